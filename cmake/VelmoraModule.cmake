@@ -1,0 +1,60 @@
+# Shared helpers for the project's targets.
+#
+# velmora_module(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [TRANSLATED])
+#   One library per folder: public headers in include/, sources found under src/.
+# velmora_test(NAME <target> [DEPS <targets...>])
+#   One GoogleTest program per folder of tests/, from every .cpp below that folder.
+# velmora_bench(NAME <target> [DEPS <targets...>])
+#   One Google Benchmark program.
+
+function(velmora_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  if(VELMORA_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
+endfunction()
+
+function(velmora_module)
+  cmake_parse_arguments(M "TRANSLATED" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(srcs)
+    add_library(${M_NAME} STATIC ${srcs})
+    target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+    velmora_defaults(${M_NAME})
+    if(M_TRANSLATED)
+      # Mods patch native functions at their entry: keep every function distinct and aligned.
+      target_compile_options(${M_NAME} PRIVATE -fno-ipa-icf -falign-functions=16)
+    endif()
+  else()
+    add_library(${M_NAME} INTERFACE)
+    target_include_directories(${M_NAME} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+function(velmora_test)
+  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${T_NAME} ${srcs})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(${T_NAME} PRIVATE
+    VELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  velmora_defaults(${T_NAME})
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(velmora_bench)
+  cmake_parse_arguments(B "" "NAME" "DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${B_NAME} ${srcs})
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark)
+  velmora_defaults(${B_NAME})
+endfunction()

@@ -1,0 +1,85 @@
+#pragma once
+// Emulated memory: console data in big-endian order held as native 32-bit words. The host
+// reservation's base stands for console address 0x80000000; any 32-bit address maps inside the
+// 4 GiB reservation, of which only the first 512 MiB are readable and writable.
+#include <cstdint>
+#include <cstring>
+
+#include "librecomp/context.hpp"
+
+namespace recomp {
+
+constexpr uint32_t rdram_base_vaddr = 0x80000000u;
+constexpr uint64_t rdram_reservation_size = 0x100000000ull;
+constexpr uint32_t rdram_rw_size = 0x20000000u;
+constexpr uint32_t rdram_rw_end_vaddr = rdram_base_vaddr + rdram_rw_size; // 0xA0000000
+
+// Host offset of the 32-bit word containing console address a (a must be word aligned for words).
+constexpr uint32_t host_offset(uint32_t a) { return a - rdram_base_vaddr; }
+
+// True when [vaddr, vaddr + len) lies inside the readable and writable part of emulated memory.
+constexpr bool rdram_range_ok(uint32_t vaddr, uint64_t len) {
+    uint64_t start = static_cast<uint64_t>(vaddr);
+    return start >= rdram_base_vaddr && start + len <= rdram_rw_end_vaddr;
+}
+
+inline uint8_t load_u8(const uint8_t* rdram, uint32_t a) { return rdram[host_offset(a ^ 3)]; }
+inline int8_t load_s8(const uint8_t* rdram, uint32_t a) { return static_cast<int8_t>(load_u8(rdram, a)); }
+inline void store_u8(uint8_t* rdram, uint32_t a, uint8_t v) { rdram[host_offset(a ^ 3)] = v; }
+
+inline uint16_t load_u16(const uint8_t* rdram, uint32_t a) {
+    uint16_t v;
+    std::memcpy(&v, rdram + host_offset(a ^ 2), sizeof v);
+    return v;
+}
+inline int16_t load_s16(const uint8_t* rdram, uint32_t a) { return static_cast<int16_t>(load_u16(rdram, a)); }
+inline void store_u16(uint8_t* rdram, uint32_t a, uint16_t v) { std::memcpy(rdram + host_offset(a ^ 2), &v, sizeof v); }
+
+inline uint32_t load_u32(const uint8_t* rdram, uint32_t a) {
+    uint32_t v;
+    std::memcpy(&v, rdram + host_offset(a), sizeof v);
+    return v;
+}
+inline int32_t load_s32(const uint8_t* rdram, uint32_t a) { return static_cast<int32_t>(load_u32(rdram, a)); }
+inline void store_u32(uint8_t* rdram, uint32_t a, uint32_t v) { std::memcpy(rdram + host_offset(a), &v, sizeof v); }
+
+// Doublewords are two words, the high one first.
+inline uint64_t load_u64(const uint8_t* rdram, uint32_t a) {
+    return (static_cast<uint64_t>(load_u32(rdram, a)) << 32) | load_u32(rdram, a + 4);
+}
+inline void store_u64(uint8_t* rdram, uint32_t a, uint64_t v) {
+    store_u32(rdram, a, static_cast<uint32_t>(v >> 32));
+    store_u32(rdram, a + 4, static_cast<uint32_t>(v));
+}
+
+inline float load_f32(const uint8_t* rdram, uint32_t a) {
+    uint32_t w = load_u32(rdram, a);
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+}
+inline void store_f32(uint8_t* rdram, uint32_t a, float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    store_u32(rdram, a, w);
+}
+inline double load_f64(const uint8_t* rdram, uint32_t a) {
+    uint64_t w = load_u64(rdram, a);
+    double d;
+    std::memcpy(&d, &w, sizeof d);
+    return d;
+}
+inline void store_f64(uint8_t* rdram, uint32_t a, double d) {
+    uint64_t w;
+    std::memcpy(&w, &d, sizeof w);
+    store_u64(rdram, a, w);
+}
+
+// Bounded block helpers for host code (DMA, paks, dumps): bytes in console order. A range
+// outside the readable and writable part of emulated memory ends the program with a message
+// naming the caller, never a host fault.
+void copy_to_rdram(uint8_t* rdram, uint32_t vaddr, const void* src, uint64_t len, const char* caller);
+void copy_from_rdram(const uint8_t* rdram, void* dst, uint32_t vaddr, uint64_t len, const char* caller);
+void fill_rdram(uint8_t* rdram, uint32_t vaddr, uint8_t value, uint64_t len, const char* caller);
+
+} // namespace recomp
