@@ -1,7 +1,9 @@
 # Shared helpers for the project's targets.
 #
-# velmora_module(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [TRANSLATED])
-#   One library per folder: public headers in include/, sources found under src/.
+# velmora_module(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [TRANSLATED]
+#                [SRC_DIR <dir>] [EXCLUDE_DIRS <dirs...>])
+#   One library per folder: public headers in include/, sources found under src/ (or SRC_DIR),
+#   leaving out the EXCLUDE_DIRS below it.
 # velmora_test(NAME <target> [DEPS <targets...>])
 #   One GoogleTest program per folder of tests/, from every .cpp below that folder.
 # velmora_bench(NAME <target> [DEPS <targets...>])
@@ -16,9 +18,15 @@ function(velmora_defaults target)
 endfunction()
 
 function(velmora_module)
-  cmake_parse_arguments(M "TRANSLATED" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "TRANSLATED" "NAME;SRC_DIR" "DEPS;PRIVATE_DEPS;EXCLUDE_DIRS" ${ARGN})
+  if(NOT M_SRC_DIR)
+    set(M_SRC_DIR src)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+       ${CMAKE_CURRENT_SOURCE_DIR}/${M_SRC_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${M_SRC_DIR}/*.c)
+  foreach(ex IN LISTS M_EXCLUDE_DIRS)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
   if(srcs)
     add_library(${M_NAME} STATIC ${srcs})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
