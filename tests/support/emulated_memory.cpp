@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "librecomp/memory.hpp"
+#include "librecomp/mips.hpp"
 #include "librecomp/rdram.hpp"
 
 namespace support {
@@ -30,9 +32,15 @@ void rezero_rdram() {
     }
 }
 
+uint32_t host_word(const uint8_t* host, uint64_t offset) {
+    uint32_t w;
+    std::memcpy(&w, host + offset, 4);
+    return w;
+}
+
 void reset_test_context(recomp_context& ctx, uint32_t sp) {
     recomp::reset_context(ctx);
-    ctx.r29 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(sp)));
+    ctx.r29 = recomp::sext64(sp);
 }
 
 EmulatedMemoryTest::EmulatedMemoryTest() : rdram(shared_rdram()) {

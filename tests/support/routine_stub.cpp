@@ -8,6 +8,7 @@
 
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
+#include "librecomp/mips.hpp"
 
 namespace support {
 namespace {
@@ -106,7 +107,7 @@ void RoutineStub::invoke(uint8_t* rdram, recomp_context* ctx) {
     if (behaviour) {
         behaviour(rdram, ctx);
     } else {
-        ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(v0)));
+        ctx->r2 = recomp::sext64(v0);
     }
 }
 

@@ -16,6 +16,9 @@ uint8_t* shared_rdram();
 // Zeroes the read-write part again; only pages a test touched cost anything.
 void rezero_rdram();
 
+// The native 32-bit word at a host offset, for checks on raw layouts (heap headers, swizzling).
+uint32_t host_word(const uint8_t* host, uint64_t offset);
+
 // Stack pointer the fixture's context starts with: just below the mods' first byte, clear of
 // the game's own memory.
 constexpr uint32_t test_stack_top = 0x80FFFF00u;

@@ -10,12 +10,7 @@
 namespace {
 
 using support::EmulatedMemoryTest;
-
-uint32_t host_word(const uint8_t* rdram, uint64_t offset) {
-    uint32_t w;
-    std::memcpy(&w, rdram + offset, 4);
-    return w;
-}
+using support::host_word;
 
 class SwizzleTest : public EmulatedMemoryTest {};
 
