@@ -278,16 +278,17 @@ HeapDiagnostics heap_diagnostics(const Heap& heap) {
 namespace {
 
 HeapPtr g_heap;
-uint8_t* g_heap_rdram = nullptr;
 
 } // namespace
 
 void init_recomp_heap(uint8_t* rdram, uint32_t first_free_vaddr) {
-    const uint32_t base = (first_free_vaddr + 15u) & ~15u;
-    const uint32_t size = rdram_rw_end_vaddr - base;
-    std::fprintf(stderr, "Initializing recomp heap at offset 0x%08X with size 0x%08X\n", base - rdram_base_vaddr, size);
-    g_heap_rdram = rdram;
-    g_heap = heap_init(rdram + host_offset(base), size, base);
+    // Mods that fill the window leave no heap rather than one reaching past it.
+    const uint64_t base = (uint64_t{first_free_vaddr} + 15) & ~uint64_t{15};
+    const bool fits = base >= rdram_base_vaddr && base < rdram_rw_end_vaddr;
+    const uint32_t size = fits ? static_cast<uint32_t>(rdram_rw_end_vaddr - base) : 0;
+    std::fprintf(stderr, "Initializing recomp heap at offset 0x%08X with size 0x%08X\n",
+                 static_cast<uint32_t>(base - rdram_base_vaddr), size);
+    g_heap = fits ? heap_init(rdram + host_offset(static_cast<uint32_t>(base)), size, static_cast<uint32_t>(base)) : nullptr;
 }
 
 Heap* recomp_heap() { return g_heap.get(); }

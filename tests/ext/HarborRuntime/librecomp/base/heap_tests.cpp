@@ -1,5 +1,10 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -77,6 +82,15 @@ TEST_F(HeapTest, BootPlacesTheHeapAfterTheMods) {
     recomp::init_recomp_heap(rdram, 0x81234561);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Initializing recomp heap at offset 0x01234570 with size 0x1EDCBA90\n");
+
+    // Mods that leave no room give no heap, and allocation reports no room.
+    testing::internal::CaptureStderr();
+    recomp::init_recomp_heap(rdram, 0x9FFFFFF8);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(recomp::recomp_heap(), nullptr);
+    ctx.r4 = 4;
+    recomp::recomp_alloc(rdram, &ctx);
+    EXPECT_EQ(ctx.r2, 0u);
 }
 
 TEST_F(HeapTest, AdapterRoundsRequestsToPowerOfTwoFragments) {
@@ -240,6 +254,38 @@ TEST_F(HeapTest, HostFormsAndExports) {
     ctx.r4 = ctx.r2;
     recomp::find_base_export("recomp_free")(rdram, &ctx);
     EXPECT_EQ(recomp::heap_diagnostics(*recomp::recomp_heap()).allocated, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Permissions of the mapping holding addr, as the kernel reports them ("rw-p", "r-xp", ...).
+std::string page_permissions(const void* addr) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    const auto a = reinterpret_cast<uintptr_t>(addr);
+    while (std::getline(maps, line)) {
+        uintptr_t lo = 0, hi = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &lo, &hi, perms) == 3 && a >= lo && a < hi) {
+            return perms;
+        }
+    }
+    return "";
+}
+
+TEST(ModPages, ProtectionFollowsTheRequestedUse) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* mem = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mem, MAP_FAILED);
+    uint8_t* inside = static_cast<uint8_t*>(mem) + 123;
+    ASSERT_TRUE(recomp::make_page_executable(inside));
+    EXPECT_EQ(page_permissions(inside), "r-xp");
+    EXPECT_EQ(page_permissions(static_cast<uint8_t*>(mem) + page), "rw-p") << "only the one page";
+    ASSERT_TRUE(recomp::make_page_writable(inside));
+    EXPECT_EQ(page_permissions(inside), "rw-p");
+    munmap(mem, 2 * page);
 }
 
 } // namespace
