@@ -18,6 +18,8 @@ struct FatalError : std::runtime_error {
 };
 
 // Installs a fatal handler that throws FatalError for the scope and restores the previous one.
+// The handler is process-wide: a fatal end on another thread throws there, so a test that
+// expects one off its own thread must catch it on that thread.
 class FatalThrowScope {
 public:
     FatalThrowScope();
