@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -92,35 +93,81 @@ InstrId decode_coprocessor(uint32_t word, Encoding moves, Encoding branches) {
   }
 }
 
+// Outside the coprocessors one table lookup decodes a word: the major opcode says which field
+// selects the instruction and in which class's row to look it up. Keeping that free of branches
+// matters, as compiled code mixes instruction kinds unpredictably.
+struct Selector {
+  uint8_t shift, mask;
+  Encoding row;
+};
+
+constexpr std::array<Selector, 64> build_selectors() {
+  std::array<Selector, 64> s{};
+  s.fill({26, 63, Encoding::Main});
+  s[0x00] = {0, 63, Encoding::Special};
+  s[0x01] = {16, 31, Encoding::Regimm};
+  return s;
+}
+
+constexpr std::array<Selector, 64> kSelectors = build_selectors();
+
 InstrId decode_base(uint32_t word) {
   uint32_t opcode = bit_field<26, 6>(word);
   switch (opcode) {
-    case 0x00: return lookup(Encoding::Special, bit_field<0, 6>(word));
-    case 0x01: return lookup(Encoding::Regimm, bit_field<16, 5>(word));
     case 0x10: return decode_coprocessor(word, Encoding::Cop0, Encoding::Cop0Branch);
     case 0x11: return decode_coprocessor(word, Encoding::Cop1, Encoding::Cop1Branch);
     case 0x12: return decode_coprocessor(word, Encoding::Cop2, Encoding::Cop2Branch);
-    default: return lookup(Encoding::Main, opcode);
+    default: break;
   }
+  Selector s = kSelectors[opcode];
+  return lookup(s.row, (word >> s.shift) & s.mask);
 }
 
 std::atomic<bool> g_pseudo_forms{true};
 
+// A pseudo form is its base instruction with some fields zero. Two rules per instruction, the
+// first that matches wins; `switchable` ones follow the process-wide option. An instruction
+// without pseudo forms has rules that always give itself, so picking costs no branch.
+struct PseudoRule {
+  uint32_t zero_mask;
+  InstrId form;
+  bool switchable;
+};
+
+constexpr uint32_t kRs = 0x03E00000, kRt = 0x001F0000;
+
+struct PseudoRules {
+  PseudoRule rules[2];
+};
+
+constexpr std::array<PseudoRules, static_cast<size_t>(InstrId::Count)> build_pseudo_rules() {
+  std::array<PseudoRules, static_cast<size_t>(InstrId::Count)> t{};
+  auto itself = [](InstrId id) { return PseudoRule{0, id, false}; };
+  for (size_t i = 0; i < t.size(); ++i) t[i] = {{itself(InstrId(i)), itself(InstrId(i))}};
+  auto set = [&](InstrId base, PseudoRule first, std::optional<PseudoRule> second = {}) {
+    t[static_cast<size_t>(base)] = {{first, second.value_or(itself(base))}};
+  };
+  set(InstrId::Sll, {0xFFFFFFFF, InstrId::Nop, false});
+  set(InstrId::Beq, {kRs | kRt, InstrId::B, false}, PseudoRule{kRt, InstrId::Beqz, true});
+  set(InstrId::Subu, {kRs, InstrId::Negu, false});
+  set(InstrId::Bne, {kRt, InstrId::Bnez, true});
+  set(InstrId::Or, {kRt, InstrId::Move, true});
+  set(InstrId::Nor, {kRt, InstrId::Not, true});
+  set(InstrId::Bgezal, {kRs, InstrId::Bal, true});
+  return t;
+}
+
+constexpr auto kPseudoRules = build_pseudo_rules();
+
 InstrId pick_pseudo_form(InstrId id, uint32_t word) {
-  uint32_t rs = bit_field<21, 5>(word), rt = bit_field<16, 5>(word);
   bool pseudos = g_pseudo_forms.load(std::memory_order_relaxed);
-  switch (id) {
-    case InstrId::Sll: return word == 0 ? InstrId::Nop : id;
-    case InstrId::Beq:
-      if (rs == 0 && rt == 0) return InstrId::B;
-      return pseudos && rt == 0 ? InstrId::Beqz : id;
-    case InstrId::Subu: return rs == 0 ? InstrId::Negu : id;
-    case InstrId::Bne: return pseudos && rt == 0 ? InstrId::Bnez : id;
-    case InstrId::Or: return pseudos && rt == 0 ? InstrId::Move : id;
-    case InstrId::Nor: return pseudos && rt == 0 ? InstrId::Not : id;
-    case InstrId::Bgezal: return pseudos && rs == 0 ? InstrId::Bal : id;
-    default: return id;
-  }
+  const PseudoRule* rules = kPseudoRules[static_cast<size_t>(id)].rules;
+  auto applies = [&](const PseudoRule& r) {
+    // Bitwise, not short-circuit: the compiler then selects without branching.
+    return ((word & r.zero_mask) == 0) & (pseudos | !r.switchable);
+  };
+  InstrId second = applies(rules[1]) ? rules[1].form : id;
+  return applies(rules[0]) ? rules[0].form : second;
 }
 
 constexpr std::string_view kGprNames[32] = {
