@@ -371,3 +371,32 @@ TEST(ModSymbolFile, EveryMalformedFileGivesItsCodeAndLeavesTheContextEmpty) {
 
 }  // namespace
 }  // namespace Transmute
+
+namespace Transmute {
+namespace {
+
+// Every cut of a real file fails cleanly, and scrambled words never read outside the file.
+TEST(ModSymbolFile, TruncatedOrScrambledFilesNeverReadOutOfBounds) {
+  Bytes syms = load("mod_syms.bin"), binary = load("mod_binary.bin");
+  for (size_t size = 0; size < syms.size(); ++size) {
+    Bytes cut(syms.begin(), syms.begin() + size);
+    Context ctx;
+    ReadResult r = read(cut, binary, ctx);
+    EXPECT_NE(r.result, SymbolFileResult::Ok) << size;
+    EXPECT_TRUE(context_is_empty(ctx)) << size;
+  }
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    Bytes scrambled = syms;
+    size_t word = 3 + next() % (scrambled.size() / 4 - 3);
+    uint32_t value = next() % 4 == 0 ? 0xFFFFFFFFu - next() % 16 : next();
+    std::memcpy(&scrambled[word * 4], &value, 4);
+    Context ctx;
+    ReadResult r = read(scrambled, binary, ctx);
+    if (r.result != SymbolFileResult::Ok) EXPECT_TRUE(context_is_empty(ctx));
+  }
+}
+
+}  // namespace
+}  // namespace Transmute
