@@ -96,11 +96,14 @@ void timer_thread_body(State& s) {
                 return;
             }
         }
-        while (active.empty()) {
+        if (active.empty()) {
             s.timer_actions.wait_dequeue(action);
             if (!apply(active, action)) {
                 return;
             }
+            // Take what arrived meanwhile before judging any deadline, so a timer set again
+            // right after it was first set never fires with its old expiry.
+            continue;
         }
         TimerCopy timer = active.earliest();
         int64_t deadline = deadline_ns(s.clock, timer.value);
