@@ -8,6 +8,7 @@
 
 #include "librecomp/functions.hpp"
 #include "librecomp/rdram.hpp"
+#include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
 
@@ -132,7 +133,12 @@ public:
         std::snprintf(text, sizeof text, "dummy %08X", framebuffer);
         record(text);
     }
-    void update_screen() override { record("screen"); }
+    void update_screen() override {
+        const solstice::ViRegisters* r = solstice::get_vi_registers();
+        char text[32];
+        std::snprintf(text, sizeof text, "screen %08X %08X", r->status, r->origin);
+        record(text);
+    }
     void shutdown() override { record("shutdown"); }
     uint32_t get_display_framerate() override { return script_.display_framerate; }
     float get_resolution_scale() override { return script_.resolution_scale; }
