@@ -2,6 +2,7 @@
 // Cartridge save memory: a host buffer that a writer thread puts into a file shortly after
 // every change, through a temporary file and keeping the previous file as a backup.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +39,9 @@ uint64_t save_size_for_type(SaveType type);
 
 class SaveMemory {
 public:
-    SaveMemory() = default;
+    // The writer gathers changes that arrive within collect_wait of each other into one write.
+    explicit SaveMemory(std::chrono::milliseconds collect_wait = std::chrono::milliseconds(10))
+        : collect_wait_(collect_wait) {}
     ~SaveMemory();
     SaveMemory(const SaveMemory&) = delete;
     SaveMemory& operator=(const SaveMemory&) = delete;
@@ -68,6 +71,7 @@ private:
     void start_writer();
     uint64_t clamp_count(uint64_t offset, uint64_t count) const;
 
+    const std::chrono::milliseconds collect_wait_;
     mutable std::mutex lock_;
     std::vector<uint8_t> buffer_;
     std::filesystem::path file_;

@@ -12,7 +12,6 @@
 namespace recomp {
 namespace {
 
-constexpr std::chrono::milliseconds collect_wait{10};
 // A steady stream of changes still reaches the disk every 129 requests.
 constexpr int max_changes_per_write = 129;
 
@@ -145,7 +144,7 @@ void SaveMemory::load_file() {
 void SaveMemory::writer_loop() {
     for (;;) {
         int changes = 0;
-        while (changes < max_changes_per_write && write_request_.wait_for(collect_wait)) {
+        while (changes < max_changes_per_write && write_request_.wait_for(collect_wait_)) {
             changes++;
         }
         if (changes > 0) {
