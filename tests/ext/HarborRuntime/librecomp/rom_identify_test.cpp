@@ -181,6 +181,25 @@ TEST_F(RomStore, RealReleasesRejectASyntheticImage) {
     }
 }
 
+TEST(RomImageHash, EqualsXxh3OfTheBigEndianImageAtEveryLength) {
+    // Short inputs take the library's own paths; from 241 bytes on the hash runs fused with the
+    // fix, so lengths around its stripe (64), block (1024) and last-stripe edges matter.
+    const size_t lengths[] = {4,    16,   128,  240,  244,  256,   1020,  1024,  1028,
+                              1084, 1088, 2048, 2052, 4096, 17412, 65536, 100004};
+    for (size_t len : lengths) {
+        SCOPED_TRACE(len);
+        const std::vector<uint8_t> be = rt::build_rom(len, "", static_cast<uint32_t>(len));
+        const uint64_t expected = xxh3(be);
+        EXPECT_EQ(recomp::rom_image_hash(be, recomp::RomByteOrder::big_endian), expected);
+        for (auto [order, image] : {std::pair{recomp::RomByteOrder::byteswapped_halves, rt::to_byteswapped(be)},
+                                    std::pair{recomp::RomByteOrder::little_endian_words, rt::to_little_endian(be)}}) {
+            EXPECT_EQ(recomp::rom_image_hash(image, order), expected);
+            recomp::convert_rom_image(image, order);
+            EXPECT_EQ(image, be);
+        }
+    }
+}
+
 std::vector<std::string> g_mod_games;
 void record_mod_game(const recomp::GameEntry& e) { g_mod_games.push_back(e.mod_game_id); }
 

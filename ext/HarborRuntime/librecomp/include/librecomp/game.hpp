@@ -67,9 +67,12 @@ constexpr uint64_t max_rom_file_size = 64ull << 20;
 enum class RomByteOrder { big_endian, byteswapped_halves, little_endian_words, unknown };
 RomByteOrder detect_rom_byte_order(std::span<const uint8_t> image);
 
-// Pads to a multiple of 4, converts to big-endian in place and returns the image's XXH3-64;
-// false when the layout is unknown (the bytes are then left padded but unconverted).
-bool normalize_rom_image(std::vector<uint8_t>& image, uint64_t& hash);
+// Zero bytes up to a multiple of 4, which every layout works in.
+void pad_rom_image(std::vector<uint8_t>& image);
+// XXH3-64 of the padded image as it reads in big-endian order, without changing it.
+uint64_t rom_image_hash(std::span<const uint8_t> image, RomByteOrder order);
+// Puts a padded image into big-endian order in place.
+void convert_rom_image(std::span<uint8_t> image, RomByteOrder order);
 
 // XXH3-64 (seed 0) of all bytes equals `expected`.
 bool check_hash(std::span<const uint8_t> bytes, uint64_t expected);

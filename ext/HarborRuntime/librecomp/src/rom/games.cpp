@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -127,14 +128,19 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
     if (read_rom_file(path, image) != ReadStatus::ok || image.empty()) {
         return RomSelectResult::unreadable;
     }
-    uint64_t hash = 0;
-    if (!normalize_rom_image(image, hash)) {
+    pad_rom_image(image);
+    const RomByteOrder order = detect_rom_byte_order(image);
+    if (order == RomByteOrder::unknown) {
         return RomSelectResult::not_a_rom;
     }
-    if (hash != game.rom_hash) {
-        return header_name_matches(image, game.internal_name) ? RomSelectResult::other_revision
-                                                              : RomSelectResult::other_game;
+    if (rom_image_hash(image, order) != game.rom_hash) {
+        const size_t header_size = std::min(image.size(), (0x20 + game.internal_name.size() + 3) & ~size_t{3});
+        std::vector<uint8_t> header(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(header_size));
+        convert_rom_image(header, order);
+        return header_name_matches(header, game.internal_name) ? RomSelectResult::other_revision
+                                                               : RomSelectResult::other_game;
     }
+    convert_rom_image(image, order);
     const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
     if (!write_file_atomic(stored_rom_path(game), data).ok) {
         return RomSelectResult::unreadable;
