@@ -1,0 +1,143 @@
+#pragma once
+// Shared pieces of the online-play tests: driving sessions until they connect, a fake clock,
+// and a user-space UDP relay that can drop, delay and reorder datagrams.
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "net/session.hpp"
+
+namespace nettest {
+
+using namespace vlm::net;
+
+inline NetplayConfig config(NetplayMode mode) {
+    NetplayConfig c;
+    c.mode = mode;
+    c.port = 0; // never the well-known port on a shared machine
+    return c;
+}
+
+// Polls both sessions (as their launchers would) until both are connected or time runs out.
+inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
+    // A connected side no longer polls; its worker keeps receiving, which the test stands in for.
+    auto step = [](Session& s) {
+        if (s.poll_connection() == NetplayState::Connected) {
+            s.process_incoming_packets();
+        }
+    };
+    while (std::chrono::steady_clock::now() < end) {
+        step(a);
+        step(b);
+        if (a.state() == NetplayState::Connected && b.state() == NetplayState::Connected) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock clock = {}) {
+    holder = std::make_unique<Session>(std::move(clock));
+    holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
+    return holder.get();
+}
+
+struct FakeClock {
+    std::shared_ptr<std::atomic<int64_t>> t = std::make_shared<std::atomic<int64_t>>(1'000'000'000);
+    Session::Clock fn() const {
+        auto p = t;
+        return [p] { return p->load(); };
+    }
+    void advance_ms(int64_t ms) { *t += ms * 1'000'000; }
+};
+
+// Forwards between a client (whoever sends to the front port) and a fixed server endpoint.
+class UdpRelay {
+public:
+    struct Faults {
+        double drop = 0.0;     // probability a datagram is lost
+        int delay_ms = 0;      // added to every datagram
+        double reorder = 0.0;  // probability a datagram is held back behind the next one
+    };
+
+    UdpRelay(Endpoint server, Faults faults, uint32_t seed) : server_(server), faults_(faults), rng_(seed) {
+        front_.open();
+        front_.bind_any(0);
+        back_.open();
+        back_.bind_any(0);
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~UdpRelay() {
+        running_ = false;
+        thread_.join();
+    }
+    uint16_t front_port() const { return front_.local_port(); }
+
+private:
+    struct Held {
+        bool to_server;
+        std::vector<uint8_t> bytes;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    void take(const UdpSocket& from, bool to_server) {
+        uint8_t buf[2048];
+        size_t n = 0;
+        Endpoint sender;
+        while (from.receive(buf, sizeof buf, n, sender)) {
+            if (!to_server) {
+                // replies go back to the client
+            } else {
+                client_ = sender;
+                client_known_ = true;
+            }
+            std::uniform_real_distribution<double> u(0, 1);
+            if (u(rng_) < faults_.drop) {
+                continue;
+            }
+            Held h{to_server, std::vector<uint8_t>(buf, buf + n),
+                   std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delay_ms)};
+            if (!queue_.empty() && u(rng_) < faults_.reorder) {
+                queue_.insert(queue_.end() - 1, std::move(h));
+            } else {
+                queue_.push_back(std::move(h));
+            }
+        }
+    }
+
+    void run() {
+        while (running_) {
+            front_.wait_readable(1);
+            take(front_, true);
+            take(back_, false);
+            auto now = std::chrono::steady_clock::now();
+            while (!queue_.empty() && queue_.front().due <= now) {
+                Held& h = queue_.front();
+                if (h.to_server) {
+                    back_.send_to(server_, h.bytes.data(), h.bytes.size());
+                } else if (client_known_) {
+                    front_.send_to(client_, h.bytes.data(), h.bytes.size());
+                }
+                queue_.pop_front();
+            }
+        }
+    }
+
+    Endpoint server_;
+    Faults faults_;
+    std::mt19937 rng_;
+    UdpSocket front_, back_;
+    Endpoint client_;
+    bool client_known_ = false;
+    std::deque<Held> queue_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace nettest
