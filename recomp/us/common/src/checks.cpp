@@ -1,4 +1,3 @@
-#include "us_common/numbers.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine_table.hpp"
 
@@ -6,11 +5,6 @@
 #include "librecomp/functions.hpp"
 
 namespace us {
-
-void do_break(uint32_t vram) {
-    recomp::terminate_printf(1, recomp::FatalStream::standard_output,
-                             "Encountered break at original vram 0x%08X\n", vram);
-}
 
 void require_range(uint32_t addr, uint64_t len, const char* who) {
     if (len != 0 && !recomp::rdram_range_ok(addr, len)) {

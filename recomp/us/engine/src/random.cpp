@@ -17,7 +17,7 @@ constexpr uint32_t lcg_multiplier = 0x5D588B65;
 constexpr double two_to_minus_32 = 1.0 / 4294967296.0;
 
 double call_random_fraction(uint8_t* rdram, recomp_context* ctx) {
-    return call_ret_f64(rdram, ctx, fn::get_random_fraction);
+    return call_f64(rdram, ctx, fn::get_random_fraction);
 }
 
 void lfsr16_masked(uint8_t* rdram, recomp_context* ctx, uint32_t mask) {

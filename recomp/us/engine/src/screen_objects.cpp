@@ -76,7 +76,7 @@ void set_object_uniform_scale(uint8_t* rdram, recomp_context* ctx) {
 void set_object_scale_by_index(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t object = recomp::arg_u32(ctx, 0);
     const int32_t index = recomp::arg_s8(ctx, 1);
-    const uint32_t s = bits_of(call_ret_f32(rdram, ctx, fn::get_object_scale_entry, index));
+    const uint32_t s = bits_of(call_f32(rdram, ctx, fn::get_object_scale_entry, index));
     call(rdram, ctx, fn::set_object_scale, object, s, s, s);
 }
 

@@ -10,18 +10,9 @@
 namespace us {
 
 using recomp::call;
-
-// Integer arguments as for `call`; the result is the callee's f0 as a float or double.
-template <typename... Args>
-inline float call_ret_f32(uint8_t* rdram, recomp_context* ctx, uint32_t vram, Args... args) {
-    recomp::call(rdram, ctx, vram, args...);
-    return ctx->f0.fl;
-}
-template <typename... Args>
-inline double call_ret_f64(uint8_t* rdram, recomp_context* ctx, uint32_t vram, Args... args) {
-    recomp::call(rdram, ctx, vram, args...);
-    return ctx->f0.d;
-}
+using recomp::call_f32;
+using recomp::call_f64;
+using recomp::call_s32;
 
 // Two floats or two doubles in f12 and f14; the result is the callee's f0 of the same type.
 template <typename T>
