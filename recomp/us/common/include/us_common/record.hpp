@@ -86,7 +86,6 @@ template <typename T, uint32_t Count>
 struct global_array {
     uint32_t addr;
     static constexpr uint32_t count = Count;
-    static constexpr uint32_t end_offset = Count * sizeof(T);
     mem_ref<T> operator()(uint8_t* rdram, uint32_t i, const char* who) const {
         require_index(i, Count, "table entry", who);
         return {rdram, addr + i * static_cast<uint32_t>(sizeof(T))};
@@ -104,11 +103,6 @@ public:
     }
     uint32_t addr() const { return addr_; }
     uint8_t* rdram() const { return rdram_; }
-
-    // The record k places further on in an array of such records.
-    Record neighbour(int32_t k) const {
-        return Record(rdram_, addr_ + static_cast<uint32_t>(k) * Record::size, who_);
-    }
 
 protected:
     template <typename T, uint32_t Offset>
