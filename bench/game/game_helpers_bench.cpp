@@ -2,12 +2,11 @@
 // dispatcher with its arguments in the context, against the same arithmetic as a plain
 // inline function. Prints each ratio after the runs.
 #include <cmath>
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/rdram.hpp"
 #include "librecomp/translated.hpp"
@@ -117,34 +116,11 @@ void BM_AngleThroughDispatcher(benchmark::State& state) {
 }
 BENCHMARK(BM_AngleThroughDispatcher);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char* what, const char* ours, const char* peer) const {
-        auto a = times_.find(ours);
-        auto b = times_.find(peer);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) {
-            return;
-        }
-        std::printf("ratio %-44s %6.2fx\n", what, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline");
     reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline");
