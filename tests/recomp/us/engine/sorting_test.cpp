@@ -90,6 +90,15 @@ TEST_F(Sorting, EmptyAndSingleRangesChangeNothing) {
     EXPECT_EQ(entries(ram::sort_table, 5), table);
 }
 
+TEST_F(Sorting, ClearingTheWorkTableStopsAtItsEnd) {
+    put_entries(ram::sort_table - 8, std::vector<Entry>(46, Entry{-1, 0xFFFFFFFF}));
+    run(fn::clear_sort_table);
+    const auto after = entries(ram::sort_table - 8, 46);
+    EXPECT_EQ(after.front(), (Entry{-1, 0xFFFFFFFF}));
+    EXPECT_EQ(after.back(), (Entry{-1, 0xFFFFFFFF}));
+    EXPECT_EQ(std::vector<Entry>(after.begin() + 1, after.end() - 1), std::vector<Entry>(44, Entry{0, 0}));
+}
+
 TEST_F(Sorting, MergeSortRangesOutsideTheTableEndTheProgram) {
     EXPECT_FATAL(run(fn::sort_entries_recursive, 0, 44), 1, "sort_entries_recursive");
     EXPECT_FATAL(run(fn::sort_entries_recursive, 0xFFFF, 3), 1, "sort_entries_recursive");
