@@ -1,12 +1,14 @@
 #include "recomp_us/main_segment.hpp"
 
+#include <algorithm>
+
 #include "us_engine/routines.hpp"
 #include "us_kernel/routines.hpp"
 
 namespace us {
 
 std::vector<routine_entry> main_segment_routines() {
-    return join_routine_lists({
+    std::vector<routine_entry> all = join_routine_lists({
         // kernel
         sequence_step_routines(),
         // engine library
@@ -20,6 +22,8 @@ std::vector<routine_entry> main_segment_routines() {
         screen_object_routines(),
         task_call_routines(),
     });
+    std::sort(all.begin(), all.end(), [](const routine_entry& a, const routine_entry& b) { return a.vram < b.vram; });
+    return all;
 }
 
 void install_main_segment() {

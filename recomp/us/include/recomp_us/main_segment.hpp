@@ -6,7 +6,7 @@
 
 namespace us {
 
-// All routines of the main segment with their addresses and names.
+// All routines of the main segment with their addresses and names, in address order.
 std::vector<routine_entry> main_segment_routines();
 
 // Makes every routine of the main segment callable through the function lookup.
