@@ -186,6 +186,25 @@ public:
     void update_option_dependents(size_t source_index);
     void update_all_option_dependents();
 
+    // Storage. The file is the configuration folder (its "mod_config" folder for a mod's
+    // configuration) joined with the file name, written through "<file>.temp" with the previous
+    // good version kept as "<file>.bak".
+    std::filesystem::path get_config_folder() const;
+    nlohmann::json get_values_json() const;
+    nlohmann::json get_json_config() const;
+    nlohmann::json get_storage_json(const nlohmann::json& document) const;
+    ConfigValueVariant parse_option_value(const nlohmann::json& member, const ConfigOption& option) const;
+    bool save_config_json(const nlohmann::json& document);
+    bool save_config();
+    // Reads the file, else its backup; a document the validator refuses changes nothing.
+    bool load_config(const ConfigValidator& validator = {});
+    void set_on_load(std::function<void()> callback) { on_load_ = std::move(callback); }
+    void set_on_save(std::function<void()> callback) { on_save_ = std::move(callback); }
+    void set_value_parser(const std::string& id, ConfigValueParser parser) { value_parsers_[id] = std::move(parser); }
+    void set_value_serializer(const std::string& id, ConfigValueSerializer serializer) {
+        value_serializers_[id] = std::move(serializer);
+    }
+
 private:
     const size_t* index_of(const std::string& id) const;
     void add_rule(ConfigOptionDependency& rules, const ConfigOption& dependent, const ConfigOption& source,
@@ -221,3 +240,19 @@ private:
 };
 
 } // namespace recomp::config
+
+namespace recomp {
+
+// The runtime's configuration folder, set at start-up before anything reads or writes in it.
+std::filesystem::path get_config_path();
+void set_config_path(const std::filesystem::path& path);
+
+} // namespace recomp
+
+namespace recomp::mods {
+
+// Loads a mod's stored values, accepting only a file that names this mod and holds a
+// "storage" object; otherwise every option keeps its default.
+bool parse_mod_config_storage(const std::string& mod_id, recomp::config::Config& config);
+
+} // namespace recomp::mods
