@@ -183,6 +183,23 @@ TEST(Manifest, PathFormingNamesMustBeSingleNames) {
               "Name in mod.json is not a plain file name (no folders, \"..\" or separators)");
 }
 
+// Codes raised while a mod is being opened rather than by its manifest.
+TEST(Manifest, OpeningCodesHaveTheirTexts) {
+    const std::pair<ModOpenError, const char*> cases[] = {
+        {ModOpenError::Good, "Good"},
+        {ModOpenError::ModDoesNotExist, "Mod does not exist"},
+        {ModOpenError::NotAFileOrFolder, "Mod is not a file or folder"},
+        {ModOpenError::FileReadError, "Error reading mod file(s)"},
+        {ModOpenError::InvalidZipFile, "Mod is an invalid zip file"},
+        {ModOpenError::MissingManifest, "Mod is missing a mod.json"},
+        {ModOpenError::DuplicateMod, "Duplicate mod found"},
+        {ModOpenError::WrongGame, "Mod is for a different game"},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(error_to_string(code), text);
+    }
+}
+
 TEST(Manifest, UnknownCodesSayWhichValue) {
     EXPECT_EQ(error_to_string(static_cast<ModOpenError>(22)), "Unknown mod opening error: 22");
     EXPECT_EQ(error_to_string(static_cast<ModOpenError>(-1)), "Unknown mod opening error: -1");
