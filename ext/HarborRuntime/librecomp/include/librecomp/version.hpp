@@ -19,8 +19,7 @@ struct Version {
     static bool from_string(const std::string& text, Version& out);
 };
 
-// The project's own version, handed to the runtime when it starts; -1.-1.-1 before that.
+// The project version given to the runtime at start, in this form.
 Version get_project_version();
-void set_project_version(const Version& version);
 
 } // namespace recomp

@@ -7,32 +7,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <optional>
 
+#include "librecomp/game.hpp"
 #include "librecomp/json_writer.hpp"
 #include "librecomp/version.hpp"
 #include "numbers.hpp"
-
-namespace recomp {
-namespace {
-
-std::mutex config_path_mutex;
-std::filesystem::path config_path;
-
-} // namespace
-
-std::filesystem::path get_config_path() {
-    std::lock_guard lock(config_path_mutex);
-    return config_path;
-}
-
-void set_config_path(const std::filesystem::path& path) {
-    std::lock_guard lock(config_path_mutex);
-    config_path = path;
-}
-
-} // namespace recomp
 
 namespace recomp::config {
 namespace {
@@ -112,7 +92,7 @@ bool keep_backup_of(const std::filesystem::path& path) {
 } // namespace
 
 std::filesystem::path Config::get_config_folder() const {
-    std::filesystem::path root = recomp::get_config_path();
+    std::filesystem::path root = recomp::get_data_folder();
     return is_mod_config_ ? root / "mod_config" : root;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "librecomp/game.hpp"
 #include "librecomp/json_writer.hpp"
 #include "librecomp/mods/config.hpp"
 #include "librecomp/version.hpp"
@@ -22,10 +23,10 @@ using mods_test::write_file;
 class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        recomp::set_config_path(dir.path());
+        recomp::set_data_folder(dir.path());
         std::filesystem::create_directories(dir / "mod_config");
-        recomp::Version v;
-        ASSERT_TRUE(recomp::Version::from_string("1.6.0-dev", v));
+        recomp::ProjectVersion v;
+        ASSERT_TRUE(recomp::parse_project_version("1.6.0-dev", v));
         recomp::set_project_version(v);
     }
 

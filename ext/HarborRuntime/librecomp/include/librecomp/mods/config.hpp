@@ -186,7 +186,7 @@ public:
     void update_option_dependents(size_t source_index);
     void update_all_option_dependents();
 
-    // Storage. The file is the configuration folder (its "mod_config" folder for a mod's
+    // Storage. The file is the runtime's data folder (its "mod_config" folder for a mod's
     // configuration) joined with the file name, written through "<file>.temp" with the previous
     // good version kept as "<file>.bak".
     std::filesystem::path get_config_folder() const;
@@ -240,14 +240,6 @@ private:
 };
 
 } // namespace recomp::config
-
-namespace recomp {
-
-// The runtime's configuration folder, set at start-up before anything reads or writes in it.
-std::filesystem::path get_config_path();
-void set_config_path(const std::filesystem::path& path);
-
-} // namespace recomp
 
 namespace recomp::mods {
 
