@@ -117,7 +117,7 @@ public:
     bool update_config(const solstice::renderer::GraphicsConfig& old_config,
                        const solstice::renderer::GraphicsConfig& new_config) override {
         record("config " + std::to_string(old_config.msaa_mode) + "->" + std::to_string(new_config.msaa_mode));
-        return script_.accept_config;
+        return script_.accept_config(new_config.msaa_mode);
     }
     void enable_instant_present() override { record("instant"); }
     void send_dl(const solstice::OSTask* task) override {
@@ -174,6 +174,10 @@ void register_routines(std::integer_sequence<int, I...>) {
 RendererScript& renderer_script() {
     static RendererScript script;
     return script;
+}
+
+decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory() {
+    return create_recording_renderer;
 }
 
 void install_callbacks(const solstice::error_callbacks_t& error) {

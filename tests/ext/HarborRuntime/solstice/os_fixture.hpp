@@ -90,12 +90,15 @@ struct RendererScript {
     int32_t chosen_api = 2;
     uint32_t display_framerate = 60;
     float resolution_scale = 1.0f;
-    bool accept_config = true;
+    // Whether update_config takes a configuration, by its new multisampling mode.
+    std::function<bool(int32_t msaa_mode)> accept_config = [](int32_t) { return true; };
     Log* log = nullptr;
     // Runs inside send_dl before it records (lets a test see what was delivered first).
     std::function<void()> before_dl;
 };
 RendererScript& renderer_script();
+// Creates a recording renderer that follows renderer_script() as it stands at creation.
+decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory();
 void install_callbacks(const solstice::error_callbacks_t& error = {});
 
 // Console addresses the harness lays its records at.

@@ -1,0 +1,87 @@
+// Sessions end every thread they started, game threads included, so the next one starts clean.
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "game_ops.hpp"
+#include "os_fixture.hpp"
+#include "librecomp/functions.hpp"
+#include "solstice/clock.hpp"
+#include "solstice/run_state.hpp"
+
+namespace ostest {
+namespace {
+
+// One session with its OS threads running and game threads in every waiting state: blocked in
+// a queue, stopped, queued behind the idle thread, created but never started, and one woken by
+// a periodic timer.
+void run_session(int round) {
+    solstice::set_message_flags(true, true, true, false, false, false, true);
+    install_callbacks();
+    OsHarness os(true);
+    set_routine(1, [&os] {
+        for (;;) {
+            recv(0);
+            os.log.add("tick");
+        }
+    });
+    set_routine(2, [] { recv(1); });
+    set_routine(3, [] { solstice::osStopThread(rdram(), 0); });
+    set_routine(4, [] {});
+    boot_idle(os, [] {
+        make_queue(0, 4);
+        make_queue(1, 4);
+        for (int i = 1; i <= 3; ++i) {
+            create(i, 5);
+            start(i);
+        }
+        create(4, 0);
+        start(4);
+        create(5, 9);
+        solstice::osSetTimer(rdram(), 0x80600000u, 0, solstice::counts_per_millisecond, queue_record(0), 1);
+    });
+    ASSERT_TRUE(os.log.wait_for_size(3)) << "round " << round;
+}
+
+TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
+    size_t before = thread_count();
+    run_session(1);
+    EXPECT_EQ(thread_count(), before);
+    run_session(2);
+    EXPECT_EQ(thread_count(), before);
+}
+
+TEST(Session, OnlyOneSessionAtATime) {
+    solstice::Session first;
+    EXPECT_THROW(solstice::Session second, std::logic_error);
+}
+
+TEST(RunState, ThreadFunctionGetsStackArgumentAndPerThreadHook) {
+    static recomp_context seen;
+    static bool hooked;
+    hooked = false;
+    recomp::add_function(static_cast<int32_t>(0x80700010u), [](uint8_t*, recomp_context* ctx) { seen = *ctx; });
+    EXPECT_THROW(recomp::run_thread_function(rdram(), 0x80700010u, 0x80401000u, 7), std::bad_optional_access);
+    recomp::select_game_for_threads([](uint8_t*, recomp_context*) { hooked = true; });
+    recomp::run_thread_function(rdram(), 0x80700010u, 0x80401000u, 7);
+    recomp::clear_selected_game_for_threads();
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(seen.r29, 0xFFFFFFFF80401000ull);
+    EXPECT_EQ(seen.r4, 7u);
+}
+
+TEST(RunState, ExitRequestMovesOnlyAnIdleStatusToQuitting) {
+    recomp::reset_run_state();
+    recomp::raise_exit_flag();
+    EXPECT_TRUE(recomp::exit_requested());
+    EXPECT_EQ(recomp::game_status(), recomp::game_status_quitting);
+    recomp::reset_run_state();
+    recomp::set_game_status(recomp::game_status_running);
+    recomp::raise_exit_flag();
+    EXPECT_EQ(recomp::game_status(), recomp::game_status_running);
+    recomp::reset_run_state();
+    EXPECT_FALSE(recomp::exit_requested());
+}
+
+} // namespace
+} // namespace ostest
