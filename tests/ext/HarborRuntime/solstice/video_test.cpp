@@ -68,9 +68,9 @@ TEST_F(VideoTest, RetraceCountTwoSendsViEverySecondInterruptAndAiEveryInterrupt)
     for (uint32_t w = 0; w < 20; ++w) {
         recomp::store_u32(rdram(), mode_record + w * 4, w == 1 ? 0x311Eu : 0x100u + w);
     }
-    set_routine(1, [this] {
+    set_routine(1, [&log = os->log] {
         for (;;) {
-            os->log.add(recv(0) == 1 ? "vi" : "ai");
+            log.add(recv(0) == 1 ? "vi" : "ai");
         }
     });
     boot_idle(*os, [] {
