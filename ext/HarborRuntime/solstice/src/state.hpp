@@ -156,10 +156,6 @@ bool stopping(const State& s);
 // Names the calling host thread (Linux keeps 15 characters).
 void name_thread(const std::string& name);
 
-// Error paths shared by the OS layer's units.
-void show_error(const std::string& text);
-[[noreturn]] void fatal_exit(const char* file, int line, const char* function, int status);
-
 // Units' entry points for the session's start and end.
 void start_event_threads(State& s, uint8_t* rdram, WindowHandle window);
 void join_event_threads(State& s);
