@@ -126,6 +126,23 @@ TEST(SpTaskThread, RunsOtherTasksThroughTheMicrocodeRunnerThenSendsSp) {
     EXPECT_EQ(g_ran_task.load(), reinterpret_cast<const solstice::OSTask*>(rdram() + (task_record - 0x80000000u)));
 }
 
+TEST(SpTaskThreadDeathTest, TaskTheRunnerRefusesEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            solstice::set_callbacks({nullptr, [](uint8_t*, const solstice::OSTask*) { return false; }},
+                                    {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
+            FakeClock clock;
+            OsHarness os(true, &clock);
+            boot_idle(os, [] {
+                write_task(2, 0);
+                solstice::osSpTaskStartGo(rdram(), task_record);
+            });
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(1), "Failed to execute task type: 2\n.*task_thread_func");
+}
+
 TEST(GfxThread, RejectedConfigurationLeavesTheCurrentOneAndScreenUpdatesPublishRates) {
     install_callbacks();
     Log log;

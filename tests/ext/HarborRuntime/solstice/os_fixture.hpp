@@ -22,11 +22,13 @@
 #include "solstice/clock.hpp"
 #include "solstice/renderer.hpp"
 #include "solstice/session.hpp"
+#include "support/emulated_memory.hpp"
+#include "support/fatal.hpp"
 
 namespace ostest {
 
-// Reserved once per test program.
-uint8_t* rdram();
+// The shared reservation of the test support.
+inline uint8_t* rdram() { return support::shared_rdram(); }
 
 // Number of threads of this process right now.
 size_t thread_count();
@@ -34,20 +36,8 @@ size_t thread_count();
 // Polls until pred holds; false after the time-out.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-struct FatalError : std::runtime_error {
-    FatalError(int s, const std::string& m) : std::runtime_error(m), status(s) {}
-    int status;
-};
-
-// Fatal ends become FatalError for the scope.
-class FatalThrowScope {
-public:
-    FatalThrowScope();
-    ~FatalThrowScope();
-
-private:
-    recomp::FatalHandler previous_;
-};
+using support::FatalError;
+using support::FatalThrowScope;
 
 // Time moves only when the test says so; sleeps and timed waits poll it.
 class FakeClock final : public solstice::Clock {
