@@ -193,10 +193,7 @@ using namespace detail;
 
 void osSpTaskStartGo(uint8_t* rdram, uint32_t task) {
     State& s = state();
-    if (!recomp::rdram_range_ok(task, sizeof(OSTask))) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "osSpTaskStartGo: task record at 0x%08X lies outside emulated memory\n", task);
-    }
+    require_record("osSpTaskStartGo", task, sizeof(OSTask));
     const auto* record = reinterpret_cast<const OSTask*>(rdram + recomp::host_offset(task));
     if (record->type == task_type_graphics) {
         s.gfx_actions.enqueue(SpTaskAction{*record});

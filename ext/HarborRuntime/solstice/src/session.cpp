@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "librecomp/error.hpp"
+#include "librecomp/memory.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
 #include "state.hpp"
@@ -30,6 +31,13 @@ State& state() {
 }
 
 bool stopping(const State& s) { return recomp::exit_requested() || s.ending.load(std::memory_order_acquire); }
+
+void require_record(const char* operation, uint32_t address, uint64_t size) {
+    if (!recomp::rdram_range_ok(address, size)) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "%s: record at 0x%08X lies outside emulated memory\n", operation, address);
+    }
+}
 
 void name_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
 

@@ -153,6 +153,10 @@ State* active_state();
 // own threads stops there.
 bool stopping(const State& s);
 
+// A console record the game hands over must lie in emulated memory; otherwise the program ends
+// naming the operation, rather than faulting on the host.
+void require_record(const char* operation, uint32_t address, uint64_t size);
+
 // Names the calling host thread (Linux keeps 15 characters).
 void name_thread(const std::string& name);
 

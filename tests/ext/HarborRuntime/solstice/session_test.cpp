@@ -1,4 +1,5 @@
 // Sessions end every thread they started, game threads included, so the next one starts clean.
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "os_fixture.hpp"
 #include "librecomp/functions.hpp"
 #include "solstice/clock.hpp"
+#include "solstice/graphics.hpp"
+#include "solstice/video.hpp"
 #include "solstice/run_state.hpp"
 
 namespace ostest {
@@ -81,6 +84,33 @@ TEST(RunState, ExitRequestMovesOnlyAnIdleStatusToQuitting) {
     EXPECT_EQ(recomp::game_status(), recomp::game_status_running);
     recomp::reset_run_state();
     EXPECT_FALSE(recomp::exit_requested());
+}
+
+} // namespace
+} // namespace ostest
+
+namespace ostest {
+namespace {
+
+struct BadRecordCase {
+    const char* operation;
+    std::function<void()> call;
+};
+
+TEST(BadRecords, RecordOutsideEmulatedMemoryEndsTheProgramNamingTheOperation) {
+    OsHarness os;
+    FatalThrowScope fatal;
+    const BadRecordCase cases[] = {
+        {"osCreateMesgQueue", [] { solstice::osCreateMesgQueue(rdram(), 0x00001000u, ring(0), 4); }},
+        {"osCreateMesgQueue", [] { solstice::osCreateMesgQueue(rdram(), queue_record(0), 0x9FFFFFF8u, 4); }},
+        {"osCreateThread", [] { solstice::osCreateThread(rdram(), 0, 1, routine_address(0), 0, stack_top(0), 1); }},
+        {"osViSetMode", [] { solstice::osViSetMode(rdram(), 0xA0000000u); }},
+        {"osSpTaskStartGo", [] { solstice::osSpTaskStartGo(rdram(), 0x9FFFFFE0u); }},
+        {"osSetTimer", [] { solstice::osSetTimer(rdram(), 0x7FFFFFF0u, 1, 0, queue_record(0), 0); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FATAL(c.call(), 1, c.operation);
+    }
 }
 
 } // namespace
