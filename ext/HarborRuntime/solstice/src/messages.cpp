@@ -64,6 +64,7 @@ int32_t wait_on_ring(State& s, uint8_t* rdram, uint32_t waiting_list, int32_t fl
         if (flag != os_mesg_block) {
             return -1;
         }
+        require_holding_processor();
         enqueue_thread(s, rdram, waiting_list, current_thread());
         block_current(s, rdram);
     }

@@ -181,6 +181,8 @@ uint32_t first_in_queue(State& s, uint8_t* rdram, uint32_t queue);
 void make_runnable(State& s, uint8_t* rdram, uint32_t t);
 void yield_to_higher(State& s, uint8_t* rdram);
 void block_current(State& s, uint8_t* rdram);
+// Ends the program unless the caller is a game thread (only those can wait in a thread queue).
+void require_holding_processor();
 
 // Host messages.
 void deliver_host_messages(State& s, uint8_t* rdram);

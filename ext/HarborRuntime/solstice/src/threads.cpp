@@ -180,7 +180,8 @@ void make_runnable(State& s, uint8_t* rdram, uint32_t t) {
 }
 
 void yield_to_higher(State& s, uint8_t* rdram) {
-    if (s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
+    // A host thread acting for the game (the Game Start Thread at boot) holds no processor to give.
+    if (t_current_thread == 0 || s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
         return;
     }
     UltraThreadContext* me = t_context;
@@ -190,7 +191,15 @@ void yield_to_higher(State& s, uint8_t* rdram) {
     wait_for_resume(s, me);
 }
 
+void require_holding_processor() {
+    if (t_context == nullptr) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "A host thread that is not a game thread tried to block as one\n");
+    }
+}
+
 void block_current(State& s, uint8_t* rdram) {
+    require_holding_processor();
     UltraThreadContext* me = t_context;
     wake_next(s, rdram);
     wait_for_resume(s, me);

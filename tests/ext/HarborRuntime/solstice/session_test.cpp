@@ -6,6 +6,7 @@
 
 #include "game_ops.hpp"
 #include "os_fixture.hpp"
+#include "support/game_thread.hpp"
 #include "librecomp/functions.hpp"
 #include "solstice/clock.hpp"
 #include "solstice/graphics.hpp"
@@ -111,6 +112,18 @@ TEST(BadRecords, RecordOutsideEmulatedMemoryEndsTheProgramNamingTheOperation) {
     for (const auto& c : cases) {
         EXPECT_FATAL(c.call(), 1, c.operation);
     }
+}
+
+TEST(BootThread, ReprioritisesWithoutHoldingTheProcessorButCannotBlock) {
+    OsHarness os;
+    FatalThrowScope fatal;
+    support::GameThreadScope as_boot_thread;
+    create(1, 5);
+    solstice::osSetThreadPri(rdram(), thread_record(1), 7);
+    EXPECT_EQ(solstice::osGetThreadPri(rdram(), thread_record(1)), 7);
+    make_queue(0, 1);
+    EXPECT_FATAL(recv(0), 1, "not a game thread");
+    solstice::osDestroyThread(rdram(), thread_record(1));
 }
 
 } // namespace
