@@ -1,14 +1,13 @@
 #include "librecomp/cart.hpp"
 
 #include <atomic>
-#include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 
+#include "librecomp/error.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/save.hpp"
-#include "common/error_path.hpp"
 
 namespace recomp {
 namespace {
@@ -25,8 +24,8 @@ void post_pi_completion(uint32_t queue) {
 
 void require_sram(int line) {
     if (!sram_allowed(get_save_type())) {
-        errpath::show("Attempted to use SRAM saving with other save type");
-        errpath::fatal(__FILE__, line, "do_dma", 1);
+        show_error("Attempted to use SRAM saving with other save type");
+        fatal_exit(__FILE__, line, "do_dma", 1);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/error_path.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
 
@@ -169,7 +169,7 @@ void SaveMemory::write_file() {
         file = file_;
     }
     if (!write_file_atomic(file, bytes, ".bak").ok) {
-        errpath::show(write_failed_message);
+        show_error(write_failed_message);
         return;
     }
     writes_done_.fetch_add(1);
@@ -242,7 +242,7 @@ void save_init(std::string_view game_id) {
 
 bool change_save_file(std::string_view subfolder, std::string_view name) {
     if (!is_single_name(subfolder) || !is_single_name(name)) {
-        errpath::show("Refused to switch the save file: the folder \"" + std::string(subfolder) + "\" and the name \"" +
+        show_error("Refused to switch the save file: the folder \"" + std::string(subfolder) + "\" and the name \"" +
                       std::string(name) + "\" must each be a single file name.");
         return false;
     }
