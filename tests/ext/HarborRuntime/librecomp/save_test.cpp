@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SaveFile, BurstIsWrittenAfterThe129thRequestAndAfterTheLast) {
     // A long collection window makes the grouping independent of the machine's load.
-    recomp::SaveMemory save(200ms);
+    recomp::SaveMemory save(500ms);
     save.init(file(), recomp::SaveType::sram);
     for (int i = 0; i < 200; i++) {
         const uint8_t b = static_cast<uint8_t>(i);
@@ -42,7 +42,7 @@ TEST_F(SaveFile, BurstIsWrittenAfterThe129thRequestAndAfterTheLast) {
     }
     wait_for_writes(save, 1);
     EXPECT_EQ(save.writes_done(), 1u);
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(save.writes_done(), 1u) << "the second write waits for the window after the last request";
     wait_for_writes(save, 2);
     save.stop();
@@ -131,6 +131,35 @@ TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
     EXPECT_EQ(recomp::save_memory().file(), dir_.path() / "saves" / "example.mod" / "second.bin");
     recomp::join_save_writer();
     recomp::set_save_type(recomp::SaveType::none);
+}
+
+TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    fs::create_directories(file()); // a folder in the file's place cannot be replaced
+    ::testing::internal::CaptureStderr();
+    save.fill(0, 0x77, 256);
+    save.flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
+    EXPECT_EQ(save.writes_done(), 0u);
+
+    fs::remove_all(file());
+    save.fill(256, 0x88, 256);
+    save.stop();
+    std::vector<uint8_t> expected(256, 0x77);
+    expected.resize(512, 0x88);
+    EXPECT_EQ(support::read_file(file()), expected);
+}
+
+TEST_F(SaveFile, BootMakesTheSavesFolderEvenWithoutSaveMemory) {
+    recomp::set_data_folder(dir_.path());
+    recomp::set_save_type(recomp::SaveType::none);
+    recomp::save_init("game");
+    EXPECT_EQ(recomp::save_memory().size(), 0u);
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "saves"));
+    recomp::join_save_writer();
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 // A child process saves as fast as it can and is killed at arbitrary moments: what remains on

@@ -109,11 +109,15 @@ void SaveMemory::start_writer() {
     });
 }
 
-void SaveMemory::switch_file(const std::filesystem::path& file) {
+void SaveMemory::flush() {
     if (writer_.joinable()) {
         flush_request_.post();
         flush_done_.wait();
     }
+}
+
+void SaveMemory::switch_file(const std::filesystem::path& file) {
+    flush();
     {
         std::lock_guard lock(lock_);
         file_ = file;
@@ -151,6 +155,12 @@ void SaveMemory::writer_loop() {
             write_file();
         }
         if (flush_request_.try_wait()) {
+            // A change may have come in after the collection ended: the flush covers it too.
+            if (write_request_.try_wait()) {
+                while (write_request_.try_wait()) {
+                }
+                write_file();
+            }
             flush_done_.post();
         }
         // Checked only after a collection, so a change made just before exit is written.
