@@ -17,7 +17,7 @@ struct PostedMessage {
     uint32_t queue, message;
     bool jam;
     int kind;
-    bool operator==(const PostedMessage &) const = default;
+    bool operator==(const PostedMessage&) const = default;
 };
 std::vector<PostedMessage> g_posted;
 void record_post(uint32_t queue, uint32_t message, bool jam, int kind) {
@@ -48,7 +48,7 @@ protected:
     }
     void poison(uint32_t vaddr, uint32_t n) { recomp::fill_rdram(rdram_, vaddr, 0xAA, n, "test"); }
 
-    uint8_t *rdram_;
+    uint8_t* rdram_;
     std::vector<uint8_t> rom_;
 };
 
@@ -64,7 +64,7 @@ TEST_F(CartBus, OddByteReadLandsEachByteAtItsSwizzledPlace) {
 
 TEST_F(CartBus, ReadsPastTheEndOfTheRomAsZero) {
     const struct {
-        const char *what;
+        const char* what;
         uint32_t phys;
         uint32_t size;
     } cases[] = {
@@ -72,7 +72,7 @@ TEST_F(CartBus, ReadsPastTheEndOfTheRomAsZero) {
         {"wholly past the end", 0x10002000, 0x20},
         {"at the top of the bus", 0xFFFFFFF0, 0x10},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         poison(0x80200000, c.size);
         recomp::do_dma(rdram_, queue_addr, 0x80200000, c.phys, c.size, 0);
@@ -112,7 +112,7 @@ TEST_F(CartBus, SaveMemoryNeedsASaveTypeThatAllowsIt) {
         try {
             recomp::do_dma(rdram_, queue_addr, 0x80200000, 0x08000000, 4, direction);
             ADD_FAILURE() << "no fatal end";
-        } catch (const support::FatalError &f) {
+        } catch (const support::FatalError& f) {
             EXPECT_EQ(f.status, 1);
             EXPECT_NE(std::string(f.what()).find("do_dma"), std::string::npos);
             EXPECT_NE(std::string(f.what()).find(line), std::string::npos) << f.what();

@@ -18,13 +18,13 @@ using recomp::RomSelectResult;
 
 namespace {
 
-constexpr const char *test_name = "TESTGAME01";
+constexpr const char* test_name = "TESTGAME01";
 
 std::vector<uint8_t> to_order(support::RomOrder order, std::vector<uint8_t> image) {
     return support::to_rom_order(std::move(image), order);
 }
 
-uint64_t xxh3(const std::vector<uint8_t> &bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
+uint64_t xxh3(const std::vector<uint8_t>& bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 // Every test registers games under its own ids: the registry keeps its entries for the process.
 class RomStore : public ::testing::Test {
@@ -33,7 +33,10 @@ protected:
         recomp::set_data_folder(dir_.path() / "data");
         fs::create_directories(dir_.path() / "data");
         image_ = rt::synthetic_rom(test_name, 7, 0x4000);
-        game_id_ = std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The registry and the valid set keep their entries for the process: a fresh id per run.
+        static int run = 0;
+        game_id_ = std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+                   std::to_string(run++);
         recomp::GameEntry e;
         e.rom_hash = xxh3(image_);
         e.internal_name = test_name;
@@ -43,7 +46,7 @@ protected:
         recomp::find_game(game_id_, game_);
     }
 
-    fs::path input(const std::vector<uint8_t> &bytes, const char *name = "input.rom") {
+    fs::path input(const std::vector<uint8_t>& bytes, const char* name = "input.rom") {
         fs::path p = dir_.path() / name;
         support::write_file(p, bytes);
         return p;
@@ -58,14 +61,14 @@ protected:
 
 TEST_F(RomStore, AcceptsEveryByteOrderAndStoresTheBigEndianImage) {
     const struct {
-        const char *what;
+        const char* what;
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"big-endian", image_},
         {"byte-swapped halves", to_order(support::RomOrder::byte_swapped, image_)},
         {"little-endian words", to_order(support::RomOrder::little_endian, image_)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(stored());
         ASSERT_EQ(recomp::select_rom(input(c.bytes), game_id_), RomSelectResult::stored);
@@ -110,7 +113,7 @@ TEST_F(RomStore, ResultCodesForFilesItRefuses) {
     fs::resize_file(huge, recomp::max_rom_file_size + 1); // sparse: costs no disk
 
     const struct {
-        const char *what;
+        const char* what;
         fs::path path;
         std::string game;
         RomSelectResult expected;
@@ -128,7 +131,7 @@ TEST_F(RomStore, ResultCodesForFilesItRefuses) {
         {"another revision", input(to_order(support::RomOrder::byte_swapped, other_revision), "rev.rom"), game_id_,
          RomSelectResult::other_revision},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(recomp::select_rom(c.path, c.game), c.expected);
         EXPECT_FALSE(fs::exists(stored()));
@@ -179,7 +182,7 @@ TEST_F(RomStore, RealReleasesRejectASyntheticImage) {
     vlm::register_releases();
     const std::vector<uint8_t> named = rt::synthetic_rom(vlm::internal_name, 1, 0x4000);
     const std::vector<uint8_t> unnamed = rt::synthetic_rom("NOTVELMORA", 1, 0x4000);
-    for (const vlm::VersionRecord &r : vlm::releases) {
+    for (const vlm::VersionRecord& r : vlm::releases) {
         SCOPED_TRACE(r.game_id);
         recomp::GameEntry e;
         ASSERT_TRUE(recomp::find_game(r.game_id, e));
@@ -213,13 +216,15 @@ TEST(RomImageHash, EqualsXxh3OfTheBigEndianImageAtEveryLength) {
 }
 
 std::vector<std::string> g_mod_games;
-void record_mod_game(const recomp::GameEntry &e) { g_mod_games.push_back(e.mod_game_id); }
+void record_mod_game(const recomp::GameEntry& e) { g_mod_games.push_back(e.mod_game_id); }
 
 TEST(GameRegistry, KeepsTheFirstEntryAndRegistersModGames) {
     recomp::set_mod_game_registrar(record_mod_game);
     recomp::GameEntry e;
     e.display_name = "First";
-    e.game_id = "test.registry";
+    static int run = 0;
+    e.game_id = "test.registry." + std::to_string(run++);
+    g_mod_games.clear();
     e.mod_game_id = "test-mods";
     recomp::register_game(e);
     e.display_name = "Second";
@@ -228,7 +233,7 @@ TEST(GameRegistry, KeepsTheFirstEntryAndRegistersModGames) {
     recomp::set_mod_game_registrar(nullptr);
 
     recomp::GameEntry found;
-    ASSERT_TRUE(recomp::find_game("test.registry", found));
+    ASSERT_TRUE(recomp::find_game(e.game_id, found));
     EXPECT_EQ(found.display_name, "First");
     EXPECT_EQ(g_mod_games, std::vector<std::string>{"test-mods"});
 }
@@ -242,7 +247,7 @@ TEST(GameRegistry, EmptyDisplayNameEndsTheProgram) {
         {
             try {
                 recomp::register_game(e);
-            } catch (const support::FatalError &f) {
+            } catch (const support::FatalError& f) {
                 EXPECT_EQ(f.status, 1);
                 EXPECT_NE(std::string(f.what()).find("register_game"), std::string::npos);
                 throw;
@@ -256,10 +261,10 @@ TEST(GameRegistry, EmptyDisplayNameEndsTheProgram) {
 
 TEST(ProjectVersion, ParsesAndRejects) {
     const struct {
-        const char *text;
+        const char* text;
         bool ok;
         uint16_t major, minor, patch;
-        const char *suffix;
+        const char* suffix;
     } cases[] = {
         {"1.2.3", true, 1, 2, 3, ""},
         {"1.2.3-dev", true, 1, 2, 3, "-dev"},
@@ -273,7 +278,7 @@ TEST(ProjectVersion, ParsesAndRejects) {
         {"1.2.65536", false, 0, 0, 0, ""},
         {"a.2.3", false, 0, 0, 0, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         recomp::ProjectVersion v{9, 9, 9, "keep"};
         ASSERT_EQ(recomp::parse_project_version(c.text, v), c.ok);
