@@ -16,11 +16,11 @@ namespace {
 struct PostedMessage {
     uint32_t queue, message;
     bool jam;
-    solstice::MessageKind kind;
+    int kind;
     bool operator==(const PostedMessage&) const = default;
 };
 std::vector<PostedMessage> g_posted;
-void record_post(uint32_t queue, uint32_t message, bool jam, solstice::MessageKind kind) {
+void record_post(uint32_t queue, uint32_t message, bool jam, int kind) {
     g_posted.push_back({queue, message, jam, kind});
 }
 
@@ -59,7 +59,7 @@ TEST_F(CartBus, OddByteReadLandsEachByteAtItsSwizzledPlace) {
     }
     EXPECT_EQ(recomp::load_u8(rdram_, 0x80000400), 0);
     EXPECT_EQ(recomp::load_u8(rdram_, 0x80000404), 0);
-    EXPECT_EQ(g_posted, (std::vector<PostedMessage>{{queue_addr, 0, false, solstice::MessageKind::pi}}));
+    EXPECT_EQ(g_posted, (std::vector<PostedMessage>{{queue_addr, 0, false, recomp::os_message_kind_pi}}));
 }
 
 TEST_F(CartBus, ReadsPastTheEndOfTheRomAsZero) {

@@ -52,15 +52,14 @@ protected:
             recomp::store_u8(rdram_, (data_addr & ~7u) + i, static_cast<uint8_t>(i * 13 + 5));
         }
     }
-    // The record in emulated memory, read in place as the OS layer hands it over.
-    const solstice::OSTask* task(uint32_t type) {
+    recomp::RspTask task(uint32_t type) {
         for (uint32_t i = 0; i < 16; i++) {
             recomp::store_u32(rdram_, task_addr + 4 * i, 0x01010101u * i);
         }
         recomp::store_u32(rdram_, task_addr + 0x00, type);
         recomp::store_u32(rdram_, task_addr + 0x10, ucode_addr);
         recomp::store_u32(rdram_, task_addr + 0x18, data_addr & 0x1FFFFFFF);
-        return reinterpret_cast<const solstice::OSTask*>(rdram_ + recomp::host_offset(task_addr));
+        return recomp::RspTask::read(rdram_, task_addr);
     }
     uint8_t* rdram_;
 };

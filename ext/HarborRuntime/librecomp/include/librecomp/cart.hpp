@@ -6,8 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "solstice/messages.hpp"
-
 namespace recomp {
 
 constexpr uint32_t cart_save_phys_base = 0x08000000u;
@@ -22,9 +20,11 @@ bool rom_is_loaded();
 void copy_rom_to_ram(uint8_t* rdram, uint32_t vaddr, uint32_t phys, uint64_t count);
 void read_rom_word(uint8_t* rdram, uint32_t vaddr, uint32_t phys);
 
-// Posts a transfer's completion message to a game message queue. The OS layer's own poster
-// is used unless another is installed (tests record the messages); null restores it.
-using OsMessagePoster = void (*)(uint32_t queue, uint32_t message, bool jam, solstice::MessageKind kind);
+// Kind of an OS-layer message whose ring may drop it when full.
+constexpr int os_message_kind_pi = 5;
+
+// Posts a message to a game message queue from host code; installed by the OS layer.
+using OsMessagePoster = void (*)(uint32_t queue, uint32_t message, bool jam, int kind);
 void set_os_message_poster(OsMessagePoster poster);
 
 // direction 0 reads into game memory, anything else writes from it.

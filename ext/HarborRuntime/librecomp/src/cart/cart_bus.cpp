@@ -14,9 +14,13 @@ namespace {
 
 // Filled at boot before the first game thread exists, read by the game threads afterwards.
 std::vector<uint8_t> g_rom;
-std::atomic<OsMessagePoster> g_poster{solstice::post_os_message};
+std::atomic<OsMessagePoster> g_poster{nullptr};
 
-void post_pi_completion(uint32_t queue) { g_poster.load()(queue, 0, false, solstice::MessageKind::pi); }
+void post_pi_completion(uint32_t queue) {
+    if (OsMessagePoster poster = g_poster.load()) {
+        poster(queue, 0, false, os_message_kind_pi);
+    }
+}
 
 void require_sram(int line) {
     if (!sram_allowed(get_save_type())) {
@@ -47,9 +51,7 @@ void copy_rom_to_ram(uint8_t* rdram, uint32_t vaddr, uint32_t phys, uint64_t cou
 
 void read_rom_word(uint8_t* rdram, uint32_t vaddr, uint32_t phys) { copy_rom_to_ram(rdram, vaddr, phys, 4); }
 
-void set_os_message_poster(OsMessagePoster poster) {
-    g_poster.store(poster != nullptr ? poster : solstice::post_os_message);
-}
+void set_os_message_poster(OsMessagePoster poster) { g_poster.store(poster); }
 
 void do_dma(uint8_t* rdram, uint32_t queue, uint32_t vaddr, uint32_t phys, uint32_t size, uint32_t direction) {
     if (direction != 0) {
