@@ -3,40 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/rom_builder.hpp"
+#include "synthetic_releases.hpp"
 
 namespace fs = std::filesystem;
 using vlm::releases;
 using vlm::VersionRecord;
 
-namespace {
-
-// Registers the three releases under their own ids but with hashes of synthetic images: the
-// image of `accepted` (if any) is that release, every other image with the game's name is
-// another revision. Each test runs in a process of its own, so the registry starts empty.
-class LauncherRoms : public ::testing::Test {
-protected:
-    void SetUp() override {
-        recomp::set_data_folder(dir_.path());
-        for (size_t i = 0; i < releases.size(); i++) {
-            images_[i] = support::RomBuilder().payload(std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1))).build();
-            recomp::GameEntry e = vlm::game_entry(releases[i]);
-            e.rom_hash = recomp::rom_image_hash(images_[i], recomp::RomByteOrder::big_endian);
-            recomp::register_game(e);
-        }
-        recomp::check_stored_roms();
-    }
-
-    fs::path file(const std::vector<uint8_t>& bytes, const char* name) {
-        fs::path p = dir_ / name;
-        support::write_file(p, bytes);
-        return p;
-    }
-
-    support::TempDir dir_;
-    std::vector<uint8_t> images_[3];
-};
-
-} // namespace
+using LauncherRoms = SyntheticReleases;
 
 TEST_F(LauncherRoms, EuropeanImageIsTriedAgainstTheOthersFirst) {
     for (support::RomOrder order : {support::RomOrder::big_endian, support::RomOrder::byte_swapped,
