@@ -2,15 +2,32 @@
 
 #include <algorithm>
 
+#include "consolelib/memory.hpp"
+#include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_kernel/routines.hpp"
 
 namespace us {
+namespace {
+
+// The console library's stand-ins at their addresses in this release.
+routine_list console_library_routines() {
+    static constexpr routine_entry table[] = {
+        {fn::bzero, &consolelib::bzero, "bzero"},
+    };
+    return table;
+}
+
+} // namespace
 
 std::vector<routine_entry> main_segment_routines() {
     std::vector<routine_entry> all = join_routine_lists({
         // kernel
         sequence_step_routines(),
+        cart_rom_routines(),
+        rom_file_routines(),
+        overlay_loader_routines(),
+        expansion_loader_routines(),
         // engine library
         game_state_routines(),
         sprite_routines(),
@@ -21,9 +38,16 @@ std::vector<routine_entry> main_segment_routines() {
         byte_block_routines(),
         screen_object_routines(),
         task_call_routines(),
+        compressed_file_routines(),
+        // console library
+        console_library_routines(),
     });
     std::sort(all.begin(), all.end(), [](const routine_entry& a, const routine_entry& b) { return a.vram < b.vram; });
     return all;
+}
+
+overlay_section decompressor_section() {
+    return {25, 0x3AB0E0, 0x80281D40, 20112, decompressor_routines()};
 }
 
 void install_main_segment() {

@@ -116,8 +116,7 @@ void load_texrect_overlay_once(uint8_t* rdram, recomp_context* ctx) {
     loaded = 1;
     ram::overlay_dma_busy(rdram) = 1;
     call(rdram, ctx, fn::dma_rom_to_ram, texrect_rom_start, texrect_vram, texrect_rom_end - texrect_rom_start);
-    // The console library's zero-fill; its address is not among the routines the runtime knows.
-    recomp::fill_rdram(rdram, texrect_bss, 0, texrect_bss_bytes, __func__);
+    call(rdram, ctx, fn::bzero, texrect_bss, texrect_bss_bytes);
     ram::overlay_dma_busy(rdram) = 0;
     recomp::ret_s32(ctx, 1);
 }

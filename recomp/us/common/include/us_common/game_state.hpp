@@ -45,6 +45,8 @@ struct game_state : record_view<game_state> {
     mem_ref<uint8_t> scene_flag(uint32_t level) const { return element<uint8_t, 0x2E, 10>(2 * level + 1); }
     mem_ref<uint8_t> queued_file_lists() const { return field<uint8_t, 0x38>(); }
     mem_ref<uint32_t> loaded_file(uint32_t id) const { return element<uint32_t, 0x364, 742>(id); }
+    // The file-load list queue: list addresses, 0 = empty slot.
+    mem_ref<uint32_t> queued_file_list(uint32_t slot) const { return element<uint32_t, 0x8978, 8>(slot); }
     mem_ref<uint8_t> hide_draw_lists() const { return field<uint8_t, 0x86C0>(); }
     mem_ref<uint32_t> image_descriptor_table() const { return field<uint32_t, 0x8954>(); }
     mem_ref<uint8_t> global_flags() const { return field<uint8_t, 0xA208>(); }
@@ -57,11 +59,17 @@ struct game_state : record_view<game_state> {
     static constexpr uint32_t sprite_pool_offset = 0x1064;
     static constexpr uint32_t layer_lists_offset = 0x5060;
     static constexpr uint32_t default_clip_rect_offset = 0x8958;
+    static constexpr uint32_t file_list_slots = 8;
     static constexpr uint32_t stream_buffer_offset = 0x8998;
+    static constexpr uint32_t stream_buffer_bytes = 6144;
+    static constexpr uint32_t decoder_arena_header_offset = 0x2A954;
     static constexpr uint32_t scene_object_pools_offset = 0xA20C;
     static constexpr uint32_t elements_offset = 0x29CC4;
 };
 
 static_assert(game_state_addr + game_state::size == 0x80168858);
+// The list queue runs straight into the streaming buffer; the arena header ends the record.
+static_assert(0x8978 + 4 * game_state::file_list_slots == game_state::stream_buffer_offset);
+static_assert(game_state::decoder_arena_header_offset + 12 == game_state::size);
 
 } // namespace us

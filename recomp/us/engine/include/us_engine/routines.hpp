@@ -13,5 +13,9 @@ routine_list draw_list_routines();
 routine_list byte_block_routines();
 routine_list screen_object_routines();
 routine_list task_call_routines();
+routine_list compressed_file_routines();
+
+// Section 25, the decompressor overlay: not part of the main segment.
+routine_list decompressor_routines();
 
 } // namespace us

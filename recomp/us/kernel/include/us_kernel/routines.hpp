@@ -5,5 +5,9 @@
 namespace us {
 
 routine_list sequence_step_routines();
+routine_list cart_rom_routines();
+routine_list rom_file_routines();
+routine_list overlay_loader_routines();
+routine_list expansion_loader_routines();
 
 } // namespace us

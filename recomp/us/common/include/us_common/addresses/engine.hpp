@@ -123,6 +123,23 @@ constexpr uint32_t set_object_uniform_scale = 0x8000FC38;
 constexpr uint32_t call_with_task_object = 0x8000FC50;
 constexpr uint32_t call_task_table_entry = 0x8000FC88;
 
+// Compressed file streaming and the byte-code decoder.
+constexpr uint32_t decode_bytecode_block = 0x80007C90;
+constexpr uint32_t stream_compressed_file = 0x80007DE8;
+constexpr uint32_t next_stream_byte = 0x80008350;
+constexpr uint32_t refill_stream_buffer = 0x800083D0;
+constexpr uint32_t stream_return_80008470 = 0x80008470;
+
+// The decompressor overlay (section 25): its driver, the allocation routines the decoding
+// library calls, and the arena allocator.
+constexpr uint32_t inflate_rom_file = 0x80281D40;
+constexpr uint32_t decoder_free = 0x80281E7C;
+constexpr uint32_t decoder_calloc = 0x80281EAC;
+constexpr uint32_t init_zeroed_arena = 0x802851B0;
+constexpr uint32_t arena_alloc = 0x802851E0;
+constexpr uint32_t arena_alloc_top = 0x802852CC;
+constexpr uint32_t arena_free = 0x802853E0;
+
 // Engine routines of later topics that the boot set-up calls.
 constexpr uint32_t reset_bytes_8013087a = 0x8000DF1C;
 constexpr uint32_t clear_bytes_8013086d_and_reset_controls = 0x8000F120;
@@ -190,6 +207,21 @@ constexpr uint32_t permutation_array = 0x801A5508;
 
 // Draw lists: the key slots the sort gathers.
 constexpr uint32_t layer_sort_keys = 0x800CAB4E;
+
+// The stream state of the compressed-file loader: one stream at a time.
+constexpr global<uint32_t> stream_fetch_address{0x800A7850};
+constexpr global<uint32_t> stream_position{0x800A7854};
+constexpr global<int32_t> stream_unfetched{0x800A7858};
+constexpr global<int32_t> stream_left_to_decode{0x800A785C};
+constexpr global<int32_t> stream_chunk_left{0x800A7860};
+constexpr global<uint16_t> stream_pass_counter{0x800A7864};
+constexpr global<uint16_t> stream_stride{0x800A7866};
+// Compressed bytes come from the ROM in chunks of this size, for both decoders.
+constexpr uint32_t stream_chunk_bytes = 6144;
+
+// The decompressor overlay's arena: 64 KiB at the end of its BSS.
+constexpr uint32_t decoder_arena_base = 0x80286C00;
+constexpr uint32_t decoder_arena_bytes = 0x10000;
 
 // Task calls of the front end.
 constexpr global<uint32_t> task_routine_table{0x80079EC0};

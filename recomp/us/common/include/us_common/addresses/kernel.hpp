@@ -6,8 +6,60 @@
 
 namespace us::fn {
 
+// Cartridge reads.
+constexpr uint32_t init_cart_rom_handle = 0x80003870;
+constexpr uint32_t cart_dma_transfer = 0x80003894;
 constexpr uint32_t dma_rom_to_ram = 0x80003964;
+
+// ROM files and file-load lists.
 constexpr uint32_t queue_file_list = 0x80009F80;
+constexpr uint32_t load_queued_file_lists = 0x80009FB0;
+constexpr uint32_t load_rom_file = 0x80053150;
+constexpr uint32_t queue_match_file_lists_once = 0x80055FD0;
+constexpr uint32_t queue_file_list_801be470_once = 0x80057BA0;
+constexpr uint32_t queue_file_list_801be478 = 0x80057BE8;
+constexpr uint32_t queue_file_list_801be480 = 0x80057C28;
+constexpr uint32_t queue_file_list_80079cd8 = 0x80057C4C;
+
+// Overlay loaders.
+constexpr uint32_t dma_rom_in_pieces = 0x8005568C;
+constexpr uint32_t load_overlay_3 = 0x800557B0;
+constexpr uint32_t load_match_mode_modules = 0x80055824;
+constexpr uint32_t load_overlays_9_with_11_or_12 = 0x80055948;
+constexpr uint32_t load_match_overlays_1_2 = 0x80055A2C;
+constexpr uint32_t load_overlays_23_24 = 0x80055BE0;
+constexpr uint32_t load_overlay_50 = 0x80055CAC;
+constexpr uint32_t load_overlay_51 = 0x80055D0C;
+constexpr uint32_t load_overlays_49_50_51 = 0x80055D6C;
+constexpr uint32_t load_overlays_49_52_53_54 = 0x80055E00;
+constexpr uint32_t load_overlay_5 = 0x80055E90;
+constexpr uint32_t load_overlay_6 = 0x80055EF0;
+constexpr uint32_t load_overlay_25 = 0x80055F50;
+constexpr uint32_t load_overlay_56 = 0x800560C0;
+constexpr uint32_t load_overlay_52 = 0x80056120;
+constexpr uint32_t load_overlay_53 = 0x80056180;
+constexpr uint32_t load_overlay_54 = 0x800561E0;
+constexpr uint32_t clear_front_end_group_bits = 0x800574D0;
+constexpr uint32_t load_overlay_17 = 0x800574EC;
+constexpr uint32_t load_overlay_18_and_data = 0x80057578;
+constexpr uint32_t load_overlay_21 = 0x80057B40;
+constexpr uint32_t call_load_overlay_18_and_data = 0x80057C70;
+
+// Expansion-memory loaders and their task steps.
+constexpr uint32_t load_overlay_62 = 0x80057674;
+constexpr uint32_t load_overlay_63 = 0x80057710;
+constexpr uint32_t load_expansion_data_e = 0x80057794;
+constexpr uint32_t load_expansion_data_a = 0x800577F8;
+constexpr uint32_t load_expansion_data_b = 0x80057870;
+constexpr uint32_t load_expansion_data_d = 0x800578E8;
+constexpr uint32_t load_expansion_data_c = 0x80057960;
+constexpr uint32_t queue_overlays_64_65 = 0x800579D8;
+constexpr uint32_t load_overlay_64_step = 0x80057A38;
+constexpr uint32_t load_overlay_65_step = 0x80057AA0;
+constexpr uint32_t end_task_step_80057b08 = 0x80057B08;
+constexpr uint32_t end_task_step_80057b24 = 0x80057B24;
+
+// Sequence read-pointer steps.
 constexpr uint32_t skip_sequence_bytes_1 = 0x800530F0;
 constexpr uint32_t skip_sequence_bytes_2 = 0x8005310C;
 constexpr uint32_t skip_sequence_bytes_3 = 0x80053128;
@@ -16,6 +68,41 @@ constexpr uint32_t skip_sequence_bytes_3 = 0x80053128;
 
 namespace us::ram {
 
+// 1 while a loader's transfer runs; the sound driver holds back its own streaming meanwhile.
 constexpr global<uint8_t> overlay_dma_busy{0x800A084E};
+
+// Cartridge reads: the handle from osCartRomInit, the one I/O message record every transfer
+// reuses, and the queue its completion message arrives on.
+constexpr global<uint32_t> cart_handle_word{0x800A73A0};
+constexpr uint32_t dma_io_message = 0x801296A0;
+constexpr uint32_t dma_reply_queue = 0x801362B8;
+
+// The ROM file table and the unpacked extents, one 8-byte entry per file id; id 0 names no file.
+constexpr uint32_t rom_file_table = 0x800990FC;
+constexpr uint32_t unpacked_extent_table = 0x800979C0;
+constexpr uint32_t rom_file_count = 742;
+
+// File-load lists the kernel queues by address, and the once-bit word of the first of them.
+constexpr global<uint32_t> file_list_once_word{0x80130840};
+constexpr uint32_t file_list_801be470 = 0x801BE470;
+constexpr uint32_t file_list_801be478 = 0x801BE478;
+constexpr uint32_t file_list_801be480 = 0x801BE480;
+constexpr uint32_t file_list_80079cd8 = 0x80079CD8;
+constexpr uint32_t match_file_list_a = 0x80079D40;
+constexpr uint32_t match_file_list_b = 0x80079D48;
+constexpr uint32_t match_file_list_default = 0x80079D50;
+constexpr uint32_t match_file_list_mode2 = 0x80079D58;
+constexpr uint32_t match_file_list_mode2_flagged = 0x80079D60;
+constexpr uint32_t match_file_list_mode3 = 0x80079D68;
+constexpr uint32_t mode10_file_list = 0x80079CE8;
+
+// Mode bytes the loaders choose by.
+constexpr global<uint8_t> match_mode{0x80130854};
+constexpr global<uint8_t> match_scene_mode{0x800A0860};
+constexpr global<uint8_t> match_condition{0x80131071};
+constexpr global<uint8_t> match_option_flag{0x800C1395};
+
+// One bit per loaded expansion-memory unit.
+constexpr global<uint32_t> expansion_group_word{0x8012BF6C};
 
 } // namespace us::ram

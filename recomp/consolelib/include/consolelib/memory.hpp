@@ -1,0 +1,13 @@
+#pragma once
+// The console library's memory routines as translated routines.
+#include <cstdint>
+
+#include "librecomp/context.hpp"
+
+namespace consolelib {
+
+// a0 = address, a1 = byte count: zeroes the bytes; a count of 0 does nothing. A range outside
+// emulated memory ends the program naming the routine.
+void bzero(uint8_t* rdram, recomp_context* ctx);
+
+} // namespace consolelib

@@ -1,0 +1,120 @@
+// The loaders of the front end's code and data in the console's expansion memory: loaded once
+// by the front end's start-up steps and resident afterwards, the two largest sections on two
+// later frames.
+#include "us_kernel/routines.hpp"
+
+#include "librecomp/translated.hpp"
+#include "section_load.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/calls.hpp"
+#include "us_common/game_state.hpp"
+
+namespace us {
+namespace {
+
+constexpr rom_section section_62{0x519050, 0x536E60, 0x80410000, 0x8042DE10, 784};
+constexpr rom_section section_63{0x53AAB0, 0x57E610, 0x804B2480, 0x804F5FE0, 24352};
+constexpr rom_section section_64{0x5F7410, 0x604CD0, 0x80574D40, 0x80582600, 352};
+constexpr rom_section section_65{0x604CD0, 0x6069A0, 0x80582760, 0x80584430, 4096};
+constexpr rom_section data_a{0x536E60, 0x53AAB0, 0x8042E120, 0x80431D70, 16};
+constexpr rom_section data_b{0x57E610, 0x596E80, 0x804FBF00, 0x80514770, 16};
+constexpr rom_section data_c{0x596E80, 0x59E7C0, 0x80514780, 0x8051C0C0, 0};
+constexpr rom_section data_d{0x59E7C0, 0x5F0F40, 0x8051C0C0, 0x8056E840, 0};
+constexpr rom_section data_e{0x5F0F40, 0x5F7410, 0x8056E840, 0x80574D10, 48};
+
+// Bits of `expansion_group_word`.
+constexpr uint32_t unit_section_62 = 0x1;
+constexpr uint32_t unit_data = 0x2;
+constexpr uint32_t unit_section_63 = 0x4;
+constexpr uint32_t unit_sections_64_65 = 0x8;
+constexpr uint32_t unit_bit_10 = 0x10;
+
+// What the first load of section 62 clears of `overlay_group_word`: the match world's groups.
+constexpr uint32_t match_groups = 0x1 | 0x10 | 0x20 | 0x400 | 0x800;
+
+constexpr uint32_t section_64_delay_frames = 1;
+constexpr uint32_t section_65_delay_frames = 2;
+
+// 0 when the unit was loaded now, 1 when its bit said it was already there.
+uint32_t load_once(uint8_t* rdram, recomp_context* ctx, uint32_t bit, const rom_section& s) {
+    auto word = ram::expansion_group_word(rdram);
+    if ((word & bit) != 0) {
+        return 1;
+    }
+    word = word | bit;
+    load_rom_section(rdram, ctx, s);
+    return 0;
+}
+
+void load_data(uint8_t* rdram, recomp_context* ctx, const rom_section& s, bool marks) {
+    if (marks) {
+        auto word = ram::expansion_group_word(rdram);
+        word = word | unit_data;
+    }
+    load_rom_section(rdram, ctx, s);
+    recomp::ret_s32(ctx, 0);
+}
+
+void load_step(uint8_t* rdram, recomp_context* ctx, const rom_section& s) {
+    load_rom_section(rdram, ctx, s);
+    call(rdram, ctx, fn::end_current_task);
+}
+
+} // namespace
+
+void load_overlay_62(uint8_t* rdram, recomp_context* ctx) {
+    if ((ram::expansion_group_word(rdram) & unit_section_62) == 0) {
+        auto groups = game_state(rdram, game_state_addr, __func__).overlay_group_word();
+        groups = groups & ~match_groups;
+    }
+    recomp::ret_u32(ctx, load_once(rdram, ctx, unit_section_62, section_62));
+}
+
+void load_overlay_63(uint8_t* rdram, recomp_context* ctx) {
+    recomp::ret_u32(ctx, load_once(rdram, ctx, unit_section_63, section_63));
+}
+
+void load_expansion_data_a(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_a, true); }
+void load_expansion_data_b(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_b, true); }
+void load_expansion_data_c(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_c, true); }
+void load_expansion_data_d(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_d, true); }
+void load_expansion_data_e(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_e, false); }
+
+void queue_overlays_64_65(uint8_t* rdram, recomp_context* ctx) {
+    auto word = ram::expansion_group_word(rdram);
+    if ((word & unit_sections_64_65) != 0) {
+        recomp::ret_s32(ctx, 1);
+        return;
+    }
+    word = (word | unit_sections_64_65) & ~unit_bit_10;
+    call(rdram, ctx, fn::spawn_delayed_task, fn::load_overlay_64_step, section_64_delay_frames);
+    call(rdram, ctx, fn::spawn_delayed_task, fn::load_overlay_65_step, section_65_delay_frames);
+    recomp::ret_s32(ctx, 0);
+}
+
+void load_overlay_64_step(uint8_t* rdram, recomp_context* ctx) { load_step(rdram, ctx, section_64); }
+void load_overlay_65_step(uint8_t* rdram, recomp_context* ctx) { load_step(rdram, ctx, section_65); }
+
+void end_task_step_80057b08(uint8_t* rdram, recomp_context* ctx) { call(rdram, ctx, fn::end_current_task); }
+void end_task_step_80057b24(uint8_t* rdram, recomp_context* ctx) { call(rdram, ctx, fn::end_current_task); }
+
+routine_list expansion_loader_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(load_overlay_62),
+        US_ROUTINE(load_overlay_63),
+        US_ROUTINE(load_expansion_data_e),
+        US_ROUTINE(load_expansion_data_a),
+        US_ROUTINE(load_expansion_data_b),
+        US_ROUTINE(load_expansion_data_d),
+        US_ROUTINE(load_expansion_data_c),
+        US_ROUTINE(queue_overlays_64_65),
+        US_ROUTINE(load_overlay_64_step),
+        US_ROUTINE(load_overlay_65_step),
+        US_ROUTINE(end_task_step_80057b08),
+        US_ROUTINE(end_task_step_80057b24),
+    };
+    return table;
+}
+
+} // namespace us
