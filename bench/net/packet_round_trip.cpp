@@ -2,6 +2,7 @@
 // against a bare ping-pong of 84-byte datagrams between two sockets: the floor.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -72,10 +73,35 @@ void BM_SessionProbeRoundTrip(benchmark::State& state) {
     }
 }
 
+// Both sides exchange inputs with a delay of one frame and nothing else to do: each poll waits for
+// the peer's previous input, so the time per frame is the exchange's own latency.
+void BM_LockstepFrame(benchmark::State& state) {
+    ConnectedPair pair;
+    if (pair.join.state() != NetplayState::Connected) {
+        state.SkipWithError("sessions did not connect");
+        return;
+    }
+    pair.host.start_network_worker();
+    pair.join.start_network_worker();
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        while (!stop.load() && pair.join.state() == NetplayState::Connected) {
+            pair.join.exchange_frame_inputs({});
+        }
+    });
+    for (auto _ : state) {
+        pair.host.exchange_frame_inputs({});
+    }
+    stop = true;
+    pair.host.reset(); // the peer's last wait ends with the bye
+    peer.join();
+}
+
 } // namespace
 
 BENCHMARK(BM_RawUdpPingPong)->UseRealTime();
 BENCHMARK(BM_SessionProbeRoundTrip)->UseRealTime();
+BENCHMARK(BM_LockstepFrame)->UseRealTime()->MinTime(0.5);
 
 // Prints the ratio of the session round trip to the raw one after the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -85,6 +111,7 @@ public:
             double ns = r.GetAdjustedRealTime();
             if (r.benchmark_name().find("Raw") != std::string::npos) raw_ = ns;
             if (r.benchmark_name().find("Session") != std::string::npos) session_ = ns;
+            if (r.benchmark_name().find("Lockstep") != std::string::npos) lockstep_ = ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -93,10 +120,13 @@ public:
         if (raw_ > 0 && session_ > 0) {
             std::printf("ratio session/raw round trip: %.2f\n", session_ / raw_);
         }
+        if (raw_ > 0 && lockstep_ > 0) {
+            std::printf("lockstep input latency above a raw round trip: %.3f ms\n", (lockstep_ - raw_) / 1e6);
+        }
     }
 
 private:
-    double raw_ = 0, session_ = 0;
+    double raw_ = 0, session_ = 0, lockstep_ = 0;
 };
 
 int main(int argc, char** argv) {

@@ -96,11 +96,6 @@ int32_t Session::input_delay() const {
     return input_delay_;
 }
 
-void Session::set_exchange_hooks(ExchangeHooks hooks) {
-    std::lock_guard lock(mutex_);
-    hooks_ = std::move(hooks);
-}
-
 void Session::set_local_address_probe(std::function<uint32_t()> probe) {
     std::lock_guard lock(mutex_);
     local_address_probe_ = std::move(probe);
@@ -138,9 +133,7 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
     port_ = config.port;
     input_delay_ = config.input_delay < 2 ? 1 : std::min<int32_t>(config.input_delay, 12);
     rom_short_id_ = rom_short_id;
-    if (hooks_.on_start) {
-        hooks_.on_start();
-    }
+    clear_exchange();
 
     uint32_t id = static_cast<uint32_t>(next_random_u64());
     session_id_ = id == 0 ? 1 : id;
@@ -365,7 +358,11 @@ bool Session::is_connection_lost() {
         return true;
     }
     std::lock_guard lock(mutex_);
-    const int64_t t = now();
+    return loss_test_fires(now());
+}
+
+// A bye at least 5 s old, or a connected session that has heard nothing for 5 s.
+bool Session::loss_test_fires(int64_t t) {
     if ((bye_time_ != 0 && t - bye_time_ >= loss_timeout) ||
         (state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout)) {
         lost_ = true;
@@ -639,9 +636,7 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         }
         if (state_.load() == NetplayState::Connected) {
             mark_alive();
-            if (hooks_.on_input) {
-                hooks_.on_input(packet);
-            }
+            store_remote_inputs(packet);
         }
         break;
     case GamePacketType::Bye:
@@ -652,8 +647,8 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         break;
     case GamePacketType::FrameAnnounce:
         mark_alive();
-        if (state_.load() == NetplayState::Connected && hooks_.on_frame_announce) {
-            hooks_.on_frame_announce(packet.frame);
+        if (state_.load() == NetplayState::Connected) {
+            peer_vi_count_ = std::max(peer_vi_count_, packet.frame);
         }
         break;
     default:

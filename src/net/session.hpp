@@ -3,6 +3,7 @@
 // (traversal server by pass phrase, LAN broadcast, direct address), the handshake and the
 // background receiver. The program uses one session (default_session() and the free functions
 // below); tests build several.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -53,11 +54,20 @@ struct NetplayConfig {
     int32_t input_delay = 3;
 };
 
-// What the lockstep exchange receives from the wire; installed by its owner.
-struct ExchangeHooks {
-    std::function<void(const GamePacket&)> on_input;
-    std::function<void(uint32_t frame)> on_frame_announce;
-    std::function<void()> on_start; // clears the exchange at every session start
+constexpr size_t lockstep_ring_size = 512;
+
+// Ring slots of the lockstep exchange, indexed by frame modulo the ring size.
+struct LockstepRings {
+    std::array<InputRecord, lockstep_ring_size> local_inputs{};
+    std::array<InputRecord, lockstep_ring_size> remote_inputs{};
+    std::array<uint32_t, lockstep_ring_size> remote_input_frames{};
+    std::array<bool, lockstep_ring_size> remote_input_present{};
+    std::array<uint32_t, lockstep_ring_size> local_hashes{};
+    std::array<uint32_t, lockstep_ring_size> local_hash_frames{};
+    std::array<bool, lockstep_ring_size> local_hash_present{};
+    std::array<uint32_t, lockstep_ring_size> remote_hashes{};
+    std::array<uint32_t, lockstep_ring_size> remote_hash_frames{};
+    std::array<bool, lockstep_ring_size> remote_hash_present{};
 };
 
 class Session {
@@ -89,7 +99,20 @@ public:
     void process_incoming_packets();
     void send_game_packet(GamePacket packet);
 
-    void set_exchange_hooks(ExchangeHooks hooks);
+    // Lockstep input exchange, driven by the shell's input poll, controller reads, video-interrupt
+    // callback and count-register replacement while a session runs.
+    void exchange_frame_inputs(InputRecord local);
+    bool get_lockstep_input(int port, uint16_t& buttons, float& stick_x, float& stick_y);
+    void pace_video_interrupt();
+    bool get_deterministic_count(uint32_t& count);
+    void check_desync(uint32_t frame);
+    void set_memory_base(const uint8_t* rdram);
+    // The two game words whose values make a frame's state hash (they differ by release).
+    void set_state_hash_words(uint32_t word1, uint32_t word2);
+    uint32_t state_hash() const;
+    uint32_t input_frame() const { return input_frame_.load(); }
+    uint32_t delayed_frame() const;
+    bool desync_reported() const;
     // Replaces the routing-table probe of the own address (tests keep traffic on loopback).
     void set_local_address_probe(std::function<uint32_t()> probe);
 
@@ -142,9 +165,15 @@ private:
 
     uint64_t next_random_u64();
 
+    void clear_exchange();
+    void store_remote_inputs(const GamePacket& packet);
+    bool remote_input_ready(uint32_t frame) const;
+    bool loss_test_fires(int64_t t);
+    void maybe_send_frame_ack();
+    bool wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock);
+
     Clock clock_;
     std::function<uint32_t()> local_address_probe_;
-    ExchangeHooks hooks_;
 
     mutable std::recursive_mutex mutex_;
     std::condition_variable_any wake_;
@@ -180,6 +209,18 @@ private:
     std::atomic<bool> lost_{false};
     std::vector<PendingCheck> pending_checks_;
 
+    LockstepRings rings_;
+    std::atomic<uint32_t> input_frame_{0};
+    uint32_t delayed_frame_ = 0;
+    std::atomic<int64_t> last_frame_ack_time_{0};
+    std::atomic<uint32_t> local_vi_count_{0};
+    bool vi_count_started_ = false;
+    uint32_t peer_vi_count_ = 0;
+    bool desync_reported_ = false;
+    const uint8_t* memory_base_ = nullptr;
+    uint32_t hash_word1_ = 0;
+    uint32_t hash_word2_ = 0;
+
     std::thread worker_;
     std::atomic<bool> worker_running_{false};
 
@@ -203,5 +244,10 @@ bool has_room_code();
 bool is_online();
 bool has_second_player();
 bool is_hosting();
+void exchange_frame_inputs(InputRecord local);
+bool get_lockstep_input(int port, uint16_t& buttons, float& stick_x, float& stick_y);
+void pace_video_interrupt();
+bool get_deterministic_count(uint32_t& count);
+void set_memory_base(const uint8_t* rdram);
 
 } // namespace vlm::net

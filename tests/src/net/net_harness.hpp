@@ -4,9 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
+
+#include <arpa/inet.h>
 
 #include "net/session.hpp"
 
@@ -22,7 +25,7 @@ inline NetplayConfig config(NetplayMode mode) {
 }
 
 // Polls both sessions (as their launchers would) until both are connected or time runs out.
-inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000) {
+inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000, std::function<void()> tick = {}) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
     // A connected side no longer polls; its worker keeps receiving, which the test stands in for.
     auto step = [](Session& s) {
@@ -31,6 +34,7 @@ inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000) {
         }
     };
     while (std::chrono::steady_clock::now() < end) {
+        if (tick) tick();
         step(a);
         step(b);
         if (a.state() == NetplayState::Connected && b.state() == NetplayState::Connected) {
@@ -46,6 +50,36 @@ inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock cl
     holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
     return holder.get();
 }
+
+// A hand-driven peer: a plain socket that delivers packets to a session and lets it read them.
+struct ScriptedPeer {
+    Session& session;
+    UdpSocket socket;
+    explicit ScriptedPeer(Session& s) : session(s) {
+        socket.open();
+        socket.bind_any(0);
+    }
+    void deliver(const GamePacket& p) {
+        auto b = p.encode();
+        socket.send_to(loopback_endpoint(session.bound_port()), b.data(), b.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        session.process_incoming_packets();
+    }
+    // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement.
+    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0) {
+        GamePacket hello;
+        hello.type = 3;
+        hello.set_rom_id("us");
+        deliver(hello);
+        GamePacket ack;
+        ack.type = 4;
+        ack.set_rom_id("us");
+        ack.session_id = session.session_id();
+        ack.local_ip = lan_ip;
+        ack.local_port = htons(lan_port);
+        deliver(ack);
+    }
+};
 
 struct FakeClock {
     std::shared_ptr<std::atomic<int64_t>> t = std::make_shared<std::atomic<int64_t>>(1'000'000'000);

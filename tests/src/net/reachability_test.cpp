@@ -42,28 +42,10 @@ TEST(NetReachability, ReportedLanAddressThatNeverAnswersIsNotUsed) {
     std::unique_ptr<Session> hs;
     Session* host = make_session(hs);
     ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
-    UdpSocket peer, silent;
-    ASSERT_TRUE(peer.open() && peer.bind_any(0));
+    UdpSocket silent;
     ASSERT_TRUE(silent.open() && silent.bind_any(0));
-    const Endpoint target = loopback_endpoint(host->bound_port());
-    auto deliver = [&](const GamePacket& p) {
-        auto b = p.encode();
-        peer.send_to(target, b.data(), b.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        host->process_incoming_packets();
-    };
-    GamePacket hello;
-    hello.type = 3;
-    hello.set_rom_id("us");
-    deliver(hello);
-    ASSERT_TRUE(host->peer_known());
-    GamePacket ack;
-    ack.type = 4;
-    ack.set_rom_id("us");
-    ack.session_id = host->session_id();
-    ack.local_ip = ip_of("127.0.0.1");
-    ack.local_port = htons(silent.local_port());
-    deliver(ack);
+    ScriptedPeer peer(*host);
+    peer.handshake(ip_of("127.0.0.1"), silent.local_port());
     EXPECT_EQ(host->state(), NetplayState::Connected);
     EXPECT_FALSE(host->peer_lan_known());
     // The silent address was asked, with a nonce, and nothing else was sent there.
