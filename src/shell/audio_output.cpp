@@ -2,17 +2,16 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 
+#include "librecomp/env.hpp"
 #include "shell/shell_state.hpp"
+#include "solstice/video.hpp"
 
 namespace vlm {
 namespace {
 
 constexpr int64_t online_cushion = 6;
 constexpr int64_t default_cushion = 2;
-
-bool env_set(const char* name) { return std::getenv(name) != nullptr; }
 
 } // namespace
 
@@ -148,7 +147,7 @@ uint32_t AudioOutput::get_frames_remaining() {
 }
 
 void AudioOutput::set_frequency(uint32_t rate) {
-    if (env_set("VLM_AUDIO_DEBUG")) {
+    if (recomp::env::audio_debug_now()) {
         std::fprintf(stderr, "[audio] set_frequency %u (was %u)\n", rate, game_rate_);
     }
     game_rate_ = rate;
@@ -157,15 +156,8 @@ void AudioOutput::set_frequency(uint32_t rate) {
 
 AudioOutput& audio_output() {
     static AudioOutput output(
-        [] {
-            AudioSwitches s;
-            if (const char* v = std::getenv("VLM_AUDIO_CUSHION")) {
-                s.cushion = std::strtoll(v, nullptr, 10);
-            }
-            s.statistics = env_set("VLM_AUDIO_DEBUG") || env_set("VLM_FPS");
-            return s;
-        }(),
-        [] { return uint32_t{60}; });
+        AudioSwitches{recomp::env::audio_cushion_switch(), recomp::env::audio_debug_once() || recomp::env::fps_report()},
+        [] { return solstice::get_vi_rate(); });
     return output;
 }
 

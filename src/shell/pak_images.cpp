@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
+#include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
 
 namespace vlm {
@@ -54,11 +55,6 @@ std::filesystem::path free_bad_name(const std::filesystem::path& path) {
         }
     }
     return {};
-}
-
-int64_t pak_count_switch() {
-    const char* v = std::getenv("VLM_PAKS");
-    return v != nullptr ? std::strtoll(v, nullptr, 10) : 1;
 }
 
 } // namespace
@@ -233,7 +229,10 @@ uint8_t PakImages::plug_mask() const {
 }
 
 PakImages& pak_images() {
-    static PakImages paks(pak_count_switch(), [] { return std::string(); });
+    static PakImages paks(recomp::env::paks(), [] {
+        const VersionRecord* release = current_version();
+        return std::string(release != nullptr && release->name_suffix != nullptr ? release->name_suffix : "");
+    });
     return paks;
 }
 
