@@ -101,7 +101,7 @@ void* create_gfx() {
     return nullptr;
 }
 
-SDL_Window* create_window(void*) {
+void* create_window(void*) {
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE;
     if (solstice::get_graphics_config().window_mode == 1) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -11,7 +11,8 @@ constexpr const char* window_title = "Orvell Velmora - v1.6";
 
 // The graphics callback set and the events and error callbacks of the start record.
 void* create_gfx();
-SDL_Window* create_window(void* gfx_data);
+// Returns the SDL window as the runtime's opaque window handle.
+void* create_window(void* gfx_data);
 void update_gfx(void* gfx_data);
 void vi_callback();
 void show_error_message(const std::string& text);

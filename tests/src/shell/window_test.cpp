@@ -33,7 +33,7 @@ protected:
         }
         solstice::set_graphics_config(solstice::renderer::GraphicsConfig{});
         vlm::create_gfx();
-        window_ = vlm::create_window(nullptr);
+        window_ = static_cast<SDL_Window*>(vlm::create_window(nullptr));
     }
     void SetUp() override {
         if (window_ == nullptr) {

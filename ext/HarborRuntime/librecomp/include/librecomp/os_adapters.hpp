@@ -82,6 +82,5 @@ VLM_OS_ADAPTER(osSetTime_recomp);
 VLM_OS_ADAPTER(osStopTimer_recomp);
 VLM_OS_ADAPTER(osViRepeatLine_recomp);
 VLM_OS_ADAPTER(osViGetNextFramebuffer_recomp);
-VLM_OS_ADAPTER(vi_scale_second_recomp);
 
 #undef VLM_OS_ADAPTER

@@ -115,7 +115,6 @@ void osViGetNextFramebuffer_recomp(uint8_t*, recomp_context* ctx) { ret_u32(ctx,
 // No VI manager thread exists and the VI scale is not emulated.
 void osCreateViManager_recomp(uint8_t*, recomp_context*) {}
 void vi_scale_8005E8D0_recomp(uint8_t*, recomp_context*) {}
-void vi_scale_second_recomp(uint8_t*, recomp_context*) {}
 
 // Signal and display processors.
 void osSpTaskStartGo_recomp(uint8_t* rdram, recomp_context* ctx) { solstice::osSpTaskStartGo(rdram, arg_u32(ctx, 0)); }
