@@ -165,6 +165,7 @@ uint64_t osGetTime() { return counts_now() - state().time_offset.load(); }
 void osSetTime(uint64_t t) { state().time_offset.store(counts_now() - t); }
 
 int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t mq, uint32_t msg) {
+    require_record("osSetTimer", timer, 0x20);
     TimerCopy copy{timer, counts_now() + (countdown != 0 ? countdown : interval), interval, mq, msg};
     write_u64(rdram, timer + os_timer::interval, copy.interval);
     write_u64(rdram, timer + os_timer::value, copy.value);

@@ -30,10 +30,11 @@ protected:
         solstice::set_message_flags(true, true, true, false, false, false, true);
         install_callbacks();
         os = std::make_unique<OsHarness>(true, &clock);
-        set_routine(1, [this] {
+        // The test resets os while this thread still runs, so it holds the log itself.
+        set_routine(1, [&log = os->log] {
             for (;;) {
                 int64_t m = recv(0);
-                os->log.add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
+                log.add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
             }
         });
         boot_idle(*os, [] {
