@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "launcher/drawing.hpp"
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
 #include "solstice/graphics.hpp"
@@ -112,6 +113,7 @@ void* create_window(void*) {
         std::fprintf(stderr, "Failed to create window: %s\n", SDL_GetError());
         std::exit(1);
     }
+    launcher::set_window_icon(window);
     g_window_thread = std::this_thread::get_id();
     g_window = window;
     return window;
