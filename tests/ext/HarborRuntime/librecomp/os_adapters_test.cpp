@@ -96,6 +96,26 @@ TEST_F(OsAdapters, CountAboveSignBitIsZeroExtendedAndTimeSplitsIntoHalves) {
     EXPECT_EQ(ctx.r3, static_cast<int64_t>(static_cast<int32_t>(t)));
 }
 
+TEST_F(OsAdapters, SixtyFourBitArgumentsTakeARegisterPairHighWordFirst) {
+    run(osSetTime_recomp, {0x1, 0x89ABCDEFu});
+    run(osGetTime_recomp, {});
+    EXPECT_EQ(ctx.r2, 1);
+    EXPECT_EQ(ctx.r3, static_cast<int64_t>(static_cast<int32_t>(0x89ABCDEFu)));
+}
+
+TEST_F(OsAdapters, ThreadArgumentsComeFromRegistersAndStack) {
+    constexpr uint32_t thread = 0x80340000u;
+    // Id in a1, stack top and priority in the stack words after a0..a3.
+    run(osCreateThread_recomp, {thread, 7, 0x80000400u, 0, 0x80350000u, 42});
+    run(osGetThreadId_recomp, {thread});
+    EXPECT_EQ(ctx.r2, 7);
+    run(osGetThreadPri_recomp, {thread});
+    EXPECT_EQ(ctx.r2, 42);
+    run(osSetThreadPri_recomp, {thread, 0xFFFFFFFFu});
+    run(osGetThreadPri_recomp, {thread});
+    EXPECT_EQ(ctx.r2, -1);
+}
+
 TEST_F(OsAdapters, CartridgeHandleIsRewrittenOnEveryCall) {
     for (int i = 0; i < 2; i++) {
         recomp::store_u8(rdram, recomp::cart_handle_vaddr + 4, 9);
