@@ -1,0 +1,241 @@
+#pragma once
+// The signal processor's vector unit as the audio program uses it: eight signed 16-bit lanes per
+// register, a 48-bit accumulator per lane, element selectors on the second operand, and the
+// loads and stores between data memory and lanes. Every audio command is written on these
+// operations so that saturation and rounding are the console's in one place.
+#include <cstdint>
+
+#include "librecomp/rsp.hpp"
+
+namespace recomp::rsp {
+
+struct Vec {
+    int16_t e[8];
+};
+
+inline int16_t clamp16(int64_t v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
+// Element selector of the second operand: 0-1 whole register, 2-3 pairs, 4-7 one lane per half,
+// 8-15 one lane everywhere.
+inline Vec select(const Vec& v, unsigned sel) {
+    Vec r;
+    for (unsigned i = 0; i < 8; i++) {
+        unsigned src = i;
+        if (sel >= 8) {
+            src = sel - 8;
+        } else if (sel >= 4) {
+            src = (i & 4) + (sel - 4);
+        } else if (sel >= 2) {
+            src = (i & 6) + (sel - 2);
+        }
+        r.e[i] = v.e[src];
+    }
+    return r;
+}
+
+inline Vec splat(int16_t value) {
+    Vec r;
+    for (auto& x : r.e) {
+        x = value;
+    }
+    return r;
+}
+
+class VectorUnit {
+public:
+    // How a multiply's result lane is read from the accumulator.
+    enum class Readout { clamp_high, middle, low, low_clamped };
+
+    // Products: a is the first source lane, b the selected second source lane.
+    Vec vmulf(const Vec& a, const Vec& b) {
+        return multiply(a, b, false, Readout::clamp_high, [](int64_t x, int64_t y) { return 2 * x * y + 0x8000; });
+    }
+    Vec vmacf(const Vec& a, const Vec& b) {
+        return multiply(a, b, true, Readout::clamp_high, [](int64_t x, int64_t y) { return 2 * x * y; });
+    }
+    Vec vmudh(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::clamp_high, high_product); }
+    Vec vmadh(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::clamp_high, high_product); }
+    Vec vmudm(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::middle, signed_by_unsigned); }
+    Vec vmadm(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::clamp_high, signed_by_unsigned); }
+    Vec vmudn(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::low, unsigned_by_signed); }
+    Vec vmadn(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::low_clamped, unsigned_by_signed); }
+    Vec vmudl(const Vec& a, const Vec& b) {
+        return multiply(a, b, false, Readout::low, [](int64_t x, int64_t y) {
+            return static_cast<int64_t>((static_cast<uint64_t>(x & 0xFFFF) * static_cast<uint64_t>(y & 0xFFFF)) >> 16);
+        });
+    }
+
+    // Additions use and then clear the carry flags; the low slice takes the unsaturated sum.
+    Vec vadd(const Vec& a, const Vec& b) {
+        return lanewise(a, b, [this](int32_t x, int32_t y, unsigned i) { return x + y + carry_[i]; }, true);
+    }
+    Vec vsub(const Vec& a, const Vec& b) {
+        return lanewise(a, b, [this](int32_t x, int32_t y, unsigned i) { return x - y - carry_[i]; }, true);
+    }
+    // Subtract of the low halves of 32-bit pairs: wraps, and leaves the borrow for the next VSUB.
+    Vec vsubc(const Vec& a, const Vec& b) {
+        Vec r;
+        for (unsigned i = 0; i < 8; i++) {
+            const uint32_t x = static_cast<uint16_t>(a.e[i]), y = static_cast<uint16_t>(b.e[i]);
+            r.e[i] = static_cast<int16_t>(x - y);
+            carry_[i] = x < y;
+            set_low(i, r.e[i]);
+        }
+        return r;
+    }
+    Vec vand(const Vec& a, const Vec& b) {
+        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x & y; }, false);
+    }
+    Vec vxor(const Vec& a, const Vec& b) {
+        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x ^ y; }, false);
+    }
+    // Compare-and-select: the signed larger, or the unsigned smaller, of each pair.
+    Vec vmax(const Vec& a, const Vec& b) {
+        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x >= y ? x : y; }, false);
+    }
+    Vec vminu(const Vec& a, const Vec& b) {
+        return lanewise(
+            a, b, [](int32_t x, int32_t y, unsigned) { return static_cast<uint16_t>(x) >= static_cast<uint16_t>(y) ? y : x; },
+            false);
+    }
+
+    Vec high() const { return slice(32); }
+    Vec middle() const { return slice(16); }
+    Vec low() const { return slice(0); }
+
+    int64_t accumulator(unsigned lane) const { return acc_[lane]; }
+    void set_accumulator(unsigned lane, int64_t value) { acc_[lane] = wrap48(value); }
+    bool carry(unsigned lane) const { return carry_[lane] != 0; }
+
+private:
+    static int64_t wrap48(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) << 16) >> 16; }
+    static int64_t high_product(int64_t x, int64_t y) { return (x * y) * 65536; }
+    static int64_t signed_by_unsigned(int64_t x, int64_t y) { return x * (y & 0xFFFF); }
+    static int64_t unsigned_by_signed(int64_t x, int64_t y) { return (x & 0xFFFF) * y; }
+
+    template <class Product>
+    Vec multiply(const Vec& a, const Vec& b, bool accumulate, Readout readout, Product product) {
+        Vec r;
+        for (unsigned i = 0; i < 8; i++) {
+            const int64_t p = product(a.e[i], b.e[i]);
+            const int64_t acc = wrap48(accumulate ? acc_[i] + p : p);
+            acc_[i] = acc;
+            const int64_t upper = acc >> 16;
+            switch (readout) {
+            case Readout::clamp_high: r.e[i] = clamp16(upper); break;
+            case Readout::middle: r.e[i] = static_cast<int16_t>(upper); break;
+            case Readout::low: r.e[i] = static_cast<int16_t>(acc); break;
+            case Readout::low_clamped:
+                r.e[i] = upper < -32768 ? int16_t(0) : (upper > 32767 ? int16_t(-1) : static_cast<int16_t>(acc));
+                break;
+            }
+        }
+        return r;
+    }
+
+    template <class Op>
+    Vec lanewise(const Vec& a, const Vec& b, Op op, bool saturate) {
+        Vec r;
+        for (unsigned i = 0; i < 8; i++) {
+            const int32_t v = op(a.e[i], b.e[i], i);
+            set_low(i, static_cast<int16_t>(v));
+            r.e[i] = saturate ? clamp16(v) : static_cast<int16_t>(v);
+        }
+        if (saturate) {
+            for (auto& c : carry_) {
+                c = 0;
+            }
+        }
+        return r;
+    }
+
+    void set_low(unsigned i, int16_t v) {
+        acc_[i] = wrap48((acc_[i] & ~int64_t{0xFFFF}) | static_cast<uint16_t>(v));
+    }
+    Vec slice(unsigned shift) const {
+        Vec r;
+        for (unsigned i = 0; i < 8; i++) {
+            r.e[i] = static_cast<int16_t>(acc_[i] >> shift);
+        }
+        return r;
+    }
+
+    int64_t acc_[8] = {};
+    uint8_t carry_[8] = {};
+};
+
+// Vector loads and stores between data memory and lanes, lane 0 at the lowest address. Data
+// memory addresses wrap at 4 KiB.
+namespace vmem {
+
+// The register's bytes in data-memory order.
+inline uint8_t reg_byte(const Vec& v, unsigned j) {
+    const uint16_t lane = static_cast<uint16_t>(v.e[j >> 1]);
+    return static_cast<uint8_t>((j & 1) ? lane : lane >> 8);
+}
+inline void set_reg_byte(Vec& v, unsigned j, uint8_t b) {
+    uint16_t lane = static_cast<uint16_t>(v.e[j >> 1]);
+    lane = (j & 1) ? static_cast<uint16_t>((lane & 0xFF00) | b) : static_cast<uint16_t>((lane & 0x00FF) | (b << 8));
+    v.e[j >> 1] = static_cast<int16_t>(lane);
+}
+
+// Moves register bytes [first, first + count) from or to data memory starting at addr.
+inline void load_bytes(Vec& v, uint32_t addr, unsigned first, unsigned count) {
+    for (unsigned j = 0; j < count; j++) {
+        set_reg_byte(v, first + j, dmem_load_u8(addr + j));
+    }
+}
+inline void store_bytes(const Vec& v, uint32_t addr, unsigned first, unsigned count) {
+    for (unsigned j = 0; j < count; j++) {
+        dmem_store_u8(addr + j, reg_byte(v, first + j));
+    }
+}
+
+inline int16_t load_s16(uint32_t addr) {
+    if ((addr & 1) == 0) {
+        return static_cast<int16_t>(dmem_load_u16(addr));
+    }
+    return static_cast<int16_t>((dmem_load_u8(addr) << 8) | dmem_load_u8(addr + 1));
+}
+inline void store_s16(uint32_t addr, int16_t value) {
+    if ((addr & 1) == 0) {
+        dmem_store_u16(addr, static_cast<uint16_t>(value));
+        return;
+    }
+    dmem_store_u8(addr, static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8));
+    dmem_store_u8(addr + 1, static_cast<uint8_t>(value));
+}
+
+// The first `lanes` lanes from consecutive halfwords (2-, 8- and 16-byte accesses).
+inline void load_lanes(Vec& v, uint32_t addr, unsigned lanes) {
+    for (unsigned i = 0; i < lanes; i++) {
+        v.e[i] = load_s16(addr + 2 * i);
+    }
+}
+inline void store_lanes(const Vec& v, uint32_t addr, unsigned lanes) {
+    for (unsigned i = 0; i < lanes; i++) {
+        store_s16(addr + 2 * i, v.e[i]);
+    }
+}
+
+// All 16 bytes at any address (a quad access followed by a rest access).
+inline Vec load(uint32_t addr) {
+    Vec v;
+    load_lanes(v, addr, 8);
+    return v;
+}
+inline void store(uint32_t addr, const Vec& v) { store_lanes(v, addr, 8); }
+
+// A lone quad access: only the bytes from addr up to the next multiple of 16, in the first lanes.
+inline void load_quad(Vec& v, uint32_t addr) { load_bytes(v, addr, 0, 16 - (addr & 15)); }
+inline void store_quad(uint32_t addr, const Vec& v) { store_bytes(v, addr, 0, 16 - (addr & 15)); }
+
+// A lone rest access: the bytes from the multiple of 16 below addr up to addr, in the last lanes.
+inline void load_rest(Vec& v, uint32_t addr) { load_bytes(v, addr & ~15u, 16 - (addr & 15), addr & 15); }
+inline void store_rest(uint32_t addr, const Vec& v) { store_bytes(v, addr & ~15u, 16 - (addr & 15), addr & 15); }
+
+} // namespace vmem
+
+} // namespace recomp::rsp
