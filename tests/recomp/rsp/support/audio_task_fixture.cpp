@@ -89,7 +89,7 @@ DataImage DataImage::usual() {
     return image;
 }
 
-int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, int64_t data_size) {
+int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size) {
     uint8_t* ram = rdram();
     for (std::size_t i = 0; i < list.size(); i++) {
         recomp::store_u32(ram, list_vaddr + 8 * static_cast<uint32_t>(i), list[i].w0);
@@ -104,7 +104,7 @@ int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, int64_t d
     recomp::store_u32(ram, task_vaddr + 0x1C, 0xF80);
     recomp::store_u32(ram, task_vaddr + 0x30, phys(list_vaddr));
     recomp::store_u32(ram, task_vaddr + 0x34,
-                      static_cast<uint32_t>(data_size < 0 ? static_cast<int64_t>(8 * list.size()) : data_size));
+                      static_cast<uint32_t>(data_size.value_or(static_cast<int32_t>(8 * list.size()))));
 
     // What the task runner does: the record to 0xFC0, the image to 0x000, both in address order.
     uint8_t record[64];

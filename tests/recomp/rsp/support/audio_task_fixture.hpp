@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace rsp_test {
 
@@ -85,7 +88,7 @@ constexpr uint32_t phys(uint32_t vaddr) { return vaddr & 0x1FFFFFFF; }
 
 // Writes the list and the image to emulated memory, copies the task record to DMEM 0xFC0 and the
 // image to DMEM 0, runs aspMain. data_size defaults to the list's length.
-int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, int64_t data_size = -1);
+int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size = std::nullopt);
 
 // Clears data memory and the part of emulated memory the tests use.
 void reset_memories();
@@ -97,5 +100,14 @@ std::vector<int16_t> ram_samples(uint32_t vaddr, std::size_t n);
 void set_ram_samples(uint32_t vaddr, const std::vector<int16_t>& samples);
 void set_ram_bytes(uint32_t vaddr, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> dmem_bytes(uint32_t addr, std::size_t n);
+
+// Every audio-task test starts from cleared memories and the usual image.
+class AudioTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_memories(); }
+    int32_t run(const std::vector<Cmd>& list, std::optional<int32_t> data_size = std::nullopt) { return run_task(image, list, data_size); }
+
+    DataImage image = DataImage::usual();
+};
 
 } // namespace rsp_test
