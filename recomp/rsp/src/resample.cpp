@@ -21,14 +21,10 @@ constexpr int16_t filter_index_scale = 0x40;
 constexpr int16_t filter_table = 0xC0;
 
 struct Constants {
-    Vec lane_weight;  // a_i
-    Vec lane_offset;  // g_i, in pitch steps
-    Vec scalars;      // z in lane 0, e in lane 2, t in lane 4
+    Vec lane_weight; // a_i
+    Vec lane_offset; // g_i, in pitch steps
+    Vec z, e, t;     // lanes 0, 2 and 4 of the scalar vector, repeated
     Vec merge_mask[4];
-
-    Vec z() const { return select(scalars, 8 + 0); }
-    Vec e() const { return select(scalars, 8 + 2); }
-    Vec t() const { return select(scalars, 8 + 4); }
 };
 
 // Positions of the eight lanes of a pass, read from the accumulator.
@@ -39,17 +35,17 @@ struct Positions {
 Positions read_positions(VectorUnit& vu, const Constants& k, const Vec& pitch_term, const Vec& pitch) {
     Positions p;
     p.integer = vu.vmadm(pitch_term, pitch);
-    p.fraction = vu.vmadn(k.lane_weight, k.z());
+    p.fraction = vu.vmadn(k.lane_weight, k.z);
     return p;
 }
 
 // Sample and filter addresses of the positions, written where the next pass gathers from.
 void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p, uint32_t input_base) {
     vu.vmudn(k.lane_weight, splat(static_cast<int16_t>(input_base)));
-    vmem::store(sample_addresses, vu.vmadn(p.integer, k.e()));
+    vmem::store(sample_addresses, vu.vmadn(p.integer, k.e));
     const Vec index = vu.vmudl(p.fraction, splat(filter_index_scale));
     vu.vmudn(k.lane_weight, splat(filter_table));
-    vmem::store(filter_addresses, vu.vmadn(index, k.t()));
+    vmem::store(filter_addresses, vu.vmadn(index, k.t));
 }
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
@@ -93,7 +89,10 @@ void run_resample(AudioTask& t, Start start) {
     Constants k;
     k.lane_weight = vmem::load(dm::lane_weights);
     k.lane_offset = vmem::load(dm::resample_lane_offsets);
-    k.scalars = vmem::load(dm::resample_scalars);
+    const Vec scalars = vmem::load(dm::resample_scalars);
+    k.z = select(scalars, 8 + 0);
+    k.e = select(scalars, 8 + 2);
+    k.t = select(scalars, 8 + 4);
     for (unsigned m = 0; m < 4; m++) {
         k.merge_mask[m] = vmem::load(dm::resample_merge_masks + 16 * m);
     }

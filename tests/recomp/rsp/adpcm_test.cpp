@@ -9,7 +9,7 @@
 
 #include "librecomp/rsp.hpp"
 #include "recomp_rsp/asp_main.hpp"
-#include "support/audio_task_fixture.hpp"
+#include "support/audio_task_test.hpp"
 #include "support/scalar_models.hpp"
 
 namespace {

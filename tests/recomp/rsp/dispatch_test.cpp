@@ -7,7 +7,7 @@
 #include "librecomp/memory.hpp"
 #include "librecomp/rsp.hpp"
 #include "recomp_rsp/asp_main.hpp"
-#include "support/audio_task_fixture.hpp"
+#include "support/audio_task_test.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // loads and stores between data memory and lanes. Every audio command is written on these
 // operations so that saturation and rounding are the console's in one place.
 #include <cstdint>
+#include <cstring>
 
 #include "librecomp/rsp.hpp"
 
@@ -19,18 +20,28 @@ inline int16_t clamp16(int64_t v) {
 
 // Element selector of the second operand: 0-1 whole register, 2-3 pairs, 4-7 one lane per half,
 // 8-15 one lane everywhere.
+namespace detail {
+constexpr uint8_t selector_lane(unsigned sel, unsigned i) {
+    return static_cast<uint8_t>(sel >= 8 ? sel - 8 : (sel >= 4 ? (i & 4) + (sel - 4) : (sel >= 2 ? (i & 6) + (sel - 2) : i)));
+}
+struct SelectorTable {
+    uint8_t lane[16][8];
+    constexpr SelectorTable() : lane{} {
+        for (unsigned sel = 0; sel < 16; sel++) {
+            for (unsigned i = 0; i < 8; i++) {
+                lane[sel][i] = selector_lane(sel, i);
+            }
+        }
+    }
+};
+inline constexpr SelectorTable selector_table{};
+} // namespace detail
+
 inline Vec select(const Vec& v, unsigned sel) {
+    const uint8_t* lane = detail::selector_table.lane[sel & 15];
     Vec r;
     for (unsigned i = 0; i < 8; i++) {
-        unsigned src = i;
-        if (sel >= 8) {
-            src = sel - 8;
-        } else if (sel >= 4) {
-            src = (i & 4) + (sel - 4);
-        } else if (sel >= 2) {
-            src = (i & 6) + (sel - 2);
-        }
-        r.e[i] = v.e[src];
+        r.e[i] = v.e[lane[i]];
     }
     return r;
 }
@@ -49,23 +60,15 @@ public:
     enum class Readout { clamp_high, middle, low, low_clamped };
 
     // Products: a is the first source lane, b the selected second source lane.
-    Vec vmulf(const Vec& a, const Vec& b) {
-        return multiply(a, b, false, Readout::clamp_high, [](int64_t x, int64_t y) { return 2 * x * y + 0x8000; });
-    }
-    Vec vmacf(const Vec& a, const Vec& b) {
-        return multiply(a, b, true, Readout::clamp_high, [](int64_t x, int64_t y) { return 2 * x * y; });
-    }
-    Vec vmudh(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::clamp_high, high_product); }
-    Vec vmadh(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::clamp_high, high_product); }
-    Vec vmudm(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::middle, signed_by_unsigned); }
-    Vec vmadm(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::clamp_high, signed_by_unsigned); }
-    Vec vmudn(const Vec& a, const Vec& b) { return multiply(a, b, false, Readout::low, unsigned_by_signed); }
-    Vec vmadn(const Vec& a, const Vec& b) { return multiply(a, b, true, Readout::low_clamped, unsigned_by_signed); }
-    Vec vmudl(const Vec& a, const Vec& b) {
-        return multiply(a, b, false, Readout::low, [](int64_t x, int64_t y) {
-            return static_cast<int64_t>((static_cast<uint64_t>(x & 0xFFFF) * static_cast<uint64_t>(y & 0xFFFF)) >> 16);
-        });
-    }
+    Vec vmulf(const Vec& a, const Vec& b) { return multiply<false, Readout::clamp_high>(a, b, fraction_product); }
+    Vec vmacf(const Vec& a, const Vec& b) { return multiply<true, Readout::clamp_high>(a, b, doubled_product); }
+    Vec vmudh(const Vec& a, const Vec& b) { return multiply<false, Readout::clamp_high>(a, b, high_product); }
+    Vec vmadh(const Vec& a, const Vec& b) { return multiply<true, Readout::clamp_high>(a, b, high_product); }
+    Vec vmudm(const Vec& a, const Vec& b) { return multiply<false, Readout::middle>(a, b, signed_by_unsigned); }
+    Vec vmadm(const Vec& a, const Vec& b) { return multiply<true, Readout::clamp_high>(a, b, signed_by_unsigned); }
+    Vec vmudn(const Vec& a, const Vec& b) { return multiply<false, Readout::low>(a, b, unsigned_by_signed); }
+    Vec vmadn(const Vec& a, const Vec& b) { return multiply<true, Readout::low_clamped>(a, b, unsigned_by_signed); }
+    Vec vmudl(const Vec& a, const Vec& b) { return multiply<false, Readout::low>(a, b, low_product); }
 
     // Additions use and then clear the carry flags; the low slice takes the unsaturated sum.
     Vec vadd(const Vec& a, const Vec& b) {
@@ -111,25 +114,32 @@ public:
 
 private:
     static int64_t wrap48(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) << 16) >> 16; }
-    static int64_t high_product(int64_t x, int64_t y) { return (x * y) * 65536; }
-    static int64_t signed_by_unsigned(int64_t x, int64_t y) { return x * (y & 0xFFFF); }
-    static int64_t unsigned_by_signed(int64_t x, int64_t y) { return (x & 0xFFFF) * y; }
+    // Products of two lanes: every one fits 48 bits, so only accumulation needs the wrap.
+    static int64_t fraction_product(int32_t x, int32_t y) { return 2 * int64_t{x * y} + 0x8000; }
+    static int64_t doubled_product(int32_t x, int32_t y) { return 2 * int64_t{x * y}; }
+    static int64_t high_product(int32_t x, int32_t y) { return int64_t{x * y} * 65536; }
+    static int64_t signed_by_unsigned(int32_t x, int32_t y) { return int64_t{x} * (y & 0xFFFF); }
+    static int64_t unsigned_by_signed(int32_t x, int32_t y) { return int64_t{x & 0xFFFF} * y; }
+    static int64_t low_product(int32_t x, int32_t y) {
+        return static_cast<int64_t>((static_cast<uint32_t>(x & 0xFFFF) * static_cast<uint32_t>(y & 0xFFFF)) >> 16);
+    }
 
-    template <class Product>
-    Vec multiply(const Vec& a, const Vec& b, bool accumulate, Readout readout, Product product) {
+    template <bool Accumulate, Readout R, class Product>
+    Vec multiply(const Vec& a, const Vec& b, Product product) {
         Vec r;
         for (unsigned i = 0; i < 8; i++) {
             const int64_t p = product(a.e[i], b.e[i]);
-            const int64_t acc = wrap48(accumulate ? acc_[i] + p : p);
+            const int64_t acc = Accumulate ? wrap48(acc_[i] + p) : p;
             acc_[i] = acc;
             const int64_t upper = acc >> 16;
-            switch (readout) {
-            case Readout::clamp_high: r.e[i] = clamp16(upper); break;
-            case Readout::middle: r.e[i] = static_cast<int16_t>(upper); break;
-            case Readout::low: r.e[i] = static_cast<int16_t>(acc); break;
-            case Readout::low_clamped:
+            if constexpr (R == Readout::clamp_high) {
+                r.e[i] = clamp16(upper);
+            } else if constexpr (R == Readout::middle) {
+                r.e[i] = static_cast<int16_t>(upper);
+            } else if constexpr (R == Readout::low) {
+                r.e[i] = static_cast<int16_t>(acc);
+            } else {
                 r.e[i] = upper < -32768 ? int16_t(0) : (upper > 32767 ? int16_t(-1) : static_cast<int16_t>(acc));
-                break;
             }
         }
         return r;
@@ -220,13 +230,35 @@ inline void store_lanes(const Vec& v, uint32_t addr, unsigned lanes) {
     }
 }
 
-// All 16 bytes at any address (a quad access followed by a rest access).
+// All 16 bytes at any address (a quad access followed by a rest access). Word-aligned vectors that
+// do not wrap take the common path: each host word holds two lanes, the earlier in its high half.
 inline Vec load(uint32_t addr) {
     Vec v;
+    addr &= 0xFFF;
+    if ((addr & 3) == 0 && addr <= rsp_dmem_size - 16) {
+        uint32_t w[4];
+        std::memcpy(w, rsp_dmem + addr, sizeof w);
+        for (unsigned j = 0; j < 4; j++) {
+            v.e[2 * j] = static_cast<int16_t>(w[j] >> 16);
+            v.e[2 * j + 1] = static_cast<int16_t>(w[j]);
+        }
+        return v;
+    }
     load_lanes(v, addr, 8);
     return v;
 }
-inline void store(uint32_t addr, const Vec& v) { store_lanes(v, addr, 8); }
+inline void store(uint32_t addr, const Vec& v) {
+    addr &= 0xFFF;
+    if ((addr & 3) == 0 && addr <= rsp_dmem_size - 16) {
+        uint32_t w[4];
+        for (unsigned j = 0; j < 4; j++) {
+            w[j] = (static_cast<uint32_t>(static_cast<uint16_t>(v.e[2 * j])) << 16) | static_cast<uint16_t>(v.e[2 * j + 1]);
+        }
+        std::memcpy(rsp_dmem + addr, w, sizeof w);
+        return;
+    }
+    store_lanes(v, addr, 8);
+}
 
 // A lone quad access: only the bytes from addr up to the next multiple of 16, in the first lanes.
 inline void load_quad(Vec& v, uint32_t addr) { load_bytes(v, addr, 0, 16 - (addr & 15)); }

@@ -89,7 +89,7 @@ DataImage DataImage::usual() {
     return image;
 }
 
-int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size) {
+void prepare_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size) {
     uint8_t* ram = rdram();
     for (std::size_t i = 0; i < list.size(); i++) {
         recomp::store_u32(ram, list_vaddr + 8 * static_cast<uint32_t>(i), list[i].w0);
@@ -105,7 +105,10 @@ int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::opti
     recomp::store_u32(ram, task_vaddr + 0x30, phys(list_vaddr));
     recomp::store_u32(ram, task_vaddr + 0x34,
                       static_cast<uint32_t>(data_size.value_or(static_cast<int32_t>(8 * list.size()))));
+}
 
+int32_t start_task() {
+    uint8_t* ram = rdram();
     // What the task runner does: the record to 0xFC0, the image to 0x000, both in address order.
     uint8_t record[64];
     recomp::copy_from_rdram(ram, record, task_vaddr, sizeof record, "test task");
@@ -119,6 +122,11 @@ int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::opti
         recomp::dmem_store_u8(i, data[i]);
     }
     return recomp::aspMain(ram, 0);
+}
+
+int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size) {
+    prepare_task(image, list, data_size);
+    return start_task();
 }
 
 std::vector<int16_t> dmem_samples(uint32_t addr, std::size_t n) {

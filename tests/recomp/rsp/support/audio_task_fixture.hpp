@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace rsp_test {
 
 // Emulated memory, reserved once per program.
@@ -86,8 +84,13 @@ constexpr Cmd setloop(uint32_t addr) { return make(0x0F, 0, 0, addr); }
 // Physical address of an emulated-memory address, as the library writes it into commands.
 constexpr uint32_t phys(uint32_t vaddr) { return vaddr & 0x1FFFFFFF; }
 
-// Writes the list and the image to emulated memory, copies the task record to DMEM 0xFC0 and the
-// image to DMEM 0, runs aspMain. data_size defaults to the list's length.
+// Writes the list, the image and a task record naming them to emulated memory. data_size defaults
+// to the list's length.
+void prepare_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size = std::nullopt);
+// What the task runner does with the prepared task: the record to DMEM 0xFC0, the image to DMEM 0,
+// then aspMain; the exit reason.
+int32_t start_task();
+// Both of the above.
 int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size = std::nullopt);
 
 // Clears data memory and the part of emulated memory the tests use.
@@ -100,14 +103,5 @@ std::vector<int16_t> ram_samples(uint32_t vaddr, std::size_t n);
 void set_ram_samples(uint32_t vaddr, const std::vector<int16_t>& samples);
 void set_ram_bytes(uint32_t vaddr, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> dmem_bytes(uint32_t addr, std::size_t n);
-
-// Every audio-task test starts from cleared memories and the usual image.
-class AudioTaskTest : public ::testing::Test {
-protected:
-    void SetUp() override { reset_memories(); }
-    int32_t run(const std::vector<Cmd>& list, std::optional<int32_t> data_size = std::nullopt) { return run_task(image, list, data_size); }
-
-    DataImage image = DataImage::usual();
-};
 
 } // namespace rsp_test
