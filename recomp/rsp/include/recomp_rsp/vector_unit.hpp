@@ -14,6 +14,9 @@ struct Vec {
     int16_t e[8];
 };
 
+inline int16_t clamp16(int32_t v) {
+    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
 inline int16_t clamp16(int64_t v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
@@ -72,10 +75,10 @@ public:
 
     // Additions use and then clear the carry flags; the low slice takes the unsaturated sum.
     Vec vadd(const Vec& a, const Vec& b) {
-        return lanewise(a, b, [this](int32_t x, int32_t y, unsigned i) { return x + y + carry_[i]; }, true);
+        return lanewise<true>(a, b, [this](int32_t x, int32_t y, unsigned i) { return x + y + carry_[i]; });
     }
     Vec vsub(const Vec& a, const Vec& b) {
-        return lanewise(a, b, [this](int32_t x, int32_t y, unsigned i) { return x - y - carry_[i]; }, true);
+        return lanewise<true>(a, b, [this](int32_t x, int32_t y, unsigned i) { return x - y - carry_[i]; });
     }
     // Subtract of the low halves of 32-bit pairs: wraps, and leaves the borrow for the next VSUB.
     Vec vsubc(const Vec& a, const Vec& b) {
@@ -89,71 +92,91 @@ public:
         return r;
     }
     Vec vand(const Vec& a, const Vec& b) {
-        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x & y; }, false);
+        return lanewise<false>(a, b, [](int32_t x, int32_t y, unsigned) { return x & y; });
     }
     Vec vxor(const Vec& a, const Vec& b) {
-        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x ^ y; }, false);
+        return lanewise<false>(a, b, [](int32_t x, int32_t y, unsigned) { return x ^ y; });
     }
     // Compare-and-select: the signed larger, or the unsigned smaller, of each pair.
     Vec vmax(const Vec& a, const Vec& b) {
-        return lanewise(a, b, [](int32_t x, int32_t y, unsigned) { return x >= y ? x : y; }, false);
+        return lanewise<false>(a, b, [](int32_t x, int32_t y, unsigned) { return x >= y ? x : y; });
     }
     Vec vminu(const Vec& a, const Vec& b) {
-        return lanewise(
-            a, b, [](int32_t x, int32_t y, unsigned) { return static_cast<uint16_t>(x) >= static_cast<uint16_t>(y) ? y : x; },
-            false);
+        return lanewise<false>(a, b, [](int32_t x, int32_t y, unsigned) {
+            return static_cast<uint16_t>(x) >= static_cast<uint16_t>(y) ? y : x;
+        });
     }
 
-    Vec high() const { return slice(32); }
-    Vec middle() const { return slice(16); }
-    Vec low() const { return slice(0); }
+    Vec high() const { return slice([](uint32_t upper, uint32_t) { return upper >> 16; }); }
+    Vec middle() const { return slice([](uint32_t upper, uint32_t) { return upper; }); }
+    Vec low() const { return slice([](uint32_t, uint32_t lower) { return lower; }); }
 
-    int64_t accumulator(unsigned lane) const { return acc_[lane]; }
-    void set_accumulator(unsigned lane, int64_t value) { acc_[lane] = wrap48(value); }
+    // The accumulator of a lane as one 48-bit signed value.
+    int64_t accumulator(unsigned lane) const {
+        return static_cast<int64_t>(static_cast<int32_t>(upper_[lane])) * 65536 + lower_[lane];
+    }
+    void set_accumulator(unsigned lane, int64_t value) {
+        upper_[lane] = static_cast<uint32_t>(static_cast<uint64_t>(value) >> 16);
+        lower_[lane] = static_cast<uint32_t>(value) & 0xFFFF;
+    }
     bool carry(unsigned lane) const { return carry_[lane] != 0; }
 
 private:
-    static int64_t wrap48(int64_t v) { return static_cast<int64_t>(static_cast<uint64_t>(v) << 16) >> 16; }
-    // Products of two lanes: every one fits 48 bits, so only accumulation needs the wrap.
-    static int64_t fraction_product(int32_t x, int32_t y) { return 2 * int64_t{x * y} + 0x8000; }
-    static int64_t doubled_product(int32_t x, int32_t y) { return 2 * int64_t{x * y}; }
-    static int64_t high_product(int32_t x, int32_t y) { return int64_t{x * y} * 65536; }
-    static int64_t signed_by_unsigned(int32_t x, int32_t y) { return int64_t{x} * (y & 0xFFFF); }
-    static int64_t unsigned_by_signed(int32_t x, int32_t y) { return int64_t{x & 0xFFFF} * y; }
-    static int64_t low_product(int32_t x, int32_t y) {
-        return static_cast<int64_t>((static_cast<uint32_t>(x & 0xFFFF) * static_cast<uint32_t>(y & 0xFFFF)) >> 16);
+    // A product split at bit 16, as the accumulator holds it.
+    struct Product {
+        uint32_t upper, lower;
+    };
+    static Product split(int32_t p) { return {static_cast<uint32_t>(p >> 16), static_cast<uint32_t>(p) & 0xFFFF}; }
+    // 2ab (+ 0x8000) can reach 2^31, so it is formed from ab (+ 0x4000) shifted by one less.
+    static Product doubled(int32_t half) {
+        return {static_cast<uint32_t>(half >> 15), (static_cast<uint32_t>(half) << 1) & 0xFFFF};
+    }
+    static Product fraction_product(int32_t x, int32_t y) { return doubled(x * y + 0x4000); }
+    static Product doubled_product(int32_t x, int32_t y) { return doubled(x * y); }
+    static Product high_product(int32_t x, int32_t y) { return {static_cast<uint32_t>(x * y), 0}; }
+    static Product signed_by_unsigned(int32_t x, int32_t y) { return split(x * (y & 0xFFFF)); }
+    static Product unsigned_by_signed(int32_t x, int32_t y) { return split((x & 0xFFFF) * y); }
+    static Product low_product(int32_t x, int32_t y) {
+        return {0, (static_cast<uint32_t>(x & 0xFFFF) * static_cast<uint32_t>(y & 0xFFFF)) >> 16};
     }
 
-    template <bool Accumulate, Readout R, class Product>
-    Vec multiply(const Vec& a, const Vec& b, Product product) {
+    template <bool Accumulate, Readout R, class Multiply>
+    Vec multiply(const Vec& a, const Vec& b, Multiply product) {
         Vec r;
         for (unsigned i = 0; i < 8; i++) {
-            const int64_t p = product(a.e[i], b.e[i]);
-            const int64_t acc = Accumulate ? wrap48(acc_[i] + p) : p;
-            acc_[i] = acc;
-            const int64_t upper = acc >> 16;
+            const Product p = product(a.e[i], b.e[i]);
+            if (Accumulate) {
+                const uint32_t low = lower_[i] + p.lower;
+                upper_[i] += p.upper + (low >> 16);
+                lower_[i] = low & 0xFFFF;
+            } else {
+                upper_[i] = p.upper;
+                lower_[i] = p.lower;
+            }
+            const int32_t upper = static_cast<int32_t>(upper_[i]);
             if constexpr (R == Readout::clamp_high) {
                 r.e[i] = clamp16(upper);
             } else if constexpr (R == Readout::middle) {
                 r.e[i] = static_cast<int16_t>(upper);
             } else if constexpr (R == Readout::low) {
-                r.e[i] = static_cast<int16_t>(acc);
+                r.e[i] = static_cast<int16_t>(lower_[i]);
             } else {
-                r.e[i] = upper < -32768 ? int16_t(0) : (upper > 32767 ? int16_t(-1) : static_cast<int16_t>(acc));
+                r.e[i] = upper < -32768 ? int16_t(0)
+                                        : (upper > 32767 ? int16_t(-1) : static_cast<int16_t>(lower_[i]));
             }
         }
         return r;
     }
 
-    template <class Op>
-    Vec lanewise(const Vec& a, const Vec& b, Op op, bool saturate) {
+    template <bool Saturate, class Op>
+    Vec lanewise(const Vec& a, const Vec& b, Op op) {
         Vec r;
         for (unsigned i = 0; i < 8; i++) {
             const int32_t v = op(a.e[i], b.e[i], i);
             set_low(i, static_cast<int16_t>(v));
-            r.e[i] = saturate ? clamp16(v) : static_cast<int16_t>(v);
+            r.e[i] = Saturate ? clamp16(v) : static_cast<int16_t>(v);
         }
-        if (saturate) {
+        if (Saturate) {
             for (auto& c : carry_) {
                 c = 0;
             }
@@ -161,19 +184,20 @@ private:
         return r;
     }
 
-    void set_low(unsigned i, int16_t v) {
-        acc_[i] = wrap48((acc_[i] & ~int64_t{0xFFFF}) | static_cast<uint16_t>(v));
-    }
-    Vec slice(unsigned shift) const {
+    template <class Pick>
+    Vec slice(Pick pick) const {
         Vec r;
         for (unsigned i = 0; i < 8; i++) {
-            r.e[i] = static_cast<int16_t>(acc_[i] >> shift);
+            r.e[i] = static_cast<int16_t>(pick(upper_[i], lower_[i]));
         }
         return r;
     }
+    void set_low(unsigned i, int16_t v) { lower_[i] = static_cast<uint16_t>(v); }
 
-    int64_t acc_[8] = {};
-    uint8_t carry_[8] = {};
+    // Bits 16-47 of each lane's accumulator (wrapping at 48 bits is wrapping at 32 here), and bits 0-15.
+    uint32_t upper_[8] = {};
+    uint32_t lower_[8] = {};
+    int32_t carry_[8] = {};
 };
 
 // Vector loads and stores between data memory and lanes, lane 0 at the lowest address. Data
