@@ -50,10 +50,11 @@ void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p, uin
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
 Vec gather_pair(uint32_t first, uint32_t second) {
-    Vec v;
+    Vec v, high;
+    vmem::load_lanes(v, first, 4);
+    vmem::load_lanes(high, second, 4);
     for (unsigned j = 0; j < 4; j++) {
-        v.e[j] = vmem::load_s16(first + 2 * j);
-        v.e[4 + j] = vmem::load_s16(second + 2 * j);
+        v.e[4 + j] = high.e[j];
     }
     return v;
 }

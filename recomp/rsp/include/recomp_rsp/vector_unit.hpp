@@ -242,47 +242,46 @@ inline void store_s16(uint32_t addr, int16_t value) {
     dmem_store_u8(addr + 1, static_cast<uint8_t>(value));
 }
 
-// The first `lanes` lanes from consecutive halfwords (2-, 8- and 16-byte accesses).
+// The first `lanes` lanes from consecutive halfwords (2-, 8- and 16-byte accesses). Word-aligned
+// runs that do not wrap take the common path: each host word holds two lanes, the earlier one in
+// its high half.
 inline void load_lanes(Vec& v, uint32_t addr, unsigned lanes) {
+    addr &= 0xFFF;
+    if ((addr & 3) == 0 && (lanes & 1) == 0 && addr + 2 * lanes <= rsp_dmem_size) {
+        for (unsigned j = 0; j < lanes / 2; j++) {
+            uint32_t w;
+            std::memcpy(&w, rsp_dmem + addr + 4 * j, sizeof w);
+            v.e[2 * j] = static_cast<int16_t>(w >> 16);
+            v.e[2 * j + 1] = static_cast<int16_t>(w);
+        }
+        return;
+    }
     for (unsigned i = 0; i < lanes; i++) {
         v.e[i] = load_s16(addr + 2 * i);
     }
 }
 inline void store_lanes(const Vec& v, uint32_t addr, unsigned lanes) {
+    addr &= 0xFFF;
+    if ((addr & 3) == 0 && (lanes & 1) == 0 && addr + 2 * lanes <= rsp_dmem_size) {
+        for (unsigned j = 0; j < lanes / 2; j++) {
+            const uint32_t w = (static_cast<uint32_t>(static_cast<uint16_t>(v.e[2 * j])) << 16) |
+                               static_cast<uint16_t>(v.e[2 * j + 1]);
+            std::memcpy(rsp_dmem + addr + 4 * j, &w, sizeof w);
+        }
+        return;
+    }
     for (unsigned i = 0; i < lanes; i++) {
         store_s16(addr + 2 * i, v.e[i]);
     }
 }
 
-// All 16 bytes at any address (a quad access followed by a rest access). Word-aligned vectors that
-// do not wrap take the common path: each host word holds two lanes, the earlier in its high half.
+// All 16 bytes at any address (a quad access followed by a rest access).
 inline Vec load(uint32_t addr) {
     Vec v;
-    addr &= 0xFFF;
-    if ((addr & 3) == 0 && addr <= rsp_dmem_size - 16) {
-        uint32_t w[4];
-        std::memcpy(w, rsp_dmem + addr, sizeof w);
-        for (unsigned j = 0; j < 4; j++) {
-            v.e[2 * j] = static_cast<int16_t>(w[j] >> 16);
-            v.e[2 * j + 1] = static_cast<int16_t>(w[j]);
-        }
-        return v;
-    }
     load_lanes(v, addr, 8);
     return v;
 }
-inline void store(uint32_t addr, const Vec& v) {
-    addr &= 0xFFF;
-    if ((addr & 3) == 0 && addr <= rsp_dmem_size - 16) {
-        uint32_t w[4];
-        for (unsigned j = 0; j < 4; j++) {
-            w[j] = (static_cast<uint32_t>(static_cast<uint16_t>(v.e[2 * j])) << 16) | static_cast<uint16_t>(v.e[2 * j + 1]);
-        }
-        std::memcpy(rsp_dmem + addr, w, sizeof w);
-        return;
-    }
-    store_lanes(v, addr, 8);
-}
+inline void store(uint32_t addr, const Vec& v) { store_lanes(v, addr, 8); }
 
 // A lone quad access: only the bytes from addr up to the next multiple of 16, in the first lanes.
 inline void load_quad(Vec& v, uint32_t addr) { load_bytes(v, addr, 0, 16 - (addr & 15)); }
