@@ -17,15 +17,18 @@ struct Vec {
 inline int16_t clamp16(int32_t v) {
     return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
-inline int16_t clamp16(int64_t v) {
-    return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
 
 // Element selector of the second operand: 0-1 whole register, 2-3 pairs, 4-7 one lane per half,
 // 8-15 one lane everywhere.
 namespace detail {
 constexpr uint8_t selector_lane(unsigned sel, unsigned i) {
-    return static_cast<uint8_t>(sel >= 8 ? sel - 8 : (sel >= 4 ? (i & 4) + (sel - 4) : (sel >= 2 ? (i & 6) + (sel - 2) : i)));
+    if (sel >= 8) {
+        return static_cast<uint8_t>(sel - 8);
+    }
+    if (sel >= 4) {
+        return static_cast<uint8_t>((i & 4) + (sel - 4));
+    }
+    return static_cast<uint8_t>(sel >= 2 ? (i & 6) + (sel - 2) : i);
 }
 struct SelectorTable {
     uint8_t lane[16][8];
