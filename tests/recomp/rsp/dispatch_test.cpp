@@ -128,4 +128,41 @@ TEST_F(Dispatch, EntryAtAStateLoadReturnRunsTheRestOnWhatDataMemoryHolds) {
     EXPECT_EQ(ram_samples(data_vaddr, 1)[0], 0x2000);
 }
 
+TEST_F(Dispatch, StateLoadReturnPointsSkipTheLoadOfEveryStatefulCommand) {
+    // Entered behind their state load, the commands run on the scratch and ignore the record in
+    // RDRAM; entered at their start, they read it.
+    const struct {
+        const char* name;
+        unsigned opcode;
+        uint16_t resume;
+        Cmd command;
+    } cases[] = {
+        {"ADPCM", 0x01, 0x14FC, cmd::adpcm(0, phys(data_vaddr))},
+        {"POLEF", 0x0E, 0x1790, cmd::polef(0, 0x2000, phys(data_vaddr))},
+        {"RESAMPLE", 0x05, 0x18C8, cmd::resample(0, 0x5000, phys(data_vaddr))},
+        {"ENVMIXER", 0x03, 0x1B8C, cmd::envmixer(0x08, phys(data_vaddr))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<int16_t>> outputs;
+        for (uint16_t entry : {c.resume, uint16_t(0)}) {
+            for (int16_t fill : {int16_t(0x1234), int16_t(-0x2345)}) {
+                reset_memories();
+                image = DataImage::usual();
+                if (entry != 0) {
+                    image.set_u16(0x010 + 2 * c.opcode, entry);
+                }
+                for (uint32_t a = 0x4C0; a < 0x800; a += 2) {
+                    image.set_u16(a, static_cast<uint16_t>(a * 37));
+                }
+                set_ram_samples(data_vaddr, std::vector<int16_t>(40, fill));
+                ASSERT_EQ(run({cmd::setbuff(0x600, 0x700, 32), c.command}), recomp::asp_exit_done);
+                outputs.push_back(dmem_samples(0x700, 32));
+            }
+        }
+        EXPECT_EQ(outputs[0], outputs[1]);
+        EXPECT_NE(outputs[2], outputs[3]);
+    }
+}
+
 } // namespace
