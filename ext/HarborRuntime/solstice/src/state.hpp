@@ -143,6 +143,9 @@ struct State {
     HostQueue<TimerAction> timer_actions{host_queue_capacity};
     std::thread timer_thread;
     std::atomic<uint64_t> time_offset{0};
+    // Timers that follow the count source instead of the Timer Thread (online play).
+    std::mutex lockstep_timers_mutex;
+    std::map<uint32_t, TimerCopy> lockstep_timers;
 };
 
 // The active session's state; std::logic_error when no session exists.

@@ -220,6 +220,12 @@ void osSetEventMesg(uint32_t event, uint32_t mq, uint32_t msg) {
     *target = EventRegistration{mq, msg};
 }
 
+void post_si_event() {
+    State& s = state();
+    std::lock_guard lock(s.events_mutex);
+    post_event(s.si_event, MessageKind::si);
+}
+
 void set_vi_rate(uint32_t rate) { g_vi_rate.store(rate); }
 
 uint32_t get_vi_rate() { return g_vi_rate.load(); }
