@@ -44,6 +44,7 @@ protected:
     void put_bytes(uint32_t a, std::string_view bytes) {
         recomp::copy_to_rdram(rdram, a, bytes.data(), bytes.size(), "test");
     }
+    void fill_rdram(uint32_t a, uint8_t value, uint32_t n) { recomp::fill_rdram(rdram, a, value, n, "test"); }
     std::vector<uint8_t> bytes(uint32_t a, uint32_t n) const {
         std::vector<uint8_t> out(n);
         recomp::copy_from_rdram(rdram, out.data(), a, n, "test");
