@@ -10,10 +10,10 @@
 namespace recomp::runtime {
 namespace {
 
-void print_game_list() {
+void print_game_list(const ValidGames& valid) {
     for (const GameEntry& game : registered_games()) {
         std::fprintf(stderr, "\"%s\" (%s)%s\n", game.mod_game_id.c_str(), game.display_name.c_str(),
-                     is_rom_valid(game.game_id) ? "" : " (No ROM)");
+                     valid.contains(game.game_id) ? "" : " (No ROM)");
     }
 }
 
@@ -51,7 +51,7 @@ bool mode_available(const std::vector<GameModeMod>& modes, const std::string& mo
 
 } // namespace
 
-void parse_game_options(int32_t argc, const char* const* argv) {
+void parse_game_options(int32_t argc, const char* const* argv, const ValidGames& valid) {
     std::optional<std::string> game_arg;
     std::optional<std::string> mode_arg;
     bool mode_without_value = false;
@@ -63,7 +63,7 @@ void parse_game_options(int32_t argc, const char* const* argv) {
                 game_arg = argv[++i];
             } else {
                 std::fputs("No argument was specified for the game. Possible options are:\n", stderr);
-                print_game_list();
+                print_game_list(valid);
             }
         } else if (arg == "--game-mode") {
             if (has_value) {
@@ -84,14 +84,14 @@ void parse_game_options(int32_t argc, const char* const* argv) {
     }
 
     const std::optional<GameEntry> game = game_by_mod_game_id(*game_arg);
-    const bool has_rom = game && is_rom_valid(game->game_id);
+    const bool has_rom = game && valid.contains(game->game_id);
     if (game && !has_rom) {
         std::fprintf(stderr, "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.\n",
                      game_arg->c_str());
     }
     if (!has_rom) {
         std::fprintf(stderr, "Game \"%s\" is not available. Possible options are:\n", game_arg->c_str());
-        print_game_list();
+        print_game_list(valid);
         return;
     }
 

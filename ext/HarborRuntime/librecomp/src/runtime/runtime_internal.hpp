@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,11 @@ struct SelectedGame {
 };
 std::optional<SelectedGame> selected_game();
 
+// The games whose stored ROM was valid when this run of the runtime started.
+using ValidGames = std::set<std::string, std::less<>>;
+
 // --game and --game-mode from the start record's arguments.
-void parse_game_options(int32_t argc, const char* const* argv);
+void parse_game_options(int32_t argc, const char* const* argv, const ValidGames& valid);
 
 void game_start_thread(uint8_t* rdram, solstice::WindowHandle window);
 // One attempt: true when the thread is done (the game was started, or the program quits).

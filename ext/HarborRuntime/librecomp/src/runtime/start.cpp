@@ -55,12 +55,23 @@ void run_main_loop(const Configuration& config, solstice::gfx_callbacks_t::gfx_d
     }
 }
 
+// Stored copies with another hash are deleted on the way.
+runtime::ValidGames check_games() {
+    runtime::ValidGames valid;
+    for (const GameEntry& game : registered_games()) {
+        if (stored_rom_valid(game)) {
+            valid.insert(game.game_id);
+        }
+    }
+    return valid;
+}
+
 } // namespace
 
 void start(const Configuration& config) {
     reset_run_state();
     copy_project_version(config);
-    check_stored_roms();
+    const runtime::ValidGames valid_games = check_games();
     install_callbacks(config);
 
     solstice::gfx_callbacks_t::gfx_data_t gfx_data = config.gfx.create_gfx ? config.gfx.create_gfx() : nullptr;
@@ -85,7 +96,7 @@ void start(const Configuration& config) {
         // memory goes away below.
         solstice::Session session;
         std::thread game_start(runtime::game_start_thread, rdram, window);
-        runtime::parse_game_options(config.argc, config.argv);
+        runtime::parse_game_options(config.argc, config.argv, valid_games);
         run_main_loop(config, gfx_data);
 
         solstice::post_graphics_shutdown();
