@@ -16,6 +16,9 @@ struct LauncherSettings {
     std::string room_words;       // last pass phrase received as host or typed as joiner
     std::string region = "EU";
     std::string broker_address = "127.0.0.1:9099"; // never stored
+    // The traversal server ("host[:port]") the user named on the command line or in the
+    // environment; none is built in. Never stored.
+    std::string traversal_server;
 };
 
 constexpr const char* launcher_settings_file_name = "launcher.ini";

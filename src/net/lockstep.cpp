@@ -251,20 +251,37 @@ void Session::pace_video_interrupt() {
     }
 }
 
-bool Session::get_deterministic_count(uint32_t& count) {
-    if (!is_network_mode(mode()) || state_.load() != NetplayState::Connected) {
+bool Session::deterministic_time_applies() const {
+    return is_network_mode(mode()) && state_.load() == NetplayState::Connected;
+}
+
+bool Session::deterministic_time(uint64_t& time) {
+    if (!deterministic_time_applies()) {
         return false;
     }
     // Each game thread counts its own reads within a frame, so threads do not shift each other.
     thread_local uint32_t seen_frame = UINT32_MAX;
-    thread_local uint32_t reads = 0;
+    thread_local uint64_t reads = 0;
     const uint32_t f = input_frame_.load();
     if (f != seen_frame) {
         seen_frame = f;
         reads = 0;
     }
     reads++;
-    count = session_id() + f * count_per_frame + reads * count_per_read;
+    time = session_id() + static_cast<uint64_t>(f) * count_per_frame + reads * count_per_read;
+    return true;
+}
+
+uint64_t Session::deterministic_time_peek() const {
+    return session_id() + static_cast<uint64_t>(input_frame_.load()) * count_per_frame;
+}
+
+bool Session::get_deterministic_count(uint32_t& count) {
+    uint64_t time = 0;
+    if (!deterministic_time(time)) {
+        return false;
+    }
+    count = static_cast<uint32_t>(time);
     return true;
 }
 

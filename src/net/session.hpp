@@ -105,6 +105,10 @@ public:
     bool get_lockstep_input(int port, uint16_t& buttons, float& stick_x, float& stick_y);
     void pace_video_interrupt();
     bool get_deterministic_count(uint32_t& count);
+    // The same time in 64 bits, for the game's time readings and timers during a match.
+    bool deterministic_time_applies() const;
+    bool deterministic_time(uint64_t& time);
+    uint64_t deterministic_time_peek() const;
     void check_desync(uint32_t frame);
     void set_memory_base(const uint8_t* rdram);
     // The two game words whose values make a frame's state hash (they differ by release).

@@ -29,8 +29,8 @@ std::unique_ptr<renderer::RendererContext> create_render_context(uint8_t* rdram,
                                                                  bool developer_mode) {
     auto factory = callbacks().renderer.create_render_context;
     if (factory == nullptr) {
-        show_error("[Error] The mandatory render callback `create_render_context` was not registered");
-        fatal_exit("solstice/src/graphics.cpp", 17, "create_render_context", 1);
+        recomp::show_error("[Error] The mandatory render callback `create_render_context` was not registered");
+        recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "create_render_context", 1);
     }
     return factory(rdram, window, developer_mode);
 }
@@ -131,7 +131,7 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
         auto run = callbacks().rsp.run_rsp_task;
         if (run == nullptr || !run(rdram, task)) {
             std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
-            fatal_exit("solstice/src/graphics.cpp", 317, "task_thread_func", 1);
+            recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }
         send_event(s, s.sp_event, MessageKind::sp);
     }
@@ -167,9 +167,9 @@ void start_event_threads(State& s, uint8_t* rdram, WindowHandle window) {
     s.gfx_ready.wait();
     s.sp_ready.wait();
     if (int32_t result = s.setup_result.load(); result != renderer::setup_success) {
-        show_error("An error has been encountered on startup: " + setup_error_message(result));
+        recomp::show_error("An error has been encountered on startup: " + setup_error_message(result));
         std::fputs("Failed to initialize the renderer\n", stderr);
-        fatal_exit("solstice/src/graphics.cpp", __LINE__, "start_event_threads", 1);
+        recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "start_event_threads", 1);
     }
     start_vi_thread(s);
 }
@@ -193,10 +193,7 @@ using namespace detail;
 
 void osSpTaskStartGo(uint8_t* rdram, uint32_t task) {
     State& s = state();
-    if (!recomp::rdram_range_ok(task, sizeof(OSTask))) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "osSpTaskStartGo: task record at 0x%08X lies outside emulated memory\n", task);
-    }
+    require_record("osSpTaskStartGo", task, sizeof(OSTask));
     const auto* record = reinterpret_cast<const OSTask*>(rdram + recomp::host_offset(task));
     if (record->type == task_type_graphics) {
         s.gfx_actions.enqueue(SpTaskAction{*record});

@@ -17,6 +17,7 @@ constexpr uint32_t valid_count = 0x08;
 constexpr uint32_t first = 0x0C;
 constexpr uint32_t msg_count = 0x10;
 constexpr uint32_t msg = 0x14;
+constexpr uint32_t size = 0x18;
 } // namespace os_mesg_queue
 
 std::atomic<uint8_t> g_keep_when_full{0};
@@ -63,6 +64,7 @@ int32_t wait_on_ring(State& s, uint8_t* rdram, uint32_t waiting_list, int32_t fl
         if (flag != os_mesg_block) {
             return -1;
         }
+        require_holding_processor();
         enqueue_thread(s, rdram, waiting_list, current_thread());
         block_current(s, rdram);
     }
@@ -75,6 +77,7 @@ Delivery deliver(State& s, uint8_t* rdram, const QueuedMessage& m) {
     if (m.queue == 0) {
         return Delivery::dropped;
     }
+    require_record("deliver_host_messages", m.queue, os_mesg_queue::size);
     if (ring_full(rdram, m.queue)) {
         return m.keep_when_full ? Delivery::kept : Delivery::dropped;
     }
@@ -109,6 +112,7 @@ int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) 
         return 0;
     }
     State& s = state();
+    require_record(jam ? "osJamMesg" : "osSendMesg", mq, os_mesg_queue::size);
     deliver_host_messages(s, rdram);
     int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::fullqueue, flag, [&] { return ring_full(rdram, mq); });
     if (result == 0) {
@@ -148,6 +152,8 @@ void post_event(const EventRegistration& event, MessageKind kind) { post_os_mess
 using namespace detail;
 
 void osCreateMesgQueue(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t count) {
+    require_record("osCreateMesgQueue", mq, os_mesg_queue::size);
+    require_record("osCreateMesgQueue", msg, count > 0 ? static_cast<uint64_t>(count) * 4 : 0);
     set_field(rdram, mq, os_mesg_queue::mtqueue, 0);
     set_field(rdram, mq, os_mesg_queue::fullqueue, 0);
     set_field(rdram, mq, os_mesg_queue::valid_count, 0);
@@ -162,6 +168,7 @@ int32_t osJamMesg(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) { ret
 
 int32_t osRecvMesg(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) {
     State& s = state();
+    require_record("osRecvMesg", mq, os_mesg_queue::size);
     deliver_host_messages(s, rdram);
     int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::mtqueue, flag, [&] { return ring_empty(rdram, mq); });
     if (result == 0) {

@@ -2,10 +2,10 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "librecomp/error.hpp"
+#include "librecomp/memory.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
 #include "state.hpp"
@@ -32,20 +32,14 @@ State& state() {
 
 bool stopping(const State& s) { return recomp::exit_requested() || s.ending.load(std::memory_order_acquire); }
 
-void name_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
-
-void show_error(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    if (auto box = g_callbacks.error.show_error_message) {
-        box(text);
+void require_record(const char* operation, uint32_t address, uint64_t size) {
+    if (!recomp::rdram_range_ok(address, size)) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "%s: record at 0x%08X lies outside emulated memory\n", operation, address);
     }
 }
 
-void fatal_exit(const char* file, int line, const char* function, int status) {
-    recomp::terminate_printf(status, recomp::FatalStream::standard_error,
-                             "Exiting with exit status '%i'. Function %s, at file %s:%i\n", status, function, file,
-                             line);
-}
+void name_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
 
 } // namespace detail
 
@@ -75,6 +69,7 @@ void set_callbacks(const rsp_callbacks_t& rsp, const renderer_callbacks_t& rende
                    const input_callbacks_t& input, const gfx_callbacks_t&, const events_callbacks_t& events,
                    const error_callbacks_t& error, const threads_callbacks_t& threads) {
     g_callbacks = CallbackSets{rsp, renderer, audio, input, events, error, threads};
+    recomp::set_error_message_callback(error.show_error_message);
 }
 
 const CallbackSets& callbacks() { return g_callbacks; }

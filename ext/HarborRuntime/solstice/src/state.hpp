@@ -143,6 +143,9 @@ struct State {
     HostQueue<TimerAction> timer_actions{host_queue_capacity};
     std::thread timer_thread;
     std::atomic<uint64_t> time_offset{0};
+    // Timers that follow the count source instead of the Timer Thread (online play).
+    std::mutex lockstep_timers_mutex;
+    std::map<uint32_t, TimerCopy> lockstep_timers;
 };
 
 // The active session's state; std::logic_error when no session exists.
@@ -153,12 +156,12 @@ State* active_state();
 // own threads stops there.
 bool stopping(const State& s);
 
+// A console record the game hands over must lie in emulated memory; otherwise the program ends
+// naming the operation, rather than faulting on the host.
+void require_record(const char* operation, uint32_t address, uint64_t size);
+
 // Names the calling host thread (Linux keeps 15 characters).
 void name_thread(const std::string& name);
-
-// Error paths shared by the OS layer's units.
-void show_error(const std::string& text);
-[[noreturn]] void fatal_exit(const char* file, int line, const char* function, int status);
 
 // Units' entry points for the session's start and end.
 void start_event_threads(State& s, uint8_t* rdram, WindowHandle window);
@@ -181,6 +184,8 @@ uint32_t first_in_queue(State& s, uint8_t* rdram, uint32_t queue);
 void make_runnable(State& s, uint8_t* rdram, uint32_t t);
 void yield_to_higher(State& s, uint8_t* rdram);
 void block_current(State& s, uint8_t* rdram);
+// Ends the program unless the caller is a game thread (only those can wait in a thread queue).
+void require_holding_processor();
 
 // Host messages.
 void deliver_host_messages(State& s, uint8_t* rdram);

@@ -56,6 +56,8 @@ void set_head(State& s, uint8_t* rdram, uint32_t queue, uint32_t t) {
     }
 }
 
+constexpr uint32_t os_thread_size = 0x30;
+
 uint32_t self_or(uint32_t t) { return t == 0 ? t_current_thread : t; }
 
 void resume(const uint8_t* rdram, uint32_t t) { host_context_of(rdram, t)->resume_signal.signal(); }
@@ -178,7 +180,8 @@ void make_runnable(State& s, uint8_t* rdram, uint32_t t) {
 }
 
 void yield_to_higher(State& s, uint8_t* rdram) {
-    if (s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
+    // A host thread acting for the game (the Game Start Thread at boot) holds no processor to give.
+    if (t_current_thread == 0 || s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
         return;
     }
     UltraThreadContext* me = t_context;
@@ -188,7 +191,15 @@ void yield_to_higher(State& s, uint8_t* rdram) {
     wait_for_resume(s, me);
 }
 
+void require_holding_processor() {
+    if (t_context == nullptr) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "A host thread that is not a game thread tried to block as one\n");
+    }
+}
+
 void block_current(State& s, uint8_t* rdram) {
+    require_holding_processor();
     UltraThreadContext* me = t_context;
     wake_next(s, rdram);
     wait_for_resume(s, me);
@@ -257,6 +268,7 @@ void mark_main_thread() { t_main_thread = true; }
 void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top,
                     int32_t priority) {
     State& s = state();
+    require_record("osCreateThread", t, os_thread_size);
     recomp::store_u32(rdram, t + os_thread::next, 0);
     recomp::store_u32(rdram, t + os_thread::queue, 0);
     recomp::store_u32(rdram, t + os_thread::priority, static_cast<uint32_t>(priority));
@@ -281,6 +293,7 @@ void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint
 
 void osStartThread(uint8_t* rdram, uint32_t t) {
     State& s = state();
+    require_record("osStartThread", t, os_thread_size);
     if (t_current_thread != 0) {
         make_runnable(s, rdram, t);
         yield_to_higher(s, rdram);
@@ -302,6 +315,7 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
         throw thread_terminated{};
     }
     State& s = state();
+    require_record("osDestroyThread", t, os_thread_size);
     if (state_of(rdram, t) != 0) {
         unlink_thread(s, rdram, queue_of(rdram, t), t);
     }
@@ -314,6 +328,7 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
 
 void osSetThreadPri(uint8_t* rdram, uint32_t t, int32_t priority) {
     t = self_or(t);
+    require_record("osSetThreadPri", t, os_thread_size);
     if (priority_of(rdram, t) == priority) {
         return;
     }
@@ -328,9 +343,15 @@ void osSetThreadPri(uint8_t* rdram, uint32_t t, int32_t priority) {
     yield_to_higher(s, rdram);
 }
 
-int32_t osGetThreadPri(uint8_t* rdram, uint32_t t) { return priority_of(rdram, self_or(t)); }
+int32_t osGetThreadPri(uint8_t* rdram, uint32_t t) {
+    require_record("osGetThreadPri", self_or(t), os_thread_size);
+    return priority_of(rdram, self_or(t));
+}
 
-int32_t osGetThreadId(uint8_t* rdram, uint32_t t) { return recomp::load_s32(rdram, self_or(t) + os_thread::id); }
+int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
+    require_record("osGetThreadId", self_or(t), os_thread_size);
+    return recomp::load_s32(rdram, self_or(t) + os_thread::id);
+}
 
 void pause_self(uint8_t* rdram) {
     State& s = state();

@@ -1,6 +1,9 @@
 #include "solstice/clock.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 #include <ctime>
 #include <set>
 #include <thread>
@@ -153,9 +156,55 @@ static const Clock& active_clock() {
     return s != nullptr ? s->clock : system_clock();
 }
 
+static std::atomic<const CountSource*> g_count_source{nullptr};
+
+static const CountSource* applying_count_source() {
+    const CountSource* src = g_count_source.load();
+    return src != nullptr && src->active() ? src : nullptr;
+}
+
+void set_count_source(const CountSource* source) { g_count_source.store(source); }
+
 uint64_t counts_now() {
+    if (const CountSource* src = applying_count_source()) {
+        return src->read();
+    }
     const Clock& clock = active_clock();
     return ns_to_counts(clock.now_ns() - clock.start_ns());
+}
+
+void fire_due_timers() {
+    const CountSource* src = applying_count_source();
+    State* s = active_state();
+    if (src == nullptr || s == nullptr) {
+        return;
+    }
+    const uint64_t now = src->peek();
+    std::vector<TimerCopy> due;
+    {
+        std::lock_guard lock(s->lockstep_timers_mutex);
+        for (auto it = s->lockstep_timers.begin(); it != s->lockstep_timers.end();) {
+            if (it->second.value <= now) {
+                due.push_back(it->second);
+                it = s->lockstep_timers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (TimerCopy t : due) {
+            if (t.interval != 0) {
+                t.value = now + t.interval;
+                s->lockstep_timers[t.address] = t;
+            }
+        }
+    }
+    // Earliest first, ties by address, as the Timer Thread orders them.
+    std::sort(due.begin(), due.end(), [](const TimerCopy& a, const TimerCopy& b) {
+        return a.value != b.value ? a.value < b.value : a.address < b.address;
+    });
+    for (const TimerCopy& t : due) {
+        post_os_message(t.queue, t.message, false, MessageKind::timer);
+    }
 }
 
 uint32_t osGetCount() { return static_cast<uint32_t>(counts_now()); }
@@ -165,17 +214,34 @@ uint64_t osGetTime() { return counts_now() - state().time_offset.load(); }
 void osSetTime(uint64_t t) { state().time_offset.store(counts_now() - t); }
 
 int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t mq, uint32_t msg) {
+    require_record("osSetTimer", timer, 0x20);
     TimerCopy copy{timer, counts_now() + (countdown != 0 ? countdown : interval), interval, mq, msg};
     write_u64(rdram, timer + os_timer::interval, copy.interval);
     write_u64(rdram, timer + os_timer::value, copy.value);
     recomp::store_u32(rdram, timer + os_timer::queue, mq);
     recomp::store_u32(rdram, timer + os_timer::message, msg);
-    state().timer_actions.enqueue(TimerAction{TimerAction::Kind::add, copy});
+    State& s = state();
+    if (applying_count_source() != nullptr) {
+        s.timer_actions.enqueue(TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
+        std::lock_guard lock(s.lockstep_timers_mutex);
+        s.lockstep_timers[timer] = copy;
+        return 0;
+    }
+    {
+        std::lock_guard lock(s.lockstep_timers_mutex);
+        s.lockstep_timers.erase(timer);
+    }
+    s.timer_actions.enqueue(TimerAction{TimerAction::Kind::add, copy});
     return 0;
 }
 
 int32_t osStopTimer(uint32_t timer) {
-    state().timer_actions.enqueue(TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
+    State& s = state();
+    {
+        std::lock_guard lock(s.lockstep_timers_mutex);
+        s.lockstep_timers.erase(timer);
+    }
+    s.timer_actions.enqueue(TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
     return 0;
 }
 

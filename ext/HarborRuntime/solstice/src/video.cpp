@@ -136,10 +136,7 @@ void start_vi_thread(State& s) { s.vi_thread = std::thread(vi_thread_body, std::
 using namespace detail;
 
 void osViSetMode(uint8_t* rdram, uint32_t mode) {
-    if (!recomp::rdram_range_ok(mode, vi_mode::record_size)) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "osViSetMode: mode record at 0x%08X lies outside emulated memory\n", mode);
-    }
+    require_record("osViSetMode", mode, vi_mode::record_size);
     const auto* words = reinterpret_cast<const uint32_t*>(rdram + recomp::host_offset(mode));
     with_next_state([&](ViState& next) {
         next.mode = words;
@@ -221,6 +218,12 @@ void osSetEventMesg(uint32_t event, uint32_t mq, uint32_t msg) {
     default: return;
     }
     *target = EventRegistration{mq, msg};
+}
+
+void post_si_event() {
+    State& s = state();
+    std::lock_guard lock(s.events_mutex);
+    post_event(s.si_event, MessageKind::si);
 }
 
 void set_vi_rate(uint32_t rate) { g_vi_rate.store(rate); }

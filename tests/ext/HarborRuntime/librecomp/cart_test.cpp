@@ -6,6 +6,9 @@
 #include "librecomp/cart.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/save.hpp"
+#include "support/emulated_memory.hpp"
+#include "support/fatal.hpp"
+#include "support/rom_builder.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -17,15 +20,17 @@ struct PostedMessage {
     bool operator==(const PostedMessage&) const = default;
 };
 std::vector<PostedMessage> g_posted;
-void record_post(uint32_t queue, uint32_t message, bool jam, int kind) { g_posted.push_back({queue, message, jam, kind}); }
+void record_post(uint32_t queue, uint32_t message, bool jam, int kind) {
+    g_posted.push_back({queue, message, jam, kind});
+}
 
 constexpr uint32_t queue_addr = 0x80100000;
 
 class CartBus : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::clear_rdram();
-        rdram_ = rt::rdram();
+        support::rezero_rdram();
+        rdram_ = support::shared_rdram();
         rom_.resize(0x1002);
         for (size_t i = 0; i < rom_.size(); i++) {
             rom_[i] = static_cast<uint8_t>(i * 7 + 1);
@@ -100,14 +105,14 @@ TEST_F(CartBus, WriteToTheRomThrows) {
 }
 
 TEST_F(CartBus, SaveMemoryNeedsASaveTypeThatAllowsIt) {
-    rt::ThrowOnFatal fatal;
+    support::FatalThrowScope fatal;
     recomp::set_save_type(recomp::SaveType::eeprom_16k);
     for (auto [direction, line] : {std::pair{0u, ":282"}, std::pair{1u, ":299"}}) {
         ::testing::internal::CaptureStderr();
         try {
             recomp::do_dma(rdram_, queue_addr, 0x80200000, 0x08000000, 4, direction);
             ADD_FAILURE() << "no fatal end";
-        } catch (const rt::Fatal& f) {
+        } catch (const support::FatalError& f) {
             EXPECT_EQ(f.status, 1);
             EXPECT_NE(std::string(f.what()).find("do_dma"), std::string::npos);
             EXPECT_NE(std::string(f.what()).find(line), std::string::npos) << f.what();
@@ -119,7 +124,7 @@ TEST_F(CartBus, SaveMemoryNeedsASaveTypeThatAllowsIt) {
 }
 
 TEST_F(CartBus, SramTransfersStayInsideTheSaveBuffer) {
-    rt::ScratchDir dir;
+    support::TempDir dir;
     recomp::set_data_folder(dir.path());
     recomp::set_save_type(recomp::SaveType::sram);
     recomp::save_init("test.sram");
@@ -137,7 +142,7 @@ TEST_F(CartBus, SramTransfersStayInsideTheSaveBuffer) {
     EXPECT_EQ(g_posted.size(), 3u);
 
     recomp::join_save_writer();
-    const std::vector<uint8_t> file = rt::read_file(dir.path() / "saves" / "test.sram.bin");
+    const std::vector<uint8_t> file = support::read_file(dir.path() / "saves" / "test.sram.bin");
     ASSERT_EQ(file.size(), 32768u);
     EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()), (std::vector<uint8_t>{1, 2, 3, 4}));
     recomp::set_save_type(recomp::SaveType::none);

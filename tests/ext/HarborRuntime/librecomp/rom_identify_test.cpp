@@ -9,6 +9,8 @@
 #include "librecomp/cart.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/releases.hpp"
+#include "support/fatal.hpp"
+#include "support/rom_builder.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -18,6 +20,10 @@ namespace {
 
 constexpr const char* test_name = "TESTGAME01";
 
+std::vector<uint8_t> to_order(support::RomOrder order, std::vector<uint8_t> image) {
+    return support::to_rom_order(std::move(image), order);
+}
+
 uint64_t xxh3(const std::vector<uint8_t>& bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 // Every test registers games under its own ids: the registry keeps its entries for the process.
@@ -26,8 +32,11 @@ protected:
     void SetUp() override {
         recomp::set_data_folder(dir_.path() / "data");
         fs::create_directories(dir_.path() / "data");
-        image_ = rt::build_rom(0x4000, test_name, 7);
-        game_id_ = std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        image_ = rt::synthetic_rom(test_name, 7, 0x4000);
+        // The registry and the valid set keep their entries for the process: a fresh id per run.
+        static int run = 0;
+        game_id_ = std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
+                   std::to_string(run++);
         recomp::GameEntry e;
         e.rom_hash = xxh3(image_);
         e.internal_name = test_name;
@@ -39,12 +48,12 @@ protected:
 
     fs::path input(const std::vector<uint8_t>& bytes, const char* name = "input.rom") {
         fs::path p = dir_.path() / name;
-        rt::write_file(p, bytes);
+        support::write_file(p, bytes);
         return p;
     }
     fs::path stored() const { return dir_.path() / "data" / (game_id_ + ".z64"); }
 
-    rt::ScratchDir dir_;
+    support::TempDir dir_;
     std::vector<uint8_t> image_;
     std::string game_id_;
     recomp::GameEntry game_;
@@ -56,20 +65,21 @@ TEST_F(RomStore, AcceptsEveryByteOrderAndStoresTheBigEndianImage) {
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"big-endian", image_},
-        {"byte-swapped halves", rt::to_byteswapped(image_)},
-        {"little-endian words", rt::to_little_endian(image_)},
+        {"byte-swapped halves", to_order(support::RomOrder::byte_swapped, image_)},
+        {"little-endian words", to_order(support::RomOrder::little_endian, image_)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(stored());
         ASSERT_EQ(recomp::select_rom(input(c.bytes), game_id_), RomSelectResult::stored);
-        EXPECT_EQ(rt::read_file(stored()), image_);
+        EXPECT_EQ(support::read_file(stored()), image_);
         EXPECT_TRUE(recomp::stored_rom_valid(game_));
     }
 }
 
 TEST_F(RomStore, StoredHashAgreesWithXxhsum) {
-    ASSERT_EQ(recomp::select_rom(input(rt::to_little_endian(image_)), game_id_), RomSelectResult::stored);
+    ASSERT_EQ(recomp::select_rom(input(to_order(support::RomOrder::little_endian, image_)), game_id_),
+              RomSelectResult::stored);
     const std::string out = rt::run_command("xxhsum -H3 '" + stored().string() + "'");
     ASSERT_FALSE(out.empty()) << "xxhsum is not available";
     char expected[32];
@@ -79,9 +89,10 @@ TEST_F(RomStore, StoredHashAgreesWithXxhsum) {
 
 TEST_F(RomStore, PadsAnOddLengthLittleEndianFileBeforeTheWordReversal) {
     // The file's last three bytes x y z become the word [pad z y x] of the stored image.
-    std::vector<uint8_t> file = rt::to_little_endian(rt::build_rom(0x1000, test_name, 9));
+    std::vector<uint8_t> file = to_order(support::RomOrder::little_endian, rt::synthetic_rom(test_name, 9, 0x1000));
     file.insert(file.end(), {0x11, 0x22, 0x33});
-    std::vector<uint8_t> expected = rt::to_little_endian(std::vector<uint8_t>(file.begin(), file.begin() + 0x1000));
+    std::vector<uint8_t> expected =
+        to_order(support::RomOrder::little_endian, std::vector<uint8_t>(file.begin(), file.begin() + 0x1000));
     expected.insert(expected.end(), {0x00, 0x33, 0x22, 0x11});
 
     recomp::GameEntry e = game_;
@@ -89,16 +100,16 @@ TEST_F(RomStore, PadsAnOddLengthLittleEndianFileBeforeTheWordReversal) {
     e.rom_hash = xxh3(expected);
     recomp::register_game(e);
     ASSERT_EQ(recomp::select_rom(input(file), e.game_id), RomSelectResult::stored);
-    EXPECT_EQ(rt::read_file(dir_.path() / "data" / (e.game_id + ".z64")), expected);
+    EXPECT_EQ(support::read_file(dir_.path() / "data" / (e.game_id + ".z64")), expected);
 }
 
 TEST_F(RomStore, ResultCodesForFilesItRefuses) {
-    std::vector<uint8_t> other_game = rt::build_rom(0x4000, "OTHERGAME!", 7);
-    std::vector<uint8_t> other_revision = rt::build_rom(0x4000, test_name, 8);
+    std::vector<uint8_t> other_game = rt::synthetic_rom("OTHERGAME!", 7, 0x4000);
+    std::vector<uint8_t> other_revision = rt::synthetic_rom(test_name, 8, 0x4000);
     fs::path fifo = dir_.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::path huge = dir_.path() / "huge.rom";
-    rt::write_file(huge, image_);
+    support::write_file(huge, image_);
     fs::resize_file(huge, recomp::max_rom_file_size + 1); // sparse: costs no disk
 
     const struct {
@@ -114,9 +125,10 @@ TEST_F(RomStore, ResultCodesForFilesItRefuses) {
         {"a pipe", fifo, game_id_, RomSelectResult::unreadable},
         {"larger than 64 MiB", huge, game_id_, RomSelectResult::unreadable},
         {"three bytes", input({0x80, 0x37, 0x12}, "short.rom"), game_id_, RomSelectResult::not_a_rom},
-        {"no known first word", input(std::vector<uint8_t>(64, 0x55), "junk.rom"), game_id_, RomSelectResult::not_a_rom},
+        {"no known first word", input(std::vector<uint8_t>(64, 0x55), "junk.rom"), game_id_,
+         RomSelectResult::not_a_rom},
         {"another game", input(other_game, "other.rom"), game_id_, RomSelectResult::other_game},
-        {"another revision", input(rt::to_byteswapped(other_revision), "rev.rom"), game_id_,
+        {"another revision", input(to_order(support::RomOrder::byte_swapped, other_revision), "rev.rom"), game_id_,
          RomSelectResult::other_revision},
     };
     for (const auto& c : cases) {
@@ -133,7 +145,7 @@ TEST_F(RomStore, ReportsACopyItCouldNotStoreAsUnreadable) {
 }
 
 TEST_F(RomStore, DeletesAStoredCopyWithAnotherHashButNotOneItCouldNotRead) {
-    rt::write_file(stored(), rt::build_rom(0x4000, test_name, 99));
+    support::write_file(stored(), rt::synthetic_rom(test_name, 99, 0x4000));
     EXPECT_FALSE(recomp::stored_rom_valid(game_));
     EXPECT_FALSE(fs::exists(stored()));
 
@@ -142,7 +154,7 @@ TEST_F(RomStore, DeletesAStoredCopyWithAnotherHashButNotOneItCouldNotRead) {
     EXPECT_FALSE(recomp::stored_rom_valid(game_));
     EXPECT_TRUE(fs::exists(stored()));
     fs::remove(stored());
-    rt::write_file(stored(), image_);
+    support::write_file(stored(), image_);
     fs::resize_file(stored(), recomp::max_rom_file_size + 4);
     EXPECT_FALSE(recomp::load_stored_rom(game_id_));
     EXPECT_TRUE(fs::exists(stored()));
@@ -150,7 +162,8 @@ TEST_F(RomStore, DeletesAStoredCopyWithAnotherHashButNotOneItCouldNotRead) {
 
 TEST_F(RomStore, ValidStoredCopyIsListedAndLoadedIntoTheRomStore) {
     EXPECT_FALSE(recomp::is_rom_valid(game_id_));
-    ASSERT_EQ(recomp::select_rom(input(rt::to_byteswapped(image_)), game_id_), RomSelectResult::stored);
+    ASSERT_EQ(recomp::select_rom(input(to_order(support::RomOrder::byte_swapped, image_)), game_id_),
+              RomSelectResult::stored);
     recomp::check_stored_roms();
     EXPECT_TRUE(recomp::is_rom_valid(game_id_));
 
@@ -167,15 +180,16 @@ TEST_F(RomStore, ValidStoredCopyIsListedAndLoadedIntoTheRomStore) {
 
 TEST_F(RomStore, RealReleasesRejectASyntheticImage) {
     vlm::register_releases();
-    const std::vector<uint8_t> named = rt::build_rom(0x4000, vlm::internal_name, 1);
-    const std::vector<uint8_t> unnamed = rt::build_rom(0x4000, "NOTVELMORA", 1);
+    const std::vector<uint8_t> named = rt::synthetic_rom(vlm::internal_name, 1, 0x4000);
+    const std::vector<uint8_t> unnamed = rt::synthetic_rom("NOTVELMORA", 1, 0x4000);
     for (const vlm::VersionRecord& r : vlm::releases) {
         SCOPED_TRACE(r.game_id);
         recomp::GameEntry e;
         ASSERT_TRUE(recomp::find_game(r.game_id, e));
         EXPECT_EQ(e.rom_hash, r.rom_hash);
         EXPECT_EQ(e.entrypoint_address, static_cast<int64_t>(0xFFFFFFFF80000400ull));
-        EXPECT_EQ(recomp::select_rom(input(rt::to_little_endian(named)), r.game_id), RomSelectResult::other_revision);
+        EXPECT_EQ(recomp::select_rom(input(to_order(support::RomOrder::little_endian, named)), r.game_id),
+                  RomSelectResult::other_revision);
         EXPECT_EQ(recomp::select_rom(input(unnamed), r.game_id), RomSelectResult::other_game);
         EXPECT_FALSE(fs::exists(dir_.path() / "data" / (std::string(r.game_id) + ".z64")));
     }
@@ -188,11 +202,12 @@ TEST(RomImageHash, EqualsXxh3OfTheBigEndianImageAtEveryLength) {
                               1084, 1088, 2048, 2052, 4096, 17412, 65536, 100004};
     for (size_t len : lengths) {
         SCOPED_TRACE(len);
-        const std::vector<uint8_t> be = rt::build_rom(len, "", static_cast<uint32_t>(len));
+        const std::vector<uint8_t> be = rt::seeded_bytes(len, static_cast<uint32_t>(len));
         const uint64_t expected = xxh3(be);
         EXPECT_EQ(recomp::rom_image_hash(be, recomp::RomByteOrder::big_endian), expected);
-        for (auto [order, image] : {std::pair{recomp::RomByteOrder::byteswapped_halves, rt::to_byteswapped(be)},
-                                    std::pair{recomp::RomByteOrder::little_endian_words, rt::to_little_endian(be)}}) {
+        for (auto [order, image] :
+             {std::pair{recomp::RomByteOrder::byteswapped_halves, to_order(support::RomOrder::byte_swapped, be)},
+              std::pair{recomp::RomByteOrder::little_endian_words, to_order(support::RomOrder::little_endian, be)}}) {
             EXPECT_EQ(recomp::rom_image_hash(image, order), expected);
             recomp::convert_rom_image(image, order);
             EXPECT_EQ(image, be);
@@ -207,7 +222,9 @@ TEST(GameRegistry, KeepsTheFirstEntryAndRegistersModGames) {
     recomp::set_mod_game_registrar(record_mod_game);
     recomp::GameEntry e;
     e.display_name = "First";
-    e.game_id = "test.registry";
+    static int run = 0;
+    e.game_id = "test.registry." + std::to_string(run++);
+    g_mod_games.clear();
     e.mod_game_id = "test-mods";
     recomp::register_game(e);
     e.display_name = "Second";
@@ -216,13 +233,13 @@ TEST(GameRegistry, KeepsTheFirstEntryAndRegistersModGames) {
     recomp::set_mod_game_registrar(nullptr);
 
     recomp::GameEntry found;
-    ASSERT_TRUE(recomp::find_game("test.registry", found));
+    ASSERT_TRUE(recomp::find_game(e.game_id, found));
     EXPECT_EQ(found.display_name, "First");
     EXPECT_EQ(g_mod_games, std::vector<std::string>{"test-mods"});
 }
 
 TEST(GameRegistry, EmptyDisplayNameEndsTheProgram) {
-    rt::ThrowOnFatal fatal;
+    support::FatalThrowScope fatal;
     recomp::GameEntry e;
     e.game_id = "test.nameless";
     ::testing::internal::CaptureStderr();
@@ -230,13 +247,13 @@ TEST(GameRegistry, EmptyDisplayNameEndsTheProgram) {
         {
             try {
                 recomp::register_game(e);
-            } catch (const rt::Fatal& f) {
+            } catch (const support::FatalError& f) {
                 EXPECT_EQ(f.status, 1);
                 EXPECT_NE(std::string(f.what()).find("register_game"), std::string::npos);
                 throw;
             }
         },
-        rt::Fatal);
+        support::FatalError);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Game display name was not set."), std::string::npos);
     recomp::GameEntry found;
     EXPECT_FALSE(recomp::find_game("test.nameless", found));

@@ -2,6 +2,7 @@
 
 #include "librecomp/memory.hpp"
 #include "librecomp/rsp_task.hpp"
+#include "support/emulated_memory.hpp"
 #include "test_support.hpp"
 
 namespace {
@@ -41,8 +42,8 @@ int32_t fake_microcode(uint8_t*, uint32_t start) {
 class RspTaskRunner : public ::testing::Test {
 protected:
     void SetUp() override {
-        rt::clear_rdram();
-        rdram_ = rt::rdram();
+        support::rezero_rdram();
+        rdram_ = support::shared_rdram();
         g_seen = {};
         g_exit_reason = 1;
         recomp::set_audio_microcode(fake_microcode);

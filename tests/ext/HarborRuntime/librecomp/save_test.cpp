@@ -10,6 +10,8 @@
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/save.hpp"
+#include "support/emulated_memory.hpp"
+#include "support/rom_builder.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -27,12 +29,12 @@ class SaveFile : public ::testing::Test {
 protected:
     fs::path file() const { return dir_.path() / "saves" / "game.bin"; }
     fs::path with(const char* suffix) const { return fs::path(file().string() + suffix); }
-    rt::ScratchDir dir_;
+    support::TempDir dir_;
 };
 
 TEST_F(SaveFile, BurstIsWrittenAfterThe129thRequestAndAfterTheLast) {
     // A long collection window makes the grouping independent of the machine's load.
-    recomp::SaveMemory save(200ms);
+    recomp::SaveMemory save(500ms);
     save.init(file(), recomp::SaveType::sram);
     for (int i = 0; i < 200; i++) {
         const uint8_t b = static_cast<uint8_t>(i);
@@ -40,12 +42,12 @@ TEST_F(SaveFile, BurstIsWrittenAfterThe129thRequestAndAfterTheLast) {
     }
     wait_for_writes(save, 1);
     EXPECT_EQ(save.writes_done(), 1u);
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(save.writes_done(), 1u) << "the second write waits for the window after the last request";
     wait_for_writes(save, 2);
     save.stop();
     EXPECT_EQ(save.writes_done(), 2u);
-    const std::vector<uint8_t> bytes = rt::read_file(file());
+    const std::vector<uint8_t> bytes = support::read_file(file());
     ASSERT_EQ(bytes.size(), 32768u);
     EXPECT_EQ(bytes[199], 199);
 }
@@ -58,8 +60,8 @@ TEST_F(SaveFile, KeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {
     save.fill(0, 0x22, 512);
     wait_for_writes(save, 2);
     save.stop();
-    EXPECT_EQ(rt::read_file(file()), std::vector<uint8_t>(512, 0x22));
-    EXPECT_EQ(rt::read_file(with(".bak")), std::vector<uint8_t>(512, 0x11));
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x22));
+    EXPECT_EQ(support::read_file(with(".bak")), std::vector<uint8_t>(512, 0x11));
     for (const auto& entry : fs::directory_iterator(file().parent_path())) {
         EXPECT_TRUE(entry.path() == file() || entry.path() == with(".bak")) << entry.path();
     }
@@ -68,10 +70,10 @@ TEST_F(SaveFile, KeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {
 TEST_F(SaveFile, LoadsFromTheBackupAndReadsOnlyTheBufferSize) {
     fs::create_directories(file().parent_path());
     std::vector<uint8_t> long_file(600, 0x33);
-    rt::write_file(with(".bak"), long_file);
+    support::write_file(with(".bak"), long_file);
     recomp::SaveMemory save;
     save.init(file(), recomp::SaveType::eeprom_4k);
-    uint8_t* ram = rt::rdram();
+    uint8_t* ram = support::shared_rdram();
     save.read_to_rdram(ram, 0x80400000, 0, 512);
     std::vector<uint8_t> got(512);
     recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
@@ -79,7 +81,7 @@ TEST_F(SaveFile, LoadsFromTheBackupAndReadsOnlyTheBufferSize) {
 
     // A shorter file only replaces its own length.
     fs::path other = dir_.path() / "saves" / "short.bin";
-    rt::write_file(other, std::vector<uint8_t>(100, 0x44));
+    support::write_file(other, std::vector<uint8_t>(100, 0x44));
     save.switch_file(other);
     save.read_to_rdram(ram, 0x80400000, 98, 4);
     recomp::copy_from_rdram(ram, got.data(), 0x80400000, 4, "test");
@@ -93,7 +95,7 @@ TEST_F(SaveFile, SwitchingFinishesThePendingWriteOfTheOldFile) {
     save.fill(0, 0x55, 512);
     fs::path next = dir_.path() / "saves" / "mod" / "next.bin";
     save.switch_file(next);
-    EXPECT_EQ(rt::read_file(file()), std::vector<uint8_t>(512, 0x55));
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x55));
     EXPECT_EQ(save.file(), next);
     EXPECT_TRUE(fs::is_directory(next.parent_path()));
     save.stop();
@@ -104,7 +106,7 @@ TEST_F(SaveFile, StopStillWritesTheLastChange) {
     save.init(file(), recomp::SaveType::eeprom_4k);
     save.fill(0, 0x66, 512);
     save.stop();
-    EXPECT_EQ(rt::read_file(file()), std::vector<uint8_t>(512, 0x66));
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x66));
 }
 
 TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
@@ -129,6 +131,35 @@ TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
     EXPECT_EQ(recomp::save_memory().file(), dir_.path() / "saves" / "example.mod" / "second.bin");
     recomp::join_save_writer();
     recomp::set_save_type(recomp::SaveType::none);
+}
+
+TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    fs::create_directories(file()); // a folder in the file's place cannot be replaced
+    ::testing::internal::CaptureStderr();
+    save.fill(0, 0x77, 256);
+    save.flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
+    EXPECT_EQ(save.writes_done(), 0u);
+
+    fs::remove_all(file());
+    save.fill(256, 0x88, 256);
+    save.stop();
+    std::vector<uint8_t> expected(256, 0x77);
+    expected.resize(512, 0x88);
+    EXPECT_EQ(support::read_file(file()), expected);
+}
+
+TEST_F(SaveFile, BootMakesTheSavesFolderEvenWithoutSaveMemory) {
+    recomp::set_data_folder(dir_.path());
+    recomp::set_save_type(recomp::SaveType::none);
+    recomp::save_init("game");
+    EXPECT_EQ(recomp::save_memory().size(), 0u);
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "saves"));
+    recomp::join_save_writer();
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 // A child process saves as fast as it can and is killed at arbitrary moments: what remains on
@@ -157,7 +188,7 @@ TEST_F(SaveFile, LastCompleteSaveSurvivesAKilledWriter) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const std::vector<uint8_t> bytes = rt::read_file(file());
+        const std::vector<uint8_t> bytes = support::read_file(file());
         ASSERT_EQ(bytes.size(), size);
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), bytes[0]), static_cast<long>(size));
         EXPECT_NE(bytes[0], 0);

@@ -7,24 +7,12 @@
 #include <cstdio>
 
 #include "librecomp/functions.hpp"
-#include "librecomp/rdram.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
+#include "support/game_thread.hpp"
 
 namespace ostest {
-
-uint8_t* rdram() {
-    static uint8_t* base = [] {
-        uint8_t* r = recomp::reserve_rdram();
-        if (r == nullptr) {
-            std::fprintf(stderr, "cannot reserve emulated memory\n");
-            std::abort();
-        }
-        return r;
-    }();
-    return base;
-}
 
 size_t thread_count() {
     size_t n = 0;
@@ -47,15 +35,6 @@ bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds tim
     }
     return true;
 }
-
-namespace {
-[[noreturn]] void throwing_handler(int status, recomp::FatalStream, const std::string& message) {
-    throw FatalError(status, message);
-}
-} // namespace
-
-FatalThrowScope::FatalThrowScope() : previous_(recomp::set_fatal_handler(throwing_handler)) {}
-FatalThrowScope::~FatalThrowScope() { recomp::set_fatal_handler(previous_); }
 
 void FakeClock::sleep_until(int64_t instant_ns) const {
     {
@@ -117,7 +96,7 @@ public:
     bool update_config(const solstice::renderer::GraphicsConfig& old_config,
                        const solstice::renderer::GraphicsConfig& new_config) override {
         record("config " + std::to_string(old_config.msaa_mode) + "->" + std::to_string(new_config.msaa_mode));
-        return script_.accept_config;
+        return script_.accept_config(new_config.msaa_mode);
     }
     void enable_instant_present() override { record("instant"); }
     void send_dl(const solstice::OSTask* task) override {
@@ -176,9 +155,20 @@ RendererScript& renderer_script() {
     return script;
 }
 
+decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory() {
+    return create_recording_renderer;
+}
+
 void install_callbacks(const solstice::error_callbacks_t& error) {
     solstice::set_callbacks({}, {create_recording_renderer, nullptr}, {}, {}, {}, {}, error, {});
 }
+
+// Test threads that act for the game are marked the way the Game Start Thread is.
+const bool game_thread_hooks_installed = [] {
+    support::set_game_thread_hooks({[] { solstice::set_game_thread_flag(true); },
+                                    [] { solstice::set_game_thread_flag(false); }});
+    return true;
+}();
 
 uint32_t routine_address(int i) { return 0x80100000u + static_cast<uint32_t>(i) * 0x10; }
 
@@ -213,7 +203,7 @@ OsHarness::~OsHarness() {
 
 void OsHarness::boot(int i, int32_t priority) {
     std::thread([&] {
-        solstice::set_game_thread_flag(true);
+        support::GameThreadScope as_game_thread;
         solstice::osCreateThread(rdram(), thread_record(i), i, routine_address(i), 0, stack_top(i), priority);
         solstice::osStartThread(rdram(), thread_record(i));
     }).join();

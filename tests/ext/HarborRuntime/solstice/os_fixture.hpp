@@ -22,11 +22,13 @@
 #include "solstice/clock.hpp"
 #include "solstice/renderer.hpp"
 #include "solstice/session.hpp"
+#include "support/emulated_memory.hpp"
+#include "support/fatal.hpp"
 
 namespace ostest {
 
-// Reserved once per test program.
-uint8_t* rdram();
+// The shared reservation of the test support.
+inline uint8_t* rdram() { return support::shared_rdram(); }
 
 // Number of threads of this process right now.
 size_t thread_count();
@@ -34,20 +36,8 @@ size_t thread_count();
 // Polls until pred holds; false after the time-out.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-struct FatalError : std::runtime_error {
-    FatalError(int s, const std::string& m) : std::runtime_error(m), status(s) {}
-    int status;
-};
-
-// Fatal ends become FatalError for the scope.
-class FatalThrowScope {
-public:
-    FatalThrowScope();
-    ~FatalThrowScope();
-
-private:
-    recomp::FatalHandler previous_;
-};
+using support::FatalError;
+using support::FatalThrowScope;
 
 // Time moves only when the test says so; sleeps and timed waits poll it.
 class FakeClock final : public solstice::Clock {
@@ -90,12 +80,15 @@ struct RendererScript {
     int32_t chosen_api = 2;
     uint32_t display_framerate = 60;
     float resolution_scale = 1.0f;
-    bool accept_config = true;
+    // Whether update_config takes a configuration, by its new multisampling mode.
+    std::function<bool(int32_t msaa_mode)> accept_config = [](int32_t) { return true; };
     Log* log = nullptr;
     // Runs inside send_dl before it records (lets a test see what was delivered first).
     std::function<void()> before_dl;
 };
 RendererScript& renderer_script();
+// Creates a recording renderer that follows renderer_script() as it stands at creation.
+decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory();
 void install_callbacks(const solstice::error_callbacks_t& error = {});
 
 // Console addresses the harness lays its records at.

@@ -1,4 +1,5 @@
 // The count register, the time offset and the Timer Thread, on a clock the test moves.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,11 @@ protected:
         solstice::set_message_flags(true, true, true, false, false, false, true);
         install_callbacks();
         os = std::make_unique<OsHarness>(true, &clock);
-        set_routine(1, [this] {
+        // The test resets os while this thread still runs, so it holds the log itself.
+        set_routine(1, [&log = os->log] {
             for (;;) {
                 int64_t m = recv(0);
-                os->log.add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
+                log.add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
             }
         });
         boot_idle(*os, [] {
@@ -114,6 +116,46 @@ TEST_F(TimerTest, SetTimeMovesOnlyTheTimeReading) {
     clock.advance_to_us(4000);
     EXPECT_EQ(solstice::osGetTime(), counts_per_ms);
     EXPECT_EQ(solstice::osGetCount(), 4 * counts_per_ms);
+}
+
+// Online play: time follows a count source (the lockstep frames), and timers fire only when the
+// game side asks after advancing it, never from the host clock.
+std::atomic<uint64_t> g_lockstep_counts{0};
+const solstice::CountSource lockstep_source{
+    [] { return true; },
+    [] { return g_lockstep_counts.load(); },
+    [] { return g_lockstep_counts.load(); },
+};
+
+TEST_F(TimerTest, TimersFollowTheCountSourceWhileItApplies) {
+    g_lockstep_counts = 5 * counts_per_ms;
+    solstice::set_count_source(&lockstep_source);
+    EXPECT_EQ(solstice::osGetCount(), 5 * counts_per_ms);
+    set_timer(0, 10, 0, 1);  // due at 15 ms of lockstep time
+    set_timer(1, 0, 20, 2);  // periodic, first at 25 ms
+    quiet_at_ms(100);        // the host clock runs far ahead: nothing fires
+    g_lockstep_counts = 14 * counts_per_ms;
+    solstice::fire_due_timers();
+    quiet_at_ms(101);
+    g_lockstep_counts = 25 * counts_per_ms;
+    solstice::fire_due_timers();
+    ASSERT_TRUE(os->log.wait_for_size(3));
+    g_lockstep_counts = 44 * counts_per_ms;
+    solstice::fire_due_timers();
+    quiet_at_ms(102);
+    g_lockstep_counts = 45 * counts_per_ms;
+    solstice::fire_due_timers();
+    ASSERT_TRUE(os->log.wait_for_size(4));
+    solstice::osStopTimer(timer(1));
+    g_lockstep_counts = 200 * counts_per_ms;
+    solstice::fire_due_timers();
+    quiet_at_ms(103);
+    solstice::set_count_source(nullptr);
+    auto f = fired();
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0].substr(0, 2), "1@");
+    EXPECT_EQ(f[1].substr(0, 2), "2@");
+    EXPECT_EQ(f[2].substr(0, 2), "2@");
 }
 
 } // namespace

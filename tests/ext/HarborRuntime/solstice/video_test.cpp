@@ -1,5 +1,6 @@
 // The VI Thread on a clock the test moves: pacing, blank frames, register snapshots and the
 // game's VI and AI messages.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,36 @@ TEST_F(VideoTest, AfterAStallTheCountJumpsToRealTimeWithoutABurst) {
     EXPECT_EQ(solstice::get_vi_count(), 301u);
 }
 
+std::atomic<int> g_vi_callbacks{0};
+
+TEST_F(VideoTest, WithPerInterruptCallbackEachPeriodCountsFromThePreviousWakeUp) {
+    solstice::set_vi_rate(60);
+    solstice::set_callbacks({}, {recording_renderer_factory(), nullptr}, {}, {}, {},
+                            {[] { g_vi_callbacks.fetch_add(1); }, nullptr}, {}, {});
+    g_vi_callbacks.store(0);
+    os = std::make_unique<OsHarness>(true, &clock);
+    // Woken late each time: the next period starts from that wake-up, and the count adds one.
+    ASSERT_TRUE(eventually([&] { return clock.sleeps().size() == 1; }));
+    clock.advance_to_us(20'000);
+    ASSERT_TRUE(eventually([] { return g_vi_callbacks.load() == 1; }));
+    ASSERT_TRUE(eventually([&] { return clock.sleeps().size() == 2; }));
+    clock.advance_to_us(40'000);
+    ASSERT_TRUE(eventually([] { return g_vi_callbacks.load() == 2; }));
+    ASSERT_TRUE(eventually([&] { return clock.sleeps().size() == 3; }));
+    EXPECT_EQ(clock.sleeps(), (std::vector<int64_t>{clock_start + 16'666'000, clock_start + 36'666'000,
+                                                    clock_start + 56'666'000}));
+    EXPECT_EQ(solstice::get_vi_count(), 2u);
+}
+
 TEST_F(VideoTest, RetraceCountTwoSendsViEverySecondInterruptAndAiEveryInterrupt) {
     start_os(false);
     recomp::set_game_status(recomp::game_status_running);
     for (uint32_t w = 0; w < 20; ++w) {
         recomp::store_u32(rdram(), mode_record + w * 4, w == 1 ? 0x311Eu : 0x100u + w);
     }
-    set_routine(1, [this] {
+    set_routine(1, [&log = os->log] {
         for (;;) {
-            os->log.add(recv(0) == 1 ? "vi" : "ai");
+            log.add(recv(0) == 1 ? "vi" : "ai");
         }
     });
     boot_idle(*os, [] {

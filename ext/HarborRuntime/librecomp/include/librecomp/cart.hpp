@@ -20,10 +20,11 @@ bool rom_is_loaded();
 void copy_rom_to_ram(uint8_t* rdram, uint32_t vaddr, uint32_t phys, uint64_t count);
 void read_rom_word(uint8_t* rdram, uint32_t vaddr, uint32_t phys);
 
-// Kind of an OS-layer message whose ring may drop it when full.
+// The OS layer's message kind of a cartridge transfer (solstice::MessageKind::pi).
 constexpr int os_message_kind_pi = 5;
 
-// Posts a message to a game message queue from host code; installed by the OS layer.
+// Posts a transfer's completion message to a game message queue. The OS layer's own poster
+// serves unless another is installed (tests record the messages); null restores it.
 using OsMessagePoster = void (*)(uint32_t queue, uint32_t message, bool jam, int kind);
 void set_os_message_poster(OsMessagePoster poster);
 

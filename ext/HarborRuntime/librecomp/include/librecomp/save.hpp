@@ -48,6 +48,8 @@ public:
 
     // Sizes the buffer, loads the file (or its backup) and starts the writer once.
     void init(const std::filesystem::path& file, SaveType type);
+    // Returns once the writer has written (or failed to write) every change made before.
+    void flush();
     // Finishes a pending write of the old file, then loads the new one.
     void switch_file(const std::filesystem::path& file);
     // Lets the writer finish its current collection (still writing a last change) and joins it.

@@ -52,14 +52,25 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
         return r;
     }
     if (backup_suffix != nullptr) {
+        // A hard link keeps the old file whole as the backup without copying it; it is made under
+        // a scratch name and renamed over the old backup, so some backup exists at every moment.
         std::filesystem::path bak = path;
         bak += backup_suffix;
-        // A hard link keeps the old file whole as the backup without copying it.
-        ::unlink(bak.c_str());
-        if (::link(path.c_str(), bak.c_str()) != 0 && errno != ENOENT) {
-            FileWriteResult r = failure("cannot keep a backup of", path);
-            ::unlink(tmp.c_str());
-            return r;
+        std::filesystem::path bak_tmp = bak;
+        bak_tmp += ".tmp";
+        ::unlink(bak_tmp.c_str());
+        std::error_code exists_error;
+        if (std::filesystem::exists(path, exists_error)) {
+            // File systems without hard links get a copy instead.
+            std::error_code copy_error;
+            const bool kept = ::link(path.c_str(), bak_tmp.c_str()) == 0 ||
+                              std::filesystem::copy_file(path, bak_tmp, copy_error);
+            if (!kept || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
+                FileWriteResult r = failure("cannot keep a backup of", path);
+                ::unlink(bak_tmp.c_str());
+                ::unlink(tmp.c_str());
+                return r;
+            }
         }
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -21,7 +21,14 @@ void check_range(uint32_t vaddr, uint64_t len, const char* caller) {
 // host has it.
 using word_vector = uint32_t __attribute__((vector_size(32), aligned(1), may_alias));
 
-__attribute__((target_clones("avx2", "default")))
+// ThreadSanitizer's runtime is not ready when ifunc resolvers run, so sanitised builds keep one copy.
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_WORD_COPY_CLONES
+#else
+#define VELMORA_WORD_COPY_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+VELMORA_WORD_COPY_CLONES
 void copy_swapped_words(uint8_t* dst, const uint8_t* src, uint64_t words) {
     uint64_t k = 0;
     constexpr uint64_t lanes = sizeof(word_vector) / 4;

@@ -1,32 +1,34 @@
 #include "librecomp/cart.hpp"
 
 #include <atomic>
-#include <cinttypes>
 #include <cstdio>
 #include <stdexcept>
 
+#include "librecomp/error.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/save.hpp"
-#include "common/error_path.hpp"
+#include "solstice/messages.hpp"
 
 namespace recomp {
 namespace {
 
 // Filled at boot before the first game thread exists, read by the game threads afterwards.
 std::vector<uint8_t> g_rom;
-std::atomic<OsMessagePoster> g_poster{nullptr};
+static_assert(os_message_kind_pi == static_cast<int>(solstice::MessageKind::pi));
 
-void post_pi_completion(uint32_t queue) {
-    if (OsMessagePoster poster = g_poster.load()) {
-        poster(queue, 0, false, os_message_kind_pi);
-    }
+void post_through_os_layer(uint32_t queue, uint32_t message, bool jam, int kind) {
+    solstice::post_os_message(queue, message, jam, static_cast<solstice::MessageKind>(kind));
 }
+
+std::atomic<OsMessagePoster> g_poster{post_through_os_layer};
+
+void post_pi_completion(uint32_t queue) { g_poster.load()(queue, 0, false, os_message_kind_pi); }
 
 void require_sram(int line) {
     if (!sram_allowed(get_save_type())) {
-        errpath::show("Attempted to use SRAM saving with other save type");
-        errpath::fatal(__FILE__, line, "do_dma", 1);
+        show_error("Attempted to use SRAM saving with other save type");
+        fatal_exit(__FILE__, line, "do_dma", 1);
     }
 }
 
@@ -52,7 +54,9 @@ void copy_rom_to_ram(uint8_t* rdram, uint32_t vaddr, uint32_t phys, uint64_t cou
 
 void read_rom_word(uint8_t* rdram, uint32_t vaddr, uint32_t phys) { copy_rom_to_ram(rdram, vaddr, phys, 4); }
 
-void set_os_message_poster(OsMessagePoster poster) { g_poster.store(poster); }
+void set_os_message_poster(OsMessagePoster poster) {
+    g_poster.store(poster != nullptr ? poster : post_through_os_layer);
+}
 
 void do_dma(uint8_t* rdram, uint32_t queue, uint32_t vaddr, uint32_t phys, uint32_t size, uint32_t direction) {
     if (direction != 0) {

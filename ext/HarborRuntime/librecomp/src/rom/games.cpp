@@ -12,8 +12,8 @@
 #include <mutex>
 #include <set>
 
-#include "common/error_path.hpp"
 #include "librecomp/cart.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/files.hpp"
 
 namespace recomp {
@@ -95,8 +95,8 @@ void set_mod_game_registrar(ModGameRegistrar registrar) { g_mod_registrar.store(
 
 void register_game(const GameEntry& entry) {
     if (entry.display_name.empty()) {
-        errpath::show("Game display name was not set.");
-        errpath::fatal(__FILE__, __LINE__, "register_game", 1);
+        show_error("Game display name was not set.");
+        fatal_exit(__FILE__, __LINE__, "register_game", 1);
     }
     {
         std::lock_guard lock(g_games_mutex);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "librecomp/cart.hpp"
+#include "librecomp/controllers.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/heap.hpp"
 #include "librecomp/rdram.hpp"
@@ -25,10 +25,6 @@ bool run_audio_task(uint8_t* rdram, const solstice::OSTask* task) {
     return run_rsp_task(rdram, copy);
 }
 
-void post_cartridge_message(uint32_t queue, uint32_t message, bool jam, int kind) {
-    solstice::post_os_message(queue, message, jam, static_cast<solstice::MessageKind>(kind));
-}
-
 void copy_project_version(const Configuration& config) {
     const auto& v = config.project_version;
     if (v.major == -1 && v.minor == -1 && v.patch == -1 && v.suffix.empty()) {
@@ -42,8 +38,7 @@ void install_callbacks(const Configuration& config) {
     set_rsp_microcode_callback(config.rsp.get_rsp_microcode);
     solstice::set_callbacks({rsp_init, run_audio_task}, config.renderer, config.audio, config.input, config.gfx,
                             config.events, config.error, config.threads);
-    set_error_message_callback(config.error.show_error_message);
-    set_os_message_poster(post_cartridge_message);
+    solstice::set_init_ai_hook(init_ai);
 }
 
 void run_main_loop(const Configuration& config, solstice::gfx_callbacks_t::gfx_data_t gfx_data) {

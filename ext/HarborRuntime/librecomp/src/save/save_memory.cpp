@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/error_path.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
 
@@ -109,11 +109,15 @@ void SaveMemory::start_writer() {
     });
 }
 
-void SaveMemory::switch_file(const std::filesystem::path& file) {
+void SaveMemory::flush() {
     if (writer_.joinable()) {
         flush_request_.post();
         flush_done_.wait();
     }
+}
+
+void SaveMemory::switch_file(const std::filesystem::path& file) {
+    flush();
     {
         std::lock_guard lock(lock_);
         file_ = file;
@@ -151,6 +155,12 @@ void SaveMemory::writer_loop() {
             write_file();
         }
         if (flush_request_.try_wait()) {
+            // A change may have come in after the collection ended: the flush covers it too.
+            if (write_request_.try_wait()) {
+                while (write_request_.try_wait()) {
+                }
+                write_file();
+            }
             flush_done_.post();
         }
         // Checked only after a collection, so a change made just before exit is written.
@@ -169,7 +179,7 @@ void SaveMemory::write_file() {
         file = file_;
     }
     if (!write_file_atomic(file, bytes, ".bak").ok) {
-        errpath::show(write_failed_message);
+        show_error(write_failed_message);
         return;
     }
     writes_done_.fetch_add(1);
@@ -242,7 +252,7 @@ void save_init(std::string_view game_id) {
 
 bool change_save_file(std::string_view subfolder, std::string_view name) {
     if (!is_single_name(subfolder) || !is_single_name(name)) {
-        errpath::show("Refused to switch the save file: the folder \"" + std::string(subfolder) + "\" and the name \"" +
+        show_error("Refused to switch the save file: the folder \"" + std::string(subfolder) + "\" and the name \"" +
                       std::string(name) + "\" must each be a single file name.");
         return false;
     }

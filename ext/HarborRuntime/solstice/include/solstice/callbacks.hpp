@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "librecomp/error.hpp"
 #include "solstice/os_task.hpp"
 #include "solstice/renderer.hpp"
 
@@ -56,7 +57,7 @@ struct events_callbacks_t {
 };
 
 struct error_callbacks_t {
-    void (*show_error_message)(const std::string& text);
+    recomp::ErrorMessageCallback show_error_message;
 };
 
 struct threads_callbacks_t {

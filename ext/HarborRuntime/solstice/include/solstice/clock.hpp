@@ -28,6 +28,18 @@ int64_t counts_to_us(uint64_t counts);
 // counts(now) of the active session's clock (the system clock without a session).
 uint64_t counts_now();
 
+// During online play the game's time must be identical on both peers, so it follows the
+// lockstep input frames instead of the host clock: count and time readings come from this source,
+// and game timers fire when fire_due_timers() finds them due, on the game thread that advanced
+// the frames. Null restores the host clock.
+struct CountSource {
+    bool (*active)();    // the source applies now
+    uint64_t (*read)();  // a reading as the game sees it (may advance per-read state)
+    uint64_t (*peek)();  // the same time without counting as a reading
+};
+void set_count_source(const CountSource* source);
+void fire_due_timers();
+
 uint32_t osGetCount();
 uint64_t osGetTime();
 void osSetTime(uint64_t t);

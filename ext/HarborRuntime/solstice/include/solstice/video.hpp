@@ -18,6 +18,8 @@ uint32_t osViGetNextFramebuffer();
 
 // Event numbers the game registers: 4 SP, 5 SI, 6 AI, 9 DP; others are ignored.
 void osSetEventMesg(uint32_t event, uint32_t mq, uint32_t msg);
+// Sends the message registered for the SI event (controller reads and queries completing).
+void post_si_event();
 
 void set_vi_rate(uint32_t rate);
 uint32_t get_vi_rate();

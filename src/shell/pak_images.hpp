@@ -1,0 +1,88 @@
+#pragma once
+// Controller paks as 32 KiB image files in the data folder, one per port, with a separate set for
+// online play so both peers start from identical images. The game's pak file system reaches them
+// only through the four native hooks at the bottom.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "librecomp/context.hpp"
+
+namespace vlm {
+
+constexpr uint32_t pak_image_size = 32768;
+constexpr uint32_t pak_block_size = 32;
+constexpr uint32_t pak_block_count = pak_image_size / pak_block_size;
+constexpr int pak_ports = 4;
+
+using PakImage = std::array<uint8_t, pak_image_size>;
+
+// An empty pak as the console library's format routine leaves it.
+PakImage formatted_pak_image();
+
+// 32-bit FNV-1a, printed online so two players can compare their images.
+uint32_t pak_checksum(std::span<const uint8_t> bytes);
+
+class PakImages {
+public:
+    struct Slot {
+        std::atomic<bool> loaded{false};
+        std::filesystem::path path;
+        PakImage image{};
+        // False when an unusable file could not be moved aside: it is left alone and nothing
+        // is saved over it.
+        bool persist = true;
+        // One message per run of failures, not one per block of a save.
+        bool write_failure_reported = false;
+    };
+
+    // pak_count is clamped to 0..4; name_suffix gives the current release's file-name suffix.
+    PakImages(int64_t pak_count, std::function<std::string()> name_suffix);
+
+    void set_folder(const std::filesystem::path& folder);
+    void set_online(bool online);
+    bool present(int32_t port) const;
+
+    std::mutex& mutex() { return mutex_; }
+    // The caller holds mutex(). Null when the port has no pak.
+    Slot* load(int32_t port);
+
+    // The hooks' work; results as the game's pak code expects them.
+    uint32_t status(int32_t port);
+    uint32_t read_block(uint8_t* rdram, int32_t port, uint32_t block, uint32_t dst);
+    uint32_t write_block(const uint8_t* rdram, int32_t port, uint32_t block, uint32_t src);
+    uint8_t plug_mask() const;
+
+private:
+    std::filesystem::path file_path(int32_t port) const;
+    void create_formatted(int32_t port, Slot& slot);
+    void save(int32_t port, Slot& slot);
+
+    mutable std::mutex mutex_;
+    std::array<Slot, pak_ports> slots_;
+    std::filesystem::path folder_;
+    std::atomic<bool> online_{false};
+    int32_t count_;
+    std::function<std::string()> name_suffix_;
+};
+
+// The program's paks (count from VLM_PAKS, read once).
+PakImages& pak_images();
+void set_pak_folder(const std::filesystem::path& folder);
+void set_pak_online(bool online);
+bool pak_present(int32_t port);
+
+// a1 port: v0 = 0 pak present, 1 none.
+void pak_status_hook(uint8_t* rdram, recomp_context* ctx);
+// a1 port, a2 block, a3 emulated address of 32 bytes: v0 = 0, or 1 when there is no pak.
+void pak_read_block(uint8_t* rdram, recomp_context* ctx);
+void pak_write_block(uint8_t* rdram, recomp_context* ctx);
+// a1 address of the game's mask byte: v0 = 0.
+void pak_plug_mask_hook(uint8_t* rdram, recomp_context* ctx);
+
+} // namespace vlm

@@ -1,0 +1,30 @@
+#pragma once
+// The window, the per-frame pump on the main thread (controller hot-plug, quit, Escape, F11)
+// and the error box.
+#include <SDL2/SDL.h>
+
+#include <string>
+
+namespace vlm {
+
+constexpr const char* window_title = "Orvell Velmora - v1.6";
+
+// The graphics callback set and the events and error callbacks of the start record.
+void* create_gfx();
+// Returns the SDL window as the runtime's opaque window handle.
+void* create_window(void* gfx_data);
+void update_gfx(void* gfx_data);
+void vi_callback();
+void show_error_message(const std::string& text);
+
+// The window create_window made, or null.
+SDL_Window* main_window();
+
+// The aspect value for the current session and window (at least 1).
+float current_aspect_value();
+
+// How the error box is shown; tests replace it (a real box waits for a click).
+using MessageBoxPresenter = int (*)(Uint32 flags, const char* title, const char* text, SDL_Window* parent);
+MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter);
+
+} // namespace vlm
