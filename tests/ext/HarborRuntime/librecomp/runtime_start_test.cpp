@@ -321,7 +321,7 @@ public:
         return load_failures;
     }
     recomp::ModConfigValue config_value(size_t, const std::string&) override { return uint32_t{7}; }
-    std::optional<recomp::ProjectVersion> mod_version(size_t) override { return std::nullopt; }
+    recomp::Version mod_version(size_t) override { return {1, 2, 3, "-beta"}; }
     std::optional<std::string> mod_id(size_t index) override { return "mod" + std::to_string(index); }
     std::optional<recomp::ModDependency> dependency_details(size_t, size_t) override { return std::nullopt; }
     std::optional<std::filesystem::path> mod_file_path(size_t) override { return std::nullopt; }
@@ -385,7 +385,9 @@ TEST_F(RuntimeMods, ForwardingOperationsReachTheContextOnlyWhileInstalled) {
     EXPECT_EQ(recomp::mod_id(3), "mod3");
     EXPECT_EQ(std::get<uint32_t>(recomp::mod_config_value(0, "speed")), 7u);
     EXPECT_EQ(recomp::mod_dependency_check(0, "core"), 2);
+    EXPECT_EQ(recomp::mod_version(0).to_string(), "1.2.3-beta");
     recomp::install_mod_service(nullptr);
+    EXPECT_EQ(recomp::mod_version(0).major, -1);
     EXPECT_FALSE(recomp::mod_id(3).has_value());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(recomp::mod_config_value(0, "speed")));
     EXPECT_EQ(recomp::mod_dependency_check(0, "core"), 1);

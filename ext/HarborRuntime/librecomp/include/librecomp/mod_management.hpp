@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "librecomp/game.hpp"
+#include "librecomp/version.hpp"
 
 namespace recomp {
 
@@ -70,7 +71,8 @@ public:
                                                   uint32_t load_address, uint32_t& used_size) = 0;
 
     virtual ModConfigValue config_value(size_t mod_index, const std::string& option_id) = 0;
-    virtual std::optional<ProjectVersion> mod_version(size_t mod_index) = 0;
+    // -1.-1.-1 for an unknown mod.
+    virtual Version mod_version(size_t mod_index) = 0;
     virtual std::optional<std::string> mod_id(size_t mod_index) = 0;
     virtual std::optional<ModDependency> dependency_details(size_t mod_index, size_t dependency_index) = 0;
     virtual std::optional<std::filesystem::path> mod_file_path(size_t mod_index) = 0;
@@ -85,7 +87,7 @@ void install_mod_service(std::unique_ptr<ModService> service);
 // Forwarding operations for the exports to mod code; without a mod context every mod index
 // is unknown.
 ModConfigValue mod_config_value(size_t mod_index, const std::string& option_id);
-std::optional<ProjectVersion> mod_version(size_t mod_index);
+Version mod_version(size_t mod_index);
 std::optional<std::string> mod_id(size_t mod_index);
 std::optional<ModDependency> mod_dependency_details(size_t mod_index, size_t dependency_index);
 std::optional<std::filesystem::path> mod_file_path(size_t mod_index);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "librecomp/rsp_task.hpp"
+#include "librecomp/version.hpp"
 #include "solstice/callbacks.hpp"
 #include "solstice/run_state.hpp" // is_game_started, run_thread_function
 
@@ -23,12 +24,7 @@ struct Configuration {
     const char* const* argv = nullptr;
 
     // -1.-1.-1 with an empty suffix leaves the runtime's project version as it is.
-    struct {
-        int32_t major = -1;
-        int32_t minor = -1;
-        int32_t patch = -1;
-        std::string suffix;
-    } project_version;
+    Version project_version;
 
     // Null: the window comes from gfx.create_window.
     solstice::WindowHandle window = nullptr;

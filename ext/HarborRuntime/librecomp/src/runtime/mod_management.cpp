@@ -80,8 +80,8 @@ ModConfigValue mod_config_value(size_t mod_index, const std::string& option_id) 
     return forward(ModConfigValue{}, [&](ModService& s) { return s.config_value(mod_index, option_id); });
 }
 
-std::optional<ProjectVersion> mod_version(size_t mod_index) {
-    return forward(std::optional<ProjectVersion>{}, [&](ModService& s) { return s.mod_version(mod_index); });
+Version mod_version(size_t mod_index) {
+    return forward(Version{}, [&](ModService& s) { return s.mod_version(mod_index); });
 }
 
 std::optional<std::string> mod_id(size_t mod_index) {
