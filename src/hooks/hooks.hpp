@@ -10,6 +10,10 @@
 
 namespace vlm {
 
+// Makes every hook below reachable from translated code (librecomp/game_hooks.hpp); called by
+// the program's start-up before the first boot.
+void install_game_hooks();
+
 // Overlay tracking, at the entry of the game's cartridge DMA routine.
 void track_overlay_load(uint8_t* rdram, recomp_context* ctx);
 void unload_overwritten_overlays(uint32_t ram, uint32_t size, uint32_t rom);

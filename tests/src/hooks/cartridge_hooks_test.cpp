@@ -2,6 +2,7 @@
 
 #include "hooks/hooks.hpp"
 #include "librecomp/cart.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mips.hpp"
 #include "support/emulated_memory.hpp"
@@ -52,6 +53,18 @@ TEST_F(PiReadIo, DestinationOutsideEmulatedMemoryEndsTheProgram) {
     ctx.r4 = recomp::sext64(0xB0000000);
     ctx.r5 = 0;
     EXPECT_FATAL(vlm::pi_read_io(rdram, &ctx), 1, "pi_read_io");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PiReadIo, InstalledHooksAreReachedByNumberFromGameCode) {
+    vlm::install_game_hooks();
+    ctx.r2 = 0;
+    recomp::game_hook_entry<recomp::GameHook::get_mem_size>(rdram, &ctx);
+    EXPECT_EQ(ctx.r2, recomp::sext64(0x00800000));
+    EXPECT_EQ(recomp::game_hook(recomp::GameHook::pi_read_io), &vlm::pi_read_io);
 }
 
 } // namespace
