@@ -1,7 +1,6 @@
 // Display and detail hooks on synthetic game words, for each release.
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 #include "librecomp/releases.hpp"
 #include "shell/shell_state.hpp"
 #include "support/emulated_memory.hpp"
-#include "support/rom_builder.hpp"
+#include "hooks/child_run.hpp"
 
 namespace {
 
@@ -127,13 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, DisplayHooks, ::testing::Values(0, 1, 2),
                              return std::string(vlm::releases[info.param].short_id);
                          });
 
-// The switches are read once per process, so set values are checked in a child run of this
-// program that gets them in its environment and reports through a file.
-constexpr const char* child_report = "VELMORA_HOOK_CHILD_REPORT";
-
 TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
-    const char* report = std::getenv(child_report);
-    if (report == nullptr) {
+    if (!hook_tests::in_child()) {
         GTEST_SKIP() << "runs as a child of DisplaySwitches";
     }
     uint8_t* rdram = support::shared_rdram();
@@ -149,9 +143,8 @@ TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
     vlm::allow_hires_hook(rdram, &ctx);
     vlm::player_lod_hook(rdram, &ctx);
     vlm::tv_type_hook(rdram, &ctx);
-    std::ofstream(report) << "res=" << int(recomp::load_u8(rdram, vlm::releases[0].resolution_byte))
-                          << " hires=" << ctx.r4 << " lod=" << ctx.r5
-                          << " tv=" << recomp::load_u32(rdram, 0x80000300);
+    std::printf("result: res=%d hires=%d lod=%d tv=%u\n", recomp::load_u8(rdram, vlm::releases[0].resolution_byte),
+                static_cast<int>(ctx.r4), static_cast<int>(ctx.r5), recomp::load_u32(rdram, 0x80000300));
 }
 
 struct SwitchCase {
@@ -162,17 +155,9 @@ struct SwitchCase {
 class DisplaySwitches : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(DisplaySwitches, ChangeWhatTheHooksWrite) {
-    support::TempDir dir;
-    const std::filesystem::path report = dir / "report";
-    const std::string command = std::string("env ") + GetParam().environment + " " + child_report + "=" +
-                                report.string() + " " + std::filesystem::read_symlink("/proc/self/exe").string() +
-                                " --gtest_filter=DisplaySwitchesChild.* >" +
-                                (dir / "log").string() + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(report);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, GetParam().expected);
+    std::string output;
+    ASSERT_EQ(hook_tests::run_child("DisplaySwitchesChild.*", GetParam().environment, output), 0) << output;
+    EXPECT_NE(output.find(std::string("result: ") + GetParam().expected + "\n"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

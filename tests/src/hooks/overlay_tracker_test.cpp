@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hooks/child_run.hpp"
 #include "hooks/hooks.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
@@ -115,6 +116,23 @@ TEST_F(OverlayTracking, HookReadsTheDmaArgumentsAndIgnoresWrites) {
     vlm::unload_overwritten_overlays(slot, 4, data_rom);
     EXPECT_EQ(at(slot), nullptr);
     vlm::set_current_version(nullptr);
+}
+
+TEST_F(OverlayTracking, DebugChildReportsLoadsAndUnloads) {
+    if (!hook_tests::in_child()) {
+        GTEST_SKIP() << "runs as a child of OverlayTrackingDebug";
+    }
+    tracker.on_read(release, slot, x_rom, 0x1000);
+    tracker.on_read(release, slot, y_rom, 0x800);
+}
+
+TEST(OverlayTrackingDebug, NamesEachLoadAndTheTransferThatUnloads) {
+    std::string output;
+    ASSERT_EQ(hook_tests::run_child("OverlayTracking.DebugChild*", "VLM_DEBUG=1", output), 0) << output;
+    const std::string expected = "[ovl] load ovl_100000 @ 80500000\n"
+                                 "[ovl] unload ovl_100000 @ 80500000 (overwritten by rom 200000)\n"
+                                 "[ovl] load ovl_200000 @ 80500000\n";
+    EXPECT_NE(output.find(expected), std::string::npos) << output;
 }
 
 } // namespace
