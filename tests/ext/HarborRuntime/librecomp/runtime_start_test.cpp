@@ -16,6 +16,7 @@
 #include "librecomp/mod_management.hpp"
 #include "librecomp/runtime.hpp"
 #include "librecomp/sections.hpp"
+#include "solstice/graphics.hpp"
 #include "solstice/renderer.hpp"
 #include "solstice/threads.hpp"
 #include "support/rom_builder.hpp"
@@ -45,6 +46,7 @@ struct Observed {
     std::atomic<bool> late_thread_ran{false};
     std::atomic<int> threads_unwound{0};
     std::atomic<int> updates{0};
+    std::atomic<uint32_t> audio_ucode{0};
     std::atomic<bool> window_from_gfx{false};
     std::mutex errors_mutex;
     std::vector<std::string> errors;
@@ -59,6 +61,25 @@ Observed* g_seen = nullptr;
 struct UnwindWitness {
     ~UnwindWitness() { g_seen->threads_unwound++; }
 };
+
+constexpr uint32_t audio_task = 0x80110000;
+constexpr uint32_t audio_ucode = 0x80118000;
+
+int32_t audio_microcode(uint8_t*, uint32_t ucode) {
+    g_seen->audio_ucode = ucode;
+    return 1;
+}
+recomp::RspMicrocode choose_microcode(const recomp::RspTask& task) {
+    return task.type() == recomp::rsp_task_type_audio ? audio_microcode : nullptr;
+}
+
+// An audio task as the game lays it out, handed to the task thread.
+void start_audio_task(uint8_t* rdram) {
+    recomp::store_u32(rdram, audio_task + 0x00, recomp::rsp_task_type_audio);
+    recomp::store_u32(rdram, audio_task + 0x10, audio_ucode);
+    recomp::store_u32(rdram, audio_task + 0x18, 0x80119000);
+    solstice::osSpTaskStartGo(rdram, audio_task);
+}
 
 void late_thread_main(uint8_t* rdram, recomp_context*) {
     UnwindWitness witness;
@@ -76,6 +97,7 @@ void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     g_seen->tv_type = recomp::load_u32(rdram, 0x80000300);
     g_seen->rom_base = recomp::load_u32(rdram, 0x80000308);
     g_seen->memory_size = recomp::load_u32(rdram, 0x80000318);
+    start_audio_task(rdram);
     recomp::request_exit();
     try {
         (void)recomp::current_game_id();
@@ -185,6 +207,7 @@ protected:
         recomp::Configuration c;
         c.argc = static_cast<int32_t>(args_.size());
         c.argv = args_.data();
+        c.rsp.get_rsp_microcode = choose_microcode;
         c.renderer.create_render_context = create_fake_renderer;
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
@@ -217,6 +240,7 @@ TEST_F(RuntimeStart, BootsTheStoredGameRunsItsThreadAndTearsDownTwice) {
         EXPECT_TRUE(seen_.game_id_matched);
         EXPECT_TRUE(seen_.selection_cleared_by_exit);
         EXPECT_TRUE(seen_.late_thread_ran);
+        EXPECT_EQ(seen_.audio_ucode, audio_ucode); // the task thread ran it before teardown ended
         // Both game threads were ended before start returned (and freed emulated memory).
         EXPECT_EQ(seen_.threads_unwound, 2);
         EXPECT_TRUE(seen_.error_texts().empty());
