@@ -1,6 +1,9 @@
 // The runtime's real start path with a synthetic game: stored ROM, boot, a game thread of the
 // test's own, exit and teardown, twice in one process.
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -256,6 +259,23 @@ TEST_F(RuntimeStart, WithoutGameOptionNothingBootsAndClosingEnds) {
     recomp::start(c);
     EXPECT_EQ(seen_.entry_calls, 0);
     EXPECT_GE(seen_.updates, 3);
+}
+
+TEST_F(RuntimeStart, MemoryThatCannotBeReservedIsReportedAndNothingStarts) {
+    ASSERT_TRUE(store_rom());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    recomp::Configuration c = config({"velmora", "--game", "synthetic"});
+    auto start_without_address_space = [&] {
+        // Far less address space than the 4 GiB reservation needs.
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t{1} << 31;
+        setrlimit(RLIMIT_AS, &limit);
+        recomp::start(c);
+        const bool nothing_ran = seen_.entry_calls == 0 && seen_.updates == 0;
+        std::filesystem::remove_all(data_.path()); // exit skips the fixture's own clean-up
+        std::exit(nothing_ran ? 0 : 3);
+    };
+    EXPECT_EXIT(start_without_address_space(), ::testing::ExitedWithCode(0), "Failed to allocate memory!");
 }
 
 struct OptionCase {
