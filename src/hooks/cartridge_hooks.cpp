@@ -11,10 +11,11 @@
 
 namespace vlm {
 
-const std::array<NativeReplacement, 3> native_replacements = {{
+const std::array<NativeReplacement, 4> native_replacements = {{
     {pi_read_io, {0x800587D0, 0x80058F80, 0x80058FA0}},
     {get_count_patched, {0x8005D670, 0x8005DE20, 0x8005DE40}},
     {osGetMemSize_recomp, {0x800619F0, 0x80062270, 0x80062290}},
+    {patch_vi_mode, {0, 0x8000164C, 0x8000164C}},
 }};
 
 void pi_read_io(uint8_t* rdram, recomp_context* ctx) {

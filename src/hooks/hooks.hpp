@@ -27,12 +27,13 @@ void pi_status_stub(uint8_t* rdram, recomp_context* ctx);
 void get_count_patched(uint8_t* rdram, recomp_context* ctx);
 void osGetMemSize_recomp(uint8_t* rdram, recomp_context* ctx);
 
-// Where the section-table replacements stand, per release (A, B, C in release order).
+// Where the section-table replacements stand, per release (A, B, C in release order; 0 where a
+// release keeps its own routine).
 struct NativeReplacement {
     recomp_func_t* function;
     std::array<uint32_t, 3> vram;
 };
-extern const std::array<NativeReplacement, 3> native_replacements;
+extern const std::array<NativeReplacement, 4> native_replacements;
 
 // Picture and detail.
 void scale_projection(uint8_t* rdram, recomp_context* ctx);
