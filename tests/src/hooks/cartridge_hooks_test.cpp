@@ -5,6 +5,7 @@
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mips.hpp"
+#include "solstice/clock.hpp"
 #include "support/emulated_memory.hpp"
 
 namespace {
@@ -55,9 +56,6 @@ TEST_F(PiReadIo, DestinationOutsideEmulatedMemoryEndsTheProgram) {
     EXPECT_FATAL(vlm::pi_read_io(rdram, &ctx), 1, "pi_read_io");
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(PiReadIo, InstalledHooksAreReachedByNumberFromGameCode) {
     vlm::install_game_hooks();
@@ -65,6 +63,16 @@ TEST_F(PiReadIo, InstalledHooksAreReachedByNumberFromGameCode) {
     recomp::game_hook_entry<recomp::GameHook::get_mem_size>(rdram, &ctx);
     EXPECT_EQ(ctx.r2, recomp::sext64(0x00800000));
     EXPECT_EQ(recomp::game_hook(recomp::GameHook::pi_read_io), &vlm::pi_read_io);
+}
+
+
+TEST_F(PiReadIo, CountOutsideOnlinePlayIsTheOsCountZeroExtended) {
+    const uint32_t before = solstice::osGetCount();
+    ctx.r2 = ~uint64_t{0};
+    vlm::get_count_patched(rdram, &ctx);
+    const uint32_t after = solstice::osGetCount();
+    EXPECT_EQ(ctx.r2 >> 32, 0u);
+    EXPECT_LE(static_cast<uint32_t>(ctx.r2) - before, after - before);
 }
 
 } // namespace
