@@ -45,7 +45,9 @@ struct ModDependency {
     std::string version;
 };
 
-// What the runtime asks of the mod context. Mod indices count loaded mods in load order.
+// What the runtime asks of the mod context. Mod indices count loaded mods in load order. Every
+// call comes with the mods mutex held, so an implementation must not call the forwarding
+// operations below.
 class ModService {
 public:
     virtual ~ModService() = default;
