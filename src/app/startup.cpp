@@ -164,6 +164,7 @@ int run_program(const std::vector<std::string>& args) {
     shell_settings().data_folder = data;
     set_pak_folder(data);
     register_releases();
+    install_game_hooks();
     recomp::set_audio_microcode(recomp::aspMain);
 
     StartOptions options = parse_command_line(args);
