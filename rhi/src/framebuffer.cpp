@@ -50,7 +50,8 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
             height = depthAttachment->desc.height;
         }
         if (depthAttachment->desc.format == RenderFormat::D32_FLOAT_S8X24_UINT) {
-            // A depth-stencil image is attached through a view of its own over both aspects.
+            // A depth-stencil image is attached through a view of its own over both aspects, so
+            // its stencil can be cleared and tested; the default view covers depth alone.
             RenderTextureViewDesc viewDesc;
             if (depthView) {
                 viewDesc = depthView->desc;
@@ -58,7 +59,9 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
                 viewDesc.format = depthAttachment->desc.format;
                 viewDesc.dimension = RenderTextureViewDimension::TEXTURE_2D;
             }
-            ownedDepthView = std::make_unique<VulkanTextureView>(const_cast<VulkanTexture*>(depthAttachment), viewDesc);
+            ownedDepthView = std::make_unique<VulkanTextureView>(
+                const_cast<VulkanTexture*>(depthAttachment), viewDesc,
+                textureAspect(depthAttachment->desc.flags, depthAttachment->desc.format));
             views.push_back(ownedDepthView->vk);
         } else {
             views.push_back(depthView ? depthView->vk : depthAttachment->imageView);

@@ -276,7 +276,8 @@ std::unique_ptr<RenderTextureView> VulkanTexture::createTextureView(const Render
 
 void VulkanTexture::setName(const std::string&) {}
 
-VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc)
+VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc,
+                                     VkImageAspectFlags aspect)
     : texture(texture), desc(desc) {
     if (texture->vk == VK_NULL_HANDLE) {
         return;
@@ -288,9 +289,11 @@ VulkanTextureView::VulkanTextureView(VulkanTexture* texture, const RenderTexture
     createInfo.format = toVk(desc.format);
     createInfo.components = {toVk(desc.componentMapping.r), toVk(desc.componentMapping.g),
                              toVk(desc.componentMapping.b), toVk(desc.componentMapping.a)};
-    createInfo.subresourceRange.aspectMask = (texture->desc.flags & RenderTextureFlag::DEPTH_TARGET)
-                                                 ? VK_IMAGE_ASPECT_DEPTH_BIT
-                                                 : VK_IMAGE_ASPECT_COLOR_BIT;
+    if (aspect == 0) {
+        aspect = (texture->desc.flags & RenderTextureFlag::DEPTH_TARGET) ? VK_IMAGE_ASPECT_DEPTH_BIT
+                                                                          : VK_IMAGE_ASPECT_COLOR_BIT;
+    }
+    createInfo.subresourceRange.aspectMask = aspect;
     createInfo.subresourceRange.baseMipLevel = desc.mipSlice;
     createInfo.subresourceRange.levelCount = range.levelCount;
     createInfo.subresourceRange.baseArrayLayer = desc.arrayIndex;

@@ -100,7 +100,8 @@ public:
     VulkanTexture* texture = nullptr;
     RenderTextureViewDesc desc;
 
-    VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc);
+    // `aspect` 0 takes the texture's usual aspect (depth for depth targets, else colour).
+    VulkanTextureView(VulkanTexture* texture, const RenderTextureViewDesc& desc, VkImageAspectFlags aspect = 0);
     ~VulkanTextureView() override;
     bool isValid() const { return vk != VK_NULL_HANDLE; }
 };
