@@ -398,12 +398,10 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE &&
         srcLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT) {
         const auto& footprint = srcLocation.placedFootprint;
-        bool blocks = isBlockCompressed(dst->desc.format);
-        auto roundBlock = [blocks](uint32_t v) { return blocks ? (v + 3) / 4 * 4 : v; };
         VkBufferImageCopy region{};
         region.bufferOffset = footprint.offset;
-        region.bufferRowLength = roundBlock(footprint.rowWidth);
-        region.bufferImageHeight = roundBlock(footprint.height);
+        region.bufferRowLength = copyRowLength(footprint.rowWidth, dst->desc.format);
+        region.bufferImageHeight = copyRowLength(footprint.height, dst->desc.format);
         region.imageSubresource =
             subresourceLayers(dst, dstLocation.subresource.mipLevel, dstLocation.subresource.arrayIndex);
         region.imageOffset = {int32_t(dstX), int32_t(dstY), int32_t(dstZ)};

@@ -241,6 +241,10 @@ bool isBlockCompressed(RenderFormat format) {
     return format >= RenderFormat::BC1_UNTYPED && format <= RenderFormat::BC7_UNORM_SRGB;
 }
 
+uint32_t copyRowLength(uint32_t texels, RenderFormat textureFormat) {
+    return isBlockCompressed(textureFormat) ? (texels + 3) / 4 * 4 : texels;
+}
+
 VkImageAspectFlags textureAspect(uint32_t textureFlags, RenderFormat format) {
     if (!(textureFlags & RenderTextureFlag::DEPTH_TARGET)) {
         return VK_IMAGE_ASPECT_COLOR_BIT;

@@ -156,3 +156,9 @@ TEST(GraphicsPipelineRules, SampleLocationsAndSpecialization) {
     buildSpecialization(nullptr, 0, specialization);
     EXPECT_TRUE(specialization.entries.empty());
 }
+
+TEST(Copies, BlockCompressedRowsAreWholeBlocks) {
+    EXPECT_EQ(copyRowLength(5, RenderFormat::BC1_UNORM), 8u);
+    EXPECT_EQ(copyRowLength(8, RenderFormat::BC7_UNORM_SRGB), 8u);
+    EXPECT_EQ(copyRowLength(5, RenderFormat::R8G8B8A8_UNORM), 5u);
+}

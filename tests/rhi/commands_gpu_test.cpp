@@ -337,3 +337,60 @@ TEST_F(GpuTest, DepthFramebuffersAndReadOnlyDepth) {
     list->end();
     submitAndWait(list.get());
 }
+
+TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
+    Readback readback(*device);
+    constexpr uint32_t texelCount = Size * Size;
+    std::vector<uint32_t> pattern(texelCount);
+    for (uint32_t i = 0; i < texelCount; ++i) {
+        pattern[i] = packColor(uint8_t(i), uint8_t(i >> 6), uint8_t(i * 7), 255);
+    }
+    auto upload = device->createBuffer(bufferDesc(texelCount * 4, RenderHeapType::UPLOAD, RenderBufferFlag::NONE));
+    std::memcpy(upload->map(), pattern.data(), texelCount * 4);
+    upload->unmap();
+    auto staging = device->createBuffer(bufferDesc(texelCount * 4, RenderHeapType::DEFAULT, RenderBufferFlag::NONE));
+    auto source = device->createTexture(targetDesc(0));
+    auto copy = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
+    RenderTextureDesc msaaDesc = targetDesc(RenderTextureFlag::RENDER_TARGET);
+    msaaDesc.multisampling.sampleCount = 4;
+    auto msaa = device->createTexture(msaaDesc);
+    auto resolved = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
+    const RenderTexture* colors[] = {msaa.get()};
+    RenderFramebufferDesc fbDesc;
+    fbDesc.colorAttachments = colors;
+    fbDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(fbDesc);
+    ASSERT_TRUE(upload && staging && source && copy && msaa && resolved && framebuffer);
+
+    list->begin();
+    RenderBufferBarrier toCopy{staging.get()};
+    list->copyBuffer(staging.get(), upload.get());
+    list->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
+    RenderTextureBarrier destinations[] = {{source.get(), RenderTextureLayout::COPY_DEST},
+                                           {msaa.get(), RenderTextureLayout::COLOR_WRITE}};
+    list->barriers(RenderBarrierStage::COPY | RenderBarrierStage::GRAPHICS, nullptr, 0, destinations, 2);
+    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(source.get()),
+                            RenderTextureCopyLocation::PlacedFootprint(staging.get(), RenderFormat::R8G8B8A8_UNORM,
+                                                                        Size, Size, 1, Size));
+    list->setFramebuffer(framebuffer.get());
+    list->clearColor(0, {0.2f, 0.4f, 0.6f, 1.0f});
+    RenderTextureBarrier transfers[] = {{source.get(), RenderTextureLayout::COPY_SOURCE},
+                                        {copy.get(), RenderTextureLayout::COPY_DEST},
+                                        {msaa.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                        {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+    list->barriers(RenderBarrierStage::COPY, nullptr, 0, transfers, 4);
+    list->copyTexture(copy.get(), source.get());
+    list->resolveTexture(resolved.get(), msaa.get());
+    readback.record(*list, copy.get());
+    list->end();
+    submitAndWait(list.get());
+    EXPECT_EQ(readback.read(), pattern);
+
+    list->begin();
+    readback.record(*list, resolved.get());
+    list->end();
+    submitAndWait(list.get());
+    std::vector<uint32_t> texels = readback.read();
+    EXPECT_EQ(texels.front(), packColor(51, 102, 153, 255));
+    EXPECT_EQ(texels.back(), packColor(51, 102, 153, 255));
+}

@@ -44,6 +44,10 @@ VkImageTiling toVk(RenderTextureArrangement arrangement);
 bool isDepthFormat(RenderFormat format);
 bool isBlockCompressed(RenderFormat format);
 
+// Row length (and image height) of a buffer laid out as a texture: whole 4 x 4 blocks for
+// block-compressed formats.
+uint32_t copyRowLength(uint32_t texels, RenderFormat textureFormat);
+
 // Aspect of a texture: colour unless it is a depth target; depth targets with stencil get both.
 VkImageAspectFlags textureAspect(uint32_t textureFlags, RenderFormat format);
 
