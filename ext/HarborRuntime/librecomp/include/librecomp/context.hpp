@@ -65,6 +65,8 @@ namespace recomp {
 
 // Byte offset of f_odd's target inside the context for a given FR bit.
 constexpr size_t odd_float_offset(bool fr) { return fr ? 264 : 260; }
+static_assert(offsetof(recomp_context, f0) + offsetof(fpr, u32h) == odd_float_offset(false));
+static_assert(offsetof(recomp_context, f1) == odd_float_offset(true));
 
 // A fresh context: all zero, odd floats in the FR=0 form.
 inline void reset_context(recomp_context& ctx) {

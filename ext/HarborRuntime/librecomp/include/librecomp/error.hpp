@@ -20,4 +20,18 @@ FatalHandler set_fatal_handler(FatalHandler handler);
 [[noreturn]] void terminate_printf(int status, FatalStream stream, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The host's message box for errors; may be called from any thread.
+using ErrorMessageCallback = void (*)(const std::string& text);
+
+// Installed once by the OS layer's callback set-up, before its threads start; null removes it.
+void set_error_message_callback(ErrorMessageCallback callback);
+
+// An error the program survives: the text and a line feed on standard error, then the host's
+// message box when one is installed.
+void show_error(const std::string& text);
+
+// Ends the process at once with status, naming the function and its source location; no exit
+// handlers run and no thread is joined.
+[[noreturn]] void fatal_exit(const char* file, int line, const char* function, int status);
+
 } // namespace recomp

@@ -14,6 +14,20 @@ constexpr uint64_t rdram_reservation_size = 0x100000000ull;
 constexpr uint32_t rdram_rw_size = 0x20000000u;
 constexpr uint32_t rdram_rw_end_vaddr = rdram_base_vaddr + rdram_rw_size; // 0xA0000000
 
+// Fixed places in emulated memory.
+constexpr uint32_t tv_type_vaddr = 0x80000300u;     // boot word: TV type
+constexpr uint32_t rom_base_vaddr = 0x80000308u;    // boot word: cartridge base
+constexpr uint32_t reset_type_vaddr = 0x8000030Cu;  // boot word: reset type
+constexpr uint32_t memory_size_vaddr = 0x80000318u; // boot word: installed memory
+constexpr uint32_t boot_code_vaddr = 0x80000400u;   // the entry; 1 MiB from ROM offset 0x1000
+constexpr uint32_t boot_code_rom = 0x1000u;
+constexpr uint32_t boot_code_size = 0x100000u;
+constexpr uint32_t blank_frame_vaddrs[2] = {0x80700000u, 0x80725800u}; // shown before the game starts
+constexpr uint32_t cart_handle_vaddr = 0x80800000u;
+constexpr uint32_t drive_handle_vaddr = 0x8080005Cu;
+constexpr uint32_t patch_image_vaddr = 0x80801000u;
+constexpr uint32_t mod_code_vaddr = 0x81000000u;    // mods, then the runtime heap up to the end
+
 // Host offset of the 32-bit word containing console address a (a must be word aligned for words).
 constexpr uint32_t host_offset(uint32_t a) { return a - rdram_base_vaddr; }
 

@@ -8,6 +8,7 @@
 #include "librecomp/context.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
+#include "librecomp/mips.hpp"
 
 namespace recomp {
 
@@ -36,9 +37,14 @@ inline double arg_d12(const recomp_context* ctx) { return ctx->f12.d; }
 inline double arg_d14(const recomp_context* ctx) { return ctx->f14.d; }
 
 // Results: v0 sign-extended from 32 bits unless a routine says otherwise; floats in f0.
-inline void ret_s32(recomp_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int64_t>(v)); }
+inline void ret_s32(recomp_context* ctx, int32_t v) { ctx->r2 = sext64(static_cast<uint32_t>(v)); }
 inline void ret_u32(recomp_context* ctx, uint32_t v) { ret_s32(ctx, static_cast<int32_t>(v)); }
 inline void ret_zext_u32(recomp_context* ctx, uint32_t v) { ctx->r2 = v; }
+// 64-bit results: the high word in v0, the low word in v1.
+inline void ret_u64(recomp_context* ctx, uint64_t v) {
+    ctx->r2 = sext64(static_cast<uint32_t>(v >> 32));
+    ctx->r3 = sext64(static_cast<uint32_t>(v));
+}
 inline void ret_f32(recomp_context* ctx, float f) { ctx->f0.fl = f; }
 inline void ret_f64(recomp_context* ctx, double d) { ctx->f0.d = d; }
 
@@ -53,7 +59,7 @@ public:
     StackFrame(recomp_context* ctx, uint32_t size)
         : ctx_(ctx), saved_sp_(ctx->r29) {
         uint32_t sp = static_cast<uint32_t>(ctx->r29) - ((size + 7u) & ~7u);
-        ctx_->r29 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(sp)));
+        ctx_->r29 = sext64(sp);
     }
     ~StackFrame() { ctx_->r29 = saved_sp_; }
     StackFrame(const StackFrame&) = delete;
@@ -78,7 +84,7 @@ inline uint32_t call(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, std::i
     const size_t n = args.size();
     const uint32_t* a = args.begin();
     for (size_t i = 0; i < n && i < 4; i++) {
-        ctx->r[4 + i] = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(a[i])));
+        ctx->r[4 + i] = sext64(a[i]);
     }
     if (n <= 4) {
         StackFrame frame(ctx, 16);
@@ -96,6 +102,27 @@ inline uint32_t call(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, std::i
 template <typename... Args>
 inline uint32_t call(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
     return call(rdram, ctx, vaddr, {static_cast<uint32_t>(args)...});
+}
+
+// The same call read as another result type: v0 signed, f0 single or double, or v0:v1.
+template <typename... Args>
+inline int32_t call_s32(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
+    return static_cast<int32_t>(call(rdram, ctx, vaddr, args...));
+}
+template <typename... Args>
+inline float call_f32(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
+    call(rdram, ctx, vaddr, args...);
+    return ctx->f0.fl;
+}
+template <typename... Args>
+inline double call_f64(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
+    call(rdram, ctx, vaddr, args...);
+    return ctx->f0.d;
+}
+template <typename... Args>
+inline uint64_t call_u64(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
+    call(rdram, ctx, vaddr, args...);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
 }
 
 } // namespace recomp

@@ -16,6 +16,36 @@ void check_range(uint32_t vaddr, uint64_t len, const char* caller) {
     }
 }
 
+// Emulated memory holds big-endian words as native ones, so whole words move byte-reversed. The
+// generic vector form compiles to plain SSE2 shifts; the AVX2 clone doubles the width where the
+// host has it.
+using word_vector = uint32_t __attribute__((vector_size(32), aligned(1), may_alias));
+
+// ThreadSanitizer's runtime is not ready when ifunc resolvers run, so sanitised builds keep one copy.
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_WORD_COPY_CLONES
+#else
+#define VELMORA_WORD_COPY_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+VELMORA_WORD_COPY_CLONES
+void copy_swapped_words(uint8_t* dst, const uint8_t* src, uint64_t words) {
+    uint64_t k = 0;
+    constexpr uint64_t lanes = sizeof(word_vector) / 4;
+    for (; k + lanes <= words; k += lanes) {
+        word_vector v;
+        std::memcpy(&v, src + 4 * k, sizeof v);
+        v = (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
+        std::memcpy(dst + 4 * k, &v, sizeof v);
+    }
+    for (; k < words; k++) {
+        uint32_t w;
+        std::memcpy(&w, src + 4 * k, 4);
+        w = __builtin_bswap32(w);
+        std::memcpy(dst + 4 * k, &w, 4);
+    }
+}
+
 } // namespace
 
 void copy_to_rdram(uint8_t* rdram, uint32_t vaddr, const void* src, uint64_t len, const char* caller) {
@@ -25,12 +55,9 @@ void copy_to_rdram(uint8_t* rdram, uint32_t vaddr, const void* src, uint64_t len
     for (; i < len && ((vaddr + i) & 3) != 0; i++) {
         store_u8(rdram, vaddr + static_cast<uint32_t>(i), in[i]);
     }
-    // Whole words: the console's big-endian word becomes one native word.
-    for (; i + 4 <= len; i += 4) {
-        uint32_t w;
-        std::memcpy(&w, in + i, 4);
-        store_u32(rdram, vaddr + static_cast<uint32_t>(i), __builtin_bswap32(w));
-    }
+    const uint64_t words = (len - i) / 4;
+    copy_swapped_words(rdram + host_offset(vaddr + static_cast<uint32_t>(i)), in + i, words);
+    i += 4 * words;
     for (; i < len; i++) {
         store_u8(rdram, vaddr + static_cast<uint32_t>(i), in[i]);
     }
@@ -43,10 +70,9 @@ void copy_from_rdram(const uint8_t* rdram, void* dst, uint32_t vaddr, uint64_t l
     for (; i < len && ((vaddr + i) & 3) != 0; i++) {
         out[i] = load_u8(rdram, vaddr + static_cast<uint32_t>(i));
     }
-    for (; i + 4 <= len; i += 4) {
-        uint32_t w = __builtin_bswap32(load_u32(rdram, vaddr + static_cast<uint32_t>(i)));
-        std::memcpy(out + i, &w, 4);
-    }
+    const uint64_t words = (len - i) / 4;
+    copy_swapped_words(out + i, rdram + host_offset(vaddr + static_cast<uint32_t>(i)), words);
+    i += 4 * words;
     for (; i < len; i++) {
         out[i] = load_u8(rdram, vaddr + static_cast<uint32_t>(i));
     }

@@ -1,0 +1,129 @@
+// The price every translated call pays: a typical engine helper called through the
+// dispatcher with its arguments in the context, against the same arithmetic as a plain
+// inline function. Prints each ratio after the runs.
+#include <cmath>
+#include <algorithm>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_support/ratio_reporter.hpp"
+
+#include "librecomp/rdram.hpp"
+#include "librecomp/translated.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "us_common/addresses/engine.hpp"
+
+namespace {
+
+struct Setup {
+    Setup() : rdram(recomp::reserve_rdram()) {
+        recomp::reset_context(ctx);
+        ctx.r29 = recomp::sext64(0x80300000);
+        us::install_main_segment();
+        for (uint32_t i = 0; i <= 512; i++) {
+            recomp::store_f32(rdram, us::ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
+        }
+        recomp::store_f64(rdram, us::ram::quadrant_k0.addr, M_PI / 2);
+        recomp::store_f64(rdram, us::ram::quadrant_k1.addr, M_PI);
+        recomp::store_f64(rdram, us::ram::quadrant_k2.addr, M_PI);
+        recomp::store_f64(rdram, us::ram::quadrant_k3.addr, 2 * M_PI);
+        for (uint32_t i = 0; i <= 512; i++) {
+            table[i] = static_cast<float>(std::atan(i / 512.0));
+        }
+    }
+    uint8_t* rdram;
+    recomp_context ctx;
+    float table[513];
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+inline int32_t clamp_inline(int32_t v, int32_t lo, int32_t hi) {
+    if (v >= hi) {
+        v = hi;
+    }
+    if (lo >= v) {
+        v = lo;
+    }
+    return v;
+}
+
+// The table angle on a host array, quadrants as constants.
+inline float angle_inline(const float* table, float y, float x) {
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    float t;
+    if (ax > ay) {
+        t = table[std::min<uint32_t>(static_cast<uint32_t>(ay * 512.0 / ax), 512)];
+    } else if (ay > ax) {
+        t = static_cast<float>(M_PI / 2 - table[std::min<uint32_t>(static_cast<uint32_t>(ax * 512.0 / ay), 512)]);
+    } else {
+        t = static_cast<float>(M_PI / 4);
+    }
+    if (x >= 0) {
+        return y >= 0 ? t : static_cast<float>(2 * M_PI - t);
+    }
+    return y >= 0 ? static_cast<float>(M_PI - t) : static_cast<float>(M_PI + t);
+}
+
+void BM_ClampInline(benchmark::State& state) {
+    int32_t v = -50;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v);
+        int32_t r = clamp_inline(v, -10, 10);
+        benchmark::DoNotOptimize(r);
+        v = v < 50 ? v + 1 : -50;
+    }
+}
+BENCHMARK(BM_ClampInline);
+
+void BM_ClampThroughDispatcher(benchmark::State& state) {
+    Setup& s = setup();
+    int32_t v = -50;
+    for (auto _ : state) {
+        int32_t r = recomp::call_s32(s.rdram, &s.ctx, us::fn::clamp_int, v, -10, 10);
+        benchmark::DoNotOptimize(r);
+        v = v < 50 ? v + 1 : -50;
+    }
+}
+BENCHMARK(BM_ClampThroughDispatcher);
+
+void BM_AngleInline(benchmark::State& state) {
+    Setup& s = setup();
+    float y = -3.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(y);
+        float r = angle_inline(s.table, y, 1.5f);
+        benchmark::DoNotOptimize(r);
+        y = y < 3.0f ? y + 0.01f : -3.0f;
+    }
+}
+BENCHMARK(BM_AngleInline);
+
+void BM_AngleThroughDispatcher(benchmark::State& state) {
+    Setup& s = setup();
+    float y = -3.0f;
+    for (auto _ : state) {
+        s.ctx.f12.fl = y;
+        s.ctx.f14.fl = 1.5f;
+        float r = recomp::call_f32(s.rdram, &s.ctx, us::fn::atan2_by_table);
+        benchmark::DoNotOptimize(r);
+        y = y < 3.0f ? y + 0.01f : -3.0f;
+    }
+}
+BENCHMARK(BM_AngleThroughDispatcher);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline");
+    reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Decoding speed of the MIPS decoder over 1 MiB of assembled code, against a loop that only
+// extracts each word's opcode field (the floor any decoder pays to touch every word).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Transmute/instruction.hpp"
+
+namespace {
+
+const std::vector<uint32_t>& code() {
+  static const std::vector<uint32_t> words = [] {
+    std::ifstream in(TRANSMUTE_BENCH_CODE, std::ios::binary);
+    std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint32_t> out(bytes.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
+               uint32_t(bytes[4 * i + 2]) << 8 | bytes[4 * i + 3];
+    return out;
+  }();
+  return words;
+}
+
+void BM_Decode(benchmark::State& state) {
+  Transmute::init_instruction_decoder();
+  const std::vector<uint32_t>& words = code();
+  for (auto _ : state) {
+    uint32_t vram = 0x80000000;
+    uint64_t sum = 0;
+    for (uint32_t w : words) {
+      Transmute::Instruction ins(w, vram);
+      sum += static_cast<uint32_t>(ins.id()) + ins.target();
+      vram += 4;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+}
+BENCHMARK(BM_Decode);
+
+void BM_OpcodeFieldFloor(benchmark::State& state) {
+  const std::vector<uint32_t>& words = code();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (uint32_t w : words) sum += Transmute::bit_field<26, 6>(w);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+}
+BENCHMARK(BM_OpcodeFieldFloor);
+
+// Keeps each run's rate so the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (code().size() != (1u << 20) / 4) {
+    std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double decode = reporter.rates["BM_Decode"], floor = reporter.rates["BM_OpcodeFieldFloor"];
+  if (decode > 0 && floor > 0)
+    std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s, ratio %.3f of the floor\n",
+                decode / 1e6, floor / 1e6, decode / floor);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Transmute/instruction_list.hpp"
+
+namespace Transmute {
+
+// The bits [pos, pos + width) of an instruction word.
+template <unsigned Pos, unsigned Width>
+constexpr uint32_t bit_field(uint32_t word) {
+  static_assert(Width > 0 && Width < 32 && Pos + Width <= 32, "field outside a 32-bit word");
+  return (word >> Pos) & ((1u << Width) - 1);
+}
+
+// One identifier per mnemonic the decoder can produce, including each c.cond.fmt and the
+// pseudo-instruction forms; the operation tables and the translation key on it.
+enum class InstrId : uint16_t {
+#define TRANSMUTE_ID(id, ...) id,
+  TRANSMUTE_INSTRUCTIONS(TRANSMUTE_ID)
+#undef TRANSMUTE_ID
+  Count
+};
+
+std::string_view mnemonic(InstrId id);
+
+// Process-wide: whether beqz, bnez, move, not and bal are produced in place of beq, bne, or,
+// nor and bgezal. On until switched off. b (beq zero,zero), negu (subu rd,zero,rt) and nop
+// are produced either way.
+void set_pseudo_forms(bool enabled);
+bool pseudo_forms_enabled();
+
+// Set once by the runtime's start-up before any mod code is decoded: the translation and the
+// operation tables must see the base instructions behind those pseudo forms.
+void init_instruction_decoder();
+
+class Instruction {
+ public:
+  // `word` in host order (already read big-endian from the code); `vram` its address.
+  Instruction(uint32_t word, uint32_t vram);
+
+  InstrId id() const { return id_; }
+  std::string_view mnemonic() const { return Transmute::mnemonic(id_); }
+  uint32_t word() const { return word_; }
+  uint32_t vram() const { return vram_; }
+
+  uint32_t rs() const { return bit_field<21, 5>(word_); }
+  uint32_t rt() const { return bit_field<16, 5>(word_); }
+  uint32_t rd() const { return bit_field<11, 5>(word_); }
+  uint32_t sa() const { return bit_field<6, 5>(word_); }
+  // The float register fields share their bits with the integer ones: fs with rd, ft with rt,
+  // fd with sa; the coprocessor-0 and FPU control register numbers are the rd bits as well.
+  uint32_t fs() const { return rd(); }
+  uint32_t ft() const { return rt(); }
+  uint32_t fd() const { return sa(); }
+  uint32_t cop0_register() const { return rd(); }
+  uint32_t fpu_control_register() const { return rd(); }
+  int16_t imm16() const { return static_cast<int16_t>(bit_field<0, 16>(word_)); }
+
+  bool is_branch() const;
+  // Target of a branch or of j/jal; 0 for any other instruction.
+  uint32_t target() const;
+  bool writes_rd() const;
+  bool writes_rt() const;
+
+  // "mnemonic operands"; a non-empty `operand_override` is printed in place of the immediate,
+  // memory offset or branch/jump target operand.
+  std::string disassemble(std::string_view operand_override = {}) const;
+
+ private:
+  uint32_t word_;
+  uint32_t vram_;
+  InstrId id_;
+};
+
+}  // namespace Transmute

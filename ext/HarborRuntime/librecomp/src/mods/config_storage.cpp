@@ -1,0 +1,260 @@
+// The storage side of Config: the JSON document of a configuration, its file with a temporary
+// and a backup copy, and the check that a stored file belongs to a given mod.
+#include "librecomp/mods/config.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "librecomp/game.hpp"
+#include "librecomp/json_writer.hpp"
+#include "librecomp/version.hpp"
+#include "numbers.hpp"
+
+namespace recomp::config {
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// One JSON value from the start of the text; what follows it is not looked at, and comments are
+// not accepted.
+std::optional<json> parse_leading_json(const std::string& text) {
+    json result;
+    nlohmann::detail::json_sax_dom_parser<json> sax(result, false);
+    if (!json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, false, false) ||
+        result.is_discarded()) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<json> read_json_file(const std::filesystem::path& path) {
+    std::optional<std::string> text = read_whole_file(path);
+    return text ? parse_leading_json(*text) : std::nullopt;
+}
+
+// Writes `data` to `temp`, flushes it to disk and renames it over `target`, so a crash at any
+// moment leaves `target` either as it was or whole.
+bool replace_through_temp(const std::filesystem::path& target, const std::filesystem::path& temp,
+                          const std::string& data) {
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) {
+        return false;
+    }
+    bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
+                   ::fsync(::fileno(f)) == 0;
+    written = std::fclose(f) == 0 && written;
+    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// The current file becomes the backup only when it still parses: a file that was broken (and
+// answered from the backup when it was read) must not push out the last good values.
+bool keep_backup_of(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return true;
+    }
+    std::optional<std::string> current = read_whole_file(path);
+    if (!current || !parse_leading_json(*current)) {
+        return true;
+    }
+    return replace_through_temp(with_suffix(path, ".bak"), with_suffix(path, ".bak.temp"), *current);
+}
+
+} // namespace
+
+std::filesystem::path Config::get_config_folder() const {
+    std::filesystem::path root = recomp::get_data_folder();
+    return is_mod_config_ ? root / "mod_config" : root;
+}
+
+ConfigValueVariant Config::parse_option_value(const json& member, const ConfigOption& option) const {
+    switch (option.type) {
+    case ConfigOptionType::Enum: {
+        const auto& e = std::get<ConfigOptionEnum>(option.variant);
+        if (member.is_string()) {
+            auto it = e.find_option_by_key(member.get<std::string>());
+            if (it != e.options.end()) {
+                return it->value;
+            }
+        }
+        return e.default_value;
+    }
+    case ConfigOptionType::Number: {
+        const auto& n = std::get<ConfigOptionNumber>(option.variant);
+        return member.is_number() ? member.get<double>() : n.default_value;
+    }
+    case ConfigOptionType::String: {
+        const auto& s = std::get<ConfigOptionString>(option.variant);
+        return member.is_string() ? member.get<std::string>() : s.default_value;
+    }
+    case ConfigOptionType::Bool: {
+        const auto& b = std::get<ConfigOptionBool>(option.variant);
+        return member.is_boolean() ? member.get<bool>() : b.default_value;
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+json Config::get_values_json() const {
+    json values = json::object();
+    for (const ConfigOption& option : schema_.options) {
+        ConfigValueVariant value = get_option_value(option.id);
+        auto serializer = value_serializers_.find(option.id);
+        if (serializer != value_serializers_.end()) {
+            values[option.id] = serializer->second(value);
+            continue;
+        }
+        switch (option.type) {
+        case ConfigOptionType::Enum: {
+            const auto& e = std::get<ConfigOptionEnum>(option.variant);
+            auto it = e.find_option_by_value(std::get<uint32_t>(value));
+            if (it != e.options.end()) {
+                values[option.id] = it->key;
+            }
+            break;
+        }
+        case ConfigOptionType::Number: {
+            const auto& n = std::get<ConfigOptionNumber>(option.variant);
+            double v = std::get<double>(value);
+            if (n.precision == 0) {
+                // Whole numbers saturate at the 32-bit bounds; NaN falls back to the default.
+                values[option.id] = recomp::mods::saturate_to_i32(v, recomp::mods::saturate_to_i32(n.default_value, 0));
+            } else {
+                values[option.id] = v;
+            }
+            break;
+        }
+        case ConfigOptionType::String: values[option.id] = std::get<std::string>(value); break;
+        case ConfigOptionType::Bool: values[option.id] = std::get<bool>(value); break;
+        default: break;
+        }
+    }
+    return values;
+}
+
+json Config::get_json_config() const {
+    if (!is_mod_config_) {
+        return get_values_json();
+    }
+    return {
+        {"mod_id", id_},
+        {"mod_version", mod_version_},
+        {"recomp_version", recomp::get_project_version().to_string()},
+        {"storage", get_values_json()},
+    };
+}
+
+json Config::get_storage_json(const json& document) const {
+    if (!is_mod_config_) {
+        return document;
+    }
+    auto storage = document.is_object() ? document.find("storage") : document.end();
+    return storage == document.end() ? json() : *storage;
+}
+
+bool Config::save_config_json(const json& document) {
+    std::filesystem::path path = get_config_folder() / file_name_;
+    bool ok = keep_backup_of(path) && replace_through_temp(path, with_suffix(path, ".temp"), recomp::dump_json(document));
+    if (on_save_) {
+        on_save_();
+    }
+    return ok;
+}
+
+bool Config::save_config() {
+    if (requires_confirmation_) {
+        for (const ConfigOption& option : schema_.options) {
+            apply_pending_value(option.id);
+        }
+        modified_options_.clear();
+    }
+    return save_config_json(get_json_config());
+}
+
+bool Config::load_config(const ConfigValidator& validator) {
+    std::filesystem::path path = get_config_folder() / file_name_;
+    std::optional<json> document = read_json_file(path);
+    if (!document) {
+        document = read_json_file(with_suffix(path, ".bak"));
+    }
+    if (!document) {
+        revert_temp_config();
+        if (!is_mod_config_) {
+            save_config(); // the defaults become the file
+        }
+        update_all_option_dependents();
+        option_updates_.clear();
+        loaded_ = true;
+        return true;
+    }
+    if (validator && !validator(*document)) {
+        return false;
+    }
+    json source = get_storage_json(*document);
+    for (size_t i = 0; i < schema_.options.size(); ++i) {
+        const ConfigOption& option = schema_.options[i];
+        json member = source.is_object() && source.contains(option.id) ? source[option.id] : json();
+        auto parser = value_parsers_.find(option.id);
+        ConfigValueVariant value = parser != value_parsers_.end() ? parser->second(member) : parse_option_value(member, option);
+        values_[option.id] = value;
+        if (requires_confirmation_) {
+            temp_values_[option.id] = value;
+        }
+        notify(i, value, value, ConfigValueChangeType::Load);
+    }
+    update_all_option_dependents();
+    option_updates_.clear();
+    loaded_ = true;
+    if (on_load_) {
+        on_load_();
+    }
+    return true;
+}
+
+} // namespace recomp::config
+
+namespace recomp::mods {
+
+bool parse_mod_config_storage(const std::string& mod_id, recomp::config::Config& config) {
+    return config.load_config([mod_id](const nlohmann::json& document) {
+        if (!document.is_object()) {
+            return false;
+        }
+        auto id = document.find("mod_id");
+        auto storage = document.find("storage");
+        return id != document.end() && id->is_string() && id->get_ref<const std::string&>() == mod_id &&
+               storage != document.end() && storage->is_object();
+    });
+}
+
+} // namespace recomp::mods

@@ -1,0 +1,165 @@
+#include "librecomp/mods/manifest.hpp"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace recomp::mods {
+namespace {
+
+constexpr size_t MiB = size_t{1} << 20;
+
+struct FileSizeCap {
+    const char* name;
+    size_t max_size;
+};
+
+// A mod's manifest is a few kilobytes and its thumbnail a small image; a ROM patch can rewrite
+// a whole 64 MiB cartridge image with its own data; code and symbol files fill at most the
+// emulated memory a mod can be loaded into.
+constexpr FileSizeCap file_size_caps[] = {
+    {"mod.json", 1 * MiB},
+    {"thumb.dds", 16 * MiB},
+    {"thumb.png", 16 * MiB},
+    {"patch.bps", 80 * MiB},
+};
+constexpr size_t default_file_size_cap = 64 * MiB;
+
+} // namespace
+
+size_t max_mod_file_size(const std::string& filepath) {
+    for (const FileSizeCap& cap : file_size_caps) {
+        if (filepath == cap.name) {
+            return cap.max_size;
+        }
+    }
+    return default_file_size_cap;
+}
+
+ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = ModOpenError::FileReadError;
+        return;
+    }
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    // The source takes the stream over and closes it when the archive (or the source) is freed.
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &zerr);
+    if (source == nullptr) {
+        std::fclose(file);
+        zip_error_fini(&zerr);
+        error = ModOpenError::InvalidZipFile;
+        return;
+    }
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
+    if (archive_ == nullptr) {
+        zip_source_free(source);
+    }
+    zip_error_fini(&zerr);
+    error = archive_ == nullptr ? ModOpenError::InvalidZipFile : ModOpenError::Good;
+}
+
+ZipModFileHandle::ZipModFileHandle(const void* data, size_t size, ModOpenError& error) {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &zerr);
+    if (source != nullptr) {
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &zerr);
+        if (archive_ == nullptr) {
+            zip_source_free(source);
+        }
+    }
+    zip_error_fini(&zerr);
+    error = archive_ == nullptr ? ModOpenError::InvalidZipFile : ModOpenError::Good;
+}
+
+ZipModFileHandle::~ZipModFileHandle() {
+    if (archive_ != nullptr) {
+        zip_discard(archive_);
+    }
+}
+
+std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bool& exists) const {
+    exists = false;
+    if (archive_ == nullptr) {
+        return {};
+    }
+    // Exact, case-sensitive match on the whole stored name: "MyMod/mod.json" is not "mod.json".
+    zip_int64_t index = zip_name_locate(archive_, filepath.c_str(), 0);
+    zip_stat_t st;
+    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        (st.valid & ZIP_STAT_SIZE) == 0 || st.size > max_mod_file_size(filepath)) {
+        return {};
+    }
+    zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (entry == nullptr) {
+        return {}; // encrypted, or stored with a method we cannot decode
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(st.size));
+    size_t got = 0;
+    while (got < data.size()) {
+        zip_int64_t n = zip_fread(entry, data.data() + got, data.size() - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    // Reading to the end is what makes the library check the entry's CRC.
+    uint8_t extra;
+    bool ok = got == data.size() && zip_fread(entry, &extra, 1) == 0;
+    ok = zip_fclose(entry) == 0 && ok;
+    if (!ok) {
+        return {};
+    }
+    exists = true;
+    return data;
+}
+
+bool ZipModFileHandle::file_exists(const std::string& filepath) const {
+    return archive_ != nullptr && zip_name_locate(archive_, filepath.c_str(), 0) >= 0;
+}
+
+LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root_path_(path) {
+    std::error_code ec;
+    std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (ec) {
+        error = ModOpenError::FileReadError;
+    } else if (!std::filesystem::is_directory(st)) {
+        error = ModOpenError::NotAFileOrFolder;
+    } else {
+        error = ModOpenError::Good;
+    }
+}
+
+std::vector<uint8_t> LooseModFileHandle::read_file(const std::string& filepath, bool& exists) const {
+    exists = false;
+    if (!file_exists(filepath)) {
+        return {};
+    }
+    std::ifstream in(root_path_ / filepath, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > max_mod_file_size(filepath)) {
+        return {};
+    }
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+        return {};
+    }
+    exists = true;
+    return data;
+}
+
+bool LooseModFileHandle::file_exists(const std::string& filepath) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(root_path_ / filepath, ec);
+}
+
+} // namespace recomp::mods

@@ -1,0 +1,199 @@
+#include "librecomp/game.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "librecomp/cart.hpp"
+#include "librecomp/error.hpp"
+#include "librecomp/files.hpp"
+
+namespace recomp {
+namespace {
+
+std::mutex g_games_mutex;
+std::map<std::string, GameEntry, std::less<>> g_games;
+std::mutex g_valid_mutex;
+std::set<std::string, std::less<>> g_valid_roms;
+std::atomic<ModGameRegistrar> g_mod_registrar{nullptr};
+
+std::mutex g_folder_mutex;
+std::filesystem::path g_data_folder;
+
+enum class ReadStatus { ok, missing, failed };
+
+// Whole regular files up to the size limit only: a device, a pipe or a huge file named by
+// the user must neither hang the program nor exhaust its memory.
+ReadStatus read_rom_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > max_rom_file_size) {
+        ::close(fd);
+        return ReadStatus::failed;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != out.size()) {
+        out.clear();
+        return ReadStatus::failed;
+    }
+    return ReadStatus::ok;
+}
+
+std::filesystem::path stored_rom_path(const GameEntry& game) { return get_data_folder() / stored_rom_name(game); }
+
+bool header_name_matches(std::span<const uint8_t> image, const std::string& name) {
+    constexpr size_t name_offset = 0x20;
+    return image.size() >= name_offset + name.size() &&
+           std::equal(name.begin(), name.end(), image.begin() + name_offset,
+                      [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+}
+
+// Reads and verifies the stored copy; a copy that was read and has another hash is deleted.
+bool verify_stored_rom(const GameEntry& game, std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = stored_rom_path(game);
+    const ReadStatus status = read_rom_file(path, bytes);
+    if (status == ReadStatus::failed) {
+        return false;
+    }
+    if (check_hash(bytes, game.rom_hash)) {
+        return true;
+    }
+    if (status == ReadStatus::ok) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    return false;
+}
+
+} // namespace
+
+void set_mod_game_registrar(ModGameRegistrar registrar) { g_mod_registrar.store(registrar); }
+
+void register_game(const GameEntry& entry) {
+    if (entry.display_name.empty()) {
+        show_error("Game display name was not set.");
+        fatal_exit(__FILE__, __LINE__, "register_game", 1);
+    }
+    {
+        std::lock_guard lock(g_games_mutex);
+        g_games.try_emplace(entry.game_id, entry);
+    }
+    if (!entry.mod_game_id.empty()) {
+        if (ModGameRegistrar registrar = g_mod_registrar.load()) {
+            registrar(entry);
+        }
+    }
+}
+
+bool find_game(std::string_view game_id, GameEntry& out) {
+    std::lock_guard lock(g_games_mutex);
+    auto it = g_games.find(game_id);
+    if (it == g_games.end()) {
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+RomSelectResult select_rom(const std::filesystem::path& path, std::string_view game_id) {
+    GameEntry game;
+    if (!find_game(game_id, game)) {
+        return RomSelectResult::unknown_game;
+    }
+    std::vector<uint8_t> image;
+    if (read_rom_file(path, image) != ReadStatus::ok || image.empty()) {
+        return RomSelectResult::unreadable;
+    }
+    pad_rom_image(image);
+    const RomByteOrder order = detect_rom_byte_order(image);
+    if (order == RomByteOrder::unknown) {
+        return RomSelectResult::not_a_rom;
+    }
+    if (rom_image_hash(image, order) != game.rom_hash) {
+        const size_t header_size = std::min(image.size(), (0x20 + game.internal_name.size() + 3) & ~size_t{3});
+        std::vector<uint8_t> header(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(header_size));
+        convert_rom_image(header, order);
+        return header_name_matches(header, game.internal_name) ? RomSelectResult::other_revision
+                                                               : RomSelectResult::other_game;
+    }
+    convert_rom_image(image, order);
+    const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
+    if (!write_file_atomic(stored_rom_path(game), data).ok) {
+        return RomSelectResult::unreadable;
+    }
+    return RomSelectResult::stored;
+}
+
+std::string stored_rom_name(const GameEntry& game) { return game.game_id + ".z64"; }
+
+bool stored_rom_valid(const GameEntry& game) {
+    std::vector<uint8_t> bytes;
+    return verify_stored_rom(game, bytes);
+}
+
+void check_stored_roms() {
+    std::vector<GameEntry> games;
+    {
+        std::lock_guard lock(g_games_mutex);
+        for (const auto& [id, game] : g_games) {
+            games.push_back(game);
+        }
+    }
+    for (const GameEntry& game : games) {
+        if (stored_rom_valid(game)) {
+            std::lock_guard lock(g_valid_mutex);
+            g_valid_roms.insert(game.game_id);
+        }
+    }
+}
+
+bool is_rom_valid(std::string_view game_id) {
+    std::lock_guard lock(g_valid_mutex);
+    return g_valid_roms.find(game_id) != g_valid_roms.end();
+}
+
+bool load_stored_rom(std::string_view game_id) {
+    GameEntry game;
+    std::vector<uint8_t> bytes;
+    if (!find_game(game_id, game) || !verify_stored_rom(game, bytes)) {
+        return false;
+    }
+    set_rom(std::move(bytes));
+    return true;
+}
+
+void set_data_folder(const std::filesystem::path& folder) {
+    std::lock_guard lock(g_folder_mutex);
+    g_data_folder = folder;
+}
+
+std::filesystem::path get_data_folder() {
+    std::lock_guard lock(g_folder_mutex);
+    return g_data_folder;
+}
+
+} // namespace recomp

@@ -1,0 +1,275 @@
+#include "librecomp/save.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "librecomp/error.hpp"
+#include "librecomp/files.hpp"
+#include "librecomp/memory.hpp"
+
+namespace recomp {
+namespace {
+
+// A steady stream of changes still reaches the disk every 129 requests.
+constexpr int max_changes_per_write = 129;
+
+constexpr const char* write_failed_message =
+    "Failed to write to the save file. Check your file permissions and whether the save folder has been "
+    "moved to Dropbox or similar, as this can cause issues.";
+
+// A name a mod gives must not leave the folder it is meant for.
+bool is_single_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+std::filesystem::path saves_folder() { return get_data_folder() / "saves"; }
+
+} // namespace
+
+void SpinSemaphore::post() {
+    {
+        std::lock_guard lock(mutex_);
+        count_.fetch_add(1, std::memory_order_release);
+    }
+    cv_.notify_one();
+}
+
+bool SpinSemaphore::try_wait() {
+    int64_t c = count_.load(std::memory_order_relaxed);
+    while (c > 0) {
+        if (count_.compare_exchange_weak(c, c - 1, std::memory_order_acquire)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SpinSemaphore::spin_take() {
+    for (int i = 0; i < spins_; i++) {
+        if (try_wait()) {
+            return true;
+        }
+        __builtin_ia32_pause();
+    }
+    return false;
+}
+
+bool SpinSemaphore::wait_for(std::chrono::microseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (spin_take()) {
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    return cv_.wait_until(lock, deadline, [this] { return try_wait(); });
+}
+
+void SpinSemaphore::wait() {
+    if (spin_take()) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return try_wait(); });
+}
+
+uint64_t save_size_for_type(SaveType type) {
+    switch (type) {
+    case SaveType::eeprom_4k: return 512;
+    case SaveType::eeprom_16k: return 2048;
+    case SaveType::sram: return 32768;
+    case SaveType::flash:
+    case SaveType::all: return 0x20000;
+    case SaveType::none: break;
+    }
+    return 0;
+}
+
+SaveMemory::~SaveMemory() { stop(); }
+
+void SaveMemory::init(const std::filesystem::path& file, SaveType type) {
+    {
+        std::lock_guard lock(lock_);
+        file_ = file;
+        buffer_.resize(save_size_for_type(type));
+    }
+    load_file();
+    start_writer();
+}
+
+void SaveMemory::start_writer() {
+    if (writer_.joinable()) {
+        return;
+    }
+    exit_.store(false);
+    writer_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "Save Writer");
+        writer_loop();
+    });
+}
+
+void SaveMemory::flush() {
+    if (writer_.joinable()) {
+        flush_request_.post();
+        flush_done_.wait();
+    }
+}
+
+void SaveMemory::switch_file(const std::filesystem::path& file) {
+    flush();
+    {
+        std::lock_guard lock(lock_);
+        file_ = file;
+    }
+    load_file();
+}
+
+void SaveMemory::stop() {
+    exit_.store(true);
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+}
+
+void SaveMemory::load_file() {
+    std::lock_guard lock(lock_);
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::ifstream in = open_with_backup(file_);
+    if (!in.is_open()) {
+        std::fill(buffer_.begin(), buffer_.end(), 0);
+        return;
+    }
+    // A shorter file leaves the rest of the buffer as it was.
+    in.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+}
+
+void SaveMemory::writer_loop() {
+    for (;;) {
+        int changes = 0;
+        while (changes < max_changes_per_write && write_request_.wait_for(collect_wait_)) {
+            changes++;
+        }
+        if (changes > 0) {
+            write_file();
+        }
+        if (flush_request_.try_wait()) {
+            // A change may have come in after the collection ended: the flush covers it too.
+            if (write_request_.try_wait()) {
+                while (write_request_.try_wait()) {
+                }
+                write_file();
+            }
+            flush_done_.post();
+        }
+        // Checked only after a collection, so a change made just before exit is written.
+        if (exit_.load()) {
+            return;
+        }
+    }
+}
+
+void SaveMemory::write_file() {
+    std::string bytes;
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(lock_);
+        bytes.assign(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
+        file = file_;
+    }
+    if (!write_file_atomic(file, bytes, ".bak").ok) {
+        show_error(write_failed_message);
+        return;
+    }
+    writes_done_.fetch_add(1);
+}
+
+uint64_t SaveMemory::clamp_count(uint64_t offset, uint64_t count) const {
+    return offset < buffer_.size() ? std::min(count, buffer_.size() - offset) : 0;
+}
+
+void SaveMemory::write_from_host(uint64_t offset, const void* src, uint64_t count) {
+    {
+        std::lock_guard lock(lock_);
+        const uint64_t n = clamp_count(offset, count);
+        if (n > 0) {
+            std::memcpy(buffer_.data() + offset, src, n);
+        }
+    }
+    write_request_.post();
+}
+
+void SaveMemory::write_from_rdram(const uint8_t* rdram, uint32_t vaddr, uint64_t offset, uint64_t count) {
+    {
+        std::lock_guard lock(lock_);
+        const uint64_t n = clamp_count(offset, count);
+        if (n > 0) {
+            copy_from_rdram(rdram, buffer_.data() + offset, vaddr, n, "save memory write");
+        }
+    }
+    write_request_.post();
+}
+
+void SaveMemory::read_to_rdram(uint8_t* rdram, uint32_t vaddr, uint64_t offset, uint64_t count) {
+    std::lock_guard lock(lock_);
+    const uint64_t n = clamp_count(offset, count);
+    if (n > 0) {
+        copy_to_rdram(rdram, vaddr, buffer_.data() + offset, n, "save memory read");
+    }
+    if (count > n) {
+        fill_rdram(rdram, vaddr + static_cast<uint32_t>(n), 0, count - n, "save memory read");
+    }
+}
+
+void SaveMemory::fill(uint64_t offset, uint8_t value, uint64_t count) {
+    {
+        std::lock_guard lock(lock_);
+        const uint64_t n = clamp_count(offset, count);
+        std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset), n, value);
+    }
+    write_request_.post();
+}
+
+std::filesystem::path SaveMemory::file() const {
+    std::lock_guard lock(lock_);
+    return file_;
+}
+
+uint64_t SaveMemory::size() const {
+    std::lock_guard lock(lock_);
+    return buffer_.size();
+}
+
+SaveMemory& save_memory() {
+    static SaveMemory memory;
+    return memory;
+}
+
+void save_init(std::string_view game_id) {
+    save_memory().init(saves_folder() / (std::string(game_id) + ".bin"), get_save_type());
+}
+
+bool change_save_file(std::string_view subfolder, std::string_view name) {
+    if (!is_single_name(subfolder) || !is_single_name(name)) {
+        show_error("Refused to switch the save file: the folder \"" + std::string(subfolder) + "\" and the name \"" +
+                      std::string(name) + "\" must each be a single file name.");
+        return false;
+    }
+    save_memory().switch_file(saves_folder() / subfolder / (std::string(name) + ".bin"));
+    return true;
+}
+
+void join_save_writer() { save_memory().stop(); }
+
+std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode) {
+    std::ifstream in(path, mode | std::ios::in);
+    if (!in.is_open()) {
+        std::filesystem::path bak = path;
+        bak += ".bak";
+        in.open(bak, mode | std::ios::in);
+    }
+    return in;
+}
+
+} // namespace recomp

@@ -1,0 +1,31 @@
+#pragma once
+// The coprocessor stand-ins: the Gfx Thread (renderer) and the SP Task Thread (audio tasks).
+#include <cstdint>
+#include <string>
+
+#include "solstice/os_task.hpp"
+#include "solstice/renderer.hpp"
+
+namespace solstice {
+
+// Routes a task the game starts: graphics to the Gfx Thread, anything else to the SP Task Thread.
+void osSpTaskStartGo(uint8_t* rdram, uint32_t task);
+
+std::string get_graphics_api_name(int32_t api);
+
+// The shared configuration; a change is also handed to the running Gfx Thread.
+void set_graphics_config(const renderer::GraphicsConfig& config);
+renderer::GraphicsConfig get_graphics_config();
+
+uint32_t get_display_framerate();
+float get_resolution_scale();
+// By the configuration's refresh-rate mode: 1 display rate, 2 manual rate, else the rate given.
+uint32_t get_target_framerate(uint32_t original);
+
+// The snapshot the renderer reads; stable for the session's lifetime.
+const ViRegisters* get_vi_registers();
+
+// Holds a message until the Gfx Thread reaches stage (0, 1, 2) of the display list.
+void add_deferred_message(uint32_t mq, uint32_t msg, uint32_t display_list, uint32_t stage);
+
+} // namespace solstice

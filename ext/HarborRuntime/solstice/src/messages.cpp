@@ -1,0 +1,203 @@
+#include "solstice/messages.hpp"
+
+#include <atomic>
+
+#include "librecomp/memory.hpp"
+#include "solstice/threads.hpp"
+#include "state.hpp"
+
+namespace solstice {
+namespace detail {
+namespace {
+
+namespace os_mesg_queue {
+constexpr uint32_t mtqueue = 0x00;
+constexpr uint32_t fullqueue = 0x04;
+constexpr uint32_t valid_count = 0x08;
+constexpr uint32_t first = 0x0C;
+constexpr uint32_t msg_count = 0x10;
+constexpr uint32_t msg = 0x14;
+constexpr uint32_t size = 0x18;
+} // namespace os_mesg_queue
+
+std::atomic<uint8_t> g_keep_when_full{0};
+
+int32_t field(const uint8_t* rdram, uint32_t mq, uint32_t offset) { return recomp::load_s32(rdram, mq + offset); }
+void set_field(uint8_t* rdram, uint32_t mq, uint32_t offset, int32_t v) {
+    recomp::store_u32(rdram, mq + offset, static_cast<uint32_t>(v));
+}
+
+bool ring_full(const uint8_t* rdram, uint32_t mq) {
+    return field(rdram, mq, os_mesg_queue::valid_count) >= field(rdram, mq, os_mesg_queue::msg_count);
+}
+bool ring_empty(const uint8_t* rdram, uint32_t mq) { return field(rdram, mq, os_mesg_queue::valid_count) == 0; }
+
+uint32_t ring_slot(const uint8_t* rdram, uint32_t mq, int32_t index) {
+    return recomp::load_u32(rdram, mq + os_mesg_queue::msg) + static_cast<uint32_t>(index) * 4;
+}
+
+// Nothing yields here: the caller decides when the woken receiver gets the processor.
+void put_into_ring(State& s, uint8_t* rdram, uint32_t mq, uint32_t msg, bool jam) {
+    int32_t n = field(rdram, mq, os_mesg_queue::msg_count);
+    int32_t first = field(rdram, mq, os_mesg_queue::first);
+    int32_t valid = field(rdram, mq, os_mesg_queue::valid_count);
+    int32_t index;
+    if (jam) {
+        first = (first + n - 1) % n;
+        set_field(rdram, mq, os_mesg_queue::first, first);
+        index = first;
+    } else {
+        index = (first + valid) % n;
+    }
+    recomp::store_u32(rdram, ring_slot(rdram, mq, index), msg);
+    set_field(rdram, mq, os_mesg_queue::valid_count, valid + 1);
+    if (!queue_is_empty(s, rdram, mq + os_mesg_queue::mtqueue)) {
+        make_runnable(s, rdram, dequeue_thread(s, rdram, mq + os_mesg_queue::mtqueue));
+    }
+}
+
+// Blocks the caller in the waiting list while must_wait() holds (checked again after every
+// wake-up); -1 when it would have to block but flag does not allow it.
+template <class Pred>
+int32_t wait_on_ring(State& s, uint8_t* rdram, uint32_t waiting_list, int32_t flag, Pred must_wait) {
+    while (must_wait()) {
+        if (flag != os_mesg_block) {
+            return -1;
+        }
+        require_holding_processor();
+        enqueue_thread(s, rdram, waiting_list, current_thread());
+        block_current(s, rdram);
+    }
+    return 0;
+}
+
+enum class Delivery { delivered, dropped, kept };
+
+Delivery deliver(State& s, uint8_t* rdram, const QueuedMessage& m) {
+    if (m.queue == 0) {
+        return Delivery::dropped;
+    }
+    require_record("deliver_host_messages", m.queue, os_mesg_queue::size);
+    if (ring_full(rdram, m.queue)) {
+        return m.keep_when_full ? Delivery::kept : Delivery::dropped;
+    }
+    put_into_ring(s, rdram, m.queue, m.message, m.jam);
+    return Delivery::delivered;
+}
+
+// Retries what was kept, in the order it was kept; true when any of it went in.
+bool deliver_kept(State& s, uint8_t* rdram) {
+    bool any = false;
+    size_t out = 0;
+    for (const QueuedMessage& m : s.kept_messages) {
+        if (deliver(s, rdram, m) == Delivery::kept) {
+            s.kept_messages[out++] = m;
+        } else {
+            any = true;
+        }
+    }
+    s.kept_messages.resize(out);
+    return any;
+}
+
+void deliver_queued(State& s, uint8_t* rdram, const QueuedMessage& m) {
+    if (deliver(s, rdram, m) == Delivery::kept) {
+        s.kept_messages.push_back(m);
+    }
+}
+
+int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) {
+    if (!is_game_thread()) {
+        state().host_messages.enqueue(QueuedMessage{mq, msg, jam, false});
+        return 0;
+    }
+    State& s = state();
+    require_record(jam ? "osJamMesg" : "osSendMesg", mq, os_mesg_queue::size);
+    deliver_host_messages(s, rdram);
+    int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::fullqueue, flag, [&] { return ring_full(rdram, mq); });
+    if (result == 0) {
+        put_into_ring(s, rdram, mq, msg, jam);
+    }
+    yield_to_higher(s, rdram);
+    return result;
+}
+
+} // namespace
+
+void deliver_host_messages(State& s, uint8_t* rdram) {
+    // Kept messages are older than anything still queued, so they go first.
+    deliver_kept(s, rdram);
+    QueuedMessage m;
+    while (s.host_messages.try_dequeue(m)) {
+        deliver_queued(s, rdram, m);
+    }
+}
+
+void deliver_one_host_message(State& s, uint8_t* rdram) {
+    // A kept message that still does not fit must not make the idle thread spin: it waits for
+    // the next host message instead (a receive that makes room runs on another thread, which
+    // hands the processor back through the run queue and so ends up here again).
+    if (deliver_kept(s, rdram)) {
+        return;
+    }
+    QueuedMessage m;
+    s.host_messages.wait_dequeue(m);
+    deliver_queued(s, rdram, m);
+}
+
+void post_event(const EventRegistration& event, MessageKind kind) { post_os_message(event.queue, event.message, false, kind); }
+
+} // namespace detail
+
+using namespace detail;
+
+void osCreateMesgQueue(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t count) {
+    require_record("osCreateMesgQueue", mq, os_mesg_queue::size);
+    require_record("osCreateMesgQueue", msg, count > 0 ? static_cast<uint64_t>(count) * 4 : 0);
+    set_field(rdram, mq, os_mesg_queue::mtqueue, 0);
+    set_field(rdram, mq, os_mesg_queue::fullqueue, 0);
+    set_field(rdram, mq, os_mesg_queue::valid_count, 0);
+    set_field(rdram, mq, os_mesg_queue::first, 0);
+    set_field(rdram, mq, os_mesg_queue::msg_count, count);
+    recomp::store_u32(rdram, mq + os_mesg_queue::msg, msg);
+}
+
+int32_t osSendMesg(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) { return send(rdram, mq, msg, flag, false); }
+
+int32_t osJamMesg(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag) { return send(rdram, mq, msg, flag, true); }
+
+int32_t osRecvMesg(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) {
+    State& s = state();
+    require_record("osRecvMesg", mq, os_mesg_queue::size);
+    deliver_host_messages(s, rdram);
+    int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::mtqueue, flag, [&] { return ring_empty(rdram, mq); });
+    if (result == 0) {
+        int32_t first = field(rdram, mq, os_mesg_queue::first);
+        if (msg_out != 0) {
+            recomp::store_u32(rdram, msg_out, recomp::load_u32(rdram, ring_slot(rdram, mq, first)));
+        }
+        set_field(rdram, mq, os_mesg_queue::first, (first + 1) % field(rdram, mq, os_mesg_queue::msg_count));
+        set_field(rdram, mq, os_mesg_queue::valid_count, field(rdram, mq, os_mesg_queue::valid_count) - 1);
+        if (!queue_is_empty(s, rdram, mq + os_mesg_queue::fullqueue)) {
+            make_runnable(s, rdram, dequeue_thread(s, rdram, mq + os_mesg_queue::fullqueue));
+        }
+    }
+    yield_to_higher(s, rdram);
+    return result;
+}
+
+void post_os_message(uint32_t mq, uint32_t msg, bool jam, MessageKind kind) {
+    bool keep = (g_keep_when_full.load(std::memory_order_relaxed) >> static_cast<unsigned>(kind)) & 1;
+    state().host_messages.enqueue(QueuedMessage{mq, msg, jam, keep});
+}
+
+void set_message_flags(bool timer, bool sp, bool si, bool ai, bool vi, bool pi, bool dp) {
+    const bool flags[] = {timer, sp, si, ai, vi, pi, dp};
+    uint8_t set = 0;
+    for (unsigned bit = 0; bit < 7; ++bit) {
+        set |= static_cast<uint8_t>(flags[bit]) << bit;
+    }
+    g_keep_when_full.store(set);
+}
+
+} // namespace solstice

@@ -1,0 +1,196 @@
+#pragma once
+// The OS layer's state for one session, shared by its units. Everything here is created by a
+// Session and gone with it.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <concurrentqueue/blockingconcurrentqueue.h>
+#include <concurrentqueue/lightweightsemaphore.h>
+
+#include "solstice/callbacks.hpp"
+#include "solstice/clock.hpp"
+#include "solstice/messages.hpp"
+#include "solstice/os_task.hpp"
+
+namespace solstice::detail {
+
+using Semaphore = moodycamel::LightweightSemaphore;
+template <class T>
+using HostQueue = moodycamel::BlockingConcurrentQueue<T>;
+constexpr size_t host_queue_capacity = 192;
+
+struct UltraThreadContext {
+    std::thread host;
+    Semaphore resume_signal{0};
+    Semaphore started_signal{0};
+    // Set by whoever destroys the thread before it wakes it, so the woken thread needs no look at
+    // a record that the destroyer may already be reusing.
+    std::atomic<bool> destroyed{false};
+};
+
+struct QueuedMessage {
+    uint32_t queue;
+    uint32_t message;
+    bool jam;
+    bool keep_when_full;
+};
+
+struct ViState {
+    const uint32_t* mode = nullptr; // words of an OSViMode record
+    uint32_t framebuffer = 0;
+    uint32_t event_queue = 0;
+    uint32_t event_message = 0;
+    uint32_t vi_flags = 0;
+    uint32_t control = 0;
+    uint32_t retrace_count = 1;
+};
+
+struct SpTaskAction {
+    OSTask task;
+};
+struct ScreenUpdateAction {
+    ViRegisters registers;
+};
+struct UpdateConfigAction {};
+struct DummyWorkloadAction {
+    uint32_t framebuffer;
+};
+using GfxAction = std::variant<SpTaskAction, ScreenUpdateAction, UpdateConfigAction, DummyWorkloadAction>;
+
+// The Timer Thread's own copy of a timer record as the game set it.
+struct TimerCopy {
+    uint32_t address;
+    uint64_t value;
+    uint64_t interval;
+    uint32_t queue;
+    uint32_t message;
+};
+struct TimerAction {
+    enum class Kind : uint8_t { add, remove, stop } kind;
+    TimerCopy timer;
+};
+
+struct EventRegistration {
+    uint32_t queue = 0;
+    uint32_t message = 0;
+};
+
+struct DeferredMessage {
+    uint32_t queue;
+    uint32_t message;
+    uint32_t display_list;
+    uint32_t stage;
+};
+
+struct State {
+    explicit State(const Clock& c) : clock(c) {}
+
+    const Clock& clock;
+    std::atomic<bool> ending{false};
+    uint8_t* rdram = nullptr;
+
+    // Game threads. The run queue's head word lives here rather than in emulated memory.
+    uint32_t run_queue = 0;
+    std::mutex contexts_mutex;
+    std::map<UltraThreadContext*, std::unique_ptr<UltraThreadContext>> contexts;
+    HostQueue<UltraThreadContext*> cleanup_queue{host_queue_capacity};
+    std::thread cleanup_thread;
+
+    // Host messages; the kept ones wait here, touched only by the thread holding the processor.
+    HostQueue<QueuedMessage> host_messages{host_queue_capacity};
+    std::vector<QueuedMessage> kept_messages;
+
+    // Events lock: event registrations and both VI states.
+    std::mutex events_mutex;
+    ViState vi[2];
+    int vi_current = 0;
+    EventRegistration sp_event, si_event, ai_event, dp_event;
+    ViRegisters vi_registers{}; // written only by the VI Thread
+    std::atomic<uint64_t> vi_count{0};
+    int64_t retrace_counter = 1;
+    bool blank_second = false;
+    std::thread vi_thread;
+
+    // Graphics and tasks.
+    HostQueue<GfxAction> gfx_actions{host_queue_capacity};
+    HostQueue<const OSTask*> sp_tasks{host_queue_capacity};
+    Semaphore gfx_ready{0};
+    Semaphore sp_ready{0};
+    Semaphore graphics_shutdown{0};
+    std::thread gfx_thread;
+    std::thread sp_thread;
+    std::atomic<int32_t> chosen_api{0};
+    std::atomic<int32_t> setup_result{0};
+    std::atomic<uint32_t> display_framerate{60};
+    std::atomic<float> resolution_scale{1.0f};
+    ViRegisters renderer_vi_registers{};
+    std::mutex deferred_mutex;
+    std::vector<DeferredMessage> deferred;
+    std::once_flag early_dp_once;
+    bool early_dp = false;
+
+    // Timers.
+    HostQueue<TimerAction> timer_actions{host_queue_capacity};
+    std::thread timer_thread;
+    std::atomic<uint64_t> time_offset{0};
+    // Timers that follow the count source instead of the Timer Thread (online play).
+    std::mutex lockstep_timers_mutex;
+    std::map<uint32_t, TimerCopy> lockstep_timers;
+};
+
+// The active session's state; std::logic_error when no session exists.
+State& state();
+State* active_state();
+
+// True once the program is quitting or the session is ending: every loop of the OS layer's
+// own threads stops there.
+bool stopping(const State& s);
+
+// A console record the game hands over must lie in emulated memory; otherwise the program ends
+// naming the operation, rather than faulting on the host.
+void require_record(const char* operation, uint32_t address, uint64_t size);
+
+// Names the calling host thread (Linux keeps 15 characters).
+void name_thread(const std::string& name);
+
+// Units' entry points for the session's start and end.
+void start_event_threads(State& s, uint8_t* rdram, WindowHandle window);
+void join_event_threads(State& s);
+void start_timer_thread(State& s);
+void stop_timer_thread(State& s);
+void start_cleanup_thread(State& s);
+void join_cleanup_thread(State& s);
+void end_game_threads(State& s);
+void mark_main_thread();
+void start_vi_thread(State& s);
+
+// Thread hand-off services used by the message queues.
+constexpr uint32_t run_queue_id = 0xFFFFFFFFu;
+void enqueue_thread(State& s, uint8_t* rdram, uint32_t queue, uint32_t t);
+uint32_t dequeue_thread(State& s, uint8_t* rdram, uint32_t queue);
+bool unlink_thread(State& s, uint8_t* rdram, uint32_t queue, uint32_t t);
+bool queue_is_empty(State& s, uint8_t* rdram, uint32_t queue);
+uint32_t first_in_queue(State& s, uint8_t* rdram, uint32_t queue);
+void make_runnable(State& s, uint8_t* rdram, uint32_t t);
+void yield_to_higher(State& s, uint8_t* rdram);
+void block_current(State& s, uint8_t* rdram);
+// Ends the program unless the caller is a game thread (only those can wait in a thread queue).
+void require_holding_processor();
+
+// Host messages.
+void deliver_host_messages(State& s, uint8_t* rdram);
+void deliver_one_host_message(State& s, uint8_t* rdram);
+// Under the events lock: the message for a registered event (queue 0 is dropped at delivery).
+void post_event(const EventRegistration& event, MessageKind kind);
+
+} // namespace solstice::detail

@@ -1,0 +1,367 @@
+#include "solstice/threads.hpp"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "librecomp/error.hpp"
+#include "librecomp/memory.hpp"
+#include "solstice/run_state.hpp"
+#include "state.hpp"
+
+namespace solstice {
+namespace detail {
+namespace {
+
+// The fields of a console thread record the OS layer owns; the rest stays as the game wrote it.
+namespace os_thread {
+constexpr uint32_t next = 0x00;
+constexpr uint32_t priority = 0x04;
+constexpr uint32_t queue = 0x08;
+constexpr uint32_t state = 0x10;
+constexpr uint32_t id = 0x14;
+constexpr uint32_t host_context = 0x20;
+constexpr uint32_t stack_pointer = 0x28;
+} // namespace os_thread
+
+thread_local uint32_t t_current_thread = 0;
+thread_local UltraThreadContext* t_context = nullptr;
+thread_local bool t_game_thread = false;
+thread_local bool t_main_thread = false;
+
+uint32_t next_of(const uint8_t* rdram, uint32_t t) { return recomp::load_u32(rdram, t + os_thread::next); }
+int32_t priority_of(const uint8_t* rdram, uint32_t t) { return recomp::load_s32(rdram, t + os_thread::priority); }
+uint32_t queue_of(const uint8_t* rdram, uint32_t t) { return recomp::load_u32(rdram, t + os_thread::queue); }
+uint16_t state_of(const uint8_t* rdram, uint32_t t) { return recomp::load_u16(rdram, t + os_thread::state); }
+
+UltraThreadContext* host_context_of(const uint8_t* rdram, uint32_t t) {
+    UltraThreadContext* ctx;
+    std::memcpy(&ctx, rdram + recomp::host_offset(t + os_thread::host_context), sizeof ctx);
+    return ctx;
+}
+void set_host_context(uint8_t* rdram, uint32_t t, UltraThreadContext* ctx) {
+    std::memcpy(rdram + recomp::host_offset(t + os_thread::host_context), &ctx, sizeof ctx);
+}
+
+uint32_t head_of(State& s, const uint8_t* rdram, uint32_t queue) {
+    return queue == run_queue_id ? s.run_queue : recomp::load_u32(rdram, queue);
+}
+void set_head(State& s, uint8_t* rdram, uint32_t queue, uint32_t t) {
+    if (queue == run_queue_id) {
+        s.run_queue = t;
+    } else {
+        recomp::store_u32(rdram, queue, t);
+    }
+}
+
+constexpr uint32_t os_thread_size = 0x30;
+
+uint32_t self_or(uint32_t t) { return t == 0 ? t_current_thread : t; }
+
+void resume(const uint8_t* rdram, uint32_t t) { host_context_of(rdram, t)->resume_signal.signal(); }
+
+// The caller has already let another thread run; it sleeps until it is handed the processor.
+void wait_for_resume(State& s, UltraThreadContext* me) {
+    me->resume_signal.wait();
+    if (s.ending.load(std::memory_order_acquire) || me->destroyed.load(std::memory_order_acquire)) {
+        throw thread_terminated{};
+    }
+}
+
+void wake_next(State& s, uint8_t* rdram) {
+    if (s.ending.load(std::memory_order_acquire)) {
+        throw thread_terminated{};
+    }
+    if (s.run_queue == 0) {
+        throw std::runtime_error("No threads left to run!\n");
+    }
+    resume(rdram, dequeue_thread(s, rdram, run_queue_id));
+}
+
+std::string default_thread_name(int32_t id) { return "Game Thread " + std::to_string(id); }
+
+[[noreturn]] void end_on_exception(const std::exception& e) {
+    recomp::terminate_printf(1, recomp::FatalStream::standard_error, "%s", e.what());
+}
+
+void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg,
+                      UltraThreadContext* ctx) {
+    t_current_thread = t;
+    t_context = ctx;
+    t_game_thread = true;
+    auto namer = callbacks().threads.get_game_thread_name;
+    name_thread(namer != nullptr ? namer(rdram, t) : default_thread_name(recomp::load_s32(rdram, t + os_thread::id)));
+    ctx->started_signal.signal();
+
+    bool holds_processor = true;
+    try {
+        wait_for_resume(s, ctx);
+        recomp::run_thread_function(rdram, entry, recomp::load_u32(rdram, t + os_thread::stack_pointer), arg);
+    } catch (const thread_terminated&) {
+        // Destroyed by another thread, or the session ends: someone else holds the processor.
+        holds_processor = !ctx->destroyed.load() && !s.ending.load();
+    } catch (const std::exception& e) {
+        if (!s.ending.load()) {
+            end_on_exception(e);
+        }
+        holds_processor = false;
+    }
+    if (holds_processor) {
+        // Returned from its entry, or destroyed itself: pass the processor on.
+        set_host_context(rdram, t, nullptr);
+        try {
+            wake_next(s, rdram);
+        } catch (const thread_terminated&) {
+        } catch (const std::exception& e) {
+            end_on_exception(e);
+        }
+    }
+    s.cleanup_queue.enqueue(ctx);
+}
+
+} // namespace
+
+void enqueue_thread(State& s, uint8_t* rdram, uint32_t queue, uint32_t t) {
+    int32_t priority = priority_of(rdram, t);
+    uint32_t prev = 0;
+    uint32_t cur = head_of(s, rdram, queue);
+    // Strictly greater goes first, so among equals the latest arrival is found first.
+    while (cur != 0 && priority_of(rdram, cur) > priority) {
+        prev = cur;
+        cur = next_of(rdram, cur);
+    }
+    recomp::store_u32(rdram, t + os_thread::next, cur);
+    if (prev == 0) {
+        set_head(s, rdram, queue, t);
+    } else {
+        recomp::store_u32(rdram, prev + os_thread::next, t);
+    }
+    recomp::store_u32(rdram, t + os_thread::queue, queue);
+}
+
+uint32_t dequeue_thread(State& s, uint8_t* rdram, uint32_t queue) {
+    uint32_t t = head_of(s, rdram, queue);
+    if (t != 0) {
+        set_head(s, rdram, queue, next_of(rdram, t));
+        recomp::store_u32(rdram, t + os_thread::queue, 0);
+    }
+    return t;
+}
+
+bool unlink_thread(State& s, uint8_t* rdram, uint32_t queue, uint32_t t) {
+    if (queue == 0) {
+        return false;
+    }
+    uint32_t prev = 0;
+    for (uint32_t cur = head_of(s, rdram, queue); cur != 0; prev = cur, cur = next_of(rdram, cur)) {
+        if (cur != t) {
+            continue;
+        }
+        if (prev == 0) {
+            set_head(s, rdram, queue, next_of(rdram, t));
+        } else {
+            recomp::store_u32(rdram, prev + os_thread::next, next_of(rdram, t));
+        }
+        recomp::store_u32(rdram, t + os_thread::queue, 0);
+        return true;
+    }
+    return false;
+}
+
+bool queue_is_empty(State& s, uint8_t* rdram, uint32_t queue) { return head_of(s, rdram, queue) == 0; }
+
+uint32_t first_in_queue(State& s, uint8_t* rdram, uint32_t queue) { return head_of(s, rdram, queue); }
+
+void make_runnable(State& s, uint8_t* rdram, uint32_t t) {
+    enqueue_thread(s, rdram, run_queue_id, t);
+    recomp::store_u16(rdram, t + os_thread::state, 1);
+}
+
+void yield_to_higher(State& s, uint8_t* rdram) {
+    // A host thread acting for the game (the Game Start Thread at boot) holds no processor to give.
+    if (t_current_thread == 0 || s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
+        return;
+    }
+    UltraThreadContext* me = t_context;
+    uint32_t next = dequeue_thread(s, rdram, run_queue_id);
+    make_runnable(s, rdram, t_current_thread);
+    resume(rdram, next);
+    wait_for_resume(s, me);
+}
+
+void require_holding_processor() {
+    if (t_context == nullptr) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "A host thread that is not a game thread tried to block as one\n");
+    }
+}
+
+void block_current(State& s, uint8_t* rdram) {
+    require_holding_processor();
+    UltraThreadContext* me = t_context;
+    wake_next(s, rdram);
+    wait_for_resume(s, me);
+}
+
+void end_game_threads(State& s) {
+    for (;;) {
+        std::vector<std::unique_ptr<UltraThreadContext>> ending;
+        {
+            std::lock_guard lock(s.contexts_mutex);
+            for (auto& [ptr, owned] : s.contexts) {
+                ending.push_back(std::move(owned));
+            }
+            s.contexts.clear();
+        }
+        if (ending.empty()) {
+            return;
+        }
+        // Wake whichever waits for a host message in pause_self as well.
+        s.host_messages.enqueue(QueuedMessage{0, 0, false, false});
+        for (auto& ctx : ending) {
+            ctx->resume_signal.signal();
+        }
+        for (auto& ctx : ending) {
+            if (ctx->host.joinable()) {
+                ctx->host.join();
+            }
+        }
+    }
+}
+
+void start_cleanup_thread(State& s) {
+    s.cleanup_thread = std::thread([&s] {
+        name_thread("Cleanup Thread");
+        while (!stopping(s)) {
+            UltraThreadContext* ctx = nullptr;
+            if (!s.cleanup_queue.wait_dequeue_timed(ctx, 10000)) {
+                continue;
+            }
+            ctx->host.join();
+            std::lock_guard lock(s.contexts_mutex);
+            s.contexts.erase(ctx);
+        }
+    });
+}
+
+void join_cleanup_thread(State& s) {
+    if (s.cleanup_thread.joinable()) {
+        s.cleanup_thread.join();
+    }
+}
+
+} // namespace detail
+
+using namespace detail;
+
+void set_game_thread_flag(bool on) { t_game_thread = on; }
+bool is_game_thread() { return t_game_thread; }
+bool is_main_thread() { return t_main_thread; }
+uint32_t current_thread() { return t_current_thread; }
+
+namespace detail {
+void mark_main_thread() { t_main_thread = true; }
+} // namespace detail
+
+void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top,
+                    int32_t priority) {
+    State& s = state();
+    require_record("osCreateThread", t, os_thread_size);
+    recomp::store_u32(rdram, t + os_thread::next, 0);
+    recomp::store_u32(rdram, t + os_thread::queue, 0);
+    recomp::store_u32(rdram, t + os_thread::priority, static_cast<uint32_t>(priority));
+    recomp::store_u32(rdram, t + os_thread::id, static_cast<uint32_t>(id));
+    recomp::store_u16(rdram, t + os_thread::state, 0);
+    recomp::store_u32(rdram, t + os_thread::stack_pointer, stack_top - 16);
+
+    UltraThreadContext* ctx;
+    {
+        std::lock_guard lock(s.contexts_mutex);
+        if (s.ending.load()) {
+            throw thread_terminated{};
+        }
+        auto owned = std::make_unique<UltraThreadContext>();
+        ctx = owned.get();
+        s.contexts.emplace(ctx, std::move(owned));
+        set_host_context(rdram, t, ctx);
+        ctx->host = std::thread(game_thread_body, std::ref(s), rdram, t, entry, arg, ctx);
+    }
+    ctx->started_signal.wait();
+}
+
+void osStartThread(uint8_t* rdram, uint32_t t) {
+    State& s = state();
+    require_record("osStartThread", t, os_thread_size);
+    if (t_current_thread != 0) {
+        make_runnable(s, rdram, t);
+        yield_to_higher(s, rdram);
+        return;
+    }
+    // Boot: no game thread runs yet, so the new one simply starts while the caller goes on.
+    recomp::store_u16(rdram, t + os_thread::state, 1);
+    resume(rdram, t);
+}
+
+void osStopThread(uint8_t* rdram, uint32_t t) {
+    if (t == 0 || t == t_current_thread) {
+        block_current(state(), rdram);
+    }
+}
+
+void osDestroyThread(uint8_t* rdram, uint32_t t) {
+    if (t == 0 || t == t_current_thread) {
+        throw thread_terminated{};
+    }
+    State& s = state();
+    require_record("osDestroyThread", t, os_thread_size);
+    if (state_of(rdram, t) != 0) {
+        unlink_thread(s, rdram, queue_of(rdram, t), t);
+    }
+    if (UltraThreadContext* ctx = host_context_of(rdram, t); ctx != nullptr) {
+        set_host_context(rdram, t, nullptr);
+        ctx->destroyed.store(true, std::memory_order_release);
+        ctx->resume_signal.signal();
+    }
+}
+
+void osSetThreadPri(uint8_t* rdram, uint32_t t, int32_t priority) {
+    t = self_or(t);
+    require_record("osSetThreadPri", t, os_thread_size);
+    if (priority_of(rdram, t) == priority) {
+        return;
+    }
+    State& s = state();
+    recomp::store_u32(rdram, t + os_thread::priority, static_cast<uint32_t>(priority));
+    if (t != t_current_thread && state_of(rdram, t) != 0) {
+        uint32_t queue = queue_of(rdram, t);
+        if (unlink_thread(s, rdram, queue, t)) {
+            enqueue_thread(s, rdram, queue, t);
+        }
+    }
+    yield_to_higher(s, rdram);
+}
+
+int32_t osGetThreadPri(uint8_t* rdram, uint32_t t) {
+    require_record("osGetThreadPri", self_or(t), os_thread_size);
+    return priority_of(rdram, self_or(t));
+}
+
+int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
+    require_record("osGetThreadId", self_or(t), os_thread_size);
+    return recomp::load_s32(rdram, self_or(t) + os_thread::id);
+}
+
+void pause_self(uint8_t* rdram) {
+    State& s = state();
+    for (;;) {
+        deliver_one_host_message(s, rdram);
+        if (s.ending.load(std::memory_order_acquire)) {
+            throw thread_terminated{};
+        }
+        yield_to_higher(s, rdram);
+    }
+}
+
+} // namespace solstice

@@ -1,0 +1,198 @@
+#pragma once
+// Game addresses of the engine library: its routines (`fn`) and its globals and data (`ram`).
+#include <cstdint>
+
+#include "us_common/record.hpp"
+
+namespace us::fn {
+
+// Game state record and boot set-up.
+constexpr uint32_t queue_standard_file_list = 0x800076F0;
+constexpr uint32_t set_image_descriptor_table = 0x80007720;
+constexpr uint32_t init_game_state = 0x800086F0;
+constexpr uint32_t init_video_state = 0x80008770;
+constexpr uint32_t apply_screen_mode = 0x800087FC;
+constexpr uint32_t load_texrect_overlay_once = 0x800088F4;
+constexpr uint32_t select_viewports = 0x80008974;
+constexpr uint32_t init_engine_defaults = 0x8000AEC0;
+constexpr uint32_t set_default_team_ids = 0x8000AFB0;
+
+// Sprite records.
+constexpr uint32_t set_sprite_by_id = 0x80007738;
+constexpr uint32_t apply_image_descriptor = 0x8000776C;
+constexpr uint32_t set_sprite_by_group_entry = 0x800077D0;
+constexpr uint32_t set_sprite_word30_from_list = 0x80007810;
+constexpr uint32_t reset_all_sprites = 0x80008480;
+constexpr uint32_t reset_sprites_from_5 = 0x800084E0;
+constexpr uint32_t reset_layer_fade_colour = 0x80008500;
+constexpr uint32_t reset_sprite_range = 0x80008524;
+constexpr uint32_t reset_sprite = 0x80008594;
+constexpr uint32_t find_free_sprite_in_group = 0x800085F4;
+constexpr uint32_t init_screen_rect = 0x80008668;
+constexpr uint32_t set_sprite_image = 0x8000A4F4;
+constexpr uint32_t get_image_word8 = 0x8000A524;
+constexpr uint32_t set_sprite_word30 = 0x8000A554;
+constexpr uint32_t set_sprite_position = 0x8000A55C;
+constexpr uint32_t set_sprite_rgb = 0x8000A568;
+constexpr uint32_t hide_sprite = 0x8000A578;
+constexpr uint32_t show_sprite = 0x8000A580;
+constexpr uint32_t clear_sprite_word30 = 0x8000A58C;
+constexpr uint32_t set_sprite_layer = 0x8000A594;
+constexpr uint32_t set_sprite_sort_key = 0x8000A59C;
+constexpr uint32_t set_sprite_scale = 0x8000A5A4;
+constexpr uint32_t hide_sprite_chain = 0x8000A5B0;
+constexpr uint32_t set_sprite_chain_state2 = 0x8000A5D4;
+constexpr uint32_t set_sprite_state2 = 0x8000A5F8;
+constexpr uint32_t hide_sprite_2 = 0x8000A604;
+constexpr uint32_t set_clip_window = 0x8000A60C;
+constexpr uint32_t get_sprite_position = 0x8000A650;
+
+// Math helpers.
+constexpr uint32_t atan2_by_table = 0x80007850;
+constexpr uint32_t atan2_continued_fraction = 0x80007A30;
+constexpr uint32_t fmod_double = 0x8000996C;
+constexpr uint32_t clamp_int = 0x800099D0;
+constexpr uint32_t clamp_float = 0x800099F8;
+constexpr uint32_t wrap_int_to_range = 0x80009A30;
+constexpr uint32_t wrap_int_to_count = 0x80009BA8;
+constexpr uint32_t add_clamped_u8 = 0x80009CE0;
+constexpr uint32_t add_clamped_u8_b = 0x80009D24;
+constexpr uint32_t add_clamped_u16 = 0x80009D68;
+constexpr uint32_t subtract_clamped_u16 = 0x80009DA4;
+constexpr uint32_t clamp_to_u8 = 0x80009DE0;
+constexpr uint32_t clamp_to_u16 = 0x80009E10;
+constexpr uint32_t fabs_float = 0x80009EC4;
+constexpr uint32_t weighted_sum_3_2_1 = 0x8000AE10;
+
+// Random numbers.
+constexpr uint32_t seed_random_from_time = 0x80008F20;
+constexpr uint32_t next_lfsr16 = 0x80008F54;
+constexpr uint32_t next_lfsr16_mod2 = 0x80008F98;
+constexpr uint32_t next_lfsr16_mod4 = 0x80008FB8;
+constexpr uint32_t next_lfsr16_mod8 = 0x80008FD8;
+constexpr uint32_t next_lfsr16_mod16 = 0x80008FF8;
+constexpr uint32_t next_lcg_random = 0x80009018;
+constexpr uint32_t get_random_fraction = 0x80009044;
+constexpr uint32_t get_random_below_u16 = 0x8000909C;
+constexpr uint32_t get_random_float = 0x80009120;
+constexpr uint32_t shuffle_halfwords = 0x80009154;
+constexpr uint32_t make_shuffled_sequence = 0x800091F4;
+
+// Sorting and ranking.
+constexpr uint32_t rank_entry_ascending = 0x80009254;
+constexpr uint32_t rank_entry_descending = 0x800092DC;
+constexpr uint32_t clear_sort_table = 0x80009364;
+constexpr uint32_t sort_entries_recursive = 0x80009388;
+constexpr uint32_t insertion_sort_entries = 0x800096D8;
+constexpr uint32_t init_permutation = 0x800097B0;
+constexpr uint32_t permutation_to_index = 0x80009800;
+constexpr uint32_t index_to_permutation = 0x800098B8;
+
+// Sprite draw lists.
+constexpr uint32_t insertion_sort_by_key = 0x80008A70;
+constexpr uint32_t quicksort_by_key = 0x80008B14;
+constexpr uint32_t collect_layer_sort_keys = 0x80008CCC;
+constexpr uint32_t sort_layer_list = 0x80008D28;
+constexpr uint32_t build_layer_lists = 0x80008D8C;
+constexpr uint32_t clear_layer_counts = 0x80008E7C;
+constexpr uint32_t clear_layer_lists = 0x80008EA8;
+constexpr uint32_t clear_layer_sort_flags = 0x80008EC4;
+
+// Byte blocks and checksums.
+constexpr uint32_t clear_bytes = 0x80008690;
+constexpr uint32_t copy_bytes = 0x800086B4;
+constexpr uint32_t fill_bytes_ff = 0x80009E30;
+constexpr uint32_t copy_bytes_b = 0x80009E5C;
+constexpr uint32_t bytes_differ = 0x80009E8C;
+constexpr uint32_t sum_bytes = 0x80009EE4;
+constexpr uint32_t crc32_bytes = 0x80009F14;
+
+// Screen objects, task calls and object scale.
+constexpr uint32_t create_screen_object = 0x8000A0A0;
+constexpr uint32_t attach_object_model = 0x8000A138;
+constexpr uint32_t set_object_screen_position = 0x8000A154;
+constexpr uint32_t set_object_scale_by_index = 0x8000A3C4;
+constexpr uint32_t get_object_scale_entry = 0x8000A404;
+constexpr uint32_t set_object_flag_4000 = 0x8000A49C;
+constexpr uint32_t clear_object_flag_4000 = 0x8000A4AC;
+constexpr uint32_t set_object_scale = 0x8000A4C0;
+constexpr uint32_t set_object_flag_80 = 0x8000A4D0;
+constexpr uint32_t clear_object_flag_80 = 0x8000A4E0;
+constexpr uint32_t reset_screen_object_pools = 0x8000C0DC;
+constexpr uint32_t set_object_uniform_scale = 0x8000FC38;
+constexpr uint32_t call_with_task_object = 0x8000FC50;
+constexpr uint32_t call_task_table_entry = 0x8000FC88;
+
+// Engine routines of later topics that the boot set-up calls.
+constexpr uint32_t reset_bytes_8013087a = 0x8000DF1C;
+constexpr uint32_t clear_bytes_8013086d_and_reset_controls = 0x8000F120;
+constexpr uint32_t copy_team_byte_0b_both = 0x8000F28C;
+constexpr uint32_t fill_table_800caae0 = 0x8000F318;
+constexpr uint32_t stop_fade = 0x8000F550;
+constexpr uint32_t clear_save_buffers = 0x80018A1C;
+
+} // namespace us::fn
+
+namespace us::ram {
+
+// Boot set-up.
+constexpr global<uint8_t> texrect_overlay_loaded{0x80079DB0};
+constexpr global<uint16_t> halfword_80079ebe{0x80079EBE};
+constexpr global<uint32_t> word_80079ed0{0x80079ED0};
+constexpr uint32_t standard_file_list = 0x80079CD0;
+constexpr uint32_t viewports_low_res = 0x80079DF8;
+constexpr uint32_t viewports_high_res = 0x80079E18;
+constexpr uint32_t viewport_area = 0x8007A1C8;
+constexpr uint32_t viewport_area_bytes = 32;
+constexpr global<uint8_t> byte_800a0738{0x800A0738};
+constexpr uint32_t settings_block = 0x80136140;
+constexpr uint32_t settings_block_bytes = 32;
+constexpr global<uint8_t> side0_team_id{0x801A80CC};
+constexpr global<uint8_t> side1_team_id{0x801A92B4};
+
+// Image data of the game: per image group the address of its 12-byte entries; per
+// descriptor list the address of its descriptors; per sprite group {first, count}.
+constexpr uint32_t image_group_table = 0x800795FC;
+constexpr uint32_t descriptor_list_table = 0x80079AC0;
+constexpr uint32_t sprite_group_table = 0x80079DA0;
+
+// Math constants of the game's data.
+constexpr global_array<float, 513> angle_table{0x802DA6E0};
+constexpr global<double> quadrant_k0{0x8009D4A0};
+constexpr global<double> quadrant_k1{0x8009D4A8};
+constexpr global<double> quadrant_k2{0x8009D4B0};
+constexpr global<double> quadrant_k3{0x8009D4B8};
+constexpr global<double> cf_upper_pos{0x8009D4C0};
+constexpr global<double> cf_lower_pos{0x8009D4C8};
+constexpr global<double> cf_upper_neg_a{0x8009D4D0};
+constexpr global<double> cf_upper_neg_b{0x8009D4D8};
+constexpr global<double> cf_middle_neg{0x8009D4E0};
+constexpr global<double> cf_lower_neg_a{0x8009D4E8};
+constexpr global<double> cf_lower_neg_b{0x8009D4F0};
+constexpr global<double> screen_scale_ks{0x8009D500};
+constexpr global<double> screen_offset_kx{0x8009D508};
+constexpr global<double> screen_offset_ky{0x8009D510};
+constexpr global_array<float, 10> object_scale_table{0x8009D530};
+
+// Random numbers: one state word for both generators.
+constexpr global<uint32_t> random_state_word{0x800A7878};
+
+// Sorting: the work table, the merge buffer and the merge's indices.
+constexpr uint32_t sort_table = 0x80130560;
+constexpr uint32_t sort_table_entries = 44;
+constexpr uint32_t merge_buffer = 0x801AFCB8;
+constexpr uint32_t merge_buffer_entries = 25;
+constexpr global<int16_t> merge_right_index{0x800A7870};
+constexpr global<int16_t> merge_buffer_index{0x800A7872};
+constexpr global<int16_t> merge_write_index{0x800A7874};
+constexpr global<int16_t> merge_buffer_count{0x800A7876};
+constexpr uint32_t permutation_array = 0x801A5508;
+
+// Draw lists: the key slots the sort gathers.
+constexpr uint32_t layer_sort_keys = 0x800CAB4E;
+
+// Task calls of the front end.
+constexpr global<uint32_t> task_routine_table{0x80079EC0};
+constexpr global<uint32_t> last_task_routine{0x801E96A0};
+
+} // namespace us::ram

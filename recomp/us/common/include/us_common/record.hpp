@@ -1,0 +1,146 @@
+#pragma once
+// Typed access to emulated memory for translated game code: one value at an address
+// (`mem_ref`), a global at a fixed address (`global`), and views on records with named
+// fields (`record_view`). Everything goes through the runtime's swizzled accessors.
+#include <cstdint>
+#include <type_traits>
+
+#include "librecomp/memory.hpp"
+
+namespace us {
+
+template <typename T>
+inline T load(const uint8_t* rdram, uint32_t a) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return recomp::load_u8(rdram, a);
+    } else if constexpr (std::is_same_v<T, int8_t>) {
+        return recomp::load_s8(rdram, a);
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        return recomp::load_u16(rdram, a);
+    } else if constexpr (std::is_same_v<T, int16_t>) {
+        return recomp::load_s16(rdram, a);
+    } else if constexpr (std::is_same_v<T, uint32_t>) {
+        return recomp::load_u32(rdram, a);
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        return recomp::load_s32(rdram, a);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return recomp::load_f32(rdram, a);
+    } else {
+        static_assert(std::is_same_v<T, double>, "no console access of this width");
+        return recomp::load_f64(rdram, a);
+    }
+}
+
+template <typename T>
+inline void store(uint8_t* rdram, uint32_t a, std::type_identity_t<T> v) {
+    if constexpr (sizeof(T) == 1) {
+        recomp::store_u8(rdram, a, static_cast<uint8_t>(v));
+    } else if constexpr (std::is_same_v<T, float>) {
+        recomp::store_f32(rdram, a, v);
+    } else if constexpr (std::is_same_v<T, double>) {
+        recomp::store_f64(rdram, a, v);
+    } else if constexpr (sizeof(T) == 2) {
+        recomp::store_u16(rdram, a, static_cast<uint16_t>(v));
+    } else {
+        static_assert(sizeof(T) == 4, "no console access of this width");
+        recomp::store_u32(rdram, a, static_cast<uint32_t>(v));
+    }
+}
+
+// Ends the program naming the routine when [addr, addr + len) is not in emulated memory:
+// a null or wild game pointer must never reach the host's memory. An empty range is fine.
+void require_range(uint32_t addr, uint64_t len, const char* who);
+
+// Ends the program naming the routine when an index read from game data lies past its table.
+void require_index(uint32_t index, uint32_t count, const char* what, const char* who);
+
+// One value of type T at a console address; reads convert, assignments store.
+template <typename T>
+class mem_ref {
+public:
+    mem_ref(uint8_t* rdram, uint32_t addr) : rdram_(rdram), addr_(addr) {}
+    mem_ref(const mem_ref&) = default;
+    operator T() const { return load<T>(rdram_, addr_); }
+    T get() const { return load<T>(rdram_, addr_); }
+    const mem_ref& operator=(std::type_identity_t<T> v) const {
+        store<T>(rdram_, addr_, v);
+        return *this;
+    }
+    const mem_ref& operator=(const mem_ref& other) const { return *this = other.get(); }
+    uint32_t addr() const { return addr_; }
+
+private:
+    uint8_t* rdram_;
+    uint32_t addr_;
+};
+
+// A game global of type T at a fixed address: `random_state_word(rdram) = 1`.
+template <typename T>
+struct global {
+    uint32_t addr;
+    mem_ref<T> operator()(uint8_t* rdram) const { return {rdram, addr}; }
+};
+
+// A fixed table of Count values of type T: `angle_table(rdram, i)`, the index checked.
+template <typename T, uint32_t Count>
+struct global_array {
+    uint32_t addr;
+    static constexpr uint32_t count = Count;
+    mem_ref<T> operator()(uint8_t* rdram, uint32_t i, const char* who) const {
+        require_index(i, Count, "table entry", who);
+        return {rdram, addr + i * static_cast<uint32_t>(sizeof(T))};
+    }
+};
+
+// Base of a view on one record in emulated memory. The derived type names the record's
+// fields with field<T, offset>() and gives its size; offsets are checked against that size
+// at compile time, and the record's place in memory once when the view is made.
+template <typename Record>
+class record_view {
+public:
+    record_view(uint8_t* rdram, uint32_t addr, const char* who) : rdram_(rdram), addr_(addr), who_(who) {
+        require_range(addr, Record::size, who);
+    }
+    uint32_t addr() const { return addr_; }
+    uint8_t* rdram() const { return rdram_; }
+
+protected:
+    template <typename T, uint32_t Offset>
+    mem_ref<T> field() const {
+        static_assert(Offset + sizeof(T) <= Record::size, "field lies past the end of the record");
+        static_assert(Offset % (sizeof(T) > 4 ? 4 : sizeof(T)) == 0, "misaligned field");
+        return {rdram_, addr_ + Offset};
+    }
+
+    // Element i of an array field of Count values.
+    template <typename T, uint32_t Offset, uint32_t Count>
+    mem_ref<T> element(uint32_t i) const {
+        static_assert(Offset + Count * sizeof(T) <= Record::size, "array lies past the end of the record");
+        static_assert(Offset % (sizeof(T) > 4 ? 4 : sizeof(T)) == 0, "misaligned array");
+        require_index(i, Count, "array element", who_);
+        return {rdram_, addr_ + Offset + i * static_cast<uint32_t>(sizeof(T))};
+    }
+
+    const char* who() const { return who_; }
+
+private:
+    uint8_t* rdram_;
+    uint32_t addr_;
+    const char* who_;
+};
+
+// A fixed pool of Count records of type Record: `sprite_pool(rdram, i, __func__)`.
+template <typename Record, uint32_t Count>
+struct record_pool {
+    uint32_t addr;
+    static constexpr uint32_t count = Count;
+    static constexpr uint32_t bytes = Count * Record::size;
+    constexpr uint32_t end() const { return addr + bytes; }
+    constexpr uint32_t address_of(uint32_t i) const { return addr + i * Record::size; }
+    Record operator()(uint8_t* rdram, uint32_t i, const char* who) const {
+        require_index(i, Count, "pool record", who);
+        return Record(rdram, address_of(i), who);
+    }
+};
+
+} // namespace us

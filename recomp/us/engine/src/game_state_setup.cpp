@@ -1,0 +1,170 @@
+// Boot set-up of the game state record: the block itself, the screen mode and its buffers,
+// the viewports, the engine defaults and the one-time load of the texture-rectangle overlay.
+#include "us_engine/routines.hpp"
+
+#include "librecomp/translated.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/calls.hpp"
+#include "us_common/game_state.hpp"
+
+namespace us {
+namespace {
+
+struct screen_mode {
+    uint16_t width;
+    uint16_t height;
+    uint32_t depth_buffer;
+};
+constexpr screen_mode low_resolution{320, 240, 0x802E2000};
+constexpr screen_mode high_resolution{640, 480, 0x80700000};
+
+// 8 MiB: the answer that means the expansion memory is there.
+constexpr uint32_t expansion_memory_size = 0x800000;
+constexpr uint32_t flag_word_bit_29 = 0x20000000;
+
+// Frame and depth buffers in the expansion memory, 640 x 480 x 2 bytes each.
+constexpr uint32_t expansion_buffer_bytes = 0x96000;
+constexpr uint32_t expansion_buffers[] = {0x80500000, 0x80596000, 0x8062C000, 0x80700000};
+
+// The texture-rectangle overlay: code and data from ROM, then its zeroed BSS.
+constexpr uint32_t texrect_rom_start = 0x518500;
+constexpr uint32_t texrect_rom_end = 0x519050;
+constexpr uint32_t texrect_vram = 0x80796000;
+constexpr uint32_t texrect_bss = 0x80796B50;
+constexpr uint32_t texrect_bss_bytes = 38416;
+static_assert(texrect_vram + (texrect_rom_end - texrect_rom_start) == texrect_bss);
+
+// Default settings: the bytes that are not zero after the block is cleared.
+struct setting_default {
+    uint32_t offset;
+    uint32_t value;
+    bool halfword;
+};
+constexpr setting_default settings_defaults[] = {
+    {2, 373, true}, {4, 50, false}, {5, 2, false},  {6, 1, false},
+    {9, 106, false}, {10, 1, false}, {17, 1, false}, {18, 1, false},
+};
+
+constexpr uint8_t default_team_side0 = 61;
+constexpr uint8_t default_team_side1 = 69;
+constexpr uint16_t halfword_80079ebe_default = 20;
+
+} // namespace
+
+void init_game_state(uint8_t* rdram, recomp_context* ctx) {
+    call(rdram, ctx, fn::clear_bytes, game_state_addr, game_state::size);
+    const game_state gs(rdram, game_state_addr, __func__);
+    gs.boot_half_0c() = 1;
+    ram::game_state_pointer(rdram) = game_state_addr;
+    ram::overlay_dma_busy(rdram) = 0;
+    gs.boot_half_0e() = 2;
+    call(rdram, ctx, fn::reset_object_pools);
+    call(rdram, ctx, fn::init_bump_heap, ram::bump_heap_base, ram::bump_heap_bytes);
+    call(rdram, ctx, fn::clear_word_800c12a0);
+    ram::texrect_overlay_loaded(rdram) = 0;
+    call(rdram, ctx, fn::init_video_state);
+}
+
+void init_video_state(uint8_t* rdram, recomp_context* ctx) {
+    ram::byte_800a0738(rdram) = 0;
+    const uint32_t memory_size = call(rdram, ctx, fn::osGetMemSize);
+    const game_state gs = game_state::current(rdram, __func__);
+    gs.expansion_present() = memory_size >= expansion_memory_size ? 1 : 0;
+    gs.high_resolution() = 0;
+    gs.resolution_byte_13() = 0;
+    call(rdram, ctx, fn::apply_screen_mode);
+    gs.flag_word() = gs.flag_word() & ~flag_word_bit_29;
+}
+
+void apply_screen_mode(uint8_t* rdram, recomp_context* ctx) {
+    const game_state gs = game_state::current(rdram, __func__);
+    const screen_mode& mode = gs.high_resolution() != 0 ? high_resolution : low_resolution;
+    gs.screen_width() = mode.width;
+    gs.screen_height() = mode.height;
+    gs.depth_buffer() = mode.depth_buffer;
+    if (gs.expansion_present() == 1) {
+        for (uint32_t buffer : expansion_buffers) {
+            recomp::fill_rdram(rdram, buffer, 0, expansion_buffer_bytes, __func__);
+        }
+    }
+    call(rdram, ctx, fn::select_viewports);
+}
+
+void select_viewports(uint8_t* rdram, recomp_context*) {
+    const game_state gs = game_state::current(rdram, __func__);
+    const uint32_t source = gs.high_resolution() == 0 ? ram::viewports_low_res : ram::viewports_high_res;
+    for (uint32_t at = 0; at < ram::viewport_area_bytes; at += 4) {
+        store<uint32_t>(rdram, ram::viewport_area + at, load<uint32_t>(rdram, source + at));
+    }
+}
+
+void set_image_descriptor_table(uint8_t* rdram, recomp_context* ctx) {
+    const uint32_t table = recomp::arg_u32(ctx, 0);
+    game_state::current(rdram, __func__).image_descriptor_table() = table;
+}
+
+void load_texrect_overlay_once(uint8_t* rdram, recomp_context* ctx) {
+    auto loaded = ram::texrect_overlay_loaded(rdram);
+    if (loaded != 0) {
+        recomp::ret_s32(ctx, 0);
+        return;
+    }
+    loaded = 1;
+    ram::overlay_dma_busy(rdram) = 1;
+    call(rdram, ctx, fn::dma_rom_to_ram, texrect_rom_start, texrect_vram, texrect_rom_end - texrect_rom_start);
+    // The console library's zero-fill; its address is not among the routines the runtime knows.
+    recomp::fill_rdram(rdram, texrect_bss, 0, texrect_bss_bytes, __func__);
+    ram::overlay_dma_busy(rdram) = 0;
+    recomp::ret_s32(ctx, 1);
+}
+
+void init_engine_defaults(uint8_t* rdram, recomp_context* ctx) {
+    call(rdram, ctx, fn::set_default_clip_window, 0, 0, 320, 240);
+    call(rdram, ctx, fn::clear_save_buffers);
+    ram::halfword_80079ebe(rdram) = halfword_80079ebe_default;
+    call(rdram, ctx, fn::stop_fade);
+
+    call(rdram, ctx, fn::clear_bytes, ram::settings_block, ram::settings_block_bytes);
+    for (const setting_default& d : settings_defaults) {
+        if (d.halfword) {
+            store<uint16_t>(rdram, ram::settings_block + d.offset, static_cast<uint16_t>(d.value));
+        } else {
+            store<uint8_t>(rdram, ram::settings_block + d.offset, static_cast<uint8_t>(d.value));
+        }
+    }
+
+    call(rdram, ctx, fn::copy_colour_table_800c12f4);
+    call(rdram, ctx, fn::set_default_team_ids);
+    call(rdram, ctx, fn::clear_bytes_8013086d_and_reset_controls);
+    call(rdram, ctx, fn::copy_team_byte_0b_both);
+    call(rdram, ctx, fn::fill_table_800caae0);
+    call(rdram, ctx, fn::reset_bytes_8013087a);
+    ram::word_80079ed0(rdram) = 0;
+}
+
+void set_default_team_ids(uint8_t* rdram, recomp_context*) {
+    ram::side0_team_id(rdram) = default_team_side0;
+    ram::side1_team_id(rdram) = default_team_side1;
+}
+
+void queue_standard_file_list(uint8_t* rdram, recomp_context* ctx) {
+    // v0 stays what queue_file_list left: the first destination of the list.
+    call(rdram, ctx, fn::queue_file_list, ram::standard_file_list);
+}
+
+routine_list game_state_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(init_game_state),      US_ROUTINE(init_video_state),
+        US_ROUTINE(apply_screen_mode),    US_ROUTINE(select_viewports),
+        US_ROUTINE(set_image_descriptor_table), US_ROUTINE(load_texrect_overlay_once),
+        US_ROUTINE(init_engine_defaults), US_ROUTINE(set_default_team_ids),
+        US_ROUTINE(queue_standard_file_list),
+    };
+    return table;
+}
+
+} // namespace us

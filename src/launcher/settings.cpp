@@ -1,0 +1,63 @@
+#include "launcher/settings.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "librecomp/files.hpp"
+#include "net/pass_phrase.hpp"
+
+namespace vlm {
+
+LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder) {
+    LauncherSettings s;
+    std::ifstream in(data_folder / launcher_settings_file_name, std::ios::binary);
+    if (!in) {
+        return s;
+    }
+    std::string key;
+    std::string value;
+    // Whitespace-separated pairs regardless of line breaks; a key without a value ends the read.
+    while (in >> key >> value) {
+        if (key == "fullscreen") {
+            s.fullscreen = value == "1";
+        } else if (key == "widescreen") {
+            s.widescreen = value == "1";
+        } else if (key == "full_detail") {
+            s.full_detail = value == "1";
+        } else if (key == "player_shadows") {
+            s.player_shadows = value == "1";
+        } else if (key == "version") {
+            s.version = value;
+        } else if (key == "room_words") {
+            s.room_words = value;
+        } else if (key == "region") {
+            if (net::is_region_tag(value)) {
+                s.region = value;
+            }
+        }
+    }
+    return s;
+}
+
+bool save_launcher_settings(const std::filesystem::path& data_folder, const LauncherSettings& s,
+                            std::string* error) {
+    std::ostringstream out;
+    out << "fullscreen " << (s.fullscreen ? 1 : 0) << '\n';
+    out << "widescreen " << (s.widescreen ? 1 : 0) << '\n';
+    out << "full_detail " << (s.full_detail ? 1 : 0) << '\n';
+    out << "player_shadows " << (s.player_shadows ? 1 : 0) << '\n';
+    if (!s.version.empty()) {
+        out << "version " << s.version << '\n';
+    }
+    if (!s.room_words.empty()) {
+        out << "room_words " << s.room_words << '\n';
+    }
+    out << "region " << s.region << '\n';
+    recomp::FileWriteResult r = recomp::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
+    if (!r.ok && error != nullptr) {
+        *error = r.error;
+    }
+    return r.ok;
+}
+
+} // namespace vlm

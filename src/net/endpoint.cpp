@@ -1,0 +1,168 @@
+#include "net/endpoint.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vlm::net {
+
+sockaddr_in Endpoint::to_sockaddr() const {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = ip;
+    sa.sin_port = htons(port);
+    return sa;
+}
+
+Endpoint Endpoint::from_sockaddr(const sockaddr_in& sa) { return {sa.sin_addr.s_addr, ntohs(sa.sin_port)}; }
+
+std::string Endpoint::ip_text() const {
+    char buf[INET_ADDRSTRLEN] = {};
+    in_addr a{};
+    a.s_addr = ip;
+    inet_ntop(AF_INET, &a, buf, sizeof buf);
+    return buf;
+}
+
+Endpoint loopback_endpoint(uint16_t port) { return {htonl(INADDR_LOOPBACK), port}; }
+
+std::optional<Endpoint> resolve_endpoint(const std::string& text, uint16_t default_port) {
+    std::string host = text;
+    uint32_t port = default_port;
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        host = text.substr(0, colon);
+        std::string digits = text.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        port = static_cast<uint32_t>(std::stoul(digits));
+    }
+    if (port < 1 || port > 65535 || host.empty()) {
+        return std::nullopt;
+    }
+    Endpoint ep;
+    ep.port = static_cast<uint16_t>(port);
+    in_addr a{};
+    if (inet_pton(AF_INET, host.c_str(), &a) == 1) {
+        ep.ip = a.s_addr;
+        return ep;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* res = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &res) != 0 || res == nullptr) {
+        return std::nullopt;
+    }
+    ep.ip = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(res);
+    return ep;
+}
+
+bool is_private_address(uint32_t ip_network_order) {
+    uint32_t a = ntohl(ip_network_order);
+    return (a >> 24) == 127 || (a >> 24) == 10 || (a >> 20) == ((172u << 4) | 1) || (a >> 16) == ((192u << 8) | 168);
+}
+
+uint32_t probe_local_address() {
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    // Any routable public address will do; only the route to it is looked up.
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(6262);
+    inet_pton(AF_INET, "203.0.113.1", &target.sin_addr);
+    uint32_t result = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0) {
+        sockaddr_in local{};
+        socklen_t len = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) {
+            result = local.sin_addr.s_addr;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool UdpSocket::open() {
+    close();
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    return fd_ >= 0;
+}
+
+bool UdpSocket::set_nonblocking() {
+    int flags = fcntl(fd_, F_GETFL, 0);
+    return flags >= 0 && fcntl(fd_, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+bool UdpSocket::enable_broadcast() {
+    int on = 1;
+    return setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+}
+
+bool UdpSocket::bind_any(uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_ANY);
+    sa.sin_port = htons(port);
+    return bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+}
+
+uint16_t UdpSocket::local_port() const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        return 0;
+    }
+    return ntohs(sa.sin_port);
+}
+
+void UdpSocket::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void UdpSocket::send_to(const Endpoint& to, const void* data, size_t size) const {
+    if (fd_ < 0) {
+        return;
+    }
+    sockaddr_in sa = to.to_sockaddr();
+    // Datagram loss is the protocol's business; a failed send is treated like a lost one.
+    (void)sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+}
+
+bool UdpSocket::receive(void* buffer, size_t capacity, size_t& size, Endpoint& from) const {
+    if (fd_ < 0) {
+        return false;
+    }
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ssize_t n = recvfrom(fd_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+    if (n < 0) {
+        return false;
+    }
+    size = static_cast<size_t>(n);
+    from = Endpoint::from_sockaddr(sa);
+    return true;
+}
+
+bool UdpSocket::wait_readable(int timeout_ms) const {
+    if (fd_ < 0) {
+        return false;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, timeout_ms) > 0;
+}
+
+} // namespace vlm::net

@@ -1,0 +1,60 @@
+#pragma once
+// IPv4 endpoints and the non-blocking UDP socket of online play.
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vlm::net {
+
+struct Endpoint {
+    uint32_t ip = 0;   // network order
+    uint16_t port = 0; // host order
+    bool operator==(const Endpoint&) const = default;
+
+    sockaddr_in to_sockaddr() const;
+    static Endpoint from_sockaddr(const sockaddr_in& sa);
+    std::string ip_text() const;
+};
+
+Endpoint loopback_endpoint(uint16_t port);
+
+// "host" or "host:port"; the host is a dotted IPv4 address or a name looked up as IPv4. A port
+// outside 1-65535 (or a colon with no digits) is refused rather than wrapped.
+std::optional<Endpoint> resolve_endpoint(const std::string& text, uint16_t default_port);
+
+// 127/8, 10/8, 172.16/12 or 192.168/16.
+bool is_private_address(uint32_t ip_network_order);
+
+// The address of the interface this host would use for the internet (0 when there is none).
+// Connecting a datagram socket sends nothing: it only asks the routing table.
+uint32_t probe_local_address();
+
+class UdpSocket {
+public:
+    UdpSocket() = default;
+    ~UdpSocket() { close(); }
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    bool open();                  // IPv4 datagram socket
+    bool set_nonblocking();
+    bool enable_broadcast();
+    bool bind_any(uint16_t port); // wildcard address
+    uint16_t local_port() const;
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    void send_to(const Endpoint& to, const void* data, size_t size) const;
+    // False when nothing is waiting (or on error); otherwise fills size and sender.
+    bool receive(void* buffer, size_t capacity, size_t& size, Endpoint& from) const;
+    // Waits up to timeout_ms for a datagram; true when one is ready.
+    bool wait_readable(int timeout_ms) const;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace vlm::net

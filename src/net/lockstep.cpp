@@ -1,0 +1,298 @@
+// The lockstep input exchange: every input poll stores the local input, sends it with the eleven
+// before it, and waits until the peer's input of the delayed frame is there. No prediction and no
+// rollback: both games see the same inputs on the same frames or wait.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "librecomp/memory.hpp"
+#include "net/session.hpp"
+
+namespace vlm::net {
+namespace {
+
+constexpr int64_t ms = 1'000'000;
+constexpr int64_t remote_input_timeout = 5000 * ms;
+constexpr int64_t frame_ack_interval = 100 * ms;
+constexpr int64_t probe_interval = 100 * ms;
+constexpr uint32_t count_per_frame = 1562500;
+constexpr uint32_t count_per_read = 64;
+
+size_t slot(uint32_t frame) { return frame % lockstep_ring_size; }
+
+bool net_debug_enabled() {
+    static const bool enabled = std::getenv("VLM_NET_DEBUG") != nullptr;
+    return enabled;
+}
+
+bool is_network_mode(NetplayMode m) {
+    return m == NetplayMode::HostTraversal || m == NetplayMode::Join || m == NetplayMode::HostDirect ||
+           m == NetplayMode::JoinDirect;
+}
+
+} // namespace
+
+void Session::clear_exchange() {
+    input_frame_ = 0;
+    delayed_frame_ = 0;
+    peer_vi_count_ = 0;
+    local_vi_count_ = 0;
+    vi_count_started_ = false;
+    last_frame_ack_time_ = 0;
+    rings_.local_inputs.fill({});
+    rings_.remote_inputs.fill({});
+    rings_.remote_input_frames.fill(0);
+    rings_.remote_input_present.fill(false);
+    // The hash rings keep their values; only their presence flags are cleared.
+    rings_.local_hash_present.fill(false);
+    rings_.remote_hash_present.fill(false);
+    desync_reported_ = false;
+}
+
+void Session::set_memory_base(const uint8_t* rdram) {
+    std::lock_guard lock(mutex_);
+    memory_base_ = rdram;
+}
+
+void Session::set_state_hash_words(uint32_t word1, uint32_t word2) {
+    std::lock_guard lock(mutex_);
+    hash_word1_ = word1;
+    hash_word2_ = word2;
+}
+
+uint32_t Session::state_hash() const {
+    std::lock_guard lock(mutex_);
+    if (memory_base_ == nullptr) {
+        return 0;
+    }
+    uint32_t h = 2166136261u;
+    h = (h ^ recomp::load_u32(memory_base_, hash_word1_)) * 16777619u;
+    h = (h ^ recomp::load_u32(memory_base_, hash_word2_)) * 16777619u;
+    return h;
+}
+
+uint32_t Session::delayed_frame() const {
+    std::lock_guard lock(mutex_);
+    return delayed_frame_;
+}
+
+bool Session::desync_reported() const {
+    std::lock_guard lock(mutex_);
+    return desync_reported_;
+}
+
+void Session::check_desync(uint32_t frame) {
+    std::lock_guard lock(mutex_);
+    const size_t s = slot(frame);
+    if (desync_reported_ || !rings_.local_hash_present[s] || !rings_.remote_hash_present[s] ||
+        rings_.local_hash_frames[s] != frame || rings_.remote_hash_frames[s] != frame ||
+        rings_.local_hashes[s] == rings_.remote_hashes[s]) {
+        return;
+    }
+    desync_reported_ = true;
+    std::fprintf(stderr, "[Netplay] DESYNC detected at input frame %u (local %08X, remote %08X)\n", frame,
+                 rings_.local_hashes[s], rings_.remote_hashes[s]);
+    status_text_ = "Desync detected at frame " + std::to_string(frame);
+}
+
+void Session::store_remote_inputs(const GamePacket& packet) {
+    const uint32_t f = packet.frame;
+    for (uint32_t i = 0; i < packet.input_count; i++) {
+        if (f < i) {
+            break;
+        }
+        const size_t s = slot(f - i);
+        rings_.remote_inputs[s] = packet.inputs[i];
+        rings_.remote_input_frames[s] = f - i;
+        rings_.remote_input_present[s] = true;
+    }
+    const size_t h = slot(packet.hash_frame);
+    rings_.remote_hashes[h] = packet.state_hash;
+    rings_.remote_hash_frames[h] = packet.hash_frame;
+    rings_.remote_hash_present[h] = true;
+    check_desync(packet.hash_frame);
+}
+
+bool Session::remote_input_ready(uint32_t frame) const {
+    const size_t s = slot(frame);
+    return rings_.remote_input_present[s] && rings_.remote_input_frames[s] == frame;
+}
+
+void Session::maybe_send_frame_ack() {
+    if (state_.load() != NetplayState::Connected) {
+        return;
+    }
+    const int64_t t = now();
+    int64_t last = last_frame_ack_time_.load();
+    if (t - last >= frame_ack_interval && last_frame_ack_time_.compare_exchange_strong(last, t)) {
+        GamePacket ack;
+        ack.type = static_cast<uint8_t>(GamePacketType::FrameAck);
+        ack.frame = input_frame_.load();
+        send_game_packet(ack);
+    }
+}
+
+bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock) {
+    if (remote_input_ready(delayed_frame_)) {
+        return true;
+    }
+    const int64_t deadline = now() + remote_input_timeout;
+    int64_t next_probe = now();
+    for (;;) {
+        if (remote_input_ready(delayed_frame_)) {
+            return true;
+        }
+        if (now() > deadline || lost_.load() || loss_test_fires(now())) {
+            return false;
+        }
+        wake_.wait_for(lock, std::chrono::milliseconds(10));
+        lock.unlock();
+        if (now() >= next_probe) {
+            GamePacket probe;
+            probe.type = static_cast<uint8_t>(GamePacketType::Probe);
+            send_game_packet(probe);
+            maybe_send_frame_ack();
+            next_probe = now() + probe_interval;
+        }
+        lock.lock();
+    }
+}
+
+void Session::exchange_frame_inputs(InputRecord local) {
+    const NetplayMode m = mode();
+    if (m == NetplayMode::Off || m == NetplayMode::LocalTwoPlayer) {
+        return;
+    }
+    const uint32_t f = input_frame_.load();
+    const uint32_t h = state_hash();
+    GamePacket packet;
+    {
+        std::lock_guard lock(mutex_);
+        const size_t s = slot(f);
+        rings_.local_inputs[s] = local;
+        rings_.local_hashes[s] = h;
+        rings_.local_hash_frames[s] = f;
+        rings_.local_hash_present[s] = true;
+        check_desync(f);
+        packet.type = static_cast<uint8_t>(GamePacketType::Input);
+        packet.frame = f;
+        packet.input_count = static_cast<uint8_t>(f <= 11 ? f + 1 : max_packet_inputs);
+        for (uint32_t i = 0; i < packet.input_count; i++) {
+            packet.inputs[i] = rings_.local_inputs[slot(f - i)];
+        }
+        packet.hash_frame = f;
+        packet.state_hash = h;
+    }
+    if (net_debug_enabled() && f % 300 == 0) {
+        std::fprintf(stderr, "[Netplay] frame %u state hash %08X\n", f, h);
+    }
+    send_game_packet(packet);
+    maybe_send_frame_ack();
+
+    std::unique_lock lock(mutex_);
+    const uint32_t delay = static_cast<uint32_t>(input_delay_);
+    delayed_frame_ = f >= delay ? f - delay : 0;
+    if (wait_for_remote_input(lock)) {
+        input_frame_.fetch_add(1);
+        return;
+    }
+    std::fprintf(stderr, "[Netplay] Remote input frame %u did not arrive within 5 seconds\n", delayed_frame_);
+    status_text_ = "Connection lost. Returning to launcher...";
+    state_ = NetplayState::Idle;
+    lost_ = true;
+}
+
+bool Session::get_lockstep_input(int port, uint16_t& buttons, float& stick_x, float& stick_y) {
+    std::lock_guard lock(mutex_);
+    if (mode_ == NetplayMode::LocalTwoPlayer || (port != 0 && port != 1)) {
+        return false;
+    }
+    const bool hosting = is_hosting();
+    // The host's own controller is port 0 on both machines, the joiner's port 1.
+    const bool local = hosting ? port == 0 : port == 1;
+    const InputRecord& r = local ? rings_.local_inputs[slot(delayed_frame_)] : rings_.remote_inputs[slot(delayed_frame_)];
+    buttons = r.buttons;
+    stick_x = static_cast<float>(r.stick_x) / 127.0f;
+    stick_y = static_cast<float>(r.stick_y) / 127.0f;
+    return true;
+}
+
+void Session::pace_video_interrupt() {
+    if (!is_network_mode(mode()) || state_.load() != NetplayState::Connected || lost_.load()) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    if (loss_test_fires(now())) {
+        return;
+    }
+    if (!vi_count_started_) {
+        local_vi_count_ = peer_vi_count_;
+        vi_count_started_ = true;
+    }
+    const uint32_t n = local_vi_count_.fetch_add(1) + 1;
+    GamePacket announce;
+    announce.type = static_cast<uint8_t>(GamePacketType::FrameAnnounce);
+    announce.frame = n;
+    send_game_packet(announce);
+
+    const int64_t deadline = now() + remote_input_timeout;
+    const uint32_t limit = static_cast<uint32_t>(std::max(input_delay_, 1)) + 2;
+    while (n > peer_vi_count_ + limit && state_.load() == NetplayState::Connected && !lost_.load()) {
+        if (loss_test_fires(now())) {
+            return;
+        }
+        if (now() >= deadline) {
+            status_text_ = "Connection lost. Returning to launcher...";
+            lost_ = true;
+            return;
+        }
+        wake_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+bool Session::deterministic_time_applies() const {
+    return is_network_mode(mode()) && state_.load() == NetplayState::Connected;
+}
+
+bool Session::deterministic_time(uint64_t& time) {
+    if (!deterministic_time_applies()) {
+        return false;
+    }
+    // Each game thread counts its own reads within a frame, so threads do not shift each other.
+    thread_local uint32_t seen_frame = UINT32_MAX;
+    thread_local uint64_t reads = 0;
+    const uint32_t f = input_frame_.load();
+    if (f != seen_frame) {
+        seen_frame = f;
+        reads = 0;
+    }
+    reads++;
+    time = session_id() + static_cast<uint64_t>(f) * count_per_frame + reads * count_per_read;
+    return true;
+}
+
+uint64_t Session::deterministic_time_peek() const {
+    return session_id() + static_cast<uint64_t>(input_frame_.load()) * count_per_frame;
+}
+
+bool Session::get_deterministic_count(uint32_t& count) {
+    uint64_t time = 0;
+    if (!deterministic_time(time)) {
+        return false;
+    }
+    count = static_cast<uint32_t>(time);
+    return true;
+}
+
+// ---- the process's session -----------------------------------------------------------------
+
+void exchange_frame_inputs(InputRecord local) { default_session().exchange_frame_inputs(local); }
+bool get_lockstep_input(int port, uint16_t& buttons, float& stick_x, float& stick_y) {
+    return default_session().get_lockstep_input(port, buttons, stick_x, stick_y);
+}
+void pace_video_interrupt() { default_session().pace_video_interrupt(); }
+bool get_deterministic_count(uint32_t& count) { return default_session().get_deterministic_count(count); }
+void set_memory_base(const uint8_t* rdram) { default_session().set_memory_base(rdram); }
+
+} // namespace vlm::net

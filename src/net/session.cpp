@@ -1,0 +1,711 @@
+#include "net/session.hpp"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "net/pass_phrase.hpp"
+
+namespace vlm::net {
+namespace {
+
+constexpr int64_t ms = 1'000'000;
+constexpr int64_t hello_interval = 200 * ms;
+constexpr int64_t join_retry_interval = 1200 * ms;
+constexpr int64_t lan_announce_interval = 1200 * ms;
+constexpr int64_t traversal_interval = 3000 * ms;
+constexpr int64_t loss_timeout = 5000 * ms;
+constexpr int64_t reachability_retry = 100 * ms;
+constexpr size_t max_pending_checks = 4;
+constexpr size_t receive_buffer_size = 2048;
+
+int64_t steady_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void sleep_for_ms(int64_t n) {
+    // sleep_for resumes after signal interruptions on its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(n));
+}
+
+} // namespace
+
+Session::Session(Clock clock) : clock_(clock ? std::move(clock) : Clock(steady_now)), local_address_probe_(probe_local_address) {}
+
+Session::~Session() { reset(); }
+
+NetplayMode Session::mode() const {
+    std::lock_guard lock(mutex_);
+    return mode_;
+}
+std::string Session::status_text() const {
+    std::lock_guard lock(mutex_);
+    return status_text_;
+}
+std::string Session::room_words() const {
+    std::lock_guard lock(mutex_);
+    return room_words_;
+}
+bool Session::has_room_code() const {
+    std::lock_guard lock(mutex_);
+    return room_code_assigned_;
+}
+bool Session::is_online() const {
+    NetplayMode m = mode();
+    return m == NetplayMode::HostTraversal || m == NetplayMode::Join || m == NetplayMode::HostDirect ||
+           m == NetplayMode::JoinDirect;
+}
+bool Session::has_second_player() const { return mode() != NetplayMode::Off; }
+bool Session::is_hosting() const {
+    NetplayMode m = mode();
+    return m == NetplayMode::HostTraversal || m == NetplayMode::HostDirect;
+}
+uint16_t Session::bound_port() const {
+    std::lock_guard lock(mutex_);
+    return port_;
+}
+uint32_t Session::session_id() const {
+    std::lock_guard lock(mutex_);
+    return session_id_;
+}
+bool Session::peer_known() const {
+    std::lock_guard lock(mutex_);
+    return peer_known_;
+}
+Endpoint Session::peer_address() const {
+    std::lock_guard lock(mutex_);
+    return peer_address_;
+}
+bool Session::peer_lan_known() const {
+    std::lock_guard lock(mutex_);
+    return peer_lan_known_;
+}
+Endpoint Session::peer_lan_address() const {
+    std::lock_guard lock(mutex_);
+    return peer_lan_address_;
+}
+std::string Session::host_id() const {
+    std::lock_guard lock(mutex_);
+    return host_id_;
+}
+int32_t Session::input_delay() const {
+    std::lock_guard lock(mutex_);
+    return input_delay_;
+}
+
+void Session::set_local_address_probe(std::function<uint32_t()> probe) {
+    std::lock_guard lock(mutex_);
+    local_address_probe_ = std::move(probe);
+}
+
+uint64_t Session::next_random_u64() {
+    if (!rng_seeded_) {
+        std::random_device device;
+        rng_.seed(device());
+        rng_seeded_ = true;
+    }
+    return rng_();
+}
+
+bool Session::fail_start(const char* log_line, const char* status) {
+    if (log_line != nullptr) {
+        std::fprintf(stderr, "%s\n", log_line);
+    }
+    socket_.close();
+    state_ = NetplayState::Failed;
+    status_text_ = status;
+    return false;
+}
+
+bool Session::start(const NetplayConfig& config, const std::string& rom_short_id) {
+    reset();
+    std::lock_guard lock(mutex_);
+    mode_ = config.mode;
+    room_words_ = config.room_words;
+    region_ = is_region_tag(config.region) ? config.region : "EU";
+    traversal_host_ = config.traversal_host;
+    traversal_port_ = config.traversal_port;
+    broker_address_ = config.broker_address;
+    direct_address_ = config.direct_address;
+    port_ = config.port;
+    input_delay_ = config.input_delay < 2 ? 1 : std::min<int32_t>(config.input_delay, 12);
+    rom_short_id_ = rom_short_id;
+    clear_exchange();
+
+    uint32_t id = static_cast<uint32_t>(next_random_u64());
+    session_id_ = id == 0 ? 1 : id;
+    peer_known_ = peer_lan_known_ = room_code_assigned_ = false;
+    lost_ = false;
+    last_packet_time_ = bye_time_ = 0;
+    host_id_.clear();
+    pending_request_id_ = 0;
+    pending_checks_.clear();
+    last_send_time_ = last_lan_time_ = now();
+    status_text_ = "Initializing netplay...";
+
+    if (mode_ == NetplayMode::Off) {
+        state_ = NetplayState::Idle;
+        return true;
+    }
+    if (mode_ == NetplayMode::LocalTwoPlayer) {
+        state_ = NetplayState::Connected;
+        status_text_ = "Local 2-Player mode active";
+        std::fprintf(stderr, "[Netplay] Local 2-Player mode enabled\n");
+        return true;
+    }
+    if (!socket_.open()) {
+        return fail_start("[Netplay] Failed to create UDP socket", "Failed to create UDP socket");
+    }
+    if (!socket_.set_nonblocking()) {
+        return fail_start("[Netplay] Failed to set UDP socket non-blocking", "Failed to configure network socket");
+    }
+    socket_.enable_broadcast();
+    const bool hosting = mode_ == NetplayMode::HostTraversal || mode_ == NetplayMode::HostDirect;
+    const uint16_t want = hosting ? port_ : 0;
+    // A busy host port falls back to an ephemeral one; the phrase and announcement carry it.
+    if (!socket_.bind_any(want) && (want == 0 || !socket_.bind_any(0))) {
+        return fail_start("[Netplay] Failed to bind local socket", "Failed to bind network socket");
+    }
+    port_ = socket_.local_port();
+    std::fprintf(stderr, "[Netplay] Bound local socket on UDP port %u\n", port_);
+
+    traversal_known_ = false;
+    if (!traversal_host_.empty()) {
+        if (auto ep = resolve_endpoint(traversal_host_, traversal_port_)) {
+            traversal_address_ = *ep;
+            traversal_known_ = true;
+        } else {
+            std::fprintf(stderr, "[Netplay] Warning: Could not resolve traversal server %s:%u\n",
+                         traversal_host_.c_str(), traversal_port_);
+        }
+    }
+
+    switch (mode_) {
+    case NetplayMode::HostTraversal:
+        room_words_.clear();
+        if (traversal_host_.empty()) {
+            return fail_start("[Netplay] No traversal server is configured",
+                              "No traversal server is configured: use a direct match or name a server.");
+        }
+        state_ = NetplayState::Waiting;
+        status_text_ = "Connecting to STUN traversal server...";
+        send_registration();
+        return true;
+    case NetplayMode::Join: {
+        std::string id = decode_pass_phrase(room_words_);
+        if (!id.empty()) {
+            host_id_ = id;
+            room_words_ = normalize_pass_phrase(room_words_);
+            state_ = NetplayState::Connecting;
+            if (traversal_host_.empty()) {
+                status_text_ = "No traversal server is configured. Searching local network...";
+            } else {
+                status_text_ = "Connecting via STUN traversal & searching local network...";
+                send_connect_request();
+            }
+            broadcast_lan_text("VLM_LAN_QUERY " + room_words_);
+            return true;
+        }
+        auto ep = resolve_endpoint(room_words_, default_host_port);
+        if (!ep) {
+            state_ = NetplayState::Failed;
+            status_text_ = "Enter a region-tagged pass phrase, four soccer words, or a valid IP/hostname.";
+            return false;
+        }
+        peer_address_ = *ep;
+        peer_known_ = true;
+        mode_ = NetplayMode::JoinDirect;
+        state_ = NetplayState::Connecting;
+        status_text_ = "Connecting to direct host " + room_words_ + "...";
+        return true;
+    }
+    case NetplayMode::HostDirect:
+        std::fprintf(stderr, "[Netplay] Hosting direct UDP match on port %d...\n", port_);
+        state_ = NetplayState::Waiting;
+        status_text_ = "Waiting for direct UDP connection on port " + std::to_string(port_);
+        return true;
+    case NetplayMode::JoinDirect: {
+        auto ep = resolve_endpoint(direct_address_, default_direct_port);
+        if (!ep) {
+            state_ = NetplayState::Failed;
+            status_text_ = "Invalid direct host address: " + direct_address_;
+            return false;
+        }
+        peer_address_ = *ep;
+        peer_known_ = true;
+        std::fprintf(stderr, "[Netplay] Joining direct UDP match at %s...\n", direct_address_.c_str());
+        state_ = NetplayState::Connecting;
+        status_text_ = "Connecting to " + direct_address_;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+NetplayState Session::poll_connection() {
+    NetplayState s = state_.load();
+    if (s == NetplayState::Connected || s == NetplayState::Idle || s == NetplayState::Failed) {
+        return s;
+    }
+    std::lock_guard lock(mutex_);
+    process_incoming_packets();
+    const int64_t t = now();
+    auto hello_rule = [&] {
+        if (t - last_send_time_ > hello_interval) {
+            send_game_packet(build_hello());
+            last_send_time_ = t;
+        }
+    };
+    switch (mode_) {
+    case NetplayMode::HostTraversal:
+        if (t - last_send_time_ > traversal_interval) {
+            if (room_code_assigned_ && !host_id_.empty()) {
+                send_keep_alive();
+            } else {
+                send_registration();
+            }
+            last_send_time_ = t;
+        }
+        if (peer_known_) {
+            hello_rule();
+        } else if (t - last_lan_time_ > lan_announce_interval) {
+            if (!room_words_.empty()) {
+                broadcast_lan_text("VLM_LAN_ANNOUNCE " + room_words_ + " " + std::to_string(port_));
+            }
+            last_lan_time_ = t;
+        }
+        break;
+    case NetplayMode::Join:
+        if (peer_known_) {
+            hello_rule();
+        } else if (t - last_send_time_ > join_retry_interval) {
+            if (!host_id_.empty() && traversal_known_) {
+                send_connect_request();
+            }
+            broadcast_lan_text("VLM_LAN_QUERY " + room_words_);
+            last_send_time_ = t;
+        }
+        break;
+    case NetplayMode::HostDirect:
+        if (peer_known_) {
+            hello_rule();
+        }
+        break;
+    case NetplayMode::JoinDirect:
+        if (t - last_send_time_ > hello_interval) {
+            send_plain(peer_address_, build_hello());
+            last_send_time_ = t;
+        }
+        break;
+    default:
+        break;
+    }
+    return state_.load();
+}
+
+bool Session::connect(const NetplayConfig& config, const std::string& rom_short_id) {
+    if (state_.load() == NetplayState::Connected) {
+        start_network_worker();
+        return true;
+    }
+    if (!start(config, rom_short_id)) {
+        return false;
+    }
+    const int64_t limit = (config.mode == NetplayMode::HostTraversal ? 120'000 : 30'000) * ms;
+    const int64_t begin = now();
+    while (state_.load() != NetplayState::Connected) {
+        if (state_.load() == NetplayState::Failed || now() - begin >= limit) {
+            break;
+        }
+        poll_connection();
+        sleep_for_ms(10);
+    }
+    if (state_.load() == NetplayState::Connected) {
+        start_network_worker();
+        return true;
+    }
+    return false;
+}
+
+bool Session::reset() {
+    worker_running_ = false;
+    wake_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    std::lock_guard lock(mutex_);
+    if (socket_.is_open()) {
+        if (peer_known_) {
+            send_game_packet(build(GamePacketType::Bye));
+        }
+        socket_.close();
+    }
+    state_ = NetplayState::Idle;
+    mode_ = NetplayMode::Off;
+    bool was_lost = lost_.exchange(false);
+    peer_known_ = peer_lan_known_ = false;
+    last_packet_time_ = bye_time_ = 0;
+    pending_checks_.clear();
+    return was_lost;
+}
+
+bool Session::is_connection_lost() {
+    if (lost_.load()) {
+        return true;
+    }
+    std::lock_guard lock(mutex_);
+    return loss_test_fires(now());
+}
+
+// A bye at least 5 s old, or a connected session that has heard nothing for 5 s.
+bool Session::loss_test_fires(int64_t t) {
+    if ((bye_time_ != 0 && t - bye_time_ >= loss_timeout) ||
+        (state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout)) {
+        lost_ = true;
+        return true;
+    }
+    return false;
+}
+
+void Session::start_network_worker() {
+    std::lock_guard lock(mutex_);
+    if (!socket_.is_open() || mode_ == NetplayMode::Off || mode_ == NetplayMode::LocalTwoPlayer || worker_.joinable()) {
+        return;
+    }
+    worker_running_ = true;
+    worker_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "Netplay Worker");
+        while (worker_running_.load()) {
+            // Waiting on the socket (bounded like the old fixed sleep) hands a datagram over as soon
+            // as it arrives instead of up to one sleep later.
+            socket_.wait_readable(2);
+            {
+                std::lock_guard inner(mutex_);
+                process_incoming_packets();
+            }
+            wake_.notify_all();
+        }
+    });
+}
+
+// ---- sending -------------------------------------------------------------------------------
+
+void Session::send_plain(const Endpoint& to, const GamePacket& packet) const {
+    auto bytes = packet.encode();
+    socket_.send_to(to, bytes.data(), bytes.size());
+}
+
+void Session::send_game_packet(GamePacket packet) {
+    std::lock_guard lock(mutex_);
+    if (!socket_.is_open() || !peer_known_) {
+        return;
+    }
+    auto t = static_cast<GamePacketType>(packet.type);
+    if (t != GamePacketType::Hello && t != GamePacketType::HelloAck) {
+        packet.session_id = session_id_;
+    }
+    auto bytes = packet.encode();
+    socket_.send_to(peer_address_, bytes.data(), bytes.size());
+    if (peer_lan_known_) {
+        socket_.send_to(peer_lan_address_, bytes.data(), bytes.size());
+    }
+}
+
+GamePacket Session::build(GamePacketType type) const {
+    GamePacket p;
+    p.type = static_cast<uint8_t>(type);
+    if (type == GamePacketType::Probe || type == GamePacketType::Pong || type == GamePacketType::Hello ||
+        type == GamePacketType::HelloAck) {
+        p.local_ip = local_address_probe_ ? local_address_probe_() : 0;
+        p.local_port = htons(port_);
+    }
+    return p;
+}
+
+GamePacket Session::build_hello() const {
+    GamePacket p = build(GamePacketType::Hello);
+    p.set_rom_id(rom_short_id_);
+    p.session_id = is_hosting() ? session_id_ : 0;
+    return p;
+}
+
+void Session::send_probe_burst(const Endpoint& to) {
+    GamePacket probe = build(GamePacketType::Probe);
+    for (int i = 0; i < 4; i++) {
+        send_plain(to, probe);
+    }
+}
+
+void Session::broadcast_lan_text(const std::string& text) const {
+    Endpoint broadcast{htonl(INADDR_BROADCAST), lan_port};
+    socket_.send_to(broadcast, text.data(), text.size());
+}
+
+void Session::mark_alive() {
+    if (state_.load() == NetplayState::Connected) {
+        last_packet_time_ = now();
+        wake_.notify_all();
+    }
+}
+
+void Session::set_connected(const char* log_line) {
+    last_packet_time_ = now();
+    wake_.notify_all();
+    if (state_.load() != NetplayState::Connected) {
+        state_ = NetplayState::Connected;
+        status_text_ = "Connected to opponent! Starting match...";
+        std::fprintf(stderr, "%s\n", log_line);
+    }
+}
+
+// ---- receiving -----------------------------------------------------------------------------
+
+void Session::process_incoming_packets() {
+    std::lock_guard lock(mutex_);
+    uint8_t buffer[receive_buffer_size];
+    size_t size = 0;
+    Endpoint from;
+    while (socket_.is_open() && socket_.receive(buffer, sizeof buffer, size, from)) {
+        if (traversal_known_ && from == traversal_address_ && size == traversal_packet_size) {
+            TraversalPacket packet;
+            std::memcpy(packet.bytes.data(), buffer, size);
+            handle_traversal(packet);
+        } else if (size >= 15 && std::memcmp(buffer, "VLM_LAN_", 8) == 0) {
+            handle_lan_text(std::string(reinterpret_cast<const char*>(buffer), size), from);
+        } else if (auto packet = GamePacket::decode(buffer, size)) {
+            handle_game_packet(*packet, from);
+        }
+    }
+}
+
+bool Session::from_peer(const Endpoint& from) const {
+    return (peer_known_ && from == peer_address_) || (peer_lan_known_ && from == peer_lan_address_);
+}
+
+// An address only becomes the peer (or its LAN address) once it has answered a probe that
+// carries a fresh nonce: a forged datagram cannot redirect the session's traffic.
+void Session::check_reachability(const Endpoint& address, Candidate kind) {
+    const int64_t t = now();
+    for (PendingCheck& check : pending_checks_) {
+        if (check.address == address && check.kind == kind) {
+            if (t - check.sent_at > reachability_retry) {
+                GamePacket probe = build(GamePacketType::Probe);
+                probe.session_id = session_id_;
+                probe.set_nonce(check.nonce);
+                send_plain(address, probe);
+                check.sent_at = t;
+            }
+            return;
+        }
+    }
+    if (pending_checks_.size() >= max_pending_checks) {
+        pending_checks_.erase(pending_checks_.begin());
+    }
+    uint64_t nonce = next_random_u64();
+    if (nonce == 0) {
+        nonce = 1;
+    }
+    pending_checks_.push_back({address, kind, nonce, t});
+    GamePacket probe = build(GamePacketType::Probe);
+    probe.session_id = session_id_;
+    probe.set_nonce(nonce);
+    send_plain(address, probe);
+}
+
+// The answer may come from another source address than the one probed (a host with several
+// interfaces picks its own): the nonce alone shows that the probed address reached the peer.
+bool Session::confirm_reachability(const GamePacket& pong) {
+    if (pong.nonce() == 0) {
+        return false;
+    }
+    for (auto it = pending_checks_.begin(); it != pending_checks_.end(); ++it) {
+        if (it->nonce == pong.nonce()) {
+            if (it->kind == Candidate::Peer) {
+                move_peer(it->address);
+            } else {
+                peer_lan_address_ = it->address;
+                peer_lan_known_ = true;
+            }
+            pending_checks_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The handshaken peer's private address, from its hello or hello acknowledgement, is used once it
+// has answered a probe.
+void Session::consider_lan_address(const GamePacket& packet) {
+    if (packet.local_ip == 0 || !is_private_address(packet.local_ip)) {
+        return;
+    }
+    uint16_t port = packet.local_port != 0 ? ntohs(packet.local_port) : peer_address_.port;
+    Endpoint lan{packet.local_ip, port};
+    if (!(peer_lan_known_ && lan == peer_lan_address_) && !(lan == peer_address_)) {
+        check_reachability(lan, Candidate::Lan);
+    }
+}
+
+void Session::move_peer(const Endpoint& to) {
+    if (is_private_address(to.ip) && !(peer_known_ && is_private_address(peer_address_.ip))) {
+        std::fprintf(stderr, "[Netplay] Upgraded connection to zero-latency local LAN: %s -> %s:%u\n",
+                     peer_address_.ip_text().c_str(), to.ip_text().c_str(), to.port);
+    }
+    peer_address_ = to;
+    peer_known_ = true;
+}
+
+void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from) {
+    const bool connected = state_.load() == NetplayState::Connected;
+    const auto type = static_cast<GamePacketType>(packet.type);
+    const bool known_source = from_peer(from);
+
+    // Session filter: once connected, everything but the handshake carries our session id.
+    if (connected && type != GamePacketType::Hello && type != GamePacketType::HelloAck &&
+        packet.session_id != session_id_) {
+        return;
+    }
+
+    if (!known_source) {
+        if (type == GamePacketType::Probe) {
+            // Answering a probe is harmless and opens the address translation on our side.
+            GamePacket pong = build(GamePacketType::Pong);
+            pong.session_id = session_id_;
+            pong.set_nonce(packet.nonce());
+            send_plain(from, pong);
+            if (connected || is_private_address(from.ip) || !peer_known_) {
+                check_reachability(from, Candidate::Peer);
+            }
+            return;
+        }
+        if (type == GamePacketType::Pong) {
+            // A pong proves an address only through our nonce; it is handled further only when its
+            // sender is the peer now.
+            if (!confirm_reachability(packet) || !from_peer(from)) {
+                return;
+            }
+        } else if (type == GamePacketType::Hello && !peer_known_ && is_hosting() && !connected) {
+            // A waiting host takes the sender of the first hello as its peer (a hello of another
+            // release fails the session below, as it would from the peer).
+            if (packet.rom_id_text() == rom_short_id_.substr(0, rom_id_length)) {
+                move_peer(from);
+            }
+        } else {
+            if (!connected && (is_private_address(from.ip) || !peer_known_)) {
+                check_reachability(from, Candidate::Peer);
+            }
+            return;
+        }
+    } else if (is_private_address(from.ip) && !(peer_known_ && from == peer_address_)) {
+        // Traffic from the peer's verified LAN address: prefer it for everything.
+        move_peer(from);
+    }
+
+    switch (type) {
+    case GamePacketType::Probe: {
+        mark_alive();
+        GamePacket pong = build(GamePacketType::Pong);
+        pong.session_id = session_id_;
+        pong.set_nonce(packet.nonce());
+        send_plain(from, pong);
+        break;
+    }
+    case GamePacketType::Pong:
+        confirm_reachability(packet);
+        mark_alive();
+        if (state_.load() == NetplayState::Waiting || state_.load() == NetplayState::Connecting) {
+            send_game_packet(build_hello());
+        }
+        break;
+    case GamePacketType::Hello:
+        handle_hello(packet, from);
+        break;
+    case GamePacketType::HelloAck:
+        if (packet.session_id != 0 && packet.session_id == session_id_) {
+            consider_lan_address(packet);
+            set_connected("[Netplay] Handshake confirmed by peer!");
+        }
+        break;
+    case GamePacketType::Input:
+        if (packet.input_count < 1 || packet.input_count > max_packet_inputs) {
+            break;
+        }
+        if (state_.load() == NetplayState::Connected) {
+            mark_alive();
+            store_remote_inputs(packet);
+        }
+        break;
+    case GamePacketType::Bye:
+        bye_time_ = now();
+        break;
+    case GamePacketType::FrameAck:
+        mark_alive();
+        break;
+    case GamePacketType::FrameAnnounce:
+        mark_alive();
+        if (state_.load() == NetplayState::Connected) {
+            peer_vi_count_ = std::max(peer_vi_count_, packet.frame);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
+    std::string remote = packet.rom_id_text();
+    if (remote != rom_short_id_.substr(0, rom_id_length)) {
+        std::fprintf(stderr, "[Netplay Error] ROM mismatch! Remote: %s, Local: %s\n", remote.c_str(),
+                     rom_short_id_.c_str());
+        status_text_ = "ROM version mismatch between players!";
+        state_ = NetplayState::Failed;
+        return;
+    }
+    const bool hosting = is_hosting();
+    if (!hosting) {
+        if (packet.session_id == 0) {
+            return;
+        }
+        session_id_ = packet.session_id;
+    }
+    consider_lan_address(packet);
+    GamePacket ack = build(GamePacketType::HelloAck);
+    ack.set_rom_id(rom_short_id_);
+    ack.session_id = session_id_;
+    send_plain(from, ack);
+    if (hosting) {
+        return;
+    }
+    set_connected("[Netplay] Handshake completed successfully!");
+}
+
+// ---- the process's session -----------------------------------------------------------------
+
+Session& default_session() {
+    static Session session;
+    return session;
+}
+bool start_session(const NetplayConfig& config, const std::string& rom_short_id) {
+    return default_session().start(config, rom_short_id);
+}
+bool connect_session(const NetplayConfig& config, const std::string& rom_short_id) {
+    return default_session().connect(config, rom_short_id);
+}
+NetplayState poll_connection() { return default_session().poll_connection(); }
+bool reset_session() { return default_session().reset(); }
+bool is_connection_lost() { return default_session().is_connection_lost(); }
+void start_network_worker() { default_session().start_network_worker(); }
+NetplayState get_state() { return default_session().state(); }
+NetplayMode get_mode() { return default_session().mode(); }
+std::string get_status_text() { return default_session().status_text(); }
+std::string get_room_words() { return default_session().room_words(); }
+bool has_room_code() { return default_session().has_room_code(); }
+bool is_online() { return default_session().is_online(); }
+bool has_second_player() { return default_session().has_second_player(); }
+bool is_hosting() { return default_session().is_hosting(); }
+
+} // namespace vlm::net

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "librecomp/mods/manifest.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+using namespace recomp::mods;
+using mods_test::bytes_to_string;
+using mods_test::read_text;
+using mods_test::run_in;
+using mods_test::write_file;
+
+const std::string manifest_text = R"({"id": "zip_mod", "note": "the same text in every archive"})";
+
+// Builds one archive with the zip tool from files laid out in a scratch folder.
+class ZipArchives : public ::testing::Test {
+protected:
+    std::filesystem::path make_zip(const std::string& name, const std::string& options,
+                                   const std::vector<std::pair<std::string, std::string>>& files) {
+        std::filesystem::path src = dir / ("src_" + name);
+        std::string list;
+        for (const auto& [path, data] : files) {
+            write_file(src / path, data);
+            list += " '" + path + "'";
+        }
+        std::filesystem::path out = dir / name;
+        run_in(src, "zip -q -X " + options + " '" + out.string() + "'" + list);
+        return out;
+    }
+
+    std::unique_ptr<ZipModFileHandle> open(const std::filesystem::path& path, ModOpenError expected = ModOpenError::Good) {
+        ModOpenError err = ModOpenError::Good;
+        auto handle = std::make_unique<ZipModFileHandle>(path, err);
+        EXPECT_EQ(err, expected) << path;
+        return handle;
+    }
+
+    mods_test::TempDir dir;
+};
+
+TEST_F(ZipArchives, StoredAndDeflatedEntriesReadBack) {
+    for (const char* method : {"-0", "-9"}) {
+        auto zip = make_zip(std::string("m") + method + ".nrm", method,
+                            {{"mod.json", manifest_text}, {"empty.bin", ""}, {"sub/data.bin", std::string(5000, 'x')}});
+        auto handle = open(zip);
+        bool exists = false;
+        EXPECT_EQ(bytes_to_string(handle->read_file("mod.json", exists)), manifest_text) << method;
+        EXPECT_TRUE(exists);
+        EXPECT_TRUE(handle->read_file("empty.bin", exists).empty());
+        EXPECT_TRUE(exists) << "an empty file exists";
+        EXPECT_EQ(handle->read_file("sub/data.bin", exists).size(), 5000u);
+        EXPECT_TRUE(handle->file_exists("sub/data.bin"));
+        EXPECT_TRUE(handle->read_file("missing.json", exists).empty());
+        EXPECT_FALSE(exists);
+        EXPECT_FALSE(handle->file_exists("missing.json"));
+
+        // The same archive held in memory.
+        std::string bytes = read_text(zip);
+        ModOpenError err = ModOpenError::FileReadError;
+        ZipModFileHandle in_memory(bytes.data(), bytes.size(), err);
+        ASSERT_EQ(err, ModOpenError::Good);
+        EXPECT_EQ(bytes_to_string(in_memory.read_file("mod.json", exists)), manifest_text);
+        EXPECT_TRUE(exists);
+    }
+}
+
+TEST_F(ZipArchives, NamesMatchExactlyAndCaseSensitively) {
+    auto nested = open(make_zip("nested.nrm", "", {{"MyMod/mod.json", manifest_text}}));
+    auto upper = open(make_zip("upper.nrm", "", {{"MOD.JSON", manifest_text}}));
+    for (ModFileHandle* handle : {static_cast<ModFileHandle*>(nested.get()), static_cast<ModFileHandle*>(upper.get())}) {
+        bool exists = true;
+        EXPECT_TRUE(handle->read_file("mod.json", exists).empty());
+        EXPECT_FALSE(exists);
+        EXPECT_FALSE(handle->file_exists("mod.json"));
+    }
+    EXPECT_TRUE(nested->file_exists("MyMod/mod.json"));
+}
+
+TEST_F(ZipArchives, EncryptedAndDamagedEntriesDoNotRead) {
+    auto encrypted = open(make_zip("enc.nrm", "-P secret", {{"mod.json", manifest_text}}));
+    bool exists = true;
+    EXPECT_TRUE(encrypted->file_exists("mod.json"));
+    EXPECT_TRUE(encrypted->read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+
+    // Flip one byte of a stored entry's data: the CRC no longer matches.
+    auto stored = make_zip("crc.nrm", "-0", {{"mod.json", manifest_text}});
+    std::string bytes = read_text(stored);
+    size_t at = bytes.find("the same text");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x20;
+    write_file(stored, bytes);
+    exists = true;
+    EXPECT_TRUE(open(stored)->read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(ZipArchives, BrokenArchivesAreRefused) {
+    auto zip = make_zip("whole.nrm", "", {{"mod.json", manifest_text}});
+    std::string bytes = read_text(zip);
+    write_file(dir / "truncated.nrm", bytes.substr(0, bytes.size() / 2));
+    write_file(dir / "text.nrm", "not an archive");
+    open(dir / "truncated.nrm", ModOpenError::InvalidZipFile);
+    open(dir / "text.nrm", ModOpenError::InvalidZipFile);
+    open(dir / "missing.nrm", ModOpenError::FileReadError);
+    ModOpenError err = ModOpenError::Good;
+    ZipModFileHandle in_memory(bytes.data(), bytes.size() / 2, err);
+    EXPECT_EQ(err, ModOpenError::InvalidZipFile);
+}
+
+// A manifest that inflates past its kind's cap is refused without allocating it.
+TEST_F(ZipArchives, EntriesPastTheirSizeCapAreRefused) {
+    const size_t cap = max_mod_file_size("mod.json");
+    auto zip = make_zip("bomb.nrm", "-9", {{"mod.json", std::string(cap + 1, ' ')}, {"code.bin", std::string(cap + 1, ' ')}});
+    EXPECT_LT(std::filesystem::file_size(zip), cap / 100);
+    auto handle = open(zip);
+    bool exists = true;
+    EXPECT_TRUE(handle->read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(handle->read_file("code.bin", exists).size(), cap + 1); // code files may be larger
+    EXPECT_TRUE(exists);
+    EXPECT_GT(max_mod_file_size("patch.bps"), size_t{64} << 20); // room for a whole 64 MiB image
+}
+
+TEST(LooseMod, FolderHandleReadsRegularFilesOnly) {
+    mods_test::TempDir dir;
+    write_file(dir / "mod/mod.json", manifest_text);
+    write_file(dir / "mod/empty.bin", "");
+    std::filesystem::create_directories(dir / "mod/folder");
+    write_file(dir / "mod/big/mod.json", std::string(max_mod_file_size("mod.json") + 1, ' '));
+
+    ModOpenError err = ModOpenError::Good;
+    LooseModFileHandle handle(dir / "mod", err);
+    ASSERT_EQ(err, ModOpenError::Good);
+    bool exists = false;
+    EXPECT_EQ(bytes_to_string(handle.read_file("mod.json", exists)), manifest_text);
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(handle.read_file("empty.bin", exists).empty());
+    EXPECT_TRUE(exists);
+    for (const char* name : {"folder", "missing.json"}) {
+        EXPECT_TRUE(handle.read_file(name, exists).empty());
+        EXPECT_FALSE(exists) << name;
+        EXPECT_FALSE(handle.file_exists(name)) << name;
+    }
+    LooseModFileHandle big(dir / "mod/big", err);
+    EXPECT_TRUE(big.read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+
+    LooseModFileHandle not_folder(dir / "mod/mod.json", err);
+    EXPECT_EQ(err, ModOpenError::NotAFileOrFolder);
+    LooseModFileHandle missing(dir / "nothing", err);
+    EXPECT_EQ(err, ModOpenError::FileReadError);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "librecomp/game.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/save.hpp"
+#include "support/emulated_memory.hpp"
+#include "support/rom_builder.hpp"
+#include "test_support.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+void wait_for_writes(const recomp::SaveMemory& save, uint64_t n) {
+    for (int i = 0; i < 2000 && save.writes_done() < n; i++) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+class SaveFile : public ::testing::Test {
+protected:
+    fs::path file() const { return dir_.path() / "saves" / "game.bin"; }
+    fs::path with(const char* suffix) const { return fs::path(file().string() + suffix); }
+    support::TempDir dir_;
+};
+
+TEST_F(SaveFile, BurstIsWrittenAfterThe129thRequestAndAfterTheLast) {
+    // A long collection window makes the grouping independent of the machine's load.
+    recomp::SaveMemory save(500ms);
+    save.init(file(), recomp::SaveType::sram);
+    for (int i = 0; i < 200; i++) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        save.write_from_host(static_cast<uint64_t>(i), &b, 1);
+    }
+    wait_for_writes(save, 1);
+    EXPECT_EQ(save.writes_done(), 1u);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(save.writes_done(), 1u) << "the second write waits for the window after the last request";
+    wait_for_writes(save, 2);
+    save.stop();
+    EXPECT_EQ(save.writes_done(), 2u);
+    const std::vector<uint8_t> bytes = support::read_file(file());
+    ASSERT_EQ(bytes.size(), 32768u);
+    EXPECT_EQ(bytes[199], 199);
+}
+
+TEST_F(SaveFile, KeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    save.fill(0, 0x11, 512);
+    wait_for_writes(save, 1);
+    save.fill(0, 0x22, 512);
+    wait_for_writes(save, 2);
+    save.stop();
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x22));
+    EXPECT_EQ(support::read_file(with(".bak")), std::vector<uint8_t>(512, 0x11));
+    for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+        EXPECT_TRUE(entry.path() == file() || entry.path() == with(".bak")) << entry.path();
+    }
+}
+
+TEST_F(SaveFile, LoadsFromTheBackupAndReadsOnlyTheBufferSize) {
+    fs::create_directories(file().parent_path());
+    std::vector<uint8_t> long_file(600, 0x33);
+    support::write_file(with(".bak"), long_file);
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    uint8_t* ram = support::shared_rdram();
+    save.read_to_rdram(ram, 0x80400000, 0, 512);
+    std::vector<uint8_t> got(512);
+    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
+    EXPECT_EQ(got, std::vector<uint8_t>(512, 0x33));
+
+    // A shorter file only replaces its own length.
+    fs::path other = dir_.path() / "saves" / "short.bin";
+    support::write_file(other, std::vector<uint8_t>(100, 0x44));
+    save.switch_file(other);
+    save.read_to_rdram(ram, 0x80400000, 98, 4);
+    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 4, "test");
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4), (std::vector<uint8_t>{0x44, 0x44, 0x33, 0x33}));
+    save.stop();
+}
+
+TEST_F(SaveFile, SwitchingFinishesThePendingWriteOfTheOldFile) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    save.fill(0, 0x55, 512);
+    fs::path next = dir_.path() / "saves" / "mod" / "next.bin";
+    save.switch_file(next);
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x55));
+    EXPECT_EQ(save.file(), next);
+    EXPECT_TRUE(fs::is_directory(next.parent_path()));
+    save.stop();
+}
+
+TEST_F(SaveFile, StopStillWritesTheLastChange) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    save.fill(0, 0x66, 512);
+    save.stop();
+    EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x66));
+}
+
+TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
+    recomp::set_data_folder(dir_.path());
+    recomp::set_save_type(recomp::SaveType::eeprom_4k);
+    recomp::save_init("game");
+    const struct {
+        const char* subfolder;
+        const char* name;
+    } refused[] = {
+        {"", "slot"}, {"mod", ""}, {"..", "slot"}, {"mod", ".."}, {".", "slot"},
+        {"a/b", "slot"}, {"mod", "../../escape"}, {"mod", "a\\b"}, {"/abs", "slot"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.subfolder) + " | " + c.name);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(recomp::change_save_file(c.subfolder, c.name));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("Refused to switch the save file"), std::string::npos);
+        EXPECT_EQ(recomp::save_memory().file(), file());
+    }
+    EXPECT_TRUE(recomp::change_save_file("example.mod", "second"));
+    EXPECT_EQ(recomp::save_memory().file(), dir_.path() / "saves" / "example.mod" / "second.bin");
+    recomp::join_save_writer();
+    recomp::set_save_type(recomp::SaveType::none);
+}
+
+TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
+    recomp::SaveMemory save;
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    fs::create_directories(file()); // a folder in the file's place cannot be replaced
+    ::testing::internal::CaptureStderr();
+    save.fill(0, 0x77, 256);
+    save.flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
+    EXPECT_EQ(save.writes_done(), 0u);
+
+    fs::remove_all(file());
+    save.fill(256, 0x88, 256);
+    save.stop();
+    std::vector<uint8_t> expected(256, 0x77);
+    expected.resize(512, 0x88);
+    EXPECT_EQ(support::read_file(file()), expected);
+}
+
+TEST_F(SaveFile, BootMakesTheSavesFolderEvenWithoutSaveMemory) {
+    recomp::set_data_folder(dir_.path());
+    recomp::set_save_type(recomp::SaveType::none);
+    recomp::save_init("game");
+    EXPECT_EQ(recomp::save_memory().size(), 0u);
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "saves"));
+    recomp::join_save_writer();
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+// A child process saves as fast as it can and is killed at arbitrary moments: what remains on
+// disk is always one whole save, never a torn or short one.
+TEST_F(SaveFile, LastCompleteSaveSurvivesAKilledWriter) {
+    constexpr uint64_t size = 0x20000;
+    for (int round = 0; round < 8; round++) {
+        SCOPED_TRACE(round);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            recomp::SaveMemory save(1ms);
+            save.init(file(), recomp::SaveType::flash);
+            for (uint8_t k = 1;; k = static_cast<uint8_t>(k % 250 + 1)) {
+                // No pause: requests outrun the writer, which then writes back to back.
+                save.fill(0, k, size);
+            }
+        }
+        // Wait for the first whole file, then let it run a little longer each round.
+        for (int i = 0; i < 5000 && !(fs::exists(file()) && fs::file_size(file()) == size); i++) {
+            std::this_thread::sleep_for(1ms);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + 1700 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::vector<uint8_t> bytes = support::read_file(file());
+        ASSERT_EQ(bytes.size(), size);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), bytes[0]), static_cast<long>(size));
+        EXPECT_NE(bytes[0], 0);
+    }
+}
+
+} // namespace

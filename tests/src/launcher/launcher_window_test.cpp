@@ -1,0 +1,251 @@
+// The real launcher window under the virtual X server: events pushed through SDL, frames read
+// back from the renderer and compared at a few probe points. A screenshot of each case is kept
+// in the build folder.
+#include "launcher/launcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "net/session.hpp"
+#include "synthetic_releases.hpp"
+
+namespace fs = std::filesystem;
+using vlm::Launcher;
+using vlm::LauncherScreen;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class LauncherWindow : public SyntheticReleases {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no display";
+        }
+        SyntheticReleases::SetUp();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    void TearDown() override {
+        launcher_.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+
+    Launcher& open(int w = 1280, int h = 720) {
+        launcher_ = std::make_unique<Launcher>(dir_.path(), settings_);
+        EXPECT_TRUE(launcher_->open_window(w, h));
+        for (int i = 0; i < 3; i++) frame();
+        return *launcher_;
+    }
+
+    // One pass without the sleep-and-present timing mattering; the frame stays readable.
+    void frame() {
+        Launcher& l = *launcher_;
+        l.online_progress();
+        l.update_scale();
+        l.rebuild_items();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) l.handle_event(e);
+        if (l.running()) l.draw();
+    }
+
+    void key(SDL_Keycode k, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        frame();
+    }
+
+    Pixel at(float x, float y) {
+        // Logical to output pixels: the scale is 1 at these window sizes.
+        SDL_Rect r{static_cast<int>(x), static_cast<int>(y), 1, 1};
+        uint32_t px = 0;
+        SDL_RenderSetScale(launcher_->renderer(), 1, 1);
+        EXPECT_EQ(SDL_RenderReadPixels(launcher_->renderer(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
+        return {static_cast<int>((px >> 16) & 255), static_cast<int>((px >> 8) & 255), static_cast<int>(px & 255)};
+    }
+    // A point inside a button's fill, clear of its outline and label.
+    Pixel in_button(size_t i) {
+        const auto& rect = launcher_->items()[i].rect;
+        return at(rect.x + 5, rect.y + 6);
+    }
+
+    void screenshot(const char* name) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(launcher_->renderer(), &w, &h);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_RenderSetScale(launcher_->renderer(), 1, 1);
+        SDL_RenderReadPixels(launcher_->renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+        fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-artifacts";
+        fs::create_directories(dir);
+        SDL_SaveBMP(s, (dir / (std::string(name) + ".bmp")).c_str());
+        SDL_FreeSurface(s);
+    }
+
+    static bool near(Pixel p, int r, int g, int b, int tol = 24) {
+        return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+    }
+
+    vlm::LauncherSettings settings_;
+    std::unique_ptr<Launcher> launcher_;
+};
+
+} // namespace
+
+TEST_F(LauncherWindow, WithoutAStoredRomOnlyTheRomItemIsOffered) {
+    Launcher& l = open();
+    EXPECT_EQ(l.selected(), 2);
+    EXPECT_EQ(l.items()[2].label, "Select ROM...");
+    EXPECT_EQ(l.items()[3].label, "Version");
+    EXPECT_FALSE(l.items()[0].enabled);
+    EXPECT_FALSE(l.items()[1].enabled);
+    EXPECT_FALSE(l.items()[3].enabled);
+    EXPECT_TRUE(l.status_is_error());
+    EXPECT_EQ(l.status(), "Select your Velmora ROM to begin.");
+    screenshot("launcher_no_rom");
+    // Selected item orange, disabled ones grey over the dark panel.
+    EXPECT_TRUE(near(in_button(2), 235, 130, 20)) << in_button(2).r << "," << in_button(2).g << "," << in_button(2).b;
+    EXPECT_TRUE(near(in_button(0), 35, 35, 42)) << in_button(0).r << "," << in_button(0).g << "," << in_button(0).b;
+    EXPECT_TRUE(near(in_button(4), 22, 49, 126)) << in_button(4).r << "," << in_button(4).g << "," << in_button(4).b;
+    // Enter on Play-less menu activates the ROM item; no dialog here, so the status says so.
+    l.set_dialog(nullptr);
+    key(SDLK_RETURN);
+    EXPECT_EQ(l.status(), "No file dialog available: drag and drop the ROM file onto this window.");
+}
+
+TEST_F(LauncherWindow, DroppedRomIsStoredAndPlayStarts) {
+    Launcher& l = open();
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    std::string path = file(images_[1], "dropped.v64").string();
+    drop.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&drop);
+    frame();
+    ASSERT_EQ(l.current_release(), &vlm::releases[1]);
+    EXPECT_EQ(l.status(), "ROM accepted: Europe (English, German). Ready to play!");
+    EXPECT_EQ(l.selected(), 0);
+    frame();
+    screenshot("launcher_rom_stored");
+    EXPECT_TRUE(near(in_button(0), 235, 130, 20));
+    EXPECT_TRUE(near(in_button(1), 19, 116, 56)) << in_button(1).r << "," << in_button(1).g << "," << in_button(1).b;
+    key(SDLK_RETURN);
+    EXPECT_FALSE(l.running());
+    EXPECT_EQ(l.finish(), &vlm::releases[1]);
+    EXPECT_EQ(vlm::load_launcher_settings(dir_.path()).version, "ende");
+}
+
+TEST_F(LauncherWindow, TogglesAndQuitSaveTheSettings) {
+    store(0);
+    store(2);
+    Launcher& l = open();
+    EXPECT_TRUE(l.items()[3].enabled); // two stored releases
+    EXPECT_EQ(l.items()[3].label, "USA");
+    l.activate(3);
+    frame();
+    EXPECT_EQ(l.items()[3].label, "Europe Fr/It");
+    l.activate(3);
+    EXPECT_EQ(l.current_release(), &vlm::releases[0]);
+    l.activate(4);
+    l.activate(7);
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(l.running());
+    EXPECT_EQ(l.finish(), nullptr);
+    vlm::LauncherSettings saved = vlm::load_launcher_settings(dir_.path());
+    EXPECT_TRUE(saved.fullscreen);
+    EXPECT_FALSE(saved.player_shadows);
+}
+
+TEST_F(LauncherWindow, WideWindowKeepsRowsCentred) {
+    store(0);
+    Launcher& l = open(2560, 720);
+    EXPECT_FLOAT_EQ(l.logical_width(), 2560);
+    EXPECT_FLOAT_EQ(l.logical_height(), 720);
+    const auto& items = l.items();
+    const float left = items[0].rect.x;
+    const float right = items[4].rect.x + items[4].rect.w;
+    EXPECT_NEAR((left + right) / 2, 1280, 1);
+    screenshot("launcher_wide");
+    // The bottom panel spans the whole width.
+    Pixel corner = at(2550, 715);
+    EXPECT_TRUE(near(corner, 0, 0, 0, 30)) << corner.r << "," << corner.g << "," << corner.b;
+}
+
+TEST_F(LauncherWindow, MouseSelectsAndClicksEnabledItemsOnly) {
+    Launcher& l = open();
+    auto centre = [&](size_t i) {
+        const auto& r = l.items()[i].rect;
+        return std::pair<int, int>(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2));
+    };
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    std::tie(m.motion.x, m.motion.y) = centre(0); // Play is disabled without a ROM
+    SDL_PushEvent(&m);
+    frame();
+    EXPECT_EQ(l.selected(), 2);
+    std::tie(m.motion.x, m.motion.y) = centre(5);
+    SDL_PushEvent(&m);
+    frame();
+    EXPECT_EQ(l.selected(), 5);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONUP;
+    click.button.button = SDL_BUTTON_LEFT;
+    std::tie(click.button.x, click.button.y) = centre(5);
+    SDL_PushEvent(&click);
+    frame();
+    frame(); // items are rebuilt at the start of a pass
+    EXPECT_EQ(l.items()[5].label, "Widescreen: Off");
+}
+
+TEST_F(LauncherWindow, JoinScreenFiltersTypedText) {
+    store(0);
+    Launcher& l = open();
+    l.activate(1);
+    EXPECT_EQ(l.screen(), LauncherScreen::Online);
+    l.activate(1);
+    EXPECT_EQ(l.screen(), LauncherScreen::Join);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::strcpy(t.text.text, "na-winger /tackle@");
+    SDL_PushEvent(&t);
+    frame();
+    EXPECT_EQ(l.entry_text(), "NA-WINGER TACKLE");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(l.entry_text(), "NA-WINGER TACKL");
+    l.activate(2);
+    std::strcpy(t.text.text, " - -");
+    SDL_PushEvent(&t);
+    frame();
+    key(SDLK_RETURN);
+    EXPECT_TRUE(l.status_is_error());
+    EXPECT_EQ(l.status(), "Enter a region-tagged Host code, four soccer words, or an IP/hostname.");
+    screenshot("launcher_join");
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(l.screen(), LauncherScreen::Online);
+    EXPECT_EQ(l.selected(), 1);
+}
+
+TEST_F(LauncherWindow, HostScreenCopiesNothingBeforeThePhraseArrives) {
+    store(0);
+    Launcher& l = open();
+    l.activate(1);
+    SDL_SetClipboardText("untouched");
+    l.activate(0); // host: no traversal server is configured, so no phrase ever comes
+    EXPECT_EQ(l.screen(), LauncherScreen::Host);
+    frame();
+    EXPECT_FALSE(l.items()[1].enabled);
+    const std::string before = l.status();
+    key(SDLK_c, KMOD_LCTRL);
+    char* clip = SDL_GetClipboardText();
+    EXPECT_STREQ(clip, "untouched");
+    SDL_free(clip);
+    EXPECT_EQ(l.status(), before);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(l.screen(), LauncherScreen::Online);
+    EXPECT_FALSE(vlm::net::is_online());
+}

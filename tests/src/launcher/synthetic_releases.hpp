@@ -1,0 +1,32 @@
+#pragma once
+// The three releases registered under their own ids but with hashes of synthetic images, so tests
+// can store "real" releases. Each test runs in a process of its own: the registry starts empty.
+#include <gtest/gtest.h>
+
+#include "launcher/rom_choice.hpp"
+#include "support/rom_builder.hpp"
+
+class SyntheticReleases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recomp::set_data_folder(dir_.path());
+        for (size_t i = 0; i < vlm::releases.size(); i++) {
+            images_[i] = support::RomBuilder().payload(std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1))).build();
+            recomp::GameEntry e = vlm::game_entry(vlm::releases[i]);
+            e.rom_hash = recomp::rom_image_hash(images_[i], recomp::RomByteOrder::big_endian);
+            recomp::register_game(e);
+        }
+        recomp::check_stored_roms();
+    }
+
+    std::filesystem::path file(const std::vector<uint8_t>& bytes, const char* name) {
+        std::filesystem::path p = dir_ / name;
+        support::write_file(p, bytes);
+        return p;
+    }
+    // Stores release i as if the user had chosen its image.
+    void store(size_t i) { ASSERT_EQ(vlm::select_rom_for_versions(file(images_[i], "pick.rom")).code, 0); }
+
+    support::TempDir dir_;
+    std::vector<uint8_t> images_[3];
+};

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "librecomp/memory.hpp"
+#include "librecomp/rdram.hpp"
+#include "net/lockstep_clock.hpp"
+#include "net_harness.hpp"
+
+using namespace vlm::net;
+using namespace nettest;
+
+namespace {
+
+constexpr uint32_t word1 = 0x800A7878;
+constexpr uint32_t word2 = 0x800A7AE8;
+
+// One emulated memory per side, standing in for each instance's game words.
+struct Memories {
+    uint8_t* host = recomp::reserve_rdram();
+    uint8_t* join = recomp::reserve_rdram();
+    ~Memories() {
+        recomp::release_rdram(host);
+        recomp::release_rdram(join);
+    }
+};
+
+struct Reading {
+    uint32_t delayed;
+    uint16_t port0, port1;
+};
+
+class LockstepPair : public ::testing::Test {
+protected:
+    void connect(int delay, UdpRelay::Faults faults = {}, FakeClock* fake = nullptr) {
+        Session::Clock clock = fake ? fake->fn() : Session::Clock{};
+        host_ = make_session(hs_, clock);
+        join_ = make_session(js_, clock);
+        NetplayConfig h = config(NetplayMode::HostDirect);
+        h.input_delay = delay;
+        ASSERT_TRUE(host_->start(h, "us"));
+        relay_ = std::make_unique<UdpRelay>(loopback_endpoint(host_->bound_port()), faults, 99);
+        NetplayConfig j = config(NetplayMode::JoinDirect);
+        j.input_delay = delay;
+        j.direct_address = "127.0.0.1:" + std::to_string(relay_->front_port());
+        ASSERT_TRUE(join_->start(j, "us"));
+        std::function<void()> tick;
+        if (fake) tick = [fake] { fake->advance_ms(50); };
+        ASSERT_TRUE(drive_until_connected(*host_, *join_, 5000, tick));
+        for (auto [s, mem] : {std::pair{host_, mem_.host}, std::pair{join_, mem_.join}}) {
+            s->set_memory_base(mem);
+            s->set_state_hash_words(word1, word2);
+            s->start_network_worker();
+        }
+    }
+
+    // Both sides poll `frames` times; side inputs are (side << 12) | frame. Returns each side's
+    // readings after each poll.
+    void run(uint32_t frames, uint32_t desync_at = UINT32_MAX) {
+        auto loop = [&](Session* s, uint8_t* mem, uint16_t side, std::vector<Reading>& out) {
+            for (uint32_t f = 0; f < frames; f++) {
+                recomp::store_u32(mem, word1, f * 7);
+                recomp::store_u32(mem, word2, side == 1 && f == desync_at ? 1 : 0);
+                s->exchange_frame_inputs(InputRecord{static_cast<uint16_t>((side << 12) | (f & 0xFFF)), 0, 0});
+                if (s->state() != NetplayState::Connected) return;
+                Reading r{s->delayed_frame(), 0, 0};
+                float x, y;
+                s->get_lockstep_input(0, r.port0, x, y);
+                s->get_lockstep_input(1, r.port1, x, y);
+                out.push_back(r);
+            }
+        };
+        std::thread a(loop, host_, mem_.host, 0, std::ref(host_reads_));
+        std::thread b(loop, join_, mem_.join, 1, std::ref(join_reads_));
+        a.join();
+        b.join();
+    }
+
+    Memories mem_;
+    std::unique_ptr<Session> hs_, js_;
+    Session* host_ = nullptr;
+    Session* join_ = nullptr;
+    std::unique_ptr<UdpRelay> relay_;
+    std::vector<Reading> host_reads_, join_reads_;
+};
+
+} // namespace
+
+TEST_F(LockstepPair, BothSidesReadTheDelayedFramesAcrossTheRingWrap) {
+    connect(3);
+    const uint32_t frames = 1100; // more than twice round the 512-entry rings
+    run(frames);
+    ASSERT_EQ(host_reads_.size(), frames);
+    ASSERT_EQ(join_reads_.size(), frames);
+    for (uint32_t f = 0; f < frames; f++) {
+        const uint32_t d = f >= 3 ? f - 3 : 0;
+        for (const auto* reads : {&host_reads_, &join_reads_}) {
+            const Reading& r = (*reads)[f];
+            ASSERT_EQ(r.delayed, d) << "poll " << f;
+            // The host's controller is port 0 on both machines, the joiner's port 1.
+            ASSERT_EQ(r.port0, d & 0xFFF) << "poll " << f;
+            ASSERT_EQ(r.port1, (1 << 12) | (d & 0xFFF)) << "poll " << f;
+        }
+    }
+    EXPECT_FALSE(host_->desync_reported());
+    EXPECT_EQ(host_->input_frame(), frames);
+}
+
+TEST_F(LockstepPair, LostPacketsCostNothing) {
+    connect(2, {0.2, 0, 0.1});
+    run(300);
+    EXPECT_EQ(host_reads_.size(), 300u);
+    EXPECT_EQ(join_reads_.size(), 300u);
+    EXPECT_EQ(join_reads_.back().port0, 297u);
+}
+
+TEST_F(LockstepPair, FirstDesyncIsReportedAndPlayGoesOn) {
+    connect(3);
+    run(400, 250);
+    EXPECT_EQ(host_reads_.size(), 400u);
+    EXPECT_TRUE(host_->desync_reported());
+    EXPECT_TRUE(join_->desync_reported());
+    EXPECT_EQ(host_->status_text(), "Desync detected at frame 250");
+    EXPECT_EQ(join_->status_text(), "Desync detected at frame 250");
+}
+
+TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
+    FakeClock clock;
+    connect(1, {}, &clock);
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    clock.advance_ms(5001);
+    game.join();
+    EXPECT_EQ(host_->state(), NetplayState::Idle);
+    EXPECT_EQ(host_->status_text(), "Connection lost. Returning to launcher...");
+    EXPECT_TRUE(host_->is_connection_lost());
+    EXPECT_EQ(host_->input_frame(), 0u);
+}
+
+TEST(Lockstep, InputPacketsCarryUpToTwelveEntriesNewestFirst) {
+    std::unique_ptr<Session> hs;
+    Session* host = make_session(hs);
+    ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
+    ScriptedPeer scripted(*host);
+    scripted.handshake();
+    UdpSocket& peer = scripted.socket;
+    auto deliver = [&](const GamePacket& p) { scripted.deliver(p); };
+    ASSERT_EQ(host->state(), NetplayState::Connected);
+
+    // Feed the host remote inputs for frames 0..13 so its polls never wait.
+    GamePacket in;
+    in.type = 5;
+    in.session_id = host->session_id();
+    in.frame = 5;
+    in.input_count = 12; // only frames 5..0 exist
+    for (int i = 0; i < 12; i++) in.inputs[i].buttons = static_cast<uint16_t>(0x100 + 5 - i);
+    deliver(in);
+    for (uint32_t f = 6; f < 14; f++) {
+        in.frame = f;
+        in.input_count = 1;
+        in.inputs[0].buttons = static_cast<uint16_t>(0x100 + f);
+        deliver(in);
+    }
+    std::vector<int> counts;
+    uint8_t buf[128];
+    size_t n;
+    Endpoint from;
+    while (peer.receive(buf, sizeof buf, n, from)) {
+    }
+    for (int f = 0; f < 14; f++) {
+        host->exchange_frame_inputs(InputRecord{static_cast<uint16_t>(f), 0, 0});
+        while (peer.wait_readable(5) && peer.receive(buf, sizeof buf, n, from)) {
+            auto p = GamePacket::decode(buf, n);
+            if (p && p->type == 5) {
+                counts.push_back(p->input_count);
+                EXPECT_EQ(p->inputs[0].buttons, f);
+                EXPECT_EQ(p->inputs[p->input_count - 1].buttons, f - p->input_count + 1);
+            }
+        }
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 12}));
+    uint16_t buttons;
+    float x, y;
+    ASSERT_TRUE(host->get_lockstep_input(1, buttons, x, y));
+    EXPECT_EQ(buttons, 0x100 + 10); // the 14th poll reads frame 13 - 3
+}
+
+TEST(Lockstep, StickBytesAndPortsMap) {
+    std::unique_ptr<Session> js;
+    Session* join = make_session(js);
+    NetplayConfig j = config(NetplayMode::JoinDirect);
+    j.direct_address = "127.0.0.1:9"; // nothing is sent in this test
+    ASSERT_TRUE(join->start(j, "us"));
+    uint16_t b;
+    float x, y;
+    EXPECT_FALSE(join->get_lockstep_input(2, b, x, y));
+    EXPECT_TRUE(join->get_lockstep_input(1, b, x, y));
+    Session local;
+    ASSERT_TRUE(local.start(config(NetplayMode::LocalTwoPlayer), "us"));
+    EXPECT_FALSE(local.get_lockstep_input(0, b, x, y));
+    EXPECT_FLOAT_EQ(-128 / 127.0f, static_cast<float>(static_cast<int8_t>(-128)) / 127.0f);
+}
+
+TEST_F(LockstepPair, DeterministicCountFollowsFrameAndReads) {
+    connect(1);
+    uint32_t c1 = 0, c2 = 0, c3 = 0;
+    ASSERT_TRUE(host_->get_deterministic_count(c1));
+    ASSERT_TRUE(host_->get_deterministic_count(c2));
+    EXPECT_EQ(c1, host_->session_id() + 64);
+    EXPECT_EQ(c2 - c1, 64u);
+    std::thread other([&] { host_->get_deterministic_count(c3); });
+    other.join();
+    EXPECT_EQ(c3, c1) << "each thread counts its own reads";
+    run(2);
+    ASSERT_TRUE(host_->get_deterministic_count(c1));
+    EXPECT_EQ(c1, host_->session_id() + 2 * 1562500u + 64);
+    Session off;
+    EXPECT_FALSE(off.get_deterministic_count(c1));
+}
+
+TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
+    FakeClock clock;
+    connect(1, {}, &clock);
+    for (int i = 0; i < 3; i++) {
+        host_->pace_video_interrupt(); // counts 1..3 are within 0 + 1 + 2
+    }
+    std::atomic<int> finished{0};
+    std::thread vi([&] {
+        // Count 4 waits for the peer's first interrupt; the peer starts counting from our 4, so
+        // its announcement of 5 lets us run up to 8, and 9 waits for good.
+        for (int i = 0; i < 6; i++) {
+            host_->pace_video_interrupt();
+            finished++;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(finished.load(), 0);
+    join_->pace_video_interrupt();
+    for (int i = 0; i < 200 && finished.load() < 5; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(finished.load(), 5);
+    clock.advance_ms(5001);
+    vi.join();
+    // Five silent seconds: the wait gives up and the session is lost, still nominally connected
+    // until the shell stops the game.
+    EXPECT_TRUE(host_->is_connection_lost());
+    EXPECT_EQ(host_->state(), NetplayState::Connected);
+}
+
+TEST(Lockstep, GameClockFollowsTheProgramsSessionWhileConnected) {
+    const solstice::CountSource* source = vlm::net::lockstep_count_source();
+    Session& host = default_session();
+    host.set_local_address_probe([] { return 0u; });
+    EXPECT_FALSE(source->active());
+    ASSERT_TRUE(host.start(config(NetplayMode::HostDirect), "us"));
+    std::unique_ptr<Session> js;
+    Session* join = make_session(js);
+    NetplayConfig j = config(NetplayMode::JoinDirect);
+    j.direct_address = "127.0.0.1:" + std::to_string(host.bound_port());
+    ASSERT_TRUE(join->start(j, "us"));
+    ASSERT_TRUE(drive_until_connected(host, *join));
+    ASSERT_TRUE(source->active());
+    const uint64_t base = host.session_id();
+    EXPECT_EQ(source->peek(), base);
+    EXPECT_EQ(source->read(), base + 64);
+    EXPECT_EQ(source->read(), base + 128);
+    EXPECT_EQ(source->peek(), base);
+    host.reset();
+    EXPECT_FALSE(source->active());
+}

@@ -1,0 +1,177 @@
+#pragma once
+// Shared pieces of the online-play tests: driving sessions until they connect, a fake clock,
+// and a user-space UDP relay that can drop, delay and reorder datagrams.
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <arpa/inet.h>
+
+#include "net/session.hpp"
+
+namespace nettest {
+
+using namespace vlm::net;
+
+inline NetplayConfig config(NetplayMode mode) {
+    NetplayConfig c;
+    c.mode = mode;
+    c.port = 0; // never the well-known port on a shared machine
+    return c;
+}
+
+// Polls both sessions (as their launchers would) until both are connected or time runs out.
+inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000, std::function<void()> tick = {}) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(max_ms);
+    // A connected side no longer polls; its worker keeps receiving, which the test stands in for.
+    auto step = [](Session& s) {
+        if (s.poll_connection() == NetplayState::Connected) {
+            s.process_incoming_packets();
+        }
+    };
+    while (std::chrono::steady_clock::now() < end) {
+        if (tick) tick();
+        step(a);
+        step(b);
+        if (a.state() == NetplayState::Connected && b.state() == NetplayState::Connected) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock clock = {}) {
+    holder = std::make_unique<Session>(std::move(clock));
+    holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
+    return holder.get();
+}
+
+// A hand-driven peer: a plain socket that delivers packets to a session and lets it read them.
+struct ScriptedPeer {
+    Session& session;
+    UdpSocket socket;
+    explicit ScriptedPeer(Session& s) : session(s) {
+        socket.open();
+        socket.bind_any(0);
+    }
+    void deliver(const GamePacket& p) {
+        auto b = p.encode();
+        socket.send_to(loopback_endpoint(session.bound_port()), b.data(), b.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        session.process_incoming_packets();
+    }
+    // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement.
+    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0) {
+        GamePacket hello;
+        hello.type = 3;
+        hello.set_rom_id("us");
+        deliver(hello);
+        GamePacket ack;
+        ack.type = 4;
+        ack.set_rom_id("us");
+        ack.session_id = session.session_id();
+        ack.local_ip = lan_ip;
+        ack.local_port = htons(lan_port);
+        deliver(ack);
+    }
+};
+
+struct FakeClock {
+    std::shared_ptr<std::atomic<int64_t>> t = std::make_shared<std::atomic<int64_t>>(1'000'000'000);
+    Session::Clock fn() const {
+        auto p = t;
+        return [p] { return p->load(); };
+    }
+    void advance_ms(int64_t ms) { *t += ms * 1'000'000; }
+};
+
+// Forwards between a client (whoever sends to the front port) and a fixed server endpoint.
+class UdpRelay {
+public:
+    struct Faults {
+        double drop = 0.0;     // probability a datagram is lost
+        int delay_ms = 0;      // added to every datagram
+        double reorder = 0.0;  // probability a datagram is held back behind the next one
+    };
+
+    UdpRelay(Endpoint server, Faults faults, uint32_t seed) : server_(server), faults_(faults), rng_(seed) {
+        front_.open();
+        front_.bind_any(0);
+        back_.open();
+        back_.bind_any(0);
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~UdpRelay() {
+        running_ = false;
+        thread_.join();
+    }
+    uint16_t front_port() const { return front_.local_port(); }
+
+private:
+    struct Held {
+        bool to_server;
+        std::vector<uint8_t> bytes;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    void take(const UdpSocket& from, bool to_server) {
+        uint8_t buf[2048];
+        size_t n = 0;
+        Endpoint sender;
+        while (from.receive(buf, sizeof buf, n, sender)) {
+            if (!to_server) {
+                // replies go back to the client
+            } else {
+                client_ = sender;
+                client_known_ = true;
+            }
+            std::uniform_real_distribution<double> u(0, 1);
+            if (u(rng_) < faults_.drop) {
+                continue;
+            }
+            Held h{to_server, std::vector<uint8_t>(buf, buf + n),
+                   std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delay_ms)};
+            if (!queue_.empty() && u(rng_) < faults_.reorder) {
+                queue_.insert(queue_.end() - 1, std::move(h));
+            } else {
+                queue_.push_back(std::move(h));
+            }
+        }
+    }
+
+    void run() {
+        while (running_) {
+            front_.wait_readable(1);
+            take(front_, true);
+            take(back_, false);
+            auto now = std::chrono::steady_clock::now();
+            while (!queue_.empty() && queue_.front().due <= now) {
+                Held& h = queue_.front();
+                if (h.to_server) {
+                    back_.send_to(server_, h.bytes.data(), h.bytes.size());
+                } else if (client_known_) {
+                    front_.send_to(client_, h.bytes.data(), h.bytes.size());
+                }
+                queue_.pop_front();
+            }
+        }
+    }
+
+    Endpoint server_;
+    Faults faults_;
+    std::mt19937 rng_;
+    UdpSocket front_, back_;
+    Endpoint client_;
+    bool client_known_ = false;
+    std::deque<Held> queue_;
+    std::atomic<bool> running_{false};
+    std::thread thread_;
+};
+
+} // namespace nettest

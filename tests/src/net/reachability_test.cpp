@@ -1,0 +1,119 @@
+// Addresses reported by packets are used only once they have answered a probe with our nonce.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "net_harness.hpp"
+
+using namespace vlm::net;
+using namespace nettest;
+
+namespace {
+
+uint32_t ip_of(const char* text) {
+    in_addr a{};
+    inet_pton(AF_INET, text, &a);
+    return a.s_addr;
+}
+
+} // namespace
+
+TEST(NetReachability, ReportedLanAddressIsUsedOnceItAnswers) {
+    std::unique_ptr<Session> hs, js;
+    Session* host = make_session(hs);
+    Session* join = make_session(js);
+    // Another loopback address of this machine, where the joiner's socket answers too.
+    const uint32_t reported = ip_of("127.0.0.2");
+    join->set_local_address_probe([reported] { return reported; });
+    ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
+    NetplayConfig j = config(NetplayMode::JoinDirect);
+    j.direct_address = "127.0.0.1:" + std::to_string(host->bound_port());
+    ASSERT_TRUE(join->start(j, "us"));
+    ASSERT_TRUE(drive_until_connected(*host, *join));
+    for (int i = 0; i < 50 && !host->peer_lan_known(); i++) {
+        host->process_incoming_packets();
+        join->process_incoming_packets();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(host->peer_lan_known());
+    EXPECT_EQ(host->peer_lan_address(), (Endpoint{reported, join->bound_port()}));
+}
+
+TEST(NetReachability, ReportedLanAddressThatNeverAnswersIsNotUsed) {
+    std::unique_ptr<Session> hs;
+    Session* host = make_session(hs);
+    ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
+    UdpSocket silent;
+    ASSERT_TRUE(silent.open() && silent.bind_any(0));
+    ScriptedPeer peer(*host);
+    peer.handshake(ip_of("127.0.0.1"), silent.local_port());
+    EXPECT_EQ(host->state(), NetplayState::Connected);
+    EXPECT_FALSE(host->peer_lan_known());
+    // The silent address was asked, with a nonce, and nothing else was sent there.
+    uint8_t buf[128];
+    size_t n;
+    Endpoint from;
+    int nonce_probes = 0, others = 0;
+    while (silent.wait_readable(20) && silent.receive(buf, sizeof buf, n, from)) {
+        auto p = GamePacket::decode(buf, n);
+        (p && p->type == 1 && p->nonce() != 0 ? nonce_probes : others)++;
+    }
+    EXPECT_EQ(nonce_probes, 1);
+    EXPECT_EQ(others, 0);
+    GamePacket input;
+    input.type = 5;
+    input.input_count = 1;
+    host->send_game_packet(input);
+    EXPECT_FALSE(silent.wait_readable(20));
+}
+
+TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
+    std::unique_ptr<Session> hs, js;
+    Session* host = make_session(hs);
+    Session* join = make_session(js);
+    ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
+    NetplayConfig j = config(NetplayMode::JoinDirect);
+    j.direct_address = "127.0.0.1:" + std::to_string(host->bound_port());
+    ASSERT_TRUE(join->start(j, "us"));
+    ASSERT_TRUE(drive_until_connected(*host, *join));
+
+    // Somebody else sends a probe with the right session id: answered, but the peer stays.
+    UdpSocket other;
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.bind_any(0));
+    GamePacket probe;
+    probe.type = 1;
+    probe.session_id = host->session_id();
+    auto bytes = probe.encode();
+    const Endpoint before = host->peer_address();
+    other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->process_incoming_packets();
+    EXPECT_EQ(host->peer_address(), before);
+
+    // It did get a nonce probe; echoing the nonce in a pong proves the address and moves the peer.
+    uint8_t buf[128];
+    size_t n;
+    Endpoint from;
+    std::optional<GamePacket> nonce_probe;
+    while (other.wait_readable(20) && other.receive(buf, sizeof buf, n, from)) {
+        auto p = GamePacket::decode(buf, n);
+        if (p && p->type == 1 && p->nonce() != 0) nonce_probe = p;
+    }
+    ASSERT_TRUE(nonce_probe);
+    GamePacket pong;
+    pong.type = 2;
+    pong.session_id = host->session_id();
+    pong.set_nonce(nonce_probe->nonce() ^ 1);
+    bytes = pong.encode();
+    other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->process_incoming_packets();
+    EXPECT_EQ(host->peer_address(), before) << "a wrong nonce proves nothing";
+
+    pong.set_nonce(nonce_probe->nonce());
+    bytes = pong.encode();
+    other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->process_incoming_packets();
+    EXPECT_EQ(host->peer_address().port, other.local_port());
+}
