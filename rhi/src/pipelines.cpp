@@ -99,6 +99,11 @@ VulkanComputePipeline::~VulkanComputePipeline() {
 
 VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc)
     : VulkanPipeline(device, Type::GRAPHICS) {
+    if (desc.renderTargetCount > RenderGraphicsPipelineDesc::MaxRenderTargets) {
+        // The description holds eight targets; reading more would run past its arrays.
+        std::fprintf(stderr, "Graphics pipelines take at most 8 render targets.\n");
+        return;
+    }
     Specialization& specialization = scratchSpecialization();
     buildSpecialization(desc.specConstants, desc.specConstantsCount, specialization);
     VkSpecializationInfo specInfo{};

@@ -248,7 +248,9 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** wa
     presentInfo.pSwapchains = &vk;
     presentInfo.pImageIndices = &textureIndex;
     VkPresentIdKHR presentId{VK_STRUCTURE_TYPE_PRESENT_ID_KHR};
-    if (desc.usePresentWait) {
+    // Present identifiers exist only where the device enabled them; elsewhere the record would be
+    // an error and wait() has nothing to wait for.
+    if (desc.usePresentWait && commandQueue->device->capabilities.presentWait) {
         ++currentPresentId;
         presentId.swapchainCount = 1;
         presentId.pPresentIds = &currentPresentId;
@@ -264,7 +266,7 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** wa
 
 void VulkanSwapChain::wait() {
     uint64_t target = presentWaitTarget(currentPresentId, desc.maxFrameLatency);
-    if (target == 0 || vk == VK_NULL_HANDLE) {
+    if (target == 0 || vk == VK_NULL_HANDLE || !commandQueue->device->capabilities.presentWait) {
         return;
     }
     vkWaitForPresentKHR(commandQueue->device->vk, vk, target, 100000000);
@@ -272,7 +274,11 @@ void VulkanSwapChain::wait() {
 
 uint32_t VulkanSwapChain::getRefreshRate() const {
     VkRefreshCycleDurationGOOGLE duration{};
-    VkResult res = vkGetRefreshCycleDurationGOOGLE(commandQueue->device->vk, vk, &duration);
+    // Without the display-timing extension the entry point leads nowhere; report the query as
+    // failed instead of calling it.
+    VkResult res = commandQueue->device->capabilities.displayTiming && vk != VK_NULL_HANDLE
+                       ? vkGetRefreshCycleDurationGOOGLE(commandQueue->device->vk, vk, &duration)
+                       : VK_ERROR_EXTENSION_NOT_PRESENT;
     if (!succeeded(res, "vkGetRefreshCycleDurationGOOGLE")) {
         return 0;
     }

@@ -31,7 +31,7 @@ public:
             ++n;
         }
         std::string name = ":" + std::to_string(n);
-        const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset", nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             pid_ = 0;
             return;
@@ -179,6 +179,12 @@ TEST_F(SwapChainTest, PresentsClearedImagesAndFollowsTheWindow) {
     EXPECT_GE(swapChain->getTextureCount(), 2u);
     EXPECT_TRUE(swapChain->isVsyncEnabled());
     EXPECT_EQ(swapChain->getWindow(), window);
+    if (!device->getCapabilities().displayTiming) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(swapChain->getRefreshRate(), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "vkGetRefreshCycleDurationGOOGLE failed with error code 0xFFFFFFF9.\n");
+    }
 
     ASSERT_TRUE(presentCleared({0.2f, 0.4f, 0.6f, 1.0f}));
     EXPECT_EQ(settledPixel(64, 48, 0x336699), 0x336699ul);
