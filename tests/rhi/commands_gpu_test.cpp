@@ -5,6 +5,7 @@
 #include "strata_test_shaders.hpp"
 
 #include <cstring>
+#include <thread>
 
 using namespace strata;
 using strata_test::GpuTest;
@@ -393,4 +394,33 @@ TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
     std::vector<uint32_t> texels = readback.read();
     EXPECT_EQ(texels.front(), packColor(51, 102, 153, 255));
     EXPECT_EQ(texels.back(), packColor(51, 102, 153, 255));
+}
+
+TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
+    // Two strata queues on the one Vulkan queue submit from two threads at once; the validation
+    // layer reports any simultaneous use of a VkQueue. Queues are made before the threads start.
+    struct Stream {
+        std::unique_ptr<RenderCommandQueue> queue;
+        std::unique_ptr<RenderCommandList> list;
+        std::unique_ptr<RenderCommandFence> fence;
+    };
+    Stream streams[2];
+    for (Stream& stream : streams) {
+        stream.queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        stream.list = stream.queue->createCommandList(RenderCommandListType::DIRECT);
+        stream.fence = device->createCommandFence();
+    }
+    auto submitLoop = [](Stream& stream) {
+        for (int i = 0; i < 200; ++i) {
+            stream.list->begin();
+            stream.list->end();
+            const RenderCommandList* lists[] = {stream.list.get()};
+            stream.queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, stream.fence.get());
+            stream.queue->waitForCommandFence(stream.fence.get());
+        }
+    };
+    std::thread a(submitLoop, std::ref(streams[0]));
+    std::thread b(submitLoop, std::ref(streams[1]));
+    a.join();
+    b.join();
 }

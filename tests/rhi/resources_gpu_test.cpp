@@ -38,6 +38,11 @@ RenderTextureDesc texture2D(uint32_t width, uint32_t height, RenderFormat format
 
 TEST_F(GpuTest, InterfaceListsTheSoftwareDriverAndReportsSpirv) {
     EXPECT_EQ(renderInterface->getCapabilities().shaderFormat, RenderShaderFormat::SPIRV);
+    auto* vulkanInterface = static_cast<VulkanInterface*>(renderInterface.get());
+    EXPECT_EQ(vulkanInterface->appInfo.apiVersion, 0x402000u);
+    EXPECT_EQ(vulkanInterface->appInfo.applicationVersion, 0x400000u);
+    EXPECT_EQ(vulkanInterface->appInfo.engineVersion, 0x400000u);
+    EXPECT_STREQ(vulkanInterface->appInfo.pApplicationName, "strata");
     const auto& names = renderInterface->getDeviceNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0].rfind("llvmpipe", 0), 0u) << names[0];
