@@ -222,3 +222,51 @@ TEST_F(GpuTest, LinearPoolRunsOutVisibly) {
     EXPECT_TRUE(buffer);
     textures.clear();
 }
+
+TEST_F(GpuTest, AllocatorHonoursAlignmentAndDedicatedMemory) {
+    MemoryAllocator& allocator = *vulkanDevice->allocator;
+    VkBufferCreateInfo createInfo{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    createInfo.size = 100;
+    createInfo.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    AllocationCreateInfo info;
+    info.usage = MemoryUsage::AUTO;
+    VkBuffer buffers[3] = {};
+    MemoryAllocation* allocations[3] = {};
+    AllocationInfo placed[3];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(allocator.createBuffer(createInfo, info, 4096, &buffers[i], &allocations[i], &placed[i]), VK_SUCCESS);
+        EXPECT_EQ(placed[i].offset % 4096, 0u);
+    }
+    EXPECT_EQ(placed[0].deviceMemory, placed[1].deviceMemory);
+    EXPECT_NE(placed[0].offset, placed[1].offset);
+    info.flags = AllocationFlag::DEDICATED_MEMORY;
+    ASSERT_EQ(allocator.createBuffer(createInfo, info, 0, &buffers[2], &allocations[2], &placed[2]), VK_SUCCESS);
+    EXPECT_EQ(placed[2].offset, 0u);
+    EXPECT_NE(placed[2].deviceMemory, placed[0].deviceMemory);
+    for (int i = 0; i < 3; ++i) {
+        allocator.destroyBuffer(buffers[i], allocations[i]);
+    }
+}
+
+TEST_F(GpuTest, GeneralPoolReusesFreedSpace) {
+    RenderPoolDesc poolDesc;
+    poolDesc.heapType = RenderHeapType::DEFAULT;
+    poolDesc.maxBlockCount = 1;
+    auto pool = device->createPool(poolDesc);
+    ASSERT_TRUE(pool);
+    std::vector<std::unique_ptr<RenderTexture>> textures;
+    testing::internal::CaptureStderr();
+    while (textures.size() < 64) {
+        auto texture = pool->createTexture(texture2D(1024, 1024, RenderFormat::R8G8B8A8_UNORM, 0));
+        if (!texture) {
+            break;
+        }
+        textures.push_back(std::move(texture));
+    }
+    testing::internal::GetCapturedStderr();
+    ASSERT_GE(textures.size(), 3u);
+    ASSERT_LT(textures.size(), 64u);
+    // A texture freed in the middle leaves a gap the next one of its size fits in.
+    textures.erase(textures.begin() + 1);
+    EXPECT_TRUE(pool->createTexture(texture2D(1024, 1024, RenderFormat::R8G8B8A8_UNORM, 0)));
+}
