@@ -128,7 +128,13 @@ struct RenderMultisampling {
 };
 static_assert(sizeof(RenderMultisampling) == 40);
 
-struct RenderClearValue;
+// The value a texture is most often cleared to; carried for the renderer, not read by Vulkan.
+struct RenderClearValue {
+    RenderFormat format = RenderFormat::UNKNOWN;
+    float color[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float depth = 1.0f;
+    uint32_t stencil = 0;
+};
 
 struct RenderTextureDesc {
     RenderTextureDimension dimension = RenderTextureDimension::UNKNOWN;
