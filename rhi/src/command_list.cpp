@@ -377,17 +377,17 @@ void VulkanCommandList::clearDepth(bool clearDepth, bool clearStencil, float dep
     vkCmdClearAttachments(vk, 1, &attachment, static_cast<uint32_t>(list.size()), list.data());
 }
 
-void VulkanCommandList::copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer,
-                                         uint64_t size) {
+void VulkanCommandList::copyBufferRegion(const RenderBuffer* dstBuffer, uint64_t dstOffset,
+                                         const RenderBuffer* srcBuffer, uint64_t srcOffset, uint64_t size) {
     endActiveRenderPass();
-    VkBufferCopy region{srcBuffer.offset, dstBuffer.offset, size};
-    vkCmdCopyBuffer(vk, static_cast<const VulkanBuffer*>(srcBuffer.buffer)->vk,
-                    static_cast<const VulkanBuffer*>(dstBuffer.buffer)->vk, 1, &region);
+    VkBufferCopy region{srcOffset, dstOffset, size};
+    vkCmdCopyBuffer(vk, static_cast<const VulkanBuffer*>(srcBuffer)->vk,
+                    static_cast<const VulkanBuffer*>(dstBuffer)->vk, 1, &region);
 }
 
 void VulkanCommandList::copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) {
     uint64_t size = static_cast<const VulkanBuffer*>(dstBuffer)->desc.size;
-    copyBufferRegion({dstBuffer, 0}, {srcBuffer, 0}, size);
+    copyBufferRegion(dstBuffer, 0, srcBuffer, 0, size);
 }
 
 void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLocation,

@@ -370,7 +370,7 @@ void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& table
 // Commands
 
 void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                                           RenderBufferReference scratchBuffer,
+                                           const RenderBuffer* scratchBuffer, uint64_t scratchOffset,
                                            const RenderBottomLevelASBuildInfo& buildInfo) {
     if (!device()->capabilities.raytracing) {
         return;
@@ -383,19 +383,20 @@ void VulkanCommandList::buildBottomLevelAS(const RenderAccelerationStructure* ds
     build.dstAccelerationStructure = static_cast<const VulkanAccelerationStructure*>(dstAccelerationStructure)->vk;
     build.geometryCount = static_cast<uint32_t>(geometries.size());
     build.pGeometries = geometries.data();
-    build.scratchData.deviceAddress = bufferAddress(scratchBuffer);
+    build.scratchData.deviceAddress = bufferAddress({scratchBuffer, scratchOffset});
     VkAccelerationStructureBuildRangeInfoKHR range{buildInfo.primitiveCount, 0, 0, 0};
     const VkAccelerationStructureBuildRangeInfoKHR* ranges = &range;
     vkCmdBuildAccelerationStructuresKHR(vk, 1, &build, &ranges);
 }
 
 void VulkanCommandList::buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                                        RenderBufferReference scratchBuffer, RenderBufferReference instancesBuffer,
+                                        const RenderBuffer* scratchBuffer, uint64_t scratchOffset,
+                                        const RenderBuffer* instancesBuffer, uint64_t instancesOffset,
                                         const RenderTopLevelASBuildInfo& buildInfo) {
     if (!device()->capabilities.raytracing) {
         return;
     }
-    VkAccelerationStructureGeometryKHR geometry = instancesGeometry(bufferAddress(instancesBuffer));
+    VkAccelerationStructureGeometryKHR geometry = instancesGeometry(bufferAddress({instancesBuffer, instancesOffset}));
     VkAccelerationStructureBuildGeometryInfoKHR build{VK_STRUCTURE_TYPE_ACCELERATION_STRUCTURE_BUILD_GEOMETRY_INFO_KHR};
     build.type = VK_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL_KHR;
     build.flags = buildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
@@ -403,19 +404,19 @@ void VulkanCommandList::buildTopLevelAS(const RenderAccelerationStructure* dstAc
     build.dstAccelerationStructure = static_cast<const VulkanAccelerationStructure*>(dstAccelerationStructure)->vk;
     build.geometryCount = 1;
     build.pGeometries = &geometry;
-    build.scratchData.deviceAddress = bufferAddress(scratchBuffer);
+    build.scratchData.deviceAddress = bufferAddress({scratchBuffer, scratchOffset});
     VkAccelerationStructureBuildRangeInfoKHR range{buildInfo.instanceCount, 0, 0, 0};
     const VkAccelerationStructureBuildRangeInfoKHR* ranges = &range;
     vkCmdBuildAccelerationStructuresKHR(vk, 1, &build, &ranges);
 }
 
 void VulkanCommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth,
-                                  RenderBufferReference shaderBindingTable,
+                                  const RenderBuffer* shaderBindingTable, uint64_t shaderBindingTableOffset,
                                   const RenderShaderBindingGroupsInfo& groupsInfo) {
     if (!device()->capabilities.raytracing) {
         return;
     }
-    VkDeviceAddress base = bufferAddress(shaderBindingTable);
+    VkDeviceAddress base = bufferAddress({shaderBindingTable, shaderBindingTableOffset});
     auto region = [base](const RenderShaderBindingGroupInfo& info) {
         VkStridedDeviceAddressRegionKHR r{};
         r.deviceAddress = info.size ? base + info.offset + uint64_t(info.startIndex) * info.stride : 0;

@@ -205,6 +205,7 @@ struct RenderSamplerDesc {
     RenderBorderColor borderColor = RenderBorderColor::OPAQUE_BLACK;
     float minLOD = 0.0f;
     float maxLOD = 1000.0f;
+    uint32_t shaderVisibility = 0; // not read by this backend
 };
 
 namespace RenderShaderStageFlag {
@@ -408,8 +409,8 @@ struct RenderDescriptorSetDesc {
 static_assert(sizeof(RenderDescriptorSetDesc) == 24);
 
 struct RenderPushConstantRange {
-    uint32_t index = 0;
-    uint32_t space = 0;
+    uint32_t binding = 0; // not read by this backend
+    uint32_t set = 0;     // not read by this backend
     uint32_t offset = 0;
     uint32_t size = 0;
     uint32_t stageFlags = RenderShaderStageFlag::NONE;
@@ -436,6 +437,10 @@ struct RenderComputePipelineDesc {
     const RenderShader* computeShader = nullptr;
     const RenderSpecConstant* specConstants = nullptr;
     uint32_t specConstantsCount = 0;
+    // Declared in the shader on Vulkan; not read by this backend.
+    uint32_t threadGroupSizeX = 1;
+    uint32_t threadGroupSizeY = 1;
+    uint32_t threadGroupSizeZ = 1;
 };
 
 enum class RenderInputSlotClassification : uint32_t { UNKNOWN = 0, PER_VERTEX_DATA = 1, PER_INSTANCE_DATA = 2 };
@@ -792,8 +797,8 @@ public:
     virtual void barriers(uint32_t stages, const RenderBufferBarrier* bufferBarriers, uint32_t bufferBarriersCount,
                           const RenderTextureBarrier* textureBarriers, uint32_t textureBarriersCount) = 0;
     virtual void dispatch(uint32_t threadGroupCountX, uint32_t threadGroupCountY, uint32_t threadGroupCountZ) = 0;
-    virtual void traceRays(uint32_t width, uint32_t height, uint32_t depth,
-                           RenderBufferReference shaderBindingTable,
+    virtual void traceRays(uint32_t width, uint32_t height, uint32_t depth, const RenderBuffer* shaderBindingTable,
+                           uint64_t shaderBindingTableOffset,
                            const RenderShaderBindingGroupsInfo& shaderBindingGroupsInfo) = 0;
     virtual void drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertexLocation,
                                uint32_t startInstanceLocation) = 0;
@@ -826,8 +831,8 @@ public:
                             uint32_t clearRectsCount = 0) = 0;
     virtual void clearDepth(bool clearDepth, bool clearStencil, float depthValue, uint32_t stencilValue,
                             const RenderRect* clearRects = nullptr, uint32_t clearRectsCount = 0) = 0;
-    virtual void copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer,
-                                  uint64_t size) = 0;
+    virtual void copyBufferRegion(const RenderBuffer* dstBuffer, uint64_t dstOffset, const RenderBuffer* srcBuffer,
+                                  uint64_t srcOffset, uint64_t size) = 0;
     virtual void copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
                                    const RenderTextureCopyLocation& srcLocation, uint32_t dstX = 0,
                                    uint32_t dstY = 0, uint32_t dstZ = 0, const RenderBox* srcBox = nullptr) = 0;
@@ -838,10 +843,11 @@ public:
                                       const RenderTexture* srcTexture, const RenderRect* srcRect,
                                       RenderResolveMode resolveMode) = 0;
     virtual void buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                                    RenderBufferReference scratchBuffer,
+                                    const RenderBuffer* scratchBuffer, uint64_t scratchOffset,
                                     const RenderBottomLevelASBuildInfo& buildInfo) = 0;
     virtual void buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                                 RenderBufferReference scratchBuffer, RenderBufferReference instancesBuffer,
+                                 const RenderBuffer* scratchBuffer, uint64_t scratchOffset,
+                                 const RenderBuffer* instancesBuffer, uint64_t instancesOffset,
                                  const RenderTopLevelASBuildInfo& buildInfo) = 0;
     virtual void discardTexture(const RenderTexture* texture) = 0;
     virtual void resetQueryPool(const RenderQueryPool* queryPool, uint32_t queryFirstIndex, uint32_t queryCount) = 0;
@@ -871,7 +877,9 @@ public:
 class RenderCommandQueue {
 public:
     virtual ~RenderCommandQueue() = default;
-    virtual std::unique_ptr<RenderCommandList> createCommandList(RenderCommandListType type) = 0;
+    // Lists always take the queue's own type; the argument is not read.
+    virtual std::unique_ptr<RenderCommandList> createCommandList(
+        RenderCommandListType type = RenderCommandListType::UNKNOWN) = 0;
     virtual std::unique_ptr<RenderSwapChain> createSwapChain(const RenderSwapChainDesc& desc) = 0;
     virtual void executeCommandLists(const RenderCommandList** commandLists, uint32_t commandListCount,
                                      RenderCommandSemaphore** waitSemaphores = nullptr,

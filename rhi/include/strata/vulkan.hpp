@@ -342,8 +342,8 @@ public:
     void barriers(uint32_t stages, const RenderBufferBarrier* bufferBarriers, uint32_t bufferBarriersCount,
                   const RenderTextureBarrier* textureBarriers, uint32_t textureBarriersCount) override;
     void dispatch(uint32_t x, uint32_t y, uint32_t z) override;
-    void traceRays(uint32_t width, uint32_t height, uint32_t depth, RenderBufferReference shaderBindingTable,
-                   const RenderShaderBindingGroupsInfo& groupsInfo) override;
+    void traceRays(uint32_t width, uint32_t height, uint32_t depth, const RenderBuffer* shaderBindingTable,
+                   uint64_t shaderBindingTableOffset, const RenderShaderBindingGroupsInfo& groupsInfo) override;
     void drawInstanced(uint32_t vertexCountPerInstance, uint32_t instanceCount, uint32_t startVertexLocation,
                        uint32_t startInstanceLocation) override;
     void drawIndexedInstanced(uint32_t indexCountPerInstance, uint32_t instanceCount, uint32_t startIndexLocation,
@@ -370,7 +370,8 @@ public:
                     uint32_t clearRectsCount) override;
     void clearDepth(bool clearDepth, bool clearStencil, float depthValue, uint32_t stencilValue,
                     const RenderRect* clearRects, uint32_t clearRectsCount) override;
-    void copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer, uint64_t size) override;
+    void copyBufferRegion(const RenderBuffer* dstBuffer, uint64_t dstOffset, const RenderBuffer* srcBuffer,
+                          uint64_t srcOffset, uint64_t size) override;
     void copyTextureRegion(const RenderTextureCopyLocation& dstLocation, const RenderTextureCopyLocation& srcLocation,
                            uint32_t dstX, uint32_t dstY, uint32_t dstZ, const RenderBox* srcBox) override;
     void copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) override;
@@ -380,9 +381,10 @@ public:
                               const RenderTexture* srcTexture, const RenderRect* srcRect,
                               RenderResolveMode resolveMode) override;
     void buildBottomLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                            RenderBufferReference scratchBuffer, const RenderBottomLevelASBuildInfo& buildInfo) override;
-    void buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure,
-                         RenderBufferReference scratchBuffer, RenderBufferReference instancesBuffer,
+                            const RenderBuffer* scratchBuffer, uint64_t scratchOffset,
+                            const RenderBottomLevelASBuildInfo& buildInfo) override;
+    void buildTopLevelAS(const RenderAccelerationStructure* dstAccelerationStructure, const RenderBuffer* scratchBuffer,
+                         uint64_t scratchOffset, const RenderBuffer* instancesBuffer, uint64_t instancesOffset,
                          const RenderTopLevelASBuildInfo& buildInfo) override;
     void discardTexture(const RenderTexture* texture) override;
     void resetQueryPool(const RenderQueryPool* queryPool, uint32_t queryFirstIndex, uint32_t queryCount) override;
