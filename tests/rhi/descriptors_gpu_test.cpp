@@ -125,3 +125,13 @@ TEST_F(GpuTest, GraphicsPipelineWithTooManyTargetsIsRefused) {
     EXPECT_EQ(device->createGraphicsPipeline(desc), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Graphics pipelines take at most 8 render targets.\n");
 }
+
+TEST_F(GpuTest, RenderPassBuilderForTools) {
+    const VkFormat formats[] = {VK_FORMAT_B8G8R8A8_UNORM};
+    VkRenderPass colorOnly = createRenderPass(vulkanDevice, formats, 1, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT);
+    ASSERT_NE(colorOnly, VK_NULL_HANDLE);
+    VkRenderPass withDepth = createRenderPass(vulkanDevice, formats, 1, VK_FORMAT_D32_SFLOAT, VK_SAMPLE_COUNT_4_BIT);
+    ASSERT_NE(withDepth, VK_NULL_HANDLE);
+    vkDestroyRenderPass(vulkanDevice->vk, colorOnly, nullptr);
+    vkDestroyRenderPass(vulkanDevice->vk, withDepth, nullptr);
+}

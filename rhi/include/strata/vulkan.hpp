@@ -515,4 +515,13 @@ public:
     uint64_t reservedQuery1() const override { return 0; }
 };
 
+// The render-pass builder of graphics pipelines, for tools that draw into strata's targets with
+// Vulkan code of their own.
+inline VkRenderPass createRenderPass(VulkanDevice* device, const VkFormat* renderTargetFormats,
+                                     uint32_t renderTargetCount, VkFormat depthTargetFormat,
+                                     VkSampleCountFlagBits sampleCount) {
+    return VulkanGraphicsPipeline::createRenderPass(device, renderTargetFormats, renderTargetCount, depthTargetFormat,
+                                                    sampleCount);
+}
+
 } // namespace strata
