@@ -107,7 +107,7 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const Rende
     Specialization& specialization = scratchSpecialization();
     buildSpecialization(desc.specConstants, desc.specConstantsCount, specialization);
     VkSpecializationInfo specInfo{};
-    const VkSpecializationInfo* spec = specializationInfo(specialization, specInfo);
+    const VkSpecializationInfo* constants = specializationInfo(specialization, specInfo);
 
     auto& stages = scratch<VkPipelineShaderStageCreateInfo>();
     const std::pair<const RenderShader*, VkShaderStageFlagBits> shaders[] = {
@@ -124,7 +124,7 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const Rende
         stageInfo.stage = stage;
         stageInfo.module = vulkanShader->vk;
         stageInfo.pName = vulkanShader->entryPointName.c_str();
-        stageInfo.pSpecializationInfo = spec;
+        stageInfo.pSpecializationInfo = constants;
         stages.push_back(stageInfo);
     }
 
