@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "librecomp/env.hpp"
+#include "librecomp/runtime.hpp"
 #include "shell/pak_images.hpp"
 #include "shell/shell_state.hpp"
 #include "solstice/run_state.hpp"

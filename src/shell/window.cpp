@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "launcher/drawing.hpp"
+#include "librecomp/runtime.hpp"
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
 #include "solstice/graphics.hpp"

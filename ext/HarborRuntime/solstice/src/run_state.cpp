@@ -30,8 +30,6 @@ void raise_exit_flag() {
     g_game_status.notify_all();
 }
 
-void request_exit() { raise_exit_flag(); }
-
 bool exit_requested() { return (g_exit_flag.load() & 1) != 0; }
 
 int32_t game_status() { return g_game_status.load(); }

@@ -46,6 +46,9 @@ void set_mod_game_registrar(ModGameRegistrar registrar);
 // An empty display name ends the program; a game id already registered keeps its first entry.
 void register_game(const GameEntry& entry);
 
+// Copies of the registered entries, ordered by game id.
+std::vector<GameEntry> registered_games();
+
 // A copy of the registered entry, or false for an unknown id.
 bool find_game(std::string_view game_id, GameEntry& out);
 

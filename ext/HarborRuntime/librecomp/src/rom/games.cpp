@@ -155,15 +155,17 @@ bool stored_rom_valid(const GameEntry& game) {
     return verify_stored_rom(game, bytes);
 }
 
-void check_stored_roms() {
+std::vector<GameEntry> registered_games() {
     std::vector<GameEntry> games;
-    {
-        std::lock_guard lock(g_games_mutex);
-        for (const auto& [id, game] : g_games) {
-            games.push_back(game);
-        }
+    std::lock_guard lock(g_games_mutex);
+    for (const auto& [id, game] : g_games) {
+        games.push_back(game);
     }
-    for (const GameEntry& game : games) {
+    return games;
+}
+
+void check_stored_roms() {
+    for (const GameEntry& game : registered_games()) {
         if (stored_rom_valid(game)) {
             std::lock_guard lock(g_valid_mutex);
             g_valid_roms.insert(game.game_id);

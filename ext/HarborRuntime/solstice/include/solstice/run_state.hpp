@@ -16,8 +16,6 @@ void reset_run_state();
 // Sets the exit flag and moves the status 0 -> 2 (a running game keeps 1), waking every waiter.
 void raise_exit_flag();
 bool exit_requested();
-// The host's quit (window closed, Escape, online connection lost): raises the exit flag.
-void request_exit();
 
 int32_t game_status();
 bool is_game_started();

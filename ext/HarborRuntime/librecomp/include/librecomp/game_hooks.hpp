@@ -1,0 +1,51 @@
+#pragma once
+// The shell's native hooks as translated code reaches them. Game code links only the runtime,
+// so it calls a hook by its number, and the shell installs its functions before the first boot.
+// A hook with nothing installed does nothing.
+#include <cstdint>
+
+#include "librecomp/context.hpp"
+
+namespace recomp {
+
+enum class GameHook : uint8_t {
+    // At the entry of the game's cartridge DMA routine.
+    track_overlay_load,
+    // Console routines replaced in the section table, and hardware accesses replaced in place.
+    pi_read_io,
+    pi_write_io,
+    pi_status,
+    get_count,
+    get_mem_size,
+    patch_vi_mode,
+    // Picture and detail.
+    scale_projection,
+    scale_projection_b,
+    hud_wide_begin,
+    hud_wide_end,
+    allow_hires,
+    force_res,
+    player_lod,
+    tv_type,
+    // Debugging aids.
+    sprite_log,
+    switch_res,
+    count
+};
+
+void set_game_hook(GameHook hook, recomp_func_t* function);
+recomp_func_t* game_hook(GameHook hook);
+
+inline void run_game_hook(GameHook hook, uint8_t* rdram, recomp_context* ctx) {
+    if (recomp_func_t* f = game_hook(hook)) {
+        f(rdram, ctx);
+    }
+}
+
+// What a section table enters at the address of a console routine the shell replaces.
+template <GameHook hook>
+void game_hook_entry(uint8_t* rdram, recomp_context* ctx) {
+    run_game_hook(hook, rdram, ctx);
+}
+
+} // namespace recomp

@@ -1,0 +1,61 @@
+// The selected game with its start and exit operations.
+#include <mutex>
+
+#include "librecomp/runtime.hpp"
+#include "runtime_internal.hpp"
+#include "solstice/run_state.hpp"
+
+namespace recomp {
+namespace {
+
+std::mutex g_current_game_mutex;
+std::optional<runtime::SelectedGame> g_selected;
+
+} // namespace
+
+namespace runtime {
+
+std::optional<SelectedGame> selected_game() {
+    std::lock_guard lock(g_current_game_mutex);
+    return g_selected;
+}
+
+} // namespace runtime
+
+bool start_game(const std::string& game_id, const std::string& game_mode) {
+    GameEntry entry;
+    if (!find_game(game_id, entry)) {
+        return false;
+    }
+    {
+        std::lock_guard game_lock(g_current_game_mutex);
+        auto mods_lock = runtime::lock_mods();
+        g_selected = runtime::SelectedGame{entry, game_mode};
+        if (ModService* mods = runtime::mod_service()) {
+            mods->set_mod_game_mode(game_mode);
+        }
+        // Game threads keep this selection until the session has ended: an exit request clears
+        // the selected game, and a thread the game starts after it must still find its hook.
+        select_game_for_threads(entry.thread_create_hook);
+    }
+    set_game_status(game_status_running);
+    return true;
+}
+
+void request_exit() {
+    raise_exit_flag();
+    std::lock_guard lock(g_current_game_mutex);
+    g_selected.reset();
+}
+
+std::string current_game_id() {
+    std::lock_guard lock(g_current_game_mutex);
+    return g_selected.value().entry.game_id;
+}
+
+std::string current_game_display_name() {
+    std::lock_guard lock(g_current_game_mutex);
+    return g_selected.value().entry.display_name;
+}
+
+} // namespace recomp

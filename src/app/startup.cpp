@@ -1,0 +1,258 @@
+#include "app/startup.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "launcher/launcher.hpp"
+#include "launcher/rom_choice.hpp"
+#include "librecomp/env.hpp"
+#include "librecomp/game.hpp"
+#include "librecomp/rsp_task.hpp"
+#include "librecomp/runtime.hpp"
+#include "net/lockstep_clock.hpp"
+#include "net/session.hpp"
+#include "recomp_rsp/asp_main.hpp"
+#include "shell/audio_output.hpp"
+#include "shell/host_input.hpp"
+#include "shell/pak_images.hpp"
+#include "shell/shell_state.hpp"
+#include "shell/window.hpp"
+#include "hooks/hooks.hpp"
+#include "solstice/clock.hpp"
+#include "solstice/graphics.hpp"
+#include "solstice/video.hpp"
+
+namespace vlm {
+namespace {
+
+bool takes_value(const std::vector<std::string>& args, size_t i) {
+    return i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-';
+}
+
+// What the shell tells the lockstep exchange, and reads back, each input poll.
+net::InputRecord to_record(const PackedInput& p) { return {p.buttons, p.x, p.y}; }
+
+const OnlineInputLink& lockstep_link() {
+    static const OnlineInputLink link{
+        [](const PackedInput& local) {
+            net::exchange_frame_inputs(to_record(local));
+            // Timers of an online match fire here, after the same input frame on both peers.
+            solstice::fire_due_timers();
+        },
+        [](int player) {
+            uint16_t buttons = 0;
+            float x = 0, y = 0;
+            net::get_lockstep_input(player, buttons, x, y);
+            ConsoleInput in{buttons, x, y};
+            return pack_input(in);
+        },
+        [] { return net::is_connection_lost(); },
+        [] { net::pace_video_interrupt(); },
+    };
+    return link;
+}
+
+const VersionRecord* stored_release_for(const LauncherSettings& settings) { return find_stored_version(settings); }
+
+} // namespace
+
+std::filesystem::path resolve_data_folder() {
+    if (auto dir = recomp::env::data_dir()) {
+        return *dir;
+    }
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg != 0) {
+        return std::filesystem::path(xdg) / "velmorarecomp";
+    }
+    if (const char* home = std::getenv("HOME")) {
+        return std::filesystem::path(home) / ".local/share/velmorarecomp";
+    }
+    std::error_code ec;
+    return std::filesystem::current_path(ec) / "velmorarecomp_data";
+}
+
+StartOptions parse_command_line(const std::vector<std::string>& args) {
+    StartOptions o;
+    o.forwarded.push_back(args.empty() ? "velmora" : args[0]);
+    if (auto server = recomp::env::env_value("VLM_TRAVERSAL_SERVER")) {
+        o.traversal_server = *server;
+    }
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string& a = args[i];
+        const bool value = takes_value(args, i);
+        if (a == "--no-launcher") {
+            o.launcher = false;
+        } else if (a == "--local-p2") {
+            o.online.mode = net::NetplayMode::LocalTwoPlayer;
+        } else if (a == "--host" || a == "--join") {
+            o.online.mode = a == "--host" ? net::NetplayMode::HostTraversal : net::NetplayMode::Join;
+            o.launcher = false;
+            if (value) o.online.room_words = args[++i];
+        } else if (a == "--host-direct") {
+            o.online.mode = net::NetplayMode::HostDirect;
+            o.launcher = false;
+            o.online.port = 9000;
+            if (value) {
+                // A port outside 1-65535 is refused rather than wrapped; the default stays.
+                const int64_t port = recomp::env::parse_int(args[++i]);
+                if (port >= 1 && port <= 65535) {
+                    o.online.port = static_cast<uint16_t>(port);
+                } else {
+                    std::fprintf(stderr, "[Netplay] Ignoring host port %s: it must lie in 1-65535\n", args[i].c_str());
+                }
+            }
+        } else if (a == "--join-direct") {
+            o.online.mode = net::NetplayMode::JoinDirect;
+            o.launcher = false;
+            if (value) o.online.direct_address = args[++i];
+        } else if (a == "--broker") {
+            if (value) {
+                o.online.broker_address = args[++i];
+                o.traversal_server = args[i];
+            }
+        } else if (a == "--delay") {
+            if (value) o.online.input_delay = static_cast<int32_t>(recomp::env::parse_int(args[++i]));
+        } else if (!a.empty() && a[0] == '-') {
+            o.forwarded.push_back(a);
+        } else {
+            o.rom_paths.push_back(a);
+        }
+    }
+    if (!o.traversal_server.empty()) {
+        const size_t colon = o.traversal_server.find(':');
+        o.online.traversal_host = o.traversal_server.substr(0, colon);
+        if (colon != std::string::npos) {
+            const int64_t port = recomp::env::parse_int(o.traversal_server.substr(colon + 1));
+            if (port >= 1 && port <= 65535) o.online.traversal_port = static_cast<uint16_t>(port);
+        }
+    }
+    return o;
+}
+
+const VersionRecord* check_rom_paths(const std::vector<std::string>& paths) {
+    const VersionRecord* chosen = nullptr;
+    for (const std::string& path : paths) {
+        RomChoice c = select_rom_for_versions(path);
+        chosen = c.release;
+        if (c.release == nullptr) {
+            std::fprintf(stderr, "ROM rejected (error %d): a USA (Rev 1) or Europe ROM of Velmora is required.\n", c.code);
+        }
+    }
+    return chosen;
+}
+
+solstice::renderer::GraphicsConfig graphics_config(const LauncherSettings& settings) {
+    using recomp::env::env_string;
+    solstice::renderer::GraphicsConfig g;
+    const std::string res = env_string("VLM_RES", "auto");
+    g.resolution_mode = res == "original" ? 0 : res == "2x" ? 1 : 2;
+    g.window_mode = env_string("VLM_FULLSCREEN", settings.fullscreen ? "1" : "0") == "1" ? 1 : 0;
+    g.aspect_mode = env_string("VLM_ASPECT", settings.widescreen ? "wide" : "original") == "original" ? 0 : 1;
+    g.hud_ratio_mode = g.aspect_mode;
+    const std::string msaa = env_string("VLM_MSAA", "4");
+    g.msaa_mode = msaa == "0" ? 0 : msaa == "2" ? 1 : msaa == "8" ? 3 : 2;
+    return g;
+}
+
+int run_program(const std::vector<std::string>& args) {
+    const std::filesystem::path data = resolve_data_folder();
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    recomp::set_data_folder(data);
+    shell_settings().data_folder = data;
+    set_pak_folder(data);
+    register_releases();
+    install_game_hooks();
+    recomp::set_audio_microcode(recomp::aspMain);
+
+    StartOptions options = parse_command_line(args);
+    const VersionRecord* from_command_line = check_rom_paths(options.rom_paths);
+    recomp::check_stored_roms();
+    LauncherSettings settings = load_launcher_settings(data);
+    if (from_command_line != nullptr) {
+        settings.version = from_command_line->short_id;
+    }
+    settings.traversal_server = options.traversal_server;
+    net::NetplayConfig online = options.online;
+
+    for (;;) {
+        const VersionRecord* release = nullptr;
+        if (options.launcher) {
+            release = run_launcher(data, settings);
+            if (release == nullptr) {
+                return 0;
+            }
+            online.mode = static_cast<net::NetplayMode>(settings.online_mode);
+            online.room_words = settings.room_words;
+            online.region = settings.region;
+            online.broker_address = settings.broker_address;
+        } else {
+            release = stored_release_for(settings);
+            if (release == nullptr) {
+                std::fprintf(stderr, "No valid ROM stored; run without --no-launcher (or pass the ROM path) first.\n");
+                return 1;
+            }
+        }
+        std::printf("Version: %s\n", release->long_name);
+        std::fflush(stdout);
+        set_current_version(release);
+        solstice::set_vi_rate(static_cast<uint32_t>(recomp::env::vi_rate(release->pal)));
+        if (release->section_registration != nullptr) {
+            release->section_registration();
+        }
+        std::vector<std::string> runtime_args = options.forwarded;
+        runtime_args.push_back("--game");
+        runtime_args.push_back(release->mod_game_id);
+
+        const uint32_t mode = static_cast<uint32_t>(online.mode);
+        audio_output().open_device(mode >= 2);
+        solstice::set_graphics_config(graphics_config(settings));
+        set_full_detail(mode >= 2 || settings.full_detail);
+        recomp::env::write_player_shadows(settings.player_shadows);
+        set_pak_online(mode >= 2);
+        shell_settings().launch_mode = mode;
+        if (mode != 0) {
+            set_online_input_link(lockstep_link());
+            solstice::set_count_source(net::lockstep_count_source());
+            if (!net::connect_session(online, release->short_id)) {
+                std::fprintf(stderr, "[Netplay] Failed to initialize netplay session.\n");
+                return 1;
+            }
+        }
+        shell_settings().aspect_value = mode_is_online(mode) ? 1.7499999f : current_aspect_value();
+
+        std::vector<const char*> argv;
+        for (const std::string& a : runtime_args) argv.push_back(a.c_str());
+        recomp::Configuration config;
+        config.argc = static_cast<int32_t>(argv.size());
+        config.argv = argv.data();
+        config.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
+        // The renderer is not part of this build: the OS layer reports its absence and stops.
+        config.renderer.create_render_context = nullptr;
+        config.audio = {queue_samples, get_frames_remaining, set_frequency};
+        config.input = {poll_input, get_input, host_set_rumble, get_connected_device_info};
+        config.gfx = {create_gfx, create_window, update_gfx};
+        config.events.vi_callback = mode >= 2 ? vi_callback : nullptr;
+        config.error.show_error_message = show_error_message;
+        config.message_flags = {true, true, true, false, false, false, true};
+        recomp::start(config);
+
+        audio_output().close_device();
+        const bool lost = net::is_connection_lost();
+        net::reset_session();
+        solstice::set_count_source(nullptr);
+        set_online_input_link({});
+        if (!lost) {
+            return 0;
+        }
+        // A lost match goes back to the launcher with online play cleared.
+        settings.online_mode = 0;
+        settings.room_words.clear();
+        online.mode = net::NetplayMode::Off;
+        options.launcher = true;
+    }
+}
+
+} // namespace vlm

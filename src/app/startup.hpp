@@ -1,0 +1,40 @@
+#pragma once
+// The program's start-up: where its data lives, what the command line asks for, and the session
+// loop that runs the launcher and the runtime until the user quits.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/settings.hpp"
+#include "librecomp/releases.hpp"
+#include "net/session.hpp"
+#include "solstice/renderer.hpp"
+
+namespace vlm {
+
+// VLM_DATA_DIR (even empty), $XDG_DATA_HOME/velmorarecomp, $HOME/.local/share/velmorarecomp, or
+// velmorarecomp_data in the working directory.
+std::filesystem::path resolve_data_folder();
+
+struct StartOptions {
+    bool launcher = true;
+    net::NetplayConfig online;
+    std::string traversal_server; // "host[:port]" from --broker or VLM_TRAVERSAL_SERVER
+    std::vector<std::string> forwarded; // starts with the program name
+    std::vector<std::string> rom_paths;
+};
+
+// The shell's own options; everything else beginning with "-" is passed on to the runtime, and
+// any other argument is a ROM path.
+StartOptions parse_command_line(const std::vector<std::string>& args);
+
+// Tries each ROM path in order; the last one decides (null when it was rejected).
+const VersionRecord* check_rom_paths(const std::vector<std::string>& paths);
+
+// The graphics configuration of one session pass, from the environment and the launcher's choices.
+solstice::renderer::GraphicsConfig graphics_config(const LauncherSettings& settings);
+
+// The whole life of the program on the main thread; its exit status.
+int run_program(const std::vector<std::string>& args);
+
+} // namespace vlm

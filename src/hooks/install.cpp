@@ -1,0 +1,37 @@
+// The shell's hooks under the numbers translated code calls them by.
+#include "hooks/hooks.hpp"
+#include "librecomp/game_hooks.hpp"
+
+namespace vlm {
+
+void install_game_hooks() {
+    using recomp::GameHook;
+    static constexpr struct {
+        GameHook hook;
+        recomp_func_t* function;
+    } table[] = {
+        {GameHook::track_overlay_load, track_overlay_load},
+        {GameHook::pi_read_io, pi_read_io},
+        {GameHook::pi_write_io, pi_write_io_stub},
+        {GameHook::pi_status, pi_status_stub},
+        {GameHook::get_count, get_count_patched},
+        {GameHook::get_mem_size, osGetMemSize_recomp},
+        {GameHook::patch_vi_mode, patch_vi_mode},
+        {GameHook::scale_projection, scale_projection},
+        {GameHook::scale_projection_b, scale_projection_b},
+        {GameHook::hud_wide_begin, hud_wide_begin},
+        {GameHook::hud_wide_end, hud_wide_end},
+        {GameHook::allow_hires, allow_hires_hook},
+        {GameHook::force_res, force_res_hook},
+        {GameHook::player_lod, player_lod_hook},
+        {GameHook::tv_type, tv_type_hook},
+        {GameHook::sprite_log, sprite_log_hook},
+        {GameHook::switch_res, switch_res_hook},
+    };
+    static_assert(std::size(table) == static_cast<size_t>(GameHook::count));
+    for (const auto& entry : table) {
+        recomp::set_game_hook(entry.hook, entry.function);
+    }
+}
+
+} // namespace vlm

@@ -1,0 +1,441 @@
+// The runtime's real start path with a synthetic game: stored ROM, boot, a game thread of the
+// test's own, exit and teardown, twice in one process.
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "librecomp/game.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/mod_management.hpp"
+#include "librecomp/runtime.hpp"
+#include "librecomp/sections.hpp"
+#include "solstice/graphics.hpp"
+#include "solstice/renderer.hpp"
+#include "solstice/threads.hpp"
+#include "support/rom_builder.hpp"
+
+namespace {
+
+constexpr uint32_t entry_vram = 0x80000400;
+constexpr uint32_t thread_vram = 0x80000500;
+constexpr uint32_t late_thread_vram = 0x80000600;
+constexpr uint32_t thread_record = 0x80200000;
+constexpr uint32_t late_thread_record = 0x80200200;
+constexpr uint32_t marker_address = 0x80100000;
+constexpr uint32_t marker = 0x600DF00D;
+constexpr uint32_t boot_code_probe = 0x80000800; // ROM 0x1400
+constexpr uint32_t boot_code_word = 0x13572468;
+constexpr uint32_t thread_arg = 0x1234;
+
+// What the game's code saw, read back by the test once start returned.
+struct Observed {
+    std::atomic<int> entry_calls{0};
+    std::atomic<uint32_t> marker{0};
+    std::atomic<uint32_t> boot_code{0};
+    std::atomic<uint32_t> tv_type{0}, rom_base{0}, memory_size{0};
+    std::atomic<uint32_t> thread_arg{0};
+    std::atomic<bool> game_id_matched{false};
+    std::atomic<bool> selection_cleared_by_exit{false};
+    std::atomic<bool> late_thread_ran{false};
+    std::atomic<int> threads_unwound{0};
+    std::atomic<int> updates{0};
+    std::atomic<uint32_t> audio_ucode{0};
+    std::atomic<bool> window_from_gfx{false};
+    std::mutex errors_mutex;
+    std::vector<std::string> errors;
+    std::vector<std::string> error_texts() {
+        std::lock_guard lock(errors_mutex);
+        return errors;
+    }
+};
+Observed* g_seen = nullptr;
+
+// Counts a game thread whose host stack was unwound when the session ended.
+struct UnwindWitness {
+    ~UnwindWitness() { g_seen->threads_unwound++; }
+};
+
+constexpr uint32_t audio_task = 0x80110000;
+constexpr uint32_t audio_ucode = 0x80118000;
+
+int32_t audio_microcode(uint8_t*, uint32_t ucode) {
+    g_seen->audio_ucode = ucode;
+    return 1;
+}
+recomp::RspMicrocode choose_microcode(const recomp::RspTask& task) {
+    return task.type() == recomp::rsp_task_type_audio ? audio_microcode : nullptr;
+}
+
+// An audio task as the game lays it out, handed to the task thread.
+void start_audio_task(uint8_t* rdram) {
+    recomp::store_u32(rdram, audio_task + 0x00, recomp::rsp_task_type_audio);
+    recomp::store_u32(rdram, audio_task + 0x10, audio_ucode);
+    recomp::store_u32(rdram, audio_task + 0x18, 0x80119000);
+    solstice::osSpTaskStartGo(rdram, audio_task);
+}
+
+void late_thread_main(uint8_t* rdram, recomp_context*) {
+    UnwindWitness witness;
+    g_seen->late_thread_ran = true;
+    solstice::pause_self(rdram);
+}
+
+void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
+    UnwindWitness witness;
+    g_seen->thread_arg = static_cast<uint32_t>(ctx->r4);
+    g_seen->game_id_matched = recomp::current_game_id() == "test.synthetic";
+    recomp::store_u32(rdram, marker_address, marker);
+    g_seen->marker = recomp::load_u32(rdram, marker_address);
+    g_seen->boot_code = recomp::load_u32(rdram, boot_code_probe);
+    g_seen->tv_type = recomp::load_u32(rdram, 0x80000300);
+    g_seen->rom_base = recomp::load_u32(rdram, 0x80000308);
+    g_seen->memory_size = recomp::load_u32(rdram, 0x80000318);
+    start_audio_task(rdram);
+    recomp::request_exit();
+    try {
+        (void)recomp::current_game_id();
+    } catch (const std::bad_optional_access&) {
+        g_seen->selection_cleared_by_exit = true;
+    }
+    // A thread the game starts after the exit request still runs (higher priority: at once).
+    solstice::osCreateThread(rdram, late_thread_record, 2, late_thread_vram, 0, 0x80410000, 20);
+    solstice::osStartThread(rdram, late_thread_record);
+    solstice::pause_self(rdram);
+}
+
+void entry_point(uint8_t* rdram, recomp_context*) {
+    g_seen->entry_calls++;
+    solstice::osCreateThread(rdram, thread_record, 1, thread_vram, thread_arg, 0x80400000, 10);
+    solstice::osStartThread(rdram, thread_record);
+}
+
+const recomp::FunctionEntry boot_functions[] = {
+    {entry_point, 0x000, 0x100},
+    {game_thread_main, thread_vram - entry_vram, 0x100},
+    {late_thread_main, late_thread_vram - entry_vram, 0x100},
+};
+const recomp::CodeSection boot_section[] = {
+    {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
+};
+
+class FakeRenderer final : public solstice::renderer::RendererContext {
+public:
+    bool valid() override { return true; }
+    int32_t get_setup_result() override { return solstice::renderer::setup_success; }
+    int32_t get_chosen_api() override { return 2; }
+    bool update_config(const solstice::renderer::GraphicsConfig&, const solstice::renderer::GraphicsConfig&) override {
+        return true;
+    }
+    void enable_instant_present() override {}
+    void send_dl(const solstice::OSTask*) override {}
+    void send_dummy_workload(uint32_t) override {}
+    void update_screen() override {}
+    void shutdown() override {}
+    uint32_t get_display_framerate() override { return 60; }
+    float get_resolution_scale() override { return 1.0f; }
+};
+
+std::unique_ptr<solstice::renderer::RendererContext> create_fake_renderer(uint8_t*, solstice::WindowHandle, bool) {
+    return std::make_unique<FakeRenderer>();
+}
+
+int g_gfx_token;
+int g_window_token;
+void* create_gfx() { return &g_gfx_token; }
+solstice::WindowHandle create_window(void* gfx) {
+    g_seen->window_from_gfx = gfx == &g_gfx_token;
+    return &g_window_token;
+}
+// A frame that is still drawing when the game asks to quit: the late thread gets the time to
+// start before the main loop sees the exit.
+void update_gfx(void*) {
+    g_seen->updates++;
+    for (int i = 0; i < 5000 && recomp::exit_requested() && !g_seen->late_thread_ran; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+// Stands in for the window being closed when no game was started.
+void update_gfx_then_quit(void*) {
+    if (++g_seen->updates == 3) {
+        recomp::request_exit();
+    }
+}
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_seen->errors_mutex);
+    g_seen->errors.push_back(text);
+}
+// Closes the window once an error was shown (or after a few seconds at the latest).
+void update_gfx_quit_on_error(void*) {
+    if (!g_seen->error_texts().empty() || ++g_seen->updates == 5000) {
+        recomp::request_exit();
+    }
+}
+
+class RuntimeStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recomp::set_data_folder(data_.path());
+        rom_ = support::RomBuilder().put_u32(0x1400, boot_code_word).size(0x3000).build();
+        recomp::GameEntry game;
+        game.rom_hash = recomp::rom_image_hash(rom_, recomp::RomByteOrder::big_endian);
+        game.internal_name = "VELMORA.00";
+        game.display_name = "Synthetic";
+        game.game_id = "test.synthetic";
+        game.mod_game_id = "synthetic";
+        game.entrypoint_address = static_cast<int64_t>(static_cast<int32_t>(entry_vram));
+        game.entrypoint = entry_point;
+        recomp::register_game(game);
+        recomp::register_overlays({{boot_section, 1, 1}, {nullptr, 0}});
+        g_seen = &seen_;
+    }
+    void TearDown() override { g_seen = nullptr; }
+
+    bool store_rom() {
+        return support::write_file(data_ / "dump.z64", rom_) &&
+               recomp::select_rom(data_ / "dump.z64", "test.synthetic") == recomp::RomSelectResult::stored;
+    }
+
+    recomp::Configuration config(const std::vector<const char*>& args) {
+        args_ = args;
+        recomp::Configuration c;
+        c.argc = static_cast<int32_t>(args_.size());
+        c.argv = args_.data();
+        c.rsp.get_rsp_microcode = choose_microcode;
+        c.renderer.create_render_context = create_fake_renderer;
+        c.gfx = {create_gfx, create_window, update_gfx};
+        c.error.show_error_message = remember_error;
+        c.message_flags = {true, true, true, false, false, false, true};
+        return c;
+    }
+
+    support::TempDir data_;
+    std::vector<uint8_t> rom_;
+    std::vector<const char*> args_;
+    Observed seen_;
+};
+
+TEST_F(RuntimeStart, BootsTheStoredGameRunsItsThreadAndTearsDownTwice) {
+    ASSERT_TRUE(store_rom());
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        seen_.~Observed();
+        new (&seen_) Observed();
+        recomp::start(config({"velmora", "--game", "synthetic"}));
+
+        EXPECT_EQ(seen_.entry_calls, 1);
+        EXPECT_TRUE(seen_.window_from_gfx);
+        EXPECT_EQ(seen_.marker, marker);
+        EXPECT_EQ(seen_.boot_code, boot_code_word);
+        EXPECT_EQ(seen_.tv_type, 1u);
+        EXPECT_EQ(seen_.rom_base, 0xB0000000u);
+        EXPECT_EQ(seen_.memory_size, 0x00800000u);
+        EXPECT_EQ(seen_.thread_arg, thread_arg);
+        EXPECT_TRUE(seen_.game_id_matched);
+        EXPECT_TRUE(seen_.selection_cleared_by_exit);
+        EXPECT_TRUE(seen_.late_thread_ran);
+        EXPECT_EQ(seen_.audio_ucode, audio_ucode); // the task thread ran it before teardown ended
+        // Both game threads were ended before start returned (and freed emulated memory).
+        EXPECT_EQ(seen_.threads_unwound, 2);
+        EXPECT_TRUE(seen_.error_texts().empty());
+        EXPECT_TRUE(std::filesystem::is_directory(data_ / "mods"));
+        EXPECT_TRUE(std::filesystem::is_directory(data_ / "mod_config"));
+    }
+}
+
+TEST_F(RuntimeStart, WithoutGameOptionNothingBootsAndClosingEnds) {
+    ASSERT_TRUE(store_rom());
+    recomp::Configuration c = config({"velmora", "--fullscreen"});
+    c.gfx.update_gfx = update_gfx_then_quit;
+    recomp::start(c);
+    EXPECT_EQ(seen_.entry_calls, 0);
+    EXPECT_GE(seen_.updates, 3);
+}
+
+TEST_F(RuntimeStart, MemoryThatCannotBeReservedIsReportedAndNothingStarts) {
+    ASSERT_TRUE(store_rom());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    recomp::Configuration c = config({"velmora", "--game", "synthetic"});
+    auto start_without_address_space = [&] {
+        // Far less address space than the 4 GiB reservation needs.
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = rlim_t{1} << 31;
+        setrlimit(RLIMIT_AS, &limit);
+        recomp::start(c);
+        const bool nothing_ran = seen_.entry_calls == 0 && seen_.updates == 0;
+        std::filesystem::remove_all(data_.path()); // exit skips the fixture's own clean-up
+        std::exit(nothing_ran ? 0 : 3);
+    };
+    EXPECT_EXIT(start_without_address_space(), ::testing::ExitedWithCode(0), "Failed to allocate memory!");
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<const char*> args;
+    bool rom_stored;
+    std::vector<std::string> expected_lines;
+};
+
+class RuntimeOptions : public RuntimeStart, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(RuntimeOptions, PrintTheirMessagesAndStartNothing) {
+    const OptionCase& c = GetParam();
+    if (c.rom_stored) {
+        ASSERT_TRUE(store_rom());
+    }
+    recomp::Configuration conf = config(c.args);
+    conf.gfx.update_gfx = update_gfx_then_quit;
+    testing::internal::CaptureStderr();
+    recomp::start(conf);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(seen_.entry_calls, 0);
+    for (const std::string& line : c.expected_lines) {
+        EXPECT_NE(err.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n" << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameOptions, RuntimeOptions,
+    ::testing::Values(
+        OptionCase{"GameLast",
+                   {"velmora", "--game"},
+                   true,
+                   {"No argument was specified for the game. Possible options are:", "\"synthetic\" (Synthetic)"}},
+        OptionCase{"ModeWithoutGame",
+                   {"velmora", "--game-mode"},
+                   true,
+                   {"No argument was specified for the game mode. The game must be specified first to show the "
+                    "options."}},
+        OptionCase{"UnknownGame",
+                   {"velmora", "--game", "nothing"},
+                   true,
+                   {"Game \"nothing\" is not available. Possible options are:", "\"synthetic\" (Synthetic)"}},
+        OptionCase{"GameWithoutRom",
+                   {"velmora", "--game", "synthetic"},
+                   false,
+                   {"Game \"synthetic\" does not have a valid ROM. Please select a ROM on the launcher first.",
+                    "Game \"synthetic\" is not available. Possible options are:", "\"synthetic\" (Synthetic) (No ROM)"}},
+        OptionCase{"ModeWithoutMods",
+                   {"velmora", "--game", "synthetic", "--game-mode", "cup"},
+                   true,
+                   {"Game mode \"cup\" is not available. Possible options are:"}},
+        OptionCase{"ModeLast",
+                   {"velmora", "--game", "synthetic", "--game-mode"},
+                   true,
+                   {"No argument was specified for the game mode. Possible options are:"}}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+// A mod context with one game-mode mod and scripted answers.
+class FakeMods final : public recomp::ModService {
+public:
+    bool mode_enabled = true;
+    std::vector<recomp::ModLoadFailure> load_failures;
+    std::vector<std::string> calls;
+
+    void set_folders(const std::filesystem::path& list, const std::filesystem::path& config) override {
+        calls.push_back("folders " + list.filename().string() + " " + config.filename().string());
+    }
+    std::vector<recomp::ModOpenFailure> scan_mod_folder(const std::filesystem::path& folder) override {
+        calls.push_back("scan " + folder.filename().string());
+        return {{folder / "broken.nrm", "Failed to open mod", "no manifest"}};
+    }
+    void load_mod_list() override { calls.push_back("list"); }
+    void register_exports() override { calls.push_back("exports"); }
+    void register_mod_game(const recomp::GameEntry& game) override { calls.push_back("game " + game.mod_game_id); }
+    void set_mod_game_mode(const std::string& mode) override { calls.push_back("mode " + mode); }
+    std::vector<recomp::GameModeMod> game_mode_mods(const std::string&) override {
+        return {{"cupmod", "cup", "Cup Mode", mode_enabled}};
+    }
+    std::optional<std::string> mod_display_name(const std::string& id) override {
+        return id == "m1" ? std::optional<std::string>("Mod One") : std::nullopt;
+    }
+    std::vector<recomp::ModLoadFailure> load_mods(const recomp::GameEntry& game, const std::string& mode, uint8_t*,
+                                                  uint32_t address, uint32_t& used) override {
+        calls.push_back("load " + game.game_id + " " + mode + " " + std::to_string(address));
+        used = 0x100;
+        return load_failures;
+    }
+    recomp::ModConfigValue config_value(size_t, const std::string&) override { return uint32_t{7}; }
+    recomp::Version mod_version(size_t) override { return {1, 2, 3, "-beta"}; }
+    std::optional<std::string> mod_id(size_t index) override { return "mod" + std::to_string(index); }
+    std::optional<recomp::ModDependency> dependency_details(size_t, size_t) override { return std::nullopt; }
+    std::optional<std::filesystem::path> mod_file_path(size_t) override { return std::nullopt; }
+    int32_t dependency_check(size_t, const std::string&) override { return 2; }
+};
+
+class RuntimeMods : public RuntimeStart {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<FakeMods>();
+        mods_ = owned.get();
+        recomp::install_mod_service(std::move(owned));
+        RuntimeStart::SetUp();
+    }
+    void TearDown() override {
+        recomp::install_mod_service(nullptr);
+        RuntimeStart::TearDown();
+    }
+    FakeMods* mods_ = nullptr;
+};
+
+TEST_F(RuntimeMods, FailedModLoadIsReportedAndTheGameIsNotBooted) {
+    ASSERT_TRUE(store_rom());
+    mods_->load_failures = {{"m1", "Missing dependency", "core 1.0"}, {"m2", "Bad patch", ""}};
+    recomp::Configuration c = config({"velmora", "--game", "synthetic", "--game-mode", "cup"});
+    c.gfx.update_gfx = update_gfx_quit_on_error;
+    testing::internal::CaptureStdout();
+    recomp::start(c);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(out.find("Error opening mod " + (data_ / "mods" / "broken.nrm").string() +
+                       ": Failed to open mod (no manifest)\n"),
+              std::string::npos)
+        << out;
+    ASSERT_EQ(seen_.error_texts().size(), 1u);
+    EXPECT_EQ(seen_.error_texts()[0],
+              "Error loading mods:\n\nMod One: Missing dependency (core 1.0)\nm2: Bad patch\n");
+    EXPECT_EQ(seen_.entry_calls, 0);
+    const std::vector<std::string> expected_prefix = {"folders mods.json mod_config", "scan mods", "list", "exports",
+                                                      "mode cup"};
+    ASSERT_GE(mods_->calls.size(), expected_prefix.size() + 1);
+    EXPECT_TRUE(std::equal(expected_prefix.begin(), expected_prefix.end(),
+                           mods_->calls.end() - static_cast<std::ptrdiff_t>(expected_prefix.size()) - 1));
+    EXPECT_EQ(mods_->calls.back(), "load test.synthetic cup " + std::to_string(0x81000000u));
+}
+
+TEST_F(RuntimeMods, DisabledGameModeIsRefusedWithTheModeList) {
+    ASSERT_TRUE(store_rom());
+    mods_->mode_enabled = false;
+    recomp::Configuration c = config({"velmora", "--game", "synthetic", "--game-mode", "cup"});
+    c.gfx.update_gfx = update_gfx_then_quit;
+    testing::internal::CaptureStderr();
+    recomp::start(c);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Game mode \"cup\" is disabled. Please enable it on the mods menu first.\n"), std::string::npos);
+    EXPECT_NE(err.find("\"cup\" (Cup Mode) (Disabled)\n"), std::string::npos) << err;
+    EXPECT_EQ(seen_.entry_calls, 0);
+}
+
+TEST_F(RuntimeMods, ForwardingOperationsReachTheContextOnlyWhileInstalled) {
+    EXPECT_EQ(recomp::mod_id(3), "mod3");
+    EXPECT_EQ(std::get<uint32_t>(recomp::mod_config_value(0, "speed")), 7u);
+    EXPECT_EQ(recomp::mod_dependency_check(0, "core"), 2);
+    EXPECT_EQ(recomp::mod_version(0).to_string(), "1.2.3-beta");
+    recomp::install_mod_service(nullptr);
+    EXPECT_EQ(recomp::mod_version(0).major, -1);
+    EXPECT_FALSE(recomp::mod_id(3).has_value());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(recomp::mod_config_value(0, "speed")));
+    EXPECT_EQ(recomp::mod_dependency_check(0, "core"), 1);
+    EXPECT_EQ(recomp::mods_folder(), data_.path() / "mods");
+}
+
+} // namespace

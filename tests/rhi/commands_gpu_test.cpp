@@ -1,0 +1,426 @@
+// Command lists, queues, descriptor sets, pipelines, framebuffers and queries on the software driver.
+#include "drawing.hpp"
+#include "gpu_fixture.hpp"
+#include "strata/vulkan_rules.hpp"
+#include "strata_test_shaders.hpp"
+
+#include <cstring>
+#include <thread>
+
+using namespace strata;
+using strata_test::GpuTest;
+
+namespace {
+
+constexpr uint32_t Size = strata_test::TargetSize;
+using strata_test::bufferDesc;
+using strata_test::targetDesc;
+
+uint32_t packColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+// Reads an RGBA8 target back through a compute pass that packs its texels into a buffer.
+class Readback {
+public:
+    explicit Readback(RenderDevice& device) {
+        shader = device.createShader(strata_test::readback_comp, strata_test::readback_compSize, "main",
+                                     RenderShaderFormat::SPIRV);
+        ranges[0] = {RenderDescriptorRangeType::READ_WRITE_TEXTURE, 1, 0, nullptr};
+        ranges[1] = {RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER, 1, 1, nullptr};
+        setDesc = {ranges, 2, false, 0};
+        pushRange.size = 8;
+        pushRange.stageFlags = RenderShaderStageFlag::COMPUTE;
+        RenderPipelineLayoutDesc layoutDesc{&pushRange, 1, &setDesc, 1};
+        layout = device.createPipelineLayout(layoutDesc);
+        pipeline = device.createComputePipeline({layout.get(), shader.get(), nullptr, 0});
+        set = device.createDescriptorSet(setDesc);
+        texels = device.createBuffer(
+            bufferDesc(Size * Size * 4, RenderHeapType::READBACK, RenderBufferFlag::UNORDERED_ACCESS));
+    }
+
+    void record(RenderCommandList& list, RenderTexture* texture) {
+        set->setTexture(0, texture, RenderTextureLayout::GENERAL);
+        set->setBuffer(1, texels.get());
+        RenderBufferBarrier bufferBarrier{texels.get()};
+        RenderTextureBarrier textureBarrier{texture, RenderTextureLayout::GENERAL};
+        list.barriers(RenderBarrierStage::COMPUTE, &bufferBarrier, 1, &textureBarrier, 1);
+        list.setPipeline(pipeline.get());
+        list.setComputePipelineLayout(layout.get());
+        list.setComputeDescriptorSet(set.get(), 0);
+        const uint32_t size[2] = {Size, Size};
+        list.setComputePushConstants(0, size);
+        list.dispatch(Size / 8, Size / 8, 1);
+        list.barriers(RenderBarrierStage::COPY, &bufferBarrier, 1, nullptr, 0);
+    }
+
+    std::vector<uint32_t> read() {
+        std::vector<uint32_t> values(Size * Size);
+        std::memcpy(values.data(), texels->map(), values.size() * 4);
+        texels->unmap();
+        return values;
+    }
+
+    RenderDescriptorRange ranges[2];
+    RenderDescriptorSetDesc setDesc;
+    RenderPushConstantRange pushRange;
+    std::unique_ptr<RenderShader> shader;
+    std::unique_ptr<RenderPipelineLayout> layout;
+    std::unique_ptr<RenderPipeline> pipeline;
+    std::unique_ptr<RenderDescriptorSet> set;
+    std::unique_ptr<RenderBuffer> texels;
+};
+
+} // namespace
+
+TEST_F(GpuTest, ClearedTextureReadsBackExactly) {
+    Readback readback(*device);
+    ASSERT_TRUE(readback.pipeline && readback.set && readback.texels);
+    auto texture = device->createTexture(targetDesc(RenderTextureFlag::RENDER_TARGET | RenderTextureFlag::UNORDERED_ACCESS));
+    const RenderTexture* colors[] = {texture.get()};
+    RenderFramebufferDesc fbDesc;
+    fbDesc.colorAttachments = colors;
+    fbDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(fbDesc);
+    ASSERT_TRUE(framebuffer);
+    EXPECT_EQ(framebuffer->getWidth(), Size);
+    EXPECT_TRUE(static_cast<VulkanFramebuffer*>(framebuffer.get())->contains(static_cast<VulkanTexture*>(texture.get())));
+
+    list->begin();
+    RenderTextureBarrier toColor{texture.get(), RenderTextureLayout::COLOR_WRITE};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColor, 1);
+    list->setFramebuffer(framebuffer.get());
+    list->clearColor(0, {0.2f, 0.4f, 0.6f, 1.0f});
+    RenderRect corner{0, 0, 8, 4};
+    list->clearColor(0, {1.0f, 0.0f, 0.0f, 1.0f}, &corner, 1);
+    readback.record(*list, texture.get());
+    list->end();
+    submitAndWait(list.get());
+
+    std::vector<uint32_t> texels = readback.read();
+    for (uint32_t y = 0; y < Size; ++y) {
+        for (uint32_t x = 0; x < Size; ++x) {
+            uint32_t expected = (x < 8 && y < 4) ? packColor(255, 0, 0, 255) : packColor(51, 102, 153, 255);
+            ASSERT_EQ(texels[y * Size + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GpuTest, TriangleCoversTheExpectedPixels) {
+    Readback readback(*device);
+    strata_test::TriangleScene scene(*device);
+    ASSERT_TRUE(scene.valid());
+    auto* vulkanList = static_cast<VulkanCommandList*>(list.get());
+    list->begin();
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    scene.record(*list, green);
+    VkRenderPass opened = vulkanList->activeRenderPass;
+    EXPECT_EQ(opened, static_cast<VulkanFramebuffer*>(scene.framebuffer.get())->renderPass);
+    // A barrier without entries records nothing and leaves the pass open; a draw stays in it.
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, nullptr, 0);
+    list->drawIndexedInstanced(3, 1, 0, 0, 0);
+    EXPECT_EQ(vulkanList->activeRenderPass, opened);
+    readback.record(*list, scene.texture.get());
+    EXPECT_EQ(vulkanList->activeRenderPass, VK_NULL_HANDLE);
+    list->end();
+    submitAndWait(list.get());
+
+    std::vector<uint32_t> texels = readback.read();
+    int covered = 0;
+    for (uint32_t y = 0; y < Size; ++y) {
+        for (uint32_t x = 0; x < Size; ++x) {
+            uint32_t texel = texels[y * Size + x];
+            if (x + y <= Size - 2) {
+                ASSERT_EQ(texel, packColor(0, 255, 0, 255)) << x << "," << y;
+            } else if (x + y >= Size) {
+                ASSERT_EQ(texel, packColor(0, 0, 0, 255)) << x << "," << y;
+            }
+            covered += texel == packColor(0, 255, 0, 255);
+        }
+    }
+    EXPECT_GE(covered, int(Size * (Size - 1) / 2));
+}
+
+TEST_F(GpuTest, ComputeDispatchWritesABufferWithSpecialisation) {
+    auto shader = device->createShader(strata_test::fill_comp, strata_test::fill_compSize, "main",
+                                       RenderShaderFormat::SPIRV);
+    RenderDescriptorRange range{RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER, 1, 0, nullptr};
+    RenderDescriptorSetDesc setDesc{&range, 1, false, 0};
+    auto layout = device->createPipelineLayout({nullptr, 0, &setDesc, 1});
+    RenderSpecConstant factor{0, 3};
+    auto pipeline = device->createComputePipeline({layout.get(), shader.get(), &factor, 1});
+    ASSERT_TRUE(pipeline);
+    EXPECT_EQ(pipeline->getProgram("main"), 0u);
+    auto set = device->createDescriptorSet(setDesc);
+    auto values = device->createBuffer(bufferDesc(256 * 4, RenderHeapType::READBACK, RenderBufferFlag::UNORDERED_ACCESS));
+    set->setBuffer(0, values.get());
+    set->setBuffer(0, nullptr); // a null resource writes nothing
+
+    list->begin();
+    list->setPipeline(pipeline.get());
+    list->setComputePipelineLayout(layout.get());
+    list->setComputeDescriptorSet(set.get(), 0);
+    list->dispatch(4, 1, 1);
+    RenderBufferBarrier barrier{values.get()};
+    list->barriers(RenderBarrierStage::COPY, &barrier, 1, nullptr, 0);
+    list->end();
+    submitAndWait(list.get());
+
+    const auto* written = static_cast<const uint32_t*>(values->map());
+    for (uint32_t i = 0; i < 256; ++i) {
+        ASSERT_EQ(written[i], i * 3) << i;
+    }
+    values->unmap();
+}
+
+TEST_F(GpuTest, BarriersTrackLayoutsAndStages) {
+    auto texture = device->createTexture(targetDesc(RenderTextureFlag::RENDER_TARGET));
+    auto* vulkanTexture = static_cast<VulkanTexture*>(texture.get());
+    auto values = device->createBuffer(bufferDesc(64, RenderHeapType::DEFAULT, RenderBufferFlag::UNORDERED_ACCESS));
+    auto* vulkanBuffer = static_cast<VulkanBuffer*>(values.get());
+    EXPECT_EQ(vulkanTexture->textureLayout, RenderTextureLayout::UNKNOWN);
+    EXPECT_EQ(vulkanTexture->barrierStages, 0u);
+    list->begin();
+    RenderTextureBarrier toCopy{texture.get(), RenderTextureLayout::COPY_DEST};
+    RenderBufferBarrier bufferBarrier{values.get()};
+    list->barriers(RenderBarrierStage::COPY, &bufferBarrier, 1, &toCopy, 1);
+    EXPECT_EQ(vulkanTexture->textureLayout, RenderTextureLayout::COPY_DEST);
+    EXPECT_EQ(vulkanTexture->barrierStages, uint32_t(RenderBarrierStage::COPY));
+    EXPECT_EQ(vulkanBuffer->barrierStages, uint32_t(RenderBarrierStage::COPY));
+    // A barrier to the layout the texture already has is still recorded.
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toCopy, 1);
+    EXPECT_EQ(vulkanTexture->barrierStages, uint32_t(RenderBarrierStage::GRAPHICS));
+    list->end();
+    submitAndWait(list.get());
+}
+
+TEST_F(GpuTest, TimestampsConvertToNanoseconds) {
+    auto queries = device->createQueryPool(2);
+    ASSERT_TRUE(queries);
+    EXPECT_EQ(queries->getCount(), 2u);
+    list->begin();
+    list->resetQueryPool(queries.get(), 0, 2);
+    list->writeTimestamp(queries.get(), 0);
+    list->writeTimestamp(queries.get(), 1);
+    list->end();
+    submitAndWait(list.get());
+    queries->queryResults();
+    const uint64_t* results = queries->getResults();
+    EXPECT_GT(results[0], 0u);
+    EXPECT_GE(results[1], results[0]);
+
+    // Queries that were reset but never written are not ready: the raw values stay.
+    auto unwritten = device->createQueryPool(1);
+    list->begin();
+    list->resetQueryPool(unwritten.get(), 0, 1);
+    list->end();
+    submitAndWait(list.get());
+    testing::internal::CaptureStderr();
+    unwritten->queryResults();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vkGetQueryPoolResults failed with error code 0x1.\n");
+    EXPECT_EQ(unwritten->getResults()[0], 0u);
+}
+
+TEST_F(GpuTest, QueuesShareTheSingleVulkanQueueAndItsLock) {
+    std::vector<std::unique_ptr<RenderCommandQueue>> queues;
+    for (auto type : {RenderCommandListType::DIRECT, RenderCommandListType::DIRECT, RenderCommandListType::COMPUTE,
+                      RenderCommandListType::COPY, RenderCommandListType::DIRECT}) {
+        queues.push_back(device->createCommandQueue(type));
+    }
+    auto* first = static_cast<VulkanCommandQueue*>(queue.get());
+    for (auto& q : queues) {
+        auto* vulkanQueue = static_cast<VulkanCommandQueue*>(q.get());
+        EXPECT_EQ(vulkanQueue->queue, first->queue);
+        EXPECT_EQ(vulkanQueue->queue->mutex.get(), first->queue->mutex.get());
+    }
+    EXPECT_EQ(first->queue->virtualQueues.size(), 6u);
+    // Lists of different strata queues submit through the one Vulkan queue.
+    auto otherList = queues[2]->createCommandList(RenderCommandListType::COMPUTE);
+    otherList->begin();
+    otherList->end();
+    const RenderCommandList* lists[] = {otherList.get()};
+    auto otherFence = device->createCommandFence();
+    queues[2]->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, otherFence.get());
+    queues[2]->waitForCommandFence(otherFence.get());
+    otherList.reset();
+    queues.clear();
+    EXPECT_EQ(first->queue->virtualQueues.size(), 1u);
+}
+
+TEST_F(GpuTest, QueuesSpreadOverFourVulkanQueuesThenShare) {
+    // A second device whose graphics family pretends to offer four queues.
+    auto other = renderInterface->createDevice("");
+    auto* vulkanOther = static_cast<VulkanDevice*>(other.get());
+    vulkanOther->queueFamilies[vulkanOther->graphicsFamilyIndex].queues.resize(4);
+    std::vector<std::unique_ptr<RenderCommandQueue>> queues;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < 5; ++i) {
+        queues.push_back(other->createCommandQueue(RenderCommandListType::DIRECT));
+        indices.push_back(static_cast<VulkanCommandQueue*>(queues.back().get())->queueIndex);
+    }
+    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3, 0}));
+}
+
+TEST_F(GpuTest, SemaphoresOrderSubmissions) {
+    auto semaphore = device->createCommandSemaphore();
+    ASSERT_TRUE(semaphore);
+    auto second = queue->createCommandList(RenderCommandListType::DIRECT);
+    list->begin();
+    list->end();
+    second->begin();
+    second->end();
+    RenderCommandSemaphore* semaphores[] = {semaphore.get()};
+    const RenderCommandList* firstLists[] = {list.get()};
+    const RenderCommandList* secondLists[] = {second.get()};
+    queue->executeCommandLists(firstLists, 1, nullptr, 0, semaphores, 1, nullptr);
+    queue->executeCommandLists(secondLists, 1, semaphores, 1, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+}
+
+TEST_F(GpuTest, WaitingOnAFenceThatNoSubmissionSignalsReturns) {
+    testing::internal::CaptureStderr();
+    queue->waitForCommandFence(fence.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fence wait skipped: its submission failed.\n");
+}
+
+TEST_F(GpuTest, EightBitIndexBuffersAreRefused) {
+    auto indices = device->createBuffer(bufferDesc(16, RenderHeapType::UPLOAD, RenderBufferFlag::INDEX));
+    list->begin();
+    RenderIndexBufferView view{indices.get(), 0, 16, RenderFormat::R8_UINT};
+    testing::internal::CaptureStderr();
+    list->setIndexBuffer(&view);
+    list->setIndexBuffer(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "8-bit index buffers are not supported by this device.\n");
+    list->end();
+}
+
+TEST_F(GpuTest, DepthFramebuffersAndReadOnlyDepth) {
+    RenderTextureDesc depthDesc = targetDesc(RenderTextureFlag::DEPTH_TARGET);
+    depthDesc.width = 320;
+    depthDesc.height = 240;
+    depthDesc.format = RenderFormat::D32_FLOAT;
+    auto depth = device->createTexture(depthDesc);
+    RenderTextureDesc colorDesc = targetDesc(RenderTextureFlag::RENDER_TARGET);
+    colorDesc.width = 320;
+    colorDesc.height = 240;
+    auto color = device->createTexture(colorDesc);
+    const RenderTexture* colors[] = {color.get()};
+    RenderFramebufferDesc both;
+    both.colorAttachments = colors;
+    both.colorAttachmentsCount = 1;
+    both.depthAttachment = depth.get();
+    auto framebuffer = device->createFramebuffer(both);
+    ASSERT_TRUE(framebuffer);
+    EXPECT_EQ(framebuffer->getWidth(), 320u);
+    EXPECT_EQ(framebuffer->getHeight(), 240u);
+
+    RenderFramebufferDesc depthOnly;
+    depthOnly.depthAttachment = depth.get();
+    depthOnly.depthAttachmentReadOnly = true;
+    auto readOnly = device->createFramebuffer(depthOnly);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->getWidth(), 320u);
+
+    depthDesc.format = RenderFormat::D32_FLOAT_S8X24_UINT;
+    auto stencil = device->createTexture(depthDesc);
+    RenderFramebufferDesc withStencil;
+    withStencil.depthAttachment = stencil.get();
+    auto stencilFramebuffer = device->createFramebuffer(withStencil);
+    ASSERT_TRUE(stencilFramebuffer);
+    EXPECT_TRUE(static_cast<VulkanFramebuffer*>(stencilFramebuffer.get())->ownedDepthView);
+
+    list->begin();
+    RenderTextureBarrier toDepth{stencil.get(), RenderTextureLayout::DEPTH_WRITE};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toDepth, 1);
+    list->setFramebuffer(stencilFramebuffer.get());
+    list->clearDepth(true, true, 1.0f, 0);
+    list->clearDepth(false, false, 0.0f, 0);
+    list->end();
+    submitAndWait(list.get());
+}
+
+TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
+    Readback readback(*device);
+    constexpr uint32_t texelCount = Size * Size;
+    std::vector<uint32_t> pattern(texelCount);
+    for (uint32_t i = 0; i < texelCount; ++i) {
+        pattern[i] = packColor(uint8_t(i), uint8_t(i >> 6), uint8_t(i * 7), 255);
+    }
+    auto upload = device->createBuffer(bufferDesc(texelCount * 4, RenderHeapType::UPLOAD, RenderBufferFlag::NONE));
+    std::memcpy(upload->map(), pattern.data(), texelCount * 4);
+    upload->unmap();
+    auto staging = device->createBuffer(bufferDesc(texelCount * 4, RenderHeapType::DEFAULT, RenderBufferFlag::NONE));
+    auto source = device->createTexture(targetDesc(0));
+    auto copy = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
+    RenderTextureDesc msaaDesc = targetDesc(RenderTextureFlag::RENDER_TARGET);
+    msaaDesc.multisampling.sampleCount = 4;
+    auto msaa = device->createTexture(msaaDesc);
+    auto resolved = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
+    const RenderTexture* colors[] = {msaa.get()};
+    RenderFramebufferDesc fbDesc;
+    fbDesc.colorAttachments = colors;
+    fbDesc.colorAttachmentsCount = 1;
+    auto framebuffer = device->createFramebuffer(fbDesc);
+    ASSERT_TRUE(upload && staging && source && copy && msaa && resolved && framebuffer);
+
+    list->begin();
+    RenderBufferBarrier toCopy{staging.get()};
+    list->copyBuffer(staging.get(), upload.get());
+    list->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
+    RenderTextureBarrier destinations[] = {{source.get(), RenderTextureLayout::COPY_DEST},
+                                           {msaa.get(), RenderTextureLayout::COLOR_WRITE}};
+    list->barriers(RenderBarrierStage::COPY | RenderBarrierStage::GRAPHICS, nullptr, 0, destinations, 2);
+    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(source.get()),
+                            RenderTextureCopyLocation::PlacedFootprint(staging.get(), RenderFormat::R8G8B8A8_UNORM,
+                                                                        Size, Size, 1, Size));
+    list->setFramebuffer(framebuffer.get());
+    list->clearColor(0, {0.2f, 0.4f, 0.6f, 1.0f});
+    RenderTextureBarrier transfers[] = {{source.get(), RenderTextureLayout::COPY_SOURCE},
+                                        {copy.get(), RenderTextureLayout::COPY_DEST},
+                                        {msaa.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                        {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+    list->barriers(RenderBarrierStage::COPY, nullptr, 0, transfers, 4);
+    list->copyTexture(copy.get(), source.get());
+    list->resolveTexture(resolved.get(), msaa.get());
+    readback.record(*list, copy.get());
+    list->end();
+    submitAndWait(list.get());
+    EXPECT_EQ(readback.read(), pattern);
+
+    list->begin();
+    readback.record(*list, resolved.get());
+    list->end();
+    submitAndWait(list.get());
+    std::vector<uint32_t> texels = readback.read();
+    EXPECT_EQ(texels.front(), packColor(51, 102, 153, 255));
+    EXPECT_EQ(texels.back(), packColor(51, 102, 153, 255));
+}
+
+TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
+    // Two strata queues on the one Vulkan queue submit from two threads at once; the validation
+    // layer reports any simultaneous use of a VkQueue. Queues are made before the threads start.
+    struct Stream {
+        std::unique_ptr<RenderCommandQueue> queue;
+        std::unique_ptr<RenderCommandList> list;
+        std::unique_ptr<RenderCommandFence> fence;
+    };
+    Stream streams[2];
+    for (Stream& stream : streams) {
+        stream.queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+        stream.list = stream.queue->createCommandList(RenderCommandListType::DIRECT);
+        stream.fence = device->createCommandFence();
+    }
+    auto submitLoop = [](Stream& stream) {
+        for (int i = 0; i < 200; ++i) {
+            stream.list->begin();
+            stream.list->end();
+            const RenderCommandList* lists[] = {stream.list.get()};
+            stream.queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, stream.fence.get());
+            stream.queue->waitForCommandFence(stream.fence.get());
+        }
+    };
+    std::thread a(submitLoop, std::ref(streams[0]));
+    std::thread b(submitLoop, std::ref(streams[1]));
+    a.join();
+    b.join();
+}

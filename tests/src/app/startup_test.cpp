@@ -1,0 +1,171 @@
+#include "app/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include <SDL.h>
+
+#include "support/rom_builder.hpp"
+
+namespace fs = std::filesystem;
+using vlm::StartOptions;
+using vlm::net::NetplayMode;
+
+namespace {
+
+StartOptions parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "velmora");
+    return vlm::parse_command_line(args);
+}
+
+// Runs the real program with an environment of its own; returns its exit status and output.
+int run_velmora(const std::string& env_and_args, std::string& output) {
+    const std::string cmd = "env -u DISPLAY " + env_and_args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const std::string velmora = std::string(VELMORA_BINARY_DIR) + "/src/velmora";
+
+} // namespace
+
+TEST(StartOptions, CommandLineTable) {
+    StartOptions o = parse({"--host", "--delay", "5"});
+    EXPECT_EQ(o.online.mode, NetplayMode::HostTraversal);
+    EXPECT_FALSE(o.launcher);
+    EXPECT_EQ(o.online.room_words, "");
+    EXPECT_EQ(o.online.input_delay, 5);
+
+    o = parse({"--host-direct"});
+    EXPECT_EQ(o.online.mode, NetplayMode::HostDirect);
+    EXPECT_EQ(o.online.port, 9000);
+    o = parse({"--host-direct", "7000"});
+    EXPECT_EQ(o.online.port, 7000);
+    o = parse({"--host-direct", "70000"}); // refused, not wrapped
+    EXPECT_EQ(o.online.port, 9000);
+
+    o = parse({"--join-direct", "10.0.0.5:7000", "--local-p2"});
+    EXPECT_EQ(o.online.mode, NetplayMode::LocalTwoPlayer);
+    EXPECT_EQ(o.online.direct_address, "10.0.0.5:7000");
+    EXPECT_FALSE(o.launcher);
+
+    o = parse({"--local-p2"});
+    EXPECT_TRUE(o.launcher);
+
+    o = parse({"--join", "eu-striker-keeper-winger-defender", "--broker", "127.0.0.1:6300", "--verbose", "a.z64",
+               "b.n64", "--game", "x"});
+    EXPECT_EQ(o.online.mode, NetplayMode::Join);
+    EXPECT_EQ(o.online.room_words, "eu-striker-keeper-winger-defender");
+    EXPECT_EQ(o.online.broker_address, "127.0.0.1:6300");
+    EXPECT_EQ(o.online.traversal_host, "127.0.0.1");
+    EXPECT_EQ(o.online.traversal_port, 6300);
+    EXPECT_EQ(o.forwarded, (std::vector<std::string>{"velmora", "--verbose", "--game"}));
+    EXPECT_EQ(o.rom_paths, (std::vector<std::string>{"a.z64", "b.n64", "x"}));
+
+    o = parse({"--no-launcher", "--broker"});
+    EXPECT_FALSE(o.launcher);
+    EXPECT_EQ(o.online.broker_address, "127.0.0.1:9099");
+    EXPECT_TRUE(o.online.traversal_host.empty()) << "no traversal server is built in";
+}
+
+TEST(StartOptions, GraphicsConfigurationFromEnvironment) {
+    struct Case {
+        const char* res;
+        const char* fullscreen;
+        const char* aspect;
+        const char* msaa;
+        int resolution, window, aspect_mode, msaa_mode;
+    } cases[] = {
+        {"original", "1", "original", "0", 0, 1, 0, 0},
+        {"2x", "0", "wide", "2", 1, 0, 1, 1},
+        {"auto", "yes", "", "8", 2, 0, 1, 3},
+        {"", "", "Original", "", 2, 0, 1, 2},
+    };
+    vlm::LauncherSettings s;
+    for (const Case& c : cases) {
+        setenv("VLM_RES", c.res, 1);
+        setenv("VLM_FULLSCREEN", c.fullscreen, 1);
+        setenv("VLM_ASPECT", c.aspect, 1);
+        setenv("VLM_MSAA", c.msaa, 1);
+        auto g = vlm::graphics_config(s);
+        EXPECT_EQ(g.resolution_mode, c.resolution) << c.res;
+        EXPECT_EQ(g.window_mode, c.window) << c.fullscreen;
+        EXPECT_EQ(g.aspect_mode, c.aspect_mode) << c.aspect;
+        EXPECT_EQ(g.hud_ratio_mode, c.aspect_mode);
+        EXPECT_EQ(g.msaa_mode, c.msaa_mode) << c.msaa;
+    }
+    for (const char* v : {"VLM_RES", "VLM_FULLSCREEN", "VLM_ASPECT", "VLM_MSAA"}) unsetenv(v);
+    s.fullscreen = true;
+    s.widescreen = false;
+    auto g = vlm::graphics_config(s);
+    EXPECT_EQ(g.window_mode, 1);
+    EXPECT_EQ(g.aspect_mode, 0);
+    EXPECT_EQ(g.msaa_mode, 2);
+    EXPECT_EQ(g.resolution_mode, 2);
+}
+
+TEST(StartOptions, DataFolderOrder) {
+    unsetenv("VLM_DATA_DIR");
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(vlm::resolve_data_folder(), fs::path("/xdg/velmorarecomp"));
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(vlm::resolve_data_folder(), fs::path("/home/u/.local/share/velmorarecomp"));
+    unsetenv("HOME");
+    EXPECT_EQ(vlm::resolve_data_folder().filename(), "velmorarecomp_data");
+    setenv("VLM_DATA_DIR", "", 1); // set but empty is used as given
+}
+
+TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
+    support::TempDir dir;
+    std::string out;
+    const int status = run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher", out);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("No valid ROM stored; run without --no-launcher (or pass the ROM path) first."),
+              std::string::npos)
+        << out;
+}
+
+TEST(Program, RejectedRomPathIsReported) {
+    support::TempDir dir;
+    support::write_file(dir / "other.z64", support::RomBuilder().name("OTHER GAME").build());
+    std::string out;
+    const int status = run_velmora(
+        "VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher " + (dir / "other.z64").string(), out);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("ROM rejected (error 3): a USA (Rev 1) or Europe ROM of Velmora is required."),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(fs::exists(dir / "launcher.ini") == false);
+}
+
+TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    support::TempDir dir;
+    setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
+    int status = -1;
+    std::thread program([&] { status = vlm::run_program({"velmora", "--delay", "4"}); });
+    // Close the window as a user would, once the launcher's loop is running.
+    for (int i = 0; i < 500 && SDL_WasInit(SDL_INIT_VIDEO) == 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    program.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(dir / "launcher.ini"));
+}
