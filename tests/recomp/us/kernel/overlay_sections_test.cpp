@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cart_test.hpp"
+#include "hooks/hooks.hpp"
+#include "librecomp/releases.hpp"
 #include "librecomp/sections.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -37,49 +39,18 @@ struct synthetic_sections {
     recomp::CodeSection sections[2];
 };
 
-// What the shell's overlay tracker does with the game's transfers, for the two listed overlays:
-// a transfer unloads the overlays whose memory it covers, and a listed one is loaded in place.
-struct tracked {
-    uint32_t rom;
-    uint32_t ram;
-    uint32_t size;
+// The release's list of named overlays, as the shell's tracker matches transfers against it.
+const vlm::OverlayListEntry named_overlays[] = {
+    {0x3AB0E0, slot, 20112, "ovl_3AB0E0"},
+    {section_31_rom, slot, section_31_size, "ovl_700000"},
 };
-std::vector<tracked> g_tracked;
-const recomp::CodeSection* g_listed = nullptr;
-
-void track(uint8_t* rdram, recomp_context* ctx) {
-    if (recomp::arg_u32(ctx, 1) != 0) {
-        return;
-    }
-    const uint32_t ram_at = recomp::arg_u32(ctx, 2);
-    const uint32_t rom = recomp::arg_u32(ctx, 3);
-    uint32_t size = recomp::arg_u32(rdram, ctx, 4);
-    const recomp::CodeSection* listed = nullptr;
-    for (int i = 0; i < 2; i++) {
-        if (g_listed[i].rom == rom) {
-            listed = &g_listed[i];
-            size = listed->size;
-        }
-    }
-    for (auto it = g_tracked.begin(); it != g_tracked.end();) {
-        if (it->ram < ram_at + size && ram_at < it->ram + it->size) {
-            recomp::unload_overlays(static_cast<int32_t>(it->ram), it->size);
-            it = g_tracked.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (listed != nullptr) {
-        recomp::load_overlays(rom, static_cast<int32_t>(ram_at), size);
-        g_tracked.push_back({rom, ram_at, size});
-    }
-}
 
 class OverlaySections : public us_test::CartTest {
 protected:
     OverlaySections() {
-        g_listed = table.sections;
-        g_tracked.clear();
+        release.overlay_list = named_overlays;
+        previous_release_ = vlm::current_version();
+        vlm::set_current_version(&release);
         recomp::register_overlays({{table.sections, 2, 2}, {nullptr, 0}});
         recomp::init_overlays();
         // The boot empties the lookup: the main segment and the OS adapters come back.
@@ -89,19 +60,22 @@ protected:
         for (uint32_t cache : {fn::data_cache_write_back, fn::cache_invalidate_first, fn::cache_invalidate_second}) {
             recomp::add_function(static_cast<int32_t>(cache), noop_80059D90_recomp);
         }
-        previous_ = us::set_native_hooks({track});
+        previous_ = us::set_native_hooks({vlm::track_overlay_load});
     }
     ~OverlaySections() override {
         us::set_native_hooks(previous_);
+        vlm::set_current_version(previous_release_);
         recomp::register_overlays({});
         recomp::init_overlays();
     }
     bool callable(uint32_t vram) { return recomp::find_function(static_cast<int32_t>(vram)) != nullptr; }
 
     synthetic_sections table;
+    vlm::VersionRecord release = vlm::releases[0];
 
 private:
     us::native_hooks previous_;
+    const vlm::VersionRecord* previous_release_ = nullptr;
 };
 
 TEST_F(OverlaySections, LoadedSectionIsCallableUntilItsSlotIsReused) {
