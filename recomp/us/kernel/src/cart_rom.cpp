@@ -36,13 +36,13 @@ void init_cart_rom_handle(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void cart_dma_transfer(uint8_t* rdram, recomp_context* ctx) {
-    // The tracker reads the size from the caller's stack slot, so it sees the context as it came.
-    call_track_overlay_load(rdram, ctx);
     const uint32_t handle = recomp::arg_u32(ctx, 0);
     const uint32_t direction = recomp::arg_u32(ctx, 1);
     const uint32_t ram_address = recomp::arg_u32(ctx, 2);
     const uint32_t cart_address = recomp::arg_u32(ctx, 3);
     const uint32_t size = recomp::arg_u32(rdram, ctx, 4);
+    // The tracker reads the size from the caller's stack slot, so it sees the context as it came.
+    call_track_overlay_load(rdram, ctx);
 
     call(rdram, ctx, fn::data_cache_write_back, ram_address, size);
     if (direction == direction_read) {

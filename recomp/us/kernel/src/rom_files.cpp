@@ -82,6 +82,7 @@ void load_rom_file(uint8_t* rdram, recomp_context* ctx) {
 
 void queue_file_list(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t list = recomp::arg_u32(ctx, 0);
+    require_range(list, 8, __func__);
     const game_state gs = game_state::current(rdram, __func__);
     auto count = gs.queued_file_lists();
     // The game has eight slots and no check; a ninth list between two runs would land on the
