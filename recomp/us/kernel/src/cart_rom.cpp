@@ -2,11 +2,11 @@
 // blocking transfer on the game's single cartridge handle, shown to the overlay tracker first.
 #include "us_kernel/routines.hpp"
 
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/translated.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/calls.hpp"
-#include "us_common/native_hooks.hpp"
 #include "us_common/record.hpp"
 
 namespace us {
@@ -42,7 +42,7 @@ void cart_dma_transfer(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t cart_address = recomp::arg_u32(ctx, 3);
     const uint32_t size = recomp::arg_u32(rdram, ctx, 4);
     // The tracker reads the size from the caller's stack slot, so it sees the context as it came.
-    call_track_overlay_load(rdram, ctx);
+    recomp::run_game_hook(recomp::GameHook::track_overlay_load, rdram, ctx);
 
     call(rdram, ctx, fn::data_cache_write_back, ram_address, size);
     if (direction == direction_read) {

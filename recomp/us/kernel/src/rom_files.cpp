@@ -11,7 +11,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
-#include "us_common/native_hooks.hpp"
+#include "us_common/pause.hpp"
 #include "us_common/unpack_bound.hpp"
 
 namespace us {

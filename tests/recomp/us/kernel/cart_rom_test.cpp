@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cart_test.hpp"
-#include "us_common/native_hooks.hpp"
+#include "librecomp/game_hooks.hpp"
 
 namespace {
 
@@ -40,11 +40,12 @@ TEST_F(CartridgeReads, ATransferIsTrackedCachedRequestedAndAwaited) {
 
     static recomp_context hook_ctx;
     static uint32_t hook_size;
-    const us::native_hooks previous = us::set_native_hooks({[](uint8_t* r, recomp_context* c) {
+    recomp_func_t* previous = recomp::game_hook(recomp::GameHook::track_overlay_load);
+    recomp::set_game_hook(recomp::GameHook::track_overlay_load, [](uint8_t* r, recomp_context* c) {
         note("track");
         hook_ctx = *c;
         hook_size = recomp::arg_u32(r, c, 4);
-    }});
+    });
     cache_write_back.does([](uint8_t*, recomp_context*) { note("write back"); });
     cache_first.does([](uint8_t*, recomp_context*) { note("invalidate 1"); });
     cache_second.does([](uint8_t*, recomp_context*) { note("invalidate 2"); });
@@ -59,7 +60,7 @@ TEST_F(CartridgeReads, ATransferIsTrackedCachedRequestedAndAwaited) {
     });
 
     run(fn::dma_rom_to_ram, 0x123456, 0x80200001, 0x40);
-    us::set_native_hooks(previous);
+    recomp::set_game_hook(recomp::GameHook::track_overlay_load, previous);
 
     EXPECT_EQ(order, (std::vector<std::string>{"track", "write back", "invalidate 1", "invalidate 2", "dma", "wait"}));
     EXPECT_EQ(static_cast<uint32_t>(hook_ctx.r4), handle);

@@ -6,7 +6,6 @@
 #include "librecomp/sections.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
-#include "us_common/native_hooks.hpp"
 
 namespace {
 

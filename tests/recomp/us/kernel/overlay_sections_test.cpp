@@ -10,7 +10,7 @@
 #include "librecomp/sections.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "us_common/addresses/engine.hpp"
-#include "us_common/native_hooks.hpp"
+#include "librecomp/game_hooks.hpp"
 
 namespace {
 
@@ -60,10 +60,11 @@ protected:
         for (uint32_t cache : {fn::data_cache_write_back, fn::cache_invalidate_first, fn::cache_invalidate_second}) {
             recomp::add_function(static_cast<int32_t>(cache), noop_80059D90_recomp);
         }
-        previous_ = us::set_native_hooks({vlm::track_overlay_load});
+        previous_ = recomp::game_hook(recomp::GameHook::track_overlay_load);
+        recomp::set_game_hook(recomp::GameHook::track_overlay_load, vlm::track_overlay_load);
     }
     ~OverlaySections() override {
-        us::set_native_hooks(previous_);
+        recomp::set_game_hook(recomp::GameHook::track_overlay_load, previous_);
         vlm::set_current_version(previous_release_);
         recomp::register_overlays({});
         recomp::init_overlays();
@@ -74,7 +75,7 @@ protected:
     vlm::VersionRecord release = vlm::releases[0];
 
 private:
-    us::native_hooks previous_;
+    recomp_func_t* previous_;
     const vlm::VersionRecord* previous_release_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include "cart_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
-#include "us_common/native_hooks.hpp"
+#include "us_common/pause.hpp"
 
 namespace {
 
@@ -17,9 +17,9 @@ struct paused {};
 class RomFiles : public us_test::CartTest {
 protected:
     RomFiles() {
-        previous_ = us::set_native_hooks({nullptr, [](uint8_t*) { throw paused{}; }});
+        previous_ = us::set_pause_routine([](uint8_t*) { throw paused{}; });
     }
-    ~RomFiles() override { us::set_native_hooks(previous_); }
+    ~RomFiles() override { us::set_pause_routine(previous_); }
 
     std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
         std::vector<uint8_t> v(n);
@@ -30,7 +30,7 @@ protected:
     }
 
 private:
-    us::native_hooks previous_;
+    us::pause_routine previous_;
 };
 
 TEST_F(RomFiles, PlainFilesCopyTheirRomRangeAndReturnTheUnpackedEnd) {
