@@ -143,16 +143,13 @@ const VersionRecord* check_rom_paths(const std::vector<std::string>& paths) {
     return chosen;
 }
 
-solstice::renderer::GraphicsConfig graphics_config(const LauncherSettings& settings) {
-    using recomp::env::env_string;
+solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwitches& d) {
     solstice::renderer::GraphicsConfig g;
-    const std::string res = env_string("VLM_RES", "auto");
-    g.resolution_mode = res == "original" ? 0 : res == "2x" ? 1 : 2;
-    g.window_mode = env_string("VLM_FULLSCREEN", settings.fullscreen ? "1" : "0") == "1" ? 1 : 0;
-    g.aspect_mode = env_string("VLM_ASPECT", settings.widescreen ? "wide" : "original") == "original" ? 0 : 1;
-    g.hud_ratio_mode = g.aspect_mode;
-    const std::string msaa = env_string("VLM_MSAA", "4");
-    g.msaa_mode = msaa == "0" ? 0 : msaa == "2" ? 1 : msaa == "8" ? 3 : 2;
+    g.resolution_mode = d.resolution_mode;
+    g.window_mode = d.window_mode;
+    g.aspect_mode = d.aspect_mode;
+    g.hud_ratio_mode = d.hud_ratio_mode;
+    g.msaa_mode = d.msaa_mode;
     return g;
 }
 
@@ -198,7 +195,9 @@ int run_program(const std::vector<std::string>& args) {
         std::printf("Version: %s\n", release->long_name);
         std::fflush(stdout);
         set_current_version(release);
-        solstice::set_vi_rate(static_cast<uint32_t>(recomp::env::vi_rate(release->pal)));
+        const recomp::env::DisplaySwitches display =
+            recomp::env::read_display_switches({release->pal, settings.fullscreen, settings.widescreen});
+        solstice::set_vi_rate(static_cast<uint32_t>(display.vi_rate));
         if (release->section_registration != nullptr) {
             release->section_registration();
         }
@@ -208,7 +207,7 @@ int run_program(const std::vector<std::string>& args) {
 
         const uint32_t mode = static_cast<uint32_t>(online.mode);
         audio_output().open_device(mode >= 2);
-        solstice::set_graphics_config(graphics_config(settings));
+        solstice::set_graphics_config(graphics_config(display));
         set_full_detail(mode >= 2 || settings.full_detail);
         recomp::env::write_player_shadows(settings.player_shadows);
         set_pak_online(mode >= 2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/settings.hpp"
+#include "librecomp/env.hpp"
 #include "librecomp/releases.hpp"
 #include "net/session.hpp"
 #include "solstice/renderer.hpp"
@@ -31,8 +32,9 @@ StartOptions parse_command_line(const std::vector<std::string>& args);
 // Tries each ROM path in order; the last one decides (null when it was rejected).
 const VersionRecord* check_rom_paths(const std::vector<std::string>& paths);
 
-// The graphics configuration of one session pass, from the environment and the launcher's choices.
-solstice::renderer::GraphicsConfig graphics_config(const LauncherSettings& settings);
+// The graphics configuration of one session pass, from the display switches (the environment
+// over the launcher's choices).
+solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwitches& display);
 
 // The whole life of the program on the main thread; its exit status.
 int run_program(const std::vector<std::string>& args);

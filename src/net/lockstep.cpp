@@ -34,6 +34,7 @@ bool is_network_mode(NetplayMode m) {
 } // namespace
 
 void Session::clear_exchange() {
+    last_input_packet_ = GamePacket{};
     input_frame_ = 0;
     delayed_frame_ = 0;
     peer_vi_count_ = 0;
@@ -143,7 +144,8 @@ bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock
         if (remote_input_ready(delayed_frame_)) {
             return true;
         }
-        if (now() > deadline || lost_.load() || loss_test_fires(now())) {
+        // A session that was reset meanwhile has nothing more to wait for.
+        if (now() > deadline || lost_.load() || state_.load() != NetplayState::Connected || loss_test_fires(now())) {
             return false;
         }
         wake_.wait_for(lock, std::chrono::milliseconds(10));
@@ -152,6 +154,11 @@ bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock
             GamePacket probe;
             probe.type = static_cast<uint8_t>(GamePacketType::Probe);
             send_game_packet(probe);
+            // Both sides may be waiting on each other's last input packet; if that one was lost,
+            // nothing else would ever carry it again, so it goes out once more with each probe.
+            if (last_input_packet_.type != 0) {
+                send_game_packet(last_input_packet_);
+            }
             maybe_send_frame_ack();
             next_probe = now() + probe_interval;
         }
@@ -191,6 +198,7 @@ void Session::exchange_frame_inputs(InputRecord local) {
     maybe_send_frame_ack();
 
     std::unique_lock lock(mutex_);
+    last_input_packet_ = packet;
     const uint32_t delay = static_cast<uint32_t>(input_delay_);
     delayed_frame_ = f >= delay ? f - delay : 0;
     if (wait_for_remote_input(lock)) {

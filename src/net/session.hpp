@@ -214,6 +214,7 @@ private:
     std::vector<PendingCheck> pending_checks_;
 
     LockstepRings rings_;
+    GamePacket last_input_packet_;
     std::atomic<uint32_t> input_frame_{0};
     uint32_t delayed_frame_ = 0;
     std::atomic<int64_t> last_frame_ack_time_{0};

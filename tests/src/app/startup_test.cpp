@@ -97,7 +97,7 @@ TEST(StartOptions, GraphicsConfigurationFromEnvironment) {
         setenv("VLM_FULLSCREEN", c.fullscreen, 1);
         setenv("VLM_ASPECT", c.aspect, 1);
         setenv("VLM_MSAA", c.msaa, 1);
-        auto g = vlm::graphics_config(s);
+        auto g = vlm::graphics_config(recomp::env::read_display_switches({false, s.fullscreen, s.widescreen}));
         EXPECT_EQ(g.resolution_mode, c.resolution) << c.res;
         EXPECT_EQ(g.window_mode, c.window) << c.fullscreen;
         EXPECT_EQ(g.aspect_mode, c.aspect_mode) << c.aspect;
@@ -107,7 +107,7 @@ TEST(StartOptions, GraphicsConfigurationFromEnvironment) {
     for (const char* v : {"VLM_RES", "VLM_FULLSCREEN", "VLM_ASPECT", "VLM_MSAA"}) unsetenv(v);
     s.fullscreen = true;
     s.widescreen = false;
-    auto g = vlm::graphics_config(s);
+    auto g = vlm::graphics_config(recomp::env::read_display_switches({false, s.fullscreen, s.widescreen}));
     EXPECT_EQ(g.window_mode, 1);
     EXPECT_EQ(g.aspect_mode, 0);
     EXPECT_EQ(g.msaa_mode, 2);

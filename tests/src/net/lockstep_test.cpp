@@ -55,24 +55,47 @@ protected:
         }
     }
 
-    // Both sides poll `frames` times; side inputs are (side << 12) | frame. Returns each side's
-    // readings after each poll.
+    // Both sides poll until each has made `frames` polls (the first to get there keeps going, as a
+    // running game would, so the other's last inputs still arrive); side inputs are
+    // (side << 12) | frame. Keeps each side's readings after each poll.
     void run(uint32_t frames, uint32_t desync_at = UINT32_MAX) {
-        auto loop = [&](Session* s, uint8_t* mem, uint16_t side, std::vector<Reading>& out) {
-            for (uint32_t f = 0; f < frames; f++) {
+        std::atomic<int> finished{0};
+        std::atomic<int> exited{0};
+        auto loop = [&](Session* s, uint8_t* mem, uint16_t side, std::vector<Reading>& out, std::string& status) {
+            bool counted = false;
+            for (uint32_t f = 0; finished.load() < 2; f++) {
                 recomp::store_u32(mem, word1, f * 7);
                 recomp::store_u32(mem, word2, side == 1 && f == desync_at ? 1 : 0);
                 s->exchange_frame_inputs(InputRecord{static_cast<uint16_t>((side << 12) | (f & 0xFFF)), 0, 0});
-                if (s->state() != NetplayState::Connected) return;
+                if (s->state() != NetplayState::Connected) break;
                 Reading r{s->delayed_frame(), 0, 0};
                 float x, y;
                 s->get_lockstep_input(0, r.port0, x, y);
                 s->get_lockstep_input(1, r.port1, x, y);
-                out.push_back(r);
+                if (out.size() < frames) out.push_back(r);
+                if (!counted && out.size() == frames) {
+                    counted = true;
+                    status = s->status_text();
+                    finished++;
+                }
             }
+            exited++;
         };
-        std::thread a(loop, host_, mem_.host, 0, std::ref(host_reads_));
-        std::thread b(loop, join_, mem_.join, 1, std::ref(join_reads_));
+        std::thread a(loop, host_, mem_.host, 0, std::ref(host_reads_), std::ref(host_status_));
+        std::thread b(loop, join_, mem_.join, 1, std::ref(join_reads_), std::ref(join_status_));
+        // A side still inside its last poll may wait for an input its peer, already done, lost on
+        // the way; ending the sessions releases it.
+        for (int i = 0; i < 2000 && exited.load() < 2; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (finished.load() == 2 && i > 0 && exited.load() < 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (exited.load() < 2) {
+                    host_->reset();
+                    join_->reset();
+                }
+                break;
+            }
+        }
         a.join();
         b.join();
     }
@@ -83,6 +106,7 @@ protected:
     Session* join_ = nullptr;
     std::unique_ptr<UdpRelay> relay_;
     std::vector<Reading> host_reads_, join_reads_;
+    std::string host_status_, join_status_; // as each side made its last counted poll
 };
 
 } // namespace
@@ -104,7 +128,7 @@ TEST_F(LockstepPair, BothSidesReadTheDelayedFramesAcrossTheRingWrap) {
         }
     }
     EXPECT_FALSE(host_->desync_reported());
-    EXPECT_EQ(host_->input_frame(), frames);
+    EXPECT_GE(host_->input_frame(), frames);
 }
 
 TEST_F(LockstepPair, LostPacketsCostNothing) {
@@ -121,8 +145,8 @@ TEST_F(LockstepPair, FirstDesyncIsReportedAndPlayGoesOn) {
     EXPECT_EQ(host_reads_.size(), 400u);
     EXPECT_TRUE(host_->desync_reported());
     EXPECT_TRUE(join_->desync_reported());
-    EXPECT_EQ(host_->status_text(), "Desync detected at frame 250");
-    EXPECT_EQ(join_->status_text(), "Desync detected at frame 250");
+    EXPECT_EQ(host_status_, "Desync detected at frame 250");
+    EXPECT_EQ(join_status_, "Desync detected at frame 250");
 }
 
 TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
@@ -219,7 +243,8 @@ TEST_F(LockstepPair, DeterministicCountFollowsFrameAndReads) {
     EXPECT_EQ(c3, c1) << "each thread counts its own reads";
     run(2);
     ASSERT_TRUE(host_->get_deterministic_count(c1));
-    EXPECT_EQ(c1, host_->session_id() + 2 * 1562500u + 64);
+    EXPECT_GE(host_->input_frame(), 2u);
+    EXPECT_EQ(c1, host_->session_id() + host_->input_frame() * 1562500u + 64);
     Session off;
     EXPECT_FALSE(off.get_deterministic_count(c1));
 }
