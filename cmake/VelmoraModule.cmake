@@ -7,7 +7,7 @@
 # velmora_test(NAME <target> [DEPS <targets...>])
 #   One GoogleTest program per folder of tests/, from every .cpp below that folder.
 # velmora_bench(NAME <target> [DEPS <targets...>])
-#   One Google Benchmark program.
+#   One Google Benchmark program; every one prints its ratios with bench_support's reporter.
 
 function(velmora_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -69,6 +69,6 @@ function(velmora_bench)
   find_package(benchmark REQUIRED)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${B_NAME} ${srcs})
-  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark)
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} velmora_bench_support benchmark::benchmark)
   velmora_defaults(${B_NAME})
 endfunction()

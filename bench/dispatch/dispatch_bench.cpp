@@ -1,13 +1,11 @@
 // A call through the dispatcher against a direct call of the same native function, and a
 // block copy into emulated memory against memcpy. Prints each ratio after the runs.
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/rdram.hpp"
 #include "librecomp/translated.hpp"
@@ -94,39 +92,14 @@ void BM_CopyToRdram1MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyToRdram1MiB);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char* what, const char* ours, const char* peer, double aim) const {
-        auto a = times_.find(ours);
-        auto b = times_.find(peer);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        std::printf("ratio %-40s %6.2fx (aim %.0fx or better: %s)\n", what, ratio, aim, ratio <= aim ? "met" : "missed");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("dispatcher call / direct call", "BM_DispatchCall", "BM_DirectCall", 3);
-    reporter.print_ratio("copy_to_rdram 1 MiB / memcpy", "BM_CopyToRdram1MiB", "BM_Memcpy1MiB", 2);
+    reporter.print_ratio("dispatcher call / direct call", "BM_DispatchCall", "BM_DirectCall", 3.0);
+    reporter.print_ratio("copy_to_rdram 1 MiB / memcpy", "BM_CopyToRdram1MiB", "BM_Memcpy1MiB", 2.0);
     benchmark::Shutdown();
     return 0;
 }

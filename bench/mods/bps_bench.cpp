@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "bps_encoder.hpp"
 #include "librecomp/mods/bps.hpp"
 
@@ -70,35 +69,11 @@ void BM_MemcpyAndCrc64MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyAndCrc64MiB)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const char* what, const char* ours, const char* peer, double aim) const {
-        auto a = times_.find(ours);
-        auto b = times_.find(peer);
-        if (a != times_.end() && b != times_.end() && b->second > 0) {
-            double ratio = a->second / b->second;
-            std::printf("ratio %s: %.2fx (aim %.1fx or better: %s)\n", what, ratio, aim, ratio <= aim ? "met" : "missed");
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BPS apply 64 MiB / memcpy + crc32", "BM_ApplyBpsPatch64MiB", "BM_MemcpyAndCrc64MiB", 1.5);
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "net/session.hpp"
 
 using namespace vlm::net;
@@ -103,36 +104,12 @@ BENCHMARK(BM_RawUdpPingPong)->UseRealTime();
 BENCHMARK(BM_SessionProbeRoundTrip)->UseRealTime();
 BENCHMARK(BM_LockstepFrame)->UseRealTime()->MinTime(0.5);
 
-// Prints the ratio of the session round trip to the raw one after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            double ns = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("Raw") != std::string::npos) raw_ = ns;
-            if (r.benchmark_name().find("Session") != std::string::npos) session_ = ns;
-            if (r.benchmark_name().find("Lockstep") != std::string::npos) lockstep_ = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (raw_ > 0 && session_ > 0) {
-            std::printf("ratio session/raw round trip: %.2f\n", session_ / raw_);
-        }
-        if (raw_ > 0 && lockstep_ > 0) {
-            std::printf("lockstep input latency above a raw round trip: %.3f ms\n", (lockstep_ - raw_) / 1e6);
-        }
-    }
-
-private:
-    double raw_ = 0, session_ = 0, lockstep_ = 0;
-};
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("session / raw round trip", "BM_SessionProbeRoundTrip", "BM_RawUdpPingPong");
+    reporter.print_difference_ms("lockstep input latency above a raw round trip", "BM_LockstepFrame", "BM_RawUdpPingPong");
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/rdram.hpp"
 #include "solstice/messages.hpp"
@@ -32,8 +33,6 @@ uint8_t* g_rdram = nullptr;
 std::binary_semaphore g_go{0};
 std::binary_semaphore g_done{0};
 std::atomic<bool> g_stop{false};
-double g_game_ns = 0;
-double g_futex_ns = 0;
 
 void receiver(uint8_t* rdram, recomp_context*) {
     for (;;) {
@@ -118,22 +117,6 @@ void BM_FutexPingPong(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
-// Keeps each benchmark's time per round trip so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            double ns = run.GetAdjustedRealTime() / batch;
-            if (run.benchmark_name().find("GameThread") != std::string::npos) {
-                g_game_ns = ns;
-            } else if (run.benchmark_name().find("Futex") != std::string::npos) {
-                g_futex_ns = ns;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_GameThreadMessageRoundTrip)->UseRealTime();
@@ -146,13 +129,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_futex_ns > 0) {
-        std::printf("game-thread message round trip: %.0f ns, futex ping-pong: %.0f ns, ratio %.2fx (aim: within 3x)\n",
-                    g_game_ns, g_futex_ns, g_game_ns / g_futex_ns);
+    auto game = reporter.seconds("BM_GameThreadMessageRoundTrip");
+    auto futex = reporter.seconds("BM_FutexPingPong");
+    if (game && futex) {
+        std::printf("game-thread message round trip: %.0f ns, futex ping-pong: %.0f ns\n", *game / batch * 1e9,
+                    *futex / batch * 1e9);
     }
+    reporter.print_ratio("game-thread message / futex round trip", "BM_GameThreadMessageRoundTrip", "BM_FutexPingPong", 3.0);
     recomp::release_rdram(g_rdram);
     return 0;
 }

@@ -1,15 +1,14 @@
 // 1000 draws recorded and submitted through strata against the same draws recorded with raw
 // Vulkan calls on the same device, objects and driver: the ratio is the interface's overhead.
+#include "bench_support/ratio_reporter.hpp"
 #include "strata/vulkan.hpp"
 #include "drawing.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 using namespace strata;
 
@@ -179,19 +178,6 @@ void BM_RawVulkanDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_RawVulkanDraws)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,13 +191,9 @@ int main(int argc, char** argv) {
     }
     setenv("VK_INSTANCE_LAYERS", "", 1);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto strata = reporter.perIteration.find("BM_StrataDraws");
-    auto raw = reporter.perIteration.find("BM_RawVulkanDraws");
-    if (strata != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0) {
-        std::printf("strata / raw Vulkan, 1000 draws recorded and submitted: %.3f\n", strata->second / raw->second);
-    }
+    reporter.print_ratio("strata / raw Vulkan, 1000 draws submitted", "BM_StrataDraws", "BM_RawVulkanDraws");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,12 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "librecomp/game.hpp"
 
 namespace {
@@ -76,41 +75,17 @@ BENCHMARK(BM_IdentifyByteswapped)->Unit(benchmark::kMillisecond)->Repetitions(5)
 BENCHMARK(BM_IdentifyLittleEndian)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdentifyBigEndian)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints each identification's time as a ratio to the bare hash after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // Medians of the repetitions: other work on the machine makes single runs noisy.
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto peer = times_.find("BM_Xxh3Alone");
-        if (peer == times_.end() || peer->second <= 0) {
-            return;
-        }
-        for (const auto& [name, t] : times_) {
-            if (name != peer->first) {
-                std::printf("ratio (median) %s / BM_Xxh3Alone: %.2f (aim <= 1.30)\n", name.c_str(), t / peer->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Medians of the repetitions: other work on the machine makes single runs noisy.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* identify : {"BM_IdentifyBigEndian", "BM_IdentifyByteswapped", "BM_IdentifyLittleEndian"}) {
+        const std::string what = std::string(identify + 3) + " / Xxh3Alone (median)";
+        reporter.print_ratio(what.c_str(), identify, "BM_Xxh3Alone", 1.3);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_support/ratio_reporter.hpp"
 #include "recomp_rsp/asp_main.hpp"
 #include "support/audio_task_fixture.hpp"
 #include "support/voice_frame.hpp"
@@ -14,10 +15,8 @@ namespace {
 
 constexpr double frame_budget_us = 1e6 / 60;
 
-double microcode_us = 0, scalar_us = 0;
-
 template <class Run>
-double timed(benchmark::State& state, Run run) {
+void timed(benchmark::State& state, Run run) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         run();
@@ -26,13 +25,12 @@ double timed(benchmark::State& state, Run run) {
     const double per_frame = spent.count() / static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = per_frame;
     state.counters["share_of_frame"] = per_frame / frame_budget_us;
-    return per_frame;
 }
 
 void BM_AspMainFrame(benchmark::State& state) {
     const rsp_test::VoiceFrame frame;
     frame.write();
-    microcode_us = timed(state, [] {
+    timed(state, [] {
         if (rsp_test::start_task() != recomp::asp_exit_done) {
             std::abort();
         }
@@ -43,7 +41,7 @@ BENCHMARK(BM_AspMainFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ScalarReferenceFrame(benchmark::State& state) {
     const rsp_test::VoiceFrame frame;
-    scalar_us = timed(state, [&] { benchmark::DoNotOptimize(frame.scalar()); });
+    timed(state, [&] { benchmark::DoNotOptimize(frame.scalar()); });
 }
 BENCHMARK(BM_ScalarReferenceFrame)->Unit(benchmark::kMicrosecond);
 
@@ -51,14 +49,14 @@ BENCHMARK(BM_ScalarReferenceFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (microcode_us > 0) {
+    if (auto microcode = reporter.seconds("BM_AspMainFrame")) {
+        const double microcode_us = *microcode * 1e6;
         std::printf("aspMain: %.1f us per 16-voice frame, %.2f%% of the %.0f us frame\n", microcode_us,
                     100 * microcode_us / frame_budget_us, frame_budget_us);
     }
-    if (microcode_us > 0 && scalar_us > 0) {
-        std::printf("ratio aspMain / scalar reference: %.2f\n", microcode_us / scalar_us);
-    }
+    reporter.print_ratio("aspMain / scalar reference", "BM_AspMainFrame", "BM_ScalarReferenceFrame");
     return 0;
 }

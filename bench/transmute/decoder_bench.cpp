@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Transmute/instruction.hpp"
+#include "bench_support/ratio_reporter.hpp"
 
 namespace {
 
@@ -54,19 +53,6 @@ void BM_OpcodeFieldFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OpcodeFieldFloor);
 
-// Keeps each run's rate so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,12 +61,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
     return 1;
   }
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double decode = reporter.rates["BM_Decode"], floor = reporter.rates["BM_OpcodeFieldFloor"];
-  if (decode > 0 && floor > 0)
-    std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s, ratio %.3f of the floor\n",
-                decode / 1e6, floor / 1e6, decode / floor);
+  auto decode = reporter.seconds("BM_Decode");
+  auto floor = reporter.seconds("BM_OpcodeFieldFloor");
+  if (decode && floor && *decode > 0 && *floor > 0) {
+    const double words = static_cast<double>(code().size());
+    std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s\n", words / *decode / 1e6,
+                words / *floor / 1e6);
+  }
+  reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor");
   benchmark::Shutdown();
   return 0;
 }

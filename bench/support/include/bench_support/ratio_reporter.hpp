@@ -3,6 +3,7 @@
 // its ratios against their peers after the runs.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,27 +13,66 @@ namespace bench_support {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Which run stands for a benchmark: its single run, or the median of its repetitions where
+    // other work on the machine makes single runs too noisy to compare.
+    enum class Take { Single, Median };
+
+    explicit RatioReporter(Take take = Take::Single) : take_(take) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.error_occurred || r.iterations <= 0) {
+                continue;
+            }
+            const bool wanted = take_ == Take::Single
+                                    ? r.run_type == Run::RT_Iteration
+                                    : r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (wanted) {
+                // Seconds, so benchmarks reported in different units still compare.
+                seconds_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // "ratio <what> <ours / peer>x"; nothing when either did not run.
-    void print_ratio(const char* what, const char* ours, const char* peer) const {
-        auto a = times_.find(ours);
-        auto b = times_.find(peer);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) {
+    // Real time per iteration of a benchmark by its function name; nothing when it did not run.
+    std::optional<double> seconds(const std::string& name) const {
+        auto it = seconds_.find(name);
+        if (it == seconds_.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+
+    // "ratio <what> <ours / peer>x", followed by whether the ratio met the aim when one is given;
+    // nothing when either did not run.
+    void print_ratio(const char* what, const char* ours, const char* peer, std::optional<double> aim = {}) const {
+        auto a = seconds(ours);
+        auto b = seconds(peer);
+        if (!a || !b || *b <= 0) {
             return;
         }
-        std::printf("ratio %-44s %6.2fx\n", what, a->second / b->second);
+        const double ratio = *a / *b;
+        std::printf("ratio %-44s %6.2fx", what, ratio);
+        if (aim) {
+            std::printf(" (aim %gx or better: %s)", *aim, ratio <= *aim ? "met" : "missed");
+        }
+        std::printf("\n");
+    }
+
+    // "<what> <ours - peer> ms", for costs that add to the peer's rather than scale with it.
+    void print_difference_ms(const char* what, const char* ours, const char* peer) const {
+        auto a = seconds(ours);
+        auto b = seconds(peer);
+        if (!a || !b) {
+            return;
+        }
+        std::printf("%s: %.3f ms\n", what, (*a - *b) * 1e3);
     }
 
 private:
-    std::map<std::string, double> times_;
+    Take take_;
+    std::map<std::string, double> seconds_;
 };
 
 } // namespace bench_support
