@@ -27,8 +27,10 @@
 namespace vlm {
 namespace {
 
+// An empty argument does not begin with "-", so it is a value (an empty room code, say), not a
+// ROM path.
 bool takes_value(const std::vector<std::string>& args, size_t i) {
-    return i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-';
+    return i + 1 < args.size() && !args[i + 1].starts_with('-');
 }
 
 // What the shell tells the lockstep exchange, and reads back, each input poll.

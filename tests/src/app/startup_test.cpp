@@ -62,6 +62,12 @@ TEST(StartOptions, CommandLineTable) {
     o = parse({"--local-p2"});
     EXPECT_TRUE(o.launcher);
 
+    o = parse({"--join", "", "--delay", ""}); // empty values are taken, not read as ROM paths
+    EXPECT_EQ(o.online.mode, NetplayMode::Join);
+    EXPECT_EQ(o.online.room_words, "");
+    EXPECT_EQ(o.online.input_delay, 0);
+    EXPECT_TRUE(o.rom_paths.empty());
+
     o = parse({"--join", "eu-striker-keeper-winger-defender", "--broker", "127.0.0.1:6300", "--verbose", "a.z64",
                "b.n64", "--game", "x"});
     EXPECT_EQ(o.online.mode, NetplayMode::Join);
@@ -124,6 +130,8 @@ TEST(StartOptions, DataFolderOrder) {
     unsetenv("HOME");
     EXPECT_EQ(vlm::resolve_data_folder().filename(), "velmorarecomp_data");
     setenv("VLM_DATA_DIR", "", 1); // set but empty is used as given
+    EXPECT_EQ(vlm::resolve_data_folder(), fs::path());
+    unsetenv("VLM_DATA_DIR");
 }
 
 TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
