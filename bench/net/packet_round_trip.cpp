@@ -94,7 +94,9 @@ void BM_LockstepFrame(benchmark::State& state) {
         pair.host.exchange_frame_inputs({});
     }
     stop = true;
-    pair.host.reset(); // the peer's last wait ends with the bye
+    // Ending both sessions releases the peer from its last wait at once.
+    pair.host.reset();
+    pair.join.reset();
     peer.join();
 }
 
