@@ -108,6 +108,39 @@ TEST_F(Adpcm, MatchesTheScalarModelOverRandomFramesCodebooksAndHistories) {
     }
 }
 
+TEST_F(Adpcm, FollowsTheImageConstantsWhateverTheirValues) {
+    // The masks, multipliers, residual weight and sum scale come from the image: any values must
+    // decode as the model does with the same values.
+    std::mt19937 rng(4321);
+    for (int trial = 0; trial < 60; trial++) {
+        SCOPED_TRACE(trial);
+        reset_memories();
+        image = DataImage::usual();
+        rsp_model::AdpcmConstants k;
+        k.sum_scale = static_cast<int16_t>(rng());
+        k.residual_weight = static_cast<int16_t>(rng());
+        for (unsigned j = 0; j < 4; j++) {
+            k.masks[j] = static_cast<uint16_t>(rng());
+            k.multipliers[j] = static_cast<int16_t>(rng());
+            image.set_u16(0x030 + 2 * j, k.masks[j]);
+            image.set_u16(0x038 + 2 * j, static_cast<uint16_t>(k.multipliers[j]));
+        }
+        image.set_u16(0x008, static_cast<uint16_t>(k.sum_scale));
+        image.set_u16(0x00A, static_cast<uint16_t>(k.residual_weight));
+        const std::vector<Predictor> book = {random_predictor(rng, 4096), random_predictor(rng, 32768)};
+        const auto frames = random_frames(rng, 8, 2);
+        std::vector<int16_t> history(16);
+        for (auto& h : history) {
+            h = static_cast<int16_t>(rng());
+        }
+        set_ram_samples(state_vaddr, history);
+
+        const auto got = decode(book, frames, {{.count = 8 * 32}});
+        int16_t p2 = history[14], p1 = history[15];
+        ASSERT_EQ(got, rsp_model::adpcm_decode(frames.data(), 8, book, p2, p1, k));
+    }
+}
+
 TEST_F(Adpcm, UsualConstantsAgreeWithTheCodecDecodeEquation) {
     // Codebook form of the codec: x[m] = (c1[m] p2 + c2[m] p1 + sum c2[m-1-j] r[j] + (r[m] << 11)) >> 11
     // with r = nibble << scale, for scales 0 to 12.

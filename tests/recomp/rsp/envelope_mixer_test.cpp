@@ -143,6 +143,38 @@ TEST_F(EnvelopeMixer, MatchesTheScalarModel) {
     }
 }
 
+TEST_F(EnvelopeMixer, FollowsTheImageConstantsWhateverTheirValues) {
+    // The output weight K, the start weights and the step fractions come from the image.
+    std::mt19937 rng(556);
+    for (int trial = 0; trial < 60; trial++) {
+        SCOPED_TRACE(trial);
+        reset_memories();
+        image = DataImage::usual();
+        rsp_model::EnvelopeConstants k;
+        k.weight = static_cast<int16_t>(rng());
+        image.set_u16(0x00C, static_cast<uint16_t>(k.weight));
+        for (unsigned i = 0; i < 8; i++) {
+            k.start_weights[i] = static_cast<int16_t>(trial % 2 == 0 ? rng() : rng() % 5 - 2);
+            k.step_fractions[i] = static_cast<uint16_t>(rng());
+            image.set_u16(0x050 + 2 * i, static_cast<uint16_t>(k.start_weights[i]));
+            image.set_u16(0x0B0 + 2 * i, k.step_fractions[i]);
+        }
+        fill_random(rng);
+        put_buffers();
+        const Envelope e = random_envelope(rng);
+        const int32_t count = static_cast<int32_t>(16 + rng() % 160);
+        EnvelopeState s{};
+        auto want = buffers;
+        rsp_model::envelope_mix(s, true, e.left_start, e.right_start, e.params, want[0].data(), count,
+                                {want[1].data(), want[2].data(), want[3].data(), want[4].data()}, k);
+        mix(e, 0x09, count);
+        for (unsigned k_out = 0; k_out < 4; k_out++) {
+            ASSERT_EQ(output(k_out), want[k_out + 1]) << "output " << k_out;
+        }
+        ASSERT_EQ(ram_samples(state_vaddr, 40), state_words(s));
+    }
+}
+
 TEST_F(EnvelopeMixer, TwoCommandsContinueLikeOne) {
     std::mt19937 rng(9);
     for (int trial = 0; trial < 20; trial++) {

@@ -88,6 +88,47 @@ TEST_F(Resample, MatchesTheScalarModelAndLeavesTheNextWindowInTheRecord) {
     }
 }
 
+TEST_F(Resample, MergeMasksWeighTheFilterResultsOfTheirLanes) {
+    // Lane i of a pass is the sum over k of mask k's lane i (unsigned) times the filter result of
+    // sample k (lanes 0-3) or k + 4 (lanes 4-7); the sum's low half, or all ones / zero once the
+    // sum leaves 32 bits.
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 40; trial++) {
+        SCOPED_TRACE(trial);
+        reset_memories();
+        image = DataImage::usual();
+        uint16_t masks[4][8];
+        for (unsigned k = 0; k < 4; k++) {
+            for (unsigned i = 0; i < 8; i++) {
+                masks[k][i] = static_cast<uint16_t>(trial % 2 == 0 ? rng() : rng() % 4);
+                image.set_u16(0x070 + 16 * k + 2 * i, masks[k][i]);
+            }
+        }
+        const uint16_t pitch = static_cast<uint16_t>(rng());
+        const auto window = random_samples(rng, 4);
+        const auto input = random_samples(rng, 200);
+        write_record(window, 0);
+        put_input(in, input);
+        std::vector<int16_t> seen = window;
+        seen.insert(seen.end(), input.begin(), input.end());
+        uint64_t next = 0;
+        const auto filtered = rsp_model::resample(seen, 0, pitch, 48, table, next);
+
+        std::vector<int16_t> want;
+        for (std::size_t pass = 0; pass < filtered.size() / 8; pass++) {
+            for (unsigned i = 0; i < 8; i++) {
+                int64_t sum = 0;
+                for (unsigned k = 0; k < 4; k++) {
+                    sum += int64_t{masks[k][i]} * filtered[8 * pass + k + (i < 4 ? 0 : 4)];
+                }
+                const bool fits = sum >= -(int64_t{1} << 31) && sum < (int64_t{1} << 31);
+                want.push_back(static_cast<int16_t>(fits ? sum : (sum > 0 ? -1 : 0)));
+            }
+        }
+        ASSERT_EQ(resample(0, pitch, 48, want.size()), want);
+    }
+}
+
 TEST_F(Resample, TwoCommandsContinueLikeOne) {
     std::mt19937 rng(7);
     for (uint16_t pitch : {0x8000, 0x6123, 0xB000, 0x3FFF}) {
