@@ -151,7 +151,9 @@ void apply_input_file(const std::string& path, ConsoleInput& live) {
         if (std::strcmp(token, "STICK") == 0) {
             float x = 0.0f;
             float y = 0.0f;
-            if (std::fscanf(f, "%f %f", &x, &y) != 2) {
+            // scanf also reads "nan" and "inf", which are no stick position; the stick
+            // shaping and the online packing have no answer for them.
+            if (std::fscanf(f, "%f %f", &x, &y) != 2 || !std::isfinite(x) || !std::isfinite(y)) {
                 break;
             }
             sx = x;

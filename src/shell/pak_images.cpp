@@ -114,7 +114,8 @@ bool PakImages::present(int32_t port) const {
     if (port < 0) {
         return false;
     }
-    return online_.load() ? true : port < count_;
+    // Online play has the one pak of port 0, as load() serves it.
+    return online_.load() ? port == 0 : port < count_;
 }
 
 std::filesystem::path PakImages::file_path(int32_t port) const {

@@ -80,6 +80,23 @@ TEST_F(AudioDisk, SamplesAtTheOutputRateArriveUnchanged) {
     EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + static_cast<ptrdiff_t>(want.size())), want);
 }
 
+TEST_F(AudioDisk, ConsoleLeftSampleLeavesOnTheLeftChannel) {
+    // Emulated memory keeps each big-endian word as a native one: the console's left sample
+    // (the word's first halfword) is the word's high half.
+    const int16_t left = 1234;
+    const int16_t right = -5678;
+    const uint32_t word = uint32_t{static_cast<uint16_t>(left)} << 16 | static_cast<uint16_t>(right);
+    std::vector<uint32_t> memory(800, word);
+    AudioOutput out = make();
+    ASSERT_TRUE(out.open_device(false)) << SDL_GetError();
+    out.set_frequency(48000);
+    out.queue_samples(reinterpret_cast<const int16_t*>(memory.data()), memory.size() * 2);
+    const std::vector<float> got = played(out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], left / 65536.0f);
+    EXPECT_EQ(got[1], right / 65536.0f);
+}
+
 TEST_F(AudioDisk, GameRateIsResampledTo48000) {
     AudioOutput out = make();
     ASSERT_TRUE(out.open_device(false)) << SDL_GetError();

@@ -142,6 +142,8 @@ TEST(HostInput, InputFileAddsButtonsAndItsLastNonZeroStick) {
         {"STICK 0.5 0.25 B", bt::b, 0.5f, 0.25f},
         {"STICK 0.5 0.25 STICK 0 0 Z", bt::z, -1, 0},
         {"L STICK 0.5 R", bt::l, -1, 0},
+        {"B STICK nan 0.5 A", bt::b, -1, 0}, // not a number: reading stops there
+        {"STICK 0.5 0.5 Z STICK 0.25 inf A", bt::z, 0.5f, 0.5f},
         {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", bt::a, -1, 0}, // 32 characters: read as 31 and then "A"
     };
     for (const auto& c : cases) {

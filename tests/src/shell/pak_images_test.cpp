@@ -251,7 +251,7 @@ TEST_F(PakImagesTest, PresenceAndPlugMaskFollowCountAndOnline) {
         {0, false, 0x0, {false, false, false, false}}, {1, false, 0x1, {true, false, false, false}},
         {2, false, 0x3, {true, true, false, false}},   {4, false, 0xF, {true, true, true, true}},
         {9, false, 0xF, {true, true, true, true}},     {-3, false, 0x0, {false, false, false, false}},
-        {0, true, 0x1, {true, true, true, true}},      {4, true, 0x1, {true, true, true, true}},
+        {0, true, 0x1, {true, false, false, false}},   {4, true, 0x1, {true, false, false, false}},
     };
     for (const Case& c : cases) {
         PakImages paks = make(c.count);
@@ -259,9 +259,13 @@ TEST_F(PakImagesTest, PresenceAndPlugMaskFollowCountAndOnline) {
         paks.set_online(c.online);
         EXPECT_EQ(paks.plug_mask(), c.mask) << c.count << " " << c.online;
         EXPECT_FALSE(paks.present(-1));
+        testing::internal::CaptureStderr();
         for (int port = 0; port < 4; port++) {
             EXPECT_EQ(paks.present(port), c.present[port]) << c.count << " " << c.online << " port " << port;
+            // The controller status the game sees and the pak it then probes must agree.
+            EXPECT_EQ(paks.present(port), paks.status(port) == 0) << c.count << " " << c.online << " port " << port;
         }
+        testing::internal::GetCapturedStderr();
     }
 }
 

@@ -129,6 +129,13 @@ TEST_F(Controllers, WithoutDeviceCallbackEveryControllerIsMissing) {
     }
 }
 
+TEST_F(Controllers, RecordsOutsideGameMemoryEndNamingTheRoutine) {
+    EXPECT_FATAL(run(osContInit_recomp, {si_queue, bits_byte, 0}), 1, "osContInit:");
+    EXPECT_FATAL(run(osContGetQuery_recomp, {0}), 1, "osContGetQuery:");
+    EXPECT_FATAL(run(osContGetReadData_recomp, {0}), 1, "osContGetReadData:");
+    EXPECT_FATAL(run(osMotorInit_recomp, {si_queue, 0, 0}), 1, "osMotorInit:");
+}
+
 TEST_F(Controllers, StartingAReadPollsAndSendsTheSiMessage) {
     run(osCreateMesgQueue_recomp, {si_queue, si_ring, 4});
     run(osSetEventMesg_recomp, {5, si_queue, 0x5151});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "librecomp/cart.hpp"
@@ -101,6 +102,25 @@ TEST_F(OsAdapters, SixtyFourBitArgumentsTakeARegisterPairHighWordFirst) {
     run(osGetTime_recomp, {});
     EXPECT_EQ(ctx.r2, 1);
     EXPECT_EQ(ctx.r3, static_cast<int64_t>(static_cast<int32_t>(0x89ABCDEFu)));
+}
+
+TEST_F(OsAdapters, TimerTakesItsCountdownFromTheEvenPairAndTheRestFromTheStack) {
+    constexpr uint32_t timer = 0x80360000u;
+    auto host_u64 = [&](uint32_t at) {
+        uint64_t v = 0;
+        std::memcpy(&v, rdram + recomp::host_offset(at), sizeof v);
+        return v;
+    };
+    clock.now = adaptertest::ManualClock::start + 1'000'000'000;
+    // a1 is padding; countdown a2:a3, interval sp+0x10:sp+0x14, queue sp+0x18, message sp+0x1C.
+    run(osSetTimer_recomp, {timer, 0xDEADBEEFu, 0x1, 0x2, 0x3, 0x80000004u, queue, 0x77});
+    EXPECT_EQ(ctx.r2, 0);
+    EXPECT_EQ(host_u64(timer + 0x08), 0x0000000380000004ull);
+    EXPECT_EQ(host_u64(timer + 0x10), solstice::counts_now() + 0x0000000100000002ull);
+    EXPECT_EQ(recomp::load_u32(rdram, timer + 0x18), queue);
+    EXPECT_EQ(recomp::load_u32(rdram, timer + 0x1C), 0x77u);
+    run(osStopTimer_recomp, {timer});
+    EXPECT_EQ(ctx.r2, 0);
 }
 
 TEST_F(OsAdapters, ThreadArgumentsComeFromRegistersAndStack) {

@@ -53,8 +53,8 @@ void set_controller_count(uint32_t count) { g_controller_count = std::min(count,
 uint32_t controller_count() { return g_controller_count.load(); }
 
 // Fills the status array; returns the presence bits.
-static uint8_t fill_statuses(uint8_t* rdram, uint32_t status_array) {
-    require_records(status_array, uint64_t{controller_count()} * status_size, "osContGetQuery");
+static uint8_t fill_statuses(uint8_t* rdram, uint32_t status_array, const char* routine) {
+    require_records(status_array, uint64_t{controller_count()} * status_size, routine);
     const auto info = solstice::callbacks().input.get_connected_device_info;
     uint8_t bits = 0;
     for (uint32_t i = 0; i < controller_count(); i++) {
@@ -85,7 +85,7 @@ using namespace recomp;
 int32_t osContInit(uint8_t* rdram, uint32_t, uint8_t* presence_bits, uint32_t status_array) {
     set_controller_count(max_controllers);
     *presence_bits = 0;
-    *presence_bits = fill_statuses(rdram, status_array);
+    *presence_bits = fill_statuses(rdram, status_array, "osContInit");
     return 0;
 }
 
@@ -123,7 +123,7 @@ int32_t osContStartQuery(uint8_t*, uint32_t) {
 }
 
 int32_t osContGetQuery(uint8_t* rdram, uint32_t status_array) {
-    fill_statuses(rdram, status_array);
+    fill_statuses(rdram, status_array, "osContGetQuery");
     return 0;
 }
 
