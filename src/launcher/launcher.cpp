@@ -193,13 +193,23 @@ void Launcher::handle_event(const SDL_Event& e) {
         }
         const float x = static_cast<float>(click ? e.button.x : e.motion.x) * mouse_ratio_ / scale_;
         const float y = static_cast<float>(click ? e.button.y : e.motion.y) * mouse_ratio_ / scale_;
+        // The hits are taken from the items the pointer was over: an action that switches the
+        // screen must not go on to activate the new screen's button under the same spot.
+        std::vector<int> hits;
         for (size_t i = 0; i < items_.size(); i++) {
             if (items_[i].enabled && items_[i].rect.contains(x, y)) {
-                if (click) {
-                    activate(static_cast<int>(i));
-                } else {
-                    selected_ = static_cast<int>(i);
-                }
+                hits.push_back(static_cast<int>(i));
+            }
+        }
+        const LauncherScreen screen = screen_;
+        for (int i : hits) {
+            if (screen_ != screen) {
+                break;
+            }
+            if (click) {
+                activate(i);
+            } else {
+                selected_ = i;
             }
         }
         break;

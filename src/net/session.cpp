@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "librecomp/releases.hpp"
 #include "net/pass_phrase.hpp"
 
 namespace vlm::net {
@@ -133,6 +134,13 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
     port_ = config.port;
     input_delay_ = config.input_delay < 2 ? 1 : std::min<int32_t>(config.input_delay, 12);
     rom_short_id_ = rom_short_id;
+    // The state hash reads the two game words the running release keeps at its own addresses.
+    for (const VersionRecord& release : releases) {
+        if (rom_short_id == release.short_id) {
+            hash_word1_ = release.state_hash_word_1;
+            hash_word2_ = release.state_hash_word_2;
+        }
+    }
     clear_exchange();
 
     uint32_t id = static_cast<uint32_t>(next_random_u64());

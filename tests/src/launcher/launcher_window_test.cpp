@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "net/session.hpp"
 #include "synthetic_releases.hpp"
@@ -248,4 +249,41 @@ TEST_F(LauncherWindow, HostScreenCopiesNothingBeforeThePhraseArrives) {
     key(SDLK_ESCAPE);
     EXPECT_EQ(l.screen(), LauncherScreen::Online);
     EXPECT_FALSE(vlm::net::is_online());
+}
+
+TEST_F(LauncherWindow, ClickThatChangesTheScreenActivatesNothingOnTheNewOne) {
+    store(0);
+    store(2);
+    Launcher& l = open();
+    const std::vector<vlm::LauncherItem> main_items = l.items();
+    l.activate(1);
+    frame();
+    ASSERT_EQ(l.screen(), LauncherScreen::Online);
+    // A point of "Back to Main Menu" that the main menu's second row (Quit) also covers: the click
+    // goes back and must not also quit.
+    const auto& back = l.items()[2].rect;
+    std::optional<std::pair<int, int>> spot;
+    for (int y = static_cast<int>(back.y) + 1; y < back.y + back.h && !spot; y++) {
+        for (int x = static_cast<int>(back.x) + 1; x < back.x + back.w && !spot; x++) {
+            for (size_t j = 5; j < main_items.size(); j++) {
+                if (main_items[j].rect.contains(static_cast<float>(x), static_cast<float>(y))) {
+                    spot = std::pair<int, int>(x, y);
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(spot.has_value()) << "back " << back.x << " " << back.w;
+    const vlm::LauncherSettings before = settings_;
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONUP;
+    click.button.button = SDL_BUTTON_LEFT;
+    std::tie(click.button.x, click.button.y) = *spot;
+    SDL_PushEvent(&click);
+    frame();
+    EXPECT_EQ(l.screen(), LauncherScreen::Main);
+    EXPECT_TRUE(l.running());
+    EXPECT_EQ(settings_.widescreen, before.widescreen);
+    EXPECT_EQ(settings_.full_detail, before.full_detail);
+    EXPECT_EQ(settings_.player_shadows, before.player_shadows);
 }

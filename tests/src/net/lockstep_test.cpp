@@ -5,6 +5,7 @@
 
 #include "librecomp/memory.hpp"
 #include "librecomp/rdram.hpp"
+#include "librecomp/releases.hpp"
 #include "net/lockstep_clock.hpp"
 #include "net_harness.hpp"
 
@@ -213,6 +214,25 @@ TEST(Lockstep, InputPacketsCarryUpToTwelveEntriesNewestFirst) {
     float x, y;
     ASSERT_TRUE(host->get_lockstep_input(1, buttons, x, y));
     EXPECT_EQ(buttons, 0x100 + 10); // the 14th poll reads frame 13 - 3
+}
+
+// The hashed words are the running release's, found by the short id the session starts with.
+TEST(Lockstep, StateHashReadsTheRunningReleasesWords) {
+    Memories mem;
+    for (const vlm::VersionRecord& release : vlm::releases) {
+        SCOPED_TRACE(release.short_id);
+        Session s;
+        ASSERT_TRUE(s.start(config(NetplayMode::LocalTwoPlayer), release.short_id));
+        s.set_memory_base(mem.host);
+        recomp::store_u32(mem.host, release.state_hash_word_1, 0x12345678);
+        recomp::store_u32(mem.host, release.state_hash_word_2, 0x9ABCDEF0);
+        uint32_t h = 2166136261u;
+        h = (h ^ 0x12345678u) * 16777619u;
+        h = (h ^ 0x9ABCDEF0u) * 16777619u;
+        EXPECT_EQ(s.state_hash(), h);
+        recomp::store_u32(mem.host, release.state_hash_word_1, 0);
+        recomp::store_u32(mem.host, release.state_hash_word_2, 0);
+    }
 }
 
 TEST(Lockstep, StickBytesAndPortsMap) {
