@@ -21,14 +21,22 @@ sprite_record sprite_arg(uint8_t* rdram, const recomp_context* ctx, const char* 
     return sprite_record(rdram, recomp::arg_u32(ctx, 0), who);
 }
 
+// The word of a per-group or per-list address table; a group or list number read as a full
+// word can point the read anywhere, so the slot is checked before it is read.
+uint32_t table_word(uint8_t* rdram, uint32_t table, uint32_t i, const char* who) {
+    const uint32_t slot = table + 4 * i;
+    require_range(slot, 4, who);
+    return load<uint32_t>(rdram, slot);
+}
+
 // Address of entry `index` of image group `group`.
-uint32_t image_entry(uint8_t* rdram, uint32_t group, uint32_t index) {
-    return load<uint32_t>(rdram, ram::image_group_table + 4 * group) + image_entry_size * index;
+uint32_t image_entry(uint8_t* rdram, uint32_t group, uint32_t index, const char* who) {
+    return table_word(rdram, ram::image_group_table, group, who) + image_entry_size * index;
 }
 
 // Address of entry `entry` of descriptor list `list`.
-uint32_t list_descriptor(uint8_t* rdram, uint32_t list, uint32_t entry) {
-    return load<uint32_t>(rdram, ram::descriptor_list_table + 4 * list) + image_descriptor::size * entry;
+uint32_t list_descriptor(uint8_t* rdram, uint32_t list, uint32_t entry, const char* who) {
+    return table_word(rdram, ram::descriptor_list_table, list, who) + image_descriptor::size * entry;
 }
 
 void set_draw_state(uint8_t* rdram, recomp_context* ctx, uint8_t state, const char* who) {
@@ -146,13 +154,13 @@ void set_sprite_by_group_entry(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t sprite = recomp::arg_u32(ctx, 0);
     const uint32_t list = recomp::arg_u16(ctx, 1);
     const uint32_t entry = recomp::arg_u16(ctx, 2);
-    call(rdram, ctx, fn::apply_image_descriptor, sprite, list_descriptor(rdram, list, entry));
+    call(rdram, ctx, fn::apply_image_descriptor, sprite, list_descriptor(rdram, list, entry, __func__));
 }
 
 void apply_image_descriptor(uint8_t* rdram, recomp_context* ctx) {
     const sprite_record s = sprite_arg(rdram, ctx, __func__);
     const image_descriptor d(rdram, recomp::arg_u32(ctx, 1), __func__);
-    s.image() = image_entry(rdram, d.group(), d.index());
+    s.image() = image_entry(rdram, d.group(), d.index(), __func__);
     s.image_word() = d.image_word();
     // Zero keeps the sprite's own layer or key; bits 6-7 of the layer byte are not part of it.
     const uint8_t layer = d.layer_byte() & 0x3F;
@@ -167,20 +175,20 @@ void apply_image_descriptor(uint8_t* rdram, recomp_context* ctx) {
 
 void set_sprite_image(uint8_t* rdram, recomp_context* ctx) {
     const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const uint32_t entry = image_entry(rdram, recomp::arg_u16(ctx, 1), recomp::arg_u16(ctx, 2));
+    const uint32_t entry = image_entry(rdram, recomp::arg_u16(ctx, 1), recomp::arg_u16(ctx, 2), __func__);
     s.image() = entry;
     recomp::ret_u32(ctx, entry);
 }
 
 void get_image_word8(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t entry = image_entry(rdram, recomp::arg_u32(ctx, 0), recomp::arg_u32(ctx, 1));
+    const uint32_t entry = image_entry(rdram, recomp::arg_u32(ctx, 0), recomp::arg_u32(ctx, 1), __func__);
     require_range(entry, image_entry_size, __func__);
     recomp::ret_u32(ctx, load<uint32_t>(rdram, entry + image_entry_word8));
 }
 
 void set_sprite_word30_from_list(uint8_t* rdram, recomp_context* ctx) {
     const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const image_descriptor d(rdram, list_descriptor(rdram, recomp::arg_u32(ctx, 1), recomp::arg_u32(ctx, 2)), __func__);
+    const image_descriptor d(rdram, list_descriptor(rdram, recomp::arg_u32(ctx, 1), recomp::arg_u32(ctx, 2), __func__), __func__);
     const uint32_t word = d.image_word();
     s.image_word() = word;
     recomp::ret_u32(ctx, word);

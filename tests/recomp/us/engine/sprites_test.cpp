@@ -248,6 +248,10 @@ TEST_F(Sprites, ClipWindows) {
 TEST_F(Sprites, RecordsOutsideEmulatedMemoryEndTheProgram) {
     EXPECT_FATAL(run(fn::reset_sprite, 0), 1, "reset_sprite");
     EXPECT_FATAL(run(fn::show_sprite, 0x9FFFFFF0), 1, "show_sprite");
+    // Group and list numbers taken as whole words must not aim the table read outside memory.
+    EXPECT_FATAL(run(fn::get_image_word8, 0x20000000, 0), 1, "get_image_word8");
+    EXPECT_FATAL(run(fn::set_sprite_word30_from_list, sprite(0), 0x20000000, 0), 1,
+                 "set_sprite_word30_from_list");
 }
 
 } // namespace
