@@ -122,13 +122,10 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
             o.rom_paths.push_back(a);
         }
     }
-    if (!o.traversal_server.empty()) {
-        const size_t colon = o.traversal_server.find(':');
-        o.online.traversal_host = o.traversal_server.substr(0, colon);
-        if (colon != std::string::npos) {
-            const int64_t port = recomp::env::parse_int(o.traversal_server.substr(colon + 1));
-            if (port >= 1 && port <= 65535) o.online.traversal_port = static_cast<uint16_t>(port);
-        }
+    if (!o.traversal_server.empty() && !net::set_traversal_server(o.online, o.traversal_server)) {
+        std::fprintf(stderr, "[Netplay] Ignoring traversal server %s: its port must lie in 1-65535\n",
+                     o.traversal_server.c_str());
+        o.traversal_server.clear();
     }
     return o;
 }

@@ -39,13 +39,7 @@ net::NetplayConfig launcher_config(const LauncherSettings& s, net::NetplayMode m
     c.mode = mode;
     c.region = mode == net::NetplayMode::HostTraversal ? s.region : "EU";
     if (!s.traversal_server.empty()) {
-        const size_t colon = s.traversal_server.find(':');
-        c.traversal_host = s.traversal_server.substr(0, colon);
-        if (colon != std::string::npos) {
-            if (auto ep = net::resolve_endpoint("0.0.0.0" + s.traversal_server.substr(colon), net::default_traversal_port)) {
-                c.traversal_port = ep->port;
-            }
-        }
+        net::set_traversal_server(c, s.traversal_server);
     }
     return c;
 }

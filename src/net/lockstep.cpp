@@ -205,6 +205,9 @@ void Session::exchange_frame_inputs(InputRecord local) {
         input_frame_.fetch_add(1);
         return;
     }
+    if (mode_ == NetplayMode::Off) {
+        return; // the session was reset meanwhile: nothing was lost
+    }
     std::fprintf(stderr, "[Netplay] Remote input frame %u did not arrive within 5 seconds\n", delayed_frame_);
     status_text_ = "Connection lost. Returning to launcher...";
     state_ = NetplayState::Idle;

@@ -34,6 +34,25 @@ void sleep_for_ms(int64_t n) {
 
 } // namespace
 
+bool set_traversal_server(NetplayConfig& config, const std::string& server) {
+    const size_t colon = server.find(':');
+    uint16_t port = default_traversal_port;
+    if (colon != std::string::npos) {
+        const std::string digits = server.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        const unsigned long value = std::stoul(digits);
+        if (value < 1 || value > 65535) {
+            return false;
+        }
+        port = static_cast<uint16_t>(value);
+    }
+    config.traversal_host = server.substr(0, colon);
+    config.traversal_port = port;
+    return true;
+}
+
 Session::Session(Clock clock) : clock_(clock ? std::move(clock) : Clock(steady_now)), local_address_probe_(probe_local_address) {}
 
 Session::~Session() { reset(); }

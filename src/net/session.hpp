@@ -70,6 +70,10 @@ struct LockstepRings {
     std::array<bool, lockstep_ring_size> remote_hash_present{};
 };
 
+// Names the traversal server, "host[:port]" (port 6262 when none is given), in a configuration.
+// False, leaving the configuration as it was, when the port is not a number in 1-65535.
+bool set_traversal_server(NetplayConfig& config, const std::string& server);
+
 class Session {
 public:
     using Clock = std::function<int64_t()>; // monotonic nanoseconds

@@ -78,6 +78,13 @@ TEST(StartOptions, CommandLineTable) {
     EXPECT_EQ(o.forwarded, (std::vector<std::string>{"velmora", "--verbose", "--game"}));
     EXPECT_EQ(o.rom_paths, (std::vector<std::string>{"a.z64", "b.n64", "x"}));
 
+    o = parse({"--broker", "127.0.0.1:65536"}); // refused with a warning, not wrapped or guessed
+    EXPECT_TRUE(o.online.traversal_host.empty());
+    EXPECT_TRUE(o.traversal_server.empty());
+    o = parse({"--broker", "traversal.example"});
+    EXPECT_EQ(o.online.traversal_host, "traversal.example");
+    EXPECT_EQ(o.online.traversal_port, 6262);
+
     o = parse({"--no-launcher", "--broker"});
     EXPECT_FALSE(o.launcher);
     EXPECT_EQ(o.online.broker_address, "127.0.0.1:9099");

@@ -89,7 +89,10 @@ protected:
         for (int i = 0; i < 2000 && exited.load() < 2; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (finished.load() == 2 && i > 0 && exited.load() < 2) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                // Without loss both leave within a poll; a loaded machine gets a generous grace.
+                for (int k = 0; k < 600 && exited.load() < 2; k++) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
                 if (exited.load() < 2) {
                     host_->reset();
                     join_->reset();
