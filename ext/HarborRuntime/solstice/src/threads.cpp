@@ -356,6 +356,11 @@ int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
 void pause_self(uint8_t* rdram) {
     State& s = state();
     for (;;) {
+        // Looked at before every wait as well: the message that wakes this thread when the
+        // session ends may already have been taken by one of its own message operations.
+        if (s.ending.load(std::memory_order_acquire)) {
+            throw thread_terminated{};
+        }
         deliver_one_host_message(s, rdram);
         if (s.ending.load(std::memory_order_acquire)) {
             throw thread_terminated{};

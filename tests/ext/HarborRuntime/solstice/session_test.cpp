@@ -55,6 +55,35 @@ TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
     EXPECT_EQ(thread_count(), before);
 }
 
+// The session's end wakes the idle thread with one host message; if the idle thread's own
+// message operations take that message before it first pauses, the pause must still end.
+TEST(SessionDeathTest, EndsWhileIdleThreadTakesHostMessagesBeforeItsPause) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(5));
+                std::_Exit(2);
+            }).detach();
+            std::atomic<bool> ending{false};
+            auto os = std::make_unique<OsHarness>();
+            boot_idle(*os, [&ending] {
+                make_queue(0, 1);
+                while (!ending.load()) {
+                    std::this_thread::yield();
+                }
+                for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                     std::chrono::steady_clock::now() < until;) {
+                    recv(0, false);
+                }
+            });
+            ending.store(true);
+            os.reset();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Session, OnlyOneSessionAtATime) {
     solstice::Session first;
     EXPECT_THROW(solstice::Session second, std::logic_error);
