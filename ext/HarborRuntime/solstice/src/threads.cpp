@@ -181,7 +181,15 @@ void make_runnable(State& s, uint8_t* rdram, uint32_t t) {
 
 void yield_to_higher(State& s, uint8_t* rdram) {
     // A host thread acting for the game (the Game Start Thread at boot) holds no processor to give.
-    if (t_current_thread == 0 || s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
+    if (t_current_thread == 0) {
+        return;
+    }
+    // Every message operation ends here, so a thread that never has to give up the processor (one
+    // polling a queue without blocking) still ends with its session.
+    if (s.ending.load(std::memory_order_acquire)) {
+        throw thread_terminated{};
+    }
+    if (s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
         return;
     }
     UltraThreadContext* me = t_context;

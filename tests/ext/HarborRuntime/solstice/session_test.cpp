@@ -84,6 +84,37 @@ TEST(SessionDeathTest, EndsWhileIdleThreadTakesHostMessagesBeforeItsPause) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A game thread that polls a queue without ever blocking holds the processor for good; the
+// session's end must still end it.
+TEST(SessionDeathTest, EndsAThreadPollingAQueueWithoutBlocking) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(5));
+                std::_Exit(2);
+            }).detach();
+            auto os = std::make_unique<OsHarness>();
+            set_routine(1, [&log = os->log] {
+                log.add("polling");
+                for (;;) {
+                    recv(0, false);
+                }
+            });
+            boot_idle(*os, [] {
+                make_queue(0, 1);
+                create(1, 5);
+                start(1);
+            });
+            if (!os->log.wait_for_size(1)) {
+                std::_Exit(3);
+            }
+            os.reset();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Session, OnlyOneSessionAtATime) {
     solstice::Session first;
     EXPECT_THROW(solstice::Session second, std::logic_error);
