@@ -141,6 +141,10 @@ struct State {
 
     // Timers.
     HostQueue<TimerAction> timer_actions{host_queue_capacity};
+    // Every push goes through this one producer, in turn: the queue keeps order only within a
+    // producer, and a timer one game thread sets and the next one stops must end up stopped.
+    std::mutex timer_actions_mutex;
+    moodycamel::ProducerToken timer_actions_producer{timer_actions};
     std::thread timer_thread;
     std::atomic<uint64_t> time_offset{0};
     // Timers that follow the count source instead of the Timer Thread (online play).

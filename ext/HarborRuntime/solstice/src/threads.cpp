@@ -181,7 +181,15 @@ void make_runnable(State& s, uint8_t* rdram, uint32_t t) {
 
 void yield_to_higher(State& s, uint8_t* rdram) {
     // A host thread acting for the game (the Game Start Thread at boot) holds no processor to give.
-    if (t_current_thread == 0 || s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
+    if (t_current_thread == 0) {
+        return;
+    }
+    // Every message operation ends here, so a thread that never has to give up the processor (one
+    // polling a queue without blocking) still ends with its session.
+    if (s.ending.load(std::memory_order_acquire)) {
+        throw thread_terminated{};
+    }
+    if (s.run_queue == 0 || priority_of(rdram, t_current_thread) >= priority_of(rdram, s.run_queue)) {
         return;
     }
     UltraThreadContext* me = t_context;
@@ -356,6 +364,11 @@ int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
 void pause_self(uint8_t* rdram) {
     State& s = state();
     for (;;) {
+        // Looked at before every wait as well: the message that wakes this thread when the
+        // session ends may already have been taken by one of its own message operations.
+        if (s.ending.load(std::memory_order_acquire)) {
+            throw thread_terminated{};
+        }
         deliver_one_host_message(s, rdram);
         if (s.ending.load(std::memory_order_acquire)) {
             throw thread_terminated{};

@@ -89,6 +89,11 @@ bool apply(ActiveTimers& active, const TimerAction& action) {
     return false;
 }
 
+void push_timer_action(State& s, const TimerAction& action) {
+    std::lock_guard lock(s.timer_actions_mutex);
+    s.timer_actions.enqueue(s.timer_actions_producer, action);
+}
+
 void timer_thread_body(State& s) {
     name_thread("Timer Thread");
     ActiveTimers active;
@@ -133,7 +138,7 @@ void start_timer_thread(State& s) { s.timer_thread = std::thread(timer_thread_bo
 
 void stop_timer_thread(State& s) {
     if (s.timer_thread.joinable()) {
-        s.timer_actions.enqueue(TimerAction{TimerAction::Kind::stop, {}});
+        push_timer_action(s, TimerAction{TimerAction::Kind::stop, {}});
         s.timer_thread.join();
     }
 }
@@ -222,7 +227,7 @@ int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t 
     recomp::store_u32(rdram, timer + os_timer::message, msg);
     State& s = state();
     if (applying_count_source() != nullptr) {
-        s.timer_actions.enqueue(TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
+        push_timer_action(s, TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
         std::lock_guard lock(s.lockstep_timers_mutex);
         s.lockstep_timers[timer] = copy;
         return 0;
@@ -231,7 +236,7 @@ int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t 
         std::lock_guard lock(s.lockstep_timers_mutex);
         s.lockstep_timers.erase(timer);
     }
-    s.timer_actions.enqueue(TimerAction{TimerAction::Kind::add, copy});
+    push_timer_action(s, TimerAction{TimerAction::Kind::add, copy});
     return 0;
 }
 
@@ -241,7 +246,7 @@ int32_t osStopTimer(uint32_t timer) {
         std::lock_guard lock(s.lockstep_timers_mutex);
         s.lockstep_timers.erase(timer);
     }
-    s.timer_actions.enqueue(TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
+    push_timer_action(s, TimerAction{TimerAction::Kind::remove, TimerCopy{timer, 0, 0, 0, 0}});
     return 0;
 }
 

@@ -55,6 +55,63 @@ TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
     EXPECT_EQ(thread_count(), before);
 }
 
+// In a child process: plays the scenario, ends the session and exits 0. A session end that
+// hangs exits 2 after five seconds instead of stalling the test program.
+[[noreturn]] void end_session_or_time_out(const std::function<void(OsHarness&)>& scenario) {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        std::_Exit(2);
+    }).detach();
+    auto os = std::make_unique<OsHarness>();
+    scenario(*os);
+    os.reset();
+    std::_Exit(0);
+}
+
+// The session's end wakes the idle thread with one host message; if the idle thread's own
+// message operations take that message before it first pauses, the pause must still end.
+TEST(SessionDeathTest, EndsWhileIdleThreadTakesHostMessagesBeforeItsPause) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(end_session_or_time_out([](OsHarness& os) {
+                    static std::atomic<bool> ending{false};
+                    boot_idle(os, [] {
+                        make_queue(0, 1);
+                        while (!ending.load()) {
+                            std::this_thread::yield();
+                        }
+                        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                             std::chrono::steady_clock::now() < until;) {
+                            recv(0, false);
+                        }
+                    });
+                    ending.store(true);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A game thread that polls a queue without ever blocking holds the processor for good; the
+// session's end must still end it.
+TEST(SessionDeathTest, EndsAThreadPollingAQueueWithoutBlocking) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(end_session_or_time_out([](OsHarness& os) {
+                    set_routine(1, [&log = os.log] {
+                        log.add("polling");
+                        for (;;) {
+                            recv(0, false);
+                        }
+                    });
+                    boot_idle(os, [] {
+                        make_queue(0, 1);
+                        create(1, 5);
+                        start(1);
+                    });
+                    if (!os.log.wait_for_size(1)) {
+                        std::_Exit(3);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Session, OnlyOneSessionAtATime) {
     solstice::Session first;
     EXPECT_THROW(solstice::Session second, std::logic_error);

@@ -118,6 +118,33 @@ TEST_F(TimerTest, SetTimeMovesOnlyTheTimeReading) {
     EXPECT_EQ(solstice::osGetCount(), 4 * counts_per_ms);
 }
 
+// Game threads take turns, so a timer one thread sets and the next one stops is stopped, even
+// when the Timer Thread only gets to both actions afterwards.
+TEST(TimerActions, StopFromAnotherThreadAfterSetWins) {
+    solstice::set_message_flags(true, true, true, false, false, false, true);
+    install_callbacks();
+    OsHarness os;
+    constexpr uint32_t timer = 0x80600000u;
+    set_routine(1, [] { solstice::osStopTimer(timer); });
+    set_routine(2, [&log = os.log] {
+        recv(0);
+        log.add("fired");
+    });
+    boot_idle(os, [] {
+        make_queue(0, 4);
+        create(2, 6);
+        start(2);
+        solstice::osSetTimer(rdram(), timer, counts_per_ms, 0, queue_record(0), 1);
+        create(1, 5);
+        start(1);
+    });
+    ASSERT_TRUE(os.log.wait_for_size(1));
+    // Only now does the Timer Thread start and take both actions.
+    std::thread([] { solstice::os_start(rdram(), nullptr); }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(os.log.entries(), std::vector<std::string>{"ready"});
+}
+
 // Online play: time follows a count source (the lockstep frames), and timers fire only when the
 // game side asks after advancing it, never from the host clock.
 std::atomic<uint64_t> g_lockstep_counts{0};

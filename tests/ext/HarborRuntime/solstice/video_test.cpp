@@ -26,12 +26,18 @@ protected:
             renderer_script().log = &renderer_log_;
         }
         os = std::make_unique<OsHarness>(true, &clock);
-        ASSERT_TRUE(eventually([] { return solstice::get_vi_count() == 1; }));
+        played(0);
     }
     // Moves the clock to the first microsecond at or after interrupt k's time and waits for it.
     void interrupt(uint64_t k) {
         clock.advance_to_us(static_cast<int64_t>((k * 1000000 + 59) / 60));
-        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1; })) << "interrupt " << k;
+        played(k);
+    }
+    // The count moves before the interrupt sends anything; only the sleep towards the next
+    // interrupt shows that interrupt k is over.
+    void played(uint64_t k) {
+        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1 && clock.sleeps().size() >= k + 2; }))
+            << "interrupt " << k;
     }
     void TearDown() override { os.reset(); }
 
@@ -118,11 +124,12 @@ TEST_F(VideoTest, SpecialFeaturesEditTheControlWordLaterOffBitsWin) {
     auto status_after = [&](uint32_t features) {
         solstice::osViSetSpecialFeatures(features);
         uint64_t k = solstice::get_vi_count();
-        size_t n = renderer_log_.entries().size();
         interrupt(k);
         // The snapshot computed now shows at the next screen update.
         interrupt(k + 1);
-        EXPECT_TRUE(renderer_log_.wait_for_size(n + 2));
+        // The Gfx Thread may lag: wait for all it was given, the first blank frame's dummy
+        // workload and one screen update per interrupt played.
+        EXPECT_TRUE(renderer_log_.wait_for_size(k + 3));
         return renderer_log_.entries().back().substr(7, 8);
     };
     solstice::osViSetMode(rdram(), mode_record);
