@@ -33,8 +33,8 @@ constexpr uint32_t host_offset(uint32_t a) { return a - rdram_base_vaddr; }
 
 // True when [vaddr, vaddr + len) lies inside the readable and writable part of emulated memory.
 constexpr bool rdram_range_ok(uint32_t vaddr, uint64_t len) {
-    uint64_t start = static_cast<uint64_t>(vaddr);
-    return start >= rdram_base_vaddr && start + len <= rdram_rw_end_vaddr;
+    // Compared as room left, so a length near 2^64 cannot wrap the end back into the window.
+    return vaddr >= rdram_base_vaddr && vaddr <= rdram_rw_end_vaddr && len <= uint64_t{rdram_rw_end_vaddr - vaddr};
 }
 
 inline uint8_t load_u8(const uint8_t* rdram, uint32_t a) { return rdram[host_offset(a ^ 3)]; }

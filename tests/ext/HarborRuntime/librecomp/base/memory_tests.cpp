@@ -131,6 +131,7 @@ TEST_F(BlockCopyTest, RangesOutsideEmulatedMemoryAreRefused) {
         {0xA0000000, 1},          // uncached mirror: not mapped here
         {0x80000000, 0x20000001}, // longer than the whole window
         {0xFFFFFFF0, 0x20},       // would wrap in 32 bits
+        {0x80000000, 0xFFFFFFFF80000010ull}, // would wrap in 64 bits back into the window
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.vaddr << " + " << c.len);
