@@ -57,20 +57,21 @@ inline float result_f32(const recomp_context* ctx) { return ctx->f0.fl; }
 class StackFrame {
 public:
     StackFrame(recomp_context* ctx, uint32_t size)
-        : ctx_(ctx), saved_sp_(ctx->r29) {
-        uint32_t sp = static_cast<uint32_t>(ctx->r29) - ((size + 7u) & ~7u);
-        ctx_->r29 = sext64(sp);
+        : ctx_(ctx), saved_sp_(ctx->r29), base_(static_cast<uint32_t>(ctx->r29) - ((size + 7u) & ~7u)) {
+        ctx_->r29 = sext64(base_);
     }
     ~StackFrame() { ctx_->r29 = saved_sp_; }
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
 
-    // Console address of byte offset `at` inside the frame.
-    uint32_t addr(uint32_t at = 0) const { return static_cast<uint32_t>(ctx_->r29) + at; }
+    // Console address of byte offset `at` inside the frame. Fixed at construction: while an
+    // inner frame is open sp points at that one, not at this.
+    uint32_t addr(uint32_t at = 0) const { return base_ + at; }
 
 private:
     recomp_context* ctx_;
     gpr saved_sp_;
+    uint32_t base_;
 };
 
 // Calls the routine at a game address with the context as it stands.

@@ -37,6 +37,20 @@ TEST_F(DispatcherTest, LocalsPassedByAddressLiveInTheEmulatedStack) {
     recomp::remove_function(static_cast<int32_t>(caller_vram));
 }
 
+// A routine may open a second frame inside the first; the outer locals must keep their place.
+TEST_F(DispatcherTest, NestedFramesKeepTheirOwnAddresses) {
+    recomp::StackFrame outer(&ctx, 12);
+    const uint32_t outer_base = outer.addr();
+    EXPECT_EQ(outer_base, support::test_stack_top - 16);
+    {
+        recomp::StackFrame inner(&ctx, 8);
+        EXPECT_EQ(inner.addr(4), outer_base - 8 + 4);
+        EXPECT_EQ(outer.addr(8), outer_base + 8);
+        EXPECT_EQ(static_cast<uint32_t>(ctx.r29), outer_base - 8);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(ctx.r29), outer_base);
+}
+
 TEST_F(DispatcherTest, TypedResultsReadTheRightRegisters) {
     support::RoutineStub callee(callee_vram, [](uint8_t*, recomp_context* ctx) {
         recomp::ret_u64(ctx, 0x8000000100000002ull);
