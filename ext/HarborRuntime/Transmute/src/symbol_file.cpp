@@ -53,6 +53,13 @@ class BodyParser {
     }
     if (!reader_.has(h_.string_data_size)) return false;
     strings_ = reader_.bytes(h_.string_data_size);
+    // Section indices are 16-bit and the top of that range names no section, so a larger count
+    // would wrap function section indices and let local targets alias the reserved ones.
+    if (h_.num_sections > section_index_first_reserved) {
+      std::printf("Symbol file lists %u sections, but at most %u are supported\n", h_.num_sections,
+                  unsigned(section_index_first_reserved));
+      return false;
+    }
 
     ctx_.sections.reserve(capped(h_.num_sections, reader_, kSectionHeaderSize));
     ctx_.dependency_names.reserve(capped(h_.num_dependencies, reader_, kDependencySize));

@@ -240,6 +240,13 @@ struct CorruptionCase {
 
 const Bytes kCode(16, 0);
 
+// `count` empty sections (flags 0, no functions, no relocations).
+Bytes many_sections(uint32_t count) {
+  Bytes b = header({count}).bytes;
+  b.resize(b.size() + size_t(count) * 28, 0);
+  return b;
+}
+
 std::vector<CorruptionCase> corruption_cases() {
   using R = SymbolFileResult;
   return {
@@ -341,12 +348,16 @@ std::vector<CorruptionCase> corruption_cases() {
       {"billions of exports in 52 bytes", [] { return header({0, 0, 0, 0, 0, 0xFFFFFFFF}).bytes; },
        R::Corrupt, "Failed to read exports (count: 4294967295)\n"},
       {"billions of sections in 52 bytes", [] { return header({0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF}).bytes; },
-       R::Corrupt, ""},
+       R::Corrupt, "Symbol file lists 4294967295 sections, but at most 65500 are supported\n"},
       {"4 GiB function in a small binary", [] { File f = header({1}); return section(f, 0, 0, 0xFFFFFFFC).bytes; },
        R::FunctionOutsideBinary, ""},
       {"function offset wraps past 4 GiB",
        [] { return header({1}).words({0, 0xFFFFFFF0, 0x80000000, 8, 0, 1, 0, 0x20, 8}).bytes; }, R::Corrupt,
        "Function 0 in section 0 file offset is beyond 4 GiB\n"},
+      // Mended: section indices are 16-bit with the top reserved, so no more sections than that.
+      {"every real section index used", [] { return many_sections(0xFFDC); }, R::Ok, ""},
+      {"more sections than real indices", [] { return many_sections(0xFFDD); }, R::Corrupt,
+       "Symbol file lists 65501 sections, but at most 65500 are supported\n"},
       {"replacement of a missing function",
        [] { File f = header({1, 0, 0, 0, 1}); return section(f, 0).words({1, 0x1000, 0x80001000, 0}).bytes; },
        R::Corrupt, "Replacement 0 uses function 1, but only 1 functions were specified\n"},
@@ -354,6 +365,63 @@ std::vector<CorruptionCase> corruption_cases() {
        [] { File f = header({1, 0, 0, 0, 0, 0, 0, 0, 1}); return section(f, 0).words({9, 0x1000, 0x80001000, 1}).bytes; },
        R::Corrupt, "Hook 0 uses function 9, but only 1 functions were specified\n"},
   };
+}
+
+// Every field the writer lays out, including the string padding, both section flags, the bss
+// size and the reduction of replacement and hook flags to bit 0.
+TEST(ModSymbolFile, WriterLaysOutEveryFieldLittleEndian) {
+  Context ctx;
+  Section& s = ctx.sections.emplace_back();
+  s.rom_addr = 0x10;
+  s.ram_addr = 0x80000000;
+  s.size = 8;
+  s.bss_size = 0x20;
+  s.fixed_address = s.globally_loaded = true;
+  s.relocs = {{0x80000004, 8, 0, 0, 6, false},
+              {0x80000000, 0x40, 0, 0, 5, true},
+              {0x80000008, 0, 0, section_index_import, 4, true},
+              {0x8000000C, 0, 0, section_index_event, 2, true}};
+  ctx.reference_sections.push_back({0x1234, 0, 0, false});
+  ctx.functions.push_back({0x80000004, 0x14, {0}, "f", 0, false, {}});
+  ctx.section_functions = {{0}};
+  ctx.exports = {0};
+  ctx.add_dependency("ab");
+  ctx.add_import("xyz", 0);
+  uint64_t event_index;
+  ASSERT_TRUE(ctx.add_dependency_event("e", 0, event_index));
+  ctx.add_event("ev");
+  ctx.add_callback(0, 0);
+  ctx.replacements.push_back({0, 0x1234, 0x80001000, 0xFF});
+  ctx.hooks.push_back({0, 0x1234, 0x80002000, 6});
+
+  File expected = header({1, 1, 1, 1, 1, 1, 1, 1, 1, 12});
+  expected.text("abxyzefev").text(std::string_view("\0\0\0", 3))
+      .words({3, 0x10, 0x80000000, 8, 0x20, 1, 4})
+      .words({4, 4})
+      .words({4, 6, 8, 0x80000000, 0, 5, 0x40, 0x1234, 8, 4, 0, 0xFFFFFFFE, 0xC, 2, 0, 0xFFFFFFFD})
+      .words({0, 0, 2})
+      .words({2, 3, 0})
+      .words({5, 1, 0})
+      .words({0, 0x1234, 0x80001000, 1})
+      .words({0, 6, 1})
+      .words({0, 0})
+      .words({7, 2})
+      .words({0, 0x1234, 0x80002000, 0});
+  Bytes written = write_mod_symbol_file(ctx);
+  EXPECT_EQ(written, expected.bytes);
+
+  Context again;
+  testing::internal::CaptureStdout();
+  const Bytes code(0x18, 0);  // the function's word ends the binary
+  SymbolFileResult r = read_mod_symbol_file(written.data(), written.size(), code.data(), code.size(),
+                                            {{0x1234, 0}}, again);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(r, SymbolFileResult::Ok);
+  EXPECT_TRUE(again.sections[0].fixed_address && again.sections[0].globally_loaded);
+  EXPECT_EQ(again.sections[0].bss_size, 0x20u);
+  EXPECT_EQ(again.functions[0].rom, 0x14u);
+  EXPECT_EQ(again.replacements[0].flags, FunctionReplacement::forced);
+  EXPECT_EQ(again.hooks[0].flags, 0u);
 }
 
 TEST(ModSymbolFile, EveryMalformedFileGivesItsCodeAndLeavesTheContextEmpty) {
@@ -365,7 +433,9 @@ TEST(ModSymbolFile, EveryMalformedFileGivesItsCodeAndLeavesTheContextEmpty) {
     ReadResult r = read(c.file(), binary, ctx);
     EXPECT_EQ(r.result, c.result);
     EXPECT_EQ(r.output, c.output);
-    if (r.result != SymbolFileResult::Ok) EXPECT_TRUE(context_is_empty(ctx));
+    if (r.result != SymbolFileResult::Ok) {
+      EXPECT_TRUE(context_is_empty(ctx));
+    }
   }
 }
 
@@ -394,7 +464,9 @@ TEST(ModSymbolFile, TruncatedOrScrambledFilesNeverReadOutOfBounds) {
     std::memcpy(&scrambled[word * 4], &value, 4);
     Context ctx;
     ReadResult r = read(scrambled, binary, ctx);
-    if (r.result != SymbolFileResult::Ok) EXPECT_TRUE(context_is_empty(ctx));
+    if (r.result != SymbolFileResult::Ok) {
+      EXPECT_TRUE(context_is_empty(ctx));
+    }
   }
 }
 
