@@ -53,18 +53,22 @@ std::optional<json> read_json_file(const std::filesystem::path& path) {
     return text ? parse_leading_json(*text) : std::nullopt;
 }
 
-// Writes `data` to `temp`, flushes it to disk and renames it over `target`, so a crash at any
-// moment leaves `target` either as it was or whole.
-bool replace_through_temp(const std::filesystem::path& target, const std::filesystem::path& temp,
-                          const std::string& data) {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+// Writes `data` to `path` and flushes it to disk, so that a rename of it is never a rename of a
+// half-written file.
+bool write_synced(const std::filesystem::path& path, const std::string& data) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         return false;
     }
     bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
                    ::fsync(::fileno(f)) == 0;
-    written = std::fclose(f) == 0 && written;
-    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+    return std::fclose(f) == 0 && written;
+}
+
+// Renames a finished `temp` over `target`, so a crash at any moment leaves `target` either as it
+// was or whole.
+bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
         return false;
     }
     int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -86,7 +90,8 @@ bool keep_backup_of(const std::filesystem::path& path) {
     if (!current || !parse_leading_json(*current)) {
         return true;
     }
-    return replace_through_temp(with_suffix(path, ".bak"), with_suffix(path, ".bak.temp"), *current);
+    const std::filesystem::path temp = with_suffix(path, ".bak.temp");
+    return write_synced(temp, *current) && move_into_place(temp, with_suffix(path, ".bak"));
 }
 
 } // namespace
@@ -184,7 +189,11 @@ json Config::get_storage_json(const json& document) const {
 
 bool Config::save_config_json(const json& document) {
     std::filesystem::path path = get_config_folder() / file_name_;
-    bool ok = keep_backup_of(path) && replace_through_temp(path, with_suffix(path, ".temp"), recomp::dump_json(document));
+    std::filesystem::path temp = with_suffix(path, ".temp");
+    // The new version is complete on disk before the backup is touched: a ".temp" that cannot
+    // be written leaves the file and its backup as they were, and a failed backup leaves the
+    // ".temp" behind with the file unchanged.
+    bool ok = write_synced(temp, recomp::dump_json(document)) && keep_backup_of(path) && move_into_place(temp, path);
     if (on_save_) {
         on_save_();
     }

@@ -1,5 +1,6 @@
 #include "librecomp/mods/manifest.hpp"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -27,6 +28,11 @@ constexpr FileSizeCap file_size_caps[] = {
 };
 constexpr size_t default_file_size_cap = 64 * MiB;
 
+// Every archive ends with its 22-byte directory end record, so anything shorter is not one. The
+// archive library would take empty input for an empty archive; a mod file of no bytes is a
+// damaged archive, not a mod without files.
+constexpr uint64_t min_archive_size = 22;
+
 } // namespace
 
 size_t max_mod_file_size(const std::string& filepath) {
@@ -42,6 +48,12 @@ ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenErr
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = ModOpenError::FileReadError;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || static_cast<uint64_t>(st.st_size) < min_archive_size) {
+        std::fclose(file);
+        error = ModOpenError::InvalidZipFile;
         return;
     }
     zip_error_t zerr;
@@ -63,6 +75,10 @@ ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenErr
 }
 
 ZipModFileHandle::ZipModFileHandle(const void* data, size_t size, ModOpenError& error) {
+    if (size < min_archive_size) {
+        error = ModOpenError::InvalidZipFile;
+        return;
+    }
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &zerr);

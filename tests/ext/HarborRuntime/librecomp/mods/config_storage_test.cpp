@@ -183,6 +183,22 @@ TEST_F(ConfigFile, FailedWriteReportsFalseAndStillRunsOnSave) {
     EXPECT_EQ(saves, 1);
 }
 
+// A ".temp" that cannot be written changes nothing on disk: neither the file nor its backup.
+TEST_F(ConfigFile, UnwritableTempLeavesFileAndBackupAlone) {
+    auto c = make_config();
+    for (double count : {1.0, 2.0}) {
+        c->set_option_value("count", count);
+        ASSERT_TRUE(c->save_config());
+    }
+    const std::string file_before = read_text(file());
+    const std::string backup_before = read_text(file(".bak"));
+    std::filesystem::create_directory(file(".temp")); // a folder where the new version would go
+    c->set_option_value("count", 3.0);
+    EXPECT_FALSE(c->save_config());
+    EXPECT_EQ(read_text(file()), file_before);
+    EXPECT_EQ(read_text(file(".bak")), backup_before);
+}
+
 // A writer killed at any moment leaves a file and a backup that both read as this mod's.
 TEST_F(ConfigFile, KilledWriterLeavesReadableFileAndBackup) {
     {

@@ -107,6 +107,20 @@ TEST_F(ZipArchives, BrokenArchivesAreRefused) {
     ModOpenError err = ModOpenError::Good;
     ZipModFileHandle in_memory(bytes.data(), bytes.size() / 2, err);
     EXPECT_EQ(err, ModOpenError::InvalidZipFile);
+
+    // No bytes at all is a damaged archive, from a file or from memory; the bare directory end
+    // record is a valid archive without entries.
+    write_file(dir / "empty.nrm", "");
+    open(dir / "empty.nrm", ModOpenError::InvalidZipFile);
+    err = ModOpenError::Good;
+    ZipModFileHandle empty_in_memory(bytes.data(), 0, err);
+    EXPECT_EQ(err, ModOpenError::InvalidZipFile);
+    const std::string no_entries = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    write_file(dir / "no_entries.nrm", no_entries);
+    EXPECT_FALSE(open(dir / "no_entries.nrm")->file_exists("mod.json"));
+    err = ModOpenError::InvalidZipFile;
+    ZipModFileHandle no_entries_in_memory(no_entries.data(), no_entries.size(), err);
+    EXPECT_EQ(err, ModOpenError::Good);
 }
 
 // A manifest that inflates past its kind's cap is refused without allocating it.
