@@ -135,7 +135,8 @@ uint32_t inflate_file(uint8_t* rdram, recomp_context* ctx, uint32_t file, uint32
     inflate_buffers& host = t_buffers;
     uint32_t out = destination;
     int result = Z_OK;
-    while (result != Z_STREAM_END && static_cast<int64_t>(zs.total_in) < stream_bytes) {
+    bool out_of_room = false;
+    while (!out_of_room && result != Z_STREAM_END && static_cast<int64_t>(zs.total_in) < stream_bytes) {
         const auto c = static_cast<uint32_t>(std::min<int64_t>(stream_bytes - zs.total_in, ram::stream_chunk_bytes));
         call(rdram, ctx, fn::dma_rom_to_ram, read, buffer, c);
         recomp::copy_from_rdram(rdram, host.in, buffer, c, "inflate_rom_file");
@@ -148,8 +149,10 @@ uint32_t inflate_file(uint8_t* rdram, recomp_context* ctx, uint32_t file, uint32
             result = inflate(&zs, Z_NO_FLUSH);
             const uint32_t produced = sizeof host.out - zs.avail_out;
             if (produced > 0) {
+                // Past its room the file cannot be whole; what comes later must not land
+                // where these bytes belonged.
                 if (!unpack_room(out, produced)) {
-                    result = Z_BUF_ERROR;
+                    out_of_room = true;
                     break;
                 }
                 recomp::copy_to_rdram(rdram, out, host.out, produced, "inflate_rom_file");
@@ -165,7 +168,7 @@ uint32_t inflate_file(uint8_t* rdram, recomp_context* ctx, uint32_t file, uint32
             break;
         }
     }
-    const bool complete = result == Z_STREAM_END;
+    const bool complete = !out_of_room && result == Z_STREAM_END;
     if (inflateEnd(&zs) != Z_OK || !complete) {
         return 0;
     }

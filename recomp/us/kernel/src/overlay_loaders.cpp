@@ -135,8 +135,8 @@ void load_match_overlays_1_2(uint8_t* rdram, recomp_context* ctx) {
     }
     load_rom_section(rdram, ctx, section_1);
     load_rom_section(rdram, ctx, section_2);
-    auto word = group_word(rdram, __func__);
-    word = word & ~group_reload_modules;
+    // The first load brings the modules along without asking for or settling a reload: a
+    // reload request stays set for the next call.
     load_mode_modules(rdram, ctx);
 }
 

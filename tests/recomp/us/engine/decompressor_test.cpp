@@ -130,16 +130,32 @@ TEST_F(Decompressor, ReadsTheRomInChunksAndStopsAtTheStreamsEnd) {
 }
 
 TEST_F(Decompressor, OutputStaysInsideItsRoom) {
-    const bytes_t plain = fixture("dynamic.plain");
-    const bytes_t file = rom_file(fixture("dynamic.z"));
-    fill_rdram(destination, 0xCC, static_cast<uint32_t>(plain.size()));
-    {
-        const us::unpack_bound_scope bound(destination, static_cast<uint32_t>(plain.size()) - 1);
-        EXPECT_EQ(inflate_file(file, static_cast<uint32_t>(file.size())), 0u);
+    struct Case {
+        const char* name;
+        int32_t room_short_by; // bytes below the unpacked size
+    };
+    const Case cases[] = {
+        {"dynamic", 1},
+        // Overflows in the first of three chunks: the later chunks must not make it a success.
+        {"stream_12289", 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rezero();
+        init_arena();
+        const bytes_t plain = fixture(std::string(c.name) + ".plain");
+        const bytes_t file = rom_file(fixture(std::string(c.name) + ".z"));
+        const uint32_t room = static_cast<uint32_t>(plain.size()) - c.room_short_by;
+        fill_rdram(destination, 0xCC, static_cast<uint32_t>(plain.size()));
+        {
+            const us::unpack_bound_scope bound(destination, room);
+            EXPECT_EQ(inflate_file(file, static_cast<uint32_t>(file.size())), 0u);
+        }
+        EXPECT_EQ(u8(destination + room), 0xCC);
+        expect_arena_empty();
     }
-    EXPECT_EQ(u8(destination + static_cast<uint32_t>(plain.size()) - 1), 0xCC);
-    expect_arena_empty();
     // Unpacked past the end of emulated memory.
+    const bytes_t file = rom_file(fixture("dynamic.z"));
     rom.put(file_rom, file);
     install_rom();
     EXPECT_EQ(run(fn::inflate_rom_file, file_rom, recomp::rdram_rw_end_vaddr - 1000, static_cast<uint32_t>(file.size())),

@@ -112,16 +112,20 @@ TEST_F(OverlayLoaders, GroupLoadersLoadOnce) {
 }
 
 TEST_F(OverlayLoaders, MatchOverlaysThenTheModeModules) {
-    put_u32(group_word, 0x2 | 0x4 | 0x8);
+    put_u32(group_word, 0x2 | 0x4 | 0x8 | 0x2000);
     run(fn::load_match_overlays_1_2);
-    EXPECT_EQ(u32(group_word), 0x1u);
+    EXPECT_EQ(u32(group_word), 0x1u | 0x2000) << "only the module loader settles a reload request";
     ASSERT_EQ(transfers.size(), 3u + 16u); // sections 1, 2 and 4, then section 6 in pieces
     EXPECT_EQ(transfers[0], transfer(0x25D3D0, 0x801B00B0, 0x289BA0 - 0x25D3D0));
     EXPECT_EQ(transfers[1], transfer(0x289BA0, 0x801DD1A0, 0x29A360 - 0x289BA0));
     EXPECT_EQ(transfers[2], transfer(0x29F940, 0x801ED9F0, 0x2A52D0 - 0x29F940));
     EXPECT_EQ(std::get<0>(transfers[3]), 0x2AD1E0u);
 
-    // Loaded already, and no module reload asked for: nothing.
+    // Loaded already: the pending reload runs once, and then nothing more.
+    forget();
+    run(fn::load_match_overlays_1_2);
+    EXPECT_EQ(u32(group_word), 0x1u);
+    EXPECT_EQ(transfers.size(), 1u + 16u);
     forget();
     run(fn::load_match_overlays_1_2);
     EXPECT_TRUE(transfers.empty());
