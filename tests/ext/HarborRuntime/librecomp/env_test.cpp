@@ -130,6 +130,9 @@ TEST(EnvSwitchesOnce, ClampedAndKeptForTheProcess) {
     EXPECT_ONCE("VLM_FORCE_RES", "257", env::force_res() == 1);
     EXPECT_ONCE("VLM_MAX_FPS", "-30", env::max_fps() == 0);
     EXPECT_ONCE("VLM_AUDIO_CUSHION", "4", env::audio_cushion(true) == 4);
+    // Out of range: refused, so the queue limit never overflows on the product.
+    EXPECT_ONCE("VLM_AUDIO_CUSHION", "-1", env::audio_cushion(false) == 2);
+    EXPECT_ONCE("VLM_AUDIO_CUSHION", "99999999999999999999", env::audio_cushion(true) == 6);
     EXPECT_ONCE("VLM_MEMDUMP_AT", "2.5:/tmp/dump:3",
                 env::memdump_at() && env::memdump_at()->path == "/tmp/dump" && env::memdump_at()->count == 3 &&
                     !env::memdump_at()->interval_seconds);

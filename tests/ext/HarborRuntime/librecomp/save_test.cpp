@@ -134,22 +134,29 @@ TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
 }
 
 TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
-    recomp::SaveMemory save;
-    save.init(file(), recomp::SaveType::eeprom_4k);
-    fs::create_directories(file()); // a folder in the file's place cannot be replaced
-    ::testing::internal::CaptureStderr();
-    save.fill(0, 0x77, 256);
-    save.flush();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
-    EXPECT_EQ(save.writes_done(), 0u);
+    // A folder in the place of the file, or of the temporary file it is written through, cannot
+    // be replaced.
+    for (const char* blocked : {"", ".temp"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all(dir_.path() / "saves");
+        recomp::SaveMemory save;
+        save.init(file(), recomp::SaveType::eeprom_4k);
+        fs::create_directories(with(blocked));
+        ::testing::internal::CaptureStderr();
+        save.fill(0, 0x77, 256);
+        save.flush();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
+        EXPECT_EQ(save.writes_done(), 0u);
 
-    fs::remove_all(file());
-    save.fill(256, 0x88, 256);
-    save.stop();
-    std::vector<uint8_t> expected(256, 0x77);
-    expected.resize(512, 0x88);
-    EXPECT_EQ(support::read_file(file()), expected);
+        fs::remove_all(with(blocked));
+        save.fill(256, 0x88, 256);
+        save.fill(4096, 0x99, 16); // past the end: dropped
+        save.stop();
+        std::vector<uint8_t> expected(256, 0x77);
+        expected.resize(512, 0x88);
+        EXPECT_EQ(support::read_file(file()), expected);
+    }
 }
 
 TEST_F(SaveFile, BootMakesTheSavesFolderEvenWithoutSaveMemory) {

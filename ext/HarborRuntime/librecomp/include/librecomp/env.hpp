@@ -40,7 +40,9 @@ int32_t vi_rate(bool pal);
 // Overwrites the user's value with the launcher setting; the renderer reads it.
 void write_player_shadows(bool on);
 
-// Read once.
+// Read once. The cushion multiplies into the audio queue's byte limit: values outside
+// 0..max_audio_cushion are refused with a warning and the default kept.
+constexpr int64_t max_audio_cushion = 1000;
 std::optional<int64_t> audio_cushion_switch();
 int64_t audio_cushion(bool online); // unset: 2, or 6 online
 bool audio_debug_once();

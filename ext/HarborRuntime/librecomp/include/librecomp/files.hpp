@@ -13,9 +13,9 @@ struct FileWriteResult {
     std::string error; // what failed, for the caller's message
 };
 
-// Writes data to `path` through "<path>.tmp". When backup_suffix is given and the target
-// exists, the old file is kept as "<path><backup_suffix>" first.
+// Writes data to `path` through "<path><temp_suffix>". When backup_suffix is given and the
+// target exists, the old file is kept as "<path><backup_suffix>" first.
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
-                                  const char* backup_suffix = nullptr);
+                                  const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp");
 
 } // namespace recomp

@@ -91,13 +91,13 @@ SaveMemory& save_memory();
 // At boot: the file is "<game id>.bin" in the "saves" folder of the data folder, sized for the
 // save type set for the started game.
 void save_init(std::string_view game_id);
-// For mods: "<name>.bin" in "saves/<subfolder>" (or in "saves" with an empty subfolder). Each
-// part must be a single name; otherwise the call is refused with an error and false.
+// For mods: "<name>.bin" in "saves/<subfolder>". Each part must be a single, non-empty name;
+// otherwise the call is refused with an error and false.
 bool change_save_file(std::string_view subfolder, std::string_view name);
 void join_save_writer();
 
-// Opens the path for reading, or "<path>.bak" when the path cannot be opened. Files with a
-// backup are written with write_file_atomic (librecomp/files.hpp) and the suffix ".bak".
+// Opens the path for reading, or "<path>.bak" when the path cannot be opened. The save file is
+// written with write_file_atomic (librecomp/files.hpp) through "<path>.temp", keeping "<path>.bak".
 std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 
 } // namespace recomp

@@ -33,9 +33,9 @@ bool write_all(int fd, std::string_view data) {
 } // namespace
 
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
-                                  const char* backup_suffix) {
+                                  const char* backup_suffix, const char* temp_suffix) {
     std::filesystem::path tmp = path;
-    tmp += ".tmp";
+    tmp += temp_suffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return failure("cannot create", tmp);

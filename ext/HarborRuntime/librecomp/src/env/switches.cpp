@@ -15,6 +15,22 @@ std::optional<int64_t> int_value(const char* name) {
     return std::nullopt;
 }
 
+// A number that scales or divides timings: outside its sensible range it is refused with a
+// warning, so the caller keeps its default instead of dividing by zero or overflowing.
+std::optional<int64_t> int_in_range(const char* name, int64_t min, int64_t max, const char* unit) {
+    std::optional<std::string> text = env_value(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    const int64_t v = parse_int(*text);
+    if (v < min || v > max) {
+        std::fprintf(stderr, "[WARN] %s \"%s\" is outside %lld..%lld %s; the default is kept\n", name, text->c_str(),
+                     static_cast<long long>(min), static_cast<long long>(max), unit);
+        return std::nullopt;
+    }
+    return v;
+}
+
 } // namespace
 
 std::optional<std::string> env_value(const char* name) {
@@ -43,18 +59,8 @@ int64_t parse_int(std::string_view text) {
 }
 
 int32_t vi_rate(bool pal) {
-    const int32_t standard = pal ? 50 : 60;
-    std::optional<std::string> text = env_value("VLM_VI_RATE");
-    if (!text) {
-        return standard;
-    }
-    const int64_t rate = parse_int(*text);
-    if (rate < min_vi_rate || rate > max_vi_rate) {
-        std::fprintf(stderr, "[WARN] VLM_VI_RATE \"%s\" is outside %lld..%lld Hz; using %d Hz\n", text->c_str(),
-                     static_cast<long long>(min_vi_rate), static_cast<long long>(max_vi_rate), standard);
-        return standard;
-    }
-    return static_cast<int32_t>(rate);
+    const int64_t standard = pal ? 50 : 60;
+    return static_cast<int32_t>(int_in_range("VLM_VI_RATE", min_vi_rate, max_vi_rate, "Hz").value_or(standard));
 }
 
 DisplaySwitches read_display_switches(const DisplayDefaults& defaults) {
@@ -77,7 +83,7 @@ DisplaySwitches read_display_switches(const DisplayDefaults& defaults) {
 void write_player_shadows(bool on) { ::setenv("VLM_PLAYER_SHADOWS", on ? "1" : "0", 1); }
 
 std::optional<int64_t> audio_cushion_switch() {
-    static const std::optional<int64_t> v = int_value("VLM_AUDIO_CUSHION");
+    static const std::optional<int64_t> v = int_in_range("VLM_AUDIO_CUSHION", 0, max_audio_cushion, "VI frames");
     return v;
 }
 

@@ -6,9 +6,11 @@
 #include <xxhash.h>
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace recomp {
 namespace {
@@ -46,6 +48,23 @@ void fix_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
         std::memcpy(dst + i, tail, n - i);
     }
 }
+
+// The hash runs with SSSE3, whose byte shuffle fixes either order in one instruction; the
+// SSE2 fixes above cost the hash a third of its speed. Every x86-64 processor of the last
+// fifteen years has it, and the others take the plain path in rom_image_hash.
+#pragma GCC push_options
+#pragma GCC target("ssse3")
+
+struct ShuffleHalves {
+    static __m128i fix(__m128i v) {
+        return _mm_shuffle_epi8(v, _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    }
+};
+struct ShuffleWords {
+    static __m128i fix(__m128i v) {
+        return _mm_shuffle_epi8(v, _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12));
+    }
+};
 
 // XXH3-64 (default secret, seed 0) of an input longer than 240 bytes, as read after a byte-order
 // fix. Fixing each 64-byte stripe in registers as the hash consumes it reads the image once, so
@@ -126,18 +145,20 @@ private:
     }
 };
 
+#pragma GCC pop_options
+
 struct OrderOps {
     Fix fix;
     uint64_t (*long_hash)(const uint8_t* in, size_t len);
 };
 
-template <typename Order>
-constexpr OrderOps ops_for = {fix_bytes<Order>, FusedLongHash::hash<Order>};
+template <typename Order, typename HashOrder>
+constexpr OrderOps ops_for = {fix_bytes<Order>, FusedLongHash::hash<HashOrder>};
 
 const OrderOps* order_ops(RomByteOrder order) {
     switch (order) {
-    case RomByteOrder::byteswapped_halves: return &ops_for<SwapHalves>;
-    case RomByteOrder::little_endian_words: return &ops_for<ReverseWords>;
+    case RomByteOrder::byteswapped_halves: return &ops_for<SwapHalves, ShuffleHalves>;
+    case RomByteOrder::little_endian_words: return &ops_for<ReverseWords, ShuffleWords>;
     case RomByteOrder::big_endian:
     case RomByteOrder::unknown: break;
     }
@@ -169,12 +190,18 @@ uint64_t rom_image_hash(std::span<const uint8_t> image, RomByteOrder order) {
     if (ops == nullptr) {
         return XXH3_64bits(image.data(), image.size());
     }
-    if (image.size() > XXH3_MIDSIZE_MAX) {
+    if (image.size() <= XXH3_MIDSIZE_MAX) {
+        uint8_t fixed[XXH3_MIDSIZE_MAX];
+        ops->fix(fixed, image.data(), image.size());
+        return XXH3_64bits(fixed, image.size());
+    }
+    static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+    if (has_ssse3) {
         return ops->long_hash(image.data(), image.size());
     }
-    uint8_t fixed[XXH3_MIDSIZE_MAX];
-    ops->fix(fixed, image.data(), image.size());
-    return XXH3_64bits(fixed, image.size());
+    std::vector<uint8_t> fixed(image.size());
+    ops->fix(fixed.data(), image.data(), image.size());
+    return XXH3_64bits(fixed.data(), fixed.size());
 }
 
 void convert_rom_image(std::span<uint8_t> image, RomByteOrder order) {

@@ -178,7 +178,7 @@ void SaveMemory::write_file() {
         bytes.assign(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
         file = file_;
     }
-    if (!write_file_atomic(file, bytes, ".bak").ok) {
+    if (!write_file_atomic(file, bytes, ".bak", ".temp").ok) {
         show_error(write_failed_message);
         return;
     }
@@ -225,8 +225,9 @@ void SaveMemory::read_to_rdram(uint8_t* rdram, uint32_t vaddr, uint64_t offset, 
 void SaveMemory::fill(uint64_t offset, uint8_t value, uint64_t count) {
     {
         std::lock_guard lock(lock_);
-        const uint64_t n = clamp_count(offset, count);
-        std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset), n, value);
+        if (const uint64_t n = clamp_count(offset, count); n > 0) {
+            std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset), n, value);
+        }
     }
     write_request_.post();
 }
