@@ -394,6 +394,11 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
                                           const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY,
                                           uint32_t dstZ, const RenderBox* srcBox) {
     endActiveRenderPass();
+    if (dstLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT) {
+        // Such a destination has no texture to copy into; refuse it rather than follow a null one.
+        std::fprintf(stderr, "Copies into a buffer footprint are not supported.\n");
+        return;
+    }
     auto dst = static_cast<const VulkanTexture*>(dstLocation.texture);
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE &&
         srcLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT) {

@@ -38,6 +38,18 @@ DescriptorSlot descriptorSlot(const RenderDescriptorSetDesc& desc, uint32_t desc
     return {desc.descriptorRanges[rangeIndex].binding, descriptorIndex - indexing.descriptorIndexBases[descriptorIndex]};
 }
 
+uint32_t writableDescriptorCount(const RenderDescriptorSetDesc& desc) {
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < desc.descriptorRangesCount; ++i) {
+        total += desc.descriptorRanges[i].count;
+    }
+    if (hasBoundlessRange(desc)) {
+        uint32_t last = desc.descriptorRanges[desc.descriptorRangesCount - 1].count;
+        total -= last - std::min(last, boundlessCount(desc));
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+}
+
 std::vector<VkDescriptorPoolSize> descriptorPoolSizes(const RenderDescriptorSetDesc& desc) {
     std::vector<VkDescriptorPoolSize> sizes;
     auto add = [&](VkDescriptorType type, uint32_t count) {
@@ -130,7 +142,8 @@ VulkanDescriptorSetLayout::~VulkanDescriptorSetLayout() {
 
 // Sets
 
-VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc) : device(device) {
+VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc)
+    : device(device), writableCount(writableDescriptorCount(desc)) {
     std::vector<VkDescriptorPoolSize> sizes = descriptorPoolSizes(desc);
     setLayout = std::make_unique<VulkanDescriptorSetLayout>(device, desc);
     if (setLayout->vk == VK_NULL_HANDLE) {
@@ -169,6 +182,11 @@ VulkanDescriptorSet::~VulkanDescriptorSet() {
 void VulkanDescriptorSet::write(uint32_t descriptorIndex, const VkDescriptorBufferInfo* bufferInfo,
                                 const VkDescriptorImageInfo* imageInfo, const VkBufferView* texelBufferView,
                                 const void* next) {
+    // An index past the set would read past the layout's tables and write outside the set.
+    if (descriptorIndex >= writableCount) {
+        std::fprintf(stderr, "Descriptor index %u is outside the descriptor set.\n", descriptorIndex);
+        return;
+    }
     const VkDescriptorSetLayoutBinding& binding =
         setLayout->setBindings[setLayout->descriptorBindingIndices[descriptorIndex]];
     VkWriteDescriptorSet write{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};

@@ -237,6 +237,11 @@ bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore* signalSemaphore, ui
 
 bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** waitSemaphores,
                               uint32_t waitSemaphoreCount) {
+    // Without a swap chain (before the first successful resize, or after a failed one) there is
+    // nothing to present; Vulkan would be handed a null swap chain.
+    if (vk == VK_NULL_HANDLE) {
+        return false;
+    }
     auto& waits = scratch<VkSemaphore, 2>();
     for (uint32_t i = 0; i < waitSemaphoreCount; ++i) {
         waits.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);

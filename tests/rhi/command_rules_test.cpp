@@ -82,6 +82,18 @@ TEST(DescriptorPools, SizesPerType) {
     EXPECT_EQ(sizes[1].descriptorCount, 8192u);
 }
 
+TEST(DescriptorIndexing, WritableIndicesEndAtTheAllocatedBoundlessCount) {
+    using T = RenderDescriptorRangeType;
+    const RenderDescriptorRange ranges[] = {{T::SAMPLER, 2, 0, nullptr}, {T::TEXTURE, 8192, 1, nullptr}};
+    const std::tuple<bool, uint32_t, uint32_t> cases[] = {
+        {false, 0, 8194}, {true, 0, 3}, {true, 4096, 4098}, {true, 10000, 8194},
+    };
+    for (auto [boundless, size, writable] : cases) {
+        EXPECT_EQ(writableDescriptorCount({ranges, 2, boundless, size}), writable) << boundless << " " << size;
+    }
+    EXPECT_EQ(writableDescriptorCount({ranges, 0, true, 5}), 0u);
+}
+
 TEST(DescriptorBuffers, RangesStayInsideTheBuffer) {
     RenderBufferStructuredView view{16, 4};
     struct Case {

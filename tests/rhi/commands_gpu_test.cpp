@@ -396,6 +396,20 @@ TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
     EXPECT_EQ(texels.back(), packColor(51, 102, 153, 255));
 }
 
+TEST_F(GpuTest, CopyIntoABufferFootprintIsRefused) {
+    auto buffer = device->createBuffer(bufferDesc(Size * Size * 4, RenderHeapType::DEFAULT, RenderBufferFlag::NONE));
+    auto texture = device->createTexture(targetDesc(0));
+    ASSERT_TRUE(buffer && texture);
+    list->begin();
+    testing::internal::CaptureStderr();
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::PlacedFootprint(buffer.get(), RenderFormat::R8G8B8A8_UNORM, Size, Size, 1, Size),
+        RenderTextureCopyLocation::Subresource(texture.get()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Copies into a buffer footprint are not supported.\n");
+    list->end();
+    submitAndWait(list.get());
+}
+
 TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
     // Two strata queues on the one Vulkan queue submit from two threads at once; the validation
     // layer reports any simultaneous use of a VkQueue. Queues are made before the threads start.

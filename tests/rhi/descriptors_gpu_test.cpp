@@ -63,6 +63,26 @@ TEST_F(GpuTest, DescriptorWritesOfEveryKind) {
     set->setSampler(6, nullptr);
 }
 
+TEST_F(GpuTest, DescriptorIndicesOutsideTheSetAreRefused) {
+    RenderSamplerDesc samplerDesc;
+    auto sampler = device->createSampler(samplerDesc);
+    using T = RenderDescriptorRangeType;
+    const RenderDescriptorRange ranges[] = {{T::SAMPLER, 1, 0, nullptr}, {T::SAMPLER, 2, 1, nullptr}};
+    auto set = device->createDescriptorSet({ranges, 2, false, 0});
+    ASSERT_TRUE(sampler && set);
+    const std::pair<uint32_t, const char*> cases[] = {
+        {0, ""},
+        {2, ""},
+        {3, "Descriptor index 3 is outside the descriptor set.\n"},
+        {1000000, "Descriptor index 1000000 is outside the descriptor set.\n"},
+    };
+    for (auto [index, message] : cases) {
+        testing::internal::CaptureStderr();
+        set->setSampler(index, sampler.get());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message) << index;
+    }
+}
+
 TEST_F(GpuTest, DepthOnlyPipelineWithDynamicBias) {
     auto vertexShader = device->createShader(strata_test::triangle_vert, strata_test::triangle_vertSize, "main",
                                              RenderShaderFormat::SPIRV);

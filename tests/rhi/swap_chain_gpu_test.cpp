@@ -205,6 +205,13 @@ TEST_F(SwapChainTest, PresentsClearedImagesAndFollowsTheWindow) {
     EXPECT_EQ(settledPixel(150, 110, 0x00FF00), 0x00FF00ul);
 }
 
+TEST_F(SwapChainTest, AcquireAndPresentFailWithoutASwapChain) {
+    ASSERT_TRUE(swapChain);
+    uint32_t index = 0;
+    EXPECT_FALSE(swapChain->acquireTexture(acquired.get(), &index));
+    EXPECT_FALSE(swapChain->present(0, nullptr, 0));
+}
+
 TEST_F(SwapChainTest, VsyncSwitchesPresentModes) {
     ASSERT_TRUE(swapChain->resize());
     auto* vulkanSwapChain = static_cast<VulkanSwapChain*>(swapChain.get());

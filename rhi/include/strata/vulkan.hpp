@@ -154,6 +154,8 @@ public:
     std::unique_ptr<VulkanDescriptorSetLayout> setLayout;
     VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
     VulkanDevice* device = nullptr;
+    // Flat indices below this have a descriptor in the allocated set.
+    uint32_t writableCount = 0;
 
     VulkanDescriptorSet(VulkanDevice* device, const RenderDescriptorSetDesc& desc);
     ~VulkanDescriptorSet() override;

@@ -118,6 +118,10 @@ struct DescriptorSlot {
 
 DescriptorSlot descriptorSlot(const RenderDescriptorSetDesc& desc, uint32_t descriptorIndex);
 
+// Number of flat indices that have a descriptor in a set allocated from the description: a
+// boundless last range holds only the allocated count, not its upper bound.
+uint32_t writableDescriptorCount(const RenderDescriptorSetDesc& desc);
+
 // One entry per descriptor type in first-seen order.
 std::vector<VkDescriptorPoolSize> descriptorPoolSizes(const RenderDescriptorSetDesc& desc);
 
