@@ -81,6 +81,11 @@ protected:
     }
 
     void TearDown() override {
+        // Presents wait on the rendered semaphore after the submission's fence has signalled: let
+        // the device finish them before the semaphores go away.
+        if (device) {
+            vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+        }
         swapChain.reset();
         rendered.reset();
         acquired.reset();
@@ -125,6 +130,8 @@ protected:
         queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
         bool presented = swapChain->present(index, signals, 1);
         queue->waitForCommandFence(fence.get());
+        // The present's own wait on the semaphore must be over before the next frame signals it.
+        vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
         return presented;
     }
 

@@ -126,6 +126,14 @@ TEST_F(Window, AspectValueFollowsModeAndWindowShape) {
         config.aspect_mode = aspect_mode;
         solstice::set_graphics_config(config);
         SDL_SetWindowSize(window_, w, h);
+        // The X server applies a resize on its own time; wait until the window has its new size.
+        for (int i = 0; i < 400; i++) {
+            int cw = 0, ch = 0;
+            SDL_PumpEvents();
+            SDL_GetWindowSize(window_, &cw, &ch);
+            if (cw == w && ch == h) break;
+            SDL_Delay(5);
+        }
         vlm::update_gfx(nullptr);
         return vlm::shell_settings().aspect_value.load();
     };

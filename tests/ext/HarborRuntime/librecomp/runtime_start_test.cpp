@@ -101,6 +101,10 @@ void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     g_seen->rom_base = recomp::load_u32(rdram, 0x80000308);
     g_seen->memory_size = recomp::load_u32(rdram, 0x80000318);
     start_audio_task(rdram);
+    // The task thread runs on its own; quitting first could end it before the task was taken.
+    for (int i = 0; i < 5000 && g_seen->audio_ucode.load() == 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     recomp::request_exit();
     try {
         (void)recomp::current_game_id();
