@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include "launcher/rom_choice.hpp"
+#include "shell/window.hpp"
 #include "support/rom_builder.hpp"
 
 namespace fs = std::filesystem;
@@ -183,4 +185,31 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
     program.join();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(fs::exists(dir / "launcher.ini"));
+}
+
+// The whole start path of a local game: start-up picks the stored release, opens the audio device,
+// starts the runtime, which creates the window and starts the OS layer, which finds no renderer in
+// this build and ends the program with its message.
+TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    support::TempDir dir;
+    EXPECT_EXIT(
+        {
+            setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            recomp::set_data_folder(dir.path());
+            // The USA release under its own ids, with the hash of a synthetic image.
+            std::vector<uint8_t> image = support::RomBuilder().payload(std::vector<uint8_t>(64, 1)).build();
+            recomp::GameEntry e = vlm::game_entry(vlm::releases[0]);
+            e.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
+            recomp::register_game(e);
+            support::write_file(dir / "usa.z64", image);
+            // The error box would wait for a click: answer it at once.
+            vlm::set_message_box_presenter([](Uint32, const char*, const char*, SDL_Window*) { return 0; });
+            std::exit(vlm::run_program({"velmora", "--no-launcher", (dir / "usa.z64").string()}));
+        },
+        ::testing::ExitedWithCode(1), "create_render_context");
 }
