@@ -180,6 +180,11 @@ TEST_F(OsAdapters, CartridgeTransfersFindTheirArguments) {
 
     run(osEPiReadIo_recomp, {recomp::cart_handle_vaddr, 0x40, dram + 0x200});
     EXPECT_EQ(recomp::load_u32(rdram, dram + 0x200), uint32_t{rom[0x40]} << 24 | rom[0x41] << 16 | rom[0x42] << 8 | rom[0x43]);
+
+    // A handle or I/O message the game got wrong ends the program with the adapter's name.
+    EXPECT_FATAL(run(osEPiStartDma_recomp, {0, io_message, 0}), 1, "osEPiStartDma_recomp:");
+    EXPECT_FATAL(run(osEPiStartDma_recomp, {recomp::cart_handle_vaddr, 0x7FFFFFF0u, 0}), 1, "osEPiStartDma_recomp:");
+    EXPECT_FATAL(run(osEPiReadIo_recomp, {0, 0x40, dram}), 1, "osEPiReadIo_recomp:");
 }
 
 TEST_F(OsAdapters, DisplayProcessorStatusTakesEachPairsUpperBit) {

@@ -9,8 +9,12 @@
 #include "solstice/callbacks.hpp"
 #include "solstice/video.hpp"
 
+#include "game_records.hpp"
+
 namespace recomp {
 namespace {
+
+using os_adapters::require_records;
 
 std::atomic<uint32_t> g_controller_count{max_controllers};
 
@@ -25,14 +29,6 @@ constexpr uint32_t pad_stick_y = 3;
 constexpr uint32_t pad_error = 4;
 constexpr uint16_t standard_controller = 0x0005;
 constexpr uint8_t no_response = 8;
-
-// Game records named by a pointer the game passed: a bad one ends with the routine's name.
-void require_records(uint32_t address, uint64_t size, const char* routine) {
-    if (!rdram_range_ok(address, size)) {
-        terminate_printf(1, FatalStream::standard_error, "%s: record 0x%08X of %llu bytes lies outside game memory\n",
-                         routine, address, static_cast<unsigned long long>(size));
-    }
-}
 
 } // namespace
 

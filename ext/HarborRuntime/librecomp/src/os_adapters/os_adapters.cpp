@@ -14,6 +14,8 @@
 #include "solstice/threads.hpp"
 #include "solstice/video.hpp"
 
+#include "game_records.hpp"
+
 using recomp::arg_s32;
 using recomp::arg_u32;
 using recomp::ret_s32;
@@ -162,6 +164,8 @@ void osEPiStartDma_recomp(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t handle = arg_u32(ctx, 0);
     const uint32_t mb = arg_u32(ctx, 1);
     const uint32_t direction = arg_u32(ctx, 2);
+    recomp::os_adapters::require_records(handle, handle_base + 4, "osEPiStartDma_recomp");
+    recomp::os_adapters::require_records(mb, io_size + 4, "osEPiStartDma_recomp");
     const uint32_t phys = (recomp::load_u32(rdram, mb + io_dev) | recomp::load_u32(rdram, handle + handle_base)) &
                           0x1FFFFFFFu;
     recomp::do_dma(rdram, recomp::load_u32(rdram, mb + io_queue), recomp::load_u32(rdram, mb + io_dram), phys,
@@ -175,6 +179,7 @@ void osPiStartDma_recomp(uint8_t* rdram, recomp_context* ctx) {
     ret_u32(ctx, 0);
 }
 void osEPiReadIo_recomp(uint8_t* rdram, recomp_context* ctx) {
+    recomp::os_adapters::require_records(arg_u32(ctx, 0), handle_base + 4, "osEPiReadIo_recomp");
     const uint32_t phys = (recomp::load_u32(rdram, arg_u32(ctx, 0) + handle_base) | arg_u32(ctx, 1)) & 0x1FFFFFFFu;
     if (phys >= recomp::cart_rom_phys_base) {
         recomp::read_rom_word(rdram, arg_u32(ctx, 2), phys);
