@@ -18,4 +18,10 @@ struct FileWriteResult {
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                   const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp");
 
+// The two halves of write_file_atomic, for callers that act between them. The first writes and
+// flushes a whole file (removing what it wrote when that fails); the second renames a finished
+// file over its target and makes the rename durable.
+FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data);
+FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
+
 } // namespace recomp

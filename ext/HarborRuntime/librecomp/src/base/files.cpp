@@ -32,23 +32,44 @@ bool write_all(int fd, std::string_view data) {
 
 } // namespace
 
+FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return failure("cannot create", file);
+    }
+    if (!write_all(fd, data) || ::fsync(fd) != 0) {
+        FileWriteResult r = failure("cannot write", file);
+        ::close(fd);
+        ::unlink(file.c_str());
+        return r;
+    }
+    if (::close(fd) != 0) {
+        FileWriteResult r = failure("cannot write", file);
+        ::unlink(file.c_str());
+        return r;
+    }
+    return {true, {}};
+}
+
+FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return failure("cannot replace", to);
+    }
+    // Make the rename itself durable.
+    std::filesystem::path dir = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {true, {}};
+}
+
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                   const char* backup_suffix, const char* temp_suffix) {
     std::filesystem::path tmp = path;
     tmp += temp_suffix;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return failure("cannot create", tmp);
-    }
-    if (!write_all(fd, data) || ::fsync(fd) != 0) {
-        FileWriteResult r = failure("cannot write", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return r;
-    }
-    if (::close(fd) != 0) {
-        FileWriteResult r = failure("cannot write", tmp);
-        ::unlink(tmp.c_str());
+    if (FileWriteResult r = write_file_synced(tmp, data); !r.ok) {
         return r;
     }
     if (backup_suffix != nullptr) {
@@ -73,19 +94,11 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
             }
         }
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        FileWriteResult r = failure("cannot replace", path);
+    FileWriteResult r = move_file_into_place(tmp, path);
+    if (!r.ok) {
         ::unlink(tmp.c_str());
-        return r;
     }
-    // Make the rename itself durable.
-    std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return {true, {}};
+    return r;
 }
 
 } // namespace recomp

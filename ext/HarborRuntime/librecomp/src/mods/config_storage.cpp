@@ -2,13 +2,10 @@
 // and a backup copy, and the check that a stored file belongs to a given mod.
 #include "librecomp/mods/config.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <optional>
 
+#include "librecomp/files.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/json_writer.hpp"
 #include "librecomp/version.hpp"
@@ -53,32 +50,6 @@ std::optional<json> read_json_file(const std::filesystem::path& path) {
     return text ? parse_leading_json(*text) : std::nullopt;
 }
 
-// Writes `data` to `path` and flushes it to disk, so that a rename of it is never a rename of a
-// half-written file.
-bool write_synced(const std::filesystem::path& path, const std::string& data) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size() && std::fflush(f) == 0 &&
-                   ::fsync(::fileno(f)) == 0;
-    return std::fclose(f) == 0 && written;
-}
-
-// Renames a finished `temp` over `target`, so a crash at any moment leaves `target` either as it
-// was or whole.
-bool move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target) {
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        return false;
-    }
-    int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 // The current file becomes the backup only when it still parses: a file that was broken (and
 // answered from the backup when it was read) must not push out the last good values.
 bool keep_backup_of(const std::filesystem::path& path) {
@@ -90,8 +61,7 @@ bool keep_backup_of(const std::filesystem::path& path) {
     if (!current || !parse_leading_json(*current)) {
         return true;
     }
-    const std::filesystem::path temp = with_suffix(path, ".bak.temp");
-    return write_synced(temp, *current) && move_into_place(temp, with_suffix(path, ".bak"));
+    return recomp::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp").ok;
 }
 
 } // namespace
@@ -193,7 +163,8 @@ bool Config::save_config_json(const json& document) {
     // The new version is complete on disk before the backup is touched: a ".temp" that cannot
     // be written leaves the file and its backup as they were, and a failed backup leaves the
     // ".temp" behind with the file unchanged.
-    bool ok = write_synced(temp, recomp::dump_json(document)) && keep_backup_of(path) && move_into_place(temp, path);
+    bool ok = recomp::write_file_synced(temp, recomp::dump_json(document)).ok && keep_backup_of(path) &&
+              recomp::move_file_into_place(temp, path).ok;
     if (on_save_) {
         on_save_();
     }
