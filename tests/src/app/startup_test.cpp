@@ -14,6 +14,7 @@
 #include "launcher/rom_choice.hpp"
 #include "shell/window.hpp"
 #include "support/rom_builder.hpp"
+#include "../launcher/synthetic_releases.hpp"
 
 namespace fs = std::filesystem;
 using vlm::StartOptions;
@@ -202,10 +203,8 @@ TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             recomp::set_data_folder(dir.path());
             // The USA release under its own ids, with the hash of a synthetic image.
-            std::vector<uint8_t> image = support::RomBuilder().payload(std::vector<uint8_t>(64, 1)).build();
-            recomp::GameEntry e = vlm::game_entry(vlm::releases[0]);
-            e.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
-            recomp::register_game(e);
+            const std::vector<uint8_t> image = synthetic_release_image(0);
+            register_synthetic_release(0, image);
             support::write_file(dir / "usa.z64", image);
             // The error box would wait for a click: answer it at once.
             vlm::set_message_box_presenter([](Uint32, const char*, const char*, SDL_Window*) { return 0; });

@@ -6,15 +6,24 @@
 #include "launcher/rom_choice.hpp"
 #include "support/rom_builder.hpp"
 
+// An image that stands for release i, and the release registered under its own ids with that
+// image's hash (the registry keeps the first entry per id, so this wins over the real hash).
+inline std::vector<uint8_t> synthetic_release_image(size_t i) {
+    return support::RomBuilder().payload(std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1))).build();
+}
+inline void register_synthetic_release(size_t i, const std::vector<uint8_t>& image) {
+    recomp::GameEntry e = vlm::game_entry(vlm::releases[i]);
+    e.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
+    recomp::register_game(e);
+}
+
 class SyntheticReleases : public ::testing::Test {
 protected:
     void SetUp() override {
         recomp::set_data_folder(dir_.path());
         for (size_t i = 0; i < vlm::releases.size(); i++) {
-            images_[i] = support::RomBuilder().payload(std::vector<uint8_t>(64, static_cast<uint8_t>(i + 1))).build();
-            recomp::GameEntry e = vlm::game_entry(vlm::releases[i]);
-            e.rom_hash = recomp::rom_image_hash(images_[i], recomp::RomByteOrder::big_endian);
-            recomp::register_game(e);
+            images_[i] = synthetic_release_image(i);
+            register_synthetic_release(i, images_[i]);
         }
         recomp::check_stored_roms();
     }
