@@ -22,14 +22,6 @@ void require_index(uint32_t index, uint32_t count, const char* what, const char*
     }
 }
 
-std::vector<routine_entry> join_routine_lists(std::initializer_list<routine_list> lists) {
-    std::vector<routine_entry> all;
-    for (routine_list list : lists) {
-        all.insert(all.end(), list.begin(), list.end());
-    }
-    return all;
-}
-
 void install_routines(routine_list routines) {
     for (const routine_entry& r : routines) {
         recomp::add_function(static_cast<int32_t>(r.vram), r.func);
