@@ -6,6 +6,11 @@
 
 namespace us::fn {
 
+// The game's entry, where the boot leaves the main segment, and the resolution switch that the
+// shell's hooks watch.
+constexpr uint32_t game_boot_entry = 0x80000400;
+constexpr uint32_t set_display_resolution = 0x80001D1C;
+
 // Cartridge reads.
 constexpr uint32_t init_cart_rom_handle = 0x80003870;
 constexpr uint32_t cart_dma_transfer = 0x80003894;
@@ -67,6 +72,11 @@ constexpr uint32_t skip_sequence_bytes_3 = 0x80053128;
 } // namespace us::fn
 
 namespace us::ram {
+
+// Where every display-list emitter writes its next command.
+constexpr global<uint32_t> dl_head{0x800A09B0};
+// 0: 320 x 240, 1: 640 x 480.
+constexpr global<uint8_t> requested_resolution{0x8006C5F1};
 
 // 1 while a loader's transfer runs; the sound driver holds back its own streaming meanwhile.
 constexpr global<uint8_t> overlay_dma_busy{0x800A084E};

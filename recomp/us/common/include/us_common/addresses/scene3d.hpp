@@ -2,6 +2,8 @@
 // Game addresses of the 3D engine that other areas call.
 #include <cstdint>
 
+#include "us_common/record.hpp"
+
 namespace us::fn {
 
 constexpr uint32_t set_camera_lookat = 0x80024A10;
@@ -17,6 +19,10 @@ constexpr uint32_t bind_object_data54 = 0x80039498;
 } // namespace us::fn
 
 namespace us::ram {
+
+// The view frustum's horizontal slope and its horizontal half extent at the far distance.
+constexpr global<float> frustum_slope_horizontal{0x800A0984};
+constexpr global<float> far_half_extent_horizontal{0x800AA104};
 
 // The 3D engine's bump heap for model data, set up at boot.
 constexpr uint32_t bump_heap_base = 0x80356000;
