@@ -6,9 +6,16 @@
 
 namespace us::fn {
 
-// The game's entry, where the boot leaves the main segment, and the resolution switch that the
-// shell's hooks watch.
+// The game's entry, where the boot leaves the main segment, and its threads' bodies.
 constexpr uint32_t game_boot_entry = 0x80000400;
+constexpr uint32_t handle_pre_nmi = 0x800004A4;
+constexpr uint32_t boot_main = 0x800007B8;
+constexpr uint32_t idle_thread_main = 0x80000814;
+constexpr uint32_t main_thread_main = 0x80000894;
+constexpr uint32_t dispatch_main_message = 0x80000ACC;
+constexpr uint32_t func_8001D1AC = 0x8001D1AC; // the scheduler thread's body
+
+// The resolution switch that the shell's hooks watch.
 constexpr uint32_t set_display_resolution = 0x80001D1C;
 
 // Cartridge reads.
