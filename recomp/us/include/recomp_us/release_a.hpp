@@ -11,8 +11,8 @@ namespace us {
 
 // One row per section, index = section number: the translated routines at their offsets from
 // the section's ram, each with the size up to the next routine the game is known to have there
-// (or to the code end); in the main segment also the runtime's OS adapters, the shell's
-// replacements and the console library's stand-ins, with size 0. Built once.
+// (or to the code end); in the main segment also the runtime's OS adapters and the shell's
+// replacements, with size 0. Built once.
 std::span<const recomp::CodeSection> code_sections();
 
 // Sections 1 to 65, named "ovl_" and the ROM start, each with its row's size.
