@@ -1,7 +1,7 @@
 #include "tessera/base/combiner_inputs.hpp"
 
-#include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace Tessera {
 
@@ -32,21 +32,26 @@ uint32_t read(const Field& field, uint32_t w0, uint32_t w1) {
     return ((field.lowWord ? w1 : w0) >> field.shift) & ((1u << field.width) - 1);
 }
 
-// Raw selectors from 6 up, per slot; below 6 every colour slot names the same six sources.
-constexpr std::array<uint32_t, 10> colorAHigh = {C_ONE, C_NOISE};
-constexpr std::array<uint32_t, 10> colorBHigh = {C_KEY_CENTER, C_K4};
-constexpr std::array<uint32_t, 10> colorCHigh = {C_KEY_SCALE,   C_COMBINED_ALPHA, C_TEXEL0_ALPHA, C_TEXEL1_ALPHA,
-                                                 C_PRIMITIVE_ALPHA, C_SHADE_ALPHA, C_ENV_ALPHA,    C_LOD_FRACTION,
-                                                 C_PRIM_LOD_FRAC, C_K5};
-constexpr std::array<uint32_t, 10> colorDHigh = {C_ONE, C_ZERO};
+// Raw selectors from 6 up, per slot; below 6 every colour slot names the same six sources, and
+// past each list the slot reads zero.
+struct HighSelectors {
+    uint32_t count;
+    uint32_t inputs[10];
+};
+constexpr HighSelectors colorHigh[4] = {
+    {2, {C_ONE, C_NOISE}},
+    {2, {C_KEY_CENTER, C_K4}},
+    {10, {C_KEY_SCALE, C_COMBINED_ALPHA, C_TEXEL0_ALPHA, C_TEXEL1_ALPHA, C_PRIMITIVE_ALPHA, C_SHADE_ALPHA, C_ENV_ALPHA,
+          C_LOD_FRACTION, C_PRIM_LOD_FRAC, C_K5}},
+    {2, {C_ONE, C_ZERO}},
+};
 
 uint32_t unifyColor(uint32_t slot, uint32_t raw) {
     if (raw < 6) {
         return raw;
     }
-    static constexpr const std::array<uint32_t, 10>* high[4] = {&colorAHigh, &colorBHigh, &colorCHigh, &colorDHigh};
-    static constexpr size_t highCount[4] = {2, 2, 10, 2};
-    return raw - 6 < highCount[slot] ? (*high[slot])[raw - 6] : C_ZERO;
+    const HighSelectors& high = colorHigh[slot];
+    return raw - 6 < high.count ? high.inputs[raw - 6] : C_ZERO;
 }
 
 uint32_t unifyAlpha(uint32_t slot, uint32_t raw) {
