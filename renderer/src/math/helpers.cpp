@@ -1,0 +1,275 @@
+#include "tessera/math/helpers.hpp"
+
+#include <cstring>
+#include <limits>
+
+namespace Tessera {
+
+namespace {
+
+constexpr float pi = 3.1415927f;
+constexpr float halfPi = 1.5707964f;
+
+float lerp(float x, float y, float t) { return x + (y - x) * t; }
+
+float4 lerp3(const float4& a, const float4& b, float t, float w) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t), w};
+}
+
+// std::max would return its first argument for a NaN quotient; the camera readings must show it.
+float atLeast(float floor, float value) { return value < floor ? floor : value; }
+
+} // namespace
+
+float3x3 rotationZ(float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{c, -s, 0, 0}, {s, c, 0, 0}, {0, 0, 1, 0}}};
+}
+
+float3x3 rotationY(float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}}};
+}
+
+float3x3 rotationX(float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{1, 0, 0, 0}, {0, c, -s, 0}, {0, s, c, 0}}};
+}
+
+float3x3 normalizeRows(const float3x3& m) {
+    float3x3 r;
+    for (int i = 0; i < 3; ++i) r[i] = m[i] / length(m[i].xyz());
+    return r;
+}
+
+bool hasNaN(const float4x4& m) {
+    for (int i = 0; i < 16; ++i)
+        if (std::isnan(m.data()[i])) return true;
+    return false;
+}
+
+float matrixDistance(const float4x4& a, const float4x4& b) {
+    float sum = 0.0f;
+    for (int i = 0; i < 16; ++i) sum += std::abs(a.data()[i] - b.data()[i]);
+    return sum;
+}
+
+float4 barycentric(const float4& p, const float4& a, const float4& b, const float4& c) {
+    auto cross2 = [](float ux, float uy, float vx, float vy) { return ux * vy - uy * vx; };
+    const float d = cross2(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+    const float beta = cross2(c.x - p.x, c.y - p.y, a.x - p.x, a.y - p.y) / d;
+    const float gamma = cross2(a.x - p.x, a.y - p.y, b.x - p.x, b.y - p.y) / d;
+    return {beta, gamma, 0.0f, 0.0f};
+}
+
+float projectionNear(const float4x4& m) {
+    return atLeast(1e-5f, (m[3].w + m[3].z) / (m[2].z + m[2].w));
+}
+
+float projectionFar(const float4x4& m) {
+    return atLeast(1e-4f, (m[3].z - m[3].w) / (m[2].z - m[2].w));
+}
+
+float projectionFieldOfView(const float4x4& m) {
+    return atLeast(0.01f, 2.0f * std::atan(-m[2].w / m[1].y));
+}
+
+float4x4 lerpMatrix(const float4x4& from, const float4x4& to, float t) {
+    float4x4 r;
+    for (int i = 0; i < 4; ++i) r[i] = from[i] + (to[i] - from[i]) * t;
+    return r;
+}
+
+float4x4 lerpLinearPart(const float4x4& from, const float4x4& to, float t) {
+    float4x4 r = to;
+    for (int i = 0; i < 3; ++i) r[i] = lerp3(from[i], to[i], t, to[i].w);
+    return r;
+}
+
+float4x4 lerpTransform(const float4x4& from, const float4x4& to, float t, bool translation, bool linear,
+                       bool wColumn) {
+    float4x4 r = to;
+    if (linear)
+        for (int i = 0; i < 3; ++i) r[i] = lerp3(from[i], to[i], t, r[i].w);
+    if (translation) r[3] = lerp3(from[3], to[3], t, r[3].w);
+    if (wColumn)
+        for (int i = 0; i < 4; ++i) r[i].w = lerp(from[i].w, to[i].w, t);
+    return r;
+}
+
+bool decomposeMatrix(const float4x4& m, quaternion& rotation, float4& scale, float4& skew, float4& translation,
+                     float4& perspective, bool& negative) {
+    if (std::abs(m[3].w) < mathEpsilon) return false;
+    float4x4 local = m;
+    const float normalizer = m[3].w;
+    for (float4& row : local.m) row /= normalizer;
+
+    float4x4 projective = local;
+    projective[0].w = projective[1].w = projective[2].w = 0.0f;
+    projective[3].w = 1.0f;
+    if (std::abs(determinant(projective)) < mathEpsilon) return false;
+
+    if (std::abs(local[0].w) < mathEpsilon && std::abs(local[1].w) < mathEpsilon &&
+        std::abs(local[2].w) < mathEpsilon) {
+        perspective = {0, 0, 0, 1};
+    } else {
+        const float4 rhs(local[0].w, local[1].w, local[2].w, local[3].w);
+        const float4x4 q = inverse(projective);
+        perspective = {dot(q[0], rhs), dot(q[1], rhs), dot(q[2], rhs), dot(q[3], rhs)};
+    }
+
+    translation = {local[3].x, local[3].y, local[3].z, translation.w};
+
+    float3 r[3] = {local[0].xyz(), local[1].xyz(), local[2].xyz()};
+    scale.x = length(r[0]);
+    r[0] = r[0] / scale.x;
+    skew.z = dot(r[0], r[1]);
+    r[1] = r[1] - skew.z * r[0];
+    scale.y = length(r[1]);
+    r[1] = r[1] / scale.y;
+    skew.z /= scale.y;
+    skew.y = dot(r[0], r[2]);
+    r[2] = r[2] - skew.y * r[0];
+    skew.x = dot(r[1], r[2]);
+    r[2] = r[2] - skew.x * r[1];
+    scale.z = length(r[2]);
+    r[2] = r[2] / scale.z;
+    skew.y /= scale.z;
+    skew.x /= scale.z;
+
+    negative = dot(r[0], cross(r[1], r[2])) < 0.0f;
+    if (negative) {
+        scale.x = -scale.x;
+        scale.y = -scale.y;
+        scale.z = -scale.z;
+        for (float3& v : r) v = -v;
+    }
+
+    const float tr = r[0].x + r[1].y + r[2].z;
+    if (tr > 0.0f) {
+        const float s = std::sqrt(tr + 1.0f);
+        const float f = 0.5f / s;
+        rotation = {f * (r[1].z - r[2].y), f * (r[2].x - r[0].z), f * (r[0].y - r[1].x), s / 2.0f};
+    } else {
+        static constexpr int next[3] = {1, 2, 0};
+        int i = 0;
+        if (r[1].y > r[0].x) i = 1;
+        if (r[2].z > r[i][i]) i = 2;
+        const int j = next[i], k = next[j];
+        const float s = std::sqrt(r[i][i] - r[j][j] - r[k][k] + 1.0f);
+        const float f = 0.5f / s;
+        rotation[i] = s / 2.0f;
+        rotation[j] = f * (r[i][j] + r[j][i]);
+        rotation[k] = f * (r[i][k] + r[k][i]);
+        rotation.w = f * (r[j][k] - r[k][j]);
+    }
+    return true;
+}
+
+DecomposedTransform::DecomposedTransform(const float4x4& m) {
+    valid = decomposeMatrix(m, rotation, scale, skew, translation, perspective, negative);
+    if (!valid) *this = DecomposedTransform();
+}
+
+float4x4 recomposeMatrix(const quaternion& q, const float4& s, const float4& k, const float4& t, const float4& p) {
+    float4x4 a = float4x4::identity();
+    a[0].w = p.x;
+    a[1].w = p.y;
+    a[2].w = p.z;
+    a[3].w = p.w;
+    a[3] = a[0] * t.x + a[1] * t.y + a[2] * t.z + a[3];
+
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float3 rot[3] = {
+        {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
+        {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
+        {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)},
+    };
+    const float4 before[3] = {a[0], a[1], a[2]};
+    for (int j = 0; j < 3; ++j) a[j] = before[0] * rot[j].x + before[1] * rot[j].y + before[2] * rot[j].z;
+
+    if (k.x != 0.0f) a[2] = a[2] + a[1] * k.x;
+    if (k.y != 0.0f) a[2] = a[2] + a[0] * k.y;
+    if (k.z != 0.0f) a[1] = a[1] + a[0] * k.z;
+
+    for (int i = 0; i < 3; ++i) a[i] = a[i] * s[i];
+    return a;
+}
+
+DecomposedTransform interpolateDecomposed(const DecomposedTransform& from, const DecomposedTransform& to, float t,
+                                          bool translation, bool rotation, bool scale, bool skew, bool perspective,
+                                          bool spherical) {
+    DecomposedTransform r;
+    r.translation = translation ? lerp3(from.translation, to.translation, t, from.translation.w) : to.translation;
+    r.scale = scale ? lerp3(from.scale, to.scale, t, from.scale.w) : to.scale;
+    r.skew = skew ? lerp3(from.skew, to.skew, t, from.skew.w) : to.skew;
+    r.perspective = perspective ? from.perspective + (to.perspective - from.perspective) * t : to.perspective;
+    if (rotation) {
+        const quaternion a = from.rotation;
+        quaternion b = to.rotation;
+        if (dot(a, b) <= 0.0f) b = -b;
+        float weight = t;
+        if (spherical) {
+            const float c = std::clamp(dot(a, b), -1.0f, 1.0f);
+            const float theta = fastAcos(c);
+            const float sinTheta = fastSin(theta);
+            if (sinTheta != 0.0f) weight = fastSin(t * theta) / sinTheta;
+        }
+        r.rotation = normalize(a + (b - a) * weight);
+    } else {
+        r.rotation = to.rotation;
+    }
+    r.valid = true;
+    return r;
+}
+
+float fastAcos(float x) {
+    const float a = std::abs(x);
+    float p = -0.0043601324f * a + 0.019467467f;
+    p = p * a - 0.045130268f;
+    p = p * a + 0.087973088f;
+    p = p * a - 0.21453293f;
+    p = p * a + 1.5707964f;
+    const float r = p * std::sqrt(1.0f - a);
+    if (a > 1.0f) return std::bit_cast<float>(0x7FFFFFFFu);
+    return x < 0.0f ? pi - r : r;
+}
+
+float fastSin(float x) {
+    constexpr float invTwoPi = 0.15915494f;
+    const float c = std::trunc(x * invTwoPi);
+    const float f = x * invTwoPi - c;
+    const float n = std::trunc(f * 1.9999999f) + c;
+    x = x + n * -6.2831855f;
+    if (x > halfPi) x = pi - x;
+    if (x < -halfPi) x = -pi - x;
+    const float x2 = x * x;
+    return x * (1.0f + x2 * (-0.16665578f + x2 * (0.008310938f + x2 * -0.00018447748f)));
+}
+
+float4 fastSin(const float4& x) { return {fastSin(x.x), fastSin(x.y), fastSin(x.z), fastSin(x.w)}; }
+
+void splitViewProjection(const float4x4& m, float4x4& view, float4x4& projection) {
+    view = float4x4::identity();
+    projection = float4x4::identity();
+    projection[2].w = -1.0f;
+    projection[3].w = 0.0f;
+    for (int i = 0; i < 4; ++i) view[i].z = -m[i].w;
+    const float a = m[0].z / -m[0].w;
+    projection[2].z = a;
+    projection[3].z = m[3].z - a * view[3].z;
+    const float sx = std::sqrt(m[0].x * m[0].x + m[1].x * m[1].x + m[2].x * m[2].x);
+    const float sy = std::sqrt(m[0].y * m[0].y + m[1].y * m[1].y + m[2].y * m[2].y);
+    projection[0].x = sx;
+    projection[1].y = sy;
+    for (int i = 0; i < 4; ++i) {
+        view[i].x = m[i].x / sx;
+        view[i].y = m[i].y / sy;
+    }
+    if (hasNaN(view) || hasNaN(projection)) {
+        view = float4x4::identity();
+        projection = m;
+    }
+}
+
+} // namespace Tessera
