@@ -14,6 +14,7 @@
 namespace {
 
 constexpr double frame_budget_us = 1e6 / 60;
+constexpr double share_aim_percent = 3;
 
 template <class Run>
 void timed(benchmark::State& state, Run run) {
@@ -37,26 +38,29 @@ void BM_AspMainFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK(BM_AspMainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AspMainFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScalarReferenceFrame(benchmark::State& state) {
     const rsp_test::VoiceFrame frame;
     timed(state, [&] { benchmark::DoNotOptimize(frame.scalar()); });
 }
-BENCHMARK(BM_ScalarReferenceFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScalarReferenceFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter;
+    // Medians of the repetitions: other work on the machine makes single runs noisy.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (auto microcode = reporter.seconds("BM_AspMainFrame")) {
         const double microcode_us = *microcode * 1e6;
-        std::printf("aspMain: %.1f us per 16-voice frame, %.2f%% of the %.0f us frame\n", microcode_us,
-                    100 * microcode_us / frame_budget_us, frame_budget_us);
+        const double share = 100 * microcode_us / frame_budget_us;
+        std::printf("aspMain: %.1f us per 16-voice frame, %.2f%% of the %.0f us frame (aim %.0f%% or less: %s)\n",
+                    microcode_us, share, frame_budget_us, share_aim_percent,
+                    share <= share_aim_percent ? "met" : "missed");
     }
-    reporter.print_ratio("aspMain / scalar reference", "BM_AspMainFrame", "BM_ScalarReferenceFrame");
+    reporter.print_ratio("aspMain / scalar reference", "BM_AspMainFrame", "BM_ScalarReferenceFrame", 0.5);
     return 0;
 }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s\n", words / *decode / 1e6,
                 words / *floor / 1e6);
   }
-  reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor");
+  reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor", 5.0);
   benchmark::Shutdown();
   return 0;
 }

@@ -62,10 +62,17 @@ void run_adpcm(AudioTask& t, Start start) {
 
         for (unsigned half = 0; half < 2; half++) {
             // Data words are read bytewise: they start at odd addresses in every other frame.
+            const int16_t first = vmem::load_s16(frame + 1 + 4 * half);
+            const int16_t second = vmem::load_s16(frame + 3 + 4 * half);
             Vec words;
+#if defined(__SSE2__)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words.e),
+                             _mm_unpacklo_epi64(_mm_set1_epi16(first), _mm_set1_epi16(second)));
+#else
             for (unsigned i = 0; i < 8; i++) {
-                words.e[i] = vmem::load_s16(frame + 1 + 4 * half + 2 * (i >> 2));
+                words.e[i] = i < 4 ? first : second;
             }
+#endif
             // The product of a mask result and a multiplier always fits 32 bits, so the low slice
             // is the residual without saturation.
             Vec residuals = vu.vmudn(vu.vand(words, masks), multipliers);

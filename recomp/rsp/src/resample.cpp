@@ -32,7 +32,9 @@ struct Positions {
     Vec integer, fraction;
 };
 
-Positions read_positions(VectorUnit& vu, const Constants& k, const Vec& pitch_term, const Vec& pitch) {
+// Inlined: a Vec returned from a call travels through general registers and stalls the loads after it.
+[[gnu::always_inline]] inline Positions read_positions(VectorUnit& vu, const Constants& k, const Vec& pitch_term,
+                                                      const Vec& pitch) {
     Positions p;
     p.integer = vu.vmadm(pitch_term, pitch);
     p.fraction = vu.vmadn(k.lane_weight, k.z);
@@ -40,7 +42,8 @@ Positions read_positions(VectorUnit& vu, const Constants& k, const Vec& pitch_te
 }
 
 // Sample and filter addresses of the positions, written where the next pass gathers from.
-void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p, uint32_t input_base) {
+[[gnu::always_inline]] inline void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p,
+                                                   uint32_t input_base) {
     vu.vmudn(k.lane_weight, splat(static_cast<int16_t>(input_base)));
     vmem::store(sample_addresses, vu.vmadn(p.integer, k.e));
     const Vec index = vu.vmudl(p.fraction, splat(filter_index_scale));
@@ -49,7 +52,22 @@ void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p, uin
 }
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
-Vec gather_pair(uint32_t first, uint32_t second) {
+[[gnu::always_inline]] inline Vec gather_pair(uint32_t first, uint32_t second) {
+#if defined(__SSE2__)
+    // Even addresses whose words lie inside data memory: one load each, the halves of every word
+    // swapped, moved down a lane when the run starts in a word's second half.
+    const uint32_t a = first & 0xFFF, b = second & 0xFFF;
+    if (((a | b) & 1) == 0 && (a & ~3u) + 16 <= rsp_dmem_size && (b & ~3u) + 16 <= rsp_dmem_size) {
+        auto four = [](uint32_t at) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rsp_dmem + (at & ~3u)));
+            const __m128i lanes = vmem::swap_word_halves(w);
+            return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
+        };
+        Vec v;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v.e), _mm_unpacklo_epi64(four(a), four(b)));
+        return v;
+    }
+#endif
     Vec v, high;
     vmem::load_lanes(v, first, 4);
     vmem::load_lanes(high, second, 4);

@@ -19,11 +19,22 @@ class Predictor {
 public:
     // history_row weighs p1; input_row spreads each input over the lanes after it.
     Predictor(const Vec& c1, const Vec& history_row, const Vec& input_row) : c1_(c1), c2_(history_row) {
+#if defined(__SSE2__)
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input_row.e));
+        store_row(0, _mm_slli_si128(row, 2));
+        store_row(1, _mm_slli_si128(row, 4));
+        store_row(2, _mm_slli_si128(row, 6));
+        store_row(3, _mm_slli_si128(row, 8));
+        store_row(4, _mm_slli_si128(row, 10));
+        store_row(5, _mm_slli_si128(row, 12));
+        store_row(6, _mm_slli_si128(row, 14));
+#else
         for (unsigned s = 1; s < 8; s++) {
             for (unsigned m = 0; m < 8; m++) {
                 shifted_[s - 1].e[m] = m >= s ? input_row.e[m - s] : int16_t(0);
             }
         }
+#endif
     }
 
     Vec run(VectorUnit& vu, int16_t p2, int16_t p1, const Vec& x, const Vec& direct, const Vec& scale) const {
@@ -40,6 +51,9 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    void store_row(unsigned i, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(shifted_[i].e), v); }
+#endif
     Vec c1_, c2_;
     Vec shifted_[7];
 };

@@ -1,21 +1,11 @@
 #include "Transmute/instruction.hpp"
 
 #include <array>
-#include <atomic>
-#include <optional>
 
 #include <fmt/format.h>
 
 namespace Transmute {
 namespace {
-
-enum class Encoding : uint8_t {
-  None, Main, Special, Regimm,
-  Cop0, Cop0Branch, Cop0Function,
-  Cop1, Cop1Branch, Cop1Single, Cop1Double, Cop1Word, Cop1Long,
-  Cop2, Cop2Branch, Cop2Function,
-  Pseudo,
-};
 
 // Operand layouts, in the assembler's order and notation.
 enum class Syntax : uint8_t {
@@ -29,146 +19,19 @@ enum class Syntax : uint8_t {
   FdFsFt, FdFs, FsFt,
 };
 
-constexpr uint8_t kBranch = 1, kJump = 2, kWritesRd = 4, kWritesRt = 8;
-
 struct Info {
   std::string_view mnemonic;
-  Encoding encoding;
-  uint8_t code;
   Syntax syntax;
-  uint8_t properties;
 };
 
 constexpr Info kInfo[] = {
-#define TRANSMUTE_INFO(id, mn, enc, code, syntax, props) \
-  {mn, Encoding::enc, code, Syntax::syntax, props},
+#define TRANSMUTE_INFO(id, mn, enc, code, syntax, props) {mn, Syntax::syntax},
     TRANSMUTE_INSTRUCTIONS(TRANSMUTE_INFO)
 #undef TRANSMUTE_INFO
 };
 static_assert(std::size(kInfo) == static_cast<size_t>(InstrId::Count));
 
 constexpr const Info& info(InstrId id) { return kInfo[static_cast<size_t>(id)]; }
-
-// One lookup per encoding class, indexed by the field that selects the instruction there.
-struct DecodeTables {
-  std::array<std::array<InstrId, 64>, static_cast<size_t>(Encoding::Pseudo)> by_class{};
-};
-
-constexpr DecodeTables build_decode_tables() {
-  DecodeTables t;
-  for (auto& row : t.by_class) row.fill(InstrId::Invalid);
-  for (size_t i = 0; i < std::size(kInfo); ++i) {
-    const Info& in = kInfo[i];
-    if (in.encoding != Encoding::None && in.encoding != Encoding::Pseudo)
-      t.by_class[static_cast<size_t>(in.encoding)][in.code] = static_cast<InstrId>(i);
-  }
-  return t;
-}
-
-constexpr DecodeTables kDecode = build_decode_tables();
-
-constexpr InstrId lookup(Encoding e, uint32_t code) {
-  return kDecode.by_class[static_cast<size_t>(e)][code];
-}
-
-// Coprocessor instructions share one shape: moves selected by rs, branches by rt when rs is 8,
-// and with rs of 16 and above an operation selected by the function field (or, for COP1, by
-// the format in rs).
-InstrId decode_coprocessor(uint32_t word, Encoding moves, Encoding branches) {
-  uint32_t rs = bit_field<21, 5>(word);
-  if (rs == 0x08) return lookup(branches, bit_field<16, 5>(word));
-  if (rs < 0x10) return lookup(moves, rs);
-  uint32_t funct = bit_field<0, 6>(word);
-  switch (moves) {
-    case Encoding::Cop0: return lookup(Encoding::Cop0Function, funct);
-    case Encoding::Cop2: return InstrId::C2;
-    default: break;
-  }
-  switch (rs) {
-    case 0x10: return lookup(Encoding::Cop1Single, funct);
-    case 0x11: return lookup(Encoding::Cop1Double, funct);
-    case 0x14: return lookup(Encoding::Cop1Word, funct);
-    case 0x15: return lookup(Encoding::Cop1Long, funct);
-    default: return InstrId::Invalid;
-  }
-}
-
-// Outside the coprocessors one table lookup decodes a word: the major opcode says which field
-// selects the instruction and in which class's row to look it up. Keeping that free of branches
-// matters, as compiled code mixes instruction kinds unpredictably.
-struct Selector {
-  uint8_t shift, mask;
-  Encoding row;
-};
-
-constexpr std::array<Selector, 64> build_selectors() {
-  std::array<Selector, 64> s{};
-  s.fill({26, 63, Encoding::Main});
-  s[0x00] = {0, 63, Encoding::Special};
-  s[0x01] = {16, 31, Encoding::Regimm};
-  return s;
-}
-
-constexpr std::array<Selector, 64> kSelectors = build_selectors();
-
-InstrId decode_base(uint32_t word) {
-  uint32_t opcode = bit_field<26, 6>(word);
-  switch (opcode) {
-    case 0x10: return decode_coprocessor(word, Encoding::Cop0, Encoding::Cop0Branch);
-    case 0x11: return decode_coprocessor(word, Encoding::Cop1, Encoding::Cop1Branch);
-    case 0x12: return decode_coprocessor(word, Encoding::Cop2, Encoding::Cop2Branch);
-    default: break;
-  }
-  Selector s = kSelectors[opcode];
-  return lookup(s.row, (word >> s.shift) & s.mask);
-}
-
-std::atomic<bool> g_pseudo_forms{true};
-
-// A pseudo form is its base instruction with some fields zero. Two rules per instruction, the
-// first that matches wins; `switchable` ones follow the process-wide option. An instruction
-// without pseudo forms has rules that always give itself, so picking costs no branch.
-struct PseudoRule {
-  uint32_t zero_mask;
-  InstrId form;
-  bool switchable;
-};
-
-constexpr uint32_t kRs = 0x03E00000, kRt = 0x001F0000;
-
-struct PseudoRules {
-  PseudoRule rules[2];
-};
-
-constexpr std::array<PseudoRules, static_cast<size_t>(InstrId::Count)> build_pseudo_rules() {
-  std::array<PseudoRules, static_cast<size_t>(InstrId::Count)> t{};
-  auto itself = [](InstrId id) { return PseudoRule{0, id, false}; };
-  for (size_t i = 0; i < t.size(); ++i) t[i] = {{itself(InstrId(i)), itself(InstrId(i))}};
-  auto set = [&](InstrId base, PseudoRule first, std::optional<PseudoRule> second = {}) {
-    t[static_cast<size_t>(base)] = {{first, second.value_or(itself(base))}};
-  };
-  set(InstrId::Sll, {0xFFFFFFFF, InstrId::Nop, false});
-  set(InstrId::Beq, {kRs | kRt, InstrId::B, false}, PseudoRule{kRt, InstrId::Beqz, true});
-  set(InstrId::Subu, {kRs, InstrId::Negu, false});
-  set(InstrId::Bne, {kRt, InstrId::Bnez, true});
-  set(InstrId::Or, {kRt, InstrId::Move, true});
-  set(InstrId::Nor, {kRt, InstrId::Not, true});
-  set(InstrId::Bgezal, {kRs, InstrId::Bal, true});
-  return t;
-}
-
-constexpr auto kPseudoRules = build_pseudo_rules();
-
-InstrId pick_pseudo_form(InstrId id, uint32_t word) {
-  bool pseudos = g_pseudo_forms.load(std::memory_order_relaxed);
-  const PseudoRule* rules = kPseudoRules[static_cast<size_t>(id)].rules;
-  auto applies = [&](const PseudoRule& r) {
-    // Bitwise, not short-circuit: the compiler then selects without branching.
-    return ((word & r.zero_mask) == 0) & (pseudos | !r.switchable);
-  };
-  InstrId second = applies(rules[1]) ? rules[1].form : id;
-  return applies(rules[0]) ? rules[0].form : second;
-}
 
 constexpr std::string_view kGprNames[32] = {
     "zero", "at", "v0", "v1", "a0", "a1", "a2", "a3", "t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7",
@@ -188,25 +51,9 @@ std::string_view mnemonic(InstrId id) {
   return id < InstrId::Count ? info(id).mnemonic : info(InstrId::Invalid).mnemonic;
 }
 
-void set_pseudo_forms(bool enabled) { g_pseudo_forms.store(enabled, std::memory_order_relaxed); }
-bool pseudo_forms_enabled() { return g_pseudo_forms.load(std::memory_order_relaxed); }
+void set_pseudo_forms(bool enabled) { detail::g_pseudo_forms.store(enabled, std::memory_order_relaxed); }
+bool pseudo_forms_enabled() { return detail::g_pseudo_forms.load(std::memory_order_relaxed); }
 void init_instruction_decoder() { set_pseudo_forms(false); }
-
-Instruction::Instruction(uint32_t word, uint32_t vram)
-    : word_(word), vram_(vram), id_(pick_pseudo_form(decode_base(word), word)) {}
-
-bool Instruction::is_branch() const { return info(id_).properties & kBranch; }
-bool Instruction::writes_rd() const { return info(id_).properties & kWritesRd; }
-bool Instruction::writes_rt() const { return info(id_).properties & kWritesRt; }
-
-uint32_t Instruction::target() const {
-  uint32_t props = info(id_).properties;
-  // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
-  uint32_t delay_slot = vram_ + 4;
-  if (props & kBranch) return delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
-  if (props & kJump) return (delay_slot & 0xF0000000u) | (bit_field<0, 26>(word_) << 2);
-  return 0;
-}
 
 std::string Instruction::disassemble(std::string_view operand_override) const {
   const Info& in = info(id_);

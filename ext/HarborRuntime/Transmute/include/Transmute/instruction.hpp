@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Transmute/instruction_list.hpp"
+#include "Transmute/detail/decode.hpp"
 
 namespace Transmute {
 
@@ -15,14 +15,9 @@ constexpr uint32_t bit_field(uint32_t word) {
   return (word >> Pos) & ((1u << Width) - 1);
 }
 
-// One identifier per mnemonic the decoder can produce, including each c.cond.fmt and the
-// pseudo-instruction forms; the operation tables and the translation key on it.
-enum class InstrId : uint16_t {
-#define TRANSMUTE_ID(id, ...) id,
-  TRANSMUTE_INSTRUCTIONS(TRANSMUTE_ID)
-#undef TRANSMUTE_ID
-  Count
-};
+// InstrId (detail/decode.hpp) has one identifier per mnemonic the decoder can produce,
+// including each c.cond.fmt and the pseudo-instruction forms; the operation tables and the
+// translation key on it.
 
 std::string_view mnemonic(InstrId id);
 
@@ -39,7 +34,8 @@ void init_instruction_decoder();
 class Instruction {
  public:
   // `word` in host order (already read big-endian from the code); `vram` its address.
-  Instruction(uint32_t word, uint32_t vram);
+  Instruction(uint32_t word, uint32_t vram)
+      : word_(word), vram_(vram), id_(detail::decode(word)) {}
 
   InstrId id() const { return id_; }
   std::string_view mnemonic() const { return Transmute::mnemonic(id_); }
@@ -59,11 +55,18 @@ class Instruction {
   uint32_t fpu_control_register() const { return rd(); }
   int16_t imm16() const { return static_cast<int16_t>(bit_field<0, 16>(word_)); }
 
-  bool is_branch() const;
+  bool is_branch() const { return detail::properties(id_) & detail::kBranch; }
   // Target of a branch or of j/jal; 0 for any other instruction.
-  uint32_t target() const;
-  bool writes_rd() const;
-  bool writes_rt() const;
+  uint32_t target() const {
+    const uint8_t props = detail::properties(id_);
+    // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
+    const uint32_t delay_slot = vram_ + 4;
+    const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
+    const uint32_t jump = (delay_slot & 0xF0000000u) | (bit_field<0, 26>(word_) << 2);
+    return (branch & detail::all_if(props & detail::kBranch)) | (jump & detail::all_if(props & detail::kJump));
+  }
+  bool writes_rd() const { return detail::properties(id_) & detail::kWritesRd; }
+  bool writes_rt() const { return detail::properties(id_) & detail::kWritesRt; }
 
   // "mnemonic operands"; a non-empty `operand_override` is printed in place of the immediate,
   // memory offset or branch/jump target operand.
