@@ -1,6 +1,10 @@
 #include "json_file.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "librecomp/files.hpp"
@@ -16,16 +20,30 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
     return path;
 }
 
+// Regular files only, opened without blocking: a folder, a FIFO or a device in a file's place
+// must neither hang the program nor end it with a stream exception.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char chunk[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n >= 0;
+        if (n <= 0) {
+            break;
+        }
+        text.append(chunk, static_cast<size_t>(n));
     }
-    return text;
+    ::close(fd);
+    return ok ? std::optional(std::move(text)) : std::nullopt;
 }
 
 // Comments are not accepted.

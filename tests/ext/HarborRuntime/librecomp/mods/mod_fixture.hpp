@@ -12,6 +12,20 @@
 #include "librecomp/mods/mod_context.hpp"
 #include "temp_dir.hpp"
 
+namespace recomp::mods {
+
+// Stands in for the load of a game's mods, which sets the active game and mods.
+struct ModContextTestAccess {
+    static void set_active_game(ModContext& context, int64_t game) { context.active_game = game; }
+    static void activate(ModContext& context, const std::string& mod_id) {
+        context.active_mods_by_id[mod_id] = context.mod_index_by_id.at(mod_id);
+    }
+    static ModEntry& entry(ModContext& context, size_t index) { return context.opened_mods.at(index); }
+    static const std::vector<size_t>& code_mods(const ModContext& context) { return context.code_mods; }
+};
+
+} // namespace recomp::mods
+
 namespace mods_test {
 
 using Files = std::map<std::string, std::string>;

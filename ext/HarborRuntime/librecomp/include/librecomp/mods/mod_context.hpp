@@ -227,13 +227,11 @@ public:
 
     ModContentTypeId get_code_content_type() const { return code_content_type; }
     ModContentTypeId get_rom_patch_content_type() const { return rom_patch_content_type; }
-    // The game whose mods are loaded, or -1.
-    int64_t get_active_game() const { return active_game; }
-
-    // Set by the load of a game's mods (the game's index) and back to -1 when they unload.
-    void set_active_game(int64_t game_index) { active_game = game_index; }
 
 private:
+    // Tests stand in for the load, which sets the active game and mods.
+    friend struct ModContextTestAccess;
+
     const ModEntry* find_mod(const std::string& mod_id) const;
     ModEntry* find_mod(const std::string& mod_id);
     std::optional<GameIndex> find_game(const std::string& mod_game_id) const;
@@ -269,7 +267,7 @@ private:
     std::vector<uint8_t> empty_thumbnail;
     ModContentTypeId code_content_type = 0;
     ModContentTypeId rom_patch_content_type = 0;
-    int64_t active_game = -1;
+    int64_t active_game = -1; // the game whose mods are loaded
     std::string latest_game_mode;
 
     std::chrono::microseconds save_quiet_time;
