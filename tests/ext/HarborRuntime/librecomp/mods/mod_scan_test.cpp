@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Transmute/context.hpp>
+
 #include "mod_fixture.hpp"
 
 namespace {
@@ -228,6 +230,31 @@ TEST_F(ModScan, ContainerTypesAreRefusedWhenTakenDottedOrOfUnknownContent) {
     EXPECT_FALSE(context->register_container_type("pak", {99}, true));
     EXPECT_TRUE(context->register_container_type("pak", {context->get_code_content_type()}, true));
     EXPECT_FALSE(context->register_container_type("pak", {}, false));
+}
+
+TEST_F(ModScan, AnEntryIndexesWhatItsRecompilerContextHolds) {
+    folder_mod(mods() / "coder", {{"mod.json", manifest("coder")}});
+    auto context = make_context();
+    open_all(*context, mods());
+    ModEntry& entry = ModContextTestAccess::entry(*context, 0);
+    Transmute::Context& code = *entry.recompiler_context;
+    EXPECT_EQ(entry.count_exports(), 0u);
+    code.functions.resize(3);
+    code.functions[1].name = "exported_one";
+    code.functions[2].name = "exported_two";
+    code.exports = {2, 1};
+    code.add_event("on_goal");
+    code.add_event("on_whistle");
+    code.add_dependency("core");
+    code.add_import("core_helper", 0);
+    entry.index_exports();
+    entry.index_events();
+
+    EXPECT_EQ(entry.count_exports(), 2u);
+    EXPECT_EQ(entry.count_events(), 2u);
+    EXPECT_EQ(entry.exports_by_name, (std::unordered_map<std::string, size_t>{{"exported_one", 1}, {"exported_two", 2}}));
+    EXPECT_EQ(entry.events_by_name, (std::unordered_map<std::string, size_t>{{"on_goal", 0}, {"on_whistle", 1}}));
+    EXPECT_EQ(context->get_mod_import(0, 0), (std::pair<std::string, std::string>{"core", "core_helper"}));
 }
 
 } // namespace
