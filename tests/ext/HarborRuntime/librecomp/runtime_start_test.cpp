@@ -17,6 +17,7 @@
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mod_management.hpp"
+#include "librecomp/mods/mod_context.hpp"
 #include "librecomp/runtime.hpp"
 #include "librecomp/sections.hpp"
 #include "solstice/graphics.hpp"
@@ -420,6 +421,75 @@ TEST_F(RuntimeMods, ForwardingOperationsReachTheContextOnlyWhileInstalled) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(recomp::mod_config_value(0, "speed")));
     EXPECT_EQ(recomp::mod_dependency_check(0, "core"), 1);
     EXPECT_EQ(recomp::mods_folder(), data_.path() / "mods");
+}
+
+// The program's own mod context over a mods folder written by the test.
+class RuntimeModContext : public RuntimeStart {
+protected:
+    void SetUp() override {
+        recomp::install_mod_service(recomp::mods::make_mod_service(context_));
+        RuntimeStart::SetUp();
+        write_mod("cup_mode", R"("custom_gamemode": true, "display_name": "Cup Mode")");
+        write_mod("league_mode", R"("custom_gamemode": true, "display_name": "League Mode", "enabled_by_default": false)");
+        write_mod("stranger", R"("game_id": "other", "display_name": "Stranger")");
+        ASSERT_TRUE(support::write_file(data_ / "mods" / "broken.nrm", std::vector<uint8_t>(100, 'z')));
+    }
+    void TearDown() override {
+        recomp::install_mod_service(nullptr);
+        RuntimeStart::TearDown();
+    }
+
+    void write_mod(const std::string& id, const std::string& fields) {
+        const std::string text = R"({"game_id": "synthetic", "id": ")" + id +
+                                 R"(", "version": "1.0.0", "authors": ["T"], "minimum_recomp_version": "0.0.0", )" +
+                                 fields + "}";
+        std::filesystem::create_directories(data_ / "mods" / id);
+        ASSERT_TRUE(support::write_file(data_ / "mods" / id / "mod.json", std::vector<uint8_t>(text.begin(), text.end())));
+    }
+
+    recomp::mods::ModContext context_;
+};
+
+TEST_F(RuntimeModContext, ReportsModsItCouldNotOpenAndStartsOnlyEnabledGameModes) {
+    ASSERT_TRUE(store_rom());
+    const std::string mode_list = "\"cup_mode\" (Cup Mode)\n\"league_mode\" (League Mode) (Disabled)\n";
+    struct ModeCase {
+        const char* mode;
+        std::string printed;
+        int boots;
+    };
+    const ModeCase cases[] = {
+        {"league_mode",
+         "Game mode \"league_mode\" is disabled. Please enable it on the mods menu first.\n"
+         "Game mode \"league_mode\" is not available. Possible options are:\n" +
+             mode_list,
+         0},
+        {"golf", "Game mode \"golf\" is not available. Possible options are:\n" + mode_list, 0},
+        {"cup_mode", "Initializing recomp heap at offset 0x01000000 with size 0x1F000000\n", 1},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        seen_.~Observed();
+        new (&seen_) Observed();
+        recomp::Configuration conf = config({"velmora", "--game", "synthetic", "--game-mode", c.mode});
+        if (c.boots == 0) {
+            conf.gfx.update_gfx = update_gfx_then_quit;
+        }
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        recomp::start(conf);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, c.printed);
+        EXPECT_EQ(seen_.entry_calls, c.boots);
+        const std::string mods = (data_ / "mods").string();
+        const std::string scan = "Opening mod broken\nOpening mod cup_mode\nOpening mod league_mode\n"
+                                 "Opening mod stranger\nError opening mod " +
+                                 mods + "/broken.nrm: Mod is an invalid zip file ()\nError opening mod " + mods +
+                                 "/stranger: Mod is for a different game (other)\n";
+        EXPECT_NE(out.find(scan), std::string::npos) << out;
+    }
+    EXPECT_EQ(context_.get_latest_game_mode(), "cup_mode");
 }
 
 } // namespace

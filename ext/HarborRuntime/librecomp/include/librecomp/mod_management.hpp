@@ -45,9 +45,10 @@ struct ModDependency {
     std::string version;
 };
 
-// What the runtime asks of the mod context. Mod indices count loaded mods in load order. Every
-// call comes with the mods mutex held, so an implementation must not call the forwarding
-// operations below.
+// What the runtime asks of the mod context. A mod index is the mod's position in the context's
+// list of opened mods (the index the mod's code is handed when it loads), not its place in the
+// load order. Every call comes with the mods mutex held, so an implementation must not call the
+// forwarding operations below.
 class ModService {
 public:
     virtual ~ModService() = default;

@@ -2,69 +2,16 @@
 // and a backup copy, and the check that a stored file belongs to a given mod.
 #include "librecomp/mods/config.hpp"
 
-#include <fstream>
 #include <optional>
 
-#include "librecomp/files.hpp"
+#include "json_file.hpp"
 #include "librecomp/game.hpp"
-#include "librecomp/json_writer.hpp"
 #include "librecomp/version.hpp"
 #include "numbers.hpp"
 
 namespace recomp::config {
-namespace {
 
 using nlohmann::json;
-
-std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix) {
-    path += suffix;
-    return path;
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
-// One JSON value from the start of the text; what follows it is not looked at, and comments are
-// not accepted.
-std::optional<json> parse_leading_json(const std::string& text) {
-    json result;
-    nlohmann::detail::json_sax_dom_parser<json> sax(result, false);
-    if (!json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, false, false) ||
-        result.is_discarded()) {
-        return std::nullopt;
-    }
-    return result;
-}
-
-std::optional<json> read_json_file(const std::filesystem::path& path) {
-    std::optional<std::string> text = read_whole_file(path);
-    return text ? parse_leading_json(*text) : std::nullopt;
-}
-
-// The current file becomes the backup only when it still parses: a file that was broken (and
-// answered from the backup when it was read) must not push out the last good values.
-bool keep_backup_of(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return true;
-    }
-    std::optional<std::string> current = read_whole_file(path);
-    if (!current || !parse_leading_json(*current)) {
-        return true;
-    }
-    return recomp::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp").ok;
-}
-
-} // namespace
 
 std::filesystem::path Config::get_config_folder() const {
     std::filesystem::path root = recomp::get_data_folder();
@@ -158,13 +105,7 @@ json Config::get_storage_json(const json& document) const {
 }
 
 bool Config::save_config_json(const json& document) {
-    std::filesystem::path path = get_config_folder() / file_name_;
-    std::filesystem::path temp = with_suffix(path, ".temp");
-    // The new version is complete on disk before the backup is touched: a ".temp" that cannot
-    // be written leaves the file and its backup as they were, and a failed backup leaves the
-    // ".temp" behind with the file unchanged.
-    bool ok = recomp::write_file_synced(temp, recomp::dump_json(document)).ok && keep_backup_of(path) &&
-              recomp::move_file_into_place(temp, path).ok;
+    bool ok = recomp::mods::write_json_file(get_config_folder() / file_name_, document);
     if (on_save_) {
         on_save_();
     }
@@ -182,11 +123,7 @@ bool Config::save_config() {
 }
 
 bool Config::load_config(const ConfigValidator& validator) {
-    std::filesystem::path path = get_config_folder() / file_name_;
-    std::optional<json> document = read_json_file(path);
-    if (!document) {
-        document = read_json_file(with_suffix(path, ".bak"));
-    }
+    std::optional<json> document = recomp::mods::read_json_file_or_backup(get_config_folder() / file_name_);
     if (!document) {
         revert_temp_config();
         if (!is_mod_config_) {

@@ -1,0 +1,283 @@
+#pragma once
+// The mod context: the games mods may target, the kinds of content and files a mod can be, the
+// mods opened from the mods folder with the user's order and enabled state, and the thread that
+// saves the mod list and the mods' configurations. The runtime reaches its context only through
+// its mod service (librecomp/mod_management.hpp), under the runtime's mod lock; the context's
+// own locks are for its save thread.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <concurrentqueue/blockingconcurrentqueue.h>
+
+#include "librecomp/mod_management.hpp"
+#include "librecomp/mods/config.hpp"
+#include "librecomp/mods/load_failures.hpp"
+#include "librecomp/mods/manifest.hpp"
+#include "librecomp/version.hpp"
+
+namespace Transmute {
+struct Context;
+}
+
+namespace recomp::mods {
+
+class ModContext;
+struct ModEntry;
+
+// A content type's id is its registration index.
+using ModContentTypeId = size_t;
+using GameIndex = size_t;
+// Positions and indices that name nothing.
+constexpr size_t no_index = static_cast<size_t>(-1);
+
+using ContentTypeHandler = std::function<void(ModContext& context, ModEntry& entry)>;
+
+// One kind of content a mod can carry, recognised by a file inside the mod.
+struct ContentTypeInfo {
+    std::string file_name;
+    // A mod may be switched while its game runs only if all its content types allow it.
+    bool runtime_toggle = true;
+    ContentTypeHandler enable_handler;
+    ContentTypeHandler disable_handler;
+    std::function<void(ModContext& context)> reorder_handler;
+};
+
+// One kind of mod file, by its extension.
+struct ContainerTypeInfo {
+    std::vector<ModContentTypeId> content_type_ids; // empty: every registered type
+    bool needs_manifest = true;
+};
+
+struct BlockedModInfo {
+    int32_t reason = 0; // 0: not blocked
+    Version version;    // the highest blocked version; -1.-1.-1 blocks every version
+};
+
+// The context's record of one opened mod. Its index is its position in the opened list.
+struct ModEntry {
+    ModEntry(ModManifest manifest, recomp::config::Config config, std::vector<GameIndex> game_indices,
+             std::vector<ModContentTypeId> content_type_ids, std::vector<uint8_t> thumbnail, bool runtime_toggleable);
+    ~ModEntry();
+    ModEntry(ModEntry&&) noexcept;
+    ModEntry& operator=(ModEntry&&) noexcept;
+    ModEntry(const ModEntry&) = delete;
+    ModEntry& operator=(const ModEntry&) = delete;
+
+    size_t count_exports() const;
+    size_t count_events() const;
+    void index_exports();
+    void index_events();
+
+    ModManifest manifest;
+    recomp::config::Config config;
+    // Empty until the mod is loaded.
+    std::unique_ptr<Transmute::Context> recompiler_context;
+    std::vector<uint32_t> section_load_addresses;
+    std::vector<ModContentTypeId> content_type_ids;
+    std::vector<uint8_t> thumbnail;
+    std::unordered_map<std::string, size_t> exports_by_name;
+    std::unordered_map<std::string, size_t> events_by_name;
+    std::vector<GameIndex> game_indices;
+    bool runtime_toggleable = true;
+};
+
+struct ModDetails {
+    std::string mod_id;
+    std::string display_name;
+    std::string description;
+    std::string short_description;
+    Version version;
+    std::vector<std::string> authors;
+    std::vector<Dependency> dependencies;
+    bool runtime_toggleable = true;
+    bool enabled_by_default = true;
+    bool custom_gamemode = false;
+};
+
+struct ModOpenErrorEntry {
+    std::filesystem::path mod_path; // a built-in mod's name
+    ModOpenError error = ModOpenError::Good;
+    std::string error_param;
+};
+
+enum class DependencyStatus : int32_t {
+    Met = 0,
+    NotDeclared = 1,
+    NotLoaded = 2,
+    WrongVersion = 3,
+};
+
+// Work items of the configuration-save thread.
+struct ModConfigQueueSaveMod {
+    std::string mod_id;
+};
+struct ModConfigQueueSave {};
+struct ModConfigQueueEnd {};
+struct ModConfigSetLatestGamemode {};
+using ModConfigQueueItem =
+    std::variant<ModConfigQueueSaveMod, ModConfigQueueSave, ModConfigQueueEnd, ModConfigSetLatestGamemode>;
+
+// "mods.json": the enabled ids, the ids in the user's order and the game mode started last.
+// Reading falls back to "<path>.bak"; false when neither parses, with the outputs unchanged.
+bool read_mod_list(const std::filesystem::path& path, std::string& latest_game_mode,
+                   std::set<std::string>& enabled_mods, std::vector<std::string>& mod_order);
+bool write_mod_list(const std::filesystem::path& path, const std::string& latest_game_mode,
+                    const std::set<std::string>& enabled_mods, const std::vector<std::string>& mod_order);
+
+// Called on the save thread after each file it wrote (or tried to write).
+using SavedFileObserver = std::function<void(const std::filesystem::path& file)>;
+
+class ModContext {
+public:
+    // The save thread writes once no change has come for save_quiet_time.
+    explicit ModContext(std::chrono::microseconds save_quiet_time = std::chrono::seconds(1),
+                        SavedFileObserver on_file_saved = {});
+    // Writes what is still pending, then ends the save thread.
+    ~ModContext();
+    ModContext(const ModContext&) = delete;
+    ModContext& operator=(const ModContext&) = delete;
+
+    // Registration.
+    GameIndex register_mod_game(const std::string& mod_game_id);
+    ModContentTypeId register_content_type(const ContentTypeInfo& info);
+    bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_type_ids,
+                                 bool needs_manifest);
+    // The bytes are not copied and must outlive the context.
+    void register_builtin_mod(const std::string& name, std::span<const uint8_t> zip_image);
+    void add_blocked_mod(const std::string& mod_id, int32_t reason, const Version& version);
+
+    // The mod list.
+    std::vector<ModOpenErrorEntry> scan_mod_folder(const std::filesystem::path& folder);
+    void close_mods();
+    void load_mod_list();
+    void enable_mod(const std::string& mod_id, bool enabled, bool trigger_save);
+    void set_mod_order(const std::string& mod_game_id, const std::string& mod_id, size_t position);
+    void rebuild_mod_order_positions();
+
+    // Opening.
+    ModOpenError open_mod_from_path(const std::filesystem::path& path, std::string& error_param,
+                                    const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
+    // The bytes are not copied and must outlive the context.
+    ModOpenError open_mod_from_memory(const void* data, size_t size, std::string& error_param,
+                                      const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
+    ModOpenError open_mod(ModManifest& manifest, std::string& error_param,
+                          const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
+    void add_opened_mod(ModManifest&& manifest, recomp::config::Config&& config, std::vector<GameIndex>&& game_indices,
+                        std::vector<ModContentTypeId>&& content_type_ids, std::vector<uint8_t>&& thumbnail);
+
+    // Queries; the by-index ones expect an opened mod's index.
+    size_t get_mod_count() const;
+    const std::string& get_mod_id(size_t index) const;
+    const std::string& get_mod_display_name(size_t index) const;
+    const std::filesystem::path& get_mod_path(size_t index) const;
+    const Version& get_mod_version(size_t index) const;
+    std::string get_mod_id_by_file_name(const std::string& file_name) const;
+    std::filesystem::path get_mod_path_by_id(const std::string& mod_id) const;
+    std::optional<ModDetails> get_mod_details(const std::string& mod_id) const;
+    std::vector<ModDetails> get_all_mod_details(const std::string& mod_game_id) const;
+    std::pair<std::string, std::string> get_mod_import(size_t index, size_t import_index) const;
+    const std::vector<uint8_t>& get_mod_thumbnail(const std::string& mod_id) const;
+
+    size_t get_mod_order_position(const std::string& mod_id) const;
+    size_t get_mod_order_position(size_t index) const;
+    bool is_mod_enabled(const std::string& mod_id) const;
+    bool is_mod_dependency_enabled(const std::string& mod_id) const;
+    bool is_mod_blocked(const std::string& mod_id, const Version& version) const;
+    int32_t get_mod_block_reason(const std::string& mod_id) const;
+    Version get_mod_block_version(const std::string& mod_id) const;
+    size_t count_game_modes(const std::string& mod_game_id, bool include_disabled) const;
+    DependencyStatus get_dependency_status(size_t index, const std::string& dependency_id) const;
+
+    // Configuration values, guarded for the save thread.
+    std::optional<recomp::config::Config> get_mod_config(const std::string& mod_id) const;
+    const recomp::config::ConfigSchema& get_mod_config_options(const std::string& mod_id) const;
+    recomp::config::ConfigValueVariant get_mod_config_value(size_t index, const std::string& option_id) const;
+    recomp::config::ConfigValueVariant get_mod_config_value(const std::string& mod_id,
+                                                            const std::string& option_id) const;
+    void set_mod_config_value(size_t index, const std::string& option_id,
+                              const recomp::config::ConfigValueVariant& value);
+    void set_mod_config_value(const std::string& mod_id, const std::string& option_id,
+                              const recomp::config::ConfigValueVariant& value);
+
+    // Load-time steps.
+    LoadFailure prepare_mod_for_load(ModEntry& entry, std::string& detail);
+    void add_code_mod(ModEntry& entry);
+
+    // Paths and the game mode.
+    void set_mods_json_path(const std::filesystem::path& path) { mods_json_path = path; }
+    void set_mod_config_folder(const std::filesystem::path& path) { mod_config_folder = path; }
+    std::string get_latest_game_mode() const;
+    void set_latest_game_mode(const std::string& mode);
+
+    ModContentTypeId get_code_content_type() const { return code_content_type; }
+    ModContentTypeId get_rom_patch_content_type() const { return rom_patch_content_type; }
+
+private:
+    // Tests stand in for the load, which sets the active game and mods.
+    friend struct ModContextTestAccess;
+
+    const ModEntry* find_mod(const std::string& mod_id) const;
+    ModEntry* find_mod(const std::string& mod_id);
+    std::optional<GameIndex> find_game(const std::string& mod_game_id) const;
+    bool runs_handlers() const { return active_game != -1; }
+    void call_handlers(ModEntry& entry, ContentTypeHandler ContentTypeInfo::*handler);
+    // The ids the enabled mods require, walked from start_id into required.
+    void walk_requirements(const std::string& start_id, std::unordered_set<std::string>& required,
+                           bool enable_found);
+    void queue_save(ModConfigQueueItem item);
+    void run_config_save_thread();
+    void save_pending(std::set<std::string>& pending_mods, bool& save_list);
+
+    std::vector<ContentTypeInfo> content_types;
+    std::unordered_map<std::string, ContainerTypeInfo> container_types;
+    std::map<std::string, GameIndex> mod_game_ids;
+    std::map<std::string, std::span<const uint8_t>> builtin_mods;
+    std::vector<ModEntry> opened_mods;
+    std::unordered_map<std::string, size_t> mod_index_by_id;
+    std::unordered_map<std::string, size_t> mod_index_by_file_name;
+    std::vector<size_t> mod_order;
+    std::vector<size_t> mod_order_positions;
+    mutable std::mutex mods_mutex;
+    std::unordered_set<std::string> seen_mod_ids;
+    std::set<std::string> enabled_mods;
+    std::unordered_set<std::string> dependency_enabled_mods;
+    std::unordered_map<std::string, BlockedModInfo> blocked_mods;
+    std::unordered_map<std::string, size_t> active_mods_by_id;
+    std::filesystem::path mods_json_path;
+    std::filesystem::path mod_config_folder;
+    mutable std::mutex config_mutex;
+    std::vector<size_t> code_mods;
+    recomp::config::ConfigSchema empty_config_schema;
+    std::vector<uint8_t> empty_thumbnail;
+    ModContentTypeId code_content_type = 0;
+    ModContentTypeId rom_patch_content_type = 0;
+    int64_t active_game = -1; // the game whose mods are loaded
+    std::string latest_game_mode;
+
+    std::chrono::microseconds save_quiet_time;
+    SavedFileObserver on_file_saved;
+    moodycamel::BlockingConcurrentQueue<ModConfigQueueItem> config_save_queue;
+    std::thread config_save_thread; // last: starts once everything above exists
+};
+
+// The runtime's view of a context (install it with recomp::install_mod_service). The context
+// must outlive the service.
+std::unique_ptr<recomp::ModService> make_mod_service(ModContext& context);
+
+} // namespace recomp::mods

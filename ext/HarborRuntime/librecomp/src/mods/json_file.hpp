@@ -1,0 +1,18 @@
+#pragma once
+// The JSON files of the mod system (the mod list and each mod's configuration): read from the
+// file or, when that does not parse, from its ".bak" copy; written through "<file>.temp" with
+// the previous good version kept as the backup.
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+namespace recomp::mods {
+
+// One JSON value from the start of the file; what follows it is not looked at.
+std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path);
+std::optional<nlohmann::json> read_json_file_or_backup(const std::filesystem::path& path);
+// False when the new file is not in place; the old file and its backup are then unchanged.
+bool write_json_file(const std::filesystem::path& path, const nlohmann::json& document);
+
+} // namespace recomp::mods
