@@ -43,8 +43,10 @@ RaySegmentParams closestRaySegment(const Ray& ray, const LineSegment& segment) {
         }
     }
     if (sN >= 0) return {sN / sD, tN / tD};
-    // The closest point of the line lies behind the ray's origin: clamp to the origin.
-    float t = b >= 0 ? 0.0f : c <= a ? 1.0f : -c / a;
+    // The ray's origin is its nearest point: take the segment point nearest to it. (Choosing
+    // the end by the sign of b alone, as a first draft did, picks the wrong end of a segment
+    // that lies behind the origin and misses capsules the ray starts in.)
+    float t = a > 0 ? std::clamp(-c / a, 0.0f, 1.0f) : 0.0f;
     return {0.0f, t};
 }
 
