@@ -41,6 +41,7 @@ TEST_F(GizmoShapes, PrimitiveCountsPerShapeAndDetail) {
         {"circle radius 1 at 1000", false, [&] { outlineCircle(far, up, 1); }, 8, 0},
         {"circle radius 1 at 0.5", false, [&] { outlineCircle(near, up, 1); }, 48, 0},
         {"zero circle at the camera", false, [] { outlineCircle({0, 0, 0}, {0, 1, 0}, 0); }, 8, 0},
+        {"NaN radius", false, [] { outlineSphere({0, 0, -5}, NAN); }, 3 * 8, 0},
         {"filled circle near", false, [&] { fillCircle(near, up, 1); }, 0, 64},
         {"filled circle orthographic", true, [] { fillCircle({0, 0, 0}, {0, 1, 0}, 1); }, 0, 64},
         {"sphere detail 5", false, [] { outlineSphere({0, 0, -5}, 1, 5); }, 15, 0},
@@ -74,6 +75,7 @@ TEST_F(GizmoShapes, SegmentCountForClampsItsAngle) {
     EXPECT_EQ(segmentCountFor({0, 0, -1000}, 1, 32, 128), 32);
     EXPECT_EQ(segmentCountFor({0, 0, -0.1f}, 1, 32, 128), 128);
     EXPECT_EQ(segmentCountFor({0, 0, 0}, 0, 32, 128), 32);
+    EXPECT_EQ(segmentCountFor({0, 0, -1}, NAN, 32, 128), 32);
     ctx.inputs.orthographic = true;
     EXPECT_EQ(segmentCountFor({0, 0, -1000}, 1, 32, 128), 128);
 }
