@@ -3,6 +3,7 @@
 
 #include <gizmo/array.hpp>
 #include <gizmo/context.hpp>
+#include <gizmo/gizmos.hpp>
 #include <gizmo/math.hpp>
 #include <gizmo/primitives.hpp>
 #include <gizmo/queries.hpp>
