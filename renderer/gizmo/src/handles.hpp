@@ -36,6 +36,9 @@ float axisParameterNearCursor(Vec3 origin, Vec3 direction);
 Vec3 xyz(Vec4 v);
 // A line through the handle's origin along its direction, drawn while it drags, unsorted.
 void guideLine(Vec3 origin, Vec3 direction, Rgba colour);
+// The colour of an axis handle (arrow or scale axis), faded out as it comes to point at the eye
+// and gold while hot or dragged; draws the guide line of a dragged one.
+Rgba axisHandleColour(HashId id, Vec3 origin, Vec3 direction, Rgba colour);
 
 enum class HandleKind { Surface, Line };
 

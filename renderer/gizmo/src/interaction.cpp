@@ -116,6 +116,20 @@ void guideLine(Vec3 origin, Vec3 direction, Rgba colour) {
     sortingPop();
 }
 
+Rgba axisHandleColour(HashId id, Vec3 origin, Vec3 d, Rgba colour) {
+    const Context& ctx = context();
+    // An axis along the line of sight is a dot on screen.
+    float a = std::clamp((1 - std::abs(dot(sightLine(origin), d))) * 20 - 1, 0.0f, 1.0f);
+    if (ctx.draggedHandle == id) {
+        guideLine(origin, d, colour);
+        colour = gold;
+    } else if (ctx.hoveredHandle == id) {
+        colour = gold;
+        a = 1;
+    }
+    return fadeAlpha(colour, a);
+}
+
 }  // namespace detail
 
 }  // namespace Gizmo

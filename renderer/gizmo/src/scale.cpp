@@ -12,15 +12,7 @@ namespace {
 
 void drawScaleAxis(HashId id, Vec3 o, Vec3 d, Rgba colour, float length) {
     const Context& ctx = context();
-    float a = std::clamp((1 - std::abs(dot(sightLine(o), d))) * 20 - 1, 0.0f, 1.0f);
-    if (ctx.draggedHandle == id) {
-        guideLine(o, d, colour);
-        colour = gold;
-    } else if (ctx.hoveredHandle == id) {
-        colour = gold;
-        a = 1;
-    }
-    Rgba faded = fadeAlpha(colour, a);
+    Rgba faded = axisHandleColour(id, o, d, colour);
     // A two-vertex loop: closing it repeats the segment.
     openPrimitive(BeginMode::LineLoop);
     addVertex(o + d * (0.2f * length), ctx.handleThicknessPixels, faded);

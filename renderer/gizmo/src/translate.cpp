@@ -62,18 +62,8 @@ bool dragPlaneHandle(HashId id, Vec3 point, Vec3 n, Vec3& position, float snap, 
 }
 
 void drawAxisArrow(HashId id, Vec3 start, Vec3 d, Rgba colour, float length) {
-    const Context& ctx = context();
-    // An arrow along the line of sight is a dot on screen: fade it out.
-    float a = std::clamp((1 - std::abs(dot(sightLine(start), d))) * 20 - 1, 0.0f, 1.0f);
-    if (ctx.draggedHandle == id) {
-        guideLine(start, d, colour);
-        colour = gold;
-    } else if (ctx.hoveredHandle == id) {
-        colour = gold;
-        a = 1;
-    }
-    colorPush(fadeAlpha(colour, a));
-    sizePush(ctx.handleThicknessPixels);
+    colorPush(axisHandleColour(id, start, d, colour));
+    sizePush(context().handleThicknessPixels);
     arrow(start + d * (0.2f * length), start + d * length, -1, -1);
     sizePop();
     colorPop();
