@@ -244,3 +244,15 @@ TEST_F(GizmoTest, SizeConversionsUseDistanceOrOrthographicHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+using GizmoDeathTest = gizmo_test::GizmoTest;
+
+TEST_F(GizmoDeathTest, PoppingABottomEntryAssertsInDebugBuilds) {
+    EXPECT_DEBUG_DEATH(Gizmo::colorPop(), "bottom entry");
+    EXPECT_DEBUG_DEATH(Gizmo::matrixPop(), "bottom entry");
+    EXPECT_DEBUG_DEATH(Gizmo::idPop(), "bottom entry");
+}
+
+}  // namespace

@@ -87,12 +87,11 @@ TEST_F(GizmoTest, VertexTakesTopsAlphaAndPushedMatrixOnly) {
 TEST_F(GizmoTest, LabelsShareOneTextBuffer) {
     beginFrame();
     alphaSet(0.5f);
-    const char* chars = label({1, 0, 0}, 2.0f, Rgba(0xffffffffu), 5, "%s", "abc");
+    label({1, 0, 0}, 2.0f, Rgba(0xffffffffu), 5, "%s", "abc");
     matrixPush(offsetMat4({0, 1, 0}));
     const char* later = label({1, 0, 0}, 9, "n=%03d", 7);
     matrixPop();
     EXPECT_EQ(later, ctx.labelChars.data());
-    (void)chars;
     ASSERT_EQ(ctx.labelChars.size(), 10u);
     EXPECT_EQ(ctx.labelChars.capacity(), 10u);
     EXPECT_STREQ(ctx.labelChars.data(), "abc");
