@@ -156,3 +156,62 @@ TEST_F(GizmoTest, VisibilityTestsAgainstFramePlanes) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Gizmo;
+
+TEST(GizmoQueries, HandleRayTests) {
+    const Ray ray({0, 0, 0}, {1, 0, 0});
+    struct SphereCase {
+        Sphere sphere;
+        bool hits, spans;
+        float t0, t1;
+    };
+    const SphereCase cases[] = {
+        {Sphere({5, 0, 0}, 1), true, true, 4, 6},
+        {Sphere({5, 1, 0}, 1), true, true, 5, 5},  // grazing
+        {Sphere({5, 2, 0}, 1), false, false, 0, 0},
+        {Sphere({-5, 0, 0}, 1), false, false, 0, 0},
+        {Sphere({0.5f, 0, 0}, 1), true, true, 0, 1.5f},     // inside, centre ahead
+        {Sphere({-0.5f, 0, 0}, 1), true, false, 0, 0},      // inside, centre behind
+    };
+    for (const SphereCase& c : cases) {
+        EXPECT_EQ(rayHitsSphere(ray, c.sphere), c.hits) << c.sphere.origin.x << "," << c.sphere.origin.y;
+        float t0 = -7, t1 = -7;
+        EXPECT_EQ(raySphereSpan(ray, c.sphere, t0, t1), c.spans) << c.sphere.origin.x;
+        EXPECT_EQ(t0, c.spans ? c.t0 : -7.0f);
+        EXPECT_EQ(t1, c.spans ? c.t1 : -7.0f);
+    }
+    float t = 0;
+    EXPECT_TRUE(rayPlaneDistance(ray, Plane({1, 0, 0}, 3), t));
+    EXPECT_EQ(t, 3.0f);
+    EXPECT_FALSE(rayPlaneDistance(ray, Plane({1, 0, 0}, -2), t));
+    EXPECT_EQ(t, -2.0f);
+    EXPECT_FALSE(rayPlaneDistance(ray, Plane({0, 1, 0}, 0), t));  // along the plane: undefined
+}
+
+TEST(GizmoQueries, ClaimsRecordTheCurrentGizmo) {
+    Context local;
+    Context* saved = activeContext;
+    activeContext = &local;
+    local.currentGizmo = 9;
+    EXPECT_FALSE(claimHot(4, 2.0f, false));
+    EXPECT_TRUE(claimHot(4, 2.0f, true));
+    EXPECT_FALSE(claimHot(5, 2.0f, true)) << "only strictly nearer";
+    EXPECT_TRUE(claimHot(5, 0.0f, true));
+    EXPECT_EQ(local.hoveredGizmo, 9u);
+    claimActive(5);
+    EXPECT_EQ(local.draggedGizmo, 9u);
+    EXPECT_FALSE(claimHot(6, -1.0f, true)) << "nothing becomes hot during a drag";
+    claimActive(0);
+    EXPECT_EQ(local.draggedGizmo, 0u);
+    local.keysNow[std::size_t(InputKey::Grab)] = true;
+    EXPECT_FALSE(claimHot(6, -1.0f, true)) << "nor while Grab is held";
+    releaseHandles();
+    EXPECT_EQ(local.hoveredHandle, 0u);
+    EXPECT_EQ(local.hoveredDepth, 3.4028235e38f);
+    activeContext = saved;
+}
+
+}  // namespace
