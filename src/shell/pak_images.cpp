@@ -8,7 +8,7 @@
 
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
@@ -176,7 +176,7 @@ void PakImages::save(int32_t port, Slot& slot) {
         return;
     }
     std::string_view bytes(reinterpret_cast<const char*>(slot.image.data()), slot.image.size());
-    recomp::FileWriteResult r = recomp::write_file_atomic(slot.path, bytes);
+    vlm::FileWriteResult r = vlm::write_file_atomic(slot.path, bytes);
     if (r.ok) {
         slot.write_failure_reported = false;
     } else if (!slot.write_failure_reported) {

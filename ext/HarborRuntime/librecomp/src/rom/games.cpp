@@ -14,7 +14,7 @@
 
 #include "librecomp/cart.hpp"
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 
 namespace recomp {
 namespace {
@@ -142,7 +142,7 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
     }
     convert_rom_image(image, order);
     const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
-    if (!write_file_atomic(stored_rom_path(game), data).ok) {
+    if (!vlm::write_file_atomic(stored_rom_path(game), data).ok) {
         return RomSelectResult::unreadable;
     }
     return RomSelectResult::stored;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/memory.hpp"
 
 namespace recomp {
@@ -178,7 +178,7 @@ void SaveMemory::write_file() {
         bytes.assign(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
         file = file_;
     }
-    if (!write_file_atomic(file, bytes, ".bak", ".temp").ok) {
+    if (!vlm::write_file_atomic(file, bytes, ".bak", ".temp").ok) {
         show_error(write_failed_message);
         return;
     }
