@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "launcher/drawing.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/runtime.hpp"
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
@@ -97,8 +98,8 @@ void toggle_fullscreen() {
 void* create_gfx() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Failed to initialize SDL2: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to initialize SDL2: %s\n",
+                                 SDL_GetError());
     }
     return nullptr;
 }
@@ -111,8 +112,8 @@ void* create_window(void*) {
     SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
                                           window_height, flags);
     if (window == nullptr) {
-        std::fprintf(stderr, "Failed to create window: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to create window: %s\n",
+                                 SDL_GetError());
     }
     launcher::set_window_icon(window);
     g_window_thread = std::this_thread::get_id();

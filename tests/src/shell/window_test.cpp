@@ -9,6 +9,7 @@
 #include "shell/shell_state.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
+#include "support/fatal.hpp"
 #include "virtual_pad.hpp"
 
 namespace {
@@ -189,6 +190,15 @@ TEST_F(Window, ErrorBoxHasTheWindowAsParentOnlyOnItsOwnThread) {
     EXPECT_EQ(g_boxes[0].parent, window_);
     EXPECT_EQ(g_boxes[1].text, "from a game thread");
     EXPECT_EQ(g_boxes[1].parent, nullptr);
+}
+
+// A video system that cannot start ends the program through the fatal handler, like every
+// other fatal path, rather than leaving on its own.
+TEST(WindowStart, VideoThatCannotStartEndsThroughTheFatalHandler) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1), 0);
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(vlm::create_gfx(), 1, "Failed to initialize SDL2");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

@@ -22,14 +22,7 @@ public:
     int32_t manual_refresh_rate = 60;
     int32_t downsampling = 1;
 
-    friend bool operator==(const GraphicsConfig& a, const GraphicsConfig& b) {
-        return a.developer_mode == b.developer_mode && a.resolution_mode == b.resolution_mode &&
-               a.window_mode == b.window_mode && a.hud_ratio_mode == b.hud_ratio_mode &&
-               a.graphics_api == b.graphics_api && a.aspect_mode == b.aspect_mode &&
-               a.msaa_mode == b.msaa_mode && a.refresh_rate_mode == b.refresh_rate_mode &&
-               a.high_precision_framebuffer == b.high_precision_framebuffer &&
-               a.manual_refresh_rate == b.manual_refresh_rate && a.downsampling == b.downsampling;
-    }
+    friend bool operator==(const GraphicsConfig&, const GraphicsConfig&) = default;
 };
 
 // Set-up results a renderer reports; anything but success leaves the context invalid.
