@@ -45,6 +45,10 @@ inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000, std
     return false;
 }
 
+// A datagram sent to a session over loopback is waiting on its socket once the send returns; the
+// wait only guards against a slow network stack.
+constexpr int datagram_wait_ms = 5000;
+
 inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock clock = {}) {
     holder = std::make_unique<Session>(std::move(clock));
     holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
@@ -62,7 +66,7 @@ struct ScriptedPeer {
     void deliver(const GamePacket& p) {
         auto b = p.encode();
         socket.send_to(loopback_endpoint(session.bound_port()), b.data(), b.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        session.wait_for_incoming(datagram_wait_ms);
         session.process_incoming_packets();
     }
     // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement.

@@ -54,7 +54,13 @@ bool FakeClock::wait_until(int64_t instant_ns, const std::function<bool(int64_t)
         if (now_.load() >= instant_ns) {
             return false;
         }
+        idle_looks_.fetch_add(1);
     }
+}
+
+bool FakeClock::wait_until_idle(std::chrono::milliseconds timeout) const {
+    const uint64_t seen = idle_looks_.load();
+    return eventually([&] { return idle_looks_.load() >= seen + 2; }, timeout);
 }
 
 std::vector<int64_t> FakeClock::sleeps() const {

@@ -52,10 +52,15 @@ public:
     // Lets every sleep return so the session's threads can wind down.
     void release() { released_.store(true); }
     std::vector<int64_t> sleeps() const;
+    // Waits until a thread waiting on this clock (the Timer Thread) has twice found nothing to
+    // take and its instant not reached, so the second look began after this call: it has taken
+    // every action pushed before the call and judged the time as it stands. False on time-out.
+    bool wait_until_idle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     std::atomic<int64_t> now_{start};
     std::atomic<bool> released_{false};
+    mutable std::atomic<uint64_t> idle_looks_{0};
     mutable std::mutex mutex_;
     mutable std::vector<int64_t> sleeps_;
 };
