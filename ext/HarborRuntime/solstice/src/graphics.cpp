@@ -122,6 +122,7 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
 void sp_task_thread_body(State& s, uint8_t* rdram) {
     name_thread("SP Task Thread");
     s.sp_ready.signal();
+    recomp::RspDataMemory dmem;
     for (;;) {
         const OSTask* task = nullptr;
         s.sp_tasks.wait_dequeue(task);
@@ -129,7 +130,7 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
             return;
         }
         auto run = callbacks().rsp.run_rsp_task;
-        if (run == nullptr || !run(rdram, task)) {
+        if (run == nullptr || !run(rdram, dmem, task)) {
             std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
             recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }

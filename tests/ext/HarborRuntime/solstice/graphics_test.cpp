@@ -101,7 +101,7 @@ std::atomic<const solstice::OSTask*> g_ran_task{nullptr};
 TEST(SpTaskThread, RunsOtherTasksThroughTheMicrocodeRunnerThenSendsSp) {
     solstice::set_message_flags(true, true, true, false, false, false, true);
     solstice::set_callbacks({nullptr,
-                             [](uint8_t*, const solstice::OSTask* task) {
+                             [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask* task) {
                                  g_ran_task.store(task);
                                  return true;
                              }},
@@ -130,7 +130,7 @@ TEST(SpTaskThreadDeathTest, TaskTheRunnerRefusesEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            solstice::set_callbacks({nullptr, [](uint8_t*, const solstice::OSTask*) { return false; }},
+            solstice::set_callbacks({nullptr, [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask*) { return false; }},
                                     {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
             FakeClock clock;
             OsHarness os(true, &clock);

@@ -18,11 +18,11 @@
 namespace recomp {
 namespace {
 
-bool run_audio_task(uint8_t* rdram, const solstice::OSTask* task) {
+bool run_audio_task(uint8_t* rdram, RspDataMemory& dmem, const solstice::OSTask* task) {
     RspTask copy;
     static_assert(sizeof copy.words == sizeof *task);
     std::memcpy(copy.words, task, sizeof copy.words);
-    return run_rsp_task(rdram, copy);
+    return run_rsp_task(rdram, dmem, copy);
 }
 
 void copy_project_version(const Configuration& config) {
