@@ -85,12 +85,12 @@ void controller_removed(SDL_JoystickID id) {
 }
 
 void toggle_fullscreen() {
-    solstice::renderer::GraphicsConfig config = solstice::get_graphics_config();
+    solstice::renderer::GraphicsConfig config = recomp::graphics_config();
     config.window_mode = config.window_mode == 1 ? 0 : 1;
     if (SDL_Window* window = g_window.load()) {
         SDL_SetWindowFullscreen(window, config.window_mode == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    solstice::set_graphics_config(config);
+    recomp::set_graphics_config(config);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void* create_gfx() {
 
 void* create_window(void*) {
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE;
-    if (solstice::get_graphics_config().window_mode == 1) {
+    if (recomp::graphics_config().window_mode == 1) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
@@ -128,7 +128,7 @@ float current_aspect_value() {
         return online_aspect;
     }
     SDL_Window* window = g_window.load();
-    if (window == nullptr || solstice::get_graphics_config().aspect_mode != 1) {
+    if (window == nullptr || recomp::graphics_config().aspect_mode != 1) {
         return 1.0f;
     }
     int w = 0;

@@ -15,9 +15,6 @@ namespace solstice {
 namespace detail {
 namespace {
 
-std::mutex g_config_mutex;
-renderer::GraphicsConfig g_config;
-
 template <class... F>
 struct Visitor : F... {
     using F::operator()...;
@@ -212,18 +209,21 @@ std::string get_graphics_api_name(int32_t api) {
 }
 
 void set_graphics_config(const renderer::GraphicsConfig& config) {
-    {
-        std::lock_guard lock(g_config_mutex);
-        g_config = config;
+    if (State* s = active_state()) {
+        s->graphics.set(config);
+        graphics_config_changed();
     }
+}
+
+void graphics_config_changed() {
     if (State* s = active_state()) {
         s->gfx_actions.enqueue(UpdateConfigAction{});
     }
 }
 
 renderer::GraphicsConfig get_graphics_config() {
-    std::lock_guard lock(g_config_mutex);
-    return g_config;
+    State* s = active_state();
+    return s != nullptr ? s->graphics.get() : renderer::GraphicsConfig{};
 }
 
 uint32_t get_display_framerate() {

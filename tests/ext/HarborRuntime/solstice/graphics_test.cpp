@@ -9,6 +9,7 @@
 #include "os_fixture.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
+#include "solstice/session.hpp"
 #include "solstice/video.hpp"
 
 namespace ostest {
@@ -237,4 +238,23 @@ TEST(GfxThread, WithoutRendererFactoryNothingStartsAndTheProgramEnds) {
 }
 
 } // namespace
+// The runtime owns the settings and hands them to each session: what a session reads is what
+// the runtime holds, a change made through the session lands there, and nothing outlives it.
+TEST(GraphicsSettings, ASessionWorksOnTheSettingsItIsHanded) {
+    solstice::renderer::GraphicsSettings settings;
+    solstice::renderer::GraphicsConfig config;
+    config.msaa_mode = 2;
+    settings.set(config);
+    {
+        solstice::Session session(solstice::system_clock(), &settings);
+        EXPECT_EQ(solstice::get_graphics_config(), config);
+        config.window_mode = 1;
+        solstice::set_graphics_config(config);
+        EXPECT_EQ(settings.get(), config);
+    }
+    EXPECT_EQ(solstice::get_graphics_config(), solstice::renderer::GraphicsConfig{});
+    solstice::set_graphics_config(solstice::renderer::GraphicsConfig{}); // no session: nothing to change
+    EXPECT_EQ(settings.get(), config);
+}
+
 } // namespace ostest

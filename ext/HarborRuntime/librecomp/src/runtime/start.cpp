@@ -89,7 +89,7 @@ void start(const Configuration& config) {
     {
         // The session ends every thread it started, game threads included, before emulated
         // memory goes away below.
-        solstice::Session session;
+        solstice::Session session(solstice::system_clock(), &runtime_state().graphics);
         std::thread game_start(runtime::game_start_thread, rdram, window);
         runtime::parse_game_options(config.argc, config.argv, valid_games);
         run_main_loop(config, gfx_data);

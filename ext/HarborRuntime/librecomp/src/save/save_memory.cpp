@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "librecomp/error.hpp"
 #include "atomic_files/atomic_file.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/memory.hpp"
+#include "runtime_state.hpp"
 
 namespace recomp {
 namespace {
@@ -242,10 +243,7 @@ uint64_t SaveMemory::size() const {
     return buffer_.size();
 }
 
-SaveMemory& save_memory() {
-    static SaveMemory memory;
-    return memory;
-}
+SaveMemory& save_memory() { return runtime_state().save; }
 
 void save_init(std::string_view game_id) {
     save_memory().init(saves_folder() / (std::string(game_id) + ".bin"), get_save_type());

@@ -1,6 +1,7 @@
 #pragma once
 // What the OS layer needs of a renderer, and the graphics settings the shell hands it.
 #include <cstdint>
+#include <mutex>
 
 #include "solstice/os_task.hpp"
 
@@ -23,6 +24,24 @@ public:
     int32_t downsampling = 1;
 
     friend bool operator==(const GraphicsConfig&, const GraphicsConfig&) = default;
+};
+
+// The settings in force, read and replaced whole from any thread. The runtime owns one and hands
+// it to each session it starts.
+class GraphicsSettings {
+public:
+    GraphicsConfig get() const {
+        std::lock_guard lock(mutex_);
+        return config_;
+    }
+    void set(const GraphicsConfig& config) {
+        std::lock_guard lock(mutex_);
+        config_ = config;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    GraphicsConfig config_;
 };
 
 // Set-up results a renderer reports; anything but success leaves the context invalid.
