@@ -128,4 +128,10 @@ private:
 // "ready" and then carries host messages in pause_self.
 void boot_idle(OsHarness& os, std::function<void()> setup);
 
+// Sends a host message to a queue of its own and waits until it is delivered. The idle thread
+// delivers host messages when it runs, and it runs only when no other game thread can: once the
+// message is in, every game thread has done all it could. Needs a session without an OS start
+// (nothing else to deliver); false on time-out.
+bool wait_until_game_threads_settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
 } // namespace ostest
