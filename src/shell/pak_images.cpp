@@ -6,9 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "atomic_files/atomic_file.hpp"
+#include "byte_io/byte_reader.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
-#include "atomic_files/atomic_file.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
@@ -27,12 +28,15 @@ constexpr uint16_t free_page = 0x0003;
 constexpr uint16_t identity_check_total = 0xFFF2;
 
 void put_be16(PakImage& image, uint32_t at, uint16_t v) {
-    image[at] = static_cast<uint8_t>(v >> 8);
-    image[at + 1] = static_cast<uint8_t>(v);
+    vlm::ByteWriter w(image);
+    w.seek(at);
+    w.u16_be(v);
 }
 
 uint16_t be16(const PakImage& image, uint32_t at) {
-    return static_cast<uint16_t>(image[at] << 8 | image[at + 1]);
+    vlm::ByteReader r(image.data(), image.size());
+    r.seek(at);
+    return r.u16_be();
 }
 
 bool read_whole_image(const std::filesystem::path& path, PakImage& image) {

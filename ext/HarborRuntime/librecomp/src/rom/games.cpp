@@ -12,10 +12,10 @@
 #include <mutex>
 #include <set>
 
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/cart.hpp"
 #include "librecomp/error.hpp"
 #include "runtime_state.hpp"
-#include "atomic_files/atomic_file.hpp"
 
 namespace recomp {
 namespace {
