@@ -75,10 +75,10 @@ constexpr InstrId lookup(Encoding e, uint32_t code) {
 // and with rs of 16 and above an operation selected by the function field (or, for COP1, by
 // the format in rs).
 InstrId decode_coprocessor(uint32_t word, Encoding moves, Encoding branches) {
-  uint32_t rs = bit_field<21, 5>(word);
-  if (rs == 0x08) return lookup(branches, bit_field<16, 5>(word));
+  uint32_t rs = vlm::BitField<21, 5>::get(word);
+  if (rs == 0x08) return lookup(branches, vlm::BitField<16, 5>::get(word));
   if (rs < 0x10) return lookup(moves, rs);
-  uint32_t funct = bit_field<0, 6>(word);
+  uint32_t funct = vlm::BitField<0, 6>::get(word);
   switch (moves) {
     case Encoding::Cop0: return lookup(Encoding::Cop0Function, funct);
     case Encoding::Cop2: return InstrId::C2;
@@ -112,7 +112,7 @@ constexpr std::array<Selector, 64> build_selectors() {
 constexpr std::array<Selector, 64> kSelectors = build_selectors();
 
 InstrId decode_base(uint32_t word) {
-  uint32_t opcode = bit_field<26, 6>(word);
+  uint32_t opcode = vlm::BitField<26, 6>::get(word);
   switch (opcode) {
     case 0x10: return decode_coprocessor(word, Encoding::Cop0, Encoding::Cop0Branch);
     case 0x11: return decode_coprocessor(word, Encoding::Cop1, Encoding::Cop1Branch);
@@ -204,7 +204,7 @@ uint32_t Instruction::target() const {
   // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
   uint32_t delay_slot = vram_ + 4;
   if (props & kBranch) return delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
-  if (props & kJump) return (delay_slot & 0xF0000000u) | (bit_field<0, 26>(word_) << 2);
+  if (props & kJump) return (delay_slot & 0xF0000000u) | (vlm::BitField<0, 26>::get(word_) << 2);
   return 0;
 }
 
@@ -214,7 +214,7 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
     return operand_override.empty() ? std::string(formatted) : std::string(operand_override);
   };
   auto simm = [&] { return pick(fmt::format("{}", imm16())); };
-  auto uimm = [&] { return pick(fmt::format("{:#x}", bit_field<0, 16>(word_))); };
+  auto uimm = [&] { return pick(fmt::format("{:#x}", vlm::BitField<0, 16>::get(word_))); };
   auto tgt = [&] { return pick(fmt::format("{:#x}", target())); };
   auto mem = [&](std::string_view value) {
     return fmt::format("{},{}({})", value, simm(), gpr(rs()));
@@ -251,10 +251,10 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
     case Syntax::Branch:
     case Syntax::Jump: ops = tgt(); break;
     case Syntax::Syscall:
-      if (uint32_t code = bit_field<6, 20>(word_)) ops = hex(code);
+      if (uint32_t code = vlm::BitField<6, 20>::get(word_)) ops = hex(code);
       break;
     case Syntax::Break: {
-      uint32_t code1 = bit_field<16, 10>(word_), code2 = bit_field<6, 10>(word_);
+      uint32_t code1 = vlm::BitField<16, 10>::get(word_), code2 = vlm::BitField<6, 10>::get(word_);
       if (code2) ops = fmt::format("{},{}", hex(code1), hex(code2));
       else if (code1) ops = hex(code1);
       break;
@@ -264,13 +264,13 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
       break;
     case Syntax::Trap:
       ops = fmt::format("{},{}", gpr(rs()), gpr(rt()));
-      if (uint32_t code = bit_field<6, 10>(word_)) ops += "," + hex(code);
+      if (uint32_t code = vlm::BitField<6, 10>::get(word_)) ops += "," + hex(code);
       break;
     case Syntax::RtCop0:
     case Syntax::RtCop2: ops = fmt::format("{},${}", gpr(rt()), rd()); break;
     case Syntax::RtFs: ops = fmt::format("{},$f{}", gpr(rt()), fs()); break;
     case Syntax::RtFpuControl: ops = fmt::format("{},{}", gpr(rt()), fpu_control_name(rd())); break;
-    case Syntax::Cop2Operation: ops = pick(hex(bit_field<0, 25>(word_))); break;
+    case Syntax::Cop2Operation: ops = pick(hex(vlm::BitField<0, 25>::get(word_))); break;
     case Syntax::FdFsFt: ops = fmt::format("$f{},$f{},$f{}", fd(), fs(), ft()); break;
     case Syntax::FdFs: ops = fmt::format("$f{},$f{}", fd(), fs()); break;
     case Syntax::FsFt: ops = fmt::format("$f{},$f{}", fs(), ft()); break;
