@@ -3,8 +3,10 @@
 // and a user-space UDP relay that can drop, delay and reorder datagrams.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -85,13 +87,37 @@ struct ScriptedPeer {
     }
 };
 
+// Time that moves only when the test says, and that counts who reads it: a thread that keeps
+// reading it is inside a wait that checks the time.
 struct FakeClock {
-    std::shared_ptr<std::atomic<int64_t>> t = std::make_shared<std::atomic<int64_t>>(1'000'000'000);
+    struct Shared {
+        std::atomic<int64_t> now{1'000'000'000};
+        std::mutex mutex;
+        std::condition_variable read;
+        std::map<std::thread::id, uint64_t> reads;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
     Session::Clock fn() const {
-        auto p = t;
-        return [p] { return p->load(); };
+        auto p = shared;
+        return [p] {
+            {
+                std::lock_guard lock(p->mutex);
+                p->reads[std::this_thread::get_id()]++;
+            }
+            p->read.notify_all();
+            return p->now.load();
+        };
     }
-    void advance_ms(int64_t ms) { *t += ms * 1'000'000; }
+    void advance_ms(int64_t ms) { shared->now += ms * 1'000'000; }
+
+    // Waits until the thread has read the time `more` times after this call; false on time-out.
+    bool wait_for_reads(std::thread::id reader, uint64_t more,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        std::unique_lock lock(shared->mutex);
+        const uint64_t target = shared->reads[reader] + more;
+        return shared->read.wait_for(lock, timeout, [&] { return shared->reads[reader] >= target; });
+    }
 };
 
 // Forwards between a client (whoever sends to the front port) and a fixed server endpoint.
