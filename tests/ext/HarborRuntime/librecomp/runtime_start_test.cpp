@@ -70,7 +70,7 @@ struct UnwindWitness {
 constexpr uint32_t audio_task = 0x80110000;
 constexpr uint32_t audio_ucode = 0x80118000;
 
-int32_t audio_microcode(uint8_t*, uint32_t ucode) {
+int32_t audio_microcode(uint8_t*, recomp::RspDataMemory&, uint32_t ucode) {
     g_seen->audio_ucode = ucode;
     return 1;
 }
