@@ -13,7 +13,7 @@ namespace {
 // The console library's stand-ins at their addresses in this release.
 routine_list console_library_routines() {
     static constexpr routine_entry table[] = {
-        {fn::bzero, &consolelib::bzero, "bzero"},
+        {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
     };
     return table;
 }
@@ -23,22 +23,22 @@ routine_list console_library_routines() {
 std::vector<routine_entry> main_segment_routines() {
     std::vector<routine_entry> all = join_routine_lists({
         // kernel
-        sequence_step_routines(),
-        cart_rom_routines(),
-        rom_file_routines(),
-        overlay_loader_routines(),
-        expansion_loader_routines(),
+        kernel::sequence_step_routines(),
+        kernel::cart_rom_routines(),
+        kernel::rom_file_routines(),
+        kernel::overlay_loader_routines(),
+        kernel::expansion_loader_routines(),
         // engine library
-        game_state_routines(),
-        sprite_routines(),
-        math_routines(),
-        random_routines(),
-        sorting_routines(),
-        draw_list_routines(),
-        byte_block_routines(),
-        screen_object_routines(),
-        task_call_routines(),
-        compressed_file_routines(),
+        engine::game_state_routines(),
+        engine::sprite_routines(),
+        engine::math_routines(),
+        engine::random_routines(),
+        engine::sorting_routines(),
+        engine::draw_list_routines(),
+        engine::byte_block_routines(),
+        engine::screen_object_routines(),
+        engine::task_call_routines(),
+        engine::compressed_file_routines(),
         // console library
         console_library_routines(),
     });
@@ -47,7 +47,7 @@ std::vector<routine_entry> main_segment_routines() {
 }
 
 overlay_section decompressor_section() {
-    return {25, 0x3AB0E0, 0x80281D40, 20112, decompressor_routines()};
+    return {25, 0x3AB0E0, 0x80281D40, 20112, engine::decompressor_routines()};
 }
 
 void install_main_segment() {

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 struct Entry {
     int32_t primary;
@@ -110,7 +111,7 @@ TEST_F(Sorting, InsertionSortMatchesStableSortAnywhereInMemory) {
         const size_t n = rng() % 60;
         std::vector<Entry> array = random_entries(rng, n);
         put_entries(0x80310000, array);
-        run(fn::insertion_sort_entries, 0x80310000, n);
+        run(fn::insertion_sort_entries, 0x80310000, static_cast<uint32_t>(n));
         std::stable_sort(array.begin(), array.end(), before);
         ASSERT_EQ(entries(0x80310000, n), array);
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t slot = 0x80281D40;
 constexpr uint32_t section_31_rom = 0x700000;
@@ -55,10 +55,10 @@ protected:
         recomp::init_overlays();
         // The boot empties the lookup: the main segment and the OS adapters come back.
         us::install_main_segment();
-        recomp::add_function(static_cast<int32_t>(fn::osEPiStartDma), osEPiStartDma_recomp);
-        recomp::add_function(static_cast<int32_t>(fn::osRecvMesg), osRecvMesg_recomp);
-        for (uint32_t cache : {fn::data_cache_write_back, fn::cache_invalidate_first, fn::cache_invalidate_second}) {
-            recomp::add_function(static_cast<int32_t>(cache), noop_80059D90_recomp);
+        recomp::add_function(static_cast<int32_t>(fn::osEPiStartDma.addr.vram), osEPiStartDma_recomp);
+        recomp::add_function(static_cast<int32_t>(fn::osRecvMesg.addr.vram), osRecvMesg_recomp);
+        for (recomp::fn_addr cache : {fn::data_cache_write_back, fn::cache_invalidate_first, fn::cache_invalidate_second}) {
+            recomp::add_function(static_cast<int32_t>(cache.vram), noop_80059D90_recomp);
         }
         previous_ = recomp::game_hook(recomp::GameHook::track_overlay_load);
         recomp::set_game_hook(recomp::GameHook::track_overlay_load, vlm::track_overlay_load);
@@ -69,7 +69,7 @@ protected:
         recomp::register_overlays({});
         recomp::init_overlays();
     }
-    bool callable(uint32_t vram) { return recomp::find_function(static_cast<int32_t>(vram)) != nullptr; }
+    bool callable(recomp::fn_addr routine) { return recomp::find_function(static_cast<int32_t>(routine.vram)) != nullptr; }
 
     synthetic_sections table;
     vlm::VersionRecord release = vlm::releases[0];
@@ -111,13 +111,13 @@ TEST_F(OverlaySections, LoadedSectionIsCallableUntilItsSlotIsReused) {
     run(fn::dma_rom_to_ram, section_31_rom, slot, section_31_size);
     EXPECT_FALSE(callable(fn::inflate_rom_file));
     EXPECT_FALSE(callable(fn::arena_free));
-    EXPECT_EQ(run(section_31_routine), 31u);
+    EXPECT_EQ(run(recomp::fn_addr{section_31_routine}), 31u);
     EXPECT_FATAL(run(fn::load_rom_file, 42, destination), 1, "Failed to find function at 0x80281D40");
 
     // Back again, then plain data over part of the slot.
     run(fn::load_overlay_25);
     EXPECT_TRUE(callable(fn::inflate_rom_file));
-    EXPECT_FALSE(callable(section_31_routine));
+    EXPECT_FALSE(callable(recomp::fn_addr{section_31_routine}));
     run(fn::dma_rom_to_ram, 0x1000, slot + 0x1000, 0x40);
     EXPECT_FALSE(callable(fn::inflate_rom_file));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "librecomp/context.hpp"
+#include "us_common/routine.hpp"
 
 namespace us {
 
@@ -17,8 +18,11 @@ struct routine_entry {
 
 using routine_list = std::span<const routine_entry>;
 
-// One line of a file's table: the routine `us::name` at the address `us::fn::name`.
-#define US_ROUTINE(name) ::us::routine_entry{::us::fn::name, &::us::name, #name}
+// One line of a file's table: the routine `name` at the address `fn::name` of the area the
+// file belongs to. Routines have internal linkage and translated code builds with
+// -Werror=unused-function, so a routine left out of its file's table does not compile.
+#define US_ROUTINE(routine_name) \
+    ::us::routine_entry{fn::routine_name.addr.vram, &routine_name, fn::routine_name.name}
 
 // Appends the entries of several lists into one.
 std::vector<routine_entry> join_routine_lists(std::initializer_list<routine_list> lists);

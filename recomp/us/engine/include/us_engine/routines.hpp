@@ -2,7 +2,7 @@
 // The engine library's translated routines, one table per source file.
 #include "us_common/routine_table.hpp"
 
-namespace us {
+namespace us::engine {
 
 routine_list game_state_routines();
 routine_list sprite_routines();
@@ -18,4 +18,4 @@ routine_list compressed_file_routines();
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_list decompressor_routines();
 
-} // namespace us
+} // namespace us::engine

@@ -2,24 +2,29 @@
 // Game addresses of the 3D engine that other areas call.
 #include <cstdint>
 
-namespace us::fn {
+#include "us_common/routine.hpp"
 
-constexpr uint32_t set_camera_lookat = 0x80024A10;
-constexpr uint32_t init_bump_heap = 0x80027BA0;
-constexpr uint32_t reset_scene_objects = 0x8002A8E0;
-constexpr uint32_t reset_object_pools = 0x8002A90C;
-constexpr uint32_t seed_random = 0x8002E220;
-constexpr uint32_t create_grid_scene_object = 0x80039124;
-constexpr uint32_t reset_grid_mesh_state = 0x800392B0;
-constexpr uint32_t setup_grid_meshes = 0x8003931C;
-constexpr uint32_t bind_object_data54 = 0x80039498;
+namespace us::scene3d::fn {
 
-} // namespace us::fn
+US_FN(set_camera_lookat, 0x80024A10);
+US_FN(init_bump_heap, 0x80027BA0);
+US_FN(reset_scene_objects, 0x8002A8E0);
+US_FN(reset_object_pools, 0x8002A90C);
+US_FN(seed_random, 0x8002E220);
+US_FN(create_grid_scene_object, 0x80039124);
+US_FN(reset_grid_mesh_state, 0x800392B0);
+US_FN(setup_grid_meshes, 0x8003931C);
+US_FN(bind_object_data54, 0x80039498);
 
-namespace us::ram {
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+
+// The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
+using namespace ::us::ram;
 
 // The 3D engine's bump heap for model data, set up at boot.
 constexpr uint32_t bump_heap_base = 0x80356000;
 constexpr uint32_t bump_heap_bytes = 0xAA000;
 
-} // namespace us::ram
+} // namespace us::scene3d::ram
