@@ -63,7 +63,7 @@ struct Setup {
         ctx.r29 = recomp::sext64(0x80FFFF00);
         solstice::set_game_thread_flag(true);
         us::install_main_segment();
-        us::install_routines(us::decompressor_section().routines);
+        us::install_routines(us::section_routines(us::decompressor_section));
         auto install = [](recomp::fn_addr routine, recomp_func_t* func) {
             recomp::add_function(static_cast<int32_t>(routine.vram), func);
         };

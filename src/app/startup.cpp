@@ -14,6 +14,7 @@
 #include "net/lockstep_clock.hpp"
 #include "net/session.hpp"
 #include "recomp_rsp/asp_main.hpp"
+#include "recomp_us/release_a.hpp"
 #include "shell/audio_output.hpp"
 #include "shell/host_input.hpp"
 #include "shell/pak_images.hpp"
@@ -160,6 +161,7 @@ int run_program(const std::vector<std::string>& args) {
     shell_settings().data_folder = data;
     set_pak_folder(data);
     register_releases();
+    us::attach_release_a();
     install_game_hooks();
     recomp::set_audio_microcode(recomp::aspMain);
 
@@ -191,15 +193,18 @@ int run_program(const std::vector<std::string>& args) {
                 return 1;
             }
         }
+        // Refused before anything starts: no audio device, window or game thread yet.
+        if (!can_start(*release)) {
+            std::fprintf(stderr, "%s (%s)\n", release_not_in_build, release->long_name);
+            return 1;
+        }
         std::printf("Version: %s\n", release->long_name);
         std::fflush(stdout);
         set_current_version(release);
         const recomp::env::DisplaySwitches display =
             recomp::env::read_display_switches({release->pal, settings.fullscreen, settings.widescreen});
         solstice::set_vi_rate(static_cast<uint32_t>(display.vi_rate));
-        if (release->section_registration != nullptr) {
-            release->section_registration();
-        }
+        release->section_registration();
         std::vector<std::string> runtime_args = options.forwarded;
         runtime_args.push_back("--game");
         runtime_args.push_back(release->mod_game_id);

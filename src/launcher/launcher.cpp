@@ -297,6 +297,11 @@ void Launcher::handle_key(const SDL_KeyboardEvent& key) {
 void Launcher::activate(int index) {
     if (screen_ == LauncherScreen::Main) {
         const bool rom = current_ != nullptr;
+        if (rom && (index == 0 || index == 1) && !can_start(*current_)) {
+            set_status(release_not_in_build, true);
+            std::fprintf(stderr, "%s (%s)\n", release_not_in_build, current_->long_name);
+            return;
+        }
         switch (index) {
         case 0:
             if (rom) {

@@ -11,17 +11,17 @@ namespace us {
 namespace {
 
 // The console library's stand-ins at their addresses in this release.
-routine_list console_library_routines() {
+routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
         {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace
 
-std::vector<routine_entry> main_segment_routines() {
-    std::vector<routine_entry> all = join_routine_lists({
+std::span<const routine_table> routine_tables() {
+    static const routine_table tables[] = {
         // kernel
         kernel::sequence_step_routines(),
         kernel::cart_rom_routines(),
@@ -39,20 +39,26 @@ std::vector<routine_entry> main_segment_routines() {
         engine::screen_object_routines(),
         engine::task_call_routines(),
         engine::compressed_file_routines(),
+        engine::decompressor_routines(),
         // console library
         console_library_routines(),
-    });
+    };
+    return tables;
+}
+
+std::vector<routine_entry> section_routines(uint32_t section) {
+    std::vector<routine_entry> all;
+    for (const routine_table& t : routine_tables()) {
+        if (t.section == section) {
+            all.insert(all.end(), t.routines.begin(), t.routines.end());
+        }
+    }
     std::sort(all.begin(), all.end(), [](const routine_entry& a, const routine_entry& b) { return a.vram < b.vram; });
     return all;
 }
 
-overlay_section decompressor_section() {
-    return {25, 0x3AB0E0, 0x80281D40, 20112, engine::decompressor_routines()};
-}
+std::vector<routine_entry> main_segment_routines() { return section_routines(main_segment); }
 
-void install_main_segment() {
-    const std::vector<routine_entry> routines = main_segment_routines();
-    install_routines(routines);
-}
+void install_main_segment() { install_routines(main_segment_routines()); }
 
 } // namespace us

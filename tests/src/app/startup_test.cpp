@@ -212,3 +212,22 @@ TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
         },
         ::testing::ExitedWithCode(1), "create_render_context");
 }
+
+// A European release is recognised and stored, but its translated code is not in this build: the
+// start ends with the message before the audio device, the window or any thread exists.
+TEST(ProgramDeathTest, ReleaseWithoutCodeInThisBuildIsRefusedBeforeAnythingStarts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    support::TempDir dir;
+    EXPECT_EXIT(
+        {
+            setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
+            recomp::set_data_folder(dir.path());
+            const std::vector<uint8_t> image = synthetic_release_image(1);
+            register_synthetic_release(1, image);
+            support::write_file(dir / "ende.z64", image);
+            const int status = vlm::run_program({"velmora", "--no-launcher", (dir / "ende.z64").string()});
+            std::exit(status == 1 && SDL_WasInit(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0 ? 1 : 2);
+        },
+        ::testing::ExitedWithCode(1),
+        "This release is recognised but cannot be started by this build\\. \\(Europe \\(English, German\\)\\)");
+}

@@ -120,7 +120,7 @@ TEST_F(LauncherWindow, WithoutAStoredRomOnlyTheRomItemIsOffered) {
     EXPECT_EQ(l.status(), "No file dialog available: drag and drop the ROM file onto this window.");
 }
 
-TEST_F(LauncherWindow, DroppedRomIsStoredAndPlayStarts) {
+TEST_F(LauncherWindow, DroppedRomIsStoredAndOnlyAReleaseOfThisBuildStarts) {
     Launcher& l = open();
     SDL_Event drop{};
     drop.type = SDL_DROPFILE;
@@ -135,10 +135,23 @@ TEST_F(LauncherWindow, DroppedRomIsStoredAndPlayStarts) {
     screenshot("launcher_rom_stored");
     EXPECT_TRUE(near(in_button(0), 235, 130, 20));
     EXPECT_TRUE(near(in_button(1), 19, 116, 56)) << in_button(1).r << "," << in_button(1).g << "," << in_button(1).b;
+    // Its translated code is not part of this build: refused, with the launcher still open.
+    key(SDLK_RETURN);
+    EXPECT_TRUE(l.running());
+    EXPECT_EQ(l.status(), vlm::release_not_in_build);
+    EXPECT_TRUE(l.status_is_error());
+    l.activate(1);
+    EXPECT_EQ(l.screen(), vlm::LauncherScreen::Main);
+
+    path = file(images_[0], "dropped.z64").string();
+    drop.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&drop);
+    frame();
+    ASSERT_EQ(l.current_release(), &vlm::releases[0]);
     key(SDLK_RETURN);
     EXPECT_FALSE(l.running());
-    EXPECT_EQ(l.finish(), &vlm::releases[1]);
-    EXPECT_EQ(vlm::load_launcher_settings(dir_.path()).version, "ende");
+    EXPECT_EQ(l.finish(), &vlm::releases[0]);
+    EXPECT_EQ(vlm::load_launcher_settings(dir_.path()).version, "us");
 }
 
 TEST_F(LauncherWindow, TogglesAndQuitSaveTheSettings) {

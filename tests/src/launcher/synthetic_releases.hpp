@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/rom_choice.hpp"
+#include "recomp_us/release_a.hpp"
 #include "support/rom_builder.hpp"
 
 // An image that stands for release i, and the release registered under its own ids with that
@@ -20,6 +21,8 @@ inline void register_synthetic_release(size_t i, const std::vector<uint8_t>& ima
 class SyntheticReleases : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the program does at start-up: release A's translated code is part of the build.
+        us::attach_release_a();
         recomp::set_data_folder(dir_.path());
         for (size_t i = 0; i < vlm::releases.size(); i++) {
             images_[i] = synthetic_release_image(i);

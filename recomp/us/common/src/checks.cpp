@@ -37,14 +37,6 @@ void routine_fatal(const char* name, const std::string& message) {
     recomp::terminate_program(1, recomp::FatalStream::standard_error, std::string(name) + ": " + message);
 }
 
-std::vector<routine_entry> join_routine_lists(std::initializer_list<routine_list> lists) {
-    std::vector<routine_entry> all;
-    for (routine_list list : lists) {
-        all.insert(all.end(), list.begin(), list.end());
-    }
-    return all;
-}
-
 void install_routines(routine_list routines) {
     for (const routine_entry& r : routines) {
         recomp::add_function(static_cast<int32_t>(r.vram), r.func);

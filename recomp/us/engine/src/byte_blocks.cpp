@@ -97,13 +97,13 @@ void crc32_bytes(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list byte_block_routines() {
+routine_table byte_block_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(clear_bytes),  US_ROUTINE(fill_bytes_ff), US_ROUTINE(copy_bytes),
         US_ROUTINE(copy_bytes_b), US_ROUTINE(bytes_differ),  US_ROUTINE(sum_bytes),
         US_ROUTINE(crc32_bytes),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

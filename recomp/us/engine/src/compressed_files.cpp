@@ -271,7 +271,7 @@ void stream_return_80008470(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list compressed_file_routines() {
+routine_table compressed_file_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(decode_bytecode_block),
         US_ROUTINE(stream_compressed_file),
@@ -279,7 +279,7 @@ routine_list compressed_file_routines() {
         US_ROUTINE(refill_stream_buffer),
         US_ROUTINE(stream_return_80008470),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

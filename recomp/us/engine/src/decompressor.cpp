@@ -303,7 +303,7 @@ void arena_free(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list decompressor_routines() {
+routine_table decompressor_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(inflate_rom_file),
         US_ROUTINE(decoder_free),
@@ -313,7 +313,7 @@ routine_list decompressor_routines() {
         US_ROUTINE(arena_alloc_top),
         US_ROUTINE(arena_free),
     };
-    return table;
+    return {decompressor_section, table};
 }
 
 } // namespace us::engine

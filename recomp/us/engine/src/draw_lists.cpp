@@ -201,14 +201,14 @@ void insertion_sort_by_key(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list draw_list_routines() {
+routine_table draw_list_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(clear_layer_lists),       US_ROUTINE(clear_layer_counts),
         US_ROUTINE(clear_layer_sort_flags),  US_ROUTINE(build_layer_lists),
         US_ROUTINE(sort_layer_list),         US_ROUTINE(collect_layer_sort_keys),
         US_ROUTINE(quicksort_by_key),        US_ROUTINE(insertion_sort_by_key),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

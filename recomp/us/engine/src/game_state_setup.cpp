@@ -164,7 +164,7 @@ void queue_standard_file_list(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list game_state_routines() {
+routine_table game_state_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_game_state),      US_ROUTINE(init_video_state),
         US_ROUTINE(apply_screen_mode),    US_ROUTINE(select_viewports),
@@ -172,7 +172,7 @@ routine_list game_state_routines() {
         US_ROUTINE(init_engine_defaults), US_ROUTINE(set_default_team_ids),
         US_ROUTINE(queue_standard_file_list),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

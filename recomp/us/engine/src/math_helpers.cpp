@@ -234,7 +234,7 @@ void weighted_sum_3_2_1(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list math_routines() {
+routine_table math_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(atan2_by_table),   US_ROUTINE(atan2_continued_fraction),
         US_ROUTINE(fmod_double),      US_ROUTINE(clamp_int),
@@ -245,7 +245,7 @@ routine_list math_routines() {
         US_ROUTINE(clamp_to_u8),      US_ROUTINE(clamp_to_u16),
         US_ROUTINE(weighted_sum_3_2_1),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

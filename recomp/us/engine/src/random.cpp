@@ -98,7 +98,7 @@ void make_shuffled_sequence(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list random_routines() {
+routine_table random_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(seed_random_from_time), US_ROUTINE(next_lfsr16),
         US_ROUTINE(next_lfsr16_mod2),      US_ROUTINE(next_lfsr16_mod4),
@@ -107,7 +107,7 @@ routine_list random_routines() {
         US_ROUTINE(get_random_below_u16),  US_ROUTINE(get_random_float),
         US_ROUTINE(shuffle_halfwords),     US_ROUTINE(make_shuffled_sequence),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

@@ -118,7 +118,7 @@ void reset_screen_object_pools(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list screen_object_routines() {
+routine_table screen_object_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(create_screen_object),      US_ROUTINE(set_object_screen_position),
         US_ROUTINE(set_object_scale),          US_ROUTINE(set_object_uniform_scale),
@@ -127,7 +127,7 @@ routine_list screen_object_routines() {
         US_ROUTINE(clear_object_flag_4000),    US_ROUTINE(set_object_flag_80),
         US_ROUTINE(clear_object_flag_80),      US_ROUTINE(reset_screen_object_pools),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

@@ -172,14 +172,14 @@ void index_to_permutation(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list sorting_routines() {
+routine_table sorting_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(clear_sort_table),     US_ROUTINE(sort_entries_recursive),
         US_ROUTINE(insertion_sort_entries), US_ROUTINE(rank_entry_ascending),
         US_ROUTINE(rank_entry_descending), US_ROUTINE(init_permutation),
         US_ROUTINE(permutation_to_index), US_ROUTINE(index_to_permutation),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

@@ -267,7 +267,7 @@ void clear_sprite_word30(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list sprite_routines() {
+routine_table sprite_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(reset_sprite),
         US_ROUTINE(reset_all_sprites),
@@ -298,7 +298,7 @@ routine_list sprite_routines() {
         US_ROUTINE(set_sprite_word30),
         US_ROUTINE(clear_sprite_word30),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

@@ -34,12 +34,12 @@ void call_task_table_entry(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list task_call_routines() {
+routine_table task_call_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(call_with_task_object),
         US_ROUTINE(call_task_table_entry),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::engine

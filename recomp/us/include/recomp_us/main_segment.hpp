@@ -1,29 +1,24 @@
 #pragma once
-// Every translated routine of the USA release's main segment, gathered from all areas.
+// Every translated routine of the USA release, gathered from all areas' file tables.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "us_common/routine_table.hpp"
 
 namespace us {
 
-// All routines of the main segment with their addresses and names, in address order.
+// Every file's table of the release; each names its section.
+std::span<const routine_table> routine_tables();
+
+// The translated routines of one section, in address order.
+std::vector<routine_entry> section_routines(uint32_t section);
+
+// All translated routines of the main segment, in address order.
 std::vector<routine_entry> main_segment_routines();
 
-// An overlay section's translated routines, with where the section lies in the ROM and where
-// its code runs.
-struct overlay_section {
-    uint32_t index;
-    uint32_t rom;
-    uint32_t vram;
-    uint32_t size;
-    routine_list routines;
-};
-
-// Section 25, the decompressor that unpacks zlib-compressed ROM files.
-overlay_section decompressor_section();
-
-// Makes every routine of the main segment callable through the function lookup.
+// Makes every translated routine of the main segment callable through the function lookup,
+// for tests and benchmarks that run routines without a boot.
 void install_main_segment();
 
 } // namespace us

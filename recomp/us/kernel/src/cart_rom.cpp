@@ -63,13 +63,13 @@ void dma_rom_to_ram(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list cart_rom_routines() {
+routine_table cart_rom_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_cart_rom_handle),
         US_ROUTINE(cart_dma_transfer),
         US_ROUTINE(dma_rom_to_ram),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::kernel

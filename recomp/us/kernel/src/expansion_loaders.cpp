@@ -12,10 +12,6 @@
 namespace us::kernel {
 namespace {
 
-constexpr rom_section section_62{0x519050, 0x536E60, 0x80410000, 0x8042DE10, 784};
-constexpr rom_section section_63{0x53AAB0, 0x57E610, 0x804B2480, 0x804F5FE0, 24352};
-constexpr rom_section section_64{0x5F7410, 0x604CD0, 0x80574D40, 0x80582600, 352};
-constexpr rom_section section_65{0x604CD0, 0x6069A0, 0x80582760, 0x80584430, 4096};
 constexpr rom_section data_a{0x536E60, 0x53AAB0, 0x8042E120, 0x80431D70, 16};
 constexpr rom_section data_b{0x57E610, 0x596E80, 0x804FBF00, 0x80514770, 16};
 constexpr rom_section data_c{0x596E80, 0x59E7C0, 0x80514780, 0x8051C0C0, 0};
@@ -64,12 +60,12 @@ void load_overlay_62(uint8_t* rdram, recomp_context* ctx) {
     if ((ram::expansion_group_word(rdram) & unit_section_62) == 0) {
         r.view<game_state>(game_state_addr).overlay_group_word() &= ~match_groups;
     }
-    r.ret(load_once(r, unit_section_62, section_62));
+    r.ret(load_once(r, unit_section_62, section(62)));
 }
 
 void load_overlay_63(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_63);
-    r.ret(load_once(r, unit_section_63, section_63));
+    r.ret(load_once(r, unit_section_63, section(63)));
 }
 
 void load_expansion_data_a(uint8_t* rdram, recomp_context* ctx) {
@@ -102,10 +98,10 @@ void queue_overlays_64_65(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void load_overlay_64_step(uint8_t* rdram, recomp_context* ctx) {
-    load_step(routine(rdram, ctx, fn::load_overlay_64_step), section_64);
+    load_step(routine(rdram, ctx, fn::load_overlay_64_step), section(64));
 }
 void load_overlay_65_step(uint8_t* rdram, recomp_context* ctx) {
-    load_step(routine(rdram, ctx, fn::load_overlay_65_step), section_65);
+    load_step(routine(rdram, ctx, fn::load_overlay_65_step), section(65));
 }
 
 void end_task_step_80057b08(uint8_t* rdram, recomp_context* ctx) {
@@ -117,7 +113,7 @@ void end_task_step_80057b24(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list expansion_loader_routines() {
+routine_table expansion_loader_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(load_overlay_62),
         US_ROUTINE(load_overlay_63),
@@ -132,7 +128,7 @@ routine_list expansion_loader_routines() {
         US_ROUTINE(end_task_step_80057b08),
         US_ROUTINE(end_task_step_80057b24),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::kernel

@@ -12,37 +12,9 @@
 namespace us::kernel {
 namespace {
 
-constexpr rom_section section_1{0x25D3D0, 0x289BA0, 0x801B00B0, 0x801DC880, 2336};
-constexpr rom_section section_2{0x289BA0, 0x29A360, 0x801DD1A0, 0x801ED960, 144};
-constexpr rom_section section_3{0x29A360, 0x29F940, 0x801ED9F0, 0x801F2FD0, 64};
-constexpr rom_section section_4{0x29F940, 0x2A52D0, 0x801ED9F0, 0x801F3380, 304};
-constexpr rom_section section_5{0x2A52D0, 0x2AD1E0, 0x801F34B0, 0x801FB3C0, 32};
-constexpr rom_section section_6{0x2AD1E0, 0x2B2D80, 0x801F34B0, 0x801F9050, 0};
-constexpr rom_section section_9{0x2BEAE0, 0x2C6860, 0x801ED9F0, 0x801F5770, 0};
-constexpr rom_section section_10{0x2C6860, 0x2C8F20, 0x801ED9F0, 0x801F00B0, 7712};
-constexpr rom_section section_11{0x2C8F20, 0x2CAB40, 0x801F5770, 0x801F7390, 16};
-constexpr rom_section section_12{0x2CAB40, 0x2CB900, 0x801F5770, 0x801F6530, 16};
-constexpr rom_section section_17{0x2E0D90, 0x3166C0, 0x801B00B0, 0x801E59E0, 41680};
-constexpr rom_section section_18{0x3166C0, 0x317040, 0x801EFCB0, 0x801F0630, 0};
+// The data variants of section 18, copied over its code once it has run.
 constexpr rom_section section_18_data_0{0x317040, 0x317040 + 6400, 0x801EFCB0, 0x801F15B0, 0};
 constexpr rom_section section_18_data_1{0x318940, 0x318940 + 11840, 0x801EFCB0, 0x801F2AF0, 0};
-constexpr rom_section section_21{0x32A680, 0x32E590, 0x801F2AF0, 0x801F6A00, 48};
-constexpr rom_section section_23{0x379BE0, 0x389970, 0x802A8D40, 0x802B8AD0, 5104};
-constexpr rom_section section_24{0x389970, 0x3AB0E0, 0x802B9EC0, 0x802DB630, 4544};
-constexpr rom_section section_25{0x3AB0E0, 0x3AFF70, 0x80281D40, 0x80286BD0, 65584};
-constexpr rom_section section_49{0x4A9360, 0x4E23D0, 0x80234F50, 0x8026DFC0, 16256};
-constexpr rom_section section_50{0x4E23D0, 0x4E7A40, 0x80271F40, 0x802775B0, 48};
-constexpr rom_section section_51{0x4E7A40, 0x4F0210, 0x802775E0, 0x8027FDB0, 96};
-constexpr rom_section section_52{0x4F0210, 0x4F41C0, 0x80271F40, 0x80275EF0, 528};
-constexpr rom_section section_53{0x4F41C0, 0x4F9200, 0x80276100, 0x8027B140, 0};
-constexpr rom_section section_54{0x4F9200, 0x4FEC70, 0x8027B140, 0x80280BB0, 16};
-constexpr rom_section section_56{0x503C40, 0x5048E0, 0x80205C40, 0x802068E0, 16};
-
-// Each section's zero-filled area follows its copied bytes.
-constexpr bool bss_follows_code(const rom_section& s) { return s.vram + (s.rom_end - s.rom_start) == s.bss; }
-static_assert(bss_follows_code(section_1) && bss_follows_code(section_2) && bss_follows_code(section_3) &&
-              bss_follows_code(section_4) && bss_follows_code(section_17) && bss_follows_code(section_25) &&
-              bss_follows_code(section_49) && bss_follows_code(section_54));
 
 // Group bits.
 constexpr uint32_t group_match_1_2 = 0x1;
@@ -79,12 +51,12 @@ bool claim_group(const routine& r, uint32_t bit, uint32_t clear) {
 void load_mode_modules(const routine& r) {
     uint8_t* rdram = r.rdram();
     if (ram::match_mode(rdram) == match_mode_10_modules) {
-        load_rom_section(r, section_10);
+        load_rom_section(r, section(10));
         r.call(fn::queue_file_list, ram::mode10_file_list);
         r.call(fn::load_overlay_6);
         return;
     }
-    load_rom_section(r, section_4);
+    load_rom_section(r, section(4));
     r.call(ram::match_scene_mode(rdram) == scene_mode_section_5 ? fn::load_overlay_5 : fn::load_overlay_6);
 }
 
@@ -111,8 +83,8 @@ void load_match_overlays_1_2(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::load_match_mode_modules);
         return;
     }
-    load_rom_section(r, section_1);
-    load_rom_section(r, section_2);
+    load_rom_section(r, section(1));
+    load_rom_section(r, section(2));
     // The first load brings the modules along without asking for or settling a reload: a
     // reload request stays set for the next call.
     load_mode_modules(r);
@@ -131,22 +103,22 @@ void load_match_mode_modules(uint8_t* rdram, recomp_context* ctx) {
 void load_overlay_3(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_3);
     group_word(r) |= group_reload_modules;
-    load_rom_section(r, section_3);
+    load_rom_section(r, section(3));
 }
 
 void load_overlay_5(uint8_t* rdram, recomp_context* ctx) {
-    load_rom_section_in_pieces(routine(rdram, ctx, fn::load_overlay_5), section_5);
+    load_rom_section_in_pieces(routine(rdram, ctx, fn::load_overlay_5), section(5));
 }
 void load_overlay_6(uint8_t* rdram, recomp_context* ctx) {
-    load_rom_section_in_pieces(routine(rdram, ctx, fn::load_overlay_6), section_6);
+    load_rom_section_in_pieces(routine(rdram, ctx, fn::load_overlay_6), section(6));
 }
 
 void load_overlays_9_with_11_or_12(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlays_9_with_11_or_12);
     group_word(r) |= group_section_9;
-    load_rom_section_in_pieces(r, section_9);
+    load_rom_section_in_pieces(r, section(9));
     const bool eleven = ram::match_scene_mode(rdram) == scene_mode_section_11;
-    load_rom_section_in_pieces(r, eleven ? section_11 : section_12);
+    load_rom_section_in_pieces(r, eleven ? section(11) : section(12));
 }
 
 void load_overlays_23_24(uint8_t* rdram, recomp_context* ctx) {
@@ -154,8 +126,8 @@ void load_overlays_23_24(uint8_t* rdram, recomp_context* ctx) {
     if (!claim_group(r, group_23_24, group_bit_40)) {
         return;
     }
-    load_rom_section(r, section_23);
-    load_rom_section(r, section_24);
+    load_rom_section(r, section(23));
+    load_rom_section(r, section(24));
 }
 
 void load_overlays_49_50_51(uint8_t* rdram, recomp_context* ctx) {
@@ -163,7 +135,7 @@ void load_overlays_49_50_51(uint8_t* rdram, recomp_context* ctx) {
     if (!claim_group(r, group_49_50_51, group_screen_200)) {
         return;
     }
-    load_rom_section(r, section_49);
+    load_rom_section(r, section(49));
     r.call(fn::load_overlay_50);
     r.call(fn::load_overlay_51);
 }
@@ -171,25 +143,24 @@ void load_overlays_49_50_51(uint8_t* rdram, recomp_context* ctx) {
 void load_overlays_49_52_53_54(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlays_49_52_53_54);
     group_word(r) &= ~group_screen_200;
-    load_rom_section(r, section_49);
+    load_rom_section(r, section(49));
     r.call(fn::load_overlay_52);
     r.call(fn::load_overlay_53);
     r.call(fn::load_overlay_54);
 }
 
 // The loaders of one section each.
-template <const routine_id& id, const rom_section& section>
-void load_one_section(uint8_t* rdram, recomp_context* ctx) {
-    load_rom_section(routine(rdram, ctx, id), section);
+void load_one_section(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint32_t number) {
+    load_rom_section(routine(rdram, ctx, id), section(number));
 }
-void load_overlay_50(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_50, section_50>(rdram, ctx); }
-void load_overlay_51(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_51, section_51>(rdram, ctx); }
-void load_overlay_52(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_52, section_52>(rdram, ctx); }
-void load_overlay_53(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_53, section_53>(rdram, ctx); }
-void load_overlay_54(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_54, section_54>(rdram, ctx); }
-void load_overlay_25(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_25, section_25>(rdram, ctx); }
-void load_overlay_56(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_56, section_56>(rdram, ctx); }
-void load_overlay_21(uint8_t* rdram, recomp_context* ctx) { load_one_section<fn::load_overlay_21, section_21>(rdram, ctx); }
+void load_overlay_50(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_50, 50); }
+void load_overlay_51(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_51, 51); }
+void load_overlay_52(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_52, 52); }
+void load_overlay_53(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_53, 53); }
+void load_overlay_54(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_54, 54); }
+void load_overlay_25(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_25, 25); }
+void load_overlay_56(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_56, 56); }
+void load_overlay_21(uint8_t* rdram, recomp_context* ctx) { load_one_section(rdram, ctx, fn::load_overlay_21, 21); }
 
 void clear_front_end_group_bits(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_front_end_group_bits);
@@ -201,13 +172,13 @@ void load_overlay_17(uint8_t* rdram, recomp_context* ctx) {
     if (!claim_group(r, group_front_end_17, group_cleared_by_front_end)) {
         return;
     }
-    load_rom_section(r, section_17);
+    load_rom_section(r, section(17));
     r.call(fn::load_overlay_18_and_data);
 }
 
 void load_overlay_18_and_data(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_18_and_data);
-    load_rom_section(r, section_18);
+    load_rom_section(r, section(18));
     r.call(frontend::fn::run_section18_setup);
     // The data variant goes over the set-up code just run, in the same slot.
     switch (r.view<game_state>(game_state_addr).flag_word() >> data_variant_shift) {
@@ -245,7 +216,7 @@ void load_rom_section_in_pieces(const routine& r, const rom_section& s) {
     r.call(os::fn::bzero, s.bss, s.bss_bytes);
 }
 
-routine_list overlay_loader_routines() {
+routine_table overlay_loader_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(dma_rom_in_pieces),
         US_ROUTINE(load_overlay_3),
@@ -270,7 +241,7 @@ routine_list overlay_loader_routines() {
         US_ROUTINE(load_overlay_21),
         US_ROUTINE(call_load_overlay_18_and_data),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::kernel

@@ -164,7 +164,7 @@ void queue_match_file_lists_once(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list rom_file_routines() {
+routine_table rom_file_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(queue_file_list),
         US_ROUTINE(load_queued_file_lists),
@@ -175,7 +175,7 @@ routine_list rom_file_routines() {
         US_ROUTINE(queue_file_list_801be480),
         US_ROUTINE(queue_file_list_80079cd8),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::kernel

@@ -4,16 +4,9 @@
 #include <cstdint>
 
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 
 namespace us::kernel {
-
-struct rom_section {
-    uint32_t rom_start;
-    uint32_t rom_end;
-    uint32_t vram;
-    uint32_t bss;
-    uint32_t bss_bytes;
-};
 
 // Busy byte on, one DMA of the whole range, bzero, busy byte off.
 void load_rom_section(const routine& r, const rom_section& s);

@@ -27,13 +27,13 @@ void skip_sequence_bytes_3(uint8_t* rdram, recomp_context* ctx) {
 
 } // namespace
 
-routine_list sequence_step_routines() {
+routine_table sequence_step_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(skip_sequence_bytes_1),
         US_ROUTINE(skip_sequence_bytes_2),
         US_ROUTINE(skip_sequence_bytes_3),
     };
-    return table;
+    return {main_segment, table};
 }
 
 } // namespace us::kernel

@@ -22,6 +22,7 @@
 #include "solstice/graphics.hpp"
 #include "solstice/renderer.hpp"
 #include "solstice/threads.hpp"
+#include "support/fake_renderer.hpp"
 #include "support/rom_builder.hpp"
 
 namespace {
@@ -132,27 +133,6 @@ const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
 };
 
-class FakeRenderer final : public solstice::renderer::RendererContext {
-public:
-    bool valid() override { return true; }
-    int32_t get_setup_result() override { return solstice::renderer::setup_success; }
-    int32_t get_chosen_api() override { return 2; }
-    bool update_config(const solstice::renderer::GraphicsConfig&, const solstice::renderer::GraphicsConfig&) override {
-        return true;
-    }
-    void enable_instant_present() override {}
-    void send_dl(const solstice::OSTask*) override {}
-    void send_dummy_workload(uint32_t) override {}
-    void update_screen() override {}
-    void shutdown() override {}
-    uint32_t get_display_framerate() override { return 60; }
-    float get_resolution_scale() override { return 1.0f; }
-};
-
-std::unique_ptr<solstice::renderer::RendererContext> create_fake_renderer(uint8_t*, solstice::WindowHandle, bool) {
-    return std::make_unique<FakeRenderer>();
-}
-
 int g_gfx_token;
 int g_window_token;
 void* create_gfx() { return &g_gfx_token; }
@@ -215,7 +195,7 @@ protected:
         c.argc = static_cast<int32_t>(args_.size());
         c.argv = args_.data();
         c.rsp.get_rsp_microcode = choose_microcode;
-        c.renderer.create_render_context = create_fake_renderer;
+        c.renderer.create_render_context = support::create_fake_renderer;
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
         c.message_flags = {true, true, true, false, false, false, true};

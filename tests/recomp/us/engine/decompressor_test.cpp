@@ -37,7 +37,7 @@ bytes_t rom_file(const bytes_t& stream) {
 class Decompressor : public us_test::CartTest {
 protected:
     Decompressor() {
-        us::install_routines(us::decompressor_section().routines);
+        us::install_routines(us::section_routines(us::decompressor_section));
         init_arena();
     }
     void init_arena() { run(fn::init_zeroed_arena, arena_header, ram::decoder_arena_base, ram::decoder_arena_bytes); }

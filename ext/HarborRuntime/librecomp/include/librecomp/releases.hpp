@@ -42,7 +42,16 @@ struct VersionRecord {
 };
 
 // USA (Rev 1), Europe (English, German), Europe (French, Italian), in this order.
-extern const std::array<VersionRecord, 3> releases;
+extern const std::array<VersionRecord, 3>& releases;
+
+// A release's section registration and overlay list come with its translated code, which the
+// runtime does not link: the program attaches them to the release's record (by short id) once,
+// before it starts a release. Only release A's code is part of this build; a record without a
+// registration cannot be started.
+void attach_release_code(const char* short_id, void (*section_registration)(),
+                         std::span<const OverlayListEntry> overlay_list);
+bool can_start(const VersionRecord& record);
+constexpr const char* release_not_in_build = "This release is recognised but cannot be started by this build.";
 
 constexpr const char* internal_name = "VELMORA.00";
 constexpr const char* display_name = "Velmora";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -48,9 +49,21 @@ struct OverlayIndexTable {
     size_t length;
 };
 
+// A routine the game reaches only through a table in its own data, keyed by an id: besides its
+// entry in its section (at a project address), it is registered while its section is loaded
+// under the address that the table holds for its id, so the ROM's own table finds it.
+struct TableBinding {
+    uint32_t section;       // index of the routine's section
+    uint32_t table_section; // index of the section whose data holds the table
+    uint32_t table;         // game address of the table of 32-bit routine addresses
+    uint32_t id;
+    recomp_func_t* function;
+};
+
 struct OverlayRegistration {
     SectionTableData sections;
     OverlayIndexTable overlay_indices;
+    std::span<const TableBinding> table_bindings{};
 };
 
 // Stores the release's tables; called by its registration function before a boot.
@@ -59,6 +72,13 @@ void register_overlays(const OverlayRegistration& registration);
 // Prepares the lookups for a boot: empties the function lookup, sorts the table by ROM
 // offset and installs the patch functions.
 void init_overlays();
+
+// Reads each table binding's address from the ROM image (big-endian words) for the boot that
+// follows. A word that does not lie inside its routine's section binds nothing.
+void resolve_table_bindings(std::span<const uint8_t> rom);
+
+// The registered section rows, in registration order.
+std::span<const CodeSection> registered_sections();
 
 // Makes every section lying wholly inside ROM [rom, rom + size) callable where the range was
 // copied to ram.

@@ -11,6 +11,11 @@
 namespace recomp {
 namespace {
 
+struct BoundRoutine {
+    uint32_t offset; // from the section's ram
+    recomp_func_t* function;
+};
+
 struct LoadedSection {
     uint32_t loaded_addr;
     const CodeSection* section;
@@ -24,6 +29,7 @@ struct SectionState {
     std::vector<LoadedSection> loaded;
     std::vector<uint32_t> loaded_section_addresses;
     std::unordered_map<uint32_t, size_t> by_rom;
+    std::vector<std::vector<BoundRoutine>> bound; // per section index
 
     const char* patch_image = nullptr;
     size_t patch_image_size = 0;
@@ -70,6 +76,38 @@ std::optional<RelocationList> relocations_of(const CodeSection* section) {
     return RelocationList{section->relocations, section->relocation_count};
 }
 
+const CodeSection* section_with_index(uint32_t index) {
+    const SectionTableData& table = state().registration.sections;
+    for (size_t i = 0; i < table.section_count; i++) {
+        if (table.sections[i].index == index) {
+            return &table.sections[i];
+        }
+    }
+    return nullptr;
+}
+
+std::optional<uint32_t> rom_word(std::span<const uint8_t> rom, uint64_t offset) {
+    if (offset + 4 > rom.size()) {
+        return std::nullopt;
+    }
+    return uint32_t{rom[offset]} << 24 | uint32_t{rom[offset + 1]} << 16 | uint32_t{rom[offset + 2]} << 8 |
+           uint32_t{rom[offset + 3]};
+}
+
+// The functions a section brings along, bound ones included, placed at the loaded address.
+template <typename Visit>
+void for_each_function_of(const CodeSection& section, uint32_t loaded_addr, Visit visit) {
+    for (size_t f = 0; f < section.function_count; f++) {
+        visit(loaded_addr + section.functions[f].offset, section.functions[f].native_function);
+    }
+    const auto& bound = state().bound;
+    if (section.index < bound.size()) {
+        for (const BoundRoutine& b : bound[section.index]) {
+            visit(loaded_addr + b.offset, b.function);
+        }
+    }
+}
+
 void set_loaded_address(const CodeSection& section, uint32_t addr) {
     auto& addrs = state().loaded_section_addresses;
     if (section.index < addrs.size()) {
@@ -90,6 +128,7 @@ void init_overlays() {
     s.loaded.clear();
     s.by_rom.clear();
     s.loaded_section_addresses.assign(table.total_section_count, 0);
+    s.bound.assign(table.total_section_count, {});
 
     s.sorted.clear();
     for (size_t i = 0; i < table.section_count; i++) {
@@ -124,10 +163,9 @@ void load_overlays(uint32_t rom, int32_t ram, uint32_t size) {
     for (auto it = lower; it < upper; ++it) {
         const CodeSection& section = **it;
         const uint32_t loaded_addr = static_cast<uint32_t>(ram) + (section.rom - rom);
-        for (size_t f = 0; f < section.function_count; f++) {
-            add_function(static_cast<int32_t>(loaded_addr + section.functions[f].offset),
-                         section.functions[f].native_function);
-        }
+        for_each_function_of(section, loaded_addr, [](uint32_t vram, recomp_func_t* func) {
+            add_function(static_cast<int32_t>(vram), func);
+        });
         s.loaded.push_back({loaded_addr, &section});
         set_loaded_address(section, loaded_addr);
     }
@@ -151,12 +189,35 @@ void unload_overlays(int32_t ram, uint32_t size) {
                              "  unloaded_ram: 0x%08X unloaded_size : 0x%08X\n",
                              section.rom, section.size, it->loaded_addr, static_cast<uint32_t>(ram), size);
         }
-        for (size_t f = 0; f < section.function_count; f++) {
-            remove_function(static_cast<int32_t>(it->loaded_addr + section.functions[f].offset));
-        }
+        for_each_function_of(section, it->loaded_addr,
+                             [](uint32_t vram, recomp_func_t*) { remove_function(static_cast<int32_t>(vram)); });
         set_loaded_address(section, section.ram);
         it = s.loaded.erase(it);
     }
+}
+
+void resolve_table_bindings(std::span<const uint8_t> rom) {
+    auto& s = state();
+    s.bound.assign(s.registration.sections.total_section_count, {});
+    for (const TableBinding& b : s.registration.table_bindings) {
+        const CodeSection* table_row = section_with_index(b.table_section);
+        const CodeSection* row = section_with_index(b.section);
+        if (table_row == nullptr || row == nullptr || b.section >= s.bound.size()) {
+            continue;
+        }
+        const uint64_t offset = uint64_t{table_row->rom} + (b.table - table_row->ram) + uint64_t{4} * b.id;
+        const std::optional<uint32_t> address = rom_word(rom, offset);
+        if (!address || *address - row->ram >= row->size) {
+            std::fprintf(stderr, "Table 0x%08X names no routine of section %u for id %u\n", b.table, b.section, b.id);
+            continue;
+        }
+        s.bound[b.section].push_back({*address - row->ram, b.function});
+    }
+}
+
+std::span<const CodeSection> registered_sections() {
+    const SectionTableData& table = state().registration.sections;
+    return {table.sections, table.sections != nullptr ? table.section_count : 0};
 }
 
 uint32_t loaded_section_address(uint32_t index) {

@@ -1,6 +1,7 @@
 #include "librecomp/releases.hpp"
 
 #include <atomic>
+#include <cstring>
 
 #include "librecomp/functions.hpp"
 
@@ -16,11 +17,8 @@ void call_at(uint8_t* rdram, recomp_context* ctx) {
 
 std::atomic<const VersionRecord*> g_current{nullptr};
 
-} // namespace
-
-// The section tables and overlay lists come with each release's translated code; this
-// build carries neither, so the records leave them empty.
-const std::array<VersionRecord, 3> releases = {{
+// The section registrations and overlay lists are attached by the program (attach_release_code).
+std::array<VersionRecord, 3> g_records = {{
     {"us", "velmora.cart.us.1.1", "velmora", "USA (Rev 1)", "USA", 0xA8D9809FB90E36AAull, false,
      call_at<0x80000400>, nullptr, {}, "", 0x0032F090, 0x800A0984, 0x800AA104, 0x800A09B0, 0x8006C5F1,
      call_at<0x80001D1C>, 0, 0x800A7878, 0x800A7AE8},
@@ -31,6 +29,22 @@ const std::array<VersionRecord, 3> releases = {{
      0x60E798A5B85C32E8ull, true, call_at<0x80000400>, nullptr, {}, "_frit", 0x00329FA0, 0x8009E17C, 0x800A7904,
      0x8009E1A8, 0x8006CE91, call_at<0x80001D44>, 0x80098EA0, 0x800A5078, 0x800A52E8},
 }};
+
+} // namespace
+
+const std::array<VersionRecord, 3>& releases = g_records;
+
+void attach_release_code(const char* short_id, void (*section_registration)(),
+                         std::span<const OverlayListEntry> overlay_list) {
+    for (VersionRecord& r : g_records) {
+        if (std::strcmp(r.short_id, short_id) == 0) {
+            r.section_registration = section_registration;
+            r.overlay_list = overlay_list;
+        }
+    }
+}
+
+bool can_start(const VersionRecord& record) { return record.section_registration != nullptr; }
 
 recomp::GameEntry game_entry(const VersionRecord& record) {
     recomp::GameEntry e;

@@ -2,6 +2,10 @@
 // emulated memory and calls its entry function, after which only game threads run game code.
 #include <pthread.h>
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "librecomp/cart.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/heap.hpp"
@@ -23,6 +27,7 @@ constexpr uint32_t memory_size = 0x00800000;
 void load_boot_code(uint8_t* rdram, const GameEntry& entry) {
     const auto entry_vram = static_cast<int32_t>(entry.entrypoint_address);
     init_overlays();
+    resolve_table_bindings(get_rom());
     load_overlays(boot_code_rom, entry_vram, boot_code_size);
     copy_rom_to_ram(rdram, static_cast<uint32_t>(entry_vram), cart_rom_phys_base + boot_code_rom, boot_code_size);
     copy_patch_image(rdram, static_cast<int32_t>(patch_image_vaddr));
@@ -33,6 +38,23 @@ void set_boot_words(uint8_t* rdram) {
     store_u32(rdram, rom_base_vaddr, rom_base_address);
     store_u32(rdram, reset_type_vaddr, 0);
     store_u32(rdram, memory_size_vaddr, memory_size);
+}
+
+// The release's table must fit the image it was identified by; a row past its end would make
+// the overlay loads read zeros and the lookup promise code that is not there.
+std::optional<std::string> section_past_rom_end() {
+    const uint64_t rom_size = get_rom().size();
+    for (const CodeSection& section : registered_sections()) {
+        if (uint64_t{section.rom} + section.size > rom_size) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Section %u (ROM 0x%X-0x%llX) lies past the end of the ROM image (0x%llX bytes).",
+                          section.index, section.rom, static_cast<unsigned long long>(uint64_t{section.rom} + section.size),
+                          static_cast<unsigned long long>(rom_size));
+            return std::string(text);
+        }
+    }
+    return std::nullopt;
 }
 
 std::string load_errors_text(const std::vector<ModLoadFailure>& failures) {
@@ -84,6 +106,11 @@ bool boot_game(uint8_t* rdram, recomp_context& ctx) {
     }
     if (!load_stored_rom(game->entry.game_id)) {
         show_error("Error opening stored ROM! Please restart this program.");
+        set_game_status(game_status_none);
+        return false;
+    }
+    if (const std::optional<std::string> error = section_past_rom_end()) {
+        show_error(*error);
         set_game_status(game_status_none);
         return false;
     }

@@ -1,12 +1,13 @@
 #pragma once
-// How translated routines become callable: every file ends with a table of its routines,
-// each area gathers its files' tables, and the release's main segment gathers the areas.
+// How translated routines become callable: every file ends with a table of its routines that
+// names their section, and the release's section registration gathers the tables.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "librecomp/context.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 
 namespace us {
 
@@ -18,14 +19,17 @@ struct routine_entry {
 
 using routine_list = std::span<const routine_entry>;
 
+// A file's table: its routines and the section (number) they belong to.
+struct routine_table {
+    uint32_t section;
+    routine_list routines;
+};
+
 // One line of a file's table: the routine `name` at the address `fn::name` of the area the
 // file belongs to. Routines have internal linkage and translated code builds with
 // -Werror=unused-function, so a routine left out of its file's table does not compile.
 #define US_ROUTINE(routine_name) \
     ::us::routine_entry{fn::routine_name.addr.vram, &routine_name, fn::routine_name.name}
-
-// Appends the entries of several lists into one.
-std::vector<routine_entry> join_routine_lists(std::initializer_list<routine_list> lists);
 
 // Makes every routine of the list callable at its address in the function lookup.
 void install_routines(routine_list routines);

@@ -4,18 +4,18 @@
 
 namespace us::engine {
 
-routine_list game_state_routines();
-routine_list sprite_routines();
-routine_list math_routines();
-routine_list random_routines();
-routine_list sorting_routines();
-routine_list draw_list_routines();
-routine_list byte_block_routines();
-routine_list screen_object_routines();
-routine_list task_call_routines();
-routine_list compressed_file_routines();
+routine_table game_state_routines();
+routine_table sprite_routines();
+routine_table math_routines();
+routine_table random_routines();
+routine_table sorting_routines();
+routine_table draw_list_routines();
+routine_table byte_block_routines();
+routine_table screen_object_routines();
+routine_table task_call_routines();
+routine_table compressed_file_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
-routine_list decompressor_routines();
+routine_table decompressor_routines();
 
 } // namespace us::engine

@@ -4,10 +4,10 @@
 
 namespace us::kernel {
 
-routine_list sequence_step_routines();
-routine_list cart_rom_routines();
-routine_list rom_file_routines();
-routine_list overlay_loader_routines();
-routine_list expansion_loader_routines();
+routine_table sequence_step_routines();
+routine_table cart_rom_routines();
+routine_table rom_file_routines();
+routine_table overlay_loader_routines();
+routine_table expansion_loader_routines();
 
 } // namespace us::kernel

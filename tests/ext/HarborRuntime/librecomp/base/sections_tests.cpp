@@ -237,3 +237,57 @@ TEST(ExportRegistry, NamesResolveToWhatWasRegistered) {
 }
 
 } // namespace
+
+namespace {
+
+// Two routines that the game reaches only through a handler table in the main segment's data
+// (ROM 0x1000 + 0x80 at 0x80000480): ids 1 and 2. Id 1's word names slot A's second routine
+// place, id 2's a place outside slot B, and id 3 lies past the image.
+const recomp::TableBinding bindings[] = {
+    {1, 0, 0x80000480, 1, fn<41>},
+    {3, 0, 0x80000480, 2, fn<42>},
+    {1, 0, 0x80000480, 0x10000, fn<43>},
+};
+
+class TableBindingTest : public SectionTableTest {
+protected:
+    TableBindingTest() {
+        recomp::register_overlays({{table, 4, 4}, {nullptr, 0}, bindings});
+        recomp::init_overlays();
+        std::vector<uint8_t> rom(0x3100);
+        put_word(rom, 0x1080 + 4 * 1, 0x80200040);
+        put_word(rom, 0x1080 + 4 * 2, 0x80300000);
+        testing::internal::CaptureStderr();
+        recomp::resolve_table_bindings(rom);
+        warnings = testing::internal::GetCapturedStderr();
+    }
+    static void put_word(std::vector<uint8_t>& rom, size_t at, uint32_t word) {
+        for (int i = 0; i < 4; i++) rom[at + i] = static_cast<uint8_t>(word >> (24 - 8 * i));
+    }
+    std::string warnings;
+};
+
+TEST_F(TableBindingTest, RoutineIsCallableAtItsTableAddressWhileItsSectionIsLoaded) {
+    EXPECT_FALSE(callable(0x80200040));
+    recomp::load_overlays(0x2000, static_cast<int32_t>(0x80200000), 0x80);
+    EXPECT_EQ(run(0x80200040), 41);
+    EXPECT_EQ(run(0x80200020), 12) << "the section's own routines stay";
+    // Copied elsewhere, the bound routine moves with its section.
+    recomp::unload_overlays(static_cast<int32_t>(0x80200000), 0x80);
+    EXPECT_FALSE(callable(0x80200040));
+    recomp::load_overlays(0x2000, static_cast<int32_t>(0x80400000), 0x80);
+    EXPECT_EQ(run(0x80400040), 41);
+    // The other occupant of the slot brings nothing of it along.
+    recomp::unload_overlays(static_cast<int32_t>(0x80400000), 0x80);
+    recomp::load_overlays(0x3000, static_cast<int32_t>(0x80200000), 0x100);
+    EXPECT_FALSE(callable(0x80200040));
+    EXPECT_FALSE(callable(0x80300000));
+}
+
+TEST_F(TableBindingTest, WordsOutsideTheSectionOrPastTheImageBindNothing) {
+    EXPECT_NE(warnings.find("Table 0x80000480 names no routine of section 3 for id 2"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("Table 0x80000480 names no routine of section 1 for id 65536"), std::string::npos)
+        << warnings;
+}
+
+} // namespace

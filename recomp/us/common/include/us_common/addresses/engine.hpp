@@ -197,8 +197,9 @@ constexpr global<double> screen_offset_kx{0x8009D508};
 constexpr global<double> screen_offset_ky{0x8009D510};
 constexpr global_array<float, 10> object_scale_table{0x8009D530};
 
-// Random numbers: one state word for both generators.
+// Random numbers: one state word for both generators, and the shift generator's word.
 constexpr global<uint32_t> random_state_word{0x800A7878};
+constexpr global<uint32_t> shift_random_word{0x800A7AE8};
 
 // Sorting: the work table, the merge buffer and the merge's indices.
 constexpr uint32_t sort_table = 0x80130560;

@@ -7,6 +7,18 @@
 
 namespace us::kernel::fn {
 
+// The game's entry, where the boot leaves the main segment, and its threads' bodies.
+US_FN(game_boot_entry, 0x80000400);
+US_FN(handle_pre_nmi, 0x800004A4);
+US_FN(boot_main, 0x800007B8);
+US_FN(idle_thread_main, 0x80000814);
+US_FN(main_thread_main, 0x80000894);
+US_FN(dispatch_main_message, 0x80000ACC);
+US_FN(func_8001D1AC, 0x8001D1AC); // the scheduler thread's body
+
+// The resolution switch that the shell's hooks watch.
+US_FN(set_display_resolution, 0x80001D1C);
+
 // Cartridge reads.
 US_FN(init_cart_rom_handle, 0x80003870);
 US_FN(cart_dma_transfer, 0x80003894);
@@ -71,6 +83,11 @@ namespace us::kernel::ram {
 
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
 using namespace ::us::ram;
+
+// Where every display-list emitter writes its next command.
+constexpr global<uint32_t> dl_head{0x800A09B0};
+// 0: 320 x 240, 1: 640 x 480.
+constexpr global<uint8_t> requested_resolution{0x8006C5F1};
 
 // 1 while a loader's transfer runs; the sound driver holds back its own streaming meanwhile.
 constexpr global<uint8_t> overlay_dma_busy{0x800A084E};

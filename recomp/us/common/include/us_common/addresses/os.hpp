@@ -1,22 +1,84 @@
 #pragma once
 // Console OS and console library routines the game calls, at their addresses in the main
-// segment.
+// segment. The runtime's adapters and the shell's replacements stand at these addresses.
 #include <cstdint>
 
 #include "us_common/routine.hpp"
 
 namespace us::os::fn {
 
-US_FN(osGetCount, 0x8005D670);
-US_FN(osGetMemSize, 0x800619F0);
+// Threads.
+US_FN(osCreateThread, 0x8005DAD0);
+US_FN(osStartThread, 0x8005DC90);
+US_FN(osDestroyThread, 0x80067270);
+US_FN(osSetThreadPri, 0x8005DBC0);
+US_FN(osGetThreadPri, 0x8005DBA0);
+US_FN(osInitialize, 0x80061A90);
+
+// Message queues and events.
+US_FN(osCreateMesgQueue, 0x8005D150);
 US_FN(osRecvMesg, 0x8005D2C0);
+US_FN(osSendMesg, 0x8005D3F0);
+US_FN(osJamMesg, 0x8005D180);
+US_FN(osSetEventMesg, 0x8005D520);
+US_FN(osSetIntMask, 0x80057C90);
+
+// Video.
+US_FN(osViSetEvent, 0x8005E6B0);
+US_FN(osViSetMode, 0x8005E710);
+US_FN(osViSwapBuffer, 0x8005E920);
+US_FN(osViBlack, 0x8005EC80);
+US_FN(osViSetSpecialFeatures, 0x8005E760);
+US_FN(osViGetCurrentFramebuffer, 0x8005E330);
+US_FN(osCreateViManager, 0x8005E370);
+US_FN(vi_scale_8005E8D0, 0x8005E8D0);
+
+// Coprocessor tasks.
+US_FN(osSpTaskStartGo, 0x8005D88C);
+US_FN(osSpTaskLoad, 0x8005D680);
+US_FN(osSpTaskYield, 0x8005D8C0);
+US_FN(osSpTaskYielded, 0x8005D8E0);
+US_FN(osDpSetNextBuffer, 0x8005D5D0);
+
+// Time and memory.
+US_FN(osGetCount, 0x8005D670);
+US_FN(osGetTime, 0x8005DE40);
+US_FN(osSetTimer, 0x8005DED0);
+US_FN(osGetMemSize, 0x800619F0);
+US_FN(osVirtualToPhysical, 0x8005A3D0);
+
+// Cartridge.
 US_FN(osCartRomInit, 0x80058150);
 US_FN(osEPiStartDma, 0x800580B0);
+US_FN(osEPiRawStartDma, 0x80057EC0);
+US_FN(osCreatePiManager, 0x80057D30);
+// The console's single-word cartridge read.
+US_FN(pi_read_io, 0x800587D0);
+
+// Audio interface.
+US_FN(osAiSetFrequency, 0x80058830);
+US_FN(osAiSetNextBuffer, 0x80058950);
+US_FN(osAiGetLength, 0x80058820);
+
+// Controllers and the rumble pak.
+US_FN(osContInit, 0x8005A0C0);
+US_FN(osContStartReadData, 0x80059EE0);
+US_FN(osContGetReadData, 0x80059F68);
+US_FN(osContStartQuery, 0x80059E40);
+US_FN(osContGetQuery, 0x80059EC0);
+US_FN(osMotorAccess, 0x8005EEE0);
 
 // Cache maintenance around a transfer: write-back, then the two invalidations.
 US_FN(data_cache_write_back, 0x80059D90);
 US_FN(cache_invalidate_first, 0x80059C60);
 US_FN(cache_invalidate_second, 0x80059D10);
+
+// Library routines with nothing left to do on this system.
+US_FN(noop_80059E10, 0x80059E10);
+US_FN(noop_800626F0, 0x800626F0);
+US_FN(noop_80062760, 0x80062760);
+US_FN(noop_80067020, 0x80067020);
+US_FN(zero_80066FB0, 0x80066FB0);
 
 // The console library's zero-fill (a0 = address, a1 = byte count).
 US_FN(bzero, 0x8005C5A0);

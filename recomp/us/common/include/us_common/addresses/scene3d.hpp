@@ -2,6 +2,7 @@
 // Game addresses of the 3D engine that other areas call.
 #include <cstdint>
 
+#include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::scene3d::fn {
@@ -22,6 +23,10 @@ namespace us::scene3d::ram {
 
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
 using namespace ::us::ram;
+
+// The view frustum's horizontal slope and its horizontal half extent at the far distance.
+constexpr global<float> frustum_slope_horizontal{0x800A0984};
+constexpr global<float> far_half_extent_horizontal{0x800AA104};
 
 // The 3D engine's bump heap for model data, set up at boot.
 constexpr uint32_t bump_heap_base = 0x80356000;

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Gathers every routine address constant of the translated game's address headers.
+
+Usage: gather_routine_addresses.py OUTPUT.cpp HEADER...
+
+A routine address is a constant (or a `US_FN(name, address)` line) declared inside a namespace
+whose last part is `fn`; globals
+(`ram`) and everything else are skipped. The output defines us::known_routines(): one entry per
+address, in address order, so that a section's routine sizes can run up to the next routine the
+game is known to have, written or not.
+"""
+import re
+import sys
+
+NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
+NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*(//.*)?$")
+CONSTANT = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)")
+ROUTINE = re.compile(r"US_FN\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)")
+
+
+def routines_of(path):
+    stack = []
+    found = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            opened = NAMESPACE_OPEN.match(line)
+            if opened:
+                stack.append(opened.group(1).split("::")[-1])
+                continue
+            if NAMESPACE_CLOSE.match(line) and stack:
+                stack.pop()
+                continue
+            if stack and stack[-1] == "fn":
+                for name, value in CONSTANT.findall(line) + ROUTINE.findall(line):
+                    found.append((int(value, 16), name))
+    return found
+
+
+def main():
+    output, headers = sys.argv[1], sys.argv[2:]
+    by_address = {}
+    for header in sorted(headers):
+        for address, name in routines_of(header):
+            by_address.setdefault(address, name)
+    lines = [
+        "// Generated from the address headers by tools/routine_addresses; do not edit.",
+        '#include "us_common/known_routines.hpp"',
+        "",
+        "namespace us {",
+        "namespace {",
+        "constexpr known_routine table[] = {",
+    ]
+    for address in sorted(by_address):
+        lines.append(f'    {{0x{address:08X}, "{by_address[address]}"}},')
+    lines += [
+        "};",
+        "} // namespace",
+        "",
+        "std::span<const known_routine> known_routines() { return table; }",
+        "",
+        "} // namespace us",
+        "",
+    ]
+    text = "\n".join(lines)
+    try:
+        with open(output, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(output, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
