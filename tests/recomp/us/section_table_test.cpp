@@ -53,7 +53,7 @@ protected:
     std::multimap<uint32_t, uint32_t> clears;
     support::RoutineStub dma{fn::dma_rom_to_ram};
     support::RoutineStub zero{fn::bzero};
-    support::RoutineStub setup_18{fn::run_section18_setup};
+    support::RoutineStub setup_18{fn::run_variant_patches_s18};
     support::RoutineStub end_task{fn::end_current_task};
     support::RoutineStub file_list{fn::queue_file_list};
 };

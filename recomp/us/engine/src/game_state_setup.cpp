@@ -63,7 +63,7 @@ void init_game_state(uint8_t* rdram, recomp_context* ctx) {
     kernel::ram::overlay_dma_busy(rdram) = 0;
     gs.boot_half_0e() = 2;
     r.call(scene3d::fn::reset_object_pools);
-    r.call(scene3d::fn::init_bump_heap, scene3d::ram::bump_heap_base, scene3d::ram::bump_heap_bytes);
+    r.call(scene3d::fn::init_engine_heap, scene3d::ram::bump_heap_base, scene3d::ram::bump_heap_bytes);
     r.call(gfx2d::fn::stop_confetti);
     ram::texrect_overlay_loaded(rdram) = 0;
     r.call(fn::init_video_state);

@@ -109,7 +109,7 @@ void clear_object_flag_80(uint8_t* rdram, recomp_context* ctx) {
 void reset_screen_object_pools(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_screen_object_pools);
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_grid_mesh_state);
+    r.call(scene3d::fn::reset_grid_state);
     r.call(scene3d::fn::setup_grid_meshes);
     // Camera 0 at the origin, looking along its default axes: the screens' view. The camera
     // number comes first, so every float after it travels in an integer register or on the stack.

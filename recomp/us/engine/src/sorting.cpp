@@ -46,7 +46,7 @@ void swap_permutation_elements(uint8_t* rdram, int32_t a, int32_t b) {
 
 void clear_sort_table(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_sort_table);
-    r.call(fn::clear_bytes, ram::sort_table, ram::sort_table_entries * sort_entry::size);
+    r.call(fn::clear_bytes, ram::sort_work_table, ram::sort_work_table_entries * sort_entry::size);
 }
 
 void sort_entries_recursive(uint8_t* rdram, recomp_context* ctx) {
@@ -57,8 +57,8 @@ void sort_entries_recursive(uint8_t* rdram, recomp_context* ctx) {
     }
     // The merge buffer holds half of the 44-entry table; a range outside the table would run
     // the merge over the memory that follows it.
-    r.require_index(static_cast<uint32_t>(int32_t{lo}), ram::sort_table_entries, "first entry");
-    r.require_index(static_cast<uint32_t>(int32_t{hi}), ram::sort_table_entries, "last entry");
+    r.require_index(static_cast<uint32_t>(int32_t{lo}), ram::sort_work_table_entries, "first entry");
+    r.require_index(static_cast<uint32_t>(int32_t{hi}), ram::sort_work_table_entries, "last entry");
 
     const int32_t mid = (lo + hi) / 2;
     r.call(fn::sort_entries_recursive, int32_t{lo}, mid);
@@ -72,27 +72,27 @@ void sort_entries_recursive(uint8_t* rdram, recomp_context* ctx) {
 
     buffer_count = static_cast<int16_t>(mid - lo + 1);
     for (int32_t k = 0; k < buffer_count; k++) {
-        copy_entry(entry_at(r, ram::sort_table, lo + k), entry_at(r, ram::merge_buffer, k));
+        copy_entry(entry_at(r, ram::sort_work_table, lo + k), entry_at(r, ram::merge_buffer, k));
     }
     right = static_cast<int16_t>(mid + 1);
     buffered = 0;
     write = lo;
 
     while (right <= hi && buffered < buffer_count) {
-        const sort_entry from_right = entry_at(r, ram::sort_table, right);
+        const sort_entry from_right = entry_at(r, ram::sort_work_table, right);
         const sort_entry from_buffer = entry_at(r, ram::merge_buffer, buffered);
         // Equal entries take the left (buffered) one first, which keeps the sort stable.
         if (sorts_before(from_right, from_buffer)) {
-            copy_entry(from_right, entry_at(r, ram::sort_table, write));
+            copy_entry(from_right, entry_at(r, ram::sort_work_table, write));
             ++right;
         } else {
-            copy_entry(from_buffer, entry_at(r, ram::sort_table, write));
+            copy_entry(from_buffer, entry_at(r, ram::sort_work_table, write));
             ++buffered;
         }
         ++write;
     }
     while (buffered < buffer_count) {
-        copy_entry(entry_at(r, ram::merge_buffer, buffered), entry_at(r, ram::sort_table, write));
+        copy_entry(entry_at(r, ram::merge_buffer, buffered), entry_at(r, ram::sort_work_table, write));
         ++buffered;
         ++write;
     }

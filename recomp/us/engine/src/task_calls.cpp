@@ -12,7 +12,7 @@ namespace {
 // Calls `target` with a0 = the current task and a1 = its object; v0 is the routine's.
 void call_for_current_task(const routine& r, fn_addr target) {
     uint8_t* rdram = r.rdram();
-    ram::last_task_routine(rdram) = target;
+    ram::current_screen_entry(rdram) = target;
     const uint32_t task = frontend::ram::current_task(rdram);
     const uint32_t object = r.span<uint32_t>(task + frontend::ram::task_object_offset, 1)[0];
     r.call(target, task, object);
@@ -21,14 +21,14 @@ void call_for_current_task(const routine& r, fn_addr target) {
 void call_with_task_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_with_task_object);
     const auto [target, table] = r.args<fn_addr, uint32_t>();
-    ram::task_routine_table(rdram) = table;
+    ram::current_exit_table(rdram) = table;
     call_for_current_task(r, target);
 }
 
 void call_task_table_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_task_table_entry);
     const uint32_t index = r.arg<uint16_t>();
-    const mem_span<fn_addr> table = r.span<fn_addr>(ram::task_routine_table(rdram) + 4 * index, 1);
+    const mem_span<fn_addr> table = r.span<fn_addr>(ram::current_exit_table(rdram) + 4 * index, 1);
     call_for_current_task(r, table[0]);
 }
 

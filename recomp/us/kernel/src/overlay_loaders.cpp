@@ -179,7 +179,7 @@ void load_overlay_17(uint8_t* rdram, recomp_context* ctx) {
 void load_overlay_18_and_data(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_18_and_data);
     load_rom_section(r, section(18));
-    r.call(frontend::fn::run_section18_setup);
+    r.call(frontend::fn::run_variant_patches_s18);
     // The data variant goes over the set-up code just run, in the same slot.
     switch (r.view<game_state>(game_state_addr).flag_word() >> data_variant_shift) {
     case 0:

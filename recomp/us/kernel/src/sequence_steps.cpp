@@ -10,7 +10,7 @@ namespace us::kernel {
 namespace {
 
 void skip_sequence_bytes(const routine& r, uint32_t step) {
-    const mem_ref<uint32_t>& pointer = sound::ram::sequence_read_pointer(r.rdram());
+    const mem_ref<uint32_t>& pointer = sound::ram::seq_read_ptr(r.rdram());
     pointer += step;
     r.ret(pointer.get());
 }

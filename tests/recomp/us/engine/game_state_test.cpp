@@ -27,7 +27,7 @@ class GameState : public GameTest {
 protected:
     void boot_neighbours(uint32_t memory_size) {
         neighbours.add(fn::reset_object_pools, "reset_object_pools");
-        neighbours.add(fn::init_bump_heap, "init_bump_heap");
+        neighbours.add(fn::init_engine_heap, "init_engine_heap");
         neighbours.add(fn::stop_confetti, "stop_confetti");
         neighbours.add(fn::osGetMemSize, "osGetMemSize", memory_size);
     }
@@ -49,7 +49,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     run(fn::init_game_state);
 
     EXPECT_EQ(neighbours.log(),
-              (std::vector<std::string>{"reset_object_pools", "init_bump_heap", "stop_confetti", "osGetMemSize"}));
+              (std::vector<std::string>{"reset_object_pools", "init_engine_heap", "stop_confetti", "osGetMemSize"}));
     EXPECT_EQ(neighbours.stub(1).calls()[0].arg(0), 0x80356000u);
     EXPECT_EQ(neighbours.stub(1).calls()[0].arg(1), 0xAA000u);
     EXPECT_EQ(u32(us_test::ram::game_state_pointer.addr), gs);
@@ -83,7 +83,7 @@ TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
         support::rezero_rdram();
         CallLog log;
         log.add(fn::reset_object_pools, "reset_object_pools");
-        log.add(fn::init_bump_heap, "init_bump_heap");
+        log.add(fn::init_engine_heap, "init_engine_heap");
         log.add(fn::stop_confetti, "stop_confetti");
         log.add(fn::osGetMemSize, "osGetMemSize", memory);
         for (uint32_t b : buffers) {

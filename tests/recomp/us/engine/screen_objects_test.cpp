@@ -115,7 +115,7 @@ TEST_F(ScreenObjects, PoolResetEndsWithTheScreensDefaultView) {
         return [&order, name](uint8_t*, recomp_context*) { order.push_back(name); };
     };
     support::RoutineStub a(fn::reset_scene_objects, log("reset_scene_objects"));
-    support::RoutineStub b(fn::reset_grid_mesh_state, log("reset_grid_mesh_state"));
+    support::RoutineStub b(fn::reset_grid_state, log("reset_grid_state"));
     support::RoutineStub c(fn::setup_grid_meshes, log("setup_grid_meshes"));
     std::vector<uint32_t> stack_words;
     support::RoutineStub camera(fn::set_camera_lookat, [&](uint8_t* r, recomp_context* x) {
@@ -125,7 +125,7 @@ TEST_F(ScreenObjects, PoolResetEndsWithTheScreensDefaultView) {
         }
     });
     run(fn::reset_screen_object_pools);
-    EXPECT_EQ(order, (std::vector<std::string>{"reset_scene_objects", "reset_grid_mesh_state", "setup_grid_meshes",
+    EXPECT_EQ(order, (std::vector<std::string>{"reset_scene_objects", "reset_grid_state", "setup_grid_meshes",
                                                "set_camera_lookat"}));
     const auto& args = camera.calls()[0];
     EXPECT_EQ(std::vector<uint32_t>({args.arg(0), args.arg(1), args.arg(2), args.arg(3)}),
@@ -160,8 +160,8 @@ TEST_F(TaskCalls, TableEntriesRunWithTheTaskAndItsObject) {
     ASSERT_EQ(third.call_count(), 1u);
     EXPECT_EQ(third.calls()[0].arg(0), task);
     EXPECT_EQ(third.calls()[0].arg(1), 0x80372000u);
-    EXPECT_EQ(u32(ram::task_routine_table.addr), table);
-    EXPECT_EQ(u32(ram::last_task_routine.addr), 0x80390020u);
+    EXPECT_EQ(u32(ram::current_exit_table.addr), table);
+    EXPECT_EQ(u32(ram::current_screen_entry.addr), 0x80390020u);
 }
 
 TEST_F(TaskCalls, AnUnknownRoutineEndsWithTheLookupMessage) {

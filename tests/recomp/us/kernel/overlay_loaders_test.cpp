@@ -164,7 +164,7 @@ TEST_F(OverlayLoaders, SectionNineWithElevenOrTwelve) {
 }
 
 TEST_F(OverlayLoaders, FrontEndKernelWithSectionEighteenAndItsDataVariant) {
-    support::RoutineStub setup(fn::run_section18_setup);
+    support::RoutineStub setup(fn::run_variant_patches_s18);
     struct Case {
         uint32_t flag_word;
         std::vector<transfer> data;

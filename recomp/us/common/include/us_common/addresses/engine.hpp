@@ -202,8 +202,8 @@ constexpr global<uint32_t> random_state_word{0x800A7878};
 constexpr global<uint32_t> shift_random_word{0x800A7AE8};
 
 // Sorting: the work table, the merge buffer and the merge's indices.
-constexpr uint32_t sort_table = 0x80130560;
-constexpr uint32_t sort_table_entries = 44;
+constexpr uint32_t sort_work_table = 0x80130560;
+constexpr uint32_t sort_work_table_entries = 44;
 constexpr uint32_t merge_buffer = 0x801AFCB8;
 constexpr uint32_t merge_buffer_entries = 25;
 constexpr global<int16_t> merge_right_index{0x800A7870};
@@ -230,8 +230,8 @@ constexpr uint32_t stream_chunk_bytes = 6144;
 constexpr uint32_t decoder_arena_base = 0x80286C00;
 constexpr uint32_t decoder_arena_bytes = 0x10000;
 
-// Task calls of the front end.
-constexpr global<uint32_t> task_routine_table{0x80079EC0};
-constexpr global<fn_addr> last_task_routine{0x801E96A0};
+// The screen entered last: its exit table, and the entry step last started.
+constexpr global<uint32_t> current_exit_table{0x80079EC0};
+constexpr global<fn_addr> current_screen_entry{0x801E96A0};
 
 } // namespace us::engine::ram

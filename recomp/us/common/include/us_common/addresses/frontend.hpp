@@ -11,7 +11,7 @@ namespace us::frontend::fn {
 US_FN(spawn_delayed_task, 0x801B61F0);
 US_FN(end_current_task, 0x801B63D4);
 // Section 18's set-up, run right after the section is loaded into its own slot.
-US_FN(run_section18_setup, 0x801EFD90);
+US_FN(run_variant_patches_s18, 0x801EFD90);
 
 } // namespace us::frontend::fn
 

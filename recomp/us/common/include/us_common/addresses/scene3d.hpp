@@ -8,12 +8,12 @@
 namespace us::scene3d::fn {
 
 US_FN(set_camera_lookat, 0x80024A10);
-US_FN(init_bump_heap, 0x80027BA0);
+US_FN(init_engine_heap, 0x80027BA0);
 US_FN(reset_scene_objects, 0x8002A8E0);
 US_FN(reset_object_pools, 0x8002A90C);
 US_FN(seed_random, 0x8002E220);
 US_FN(create_grid_scene_object, 0x80039124);
-US_FN(reset_grid_mesh_state, 0x800392B0);
+US_FN(reset_grid_state, 0x800392B0);
 US_FN(setup_grid_meshes, 0x8003931C);
 US_FN(bind_object_data54, 0x80039498);
 

@@ -18,6 +18,6 @@ namespace us::sound::ram {
 using namespace ::us::ram;
 
 // Where the music reader takes its next command byte from.
-constexpr global<uint32_t> sequence_read_pointer{0x800A089C};
+constexpr global<uint32_t> seq_read_ptr{0x800A089C};
 
 } // namespace us::sound::ram
