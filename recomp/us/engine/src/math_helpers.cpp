@@ -184,8 +184,7 @@ void wrap_int_to_count(uint8_t* rdram, recomp_context* ctx) {
 
 // Byte and halfword counters: load, add, clamp through clamp_int, store, return.
 template <typename T>
-void add_clamped(const routine& r, int32_t delta) {
-    const uint32_t addr = r.arg<uint32_t>();
+void add_clamped(const routine& r, uint32_t addr, int32_t delta) {
     const mem_ref<T> counter = r.span<T>(addr, 1)[0];
     const int32_t limit = sizeof(T) == 1 ? 255 : 65535;
     const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(counter.get()) + static_cast<uint32_t>(delta));
@@ -196,22 +195,26 @@ void add_clamped(const routine& r, int32_t delta) {
 
 void add_clamped_u8(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_clamped_u8);
-    add_clamped<uint8_t>(r, std::get<1>(r.args<uint32_t, int16_t>()));
+    const auto [addr, delta] = r.args<uint32_t, int16_t>();
+    add_clamped<uint8_t>(r, addr, delta);
 }
 
 void add_clamped_u8_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_clamped_u8_b);
-    add_clamped<uint8_t>(r, std::get<1>(r.args<uint32_t, int16_t>()));
+    const auto [addr, delta] = r.args<uint32_t, int16_t>();
+    add_clamped<uint8_t>(r, addr, delta);
 }
 
 void add_clamped_u16(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_clamped_u16);
-    add_clamped<uint16_t>(r, std::get<1>(r.args<uint32_t, int32_t>()));
+    const auto [addr, delta] = r.args<uint32_t, int32_t>();
+    add_clamped<uint16_t>(r, addr, delta);
 }
 
 void subtract_clamped_u16(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::subtract_clamped_u16);
-    add_clamped<uint16_t>(r, static_cast<int32_t>(0u - std::get<1>(r.args<uint32_t, uint32_t>())));
+    const auto [addr, amount] = r.args<uint32_t, uint32_t>();
+    add_clamped<uint16_t>(r, addr, static_cast<int32_t>(0u - amount));
 }
 
 void clamp_to_u8(uint8_t* rdram, recomp_context* ctx) {
