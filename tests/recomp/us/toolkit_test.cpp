@@ -1,6 +1,10 @@
 // The pieces every translated routine is written with: the routine handle, memory references
 // and the fixture's strict mode.
 #include <bit>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <type_traits>
 
 #include <gtest/gtest.h>
@@ -19,6 +23,26 @@ namespace fn = us_test::fn;
 // A value is a value: a reference to game memory cannot be kept by `auto` or passed on by copy.
 static_assert(!std::is_copy_constructible_v<us::mem_ref<uint32_t>>);
 static_assert(!std::is_move_constructible_v<us::mem_ref<uint32_t>>);
+
+// `auto&` and `auto&&` still bind to a temporary reference, so translated code spells every kept
+// reference as one (`const mem_ref<uint32_t>& word = ...`) and never binds `auto&` at all.
+TEST(TranslatedCode, BindsNoReferenceThroughAuto) {
+    const std::regex auto_reference(R"(\bauto\s*&{1,2}\s*\w+\s*=)");
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VELMORA_SOURCE_DIR "/recomp")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".hpp") {
+            continue;
+        }
+        files++;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); number++) {
+            EXPECT_FALSE(std::regex_search(line, auto_reference)) << entry.path().string() << ":" << number << ": " << line;
+        }
+    }
+    EXPECT_GT(files, 20);
+}
 
 namespace probe {
 US_FN(divide_and_name, 0x80021100);

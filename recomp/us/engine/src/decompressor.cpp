@@ -89,14 +89,14 @@ uint32_t decoder_arena(const routine& r) {
 // pointer is the driver's routine handle, through which the allocations reach the game's
 // allocation routines.
 voidpf arena_zalloc(voidpf opaque, uInt items, uInt size) {
-    const auto& r = *static_cast<const routine*>(opaque);
+    const routine& r = *static_cast<const routine*>(opaque);
     const uint32_t chunk = r.call(fn::decoder_calloc, items, size);
     r.require(chunk, uint64_t{items} * size);
     return r.rdram() + recomp::host_offset(chunk);
 }
 
 void arena_zfree(voidpf opaque, voidpf address) {
-    const auto& r = *static_cast<const routine*>(opaque);
+    const routine& r = *static_cast<const routine*>(opaque);
     const auto offset = static_cast<uint32_t>(static_cast<uint8_t*>(address) - r.rdram());
     r.call(fn::decoder_free, recomp::rdram_base_vaddr + offset);
 }
