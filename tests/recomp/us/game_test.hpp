@@ -18,16 +18,18 @@ class GameTest : public support::EmulatedMemoryTest {
 protected:
     GameTest() { us::install_main_segment(); }
 
-    // Strict mode: only these routines of the main segment stay live (the routine under test
-    // and the neighbours it is meant to reach), so any other call ends the test with the
-    // lookup's "Failed to find function at 0x..." naming its address. Stubs made afterwards
-    // add themselves.
+    // Strict mode: only these translated routines stay live (the routine under test and the
+    // neighbours it is meant to reach), so any other call ends the test with the lookup's
+    // "Failed to find function at 0x..." naming its address. Stubs made afterwards add
+    // themselves.
     void only_live(std::initializer_list<recomp::fn_addr> routines) {
         recomp::clear_functions();
-        for (const us::routine_entry& r : us::main_segment_routines()) {
-            for (recomp::fn_addr live : routines) {
-                if (live.vram == r.vram) {
-                    recomp::add_function(static_cast<int32_t>(r.vram), r.func);
+        for (const us::routine_table& table : us::routine_tables()) {
+            for (const us::routine_entry& r : table.routines) {
+                for (recomp::fn_addr live : routines) {
+                    if (live.vram == r.vram) {
+                        recomp::add_function(static_cast<int32_t>(r.vram), r.func);
+                    }
                 }
             }
         }

@@ -20,7 +20,7 @@ constexpr uint32_t header_bytes = 4;
 constexpr uint32_t block_alignment = 16;
 
 uint32_t stream_buffer(const routine& r) {
-    return r.view<game_state>(ram::game_state_pointer(r.rdram())).addr() + game_state::stream_buffer_offset;
+    return game_state::current(r).addr() + game_state::stream_buffer_offset;
 }
 
 // Where decoded bytes go: every stride-th byte from the position, never below the file's

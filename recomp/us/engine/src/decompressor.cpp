@@ -82,7 +82,7 @@ uint32_t place_chunk(const routine& r, const arena_header& arena, uint32_t start
 }
 
 uint32_t decoder_arena(const routine& r) {
-    return r.view<game_state>(ram::game_state_pointer(r.rdram())).addr() + game_state::decoder_arena_header_offset;
+    return game_state::current(r).addr() + game_state::decoder_arena_header_offset;
 }
 
 // zlib keeps its state in the arena's memory in host order; only zlib reads it. The opaque
@@ -115,7 +115,7 @@ uint32_t inflate_file(const routine& r, uint32_t file, uint32_t destination, uin
     uint8_t* rdram = r.rdram();
     const int64_t stream_bytes = int64_t{length & length_mask} - file_header_bytes;
     uint32_t read = file + file_header_bytes;
-    const uint32_t buffer = r.view<game_state>(ram::game_state_pointer(rdram)).addr() + game_state::stream_buffer_offset;
+    const uint32_t buffer = game_state::current(r).addr() + game_state::stream_buffer_offset;
 
     z_stream zs{};
     zs.zalloc = arena_zalloc;

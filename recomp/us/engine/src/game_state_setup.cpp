@@ -73,7 +73,7 @@ void init_video_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_video_state);
     ram::byte_800a0738(rdram) = 0;
     const uint32_t memory_size = r.call(os::fn::osGetMemSize);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     gs.expansion_present() = memory_size >= expansion_memory_size ? 1 : 0;
     gs.high_resolution() = 0;
     gs.resolution_byte_13() = 0;
@@ -83,7 +83,7 @@ void init_video_state(uint8_t* rdram, recomp_context* ctx) {
 
 void apply_screen_mode(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_screen_mode);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     const screen_mode& mode = gs.high_resolution() != 0 ? high_resolution : low_resolution;
     gs.screen_width() = mode.width;
     gs.screen_height() = mode.height;
@@ -98,7 +98,7 @@ void apply_screen_mode(uint8_t* rdram, recomp_context* ctx) {
 
 void select_viewports(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::select_viewports);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     const uint32_t source = gs.high_resolution() == 0 ? ram::viewports_low_res : ram::viewports_high_res;
     for (uint32_t at = 0; at < ram::viewport_area_bytes; at += 4) {
         store<uint32_t>(rdram, ram::viewport_area + at, load<uint32_t>(rdram, source + at));
@@ -108,7 +108,7 @@ void select_viewports(uint8_t* rdram, recomp_context* ctx) {
 void set_image_descriptor_table(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_image_descriptor_table);
     const uint32_t table = r.arg<uint32_t>();
-    r.view<game_state>(ram::game_state_pointer(rdram)).image_descriptor_table() = table;
+    game_state::current(r).image_descriptor_table() = table;
 }
 
 void load_texrect_overlay_once(uint8_t* rdram, recomp_context* ctx) {

@@ -133,7 +133,7 @@ void set_clip_window(uint8_t* rdram, recomp_context* ctx) {
 void set_sprite_by_id(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_sprite_by_id);
     const auto [sprite, id] = r.args<uint32_t, uint16_t>();
-    const uint32_t table = r.view<game_state>(ram::game_state_pointer(rdram)).image_descriptor_table();
+    const uint32_t table = game_state::current(r).image_descriptor_table();
     r.call(fn::apply_image_descriptor, sprite, table + image_descriptor::size * id);
 }
 

@@ -74,7 +74,7 @@ void queue_file_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::queue_file_list);
     const uint32_t list = r.arg<uint32_t>();
     const mem_span<uint32_t> pair = r.span<uint32_t>(list, 2);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     const uint8_t count = gs.queued_file_lists();
     // The game has eight slots and no check; a ninth list between two runs would land on the
     // streaming buffer, so it ends the program instead.
@@ -85,7 +85,7 @@ void queue_file_list(uint8_t* rdram, recomp_context* ctx) {
 
 void load_queued_file_lists(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_queued_file_lists);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     for (uint32_t slot = 0; slot < game_state::file_list_slots; slot++) {
         const uint32_t list = gs.queued_file_list(slot);
         if (list == 0) {
@@ -138,7 +138,7 @@ void queue_file_list_80079cd8(uint8_t* rdram, recomp_context* ctx) {
 
 void queue_match_file_lists_once(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::queue_match_file_lists_once);
-    const auto gs = r.view<game_state>(ram::game_state_pointer(rdram));
+    const game_state gs = game_state::current(r);
     if ((gs.overlay_group_word() & match_lists_queued_bit) != 0) {
         return;
     }
