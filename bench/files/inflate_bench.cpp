@@ -106,9 +106,11 @@ Setup& setup() {
 void BM_InflateRomFile(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
-        recomp::call(s.rdram, &s.ctx, us::engine::fn::init_zeroed_arena, arena_header, us::engine::ram::decoder_arena_base,
-                     us::engine::ram::decoder_arena_bytes);
-        const uint32_t end = recomp::call(s.rdram, &s.ctx, us::engine::fn::inflate_rom_file, file_rom, destination, s.file_length);
+        namespace engine = us::engine;
+        recomp::call(s.rdram, &s.ctx, engine::fn::init_zeroed_arena, arena_header, engine::ram::decoder_arena_base,
+                     engine::ram::decoder_arena_bytes);
+        const uint32_t end =
+            recomp::call(s.rdram, &s.ctx, engine::fn::inflate_rom_file, file_rom, destination, s.file_length);
         if (end != destination + s.plain.size()) {
             state.SkipWithError("inflate_rom_file failed");
             break;

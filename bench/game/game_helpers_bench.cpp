@@ -21,7 +21,8 @@ struct Setup {
         ctx.r29 = recomp::sext64(0x80300000);
         us::install_main_segment();
         for (uint32_t i = 0; i <= 512; i++) {
-            recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
+            const float angle = static_cast<float>(std::atan(i / 512.0));
+            recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, angle);
         }
         recomp::store_f64(rdram, us::engine::ram::quadrant_k0.addr, M_PI / 2);
         recomp::store_f64(rdram, us::engine::ram::quadrant_k1.addr, M_PI);
