@@ -38,15 +38,16 @@ TEST_F(FixtureTest, ContextStartsAsAFreshGameThreadContext) {
 }
 
 TEST_F(FixtureTest, StubRecordsArgumentsIncludingStackWordsAndRestoresTheRoutine) {
-    constexpr uint32_t addr = 0x80045670;
+    constexpr recomp::fn_addr routine{0x80045670};
+    constexpr uint32_t addr = routine.vram;
     recomp_func_t* original = [](uint8_t*, recomp_context* c) { c->r2 = 99; };
     recomp::add_function(static_cast<int32_t>(addr), original);
     {
-        support::RoutineStub stub(addr);
+        support::RoutineStub stub(routine);
         stub.returns(0xFFFFFFFE);
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 1, 2, 3, 4, 5, 6), 0xFFFFFFFEu);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 1, 2, 3, 4, 5, 6), 0xFFFFFFFEu);
         EXPECT_EQ(ctx.r2, 0xFFFFFFFFFFFFFFFEull) << "v0 is sign-extended";
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 7), 0xFFFFFFFEu);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 7), 0xFFFFFFFEu);
         auto calls = stub.calls();
         ASSERT_EQ(calls.size(), 2u);
         for (unsigned i = 0; i < 6; i++) {
@@ -56,12 +57,12 @@ TEST_F(FixtureTest, StubRecordsArgumentsIncludingStackWordsAndRestoresTheRoutine
         EXPECT_EQ(static_cast<uint32_t>(ctx.r29), support::test_stack_top) << "the call restores sp";
 
         stub.does([](uint8_t*, recomp_context* c) { c->r2 = static_cast<gpr>(c->r4 * 2); });
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 21), 42u);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 21), 42u);
     }
     EXPECT_EQ(recomp::get_function(static_cast<int32_t>(addr)), original);
     recomp::remove_function(static_cast<int32_t>(addr));
     {
-        support::RoutineStub stub(0x80045674);
+        support::RoutineStub stub(recomp::fn_addr{0x80045674});
     }
     EXPECT_EQ(recomp::find_function(static_cast<int32_t>(0x80045674)), nullptr);
 }
