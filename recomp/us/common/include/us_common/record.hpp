@@ -207,7 +207,7 @@ private:
     const char* who_;
 };
 
-// A fixed pool of Count records of type Record: `sprite_pool(rdram, i, __func__)`.
+// A fixed pool of Count records of type Record; routines reach an entry with `r.at(pool, i)`.
 template <typename Record, uint32_t Count>
 struct record_pool {
     uint32_t addr;
