@@ -114,7 +114,7 @@ TEST_F(TranslationFixture, CTextMatchesTheGoldenFiles) {
       {"operations.c", {"all_operations", "relocated"}},
       {"control_flow.c",
        {"shape_beq", "shape_beql", "shape_bgezal", "shape_j_inside", "branch_to_first", "two_targets",
-        "likely_last", "pause_self", "shape_jump_table"}},
+        "likely_last", "jump_to_self", "shape_jump_table"}},
       {"calls.c",
        {"two_calls", "tail_beq", "tail_j", "symbol_calls", "static_call", "registers", "call_relocated_slot"}},
       {"hand_written.c", {"hand_written"}},

@@ -56,7 +56,7 @@ TEST_F(TranslationFixture, JumpsBranchesAndCallsGiveTheirShapes) {
       // No instruction follows, so neither the skip goto nor the skip label.
       {"likely_last",
        {"label(L_80000100)", "binary(addiu)", "branch_open(beql)", "goto(L_80000100)", "branch_close"}},
-      {"pause_self", {"label(L_80000108)", "pause_self"}},
+      {"jump_to_self", {"label(L_80000108)", "pause_self"}},
       {"tail_beq",
        {"branch_open(beq)", "call_context_function(tail_target)", "return", "branch_close", "return"},
        "Tail call in tail_beq to 0x80000120\n"},

@@ -143,7 +143,7 @@ L_80000100:
                 goto L_80000100;
     }
 ;}
-RECOMP_FUNC void pause_self(uint8_t* rdram, recomp_context* ctx) {
+RECOMP_FUNC void jump_to_self(uint8_t* rdram, recomp_context* ctx) {
     uint64_t hi = 0, lo = 0, result = 0;
     int c1cs = 0;
 L_80000108:
