@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include <unicorn/unicorn.h>
+
 #include "Transmute/live_generator.hpp"
 #include "recording_generator.hpp"
 
@@ -437,7 +439,7 @@ class LiveFixture : public TranslationFixture {
     for (const char* name : {"callee", "tail_target", "shape_beq", "shape_beql", "shape_jal", "shape_bgezal",
                              "shape_j_inside", "shape_jump_table", "branch_to_first", "two_targets", "two_calls",
                              "tail_beq", "tail_j", "registers", "call_relocated_slot", "hand_written",
-                             "jt_lui_addiu", "all_operations", "symbol_calls", "jump_to_self"}) {
+                             "jt_lui_addiu", "all_operations", "symbol_calls", "jump_to_self", "peer_data"}) {
       std::ostringstream discard;
       EXPECT_TRUE(recompile_function_live(g, ctx, index_of(name), discard, {}, true)) << name;
     }
@@ -519,6 +521,95 @@ TEST_F(LiveFixture, EveryTableOperationRuns) {
   tctx.r[4] = 0xFFFFFFFF80000100ull;
   run("all_operations", 0xFFFFFFFF80000100ull, 0);
   SUCCEED();
+}
+
+// The same words run by a MIPS32 big-endian emulator, from the same registers and memory.
+class PeerCheck : public LiveFixture {
+ protected:
+  static constexpr uint32_t kMemory = 0x40000, kReturn = 0x80030000, kStack = 0x80038000;
+
+  // The code binary's sections at their addresses, as bytes in the console's order.
+  std::vector<uint8_t> image() const {
+    std::vector<uint8_t> bytes(kMemory);
+    for (const Section& section : ctx.sections)
+      std::memcpy(bytes.data() + (section.ram_addr - 0x80000000u), ctx.binary.data() + section.rom_addr, section.size);
+    return bytes;
+  }
+
+  // `table_register` holds a jump table's entry: ours keeps the entry's address there (the
+  // translation turns the table's lw into an address computation), the peer the loaded target.
+  void compare(const char* name, std::vector<uint32_t> args, int table_register = 0) {
+    SCOPED_TRACE(::testing::Message() << name << " " << ::testing::PrintToString(args));
+    args.resize(4);
+    std::vector<uint8_t> bytes = image();
+
+    uc_engine* uc = nullptr;
+    ASSERT_EQ(uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_BIG_ENDIAN), &uc), UC_ERR_OK);
+    ASSERT_EQ(uc_mem_map(uc, 0, kMemory, UC_PROT_ALL), UC_ERR_OK);
+    ASSERT_EQ(uc_mem_write(uc, 0, bytes.data(), bytes.size()), UC_ERR_OK);
+    auto set = [&](int reg, uint32_t value) { uc_reg_write(uc, UC_MIPS_REG_0 + reg, &value); };
+    for (int r = 0; r < 4; ++r) set(4 + r, args[r]);
+    set(29, kStack);
+    set(31, kReturn);
+    ASSERT_EQ(uc_emu_start(uc, function(name).vram, kReturn, 0, 100000), UC_ERR_OK);
+    uint32_t peer_regs[32];
+    for (int r = 0; r < 32; ++r) uc_reg_read(uc, UC_MIPS_REG_0 + r, &peer_regs[r]);
+    std::vector<uint8_t> peer_bytes(kMemory);
+    uc_mem_read(uc, 0, peer_bytes.data(), kMemory);
+    uc_close(uc);
+
+    // Ours: each word in host order at its address.
+    memory.assign(kMemory, 0);
+    auto be_word = [](const std::vector<uint8_t>& b, size_t at) {
+      return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+    };
+    for (size_t at = 0; at < kMemory; at += 4) {
+      uint32_t w = be_word(bytes, at);
+      std::memcpy(memory.data() + at, &w, 4);
+    }
+    std::memset(&tctx.r, 0, sizeof tctx.r);
+    for (int r = 0; r < 4; ++r) tctx.r[4 + r] = uint64_t(int64_t(int32_t(args[r])));
+    tctx.r[29] = uint64_t(int64_t(int32_t(kStack)));
+    code.functions.at(index_of(name))(memory.data(), reinterpret_cast<recomp_context*>(&tctx));
+
+    // ra is written by the peer's jal and bgezal; the translation makes those native calls.
+    for (int r = 1; r < 31; ++r)
+      if (r != table_register) EXPECT_EQ(tctx.r[r], uint64_t(int64_t(int32_t(peer_regs[r])))) << "register " << r;
+    for (size_t at = 0; at < kMemory; at += 4) {
+      uint32_t ours;
+      std::memcpy(&ours, memory.data() + at, 4);
+      ASSERT_EQ(ours, be_word(peer_bytes, at)) << "word at 0x" << std::hex << (0x80000000u + at);
+    }
+  }
+};
+
+TEST_F(PeerCheck, FixtureFunctionsAgreeWithTheEmulator) {
+  const uint32_t data = ctx.sections[1].ram_addr + 16;
+  const std::pair<const char*, std::vector<uint32_t>> cases[] = {
+      {"peer_data", {data, 5, 3}},
+      {"peer_data", {data, uint32_t(-7), 100}},
+      {"peer_data", {data, 0x7FFFFFFF, 2}},
+      {"peer_data", {data, 123456, 0xFFFFFFFF}},
+      {"peer_data", {data, 0x80000000, 0x1F}},
+      {"shape_beq", {1, 1}},
+      {"shape_beq", {1, 2}},
+      {"shape_beql", {3, 3}},
+      {"shape_beql", {3, 4}},
+      {"shape_bgezal", {1}},
+      {"shape_bgezal", {uint32_t(-1)}},
+      {"shape_jal", {0}},
+      {"shape_j_inside", {0}},
+      {"shape_jump_table", {3}},
+      {"branch_to_first", {5}},
+      {"two_calls", {0}},
+      {"tail_beq", {0}},
+      {"tail_beq", {1}},
+      {"tail_j", {0}},
+      {"call_relocated_slot", {0}},
+  };
+  for (const auto& [name, args] : cases) compare(name, args);
+  for (uint32_t index : {0, 1, 2}) compare("shape_jump_table", {index}, 9);
+  for (uint32_t offset : {0, 4}) compare("jt_lui_addiu", {offset}, 9);
 }
 
 }  // namespace
