@@ -181,21 +181,38 @@ TEST_F(LiveCode, LoadsReadTheWordSwappedMemory) {
       {InstrId::Ld, 0x80000100, 0x112233448899AABBull},
       // A register beyond the 32-bit range addresses as the console does: its low 32 bits.
       {InstrId::Lw, 0x180000100ull, 0x11223344},
-      {InstrId::Lwl, 0x80000100, 0x11223344},
-      {InstrId::Lwl, 0x80000101, 0x223344EE},
-      {InstrId::Lwl, 0x80000102, 0x3344DDEE},
-      {InstrId::Lwl, 0x80000103, 0x44CCDDEE},
-      {InstrId::Lwl, 0x80000104, 0xFFFFFFFF8899AABBull},
+      // The partial-word forms at every alignment (a byte-level model of the console's rules).
+      {InstrId::Lwl, 0x80000100, 0x0000000011223344ull},
+      {InstrId::Lwl, 0x80000101, 0x00000000223344EEull},
+      {InstrId::Lwl, 0x80000102, 0x000000003344DDEEull},
+      {InstrId::Lwl, 0x80000103, 0x0000000044CCDDEEull},
       {InstrId::Lwr, 0x80000100, 0xAAAAAAAABBCCDD11ull},
       {InstrId::Lwr, 0x80000101, 0xAAAAAAAABBCC1122ull},
       {InstrId::Lwr, 0x80000102, 0xAAAAAAAABB112233ull},
-      {InstrId::Lwr, 0x80000103, 0x11223344},
+      {InstrId::Lwr, 0x80000103, 0x0000000011223344ull},
+      {InstrId::Lwl, 0x80000104, 0xFFFFFFFF8899AABBull},
+      {InstrId::Lwl, 0x80000105, 0xFFFFFFFF99AABBEEull},
+      {InstrId::Lwl, 0x80000106, 0xFFFFFFFFAABBDDEEull},
+      {InstrId::Lwl, 0x80000107, 0xFFFFFFFFBBCCDDEEull},
+      {InstrId::Lwr, 0x80000104, 0xAAAAAAAABBCCDD88ull},
+      {InstrId::Lwr, 0x80000105, 0xAAAAAAAABBCC8899ull},
+      {InstrId::Lwr, 0x80000106, 0xAAAAAAAABB8899AAull},
       {InstrId::Lwr, 0x80000107, 0xFFFFFFFF8899AABBull},
       {InstrId::Ldl, 0x80000100, 0x112233448899AABBull},
+      {InstrId::Ldl, 0x80000101, 0x2233448899AABBEEull},
+      {InstrId::Ldl, 0x80000102, 0x33448899AABBDDEEull},
       {InstrId::Ldl, 0x80000103, 0x448899AABBCCDDEEull},
+      {InstrId::Ldl, 0x80000104, 0x8899AABBBBCCDDEEull},
+      {InstrId::Ldl, 0x80000105, 0x99AABBAABBCCDDEEull},
+      {InstrId::Ldl, 0x80000106, 0xAABBAAAABBCCDDEEull},
       {InstrId::Ldl, 0x80000107, 0xBBAAAAAABBCCDDEEull},
       {InstrId::Ldr, 0x80000100, 0xAAAAAAAABBCCDD11ull},
+      {InstrId::Ldr, 0x80000101, 0xAAAAAAAABBCC1122ull},
+      {InstrId::Ldr, 0x80000102, 0xAAAAAAAABB112233ull},
+      {InstrId::Ldr, 0x80000103, 0xAAAAAAAA11223344ull},
       {InstrId::Ldr, 0x80000104, 0xAAAAAA1122334488ull},
+      {InstrId::Ldr, 0x80000105, 0xAAAA112233448899ull},
+      {InstrId::Ldr, 0x80000106, 0xAA112233448899AAull},
       {InstrId::Ldr, 0x80000107, 0x112233448899AABBull},
   };
   word(0x80000100) = 0x11223344;
@@ -224,13 +241,27 @@ TEST_F(LiveCode, StoresWriteTheWordSwappedMemory) {
       {InstrId::Sd, 0x80000100, 0x0102030405060708ull, 0x01020304, 0x05060708},
       {InstrId::Swl, 0x80000100, 0x0A0B0C0D, 0x0A0B0C0D, 0x8899AABB},
       {InstrId::Swl, 0x80000101, 0x0A0B0C0D, 0x110A0B0C, 0x8899AABB},
+      {InstrId::Swl, 0x80000102, 0x0A0B0C0D, 0x11220A0B, 0x8899AABB},
       {InstrId::Swl, 0x80000103, 0x0A0B0C0D, 0x1122330A, 0x8899AABB},
       {InstrId::Swr, 0x80000100, 0x0A0B0C0D, 0x0D223344, 0x8899AABB},
+      {InstrId::Swr, 0x80000101, 0x0A0B0C0D, 0x0C0D3344, 0x8899AABB},
       {InstrId::Swr, 0x80000102, 0x0A0B0C0D, 0x0B0C0D44, 0x8899AABB},
       {InstrId::Swr, 0x80000103, 0x0A0B0C0D, 0x0A0B0C0D, 0x8899AABB},
-      {InstrId::Sdl, 0x80000102, 0x0102030405060708ull, 0x11220102, 0x03040506},
-      {InstrId::Sdr, 0x80000105, 0x0102030405060708ull, 0x03040506, 0x0708AABB},
       {InstrId::Sdl, 0x80000100, 0x0102030405060708ull, 0x01020304, 0x05060708},
+      {InstrId::Sdl, 0x80000101, 0x0102030405060708ull, 0x11010203, 0x04050607},
+      {InstrId::Sdl, 0x80000102, 0x0102030405060708ull, 0x11220102, 0x03040506},
+      {InstrId::Sdl, 0x80000103, 0x0102030405060708ull, 0x11223301, 0x02030405},
+      {InstrId::Sdl, 0x80000104, 0x0102030405060708ull, 0x11223344, 0x01020304},
+      {InstrId::Sdl, 0x80000105, 0x0102030405060708ull, 0x11223344, 0x88010203},
+      {InstrId::Sdl, 0x80000106, 0x0102030405060708ull, 0x11223344, 0x88990102},
+      {InstrId::Sdl, 0x80000107, 0x0102030405060708ull, 0x11223344, 0x8899AA01},
+      {InstrId::Sdr, 0x80000100, 0x0102030405060708ull, 0x08223344, 0x8899AABB},
+      {InstrId::Sdr, 0x80000101, 0x0102030405060708ull, 0x07083344, 0x8899AABB},
+      {InstrId::Sdr, 0x80000102, 0x0102030405060708ull, 0x06070844, 0x8899AABB},
+      {InstrId::Sdr, 0x80000103, 0x0102030405060708ull, 0x05060708, 0x8899AABB},
+      {InstrId::Sdr, 0x80000104, 0x0102030405060708ull, 0x04050607, 0x0899AABB},
+      {InstrId::Sdr, 0x80000105, 0x0102030405060708ull, 0x03040506, 0x0708AABB},
+      {InstrId::Sdr, 0x80000106, 0x0102030405060708ull, 0x02030405, 0x060708BB},
       {InstrId::Sdr, 0x80000107, 0x0102030405060708ull, 0x01020304, 0x05060708},
   };
   for (const auto& c : cases) {
@@ -263,6 +294,12 @@ TEST_F(LiveCode, FloatRegistersInBothModes) {
   run(odd);
   EXPECT_EQ(ctx.f[1], 0x777777773F800000ull);
   EXPECT_EQ(ctx.f[0], 0x3F8000003F800000ull);
+
+  // mov.s moves the single only: the odd register in the even one's high half keeps its value.
+  GeneratedCode mov = build([](LiveGenerator& g) { g.gen_unary_op(unary_operations.at(InstrId::MovS), float_fields(0, 2)); });
+  ctx.f[2] = 0x1111111122222222ull;
+  run(mov);
+  EXPECT_EQ(ctx.f[0], 0x3F80000022222222ull);
 }
 
 // Float to integer conversions give the machine's value for NaN and out-of-range input.
