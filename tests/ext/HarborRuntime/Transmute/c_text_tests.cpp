@@ -1,10 +1,13 @@
 // The C text of fixture functions, compiled by the C compiler, run on a small C runtime.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fixture_results.hpp"
 #include "transmute_c_runtime.h"
 
 extern "C" {
@@ -86,26 +89,18 @@ class CText : public ::testing::Test {
   recomp_context ctx;
 };
 
-// Branches, likely branches, jumps, a jump table and a loop give the results the code computes.
 TEST_F(CText, ControlFlowComputesWhatTheMipsCodeDoes) {
-  const struct {
-    const char* name;
-    recomp_func_t f;
-    uint64_t a0, a1;
-    uint64_t v0, a0_after;
-  } cases[] = {
-      {"beq taken", shape_beq, 1, 1, 1, 1},          {"beq not taken", shape_beq, 1, 2, 2, 1},
-      {"beql taken", shape_beql, 3, 3, 1, 3},        {"beql not taken", shape_beql, 3, 4, 2, 3},
-      {"j", shape_j_inside, 0, 0, 1, 0},             {"case 0", shape_jump_table, 0, 0, 10, 0},
-      {"case 1", shape_jump_table, 1, 0, 11, 1},     {"case 2", shape_jump_table, 2, 0, 12, 2},
-      {"default", shape_jump_table, 3, 0, 0, 3},     {"default, large", shape_jump_table, 9, 0, 0, 9},
-      {"loop", branch_to_first, 5, 0, 0, 0},         {"two calls", two_calls, 0, 0, 0, 2},
-      {"tail call", tail_j, 0, 0, 0, 3},
+  const std::pair<std::string_view, recomp_func_t> functions[] = {
+      {"shape_beq", shape_beq},           {"shape_beql", shape_beql},     {"shape_j_inside", shape_j_inside},
+      {"shape_jump_table", shape_jump_table}, {"branch_to_first", branch_to_first}, {"two_calls", two_calls},
+      {"tail_j", tail_j},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : Transmute::testing_support::kControlFlowResults) {
+    SCOPED_TRACE(::testing::Message() << c.function << " " << c.a0 << " " << c.a1);
+    auto it = std::find_if(std::begin(functions), std::end(functions), [&](auto& f) { return f.first == c.function; });
+    ASSERT_NE(it, std::end(functions));
     ctx.r2 = 0;
-    run(c.f, c.a0, c.a1);
+    run(it->second, c.a0, c.a1);
     EXPECT_EQ(ctx.r2, c.v0);
     EXPECT_EQ(ctx.r4, c.a0_after);
   }

@@ -9,6 +9,7 @@
 #include <unicorn/unicorn.h>
 
 #include "Transmute/live_generator.hpp"
+#include "fixture_results.hpp"
 #include "recording_generator.hpp"
 
 namespace Transmute {
@@ -494,18 +495,9 @@ class LiveFixture : public TranslationFixture {
   std::vector<uint8_t> memory = std::vector<uint8_t>(0x20000);
 };
 
+// The same results the compiled C text gives.
 TEST_F(LiveFixture, ControlFlowComputesWhatTheMipsCodeDoes) {
-  const struct {
-    const char* function;
-    uint64_t a0, a1, v0, a0_after;
-  } cases[] = {
-      {"shape_beq", 1, 1, 1, 1},         {"shape_beq", 1, 2, 2, 1},         {"shape_beql", 3, 3, 1, 3},
-      {"shape_beql", 3, 4, 2, 3},        {"shape_j_inside", 0, 0, 1, 0},    {"shape_jump_table", 0, 0, 10, 0},
-      {"shape_jump_table", 1, 0, 11, 1}, {"shape_jump_table", 2, 0, 12, 2}, {"shape_jump_table", 3, 0, 0, 3},
-      {"shape_jump_table", 9, 0, 0, 9},  {"branch_to_first", 5, 0, 0, 0},   {"two_calls", 0, 0, 0, 2},
-      {"tail_j", 0, 0, 0, 3},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::kControlFlowResults) {
     SCOPED_TRACE(::testing::Message() << c.function << " " << c.a0 << " " << c.a1);
     tctx.r[2] = 0;
     run(c.function, c.a0, c.a1);
