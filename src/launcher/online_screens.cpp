@@ -259,7 +259,7 @@ void Launcher::draw_host() {
                                      W_ / 2, H_ - 204);
     }
     std::string shown = status_;
-    if (shown.find("Waiting") != std::string::npos || shown.find("Connecting") != std::string::npos) {
+    if (animates_dots(shown)) {
         shown.append((SDL_GetTicks() / 400) % 4, '.');
     }
     launcher::draw_text_centered(renderer_, fonts_.medium, shown, {130, 230, 150}, W_ / 2, H_ - 138);

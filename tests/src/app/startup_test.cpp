@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "launcher/rom_choice.hpp"
+#include "shell/video_driver.hpp"
 #include "shell/window.hpp"
 #include "support/rom_builder.hpp"
 #include "../launcher/synthetic_releases.hpp"
@@ -154,6 +155,42 @@ TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
         << out;
 }
 
+// Unknown options and values that are not numbers are passed on as before, but named in one line;
+// the message for a missing ROM names the option that switched the launcher off.
+TEST(Program, TyposAndThePathTakenAreNamed) {
+    StartOptions o = parse({"--frobnicate", "--delay", "abc", "--help", "--game-mode", "--join-direct", "h:1"});
+    EXPECT_EQ(o.online.input_delay, 0) << "the value is still read as the decimal parse gives it";
+    EXPECT_EQ(vlm::unused_options_line(o),
+              "Options not used: --frobnicate, --help; values that are not numbers: --delay abc (read as 0)");
+    EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "+4", "--game", "x"})), "");
+    EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "4x"})), "Values that are not numbers: --delay 4x (read as 4)");
+
+    support::TempDir dir;
+    std::string out;
+    const int status =
+        run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --frobnicate --join-direct 127.0.0.1", out);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("Options not used: --frobnicate\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("No valid ROM stored; pass the ROM path with --join-direct, or choose a ROM in the launcher "
+                       "first.\n"),
+              std::string::npos)
+        << out;
+}
+
+// With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
+TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
+    support::TempDir dir;
+    std::string out;
+    const int status = run_velmora("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER VLM_DATA_DIR=" + dir.path().string() +
+                                       " timeout 60 " + velmora,
+                                   out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Launcher: no display to show the window on"), std::string::npos) << out;
+    EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
+    EXPECT_EQ(vlm::invisible_driver_message("offscreen", "x11,offscreen"), "") << "asked for by name";
+    EXPECT_NE(vlm::invisible_driver_message("offscreen", "x11"), "");
+}
+
 TEST(Program, RejectedRomPathIsReported) {
     support::TempDir dir;
     support::write_file(dir / "other.z64", support::RomBuilder().name("OTHER GAME").build());
@@ -161,7 +198,7 @@ TEST(Program, RejectedRomPathIsReported) {
     const int status = run_velmora(
         "VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher " + (dir / "other.z64").string(), out);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("ROM rejected (error 3): a USA (Rev 1) or Europe ROM of Velmora is required."),
+    EXPECT_NE(out.find("ROM rejected: That is a different game. Select Velmora. (" + (dir / "other.z64").string() + ")"),
               std::string::npos)
         << out;
     EXPECT_TRUE(fs::exists(dir / "launcher.ini") == false);
