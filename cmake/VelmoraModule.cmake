@@ -35,7 +35,8 @@ function(velmora_module)
     velmora_defaults(${M_NAME})
     if(M_TRANSLATED)
       # Mods patch native functions at their entry: keep every function distinct and aligned.
-      target_compile_options(${M_NAME} PRIVATE -fno-ipa-icf -falign-functions=16)
+      # Routines have internal linkage, so one left out of its file's table is an error.
+      target_compile_options(${M_NAME} PRIVATE -fno-ipa-icf -falign-functions=16 -Werror=unused-function)
     endif()
   else()
     add_library(${M_NAME} INTERFACE)
