@@ -227,7 +227,7 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
 
 // The whole start path of a local game: start-up picks the stored release, opens the audio device,
 // starts the runtime, which creates the window and starts the OS layer, which finds no renderer in
-// this build and ends the program with its message.
+// this build and ends the program: its message on standard error, a sentence for the user in the box.
 TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
@@ -243,11 +243,14 @@ TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
             const std::vector<uint8_t> image = synthetic_release_image(0);
             register_synthetic_release(0, image);
             support::write_file(dir / "usa.z64", image);
-            // The error box would wait for a click: answer it at once.
-            vlm::set_message_box_presenter([](Uint32, const char*, const char*, SDL_Window*) { return 0; });
+            // The error box would wait for a click: answer it at once, telling what it showed.
+            vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
+                std::fprintf(stderr, "box: %s\n", text);
+                return 0;
+            });
             std::exit(vlm::run_program({"velmora", "--no-launcher", (dir / "usa.z64").string()}));
         },
-        ::testing::ExitedWithCode(1), "create_render_context");
+        ::testing::ExitedWithCode(1), "`create_render_context` was not registered\n.*box: This build cannot draw the game yet\.");
 }
 
 // A European release is recognised and stored, but its translated code is not in this build: the
