@@ -87,7 +87,7 @@ private:
     void choose_rom_by_dialog();
     void start_hosting();
     void start_join();
-    void fail_join();
+    void fail_join(bool timed_out);
     void step_launch_timer();
     void append_entry(const char* text);
     void paste_clipboard();

@@ -272,6 +272,7 @@ TEST_F(LauncherWindow, HostScreenCopiesNothingBeforeThePhraseArrives) {
 TEST_F(LauncherWindow, ClickThatChangesTheScreenActivatesNothingOnTheNewOne) {
     store(0);
     store(2);
+    settings_.traversal_server = "127.0.0.1:6262"; // the online menu's labels with a server, as laid out below
     Launcher& l = open();
     const std::vector<vlm::LauncherItem> main_items = l.items();
     l.activate(1);
@@ -376,4 +377,39 @@ TEST_F(LauncherWindow, IdleLauncherUsesAlmostNoProcessorTime) {
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     }
     EXPECT_LT((cpu() - cpu_start) / wall, 0.05) << "share of one core";
+}
+
+// With no traversal server nothing promises pass phrases: hosting by phrase fails at once with its
+// reason in the error colour, and joining a plain address says it connects directly.
+TEST_F(LauncherWindow, OnlineScreensSayWhatTheConfigurationCanDo) {
+    store(0);
+    Launcher& l = open();
+    l.activate(1);
+    frame();
+    EXPECT_EQ(l.items()[0].label, "Host 1vs1 Match (needs a traversal server)");
+    l.activate(0);
+    frame();
+    ASSERT_EQ(l.screen(), LauncherScreen::Host);
+    EXPECT_EQ(l.status(), "No traversal server is configured: use a direct match or name a server.");
+    EXPECT_TRUE(l.status_is_error());
+    screenshot("launcher_host_without_server");
+    key(SDLK_ESCAPE);
+    l.activate(1);
+    frame();
+    ASSERT_EQ(l.screen(), LauncherScreen::Join);
+    vlm::net::UdpSocket silent;
+    ASSERT_TRUE(silent.open());
+    ASSERT_TRUE(silent.bind_any(0));
+    const std::string address = "127.0.0.1:" + std::to_string(silent.local_port());
+    SDL_SetClipboardText(address.c_str());
+    key(SDLK_v, KMOD_LCTRL);
+    key(SDLK_RETURN);
+    EXPECT_EQ(l.status(), "Connecting to direct host " + address + "...");
+    EXPECT_FALSE(l.status_is_error());
+    key(SDLK_ESCAPE);
+
+    settings_.traversal_server = "127.0.0.1:6262";
+    ASSERT_EQ(l.screen(), LauncherScreen::Online);
+    frame();
+    EXPECT_EQ(l.items()[0].label, "Host 1vs1 Match (Get Soccer Words)");
 }
