@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "../child_process.hpp"
 #include "launcher/rom_choice.hpp"
 #include "shell/video_driver.hpp"
 #include "shell/window.hpp"
@@ -30,13 +31,7 @@ StartOptions parse(std::vector<std::string> args) {
 
 // Runs the real program with an environment of its own; returns its exit status and output.
 int run_velmora(const std::string& env_and_args, std::string& output) {
-    const std::string cmd = "env -u DISPLAY " + env_and_args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return shelltest::run_command("env -u DISPLAY " + env_and_args, output);
 }
 
 const std::string velmora = std::string(VELMORA_BINARY_DIR) + "/src/velmora";
