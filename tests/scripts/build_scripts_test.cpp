@@ -73,3 +73,19 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
     EXPECT_EQ(calls[5], "ctest in " + b);
 }
+
+// `cmake --install` puts the program, its desktop entry and its icon where a desktop finds them.
+TEST(InstallRule, PutsProgramDesktopEntryAndIconInPlace) {
+    support::TempDir prefix;
+    const std::string cmd = std::string("cmake --install ") + VELMORA_BINARY_DIR + " --prefix " +
+                            prefix.path().string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const fs::path program = prefix / "bin/velmora";
+    ASSERT_TRUE(fs::exists(program));
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const std::string entry = read_text(prefix / "share/applications/velmora.desktop");
+    EXPECT_NE(entry.find("\nExec=velmora %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=velmora\n"), std::string::npos) << entry;
+    EXPECT_EQ(support::read_file(prefix / "share/icons/hicolor/256x256/apps/velmora.png"),
+              support::read_file(fs::path(VELMORA_SOURCE_DIR) / "assets/launcher_icon.png"));
+}
