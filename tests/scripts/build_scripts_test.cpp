@@ -41,7 +41,8 @@ protected:
     int run_script(const std::string& name, const std::string& args) {
         const std::string cmd = "PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
                                 " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
-                                " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() + " bash " +
+                                " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
+                                " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() + " bash " +
                                 VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,6 +73,14 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     EXPECT_NE(calls[3].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[3];
     EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
     EXPECT_EQ(calls[5], "ctest in " + b);
+}
+
+TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
+    ASSERT_EQ(run_script("bench", ""), 0) << read_text(log());
+    const std::string configure = read_text(log()).substr(0, read_text(log()).find('\n'));
+    EXPECT_NE(configure.find("-B " + (dir_ / "build-bench").string() + " "), std::string::npos) << configure;
+    EXPECT_NE(configure.find("-DCMAKE_BUILD_TYPE=Release"), std::string::npos) << configure;
+    EXPECT_NE(configure.find("-DVELMORA_BUILD_BENCH=ON"), std::string::npos) << configure;
 }
 
 // `cmake --install` puts the program, its desktop entry and its icon where a desktop finds them.
