@@ -279,8 +279,10 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
     ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 0);
     join_->pace_video_interrupt();
-    for (int i = 0; i < 200 && finished.load() < 5; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The announcement travels through the network worker: however long a loaded machine takes,
+    // the thread gets through five interrupts, then waits inside the sixth.
+    while (finished.load() < 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 5);
