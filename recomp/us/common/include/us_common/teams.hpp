@@ -119,9 +119,18 @@ struct edit_team_record : record_view<edit_team_record> {
     }
 };
 
+// The layouts other areas rely on.
+static_assert(player_data::size == 56 && team_player::size == 76 && team_record::size == 4584);
+static_assert(squad_entry::size == 2 * squad_members && edit_team_record::size == 1300);
+static_assert(team_player::attributes_offset == player_data::size);
+static_assert(team_record::members_offset + squad_members * team_player::size == 0x6B0, "the squad pairs follow the members");
+static_assert(team_record::formations_offset + formation_count * pitch_slots * team_record::formation_entry_size <= 0xE13);
+static_assert(edit_team_record::players_offset + squad_members * player_data::size <= edit_team_record::size);
+
 namespace ram {
 constexpr record_pool<team_record, sides> team_records{0x801A80CC};
 constexpr record_pool<squad_entry, team_count> squad_table{0x80127CC0};
+static_assert(team_records.address_of(1) == 0x801A92B4 && squad_table.bytes == 5016);
 // Database teams 0-105, 22 players each.
 constexpr record_pool<player_data, database_teams * squad_members> player_database{0x801C2200};
 constexpr uint32_t default_player_data = 0x80079F30; // teams 106-108 and players that do not exist
