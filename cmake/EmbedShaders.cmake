@@ -1,16 +1,20 @@
 # velmora_embed_shaders(TARGET <library> NAMESPACE <c++ namespace> SOURCES <glsl files...>
-#                       [TARGET_ENV <vulkan1.2>])
+#                       [TARGET_ENV <vulkan1.2>] [OPT_FLAGS <spirv-opt flags...>])
 #   Compiles each GLSL file to SPIR-V with glslangValidator, optimises it with spirv-opt, checks it
 #   with spirv-val, and embeds the words in a static library. The header <library>.hpp declares,
 #   for a file `name.stage`, `const unsigned char* name_stage` and `name_stageSize` (bytes) in the
-#   given namespace.
+#   given namespace. OPT_FLAGS replaces spirv-opt's default -O, for modules whose specialization
+#   constants must stay out of constant operations.
 
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 find_program(SPIRV_OPT spirv-opt REQUIRED)
 find_program(SPIRV_VAL spirv-val REQUIRED)
 
 function(velmora_embed_shaders)
-  cmake_parse_arguments(E "" "TARGET;NAMESPACE;TARGET_ENV" "SOURCES" ${ARGN})
+  cmake_parse_arguments(E "" "TARGET;NAMESPACE;TARGET_ENV" "SOURCES;OPT_FLAGS" ${ARGN})
+  if(NOT E_OPT_FLAGS)
+    set(E_OPT_FLAGS -O)
+  endif()
   if(NOT E_TARGET_ENV)
     set(E_TARGET_ENV vulkan1.2)
   endif()
@@ -32,7 +36,7 @@ function(velmora_embed_shaders)
     add_custom_command(
       OUTPUT ${cpp}
       COMMAND ${GLSLANG_VALIDATOR} --quiet -V --target-env ${E_TARGET_ENV} -o ${spv} ${abs}
-      COMMAND ${SPIRV_OPT} -O --target-env=${E_TARGET_ENV} ${spv} -o ${opt}
+      COMMAND ${SPIRV_OPT} ${E_OPT_FLAGS} --target-env=${E_TARGET_ENV} ${spv} -o ${opt}
       COMMAND ${SPIRV_VAL} --target-env ${E_TARGET_ENV} ${opt}
       COMMAND ${CMAKE_COMMAND} -DINPUT=${opt} -DOUTPUT=${cpp} -DSYMBOL=${symbol} -P ${embed_script}
       DEPENDS ${abs} ${embed_script}
