@@ -6,6 +6,13 @@
 #   given namespace. OPT_FLAGS replaces spirv-opt's default -O, for modules whose specialization
 #   constants must stay out of constant operations.
 
+# spirv-opt passes for modules the renderer specializes itself: locals go to SSA form (phis), but
+# expressions on specialization constants stay in the function body instead of becoming constant
+# operations, which the renderer's specializer does not take.
+set(VELMORA_SPECIALIZABLE_OPT_FLAGS
+    --inline-entry-points-exhaustive --eliminate-local-single-block --eliminate-local-single-store
+    --eliminate-local-multi-store --eliminate-dead-code-aggressive)
+
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
 find_program(SPIRV_OPT spirv-opt REQUIRED)
 find_program(SPIRV_VAL spirv-val REQUIRED)

@@ -122,6 +122,22 @@ SpirvLabelLayout spirvLabelLayout(uint32_t op) {
     }
 }
 
+const SpirvOpcodeFacts* spirvOpcodeFactsTable() {
+    constexpr uint32_t tabled = 512;
+    static const std::vector<SpirvOpcodeFacts> table = [] {
+        std::vector<SpirvOpcodeFacts> facts(tabled + 1);
+        for (uint32_t op = 0; op < tabled; ++op) {
+            SpirvOpcodeFacts& f = facts[op];
+            f.operands = spirvOperandLayout(op);
+            f.labels = spirvLabelLayout(op);
+            f.supported = spirvOpSupported(op);
+            spirvHasResultAndType(op, f.hasResult, f.hasResultType);
+        }
+        return facts;
+    }();
+    return table.data();
+}
+
 void SpirvModule::clear() {
     words = nullptr;
     wordCount = 0;

@@ -38,10 +38,6 @@ bool SpirvSpecializer::run(const SpirvModule& module, const SpirvSpecConstant* c
     return threadSpecializer.execute(module, constants, constantCount, outputWords, optimize);
 }
 
-bool SpirvSpecializer::present(uint32_t instruction) const {
-    return (*words_)[firstWord(instruction)] != deletedWord;
-}
-
 void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
     std::fill((*words_).begin() + from, (*words_).begin() + to, deletedWord);
 }
@@ -49,17 +45,18 @@ void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
 void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     const uint32_t first = firstWord(instruction);
     deleteWords(first, first + wordCount(instruction));
+    absent_[instruction] = 1;
 }
 
 void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& ids) const {
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachIdOperand(w, wordCount(instruction), spirvOperandLayout(opcode(instruction)),
+    spirvForEachIdOperand(w, wordCount(instruction), spirvOpcodeFacts(opcode(instruction)).operands,
                           [&](uint32_t o) { ids.push_back(w[o]); });
 }
 
 void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& labels) const {
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachLabel(wordCount(instruction), spirvLabelLayout(opcode(instruction)),
+    spirvForEachLabel(wordCount(instruction), spirvOpcodeFacts(opcode(instruction)).labels,
                       [&](uint32_t o) { labels.push_back(w[o]); });
 }
 
@@ -132,7 +129,7 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             const uint32_t terminator = blockTerminatorFrom(parentLabel);
             if (terminator != spirvNone && isBranch(opcode(terminator))) {
                 const uint32_t* t = words.data() + firstWord(terminator);
-                spirvForEachLabel(wordCount(terminator), spirvLabelLayout(opcode(terminator)),
+                spirvForEachLabel(wordCount(terminator), spirvOpcodeFacts(opcode(terminator)).labels,
                                   [&](uint32_t l) { reaches |= t[l] == blockLabel; });
             }
         }
@@ -211,10 +208,9 @@ SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
 }
 
 bool SpirvSpecializer::resolve(uint32_t instruction) {
-    bool hasResult = false, hasResultType = false;
     const uint32_t op = opcode(instruction);
-    spirvHasResultAndType(op, hasResult, hasResultType);
-    const uint32_t result = word(instruction, hasResultType ? 2 : 1);
+    const SpirvOpcodeFacts& facts = spirvOpcodeFacts(op);
+    const uint32_t result = word(instruction, facts.hasResultType ? 2 : 1);
     Value& target = resolution_[result];
     if (op == spv::OpPhi) {
         if (!repairPhi(instruction)) return false;
@@ -227,7 +223,7 @@ bool SpirvSpecializer::resolve(uint32_t instruction) {
         target = evaluate(instruction);
         return true;
     }
-    const SpirvOperandLayout layout = spirvOperandLayout(op);
+    const SpirvOperandLayout& layout = facts.operands;
     if (layout.count != 0) {
         const uint32_t* w = words_->data() + firstWord(instruction);
         uint32_t unsolved = spirvNone;
@@ -272,6 +268,7 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     words[branchAt] = 2u << 16 | spv::OpBranch;
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
+    if (branchAt != first) absent_[instruction] = 1;
     releaseList_.assign(1, condition);
     releaseUses(releaseList_);
 }
@@ -371,6 +368,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     predecessorCounts_.assign(module.predecessorCounts.begin(), module.predecessorCounts.end());
     userCounts_.assign(module.userCounts.begin(), module.userCounts.end());
     resolution_.assign(module.idBound(), Value{});
+    absent_.assign(module.instructions.size(), 0);
 
     if (!patchConstants(constants, constantCount)) return false;
 
@@ -378,9 +376,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         for (uint32_t instruction : module.order) {
             if (!present(instruction)) continue;
             const uint32_t op = opcode(instruction);
-            bool hasResult = false, hasResultType = false;
-            spirvHasResultAndType(op, hasResult, hasResultType);
-            if (hasResult) {
+            if (spirvOpcodeFacts(op).hasResult) {
                 if (!resolve(instruction)) return false;
             } else if (op == spv::OpBranchConditional) {
                 foldBranchConditional(instruction);

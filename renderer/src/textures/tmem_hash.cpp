@@ -11,15 +11,18 @@ namespace Tessera {
 
 namespace {
 
-// Feeds the hash in batches: rows are short, and one streaming update per row would cost more
-// than the bytes themselves.
+// Gathers the byte string and hashes it in one shot, which for the usual few kilobytes is much
+// faster than streaming; only a string longer than the buffer falls back to the streaming state.
 class HashSink {
 public:
-    HashSink() { XXH3_64bits_reset(&state_); }
-
     void append(const uint8_t* bytes, size_t count) {
         if (count > sizeof(buffer_) - used_) {
-            flush();
+            if (!streaming_) {
+                XXH3_64bits_reset(&state_);
+                streaming_ = true;
+            }
+            XXH3_64bits_update(&state_, buffer_, used_);
+            used_ = 0;
             if (count >= sizeof(buffer_)) {
                 XXH3_64bits_update(&state_, bytes, count);
                 return;
@@ -27,6 +30,13 @@ public:
         }
         std::memcpy(buffer_ + used_, bytes, count);
         used_ += count;
+    }
+
+    // Room for `count` bytes written in place, or null when the buffer cannot take them.
+    uint8_t* reserve(size_t count) {
+        if (count > sizeof(buffer_) - used_) return nullptr;
+        used_ += count;
+        return buffer_ + used_ - count;
     }
 
     template <typename T>
@@ -37,19 +47,16 @@ public:
     }
 
     uint64_t digest() {
-        flush();
+        if (!streaming_) return XXH3_64bits(buffer_, used_);
+        XXH3_64bits_update(&state_, buffer_, used_);
         return XXH3_64bits_digest(&state_);
     }
 
 private:
-    void flush() {
-        if (used_ != 0) XXH3_64bits_update(&state_, buffer_, used_);
-        used_ = 0;
-    }
-
-    XXH3_state_t state_;
     size_t used_ = 0;
-    uint8_t buffer_[4096];
+    bool streaming_ = false;
+    uint8_t buffer_[16384];
+    XXH3_state_t state_;
 };
 
 struct TexelReader {
@@ -130,9 +137,21 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
         const uint64_t span = uint32_t(lineBytes * (height - 1) + rowBytes);
         for (int half = 0; half < halves; ++half) reader.range(start, half * 2048, span, false);
     } else {
-        for (int half = 0; half < halves; ++half)
-            for (uint32_t r = 0; r < height; ++r)
-                reader.range((start + r * lineBytes) & regionMask, half * 2048, rowBytes, (r & 1) != 0);
+        // The common tile: whole 16-byte groups per row, no wrap and no palette to track, so the
+        // rows are gathered directly.
+        const bool direct = halves == 1 && !reader.trackPalette && rowBytes % 16 == 0 &&
+                            start + uint64_t(lineBytes) * (height - 1) + rowBytes <= regionSize;
+        uint8_t* gathered = direct ? sink.reserve(size_t(rowBytes) * height) : nullptr;
+        if (gathered) {
+            for (uint32_t r = 0; r < height; ++r, gathered += rowBytes) {
+                const uint8_t* row = tmem + start + r * lineBytes;
+                for (uint32_t i = 0; i < rowBytes; i += 16) std::memcpy(gathered + i, row + i, 16);
+            }
+        } else {
+            for (int half = 0; half < halves; ++half)
+                for (uint32_t r = 0; r < height; ++r)
+                    reader.range((start + r * lineBytes) & regionMask, half * 2048, rowBytes, (r & 1) != 0);
+        }
     }
 
     if (hasTLUT) {

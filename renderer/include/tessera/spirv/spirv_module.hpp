@@ -37,6 +37,21 @@ struct SpirvLabelLayout {
 };
 SpirvLabelLayout spirvLabelLayout(uint32_t opcode);
 
+// Everything above for one opcode, from a table built once.
+struct SpirvOpcodeFacts {
+    SpirvOperandLayout operands;
+    SpirvLabelLayout labels;
+    bool hasResult = false;
+    bool hasResultType = false;
+    bool supported = false;
+};
+// 512 tabled opcodes (every supported one is below) and a last entry for all others.
+const SpirvOpcodeFacts* spirvOpcodeFactsTable();
+inline const SpirvOpcodeFacts& spirvOpcodeFacts(uint32_t opcode) {
+    static const SpirvOpcodeFacts* const table = spirvOpcodeFactsTable();
+    return table[opcode < 512 ? opcode : 512];
+}
+
 // Calls f(word offset) for each id operand of an instruction of `count` words.
 template <typename F>
 void spirvForEachIdOperand(const uint32_t* instruction, uint32_t count, const SpirvOperandLayout& layout, F&& f) {

@@ -42,7 +42,7 @@ private:
     void foldSwitch(uint32_t instruction);
     void compact(bool optimize);
 
-    bool present(uint32_t instruction) const;
+    bool present(uint32_t instruction) const { return absent_[instruction] == 0; }
     uint32_t firstWord(uint32_t instruction) const { return module_->instructions[instruction].wordIndex; }
     uint32_t wordCount(uint32_t instruction) const { return (*words_)[firstWord(instruction)] >> 16; }
     uint32_t opcode(uint32_t instruction) const { return (*words_)[firstWord(instruction)] & 0xFFFFu; }
@@ -58,6 +58,9 @@ private:
     std::vector<uint32_t> predecessorCounts_;
     std::vector<uint32_t> userCounts_;
     std::vector<Value> resolution_;
+    // One byte per instruction mirrors "first word deleted", so the many presence checks of a run
+    // stay in a small table instead of reaching into the words.
+    std::vector<uint8_t> absent_;
     std::vector<uint32_t> labelWorklist_;
     std::vector<uint32_t> releaseList_;
     std::vector<uint32_t> phiReleaseList_;
