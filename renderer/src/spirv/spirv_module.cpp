@@ -142,6 +142,7 @@ void SpirvModule::clear() {
     words = nullptr;
     wordCount = 0;
     instructions.clear();
+    heads.clear();
     predecessorCounts.clear();
     userCounts.clear();
     order.clear();
@@ -192,6 +193,7 @@ bool SpirvModule::parse() {
         return false;
     }
     instructions.reserve(bound);
+    heads.reserve(bound);
     edges.reserve(bound);
     results.assign(bound, spirvNone);
 
@@ -225,6 +227,7 @@ bool SpirvModule::parse() {
         if (opcode == spv::OpDecorate || opcode == spv::OpMemberDecorate) decorations.push_back(index);
         else if (opcode == spv::OpPhi) phis.push_back(index);
         instructions.push_back({uint32_t(w), spirvNone});
+        heads.push_back(words[w]);
         w += count;
     }
     return true;

@@ -43,9 +43,14 @@ void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
 }
 
 void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
-    const uint32_t first = firstWord(instruction);
-    deleteWords(first, first + wordCount(instruction));
-    absent_[instruction] = 1;
+    // Only the head table marks a deleted instruction: compaction never copies its words, so
+    // clearing them would only cost memory traffic.
+    heads_[instruction] = deletedWord;
+}
+
+void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
+    (*words_)[firstWord(instruction)] = head;
+    heads_[instruction] = head;
 }
 
 void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& ids) const {
@@ -142,7 +147,7 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
         }
     }
     const uint32_t newCount = 3 + 2 * kept;
-    words[first] = newCount << 16 | spv::OpPhi;
+    setHead(phi, newCount << 16 | spv::OpPhi);
     deleteWords(first + newCount, first + count);
     releaseUses(phiReleaseList_);
     return true;
@@ -257,18 +262,19 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
     const uint32_t end = first + wordCount(instruction);
-    uint32_t branchAt = first;
+    uint32_t branch = instruction;
     if (instruction > 0) {
         const uint32_t previous = instruction - 1;
         if (firstWord(previous) + 3 == first && present(previous) && opcode(previous) == spv::OpSelectionMerge) {
             removeBlock(word(previous, 1));
-            branchAt = first - 3;
+            branch = previous;
         }
     }
-    words[branchAt] = 2u << 16 | spv::OpBranch;
+    const uint32_t branchAt = firstWord(branch);
+    setHead(branch, 2u << 16 | spv::OpBranch);
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
-    if (branchAt != first) absent_[instruction] = 1;
+    if (branch != instruction) heads_[instruction] = deletedWord;
     releaseList_.assign(1, condition);
     releaseUses(releaseList_);
 }
@@ -294,7 +300,7 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
-    words[first] = 3u << 16 | spv::OpSwitch;
+    setHead(instruction, 3u << 16 | spv::OpSwitch);
     words[first + 1] = module_->switchConstant;
     words[first + 2] = taken;
     deleteWords(first + 3, first + count);
@@ -321,7 +327,7 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
                                 "expected size.\n", entry.specId);
                 return false;
             }
-            words[first] = count << 16 | (entry.values[0] != 0 ? spv::OpConstantTrue : spv::OpConstantFalse);
+            setHead(instruction, count << 16 | (entry.values[0] != 0 ? spv::OpConstantTrue : spv::OpConstantFalse));
             break;
         case spv::OpSpecConstant:
             if (count < 4) {
@@ -333,7 +339,7 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
                                 "expected size.\n", entry.specId);
                 return false;
             }
-            words[first] = count << 16 | spv::OpConstant;
+            setHead(instruction, count << 16 | spv::OpConstant);
             std::memcpy(&words[first + 3], entry.values.data(), entry.values.size() * sizeof(uint32_t));
             break;
         default:
@@ -368,7 +374,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     predecessorCounts_.assign(module.predecessorCounts.begin(), module.predecessorCounts.end());
     userCounts_.assign(module.userCounts.begin(), module.userCounts.end());
     resolution_.assign(module.idBound(), Value{});
-    absent_.assign(module.instructions.size(), 0);
+    heads_.assign(module.heads.begin(), module.heads.end());
 
     if (!patchConstants(constants, constantCount)) return false;
 

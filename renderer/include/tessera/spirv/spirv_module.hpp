@@ -111,6 +111,7 @@ public:
     const uint32_t* words = nullptr;
     size_t wordCount = 0;
     std::vector<Instruction> instructions;
+    std::vector<uint32_t> heads;  // first word of each instruction (opcode and word count)
     std::vector<uint32_t> predecessorCounts;
     std::vector<uint32_t> userCounts;
     std::vector<uint32_t> order;

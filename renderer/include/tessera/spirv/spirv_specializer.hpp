@@ -42,10 +42,11 @@ private:
     void foldSwitch(uint32_t instruction);
     void compact(bool optimize);
 
-    bool present(uint32_t instruction) const { return absent_[instruction] == 0; }
+    bool present(uint32_t instruction) const { return heads_[instruction] != 0xFFFFFFFFu; }
     uint32_t firstWord(uint32_t instruction) const { return module_->instructions[instruction].wordIndex; }
-    uint32_t wordCount(uint32_t instruction) const { return (*words_)[firstWord(instruction)] >> 16; }
-    uint32_t opcode(uint32_t instruction) const { return (*words_)[firstWord(instruction)] & 0xFFFFu; }
+    uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
+    uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & 0xFFFFu; }
+    void setHead(uint32_t instruction, uint32_t head);
     uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
     void deleteWords(uint32_t from, uint32_t to);
     void deleteInstruction(uint32_t instruction);
@@ -58,9 +59,9 @@ private:
     std::vector<uint32_t> predecessorCounts_;
     std::vector<uint32_t> userCounts_;
     std::vector<Value> resolution_;
-    // One byte per instruction mirrors "first word deleted", so the many presence checks of a run
-    // stay in a small table instead of reaching into the words.
-    std::vector<uint8_t> absent_;
+    // The first word of every instruction, kept beside the words: the many opcode and presence
+    // checks of a run then read one dense table instead of words scattered over the module.
+    std::vector<uint32_t> heads_;
     std::vector<uint32_t> labelWorklist_;
     std::vector<uint32_t> releaseList_;
     std::vector<uint32_t> phiReleaseList_;
