@@ -15,13 +15,22 @@ void noopPlatformHook();
 
 void sleepMilliseconds(uint32_t ms);
 
-// Time points are nanoseconds of the system clock.
+int64_t microsecondsBetween(int64_t start, int64_t end);
+
+// A stopwatch; time points are nanoseconds of the system clock.
 class Timer {
 public:
-    static int64_t current();
-};
+    Timer() { reset(); }
+    void reset() { start_ = current(); }
+    int64_t elapsedMicroseconds() const { return microsecondsBetween(start_, current()); }
+    double elapsedMilliseconds() const { return double(elapsedMicroseconds()) / 1000.0; }
+    double elapsedSeconds() const { return double(elapsedMicroseconds()) / 1000000.0; }
 
-int64_t microsecondsBetween(int64_t start, int64_t end);
+    static int64_t current();
+
+private:
+    int64_t start_ = 0;
+};
 
 // What one thread has learnt about how long its short sleeps take, in seconds.
 struct PreciseSleepStatistics {

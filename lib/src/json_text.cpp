@@ -1,11 +1,11 @@
-#include "librecomp/json_writer.hpp"
+#include "velmora/json_text.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace recomp {
+namespace vlm {
 namespace {
 
 void write_string(std::string& out, const std::string& s) {
@@ -149,4 +149,4 @@ std::string dump_json(const nlohmann::json& value) {
     return out;
 }
 
-} // namespace recomp
+} // namespace vlm
