@@ -1,5 +1,6 @@
-// TMEM hashing against XXH3 over the bytes it hashes, and SPIR-V specialization of a module of
-// raster-program size against copying its words, the floor of any rewrite.
+// TMEM hashing against XXH3 over the bytes it hashes, SPIR-V specialization of a module of
+// raster-program size against copying its words, and the buffer uploader's staging against copying
+// the same bytes: each against the floor of its job.
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "bench_support/ratio_reporter.hpp"
+#include "strata/vulkan.hpp"
+#include "tessera/gpu/buffer_uploader.hpp"
 #include "tessera/spirv/spirv_specializer.hpp"
 #include "tessera/textures/tmem_hash.hpp"
 #include "tessera_bench_shaders.hpp"
@@ -85,6 +88,77 @@ void BM_CopyModuleWords(benchmark::State& state) {
     }
 }
 
+// 16 arrays of 512 KiB: the uploader's staging pass against copying the same bytes once.
+constexpr size_t uploadCount = 16, uploadBytes = 512 * 1024;
+
+struct UploadFixture {
+    std::unique_ptr<strata::RenderInterface> renderInterface = strata::CreateVulkanInterface(nullptr);
+    std::unique_ptr<strata::RenderDevice> device = renderInterface ? renderInterface->createDevice("") : nullptr;
+    std::unique_ptr<Tessera::RenderWorker> worker =
+        device ? std::make_unique<Tessera::RenderWorker>(device.get(), "Workload Graphics",
+                                                         strata::RenderCommandListType::DIRECT)
+               : nullptr;
+    std::vector<std::vector<uint8_t>> arrays = std::vector<std::vector<uint8_t>>(uploadCount,
+                                                                                std::vector<uint8_t>(uploadBytes, 7));
+    Tessera::StagedBuffer targets[uploadCount];
+};
+
+void BM_QueueUploadsAndStage(benchmark::State& state) {
+    UploadFixture f;
+    if (!f.worker) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    std::vector<Tessera::BufferUploadRequest> requests;
+    for (size_t i = 0; i < uploadCount; ++i)
+        requests.push_back({f.arrays[i].data(), 0, uploadBytes / 16, 16, 0, {}, &f.targets[i]});
+    {
+        Tessera::BufferUploader uploader(f.device.get());
+        uploader.queueUploads(f.worker.get(), requests);  // creates the buffers once
+        uploader.waitForStaging();
+        for (auto _ : state) {
+            uploader.queueUploads(f.worker.get(), requests);
+            uploader.waitForStaging();
+        }
+    }
+    for (auto& t : f.targets) t = Tessera::StagedBuffer();
+}
+
+// The same bytes copied straight into the mapped staging memory the driver hands out.
+void BM_CopyIntoMappedStaging(benchmark::State& state) {
+    UploadFixture f;
+    if (!f.worker) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    std::vector<std::unique_ptr<strata::RenderBuffer>> buffers;
+    std::vector<void*> mapped;
+    for (size_t i = 0; i < uploadCount; ++i) {
+        strata::RenderBufferDesc desc;
+        desc.size = Tessera::stagedBufferSize(uploadBytes);
+        desc.heapType = strata::RenderHeapType::UPLOAD;
+        buffers.push_back(f.device->createBuffer(desc));
+        mapped.push_back(buffers.back()->map());
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < uploadCount; ++i) std::memcpy(mapped[i], f.arrays[i].data(), uploadBytes);
+        benchmark::ClobberMemory();
+    }
+    for (auto& b : buffers) b->unmap();
+}
+
+void BM_CopySameBytes(benchmark::State& state) {
+    std::vector<std::vector<uint8_t>> from(uploadCount, std::vector<uint8_t>(uploadBytes, 7));
+    std::vector<std::vector<uint8_t>> to(uploadCount, std::vector<uint8_t>(uploadBytes));
+    for (auto _ : state) {
+        for (size_t i = 0; i < uploadCount; ++i) std::memcpy(to[i].data(), from[i].data(), uploadBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_QueueUploadsAndStage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyIntoMappedStaging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HashTMEM16)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_XXH3SameBytes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HashTMEMPaletteCI8)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -103,6 +177,10 @@ int main(int argc, char** argv) {
                          "BM_HashTMEMPaletteCI8", "BM_XXH3SameBytes");
     reporter.print_ratio("SpirvSpecializer::run raster-sized module / memcpy of its words (median)", "BM_Specialize",
                          "BM_CopyModuleWords", 40.0);
+    reporter.print_ratio("queueUploads + waitForStaging, 16 requests of 8 MiB together / memcpy (median)",
+                         "BM_QueueUploadsAndStage", "BM_CopySameBytes", 1.3);
+    reporter.print_ratio("queueUploads + waitForStaging / memcpy into mapped staging memory (median)",
+                         "BM_QueueUploadsAndStage", "BM_CopyIntoMappedStaging");
     benchmark::Shutdown();
     return 0;
 }

@@ -123,13 +123,7 @@ TEST_F(UploaderTest, DeviceBuffersHoldTheArraysAfterUploadAndGrowth) {
 TEST_F(UploaderTest, OnlyTheLatestListIsStaged) {
     std::vector<uint32_t> first(64, 1), second(64, 2);
     uploader->queueUploads(worker.get(), {{first.data(), 0, 64, 4, 0, {}, &targets[0]}});
-    uploader->queueUploads(worker.get(), {{second.data(), 0, 64, 4, 0, {}, &targets[0]}});
-    worker->commandList->begin();
-    record();
-    worker->commandList->end();
-    uploader->waitForStaging();
-    worker->execute();
-    worker->wait();
+    uploadAndSubmit({{second.data(), 0, 64, 4, 0, {}, &targets[0]}});
     EXPECT_EQ(readBack(targets[0], 256), bytesOf(second, 0, 64));
 }
 
