@@ -13,14 +13,6 @@ namespace {
 using namespace tessera_test;
 using namespace Tessera;
 
-// A set of one-descriptor ranges made on the device, for passes whose set has no class.
-struct DeviceSet : DescriptorSetBase {
-    DeviceSet(RenderDevice* device, std::initializer_list<std::pair<RenderDescriptorRangeType, uint32_t>> ranges) {
-        for (const auto& [type, binding] : ranges) addDescriptor(*this, type, binding);
-        create(device);
-    }
-};
-
 TEST_F(ProgramTest, BoxFilterAveragesClampedBlocks) {
     constexpr uint32_t W = 16, H = 12;
     std::mt19937 rng(3);

@@ -10,13 +10,6 @@ namespace {
 using namespace tessera_test;
 using namespace Tessera;
 
-struct DeviceSet : DescriptorSetBase {
-    DeviceSet(RenderDevice* device, std::initializer_list<std::pair<RenderDescriptorRangeType, uint32_t>> ranges) {
-        for (const auto& [type, binding] : ranges) addDescriptor(*this, type, binding);
-        create(device);
-    }
-};
-
 // The console's depth word of an 18-bit depth, as the model of the depth-to-colour copy.
 uint32_t depthWord(float depth) {
     const uint32_t z = uint32_t(std::nearbyint(double(depth * 262143.0f)));

@@ -17,6 +17,14 @@ namespace tessera_test {
 
 using namespace strata;
 
+// A set of one-descriptor ranges made on the device, for passes whose set has no class.
+struct DeviceSet : Tessera::DescriptorSetBase {
+    DeviceSet(RenderDevice* device, std::initializer_list<std::pair<RenderDescriptorRangeType, uint32_t>> ranges) {
+        for (const auto& [type, binding] : ranges) Tessera::addDescriptor(*this, type, binding);
+        create(device);
+    }
+};
+
 class ProgramTest : public strata_test::GpuTest {
 protected:
     void SetUp() override;
