@@ -182,6 +182,8 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
     build.compute(boxFilter, {described(PlainSet({{T::TEXTURE, 1}, {T::READ_WRITE_TEXTURE, 2}}))}, 24,
                   TESSERA_MODULE(box_filter_comp));
     build.compute(idle, {}, 0, TESSERA_MODULE(idle_comp));
+    build.compute(fbReinterpret, {described(ReinterpretDescriptorSet(nullptr))}, 52,
+                  TESSERA_MODULE(fb_reinterpret_comp));
     build.compute(fbChangesReset, {described(PlainSet({{T::READ_WRITE_STRUCTURED_BUFFER, 0}}))}, 0,
                   TESSERA_MODULE(fb_changes_reset_comp));
     build.compute(rspSmoothNormal, {described(SmoothNormalDescriptorSet(nullptr))}, 8, TESSERA_MODULE(rsp_smooth_normal_comp));

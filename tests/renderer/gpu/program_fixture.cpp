@@ -34,9 +34,9 @@ std::unique_ptr<RenderBuffer> ProgramTest::makeBuffer(uint64_t size, RenderHeapT
 
 std::unique_ptr<RenderTexture> ProgramTest::makeTexture(uint32_t width, uint32_t height, RenderFormat format,
                                                         uint32_t flags, const void* texels, uint32_t bytesPerTexel,
-                                                        uint32_t samples) {
+                                                        uint32_t samples, RenderTextureDimension dimension) {
     RenderTextureDesc desc;
-    desc.dimension = RenderTextureDimension::TEXTURE_2D;
+    desc.dimension = dimension;
     desc.width = width;
     desc.height = height;
     desc.depth = 1;

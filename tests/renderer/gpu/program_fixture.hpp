@@ -34,7 +34,8 @@ protected:
     // A two-dimensional image of one mip level, filled from `texels` (rows packed) when given.
     std::unique_ptr<RenderTexture> makeTexture(uint32_t width, uint32_t height, RenderFormat format, uint32_t flags,
                                                const void* texels = nullptr, uint32_t bytesPerTexel = 4,
-                                               uint32_t samples = 1);
+                                               uint32_t samples = 1,
+                                               RenderTextureDimension dimension = RenderTextureDimension::TEXTURE_2D);
     // Every texel as four floats (depth images in the first).
     std::vector<float> readTexture(RenderTexture* texture, uint32_t width, uint32_t height);
     template <typename T>

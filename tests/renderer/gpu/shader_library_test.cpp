@@ -56,7 +56,7 @@ TEST_F(ShaderLibraryGpuTest, BuildsEveryRecordWithAModuleAndKeepsFourSampleVaria
     four.sampleCount = 4;
     library.setupMultisamplingShaders(renderInterface.get(), device.get(), four);
     const std::set<std::string> built = {
-        "boxFilter", "fbChangesReset", "fbChangesDrawColor", "fbChangesDrawDepth", "idle", "rspSmoothNormal",
+        "boxFilter", "fbChangesReset", "fbReinterpret", "fbChangesDrawColor", "fbChangesDrawDepth", "idle", "rspSmoothNormal",
         "rspVertexTestZ", "rspVertexTestZMS", "rspWorld", "renderTargetCopyDepth", "renderTargetCopyColor",
         "renderTargetCopyDepthMS", "renderTargetCopyColorMS", "textureCopy", "textureCopyMS", "videoInterfaceLinear",
         "videoInterfaceNearest", "videoInterfacePixelScaling"};
