@@ -143,3 +143,68 @@ TEST_F(ProgramTest, VideoInterfaceSamplesTheVideoAreaClampedWithGamma) {
 }
 
 } // namespace
+
+namespace {
+
+// Four-sample images whose samples are cleared alike: the software driver offers no way here to give
+// one pixel's samples different values, so these check the four-sample programs end to end (shader
+// resolve, minimum-depth copies) on uniform samples.
+TEST_F(ProgramTest, FourSampleCopiesAndResolveRoundTripTheDepthWord) {
+    constexpr uint32_t S = 8, N = 4;
+    const uint32_t word = 0x9A7C;  // exponent 4, a mantissa with both neighbours' bits
+    auto colourMS = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET, nullptr, 4, N);
+    {
+        const std::array<uint8_t, 4> c = colourOfWord(word);
+        const RenderTexture* colours[] = {colourMS.get()};
+        RenderFramebufferDesc fbDesc;
+        fbDesc.colorAttachments = colours;
+        fbDesc.colorAttachmentsCount = 1;
+        auto framebuffer = device->createFramebuffer(fbDesc);
+        list->begin();
+        RenderTextureBarrier toWrite{colourMS.get(), RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
+        list->setFramebuffer(framebuffer.get());
+        list->clearColor(0, {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f});
+        RenderTextureBarrier toRead{colourMS.get(), RenderTextureLayout::SHADER_READ};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        list->end();
+        submitAndWait(list.get());
+    }
+    // Colour (4 samples) → depth (4 samples) → colour (4 samples) → resolved colour (1 sample).
+    auto depthMS = makeTexture(S, S, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, nullptr, 4, N);
+    auto dummyMS = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET, nullptr, 4, N);
+    auto backMS = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET, nullptr, 4, N);
+    auto resolved = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET);
+    DeviceSet fromColour(device.get(), {{RenderDescriptorRangeType::TEXTURE, 1}});
+    fromColour.descriptorSet->setTexture(0, colourMS.get(), RenderTextureLayout::SHADER_READ);
+    const uint32_t usesHDR = 0;
+    draw(library->renderTargetCopyDepthMS, fromColour.descriptorSet.get(), &usesHDR, 4, dummyMS.get(), depthMS.get(), S,
+         S);
+    DeviceSet fromDepth(device.get(), {{RenderDescriptorRangeType::TEXTURE, 1}});
+    fromDepth.descriptorSet->setTexture(0, depthMS.get(), RenderTextureLayout::SHADER_READ);
+    list->begin();
+    RenderTextureBarrier toRead{depthMS.get(), RenderTextureLayout::SHADER_READ};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+    list->end();
+    submitAndWait(list.get());
+    draw(library->renderTargetCopyColorMS, fromDepth.descriptorSet.get(), &usesHDR, 4, backMS.get(), nullptr, S, S);
+    DeviceSet fromBack(device.get(), {{RenderDescriptorRangeType::TEXTURE, 1}});
+    fromBack.descriptorSet->setTexture(0, backMS.get(), RenderTextureLayout::SHADER_READ);
+    list->begin();
+    RenderTextureBarrier backToRead{backMS.get(), RenderTextureLayout::SHADER_READ};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &backToRead, 1);
+    list->end();
+    submitAndWait(list.get());
+    const float copyAll[4] = {0.0f, 0.0f, float(S), float(S)};
+    draw(library->textureCopyMS, fromBack.descriptorSet.get(), copyAll, sizeof(copyAll), resolved.get(), nullptr, S, S);
+
+    const std::vector<float> result = readTexture(resolved.get(), S, S);
+    const std::array<uint8_t, 4> expected = colourOfWord(word & ~1u);  // the copy writes alpha 0
+    for (uint32_t i = 0; i < S * S; ++i) {
+        const std::array<uint8_t, 4> actual = {toByte(result[i * 4]), toByte(result[i * 4 + 1]),
+                                               toByte(result[i * 4 + 2]), toByte(result[i * 4 + 3])};
+        ASSERT_EQ(actual, expected) << i;
+    }
+}
+
+} // namespace
