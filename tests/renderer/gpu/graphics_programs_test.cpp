@@ -208,3 +208,79 @@ TEST_F(ProgramTest, FourSampleCopiesAndResolveRoundTripTheDepthWord) {
 }
 
 } // namespace
+
+namespace {
+
+// The linear records sample through the anisotropic linear sampler set. The software driver widens
+// even a level-0 fetch along an anisotropic footprint, so the picture is a ramp (which any symmetric
+// footprint leaves unchanged) and only pixels well inside it are compared: what is checked is where
+// each pixel samples, with and without pixel scaling.
+TEST_F(ProgramTest, VideoInterfaceLinearAndPixelScalingSampleWhereTheModelSays) {
+    constexpr uint32_t TW = 32, TH = 32, VW = 24, VH = 20, OW = 72, OH = 60;  // three output pixels per texel
+    constexpr float margin = 6.0f;
+    std::vector<std::array<uint8_t, 4>> texels(TW * TH);
+    for (uint32_t y = 0; y < TH; ++y)
+        for (uint32_t x = 0; x < TW; ++x) texels[y * TW + x] = {uint8_t(x * 8), uint8_t(y * 8), 128, 255};
+    auto source = makeTexture(TW, TH, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
+    const float push[5] = {float(VW), float(VH), float(TW), float(TH), 1.0f};
+    for (bool pixelScaling : {false, true}) {
+        auto screen = makeTexture(OW, OH, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+        VideoInterfaceDescriptorSet set(device.get(), library->linearSamplers.samplers[SamplerSet::border].get());
+        set.descriptorSet->setTexture(set.input, source.get(), RenderTextureLayout::SHADER_READ);
+        draw(pixelScaling ? library->videoInterfacePixelScaling : library->videoInterfaceLinear,
+             set.descriptorSet.get(), push, sizeof(push), screen.get(), nullptr, OW, OH);
+        const std::vector<float> result = readTexture(screen.get(), OW, OH);
+        int compared = 0;
+        for (uint32_t y = 0; y < OH; ++y)
+            for (uint32_t x = 0; x < OW; ++x) {
+                const float t[2] = {(float(x) + 0.5f) / OW, (float(y) + 0.5f) / OH};
+                const float video[2] = {float(VW), float(VH)}, texture[2] = {float(TW), float(TH)};
+                const float out[2] = {float(OW), float(OH)};
+                float texel[2];
+                for (int a = 0; a < 2; ++a) {
+                    float uv;
+                    if (pixelScaling) {
+                        const float p = t[a] * video[a], c0 = std::floor(p + 0.5f), w = video[a] / out[a];
+                        uv = std::clamp(c0 + (p - c0) / w, c0 - 0.5f, c0 + 0.5f) / texture[a];
+                    } else {
+                        uv = t[a] * video[a] / texture[a];
+                    }
+                    const float maxUV = video[a] / texture[a], half = 0.5f / texture[a];
+                    texel[a] = std::clamp(uv, half, maxUV - half) * texture[a] - 0.5f;
+                }
+                if (texel[0] < margin || texel[0] > VW - margin || texel[1] < margin || texel[1] > VH - margin)
+                    continue;
+                ++compared;
+                for (int a = 0; a < 2; ++a)
+                    ASSERT_NEAR(result[(y * OW + x) * 4 + size_t(a)], texel[a] * 8.0f / 255.0f, 2.0f / 255)
+                        << (pixelScaling ? "pixel scaling" : "linear") << " at " << x << "," << y;
+            }
+        EXPECT_GT(compared, 500);
+    }
+}
+
+TEST_F(ProgramTest, ChangeDrawWritesOnlyMaskedPixels) {
+    constexpr uint32_t S = 8;
+    std::vector<float> mask(S * S);
+    std::vector<std::array<uint8_t, 4>> colours(S * S);
+    std::mt19937 rng(17);
+    for (uint32_t i = 0; i < S * S; ++i) {
+        mask[i] = (i % 3 == 0) ? 1.0f : 0.0f;
+        colours[i] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+    }
+    auto maskTexture = makeTexture(S, S, RenderFormat::R32_FLOAT, 0, mask.data());
+    auto colourTexture = makeTexture(S, S, RenderFormat::R8G8B8A8_UNORM, 0, colours.data());
+    auto target = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET);
+    FramebufferChangeDrawSet set(device.get());
+    set.descriptorSet->setTexture(set.booleanTexture, maskTexture.get(), RenderTextureLayout::SHADER_READ);
+    set.descriptorSet->setTexture(set.colorTexture, colourTexture.get(), RenderTextureLayout::SHADER_READ);
+    set.descriptorSet->setTexture(set.depthTexture, maskTexture.get(), RenderTextureLayout::SHADER_READ);
+    const uint32_t resolution[2] = {S, S};
+    draw(library->fbChangesDrawColor, set.descriptorSet.get(), resolution, 8, target.get(), nullptr, S, S);
+    const std::vector<float> result = readTexture(target.get(), S, S);
+    for (uint32_t i = 0; i < S * S; ++i)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ(toByte(result[i * 4 + size_t(c)]), mask[i] != 0.0f ? colours[i][size_t(c)] : 0) << i;
+}
+
+} // namespace
