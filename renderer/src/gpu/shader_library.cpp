@@ -38,6 +38,58 @@ FramebufferChangeDrawSet::FramebufferChangeDrawSet(strata::RenderDevice* device)
     create(device);
 }
 
+BicubicScalingDescriptorSet::BicubicScalingDescriptorSet(strata::RenderDevice* device,
+                                                         const strata::RenderSampler* sampler_) {
+    input = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
+    output = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, 2);
+    sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 3, sampler_);
+    create(device);
+}
+
+ComposeDescriptorSet::ComposeDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler_) {
+    sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 0, sampler_);
+    for (uint32_t i = 0; i < 7; ++i) textures[i] = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1 + i);
+    create(device);
+}
+
+FramebufferChangeOutputSet::FramebufferChangeOutputSet(strata::RenderDevice* device) {
+    for (uint32_t i = 0; i < 3; ++i) outputs[i] = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, i);
+    create(device);
+}
+
+TextureFilterDescriptorSet::TextureFilterDescriptorSet(strata::RenderDevice* device,
+                                                       const strata::RenderSampler* sampler_) {
+    input = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
+    output = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, 2);
+    sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 3, sampler_);
+    create(device);
+}
+
+RSPProcessDescriptorSet::RSPProcessDescriptorSet(strata::RenderDevice* device) {
+    firstFormatted = total;
+    for (uint32_t b = 1; b <= 12; ++b) addDescriptor(*this, RenderDescriptorRangeType::FORMATTED_BUFFER, b);
+    firstStructured = total;
+    for (uint32_t b = 13; b <= 18; ++b) addDescriptor(*this, RenderDescriptorRangeType::STRUCTURED_BUFFER, b);
+    firstOutput = total;
+    for (uint32_t b = 19; b <= 21; ++b) addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER, b);
+    create(device);
+}
+
+RSPModifyDescriptorSet::RSPModifyDescriptorSet(strata::RenderDevice* device) {
+    input = addDescriptor(*this, RenderDescriptorRangeType::FORMATTED_BUFFER, 1);
+    output = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER, 2);
+    create(device);
+}
+
+PostProcessDescriptorSet::PostProcessDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler_) {
+    parameters = addDescriptor(*this, RenderDescriptorRangeType::CONSTANT_BUFFER, 0);
+    input = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
+    flow = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 2);
+    lumaAverage = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 3);
+    sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 4, sampler_);
+    create(device);
+}
+
 namespace {
 
 struct Module {
@@ -76,6 +128,7 @@ const DescriptorSetBase* described(const DescriptorSetBase& set) { return &set; 
 struct GraphicsState {
     RenderFormat colorFormat = RenderFormat::UNKNOWN;
     bool depth = false;
+    bool alphaBlend = false;
     strata::RenderMultisampling multisampling;
 };
 
@@ -131,6 +184,14 @@ struct ShaderLibrary::Builder {
         desc.cullMode = strata::RenderCullMode::NONE;
         desc.renderTargetFormat[0] = state.colorFormat;
         desc.renderTargetCount = 1;
+        if (state.alphaBlend) {
+            strata::RenderBlendDesc& blend = desc.renderTargetBlend[0];
+            blend.blendEnabled = true;
+            blend.srcBlend = strata::RenderBlend::SRC_ALPHA;
+            blend.dstBlend = strata::RenderBlend::INV_SRC_ALPHA;
+            blend.srcBlendAlpha = strata::RenderBlend::ONE;
+            blend.dstBlendAlpha = strata::RenderBlend::INV_SRC_ALPHA;
+        }
         record.pipeline = device->createGraphicsPipeline(desc);
     }
 };
@@ -179,13 +240,34 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
     using T = RenderDescriptorRangeType;
 
     // The records whose programs this build has; the others stay null until their programs land.
+    build.compute(bicubicScaling,
+                  {described(BicubicScalingDescriptorSet(nullptr, nearestSamplers.samplers[SamplerSet::clampClamp].get()))},
+                  16, TESSERA_MODULE(bicubic_scaling_comp));
     build.compute(boxFilter, {described(PlainSet({{T::TEXTURE, 1}, {T::READ_WRITE_TEXTURE, 2}}))}, 24,
                   TESSERA_MODULE(box_filter_comp));
+    GraphicsState lighting;
+    lighting.colorFormat = RenderFormat::R32G32B32A32_FLOAT;
+    lighting.alphaBlend = true;
+    build.graphics(compose,
+                   {described(ComposeDescriptorSet(nullptr, linearSamplers.samplers[SamplerSet::clampClamp].get()))}, 0,
+                   TESSERA_MODULE(compose_frag), lighting);
     build.compute(idle, {}, 0, TESSERA_MODULE(idle_comp));
     build.compute(fbReinterpret, {described(ReinterpretDescriptorSet(nullptr))}, 52,
                   TESSERA_MODULE(fb_reinterpret_comp));
     build.compute(fbChangesReset, {described(PlainSet({{T::READ_WRITE_STRUCTURED_BUFFER, 0}}))}, 0,
                   TESSERA_MODULE(fb_changes_reset_comp));
+    build.compute(textureFilter,
+                  {described(TextureFilterDescriptorSet(nullptr, nearestSamplers.samplers[SamplerSet::clampClamp].get()))},
+                  16, TESSERA_MODULE(texture_filter_comp));
+    build.compute(histogramAverage, {described(PlainSet({{T::BYTE_ADDRESS_BUFFER, 1}, {T::READ_WRITE_TEXTURE, 2}}))},
+                  20, TESSERA_MODULE(histogram_average_comp));
+    build.compute(histogramClear, {described(PlainSet({{T::READ_WRITE_BYTE_ADDRESS_BUFFER, 0}}))}, 0,
+                  TESSERA_MODULE(histogram_clear_comp));
+    build.compute(histogramSet, {described(PlainSet({{T::READ_WRITE_TEXTURE, 1}}))}, 4,
+                  TESSERA_MODULE(histogram_set_comp));
+    build.compute(luminanceHistogram,
+                  {described(PlainSet({{T::TEXTURE, 1}, {T::READ_WRITE_BYTE_ADDRESS_BUFFER, 2}}))}, 16,
+                  TESSERA_MODULE(luminance_histogram_comp));
     build.compute(rspSmoothNormal, {described(SmoothNormalDescriptorSet(nullptr))}, 8, TESSERA_MODULE(rsp_smooth_normal_comp));
     build.compute(rspWorld, {described(RSPWorldDescriptorSet(nullptr))}, 16, TESSERA_MODULE(rsp_world_comp));
 
@@ -240,6 +322,21 @@ void ShaderLibrary::setupMultisamplingShaders(strata::RenderInterface* renderInt
     single.depth = multi.depth = true;
     build.graphics(renderTargetCopyDepth, {&copySet}, 4, TESSERA_MODULE(render_target_copy_depth_frag), single);
     if (const Module* m = depthVariants.forCount(samples)) build.graphics(renderTargetCopyDepthMS, {&copySet}, 4, *m, multi);
+
+    GraphicsState blended;
+    blended.colorFormat = targetColorFormat();
+    blended.multisampling = multisampling;
+    blended.alphaBlend = true;
+    build.graphics(postProcess,
+                   {described(PostProcessDescriptorSet(nullptr, linearSamplers.samplers[SamplerSet::clampClamp].get()))},
+                   0, TESSERA_MODULE(post_process_frag), blended);
+    const strata::RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    const RasterCommonDescriptorSet common(linearSamplers, nearestSamplers, capabilities.raytracing, nullptr);
+    const bool boundless = TextureDescriptorSet::usesBoundlessSlots(capabilities);
+    const TextureDescriptorSet textures(nullptr, TextureDescriptorSet::boundlessLimit, boundless);
+    const FramebufferDescriptorSet framebufferSet(nullptr);
+    build.graphics(visualization, {&common, &textures, &textures, &framebufferSet}, 0,
+                   TESSERA_MODULE(visualization_frag), blended);
 
     const VertexTestZDescriptorSet testZ(nullptr);
     const FramebufferDescriptorSet framebuffer(nullptr);

@@ -37,6 +37,49 @@ public:
     uint32_t booleanTexture, colorTexture, depthTexture;
 };
 
+// Sets of the passes whose arithmetic the renderer chooses; the library describes their layouts.
+class BicubicScalingDescriptorSet : public DescriptorSetBase {
+public:
+    BicubicScalingDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
+    uint32_t input, output, sampler;
+};
+
+class ComposeDescriptorSet : public DescriptorSetBase {
+public:
+    ComposeDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
+    uint32_t sampler, textures[7];  // bindings 1 to 7; the program reads 2 to 7
+};
+
+class FramebufferChangeOutputSet : public DescriptorSetBase {
+public:
+    explicit FramebufferChangeOutputSet(strata::RenderDevice* device);
+    uint32_t outputs[3];
+};
+
+class TextureFilterDescriptorSet : public DescriptorSetBase {
+public:
+    TextureFilterDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
+    uint32_t input, output, sampler;
+};
+
+class RSPProcessDescriptorSet : public DescriptorSetBase {
+public:
+    explicit RSPProcessDescriptorSet(strata::RenderDevice* device);
+    uint32_t firstFormatted, firstStructured, firstOutput;  // bindings 1-12, 13-18, 19-21
+};
+
+class RSPModifyDescriptorSet : public DescriptorSetBase {
+public:
+    explicit RSPModifyDescriptorSet(strata::RenderDevice* device);
+    uint32_t input, output;
+};
+
+class PostProcessDescriptorSet : public DescriptorSetBase {
+public:
+    PostProcessDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
+    uint32_t parameters, input, flow, lumaAverage, sampler;
+};
+
 class ShaderLibrary {
 public:
     ShaderLibrary(bool usesHDR, bool usesHardwareResolve);
