@@ -38,8 +38,7 @@ FramebufferChangeDrawSet::FramebufferChangeDrawSet(strata::RenderDevice* device)
     create(device);
 }
 
-BicubicScalingDescriptorSet::BicubicScalingDescriptorSet(strata::RenderDevice* device,
-                                                         const strata::RenderSampler* sampler_) {
+FilterDescriptorSet::FilterDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler_) {
     input = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
     output = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, 2);
     sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 3, sampler_);
@@ -54,14 +53,6 @@ ComposeDescriptorSet::ComposeDescriptorSet(strata::RenderDevice* device, const s
 
 FramebufferChangeOutputSet::FramebufferChangeOutputSet(strata::RenderDevice* device) {
     for (uint32_t i = 0; i < 3; ++i) outputs[i] = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, i);
-    create(device);
-}
-
-TextureFilterDescriptorSet::TextureFilterDescriptorSet(strata::RenderDevice* device,
-                                                       const strata::RenderSampler* sampler_) {
-    input = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
-    output = addDescriptor(*this, RenderDescriptorRangeType::READ_WRITE_TEXTURE, 2);
-    sampler = addDescriptor(*this, RenderDescriptorRangeType::SAMPLER, 3, sampler_);
     create(device);
 }
 

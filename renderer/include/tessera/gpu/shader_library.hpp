@@ -38,10 +38,16 @@ public:
 };
 
 // Sets of the passes whose arithmetic the renderer chooses; the library describes their layouts.
-class BicubicScalingDescriptorSet : public DescriptorSetBase {
+// A texture in, a read-write texture out and an immutable sampler, at bindings 1, 2 and 3.
+class FilterDescriptorSet : public DescriptorSetBase {
 public:
-    BicubicScalingDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
+    FilterDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
     uint32_t input, output, sampler;
+};
+
+class BicubicScalingDescriptorSet : public FilterDescriptorSet {
+public:
+    using FilterDescriptorSet::FilterDescriptorSet;
 };
 
 class ComposeDescriptorSet : public DescriptorSetBase {
@@ -56,10 +62,9 @@ public:
     uint32_t outputs[3];
 };
 
-class TextureFilterDescriptorSet : public DescriptorSetBase {
+class TextureFilterDescriptorSet : public FilterDescriptorSet {
 public:
-    TextureFilterDescriptorSet(strata::RenderDevice* device, const strata::RenderSampler* sampler);
-    uint32_t input, output, sampler;
+    using FilterDescriptorSet::FilterDescriptorSet;
 };
 
 class RSPProcessDescriptorSet : public DescriptorSetBase {
