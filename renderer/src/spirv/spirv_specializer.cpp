@@ -53,16 +53,18 @@ void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
     heads_[instruction] = head;
 }
 
-void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& ids) const {
+inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& ids) const {
+    const SpirvOperandLayout& layout = facts(opcode(instruction)).operands;
+    if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachIdOperand(w, wordCount(instruction), spirvOpcodeFacts(opcode(instruction)).operands,
-                          [&](uint32_t o) { ids.push_back(w[o]); });
+    spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) { ids.push_back(w[o]); });
 }
 
-void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& labels) const {
+inline void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& labels) const {
+    const SpirvLabelLayout& layout = facts(opcode(instruction)).labels;
+    if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachLabel(wordCount(instruction), spirvOpcodeFacts(opcode(instruction)).labels,
-                      [&](uint32_t o) { labels.push_back(w[o]); });
+    spirvForEachLabel(wordCount(instruction), layout, [&](uint32_t o) { labels.push_back(w[o]); });
 }
 
 uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
@@ -134,7 +136,7 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             const uint32_t terminator = blockTerminatorFrom(parentLabel);
             if (terminator != spirvNone && isBranch(opcode(terminator))) {
                 const uint32_t* t = words.data() + firstWord(terminator);
-                spirvForEachLabel(wordCount(terminator), spirvOpcodeFacts(opcode(terminator)).labels,
+                spirvForEachLabel(wordCount(terminator), facts(opcode(terminator)).labels,
                                   [&](uint32_t l) { reaches |= t[l] == blockLabel; });
             }
         }
@@ -214,8 +216,8 @@ SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
 
 bool SpirvSpecializer::resolve(uint32_t instruction) {
     const uint32_t op = opcode(instruction);
-    const SpirvOpcodeFacts& facts = spirvOpcodeFacts(op);
-    const uint32_t result = word(instruction, facts.hasResultType ? 2 : 1);
+    const SpirvOpcodeFacts& opFacts = facts(op);
+    const uint32_t result = word(instruction, opFacts.hasResultType ? 2 : 1);
     Value& target = resolution_[result];
     if (op == spv::OpPhi) {
         if (!repairPhi(instruction)) return false;
@@ -228,7 +230,7 @@ bool SpirvSpecializer::resolve(uint32_t instruction) {
         target = evaluate(instruction);
         return true;
     }
-    const SpirvOperandLayout& layout = facts.operands;
+    const SpirvOperandLayout& layout = opFacts.operands;
     if (layout.count != 0) {
         const uint32_t* w = words_->data() + firstWord(instruction);
         uint32_t unsolved = spirvNone;
@@ -382,7 +384,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         for (uint32_t instruction : module.order) {
             if (!present(instruction)) continue;
             const uint32_t op = opcode(instruction);
-            if (spirvOpcodeFacts(op).hasResult) {
+            if (facts(op).hasResult) {
                 if (!resolve(instruction)) return false;
             } else if (op == spv::OpBranchConditional) {
                 foldBranchConditional(instruction);

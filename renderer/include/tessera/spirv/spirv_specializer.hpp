@@ -54,6 +54,9 @@ private:
     void collectLabels(uint32_t instruction, std::vector<uint32_t>& labels) const;
     uint32_t blockTerminatorFrom(uint32_t instruction) const;
 
+    const SpirvOpcodeFacts& facts(uint32_t opcode) const { return factsTable_[opcode < 512 ? opcode : 512]; }
+
+    const SpirvOpcodeFacts* factsTable_ = spirvOpcodeFactsTable();
     const SpirvModule* module_ = nullptr;
     std::vector<uint32_t>* words_ = nullptr;
     std::vector<uint32_t> predecessorCounts_;
