@@ -17,6 +17,87 @@ US_FN(reset_grid_state, 0x800392B0);
 US_FN(setup_grid_meshes, 0x8003931C);
 US_FN(bind_object_data54, 0x80039498);
 
+// Engine memory, scene objects, random numbers, the loaded-file cache, images, models and
+// texture slots.
+US_FN(find_frame_block_of_task, 0x8001DF90);
+US_FN(init_object_block_pool, 0x8001DFD0);
+US_FN(take_object_block, 0x8001E01C);
+US_FN(return_object_block, 0x8001E04C);
+US_FN(engine_noop_1, 0x8001EFB4);
+US_FN(engine_noop_2, 0x8001EFBC);
+US_FN(engine_stub_minus_two, 0x80022684);
+US_FN(engine_noop_3, 0x8002269C);
+US_FN(engine_noop_4, 0x800226A4);
+US_FN(record_time_stamp, 0x800226AC);
+US_FN(engine_noop_5, 0x800226D8);
+US_FN(engine_stub_three, 0x800226E0);
+US_FN(debug_print_stub, 0x80022708);
+US_FN(debug_print_object_byte, 0x80022710);
+US_FN(alloc_bump_memory, 0x80027C38);
+US_FN(advance_bump_top, 0x80027C54);
+US_FN(rebuild_object_free_stack, 0x8002A3DC);
+US_FN(rebuild_node_free_stack, 0x8002A438);
+US_FN(pop_free_object, 0x8002A494);
+US_FN(pop_free_node, 0x8002A4F0);
+US_FN(clear_object_matrices, 0x8002A54C);
+US_FN(attach_object_block, 0x8002A558);
+US_FN(create_scene_object, 0x8002A5A8);
+US_FN(free_scene_object, 0x8002A6C8);
+US_FN(create_scene_object_b, 0x8002A820);
+US_FN(append_sibling_object, 0x8002AC30);
+US_FN(attach_child_object, 0x8002AC60);
+US_FN(detach_scene_object, 0x8002B728);
+US_FN(format_bits32, 0x8002B810);
+US_FN(drift_object_z, 0x8002B880);
+US_FN(create_drifting_object, 0x8002B8FC);
+US_FN(get_random, 0x8002E230);
+US_FN(get_random_below, 0x8002E26C);
+US_FN(emit_segment5, 0x80031B50);
+US_FN(emit_segment15, 0x80031B7C);
+US_FN(get_team_byte0_side0, 0x80031D64);
+US_FN(get_team_byte0_side1, 0x80031D8C);
+US_FN(set_special_team_offset, 0x80031DB4);
+US_FN(resolve_team_id, 0x80031DC4);
+US_FN(get_team_id_side0, 0x80031DFC);
+US_FN(get_team_id_side1, 0x80031E20);
+US_FN(load_stadium_images, 0x80031E44);
+US_FN(get_stadium_image, 0x80031FFC);
+US_FN(init_file_cache_entry, 0x80033030);
+US_FN(reset_file_cache, 0x80033040);
+US_FN(find_file_cache_entry, 0x800330C8);
+US_FN(reset_file_cache_and_slots, 0x80033140);
+US_FN(load_image, 0x8003317C);
+US_FN(get_image, 0x80033284);
+US_FN(load_image_to, 0x800332A0);
+US_FN(empty_image_routine, 0x80033340);
+US_FN(func_80033348, 0x80033348);
+US_FN(relocate_display_list, 0x80033510);
+US_FN(copy_image_cells, 0x8003B980);
+US_FN(clear_texture_slots, 0x8003BA14);
+US_FN(load_slot_images, 0x8003BA3C);
+US_FN(setup_scoreboard_textures, 0x8003BA98);
+US_FN(put_glyph_1830_6_0, 0x8003BC7C);
+US_FN(put_glyph_1830_6_1, 0x8003BCB8);
+US_FN(put_glyph_1830_0_0, 0x8003BCF4);
+US_FN(put_glyph_1830_0_5, 0x8003BD30);
+US_FN(put_glyph_1886_2_10, 0x8003BD70);
+US_FN(put_glyph_1886_2_11, 0x8003BDB0);
+US_FN(put_glyph_1893_2_10, 0x8003BDF0);
+US_FN(put_glyph_1893_2_11, 0x8003BE30);
+US_FN(put_tall_glyph_1836_5_0, 0x8003BE70);
+US_FN(put_tall_glyph_1836_5_8, 0x8003BEE8);
+US_FN(put_tall_glyph_1852_5_0, 0x8003BF68);
+US_FN(put_tall_glyph_1852_5_8, 0x8003BFE0);
+US_FN(put_glyph_1868_2_12, 0x8003C060);
+US_FN(put_glyph_1868_2_13, 0x8003C0A0);
+US_FN(put_glyph_1877_2_12, 0x8003C0E0);
+US_FN(put_glyph_1877_2_13, 0x8003C120);
+US_FN(put_glyph_1590_0_1, 0x8003C160);
+US_FN(reset_model_table, 0x8003E138);
+US_FN(load_model, 0x8003E194);
+// The match overlay's scoreboard glyph writer (section 2), which the scoreboard set-up calls.
+US_FN(setup_scoreboard_glyphs, 0x801ED050);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -31,5 +112,78 @@ constexpr global<float> far_half_extent_horizontal{0x800AA104};
 // The 3D engine's bump heap for model data, set up at boot.
 constexpr uint32_t bump_heap_base = 0x80356000;
 constexpr uint32_t bump_heap_bytes = 0xAA000;
+
+// Engine memory: the heap words, the 64-byte object block pool with its stack of free blocks,
+// the time stamp and the debug word.
+constexpr global<uint32_t> engine_heap_base{0x800B4480};
+constexpr global<uint32_t> engine_heap_size{0x800B4484};
+constexpr global<uint32_t> engine_heap_top{0x800A06E4};
+constexpr uint32_t object_blocks = 0x800A7B30;
+constexpr uint32_t object_block_count = 140;
+constexpr uint32_t object_block_bytes = 64;
+constexpr uint32_t object_block_stack = 0x800A9E30;
+constexpr global<uint32_t> object_block_top{0x800AA060};
+constexpr global<uint32_t> time_stamp_high{0x800AA0C8};
+constexpr global<uint32_t> time_stamp_low{0x800AA0CC};
+constexpr global<uint32_t> debug_print_word{0x800AA0D0};
+// The graphics frame blocks whose task pointers find_frame_block_of_task compares.
+constexpr uint32_t gfx_frames = 0x800D2C00;
+constexpr uint32_t gfx_frame_stride = 0x10060;
+constexpr uint32_t gfx_frame_task_offset = 0x10008;
+
+// Scene objects: the two pools, their free stacks and the tree-changed word.
+constexpr uint32_t object_pool = 0x80148104;
+constexpr uint32_t object_pool_count = 285;
+constexpr uint32_t object_free_stack = 0x8012A090;
+constexpr global<uint32_t> object_free_top{0x800A09C8};
+constexpr uint32_t node_pool = 0x80152A3C;
+constexpr uint32_t node_pool_count = 900;
+constexpr uint32_t node_free_stack = 0x800D13CC;
+constexpr global<uint32_t> node_free_top{0x800A0908};
+constexpr global<uint32_t> scene_change_flags{0x800A099C};
+constexpr uint32_t drifting_object_list = 0x8007C6E0;
+constexpr global<double> drift_step{0x8009E7B0};
+constexpr uint32_t bits_text = 0x800B93A0;
+
+// Random numbers.
+constexpr global<uint32_t> random_state{0x800B9540};
+
+// The loaded-file cache and the texture slots cleared with it.
+constexpr uint32_t file_cache = 0x801296B8;
+constexpr uint32_t file_cache_entries = 210;
+constexpr global<uint32_t> file_cache_next{0x800B9940};
+constexpr global<int32_t> file_cache_count{0x800B9944};
+constexpr uint32_t texture_slot_table = 0x8012A504;
+constexpr uint32_t texture_slot_count = 16;
+constexpr uint32_t glyph_scratch_image = 0x8012A710;
+constexpr uint32_t team_letter_codes = 0x80087A10;
+
+// Images: the per-id tables, the archive staging buffer, the stadium images and the team
+// image choices.
+constexpr uint32_t image_count = 2232;
+constexpr uint32_t image_sizes = 0x80080420;
+constexpr uint32_t image_archives = 0x80081590;
+constexpr uint32_t image_offsets = 0x80081E48;
+constexpr uint32_t image_remaps = 0x80084128;
+constexpr uint32_t image_staging = 0x800B9950;
+constexpr uint32_t first_archive_file = 566;
+constexpr uint32_t stadium_images = 0x800B98A0;
+constexpr uint32_t stadium_image_count = 38;
+constexpr uint32_t stadium_fixed_image_ids = 0x800803A4;
+constexpr uint32_t team_image_bases = 0x800802BC;
+constexpr global<uint32_t> display_scroll_shift{0x800802B4};
+constexpr uint32_t special_team_offsets = 0x800803D4;
+constexpr global<uint32_t> team_swap_word{0x801A8F74};
+constexpr global<uint32_t> current_prepare_entry{0x800A07EC};
+constexpr global<int8_t> match_variant{0x80131077};
+
+// Models: the descriptor table, the relocation's vertex range, the frame counter and the
+// held-object table cleared with the models.
+constexpr uint32_t model_table = 0x80087CC0;
+constexpr global<uint32_t> relocated_vertex_low{0x800A09F4};
+constexpr global<uint32_t> relocated_vertex_high{0x800A06D4};
+constexpr global<uint32_t> model_frame_counter{0x800882F0};
+constexpr uint32_t held_object_table = 0x800C0300;
+constexpr uint32_t held_object_words = 10;
 
 } // namespace us::scene3d::ram
