@@ -45,13 +45,15 @@ TEST_F(EngineMemory, AllocationsReturnTheTopAndRoundItUpToEight) {
 
 TEST_F(EngineMemory, AllocationsPastTheHeapsEndStopTheGameNamingTheSize) {
     only_live({fn::alloc_bump_memory, fn::advance_bump_top});
-    for (uint32_t size : {0x9u, 0x1000u, 0xFFFFFFFFu}) {
+    struct Case {
+        uint32_t size;
+        const char* message;
+    };
+    for (const Case& c : {Case{0x9, "advance_bump_top: 0x9 bytes at 0x803FFFF8 pass the engine heap's end 0x80400000"},
+                          Case{0x1000, "advance_bump_top: 0x1000 bytes"},
+                          Case{0xFFFFFFFF, "advance_bump_top: 0xFFFFFFFF bytes"}}) {
         boot_heap(0x803FFFF8);
-        EXPECT_FATAL(run(fn::alloc_bump_memory, size), 1, "advance_bump_top: 0x" + [&] {
-            char text[16];
-            std::snprintf(text, sizeof text, "%X bytes", size);
-            return std::string(text);
-        }());
+        EXPECT_FATAL(run(fn::alloc_bump_memory, c.size), 1, c.message);
         EXPECT_EQ(u32(ram::engine_heap_top.addr), 0x803FFFF8u) << "nothing past the end is handed out";
     }
     boot_heap(0x803FFFF8);
