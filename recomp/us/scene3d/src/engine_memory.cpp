@@ -7,6 +7,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
+#include "stack_top.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -42,14 +43,9 @@ void init_object_block_pool(uint8_t* rdram, recomp_context* ctx) {
     ram::object_block_top(rdram) = ram::object_block_stack + 4 * ram::object_block_count;
 }
 
-// The stack's top word must lie on the stack: a wild one would hand out or overwrite any word.
 uint32_t checked_block_top(const routine& r) {
-    const uint32_t top = ram::object_block_top(r.rdram());
-    if (top < ram::object_block_stack || top > ram::object_block_stack + 4 * ram::object_block_count ||
-        (top & 3) != 0) {
-        r.fatal("the free-block stack's top 0x%08X lies outside its stack\n", top);
-    }
-    return top;
+    return checked_stack_top(r, ram::object_block_top, ram::object_block_stack, ram::object_block_count,
+                             "free-block stack");
 }
 
 void take_object_block(uint8_t* rdram, recomp_context* ctx) {

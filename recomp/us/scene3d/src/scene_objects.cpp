@@ -6,6 +6,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
+#include "stack_top.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -33,13 +34,8 @@ static_assert(ram::node_pool + ram::node_pool_count * scene_node::size == 0x8016
 
 void mark_tree_changed(uint8_t* rdram) { ram::scene_change_flags(rdram) |= tree_changed; }
 
-// The top word must lie on its stack: a wild one would hand out or overwrite any word.
 uint32_t checked_top(const routine& r, const pool_layout& pool) {
-    const uint32_t top = pool.top(r.rdram());
-    if (top < pool.stack || top > pool.stack_end() || (top & 3) != 0) {
-        r.fatal("the free stack's top 0x%08X lies outside its stack 0x%08X\n", top, pool.stack);
-    }
-    return top;
+    return checked_stack_top(r, pool.top, pool.stack, pool.count, "free stack");
 }
 
 void rebuild_free_stack(const routine& r, const pool_layout& pool) {
