@@ -98,6 +98,38 @@ US_FN(load_model, 0x8003E194);
 // The match overlay's scoreboard glyph writer (section 2), which the scoreboard set-up calls.
 US_FN(setup_scoreboard_glyphs, 0x801ED050);
 
+// The animation data cache, pose decoding and the sine table.
+US_FN(unpack_rotation_rows, 0x80027C80);
+US_FN(grow_cache_entry_buffer, 0x80027D84);
+US_FN(get_decoded_pose_size, 0x80027DB4);
+US_FN(get_anim_count, 0x80027E08);
+US_FN(get_anim_last_frame, 0x80027E10);
+US_FN(get_anim_pose_size, 0x80027E28);
+US_FN(get_anim_rom_address, 0x80027E40);
+US_FN(get_anim_key_index_size, 0x80027E60);
+US_FN(get_anim_mode, 0x80027E78);
+US_FN(get_anim_attribute, 0x80027E8C);
+US_FN(set_pose_entry_key, 0x80027EA4);
+US_FN(clear_cache_entry, 0x80027F14);
+US_FN(decode_anim_pose, 0x80027F24);
+US_FN(load_anim_key_index, 0x80028444);
+US_FN(is_cache_entry_free, 0x800284C8);
+US_FN(touch_cache_entry, 0x800284D4);
+US_FN(take_lru_cache_entry, 0x80028550);
+US_FN(get_anim_key_index, 0x800285B8);
+US_FN(init_anim_cache, 0x80028640);
+US_FN(get_anim_key_pose, 0x80028714);
+US_FN(find_anim_keys, 0x80028804);
+US_FN(count_anim_cache_entries, 0x80028A7C);
+US_FN(load_sine_table, 0x80028AD4);
+US_FN(anim_cache_hash, 0x80028B10);
+US_FN(alloc_cache_node, 0x80028B54);
+US_FN(reset_anim_cache_hash, 0x80028B70);
+US_FN(find_cache_entry, 0x80028BD8);
+US_FN(insert_cache_entry, 0x80028C60);
+US_FN(remove_cache_entry, 0x80028D04);
+US_FN(count_anim_cache_bucket_nodes, 0x80028DFC);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -185,5 +217,31 @@ constexpr global<uint32_t> relocated_vertex_high{0x800A06D4};
 constexpr global<uint32_t> model_frame_counter{0x800882F0};
 constexpr uint32_t held_object_table = 0x800C0300;
 constexpr uint32_t held_object_words = 10;
+
+// The animation table (six parallel arrays by animation id), the cache's recency list, hash
+// buckets and node pool, and the sine table.
+constexpr uint32_t anim_count = 528;
+constexpr uint32_t anim_pose_sizes = 0x8007A7B0;
+constexpr uint32_t anim_rom_offsets = 0x8007ABD0;
+constexpr uint32_t anim_key_index_sizes = 0x8007B410;
+constexpr uint32_t anim_modes = 0x8007B830;
+constexpr uint32_t anim_attributes = 0x8007BA40;
+constexpr uint32_t anim_last_frames = 0x8007C280;
+constexpr uint32_t anim_rom_base = 0xA1200;
+constexpr global<uint32_t> anim_lru_head{0x800B84A4};
+constexpr global<uint32_t> anim_mru_tail{0x800B84A8};
+constexpr uint32_t anim_bucket_heads = 0x800B84B0;
+constexpr uint32_t anim_bucket_tails = 0x800B8640;
+constexpr uint32_t anim_bucket_count = 100;
+constexpr uint32_t anim_node_stack = 0x800B87D0;
+constexpr uint32_t anim_nodes = 0x800B8BB8;
+constexpr uint32_t anim_node_count = 250;
+constexpr global<uint32_t> anim_node_stack_top{0x800B9388};
+constexpr global<uint8_t> unpack_byte_1{0x800B84A0};
+constexpr global<uint8_t> unpack_byte_3{0x800B84A1};
+constexpr global<double> pose_vector_scale{0x8009E710};
+constexpr global<uint32_t> sine_table_pointer{0x800A07E0};
+constexpr uint32_t sine_table = 0x800B44A0;
+constexpr uint32_t sine_table_file = 458;
 
 } // namespace us::scene3d::ram
