@@ -10,6 +10,7 @@
 #include "us_common/anim_cache.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "anim_ids.hpp"
 #include "stack_top.hpp"
 
 namespace us::scene3d {
@@ -303,10 +304,6 @@ void get_anim_key_index(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t e = r.call(fn::take_lru_cache_entry, 0u, size);
     r.call(fn::load_anim_key_index, e, id);
     r.ret(e);
-}
-
-int32_t clamp_anim_id(int32_t id) {
-    return id < 0 ? 0 : (id >= static_cast<int32_t>(ram::anim_count) ? static_cast<int32_t>(ram::anim_count) - 1 : id);
 }
 
 int32_t clamp_frame(const routine& r, int32_t id, int32_t frame) {

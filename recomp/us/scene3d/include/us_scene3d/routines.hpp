@@ -12,5 +12,6 @@ routine_table image_routines();
 routine_table model_routines();
 routine_table texture_slot_routines();
 routine_table anim_cache_routines();
+routine_table anim_playback_routines();
 
 } // namespace us::scene3d

@@ -130,6 +130,26 @@ US_FN(insert_cache_entry, 0x80028C60);
 US_FN(remove_cache_entry, 0x80028D04);
 US_FN(count_anim_cache_bucket_nodes, 0x80028DFC);
 
+// Animation playback and pose interpolation.
+US_FN(negate_xz, 0x80028E60);
+US_FN(get_anim_pose_buffer_size, 0x80028E7C);
+US_FN(eval_bezier3, 0x80028EE0);
+US_FN(eval_catmull_rom3, 0x80029114);
+US_FN(lerp3, 0x80029228);
+US_FN(lerp_angles3, 0x80029284);
+US_FN(negate_z, 0x80029508);
+US_FN(negate_xy, 0x80029518);
+US_FN(negate_z_b, 0x80029534);
+US_FN(compute_anim_pose, 0x80029544);
+US_FN(reset_anim_state, 0x80029EA4);
+US_FN(select_animation, 0x80029EF0);
+US_FN(evaluate_animation, 0x80029FCC);
+US_FN(get_anim_pose, 0x8002A19C);
+US_FN(blend_to_animation, 0x8002A1A4);
+US_FN(reset_anim_states, 0x8002A31C);
+US_FN(alloc_anim_state, 0x8002A37C);
+US_FN(reset_model_instances, 0x800307EC);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -243,5 +263,16 @@ constexpr global<double> pose_vector_scale{0x8009E710};
 constexpr global<uint32_t> sine_table_pointer{0x800A07E0};
 constexpr uint32_t sine_table = 0x800B44A0;
 constexpr uint32_t sine_table_file = 458;
+
+// Animation playback: the pool of playback records, the next free one, the root-record flag and
+// the angle interpolation's constants (threshold, raise of the smaller, raise of the other,
+// wrap, per axis).
+constexpr uint32_t anim_states = 0x801A554C;
+constexpr uint32_t anim_state_count = 78;
+constexpr global<uint32_t> next_anim_state{0x800B9394};
+constexpr global<uint32_t> anim_root_flag{0x800B9390};
+constexpr uint32_t angle_lerp_constants = 0x8009E750;
+// Attribute words from here up keep the root record fixed while an animation plays forward.
+constexpr uint32_t fixed_root_attribute = 0x27100000;
 
 } // namespace us::scene3d::ram
