@@ -53,6 +53,7 @@ std::span<const routine_table> routine_tables() {
         scene3d::texture_slot_routines(),
         scene3d::anim_cache_routines(),
         scene3d::anim_playback_routines(),
+        scene3d::model_instance_routines(),
         // console library
         console_library_routines(),
     };

@@ -150,6 +150,19 @@ US_FN(reset_anim_states, 0x8002A31C);
 US_FN(alloc_anim_state, 0x8002A37C);
 US_FN(reset_model_instances, 0x800307EC);
 
+// Model instances and their detail levels.
+US_FN(func_8002E504, 0x8002E504);
+US_FN(init_model_instance, 0x8002F950);
+US_FN(set_model_instance_flags, 0x80030798);
+US_FN(clear_model_instance_flags, 0x800307C0);
+US_FN(empty_instance_routine_a, 0x800308F0);
+US_FN(pause_model_instances, 0x80030C00);
+US_FN(refresh_instance_params, 0x80030CDC);
+US_FN(set_base_lod_level, 0x80030E58);
+US_FN(empty_instance_routine_b, 0x800319AC);
+US_FN(empty_instance_routine_c, 0x800319B4);
+US_FN(set_instance_root_extents, 0x80031AE4);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -274,5 +287,22 @@ constexpr global<uint32_t> anim_root_flag{0x800B9390};
 constexpr uint32_t angle_lerp_constants = 0x8009E750;
 // Attribute words from here up keep the root record fixed while an animation plays forward.
 constexpr uint32_t fixed_root_attribute = 0x27100000;
+
+// Model instances: the pool, the control word and its frame copy, the body block, the words the
+// instance reset clears, and the tables a pause saves the animation fields into.
+constexpr uint32_t model_instances = 0x801A305C;
+constexpr uint32_t model_instance_count = 35;
+constexpr global<uint32_t> instance_control{0x800A0778};
+constexpr global<uint32_t> instance_control_copy{0x800B9584};
+constexpr global<uint32_t> instance_word_09d0{0x800A09D0};
+constexpr global<uint32_t> body_block{0x800A076C};
+constexpr uint32_t fixed_body_block = 0x80386000;
+constexpr uint32_t prop_words[] = {0x800A09DC, 0x800A09F8, 0x800A09F0, 0x800B9580, 0x800A0624, 0x800A0958,
+                                   0x800A0824, 0x800B9570, 0x800B9574, 0x800B9578, 0x800B957C, 0x800B956C};
+constexpr uint32_t paused_flags = 0x800B96A8;
+constexpr uint32_t paused_anim_ids = 0x800B9734;
+constexpr uint32_t paused_frames = 0x800B977C;
+constexpr uint32_t paused_window_starts = 0x800B9808;
+constexpr uint32_t paused_window_ends = 0x800B984E;
 
 } // namespace us::scene3d::ram
