@@ -54,6 +54,7 @@ std::span<const routine_table> routine_tables() {
         scene3d::anim_cache_routines(),
         scene3d::anim_playback_routines(),
         scene3d::model_instance_routines(),
+        scene3d::detail_level_routines(),
         // console library
         console_library_routines(),
     };

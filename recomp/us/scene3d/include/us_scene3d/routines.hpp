@@ -14,5 +14,6 @@ routine_table texture_slot_routines();
 routine_table anim_cache_routines();
 routine_table anim_playback_routines();
 routine_table model_instance_routines();
+routine_table detail_level_routines();
 
 } // namespace us::scene3d

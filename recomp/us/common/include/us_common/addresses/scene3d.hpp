@@ -151,7 +151,12 @@ US_FN(alloc_anim_state, 0x8002A37C);
 US_FN(reset_model_instances, 0x800307EC);
 
 // Model instances and their detail levels.
+US_FN(load_head_display_lists, 0x8002E2C0);
+US_FN(choose_detail_level, 0x8002E3F0);
 US_FN(func_8002E504, 0x8002E504);
+US_FN(load_model_file_457, 0x80030DB4);
+US_FN(model_file_457_address, 0x80031804);
+US_FN(load_model_file_457_fixed, 0x8003192C);
 US_FN(init_model_instance, 0x8002F950);
 US_FN(set_model_instance_flags, 0x80030798);
 US_FN(clear_model_instance_flags, 0x800307C0);
@@ -304,5 +309,22 @@ constexpr uint32_t paused_anim_ids = 0x800B9734;
 constexpr uint32_t paused_frames = 0x800B977C;
 constexpr uint32_t paused_window_starts = 0x800B9808;
 constexpr uint32_t paused_window_ends = 0x800B984E;
+
+// Detail levels: the distance choice's base level and distances, the head display lists, the
+// per-variant table sets, the per-level flag pairs and links, and the body block's file.
+constexpr global<int32_t> base_lod_level{0x8007DC14};
+constexpr global<int32_t> lod_near{0x8007DC18};
+constexpr global<int32_t> lod_far{0x8007DC1C};
+constexpr uint32_t head_display_lists = 0x800B9590;
+constexpr uint32_t head_count = 10;
+constexpr uint32_t lod_levels = 7;
+constexpr uint32_t lod_table_sets[] = {0x8007DE18, 0x8007E668, 0x8007E02C, 0x8007E240,
+                                       0x8007E87C, 0x8007E454, 0x8007EA90};
+constexpr uint32_t lod_flag_pairs = 0x8007ECF0;
+constexpr uint32_t lod_links = 0x8007F164;
+constexpr uint32_t body_relocations = 0x8007F7C0;
+constexpr uint32_t body_file = 457;
+constexpr uint32_t body_file_bytes = 0x18380;
+constexpr global<int32_t> lod_priority_count{0x800B958C};
 
 } // namespace us::scene3d::ram
