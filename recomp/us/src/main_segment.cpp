@@ -55,6 +55,7 @@ std::span<const routine_table> routine_tables() {
         scene3d::anim_playback_routines(),
         scene3d::model_instance_routines(),
         scene3d::detail_level_routines(),
+        scene3d::instance_update_routines(),
         // console library
         console_library_routines(),
     };

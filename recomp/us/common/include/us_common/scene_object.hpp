@@ -73,6 +73,10 @@ struct scene_object : scene_record_fields<scene_object> {
     mem_ref<uint32_t> word_60() const { return field<uint32_t, 0x60>(); }
     mem_ref<uint32_t> word_64() const { return field<uint32_t, 0x64>(); }
     mem_ref<uint32_t> word_68() const { return field<uint32_t, 0x68>(); }
+    // The same words as floats: angles, or the world position the traversal copies.
+    mem_ref<float> word_60_float() const { return field<float, 0x60>(); }
+    mem_ref<float> word_64_float() const { return field<float, 0x64>(); }
+    mem_ref<float> word_68_float() const { return field<float, 0x68>(); }
     // Box: minimum and maximum per axis (axis 0 = x, 1 = y, 2 = z).
     mem_ref<int16_t> box_min(uint32_t axis) const { return element<int16_t, 0x6C, 6>(2 * axis); }
     mem_ref<int16_t> box_max(uint32_t axis) const { return element<int16_t, 0x6C, 6>(2 * axis + 1); }

@@ -15,5 +15,6 @@ routine_table anim_cache_routines();
 routine_table anim_playback_routines();
 routine_table model_instance_routines();
 routine_table detail_level_routines();
+routine_table instance_update_routines();
 
 } // namespace us::scene3d

@@ -168,6 +168,16 @@ US_FN(empty_instance_routine_b, 0x800319AC);
 US_FN(empty_instance_routine_c, 0x800319B4);
 US_FN(set_instance_root_extents, 0x80031AE4);
 
+// Instance animation scripts, poses and the per-frame instance update.
+US_FN(step_instance_animation, 0x8002EDE8);
+US_FN(update_instance_props, 0x8002EF8C);
+US_FN(apply_instance_pose, 0x8002F5B4);
+US_FN(start_instance_script, 0x8002FA00);
+US_FN(run_model_instance_frame, 0x8002FA70);
+US_FN(clear_prop_frame_flags, 0x80030B34);
+US_FN(refresh_model_instance, 0x80030B4C);
+US_FN(update_model_instances, 0x80031814);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -326,5 +336,14 @@ constexpr uint32_t body_relocations = 0x8007F7C0;
 constexpr uint32_t body_file = 457;
 constexpr uint32_t body_file_bytes = 0x18380;
 constexpr global<int32_t> lod_priority_count{0x800B958C};
+
+// Instance scripts and the per-frame pass: the motion library's default script, the frame
+// counter, the pass's cleared word, the flag accumulator, the ball's object and position.
+constexpr uint32_t default_instance_script = 0x802D294C;
+constexpr global<int32_t> instance_frame_counter{0x800802A0};
+constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
+constexpr global<uint32_t> prop_frame_flags{0x800B9588};
+constexpr global<uint32_t> ball_object{0x802B9EB0};
+constexpr uint32_t match_ball_position = 0x800C428C;
 
 } // namespace us::scene3d::ram
