@@ -237,6 +237,16 @@ void write_position(const scene_node& o, const mem_span<float>& pose, uint32_t r
 constexpr uint32_t forward_offset = 0x2C;
 constexpr uint32_t up_offset = 0x38;
 
+// The root takes the instance's forward and up vectors.
+void copy_orientation(const routine& r, const model_instance& m, const scene_object& root) {
+    const mem_span<float> forward = r.span<float>(root.addr() + forward_offset, 3);
+    const mem_span<float> up = r.span<float>(root.addr() + up_offset, 3);
+    for (uint32_t axis = 0; axis < 3; axis++) {
+        forward[axis] = m.forward(axis).get();
+        up[axis] = m.up(axis).get();
+    }
+}
+
 void apply_instance_pose(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_instance_pose);
     const auto m = r.arg<model_instance>();
@@ -260,10 +270,7 @@ void apply_instance_pose(uint8_t* rdram, recomp_context* ctx) {
     world[0] = root.word_60_float();
     world[1] = root.word_64_float();
     world[2] = root.word_68_float();
-    for (uint32_t axis = 0; axis < 3; axis++) {
-        r.span<float>(root.addr() + forward_offset, 3)[axis] = m.forward(axis).get();
-        r.span<float>(root.addr() + up_offset, 3)[axis] = m.up(axis).get();
-    }
+    copy_orientation(r, m, root);
     const auto companion = r.view<scene_object>(m.companion());
     const mem_span<uint32_t> block = r.span<uint32_t>(companion.object_block(), 5);
     const mem_span<uint32_t> copy = r.span<uint32_t>(m.addr() + 0xA0, 3);
@@ -310,10 +317,7 @@ void follow_figure(const routine& r, const model_instance& m, const scene_object
     root.x() = m.position(0).get();
     root.y() = m.position(1).get();
     root.z() = m.position(2).get();
-    for (uint32_t axis = 0; axis < 3; axis++) {
-        r.span<float>(root.addr() + forward_offset, 3)[axis] = m.forward(axis).get();
-        r.span<float>(root.addr() + up_offset, 3)[axis] = m.up(axis).get();
-    }
+    copy_orientation(r, m, root);
     const uint32_t ball = ram::ball_object(r.rdram());
     if ((m.flags() & holds_ball) && ball != 0) {
         const auto b = r.view<scene_object>(ball);
