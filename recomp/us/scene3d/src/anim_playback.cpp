@@ -149,16 +149,21 @@ struct vec3 {
     float x, y, z;
 };
 
+// A record whose range the caller has checked.
+vec3 load_record(const uint8_t* rdram, uint32_t at) {
+    return {recomp::load_f32(rdram, at), recomp::load_f32(rdram, at + 4), recomp::load_f32(rdram, at + 8)};
+}
+void store_record(uint8_t* rdram, uint32_t at, vec3 v) {
+    recomp::store_f32(rdram, at, v.x);
+    recomp::store_f32(rdram, at + 4, v.y);
+    recomp::store_f32(rdram, at + 8, v.z);
+}
+
 vec3 record_at(const routine& r, uint32_t pose, uint32_t index) {
     const mem_span<float> v = r.span<float>(pose + record_bytes * index, 3);
     return {v[0], v[1], v[2]};
 }
 
-void lerp_record(const routine& r, float t, uint32_t from, uint32_t to, uint32_t index, uint32_t out) {
-    const vec3 a = record_at(r, from, index);
-    const vec3 b = record_at(r, to, index);
-    r.call(fn::lerp3, t, a.x, a.y, a.z, b.x, b.y, b.z, out);
-}
 
 // Which components of a mirrored output record change sign.
 constexpr uint32_t flip_x = 1, flip_y = 2, flip_z = 4;
@@ -179,59 +184,16 @@ uint32_t mirrored_flips(uint32_t out) {
 // Output record for a source record: the two blocks of 14 (13-26 and 27-40) trade places.
 uint32_t mirrored_target(uint32_t source) { return source <= 12 ? source : (source <= 26 ? source + 14 : source - 14); }
 
-void compute_anim_pose(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::compute_anim_pose);
-    const auto s = r.arg<anim_state>();
-    const auto cur = static_cast<float>(s.current_key().get());
-    const auto next = static_cast<float>(s.next_key().get());
-    const float t = cur == next ? 1.0f : (s.frame() - cur) / (next - cur);
-    const uint32_t out = s.pose();
-    const uint32_t flags = s.flags();
-    const bool root = ram::anim_root_flag(rdram) != 0;
-    if (flags & anim_state::linear) {
-        const uint32_t from = s.current_pose();
-        const uint32_t to = s.next_pose();
-        const bool mirrored = (flags & anim_state::mirrored) && s.current_key() >= 0;
-        for (uint32_t source = root ? 0 : 1; source < linear_records; source++) {
-            const uint32_t target = mirrored ? mirrored_target(source) : source;
-            const uint32_t at = out + record_bytes * target;
-            lerp_record(r, t, from, to, source, at);
-            if (mirrored) {
-                const uint32_t flips = mirrored_flips(target);
-                const mem_span<float> v = r.span<float>(at, 3);
-                for (uint32_t axis = 0; axis < 3; axis++) {
-                    if (flips & (1u << axis)) {
-                        v[axis] = -v[axis].get();
-                    }
-                }
-            }
-        }
-        return;
-    }
-    const uint32_t poses[4] = {s.previous_pose(), s.current_pose(), s.next_pose(), s.after_pose()};
-    auto cubic_record = [&](uint32_t input, uint32_t output) {
-        const vec3 p = record_at(r, poses[0], input), c = record_at(r, poses[1], input);
-        const vec3 n = record_at(r, poses[2], input), a = record_at(r, poses[3], input);
-        const uint32_t at = out + record_bytes * output;
-        r.call(fn::eval_catmull_rom3, c.x, c.y, c.z, n.x, n.y, n.z, p.x, p.y, p.z, a.x, a.y, a.z, t, 0u, 0u, at, at + 4,
-               at + 8);
-    };
-    cubic_record(0, 0);
-    cubic_record(1, 1);
-    const auto size = static_cast<int32_t>(s.buffer_size().get());
-    uint32_t output = 2;
-    for (int32_t written = 2 * record_bytes; written < size; written += record_bytes, output++) {
-        cubic_record(output + cubic_skipped_bytes / record_bytes, output);
-    }
-}
+vec3 lerp(float t, vec3 a, vec3 b) { return {(b.x - a.x) * t + a.x, (b.y - a.y) * t + a.y, (b.z - a.z) * t + a.z}; }
 
 void lerp3(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::lerp3);
     const auto [t, ax, ay, az, bx, by, bz, out] = r.args<float, float, float, float, float, float, float, uint32_t>();
+    const vec3 v = lerp(t, {ax, ay, az}, {bx, by, bz});
     const mem_span<float> o = r.span<float>(out, 3);
-    o[0] = (bx - ax) * t + ax;
-    o[1] = (by - ay) * t + ay;
-    o[2] = (bz - az) * t + az;
+    o[0] = v.x;
+    o[1] = v.y;
+    o[2] = v.z;
 }
 
 float bezier(float t, float p0, float b1, float b2, float p3) {
@@ -253,14 +215,102 @@ void eval_bezier3(uint8_t* rdram, recomp_context* ctx) {
     r.span<float>(oz, 1)[0] = bezier(t, p0z, b1z, b2z, p3z);
 }
 
+// The Bezier control points of a Catmull-Rom segment from cur to next.
+float control_after(float previous, float cur, float next) { return (next - previous) * one_sixth + cur; }
+float control_before(float cur, float next, float after) { return (cur - after) * one_sixth + next; }
+
+float catmull_rom(float t, float previous, float cur, float next, float after) {
+    return bezier(t, cur, control_after(previous, cur, next), control_before(cur, next, after), next);
+}
+
 void eval_catmull_rom3(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::eval_catmull_rom3);
     const auto [cx, cy, cz, nx, ny, nz, px, py, pz, ax, ay, az, t, unused_52, unused_56, ox, oy, oz] =
         r.args<float, float, float, float, float, float, float, float, float, float, float, float, float, uint32_t,
                uint32_t, uint32_t, uint32_t, uint32_t>();
-    const vec3 b1{(nx - px) * one_sixth + cx, (ny - py) * one_sixth + cy, (nz - pz) * one_sixth + cz};
-    const vec3 b2{(cx - ax) * one_sixth + nx, (cy - ay) * one_sixth + ny, (cz - az) * one_sixth + nz};
+    const vec3 b1{control_after(px, cx, nx), control_after(py, cy, ny), control_after(pz, cz, nz)};
+    const vec3 b2{control_before(cx, nx, ax), control_before(cy, ny, ay), control_before(cz, nz, az)};
     r.call(fn::eval_bezier3, cx, cy, cz, b1.x, b1.y, b1.z, b2.x, b2.y, b2.z, nx, ny, nz, t, ox, oy, oz);
+}
+
+// Interpolating a pose takes 41 calls of the interpolator; while the routines at their
+// addresses are still these (no mod replaced them, no test stands in), the same f32 operations
+// run here without the lookup.
+bool routine_is(fn_addr address, recomp_func_t* own) {
+    return recomp::get_function(static_cast<int32_t>(address.vram)) == own;
+}
+
+void compute_anim_pose(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::compute_anim_pose);
+    const auto s = r.arg<anim_state>();
+    const auto cur = static_cast<float>(s.current_key().get());
+    const auto next = static_cast<float>(s.next_key().get());
+    const float t = cur == next ? 1.0f : (s.frame() - cur) / (next - cur);
+    const uint32_t out = s.pose();
+    const uint32_t flags = s.flags();
+    const bool root = ram::anim_root_flag(rdram) != 0;
+    if (flags & anim_state::linear) {
+        const uint32_t from = s.current_pose();
+        const uint32_t to = s.next_pose();
+        const bool mirrored = (flags & anim_state::mirrored) && s.current_key() >= 0;
+        const bool own_lerp = routine_is(fn::lerp3, &lerp3);
+        // The three poses are checked once; the records are then read and written directly.
+        constexpr uint32_t pose_bytes = record_bytes * linear_records;
+        r.require(from, pose_bytes);
+        r.require(to, pose_bytes);
+        r.require(out, pose_bytes);
+        for (uint32_t source = root ? 0 : 1; source < linear_records; source++) {
+            const uint32_t target = mirrored ? mirrored_target(source) : source;
+            const uint32_t at = out + record_bytes * target;
+            const vec3 va = load_record(rdram, from + record_bytes * source);
+            const vec3 vb = load_record(rdram, to + record_bytes * source);
+            if (own_lerp) {
+                vec3 v = lerp(t, va, vb);
+                if (mirrored) {
+                    const uint32_t flips = mirrored_flips(target);
+                    v.x = flips & 1 ? -v.x : v.x;
+                    v.y = flips & 2 ? -v.y : v.y;
+                    v.z = flips & 4 ? -v.z : v.z;
+                }
+                store_record(rdram, at, v);
+                continue;
+            }
+            r.call(fn::lerp3, t, va.x, va.y, va.z, vb.x, vb.y, vb.z, at);
+            if (mirrored) {
+                const uint32_t flips = mirrored_flips(target);
+                const mem_span<float> o = r.span<float>(at, 3);
+                for (uint32_t axis = 0; axis < 3; axis++) {
+                    if (flips & (1u << axis)) {
+                        o[axis] = -o[axis].get();
+                    }
+                }
+            }
+        }
+        return;
+    }
+    const uint32_t poses[4] = {s.previous_pose(), s.current_pose(), s.next_pose(), s.after_pose()};
+    const bool own_curve = routine_is(fn::eval_catmull_rom3, &eval_catmull_rom3) && routine_is(fn::eval_bezier3, &eval_bezier3);
+    auto cubic_record = [&](uint32_t input, uint32_t output) {
+        const vec3 p = record_at(r, poses[0], input), c = record_at(r, poses[1], input);
+        const vec3 n = record_at(r, poses[2], input), a = record_at(r, poses[3], input);
+        const uint32_t at = out + record_bytes * output;
+        if (own_curve) {
+            const mem_span<float> o = r.span<float>(at, 3);
+            o[0] = catmull_rom(t, p.x, c.x, n.x, a.x);
+            o[1] = catmull_rom(t, p.y, c.y, n.y, a.y);
+            o[2] = catmull_rom(t, p.z, c.z, n.z, a.z);
+        } else {
+            r.call(fn::eval_catmull_rom3, c.x, c.y, c.z, n.x, n.y, n.z, p.x, p.y, p.z, a.x, a.y, a.z, t, 0u, 0u, at,
+                   at + 4, at + 8);
+        }
+    };
+    cubic_record(0, 0);
+    cubic_record(1, 1);
+    const auto size = static_cast<int32_t>(s.buffer_size().get());
+    uint32_t output = 2;
+    for (int32_t written = 2 * record_bytes; written < size; written += record_bytes, output++) {
+        cubic_record(output + cubic_skipped_bytes / record_bytes, output);
+    }
 }
 
 void blend_to_animation(uint8_t* rdram, recomp_context* ctx) {

@@ -3,6 +3,8 @@
 // loops, events, flags) and, when it carries props, has its pose written into its skeleton.
 #include "us_scene3d/routines.hpp"
 
+#include "librecomp/memory.hpp"
+
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/anim_cache.hpp"
 #include "us_common/model_instance.hpp"
@@ -221,10 +223,14 @@ void start_instance_script(uint8_t* rdram, recomp_context* ctx) {
     m.frame_step() = 0.0f;
 }
 
-void write_vector(const scene_node& o, uint32_t first_field_offset, const mem_span<float>& pose, uint32_t record) {
-    const mem_span<float> to(o.rdram(), o.addr() + first_field_offset, 3, "apply_instance_pose");
-    for (uint32_t axis = 0; axis < 3; axis++) {
-        to[axis] = pose[3 * record + axis].get();
+// A node's forward and up vectors lie together from +0x2C.
+constexpr uint32_t forward_offset = 0x2C;
+constexpr uint32_t up_offset = 0x38;
+
+void write_orientation(const routine& r, uint32_t node, uint32_t pose, uint32_t forward_record) {
+    r.require(node + forward_offset, 24);
+    for (uint32_t i = 0; i < 6; i++) {
+        recomp::store_f32(r.rdram(), node + forward_offset + 4 * i, recomp::load_f32(r.rdram(), pose + 12 * forward_record + 4 * i));
     }
 }
 
@@ -233,9 +239,6 @@ void write_position(const scene_node& o, const mem_span<float>& pose, uint32_t r
     o.y() = pose[3 * record + 1] * 10.0f;
     o.z() = pose[3 * record + 2] * 10.0f;
 }
-
-constexpr uint32_t forward_offset = 0x2C;
-constexpr uint32_t up_offset = 0x38;
 
 // The root takes the instance's forward and up vectors.
 void copy_orientation(const routine& r, const model_instance& m, const scene_object& root) {
@@ -286,8 +289,7 @@ void apply_instance_pose(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t flags = m.flags();
     const auto pelvis = r.view<scene_node>(m.node(1));
     write_position(pelvis, pose, 3);
-    write_vector(pelvis, forward_offset, pose, 4);
-    write_vector(pelvis, up_offset, pose, 5);
+    write_orientation(r, pelvis.addr(), pose_addr, 4);
     if (flags & pelvis_scaled) {
         pelvis.y() = pelvis.y() / (root.scale_y() * 100.0f);
     }
@@ -303,13 +305,11 @@ void apply_instance_pose(uint8_t* rdram, recomp_context* ctx) {
         head.up_z() = 0.0f;
     } else {
         head.flags() &= ~head_posed;
-        write_vector(head, forward_offset, pose, 7);
-        write_vector(head, up_offset, pose, 8);
+        write_orientation(r, head.addr(), pose_addr, 7);
     }
     for (uint32_t j = 3; j < model_instance::node_count; j++) {
-        const auto o = r.view<scene_node>(m.node(j));
-        write_vector(o, forward_offset, pose, 9 + 2 * (j - 3));
-        write_vector(o, up_offset, pose, 10 + 2 * (j - 3));
+        r.require(m.node(j), scene_node::size);
+        write_orientation(r, m.node(j), pose_addr, 9 + 2 * (j - 3));
     }
 }
 
