@@ -211,6 +211,19 @@ TEST_F(Playback, BlendsFadeFromTheHeldPoseToTheNewAnimation) {
     }
 }
 
+TEST_F(Playback, PoseBufferSizesFollowTheMode) {
+    struct Case {
+        uint8_t mode;
+        uint16_t pose_bytes;
+        uint32_t size;
+    };
+    for (const Case& c : {Case{1, 5, 492}, Case{1, 1000, 492}, Case{2, 40, 96}, Case{3, 104, 312}, Case{2, 10, 0xFFFFFFF4}}) {
+        put_u8(ram::anim_modes + 60, c.mode);
+        put_u16(ram::anim_pose_sizes + 2 * 60, c.pose_bytes);
+        EXPECT_EQ(run(fn::get_anim_pose_buffer_size, 60), c.size) << int{c.mode} << " " << c.pose_bytes;
+    }
+}
+
 TEST_F(Playback, PoolAndHelpers) {
     support::RoutineStub instances(fn::reset_model_instances);
     put_u32(ram::anim_states + 56 * 77 + 0x0C, 0x1234);
