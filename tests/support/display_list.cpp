@@ -58,6 +58,19 @@ std::string describe(const gfx::command& c, uint32_t marker, uint8_t extended_op
             return with_fields("extended_set", c, {gfx::fields::action, gfx::fields::parameter});
         }
         return with_fields("noop", c, {gfx::fields::tag});
+    case gfx::opcodes::vertex:
+        return with_fields("vertex", c, {gfx::fields::vertex_count, gfx::fields::vertex_end, gfx::fields::address});
+    case gfx::opcodes::set_texture_image:
+        return with_fields("set_texture_image", c,
+                           {gfx::fields::image_format, gfx::fields::image_texel_size, gfx::fields::image_width,
+                            gfx::fields::address});
+    case gfx::opcodes::move_word:
+        if (gfx::fields::move_word_index.get(c) == gfx::move_word_segment) {
+            char text[48];
+            std::snprintf(text, sizeof text, "set_segment segment=%u", gfx::fields::move_word_offset.get(c) / 4);
+            return with_fields(text, c, {gfx::fields::address});
+        }
+        return with_fields("move_word", c, {gfx::fields::move_word_index, gfx::fields::move_word_offset, gfx::fields::address});
     default:
         break;
     }

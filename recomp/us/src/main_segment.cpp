@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "consolelib/memory.hpp"
+#include "consolelib/random.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_kernel/routines.hpp"
@@ -15,6 +16,7 @@ namespace {
 routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
         {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
+        {os::fn::sdk_random.addr.vram, &consolelib::sdk_random<os::ram::sdk_random_state>, os::fn::sdk_random.name},
     };
     return {main_segment, table};
 }
@@ -41,6 +43,19 @@ std::span<const routine_table> routine_tables() {
         engine::task_call_routines(),
         engine::compressed_file_routines(),
         engine::decompressor_routines(),
+        // 3D engine
+        scene3d::engine_memory_routines(),
+        scene3d::scene_object_routines(),
+        scene3d::random_routines(),
+        scene3d::file_cache_routines(),
+        scene3d::image_routines(),
+        scene3d::model_routines(),
+        scene3d::texture_slot_routines(),
+        scene3d::anim_cache_routines(),
+        scene3d::anim_playback_routines(),
+        scene3d::model_instance_routines(),
+        scene3d::detail_level_routines(),
+        scene3d::instance_update_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

@@ -28,6 +28,7 @@ using namespace us::ram;
 using namespace us::engine::ram;
 using namespace us::frontend::ram;
 using namespace us::kernel::ram;
+using namespace us::os::ram;
 using namespace us::scene3d::ram;
 using namespace us::sound::ram;
 } // namespace us_test::ram

@@ -70,7 +70,7 @@ struct place {
 };
 
 struct layout {
-    static constexpr size_t max_args = 16;
+    static constexpr size_t max_args = 20; // the game's widest routines pass 18 argument words
     std::array<place, max_args> places{};
     uint32_t slots = 0; // 4-byte slots used, the four register slots included
 };

@@ -44,12 +44,29 @@ constexpr field index{"index", 0, 0, 24};
 constexpr field data{"data", 1, 0, 32};
 // Extended byte 1 and 2 take w1[0:2].
 constexpr field extended_byte{"value", 1, 0, 2};
+// Geometry and texture commands of the game's model files: a vertex load's count and end index,
+// a texture image's format, texel size and width less one, a move-word's index and offset, and
+// the address word they carry.
+constexpr field vertex_count{"count", 0, 12, 8};
+constexpr field vertex_end{"end", 0, 1, 7};
+constexpr field image_format{"format", 0, 21, 3};
+constexpr field image_texel_size{"texel_size", 0, 19, 2};
+constexpr field image_width{"width", 0, 0, 12};
+constexpr field move_word_index{"index", 0, 16, 8};
+constexpr field move_word_offset{"offset", 0, 0, 16};
+constexpr field address{"address", 1, 0, 32};
 } // namespace fields
 
 namespace opcodes {
 constexpr uint8_t end_display_list = 0xDF;
 constexpr uint8_t noop = 0xE0;
+constexpr uint8_t vertex = 0x01;
+constexpr uint8_t move_word = 0xDB;
+constexpr uint8_t set_texture_image = 0xFD;
 } // namespace opcodes
+
+// The move-word index that sets a segment's base (offset = 4 x segment number).
+constexpr uint32_t move_word_segment = 6;
 
 // The renderer's extended commands that the game's code and the shell emit.
 namespace extended {
@@ -89,6 +106,26 @@ constexpr command extended_byte_1(uint8_t set_opcode, uint32_t value) {
     command c = encode(set_opcode, {{fields::index, extended::extended_byte_1}});
     fields::extended_byte.set(c, value);
     return c;
+}
+
+// Loads `count` vertices from `address` into the vertex buffer ending at index `end`.
+constexpr command vertex(uint32_t count, uint32_t end, uint32_t address) {
+    return encode(opcodes::vertex, {{fields::vertex_count, count}, {fields::vertex_end, end}, {fields::address, address}});
+}
+
+// Texture image at `address`, `width` texels wide (stored less one).
+constexpr command set_texture_image(uint32_t format, uint32_t texel_size, uint32_t width, uint32_t address) {
+    return encode(opcodes::set_texture_image, {{fields::image_format, format},
+                                               {fields::image_texel_size, texel_size},
+                                               {fields::image_width, width - 1},
+                                               {fields::address, address}});
+}
+
+// Segment `segment`'s base becomes `address`.
+constexpr command set_segment(uint32_t segment, uint32_t address) {
+    return encode(opcodes::move_word, {{fields::move_word_index, move_word_segment},
+                                       {fields::move_word_offset, 4 * segment},
+                                       {fields::address, address}});
 }
 
 // Writes commands at the list head held in the word `head_word` and moves the head past them.

@@ -51,6 +51,8 @@ struct game_state : record_view<game_state> {
     mem_ref<uint32_t> image_descriptor_table() const { return field<uint32_t, 0x8954>(); }
     mem_ref<uint8_t> global_flags() const { return field<uint8_t, 0xA208>(); }
     mem_ref<uint32_t> boot_word_2a950() const { return field<uint32_t, 0x2A950>(); }
+    // The drifting object's step count.
+    mem_ref<int16_t> half_40() const { return field<int16_t, 0x40>(); }
 
     // Offsets of the blocks inside the record.
     static constexpr uint32_t controllers_offset = 0x3C;

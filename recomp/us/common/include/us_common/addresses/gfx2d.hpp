@@ -10,5 +10,7 @@ US_FN(set_default_clip_window, 0x80042C94);
 US_FN(stop_confetti, 0x80047870);
 US_FN(load_element_palette_table, 0x80047F28);
 US_FN(decide_parameter_set_flag, 0x80046344);
+// Graphics files: a0 = file number, v0 = its cached, relocated copy.
+US_FN(load_display_list_file, 0x80040ED0);
 
 } // namespace us::gfx2d::fn

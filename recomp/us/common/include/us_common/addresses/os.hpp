@@ -83,4 +83,14 @@ US_FN(zero_80066FB0, 0x80066FB0);
 // The console library's zero-fill (a0 = address, a1 = byte count).
 US_FN(bzero, 0x8005C5A0);
 
+// The console library's random generator (no arguments; v0 = the next state, below 2^30).
+US_FN(sdk_random, 0x8005BD70);
+
 } // namespace us::os::fn
+
+namespace us::os::ram {
+
+// The console library random generator's state word.
+constexpr uint32_t sdk_random_state = 0x8009A9D0;
+
+} // namespace us::os::ram
