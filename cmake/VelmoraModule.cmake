@@ -38,8 +38,10 @@ function(velmora_module)
     velmora_defaults(${M_NAME})
     if(M_TRANSLATED)
       # Mods patch native functions at their entry: keep every function distinct and aligned.
-      # clang folds no identical functions before the link, so only GCC needs telling.
-      target_compile_options(${M_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf> -falign-functions=16)
+      # Routines have internal linkage, so one left out of its file's table is an error. clang
+      # folds no identical functions before the link, so only GCC needs telling.
+      target_compile_options(${M_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf> -falign-functions=16
+                             -Werror=unused-function)
     endif()
   else()
     add_library(${M_NAME} INTERFACE)

@@ -9,6 +9,7 @@
 
 #include "Transmute/instruction.hpp"
 #include "bench_support/ratio_reporter.hpp"
+#include "byte_io/bit_field.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_OpcodeFieldFloor(benchmark::State& state) {
   const std::vector<uint32_t>& words = code();
   for (auto _ : state) {
     uint64_t sum = 0;
-    for (uint32_t w : words) sum += Transmute::bit_field<26, 6>(w);
+    for (uint32_t w : words) sum += vlm::BitField<26, 6>::get(w);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));

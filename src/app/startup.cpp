@@ -211,7 +211,7 @@ int run_program(const std::vector<std::string>& args) {
 
         const uint32_t mode = static_cast<uint32_t>(online.mode);
         audio_output().open_device(mode >= 2);
-        solstice::set_graphics_config(graphics_config(display));
+        recomp::set_graphics_config(graphics_config(display));
         set_full_detail(mode >= 2 || settings.full_detail);
         recomp::env::write_player_shadows(settings.player_shadows);
         set_pak_online(mode >= 2);

@@ -351,7 +351,7 @@ void Launcher::choose_rom_by_dialog() {
         return;
     }
     std::string path;
-    switch (dialog_->open_file("Select ROM", {{"N64 ROM", {"z64", "n64", "v64"}}}, path)) {
+    switch (dialog_->open_file("Select ROM", {{"Cartridge ROM", {"z64", "n64", "v64"}}}, path)) {
     case platform::DialogResult::Okay:
         use_rom_file(path);
         break;

@@ -11,7 +11,7 @@
 #include "launcher/drawing.hpp"
 #include "launcher/settings.hpp"
 #include "librecomp/releases.hpp"
-#include "platform/file_dialog.hpp"
+#include "file_dialog/file_dialog.hpp"
 
 namespace vlm {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 #include "net/pass_phrase.hpp"
 
 namespace vlm {
@@ -73,7 +73,7 @@ bool save_launcher_settings(const std::filesystem::path& data_folder, const Laun
         out << "room_words " << words << '\n';
     }
     out << "region " << s.region << '\n';
-    recomp::FileWriteResult r = recomp::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
+    vlm::FileWriteResult r = vlm::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
     if (!r.ok && error != nullptr) {
         *error = r.error;
     }

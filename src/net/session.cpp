@@ -83,6 +83,8 @@ bool Session::is_hosting() const {
     NetplayMode m = mode();
     return m == NetplayMode::HostTraversal || m == NetplayMode::HostDirect;
 }
+bool Session::wait_for_incoming(int timeout_ms) const { return socket_.wait_readable(timeout_ms); }
+
 uint16_t Session::bound_port() const {
     std::lock_guard lock(mutex_);
     return port_;

@@ -101,6 +101,8 @@ public:
 
     // Receive path and sending; public for the lockstep exchange and for tests.
     void process_incoming_packets();
+    // Waits up to timeout_ms until a datagram is ready for process_incoming_packets.
+    bool wait_for_incoming(int timeout_ms) const;
     void send_game_packet(GamePacket packet);
 
     // Lockstep input exchange, driven by the shell's input poll, controller reads, video-interrupt

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "launcher/drawing.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/runtime.hpp"
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
@@ -84,12 +85,12 @@ void controller_removed(SDL_JoystickID id) {
 }
 
 void toggle_fullscreen() {
-    solstice::renderer::GraphicsConfig config = solstice::get_graphics_config();
+    solstice::renderer::GraphicsConfig config = recomp::graphics_config();
     config.window_mode = config.window_mode == 1 ? 0 : 1;
     if (SDL_Window* window = g_window.load()) {
         SDL_SetWindowFullscreen(window, config.window_mode == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    solstice::set_graphics_config(config);
+    recomp::set_graphics_config(config);
 }
 
 } // namespace
@@ -97,22 +98,22 @@ void toggle_fullscreen() {
 void* create_gfx() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Failed to initialize SDL2: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to initialize SDL2: %s\n",
+                                 SDL_GetError());
     }
     return nullptr;
 }
 
 void* create_window(void*) {
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE;
-    if (solstice::get_graphics_config().window_mode == 1) {
+    if (recomp::graphics_config().window_mode == 1) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
                                           window_height, flags);
     if (window == nullptr) {
-        std::fprintf(stderr, "Failed to create window: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to create window: %s\n",
+                                 SDL_GetError());
     }
     launcher::set_window_icon(window);
     g_window_thread = std::this_thread::get_id();
@@ -127,7 +128,7 @@ float current_aspect_value() {
         return online_aspect;
     }
     SDL_Window* window = g_window.load();
-    if (window == nullptr || solstice::get_graphics_config().aspect_mode != 1) {
+    if (window == nullptr || recomp::graphics_config().aspect_mode != 1) {
         return 1.0f;
     }
     int w = 0;

@@ -13,7 +13,7 @@ namespace {
 // The console library's stand-ins at their addresses in this release.
 routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
-        {fn::bzero, &consolelib::bzero, "bzero"},
+        {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
     };
     return {main_segment, table};
 }
@@ -23,23 +23,23 @@ routine_table console_library_routines() {
 std::span<const routine_table> routine_tables() {
     static const routine_table tables[] = {
         // kernel
-        sequence_step_routines(),
-        cart_rom_routines(),
-        rom_file_routines(),
-        overlay_loader_routines(),
-        expansion_loader_routines(),
+        kernel::sequence_step_routines(),
+        kernel::cart_rom_routines(),
+        kernel::rom_file_routines(),
+        kernel::overlay_loader_routines(),
+        kernel::expansion_loader_routines(),
         // engine library
-        game_state_routines(),
-        sprite_routines(),
-        math_routines(),
-        random_routines(),
-        sorting_routines(),
-        draw_list_routines(),
-        byte_block_routines(),
-        screen_object_routines(),
-        task_call_routines(),
-        compressed_file_routines(),
-        decompressor_routines(),
+        engine::game_state_routines(),
+        engine::sprite_routines(),
+        engine::math_routines(),
+        engine::random_routines(),
+        engine::sorting_routines(),
+        engine::draw_list_routines(),
+        engine::byte_block_routines(),
+        engine::screen_object_routines(),
+        engine::task_call_routines(),
+        engine::compressed_file_routines(),
+        engine::decompressor_routines(),
         // console library
         console_library_routines(),
     };

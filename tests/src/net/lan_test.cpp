@@ -107,7 +107,7 @@ TEST(NetLan, AnnouncementsAreParsedByLength) {
         UdpSocket fake_host;
         ASSERT_TRUE(fake_host.open() && fake_host.bind_any(0));
         fake_host.send_to(loopback_endpoint(join->bound_port()), c.text.data(), c.text.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        join->wait_for_incoming(datagram_wait_ms);
         join->process_incoming_packets();
         EXPECT_EQ(join->peer_known(), c.found) << c.text;
         if (c.found) {

@@ -161,7 +161,8 @@ TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
         host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Reading the time again and again, the game thread is inside the wait for the joiner's frame.
+    ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
     EXPECT_FALSE(done.load());
     clock.advance_ms(5001);
     game.join();
@@ -287,13 +288,14 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
             finished++;
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Reading the time again and again, the thread waits inside its first interrupt.
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 0);
     join_->pace_video_interrupt();
     for (int i = 0; i < 200 && finished.load() < 5; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 5);
     clock.advance_ms(5001);
     vi.join();

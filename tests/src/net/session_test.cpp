@@ -151,7 +151,7 @@ TEST(NetSession, ByeEndsTheSessionFiveSecondsLater) {
     }
     ASSERT_EQ(p.join->state(), NetplayState::Connected);
     EXPECT_FALSE(p.host->reset()); // sends the bye
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.join->wait_for_incoming(datagram_wait_ms);
     p.join->process_incoming_packets();
     EXPECT_FALSE(p.join->is_connection_lost());
     clock.advance_ms(4999);
@@ -199,7 +199,7 @@ TEST(NetSession, ConnectedSessionIgnoresForgedAndRandomDatagrams) {
             p.host->process_incoming_packets();
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.host->wait_for_incoming(datagram_wait_ms);
     p.host->process_incoming_packets();
     // The attacker never answers our reachability probes with the nonce, so nothing moved.
     EXPECT_EQ(p.host->state(), NetplayState::Connected);

@@ -7,8 +7,10 @@
 
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
+#include "librecomp/runtime.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
+#include "support/fatal.hpp"
 #include "virtual_pad.hpp"
 
 namespace {
@@ -31,7 +33,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             return;
         }
-        solstice::set_graphics_config(solstice::renderer::GraphicsConfig{});
+        recomp::set_graphics_config(solstice::renderer::GraphicsConfig{});
         vlm::create_gfx();
         window_ = static_cast<SDL_Window*>(vlm::create_window(nullptr));
     }
@@ -81,16 +83,16 @@ TEST_F(Window, IsMadeWithTitleAndSize) {
 }
 
 TEST_F(Window, F11TogglesOncePerPressAndTwiceRestores) {
-    ASSERT_EQ(solstice::get_graphics_config().window_mode, 0);
+    ASSERT_EQ(recomp::graphics_config().window_mode, 0);
     key(SDL_SCANCODE_F11);
     key(SDL_SCANCODE_F11, true);
     key(SDL_SCANCODE_F11, true);
     vlm::update_gfx(nullptr);
-    EXPECT_EQ(solstice::get_graphics_config().window_mode, 1);
+    EXPECT_EQ(recomp::graphics_config().window_mode, 1);
     EXPECT_TRUE(fullscreen());
     key(SDL_SCANCODE_F11);
     vlm::update_gfx(nullptr);
-    EXPECT_EQ(solstice::get_graphics_config().window_mode, 0);
+    EXPECT_EQ(recomp::graphics_config().window_mode, 0);
     EXPECT_FALSE(fullscreen());
     EXPECT_FALSE(recomp::exit_requested());
 }
@@ -122,9 +124,9 @@ TEST_F(Window, LostOnlineConnectionRequestsTheExit) {
 TEST_F(Window, AspectValueFollowsModeAndWindowShape) {
     auto aspect_with = [&](uint32_t mode, int32_t aspect_mode, int w, int h) {
         vlm::shell_settings().launch_mode = mode;
-        solstice::renderer::GraphicsConfig config = solstice::get_graphics_config();
+        solstice::renderer::GraphicsConfig config = recomp::graphics_config();
         config.aspect_mode = aspect_mode;
-        solstice::set_graphics_config(config);
+        recomp::set_graphics_config(config);
         SDL_SetWindowSize(window_, w, h);
         // The X server applies a resize on its own time; wait until the window has its new size.
         for (int i = 0; i < 400; i++) {
@@ -189,6 +191,15 @@ TEST_F(Window, ErrorBoxHasTheWindowAsParentOnlyOnItsOwnThread) {
     EXPECT_EQ(g_boxes[0].parent, window_);
     EXPECT_EQ(g_boxes[1].text, "from a game thread");
     EXPECT_EQ(g_boxes[1].parent, nullptr);
+}
+
+// A video system that cannot start ends the program through the fatal handler, like every
+// other fatal path, rather than leaving on its own.
+TEST(WindowStart, VideoThatCannotStartEndsThroughTheFatalHandler) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1), 0);
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(vlm::create_gfx(), 1, "Failed to initialize SDL2");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

@@ -61,7 +61,7 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
     return operand_override.empty() ? std::string(formatted) : std::string(operand_override);
   };
   auto simm = [&] { return pick(fmt::format("{}", imm16())); };
-  auto uimm = [&] { return pick(fmt::format("{:#x}", bit_field<0, 16>(word_))); };
+  auto uimm = [&] { return pick(fmt::format("{:#x}", vlm::BitField<0, 16>::get(word_))); };
   auto tgt = [&] { return pick(fmt::format("{:#x}", target())); };
   auto mem = [&](std::string_view value) {
     return fmt::format("{},{}({})", value, simm(), gpr(rs()));
@@ -98,10 +98,10 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
     case Syntax::Branch:
     case Syntax::Jump: ops = tgt(); break;
     case Syntax::Syscall:
-      if (uint32_t code = bit_field<6, 20>(word_)) ops = hex(code);
+      if (uint32_t code = vlm::BitField<6, 20>::get(word_)) ops = hex(code);
       break;
     case Syntax::Break: {
-      uint32_t code1 = bit_field<16, 10>(word_), code2 = bit_field<6, 10>(word_);
+      uint32_t code1 = vlm::BitField<16, 10>::get(word_), code2 = vlm::BitField<6, 10>::get(word_);
       if (code2) ops = fmt::format("{},{}", hex(code1), hex(code2));
       else if (code1) ops = hex(code1);
       break;
@@ -111,13 +111,13 @@ std::string Instruction::disassemble(std::string_view operand_override) const {
       break;
     case Syntax::Trap:
       ops = fmt::format("{},{}", gpr(rs()), gpr(rt()));
-      if (uint32_t code = bit_field<6, 10>(word_)) ops += "," + hex(code);
+      if (uint32_t code = vlm::BitField<6, 10>::get(word_)) ops += "," + hex(code);
       break;
     case Syntax::RtCop0:
     case Syntax::RtCop2: ops = fmt::format("{},${}", gpr(rt()), rd()); break;
     case Syntax::RtFs: ops = fmt::format("{},$f{}", gpr(rt()), fs()); break;
     case Syntax::RtFpuControl: ops = fmt::format("{},{}", gpr(rt()), fpu_control_name(rd())); break;
-    case Syntax::Cop2Operation: ops = pick(hex(bit_field<0, 25>(word_))); break;
+    case Syntax::Cop2Operation: ops = pick(hex(vlm::BitField<0, 25>::get(word_))); break;
     case Syntax::FdFsFt: ops = fmt::format("$f{},$f{},$f{}", fd(), fs(), ft()); break;
     case Syntax::FdFs: ops = fmt::format("$f{},$f{}", fd(), fs()); break;
     case Syntax::FsFt: ops = fmt::format("$f{},$f{}", fs(), ft()); break;

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "byte_reader.hpp"
+#include "byte_io/byte_reader.hpp"
 
 namespace Transmute {
 namespace {
+
+using vlm::ByteReader;
 
 constexpr char kMagic[8] = {'T', 'M', 'U', 'T', 'S', 'Y', 'M', 'S'};
 constexpr uint32_t kVersion = 1;
@@ -42,7 +44,7 @@ class BodyParser {
 
   bool parse() {
     if (reader_.remaining() < kHeaderSize) return false;
-    reader_.bytes(12);
+    reader_.skip(12);
     uint32_t* fields[] = {&h_.num_sections, &h_.num_dependencies, &h_.num_imports,
                           &h_.num_dependency_events, &h_.num_replacements, &h_.num_exports,
                           &h_.num_callbacks, &h_.num_events, &h_.num_hooks, &h_.string_data_size};
@@ -52,7 +54,7 @@ class BodyParser {
       return false;
     }
     if (!reader_.has(h_.string_data_size)) return false;
-    strings_ = reader_.bytes(h_.string_data_size);
+    strings_ = reader_.text(h_.string_data_size);
     // Section indices are 16-bit and the top of that range names no section, so a larger count
     // would wrap function section indices and let local targets alias the reserved ones.
     if (h_.num_sections > section_index_first_reserved) {
@@ -87,7 +89,7 @@ class BodyParser {
                   what, index, start, size, strings_.size());
       return false;
     }
-    out.assign(strings_.substr(start, size));
+    out.assign(strings_, start, size);
     return true;
   }
 
@@ -309,7 +311,7 @@ class BodyParser {
   Context& ctx_;
   std::vector<uint32_t>& word_counts_;
   Header h_{};
-  std::string_view strings_;
+  std::string strings_;
 };
 
 // Function words are sized by the caller from these counts, once it knows they fit.

@@ -104,7 +104,9 @@ TEST(MipsDecoder, AgreesWithObjdumpOnEveryEncodingClass) {
   // Every identifier of the decoder but the invalid one comes out of the assembled cases.
   for (uint16_t i = 0; i < static_cast<uint16_t>(InstrId::Count); ++i) {
     InstrId id = static_cast<InstrId>(i);
-    if (id != InstrId::Invalid) EXPECT_TRUE(seen.count(id)) << mnemonic(id);
+    if (id != InstrId::Invalid) {
+      EXPECT_TRUE(seen.count(id)) << mnemonic(id);
+    }
   }
 }
 

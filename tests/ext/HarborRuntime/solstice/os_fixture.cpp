@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "solstice/messages.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
@@ -54,7 +56,13 @@ bool FakeClock::wait_until(int64_t instant_ns, const std::function<bool(int64_t)
         if (now_.load() >= instant_ns) {
             return false;
         }
+        idle_looks_.fetch_add(1);
     }
+}
+
+bool FakeClock::wait_until_idle(std::chrono::milliseconds timeout) const {
+    const uint64_t seen = idle_looks_.load();
+    return eventually([&] { return idle_looks_.load() >= seen + 2; }, timeout);
 }
 
 std::vector<int64_t> FakeClock::sleeps() const {
@@ -207,6 +215,14 @@ void OsHarness::boot(int i, int32_t priority) {
         solstice::osCreateThread(rdram(), thread_record(i), i, routine_address(i), 0, stack_top(i), priority);
         solstice::osStartThread(rdram(), thread_record(i));
     }).join();
+}
+
+bool wait_until_game_threads_settle(std::chrono::milliseconds timeout) {
+    constexpr int mark_queue = 7;
+    solstice::osCreateMesgQueue(rdram(), queue_record(mark_queue), ring(mark_queue), 1);
+    solstice::post_os_message(queue_record(mark_queue), 1, false, solstice::MessageKind::timer);
+    // The queue's count of valid messages, written by the delivering game thread.
+    return eventually([] { return recomp::load_u32(rdram(), queue_record(mark_queue) + 8) == 1; }, timeout);
 }
 
 void boot_idle(OsHarness& os, std::function<void()> setup) {

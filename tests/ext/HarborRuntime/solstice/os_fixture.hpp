@@ -52,10 +52,15 @@ public:
     // Lets every sleep return so the session's threads can wind down.
     void release() { released_.store(true); }
     std::vector<int64_t> sleeps() const;
+    // Waits until a thread waiting on this clock (the Timer Thread) has twice found nothing to
+    // take and its instant not reached, so the second look began after this call: it has taken
+    // every action pushed before the call and judged the time as it stands. False on time-out.
+    bool wait_until_idle(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
 private:
     std::atomic<int64_t> now_{start};
     std::atomic<bool> released_{false};
+    mutable std::atomic<uint64_t> idle_looks_{0};
     mutable std::mutex mutex_;
     mutable std::vector<int64_t> sleeps_;
 };
@@ -122,5 +127,11 @@ private:
 // The standard scenario shape: routine 0 is the idle thread (priority 1) that runs setup, logs
 // "ready" and then carries host messages in pause_self.
 void boot_idle(OsHarness& os, std::function<void()> setup);
+
+// Sends a host message to a queue of its own and waits until it is delivered. The idle thread
+// delivers host messages when it runs, and it runs only when no other game thread can: once the
+// message is in, every game thread has done all it could. Needs a session without an OS start
+// (nothing else to deliver); false on time-out.
+bool wait_until_game_threads_settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace ostest

@@ -14,8 +14,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t slot = 0x80281D40;
 constexpr uint32_t section_31 = 31;
@@ -41,7 +41,7 @@ protected:
         recomp::register_overlays({});
         recomp::init_overlays();
     }
-    bool callable(uint32_t vram) { return recomp::find_function(static_cast<int32_t>(vram)) != nullptr; }
+    bool callable(recomp::fn_addr routine) { return recomp::find_function(static_cast<int32_t>(routine.vram)) != nullptr; }
 
 private:
     recomp_func_t* previous_;

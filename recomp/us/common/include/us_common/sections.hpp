@@ -116,7 +116,7 @@ inline constexpr std::array<section_row, section_count> sections = {{
     {{0x50DD50, 0x50EC60, 0x803FA8B0, 0x803FB7C0, 0}, 0xF10},
     // 60: load_overlay_60, before its data variant; nothing cleared
     {{0x517140, 0x5174F0, 0x802DD400, 0x802DD7B0, 0}, 0x3B0},
-    // 61: load_section_61_once; code end of the high-resolution routines
+    // 61: load_texrect_overlay_once; code end of the high-resolution routines
     {{0x518500, 0x519050, 0x80796000, 0x80796B50, 38416}, 0x6E0},
     // 62: load_overlay_62, code and data (the career entry's routines end far earlier, not the code)
     {{0x519050, 0x536E60, 0x80410000, 0x8042DE10, 784}, 0x1DE10},

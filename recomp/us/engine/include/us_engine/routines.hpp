@@ -2,7 +2,7 @@
 // The engine library's translated routines, one table per source file.
 #include "us_common/routine_table.hpp"
 
-namespace us {
+namespace us::engine {
 
 routine_table game_state_routines();
 routine_table sprite_routines();
@@ -18,4 +18,4 @@ routine_table compressed_file_routines();
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();
 
-} // namespace us
+} // namespace us::engine

@@ -2,7 +2,7 @@
 // The kernel's translated routines, one table per source file.
 #include "us_common/routine_table.hpp"
 
-namespace us {
+namespace us::kernel {
 
 routine_table sequence_step_routines();
 routine_table cart_rom_routines();
@@ -10,4 +10,4 @@ routine_table rom_file_routines();
 routine_table overlay_loader_routines();
 routine_table expansion_loader_routines();
 
-} // namespace us
+} // namespace us::kernel

@@ -3,82 +3,86 @@
 #include <cstdint>
 
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us::fn {
+namespace us::kernel::fn {
 
 // The game's entry, where the boot leaves the main segment, and its threads' bodies.
-constexpr uint32_t game_boot_entry = 0x80000400;
-constexpr uint32_t handle_pre_nmi = 0x800004A4;
-constexpr uint32_t boot_main = 0x800007B8;
-constexpr uint32_t idle_thread_main = 0x80000814;
-constexpr uint32_t main_thread_main = 0x80000894;
-constexpr uint32_t dispatch_main_message = 0x80000ACC;
-constexpr uint32_t func_8001D1AC = 0x8001D1AC; // the scheduler thread's body
+US_FN(game_boot_entry, 0x80000400);
+US_FN(handle_pre_nmi, 0x800004A4);
+US_FN(boot_main, 0x800007B8);
+US_FN(idle_thread_main, 0x80000814);
+US_FN(main_thread_main, 0x80000894);
+US_FN(dispatch_main_message, 0x80000ACC);
+US_FN(func_8001D1AC, 0x8001D1AC); // the scheduler thread's body
 
 // The resolution switch that the shell's hooks watch.
-constexpr uint32_t set_display_resolution = 0x80001D1C;
+US_FN(set_display_resolution, 0x80001D1C);
 
 // Cartridge reads.
-constexpr uint32_t init_cart_rom_handle = 0x80003870;
-constexpr uint32_t cart_dma_transfer = 0x80003894;
-constexpr uint32_t dma_rom_to_ram = 0x80003964;
+US_FN(init_cart_rom_handle, 0x80003870);
+US_FN(cart_dma_transfer, 0x80003894);
+US_FN(dma_rom_to_ram, 0x80003964);
 
 // ROM files and file-load lists.
-constexpr uint32_t queue_file_list = 0x80009F80;
-constexpr uint32_t load_queued_file_lists = 0x80009FB0;
-constexpr uint32_t load_rom_file = 0x80053150;
-constexpr uint32_t queue_match_file_lists_once = 0x80055FD0;
-constexpr uint32_t queue_file_list_801be470_once = 0x80057BA0;
-constexpr uint32_t queue_file_list_801be478 = 0x80057BE8;
-constexpr uint32_t queue_file_list_801be480 = 0x80057C28;
-constexpr uint32_t queue_file_list_80079cd8 = 0x80057C4C;
+US_FN(queue_file_list, 0x80009F80);
+US_FN(load_queued_file_lists, 0x80009FB0);
+US_FN(load_rom_file, 0x80053150);
+US_FN(queue_match_file_lists_once, 0x80055FD0);
+US_FN(queue_file_list_801be470_once, 0x80057BA0);
+US_FN(queue_file_list_801be478, 0x80057BE8);
+US_FN(queue_file_list_801be480, 0x80057C28);
+US_FN(queue_file_list_80079cd8, 0x80057C4C);
 
 // Overlay loaders.
-constexpr uint32_t dma_rom_in_pieces = 0x8005568C;
-constexpr uint32_t load_overlay_3 = 0x800557B0;
-constexpr uint32_t load_match_mode_modules = 0x80055824;
-constexpr uint32_t load_overlays_9_with_11_or_12 = 0x80055948;
-constexpr uint32_t load_match_overlays_1_2 = 0x80055A2C;
-constexpr uint32_t load_overlays_23_24 = 0x80055BE0;
-constexpr uint32_t load_overlay_50 = 0x80055CAC;
-constexpr uint32_t load_overlay_51 = 0x80055D0C;
-constexpr uint32_t load_overlays_49_50_51 = 0x80055D6C;
-constexpr uint32_t load_overlays_49_52_53_54 = 0x80055E00;
-constexpr uint32_t load_overlay_5 = 0x80055E90;
-constexpr uint32_t load_overlay_6 = 0x80055EF0;
-constexpr uint32_t load_overlay_25 = 0x80055F50;
-constexpr uint32_t load_overlay_56 = 0x800560C0;
-constexpr uint32_t load_overlay_52 = 0x80056120;
-constexpr uint32_t load_overlay_53 = 0x80056180;
-constexpr uint32_t load_overlay_54 = 0x800561E0;
-constexpr uint32_t clear_front_end_group_bits = 0x800574D0;
-constexpr uint32_t load_overlay_17 = 0x800574EC;
-constexpr uint32_t load_overlay_18_and_data = 0x80057578;
-constexpr uint32_t load_overlay_21 = 0x80057B40;
-constexpr uint32_t call_load_overlay_18_and_data = 0x80057C70;
+US_FN(dma_rom_in_pieces, 0x8005568C);
+US_FN(load_overlay_3, 0x800557B0);
+US_FN(load_match_mode_modules, 0x80055824);
+US_FN(load_overlays_9_with_11_or_12, 0x80055948);
+US_FN(load_match_overlays_1_2, 0x80055A2C);
+US_FN(load_overlays_23_24, 0x80055BE0);
+US_FN(load_overlay_50, 0x80055CAC);
+US_FN(load_overlay_51, 0x80055D0C);
+US_FN(load_overlays_49_50_51, 0x80055D6C);
+US_FN(load_overlays_49_52_53_54, 0x80055E00);
+US_FN(load_overlay_5, 0x80055E90);
+US_FN(load_overlay_6, 0x80055EF0);
+US_FN(load_overlay_25, 0x80055F50);
+US_FN(load_overlay_56, 0x800560C0);
+US_FN(load_overlay_52, 0x80056120);
+US_FN(load_overlay_53, 0x80056180);
+US_FN(load_overlay_54, 0x800561E0);
+US_FN(clear_front_end_group_bits, 0x800574D0);
+US_FN(load_overlay_17, 0x800574EC);
+US_FN(load_overlay_18_and_data, 0x80057578);
+US_FN(load_overlay_21, 0x80057B40);
+US_FN(call_load_overlay_18_and_data, 0x80057C70);
 
 // Expansion-memory loaders and their task steps.
-constexpr uint32_t load_overlay_62 = 0x80057674;
-constexpr uint32_t load_overlay_63 = 0x80057710;
-constexpr uint32_t load_expansion_data_e = 0x80057794;
-constexpr uint32_t load_expansion_data_a = 0x800577F8;
-constexpr uint32_t load_expansion_data_b = 0x80057870;
-constexpr uint32_t load_expansion_data_d = 0x800578E8;
-constexpr uint32_t load_expansion_data_c = 0x80057960;
-constexpr uint32_t queue_overlays_64_65 = 0x800579D8;
-constexpr uint32_t load_overlay_64_step = 0x80057A38;
-constexpr uint32_t load_overlay_65_step = 0x80057AA0;
-constexpr uint32_t end_task_step_80057b08 = 0x80057B08;
-constexpr uint32_t end_task_step_80057b24 = 0x80057B24;
+US_FN(load_overlay_62, 0x80057674);
+US_FN(load_overlay_63, 0x80057710);
+US_FN(load_expansion_data_e, 0x80057794);
+US_FN(load_expansion_data_a, 0x800577F8);
+US_FN(load_expansion_data_b, 0x80057870);
+US_FN(load_expansion_data_d, 0x800578E8);
+US_FN(load_expansion_data_c, 0x80057960);
+US_FN(queue_overlays_64_65, 0x800579D8);
+US_FN(load_overlay_64_step, 0x80057A38);
+US_FN(load_overlay_65_step, 0x80057AA0);
+US_FN(end_task_step_80057b08, 0x80057B08);
+US_FN(end_task_step_80057b24, 0x80057B24);
 
 // Sequence read-pointer steps.
-constexpr uint32_t skip_sequence_bytes_1 = 0x800530F0;
-constexpr uint32_t skip_sequence_bytes_2 = 0x8005310C;
-constexpr uint32_t skip_sequence_bytes_3 = 0x80053128;
+US_FN(skip_sequence_bytes_1, 0x800530F0);
+US_FN(skip_sequence_bytes_2, 0x8005310C);
+US_FN(skip_sequence_bytes_3, 0x80053128);
 
-} // namespace us::fn
+} // namespace us::kernel::fn
 
-namespace us::ram {
+namespace us::kernel::ram {
+
+// The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
+using namespace ::us::ram;
 
 // Where every display-list emitter writes its next command.
 constexpr global<uint32_t> dl_head{0x800A09B0};
@@ -99,8 +103,9 @@ constexpr uint32_t rom_file_table = 0x800990FC;
 constexpr uint32_t unpacked_extent_table = 0x800979C0;
 constexpr uint32_t rom_file_count = 742;
 
-// File-load lists the kernel queues by address, and the once-bit word of the first of them.
-constexpr global<uint32_t> file_list_once_word{0x80130840};
+// File-load lists the kernel queues by address, and the word of loaded front-end scene groups
+// whose bit 0x10000 marks the first of them queued.
+constexpr global<uint32_t> scene_group_word{0x80130840};
 constexpr uint32_t file_list_801be470 = 0x801BE470;
 constexpr uint32_t file_list_801be478 = 0x801BE478;
 constexpr uint32_t file_list_801be480 = 0x801BE480;
@@ -122,4 +127,4 @@ constexpr global<uint8_t> match_option_flag{0x800C1395};
 // One bit per loaded expansion-memory unit.
 constexpr global<uint32_t> expansion_group_word{0x8012BF6C};
 
-} // namespace us::ram
+} // namespace us::kernel::ram

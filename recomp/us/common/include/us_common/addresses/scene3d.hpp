@@ -3,22 +3,26 @@
 #include <cstdint>
 
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us::fn {
+namespace us::scene3d::fn {
 
-constexpr uint32_t set_camera_lookat = 0x80024A10;
-constexpr uint32_t init_bump_heap = 0x80027BA0;
-constexpr uint32_t reset_scene_objects = 0x8002A8E0;
-constexpr uint32_t reset_object_pools = 0x8002A90C;
-constexpr uint32_t seed_random = 0x8002E220;
-constexpr uint32_t create_grid_scene_object = 0x80039124;
-constexpr uint32_t reset_grid_mesh_state = 0x800392B0;
-constexpr uint32_t setup_grid_meshes = 0x8003931C;
-constexpr uint32_t bind_object_data54 = 0x80039498;
+US_FN(set_camera_lookat, 0x80024A10);
+US_FN(init_engine_heap, 0x80027BA0);
+US_FN(reset_scene_objects, 0x8002A8E0);
+US_FN(reset_object_pools, 0x8002A90C);
+US_FN(seed_random, 0x8002E220);
+US_FN(create_grid_scene_object, 0x80039124);
+US_FN(reset_grid_state, 0x800392B0);
+US_FN(setup_grid_meshes, 0x8003931C);
+US_FN(bind_object_data54, 0x80039498);
 
-} // namespace us::fn
+} // namespace us::scene3d::fn
 
-namespace us::ram {
+namespace us::scene3d::ram {
+
+// The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
+using namespace ::us::ram;
 
 // The view frustum's horizontal slope and its horizontal half extent at the far distance.
 constexpr global<float> frustum_slope_horizontal{0x800A0984};
@@ -28,4 +32,4 @@ constexpr global<float> far_half_extent_horizontal{0x800AA104};
 constexpr uint32_t bump_heap_base = 0x80356000;
 constexpr uint32_t bump_heap_bytes = 0xAA000;
 
-} // namespace us::ram
+} // namespace us::scene3d::ram

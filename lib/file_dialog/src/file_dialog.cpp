@@ -1,4 +1,4 @@
-#include "platform/file_dialog.hpp"
+#include "file_dialog/file_dialog.hpp"
 
 #include <dbus/dbus.h>
 #include <unistd.h>

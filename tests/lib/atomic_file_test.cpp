@@ -1,4 +1,4 @@
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@ std::string slurp(const fs::path& p) {
 TEST(AtomicFile, ReplacesAndKeepsThePreviousAsBackup) {
     support::TempDir dir;
     const fs::path target = dir / "save.bin";
-    ASSERT_TRUE(recomp::write_file_atomic(target, "first", ".bak").ok);
+    ASSERT_TRUE(vlm::write_file_atomic(target, "first", ".bak").ok);
     EXPECT_EQ(slurp(target), "first");
     EXPECT_FALSE(fs::exists(dir / "save.bin.bak")); // nothing to keep yet
-    ASSERT_TRUE(recomp::write_file_atomic(target, "second", ".bak").ok);
-    ASSERT_TRUE(recomp::write_file_atomic(target, "third", ".bak").ok);
+    ASSERT_TRUE(vlm::write_file_atomic(target, "second", ".bak").ok);
+    ASSERT_TRUE(vlm::write_file_atomic(target, "third", ".bak").ok);
     EXPECT_EQ(slurp(target), "third");
     EXPECT_EQ(slurp(dir / "save.bin.bak"), "second");
     for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -38,9 +38,9 @@ TEST(AtomicFile, ReplacesAndKeepsThePreviousAsBackup) {
 TEST(AtomicFile, FailureLeavesTheOldFileAndSaysWhy) {
     support::TempDir dir;
     const fs::path target = dir / "settings.ini";
-    ASSERT_TRUE(recomp::write_file_atomic(target, "kept").ok);
+    ASSERT_TRUE(vlm::write_file_atomic(target, "kept").ok);
     fs::create_directories(dir / "settings.ini.tmp"); // the scratch name cannot be a file
-    recomp::FileWriteResult r = recomp::write_file_atomic(target, "lost");
+    vlm::FileWriteResult r = vlm::write_file_atomic(target, "lost");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("settings.ini.tmp"), std::string::npos) << r.error;
     EXPECT_EQ(slurp(target), "kept");

@@ -8,7 +8,7 @@
 namespace vlm::platform {
 
 struct FileFilter {
-    std::string name;                    // shown to the user, e.g. "N64 ROM"
+    std::string name;                    // shown to the user, e.g. "Cartridge ROM"
     std::vector<std::string> extensions; // without the dot: "z64"
 };
 

@@ -1,4 +1,4 @@
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace recomp {
+namespace vlm {
 namespace {
 
 FileWriteResult failure(const std::string& what, const std::filesystem::path& p) {
@@ -101,4 +101,4 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
     return r;
 }
 
-} // namespace recomp
+} // namespace vlm

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace recomp {
+namespace vlm {
 
 struct FileWriteResult {
     bool ok = false;
@@ -24,4 +24,4 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
 FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data);
 FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
-} // namespace recomp
+} // namespace vlm
