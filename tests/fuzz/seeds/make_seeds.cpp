@@ -7,7 +7,10 @@
 #include <iterator>
 #include <map>
 
+#include <zlib.h>
+
 #include "bps_encoder.hpp"
+#include "bytecode_encoder.hpp"
 #include "fuzz_support.hpp"
 #include "launcher/settings.hpp"
 #include "librecomp/game.hpp"
@@ -153,6 +156,26 @@ void shell_seeds(const fs::path& scratch) {
     seed("rom_identify", "other_revision", support::RomBuilder().name("VELMORA FUZZ").build());
 }
 
+// The game's compressed files as the file table reaches them: the unpacked size, then the file.
+void rom_file_seeds() {
+    Bytes plain;
+    for (int i = 0; i < 3000; i++) plain.push_back(static_cast<uint8_t>(i % 17 == 0 ? i : (i / 64) * 3));
+    auto with_size = [&](const Bytes& file) {
+        Bytes in{static_cast<uint8_t>(plain.size()), static_cast<uint8_t>(plain.size() >> 8)};
+        in.insert(in.end(), file.begin(), file.end());
+        return in;
+    };
+    constexpr uint32_t file_rom = 0x2000; // where the target puts the file
+    seed("rom_files", "bytecode_single", with_size(us_test::bytecode_file(file_rom).single(plain).bytes()));
+    seed("rom_files", "bytecode_interleaved", with_size(us_test::bytecode_file(file_rom).interleaved(plain, 4).bytes()));
+    uLongf packed_size = compressBound(static_cast<uLong>(plain.size()));
+    Bytes zlib_file(4 + packed_size, 0);
+    zlib_file[0] = 0x80; // the header word's top bit marks a zlib stream
+    compress2(zlib_file.data() + 4, &packed_size, plain.data(), static_cast<uLong>(plain.size()), 9);
+    zlib_file.resize(4 + packed_size);
+    seed("rom_files", "zlib", with_size(zlib_file));
+}
+
 // A datagram in the session and traversal-server framing.
 void frame(Bytes& out, const uint8_t* data, size_t size) {
     out.push_back(static_cast<uint8_t>(size));
@@ -232,6 +255,7 @@ int main(int argc, char** argv) {
     symbol_seeds(argv[2], argv[3]);
     shell_seeds(scratch);
     net_seeds();
+    rom_file_seeds();
     fs::remove_all(scratch);
     return 0;
 }
