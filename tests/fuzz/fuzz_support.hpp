@@ -14,17 +14,22 @@
 
 namespace fuzz {
 
-// A folder of this process's own, made once and left for the system's temporary-file cleanup
-// (a fuzz run ends by a signal as often as not).
+// A folder of this process's own, removed when the run ends normally (a finding leaves it, with
+// whatever the input made, beside the reproducer).
 inline const std::filesystem::path& scratch_folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("velmora_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(p);
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() : path(std::filesystem::temp_directory_path() / ("velmora_fuzz_" + std::to_string(::getpid()))) {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline void write_bytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {
