@@ -6,6 +6,7 @@
 
 #include "fuzz_support.hpp"
 #include "librecomp/cart.hpp"
+#include "librecomp/functions.hpp"
 #include "librecomp/os_adapters.hpp"
 #include "librecomp/translated.hpp"
 #include "recomp_us/main_segment.hpp"
@@ -14,7 +15,6 @@
 #include "solstice/threads.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/fatal.hpp"
-#include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
@@ -35,16 +35,21 @@ struct Harness {
     recomp_context ctx{};
     support::FatalThrowScope fatal;
     solstice::Session session;
-    support::RoutineStub cart_init{us::os::fn::osCartRomInit, osCartRomInit_recomp};
-    support::RoutineStub pi_dma{us::os::fn::osEPiStartDma, osEPiStartDma_recomp};
-    support::RoutineStub recv{us::os::fn::osRecvMesg, osRecvMesg_recomp};
-    support::RoutineStub cache_write_back{us::os::fn::data_cache_write_back, noop_80059D90_recomp};
-    support::RoutineStub cache_first{us::os::fn::cache_invalidate_first, noop_80059C60_recomp};
-    support::RoutineStub cache_second{us::os::fn::cache_invalidate_second, noop_80059D10_recomp};
-
     Harness() {
         us::install_main_segment();
         us::install_routines(us::section_routines(us::decompressor_section));
+        // The console OS routines a read calls, served by the runtime's adapters.
+        const std::pair<recomp::fn_addr, recomp_func_t*> adapters[] = {
+            {us::os::fn::osCartRomInit, osCartRomInit_recomp},
+            {us::os::fn::osEPiStartDma, osEPiStartDma_recomp},
+            {us::os::fn::osRecvMesg, osRecvMesg_recomp},
+            {us::os::fn::data_cache_write_back, noop_80059D90_recomp},
+            {us::os::fn::cache_invalidate_first, noop_80059C60_recomp},
+            {us::os::fn::cache_invalidate_second, noop_80059D10_recomp},
+        };
+        for (const auto& [routine, adapter] : adapters) {
+            recomp::add_function(static_cast<int32_t>(routine.vram), adapter);
+        }
         solstice::set_game_thread_flag(true);
     }
 
