@@ -67,7 +67,11 @@ function(velmora_test)
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   velmora_defaults(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  # Tests named *ChildOnly* run only inside a child process their parent test starts with its own
+  # environment; ctest does not list them. Parameterised tests are listed by their names alone,
+  # never by values that differ from build to build.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120 TEST_FILTER "-*ChildOnly*" NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300)
 endfunction()
 
 function(velmora_bench)

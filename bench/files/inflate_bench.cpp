@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Time of ours over time of the peer: 1.25 or below is 0.8x of zlib's speed or better. The
     // second line shows what the 6144-byte chunks themselves cost zlib, apart from our path.
-    reporter.print_ratio("inflate_rom_file / zlib host-to-host (time)", "BM_InflateRomFile", "BM_ZlibHostToHost");
+    reporter.print_ratio("inflate_rom_file / zlib host-to-host (time)", "BM_InflateRomFile", "BM_ZlibHostToHost", 1.25);
     reporter.print_ratio("inflate_rom_file / zlib in the same chunks (time)", "BM_InflateRomFile", "BM_ZlibChunked");
     benchmark::Shutdown();
     return 0;

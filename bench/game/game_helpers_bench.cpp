@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline");
-    reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline");
+    // A helper a few instructions long pays the dispatcher's few nanoseconds several times over;
+    // one with real work, a small share of it.
+    reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline", 8.0);
+    reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline",
+                         2.5);
     benchmark::Shutdown();
     return 0;
 }

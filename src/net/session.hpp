@@ -84,7 +84,11 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool start(const NetplayConfig& config, const std::string& rom_short_id);
+    // Starts and waits for the peer (30 s, or 120 s when hosting through the traversal server),
+    // reporting the wait once a second through the progress sink.
     bool connect(const NetplayConfig& config, const std::string& rom_short_id);
+    // Where connect's progress lines go; standard error when unset.
+    void set_progress_sink(std::function<void(const std::string&)> sink) { progress_sink_ = std::move(sink); }
     NetplayState poll_connection();
     bool reset();
     bool is_connection_lost();
@@ -183,6 +187,7 @@ private:
     bool wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock);
 
     Clock clock_;
+    std::function<void(const std::string&)> progress_sink_;
     std::function<uint32_t()> local_address_probe_;
 
     mutable std::recursive_mutex mutex_;

@@ -1,5 +1,6 @@
 #include "shell/window.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -104,13 +105,26 @@ void* create_gfx() {
     return nullptr;
 }
 
+WindowSize fit_window_size(int want_w, int want_h, int area_w, int area_h) {
+    const double room_w = area_w * 0.9, room_h = area_h * 0.9;
+    if (area_w <= 0 || area_h <= 0 || (want_w <= room_w && want_h <= room_h)) {
+        return {want_w, want_h};
+    }
+    const double scale = std::min(room_w / want_w, room_h / want_h);
+    return {std::max(1, static_cast<int>(want_w * scale)), std::max(1, static_cast<int>(want_h * scale))};
+}
+
 void* create_window(void*) {
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE;
     if (recomp::graphics_config().window_mode == 1) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                                          window_height, flags);
+    // Centred on the first display, so sized for that display's usable area.
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &area);
+    const WindowSize size = fit_window_size(window_width, window_height, area.w, area.h);
+    SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                          SDL_WINDOWPOS_CENTERED_DISPLAY(0), size.w, size.h, flags);
     if (window == nullptr) {
         recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to create window: %s\n",
                                  SDL_GetError());
@@ -179,8 +193,10 @@ MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter) {
 
 void show_error_message(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+    // The developer's line stays on standard error; the user gets a sentence.
+    const char* shown = text == solstice::missing_render_factory_message ? no_renderer_sentence : text.c_str();
     SDL_Window* parent = g_window_thread.load() == std::this_thread::get_id() ? g_window.load() : nullptr;
-    g_presenter.load()(SDL_MESSAGEBOX_ERROR, window_title, text.c_str(), parent);
+    g_presenter.load()(SDL_MESSAGEBOX_ERROR, window_title, shown, parent);
 }
 
 } // namespace vlm

@@ -6,6 +6,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_kernel/routines.hpp"
+#include "us_scene3d/routines.hpp"
 
 namespace us {
 namespace {
@@ -42,6 +43,14 @@ std::span<const routine_table> routine_tables() {
         engine::decompressor_routines(),
         // console library
         console_library_routines(),
+        // teams, squads, players and line-ups
+        kernel::attribute_lookup_routines(),
+        engine::team_record_routines(),
+        engine::player_record_routines(),
+        engine::lineup_routines(),
+        engine::player_data_routines(),
+        scene3d::formation_routines(),
+        scene3d::build_curve_routines(),
     };
     return tables;
 }

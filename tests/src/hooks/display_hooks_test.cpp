@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, DisplayHooks, ::testing::Values(0, 1, 2),
                              return std::string(vlm::releases[info.param].short_id);
                          });
 
-TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
+TEST(DisplaySwitchesChildOnly, ApplySwitchesFromTheEnvironment) {
     if (!hook_tests::in_child()) {
         GTEST_SKIP() << "runs as a child of DisplaySwitches";
     }
@@ -153,6 +153,7 @@ TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
 }
 
 struct SwitchCase {
+    const char* name; // the test's name: stable from build to build
     const char* environment;
     const char* expected;
 };
@@ -161,15 +162,18 @@ class DisplaySwitches : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(DisplaySwitches, ChangeWhatTheHooksWrite) {
     std::string output;
-    ASSERT_EQ(hook_tests::run_child("DisplaySwitchesChild.*", GetParam().environment, output), 0) << output;
+    ASSERT_EQ(hook_tests::run_child("DisplaySwitchesChildOnly.*", GetParam().environment, output), 0) << output;
     EXPECT_NE(output.find(std::string("result: ") + GetParam().expected + "\n"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, DisplaySwitches,
     ::testing::Values(
-        SwitchCase{"VLM_FORCE_RES=257 VLM_ALLOW_HIRES=1 VLM_TV_NTSC=1 VLM_PLAYER_LOD=9", "res=1 hires=2 lod=6 tv=1"},
-        SwitchCase{"VLM_PLAYER_LOD=-3", "res=0 hires=0 lod=0 tv=0"},
-        SwitchCase{"VLM_PLAYER_LOD=game VELMORA_FULL_DETAIL=1", "res=0 hires=0 lod=3 tv=0"}));
+        SwitchCase{"EverySwitchSet", "VLM_FORCE_RES=257 VLM_ALLOW_HIRES=1 VLM_TV_NTSC=1 VLM_PLAYER_LOD=9",
+                   "res=1 hires=2 lod=6 tv=1"},
+        SwitchCase{"NegativeDetailLevel", "VLM_PLAYER_LOD=-3", "res=0 hires=0 lod=0 tv=0"},
+        SwitchCase{"GameDetailWithFullDetail", "VLM_PLAYER_LOD=game VELMORA_FULL_DETAIL=1",
+                   "res=0 hires=0 lod=3 tv=0"}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -82,6 +82,32 @@ TEST_F(Window, IsMadeWithTitleAndSize) {
     EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
 }
 
+// A 1280 x 800 screen once got a 1600 x 900 window placed partly off it.
+TEST(WindowSize, FitsTheDisplayItOpensOn) {
+    struct Case {
+        int area_w, area_h, w, h;
+    } cases[] = {
+        {2560, 1440, 1600, 900}, {1920, 1080, 1600, 900}, {1280, 800, 1152, 648},
+        {1024, 768, 921, 518},   {800, 1280, 720, 405},   {0, 0, 1600, 900},
+    };
+    for (const Case& c : cases) {
+        const vlm::WindowSize s = vlm::fit_window_size(1600, 900, c.area_w, c.area_h);
+        EXPECT_EQ(s.w, c.w) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(s.h, c.h) << c.area_w << "x" << c.area_h;
+    }
+}
+
+TEST_F(Window, LiesWithinItsDisplay) {
+    SDL_Rect area{}, frame{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &area), 0);
+    SDL_GetWindowPosition(window_, &frame.x, &frame.y);
+    SDL_GetWindowSize(window_, &frame.w, &frame.h);
+    EXPECT_GE(frame.x, area.x);
+    EXPECT_GE(frame.y, area.y);
+    EXPECT_LE(frame.x + frame.w, area.x + area.w);
+    EXPECT_LE(frame.y + frame.h, area.y + area.h);
+}
+
 TEST_F(Window, F11TogglesOncePerPressAndTwiceRestores) {
     ASSERT_EQ(recomp::graphics_config().window_mode, 0);
     key(SDL_SCANCODE_F11);

@@ -26,7 +26,7 @@ std::unique_ptr<renderer::RendererContext> create_render_context(uint8_t* rdram,
                                                                  bool developer_mode) {
     auto factory = callbacks().renderer.create_render_context;
     if (factory == nullptr) {
-        recomp::show_error("[Error] The mandatory render callback `create_render_context` was not registered");
+        recomp::show_error(missing_render_factory_message);
         recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "create_render_context", 1);
     }
     return factory(rdram, window, developer_mode);

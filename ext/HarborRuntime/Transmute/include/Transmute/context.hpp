@@ -16,6 +16,14 @@ constexpr uint16_t section_index_event = 0xFFFC;
 constexpr uint16_t section_index_import = 0xFFFD;
 constexpr uint16_t section_index_absolute = 0xFFFE;
 
+// How a direct call's target was found.
+enum class FunctionSearchResult : uint32_t {
+  NotFound,
+  Found,
+  Static,     // inside the searched section, where no function of it starts
+  Ambiguous,  // left to the run-time lookup
+};
+
 struct Reloc {
   uint32_t address;
   uint32_t target_section_offset;
@@ -132,6 +140,10 @@ struct Context {
   bool add_dependency_event(std::string_view name, uint64_t dependency_index, uint64_t& out_index);
   bool add_callback(uint64_t dependency_event_index, uint64_t function_index);
   void add_event(std::string_view name);
+
+  // The function a direct call to `vram` reaches when the call names section `section_index`.
+  FunctionSearchResult find_function_by_vram_section(uint16_t section_index, uint32_t vram,
+                                                     uint64_t& function_index) const;
 };
 
 }  // namespace Transmute

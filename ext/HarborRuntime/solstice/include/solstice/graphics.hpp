@@ -13,6 +13,11 @@ void osSpTaskStartGo(uint8_t* rdram, uint32_t task);
 
 std::string get_graphics_api_name(int32_t api);
 
+// Shown through the error callback when a session needs a renderer and none was given; the
+// shell may put a sentence for the user in its place.
+inline constexpr const char* missing_render_factory_message =
+    "[Error] The mandatory render callback `create_render_context` was not registered";
+
 // The active session's graphics settings (the defaults without a session); a change is also
 // handed to the running Gfx Thread. Setting them without a session does nothing: the runtime's
 // settings (recomp::set_graphics_config) are what a session starts with.

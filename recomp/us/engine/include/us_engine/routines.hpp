@@ -14,6 +14,11 @@ routine_table byte_block_routines();
 routine_table screen_object_routines();
 routine_table task_call_routines();
 routine_table compressed_file_routines();
+// Team records, squads, player records, line-ups and player data.
+routine_table team_record_routines();
+routine_table player_record_routines();
+routine_table lineup_routines();
+routine_table player_data_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

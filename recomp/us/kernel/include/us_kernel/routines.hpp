@@ -9,5 +9,7 @@ routine_table cart_rom_routines();
 routine_table rom_file_routines();
 routine_table overlay_loader_routines();
 routine_table expansion_loader_routines();
+// Player attribute lookups.
+routine_table attribute_lookup_routines();
 
 } // namespace us::kernel

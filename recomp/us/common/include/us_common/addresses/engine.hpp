@@ -149,6 +149,112 @@ US_FN(fill_table_800caae0, 0x8000F318);
 US_FN(stop_fade, 0x8000F550);
 US_FN(clear_save_buffers, 0x80018A1C);
 
+// Team records, squads, player records, line-ups and player data.
+US_FN(copy_team_orders_to_lineups, 0x8000A664);
+US_FN(copy_team_order_to_lineup, 0x8000A6AC);
+US_FN(store_lineups_to_teams, 0x8000A734);
+US_FN(clamp_team_value_by_attr7_current_side, 0x8000A794);
+US_FN(clamp_team_value_by_attr7, 0x8000A7BC);
+US_FN(test_player_attr7_bit_4, 0x8000A880);
+US_FN(test_player_attr7_bits_3, 0x8000A8AC);
+US_FN(test_player_attr7_bit_1, 0x8000A8D8);
+US_FN(test_player_attr11_set, 0x8000A900);
+US_FN(test_player_attr5_below_3, 0x8000A92C);
+US_FN(test_player_attr14_bit_1_clear, 0x8000A958);
+US_FN(test_player_attr15_bit_2_clear, 0x8000A984);
+US_FN(test_player_attr_chain_short, 0x8000A9B0);
+US_FN(test_player_attr7_chain, 0x8000AA5C);
+US_FN(mark_players_attr7_bit_2, 0x8000AB1C);
+US_FN(set_player_flag61_bit1, 0x8000ABB8);
+US_FN(clear_player_flag61_bit1, 0x8000ABEC);
+US_FN(clear_side_flag61_bit1, 0x8000AC20);
+US_FN(set_player_flag61_bit2, 0x8000AC60);
+US_FN(clear_player_flag61_bit2, 0x8000AC8C);
+US_FN(restore_player_flag61_bit2, 0x8000ACB8);
+US_FN(reset_side_flag61_bit2, 0x8000AD68);
+US_FN(is_own_squad_team_100_to_102, 0x8000AE34);
+US_FN(is_not_team_100_to_105, 0x8000AE80);
+US_FN(is_not_byte_102, 0x8000AE94);
+US_FN(test_byte_100_to_105, 0x8000AEA8);
+US_FN(fill_both_team_player_lists, 0x8000CA7C);
+US_FN(fill_team_player_lists, 0x8000CAA0);
+US_FN(run_team_setup_steps, 0x8000CBC0);
+US_FN(build_default_squads_0_to_105, 0x8000CBF4);
+US_FN(build_default_squads_100_to_105, 0x8000CC64);
+US_FN(reset_edit_team_squads, 0x8000CCC8);
+US_FN(build_default_squads_0_to_99, 0x8000CD50);
+US_FN(reset_special_team_squads, 0x8000CDC8);
+US_FN(load_team_squads, 0x8000CE50);
+US_FN(load_team_squad, 0x8000CE74);
+US_FN(build_squad_byte_table, 0x8000CF44);
+US_FN(build_squad_byte_table_0_105, 0x8000CF70);
+US_FN(build_squad_byte_table_106_108, 0x8000CFB8);
+US_FN(build_squad_byte_table_109_111, 0x8000D000);
+US_FN(store_squad_bytes_of_team, 0x8000D048);
+US_FN(set_squad_half10_low_bits_both, 0x8000D128);
+US_FN(set_squad_half10_low_bits, 0x8000D14C);
+US_FN(reset_team_orders, 0x8000D330);
+US_FN(reset_team_order, 0x8000D370);
+US_FN(run_side_setup_both, 0x8000D3C8);
+US_FN(build_side_slot_list, 0x8000D3EC);
+US_FN(pick_team_index_from_table, 0x8000D4E4);
+US_FN(restore_lineups_from_copy, 0x8000D7F0);
+US_FN(copy_side_setup_bytes_to_teams, 0x8000D878);
+US_FN(copy_side_byte_to_teams, 0x8000D928);
+US_FN(clear_unusable_slot_bytes_both, 0x8000DDEC);
+US_FN(clear_unusable_slot_bytes, 0x8000DE34);
+US_FN(reset_team_byte_pairs_11c0, 0x8000E92C);
+US_FN(build_team_summaries, 0x8001034C);
+US_FN(build_team_summary, 0x80010370);
+US_FN(get_team_formation_index, 0x80010754);
+US_FN(get_formation_entry, 0x80010788);
+US_FN(get_formation_entry_of_block, 0x800107D0);
+US_FN(get_formation_entry_byte5, 0x80010830);
+US_FN(get_formation_entry_bit7_of_byte4, 0x80010854);
+US_FN(get_squad_source_team, 0x8001087C);
+US_FN(get_squad_player_index, 0x800108BC);
+US_FN(get_lineup_position_code, 0x800108FC);
+US_FN(func_80010988, 0x80010988);
+US_FN(get_lineup_player_value31, 0x80010A00);
+US_FN(get_lineup_player_attr_block, 0x80010A38);
+US_FN(get_lineup_player_attribute, 0x80010AAC);
+US_FN(get_player_attribute_level, 0x80010AE8);
+US_FN(get_player_attribute, 0x80010B3C);
+US_FN(func_80010B60, 0x80010B60);
+US_FN(func_80010CA0, 0x80010CA0);
+US_FN(get_player_by_lineup_slot, 0x80010EE8);
+US_FN(get_player_by_team_order, 0x80010F58);
+US_FN(get_lineup_player_value, 0x80010FBC);
+US_FN(get_player_by_lineup_slot_b, 0x80010FF8);
+US_FN(get_team_player_record, 0x80011068);
+US_FN(func_800110B4, 0x800110B4);
+US_FN(count_bits_capped, 0x80011234);
+US_FN(load_word, 0x800112A0);
+US_FN(func_800112A8, 0x800112A8);
+US_FN(compute_weighted_rating, 0x80011430);
+US_FN(get_squad_member_data, 0x800136D0);
+US_FN(get_player_data, 0x80013728);
+US_FN(get_comp_team_squad_entry, 0x80013860);
+US_FN(get_squad_entry_address, 0x800138C0);
+US_FN(get_player_data_item, 0x800138F8);
+US_FN(get_team_player_item, 0x80013934);
+US_FN(get_squad_member_item, 0x800139A0);
+US_FN(get_team_player_nibble, 0x800139DC);
+US_FN(get_comp_team_member_item, 0x80013A4C);
+US_FN(dispatch_player_code, 0x80013A94);
+US_FN(get_squad_member_stub, 0x8001621C);
+US_FN(return_zero_c, 0x8001627C);
+US_FN(clear_player_data, 0x800164B0);
+US_FN(set_special_player_pointer, 0x80016584);
+US_FN(clear_lineup_player, 0x800165AC);
+US_FN(set_indexed_flag_byte, 0x8001664C);
+US_FN(get_appearance_code_a, 0x80016864);
+US_FN(get_appearance_code_b, 0x8001694C);
+US_FN(select_edit_team_set, 0x80016A80);
+// Engine routines of other topics that the team routines call.
+US_FN(get_434_record_byte0, 0x80012DC0);
+US_FN(find_byte_in_list_800d1380, 0x8001BDEC);
+
 } // namespace us::engine::fn
 
 namespace us::engine::ram {
@@ -233,5 +339,35 @@ constexpr uint32_t decoder_arena_bytes = 0x10000;
 // The screen entered last: its exit table, and the entry step last started.
 constexpr global<uint32_t> current_exit_table{0x80079EC0};
 constexpr global<fn_addr> current_screen_entry{0x801E96A0};
+
+// Team records and squads: per-player squad bytes, the per-side slot lists, the side the
+// line-up mark routines address, per-side substitution counts and mark copies.
+constexpr uint32_t squad_byte_table = 0x800C5370;
+constexpr uint32_t side_slot_lists = 0x80136160;
+constexpr global<int8_t> slot_list_front_value{0x8012BF74};
+constexpr global<uint8_t> flag_side{0x8013085D};
+constexpr uint32_t substitution_counts = 0x80130881;
+constexpr uint32_t mark_copies = 0x80130883;
+constexpr uint32_t side_setup_bytes = 0x8013090F;
+constexpr uint32_t side_setup_byte = 0x80130917;
+// The names edited on the controller pak: 176 bytes per team of the list at 0x800D1380.
+constexpr uint32_t team_player_lists = 0x800CAD90;
+constexpr uint32_t team_player_list_bytes = 176;
+// The summaries' scale factor and the rating tables of the game's data.
+constexpr global<double> summary_scale{0x8009D5C0};
+constexpr uint32_t rating_items = 0x8009D864;
+constexpr uint32_t rating_references = 0x8009D87C;
+constexpr uint32_t rating_weights = 0x8009D764;
+constexpr uint32_t rating_terms = 23;
+// Player data: the cleared record's default bytes, nibble selectors of the team summaries,
+// the appearance tables and the selectors of the edit-team set.
+constexpr uint32_t player_default_bytes = 0x8007A034;
+constexpr uint32_t nibble_byte_offsets = 0x8009DB58;
+constexpr uint32_t nibble_high_flags = 0x8009DB64;
+constexpr uint32_t appearance_rows = 0x8007A03C;
+constexpr uint32_t appearance_tall_entries = 0x8007A09C;
+constexpr global<uint8_t> special_player_flag{0x8013104A};
+constexpr uint32_t indexed_flag_bytes = 0x80131013;
+constexpr uint32_t special_team_selectors = 0x8013100B;
 
 } // namespace us::engine::ram

@@ -13,6 +13,9 @@ US_FN(end_current_task, 0x801B63D4);
 // Section 18's set-up, run right after the section is loaded into its own slot.
 US_FN(run_variant_patches_s18, 0x801EFD90);
 
+// Re-marks a side's selected players after its marks were cleared.
+US_FN(rebuild_side_selection, 0x803B4C94);
+
 } // namespace us::frontend::fn
 
 namespace us::frontend::ram {

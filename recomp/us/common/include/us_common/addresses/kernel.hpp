@@ -77,6 +77,19 @@ US_FN(skip_sequence_bytes_1, 0x800530F0);
 US_FN(skip_sequence_bytes_2, 0x8005310C);
 US_FN(skip_sequence_bytes_3, 0x80053128);
 
+// Player attribute lookups.
+US_FN(func_8001C650, 0x8001C650);
+US_FN(standard_attribute_value, 0x8001C6BC);
+US_FN(read_packed_bytes, 0x8001C6F8);
+US_FN(read_packed_attribute, 0x8001C734);
+US_FN(read_packed_field, 0x8001C784);
+US_FN(set_byte_8007a14a, 0x8001C9A4);
+US_FN(clear_byte_8007a14a, 0x8001C9B4);
+US_FN(get_attribute_or_standard, 0x8001C9C0);
+US_FN(func_8001CA60, 0x8001CA60);
+US_FN(func_8001CBEC, 0x8001CBEC);
+US_FN(func_8001CE24, 0x8001CE24);
+
 } // namespace us::kernel::fn
 
 namespace us::kernel::ram {
@@ -126,5 +139,14 @@ constexpr global<uint8_t> match_option_flag{0x800C1395};
 
 // One bit per loaded expansion-memory unit.
 constexpr global<uint32_t> expansion_group_word{0x8012BF6C};
+
+// Player attribute lookups: the packed-field table, the nibble table, team 114's 7-byte
+// records, the scratch bytes of the field reader and a byte nothing here reads.
+constexpr uint32_t packed_field_table = 0x8007A0D0;
+constexpr uint32_t packed_field_entries = 7;
+constexpr uint32_t attribute_nibble_table = 0x8007A0E0;
+constexpr uint32_t team114_records = 0x8009E50C;
+constexpr uint32_t packed_scratch = 0x800A7AF0;
+constexpr global<uint8_t> byte_8007a14a{0x8007A14A};
 
 } // namespace us::kernel::ram
