@@ -11,6 +11,9 @@
 
 function(velmora_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  # The decoder's tables are built at compile time; clang's default step limit is a thirtieth
+  # of GCC's and gives up on them.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=33554432>)
   if(VELMORA_TSAN)
     target_compile_options(${target} PRIVATE -fsanitize=thread)
     target_link_options(${target} PRIVATE -fsanitize=thread)
@@ -35,8 +38,10 @@ function(velmora_module)
     velmora_defaults(${M_NAME})
     if(M_TRANSLATED)
       # Mods patch native functions at their entry: keep every function distinct and aligned.
-      # Routines have internal linkage, so one left out of its file's table is an error.
-      target_compile_options(${M_NAME} PRIVATE -fno-ipa-icf -falign-functions=16 -Werror=unused-function)
+      # Routines have internal linkage, so one left out of its file's table is an error. clang
+      # folds no identical functions before the link, so only GCC needs telling.
+      target_compile_options(${M_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf> -falign-functions=16
+                             -Werror=unused-function)
     endif()
   else()
     add_library(${M_NAME} INTERFACE)

@@ -42,7 +42,8 @@ protected:
         const std::string cmd = "PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
                                 " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
                                 " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
-                                " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() + " bash " +
+                                " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
+                                " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() + " bash " +
                                 VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -163,7 +163,15 @@ class BodyParser {
       r.target_section_offset = third;
       r.symbol_index = 0;
       if (target == kTargetEvent || target == kTargetImport) {
-        r.target_section = target == kTargetEvent ? section_index_event : section_index_import;
+        // Checked against the header's counts: the event and import tables come later.
+        const bool event = target == kTargetEvent;
+        const uint32_t count = event ? h_.num_events : h_.num_imports;
+        if (third >= count) {
+          std::printf("Reloc %zu in section %zu references %s %u, but only %zu exist\n", size_t(k),
+                      size_t(i), event ? "event" : "import", third, size_t(count));
+          return false;
+        }
+        r.target_section = event ? section_index_event : section_index_import;
         r.symbol_index = third;
         r.target_section_offset = 0;
         r.is_reference = true;
@@ -314,7 +322,28 @@ class BodyParser {
   std::string strings_;
 };
 
-// Function words are sized by the caller from these counts, once it knows they fit.
+// Functions may overlap, but all of them together may cover the code binary only this many
+// times over: a small file naming one large range again and again must not cost gigabytes.
+constexpr uint64_t kMaxBinaryCoverage = 4;
+
+enum class Extent { Fits, OutsideBinary, TooMuchCoverage };
+
+// Function words are sized only once this has accepted their counts.
+Extent check_function_extents(const Context& ctx, const std::vector<uint32_t>& word_counts, size_t binary_size) {
+  uint64_t covered = 0;
+  for (size_t i = 0; i < ctx.functions.size(); ++i) {
+    const uint64_t bytes = uint64_t(word_counts[i]) * 4;
+    if (ctx.functions[i].rom + bytes > binary_size) return Extent::OutsideBinary;
+    covered += bytes;
+  }
+  if (covered > kMaxBinaryCoverage * binary_size) {
+    std::printf("Functions cover %llu bytes, more than %u times the code binary's %zu bytes\n",
+                static_cast<unsigned long long>(covered), unsigned(kMaxBinaryCoverage), binary_size);
+    return Extent::TooMuchCoverage;
+  }
+  return Extent::Fits;
+}
+
 bool parse_body(const uint8_t* data, size_t size, const SectionVromMap& map, Context& ctx,
                 std::vector<uint32_t>& word_counts) {
   if (data == nullptr) return false;
@@ -412,10 +441,11 @@ void append_bytes(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-bool parse_symbol_file_body(const uint8_t* symbols, size_t symbols_size,
+bool parse_symbol_file_body(const uint8_t* symbols, size_t symbols_size, size_t binary_size,
                             const SectionVromMap& section_vrom_map, Context& context) {
   std::vector<uint32_t> word_counts;
   if (!parse_body(symbols, symbols_size, section_vrom_map, context, word_counts)) return false;
+  if (check_function_extents(context, word_counts, binary_size) != Extent::Fits) return false;
   for (size_t i = 0; i < word_counts.size(); ++i) context.functions[i].words.assign(word_counts[i], 0);
   return true;
 }
@@ -436,13 +466,13 @@ SymbolFileResult read_mod_symbol_file(const uint8_t* symbols, size_t symbols_siz
     out = Context{};
     return SymbolFileResult::Corrupt;
   }
+  switch (check_function_extents(out, word_counts, binary_size)) {
+  case Extent::Fits: break;
+  case Extent::OutsideBinary: out = Context{}; return SymbolFileResult::FunctionOutsideBinary;
+  case Extent::TooMuchCoverage: out = Context{}; return SymbolFileResult::Corrupt;
+  }
   for (size_t i = 0; i < out.functions.size(); ++i) {
     Function& f = out.functions[i];
-    uint64_t end = uint64_t(f.rom) + uint64_t(word_counts[i]) * 4;
-    if (end > binary_size) {
-      out = Context{};
-      return SymbolFileResult::FunctionOutsideBinary;
-    }
     f.words.resize(word_counts[i]);
     if (!f.words.empty()) std::memcpy(f.words.data(), binary + f.rom, f.words.size() * 4);
   }

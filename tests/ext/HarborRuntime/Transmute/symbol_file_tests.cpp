@@ -349,6 +349,8 @@ std::vector<CorruptionCase> corruption_cases() {
        R::Corrupt, "Failed to read exports (count: 4294967295)\n"},
       {"billions of sections in 52 bytes", [] { return header({0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF}).bytes; },
        R::Corrupt, "Symbol file lists 4294967295 sections, but at most 65500 are supported\n"},
+      // Mended: neither the reader nor the body parser sizes a function before it is known to lie
+      // within the binary.
       {"4 GiB function in a small binary", [] { File f = header({1}); return section(f, 0, 0, 0xFFFFFFFC).bytes; },
        R::FunctionOutsideBinary, ""},
       {"function offset wraps past 4 GiB",
@@ -361,6 +363,28 @@ std::vector<CorruptionCase> corruption_cases() {
       {"replacement of a missing function",
        [] { File f = header({1, 0, 0, 0, 1}); return section(f, 0).words({1, 0x1000, 0x80001000, 0}).bytes; },
        R::Corrupt, "Replacement 0 uses function 1, but only 1 functions were specified\n"},
+      // Mended: overlapping functions may cover the binary four times over, no more.
+      {"four functions over the whole binary",
+       [] { return header({1}).words({0, 0, 0x80000000, 16, 0, 4, 0, 0, 16, 0, 16, 0, 16, 0, 16}).bytes; }, R::Ok, ""},
+      {"five functions over the whole binary",
+       [] { return header({1}).words({0, 0, 0x80000000, 16, 0, 5, 0, 0, 16, 0, 16, 0, 16, 0, 16, 0, 16}).bytes; },
+       R::Corrupt, "Functions cover 80 bytes, more than 4 times the code binary's 16 bytes\n"},
+      // Mended: event and import relocations name an entry of their table.
+      {"relocation of a missing import",
+       [] { File f = header({1}); return section(f, 0, 1).words({0, 4, 0, 0xFFFFFFFE}).bytes; }, R::Corrupt,
+       "Reloc 0 in section 0 references import 0, but only 0 exist\n"},
+      {"relocation of a missing event",
+       [] {
+         File f = header({1, 0, 0, 0, 0, 0, 0, 1, 0, 4}).text("tick");
+         return section(f, 0, 1).words({0, 4, 1, 0xFFFFFFFD, 0, 4}).bytes;
+       },
+       R::Corrupt, "Reloc 0 in section 0 references event 1, but only 1 exist\n"},
+      {"relocation of an event",
+       [] {
+         File f = header({1, 0, 0, 0, 0, 0, 0, 1, 0, 4}).text("tick");
+         return section(f, 0, 1).words({0, 4, 0, 0xFFFFFFFD, 0, 4}).bytes;
+       },
+       R::Ok, ""},
       {"hook of a missing function",
        [] { File f = header({1, 0, 0, 0, 0, 0, 0, 0, 1}); return section(f, 0).words({9, 0x1000, 0x80001000, 1}).bytes; },
        R::Corrupt, "Hook 0 uses function 9, but only 1 functions were specified\n"},
@@ -430,11 +454,20 @@ TEST(ModSymbolFile, EveryMalformedFileGivesItsCodeAndLeavesTheContextEmpty) {
     Context ctx;
     ctx.dependency_names.push_back("left over");
     Bytes binary(kCode.begin(), kCode.begin() + c.binary_size);
-    ReadResult r = read(c.file(), binary, ctx);
+    const Bytes file = c.file();
+    ReadResult r = read(file, binary, ctx);
     EXPECT_EQ(r.result, c.result);
     EXPECT_EQ(r.output, c.output);
     if (r.result != SymbolFileResult::Ok) {
       EXPECT_TRUE(context_is_empty(ctx));
+    }
+    // The body parser alone (as after the header checks) agrees, bounded by the same binary.
+    if (c.result != SymbolFileResult::NotSymbolFile && c.result != SymbolFileResult::UnknownVersion) {
+      Context body;
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(parse_symbol_file_body(file.data(), file.size(), binary.size(), kHostSections, body),
+                c.result == SymbolFileResult::Ok);
+      testing::internal::GetCapturedStdout();
     }
   }
 }

@@ -155,7 +155,8 @@ TEST(GfxThread, RejectedConfigurationLeavesTheCurrentOneAndScreenUpdatesPublishR
     FakeClock clock;
     OsHarness os(true, &clock);
     // The Gfx Thread reads the shared configuration when it takes the change, so one at a time.
-    for (auto [msaa, seen] : {std::pair{1, "config 0->1"}, {2, "config 0->2"}, {3, "config 2->3"}}) {
+    for (auto [msaa, expected] : {std::pair{1, "config 0->1"}, {2, "config 0->2"}, {3, "config 2->3"}}) {
+        const char* seen = expected; // clang 14 cannot capture a structured binding in a lambda
         solstice::renderer::GraphicsConfig config;
         config.msaa_mode = msaa;
         solstice::set_graphics_config(config);

@@ -28,8 +28,9 @@ SymbolFileResult read_mod_symbol_file(const uint8_t* symbols, size_t symbols_siz
                                       const SectionVromMap& section_vrom_map, Context& out);
 
 // The body parser behind read_mod_symbol_file (header already checked for magic and version).
-// Functions get zero words of their declared size.
-bool parse_symbol_file_body(const uint8_t* symbols, size_t symbols_size,
+// Functions get zero words of their declared size, once every function lies within a code binary
+// of binary_size bytes and all together cover it at most a few times over.
+bool parse_symbol_file_body(const uint8_t* symbols, size_t symbols_size, size_t binary_size,
                             const SectionVromMap& section_vrom_map, Context& context);
 
 // Serialises a context shaped like the reader's output; functions are taken from

@@ -213,6 +213,11 @@ int apply_bps_patch(const uint8_t* source, size_t source_size, const uint8_t* pa
     vlm::ByteReader footer(patch + patch_size - footer_size, footer_size);
     const uint32_t expected_source_crc = footer.u32_le();
     const uint32_t expected_target_crc = footer.u32_le();
+    // The patch's own CRC covers everything before it: a damaged patch whose actions still
+    // happen to rebuild an image with the stated CRCs is refused all the same.
+    if (crc_of(0, patch, patch_size - 4) != footer.u32_le()) {
+        return invalid;
+    }
 
     // First pass: check every action and the source's CRC before anything is built, so a
     // patch for another image is refused rather than applied.
