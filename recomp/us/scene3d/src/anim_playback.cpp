@@ -319,11 +319,13 @@ void blend_to_animation(uint8_t* rdram, recomp_context* ctx) {
     const int32_t id = clamp_anim_id(requested);
     const auto last = static_cast<float>(r.call(fn::get_anim_last_frame, id));
     frame = frame < 0.0f ? 0.0f : (frame > last ? last : frame);
+    // A named copy: lambdas may not capture structured bindings on every compiler we build with.
+    const anim_state& state = s;
     auto copy_pose = [&](uint32_t to) {
         // Whole words while the byte offset is below the size.
-        const int32_t size = s.buffer_size();
+        const int32_t size = state.buffer_size();
         const uint32_t words = size > 0 ? (static_cast<uint32_t>(size) + 3) / 4 : 0;
-        const mem_span<uint32_t> from = r.span<uint32_t>(s.pose(), words);
+        const mem_span<uint32_t> from = r.span<uint32_t>(state.pose(), words);
         const mem_span<uint32_t> dest = r.span<uint32_t>(to, words);
         for (uint32_t i = 0; i < words; i++) {
             dest[i] = from[i].get();
