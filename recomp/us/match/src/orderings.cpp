@@ -34,6 +34,13 @@ void require_list(const routine& r, uint32_t list, uint32_t entries) {
 
 float squared(float a, float b) { return a * a + b * b; }
 
+// Entries first..last (last > first) of `size` bytes from `base`, all in memory.
+uint32_t entry_count(const routine& r, int32_t first, int32_t last, uint32_t size, uint32_t base) {
+    const int64_t count = int64_t{last} - int64_t{first} + 1;
+    r.require(base, static_cast<uint64_t>(count) * size);
+    return static_cast<uint32_t>(count);
+}
+
 void rank_team_players_by_distance(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rank_team_players_by_distance);
     const auto [t, list, z, x, mode] = r.args<team_record, uint32_t, float, float, uint32_t>();
@@ -102,8 +109,7 @@ void sort_float_keyed_pairs(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t base = list + static_cast<uint32_t>(first) * keyed_pair::size;
-    const uint32_t count = static_cast<uint32_t>(last - first) + 1;
-    require_list(r, base, count);
+    const uint32_t count = entry_count(r, first, last, keyed_pair::size, base);
     const mem_span<uint32_t> words = r.span<uint32_t>(base, 2 * count);
     // Insertion sort, stable: only strictly greater keys move up past the one placed.
     for (uint32_t i = 1; i < count; i++) {
@@ -127,8 +133,9 @@ void sort_bytes_ascending(uint8_t* rdram, recomp_context* ctx) {
     if (last <= first) {
         return;
     }
-    const uint32_t count = static_cast<uint32_t>(last - first) + 1;
-    const mem_span<uint8_t> bytes = r.span<uint8_t>(array + static_cast<uint32_t>(first), count);
+    const uint32_t base = array + static_cast<uint32_t>(first);
+    const uint32_t count = entry_count(r, first, last, 1, base);
+    const mem_span<uint8_t> bytes = r.span<uint8_t>(base, count);
     for (uint32_t i = 1; i < count; i++) {
         const uint8_t v = bytes[i];
         uint32_t j = i;

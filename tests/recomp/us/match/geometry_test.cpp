@@ -125,3 +125,23 @@ TEST_F(MatchGeometry, OutputPairOutsideMemoryEndsNamingTheRoutine) {
 }
 
 } // namespace
+
+namespace {
+
+// The registers as the console's callers fill them: the first two floats in f12 and f14, the
+// next two as bit patterns in a2 and a3, the pair address in the first stack word.
+TEST_F(MatchGeometry, FourFloatSignaturesReadTheThirdAndFourthFloatFromA2AndA3) {
+    recomp_context& c = ctx;
+    const recomp::StackFrame frame(&c, 24);
+    c.f12.fl = 1.0f;
+    c.f14.fl = 2.0f;
+    c.r6 = std::bit_cast<uint32_t>(4.0f);
+    c.r7 = std::bit_cast<uint32_t>(6.0f);
+    put_u32(frame.addr(16), pair);
+    recomp::call_ctx(rdram, &c, fn::get_angle_and_distance_to_point);
+    EXPECT_FLOAT_EQ(pair_distance(), 5.0f);
+    EXPECT_NEAR(pair_angle(), std::atan2(4.0, 3.0), 2e-3);
+    EXPECT_EQ(c.f0.fl, pair_angle());
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -117,6 +118,8 @@ TEST_F(MatchOrderings, KeyedPairSortIsStableMovesWholeEntriesAndKeepsOutsideTheR
     run(fn::sort_float_keyed_pairs, 1, 1, list);
     EXPECT_EQ(read_list(list, 2), (std::vector<Pair>{{1, 5.0f}, {2, 1.0f}}));
     EXPECT_FATAL(run(fn::sort_float_keyed_pairs, 0, 3, 0xFFFFFFF0u), 1, "sort_float_keyed_pairs");
+    EXPECT_FATAL(run(fn::sort_float_keyed_pairs, INT32_MIN, INT32_MAX, list), 1, "sort_float_keyed_pairs");
+    EXPECT_FATAL(run(fn::sort_bytes_ascending, -5, 3, 0x80000002u), 1, "sort_bytes_ascending");
 
     const std::string bytes("\x09\x03\xFF\x03\x00\x07", 6);
     put_bytes(list, bytes);
