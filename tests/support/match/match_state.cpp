@@ -60,7 +60,7 @@ MatchState::MatchState(uint8_t* rdram) : rdram_(rdram) {
         c.controller() = static_cast<uint8_t>(i < 4 ? i : 0);
         c.flags() = us::control_bits::no_direction::mask;
     }
-    phase(kick_off_phase);
+    phase(kick_off_phase).mode(0).period(0);
     us::ram::match_frame_counter(rdram_) = 1;
 
     random_ = std::make_unique<RoutineStub>(us::match::fn::get_random, [this](uint8_t*, recomp_context* ctx) {
@@ -152,6 +152,16 @@ MatchState& MatchState::give_ball(uint32_t s, uint32_t slot) {
 MatchState& MatchState::phase(uint8_t p) {
     us::kernel::ram::match_scene_mode(rdram_) = p;
     us::ram::restart_phase(rdram_) = p;
+    return *this;
+}
+
+MatchState& MatchState::mode(uint8_t m) {
+    us::kernel::ram::match_mode(rdram_) = m;
+    return *this;
+}
+
+MatchState& MatchState::period(uint8_t p) {
+    us::ram::match_period(rdram_) = p;
     return *this;
 }
 

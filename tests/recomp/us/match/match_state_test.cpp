@@ -117,6 +117,11 @@ TEST_F(MatchRecords, KickOffStateHoldsItsInvariantsUntilAScenarioBreaksThem) {
     EXPECT_EQ(u32(b.deceleration().addr()), 0x3C888885u);
     EXPECT_EQ(u32(0x8007D010), MatchState::ball);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 1u);
+    match.mode(5).period(1).phase(0);
+    EXPECT_EQ(u8(ram::match_mode.addr), 5u);
+    EXPECT_EQ(u8(0x800A0910), 1u);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), 0u);
+    EXPECT_EQ(u8(0x800A0614), 0u) << "open play has no restart phase";
     // Side 0 attacks +z from its own goal line at -509; the other team mirrors it.
     EXPECT_EQ(match.side(0).own_goal_z(), -509);
     EXPECT_EQ(match.side(1).own_goal_z(), 509);

@@ -404,6 +404,8 @@ constexpr uint32_t restart_state_addr = 0x801A6D74;
 // The play phase and the match mode are the kernel's `match_scene_mode` and `match_mode`.
 constexpr global<uint8_t> restart_phase{0x800A0614};
 constexpr global<uint16_t> match_frame_counter{0x8013DF22};
+// 0 and 1 the halves of normal time.
+constexpr global<uint8_t> match_period{0x800A0910};
 static_assert(match_figures.address_of(figures_per_side) == 0x80133DB0 + 4368);
 } // namespace ram
 

@@ -54,7 +54,7 @@ public:
     static_assert(model_stride >= us::match_model::size && position_stride >= us::position_record::size);
 
     // The kick-off state: side 0 attacks +z, slots 0-10 of each side active in their formation
-    // places, the ball at rest on the centre spot, phase 1, frame counter 1.
+    // places, the ball at rest on the centre spot, phase 1, mode 0, period 0, frame counter 1.
     explicit MatchState(uint8_t* rdram);
     ~MatchState();
     MatchState(const MatchState&) = delete;
@@ -70,6 +70,9 @@ public:
     MatchState& give_ball(uint32_t side, uint32_t slot);
     // The play phase; a stoppage phase is also the restart phase, open play clears it.
     MatchState& phase(uint8_t p);
+    // The match mode (kernel byte) and the period (0 and 1 the halves of normal time).
+    MatchState& mode(uint8_t m);
+    MatchState& period(uint8_t p);
     // Control record `record` drives the figure.
     MatchState& human(uint32_t side, uint32_t slot, uint32_t record);
     // Every rating byte (+0x20..+0x3B) of a squad member.
