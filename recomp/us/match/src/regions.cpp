@@ -113,9 +113,9 @@ void classify_point_against_other_side_rect(uint8_t* rdram, recomp_context* ctx)
 void find_ball_step_at_height(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_ball_step_at_height);
     const float h = r.arg<float>();
-    float before = r.at(ram::ball_path, 1).height();
+    float before = r.at(ram::ball_path_table, 1).height();
     for (uint32_t k = 2; k < ball_path_steps; k++) {
-        const float y = r.at(ram::ball_path, k).height();
+        const float y = r.at(ram::ball_path_table, k).height();
         // Falling, and already below the height.
         if (h > y && y < before) {
             r.ret(static_cast<int32_t>(k - 1));

@@ -102,11 +102,11 @@ TEST_F(MatchRecords, ViewsReachTheGamesAbsoluteAddresses) {
     EXPECT_EQ(match.fig(1, 13).watched_slot().addr(), 0x80133DB0u + 27 * 312 + 0x137);
     EXPECT_EQ(match.fig(0, 0).action_id().addr(), 0x80133DB0u + 0xE2);
     EXPECT_EQ(us::control_record(rdram, MatchState::control(15), "test").byte_a7().addr(), 0x80129D48u + 15 * 168 + 0xA7);
-    EXPECT_EQ(us::ram::ball_path.address_of(59), 0x802DB810u + 59 * 12);
+    EXPECT_EQ(us::ram::ball_path_table.address_of(59), 0x802DB810u + 59 * 12);
     EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").match_flags_a().addr(), 0x801A6D94u);
     EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").state_bits().addr(), 0x801A6DB0u);
     // The simulation's copy of the ball lies before the ball path.
-    EXPECT_LE(us::ram::simulated_ball_addr + us::match_ball::size, us::ram::ball_path.addr);
+    EXPECT_LE(us::ram::simulated_ball_addr + us::match_ball::size, us::ram::ball_path_table.addr);
 }
 
 TEST_F(MatchRecords, KickOffStateHoldsItsInvariantsUntilAScenarioBreaksThem) {

@@ -22,7 +22,7 @@ protected:
     void path_heights(std::initializer_list<float> heights) {
         uint32_t k = 0;
         for (float h : heights) {
-            put_f32(ram::ball_path.address_of(k++) + 4, h);
+            put_f32(ram::ball_path_table.address_of(k++) + 4, h);
         }
     }
 };
@@ -98,7 +98,7 @@ TEST_F(MatchRegions, BallStepAtHeightIsNeverTheFirstOrLastStep) {
         rising[k] = static_cast<float>(k);
     }
     for (uint32_t k = 0; k < 60; k++) {
-        put_f32(us::ram::ball_path.address_of(k) + 4, rising[k]);
+        put_f32(us::ram::ball_path_table.address_of(k) + 4, rising[k]);
     }
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_step_at_height, 100.0f)), -1) << "never falling";
 
@@ -108,7 +108,7 @@ TEST_F(MatchRegions, BallStepAtHeightIsNeverTheFirstOrLastStep) {
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_step_at_height, 100.0f)), 1);
     // A fall only between steps 58 and 59: step 58, never 59.
     for (uint32_t k = 0; k < 60; k++) {
-        put_f32(us::ram::ball_path.address_of(k) + 4, k < 59 ? 5.0f : 1.0f);
+        put_f32(us::ram::ball_path_table.address_of(k) + 4, k < 59 ? 5.0f : 1.0f);
     }
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_step_at_height, 2.0f)), 58);
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_step_at_height, 1.0f)), -1) << "not below the height";
