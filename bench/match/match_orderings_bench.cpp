@@ -160,8 +160,8 @@ BENCHMARK(BM_FrameOrderingsHost);
 void BM_FrameOrderingsThroughDispatcher(benchmark::State& state) {
     Setup& s = setup();
     const us::match_ball ball(s.rdram, us::ram::ball_addr, "bench");
-    ball.x() = 12.0f;
-    ball.z() = -40.0f;
+    ball.pos_x() = 12.0f;
+    ball.pos_z() = -40.0f;
     for (auto _ : state) {
         s.reset_places();
         for (uint32_t side = 0; side < 2; side++) {

@@ -48,9 +48,9 @@ MatchState::MatchState(uint8_t* rdram) : rdram_(rdram) {
         }
     }
     const us::match_ball b = the_ball();
-    b.x() = 0.0f;
-    b.height() = ball_rest_height;
-    b.z() = 0.0f;
+    b.pos_x() = 0.0f;
+    b.pos_y() = ball_rest_height;
+    b.pos_z() = 0.0f;
     b.state() = 1;
     b.gravity() = 1.0f / 9.0f;
     recomp::store_u32(rdram_, b.deceleration().addr(), deceleration_bits);
@@ -80,9 +80,9 @@ void MatchState::set_up_team(uint32_t s) {
     t.formation_index() = default_formation;
     t.side_index() = static_cast<uint8_t>(s);
     t.first_figure() = figure(s, 0);
-    t.other_first_figure() = figure(other, 0);
-    t.other_team() = team(other);
-    t.own_goal_z() = static_cast<int16_t>(s == 0 ? -static_cast<int32_t>(goal_line) : goal_line);
+    t.opponent_figures() = figure(other, 0);
+    t.opponent_team() = team(other);
+    t.reference_z() = static_cast<int16_t>(s == 0 ? -static_cast<int32_t>(goal_line) : goal_line);
     t.match_word() = s == 0 ? us::team_side::attacks_plus_z::mask : 0u;
     t.level() = default_team_level;
     t.presser_candidate() = 255;
@@ -101,7 +101,7 @@ void MatchState::set_up_figure(uint32_t s, uint32_t slot) {
     f.team() = team(s);
     f.player() = member(s, slot);
     f.model() = model(s, slot);
-    f.position() = position(s, slot);
+    f.position_record() = position(s, slot);
     f.slot() = static_cast<uint16_t>(slot);
     f.action_id() = standing;
     f.path_step() = -2;
@@ -125,8 +125,8 @@ void MatchState::set_up_figure(uint32_t s, uint32_t slot) {
 
 MatchState& MatchState::place(uint32_t s, uint32_t slot, float x, float z) {
     const us::match_figure f = fig(s, slot);
-    f.x() = x;
-    f.z() = z;
+    f.pos_x() = x;
+    f.pos_z() = z;
     const us::match_model m(rdram_, f.model(), "test");
     m.root_x() = x;
     m.root_z() = z;
@@ -136,9 +136,9 @@ MatchState& MatchState::place(uint32_t s, uint32_t slot, float x, float z) {
 MatchState& MatchState::give_ball(uint32_t s, uint32_t slot) {
     const us::match_figure f = fig(s, slot);
     const us::match_ball b = the_ball();
-    b.x() = f.x();
-    b.z() = f.z();
-    b.height() = ball_rest_height;
+    b.pos_x() = f.pos_x();
+    b.pos_z() = f.pos_z();
+    b.pos_y() = ball_rest_height;
     b.state() = 1;
     b.holder() = f.addr();
     b.possessor() = f.addr();
@@ -225,7 +225,7 @@ void MatchState::next_frame() { ++us::ram::match_frame_counter(rdram_); }
     uint32_t active_count = 0;
     for (uint32_t s = 0; s < us::sides; s++) {
         const us::team_record t = side(s);
-        if (t.first_figure() != figure(s, 0) || t.other_first_figure() != figure(1 - s, 0) || t.other_team() != team(1 - s)) {
+        if (t.first_figure() != figure(s, 0) || t.opponent_figures() != figure(1 - s, 0) || t.opponent_team() != team(1 - s)) {
             return ::testing::AssertionFailure() << "team " << s << " names the wrong figures or opponent";
         }
         for (uint32_t slot = 0; slot < us::figures_per_side; slot++) {
@@ -244,9 +244,9 @@ void MatchState::next_frame() { ++us::ram::match_frame_counter(rdram_); }
         return ::testing::AssertionFailure() << active_count << " active figures";
     }
     const us::match_ball b = the_ball();
-    const bool on_pitch = std::fabs(b.x()) <= touch_line && std::fabs(b.z()) <= static_cast<float>(goal_line);
+    const bool on_pitch = std::fabs(b.pos_x()) <= touch_line && std::fabs(b.pos_z()) <= static_cast<float>(goal_line);
     if (!on_pitch && b.stoppage_flags() == 0) {
-        return ::testing::AssertionFailure() << "the ball is off the pitch at (" << b.x().get() << ", " << b.z().get()
+        return ::testing::AssertionFailure() << "the ball is off the pitch at (" << b.pos_x().get() << ", " << b.pos_z().get()
                                              << ") with no stoppage flagged";
     }
     const uint16_t frame = us::ram::match_frame_counter(rdram_);

@@ -93,7 +93,7 @@ void wrap_angle_0_2pi(uint8_t* rdram, recomp_context* ctx) {
 void get_opposite_team_angle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_opposite_team_angle);
     const team_record t = r.arg<team_record>();
-    float a = t.ball_bearing() + pi_f;
+    float a = t.reference_ball_angle() + pi_f;
     if (a >= two_pi_f) {
         a -= two_pi_f;
     }

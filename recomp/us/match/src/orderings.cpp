@@ -56,7 +56,7 @@ void rank_team_players_by_distance(uint8_t* rdram, recomp_context* ctx) {
         }
         const keyed_pair e = entry(r, list, static_cast<uint32_t>(n));
         e.index() = static_cast<uint16_t>(i);
-        e.key() = squared(f.x() - x, f.z() - z);
+        e.key() = squared(f.pos_x() - x, f.pos_z() - z);
         n++;
     }
     r.call(fn::sort_float_keyed_pairs, 0, n - 1, list);
@@ -92,8 +92,8 @@ void get_nearer_ball_chaser(uint8_t* rdram, recomp_context* ctx) {
     const recomp::StackFrame frame(ctx, 2 * 2 * sizeof(float));
     const uint32_t chaser0 = r.at(ram::team_records, 0).designated_figure();
     const uint32_t chaser1 = r.at(ram::team_records, 1).designated_figure();
-    const float z = b.z();
-    const float x = b.x();
+    const float z = b.pos_z();
+    const float x = b.pos_x();
     r.call<float>(fn::get_angle_and_distance_from_position, chaser0, z, x, frame.addr(0));
     r.call<float>(fn::get_angle_and_distance_from_position, chaser1, z, x, frame.addr(8));
     const float d0 = r.span<float>(frame.addr(0), 2)[1];
@@ -159,7 +159,7 @@ void order_team_players_by_position(uint8_t* rdram, recomp_context* ctx) {
         }
         const keyed_pair e = entry(r, list, static_cast<uint32_t>(n));
         e.index() = f.slot().get();
-        e.key() = oriented(t, f.z());
+        e.key() = oriented(t, f.pos_z());
         n++;
     }
     t.position_list_last() = static_cast<uint8_t>(n - 1);
@@ -167,7 +167,7 @@ void order_team_players_by_position(uint8_t* rdram, recomp_context* ctx) {
 
     // The second-lowest forward position, stale when fewer than two figures are active.
     const float second = entry(r, list, 1).key();
-    int16_t last_line = t.ball_line();
+    int16_t last_line = t.ball_forward_z();
     if (second < static_cast<float>(last_line)) {
         last_line = static_cast<int16_t>(trunc_w(second));
     }
@@ -186,7 +186,7 @@ void fill_team_distance_list(uint8_t* rdram, recomp_context* ctx) {
         const match_figure f = team_figure(r, t, i);
         const keyed_pair e = entry(r, list, i);
         e.index() = static_cast<uint16_t>(i);
-        e.key() = f.active() != 0 ? squared(f.z() - z, f.x() - x) : inactive_fill_key;
+        e.key() = f.active() != 0 ? squared(f.pos_z() - z, f.pos_x() - x) : inactive_fill_key;
     }
 }
 
@@ -208,15 +208,15 @@ void measure_team_players_to_ball(uint8_t* rdram, recomp_context* ctx) {
         const float c = b.screen_x() - f.screen_x();
         f.screen_angle() = r.call<float>(engine::fn::atan2_by_table, a, c);
         f.screen_distance() = std::sqrt(squared(a, c));
-        const float dx = f.x() - b.x();
-        const float dz = f.z() - b.z();
+        const float dx = f.pos_x() - b.pos_x();
+        const float dz = f.pos_z() - b.pos_z();
         f.ball_distance() = std::sqrt(squared(dx, dz));
         f.ball_bearing() = r.call<float>(engine::fn::atan2_by_table, dx, dz);
 
         float key = f.ball_distance();
         if (to_marker) {
             const match_figure marker = r.view<match_figure>(ram::ball_marker(rdram));
-            key = std::sqrt(squared(f.x() - marker.x(), f.z() - marker.z()));
+            key = std::sqrt(squared(f.pos_x() - marker.pos_x(), f.pos_z() - marker.pos_z()));
         }
         if (f.active() == 0) {
             key = inactive_measure_key;
@@ -255,7 +255,7 @@ void compare_distances_to_ball_reference(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::compare_distances_to_ball_reference);
     const auto [a, c] = r.args<match_figure, match_figure>();
     const match_ball b = ball(r);
-    r.ret(squared_to_reference(b, a.x(), a.z()) >= squared_to_reference(b, c.x(), c.z()) ? 1 : 0);
+    r.ret(squared_to_reference(b, a.pos_x(), a.pos_z()) >= squared_to_reference(b, c.pos_x(), c.pos_z()) ? 1 : 0);
 }
 
 // Records {s16 x, s16 z, u32 w}, ended by the first with w = 0.

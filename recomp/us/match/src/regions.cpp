@@ -19,13 +19,13 @@ constexpr uint32_t rotation_modulus = 11;
 void get_forward_position(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_forward_position);
     const match_figure f = r.arg<match_figure>();
-    r.ret(oriented(team_of(r, f), f.z()));
+    r.ret(oriented(team_of(r, f), f.pos_z()));
 }
 
 void get_sideways_position(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_sideways_position);
     const match_figure f = r.arg<match_figure>();
-    r.ret(oriented(team_of(r, f), f.x()));
+    r.ret(oriented(team_of(r, f), f.pos_x()));
 }
 
 void orient_value(const routine& r) {
@@ -42,7 +42,7 @@ void orient_coordinate_for_team_2(uint8_t* rdram, recomp_context* ctx) {
 void is_in_own_half(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_in_own_half);
     const match_figure f = r.arg<match_figure>();
-    const float z = f.z();
+    const float z = f.pos_z();
     // The half-way line itself belongs to neither half.
     r.ret(attacks_plus_z(team_of(r, f)) ? (z < 0.0f ? 1 : 0) : (z > 0.0f ? 1 : 0));
 }
@@ -51,7 +51,7 @@ void get_oriented_x_offset(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_oriented_x_offset);
     const auto [f, value_addr] = r.args<match_figure, uint32_t>();
     const float value = r.span<float>(value_addr, 1)[0];
-    const uint32_t offset = static_cast<uint32_t>(trunc_w(value - f.x()));
+    const uint32_t offset = static_cast<uint32_t>(trunc_w(value - f.pos_x()));
     r.ret(attacks_plus_z(team_of(r, f)) ? offset : 0u - offset);
 }
 
@@ -59,10 +59,10 @@ void update_team_ball_bearing(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_team_ball_bearing);
     const team_record t = r.arg<team_record>();
     const match_ball b = ball(r);
-    const float dz = b.z() - static_cast<float>(t.own_goal_z().get());
-    const float dx = b.x();
-    t.ball_distance() = std::sqrt(dz * dz + dx * dx);
-    t.ball_bearing() = r.call<float>(engine::fn::atan2_by_table, dx, dz);
+    const float dz = b.pos_z() - static_cast<float>(t.reference_z().get());
+    const float dx = b.pos_x();
+    t.reference_ball_distance() = std::sqrt(dz * dz + dx * dx);
+    t.reference_ball_angle() = r.call<float>(engine::fn::atan2_by_table, dx, dz);
 }
 
 // Bits 0x1 and 0x2: u above or below its range; 0x8 and 0x4: v above or below. The border is

@@ -80,9 +80,9 @@ TEST_F(MatchGeometry, EdgeRows) {
     EXPECT_EQ(run(fn::get_int_abs, 0x80000000u), 0x80000000u);
 
     // The opposite of the team's ball bearing, one step back into [0, 2pi).
-    put_f32(match.side(0).ball_bearing().addr(), 4.0f);
+    put_f32(match.side(0).reference_ball_angle().addr(), 4.0f);
     EXPECT_FLOAT_EQ(run<float>(fn::get_opposite_team_angle, support::MatchState::team(0)), 4.0f + pi_f - two_pi_f);
-    put_f32(match.side(0).ball_bearing().addr(), 1.0f);
+    put_f32(match.side(0).reference_ball_angle().addr(), 1.0f);
     EXPECT_FLOAT_EQ(run<float>(fn::get_opposite_team_angle, support::MatchState::team(0)), 1.0f + pi_f);
 }
 

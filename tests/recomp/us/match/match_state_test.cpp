@@ -95,7 +95,7 @@ TEST_F(MatchRecords, ViewsReachTheGamesAbsoluteAddresses) {
     EXPECT_EQ(b.run_on_speed().addr(), 0x800C4384u);
     EXPECT_EQ(b.reference_z().addr(), 0x800C42D8u);
     EXPECT_EQ(MatchState::team(1), 0x801A92B4u);
-    EXPECT_EQ(match.side(0).ball_line().addr(), 0x801A80CCu + 0xE8A);
+    EXPECT_EQ(match.side(0).ball_forward_z().addr(), 0x801A80CCu + 0xE8A);
     EXPECT_EQ(match.side(1).designated_figure().addr(), 0x801A92B4u + 0xEC0);
     EXPECT_EQ(match.side(0).member(21).stamina().addr(), 0x801A80CCu + 0x28 + 21 * 76 + 0x40);
     EXPECT_EQ(MatchState::figure(1, 0), 0x80133DB0u + 4368);
@@ -112,7 +112,7 @@ TEST_F(MatchRecords, ViewsReachTheGamesAbsoluteAddresses) {
 TEST_F(MatchRecords, KickOffStateHoldsItsInvariantsUntilAScenarioBreaksThem) {
     EXPECT_TRUE(match.check_invariants());
     const us::match_ball b = match.the_ball();
-    EXPECT_FLOAT_EQ(b.height(), 1.4f);
+    EXPECT_FLOAT_EQ(b.pos_y(), 1.4f);
     EXPECT_EQ(b.state(), 1u);
     EXPECT_EQ(u32(b.deceleration().addr()), 0x3C888885u);
     EXPECT_EQ(u32(0x8007D010), MatchState::ball);
@@ -123,11 +123,11 @@ TEST_F(MatchRecords, KickOffStateHoldsItsInvariantsUntilAScenarioBreaksThem) {
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0u);
     EXPECT_EQ(u8(0x800A0614), 0u) << "open play has no restart phase";
     // Side 0 attacks +z from its own goal line at -509; the other team mirrors it.
-    EXPECT_EQ(match.side(0).own_goal_z(), -509);
-    EXPECT_EQ(match.side(1).own_goal_z(), 509);
-    EXPECT_LT(match.fig(0, 0).z(), -400.0f);
-    EXPECT_GT(match.fig(1, 0).z(), 400.0f);
-    EXPECT_EQ(match.fig(1, 3).x(), -match.fig(0, 3).x());
+    EXPECT_EQ(match.side(0).reference_z(), -509);
+    EXPECT_EQ(match.side(1).reference_z(), 509);
+    EXPECT_LT(match.fig(0, 0).pos_z(), -400.0f);
+    EXPECT_GT(match.fig(1, 0).pos_z(), 400.0f);
+    EXPECT_EQ(match.fig(1, 3).pos_x(), -match.fig(0, 3).pos_x());
 
     match.give_ball(1, 9).human(1, 9, 0).ratings(1, 9, 99);
     EXPECT_EQ(b.possessor(), MatchState::figure(1, 9));

@@ -65,7 +65,7 @@ TEST_F(MatchOrderings, RankingMatchesAStableSortOfTheActiveFigures) {
                 if (f.active() == 0 || (mode != 0 && f.celebration() == 6)) {
                     continue;
                 }
-                const float dx = f.x() - x, dz = f.z() - z;
+                const float dx = f.pos_x() - x, dz = f.pos_z() - z;
                 expected.push_back({static_cast<uint16_t>(i), dx * dx + dz * dz});
             }
             std::stable_sort(expected.begin(), expected.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
@@ -129,7 +129,7 @@ TEST_F(MatchOrderings, KeyedPairSortIsStableMovesWholeEntriesAndKeepsOutsideTheR
 
 TEST_F(MatchOrderings, ForwardOrderSetsTheRearLineAndKeepsAStaleSecondEntry) {
     const us::team_record t = match.side(1);
-    t.ball_line() = 120;
+    t.ball_forward_z() = 120;
     run(fn::order_team_players_by_position, MatchState::team(1));
     // Side 1 attacks -z: forward positions are -z, the keeper's -490 lowest.
     std::vector<Pair> got = read_list(t.position_list(), 11);
@@ -141,7 +141,7 @@ TEST_F(MatchOrderings, ForwardOrderSetsTheRearLineAndKeepsAStaleSecondEntry) {
     EXPECT_EQ(t.last_defender_z(), -350);
 
     struct Case {
-        int16_t ball_line;
+        int16_t ball_forward_z;
         float second;
         int16_t last_line, last_defender;
     } cases[] = {{120, 30.5f, 0, 0}, {-40, 30.5f, -40, 0}, {-40, -20.7f, -40, -20}, {-400, -20.7f, -400, -20}};
@@ -153,7 +153,7 @@ TEST_F(MatchOrderings, ForwardOrderSetsTheRearLineAndKeepsAStaleSecondEntry) {
         }
         put_f32(t.position_list() + 8 + 4, c.second);
         put_u16(t.position_list() + 8, 77);
-        t.ball_line() = c.ball_line;
+        t.ball_forward_z() = c.ball_forward_z;
         run(fn::order_team_players_by_position, MatchState::team(1));
         EXPECT_EQ(t.position_list_last(), 0u);
         EXPECT_EQ(u16(t.position_list() + 8), 77u);
@@ -167,14 +167,14 @@ TEST_F(MatchOrderings, ForwardOrderSetsTheRearLineAndKeepsAStaleSecondEntry) {
 
 TEST_F(MatchOrderings, DistanceListsMeasureAndCountNearTheBall) {
     const us::match_ball b = match.the_ball();
-    b.x() = 10.0f;
-    b.z() = -150.0f;
+    b.pos_x() = 10.0f;
+    b.pos_z() = -150.0f;
     match.active(0, 3, false);
     run(fn::fill_team_distance_list, MatchState::team(0), -150.0f, 10.0f, list);
     std::vector<Pair> filled = read_list(list, 11);
     for (uint32_t i = 0; i < 11; i++) {
         const us::match_figure f = match.fig(0, i);
-        const float dz = f.z() + 150.0f, dx = f.x() - 10.0f;
+        const float dz = f.pos_z() + 150.0f, dx = f.pos_x() - 10.0f;
         EXPECT_EQ(filled[i], (Pair{static_cast<uint16_t>(i), i == 3 ? 4145296.0f : dz * dz + dx * dx})) << i;
     }
 
@@ -183,7 +183,7 @@ TEST_F(MatchOrderings, DistanceListsMeasureAndCountNearTheBall) {
     std::vector<Pair> measured = read_list(t.distance_list(), 11);
     for (uint32_t i = 0; i < 11; i++) {
         const us::match_figure f = match.fig(0, i);
-        const float dx = f.x() - 10.0f, dz = f.z() + 150.0f;
+        const float dx = f.pos_x() - 10.0f, dz = f.pos_z() + 150.0f;
         EXPECT_EQ(f.ball_distance(), std::sqrt(dx * dx + dz * dz)) << i;
         double bearing = std::atan2(static_cast<double>(dx), static_cast<double>(dz));
         EXPECT_NEAR(f.ball_bearing(), bearing < 0 ? bearing + 2 * M_PI : bearing, 2e-3) << i;
@@ -205,7 +205,7 @@ TEST_F(MatchOrderings, DistanceListsMeasureAndCountNearTheBall) {
     b.flags_a() = 1u;
     run(fn::measure_team_players_to_ball, MatchState::team(0));
     const us::match_figure marker = match.fig(1, 9), f0 = match.fig(0, 0);
-    const float mx = f0.x() - marker.x(), mz = f0.z() - marker.z();
+    const float mx = f0.pos_x() - marker.pos_x(), mz = f0.pos_z() - marker.pos_z();
     EXPECT_EQ(f32(t.distance_list() + 4), std::sqrt(mx * mx + mz * mz));
 
     // The match view asks the camera code for the ball's screen position first.

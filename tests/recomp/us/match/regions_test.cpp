@@ -82,14 +82,14 @@ TEST_F(MatchRegions, RectangleMasksCountTheBorderInside) {
 
 TEST_F(MatchRegions, TeamBallBearingIsMeasuredFromItsOwnGoalLine) {
     const us::match_ball b = match.the_ball();
-    b.x() = 30.0f;
-    b.z() = -200.0f;
+    b.pos_x() = 30.0f;
+    b.pos_z() = -200.0f;
     run(fn::update_team_ball_bearing, MatchState::team(0));
     run(fn::update_team_ball_bearing, MatchState::team(1));
-    EXPECT_FLOAT_EQ(match.side(0).ball_distance(), std::sqrt(309.0f * 309.0f + 900.0f));
-    EXPECT_FLOAT_EQ(match.side(1).ball_distance(), std::sqrt(709.0f * 709.0f + 900.0f));
-    EXPECT_NEAR(match.side(0).ball_bearing(), std::atan2(30.0, 309.0), 2e-3);
-    EXPECT_NEAR(match.side(1).ball_bearing(), std::atan2(30.0, -709.0), 2e-3);
+    EXPECT_FLOAT_EQ(match.side(0).reference_ball_distance(), std::sqrt(309.0f * 309.0f + 900.0f));
+    EXPECT_FLOAT_EQ(match.side(1).reference_ball_distance(), std::sqrt(709.0f * 709.0f + 900.0f));
+    EXPECT_NEAR(match.side(0).reference_ball_angle(), std::atan2(30.0, 309.0), 2e-3);
+    EXPECT_NEAR(match.side(1).reference_ball_angle(), std::atan2(30.0, -709.0), 2e-3);
 }
 
 TEST_F(MatchRegions, BallStepAtHeightIsNeverTheFirstOrLastStep) {

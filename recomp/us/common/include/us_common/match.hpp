@@ -69,9 +69,9 @@ struct match_figure : record_view<match_figure> {
     static constexpr uint32_t size = 312;
     using record_view::record_view;
 
-    mem_ref<float> x() const { return field<float, 0x00>(); }
-    mem_ref<float> height() const { return field<float, 0x04>(); }
-    mem_ref<float> z() const { return field<float, 0x08>(); }
+    mem_ref<float> pos_x() const { return field<float, 0x00>(); }
+    mem_ref<float> pos_y() const { return field<float, 0x04>(); }
+    mem_ref<float> pos_z() const { return field<float, 0x08>(); }
     mem_ref<float> speed() const { return field<float, 0x0C>(); }
     mem_ref<float> full_speed() const { return field<float, 0x10>(); }
     mem_ref<float> top_speed() const { return field<float, 0x14>(); }
@@ -109,7 +109,7 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint32_t> control() const { return field<uint32_t, 0xA0>(); }
     mem_ref<uint32_t> pass_record() const { return field<uint32_t, 0xA4>(); }
     mem_ref<uint32_t> team() const { return field<uint32_t, 0xA8>(); }
-    mem_ref<uint32_t> position() const { return field<uint32_t, 0xAC>(); }
+    mem_ref<uint32_t> position_record() const { return field<uint32_t, 0xAC>(); }
     mem_ref<uint32_t> player() const { return field<uint32_t, 0xB0>(); }
     mem_ref<uint32_t> contact_partner() const { return field<uint32_t, 0xB4>(); }
     mem_ref<uint32_t> animation_buffer() const { return field<uint32_t, 0xB8>(); }
@@ -118,7 +118,7 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint32_t> flags_c0() const { return field<uint32_t, 0xC0>(); }
     mem_ref<uint32_t> flags_c4() const { return field<uint32_t, 0xC4>(); }
     mem_ref<uint32_t> flags_c8() const { return field<uint32_t, 0xC8>(); }
-    mem_ref<uint32_t> action_param(uint32_t i) const { return element<uint32_t, 0xCC, 5>(i); }
+    mem_ref<uint32_t> action_params(uint32_t i) const { return element<uint32_t, 0xCC, 5>(i); }
     mem_ref<uint16_t> active() const { return field<uint16_t, 0xE0>(); }
     mem_ref<uint16_t> action_id() const { return field<uint16_t, 0xE2>(); }
     mem_ref<uint16_t> action_step() const { return field<uint16_t, 0xE4>(); }
@@ -227,9 +227,9 @@ struct match_ball : record_view<match_ball> {
     static constexpr uint32_t size = 272;
     using record_view::record_view;
 
-    mem_ref<float> x() const { return field<float, 0x00>(); }
-    mem_ref<float> height() const { return field<float, 0x04>(); }
-    mem_ref<float> z() const { return field<float, 0x08>(); }
+    mem_ref<float> pos_x() const { return field<float, 0x00>(); }
+    mem_ref<float> pos_y() const { return field<float, 0x04>(); }
+    mem_ref<float> pos_z() const { return field<float, 0x08>(); }
     mem_ref<float> speed() const { return field<float, 0x10>(); }
     mem_ref<float> vel_x() const { return field<float, 0x14>(); }
     mem_ref<float> vel_y() const { return field<float, 0x18>(); }

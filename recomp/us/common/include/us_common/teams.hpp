@@ -115,8 +115,8 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> chance() const { return field<uint8_t, 0x0A>(); }
     mem_ref<uint16_t> goals() const { return field<uint16_t, 0x0C>(); }
     mem_ref<uint16_t> set_piece_side() const { return field<uint16_t, 0x10>(); }
-    mem_ref<uint32_t> other_first_figure() const { return field<uint32_t, 0x1C>(); }
-    mem_ref<uint32_t> other_team() const { return field<uint32_t, 0x24>(); }
+    mem_ref<uint32_t> opponent_figures() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<uint32_t> opponent_team() const { return field<uint32_t, 0x24>(); }
     static constexpr uint32_t distance_list_offset = 0x6F4;
     static constexpr uint32_t position_list_offset = 0x79C;
     uint32_t distance_list() const { return addr() + distance_list_offset; }
@@ -129,16 +129,16 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> presser() const { return field<uint8_t, 0xE4B>(); }
     mem_ref<uint8_t> previous_presser() const { return field<uint8_t, 0xE4C>(); }
     mem_ref<int16_t> possession() const { return field<int16_t, 0xE88>(); }
-    mem_ref<int16_t> ball_line() const { return field<int16_t, 0xE8A>(); }
+    mem_ref<int16_t> ball_forward_z() const { return field<int16_t, 0xE8A>(); }
     mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
     mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
-    mem_ref<int16_t> own_goal_z() const { return field<int16_t, 0xE90>(); }
+    mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
     mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
     mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
     mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }
     mem_ref<int16_t> base_line() const { return field<int16_t, 0xEA0>(); }
-    mem_ref<float> ball_distance() const { return field<float, 0xEAC>(); }
-    mem_ref<float> ball_bearing() const { return field<float, 0xEB0>(); }
+    mem_ref<float> reference_ball_distance() const { return field<float, 0xEAC>(); }
+    mem_ref<float> reference_ball_angle() const { return field<float, 0xEB0>(); }
     mem_ref<float> width_factor() const { return field<float, 0xEB4>(); }
     mem_ref<float> pull_factor() const { return field<float, 0xEB8>(); }
     mem_ref<float> depth_factor() const { return field<float, 0xEBC>(); }
