@@ -61,6 +61,8 @@ private:
 };
 
 TEST_F(MatchLoading, LoadersLeaveWhatTheFixtureLoadsAndTheFrontEndSlotRemovesSectionsOneAndTwo) {
+    EXPECT_FALSE(us_test::callable(fn::get_angle_to_point)) << "the boot loads only the main segment";
+    EXPECT_FALSE(us_test::callable(fn::run_match_figure_handlers));
     run(fn::load_match_overlays_1_2);
     run(fn::load_overlays_23_24);
     run(fn::load_overlays_49_50_51);
