@@ -7,6 +7,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_kernel/routines.hpp"
+#include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
 
 namespace us {
@@ -66,6 +67,11 @@ std::span<const routine_table> routine_tables() {
         engine::player_data_routines(),
         scene3d::formation_routines(),
         scene3d::build_curve_routines(),
+        // the match overlays: geometry, orderings and the figure-handler dispatch
+        match::geometry_routines(),
+        match::region_routines(),
+        match::ordering_routines(),
+        match::figure_handler_routines(),
     };
     return tables;
 }

@@ -7,6 +7,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -21,6 +22,8 @@ using namespace us::kernel::fn;
 using namespace us::os::fn;
 using namespace us::scene3d::fn;
 using namespace us::sound::fn;
+// the match overlays
+using namespace us::match::fn;
 } // namespace us_test::fn
 
 namespace us_test::ram {
@@ -31,6 +34,8 @@ using namespace us::kernel::ram;
 using namespace us::os::ram;
 using namespace us::scene3d::ram;
 using namespace us::sound::ram;
+// the match overlays
+using namespace us::match::ram;
 } // namespace us_test::ram
 
 namespace us {

@@ -6,6 +6,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "support/match_state.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/numbers.hpp"
 
@@ -20,12 +21,7 @@ constexpr double pi = 3.14159265358979323846;
 class AngleTable : public GameTest {
 protected:
     // The game's table and constants as the ROM holds them: atan(i / 512), pi/2, pi, pi, 2 pi.
-    void put_game_angle_data() {
-        for (uint32_t i = 0; i <= 512; i++) {
-            put_f32(ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
-        }
-        put_quadrants(pi / 2, pi, pi, 2 * pi);
-    }
+    void put_game_angle_data() { support::write_game_angle_data(rdram); }
     void put_quadrants(double k0, double k1, double k2, double k3) {
         put_f64(ram::quadrant_k0.addr, k0);
         put_f64(ram::quadrant_k1.addr, k1);

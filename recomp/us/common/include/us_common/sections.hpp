@@ -32,6 +32,10 @@ struct section_row : rom_section {
 constexpr uint32_t main_segment = 0;
 constexpr uint32_t decompressor_section = 25;
 constexpr uint32_t section_count = 66;
+// The match overlays: the player overlay, the frame loop, and the motion library.
+constexpr uint32_t match_player_section = 1;
+constexpr uint32_t match_frame_loop_section = 2;
+constexpr uint32_t match_motion_section = 24;
 
 // Index = section number; the ROM start rises with it. Each row names the routine whose copy
 // gives its ROM range, address and zero-filled area, and where its size comes from when that is

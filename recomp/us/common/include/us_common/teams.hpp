@@ -55,6 +55,18 @@ struct team_player : record_view<team_player> {
     // Byte +61: the line-up mark bits 0x01, 0x02 and 0x04 (attribute block byte 5).
     mem_ref<uint8_t> marks() const { return field<uint8_t, 0x3D>(); }
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+    // The match's reading of a member: skill flags, flags, ratings, level and stamina.
+    mem_ref<uint32_t> skill_flags() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> match_flags() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint8_t> name_cue() const { return field<uint8_t, 0x0B>(); }
+    // Rating bytes +0x20..+0x3B, by offset from +0x20.
+    mem_ref<uint8_t> rating(uint32_t i) const { return element<uint8_t, 0x20, 28>(i); }
+    mem_ref<uint8_t> foot_trait() const { return field<uint8_t, 0x2A>(); }
+    mem_ref<uint8_t> wing_factor() const { return field<uint8_t, 0x31>(); }
+    mem_ref<uint8_t> keeper_byte() const { return field<uint8_t, 0x33>(); }
+    // Bits 5-7: the player's level.
+    mem_ref<uint8_t> level_byte() const { return field<uint8_t, 0x3C>(); }
+    mem_ref<int32_t> stamina() const { return field<int32_t, 0x40>(); }
 };
 
 struct team_record : record_view<team_record> {
@@ -94,6 +106,52 @@ struct team_record : record_view<team_record> {
         return element<uint8_t, 0xF84, summary_size * squad_members>(summary_size * member + i);
     }
     mem_ref<uint8_t> change_pair_byte(uint32_t i) const { return element<uint8_t, 0x11C0, 6>(i); }
+    // The match's fields: sides, lists, lines, bearings and the figures the team names.
+    mem_ref<uint8_t> set_piece_variant() const { return field<uint8_t, 0x02>(); }
+    mem_ref<uint8_t> marking_style() const { return field<uint8_t, 0x03>(); }
+    mem_ref<uint8_t> team_mode() const { return field<uint8_t, 0x04>(); }
+    mem_ref<uint8_t> byte_06() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint8_t> side_index() const { return field<uint8_t, 0x08>(); }
+    mem_ref<uint8_t> chance() const { return field<uint8_t, 0x0A>(); }
+    mem_ref<uint16_t> goals() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint16_t> set_piece_side() const { return field<uint16_t, 0x10>(); }
+    mem_ref<uint32_t> opponent_figures() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<uint32_t> opponent_team() const { return field<uint32_t, 0x24>(); }
+    static constexpr uint32_t distance_list_offset = 0x6F4;
+    static constexpr uint32_t position_list_offset = 0x79C;
+    uint32_t distance_list() const { return addr() + distance_list_offset; }
+    uint32_t position_list() const { return addr() + position_list_offset; }
+    mem_ref<uint8_t> marking_snapshot(uint32_t i) const { return element<uint8_t, 0xD5E, 2 * pitch_slots>(i); }
+    mem_ref<uint8_t> man_marked_slot(uint32_t k) const { return element<uint8_t, 0xE1E, pitch_slots>(k); }
+    mem_ref<uint8_t> level() const { return field<uint8_t, 0xE47>(); }
+    mem_ref<uint8_t> position_list_last() const { return field<uint8_t, 0xE49>(); }
+    mem_ref<uint8_t> presser_candidate() const { return field<uint8_t, 0xE4A>(); }
+    mem_ref<uint8_t> presser() const { return field<uint8_t, 0xE4B>(); }
+    mem_ref<uint8_t> previous_presser() const { return field<uint8_t, 0xE4C>(); }
+    mem_ref<int16_t> possession() const { return field<int16_t, 0xE88>(); }
+    mem_ref<int16_t> ball_forward_z() const { return field<int16_t, 0xE8A>(); }
+    mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
+    mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
+    mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
+    mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
+    mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }
+    mem_ref<int16_t> base_line() const { return field<int16_t, 0xEA0>(); }
+    mem_ref<float> reference_ball_distance() const { return field<float, 0xEAC>(); }
+    mem_ref<float> reference_ball_angle() const { return field<float, 0xEB0>(); }
+    mem_ref<float> width_factor() const { return field<float, 0xEB4>(); }
+    mem_ref<float> pull_factor() const { return field<float, 0xEB8>(); }
+    mem_ref<float> depth_factor() const { return field<float, 0xEBC>(); }
+    mem_ref<uint32_t> designated_figure() const { return field<uint32_t, 0xEC0>(); }
+    mem_ref<uint32_t> flagged_ball_figure() const { return field<uint32_t, 0xEC4>(); }
+    mem_ref<uint32_t> designated_runner() const { return field<uint32_t, 0xEC8>(); }
+    mem_ref<uint32_t> designated_receiver() const { return field<uint32_t, 0xED8>(); }
+    mem_ref<int16_t> pass_point_z() const { return field<int16_t, 0xEDC>(); }
+    mem_ref<int16_t> pass_point_x() const { return field<int16_t, 0xEDE>(); }
+    // Set-piece timing bits; also the rotation of the slot numbering.
+    mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
+    mem_ref<uint16_t> strategy_period() const { return field<uint16_t, 0xEEC>(); }
+    mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
 };
 
 // A team's 22 squad members as {source team id, player index}.
@@ -125,6 +183,8 @@ static_assert(squad_entry::size == 2 * squad_members && edit_team_record::size =
 static_assert(team_player::attributes_offset == player_data::size);
 static_assert(team_record::members_offset + squad_members * team_player::size == 0x6B0, "the squad pairs follow the members");
 static_assert(team_record::formations_offset + formation_count * pitch_slots * team_record::formation_entry_size <= 0xE13);
+// The match's two ordered lists of 11 keyed pairs lie between the squad pairs and the formations.
+static_assert(team_record::distance_list_offset >= 0x6DC + squad_members && team_record::position_list_offset + 88 <= team_record::formations_offset);
 static_assert(edit_team_record::players_offset + squad_members * player_data::size <= edit_team_record::size);
 
 namespace ram {
