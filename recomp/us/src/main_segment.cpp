@@ -5,6 +5,7 @@
 #include "consolelib/memory.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
+#include "us_frontend/routines.hpp"
 #include "us_kernel/routines.hpp"
 
 namespace us {
@@ -42,6 +43,14 @@ std::span<const routine_table> routine_tables() {
         engine::decompressor_routines(),
         // console library
         console_library_routines(),
+        // front-end kernel (section 17)
+        frontend::task_routines(),
+        frontend::work_block_routines(),
+        frontend::flag_word_routines(),
+        frontend::menu_input_routines(),
+        frontend::menu_grid_routines(),
+        frontend::sound_cue_routines(),
+        frontend::palette_animation_routines(),
     };
     return tables;
 }

@@ -31,6 +31,7 @@ struct section_row : rom_section {
 
 constexpr uint32_t main_segment = 0;
 constexpr uint32_t decompressor_section = 25;
+constexpr uint32_t front_end_kernel_section = 17;
 constexpr uint32_t section_count = 66;
 
 // Index = section number; the ROM start rises with it. Each row names the routine whose copy

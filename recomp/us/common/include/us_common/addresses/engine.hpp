@@ -149,6 +149,11 @@ US_FN(fill_table_800caae0, 0x8000F318);
 US_FN(stop_fade, 0x8000F550);
 US_FN(clear_save_buffers, 0x80018A1C);
 
+// Engine routines the front-end kernel calls (input repeat set-up, duration scaling).
+US_FN(scale_repeat_for_mode, 0x8000C184);
+US_FN(set_side_curve_flags, 0x800100E8);
+US_FN(update_input_repeat_flags, 0x800146B8);
+
 } // namespace us::engine::fn
 
 namespace us::engine::ram {

@@ -1,5 +1,5 @@
 #pragma once
-// Game addresses of the front-end kernel that other areas read.
+// Game addresses of the front-end kernel (section 17): its routines (`fn`) and its globals (`ram`).
 #include <cstdint>
 
 #include "us_common/record.hpp"
@@ -7,9 +7,178 @@
 
 namespace us::frontend::fn {
 
-// Task services of the front-end kernel.
+// Task pool and runner.
+US_FN(run_fe_tasks, 0x801B5F70);
+US_FN(init_fe_task_pool, 0x801B5FE0);
+// Creating tasks.
+US_FN(spawn_task, 0x801B6118);
+US_FN(create_child_task, 0x801B6140);
 US_FN(spawn_delayed_task, 0x801B61F0);
+US_FN(spawn_task_with_block, 0x801B6244);
+US_FN(create_child_task_with_block, 0x801B626C);
+US_FN(spawn_task_with_blocks, 0x801B62BC);
+// Ending tasks.
+US_FN(kill_task_children, 0x801B62FC);
 US_FN(end_current_task, 0x801B63D4);
+US_FN(kill_current_task_children, 0x801B63F8);
+US_FN(end_current_task_tree, 0x801B641C);
+US_FN(kill_task_tree, 0x801B6440);
+US_FN(kill_task, 0x801B646C);
+US_FN(unlink_task, 0x801B6498);
+US_FN(step_deferred_kill, 0x801B6534);
+US_FN(release_task_contents, 0x801B6550);
+// Steps and waits.
+US_FN(set_next_step, 0x801B65AC);
+US_FN(set_task_step, 0x801B65BC);
+US_FN(goto_task_step_now_saving, 0x801B65C4);
+US_FN(goto_step_now_saving, 0x801B65F0);
+US_FN(goto_task_step_now, 0x801B6624);
+US_FN(goto_step_now, 0x801B6650);
+US_FN(resume_saved_step, 0x801B6678);
+US_FN(restore_saved_step, 0x801B66A4);
+US_FN(restore_task_saved_step, 0x801B66B8);
+US_FN(set_saved_step, 0x801B66C4);
+US_FN(set_task_saved_step, 0x801B66D4);
+US_FN(set_task_wait, 0x801B66DC);
+US_FN(wait_frames_then, 0x801B6714);
+US_FN(step_wait_frames, 0x801B6744);
+US_FN(wait_button_a_then, 0x801B6778);
+US_FN(step_wait_button_a, 0x801B67AC);
+US_FN(idle_task, 0x801B67F0);
+US_FN(idle_current_task, 0x801B6814);
+US_FN(set_script_variable_record, 0x801B6838);
+US_FN(step_idle, 0x801B6848);
+
+// Work-block pools.
+US_FN(get_pool_use_count, 0x801B6850);
+US_FN(get_task_pool, 0x801B68A4);
+US_FN(reset_block_pools, 0x801B68DC);
+US_FN(reset_block_pool0, 0x801B6948);
+US_FN(reset_block_pool1, 0x801B69B0);
+US_FN(reset_block_pool2, 0x801B6A18);
+US_FN(alloc_pool_block, 0x801B6A7C);
+US_FN(free_pool_block, 0x801B6AE0);
+US_FN(free_pool_chain, 0x801B6B34);
+US_FN(push_task_block, 0x801B6B8C);
+US_FN(prepend_task_blocks, 0x801B6BEC);
+US_FN(alloc_task_blocks, 0x801B6CD8);
+US_FN(append_task_block, 0x801B6DCC);
+US_FN(free_task_blocks_front, 0x801B6E44);
+US_FN(free_task_blocks_after, 0x801B6F58);
+US_FN(free_task_blocks, 0x801B7080);
+US_FN(release_block, 0x801B7120);
+US_FN(for_each_task_block, 0x801B7198);
+US_FN(for_each_block_of_task, 0x801B71F4);
+US_FN(for_each_task_block_after_first, 0x801B7248);
+US_FN(for_each_block_of_task_after_first, 0x801B72A8);
+US_FN(for_each_task_block_indexed, 0x801B7300);
+US_FN(for_each_block_of_task_indexed, 0x801B7370);
+US_FN(for_each_task_block_after_first_indexed, 0x801B73D8);
+US_FN(for_each_block_of_task_after_first_indexed, 0x801B744C);
+US_FN(get_task_block, 0x801B74B8);
+US_FN(get_chain_block, 0x801B74F0);
+US_FN(get_sprite_record, 0x801B7524);
+US_FN(alloc_block_chain, 0x801B7548);
+US_FN(free_block_chain, 0x801B7600);
+
+// Front-end flag words.
+US_FN(clear_fe_flags_a, 0x801B02A0);
+US_FN(set_fe_flag_a, 0x801B02DC);
+US_FN(set_fe_flag_a_of, 0x801B030C);
+US_FN(test_fe_flag_a, 0x801B0350);
+US_FN(test_fe_flag_a_of, 0x801B038C);
+US_FN(clear_fe_flags_b, 0x801B03C4);
+US_FN(set_fe_flag_b, 0x801B0400);
+US_FN(set_fe_flag_b_of, 0x801B0430);
+US_FN(test_fe_flag_b, 0x801B0474);
+US_FN(test_fe_flag_b_of, 0x801B04B0);
+US_FN(mask_fe_flag_b, 0x801B04E8);
+
+// The sprite system's release of a sprite's motion record, reached when a block is cleared.
+US_FN(release_sprite_motion, 0x801B00F4);
+
+// Menu input.
+US_FN(set_input_repeat, 0x801B7B60);
+US_FN(update_menu_input, 0x801B7C3C);
+US_FN(apply_input_repeat, 0x801B7D48);
+US_FN(get_repeat_delay, 0x801B7DB0);
+US_FN(map_stick_to_dpad, 0x801B7E20);
+US_FN(clear_input_repeat_record, 0x801B7F64);
+US_FN(input_repeat_record_on, 0x801B7F84);
+US_FN(map_pad_to_menu_code6, 0x801B7F94);
+US_FN(read_menu_input6, 0x801B7FFC);
+US_FN(map_pad_to_menu_code10, 0x801B803C);
+US_FN(read_menu_input10, 0x801B80D4);
+US_FN(map_pad_to_menu_code15, 0x801B8114);
+US_FN(read_menu_input15, 0x801B8200);
+US_FN(lock_menu_input, 0x801B8240);
+US_FN(lock_menu_input_side, 0x801B8260);
+US_FN(unlock_menu_input, 0x801B8280);
+US_FN(unlock_menu_input_side, 0x801B829C);
+US_FN(count_controllers_present, 0x801B8970);
+
+// Box sprites, menu grids and the menu position.
+US_FN(setup_box_sprite, 0x801B82B8);
+US_FN(setup_box_sprite_chain, 0x801B839C);
+US_FN(set_sprite_colour_from_table, 0x801B8418);
+US_FN(find_menu_neighbour, 0x801B8470);
+US_FN(move_menu_cursor, 0x801B84B4);
+US_FN(cursor_sound_257_if_moved, 0x801B8500);
+US_FN(move_menu_cursor_snd311, 0x801B8528);
+US_FN(cursor_sound_311_if_moved, 0x801B8574);
+US_FN(move_menu_cursor_snd258, 0x801B859C);
+US_FN(cursor_sound_258_if_moved, 0x801B85E8);
+US_FN(move_menu_cursor_silent, 0x801B8610);
+US_FN(clear_menu_grid, 0x801B8640);
+US_FN(load_menu_grid, 0x801B86BC);
+US_FN(disable_menu_grid_items, 0x801B8758);
+US_FN(set_mode_byte_130832, 0x801B87B4);
+US_FN(next_menu_level1, 0x801B87E0);
+US_FN(prev_menu_level1, 0x801B8818);
+US_FN(set_menu_level2, 0x801B8850);
+US_FN(next_menu_level2, 0x801B887C);
+US_FN(prev_menu_level2, 0x801B88B4);
+US_FN(set_menu_level3, 0x801B88EC);
+US_FN(next_menu_level3, 0x801B8910);
+US_FN(prev_menu_level3, 0x801B8940);
+
+// Palette animations.
+US_FN(clear_palette_cycles, 0x801B89C0);
+US_FN(clear_palette_cycle_record, 0x801B8A28);
+US_FN(start_palette_cycle, 0x801B8A50);
+US_FN(step_palette_cycles, 0x801B8AE4);
+US_FN(clear_palette_rotations, 0x801B8BD4);
+US_FN(clear_palette_rotation_record, 0x801B8C3C);
+US_FN(start_palette_rotation, 0x801B8C60);
+US_FN(step_palette_rotations, 0x801B8CEC);
+
+// Sound cues.
+US_FN(request_sound_256, 0x801BA5E0);
+US_FN(request_sound_310, 0x801BA5FC);
+US_FN(request_sound_337, 0x801BA618);
+US_FN(request_sound_309, 0x801BA634);
+US_FN(request_sound_257, 0x801BA650);
+US_FN(request_sound_311, 0x801BA66C);
+US_FN(request_sound_258, 0x801BA688);
+US_FN(request_sound_727, 0x801BA6A4);
+US_FN(request_sound_728, 0x801BA6C0);
+US_FN(request_sound_5, 0x801BA6DC);
+US_FN(request_sound_6, 0x801BA6F8);
+US_FN(request_sound_1, 0x801BA714);
+US_FN(request_sound_2306_once, 0x801BA730);
+US_FN(stop_sound_2306_with_7, 0x801BA778);
+US_FN(request_sound_7, 0x801BA7B8);
+US_FN(request_sound_8, 0x801BA7D4);
+US_FN(request_sound_9, 0x801BA7F0);
+US_FN(request_sound_10, 0x801BA80C);
+US_FN(sound_cue_return_801ba828, 0x801BA828);
+US_FN(sound_cue_return_801ba830, 0x801BA830);
+US_FN(sound_cue_return_801ba838, 0x801BA838);
+US_FN(sound_cue_return_801ba840, 0x801BA840);
+US_FN(request_sound_2306, 0x801BA848);
+US_FN(request_sound_26, 0x801BA864);
+US_FN(request_sound_24, 0x801BA880);
+
 // Section 18's set-up, run right after the section is loaded into its own slot.
 US_FN(run_variant_patches_s18, 0x801EFD90);
 
@@ -20,8 +189,45 @@ namespace us::frontend::ram {
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
 using namespace ::us::ram;
 
+// The task kernel (`fe_task_list`). The run list's head is initialised data holding record 0,
+// the root; the kernel never writes it.
+constexpr global<uint32_t> fe_task_list_head{0x80079EB0};
+constexpr global<uint32_t> fe_task_free_head{0x80079EB8};
+constexpr global<uint16_t> fe_task_live_count{0x80079EBC};
 // The running front-end task; its object is the task's word +0x14.
 constexpr global<uint32_t> current_task{0x801EF9D0};
-constexpr uint32_t task_object_offset = 0x14;
+constexpr global<uint32_t> script_variable_record{0x801EF9D4};
+constexpr global<uint16_t> fe_steps_run{0x801EF9D8};
+
+// Work-block pools: free-list heads (-1 = empty) and in-use counts, per pool.
+constexpr global_array<uint32_t, 3> block_pool_heads{0x801E59F0};
+constexpr global_array<uint16_t, 3> block_pool_use_counts{0x801E59FC};
+constexpr uint32_t motion_block_pool = 0x801E5BB0;
+
+// Front-end flag words A and B of sides 0 and 1, and the side the accessors use.
+constexpr global_array<uint32_t, 2> fe_flags_a{0x801E5BA0};
+constexpr global_array<uint32_t, 2> fe_flags_b{0x801E5BA8};
+constexpr global<int8_t> current_side{0x8013085E};
+
+// Menu input: the input-lock byte per side, the per-controller use bytes and the byte that
+// lets every record update.
+constexpr uint32_t input_lock_bytes = 0x80130868;
+constexpr uint32_t controller_use_bytes = 0x80130AAA;
+constexpr uint32_t controller_use_stride = 18;
+constexpr global<uint8_t> all_controllers_in_use{0x80130880};
+
+// Menu grids and the menu position.
+constexpr global<uint8_t> menu_level1{0x80130831};
+constexpr global<uint8_t> menu_level2{0x80130832};
+constexpr global<uint8_t> menu_level3{0x80130833};
+constexpr uint32_t box_image_entry = 0x801BE440;
+constexpr uint32_t box_image_word = 0x801BE44C;
+constexpr uint32_t box_colour_table = 0x801BE458;
+
+// Palette animations: the palette copy of the 2D graphics, 16 banks of 16 colours.
+constexpr uint32_t palette_copy = 0x801465C8;
+
+// 1 while the front end has the looping effect 2306 running.
+constexpr global<uint8_t> sound_2306_playing{0x80130838};
 
 } // namespace us::frontend::ram

@@ -11,4 +11,11 @@ US_FN(stop_confetti, 0x80047870);
 US_FN(load_element_palette_table, 0x80047F28);
 US_FN(decide_parameter_set_flag, 0x80046344);
 
+// 2D routines the front-end kernel calls (palettes, sprite and element release).
+US_FN(copy_colours, 0x80042D50);
+US_FN(release_palette_slot, 0x80043080);
+US_FN(mark_palette_slot_used, 0x800436BC);
+US_FN(nop_routine_b, 0x80045188);
+US_FN(clear_element, 0x80047E58);
+
 } // namespace us::gfx2d::fn
