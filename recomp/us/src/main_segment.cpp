@@ -51,6 +51,7 @@ std::span<const routine_table> routine_tables() {
         frontend::menu_grid_routines(),
         frontend::sound_cue_routines(),
         frontend::palette_animation_routines(),
+        frontend::sprite_routines(),
     };
     return tables;
 }

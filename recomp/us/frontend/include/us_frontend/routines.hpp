@@ -11,5 +11,6 @@ routine_table menu_input_routines();
 routine_table menu_grid_routines();
 routine_table sound_cue_routines();
 routine_table palette_animation_routines();
+routine_table sprite_routines();
 
 } // namespace us::frontend

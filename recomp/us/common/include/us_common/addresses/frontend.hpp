@@ -94,8 +94,27 @@ US_FN(test_fe_flag_b, 0x801B0474);
 US_FN(test_fe_flag_b_of, 0x801B04B0);
 US_FN(mask_fe_flag_b, 0x801B04E8);
 
-// The sprite system's release of a sprite's motion record, reached when a block is cleared.
+// Front-end sprites and sprite tasks.
+US_FN(reset_sprite_scripts, 0x801B00B0);
 US_FN(release_sprite_motion, 0x801B00F4);
+US_FN(alloc_sprite_motion, 0x801B0150);
+US_FN(init_sprite_motion, 0x801B019C);
+US_FN(copy_sprite_record, 0x801B0210);
+US_FN(step_sprite_task, 0x801B0518);
+US_FN(run_sprite_program, 0x801B0538);
+US_FN(copy_parent_mirror_flags, 0x801B0D8C);
+US_FN(copy_parent_draw_bits, 0x801B0DDC);
+US_FN(create_sprite_task, 0x801B0E24);
+US_FN(create_sprite_task_under, 0x801B0E4C);
+US_FN(set_sprite_program, 0x801B0E9C);
+US_FN(create_sprite_task_at, 0x801B0EA8);
+US_FN(attach_sprite_motion, 0x801B0F30);
+US_FN(create_child_sprite, 0x801B101C);
+US_FN(create_child_sprite_ordered, 0x801B1074);
+US_FN(create_child_sprite_ordered_param, 0x801B10AC);
+US_FN(become_sprite_task, 0x801B13D4);
+US_FN(continue_as_sprite_task, 0x801B1400);
+US_FN(set_fe_sprite_position, 0x801B2890);
 
 // Menu input.
 US_FN(set_input_repeat, 0x801B7B60);
@@ -226,6 +245,15 @@ constexpr uint32_t box_colour_table = 0x801BE458;
 
 // Palette animations: the palette copy of the 2D graphics, 16 banks of 16 colours.
 constexpr uint32_t palette_copy = 0x801465C8;
+
+// Front-end sprites: the script slot the operand fetchers advance, the scripts' register, the
+// default scripts every new sprite starts with, and the front end's status and stage.
+constexpr global<uint32_t> script_slot{0x801E59E0};
+constexpr global<int16_t> script_register{0x801E59E4};
+constexpr uint32_t default_motion_script = 0x801E5290;
+constexpr uint32_t default_command_script = 0x801E529C;
+constexpr global<uint16_t> fe_status{0x8013085A};
+constexpr global<int16_t> fe_stage{0x8013085C};
 
 // 1 while the front end has the looping effect 2306 running.
 constexpr global<uint8_t> sound_2306_playing{0x80130838};
