@@ -52,6 +52,7 @@ std::span<const routine_table> routine_tables() {
         frontend::sound_cue_routines(),
         frontend::palette_animation_routines(),
         frontend::sprite_routines(),
+        frontend::sprite_motion_routines(),
     };
     return tables;
 }

@@ -12,5 +12,6 @@ routine_table menu_grid_routines();
 routine_table sound_cue_routines();
 routine_table palette_animation_routines();
 routine_table sprite_routines();
+routine_table sprite_motion_routines();
 
 } // namespace us::frontend

@@ -3,6 +3,7 @@
 // step, which runs the sprite's program script.
 #include "us_frontend/routines.hpp"
 
+#include "sprite_links.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/fe_task.hpp"
@@ -17,15 +18,6 @@ constexpr uint32_t motion_pool_bytes = 220 * sprite_motion::size;
 constexpr int16_t motion_pool = 0;
 constexpr uint16_t draw_flags_copied = 0x7FFF;
 constexpr uint32_t mirror_flags = motion_flag::mirror_x | motion_flag::mirror_y;
-
-sprite_motion motion_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()); }
-
-// The sprite of the task that the motion's owner task was created under.
-sprite_record parent_sprite(const routine& r, const sprite_motion& m) {
-    const fe_task owner = r.view<fe_task>(m.owner_task());
-    const fe_task parent = r.view<fe_task>(owner.parent());
-    return r.view<sprite_record>(parent.object());
-}
 
 void reset_sprite_scripts(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_sprite_scripts);

@@ -153,6 +153,7 @@ US_FN(clear_save_buffers, 0x80018A1C);
 US_FN(scale_repeat_for_mode, 0x8000C184);
 US_FN(set_side_curve_flags, 0x800100E8);
 US_FN(update_input_repeat_flags, 0x800146B8);
+US_FN(test_flag80148100_bit08, 0x8000C170);
 
 } // namespace us::engine::fn
 

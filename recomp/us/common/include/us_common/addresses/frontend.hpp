@@ -115,6 +115,49 @@ US_FN(create_child_sprite_ordered_param, 0x801B10AC);
 US_FN(become_sprite_task, 0x801B13D4);
 US_FN(continue_as_sprite_task, 0x801B1400);
 US_FN(set_fe_sprite_position, 0x801B2890);
+// The script runners and the motion slot's yield (the sprite script interpreter).
+US_FN(run_command_script, 0x801B05A0);
+US_FN(run_motion_script, 0x801B064C);
+US_FN(yield_in_motion_slot, 0x801B0CCC);
+
+// Sprite motion and placement.
+US_FN(step_sprite_motion, 0x801B06F0);
+US_FN(check_arrival_x, 0x801B0838);
+US_FN(check_arrival_y, 0x801B0884);
+US_FN(snap_motion_to_target, 0x801B08D0);
+US_FN(place_sprite, 0x801B0924);
+US_FN(apply_sprite_scaling, 0x801B0A24);
+US_FN(apply_sprite_colouring, 0x801B0AC0);
+US_FN(sprite_not_skipped, 0x801B0C64);
+US_FN(sprite_skip_active, 0x801B0D08);
+US_FN(get_sprite_variant, 0x801B0D38);
+US_FN(run_scripts_and_place, 0x801B1D18);
+US_FN(update_sprite_no_motion, 0x801B1D38);
+US_FN(update_sprite_frame, 0x801B1D6C);
+US_FN(update_sprite, 0x801B1DBC);
+US_FN(clear_motion_fractions, 0x801B28C8);
+US_FN(set_motion_offset_from_start, 0x801B2918);
+US_FN(set_motion_start, 0x801B298C);
+US_FN(set_motion_position, 0x801B29E4);
+US_FN(copy_parent_position, 0x801B2A68);
+US_FN(copy_parent_start, 0x801B2AC0);
+US_FN(move_motion, 0x801B2BEC);
+US_FN(move_sprite, 0x801B2C2C);
+US_FN(move_motion_start, 0x801B2CDC);
+US_FN(add_to_motion_start, 0x801B2D2C);
+US_FN(take_sprite_position, 0x801B2DB0);
+US_FN(set_start_from_sprite, 0x801B2DDC);
+US_FN(move_over_frames_or_home, 0x801B2E74);
+US_FN(move_over_frames, 0x801B2EE8);
+US_FN(hold_motion, 0x801B3338);
+US_FN(set_motion_vectors, 0x801B34C8);
+US_FN(set_motion_flag_word, 0x801B3758);
+US_FN(set_motion_flags, 0x801B3760);
+US_FN(mask_motion_flags, 0x801B3770);
+US_FN(toggle_motion_flags, 0x801B3780);
+US_FN(fast_mode_active, 0x801B5E70);
+US_FN(scale_script_duration, 0x801B5E94);
+US_FN(scale_script_speed, 0x801B5EDC);
 
 // Menu input.
 US_FN(set_input_repeat, 0x801B7B60);
