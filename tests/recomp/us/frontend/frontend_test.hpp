@@ -10,6 +10,8 @@
 #include "us_common/fe_task.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 
 namespace us_test {
 
@@ -42,6 +44,25 @@ protected:
         }
         return out;
     }
+};
+
+// Front-end sprites: a fresh task tree and pools, with every sprite record of pool 1 as the
+// sprite reset leaves it (hidden, kind 1, no motion record) and the root as the current task.
+class SpriteTest : public FrontEndTest {
+protected:
+    SpriteTest() {
+        run(fn::init_fe_task_pool, fn::step_idle);
+        run(fn::reset_block_pools);
+        for (uint32_t i = 5; i < us::ram::sprite_pool.count; i++) {
+            put_u32(us::ram::sprite_pool.address_of(i) + 8, 0x00026642);
+            put_u32(us::ram::sprite_pool.address_of(i) + 0x38, us::no_record);
+        }
+        put_u32(ram::current_task.addr, root_task);
+    }
+    us::sprite_record sprite(uint32_t a) { return us::sprite_record(rdram, a, "test"); }
+    us::sprite_motion motion_at(uint32_t a) { return us::sprite_motion(rdram, a, "test"); }
+    // The motion record of a sprite.
+    us::sprite_motion motion(uint32_t sprite_address) { return motion_at(sprite(sprite_address).motion_record()); }
 };
 
 } // namespace us_test

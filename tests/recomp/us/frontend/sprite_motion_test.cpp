@@ -11,32 +11,19 @@ namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
-using us_test::FrontEndTest;
 
 constexpr uint32_t program = 0x80310000;
 constexpr uint32_t none = 0xFFFFFFFF;
 
-class SpriteMotion : public FrontEndTest {
+class SpriteMotion : public us_test::SpriteTest {
 protected:
     SpriteMotion() {
-        run(fn::init_fe_task_pool, fn::step_idle);
-        run(fn::reset_block_pools);
-        for (uint32_t i = 5; i < 273; i++) {
-            put_u32(us::ram::sprite_pool.address_of(i) + 8, 0x00026642);
-            put_u32(us::ram::sprite_pool.address_of(i) + 0x38, none);
-        }
-        put_u32(ram::current_task.addr, root_task);
         fast_flag_.does([this](uint8_t*, recomp_context* c) { c->r2 = fast_ ? 1 : 0; });
         yield_.returns(1);
         parent_task_ = run(fn::create_sprite_task, program);
         parent_ = task(parent_task_).object();
         child_ = run(fn::create_child_sprite, sprite(parent_).motion_record().get(), program);
     }
-    us::sprite_record sprite(uint32_t a) { return us::sprite_record(rdram, a, "test"); }
-    us::sprite_motion motion(uint32_t sprite_address) {
-        return us::sprite_motion(rdram, sprite(sprite_address).motion_record(), "test");
-    }
-
     bool fast_ = false;
     uint32_t parent_task_ = 0;
     uint32_t parent_ = 0;

@@ -11,28 +11,15 @@ namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
-using us_test::FrontEndTest;
 
 constexpr uint32_t program = 0x80310000;
 constexpr uint32_t none = 0xFFFFFFFF;
 constexpr uint32_t first_sprite = 0x8013F088;
 constexpr uint32_t first_motion = 0x801E5BB0;
 
-class FrontEndSprites : public FrontEndTest {
+class FrontEndSprites : public us_test::SpriteTest {
 protected:
-    FrontEndSprites() {
-        run(fn::init_fe_task_pool, fn::step_idle);
-        run(fn::reset_block_pools);
-        // Every sprite record as the sprite reset leaves it: hidden, kind 1, no motion record.
-        for (uint32_t i = 5; i < 273; i++) {
-            put_u32(us::ram::sprite_pool.address_of(i) + 8, 0x00026642);
-            put_u32(us::ram::sprite_pool.address_of(i) + 0x38, none);
-        }
-        put_u32(ram::current_task.addr, root_task);
-    }
-    us::sprite_record sprite(uint32_t a) { return us::sprite_record(rdram, a, "test"); }
-    us::sprite_motion motion(uint32_t a) { return us::sprite_motion(rdram, a, "test"); }
-    us::sprite_motion motion_of_task(uint32_t t) { return motion(sprite(task(t).object()).motion_record()); }
+    us::sprite_motion motion_of_task(uint32_t t) { return motion(task(t).object()); }
     uint16_t in_use(uint32_t pool) { return u16(ram::block_pool_use_counts.addr + 2 * pool); }
 
     support::RoutineStub palette_{fn::release_palette_slot};
@@ -48,7 +35,7 @@ TEST_F(FrontEndSprites, NewSpriteTaskHasItsRecordsDefaultsAndProgram) {
     EXPECT_EQ(task(t).object().get(), first_sprite);
     EXPECT_EQ(task(t).last_block().get(), first_sprite);
     EXPECT_EQ(sprite(first_sprite).motion_record().get(), first_motion);
-    const us::sprite_motion m = motion(first_motion);
+    const us::sprite_motion m = motion_at(first_motion);
     EXPECT_EQ(m.owner_task().get(), t);
     EXPECT_EQ(m.program_script().get(), program);
     EXPECT_EQ(m.command_script().get(), ram::default_command_script);
@@ -69,7 +56,7 @@ TEST_F(FrontEndSprites, NewSpriteTaskHasItsRecordsDefaultsAndProgram) {
     m.y_word() = static_cast<int32_t>(0xFFF40000u | 0x1234);
     const uint32_t child = run(fn::create_child_sprite, first_motion, program + 8);
     ASSERT_NE(child, 0u);
-    const us::sprite_motion cm = motion(sprite(child).motion_record());
+    const us::sprite_motion cm = motion(child);
     EXPECT_EQ(task(cm.owner_task()).parent().get(), t);
     EXPECT_EQ(cm.program_script().get(), program + 8);
     EXPECT_EQ(cm.x().get(), 30);
@@ -83,7 +70,7 @@ TEST_F(FrontEndSprites, NewSpriteTaskHasItsRecordsDefaultsAndProgram) {
     sprite(first_sprite).draw_options() = 0xC3A5;
     const uint32_t ordered = run(fn::create_child_sprite_ordered_param, first_sprite, first_motion, program, uint16_t{0xBEEF});
     EXPECT_EQ(sprite(ordered).draw_options().get(), 0x43A5);
-    EXPECT_EQ(motion(sprite(ordered).motion_record()).parameter().get(), 0xBEEF);
+    EXPECT_EQ(motion(ordered).parameter().get(), 0xBEEF);
     const uint32_t ordered2 = run(fn::create_child_sprite_ordered, first_sprite, first_motion, program);
     EXPECT_EQ(sprite(ordered2).draw_options().get(), 0x43A5);
 }
@@ -92,22 +79,22 @@ TEST_F(FrontEndSprites, KilledSpriteGivesBothRecordsBackAndARecycledMotionKeepsI
     support::RoutineStub reset(fn::reset_sprite);
     const uint32_t t = run(fn::create_sprite_task, program);
     const uint32_t m = sprite(first_sprite).motion_record();
-    motion(m).command_wait() = 9;
-    motion(m).command_restart() = 0x1234;
-    motion(m).flags() = 0x1FFFF;
+    motion_at(m).command_wait() = 9;
+    motion_at(m).command_restart() = 0x1234;
+    motion_at(m).flags() = 0x1FFFF;
     run(fn::kill_task, t);
     EXPECT_EQ(in_use(0), 0);
     EXPECT_EQ(in_use(1), 0);
     EXPECT_EQ(sprite(first_sprite).motion_record().get(), none);
-    EXPECT_EQ(motion(m).owner_task().get(), 0u);
+    EXPECT_EQ(motion_at(m).owner_task().get(), 0u);
     EXPECT_EQ(reset.call_count(), 1u);
 
     const uint32_t again = run(fn::create_sprite_task, program);
     ASSERT_EQ(sprite(task(again).object()).motion_record().get(), m);
-    EXPECT_EQ(motion(m).command_wait().get(), 9);
-    EXPECT_EQ(motion(m).command_restart().get(), 0x1234u);
-    EXPECT_EQ(motion(m).flags().get(), 0x808u);
-    EXPECT_EQ(motion(m).owner_task().get(), again);
+    EXPECT_EQ(motion_at(m).command_wait().get(), 9);
+    EXPECT_EQ(motion_at(m).command_restart().get(), 0x1234u);
+    EXPECT_EQ(motion_at(m).flags().get(), 0x808u);
+    EXPECT_EQ(motion_at(m).owner_task().get(), again);
 }
 
 // No task, no sprite record or no motion record: 0, and the pools and task list as before.
@@ -154,7 +141,7 @@ TEST_F(FrontEndSprites, AMotionRecordIsTakenOnlyForASpriteWithout) {
     EXPECT_EQ(run(fn::alloc_sprite_motion, first_sprite), 0u);
     EXPECT_EQ(in_use(0), 1) << "no record taken and dropped";
     EXPECT_EQ(run(fn::attach_sprite_motion, 0x80000123u, first_sprite), 0u);
-    EXPECT_EQ(motion(first_motion).owner_task().get(), 0x80000123u);
+    EXPECT_EQ(motion_at(first_motion).owner_task().get(), 0x80000123u);
     EXPECT_EQ(run(fn::release_sprite_motion, first_sprite), 1u);
     EXPECT_EQ(run(fn::release_sprite_motion, first_sprite), 0u);
     EXPECT_EQ(in_use(0), 0);
@@ -183,7 +170,7 @@ TEST_F(FrontEndSprites, ParentFlagsAndDrawBitsComeThroughTheOwnerTasksParent) {
     pm.flags() = 0xFFFFFFFF;
     sprite(task(parent).object()).render_options() = 0x20;
     const uint32_t child = run(fn::create_child_sprite, pm.addr(), program);
-    const us::sprite_motion cm = motion(sprite(child).motion_record());
+    const us::sprite_motion cm = motion(child);
     cm.flags() = 0x10000;
     run(fn::copy_parent_mirror_flags, cm.addr());
     EXPECT_EQ(cm.flags().get(), 6u);
@@ -211,12 +198,12 @@ TEST_F(FrontEndSprites, SpriteTasksRunTheirProgramEachFrame) {
     run(fn::set_next_step, fn::step_idle);
     run(fn::become_sprite_task, program + 0x40);
     EXPECT_EQ(task(t).step().get().vram, fn::step_sprite_task.addr.vram);
-    EXPECT_EQ(motion(first_motion).program_script().get(), program + 0x40);
+    EXPECT_EQ(motion_at(first_motion).program_script().get(), program + 0x40);
     run(fn::set_next_step, fn::step_idle);
     run(fn::continue_as_sprite_task);
     EXPECT_EQ(task(t).step().get().vram, fn::step_sprite_task.addr.vram);
     run(fn::set_sprite_program, first_sprite, program + 0x80);
-    EXPECT_EQ(motion(first_motion).program_script().get(), program + 0x80);
+    EXPECT_EQ(motion_at(first_motion).program_script().get(), program + 0x80);
 }
 
 TEST_F(FrontEndSprites, ScriptResetClearsMotionPoolRegistersAndFlagWords) {
