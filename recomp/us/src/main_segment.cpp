@@ -53,6 +53,7 @@ std::span<const routine_table> routine_tables() {
         frontend::palette_animation_routines(),
         frontend::sprite_routines(),
         frontend::sprite_motion_routines(),
+        frontend::sprite_wait_routines(),
     };
     return tables;
 }

@@ -13,5 +13,6 @@ routine_table sound_cue_routines();
 routine_table palette_animation_routines();
 routine_table sprite_routines();
 routine_table sprite_motion_routines();
+routine_table sprite_wait_routines();
 
 } // namespace us::frontend

@@ -159,6 +159,41 @@ US_FN(fast_mode_active, 0x801B5E70);
 US_FN(scale_script_duration, 0x801B5E94);
 US_FN(scale_script_speed, 0x801B5EDC);
 
+// Sprite task wait steps and trails.
+US_FN(start_sprite_task_wait, 0x801B14C0);
+US_FN(start_sprite_task_wait_scaled, 0x801B14F0);
+US_FN(step_wait_count, 0x801B15F0);
+US_FN(step_wait_count_scripts, 0x801B160C);
+US_FN(step_wait_count_update, 0x801B1650);
+US_FN(check_wait_count, 0x801B1694);
+US_FN(step_wait_status_clear, 0x801B16F0);
+US_FN(step_wait_status_clear_scripts, 0x801B170C);
+US_FN(step_wait_status_clear_update, 0x801B1750);
+US_FN(check_status_clear, 0x801B1794);
+US_FN(step_wait_status_set, 0x801B17F0);
+US_FN(step_wait_status_set_scripts, 0x801B180C);
+US_FN(step_wait_status_set_update, 0x801B1850);
+US_FN(check_status_set, 0x801B1894);
+US_FN(step_wait_stage_equal, 0x801B18F0);
+US_FN(step_wait_stage_equal_scripts, 0x801B190C);
+US_FN(step_wait_stage_equal_update, 0x801B1950);
+US_FN(check_stage_equal, 0x801B1994);
+US_FN(stage_differs, 0x801B19EC);
+US_FN(step_wait_motion_end, 0x801B1A08);
+US_FN(wait_motion_end, 0x801B1A4C);
+US_FN(step_wait_command_end, 0x801B1A70);
+US_FN(wait_command_end, 0x801B1AB4);
+US_FN(step_wait_stage_reached, 0x801B1AD8);
+US_FN(step_wait_stage_reached_scripts, 0x801B1AF4);
+US_FN(step_wait_stage_reached_update, 0x801B1B38);
+US_FN(check_stage_reached, 0x801B1B7C);
+US_FN(step_run_scripts_forever, 0x801B1C6C);
+US_FN(step_update_forever, 0x801B1CAC);
+US_FN(start_sprite_trail, 0x801B58A4);
+US_FN(step_sprite_trail, 0x801B5924);
+US_FN(add_trail_copy, 0x801B59B0);
+US_FN(fade_trail_copies, 0x801B5A34);
+
 // Menu input.
 US_FN(set_input_repeat, 0x801B7B60);
 US_FN(update_menu_input, 0x801B7C3C);
@@ -297,6 +332,8 @@ constexpr uint32_t default_motion_script = 0x801E5290;
 constexpr uint32_t default_command_script = 0x801E529C;
 constexpr global<uint16_t> fe_status{0x8013085A};
 constexpr global<int16_t> fe_stage{0x8013085C};
+// Wait-step address per wait kind (ROM data of the kernel overlay).
+constexpr uint32_t sprite_wait_steps = 0x801E52A8;
 
 // 1 while the front end has the looping effect 2306 running.
 constexpr global<uint8_t> sound_2306_playing{0x80130838};
