@@ -54,6 +54,7 @@ std::span<const routine_table> routine_tables() {
         frontend::sprite_routines(),
         frontend::sprite_motion_routines(),
         frontend::sprite_wait_routines(),
+        frontend::team_emblem_routines(),
     };
     return tables;
 }

@@ -14,5 +14,6 @@ routine_table palette_animation_routines();
 routine_table sprite_routines();
 routine_table sprite_motion_routines();
 routine_table sprite_wait_routines();
+routine_table team_emblem_routines();
 
 } // namespace us::frontend

@@ -193,6 +193,23 @@ US_FN(start_sprite_trail, 0x801B58A4);
 US_FN(step_sprite_trail, 0x801B5924);
 US_FN(add_trail_copy, 0x801B59B0);
 US_FN(fade_trail_copies, 0x801B5A34);
+// The sprite scripts' register as a signed value (the script interpreter).
+US_FN(get_script_register, 0x801B4848);
+
+// Team emblems, number sprites and controller-pak availability.
+US_FN(set_sprite_number_from_register, 0x801BBBF0);
+US_FN(place_team_emblem_sprite, 0x801BBC28);
+US_FN(set_team_emblem_image, 0x801BBC90);
+US_FN(set_team_presentation_bytes, 0x801BBCC8);
+US_FN(set_side0_presentation_bytes, 0x801BBCF8);
+US_FN(set_side1_presentation_bytes, 0x801BBD50);
+US_FN(set_sprite_number, 0x801BBDA8);
+US_FN(set_number_image, 0x801BBE14);
+US_FN(set_number_palette, 0x801BBE44);
+US_FN(func_801BBE74_ovl_2E0D90, 0x801BBE74);
+US_FN(init_paks_check_channel0, 0x801BBEF4);
+US_FN(show_if_byte_8013105e, 0x801BBF18);
+US_FN(init_pak_status_element, 0x801BBF38);
 
 // Menu input.
 US_FN(set_input_repeat, 0x801B7B60);
@@ -334,6 +351,21 @@ constexpr global<uint16_t> fe_status{0x8013085A};
 constexpr global<int16_t> fe_stage{0x8013085C};
 // Wait-step address per wait kind (ROM data of the kernel overlay).
 constexpr uint32_t sprite_wait_steps = 0x801E52A8;
+
+// Team emblems and numbers (kernel overlay data): emblem index per team, image per emblem,
+// image and palette entry per number, the emblem sprites' word, and the pak status element.
+constexpr uint32_t team_emblem_indices = 0x801C2114;
+constexpr uint32_t emblem_images = 0x801C20A4;
+constexpr uint32_t number_images = 0x801C2184;
+constexpr uint32_t number_palette_entries = 0x801C2190;
+constexpr uint32_t emblem_sprite_word = 0x801C1500;
+constexpr uint32_t pak_status_element_table = 0x801C21C8;
+constexpr global<uint32_t> pak_status_missing_image{0x803FA67C};
+constexpr global<uint8_t> pak_status_shown{0x8013105E};
+// The two sides' presentation bytes, written from their teams' emblems.
+constexpr uint32_t presentation_bytes = 0x80130B51;
+// How many controllers the settings put in play (the settings block's first byte).
+constexpr global<int8_t> players_setting{0x80136140};
 
 // 1 while the front end has the looping effect 2306 running.
 constexpr global<uint8_t> sound_2306_playing{0x80130838};

@@ -15,6 +15,7 @@ US_FN(decide_parameter_set_flag, 0x80046344);
 US_FN(copy_colours, 0x80042D50);
 US_FN(share_sprite_palette, 0x80042F80);
 US_FN(release_palette_slot, 0x80043080);
+US_FN(set_sprite_palette, 0x80043548);
 US_FN(mark_palette_slot_used, 0x800436BC);
 US_FN(nop_routine_b, 0x80045188);
 US_FN(clear_element, 0x80047E58);

@@ -77,6 +77,9 @@ US_FN(skip_sequence_bytes_1, 0x800530F0);
 US_FN(skip_sequence_bytes_2, 0x8005310C);
 US_FN(skip_sequence_bytes_3, 0x80053128);
 
+// Controller paks: the front end's availability test reads which channels failed.
+US_FN(init_rumble_paks, 0x80006DE0);
+
 } // namespace us::kernel::fn
 
 namespace us::kernel::ram {

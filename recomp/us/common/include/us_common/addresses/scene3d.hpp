@@ -17,6 +17,11 @@ US_FN(reset_grid_state, 0x800392B0);
 US_FN(setup_grid_meshes, 0x8003931C);
 US_FN(bind_object_data54, 0x80039498);
 
+
+// 2D element initialisers the front-end kernel calls.
+US_FN(init_element_with_image, 0x8002B960);
+US_FN(init_elements_from_table, 0x8002B9B4);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
