@@ -55,6 +55,7 @@ std::span<const routine_table> routine_tables() {
         frontend::sprite_motion_routines(),
         frontend::sprite_wait_routines(),
         frontend::team_emblem_routines(),
+        frontend::team_model_routines(),
     };
     return tables;
 }

@@ -15,5 +15,6 @@ routine_table sprite_routines();
 routine_table sprite_motion_routines();
 routine_table sprite_wait_routines();
 routine_table team_emblem_routines();
+routine_table team_model_routines();
 
 } // namespace us::frontend

@@ -211,6 +211,30 @@ US_FN(init_paks_check_channel0, 0x801BBEF4);
 US_FN(show_if_byte_8013105e, 0x801BBF18);
 US_FN(init_pak_status_element, 0x801BBF38);
 
+// Team objects, screen models, screen-to-plane mapping and colour sets.
+US_FN(create_team_object_current_side, 0x801BD330);
+US_FN(create_team_object_other_side, 0x801BD40C);
+US_FN(screen_to_plane_xy, 0x801BD4FC);
+US_FN(screen_to_plane_xy_offset, 0x801BD5A0);
+US_FN(setup_player_model_from_squad, 0x801BD634);
+US_FN(setup_player_model_appearance, 0x801BD690);
+US_FN(setup_screen_model_slot, 0x801BD754);
+US_FN(setup_screen_model_from_register, 0x801BD7B8);
+US_FN(update_screen_model, 0x801BD7F4);
+US_FN(update_side_model, 0x801BD870);
+US_FN(set_vec_50_54_58, 0x801BD8CC);
+US_FN(set_z_58_to_2000, 0x801BD8DC);
+US_FN(setup_team_model, 0x801BD8EC);
+US_FN(setup_model_slot_from_table, 0x801BDA68);
+US_FN(setup_side_team_model, 0x801BDAC8);
+US_FN(setup_side_team_model_from_register, 0x801BDB3C);
+US_FN(return_zero_801bdb78, 0x801BDB78);
+US_FN(choose_side_colour_sets, 0x801BDB80);
+US_FN(colour_codes_clash, 0x801BDC90);
+US_FN(colour_pair_test_9, 0x801BDDE4);
+US_FN(colour_pair_test_5, 0x801BDE4C);
+US_FN(colour_pair_test_0, 0x801BDEB4);
+
 // Menu input.
 US_FN(set_input_repeat, 0x801B7B60);
 US_FN(update_menu_input, 0x801B7C3C);
@@ -366,6 +390,27 @@ constexpr global<uint8_t> pak_status_shown{0x8013105E};
 constexpr uint32_t presentation_bytes = 0x80130B51;
 // How many controllers the settings put in play (the settings block's first byte).
 constexpr global<int8_t> players_setting{0x80136140};
+
+// Team screens: the two team records (team id at +0, flags word at +0xEA8), the squad table,
+// model instances, the screen mapping constants, the colour codes and the second-colour bytes.
+constexpr uint32_t team_records = 0x801A80CC;
+constexpr uint32_t team_record_bytes = 4584;
+constexpr uint32_t team_flags_offset = 0xEA8;
+constexpr uint32_t squad_table = 0x80127CC0;
+constexpr uint32_t model_instances = 0x801A305C;
+constexpr uint32_t model_instance_bytes = 256;
+constexpr uint32_t appearance_items = 0x80079E40;
+constexpr global<double> plane_scale{0x801E59C0};
+constexpr global<double> plane_scale_offset{0x801E59C8};
+constexpr global<double> plane_offset_x{0x801E59D0};
+constexpr global<double> plane_offset_y{0x801E59D8};
+constexpr uint32_t model_slot_ids = 0x801E5190;
+constexpr uint32_t model_slot_values = 0x801E519C;
+constexpr uint32_t team_colour_codes = 0x801E51B0;
+constexpr uint32_t second_colour_bytes = 0x8013086B;
+constexpr global<uint16_t> settings_half_02{0x80136142};
+constexpr global<int16_t> model_height_half{0x80131072};
+constexpr global<uint32_t> short_model_word{0x800A0678};
 
 // 1 while the front end has the looping effect 2306 running.
 constexpr global<uint8_t> sound_2306_playing{0x80130838};

@@ -79,6 +79,8 @@ US_FN(skip_sequence_bytes_3, 0x80053128);
 
 // Controller paks: the front end's availability test reads which channels failed.
 US_FN(init_rumble_paks, 0x80006DE0);
+// A player's item from the player database (team id, player index, item).
+US_FN(func_8001CA60, 0x8001CA60);
 
 } // namespace us::kernel::fn
 
