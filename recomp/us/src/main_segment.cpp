@@ -6,6 +6,7 @@
 #include "consolelib/random.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
+#include "us_frontend/routines.hpp"
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
@@ -72,6 +73,19 @@ std::span<const routine_table> routine_tables() {
         match::region_routines(),
         match::ordering_routines(),
         match::figure_handler_routines(),
+        // front-end kernel (section 17)
+        frontend::task_routines(),
+        frontend::work_block_routines(),
+        frontend::flag_word_routines(),
+        frontend::menu_input_routines(),
+        frontend::menu_grid_routines(),
+        frontend::sound_cue_routines(),
+        frontend::palette_animation_routines(),
+        frontend::sprite_routines(),
+        frontend::sprite_motion_routines(),
+        frontend::sprite_wait_routines(),
+        frontend::team_emblem_routines(),
+        frontend::team_model_routines(),
     };
     return tables;
 }

@@ -7,6 +7,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace support {
 namespace {
@@ -63,10 +64,10 @@ MatchState::MatchState(uint8_t* rdram) : rdram_(rdram) {
     phase(kick_off_phase).mode(0).period(0);
     us::ram::match_frame_counter(rdram_) = 1;
 
-    random_ = std::make_unique<RoutineStub>(us::match::fn::get_random, [this](uint8_t*, recomp_context* ctx) {
+    random_ = std::make_unique<RoutineStub>(us::scene3d::fn::get_random, [this](uint8_t*, recomp_context* ctx) {
         recomp::write_result(ctx, draw(0, false));
     });
-    random_below_ = std::make_unique<RoutineStub>(us::match::fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
+    random_below_ = std::make_unique<RoutineStub>(us::scene3d::fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
         recomp::write_result(ctx, draw(static_cast<uint32_t>(ctx->r4), true));
     });
 }

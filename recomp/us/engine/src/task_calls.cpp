@@ -4,6 +4,7 @@
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
@@ -13,9 +14,9 @@ namespace {
 void call_for_current_task(const routine& r, fn_addr target) {
     uint8_t* rdram = r.rdram();
     ram::current_screen_entry(rdram) = target;
-    const uint32_t task = frontend::ram::current_task(rdram);
-    const uint32_t object = r.span<uint32_t>(task + frontend::ram::task_object_offset, 1)[0];
-    r.call(target, task, object);
+    const fe_task task = r.view<fe_task>(frontend::ram::current_task(rdram));
+    const uint32_t object = task.object();
+    r.call(target, task.addr(), object);
 }
 
 void call_with_task_object(uint8_t* rdram, recomp_context* ctx) {

@@ -31,6 +31,7 @@ struct section_row : rom_section {
 
 constexpr uint32_t main_segment = 0;
 constexpr uint32_t decompressor_section = 25;
+constexpr uint32_t front_end_kernel_section = 17;
 constexpr uint32_t section_count = 66;
 // The match overlays: the player overlay, the frame loop, and the motion library.
 constexpr uint32_t match_player_section = 1;

@@ -254,6 +254,11 @@ US_FN(select_edit_team_set, 0x80016A80);
 // Engine routines of other topics that the team routines call.
 US_FN(get_434_record_byte0, 0x80012DC0);
 US_FN(find_byte_in_list_800d1380, 0x8001BDEC);
+// Engine routines the front-end kernel calls (input repeat set-up, duration scaling).
+US_FN(scale_repeat_for_mode, 0x8000C184);
+US_FN(set_side_curve_flags, 0x800100E8);
+US_FN(update_input_repeat_flags, 0x800146B8);
+US_FN(test_flag80148100_bit08, 0x8000C170);
 
 } // namespace us::engine::fn
 

@@ -89,6 +89,8 @@ US_FN(get_attribute_or_standard, 0x8001C9C0);
 US_FN(func_8001CA60, 0x8001CA60);
 US_FN(func_8001CBEC, 0x8001CBEC);
 US_FN(func_8001CE24, 0x8001CE24);
+// Controller paks: the front end's availability test reads which channels failed.
+US_FN(init_rumble_paks, 0x80006DE0);
 
 } // namespace us::kernel::fn
 

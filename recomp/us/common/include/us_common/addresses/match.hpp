@@ -52,10 +52,6 @@ US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
 US_FN(count_players_near_ball, 0x802D0C5C);
 
-// The 3D engine's shared random generator, which the match draws from.
-US_FN(get_random, 0x8002E230);
-US_FN(get_random_below, 0x8002E26C);
-
 // The camera code's projection of a 3D point record to the screen. Its game address is not
 // known, so it stands at a project address until the camera code registers it there.
 US_FN(project_point_record_to_screen, 0xC0010000);

@@ -191,6 +191,16 @@ US_FN(run_model_instance_frame, 0x8002FA70);
 US_FN(clear_prop_frame_flags, 0x80030B34);
 US_FN(refresh_model_instance, 0x80030B4C);
 US_FN(update_model_instances, 0x80031814);
+// 2D element initialisers the front-end kernel calls.
+US_FN(init_element_with_image, 0x8002B960);
+US_FN(init_elements_from_table, 0x8002B9B4);
+
+// Model instances and figure objects the front end's team screens set up.
+US_FN(test_half_80131072_below_170, 0x8002C924);
+US_FN(apply_instance_appearance, 0x800300D0);
+US_FN(setup_model_instance, 0x80030430);
+US_FN(set_instance_body_proportions_default, 0x80031478);
+US_FN(setup_figure_object_images, 0x80038F28);
 
 } // namespace us::scene3d::fn
 
