@@ -215,7 +215,8 @@ void return_zero_801bdb78(uint8_t* rdram, recomp_context* ctx) { routine(rdram, 
 // The three pair tests: 0 for the pairs that clash although their codes differ.
 void pair_test(uint8_t* rdram, recomp_context* ctx, const routine_id& id, int8_t code, int8_t partner_a, int8_t partner_b) {
     const routine r(rdram, ctx, id);
-    const auto [a, b] = r.args<int8_t, int8_t>();
+    const auto [first, second] = r.args<int8_t, int8_t>();
+    const int8_t a = first, b = second; // lambdas may not capture structured bindings on every compiler
     const auto pair = [&](int8_t partner) { return (a == code && b == partner) || (a == partner && b == code); };
     r.ret(pair(partner_a) || pair(partner_b) ? 0 : 1);
 }

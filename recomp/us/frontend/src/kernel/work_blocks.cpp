@@ -298,7 +298,8 @@ void free_task_blocks_front(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.ret(give_back_after(r, pool, t.object(), count, [&] { t.last_block() = no_block; }) ? 1 : 0);
+    const fe_task& task = t; // lambdas may not capture structured bindings on every compiler
+    r.ret(give_back_after(r, pool, task.object(), count, [&] { task.last_block() = no_block; }) ? 1 : 0);
 }
 
 void free_task_blocks_after(uint8_t* rdram, recomp_context* ctx) {
@@ -313,7 +314,9 @@ void free_task_blocks_after(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.ret(give_back_after(r, pool, block_at(r, block).link(), count, [&] { t.last_block() = block; }) ? 1 : 0);
+    const fe_task& task = t; // lambdas may not capture structured bindings on every compiler
+    const uint32_t first_kept = block;
+    r.ret(give_back_after(r, pool, block_at(r, block).link(), count, [&] { task.last_block() = first_kept; }) ? 1 : 0);
 }
 
 void free_task_blocks(uint8_t* rdram, recomp_context* ctx) {
