@@ -14,6 +14,8 @@ routine_table byte_block_routines();
 routine_table screen_object_routines();
 routine_table task_call_routines();
 routine_table compressed_file_routines();
+// Screen fades.
+routine_table fade_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

@@ -149,6 +149,21 @@ US_FN(fill_table_800caae0, 0x8000F318);
 US_FN(stop_fade, 0x8000F550);
 US_FN(clear_save_buffers, 0x80018A1C);
 
+// Screen fades and the fade-object list (stop_fade is listed above).
+US_FN(start_fade_level_up, 0x8000F5C8);
+US_FN(start_fade_level_down, 0x8000F630);
+US_FN(start_fade_mode3, 0x8000F6A0);
+US_FN(start_fade_mode3_down, 0x8000F708);
+US_FN(start_object_fade_out, 0x8000F778);
+US_FN(start_object_fade_in, 0x8000F818);
+US_FN(get_fade_level, 0x8000F8BC);
+US_FN(get_fade_end_count, 0x8000F8CC);
+US_FN(update_fade, 0x8000F8DC);
+US_FN(step_fade_level, 0x8000FA74);
+US_FN(clear_fade_objects, 0x8000FB54);
+US_FN(add_entry_800a789c, 0x8000FBB4);
+US_FN(add_object_entry_800a789c, 0x8000FBEC);
+
 } // namespace us::engine::fn
 
 namespace us::engine::ram {
@@ -233,5 +248,15 @@ constexpr uint32_t decoder_arena_bytes = 0x10000;
 // The screen entered last: its exit table, and the entry step last started.
 constexpr global<uint32_t> current_exit_table{0x80079EC0};
 constexpr global<fn_addr> current_screen_entry{0x801E96A0};
+
+// Screen fades and the fade-object list.
+constexpr uint32_t fade_record = 0x800A7890;
+constexpr global<uint16_t> front_end_flags{0x8013085A};
+constexpr global<uint16_t> layer_b_alpha{0x80168842};
+constexpr global<uint32_t> layer_b_flags{0x80168844};
+constexpr uint32_t fade_object_list = 0x800A789C;
+constexpr uint32_t fade_object_count = 48;
+constexpr uint32_t fade_overlay_list = 0x80079EE0;
+constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
 } // namespace us::engine::ram

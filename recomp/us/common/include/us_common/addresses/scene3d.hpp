@@ -17,6 +17,12 @@ US_FN(reset_grid_state, 0x800392B0);
 US_FN(setup_grid_meshes, 0x8003931C);
 US_FN(bind_object_data54, 0x80039498);
 
+// The views and layer passes the frame's scene passes call.
+US_FN(select_view, 0x80024E0C);
+US_FN(draw_object_layers, 0x8002AEEC);
+US_FN(emit_view_setup, 0x8002AFB8);
+US_FN(draw_view_layer, 0x8002B354);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
