@@ -97,6 +97,12 @@ std::string describe(const gfx::command& c, uint32_t marker, uint8_t extended_op
         std::snprintf(text, sizeof text, "call 0x%08X", c.w1);
         return text;
     }
+    case gfx::opcodes::set_prim_color:
+    case gfx::opcodes::set_fill_color: {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s 0x%08X", rdp_name(static_cast<uint8_t>(opcode)), c.w1);
+        return text;
+    }
     case gfx::opcodes::set_color_image: {
         char text[80];
         std::snprintf(text, sizeof text, "set_color_image format=%u size=%u width=%u address=0x%08X",
