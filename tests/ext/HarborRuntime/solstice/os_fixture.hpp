@@ -24,6 +24,7 @@
 #include "solstice/session.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/fatal.hpp"
+#include "support/recording_renderer.hpp"
 
 namespace ostest {
 
@@ -65,35 +66,11 @@ private:
     mutable std::vector<int64_t> sleeps_;
 };
 
-class Log {
-public:
-    void add(const std::string& entry);
-    std::vector<std::string> entries() const;
-    bool wait_for_size(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-    bool contains(const std::string& entry) const;
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
-    std::vector<std::string> entries_;
-};
-
-// A renderer that writes what it is asked to do into a log.
-struct RendererScript {
-    bool valid = true;
-    int32_t setup_result = 0;
-    int32_t chosen_api = 2;
-    uint32_t display_framerate = 60;
-    float resolution_scale = 1.0f;
-    // Whether update_config takes a configuration, by its new multisampling mode.
-    std::function<bool(int32_t msaa_mode)> accept_config = [](int32_t) { return true; };
-    Log* log = nullptr;
-    // Runs inside send_dl before it records (lets a test see what was delivered first).
-    std::function<void()> before_dl;
-};
-RendererScript& renderer_script();
-// Creates a recording renderer that follows renderer_script() as it stands at creation.
-decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory();
+// The recording renderer and its log live in the shared test support.
+using support::Log;
+using support::recording_renderer_factory;
+using support::renderer_script;
+using support::RendererScript;
 void install_callbacks(const solstice::error_callbacks_t& error = {});
 
 // Console addresses the harness lays its records at.
