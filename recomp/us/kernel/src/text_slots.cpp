@@ -33,23 +33,48 @@ uint32_t corner(int32_t pixels) {
     return v > 0 ? static_cast<uint32_t>(v) & 0xFFF : 0;
 }
 
-// One 8 x 8 character whose left edge is cx: the rectangle and its two texture halves. Left of
-// or above the screen the texture start moves with the clipped edge, so the glyph is cut, not
-// squeezed.
-void draw_glyph(uint8_t* rdram, const routine& r, int32_t cx, int32_t y, uint32_t glyph_entry) {
-    uint32_t s = load<uint16_t>(rdram, glyph_entry);
-    uint32_t t = load<uint16_t>(rdram, glyph_entry + 2);
-    if (cx < 0) {
-        s -= 128u * static_cast<uint32_t>(cx);
+// Writes a slot's characters straight into the list and moves dl_head once at the end: with
+// every slot full this emitter writes a large share of the frame's list.
+class glyph_writer {
+public:
+    explicit glyph_writer(const routine& r) : r_(r), rdram_(r.rdram()), at_(ram::dl_head(rdram_)) {}
+    glyph_writer(const glyph_writer&) = delete;
+    glyph_writer& operator=(const glyph_writer&) = delete;
+    ~glyph_writer() { ram::dl_head(rdram_) = at_; }
+
+    // One 8 x 8 character whose left edge is cx: the rectangle and its two texture halves. Left
+    // of or above the screen the texture start moves with the clipped edge, so the glyph is
+    // cut, not squeezed.
+    void glyph(int32_t cx, int32_t y, uint32_t glyph_entry) {
+        if (!recomp::rdram_range_ok(at_, 24)) [[unlikely]] {
+            r_.fatal("the display list at 0x%08X lies outside emulated memory\n", at_);
+        }
+        // {s, t} as one big-endian word: s in the upper half.
+        const uint32_t st = load<uint32_t>(rdram_, glyph_entry);
+        uint32_t s = st >> 16;
+        uint32_t t = st & 0xFFFF;
+        if (cx < 0) {
+            s -= 128u * static_cast<uint32_t>(cx);
+        }
+        if (y < 0) {
+            t -= 32u * static_cast<uint32_t>(y);
+        }
+        put(0xE4000000u | corner(cx + 7) << 12 | corner(y + 7), corner(cx) << 12 | corner(y));
+        put(0xE1000000u, (s & 0xFFFF) << 16 | (t & 0xFFFF));
+        put(0xF1000000u, 0x10000400u);
     }
-    if (y < 0) {
-        t -= 32u * static_cast<uint32_t>(y);
+
+private:
+    void put(uint32_t w0, uint32_t w1) {
+        store<uint32_t>(rdram_, at_, w0);
+        store<uint32_t>(rdram_, at_ + 4, w1);
+        at_ += 8;
     }
-    gfx::append(rdram, ram::dl_head.addr,
-                {gfx::raw(0xE4000000u | corner(cx + 7) << 12 | corner(y + 7), corner(cx) << 12 | corner(y)),
-                 gfx::raw(0xE1000000u, (s & 0xFFFF) << 16 | (t & 0xFFFF)), gfx::raw(0xF1000000u, 0x10000400u)},
-                r.name());
-}
+
+    const routine& r_;
+    uint8_t* rdram_;
+    uint32_t at_;
+};
 
 void clear_text_slots(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_text_slots);
@@ -92,6 +117,7 @@ void draw_text_slots(uint8_t* rdram, recomp_context* ctx) {
                  gfx::pipe_sync(), gfx::raw(0xF5401000u, 0x00040100u), gfx::raw(0xF2000000u, 0x001FC07Cu)},
                 r.name());
 
+    glyph_writer out(r);
     for (int32_t n = 0; n < static_cast<int32_t>(text_slot::count); n++) {
         const text_slot s = slot(r, n);
         const uint8_t kind = s.kind();
@@ -100,7 +126,9 @@ void draw_text_slots(uint8_t* rdram, recomp_context* ctx) {
         if (kind == kind_string) {
             uint32_t at = s.string();
             for (int32_t i = 0;; i++, at++) {
-                r.require(at, 1);
+                if (!recomp::rdram_range_ok(at, 1)) [[unlikely]] {
+                    r.fatal("the string of text slot %d runs past emulated memory at 0x%08X\n", n, at);
+                }
                 const uint8_t c = load<uint8_t>(rdram, at);
                 if (c == 0) {
                     break;
@@ -110,13 +138,13 @@ void draw_text_slots(uint8_t* rdram, recomp_context* ctx) {
                 if (c == ' ' || (c != '.' && index >= ram::string_glyph_count)) {
                     continue;
                 }
-                draw_glyph(rdram, r, x + 8 * i, y, ram::string_glyphs + 4 * index);
+                out.glyph(x + 8 * i, y, ram::string_glyphs + 4 * index);
             }
         } else if (kind == kind_hex) {
             const uint32_t value = s.value();
             for (int32_t i = 0; i < 8; i++) {
                 const uint32_t digit = (value >> (28 - 4 * i)) & 0xF;
-                draw_glyph(rdram, r, x + 8 * i, y, ram::hex_glyphs + 4 * digit);
+                out.glyph(x + 8 * i, y, ram::hex_glyphs + 4 * digit);
             }
         }
     }
