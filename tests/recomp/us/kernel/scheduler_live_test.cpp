@@ -21,6 +21,7 @@
 #include "solstice/session.hpp"
 #include "solstice/threads.hpp"
 #include "solstice/video.hpp"
+#include "support/fake_clock.hpp"
 #include "support/game_thread.hpp"
 #include "support/recording_renderer.hpp"
 
@@ -42,22 +43,13 @@ constexpr uint32_t scheduler_stack = 0x8033C000;
 constexpr recomp::fn_addr idle_entry{0x80320000};
 constexpr recomp::fn_addr main_entry{0x80320010};
 
-bool eventually(const std::function<bool()>& pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
+using support::eventually;
 
 class SchedulerLive : public GameTest {
 protected:
     static constexpr int frames_wanted = 6;
 
-    SchedulerLive() {
+    explicit SchedulerLive(const solstice::Clock& clock = solstice::system_clock()) {
         solstice::set_vi_rate(60);
         solstice::set_callbacks({}, {support::recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
         support::renderer_script().log = &renderer;
@@ -65,7 +57,7 @@ protected:
         put_u32(ram::game_state_pointer.addr, gs);
         put_u16(gs + 0x2C, 5);
         put_u16(ram::rumble_records, 3);
-        session = std::make_unique<solstice::Session>();
+        session = std::make_unique<solstice::Session>(clock);
         recomp::reset_run_state();
         recomp::select_game_for_threads(nullptr);
         // Retraces reach the game's queues only once a game runs.
@@ -110,6 +102,7 @@ protected:
         recomp::call(rdram, ctx, fn::submit_gfx_task, frame + 8, recomp::load_u32(rdram, ram::dl_head.addr),
                      recomp::load_u32(rdram, frame + 0x10008), 0x60u);
         submitted++;
+        frames_to_build--;
     }
 
     void main_thread_body(uint8_t*, recomp_context* ctx) {
@@ -129,7 +122,7 @@ protected:
             } else if (type == 4) {
                 pre_nmi_heard = true;
             }
-            if (submitted < frames_wanted) {
+            if (frames_to_build > 0) {
                 build_frame(ctx);
             }
         }
@@ -137,6 +130,7 @@ protected:
 
     support::Log renderer;
     support::Log lists;
+    std::atomic<int> frames_to_build{frames_wanted};
     std::atomic<int> submitted{0};
     std::atomic<int> done{0};
     std::atomic<bool> pre_nmi_heard{false};
@@ -211,6 +205,66 @@ TEST_F(SchedulerLive, AResetWarningPostedToTheInterruptQueueReachesTheClients) {
     const uint32_t held = u32(ram::unblank_countdown.addr);
     ASSERT_TRUE(eventually([&] { return done.load() >= frames_wanted; }));
     EXPECT_EQ(u32(ram::unblank_countdown.addr), held); // the count stops with the warning
+}
+
+// Retraces only when the test moves the clock, so what starts before the next retrace shows.
+// Built before the session that reads it.
+struct PacedClock {
+    support::FakeClock clock_;
+};
+
+class SchedulerPaced : private PacedClock, public SchedulerLive {
+protected:
+    SchedulerPaced() : SchedulerLive(clock_) { frames_to_build = 0; }
+    // Every sleep returns before the session ends, so its threads can wind down.
+    ~SchedulerPaced() override { clock_.release(); }
+
+    // Moves the clock to the first microsecond at or after interrupt k and waits until the VI
+    // Thread has played it and sleeps towards the next.
+    void interrupt(uint64_t k) {
+        clock_.advance_to_us(static_cast<int64_t>((k * 1000000 + 59) / 60));
+        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1 && clock_.sleeps().size() >= k + 2; }))
+            << "interrupt " << k;
+    }
+    // A host message to a queue of the test's own is delivered only by the idle thread, which
+    // runs only when no other game thread can: once it arrives, every game thread has done all
+    // it could.
+    void settle() {
+        constexpr uint32_t mark_queue = 0x80332000;
+        constexpr uint32_t mark_ring = 0x80332100;
+        solstice::osCreateMesgQueue(rdram, mark_queue, mark_ring, 1);
+        solstice::post_os_message(mark_queue, 1, false, solstice::MessageKind::timer);
+        ASSERT_TRUE(eventually([&] { return u32(mark_queue + 8) == 1; }));
+    }
+};
+
+TEST_F(SchedulerPaced, EarlyTasksWaitForTheRetraceLaterOnesStartAtOnce) {
+    boot();
+    ASSERT_TRUE(eventually([&] { return u32(sched + 0x620) == client_record; }));
+    settle();
+    struct Step {
+        int32_t delay;     // immediate_task_delay before the frame is asked for
+        size_t at_once;    // lists delivered before the next retrace
+    };
+    const Step steps[] = {{30, 0}, {1, 0}, {0, 1}, {0, 1}};
+    uint64_t k = 1;
+    size_t delivered = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.delay);
+        put_u32(ram::immediate_task_delay.addr, static_cast<uint32_t>(step.delay));
+        frames_to_build = 1;
+        interrupt(k++); // the main thread hears of the retrace and submits its frame
+        if (step.at_once == 0) {
+            settle();
+            EXPECT_EQ(u32(sched + 0x258 + 8), 1u); // still on the command queue
+            EXPECT_EQ(u32(sched + 0x634), 0u);     // nothing on the signal processor
+            EXPECT_EQ(lists.entries().size(), delivered);
+            interrupt(k++);
+        }
+        delivered++;
+        ASSERT_TRUE(eventually([&] { return lists.entries().size() == delivered && done.load() == int(delivered); }));
+        settle();
+    }
 }
 
 } // namespace
