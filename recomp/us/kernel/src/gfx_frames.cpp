@@ -52,7 +52,6 @@ constexpr uint32_t task_flags_gfx = 6;
 constexpr int16_t done_message_type = 2;
 constexpr uint32_t task_queued_message = 665;
 
-constexpr uint32_t swap_flags = 0x60;
 constexpr uint8_t cap_30_per_second = 0x08;
 constexpr uint8_t cap_20_per_second = 0x40;
 constexpr uint8_t resolution_switch_frames = 25;
