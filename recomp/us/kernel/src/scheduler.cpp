@@ -91,16 +91,31 @@ uint32_t free_processors(const scheduler_state& s) {
     return (s.rsp_task() == 0 ? needs_rsp : 0) | (s.rdp_task() == 0 ? needs_rdp : 0);
 }
 
-void tell_clients(const routine& r, const scheduler_state& s, uint32_t message) {
-    for (uint32_t c = s.clients(); c != 0;) {
+// Far more clients than the game ever registers (one); a longer chain is a loop in bad data.
+constexpr uint32_t client_limit = 1024;
+
+// Each client record in order; the visitor returns false to stop.
+template <typename Visit>
+void for_each_client(const routine& r, const scheduler_state& s, Visit visit) {
+    uint32_t seen = 0;
+    for (uint32_t c = s.clients(); c != 0; seen++) {
+        if (seen == client_limit) {
+            r.fatal("the scheduler's client list at 0x%08X does not end\n", s.addr() + 0x620);
+        }
         const auto client = r.view<scheduler_client>(c);
-        r.call(os::fn::osSendMesg, client.queue().get(), message, recv_non_blocking);
         const uint32_t next = client.next();
-        if (next == c) {
-            r.fatal("the client record at 0x%08X links to itself\n", c);
+        if (!visit(client)) {
+            return;
         }
         c = next;
     }
+}
+
+void tell_clients(const routine& r, const scheduler_state& s, uint32_t message) {
+    for_each_client(r, s, [&](const scheduler_client& client) {
+        r.call(os::fn::osSendMesg, client.queue().get(), message, recv_non_blocking);
+        return true;
+    });
 }
 
 // Tasks queued since the last look, taken at once: graphics tasks join their list, audio tasks
@@ -192,23 +207,18 @@ void remove_scheduler_client(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::remove_scheduler_client);
     const auto [s, client] = r.args<scheduler_state, uint32_t>();
     uint32_t previous = 0;
-    for (uint32_t c = s.clients(); c != 0;) {
-        const auto record = r.view<scheduler_client>(c);
-        const uint32_t next = record.next();
-        if (c == client) {
-            if (previous == 0) {
-                s.clients() = next;
-            } else {
-                r.view<scheduler_client>(previous).next() = next;
-            }
-            return;
+    for_each_client(r, s, [&](const scheduler_client& c) {
+        if (c.addr() != client) {
+            previous = c.addr();
+            return true;
         }
-        if (next == c) {
-            r.fatal("the client record at 0x%08X links to itself\n", c);
+        if (previous == 0) {
+            s.clients() = c.next().get();
+        } else {
+            r.view<scheduler_client>(previous).next() = c.next().get();
         }
-        previous = c;
-        c = next;
-    }
+        return false;
+    });
 }
 
 void get_scheduler_command_queue(uint8_t* rdram, recomp_context* ctx) {

@@ -354,4 +354,25 @@ TEST_F(Scheduler, ProcessorChoiceTable) {
     }
 }
 
+TEST_F(Scheduler, ClientsJoinAtTheHeadLeaveFromAnywhereAndALoopEndsTheProgram) {
+    constexpr uint32_t second = 0x80330010, third = 0x80330020;
+    run(fn::add_scheduler_client, sched, second, client_queue);
+    run(fn::add_scheduler_client, sched, third, client_queue);
+    EXPECT_EQ(u32(sched + 0x620), third);
+    retraces(1);
+    EXPECT_EQ(take_log(), (std::vector<std::string>{"retrace", "retrace", "retrace"}));
+    run(fn::remove_scheduler_client, sched, second);
+    EXPECT_EQ(u32(third), client_record);
+    run(fn::remove_scheduler_client, sched, third);
+    EXPECT_EQ(u32(sched + 0x620), client_record);
+    run(fn::remove_scheduler_client, sched, 0x80330030); // not a client: nothing changes
+    EXPECT_EQ(u32(sched + 0x620), client_record);
+    EXPECT_EQ(run(fn::get_scheduler_command_queue, sched), command_queue);
+
+    put_u32(client_record, second);
+    put_u32(second, client_record);
+    EXPECT_FATAL(run(fn::remove_scheduler_client, sched, 0x80330030), 1,
+                 "remove_scheduler_client: the scheduler's client list");
+}
+
 } // namespace
