@@ -31,6 +31,34 @@ const char* extended_name(uint32_t index) {
     }
 }
 
+const char* rdp_name(uint8_t opcode) {
+    namespace op = gfx::opcodes;
+    switch (opcode) {
+    case op::move_word: return "move_word";
+    case op::load_ucode: return "load_ucode";
+    case op::rdp_half_1: return "rdp_half_1";
+    case op::set_other_mode_l: return "set_other_mode_l";
+    case op::set_other_mode_h: return "set_other_mode_h";
+    case op::texture_rectangle: return "texture_rectangle";
+    case op::load_sync: return "load_sync";
+    case op::pipe_sync: return "pipe_sync";
+    case op::tile_sync: return "tile_sync";
+    case op::full_sync: return "full_sync";
+    case op::set_scissor: return "set_scissor";
+    case op::load_tlut: return "load_tlut";
+    case op::rdp_half_2: return "rdp_half_2";
+    case op::set_tile_size: return "set_tile_size";
+    case op::load_block: return "load_block";
+    case op::set_tile: return "set_tile";
+    case op::set_fill_color: return "set_fill_color";
+    case op::set_prim_color: return "set_prim_color";
+    case op::set_combine: return "set_combine";
+    case op::set_texture_image: return "set_texture_image";
+    case op::set_depth_image: return "set_depth_image";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 std::vector<gfx::command> read_display_list(const uint8_t* rdram, uint32_t start, uint32_t end) {
@@ -71,7 +99,41 @@ std::string describe(const gfx::command& c, uint32_t marker, uint8_t extended_op
             return with_fields(text, c, {gfx::fields::address});
         }
         return with_fields("move_word", c, {gfx::fields::move_word_index, gfx::fields::move_word_offset, gfx::fields::address});
+    case gfx::opcodes::fill_rectangle: {
+        char text[64];
+        std::snprintf(text, sizeof text, "fill_rectangle (%u,%u)-(%u,%u)", gfx::fields::rect_x0.get(c) / 4,
+                      gfx::fields::rect_y0.get(c) / 4, gfx::fields::rect_x1.get(c) / 4, gfx::fields::rect_y1.get(c) / 4);
+        return text;
+    }
+    case gfx::opcodes::call_display_list: {
+        char text[32];
+        std::snprintf(text, sizeof text, "call 0x%08X", c.w1);
+        return text;
+    }
+    case gfx::opcodes::set_prim_color:
+    case gfx::opcodes::set_fill_color: {
+        char text[40];
+        std::snprintf(text, sizeof text, "%s 0x%08X", rdp_name(static_cast<uint8_t>(opcode)), c.w1);
+        return text;
+    }
+    case gfx::opcodes::set_color_image: {
+        char text[80];
+        std::snprintf(text, sizeof text, "set_color_image format=%u size=%u width=%u address=0x%08X",
+                      gfx::fields::image_format.get(c), gfx::fields::image_texel_size.get(c),
+                      gfx::fields::image_width.get(c) + 1, c.w1);
+        return text;
+    }
     default:
+        if (const char* name = rdp_name(static_cast<uint8_t>(opcode))) {
+            // Named, with the rest of w0 and the whole of w1 when they carry anything.
+            char text[64];
+            const uint32_t rest = c.w0 & 0x00FFFFFFu;
+            if (rest == 0 && c.w1 == 0) {
+                return name;
+            }
+            std::snprintf(text, sizeof text, "%s 0x%06X 0x%08X", name, rest, c.w1);
+            return text;
+        }
         break;
     }
     char raw[40];

@@ -33,6 +33,11 @@ std::span<const routine_table> routine_tables() {
         kernel::rom_file_routines(),
         kernel::overlay_loader_routines(),
         kernel::expansion_loader_routines(),
+        // kernel: graphics frames, scheduler, frame lists, text slots
+        kernel::gfx_frame_routines(),
+        kernel::scheduler_routines(),
+        kernel::frame_list_routines(),
+        kernel::text_slot_routines(),
         // engine library
         engine::game_state_routines(),
         engine::sprite_routines(),
@@ -44,6 +49,8 @@ std::span<const routine_table> routine_tables() {
         engine::screen_object_routines(),
         engine::task_call_routines(),
         engine::compressed_file_routines(),
+        // engine: screen fades
+        engine::fade_routines(),
         engine::decompressor_routines(),
         // 3D engine
         scene3d::engine_memory_routines(),

@@ -55,6 +55,13 @@ constexpr field image_width{"width", 0, 0, 12};
 constexpr field move_word_index{"index", 0, 16, 8};
 constexpr field move_word_offset{"offset", 0, 0, 16};
 constexpr field address{"address", 1, 0, 32};
+// Rectangles: corners in 10.2 fixed point, the lower-right corner in w0.
+constexpr field rect_x1{"x1", 0, 12, 12};
+constexpr field rect_y1{"y1", 0, 0, 12};
+constexpr field rect_x0{"x0", 1, 12, 12};
+constexpr field rect_y0{"y0", 1, 0, 12};
+// The word a command carries in w1 whole (colours, mode bits, texture coordinates).
+constexpr field word{"word", 1, 0, 32};
 } // namespace fields
 
 namespace opcodes {
@@ -63,6 +70,29 @@ constexpr uint8_t noop = 0xE0;
 constexpr uint8_t vertex = 0x01;
 constexpr uint8_t move_word = 0xDB;
 constexpr uint8_t set_texture_image = 0xFD;
+// The console's graphics commands that the game's kernel writes, in the microcode's numbering.
+constexpr uint8_t load_ucode = 0xDD;
+constexpr uint8_t call_display_list = 0xDE;
+constexpr uint8_t rdp_half_1 = 0xE1;
+constexpr uint8_t set_other_mode_l = 0xE2;
+constexpr uint8_t set_other_mode_h = 0xE3;
+constexpr uint8_t texture_rectangle = 0xE4;
+constexpr uint8_t load_sync = 0xE6;
+constexpr uint8_t pipe_sync = 0xE7;
+constexpr uint8_t tile_sync = 0xE8;
+constexpr uint8_t full_sync = 0xE9;
+constexpr uint8_t set_scissor = 0xED;
+constexpr uint8_t load_tlut = 0xF0;
+constexpr uint8_t rdp_half_2 = 0xF1;
+constexpr uint8_t set_tile_size = 0xF2;
+constexpr uint8_t load_block = 0xF3;
+constexpr uint8_t set_tile = 0xF5;
+constexpr uint8_t fill_rectangle = 0xF6;
+constexpr uint8_t set_fill_color = 0xF7;
+constexpr uint8_t set_prim_color = 0xFA;
+constexpr uint8_t set_combine = 0xFC;
+constexpr uint8_t set_depth_image = 0xFE;
+constexpr uint8_t set_color_image = 0xFF;
 } // namespace opcodes
 
 // The move-word index that sets a segment's base (offset = 4 x segment number).
@@ -126,6 +156,33 @@ constexpr command set_segment(uint32_t segment, uint32_t address) {
     return encode(opcodes::move_word, {{fields::move_word_index, move_word_segment},
                                        {fields::move_word_offset, 4 * segment},
                                        {fields::address, address}});
+}
+
+constexpr command raw(uint32_t w0, uint32_t w1) { return {w0, w1}; }
+constexpr command pipe_sync() { return encode(opcodes::pipe_sync, {}); }
+constexpr command load_sync() { return encode(opcodes::load_sync, {}); }
+constexpr command tile_sync() { return encode(opcodes::tile_sync, {}); }
+constexpr command full_sync() { return encode(opcodes::full_sync, {}); }
+constexpr command call_display_list(uint32_t list) {
+    return encode(opcodes::call_display_list, {{fields::address, list}});
+}
+constexpr command set_fill_color(uint32_t colour) { return encode(opcodes::set_fill_color, {{fields::word, colour}}); }
+constexpr command set_prim_color(uint32_t rgba) { return encode(opcodes::set_prim_color, {{fields::word, rgba}}); }
+constexpr command move_word(uint8_t index, uint16_t offset, uint32_t value) {
+    return encode(opcodes::move_word, {{fields::move_word_index, index}, {fields::move_word_offset, offset}, {fields::word, value}});
+}
+// Colour image: format 0 (RGBA), size 2 (16 bits), as the game's picture buffers are.
+constexpr command set_color_image(uint32_t width, uint32_t address) {
+    return encode(opcodes::set_color_image, {{fields::image_format, 0},
+                                             {fields::image_texel_size, 2},
+                                             {fields::image_width, width - 1},
+                                             {fields::address, address}});
+}
+// Rectangle corners in whole pixels; values out of range wrap at the field's 12 bits as the
+// encoding does.
+constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    return encode(opcodes::fill_rectangle, {{fields::rect_x1, x1 * 4}, {fields::rect_y1, y1 * 4},
+                                            {fields::rect_x0, x0 * 4}, {fields::rect_y0, y0 * 4}});
 }
 
 // Writes commands at the list head held in the word `head_word` and moves the head past them.

@@ -19,6 +19,8 @@ routine_table team_record_routines();
 routine_table player_record_routines();
 routine_table lineup_routines();
 routine_table player_data_routines();
+// Screen fades.
+routine_table fade_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

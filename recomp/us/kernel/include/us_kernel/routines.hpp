@@ -11,5 +11,10 @@ routine_table overlay_loader_routines();
 routine_table expansion_loader_routines();
 // Player attribute lookups.
 routine_table attribute_lookup_routines();
+// Graphics frames, the scheduler, the frame lists and the text slots.
+routine_table gfx_frame_routines();
+routine_table scheduler_routines();
+routine_table frame_list_routines();
+routine_table text_slot_routines();
 
 } // namespace us::kernel

@@ -259,6 +259,20 @@ US_FN(scale_repeat_for_mode, 0x8000C184);
 US_FN(set_side_curve_flags, 0x800100E8);
 US_FN(update_input_repeat_flags, 0x800146B8);
 US_FN(test_flag80148100_bit08, 0x8000C170);
+// Screen fades and the fade-object list (stop_fade is listed above).
+US_FN(start_fade_level_up, 0x8000F5C8);
+US_FN(start_fade_level_down, 0x8000F630);
+US_FN(start_fade_mode3, 0x8000F6A0);
+US_FN(start_fade_mode3_down, 0x8000F708);
+US_FN(start_object_fade_out, 0x8000F778);
+US_FN(start_object_fade_in, 0x8000F818);
+US_FN(get_fade_level, 0x8000F8BC);
+US_FN(get_fade_end_count, 0x8000F8CC);
+US_FN(update_fade, 0x8000F8DC);
+US_FN(step_fade_level, 0x8000FA74);
+US_FN(clear_fade_objects, 0x8000FB54);
+US_FN(add_entry_800a789c, 0x8000FBB4);
+US_FN(add_object_entry_800a789c, 0x8000FBEC);
 
 } // namespace us::engine::fn
 
@@ -374,5 +388,14 @@ constexpr uint32_t appearance_tall_entries = 0x8007A09C;
 constexpr global<uint8_t> special_player_flag{0x8013104A};
 constexpr uint32_t indexed_flag_bytes = 0x80131013;
 constexpr uint32_t special_team_selectors = 0x8013100B;
+// Screen fades and the fade-object list.
+constexpr uint32_t fade_record = 0x800A7890;
+constexpr global<uint16_t> front_end_flags{0x8013085A};
+constexpr global<uint16_t> layer_b_alpha{0x80168842};
+constexpr global<uint32_t> layer_b_flags{0x80168844};
+constexpr uint32_t fade_object_list = 0x800A789C;
+constexpr uint32_t fade_object_count = 48;
+constexpr uint32_t fade_overlay_list = 0x80079EE0;
+constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
 } // namespace us::engine::ram

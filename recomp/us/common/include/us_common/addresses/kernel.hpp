@@ -91,6 +91,57 @@ US_FN(func_8001CBEC, 0x8001CBEC);
 US_FN(func_8001CE24, 0x8001CE24);
 // Controller paks: the front end's availability test reads which channels failed.
 US_FN(init_rumble_paks, 0x80006DE0);
+// Graphics frames, frame buffers, the coprocessor scheduler, the frame's fixed display-list
+// parts and the on-screen text slots.
+US_FN(init_gfx_frames, 0x80000500);
+US_FN(choose_gfx_frame, 0x80000660);
+US_FN(select_double_buffering, 0x800006C8);
+US_FN(select_triple_buffering, 0x80000730);
+US_FN(build_blank_frame, 0x80000D74);
+US_FN(build_reset_frame, 0x8000126C);
+US_FN(emit_frame_list_call, 0x80001604);
+US_FN(emit_segment_setup, 0x800016C0);
+US_FN(emit_frame_setup_call, 0x80001798);
+US_FN(submit_gfx_task, 0x8000180C);
+US_FN(notify_scheduler, 0x800018FC);
+US_FN(init_gfx_task, 0x80001924);
+US_FN(emit_clear_frame, 0x800019D4);
+US_FN(append_set_color_image_command, 0x80001B04);
+US_FN(emit_depth_clear, 0x80001B8C);
+US_FN(apply_display_resolution, 0x80001E04);
+US_FN(is_frame_hold_clear, 0x80002028);
+US_FN(is_hires_steady, 0x80002058);
+US_FN(gfx_task_index, 0x80002084);
+US_FN(draw_scene_views, 0x800020B0);
+US_FN(draw_scene, 0x800027C4);
+US_FN(clear_text_slots, 0x800039A0);
+US_FN(clear_text_slot, 0x800039D8);
+US_FN(set_text_slot, 0x800039F4);
+US_FN(set_text_slot_hex, 0x80003A24);
+US_FN(draw_text_slots, 0x80003A54);
+US_FN(find_free_framebuffer_slot, 0x8001CF00);
+US_FN(create_scheduler, 0x8001CF50);
+US_FN(add_scheduler_client, 0x8001D0BC);
+US_FN(remove_scheduler_client, 0x8001D114);
+US_FN(get_scheduler_command_queue, 0x8001D1A4);
+US_FN(patch_color_images, 0x8001D398);
+US_FN(release_framebuffer_slot, 0x8001D408);
+US_FN(gfx_frame_of_task, 0x8001D468);
+US_FN(swap_allowed, 0x8001D4B8);
+US_FN(update_shown_framebuffer, 0x8001D504);
+US_FN(handle_retrace, 0x8001D624);
+US_FN(handle_rsp_done, 0x8001D724);
+US_FN(handle_task_queued, 0x8001D814);
+US_FN(handle_rdp_done, 0x8001D90C);
+US_FN(task_ready, 0x8001DA20);
+US_FN(queue_framebuffer_swap, 0x8001DA28);
+US_FN(complete_task, 0x8001DB44);
+US_FN(append_task, 0x8001DBB0);
+US_FN(take_queued_task, 0x8001DC08);
+US_FN(start_tasks, 0x8001DC5C);
+US_FN(yield_rsp_task, 0x8001DD20);
+US_FN(bind_framebuffer, 0x8001DD58);
+US_FN(func_8001DDA8, 0x8001DDA8);
 
 } // namespace us::kernel::fn
 
@@ -150,5 +201,63 @@ constexpr uint32_t attribute_nibble_table = 0x8007A0E0;
 constexpr uint32_t team114_records = 0x8009E50C;
 constexpr uint32_t packed_scratch = 0x800A7AF0;
 constexpr global<uint8_t> byte_8007a14a{0x8007A14A};
+// Graphics frames, frame buffers, the scheduler, the frame lists and the text slots.
+constexpr uint32_t gfx_frame_0 = 0x800D2C00;
+constexpr uint32_t gfx_frame_1 = 0x800E2C60;
+constexpr global<uint32_t> current_gfx_frame{0x800A7384};
+constexpr uint32_t gfx_task_0 = 0x800A72D0;
+constexpr uint32_t gfx_task_1 = 0x800A7328;
+constexpr uint32_t done_message_0 = 0x800A7290;
+constexpr uint32_t done_message_1 = 0x800A72B0;
+constexpr uint32_t main_queue = 0x800A7238;
+constexpr uint32_t framebuffer_slots = 0x801A3044;
+constexpr uint32_t framebuffer_slot_count = 3;
+constexpr global<uint32_t> framebuffer_count{0x800A0788};
+constexpr global<uint32_t> buffer_switch_state{0x800A08A4};
+constexpr uint32_t swap_ring = 0x801306C0;
+constexpr uint32_t swap_ring_entries = 3;
+constexpr global<uint32_t> swap_ring_read{0x800A07E4};
+constexpr global<uint32_t> swap_ring_write{0x800A0884};
+constexpr global<uint32_t> shown_framebuffer{0x8007A150};
+constexpr global<uint32_t> retraces_since_change{0x800A09D8};
+constexpr global<uint8_t> gfx_frame_toggle{0x8006C5F8};
+constexpr global<uint8_t> resolution_switch_countdown{0x8006C5F0};
+constexpr uint32_t team_level_thresholds = 0x8006C6A0;
+constexpr global<uint32_t> resolution_switch_routine{0x8006C6D4};
+constexpr uint32_t resolution_switch_record = 0x8009D3D0;
+constexpr uint32_t video_mode_table = 0x8009B2B0;
+constexpr global<uint32_t> tv_type{0x80000300};
+constexpr uint32_t team_record_side_0 = 0x801A80CC;
+constexpr uint32_t team_record_side_1 = 0x801A92B4;
+
+constexpr uint32_t scheduler = 0x80129058;
+constexpr global<int32_t> immediate_task_delay{0x8007A154};
+constexpr global<int32_t> unblank_countdown{0x800A08A0};
+constexpr global<int32_t> pre_nmi_state{0x800A7B2C};
+constexpr uint32_t jam_buffer = 0x800A7B00;
+constexpr uint32_t jam_buffer_entries = 10;
+constexpr global<uint32_t> jam_buffer_write{0x800A7B28};
+constexpr uint32_t rumble_records = 0x800D1358;
+
+constexpr uint32_t frame_setup_list_low = 0x8006C598;
+constexpr uint32_t frame_setup_list_high = 0x8006C5C0;
+constexpr uint32_t background_list_low = 0x8006C600;
+constexpr uint32_t background_list_high = 0x8006C650;
+constexpr global<uint32_t> segment_3_base{0x8006C5F4};
+constexpr uint32_t view_rects = 0x8007A190;
+constexpr uint32_t view_colours = 0x8007A1B0;
+constexpr global<uint32_t> layer_group_0_list{0x800A094C};
+constexpr global<uint32_t> layer_group_32_list{0x800A0888};
+constexpr global<uint32_t> layer_group_64_list{0x800A0640};
+constexpr global<uint32_t> layer_group_96_list{0x800A0848};
+constexpr global<uint32_t> scene_view_flags{0x800A099C};
+constexpr global<uint16_t> reset_frame_count{0x8006C5EE};
+
+constexpr uint32_t font_render_list = 0x8006C6E0;
+constexpr uint32_t font_palette = 0x8006C8F8;
+constexpr uint32_t font_image = 0x80355800;
+constexpr uint32_t string_glyphs = 0x8006C920;
+constexpr uint32_t string_glyph_count = 75;
+constexpr uint32_t hex_glyphs = 0x8006CA4C;
 
 } // namespace us::kernel::ram

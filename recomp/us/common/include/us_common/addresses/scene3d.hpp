@@ -201,6 +201,11 @@ US_FN(apply_instance_appearance, 0x800300D0);
 US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
+// The views and layer passes the frame's scene passes call.
+US_FN(select_view, 0x80024E0C);
+US_FN(draw_object_layers, 0x8002AEEC);
+US_FN(emit_view_setup, 0x8002AFB8);
+US_FN(draw_view_layer, 0x8002B354);
 
 } // namespace us::scene3d::fn
 
