@@ -1,6 +1,8 @@
 // The runtime's mod service over a mod context. Mod indices are positions in the context's list
 // of opened mods; the runtime hands them on from mod code, so each is checked here.
 #include "librecomp/mods/mod_context.hpp"
+#include "librecomp/mods/mod_exports.hpp"
+#include "librecomp/mods/mod_hooks.hpp"
 
 namespace recomp::mods {
 namespace {
@@ -25,8 +27,10 @@ public:
 
     void load_mod_list() override { context_.load_mod_list(); }
 
-    // The functions exported to mod code come with the loading of mod code.
-    void register_exports() override {}
+    void register_exports() override {
+        register_hook_return_exports();
+        register_mod_api_exports();
+    }
 
     void register_mod_game(const recomp::GameEntry& game) override {
         if (!game.mod_game_id.empty()) {
