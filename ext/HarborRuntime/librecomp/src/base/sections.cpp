@@ -220,6 +220,8 @@ std::span<const CodeSection> registered_sections() {
     return {table.sections, table.sections != nullptr ? table.section_count : 0};
 }
 
+const uint32_t* loaded_section_address_table() { return state().loaded_section_addresses.data(); }
+
 uint32_t loaded_section_address(uint32_t index) {
     const auto& addrs = state().loaded_section_addresses;
     return index < addrs.size() ? addrs[index] : 0;

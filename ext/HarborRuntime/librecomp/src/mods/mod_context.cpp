@@ -6,6 +6,8 @@
 
 #include <Transmute/context.hpp>
 
+#include "librecomp/mods/code_handle.hpp"
+
 namespace recomp::mods {
 
 ModEntry::ModEntry(ModManifest manifest_, recomp::config::Config config_, std::vector<GameIndex> game_indices_,

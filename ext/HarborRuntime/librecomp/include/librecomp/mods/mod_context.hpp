@@ -25,6 +25,7 @@
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include "librecomp/context.hpp"
 #include "librecomp/mod_management.hpp"
 #include "librecomp/mods/config.hpp"
 #include "librecomp/mods/load_failures.hpp"
@@ -39,6 +40,8 @@ namespace recomp::mods {
 
 class ModContext;
 struct ModEntry;
+class ModCodeHandle;
+class NativeLibrary;
 
 // A content type's id is its registration index.
 using ModContentTypeId = size_t;
@@ -95,6 +98,10 @@ struct ModEntry {
     std::unordered_map<std::string, size_t> events_by_name;
     std::vector<GameIndex> game_indices;
     bool runtime_toggleable = true;
+    // The mod's code once loaded, and the native libraries it named with their exports.
+    std::unique_ptr<ModCodeHandle> code_handle;
+    std::vector<std::unique_ptr<NativeLibrary>> native_libraries;
+    std::unordered_map<std::string, recomp_func_t*> native_exports_by_name;
 };
 
 struct ModDetails {
