@@ -106,6 +106,17 @@ public:
         return static_cast<int32_t>(status);
     }
 
+    std::optional<std::string> mod_display_name_at(size_t mod_index) override {
+        return known(mod_index) ? std::optional(context_.get_mod_display_name(mod_index)) : std::nullopt;
+    }
+
+    std::optional<std::pair<std::string, std::string>> mod_import(size_t mod_index, size_t import_index) override {
+        if (!known(mod_index)) {
+            return std::nullopt;
+        }
+        return context_.get_mod_import(mod_index, import_index);
+    }
+
 private:
     bool known(size_t mod_index) const { return mod_index < context_.get_mod_count(); }
 
