@@ -86,7 +86,13 @@ RuntimeServices runtime_services(uint32_t base_event_index) {
 }
 
 NativeLibrary::NativeLibrary(const std::filesystem::path& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW);
+    // Always a path, never a bare name that the loader would look for in its own folders.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        return;
+    }
+    handle_ = dlopen(absolute.c_str(), RTLD_NOW);
     if (handle_ != nullptr) {
         if (const int32_t* version = find<int32_t>(*this, "recomp_api_version")) {
             api_version_ = *version;
