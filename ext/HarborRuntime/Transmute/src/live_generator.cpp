@@ -15,19 +15,24 @@
 namespace Transmute {
 namespace {
 
-namespace x = asmjit::x86;
-using asmjit::Imm;
-using asmjit::Label;
+namespace j = jit;
+using j::Cond;
+using j::FWidth;
+using j::Mov;
+using j::Op2;
+using j::Reg;
 
-// Machine registers of every generated function. The five saved ones keep the stack 16-byte
-// aligned at every call the function makes.
-const x::Gp kBase = x::rbx;  // memory base + 0x80000000: add a sign-extended virtual address
-const x::Gp kCtx = x::rbp;
-const x::Gp kCond = x::r12;
-const x::Gp kHi = x::r13;
-const x::Gp kLo = x::r14;
-// Temporaries within one operation (rcx doubles as the shift count).
-const x::Gp S0 = x::rax, S1 = x::rcx, S2 = x::rdx, S3 = x::r8, kOddBase = x::r11;
+// Saved registers of every generated function.
+constexpr Reg kBase = Reg::S0;  // memory base + 0x80000000: add a sign-extended virtual address
+constexpr Reg kCtx = Reg::S1;
+constexpr Reg kCond = Reg::S2;
+constexpr Reg kHi = Reg::S3;
+constexpr Reg kLo = Reg::S4;
+constexpr int kSaveds = 5;
+// Temporaries within one operation (T1 doubles as the shift count).
+constexpr Reg T0 = Reg::R0, T1 = Reg::R1, T2 = Reg::R2, T3 = Reg::R3, kMask = Reg::R4, kOddBase = Reg::R5;
+
+j::Operand R(Reg r) { return j::reg(r); }
 
 bool is_int_reg(OperandKind k) { return k == OperandKind::Rd || k == OperandKind::Rs || k == OperandKind::Rt; }
 bool is_low32(OperandKind k) { return k >= OperandKind::FdLow32 && k <= OperandKind::FtLow32; }
@@ -48,8 +53,8 @@ uint32_t float_reg(OperandKind k, const InstructionFields& f) {
   }
 }
 
-x::Mem gpr_mem(uint32_t n) { return x::qword_ptr(kCtx, context_gpr_offset(n & 31)); }
-x::Mem fpr_mem(uint32_t n, uint32_t size) { return x::ptr(kCtx, context_fpr_offset(n & 31), size); }
+j::Operand gpr_mem(uint32_t n) { return j::mem(kCtx, context_gpr_offset(n & 31)); }
+j::Operand fpr_mem(uint32_t n) { return j::mem(kCtx, context_fpr_offset(n & 31)); }
 
 // Runtime helpers that generated code calls for the conversions the machine has no single
 // instruction for. The integer results follow the machine's truncating conversion for NaN and
@@ -96,249 +101,196 @@ void unlinked_call(uint8_t*, recomp_context*) {
   std::abort();
 }
 
-template <typename F>
-uint64_t address_of(F* function) {
-  return reinterpret_cast<uint64_t>(function);
-}
-
-class FailureHandler : public asmjit::ErrorHandler {
- public:
-  explicit FailureHandler(bool& failed) : failed_(failed) {}
-  void handleError(asmjit::Error, const char*, asmjit::BaseEmitter*) override { failed_ = true; }
-
- private:
-  bool& failed_;
-};
-
 }  // namespace
 
 struct LiveGenerator::State {
-  explicit State(size_t num_functions, const LiveInputs& in) : inputs(in), handler(failed) {
-    jit::init_code(code);
-    code.setErrorHandler(&handler);
-    code.attach(&a);
-    for (size_t i = 0; i < num_functions; ++i) entries.push_back(a.newLabel());
-    started.resize(num_functions);
-  }
+  explicit State(size_t num_functions, const LiveInputs& in) : inputs(in), entries(num_functions) {}
 
+  j::Compiler c;
   LiveInputs inputs;
   bool failed = false;
-  FailureHandler handler;
-  asmjit::CodeHolder code;
-  x::Assembler a;
 
   std::string function_name;
-  struct NamedLabel {
-    Label label;
-    bool bound = false;
-  };
-  std::unordered_map<std::string, NamedLabel> labels;
-  std::vector<Label> entries;
-  std::vector<bool> started;
-  std::vector<uint64_t> local_calls;
+  std::unordered_map<std::string, j::Label> labels;
+  std::unordered_map<std::string, std::vector<j::Jump>> pending_gotos;
+  std::vector<std::optional<j::Label>> entries;
+  std::vector<std::pair<uint64_t, j::Jump>> local_calls;
   struct PendingTable {
     std::vector<std::string> names;
     uint64_t* array;
   };
   std::vector<PendingTable> tables;
   struct FinishedTable {
-    std::vector<Label> labels;
+    std::vector<j::Label> labels;
     uint64_t* array;
   };
   std::vector<FinishedTable> finished_tables;
   std::vector<std::unique_ptr<uint64_t[]>> arrays;
-  std::unique_ptr<jit::SlotArena> slots = std::make_unique<jit::SlotArena>();
-  std::vector<std::pair<uint64_t, uint64_t*>> reference_slots;
-  std::vector<std::pair<uint64_t, uint64_t*>> import_slots;
+  std::vector<std::pair<uint64_t, j::RewritableCall>> reference_slots;
+  std::vector<std::pair<uint64_t, j::RewritableCall>> import_slots;
   struct Exit {
     uint32_t vram, table;
-    Label label;
+    j::Jump jump;
     std::string function;
   };
   std::vector<Exit> exits;
-  std::optional<Label> open_branch;
+  std::optional<j::Jump> open_branch;
   bool in_function = false;
 
   void fail() { failed = true; }
 
-  Label& named(const std::string& name) {
-    auto it = labels.find(name);
-    if (it == labels.end()) it = labels.emplace(name, NamedLabel{a.newLabel(), false}).first;
-    return it->second.label;
-  }
-
   // The memory base the translated functions take.
   void pass_base_and_context() {
-    a.lea(x::rdi, x::ptr(kBase, INT32_MIN));
-    a.mov(x::rsi, kCtx);
+    c.op2(Op2::Add, R(Reg::A0), R(kBase), j::imm(INT32_MIN));
+    c.mov(Mov::Word, R(Reg::A1), R(kCtx));
   }
 
-  void call_host(uint64_t address) {
-    a.mov(S0, Imm(address));
-    a.call(S0);
+  template <typename F>
+  void call_host(F* function) {
+    c.call_indirect(j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(function))));
   }
 
-  void load_int(const x::Gp& reg, OperandKind k, const InstructionFields& f) {
+  void load_int(Reg reg, OperandKind k, const InstructionFields& f) {
     using K = OperandKind;
     switch (k) {
       case K::Rd: case K::Rs: case K::Rt: {
         uint32_t n = int_reg(k, f);
-        if (n == 0) a.xor_(reg.r32(), reg.r32());
-        else a.mov(reg, gpr_mem(n));
+        if (n == 0) c.mov(Mov::U32, R(reg), j::imm(0));
+        else c.mov(Mov::Word, R(reg), gpr_mem(n));
         return;
       }
-      case K::ImmUnsigned16: a.mov(reg.r32(), uint32_t(uint16_t(f.imm16))); return;
-      case K::ImmSigned16: a.mov(reg, int64_t(f.imm16)); return;
-      case K::ShiftAmount: a.mov(reg.r32(), f.sa); return;
-      case K::ShiftAmountPlus32: a.mov(reg.r32(), f.sa + 32); return;
-      case K::Cop1Condition: a.mov(reg, kCond); return;
-      case K::Hi: a.mov(reg, kHi); return;
-      case K::Lo: a.mov(reg, kLo); return;
-      case K::Zero: a.xor_(reg.r32(), reg.r32()); return;
+      case K::ImmUnsigned16: c.mov(Mov::Word, R(reg), j::imm(uint16_t(f.imm16))); return;
+      case K::ImmSigned16: c.mov(Mov::Word, R(reg), j::imm(int64_t(f.imm16))); return;
+      case K::ShiftAmount: c.mov(Mov::Word, R(reg), j::imm(f.sa)); return;
+      case K::ShiftAmountPlus32: c.mov(Mov::Word, R(reg), j::imm(f.sa + 32)); return;
+      case K::Cop1Condition: c.mov(Mov::Word, R(reg), R(kCond)); return;
+      case K::Hi: c.mov(Mov::Word, R(reg), R(kHi)); return;
+      case K::Lo: c.mov(Mov::Word, R(reg), R(kLo)); return;
+      case K::Zero: c.mov(Mov::U32, R(reg), j::imm(0)); return;
       default: break;
     }
     uint32_t n = float_reg(k, f);
     if (is_low32(k) && (n & 1)) {
-      a.mov(kOddBase, x::qword_ptr(kCtx, context_f_odd_offset));
-      a.mov(reg.r32(), x::dword_ptr(kOddBase, 8 * int32_t(n - 1)));
-    } else if (is_low32(k) || is_single(k)) {
-      a.mov(reg.r32(), fpr_mem(n, 4));
+      c.mov(Mov::Word, R(kOddBase), j::mem(kCtx, context_f_odd_offset));
+      c.mov(Mov::U32, R(reg), j::mem(kOddBase, 8 * int32_t(n - 1)));
     } else {
-      a.mov(reg, fpr_mem(n, 8));
+      c.mov(is_low32(k) || is_single(k) ? Mov::U32 : Mov::Word, R(reg), fpr_mem(n));
     }
   }
 
-  void store_int(const x::Gp& reg, OperandKind k, const InstructionFields& f) {
+  void store_int(Reg reg, OperandKind k, const InstructionFields& f) {
     using K = OperandKind;
     switch (k) {
       case K::Rd: case K::Rs: case K::Rt: {
         uint32_t n = int_reg(k, f);
-        if (n != 0) a.mov(gpr_mem(n), reg);
+        if (n != 0) c.mov(Mov::Word, gpr_mem(n), R(reg));
         return;
       }
-      case K::Cop1Condition: a.mov(kCond, reg); return;
-      case K::Hi: a.mov(kHi, reg); return;
-      case K::Lo: a.mov(kLo, reg); return;
+      case K::Cop1Condition: c.mov(Mov::Word, R(kCond), R(reg)); return;
+      case K::Hi: c.mov(Mov::Word, R(kHi), R(reg)); return;
+      case K::Lo: c.mov(Mov::Word, R(kLo), R(reg)); return;
       default: break;
     }
     uint32_t n = float_reg(k, f);
     if (is_low32(k) && (n & 1)) {
-      a.mov(kOddBase, x::qword_ptr(kCtx, context_f_odd_offset));
-      a.mov(x::dword_ptr(kOddBase, 8 * int32_t(n - 1)), reg.r32());
-    } else if (is_low32(k) || is_single(k)) {
-      a.mov(fpr_mem(n, 4), reg.r32());
+      c.mov(Mov::Word, R(kOddBase), j::mem(kCtx, context_f_odd_offset));
+      c.mov(Mov::U32, j::mem(kOddBase, 8 * int32_t(n - 1)), R(reg));
     } else {
-      a.mov(fpr_mem(n, 8), reg);
+      c.mov(is_low32(k) || is_single(k) ? Mov::U32 : Mov::Word, fpr_mem(n), R(reg));
     }
   }
 
   // reg := the run-time address of the relocation's target: the section's current load address
   // (read each time the code runs) plus the offset. False when there is no table to read.
-  bool load_relocation_target(const x::Gp& reg, const InstructionFields& f) {
+  bool load_relocation_target(Reg reg, const InstructionFields& f) {
     const uint32_t* table = f.reloc_is_reference ? inputs.reference_section_addresses : inputs.local_section_addresses;
     if (!table) return false;
-    a.mov(reg, Imm(reinterpret_cast<uint64_t>(table + f.reloc_section_index)));
-    a.movsxd(reg, x::dword_ptr(reg));
-    if (f.reloc_target_offset) {
-      a.mov(kOddBase.r32(), f.reloc_target_offset);
-      a.add(reg, kOddBase);
-    }
+    c.mov(Mov::Word, R(reg), j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(table + f.reloc_section_index))));
+    c.mov(Mov::S32, R(reg), j::mem(reg));
+    if (f.reloc_target_offset) c.op2(Op2::Add, R(reg), R(reg), j::imm(uint32_t(f.reloc_target_offset)));
     return true;
   }
 
-  bool load_relocation_low(const x::Gp& reg, const InstructionFields& f) {
+  bool load_relocation_low(Reg reg, const InstructionFields& f) {
     if (!load_relocation_target(reg, f)) return false;
-    a.movsx(reg, reg.r16());
+    c.mov(Mov::S16, R(reg), R(reg));
     return true;
   }
 
-  // S0 := the host offset of a + b as the console forms it: the low 32 bits of the sum,
+  // T0 := the host offset of a + b as the console forms it: the low 32 bits of the sum,
   // sign-extended, so a register outside the 32-bit range still stays within emulated memory.
-  void address_in_s0() { a.movsxd(S0, S0.r32()); }
+  void address_in_t0() { c.mov(Mov::S32, R(T0), R(T0)); }
 
-  // For the address in S0: S0 := the aligned unit's address, `unit` := its value (a 64-bit
-  // unit rotated into register order, a 32-bit one sign-extended), S1 := the bit count the
+  // For the address in T0: T0 := the aligned unit's address, `unit` := its value (a 64-bit
+  // unit rotated into register order, a 32-bit one sign-extended), T1 := the bit count the
   // unaligned access shifts by.
-  void aligned_unit(bool wide, bool left, const x::Gp& unit) {
-    int32_t m = wide ? 7 : 3;
-    a.mov(S1, S0);
-    a.and_(S1, m);
-    a.and_(S0, ~int64_t(m));
+  void aligned_unit(bool wide, bool left, Reg unit) {
+    int64_t m = wide ? 7 : 3;
+    c.mov(Mov::Word, R(T1), R(T0));
+    c.op2(Op2::And, R(T1), R(T1), j::imm(m));
+    c.op2(Op2::And, R(T0), R(T0), j::imm(~m));
     if (wide) {
-      a.mov(unit, x::qword_ptr(kBase, S0));
-      a.rol(unit, 32);
+      c.mov(Mov::Word, R(unit), j::mem(kBase, T0));
+      c.op2(Op2::Rotl, R(unit), R(unit), j::imm(32));
     } else {
-      a.movsxd(unit, x::dword_ptr(kBase, S0));
+      c.mov(Mov::S32, R(unit), j::mem(kBase, T0));
     }
-    if (!left) {
-      a.neg(S1);
-      a.add(S1, m);
-    }
-    a.shl(S1, 3);
+    if (!left) c.op2(Op2::Xor, R(T1), R(T1), j::imm(m));  // m - T1, as T1 is within 0..m
+    c.op2(Op2::Shl, R(T1), R(T1), j::imm(3));
   }
 
   void unaligned_load(BinaryKind kind, OperandKind out, const InstructionFields& f) {
     bool wide = kind == BinaryKind::Load64Left || kind == BinaryKind::Load64Right;
     bool left = kind == BinaryKind::Load64Left || kind == BinaryKind::Load32Left;
-    address_in_s0();
-    aligned_unit(wide, left, S0);
+    address_in_t0();
+    aligned_unit(wide, left, T0);
     if (wide) {
-      a.mov(S2, -1);
-      left ? a.shl(S2, x::cl) : a.shr(S2, x::cl);
+      c.mov(Mov::Word, R(T2), j::imm(-1));
+      c.op2(left ? Op2::Shl : Op2::Lshr, R(T2), R(T2), R(T1));
     } else {
-      a.mov(S2.r32(), 0xFFFFFFFFu);
-      left ? a.shl(S2.r32(), x::cl) : a.shr(S2.r32(), x::cl);
-      a.movsxd(S2, S2.r32());
+      c.mov(Mov::U32, R(T2), j::imm(0xFFFFFFFF));
+      c.op2(left ? Op2::Shl32 : Op2::Lshr32, R(T2), R(T2), R(T1));
+      c.mov(Mov::S32, R(T2), R(T2));
     }
-    left ? a.shl(S0, x::cl) : a.shr(S0, x::cl);
-    if (!wide && left) a.movsxd(S0, S0.r32());
-    a.and_(S0, S2);
-    a.not_(S2);
-    load_int(S3, out, f);
-    a.and_(S2, S3);
-    a.or_(S2, S0);
-    store_int(S2, out, f);
+    c.op2(left ? Op2::Shl : Op2::Lshr, R(T0), R(T0), R(T1));
+    if (!wide && left) c.mov(Mov::S32, R(T0), R(T0));
+    c.op2(Op2::And, R(T0), R(T0), R(T2));
+    c.op2(Op2::Xor, R(T2), R(T2), j::imm(-1));
+    load_int(T3, out, f);
+    c.op2(Op2::And, R(T2), R(T2), R(T3));
+    c.op2(Op2::Or, R(T2), R(T2), R(T0));
+    store_int(T2, out, f);
   }
 
-  void unaligned_store(StoreKind kind, const x::Gp& value) {
+  void unaligned_store(StoreKind kind, Reg value) {
     bool wide = kind == StoreKind::Store64Left || kind == StoreKind::Store64Right;
     bool left = kind == StoreKind::Store64Left || kind == StoreKind::Store32Left;
-    const x::Gp mask = x::r9;
-    aligned_unit(wide, left, S2);
-    left ? a.shr(value, x::cl) : a.shl(value, x::cl);
+    aligned_unit(wide, left, T2);
+    c.op2(left ? Op2::Lshr : Op2::Shl, R(value), R(value), R(T1));
     if (wide) {
-      a.mov(mask, -1);
-      left ? a.shr(mask, x::cl) : a.shl(mask, x::cl);
+      c.mov(Mov::Word, R(kMask), j::imm(-1));
+      c.op2(left ? Op2::Lshr : Op2::Shl, R(kMask), R(kMask), R(T1));
     } else {
-      a.mov(mask.r32(), 0xFFFFFFFFu);
-      left ? a.shr(mask.r32(), x::cl) : a.shl(mask.r32(), x::cl);
+      c.mov(Mov::U32, R(kMask), j::imm(0xFFFFFFFF));
+      c.op2(left ? Op2::Lshr32 : Op2::Shl32, R(kMask), R(kMask), R(T1));
     }
-    a.and_(value, mask);
-    a.not_(mask);
-    a.and_(S2, mask);
-    a.or_(S2, value);
+    c.op2(Op2::And, R(value), R(value), R(kMask));
+    c.op2(Op2::Xor, R(kMask), R(kMask), j::imm(-1));
+    c.op2(Op2::And, R(T2), R(T2), R(kMask));
+    c.op2(Op2::Or, R(T2), R(T2), R(value));
     if (wide) {
-      a.rol(S2, 32);
-      a.mov(x::qword_ptr(kBase, S0), S2);
+      c.op2(Op2::Rotl, R(T2), R(T2), j::imm(32));
+      c.mov(Mov::Word, j::mem(kBase, T0), R(T2));
     } else {
-      a.mov(x::dword_ptr(kBase, S0), S2.r32());
+      c.mov(Mov::U32, j::mem(kBase, T0), R(T2));
     }
-  }
-
-  void emit_return() {
-    a.pop(kLo);
-    a.pop(kHi);
-    a.pop(kCond);
-    a.pop(kCtx);
-    a.pop(kBase);
-    a.ret();
   }
 
   void run_hook(uint64_t slot) {
     if (!inputs.run_hook) return fail();
     pass_base_and_context();
-    a.mov(x::rdx, Imm(slot));
-    call_host(address_of(inputs.run_hook));
+    c.mov(Mov::Word, R(Reg::R2), j::imm(static_cast<int64_t>(slot)));
+    call_host(inputs.run_hook);
   }
 };
 
@@ -349,7 +301,7 @@ LiveGenerator::~LiveGenerator() = default;
 
 void LiveGenerator::gen_binary_op(const BinaryOperation& op, const InstructionFields& f) {
   State& s = *state_;
-  auto& a = s.a;
+  auto& c = s.c;
   OperandKind k1 = op.operands.operands[0], k2 = op.operands.operands[1];
   UnaryKind t1 = op.operands.transforms[0], t2 = op.operands.transforms[1];
   if (is_int_reg(op.output) && int_reg(op.output, f) == 0) return;
@@ -371,195 +323,171 @@ void LiveGenerator::gen_binary_op(const BinaryOperation& op, const InstructionFi
   using B = BinaryKind;
   // Float arithmetic and compares work on the register slots.
   if (op.kind >= B::AddFloat && op.kind <= B::DivDouble) {
-    bool dbl = (static_cast<uint32_t>(op.kind) - static_cast<uint32_t>(B::AddFloat)) % 2 == 1;
-    uint32_t size = dbl ? 8 : 4;
-    x::Mem in1 = fpr_mem(float_reg(k1, f), size), in2 = fpr_mem(float_reg(k2, f), size);
-    dbl ? a.movsd(x::xmm0, in1) : a.movss(x::xmm0, in1);
-    switch (op.kind) {
-      case B::AddFloat: a.addss(x::xmm0, in2); break;
-      case B::AddDouble: a.addsd(x::xmm0, in2); break;
-      case B::SubFloat: a.subss(x::xmm0, in2); break;
-      case B::SubDouble: a.subsd(x::xmm0, in2); break;
-      case B::MulFloat: a.mulss(x::xmm0, in2); break;
-      case B::MulDouble: a.mulsd(x::xmm0, in2); break;
-      case B::DivFloat: a.divss(x::xmm0, in2); break;
-      default: a.divsd(x::xmm0, in2); break;
-    }
-    x::Mem out = fpr_mem(float_reg(op.output, f), size);
-    dbl ? a.movsd(out, x::xmm0) : a.movss(out, x::xmm0);
+    uint32_t n = static_cast<uint32_t>(op.kind) - static_cast<uint32_t>(B::AddFloat);
+    static constexpr j::FOp2 kOps[] = {j::FOp2::Add, j::FOp2::Sub, j::FOp2::Mul, j::FOp2::Div};
+    FWidth w = n % 2 == 1 ? FWidth::F64 : FWidth::F32;
+    c.fop2(kOps[n / 2], w, fpr_mem(float_reg(op.output, f)), fpr_mem(float_reg(k1, f)), fpr_mem(float_reg(k2, f)));
     return;
   }
   if (op.kind >= B::EqualFloat && op.kind <= B::LessEqualDouble) {
     bool dbl = op.kind >= B::EqualDouble;
-    uint32_t size = dbl ? 8 : 4;
-    x::Mem m1 = fpr_mem(float_reg(k1, f), size), m2 = fpr_mem(float_reg(k2, f), size);
-    auto compare = [&](const x::Mem& lhs, const x::Mem& rhs) {
-      dbl ? a.movsd(x::xmm0, lhs) : a.movss(x::xmm0, lhs);
-      dbl ? a.ucomisd(x::xmm0, rhs) : a.ucomiss(x::xmm0, rhs);
-    };
-    // Unordered operands compare false in every condition.
-    if (op.kind == B::EqualFloat || op.kind == B::EqualDouble) {
-      compare(m1, m2);
-      a.sete(x::al);
-      a.setnp(x::cl);
-      a.and_(x::al, x::cl);
-    } else {
-      compare(m2, m1);
-      bool less = op.kind == B::LessFloat || op.kind == B::LessDouble;
-      less ? a.seta(x::al) : a.setae(x::al);
-    }
-    a.movzx(S0.r32(), x::al);
-    s.store_int(S0, op.output, f);
+    c.fcmp(dbl ? FWidth::F64 : FWidth::F32, fpr_mem(float_reg(k1, f)), fpr_mem(float_reg(k2, f)));
+    Cond cond = op.kind == B::EqualFloat || op.kind == B::EqualDouble ? Cond::FEqual
+                : op.kind == B::LessFloat || op.kind == B::LessDouble ? Cond::FLess
+                                                                      : Cond::FLessEqual;
+    c.set_flag(cond, T0);
+    s.store_int(T0, op.output, f);
     return;
   }
   if (op.kind == B::True) return s.fail();
   if (op.kind == B::False) {
-    a.xor_(S0.r32(), S0.r32());
-    s.store_int(S0, op.output, f);
+    c.mov(Mov::Word, R(T0), j::imm(0));
+    s.store_int(T0, op.output, f);
     return;
   }
 
-  s.load_int(S0, k1, f);
+  s.load_int(T0, k1, f);
   if (f.reloc_type != 0) {
-    if (!s.load_relocation_low(S1, f)) return s.fail();
+    if (!s.load_relocation_low(T1, f)) return s.fail();
   } else {
-    s.load_int(S1, k2, f);
+    s.load_int(T1, k2, f);
   }
-  if (t2 == UnaryKind::Mask5) a.and_(S1.r32(), 31);
-  if (t2 == UnaryKind::Mask6) a.and_(S1.r32(), 63);
+  if (t2 == UnaryKind::Mask5) c.op2(Op2::And32, R(T1), R(T1), j::imm(31));
+  if (t2 == UnaryKind::Mask6) c.op2(Op2::And32, R(T1), R(T1), j::imm(63));
   bool is_signed = t1 == UnaryKind::ToS64;
+  auto op2 = [&](Op2 o) { c.op2(o, R(T0), R(T0), R(T1)); };
+  auto sign_extend = [&] { c.mov(Mov::S32, R(T0), R(T0)); };
+  auto load_address = [&] {
+    op2(Op2::Add32);
+    s.address_in_t0();
+  };
 
   switch (op.kind) {
-    case B::Add32: a.add(S0.r32(), S1.r32()); a.movsxd(S0, S0.r32()); break;
-    case B::Sub32: a.sub(S0.r32(), S1.r32()); a.movsxd(S0, S0.r32()); break;
-    case B::Add64: a.add(S0, S1); break;
-    case B::Sub64: a.sub(S0, S1); break;
-    case B::And: a.and_(S0, S1); break;
-    case B::Or: a.or_(S0, S1); break;
-    case B::Xor: a.xor_(S0, S1); break;
-    case B::Nor: a.or_(S0, S1); a.not_(S0); break;
-    case B::ShiftLeft32: a.shl(S0.r32(), x::cl); a.movsxd(S0, S0.r32()); break;
-    case B::ShiftRightLogical32: a.shr(S0.r32(), x::cl); a.movsxd(S0, S0.r32()); break;
+    case B::Add32: op2(Op2::Add32); sign_extend(); break;
+    case B::Sub32: op2(Op2::Sub32); sign_extend(); break;
+    case B::Add64: op2(Op2::Add); break;
+    case B::Sub64: op2(Op2::Sub); break;
+    case B::And: op2(Op2::And); break;
+    case B::Or: op2(Op2::Or); break;
+    case B::Xor: op2(Op2::Xor); break;
+    case B::Nor: op2(Op2::Or); c.op2(Op2::Xor, R(T0), R(T0), j::imm(-1)); break;
+    case B::ShiftLeft32: op2(Op2::MShl32); sign_extend(); break;
+    case B::ShiftRightLogical32: op2(Op2::MLshr32); sign_extend(); break;
     case B::ShiftRightArith32:
-      a.and_(S1.r32(), 31);
-      a.sar(S0, x::cl);
-      a.movsxd(S0, S0.r32());
+      // The sign-extended word shifted as a whole, so the bits shifted in are its sign.
+      c.op2(Op2::And32, R(T1), R(T1), j::imm(31));
+      op2(Op2::Ashr);
+      sign_extend();
       break;
-    case B::ShiftLeft64: a.shl(S0, x::cl); break;
-    case B::ShiftRightLogical64: a.shr(S0, x::cl); break;
-    case B::ShiftRightArith64: a.sar(S0, x::cl); break;
+    case B::ShiftLeft64: op2(Op2::MShl); break;
+    case B::ShiftRightLogical64: op2(Op2::MLshr); break;
+    case B::ShiftRightArith64: op2(Op2::MAshr); break;
     case B::Equal: case B::NotEqual: case B::Less: case B::LessEqual: case B::Greater: case B::GreaterEqual: {
-      a.cmp(S0, S1);
+      c.flag_sub(true, R(T0), R(T1));
+      Cond cond;
       switch (op.kind) {
-        case B::Equal: a.sete(x::al); break;
-        case B::NotEqual: a.setne(x::al); break;
-        case B::Less: is_signed ? a.setl(x::al) : a.setb(x::al); break;
-        case B::LessEqual: is_signed ? a.setle(x::al) : a.setbe(x::al); break;
-        case B::Greater: is_signed ? a.setg(x::al) : a.seta(x::al); break;
-        default: is_signed ? a.setge(x::al) : a.setae(x::al); break;
+        case B::Equal: cond = Cond::Equal; break;
+        case B::NotEqual: cond = Cond::NotEqual; break;
+        case B::Less: cond = is_signed ? Cond::SigLess : Cond::Less; break;
+        case B::LessEqual: cond = is_signed ? Cond::SigLessEqual : Cond::LessEqual; break;
+        case B::Greater: cond = is_signed ? Cond::SigGreater : Cond::Greater; break;
+        default: cond = is_signed ? Cond::SigGreaterEqual : Cond::GreaterEqual; break;
       }
-      a.movzx(S0.r32(), x::al);
+      c.set_flag(cond, T0);
       break;
     }
     case B::Load64:
-      a.add(S0.r32(), S1.r32());
-      s.address_in_s0();
-      a.mov(S0, x::qword_ptr(kBase, S0));
-      a.rol(S0, 32);
+      load_address();
+      c.mov(Mov::Word, R(T0), j::mem(kBase, T0));
+      c.op2(Op2::Rotl, R(T0), R(T0), j::imm(32));
       break;
     case B::Load32: case B::Load32Unsigned: case B::Load16: case B::Load16Unsigned: case B::Load8:
-    case B::Load8Unsigned:
-      a.add(S0.r32(), S1.r32());
-      s.address_in_s0();
-      switch (op.kind) {
-        case B::Load32: a.movsxd(S0, x::dword_ptr(kBase, S0)); break;
-        case B::Load32Unsigned: a.mov(S0.r32(), x::dword_ptr(kBase, S0)); break;
-        case B::Load16: a.xor_(S0, 2); a.movsx(S0, x::word_ptr(kBase, S0)); break;
-        case B::Load16Unsigned: a.xor_(S0, 2); a.movzx(S0.r32(), x::word_ptr(kBase, S0)); break;
-        case B::Load8: a.xor_(S0, 3); a.movsx(S0, x::byte_ptr(kBase, S0)); break;
-        default: a.xor_(S0, 3); a.movzx(S0.r32(), x::byte_ptr(kBase, S0)); break;
-      }
+    case B::Load8Unsigned: {
+      load_address();
+      // Halfwords and bytes sit at the big-endian position within their little-endian word.
+      Mov kind = op.kind == B::Load32 ? Mov::S32 : op.kind == B::Load32Unsigned ? Mov::U32
+                 : op.kind == B::Load16 ? Mov::S16 : op.kind == B::Load16Unsigned ? Mov::U16
+                 : op.kind == B::Load8 ? Mov::S8 : Mov::U8;
+      if (kind == Mov::S16 || kind == Mov::U16) c.op2(Op2::Xor, R(T0), R(T0), j::imm(2));
+      if (kind == Mov::S8 || kind == Mov::U8) c.op2(Op2::Xor, R(T0), R(T0), j::imm(3));
+      c.mov(kind, R(T0), j::mem(kBase, T0));
       break;
+    }
     case B::Load64Left: case B::Load64Right: case B::Load32Left: case B::Load32Right:
-      a.add(S0.r32(), S1.r32());
+      op2(Op2::Add32);
       s.unaligned_load(op.kind, op.output, f);
       return;
     default:
       return s.fail();
   }
-  s.store_int(S0, op.output, f);
+  s.store_int(T0, op.output, f);
 }
 
 void LiveGenerator::gen_unary_op(const UnaryOperation& op, const InstructionFields& f) {
   State& s = *state_;
-  auto& a = s.a;
+  auto& c = s.c;
   if (is_int_reg(op.output) && int_reg(op.output, f) == 0) return;
   if (is_low32(op.output) && is_low32(op.input)) return s.fail();
   if (is_reserved(op.output) || is_reserved(op.input)) return s.fail();
   using U = UnaryKind;
   if (f.reloc_type != 0) {
     if (op.kind != U::LoadUpper || op.input != OperandKind::ImmUnsigned16 || f.reloc_type != 5) return s.fail();
-    if (!s.load_relocation_target(S0, f)) return s.fail();
-    a.movsx(S1, S0.r16());
-    a.sub(S0, S1);
-    s.store_int(S0, op.output, f);
+    if (!s.load_relocation_target(T0, f)) return s.fail();
+    c.mov(Mov::S16, R(T1), R(T0));
+    c.op2(Op2::Sub, R(T0), R(T0), R(T1));
+    s.store_int(T0, op.output, f);
     return;
   }
   uint32_t in_reg = is_int_reg(op.input) || is_imm(op.input) ? 0 : float_reg(op.input, f);
-  auto float_in = [&](uint32_t size) { return fpr_mem(in_reg, size); };
-  auto store_xmm = [&](bool dbl) {
-    x::Mem out = fpr_mem(float_reg(op.output, f), dbl ? 8 : 4);
-    dbl ? a.movsd(out, x::xmm0) : a.movss(out, x::xmm0);
-  };
+  j::Operand in = fpr_mem(in_reg);
+  j::Operand out = fpr_mem(float_reg(op.output, f));
+  auto convert = [&](j::Conv conv) { c.fconv(conv, out, in); };
+  auto to_int = [&](j::Conv conv) { c.fconv(conv, R(T0), in); };
   auto helper = [&](bool dbl, int64_t (*fn_s)(float), int64_t (*fn_d)(double)) {
-    dbl ? a.movsd(x::xmm0, float_in(8)) : a.movss(x::xmm0, float_in(4));
-    s.call_host(dbl ? address_of(fn_d) : address_of(fn_s));
-    s.store_int(S0, op.output, f);
+    c.fmov(dbl ? FWidth::F64 : FWidth::F32, j::freg(j::FReg::FR0), in);
+    dbl ? s.call_host(fn_d) : s.call_host(fn_s);
+    s.store_int(T0, op.output, f);
   };
   switch (op.kind) {
     case U::None:
-      s.load_int(S0, op.input, f);
-      s.store_int(S0, op.output, f);
+      s.load_int(T0, op.input, f);
+      s.store_int(T0, op.output, f);
       return;
     case U::ToS32:
     case U::ToInt32:
-      s.load_int(S0, op.input, f);
-      a.movsxd(S0, S0.r32());
-      s.store_int(S0, op.output, f);
+      s.load_int(T0, op.input, f);
+      c.mov(Mov::S32, R(T0), R(T0));
+      s.store_int(T0, op.output, f);
       return;
     case U::LoadUpper:
       if (!is_imm(op.input)) return s.fail();
-      a.mov(S0, int64_t(int32_t(uint32_t(uint16_t(f.imm16)) << 16)));
-      s.store_int(S0, op.output, f);
+      c.mov(Mov::Word, R(T0), j::imm(int32_t(uint32_t(uint16_t(f.imm16)) << 16)));
+      s.store_int(T0, op.output, f);
       return;
-    case U::NegFloat: case U::AbsFloat:
-      a.mov(S0.r32(), float_in(4));
-      op.kind == U::NegFloat ? a.xor_(S0.r32(), 0x80000000u) : a.and_(S0.r32(), 0x7FFFFFFF);
-      a.mov(fpr_mem(float_reg(op.output, f), 4), S0.r32());
+    case U::NegFloat: c.fop1(j::FOp1::Neg, FWidth::F32, out, in); return;
+    case U::AbsFloat: c.fop1(j::FOp1::Abs, FWidth::F32, out, in); return;
+    case U::NegDouble: c.fop1(j::FOp1::Neg, FWidth::F64, out, in); return;
+    case U::AbsDouble: c.fop1(j::FOp1::Abs, FWidth::F64, out, in); return;
+    case U::SqrtFloat: case U::SqrtDouble: {
+      FWidth w = op.kind == U::SqrtDouble ? FWidth::F64 : FWidth::F32;
+      c.fmov(w, j::freg(j::FReg::FR0), in);
+      w == FWidth::F64 ? s.call_host(static_cast<double (*)(double)>(::sqrt))
+                       : s.call_host(static_cast<float (*)(float)>(::sqrtf));
+      c.fmov(w, out, j::freg(j::FReg::FR0));
       return;
-    case U::NegDouble: case U::AbsDouble:
-      a.mov(S0, float_in(8));
-      op.kind == U::NegDouble ? a.btc(S0, 63) : a.btr(S0, 63);
-      a.mov(fpr_mem(float_reg(op.output, f), 8), S0);
-      return;
-    case U::SqrtFloat: a.sqrtss(x::xmm0, float_in(4)); store_xmm(false); return;
-    case U::SqrtDouble: a.sqrtsd(x::xmm0, float_in(8)); store_xmm(true); return;
+    }
     case U::CvtSW: case U::CvtDW:
-      s.load_int(S0, op.input, f);
-      op.kind == U::CvtSW ? a.cvtsi2ss(x::xmm0, S0.r32()) : a.cvtsi2sd(x::xmm0, S0.r32());
-      store_xmm(op.kind == U::CvtDW);
+      s.load_int(T0, op.input, f);
+      c.fconv(op.kind == U::CvtSW ? j::Conv::F32FromI32 : j::Conv::F64FromI32, out, R(T0));
       return;
-    case U::CvtSL: case U::CvtDL:
-      a.mov(S0, float_in(8));
-      op.kind == U::CvtSL ? a.cvtsi2ss(x::xmm0, S0) : a.cvtsi2sd(x::xmm0, S0);
-      store_xmm(op.kind == U::CvtDL);
-      return;
-    case U::CvtDS: a.cvtss2sd(x::xmm0, float_in(4)); store_xmm(true); return;
-    case U::CvtSD: a.cvtsd2ss(x::xmm0, float_in(8)); store_xmm(false); return;
-    case U::TruncWS: a.cvttss2si(S0.r32(), float_in(4)); a.movsxd(S0, S0.r32()); break;
-    case U::TruncWD: a.cvttsd2si(S0.r32(), float_in(8)); a.movsxd(S0, S0.r32()); break;
-    case U::TruncLS: a.cvttss2si(S0, float_in(4)); break;
-    case U::TruncLD: a.cvttsd2si(S0, float_in(8)); break;
+    case U::CvtSL: convert(j::Conv::F32FromIW); return;
+    case U::CvtDL: convert(j::Conv::F64FromIW); return;
+    case U::CvtDS: convert(j::Conv::F64FromF32); return;
+    case U::CvtSD: convert(j::Conv::F32FromF64); return;
+    case U::TruncWS: to_int(j::Conv::I32FromF32); c.mov(Mov::S32, R(T0), R(T0)); break;
+    case U::TruncWD: to_int(j::Conv::I32FromF64); c.mov(Mov::S32, R(T0), R(T0)); break;
+    case U::TruncLS: to_int(j::Conv::IWFromF32); break;
+    case U::TruncLD: to_int(j::Conv::IWFromF64); break;
     case U::CvtWS: helper(false, cvt_w_s, nullptr); return;
     case U::CvtWD: helper(true, nullptr, cvt_w_d); return;
     case U::CvtLS: helper(false, cvt_l_s, nullptr); return;
@@ -579,56 +507,54 @@ void LiveGenerator::gen_unary_op(const UnaryOperation& op, const InstructionFiel
     default:
       return s.fail();
   }
-  s.store_int(S0, op.output, f);
+  s.store_int(T0, op.output, f);
 }
 
 void LiveGenerator::gen_store_op(const StoreOperation& op, const InstructionFields& f) {
   State& s = *state_;
-  auto& a = s.a;
+  auto& c = s.c;
   if (is_reserved(op.value)) return s.fail();
   if (static_cast<uint32_t>(op.kind) > static_cast<uint32_t>(StoreKind::StoreFloat32)) return;
-  const x::Gp value = S3;
+  const Reg value = T3;
   s.load_int(value, op.value, f);
-  a.mov(S0, gpr_mem(f.rs));
+  c.mov(Mov::Word, R(T0), gpr_mem(f.rs));
   if (f.reloc_type == 6) {
-    if (!s.load_relocation_low(S1, f)) return s.fail();
-    a.add(S0, S1);
+    if (!s.load_relocation_low(T1, f)) return s.fail();
+    c.op2(Op2::Add, R(T0), R(T0), R(T1));
   } else if (f.reloc_type != 0) {
     return s.fail();
   } else {
-    a.add(S0, int32_t(f.imm16));
+    c.op2(Op2::Add, R(T0), R(T0), j::imm(f.imm16));
   }
-  s.address_in_s0();
+  s.address_in_t0();
   using S = StoreKind;
   switch (op.kind) {
     case S::Store64: case S::StoreFloat64:
-      a.rol(value, 32);
-      a.mov(x::qword_ptr(kBase, S0), value);
+      c.op2(Op2::Rotl, R(value), R(value), j::imm(32));
+      c.mov(Mov::Word, j::mem(kBase, T0), R(value));
       return;
-    case S::Store32: case S::StoreFloat32: a.mov(x::dword_ptr(kBase, S0), value.r32()); return;
-    case S::Store16: a.xor_(S0, 2); a.mov(x::word_ptr(kBase, S0), value.r16()); return;
-    case S::Store8: a.xor_(S0, 3); a.mov(x::byte_ptr(kBase, S0), value.r8()); return;
+    case S::Store32: case S::StoreFloat32: c.mov(Mov::U32, j::mem(kBase, T0), R(value)); return;
+    case S::Store16:
+      c.op2(Op2::Xor, R(T0), R(T0), j::imm(2));
+      c.mov(Mov::U16, j::mem(kBase, T0), R(value));
+      return;
+    case S::Store8:
+      c.op2(Op2::Xor, R(T0), R(T0), j::imm(3));
+      c.mov(Mov::U8, j::mem(kBase, T0), R(value));
+      return;
     default: s.unaligned_store(op.kind, value); return;
   }
 }
 
 void LiveGenerator::gen_function_start(const std::string& function_name, uint64_t function_index) {
   State& s = *state_;
-  auto& a = s.a;
-  if (function_index >= s.entries.size() || s.started[function_index] || s.in_function) return s.fail();
+  auto& c = s.c;
+  if (function_index >= s.entries.size() || s.entries[function_index] || s.in_function) return s.fail();
   s.function_name = function_name;
-  s.started[function_index] = true;
   s.in_function = true;
-  a.bind(s.entries[function_index]);
-  a.push(kBase);
-  a.push(kCtx);
-  a.push(kCond);
-  a.push(kHi);
-  a.push(kLo);
-  a.mov(kBase, x::rdi);
-  a.mov(kCtx, x::rsi);
-  a.mov(S0.r32(), 0x80000000u);
-  a.add(kBase, S0);
+  s.entries[function_index] = c.label();
+  c.enter({j::ArgType::Word, j::ArgType::Word}, 6, kSaveds);
+  c.op2(Op2::Add, R(kBase), R(kBase), j::imm(0x80000000));
   if (auto it = s.inputs.entry_hooks.find(function_index); it != s.inputs.entry_hooks.end()) s.run_hook(it->second);
 }
 
@@ -636,24 +562,23 @@ void LiveGenerator::gen_function_end() {
   State& s = *state_;
   // A body that runs off its end (its last instruction jumps to itself, say) returns, as the C
   // text's closing brace does, instead of running into the next function's code.
-  if (s.in_function) s.emit_return();
-  for (const auto& [name, label] : s.labels)
-    if (!label.bound) s.fail();
-  if (s.open_branch) s.fail();
+  if (s.in_function) s.c.ret();
+  if (!s.pending_gotos.empty() || s.open_branch) s.fail();
   for (State::PendingTable& table : s.tables) {
     State::FinishedTable done{{}, table.array};
     for (const std::string& name : table.names) {
       auto it = s.labels.find(name);
-      if (it == s.labels.end() || !it->second.bound) {
+      if (it == s.labels.end()) {
         s.fail();
         break;
       }
-      done.labels.push_back(it->second.label);
+      done.labels.push_back(it->second);
     }
     s.finished_tables.push_back(std::move(done));
   }
   s.tables.clear();
   s.labels.clear();
+  s.pending_gotos.clear();
   s.open_branch.reset();
   s.in_function = false;
 }
@@ -661,61 +586,62 @@ void LiveGenerator::gen_function_end() {
 void LiveGenerator::gen_call_by_address(uint32_t target_vram) {
   State& s = *state_;
   if (!s.inputs.get_function) return s.fail();
-  s.a.mov(x::edi, target_vram);
-  s.call_host(address_of(s.inputs.get_function));
-  s.a.mov(x::r10, S0);
+  s.c.mov(Mov::U32, R(Reg::A0), j::imm(target_vram));
+  s.call_host(s.inputs.get_function);
   s.pass_base_and_context();
-  s.a.call(x::r10);
+  s.c.call_indirect(R(T0));
 }
 
 void LiveGenerator::gen_call_by_register(int reg) {
   State& s = *state_;
   if (!s.inputs.get_function) return s.fail();
-  if (reg == 0) s.a.xor_(x::edi, x::edi);
-  else s.a.mov(x::edi, x::dword_ptr(kCtx, context_gpr_offset(uint32_t(reg))));
-  s.call_host(address_of(s.inputs.get_function));
-  s.a.mov(x::r10, S0);
+  if (reg == 0) s.c.mov(Mov::U32, R(Reg::A0), j::imm(0));
+  else s.c.mov(Mov::U32, R(Reg::A0), gpr_mem(uint32_t(reg)));
+  s.call_host(s.inputs.get_function);
   s.pass_base_and_context();
-  s.a.call(x::r10);
+  s.c.call_indirect(R(T0));
 }
 
 void LiveGenerator::gen_call_reference_symbol(const Context&, uint16_t section_index, uint64_t symbol_index,
                                               uint32_t target_section_offset) {
   State& s = *state_;
-  uint64_t* slot = s.slots->allocate(address_of(unlinked_call));
-  if (section_index == section_index_import) s.import_slots.emplace_back(symbol_index, slot);
-  else s.reference_slots.emplace_back(uint64_t(section_index) | (uint64_t(target_section_offset) << 32), slot);
   s.pass_base_and_context();
-  s.a.mov(S0, Imm(reinterpret_cast<uint64_t>(slot)));
-  s.a.call(x::qword_ptr(S0));
+  j::RewritableCall call = s.c.call_rewritable(reinterpret_cast<void*>(unlinked_call));
+  if (section_index == section_index_import) s.import_slots.emplace_back(symbol_index, call);
+  else s.reference_slots.emplace_back(uint64_t(section_index) | (uint64_t(target_section_offset) << 32), call);
 }
 
 void LiveGenerator::gen_call_context_function(const Context&, uint64_t function_index) {
   State& s = *state_;
   if (function_index >= s.entries.size()) return s.fail();
-  s.local_calls.push_back(function_index);
   s.pass_base_and_context();
-  s.a.call(s.entries[function_index]);
+  s.local_calls.emplace_back(function_index, s.c.call());
 }
 
 void LiveGenerator::gen_call_named_function(const std::string&) { state_->fail(); }
 
-void LiveGenerator::gen_goto(const std::string& label_name) { state_->a.jmp(state_->named(label_name)); }
+void LiveGenerator::gen_goto(const std::string& label_name) {
+  State& s = *state_;
+  j::Jump jump = s.c.jump();
+  if (auto it = s.labels.find(label_name); it != s.labels.end()) s.c.set_label(jump, it->second);
+  else s.pending_gotos[label_name].push_back(jump);
+}
 
 void LiveGenerator::gen_label(const std::string& label_name) {
   State& s = *state_;
-  Label label = s.named(label_name);
-  State::NamedLabel& entry = s.labels[label_name];
-  if (entry.bound) return s.fail();
-  s.a.bind(label);
-  entry.bound = true;
+  if (s.labels.count(label_name)) return s.fail();
+  j::Label label = s.c.label();
+  s.labels.emplace(label_name, label);
+  if (auto it = s.pending_gotos.find(label_name); it != s.pending_gotos.end()) {
+    for (j::Jump jump : it->second) s.c.set_label(jump, label);
+    s.pending_gotos.erase(it);
+  }
 }
 
 void LiveGenerator::gen_jump_table_addend(const JumpTable&, int) {}
 
 void LiveGenerator::gen_branch_open(const BranchOperation& op, const InstructionFields& f) {
   State& s = *state_;
-  auto& a = s.a;
   OperandKind k1 = op.operands.operands[0], k2 = op.operands.operands[1];
   UnaryKind t1 = op.operands.transforms[0], t2 = op.operands.transforms[1];
   if (s.open_branch) return s.fail();
@@ -725,31 +651,31 @@ void LiveGenerator::gen_branch_open(const BranchOperation& op, const Instruction
     return s.fail();
   }
   bool is_signed = t1 == UnaryKind::ToS64;
-  s.load_int(S0, k1, f);
-  s.load_int(S1, k2, f);
-  a.cmp(S0, S1);
-  Label skip = a.newLabel();
+  s.load_int(T0, k1, f);
+  s.load_int(T1, k2, f);
+  // The jump skips the branch body: it is taken when the comparison fails.
+  Cond skip;
   switch (op.comparison) {
-    case BinaryKind::Equal: a.jne(skip); break;
-    case BinaryKind::NotEqual: a.je(skip); break;
-    case BinaryKind::Less: is_signed ? a.jge(skip) : a.jae(skip); break;
-    case BinaryKind::LessEqual: is_signed ? a.jg(skip) : a.ja(skip); break;
-    case BinaryKind::Greater: is_signed ? a.jle(skip) : a.jbe(skip); break;
-    default: is_signed ? a.jl(skip) : a.jb(skip); break;
+    case BinaryKind::Equal: skip = Cond::NotEqual; break;
+    case BinaryKind::NotEqual: skip = Cond::Equal; break;
+    case BinaryKind::Less: skip = is_signed ? Cond::SigGreaterEqual : Cond::GreaterEqual; break;
+    case BinaryKind::LessEqual: skip = is_signed ? Cond::SigGreater : Cond::Greater; break;
+    case BinaryKind::Greater: skip = is_signed ? Cond::SigLessEqual : Cond::LessEqual; break;
+    default: skip = is_signed ? Cond::SigLess : Cond::Less; break;
   }
-  s.open_branch = skip;
+  s.open_branch = s.c.cmp_jump(skip, R(T0), R(T1));
 }
 
 void LiveGenerator::gen_branch_close() {
   State& s = *state_;
   if (!s.open_branch) return s.fail();
-  s.a.bind(*s.open_branch);
+  s.c.set_label(*s.open_branch, s.c.label());
   s.open_branch.reset();
 }
 
 void LiveGenerator::gen_switch_open(const Context& context, const JumpTable& table, int reg) {
   State& s = *state_;
-  auto& a = s.a;
+  auto& c = s.c;
   if (table.entries.empty() || table.section_index >= context.sections.size()) return s.fail();
   State::PendingTable pending;
   for (uint32_t entry : table.entries) pending.names.push_back(fmt::format("L_{:08X}", entry));
@@ -757,8 +683,8 @@ void LiveGenerator::gen_switch_open(const Context& context, const JumpTable& tab
   pending.array = s.arrays.back().get();
   s.tables.push_back(pending);
 
-  if (reg == 0) a.xor_(S0.r32(), S0.r32());
-  else a.mov(S0, gpr_mem(uint32_t(reg)));
+  if (reg == 0) c.mov(Mov::Word, R(T0), j::imm(0));
+  else c.mov(Mov::Word, R(T0), gpr_mem(uint32_t(reg)));
   const Section& section = context.sections[table.section_index];
   if (section.relocatable) {
     if (!s.inputs.local_section_addresses) return s.fail();
@@ -767,25 +693,19 @@ void LiveGenerator::gen_switch_open(const Context& context, const JumpTable& tab
       if (i >= s.inputs.section_slot_indices.size()) return s.fail();
       i = s.inputs.section_slot_indices[i] & 0xFFFF;
     }
-    a.mov(S1, Imm(reinterpret_cast<uint64_t>(s.inputs.local_section_addresses + i)));
-    a.movsxd(S1, x::dword_ptr(S1));
-    if (table.vram != section.ram_addr) {
-      a.mov(S2, int64_t(table.vram) - int64_t(section.ram_addr));
-      a.add(S1, S2);
-    }
-    a.sub(S0, S1);
+    c.mov(Mov::Word, R(T1), j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(s.inputs.local_section_addresses + i))));
+    c.mov(Mov::S32, R(T1), j::mem(T1));
+    if (table.vram != section.ram_addr)
+      c.op2(Op2::Add, R(T1), R(T1), j::imm(int64_t(table.vram) - int64_t(section.ram_addr)));
+    c.op2(Op2::Sub, R(T0), R(T0), R(T1));
   } else {
-    a.mov(S1, int64_t(int32_t(table.vram)));
-    a.sub(S0, S1);
+    c.op2(Op2::Sub, R(T0), R(T0), j::imm(int32_t(table.vram)));
   }
-  Label exit = a.newLabel();
+  j::Jump exit = c.cmp_jump(Cond::GreaterEqual, R(T0), j::imm(int64_t(4 * table.entries.size())));
   s.exits.push_back({table.jr_vram, table.vram, exit, s.function_name});
-  a.cmp(S0, int32_t(4 * table.entries.size()));
-  a.jae(exit);
-  a.add(S0, S0);
-  a.mov(S1, Imm(reinterpret_cast<uint64_t>(pending.array)));
-  a.mov(S0, x::qword_ptr(S1, S0));
-  a.jmp(S0);
+  c.op2(Op2::Add, R(T0), R(T0), R(T0));
+  c.mov(Mov::Word, R(T1), j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(pending.array))));
+  c.jump_indirect(j::mem(T1, T0));
 }
 
 void LiveGenerator::gen_case(int, const std::string&) {}
@@ -795,7 +715,7 @@ void LiveGenerator::gen_switch_close() {}
 void LiveGenerator::gen_return(const Context&, uint64_t function_index) {
   State& s = *state_;
   if (auto it = s.inputs.return_hooks.find(function_index); it != s.inputs.return_hooks.end()) s.run_hook(it->second);
-  s.emit_return();
+  s.c.ret();
 }
 
 void LiveGenerator::gen_check_fr(int) {}
@@ -805,65 +725,54 @@ void LiveGenerator::gen_cop0_status_read(int reg) {
   State& s = *state_;
   if (reg == 0) return;
   if (!s.inputs.cop0_status_read) return s.fail();
-  s.a.mov(x::rdi, kCtx);
-  s.call_host(address_of(s.inputs.cop0_status_read));
-  s.a.mov(S0.r32(), S0.r32());
-  s.a.mov(gpr_mem(uint32_t(reg)), S0);
+  s.c.mov(Mov::Word, R(Reg::A0), R(kCtx));
+  s.call_host(s.inputs.cop0_status_read);
+  s.c.mov(Mov::U32, R(T0), R(T0));
+  s.c.mov(Mov::Word, gpr_mem(uint32_t(reg)), R(T0));
 }
 
 void LiveGenerator::gen_cop0_status_write(int reg) {
   State& s = *state_;
   if (!s.inputs.cop0_status_write) return s.fail();
-  s.a.mov(x::rdi, kCtx);
-  if (reg == 0) s.a.xor_(x::esi, x::esi);
-  else s.a.mov(x::esi, x::dword_ptr(kCtx, context_gpr_offset(uint32_t(reg))));
-  s.call_host(address_of(s.inputs.cop0_status_write));
+  s.c.mov(Mov::Word, R(Reg::A0), R(kCtx));
+  if (reg == 0) s.c.mov(Mov::U32, R(Reg::A1), j::imm(0));
+  else s.c.mov(Mov::U32, R(Reg::A1), gpr_mem(uint32_t(reg)));
+  s.call_host(s.inputs.cop0_status_write);
 }
 
 void LiveGenerator::gen_cop1_cs_read(int reg) {
   State& s = *state_;
   if (reg == 0) return;
-  s.call_host(address_of(cop1_cs_read));
-  s.a.movsxd(S0, S0.r32());
-  s.a.mov(gpr_mem(uint32_t(reg)), S0);
+  s.call_host(cop1_cs_read);
+  s.c.mov(Mov::S32, R(T0), R(T0));
+  s.c.mov(Mov::Word, gpr_mem(uint32_t(reg)), R(T0));
 }
 
 void LiveGenerator::gen_cop1_cs_write(int reg) {
   State& s = *state_;
-  if (reg == 0) s.a.xor_(x::edi, x::edi);
-  else s.a.mov(x::edi, x::dword_ptr(kCtx, context_gpr_offset(uint32_t(reg))));
-  s.call_host(address_of(cop1_cs_write));
+  if (reg == 0) s.c.mov(Mov::U32, R(Reg::A0), j::imm(0));
+  else s.c.mov(Mov::U32, R(Reg::A0), gpr_mem(uint32_t(reg)));
+  s.call_host(cop1_cs_write);
 }
 
 void LiveGenerator::gen_muldiv(InstrId id, int reg1, int reg2) {
   State& s = *state_;
-  auto& a = s.a;
+  auto& c = s.c;
   InstructionFields f{};
   f.rs = uint32_t(reg1);
   f.rt = uint32_t(reg2);
-  s.load_int(S0, OperandKind::Rs, f);
-  s.load_int(S1, OperandKind::Rt, f);
+  s.load_int(T0, OperandKind::Rs, f);
+  s.load_int(T1, OperandKind::Rt, f);
+  // Double-width results come back with the low half in R0 and the high half in R2.
+  auto results = [&](Mov kind) {
+    c.mov(kind, R(kHi), R(Reg::R2));
+    c.mov(kind, R(kLo), R(Reg::R0));
+  };
   switch (id) {
-    case InstrId::Mult:
-    case InstrId::Multu:
-      if (id == InstrId::Mult) {
-        a.movsxd(S0, S0.r32());
-        a.movsxd(S1, S1.r32());
-      } else {
-        a.mov(S0.r32(), S0.r32());
-        a.mov(S1.r32(), S1.r32());
-      }
-      a.imul(S0, S1);
-      a.mov(kHi, S0);
-      a.sar(kHi, 32);
-      a.movsxd(kLo, S0.r32());
-      return;
-    case InstrId::Dmult:
-    case InstrId::Dmultu:
-      id == InstrId::Dmult ? a.imul(S1) : a.mul(S1);
-      a.mov(kHi, x::rdx);
-      a.mov(kLo, x::rax);
-      return;
+    case InstrId::Mult: c.op0(j::Op0::LMul32); results(Mov::S32); return;
+    case InstrId::Multu: c.op0(j::Op0::LMulU32); results(Mov::S32); return;
+    case InstrId::Dmult: c.op0(j::Op0::LMul); results(Mov::Word); return;
+    case InstrId::Dmultu: c.op0(j::Op0::LMulU); results(Mov::Word); return;
     case InstrId::Div: case InstrId::Divu: case InstrId::Ddiv: case InstrId::Ddivu:
       break;
     default:
@@ -872,57 +781,36 @@ void LiveGenerator::gen_muldiv(InstrId id, int reg1, int reg2) {
   bool wide = id == InstrId::Ddiv || id == InstrId::Ddivu;
   bool is_signed = id == InstrId::Div || id == InstrId::Ddiv;
   if (!wide) {
-    if (is_signed) {
-      a.movsxd(S0, S0.r32());
-      a.movsxd(S1, S1.r32());
-    } else {
-      a.mov(S0.r32(), S0.r32());
-      a.mov(S1.r32(), S1.r32());
-    }
+    // A signed word divides as a sign-extended doubleword, where the most negative word
+    // divided by -1 does not overflow.
+    Mov kind = is_signed ? Mov::S32 : Mov::U32;
+    c.mov(kind, R(T0), R(T0));
+    c.mov(kind, R(T1), R(T1));
   }
-  Label by_zero = a.newLabel(), done = a.newLabel();
   if (wide && is_signed) {
-    // The most negative value divided by -1 overflows the machine's divide: divide by 1.
-    Label fine = a.newLabel();
-    a.mov(S2, S0);
-    a.btc(S2, 63);
-    a.mov(S3, S1);
-    a.not_(S3);
-    a.or_(S2, S3);
-    a.jnz(fine);
-    a.mov(S1.r32(), 1);
-    a.bind(fine);
+    // The most negative doubleword divided by -1 overflows the machine's divide: divide by 1.
+    j::Jump not_minus_one = c.cmp_jump(Cond::NotEqual, R(T1), j::imm(-1));
+    c.mov(Mov::Word, R(T2), j::imm(std::numeric_limits<int64_t>::min()));
+    j::Jump not_min = c.cmp_jump(Cond::NotEqual, R(T0), R(T2));
+    c.mov(Mov::Word, R(T1), j::imm(1));
+    j::Label fine = c.label();
+    c.set_label(not_minus_one, fine);
+    c.set_label(not_min, fine);
   }
-  a.test(S1, S1);
-  a.jz(by_zero);
+  j::Jump by_zero = c.cmp_jump(Cond::Equal, R(T1), j::imm(0));
+  c.op0(is_signed ? j::Op0::DivMod : wide ? j::Op0::DivModU : j::Op0::DivModU32);
+  results(wide ? Mov::Word : Mov::S32);
+  j::Jump done = c.jump();
+  // By zero, the machine leaves the dividend in hi and -1 (1 for a negative signed dividend) in lo.
+  c.set_label(by_zero, c.label());
+  c.mov(wide ? Mov::Word : Mov::S32, R(kHi), R(T0));
+  c.mov(Mov::Word, R(kLo), j::imm(-1));
   if (is_signed) {
-    a.cqo();
-    a.idiv(S1);
-  } else if (wide) {
-    a.xor_(x::edx, x::edx);
-    a.div(S1);
-  } else {
-    a.xor_(x::edx, x::edx);
-    a.div(S1.r32());
+    c.mov(Mov::Word, R(T1), j::imm(1));
+    c.flag_sub(true, R(T0), j::imm(0));
+    c.select(Cond::SigLess, kLo, R(T1));
   }
-  if (wide) {
-    a.mov(kHi, x::rdx);
-    a.mov(kLo, x::rax);
-  } else {
-    a.movsxd(kHi, x::edx);
-    a.movsxd(kLo, x::eax);
-  }
-  a.jmp(done);
-  a.bind(by_zero);
-  if (wide) a.mov(kHi, S0);
-  else a.movsxd(kHi, S0.r32());
-  a.mov(kLo, -1);
-  if (is_signed) {
-    a.test(S0, S0);
-    a.jns(done);
-    a.mov(kLo, 1);
-  }
-  a.bind(done);
+  c.set_label(done, c.label());
 }
 
 void LiveGenerator::gen_syscall(uint32_t instr_vram) {
@@ -930,83 +818,78 @@ void LiveGenerator::gen_syscall(uint32_t instr_vram) {
   // No handler: the mod fails to load rather than calling nothing.
   if (!s.inputs.syscall_handler) return s.fail();
   s.pass_base_and_context();
-  s.a.mov(x::edx, instr_vram);
-  s.call_host(address_of(s.inputs.syscall_handler));
+  s.c.mov(Mov::U32, R(Reg::R2), j::imm(instr_vram));
+  s.call_host(s.inputs.syscall_handler);
 }
 
 void LiveGenerator::gen_do_break(uint32_t instr_vram) {
   State& s = *state_;
   if (!s.inputs.do_break) return s.fail();
-  s.a.mov(x::edi, instr_vram);
-  s.call_host(address_of(s.inputs.do_break));
+  s.c.mov(Mov::U32, R(Reg::A0), j::imm(instr_vram));
+  s.call_host(s.inputs.do_break);
 }
 
 void LiveGenerator::gen_pause_self() {
   State& s = *state_;
   if (!s.inputs.pause_self) return s.fail();
-  s.a.lea(x::rdi, x::ptr(kBase, INT32_MIN));
-  s.call_host(address_of(s.inputs.pause_self));
+  s.c.op2(Op2::Add, R(Reg::A0), R(kBase), j::imm(INT32_MIN));
+  s.call_host(s.inputs.pause_self);
 }
 
 void LiveGenerator::gen_trigger_event(uint64_t event_index) {
   State& s = *state_;
   if (!s.inputs.trigger_event) return s.fail();
   s.pass_base_and_context();
-  s.a.mov(x::edx, uint32_t(event_index + s.inputs.base_event_index));
-  s.call_host(address_of(s.inputs.trigger_event));
+  s.c.mov(Mov::U32, R(Reg::R2), j::imm(uint32_t(event_index + s.inputs.base_event_index)));
+  s.call_host(s.inputs.trigger_event);
 }
 
 void LiveGenerator::gen_comment(const std::string&) {}
 
 GeneratedCode LiveGenerator::finish() {
   State& s = *state_;
+  auto& c = s.c;
   GeneratedCode result;
   if (s.failed || s.in_function) return result;
-  for (uint64_t index : s.local_calls)
-    if (!s.started[index]) return result;
+  for (auto& [index, call] : s.local_calls) {
+    if (!s.entries[index]) return result;
+    c.set_label(call, *s.entries[index]);
+  }
 
-  auto& a = s.a;
   if (!s.exits.empty()) {
     if (!s.inputs.switch_error) return result;
-    Label tail = a.newLabel();
     for (State::Exit& exit : s.exits) {
       auto name = std::make_unique<char[]>(exit.function.size() + 1);
       std::memcpy(name.get(), exit.function.c_str(), exit.function.size() + 1);
-      a.bind(exit.label);
-      a.mov(x::rdi, Imm(reinterpret_cast<uint64_t>(name.get())));
-      a.mov(x::esi, exit.vram);
-      a.mov(x::edx, exit.table);
-      s.call_host(address_of(s.inputs.switch_error));
-      a.jmp(tail);
+      c.set_label(exit.jump, c.label());
+      c.mov(Mov::Word, R(Reg::A0), j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(name.get()))));
+      c.mov(Mov::U32, R(Reg::A1), j::imm(exit.vram));
+      c.mov(Mov::U32, R(Reg::R2), j::imm(exit.table));
+      s.call_host(s.inputs.switch_error);
+      c.ret();
       result.owned_strings.push_back(std::move(name));
     }
-    a.bind(tail);
-    s.emit_return();
     s.exits.clear();
   }
-  if (s.failed) return GeneratedCode{};
 
-  std::unique_ptr<jit::ExecutableBlock> block = jit::ExecutableBlock::from(s.code);
-  if (!block) return GeneratedCode{};
-  uint64_t base = reinterpret_cast<uint64_t>(block->base());
-  result.code = block->base();
-  result.code_size = block->code_size();
+  std::unique_ptr<j::Code> code = c.generate();
+  if (!code) return GeneratedCode{};
+  result.code = code->base();
+  result.code_size = code->code_size();
   result.functions.resize(s.entries.size());
   for (size_t i = 0; i < s.entries.size(); ++i) {
-    if (s.started[i])
-      result.functions[i] = reinterpret_cast<TranslatedFunction*>(base + s.code.labelOffsetFromBase(s.entries[i]));
+    if (s.entries[i]) result.functions[i] = reinterpret_cast<TranslatedFunction*>(code->label_address(*s.entries[i]));
   }
-  result.reference_slots = std::move(s.reference_slots);
+  for (auto& [key, call] : s.reference_slots) result.reference_slots.emplace_back(key, call.slot);
   result.import_slots.reserve(s.import_slots.size());
-  for (auto& [index, slot] : s.import_slots) result.import_slots.emplace(index, slot);
+  for (auto& [index, call] : s.import_slots) result.import_slots.emplace(index, call.slot);
   for (State::FinishedTable& table : s.finished_tables) {
-    for (size_t j = 0; j < table.labels.size(); ++j) table.array[j] = base + s.code.labelOffsetFromBase(table.labels[j]);
+    for (size_t i = 0; i < table.labels.size(); ++i)
+      table.array[i] = reinterpret_cast<uint64_t>(code->label_address(table.labels[i]));
   }
   result.jump_table_arrays = std::move(s.arrays);
-  result.block = std::move(block);
-  result.slots = std::move(s.slots);
+  result.block = std::move(code);
   result.good = true;
-  s.failed = false;
   return result;
 }
 
@@ -1016,12 +899,12 @@ GeneratedCode& GeneratedCode::operator=(GeneratedCode&&) noexcept = default;
 GeneratedCode::~GeneratedCode() = default;
 
 void GeneratedCode::set_reference_symbol_target(size_t i, void* address) {
-  *reference_slots.at(i).second = reinterpret_cast<uint64_t>(address);
+  jit::set_call_target(jit::RewritableCall{reference_slots.at(i).second}, address);
 }
 
 void GeneratedCode::set_import_target(uint64_t import_index, void* address) {
   auto [begin, end] = import_slots.equal_range(import_index);
-  for (auto it = begin; it != end; ++it) *it->second = reinterpret_cast<uint64_t>(address);
+  for (auto it = begin; it != end; ++it) jit::set_call_target(jit::RewritableCall{it->second}, address);
 }
 
 bool recompile_function_live(LiveGenerator& generator, const Context& context, uint64_t function_index,
@@ -1033,24 +916,21 @@ bool recompile_function_live(LiveGenerator& generator, const Context& context, u
 
 bool create_shim_function(ShimFunction& shim, void (*target)(uint8_t*, recomp_context*, uint64_t),
                           uint64_t extra_argument) {
-  asmjit::CodeHolder code;
-  jit::init_code(code);
-  x::Assembler a(&code);
-  Label entry = a.newLabel();
-  a.bind(entry);
-  a.mov(x::rdx, Imm(extra_argument));
-  a.mov(x::rax, Imm(address_of(target)));
-  a.jmp(x::rax);
-  std::unique_ptr<jit::ExecutableBlock> block = jit::ExecutableBlock::from(code);
-  if (!block) return false;
-  shim.entry = reinterpret_cast<TranslatedFunction*>(reinterpret_cast<uint64_t>(block->base()) +
-                                                     code.labelOffsetFromBase(entry));
-  shim.code = block.release();
+  jit::Compiler c;
+  jit::Label entry = c.label();
+  // The memory base and context pass through in the first two argument registers untouched.
+  c.enter({}, 3, 0);
+  c.mov(jit::Mov::Word, jit::reg(jit::Reg::R2), jit::imm(static_cast<int64_t>(extra_argument)));
+  c.tail_call_indirect(jit::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(target))));
+  std::unique_ptr<jit::Code> code = c.generate();
+  if (!code) return false;
+  shim.entry = reinterpret_cast<TranslatedFunction*>(code->label_address(entry));
+  shim.code = code.release();
   return true;
 }
 
 void free_shim_function(ShimFunction& shim) {
-  delete static_cast<jit::ExecutableBlock*>(shim.code);
+  delete static_cast<jit::Code*>(shim.code);
   shim.code = nullptr;
   shim.entry = nullptr;
 }

@@ -44,8 +44,7 @@ struct LiveInputs {
 };
 
 namespace jit {
-class ExecutableBlock;
-class SlotArena;
+class Code;
 }  // namespace jit
 
 // The native code of one mod. Calls out of the mod (host functions, imports) go through data
@@ -73,8 +72,7 @@ struct GeneratedCode {
   void set_reference_symbol_target(size_t i, void* address);
   void set_import_target(uint64_t import_index, void* address);
 
-  std::unique_ptr<jit::ExecutableBlock> block;
-  std::unique_ptr<jit::SlotArena> slots;
+  std::unique_ptr<jit::Code> block;
 };
 
 // Native x86-64 code for the functions of one mod, driven by the translation.
