@@ -20,22 +20,22 @@ std::string operand_text(OperandKind kind, UnaryKind transform, const Instructio
 // A relocated immediate; throws std::runtime_error for a type other than HI16 and LO16.
 std::string relocation_text(const InstructionFields& fields);
 // The value of a binary operation (or a branch's condition) whose result goes to output_text.
-std::string binary_expression_text(BinaryKind kind, const OperandPair& operands,
-                                   const InstructionFields& fields, std::string_view output_text);
+std::string binary_expression_text(BinaryKind kind, const OperandPair& operands, const InstructionFields& fields,
+                                   std::string_view output_text);
 
 // Prints each operation as C text on the runtime's C macros, to one output stream.
 class CGenerator final : public Generator {
- public:
-  explicit CGenerator(std::ostream& output) : output_(output) {}
+public:
+    explicit CGenerator(std::ostream& output) : output_(output) {}
 
-  TRANSMUTE_GENERATOR_OPERATIONS(, override)
+    TRANSMUTE_GENERATOR_OPERATIONS(, override)
 
- private:
-  std::ostream& output_;
+private:
+    std::ostream& output_;
 };
 
 // One function of the context as C source text, written to `output`.
 bool recompile_function(const Context& context, uint64_t function_index, std::ostream& output,
                         StaticFunctions static_functions, bool tag_reference_relocations);
 
-}  // namespace Transmute
+} // namespace Transmute
