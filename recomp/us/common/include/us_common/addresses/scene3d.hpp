@@ -202,6 +202,9 @@ US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
 
+// The empty element routine a sprite script command still calls.
+US_FN(return_first_argument, 0x8002B9A4);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "script_assembler.hpp"
+#include "support/call_log.hpp"
+#include "support/fatal.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/game_state.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+using us_test::ScriptAssembler;
+
+// A word that is at once a script (its first byte is the yield opcode), a table whose every
+// lookup gives itself, and a routine (a stub returning 0).
+constexpr uint32_t W = 0x80330000;
+constexpr uint8_t yield_opcode = 0x80;
+constexpr uint32_t script_area = 0x80340000;
+constexpr uint32_t program = 0x80350000;
+
+// Every handler with its operands as the command tables give them.
+const us_test::ScriptCommand all_commands[] = {
+    {fn::cmd_nop, "ppp"}, {fn::cmd_nop_4, "bh"}, {fn::cmd_jump, "pppw"}, {fn::cmd_call, "pppw"},
+    {fn::cmd_return, "bpp"}, {fn::cmd_call_routine, "pppw"}, {fn::cmd_jump_unless_routine, "pppww"},
+    {fn::cmd_wait_routine, "pppw"}, {fn::cmd_jump_if_register, "phw"}, {fn::cmd_jump_if_flag_a, "pppww"},
+    {fn::cmd_jump_table, "pbbw"}, {fn::cmd_jump_by_mode_byte, "pppw"}, {fn::cmd_loop_start, "ph"},
+    {fn::cmd_loop_test, "ph"}, {fn::cmd_loop_next, "ph"},
+    {fn::cmd_start_command_script, "pppw"}, {fn::cmd_run_command_script_now, "pppw"},
+    {fn::cmd_restart_command_script, ""}, {fn::cmd_end_command_script, ""}, {fn::cmd_wait, "ph"},
+    {fn::cmd_show_and_mark, "ppp"}, {fn::cmd_adopt_parent_command, "ppp"}, {fn::cmd_start_motion_script, "pppw"},
+    {fn::cmd_start_motion_script_yield, "pppw"}, {fn::cmd_adopt_parent_motion, "ppp"},
+    {fn::cmd_end_motion_script, ""}, {fn::cmd_start_command_script_lookup, "pbbw"},
+    {fn::cmd_start_motion_script_lookup, "pbbw"}, {fn::cmd_start_command_script_2d, "bbpw"},
+    {fn::cmd_motion_flags, "bppw"},
+    {fn::cmd_wait_stage, "ph"}, {fn::cmd_hold_until_stage, "ph"}, {fn::cmd_hold_until_routine, "pppw"},
+    {fn::cmd_wait_flag_a, "pppw"}, {fn::cmd_wait_flag_b, "pppw"}, {fn::cmd_wait_button, "ph"},
+    {fn::cmd_wait_flag_a_quiet, "pppw"},
+    {fn::cmd_set_register, "ph"}, {fn::cmd_add_register, "ph"}, {fn::cmd_register_from_param, "ppp"},
+    {fn::cmd_register_from_parent_param, "ppp"}, {fn::cmd_register_from_variable, "ph"},
+    {fn::cmd_register_from_task_local, "ph"}, {fn::cmd_register_param_div, "ph"},
+    {fn::cmd_register_param_mod, "ph"}, {fn::cmd_set_param, "ph"}, {fn::cmd_param_from_register, "ppp"},
+    {fn::cmd_parent_param_from_register, "ppp"}, {fn::cmd_variable_from_register, "ph"},
+    {fn::cmd_set_stage, "ph"}, {fn::cmd_status_bits, "bh"}, {fn::cmd_set_signal, "bbp"},
+    {fn::cmd_set_signal_if_param, "bh"}, {fn::cmd_set_signals, "bpp"}, {fn::cmd_set_signal_by_register, "bpp"},
+    {fn::cmd_set_flag_a, "pppw"}, {fn::cmd_set_flag_b, "pppw"}, {fn::cmd_mask_flag_b, "pppw"},
+    {fn::cmd_kill_task, "ppp"}, {fn::cmd_kill_children, "ppp"}, {fn::cmd_kill_task_tree, "ppp"},
+    {fn::cmd_goto_task_step, "pppw"}, {fn::cmd_task_wait, "bh"}, {fn::cmd_task_wait_scaled, "bh"},
+    {fn::cmd_task_wait_lookup, "bbbw"}, {fn::cmd_switch_update_step, "b"}, {fn::cmd_set_task_counter, "ppp"},
+    {fn::cmd_spawn_child, "phw"}, {fn::cmd_clone, "phw"}, {fn::cmd_clone_at, "tw"},
+    {fn::cmd_clone_at_with_script, "tww"}, {fn::cmd_clone_at_with_param, "twhpp"},
+    {fn::cmd_clone_at_with_script_wait, "twwhpp"}, {fn::cmd_start_trail, "ph"},
+    {fn::cmd_show_image, "bh"}, {fn::cmd_show_image_param, "ph"}, {fn::cmd_show_entry, "bbp"},
+    {fn::cmd_show_entry_param, "bbp"}, {fn::cmd_image_wait, "bh"}, {fn::cmd_set_image_entry_wait, "phhh"},
+    {fn::cmd_set_second_image_wait, "phhh"}, {fn::cmd_descriptor_word_wait, "bh"},
+    {fn::cmd_list_word_wait, "bbb"}, {fn::cmd_image_lookup, "pbbw"}, {fn::cmd_word30_lookup, "pbbw"},
+    {fn::cmd_setup_from_descriptor, "pppw"}, {fn::cmd_setup_from_descriptor_param, "pppw"},
+    {fn::cmd_palette, "bbb"}, {fn::cmd_palette_direct, "bbb"}, {fn::cmd_palette_param, "bbp"},
+    {fn::cmd_palette_wait, "bbb"}, {fn::cmd_palette_lookup, "pbbw"}, {fn::cmd_share_parent_palette, "ppp"},
+    {fn::cmd_set_alpha, "bpp"}, {fn::cmd_set_rgb, "bbb"}, {fn::cmd_alpha_step, "bpp"}, {fn::cmd_rgb_step, "bbb"},
+    {fn::cmd_reset_colour, "ppp"},
+    {fn::cmd_scale, "t"}, {fn::cmd_scale_plain, "t"}, {fn::cmd_scale_x, "t"}, {fn::cmd_scale_y, "t"},
+    {fn::cmd_reset_scale, "ppp"}, {fn::cmd_scale_step, "ph"}, {fn::cmd_scale_step_x, "ph"},
+    {fn::cmd_scale_step_y, "ph"},
+    {fn::cmd_set_draw_kind, "bpp"}, {fn::cmd_set_layer, "bpp"}, {fn::cmd_layer_above_parent, "bppp"},
+    {fn::cmd_layer_below_parent, "bppp"}, {fn::cmd_set_sort_key, "ph"}, {fn::cmd_sort_key_from_y, "ppp"},
+    {fn::cmd_sort_key_lookup, "pbbw"}, {fn::cmd_draw_mode, "bbp"}, {fn::cmd_set_draw_bit_20, "bpp"},
+    {fn::cmd_draw_flag_0800, "bpp"}, {fn::cmd_set_clip_window, "bbb"}, {fn::cmd_set_offset_window, "bbb"},
+    {fn::cmd_inherit_draw_bits, "ppp"}, {fn::cmd_inherit_draw_bits_2, "ppp"}, {fn::cmd_inherit_from_parent, "bpp"},
+    {fn::cmd_set_layer_sorting, "bh"},
+    {fn::cmd_set_position, "t"}, {fn::cmd_set_start, "t"}, {fn::cmd_set_motion_position, "t"},
+    {fn::cmd_position_from_start, "t"}, {fn::cmd_copy_parent_position, "ppp"}, {fn::cmd_copy_parent_start, "ppp"},
+    {fn::cmd_copy_parent_position_start, "ppp"}, {fn::cmd_return_to_start, "ppp"}, {fn::cmd_set_start_here, "ppp"},
+    {fn::cmd_move_by, "t"}, {fn::cmd_move_start_by, "t"}, {fn::cmd_place_now, "ppp"},
+    {fn::cmd_take_record_position, "ppp"}, {fn::cmd_position_from_start_lookup, "pbbw"},
+    {fn::cmd_start_lookup, "pbbw"}, {fn::cmd_position_lookup, "pbbw"},
+    {fn::cmd_move, "bbb"}, {fn::cmd_move_long, "thh"}, {fn::cmd_move_to, "thh"}, {fn::cmd_move_to_parent, "bpp"},
+    {fn::cmd_move_to_start, "bpp"}, {fn::cmd_hold, "ph"}, {fn::cmd_hold_lookup, "pbbw"},
+    {fn::cmd_move_accelerated, "thhhh"}, {fn::cmd_set_vx, "ph"}, {fn::cmd_set_vy, "ph"}, {fn::cmd_set_ax, "ph"},
+    {fn::cmd_set_ay, "ph"},
+    {fn::cmd_alloc_elements, "bpp"}, {fn::cmd_free_elements, "ppp"}, {fn::cmd_free_elements_keep, "ppp"},
+    {fn::cmd_element_kind, "bpp"}, {fn::cmd_element_byte, "bpp"}, {fn::cmd_element_table, "bppw"},
+    {fn::cmd_element_table_stub, "bppw"}, {fn::cmd_link_element, "ppp"}, {fn::cmd_link_element_31, "ppp"},
+};
+
+class SpriteScripts : public us_test::SpriteTest {
+protected:
+    SpriteScripts() : as_(rdram, {}) {
+        for (const us_test::ScriptCommand& c : all_commands) {
+            as_.add(c, next_opcode_ == yield_opcode ? ++next_opcode_ : next_opcode_);
+            next_opcode_++;
+        }
+        as_.add({fn::cmd_yield, "ppp"}, yield_opcode);
+        put_u32(W, W);
+        put_u32(ram::current_task.addr, root_task);
+        put_u32(ram::script_variable_record.addr, root_task);
+        // A parent sprite task and its child sprite, the sprite the commands run on.
+        parent_task_ = run(fn::create_sprite_task, program);
+        parent_ = task(parent_task_).object();
+        s_ = run(fn::create_child_sprite, motion(parent_).addr(), program);
+    }
+    us::sprite_motion m() { return motion(s_); }
+    us::fe_task own() { return task(m().owner_task()); }
+    // Runs the script at `at` in a slot until it yields, as the slot's runner does.
+    void run_slot(uint32_t slot, uint32_t at) {
+        m().script(slot) = at;
+        const recomp::fn_addr runners[] = {fn::run_sprite_program, fn::run_command_script, fn::run_motion_script};
+        run(runners[slot], s_, m().addr());
+    }
+
+    uint8_t next_opcode_ = 1;
+    ScriptAssembler as_;
+    uint32_t parent_task_ = 0;
+    uint32_t parent_ = 0;
+    uint32_t s_ = 0;
+    support::RoutineStub routine_at_w_{recomp::fn_addr{W}};
+    support::RoutineStub fast_flag_{fn::test_flag80148100_bit08};
+    support::RoutineStub share_palette_{fn::share_sprite_palette};
+    support::RoutineStub reset_sprite_{fn::reset_sprite};
+    support::RoutineStub palette_slot_{fn::release_palette_slot};
+};
+
+// Every handler in every slot: the running pointer ends exactly past its operands (or where
+// the handler sends it), and the result says go on or yield as its table does.
+TEST_F(SpriteScripts, EveryHandlerReadsItsOperandsAndYieldsByItsSlotRule) {
+    support::CallLog outside;
+    for (recomp::fn_addr f : {fn::set_sprite_by_id, fn::set_sprite_by_group_entry, fn::set_sprite_word30_from_list,
+                              fn::set_sprite_image, fn::set_sprite_palette, fn::point_sprite_palette,
+                              fn::set_element_byte12, fn::or_element_flags_0c, fn::set_element_word1c,
+                              fn::init_elements_from_table, fn::return_first_argument, fn::kill_task,
+                              fn::kill_task_children, fn::kill_task_tree, fn::goto_task_step_now,
+                              fn::start_sprite_task_wait, fn::start_sprite_task_wait_scaled,
+                              fn::start_sprite_trail, fn::setup_box_sprite}) {
+        outside.add(f, "outside");
+    }
+    constexpr int32_t past = -1; // the pointer ends past the operands
+    constexpr int32_t to_w = -2; // at W
+    struct Case {
+        recomp::fn_addr handler;
+        const char* results; // program, command, motion slot
+        int32_t lands = past;
+        int32_t in_slot = -1; // where the pointer lands when run in this slot:
+        uint32_t slot_lands = 0; // an address, or an offset from the command below 0x100
+    };
+    const Case cases[] = {
+        {fn::cmd_nop, "000"}, {fn::cmd_nop_4, "000"}, {fn::cmd_yield, "111"}, {fn::cmd_jump, "000", to_w},
+        {fn::cmd_call, "000", to_w}, {fn::cmd_return, "111", to_w}, {fn::cmd_call_routine, "000"},
+        {fn::cmd_jump_unless_routine, "000", to_w}, {fn::cmd_wait_routine, "000"},
+        {fn::cmd_jump_if_register, "000", to_w}, {fn::cmd_jump_if_flag_a, "000", to_w},
+        {fn::cmd_jump_table, "000", to_w}, {fn::cmd_jump_by_mode_byte, "000", to_w}, {fn::cmd_loop_start, "000"},
+        {fn::cmd_loop_test, "000", to_w}, {fn::cmd_loop_next, "000", to_w},
+        {fn::cmd_start_command_script, "000", past, 1, W}, {fn::cmd_run_command_script_now, "010", past, 1, W + 4},
+        {fn::cmd_restart_command_script, "000", past, 1, W}, {fn::cmd_end_command_script, "111", past, 1, 0},
+        {fn::cmd_wait, "010"}, {fn::cmd_show_and_mark, "000"}, {fn::cmd_adopt_parent_command, "000", past, 1, W + 3},
+        {fn::cmd_start_motion_script, "000", past, 2, W + 4}, {fn::cmd_start_motion_script_yield, "001", past, 2, W + 4},
+        {fn::cmd_adopt_parent_motion, "000", past, 2, W + 4}, {fn::cmd_end_motion_script, "111", past, 2, 0},
+        {fn::cmd_start_command_script_lookup, "000", past, 1, W},
+        {fn::cmd_start_motion_script_lookup, "000", past, 2, W + 4},
+        {fn::cmd_start_command_script_2d, "000", past, 1, W}, {fn::cmd_motion_flags, "000"},
+        {fn::cmd_wait_stage, "000"}, {fn::cmd_hold_until_stage, "000"}, {fn::cmd_hold_until_routine, "000"},
+        {fn::cmd_wait_flag_a, "000"}, {fn::cmd_wait_flag_b, "000"}, {fn::cmd_wait_button, "000"},
+        {fn::cmd_wait_flag_a_quiet, "000"},
+        {fn::cmd_set_register, "000"}, {fn::cmd_add_register, "000"}, {fn::cmd_register_from_param, "000"},
+        {fn::cmd_register_from_parent_param, "000"}, {fn::cmd_register_from_variable, "000"},
+        {fn::cmd_register_from_task_local, "000"}, {fn::cmd_register_param_div, "000"},
+        {fn::cmd_register_param_mod, "000"}, {fn::cmd_set_param, "000"}, {fn::cmd_param_from_register, "000"},
+        {fn::cmd_parent_param_from_register, "000"}, {fn::cmd_variable_from_register, "000"},
+        {fn::cmd_set_stage, "000"}, {fn::cmd_status_bits, "000"}, {fn::cmd_set_signal, "000"},
+        {fn::cmd_set_signal_if_param, "000"}, {fn::cmd_set_signals, "000"}, {fn::cmd_set_signal_by_register, "000"},
+        {fn::cmd_set_flag_a, "000"}, {fn::cmd_set_flag_b, "000"}, {fn::cmd_mask_flag_b, "000"},
+        {fn::cmd_kill_task, "111"}, {fn::cmd_kill_children, "000"}, {fn::cmd_kill_task_tree, "111"},
+        {fn::cmd_goto_task_step, "111"}, {fn::cmd_task_wait, "111"}, {fn::cmd_task_wait_scaled, "111"},
+        {fn::cmd_task_wait_lookup, "111"}, {fn::cmd_switch_update_step, "111", past, 0, 0},
+        {fn::cmd_set_task_counter, "000"}, {fn::cmd_spawn_child, "000"}, {fn::cmd_clone, "000"},
+        {fn::cmd_clone_at, "000"}, {fn::cmd_clone_at_with_script, "000"}, {fn::cmd_clone_at_with_param, "000"},
+        {fn::cmd_clone_at_with_script_wait, "000"}, {fn::cmd_start_trail, "000"},
+        {fn::cmd_show_image, "000"}, {fn::cmd_show_image_param, "000"}, {fn::cmd_show_entry, "000"},
+        {fn::cmd_show_entry_param, "000"}, {fn::cmd_image_wait, "010"}, {fn::cmd_set_image_entry_wait, "000"},
+        {fn::cmd_set_second_image_wait, "000"}, {fn::cmd_descriptor_word_wait, "010"},
+        {fn::cmd_list_word_wait, "000"}, {fn::cmd_image_lookup, "000"}, {fn::cmd_word30_lookup, "000"},
+        {fn::cmd_setup_from_descriptor, "000"}, {fn::cmd_setup_from_descriptor_param, "000"},
+        {fn::cmd_palette, "000"}, {fn::cmd_palette_direct, "000"}, {fn::cmd_palette_param, "000"},
+        {fn::cmd_palette_wait, "010"}, {fn::cmd_palette_lookup, "000"}, {fn::cmd_share_parent_palette, "000"},
+        {fn::cmd_set_alpha, "000"}, {fn::cmd_set_rgb, "000"}, {fn::cmd_alpha_step, "000"}, {fn::cmd_rgb_step, "000"},
+        {fn::cmd_reset_colour, "000"}, {fn::cmd_scale, "000"}, {fn::cmd_scale_plain, "000"}, {fn::cmd_scale_x, "000"},
+        {fn::cmd_scale_y, "000"}, {fn::cmd_reset_scale, "000"}, {fn::cmd_scale_step, "000"},
+        {fn::cmd_scale_step_x, "000"}, {fn::cmd_scale_step_y, "000"}, {fn::cmd_set_draw_kind, "000"},
+        {fn::cmd_set_layer, "000"}, {fn::cmd_layer_above_parent, "000"}, {fn::cmd_layer_below_parent, "000"},
+        {fn::cmd_set_sort_key, "000"}, {fn::cmd_sort_key_from_y, "000"}, {fn::cmd_sort_key_lookup, "000"},
+        {fn::cmd_draw_mode, "000"}, {fn::cmd_set_draw_bit_20, "000"}, {fn::cmd_draw_flag_0800, "000"},
+        {fn::cmd_set_clip_window, "000"}, {fn::cmd_set_offset_window, "000"}, {fn::cmd_inherit_draw_bits, "000"},
+        {fn::cmd_inherit_draw_bits_2, "000"}, {fn::cmd_inherit_from_parent, "000"},
+        {fn::cmd_set_layer_sorting, "000"},
+        {fn::cmd_set_position, "000"}, {fn::cmd_set_start, "000"}, {fn::cmd_set_motion_position, "000"},
+        {fn::cmd_position_from_start, "000"}, {fn::cmd_copy_parent_position, "000"},
+        {fn::cmd_copy_parent_start, "000"}, {fn::cmd_copy_parent_position_start, "000"},
+        {fn::cmd_return_to_start, "000"}, {fn::cmd_set_start_here, "000"}, {fn::cmd_move_by, "000"},
+        {fn::cmd_move_start_by, "000"}, {fn::cmd_place_now, "000"}, {fn::cmd_take_record_position, "000"},
+        {fn::cmd_position_from_start_lookup, "000"}, {fn::cmd_start_lookup, "000"}, {fn::cmd_position_lookup, "000"},
+        {fn::cmd_move, "001"}, {fn::cmd_move_long, "001"}, {fn::cmd_move_to, "001"}, {fn::cmd_move_to_parent, "001"},
+        {fn::cmd_move_to_start, "001"}, {fn::cmd_hold, "001"}, {fn::cmd_hold_lookup, "001"},
+        {fn::cmd_move_accelerated, "001"}, {fn::cmd_set_vx, "000"}, {fn::cmd_set_vy, "000"}, {fn::cmd_set_ax, "000"},
+        {fn::cmd_set_ay, "000"},
+        {fn::cmd_alloc_elements, "000"}, {fn::cmd_free_elements, "000"}, {fn::cmd_free_elements_keep, "000"},
+        {fn::cmd_element_kind, "000"}, {fn::cmd_element_byte, "000"}, {fn::cmd_element_table, "000"},
+        {fn::cmd_element_table_stub, "000"}, {fn::cmd_link_element, "000"}, {fn::cmd_link_element_31, "000"},
+    };
+    std::set<uint32_t> covered;
+    for (const Case& c : cases) {
+        covered.insert(c.handler.vram);
+        for (uint32_t slot = 0; slot < 3; slot++) {
+            // The world every command finds: nothing to wait for, W wherever an address is kept.
+            run(fn::init_sprite_motion, m().addr());
+            for (uint32_t i = 0; i < 3; i++) {
+                m().script(i) = W;
+                motion(parent_).script(i) = W;
+            }
+            m().command_restart() = W;
+            for (uint32_t local : {16u, 17u, 18u}) {
+                own().local(local) = W;
+            }
+            own().local(14) = us::no_block;
+            put_u32(ram::fe_flags_a.addr, 0xFFFFFFFF);
+            put_u32(ram::fe_flags_b.addr, 0xFFFFFFFF);
+            put_u16(us::game_state_addr + 0x40, 0xFFFF);
+            put_u16(ram::fe_stage.addr, 0);
+            put_u32(us::game_state_addr + 0x8954, W);
+            const uint32_t at = script_area;
+            const uint32_t end = as_.emit(at, c.handler, as_.words_as(c.handler, W, c.handler.vram == fn::cmd_wait_button.addr.vram ? 0xFFFF : 0));
+            m().script(slot) = at + 1;
+            put_u32(ram::script_slot.addr, slot);
+            const uint32_t result = run(c.handler, s_, m().addr()) & 0xFF;
+            char where[48];
+            std::snprintf(where, sizeof where, "handler 0x%08X in slot %u", c.handler.vram, slot);
+            EXPECT_EQ(result != 0, c.results[slot] == '1') << where;
+            uint32_t expected = c.lands == to_w ? W : end;
+            if (c.in_slot == static_cast<int32_t>(slot)) {
+                expected = c.slot_lands < 0x100 ? at + c.slot_lands : c.slot_lands;
+            }
+            EXPECT_EQ(m().script(slot).get(), expected) << where;
+        }
+    }
+    for (const us_test::ScriptCommand& c : all_commands) {
+        EXPECT_TRUE(covered.count(c.handler.vram)) << std::hex << c.handler.vram;
+    }
+}
+
+} // namespace
