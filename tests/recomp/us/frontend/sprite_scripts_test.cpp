@@ -253,4 +253,269 @@ TEST_F(SpriteScripts, EveryHandlerReadsItsOperandsAndYieldsByItsSlotRule) {
     }
 }
 
+
+// Loops: start, test, body, next; the first pass always enters the body.
+TEST_F(SpriteScripts, LoopsRunTheirBodyForEachValueBelowTheLimit) {
+    struct Case {
+        uint16_t start;
+        std::vector<uint16_t> bodies;
+    };
+    for (const Case& c : {Case{0, {0, 1, 2}}, Case{5, {5}}}) {
+        uint32_t p = as_.emit(script_area, fn::cmd_loop_start, {c.start});
+        p = as_.emit(p, fn::cmd_loop_test, {3});
+        const uint32_t body = p;
+        p = as_.emit(p, fn::cmd_yield);
+        p = as_.emit(p, fn::cmd_loop_next, {1});
+        const uint32_t after = p;
+        as_.emit(p, fn::cmd_yield);
+        std::vector<uint16_t> seen;
+        m().script(0) = script_area;
+        for (int frame = 0; frame < 8 && m().script(0).get() != after + 4; frame++) {
+            run(fn::run_sprite_program, s_, m().addr());
+            if (m().script(0).get() == body + 4) {
+                seen.push_back(m().parameter());
+            }
+        }
+        EXPECT_EQ(seen, c.bodies) << c.start;
+        EXPECT_EQ(m().script(0).get(), after + 4);
+    }
+}
+
+// A call and its return in each slot; the return's go-on byte decides whether the command after
+// the call runs in the same frame.
+TEST_F(SpriteScripts, CallsReturnPerSlotAndTheGoOnByteDecidesTheFrame) {
+    const uint32_t sub = script_area + 0x100;
+    for (uint32_t slot = 0; slot < 3; slot++) {
+        for (uint8_t go_on : {0, 1}) {
+            as_.emit(sub, fn::cmd_return, {go_on});
+            uint32_t p = as_.emit(script_area, fn::cmd_call, {sub});
+            const uint32_t after_call = p;
+            p = as_.emit(p, fn::cmd_set_register, {7});
+            as_.emit(p, fn::cmd_yield);
+            put_u16(ram::script_register.addr, 0);
+            m().command_wait() = 0;
+            m().motion_wait() = 0;
+            run_slot(slot, script_area);
+            EXPECT_EQ(own().local(16 + slot).get(), after_call) << slot;
+            if (go_on != 0) {
+                EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 7) << slot;
+                EXPECT_EQ(m().script(slot).get(), p + 4) << slot;
+            } else {
+                EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 0) << slot;
+                EXPECT_EQ(m().script(slot).get(), after_call) << slot;
+            }
+        }
+    }
+}
+
+TEST_F(SpriteScripts, RegisterJumpsCompareTheSignedRegisterWithTheUnsignedValue) {
+    const uint32_t target = script_area + 0x100;
+    as_.emit(target, fn::cmd_yield);
+    const uint32_t next = as_.emit(script_area, fn::cmd_jump_if_register, {0xFFFF, target});
+    as_.emit(next, fn::cmd_yield);
+    put_u16(ram::script_register.addr, 0xFFFF);
+    run_slot(0, script_area);
+    EXPECT_EQ(m().script(0).get(), next + 4);
+    as_.emit(script_area, fn::cmd_jump_if_register, {0x7FFF, target});
+    put_u16(ram::script_register.addr, 0x7FFF);
+    run_slot(0, script_area);
+    EXPECT_EQ(m().script(0).get(), target + 4);
+}
+
+// Command waits count updates in the command script and go on at once elsewhere; an ended
+// command script parks on itself and comes round every 255 frames.
+TEST_F(SpriteScripts, CommandWaitsAndParkedScripts) {
+    uint32_t p = as_.emit(script_area, fn::cmd_wait, {3});
+    p = as_.emit(p, fn::cmd_set_register, {7});
+    const uint32_t end = p;
+    as_.emit(p, fn::cmd_end_command_script);
+    put_u16(ram::script_register.addr, 0);
+    m().command_wait() = 0;
+    std::vector<int16_t> registers;
+    m().script(1) = script_area;
+    // The wait is set in update 1; updates 2-4 count it down; update 5 is the fourth after it.
+    for (int update = 1; update <= 6; update++) {
+        run(fn::run_command_script, s_, m().addr());
+        registers.push_back(int16_t(u16(ram::script_register.addr)));
+    }
+    EXPECT_EQ(registers, (std::vector<int16_t>{0, 0, 0, 0, 7, 7}));
+    EXPECT_EQ(m().script(1).get(), end);
+    EXPECT_NE(m().flags() & 0x8, 0u);
+    EXPECT_EQ(m().command_wait().get(), 254);
+    for (int update = 0; update < 254; update++) {
+        run(fn::run_command_script, s_, m().addr());
+    }
+    EXPECT_EQ(m().command_wait().get(), 0);
+    run(fn::run_command_script, s_, m().addr());
+    EXPECT_EQ(m().command_wait().get(), 255);
+    EXPECT_EQ(m().script(1).get(), end);
+
+    // In the program the wait is set and the program goes on.
+    p = as_.emit(script_area, fn::cmd_wait, {3});
+    p = as_.emit(p, fn::cmd_set_register, {9});
+    as_.emit(p, fn::cmd_yield);
+    m().command_wait() = 0;
+    run_slot(0, script_area);
+    EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 9);
+    EXPECT_EQ(m().command_wait().get(), 3);
+}
+
+TEST_F(SpriteScripts, AClonesCreationResetsTheRegister) {
+    uint32_t p = as_.emit(script_area, fn::cmd_set_register, {9});
+    p = as_.emit(p, fn::cmd_clone, {4, program});
+    p = as_.emit(p, fn::cmd_add_register, {1});
+    as_.emit(p, fn::cmd_yield);
+    m().parameter() = 2;
+    run_slot(0, script_area);
+    EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 1);
+    // The clone is the newest child of the sprite's task: its parameter is the command's.
+    const uint32_t clone_task = own().addr() == 0 ? 0 : u32(own().addr());
+    ASSERT_NE(clone_task, 0u);
+    EXPECT_EQ(task(clone_task).parent().get(), own().addr());
+    EXPECT_EQ(motion(task(clone_task).object()).parameter().get(), 4);
+}
+
+// Pictures, scale, waits and layers through recorders of the engine and 2D routines.
+TEST_F(SpriteScripts, AppearanceCommandsReachTheEngineWithTheirSums) {
+    support::RoutineStub by_id{fn::set_sprite_by_id};
+    put_u16(ram::script_register.addr, 2);
+    m().flags() = (m().flags() & ~0xC0u) | 0x40;
+    as_.emit(script_area, fn::cmd_show_image, {255, 40});
+    put_u32(ram::script_slot.addr, 1);
+    m().script(1) = script_area + 1;
+    run(fn::cmd_show_image, s_, m().addr());
+    ASSERT_EQ(by_id.call_count(), 1u);
+    EXPECT_EQ(std::get<1>(by_id.calls()[0].args<uint32_t, uint32_t>()), 43u);
+    EXPECT_EQ(sprite(s_).draw_state().get(), 1);
+
+    for (bool plain : {false, true}) {
+        sprite(s_).render_options() = 0;
+        const recomp::fn_addr h = plain ? fn::cmd_scale_plain : fn::cmd_scale;
+        as_.emit(script_area, h, {0x020000});
+        m().script(1) = script_area + 1;
+        run(h, s_, m().addr());
+        EXPECT_EQ(sprite(s_).scale_x().get(), 0.5f);
+        EXPECT_EQ(sprite(s_).scale_y().get(), 0.5f);
+        EXPECT_EQ(sprite(s_).render_options() & 0x00400000u, plain ? 0u : 0x00400000u);
+    }
+
+    fast_flag_.returns(1);
+    as_.emit(script_area, fn::cmd_image_wait, {9, 40});
+    m().script(1) = script_area + 1;
+    EXPECT_EQ(run(fn::cmd_image_wait, s_, m().addr()) & 0xFF, 1u);
+    EXPECT_EQ(m().command_wait().get(), 4);
+
+    struct Layer {
+        int8_t d;
+        uint8_t layer;
+    };
+    for (const Layer& c : {Layer{1, 5}, Layer{-3, 7}, Layer{0, 10}}) {
+        sprite(parent_).layer() = 10;
+        sprite(s_).layer() = 5;
+        as_.emit(script_area, fn::cmd_layer_above_parent, {uint8_t(c.d)});
+        m().script(1) = script_area + 1;
+        run(fn::cmd_layer_above_parent, s_, m().addr());
+        EXPECT_EQ(sprite(s_).layer().get(), c.layer) << int(c.d);
+    }
+}
+
+// Bad script data ends the program naming the routine, never a hang or a stray write.
+TEST_F(SpriteScripts, RunawaySlotsAndIndexesPastTheirTablesEndNamingTheRoutine) {
+    support::FatalThrowScope fatal;
+    as_.emit(script_area, fn::cmd_jump, {script_area});
+    const char* runners[] = {"run_sprite_program", "run_command_script", "run_motion_script"};
+    for (uint32_t slot = 0; slot < 3; slot++) {
+        m().command_wait() = 0;
+        m().motion_wait() = 0;
+        EXPECT_FATAL(run_slot(slot, script_area), 1, runners[slot]);
+    }
+    put_u32(ram::script_slot.addr, 0);
+    as_.emit(script_area, fn::cmd_set_signal_by_register, {1});
+    put_u16(ram::script_register.addr, 3);
+    m().script(0) = script_area + 1;
+    EXPECT_FATAL(run(fn::cmd_set_signal_by_register, s_, m().addr()), 1, "cmd_set_signal_by_register");
+    put_u16(ram::script_register.addr, 0xFFFF);
+    m().script(0) = script_area + 1;
+    EXPECT_FATAL(run(fn::cmd_set_signal_by_register, s_, m().addr()), 1, "cmd_set_signal_by_register");
+
+    as_.emit(script_area, fn::cmd_set_signal_if_param, {1, 0});
+    put_u8(ram::current_side.addr, 3);
+    m().script(0) = script_area + 1;
+    EXPECT_FATAL(run(fn::cmd_set_signal_if_param, s_, m().addr()), 1, "cmd_set_signal_if_param");
+
+    as_.emit(script_area, fn::cmd_set_layer_sorting, {1, 12});
+    m().script(0) = script_area + 1;
+    EXPECT_FATAL(run(fn::cmd_set_layer_sorting, s_, m().addr()), 1, "cmd_set_layer_sorting");
+    as_.emit(script_area, fn::cmd_set_layer_sorting, {1, 11});
+    m().script(0) = script_area + 1;
+    run(fn::cmd_set_layer_sorting, s_, m().addr());
+    EXPECT_EQ(u8(0x80142F58 + 1160 * 11 + 0x485), 1);
+}
+
+// With no clone made the clone commands still read all their operands and write nothing.
+TEST_F(SpriteScripts, ClonesThatCannotBeMadeReadTheirOperandsAndWriteNothing) {
+    support::RoutineStub no_sprite{fn::create_child_sprite};
+    support::RoutineStub start_script{fn::start_sprite_script_delayed};
+    for (recomp::fn_addr h : {fn::cmd_clone, fn::cmd_clone_at, fn::cmd_clone_at_with_script,
+                              fn::cmd_clone_at_with_param, fn::cmd_clone_at_with_script_wait}) {
+        const uint32_t end = as_.emit(script_area, h, as_.words_as(h, program, 7));
+        m().script(0) = script_area + 1;
+        put_u32(ram::script_slot.addr, 0);
+        EXPECT_EQ(run(h, s_, m().addr()) & 0xFF, 0u);
+        EXPECT_EQ(m().script(0).get(), end) << std::hex << h.vram;
+    }
+    EXPECT_EQ(start_script.call_count(), 0u);
+    EXPECT_EQ(u32(0x38), 0u);
+}
+
+// A dry pool leaves -1 in the task's chain word and a task without a chain 0: the element
+// commands then do nothing, and freeing only clears the word.
+TEST_F(SpriteScripts, ElementCommandsActOnlyOnARealChain) {
+    support::CallLog log;
+    log.add(fn::set_element_byte12, "byte12");
+    log.add(fn::or_element_flags_0c, "or_flags");
+    log.add(fn::set_element_word1c, "word1c");
+    log.add(fn::init_elements_from_table, "table");
+    log.add(fn::return_first_argument, "stub");
+    support::RoutineStub free_chain{fn::free_block_chain};
+    const recomp::fn_addr users[] = {fn::cmd_element_kind, fn::cmd_element_byte, fn::cmd_element_table,
+                                     fn::cmd_element_table_stub, fn::cmd_link_element, fn::cmd_link_element_31,
+                                     fn::cmd_free_elements_keep, fn::cmd_free_elements};
+    put_u32(ram::script_slot.addr, 0);
+    for (uint32_t word : {us::no_block, 0u}) {
+        for (recomp::fn_addr h : users) {
+            own().local(14) = word;
+            as_.emit(script_area, h, as_.words_as(h, W));
+            m().script(0) = script_area + 1;
+            run(h, s_, m().addr());
+        }
+        EXPECT_EQ(own().local(14).get(), 0u);
+    }
+    EXPECT_TRUE(log.log().empty());
+    EXPECT_EQ(free_chain.call_count(), 0u);
+
+    const uint32_t first = us::ram::element_pool.address_of(3);
+    own().local(14) = first;
+    const auto command = [&](recomp::fn_addr h, std::vector<uint32_t> values) {
+        as_.emit(script_area, h, values);
+        m().script(0) = script_area + 1;
+        run(h, s_, m().addr());
+    };
+    command(fn::cmd_element_kind, {1});
+    EXPECT_EQ(u8(first + 4), 2);
+    command(fn::cmd_element_kind, {0});
+    EXPECT_EQ(u8(first + 4), 0);
+    command(fn::cmd_element_table, {0xFE, W});
+    command(fn::cmd_link_element_31, {});
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"table", "or_flags", "word1c"}));
+    EXPECT_EQ((log.stub(3).calls()[0].args<uint32_t, uint32_t, int32_t>()), std::make_tuple(first, W, -2));
+    EXPECT_EQ(std::get<1>(log.stub(1).calls()[0].args<uint32_t, uint32_t>()), 31u);
+    EXPECT_EQ(std::get<1>(log.stub(2).calls()[0].args<uint32_t, uint32_t>()), s_);
+    command(fn::cmd_free_elements_keep, {});
+    EXPECT_EQ(own().local(14).get(), first);
+    command(fn::cmd_free_elements, {});
+    EXPECT_EQ(own().local(14).get(), 0u);
+    EXPECT_EQ(free_chain.call_count(), 2u);
+}
+
 } // namespace
