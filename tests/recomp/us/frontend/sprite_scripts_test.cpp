@@ -518,4 +518,94 @@ TEST_F(SpriteScripts, ElementCommandsActOnlyOnARealChain) {
     EXPECT_EQ(free_chain.call_count(), 2u);
 }
 
+
+// A screen: a parent sprite spawns eleven children; each child's program places it, gives it a
+// velocity, starts a command script that calls a subroutine between waits, and hands its task
+// to the per-frame update. Positions, alpha and layers follow the hand-worked model every frame.
+TEST_F(SpriteScripts, AScreenOfTwelveSpritesFollowsItsScriptsFor120Frames) {
+    as_.emit(ram::default_command_script, fn::cmd_end_command_script);
+    as_.emit(ram::default_motion_script, fn::cmd_end_motion_script);
+    constexpr uint32_t children = 11;
+    constexpr uint8_t parent_layer = 4;
+    const uint32_t sub = script_area;
+    // The subroutine: alpha 128, layer from the parent by the child's own amount, return.
+    const auto child_program = [](uint32_t i) { return program + 0x100 * i; };
+    const auto child_script = [](uint32_t i) { return script_area + 0x1000 + 0x100 * i; };
+    const auto d_of = [](uint32_t i) { return int(i) - 4; };
+    for (uint32_t i = 1; i <= children; i++) {
+        uint32_t p = as_.emit(child_program(i), fn::cmd_set_motion_position, {ScriptAssembler::pair(10 * i, 20 * i)});
+        p = as_.emit(p, fn::cmd_set_layer, {i});
+        p = as_.emit(p, fn::cmd_set_vx, {0x80 * i});
+        p = as_.emit(p, fn::cmd_set_vy, {i % 2 == 1 ? 0xFF00u : 0u});
+        p = as_.emit(p, fn::cmd_start_command_script, {child_script(i)});
+        as_.emit(p, fn::cmd_switch_update_step, {0});
+        // Each child's script: alpha 64, wait i, the subroutine, wait i, alpha 255, end.
+        p = as_.emit(child_script(i), fn::cmd_set_alpha, {64});
+        p = as_.emit(p, fn::cmd_wait, {i});
+        p = as_.emit(p, fn::cmd_call, {sub + 0x10 * i});
+        p = as_.emit(p, fn::cmd_wait, {i});
+        p = as_.emit(p, fn::cmd_set_alpha, {255});
+        as_.emit(p, fn::cmd_end_command_script);
+        p = as_.emit(sub + 0x10 * i, fn::cmd_set_alpha, {128});
+        p = as_.emit(p, fn::cmd_layer_above_parent, {uint8_t(d_of(i))});
+        as_.emit(p, fn::cmd_return, {1});
+    }
+    uint32_t p = as_.emit(program, fn::cmd_set_motion_position, {ScriptAssembler::pair(160, 120)});
+    p = as_.emit(p, fn::cmd_set_layer, {parent_layer});
+    for (uint32_t i = 1; i <= children; i++) {
+        p = as_.emit(p, fn::cmd_spawn_child, {i, child_program(i)});
+    }
+    as_.emit(p, fn::cmd_switch_update_step, {0});
+    // A fresh screen: the fixture's sprites are gone with their records.
+    run(fn::init_fe_task_pool, fn::step_idle);
+    run(fn::reset_block_pools);
+    for (uint32_t i = 5; i < us::ram::sprite_pool.count; i++) {
+        put_u32(us::ram::sprite_pool.address_of(i) + 0x38, us::no_record);
+    }
+    put_u32(ram::current_task.addr, root_task);
+    const uint32_t parent_task = run(fn::create_sprite_task, program);
+    const uint32_t parent = task(parent_task).object();
+
+    std::vector<uint32_t> child(children + 1, 0);
+    std::vector<int> first_frame(children + 1, -1);
+    for (int frame = 0; frame < 120; frame++) {
+        put_u32(ram::current_task.addr, root_task);
+        run(fn::run_fe_tasks);
+        EXPECT_EQ(sprite(parent).x().get(), 160);
+        EXPECT_EQ(sprite(parent).layer().get(), parent_layer);
+        for (uint32_t t : run_list()) {
+            const uint32_t o = task(t).object();
+            if (t != root_task && t != parent_task && task(t).parent().get() == parent_task) {
+                const uint32_t i = motion(o).parameter();
+                ASSERT_TRUE(i >= 1 && i <= children);
+                child[i] = o;
+            }
+        }
+        for (uint32_t i = 1; i <= children; i++) {
+            // A child has started once its first update has set alpha 64.
+            if (first_frame[i] < 0) {
+                if (child[i] == 0 || sprite(child[i]).alpha().get() != 64) {
+                    continue;
+                }
+                first_frame[i] = frame;
+            }
+            // Update k of the child: its program and first update ran in its first frame.
+            const int k = frame - first_frame[i];
+            const int w = int(i);
+            const us::sprite_record c = sprite(child[i]);
+            EXPECT_EQ(c.x().get(), int(10 * i) + (k + 1) * int(i) / 2) << i << " frame " << frame;
+            EXPECT_EQ(c.y().get(), int(20 * i) - (i % 2 == 1 ? k + 1 : 0)) << i << " frame " << frame;
+            EXPECT_EQ(c.alpha().get(), k <= w ? 64 : k <= 2 * w + 1 ? 128 : 255) << i << " frame " << frame;
+            const int raised = parent_layer + d_of(i);
+            const int layer = k <= w || raised >= 11 ? int(i) : raised;
+            EXPECT_EQ(c.layer().get(), layer) << i << " frame " << frame;
+        }
+    }
+    for (uint32_t i = 1; i <= children; i++) {
+        EXPECT_EQ(first_frame[i], first_frame[1]) << i;
+    }
+    EXPECT_GE(first_frame[1], 0);
+    EXPECT_LE(first_frame[1], 1);
+}
+
 } // namespace
