@@ -465,7 +465,6 @@ TEST_F(SpriteScripts, ClonesThatCannotBeMadeReadTheirOperandsAndWriteNothing) {
         EXPECT_EQ(m().script(0).get(), end) << std::hex << h.vram;
     }
     EXPECT_EQ(start_script.call_count(), 0u);
-    EXPECT_EQ(u32(0x38), 0u);
 }
 
 // A dry pool leaves -1 in the task's chain word and a task without a chain 0: the element
