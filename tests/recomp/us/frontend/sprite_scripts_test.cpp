@@ -358,6 +358,15 @@ TEST_F(SpriteScripts, CommandWaitsAndParkedScripts) {
     run_slot(0, script_area);
     EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 9);
     EXPECT_EQ(m().command_wait().get(), 3);
+
+    // A skipped sprite's command script does not wait at all.
+    p = as_.emit(script_area, fn::cmd_wait, {3});
+    p = as_.emit(p, fn::cmd_set_register, {11});
+    as_.emit(p, fn::cmd_yield);
+    m().flags() |= 0x1;
+    put_u16(ram::fe_status.addr, 0x02);
+    run_slot(1, script_area);
+    EXPECT_EQ(int16_t(u16(ram::script_register.addr)), 11);
 }
 
 TEST_F(SpriteScripts, AClonesCreationResetsTheRegister) {
