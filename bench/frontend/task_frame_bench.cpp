@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
     if (auto frame = reporter.seconds("BM_RunFeTasksFrame")) {
         std::printf("share  run_fe_tasks frame of a 16.7 ms frame            %6.3f%%\n", *frame / (1.0 / 60.0) * 100.0);
     }
+    // Sprite scripts: 200 sprites updated with a four-command command script (aim: 1% of a frame).
+    if (auto frame = reporter.seconds("BM_SpriteScriptFrame")) {
+        std::printf("share  200 scripted sprite updates of a 16.7 ms frame   %6.3f%%\n", *frame / (1.0 / 60.0) * 100.0);
+    }
     benchmark::Shutdown();
     return 0;
 }

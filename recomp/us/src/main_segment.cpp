@@ -93,6 +93,12 @@ std::span<const routine_table> routine_tables() {
         frontend::sprite_wait_routines(),
         frontend::team_emblem_routines(),
         frontend::team_model_routines(),
+        // The sprite script interpreter and its commands.
+        frontend::script_interpreter_routines(),
+        frontend::script_control_routines(),
+        frontend::script_appearance_routines(),
+        frontend::script_motion_routines(),
+        frontend::script_element_routines(),
     };
     return tables;
 }

@@ -16,5 +16,11 @@ routine_table sprite_motion_routines();
 routine_table sprite_wait_routines();
 routine_table team_emblem_routines();
 routine_table team_model_routines();
+// The sprite script interpreter and its commands.
+routine_table script_interpreter_routines();
+routine_table script_control_routines();
+routine_table script_appearance_routines();
+routine_table script_motion_routines();
+routine_table script_element_routines();
 
 } // namespace us::frontend

@@ -22,4 +22,10 @@ US_FN(mark_palette_slot_used, 0x800436BC);
 US_FN(nop_routine_b, 0x80045188);
 US_FN(clear_element, 0x80047E58);
 
+// 2D routines the sprite script commands call (palette pointing and element fields).
+US_FN(point_sprite_palette, 0x800435E4);
+US_FN(set_element_byte12, 0x80040AD0);
+US_FN(or_element_flags_0c, 0x80040AE8);
+US_FN(set_element_word1c, 0x80040B08);
+
 } // namespace us::gfx2d::fn

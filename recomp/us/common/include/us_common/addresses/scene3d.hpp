@@ -207,6 +207,9 @@ US_FN(draw_object_layers, 0x8002AEEC);
 US_FN(emit_view_setup, 0x8002AFB8);
 US_FN(draw_view_layer, 0x8002B354);
 
+// The empty element routine a sprite script command still calls.
+US_FN(return_first_argument, 0x8002B9A4);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
