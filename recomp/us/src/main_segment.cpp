@@ -4,6 +4,7 @@
 
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
+#include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
@@ -19,6 +20,11 @@ routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
         {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
         {os::fn::sdk_random.addr.vram, &consolelib::sdk_random<os::ram::sdk_random_state>, os::fn::sdk_random.name},
+        // trigonometry and the fixed-point matrix read-back the 3D engine calls
+        {os::fn::sinf.addr.vram, &consolelib::sinf, os::fn::sinf.name},
+        {os::fn::cosf.addr.vram, &consolelib::cosf, os::fn::cosf.name},
+        {os::fn::coss.addr.vram, &consolelib::coss<os::fn::sins.addr.vram>, os::fn::coss.name},
+        {os::fn::fixed_matrix_to_float.addr.vram, &consolelib::fixed_matrix_to_float, os::fn::fixed_matrix_to_float.name},
     };
     return {main_segment, table};
 }
@@ -58,6 +64,9 @@ std::span<const routine_table> routine_tables() {
         scene3d::model_instance_routines(),
         scene3d::detail_level_routines(),
         scene3d::instance_update_routines(),
+        // matrix and vector math, scene-object matrices
+        scene3d::matrix_routines(),
+        scene3d::object_matrix_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

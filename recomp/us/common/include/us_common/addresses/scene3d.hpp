@@ -202,6 +202,41 @@ US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
 
+// Matrix and vector math and the scene objects' matrices.
+US_FN(make_basis_vectors, 0x8001EFD0);
+US_FN(basis_matrix_scaled_inherit, 0x8001F1AC);
+US_FN(basis_matrix_scaled, 0x8001F47C);
+US_FN(basis_matrix_scaled_div_parent, 0x8001F6A4);
+US_FN(mul_affine_matrices, 0x8001F914);
+US_FN(euler_matrix_scaled, 0x8001FF54);
+US_FN(float_matrix_to_fixed, 0x8001FC1C);
+US_FN(screen_anchored_matrix, 0x8001FC88);
+US_FN(euler_matrix_scaled_div_parent, 0x80020234);
+US_FN(divide_by_parent_scale, 0x8002050C);
+US_FN(euler_matrix_sdk, 0x80020658);
+US_FN(mul_by_perspective, 0x8002095C);
+US_FN(project_point_xyw, 0x80020B0C);
+US_FN(get_word_3c, 0x80020BE0);
+US_FN(basis_matrix, 0x80020BE8);
+US_FN(make_view_matrix, 0x80020DA4);
+US_FN(mul_scale_translate_matrix, 0x800211A8);
+US_FN(mul_affine_by_full, 0x80021318);
+US_FN(scale_matrix_rows, 0x8002170C);
+US_FN(transform_translation_row, 0x800217BC);
+US_FN(object_basis_matrix_under_parent, 0x800218CC);
+US_FN(object_local_matrix, 0x800219E4);
+US_FN(object_world_matrix_basis, 0x80021E3C);
+US_FN(object_world_matrix, 0x80022024);
+US_FN(bounds_of_9_points, 0x800220F4);
+US_FN(bounds_of_5_points, 0x80022198);
+US_FN(tangent, 0x8002223C);
+US_FN(make_rotation_axes_degrees, 0x80022270);
+US_FN(cross_product, 0x8002249C);
+US_FN(dot_product, 0x80022508);
+US_FN(normalise_vector, 0x80022544);
+US_FN(rotate_point_3x3, 0x80022594);
+US_FN(scene_object_index, 0x80022650);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -382,5 +417,31 @@ constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
 constexpr global<uint32_t> prop_frame_flags{0x800B9588};
 constexpr global<uint32_t> ball_object{0x802B9EB0};
 constexpr uint32_t match_ball_position = 0x800C428C;
+
+
+// Matrix and vector math and the scene objects' matrices: the element cursor, the inherited
+// scale, the last view matrix, the angle factors, the current parent matrix and its root, the
+// object being built, the orientation scratch matrix and camera 0's values the screen-anchored
+// kind reads.
+constexpr global<uint32_t> matrix_cursor{0x800A0660};
+constexpr global<float> inherited_scale_x{0x800A0724};
+constexpr global<float> inherited_scale_y{0x800A0890};
+constexpr global<float> inherited_scale_z{0x800A0894};
+constexpr uint32_t view_matrix_float = 0x8017BE60;
+constexpr global<double> min_axis_length{0x8009E688};
+constexpr global<float> euler_index_factor{0x8007A180};
+constexpr global<float> euler_index_factor_div_parent{0x8007A184};
+constexpr global<float> euler_sdk_angle_factor{0x8007A188};
+constexpr global<uint32_t> frame_buffer_index{0x800A07B8};
+constexpr global<uint32_t> current_parent_matrix{0x800A06C8};
+constexpr uint32_t root_matrix = 0x800D23C0;
+constexpr global<uint32_t> current_matrix_object{0x800AA070};
+constexpr uint32_t orientation_matrix_scratch = 0x800AA074;
+constexpr uint32_t camera0_eye[3] = {0x800A0608, 0x800A08C0, 0x800A0970};
+constexpr uint32_t camera0_axes[9] = {0x800A0988, 0x800A0920, 0x800A0710, 0x800A0840, 0x800A07A8,
+                                      0x800A09A0, 0x800A0940, 0x800A0868, 0x800A0800};
+constexpr global<float> camera0_fovy{0x800A07D4};
+constexpr global<float> camera0_aspect{0x800A07E8};
+constexpr global<double> fovy_to_radians{0x8009E680};
 
 } // namespace us::scene3d::ram
