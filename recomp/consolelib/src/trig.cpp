@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "librecomp/error.hpp"
-#include "librecomp/memory.hpp"
 
 namespace consolelib {
 namespace {
@@ -67,9 +65,9 @@ double reduce(double x, uint32_t& quarter) {
 }
 
 // Sine of x shifted by `shift` quarter turns.
-float sine_shifted(float x, uint32_t shift) {
+double sine_shifted(double x, uint32_t shift) {
     if (!std::isfinite(x)) {
-        return std::numeric_limits<float>::quiet_NaN();
+        return std::numeric_limits<double>::quiet_NaN();
     }
     uint32_t quarter = 0;
     const double r = reduce(x, quarter);
@@ -80,13 +78,15 @@ float sine_shifted(float x, uint32_t shift) {
     case 2: v = -sin_poly(r); break;
     default: v = -cos_poly(r); break;
     }
-    return static_cast<float>(v);
+    return v;
 }
 
 } // namespace
 
-float sine_f32(float x) { return sine_shifted(x, 0); }
-float cosine_f32(float x) { return sine_shifted(x, 1); }
+double sine_f64(double x) { return sine_shifted(x, 0); }
+double cosine_f64(double x) { return sine_shifted(x, 1); }
+float sine_f32(float x) { return static_cast<float>(sine_shifted(x, 0)); }
+float cosine_f32(float x) { return static_cast<float>(sine_shifted(x, 1)); }
 
 void sinf(uint8_t* rdram, recomp_context* ctx) {
     const auto [x] = recomp::read_args<float>(rdram, ctx);
@@ -96,18 +96,6 @@ void sinf(uint8_t* rdram, recomp_context* ctx) {
 void cosf(uint8_t* rdram, recomp_context* ctx) {
     const auto [x] = recomp::read_args<float>(rdram, ctx);
     recomp::write_result(ctx, cosine_f32(x));
-}
-
-void fixed_matrix_to_float(uint8_t* rdram, recomp_context* ctx) {
-    const auto [out, in] = recomp::read_args<uint32_t, uint32_t>(rdram, ctx);
-    if (!recomp::rdram_range_ok(out, 64) || !recomp::rdram_range_ok(in, 64)) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "fixed_matrix_to_float: matrix 0x%08X or floats 0x%08X outside memory\n", in, out);
-    }
-    for (uint32_t i = 0; i < 16; i++) {
-        const uint32_t word = (uint32_t{recomp::load_u16(rdram, in + 2 * i)} << 16) | recomp::load_u16(rdram, in + 32 + 2 * i);
-        recomp::store_f32(rdram, out + 4 * i, static_cast<float>(static_cast<int32_t>(word) / 65536.0));
-    }
 }
 
 } // namespace consolelib

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "consolelib/matrix.hpp"
 #include "consolelib/trig.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"

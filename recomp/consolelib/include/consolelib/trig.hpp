@@ -1,5 +1,5 @@
 #pragma once
-// The console library's trigonometry and fixed-point matrix read-back as translated routines.
+// The console library's trigonometry as translated routines.
 // Sine and cosine are computed here from first principles (range reduction and polynomial in
 // double, rounded once to single), so every host gives the same bits and peers of an online
 // match agree.
@@ -13,6 +13,9 @@ namespace consolelib {
 // Single-precision sine and cosine of x radians; NaN and infinities give NaN.
 float sine_f32(float x);
 float cosine_f32(float x);
+// The same in double, for the library's own matrix routines.
+double sine_f64(double x);
+double cosine_f64(double x);
 
 // f12 = radians; f0 = the sine / cosine.
 void sinf(uint8_t* rdram, recomp_context* ctx);
@@ -26,8 +29,5 @@ void coss(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t v = recomp::call<uint32_t>(rdram, ctx, recomp::fn_addr{SineAddr}, (angle + 0x4000u) & 0xFFFFu);
     recomp::write_result(ctx, static_cast<int32_t>(static_cast<int16_t>(v)));
 }
-
-// a0 = 16 floats to fill, a1 = fixed-point matrix (16 integer halves, then 16 fraction halves).
-void fixed_matrix_to_float(uint8_t* rdram, recomp_context* ctx);
 
 } // namespace consolelib

@@ -150,13 +150,16 @@ void object_basis_matrix_under_parent(uint8_t* rdram, recomp_context* ctx) {
 void screen_anchored_matrix(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::screen_anchored_matrix);
     const auto [o, m] = r.args<scene_object, uint32_t>();
-    const float fovy = ram::camera0_fovy(rdram);
+    const float fovy = ram::field_of_view(rdram);
     const float t = r.call<float>(fn::tangent, static_cast<float>(static_cast<double>(fovy) * ram::fovy_to_radians(rdram)));
     const float k = t * -o.z();
-    const float aspect = ram::camera0_aspect(rdram);
+    const float aspect = ram::aspect_ratio(rdram);
+    // Camera 0's right, up and back vectors as the rows of a 3x3 matrix.
     float axes[9];
-    for (uint32_t i = 0; i < 9; i++) {
-        axes[i] = r.span<float>(ram::camera0_axes[i], 1)[0];
+    for (uint32_t i = 0; i < 3; i++) {
+        axes[i] = r.span<float>(ram::cameras.right[i], 1)[0];
+        axes[3 + i] = r.span<float>(ram::cameras.up[i], 1)[0];
+        axes[6 + i] = r.span<float>(ram::cameras.back[i], 1)[0];
     }
     const recomp::StackFrame frame(ctx, 40);
     const uint32_t out = frame.addr(0);
@@ -170,7 +173,7 @@ void screen_anchored_matrix(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<float> v = r.span<float>(out, 9);
     float eye[3];
     for (uint32_t i = 0; i < 3; i++) {
-        eye[i] = r.span<float>(ram::camera0_eye[i], 1)[0];
+        eye[i] = r.span<float>(ram::cameras.eye[i], 1)[0];
     }
     r.call(fn::basis_matrix, m, v[0] + eye[0], v[1] + eye[1], v[2] + eye[2], v[6].get(), v[7].get(), v[8].get(),
            v[3].get(), v[4].get(), v[5].get());

@@ -47,14 +47,16 @@ protected:
         put_f32(ram::inherited_scale_y.addr, 0.5f);
         put_f32(ram::inherited_scale_z.addr, 2.0f);
         put_f64(ram::fovy_to_radians.addr, fov_factor);
-        put_f32(ram::camera0_fovy.addr, 45.0f);
-        put_f32(ram::camera0_aspect.addr, 1.3333334f);
-        for (int i = 0; i < 9; i++) {
-            put_f32(ram::camera0_axes[i], axes[i]);
+        put_f32(ram::field_of_view.addr, 45.0f);
+        put_f32(ram::aspect_ratio.addr, 1.3333334f);
+        for (int i = 0; i < 3; i++) {
+            put_f32(ram::cameras.right[i], axes[i]);
+            put_f32(ram::cameras.up[i], axes[3 + i]);
+            put_f32(ram::cameras.back[i], axes[6 + i]);
         }
-        put_f32(ram::camera0_eye[0], eye.x);
-        put_f32(ram::camera0_eye[1], eye.y);
-        put_f32(ram::camera0_eye[2], eye.z);
+        put_f32(ram::cameras.eye[0], eye.x);
+        put_f32(ram::cameras.eye[1], eye.y);
+        put_f32(ram::cameras.eye[2], eye.z);
         put_u32(obj + 0x18, FIXED[0]);
         put_u32(obj + 0x1C, FIXED[1]);
         put_u32(obj + 0x54, ORIENT[0]);

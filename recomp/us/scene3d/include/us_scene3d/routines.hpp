@@ -21,5 +21,9 @@ routine_table instance_update_routines();
 // Matrix and vector math and the scene objects' matrices.
 routine_table matrix_routines();
 routine_table object_matrix_routines();
+// Cameras and projection, frustum slices and view-frustum culling.
+routine_table camera_routines();
+routine_table frustum_slice_routines();
+routine_table culling_routines();
 
 } // namespace us::scene3d

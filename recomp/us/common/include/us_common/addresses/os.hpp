@@ -94,6 +94,11 @@ US_FN(cosf, 0x8005A430);
 US_FN(sins, 0x8005C220);
 US_FN(coss, 0x8005A580);
 US_FN(fixed_matrix_to_float, 0x8005B448);
+// Perspective (a0 fixed matrix, a1 u16 normalisation out, a2 fovy degrees, a3 aspect, then near,
+// far and scale on the stack) and the reflection look-at (a0 fixed matrix, a1 32-byte record,
+// then eye, looked-at point and up as nine floats from a2).
+US_FN(perspective, 0x8005B7E0);
+US_FN(reflection_lookat, 0x8005B238);
 
 } // namespace us::os::fn
 

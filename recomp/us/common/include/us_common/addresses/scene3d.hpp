@@ -237,6 +237,29 @@ US_FN(normalise_vector, 0x80022544);
 US_FN(rotate_point_3x3, 0x80022594);
 US_FN(scene_object_index, 0x80022650);
 
+// Cameras and projection, frustum slices and view-frustum culling.
+US_FN(point_in_view_frustum, 0x80022760);
+US_FN(box_outside_camera_frustum, 0x800228D0);
+US_FN(box_outside_view_frustum, 0x80022B9C);
+US_FN(is_object_culled, 0x80022D14);
+US_FN(setup_view_frustum, 0x80022E58);
+US_FN(sphere_outside_camera_frustum, 0x80022FD4);
+US_FN(sphere_outside_view_frustum, 0x80023150);
+US_FN(is_object_sphere_culled, 0x800232EC);
+US_FN(update_reflection_lookat, 0x80024304);
+US_FN(compute_frustum_corners, 0x800243E0);
+US_FN(compute_frustum_slices, 0x800245F8);
+US_FN(update_frustum_slices, 0x800249B8);
+US_FN(update_projection, 0x80024C3C);
+US_FN(build_fixed_projection, 0x80024CD4);
+US_FN(set_camera_fovy, 0x80024D38);
+US_FN(set_camera_aspect, 0x80024D48);
+US_FN(process_frustum_slices, 0x80024E0C);
+US_FN(build_billboard_matrices, 0x80024EE0);
+US_FN(set_clip_planes, 0x80025090);
+US_FN(draw_grid_cells_in_box, 0x80027320);
+US_FN(begin_grid_query, 0x80027564);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -421,8 +444,8 @@ constexpr uint32_t match_ball_position = 0x800C428C;
 
 // Matrix and vector math and the scene objects' matrices: the element cursor, the inherited
 // scale, the last view matrix, the angle factors, the current parent matrix and its root, the
-// object being built, the orientation scratch matrix and camera 0's values the screen-anchored
-// kind reads.
+// object being built, the orientation scratch matrix, the field of view and aspect ratio of both
+// cameras.
 constexpr global<uint32_t> matrix_cursor{0x800A0660};
 constexpr global<float> inherited_scale_x{0x800A0724};
 constexpr global<float> inherited_scale_y{0x800A0890};
@@ -437,11 +460,46 @@ constexpr global<uint32_t> current_parent_matrix{0x800A06C8};
 constexpr uint32_t root_matrix = 0x800D23C0;
 constexpr global<uint32_t> current_matrix_object{0x800AA070};
 constexpr uint32_t orientation_matrix_scratch = 0x800AA074;
-constexpr uint32_t camera0_eye[3] = {0x800A0608, 0x800A08C0, 0x800A0970};
-constexpr uint32_t camera0_axes[9] = {0x800A0988, 0x800A0920, 0x800A0710, 0x800A0840, 0x800A07A8,
-                                      0x800A09A0, 0x800A0940, 0x800A0868, 0x800A0800};
-constexpr global<float> camera0_fovy{0x800A07D4};
-constexpr global<float> camera0_aspect{0x800A07E8};
+constexpr global<float> field_of_view{0x800A07D4};
+constexpr global<float> aspect_ratio{0x800A07E8};
 constexpr global<double> fovy_to_radians{0x8009E680};
+
+
+// Cameras (per-camera float arrays, camera c at base + 4c), the shared projection words, the
+// matrices derived from them each frame, the frustum block of the culling, the corner
+// directions and slices, and the game-data doubles that turn the field of view into angles.
+struct camera_arrays {
+    uint32_t eye[3], back[3], up[3], right[3];
+};
+constexpr camera_arrays cameras{{0x800A0608, 0x800A08C0, 0x800A0970},
+                                {0x800A0940, 0x800A0868, 0x800A0800},
+                                {0x800A0840, 0x800A07A8, 0x800A09A0},
+                                {0x800A0988, 0x800A0920, 0x800A0710}};
+constexpr global<float> near_clip{0x800A09FC};
+constexpr global<float> far_clip{0x800A07A4};
+constexpr uint32_t fixed_projection = 0x8013DE78;
+constexpr uint32_t frame_projections = 0x800C43A0;
+constexpr uint32_t frame_projection_float = 0x800CA970;
+constexpr uint32_t camera_rotations = 0x80136178;
+constexpr uint32_t camera_up_rotations = 0x8012C650;
+constexpr uint32_t reflection_lookats = 0x801A2E70;
+constexpr uint32_t fixed_projection_norm = 0x800A06F4;
+constexpr uint32_t frame_projection_norm = 0x800A0796;
+constexpr uint32_t frustum_axes = 0x800AA0E0; // V1 (right), V2 (up), V3 (back): 9 floats
+constexpr global<float> far_half_extent_vertical{0x800AA108};
+constexpr uint32_t frustum_eye = 0x800AA10C;
+constexpr global<float> frustum_slope_vertical{0x800A08D0};
+constexpr global<double> frustum_fov_factor{0x8009E6A0};
+constexpr global<double> frustum_slope_fov_factor{0x8009E6A8};
+constexpr global<double> frustum_extent_factor{0x8009E6B0};
+constexpr global<double> camera_box_fov_factor{0x8009E690};
+constexpr global<double> camera_box_extent_factor{0x8009E698};
+constexpr uint32_t corner_x = 0x800C5D3C;
+constexpr uint32_t corner_y = 0x80177ED0;
+constexpr uint32_t corner_z = 0x801A2FF0;
+constexpr uint32_t frustum_slices = 0x8013D574;
+constexpr global<uint32_t> grid_query_camera{0x800A07BC};
+constexpr global<double> slice_fov_factor{0x8009E6C0};
+constexpr global<double> slice_extent_factor{0x8009E6C8};
 
 } // namespace us::scene3d::ram
