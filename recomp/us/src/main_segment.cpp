@@ -74,6 +74,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::camera_routines(),
         scene3d::frustum_slice_routines(),
         scene3d::culling_routines(),
+        // render state commands
+        scene3d::render_state_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

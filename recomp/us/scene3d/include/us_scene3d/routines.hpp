@@ -25,5 +25,7 @@ routine_table object_matrix_routines();
 routine_table camera_routines();
 routine_table frustum_slice_routines();
 routine_table culling_routines();
+// Render state commands.
+routine_table render_state_routines();
 
 } // namespace us::scene3d

@@ -260,6 +260,16 @@ US_FN(set_clip_planes, 0x80025090);
 US_FN(draw_grid_cells_in_box, 0x80027320);
 US_FN(begin_grid_query, 0x80027564);
 
+// Render state commands, and the high-resolution twin of the render set-up (section 61).
+US_FN(emit_object_segment5, 0x80023430);
+US_FN(emit_billboard_matrix, 0x80023468);
+US_FN(emit_render_state, 0x800236A8);
+US_FN(emit_fade_state, 0x800238B8);
+US_FN(get_distance_fade, 0x80024144);
+US_FN(set_light_direction, 0x80024C00);
+US_FN(set_ambient_colour, 0x80024C18);
+US_FN(emit_hires_render_mode_setup, 0x807962BC);
+
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -501,5 +511,22 @@ constexpr uint32_t frustum_slices = 0x8013D574;
 constexpr global<uint32_t> grid_query_camera{0x800A07BC};
 constexpr global<double> slice_fov_factor{0x8009E6C0};
 constexpr global<double> slice_extent_factor{0x8009E6C8};
+
+
+// Render state: the light record (ambient, its copy, the directional colour and its copy, the
+// direction), the fog switch and colour, the colour scale, the distance fade and the static
+// lists the commands call.
+constexpr uint32_t light_record = 0x8007A1E8;
+constexpr uint32_t directional_light = 0x8007A1F0;
+constexpr uint32_t light_direction = 0x8007A1F8;
+constexpr global<uint32_t> fog_switch{0x800A0658};
+constexpr uint32_t fog_colour[3] = {0x800A08FC, 0x800A0818, 0x800A079C};
+constexpr uint32_t colour_scale[3] = {0x800883D0, 0x800883D4, 0x800883D8};
+constexpr global<float> fade_centre_x{0x800A06C4};
+constexpr global<float> fade_radius_squared{0x800A09EC};
+constexpr global<float> fade_range{0x800A062C};
+constexpr uint32_t billboard_fog_list = 0x8007A358;
+constexpr uint32_t fog_on_list = 0x8007A4E0;
+constexpr uint32_t fog_off_list = 0x8007A5E0;
 
 } // namespace us::scene3d::ram
