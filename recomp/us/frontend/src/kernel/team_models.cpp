@@ -216,7 +216,7 @@ void return_zero_801bdb78(uint8_t* rdram, recomp_context* ctx) { routine(rdram, 
 void pair_test(uint8_t* rdram, recomp_context* ctx, const routine_id& id, int8_t code, int8_t partner_a, int8_t partner_b) {
     const routine r(rdram, ctx, id);
     const auto [a, b] = r.args<int8_t, int8_t>();
-    const auto pair = [&](int8_t partner) { return (a == code && b == partner) || (a == partner && b == code); };
+    const auto pair = [a = a, b = b, code](int8_t partner) { return (a == code && b == partner) || (a == partner && b == code); };
     r.ret(pair(partner_a) || pair(partner_b) ? 0 : 1);
 }
 void colour_pair_test_9(uint8_t* rdram, recomp_context* ctx) { pair_test(rdram, ctx, fn::colour_pair_test_9, 9, 0, 3); }

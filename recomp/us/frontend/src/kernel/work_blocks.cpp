@@ -298,7 +298,7 @@ void free_task_blocks_front(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.ret(give_back_after(r, pool, t.object(), count, [&] { t.last_block() = no_block; }) ? 1 : 0);
+    r.ret(give_back_after(r, pool, t.object(), count, [&t = t] { t.last_block() = no_block; }) ? 1 : 0);
 }
 
 void free_task_blocks_after(uint8_t* rdram, recomp_context* ctx) {
@@ -313,7 +313,7 @@ void free_task_blocks_after(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.ret(give_back_after(r, pool, block_at(r, block).link(), count, [&] { t.last_block() = block; }) ? 1 : 0);
+    r.ret(give_back_after(r, pool, block_at(r, block).link(), count, [&t = t, block = block] { t.last_block() = block; }) ? 1 : 0);
 }
 
 void free_task_blocks(uint8_t* rdram, recomp_context* ctx) {
