@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "consolelib/matrix.hpp"
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
+#include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
@@ -19,6 +21,13 @@ routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
         {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
         {os::fn::sdk_random.addr.vram, &consolelib::sdk_random<os::ram::sdk_random_state>, os::fn::sdk_random.name},
+        // trigonometry and the fixed-point matrix routines the 3D engine calls
+        {os::fn::sinf.addr.vram, &consolelib::sinf, os::fn::sinf.name},
+        {os::fn::cosf.addr.vram, &consolelib::cosf, os::fn::cosf.name},
+        {os::fn::coss.addr.vram, &consolelib::coss<os::fn::sins.addr.vram>, os::fn::coss.name},
+        {os::fn::fixed_matrix_to_float.addr.vram, &consolelib::fixed_matrix_to_float, os::fn::fixed_matrix_to_float.name},
+        {os::fn::perspective.addr.vram, &consolelib::perspective, os::fn::perspective.name},
+        {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
     };
     return {main_segment, table};
 }
@@ -65,6 +74,15 @@ std::span<const routine_table> routine_tables() {
         scene3d::model_instance_routines(),
         scene3d::detail_level_routines(),
         scene3d::instance_update_routines(),
+        // matrix and vector math, scene-object matrices
+        scene3d::matrix_routines(),
+        scene3d::object_matrix_routines(),
+        // cameras and projection, frustum slices, view-frustum culling
+        scene3d::camera_routines(),
+        scene3d::frustum_slice_routines(),
+        scene3d::culling_routines(),
+        // render state commands
+        scene3d::render_state_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

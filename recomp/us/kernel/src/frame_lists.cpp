@@ -127,7 +127,7 @@ void append_set_color_image_command(uint8_t* rdram, recomp_context* ctx) {
 
 void draw_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_scene);
-    r.call(scene3d::fn::select_view, 0);
+    r.call(scene3d::fn::process_frustum_slices, 0);
     r.call(scene3d::fn::draw_view_layer, 0, 0);
     emit_microcode(r, microcode_b);
     emit_clip_ratio(r);
@@ -175,7 +175,7 @@ void draw_scene_views(uint8_t* rdram, recomp_context* ctx) {
     }
     ram::dl_head(rdram) = main_list;
 
-    r.call(scene3d::fn::select_view, 0);
+    r.call(scene3d::fn::process_frustum_slices, 0);
     view_passes(r, 0);
 
     const uint32_t rect = ram::view_rects + view_bytes_rect;
@@ -191,7 +191,7 @@ void draw_scene_views(uint8_t* rdram, recomp_context* ctx) {
              gfx::fill_rectangle(load<uint32_t>(rdram, rect), load<uint32_t>(rdram, rect + 4),
                                  load<uint32_t>(rdram, rect + 8), load<uint32_t>(rdram, rect + 12)),
              gfx::pipe_sync(), set_cycle(one_cycle)});
-    r.call(scene3d::fn::select_view, 1);
+    r.call(scene3d::fn::process_frustum_slices, 1);
     view_passes(r, 1);
     emit_microcode(r, microcode_a);
 }

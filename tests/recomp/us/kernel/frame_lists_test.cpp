@@ -114,7 +114,7 @@ TEST_F(FrameLists, ColourImagePlaceholdersAreRecordedUpToTwenty) {
 }
 
 TEST_F(FrameLists, SingleViewPassesChangeMicrocodeBetweenLayerGroups) {
-    marker(fn::select_view, 0x10);
+    marker(fn::process_frustum_slices, 0x10);
     marker(fn::draw_view_layer, 0x20, true);
     const Listing micro_a = {"rdp_half_1 0x000000 0x8009C8E0", "load_ucode 0x0007FF 0x80069250"};
     const Listing micro_b = {"rdp_half_1 0x000000 0x8009CD00", "load_ucode 0x0007FF 0x8006A5E0"};
@@ -140,7 +140,7 @@ TEST_F(FrameLists, MultiViewPassesRecordEachGroupOnceAndCallItFromBothViews) {
                     gfx::append(m, ram::dl_head.addr, {gfx::noop(0x1000 + static_cast<uint32_t>(c->r4))}, "layers");
                 }
             }));
-        marker(fn::select_view, 0x10);
+        marker(fn::process_frustum_slices, 0x10);
         support::RoutineStub setup(fn::emit_view_setup);
         put_u32(ram::view_rects + 16, 10);
         put_u32(ram::view_rects + 20, 20);

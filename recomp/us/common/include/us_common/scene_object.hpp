@@ -16,6 +16,15 @@ constexpr uint32_t drifting = 0x00080000;
 // What creation ORs in: in use, 0x40000000, visible, depth buffer and anti-aliased edges.
 constexpr uint32_t created_object = 0xC0004012;
 constexpr uint32_t created_node = 0xC0104012;
+// How an object's matrix is built: its own orientation kept under a scale-cancelling parent,
+// screen-anchored, orientation kept apart in +0x54/+0x58, (on a parent) its scale cancelled
+// for the children, scale and translation only, rotation from three angles.
+constexpr uint32_t keep_orientation = 0x00000200;
+constexpr uint32_t screen_anchored = 0x00001000;
+constexpr uint32_t orientation_apart = 0x00018000;
+constexpr uint32_t cancels_child_scale = 0x00020000;
+constexpr uint32_t scale_only = 0x02000000;
+constexpr uint32_t angle_object = 0x04000000;
 } // namespace scene_flags
 
 // The fields an object and a node share (+0x00..+0x5F).

@@ -18,5 +18,14 @@ routine_table anim_playback_routines();
 routine_table model_instance_routines();
 routine_table detail_level_routines();
 routine_table instance_update_routines();
+// Matrix and vector math and the scene objects' matrices.
+routine_table matrix_routines();
+routine_table object_matrix_routines();
+// Cameras and projection, frustum slices and view-frustum culling.
+routine_table camera_routines();
+routine_table frustum_slice_routines();
+routine_table culling_routines();
+// Render state commands.
+routine_table render_state_routines();
 
 } // namespace us::scene3d

@@ -86,6 +86,20 @@ US_FN(bzero, 0x8005C5A0);
 // The console library's random generator (no arguments; v0 = the next state, below 2^30).
 US_FN(sdk_random, 0x8005BD70);
 
+// The console library's trigonometry the 3D engine calls: single-float sine and cosine (f12
+// radians, f0), the 16-bit sine and cosine (a0 = u16 angle, 65536 to a turn; v0 = s16 times
+// 32767), and the fixed-point matrix to floats (a0 = 16 floats out, a1 = fixed matrix).
+US_FN(sinf, 0x8005C080);
+US_FN(cosf, 0x8005A430);
+US_FN(sins, 0x8005C220);
+US_FN(coss, 0x8005A580);
+US_FN(fixed_matrix_to_float, 0x8005B448);
+// Perspective (a0 fixed matrix, a1 u16 normalisation out, a2 fovy degrees, a3 aspect, then near,
+// far and scale on the stack) and the reflection look-at (a0 fixed matrix, a1 32-byte record,
+// then eye, looked-at point and up as nine floats from a2).
+US_FN(perspective, 0x8005B7E0);
+US_FN(reflection_lookat, 0x8005B238);
+
 } // namespace us::os::fn
 
 namespace us::os::ram {

@@ -202,13 +202,80 @@ US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
 // The views and layer passes the frame's scene passes call.
-US_FN(select_view, 0x80024E0C);
 US_FN(draw_object_layers, 0x8002AEEC);
 US_FN(emit_view_setup, 0x8002AFB8);
 US_FN(draw_view_layer, 0x8002B354);
 
 // The empty element routine a sprite script command still calls.
 US_FN(return_first_argument, 0x8002B9A4);
+
+// Matrix and vector math and the scene objects' matrices.
+US_FN(make_basis_vectors, 0x8001EFD0);
+US_FN(basis_matrix_scaled_inherit, 0x8001F1AC);
+US_FN(basis_matrix_scaled, 0x8001F47C);
+US_FN(basis_matrix_scaled_div_parent, 0x8001F6A4);
+US_FN(mul_affine_matrices, 0x8001F914);
+US_FN(euler_matrix_scaled, 0x8001FF54);
+US_FN(float_matrix_to_fixed, 0x8001FC1C);
+US_FN(screen_anchored_matrix, 0x8001FC88);
+US_FN(euler_matrix_scaled_div_parent, 0x80020234);
+US_FN(divide_by_parent_scale, 0x8002050C);
+US_FN(euler_matrix_sdk, 0x80020658);
+US_FN(mul_by_perspective, 0x8002095C);
+US_FN(project_point_xyw, 0x80020B0C);
+US_FN(get_word_3c, 0x80020BE0);
+US_FN(basis_matrix, 0x80020BE8);
+US_FN(make_view_matrix, 0x80020DA4);
+US_FN(mul_scale_translate_matrix, 0x800211A8);
+US_FN(mul_affine_by_full, 0x80021318);
+US_FN(scale_matrix_rows, 0x8002170C);
+US_FN(transform_translation_row, 0x800217BC);
+US_FN(object_basis_matrix_under_parent, 0x800218CC);
+US_FN(object_local_matrix, 0x800219E4);
+US_FN(object_world_matrix_basis, 0x80021E3C);
+US_FN(object_world_matrix, 0x80022024);
+US_FN(bounds_of_9_points, 0x800220F4);
+US_FN(bounds_of_5_points, 0x80022198);
+US_FN(tangent, 0x8002223C);
+US_FN(make_rotation_axes_degrees, 0x80022270);
+US_FN(cross_product, 0x8002249C);
+US_FN(dot_product, 0x80022508);
+US_FN(normalise_vector, 0x80022544);
+US_FN(rotate_point_3x3, 0x80022594);
+US_FN(scene_object_index, 0x80022650);
+
+// Cameras and projection, frustum slices and view-frustum culling.
+US_FN(point_in_view_frustum, 0x80022760);
+US_FN(box_outside_camera_frustum, 0x800228D0);
+US_FN(box_outside_view_frustum, 0x80022B9C);
+US_FN(is_object_culled, 0x80022D14);
+US_FN(setup_view_frustum, 0x80022E58);
+US_FN(sphere_outside_camera_frustum, 0x80022FD4);
+US_FN(sphere_outside_view_frustum, 0x80023150);
+US_FN(is_object_sphere_culled, 0x800232EC);
+US_FN(update_reflection_lookat, 0x80024304);
+US_FN(compute_frustum_corners, 0x800243E0);
+US_FN(compute_frustum_slices, 0x800245F8);
+US_FN(update_frustum_slices, 0x800249B8);
+US_FN(update_projection, 0x80024C3C);
+US_FN(build_fixed_projection, 0x80024CD4);
+US_FN(set_camera_fovy, 0x80024D38);
+US_FN(set_camera_aspect, 0x80024D48);
+US_FN(process_frustum_slices, 0x80024E0C);
+US_FN(build_billboard_matrices, 0x80024EE0);
+US_FN(set_clip_planes, 0x80025090);
+US_FN(draw_grid_cells_in_box, 0x80027320);
+US_FN(begin_grid_query, 0x80027564);
+
+// Render state commands, and the high-resolution twin of the render set-up (section 61).
+US_FN(emit_object_segment5, 0x80023430);
+US_FN(emit_billboard_matrix, 0x80023468);
+US_FN(emit_render_state, 0x800236A8);
+US_FN(emit_fade_state, 0x800238B8);
+US_FN(get_distance_fade, 0x80024144);
+US_FN(set_light_direction, 0x80024C00);
+US_FN(set_ambient_colour, 0x80024C18);
+US_FN(emit_hires_render_mode_setup, 0x807962BC);
 
 } // namespace us::scene3d::fn
 
@@ -390,5 +457,83 @@ constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
 constexpr global<uint32_t> prop_frame_flags{0x800B9588};
 constexpr global<uint32_t> ball_object{0x802B9EB0};
 constexpr uint32_t match_ball_position = 0x800C428C;
+
+
+// Matrix and vector math and the scene objects' matrices: the element cursor, the inherited
+// scale, the last view matrix, the angle factors, the current parent matrix and its root, the
+// object being built, the orientation scratch matrix, the field of view and aspect ratio of both
+// cameras.
+constexpr global<uint32_t> matrix_cursor{0x800A0660};
+constexpr global<float> inherited_scale_x{0x800A0724};
+constexpr global<float> inherited_scale_y{0x800A0890};
+constexpr global<float> inherited_scale_z{0x800A0894};
+constexpr uint32_t view_matrix_float = 0x8017BE60;
+constexpr global<double> min_axis_length{0x8009E688};
+constexpr global<float> euler_index_factor{0x8007A180};
+constexpr global<float> euler_index_factor_div_parent{0x8007A184};
+constexpr global<float> euler_sdk_angle_factor{0x8007A188};
+constexpr global<uint32_t> frame_buffer_index{0x800A07B8};
+constexpr global<uint32_t> current_parent_matrix{0x800A06C8};
+constexpr uint32_t root_matrix = 0x800D23C0;
+constexpr global<uint32_t> current_matrix_object{0x800AA070};
+constexpr uint32_t orientation_matrix_scratch = 0x800AA074;
+constexpr global<float> field_of_view{0x800A07D4};
+constexpr global<float> aspect_ratio{0x800A07E8};
+constexpr global<double> fovy_to_radians{0x8009E680};
+
+
+// Cameras (per-camera float arrays, camera c at base + 4c), the shared projection words, the
+// matrices derived from them each frame, the frustum block of the culling, the corner
+// directions and slices, and the game-data doubles that turn the field of view into angles.
+struct camera_arrays {
+    uint32_t eye[3], back[3], up[3], right[3];
+};
+constexpr camera_arrays cameras{{0x800A0608, 0x800A08C0, 0x800A0970},
+                                {0x800A0940, 0x800A0868, 0x800A0800},
+                                {0x800A0840, 0x800A07A8, 0x800A09A0},
+                                {0x800A0988, 0x800A0920, 0x800A0710}};
+constexpr global<float> near_clip{0x800A09FC};
+constexpr global<float> far_clip{0x800A07A4};
+constexpr uint32_t fixed_projection = 0x8013DE78;
+constexpr uint32_t frame_projections = 0x800C43A0;
+constexpr uint32_t frame_projection_float = 0x800CA970;
+constexpr uint32_t camera_rotations = 0x80136178;
+constexpr uint32_t camera_up_rotations = 0x8012C650;
+constexpr uint32_t reflection_lookats = 0x801A2E70;
+constexpr uint32_t fixed_projection_norm = 0x800A06F4;
+constexpr uint32_t frame_projection_norm = 0x800A0796;
+constexpr uint32_t frustum_axes = 0x800AA0E0; // V1 (right), V2 (up), V3 (back): 9 floats
+constexpr global<float> far_half_extent_vertical{0x800AA108};
+constexpr uint32_t frustum_eye = 0x800AA10C;
+constexpr global<float> frustum_slope_vertical{0x800A08D0};
+constexpr global<double> frustum_fov_factor{0x8009E6A0};
+constexpr global<double> frustum_slope_fov_factor{0x8009E6A8};
+constexpr global<double> frustum_extent_factor{0x8009E6B0};
+constexpr global<double> camera_box_fov_factor{0x8009E690};
+constexpr global<double> camera_box_extent_factor{0x8009E698};
+constexpr uint32_t corner_x = 0x800C5D3C;
+constexpr uint32_t corner_y = 0x80177ED0;
+constexpr uint32_t corner_z = 0x801A2FF0;
+constexpr uint32_t frustum_slices = 0x8013D574;
+constexpr global<uint32_t> grid_query_camera{0x800A07BC};
+constexpr global<double> slice_fov_factor{0x8009E6C0};
+constexpr global<double> slice_extent_factor{0x8009E6C8};
+
+
+// Render state: the light record (ambient, its copy, the directional colour and its copy, the
+// direction), the fog switch and colour, the colour scale, the distance fade and the static
+// lists the commands call.
+constexpr uint32_t light_record = 0x8007A1E8;
+constexpr uint32_t directional_light = 0x8007A1F0;
+constexpr uint32_t light_direction = 0x8007A1F8;
+constexpr global<uint32_t> fog_switch{0x800A0658};
+constexpr uint32_t fog_colour[3] = {0x800A08FC, 0x800A0818, 0x800A079C};
+constexpr uint32_t colour_scale[3] = {0x800883D0, 0x800883D4, 0x800883D8};
+constexpr global<float> fade_centre_x{0x800A06C4};
+constexpr global<float> fade_radius_squared{0x800A09EC};
+constexpr global<float> fade_range{0x800A062C};
+constexpr uint32_t billboard_fog_list = 0x8007A358;
+constexpr uint32_t fog_on_list = 0x8007A4E0;
+constexpr uint32_t fog_off_list = 0x8007A5E0;
 
 } // namespace us::scene3d::ram
