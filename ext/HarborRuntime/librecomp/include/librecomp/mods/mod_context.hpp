@@ -257,6 +257,21 @@ public:
     // Restores replaced game functions and forgets what linking registered.
     void unlink_mods();
 
+    // Loads the game's active mods (those enabled for it and for the game mode) into emulated
+    // memory from load_address; used_bytes receives the bytes their sections take. Empty on
+    // success; a failed load is undone.
+    std::vector<ModLoadFailure> load_mods(const recomp::GameEntry& game, const std::string& game_mode,
+                                          uint8_t* rdram, uint32_t load_address, uint32_t& used_bytes);
+    // Undoes a load completely: game functions get their code back and the mods' code, call
+    // stubs and lookup entries are released. Emulated memory and the ROM image stay as they are.
+    void unload_mods();
+    bool mods_loaded() const { return active_game != -1 || !replaced_functions.empty(); }
+    std::vector<std::pair<LoadFailure, std::string>> check_dependencies(ModEntry& mod);
+    // section_map: a game section's ROM address to its index.
+    CodeLoadFailure place_mod_sections(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& section_map,
+                                       ModEntry& mod, uint32_t load_address, bool hooks_allowed,
+                                       uint32_t& used_bytes);
+
     // Paths and the game mode.
     void set_mods_json_path(const std::filesystem::path& path) { mods_json_path = path; }
     void set_mod_config_folder(const std::filesystem::path& path) { mod_config_folder = path; }
@@ -310,6 +325,7 @@ private:
     ModContentTypeId code_content_type = 0;
     ModContentTypeId rom_patch_content_type = 0;
     int64_t active_game = -1; // the game whose mods are loaded
+    uint32_t next_event_index = 0;
     std::string latest_game_mode;
 
     std::chrono::microseconds save_quiet_time;

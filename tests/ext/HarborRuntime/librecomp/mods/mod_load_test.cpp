@@ -1,0 +1,346 @@
+// Loading a game's mods: which mods are active, the ROM patch, dependencies and versions, the
+// placement of code mods' sections with their relocations, events and hook slots, every failure
+// the load reports, and the undoing of a load.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <Transmute/context.hpp>
+#include <Transmute/symbol_file.hpp>
+
+#include "bps_encoder.hpp"
+#include "librecomp/cart.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/sections.hpp"
+#include "mod_fixture.hpp"
+#include "support/emulated_memory.hpp"
+
+namespace {
+
+using namespace recomp::mods;
+
+struct SectionSpec {
+    uint32_t ram;
+    std::vector<uint8_t> bytes;
+    uint32_t bss = 0;
+    bool fixed = false;
+    std::vector<Transmute::Reloc> relocs = {};
+};
+
+// A mod's symbol file and code binary: sections laid out one after another in the binary.
+struct CodeSpec {
+    std::vector<SectionSpec> sections;
+    size_t events = 0;
+    std::vector<std::string> dependencies = {"*"};
+    std::vector<Transmute::FunctionHook> hooks = {};
+};
+
+std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::pair<std::string, std::string> code_files(const CodeSpec& spec) {
+    Transmute::Context c;
+    std::vector<uint8_t> binary;
+    for (const SectionSpec& s : spec.sections) {
+        Transmute::Section section;
+        section.rom_addr = static_cast<uint32_t>(binary.size());
+        section.ram_addr = s.ram;
+        section.size = static_cast<uint32_t>(s.bytes.size());
+        section.bss_size = s.bss;
+        section.fixed_address = s.fixed;
+        section.globally_loaded = s.fixed;
+        section.relocs = s.relocs;
+        c.sections.push_back(section);
+        c.section_functions.emplace_back();
+        binary.insert(binary.end(), s.bytes.begin(), s.bytes.end());
+        binary.resize((binary.size() + 15) & ~size_t{15});
+    }
+    c.dependency_names = spec.dependencies;
+    for (size_t i = 0; i < c.dependency_names.size(); ++i) {
+        c.dependencies_by_name[c.dependency_names[i]] = i;
+    }
+    for (size_t i = 0; i < spec.events; ++i) {
+        c.events.push_back({"event" + std::to_string(i), 0, 0, false});
+    }
+    c.hooks = spec.hooks;
+    if (!c.hooks.empty()) {
+        // A hook needs a function of the mod to run.
+        c.sections.at(0).size = std::max<uint32_t>(c.sections[0].size, 8);
+        binary.resize(std::max<size_t>(binary.size(), 16));
+        Transmute::Function f;
+        f.vram = c.sections[0].ram_addr;
+        f.rom = c.sections[0].rom_addr;
+        f.words = {0x03E00008, 0};
+        f.name = "hook";
+        c.functions.push_back(f);
+        c.section_functions[0].push_back(0);
+    }
+    const std::vector<uint8_t> symbols = Transmute::write_mod_symbol_file(c);
+    EXPECT_FALSE(symbols.empty());
+    return {text(symbols), text(binary)};
+}
+
+// "jr $ra; nop": a function body hooks can run.
+const std::vector<uint8_t> returns = {0x03, 0xE0, 0x00, 0x08, 0, 0, 0, 0};
+
+std::vector<uint8_t> filled(size_t n, uint8_t first) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) {
+        v[i] = static_cast<uint8_t>(first + i);
+    }
+    return v;
+}
+
+class ModLoad : public mods_test::ModsFixture {
+protected:
+    void SetUp() override {
+        ModsFixture::SetUp();
+        support::rezero_rdram();
+        rdram = support::shared_rdram();
+        rom = filled(0x2000, 7);
+        recomp::set_rom(rom);
+        game.mod_game_id = "soccer";
+    }
+    void TearDown() override {
+        if (context) {
+            context->close_mods();
+        }
+    }
+
+    // A mod folder "<id>" with its manifest and files.
+    void mod(const std::string& id, mods_test::Files files, const nlohmann::json& extra = nlohmann::json::object()) {
+        files["mod.json"] = manifest(id, extra);
+        folder_mod(mods() / id, files);
+    }
+    void code_mod(const std::string& id, const CodeSpec& spec, const nlohmann::json& extra = nlohmann::json::object()) {
+        const auto [symbols, binary] = code_files(spec);
+        mod(id, {{"mod_syms.bin", symbols}, {"mod_binary.bin", binary}}, extra);
+    }
+
+    std::vector<ModLoadFailure> load(const std::string& mode = {}) {
+        context = make_context();
+        open_all(*context, mods());
+        testing::internal::CaptureStdout();
+        std::vector<ModLoadFailure> failures = context->load_mods(game, mode, rdram, recomp::mod_code_vaddr, used);
+        output = testing::internal::GetCapturedStdout();
+        return failures;
+    }
+
+    ModEntry& entry(const std::string& id) {
+        for (size_t i = 0; i < context->get_mod_count(); ++i) {
+            if (context->get_mod_id(i) == id) {
+                return ModContextTestAccess::entry(*context, i);
+            }
+        }
+        throw std::runtime_error("no mod " + id);
+    }
+
+    uint8_t* rdram = nullptr;
+    std::vector<uint8_t> rom;
+    recomp::GameEntry game;
+    std::unique_ptr<ModContext> context;
+    uint32_t used = 0;
+    std::string output;
+};
+
+std::string describe(const std::vector<ModLoadFailure>& failures) {
+    std::string out;
+    for (const ModLoadFailure& f : failures) {
+        out += f.mod_id + ": " + error_to_string(f.code) + " (" + f.detail + ")\n";
+    }
+    return out;
+}
+
+TEST_F(ModLoad, NoModsLoadWithNothingUsed) {
+    EXPECT_TRUE(load().empty());
+    EXPECT_EQ(used, 0u);
+    EXPECT_TRUE(context->mods_loaded());
+}
+
+TEST_F(ModLoad, SectionsArePlacedWithBssGapsAndRelocatedWords) {
+    // Section 0 holds a word pointing at 0x10 into section 1; section 2 is fixed-address.
+    const std::vector<uint8_t> data = {0x80, 0x20, 0x00, 0x10, 0xAA, 0xBB, 0xCC};
+    code_mod("a", {{{0x80100000, filled(0x133, 1), 0x10, false, {{0x80100100, 0, 0, 1, 2, false}}},
+                    {0x80200000, data},
+                    {0x80300000, filled(8, 9), 0, true}}});
+    code_mod("b", {{{0x80400000, filled(0x20, 3)}}});
+    const std::vector<ModLoadFailure> failures = load();
+    ASSERT_TRUE(failures.empty()) << describe(failures);
+    const ModEntry& a = entry("a");
+    ASSERT_EQ(a.section_load_addresses.size(), 3u);
+    EXPECT_EQ(a.section_load_addresses[0], 0x81000000u);
+    EXPECT_EQ(a.section_load_addresses[1], 0x81000550u); // 0x143 -> 0x150, plus the 0x400 gap
+    EXPECT_EQ(a.section_load_addresses[2], 0x80300000u); // fixed: its own address, no room taken
+    EXPECT_EQ(entry("b").section_load_addresses[0], 0x81000550u + 0x410u);
+    EXPECT_EQ(used, 0x550u + 0x410u + 0x420u);
+    EXPECT_EQ(recomp::load_u8(rdram, 0x81000000), 1);
+    EXPECT_EQ(recomp::load_u8(rdram, 0x81000132), static_cast<uint8_t>(1 + 0x132));
+    for (uint32_t b = 0; b < 0x10; ++b) {
+        EXPECT_EQ(recomp::load_u8(rdram, 0x81000133 + b), 0);
+    }
+    EXPECT_EQ(recomp::load_u8(rdram, 0x81000550 + 4), 0xAA);
+    EXPECT_EQ(recomp::load_u8(rdram, 0x80300000), 0); // a fixed-address section is not copied
+    // The word at 0x100 moved by section 1's displacement (0x81000550 - 0x80200000).
+    const uint32_t original = 0x01020304; // filled bytes 0x101.. wrap to 0x01..
+    EXPECT_EQ(recomp::load_u32(rdram, 0x81000100), original + (0x81000550u - 0x80200000u));
+}
+
+TEST_F(ModLoad, EventsAreNumberedAfterTheRuntimesAndMods) {
+    static const char* const base[] = {"r0", "r1", "r2", nullptr};
+    recomp::add_base_events(base);
+    code_mod("a", {{{0x80100000, filled(4, 0)}}, 2});
+    code_mod("b", {{{0x80100000, filled(4, 0)}}, 4});
+    mod("c", {});
+    ASSERT_TRUE(load().empty());
+    EXPECT_EQ(entry("a").find_event("event0"), 3u);
+    EXPECT_EQ(entry("a").find_event("event1"), 4u);
+    EXPECT_EQ(entry("b").find_event("event0"), 5u);
+    EXPECT_EQ(entry("b").find_event("event3"), 8u);
+}
+
+TEST_F(ModLoad, ActiveModsFollowGameModesAndEnabledState) {
+    mod("plain", {});
+    mod("mode", {}, {{"custom_gamemode", true}});
+    mod("other", {}, {{"game_id", "other_game"}});
+    for (const std::string game_mode : {"", "mode"}) {
+        ASSERT_TRUE(load(game_mode).empty());
+        EXPECT_NE(output.find("Loading mod plain\n"), std::string::npos) << game_mode;
+        EXPECT_EQ(output.find("Loading mod mode\n") != std::string::npos, game_mode == "mode");
+        EXPECT_EQ(output.find("Loading mod other"), std::string::npos);
+        context->close_mods();
+    }
+}
+
+TEST_F(ModLoad, DependencyVersionsCompareNumerically) {
+    struct Case {
+        std::string required;
+        std::string present;
+        bool ok;
+    } cases[] = {{"1.9.0", "1.10.0", true}, {"2.0.0", "1.9.9", false}, {"1.5.0", "2.0.0", true}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(mods());
+        mod("dep", {}, {{"version", c.present}});
+        mod("user", {}, {{"dependencies", {"dep:" + c.required}}, {"optional_dependencies", {"absent"}}});
+        const std::vector<ModLoadFailure> failures = load();
+        if (c.ok) {
+            EXPECT_TRUE(failures.empty()) << describe(failures);
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].code, LoadFailure::WrongDependencyVersion);
+            EXPECT_EQ(failures[0].detail, "requires mod \"dep\" " + c.required + ", got " + c.present);
+            EXPECT_FALSE(context->mods_loaded());
+        }
+        context->close_mods();
+    }
+}
+
+TEST_F(ModLoad, DependencyCyclesLoad) {
+    mod("a", {}, {{"dependencies", {"b"}}});
+    mod("b", {}, {{"dependencies", {"a"}}});
+    EXPECT_TRUE(load().empty());
+    EXPECT_FALSE(entry("a").runtime_toggleable);
+}
+
+TEST_F(ModLoad, RomPatchReplacesTheImage) {
+    std::vector<uint8_t> target = rom;
+    target[0x100] ^= 0xFF;
+    mod("patch", {{"patch.bps", text(bps_tool::encode(rom, target))}});
+    ASSERT_TRUE(load().empty());
+    EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), target);
+}
+
+TEST_F(ModLoad, HookSlotsAreSharedPerPlaceAndWhen) {
+    // This build refuses hooks that no replacement serves, one failure per slot.
+    const Transmute::FunctionHook entry_hook{0, 0x1000, 0x80000400, 0};
+    const Transmute::FunctionHook return_hook{0, 0x1000, 0x80000400, Transmute::FunctionHook::at_return};
+    code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {entry_hook}});
+    code_mod("b", {{{0x80100000, returns}}, 0, {"*"}, {entry_hook, return_hook}});
+    const std::vector<ModLoadFailure> failures = load();
+    ASSERT_EQ(failures.size(), 2u) << describe(failures);
+    EXPECT_EQ(failures[0].detail, "Function is not hookable:section: 0x1000 func: 0x80000400");
+    EXPECT_TRUE(failures[0].mod_id.empty());
+}
+
+// One case per failure the load can reach, with the files of the failing mod "bad" (and of its
+// helpers) and the expected record.
+TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
+    const auto [symbols, binary] = code_files({{{0x80100000, filled(8, 0)}}});
+    const auto [foreign_symbols, foreign_binary] = code_files({{{0x80100000, filled(8, 0)}}, 0, {"*", "stranger"}});
+    const auto [outside_symbols, outside_binary] = code_files({{{0x80100000, filled(0x20, 0)}}});
+    const auto [reloc_symbols, reloc_binary] =
+        code_files({{{0x80100000, filled(0x10, 0), 0, false, {{0x80100010, 0, 0, 0, 2, false}}}}});
+    const auto [huge_symbols, huge_binary] = code_files({{{0x80100000, filled(0x10, 0), 0x20000000}}});
+    const auto [hook_symbols, hook_binary] = code_files({{{0x80100000, returns}}, 0, {"*"}, {{0, 0x1000, 0x80000400, 0}}});
+    std::vector<uint8_t> other_rom = rom;
+    other_rom.push_back(1);
+    std::vector<uint8_t> other_target = other_rom;
+    other_target[3] ^= 1;
+    const std::string foreign_patch = text(bps_tool::encode(other_rom, other_target));
+    const std::string good_patch = text(bps_tool::encode(rom, rom));
+
+    struct Case {
+        const char* name;
+        mods_test::Files files;
+        nlohmann::json extra;
+        LoadFailure code;
+        std::string detail;
+        bool compressed = false;
+    };
+    const Case cases[] = {
+        {"symbols alone", {{"mod_syms.bin", symbols}}, {}, LoadFailure::CodeLoadFailed,
+         "Mod has a symbol file but no binary file"},
+        {"not a symbol file", {{"mod_syms.bin", "junk"}, {"mod_binary.bin", binary}}, {}, LoadFailure::CodeLoadFailed,
+         "Failed to parse mod symbol file"},
+        {"undeclared dependency", {{"mod_syms.bin", foreign_symbols}, {"mod_binary.bin", foreign_binary}}, {},
+         LoadFailure::CodeLoadFailed, "Dependency is present in mod symbols but not in the manifest"},
+        {"section outside the code file", {{"mod_syms.bin", outside_symbols}, {"mod_binary.bin", binary}}, {},
+         LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
+        {"relocation outside its section", {{"mod_syms.bin", reloc_symbols}, {"mod_binary.bin", reloc_binary}}, {},
+         LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
+        {"past writable memory", {{"mod_syms.bin", huge_symbols}, {"mod_binary.bin", huge_binary}}, {},
+         LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
+        {"hooks without ROM code", {{"mod_syms.bin", hook_symbols}, {"mod_binary.bin", hook_binary}}, {},
+         LoadFailure::CodeLoadFailed, "Function hooks are currently unavailable in this project", true},
+        {"runtime too old", {}, {{"minimum_recomp_version", "99.0.0"}}, LoadFailure::RuntimeTooOld, "99.0.0"},
+        {"missing dependency", {}, {{"dependencies", {"nowhere"}}}, LoadFailure::MissingDependency, "nowhere"},
+        {"patch for another image", {{"patch.bps", foreign_patch}}, {}, LoadFailure::InvalidRomPatch, ""},
+        {"second patch", {{"patch.bps", good_patch}}, {}, LoadFailure::RomPatchConflict, "conflicts with Mod a_patch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(mods());
+        if (c.code == LoadFailure::RomPatchConflict) {
+            mod("a_patch", {{"patch.bps", good_patch}});
+        }
+        mod("bad", c.files, c.extra);
+        game.has_compressed_code = c.compressed;
+        const std::vector<ModLoadFailure> failures = load();
+        ASSERT_EQ(failures.size(), 1u) << describe(failures);
+        EXPECT_EQ(failures[0].mod_id, "bad");
+        EXPECT_EQ(failures[0].code, c.code);
+        EXPECT_EQ(failures[0].detail, c.detail);
+        EXPECT_FALSE(context->mods_loaded());
+        EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), rom);
+        context->close_mods();
+    }
+}
+
+TEST_F(ModLoad, AnUnknownGameIsRefusedAndASecondLoadChangesNothing) {
+    game.mod_game_id = "nothing";
+    std::vector<ModLoadFailure> failures = load();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].code, LoadFailure::InvalidGame);
+    EXPECT_EQ(failures[0].mod_id, "nothing");
+
+    game.mod_game_id = "soccer";
+    code_mod("a", {{{0x80100000, filled(4, 0)}}});
+    ASSERT_TRUE(load().empty());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(context->load_mods(game, "", rdram, recomp::mod_code_vaddr, used).empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mods already loaded!\n");
+    context->unload_mods();
+    EXPECT_FALSE(context->mods_loaded());
+    EXPECT_FALSE(entry("a").code_handle);
+}
+
+} // namespace
