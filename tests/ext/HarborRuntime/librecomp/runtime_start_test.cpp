@@ -349,6 +349,7 @@ public:
         used = 0x100;
         return load_failures;
     }
+    void unload_mods() override { calls.push_back("unload"); }
     recomp::ModConfigValue config_value(size_t, const std::string&) override { return uint32_t{7}; }
     recomp::Version mod_version(size_t) override { return {1, 2, 3, "-beta"}; }
     std::optional<std::string> mod_id(size_t index) override { return "mod" + std::to_string(index); }
@@ -391,10 +392,12 @@ TEST_F(RuntimeMods, FailedModLoadIsReportedAndTheGameIsNotBooted) {
     EXPECT_EQ(seen_.entry_calls, 0);
     const std::vector<std::string> expected_prefix = {"folders mods.json mod_config", "scan mods", "list", "exports",
                                                       "mode cup"};
-    ASSERT_GE(mods_->calls.size(), expected_prefix.size() + 1);
+    // The run's end takes the mods out again.
+    ASSERT_GE(mods_->calls.size(), expected_prefix.size() + 2);
     EXPECT_TRUE(std::equal(expected_prefix.begin(), expected_prefix.end(),
-                           mods_->calls.end() - static_cast<std::ptrdiff_t>(expected_prefix.size()) - 1));
-    EXPECT_EQ(mods_->calls.back(), "load test.synthetic cup " + std::to_string(0x81000000u));
+                           mods_->calls.end() - static_cast<std::ptrdiff_t>(expected_prefix.size()) - 2));
+    EXPECT_EQ(mods_->calls.end()[-2], "load test.synthetic cup " + std::to_string(0x81000000u));
+    EXPECT_EQ(mods_->calls.back(), "unload");
 }
 
 TEST_F(RuntimeMods, DisabledGameModeIsRefusedWithTheModeList) {

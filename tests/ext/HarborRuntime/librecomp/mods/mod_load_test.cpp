@@ -1,6 +1,7 @@
 // Loading a game's mods: which mods are active, the ROM patch, dependencies and versions, the
 // placement of code mods' sections with their relocations, events and hook slots, every failure
 // the load reports, and the undoing of a load.
+#include <array>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ struct CodeSpec {
     size_t events = 0;
     std::vector<std::string> dependencies = {"*"};
     std::vector<Transmute::FunctionHook> hooks = {};
+    std::vector<Transmute::FunctionReplacement> replacements = {};
 };
 
 std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -63,8 +65,9 @@ std::pair<std::string, std::string> code_files(const CodeSpec& spec) {
         c.events.push_back({"event" + std::to_string(i), 0, 0, false});
     }
     c.hooks = spec.hooks;
-    if (!c.hooks.empty()) {
-        // A hook needs a function of the mod to run.
+    c.replacements = spec.replacements;
+    if (!c.hooks.empty() || !c.replacements.empty()) {
+        // Hooks and replacements need a function of the mod to run.
         c.sections.at(0).size = std::max<uint32_t>(c.sections[0].size, 8);
         binary.resize(std::max<size_t>(binary.size(), 16));
         Transmute::Function f;
@@ -341,6 +344,40 @@ TEST_F(ModLoad, AnUnknownGameIsRefusedAndASecondLoadChangesNothing) {
     context->unload_mods();
     EXPECT_FALSE(context->mods_loaded());
     EXPECT_FALSE(entry("a").code_handle);
+}
+
+// A game function that a mod replaces: kept apart and large enough for the jump written over it.
+__attribute__((noinline, aligned(64))) void game_function(uint8_t*, recomp_context* ctx) { ctx->r2 = 77; }
+const recomp::FunctionEntry game_functions[] = {{game_function, 0x0, 0x40}};
+const recomp::CodeSection game_sections[] = {{0x1000, 0x80000400, 0x40, game_functions, 1, nullptr, 0, 0}};
+
+TEST_F(ModLoad, ClosingOrUnloadingGivesReplacedFunctionsTheirCodeBack) {
+    recomp::register_overlays({{game_sections, 1, 1}, {nullptr, 0}});
+    recomp::init_overlays();
+    code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {}, {{0, 0x1000, 0x80000400, 0}}});
+    std::array<uint8_t, 16> original;
+    std::memcpy(original.data(), reinterpret_cast<const void*>(game_function), original.size());
+    auto entry_bytes = [] {
+        std::array<uint8_t, 16> now;
+        std::memcpy(now.data(), reinterpret_cast<const void*>(game_function), now.size());
+        return now;
+    };
+    for (int run = 0; run < 2; ++run) {
+        const std::vector<ModLoadFailure> failures = load();
+        ASSERT_TRUE(failures.empty()) << describe(failures);
+        EXPECT_EQ(output, "Loading mod a\n"); // a second run loads again
+        EXPECT_NE(entry_bytes(), original);
+        ASSERT_NE(recomp::find_function(0x81000000), nullptr);
+        if (run == 0) {
+            context->unload_mods();
+        } else {
+            context->close_mods();
+        }
+        EXPECT_EQ(entry_bytes(), original);
+        EXPECT_EQ(recomp::find_function(0x81000000), nullptr);
+    }
+    recomp::register_overlays({});
+    recomp::init_overlays();
 }
 
 } // namespace
