@@ -53,6 +53,9 @@ ModContext::ModContext(std::chrono::microseconds save_quiet_time_, SavedFileObse
 }
 
 ModContext::~ModContext() {
+    if (mods_loaded()) {
+        unload_mods();
+    }
     queue_save(ModConfigQueueEnd{});
     config_save_thread.join();
     for (Transmute::ShimFunction& shim : trampolines) {

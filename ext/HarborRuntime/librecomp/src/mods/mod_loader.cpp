@@ -29,12 +29,6 @@ std::string version_text(const Version& v) {
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
 }
 
-std::string hook_location_text(uint32_t section_rom, uint32_t vram) {
-    char text[64];
-    std::snprintf(text, sizeof text, "section: 0x%x func: 0x%08x", section_rom, vram);
-    return text;
-}
-
 bool has_content(const ModEntry& mod, ModContentTypeId type) {
     return std::find(mod.content_type_ids.begin(), mod.content_type_ids.end(), type) != mod.content_type_ids.end();
 }
@@ -332,23 +326,19 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
         return fail();
     }
 
-    std::vector<HookSlotKey> to_regenerate;
+    std::vector<HookedFunction> to_regenerate;
     for (const auto& [key, slot] : hook_slots) {
         mark_hook_slot_at_return(slot, key.at_return);
         if (!hooks_served_by_replacements[slot]) {
-            to_regenerate.push_back(key);
+            to_regenerate.push_back({key.section_rom, key.vram, key.at_return, slot});
         }
     }
-    // Game functions are not translated again in this build: a hook on one that no mod replaces
-    // is refused rather than left without effect.
-    for (const HookSlotKey& key : to_regenerate) {
-        failures.push_back({{}, LoadFailure::CodeLoadFailed,
-                            code_load_failure_detail(CodeLoadFailure::FunctionNotHookable,
-                                                     hook_location_text(key.section_rom, key.vram))});
-    }
-    if (!failures.empty()) {
-        used_bytes = 0;
-        return fail();
+    if (!to_regenerate.empty()) {
+        failures = regenerate_hooked_functions(std::move(to_regenerate), section_map, base_patched, rom_bytes);
+        if (!failures.empty()) {
+            used_bytes = 0;
+            return fail();
+        }
     }
 
     order_event_callbacks(*this);
@@ -358,6 +348,7 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
 }
 
 void ModContext::unload_mods() {
+    release_regenerated_code();
     unlink_mods();
     for (ModEntry& mod : opened_mods) {
         if (mod.code_handle) {

@@ -252,18 +252,6 @@ TEST_F(ModLoad, RomPatchReplacesTheImage) {
     EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), target);
 }
 
-TEST_F(ModLoad, HookSlotsAreSharedPerPlaceAndWhen) {
-    // This build refuses hooks that no replacement serves, one failure per slot.
-    const Transmute::FunctionHook entry_hook{0, 0x1000, 0x80000400, 0};
-    const Transmute::FunctionHook return_hook{0, 0x1000, 0x80000400, Transmute::FunctionHook::at_return};
-    code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {entry_hook}});
-    code_mod("b", {{{0x80100000, returns}}, 0, {"*"}, {entry_hook, return_hook}});
-    const std::vector<ModLoadFailure> failures = load();
-    ASSERT_EQ(failures.size(), 2u) << describe(failures);
-    EXPECT_EQ(failures[0].detail, "Function is not hookable:section: 0x1000 func: 0x80000400");
-    EXPECT_TRUE(failures[0].mod_id.empty());
-}
-
 // One case per failure the load can reach, with the files of the failing mod "bad" (and of its
 // helpers) and the expected record.
 TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
@@ -302,7 +290,7 @@ TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
          LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
         {"past writable memory", {{"mod_syms.bin", huge_symbols}, {"mod_binary.bin", huge_binary}}, {},
          LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
-        {"hooks without ROM code", {{"mod_syms.bin", hook_symbols}, {"mod_binary.bin", hook_binary}}, {},
+        {"hooks without game code", {{"mod_syms.bin", hook_symbols}, {"mod_binary.bin", hook_binary}}, {},
          LoadFailure::CodeLoadFailed, "Function hooks are currently unavailable in this project", true},
         {"runtime too old", {}, {{"minimum_recomp_version", "99.0.0"}}, LoadFailure::RuntimeTooOld, "99.0.0"},
         {"missing dependency", {}, {{"dependencies", {"nowhere"}}}, LoadFailure::MissingDependency, "nowhere"},
@@ -350,6 +338,95 @@ TEST_F(ModLoad, AnUnknownGameIsRefusedAndASecondLoadChangesNothing) {
 __attribute__((noinline, aligned(64))) void game_function(uint8_t*, recomp_context* ctx) { ctx->r2 = 77; }
 const recomp::FunctionEntry game_functions[] = {{game_function, 0x0, 0x40}};
 const recomp::CodeSection game_sections[] = {{0x1000, 0x80000400, 0x40, game_functions, 1, nullptr, 0, 0}};
+
+// Game functions whose MIPS code lies in the test ROM: "jr $ra; addiu $v0, $zero, N" at 0x1000
+// (N 5), 0x1010 (N 6) and 0x1800 (N 7); the natives answer differently, so a call shows which
+// code ran. One more is native only (no MIPS).
+__attribute__((noinline, aligned(64))) void hooked_a(uint8_t*, recomp_context* ctx) { ctx->r2 = 50; }
+__attribute__((noinline, aligned(64))) void hooked_b(uint8_t*, recomp_context* ctx) { ctx->r2 = 60; }
+__attribute__((noinline, aligned(64))) void hooked_c(uint8_t*, recomp_context* ctx) { ctx->r2 = 70; }
+__attribute__((noinline, aligned(64))) void native_only(uint8_t*, recomp_context* ctx) { ctx->r2 = 80; }
+const recomp::FunctionEntry first_functions[] = {{hooked_a, 0x0, 8}, {hooked_b, 0x10, 8}, {native_only, 0x20, 0}};
+const recomp::FunctionEntry second_functions[] = {{hooked_c, 0x0, 8}};
+const recomp::CodeSection hooked_sections[] = {{0x1000, 0x80000400, 0x40, first_functions, 3, nullptr, 0, 0},
+                                               {0x1800, 0x80000800, 0x10, second_functions, 1, nullptr, 0, 1}};
+
+class ModHooks : public ModLoad {
+protected:
+    void SetUp() override {
+        ModLoad::SetUp();
+        const std::pair<uint32_t, uint8_t> bodies[] = {{0x1000, 5}, {0x1010, 6}, {0x1800, 7}};
+        for (const auto& [at, n] : bodies) {
+            const uint8_t words[] = {0x03, 0xE0, 0x00, 0x08, 0x24, 0x02, 0x00, n};
+            std::memcpy(rom.data() + at, words, sizeof words);
+        }
+        recomp::set_rom(rom);
+        recomp::register_overlays({{hooked_sections, 2, 2}, {nullptr, 0}});
+        recomp::init_overlays();
+    }
+    void TearDown() override {
+        ModLoad::TearDown();
+        recomp::register_overlays({});
+        recomp::init_overlays();
+    }
+    static int32_t call(recomp_func_t* f) {
+        recomp_context ctx{};
+        support::reset_test_context(ctx);
+        // Through an opaque pointer: the compiler must not assume what the native function
+        // clobbers, as its entry now jumps into generated code.
+        recomp_func_t* volatile target = f;
+        target(support::shared_rdram(), &ctx);
+        return static_cast<int32_t>(ctx.r2);
+    }
+    static Transmute::FunctionHook hook(uint32_t rom, uint32_t vram, bool at_return = false) {
+        return {0, rom, vram, at_return ? Transmute::FunctionHook::at_return : 0u};
+    }
+};
+
+TEST_F(ModHooks, HookedFunctionsRunTranslatedCopiesUntilUnloaded) {
+    code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {hook(0x1000, 0x80000400)}});
+    code_mod("b", {{{0x80100000, returns}}, 0, {"*"},
+                   {hook(0x1000, 0x80000400), hook(0x1000, 0x80000400, true), hook(0x1000, 0x80000410),
+                    hook(0x1800, 0x80000800, true)}});
+    const std::vector<ModLoadFailure> failures = load();
+    ASSERT_TRUE(failures.empty()) << describe(failures);
+    EXPECT_EQ(call(hooked_a), 5);
+    EXPECT_EQ(call(hooked_b), 6);
+    EXPECT_EQ(call(hooked_c), 7);
+    EXPECT_EQ(call(native_only), 80);
+    context->close_mods();
+    EXPECT_EQ(call(hooked_a), 50);
+    EXPECT_EQ(call(hooked_b), 60);
+    EXPECT_EQ(call(hooked_c), 70);
+}
+
+TEST_F(ModHooks, UnhookablePlacesFailTheLoadNamingThem) {
+    struct Case {
+        Transmute::FunctionHook hook;
+        size_t rom_size;
+        std::string detail;
+    } cases[] = {
+        {hook(0x1000, 0x80000404), 0x2000, "Function to be hooked does not exist:section: 0x1000 func: 0x80000404"},
+        {hook(0x1400, 0x80000400), 0x2000, "Function to be hooked does not exist:section: 0x1400 func: 0x80000400"},
+        {hook(0x1000, 0x80000420), 0x2000, "Function is not hookable:section: 0x1000 func: 0x80000420"},
+        {hook(0x1800, 0x80000800), 0x1804, "Function is not hookable:section: 0x1800 func: 0x80000800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        std::filesystem::remove_all(mods());
+        recomp::set_rom(std::vector<uint8_t>(rom.begin(), rom.begin() + static_cast<std::ptrdiff_t>(c.rom_size)));
+        code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {hook(0x1000, 0x80000410), c.hook}});
+        const std::vector<ModLoadFailure> failures = load();
+        ASSERT_EQ(failures.size(), 1u) << describe(failures);
+        EXPECT_EQ(failures[0].mod_id, "");
+        EXPECT_EQ(failures[0].code, LoadFailure::CodeLoadFailed);
+        EXPECT_EQ(failures[0].detail, c.detail);
+        EXPECT_FALSE(context->mods_loaded());
+        // Nothing was redirected, not even the function that could be translated.
+        EXPECT_EQ(call(hooked_b), 60);
+        context->close_mods();
+    }
+}
 
 TEST_F(ModLoad, ClosingOrUnloadingGivesReplacedFunctionsTheirCodeBack) {
     recomp::register_overlays({{game_sections, 1, 1}, {nullptr, 0}});
