@@ -346,16 +346,23 @@ __attribute__((noinline, aligned(64))) void hooked_a(uint8_t*, recomp_context* c
 __attribute__((noinline, aligned(64))) void hooked_b(uint8_t*, recomp_context* ctx) { ctx->r2 = 60; }
 __attribute__((noinline, aligned(64))) void hooked_c(uint8_t*, recomp_context* ctx) { ctx->r2 = 70; }
 __attribute__((noinline, aligned(64))) void native_only(uint8_t*, recomp_context* ctx) { ctx->r2 = 80; }
-const recomp::FunctionEntry first_functions[] = {{hooked_a, 0x0, 8}, {hooked_b, 0x10, 8}, {native_only, 0x20, 0}};
+// A game function the base patches replaced: its native is the patch's, whose MIPS ("N" 9) lies
+// in the patch image.
+__attribute__((noinline, aligned(64))) void base_patched(uint8_t*, recomp_context* ctx) { ctx->r2 = 90; }
+const recomp::FunctionEntry first_functions[] = {
+    {hooked_a, 0x0, 8}, {hooked_b, 0x10, 8}, {native_only, 0x20, 0}, {base_patched, 0x30, 8}};
+const recomp::FunctionEntry patch_functions[] = {{base_patched, 0x0, 8}};
+const recomp::CodeSection patch_sections[] = {{0x0, 0x80900000, 0x10, patch_functions, 1, nullptr, 0, 0}};
+const char patch_code[] = {0x03, static_cast<char>(0xE0), 0x00, 0x08, 0x24, 0x02, 0x00, 0x09};
 const recomp::FunctionEntry second_functions[] = {{hooked_c, 0x0, 8}};
-const recomp::CodeSection hooked_sections[] = {{0x1000, 0x80000400, 0x40, first_functions, 3, nullptr, 0, 0},
+const recomp::CodeSection hooked_sections[] = {{0x1000, 0x80000400, 0x40, first_functions, 4, nullptr, 0, 0},
                                                {0x1800, 0x80000800, 0x10, second_functions, 1, nullptr, 0, 1}};
 
 class ModHooks : public ModLoad {
 protected:
     void SetUp() override {
         ModLoad::SetUp();
-        const std::pair<uint32_t, uint8_t> bodies[] = {{0x1000, 5}, {0x1010, 6}, {0x1800, 7}};
+        const std::pair<uint32_t, uint8_t> bodies[] = {{0x1000, 5}, {0x1010, 6}, {0x1030, 4}, {0x1800, 7}};
         for (const auto& [at, n] : bodies) {
             const uint8_t words[] = {0x03, 0xE0, 0x00, 0x08, 0x24, 0x02, 0x00, n};
             std::memcpy(rom.data() + at, words, sizeof words);
@@ -398,6 +405,18 @@ TEST_F(ModHooks, HookedFunctionsRunTranslatedCopiesUntilUnloaded) {
     EXPECT_EQ(call(hooked_a), 50);
     EXPECT_EQ(call(hooked_b), 60);
     EXPECT_EQ(call(hooked_c), 70);
+}
+
+TEST_F(ModHooks, BasePatchedFunctionsAreTranslatedFromThePatchImage) {
+    recomp::register_patches(patch_code, sizeof patch_code, patch_sections, 1);
+    code_mod("a", {{{0x80100000, returns}}, 0, {"*"}, {hook(0x1000, 0x80000430), hook(0x1000, 0x80000430, true)}});
+    const std::vector<ModLoadFailure> failures = load();
+    ASSERT_TRUE(failures.empty()) << describe(failures);
+    EXPECT_EQ(call(base_patched), 9);
+    EXPECT_EQ(call(hooked_a), 50); // not hooked, not redirected
+    context->close_mods();
+    EXPECT_EQ(call(base_patched), 90);
+    recomp::register_patches(nullptr, 0, nullptr, 0);
 }
 
 TEST_F(ModHooks, UnhookablePlacesFailTheLoadNamingThem) {
