@@ -36,6 +36,8 @@ struct CodeSpec {
     std::vector<std::string> dependencies = {"*"};
     std::vector<Transmute::FunctionHook> hooks = {};
     std::vector<Transmute::FunctionReplacement> replacements = {};
+    // (offset, size) of functions in section 0; one function of 8 bytes at 0 when empty.
+    std::vector<std::pair<uint32_t, uint32_t>> functions = {};
 };
 
 std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -68,15 +70,17 @@ std::pair<std::string, std::string> code_files(const CodeSpec& spec) {
     c.replacements = spec.replacements;
     if (!c.hooks.empty() || !c.replacements.empty()) {
         // Hooks and replacements need a function of the mod to run.
-        c.sections.at(0).size = std::max<uint32_t>(c.sections[0].size, 8);
-        binary.resize(std::max<size_t>(binary.size(), 16));
-        Transmute::Function f;
-        f.vram = c.sections[0].ram_addr;
-        f.rom = c.sections[0].rom_addr;
-        f.words = {0x03E00008, 0};
-        f.name = "hook";
-        c.functions.push_back(f);
-        c.section_functions[0].push_back(0);
+        const std::vector<std::pair<uint32_t, uint32_t>> functions =
+            spec.functions.empty() ? std::vector<std::pair<uint32_t, uint32_t>>{{0, 8}} : spec.functions;
+        for (const auto& [offset, size] : functions) {
+            Transmute::Function f;
+            f.vram = c.sections[0].ram_addr + offset;
+            f.rom = c.sections[0].rom_addr + offset;
+            f.words.resize(size / 4);
+            f.name = "function" + std::to_string(c.functions.size());
+            c.section_functions[0].push_back(c.functions.size());
+            c.functions.push_back(f);
+        }
     }
     const std::vector<uint8_t> symbols = Transmute::write_mod_symbol_file(c);
     EXPECT_FALSE(symbols.empty());
@@ -405,6 +409,33 @@ TEST_F(ModHooks, HookedFunctionsRunTranslatedCopiesUntilUnloaded) {
     EXPECT_EQ(call(hooked_a), 50);
     EXPECT_EQ(call(hooked_b), 60);
     EXPECT_EQ(call(hooked_c), 70);
+}
+
+// Each hook shifts the word at 0x80600000 left by 4 and adds its own number, so the word shows
+// which hooks ran and in what order.
+std::vector<uint8_t> marking_hook(uint8_t mark) {
+    std::vector<uint8_t> code;
+    for (uint32_t word : {0x3C088060u, 0x8D090000u, 0x00094900u, 0x25290000u + mark, 0xAD090000u, 0x03E00008u, 0u}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            code.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    code.resize(32);
+    return code;
+}
+
+TEST_F(ModHooks, EntryHooksRunBeforeTheBodyAndReturnHooksAfter) {
+    std::vector<uint8_t> code = marking_hook(1);
+    const std::vector<uint8_t> second = marking_hook(2);
+    code.insert(code.end(), second.begin(), second.end());
+    CodeSpec spec{{{0x80100000, code}}, 0, {"*"}, {hook(0x1000, 0x80000400, true), hook(0x1000, 0x80000400)}};
+    spec.hooks[0].func_index = 1;
+    spec.functions = {{0, 28}, {32, 28}};
+    code_mod("a", spec);
+    const std::vector<ModLoadFailure> failures = load();
+    ASSERT_TRUE(failures.empty()) << describe(failures);
+    EXPECT_EQ(call(hooked_a), 5);
+    EXPECT_EQ(recomp::load_u32(support::shared_rdram(), 0x80600000), 0x12u);
 }
 
 TEST_F(ModHooks, BasePatchedFunctionsAreTranslatedFromThePatchImage) {
