@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bps_encoder.hpp"
+#include "librecomp/cart.hpp"
+
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mod_management.hpp"
@@ -452,6 +455,36 @@ protected:
 
     recomp::mods::ModContext context_;
 };
+
+TEST_F(RuntimeModContext, FailedModsAreListedByNameAndTheGameDoesNotStart) {
+    ASSERT_TRUE(store_rom());
+    write_mod("bad_code", R"("display_name": "Bad Code")");
+    ASSERT_TRUE(support::write_file(data_ / "mods" / "bad_code" / "mod_syms.bin", std::vector<uint8_t>(8, 1)));
+    recomp::Configuration c = config({"velmora", "--game", "synthetic", "--game-mode", "cup_mode"});
+    c.gfx.update_gfx = update_gfx_quit_on_error;
+    testing::internal::CaptureStdout();
+    recomp::start(c);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Loading mod bad_code\n"), std::string::npos) << out;
+    ASSERT_EQ(seen_.error_texts().size(), 1u);
+    EXPECT_EQ(seen_.error_texts()[0],
+              "Error loading mods:\n\nBad Code: Failed to load mod code (Mod has a symbol file but no binary file)\n");
+    EXPECT_EQ(seen_.entry_calls, 0);
+}
+
+TEST_F(RuntimeModContext, ARomPatchModChangesWhatTheCartridgeHoldsForTheRun) {
+    ASSERT_TRUE(store_rom());
+    std::vector<uint8_t> patched = rom_;
+    patched[0x2000] ^= 0x5A;
+    write_mod("patch", R"("display_name": "Patch")");
+    ASSERT_TRUE(support::write_file(data_ / "mods" / "patch" / "patch.bps", bps_tool::encode(rom_, patched)));
+    testing::internal::CaptureStdout();
+    recomp::start(config({"velmora", "--game", "synthetic", "--game-mode", "cup_mode"}));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Loading mod patch\n"), std::string::npos) << out;
+    EXPECT_EQ(seen_.entry_calls, 1);
+    EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), patched);
+}
 
 TEST_F(RuntimeModContext, ReportsModsItCouldNotOpenAndStartsOnlyEnabledGameModes) {
     ASSERT_TRUE(store_rom());
