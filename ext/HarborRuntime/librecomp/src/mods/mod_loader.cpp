@@ -159,6 +159,12 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
             }
             const Transmute::Section& target = context.sections[reloc.target_section];
             const uint32_t word = addresses[s] + static_cast<uint32_t>(offset);
+            // A fixed-address section may name any address; its words must still be memory.
+            if (!rdram_range_ok(word, 4)) {
+                std::printf("Mod %s: a relocation of section %zu lies outside emulated memory\n",
+                            mod.manifest.mod_id.c_str(), s);
+                return CodeLoadFailure::SymbolParseFailed;
+            }
             store_u32(rdram, word, load_u32(rdram, word) + (addresses[reloc.target_section] - target.ram_addr));
         }
     }
@@ -204,6 +210,8 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
         return {};
     }
 
+    // A ROM patch that failed returned without undoing the selection; its mods are not active.
+    active_mods_by_id.clear();
     std::vector<ModLoadFailure> failures;
     auto fail = [&]() {
         unload_mods();

@@ -264,6 +264,8 @@ TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
     const auto [outside_symbols, outside_binary] = code_files({{{0x80100000, filled(0x20, 0)}}});
     const auto [reloc_symbols, reloc_binary] =
         code_files({{{0x80100000, filled(0x10, 0), 0, false, {{0x80100010, 0, 0, 0, 2, false}}}}});
+    const auto [fixed_symbols, fixed_binary] =
+        code_files({{{0x70000000, filled(0x10, 0), 0, true, {{0x70000004, 0, 0, 0, 2, false}}}}});
     const auto [huge_symbols, huge_binary] = code_files({{{0x80100000, filled(0x10, 0), 0x20000000}}});
     const auto [hook_symbols, hook_binary] = code_files({{{0x80100000, returns}}, 0, {"*"}, {{0, 0x1000, 0x80000400, 0}}});
     std::vector<uint8_t> other_rom = rom;
@@ -291,6 +293,8 @@ TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
         {"section outside the code file", {{"mod_syms.bin", outside_symbols}, {"mod_binary.bin", binary}}, {},
          LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
         {"relocation outside its section", {{"mod_syms.bin", reloc_symbols}, {"mod_binary.bin", reloc_binary}}, {},
+         LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
+        {"fixed section outside memory", {{"mod_syms.bin", fixed_symbols}, {"mod_binary.bin", fixed_binary}}, {},
          LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
         {"past writable memory", {{"mod_syms.bin", huge_symbols}, {"mod_binary.bin", huge_binary}}, {},
          LoadFailure::CodeLoadFailed, "Failed to parse mod symbol file"},
