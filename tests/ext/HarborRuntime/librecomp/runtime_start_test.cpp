@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bps_encoder.hpp"
+#include "librecomp/cart.hpp"
+
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mod_management.hpp"
@@ -349,6 +352,7 @@ public:
         used = 0x100;
         return load_failures;
     }
+    void unload_mods() override { calls.push_back("unload"); }
     recomp::ModConfigValue config_value(size_t, const std::string&) override { return uint32_t{7}; }
     recomp::Version mod_version(size_t) override { return {1, 2, 3, "-beta"}; }
     std::optional<std::string> mod_id(size_t index) override { return "mod" + std::to_string(index); }
@@ -391,10 +395,12 @@ TEST_F(RuntimeMods, FailedModLoadIsReportedAndTheGameIsNotBooted) {
     EXPECT_EQ(seen_.entry_calls, 0);
     const std::vector<std::string> expected_prefix = {"folders mods.json mod_config", "scan mods", "list", "exports",
                                                       "mode cup"};
-    ASSERT_GE(mods_->calls.size(), expected_prefix.size() + 1);
+    // The run's end takes the mods out again.
+    ASSERT_GE(mods_->calls.size(), expected_prefix.size() + 2);
     EXPECT_TRUE(std::equal(expected_prefix.begin(), expected_prefix.end(),
-                           mods_->calls.end() - static_cast<std::ptrdiff_t>(expected_prefix.size()) - 1));
-    EXPECT_EQ(mods_->calls.back(), "load test.synthetic cup " + std::to_string(0x81000000u));
+                           mods_->calls.end() - static_cast<std::ptrdiff_t>(expected_prefix.size()) - 2));
+    EXPECT_EQ(mods_->calls.end()[-2], "load test.synthetic cup " + std::to_string(0x81000000u));
+    EXPECT_EQ(mods_->calls.back(), "unload");
 }
 
 TEST_F(RuntimeMods, DisabledGameModeIsRefusedWithTheModeList) {
@@ -449,6 +455,36 @@ protected:
 
     recomp::mods::ModContext context_;
 };
+
+TEST_F(RuntimeModContext, FailedModsAreListedByNameAndTheGameDoesNotStart) {
+    ASSERT_TRUE(store_rom());
+    write_mod("bad_code", R"("display_name": "Bad Code")");
+    ASSERT_TRUE(support::write_file(data_ / "mods" / "bad_code" / "mod_syms.bin", std::vector<uint8_t>(8, 1)));
+    recomp::Configuration c = config({"velmora", "--game", "synthetic", "--game-mode", "cup_mode"});
+    c.gfx.update_gfx = update_gfx_quit_on_error;
+    testing::internal::CaptureStdout();
+    recomp::start(c);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Loading mod bad_code\n"), std::string::npos) << out;
+    ASSERT_EQ(seen_.error_texts().size(), 1u);
+    EXPECT_EQ(seen_.error_texts()[0],
+              "Error loading mods:\n\nBad Code: Failed to load mod code (Mod has a symbol file but no binary file)\n");
+    EXPECT_EQ(seen_.entry_calls, 0);
+}
+
+TEST_F(RuntimeModContext, ARomPatchModChangesWhatTheCartridgeHoldsForTheRun) {
+    ASSERT_TRUE(store_rom());
+    std::vector<uint8_t> patched = rom_;
+    patched[0x2000] ^= 0x5A;
+    write_mod("patch", R"("display_name": "Patch")");
+    ASSERT_TRUE(support::write_file(data_ / "mods" / "patch" / "patch.bps", bps_tool::encode(rom_, patched)));
+    testing::internal::CaptureStdout();
+    recomp::start(config({"velmora", "--game", "synthetic", "--game-mode", "cup_mode"}));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Loading mod patch\n"), std::string::npos) << out;
+    EXPECT_EQ(seen_.entry_calls, 1);
+    EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), patched);
+}
 
 TEST_F(RuntimeModContext, ReportsModsItCouldNotOpenAndStartsOnlyEnabledGameModes) {
     ASSERT_TRUE(store_rom());

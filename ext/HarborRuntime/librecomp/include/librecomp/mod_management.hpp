@@ -72,6 +72,8 @@ public:
     // their code takes there.
     virtual std::vector<ModLoadFailure> load_mods(const GameEntry& game, const std::string& game_mode, uint8_t* rdram,
                                                   uint32_t load_address, uint32_t& used_size) = 0;
+    // Takes the loaded mods out again when the game's run ends, before its emulated memory goes.
+    virtual void unload_mods() {}
 
     virtual ModConfigValue config_value(size_t mod_index, const std::string& option_id) = 0;
     // -1.-1.-1 for an unknown mod.

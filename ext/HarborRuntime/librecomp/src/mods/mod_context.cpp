@@ -53,6 +53,9 @@ ModContext::ModContext(std::chrono::microseconds save_quiet_time_, SavedFileObse
 }
 
 ModContext::~ModContext() {
+    if (mods_loaded()) {
+        unload_mods();
+    }
     queue_save(ModConfigQueueEnd{});
     config_save_thread.join();
     for (Transmute::ShimFunction& shim : trampolines) {
@@ -90,6 +93,10 @@ void ModContext::add_blocked_mod(const std::string& mod_id, int32_t reason, cons
 }
 
 void ModContext::close_mods() {
+    // Game functions may still jump into the mods' code, so it is taken out before it goes.
+    if (mods_loaded()) {
+        unload_mods();
+    }
     std::lock_guard lock(mods_mutex);
     mod_index_by_id.clear();
     mod_index_by_file_name.clear();

@@ -6,14 +6,10 @@
 #include <tuple>
 
 #include "librecomp/mods/mod_context.hpp"
+#include "version_order.hpp"
 
 namespace recomp::mods {
 namespace {
-
-// Suffixes take no part in the comparison.
-bool version_less(const Version& a, const Version& b) {
-    return std::tie(a.major, a.minor, a.patch) < std::tie(b.major, b.minor, b.patch);
-}
 
 bool holds_game(const ModEntry& mod, GameIndex game) {
     return std::find(mod.game_indices.begin(), mod.game_indices.end(), game) != mod.game_indices.end();

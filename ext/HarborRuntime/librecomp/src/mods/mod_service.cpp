@@ -56,11 +56,19 @@ public:
         return details ? std::optional(details->display_name) : std::nullopt;
     }
 
-    // Loading mod code into emulated memory is not part of this build yet: no mod takes space.
-    std::vector<recomp::ModLoadFailure> load_mods(const recomp::GameEntry&, const std::string&, uint8_t*, uint32_t,
-                                                  uint32_t& used_size) override {
-        used_size = 0;
-        return {};
+    std::vector<recomp::ModLoadFailure> load_mods(const recomp::GameEntry& game, const std::string& game_mode,
+                                                  uint8_t* rdram, uint32_t load_address, uint32_t& used_size) override {
+        std::vector<recomp::ModLoadFailure> failures;
+        for (ModLoadFailure& f : context_.load_mods(game, game_mode, rdram, load_address, used_size)) {
+            failures.push_back({std::move(f.mod_id), error_to_string(f.code), std::move(f.detail)});
+        }
+        return failures;
+    }
+
+    void unload_mods() override {
+        if (context_.mods_loaded()) {
+            context_.unload_mods();
+        }
     }
 
     recomp::ModConfigValue config_value(size_t mod_index, const std::string& option_id) override {

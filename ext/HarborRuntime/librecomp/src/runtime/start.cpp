@@ -101,6 +101,14 @@ void start(const Configuration& config) {
         join_save_writer();
     }
     clear_selected_game_for_threads();
+    {
+        // No game code runs any more; patched game functions get their code back before a later
+        // run in this process loads mods again.
+        auto lock = runtime::lock_mods();
+        if (ModService* mods = runtime::mod_service()) {
+            mods->unload_mods();
+        }
+    }
     if (!release_rdram(rdram)) {
         std::printf("Failed to free rdram\n");
     }

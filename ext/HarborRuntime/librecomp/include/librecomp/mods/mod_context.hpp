@@ -132,6 +132,16 @@ struct HookSlotKey {
     auto operator<=>(const HookSlotKey&) const = default;
 };
 
+// A hooked game function to translate again, with the slot of one of its hooks.
+struct HookedFunction {
+    uint32_t section_rom = 0;
+    uint32_t vram = 0;
+    bool at_return = false;
+    size_t slot = 0;
+};
+// By section ROM address, then VRAM.
+void sort_hooked_functions(std::vector<HookedFunction>& hooked);
+
 // A game function that a mod took over: its first bytes as they were, and the mod.
 struct ReplacedFunction {
     std::array<uint8_t, 16> saved_code{};
@@ -257,6 +267,26 @@ public:
     // Restores replaced game functions and forgets what linking registered.
     void unlink_mods();
 
+    // Loads the game's active mods (those enabled for it and for the game mode) into emulated
+    // memory from load_address; used_bytes receives the bytes their sections take. Empty on
+    // success; a failed load is undone.
+    std::vector<ModLoadFailure> load_mods(const recomp::GameEntry& game, const std::string& game_mode,
+                                          uint8_t* rdram, uint32_t load_address, uint32_t& used_bytes);
+    // Undoes a load completely: game functions get their code back and the mods' code, call
+    // stubs and lookup entries are released. Emulated memory and the ROM image stay as they are.
+    void unload_mods();
+    // Translates the hooked game functions (and base patch functions) again with their hooks and
+    // redirects their native entries, once every copy is good. rom_bytes: the game's code.
+    std::vector<ModLoadFailure> regenerate_hooked_functions(
+        std::vector<HookedFunction> hooked, const std::unordered_map<uint32_t, uint16_t>& section_map,
+        const std::unordered_map<recomp_func_t*, PatchFunctionTags>& base_patched, std::span<const uint8_t> rom_bytes);
+    bool mods_loaded() const { return active_game != -1 || !replaced_functions.empty(); }
+    std::vector<std::pair<LoadFailure, std::string>> check_dependencies(ModEntry& mod);
+    // section_map: a game section's ROM address to its index.
+    CodeLoadFailure place_mod_sections(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& section_map,
+                                       ModEntry& mod, uint32_t load_address, bool hooks_allowed,
+                                       uint32_t& used_bytes);
+
     // Paths and the game mode.
     void set_mods_json_path(const std::filesystem::path& path) { mods_json_path = path; }
     void set_mod_config_folder(const std::filesystem::path& path) { mod_config_folder = path; }
@@ -273,6 +303,7 @@ private:
     const ModEntry* find_mod(const std::string& mod_id) const;
     ModEntry* find_mod(const std::string& mod_id);
     std::optional<GameIndex> find_game(const std::string& mod_game_id) const;
+    void release_regenerated_code();
     bool runs_handlers() const { return active_game != -1; }
     void call_handlers(ModEntry& entry, ContentTypeHandler ContentTypeInfo::*handler);
     // The ids the enabled mods require, walked from start_id into required.
@@ -305,11 +336,15 @@ private:
     std::vector<bool> hooks_served_by_replacements;
     std::unordered_map<recomp_func_t*, ReplacedFunction> replaced_functions;
     std::vector<Transmute::ShimFunction> trampolines;
+    std::unique_ptr<ModCodeHandle> regenerated_game_code;
+    std::unique_ptr<ModCodeHandle> regenerated_patch_code;
+    std::unordered_map<recomp_func_t*, std::array<uint8_t, 16>> regenerated_entries;
     recomp::config::ConfigSchema empty_config_schema;
     std::vector<uint8_t> empty_thumbnail;
     ModContentTypeId code_content_type = 0;
     ModContentTypeId rom_patch_content_type = 0;
     int64_t active_game = -1; // the game whose mods are loaded
+    uint32_t next_event_index = 0;
     std::string latest_game_mode;
 
     std::chrono::microseconds save_quiet_time;
