@@ -1,11 +1,7 @@
 // RDRAM images through the GPU: uploads into change entries with their changed-pixel counts,
 // render targets converted back into RDRAM bytes with the console's dither, and the order in which
 // copies and read-backs are consumed.
-#include "tessera/framebuffers/framebuffer.hpp"
-#include "tessera/targets/render_target.hpp"
-
-#include "../gpu/program_fixture.hpp"
-#include "console_pixels.hpp"
+#include "rdram_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,76 +11,6 @@ namespace {
 
 using namespace tessera_test;
 using namespace Tessera;
-
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-class RdramGpuTest : public ProgramTest {
-protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        worker = std::make_unique<RenderWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
-        pool = std::make_unique<FramebufferChangePool>();
-        releaseObjects = [this] {
-            framebuffers.clear();
-            targets.clear();
-            pool.reset();
-            worker.reset();
-            library.reset();
-        };
-    }
-
-    // Builds the pipelines that draw into targets for this sample count.
-    void useSamples(uint32_t samples) {
-        multisampling.sampleCount = samples;
-        library->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
-    }
-
-    void begin() { worker->commandList->begin(); }
-    void finish() {
-        worker->commandList->end();
-        worker->execute();
-        worker->wait();
-    }
-
-    Framebuffer* framebuffer(uint32_t address, uint32_t siz, uint32_t width) {
-        framebuffers.push_back(std::make_unique<Framebuffer>());
-        Framebuffer* fb = framebuffers.back().get();
-        fb->address = address;
-        fb->siz = uint8_t(siz);
-        fb->width = width;
-        return fb;
-    }
-
-    // A cleared target of the given usage (1 colour, 2 depth).
-    RenderTarget* target(uint32_t usage, uint32_t width, uint32_t height) {
-        targets.push_back(std::make_unique<RenderTarget>(0, usage, multisampling, false));
-        RenderTarget* t = targets.back().get();
-        t->resize(worker.get(), width, height);
-        begin();
-        if (usage == 2) t->clearDepthTarget(worker.get());
-        else t->clearColorTarget(worker.get());
-        finish();
-        return t;
-    }
-
-    // Uploads `rows` rows of the image at fb's address without comparison and draws them into the target.
-    void drawImage(Framebuffer* fb, RenderTarget* t, ConsoleRam& ram, uint32_t rows, uint32_t fmt) {
-        begin();
-        FramebufferChange* change = pool->acquire(worker.get(), fmt == 5, fb->width, rows, false);
-        ASSERT_NE(change, nullptr);
-        fb->uploadPixels(worker.get(), change, {ram.bytes.data(), uint32_t(ram.bytes.size())}, rows, fmt, true,
-                         library.get());
-        t->copyFromChanges(worker.get(), *change, fb->width, rows, 0, library.get());
-        finish();
-        pool->releaseAll();
-    }
-
-    std::unique_ptr<RenderWorker> worker;
-    std::unique_ptr<FramebufferChangePool> pool;
-    std::vector<std::unique_ptr<Framebuffer>> framebuffers;
-    std::vector<std::unique_ptr<RenderTarget>> targets;
-    RenderMultisampling multisampling;
-};
 
 TEST_F(RdramGpuTest, DecodesEvery16BitWordAsColourAndAsDepth) {
     constexpr uint32_t S = 256, base = 0x1000;
