@@ -4,11 +4,47 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __x86_64__
+#include <tmmintrin.h>
+#endif
+
 namespace Tessera {
+
+namespace {
+
+#ifdef __x86_64__
+// One byte shuffle reverses four words; every x86-64 processor since 2006 has it.
+__attribute__((target("ssse3"))) size_t reverseWordBytesSsse3(uint8_t* destination, const uint8_t* source,
+                                                                size_t words) {
+    const __m128i order = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    size_t i = 0;
+    for (; i + 8 <= words; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * 4 + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i * 4), _mm_shuffle_epi8(a, order));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i * 4 + 16), _mm_shuffle_epi8(b, order));
+    }
+    return i;
+}
+
+bool hasSsse3() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+#endif
+
+} // namespace
 
 void reverseWordBytes(uint8_t* destination, const uint8_t* source, size_t bytes) {
     const size_t words = bytes / 4;
-    for (size_t i = 0; i < words; ++i) {
+    size_t i = 0;
+#ifdef __x86_64__
+    if (hasSsse3()) i = reverseWordBytesSsse3(destination, source, words);
+#endif
+    for (; i < words; ++i) {
         uint32_t word;
         std::memcpy(&word, source + i * 4, 4);
         word = __builtin_bswap32(word);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Tessera::Framebuffer;
@@ -64,6 +66,15 @@ TEST(FramebufferRecord, WordBytesAreReversed) {
     uint8_t out[7] = {9, 9, 9, 9, 9, 9, 9};
     Tessera::reverseWordBytes(out, source, 7);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 7), (std::vector<uint8_t>{4, 3, 2, 1, 9, 9, 9}));
+    // Long enough for the wide path, with a partial word at the end; also in place.
+    std::vector<uint8_t> long_(203), converted(203, 0xEE);
+    for (size_t i = 0; i < long_.size(); ++i) long_[i] = uint8_t(i * 7 + 1);
+    Tessera::reverseWordBytes(converted.data(), long_.data(), long_.size());
+    for (size_t i = 0; i < 200; ++i) ASSERT_EQ(converted[i], long_[(i & ~size_t(3)) + 3 - (i & 3)]) << i;
+    EXPECT_EQ(converted[200], 0xEE);
+    std::vector<uint8_t> inPlace = long_;
+    Tessera::reverseWordBytes(inPlace.data(), inPlace.data(), 200);
+    EXPECT_TRUE(std::equal(inPlace.begin(), inPlace.begin() + 200, converted.begin()));
     uint8_t small[3] = {9, 9, 9};
     Tessera::reverseWordBytes(small, source, 3);
     EXPECT_EQ(small[0], 9);
