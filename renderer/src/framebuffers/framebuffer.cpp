@@ -1,4 +1,5 @@
 #include "tessera/framebuffers/framebuffer.hpp"
+#include "tessera/targets/render_target.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -188,17 +189,9 @@ FramebufferChange* FramebufferChangePool::acquire(RenderWorker* worker, bool isD
             return &entry;
         }
     }
-    strata::RenderTextureDesc desc;
-    desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
-    desc.width = w;
-    desc.height = h;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = isDepth ? strata::RenderFormat::R32_FLOAT
-                          : (highPrecision ? strata::RenderFormat::R16G16B16A16_UNORM
-                                           : strata::RenderFormat::R8G8B8A8_UNORM);
-    desc.flags = strata::RenderTextureFlag::UNORDERED_ACCESS;
+    strata::RenderTextureDesc desc =
+        describeTexture2D(w, h, isDepth ? strata::RenderFormat::R32_FLOAT : RenderTarget::colorBufferFormat(highPrecision),
+                          strata::RenderTextureFlag::UNORDERED_ACCESS);
     auto pixels = worker->device->createTexture(desc);
     desc.format = strata::RenderFormat::R8_UINT;
     auto mask = pixels ? worker->device->createTexture(desc) : nullptr;

@@ -72,6 +72,23 @@ uint32_t clampedRound(float value) { return uint32_t(std::clamp<long>(std::lroun
 
 } // namespace
 
+strata::RenderTextureDesc describeTexture2D(uint32_t width, uint32_t height, strata::RenderFormat format,
+                                            uint32_t flags, const strata::RenderMultisampling& multisampling,
+                                            bool committed) {
+    strata::RenderTextureDesc desc;
+    desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.multisampling = multisampling;
+    desc.format = format;
+    desc.flags = flags;
+    desc.committed = committed;
+    return desc;
+}
+
 uint64_t RenderTargetKey::hash() const { return XXH3_64bits(this, sizeof(*this)); }
 
 RenderTarget::RenderTarget(uint32_t addressForName_, uint32_t usage_, const strata::RenderMultisampling& multisampling_,
@@ -104,43 +121,33 @@ bool RenderTarget::resize(RenderWorker* worker, uint32_t newWidth, uint32_t newH
     return true;
 }
 
-void RenderTarget::createTexture(uint32_t newWidth, uint32_t newHeight, bool depth) {
+void RenderTarget::createTexture(strata::RenderDevice* device, uint32_t newWidth, uint32_t newHeight, bool depth) {
     releaseTextures();
     width = newWidth;
     height = newHeight;
     downsampledTextureMultiplier = 0;
     format = depth ? depthBufferFormat() : colorBufferFormat(usesHDR);
-}
-
-void RenderTarget::setupColor(RenderWorker* worker, uint32_t newWidth, uint32_t newHeight) {
-    createTexture(newWidth, newHeight, false);
     strata::RenderClearValue clear;
     clear.format = format;
     clear.color[3] = 1.0f;
-    strata::RenderTextureDesc desc;
-    desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.multisampling = multisampling;
-    desc.format = format;
+    clear.depth = 1.0f;
+    strata::RenderTextureDesc desc =
+        describeTexture2D(width, height, format,
+                          depth ? strata::RenderTextureFlag::DEPTH_TARGET : strata::RenderTextureFlag::RENDER_TARGET,
+                          multisampling, true);
     desc.optimizedClearValue = &clear;
-    desc.flags = strata::RenderTextureFlag::RENDER_TARGET;
-    desc.committed = true;
-    texture = worker->device->createTexture(desc);
+    texture = device->createTexture(desc);
     strata::RenderTextureViewDesc viewDesc;
     viewDesc.format = format;
     viewDesc.dimension = strata::RenderTextureViewDimension::TEXTURE_2D;
     if (texture) {
         textureView = texture->createTextureView(viewDesc);
-        texture->setName("Render Target Color #" + std::to_string(addressForName));
+        texture->setName((depth ? "Render Target Depth #" : "Render Target Color #") + std::to_string(addressForName));
     }
     ++textureRevision;
-    if (multisampling.sampleCount >= 2) {
+    if (!depth && multisampling.sampleCount >= 2) {
         desc.multisampling = {};
-        resolvedTexture = worker->device->createTexture(desc);
+        resolvedTexture = device->createTexture(desc);
         if (resolvedTexture) {
             resolvedTextureView = resolvedTexture->createTextureView(viewDesc);
             resolvedTexture->setName("Render Target Color Resolved #" + std::to_string(addressForName));
@@ -148,48 +155,18 @@ void RenderTarget::setupColor(RenderWorker* worker, uint32_t newWidth, uint32_t 
     }
 }
 
+void RenderTarget::setupColor(RenderWorker* worker, uint32_t newWidth, uint32_t newHeight) {
+    createTexture(worker->device, newWidth, newHeight, false);
+}
+
 void RenderTarget::setupDepth(RenderWorker* worker, uint32_t newWidth, uint32_t newHeight) {
-    createTexture(newWidth, newHeight, true);
-    strata::RenderClearValue clear;
-    clear.format = format;
-    clear.depth = 1.0f;
-    strata::RenderTextureDesc desc;
-    desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.multisampling = multisampling;
-    desc.format = format;
-    desc.optimizedClearValue = &clear;
-    desc.flags = strata::RenderTextureFlag::DEPTH_TARGET;
-    desc.committed = true;
-    texture = worker->device->createTexture(desc);
-    if (texture) {
-        strata::RenderTextureViewDesc viewDesc;
-        viewDesc.format = format;
-        viewDesc.dimension = strata::RenderTextureViewDimension::TEXTURE_2D;
-        textureView = texture->createTextureView(viewDesc);
-        texture->setName("Render Target Depth #" + std::to_string(addressForName));
-    }
-    ++textureRevision;
+    createTexture(worker->device, newWidth, newHeight, true);
 }
 
 void RenderTarget::setupDummy(RenderWorker* worker) {
     if (dummyTexture) return;
-    strata::RenderTextureDesc desc;
-    desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.multisampling = multisampling;
-    desc.format = colorBufferFormat(usesHDR);
-    desc.flags = strata::RenderTextureFlag::RENDER_TARGET;
-    desc.committed = true;
-    dummyTexture = worker->device->createTexture(desc);
+    dummyTexture = worker->device->createTexture(describeTexture2D(
+        width, height, colorBufferFormat(usesHDR), strata::RenderTextureFlag::RENDER_TARGET, multisampling, true));
     if (dummyTexture) dummyTexture->setName("Render Target Dummy");
 }
 
@@ -388,16 +365,8 @@ void RenderTarget::downsampleTarget(RenderWorker* worker, const ShaderLibrary* s
     const uint32_t dw = m > width ? 1 : width / m;
     const uint32_t dh = m > height ? 1 : height / m;
     if (!downsampledTexture) {
-        strata::RenderTextureDesc desc;
-        desc.dimension = strata::RenderTextureDimension::TEXTURE_2D;
-        desc.width = dw;
-        desc.height = dh;
-        desc.depth = 1;
-        desc.mipLevels = 1;
-        desc.arraySize = 1;
-        desc.format = colorBufferFormat(usesHDR);
-        desc.flags = strata::RenderTextureFlag::UNORDERED_ACCESS;
-        downsampledTexture = worker->device->createTexture(desc);
+        downsampledTexture = worker->device->createTexture(
+            describeTexture2D(dw, dh, colorBufferFormat(usesHDR), strata::RenderTextureFlag::UNORDERED_ACCESS));
         if (downsampledTexture) downsampledTexture->setName("Render Target Downsampled");
         downsampledTextureMultiplier = m;
         // The set points at the texture made before.

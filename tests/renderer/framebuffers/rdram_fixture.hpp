@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tessera_test {
 
 using namespace Tessera;
@@ -75,6 +77,18 @@ protected:
         t->copyFromChanges(worker.get(), *change, fb->width, rows, 0, library.get());
         finish();
         pool->releaseAll();
+    }
+
+    // Fills `count` pixels of pixel size `siz` (2 or 3) at `base` with random words and returns them.
+    static std::vector<uint32_t> randomImage(ConsoleRam& ram, uint32_t base, uint32_t siz, uint32_t count,
+                                             std::mt19937& rng) {
+        std::vector<uint32_t> words(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            words[i] = siz == 2 ? uint32_t(uint16_t(rng())) : uint32_t(rng());
+            if (siz == 2) ram.put16(base + 2 * i, uint16_t(words[i]));
+            else ram.put32(base + 4 * i, words[i]);
+        }
+        return words;
     }
 
     std::unique_ptr<RenderWorker> worker;

@@ -103,8 +103,7 @@ TEST_F(RdramGpuTest, ReadbackMatchesTheConsoleEncoder) {
     constexpr uint32_t W = 64, H = 48, base = 0x4000, firstRow = 8, endRow = 40, seed = 77;
     std::mt19937 rng(9);
     ConsoleRam ram(base + W * H * 2);
-    std::vector<uint16_t> words(W * H);
-    for (uint32_t i = 0; i < W * H; ++i) ram.put16(base + 2 * i, words[i] = uint16_t(rng()));
+    const std::vector<uint32_t> words = randomImage(ram, base, 2, W * H, rng);
     Framebuffer* fb = framebuffer(base, 2, W);
     RenderTarget* t = target(1, W, H);
     drawImage(fb, t, ram, H, 0);
@@ -131,8 +130,7 @@ TEST_F(RdramGpuTest, ReadbackMatchesTheConsoleEncoder) {
 
     // 32-bit pixels come back as they went in, without dither.
     ConsoleRam ram32(base + W * H * 4);
-    std::vector<uint32_t> words32(W * H);
-    for (uint32_t i = 0; i < W * H; ++i) ram32.put32(base + 4 * i, words32[i] = uint32_t(rng()));
+    const std::vector<uint32_t> words32 = randomImage(ram32, base, 3, W * H, rng);
     Framebuffer* fb32 = framebuffer(base, 3, W);
     RenderTarget* t32 = target(1, W, H);
     drawImage(fb32, t32, ram32, H, 0);

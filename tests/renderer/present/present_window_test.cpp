@@ -2,82 +2,40 @@
 // applied, and a draw hook's work on top of it, read back from the X server.
 #include "tessera/present/render_hooks.hpp"
 #include "tessera/present/video_interface_pass.hpp"
+#include "tessera/targets/render_target.hpp"
 
-#include "gpu_fixture.hpp"
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 namespace {
 
 using namespace strata;
 using namespace Tessera;
 
-class PresentWindowTest : public ::testing::Test {
+class PresentWindowTest : public strata_test::WindowTest {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
-        strata_test::ValidationLog::instance().mark();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("present", 0, 0, 160, 100, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderInterface = CreateVulkanInterface(window);
-        ASSERT_TRUE(renderInterface);
-        device = renderInterface->createDevice("");
-        ASSERT_TRUE(device);
-        queue = device->createCommandQueue(RenderCommandListType::DIRECT);
-        list = queue->createCommandList(RenderCommandListType::DIRECT);
-        fence = device->createCommandFence();
-        acquired = device->createCommandSemaphore();
-        rendered = device->createCommandSemaphore();
-        RenderSwapChainDesc desc;
-        desc.window = window;
-        swapChain = queue->createSwapChain(desc);
+        windowWidth = 160;
+        windowHeight = 100;
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(swapChain && swapChain->resize());
         library = std::make_unique<ShaderLibrary>(false, true);
         library->setupCommonShaders(renderInterface.get(), device.get());
     }
 
-    void TearDown() override {
+    void releaseObjects() override {
         if (device) vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
         pass.descriptorSet.reset();
         image.reset();
         library.reset();
-        swapChain.reset();
-        rendered.reset();
-        acquired.reset();
-        fence.reset();
-        list.reset();
-        queue.reset();
-        device.reset();
-        renderInterface.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        const std::string messages = strata_test::ValidationLog::instance().sinceMark();
-        EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
     }
 
     // A 320 × 240 video image of one colour.
     void makeImage(RenderColor colour) {
-        RenderTextureDesc desc;
-        desc.dimension = RenderTextureDimension::TEXTURE_2D;
-        desc.width = 320;
-        desc.height = 240;
-        desc.depth = 1;
-        desc.mipLevels = 1;
-        desc.arraySize = 1;
-        desc.format = RenderFormat::R8G8B8A8_UNORM;
-        desc.flags = RenderTextureFlag::RENDER_TARGET;
-        image = device->createTexture(desc);
+        image = device->createTexture(
+            describeTexture2D(320, 240, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET));
         const RenderTexture* colours[] = {image.get()};
         RenderFramebufferDesc fbDesc;
         fbDesc.colorAttachments = colours;
@@ -135,37 +93,6 @@ protected:
         vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
     }
 
-    // The window's pixel (0x00RRGGBB) once the X server shows `expected` there, or what it shows
-    // when it never does.
-    unsigned long settledPixel(int x, int y, unsigned long expected) {
-        unsigned long pixel = screenshotPixel(x, y);
-        for (int i = 0; i < 300 && pixel != expected; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            pixel = screenshotPixel(x, y);
-        }
-        return pixel;
-    }
-
-    unsigned long screenshotPixel(int x, int y) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return ~0ul;
-        XImage* shot = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!shot) return ~0ul;
-        const unsigned long pixel = XGetPixel(shot, 0, 0) & 0xFFFFFF;
-        XDestroyImage(shot);
-        return pixel;
-    }
-
-    SDL_Window* window = nullptr;
-    std::unique_ptr<RenderInterface> renderInterface;
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<RenderCommandQueue> queue;
-    std::unique_ptr<RenderCommandList> list;
-    std::unique_ptr<RenderCommandFence> fence;
-    std::unique_ptr<RenderCommandSemaphore> acquired;
-    std::unique_ptr<RenderCommandSemaphore> rendered;
-    std::unique_ptr<RenderSwapChain> swapChain;
     std::unique_ptr<ShaderLibrary> library;
     std::unique_ptr<RenderTexture> image;
     VideoInterfacePass pass;

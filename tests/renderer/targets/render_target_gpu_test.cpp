@@ -143,8 +143,7 @@ TEST_F(RenderTargetGpuTest, DownsampleAveragesBlocks) {
     constexpr uint32_t W = 64, H = 48, base = 0x100;
     std::mt19937 rng(4);
     ConsoleRam ram(base + W * H * 2);
-    std::vector<uint16_t> words(W * H);
-    for (uint32_t i = 0; i < W * H; ++i) ram.put16(base + 2 * i, words[i] = uint16_t(rng()));
+    const std::vector<uint32_t> words = randomImage(ram, base, 2, W * H, rng);
     Framebuffer* fb = framebuffer(base, 2, W);
     RenderTarget* t = target(1, W, H);
     drawImage(fb, t, ram, H, 0);

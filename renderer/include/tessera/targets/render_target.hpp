@@ -18,6 +18,11 @@ namespace Tessera {
 
 struct FramebufferChange;
 
+// A two-dimensional texture of one mip level and one layer.
+strata::RenderTextureDesc describeTexture2D(uint32_t width, uint32_t height, strata::RenderFormat format,
+                                            uint32_t flags, const strata::RenderMultisampling& multisampling = {},
+                                            bool committed = false);
+
 struct RenderTargetKey {
     uint32_t address = 0;
     uint32_t width = 0;
@@ -111,7 +116,7 @@ struct RenderTarget {
 
 private:
     void releaseTextures();
-    void createTexture(uint32_t width, uint32_t height, bool depth);
+    void createTexture(strata::RenderDevice* device, uint32_t width, uint32_t height, bool depth);
 };
 
 class RenderTargetManager {
