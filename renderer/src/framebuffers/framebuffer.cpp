@@ -83,20 +83,28 @@ void Framebuffer::warnClipped(const char* what) {
     std::fprintf(stderr, "Framebuffer at 0x%08X: %s reaches past the end of RDRAM and was clipped.\n", address, what);
 }
 
-void Framebuffer::convertForUpload(const uint8_t* source, size_t available, size_t bytes) {
+uint32_t Framebuffer::clipRows(size_t available, uint32_t rows, const char* what) {
+    const uint32_t rb = rowBytes(width);
+    if (size_t(rows) * rb <= available) return rows;
+    warnClipped(what);
+    // The last row the source reaches may be partial; its missing bytes become zero.
+    return uint32_t((available + rb - 1) / rb);
+}
+
+void Framebuffer::convertForUpload(const uint8_t* source, size_t available, uint32_t rows) {
+    const size_t bytes = size_t(rows) * rowBytes(width);
     if (pixelCopy.size() < bytes) pixelCopy.resize(bytes);
     const size_t copied = std::min(bytes, available);
-    reverseWordBytes(pixelCopy.data(), source, copied);
+    if (copied) reverseWordBytes(pixelCopy.data(), source, copied);
     // Bytes the source does not hold reach the GPU as zero rather than as an earlier image.
     std::fill(pixelCopy.begin() + ptrdiff_t(copied & ~size_t(3)), pixelCopy.begin() + ptrdiff_t(bytes), 0);
 }
 
 uint32_t Framebuffer::uploadPixels(RenderWorker* worker, FramebufferChange* change, const RdramView& rdram,
                                    uint32_t rows, uint32_t fmt, bool noCompare, const ShaderLibrary* shaderLibrary) {
-    const size_t bytes = size_t(rows) * rowBytes(width);
     const size_t available = address < rdram.size ? rdram.size - address : 0;
-    if (bytes > available) warnClipped("an upload");
-    convertForUpload(available ? rdram.bytes + address : nullptr, available, bytes);
+    rows = clipRows(available, rows, "an upload");
+    convertForUpload(available ? rdram.bytes + address : nullptr, available, rows);
     return storage.upload(worker, change, width, rows, siz, fmt, pixelCopy.data(), noCompare, shaderLibrary);
 }
 
@@ -104,11 +112,10 @@ FramebufferChange* Framebuffer::uploadToChange(RenderWorker* worker, Framebuffer
                                                uint32_t fmt, const uint8_t* source, size_t available, uint32_t rows,
                                                bool highPrecision, bool noCompare,
                                                const ShaderLibrary* shaderLibrary, uint32_t* changed) {
+    rows = clipRows(available, rows, "a copy of its pixels");
     FramebufferChange* change = pool.acquire(worker, usage == 2, width, rows, highPrecision);
     if (!change) return nullptr;
-    const size_t bytes = size_t(rows) * rowBytes(width);
-    if (bytes > available) warnClipped("a copy of its pixels");
-    convertForUpload(source, available, bytes);
+    convertForUpload(source, available, rows);
     const uint32_t count = storage.upload(worker, change, width, rows, siz, fmt, pixelCopy.data(), noCompare,
                                           shaderLibrary);
     if (changed) *changed = count;

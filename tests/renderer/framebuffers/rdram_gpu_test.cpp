@@ -264,7 +264,8 @@ TEST_F(RdramGpuTest, WriteBackTouchesOnlyTheImageBytes) {
     ::testing::internal::CaptureStderr();
     begin();
     FramebufferChange* change = pool->acquire(worker.get(), false, 16, 2, false);
-    EXPECT_EQ(edge->uploadPixels(worker.get(), change, view, 2, 0, true, library.get()), 32u);
+    // Only the first of the two rows lies inside RDRAM.
+    EXPECT_EQ(edge->uploadPixels(worker.get(), change, view, 2, 0, true, library.get()), 16u);
     edge->storage.reset();
     edge->copyTargetToStorage(worker.get(), wide, 0, 2, 0, 0, library.get());
     finish();
@@ -274,6 +275,88 @@ TEST_F(RdramGpuTest, WriteBackTouchesOnlyTheImageBytes) {
     EXPECT_EQ(warnings.find("past the end of RDRAM"), warnings.rfind("past the end of RDRAM")) << warnings;
     for (uint32_t i = 0x30; i < rdramSize; i += 2) EXPECT_EQ(uint16_t(memory[i ^ 3] << 8 | memory[(i + 1) ^ 3]), 0x0001) << i;
     for (uint32_t i = rdramSize; i < memory.size(); ++i) ASSERT_EQ(memory[i], 0x99) << "byte past RDRAM " << i;
+}
+
+TEST_F(RdramGpuTest, SnapshotRowsComeFromTheSnapshotOfTheirPair) {
+    constexpr uint32_t W = 16, base = 0x400, rb = W * 2, firstRow = 2, rows = 4;
+    ConsoleRam early(rb * rows), late(rb * rows);
+    for (uint32_t i = 0; i < W * rows; ++i) {
+        early.put16(2 * i, uint16_t(0x1001 + 2 * i));
+        late.put16(2 * i, uint16_t(0x8001 + 2 * i));
+    }
+    RamSnapshotStore store;
+    store.append(1, base + firstRow * rb, early.bytes.data(), rb * rows);
+    store.append(3, base + firstRow * rb, late.bytes.data(), rb * rows);
+    // Taken at pair 4, and shorter than the rows asked for: a row and a half.
+    store.append(4, base + firstRow * rb, late.bytes.data(), rb + 6);
+    Framebuffer* fb = framebuffer(base, 2, W);
+    const auto upload = [&](uint32_t pair) {
+        return fb->uploadSnapshotRows(worker.get(), store, *pool, 1, 0, pair, firstRow, rows, false, library.get());
+    };
+    begin();
+    EXPECT_EQ(upload(0), nullptr);
+    EXPECT_EQ(fb->uploadSnapshotRows(worker.get(), store, *pool, 1, 0, 9, 0, rows, false, library.get()), nullptr)
+        << "no snapshot of row 0";
+    FramebufferChange* second = upload(2);
+    FramebufferChange* third = upload(3);
+    ::testing::internal::CaptureStderr();
+    FramebufferChange* clipped = upload(4);
+    finish();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("past the end"), std::string::npos);
+    ASSERT_TRUE(second && third && clipped);
+    const auto expectRows = [&](FramebufferChange* change, ConsoleRam& ram, uint32_t pixels, uint32_t uploaded) {
+        const std::vector<float> texels = readTexture(change->pixels.get(), change->width, change->height);
+        for (uint32_t y = 0; y < uploaded; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const uint32_t i = y * W + x;
+                const std::array<uint8_t, 4> want =
+                    i < pixels ? colourOf5551(ram.get16(2 * i)) : std::array<uint8_t, 4>{0, 0, 0, 0};
+                const float* texel = &texels[size_t(y * change->width + x) * 4];
+                for (int c = 0; c < 4; ++c) ASSERT_EQ(toByte(texel[c]), want[size_t(c)]) << x << "," << y;
+            }
+    };
+    expectRows(second, early, W * rows, rows);
+    expectRows(third, late, W * rows, rows);
+    // The snapshot's whole words reach the GPU; the two rows it touches are uploaded, no more.
+    expectRows(clipped, late, W + 2, 2);
+}
+
+TEST_F(RdramGpuTest, EightBitImagesAndCoverageBits) {
+    constexpr uint32_t W = 16, H = 4, base = 0x800;
+    ConsoleRam ram(base + W * H);
+    for (uint32_t i = 0; i < W * H; ++i) ram.at(base + i) = uint8_t(i * 17 + 3);
+    Framebuffer* fb = framebuffer(base, 1, W);
+    RenderTarget* t = target(1, W, H);
+    drawImage(fb, t, ram, H, 0);
+    const std::vector<float> texels = readTexture(t->texture.get(), W, H);
+    for (uint32_t i = 0; i < W * H; ++i)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(toByte(texels[i * 4 + size_t(c)]), ram.at(base + i)) << i;
+    // Read back as intensity (red of even columns, green of odd ones), and as a format 8-bit
+    // pixels do not have.
+    for (const uint32_t fmt : {2u, 0u}) {
+        fb->storage.reset();
+        begin();
+        fb->copyTargetToStorage(worker.get(), t, 0, H, fmt, 0, library.get());
+        finish();
+        ConsoleRam out(ram.bytes.size(), 0xEE);
+        ASSERT_TRUE(fb->writeBackToRdram({out.bytes.data(), uint32_t(out.bytes.size())}, W, 0, H));
+        for (uint32_t i = 0; i < W * H; ++i) ASSERT_EQ(out.at(base + i), fmt == 2 ? ram.at(base + i) : 0) << i;
+    }
+
+    // The 16-bit alpha bit is bit 2 of the coverage: alpha 7 sets it, alpha 3 does not.
+    ConsoleRam ram32(base + W * 4);
+    for (uint32_t i = 0; i < W; ++i) ram32.put32(base + 4 * i, (i & 1) ? 0xFFFFFF03u : 0xFFFFFF07u);
+    Framebuffer* fb32 = framebuffer(base, 3, W);
+    RenderTarget* white = target(1, W, 1);
+    drawImage(fb32, white, ram32, 1, 0);
+    Framebuffer* fb16 = framebuffer(base, 2, W);
+    fb16->ditherCounts = {0, 0, 0, 1};
+    begin();
+    fb16->copyTargetToStorage(worker.get(), white, 0, 1, 0, 0, library.get());
+    finish();
+    ConsoleRam out(base + W * 2);
+    ASSERT_TRUE(fb16->writeBackToRdram({out.bytes.data(), uint32_t(out.bytes.size())}, W, 0, 1));
+    for (uint32_t i = 0; i < W; ++i) EXPECT_EQ(out.get16(base + 2 * i), (i & 1) ? 0xFFFE : 0xFFFF) << i;
 }
 
 TEST_F(RdramGpuTest, ChangePoolReusesEntriesBySize) {

@@ -152,11 +152,13 @@ struct Framebuffer {
     // The console dither mode most draws into this image used; ties go to the lower mode.
     uint32_t ditherMode() const;
 
-    // Converts `rows` rows at `address` for the GPU and uploads them into the change.
+    // Converts `rows` rows at `address` for the GPU and uploads them into the change; rows past the
+    // end of RDRAM are left out.
     uint32_t uploadPixels(RenderWorker* worker, FramebufferChange* change, const RdramView& rdram, uint32_t rows,
                           uint32_t fmt, bool noCompare, const ShaderLibrary* shaderLibrary);
     // Takes a pool entry for the usage (2 depth) and uploads `rows` rows of `source`, which holds
-    // `available` bytes; the changed-pixel count goes to `changed` when given.
+    // `available` bytes (rows past them are left out); the changed-pixel count goes to `changed`
+    // when given.
     FramebufferChange* uploadToChange(RenderWorker* worker, FramebufferChangePool& pool, uint32_t usage,
                                       uint32_t fmt, const uint8_t* source, size_t available, uint32_t rows,
                                       bool highPrecision, bool noCompare, const ShaderLibrary* shaderLibrary,
@@ -190,9 +192,12 @@ struct Framebuffer {
     bool overlapped = false;
 
 private:
-    // Converts up to `bytes` bytes of `source` (which holds `available`) into pixelCopy; bytes
-    // past `available` become zero, and clipping is reported once per record.
-    void convertForUpload(const uint8_t* source, size_t available, size_t bytes);
+    // The rows of this image that `available` bytes reach (a partial last row counts); clipping is
+    // reported once per record.
+    uint32_t clipRows(size_t available, uint32_t rows, const char* what);
+    // Converts `rows` rows of `source`, which holds `available` bytes, into pixelCopy; bytes past
+    // `available` become zero.
+    void convertForUpload(const uint8_t* source, size_t available, uint32_t rows);
     void warnClipped(const char* what);
     bool clipWarned_ = false;
 };
