@@ -193,7 +193,10 @@ void FramebufferRdramCopies::copyFromTarget(RenderWorker* worker, RenderTarget* 
                                             uint32_t firstRow, uint32_t endRow, uint32_t siz, uint32_t fmt,
                                             uint32_t ditherPattern, uint32_t ditherRandomSeed,
                                             const ShaderLibrary* shaderLibrary) {
-    if (endRow <= firstRow || width == 0 || target->isEmpty()) return;
+    if (readbacks.size() <= readbackCount) readbacks.resize(readbackCount + 1);
+    Readback& r = readbacks[readbackCount++];
+    r.empty = endRow <= firstRow || width == 0 || target->isEmpty();
+    if (r.empty) return;
     strata::RenderDevice* device = worker->device;
     strata::RenderCommandList* list = worker->commandList.get();
     target->resolveTarget(worker, shaderLibrary);
@@ -212,8 +215,6 @@ void FramebufferRdramCopies::copyFromTarget(RenderWorker* worker, RenderTarget* 
         versions.resize(1);
         versionCount = 1;
     }
-    if (readbacks.size() <= readbackCount) readbacks.resize(readbackCount + 1);
-    Readback& r = readbacks[readbackCount++];
 
     const uint32_t rb = rowBytes(width, siz);
     const uint32_t n = rb * endRow;
@@ -229,14 +230,15 @@ void FramebufferRdramCopies::copyFromTarget(RenderWorker* worker, RenderTarget* 
         }
         c->resize(device, n);
     }
-    if (!c->deviceBuffer) return;
-    if (!c->outputView || c->outputViewSiz != siz) {
-        c->outputView = c->deviceBuffer->createBufferFormattedView(elementFormat(siz));
-        c->outputViewSiz = uint8_t(siz);
-    }
     if (r.capacity < n) {
         r.readbackBuffer = makeBuffer(device, n, strata::RenderHeapType::READBACK, 0);
         r.capacity = n;
+    }
+    r.empty = !c->deviceBuffer || !r.readbackBuffer;
+    if (r.empty) return;
+    if (!c->outputView || c->outputViewSiz != siz) {
+        c->outputView = c->deviceBuffer->createBufferFormattedView(elementFormat(siz));
+        c->outputViewSiz = uint8_t(siz);
     }
     if (!r.outputSet) r.outputSet = std::make_unique<FramebufferReadOutputSet>(device);
     r.outputSet->descriptorSet->setBuffer(r.outputSet->output, c->deviceBuffer.get(), n, nullptr, c->outputView.get());
@@ -267,7 +269,7 @@ bool FramebufferRdramCopies::readback(uint32_t firstRow, uint32_t endRow, uint32
     const uint32_t rb = rowBytes(width, siz);
     const uint64_t begin = uint64_t(firstRow) * rb;
     const uint64_t end = std::min<uint64_t>(uint64_t(endRow) * rb, r.capacity);
-    if (!r.readbackBuffer || end <= begin) return true;
+    if (r.empty || !r.readbackBuffer || end <= begin) return true;
     const strata::RenderRange range{begin, end};
     const auto* mapped = static_cast<const uint8_t*>(r.readbackBuffer->map(0, &range));
     if (!mapped) return false;

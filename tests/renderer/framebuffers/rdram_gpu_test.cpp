@@ -239,6 +239,19 @@ TEST_F(RdramGpuTest, VersionsAndReadbacksFollowRecordingOrder) {
     begin();
     EXPECT_EQ(converted->uploadPixels(worker.get(), change, view(second), H, 0, false, library.get()), 0u);
     finish();
+
+    // A conversion with nothing to convert still takes its place in the order.
+    RenderTarget never(0, 1, multisampling, false);
+    converted->storage.reset();
+    begin();
+    converted->copyTargetToStorage(worker.get(), &never, 0, H, 0, 0, library.get());
+    converted->copyTargetToStorage(worker.get(), drawn, 0, H, 0, 0, library.get());
+    finish();
+    ConsoleRam kept(a.bytes.size(), 0x66), third(a.bytes.size());
+    EXPECT_TRUE(converted->writeBackToRdram(view(kept), W, 0, H));
+    EXPECT_EQ(kept.bytes, std::vector<uint8_t>(a.bytes.size(), 0x66));
+    ASSERT_TRUE(converted->writeBackToRdram(view(third), W, 0, H));
+    for (uint32_t i = 0; i < W * H; ++i) ASSERT_EQ(third.get16(base + 2 * i), b.get16(base + 2 * i)) << i;
 }
 
 TEST_F(RdramGpuTest, WriteBackTouchesOnlyTheImageBytes) {

@@ -82,6 +82,9 @@ public:
         std::unique_ptr<FramebufferReadOutputSet> outputSet;
         std::unique_ptr<strata::RenderBuffer> readbackBuffer;
         uint32_t capacity = 0;
+        // Recorded for a conversion that had nothing to convert (an empty target or row range),
+        // so that later read-backs still pair with their own conversions.
+        bool empty = false;
 
         Readback() = default;
         Readback(Readback&&) = default;
