@@ -36,7 +36,7 @@ VideoInterfacePass::ScreenRect VideoInterfacePass::computeScreenRect(uint32_t wi
     const float winW = float(windowWidth), winH = float(windowHeight);
     // Before the game sets the video interface there is no image to place (and the ratios below
     // would be NaN).
-    if (!(srcW > 0.0f && srcH > 0.0f && winW > 0.0f && winH > 0.0f)) return out;
+    if (downsampleMultiplier == 0 || !(srcW > 0.0f && srcH > 0.0f && winW > 0.0f && winH > 0.0f)) return out;
     const float s = (srcW / srcH < winW / winH) ? winH / srcH : winW / srcW;
     // Unit rectangles of the output map onto the window through the scaled source size.
     const float bX = srcW / viW, bY = srcH / viH;

@@ -71,6 +71,7 @@ TEST(VideoInterfacePlacement, NothingToPlaceBeforeTheVideoInterfaceIsSet) {
     const VI unset;
     EXPECT_FALSE(VideoInterfacePass::computeScreenRect(1920, 1080, unset, {1, 1, 0, 0}, 1, true).valid);
     EXPECT_FALSE(VideoInterfacePass::computeScreenRect(0, 0, picture(false), {1, 1, 0, 0}, 1, true).valid);
+    EXPECT_FALSE(VideoInterfacePass::computeScreenRect(1920, 1080, picture(false), {1, 1, 0, 0}, 0, true).valid);
     // With the borders kept the placement uses the fixed 320 x 240 area and stays finite.
     EXPECT_TRUE(VideoInterfacePass::computeScreenRect(1920, 1080, unset, {1, 1, 0, 0}, 1, false).valid);
 }
