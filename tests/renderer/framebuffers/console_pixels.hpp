@@ -12,7 +12,8 @@ namespace tessera_test {
 
 // RDRAM as the runtime holds it: each 32-bit word in host order, so console byte a is at a ^ 3.
 struct ConsoleRam {
-    explicit ConsoleRam(size_t size, uint8_t fill = 0) : bytes(size, fill) {}
+    // Whole words only, as RDRAM is.
+    explicit ConsoleRam(size_t size, uint8_t fill = 0) : bytes((size + 3) & ~size_t(3), fill) {}
     uint8_t& at(uint32_t address) { return bytes[address ^ 3]; }
     void put16(uint32_t address, uint16_t value) {
         at(address) = uint8_t(value >> 8);
