@@ -32,9 +32,10 @@ VideoInterfaceDescriptorSet::VideoInterfaceDescriptorSet(strata::RenderDevice* d
 }
 
 FramebufferChangeDrawSet::FramebufferChangeDrawSet(strata::RenderDevice* device) {
-    booleanTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
-    colorTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 2);
-    depthTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 3);
+    // A change entry binds its pixels twice (as colour and as depth) and its mask last.
+    colorTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 1);
+    depthTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 2);
+    booleanTexture = addDescriptor(*this, RenderDescriptorRangeType::TEXTURE, 3);
     create(device);
 }
 
@@ -247,6 +248,20 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
                   TESSERA_MODULE(fb_reinterpret_comp));
     build.compute(fbChangesReset, {described(PlainSet({{T::READ_WRITE_STRUCTURED_BUFFER, 0}}))}, 0,
                   TESSERA_MODULE(fb_changes_reset_comp));
+    build.compute(fbChangesCompare,
+                  {described(FramebufferChangeCompareSet(nullptr)), described(FramebufferChangeOutputSet(nullptr))}, 36,
+                  TESSERA_MODULE(fb_changes_compare_comp));
+    build.compute(fbChangesFill,
+                  {described(FramebufferChangeCompareSet(nullptr)), described(FramebufferChangeOutputSet(nullptr))}, 36,
+                  TESSERA_MODULE(fb_changes_fill_comp));
+    const Module readbackModules[3] = {TESSERA_MODULE(fb_readback_color_comp), TESSERA_MODULE(fb_readback_depth_comp),
+                                       TESSERA_MODULE(fb_readback_depth_ms_comp)};
+    ShaderRecord* readbackRecords[3] = {&fbReadbackColor, &fbReadbackDepth, &fbReadbackDepthMS};
+    for (int i = 0; i < 3; ++i) {
+        build.compute(*readbackRecords[i],
+                      {described(FramebufferReadOutputSet(nullptr)), described(FramebufferReadInputSet(nullptr))}, 36,
+                      readbackModules[i]);
+    }
     build.compute(textureFilter,
                   {described(TextureFilterDescriptorSet(nullptr, nearestSamplers.samplers[SamplerSet::clampClamp].get()))},
                   16, TESSERA_MODULE(texture_filter_comp));

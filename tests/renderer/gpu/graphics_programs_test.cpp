@@ -36,15 +36,16 @@ TEST(DepthColourModel, PartExamples) {
 
 TEST_F(ProgramTest, DepthToColourForEveryDepthValue) {
     constexpr uint32_t S = 512;  // 2^18 depths
-    std::vector<float> depths(S * S), ones(S * S, 1.0f);
+    std::vector<float> depths(S * S);
+    std::vector<uint8_t> ones(S * S, 1);
     for (uint32_t i = 0; i < S * S; ++i) depths[i] = float(i) / 262143.0f;
     auto depthSource = makeTexture(S, S, RenderFormat::R32_FLOAT, 0, depths.data());
-    auto mask = makeTexture(S, S, RenderFormat::R32_FLOAT, 0, ones.data());
+    auto mask = makeTexture(S, S, RenderFormat::R8_UINT, 0, ones.data(), 1);
     auto depth = makeTexture(S, S, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
     auto dummy = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET);
     FramebufferChangeDrawSet changes(device.get());
     changes.descriptorSet->setTexture(changes.booleanTexture, mask.get(), RenderTextureLayout::SHADER_READ);
-    changes.descriptorSet->setTexture(changes.colorTexture, mask.get(), RenderTextureLayout::SHADER_READ);
+    changes.descriptorSet->setTexture(changes.colorTexture, depthSource.get(), RenderTextureLayout::SHADER_READ);
     changes.descriptorSet->setTexture(changes.depthTexture, depthSource.get(), RenderTextureLayout::SHADER_READ);
     const uint32_t resolution[2] = {S, S};
     draw(library->fbChangesDrawDepth, changes.descriptorSet.get(), resolution, 8, dummy.get(), depth.get(), S, S);
@@ -261,26 +262,26 @@ TEST_F(ProgramTest, VideoInterfaceLinearAndPixelScalingSampleWhereTheModelSays) 
 
 TEST_F(ProgramTest, ChangeDrawWritesOnlyMaskedPixels) {
     constexpr uint32_t S = 8;
-    std::vector<float> mask(S * S);
+    std::vector<uint8_t> mask(S * S);
     std::vector<std::array<uint8_t, 4>> colours(S * S);
     std::mt19937 rng(17);
     for (uint32_t i = 0; i < S * S; ++i) {
-        mask[i] = (i % 3 == 0) ? 1.0f : 0.0f;
+        mask[i] = (i % 3 == 0) ? 1 : 0;
         colours[i] = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
     }
-    auto maskTexture = makeTexture(S, S, RenderFormat::R32_FLOAT, 0, mask.data());
+    auto maskTexture = makeTexture(S, S, RenderFormat::R8_UINT, 0, mask.data(), 1);
     auto colourTexture = makeTexture(S, S, RenderFormat::R8G8B8A8_UNORM, 0, colours.data());
     auto target = makeTexture(S, S, library->targetColorFormat(), RenderTextureFlag::RENDER_TARGET);
     FramebufferChangeDrawSet set(device.get());
     set.descriptorSet->setTexture(set.booleanTexture, maskTexture.get(), RenderTextureLayout::SHADER_READ);
     set.descriptorSet->setTexture(set.colorTexture, colourTexture.get(), RenderTextureLayout::SHADER_READ);
-    set.descriptorSet->setTexture(set.depthTexture, maskTexture.get(), RenderTextureLayout::SHADER_READ);
+    set.descriptorSet->setTexture(set.depthTexture, colourTexture.get(), RenderTextureLayout::SHADER_READ);
     const uint32_t resolution[2] = {S, S};
     draw(library->fbChangesDrawColor, set.descriptorSet.get(), resolution, 8, target.get(), nullptr, S, S);
     const std::vector<float> result = readTexture(target.get(), S, S);
     for (uint32_t i = 0; i < S * S; ++i)
         for (int c = 0; c < 4; ++c)
-            ASSERT_EQ(toByte(result[i * 4 + size_t(c)]), mask[i] != 0.0f ? colours[i][size_t(c)] : 0) << i;
+            ASSERT_EQ(toByte(result[i * 4 + size_t(c)]), mask[i] != 0 ? colours[i][size_t(c)] : 0) << i;
 }
 
 } // namespace

@@ -24,6 +24,8 @@ public:
 
 class DescriptorSetBase : public DescriptorSetBuilder {
 public:
+    // Owners may hold a derived set through this class.
+    virtual ~DescriptorSetBase() = default;
     // Points the description at the ranges added so far and, with a device, creates the set
     // (releasing any set made before).
     void create(strata::RenderDevice* device);
