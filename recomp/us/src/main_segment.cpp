@@ -93,6 +93,8 @@ std::span<const routine_table> routine_tables() {
         frontend::sprite_wait_routines(),
         frontend::team_emblem_routines(),
         frontend::team_model_routines(),
+        // kernel: controller reading
+        kernel::controller_routines(),
     };
     return tables;
 }

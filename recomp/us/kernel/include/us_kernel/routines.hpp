@@ -16,5 +16,7 @@ routine_table gfx_frame_routines();
 routine_table scheduler_routines();
 routine_table frame_list_routines();
 routine_table text_slot_routines();
+// Controller reading.
+routine_table controller_routines();
 
 } // namespace us::kernel

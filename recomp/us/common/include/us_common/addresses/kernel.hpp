@@ -261,3 +261,24 @@ constexpr uint32_t string_glyph_count = 75;
 constexpr uint32_t hex_glyphs = 0x8006CA4C;
 
 } // namespace us::kernel::ram
+
+// Controller reading.
+namespace us::kernel::fn {
+US_FN(init_controllers, 0x80003F70);
+US_FN(read_controllers, 0x8000407C);
+US_FN(query_controller_status, 0x80004170);
+US_FN(disable_idle_timer, 0x80006EA0);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The serial-interface queue every controller operation waits on, and its one-message buffer.
+constexpr uint32_t si_queue = 0x801A6678;
+constexpr uint32_t si_queue_buffer = 0x800A0620;
+// Console controller status records {u16 type, u8 status, u8 error}: start-up and query.
+constexpr uint32_t startup_controller_status = 0x801AFD70;
+constexpr uint32_t query_controller_status_array = 0x800A7420;
+// Console pad records {u16 buttons, s8 stick x, s8 stick y, u8 error}, 6 bytes each.
+constexpr uint32_t pad_array = 0x800D00B8;
+// 1: the engine library's idle count (frames in 0x800A7840) stands still.
+constexpr global<uint32_t> idle_timer_disabled{0x800A7844};
+} // namespace us::kernel::ram
