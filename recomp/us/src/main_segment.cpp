@@ -95,6 +95,8 @@ std::span<const routine_table> routine_tables() {
         frontend::team_model_routines(),
         // kernel: controller reading
         kernel::controller_routines(),
+        // kernel: boot, the game's threads and the frame loop
+        kernel::boot_routines(),
     };
     return tables;
 }

@@ -18,5 +18,7 @@ routine_table frame_list_routines();
 routine_table text_slot_routines();
 // Controller reading.
 routine_table controller_routines();
+// Boot, the game's threads and the frame loop.
+routine_table boot_routines();
 
 } // namespace us::kernel

@@ -23,3 +23,9 @@ US_FN(nop_routine_b, 0x80045188);
 US_FN(clear_element, 0x80047E58);
 
 } // namespace us::gfx2d::fn
+
+// Rumble records at boot and at the console's reset warning.
+namespace us::gfx2d::fn {
+US_FN(clear_rumble_records, 0x8003E9D0);
+US_FN(reset_rumble, 0x8003EAE8);
+} // namespace us::gfx2d::fn

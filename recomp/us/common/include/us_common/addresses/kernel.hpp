@@ -282,3 +282,43 @@ constexpr uint32_t pad_array = 0x800D00B8;
 // 1: the engine library's idle count (frames in 0x800A7840) stands still.
 constexpr global<uint32_t> idle_timer_disabled{0x800A7844};
 } // namespace us::kernel::ram
+
+// Boot, the game's threads and the frame loop.
+namespace us::kernel::fn {
+US_FN(run_frame, 0x80000B28);
+US_FN(build_frame_display_list, 0x80000D18);
+US_FN(run_frame_sequence, 0x80000D90);
+US_FN(run_match_frame_hook, 0x800011DC);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The main segment's zero-initialised data, cleared by the entry before anything runs.
+constexpr uint32_t zeroed_data = 0x800A0600;
+constexpr uint32_t zeroed_data_bytes = 0x10F780;
+constexpr uint32_t boot_stack_top = 0x800CEC50;
+// The idle and main threads: console thread records and stack tops.
+constexpr uint32_t idle_thread = 0x800A0A08;
+constexpr uint32_t idle_thread_stack = 0x800A2BB8;
+constexpr uint32_t main_thread = 0x800D2250;
+constexpr uint32_t main_thread_stack = 0x800A6BB8;
+constexpr uint32_t scheduler_stack = 0x801AFCB8;
+// The cartridge command queue handed to the PI manager, 400 entries.
+constexpr uint32_t pi_command_queue = 0x800A6BB8;
+constexpr uint32_t pi_command_buffer = 0x800A6BD0;
+constexpr uint32_t dma_reply_buffer = 0x800A7210;
+constexpr uint32_t main_queue_buffer = 0x800A7250;
+// The frame microcode's text and data that both graphics tasks carry.
+constexpr uint32_t frame_microcode_text = 0x80069250;
+constexpr uint32_t frame_microcode_data = 0x8009C8E0;
+constexpr global<uint16_t> reset_started{0x8006C5EC};
+constexpr global<uint32_t> splash_active{0x80168848};
+constexpr global<uint32_t> scheduler_command_queue{0x800A0634};
+// Bit 0x08: frame pacing; bit 0x20: the match's per-frame routine runs.
+constexpr global<uint8_t> global_flags_80148100{0x80148100};
+constexpr global<uint8_t> no_controller_flag{0x8013105F};
+constexpr global<uint8_t> demo_match_flag{0x800A0A00};
+constexpr global<uint8_t> match_effect_byte{0x80087AC0};
+constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
+constexpr global<uint8_t> byte_80130807{0x80130807};
+constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
+} // namespace us::kernel::ram
