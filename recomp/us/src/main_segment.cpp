@@ -97,6 +97,7 @@ std::span<const routine_table> routine_tables() {
         kernel::controller_routines(),
         // kernel: boot, the game's threads and the frame loop
         kernel::boot_routines(),
+        kernel::frame_loop_routines(),
     };
     return tables;
 }

@@ -20,5 +20,6 @@ routine_table text_slot_routines();
 routine_table controller_routines();
 // Boot, the game's threads and the frame loop.
 routine_table boot_routines();
+routine_table frame_loop_routines();
 
 } // namespace us::kernel

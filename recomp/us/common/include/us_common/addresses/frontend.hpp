@@ -419,3 +419,8 @@ constexpr global<uint32_t> short_model_word{0x800A0678};
 constexpr global<uint8_t> sound_2306_playing{0x80130838};
 
 } // namespace us::frontend::ram
+
+// The opening splash the kernel's frame sequence draws while it is active.
+namespace us::frontend::fn {
+US_FN(draw_boot_splash, 0x801B050C);
+} // namespace us::frontend::fn

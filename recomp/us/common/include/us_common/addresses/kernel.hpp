@@ -315,6 +315,8 @@ constexpr global<uint32_t> splash_active{0x80168848};
 constexpr global<uint32_t> scheduler_command_queue{0x800A0634};
 // Bit 0x08: frame pacing; bit 0x20: the match's per-frame routine runs.
 constexpr global<uint8_t> global_flags_80148100{0x80148100};
+constexpr uint8_t flag_frame_pacing = 0x08;
+constexpr uint8_t flag_match_routine = 0x20;
 constexpr global<uint8_t> no_controller_flag{0x8013105F};
 constexpr global<uint8_t> demo_match_flag{0x800A0A00};
 constexpr global<uint8_t> match_effect_byte{0x80087AC0};
@@ -322,3 +324,8 @@ constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
 constexpr global<uint8_t> byte_80130807{0x80130807};
 constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
 } // namespace us::kernel::ram
+
+// The kernel scene's handler, run once (twice in high resolution) per frame.
+namespace us::kernel::fn {
+US_FN(run_scene_handler, 0x800029B0);
+} // namespace us::kernel::fn
