@@ -98,6 +98,8 @@ std::span<const routine_table> routine_tables() {
         // kernel: boot, the game's threads and the frame loop
         kernel::boot_routines(),
         kernel::frame_loop_routines(),
+        // kernel: the performance meter
+        kernel::perf_meter_routines(),
     };
     return tables;
 }

@@ -21,5 +21,7 @@ routine_table controller_routines();
 // Boot, the game's threads and the frame loop.
 routine_table boot_routines();
 routine_table frame_loop_routines();
+// The performance meter.
+routine_table perf_meter_routines();
 
 } // namespace us::kernel

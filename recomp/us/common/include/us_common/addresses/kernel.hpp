@@ -329,3 +329,24 @@ constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
 namespace us::kernel::fn {
 US_FN(run_scene_handler, 0x800029B0);
 } // namespace us::kernel::fn
+
+// The performance meter, a development aid nothing in the game calls.
+namespace us::kernel::fn {
+US_FN(measure_count_rate, 0x80056240);
+US_FN(store_count_rate, 0x80056318);
+US_FN(func_80056324, 0x80056324);
+US_FN(draw_performance_meter, 0x8005678C);
+US_FN(draw_meter_ticks, 0x80056978);
+US_FN(draw_meter_bar, 0x80056AB0);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+constexpr global<int32_t> meter_scale_count{0x8009A920};
+constexpr global<float> count_rate{0x8009A924};
+constexpr global<uint32_t> meter_interval_open{0x8009A928};
+// Intervals 0-2: {u64 start, u64 end} from here, values as floats from meter_values.
+constexpr uint32_t meter_intervals = 0x800C13A0;
+constexpr uint32_t meter_values = 0x800C13D0;
+constexpr uint32_t meter_scale_factors = 0x8009FC98;
+constexpr global<double> meter_divisor_factor{0x8009FCB0};
+} // namespace us::kernel::ram
