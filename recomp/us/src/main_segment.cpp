@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "consolelib/format.hpp"
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
 #include "us_common/addresses/os.hpp"
@@ -19,6 +20,8 @@ routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
         {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
         {os::fn::sdk_random.addr.vram, &consolelib::sdk_random<os::ram::sdk_random_state>, os::fn::sdk_random.name},
+        // the formatted-output core under the debug print
+        {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
     };
     return {main_segment, table};
 }
@@ -100,6 +103,8 @@ std::span<const routine_table> routine_tables() {
         kernel::frame_loop_routines(),
         // kernel: the performance meter
         kernel::perf_meter_routines(),
+        // kernel: the formatted debug print
+        kernel::debug_print_routines(),
     };
     return tables;
 }

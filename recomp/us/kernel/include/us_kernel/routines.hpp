@@ -23,5 +23,7 @@ routine_table boot_routines();
 routine_table frame_loop_routines();
 // The performance meter.
 routine_table perf_meter_routines();
+// The formatted debug print.
+routine_table debug_print_routines();
 
 } // namespace us::kernel

@@ -350,3 +350,23 @@ constexpr uint32_t meter_values = 0x800C13D0;
 constexpr uint32_t meter_scale_factors = 0x8009FC98;
 constexpr global<double> meter_divisor_factor{0x8009FCB0};
 } // namespace us::kernel::ram
+
+// The formatted debug print to a development cartridge's print buffer.
+namespace us::kernel::fn {
+US_FN(func_80003500, 0x80003500);
+US_FN(func_80003558, 0x80003558);
+US_FN(print_formatted, 0x80003614);
+US_FN(debug_print_a, 0x80003650);
+US_FN(debug_print_b, 0x8000368C);
+US_FN(debug_print_sink, 0x800036C8);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The development cartridge's print buffer in cartridge address space.
+constexpr uint32_t print_device_magic = 0xB1FF0000;
+constexpr uint32_t print_device_read_pos = 0xB1FF0004;
+constexpr uint32_t print_device_write_pos = 0xB1FF0014;
+constexpr uint32_t print_device_buffer = 0xB1FF0020;
+constexpr uint32_t print_device_buffer_bytes = 0xFFE0;
+constexpr uint32_t print_device_present = 0x49533634;
+} // namespace us::kernel::ram
