@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "consolelib/format.hpp"
 #include "consolelib/matrix.hpp"
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
@@ -28,6 +29,8 @@ routine_table console_library_routines() {
         {os::fn::fixed_matrix_to_float.addr.vram, &consolelib::fixed_matrix_to_float, os::fn::fixed_matrix_to_float.name},
         {os::fn::perspective.addr.vram, &consolelib::perspective, os::fn::perspective.name},
         {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
+        // the formatted-output core under the debug print
+        {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
     };
     return {main_segment, table};
 }
@@ -117,6 +120,15 @@ std::span<const routine_table> routine_tables() {
         frontend::script_appearance_routines(),
         frontend::script_motion_routines(),
         frontend::script_element_routines(),
+        // kernel: controller reading
+        kernel::controller_routines(),
+        // kernel: boot, the game's threads and the frame loop
+        kernel::boot_routines(),
+        kernel::frame_loop_routines(),
+        // kernel: the performance meter
+        kernel::perf_meter_routines(),
+        // kernel: the formatted debug print
+        kernel::debug_print_routines(),
     };
     return tables;
 }

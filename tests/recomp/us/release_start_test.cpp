@@ -36,6 +36,7 @@ struct Seen {
     std::atomic<bool> adapter_found{false};
     std::atomic<bool> replacement_found{false};
     std::atomic<bool> decompressor_absent{false};
+    std::atomic<bool> game_entry_found{false};
     std::atomic<uint32_t> clamped{0};
     std::atomic<uint32_t> boot_code{0};
     std::mutex mutex;
@@ -49,6 +50,7 @@ void stand_in_boot_entry(uint8_t* rdram, recomp_context* ctx) {
     g_seen->adapter_found = recomp::find_function(static_cast<int32_t>(fn::osCreateThread.addr.vram)) == osCreateThread_recomp;
     g_seen->replacement_found = recomp::find_function(static_cast<int32_t>(fn::pi_read_io.addr.vram)) != nullptr;
     g_seen->decompressor_absent = recomp::find_function(static_cast<int32_t>(fn::inflate_rom_file.addr.vram)) == nullptr;
+    g_seen->game_entry_found = recomp::find_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram)) != nullptr;
     g_seen->clamped = recomp::call(rdram, ctx, fn::clamp_int, 9, 0, 3);
     g_seen->boot_code = recomp::load_u32(rdram, fn::game_boot_entry.addr.vram + 4);
     recomp::request_exit();
@@ -122,6 +124,7 @@ TEST_F(ReleaseStart, BootRegistersTheReleaseAndReachesTheMainSegmentFromTheEntry
     EXPECT_TRUE(seen_.replacement_found);
     EXPECT_TRUE(seen_.decompressor_absent) << "overlays load only when the game copies them";
     EXPECT_EQ(seen_.clamped, 3u);
+    EXPECT_TRUE(seen_.game_entry_found) << "the release record's entry reaches the game's own boot entry";
     EXPECT_EQ(recomp::registered_sections().size(), us::section_count);
 }
 

@@ -16,5 +16,14 @@ routine_table gfx_frame_routines();
 routine_table scheduler_routines();
 routine_table frame_list_routines();
 routine_table text_slot_routines();
+// Controller reading.
+routine_table controller_routines();
+// Boot, the game's threads and the frame loop.
+routine_table boot_routines();
+routine_table frame_loop_routines();
+// The performance meter.
+routine_table perf_meter_routines();
+// The formatted debug print.
+routine_table debug_print_routines();
 
 } // namespace us::kernel

@@ -616,3 +616,8 @@ constexpr uint32_t sprite_command_table = 0x801BDF40;
 constexpr global_array<uint8_t, 3> fe_signal_bytes{input_lock_bytes};
 
 } // namespace us::frontend::ram
+
+// The opening splash the kernel's frame sequence draws while it is active.
+namespace us::frontend::fn {
+US_FN(draw_boot_splash, 0x801B050C);
+} // namespace us::frontend::fn

@@ -29,3 +29,19 @@ US_FN(or_element_flags_0c, 0x80040AE8);
 US_FN(set_element_word1c, 0x80040B08);
 
 } // namespace us::gfx2d::fn
+
+// Rumble records at boot and at the console's reset warning.
+namespace us::gfx2d::fn {
+US_FN(clear_rumble_records, 0x8003E9D0);
+US_FN(reset_rumble, 0x8003EAE8);
+} // namespace us::gfx2d::fn
+
+// The 2D engine's per-frame steps the frame sequence runs.
+namespace us::gfx2d::fn {
+US_FN(update_rumble, 0x8003EDF0);
+US_FN(update_colour_scales, 0x8003F31C);
+US_FN(begin_2d_drawing, 0x800412F0);
+US_FN(draw_layer, 0x800413B4);
+US_FN(update_flash_level, 0x800477A0);
+US_FN(draw_2d_effects, 0x80047AC0);
+} // namespace us::gfx2d::fn

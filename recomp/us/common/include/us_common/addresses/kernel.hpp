@@ -261,3 +261,112 @@ constexpr uint32_t string_glyph_count = 75;
 constexpr uint32_t hex_glyphs = 0x8006CA4C;
 
 } // namespace us::kernel::ram
+
+// Controller reading.
+namespace us::kernel::fn {
+US_FN(init_controllers, 0x80003F70);
+US_FN(read_controllers, 0x8000407C);
+US_FN(query_controller_status, 0x80004170);
+US_FN(disable_idle_timer, 0x80006EA0);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The serial-interface queue every controller operation waits on, and its one-message buffer.
+constexpr uint32_t si_queue = 0x801A6678;
+constexpr uint32_t si_queue_buffer = 0x800A0620;
+// Console controller status records {u16 type, u8 status, u8 error}: start-up and query.
+constexpr uint32_t startup_controller_status = 0x801AFD70;
+constexpr uint32_t query_controller_status_array = 0x800A7420;
+// Console pad records {u16 buttons, s8 stick x, s8 stick y, u8 error}, 6 bytes each.
+constexpr uint32_t pad_array = 0x800D00B8;
+// 1: the engine library's idle count (frames in 0x800A7840) stands still.
+constexpr global<uint32_t> idle_timer_disabled{0x800A7844};
+} // namespace us::kernel::ram
+
+// Boot, the game's threads and the frame loop.
+namespace us::kernel::fn {
+US_FN(run_frame, 0x80000B28);
+US_FN(build_frame_display_list, 0x80000D18);
+US_FN(run_frame_sequence, 0x80000D90);
+US_FN(run_match_frame_hook, 0x800011DC);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The main segment's zero-initialised data, cleared by the entry before anything runs.
+constexpr uint32_t zeroed_data = 0x800A0600;
+constexpr uint32_t zeroed_data_bytes = 0x10F780;
+constexpr uint32_t boot_stack_top = 0x800CEC50;
+// The idle and main threads: console thread records and stack tops.
+constexpr uint32_t idle_thread = 0x800A0A08;
+constexpr uint32_t idle_thread_stack = 0x800A2BB8;
+constexpr uint32_t main_thread = 0x800D2250;
+constexpr uint32_t main_thread_stack = 0x800A6BB8;
+constexpr uint32_t scheduler_stack = 0x801AFCB8;
+// The cartridge command queue handed to the PI manager, 400 entries.
+constexpr uint32_t pi_command_queue = 0x800A6BB8;
+constexpr uint32_t pi_command_buffer = 0x800A6BD0;
+constexpr uint32_t dma_reply_buffer = 0x800A7210;
+constexpr uint32_t main_queue_buffer = 0x800A7250;
+// The frame microcode's text and data that both graphics tasks carry.
+constexpr uint32_t frame_microcode_text = 0x80069250;
+constexpr uint32_t frame_microcode_data = 0x8009C8E0;
+constexpr global<uint16_t> reset_started{0x8006C5EC};
+constexpr global<uint32_t> splash_active{0x80168848};
+constexpr global<uint32_t> scheduler_command_queue{0x800A0634};
+// Bit 0x08: frame pacing; bit 0x20: the match's per-frame routine runs.
+constexpr global<uint8_t> global_flags_80148100{0x80148100};
+constexpr uint8_t flag_frame_pacing = 0x08;
+constexpr uint8_t flag_match_routine = 0x20;
+constexpr global<uint8_t> no_controller_flag{0x8013105F};
+constexpr global<uint8_t> demo_match_flag{0x800A0A00};
+constexpr global<uint8_t> match_effect_byte{0x80087AC0};
+constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
+constexpr global<uint8_t> byte_80130807{0x80130807};
+constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
+} // namespace us::kernel::ram
+
+// The kernel scene's handler, run once (twice in high resolution) per frame.
+namespace us::kernel::fn {
+US_FN(run_scene_handler, 0x800029B0);
+} // namespace us::kernel::fn
+
+// The performance meter, a development aid nothing in the game calls.
+namespace us::kernel::fn {
+US_FN(measure_count_rate, 0x80056240);
+US_FN(store_count_rate, 0x80056318);
+US_FN(func_80056324, 0x80056324);
+US_FN(draw_performance_meter, 0x8005678C);
+US_FN(draw_meter_ticks, 0x80056978);
+US_FN(draw_meter_bar, 0x80056AB0);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+constexpr global<int32_t> meter_scale_count{0x8009A920};
+constexpr global<float> count_rate{0x8009A924};
+constexpr global<uint32_t> meter_interval_open{0x8009A928};
+// Intervals 0-2: {u64 start, u64 end} from here, values as floats from meter_values.
+constexpr uint32_t meter_intervals = 0x800C13A0;
+constexpr uint32_t meter_values = 0x800C13D0;
+constexpr uint32_t meter_scale_factors = 0x8009FC98;
+constexpr global<double> meter_divisor_factor{0x8009FCB0};
+} // namespace us::kernel::ram
+
+// The formatted debug print to a development cartridge's print buffer.
+namespace us::kernel::fn {
+US_FN(func_80003500, 0x80003500);
+US_FN(func_80003558, 0x80003558);
+US_FN(print_formatted, 0x80003614);
+US_FN(debug_print_a, 0x80003650);
+US_FN(debug_print_b, 0x8000368C);
+US_FN(debug_print_sink, 0x800036C8);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// The development cartridge's print buffer in cartridge address space.
+constexpr uint32_t print_device_magic = 0xB1FF0000;
+constexpr uint32_t print_device_read_pos = 0xB1FF0004;
+constexpr uint32_t print_device_write_pos = 0xB1FF0014;
+constexpr uint32_t print_device_buffer = 0xB1FF0020;
+constexpr uint32_t print_device_buffer_bytes = 0xFFE0;
+constexpr uint32_t print_device_present = 0x49533634;
+} // namespace us::kernel::ram

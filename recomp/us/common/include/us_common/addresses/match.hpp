@@ -77,3 +77,11 @@ constexpr global<uint32_t> screen_point{0x802B9EB0};
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
 } // namespace us::match::ram
+
+// The match overlays' per-frame hooks the kernel's frame sequence calls.
+namespace us::match::fn {
+US_FN(match_hud_routine, 0x801EB054);
+US_FN(match_frame_routine, 0x802374C8);
+US_FN(draw_match_effect, 0x8023E684);
+US_FN(draw_match_effect_b, 0x8023F1B0);
+} // namespace us::match::fn

@@ -108,3 +108,9 @@ namespace us::os::ram {
 constexpr uint32_t sdk_random_state = 0x8009A9D0;
 
 } // namespace us::os::ram
+
+// The console library's formatted-output core (a0 = output routine, a1 = its argument,
+// a2 = format, a3 = variable arguments).
+namespace us::os::fn {
+US_FN(format_output, 0x8005C640);
+} // namespace us::os::fn

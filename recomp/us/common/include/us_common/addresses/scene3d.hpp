@@ -537,3 +537,16 @@ constexpr uint32_t fog_on_list = 0x8007A4E0;
 constexpr uint32_t fog_off_list = 0x8007A5E0;
 
 } // namespace us::scene3d::ram
+
+// The 3D engine's per-frame steps the frame sequence runs.
+namespace us::scene3d::fn {
+US_FN(update_views, 0x8002ACAC);
+US_FN(update_object_visibility, 0x800308F8);
+US_FN(count_engine_frame, 0x8003202C);
+US_FN(draw_screen_rects, 0x80035640);
+US_FN(draw_frame_effect, 0x800375F0);
+US_FN(trigger_timed_effects, 0x80039408);
+US_FN(settle_effect_flags, 0x8003A27C);
+US_FN(update_scene_light, 0x8003C3D0);
+US_FN(run_active_slots, 0x8003E768);
+} // namespace us::scene3d::fn
