@@ -1,5 +1,7 @@
 #include "tessera/raster/raster_shader.hpp"
 
+#include "tessera/spirv/spirv_specializer.hpp"
+
 #include <xxhash.h>
 
 namespace Tessera {
@@ -122,6 +124,53 @@ strata::RenderGraphicsPipelineDesc rasterGraphicsPipelineDesc(const RasterPipeli
     g.specConstants = desc.specConstants.empty() ? nullptr : desc.specConstants.data();
     g.specConstantsCount = uint32_t(desc.specConstants.size());
     return g;
+}
+
+RasterModuleSlots rasterModuleSlots(const RenderParams& params, uint32_t sampleCount) {
+    const bool noFlatColor = bit(params.flags, 3);
+    const uint32_t multisampled = sampleCount >= 2 ? 1u : 0u;
+    return {noFlatColor ? 0u : 1u, (noFlatColor ? 2u : 8u) + multisampled};
+}
+
+namespace {
+
+// Each compilation thread keeps its constants and word buffers from one shader to the next.
+struct SpecializationScratch {
+    std::vector<SpirvSpecConstant> constants = std::vector<SpirvSpecConstant>(5);
+    std::vector<uint32_t> vertexWords, pixelWords;
+};
+thread_local SpecializationScratch scratch;
+
+bool specialize(const SpirvModule& module, std::vector<uint32_t>& words) {
+    // A slot that holds no loaded module has nothing to specialize.
+    if (module.wordCount == 0 || module.order.empty()) return false;
+    return SpirvSpecializer::run(module, scratch.constants.data(), uint32_t(scratch.constants.size()), words, true) &&
+           !words.empty();
+}
+
+} // namespace
+
+RasterShader::RasterShader(strata::RenderDevice* device_, const RenderParams& params_,
+                           const strata::RenderPipelineLayout* layout, strata::RenderShaderFormat format,
+                           const strata::RenderMultisampling& multisampling, const SpecializationModules& modules)
+    : params(params_), device(device_) {
+    if (format != strata::RenderShaderFormat::SPIRV) return;
+    const RasterModuleSlots slots = rasterModuleSlots(params, multisampling.sampleCount);
+    const uint32_t values[5] = {params.omL, params.omH, params.ccL, params.ccH, params.flags};
+    for (uint32_t id = 0; id < 5; ++id) {
+        scratch.constants[id].specId = id;
+        scratch.constants[id].values.assign(1, values[id]);
+    }
+    if (!specialize(modules[slots.vertex], scratch.vertexWords) || !specialize(modules[slots.pixel], scratch.pixelWords))
+        return;
+    auto vertexShader = device->createShader(scratch.vertexWords.data(), scratch.vertexWords.size() * 4, "VSMain", format);
+    auto pixelShader = device->createShader(scratch.pixelWords.data(), scratch.pixelWords.size() * 4, "PSMain", format);
+    RasterPipelineDesc desc = rasterPipelineSettings(params, multisampling);
+    desc.device = device;
+    desc.pipelineLayout = layout;
+    desc.vertexShader = vertexShader.get();
+    desc.pixelShader = pixelShader.get();
+    pipeline = createPipeline(desc);
 }
 
 std::unique_ptr<strata::RenderPipeline> RasterShader::createPipeline(const RasterPipelineDesc& desc) {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "strata/rhi.hpp"
+#include "tessera/spirv/spirv_module.hpp"
+
+#include <array>
 
 #include <cstdint>
 #include <memory>
@@ -65,10 +68,30 @@ struct RasterShaderText {
     std::string pixel;
 };
 
+// Specialization-ready modules by slot: 0 vertex without flat colour, 1 vertex with it; pixel 2 and 3
+// without flat colour (single-sampled and multisampled background depth), 8 and 9 with it.
+using SpecializationModules = std::array<SpirvModule, 10>;
+
+// Chooses the slots a description's programs come from.
+struct RasterModuleSlots {
+    uint32_t vertex, pixel;
+};
+RasterModuleSlots rasterModuleSlots(const RenderParams& params, uint32_t sampleCount);
+
 class RasterShader {
 public:
+    // Builds the specialized pipeline. When a module cannot be specialized the shader gets no
+    // pipeline, and its draws keep the generic ones.
+    RasterShader(strata::RenderDevice* device, const RenderParams& params, const strata::RenderPipelineLayout* layout,
+                 strata::RenderShaderFormat format, const strata::RenderMultisampling& multisampling,
+                 const SpecializationModules& modules);
+
     static std::unique_ptr<strata::RenderPipeline> createPipeline(const RasterPipelineDesc& desc);
     static RasterShaderText generateHLSL(const RenderParams& params);
+
+    RenderParams params;
+    strata::RenderDevice* device;
+    std::unique_ptr<strata::RenderPipeline> pipeline;
 };
 
 } // namespace Tessera
