@@ -67,28 +67,28 @@ vec2 pixelNoise(uint instanceIndex, vec2 fragCoord) {
 
 uint addressIndex(int cm) { return (cm & 2) != 0 ? 2u : ((cm & 1) != 0 ? 1u : 0u); }
 
-// One case per address-mode pair of the filter's nine samplers, in the common set's order.
-#define SAMPLE_FILTERED(filter)                                                                      \
-    switch (samplerIndex) {                                                                          \
-    case 0u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapWrapSampler), uv, 0.0);     \
-    case 1u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapMirrorSampler), uv, 0.0);   \
-    case 2u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapClampSampler), uv, 0.0);    \
-    case 3u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorWrapSampler), uv, 0.0);   \
-    case 4u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorMirrorSampler), uv, 0.0); \
-    case 5u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorClampSampler), uv, 0.0);  \
-    case 6u: return textureLod(sampler2D(gTextures[slot], g##filter##ClampWrapSampler), uv, 0.0);    \
-    case 7u: return textureLod(sampler2D(gTextures[slot], g##filter##ClampMirrorSampler), uv, 0.0);  \
-    default: return textureLod(sampler2D(gTextures[slot], g##filter##ClampClampSampler), uv, 0.0);   \
-    }
+// Cases 0-8 are the linear samplers, 9-17 the nearest ones, each in the common set's order of
+// address-mode pairs.
+#define SAMPLE_CASES(first, filter)                                                                          \
+    case first + 0u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapWrapSampler), uv, 0.0);     \
+    case first + 1u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapMirrorSampler), uv, 0.0);   \
+    case first + 2u: return textureLod(sampler2D(gTextures[slot], g##filter##WrapClampSampler), uv, 0.0);    \
+    case first + 3u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorWrapSampler), uv, 0.0);   \
+    case first + 4u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorMirrorSampler), uv, 0.0); \
+    case first + 5u: return textureLod(sampler2D(gTextures[slot], g##filter##MirrorClampSampler), uv, 0.0);  \
+    case first + 6u: return textureLod(sampler2D(gTextures[slot], g##filter##ClampWrapSampler), uv, 0.0);    \
+    case first + 7u: return textureLod(sampler2D(gTextures[slot], g##filter##ClampMirrorSampler), uv, 0.0);  \
+    case first + 8u: return textureLod(sampler2D(gTextures[slot], g##filter##ClampClampSampler), uv, 0.0);
 
 vec4 sampleSlot(uint slot, vec2 uv, uint samplerIndex, bool linear) {
 #ifndef BOUNDLESS
     slot = min(slot, boundedTextureSlots - 1u);
 #endif
-    if (linear) {
-        SAMPLE_FILTERED(Linear)
+    switch (samplerIndex + (linear ? 0u : 9u)) {
+    SAMPLE_CASES(0u, Linear)
+    SAMPLE_CASES(9u, Nearest)
+    default: return vec4(0.0);
     }
-    SAMPLE_FILTERED(Nearest)
 }
 
 vec4 fetchTMEM(uint slot, vec2 tc, vec2 size) {
