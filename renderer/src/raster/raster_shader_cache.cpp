@@ -259,8 +259,16 @@ void RasterShaderCache::submit(const RenderParams& params) {
     queueCondition_.notify_all();
 }
 
+namespace {
+
+std::pair<size_t, uint64_t> filterBit(uint64_t hash) { return {size_t(hash >> 6) & 63u, uint64_t(1) << (hash & 63u)}; }
+
+} // namespace
+
 const RasterShader* RasterShaderCache::getGPUShader(const RenderParams& params) const {
     const uint64_t hash = hashRenderParams(params);
+    const auto [word, bit] = filterBit(hash);
+    if ((storedFilter_[word].load(std::memory_order_acquire) & bit) == 0) return nullptr;
     std::lock_guard<std::mutex> lock(resultsMutex_);
     const auto it = results_.find(hash);
     return it == results_.end() ? nullptr : it->second.get();
@@ -301,6 +309,7 @@ void RasterShaderCache::destroyShaders() {
     {
         std::lock_guard<std::mutex> lock(resultsMutex_);
         results_.clear();
+        for (auto& word : storedFilter_) word.store(0, std::memory_order_relaxed);
     }
     std::lock_guard<std::mutex> lock(submittedMutex_);
     submitted_.clear();
@@ -324,8 +333,11 @@ void RasterShaderCache::compilationLoop(CompilationThread* self) {
                                                      multisampling_, *modules_);
         // A description whose programs could not be specialized keeps the generic pipelines.
         if (!shader->pipeline) continue;
+        const uint64_t hash = hashRenderParams(params);
         std::lock_guard<std::mutex> lock(resultsMutex_);
-        results_[hashRenderParams(params)] = std::move(shader);
+        results_[hash] = std::move(shader);
+        const auto [word, bit] = filterBit(hash);
+        storedFilter_[word].fetch_or(bit, std::memory_order_release);
     }
 }
 

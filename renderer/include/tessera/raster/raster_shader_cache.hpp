@@ -7,6 +7,7 @@
 #include "tessera/raster/raster_shader.hpp"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -122,6 +123,9 @@ private:
     uint64_t queued_ = 0;
     mutable std::mutex resultsMutex_;
     std::unordered_map<uint64_t, std::unique_ptr<RasterShader>> results_;
+    // One bit per hash bucket of every stored shader, so a draw whose description was never built
+    // (nearly every lookup early on) is answered without the results lock.
+    std::array<std::atomic<uint64_t>, 64> storedFilter_{};
     std::vector<std::unique_ptr<CompilationThread>> threads_;
     uint32_t ubershaderThreads_;
 };
