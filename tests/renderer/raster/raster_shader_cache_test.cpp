@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <thread>
 
@@ -54,6 +55,34 @@ TEST(RasterSpecializationModules, EveryEmbeddedModuleLoads) {
         for (uint32_t id = 0; id < 5; ++id) {
             const bool declared = id < module.specIds.size() && module.specIds[id].constantInstruction != spirvNone;
             EXPECT_EQ(declared, !vertex || id == 0 || id == 1 || id == 4) << m.name << " spec id " << id;
+        }
+    }
+}
+
+TEST(RasterSpecializationModules, AnyFiveWordsSpecializeToValidModules) {
+    // Descriptions come from the game's display lists: every value of the words must give a module.
+    SpirvModule vertex, pixel;
+    ASSERT_TRUE(vertex.load(tessera_raster_specializable::raster_specialized_vert,
+                            tessera_raster_specializable::raster_specialized_vertSize));
+    ASSERT_TRUE(pixel.load(tessera_raster_specializable::raster_specialized_frag,
+                           tessera_raster_specializable::raster_specialized_fragSize));
+    std::mt19937 rng(60);
+    std::vector<std::array<uint32_t, 5>> words = {{0, 0, 0, 0, 0}, {~0u, ~0u, ~0u, ~0u, ~0u}};
+    for (int i = 0; i < 22; ++i) words.push_back({uint32_t(rng()), uint32_t(rng()), uint32_t(rng()), uint32_t(rng()),
+                                                  uint32_t(rng())});
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::vector<SpirvSpecConstant> constants;
+        for (uint32_t id = 0; id < 5; ++id) constants.push_back({id, {words[i][id]}});
+        for (const SpirvModule* module : {&vertex, &pixel}) {
+            std::vector<uint32_t> output;
+            std::string messages;
+            ASSERT_TRUE(tessera_spirv_test::specializeQuietly(*module, constants, output, true, &messages))
+                << i << ": " << messages;
+            // The validator is slow to start: a few of the results are enough to check.
+            if (i % 6 == 0) {
+                std::string report;
+                EXPECT_TRUE(tessera_spirv_test::validates(output, &report)) << i << ": " << report;
+            }
         }
     }
 }
