@@ -6,11 +6,14 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bench_support/ratio_reporter.hpp"
 #include "strata/vulkan.hpp"
 #include "tessera/gpu/buffer_uploader.hpp"
+#include "tessera/gpu/shader_library.hpp"
+#include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/spirv/spirv_specializer.hpp"
 #include "tessera/textures/tmem_hash.hpp"
 #include "tessera_bench_shaders.hpp"
@@ -156,6 +159,50 @@ void BM_CopySameBytes(benchmark::State& state) {
     }
 }
 
+// 10,000 draw descriptions looked up in a cache that has built a few of them.
+constexpr size_t lookupCount = 10000, builtCount = 4;
+
+std::vector<Tessera::RenderParams> lookupDescriptions() {
+    std::vector<Tessera::RenderParams> v(lookupCount);
+    std::mt19937 rng(9);
+    for (auto& p : v) p = {uint32_t(rng()), uint32_t(rng()), uint32_t(rng()), uint32_t(rng()) & ~0x300000u, 8u};
+    return v;
+}
+
+void BM_GetGPUShader(benchmark::State& state) {
+    UploadFixture f;
+    const std::vector<Tessera::RenderParams> descriptions = lookupDescriptions();
+    Tessera::RasterShaderCache cache(2, 4);
+    std::unique_ptr<Tessera::ShaderLibrary> library;
+    if (f.device) {
+        library = std::make_unique<Tessera::ShaderLibrary>(false, true);
+        library->setupCommonShaders(f.renderInterface.get(), f.device.get());
+        cache.setup(f.device.get(), f.renderInterface->getCapabilities().shaderFormat, *library, {});
+        cache.getUber()->joinThreads();
+        for (size_t i = 0; i < builtCount; ++i) cache.submit(descriptions[i * 997]);
+        while (cache.pendingCount() != 0) std::this_thread::yield();
+        cache.discardQueue();
+    }
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const Tessera::RenderParams& p : descriptions) found += cache.getGPUShader(p) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["built"] = double(cache.shaderCount());
+    cache.destroyShaders();
+}
+
+void BM_XXH3Descriptions(benchmark::State& state) {
+    const std::vector<Tessera::RenderParams> descriptions = lookupDescriptions();
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        for (const Tessera::RenderParams& p : descriptions) sum += XXH3_64bits(&p, sizeof(p));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_GetGPUShader)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_XXH3Descriptions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QueueUploadsAndStage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyIntoMappedStaging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -181,6 +228,8 @@ int main(int argc, char** argv) {
                          "BM_QueueUploadsAndStage", "BM_CopySameBytes", 1.3);
     reporter.print_ratio("queueUploads + waitForStaging / memcpy into mapped staging memory (median)",
                          "BM_QueueUploadsAndStage", "BM_CopyIntoMappedStaging");
+    reporter.print_ratio("getGPUShader, 10,000 descriptions (4 built) / XXH3 of the same 20-byte records (median)",
+                         "BM_GetGPUShader", "BM_XXH3Descriptions", 3.0);
     benchmark::Shutdown();
     return 0;
 }

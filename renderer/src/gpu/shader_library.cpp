@@ -1,6 +1,7 @@
 #include "tessera/gpu/shader_library.hpp"
 
 #include "tessera/gpu/raster_sets.hpp"
+#include "tessera_raster_shaders.hpp"
 #include "tessera_shaders.hpp"
 
 #include <initializer_list>
@@ -276,6 +277,10 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
                   TESSERA_MODULE(luminance_histogram_comp));
     build.compute(rspSmoothNormal, {described(SmoothNormalDescriptorSet(nullptr))}, 8, TESSERA_MODULE(rsp_smooth_normal_comp));
     build.compute(rspWorld, {described(RSPWorldDescriptorSet(nullptr))}, 16, TESSERA_MODULE(rsp_world_comp));
+    build.compute(rspProcess, {described(RSPProcessDescriptorSet(nullptr))}, 16,
+                  Module{tessera_raster_shaders::rsp_process_comp, tessera_raster_shaders::rsp_process_compSize});
+    build.compute(rspModify, {described(RSPModifyDescriptorSet(nullptr))}, 4,
+                  Module{tessera_raster_shaders::rsp_modify_comp, tessera_raster_shaders::rsp_modify_compSize});
 
     GraphicsState copy;
     copy.colorFormat = targetColorFormat();

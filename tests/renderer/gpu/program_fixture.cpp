@@ -6,6 +6,18 @@
 
 namespace tessera_test {
 
+uint32_t teaNoise(uint32_t v0, uint32_t v1) {
+    const uint32_t key[4] = {0x56E3D1A7u, 0x1B9F4C62u, 0xC07A2E95u, 0x8D3146FBu};
+    uint32_t sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        sum += 0x9E3779B9u;
+        v0 += ((v1 << 4) + key[0]) ^ (v1 + sum) ^ ((v1 >> 5) + key[1]);
+        v1 += ((v0 << 4) + key[2]) ^ (v0 + sum) ^ ((v0 >> 5) + key[3]);
+    }
+    return v0;
+}
+
+
 void ProgramTest::SetUp() {
     GpuTest::SetUp();
     library = std::make_unique<Tessera::ShaderLibrary>(false, true);

@@ -25,6 +25,10 @@ struct DeviceSet : Tessera::DescriptorSetBase {
     }
 };
 
+// The programs' shared noise: the first word of a 16-round TEA encryption of (v0, v1) under the
+// renderer's fixed key.
+uint32_t teaNoise(uint32_t v0, uint32_t v1);
+
 class ProgramTest : public strata_test::GpuTest {
 protected:
     void SetUp() override;

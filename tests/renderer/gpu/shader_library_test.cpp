@@ -55,12 +55,12 @@ TEST_F(ShaderLibraryGpuTest, BuildsEveryRecordWithAModuleAndKeepsFourSampleVaria
     RenderMultisampling four;
     four.sampleCount = 4;
     library.setupMultisamplingShaders(renderInterface.get(), device.get(), four);
-    // The others (the texture decode and vertex processing programs) come with the passes that use
-    // them.
+    // The others (the texture decode program) come with the passes that use them.
     const std::set<std::string> built = {
         "bicubicScaling", "compose", "visualization", "textureFilter", "histogramAverage", "histogramClear",
-        "histogramSet", "luminanceHistogram", "postProcess", "boxFilter", "fbChangesReset", "fbReinterpret", "fbChangesDrawColor", "fbChangesDrawDepth",
-        "fbChangesCompare", "fbChangesFill", "fbReadbackColor", "fbReadbackDepth", "fbReadbackDepthMS", "idle", "rspSmoothNormal",
+        "histogramSet", "luminanceHistogram", "postProcess", "boxFilter", "fbChangesReset", "fbReinterpret",
+        "fbChangesDrawColor", "fbChangesDrawDepth", "fbChangesCompare", "fbChangesFill", "fbReadbackColor",
+        "fbReadbackDepth", "fbReadbackDepthMS", "idle", "rspSmoothNormal", "rspProcess", "rspModify",
         "rspVertexTestZ", "rspVertexTestZMS", "rspWorld", "renderTargetCopyDepth", "renderTargetCopyColor",
         "renderTargetCopyDepthMS", "renderTargetCopyColorMS", "textureCopy", "textureCopyMS", "videoInterfaceLinear",
         "videoInterfaceNearest", "videoInterfacePixelScaling"};

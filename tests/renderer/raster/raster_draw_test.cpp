@@ -1,0 +1,391 @@
+// Draws a table of descriptions on the software driver with the generic and the specialized
+// pipeline into 64 × 64 targets: the two images agree within one unit per channel, and untextured
+// draws agree with a CPU model of the combiner, its wrap, the alpha tests, the blender and the
+// outputs.
+#include "tessera/raster/raster_shader_cache.hpp"
+
+#include "tessera/gpu/raster_sets.hpp"
+
+#include "../gpu/program_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace tessera_test;
+using namespace Tessera;
+
+constexpr uint32_t size = 64;
+
+struct Cycle {
+    uint32_t a, b, c, d, aa, ab, ac, ad;
+};
+
+// The combiner words from the fields of both cycles.
+std::pair<uint32_t, uint32_t> combinerWords(const Cycle& c0, const Cycle& c1) {
+    const uint32_t ccL = (c0.a << 20) | (c0.c << 15) | (c0.aa << 12) | (c0.ac << 9) | (c1.a << 5) | c1.c;
+    const uint32_t ccH = (c0.b << 28) | (c1.b << 24) | (c1.aa << 21) | (c1.ac << 18) | (c0.d << 15) | (c0.ab << 12) |
+                         (c0.ad << 9) | (c1.d << 6) | (c1.ab << 3) | c1.ad;
+    return {ccL, ccH};
+}
+
+constexpr uint32_t blender(uint32_t p1, uint32_t a1, uint32_t m1, uint32_t b1, uint32_t p2, uint32_t a2, uint32_t m2,
+                           uint32_t b2) {
+    return (p1 << 30) | (p2 << 28) | (a1 << 26) | (a2 << 24) | (m1 << 22) | (m2 << 20) | (b1 << 18) | (b2 << 16);
+}
+
+struct RDPParamsRecord {
+    float primColor[4], primLOD[2], primDepth[2], envColor[4], fogColor[4], blendColor[4], keyCenter[3], keyScale[3];
+    int32_t convertK[6];
+};
+static_assert(sizeof(RDPParamsRecord) == 128);
+struct RDPTileRecord {
+    int32_t fmt, siz, stride, address, palette, masks, maskt;
+    float shifts, shiftt, uls, ult, lrs, lrt;
+    int32_t cms, cmt;
+    uint32_t nativeSampler;
+};
+static_assert(sizeof(RDPTileRecord) == 64);
+struct GPUTileRecord {
+    float ulScale[2], tcScale[2];
+    uint32_t texelShift[2], texelMask[2], textureIndex;
+    float dimensions[3];
+    uint32_t flags;
+};
+static_assert(sizeof(GPUTileRecord) == 52);
+
+const RDPParamsRecord rdp = {{0.9f, 0.3f, 0.6f, 0.7f}, {0.375f, 0.0f}, {0.5f, 0.001f}, {0.1f, 0.8f, 0.4f, 0.35f},
+                             {0.5f, 0.2f, 0.9f, 0.6f}, {0.3f, 0.6f, 0.1f, 0.4f}, {1.0f, 0.5f, 0.25f},
+                             {0.75f, 0.5f, 1.0f}, {0, 0, 0, 0, -200, 300}};
+const float shadeColor[4] = {0.2f, 0.45f, 0.7f, 0.55f};
+const float clearColor[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+constexpr uint32_t frameCount = 7, instanceIndex = 1;
+
+using Color = std::array<float, 4>;
+
+// The CPU model of an untextured one- or two-cycle draw at pixel (x, y); nothing when discarded.
+std::optional<Color> model(const RenderParams& rp, uint32_t x, uint32_t y) {
+    const uint32_t t = teaNoise(frameCount, instanceIndex * x * y);
+    const uint32_t s1 = 0x19660Du * t + 0x3C6EF35Fu, s2 = 0x19660Du * s1 + 0x3C6EF35Fu;
+    const float noise = float(s1 & 0xFFFFFFu) / 16777216.0f, alphaNoise = float(s2 & 0xFFFFFFu) / 16777216.0f;
+    const Color prim{rdp.primColor[0], rdp.primColor[1], rdp.primColor[2], rdp.primColor[3]};
+    const Color env{rdp.envColor[0], rdp.envColor[1], rdp.envColor[2], rdp.envColor[3]};
+    const Color shade{shadeColor[0], shadeColor[1], shadeColor[2], shadeColor[3]};
+    const float k4 = rdp.convertK[4] / 255.0f, k5 = rdp.convertK[5] / 255.0f;
+    auto field = [](uint32_t w, int pos, int bits) { return (w >> pos) & ((1u << bits) - 1); };
+    auto evaluate = [&](bool cycle1, const Color& combined) {
+        const uint32_t a = cycle1 ? field(rp.ccL, 5, 4) : field(rp.ccL, 20, 4);
+        const uint32_t b = cycle1 ? field(rp.ccH, 24, 4) : field(rp.ccH, 28, 4);
+        const uint32_t c = cycle1 ? field(rp.ccL, 0, 5) : field(rp.ccL, 15, 5);
+        const uint32_t d = cycle1 ? field(rp.ccH, 6, 3) : field(rp.ccH, 15, 3);
+        const uint32_t aa = cycle1 ? field(rp.ccH, 21, 3) : field(rp.ccL, 12, 3);
+        const uint32_t ab = cycle1 ? field(rp.ccH, 3, 3) : field(rp.ccH, 12, 3);
+        const uint32_t ac = cycle1 ? field(rp.ccH, 18, 3) : field(rp.ccL, 9, 3);
+        const uint32_t ad = cycle1 ? field(rp.ccH, 0, 3) : field(rp.ccH, 9, 3);
+        auto common = [&](uint32_t v, int ch) -> float {
+            switch (v) {
+            case 0: return combined[ch];
+            case 3: return prim[ch];
+            case 4: return shade[ch];
+            case 5: return env[ch];
+            default: return 0.0f;  // texels: the draw has none
+            }
+        };
+        auto alphaIn = [&](uint32_t v) -> float {
+            switch (v) {
+            case 0: return combined[3];
+            case 3: return prim[3];
+            case 4: return shade[3];
+            case 5: return env[3];
+            case 6: return 1.0f;
+            default: return 0.0f;
+            }
+        };
+        Color r;
+        for (int ch = 0; ch < 3; ++ch) {
+            const float A = a == 6 ? 1.0f : a == 7 ? noise : common(a, ch);
+            const float B = b == 6 ? rdp.keyCenter[ch] : b == 7 ? k4 : common(b, ch);
+            float C = 0.0f;
+            switch (c) {
+            case 6: C = rdp.keyScale[ch]; break;
+            case 7: C = combined[3]; break;
+            case 10: C = prim[3]; break;
+            case 11: C = shade[3]; break;
+            case 12: C = env[3]; break;
+            case 13: C = 1.0f; break;  // LOD fraction with texture LOD off
+            case 14: C = rdp.primLOD[0]; break;
+            case 15: C = k5; break;
+            default: C = common(c, ch);
+            }
+            const float D = d == 6 ? 1.0f : d == 7 ? 0.0f : common(d, ch);
+            r[ch] = (A - B) * C + D;
+        }
+        const float AC = ac == 0 ? 1.0f : ac == 6 ? rdp.primLOD[0] : alphaIn(ac);
+        r[3] = (alphaIn(aa) - alphaIn(ab)) * AC + alphaIn(ad);
+        for (float& v : r) {
+            if (v <= -128.5f / 255.0f) v += 512.0f / 255.0f;
+            if (v >= 383.5f / 255.0f) v -= 512.0f / 255.0f;
+            v = std::clamp(v, 0.0f, 1.0f);
+        }
+        return r;
+    };
+    const bool two = cycleType(rp) == RasterCycle::TWO;
+    const Color first = evaluate(!two, Color{});
+    const Color result = two ? evaluate(true, first) : first;
+    if ((rp.omL & 3) == 1 && first[3] < rdp.blendColor[3]) return std::nullopt;
+    if ((rp.omL & 3) == 3 && first[3] < alphaNoise) return std::nullopt;
+    const float m = (rp.flags & (1u << 29)) ? 65535.0f : 255.0f;
+    const float cv = 8.0f / m * ((rp.omL & 0x1000) ? result[3] : 1.0f);
+    if (cv < 1.0f / m) return std::nullopt;
+
+    // Blender terms as (colour, weight of the target).
+    struct Term {
+        std::array<float, 3> color;
+        float target;
+    };
+    auto cycle = [&](bool second, bool full, const Term& combined) {
+        const uint32_t shift = second ? 0 : 2;
+        const uint32_t p = (rp.omL >> (28 + shift)) & 3, a = (rp.omL >> (24 + shift)) & 3,
+                       mm = (rp.omL >> (20 + shift)) & 3, b = (rp.omL >> (16 + shift)) & 3;
+        auto input = [&](uint32_t v) -> Term {
+            switch (v) {
+            case 0: return combined;
+            case 1: return {{0, 0, 0}, 1.0f};
+            case 2: return {{rdp.blendColor[0], rdp.blendColor[1], rdp.blendColor[2]}, 0.0f};
+            default: return {{rdp.fogColor[0], rdp.fogColor[1], rdp.fogColor[2]}, 0.0f};
+            }
+        };
+        const Term P = input(p), M = input(mm);
+        if (!full) return P;
+        const float fa = a == 0 ? result[3] : a == 1 ? rdp.fogColor[3] : a == 2 ? shade[3] : 0.0f;
+        const float fb = b == 0 ? 1.0f - fa : b == 3 ? 0.0f : 1.0f;
+        if (fa + fb <= 0.0f) return P;
+        Term out;
+        for (int ch = 0; ch < 3; ++ch) out.color[ch] = (P.color[ch] * fa + M.color[ch] * fb) / (fa + fb);
+        out.target = (P.target * fa + M.target * fb) / (fa + fb);
+        return out;
+    };
+    const Term combined{{result[0], result[1], result[2]}, 0.0f};
+    const bool force = rp.omL & 0x4000;
+    const Term blended = two ? cycle(true, force, cycle(false, true, combined)) : cycle(true, force, combined);
+    Color out;
+    for (int ch = 0; ch < 3; ++ch) out[ch] = blended.color[ch] + clearColor[ch] * blended.target;
+    switch (rp.omL & 0x300) {
+    case 0x000: out[3] = std::min(cv, 7.0f / m); break;
+    case 0x100: out[3] = cv; break;
+    case 0x200: out[3] = 7.0f / m; break;
+    default: out[3] = 0.0f; break;
+    }
+    if (rp.omL & 0x100) out[3] += clearColor[3];
+    return out;
+}
+
+struct Description {
+    const char* name;
+    RenderParams params;
+    uint32_t tileCount;
+    bool modelled;
+};
+
+std::vector<Description> descriptions() {
+    const Cycle none{8, 8, 31, 7, 7, 7, 7, 7};
+    // (prim - env) × shade + env, alpha likewise; alpha compare against the blend colour.
+    const auto [l1, h1] = combinerWords(none, Cycle{3, 5, 4, 5, 3, 5, 4, 5});
+    // (noise - K4) × K5 + shade wraps above; alpha shade × primitive LOD fraction, against noise.
+    const auto [l2, h2] = combinerWords(none, Cycle{7, 7, 15, 4, 4, 7, 6, 7});
+    // Two cycles: (shade - key centre) × K5 wraps below; then (combined - env) × prim alpha + combined.
+    const auto [l3, h3] = combinerWords(Cycle{4, 6, 15, 7, 3, 7, 4, 7}, Cycle{0, 5, 10, 0, 0, 7, 6, 7});
+    // Textured: (texel 0 - texel 1) × shade alpha + shade, alpha texel 0.
+    const auto [l5, h5] = combinerWords(none, Cycle{1, 2, 11, 4, 1, 7, 1, 7});
+    // Key scale and environment alpha.
+    const auto [l7, h7] = combinerWords(none, Cycle{6, 3, 6, 3, 5, 3, 12, 4});
+    constexpr uint32_t one = 0, two = 1u << 20, copy = 2u << 20;
+    return {
+        {"one cycle, alpha compare, no flat colour", {l1, h1, 1u | blender(0, 0, 1, 0, 0, 0, 1, 0), one, 8u}, 0, true},
+        {"noise, K4 and K5, noise alpha test, coverage times alpha",
+         {l2, h2, 3u | 0x1000u | 0x100u, one, 0u}, 0, true},
+        {"two cycles chained through the blender",
+         {l3, h3, blender(0, 0, 1, 0, 0, 0, 0, 0) | 0x4000u, two, 0u}, 0, true},
+        {"force blend with clip-space positions", {l7, h7, blender(0, 0, 1, 0, 0, 0, 1, 0) | 0x4000u | 0x200u, one, 1u},
+         0, true},
+        {"copy", {0, 0, 0x30u, copy, 0u}, 2, false},
+        {"textured with texture memory, depth, coverage accumulation",
+         {l5, h5 , 0x30u | 0x100u | 0x300u, one | 0x2000u, 0u}, 2, false},
+        {"decal depth, depth clamp, front faces culled",
+         {l1, h1, 0xC00u | 0x10u | 0x4u, one, 2u | 4u | 8u}, 0, false},
+    };
+}
+
+class RasterDrawTest : public ProgramTest {};
+
+TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
+    RasterShaderCache cache(2, 4);
+    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
+    for (const Description& d : descriptions()) cache.submit(d.params);
+    RasterShaderUber* uber = cache.getUber();
+    uber->joinThreads();
+
+    const uint32_t structured = RenderBufferFlag::UNORDERED_ACCESS;
+    const uint32_t frameParams[4] = {frameCount, 0, 0x3F800000u, 0};
+    auto frameBuffer = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, nullptr);
+    std::memcpy(frameBuffer->map(), frameParams, sizeof(frameParams));
+    frameBuffer->unmap();
+    const RDPParamsRecord rdpRecords[2] = {{}, rdp};
+    auto rdpBuffer = makeBuffer(sizeof(rdpRecords), RenderHeapType::UPLOAD, structured, rdpRecords);
+    const RDPTileRecord tiles[2] = {{0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 3, 3, 0, 2, 0},
+                                    {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 1.0f, 0.0f, 3, 3, 1, 1, 0}};
+    auto tileBuffer = makeBuffer(sizeof(tiles), RenderHeapType::UPLOAD, structured, tiles);
+    const GPUTileRecord gpuTiles[2] = {{{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 3, {4, 4, 1}, 0},
+                                       {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 5, {4, 4, 1}, 8}};
+    auto gpuTileBuffer = makeBuffer(sizeof(gpuTiles), RenderHeapType::UPLOAD, structured, gpuTiles);
+    auto indicesBuffer = makeBuffer(64, RenderHeapType::UPLOAD, structured);
+    auto paramsBuffer = makeBuffer(64, RenderHeapType::UPLOAD, structured);
+
+    RasterCommonDescriptorSet common(library->linearSamplers, library->nearestSamplers,
+                                     device->getCapabilities().raytracing, device.get());
+    common.descriptorSet->setBuffer(common.frameParams, frameBuffer.get(), 12);
+    const RenderBufferStructuredView rdpView{128, 0}, tileView{64, 0}, gpuTileView{52, 0}, twenty{20, 0};
+    common.descriptorSet->setBuffer(common.instanceRDPParams, rdpBuffer.get(), 0, &rdpView);
+    common.descriptorSet->setBuffer(common.rdpTiles, tileBuffer.get(), 0, &tileView);
+    common.descriptorSet->setBuffer(common.gpuTiles, gpuTileBuffer.get(), 0, &gpuTileView);
+    common.descriptorSet->setBuffer(common.instanceRenderIndices, indicesBuffer.get(), 0, &twenty);
+    common.descriptorSet->setBuffer(common.dynamicRenderParams, paramsBuffer.get(), 0, &twenty);
+
+    // Every slot of both bounded texture sets holds a texture of its view's dimension.
+    std::vector<uint8_t> texels(16 * 4);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 + 11);
+    auto texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
+    auto texture1D = makeTexture(16, 1, RenderFormat::R8G8B8A8_UNORM, 0, texels.data(), 4, 1,
+                                 RenderTextureDimension::TEXTURE_1D);
+    ASSERT_FALSE(TextureDescriptorSet::usesBoundlessSlots(device->getCapabilities()));
+    TextureDescriptorSet images(device.get(), 0, false), tmem(device.get(), 0, false);
+    for (uint32_t slot = 0; slot < TextureDescriptorSet::boundedSlots; ++slot) {
+        images.descriptorSet->setTexture(images.textures + slot, texture2D.get(), RenderTextureLayout::SHADER_READ);
+        tmem.descriptorSet->setTexture(tmem.textures + slot, texture1D.get(), RenderTextureLayout::SHADER_READ);
+    }
+    FramebufferDescriptorSet framebufferSet(device.get());
+    const float fbParams[5] = {float(size), float(size), 1.0f, 1.0f, 0.0f};
+    auto fbBuffer = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT);
+    std::memcpy(fbBuffer->map(), fbParams, sizeof(fbParams));
+    fbBuffer->unmap();
+    std::vector<float> background(size * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) background[y * size + x] = x < size / 2 ? 0.5f : 0.9f;
+    auto backgroundDepth = makeTexture(size, size, RenderFormat::R32_FLOAT, 0, background.data());
+    framebufferSet.descriptorSet->setBuffer(framebufferSet.framebufferParams, fbBuffer.get(), 20);
+    framebufferSet.descriptorSet->setTexture(framebufferSet.colorTexture, texture2D.get(), RenderTextureLayout::SHADER_READ);
+    framebufferSet.descriptorSet->setTexture(framebufferSet.depthTexture, backgroundDepth.get(),
+                                             RenderTextureLayout::SHADER_READ);
+
+    auto color = makeTexture(size, size, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    auto depth = makeTexture(size, size, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
+    const RenderTexture* colors[] = {color.get()};
+    RenderFramebufferDesc fbDesc;
+    fbDesc.colorAttachments = colors;
+    fbDesc.colorAttachmentsCount = 1;
+    fbDesc.depthAttachment = depth.get();
+    auto framebuffer = device->createFramebuffer(fbDesc);
+    const RenderInputSlot slots[3] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                      {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                      {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
+
+    auto drawWith = [&](const RenderPipeline* pipeline, const Description& d) {
+        const uint32_t indices[5] = {instanceIndex, 0, 0, d.tileCount, 0};
+        std::memcpy(indicesBuffer->map(), indices, sizeof(indices));
+        indicesBuffer->unmap();
+        const RenderParams params[2] = {{}, d.params};
+        std::memcpy(paramsBuffer->map(), params, sizeof(params));
+        paramsBuffer->unmap();
+        // A square from pixel 8 to 56, in pixels or, with flags bit 0, already in clip space.
+        // Draws that cull front faces get the square wound the other way, so it is drawn.
+        const float corners[6][2] = {{8, 8}, {56, 8}, {8, 56}, {56, 8}, {56, 56}, {8, 56}};
+        const float reversed[6][2] = {{8, 8}, {8, 56}, {56, 8}, {56, 8}, {8, 56}, {56, 56}};
+        std::vector<float> positions, uvs, vertexColors;
+        for (const auto& c : (d.params.flags & 4u) ? reversed : corners) {
+            const bool clip = d.params.flags & 1u;
+            positions.insert(positions.end(), {clip ? (c[0] - 32.0f) / 32.0f : c[0], clip ? (c[1] - 32.0f) / -32.0f : c[1],
+                                               0.5f, 1.0f});
+            uvs.insert(uvs.end(), {c[0] / 12.0f, c[1] / 12.0f});
+            vertexColors.insert(vertexColors.end(), shadeColor, shadeColor + 4);
+        }
+        auto vp = makeBuffer(positions.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions.data());
+        auto vt = makeBuffer(uvs.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, uvs.data());
+        auto vc = makeBuffer(vertexColors.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, vertexColors.data());
+        const RenderVertexBufferView views[3] = {{vp.get(), 0, uint32_t(positions.size() * 4)},
+                                                 {vt.get(), 0, uint32_t(uvs.size() * 4)},
+                                                 {vc.get(), 0, uint32_t(vertexColors.size() * 4)}};
+        list->begin();
+        const RenderTextureBarrier targets[2] = {{color.get(), RenderTextureLayout::COLOR_WRITE},
+                                                 {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, targets, 2);
+        list->setFramebuffer(framebuffer.get());
+        list->clearColor(0, {clearColor[0], clearColor[1], clearColor[2], clearColor[3]});
+        list->clearDepth(true, false, 1.0f, 0);
+        list->setGraphicsPipelineLayout(uber->pipelineLayout.get());
+        list->setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
+        list->setGraphicsDescriptorSet(images.descriptorSet.get(), 1);
+        list->setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
+        list->setGraphicsDescriptorSet(framebufferSet.descriptorSet.get(), 3);
+        list->setPipeline(pipeline);
+        const struct {
+            uint32_t renderIndex, padding[3];
+            float screenScale[2], screenOffset[2];
+        } push{0, {}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+        list->setGraphicsPushConstants(0, &push, 0, sizeof(push));
+        const RenderViewport viewport{0, 0, float(size), float(size), 0, 1};
+        const RenderRect scissor{0, 0, int32_t(size), int32_t(size)};
+        list->setViewports(&viewport, 1);
+        list->setScissors(&scissor, 1);
+        list->setVertexBuffers(0, views, 3, slots);
+        list->drawInstanced(6, 1, 0, 0);
+        list->end();
+        submitAndWait(list.get());
+        return readTexture(color.get(), size, size);
+    };
+
+    for (const Description& d : descriptions()) {
+        SCOPED_TRACE(d.name);
+        const RasterPipelineDesc settings = rasterPipelineSettings(d.params, RenderMultisampling{});
+        const std::vector<float> generic =
+            drawWith(uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd), d);
+        const RasterShader* shader = nullptr;
+        while ((shader = cache.getGPUShader(d.params)) == nullptr) std::this_thread::yield();
+        const std::vector<float> specialized = drawWith(shader->pipeline.get(), d);
+        size_t differing = 0, modelDiffering = 0, drawn = 0;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const size_t i = (size_t(y) * size + x) * 4;
+                bool changed = false;
+                for (int ch = 0; ch < 4; ++ch) {
+                    if (std::abs(generic[i + ch] - specialized[i + ch]) > 1.0f / 255.0f + 1e-4f && differing++ < 4)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": generic " << generic[i + ch]
+                                      << ", specialized " << specialized[i + ch];
+                    if (std::abs(generic[i + ch] - clearColor[ch]) > 1.0f / 255.0f) changed = true;
+                }
+                drawn += changed;
+                if (!d.modelled) continue;
+                const bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
+                const std::optional<Color> expected =
+                    inside ? model(d.params, x, y) : std::nullopt;
+                for (int ch = 0; ch < 4; ++ch) {
+                    const float want = expected ? (*expected)[ch] : clearColor[ch];
+                    if (std::abs(generic[i + ch] - want) > 1.0f / 255.0f + 1e-4f) {
+                        if (modelDiffering++ < 4)
+                            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": " << generic[i + ch]
+                                          << " vs model " << want;
+                    }
+                }
+            }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(modelDiffering, 0u);
+        EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+    }
+}
+
+} // namespace
