@@ -1,6 +1,7 @@
 #include "tessera/gpu/shader_library.hpp"
 
 #include "tessera/gpu/raster_sets.hpp"
+#include "tessera/textures/texture_decode.hpp"
 #include "tessera_shaders.hpp"
 
 #include <initializer_list>
@@ -261,6 +262,8 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
                   TESSERA_MODULE(luminance_histogram_comp));
     build.compute(rspSmoothNormal, {described(SmoothNormalDescriptorSet(nullptr))}, 8, TESSERA_MODULE(rsp_smooth_normal_comp));
     build.compute(rspWorld, {described(RSPWorldDescriptorSet(nullptr))}, 16, TESSERA_MODULE(rsp_world_comp));
+    build.compute(textureDecode, {described(TextureDecodeDescriptorSet(nullptr))}, sizeof(TextureDecodeConstants),
+                  TESSERA_MODULE(texture_decode_comp));
 
     GraphicsState copy;
     copy.colorFormat = targetColorFormat();
