@@ -74,15 +74,16 @@ void TextureCache::uploadThreadLoop() {
             std::unique_lock lock(uploadQueueMutex);
             uploadQueueChanged.wait(lock, [this] { return !uploadThreadRunning || !uploadQueue.empty(); });
             if (!uploadThreadRunning) break;
-            // The entries stay queued until their batch is filed, so waiters see them pending.
-            uploads = uploadQueue;
+            // Taken whole, so the queue lock is held for a swap; the batch counts as queued until
+            // it is filed.
+            uploads.swap(uploadQueue);
+            uploadsInFlight = uploads.size();
         }
-        if (uploads.empty()) continue;
         runBatch(uploads);
+        uploads.clear();
         {
             std::lock_guard lock(uploadQueueMutex);
-            uploadQueue.erase(uploadQueue.begin(), uploadQueue.begin() + ptrdiff_t(uploads.size()));
-            uploads.clear();
+            uploadsInFlight = 0;
         }
         uploadQueueFinished.notify_all();
     }
@@ -115,16 +116,16 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
         texture->height = upload.height;
         texture->tlut = upload.tlut;
         texture->loadTile = upload.loadTile;
-        texture->bytes = upload.bytes;
+        texture->bytes = std::move(upload.bytes);
         texture->decodeTMEM = upload.decodeTMEM;
-        const uint32_t byteCount = std::max<uint32_t>(uint32_t(upload.bytes.size()), 1);
+        const uint32_t byteCount = std::max<uint32_t>(uint32_t(texture->bytes.size()), 1);
         texture->tmem = copyWorker->device->createTexture(textureDesc(strata::RenderTextureDimension::TEXTURE_1D,
                                                                       byteCount, 1, strata::RenderFormat::R8_UINT, 0));
         if (!texture->tmem) continue;
         texture->tmem->setName("Texture Cache TMEM #" + std::to_string(tmemTextureCounter++));
-        if (!upload.bytes.empty() && tmemUploadBuffers[i]) {
+        if (!texture->bytes.empty() && tmemUploadBuffers[i]) {
             if (void* mapped = tmemUploadBuffers[i]->map()) {
-                std::memcpy(mapped, upload.bytes.data(), upload.bytes.size());
+                std::memcpy(mapped, texture->bytes.data(), texture->bytes.size());
                 tmemUploadBuffers[i]->unmap();
             }
         }
@@ -137,7 +138,7 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
         Texture* texture = textures[i].get();
         if (texture == nullptr) continue;
         const TextureUpload& upload = uploads[i];
-        const uint32_t byteCount = uint32_t(upload.bytes.size());
+        const uint32_t byteCount = uint32_t(texture->bytes.size());
         if (byteCount > 0 && tmemUploadBuffers[i]) {
             copyList->copyTextureRegion(strata::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
                                         strata::RenderTextureCopyLocation::PlacedFootprint(
@@ -226,7 +227,7 @@ void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, con
 
 void TextureCache::waitForUploadQueue() {
     std::unique_lock lock(uploadQueueMutex);
-    uploadQueueFinished.wait(lock, [this] { return uploadQueue.empty(); });
+    uploadQueueFinished.wait(lock, [this] { return uploadQueue.empty() && uploadsInFlight == 0; });
 }
 
 bool TextureCache::useTexture(uint64_t hash, uint64_t frame, uint32_t& slot, float2& scale, float3& dimensions,

@@ -81,6 +81,7 @@ private:
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
+    size_t uploadsInFlight = 0;  // taken by the batch under way, not yet filed
     std::vector<std::unique_ptr<strata::RenderBuffer>> tmemUploadBuffers;
     std::vector<std::unique_ptr<TextureDecodeDescriptorSet>> decodeDescriptorSets;
     std::mutex uploadQueueMutex;
