@@ -55,9 +55,10 @@ TEST_F(ShaderLibraryGpuTest, BuildsEveryRecordWithAModuleAndKeepsFourSampleVaria
     RenderMultisampling four;
     four.sampleCount = 4;
     library.setupMultisamplingShaders(renderInterface.get(), device.get(), four);
-    // The others (the framebuffer-change compare and fill, read-back, texture decode and vertex
+    // The others (the framebuffer-change compare and fill, read-back and vertex
     // processing programs) come with the passes that use them.
     const std::set<std::string> built = {
+        "textureDecode",
         "bicubicScaling", "compose", "visualization", "textureFilter", "histogramAverage", "histogramClear",
         "histogramSet", "luminanceHistogram", "postProcess", "boxFilter", "fbChangesReset", "fbReinterpret", "fbChangesDrawColor", "fbChangesDrawDepth", "idle", "rspSmoothNormal",
         "rspVertexTestZ", "rspVertexTestZMS", "rspWorld", "renderTargetCopyDepth", "renderTargetCopyColor",
