@@ -201,6 +201,35 @@ TEST_F(TextureTrackerTest, LoadRegionsFollowTheLoadAndStopAtRDRAMsEnd) {
     EXPECT_TRUE(exists(hash, ".rice.json"));
 }
 
+TEST_F(TextureTrackerTest, WildTileAndLoadFieldsStayInsideTMEMAndRDRAM) {
+    view.dumpFolder = folder;
+    for (LoadOperation& load : loads) {
+        load.type = LoadOperation::Type::Block;
+        load.texture = {0xFFFFFF00u, 200, 200, 0xFFFF};
+        load.tile.siz = 200;
+        load.tile.uls = 0xFFFF;
+        load.tile.lrs = 0;
+        load.tile.ult = 0xFFFF;
+        load.tile.lrt = 0;
+    }
+    loads[300].texture.address = 0;  // one load inside RDRAM, reached by a wrapped word address
+    LoadTile tile;
+    tile.fmt = 2;
+    tile.siz = 0;
+    tile.tmem = 0xFFFF;
+    tile.line = 0xFFFF;
+    tile.palette = 255;
+    for (uint32_t tlut : {0x8000u, 0xC000u}) {
+        const uint64_t hash = tracker.useTile(view, tile, *cache, 1, 0xFFFF, 3, tlut);
+        for (const char* suffix : {".rice.rdram", ".rice.palette.rdram"})
+            if (exists(hash, suffix)) {
+                EXPECT_LE(file(hash, suffix).size(), rdram.size()) << suffix;
+            }
+        EXPECT_TRUE(exists(hash, ".tile.json"));
+        tile.siz = 200;
+    }
+}
+
 TEST_F(TextureTrackerTest, RawRangesHashTheirBytesAndDumpWithoutAPicture) {
     view.dumpFolder = folder;
     const LoadTile tile = drawTile();
