@@ -1,10 +1,13 @@
 // TMEM hashing against XXH3 over the bytes it hashes, SPIR-V specialization of a module of
-// raster-program size against copying its words, and the buffer uploader's staging against copying
-// the same bytes: each against the floor of its job.
+// raster-program size against copying its words, the buffer uploader's staging against copying
+// the same bytes, and the texture tracker's registration of new tiles against hashing and copying
+// their TMEM: each against the floor of its job.
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "tessera/gpu/shader_library.hpp"
 #include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/spirv/spirv_specializer.hpp"
+#include "tessera/textures/texture_tracker.hpp"
 #include "tessera/textures/tmem_hash.hpp"
 #include "tessera_bench_shaders.hpp"
 
@@ -203,6 +207,93 @@ void BM_XXH3Descriptions(benchmark::State& state) {
 
 BENCHMARK(BM_GetGPUShader)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_XXH3Descriptions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// 1,000 distinct 32 × 32 16-bit tiles, each from a TMEM image of its own: 2 KiB hashed, 4 KiB
+// copied into the upload queue.
+constexpr size_t trackedTiles = 1000;
+
+const std::vector<uint8_t>& trackedTMEMs() {
+    static const std::vector<uint8_t> images = [] {
+        std::vector<uint8_t> v(trackedTiles * Tessera::tmemSize);
+        std::mt19937 rng(9);
+        for (uint8_t& b : v) b = uint8_t(rng());
+        return v;
+    }();
+    return images;
+}
+
+Tessera::LoadTile trackedTile() {
+    Tessera::LoadTile tile;
+    tile.siz = 2;
+    tile.line = 8;
+    return tile;
+}
+
+void BM_TrackNewTiles(benchmark::State& state) {
+    UploadFixture f;
+    if (!f.worker) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    Tessera::ShaderLibrary library(false, true);
+    library.setupCommonShaders(f.renderInterface.get(), f.device.get());
+    Tessera::RenderWorker copyWorker(f.device.get(), "Texture Copy", strata::RenderCommandListType::COPY);
+    {
+        Tessera::TextureCache cache(f.worker.get(), &copyWorker, &library);
+        // The upload thread waits at the start of its batch until the tiles are queued: what is
+        // measured is the tracker's own work, not the GPU decoding beside it.
+        std::mutex gateMutex;
+        std::condition_variable gateChanged;
+        bool open = false;
+        cache.setBatchObserver([&](size_t) {
+            std::unique_lock lock(gateMutex);
+            gateChanged.wait(lock, [&] { return open; });
+        });
+        const Tessera::LoadTile tile = trackedTile();
+        Tessera::TextureTrackerView view;
+        uint64_t frame = 0;
+        for (auto _ : state) {
+            Tessera::TextureTracker tracker;
+            for (size_t i = 0; i < trackedTiles; ++i) {
+                view.tmem = trackedTMEMs().data() + i * Tessera::tmemSize;
+                benchmark::DoNotOptimize(tracker.useTile(view, tile, cache, frame, 32, 32, 0));
+            }
+            // Drain and drop the batch's textures outside the measured time.
+            state.PauseTiming();
+            {
+                std::lock_guard lock(gateMutex);
+                open = true;
+            }
+            gateChanged.notify_all();
+            cache.waitForUploadQueue();
+            {
+                std::lock_guard lock(gateMutex);
+                open = false;
+            }
+            std::vector<uint64_t> evicted;
+            frame += 1000;
+            cache.evictTextures(frame, evicted);
+            cache.incrementLock();
+            cache.decrementLock();
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_HashAndCopyTMEMs(benchmark::State& state) {
+    std::vector<uint8_t> queued(trackedTiles * Tessera::tmemSize);
+    for (auto _ : state) {
+        for (size_t i = 0; i < trackedTiles; ++i) {
+            const uint8_t* image = trackedTMEMs().data() + i * Tessera::tmemSize;
+            benchmark::DoNotOptimize(XXH3_64bits(image, 2048 + 12));
+            std::memcpy(queued.data() + i * Tessera::tmemSize, image, Tessera::tmemSize);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_TrackNewTiles)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HashAndCopyTMEMs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QueueUploadsAndStage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyIntoMappedStaging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -230,6 +321,9 @@ int main(int argc, char** argv) {
                          "BM_QueueUploadsAndStage", "BM_CopyIntoMappedStaging");
     reporter.print_ratio("getGPUShader, 10,000 descriptions (4 built) / XXH3 of the same 20-byte records (median)",
                          "BM_GetGPUShader", "BM_XXH3Descriptions", 3.0);
+
+    reporter.print_ratio("TextureTracker::useTile, 1000 new tiles / XXH3 + 4 KiB memcpy each (median)",
+                         "BM_TrackNewTiles", "BM_HashAndCopyTMEMs", 2.0);
     benchmark::Shutdown();
     return 0;
 }

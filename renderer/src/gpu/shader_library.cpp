@@ -2,6 +2,7 @@
 
 #include "tessera/gpu/raster_sets.hpp"
 #include "tessera_raster_shaders.hpp"
+#include "tessera/textures/texture_decode.hpp"
 #include "tessera_shaders.hpp"
 
 #include <initializer_list>
@@ -281,6 +282,8 @@ void ShaderLibrary::setupCommonShaders(strata::RenderInterface* renderInterface,
                   Module{tessera_raster_shaders::rsp_process_comp, tessera_raster_shaders::rsp_process_compSize});
     build.compute(rspModify, {described(RSPModifyDescriptorSet(nullptr))}, 4,
                   Module{tessera_raster_shaders::rsp_modify_comp, tessera_raster_shaders::rsp_modify_compSize});
+    build.compute(textureDecode, {described(TextureDecodeDescriptorSet(nullptr))}, sizeof(TextureDecodeConstants),
+                  TESSERA_MODULE(texture_decode_comp));
 
     GraphicsState copy;
     copy.colorFormat = targetColorFormat();

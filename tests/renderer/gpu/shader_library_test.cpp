@@ -55,8 +55,9 @@ TEST_F(ShaderLibraryGpuTest, BuildsEveryRecordWithAModuleAndKeepsFourSampleVaria
     RenderMultisampling four;
     four.sampleCount = 4;
     library.setupMultisamplingShaders(renderInterface.get(), device.get(), four);
-    // The others (the texture decode program) come with the passes that use them.
+    // Every program of the library is built here.
     const std::set<std::string> built = {
+        "textureDecode",
         "bicubicScaling", "compose", "visualization", "textureFilter", "histogramAverage", "histogramClear",
         "histogramSet", "luminanceHistogram", "postProcess", "boxFilter", "fbChangesReset", "fbReinterpret",
         "fbChangesDrawColor", "fbChangesDrawDepth", "fbChangesCompare", "fbChangesFill", "fbReadbackColor",

@@ -1,0 +1,111 @@
+// Turns the console's texture memory into GPU textures. The texture tracker queues a copy of TMEM
+// for every new hash; the upload thread takes the whole queue as one batch, copies each TMEM image
+// to the GPU on the copy queue, decodes it into an RGBA texture on the direct queue (one submission
+// each, joined by a semaphore) and files the results in the texture map, where draws find them by
+// hash. Lock order: the texture-map lock before the upload-queue lock; the upload thread never
+// holds two of the cache's locks at once.
+#pragma once
+
+#include "tessera/gpu/render_worker.hpp"
+#include "tessera/gpu/shader_library.hpp"
+#include "tessera/textures/texture_decode.hpp"
+#include "tessera/textures/texture_map.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace Tessera {
+
+// A texture's match in a loaded pack, as the pack tables keep it.
+struct ResolvedReplacement {
+    uint32_t fsIndex = 0;
+    uint64_t hash = 0;
+    std::string path;
+    uint32_t resolvedOperation = 0, operation = 0;
+    uint32_t resolvedShift = 0, shift = 0;
+};
+
+class TextureCache {
+public:
+    // `directWorker` is a graphics worker, `copyWorker` a copy worker; neither is owned.
+    TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, const ShaderLibrary* shaderLibrary);
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    // Finishes the batch under way, then frees every GPU object and texture.
+    ~TextureCache();
+
+    // Copies `size` bytes (none for a null pointer or a size of 0) before taking the queue lock.
+    void queueTextureUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, int32_t size, uint32_t width,
+                            uint32_t height, uint32_t tlut, const LoadTile& loadTile, bool decodeTMEM);
+    // Returns once a batch has left the upload queue empty.
+    void waitForUploadQueue();
+    bool useTexture(uint64_t hash, uint64_t frame, uint32_t& slot, float2& scale, float3& dimensions,
+                    bool& hasReplacement, bool& hasMipmaps, bool& shiftHalf);
+    bool useTexture(uint64_t hash, uint64_t frame, uint32_t& slot);
+    // The slot's own texture, never its replacement; null for a free or unknown slot.
+    Texture* getTexture(uint32_t slot);
+    // Whether any loaded pack lists the hash, compared as given.
+    bool hasReplacement(uint64_t hash);
+    bool evictTextures(uint64_t frame, std::vector<uint64_t>& evictedHashes);
+    // A workload references textures between these two; evicted textures are deleted only when no
+    // workload does.
+    void incrementLock();
+    void decrementLock();
+    uint64_t getAverageStreamLoadTime();
+    void resetStreamStatistics();
+    void recordStreamLoad(uint64_t microseconds);
+    void setPoolLimit(uint64_t bytes);
+    void getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit);
+
+    // For the editor and the tests: the map under its lock.
+    template <typename F>
+    auto withTextureMap(F&& f) {
+        std::lock_guard lock(textureMapMutex);
+        return f(textureMap);
+    }
+
+    // Called on the upload thread with the number of uploads as each batch starts, before its GPU
+    // work; set before the first upload is queued.
+    void setBatchObserver(std::function<void(size_t uploads)> observer) { batchObserver = std::move(observer); }
+    // Upload slots the batches have grown to (buffers and decode sets); they never shrink.
+    size_t uploadSlotCount();
+
+private:
+    void uploadThreadLoop();
+    void runBatch(std::vector<TextureUpload>& uploads);
+
+    const ShaderLibrary* shaderLibrary;
+    std::vector<TextureUpload> uploadQueue;
+    size_t uploadsInFlight = 0;  // taken by the batch under way, not yet filed
+    std::vector<std::unique_ptr<strata::RenderBuffer>> tmemUploadBuffers;
+    std::vector<std::unique_ptr<TextureDecodeDescriptorSet>> decodeDescriptorSets;
+    std::mutex uploadQueueMutex;
+    std::condition_variable uploadQueueChanged;
+    std::condition_variable uploadQueueFinished;
+    std::thread uploadThread;
+    std::atomic<bool> uploadThreadRunning{false};
+    std::mutex streamStatsMutex;
+    uint64_t streamLoadTimeTotal = 0;
+    uint64_t streamLoadCount = 0;
+    TextureMap textureMap;
+    // The loaded packs' lookups (hash to match), in load order, and the replacement memory figures.
+    std::vector<std::unordered_map<uint64_t, ResolvedReplacement>> resolvedMaps;
+    uint64_t usedMemory = 0, cachedMemory = 0, memoryLimit = 0;
+    std::mutex textureMapMutex;
+    RenderWorker* directWorker;
+    RenderWorker* copyWorker;
+    std::unique_ptr<strata::RenderCommandList> loaderCommandList;
+    std::unique_ptr<strata::RenderCommandFence> loaderFence;
+    std::unique_ptr<strata::RenderCommandSemaphore> copyToDirectSemaphore;
+    std::unique_ptr<strata::RenderPool> uploadPool;
+    std::mutex uploadResourceMutex;
+    int32_t lockCounter = 0;
+    std::function<void(size_t)> batchObserver;
+};
+
+} // namespace Tessera

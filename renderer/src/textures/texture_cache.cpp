@@ -1,0 +1,308 @@
+#include "tessera/textures/texture_cache.hpp"
+
+#include "tessera/platform/timing.hpp"
+
+#include <cstring>
+
+namespace Tessera {
+
+using strata::RenderTextureBarrier;
+using strata::RenderTextureLayout;
+
+namespace {
+
+constexpr uint32_t tmemBytes = 4096;
+// Decoded textures the draw path can sample: the RDP addresses no more texels than this per axis,
+// and every Vulkan device takes two-dimensional images of this size.
+constexpr uint32_t maxDecodedSize = 4096;
+
+// Names only; shared by every cache of the process.
+std::atomic<uint32_t> tmemTextureCounter{0};
+std::atomic<uint32_t> rgbaTextureCounter{0};
+
+strata::RenderTextureDesc textureDesc(strata::RenderTextureDimension dimension, uint32_t width, uint32_t height,
+                                      strata::RenderFormat format, uint32_t flags) {
+    strata::RenderTextureDesc desc;
+    desc.dimension = dimension;
+    desc.width = width;
+    desc.height = height;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = format;
+    desc.flags = flags;
+    return desc;
+}
+
+} // namespace
+
+TextureCache::TextureCache(RenderWorker* directWorker_, RenderWorker* copyWorker_, const ShaderLibrary* shaderLibrary_)
+    : shaderLibrary(shaderLibrary_), directWorker(directWorker_), copyWorker(copyWorker_) {
+    loaderCommandList = copyWorker->commandQueue->createCommandList();
+    loaderFence = copyWorker->device->createCommandFence();
+    copyToDirectSemaphore = directWorker->device->createCommandSemaphore();
+    strata::RenderPoolDesc poolDesc;
+    poolDesc.heapType = strata::RenderHeapType::UPLOAD;
+    poolDesc.useLinearAlgorithm = true;
+    uploadPool = directWorker->device->createPool(poolDesc);
+    uploadThreadRunning = true;
+    uploadThread = std::thread(&TextureCache::uploadThreadLoop, this);
+}
+
+TextureCache::~TextureCache() {
+    if (uploadThread.joinable()) {
+        {
+            std::lock_guard lock(uploadQueueMutex);
+            uploadThreadRunning = false;
+        }
+        uploadQueueChanged.notify_all();
+        uploadThread.join();
+    }
+    decodeDescriptorSets.clear();
+    tmemUploadBuffers.clear();
+    uploadPool.reset();
+    copyToDirectSemaphore.reset();
+    loaderFence.reset();
+    loaderCommandList.reset();
+}
+
+void TextureCache::uploadThreadLoop() {
+    setCurrentThreadName("Tessera Texture");
+    std::vector<TextureUpload> uploads;
+    while (uploadThreadRunning) {
+        {
+            std::unique_lock lock(uploadQueueMutex);
+            uploadQueueChanged.wait(lock, [this] { return !uploadThreadRunning || !uploadQueue.empty(); });
+            if (!uploadThreadRunning) break;
+            // Taken whole, so the queue lock is held for a swap; the batch counts as queued until
+            // it is filed.
+            uploads.swap(uploadQueue);
+            uploadsInFlight = uploads.size();
+        }
+        runBatch(uploads);
+        uploads.clear();
+        {
+            std::lock_guard lock(uploadQueueMutex);
+            uploadsInFlight = 0;
+        }
+        uploadQueueFinished.notify_all();
+    }
+}
+
+void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
+    if (batchObserver) batchObserver(uploads.size());
+    const size_t count = uploads.size();
+    {
+        std::lock_guard lock(uploadResourceMutex);
+        strata::RenderBufferDesc bufferDesc;
+        bufferDesc.size = tmemBytes;
+        bufferDesc.heapType = strata::RenderHeapType::UPLOAD;
+        while (tmemUploadBuffers.size() < count) tmemUploadBuffers.push_back(uploadPool->createBuffer(bufferDesc));
+        while (decodeDescriptorSets.size() < count)
+            decodeDescriptorSets.push_back(std::make_unique<TextureDecodeDescriptorSet>(directWorker->device));
+    }
+
+    // A texture the interface cannot create leaves its upload out of the batch; it is not filed.
+    std::vector<std::unique_ptr<Texture>> textures(count);
+    std::vector<bool> filed(count, true);
+    std::vector<RenderTextureBarrier> toCopy, toRead, toSample;
+    strata::RenderCommandList* copyList = copyWorker->commandList.get();
+    copyList->begin();
+    for (size_t i = 0; i < count; ++i) {
+        TextureUpload& upload = uploads[i];
+        auto texture = std::make_unique<Texture>();
+        texture->creationFrame = upload.creationFrame;
+        texture->width = upload.width;
+        texture->height = upload.height;
+        texture->tlut = upload.tlut;
+        texture->loadTile = upload.loadTile;
+        texture->bytes = std::move(upload.bytes);
+        texture->decodeTMEM = upload.decodeTMEM;
+        const uint32_t byteCount = std::max<uint32_t>(uint32_t(texture->bytes.size()), 1);
+        texture->tmem = copyWorker->device->createTexture(textureDesc(strata::RenderTextureDimension::TEXTURE_1D,
+                                                                      byteCount, 1, strata::RenderFormat::R8_UINT, 0));
+        if (!texture->tmem) continue;
+        texture->tmem->setName("Texture Cache TMEM #" + std::to_string(tmemTextureCounter++));
+        if (!texture->bytes.empty() && tmemUploadBuffers[i]) {
+            if (void* mapped = tmemUploadBuffers[i]->map()) {
+                std::memcpy(mapped, texture->bytes.data(), texture->bytes.size());
+                tmemUploadBuffers[i]->unmap();
+            }
+        }
+        toCopy.push_back({texture->tmem.get(), RenderTextureLayout::COPY_DEST});
+        textures[i] = std::move(texture);
+    }
+    copyList->barriers(strata::RenderBarrierStage::COPY, nullptr, 0, toCopy.data(), uint32_t(toCopy.size()));
+
+    for (size_t i = 0; i < count; ++i) {
+        Texture* texture = textures[i].get();
+        if (texture == nullptr) continue;
+        const TextureUpload& upload = uploads[i];
+        const uint32_t byteCount = uint32_t(texture->bytes.size());
+        if (byteCount > 0 && tmemUploadBuffers[i]) {
+            copyList->copyTextureRegion(strata::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
+                                        strata::RenderTextureCopyLocation::PlacedFootprint(
+                                            tmemUploadBuffers[i].get(), strata::RenderFormat::R8_UINT, byteCount, 1,
+                                            1, byteCount));
+        }
+        toRead.push_back({texture->tmem.get(), RenderTextureLayout::SHADER_READ});
+        if (!upload.decodeTMEM) continue;
+        texture->format = strata::RenderFormat::R8G8B8A8_UNORM;
+        if (upload.width >= 1 && upload.width <= maxDecodedSize && upload.height >= 1 &&
+            upload.height <= maxDecodedSize) {
+            texture->texture = directWorker->device->createTexture(
+                textureDesc(strata::RenderTextureDimension::TEXTURE_2D, upload.width, upload.height,
+                            strata::RenderFormat::R8G8B8A8_UNORM, strata::RenderTextureFlag::UNORDERED_ACCESS));
+        }
+        if (!texture->texture) {
+            // Its TMEM image is in the recorded copy: it lives until the batch ends, unfiled.
+            filed[i] = false;
+            continue;
+        }
+        texture->texture->setName("Texture Cache RGBA32 #" + std::to_string(rgbaTextureCounter++));
+        TextureDecodeDescriptorSet& set = *decodeDescriptorSets[i];
+        set.descriptorSet->setTexture(set.tmemTexture, texture->tmem.get(), RenderTextureLayout::SHADER_READ);
+        set.descriptorSet->setTexture(set.rgbaTexture, texture->texture.get(), RenderTextureLayout::GENERAL);
+        toRead.push_back({texture->texture.get(), RenderTextureLayout::GENERAL});
+    }
+    copyList->end();
+    {
+        const strata::RenderCommandList* lists[] = {copyList};
+        strata::RenderCommandSemaphore* signal[] = {copyToDirectSemaphore.get()};
+        copyWorker->commandQueue->executeCommandLists(lists, 1, nullptr, 0, signal, 1, nullptr);
+    }
+
+    strata::RenderCommandList* directList = directWorker->commandList.get();
+    directList->begin();
+    const uint32_t stages = strata::RenderBarrierStage::GRAPHICS | strata::RenderBarrierStage::COMPUTE;
+    directList->barriers(stages, nullptr, 0, toRead.data(), uint32_t(toRead.size()));
+    const ShaderRecord& decode = shaderLibrary->textureDecode;
+    for (size_t i = 0; i < count; ++i) {
+        Texture* texture = textures[i].get();
+        if (texture == nullptr || !filed[i] || !uploads[i].decodeTMEM) continue;
+        const TextureDecodeConstants constants =
+            TextureDecodeConstants::make(texture->loadTile, texture->width, texture->height, texture->tlut);
+        directList->setPipeline(decode.pipeline.get());
+        directList->setComputePipelineLayout(decode.pipelineLayout.get());
+        directList->setComputePushConstants(0, &constants, 0, sizeof(constants));
+        directList->setComputeDescriptorSet(decodeDescriptorSets[i]->descriptorSet.get(), 0);
+        directList->dispatch((texture->width + 7) / 8, (texture->height + 7) / 8, 1);
+        toSample.push_back({texture->texture.get(), RenderTextureLayout::SHADER_READ});
+    }
+    if (!toSample.empty()) directList->barriers(stages, nullptr, 0, toSample.data(), uint32_t(toSample.size()));
+    directList->end();
+    {
+        const strata::RenderCommandList* lists[] = {directList};
+        strata::RenderCommandSemaphore* wait[] = {copyToDirectSemaphore.get()};
+        directWorker->commandQueue->executeCommandLists(lists, 1, wait, 1, nullptr, 0,
+                                                        directWorker->commandFence.get());
+        directWorker->wait();
+    }
+
+    std::lock_guard lock(textureMapMutex);
+    for (size_t i = 0; i < count; ++i) {
+        if (textures[i] && filed[i]) textureMap.add(uploads[i].hash, uploads[i].creationFrame, std::move(textures[i]));
+    }
+}
+
+void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, int32_t size,
+                                      uint32_t width, uint32_t height, uint32_t tlut, const LoadTile& loadTile,
+                                      bool decodeTMEM) {
+    TextureUpload upload;
+    upload.hash = hash;
+    upload.creationFrame = creationFrame;
+    upload.width = width;
+    upload.height = height;
+    upload.tlut = tlut;
+    upload.loadTile = loadTile;
+    // Never more than an upload buffer holds.
+    if (bytes != nullptr && size > 0) upload.bytes.assign(bytes, bytes + std::min<uint32_t>(uint32_t(size), tmemBytes));
+    upload.decodeTMEM = decodeTMEM;
+    {
+        std::lock_guard lock(uploadQueueMutex);
+        uploadQueue.push_back(std::move(upload));
+    }
+    uploadQueueChanged.notify_all();
+}
+
+void TextureCache::waitForUploadQueue() {
+    std::unique_lock lock(uploadQueueMutex);
+    uploadQueueFinished.wait(lock, [this] { return uploadQueue.empty() && uploadsInFlight == 0; });
+}
+
+bool TextureCache::useTexture(uint64_t hash, uint64_t frame, uint32_t& slot, float2& scale, float3& dimensions,
+                              bool& hasReplacement, bool& hasMipmaps, bool& shiftHalf) {
+    std::lock_guard lock(textureMapMutex);
+    return textureMap.use(hash, frame, slot, scale, dimensions, hasReplacement, hasMipmaps, shiftHalf);
+}
+
+bool TextureCache::useTexture(uint64_t hash, uint64_t frame, uint32_t& slot) {
+    float2 scale;
+    float3 dimensions;
+    bool hasReplacement = false, hasMipmaps = false, shiftHalf = false;
+    return useTexture(hash, frame, slot, scale, dimensions, hasReplacement, hasMipmaps, shiftHalf);
+}
+
+Texture* TextureCache::getTexture(uint32_t slot) {
+    std::lock_guard lock(textureMapMutex);
+    return textureMap.getTexture(slot);
+}
+
+bool TextureCache::hasReplacement(uint64_t hash) {
+    std::lock_guard lock(textureMapMutex);
+    for (auto it = resolvedMaps.rbegin(); it != resolvedMaps.rend(); ++it)
+        if (it->count(hash)) return true;
+    return false;
+}
+
+bool TextureCache::evictTextures(uint64_t frame, std::vector<uint64_t>& evictedHashes) {
+    std::lock_guard lock(textureMapMutex);
+    return textureMap.evict(frame, evictedHashes);
+}
+
+void TextureCache::incrementLock() {
+    std::lock_guard lock(textureMapMutex);
+    lockCounter += 1;
+}
+
+void TextureCache::decrementLock() {
+    std::lock_guard lock(textureMapMutex);
+    lockCounter -= 1;
+    if (lockCounter == 0) textureMap.evictedTextures.clear();
+}
+
+uint64_t TextureCache::getAverageStreamLoadTime() {
+    std::lock_guard lock(streamStatsMutex);
+    return streamLoadTimeTotal == 0 ? 0 : streamLoadTimeTotal / streamLoadCount;
+}
+
+void TextureCache::resetStreamStatistics() {
+    std::lock_guard lock(streamStatsMutex);
+    streamLoadTimeTotal = 0;
+    streamLoadCount = 0;
+}
+
+void TextureCache::recordStreamLoad(uint64_t microseconds) {
+    std::lock_guard lock(streamStatsMutex);
+    streamLoadTimeTotal += microseconds;
+    streamLoadCount += 1;
+}
+
+void TextureCache::setPoolLimit(uint64_t bytes) {
+    std::lock_guard lock(textureMapMutex);
+    memoryLimit = bytes;
+}
+
+void TextureCache::getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit) {
+    std::lock_guard lock(textureMapMutex);
+    used = usedMemory;
+    cached = cachedMemory;
+    limit = memoryLimit;
+}
+
+size_t TextureCache::uploadSlotCount() {
+    std::lock_guard lock(uploadResourceMutex);
+    return tmemUploadBuffers.size();
+}
+
+} // namespace Tessera
