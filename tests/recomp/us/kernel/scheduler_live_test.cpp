@@ -256,7 +256,10 @@ TEST_F(SchedulerPaced, EarlyTasksWaitForTheRetraceLaterOnesStartAtOnce) {
         interrupt(k++); // the main thread hears of the retrace and submits its frame
         if (step.at_once == 0) {
             settle();
-            EXPECT_EQ(u32(sched + 0x258 + 8), 1u); // still on the command queue
+            // The main thread may still be on its way to the queue when the idle thread first
+            // runs (it can wait on the host's clock); the frame must arrive and stay queued.
+            ASSERT_TRUE(eventually([&] { return u32(sched + 0x258 + 8) == 1u; })); // on the command queue
+            settle();
             EXPECT_EQ(u32(sched + 0x634), 0u);     // nothing on the signal processor
             EXPECT_EQ(lists.entries().size(), delivered);
             interrupt(k++);
