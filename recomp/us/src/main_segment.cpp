@@ -117,6 +117,8 @@ std::span<const routine_table> routine_tables() {
         frontend::script_appearance_routines(),
         frontend::script_motion_routines(),
         frontend::script_element_routines(),
+        // Overlay and scene-group loaders of the front-end kernel.
+        frontend::scene_loader_routines(),
     };
     return tables;
 }

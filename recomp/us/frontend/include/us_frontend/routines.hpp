@@ -22,5 +22,7 @@ routine_table script_control_routines();
 routine_table script_appearance_routines();
 routine_table script_motion_routines();
 routine_table script_element_routines();
+// Overlay loaders, scene-group loaders and file-load list helpers.
+routine_table scene_loader_routines();
 
 } // namespace us::frontend
