@@ -119,6 +119,8 @@ std::span<const routine_table> routine_tables() {
         frontend::script_element_routines(),
         // Overlay and scene-group loaders of the front-end kernel.
         frontend::scene_loader_routines(),
+        // The data-code codec (section 20).
+        frontend::data_code_routines(),
     };
     return tables;
 }

@@ -24,5 +24,7 @@ routine_table script_motion_routines();
 routine_table script_element_routines();
 // Overlay loaders, scene-group loaders and file-load list helpers.
 routine_table scene_loader_routines();
+// The data-code codec (section 20).
+routine_table data_code_routines();
 
 } // namespace us::frontend

@@ -692,3 +692,26 @@ US_FN(run_setup_s58, 0x802DA420);
 US_FN(run_variant_patches_s59, 0x803FA9FC);
 US_FN(run_setup_s60, 0x802DD474);
 } // namespace us::frontend::fn
+
+// The data-code codec (section 20) and its tables.
+namespace us::frontend::fn {
+US_FN(data_code_records_equal, 0x80203440);
+US_FN(put_code_char, 0x80204B60);
+US_FN(data_code_unit_of_char, 0x80204B94);
+US_FN(data_code_char, 0x80204BD4);
+US_FN(put_unit_glyph, 0x80204BE8);
+US_FN(format_data_code_text, 0x80204C60);
+US_FN(code_record_to_record, 0x80204D90);
+US_FN(record_to_code_record, 0x80204F14);
+US_FN(encode_data_code, 0x8020506C);
+US_FN(decode_data_code, 0x802050C0);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr uint32_t data_code_width_table = 0x80205100;
+constexpr uint32_t data_code_scramble_table = 0x80205138;
+constexpr uint32_t data_code_alphabet = 0x80205140;
+// Two-byte text codes of the alphabet's characters in the front-end library's data.
+constexpr uint32_t data_code_glyphs = 0x803D3890;
+constexpr uint32_t data_code_blank_glyph = 0x803D3928;
+constexpr uint32_t data_code_group_mark = 0x803D3930;
+} // namespace us::frontend::ram
