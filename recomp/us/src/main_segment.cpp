@@ -121,6 +121,9 @@ std::span<const routine_table> routine_tables() {
         frontend::scene_loader_routines(),
         // The data-code codec (section 20).
         frontend::data_code_routines(),
+        // The variant patch overlays (sections 18 and 59).
+        frontend::variant_patch_routines_s18(),
+        frontend::variant_patch_routines_s59(),
     };
     return tables;
 }

@@ -23,6 +23,9 @@ TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
     // What the task pool's range held before: the section's zero-fill clears it.
     fill_rdram(us::ram::fe_task_pool.addr, 0xAA, 0x100);
     put_u32(ram::fe_task_list_head.addr, us::ram::fe_task_pool.addr);
+    // Loaded section 18 patches by its ROM tables, which this ROM leaves empty: a data variant
+    // that patches nothing.
+    put_u32(us::game_state_addr + 0x10, 2u << 30);
 
     EXPECT_FALSE(callable(fn::run_fe_tasks));
     run(fn::load_overlay_17);

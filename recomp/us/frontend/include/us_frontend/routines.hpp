@@ -26,5 +26,8 @@ routine_table script_element_routines();
 routine_table scene_loader_routines();
 // The data-code codec (section 20).
 routine_table data_code_routines();
+// The variant patch overlays (sections 18 and 59).
+routine_table variant_patch_routines_s18();
+routine_table variant_patch_routines_s59();
 
 } // namespace us::frontend

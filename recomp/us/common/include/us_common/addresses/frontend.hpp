@@ -715,3 +715,9 @@ constexpr uint32_t data_code_glyphs = 0x803D3890;
 constexpr uint32_t data_code_blank_glyph = 0x803D3928;
 constexpr uint32_t data_code_group_mark = 0x803D3930;
 } // namespace us::frontend::ram
+
+// The variant patch overlays (sections 18 and 59).
+namespace us::frontend::fn {
+US_FN(apply_variant_patches_s18, 0x801EFCB0);
+US_FN(apply_variant_patches_s59, 0x803FA8B0);
+} // namespace us::frontend::fn
