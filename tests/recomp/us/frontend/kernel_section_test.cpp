@@ -59,4 +59,24 @@ TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
     EXPECT_FATAL(run(fn::run_fe_tasks), 1, "Failed to find function at 0x801B5F70");
 }
 
+TEST_F(KernelSection, ItsLoadersMakeTheLoadedSectionsRoutinesCallable) {
+    install_rom();
+    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    run(fn::load_overlay_17);
+    struct Case {
+        recomp::fn_addr loader;
+        recomp::fn_addr routine;
+    };
+    const Case cases[] = {
+        {fn::load_overlay_20, fn::decode_data_code},
+        {fn::load_overlays_22_26, fn::run_variant_patches_s59},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(callable(c.routine));
+        run(c.loader);
+        EXPECT_TRUE(callable(c.routine));
+        EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
+    }
+}
+
 } // namespace
