@@ -129,6 +129,13 @@ std::span<const routine_table> routine_tables() {
         kernel::perf_meter_routines(),
         // kernel: the formatted debug print
         kernel::debug_print_routines(),
+        // Overlay and scene-group loaders of the front-end kernel.
+        frontend::scene_loader_routines(),
+        // The data-code codec (section 20).
+        frontend::data_code_routines(),
+        // The variant patch overlays (sections 18 and 59).
+        frontend::variant_patch_routines_s18(),
+        frontend::variant_patch_routines_s59(),
     };
     return tables;
 }

@@ -23,6 +23,9 @@ TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
     // What the task pool's range held before: the section's zero-fill clears it.
     fill_rdram(us::ram::fe_task_pool.addr, 0xAA, 0x100);
     put_u32(ram::fe_task_list_head.addr, us::ram::fe_task_pool.addr);
+    // Loaded section 18 patches by its ROM tables, which this ROM leaves empty: a data variant
+    // that patches nothing.
+    put_u32(us::game_state_addr + 0x10, 2u << 30);
 
     EXPECT_FALSE(callable(fn::run_fe_tasks));
     run(fn::load_overlay_17);
@@ -54,6 +57,26 @@ TEST_F(KernelSection, LoadsFromTheRomAndRunsItsTasksUntilItsSlotIsReused) {
     run(fn::dma_rom_to_ram, match.rom_start, match.vram, 0x100);
     EXPECT_FALSE(callable(fn::run_fe_tasks));
     EXPECT_FATAL(run(fn::run_fe_tasks), 1, "Failed to find function at 0x801B5F70");
+}
+
+TEST_F(KernelSection, ItsLoadersMakeTheLoadedSectionsRoutinesCallable) {
+    install_rom();
+    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    run(fn::load_overlay_17);
+    struct Case {
+        recomp::fn_addr loader;
+        recomp::fn_addr routine;
+    };
+    const Case cases[] = {
+        {fn::load_overlay_20, fn::decode_data_code},
+        {fn::load_overlays_22_26, fn::run_variant_patches_s59},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(callable(c.routine));
+        run(c.loader);
+        EXPECT_TRUE(callable(c.routine));
+        EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
+    }
 }
 
 } // namespace

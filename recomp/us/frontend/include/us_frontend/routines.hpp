@@ -22,5 +22,12 @@ routine_table script_control_routines();
 routine_table script_appearance_routines();
 routine_table script_motion_routines();
 routine_table script_element_routines();
+// Overlay loaders, scene-group loaders and file-load list helpers.
+routine_table scene_loader_routines();
+// The data-code codec (section 20).
+routine_table data_code_routines();
+// The variant patch overlays (sections 18 and 59).
+routine_table variant_patch_routines_s18();
+routine_table variant_patch_routines_s59();
 
 } // namespace us::frontend

@@ -621,3 +621,108 @@ constexpr global_array<uint8_t, 3> fe_signal_bytes{input_lock_bytes};
 namespace us::frontend::fn {
 US_FN(draw_boot_splash, 0x801B050C);
 } // namespace us::frontend::fn
+
+// Overlay loaders, scene-group loaders and the file-load list helpers of the front-end kernel.
+namespace us::frontend::fn {
+US_FN(load_overlay_19, 0x801B8E50);
+US_FN(load_overlays_22_26, 0x801B8ECC);
+US_FN(load_overlay_59, 0x801B8F88);
+US_FN(load_overlay_58, 0x801B9084);
+US_FN(scene_loader_return_801b9188, 0x801B9188);
+US_FN(load_scene_group_r, 0x801B9190);
+US_FN(load_overlay_27, 0x801B9264);
+US_FN(load_overlay_28, 0x801B92CC);
+US_FN(load_overlay_29, 0x801B9334);
+US_FN(load_overlay_30, 0x801B939C);
+US_FN(load_scene_group_p, 0x801B9404);
+US_FN(load_overlay_32, 0x801B94D8);
+US_FN(load_overlay_33, 0x801B9540);
+US_FN(load_overlay_34, 0x801B95A8);
+US_FN(load_overlay_35, 0x801B9610);
+US_FN(load_overlay_36, 0x801B9678);
+US_FN(load_overlay_31, 0x801B96E0);
+US_FN(load_scene_group_p2, 0x801B9748);
+US_FN(load_overlay_37, 0x801B97DC);
+US_FN(load_scene_group_q, 0x801B9844);
+US_FN(load_overlay_38, 0x801B98E8);
+US_FN(load_overlay_39, 0x801B9950);
+US_FN(load_overlay_40, 0x801B99B8);
+US_FN(load_scene_group_s, 0x801B9A20);
+US_FN(load_overlay_41, 0x801B9AC4);
+US_FN(load_overlay_42, 0x801B9B2C);
+US_FN(load_overlay_43, 0x801B9B94);
+US_FN(load_overlay_60, 0x801B9BFC);
+US_FN(load_scene_group_t, 0x801B9D00);
+US_FN(load_overlay_44, 0x801B9DB4);
+US_FN(load_overlay_45, 0x801B9E1C);
+US_FN(load_group_t_data, 0x801B9E84);
+US_FN(load_overlay_20, 0x801B9EEC);
+US_FN(load_overlay_48, 0x801B9F4C);
+US_FN(load_scene_group_u, 0x801B9FB4);
+US_FN(load_overlay_46, 0x801BA058);
+US_FN(load_scene_group_v, 0x801BA0C0);
+US_FN(load_overlay_47, 0x801BA160);
+US_FN(spawn_load_shared_slot_data, 0x801BA1C8);
+US_FN(load_shared_slot_data, 0x801BA1EC);
+US_FN(queue_frame_entry_79d48, 0x801BA254);
+US_FN(queue_frame_entry_1be488, 0x801BA278);
+US_FN(queue_frame_entry_1be490, 0x801BA29C);
+US_FN(queue_frame_entry_1be498, 0x801BA2C0);
+US_FN(queue_frame_entry_1be4a0, 0x801BA2E4);
+US_FN(queue_frame_entry_1be4a8, 0x801BA308);
+US_FN(scene_loader_return_801ba32c, 0x801BA32C);
+US_FN(queue_frame_entry_1be4b0, 0x801BA334);
+US_FN(scene_loader_return_801ba358, 0x801BA358);
+US_FN(scene_loader_return_801ba360, 0x801BA360);
+US_FN(scene_loader_return_801ba368, 0x801BA368);
+US_FN(queue_frame_entry_1be4c0, 0x801BA370);
+US_FN(queue_frame_entry_1be4c8, 0x801BA394);
+US_FN(queue_frame_entry_1be4d0, 0x801BA3B8);
+US_FN(queue_frame_entry_1be4d8, 0x801BA3DC);
+US_FN(queue_frame_entry_1be4e0, 0x801BA400);
+US_FN(queue_frame_entry_1be4e8, 0x801BA424);
+US_FN(queue_frame_entry_1be4f0, 0x801BA448);
+US_FN(queue_frame_entry_1be4f8, 0x801BA46C);
+US_FN(queue_frame_entry_1be500, 0x801BA490);
+US_FN(queue_frame_entry_1be508, 0x801BA4B4);
+US_FN(queue_frame_entry_1be510, 0x801BA4D8);
+US_FN(queue_frame_entry_1be518, 0x801BA4FC);
+US_FN(queue_frame_entry_1be520, 0x801BA520);
+US_FN(queue_frame_entry_1be528, 0x801BA544);
+US_FN(queue_frame_entry_1be530, 0x801BA568);
+US_FN(return_byte_arg, 0x801BA58C);
+US_FN(load_overlays_58_60_59, 0x801BA594);
+// The set-up routines that the loaders of sections 58, 59 and 60 run right after the copy.
+US_FN(run_setup_s58, 0x802DA420);
+US_FN(run_variant_patches_s59, 0x803FA9FC);
+US_FN(run_setup_s60, 0x802DD474);
+} // namespace us::frontend::fn
+
+// The data-code codec (section 20) and its tables.
+namespace us::frontend::fn {
+US_FN(data_code_records_equal, 0x80203440);
+US_FN(put_code_char, 0x80204B60);
+US_FN(data_code_unit_of_char, 0x80204B94);
+US_FN(data_code_char, 0x80204BD4);
+US_FN(put_unit_glyph, 0x80204BE8);
+US_FN(format_data_code_text, 0x80204C60);
+US_FN(code_record_to_record, 0x80204D90);
+US_FN(record_to_code_record, 0x80204F14);
+US_FN(encode_data_code, 0x8020506C);
+US_FN(decode_data_code, 0x802050C0);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr uint32_t data_code_width_table = 0x80205100;
+constexpr uint32_t data_code_scramble_table = 0x80205138;
+constexpr uint32_t data_code_alphabet = 0x80205140;
+// Two-byte text codes of the alphabet's characters in the front-end library's data.
+constexpr uint32_t data_code_glyphs = 0x803D3890;
+constexpr uint32_t data_code_blank_glyph = 0x803D3928;
+constexpr uint32_t data_code_group_mark = 0x803D3930;
+} // namespace us::frontend::ram
+
+// The variant patch overlays (sections 18 and 59).
+namespace us::frontend::fn {
+US_FN(apply_variant_patches_s18, 0x801EFCB0);
+US_FN(apply_variant_patches_s59, 0x803FA8B0);
+} // namespace us::frontend::fn
