@@ -7,6 +7,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
+#include "us_gfx2d/routines.hpp"
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
@@ -99,6 +100,9 @@ std::span<const routine_table> routine_tables() {
         frontend::script_appearance_routines(),
         frontend::script_motion_routines(),
         frontend::script_element_routines(),
+        // 2D graphics: render state and modes.
+        gfx2d::render_mode_routines(),
+        gfx2d::clip_window_routines(),
     };
     return tables;
 }

@@ -189,4 +189,28 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
 // The list's room is checked first; `who` names the caller when it lies outside memory.
 void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands, const char* who);
 
+// The 2D drawers' render state: primitive colour with its LOD fields, and other-mode writes.
+namespace fields {
+constexpr field prim_min_level{"min_level", 0, 8, 8};
+constexpr field prim_lod_fraction{"lod_fraction", 0, 0, 8};
+// Other-mode writes name their bits as 32 - shift - length and length - 1.
+constexpr field other_mode_amount{"amount", 0, 8, 8};
+constexpr field other_mode_length{"length", 0, 0, 8};
+} // namespace fields
+constexpr command set_prim_color(uint32_t rgba, uint32_t min_level, uint32_t lod_fraction) {
+    return encode(opcodes::set_prim_color,
+                  {{fields::prim_min_level, min_level}, {fields::prim_lod_fraction, lod_fraction}, {fields::word, rgba}});
+}
+constexpr command set_other_mode(uint8_t opcode, uint32_t shift, uint32_t length, uint32_t data) {
+    return encode(opcode, {{fields::other_mode_amount, 32 - shift - length},
+                           {fields::other_mode_length, length - 1},
+                           {fields::word, data}});
+}
+constexpr command set_other_mode_l(uint32_t shift, uint32_t length, uint32_t data) {
+    return set_other_mode(opcodes::set_other_mode_l, shift, length, data);
+}
+constexpr command set_other_mode_h(uint32_t shift, uint32_t length, uint32_t data) {
+    return set_other_mode(opcodes::set_other_mode_h, shift, length, data);
+}
+
 } // namespace recomp::gfx

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
 #include "us_common/record.hpp"
 
 namespace us {
@@ -56,12 +57,15 @@ struct screen_rect : record_view<screen_rect> {
     static constexpr uint32_t size = 16;
     using record_view::record_view;
 
+    // The origins are the upper halves of the words +0x00 and +0x04, which resets clear whole.
     mem_ref<uint32_t> word_00() const { return field<uint32_t, 0x00>(); }
     mem_ref<uint32_t> word_04() const { return field<uint32_t, 0x04>(); }
-    mem_ref<uint16_t> x() const { return field<uint16_t, 0x08>(); }
-    mem_ref<uint16_t> y() const { return field<uint16_t, 0x0A>(); }
-    mem_ref<uint16_t> width() const { return field<uint16_t, 0x0C>(); }
-    mem_ref<uint16_t> height() const { return field<uint16_t, 0x0E>(); }
+    mem_ref<int16_t> origin_x() const { return field<int16_t, 0x00>(); }
+    mem_ref<int16_t> origin_y() const { return field<int16_t, 0x04>(); }
+    mem_ref<uint16_t> left() const { return field<uint16_t, 0x08>(); }
+    mem_ref<uint16_t> top() const { return field<uint16_t, 0x0A>(); }
+    mem_ref<uint16_t> right() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint16_t> bottom() const { return field<uint16_t, 0x0E>(); }
 };
 
 // How a screen chooses a sprite's image: entry `index` of image group `group`, and
@@ -108,11 +112,6 @@ constexpr record_pool<screen_rect, 16> clip_windows{game_state_addr + game_state
 constexpr record_pool<sprite_record, 273> sprite_pool{game_state_addr + game_state::sprite_pool_offset};
 constexpr record_pool<gfx2d_layer, layer_count> layer_lists{game_state_addr + game_state::layer_lists_offset};
 constexpr record_pool<gfx2d_element, 80> element_pool{game_state_addr + game_state::elements_offset};
-
-// Colour factors (red, green, blue, alpha) applied to sprites while bit 0x200000 of the flag
-// word is set.
-constexpr global_array<uint16_t, 4> layer_fade_factors{0x801465BA};
-constexpr global<uint32_t> layer_fade_flags{0x801465C4};
 
 } // namespace ram
 

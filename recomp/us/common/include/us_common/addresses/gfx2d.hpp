@@ -2,6 +2,7 @@
 // Game addresses of the 2D graphics that other areas call.
 #include <cstdint>
 
+#include "us_common/gfx2d.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::gfx2d::fn {
@@ -29,3 +30,45 @@ US_FN(or_element_flags_0c, 0x80040AE8);
 US_FN(set_element_word1c, 0x80040B08);
 
 } // namespace us::gfx2d::fn
+
+// 2D render state and modes.
+namespace us::gfx2d::fn {
+US_FN(begin_2d_drawing, 0x800412F0);
+US_FN(apply_global_2d_mode, 0x80041368);
+US_FN(set_2d_render_mode, 0x80041D6C);
+} // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+// The common records' globals are reached as ram:: too.
+using namespace ::us::ram;
+// Static display lists of the 2D modes, indexed by the mode index's low five bits, and the
+// list that opens every run of 2D drawing; both come with the ROM image.
+constexpr global_array<uint32_t, 32> render_mode_lists{0x80088A30};
+constexpr uint32_t start_2d_list = 0x800889D0;
+} // namespace us::gfx2d::ram
+
+// Clip windows and their scroll animation.
+namespace us::gfx2d::fn {
+US_FN(stop_clip_scroll, 0x80040F70);
+US_FN(start_clip_scroll, 0x80040F80);
+US_FN(step_clip_scroll, 0x80040F90);
+US_FN(set_clip_origins, 0x80041148);
+US_FN(set_clip_origin, 0x800411D8);
+US_FN(set_clip_rects, 0x800411E4);
+US_FN(set_clip_rect, 0x80041290);
+US_FN(reset_clip_windows, 0x800412A8);
+// Named apart from the front-end kernel's script routine of the same name.
+US_FN(set_sprite_clip_window_2d, 0x80042CF8);
+US_FN(clear_sprite_clip_window, 0x80042D3C);
+// The kernel's step doubler for the front end's doubled frame counts.
+US_FN(scale_duration_for_mode, 0x8000C250);
+} // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+// x0, y0, x0 + 4, y0 + 4, x1, y1, x1 - 4, y1 - 4 in quarter pixels.
+constexpr global_array<int32_t, 8> default_clip_frame{0x80146850};
+constexpr global<uint8_t> clip_scroll_number{0x800C03F0};
+// 40 bytes per animation; the second table comes with the high-resolution code.
+constexpr uint32_t clip_scroll_table = 0x80088930;
+constexpr uint32_t clip_scroll_table_high = 0x80796858;
+} // namespace us::gfx2d::ram

@@ -1,0 +1,12 @@
+#pragma once
+// The 2D graphics library's translated routines, one table per source file.
+#include "us_common/routine_table.hpp"
+
+namespace us::gfx2d {
+
+// 2D render state and modes.
+routine_table render_mode_routines();
+// Clip windows.
+routine_table clip_window_routines();
+
+} // namespace us::gfx2d
