@@ -103,6 +103,7 @@ std::span<const routine_table> routine_tables() {
         // 2D graphics: render state and modes.
         gfx2d::render_mode_routines(),
         gfx2d::clip_window_routines(),
+        gfx2d::texture_load_routines(),
     };
     return tables;
 }

@@ -47,7 +47,7 @@ void reset_sprite(uint8_t* rdram, recomp_context* ctx) {
     s.layer() = 0;
     s.sort_key() = 0;
     s.render_options() = reset_render_options;
-    s.byte_0c() = 255;
+    s.palette_slot() = 255;
     s.prim_colour_low() = 0;
     s.red() = 255;
     s.green() = 255;

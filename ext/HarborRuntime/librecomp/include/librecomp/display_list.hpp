@@ -213,4 +213,38 @@ constexpr command set_other_mode_h(uint32_t shift, uint32_t length, uint32_t dat
     return set_other_mode(opcodes::set_other_mode_h, shift, length, data);
 }
 
+// Texture loads of the 2D drawers: tile descriptors, block and palette loads, tile sizes.
+namespace fields {
+constexpr field tile_size{"size", 0, 19, 2};
+constexpr field tile_line{"line", 0, 9, 9};
+constexpr field tile_tmem{"tmem", 0, 0, 9};
+constexpr field tile_index{"tile", 1, 24, 3};
+constexpr field tile_palette{"palette", 1, 20, 4};
+// Clamp, mirror, mask and shift of t (bits 10-19) and s (bits 0-9).
+constexpr field tile_wrap{"wrap", 1, 0, 20};
+constexpr field load_count{"count", 1, 12, 12};
+constexpr field load_dxt{"dxt", 1, 0, 12};
+constexpr field tlut_last{"last", 1, 14, 10};
+} // namespace fields
+constexpr command set_tile(uint32_t format, uint32_t size, uint32_t line, uint32_t tmem, uint32_t tile, uint32_t palette,
+                           uint32_t wrap) {
+    return encode(opcodes::set_tile, {{fields::image_format, format},
+                                      {fields::tile_size, size},
+                                      {fields::tile_line, line},
+                                      {fields::tile_tmem, tmem},
+                                      {fields::tile_index, tile},
+                                      {fields::tile_palette, palette},
+                                      {fields::tile_wrap, wrap}});
+}
+constexpr command load_block(uint32_t tile, uint32_t count, uint32_t dxt) {
+    return encode(opcodes::load_block, {{fields::tile_index, tile}, {fields::load_count, count}, {fields::load_dxt, dxt}});
+}
+constexpr command load_tlut(uint32_t tile, uint32_t colours) {
+    return encode(opcodes::load_tlut, {{fields::tile_index, tile}, {fields::tlut_last, colours - 1}});
+}
+// The lower-right corner in 10.2 fixed point.
+constexpr command set_tile_size(uint32_t tile, uint32_t s, uint32_t t) {
+    return encode(opcodes::set_tile_size, {{fields::tile_index, tile}, {fields::rect_x0, s}, {fields::rect_y0, t}});
+}
+
 } // namespace recomp::gfx

@@ -26,7 +26,7 @@ struct sprite_record : record_view<sprite_record> {
     mem_ref<uint8_t> layer() const { return field<uint8_t, 0x05>(); }
     mem_ref<uint16_t> sort_key() const { return field<uint16_t, 0x06>(); }
     mem_ref<uint32_t> render_options() const { return field<uint32_t, 0x08>(); }
-    mem_ref<uint8_t> byte_0c() const { return field<uint8_t, 0x0C>(); }
+    mem_ref<uint8_t> palette_slot() const { return field<uint8_t, 0x0C>(); }
     mem_ref<uint8_t> prim_colour_low() const { return field<uint8_t, 0x0D>(); }
     mem_ref<uint8_t> red() const { return field<uint8_t, 0x0E>(); }
     mem_ref<uint8_t> green() const { return field<uint8_t, 0x0F>(); }
@@ -43,7 +43,7 @@ struct sprite_record : record_view<sprite_record> {
     mem_ref<float> scale_x() const { return field<float, 0x28>(); }
     mem_ref<float> scale_y() const { return field<float, 0x2C>(); }
     mem_ref<uint32_t> image_word() const { return field<uint32_t, 0x30>(); }
-    mem_ref<uint32_t> word_34() const { return field<uint32_t, 0x34>(); }
+    mem_ref<uint32_t> palette_address() const { return field<uint32_t, 0x34>(); }
     mem_ref<uint32_t> motion_record() const { return field<uint32_t, 0x38>(); }
 
     // Front-end sprites: the fractions of the 16.16 positions, and the draw-word bits that can
@@ -84,6 +84,27 @@ struct image_descriptor : record_view<image_descriptor> {
 // The 12-byte image entries that `draw_sprite` reads; word +8 is the extra image word.
 constexpr uint32_t image_entry_size = 12;
 constexpr uint32_t image_entry_word8 = 8;
+
+// One texture image: size, format byte (format code in bits 0-2, texel size in bits 3-4), the
+// palette used when a sprite names none of the sixteen, and the texels' address.
+struct image_entry : record_view<image_entry> {
+    static constexpr uint32_t size = image_entry_size;
+    using record_view::record_view;
+
+    mem_ref<uint16_t> width() const { return field<uint16_t, 0x00>(); }
+    mem_ref<uint16_t> height() const { return field<uint16_t, 0x02>(); }
+    mem_ref<uint8_t> format() const { return field<uint8_t, 0x04>(); }
+    mem_ref<uint8_t> default_palette() const { return field<uint8_t, 0x05>(); }
+    mem_ref<uint32_t> texels() const { return field<uint32_t, 0x08>(); }
+
+    static constexpr uint8_t format_code_bits = 0x07;
+    static constexpr uint8_t texel_size_bits = 0x18;
+    static constexpr uint8_t texels_4bit = 0x00;
+    static constexpr uint8_t texels_8bit = 0x08;
+    static constexpr uint8_t texels_16bit = 0x10;
+    static constexpr uint8_t texels_32bit = 0x18;
+};
+static_assert(image_entry::size == 12);
 
 struct gfx2d_element : record_view<gfx2d_element> {
     static constexpr uint32_t size = 40;

@@ -8,5 +8,7 @@ namespace us::gfx2d {
 routine_table render_mode_routines();
 // Clip windows.
 routine_table clip_window_routines();
+// Sprite texture loads.
+routine_table texture_load_routines();
 
 } // namespace us::gfx2d

@@ -72,3 +72,17 @@ constexpr global<uint8_t> clip_scroll_number{0x800C03F0};
 constexpr uint32_t clip_scroll_table = 0x80088930;
 constexpr uint32_t clip_scroll_table_high = 0x80796858;
 } // namespace us::gfx2d::ram
+
+// Sprite texture loads.
+namespace us::gfx2d::fn {
+US_FN(load_sprite_texture, 0x80041E7C);
+US_FN(load_sprite_second_texture, 0x8004267C);
+} // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+// Indexed by an image's format code; both come with the ROM image.
+constexpr global_array<uint32_t, 5> tlut_mode_table{0x8009F768};
+constexpr global_array<uint32_t, 5> image_format_table{0x8009F77C};
+// The sixteen 16-colour palettes, loaded into texture memory as one 256-colour table.
+constexpr uint32_t palette_cache_colours = 0x801465C8;
+} // namespace us::gfx2d::ram
