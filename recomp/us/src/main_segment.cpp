@@ -104,6 +104,7 @@ std::span<const routine_table> routine_tables() {
         gfx2d::render_mode_routines(),
         gfx2d::clip_window_routines(),
         gfx2d::texture_load_routines(),
+        gfx2d::sprite_drawing_routines(),
     };
     return tables;
 }

@@ -247,4 +247,13 @@ constexpr command set_tile_size(uint32_t tile, uint32_t s, uint32_t t) {
     return encode(opcodes::set_tile_size, {{fields::tile_index, tile}, {fields::rect_x0, s}, {fields::rect_y0, t}});
 }
 
+// Textured rectangles of the 2D drawers: corners in 10.2 fixed point, then the texture
+// coordinates and steps in the two half-commands that follow.
+constexpr command texture_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t tile) {
+    return encode(opcodes::texture_rectangle, {{fields::rect_x1, x1}, {fields::rect_y1, y1}, {fields::tile_index, tile},
+                                               {fields::rect_x0, x0}, {fields::rect_y0, y0}});
+}
+constexpr command rdp_half_1(uint32_t w) { return encode(opcodes::rdp_half_1, {{fields::word, w}}); }
+constexpr command rdp_half_2(uint32_t w) { return encode(opcodes::rdp_half_2, {{fields::word, w}}); }
+
 } // namespace recomp::gfx

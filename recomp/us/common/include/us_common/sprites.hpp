@@ -106,6 +106,25 @@ struct image_entry : record_view<image_entry> {
 };
 static_assert(image_entry::size == 12);
 
+// One piece of a sprite's rectangle list; bit 7 of the code ends the list, bit 4 loads the
+// next texture first.
+struct sprite_rect : record_view<sprite_rect> {
+    static constexpr uint32_t size = 12;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> code() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> width() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> height() const { return field<uint8_t, 0x02>(); }
+    mem_ref<int16_t> x_offset() const { return field<int16_t, 0x04>(); }
+    mem_ref<int16_t> y_offset() const { return field<int16_t, 0x06>(); }
+    mem_ref<uint16_t> s() const { return field<uint16_t, 0x08>(); }
+    mem_ref<uint16_t> t() const { return field<uint16_t, 0x0A>(); }
+
+    static constexpr uint8_t load_texture = 0x10;
+    static constexpr uint8_t last = 0x80;
+};
+static_assert(sprite_rect::size == 12);
+
 struct gfx2d_element : record_view<gfx2d_element> {
     static constexpr uint32_t size = 40;
     using record_view::record_view;

@@ -10,5 +10,7 @@ routine_table render_mode_routines();
 routine_table clip_window_routines();
 // Sprite texture loads.
 routine_table texture_load_routines();
+// Layers and sprite drawing.
+routine_table sprite_drawing_routines();
 
 } // namespace us::gfx2d

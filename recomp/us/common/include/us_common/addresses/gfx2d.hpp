@@ -86,3 +86,12 @@ constexpr global_array<uint32_t, 5> image_format_table{0x8009F77C};
 // The sixteen 16-colour palettes, loaded into texture memory as one 256-colour table.
 constexpr uint32_t palette_cache_colours = 0x801465C8;
 } // namespace us::gfx2d::ram
+
+// Layers and sprite drawing.
+namespace us::gfx2d::fn {
+US_FN(draw_layer, 0x800413B4);
+US_FN(draw_sprite, 0x800414C0);
+US_FN(draw_element, 0x80047F90);
+// In the expansion section's high-resolution code.
+US_FN(hires_texture_rectangle, 0x80796008);
+} // namespace us::gfx2d::fn
