@@ -105,6 +105,7 @@ std::span<const routine_table> routine_tables() {
         gfx2d::clip_window_routines(),
         gfx2d::texture_load_routines(),
         gfx2d::sprite_drawing_routines(),
+        gfx2d::palette_cache_routines(),
     };
     return tables;
 }

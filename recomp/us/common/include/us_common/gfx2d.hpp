@@ -58,7 +58,27 @@ struct gfx2d_draw_state : record_view<gfx2d_draw_state> {
 };
 static_assert(gfx2d_draw_state::size == 8);
 
+// Sixteen slots of sixteen colours, loaded into texture memory as one 256-colour table, each
+// with a reference count, the palette last copied into it and a pin that keeps it reserved.
+struct palette_cache : record_view<palette_cache> {
+    static constexpr uint32_t size = 0x280;
+    static constexpr uint32_t slots = 16;
+    static constexpr uint32_t slot_colours = 16;
+    static constexpr uint32_t slot_bytes = 2 * slot_colours;
+    using record_view::record_view;
+
+    uint32_t colours_of(uint32_t slot) const {
+        require_index(slot, slots, "palette slot", who());
+        return addr() + slot_bytes * slot;
+    }
+    mem_ref<uint16_t> count(uint32_t slot) const { return element<uint16_t, 0x200, slots>(slot); }
+    mem_ref<uint32_t> owner(uint32_t slot) const { return element<uint32_t, 0x220, slots>(slot); }
+    mem_ref<uint16_t> pin(uint32_t slot) const { return element<uint16_t, 0x260, slots>(slot); }
+};
+static_assert(palette_cache::size == 0x280);
+
 namespace ram {
+constexpr uint32_t palette_cache_addr = 0x801465C8;
 constexpr uint32_t gfx2d_global_addr = 0x801465B8;
 constexpr uint32_t gfx2d_draw_state_addr = 0x800C0406;
 } // namespace ram

@@ -12,5 +12,7 @@ routine_table clip_window_routines();
 routine_table texture_load_routines();
 // Layers and sprite drawing.
 routine_table sprite_drawing_routines();
+// Palette cache and sprite palettes.
+routine_table palette_cache_routines();
 
 } // namespace us::gfx2d

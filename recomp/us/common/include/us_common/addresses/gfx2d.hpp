@@ -95,3 +95,30 @@ US_FN(draw_element, 0x80047F90);
 // In the expansion section's high-resolution code.
 US_FN(hires_texture_rectangle, 0x80796008);
 } // namespace us::gfx2d::fn
+
+// Palette cache and sprite palettes.
+namespace us::gfx2d::fn {
+US_FN(assign_palette_slot, 0x80042DA0);
+US_FN(reassign_sprite_palette, 0x80042F30);
+US_FN(assign_palette_from_sprite, 0x80042F54);
+US_FN(load_palette_block, 0x80043134);
+US_FN(load_palette_slot, 0x80043190);
+US_FN(reload_palette_cache, 0x800431D0);
+US_FN(set_palette_slot, 0x800431FC);
+US_FN(reset_palette_slots, 0x8004323C);
+US_FN(clear_palette_slot_count, 0x80043294);
+US_FN(clear_palette_slot_pin, 0x800432BC);
+US_FN(copy_palette_colour_range, 0x800432E4);
+US_FN(load_palette_slot_by_code, 0x80043434);
+US_FN(load_palette_slots_from_list, 0x800434F4);
+US_FN(pin_sprite_palette, 0x8004362C);
+US_FN(mark_palette_slot_free, 0x800436D8);
+US_FN(set_sprite_direct_palette, 0x800436F0);
+US_FN(point_sprite_palette_fixed, 0x80043700);
+US_FN(point_sprite_palette_unflagged, 0x80043748);
+} // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+// Bank b's table of block addresses; each block is sixteen palettes of 32 bytes (ROM data).
+constexpr uint32_t palette_bank_table = 0x80079368;
+} // namespace us::gfx2d::ram
