@@ -25,6 +25,7 @@ constexpr uint32_t rects = 0x80300200;
 constexpr uint32_t texels = 0x80310000;
 constexpr uint32_t layer = 0x80320000;
 constexpr uint32_t cache = 0x801465C8;
+constexpr uint32_t sprites_area = 0x80330000;
 
 class SpriteDrawing : public us_test::Gfx2dTest {
 protected:
@@ -300,6 +301,68 @@ TEST_F(SpriteDrawing, ClippingKeepsRectanglesInsideAndTexelsInPlace) {
     }
     // Enough of the random pieces were cut and drawn for the property to say something.
     EXPECT_GT(compared, 100);
+}
+
+// Random runs of sprites (4-bit and 8-bit, several modes, some owning their mode while the shared
+// mode is on) and elements: a mode list exactly when the mode index changes, and the shared
+// palette table reloaded exactly on the first 4-bit load after a staleness mark.
+TEST_F(SpriteDrawing, StateEconomyOverRandomRuns) {
+    support::RoutineStub draw_element(fn::draw_element);
+    std::mt19937 rng(110);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    put_u16(entries + 12, 8);
+    put_u16(entries + 14, 8);
+    put_u8(entries + 16, 0x08);
+    put_u32(entries + 20, texels);
+    piece(0, 0x90, 8, 8, 0, 0);
+    for (int round = 0; round < 50; round++) {
+        const bool shared = pick(2) == 1;
+        set_global(shared ? 0x06200000u : 0x06000000u, 0xFFFFFFFF); // index 3
+        uint32_t expected_lists = 2, expected_tables = 0;
+        int current = 3;
+        bool stale = true;
+        const int n = 1 + pick(30);
+        for (int i = 0; i < n; i++) {
+            const uint32_t record = sprites_area + 0x40 * static_cast<uint32_t>(i);
+            if (pick(5) == 0) {
+                put_u8(record + 4, 2);
+                current = -1;
+                stale = true;
+                put_u32(layer + 4 * static_cast<uint32_t>(i), record);
+                continue;
+            }
+            const int index = 1 + pick(3);
+            const bool own = pick(2) == 1;
+            const bool eight_bit = pick(4) == 0;
+            make_sprite(record, 10, 10, static_cast<uint32_t>(index) << 25 | (own ? 0x00100000u : 0));
+            put_u32(record + 0x14, eight_bit ? entries + 12 : entries);
+            put_u32(record + 0x34, texels);
+            put_u32(layer + 4 * static_cast<uint32_t>(i), record);
+            const int wanted = shared && !own ? 3 : index;
+            if (wanted != current) {
+                expected_lists++;
+                current = wanted;
+            }
+            if (eight_bit) {
+                stale = true;
+            } else if (stale) {
+                expected_tables++;
+                stale = false;
+            }
+        }
+        put_u8(layer + 0x484, static_cast<uint8_t>(n));
+        restart_list();
+        run(fn::begin_2d_drawing);
+        run(fn::draw_layer, layer);
+        uint32_t lists = 0, tables = 0;
+        for (const auto& c : emitted()) {
+            lists += (c.w0 >> 24) == 0xDE ? 1 : 0;
+            tables += c == recomp::gfx::command{0xFD100000, cache} ? 1 : 0;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        EXPECT_EQ(lists, expected_lists);
+        EXPECT_EQ(tables, expected_tables);
+    }
 }
 
 } // namespace
