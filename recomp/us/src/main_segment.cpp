@@ -10,6 +10,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
+#include "us_gfx2d/routines.hpp"
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
@@ -136,6 +137,12 @@ std::span<const routine_table> routine_tables() {
         // The variant patch overlays (sections 18 and 59).
         frontend::variant_patch_routines_s18(),
         frontend::variant_patch_routines_s59(),
+        // 2D graphics: render state and modes.
+        gfx2d::render_mode_routines(),
+        gfx2d::clip_window_routines(),
+        gfx2d::texture_load_routines(),
+        gfx2d::sprite_drawing_routines(),
+        gfx2d::palette_cache_routines(),
     };
     return tables;
 }

@@ -6,6 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
@@ -47,10 +48,11 @@ void start(const routine& r, uint16_t kind, int16_t level, bool step_down) {
 void start_object_fade(const routine& r, int16_t level, bool step_down, uint16_t layer_alpha) {
     start(r, kind_objects, level, step_down);
     uint8_t* rdram = r.rdram();
-    r.at(ram::layer_fade_factors, 3) = layer_alpha;
+    const gfx2d_global global = r.view<gfx2d_global>(ram::gfx2d_global_addr);
+    global.scale(3) = static_cast<int16_t>(layer_alpha);
     ram::layer_b_alpha(rdram) = layer_alpha;
-    const uint32_t a = ram::layer_fade_flags(rdram);
-    ram::layer_fade_flags(rdram) = ((a | 0x00200000u) & 0x01FFFFFFu) | 0x04000000u | 0x00800000u;
+    const uint32_t a = global.mode_word();
+    global.mode_word() = ((a | 0x00200000u) & 0x01FFFFFFu) | 0x04000000u | 0x00800000u;
     const uint32_t b = ram::layer_b_flags(rdram);
     ram::layer_b_flags(rdram) = (b & 0x01FFFFFFu) | 0x04000000u;
 }
@@ -68,7 +70,7 @@ void stop_fade(uint8_t* rdram, recomp_context* ctx) {
     f.step() = 0;
     f.end_count() = 0;
     ram::front_end_flags(rdram) &= static_cast<uint16_t>(~fade_active);
-    ram::layer_fade_flags(rdram) &= ~0x00200000u;
+    r.view<gfx2d_global>(ram::gfx2d_global_addr).mode_word() &= ~0x00200000u;
     ram::layer_b_flags(rdram) &= 0x01FFFFFFu;
 }
 
@@ -141,7 +143,7 @@ void update_fade(uint8_t* rdram, recomp_context* ctx) {
                     r.name());
     } else if (kind == kind_objects) {
         const uint16_t alpha = static_cast<uint16_t>(255 - f.level());
-        r.at(ram::layer_fade_factors, 3) = alpha;
+        r.view<gfx2d_global>(ram::gfx2d_global_addr).scale(3) = static_cast<int16_t>(alpha);
         ram::layer_b_alpha(rdram) = alpha;
         for (uint32_t i = 0; i < ram::fade_object_count; i++) {
             const uint32_t object = fade_entry(rdram, i, 0);

@@ -47,7 +47,7 @@ void reset_sprite(uint8_t* rdram, recomp_context* ctx) {
     s.layer() = 0;
     s.sort_key() = 0;
     s.render_options() = reset_render_options;
-    s.byte_0c() = 255;
+    s.palette_slot() = 255;
     s.prim_colour_low() = 0;
     s.red() = 255;
     s.green() = 255;
@@ -87,10 +87,11 @@ void reset_sprites_from_5(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_layer_fade_colour(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_layer_fade_colour);
-    for (uint32_t c = 0; c < ram::layer_fade_factors.count; c++) {
-        r.at(ram::layer_fade_factors, c) = 255;
+    const gfx2d_global global = r.view<gfx2d_global>(ram::gfx2d_global_addr);
+    for (uint32_t c = 0; c < gfx2d_global::channels; c++) {
+        global.scale(c) = 255;
     }
-    ram::layer_fade_flags(rdram) = 0;
+    global.mode_word() = 0;
 }
 
 void find_free_sprite_in_group(uint8_t* rdram, recomp_context* ctx) {
@@ -114,20 +115,20 @@ void init_screen_rect(uint8_t* rdram, recomp_context* ctx) {
     const auto rect = r.arg<screen_rect>();
     rect.word_00() = 0;
     rect.word_04() = 0;
-    rect.x() = 0;
-    rect.y() = 0;
-    rect.width() = default_window_width;
-    rect.height() = default_window_height;
+    rect.left() = 0;
+    rect.top() = 0;
+    rect.right() = default_window_width;
+    rect.bottom() = default_window_height;
 }
 
 void set_clip_window(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_clip_window);
-    const auto [window, x, y, width, height] = r.args<uint8_t, uint16_t, uint16_t, uint16_t, uint16_t>();
+    const auto [window, left, top, right, bottom] = r.args<uint8_t, uint16_t, uint16_t, uint16_t, uint16_t>();
     const screen_rect rect = r.at(ram::clip_windows, window);
-    rect.x() = x;
-    rect.y() = y;
-    rect.width() = width;
-    rect.height() = height;
+    rect.left() = left;
+    rect.top() = top;
+    rect.right() = right;
+    rect.bottom() = bottom;
 }
 
 void set_sprite_by_id(uint8_t* rdram, recomp_context* ctx) {

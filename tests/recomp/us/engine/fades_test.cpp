@@ -180,16 +180,16 @@ TEST_F(Fades, TheDescribedTimelinesHold) {
 }
 
 TEST_F(Fades, StartsAndStopRewriteTheLayerFlagWords) {
-    put_u32(ram::layer_fade_flags.addr, 0xFE000001);
+    put_u32(ram::gfx2d_global_addr + 0x0C, 0xFE000001);
     put_u32(ram::layer_b_flags.addr, 0xFE000002);
     run(fn::start_object_fade_out, 0, 8);
-    EXPECT_EQ(u32(ram::layer_fade_flags.addr), 0x04A00001u);
+    EXPECT_EQ(u32(ram::gfx2d_global_addr + 0x0C), 0x04A00001u);
     EXPECT_EQ(u32(ram::layer_b_flags.addr), 0x04000002u);
     EXPECT_EQ(u16(layer_a_alpha), 255u);
     EXPECT_EQ(u16(layer_b_alpha), 255u);
     put_u32(ram::layer_b_flags.addr, 0xFFFFFFFF);
     run(fn::stop_fade);
-    EXPECT_EQ(u32(ram::layer_fade_flags.addr), 0x04800001u);
+    EXPECT_EQ(u32(ram::gfx2d_global_addr + 0x0C), 0x04800001u);
     EXPECT_EQ(u32(ram::layer_b_flags.addr), 0x01FFFFFFu);
     EXPECT_FALSE(active());
 }

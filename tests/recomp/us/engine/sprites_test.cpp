@@ -66,15 +66,15 @@ TEST_F(Sprites, ResetAllGivesEveryRecordItsResetValues) {
     for (uint32_t i = 0; i < 273; i++) {
         scribble(i);
     }
-    put_u32(ram::layer_fade_flags.addr, 0x200000);
+    put_u32(ram::gfx2d_global_addr + 0x0C, 0x200000);
     run(fn::reset_all_sprites);
     for (uint32_t i = 0; i < 273; i++) {
         expect_reset(i, 0xFFFFFFFF);
     }
     for (uint32_t c = 0; c < 4; c++) {
-        EXPECT_EQ(u16(ram::layer_fade_factors.addr + 2 * c), 255);
+        EXPECT_EQ(u16(ram::gfx2d_global_addr + 2 + 2 * c), 255);
     }
-    EXPECT_EQ(u32(ram::layer_fade_flags.addr), 0u);
+    EXPECT_EQ(u32(ram::gfx2d_global_addr + 0x0C), 0u);
     EXPECT_EQ(u8(ram::layer_lists.addr), 0); // nothing past the pool
 }
 

@@ -189,4 +189,71 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
 // The list's room is checked first; `who` names the caller when it lies outside memory.
 void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands, const char* who);
 
+// The 2D drawers' render state: primitive colour with its LOD fields, and other-mode writes.
+namespace fields {
+constexpr field prim_min_level{"min_level", 0, 8, 8};
+constexpr field prim_lod_fraction{"lod_fraction", 0, 0, 8};
+// Other-mode writes name their bits as 32 - shift - length and length - 1.
+constexpr field other_mode_amount{"amount", 0, 8, 8};
+constexpr field other_mode_length{"length", 0, 0, 8};
+} // namespace fields
+constexpr command set_prim_color(uint32_t rgba, uint32_t min_level, uint32_t lod_fraction) {
+    return encode(opcodes::set_prim_color,
+                  {{fields::prim_min_level, min_level}, {fields::prim_lod_fraction, lod_fraction}, {fields::word, rgba}});
+}
+constexpr command set_other_mode(uint8_t opcode, uint32_t shift, uint32_t length, uint32_t data) {
+    return encode(opcode, {{fields::other_mode_amount, 32 - shift - length},
+                           {fields::other_mode_length, length - 1},
+                           {fields::word, data}});
+}
+constexpr command set_other_mode_l(uint32_t shift, uint32_t length, uint32_t data) {
+    return set_other_mode(opcodes::set_other_mode_l, shift, length, data);
+}
+constexpr command set_other_mode_h(uint32_t shift, uint32_t length, uint32_t data) {
+    return set_other_mode(opcodes::set_other_mode_h, shift, length, data);
+}
+
+// Texture loads of the 2D drawers: tile descriptors, block and palette loads, tile sizes.
+namespace fields {
+constexpr field tile_size{"size", 0, 19, 2};
+constexpr field tile_line{"line", 0, 9, 9};
+constexpr field tile_tmem{"tmem", 0, 0, 9};
+constexpr field tile_index{"tile", 1, 24, 3};
+constexpr field tile_palette{"palette", 1, 20, 4};
+// Clamp, mirror, mask and shift of t (bits 10-19) and s (bits 0-9).
+constexpr field tile_wrap{"wrap", 1, 0, 20};
+constexpr field load_count{"count", 1, 12, 12};
+constexpr field load_dxt{"dxt", 1, 0, 12};
+constexpr field tlut_last{"last", 1, 14, 10};
+} // namespace fields
+constexpr command set_tile(uint32_t format, uint32_t size, uint32_t line, uint32_t tmem, uint32_t tile, uint32_t palette,
+                           uint32_t wrap) {
+    return encode(opcodes::set_tile, {{fields::image_format, format},
+                                      {fields::tile_size, size},
+                                      {fields::tile_line, line},
+                                      {fields::tile_tmem, tmem},
+                                      {fields::tile_index, tile},
+                                      {fields::tile_palette, palette},
+                                      {fields::tile_wrap, wrap}});
+}
+constexpr command load_block(uint32_t tile, uint32_t count, uint32_t dxt) {
+    return encode(opcodes::load_block, {{fields::tile_index, tile}, {fields::load_count, count}, {fields::load_dxt, dxt}});
+}
+constexpr command load_tlut(uint32_t tile, uint32_t colours) {
+    return encode(opcodes::load_tlut, {{fields::tile_index, tile}, {fields::tlut_last, colours - 1}});
+}
+// The lower-right corner in 10.2 fixed point.
+constexpr command set_tile_size(uint32_t tile, uint32_t s, uint32_t t) {
+    return encode(opcodes::set_tile_size, {{fields::tile_index, tile}, {fields::rect_x0, s}, {fields::rect_y0, t}});
+}
+
+// Textured rectangles of the 2D drawers: corners in 10.2 fixed point, then the texture
+// coordinates and steps in the two half-commands that follow.
+constexpr command texture_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t tile) {
+    return encode(opcodes::texture_rectangle, {{fields::rect_x1, x1}, {fields::rect_y1, y1}, {fields::tile_index, tile},
+                                               {fields::rect_x0, x0}, {fields::rect_y0, y0}});
+}
+constexpr command rdp_half_1(uint32_t w) { return encode(opcodes::rdp_half_1, {{fields::word, w}}); }
+constexpr command rdp_half_2(uint32_t w) { return encode(opcodes::rdp_half_2, {{fields::word, w}}); }
+
 } // namespace recomp::gfx

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
 #include "us_common/record.hpp"
 
 namespace us {
@@ -25,7 +26,7 @@ struct sprite_record : record_view<sprite_record> {
     mem_ref<uint8_t> layer() const { return field<uint8_t, 0x05>(); }
     mem_ref<uint16_t> sort_key() const { return field<uint16_t, 0x06>(); }
     mem_ref<uint32_t> render_options() const { return field<uint32_t, 0x08>(); }
-    mem_ref<uint8_t> byte_0c() const { return field<uint8_t, 0x0C>(); }
+    mem_ref<uint8_t> palette_slot() const { return field<uint8_t, 0x0C>(); }
     mem_ref<uint8_t> prim_colour_low() const { return field<uint8_t, 0x0D>(); }
     mem_ref<uint8_t> red() const { return field<uint8_t, 0x0E>(); }
     mem_ref<uint8_t> green() const { return field<uint8_t, 0x0F>(); }
@@ -42,7 +43,7 @@ struct sprite_record : record_view<sprite_record> {
     mem_ref<float> scale_x() const { return field<float, 0x28>(); }
     mem_ref<float> scale_y() const { return field<float, 0x2C>(); }
     mem_ref<uint32_t> image_word() const { return field<uint32_t, 0x30>(); }
-    mem_ref<uint32_t> word_34() const { return field<uint32_t, 0x34>(); }
+    mem_ref<uint32_t> palette_address() const { return field<uint32_t, 0x34>(); }
     mem_ref<uint32_t> motion_record() const { return field<uint32_t, 0x38>(); }
 
     // Front-end sprites: the fractions of the 16.16 positions, and the draw-word bits that can
@@ -56,12 +57,15 @@ struct screen_rect : record_view<screen_rect> {
     static constexpr uint32_t size = 16;
     using record_view::record_view;
 
+    // The origins are the upper halves of the words +0x00 and +0x04, which resets clear whole.
     mem_ref<uint32_t> word_00() const { return field<uint32_t, 0x00>(); }
     mem_ref<uint32_t> word_04() const { return field<uint32_t, 0x04>(); }
-    mem_ref<uint16_t> x() const { return field<uint16_t, 0x08>(); }
-    mem_ref<uint16_t> y() const { return field<uint16_t, 0x0A>(); }
-    mem_ref<uint16_t> width() const { return field<uint16_t, 0x0C>(); }
-    mem_ref<uint16_t> height() const { return field<uint16_t, 0x0E>(); }
+    mem_ref<int16_t> origin_x() const { return field<int16_t, 0x00>(); }
+    mem_ref<int16_t> origin_y() const { return field<int16_t, 0x04>(); }
+    mem_ref<uint16_t> left() const { return field<uint16_t, 0x08>(); }
+    mem_ref<uint16_t> top() const { return field<uint16_t, 0x0A>(); }
+    mem_ref<uint16_t> right() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint16_t> bottom() const { return field<uint16_t, 0x0E>(); }
 };
 
 // How a screen chooses a sprite's image: entry `index` of image group `group`, and
@@ -80,6 +84,46 @@ struct image_descriptor : record_view<image_descriptor> {
 // The 12-byte image entries that `draw_sprite` reads; word +8 is the extra image word.
 constexpr uint32_t image_entry_size = 12;
 constexpr uint32_t image_entry_word8 = 8;
+
+// One texture image: size, format byte (format code in bits 0-2, texel size in bits 3-4), the
+// palette used when a sprite names none of the sixteen, and the texels' address.
+struct image_entry : record_view<image_entry> {
+    static constexpr uint32_t size = image_entry_size;
+    using record_view::record_view;
+
+    mem_ref<uint16_t> width() const { return field<uint16_t, 0x00>(); }
+    mem_ref<uint16_t> height() const { return field<uint16_t, 0x02>(); }
+    mem_ref<uint8_t> format() const { return field<uint8_t, 0x04>(); }
+    mem_ref<uint8_t> default_palette() const { return field<uint8_t, 0x05>(); }
+    mem_ref<uint32_t> texels() const { return field<uint32_t, 0x08>(); }
+
+    static constexpr uint8_t format_code_bits = 0x07;
+    static constexpr uint8_t texel_size_bits = 0x18;
+    static constexpr uint8_t texels_4bit = 0x00;
+    static constexpr uint8_t texels_8bit = 0x08;
+    static constexpr uint8_t texels_16bit = 0x10;
+    static constexpr uint8_t texels_32bit = 0x18;
+};
+static_assert(image_entry::size == 12);
+
+// One piece of a sprite's rectangle list; bit 7 of the code ends the list, bit 4 loads the
+// next texture first.
+struct sprite_rect : record_view<sprite_rect> {
+    static constexpr uint32_t size = 12;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> code() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> width() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> height() const { return field<uint8_t, 0x02>(); }
+    mem_ref<int16_t> x_offset() const { return field<int16_t, 0x04>(); }
+    mem_ref<int16_t> y_offset() const { return field<int16_t, 0x06>(); }
+    mem_ref<uint16_t> s() const { return field<uint16_t, 0x08>(); }
+    mem_ref<uint16_t> t() const { return field<uint16_t, 0x0A>(); }
+
+    static constexpr uint8_t load_texture = 0x10;
+    static constexpr uint8_t last = 0x80;
+};
+static_assert(sprite_rect::size == 12);
 
 struct gfx2d_element : record_view<gfx2d_element> {
     static constexpr uint32_t size = 40;
@@ -108,11 +152,6 @@ constexpr record_pool<screen_rect, 16> clip_windows{game_state_addr + game_state
 constexpr record_pool<sprite_record, 273> sprite_pool{game_state_addr + game_state::sprite_pool_offset};
 constexpr record_pool<gfx2d_layer, layer_count> layer_lists{game_state_addr + game_state::layer_lists_offset};
 constexpr record_pool<gfx2d_element, 80> element_pool{game_state_addr + game_state::elements_offset};
-
-// Colour factors (red, green, blue, alpha) applied to sprites while bit 0x200000 of the flag
-// word is set.
-constexpr global_array<uint16_t, 4> layer_fade_factors{0x801465BA};
-constexpr global<uint32_t> layer_fade_flags{0x801465C4};
 
 } // namespace ram
 

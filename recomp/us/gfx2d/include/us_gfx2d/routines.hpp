@@ -1,0 +1,18 @@
+#pragma once
+// The 2D graphics library's translated routines, one table per source file.
+#include "us_common/routine_table.hpp"
+
+namespace us::gfx2d {
+
+// 2D render state and modes.
+routine_table render_mode_routines();
+// Clip windows.
+routine_table clip_window_routines();
+// Sprite texture loads.
+routine_table texture_load_routines();
+// Layers and sprite drawing.
+routine_table sprite_drawing_routines();
+// Palette cache and sprite palettes.
+routine_table palette_cache_routines();
+
+} // namespace us::gfx2d
