@@ -36,6 +36,8 @@ using namespace us::scene3d::ram;
 using namespace us::sound::ram;
 // the match overlays
 using namespace us::match::ram;
+// 2D graphics
+using namespace us::gfx2d::ram;
 } // namespace us_test::ram
 
 namespace us {
