@@ -117,13 +117,14 @@ std::span<const routine_table> routine_tables() {
         frontend::script_appearance_routines(),
         frontend::script_motion_routines(),
         frontend::script_element_routines(),
-        // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting
+        // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti
         gfx2d::stadium_colour_routines(),
         gfx2d::screen_flash_routines(),
         gfx2d::button_code_routines(),
         gfx2d::display_list_file_routines(),
         gfx2d::held_object_routines(),
         gfx2d::scene_lighting_routines(),
+        gfx2d::confetti_routines(),
     };
     return tables;
 }

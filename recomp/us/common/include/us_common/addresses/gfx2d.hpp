@@ -119,3 +119,19 @@ constexpr uint32_t lighting_table_3 = 0x8008846C;
 // Table 2 has a row of four entries per value of `colour_table_row`.
 constexpr uint32_t lighting_table_2 = 0x8008849C;
 } // namespace us::gfx2d::ram
+
+// The intro's confetti burst: 23 x 23 paper pieces, each with its own matrix.
+namespace us::gfx2d::fn {
+US_FN(start_confetti, 0x80047880);
+US_FN(draw_confetti, 0x80047AC0);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr uint32_t confetti_pieces = 0x8024C4C0;
+constexpr global<int32_t> confetti_active{0x800C12A0};
+constexpr global<int32_t> confetti_buffer{0x800C12A4};
+constexpr uint32_t confetti_scratch_matrix = 0x800C1260;
+constexpr uint32_t confetti_matrices[2] = {0x8023BC40, 0x80244080};
+constexpr uint32_t confetti_setup_list = 0x80089DD0;
+constexpr uint32_t confetti_setup_list_high = 0x80089E38;
+constexpr uint32_t confetti_piece_list = 0x80089EE0;
+} // namespace us::gfx2d::ram
