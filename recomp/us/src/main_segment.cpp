@@ -117,7 +117,7 @@ std::span<const routine_table> routine_tables() {
         frontend::script_appearance_routines(),
         frontend::script_motion_routines(),
         frontend::script_element_routines(),
-        // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti
+        // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti, intro
         gfx2d::stadium_colour_routines(),
         gfx2d::screen_flash_routines(),
         gfx2d::button_code_routines(),
@@ -125,6 +125,7 @@ std::span<const routine_table> routine_tables() {
         gfx2d::held_object_routines(),
         gfx2d::scene_lighting_routines(),
         gfx2d::confetti_routines(),
+        gfx2d::intro_routines(),
     };
     return tables;
 }

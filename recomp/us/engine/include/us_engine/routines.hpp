@@ -28,7 +28,7 @@ routine_table decompressor_routines();
 } // namespace us::engine
 
 // 2D graphics routines kept in the engine library: stadium colours, the screen flash,
-// button-sequence codes, the display-list file loader, the held scene objects, the lighting cycle and the confetti.
+// button-sequence codes, the display-list file loader, the held scene objects, the lighting cycle, the confetti and the intro cut-scene.
 namespace us::gfx2d {
 routine_table stadium_colour_routines();
 routine_table screen_flash_routines();
@@ -37,4 +37,5 @@ routine_table display_list_file_routines();
 routine_table held_object_routines();
 routine_table scene_lighting_routines();
 routine_table confetti_routines();
+routine_table intro_routines();
 } // namespace us::gfx2d

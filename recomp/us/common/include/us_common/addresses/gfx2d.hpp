@@ -135,3 +135,43 @@ constexpr uint32_t confetti_setup_list = 0x80089DD0;
 constexpr uint32_t confetti_setup_list_high = 0x80089E38;
 constexpr uint32_t confetti_piece_list = 0x80089EE0;
 } // namespace us::gfx2d::ram
+
+// The intro cut-scene and the neighbours it reaches: the 3D engine's model commands and
+// projection, the audio thread's priority and the kernel's scene phase.
+namespace us::gfx2d::fn {
+US_FN(place_sprite, 0x80046E70);
+US_FN(show_intro_logo, 0x80046EC8);
+US_FN(intro_title_wait, 0x80046F08);
+US_FN(intro_leave, 0x800470EC);
+US_FN(start_intro_cutscene, 0x80047188);
+US_FN(step_intro_cutscene, 0x800472BC);
+} // namespace us::gfx2d::fn
+namespace us::scene3d::fn {
+US_FN(set_projection_near_far, 0x80025090);
+US_FN(instantiate_model, 0x8003E2E4);
+US_FN(get_model_frame, 0x8003E5D0);
+US_FN(func_8003E5DC, 0x8003E5DC);
+} // namespace us::scene3d::fn
+namespace us::sound::fn {
+US_FN(set_audio_thread_priority, 0x8004AF34);
+} // namespace us::sound::fn
+namespace us::kernel::fn {
+US_FN(set_scene_phase, 0x80003450);
+} // namespace us::kernel::fn
+namespace us::gfx2d::ram {
+constexpr global<float> intro_time{0x800C1220};
+constexpr global<int32_t> intro_phase{0x800C1224};
+constexpr global<int32_t> intro_leave_countdown{0x800C1228};
+constexpr global<int32_t> intro_next_boot_phase{0x800C122C};
+constexpr global<uint32_t> intro_buttons{0x800C1230};
+constexpr global<int32_t> intro_logo_placed{0x800C1234};
+constexpr global<uint32_t> intro_last_model{0x800C1238};
+constexpr global<int32_t> intro_title_countdown{0x800C123C};
+constexpr global<uint32_t> intro_next_entry{0x800C1240};
+constexpr global<uint32_t> intro_signal{0x800A0850};
+constexpr uint32_t intro_script = 0x80089840;
+constexpr uint32_t intro_skip_target = 0x80089A00;
+constexpr uint32_t intro_logo_image = 0x80089A8C;
+constexpr uint32_t intro_logo_rectangles = 0x80089660;
+constexpr uint32_t intro_data_buffer = 0x80215C40;
+} // namespace us::gfx2d::ram
