@@ -291,6 +291,30 @@ TEST_F(SceneLighting, ModesAndScenesThatHoldTheLighting) {
     }
 }
 
+TEST_F(SceneLighting, AFlashNeedsADimStartAnElapsedCooldownAndPlay) {
+    struct Case {
+        int32_t start, cooldown;
+        uint8_t scene_mode;
+        bool flash;
+    };
+    const Case cases[] = {{224, 0, 0, true}, {225, 0, 0, false}, {224, 1, 0, false}, {224, 0, 1, false}};
+    modes(0, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " cooldown " << c.cooldown);
+        // From state 0 the first draw is 1, below the flash chance of 10.
+        put_u32(random_state, 0);
+        put_u32(ram::flashes_enabled.addr, 1);
+        put_u32(ram::flash_state.addr, 0);
+        put_u32(ram::flash_cooldown.addr, static_cast<uint32_t>(c.cooldown));
+        put_u32(ram::scale_to[0], static_cast<uint32_t>(c.start));
+        put_f32(ram::light_blend.addr, 1.0f);
+        put_u8(ram::match_scene_mode.addr, c.scene_mode);
+        EXPECT_EQ(step().flash, c.flash);
+        EXPECT_EQ(u32(ram::flash_state.addr), c.flash ? 1u : 0u);
+        EXPECT_EQ(s32(ram::flash_cooldown.addr), c.flash ? 100 : c.cooldown - 1);
+    }
+}
+
 TEST_F(SceneLighting, RestartBeginsANewSegment) {
     put_u32(random_state, 0);
     put_u32(ram::flash_state.addr, 1);
