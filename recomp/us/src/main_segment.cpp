@@ -143,6 +143,15 @@ std::span<const routine_table> routine_tables() {
         gfx2d::texture_load_routines(),
         gfx2d::sprite_drawing_routines(),
         gfx2d::palette_cache_routines(),
+        // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti, intro
+        gfx2d::stadium_colour_routines(),
+        gfx2d::screen_flash_routines(),
+        gfx2d::button_code_routines(),
+        gfx2d::display_list_file_routines(),
+        gfx2d::held_object_routines(),
+        gfx2d::scene_lighting_routines(),
+        gfx2d::confetti_routines(),
+        gfx2d::intro_routines(),
     };
     return tables;
 }

@@ -24,6 +24,8 @@ using namespace us::scene3d::fn;
 using namespace us::sound::fn;
 // the match overlays
 using namespace us::match::fn;
+// The 2D graphics also have a `place_sprite`; the front end's keeps the plain name here.
+using us::frontend::fn::place_sprite;
 } // namespace us_test::fn
 
 namespace us_test::ram {

@@ -144,7 +144,7 @@ void draw_frame(const routine& r) {
         ram::dl_head(rdram) = r.call<uint32_t>(frontend::fn::draw_boot_splash, parity, head);
     }
     for (const fn_addr step : {scene3d::fn::count_engine_frame, scene3d::fn::trigger_timed_effects,
-                               scene3d::fn::update_scene_light, gfx2d::fn::update_colour_scales,
+                               scene3d::fn::update_scene_light, gfx2d::fn::update_scene_lighting,
                                scene3d::fn::run_active_slots, scene3d::fn::update_model_instances,
                                scene3d::fn::update_views, scene3d::fn::update_object_visibility}) {
         r.call(step);
@@ -154,8 +154,8 @@ void draw_frame(const routine& r) {
     recomp::run_game_hook(recomp::GameHook::hud_wide_end, rdram, r.ctx());
     r.call(scene3d::fn::settle_effect_flags);
     r.call((ram::scene_view_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
-    r.call(gfx2d::fn::update_flash_level);
-    r.call(gfx2d::fn::draw_2d_effects);
+    r.call(gfx2d::fn::step_screen_flash);
+    r.call(gfx2d::fn::draw_confetti);
     r.call(fn::emit_segment_setup);
     r.call(fn::emit_frame_setup_call);
     r.call(scene3d::fn::draw_frame_effect);

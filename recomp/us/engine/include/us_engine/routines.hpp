@@ -26,3 +26,16 @@ routine_table fade_routines();
 routine_table decompressor_routines();
 
 } // namespace us::engine
+
+// 2D graphics routines kept in the engine library: stadium colours, the screen flash,
+// button-sequence codes, the display-list file loader, the held scene objects, the lighting cycle, the confetti and the intro cut-scene.
+namespace us::gfx2d {
+routine_table stadium_colour_routines();
+routine_table screen_flash_routines();
+routine_table button_code_routines();
+routine_table display_list_file_routines();
+routine_table held_object_routines();
+routine_table scene_lighting_routines();
+routine_table confetti_routines();
+routine_table intro_routines();
+} // namespace us::gfx2d

@@ -40,9 +40,6 @@ US_FN(reset_rumble, 0x8003EAE8);
 // The 2D engine's per-frame steps the frame sequence runs.
 namespace us::gfx2d::fn {
 US_FN(update_rumble, 0x8003EDF0);
-US_FN(update_colour_scales, 0x8003F31C);
-US_FN(update_flash_level, 0x800477A0);
-US_FN(draw_2d_effects, 0x80047AC0);
 } // namespace us::gfx2d::fn
 
 // 2D render state and modes.
@@ -135,4 +132,149 @@ US_FN(point_sprite_palette_unflagged, 0x80043748);
 namespace us::gfx2d::ram {
 // Bank b's table of block addresses; each block is sixteen palettes of 32 bytes (ROM data).
 constexpr uint32_t palette_bank_table = 0x80079368;
+} // namespace us::gfx2d::ram
+
+// Stadium colours: the colour scale, the four colour triples and the stadium palette tint.
+namespace us::gfx2d::fn {
+US_FN(scale_colour_triple, 0x8003EE60);
+US_FN(tint_stadium_palette, 0x8003EF08);
+US_FN(fog_stadium_palette, 0x8003F00C);
+US_FN(set_colour_scale_rgba16, 0x8003FDFC);
+US_FN(set_colour_scale, 0x8003FE30);
+US_FN(set_colour_triple_0_rgba16, 0x8003FF4C);
+US_FN(set_colour_triple_0, 0x8003FF80);
+US_FN(set_colour_triple_1_rgba16, 0x8003FFD0);
+US_FN(set_colour_triple_1, 0x80040004);
+US_FN(set_fog_colour_rgba16, 0x80040054);
+US_FN(set_fog_colour, 0x80040088);
+US_FN(set_colour_triple_3_rgba16, 0x800400D8);
+US_FN(set_colour_triple_3, 0x8004010C);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr uint32_t colour_triples = 0x800C0340;
+// Where each triple's scaled red, green and blue go; the fog triple's are the engine's fog colour.
+constexpr uint32_t scaled_triple_words[4][3] = {{0x800A0610, 0x800A0698, 0x800A08A8},
+                                                {0x800A0834, 0x800A0968, 0x800A08DC},
+                                                {0x800A08FC, 0x800A0818, 0x800A079C},
+                                                {0x800A07F4, 0x800A08C8, 0x800A0718}};
+constexpr global<uint32_t> source_palette_pointer{0x800A092C};
+constexpr global<uint32_t> live_palette_pointer{0x800A07A0};
+// Stadium extents along the two axes of the fog blend, for a negative and a positive direction.
+constexpr global<int32_t> fog_extent_1_negative{0x800A06EC};
+constexpr global<int32_t> fog_extent_1_positive{0x800A0638};
+constexpr global<int32_t> fog_extent_2_negative{0x800A0728};
+constexpr global<int32_t> fog_extent_2_positive{0x800A08E8};
+} // namespace us::gfx2d::ram
+
+// The screen flash, button-sequence codes and the display-list file sizes.
+namespace us::gfx2d::fn {
+US_FN(draw_screen_flash, 0x800476A0);
+US_FN(reset_screen_flash, 0x80047748);
+US_FN(start_screen_flash, 0x80047764);
+US_FN(step_screen_flash, 0x800477A0);
+US_FN(match_button_sequence, 0x8003E860);
+US_FN(check_button_codes, 0x8003E8EC);
+US_FN(reset_button_codes, 0x8003E984);
+US_FN(free_held_scene_objects, 0x8003E7C8);
+US_FN(are_held_objects_empty, 0x8003E81C);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int32_t> screen_flash_state{0x800A0790};
+constexpr global<int32_t> screen_flash_level{0x80089DC0};
+constexpr uint32_t screen_flash_list = 0x80089CC0;
+constexpr uint32_t screen_flash_list_high = 0x80089D40;
+constexpr uint32_t button_sequence_1 = 0x80088374;
+constexpr global<uint16_t> button_progress_1{0x80088370};
+constexpr global<uint16_t> button_code_1_flag{0x80088308};
+constexpr uint32_t button_sequence_2 = 0x8008838C;
+constexpr global<uint16_t> button_progress_2{0x8008838A};
+constexpr global<uint16_t> button_code_2_flag{0x8008830C};
+constexpr global<uint16_t> code_start_sound{0x800A06CC};
+// Counters the code reset clears besides sequence 1's.
+constexpr uint32_t cleared_button_counters[5] = {0x8008830E, 0x80088326, 0x8008833A, 0x80088352, 0x800883A2};
+constexpr uint32_t display_list_file_sizes = 0x800888C0;
+} // namespace us::gfx2d::ram
+
+// The stadium lighting cycle: a slow transition to full brightness, or a wandering grey level
+// with flashes.
+namespace us::gfx2d::fn {
+US_FN(update_scene_lighting, 0x8003F31C);
+US_FN(restart_flash_cycle, 0x8004015C);
+US_FN(init_lighting_transition, 0x800401D4);
+US_FN(init_flash_cycle, 0x800404D4);
+} // namespace us::gfx2d::fn
+namespace us::scene3d::fn {
+US_FN(set_colour_entry, 0x8002505C);
+} // namespace us::scene3d::fn
+namespace us::gfx2d::ram {
+constexpr global<float> light_blend{0x800A0618};
+constexpr uint32_t scale_from[3] = {0x800A08B8, 0x800A06AC, 0x800A07B4};
+constexpr uint32_t scale_to[3] = {0x800A0690, 0x800A07F0, 0x800A073C};
+// Per triple in the order 0, 1, 3, 2: red, green, blue at blend 0, then at blend 1.
+constexpr uint32_t triple_blend_ends = 0x800C037C;
+constexpr global<float> flash_step{0x800C0370};
+constexpr global<int32_t> flash_state{0x800C0374};
+constexpr global<int32_t> flash_cooldown{0x800C0378};
+constexpr global<int32_t> flashes_enabled{0x800A07D0};
+constexpr global<int32_t> colour_table_row{0x800A0898};
+constexpr uint32_t lighting_table_0 = 0x800883DC;
+constexpr uint32_t lighting_table_1 = 0x8008840C;
+constexpr uint32_t lighting_table_3 = 0x8008846C;
+// Table 2 has a row of four entries per value of `colour_table_row`.
+constexpr uint32_t lighting_table_2 = 0x8008849C;
+} // namespace us::gfx2d::ram
+
+// The intro's confetti burst: 23 x 23 paper pieces, each with its own matrix.
+namespace us::gfx2d::fn {
+US_FN(start_confetti, 0x80047880);
+US_FN(draw_confetti, 0x80047AC0);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr uint32_t confetti_pieces = 0x8024C4C0;
+constexpr global<int32_t> confetti_active{0x800C12A0};
+constexpr global<int32_t> confetti_buffer{0x800C12A4};
+constexpr uint32_t confetti_scratch_matrix = 0x800C1260;
+constexpr uint32_t confetti_matrices[2] = {0x8023BC40, 0x80244080};
+constexpr uint32_t confetti_setup_list = 0x80089DD0;
+constexpr uint32_t confetti_setup_list_high = 0x80089E38;
+constexpr uint32_t confetti_piece_list = 0x80089EE0;
+} // namespace us::gfx2d::ram
+
+// The intro cut-scene and the neighbours it reaches: the 3D engine's model commands and
+// projection, the audio thread's priority and the kernel's scene phase.
+namespace us::gfx2d::fn {
+US_FN(place_sprite, 0x80046E70);
+US_FN(show_intro_logo, 0x80046EC8);
+US_FN(intro_title_wait, 0x80046F08);
+US_FN(intro_leave, 0x800470EC);
+US_FN(start_intro_cutscene, 0x80047188);
+US_FN(step_intro_cutscene, 0x800472BC);
+} // namespace us::gfx2d::fn
+namespace us::scene3d::fn {
+US_FN(instantiate_model, 0x8003E2E4);
+US_FN(get_model_frame, 0x8003E5D0);
+US_FN(func_8003E5DC, 0x8003E5DC);
+} // namespace us::scene3d::fn
+namespace us::sound::fn {
+US_FN(set_audio_thread_priority, 0x8004AF34);
+} // namespace us::sound::fn
+namespace us::kernel::fn {
+US_FN(set_scene_phase, 0x80003450);
+} // namespace us::kernel::fn
+namespace us::gfx2d::ram {
+constexpr global<float> intro_time{0x800C1220};
+constexpr global<int32_t> intro_phase{0x800C1224};
+constexpr global<int32_t> intro_leave_countdown{0x800C1228};
+constexpr global<int32_t> intro_next_boot_phase{0x800C122C};
+constexpr global<uint32_t> intro_buttons{0x800C1230};
+constexpr global<int32_t> intro_logo_placed{0x800C1234};
+constexpr global<uint32_t> intro_last_model{0x800C1238};
+constexpr global<int32_t> intro_title_countdown{0x800C123C};
+constexpr global<uint32_t> intro_next_entry{0x800C1240};
+constexpr global<uint32_t> intro_signal{0x800A0850};
+constexpr uint32_t intro_script = 0x80089840;
+constexpr uint32_t intro_skip_target = 0x80089A00;
+constexpr uint32_t intro_logo_image = 0x80089A8C;
+constexpr uint32_t intro_logo_rectangles = 0x80089660;
+constexpr uint32_t intro_data_buffer = 0x80215C40;
 } // namespace us::gfx2d::ram
