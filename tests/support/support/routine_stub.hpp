@@ -2,6 +2,7 @@
 // Replaces the routine at a game address for one test and records every call it receives; the
 // previous routine (or none) comes back when the stub goes out of scope.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -34,7 +35,10 @@ public:
     RoutineStub& returns(uint32_t v0);
     RoutineStub& does(Behaviour behaviour);
 
-    std::vector<RecordedCall> calls() const;
+    // Every call so far, oldest first. The storage lives as long as the stub and a further call
+    // never moves a recorded one, so a reference to an entry stays valid; read it once the calls
+    // being checked have returned.
+    const std::deque<RecordedCall>& calls() const;
     size_t call_count() const;
     uint32_t vram() const { return vram_; }
 
@@ -48,7 +52,7 @@ private:
     Behaviour behaviour_;
     uint32_t v0_ = 0;
     mutable std::mutex mutex_;
-    std::vector<RecordedCall> calls_;
+    std::deque<RecordedCall> calls_;
 };
 
 } // namespace support
