@@ -58,13 +58,16 @@ protected:
 
     // Both sides poll until each has made `frames` polls (the first to get there keeps going, as a
     // running game would, so the other's last inputs still arrive); side inputs are
-    // (side << 12) | frame. Keeps each side's readings after each poll.
+    // (side << 12) | frame. Keeps each side's readings after each poll. The joiner goes on polling
+    // until the host has left, so the host never waits for an input that is not coming and its
+    // session stays connected for the test's further checks.
     void run(uint32_t frames, uint32_t desync_at = UINT32_MAX) {
         std::atomic<int> finished{0};
         std::atomic<int> exited{0};
+        std::atomic<bool> host_left{false};
         auto loop = [&](Session* s, uint8_t* mem, uint16_t side, std::vector<Reading>& out, std::string& status) {
             bool counted = false;
-            for (uint32_t f = 0; finished.load() < 2; f++) {
+            for (uint32_t f = 0; finished.load() < 2 || (side == 1 && !host_left.load()); f++) {
                 recomp::store_u32(mem, word1, f * 7);
                 recomp::store_u32(mem, word2, side == 1 && f == desync_at ? 1 : 0);
                 s->exchange_frame_inputs(InputRecord{static_cast<uint16_t>((side << 12) | (f & 0xFFF)), 0, 0});
@@ -80,21 +83,23 @@ protected:
                     finished++;
                 }
             }
+            if (side == 0) {
+                host_left = true;
+            }
             exited++;
         };
         std::thread a(loop, host_, mem_.host, 0, std::ref(host_reads_), std::ref(host_status_));
         std::thread b(loop, join_, mem_.join, 1, std::ref(join_reads_), std::ref(join_status_));
-        // A side still inside its last poll may wait for an input its peer, already done, lost on
-        // the way; ending the sessions releases it.
+        // The joiner, still inside its last poll, may wait for an input the host, already gone,
+        // never sent; ending its session releases it.
         for (int i = 0; i < 2000 && exited.load() < 2; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (finished.load() == 2 && i > 0 && exited.load() < 2) {
-                // Without loss both leave within a poll; a loaded machine gets a generous grace.
+            if (host_left.load() && exited.load() < 2) {
+                // Without loss it leaves within a poll; a loaded machine gets a generous grace.
                 for (int k = 0; k < 600 && exited.load() < 2; k++) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
                 if (exited.load() < 2) {
-                    host_->reset();
                     join_->reset();
                 }
                 break;
