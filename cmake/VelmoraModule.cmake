@@ -11,6 +11,9 @@
 
 function(velmora_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  # The decoder's tables are built at compile time; clang's default step limit is a thirtieth
+  # of GCC's and gives up on them.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=33554432>)
   set(sanitize "")
   if(VELMORA_TSAN)
     set(sanitize -fsanitize=thread)
@@ -49,7 +52,10 @@ function(velmora_module)
     velmora_defaults(${M_NAME})
     if(M_TRANSLATED)
       # Mods patch native functions at their entry: keep every function distinct and aligned.
-      target_compile_options(${M_NAME} PRIVATE -fno-ipa-icf -falign-functions=16)
+      # Routines have internal linkage, so one left out of its file's table is an error. clang
+      # folds no identical functions before the link, so only GCC needs telling.
+      target_compile_options(${M_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf> -falign-functions=16
+                             -Werror=unused-function)
     endif()
   else()
     add_library(${M_NAME} INTERFACE)
@@ -75,7 +81,11 @@ function(velmora_test)
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   velmora_defaults(${T_NAME})
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  # Tests named *ChildOnly* run only inside a child process their parent test starts with its own
+  # environment; ctest does not list them. Parameterised tests are listed by their names alone,
+  # never by values that differ from build to build.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 120 TEST_FILTER "-*ChildOnly*" NO_PRETTY_VALUES
+                       PROPERTIES TIMEOUT 300)
 endfunction()
 
 function(velmora_bench)

@@ -35,7 +35,7 @@ velmora_software_vulkan() {
 velmora_sanitized_suite() {
   local option="$1"
   shift
-  velmora_build "$option" -DVELMORA_BUILD_BENCH=OFF
+  velmora_build "$option" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
   (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@")
 }
 
@@ -44,7 +44,7 @@ velmora_sanitized_suite() {
 velmora_tsan_tests() {
   local repeat="$1"
   build_dir="${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}"
-  velmora_build -DVELMORA_TSAN=ON -DVELMORA_BUILD_BENCH=OFF
+  velmora_build -DVELMORA_TSAN=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
   local t="$build_dir/tests"
   local runs=(
     "$t/ext/HarborRuntime/solstice/solstice_tests"

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t target_vram = 0x80012340;
+constexpr recomp::fn_addr target_routine{0x80012340};
 constexpr uint32_t block_size = 1 << 20;
 constexpr uint32_t block_vram = 0x80400000;
 
@@ -24,7 +24,7 @@ struct Setup {
     Setup() : rdram(recomp::reserve_rdram()) {
         recomp::reset_context(ctx);
         ctx.r29 = recomp::sext64(0x80300000);
-        recomp::add_function(static_cast<int32_t>(target_vram), target);
+        recomp::add_function(static_cast<int32_t>(target_routine.vram), target);
     }
     uint8_t* rdram;
     recomp_context ctx;
@@ -52,7 +52,7 @@ void BM_DispatchCall(benchmark::State& state) {
     Setup& s = setup();
     uint32_t a = 1;
     for (auto _ : state) {
-        a = recomp::call(s.rdram, &s.ctx, target_vram, a, 2);
+        a = recomp::call(s.rdram, &s.ctx, target_routine, a, 2);
         benchmark::DoNotOptimize(a);
     }
 }

@@ -64,16 +64,19 @@ struct Setup {
         solstice::set_game_thread_flag(true);
         us::install_main_segment();
         us::install_routines(us::section_routines(us::decompressor_section));
-        recomp::add_function(static_cast<int32_t>(us::fn::osCartRomInit), osCartRomInit_recomp);
-        recomp::add_function(static_cast<int32_t>(us::fn::osEPiStartDma), osEPiStartDma_recomp);
-        recomp::add_function(static_cast<int32_t>(us::fn::osRecvMesg), osRecvMesg_recomp);
-        for (uint32_t cache : {us::fn::data_cache_write_back, us::fn::cache_invalidate_first,
-                               us::fn::cache_invalidate_second}) {
-            recomp::add_function(static_cast<int32_t>(cache), noop_80059D90_recomp);
+        auto install = [](recomp::fn_addr routine, recomp_func_t* func) {
+            recomp::add_function(static_cast<int32_t>(routine.vram), func);
+        };
+        install(us::os::fn::osCartRomInit, osCartRomInit_recomp);
+        install(us::os::fn::osEPiStartDma, osEPiStartDma_recomp);
+        install(us::os::fn::osRecvMesg, osRecvMesg_recomp);
+        for (recomp::fn_addr cache : {us::os::fn::data_cache_write_back, us::os::fn::cache_invalidate_first,
+                                      us::os::fn::cache_invalidate_second}) {
+            install(cache, noop_80059D90_recomp);
         }
         recomp::store_u32(rdram, us::ram::game_state_pointer.addr, us::game_state_addr);
-        solstice::osCreateMesgQueue(rdram, us::ram::dma_reply_queue, 0x800A7210, 10);
-        recomp::call(rdram, &ctx, us::fn::init_cart_rom_handle);
+        solstice::osCreateMesgQueue(rdram, us::kernel::ram::dma_reply_queue, 0x800A7210, 10);
+        recomp::call(rdram, &ctx, us::kernel::fn::init_cart_rom_handle);
 
         uLongf size = compressBound(plain.size());
         stream.resize(size);
@@ -103,9 +106,11 @@ Setup& setup() {
 void BM_InflateRomFile(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
-        recomp::call(s.rdram, &s.ctx, us::fn::init_zeroed_arena, arena_header, us::ram::decoder_arena_base,
-                     us::ram::decoder_arena_bytes);
-        const uint32_t end = recomp::call(s.rdram, &s.ctx, us::fn::inflate_rom_file, file_rom, destination, s.file_length);
+        namespace engine = us::engine;
+        recomp::call(s.rdram, &s.ctx, engine::fn::init_zeroed_arena, arena_header, engine::ram::decoder_arena_base,
+                     engine::ram::decoder_arena_bytes);
+        const uint32_t end =
+            recomp::call(s.rdram, &s.ctx, engine::fn::inflate_rom_file, file_rom, destination, s.file_length);
         if (end != destination + s.plain.size()) {
             state.SkipWithError("inflate_rom_file failed");
             break;
@@ -165,7 +170,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Time of ours over time of the peer: 1.25 or below is 0.8x of zlib's speed or better. The
     // second line shows what the 6144-byte chunks themselves cost zlib, apart from our path.
-    reporter.print_ratio("inflate_rom_file / zlib host-to-host (time)", "BM_InflateRomFile", "BM_ZlibHostToHost");
+    reporter.print_ratio("inflate_rom_file / zlib host-to-host (time)", "BM_InflateRomFile", "BM_ZlibHostToHost", 1.25);
     reporter.print_ratio("inflate_rom_file / zlib in the same chunks (time)", "BM_InflateRomFile", "BM_ZlibChunked");
     benchmark::Shutdown();
     return 0;

@@ -21,12 +21,13 @@ struct Setup {
         ctx.r29 = recomp::sext64(0x80300000);
         us::install_main_segment();
         for (uint32_t i = 0; i <= 512; i++) {
-            recomp::store_f32(rdram, us::ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
+            const float angle = static_cast<float>(std::atan(i / 512.0));
+            recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, angle);
         }
-        recomp::store_f64(rdram, us::ram::quadrant_k0.addr, M_PI / 2);
-        recomp::store_f64(rdram, us::ram::quadrant_k1.addr, M_PI);
-        recomp::store_f64(rdram, us::ram::quadrant_k2.addr, M_PI);
-        recomp::store_f64(rdram, us::ram::quadrant_k3.addr, 2 * M_PI);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k0.addr, M_PI / 2);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k1.addr, M_PI);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k2.addr, M_PI);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k3.addr, 2 * M_PI);
         for (uint32_t i = 0; i <= 512; i++) {
             table[i] = static_cast<float>(std::atan(i / 512.0));
         }
@@ -84,7 +85,7 @@ void BM_ClampThroughDispatcher(benchmark::State& state) {
     Setup& s = setup();
     int32_t v = -50;
     for (auto _ : state) {
-        int32_t r = recomp::call_s32(s.rdram, &s.ctx, us::fn::clamp_int, v, -10, 10);
+        int32_t r = recomp::call<int32_t>(s.rdram, &s.ctx, us::engine::fn::clamp_int, v, -10, 10);
         benchmark::DoNotOptimize(r);
         v = v < 50 ? v + 1 : -50;
     }
@@ -107,9 +108,7 @@ void BM_AngleThroughDispatcher(benchmark::State& state) {
     Setup& s = setup();
     float y = -3.0f;
     for (auto _ : state) {
-        s.ctx.f12.fl = y;
-        s.ctx.f14.fl = 1.5f;
-        float r = recomp::call_f32(s.rdram, &s.ctx, us::fn::atan2_by_table);
+        float r = recomp::call<float>(s.rdram, &s.ctx, us::engine::fn::atan2_by_table, y, 1.5f);
         benchmark::DoNotOptimize(r);
         y = y < 3.0f ? y + 0.01f : -3.0f;
     }
@@ -122,8 +121,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline");
-    reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline");
+    // A helper a few instructions long pays the dispatcher's few nanoseconds several times over;
+    // one with real work, a small share of it.
+    reporter.print_ratio("clamp_int through dispatcher / inline", "BM_ClampThroughDispatcher", "BM_ClampInline", 8.0);
+    reporter.print_ratio("atan2_by_table through dispatcher / inline", "BM_AngleThroughDispatcher", "BM_AngleInline",
+                         2.5);
     benchmark::Shutdown();
     return 0;
 }

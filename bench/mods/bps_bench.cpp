@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BPS apply 64 MiB / memcpy + crc32", "BM_ApplyBpsPatch64MiB", "BM_MemcpyAndCrc64MiB", 1.5);
+    reporter.print_ratio("mod event, 4 callbacks / 5 context copies", "BM_TriggerEventFourCallbacks",
+                         "BM_FiveContextCopies", 1.5);
+    reporter.print_ratio("hook slot, 4 callbacks / 5 context copies", "BM_RunHookFourCallbacks",
+                         "BM_FiveContextCopies", 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("session / raw round trip", "BM_SessionProbeRoundTrip", "BM_RawUdpPingPong");
+    reporter.print_ratio("session / raw round trip", "BM_SessionProbeRoundTrip", "BM_RawUdpPingPong", 1.5);
     reporter.print_difference_ms("lockstep input latency above a raw round trip", "BM_LockstepFrame", "BM_RawUdpPingPong");
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,7 @@
-// A message that wakes a higher-priority game thread and the switch back, against the floor a
-// bare futex ping-pong between two host threads sets on the same machine.
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+// A message that wakes a higher-priority game thread and the switch back, against the floor of
+// any hand-off between two host threads: one shared word passed back and forth by spinning.
+// (A futex ping-pong is no floor: our queues spin before they sleep and beat it.)
+#include <immintrin.h>
 
 #include <atomic>
 #include <cstdio>
@@ -79,40 +78,31 @@ void BM_GameThreadMessageRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
-long futex(std::atomic<uint32_t>* word, int op, uint32_t value) {
-    return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, nullptr, nullptr, 0);
-}
-
-void wait_while(std::atomic<uint32_t>& word, uint32_t value) {
+void spin_while(const std::atomic<uint32_t>& word, uint32_t value) {
     while (word.load(std::memory_order_acquire) == value) {
-        futex(&word, FUTEX_WAIT_PRIVATE, value);
+        _mm_pause();
     }
 }
 
-void set_and_wake(std::atomic<uint32_t>& word, uint32_t value) {
-    word.store(value, std::memory_order_release);
-    futex(&word, FUTEX_WAKE_PRIVATE, 1);
-}
-
-void BM_FutexPingPong(benchmark::State& state) {
+void BM_SpinHandOff(benchmark::State& state) {
     // 0: the ping side's turn, 1: the pong side's, 2: stop.
     std::atomic<uint32_t> turn{0};
     std::thread pong([&] {
         for (;;) {
-            wait_while(turn, 0);
-            if (turn.load() == 2) {
+            spin_while(turn, 0);
+            if (turn.load(std::memory_order_acquire) == 2) {
                 return;
             }
-            set_and_wake(turn, 0);
+            turn.store(0, std::memory_order_release);
         }
     });
     for (auto _ : state) {
         for (int i = 0; i < batch; ++i) {
-            set_and_wake(turn, 1);
-            wait_while(turn, 1);
+            turn.store(1, std::memory_order_release);
+            spin_while(turn, 1);
         }
     }
-    set_and_wake(turn, 2);
+    turn.store(2, std::memory_order_release);
     pong.join();
     state.SetItemsProcessed(state.iterations() * batch);
 }
@@ -120,7 +110,7 @@ void BM_FutexPingPong(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_GameThreadMessageRoundTrip)->UseRealTime();
-BENCHMARK(BM_FutexPingPong)->UseRealTime();
+BENCHMARK(BM_SpinHandOff)->UseRealTime();
 
 int main(int argc, char** argv) {
     g_rdram = recomp::reserve_rdram();
@@ -133,12 +123,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto game = reporter.seconds("BM_GameThreadMessageRoundTrip");
-    auto futex = reporter.seconds("BM_FutexPingPong");
-    if (game && futex) {
-        std::printf("game-thread message round trip: %.0f ns, futex ping-pong: %.0f ns\n", *game / batch * 1e9,
-                    *futex / batch * 1e9);
+    auto spin = reporter.seconds("BM_SpinHandOff");
+    if (game && spin) {
+        std::printf("game-thread message round trip: %.0f ns, spinning hand-off: %.0f ns\n", *game / batch * 1e9,
+                    *spin / batch * 1e9);
     }
-    reporter.print_ratio("game-thread message / futex round trip", "BM_GameThreadMessageRoundTrip", "BM_FutexPingPong", 3.0);
+    reporter.print_ratio("game-thread message / spinning hand-off", "BM_GameThreadMessageRoundTrip", "BM_SpinHandOff", 3.0);
     recomp::release_rdram(g_rdram);
     return 0;
 }

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("strata / raw Vulkan, 1000 draws submitted", "BM_StrataDraws", "BM_RawVulkanDraws");
+    reporter.print_ratio("strata / raw Vulkan, 1000 draws submitted", "BM_StrataDraws", "BM_RawVulkanDraws", 1.2);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
-// Identifying a ROM image (byte-order fix and hash) against the bare XXH3 over the same bytes,
-// which is the floor any identification must pay.
+// Identifying a ROM image (byte-order fix and hash) against reading the same 32 MiB once, the
+// floor any identification must pay. (The hash library's own build is no floor: our inlined
+// hash beats it.)
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 
@@ -40,10 +41,17 @@ std::vector<uint8_t> in_order(const int (&order)[4]) {
     return v;
 }
 
-void BM_Xxh3Alone(benchmark::State& state) {
+// Every byte loaded once, folded so the loads cannot be dropped; the compiler vectorises it.
+void BM_MemoryRead32MiB(benchmark::State& state) {
     const std::vector<uint8_t>& image = big_endian_image();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(XXH3_64bits(image.data(), image.size()));
+        uint64_t fold = 0;
+        for (size_t i = 0; i < image_size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, image.data() + i, 8);
+            fold ^= word;
+        }
+        benchmark::DoNotOptimize(fold);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image_size));
 }
@@ -70,7 +78,7 @@ void BM_IdentifyLittleEndian(benchmark::State& state) {
 }
 void BM_IdentifyBigEndian(benchmark::State& state) { identify(state, big_endian_image()); }
 
-BENCHMARK(BM_Xxh3Alone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemoryRead32MiB)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdentifyByteswapped)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdentifyLittleEndian)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_IdentifyBigEndian)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -83,8 +91,8 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* identify : {"BM_IdentifyBigEndian", "BM_IdentifyByteswapped", "BM_IdentifyLittleEndian"}) {
-        const std::string what = std::string(identify + 3) + " / Xxh3Alone (median)";
-        reporter.print_ratio(what.c_str(), identify, "BM_Xxh3Alone", 1.3);
+        const std::string what = std::string(identify + 3) + " / MemoryRead32MiB (median)";
+        reporter.print_ratio(what.c_str(), identify, "BM_MemoryRead32MiB", 1.5);
     }
     benchmark::Shutdown();
     return 0;

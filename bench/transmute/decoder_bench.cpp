@@ -9,68 +9,70 @@
 
 #include "Transmute/instruction.hpp"
 #include "bench_support/ratio_reporter.hpp"
+#include "byte_io/bit_field.hpp"
 
 namespace {
 
 const std::vector<uint32_t>& code() {
-  static const std::vector<uint32_t> words = [] {
-    std::ifstream in(TRANSMUTE_BENCH_CODE, std::ios::binary);
-    std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
-    std::vector<uint32_t> out(bytes.size() / 4);
-    for (size_t i = 0; i < out.size(); ++i)
-      out[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 |
-               uint32_t(bytes[4 * i + 2]) << 8 | bytes[4 * i + 3];
-    return out;
-  }();
-  return words;
+    static const std::vector<uint32_t> words = [] {
+        std::ifstream in(TRANSMUTE_BENCH_CODE, std::ios::binary);
+        std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+        std::vector<uint32_t> out(bytes.size() / 4);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = uint32_t(bytes[4 * i]) << 24 | uint32_t(bytes[4 * i + 1]) << 16 | uint32_t(bytes[4 * i + 2]) << 8 |
+                     bytes[4 * i + 3];
+        return out;
+    }();
+    return words;
 }
 
 void BM_Decode(benchmark::State& state) {
-  Transmute::init_instruction_decoder();
-  const std::vector<uint32_t>& words = code();
-  for (auto _ : state) {
-    uint32_t vram = 0x80000000;
-    uint64_t sum = 0;
-    for (uint32_t w : words) {
-      Transmute::Instruction ins(w, vram);
-      sum += static_cast<uint32_t>(ins.id()) + ins.target();
-      vram += 4;
+    Transmute::init_instruction_decoder();
+    const std::vector<uint32_t>& words = code();
+    for (auto _ : state) {
+        uint32_t vram = 0x80000000;
+        uint64_t sum = 0;
+        for (uint32_t w : words) {
+            Transmute::Instruction ins(w, vram);
+            sum += static_cast<uint32_t>(ins.id()) + ins.target();
+            vram += 4;
+        }
+        benchmark::DoNotOptimize(sum);
     }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
 }
 BENCHMARK(BM_Decode);
 
 void BM_OpcodeFieldFloor(benchmark::State& state) {
-  const std::vector<uint32_t>& words = code();
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (uint32_t w : words) sum += Transmute::bit_field<26, 6>(w);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+    const std::vector<uint32_t>& words = code();
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (uint32_t w : words)
+            sum += vlm::BitField<26, 6>::get(w);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
 }
 BENCHMARK(BM_OpcodeFieldFloor);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (code().size() != (1u << 20) / 4) {
-    std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
-    return 1;
-  }
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto decode = reporter.seconds("BM_Decode");
-  auto floor = reporter.seconds("BM_OpcodeFieldFloor");
-  if (decode && floor && *decode > 0 && *floor > 0) {
-    const double words = static_cast<double>(code().size());
-    std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s\n", words / *decode / 1e6,
-                words / *floor / 1e6);
-  }
-  reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor", 5.0);
-  benchmark::Shutdown();
-  return 0;
+    benchmark::Initialize(&argc, argv);
+    if (code().size() != (1u << 20) / 4) {
+        std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
+        return 1;
+    }
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto decode = reporter.seconds("BM_Decode");
+    auto floor = reporter.seconds("BM_OpcodeFieldFloor");
+    if (decode && floor && *decode > 0 && *floor > 0) {
+        const double words = static_cast<double>(code().size());
+        std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s\n", words / *decode / 1e6,
+                    words / *floor / 1e6);
+    }
+    reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor", 5.0);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -19,6 +19,7 @@
 #include "shell/host_input.hpp"
 #include "shell/pak_images.hpp"
 #include "shell/shell_state.hpp"
+#include "shell/video_driver.hpp"
 #include "shell/window.hpp"
 #include "hooks/hooks.hpp"
 #include "solstice/clock.hpp"
@@ -32,6 +33,24 @@ namespace {
 // ROM path.
 bool takes_value(const std::vector<std::string>& args, size_t i) {
     return i + 1 < args.size() && !args[i + 1].starts_with('-');
+}
+
+// A whole decimal number, as a value the user typed; "abc" or "4x" is not one.
+bool is_decimal(const std::string& text) {
+    const size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// Options of the runtime's own parser: forwarded, and used there.
+bool runtime_option(const std::string& a) { return a == "--game" || a == "--game-mode"; }
+
+// The sentence for a start without the launcher that finds no stored ROM, for the option that
+// switched the launcher off.
+std::string no_stored_rom_message(const std::string& off_by) {
+    if (off_by == "--no-launcher") {
+        return "No valid ROM stored; run without --no-launcher (or pass the ROM path) first.";
+    }
+    return "No valid ROM stored; pass the ROM path with " + off_by + ", or choose a ROM in the launcher first.";
 }
 
 // What the shell tells the lockstep exchange, and reads back, each input poll.
@@ -85,6 +104,11 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
     for (size_t i = 1; i < args.size(); i++) {
         const std::string& a = args[i];
         const bool value = takes_value(args, i);
+        const bool turns_launcher_off = a == "--no-launcher" || a == "--host" || a == "--join" ||
+                                        a == "--host-direct" || a == "--join-direct";
+        if (turns_launcher_off) {
+            o.launcher_off_by = a;
+        }
         if (a == "--no-launcher") {
             o.launcher = false;
         } else if (a == "--local-p2") {
@@ -116,9 +140,17 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
                 o.traversal_server = args[i];
             }
         } else if (a == "--delay") {
-            if (value) o.online.input_delay = static_cast<int32_t>(recomp::env::parse_int(args[++i]));
+            if (value) {
+                o.online.input_delay = static_cast<int32_t>(recomp::env::parse_int(args[++i]));
+                if (!is_decimal(args[i])) {
+                    o.unparsed.push_back(a + " " + args[i] + " (read as " + std::to_string(o.online.input_delay) + ")");
+                }
+            }
         } else if (!a.empty() && a[0] == '-') {
             o.forwarded.push_back(a);
+            if (!runtime_option(a)) {
+                o.unused.push_back(a);
+            }
         } else {
             o.rom_paths.push_back(a);
         }
@@ -131,16 +163,35 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
     return o;
 }
 
-const VersionRecord* check_rom_paths(const std::vector<std::string>& paths) {
-    const VersionRecord* chosen = nullptr;
+std::string unused_options_line(const StartOptions& o) {
+    auto join = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    std::string line;
+    if (!o.unused.empty()) {
+        line = "Options not used: " + join(o.unused);
+    }
+    if (!o.unparsed.empty()) {
+        line += (line.empty() ? "V" : "; v") + std::string("alues that are not numbers: ") + join(o.unparsed);
+    }
+    return line;
+}
+
+RomPathCheck check_rom_paths(const std::vector<std::string>& paths) {
+    RomPathCheck check;
     for (const std::string& path : paths) {
         RomChoice c = select_rom_for_versions(path);
-        chosen = c.release;
+        check.release = c.release;
+        check.refusal.clear();
         if (c.release == nullptr) {
-            std::fprintf(stderr, "ROM rejected (error %d): a USA (Rev 1) or Europe ROM of Velmora is required.\n", c.code);
+            // The same words the launcher shows for a file chosen there.
+            check.refusal = rom_status_line(c.code, nullptr);
+            std::fprintf(stderr, "ROM rejected: %s (%s)\n", check.refusal.c_str(), path.c_str());
         }
     }
-    return chosen;
+    return check;
 }
 
 solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwitches& d) {
@@ -166,7 +217,11 @@ int run_program(const std::vector<std::string>& args) {
     recomp::set_audio_microcode(recomp::aspMain);
 
     StartOptions options = parse_command_line(args);
-    const VersionRecord* from_command_line = check_rom_paths(options.rom_paths);
+    if (const std::string unused = unused_options_line(options); !unused.empty()) {
+        std::fprintf(stderr, "%s\n", unused.c_str());
+    }
+    const RomPathCheck rom_check = check_rom_paths(options.rom_paths);
+    const VersionRecord* from_command_line = rom_check.release;
     recomp::check_stored_roms();
     LauncherSettings settings = load_launcher_settings(data);
     if (from_command_line != nullptr) {
@@ -178,7 +233,11 @@ int run_program(const std::vector<std::string>& args) {
     for (;;) {
         const VersionRecord* release = nullptr;
         if (options.launcher) {
-            release = run_launcher(data, settings);
+            const LauncherResult chosen = run_launcher(data, settings, rom_check.refusal);
+            if (!chosen.shown) {
+                return 1;
+            }
+            release = chosen.release;
             if (release == nullptr) {
                 return 0;
             }
@@ -189,7 +248,7 @@ int run_program(const std::vector<std::string>& args) {
         } else {
             release = stored_release_for(settings);
             if (release == nullptr) {
-                std::fprintf(stderr, "No valid ROM stored; run without --no-launcher (or pass the ROM path) first.\n");
+                std::fprintf(stderr, "%s\n", no_stored_rom_message(options.launcher_off_by).c_str());
                 return 1;
             }
         }
@@ -197,6 +256,13 @@ int run_program(const std::vector<std::string>& args) {
         if (!can_start(*release)) {
             std::fprintf(stderr, "%s (%s)\n", release_not_in_build, release->long_name);
             return 1;
+        }
+        if (!options.launcher) {
+            // The runtime opens the game window later; a game nobody can see is not started.
+            if (!init_visible_video("Game")) {
+                return 1;
+            }
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
         }
         std::printf("Version: %s\n", release->long_name);
         std::fflush(stdout);
@@ -211,7 +277,7 @@ int run_program(const std::vector<std::string>& args) {
 
         const uint32_t mode = static_cast<uint32_t>(online.mode);
         audio_output().open_device(mode >= 2);
-        solstice::set_graphics_config(graphics_config(display));
+        recomp::set_graphics_config(graphics_config(display));
         set_full_detail(mode >= 2 || settings.full_detail);
         recomp::env::write_player_shadows(settings.player_shadows);
         set_pak_online(mode >= 2);

@@ -23,14 +23,27 @@ struct StartOptions {
     std::string traversal_server; // "host[:port]" from --broker or VLM_TRAVERSAL_SERVER
     std::vector<std::string> forwarded; // starts with the program name
     std::vector<std::string> rom_paths;
+    // The option that switched the launcher off, for the message when no stored ROM can be used.
+    std::string launcher_off_by;
+    // Options neither the shell nor the runtime uses, and values that are not numbers: not errors,
+    // but reported so that a typo is seen.
+    std::vector<std::string> unused;
+    std::vector<std::string> unparsed;
 };
 
 // The shell's own options; everything else beginning with "-" is passed on to the runtime, and
 // any other argument is a ROM path.
 StartOptions parse_command_line(const std::vector<std::string>& args);
 
-// Tries each ROM path in order; the last one decides (null when it was rejected).
-const VersionRecord* check_rom_paths(const std::vector<std::string>& paths);
+// One line naming the unused options and unparsed values; empty when there are none.
+std::string unused_options_line(const StartOptions& options);
+
+struct RomPathCheck {
+    const VersionRecord* release = nullptr; // null when the last path was rejected
+    std::string refusal;                    // the launcher's status line for that refusal
+};
+// Tries each ROM path in order; the last one decides. Each refusal is printed with its reason.
+RomPathCheck check_rom_paths(const std::vector<std::string>& paths);
 
 // The graphics configuration of one session pass, from the display switches (the environment
 // over the launcher's choices).

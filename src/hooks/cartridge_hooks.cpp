@@ -1,6 +1,7 @@
 // Replacements of the console routines that touch the cartridge bus or the clock.
 #include "hooks/hooks.hpp"
 
+#include "byte_io/byte_reader.hpp"
 #include "hooks/hook_support.hpp"
 
 #include "librecomp/cart.hpp"
@@ -23,13 +24,11 @@ void pi_read_io(uint8_t* rdram, recomp_context* ctx) {
     const auto destination = static_cast<uint32_t>(ctx->r5);
     hook_support::require_range(destination, 4, "pi_read_io", "the destination word");
     uint32_t word = 0;
-    const std::span<const uint8_t> rom = recomp::get_rom();
     if (address >= recomp::cart_rom_phys_base) {
-        const uint64_t offset = address - recomp::cart_rom_phys_base;
-        if (offset + 4 <= rom.size()) {
-            word = uint32_t{rom[offset]} << 24 | uint32_t{rom[offset + 1]} << 16 | uint32_t{rom[offset + 2]} << 8 |
-                   rom[offset + 3];
-        }
+        // A word past the image's end reads as zero.
+        vlm::ByteReader rom(recomp::get_rom());
+        rom.seek(address - recomp::cart_rom_phys_base);
+        word = rom.u32_be();
     }
     recomp::store_u32(rdram, destination, word);
     ctx->r2 = 0;

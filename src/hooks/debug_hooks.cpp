@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "atomic_files/atomic_file.hpp"
 #include "hooks/hooks.hpp"
-#include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 
@@ -86,7 +86,7 @@ void MemoryDumper::on_frame(const uint8_t* rdram) {
     // The words as they lie in host memory: a dump is for the host's tools, not the console's.
     // Written whole or not at all, so a tool watching for the file never reads half a dump.
     const std::string_view words(reinterpret_cast<const char*>(rdram), dump_size);
-    if (recomp::write_file_atomic(path, words).ok) {
+    if (vlm::write_file_atomic(path, words).ok) {
         std::fprintf(stderr, "[debug] memory dumped to %s\n", path.c_str());
     }
 }

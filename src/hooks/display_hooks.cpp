@@ -4,6 +4,7 @@
 
 #include "hooks/hook_support.hpp"
 #include "hooks/hooks.hpp"
+#include "librecomp/display_list.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mips.hpp"
@@ -15,7 +16,6 @@ namespace {
 
 std::atomic<bool> g_full_detail{false};
 
-constexpr uint32_t tv_type_word = 0x80000300;
 constexpr uint32_t tv_type_pal = 0;
 
 // The console's NTSC low-resolution non-interlaced mode, from the record's word at +0x04 on.
@@ -38,20 +38,20 @@ void scale_float(uint8_t* rdram, uint32_t address, float factor) {
     recomp::store_f32(rdram, address, recomp::load_f32(rdram, address) * factor);
 }
 
-// Two commands: the announcement that opcode 0x64 introduces extended commands, and the
+// The opcode the wide-HUD commands choose for the renderer's extended set.
+constexpr uint8_t extended_opcode = 0x64;
+
+// Two commands: the announcement that the opcode introduces extended commands, and the
 // extended command that sets the draw calls' wide-HUD option.
 void append_hud_option(uint8_t* rdram, uint32_t option, const char* hook) {
     if (!projection_factor()) {
         return;
     }
-    const uint32_t dl_head = hook_support::running_release(hook).dl_head;
-    const uint32_t list = recomp::load_u32(rdram, dl_head);
-    hook_support::require_range(list, 16, hook, "the display list");
-    const uint32_t words[4] = {0xE0000000u | extended_command_signature, 0x10000064u, 0x64000033u, option};
-    for (uint32_t i = 0; i < 4; i++) {
-        recomp::store_u32(rdram, list + 4 * i, words[i]);
-    }
-    recomp::store_u32(rdram, dl_head, list + 16);
+    namespace gfx = recomp::gfx;
+    gfx::append(rdram, hook_support::running_release(hook).dl_head,
+                {gfx::extended_set(extended_command_signature, gfx::set_action::enable, extended_opcode),
+                 gfx::extended_byte_1(extended_opcode, option)},
+                hook);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void set_full_detail(bool on) { g_full_detail.store(on); }
 
 void tv_type_hook(uint8_t* rdram, recomp_context*) {
     if (!recomp::env::tv_ntsc()) {
-        recomp::store_u32(rdram, tv_type_word, tv_type_pal);
+        recomp::store_u32(rdram, recomp::tv_type_vaddr, tv_type_pal);
     }
 }
 

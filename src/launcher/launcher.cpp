@@ -3,16 +3,21 @@
 #include <cstdio>
 
 #include "launcher/rom_choice.hpp"
+#include "net/session.hpp"
+#include "shell/video_driver.hpp"
 
 namespace vlm {
 
 using launcher::ButtonStyle;
 using launcher::Color;
 
-Launcher::Launcher(std::filesystem::path data_folder, LauncherSettings& settings)
+Launcher::Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal)
     : data_folder_(std::move(data_folder)), settings_(settings) {
     current_ = find_stored_version(settings_);
-    if (current_ != nullptr) {
+    if (!refusal.empty()) {
+        // A ROM named on the command line was refused: say why, as for a file chosen here.
+        set_status(std::move(refusal), true);
+    } else if (current_ != nullptr) {
         set_status(std::string("Loaded: ") + current_->long_name, false);
     } else {
         set_status("Select your Velmora ROM to begin.", true);
@@ -76,16 +81,44 @@ bool Launcher::pass() {
     online_progress();
     update_scale();
     rebuild_items();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        handle_event(e);
-    }
+    wait_for_events();
     if (!running_) {
         return false;
     }
     draw();
     SDL_RenderPresent(renderer_);
-    SDL_Delay(10);
+    return true;
+}
+
+// Until the next thing on screen changes by itself: the session is polled every 10 ms while it
+// can progress, blinking text wakes the loop when it blinks, and otherwise only events do (with
+// a slow redraw as a safety net).
+int Launcher::next_frame_wait_ms() const {
+    const Uint32 now = SDL_GetTicks();
+    const bool session_moving = (screen_ == LauncherScreen::Host && net::is_online() &&
+                                 net::get_state() != net::NetplayState::Failed) ||
+                                (screen_ == LauncherScreen::Join && connecting_) || launch_timer_armed_;
+    if (session_moving) {
+        return 10;
+    }
+    if (screen_ == LauncherScreen::Join) {
+        return static_cast<int>(450 - now % 450);
+    }
+    if (screen_ == LauncherScreen::Host && animates_dots(status_)) {
+        return static_cast<int>(400 - now % 400);
+    }
+    return 1000;
+}
+
+bool Launcher::wait_for_events() {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, next_frame_wait_ms()) == 0) {
+        return false;
+    }
+    handle_event(e);
+    while (SDL_PollEvent(&e)) {
+        handle_event(e);
+    }
     return true;
 }
 
@@ -242,6 +275,18 @@ void Launcher::handle_event(const SDL_Event& e) {
             controller_ = SDL_GameControllerOpen(e.cdevice.which);
         }
         break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        // The removed device's instance id; another controller still plugged in takes over.
+        if (controller_ != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+            SDL_GameControllerClose(controller_);
+            controller_ = nullptr;
+            for (int i = 0; i < SDL_NumJoysticks() && controller_ == nullptr; i++) {
+                if (SDL_IsGameController(i) && SDL_JoystickGetDeviceInstanceID(i) != e.cdevice.which) {
+                    controller_ = SDL_GameControllerOpen(i);
+                }
+            }
+        }
+        break;
     case SDL_DROPFILE:
         if (e.drop.file != nullptr) {
             use_rom_file(e.drop.file);
@@ -351,7 +396,7 @@ void Launcher::choose_rom_by_dialog() {
         return;
     }
     std::string path;
-    switch (dialog_->open_file("Select ROM", {{"N64 ROM", {"z64", "n64", "v64"}}}, path)) {
+    switch (dialog_->open_file("Select ROM", {{"Cartridge ROM", {"z64", "n64", "v64"}}}, path)) {
     case platform::DialogResult::Okay:
         use_rom_file(path);
         break;
@@ -392,20 +437,22 @@ void Launcher::draw_main() {
         {160, 170, 190}, W_ / 2, H_ - 45);
 }
 
-const VersionRecord* run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Launcher: SDL init failed: %s\n", SDL_GetError());
-        return find_stored_version(settings);
+LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,
+                            const std::string& refusal) {
+    // Without a window the user sees, there is nothing to choose with: end at once rather than
+    // run invisible or start a game nobody asked for.
+    if (!init_visible_video("Launcher")) {
+        return {nullptr, false};
     }
-    Launcher launcher(data_folder, settings);
+    Launcher launcher(data_folder, settings, refusal);
     if (!launcher.open_window()) {
-        std::fprintf(stderr, "Launcher: SDL init failed: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Launcher: could not open its window: %s\n", SDL_GetError());
         launcher.close_window();
-        return find_stored_version(settings);
+        return {nullptr, false};
     }
     while (launcher.pass()) {
     }
-    return launcher.finish();
+    return {launcher.finish(), true};
 }
 
 } // namespace vlm

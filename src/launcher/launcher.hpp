@@ -11,7 +11,7 @@
 #include "launcher/drawing.hpp"
 #include "launcher/settings.hpp"
 #include "librecomp/releases.hpp"
-#include "platform/file_dialog.hpp"
+#include "file_dialog/file_dialog.hpp"
 
 namespace vlm {
 
@@ -27,7 +27,8 @@ enum class LauncherScreen { Main = 0, Online = 1, Host = 2, Join = 3 };
 // The launcher's state and behaviour, apart from its window so that tests can drive it.
 class Launcher {
 public:
-    Launcher(std::filesystem::path data_folder, LauncherSettings& settings);
+    // `refusal`: why a ROM named on the command line was refused, shown as the first status line.
+    Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal = {});
     ~Launcher();
 
     // Window, renderer, fonts and background; false when SDL cannot give a window.
@@ -36,6 +37,9 @@ public:
 
     // One pass of the loop: online progress, scale, items, events, drawing. False once the loop ends.
     bool pass();
+    // Waits for events up to the next frame's deadline and handles them; false when none came.
+    bool wait_for_events();
+    int next_frame_wait_ms() const;
     // Leaves the loop: saves the settings and returns the release to start, or null.
     const VersionRecord* finish();
 
@@ -54,6 +58,7 @@ public:
     const std::string& status() const { return status_; }
     bool status_is_error() const { return status_error_; }
     const VersionRecord* current_release() const { return current_; }
+    SDL_GameController* controller() const { return controller_; }
     const std::string& entry_text() const { return entry_; }
     bool running() const { return running_; }
     bool launching() const { return launch_; }
@@ -82,7 +87,7 @@ private:
     void choose_rom_by_dialog();
     void start_hosting();
     void start_join();
-    void fail_join();
+    void fail_join(bool timed_out);
     void step_launch_timer();
     void append_entry(const char* text);
     void paste_clipboard();
@@ -117,7 +122,17 @@ private:
     float scale_ = 1, mouse_ratio_ = 1, W_ = 1280, H_ = 720;
 };
 
+struct LauncherResult {
+    const VersionRecord* release = nullptr; // null: closed without a launch, or never shown
+    bool shown = false;                     // false: no display (the reason is on standard error)
+};
 // Shows the launcher until the user starts a game, quits, or an online session connects.
-const VersionRecord* run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings);
+LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,
+                            const std::string& refusal = {});
+
+// Whether the host screen's status line is one whose dots count up.
+inline bool animates_dots(const std::string& status) {
+    return status.find("Waiting") != std::string::npos || status.find("Connecting") != std::string::npos;
+}
 
 } // namespace vlm

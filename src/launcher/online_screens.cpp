@@ -54,8 +54,11 @@ std::string Launcher::traversal_host_name() const {
 }
 
 void Launcher::build_online_items() {
+    // Pass phrases come only from a traversal server: without one the button says so.
+    const bool server = !settings_.traversal_server.empty();
     items_ = {
-        {"Host 1vs1 Match (Get Soccer Words)", {}, true, {22, 135, 65, 245}},
+        {server ? "Host 1vs1 Match (Get Soccer Words)" : "Host 1vs1 Match (needs a traversal server)", {}, true,
+         {22, 135, 65, 245}},
         {"Join 1vs1 Match (Enter Soccer Words)", {}, true, {25, 95, 195, 245}},
         {"Back to Main Menu", {}, true, {75, 80, 95, 220}},
     };
@@ -157,15 +160,22 @@ void Launcher::start_join() {
     if (net::start_session(c, current_ != nullptr ? current_->short_id : "")) {
         connecting_ = true;
         connect_start_ = Clock::now();
-        set_status("Connecting via STUN traversal & searching local network...", false);
+        // The session's own words for what it does: a plain address is joined directly, and a
+        // pass phrase without a traversal server is only looked for on the local network.
+        set_status(net::get_status_text(), false);
     } else {
         set_status(net::get_status_text(), true);
     }
 }
 
-void Launcher::fail_join() {
+void Launcher::fail_join(bool timed_out) {
     connecting_ = false;
-    std::string text = net::get_status_text();
+    // A session that failed says why; one that ran out of time still reads as progress, so it gets
+    // a text of its own.
+    std::string text = timed_out ? std::string() : net::get_status_text();
+    if (timed_out && net::get_mode() == net::NetplayMode::JoinDirect) {
+        text = "No answer from " + settings_.room_words + ". Check the address and that the host is waiting.";
+    }
     net::reset_session();
     set_status(text.empty() ? "Could not connect to room. Check soccer words and ensure Host is waiting." : text, true);
 }
@@ -191,6 +201,8 @@ void Launcher::online_progress() {
         if (state == net::NetplayState::Connected) {
             set_status("Opponent connected! Launching 1vs1 match...", false);
             step_launch_timer();
+        } else if (state == net::NetplayState::Failed) {
+            set_status(net::get_status_text(), true);
         } else {
             std::string text = net::get_status_text();
             if (!text.empty()) status_ = text;
@@ -198,12 +210,12 @@ void Launcher::online_progress() {
     } else if (screen_ == LauncherScreen::Join && connecting_) {
         net::NetplayState state = net::poll_connection();
         if (state == net::NetplayState::Failed) {
-            fail_join();
+            fail_join(false);
         } else if (state == net::NetplayState::Connected) {
             set_status("Connected to Host! Launching 1vs1 match...", false);
             step_launch_timer();
         } else if (Clock::now() - connect_start_ > std::chrono::seconds(25)) {
-            fail_join();
+            fail_join(true);
         }
     }
 }
@@ -233,7 +245,9 @@ void Launcher::draw_online() {
                                  H_ - 270);
     launcher::draw_text_centered(
         renderer_, fonts_.small,
-        "Play online with friends worldwide using unique soccer pass phrases (no port forwarding needed):",
+        settings_.traversal_server.empty()
+            ? "No traversal server is configured: join a host by its IP address or hostname, or on the local network."
+            : "Play online with friends worldwide using unique soccer pass phrases (no port forwarding needed):",
         {220, 220, 230}, W_ / 2, H_ - 235);
     for (size_t i = 0; i < items_.size(); i++) {
         launcher::draw_button(renderer_, fonts_, ButtonStyle::Online, items_[i].rect, items_[i].label, items_[i].color,
@@ -250,19 +264,22 @@ void Launcher::draw_host() {
     launcher::draw_text_centered(renderer_, fonts_.medium, "HOST 1vs1 ONLINE MATCH", {50, 230, 120}, W_ / 2, H_ - 275);
     launcher::draw_text_centered(renderer_, fonts_.small, "Share this region-tagged pass phrase with your friend:",
                                  {220, 220, 230}, W_ / 2, H_ - 245);
-    if (net::has_room_code() && !settings_.room_words.empty()) {
+    const bool failed = net::get_state() == net::NetplayState::Failed;
+    if (net::has_room_code() && !settings_.room_words.empty() && !failed) {
         const bool large = launcher::text_width(fonts_.large, settings_.room_words) < 0.9f * W_;
         launcher::draw_text_centered(renderer_, large ? fonts_.large : fonts_.medium, settings_.room_words,
                                      {255, 235, 75}, W_ / 2, large ? H_ - 210 : H_ - 204);
-    } else {
+    } else if (!failed) {
         launcher::draw_text_centered(renderer_, fonts_.medium, "REQUESTING SOCCER WORDS FROM STUN...", {180, 200, 220},
                                      W_ / 2, H_ - 204);
     }
     std::string shown = status_;
-    if (shown.find("Waiting") != std::string::npos || shown.find("Connecting") != std::string::npos) {
+    if (animates_dots(shown)) {
         shown.append((SDL_GetTicks() / 400) % 4, '.');
     }
-    launcher::draw_text_centered(renderer_, fonts_.medium, shown, {130, 230, 150}, W_ / 2, H_ - 138);
+    // A failed session's reason in the error colour, not in the colour of progress.
+    launcher::draw_text_centered(renderer_, fonts_.medium, shown,
+                                 status_error_ ? Color{255, 110, 110} : Color{130, 230, 150}, W_ / 2, H_ - 138);
     for (size_t i = 0; i < items_.size(); i++) {
         launcher::draw_button(renderer_, fonts_, ButtonStyle::Online, items_[i].rect, items_[i].label, items_[i].color,
                               items_[i].enabled, static_cast<int>(i) == selected_);

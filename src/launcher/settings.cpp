@@ -1,9 +1,10 @@
 #include "launcher/settings.hpp"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 #include "net/pass_phrase.hpp"
 
 namespace vlm {
@@ -39,6 +40,25 @@ LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder
     return s;
 }
 
+namespace {
+
+// The file's values end at white space, but a pass phrase is stored as the user typed it, spaces
+// and all. Spaces and tabs separate its words just as "-" does and other white space splits
+// nothing, so this form reads back as the same phrase.
+std::string stored_room_words(const std::string& typed) {
+    std::string stored;
+    for (char c : typed) {
+        if (c == ' ' || c == '\t') {
+            stored += '-';
+        } else if (!std::isspace(static_cast<unsigned char>(c))) {
+            stored += c;
+        }
+    }
+    return stored;
+}
+
+} // namespace
+
 bool save_launcher_settings(const std::filesystem::path& data_folder, const LauncherSettings& s,
                             std::string* error) {
     std::ostringstream out;
@@ -49,11 +69,11 @@ bool save_launcher_settings(const std::filesystem::path& data_folder, const Laun
     if (!s.version.empty()) {
         out << "version " << s.version << '\n';
     }
-    if (!s.room_words.empty()) {
-        out << "room_words " << s.room_words << '\n';
+    if (const std::string words = stored_room_words(s.room_words); !words.empty()) {
+        out << "room_words " << words << '\n';
     }
     out << "region " << s.region << '\n';
-    recomp::FileWriteResult r = recomp::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
+    vlm::FileWriteResult r = vlm::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
     if (!r.ok && error != nullptr) {
         *error = r.error;
     }

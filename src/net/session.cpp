@@ -83,6 +83,8 @@ bool Session::is_hosting() const {
     NetplayMode m = mode();
     return m == NetplayMode::HostTraversal || m == NetplayMode::HostDirect;
 }
+bool Session::wait_for_incoming(int timeout_ms) const { return socket_.wait_readable(timeout_ms); }
+
 uint16_t Session::bound_port() const {
     std::lock_guard lock(mutex_);
     return port_;
@@ -342,11 +344,27 @@ bool Session::connect(const NetplayConfig& config, const std::string& rom_short_
     if (!start(config, rom_short_id)) {
         return false;
     }
-    const int64_t limit = (config.mode == NetplayMode::HostTraversal ? 120'000 : 30'000) * ms;
+    const int64_t limit_s = config.mode == NetplayMode::HostTraversal ? 120 : 30;
+    const int64_t limit = limit_s * 1000 * ms;
     const int64_t begin = now();
+    int64_t reported_s = 0;
+    auto report = [this](const std::string& line) {
+        if (progress_sink_) {
+            progress_sink_(line);
+        } else {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    };
     while (state_.load() != NetplayState::Connected) {
-        if (state_.load() == NetplayState::Failed || now() - begin >= limit) {
+        const int64_t waited = now() - begin;
+        if (state_.load() == NetplayState::Failed || waited >= limit) {
             break;
+        }
+        // A wait of up to two minutes without a word looks like a hang.
+        if (waited / (1000 * ms) > reported_s) {
+            reported_s = waited / (1000 * ms);
+            report("[Netplay] " + status_text() + " (" + std::to_string(reported_s) + " s of " +
+                   std::to_string(limit_s) + " s)");
         }
         poll_connection();
         sleep_for_ms(10);
@@ -355,6 +373,9 @@ bool Session::connect(const NetplayConfig& config, const std::string& rom_short_
         start_network_worker();
         return true;
     }
+    report(state_.load() == NetplayState::Failed
+               ? "[Netplay] " + status_text()
+               : "[Netplay] No opponent connected within " + std::to_string(limit_s) + " s.");
     return false;
 }
 

@@ -84,7 +84,11 @@ public:
     Session& operator=(const Session&) = delete;
 
     bool start(const NetplayConfig& config, const std::string& rom_short_id);
+    // Starts and waits for the peer (30 s, or 120 s when hosting through the traversal server),
+    // reporting the wait once a second through the progress sink.
     bool connect(const NetplayConfig& config, const std::string& rom_short_id);
+    // Where connect's progress lines go; standard error when unset.
+    void set_progress_sink(std::function<void(const std::string&)> sink) { progress_sink_ = std::move(sink); }
     NetplayState poll_connection();
     bool reset();
     bool is_connection_lost();
@@ -101,6 +105,8 @@ public:
 
     // Receive path and sending; public for the lockstep exchange and for tests.
     void process_incoming_packets();
+    // Waits up to timeout_ms until a datagram is ready for process_incoming_packets.
+    bool wait_for_incoming(int timeout_ms) const;
     void send_game_packet(GamePacket packet);
 
     // Lockstep input exchange, driven by the shell's input poll, controller reads, video-interrupt
@@ -181,6 +187,7 @@ private:
     bool wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock);
 
     Clock clock_;
+    std::function<void(const std::string&)> progress_sink_;
     std::function<uint32_t()> local_address_probe_;
 
     mutable std::recursive_mutex mutex_;

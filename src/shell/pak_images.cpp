@@ -6,9 +6,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "atomic_files/atomic_file.hpp"
+#include "byte_io/byte_reader.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
@@ -27,12 +28,15 @@ constexpr uint16_t free_page = 0x0003;
 constexpr uint16_t identity_check_total = 0xFFF2;
 
 void put_be16(PakImage& image, uint32_t at, uint16_t v) {
-    image[at] = static_cast<uint8_t>(v >> 8);
-    image[at + 1] = static_cast<uint8_t>(v);
+    vlm::ByteWriter w(image);
+    w.seek(at);
+    w.u16_be(v);
 }
 
 uint16_t be16(const PakImage& image, uint32_t at) {
-    return static_cast<uint16_t>(image[at] << 8 | image[at + 1]);
+    vlm::ByteReader r(image.data(), image.size());
+    r.seek(at);
+    return r.u16_be();
 }
 
 bool read_whole_image(const std::filesystem::path& path, PakImage& image) {
@@ -176,7 +180,7 @@ void PakImages::save(int32_t port, Slot& slot) {
         return;
     }
     std::string_view bytes(reinterpret_cast<const char*>(slot.image.data()), slot.image.size());
-    recomp::FileWriteResult r = recomp::write_file_atomic(slot.path, bytes);
+    vlm::FileWriteResult r = vlm::write_file_atomic(slot.path, bytes);
     if (r.ok) {
         slot.write_failure_reported = false;
     } else if (!slot.write_failure_reported) {

@@ -1,11 +1,13 @@
 #include "shell/window.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "launcher/drawing.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/runtime.hpp"
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
@@ -84,12 +86,12 @@ void controller_removed(SDL_JoystickID id) {
 }
 
 void toggle_fullscreen() {
-    solstice::renderer::GraphicsConfig config = solstice::get_graphics_config();
+    solstice::renderer::GraphicsConfig config = recomp::graphics_config();
     config.window_mode = config.window_mode == 1 ? 0 : 1;
     if (SDL_Window* window = g_window.load()) {
         SDL_SetWindowFullscreen(window, config.window_mode == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
-    solstice::set_graphics_config(config);
+    recomp::set_graphics_config(config);
 }
 
 } // namespace
@@ -97,22 +99,35 @@ void toggle_fullscreen() {
 void* create_gfx() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "Failed to initialize SDL2: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to initialize SDL2: %s\n",
+                                 SDL_GetError());
     }
     return nullptr;
 }
 
+WindowSize fit_window_size(int want_w, int want_h, int area_w, int area_h) {
+    const double room_w = area_w * 0.9, room_h = area_h * 0.9;
+    if (area_w <= 0 || area_h <= 0 || (want_w <= room_w && want_h <= room_h)) {
+        return {want_w, want_h};
+    }
+    const double scale = std::min(room_w / want_w, room_h / want_h);
+    return {std::max(1, static_cast<int>(want_w * scale)), std::max(1, static_cast<int>(want_h * scale))};
+}
+
 void* create_window(void*) {
     Uint32 flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE;
-    if (solstice::get_graphics_config().window_mode == 1) {
+    if (recomp::graphics_config().window_mode == 1) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                                          window_height, flags);
+    // Centred on the first display, so sized for that display's usable area.
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(0, &area);
+    const WindowSize size = fit_window_size(window_width, window_height, area.w, area.h);
+    SDL_Window* window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                          SDL_WINDOWPOS_CENTERED_DISPLAY(0), size.w, size.h, flags);
     if (window == nullptr) {
-        std::fprintf(stderr, "Failed to create window: %s\n", SDL_GetError());
-        std::exit(1);
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to create window: %s\n",
+                                 SDL_GetError());
     }
     launcher::set_window_icon(window);
     g_window_thread = std::this_thread::get_id();
@@ -127,7 +142,7 @@ float current_aspect_value() {
         return online_aspect;
     }
     SDL_Window* window = g_window.load();
-    if (window == nullptr || solstice::get_graphics_config().aspect_mode != 1) {
+    if (window == nullptr || recomp::graphics_config().aspect_mode != 1) {
         return 1.0f;
     }
     int w = 0;
@@ -178,8 +193,10 @@ MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter) {
 
 void show_error_message(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
+    // The developer's line stays on standard error; the user gets a sentence.
+    const char* shown = text == solstice::missing_render_factory_message ? no_renderer_sentence : text.c_str();
     SDL_Window* parent = g_window_thread.load() == std::this_thread::get_id() ? g_window.load() : nullptr;
-    g_presenter.load()(SDL_MESSAGEBOX_ERROR, window_title, text.c_str(), parent);
+    g_presenter.load()(SDL_MESSAGEBOX_ERROR, window_title, shown, parent);
 }
 
 } // namespace vlm

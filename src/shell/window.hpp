@@ -15,7 +15,17 @@ void* create_gfx();
 void* create_window(void* gfx_data);
 void update_gfx(void* gfx_data);
 void vi_callback();
+// Prints the text and shows it in an error box; the box shows `no_renderer_sentence` instead of
+// the OS layer's missing-renderer line.
 void show_error_message(const std::string& text);
+inline constexpr const char* no_renderer_sentence = "This build cannot draw the game yet.";
+
+// The game window's size on a display whose usable area is area_w x area_h: the wanted size,
+// or the largest size of its shape within nine tenths of the area (room for the frame).
+struct WindowSize {
+    int w, h;
+};
+WindowSize fit_window_size(int want_w, int want_h, int area_w, int area_h);
 
 // The window create_window made, or null.
 SDL_Window* main_window();

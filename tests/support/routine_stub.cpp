@@ -51,10 +51,10 @@ uint32_t RecordedCall::arg(unsigned i) const {
     return i < 4 ? static_cast<uint32_t>(ctx.r[4 + i]) : stack_args[i - 4];
 }
 
-RoutineStub::RoutineStub(uint32_t vram, Behaviour behaviour)
-    : vram_(vram), slot_(claim_slot(this)), previous_(recomp::find_function(static_cast<int32_t>(vram))),
+RoutineStub::RoutineStub(recomp::fn_addr routine, Behaviour behaviour)
+    : vram_(routine.vram), slot_(claim_slot(this)), previous_(recomp::find_function(static_cast<int32_t>(vram_))),
       behaviour_(std::move(behaviour)) {
-    recomp::add_function(static_cast<int32_t>(vram), g_trampolines[slot_]);
+    recomp::add_function(static_cast<int32_t>(vram_), g_trampolines[slot_]);
 }
 
 RoutineStub::~RoutineStub() {

@@ -3,7 +3,8 @@
 
 Usage: gather_routine_addresses.py OUTPUT.cpp HEADER...
 
-A routine address is a constant declared inside a namespace whose last part is `fn`; globals
+A routine address is a constant (or a `US_FN(name, address)` line) declared inside a namespace
+whose last part is `fn`; globals
 (`ram`) and everything else are skipped. The output defines us::known_routines(): one entry per
 address, in address order, so that a section's routine sizes can run up to the next routine the
 game is known to have, written or not.
@@ -14,6 +15,7 @@ import sys
 NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*(//.*)?$")
 CONSTANT = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)")
+ROUTINE = re.compile(r"US_FN\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)")
 
 
 def routines_of(path):
@@ -29,7 +31,7 @@ def routines_of(path):
                 stack.pop()
                 continue
             if stack and stack[-1] == "fn":
-                for name, value in CONSTANT.findall(line):
+                for name, value in CONSTANT.findall(line) + ROUTINE.findall(line):
                     found.append((int(value, 16), name))
     return found
 

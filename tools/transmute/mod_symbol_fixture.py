@@ -17,6 +17,9 @@ description names what the object cannot say:
   callbacks          [function, dependency event index]
   events             events of this mod; an undefined symbol of that name targets the event
   hooks              [function, host section ROM address, host vram, flags]
+  link               true: resolve the mod's references to its own sections in the code binary,
+                     as the mod's linker does (targets in other mods and the host stay unresolved)
+Every key but ram may be left out. Relocations are listed in address order, as the writer does.
 The tables and the string data are laid out in the order the library's writer uses.
 """
 import json
@@ -65,10 +68,29 @@ class Elf:
         return out
 
 
+def link(binary, at, rtype, address):
+    (word,) = struct.unpack_from(">I", binary, at)
+    if rtype == R_MIPS_32:
+        word = address
+    elif rtype == R_MIPS_26:
+        word = (word & 0xFC000000) | ((address >> 2) & 0x3FFFFFF)
+    elif rtype == R_MIPS_HI16:
+        word = (word & 0xFFFF0000) | (((address + 0x8000) >> 16) & 0xFFFF)
+    elif rtype == R_MIPS_LO16:
+        word = (word & 0xFFFF0000) | (address & 0xFFFF)
+    else:
+        sys.exit(f"relocation type {rtype} cannot be linked")
+    struct.pack_into(">I", binary, at, word & 0xFFFFFFFF)
+
+
 def build(source, description):
     with tempfile.TemporaryDirectory() as tmp:
         elf = Elf(assemble(source, tmp))
     desc = json.load(open(description))
+    for key in ("dependencies", "imports", "dependency_events", "replacements", "exports",
+                "callbacks", "events", "hooks"):
+        desc.setdefault(key, [])
+    desc.setdefault("references", {})
     alloc = [i for i, s in enumerate(elf.sections)
              if s[2] & SHF_ALLOC and elf.names[i] in desc["ram"]]
     local = {elf_index: n for n, elf_index in enumerate(alloc)}
@@ -126,6 +148,10 @@ def build(source, description):
                 host_rom, host_offset = desc["references"][name]
                 third, target = host_offset + addend, host_rom
             target_section["relocs"].append((offset, rtype, third, target))
+            if desc.get("link") and shndx != SHN_UNDEF:
+                link(binary, target_section["rom"] + offset, rtype,
+                     sections[local[shndx]]["ram"] + third)
+        target_section["relocs"].sort(key=lambda r: r[0])
 
     strings = bytearray()
 

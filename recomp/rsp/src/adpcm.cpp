@@ -13,10 +13,10 @@ constexpr uint32_t state_bytes = 32;
 
 // Nibble masks and multipliers for lanes 0-3 repeated in lanes 4-7: each lane picks one nibble of
 // its data word and moves it to bits 12-15.
-Vec repeat_four(uint32_t addr) {
+Vec repeat_four(const RspDataMemory& m, uint32_t addr) {
     Vec v;
     for (unsigned i = 0; i < 8; i++) {
-        v.e[i] = param_s16(addr + 2 * (i & 3));
+        v.e[i] = param_s16(m, addr + 2 * (i & 3));
     }
     return v;
 }
@@ -25,45 +25,45 @@ Vec repeat_four(uint32_t addr) {
 
 void run_adpcm(AudioTask& t, Start start) {
     VectorUnit& vu = t.vu;
-    const uint32_t in = param_u16(dm::input);
-    const uint32_t out = param_u16(dm::output);
-    const uint32_t count = param_u16(dm::count);
+    const uint32_t in = param_u16(t.dmem, dm::input);
+    const uint32_t out = param_u16(t.dmem, dm::output);
+    const uint32_t count = param_u16(t.dmem, dm::count);
     const uint32_t state = t.resolve(t.w1());
 
     if (start == Start::entry) {
         const Vec zero{};
-        vmem::store_quad(out, zero);
-        vmem::store_quad(out + 16, zero);
+        vmem::store_quad(t.dmem, out, zero);
+        vmem::store_quad(t.dmem, out + 16, zero);
         if (!(t.flags() & flag::init)) {
-            const uint32_t from = (t.flags() & flag::loop) ? dmem_load_u32(dm::envelope_parameters) : state;
+            const uint32_t from = (t.flags() & flag::loop) ? t.dmem.load_u32(dm::envelope_parameters) : state;
             t.dma_read(out, from, state_bytes - 1, entry::adpcm_state_loaded);
         }
     }
     Vec history{};
-    vmem::load_quad(history, out + 16);
+    vmem::load_quad(t.dmem, history, out + 16);
     int16_t p2 = history.e[6];
     int16_t p1 = history.e[7];
 
-    const Vec constants = vmem::load(dm::constants);
+    const Vec constants = vmem::load(t.dmem, dm::constants);
     const Vec sum_scale = select(constants, 8 + 4);
     const Vec residual_weight = select(constants, 8 + 5);
-    const Vec masks = repeat_four(dm::nibble_masks);
-    const Vec multipliers = repeat_four(dm::nibble_multipliers);
+    const Vec masks = repeat_four(t.dmem, dm::nibble_masks);
+    const Vec multipliers = repeat_four(t.dmem, dm::nibble_multipliers);
 
     uint32_t frames = 0;
     for (int32_t left = static_cast<int32_t>(count); left > 0; left -= frame_output_bytes, frames++) {
         const uint32_t frame = in + frame_bytes * frames;
-        const uint8_t header = dmem_load_u8(frame);
+        const uint8_t header = t.dmem.load_u8(frame);
         const unsigned scale = header >> 4;
         const uint32_t book = dm::codebook + 32 * (header & 15);
-        const Vec c2 = vmem::load(book + 16);
-        const Predictor predictor(vmem::load(book), c2, c2);
+        const Vec c2 = vmem::load(t.dmem, book + 16);
+        const Predictor predictor(vmem::load(t.dmem, book), c2, c2);
         const uint32_t dest = out + frame_output_bytes * (frames + 1);
 
         for (unsigned half = 0; half < 2; half++) {
             // Data words are read bytewise: they start at odd addresses in every other frame.
-            const int16_t first = vmem::load_s16(frame + 1 + 4 * half);
-            const int16_t second = vmem::load_s16(frame + 3 + 4 * half);
+            const int16_t first = vmem::load_s16(t.dmem, frame + 1 + 4 * half);
+            const int16_t second = vmem::load_s16(t.dmem, frame + 3 + 4 * half);
             Vec words;
 #if defined(__SSE2__)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(words.e),
@@ -80,7 +80,7 @@ void run_adpcm(AudioTask& t, Start start) {
                 residuals = vu.vmudm(residuals, splat(static_cast<int16_t>(0x8000u >> (11 - scale))));
             }
             const Vec samples = predictor.run(vu, p2, p1, residuals, residual_weight, sum_scale);
-            vmem::store(dest + 16 * half, samples);
+            vmem::store(t.dmem, dest + 16 * half, samples);
             p2 = samples.e[6];
             p1 = samples.e[7];
         }

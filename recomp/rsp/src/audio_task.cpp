@@ -36,7 +36,7 @@ constexpr uint32_t command_buffer_size = 320;
 
 uint32_t AudioTask::resolve(uint32_t segment_address) const {
     // The whole top byte indexes the table, so numbers above 15 read the buffer parameters.
-    return dmem_load_u32(dm::segment_table + 4 * (segment_address >> 24)) + (segment_address & 0xFFFFFF);
+    return dmem.load_u32(dm::segment_table + 4 * (segment_address >> 24)) + (segment_address & 0xFFFFFF);
 }
 
 void AudioTask::dma_read(uint32_t dmem_addr, uint32_t ram_addr, int32_t length_value, uint32_t return_to) {
@@ -72,18 +72,18 @@ void AudioTask::transfer(uint32_t dmem_addr, uint32_t ram_addr, int32_t length_v
             const uint32_t d = (dmem_addr + done) & 0xFFF;
             const uint32_t chunk = std::min(word_bytes - done, rsp_dmem_size - d);
             if (to_dmem) {
-                std::memcpy(rsp_dmem + d, ram + done, chunk);
+                std::memcpy(dmem.bytes + d, ram + done, chunk);
             } else {
-                std::memcpy(ram + done, rsp_dmem + d, chunk);
+                std::memcpy(ram + done, dmem.bytes + d, chunk);
             }
             done += chunk;
         }
     }
     for (; done < len; done++) {
         if (to_dmem) {
-            dmem_store_u8(dmem_addr + done, ram[done ^ 3]);
+            dmem.store_u8(dmem_addr + done, ram[done ^ 3]);
         } else {
-            ram[done ^ 3] = dmem_load_u8(dmem_addr + done);
+            ram[done ^ 3] = dmem.load_u8(dmem_addr + done);
         }
     }
 }
@@ -97,15 +97,15 @@ void AudioTask::load_block() {
 
 uint32_t AudioTask::fetch() {
     const uint32_t at = r_[buffer_addr];
-    r_[word0] = dmem_load_u32(at);
-    r_[word1] = dmem_load_u32(at + 4);
+    r_[word0] = dmem.load_u32(at);
+    r_[word1] = dmem.load_u32(at + 4);
     r_[list_addr] += 8;
     r_[list_left] -= 8;
     r_[buffer_addr] += 8;
     r_[block_left] -= 8;
     // Bit 31 of the opcode byte is not part of the index: opcodes 0x80-0xFF alias 0x00-0x7F.
     r_[dma_dmem] = (r_[word0] >> 23) & 0xFE;
-    return static_cast<uint32_t>(static_cast<int32_t>(param_s16(dm::handler_table + r_[dma_dmem])));
+    return static_cast<uint32_t>(static_cast<int32_t>(param_s16(dmem, dm::handler_table + r_[dma_dmem])));
 }
 
 int32_t AudioTask::unhandled_jump(uint32_t target, int line) const {
@@ -122,8 +122,8 @@ int32_t AudioTask::unhandled_jump(uint32_t target, int line) const {
 }
 
 int32_t AudioTask::run() {
-    r_[list_addr] = dmem_load_u32(dm::task_data_ptr);
-    r_[list_left] = dmem_load_u32(dm::task_data_size);
+    r_[list_addr] = dmem.load_u32(dm::task_data_ptr);
+    r_[list_left] = dmem.load_u32(dm::task_data_size);
     r_[continuation] = entry::start_continuation;
     r_[scratch_base] = dm::state_scratch;
     r_[params_base] = dm::input;
@@ -138,7 +138,7 @@ int32_t AudioTask::run() {
     for (;;) {
         switch ((pc & 0xFFF) | 0x1000) {
         case entry::start_continuation:
-            dmem_store_u32(dm::segment_table, 0);
+            dmem.store_u32(dm::segment_table, 0);
             r_[buffer_addr] = dm::command_buffer;
             pc = fetch();
             break;
@@ -204,8 +204,8 @@ namespace recomp {
 
 static_assert(std::is_same_v<decltype(&aspMain), RspMicrocode>);
 
-int32_t aspMain(uint8_t* rdram, uint32_t /*ucode_addr*/) {
-    rsp::AudioTask task(rdram);
+int32_t aspMain(uint8_t* rdram, RspDataMemory& dmem, uint32_t /*ucode_addr*/) {
+    rsp::AudioTask task(rdram, dmem);
     return task.run();
 }
 

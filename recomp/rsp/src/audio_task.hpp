@@ -95,7 +95,7 @@ enum class Start { entry, state_loaded };
 
 class AudioTask {
 public:
-    explicit AudioTask(uint8_t* rdram) : rdram_(rdram) {}
+    AudioTask(uint8_t* rdram, RspDataMemory& dmem) : dmem(dmem), rdram_(rdram) {}
 
     // Runs the task's command list; the exit reason.
     int32_t run();
@@ -112,6 +112,8 @@ public:
     void dma_read(uint32_t dmem_addr, uint32_t ram_addr, int32_t length_value, uint32_t return_to);
     void dma_write(uint32_t dmem_addr, uint32_t ram_addr, int32_t length_value, uint32_t return_to);
 
+    // The task's data memory, which the runner filled.
+    RspDataMemory& dmem;
     VectorUnit vu;
     // The two registers the interleave reads with lone quad loads: lanes a load does not reach
     // keep what the previous step or command left there.
@@ -144,8 +146,8 @@ void run_envmixer(AudioTask& t, Start start);
 void run_mixer(AudioTask& t);
 
 // Data-memory words as the commands read them.
-inline uint16_t param_u16(uint32_t addr) { return dmem_load_u16(addr); }
-inline int16_t param_s16(uint32_t addr) { return static_cast<int16_t>(dmem_load_u16(addr)); }
+inline uint16_t param_u16(const RspDataMemory& m, uint32_t addr) { return m.load_u16(addr); }
+inline int16_t param_s16(const RspDataMemory& m, uint32_t addr) { return static_cast<int16_t>(m.load_u16(addr)); }
 
 // DMEM address of a buffer offset in a command word (a 16-bit addition).
 inline uint32_t sample_address(uint32_t offset) { return (offset + dm::sample_area) & 0xFFFF; }

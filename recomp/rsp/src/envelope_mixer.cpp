@@ -31,13 +31,13 @@ struct Channel {
         rate_fraction(select(params, 8 + first + 2)),
         rising(params.e[first + 1] > 0) {}
 
-    void load(uint32_t at) {
-        whole = vmem::load(at);
-        fraction = vmem::load(at + 16);
+    void load(const RspDataMemory& m, uint32_t at) {
+        whole = vmem::load(m, at);
+        fraction = vmem::load(m, at + 16);
     }
-    void store(uint32_t at) const {
-        vmem::store(at, whole);
-        vmem::store(at + 16, fraction);
+    void store(RspDataMemory& m, uint32_t at) const {
+        vmem::store(m, at, whole);
+        vmem::store(m, at + 16, fraction);
     }
 
     // Volume times rate, the fraction read through the saturating low-slice rule.
@@ -87,39 +87,39 @@ struct Buffers {
 void run_envmixer(AudioTask& t, Start start) {
     VectorUnit& vu = t.vu;
     const uint32_t state = t.resolve(t.w1());
-    const Vec weight = select(vmem::load(dm::constants), 8 + 6);
-    const Vec start_weights = vmem::load(dm::lane_weights);
-    const Vec step_fractions = vmem::load(dm::envelope_step_fractions);
+    const Vec weight = select(vmem::load(t.dmem, dm::constants), 8 + 6);
+    const Vec start_weights = vmem::load(t.dmem, dm::lane_weights);
+    const Vec step_fractions = vmem::load(t.dmem, dm::envelope_step_fractions);
     const bool init = start == Start::entry && (t.flags() & flag::init);
 
     if (start == Start::entry && !init) {
         t.dma_read(record, state, state_bytes - 1, entry::envmixer_state_loaded);
     }
-    const Vec params = vmem::load(init ? dm::envelope_parameters : record_parameters);
+    const Vec params = vmem::load(t.dmem, init ? dm::envelope_parameters : record_parameters);
     Channel left(params, left_target), right(params, right_target);
     if (!init) {
-        left.load(record_left);
-        right.load(record_right);
+        left.load(t.dmem, record_left);
+        right.load(t.dmem, record_right);
     }
     const Vec dry = select(params, 8 + dry_amount);
     const Vec wet = select(params, 8 + wet_amount);
 
     const bool aux = t.flags() & flag::aux;
-    Buffers b{param_u16(dm::input), param_u16(dm::output), param_u16(dm::dry_right),
-              aux ? param_u16(dm::wet_left) : discarded_wet, aux ? param_u16(dm::wet_right) : discarded_wet,
+    Buffers b{param_u16(t.dmem, dm::input), param_u16(t.dmem, dm::output), param_u16(t.dmem, dm::dry_right),
+              aux ? param_u16(t.dmem, dm::wet_left) : discarded_wet, aux ? param_u16(t.dmem, dm::wet_right) : discarded_wet,
               aux ? 16u : 0u};
-    int32_t count = param_s16(dm::count);
+    int32_t count = param_s16(t.dmem, dm::count);
 
     if (init) {
         // The first block reads and writes the left pair before it touches the right pair.
-        const Vec x = vmem::load(b.in);
+        const Vec x = vmem::load(t.dmem, b.in);
         auto first_block = [&](Channel& c, uint32_t start_volume, uint32_t dry_at, uint32_t wet_at) {
-            const Vec dry_out = vmem::load(dry_at), wet_out = vmem::load(wet_at);
-            c.start(vu, param_s16(start_volume), start_weights, step_fractions);
+            const Vec dry_out = vmem::load(t.dmem, dry_at), wet_out = vmem::load(t.dmem, wet_at);
+            c.start(vu, param_s16(t.dmem, start_volume), start_weights, step_fractions);
             c.limit(vu);
             const Vec dry_gain = vu.vmulf(c.whole, dry), wet_gain = vu.vmulf(c.whole, wet);
-            vmem::store(dry_at, mix(vu, dry_out, weight, x, dry_gain));
-            vmem::store(wet_at, mix(vu, wet_out, weight, x, wet_gain));
+            vmem::store(t.dmem, dry_at, mix(vu, dry_out, weight, x, dry_gain));
+            vmem::store(t.dmem, wet_at, mix(vu, wet_out, weight, x, wet_gain));
         };
         first_block(left, dm::left_start_volume, b.dry_left, b.wet_left);
         first_block(right, dm::right_start_volume, b.dry_right, b.wet_right);
@@ -129,26 +129,26 @@ void run_envmixer(AudioTask& t, Start start) {
 
     left.step(vu);
     for (;;) {
-        const Vec x = vmem::load(b.in);
+        const Vec x = vmem::load(t.dmem, b.in);
         left.limit(vu);
         right.step(vu);
-        Vec dry_left = vmem::load(b.dry_left), wet_left = vmem::load(b.wet_left);
+        Vec dry_left = vmem::load(t.dmem, b.dry_left), wet_left = vmem::load(t.dmem, b.wet_left);
         const Vec left_dry_gain = vu.vmulf(left.whole, dry), left_wet_gain = vu.vmulf(left.whole, wet);
-        left.store(record_left);
+        left.store(t.dmem, record_left);
 
         dry_left = mix(vu, dry_left, weight, x, left_dry_gain);
-        Vec dry_right = vmem::load(b.dry_right);
+        Vec dry_right = vmem::load(t.dmem, b.dry_right);
         wet_left = mix(vu, wet_left, weight, x, left_wet_gain);
-        Vec wet_right = vmem::load(b.wet_right);
-        vmem::store(b.dry_left, dry_left);
+        Vec wet_right = vmem::load(t.dmem, b.wet_right);
+        vmem::store(t.dmem, b.dry_left, dry_left);
 
         right.limit(vu);
         left.step(vu);
-        vmem::store(b.wet_left, wet_left);
+        vmem::store(t.dmem, b.wet_left, wet_left);
 
         const Vec right_dry_gain = vu.vmulf(right.whole, dry), right_wet_gain = vu.vmulf(right.whole, wet);
-        vmem::store(b.dry_right, mix(vu, dry_right, weight, x, right_dry_gain));
-        vmem::store(b.wet_right, mix(vu, wet_right, weight, x, right_wet_gain));
+        vmem::store(t.dmem, b.dry_right, mix(vu, dry_right, weight, x, right_dry_gain));
+        vmem::store(t.dmem, b.wet_right, mix(vu, wet_right, weight, x, right_wet_gain));
         b.advance();
         if (count <= 16) {
             break;
@@ -156,8 +156,8 @@ void run_envmixer(AudioTask& t, Start start) {
         count -= 16;
     }
 
-    right.store(record_right);
-    vmem::store(record_parameters, params);
+    right.store(t.dmem, record_right);
+    vmem::store(t.dmem, record_parameters, params);
     t.dma_write(record, state, state_bytes - 1, entry::envmixer_state_saved);
 }
 

@@ -6,8 +6,8 @@ namespace recomp::rsp {
 
 void run_mixer(AudioTask& t) {
     VectorUnit& vu = t.vu;
-    const Vec weight = select(vmem::load(dm::constants), 8 + 6);
-    uint32_t count = param_u16(dm::count);
+    const Vec weight = select(vmem::load(t.dmem, dm::constants), 8 + 6);
+    uint32_t count = param_u16(t.dmem, dm::count);
     if (count == 0) {
         return;
     }
@@ -17,15 +17,15 @@ void run_mixer(AudioTask& t) {
 
     // Reads run one step ahead of the writes; the order decides the result when input and output
     // overlap by other than the whole buffer.
-    Vec out0 = vmem::load(out), in0 = vmem::load(in), out1 = vmem::load(out + 16), in1 = vmem::load(in + 16);
+    Vec out0 = vmem::load(t.dmem, out), in0 = vmem::load(t.dmem, in), out1 = vmem::load(t.dmem, out + 16), in1 = vmem::load(t.dmem, in + 16);
     for (;;) {
-        vmem::store(out, mix(vu, out0, weight, in0, gain));
-        in0 = vmem::load(in + 32);
+        vmem::store(t.dmem, out, mix(vu, out0, weight, in0, gain));
+        in0 = vmem::load(t.dmem, in + 32);
         const Vec second = mix(vu, out1, weight, in1, gain);
-        in1 = vmem::load(in + 48);
-        vmem::store(out + 16, second);
-        out0 = vmem::load(out + 32);
-        out1 = vmem::load(out + 48);
+        in1 = vmem::load(t.dmem, in + 48);
+        vmem::store(t.dmem, out + 16, second);
+        out0 = vmem::load(t.dmem, out + 32);
+        out1 = vmem::load(t.dmem, out + 48);
         in += 32;
         out += 32;
         if (count <= 32) {

@@ -42,24 +42,24 @@ struct Positions {
 }
 
 // Sample and filter addresses of the positions, written where the next pass gathers from.
-[[gnu::always_inline]] inline void store_addresses(VectorUnit& vu, const Constants& k, const Positions& p,
-                                                   uint32_t input_base) {
+[[gnu::always_inline]] inline void store_addresses(RspDataMemory& m, VectorUnit& vu, const Constants& k,
+                                                   const Positions& p, uint32_t input_base) {
     vu.vmudn(k.lane_weight, splat(static_cast<int16_t>(input_base)));
-    vmem::store(sample_addresses, vu.vmadn(p.integer, k.e));
+    vmem::store(m, sample_addresses, vu.vmadn(p.integer, k.e));
     const Vec index = vu.vmudl(p.fraction, splat(filter_index_scale));
     vu.vmudn(k.lane_weight, splat(filter_table));
-    vmem::store(filter_addresses, vu.vmadn(index, k.t));
+    vmem::store(m, filter_addresses, vu.vmadn(index, k.t));
 }
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
-[[gnu::always_inline]] inline Vec gather_pair(uint32_t first, uint32_t second) {
+[[gnu::always_inline]] inline Vec gather_pair(const RspDataMemory& m, uint32_t first, uint32_t second) {
 #if defined(__SSE2__)
     // Even addresses whose words lie inside data memory: one load each, the halves of every word
     // swapped, moved down a lane when the run starts in a word's second half.
     const uint32_t a = first & 0xFFF, b = second & 0xFFF;
     if (((a | b) & 1) == 0 && (a & ~3u) + 16 <= rsp_dmem_size && (b & ~3u) + 16 <= rsp_dmem_size) {
-        auto four = [](uint32_t at) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rsp_dmem + (at & ~3u)));
+        auto four = [&m](uint32_t at) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.bytes + (at & ~3u)));
             const __m128i lanes = vmem::swap_word_halves(w);
             return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
         };
@@ -69,8 +69,8 @@ struct Positions {
     }
 #endif
     Vec v, high;
-    vmem::load_lanes(v, first, 4);
-    vmem::load_lanes(high, second, 4);
+    vmem::load_lanes(m, v, first, 4);
+    vmem::load_lanes(m, high, second, 4);
     for (unsigned j = 0; j < 4; j++) {
         v.e[4 + j] = high.e[j];
     }
@@ -81,61 +81,61 @@ struct Positions {
 
 void run_resample(AudioTask& t, Start start) {
     VectorUnit& vu = t.vu;
-    const uint32_t in = param_u16(dm::input);
-    uint32_t out = param_u16(dm::output);
-    int32_t left = param_s16(dm::count);
+    const uint32_t in = param_u16(t.dmem, dm::input);
+    uint32_t out = param_u16(t.dmem, dm::output);
+    int32_t left = param_s16(t.dmem, dm::count);
     const Vec pitch = splat(static_cast<int16_t>(t.w0()));
 
     if (start == Start::entry) {
         const uint32_t state = t.resolve(t.w1());
-        dmem_store_u32(kept_state_address, state);
+        t.dmem.store_u32(kept_state_address, state);
         if (t.flags() & flag::init) {
-            vmem::store_lanes(Vec{}, record, 5);
+            vmem::store_lanes(t.dmem, Vec{}, record, 5);
         } else {
             t.dma_read(record, state, state_bytes - 1, entry::resample_state_loaded);
         }
     }
     uint32_t input = in;
     if (t.flags() & flag::restore_history) {
-        vmem::store(in - 16, vmem::load(record_group));
-        input = (in - param_u16(record_rewind)) & 0xFFFF;
+        vmem::store(t.dmem, in - 16, vmem::load(t.dmem, record_group));
+        input = (in - param_u16(t.dmem, record_rewind)) & 0xFFFF;
     }
     Vec saved{};
-    vmem::load_lanes(saved, record, 4);
-    vmem::store_lanes(saved, input - 8, 4);
+    vmem::load_lanes(t.dmem, saved, record, 4);
+    vmem::store_lanes(t.dmem, saved, input - 8, 4);
     const uint32_t input_base = (input - 8) & 0xFFFF;
 
     Constants k;
-    k.lane_weight = vmem::load(dm::lane_weights);
-    k.lane_offset = vmem::load(dm::resample_lane_offsets);
-    const Vec scalars = vmem::load(dm::resample_scalars);
+    k.lane_weight = vmem::load(t.dmem, dm::lane_weights);
+    k.lane_offset = vmem::load(t.dmem, dm::resample_lane_offsets);
+    const Vec scalars = vmem::load(t.dmem, dm::resample_scalars);
     k.z = select(scalars, 8 + 0);
     k.e = select(scalars, 8 + 2);
     k.t = select(scalars, 8 + 4);
     for (unsigned m = 0; m < 4; m++) {
-        k.merge_mask[m] = vmem::load(dm::resample_merge_masks + 16 * m);
+        k.merge_mask[m] = vmem::load(t.dmem, dm::resample_merge_masks + 16 * m);
     }
 
     // The first pass starts from the record's fraction; lane offsets count from the pass before.
     const Vec first_offset = vu.vsub(vu.vsub(k.lane_offset, k.lane_weight), k.lane_weight);
-    vu.vmudm(k.lane_weight, splat(param_s16(record_fraction)));
+    vu.vmudm(k.lane_weight, splat(param_s16(t.dmem, record_fraction)));
     Positions pos = read_positions(vu, k, first_offset, pitch);
-    store_addresses(vu, k, pos, input_base);
+    store_addresses(t.dmem, vu, k, pos, input_base);
 
     do {
-        const Vec sample_at = vmem::load(sample_addresses);
-        const Vec filter_at = vmem::load(filter_addresses);
+        const Vec sample_at = vmem::load(t.dmem, sample_addresses);
+        const Vec filter_at = vmem::load(t.dmem, filter_addresses);
         Vec x[4], taps[4];
         for (unsigned r = 0; r < 4; r++) {
-            x[r] = gather_pair(static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
-            taps[r] = gather_pair(static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
+            x[r] = gather_pair(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
+            taps[r] = gather_pair(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
         }
 
         // The next pass continues from lane 7 of this one.
         vu.vmudm(k.lane_weight, splat(pos.fraction.e[7]));
         vu.vmadh(k.lane_weight, splat(pos.integer.e[7]));
         pos = read_positions(vu, k, k.lane_offset, pitch);
-        store_addresses(vu, k, pos, input_base);
+        store_addresses(t.dmem, vu, k, pos, input_base);
 
         Vec filtered[4];
         for (unsigned r = 0; r < 4; r++) {
@@ -147,23 +147,23 @@ void run_resample(AudioTask& t, Start start) {
         for (unsigned r = 1; r < 4; r++) {
             merged = vu.vmadn(k.merge_mask[r], select(filtered[r], 4));
         }
-        vmem::store_quad(out, merged);
+        vmem::store_quad(t.dmem, out, merged);
         out += 16;
         left -= 16;
     } while (left > 0);
 
     // The record now describes the pass that would follow: its first sample's window and fraction,
     // and the aligned input group around that window so the next command can rebuild it.
-    const uint32_t window = param_u16(sample_addresses);
-    dmem_store_u16(record_fraction, static_cast<uint16_t>(pos.fraction.e[0]));
+    const uint32_t window = param_u16(t.dmem, sample_addresses);
+    t.dmem.store_u16(record_fraction, static_cast<uint16_t>(pos.fraction.e[0]));
     Vec window_samples{};
-    vmem::load_lanes(window_samples, window, 4);
-    vmem::store_lanes(window_samples, record, 4);
+    vmem::load_lanes(t.dmem, window_samples, window, 4);
+    vmem::store_lanes(t.dmem, window_samples, record, 4);
     const int32_t d = static_cast<int32_t>(window) + 8 - static_cast<int32_t>(in);
     const int32_t within = d & 15;
-    dmem_store_u16(record_rewind, static_cast<uint16_t>(within ? 16 - within : 0));
-    vmem::store(record_group, vmem::load(in + static_cast<uint32_t>(d - within)));
-    t.dma_write(record, dmem_load_u32(kept_state_address), state_bytes - 1, entry::resample_state_saved);
+    t.dmem.store_u16(record_rewind, static_cast<uint16_t>(within ? 16 - within : 0));
+    vmem::store(t.dmem, record_group, vmem::load(t.dmem, in + static_cast<uint32_t>(d - within)));
+    t.dma_write(record, t.dmem.load_u32(kept_state_address), state_bytes - 1, entry::resample_state_saved);
 }
 
 } // namespace recomp::rsp

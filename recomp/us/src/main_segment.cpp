@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "consolelib/memory.hpp"
+#include "consolelib/random.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
+#include "us_frontend/routines.hpp"
 #include "us_kernel/routines.hpp"
+#include "us_match/routines.hpp"
+#include "us_scene3d/routines.hpp"
 
 namespace us {
 namespace {
@@ -13,7 +17,8 @@ namespace {
 // The console library's stand-ins at their addresses in this release.
 routine_table console_library_routines() {
     static constexpr routine_entry table[] = {
-        {fn::bzero, &consolelib::bzero, "bzero"},
+        {os::fn::bzero.addr.vram, &consolelib::bzero, os::fn::bzero.name},
+        {os::fn::sdk_random.addr.vram, &consolelib::sdk_random<os::ram::sdk_random_state>, os::fn::sdk_random.name},
     };
     return {main_segment, table};
 }
@@ -23,25 +28,71 @@ routine_table console_library_routines() {
 std::span<const routine_table> routine_tables() {
     static const routine_table tables[] = {
         // kernel
-        sequence_step_routines(),
-        cart_rom_routines(),
-        rom_file_routines(),
-        overlay_loader_routines(),
-        expansion_loader_routines(),
+        kernel::sequence_step_routines(),
+        kernel::cart_rom_routines(),
+        kernel::rom_file_routines(),
+        kernel::overlay_loader_routines(),
+        kernel::expansion_loader_routines(),
+        // kernel: graphics frames, scheduler, frame lists, text slots
+        kernel::gfx_frame_routines(),
+        kernel::scheduler_routines(),
+        kernel::frame_list_routines(),
+        kernel::text_slot_routines(),
         // engine library
-        game_state_routines(),
-        sprite_routines(),
-        math_routines(),
-        random_routines(),
-        sorting_routines(),
-        draw_list_routines(),
-        byte_block_routines(),
-        screen_object_routines(),
-        task_call_routines(),
-        compressed_file_routines(),
-        decompressor_routines(),
+        engine::game_state_routines(),
+        engine::sprite_routines(),
+        engine::math_routines(),
+        engine::random_routines(),
+        engine::sorting_routines(),
+        engine::draw_list_routines(),
+        engine::byte_block_routines(),
+        engine::screen_object_routines(),
+        engine::task_call_routines(),
+        engine::compressed_file_routines(),
+        // engine: screen fades
+        engine::fade_routines(),
+        engine::decompressor_routines(),
+        // 3D engine
+        scene3d::engine_memory_routines(),
+        scene3d::scene_object_routines(),
+        scene3d::random_routines(),
+        scene3d::file_cache_routines(),
+        scene3d::image_routines(),
+        scene3d::model_routines(),
+        scene3d::texture_slot_routines(),
+        scene3d::anim_cache_routines(),
+        scene3d::anim_playback_routines(),
+        scene3d::model_instance_routines(),
+        scene3d::detail_level_routines(),
+        scene3d::instance_update_routines(),
         // console library
         console_library_routines(),
+        // teams, squads, players and line-ups
+        kernel::attribute_lookup_routines(),
+        engine::team_record_routines(),
+        engine::player_record_routines(),
+        engine::lineup_routines(),
+        engine::player_data_routines(),
+        scene3d::formation_routines(),
+        scene3d::build_curve_routines(),
+        // the match overlays: geometry, orderings and the figure-handler dispatch
+        match::geometry_routines(),
+        match::region_routines(),
+        match::ordering_routines(),
+        match::figure_handler_routines(),
+        // front-end kernel (section 17)
+        frontend::task_routines(),
+        frontend::work_block_routines(),
+        frontend::flag_word_routines(),
+        frontend::menu_input_routines(),
+        frontend::menu_grid_routines(),
+        frontend::sound_cue_routines(),
+        frontend::palette_animation_routines(),
+        frontend::sprite_routines(),
+        frontend::sprite_motion_routines(),
+        frontend::sprite_wait_routines(),
+        frontend::team_emblem_routines(),
+        frontend::team_model_routines(),
     };
     return tables;
 }

@@ -17,7 +17,7 @@ namespace us {
 namespace {
 
 struct native_entry {
-    uint32_t vram;
+    fn_addr routine;
     recomp_func_t* function;
 };
 
@@ -25,58 +25,58 @@ struct native_entry {
 // replaces itself (the single-word cartridge read and the count register read), all in the
 // main segment.
 constexpr native_entry main_segment_natives[] = {
-    {fn::osCreateThread, osCreateThread_recomp},
-    {fn::osStartThread, osStartThread_recomp},
-    {fn::osDestroyThread, osDestroyThread_recomp},
-    {fn::osSetThreadPri, osSetThreadPri_recomp},
-    {fn::osGetThreadPri, osGetThreadPri_recomp},
-    {fn::osCreateMesgQueue, osCreateMesgQueue_recomp},
-    {fn::osRecvMesg, osRecvMesg_recomp},
-    {fn::osSendMesg, osSendMesg_recomp},
-    {fn::osJamMesg, osJamMesg_recomp},
-    {fn::osSetEventMesg, osSetEventMesg_recomp},
-    {fn::osViSetEvent, osViSetEvent_recomp},
-    {fn::osViSetMode, osViSetMode_recomp},
-    {fn::osViSwapBuffer, osViSwapBuffer_recomp},
-    {fn::osViBlack, osViBlack_recomp},
-    {fn::osViSetSpecialFeatures, osViSetSpecialFeatures_recomp},
-    {fn::osViGetCurrentFramebuffer, osViGetCurrentFramebuffer_recomp},
-    {fn::osCreateViManager, osCreateViManager_recomp},
-    {fn::vi_scale_8005E8D0, vi_scale_8005E8D0_recomp},
-    {fn::osSpTaskStartGo, osSpTaskStartGo_recomp},
-    {fn::osSpTaskLoad, osSpTaskLoad_recomp},
-    {fn::osSpTaskYield, osSpTaskYield_recomp},
-    {fn::osSpTaskYielded, osSpTaskYielded_recomp},
-    {fn::osGetTime, osGetTime_recomp},
-    {fn::osSetTimer, osSetTimer_recomp},
-    {fn::osVirtualToPhysical, osVirtualToPhysical_recomp},
-    {fn::osCartRomInit, osCartRomInit_recomp},
-    {fn::osEPiStartDma, osEPiStartDma_recomp},
-    {fn::osEPiRawStartDma, osEPiRawStartDma_recomp},
-    {fn::osCreatePiManager, osCreatePiManager_recomp},
-    {fn::osAiSetFrequency, osAiSetFrequency_recomp},
-    {fn::osAiSetNextBuffer, osAiSetNextBuffer_recomp},
-    {fn::osAiGetLength, osAiGetLength_recomp},
-    {fn::osContInit, osContInit_recomp},
-    {fn::osContStartReadData, osContStartReadData_recomp},
-    {fn::osContGetReadData, osContGetReadData_recomp},
-    {fn::osContStartQuery, osContStartQuery_recomp},
-    {fn::osContGetQuery, osContGetQuery_recomp},
-    {fn::osMotorAccess, __osMotorAccess_recomp},
-    {fn::osSetIntMask, osSetIntMask_recomp},
-    {fn::cache_invalidate_first, noop_80059C60_recomp},
-    {fn::cache_invalidate_second, noop_80059D10_recomp},
-    {fn::data_cache_write_back, noop_80059D90_recomp},
-    {fn::noop_80059E10, noop_80059E10_recomp},
-    {fn::osInitialize, noop_80061A90_recomp},
-    {fn::osDpSetNextBuffer, noop_8005D5D0_recomp},
-    {fn::noop_800626F0, noop_800626F0_recomp},
-    {fn::noop_80062760, noop_80062760_recomp},
-    {fn::noop_80067020, noop_80067020_recomp},
-    {fn::zero_80066FB0, zero_80066FB0_recomp},
-    {fn::osGetMemSize, osGetMemSize_recomp},
-    {fn::pi_read_io, recomp::game_hook_entry<recomp::GameHook::pi_read_io>},
-    {fn::osGetCount, recomp::game_hook_entry<recomp::GameHook::get_count>},
+    {os::fn::osCreateThread, osCreateThread_recomp},
+    {os::fn::osStartThread, osStartThread_recomp},
+    {os::fn::osDestroyThread, osDestroyThread_recomp},
+    {os::fn::osSetThreadPri, osSetThreadPri_recomp},
+    {os::fn::osGetThreadPri, osGetThreadPri_recomp},
+    {os::fn::osCreateMesgQueue, osCreateMesgQueue_recomp},
+    {os::fn::osRecvMesg, osRecvMesg_recomp},
+    {os::fn::osSendMesg, osSendMesg_recomp},
+    {os::fn::osJamMesg, osJamMesg_recomp},
+    {os::fn::osSetEventMesg, osSetEventMesg_recomp},
+    {os::fn::osViSetEvent, osViSetEvent_recomp},
+    {os::fn::osViSetMode, osViSetMode_recomp},
+    {os::fn::osViSwapBuffer, osViSwapBuffer_recomp},
+    {os::fn::osViBlack, osViBlack_recomp},
+    {os::fn::osViSetSpecialFeatures, osViSetSpecialFeatures_recomp},
+    {os::fn::osViGetCurrentFramebuffer, osViGetCurrentFramebuffer_recomp},
+    {os::fn::osCreateViManager, osCreateViManager_recomp},
+    {os::fn::vi_scale_8005E8D0, vi_scale_8005E8D0_recomp},
+    {os::fn::osSpTaskStartGo, osSpTaskStartGo_recomp},
+    {os::fn::osSpTaskLoad, osSpTaskLoad_recomp},
+    {os::fn::osSpTaskYield, osSpTaskYield_recomp},
+    {os::fn::osSpTaskYielded, osSpTaskYielded_recomp},
+    {os::fn::osGetTime, osGetTime_recomp},
+    {os::fn::osSetTimer, osSetTimer_recomp},
+    {os::fn::osVirtualToPhysical, osVirtualToPhysical_recomp},
+    {os::fn::osCartRomInit, osCartRomInit_recomp},
+    {os::fn::osEPiStartDma, osEPiStartDma_recomp},
+    {os::fn::osEPiRawStartDma, osEPiRawStartDma_recomp},
+    {os::fn::osCreatePiManager, osCreatePiManager_recomp},
+    {os::fn::osAiSetFrequency, osAiSetFrequency_recomp},
+    {os::fn::osAiSetNextBuffer, osAiSetNextBuffer_recomp},
+    {os::fn::osAiGetLength, osAiGetLength_recomp},
+    {os::fn::osContInit, osContInit_recomp},
+    {os::fn::osContStartReadData, osContStartReadData_recomp},
+    {os::fn::osContGetReadData, osContGetReadData_recomp},
+    {os::fn::osContStartQuery, osContStartQuery_recomp},
+    {os::fn::osContGetQuery, osContGetQuery_recomp},
+    {os::fn::osMotorAccess, __osMotorAccess_recomp},
+    {os::fn::osSetIntMask, osSetIntMask_recomp},
+    {os::fn::cache_invalidate_first, noop_80059C60_recomp},
+    {os::fn::cache_invalidate_second, noop_80059D10_recomp},
+    {os::fn::data_cache_write_back, noop_80059D90_recomp},
+    {os::fn::noop_80059E10, noop_80059E10_recomp},
+    {os::fn::osInitialize, noop_80061A90_recomp},
+    {os::fn::osDpSetNextBuffer, noop_8005D5D0_recomp},
+    {os::fn::noop_800626F0, noop_800626F0_recomp},
+    {os::fn::noop_80062760, noop_80062760_recomp},
+    {os::fn::noop_80067020, noop_80067020_recomp},
+    {os::fn::zero_80066FB0, zero_80066FB0_recomp},
+    {os::fn::osGetMemSize, osGetMemSize_recomp},
+    {os::fn::pi_read_io, recomp::game_hook_entry<recomp::GameHook::pi_read_io>},
+    {os::fn::osGetCount, recomp::game_hook_entry<recomp::GameHook::get_count>},
 };
 
 // Where each routine of a section ends: at the next address the game is known to have a
@@ -113,7 +113,7 @@ std::vector<recomp::FunctionEntry> functions_of(uint32_t number) {
     }
     if (number == main_segment) {
         for (const native_entry& n : main_segment_natives) {
-            entries.push_back({n.function, n.vram - row.ram(), 0});
+            entries.push_back({n.function, n.routine.vram - row.ram(), 0});
         }
     }
     // Natives and routines at project addresses have no code of the game's to measure.

@@ -23,7 +23,7 @@ protected:
     // How many bytes from `at` on hold `value`.
     static std::size_t bytes_equal_from(uint32_t at, uint8_t value, std::size_t limit) {
         std::size_t n = 0;
-        while (n < limit && recomp::dmem_load_u8(at + static_cast<uint32_t>(n)) == value) {
+        while (n < limit && rsp_test::dmem().load_u8(at + static_cast<uint32_t>(n)) == value) {
             n++;
         }
         return n;
@@ -45,7 +45,7 @@ TEST_F(BufferCommands, ClearRoundsTheCountUpToWholeVectors) {
         clear.w0 |= c.flags << 16;
         ASSERT_EQ(run({clear}), recomp::asp_exit_done);
         EXPECT_EQ(bytes_equal_from(0x600, 0, 0x80), c.cleared);
-        EXPECT_EQ(recomp::dmem_load_u8(0x600 + static_cast<uint32_t>(c.cleared)), 0x55);
+        EXPECT_EQ(rsp_test::dmem().load_u8(0x600 + static_cast<uint32_t>(c.cleared)), 0x55);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(BufferCommands, SetbuffAndSetvolWriteTheirFields) {
         }
         ASSERT_EQ(run({c.command}), recomp::asp_exit_done);
         for (const auto& [addr, value] : c.fields) {
-            EXPECT_EQ(recomp::dmem_load_u16(addr), value) << std::hex << addr;
+            EXPECT_EQ(rsp_test::dmem().load_u16(addr), value) << std::hex << addr;
         }
     }
 }

@@ -24,30 +24,30 @@ TEST_F(Dispatch, BlockOf320BytesRunsWholeThenTheNextBlockLoadsOnlyWhatIsLeft) {
     list.push_back(cmd::segment(2, 0x654321));
 
     EXPECT_EQ(run(list, 320), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u32(0x324), 0x123456u);
-    EXPECT_EQ(recomp::dmem_load_u32(0x328), 0u);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x324), 0x123456u);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x328), 0u);
 
     EXPECT_EQ(run(list, 328), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u32(0x328), 0x654321u);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x328), 0x654321u);
 }
 
 TEST_F(Dispatch, FirstCommandRunsEvenWhenTheListIsShorterThanOneCommand) {
     // Only w0 arrives; w1 is whatever the command buffer held.
     EXPECT_EQ(run({cmd::setbuff(0x640, 0x700, 0x20)}, 4), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u16(0x360), 0x640);
+    EXPECT_EQ(rsp_test::dmem().load_u16(0x360), 0x640);
 }
 
 TEST_F(Dispatch, EmptyListRunsNothing) {
     EXPECT_EQ(run({cmd::segment(1, 0xABCDEF)}, 0), recomp::asp_exit_done);
     EXPECT_EQ(run({cmd::segment(1, 0xABCDEF)}, -8), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u32(0x324), 0u);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x324), 0u);
 }
 
 TEST_F(Dispatch, OpcodeBit7IsIgnored) {
     EXPECT_EQ(run({cmd::make(0x88, 0, 0x10, cmd::pack(0x20, 0x30))}), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u16(0x360), 0x5D0);
-    EXPECT_EQ(recomp::dmem_load_u16(0x362), 0x5E0);
-    EXPECT_EQ(recomp::dmem_load_u16(0x364), 0x30);
+    EXPECT_EQ(rsp_test::dmem().load_u16(0x360), 0x5D0);
+    EXPECT_EQ(rsp_test::dmem().load_u16(0x362), 0x5E0);
+    EXPECT_EQ(rsp_test::dmem().load_u16(0x364), 0x30);
 }
 
 TEST_F(Dispatch, HandlerEntriesAreMatchedOnTheirLow12Bits) {
@@ -85,7 +85,7 @@ TEST_F(Dispatch, UnknownJumpPrintsTheRegisterDumpAndStops) {
               std::string::npos)
         << out;
     EXPECT_EQ(ram_samples(data_vaddr, 1)[0], -1);
-    EXPECT_EQ(recomp::dmem_load_u32(0x324), 0u);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x324), 0u);
 }
 
 TEST_F(Dispatch, SegmentZeroIsClearedAtTaskStart) {
@@ -102,7 +102,7 @@ TEST_F(Dispatch, SegmentAddressesResolveThroughTheirTableEntry) {
     EXPECT_EQ(ram_samples(data_vaddr + 0x10, 1)[0], 0x1234);
     // A segment number above 15 lands in the buffer parameters: 20 is the loop address.
     EXPECT_EQ(run({cmd::segment(20, 0xABCDEF)}), recomp::asp_exit_done);
-    EXPECT_EQ(recomp::dmem_load_u32(0x370), 0xABCDEFu);
+    EXPECT_EQ(rsp_test::dmem().load_u32(0x370), 0xABCDEFu);
 }
 
 TEST_F(Dispatch, DmaWrapsInDataMemoryAndAlignsTheRdramAddressDown) {

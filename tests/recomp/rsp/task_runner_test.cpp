@@ -22,7 +22,7 @@ protected:
     }
     bool run_through_runner(const std::vector<Cmd>& list) {
         prepare_task(image, list);
-        return recomp::run_rsp_task(rdram(), recomp::RspTask::read(rdram(), task_vaddr));
+        return recomp::run_rsp_task(rdram(), dmem(), recomp::RspTask::read(rdram(), task_vaddr));
     }
 };
 

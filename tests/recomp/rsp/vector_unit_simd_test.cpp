@@ -127,20 +127,21 @@ TEST(VectorUnitForms, SelectorShufflesMatchTheSelectorTable) {
 }
 
 TEST(VectorUnitForms, WholeVectorMemoryAccessMatchesLaneAccess) {
+    recomp::RspDataMemory memory;
     for (uint32_t a = 0; a < recomp::rsp_dmem_size; a++) {
-        recomp::dmem_store_u8(a, static_cast<uint8_t>(a * 13 + 5));
+        memory.store_u8(a, static_cast<uint8_t>(a * 13 + 5));
     }
     for (uint32_t addr : {0x000u, 0x5C0u, 0x5C2u, 0x5C3u, 0xFF0u, 0xFF4u, 0xFFEu}) {
         Vec lanes{};
-        recomp::rsp::vmem::load_lanes(lanes, addr, 8);
-        expect_same(recomp::rsp::vmem::load(addr), lanes, "load");
+        recomp::rsp::vmem::load_lanes(memory, lanes, addr, 8);
+        expect_same(recomp::rsp::vmem::load(memory, addr), lanes, "load");
     }
     Lanes random(11);
     for (uint32_t addr : {0x100u, 0x102u, 0xFF0u, 0xFFCu}) {
         const Vec v = random.vec();
-        recomp::rsp::vmem::store(addr, v);
+        recomp::rsp::vmem::store(memory, addr, v);
         Vec back{};
-        recomp::rsp::vmem::load_lanes(back, addr, 8);
+        recomp::rsp::vmem::load_lanes(memory, back, addr, 8);
         expect_same(back, v, "store");
     }
 }

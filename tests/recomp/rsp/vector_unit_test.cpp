@@ -115,17 +115,19 @@ class VectorMemory : public ::testing::Test {
 protected:
     void SetUp() override {
         for (uint32_t a = 0; a < recomp::rsp_dmem_size; a++) {
-            recomp::dmem_store_u8(a, static_cast<uint8_t>(a * 7 + 1));
+            memory.store_u8(a, static_cast<uint8_t>(a * 7 + 1));
         }
     }
-    static uint16_t at(uint32_t a) {
-        return static_cast<uint16_t>((recomp::dmem_load_u8(a) << 8) | recomp::dmem_load_u8(a + 1));
+    uint16_t at(uint32_t a) const {
+        return static_cast<uint16_t>((memory.load_u8(a) << 8) | memory.load_u8(a + 1));
     }
+
+    recomp::RspDataMemory memory;
 };
 
 TEST_F(VectorMemory, LoneQuadLoadFillsOnlyTheFirstLanes) {
     Vec v = recomp::rsp::splat(-1);
-    recomp::rsp::vmem::load_quad(v, 0x5C8);
+    recomp::rsp::vmem::load_quad(memory, v, 0x5C8);
     for (unsigned i = 0; i < 4; i++) {
         EXPECT_EQ(static_cast<uint16_t>(v.e[i]), at(0x5C8 + 2 * i));
     }
@@ -136,9 +138,9 @@ TEST_F(VectorMemory, LoneQuadLoadFillsOnlyTheFirstLanes) {
 
 TEST_F(VectorMemory, QuadThenRestIsTheWholeUnalignedVector) {
     Vec v{};
-    recomp::rsp::vmem::load_quad(v, 0x5C3);
-    recomp::rsp::vmem::load_rest(v, 0x5D3);
-    const Vec whole = recomp::rsp::vmem::load(0x5C3);
+    recomp::rsp::vmem::load_quad(memory, v, 0x5C3);
+    recomp::rsp::vmem::load_rest(memory, v, 0x5D3);
+    const Vec whole = recomp::rsp::vmem::load(memory, 0x5C3);
     for (unsigned i = 0; i < 8; i++) {
         EXPECT_EQ(v.e[i], whole.e[i]);
         EXPECT_EQ(static_cast<uint16_t>(v.e[i]), at(0x5C3 + 2 * i));
@@ -147,20 +149,20 @@ TEST_F(VectorMemory, QuadThenRestIsTheWholeUnalignedVector) {
 
 TEST_F(VectorMemory, WholeVectorAccessWrapsAtFourKilobytes) {
     const Vec v{{1, 2, 3, 4, 5, 6, 7, 8}};
-    recomp::rsp::vmem::store(0xFF8, v);
+    recomp::rsp::vmem::store(memory, 0xFF8, v);
     EXPECT_EQ(at(0xFF8), 1);
     EXPECT_EQ(at(0xFFE), 4);
     EXPECT_EQ(at(0x000), 5);
     EXPECT_EQ(at(0x006), 8);
-    const Vec back = recomp::rsp::vmem::load(0xFF8);
+    const Vec back = recomp::rsp::vmem::load(memory, 0xFF8);
     EXPECT_EQ(0, std::memcmp(back.e, v.e, sizeof v.e));
 }
 
 TEST_F(VectorMemory, LoneQuadStoreWritesUpToTheBoundaryOnly) {
     const uint16_t before = at(0x5D0);
-    recomp::rsp::vmem::store_quad(0x5C9, recomp::rsp::splat(0));
+    recomp::rsp::vmem::store_quad(memory, 0x5C9, recomp::rsp::splat(0));
     for (uint32_t a = 0x5C9; a < 0x5D0; a++) {
-        EXPECT_EQ(recomp::dmem_load_u8(a), 0);
+        EXPECT_EQ(memory.load_u8(a), 0);
     }
     EXPECT_EQ(at(0x5D0), before);
 }

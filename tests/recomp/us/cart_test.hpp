@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "librecomp/cart.hpp"
 #include "librecomp/os_adapters.hpp"
@@ -37,9 +38,9 @@ protected:
     // What the game's start-up leaves for the loaders: the game-state pointer, the queue that
     // transfers reply on (created by the main game thread) and the cartridge handle.
     void set_up() {
-        put_u32(us::ram::game_state_pointer.addr, us::game_state_addr);
-        solstice::osCreateMesgQueue(rdram, us::ram::dma_reply_queue, reply_ring, reply_ring_count);
-        run(us::fn::init_cart_rom_handle);
+        put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
+        solstice::osCreateMesgQueue(rdram, us_test::ram::dma_reply_queue, reply_ring, reply_ring_count);
+        run(us_test::fn::init_cart_rom_handle);
     }
     ~CartTest() override {
         recomp::set_rom({});
@@ -55,10 +56,10 @@ protected:
         put_table_entry(id, at, static_cast<uint32_t>(at + bytes.size()), compressed, unpacked);
     }
     void put_table_entry(uint32_t id, uint32_t start, uint32_t end, bool compressed, uint32_t unpacked) {
-        put_u32(us::ram::rom_file_table + 8 * id, start | (compressed ? 0x80000000u : 0));
-        put_u32(us::ram::rom_file_table + 8 * id + 4, end);
-        put_u32(us::ram::unpacked_extent_table + 8 * id, 0x1000);
-        put_u32(us::ram::unpacked_extent_table + 8 * id + 4, 0x1000 + unpacked);
+        put_u32(us_test::ram::rom_file_table + 8 * id, start | (compressed ? 0x80000000u : 0));
+        put_u32(us_test::ram::rom_file_table + 8 * id + 4, end);
+        put_u32(us_test::ram::unpacked_extent_table + 8 * id, 0x1000);
+        put_u32(us_test::ram::unpacked_extent_table + 8 * id + 4, 0x1000 + unpacked);
     }
 
     support::RomBuilder rom;
@@ -66,12 +67,12 @@ protected:
     // The runtime's own OS layer and adapters: each transfer's completion message goes through a
     // real message queue to the game's wait. The stubs only record what the routines receive.
     solstice::Session session;
-    support::RoutineStub cart_init{us::fn::osCartRomInit, osCartRomInit_recomp};
-    support::RoutineStub pi_dma{us::fn::osEPiStartDma, osEPiStartDma_recomp};
-    support::RoutineStub recv{us::fn::osRecvMesg, osRecvMesg_recomp};
-    support::RoutineStub cache_write_back{us::fn::data_cache_write_back, noop_80059D90_recomp};
-    support::RoutineStub cache_first{us::fn::cache_invalidate_first, noop_80059C60_recomp};
-    support::RoutineStub cache_second{us::fn::cache_invalidate_second, noop_80059D10_recomp};
+    support::RoutineStub cart_init{us_test::fn::osCartRomInit, osCartRomInit_recomp};
+    support::RoutineStub pi_dma{us_test::fn::osEPiStartDma, osEPiStartDma_recomp};
+    support::RoutineStub recv{us_test::fn::osRecvMesg, osRecvMesg_recomp};
+    support::RoutineStub cache_write_back{us_test::fn::data_cache_write_back, noop_80059D90_recomp};
+    support::RoutineStub cache_first{us_test::fn::cache_invalidate_first, noop_80059C60_recomp};
+    support::RoutineStub cache_second{us_test::fn::cache_invalidate_second, noop_80059D10_recomp};
 };
 
 } // namespace us_test

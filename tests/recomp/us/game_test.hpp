@@ -2,9 +2,11 @@
 // Fixture for the translated game's routines: zeroed emulated memory, the whole main segment
 // installed in the function lookup, and short ways to call a routine and to lay out data.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "librecomp/functions.hpp"
 #include "librecomp/translated.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/emulated_memory.hpp"
@@ -16,20 +18,28 @@ class GameTest : public support::EmulatedMemoryTest {
 protected:
     GameTest() { us::install_main_segment(); }
 
-    // Calls the routine at vram with integer arguments; returns v0.
-    template <typename... Args>
-    uint32_t run(uint32_t vram, Args... args) {
-        return recomp::call(rdram, &ctx, vram, args...);
+    // Strict mode: only these translated routines stay live (the routine under test and the
+    // neighbours it is meant to reach), so any other call ends the test with the lookup's
+    // "Failed to find function at 0x..." naming its address. Stubs made afterwards add
+    // themselves.
+    void only_live(std::initializer_list<recomp::fn_addr> routines) {
+        recomp::clear_functions();
+        for (const us::routine_table& table : us::routine_tables()) {
+            for (const us::routine_entry& r : table.routines) {
+                for (recomp::fn_addr live : routines) {
+                    if (live.vram == r.vram) {
+                        recomp::add_function(static_cast<int32_t>(r.vram), r.func);
+                    }
+                }
+            }
+        }
     }
-    int32_t run_s32(uint32_t vram, std::initializer_list<uint32_t> args) {
-        return static_cast<int32_t>(recomp::call(rdram, &ctx, vram, args));
-    }
-    // Float arguments in f12 and f14; returns f0 as a float.
-    float run_f32(uint32_t vram, float f12, float f14 = 0.0f) {
-        ctx.f12.fl = f12;
-        ctx.f14.fl = f14;
-        recomp::call(rdram, &ctx, vram);
-        return ctx.f0.fl;
+
+    // Calls a routine with typed arguments placed by the calling convention; the result is
+    // read as R (v0 for integers, f0 for floats).
+    template <typename R = uint32_t, typename... Args>
+    R run(recomp::fn_addr routine, Args... args) {
+        return recomp::call<R>(rdram, &ctx, routine, args...);
     }
 
     uint8_t u8(uint32_t a) const { return recomp::load_u8(rdram, a); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addresses.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/os_adapters.hpp"
@@ -25,7 +26,7 @@
 
 namespace {
 
-namespace fn = us::fn;
+namespace fn = us_test::fn;
 
 constexpr uint32_t boot_code_word = 0x0C0FFEE0; // at the main segment's second word
 
@@ -44,12 +45,12 @@ Seen* g_seen = nullptr;
 
 void stand_in_boot_entry(uint8_t* rdram, recomp_context* ctx) {
     g_seen->entries++;
-    g_seen->cart_read_found = recomp::find_function(static_cast<int32_t>(fn::dma_rom_to_ram)) != nullptr;
-    g_seen->adapter_found = recomp::find_function(static_cast<int32_t>(fn::osCreateThread)) == osCreateThread_recomp;
-    g_seen->replacement_found = recomp::find_function(static_cast<int32_t>(fn::pi_read_io)) != nullptr;
-    g_seen->decompressor_absent = recomp::find_function(static_cast<int32_t>(fn::inflate_rom_file)) == nullptr;
+    g_seen->cart_read_found = recomp::find_function(static_cast<int32_t>(fn::dma_rom_to_ram.addr.vram)) != nullptr;
+    g_seen->adapter_found = recomp::find_function(static_cast<int32_t>(fn::osCreateThread.addr.vram)) == osCreateThread_recomp;
+    g_seen->replacement_found = recomp::find_function(static_cast<int32_t>(fn::pi_read_io.addr.vram)) != nullptr;
+    g_seen->decompressor_absent = recomp::find_function(static_cast<int32_t>(fn::inflate_rom_file.addr.vram)) == nullptr;
     g_seen->clamped = recomp::call(rdram, ctx, fn::clamp_int, 9, 0, 3);
-    g_seen->boot_code = recomp::load_u32(rdram, fn::game_boot_entry + 4);
+    g_seen->boot_code = recomp::load_u32(rdram, fn::game_boot_entry.addr.vram + 4);
     recomp::request_exit();
 }
 

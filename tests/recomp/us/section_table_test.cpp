@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "addresses.hpp"
 #include "cart_test.hpp"
 #include "librecomp/releases.hpp"
 #include "recomp_us/main_segment.hpp"
@@ -19,8 +20,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 class SectionLoaders : public us_test::CartTest {
 protected:
@@ -52,14 +53,14 @@ protected:
     std::multimap<uint32_t, uint32_t> clears;
     support::RoutineStub dma{fn::dma_rom_to_ram};
     support::RoutineStub zero{fn::bzero};
-    support::RoutineStub setup_18{fn::run_section18_setup};
+    support::RoutineStub setup_18{fn::run_variant_patches_s18};
     support::RoutineStub end_task{fn::end_current_task};
     support::RoutineStub file_list{fn::queue_file_list};
 };
 
 TEST_F(SectionLoaders, EveryLoaderCopiesItsRowsRangeAndClearsItsRowsBss) {
     struct Case {
-        uint32_t loader;
+        us::routine_id loader;
         uint8_t match_mode, scene_mode;
         std::vector<uint32_t> sections;
     } cases[] = {
@@ -135,12 +136,12 @@ TEST(SectionTable, RowsRoutinesAndAddressConstantsAgree) {
         }
         return recomp::FunctionEntry{};
     };
-    for (uint32_t native : {fn::osCreateThread, fn::osRecvMesg, fn::osGetMemSize, fn::pi_read_io, fn::osGetCount}) {
-        EXPECT_NE(entry_at(native).native_function, nullptr) << std::hex << native;
-        EXPECT_EQ(entry_at(native).rom_size, 0u) << std::hex << native;
+    for (us::routine_id native : {fn::osCreateThread, fn::osRecvMesg, fn::osGetMemSize, fn::pi_read_io, fn::osGetCount}) {
+        EXPECT_NE(entry_at(native.addr.vram).native_function, nullptr) << native;
+        EXPECT_EQ(entry_at(native.addr.vram).rom_size, 0u) << native;
     }
     // A translated routine runs up to the next routine the headers know of.
-    EXPECT_EQ(entry_at(fn::clamp_int).rom_size, fn::clamp_float - fn::clamp_int);
+    EXPECT_EQ(entry_at(fn::clamp_int.addr.vram).rom_size, fn::clamp_float.addr.vram - fn::clamp_int.addr.vram);
 
     for (const us::known_routine& k : us::known_routines()) {
         const bool placed = us::project::reserved(k.address) ||
@@ -208,7 +209,7 @@ TEST_F(ReleaseRecord, GameWordsAreTheAddressHeadersOwn) {
     EXPECT_EQ(a.resolution_byte, ram::requested_resolution.addr);
     EXPECT_EQ(a.state_hash_word_1, ram::random_state_word.addr);
     EXPECT_EQ(a.state_hash_word_2, ram::shift_random_word.addr);
-    EXPECT_EQ(static_cast<uint32_t>(vlm::game_entry(a).entrypoint_address), fn::game_boot_entry);
+    EXPECT_EQ(static_cast<uint32_t>(vlm::game_entry(a).entrypoint_address), fn::game_boot_entry.addr.vram);
     // The record's routines reach the game through the lookup, at the headers' addresses.
     support::RoutineStub entry(fn::game_boot_entry);
     support::RoutineStub resolution(fn::set_display_resolution);

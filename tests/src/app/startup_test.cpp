@@ -13,7 +13,9 @@
 
 #include <SDL.h>
 
+#include "../child_process.hpp"
 #include "launcher/rom_choice.hpp"
+#include "shell/video_driver.hpp"
 #include "shell/window.hpp"
 #include "support/rom_builder.hpp"
 #include "../launcher/synthetic_releases.hpp"
@@ -31,13 +33,7 @@ StartOptions parse(std::vector<std::string> args) {
 
 // Runs the real program with an environment of its own; returns its exit status and output.
 int run_velmora(const std::string& env_and_args, std::string& output) {
-    const std::string cmd = "env -u DISPLAY " + env_and_args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return shelltest::run_command("env -u DISPLAY " + env_and_args, output);
 }
 
 const std::string velmora = std::string(VELMORA_BINARY_DIR) + "/src/velmora";
@@ -156,6 +152,42 @@ TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
         << out;
 }
 
+// Unknown options and values that are not numbers are passed on as before, but named in one line;
+// the message for a missing ROM names the option that switched the launcher off.
+TEST(Program, TyposAndThePathTakenAreNamed) {
+    StartOptions o = parse({"--frobnicate", "--delay", "abc", "--help", "--game-mode", "--join-direct", "h:1"});
+    EXPECT_EQ(o.online.input_delay, 0) << "the value is still read as the decimal parse gives it";
+    EXPECT_EQ(vlm::unused_options_line(o),
+              "Options not used: --frobnicate, --help; values that are not numbers: --delay abc (read as 0)");
+    EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "+4", "--game", "x"})), "");
+    EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "4x"})), "Values that are not numbers: --delay 4x (read as 4)");
+
+    support::TempDir dir;
+    std::string out;
+    const int status =
+        run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --frobnicate --join-direct 127.0.0.1", out);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("Options not used: --frobnicate\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("No valid ROM stored; pass the ROM path with --join-direct, or choose a ROM in the launcher "
+                       "first.\n"),
+              std::string::npos)
+        << out;
+}
+
+// With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
+TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
+    support::TempDir dir;
+    std::string out;
+    const int status = run_velmora("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER VLM_DATA_DIR=" + dir.path().string() +
+                                       " timeout 60 " + velmora,
+                                   out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Launcher: no display to show the window on"), std::string::npos) << out;
+    EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
+    EXPECT_EQ(vlm::invisible_driver_message("offscreen", "x11,offscreen"), "") << "asked for by name";
+    EXPECT_NE(vlm::invisible_driver_message("offscreen", "x11"), "");
+}
+
 TEST(Program, RejectedRomPathIsReported) {
     support::TempDir dir;
     support::write_file(dir / "other.z64", support::RomBuilder().name("OTHER GAME").build());
@@ -163,7 +195,7 @@ TEST(Program, RejectedRomPathIsReported) {
     const int status = run_velmora(
         "VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher " + (dir / "other.z64").string(), out);
     EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("ROM rejected (error 3): a USA (Rev 1) or Europe ROM of Velmora is required."),
+    EXPECT_NE(out.find("ROM rejected: That is a different game. Select Velmora. (" + (dir / "other.z64").string() + ")"),
               std::string::npos)
         << out;
     EXPECT_TRUE(fs::exists(dir / "launcher.ini") == false);
@@ -207,7 +239,7 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
 
 // The whole start path of a local game: start-up picks the stored release, opens the audio device,
 // starts the runtime, which creates the window and starts the OS layer, which finds no renderer in
-// this build and ends the program with its message.
+// this build and ends the program: its message on standard error, a sentence for the user in the box.
 TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
@@ -223,11 +255,14 @@ TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
             const std::vector<uint8_t> image = synthetic_release_image(0);
             register_synthetic_release(0, image);
             support::write_file(dir / "usa.z64", image);
-            // The error box would wait for a click: answer it at once.
-            vlm::set_message_box_presenter([](Uint32, const char*, const char*, SDL_Window*) { return 0; });
+            // The error box would wait for a click: answer it at once, telling what it showed.
+            vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
+                std::fprintf(stderr, "box: %s\n", text);
+                return 0;
+            });
             std::exit(vlm::run_program({"velmora", "--no-launcher", (dir / "usa.z64").string()}));
         },
-        ::testing::ExitedWithCode(1), "create_render_context");
+        ::testing::ExitedWithCode(1), "`create_render_context` was not registered\n.*box: This build cannot draw the game yet\.");
 }
 
 // A European release is recognised and stored, but its translated code is not in this build: the

@@ -108,7 +108,7 @@ TEST_F(DebugHooks, SingleMemoryDumpKeepsThePathAsGivenAndReplacesAnOldFileWhole)
 
 TEST_F(DebugHooks, ResolutionSwitchCallsTheHandlerOnceAndRestoresTheCaller) {
     vlm::set_current_version(&vlm::releases[0]);
-    support::RoutineStub handler(0x80001D1C, [](uint8_t*, recomp_context* c) {
+    support::RoutineStub handler(recomp::fn_addr{0x80001D1C}, [](uint8_t*, recomp_context* c) {
         c->r2 = 77;
         c->r4 = 0;
         c->r29 -= 0x40;

@@ -9,6 +9,7 @@
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "shell/shell_state.hpp"
+#include "support/display_list.hpp"
 #include "support/emulated_memory.hpp"
 #include "hooks/child_run.hpp"
 
@@ -66,6 +67,10 @@ TEST_P(DisplayHooks, WidePictureScalesProjectionAndMarksTheHudDraw) {
         EXPECT_EQ(recomp::load_u32(rdram, display_list + 4 * i), expected[i]) << "word " << i;
     }
     EXPECT_EQ(recomp::load_u32(rdram, release.dl_head), display_list + 32);
+    EXPECT_EQ(support::describe_display_list(rdram, display_list, display_list + 32, vlm::extended_command_signature,
+                                             0x64),
+              (std::vector<std::string>{"extended_set action=0x1 parameter=0x64", "extended_byte_1 value=0x1",
+                                        "extended_set action=0x1 parameter=0x64", "extended_byte_1 value=0x0"}));
 }
 
 TEST_P(DisplayHooks, OnlinePictureWidensByAboutOnePointEightFour) {
@@ -97,9 +102,9 @@ TEST_P(DisplayHooks, UnsetSwitchesKeepLowResolutionAndTheGamesDetail) {
     vlm::player_lod_hook(rdram, &ctx);
     EXPECT_EQ(ctx.r5, 0u);
 
-    recomp::store_u32(rdram, 0x80000300, 1);
+    recomp::store_u32(rdram, recomp::tv_type_vaddr, 1);
     vlm::tv_type_hook(rdram, &ctx);
-    EXPECT_EQ(recomp::load_u32(rdram, 0x80000300), 0u);
+    EXPECT_EQ(recomp::load_u32(rdram, recomp::tv_type_vaddr), 0u);
 }
 
 TEST_P(DisplayHooks, ViModePatchWritesNtscTimingIntoTheEuropeanRecord) {
@@ -126,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, DisplayHooks, ::testing::Values(0, 1, 2),
                              return std::string(vlm::releases[info.param].short_id);
                          });
 
-TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
+TEST(DisplaySwitchesChildOnly, ApplySwitchesFromTheEnvironment) {
     if (!hook_tests::in_child()) {
         GTEST_SKIP() << "runs as a child of DisplaySwitches";
     }
@@ -138,16 +143,17 @@ TEST(DisplaySwitchesChild, ApplySwitchesFromTheEnvironment) {
     vlm::set_full_detail(std::getenv("VELMORA_FULL_DETAIL") != nullptr);
     ctx.r4 = 2;
     ctx.r5 = 3;
-    recomp::store_u32(rdram, 0x80000300, 1);
+    recomp::store_u32(rdram, recomp::tv_type_vaddr, 1);
     vlm::force_res_hook(rdram, &ctx);
     vlm::allow_hires_hook(rdram, &ctx);
     vlm::player_lod_hook(rdram, &ctx);
     vlm::tv_type_hook(rdram, &ctx);
     std::printf("result: res=%d hires=%d lod=%d tv=%u\n", recomp::load_u8(rdram, vlm::releases[0].resolution_byte),
-                static_cast<int>(ctx.r4), static_cast<int>(ctx.r5), recomp::load_u32(rdram, 0x80000300));
+                static_cast<int>(ctx.r4), static_cast<int>(ctx.r5), recomp::load_u32(rdram, recomp::tv_type_vaddr));
 }
 
 struct SwitchCase {
+    const char* name; // the test's name: stable from build to build
     const char* environment;
     const char* expected;
 };
@@ -156,15 +162,18 @@ class DisplaySwitches : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(DisplaySwitches, ChangeWhatTheHooksWrite) {
     std::string output;
-    ASSERT_EQ(hook_tests::run_child("DisplaySwitchesChild.*", GetParam().environment, output), 0) << output;
+    ASSERT_EQ(hook_tests::run_child("DisplaySwitchesChildOnly.*", GetParam().environment, output), 0) << output;
     EXPECT_NE(output.find(std::string("result: ") + GetParam().expected + "\n"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, DisplaySwitches,
     ::testing::Values(
-        SwitchCase{"VLM_FORCE_RES=257 VLM_ALLOW_HIRES=1 VLM_TV_NTSC=1 VLM_PLAYER_LOD=9", "res=1 hires=2 lod=6 tv=1"},
-        SwitchCase{"VLM_PLAYER_LOD=-3", "res=0 hires=0 lod=0 tv=0"},
-        SwitchCase{"VLM_PLAYER_LOD=game VELMORA_FULL_DETAIL=1", "res=0 hires=0 lod=3 tv=0"}));
+        SwitchCase{"EverySwitchSet", "VLM_FORCE_RES=257 VLM_ALLOW_HIRES=1 VLM_TV_NTSC=1 VLM_PLAYER_LOD=9",
+                   "res=1 hires=2 lod=6 tv=1"},
+        SwitchCase{"NegativeDetailLevel", "VLM_PLAYER_LOD=-3", "res=0 hires=0 lod=0 tv=0"},
+        SwitchCase{"GameDetailWithFullDetail", "VLM_PLAYER_LOD=game VELMORA_FULL_DETAIL=1",
+                   "res=0 hires=0 lod=3 tv=0"}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 } // namespace

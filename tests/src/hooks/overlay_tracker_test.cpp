@@ -118,7 +118,7 @@ TEST_F(OverlayTracking, HookReadsTheDmaArgumentsAndIgnoresWrites) {
     vlm::set_current_version(nullptr);
 }
 
-TEST_F(OverlayTracking, DebugChildReportsLoadsAndUnloads) {
+TEST_F(OverlayTracking, DebugChildOnlyReportsLoadsAndUnloads) {
     if (!hook_tests::in_child()) {
         GTEST_SKIP() << "runs as a child of OverlayTrackingDebug";
     }
@@ -128,7 +128,7 @@ TEST_F(OverlayTracking, DebugChildReportsLoadsAndUnloads) {
 
 TEST(OverlayTrackingDebug, NamesEachLoadAndTheTransferThatUnloads) {
     std::string output;
-    ASSERT_EQ(hook_tests::run_child("OverlayTracking.DebugChild*", "VLM_DEBUG=1", output), 0) << output;
+    ASSERT_EQ(hook_tests::run_child("OverlayTracking.DebugChildOnly*", "VLM_DEBUG=1", output), 0) << output;
     const std::string expected = "[ovl] load ovl_100000 @ 80500000\n"
                                  "[ovl] unload ovl_100000 @ 80500000 (overwritten by rom 200000)\n"
                                  "[ovl] load ovl_200000 @ 80500000\n";

@@ -9,7 +9,12 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include "app/startup.hpp"
 #include "net/session.hpp"
+#include "../shell/virtual_pad.hpp"
 #include "synthetic_releases.hpp"
 
 namespace fs = std::filesystem;
@@ -36,8 +41,8 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     }
 
-    Launcher& open(int w = 1280, int h = 720) {
-        launcher_ = std::make_unique<Launcher>(dir_.path(), settings_);
+    Launcher& open(int w = 1280, int h = 720, std::string refusal = {}) {
+        launcher_ = std::make_unique<Launcher>(dir_.path(), settings_, std::move(refusal));
         EXPECT_TRUE(launcher_->open_window(w, h));
         for (int i = 0; i < 3; i++) frame();
         return *launcher_;
@@ -267,6 +272,7 @@ TEST_F(LauncherWindow, HostScreenCopiesNothingBeforeThePhraseArrives) {
 TEST_F(LauncherWindow, ClickThatChangesTheScreenActivatesNothingOnTheNewOne) {
     store(0);
     store(2);
+    settings_.traversal_server = "127.0.0.1:6262"; // the online menu's labels with a server, as laid out below
     Launcher& l = open();
     const std::vector<vlm::LauncherItem> main_items = l.items();
     l.activate(1);
@@ -299,4 +305,111 @@ TEST_F(LauncherWindow, ClickThatChangesTheScreenActivatesNothingOnTheNewOne) {
     EXPECT_EQ(settings_.widescreen, before.widescreen);
     EXPECT_EQ(settings_.full_detail, before.full_detail);
     EXPECT_EQ(settings_.player_shadows, before.player_shadows);
+}
+
+// A ROM named on the command line and refused is explained in the window with the words the
+// launcher uses for a file chosen there; the last path decides.
+TEST_F(LauncherWindow, CommandLineRefusalIsTheFirstStatusLine) {
+    store(0);
+    const fs::path fifo = dir_ / "pipe.z64";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder.z64");
+    struct Case {
+        fs::path path;
+        const char* line;
+    } cases[] = {
+        {file({'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe}, "random.z64"), "That file is not a cartridge ROM."},
+        {file({}, "empty.z64"), "Could not open that file."},
+        {dir_ / "folder.z64", "Could not open that file."},
+        {fifo, "Could not open that file."},
+        {file(support::RomBuilder().payload({9, 9, 9}).build(), "other_revision.z64"),
+         "That version of the game is not supported. Supported: USA (Rev 1), Europe (English, German), Europe "
+         "(French, Italian)."},
+    };
+    for (const Case& c : cases) {
+        const vlm::RomPathCheck check = vlm::check_rom_paths({c.path.string()});
+        EXPECT_EQ(check.release, nullptr);
+        EXPECT_EQ(check.refusal, c.line) << c.path;
+    }
+    EXPECT_EQ(vlm::check_rom_paths({cases[0].path.string(), file(images_[0], "us.z64").string()}).refusal, "");
+    Launcher& l = open(1280, 720, vlm::check_rom_paths({cases[0].path.string()}).refusal);
+    EXPECT_EQ(l.status(), "That file is not a cartridge ROM.");
+    EXPECT_TRUE(l.status_is_error());
+    EXPECT_EQ(l.current_release(), &vlm::releases[0]) << "the stored release stays ready";
+    EXPECT_TRUE(near(at(640, 720 - 90 + 9), 255, 110, 110, 80)) << "drawn in the error colour";
+    screenshot("launcher_refused_rom");
+}
+
+// Unplugging the launcher's controller closes it; one still plugged in takes over.
+TEST_F(LauncherWindow, ControllerUnpluggedIsClosedAndAnotherTakesOver) {
+    Launcher& l = open();
+    shelltest::VirtualPad first;
+    frame();
+    ASSERT_NE(l.controller(), nullptr);
+    EXPECT_EQ(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(l.controller())), first.instance());
+    shelltest::VirtualPad second;
+    frame();
+    EXPECT_EQ(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(l.controller())), first.instance());
+    first.unplug();
+    frame();
+    ASSERT_NE(l.controller(), nullptr);
+    EXPECT_EQ(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(l.controller())), second.instance());
+    second.unplug();
+    frame();
+    EXPECT_EQ(l.controller(), nullptr);
+}
+
+// The idle launcher waits for events instead of redrawing as fast as it can. Measured as the CPU
+// time of the loop's own thread over a few seconds: a loaded machine only lowers it.
+TEST_F(LauncherWindow, IdleLauncherUsesAlmostNoProcessorTime) {
+    store(0);
+    Launcher& l = open();
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const auto wall_start = std::chrono::steady_clock::now();
+    const double cpu_start = cpu();
+    double wall = 0;
+    while (wall < 3.0) {
+        ASSERT_TRUE(l.pass());
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    }
+    EXPECT_LT((cpu() - cpu_start) / wall, 0.05) << "share of one core";
+}
+
+// With no traversal server nothing promises pass phrases: hosting by phrase fails at once with its
+// reason in the error colour, and joining a plain address says it connects directly.
+TEST_F(LauncherWindow, OnlineScreensSayWhatTheConfigurationCanDo) {
+    store(0);
+    Launcher& l = open();
+    l.activate(1);
+    frame();
+    EXPECT_EQ(l.items()[0].label, "Host 1vs1 Match (needs a traversal server)");
+    l.activate(0);
+    frame();
+    ASSERT_EQ(l.screen(), LauncherScreen::Host);
+    EXPECT_EQ(l.status(), "No traversal server is configured: use a direct match or name a server.");
+    EXPECT_TRUE(l.status_is_error());
+    screenshot("launcher_host_without_server");
+    key(SDLK_ESCAPE);
+    l.activate(1);
+    frame();
+    ASSERT_EQ(l.screen(), LauncherScreen::Join);
+    vlm::net::UdpSocket silent;
+    ASSERT_TRUE(silent.open());
+    ASSERT_TRUE(silent.bind_any(0));
+    const std::string address = "127.0.0.1:" + std::to_string(silent.local_port());
+    SDL_SetClipboardText(address.c_str());
+    key(SDLK_v, KMOD_LCTRL);
+    key(SDLK_RETURN);
+    EXPECT_EQ(l.status(), "Connecting to direct host " + address + "...");
+    EXPECT_FALSE(l.status_is_error());
+    key(SDLK_ESCAPE);
+
+    settings_.traversal_server = "127.0.0.1:6262";
+    ASSERT_EQ(l.screen(), LauncherScreen::Online);
+    frame();
+    EXPECT_EQ(l.items()[0].label, "Host 1vs1 Match (Get Soccer Words)");
 }

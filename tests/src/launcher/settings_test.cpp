@@ -1,4 +1,5 @@
 #include "launcher/settings.hpp"
+#include "net/pass_phrase.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,23 +88,37 @@ TEST_F(LauncherSettingsFile, WritesTheDocumentedLines) {
 }
 
 TEST_F(LauncherSettingsFile, RoundTripKeepsStoredFieldsOnly) {
-    LauncherSettings s;
-    s.fullscreen = true;
-    s.player_shadows = false;
-    s.version = "frit";
-    s.room_words = "EU-STRIKER-KEEPER-WINGER-DEFENDER";
-    s.region = "OC";
-    s.online_mode = 3;
-    s.broker_address = "10.1.2.3:1";
-    ASSERT_TRUE(vlm::save_launcher_settings(dir_, s));
-    LauncherSettings r = vlm::load_launcher_settings(dir_);
-    EXPECT_TRUE(r.fullscreen);
-    EXPECT_FALSE(r.player_shadows);
-    EXPECT_EQ(r.version, "frit");
-    EXPECT_EQ(r.room_words, s.room_words);
-    EXPECT_EQ(r.region, "OC");
-    EXPECT_EQ(r.online_mode, 0u);
-    EXPECT_EQ(r.broker_address, "127.0.0.1:9099");
+    // A typed phrase keeps its words: white space between them is stored as the phrase's "-".
+    struct Case {
+        const char* typed;
+        const char* read;
+    } cases[] = {
+        {"EU-STRIKER-KEEPER-WINGER-DEFENDER", "EU-STRIKER-KEEPER-WINGER-DEFENDER"},
+        {"STRIKER KEEPER WINGER DEFENDER", "STRIKER-KEEPER-WINGER-DEFENDER"},
+        {" eu\tstriker  keeper,winger\r\ndefender ", "-eu-striker--keeper,wingerdefender-"},
+        {" \n", "-"},
+        {"\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        LauncherSettings s;
+        s.fullscreen = true;
+        s.player_shadows = false;
+        s.version = "frit";
+        s.room_words = c.typed;
+        s.region = "OC";
+        s.online_mode = 3;
+        s.broker_address = "10.1.2.3:1";
+        ASSERT_TRUE(vlm::save_launcher_settings(dir_, s));
+        LauncherSettings r = vlm::load_launcher_settings(dir_);
+        EXPECT_TRUE(r.fullscreen) << c.typed;
+        EXPECT_FALSE(r.player_shadows) << c.typed;
+        EXPECT_EQ(r.version, "frit") << c.typed;
+        EXPECT_EQ(r.room_words, c.read) << c.typed;
+        EXPECT_EQ(vlm::net::normalize_pass_phrase(r.room_words), vlm::net::normalize_pass_phrase(c.typed)) << c.typed;
+        EXPECT_EQ(r.region, "OC") << c.typed;
+        EXPECT_EQ(r.online_mode, 0u) << c.typed;
+        EXPECT_EQ(r.broker_address, "127.0.0.1:9099") << c.typed;
+    }
 }
 
 TEST_F(LauncherSettingsFile, FailedWriteIsReportedAndKeepsTheOldFile) {

@@ -11,6 +11,7 @@
 
 #include "net/pass_phrase.hpp"
 #include "net_harness.hpp"
+#include "support/private_network.hpp"
 #include "traversal_server.hpp"
 
 using namespace vlm::net;
@@ -18,35 +19,13 @@ using namespace nettest;
 
 namespace {
 
-bool write_file(const char* path, const std::string& text) {
-    std::ofstream f(path);
-    f << text;
-    return static_cast<bool>(f);
-}
-
-// In a child: a fresh network namespace with loopback up, a private address and a default route
-// on lo, so broadcasts to 255.255.255.255 loop back.
-bool enter_private_network() {
-    if (unshare(CLONE_NEWNET) != 0) {
-        uid_t uid = getuid();
-        gid_t gid = getgid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-            return false;
-        }
-        write_file("/proc/self/setgroups", "deny");
-        write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-        write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    }
-    return std::system("ip link set lo up && ip addr add 10.77.0.1/8 dev lo && ip route add default dev lo") == 0;
-}
-
 // Runs fn in a child inside its own network namespace: 0 success, 77 no namespace, else failure.
 template <typename Fn>
 int run_isolated(Fn fn) {
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (!enter_private_network()) {
+        if (!support::enter_private_network()) {
             _exit(77);
         }
         _exit(fn() ? 0 : 1);
@@ -128,7 +107,7 @@ TEST(NetLan, AnnouncementsAreParsedByLength) {
         UdpSocket fake_host;
         ASSERT_TRUE(fake_host.open() && fake_host.bind_any(0));
         fake_host.send_to(loopback_endpoint(join->bound_port()), c.text.data(), c.text.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        join->wait_for_incoming(datagram_wait_ms);
         join->process_incoming_packets();
         EXPECT_EQ(join->peer_known(), c.found) << c.text;
         if (c.found) {

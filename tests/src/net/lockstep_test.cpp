@@ -56,22 +56,23 @@ protected:
         }
     }
 
-    // Both sides poll until each has made `frames` polls (the first to get there keeps going, as a
-    // running game would, so the other's last inputs still arrive); side inputs are
-    // (side << 12) | frame. Keeps each side's readings after each poll. The joiner goes on polling
-    // until the host has left, so the host never waits for an input that is not coming and its
-    // session stays connected for the test's further checks.
+    // Both sides poll until each has made `frames` polls; side inputs are (side << 12) | frame.
+    // Keeps each side's readings after each poll. Once both have them, the side behind keeps
+    // polling until it has caught up with the other (a running game would go on, so the other's
+    // last poll gets its input) and the side ahead leaves: neither ends waiting for an input the
+    // other will never send. A side whose session ends leaves, and its peer's wait ends with the
+    // loss of the connection.
     void run(uint32_t frames, uint32_t desync_at = UINT32_MAX) {
         std::atomic<int> finished{0};
-        std::atomic<int> exited{0};
-        std::atomic<bool> host_left{false};
+        std::atomic<uint32_t> done[2] = {0, 0};
         auto loop = [&](Session* s, uint8_t* mem, uint16_t side, std::vector<Reading>& out, std::string& status) {
             bool counted = false;
-            for (uint32_t f = 0; finished.load() < 2 || (side == 1 && !host_left.load()); f++) {
+            for (uint32_t f = 0; finished.load() < 2 || done[side].load() < done[1 - side].load(); f++) {
                 recomp::store_u32(mem, word1, f * 7);
                 recomp::store_u32(mem, word2, side == 1 && f == desync_at ? 1 : 0);
                 s->exchange_frame_inputs(InputRecord{static_cast<uint16_t>((side << 12) | (f & 0xFFF)), 0, 0});
                 if (s->state() != NetplayState::Connected) break;
+                done[side]++;
                 Reading r{s->delayed_frame(), 0, 0};
                 float x, y;
                 s->get_lockstep_input(0, r.port0, x, y);
@@ -83,28 +84,9 @@ protected:
                     finished++;
                 }
             }
-            if (side == 0) {
-                host_left = true;
-            }
-            exited++;
         };
         std::thread a(loop, host_, mem_.host, 0, std::ref(host_reads_), std::ref(host_status_));
         std::thread b(loop, join_, mem_.join, 1, std::ref(join_reads_), std::ref(join_status_));
-        // The joiner, still inside its last poll, may wait for an input the host, already gone,
-        // never sent; ending its session releases it.
-        for (int i = 0; i < 2000 && exited.load() < 2; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (host_left.load() && exited.load() < 2) {
-                // Without loss it leaves within a poll; a loaded machine gets a generous grace.
-                for (int k = 0; k < 600 && exited.load() < 2; k++) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-                if (exited.load() < 2) {
-                    join_->reset();
-                }
-                break;
-            }
-        }
         a.join();
         b.join();
     }
@@ -166,7 +148,8 @@ TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
         host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Reading the time again and again, the game thread is inside the wait for the joiner's frame.
+    ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
     EXPECT_FALSE(done.load());
     clock.advance_ms(5001);
     game.join();
@@ -292,13 +275,16 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
             finished++;
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Reading the time again and again, the thread waits inside its first interrupt.
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 0);
     join_->pace_video_interrupt();
-    for (int i = 0; i < 200 && finished.load() < 5; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The announcement travels through the network worker: however long a loaded machine takes,
+    // the thread gets through five interrupts, then waits inside the sixth.
+    while (finished.load() < 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 5);
     clock.advance_ms(5001);
     vi.join();

@@ -3,8 +3,10 @@
 // and a user-space UDP relay that can drop, delay and reorder datagrams.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -45,6 +47,10 @@ inline bool drive_until_connected(Session& a, Session& b, int max_ms = 5000, std
     return false;
 }
 
+// A datagram sent to a session over loopback is waiting on its socket once the send returns; the
+// wait only guards against a slow network stack.
+constexpr int datagram_wait_ms = 5000;
+
 inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock clock = {}) {
     holder = std::make_unique<Session>(std::move(clock));
     holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
@@ -62,7 +68,7 @@ struct ScriptedPeer {
     void deliver(const GamePacket& p) {
         auto b = p.encode();
         socket.send_to(loopback_endpoint(session.bound_port()), b.data(), b.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        session.wait_for_incoming(datagram_wait_ms);
         session.process_incoming_packets();
     }
     // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement.
@@ -81,13 +87,37 @@ struct ScriptedPeer {
     }
 };
 
+// Time that moves only when the test says, and that counts who reads it: a thread that keeps
+// reading it is inside a wait that checks the time.
 struct FakeClock {
-    std::shared_ptr<std::atomic<int64_t>> t = std::make_shared<std::atomic<int64_t>>(1'000'000'000);
+    struct Shared {
+        std::atomic<int64_t> now{1'000'000'000};
+        std::mutex mutex;
+        std::condition_variable read;
+        std::map<std::thread::id, uint64_t> reads;
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+
     Session::Clock fn() const {
-        auto p = t;
-        return [p] { return p->load(); };
+        auto p = shared;
+        return [p] {
+            {
+                std::lock_guard lock(p->mutex);
+                p->reads[std::this_thread::get_id()]++;
+            }
+            p->read.notify_all();
+            return p->now.load();
+        };
     }
-    void advance_ms(int64_t ms) { *t += ms * 1'000'000; }
+    void advance_ms(int64_t ms) { shared->now += ms * 1'000'000; }
+
+    // Waits until the thread has read the time `more` times after this call; false on time-out.
+    bool wait_for_reads(std::thread::id reader, uint64_t more,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        std::unique_lock lock(shared->mutex);
+        const uint64_t target = shared->reads[reader] + more;
+        return shared->read.wait_for(lock, timeout, [&] { return shared->reads[reader] >= target; });
+    }
 };
 
 // Forwards between a client (whoever sends to the front port) and a fixed server endpoint.

@@ -86,7 +86,7 @@ TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
     auto bytes = probe.encode();
     const Endpoint before = host->peer_address();
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
     EXPECT_EQ(host->peer_address(), before);
 
@@ -106,14 +106,14 @@ TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
     pong.set_nonce(nonce_probe->nonce() ^ 1);
     bytes = pong.encode();
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
     EXPECT_EQ(host->peer_address(), before) << "a wrong nonce proves nothing";
 
     pong.set_nonce(nonce_probe->nonce());
     bytes = pong.encode();
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
     EXPECT_EQ(host->peer_address().port, other.local_port());
 }

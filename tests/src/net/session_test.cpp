@@ -89,6 +89,25 @@ TEST(NetSession, HostWithoutTraversalServerSaysSo) {
     EXPECT_NE(s.status_text().find("No traversal server is configured"), std::string::npos);
 }
 
+// The command line's direct join waits up to 30 s: it says so once a second, then why it gave up.
+TEST(NetSession, ConnectReportsItsWaitEverySecond) {
+    UdpSocket silent; // a host address that never answers
+    ASSERT_TRUE(silent.open());
+    ASSERT_TRUE(silent.bind_any(0));
+    std::atomic<int64_t> t{0};
+    Session s([&t] { return t += 50'000'000; }); // each reading of the clock is 50 ms later
+    std::vector<std::string> lines;
+    s.set_progress_sink([&lines](const std::string& line) { lines.push_back(line); });
+    NetplayConfig cfg = config(NetplayMode::JoinDirect);
+    cfg.direct_address = "127.0.0.1:" + std::to_string(silent.local_port());
+    EXPECT_FALSE(s.connect(cfg, "us"));
+    ASSERT_GE(lines.size(), 30u);
+    for (size_t i = 0; i + 1 < lines.size(); i++) {
+        EXPECT_EQ(lines[i], "[Netplay] Connecting to " + cfg.direct_address + " (" + std::to_string(i + 1) + " s of 30 s)");
+    }
+    EXPECT_EQ(lines.back(), "[Netplay] No opponent connected within 30 s.");
+}
+
 TEST(NetSession, BusyHostPortFallsBackToEphemeral) {
     UdpSocket squatter;
     ASSERT_TRUE(squatter.open());
@@ -151,7 +170,7 @@ TEST(NetSession, ByeEndsTheSessionFiveSecondsLater) {
     }
     ASSERT_EQ(p.join->state(), NetplayState::Connected);
     EXPECT_FALSE(p.host->reset()); // sends the bye
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.join->wait_for_incoming(datagram_wait_ms);
     p.join->process_incoming_packets();
     EXPECT_FALSE(p.join->is_connection_lost());
     clock.advance_ms(4999);
@@ -199,7 +218,7 @@ TEST(NetSession, ConnectedSessionIgnoresForgedAndRandomDatagrams) {
             p.host->process_incoming_packets();
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    p.host->wait_for_incoming(datagram_wait_ms);
     p.host->process_incoming_packets();
     // The attacker never answers our reachability probes with the nonce, so nothing moved.
     EXPECT_EQ(p.host->state(), NetplayState::Connected);

@@ -47,7 +47,7 @@ protected:
         std::vector<uint8_t> bytes(p.bytes.begin(), p.bytes.end());
         bytes.resize(size, 0);
         server_.send_to(client_, bytes.data(), bytes.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        session_->wait_for_incoming(datagram_wait_ms);
         session_->process_incoming_packets();
     }
 

@@ -7,8 +7,10 @@
 
 #include "shell/host_input.hpp"
 #include "shell/shell_state.hpp"
+#include "librecomp/runtime.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
+#include "support/fatal.hpp"
 #include "virtual_pad.hpp"
 
 namespace {
@@ -31,7 +33,7 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             return;
         }
-        solstice::set_graphics_config(solstice::renderer::GraphicsConfig{});
+        recomp::set_graphics_config(solstice::renderer::GraphicsConfig{});
         vlm::create_gfx();
         window_ = static_cast<SDL_Window*>(vlm::create_window(nullptr));
     }
@@ -80,17 +82,43 @@ TEST_F(Window, IsMadeWithTitleAndSize) {
     EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
 }
 
+// A 1280 x 800 screen once got a 1600 x 900 window placed partly off it.
+TEST(WindowSize, FitsTheDisplayItOpensOn) {
+    struct Case {
+        int area_w, area_h, w, h;
+    } cases[] = {
+        {2560, 1440, 1600, 900}, {1920, 1080, 1600, 900}, {1280, 800, 1152, 648},
+        {1024, 768, 921, 518},   {800, 1280, 720, 405},   {0, 0, 1600, 900},
+    };
+    for (const Case& c : cases) {
+        const vlm::WindowSize s = vlm::fit_window_size(1600, 900, c.area_w, c.area_h);
+        EXPECT_EQ(s.w, c.w) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(s.h, c.h) << c.area_w << "x" << c.area_h;
+    }
+}
+
+TEST_F(Window, LiesWithinItsDisplay) {
+    SDL_Rect area{}, frame{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &area), 0);
+    SDL_GetWindowPosition(window_, &frame.x, &frame.y);
+    SDL_GetWindowSize(window_, &frame.w, &frame.h);
+    EXPECT_GE(frame.x, area.x);
+    EXPECT_GE(frame.y, area.y);
+    EXPECT_LE(frame.x + frame.w, area.x + area.w);
+    EXPECT_LE(frame.y + frame.h, area.y + area.h);
+}
+
 TEST_F(Window, F11TogglesOncePerPressAndTwiceRestores) {
-    ASSERT_EQ(solstice::get_graphics_config().window_mode, 0);
+    ASSERT_EQ(recomp::graphics_config().window_mode, 0);
     key(SDL_SCANCODE_F11);
     key(SDL_SCANCODE_F11, true);
     key(SDL_SCANCODE_F11, true);
     vlm::update_gfx(nullptr);
-    EXPECT_EQ(solstice::get_graphics_config().window_mode, 1);
+    EXPECT_EQ(recomp::graphics_config().window_mode, 1);
     EXPECT_TRUE(fullscreen());
     key(SDL_SCANCODE_F11);
     vlm::update_gfx(nullptr);
-    EXPECT_EQ(solstice::get_graphics_config().window_mode, 0);
+    EXPECT_EQ(recomp::graphics_config().window_mode, 0);
     EXPECT_FALSE(fullscreen());
     EXPECT_FALSE(recomp::exit_requested());
 }
@@ -122,9 +150,9 @@ TEST_F(Window, LostOnlineConnectionRequestsTheExit) {
 TEST_F(Window, AspectValueFollowsModeAndWindowShape) {
     auto aspect_with = [&](uint32_t mode, int32_t aspect_mode, int w, int h) {
         vlm::shell_settings().launch_mode = mode;
-        solstice::renderer::GraphicsConfig config = solstice::get_graphics_config();
+        solstice::renderer::GraphicsConfig config = recomp::graphics_config();
         config.aspect_mode = aspect_mode;
-        solstice::set_graphics_config(config);
+        recomp::set_graphics_config(config);
         SDL_SetWindowSize(window_, w, h);
         // The X server applies a resize on its own time; wait until the window has its new size.
         for (int i = 0; i < 400; i++) {
@@ -189,6 +217,15 @@ TEST_F(Window, ErrorBoxHasTheWindowAsParentOnlyOnItsOwnThread) {
     EXPECT_EQ(g_boxes[0].parent, window_);
     EXPECT_EQ(g_boxes[1].text, "from a game thread");
     EXPECT_EQ(g_boxes[1].parent, nullptr);
+}
+
+// A video system that cannot start ends the program through the fatal handler, like every
+// other fatal path, rather than leaving on its own.
+TEST(WindowStart, VideoThatCannotStartEndsThroughTheFatalHandler) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1), 0);
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(vlm::create_gfx(), 1, "Failed to initialize SDL2");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

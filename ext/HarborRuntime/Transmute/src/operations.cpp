@@ -13,37 +13,32 @@ using I = InstrId;
 constexpr bool yes = true, no = false;
 
 constexpr UnaryOperation un(UnaryKind kind, OperandKind out, OperandKind in, bool fr, bool nan) {
-  return {kind, out, in, fr, nan};
+    return {kind, out, in, fr, nan};
 }
 
-constexpr BinaryOperation bin(BinaryKind kind, OperandKind out, UnaryKind t1, OperandKind o1,
-                              UnaryKind t2, OperandKind o2, bool fr = no, bool nan = no) {
-  return {kind, out, {{t1, t2}, {o1, o2}}, fr, nan};
+constexpr BinaryOperation bin(BinaryKind kind, OperandKind out, UnaryKind t1, OperandKind o1, UnaryKind t2,
+                              OperandKind o2, bool fr = no, bool nan = no) {
+    return {kind, out, {{t1, t2}, {o1, o2}}, fr, nan};
 }
 
-constexpr BranchOperation br(BinaryKind cmp, UnaryKind t1, OperandKind o1, OperandKind o2,
-                             bool link, bool likely) {
-  return {cmp, {{t1, U::None}, {o1, o2}}, link, likely};
+constexpr BranchOperation br(BinaryKind cmp, UnaryKind t1, OperandKind o1, OperandKind o2, bool link, bool likely) {
+    return {cmp, {{t1, U::None}, {o1, o2}}, link, likely};
 }
 
 // Register-register, register-immediate and load shapes shared by many rows.
 constexpr BinaryOperation rrr(BinaryKind k) { return bin(k, Rd, U::None, Rs, U::None, Rt); }
 constexpr BinaryOperation rri(BinaryKind k, OperandKind imm) { return bin(k, Rt, U::None, Rs, U::None, imm); }
-constexpr BinaryOperation shift_v(BinaryKind k, UnaryKind t1, UnaryKind mask) {
-  return bin(k, Rd, t1, Rt, mask, Rs);
-}
+constexpr BinaryOperation shift_v(BinaryKind k, UnaryKind t1, UnaryKind mask) { return bin(k, Rd, t1, Rt, mask, Rs); }
 constexpr BinaryOperation shift_sa(BinaryKind k, UnaryKind t1, OperandKind amount) {
-  return bin(k, Rd, t1, Rt, U::None, amount);
+    return bin(k, Rd, t1, Rt, U::None, amount);
 }
 constexpr BinaryOperation fp3(BinaryKind k, OperandKind d, OperandKind s, OperandKind t) {
-  return bin(k, d, U::None, s, U::None, t, yes, yes);
+    return bin(k, d, U::None, s, U::None, t, yes, yes);
 }
 constexpr BinaryOperation fcmp(BinaryKind k, OperandKind s, OperandKind t) {
-  return bin(k, Cop1Condition, U::None, s, U::None, t, yes, no);
+    return bin(k, Cop1Condition, U::None, s, U::None, t, yes, no);
 }
-constexpr UnaryOperation fp2(UnaryKind k, OperandKind d, OperandKind s, bool nan) {
-  return un(k, d, s, yes, nan);
-}
+constexpr UnaryOperation fp2(UnaryKind k, OperandKind d, OperandKind s, bool nan) { return un(k, d, s, yes, nan); }
 
 constexpr std::pair<InstrId, UnaryOperation> kUnary[] = {
     {I::Lui, un(U::LoadUpper, Rt, ImmUnsigned16, no, no)},
@@ -84,15 +79,26 @@ constexpr std::pair<InstrId, UnaryOperation> kUnary[] = {
 };
 
 constexpr std::pair<InstrId, BinaryOperation> kBinary[] = {
-    {I::Addu, rrr(Bk::Add32)}, {I::Add, rrr(Bk::Add32)},
+    {I::Addu, rrr(Bk::Add32)},
+    {I::Add, rrr(Bk::Add32)},
     // negu is subu with rs = 0, which the decoder names on its own.
-    {I::Negu, rrr(Bk::Sub32)}, {I::Subu, rrr(Bk::Sub32)}, {I::Sub, rrr(Bk::Sub32)},
-    {I::Daddu, rrr(Bk::Add64)}, {I::Dadd, rrr(Bk::Add64)},
-    {I::Dsubu, rrr(Bk::Sub64)}, {I::Dsub, rrr(Bk::Sub64)},
-    {I::Addi, rri(Bk::Add32, ImmSigned16)}, {I::Addiu, rri(Bk::Add32, ImmSigned16)},
-    {I::Daddi, rri(Bk::Add64, ImmSigned16)}, {I::Daddiu, rri(Bk::Add64, ImmSigned16)},
-    {I::And, rrr(Bk::And)}, {I::Or, rrr(Bk::Or)}, {I::Nor, rrr(Bk::Nor)}, {I::Xor, rrr(Bk::Xor)},
-    {I::Andi, rri(Bk::And, ImmUnsigned16)}, {I::Ori, rri(Bk::Or, ImmUnsigned16)},
+    {I::Negu, rrr(Bk::Sub32)},
+    {I::Subu, rrr(Bk::Sub32)},
+    {I::Sub, rrr(Bk::Sub32)},
+    {I::Daddu, rrr(Bk::Add64)},
+    {I::Dadd, rrr(Bk::Add64)},
+    {I::Dsubu, rrr(Bk::Sub64)},
+    {I::Dsub, rrr(Bk::Sub64)},
+    {I::Addi, rri(Bk::Add32, ImmSigned16)},
+    {I::Addiu, rri(Bk::Add32, ImmSigned16)},
+    {I::Daddi, rri(Bk::Add64, ImmSigned16)},
+    {I::Daddiu, rri(Bk::Add64, ImmSigned16)},
+    {I::And, rrr(Bk::And)},
+    {I::Or, rrr(Bk::Or)},
+    {I::Nor, rrr(Bk::Nor)},
+    {I::Xor, rrr(Bk::Xor)},
+    {I::Andi, rri(Bk::And, ImmUnsigned16)},
+    {I::Ori, rri(Bk::Or, ImmUnsigned16)},
     {I::Xori, rri(Bk::Xor, ImmUnsigned16)},
     {I::Sllv, shift_v(Bk::ShiftLeft32, U::None, U::Mask5)},
     {I::Dsllv, shift_v(Bk::ShiftLeft64, U::None, U::Mask6)},
@@ -124,28 +130,49 @@ constexpr std::pair<InstrId, BinaryOperation> kBinary[] = {
     {I::DivD, fp3(Bk::DivDouble, FdDouble, FsDouble, FtDouble)},
     // The sixteen conditions collapse onto four: the false and unordered ones never set the
     // flag, the signalling and unordered variants compare like the ordered ones.
-    {I::CFS, fcmp(Bk::False, FsSingle, FtSingle)}, {I::CSfS, fcmp(Bk::False, FsSingle, FtSingle)},
-    {I::CUnS, fcmp(Bk::False, FsSingle, FtSingle)}, {I::CNgleS, fcmp(Bk::False, FsSingle, FtSingle)},
-    {I::CEqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)}, {I::CSeqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
-    {I::CUeqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)}, {I::CNglS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
-    {I::COltS, fcmp(Bk::LessFloat, FsSingle, FtSingle)}, {I::CLtS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
-    {I::CUltS, fcmp(Bk::LessFloat, FsSingle, FtSingle)}, {I::CNgeS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
-    {I::COleS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)}, {I::CLeS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
-    {I::CUleS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)}, {I::CNgtS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
-    {I::CFD, fcmp(Bk::False, FsDouble, FtDouble)}, {I::CSfD, fcmp(Bk::False, FsDouble, FtDouble)},
-    {I::CUnD, fcmp(Bk::False, FsDouble, FtDouble)}, {I::CNgleD, fcmp(Bk::False, FsDouble, FtDouble)},
-    {I::CEqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)}, {I::CSeqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
-    {I::CUeqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)}, {I::CNglD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
-    {I::COltD, fcmp(Bk::LessDouble, FsDouble, FtDouble)}, {I::CLtD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
-    {I::CUltD, fcmp(Bk::LessDouble, FsDouble, FtDouble)}, {I::CNgeD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
-    {I::COleD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)}, {I::CLeD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
-    {I::CUleD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)}, {I::CNgtD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
-    {I::Ld, rri(Bk::Load64, ImmSigned16)}, {I::Lw, rri(Bk::Load32, ImmSigned16)},
-    {I::Lwu, rri(Bk::Load32Unsigned, ImmSigned16)}, {I::Lh, rri(Bk::Load16, ImmSigned16)},
-    {I::Lhu, rri(Bk::Load16Unsigned, ImmSigned16)}, {I::Lb, rri(Bk::Load8, ImmSigned16)},
+    {I::CFS, fcmp(Bk::False, FsSingle, FtSingle)},
+    {I::CSfS, fcmp(Bk::False, FsSingle, FtSingle)},
+    {I::CUnS, fcmp(Bk::False, FsSingle, FtSingle)},
+    {I::CNgleS, fcmp(Bk::False, FsSingle, FtSingle)},
+    {I::CEqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
+    {I::CSeqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
+    {I::CUeqS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
+    {I::CNglS, fcmp(Bk::EqualFloat, FsSingle, FtSingle)},
+    {I::COltS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
+    {I::CLtS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
+    {I::CUltS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
+    {I::CNgeS, fcmp(Bk::LessFloat, FsSingle, FtSingle)},
+    {I::COleS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
+    {I::CLeS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
+    {I::CUleS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
+    {I::CNgtS, fcmp(Bk::LessEqualFloat, FsSingle, FtSingle)},
+    {I::CFD, fcmp(Bk::False, FsDouble, FtDouble)},
+    {I::CSfD, fcmp(Bk::False, FsDouble, FtDouble)},
+    {I::CUnD, fcmp(Bk::False, FsDouble, FtDouble)},
+    {I::CNgleD, fcmp(Bk::False, FsDouble, FtDouble)},
+    {I::CEqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
+    {I::CSeqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
+    {I::CUeqD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
+    {I::CNglD, fcmp(Bk::EqualDouble, FsDouble, FtDouble)},
+    {I::COltD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
+    {I::CLtD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
+    {I::CUltD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
+    {I::CNgeD, fcmp(Bk::LessDouble, FsDouble, FtDouble)},
+    {I::COleD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
+    {I::CLeD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
+    {I::CUleD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
+    {I::CNgtD, fcmp(Bk::LessEqualDouble, FsDouble, FtDouble)},
+    {I::Ld, rri(Bk::Load64, ImmSigned16)},
+    {I::Lw, rri(Bk::Load32, ImmSigned16)},
+    {I::Lwu, rri(Bk::Load32Unsigned, ImmSigned16)},
+    {I::Lh, rri(Bk::Load16, ImmSigned16)},
+    {I::Lhu, rri(Bk::Load16Unsigned, ImmSigned16)},
+    {I::Lb, rri(Bk::Load8, ImmSigned16)},
     {I::Lbu, rri(Bk::Load8Unsigned, ImmSigned16)},
-    {I::Ldl, rri(Bk::Load64Left, ImmSigned16)}, {I::Ldr, rri(Bk::Load64Right, ImmSigned16)},
-    {I::Lwl, rri(Bk::Load32Left, ImmSigned16)}, {I::Lwr, rri(Bk::Load32Right, ImmSigned16)},
+    {I::Ldl, rri(Bk::Load64Left, ImmSigned16)},
+    {I::Ldr, rri(Bk::Load64Right, ImmSigned16)},
+    {I::Lwl, rri(Bk::Load32Left, ImmSigned16)},
+    {I::Lwr, rri(Bk::Load32Right, ImmSigned16)},
     {I::Lwc1, bin(Bk::Load32, FtLow32, U::None, Rs, U::None, ImmSigned16)},
     {I::Ldc1, bin(Bk::Load64, FtBits64, U::None, Rs, U::None, ImmSigned16, yes, no)},
 };
@@ -174,19 +201,24 @@ constexpr std::pair<InstrId, BranchOperation> kBranch[] = {
 };
 
 constexpr std::pair<InstrId, StoreOperation> kStore[] = {
-    {I::Sd, {StoreKind::Store64, Rt}},       {I::Sdl, {StoreKind::Store64Left, Rt}},
-    {I::Sdr, {StoreKind::Store64Right, Rt}}, {I::Sw, {StoreKind::Store32, Rt}},
-    {I::Swl, {StoreKind::Store32Left, Rt}},  {I::Swr, {StoreKind::Store32Right, Rt}},
-    {I::Sh, {StoreKind::Store16, Rt}},       {I::Sb, {StoreKind::Store8, Rt}},
-    {I::Sdc1, {StoreKind::StoreFloat64, FtBits64}}, {I::Swc1, {StoreKind::StoreFloat32, FtLow32}},
+    {I::Sd, {StoreKind::Store64, Rt}},
+    {I::Sdl, {StoreKind::Store64Left, Rt}},
+    {I::Sdr, {StoreKind::Store64Right, Rt}},
+    {I::Sw, {StoreKind::Store32, Rt}},
+    {I::Swl, {StoreKind::Store32Left, Rt}},
+    {I::Swr, {StoreKind::Store32Right, Rt}},
+    {I::Sh, {StoreKind::Store16, Rt}},
+    {I::Sb, {StoreKind::Store8, Rt}},
+    {I::Sdc1, {StoreKind::StoreFloat64, FtBits64}},
+    {I::Swc1, {StoreKind::StoreFloat32, FtLow32}},
 };
 
 template <typename Record, size_t N>
 std::unordered_map<InstrId, Record> make_table(const std::pair<InstrId, Record> (&rows)[N]) {
-  return {std::begin(rows), std::end(rows)};
+    return {std::begin(rows), std::end(rows)};
 }
 
-}  // namespace
+} // namespace
 
 // One translation unit, so the four are built in declaration order.
 const std::unordered_map<InstrId, UnaryOperation> unary_operations = make_table(kUnary);
@@ -194,4 +226,4 @@ const std::unordered_map<InstrId, BinaryOperation> binary_operations = make_tabl
 const std::unordered_map<InstrId, BranchOperation> branch_operations = make_table(kBranch);
 const std::unordered_map<InstrId, StoreOperation> store_operations = make_table(kStore);
 
-}  // namespace Transmute
+} // namespace Transmute

@@ -15,9 +15,6 @@ namespace solstice {
 namespace detail {
 namespace {
 
-std::mutex g_config_mutex;
-renderer::GraphicsConfig g_config;
-
 template <class... F>
 struct Visitor : F... {
     using F::operator()...;
@@ -29,7 +26,7 @@ std::unique_ptr<renderer::RendererContext> create_render_context(uint8_t* rdram,
                                                                  bool developer_mode) {
     auto factory = callbacks().renderer.create_render_context;
     if (factory == nullptr) {
-        recomp::show_error("[Error] The mandatory render callback `create_render_context` was not registered");
+        recomp::show_error(missing_render_factory_message);
         recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "create_render_context", 1);
     }
     return factory(rdram, window, developer_mode);
@@ -122,6 +119,7 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
 void sp_task_thread_body(State& s, uint8_t* rdram) {
     name_thread("SP Task Thread");
     s.sp_ready.signal();
+    recomp::RspDataMemory dmem;
     for (;;) {
         const OSTask* task = nullptr;
         s.sp_tasks.wait_dequeue(task);
@@ -129,7 +127,7 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
             return;
         }
         auto run = callbacks().rsp.run_rsp_task;
-        if (run == nullptr || !run(rdram, task)) {
+        if (run == nullptr || !run(rdram, dmem, task)) {
             std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
             recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }
@@ -211,18 +209,21 @@ std::string get_graphics_api_name(int32_t api) {
 }
 
 void set_graphics_config(const renderer::GraphicsConfig& config) {
-    {
-        std::lock_guard lock(g_config_mutex);
-        g_config = config;
+    if (State* s = active_state()) {
+        s->graphics.set(config);
+        graphics_config_changed();
     }
+}
+
+void graphics_config_changed() {
     if (State* s = active_state()) {
         s->gfx_actions.enqueue(UpdateConfigAction{});
     }
 }
 
 renderer::GraphicsConfig get_graphics_config() {
-    std::lock_guard lock(g_config_mutex);
-    return g_config;
+    State* s = active_state();
+    return s != nullptr ? s->graphics.get() : renderer::GraphicsConfig{};
 }
 
 uint32_t get_display_framerate() {

@@ -45,7 +45,8 @@ void name_thread(const std::string& name) { pthread_setname_np(pthread_self(), n
 
 using namespace detail;
 
-Session::Session(const Clock& clock) : state_(std::make_unique<State>(clock)) {
+Session::Session(const Clock& clock, renderer::GraphicsSettings* graphics)
+    : state_(std::make_unique<State>(clock, graphics)) {
     State* expected = nullptr;
     if (!g_active.compare_exchange_strong(expected, state_.get())) {
         throw std::logic_error("another OS-layer session is still active");

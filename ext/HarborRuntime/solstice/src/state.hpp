@@ -93,9 +93,11 @@ struct DeferredMessage {
 };
 
 struct State {
-    explicit State(const Clock& c) : clock(c) {}
+    State(const Clock& c, renderer::GraphicsSettings* g) : clock(c), graphics(g != nullptr ? *g : own_graphics) {}
 
     const Clock& clock;
+    renderer::GraphicsSettings own_graphics;
+    renderer::GraphicsSettings& graphics;
     std::atomic<bool> ending{false};
     uint8_t* rdram = nullptr;
 

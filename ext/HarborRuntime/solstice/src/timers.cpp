@@ -45,6 +45,9 @@ public:
         }
     }
     bool wait_until(int64_t instant_ns, const std::function<bool(int64_t)>& timed_wait) const override {
+        if (instant_ns == never) {
+            return timed_wait(-1);
+        }
         int64_t left_us = (instant_ns - now_ns()) / 1000;
         return timed_wait(left_us > 0 ? left_us : 0);
     }
@@ -98,6 +101,7 @@ void timer_thread_body(State& s) {
     name_thread("Timer Thread");
     ActiveTimers active;
     TimerAction action;
+    auto take_action = [&](int64_t us) { return s.timer_actions.wait_dequeue_timed(action, us); };
     for (;;) {
         while (s.timer_actions.try_dequeue(action)) {
             if (!apply(active, action)) {
@@ -105,7 +109,10 @@ void timer_thread_body(State& s) {
             }
         }
         if (active.empty()) {
-            s.timer_actions.wait_dequeue(action);
+            // Every wait of this thread goes through the session's clock, which is how a test's
+            // clock knows the thread is idle.
+            while (!s.clock.wait_until(Clock::never, take_action)) {
+            }
             if (!apply(active, action)) {
                 return;
             }
@@ -116,7 +123,7 @@ void timer_thread_body(State& s) {
         TimerCopy timer = active.earliest();
         int64_t deadline = deadline_ns(s.clock, timer.value);
         if (s.clock.now_ns() < deadline &&
-            s.clock.wait_until(deadline, [&](int64_t us) { return s.timer_actions.wait_dequeue_timed(action, us); })) {
+            s.clock.wait_until(deadline, take_action)) {
             if (!apply(active, action)) {
                 return;
             }

@@ -459,62 +459,62 @@ inline void set_reg_byte(Vec& v, unsigned j, uint8_t b) {
 }
 
 // Moves register bytes [first, first + count) from or to data memory starting at addr.
-inline void load_bytes(Vec& v, uint32_t addr, unsigned first, unsigned count) {
+inline void load_bytes(const RspDataMemory& m, Vec& v, uint32_t addr, unsigned first, unsigned count) {
     for (unsigned j = 0; j < count; j++) {
-        set_reg_byte(v, first + j, dmem_load_u8(addr + j));
+        set_reg_byte(v, first + j, m.load_u8(addr + j));
     }
 }
-inline void store_bytes(const Vec& v, uint32_t addr, unsigned first, unsigned count) {
+inline void store_bytes(RspDataMemory& m, const Vec& v, uint32_t addr, unsigned first, unsigned count) {
     for (unsigned j = 0; j < count; j++) {
-        dmem_store_u8(addr + j, reg_byte(v, first + j));
+        m.store_u8(addr + j, reg_byte(v, first + j));
     }
 }
 
-inline int16_t load_s16(uint32_t addr) {
+inline int16_t load_s16(const RspDataMemory& m, uint32_t addr) {
     if ((addr & 1) == 0) {
-        return static_cast<int16_t>(dmem_load_u16(addr));
+        return static_cast<int16_t>(m.load_u16(addr));
     }
-    return static_cast<int16_t>((dmem_load_u8(addr) << 8) | dmem_load_u8(addr + 1));
+    return static_cast<int16_t>((m.load_u8(addr) << 8) | m.load_u8(addr + 1));
 }
-inline void store_s16(uint32_t addr, int16_t value) {
+inline void store_s16(RspDataMemory& m, uint32_t addr, int16_t value) {
     if ((addr & 1) == 0) {
-        dmem_store_u16(addr, static_cast<uint16_t>(value));
+        m.store_u16(addr, static_cast<uint16_t>(value));
         return;
     }
-    dmem_store_u8(addr, static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8));
-    dmem_store_u8(addr + 1, static_cast<uint8_t>(value));
+    m.store_u8(addr, static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8));
+    m.store_u8(addr + 1, static_cast<uint8_t>(value));
 }
 
 // The first `lanes` lanes from consecutive halfwords (2-, 8- and 16-byte accesses). Word-aligned
 // runs that do not wrap take the common path: each host word holds two lanes, the earlier one in
 // its high half.
-inline void load_lanes(Vec& v, uint32_t addr, unsigned lanes) {
+inline void load_lanes(const RspDataMemory& m, Vec& v, uint32_t addr, unsigned lanes) {
     addr &= 0xFFF;
     if ((addr & 3) == 0 && (lanes & 1) == 0 && addr + 2 * lanes <= rsp_dmem_size) {
         for (unsigned j = 0; j < lanes / 2; j++) {
             uint32_t w;
-            std::memcpy(&w, rsp_dmem + addr + 4 * j, sizeof w);
+            std::memcpy(&w, m.bytes + addr + 4 * j, sizeof w);
             v.e[2 * j] = static_cast<int16_t>(w >> 16);
             v.e[2 * j + 1] = static_cast<int16_t>(w);
         }
         return;
     }
     for (unsigned i = 0; i < lanes; i++) {
-        v.e[i] = load_s16(addr + 2 * i);
+        v.e[i] = load_s16(m, addr + 2 * i);
     }
 }
-inline void store_lanes(const Vec& v, uint32_t addr, unsigned lanes) {
+inline void store_lanes(RspDataMemory& m, const Vec& v, uint32_t addr, unsigned lanes) {
     addr &= 0xFFF;
     if ((addr & 3) == 0 && (lanes & 1) == 0 && addr + 2 * lanes <= rsp_dmem_size) {
         for (unsigned j = 0; j < lanes / 2; j++) {
             const uint32_t w = (static_cast<uint32_t>(static_cast<uint16_t>(v.e[2 * j])) << 16) |
                                static_cast<uint16_t>(v.e[2 * j + 1]);
-            std::memcpy(rsp_dmem + addr + 4 * j, &w, sizeof w);
+            std::memcpy(m.bytes + addr + 4 * j, &w, sizeof w);
         }
         return;
     }
     for (unsigned i = 0; i < lanes; i++) {
-        store_s16(addr + 2 * i, v.e[i]);
+        store_s16(m, addr + 2 * i, v.e[i]);
     }
 }
 
@@ -525,38 +525,38 @@ inline void store_lanes(const Vec& v, uint32_t addr, unsigned lanes) {
 inline __m128i swap_word_halves(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1); }
 #endif
 
-inline Vec load(uint32_t addr) {
+inline Vec load(const RspDataMemory& m, uint32_t addr) {
     Vec v;
 #if defined(__SSE2__)
     addr &= 0xFFF;
     if ((addr & 3) == 0 && addr + 16 <= rsp_dmem_size) {
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rsp_dmem + addr));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.bytes + addr));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(v.e), swap_word_halves(w));
         return v;
     }
 #endif
-    load_lanes(v, addr, 8);
+    load_lanes(m, v, addr, 8);
     return v;
 }
-inline void store(uint32_t addr, const Vec& v) {
+inline void store(RspDataMemory& m, uint32_t addr, const Vec& v) {
 #if defined(__SSE2__)
     addr &= 0xFFF;
     if ((addr & 3) == 0 && addr + 16 <= rsp_dmem_size) {
         const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.e));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rsp_dmem + addr), swap_word_halves(lanes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.bytes + addr), swap_word_halves(lanes));
         return;
     }
 #endif
-    store_lanes(v, addr, 8);
+    store_lanes(m, v, addr, 8);
 }
 
 // A lone quad access: only the bytes from addr up to the next multiple of 16, in the first lanes.
-inline void load_quad(Vec& v, uint32_t addr) { load_bytes(v, addr, 0, 16 - (addr & 15)); }
-inline void store_quad(uint32_t addr, const Vec& v) { store_bytes(v, addr, 0, 16 - (addr & 15)); }
+inline void load_quad(const RspDataMemory& m, Vec& v, uint32_t addr) { load_bytes(m, v, addr, 0, 16 - (addr & 15)); }
+inline void store_quad(RspDataMemory& m, uint32_t addr, const Vec& v) { store_bytes(m, v, addr, 0, 16 - (addr & 15)); }
 
 // A lone rest access: the bytes from the multiple of 16 below addr up to addr, in the last lanes.
-inline void load_rest(Vec& v, uint32_t addr) { load_bytes(v, addr & ~15u, 16 - (addr & 15), addr & 15); }
-inline void store_rest(uint32_t addr, const Vec& v) { store_bytes(v, addr & ~15u, 16 - (addr & 15), addr & 15); }
+inline void load_rest(const RspDataMemory& m, Vec& v, uint32_t addr) { load_bytes(m, v, addr & ~15u, 16 - (addr & 15), addr & 15); }
+inline void store_rest(RspDataMemory& m, uint32_t addr, const Vec& v) { store_bytes(m, v, addr & ~15u, 16 - (addr & 15), addr & 15); }
 
 } // namespace vmem
 

@@ -4,41 +4,36 @@
 
 #include <array>
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
-#include "us_common/numbers.hpp"
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 // Counts are signed words: zero or less touches nothing.
-uint32_t block_length(const recomp_context* ctx, unsigned arg) {
-    const int32_t n = recomp::arg_s32(ctx, arg);
-    return n > 0 ? static_cast<uint32_t>(n) : 0u;
-}
+uint32_t block_length(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0u; }
 
-void fill_block(uint8_t* rdram, recomp_context* ctx, uint8_t value, const char* who) {
-    const uint32_t addr = recomp::arg_u32(ctx, 0);
-    const uint32_t n = block_length(ctx, 1);
+void fill_block(const routine& r, uint8_t value) {
+    const auto [addr, count] = r.args<uint32_t, int32_t>();
+    const uint32_t n = block_length(count);
     if (n > 0) {
-        recomp::fill_rdram(rdram, addr, value, n, who);
+        recomp::fill_rdram(r.rdram(), addr, value, n, r.name());
     }
 }
 
 // Forwards, a byte at a time: a destination overlapping the source from above sees the bytes
 // already copied again, as on the console.
-void copy_block(uint8_t* rdram, recomp_context* ctx, const char* who) {
-    const uint32_t src = recomp::arg_u32(ctx, 0);
-    const uint32_t dst = recomp::arg_u32(ctx, 1);
-    const uint32_t n = block_length(ctx, 2);
+void copy_block(const routine& r) {
+    const auto [src_addr, dst_addr, count] = r.args<uint32_t, uint32_t, int32_t>();
+    const uint32_t n = block_length(count);
     if (n == 0) {
         return;
     }
-    require_range(src, n, who);
-    require_range(dst, n, who);
+    const mem_span<uint8_t> src = r.span<uint8_t>(src_addr, n);
+    const mem_span<uint8_t> dst = r.span<uint8_t>(dst_addr, n);
     for (uint32_t i = 0; i < n; i++) {
-        recomp::store_u8(rdram, dst + i, recomp::load_u8(rdram, src + i));
+        dst[i] = src[i];
     }
 }
 
@@ -55,52 +50,52 @@ constexpr std::array<uint32_t, 256> crc32_msb_table = [] {
     return t;
 }();
 
-} // namespace
+void clear_bytes(uint8_t* rdram, recomp_context* ctx) { fill_block(routine(rdram, ctx, fn::clear_bytes), 0x00); }
 
-void clear_bytes(uint8_t* rdram, recomp_context* ctx) { fill_block(rdram, ctx, 0x00, __func__); }
+void fill_bytes_ff(uint8_t* rdram, recomp_context* ctx) { fill_block(routine(rdram, ctx, fn::fill_bytes_ff), 0xFF); }
 
-void fill_bytes_ff(uint8_t* rdram, recomp_context* ctx) { fill_block(rdram, ctx, 0xFF, __func__); }
+void copy_bytes(uint8_t* rdram, recomp_context* ctx) { copy_block(routine(rdram, ctx, fn::copy_bytes)); }
 
-void copy_bytes(uint8_t* rdram, recomp_context* ctx) { copy_block(rdram, ctx, __func__); }
-
-void copy_bytes_b(uint8_t* rdram, recomp_context* ctx) { copy_block(rdram, ctx, __func__); }
+void copy_bytes_b(uint8_t* rdram, recomp_context* ctx) { copy_block(routine(rdram, ctx, fn::copy_bytes_b)); }
 
 void bytes_differ(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t a = recomp::arg_u32(ctx, 0);
-    const uint32_t b = recomp::arg_u32(ctx, 1);
-    const uint32_t n = block_length(ctx, 2);
-    require_range(a, n, __func__);
-    require_range(b, n, __func__);
+    const routine r(rdram, ctx, fn::bytes_differ);
+    const auto [a_addr, b_addr, count] = r.args<uint32_t, uint32_t, int32_t>();
+    const uint32_t n = block_length(count);
+    const mem_span<uint8_t> a = r.span<uint8_t>(a_addr, n);
+    const mem_span<uint8_t> b = r.span<uint8_t>(b_addr, n);
     for (uint32_t i = 0; i < n; i++) {
-        if (recomp::load_u8(rdram, a + i) != recomp::load_u8(rdram, b + i)) {
-            recomp::ret_s32(ctx, 1);
+        if (a[i] != b[i]) {
+            r.ret(1);
             return;
         }
     }
-    recomp::ret_s32(ctx, 0);
+    r.ret(0);
 }
 
 void sum_bytes(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t addr = recomp::arg_u32(ctx, 0);
-    const uint32_t n = block_length(ctx, 1);
-    require_range(addr, n, __func__);
+    const routine r(rdram, ctx, fn::sum_bytes);
+    const auto [addr, count] = r.args<uint32_t, int32_t>();
+    const mem_span<uint8_t> bytes = r.span<uint8_t>(addr, block_length(count));
     uint32_t sum = 0;
-    for (uint32_t i = 0; i < n; i++) {
-        sum += recomp::load_u8(rdram, addr + i);
+    for (uint32_t i = 0; i < bytes.size(); i++) {
+        sum += bytes[i];
     }
-    recomp::ret_u32(ctx, sum);
+    r.ret(sum);
 }
 
 void crc32_bytes(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t addr = recomp::arg_u32(ctx, 0);
-    const uint32_t n = block_length(ctx, 1);
-    require_range(addr, n, __func__);
+    const routine r(rdram, ctx, fn::crc32_bytes);
+    const auto [addr, count] = r.args<uint32_t, int32_t>();
+    const mem_span<uint8_t> bytes = r.span<uint8_t>(addr, block_length(count));
     uint32_t crc = 0xFFFFFFFFu;
-    for (uint32_t i = 0; i < n; i++) {
-        crc = (crc << 8) ^ crc32_msb_table[(crc >> 24) ^ recomp::load_u8(rdram, addr + i)];
+    for (uint32_t i = 0; i < bytes.size(); i++) {
+        crc = (crc << 8) ^ crc32_msb_table[(crc >> 24) ^ bytes[i]];
     }
-    recomp::ret_u32(ctx, ~crc);
+    r.ret(~crc);
 }
+
+} // namespace
 
 routine_table byte_block_routines() {
     static constexpr routine_entry table[] = {
@@ -111,4 +106,4 @@ routine_table byte_block_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

@@ -3,14 +3,13 @@
 // the hand-over of DEFLATE files to the decompressor overlay.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/unpack_bound.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 constexpr uint32_t deflate_file_bit = 0x80000000u;
@@ -20,8 +19,8 @@ constexpr uint32_t stride_shift = 28;
 constexpr uint32_t header_bytes = 4;
 constexpr uint32_t block_alignment = 16;
 
-uint32_t stream_buffer(uint8_t* rdram, const char* who) {
-    return game_state::current(rdram, who).addr() + game_state::stream_buffer_offset;
+uint32_t stream_buffer(const routine& r) {
+    return game_state::current(r).addr() + game_state::stream_buffer_offset;
 }
 
 // Where decoded bytes go: every stride-th byte from the position, never below the file's
@@ -96,8 +95,8 @@ bool decode_code(Source& src, output& out) {
 // the file's end (the staging buffer would still hold an older chunk there).
 class stream_source {
 public:
-    stream_source(uint8_t* rdram, recomp_context* ctx, uint32_t file, uint32_t length, uint32_t read)
-        : rdram_(rdram), ctx_(ctx), file_(file), length_(length), read_(read) {}
+    stream_source(const routine& r, uint32_t file, uint32_t length, uint32_t read)
+        : r_(r), rdram_(r.rdram()), file_(file), length_(length), read_(read) {}
 
     bool next(uint8_t& v) {
         if (ram::stream_position(rdram_) - file_ >= length_) {
@@ -118,12 +117,12 @@ public:
         }
         return true;
     }
-    void skip() { read_ = call(rdram_, ctx_, fn::next_stream_byte, read_); }
+    void skip() { read_ = r_.call(fn::next_stream_byte, read_); }
     uint32_t position() const { return ram::stream_position(rdram_); }
 
 private:
+    const routine& r_;
     uint8_t* rdram_;
-    recomp_context* ctx_;
     uint32_t file_;
     uint32_t length_;
     uint32_t read_;
@@ -157,8 +156,8 @@ bool decode_pass(stream_source& src, output& out, uint32_t length_word) {
 }
 
 // The decoded end of the file, or 0 when the file is malformed.
-uint32_t decode_stream(uint8_t* rdram, recomp_context* ctx, stream_source& src, uint32_t file, uint32_t destination,
-                       uint32_t length) {
+uint32_t decode_stream(const routine& r, stream_source& src, uint32_t file, uint32_t destination, uint32_t length) {
+    uint8_t* rdram = r.rdram();
     output out{rdram, destination, destination};
     while (ram::stream_left_to_decode(rdram) > 0) {
         uint32_t header;
@@ -166,7 +165,7 @@ uint32_t decode_stream(uint8_t* rdram, recomp_context* ctx, stream_source& src, 
             return 0;
         }
         if ((header & deflate_file_bit) != 0) {
-            return call(rdram, ctx, fn::inflate_rom_file, file, out.pos, length);
+            return r.call(fn::inflate_rom_file, file, out.pos, length);
         }
         uint32_t block_end;
         if (header < interleaved_header) {
@@ -203,74 +202,74 @@ uint32_t decode_stream(uint8_t* rdram, recomp_context* ctx, stream_source& src, 
     return out.pos;
 }
 
-} // namespace
-
 void refill_stream_buffer(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t buffer = stream_buffer(rdram, __func__);
-    auto unfetched = ram::stream_unfetched(rdram);
-    auto chunk = ram::stream_chunk_left(rdram);
+    const routine r(rdram, ctx, fn::refill_stream_buffer);
+    const uint32_t buffer = stream_buffer(r);
+    const mem_ref<int32_t>& unfetched = ram::stream_unfetched(rdram);
+    const mem_ref<int32_t>& chunk = ram::stream_chunk_left(rdram);
     const int32_t before = unfetched;
     chunk = static_cast<int32_t>(ram::stream_chunk_bytes);
-    unfetched = static_cast<int32_t>(static_cast<uint32_t>(before) - ram::stream_chunk_bytes);
+    unfetched -= ram::stream_chunk_bytes;
     if (unfetched < 0) {
         chunk = static_cast<int32_t>((static_cast<uint32_t>(before) + 1) & ~1u);
         unfetched = 0;
     }
-    auto fetch = ram::stream_fetch_address(rdram);
+    const mem_ref<uint32_t>& fetch = ram::stream_fetch_address(rdram);
     if (chunk > 0) {
-        call(rdram, ctx, fn::dma_rom_to_ram, fetch.get(), buffer, static_cast<uint32_t>(chunk.get()));
+        r.call(kernel::fn::dma_rom_to_ram, fetch.get(), buffer, static_cast<uint32_t>(chunk.get()));
     }
-    fetch = fetch + static_cast<uint32_t>(chunk.get());
+    fetch += static_cast<uint32_t>(chunk.get());
 }
 
 void next_stream_byte(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t consumed = recomp::arg_u32(ctx, 0);
-    auto position = ram::stream_position(rdram);
-    auto left = ram::stream_left_to_decode(rdram);
-    auto chunk = ram::stream_chunk_left(rdram);
-    position = position + 1;
-    left = static_cast<int32_t>(static_cast<uint32_t>(left.get()) - 1);
-    chunk = static_cast<int32_t>(static_cast<uint32_t>(chunk.get()) - 1);
+    const routine r(rdram, ctx, fn::next_stream_byte);
+    const uint32_t consumed = r.arg<uint32_t>();
+    ram::stream_position(rdram) += 1;
+    ram::stream_left_to_decode(rdram) -= 1;
+    const mem_ref<int32_t>& chunk = ram::stream_chunk_left(rdram);
+    chunk -= 1;
     if (chunk > 0) {
-        recomp::ret_u32(ctx, consumed + 1);
+        r.ret(consumed + 1);
         return;
     }
-    call(rdram, ctx, fn::refill_stream_buffer);
-    recomp::ret_u32(ctx, stream_buffer(rdram, __func__));
+    r.call(fn::refill_stream_buffer);
+    r.ret(stream_buffer(r));
 }
 
 void stream_compressed_file(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t file = recomp::arg_u32(ctx, 0);
-    const uint32_t destination = recomp::arg_u32(ctx, 1);
-    const uint32_t length = recomp::arg_u32(ctx, 2);
+    const routine r(rdram, ctx, fn::stream_compressed_file);
+    const auto [file, destination, length] = r.args<uint32_t, uint32_t, uint32_t>();
     // The count starts one below the length, so the file's last byte is never needed.
     ram::stream_left_to_decode(rdram) = static_cast<int32_t>(length - 1);
     ram::stream_fetch_address(rdram) = file;
     ram::stream_position(rdram) = file;
     ram::stream_unfetched(rdram) = static_cast<int32_t>(length);
-    const uint32_t read = stream_buffer(rdram, __func__);
-    call(rdram, ctx, fn::refill_stream_buffer);
-    stream_source src(rdram, ctx, file, length, read);
-    recomp::ret_u32(ctx, decode_stream(rdram, ctx, src, file, destination, length));
+    const uint32_t read = stream_buffer(r);
+    r.call(fn::refill_stream_buffer);
+    stream_source src(r, file, length, read);
+    r.ret(decode_stream(r, src, file, destination, length));
 }
 
 void decode_bytecode_block(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t block = recomp::arg_u32(ctx, 0);
-    const uint32_t destination = recomp::arg_u32(ctx, 1);
-    require_range(block, header_bytes, __func__);
-    const uint32_t end = block + load<uint32_t>(rdram, block);
+    const routine r(rdram, ctx, fn::decode_bytecode_block);
+    const auto [block, destination] = r.args<uint32_t, uint32_t>();
+    const uint32_t end = block + r.span<uint32_t>(block, 1)[0];
     memory_source src{rdram, block + header_bytes};
     output out{rdram, destination, destination};
     while (src.at < end) {
         if (!decode_code(src, out)) {
-            recomp::ret_u32(ctx, 0);
+            r.ret(0u);
             return;
         }
     }
-    recomp::ret_u32(ctx, out.pos);
+    r.ret(out.pos);
 }
 
-void stream_return_80008470(uint8_t*, recomp_context*) {}
+void stream_return_80008470(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stream_return_80008470);
+}
+
+} // namespace
 
 routine_table compressed_file_routines() {
     static constexpr routine_entry table[] = {
@@ -283,4 +282,4 @@ routine_table compressed_file_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

@@ -2,44 +2,44 @@
 // the 2D elements, and sorted by key for the layers that ask for it.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/error.hpp"
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
-#include "us_common/calls.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 // Ranges of more entries than this are left for the final insertion pass.
 constexpr int32_t insertion_run = 11;
 constexpr int32_t quicksort_stack_ranges = 32;
 
-gfx2d_layer layer_at(uint8_t* rdram, uint32_t first_list, uint32_t k, const char* who) {
-    return gfx2d_layer(rdram, first_list + k * gfx2d_layer::size, who);
+gfx2d_layer layer_at(const routine& r, uint32_t first_list, uint32_t k) {
+    return r.view<gfx2d_layer>(first_list + k * gfx2d_layer::size);
 }
 
 // Appends a record to the list of its layer. The game never checks the layer or the count;
 // a layer past the twelve lists or a 256th record would write over other parts of the game
 // state, so both end the program instead.
-void append_to_layer(uint8_t* rdram, uint32_t first_list, uint32_t layer, uint32_t record, const char* who) {
-    require_index(layer, layer_count, "layer", who);
-    const gfx2d_layer list = layer_at(rdram, first_list, layer, who);
+void append_to_layer(const routine& r, uint32_t first_list, uint32_t layer, uint32_t record) {
+    r.require_index(layer, layer_count, "layer");
+    const gfx2d_layer list = layer_at(r, first_list, layer);
     const uint8_t count = list.count();
     if (count == 0xFF) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "%s: more than 255 records on layer %u\n", who, layer);
+        r.fatal("more than 255 records on layer %u\n", layer);
     }
     list.entry(count) = record;
     list.count() = static_cast<uint8_t>(count + 1);
 }
 
+// The values and their keys, side by side; both checked for n entries when made.
 struct key_arrays {
-    uint8_t* rdram;
-    uint32_t values;
-    uint32_t keys;
-    mem_ref<uint32_t> value(int32_t i) const { return {rdram, values + 4 * static_cast<uint32_t>(i)}; }
-    mem_ref<uint16_t> key(int32_t i) const { return {rdram, keys + 2 * static_cast<uint32_t>(i)}; }
+    key_arrays(const routine& r, uint32_t values_addr, uint32_t keys_addr, int32_t n)
+        : values(r.span<uint32_t>(values_addr, n > 0 ? static_cast<uint32_t>(n) : 0)),
+          keys(r.span<uint16_t>(keys_addr, n > 0 ? static_cast<uint32_t>(n) : 0)) {}
+    mem_span<uint32_t> values;
+    mem_span<uint16_t> keys;
+    mem_ref<uint32_t> value(int32_t i) const { return values[static_cast<uint32_t>(i)]; }
+    mem_ref<uint16_t> key(int32_t i) const { return keys[static_cast<uint32_t>(i)]; }
     void swap(int32_t a, int32_t b) const {
         const uint16_t k = key(a);
         key(a) = key(b);
@@ -50,80 +50,77 @@ struct key_arrays {
     }
 };
 
-} // namespace
-
 void clear_layer_lists(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t first = recomp::arg_u32(ctx, 0);
-    call(rdram, ctx, fn::clear_bytes, first, layer_count * gfx2d_layer::size);
+    const routine r(rdram, ctx, fn::clear_layer_lists);
+    const uint32_t first = r.arg<uint32_t>();
+    r.call(fn::clear_bytes, first, layer_count * gfx2d_layer::size);
 }
 
 void clear_layer_counts(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t first = recomp::arg_u32(ctx, 0);
+    const routine r(rdram, ctx, fn::clear_layer_counts);
+    const uint32_t first = r.arg<uint32_t>();
     for (uint32_t k = 0; k < layer_count; k++) {
-        layer_at(rdram, first, k, __func__).count() = 0;
+        layer_at(r, first, k).count() = 0;
     }
 }
 
-void clear_layer_sort_flags(uint8_t* rdram, recomp_context*) {
+void clear_layer_sort_flags(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_layer_sort_flags);
     for (uint32_t k = 0; k < layer_count; k++) {
-        ram::layer_lists(rdram, k, __func__).sort_request() = 0;
+        r.at(ram::layer_lists, k).sort_request() = 0;
     }
 }
 
 void build_layer_lists(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t first = recomp::arg_u32(ctx, 0);
+    const routine r(rdram, ctx, fn::build_layer_lists);
+    const uint32_t first = r.arg<uint32_t>();
     // Sprites first in index order, then elements: the order an unsorted layer draws in.
     for (uint32_t i = 0; i < ram::sprite_pool.count; i++) {
-        const sprite_record sprite = ram::sprite_pool(rdram, i, __func__);
+        const sprite_record sprite = r.at(ram::sprite_pool, i);
         if (sprite.draw_state() != draw_state_hidden) {
-            append_to_layer(rdram, first, sprite.layer(), sprite.addr(), __func__);
+            append_to_layer(r, first, sprite.layer(), sprite.addr());
         }
     }
     for (uint32_t j = 0; j < ram::element_pool.count; j++) {
-        const gfx2d_element element = ram::element_pool(rdram, j, __func__);
+        const gfx2d_element element = r.at(ram::element_pool, j);
         if (element.draw_state() != draw_state_hidden) {
-            append_to_layer(rdram, first, element.layer(), element.addr(), __func__);
+            append_to_layer(r, first, element.layer(), element.addr());
         }
     }
 }
 
 void sort_layer_list(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t list_addr = recomp::arg_u32(ctx, 0);
-    const gfx2d_layer list(rdram, list_addr, __func__);
+    const routine r(rdram, ctx, fn::sort_layer_list);
+    const auto list = r.arg<gfx2d_layer>();
     if (list.sort_request() != 1) {
         return;
     }
-    const int32_t n = static_cast<int32_t>(call(rdram, ctx, fn::collect_layer_sort_keys, list_addr, ram::layer_sort_keys));
+    const int32_t n = r.call<int32_t>(fn::collect_layer_sort_keys, list.addr(), ram::layer_sort_keys);
     if (n >= 2) {
-        call(rdram, ctx, fn::quicksort_by_key, list_addr, ram::layer_sort_keys, n);
+        r.call(fn::quicksort_by_key, list.addr(), ram::layer_sort_keys, n);
     }
 }
 
 void collect_layer_sort_keys(uint8_t* rdram, recomp_context* ctx) {
-    const gfx2d_layer list(rdram, recomp::arg_u32(ctx, 0), __func__);
-    const uint32_t keys = recomp::arg_u32(ctx, 1);
+    const routine r(rdram, ctx, fn::collect_layer_sort_keys);
+    const auto [list, keys_addr] = r.args<gfx2d_layer, uint32_t>();
     const uint8_t count = list.count();
-    require_range(keys, 2u * count, __func__);
+    const mem_span<uint16_t> keys = r.span<uint16_t>(keys_addr, count);
     // Sprites and elements alike give the halfword +0x06; a hidden record keeps its slot.
     for (uint32_t i = 0; i < count; i++) {
         const uint32_t record = list.entry(i);
-        require_range(record, 8, __func__);
+        r.require(record, 8);
         if (load<uint8_t>(rdram, record + 4) != draw_state_hidden) {
-            store<uint16_t>(rdram, keys + 2 * i, load<uint16_t>(rdram, record + 6));
+            keys[i] = load<uint16_t>(rdram, record + 6);
         }
     }
-    recomp::ret_s32(ctx, count);
+    r.ret(int32_t{count});
 }
 
 void quicksort_by_key(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t values = recomp::arg_u32(ctx, 0);
-    const uint32_t keys = recomp::arg_u32(ctx, 1);
-    const int32_t n = recomp::arg_s32(ctx, 2);
-    if (n > 0) {
-        require_range(values, 4u * static_cast<uint32_t>(n), __func__);
-        require_range(keys, 2u * static_cast<uint32_t>(n), __func__);
-    }
-    const key_arrays a{rdram, values, keys};
+    const routine r(rdram, ctx, fn::quicksort_by_key);
+    const auto [values, keys, n] = r.args<uint32_t, uint32_t, int32_t>();
+    const key_arrays a(r, values, keys, n);
 
     // Pending ranges; the longer part is always the one pushed, so 32 is never reached.
     int32_t stack_lo[quicksort_stack_ranges];
@@ -133,7 +130,7 @@ void quicksort_by_key(uint8_t* rdram, recomp_context* ctx) {
     int32_t lo = 0;
     int32_t hi = n - 1;
     auto push = [&](int32_t l, int32_t h) {
-        require_index(static_cast<uint32_t>(depth), quicksort_stack_ranges, "pending range", "quicksort_by_key");
+        r.require_index(static_cast<uint32_t>(depth), quicksort_stack_ranges, "pending range");
         stack_lo[depth] = l;
         stack_hi[depth] = h;
         depth++;
@@ -178,19 +175,16 @@ void quicksort_by_key(uint8_t* rdram, recomp_context* ctx) {
         hi = stack_hi[depth];
     }
     // One straight insertion over everything finishes the short ranges left unsorted.
-    call(rdram, ctx, fn::insertion_sort_by_key, values, keys, n);
+    r.call(fn::insertion_sort_by_key, values, keys, n);
 }
 
 void insertion_sort_by_key(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t values = recomp::arg_u32(ctx, 0);
-    const uint32_t keys = recomp::arg_u32(ctx, 1);
-    const int32_t n = recomp::arg_s32(ctx, 2);
+    const routine r(rdram, ctx, fn::insertion_sort_by_key);
+    const auto [values, keys, n] = r.args<uint32_t, uint32_t, int32_t>();
     if (n <= 1) {
         return;
     }
-    require_range(values, 4u * static_cast<uint32_t>(n), __func__);
-    require_range(keys, 2u * static_cast<uint32_t>(n), __func__);
-    const key_arrays a{rdram, values, keys};
+    const key_arrays a(r, values, keys, n);
     for (int32_t c = 1; c < n; c++) {
         const uint16_t key = a.key(c);
         const uint32_t value = a.value(c);
@@ -205,6 +199,8 @@ void insertion_sort_by_key(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+} // namespace
+
 routine_table draw_list_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(clear_layer_lists),       US_ROUTINE(clear_layer_counts),
@@ -215,4 +211,4 @@ routine_table draw_list_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

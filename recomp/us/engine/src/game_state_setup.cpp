@@ -2,16 +2,15 @@
 // the viewports, the engine defaults and the one-time load of the texture-rectangle overlay.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 struct screen_mode {
@@ -24,7 +23,8 @@ constexpr screen_mode high_resolution{640, 480, 0x80700000};
 
 // 8 MiB: the answer that means the expansion memory is there.
 constexpr uint32_t expansion_memory_size = 0x800000;
-constexpr uint32_t flag_word_bit_29 = 0x20000000;
+// Bit 29 of the flag word records that the controller-pak check has run.
+constexpr uint32_t pak_check_done_bit = 0x20000000;
 
 // Frame and depth buffers in the expansion memory, 640 x 480 x 2 bytes each.
 constexpr uint32_t expansion_buffer_bytes = 0x96000;
@@ -51,51 +51,54 @@ constexpr setting_default settings_defaults[] = {
 
 constexpr uint8_t default_team_side0 = 61;
 constexpr uint8_t default_team_side1 = 69;
-constexpr uint16_t halfword_80079ebe_default = 20;
+constexpr uint16_t fe_entry_code_default = 20;
 
-} // namespace
 
 void init_game_state(uint8_t* rdram, recomp_context* ctx) {
-    call(rdram, ctx, fn::clear_bytes, game_state_addr, game_state::size);
-    const game_state gs(rdram, game_state_addr, __func__);
+    const routine r(rdram, ctx, fn::init_game_state);
+    r.call(fn::clear_bytes, game_state_addr, game_state::size);
+    const auto gs = r.view<game_state>(game_state_addr);
     gs.boot_half_0c() = 1;
     ram::game_state_pointer(rdram) = game_state_addr;
-    ram::overlay_dma_busy(rdram) = 0;
+    kernel::ram::overlay_dma_busy(rdram) = 0;
     gs.boot_half_0e() = 2;
-    call(rdram, ctx, fn::reset_object_pools);
-    call(rdram, ctx, fn::init_bump_heap, ram::bump_heap_base, ram::bump_heap_bytes);
-    call(rdram, ctx, fn::clear_word_800c12a0);
+    r.call(scene3d::fn::reset_object_pools);
+    r.call(scene3d::fn::init_engine_heap, scene3d::ram::bump_heap_base, scene3d::ram::bump_heap_bytes);
+    r.call(gfx2d::fn::stop_confetti);
     ram::texrect_overlay_loaded(rdram) = 0;
-    call(rdram, ctx, fn::init_video_state);
+    r.call(fn::init_video_state);
 }
 
 void init_video_state(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_video_state);
     ram::byte_800a0738(rdram) = 0;
-    const uint32_t memory_size = call(rdram, ctx, fn::osGetMemSize);
-    const game_state gs = game_state::current(rdram, __func__);
+    const uint32_t memory_size = r.call(os::fn::osGetMemSize);
+    const game_state gs = game_state::current(r);
     gs.expansion_present() = memory_size >= expansion_memory_size ? 1 : 0;
     gs.high_resolution() = 0;
     gs.resolution_byte_13() = 0;
-    call(rdram, ctx, fn::apply_screen_mode);
-    gs.flag_word() = gs.flag_word() & ~flag_word_bit_29;
+    r.call(fn::apply_screen_mode);
+    gs.flag_word() &= ~pak_check_done_bit;
 }
 
 void apply_screen_mode(uint8_t* rdram, recomp_context* ctx) {
-    const game_state gs = game_state::current(rdram, __func__);
+    const routine r(rdram, ctx, fn::apply_screen_mode);
+    const game_state gs = game_state::current(r);
     const screen_mode& mode = gs.high_resolution() != 0 ? high_resolution : low_resolution;
     gs.screen_width() = mode.width;
     gs.screen_height() = mode.height;
     gs.depth_buffer() = mode.depth_buffer;
     if (gs.expansion_present() == 1) {
         for (uint32_t buffer : expansion_buffers) {
-            recomp::fill_rdram(rdram, buffer, 0, expansion_buffer_bytes, __func__);
+            recomp::fill_rdram(rdram, buffer, 0, expansion_buffer_bytes, r.name());
         }
     }
-    call(rdram, ctx, fn::select_viewports);
+    r.call(fn::select_viewports);
 }
 
-void select_viewports(uint8_t* rdram, recomp_context*) {
-    const game_state gs = game_state::current(rdram, __func__);
+void select_viewports(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::select_viewports);
+    const game_state gs = game_state::current(r);
     const uint32_t source = gs.high_resolution() == 0 ? ram::viewports_low_res : ram::viewports_high_res;
     for (uint32_t at = 0; at < ram::viewport_area_bytes; at += 4) {
         store<uint32_t>(rdram, ram::viewport_area + at, load<uint32_t>(rdram, source + at));
@@ -103,31 +106,33 @@ void select_viewports(uint8_t* rdram, recomp_context*) {
 }
 
 void set_image_descriptor_table(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t table = recomp::arg_u32(ctx, 0);
-    game_state::current(rdram, __func__).image_descriptor_table() = table;
+    const routine r(rdram, ctx, fn::set_image_descriptor_table);
+    const uint32_t table = r.arg<uint32_t>();
+    game_state::current(r).image_descriptor_table() = table;
 }
 
 void load_texrect_overlay_once(uint8_t* rdram, recomp_context* ctx) {
-    auto loaded = ram::texrect_overlay_loaded(rdram);
-    if (loaded != 0) {
-        recomp::ret_s32(ctx, 0);
+    const routine r(rdram, ctx, fn::load_texrect_overlay_once);
+    if (ram::texrect_overlay_loaded(rdram) != 0) {
+        r.ret(0);
         return;
     }
-    loaded = 1;
-    ram::overlay_dma_busy(rdram) = 1;
-    call(rdram, ctx, fn::dma_rom_to_ram, texrect_rom_start, texrect_vram, texrect_rom_end - texrect_rom_start);
-    call(rdram, ctx, fn::bzero, texrect_bss, texrect_bss_bytes);
-    ram::overlay_dma_busy(rdram) = 0;
-    recomp::ret_s32(ctx, 1);
+    ram::texrect_overlay_loaded(rdram) = 1;
+    kernel::ram::overlay_dma_busy(rdram) = 1;
+    r.call(kernel::fn::dma_rom_to_ram, texrect_rom_start, texrect_vram, texrect_rom_end - texrect_rom_start);
+    r.call(os::fn::bzero, texrect_bss, texrect_bss_bytes);
+    kernel::ram::overlay_dma_busy(rdram) = 0;
+    r.ret(1);
 }
 
 void init_engine_defaults(uint8_t* rdram, recomp_context* ctx) {
-    call(rdram, ctx, fn::set_default_clip_window, 0, 0, 320, 240);
-    call(rdram, ctx, fn::clear_save_buffers);
-    ram::halfword_80079ebe(rdram) = halfword_80079ebe_default;
-    call(rdram, ctx, fn::stop_fade);
+    const routine r(rdram, ctx, fn::init_engine_defaults);
+    r.call(gfx2d::fn::set_default_clip_window, 0, 0, 320, 240);
+    r.call(fn::clear_save_buffers);
+    ram::fe_entry_code(rdram) = fe_entry_code_default;
+    r.call(fn::stop_fade);
 
-    call(rdram, ctx, fn::clear_bytes, ram::settings_block, ram::settings_block_bytes);
+    r.call(fn::clear_bytes, ram::settings_block, ram::settings_block_bytes);
     for (const setting_default& d : settings_defaults) {
         if (d.halfword) {
             store<uint16_t>(rdram, ram::settings_block + d.offset, static_cast<uint16_t>(d.value));
@@ -136,24 +141,28 @@ void init_engine_defaults(uint8_t* rdram, recomp_context* ctx) {
         }
     }
 
-    call(rdram, ctx, fn::copy_colour_table_800c12f4);
-    call(rdram, ctx, fn::set_default_team_ids);
-    call(rdram, ctx, fn::clear_bytes_8013086d_and_reset_controls);
-    call(rdram, ctx, fn::copy_team_byte_0b_both);
-    call(rdram, ctx, fn::fill_table_800caae0);
-    call(rdram, ctx, fn::reset_bytes_8013087a);
-    ram::word_80079ed0(rdram) = 0;
+    r.call(gfx2d::fn::load_element_palette_table);
+    r.call(fn::set_default_team_ids);
+    r.call(fn::clear_bytes_8013086d_and_reset_controls);
+    r.call(fn::copy_team_byte_0b_both);
+    r.call(fn::fill_table_800caae0);
+    r.call(fn::reset_bytes_8013087a);
+    ram::career_active(rdram) = 0;
 }
 
-void set_default_team_ids(uint8_t* rdram, recomp_context*) {
+void set_default_team_ids(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_default_team_ids);
     ram::side0_team_id(rdram) = default_team_side0;
     ram::side1_team_id(rdram) = default_team_side1;
 }
 
 void queue_standard_file_list(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::queue_standard_file_list);
     // v0 stays what queue_file_list left: the first destination of the list.
-    call(rdram, ctx, fn::queue_file_list, ram::standard_file_list);
+    r.call(kernel::fn::queue_file_list, ram::standard_file_list);
 }
+
+} // namespace
 
 routine_table game_state_routines() {
     static constexpr routine_entry table[] = {
@@ -166,4 +175,4 @@ routine_table game_state_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

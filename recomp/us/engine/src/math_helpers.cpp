@@ -2,43 +2,36 @@
 // wrap-around and clamped counters. Every other area calls these.
 #include "us_engine/routines.hpp"
 
+#include <bit>
 #include <cmath>
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/numbers.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 constexpr uint32_t quarter_pi_bits = 0x3F490FDB;
 
-// The clamp every counter helper runs through the lookup, as the game calls it.
-int32_t call_clamp_int(uint8_t* rdram, recomp_context* ctx, int32_t value, int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(call(rdram, ctx, fn::clamp_int, value, lo, hi));
-}
-
 // fmod_double on two integers, the remainder back as an integer.
-int32_t call_fmod_int(uint8_t* rdram, recomp_context* ctx, int32_t a, int32_t b) {
-    return trunc_w(call_with_floats<double>(rdram, ctx, fn::fmod_double, a, b));
+int32_t call_fmod_int(const routine& r, int32_t a, int32_t b) {
+    return trunc_w(r.call<double>(fn::fmod_double, static_cast<double>(a), static_cast<double>(b)));
 }
-
-} // namespace
 
 void atan2_by_table(uint8_t* rdram, recomp_context* ctx) {
-    const float y = recomp::arg_f12(ctx);
-    const float x = recomp::arg_f14(ctx);
+    const routine r(rdram, ctx, fn::atan2_by_table);
+    const auto [y, x] = r.args<float, float>();
     const float ax = std::fabs(x);
     const float ay = std::fabs(y);
 
     // Ratios that round to 512 or beyond (and NaN's invalid result) read the last entry.
-    auto table_at = [rdram](double ratio) {
+    auto table_at = [&r](double ratio) {
         uint32_t i = static_cast<uint32_t>(trunc_w(ratio));
         if (i > 512) {
             i = 512;
         }
-        return ram::angle_table(rdram, i, "atan2_by_table").get();
+        return r.at(ram::angle_table, i).get();
     };
 
     float t;
@@ -47,7 +40,7 @@ void atan2_by_table(uint8_t* rdram, recomp_context* ctx) {
     } else if (ay > ax) {
         t = static_cast<float>(ram::quadrant_k0(rdram) - static_cast<double>(table_at(static_cast<double>(ax) * 512.0 / static_cast<double>(ay))));
     } else {
-        t = f32_from_bits(quarter_pi_bits);
+        t = std::bit_cast<float>(quarter_pi_bits);
     }
 
     float angle;
@@ -57,12 +50,12 @@ void atan2_by_table(uint8_t* rdram, recomp_context* ctx) {
         angle = y >= 0.0f ? static_cast<float>(ram::quadrant_k1(rdram) - static_cast<double>(t))
                           : static_cast<float>(ram::quadrant_k2(rdram) + static_cast<double>(t));
     }
-    recomp::ret_f32(ctx, angle);
+    r.ret(angle);
 }
 
 void atan2_continued_fraction(uint8_t* rdram, recomp_context* ctx) {
-    const float y = recomp::arg_f12(ctx);
-    const float x = recomp::arg_f14(ctx);
+    const routine r(rdram, ctx, fn::atan2_continued_fraction);
+    const auto [y, x] = r.args<float, float>();
     const float floor = 0.001f;
 
     const float ay = std::fabs(y) < floor ? floor : std::fabs(y);
@@ -101,25 +94,25 @@ void atan2_continued_fraction(uint8_t* rdram, recomp_context* ctx) {
                 : s == side::lower ? ram::cf_lower_neg_b(rdram) + (ram::cf_lower_neg_a(rdram) - a)
                                    : ram::cf_middle_neg(rdram) + a;
     }
-    recomp::ret_f32(ctx, static_cast<float>(angle));
+    r.ret(static_cast<float>(angle));
 }
 
-void fmod_double(uint8_t*, recomp_context* ctx) {
-    const double a = recomp::arg_d12(ctx);
-    const double b = recomp::arg_d14(ctx);
+void fmod_double(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::fmod_double);
+    const auto [a, b] = r.args<double, double>();
     if (a == 0.0 || b == 0.0) {
-        recomp::ret_f64(ctx, 0.0);
+        r.ret(0.0);
         return;
     }
+    // The truncated quotient stays behind in v0.
     const int32_t q = trunc_w(a / b);
-    recomp::ret_s32(ctx, q);
-    recomp::ret_f64(ctx, a - static_cast<double>(q) * b);
+    r.ret(q);
+    r.ret(a - static_cast<double>(q) * b);
 }
 
-void clamp_int(uint8_t*, recomp_context* ctx) {
-    int32_t value = recomp::arg_s32(ctx, 0);
-    const int32_t lo = recomp::arg_s32(ctx, 1);
-    const int32_t hi = recomp::arg_s32(ctx, 2);
+void clamp_int(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clamp_int);
+    auto [value, lo, hi] = r.args<int32_t, int32_t, int32_t>();
     // The maximum first, so crossed bounds give the minimum.
     if (value >= hi) {
         value = hi;
@@ -127,53 +120,53 @@ void clamp_int(uint8_t*, recomp_context* ctx) {
     if (lo >= value) {
         value = lo;
     }
-    recomp::ret_s32(ctx, value);
+    r.ret(value);
 }
 
-void clamp_float(uint8_t*, recomp_context* ctx) {
-    float value = recomp::arg_f12(ctx);
-    const float lo = recomp::arg_f14(ctx);
-    const float hi = f32_from_bits(recomp::arg_u32(ctx, 2));
+void clamp_float(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clamp_float);
+    // The third float follows two in f12 and f14, so it comes in a2.
+    auto [value, lo, hi] = r.args<float, float, float>();
     if (value >= hi) {
         value = hi;
     }
     if (lo >= value) {
         value = lo;
     }
-    recomp::ret_f32(ctx, value);
+    r.ret(value);
 }
 
-void fabs_float(uint8_t*, recomp_context* ctx) {
-    const float f = recomp::arg_f12(ctx);
+void fabs_float(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::fabs_float);
+    const float f = r.arg<float>();
     // Only values below zero change, so -0.0 keeps its sign.
-    recomp::ret_f32(ctx, f < 0.0f ? f32_from_bits(bits_of(f) ^ 0x80000000u) : f);
+    r.ret(f < 0.0f ? -f : f);
 }
 
 void wrap_int_to_range(uint8_t* rdram, recomp_context* ctx) {
-    int32_t v = recomp::arg_s32(ctx, 0);
-    const int32_t lo = recomp::arg_s32(ctx, 1);
-    const int32_t hi = recomp::arg_s32(ctx, 2);
+    const routine r(rdram, ctx, fn::wrap_int_to_range);
+    auto [v, lo, hi] = r.args<int32_t, int32_t, int32_t>();
     const int32_t range = static_cast<int32_t>(static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u);
 
     if (v > hi) {
         const int32_t over = static_cast<int32_t>(static_cast<uint32_t>(v) - static_cast<uint32_t>(hi) - 1u);
-        v = static_cast<int32_t>(static_cast<uint32_t>(lo) + static_cast<uint32_t>(call_fmod_int(rdram, ctx, over, range)));
+        v = static_cast<int32_t>(static_cast<uint32_t>(lo) + static_cast<uint32_t>(call_fmod_int(r, over, range)));
     }
     if (v < lo) {
         const int32_t under = static_cast<int32_t>(static_cast<uint32_t>(lo) - static_cast<uint32_t>(v) - 1u);
-        v = static_cast<int32_t>(static_cast<uint32_t>(hi) - static_cast<uint32_t>(call_fmod_int(rdram, ctx, under, range)));
+        v = static_cast<int32_t>(static_cast<uint32_t>(hi) - static_cast<uint32_t>(call_fmod_int(r, under, range)));
     }
-    recomp::ret_s32(ctx, v);
+    r.ret(v);
 }
 
 void wrap_int_to_count(uint8_t* rdram, recomp_context* ctx) {
-    int32_t v = recomp::arg_s32(ctx, 0);
-    const int32_t n = recomp::arg_s32(ctx, 1);
+    const routine r(rdram, ctx, fn::wrap_int_to_count);
+    auto [v, n] = r.args<int32_t, int32_t>();
     const int32_t modulus = static_cast<int32_t>(static_cast<uint32_t>(n) + 1u);
 
     if (v > n) {
         if (n > 1) {
-            v = trunc_w(std::fabs(call_with_floats<double>(rdram, ctx, fn::fmod_double, v, modulus)));
+            v = trunc_w(std::fabs(r.call<double>(fn::fmod_double, static_cast<double>(v), static_cast<double>(modulus))));
         } else {
             v = n;
         }
@@ -181,62 +174,68 @@ void wrap_int_to_count(uint8_t* rdram, recomp_context* ctx) {
     if (v < 0) {
         if (n > 1) {
             const int32_t under = static_cast<int32_t>(0u - static_cast<uint32_t>(v) - 1u);
-            v = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(call_fmod_int(rdram, ctx, under, modulus)));
+            v = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(call_fmod_int(r, under, modulus)));
         } else {
             v = 0;
         }
     }
-    recomp::ret_s32(ctx, v);
+    r.ret(v);
 }
-
-namespace {
 
 // Byte and halfword counters: load, add, clamp through clamp_int, store, return.
 template <typename T>
-void add_clamped(uint8_t* rdram, recomp_context* ctx, int32_t delta, const char* who) {
-    const uint32_t addr = recomp::arg_u32(ctx, 0);
-    require_range(addr, sizeof(T), who);
+void add_clamped(const routine& r, uint32_t addr, int32_t delta) {
+    const mem_ref<T> counter = r.span<T>(addr, 1)[0];
     const int32_t limit = sizeof(T) == 1 ? 255 : 65535;
-    const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(load<T>(rdram, addr)) + static_cast<uint32_t>(delta));
-    const int32_t clamped = call_clamp_int(rdram, ctx, sum, 0, limit);
-    store<T>(rdram, addr, static_cast<T>(clamped));
-    recomp::ret_s32(ctx, clamped);
+    const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(counter.get()) + static_cast<uint32_t>(delta));
+    const int32_t clamped = r.call<int32_t>(fn::clamp_int, sum, 0, limit);
+    counter = static_cast<T>(clamped);
+    r.ret(clamped);
 }
 
-} // namespace
-
 void add_clamped_u8(uint8_t* rdram, recomp_context* ctx) {
-    add_clamped<uint8_t>(rdram, ctx, recomp::arg_s16(ctx, 1), __func__);
+    const routine r(rdram, ctx, fn::add_clamped_u8);
+    const auto [addr, delta] = r.args<uint32_t, int16_t>();
+    add_clamped<uint8_t>(r, addr, delta);
 }
 
 void add_clamped_u8_b(uint8_t* rdram, recomp_context* ctx) {
-    add_clamped<uint8_t>(rdram, ctx, recomp::arg_s16(ctx, 1), __func__);
+    const routine r(rdram, ctx, fn::add_clamped_u8_b);
+    const auto [addr, delta] = r.args<uint32_t, int16_t>();
+    add_clamped<uint8_t>(r, addr, delta);
 }
 
 void add_clamped_u16(uint8_t* rdram, recomp_context* ctx) {
-    add_clamped<uint16_t>(rdram, ctx, recomp::arg_s32(ctx, 1), __func__);
+    const routine r(rdram, ctx, fn::add_clamped_u16);
+    const auto [addr, delta] = r.args<uint32_t, int32_t>();
+    add_clamped<uint16_t>(r, addr, delta);
 }
 
 void subtract_clamped_u16(uint8_t* rdram, recomp_context* ctx) {
-    add_clamped<uint16_t>(rdram, ctx, static_cast<int32_t>(0u - recomp::arg_u32(ctx, 1)), __func__);
+    const routine r(rdram, ctx, fn::subtract_clamped_u16);
+    const auto [addr, amount] = r.args<uint32_t, uint32_t>();
+    add_clamped<uint16_t>(r, addr, static_cast<int32_t>(0u - amount));
 }
 
 void clamp_to_u8(uint8_t* rdram, recomp_context* ctx) {
-    const int32_t value = recomp::arg_s16(ctx, 0);
-    recomp::ret_s32(ctx, static_cast<int16_t>(call_clamp_int(rdram, ctx, value, 0, 255)));
+    const routine r(rdram, ctx, fn::clamp_to_u8);
+    const int32_t value = r.arg<int16_t>();
+    r.ret(static_cast<int16_t>(r.call<int32_t>(fn::clamp_int, value, 0, 255)));
 }
 
 void clamp_to_u16(uint8_t* rdram, recomp_context* ctx) {
-    const int32_t value = recomp::arg_s32(ctx, 0);
-    recomp::ret_s32(ctx, call_clamp_int(rdram, ctx, value, 0, 65535));
+    const routine r(rdram, ctx, fn::clamp_to_u16);
+    const int32_t value = r.arg<int32_t>();
+    r.ret(r.call<int32_t>(fn::clamp_int, value, 0, 65535));
 }
 
-void weighted_sum_3_2_1(uint8_t*, recomp_context* ctx) {
-    const uint32_t a = recomp::arg_u8(ctx, 0);
-    const uint32_t b = recomp::arg_u8(ctx, 1);
-    const uint32_t c = recomp::arg_u8(ctx, 2);
-    recomp::ret_u32(ctx, 3 * a + 2 * b + c);
+void weighted_sum_3_2_1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::weighted_sum_3_2_1);
+    const auto [a, b, c] = r.args<uint8_t, uint8_t, uint8_t>();
+    r.ret(3u * a + 2u * b + c);
 }
+
+} // namespace
 
 routine_table math_routines() {
     static constexpr routine_entry table[] = {
@@ -252,4 +251,4 @@ routine_table math_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

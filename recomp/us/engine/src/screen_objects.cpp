@@ -2,14 +2,12 @@
 // scale; plus the scale and flag setters on scene objects and the screens' default view.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/scene3d.hpp"
-#include "us_common/calls.hpp"
-#include "us_common/numbers.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 constexpr float screen_object_depth = -200.0f;
@@ -20,30 +18,28 @@ constexpr double screen_centre_y = 120.0;
 constexpr uint32_t flag_4000 = 0x4000;
 constexpr uint32_t flag_80 = 0x80;
 
-scene_object object_arg(uint8_t* rdram, const recomp_context* ctx, const char* who) {
-    return scene_object(rdram, recomp::arg_u32(ctx, 0), who);
+void set_flag(const routine& r, uint32_t bit, bool on) {
+    const auto o = r.arg<scene_object>();
+    if (on) {
+        o.flags() |= bit;
+    } else {
+        o.flags() &= ~bit;
+    }
 }
 
-void set_flag(uint8_t* rdram, recomp_context* ctx, uint32_t bit, bool on, const char* who) {
-    const scene_object o = object_arg(rdram, ctx, who);
-    o.flags() = on ? (o.flags() | bit) : (o.flags() & ~bit);
-}
-
+// The scales travel as the bit patterns of their floats: copied, never converted.
 void write_scale_bits(const scene_object& o, uint32_t x, uint32_t y, uint32_t z) {
     o.scale_x_bits() = x;
     o.scale_y_bits() = y;
     o.scale_z_bits() = z;
 }
 
-} // namespace
-
 void create_screen_object(uint8_t* rdram, recomp_context* ctx) {
-    const int32_t model = recomp::arg_s8(ctx, 0);
-    const int32_t x = recomp::arg_s16(ctx, 1);
-    const int32_t y = recomp::arg_s16(ctx, 2);
-    const uint32_t addr = call(rdram, ctx, fn::create_grid_scene_object, model);
-    call(rdram, ctx, fn::set_object_screen_position, addr, x, y);
-    const scene_object o(rdram, addr, __func__);
+    const routine r(rdram, ctx, fn::create_screen_object);
+    const auto [model, x, y] = r.args<int8_t, int16_t, int16_t>();
+    const uint32_t addr = r.call(scene3d::fn::create_grid_scene_object, int32_t{model});
+    r.call(fn::set_object_screen_position, addr, int32_t{x}, int32_t{y});
+    const auto o = r.view<scene_object>(addr);
     o.z() = screen_object_depth;
     o.scale_x() = screen_object_scale;
     o.scale_y() = screen_object_scale;
@@ -51,63 +47,76 @@ void create_screen_object(uint8_t* rdram, recomp_context* ctx) {
     o.word_60() = 0;
     o.word_64() = 0;
     o.word_68() = 0;
-    recomp::ret_u32(ctx, addr);
+    r.ret(addr);
 }
 
 void set_object_screen_position(uint8_t* rdram, recomp_context* ctx) {
-    const scene_object o = object_arg(rdram, ctx, __func__);
-    const double x = recomp::arg_s16(ctx, 1);
-    const double y = recomp::arg_s16(ctx, 2);
+    const routine r(rdram, ctx, fn::set_object_screen_position);
+    const auto [o, x, y] = r.args<scene_object, int16_t, int16_t>();
     const double ks = ram::screen_scale_ks(rdram);
     o.x() = static_cast<float>(ram::screen_offset_kx(rdram) + (x - screen_centre_x) * ks);
     o.y() = static_cast<float>((screen_centre_y - y) * ks - ram::screen_offset_ky(rdram));
 }
 
 void set_object_scale(uint8_t* rdram, recomp_context* ctx) {
-    write_scale_bits(object_arg(rdram, ctx, __func__), recomp::arg_u32(ctx, 1), recomp::arg_u32(ctx, 2),
-                     recomp::arg_u32(ctx, 3));
+    const routine r(rdram, ctx, fn::set_object_scale);
+    const auto [o, x, y, z] = r.args<scene_object, uint32_t, uint32_t, uint32_t>();
+    write_scale_bits(o, x, y, z);
 }
 
 void set_object_uniform_scale(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t s = recomp::arg_u32(ctx, 1);
-    write_scale_bits(object_arg(rdram, ctx, __func__), s, s, s);
+    const routine r(rdram, ctx, fn::set_object_uniform_scale);
+    const auto [o, s] = r.args<scene_object, uint32_t>();
+    write_scale_bits(o, s, s, s);
 }
 
 void set_object_scale_by_index(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t object = recomp::arg_u32(ctx, 0);
-    const int32_t index = recomp::arg_s8(ctx, 1);
-    const uint32_t s = bits_of(call_f32(rdram, ctx, fn::get_object_scale_entry, index));
-    call(rdram, ctx, fn::set_object_scale, object, s, s, s);
+    const routine r(rdram, ctx, fn::set_object_scale_by_index);
+    const auto [object, index] = r.args<uint32_t, int8_t>();
+    const float s = r.call<float>(fn::get_object_scale_entry, int32_t{index});
+    r.call(fn::set_object_scale, object, s, s, s);
 }
 
 void get_object_scale_entry(uint8_t* rdram, recomp_context* ctx) {
-    int32_t index = recomp::arg_s8(ctx, 0);
+    const routine r(rdram, ctx, fn::get_object_scale_entry);
+    int32_t index = r.arg<int8_t>();
     // Ten entries; an index past them takes the first.
     if (index >= static_cast<int32_t>(ram::object_scale_table.count)) {
         index = 0;
     }
-    recomp::ret_f32(ctx, ram::object_scale_table(rdram, static_cast<uint32_t>(index), __func__));
+    r.ret(r.at(ram::object_scale_table, static_cast<uint32_t>(index)).get());
 }
 
 void attach_object_model(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t object = recomp::arg_u32(ctx, 0);
-    const uint32_t model = recomp::arg_u8(ctx, 1);
-    call(rdram, ctx, fn::bind_object_data54, object, model);
+    const routine r(rdram, ctx, fn::attach_object_model);
+    const auto [object, model] = r.args<uint32_t, uint8_t>();
+    r.call(scene3d::fn::bind_object_data54, object, uint32_t{model});
 }
 
-void set_object_flag_4000(uint8_t* rdram, recomp_context* ctx) { set_flag(rdram, ctx, flag_4000, true, __func__); }
-void clear_object_flag_4000(uint8_t* rdram, recomp_context* ctx) { set_flag(rdram, ctx, flag_4000, false, __func__); }
-void set_object_flag_80(uint8_t* rdram, recomp_context* ctx) { set_flag(rdram, ctx, flag_80, true, __func__); }
-void clear_object_flag_80(uint8_t* rdram, recomp_context* ctx) { set_flag(rdram, ctx, flag_80, false, __func__); }
+void set_object_flag_4000(uint8_t* rdram, recomp_context* ctx) {
+    set_flag(routine(rdram, ctx, fn::set_object_flag_4000), flag_4000, true);
+}
+void clear_object_flag_4000(uint8_t* rdram, recomp_context* ctx) {
+    set_flag(routine(rdram, ctx, fn::clear_object_flag_4000), flag_4000, false);
+}
+void set_object_flag_80(uint8_t* rdram, recomp_context* ctx) {
+    set_flag(routine(rdram, ctx, fn::set_object_flag_80), flag_80, true);
+}
+void clear_object_flag_80(uint8_t* rdram, recomp_context* ctx) {
+    set_flag(routine(rdram, ctx, fn::clear_object_flag_80), flag_80, false);
+}
 
 void reset_screen_object_pools(uint8_t* rdram, recomp_context* ctx) {
-    call(rdram, ctx, fn::reset_scene_objects);
-    call(rdram, ctx, fn::reset_grid_mesh_state);
-    call(rdram, ctx, fn::setup_grid_meshes);
-    // Camera 0 at the origin, looking along its default axes: the screens' view.
-    call(rdram, ctx, fn::set_camera_lookat, 0, 0, 0, 0, 0, bits_of(0.0f), bits_of(1.0f), bits_of(0.0f),
-         bits_of(1.0f), bits_of(0.0f));
+    const routine r(rdram, ctx, fn::reset_screen_object_pools);
+    r.call(scene3d::fn::reset_scene_objects);
+    r.call(scene3d::fn::reset_grid_state);
+    r.call(scene3d::fn::setup_grid_meshes);
+    // Camera 0 at the origin, looking along its default axes: the screens' view. The camera
+    // number comes first, so every float after it travels in an integer register or on the stack.
+    r.call(scene3d::fn::set_camera_lookat, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
 }
+
+} // namespace
 
 routine_table screen_object_routines() {
     static constexpr routine_entry table[] = {
@@ -121,4 +130,4 @@ routine_table screen_object_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

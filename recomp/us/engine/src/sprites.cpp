@@ -2,14 +2,12 @@
 // windows, and the one-field accessors the rest of the game calls hundreds of times.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
-#include "us_common/numbers.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
 constexpr uint32_t reset_render_options = 0x00026642;
@@ -17,45 +15,34 @@ constexpr uint32_t first_screen_sprite = 5;
 constexpr uint16_t default_window_width = 320;
 constexpr uint16_t default_window_height = 240;
 
-sprite_record sprite_arg(uint8_t* rdram, const recomp_context* ctx, const char* who) {
-    return sprite_record(rdram, recomp::arg_u32(ctx, 0), who);
-}
-
 // The word of a per-group or per-list address table; a group or list number read as a full
 // word can point the read anywhere, so the slot is checked before it is read.
-uint32_t table_word(uint8_t* rdram, uint32_t table, uint32_t i, const char* who) {
-    const uint32_t slot = table + 4 * i;
-    require_range(slot, 4, who);
-    return load<uint32_t>(rdram, slot);
-}
+uint32_t table_word(const routine& r, uint32_t table, uint32_t i) { return r.span<uint32_t>(table + 4 * i, 1)[0]; }
 
 // Address of entry `index` of image group `group`.
-uint32_t image_entry(uint8_t* rdram, uint32_t group, uint32_t index, const char* who) {
-    return table_word(rdram, ram::image_group_table, group, who) + image_entry_size * index;
+uint32_t image_entry(const routine& r, uint32_t group, uint32_t index) {
+    return table_word(r, ram::image_group_table, group) + image_entry_size * index;
 }
 
 // Address of entry `entry` of descriptor list `list`.
-uint32_t list_descriptor(uint8_t* rdram, uint32_t list, uint32_t entry, const char* who) {
-    return table_word(rdram, ram::descriptor_list_table, list, who) + image_descriptor::size * entry;
+uint32_t list_descriptor(const routine& r, uint32_t list, uint32_t entry) {
+    return table_word(r, ram::descriptor_list_table, list) + image_descriptor::size * entry;
 }
 
-void set_draw_state(uint8_t* rdram, recomp_context* ctx, uint8_t state, const char* who) {
-    sprite_arg(rdram, ctx, who).draw_state() = state;
-}
+void set_draw_state(const routine& r, uint8_t state) { r.arg<sprite_record>().draw_state() = state; }
 
 // Walks the +0x00 links from a0 until a link of -1, setting each record's draw state.
-void set_chain_draw_state(uint8_t* rdram, recomp_context* ctx, uint8_t state, const char* who) {
-    for (uint32_t at = recomp::arg_u32(ctx, 0); at != no_record;) {
-        const sprite_record sprite(rdram, at, who);
+void set_chain_draw_state(const routine& r, uint8_t state) {
+    for (uint32_t at = r.arg<uint32_t>(); at != no_record;) {
+        const auto sprite = r.view<sprite_record>(at);
         sprite.draw_state() = state;
         at = sprite.next();
     }
 }
 
-} // namespace
-
 void reset_sprite(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
+    const routine r(rdram, ctx, fn::reset_sprite);
+    const auto s = r.arg<sprite_record>();
     s.draw_state() = draw_state_hidden;
     s.layer() = 0;
     s.sort_key() = 0;
@@ -77,90 +64,89 @@ void reset_sprite(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void reset_all_sprites(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_all_sprites);
     for (uint32_t i = 0; i < ram::sprite_pool.count; i++) {
-        const uint32_t addr = ram::sprite_pool.address_of(i);
-        call(rdram, ctx, fn::reset_sprite, addr);
-        ram::sprite_pool(rdram, i, __func__).motion_record() = no_record;
+        r.call(fn::reset_sprite, ram::sprite_pool.address_of(i));
+        r.at(ram::sprite_pool, i).motion_record() = no_record;
     }
-    call(rdram, ctx, fn::reset_layer_fade_colour);
+    r.call(fn::reset_layer_fade_colour);
 }
 
 void reset_sprite_range(uint8_t* rdram, recomp_context* ctx) {
-    const int32_t first = recomp::arg_s32(ctx, 0);
-    const int32_t last = recomp::arg_s32(ctx, 1);
+    const routine r(rdram, ctx, fn::reset_sprite_range);
+    const auto [first, last] = r.args<int32_t, int32_t>();
     for (int32_t i = first; i <= last; i++) {
-        call(rdram, ctx, fn::reset_sprite, ram::sprite_pool(rdram, static_cast<uint32_t>(i), __func__).addr());
+        r.call(fn::reset_sprite, r.at(ram::sprite_pool, static_cast<uint32_t>(i)).addr());
     }
 }
 
 void reset_sprites_from_5(uint8_t* rdram, recomp_context* ctx) {
-    call(rdram, ctx, fn::reset_sprite_range, first_screen_sprite, ram::sprite_pool.count - 1);
+    const routine r(rdram, ctx, fn::reset_sprites_from_5);
+    r.call(fn::reset_sprite_range, first_screen_sprite, ram::sprite_pool.count - 1);
 }
 
-void reset_layer_fade_colour(uint8_t* rdram, recomp_context*) {
+void reset_layer_fade_colour(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_layer_fade_colour);
     for (uint32_t c = 0; c < ram::layer_fade_factors.count; c++) {
-        ram::layer_fade_factors(rdram, c, __func__) = 255;
+        r.at(ram::layer_fade_factors, c) = 255;
     }
     ram::layer_fade_flags(rdram) = 0;
 }
 
 void find_free_sprite_in_group(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t group = recomp::arg_u32(ctx, 0);
-    const uint32_t entry = ram::sprite_group_table + 4 * group;
-    require_range(entry, 4, __func__);
-    const int32_t first = load<int16_t>(rdram, entry);
-    const int32_t count = load<int16_t>(rdram, entry + 2);
+    const routine r(rdram, ctx, fn::find_free_sprite_in_group);
+    const uint32_t group = r.arg<uint32_t>();
+    const mem_span<int16_t> entry = r.span<int16_t>(ram::sprite_group_table + 4 * group, 2);
+    const int32_t first = entry[0];
+    const int32_t count = entry[1];
     for (int32_t k = 0; k < count; k++) {
-        const sprite_record s = ram::sprite_pool(rdram, static_cast<uint32_t>(first + k), __func__);
+        const sprite_record s = r.at(ram::sprite_pool, static_cast<uint32_t>(first + k));
         if (s.draw_state() == draw_state_hidden) {
-            recomp::ret_u32(ctx, s.addr());
+            r.ret(s.addr());
             return;
         }
     }
-    recomp::ret_u32(ctx, 0);
+    r.ret(0u);
 }
 
 void init_screen_rect(uint8_t* rdram, recomp_context* ctx) {
-    const screen_rect r(rdram, recomp::arg_u32(ctx, 0), __func__);
-    r.word_00() = 0;
-    r.word_04() = 0;
-    r.x() = 0;
-    r.y() = 0;
-    r.width() = default_window_width;
-    r.height() = default_window_height;
+    const routine r(rdram, ctx, fn::init_screen_rect);
+    const auto rect = r.arg<screen_rect>();
+    rect.word_00() = 0;
+    rect.word_04() = 0;
+    rect.x() = 0;
+    rect.y() = 0;
+    rect.width() = default_window_width;
+    rect.height() = default_window_height;
 }
 
 void set_clip_window(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t window = recomp::arg_u8(ctx, 0);
-    const uint16_t x = recomp::arg_u16(ctx, 1);
-    const uint16_t y = recomp::arg_u16(ctx, 2);
-    const uint16_t width = recomp::arg_u16(ctx, 3);
-    const uint16_t height = static_cast<uint16_t>(recomp::arg_u32(rdram, ctx, 4));
-    const screen_rect r = ram::clip_windows(rdram, window, __func__);
-    r.x() = x;
-    r.y() = y;
-    r.width() = width;
-    r.height() = height;
+    const routine r(rdram, ctx, fn::set_clip_window);
+    const auto [window, x, y, width, height] = r.args<uint8_t, uint16_t, uint16_t, uint16_t, uint16_t>();
+    const screen_rect rect = r.at(ram::clip_windows, window);
+    rect.x() = x;
+    rect.y() = y;
+    rect.width() = width;
+    rect.height() = height;
 }
 
 void set_sprite_by_id(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t sprite = recomp::arg_u32(ctx, 0);
-    const uint32_t id = recomp::arg_u16(ctx, 1);
-    const uint32_t table = game_state::current(rdram, __func__).image_descriptor_table();
-    call(rdram, ctx, fn::apply_image_descriptor, sprite, table + image_descriptor::size * id);
+    const routine r(rdram, ctx, fn::set_sprite_by_id);
+    const auto [sprite, id] = r.args<uint32_t, uint16_t>();
+    const uint32_t table = game_state::current(r).image_descriptor_table();
+    r.call(fn::apply_image_descriptor, sprite, table + image_descriptor::size * id);
 }
 
 void set_sprite_by_group_entry(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t sprite = recomp::arg_u32(ctx, 0);
-    const uint32_t list = recomp::arg_u16(ctx, 1);
-    const uint32_t entry = recomp::arg_u16(ctx, 2);
-    call(rdram, ctx, fn::apply_image_descriptor, sprite, list_descriptor(rdram, list, entry, __func__));
+    const routine r(rdram, ctx, fn::set_sprite_by_group_entry);
+    const auto [sprite, list, entry] = r.args<uint32_t, uint16_t, uint16_t>();
+    r.call(fn::apply_image_descriptor, sprite, list_descriptor(r, list, entry));
 }
 
 void apply_image_descriptor(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const image_descriptor d(rdram, recomp::arg_u32(ctx, 1), __func__);
-    s.image() = image_entry(rdram, d.group(), d.index(), __func__);
+    const routine r(rdram, ctx, fn::apply_image_descriptor);
+    const auto [s, d] = r.args<sprite_record, image_descriptor>();
+    s.image() = image_entry(r, d.group(), d.index());
     s.image_word() = d.image_word();
     // Zero keeps the sprite's own layer or key; bits 6-7 of the layer byte are not part of it.
     const uint8_t layer = d.layer_byte() & 0x3F;
@@ -174,88 +160,112 @@ void apply_image_descriptor(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void set_sprite_image(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const uint32_t entry = image_entry(rdram, recomp::arg_u16(ctx, 1), recomp::arg_u16(ctx, 2), __func__);
+    const routine r(rdram, ctx, fn::set_sprite_image);
+    const auto [s, group, index] = r.args<sprite_record, uint16_t, uint16_t>();
+    const uint32_t entry = image_entry(r, group, index);
     s.image() = entry;
-    recomp::ret_u32(ctx, entry);
+    r.ret(entry);
 }
 
 void get_image_word8(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t entry = image_entry(rdram, recomp::arg_u32(ctx, 0), recomp::arg_u32(ctx, 1), __func__);
-    require_range(entry, image_entry_size, __func__);
-    recomp::ret_u32(ctx, load<uint32_t>(rdram, entry + image_entry_word8));
+    const routine r(rdram, ctx, fn::get_image_word8);
+    const auto [group, index] = r.args<uint32_t, uint32_t>();
+    const uint32_t entry = image_entry(r, group, index);
+    r.ret(r.span<uint32_t>(entry, image_entry_size / 4)[image_entry_word8 / 4].get());
 }
 
 void set_sprite_word30_from_list(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const image_descriptor d(rdram, list_descriptor(rdram, recomp::arg_u32(ctx, 1), recomp::arg_u32(ctx, 2), __func__), __func__);
-    const uint32_t word = d.image_word();
+    const routine r(rdram, ctx, fn::set_sprite_word30_from_list);
+    const auto [s, list, entry] = r.args<sprite_record, uint32_t, uint32_t>();
+    const uint32_t word = r.view<image_descriptor>(list_descriptor(r, list, entry)).image_word();
     s.image_word() = word;
-    recomp::ret_u32(ctx, word);
+    r.ret(word);
 }
 
 void show_sprite(uint8_t* rdram, recomp_context* ctx) {
-    set_draw_state(rdram, ctx, draw_state_sprite, __func__);
-    recomp::ret_s32(ctx, draw_state_sprite);
+    const routine r(rdram, ctx, fn::show_sprite);
+    set_draw_state(r, draw_state_sprite);
+    r.ret(draw_state_sprite);
 }
 
-void hide_sprite(uint8_t* rdram, recomp_context* ctx) { set_draw_state(rdram, ctx, draw_state_hidden, __func__); }
+void hide_sprite(uint8_t* rdram, recomp_context* ctx) {
+    set_draw_state(routine(rdram, ctx, fn::hide_sprite), draw_state_hidden);
+}
 
-void hide_sprite_2(uint8_t* rdram, recomp_context* ctx) { set_draw_state(rdram, ctx, draw_state_hidden, __func__); }
+void hide_sprite_2(uint8_t* rdram, recomp_context* ctx) {
+    set_draw_state(routine(rdram, ctx, fn::hide_sprite_2), draw_state_hidden);
+}
 
 void set_sprite_state2(uint8_t* rdram, recomp_context* ctx) {
-    set_draw_state(rdram, ctx, draw_state_element, __func__);
-    recomp::ret_s32(ctx, draw_state_element);
+    const routine r(rdram, ctx, fn::set_sprite_state2);
+    set_draw_state(r, draw_state_element);
+    r.ret(draw_state_element);
 }
 
 void hide_sprite_chain(uint8_t* rdram, recomp_context* ctx) {
-    set_chain_draw_state(rdram, ctx, draw_state_hidden, __func__);
+    set_chain_draw_state(routine(rdram, ctx, fn::hide_sprite_chain), draw_state_hidden);
 }
 
 void set_sprite_chain_state2(uint8_t* rdram, recomp_context* ctx) {
-    set_chain_draw_state(rdram, ctx, draw_state_element, __func__);
+    set_chain_draw_state(routine(rdram, ctx, fn::set_sprite_chain_state2), draw_state_element);
 }
 
 void set_sprite_layer(uint8_t* rdram, recomp_context* ctx) {
-    sprite_arg(rdram, ctx, __func__).layer() = recomp::arg_u8(ctx, 1);
+    const routine r(rdram, ctx, fn::set_sprite_layer);
+    const auto [s, layer] = r.args<sprite_record, uint8_t>();
+    s.layer() = layer;
 }
 
 void set_sprite_sort_key(uint8_t* rdram, recomp_context* ctx) {
-    sprite_arg(rdram, ctx, __func__).sort_key() = recomp::arg_u16(ctx, 1);
+    const routine r(rdram, ctx, fn::set_sprite_sort_key);
+    const auto [s, key] = r.args<sprite_record, uint16_t>();
+    s.sort_key() = key;
 }
 
 void set_sprite_rgb(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    s.red() = recomp::arg_u8(ctx, 1);
-    s.green() = recomp::arg_u8(ctx, 2);
-    s.blue() = recomp::arg_u8(ctx, 3);
+    const routine r(rdram, ctx, fn::set_sprite_rgb);
+    const auto [s, red, green, blue] = r.args<sprite_record, uint8_t, uint8_t, uint8_t>();
+    s.red() = red;
+    s.green() = green;
+    s.blue() = blue;
 }
 
 void set_sprite_position(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    s.x() = recomp::arg_s16(ctx, 1);
-    s.y() = recomp::arg_s16(ctx, 2);
+    const routine r(rdram, ctx, fn::set_sprite_position);
+    const auto [s, x, y] = r.args<sprite_record, int16_t, int16_t>();
+    s.x() = x;
+    s.y() = y;
 }
 
 void get_sprite_position(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    const uint32_t out = recomp::arg_u32(ctx, 1);
-    require_range(out, 6, __func__);
-    store<int16_t>(rdram, out, s.x());
-    store<int16_t>(rdram, out + 4, s.y());
+    const routine r(rdram, ctx, fn::get_sprite_position);
+    const auto [s, out_addr] = r.args<sprite_record, uint32_t>();
+    // Two halfwords four bytes apart: x at +0, y at +4.
+    const mem_span<int16_t> out = r.span<int16_t>(out_addr, 3);
+    out[0] = s.x();
+    out[2] = s.y();
 }
 
 void set_sprite_scale(uint8_t* rdram, recomp_context* ctx) {
-    const sprite_record s = sprite_arg(rdram, ctx, __func__);
-    s.scale_x() = f32_from_bits(recomp::arg_u32(ctx, 1));
-    s.scale_y() = f32_from_bits(recomp::arg_u32(ctx, 2));
+    const routine r(rdram, ctx, fn::set_sprite_scale);
+    // The scales come as floats in a1 and a2: the first argument is not one.
+    const auto [s, scale_x, scale_y] = r.args<sprite_record, float, float>();
+    s.scale_x() = scale_x;
+    s.scale_y() = scale_y;
 }
 
 void set_sprite_word30(uint8_t* rdram, recomp_context* ctx) {
-    sprite_arg(rdram, ctx, __func__).image_word() = recomp::arg_u32(ctx, 1);
+    const routine r(rdram, ctx, fn::set_sprite_word30);
+    const auto [s, word] = r.args<sprite_record, uint32_t>();
+    s.image_word() = word;
 }
 
-void clear_sprite_word30(uint8_t* rdram, recomp_context* ctx) { sprite_arg(rdram, ctx, __func__).image_word() = 0; }
+void clear_sprite_word30(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_sprite_word30);
+    r.arg<sprite_record>().image_word() = 0;
+}
+
+} // namespace
 
 routine_table sprite_routines() {
     static constexpr routine_entry table[] = {
@@ -291,4 +301,4 @@ routine_table sprite_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

@@ -2,38 +2,38 @@
 // and its object as arguments.
 #include "us_engine/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
-#include "us_common/calls.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::engine {
 namespace {
 
-// Calls `routine` with a0 = the current task and a1 = its object; v0 is the routine's.
-void call_for_current_task(uint8_t* rdram, recomp_context* ctx, uint32_t routine, const char* who) {
-    ram::last_task_routine(rdram) = routine;
-    const uint32_t task = ram::current_task(rdram);
-    require_range(task + ram::task_object_offset, 4, who);
-    const uint32_t object = load<uint32_t>(rdram, task + ram::task_object_offset);
-    call(rdram, ctx, routine, task, object);
+// Calls `target` with a0 = the current task and a1 = its object; v0 is the routine's.
+void call_for_current_task(const routine& r, fn_addr target) {
+    uint8_t* rdram = r.rdram();
+    ram::current_screen_entry(rdram) = target;
+    const fe_task task = r.view<fe_task>(frontend::ram::current_task(rdram));
+    const uint32_t object = task.object();
+    r.call(target, task.addr(), object);
 }
 
-} // namespace
-
 void call_with_task_object(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t routine = recomp::arg_u32(ctx, 0);
-    const uint32_t table = recomp::arg_u32(ctx, 1);
-    ram::task_routine_table(rdram) = table;
-    call_for_current_task(rdram, ctx, routine, __func__);
+    const routine r(rdram, ctx, fn::call_with_task_object);
+    const auto [target, table] = r.args<fn_addr, uint32_t>();
+    ram::current_exit_table(rdram) = table;
+    call_for_current_task(r, target);
 }
 
 void call_task_table_entry(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t index = recomp::arg_u16(ctx, 0);
-    const uint32_t slot = ram::task_routine_table(rdram) + 4 * index;
-    require_range(slot, 4, __func__);
-    call_for_current_task(rdram, ctx, load<uint32_t>(rdram, slot), __func__);
+    const routine r(rdram, ctx, fn::call_task_table_entry);
+    const uint32_t index = r.arg<uint16_t>();
+    const mem_span<fn_addr> table = r.span<fn_addr>(ram::current_exit_table(rdram) + 4 * index, 1);
+    call_for_current_task(r, table[0]);
 }
+
+} // namespace
 
 routine_table task_call_routines() {
     static constexpr routine_entry table[] = {
@@ -43,4 +43,4 @@ routine_table task_call_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::engine

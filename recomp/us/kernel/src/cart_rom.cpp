@@ -3,13 +3,12 @@
 #include "us_kernel/routines.hpp"
 
 #include "librecomp/game_hooks.hpp"
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::kernel {
 namespace {
 
 // The console OS's I/O message record (OSIoMesg), as the game fills it for each transfer.
@@ -29,42 +28,40 @@ constexpr uint8_t priority_normal = 0;
 constexpr uint32_t no_message = 0;
 constexpr uint32_t recv_blocking = 1;
 
-} // namespace
-
 void init_cart_rom_handle(uint8_t* rdram, recomp_context* ctx) {
-    ram::cart_handle_word(rdram) = call(rdram, ctx, fn::osCartRomInit);
+    const routine r(rdram, ctx, fn::init_cart_rom_handle);
+    ram::cart_handle_word(rdram) = r.call(os::fn::osCartRomInit);
 }
 
 void cart_dma_transfer(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t handle = recomp::arg_u32(ctx, 0);
-    const uint32_t direction = recomp::arg_u32(ctx, 1);
-    const uint32_t ram_address = recomp::arg_u32(ctx, 2);
-    const uint32_t cart_address = recomp::arg_u32(ctx, 3);
-    const uint32_t size = recomp::arg_u32(rdram, ctx, 4);
+    const routine r(rdram, ctx, fn::cart_dma_transfer);
+    const auto [handle, direction, ram_address, cart_address, size] =
+        r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>();
     // The tracker reads the size from the caller's stack slot, so it sees the context as it came.
     recomp::run_game_hook(recomp::GameHook::track_overlay_load, rdram, ctx);
 
-    call(rdram, ctx, fn::data_cache_write_back, ram_address, size);
+    r.call(os::fn::data_cache_write_back, ram_address, size);
     if (direction == direction_read) {
-        call(rdram, ctx, fn::cache_invalidate_first, ram_address, size);
-        call(rdram, ctx, fn::cache_invalidate_second, ram_address, size);
+        r.call(os::fn::cache_invalidate_first, ram_address, size);
+        r.call(os::fn::cache_invalidate_second, ram_address, size);
     }
-    const io_message message(rdram, ram::dma_io_message, __func__);
+    const auto message = r.view<io_message>(ram::dma_io_message);
     message.priority() = priority_normal;
     message.reply_queue() = ram::dma_reply_queue;
     message.ram_address() = ram_address;
     message.device_address() = cart_address;
     message.size_bytes() = size;
-    call(rdram, ctx, fn::osEPiStartDma, handle, ram::dma_io_message, direction);
-    call(rdram, ctx, fn::osRecvMesg, ram::dma_reply_queue, no_message, recv_blocking);
+    r.call(os::fn::osEPiStartDma, handle, ram::dma_io_message, direction);
+    r.call(os::fn::osRecvMesg, ram::dma_reply_queue, no_message, recv_blocking);
 }
 
 void dma_rom_to_ram(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t rom = recomp::arg_u32(ctx, 0);
-    const uint32_t ram_address = recomp::arg_u32(ctx, 1);
-    const uint32_t size = recomp::arg_u32(ctx, 2);
-    call(rdram, ctx, fn::cart_dma_transfer, ram::cart_handle_word(rdram).get(), direction_read, ram_address, rom, size);
+    const routine r(rdram, ctx, fn::dma_rom_to_ram);
+    const auto [rom, ram_address, size] = r.args<uint32_t, uint32_t, uint32_t>();
+    r.call(fn::cart_dma_transfer, ram::cart_handle_word(rdram).get(), direction_read, ram_address, rom, size);
 }
+
+} // namespace
 
 routine_table cart_rom_routines() {
     static constexpr routine_entry table[] = {
@@ -75,4 +72,4 @@ routine_table cart_rom_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::kernel

@@ -3,14 +3,13 @@
 // later frames.
 #include "us_kernel/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "section_load.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::kernel {
 namespace {
 
 constexpr rom_section data_a{0x536E60, 0x53AAB0, 0x8042E120, 0x80431D70, 16};
@@ -33,67 +32,86 @@ constexpr uint32_t section_64_delay_frames = 1;
 constexpr uint32_t section_65_delay_frames = 2;
 
 // 0 when the unit was loaded now, 1 when its bit said it was already there.
-uint32_t load_once(uint8_t* rdram, recomp_context* ctx, uint32_t bit, const rom_section& s) {
-    auto word = ram::expansion_group_word(rdram);
+uint32_t load_once(const routine& r, uint32_t bit, const rom_section& s) {
+    const mem_ref<uint32_t>& word = ram::expansion_group_word(r.rdram());
     if ((word & bit) != 0) {
         return 1;
     }
-    word = word | bit;
-    load_rom_section(rdram, ctx, s);
+    word |= bit;
+    load_rom_section(r, s);
     return 0;
 }
 
-void load_data(uint8_t* rdram, recomp_context* ctx, const rom_section& s, bool marks) {
+void load_data(const routine& r, const rom_section& s, bool marks) {
     if (marks) {
-        auto word = ram::expansion_group_word(rdram);
-        word = word | unit_data;
+        ram::expansion_group_word(r.rdram()) |= unit_data;
     }
-    load_rom_section(rdram, ctx, s);
-    recomp::ret_s32(ctx, 0);
+    load_rom_section(r, s);
+    r.ret(0);
 }
 
-void load_step(uint8_t* rdram, recomp_context* ctx, const rom_section& s) {
-    load_rom_section(rdram, ctx, s);
-    call(rdram, ctx, fn::end_current_task);
+void load_step(const routine& r, const rom_section& s) {
+    load_rom_section(r, s);
+    r.call(frontend::fn::end_current_task);
 }
-
-} // namespace
 
 void load_overlay_62(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_overlay_62);
     if ((ram::expansion_group_word(rdram) & unit_section_62) == 0) {
-        auto groups = game_state(rdram, game_state_addr, __func__).overlay_group_word();
-        groups = groups & ~match_groups;
+        r.view<game_state>(game_state_addr).overlay_group_word() &= ~match_groups;
     }
-    recomp::ret_u32(ctx, load_once(rdram, ctx, unit_section_62, section(62)));
+    r.ret(load_once(r, unit_section_62, section(62)));
 }
 
 void load_overlay_63(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, load_once(rdram, ctx, unit_section_63, section(63)));
+    const routine r(rdram, ctx, fn::load_overlay_63);
+    r.ret(load_once(r, unit_section_63, section(63)));
 }
 
-void load_expansion_data_a(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_a, true); }
-void load_expansion_data_b(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_b, true); }
-void load_expansion_data_c(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_c, true); }
-void load_expansion_data_d(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_d, true); }
-void load_expansion_data_e(uint8_t* rdram, recomp_context* ctx) { load_data(rdram, ctx, data_e, false); }
+void load_expansion_data_a(uint8_t* rdram, recomp_context* ctx) {
+    load_data(routine(rdram, ctx, fn::load_expansion_data_a), data_a, true);
+}
+void load_expansion_data_b(uint8_t* rdram, recomp_context* ctx) {
+    load_data(routine(rdram, ctx, fn::load_expansion_data_b), data_b, true);
+}
+void load_expansion_data_c(uint8_t* rdram, recomp_context* ctx) {
+    load_data(routine(rdram, ctx, fn::load_expansion_data_c), data_c, true);
+}
+void load_expansion_data_d(uint8_t* rdram, recomp_context* ctx) {
+    load_data(routine(rdram, ctx, fn::load_expansion_data_d), data_d, true);
+}
+void load_expansion_data_e(uint8_t* rdram, recomp_context* ctx) {
+    load_data(routine(rdram, ctx, fn::load_expansion_data_e), data_e, false);
+}
 
 void queue_overlays_64_65(uint8_t* rdram, recomp_context* ctx) {
-    auto word = ram::expansion_group_word(rdram);
+    const routine r(rdram, ctx, fn::queue_overlays_64_65);
+    const mem_ref<uint32_t>& word = ram::expansion_group_word(rdram);
     if ((word & unit_sections_64_65) != 0) {
-        recomp::ret_s32(ctx, 1);
+        r.ret(1);
         return;
     }
     word = (word | unit_sections_64_65) & ~unit_bit_10;
-    call(rdram, ctx, fn::spawn_delayed_task, fn::load_overlay_64_step, section_64_delay_frames);
-    call(rdram, ctx, fn::spawn_delayed_task, fn::load_overlay_65_step, section_65_delay_frames);
-    recomp::ret_s32(ctx, 0);
+    r.call(frontend::fn::spawn_delayed_task, fn::load_overlay_64_step, section_64_delay_frames);
+    r.call(frontend::fn::spawn_delayed_task, fn::load_overlay_65_step, section_65_delay_frames);
+    r.ret(0);
 }
 
-void load_overlay_64_step(uint8_t* rdram, recomp_context* ctx) { load_step(rdram, ctx, section(64)); }
-void load_overlay_65_step(uint8_t* rdram, recomp_context* ctx) { load_step(rdram, ctx, section(65)); }
+void load_overlay_64_step(uint8_t* rdram, recomp_context* ctx) {
+    load_step(routine(rdram, ctx, fn::load_overlay_64_step), section(64));
+}
+void load_overlay_65_step(uint8_t* rdram, recomp_context* ctx) {
+    load_step(routine(rdram, ctx, fn::load_overlay_65_step), section(65));
+}
 
-void end_task_step_80057b08(uint8_t* rdram, recomp_context* ctx) { call(rdram, ctx, fn::end_current_task); }
-void end_task_step_80057b24(uint8_t* rdram, recomp_context* ctx) { call(rdram, ctx, fn::end_current_task); }
+void end_task_step_80057b08(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::end_task_step_80057b08).call(frontend::fn::end_current_task);
+}
+void end_task_step_80057b24(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::end_task_step_80057b24).call(frontend::fn::end_current_task);
+}
+
+} // namespace
 
 routine_table expansion_loader_routines() {
     static constexpr routine_entry table[] = {
@@ -113,4 +131,4 @@ routine_table expansion_loader_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::kernel

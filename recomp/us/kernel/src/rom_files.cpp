@@ -3,18 +3,16 @@
 // per frame.
 #include "us_kernel/routines.hpp"
 
-#include "librecomp/error.hpp"
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
-#include "us_common/calls.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/pause.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/unpack_bound.hpp"
 
-namespace us {
+namespace us::kernel {
 namespace {
 
 constexpr uint32_t compressed_bit = 0x80000000u;
@@ -35,21 +33,15 @@ table_entry entry_of(uint8_t* rdram, uint32_t table, uint32_t id) {
     return {load<uint32_t>(rdram, at), load<uint32_t>(rdram, at + 4)};
 }
 
-uint32_t queue_list(uint8_t* rdram, recomp_context* ctx, uint32_t list) {
-    return call(rdram, ctx, fn::queue_file_list, list);
-}
-
-} // namespace
-
 void load_rom_file(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t id = recomp::arg_u32(ctx, 0);
-    const uint32_t destination = recomp::arg_u32(ctx, 1);
+    const routine r(rdram, ctx, fn::load_rom_file);
+    const auto [id, destination] = r.args<uint32_t, uint32_t>();
     if (id >= ram::rom_file_count) {
         // The game parks the caller for good rather than read past its tables.
         pause_self(rdram);
     }
     if (id == 0) {
-        recomp::ret_u32(ctx, 0);
+        r.ret(0u);
         return;
     }
     const table_entry rom = entry_of(rdram, ram::rom_file_table, id);
@@ -62,50 +54,50 @@ void load_rom_file(uint8_t* rdram, recomp_context* ctx) {
             uint32_t end;
             {
                 const unpack_bound_scope bound(destination, unpacked_size);
-                end = call(rdram, ctx, fn::stream_compressed_file, rom_start, destination, rom.second - rom_start);
+                end = r.call(engine::fn::stream_compressed_file, rom_start, destination, rom.second - rom_start);
             }
             // The game goes on with whatever was unpacked; a file that does not unpack whole
             // leaves the game on data that is not there, so the load ends here.
             if (end == 0) {
-                recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                         "load_rom_file: ROM file %u (ROM 0x%08X-0x%08X) is corrupt and cannot be "
-                                         "unpacked to 0x%08X\n",
-                                         id, rom_start, rom.second, destination);
+                r.fatal("ROM file %u (ROM 0x%08X-0x%08X) is corrupt and cannot be unpacked to 0x%08X\n", id,
+                        rom_start, rom.second, destination);
             }
-            call(rdram, ctx, fn::data_cache_write_back, destination, unpacked_size);
+            r.call(os::fn::data_cache_write_back, destination, unpacked_size);
         } else {
-            call(rdram, ctx, fn::dma_rom_to_ram, rom.first, destination, rom.second - rom.first);
+            r.call(fn::dma_rom_to_ram, rom.first, destination, rom.second - rom.first);
         }
     }
-    recomp::ret_u32(ctx, destination + unpacked_size);
+    r.ret(destination + unpacked_size);
 }
 
 void queue_file_list(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t list = recomp::arg_u32(ctx, 0);
-    require_range(list, 8, __func__);
-    const game_state gs = game_state::current(rdram, __func__);
-    auto count = gs.queued_file_lists();
+    const routine r(rdram, ctx, fn::queue_file_list);
+    const uint32_t list = r.arg<uint32_t>();
+    const mem_span<uint32_t> pair = r.span<uint32_t>(list, 2);
+    const game_state gs = game_state::current(r);
+    const uint8_t count = gs.queued_file_lists();
     // The game has eight slots and no check; a ninth list between two runs would land on the
     // streaming buffer, so it ends the program instead.
     gs.queued_file_list(count) = list;
-    count = static_cast<uint8_t>(count + 1);
-    recomp::ret_u32(ctx, load<uint32_t>(rdram, list + 4));
+    gs.queued_file_lists() = static_cast<uint8_t>(count + 1);
+    r.ret(pair[1].get());
 }
 
 void load_queued_file_lists(uint8_t* rdram, recomp_context* ctx) {
-    const game_state gs = game_state::current(rdram, __func__);
+    const routine r(rdram, ctx, fn::load_queued_file_lists);
+    const game_state gs = game_state::current(r);
     for (uint32_t slot = 0; slot < game_state::file_list_slots; slot++) {
         const uint32_t list = gs.queued_file_list(slot);
         if (list == 0) {
             continue;
         }
-        for (uint32_t pair = list;; pair += 8) {
-            require_range(pair, 8, __func__);
-            const uint32_t word = load<uint32_t>(rdram, pair);
-            const uint32_t destination = load<uint32_t>(rdram, pair + 4);
+        for (uint32_t at = list;; at += 8) {
+            const mem_span<uint32_t> pair = r.span<uint32_t>(at, 2);
+            const uint32_t word = pair[0];
+            const uint32_t destination = pair[1];
             const uint32_t id = word & list_file_id_mask;
             gs.loaded_file(id) = destination;
-            call(rdram, ctx, fn::load_rom_file, id, destination);
+            r.call(fn::load_rom_file, id, destination);
             if ((word & list_end_bit) != 0) {
                 break;
             }
@@ -116,41 +108,45 @@ void load_queued_file_lists(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void queue_file_list_801be470_once(uint8_t* rdram, recomp_context* ctx) {
-    auto once = ram::file_list_once_word(rdram);
-    if ((once & file_list_once_bit) != 0) {
-        recomp::ret_s32(ctx, 1);
+    const routine r(rdram, ctx, fn::queue_file_list_801be470_once);
+    const mem_ref<uint32_t>& groups = ram::scene_group_word(rdram);
+    if ((groups & file_list_once_bit) != 0) {
+        r.ret(1);
         return;
     }
-    once = once | file_list_once_bit;
-    queue_list(rdram, ctx, ram::file_list_801be470);
-    recomp::ret_s32(ctx, 0);
+    groups |= file_list_once_bit;
+    r.call(fn::queue_file_list, ram::file_list_801be470);
+    r.ret(0);
 }
 
 void queue_file_list_801be478(uint8_t* rdram, recomp_context* ctx) {
-    auto once = ram::file_list_once_word(rdram);
-    once = once & ~file_list_once_bit;
-    queue_list(rdram, ctx, ram::file_list_801be478);
-    recomp::ret_s32(ctx, 0);
+    const routine r(rdram, ctx, fn::queue_file_list_801be478);
+    ram::scene_group_word(rdram) &= ~file_list_once_bit;
+    r.call(fn::queue_file_list, ram::file_list_801be478);
+    r.ret(0);
 }
 
 void queue_file_list_801be480(uint8_t* rdram, recomp_context* ctx) {
-    queue_list(rdram, ctx, ram::file_list_801be480);
+    const routine r(rdram, ctx, fn::queue_file_list_801be480);
+    r.call(fn::queue_file_list, ram::file_list_801be480);
 }
 
 void queue_file_list_80079cd8(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, queue_list(rdram, ctx, ram::file_list_80079cd8));
+    const routine r(rdram, ctx, fn::queue_file_list_80079cd8);
+    r.ret(r.call(fn::queue_file_list, ram::file_list_80079cd8));
 }
 
 void queue_match_file_lists_once(uint8_t* rdram, recomp_context* ctx) {
-    const game_state gs = game_state::current(rdram, __func__);
+    const routine r(rdram, ctx, fn::queue_match_file_lists_once);
+    const game_state gs = game_state::current(r);
     if ((gs.overlay_group_word() & match_lists_queued_bit) != 0) {
         return;
     }
-    gs.overlay_group_word() = gs.overlay_group_word() | match_lists_queued_bit;
-    call(rdram, ctx, fn::decide_flag_80089630);
-    gs.overlay_group_word() = gs.overlay_group_word() & ~match_lists_clear_bits;
-    queue_list(rdram, ctx, ram::match_file_list_a);
-    queue_list(rdram, ctx, ram::match_file_list_b);
+    gs.overlay_group_word() |= match_lists_queued_bit;
+    r.call(gfx2d::fn::decide_parameter_set_flag);
+    gs.overlay_group_word() &= ~match_lists_clear_bits;
+    r.call(fn::queue_file_list, ram::match_file_list_a);
+    r.call(fn::queue_file_list, ram::match_file_list_b);
     uint32_t last;
     switch (ram::match_condition(rdram)) {
     case 2:
@@ -163,8 +159,10 @@ void queue_match_file_lists_once(uint8_t* rdram, recomp_context* ctx) {
         last = ram::match_file_list_default;
         break;
     }
-    queue_list(rdram, ctx, last);
+    r.call(fn::queue_file_list, last);
 }
+
+} // namespace
 
 routine_table rom_file_routines() {
     static constexpr routine_entry table[] = {
@@ -180,4 +178,4 @@ routine_table rom_file_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::kernel

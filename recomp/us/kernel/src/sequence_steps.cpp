@@ -2,24 +2,30 @@
 // has its own copy for a step of 3, and nothing calls these.
 #include "us_kernel/routines.hpp"
 
-#include "librecomp/translated.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/routine.hpp"
 
-namespace us {
+namespace us::kernel {
 namespace {
 
-void skip_sequence_bytes(uint8_t* rdram, recomp_context* ctx, uint32_t step) {
-    auto pointer = ram::sequence_read_pointer(rdram);
-    pointer = pointer + step;
-    recomp::ret_u32(ctx, pointer);
+void skip_sequence_bytes(const routine& r, uint32_t step) {
+    const mem_ref<uint32_t>& pointer = sound::ram::seq_read_ptr(r.rdram());
+    pointer += step;
+    r.ret(pointer.get());
+}
+
+void skip_sequence_bytes_1(uint8_t* rdram, recomp_context* ctx) {
+    skip_sequence_bytes(routine(rdram, ctx, fn::skip_sequence_bytes_1), 1);
+}
+void skip_sequence_bytes_2(uint8_t* rdram, recomp_context* ctx) {
+    skip_sequence_bytes(routine(rdram, ctx, fn::skip_sequence_bytes_2), 2);
+}
+void skip_sequence_bytes_3(uint8_t* rdram, recomp_context* ctx) {
+    skip_sequence_bytes(routine(rdram, ctx, fn::skip_sequence_bytes_3), 3);
 }
 
 } // namespace
-
-void skip_sequence_bytes_1(uint8_t* rdram, recomp_context* ctx) { skip_sequence_bytes(rdram, ctx, 1); }
-void skip_sequence_bytes_2(uint8_t* rdram, recomp_context* ctx) { skip_sequence_bytes(rdram, ctx, 2); }
-void skip_sequence_bytes_3(uint8_t* rdram, recomp_context* ctx) { skip_sequence_bytes(rdram, ctx, 3); }
 
 routine_table sequence_step_routines() {
     static constexpr routine_entry table[] = {
@@ -30,4 +36,4 @@ routine_table sequence_step_routines() {
     return {main_segment, table};
 }
 
-} // namespace us
+} // namespace us::kernel

@@ -30,11 +30,11 @@ struct Seen {
 } g_seen;
 int32_t g_exit_reason = 1;
 
-int32_t fake_microcode(uint8_t*, uint32_t start) {
+int32_t fake_microcode(uint8_t*, recomp::RspDataMemory& dmem, uint32_t start) {
     g_seen.runs++;
     g_seen.start = start;
     for (uint32_t a = 0; a < recomp::rsp_dmem_size; a++) {
-        g_seen.dmem[a] = recomp::dmem_load_u8(a);
+        g_seen.dmem[a] = dmem.load_u8(a);
     }
     return g_exit_reason;
 }
@@ -62,10 +62,11 @@ protected:
         return recomp::RspTask::read(rdram_, task_addr);
     }
     uint8_t* rdram_;
+    recomp::RspDataMemory dmem_;
 };
 
 TEST_F(RspTaskRunner, CopiesRecordAndDataThenRunsTheAudioMicrocode) {
-    ASSERT_TRUE(recomp::run_rsp_task(rdram_, task(recomp::rsp_task_type_audio)));
+    ASSERT_TRUE(recomp::run_rsp_task(rdram_, dmem_, task(recomp::rsp_task_type_audio)));
     ASSERT_EQ(g_seen.runs, 1);
     EXPECT_EQ(g_seen.start, ucode_addr);
     for (uint32_t a = 0; a < recomp::rsp_dmem_data_size; a++) {
@@ -90,7 +91,7 @@ TEST_F(RspTaskRunner, FailureLines) {
         SCOPED_TRACE(c.what);
         g_exit_reason = c.exit_reason;
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(recomp::run_rsp_task(rdram_, task(c.type)));
+        EXPECT_FALSE(recomp::run_rsp_task(rdram_, dmem_, task(c.type)));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.lines);
     }
 }

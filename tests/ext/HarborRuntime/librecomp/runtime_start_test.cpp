@@ -70,7 +70,7 @@ struct UnwindWitness {
 constexpr uint32_t audio_task = 0x80110000;
 constexpr uint32_t audio_ucode = 0x80118000;
 
-int32_t audio_microcode(uint8_t*, uint32_t ucode) {
+int32_t audio_microcode(uint8_t*, recomp::RspDataMemory&, uint32_t ucode) {
     g_seen->audio_ucode = ucode;
     return 1;
 }
@@ -99,9 +99,9 @@ void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     recomp::store_u32(rdram, marker_address, marker);
     g_seen->marker = recomp::load_u32(rdram, marker_address);
     g_seen->boot_code = recomp::load_u32(rdram, boot_code_probe);
-    g_seen->tv_type = recomp::load_u32(rdram, 0x80000300);
-    g_seen->rom_base = recomp::load_u32(rdram, 0x80000308);
-    g_seen->memory_size = recomp::load_u32(rdram, 0x80000318);
+    g_seen->tv_type = recomp::load_u32(rdram, recomp::tv_type_vaddr);
+    g_seen->rom_base = recomp::load_u32(rdram, recomp::rom_base_vaddr);
+    g_seen->memory_size = recomp::load_u32(rdram, recomp::memory_size_vaddr);
     start_audio_task(rdram);
     // The task thread runs on its own; quitting first could end it before the task was taken.
     for (int i = 0; i < 5000 && g_seen->audio_ucode.load() == 0; i++) {

@@ -177,8 +177,8 @@ TEST_P(GameThreadScenario, RunsInExpectedOrder) {
     OsHarness os;
     boot_idle(os, scenario.build(os.log));
     ASSERT_TRUE(eventually([&] { return os.log.contains("ready"); })) << "log so far: " << os.log.entries().size();
-    // Anything still to happen would follow at once; give it a moment to show up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Anything still to happen happens before the idle thread runs again.
+    ASSERT_TRUE(wait_until_game_threads_settle());
     EXPECT_EQ(os.log.entries(), scenario.expected);
 }
 

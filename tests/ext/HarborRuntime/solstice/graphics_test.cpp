@@ -9,6 +9,7 @@
 #include "os_fixture.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
+#include "solstice/session.hpp"
 #include "solstice/video.hpp"
 
 namespace ostest {
@@ -101,7 +102,7 @@ std::atomic<const solstice::OSTask*> g_ran_task{nullptr};
 TEST(SpTaskThread, RunsOtherTasksThroughTheMicrocodeRunnerThenSendsSp) {
     solstice::set_message_flags(true, true, true, false, false, false, true);
     solstice::set_callbacks({nullptr,
-                             [](uint8_t*, const solstice::OSTask* task) {
+                             [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask* task) {
                                  g_ran_task.store(task);
                                  return true;
                              }},
@@ -130,7 +131,7 @@ TEST(SpTaskThreadDeathTest, TaskTheRunnerRefusesEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            solstice::set_callbacks({nullptr, [](uint8_t*, const solstice::OSTask*) { return false; }},
+            solstice::set_callbacks({nullptr, [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask*) { return false; }},
                                     {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
             FakeClock clock;
             OsHarness os(true, &clock);
@@ -154,7 +155,8 @@ TEST(GfxThread, RejectedConfigurationLeavesTheCurrentOneAndScreenUpdatesPublishR
     FakeClock clock;
     OsHarness os(true, &clock);
     // The Gfx Thread reads the shared configuration when it takes the change, so one at a time.
-    for (auto [msaa, seen] : {std::pair{1, "config 0->1"}, {2, "config 0->2"}, {3, "config 2->3"}}) {
+    for (auto [msaa, expected] : {std::pair{1, "config 0->1"}, {2, "config 0->2"}, {3, "config 2->3"}}) {
+        const char* seen = expected; // clang 14 cannot capture a structured binding in a lambda
         solstice::renderer::GraphicsConfig config;
         config.msaa_mode = msaa;
         solstice::set_graphics_config(config);
@@ -237,4 +239,23 @@ TEST(GfxThread, WithoutRendererFactoryNothingStartsAndTheProgramEnds) {
 }
 
 } // namespace
+// The runtime owns the settings and hands them to each session: what a session reads is what
+// the runtime holds, a change made through the session lands there, and nothing outlives it.
+TEST(GraphicsSettings, ASessionWorksOnTheSettingsItIsHanded) {
+    solstice::renderer::GraphicsSettings settings;
+    solstice::renderer::GraphicsConfig config;
+    config.msaa_mode = 2;
+    settings.set(config);
+    {
+        solstice::Session session(solstice::system_clock(), &settings);
+        EXPECT_EQ(solstice::get_graphics_config(), config);
+        config.window_mode = 1;
+        solstice::set_graphics_config(config);
+        EXPECT_EQ(settings.get(), config);
+    }
+    EXPECT_EQ(solstice::get_graphics_config(), solstice::renderer::GraphicsConfig{});
+    solstice::set_graphics_config(solstice::renderer::GraphicsConfig{}); // no session: nothing to change
+    EXPECT_EQ(settings.get(), config);
+}
+
 } // namespace ostest

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "solstice/messages.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/run_state.hpp"
 #include "solstice/threads.hpp"
@@ -25,116 +27,9 @@ size_t thread_count() {
     return n;
 }
 
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
-void FakeClock::sleep_until(int64_t instant_ns) const {
-    {
-        std::lock_guard lock(mutex_);
-        sleeps_.push_back(instant_ns);
-    }
-    while (now_.load() < instant_ns && !released_.load()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-}
-
-bool FakeClock::wait_until(int64_t instant_ns, const std::function<bool(int64_t)>& timed_wait) const {
-    for (;;) {
-        if (timed_wait(50)) {
-            return true;
-        }
-        if (now_.load() >= instant_ns) {
-            return false;
-        }
-    }
-}
-
-std::vector<int64_t> FakeClock::sleeps() const {
-    std::lock_guard lock(mutex_);
-    return sleeps_;
-}
-
-void Log::add(const std::string& entry) {
-    {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(entry);
-    }
-    cv_.notify_all();
-}
-
-std::vector<std::string> Log::entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
-}
-
-bool Log::wait_for_size(size_t n, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return cv_.wait_for(lock, timeout, [&] { return entries_.size() >= n; });
-}
-
-bool Log::contains(const std::string& entry) const {
-    std::lock_guard lock(mutex_);
-    return std::find(entries_.begin(), entries_.end(), entry) != entries_.end();
-}
 
 namespace {
-
-class RecordingRenderer final : public solstice::renderer::RendererContext {
-public:
-    RecordingRenderer() : script_(renderer_script()) {}
-    bool valid() override { return script_.valid; }
-    int32_t get_setup_result() override { return script_.setup_result; }
-    int32_t get_chosen_api() override { return script_.chosen_api; }
-    bool update_config(const solstice::renderer::GraphicsConfig& old_config,
-                       const solstice::renderer::GraphicsConfig& new_config) override {
-        record("config " + std::to_string(old_config.msaa_mode) + "->" + std::to_string(new_config.msaa_mode));
-        return script_.accept_config(new_config.msaa_mode);
-    }
-    void enable_instant_present() override { record("instant"); }
-    void send_dl(const solstice::OSTask* task) override {
-        if (script_.before_dl) {
-            script_.before_dl();
-        }
-        char text[32];
-        std::snprintf(text, sizeof text, "dl %08X", task->data_ptr);
-        record(text);
-    }
-    void send_dummy_workload(uint32_t framebuffer) override {
-        char text[32];
-        std::snprintf(text, sizeof text, "dummy %08X", framebuffer);
-        record(text);
-    }
-    void update_screen() override {
-        const solstice::ViRegisters* r = solstice::get_vi_registers();
-        char text[32];
-        std::snprintf(text, sizeof text, "screen %08X %08X", r->status, r->origin);
-        record(text);
-    }
-    void shutdown() override { record("shutdown"); }
-    uint32_t get_display_framerate() override { return script_.display_framerate; }
-    float get_resolution_scale() override { return script_.resolution_scale; }
-
-private:
-    void record(const std::string& what) {
-        if (script_.log != nullptr) {
-            script_.log->add(what);
-        }
-    }
-    RendererScript script_;
-};
-
-std::unique_ptr<solstice::renderer::RendererContext> create_recording_renderer(uint8_t*, solstice::WindowHandle,
-                                                                               bool) {
-    return std::make_unique<RecordingRenderer>();
-}
 
 std::array<std::function<void()>, max_routines> g_bodies;
 
@@ -150,17 +45,8 @@ void register_routines(std::integer_sequence<int, I...>) {
 
 } // namespace
 
-RendererScript& renderer_script() {
-    static RendererScript script;
-    return script;
-}
-
-decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory() {
-    return create_recording_renderer;
-}
-
 void install_callbacks(const solstice::error_callbacks_t& error) {
-    solstice::set_callbacks({}, {create_recording_renderer, nullptr}, {}, {}, {}, {}, error, {});
+    solstice::set_callbacks({}, {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, error, {});
 }
 
 // Test threads that act for the game are marked the way the Game Start Thread is.
@@ -207,6 +93,14 @@ void OsHarness::boot(int i, int32_t priority) {
         solstice::osCreateThread(rdram(), thread_record(i), i, routine_address(i), 0, stack_top(i), priority);
         solstice::osStartThread(rdram(), thread_record(i));
     }).join();
+}
+
+bool wait_until_game_threads_settle(std::chrono::milliseconds timeout) {
+    constexpr int mark_queue = 7;
+    solstice::osCreateMesgQueue(rdram(), queue_record(mark_queue), ring(mark_queue), 1);
+    solstice::post_os_message(queue_record(mark_queue), 1, false, solstice::MessageKind::timer);
+    // The queue's count of valid messages, written by the delivering game thread.
+    return eventually([] { return recomp::load_u32(rdram(), queue_record(mark_queue) + 8) == 1; }, timeout);
 }
 
 void boot_idle(OsHarness& os, std::function<void()> setup) {

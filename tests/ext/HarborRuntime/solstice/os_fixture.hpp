@@ -24,6 +24,8 @@
 #include "solstice/session.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/fatal.hpp"
+#include "support/fake_clock.hpp"
+#include "support/recording_renderer.hpp"
 
 namespace ostest {
 
@@ -33,62 +35,19 @@ inline uint8_t* rdram() { return support::shared_rdram(); }
 // Number of threads of this process right now.
 size_t thread_count();
 
-// Polls until pred holds; false after the time-out.
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+using support::eventually;
 
 using support::FatalError;
 using support::FatalThrowScope;
 
-// Time moves only when the test says so; sleeps and timed waits poll it.
-class FakeClock final : public solstice::Clock {
-public:
-    static constexpr int64_t start = 1'000'000'000'000;
-    int64_t start_ns() const override { return start; }
-    int64_t now_ns() const override { return now_.load(); }
-    void sleep_until(int64_t instant_ns) const override;
-    bool wait_until(int64_t instant_ns, const std::function<bool(int64_t)>& timed_wait) const override;
+// The clock the test moves lives in the shared test support.
+using support::FakeClock;
 
-    void advance_to_us(int64_t us_after_start) { now_.store(start + us_after_start * 1000); }
-    // Lets every sleep return so the session's threads can wind down.
-    void release() { released_.store(true); }
-    std::vector<int64_t> sleeps() const;
-
-private:
-    std::atomic<int64_t> now_{start};
-    std::atomic<bool> released_{false};
-    mutable std::mutex mutex_;
-    mutable std::vector<int64_t> sleeps_;
-};
-
-class Log {
-public:
-    void add(const std::string& entry);
-    std::vector<std::string> entries() const;
-    bool wait_for_size(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-    bool contains(const std::string& entry) const;
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
-    std::vector<std::string> entries_;
-};
-
-// A renderer that writes what it is asked to do into a log.
-struct RendererScript {
-    bool valid = true;
-    int32_t setup_result = 0;
-    int32_t chosen_api = 2;
-    uint32_t display_framerate = 60;
-    float resolution_scale = 1.0f;
-    // Whether update_config takes a configuration, by its new multisampling mode.
-    std::function<bool(int32_t msaa_mode)> accept_config = [](int32_t) { return true; };
-    Log* log = nullptr;
-    // Runs inside send_dl before it records (lets a test see what was delivered first).
-    std::function<void()> before_dl;
-};
-RendererScript& renderer_script();
-// Creates a recording renderer that follows renderer_script() as it stands at creation.
-decltype(solstice::renderer_callbacks_t::create_render_context) recording_renderer_factory();
+// The recording renderer and its log live in the shared test support.
+using support::Log;
+using support::recording_renderer_factory;
+using support::renderer_script;
+using support::RendererScript;
 void install_callbacks(const solstice::error_callbacks_t& error = {});
 
 // Console addresses the harness lays its records at.
@@ -122,5 +81,11 @@ private:
 // The standard scenario shape: routine 0 is the idle thread (priority 1) that runs setup, logs
 // "ready" and then carries host messages in pause_self.
 void boot_idle(OsHarness& os, std::function<void()> setup);
+
+// Sends a host message to a queue of its own and waits until it is delivered. The idle thread
+// delivers host messages when it runs, and it runs only when no other game thread can: once the
+// message is in, every game thread has done all it could. Needs a session without an OS start
+// (nothing else to deliver); false on time-out.
+bool wait_until_game_threads_settle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace ostest

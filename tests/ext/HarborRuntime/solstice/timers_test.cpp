@@ -32,10 +32,10 @@ protected:
         install_callbacks();
         os = std::make_unique<OsHarness>(true, &clock);
         // The test resets os while this thread still runs, so it holds the log itself.
-        set_routine(1, [&log = os->log] {
+        set_routine(1, [&log = os->log, &marks = marks] {
             for (;;) {
                 int64_t m = recv(0);
-                log.add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
+                (m == mark ? marks : log).add(std::to_string(m) + "@" + std::to_string(solstice::osGetCount() / counts_per_ms));
             }
         });
         boot_idle(*os, [] {
@@ -52,16 +52,20 @@ protected:
         clock.advance_to_us(ms * 1000);
         ASSERT_TRUE(os->log.wait_for_size(n)) << "at " << ms << " ms";
     }
-    // Moves the clock and checks that nothing more arrives.
+    // Moves the clock and checks that nothing more arrives: once the Timer Thread has judged the
+    // new time, a mark sent after it is delivered no earlier than anything the thread posted.
     void quiet_at_ms(int64_t ms) {
         size_t n = os->log.entries().size();
         settle();
         clock.advance_to_us(ms * 1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        settle();
+        const size_t marks_seen = marks.entries().size();
+        solstice::post_os_message(queue_record(0), mark, false, solstice::MessageKind::timer);
+        ASSERT_TRUE(marks.wait_for_size(marks_seen + 1));
         EXPECT_EQ(os->log.entries().size(), n) << "at " << ms << " ms";
     }
     // Lets the Timer Thread take the actions just pushed before time moves.
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+    void settle() { ASSERT_TRUE(clock.wait_until_idle()); }
     void set_timer(int i, uint64_t countdown_ms, uint64_t interval_ms, uint32_t msg) {
         solstice::osSetTimer(rdram(), timer(i), countdown_ms * counts_per_ms, interval_ms * counts_per_ms,
                              queue_record(0), msg);
@@ -72,7 +76,9 @@ protected:
         return {e.begin() + 1, e.end()};
     }
 
+    static constexpr uint32_t mark = 0x4D41524B;
     FakeClock clock;
+    Log marks;
     std::unique_ptr<OsHarness> os;
 };
 
@@ -123,12 +129,14 @@ TEST_F(TimerTest, SetTimeMovesOnlyTheTimeReading) {
 TEST(TimerActions, StopFromAnotherThreadAfterSetWins) {
     solstice::set_message_flags(true, true, true, false, false, false, true);
     install_callbacks();
-    OsHarness os;
+    constexpr uint32_t mark = 0x4D41524B;
+    FakeClock clock;
+    Log marks;
+    OsHarness os(false, &clock);
     constexpr uint32_t timer = 0x80600000u;
     set_routine(1, [] { solstice::osStopTimer(timer); });
-    set_routine(2, [&log = os.log] {
-        recv(0);
-        log.add("fired");
+    set_routine(2, [&log = os.log, &marks] {
+        (recv(0) == mark ? marks : log).add("fired");
     });
     boot_idle(os, [] {
         make_queue(0, 4);
@@ -141,7 +149,13 @@ TEST(TimerActions, StopFromAnotherThreadAfterSetWins) {
     ASSERT_TRUE(os.log.wait_for_size(1));
     // Only now does the Timer Thread start and take both actions.
     std::thread([] { solstice::os_start(rdram(), nullptr); }).join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(clock.wait_until_idle());
+    clock.advance_to_us(2000); // past the timer's expiry
+    ASSERT_TRUE(clock.wait_until_idle());
+    // The Timer Thread has judged the new time; a mark sent now is delivered no earlier than
+    // anything it posted.
+    solstice::post_os_message(queue_record(0), mark, false, solstice::MessageKind::timer);
+    ASSERT_TRUE(marks.wait_for_size(1));
     EXPECT_EQ(os.log.entries(), std::vector<std::string>{"ready"});
 }
 

@@ -22,8 +22,13 @@ uint8_t* rdram() {
     return base;
 }
 
+recomp::RspDataMemory& dmem() {
+    static recomp::RspDataMemory memory;
+    return memory;
+}
+
 void reset_memories() {
-    std::memset(recomp::rsp_dmem, 0, sizeof recomp::rsp_dmem);
+    dmem() = recomp::RspDataMemory{};
     std::memset(rdram() + recomp::host_offset(list_vaddr), 0, 0x200000);
 }
 
@@ -113,15 +118,15 @@ int32_t start_task() {
     uint8_t record[64];
     recomp::copy_from_rdram(ram, record, task_vaddr, sizeof record, "test task");
     for (uint32_t i = 0; i < sizeof record; i++) {
-        recomp::dmem_store_u8(0xFC0 + i, record[i]);
+        rsp_test::dmem().store_u8(0xFC0 + i, record[i]);
     }
     const uint32_t ucode_data = recomp::load_u32(ram, task_vaddr + 0x18) & 0xFFFFF8;
     std::vector<uint8_t> data(0xF80);
     recomp::copy_from_rdram(ram, data.data(), recomp::rdram_base_vaddr + ucode_data, data.size(), "test image");
     for (uint32_t i = 0; i < data.size(); i++) {
-        recomp::dmem_store_u8(i, data[i]);
+        rsp_test::dmem().store_u8(i, data[i]);
     }
-    return recomp::aspMain(ram, 0);
+    return recomp::aspMain(ram, dmem(), 0);
 }
 
 int32_t run_task(const DataImage& image, const std::vector<Cmd>& list, std::optional<int32_t> data_size) {
@@ -133,7 +138,7 @@ std::vector<int16_t> dmem_samples(uint32_t addr, std::size_t n) {
     std::vector<int16_t> out(n);
     for (std::size_t i = 0; i < n; i++) {
         const uint32_t a = addr + 2 * static_cast<uint32_t>(i);
-        out[i] = static_cast<int16_t>((recomp::dmem_load_u8(a) << 8) | recomp::dmem_load_u8(a + 1));
+        out[i] = static_cast<int16_t>((rsp_test::dmem().load_u8(a) << 8) | rsp_test::dmem().load_u8(a + 1));
     }
     return out;
 }
@@ -141,15 +146,15 @@ std::vector<int16_t> dmem_samples(uint32_t addr, std::size_t n) {
 void set_dmem_samples(uint32_t addr, const std::vector<int16_t>& samples) {
     for (std::size_t i = 0; i < samples.size(); i++) {
         const uint32_t a = addr + 2 * static_cast<uint32_t>(i);
-        recomp::dmem_store_u8(a, static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8));
-        recomp::dmem_store_u8(a + 1, static_cast<uint8_t>(samples[i]));
+        rsp_test::dmem().store_u8(a, static_cast<uint8_t>(static_cast<uint16_t>(samples[i]) >> 8));
+        rsp_test::dmem().store_u8(a + 1, static_cast<uint8_t>(samples[i]));
     }
 }
 
 std::vector<uint8_t> dmem_bytes(uint32_t addr, std::size_t n) {
     std::vector<uint8_t> out(n);
     for (std::size_t i = 0; i < n; i++) {
-        out[i] = recomp::dmem_load_u8(addr + static_cast<uint32_t>(i));
+        out[i] = rsp_test::dmem().load_u8(addr + static_cast<uint32_t>(i));
     }
     return out;
 }

@@ -7,10 +7,15 @@
 #include <optional>
 #include <vector>
 
+#include "librecomp/rsp.hpp"
+
 namespace rsp_test {
 
 // Emulated memory, reserved once per program.
 uint8_t* rdram();
+// The data memory of the task under test: start_task fills it and runs the microcode on it, and
+// tests read the results from it.
+recomp::RspDataMemory& dmem();
 
 // Addresses in emulated memory that the tests use.
 constexpr uint32_t list_vaddr = 0x80100000;

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
+namespace fn = us_test::fn;
 
 // The checksum bit by bit, as the save code describes it.
 uint32_t crc32_msb_first(const std::string& data) {
@@ -30,7 +31,7 @@ TEST_F(ByteBlocks, Crc32CheckValuesAtAnyAlignment) {
     for (uint32_t at : {0x80300000u, 0x80300001u, 0x80300003u}) {
         for (const auto& [text, crc] : cases) {
             put_bytes(at, text);
-            EXPECT_EQ(run(fn::crc32_bytes, at, text.size()), crc) << text << " at " << std::hex << at;
+            EXPECT_EQ(run(fn::crc32_bytes, at, static_cast<uint32_t>(text.size())), crc) << text << " at " << std::hex << at;
         }
     }
 }
@@ -44,7 +45,7 @@ TEST_F(ByteBlocks, Crc32MatchesTheBitwiseDefinitionOnRandomData) {
         }
         const uint32_t at = 0x80300000 + rng() % 16;
         put_bytes(at, data);
-        EXPECT_EQ(run(fn::crc32_bytes, at, data.size()), crc32_msb_first(data));
+        EXPECT_EQ(run(fn::crc32_bytes, at, static_cast<uint32_t>(data.size())), crc32_msb_first(data));
     }
 }
 
@@ -57,7 +58,7 @@ TEST_F(ByteBlocks, SumsBytesAsUnsigned) {
 }
 
 TEST_F(ByteBlocks, FillsTouchExactlyTheCountedBytes) {
-    const std::pair<uint32_t, uint8_t> fills[] = {{fn::clear_bytes, 0x00}, {fn::fill_bytes_ff, 0xFF}};
+    const std::pair<us::routine_id, uint8_t> fills[] = {{fn::clear_bytes, 0x00}, {fn::fill_bytes_ff, 0xFF}};
     for (auto [routine, value] : fills) {
         for (uint32_t count : {0u, 1u, 3u, 9u, uint32_t(-4)}) {
             put_bytes(0x80300000, std::string(16, '\x5A'));
@@ -72,7 +73,7 @@ TEST_F(ByteBlocks, FillsTouchExactlyTheCountedBytes) {
 }
 
 TEST_F(ByteBlocks, CopiesForwardsAByteAtATime) {
-    for (uint32_t routine : {fn::copy_bytes, fn::copy_bytes_b}) {
+    for (us::routine_id routine : {fn::copy_bytes, fn::copy_bytes_b}) {
         put_bytes(0x80300000, "abcdefgh");
         put_bytes(0x80300101, "--------");
         run(routine, 0x80300000, 0x80300101, 5);

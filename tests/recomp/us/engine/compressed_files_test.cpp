@@ -11,8 +11,8 @@ namespace {
 
 using us_test::bytecode_file;
 using us_test::bytes_t;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t destination = 0x80300000;
 

@@ -13,8 +13,8 @@
 namespace {
 
 using bytes_t = std::vector<uint8_t>;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t destination = 0x80300000;
 constexpr uint32_t file_rom = 0x10000;

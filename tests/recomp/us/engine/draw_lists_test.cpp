@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/sprites.hpp"
@@ -12,8 +13,8 @@
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t values_at = 0x80320000;
 constexpr uint32_t keys_at = 0x80321002;
@@ -128,9 +129,9 @@ TEST_F(DrawLists, ShortListsMatchAStableSort) {
         for (size_t i = 0; i < n; i++) {
             p[i] = {static_cast<uint16_t>(rng() % 4 == 0 ? 0xFFFF : rng() % 5), static_cast<uint32_t>(i)};
         }
-        for (uint32_t routine : {fn::quicksort_by_key, fn::insertion_sort_by_key}) {
+        for (us::routine_id routine : {fn::quicksort_by_key, fn::insertion_sort_by_key}) {
             put_pairs(p);
-            run(routine, values_at, keys_at, n);
+            run(routine, values_at, keys_at, static_cast<uint32_t>(n));
             ASSERT_EQ(pairs(n), stable_by_key(p)) << "n " << n;
         }
     }
@@ -145,7 +146,7 @@ TEST_F(DrawLists, LongListsEndSortedWithTheSamePairs) {
                 p[i] = {static_cast<uint16_t>(trial % 2 ? rng() % 8 : rng()), static_cast<uint32_t>(0x80000000 + i)};
             }
             put_pairs(p);
-            run(fn::quicksort_by_key, values_at, keys_at, n);
+            run(fn::quicksort_by_key, values_at, keys_at, static_cast<uint32_t>(n));
             Pairs got = pairs(n);
             ASSERT_TRUE(std::is_sorted(got.begin(), got.end(), [](auto& a, auto& b) { return a.first < b.first; }));
             std::sort(got.begin(), got.end());
@@ -160,9 +161,9 @@ TEST_F(DrawLists, LongListsEndSortedWithTheSamePairs) {
             p[i] = {static_cast<uint16_t>(n - i), static_cast<uint32_t>(i)};
         }
         put_pairs(p);
-        run(fn::quicksort_by_key, values_at, keys_at, n);
+        run(fn::quicksort_by_key, values_at, keys_at, static_cast<uint32_t>(n));
         EXPECT_EQ(pairs(n), stable_by_key(p));
-        run(fn::quicksort_by_key, values_at, keys_at, n);
+        run(fn::quicksort_by_key, values_at, keys_at, static_cast<uint32_t>(n));
         EXPECT_EQ(pairs(n), stable_by_key(p));
     }
 }

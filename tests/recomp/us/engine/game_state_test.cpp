@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
+#include "support/call_log.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -14,35 +16,19 @@
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t gs = us::game_state_addr;
 
-// Stubs for the neighbours a routine calls, each writing its name into a shared log.
-class CallLog {
-public:
-    void add(uint32_t vram, std::string name, uint32_t v0 = 0) {
-        auto& stub = stubs_.emplace_back(std::make_unique<support::RoutineStub>(vram));
-        stub->does([this, name, v0](uint8_t*, recomp_context* ctx) {
-            log_.push_back(name);
-            ctx->r2 = recomp::sext64(v0);
-        });
-    }
-    const std::vector<std::string>& log() const { return log_; }
-    const support::RoutineStub& stub(size_t i) const { return *stubs_[i]; }
-
-private:
-    std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
-    std::vector<std::string> log_;
-};
+using support::CallLog;
 
 class GameState : public GameTest {
 protected:
     void boot_neighbours(uint32_t memory_size) {
         neighbours.add(fn::reset_object_pools, "reset_object_pools");
-        neighbours.add(fn::init_bump_heap, "init_bump_heap");
-        neighbours.add(fn::clear_word_800c12a0, "clear_word_800c12a0");
+        neighbours.add(fn::init_engine_heap, "init_engine_heap");
+        neighbours.add(fn::stop_confetti, "stop_confetti");
         neighbours.add(fn::osGetMemSize, "osGetMemSize", memory_size);
     }
     CallLog neighbours;
@@ -63,10 +49,10 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     run(fn::init_game_state);
 
     EXPECT_EQ(neighbours.log(),
-              (std::vector<std::string>{"reset_object_pools", "init_bump_heap", "clear_word_800c12a0", "osGetMemSize"}));
+              (std::vector<std::string>{"reset_object_pools", "init_engine_heap", "stop_confetti", "osGetMemSize"}));
     EXPECT_EQ(neighbours.stub(1).calls()[0].arg(0), 0x80356000u);
     EXPECT_EQ(neighbours.stub(1).calls()[0].arg(1), 0xAA000u);
-    EXPECT_EQ(u32(us::ram::game_state_pointer.addr), gs);
+    EXPECT_EQ(u32(us_test::ram::game_state_pointer.addr), gs);
     EXPECT_EQ(u8(ram::texrect_overlay_loaded.addr), 0);
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
     EXPECT_EQ(u8(ram::byte_800a0738.addr), 0);
@@ -97,8 +83,8 @@ TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
         support::rezero_rdram();
         CallLog log;
         log.add(fn::reset_object_pools, "reset_object_pools");
-        log.add(fn::init_bump_heap, "init_bump_heap");
-        log.add(fn::clear_word_800c12a0, "clear_word_800c12a0");
+        log.add(fn::init_engine_heap, "init_engine_heap");
+        log.add(fn::stop_confetti, "stop_confetti");
         log.add(fn::osGetMemSize, "osGetMemSize", memory);
         for (uint32_t b : buffers) {
             put_u32(b, 0xFFFFFFFF);
@@ -117,7 +103,7 @@ TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
 }
 
 TEST_F(GameState, ScreenModeAndViewportsFollowTheResolutionByte) {
-    put_u32(us::ram::game_state_pointer.addr, gs);
+    put_u32(us_test::ram::game_state_pointer.addr, gs);
     for (uint32_t i = 0; i < 8; i++) {
         put_u32(ram::viewports_low_res + 4 * i, 0x1000 + i);
         put_u32(ram::viewports_high_res + 4 * i, 0x2000 + i);
@@ -163,11 +149,11 @@ TEST_F(GameState, TexrectOverlayLoadsOnce) {
 
 TEST_F(GameState, EngineDefaultsInOrderWithTheSettingsBlock) {
     CallLog log;
-    const std::pair<uint32_t, const char*> calls[] = {
+    const std::pair<us::routine_id, const char*> calls[] = {
         {fn::set_default_clip_window, "set_default_clip_window"},
         {fn::clear_save_buffers, "clear_save_buffers"},
         {fn::stop_fade, "stop_fade"},
-        {fn::copy_colour_table_800c12f4, "copy_colour_table_800c12f4"},
+        {fn::load_element_palette_table, "load_element_palette_table"},
         {fn::clear_bytes_8013086d_and_reset_controls, "clear_bytes_8013086d_and_reset_controls"},
         {fn::copy_team_byte_0b_both, "copy_team_byte_0b_both"},
         {fn::fill_table_800caae0, "fill_table_800caae0"},
@@ -179,12 +165,12 @@ TEST_F(GameState, EngineDefaultsInOrderWithTheSettingsBlock) {
     for (uint32_t i = 0; i < 36; i += 4) {
         put_u32(ram::settings_block + i, 0xEEEEEEEE);
     }
-    put_u32(ram::word_80079ed0.addr, 5);
+    put_u32(ram::career_active.addr, 5);
 
     run(fn::init_engine_defaults);
 
     EXPECT_EQ(log.log(), (std::vector<std::string>{"set_default_clip_window", "clear_save_buffers", "stop_fade",
-                                                   "copy_colour_table_800c12f4",
+                                                   "load_element_palette_table",
                                                    "clear_bytes_8013086d_and_reset_controls", "copy_team_byte_0b_both",
                                                    "fill_table_800caae0", "reset_bytes_8013087a"}));
     const auto& clip = log.stub(0).calls()[0];
@@ -193,10 +179,10 @@ TEST_F(GameState, EngineDefaultsInOrderWithTheSettingsBlock) {
     EXPECT_EQ(bytes(ram::settings_block, 36),
               std::vector<uint8_t>({0, 0, 0x01, 0x75, 50, 2, 1, 0, 0, 106, 1, 0, 0, 0, 0, 0, 0, 1,
                                     1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}));
-    EXPECT_EQ(u16(ram::halfword_80079ebe.addr), 20);
+    EXPECT_EQ(u16(ram::fe_entry_code.addr), 20);
     EXPECT_EQ(u8(ram::side0_team_id.addr), 61);
     EXPECT_EQ(u8(ram::side1_team_id.addr), 69);
-    EXPECT_EQ(u32(ram::word_80079ed0.addr), 0u);
+    EXPECT_EQ(u32(ram::career_active.addr), 0u);
 }
 
 TEST_F(GameState, StandardFileListReturnsTheQueueResult) {

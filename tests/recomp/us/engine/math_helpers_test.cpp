@@ -1,29 +1,27 @@
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
+#include "support/match_state.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/numbers.hpp"
 
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr double pi = 3.14159265358979323846;
 
 class AngleTable : public GameTest {
 protected:
     // The game's table and constants as the ROM holds them: atan(i / 512), pi/2, pi, pi, 2 pi.
-    void put_game_angle_data() {
-        for (uint32_t i = 0; i <= 512; i++) {
-            put_f32(ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
-        }
-        put_quadrants(pi / 2, pi, pi, 2 * pi);
-    }
+    void put_game_angle_data() { support::write_game_angle_data(rdram); }
     void put_quadrants(double k0, double k1, double k2, double k3) {
         put_f64(ram::quadrant_k0.addr, k0);
         put_f64(ram::quadrant_k1.addr, k1);
@@ -42,15 +40,15 @@ TEST_F(AngleTable, MatchesTheVectorAngleWithTheGameTable) {
         if (expected < 0) {
             expected += 2 * pi;
         }
-        EXPECT_NEAR(run_f32(fn::atan2_by_table, y, x), expected, 0.0025) << "x " << x << " y " << y;
+        EXPECT_NEAR(run<float>(fn::atan2_by_table, y, x), expected, 0.0025) << "x " << x << " y " << y;
     }
 }
 
 TEST_F(AngleTable, EqualMagnitudesGiveQuarterPiWhateverTheConstants) {
     put_quadrants(100, 200, 300, 400);
-    EXPECT_EQ(us::bits_of(run_f32(fn::atan2_by_table, 0.0f, 0.0f)), 0x3F490FDBu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(run<float>(fn::atan2_by_table, 0.0f, 0.0f)), 0x3F490FDBu);
     // Equal magnitudes still take the quadrant step: (-1, -1) is K2 + pi/4.
-    EXPECT_FLOAT_EQ(run_f32(fn::atan2_by_table, -1.0f, -1.0f), static_cast<float>(300 + pi / 4));
+    EXPECT_FLOAT_EQ(run<float>(fn::atan2_by_table, -1.0f, -1.0f), static_cast<float>(300 + pi / 4));
 }
 
 TEST_F(AngleTable, IndexAndQuadrantFollowTheTableAndConstants) {
@@ -74,7 +72,7 @@ TEST_F(AngleTable, IndexAndQuadrantFollowTheTableAndConstants) {
         {-0.0f, 1, 0},        // -0.0 passes y >= 0
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(run_f32(fn::atan2_by_table, c.y, c.x), c.expected) << "y " << c.y << " x " << c.x;
+        EXPECT_FLOAT_EQ(run<float>(fn::atan2_by_table, c.y, c.x), c.expected) << "y " << c.y << " x " << c.x;
     }
 }
 
@@ -109,14 +107,14 @@ TEST_F(ContinuedFraction, PicksTheCaseAndConstantsOfEachQuadrant) {
         {1, -0.0f, 40 + (30 - std::atan(0.001f * 1.0))}, // -0.0 is x <= 0; |x| clamps to 0.001
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(run_f32(fn::atan2_continued_fraction, c.y, c.x), c.expected, 1e-5) << "y " << c.y << " x " << c.x;
+        EXPECT_NEAR(run<float>(fn::atan2_continued_fraction, c.y, c.x), c.expected, 1e-5) << "y " << c.y << " x " << c.x;
     }
 }
 
 TEST_F(ContinuedFraction, ConvergesToTheArcTangentAcrossTheMiddleRange) {
     for (float t = -1.0f; t <= 1.0f; t += 0.0625f) {
         const float y = t == 0.0f ? 0.0f : t;
-        EXPECT_NEAR(run_f32(fn::atan2_continued_fraction, y, 1.0f), std::atan(std::fmax(std::fabs(y), 0.001f)) * (y < 0 ? -1 : 1), 1e-6)
+        EXPECT_NEAR(run<float>(fn::atan2_continued_fraction, y, 1.0f), std::atan(std::fmax(std::fabs(y), 0.001f)) * (y < 0 ? -1 : 1), 1e-6)
             << "t " << t;
     }
 }
@@ -160,7 +158,7 @@ TEST_F(MathHelpers, ClampIntLetsTheMinimumWinWhenBoundsCross) {
                           {4, 0, 7, 4},    {7, 0, 7, 7},   {INT32_MIN, -1, 1, -1},
                           {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX}};
     for (const Case& c : cases) {
-        EXPECT_EQ(run_s32(fn::clamp_int, {uint32_t(c.v), uint32_t(c.lo), uint32_t(c.hi)}), c.expected)
+        EXPECT_EQ(run<int32_t>(fn::clamp_int, uint32_t(c.v), uint32_t(c.lo), uint32_t(c.hi)), c.expected)
             << c.v << " in " << c.lo << ".." << c.hi;
     }
 }
@@ -173,16 +171,16 @@ TEST_F(MathHelpers, ClampFloatTakesTheMaximumAsABitPattern) {
     for (const Case& c : cases) {
         ctx.f12.fl = c.v;
         ctx.f14.fl = c.lo;
-        ctx.r6 = us::bits_of(c.hi);
+        ctx.r6 = std::bit_cast<uint32_t>(c.hi);
         recomp::call_ctx(rdram, &ctx, fn::clamp_float);
         EXPECT_EQ(ctx.f0.fl, c.expected) << c.v;
     }
 }
 
 TEST_F(MathHelpers, FabsFloatKeepsNegativeZero) {
-    EXPECT_EQ(run_f32(fn::fabs_float, -2.5f), 2.5f);
-    EXPECT_EQ(run_f32(fn::fabs_float, 3.0f), 3.0f);
-    EXPECT_EQ(us::bits_of(run_f32(fn::fabs_float, -0.0f)), 0x80000000u);
+    EXPECT_EQ(run<float>(fn::fabs_float, -2.5f), 2.5f);
+    EXPECT_EQ(run<float>(fn::fabs_float, 3.0f), 3.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(run<float>(fn::fabs_float, -0.0f)), 0x80000000u);
 }
 
 TEST_F(MathHelpers, WrapIntToRangeMatchesTheModuloOfTheRange) {
@@ -191,14 +189,14 @@ TEST_F(MathHelpers, WrapIntToRangeMatchesTheModuloOfTheRange) {
     };
     const Case cases[] = {{10, 0, 9, 0}, {-1, 0, 9, 9}, {-10, 0, 9, 0}, {5, 0, 9, 5}, {25, 3, 7, 5}, {-7, 3, 7, 3}};
     for (const Case& c : cases) {
-        EXPECT_EQ(run_s32(fn::wrap_int_to_range, {uint32_t(c.v), uint32_t(c.lo), uint32_t(c.hi)}), c.expected)
+        EXPECT_EQ(run<int32_t>(fn::wrap_int_to_range, uint32_t(c.v), uint32_t(c.lo), uint32_t(c.hi)), c.expected)
             << c.v << " in " << c.lo << ".." << c.hi;
     }
     for (int32_t v = -40; v <= 40; v++) {
         const int32_t lo = -3;
         const int32_t hi = 4;
         const int32_t expected = lo + (((v - lo) % 8) + 8) % 8;
-        EXPECT_EQ(run_s32(fn::wrap_int_to_range, {uint32_t(v), uint32_t(lo), uint32_t(hi)}), expected) << v;
+        EXPECT_EQ(run<int32_t>(fn::wrap_int_to_range, uint32_t(v), uint32_t(lo), uint32_t(hi)), expected) << v;
     }
 }
 
@@ -208,14 +206,14 @@ TEST_F(MathHelpers, WrapIntToCountCases) {
     };
     const Case cases[] = {{-1, 4, 4}, {-5, 4, 0}, {7, 4, 2}, {3, 1, 1}, {-2, 1, 0}, {2, 4, 2}, {4, 4, 4}, {0, 0, 0}, {12, 4, 2}};
     for (const Case& c : cases) {
-        EXPECT_EQ(run_s32(fn::wrap_int_to_count, {uint32_t(c.v), uint32_t(c.n)}), c.expected) << c.v << " count " << c.n;
+        EXPECT_EQ(run<int32_t>(fn::wrap_int_to_count, uint32_t(c.v), uint32_t(c.n)), c.expected) << c.v << " count " << c.n;
     }
 }
 
 TEST_F(MathHelpers, ClampedCountersStoreAndReturnTheClampedValue) {
     constexpr uint32_t at = 0x80200001; // odd address: a byte counter anywhere
     struct Case {
-        uint32_t routine;
+        us::routine_id routine;
         bool halfword;
         uint32_t start, delta, expected;
     };
@@ -250,11 +248,11 @@ TEST_F(MathHelpers, ClampedCountersClampThroughTheLookup) {
 }
 
 TEST_F(MathHelpers, ClampToWidths) {
-    EXPECT_EQ(run_s32(fn::clamp_to_u8, {0x1FF}), 255);
-    EXPECT_EQ(run_s32(fn::clamp_to_u8, {0xFFFF}), 0);   // -1 as a halfword
-    EXPECT_EQ(run_s32(fn::clamp_to_u8, {0x10080}), 128); // only the low halfword counts
-    EXPECT_EQ(run_s32(fn::clamp_to_u16, {70000}), 65535);
-    EXPECT_EQ(run_s32(fn::clamp_to_u16, {uint32_t(-5)}), 0);
+    EXPECT_EQ(run<int32_t>(fn::clamp_to_u8, 0x1FF), 255);
+    EXPECT_EQ(run<int32_t>(fn::clamp_to_u8, 0xFFFF), 0);   // -1 as a halfword
+    EXPECT_EQ(run<int32_t>(fn::clamp_to_u8, 0x10080), 128); // only the low halfword counts
+    EXPECT_EQ(run<int32_t>(fn::clamp_to_u16, 70000), 65535);
+    EXPECT_EQ(run<int32_t>(fn::clamp_to_u16, uint32_t(-5)), 0);
 }
 
 TEST_F(MathHelpers, WeightedSumTakesUnsignedBytes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/os.hpp"
@@ -12,8 +13,8 @@
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 // The generators as plain formulas, stepping a local copy of the state word.
 struct Reference {
@@ -46,7 +47,7 @@ TEST_F(Random, ShiftRegisterFromStateOne) {
 }
 
 TEST_F(Random, ShiftRegisterAndItsMasksFollowTheFormula) {
-    const std::pair<uint32_t, uint32_t> routines[] = {{fn::next_lfsr16, 0xFFFF},
+    const std::pair<us::routine_id, uint32_t> routines[] = {{fn::next_lfsr16, 0xFFFF},
                                                       {fn::next_lfsr16_mod2, 1},
                                                       {fn::next_lfsr16_mod4, 3},
                                                       {fn::next_lfsr16_mod8, 7},

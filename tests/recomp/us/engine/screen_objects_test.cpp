@@ -1,5 +1,7 @@
+#include <bit>
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -9,8 +11,8 @@
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t object = 0x80360000;
 
@@ -67,18 +69,18 @@ TEST_F(ScreenObjects, ScaleEntriesPastTheTableTakeTheFirst) {
     ctx.r4 = 3;
     recomp::call_ctx(rdram, &ctx, fn::get_object_scale_entry);
     EXPECT_EQ(ctx.f0.fl, 3.5f);
-    EXPECT_EQ(recomp::call_f32(rdram, &ctx, fn::get_object_scale_entry, 12), 0.5f);
-    EXPECT_EQ(recomp::call_f32(rdram, &ctx, fn::get_object_scale_entry, 0x109), 9.5f); // a signed byte
+    EXPECT_EQ(run<float>(fn::get_object_scale_entry, 12), 0.5f);
+    EXPECT_EQ(run<float>(fn::get_object_scale_entry, 0x109), 9.5f); // a signed byte
 
     run(fn::set_object_scale_by_index, object, 4);
     for (uint32_t s : {0x0Cu, 0x10u, 0x14u}) {
         EXPECT_EQ(f32(object + s), 4.5f);
     }
-    run(fn::set_object_scale, object, us::bits_of(1.0f), us::bits_of(2.0f), us::bits_of(3.0f));
+    run(fn::set_object_scale, object, std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(3.0f));
     EXPECT_EQ(f32(object + 0x0C), 1.0f);
     EXPECT_EQ(f32(object + 0x10), 2.0f);
     EXPECT_EQ(f32(object + 0x14), 3.0f);
-    run(fn::set_object_uniform_scale, object, us::bits_of(-0.5f));
+    run(fn::set_object_uniform_scale, object, std::bit_cast<uint32_t>(-0.5f));
     for (uint32_t s : {0x0Cu, 0x10u, 0x14u}) {
         EXPECT_EQ(f32(object + s), -0.5f);
     }
@@ -86,7 +88,8 @@ TEST_F(ScreenObjects, ScaleEntriesPastTheTableTakeTheFirst) {
 
 TEST_F(ScreenObjects, FlagSettersTouchOneBit) {
     struct Case {
-        uint32_t routine, before, after;
+        us::routine_id routine;
+        uint32_t before, after;
     };
     const Case cases[] = {{fn::set_object_flag_4000, 0x00000001, 0x00004001},
                           {fn::clear_object_flag_4000, 0xFFFFFFFF, 0xFFFFBFFF},
@@ -112,7 +115,7 @@ TEST_F(ScreenObjects, PoolResetEndsWithTheScreensDefaultView) {
         return [&order, name](uint8_t*, recomp_context*) { order.push_back(name); };
     };
     support::RoutineStub a(fn::reset_scene_objects, log("reset_scene_objects"));
-    support::RoutineStub b(fn::reset_grid_mesh_state, log("reset_grid_mesh_state"));
+    support::RoutineStub b(fn::reset_grid_state, log("reset_grid_state"));
     support::RoutineStub c(fn::setup_grid_meshes, log("setup_grid_meshes"));
     std::vector<uint32_t> stack_words;
     support::RoutineStub camera(fn::set_camera_lookat, [&](uint8_t* r, recomp_context* x) {
@@ -122,12 +125,12 @@ TEST_F(ScreenObjects, PoolResetEndsWithTheScreensDefaultView) {
         }
     });
     run(fn::reset_screen_object_pools);
-    EXPECT_EQ(order, (std::vector<std::string>{"reset_scene_objects", "reset_grid_mesh_state", "setup_grid_meshes",
+    EXPECT_EQ(order, (std::vector<std::string>{"reset_scene_objects", "reset_grid_state", "setup_grid_meshes",
                                                "set_camera_lookat"}));
     const auto& args = camera.calls()[0];
     EXPECT_EQ(std::vector<uint32_t>({args.arg(0), args.arg(1), args.arg(2), args.arg(3)}),
               std::vector<uint32_t>({0, 0, 0, 0}));
-    EXPECT_EQ(stack_words, std::vector<uint32_t>({0, 0, us::bits_of(1.0f), 0, us::bits_of(1.0f), 0}));
+    EXPECT_EQ(stack_words, std::vector<uint32_t>({0, 0, std::bit_cast<uint32_t>(1.0f), 0, std::bit_cast<uint32_t>(1.0f), 0}));
 }
 
 class TaskCalls : public GameTest {
@@ -145,9 +148,9 @@ protected:
 };
 
 TEST_F(TaskCalls, TableEntriesRunWithTheTaskAndItsObject) {
-    support::RoutineStub third(0x80390020);
+    support::RoutineStub third(recomp::fn_addr{0x80390020});
     third.returns(42);
-    support::RoutineStub routine(outer, [](uint8_t* r, recomp_context* x) {
+    support::RoutineStub routine(recomp::fn_addr{outer}, [](uint8_t* r, recomp_context* x) {
         recomp::call(r, x, fn::call_task_table_entry, 0x10002); // the index is a halfword
     });
     EXPECT_EQ(run(fn::call_with_task_object, outer, table), 42u);
@@ -157,8 +160,8 @@ TEST_F(TaskCalls, TableEntriesRunWithTheTaskAndItsObject) {
     ASSERT_EQ(third.call_count(), 1u);
     EXPECT_EQ(third.calls()[0].arg(0), task);
     EXPECT_EQ(third.calls()[0].arg(1), 0x80372000u);
-    EXPECT_EQ(u32(ram::task_routine_table.addr), table);
-    EXPECT_EQ(u32(ram::last_task_routine.addr), 0x80390020u);
+    EXPECT_EQ(u32(ram::current_exit_table.addr), table);
+    EXPECT_EQ(u32(ram::current_screen_entry.addr), 0x80390020u);
 }
 
 TEST_F(TaskCalls, AnUnknownRoutineEndsWithTheLookupMessage) {

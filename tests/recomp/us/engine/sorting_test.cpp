@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 struct Entry {
     int32_t primary;
@@ -63,37 +64,37 @@ protected:
 };
 
 TEST_F(Sorting, MergeSortOrdersBySignedPrimaryThenUnsignedSecondary) {
-    put_entries(ram::sort_table, {{5, 1}, {-2, 0}, {5, 0}, {-2, 0}, {INT32_MIN, 9}, {0, 0x80000000}, {0, 0x7FFFFFFF}});
+    put_entries(ram::sort_work_table, {{5, 1}, {-2, 0}, {5, 0}, {-2, 0}, {INT32_MIN, 9}, {0, 0x80000000}, {0, 0x7FFFFFFF}});
     run(fn::sort_entries_recursive, 0, 6);
-    EXPECT_EQ(entries(ram::sort_table, 7),
+    EXPECT_EQ(entries(ram::sort_work_table, 7),
               (std::vector<Entry>{{INT32_MIN, 9}, {-2, 0}, {-2, 0}, {0, 0x7FFFFFFF}, {0, 0x80000000}, {5, 0}, {5, 1}}));
 }
 
 TEST_F(Sorting, MergeSortMatchesStableSortOnRandomRanges) {
     std::mt19937 rng(105);
     for (int trial = 0; trial < 300; trial++) {
-        std::vector<Entry> table = random_entries(rng, ram::sort_table_entries);
-        put_entries(ram::sort_table, table);
+        std::vector<Entry> table = random_entries(rng, ram::sort_work_table_entries);
+        put_entries(ram::sort_work_table, table);
         const int lo = static_cast<int>(rng() % 44);
         const int hi = lo + static_cast<int>(rng() % (44 - lo));
         run(fn::sort_entries_recursive, lo, hi);
         std::stable_sort(table.begin() + lo, table.begin() + hi + 1, before);
-        ASSERT_EQ(entries(ram::sort_table, ram::sort_table_entries), table) << "range " << lo << ".." << hi;
+        ASSERT_EQ(entries(ram::sort_work_table, ram::sort_work_table_entries), table) << "range " << lo << ".." << hi;
     }
 }
 
 TEST_F(Sorting, EmptyAndSingleRangesChangeNothing) {
     const std::vector<Entry> table = {{9, 0}, {3, 0}, {7, 0}, {1, 0}, {5, 0}};
-    put_entries(ram::sort_table, table);
+    put_entries(ram::sort_work_table, table);
     run(fn::sort_entries_recursive, 3, 3);
     run(fn::sort_entries_recursive, 4, 2);
-    EXPECT_EQ(entries(ram::sort_table, 5), table);
+    EXPECT_EQ(entries(ram::sort_work_table, 5), table);
 }
 
 TEST_F(Sorting, ClearingTheWorkTableStopsAtItsEnd) {
-    put_entries(ram::sort_table - 8, std::vector<Entry>(46, Entry{-1, 0xFFFFFFFF}));
+    put_entries(ram::sort_work_table - 8, std::vector<Entry>(46, Entry{-1, 0xFFFFFFFF}));
     run(fn::clear_sort_table);
-    const auto after = entries(ram::sort_table - 8, 46);
+    const auto after = entries(ram::sort_work_table - 8, 46);
     EXPECT_EQ(after.front(), (Entry{-1, 0xFFFFFFFF}));
     EXPECT_EQ(after.back(), (Entry{-1, 0xFFFFFFFF}));
     EXPECT_EQ(std::vector<Entry>(after.begin() + 1, after.end() - 1), std::vector<Entry>(44, Entry{0, 0}));
@@ -110,7 +111,7 @@ TEST_F(Sorting, InsertionSortMatchesStableSortAnywhereInMemory) {
         const size_t n = rng() % 60;
         std::vector<Entry> array = random_entries(rng, n);
         put_entries(0x80310000, array);
-        run(fn::insertion_sort_entries, 0x80310000, n);
+        run(fn::insertion_sort_entries, 0x80310000, static_cast<uint32_t>(n));
         std::stable_sort(array.begin(), array.end(), before);
         ASSERT_EQ(entries(0x80310000, n), array);
     }

@@ -1,5 +1,7 @@
+#include <bit>
 #include <gtest/gtest.h>
 
+#include "addresses.hpp"
 #include "game_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/game_state.hpp"
@@ -9,8 +11,8 @@
 namespace {
 
 using us_test::GameTest;
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 class Sprites : public GameTest {
 protected:
@@ -124,7 +126,7 @@ TEST_F(Sprites, DescriptorsSetImageWordAndOnlyNonZeroLayerAndKey) {
 
 TEST_F(Sprites, DescriptorsByIdUseTheInstalledTableAndByListTheListTable) {
     put_image_groups();
-    put_u32(us::ram::game_state_pointer.addr, us::game_state_addr);
+    put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
     constexpr uint32_t table = 0x80341000;
     run(fn::set_image_descriptor_table, table);
     EXPECT_EQ(u32(0x8014684C), table);
@@ -156,7 +158,7 @@ TEST_F(Sprites, ImageEntriesByGroupAndIndex) {
 
 TEST_F(Sprites, OneFieldAccessors) {
     struct Case {
-        uint32_t routine;
+        us::routine_id routine;
         uint32_t a1, a2, a3;
         uint32_t offset;
         int width;
@@ -174,8 +176,8 @@ TEST_F(Sprites, OneFieldAccessors) {
         {fn::set_sprite_rgb, 0x101, 0x202, 0x303, 0x10, 1, 3},
         {fn::set_sprite_position, uint32_t(-5), 0x10020, 0, 0x20, 4, 0xFFFB0000},
         {fn::set_sprite_position, uint32_t(-5), 0x10020, 0, 0x24, 4, 0x00200000},
-        {fn::set_sprite_scale, us::bits_of(2.5f), us::bits_of(-1.0f), 0, 0x28, 4, us::bits_of(2.5f)},
-        {fn::set_sprite_scale, us::bits_of(2.5f), us::bits_of(-1.0f), 0, 0x2C, 4, us::bits_of(-1.0f)},
+        {fn::set_sprite_scale, std::bit_cast<uint32_t>(2.5f), std::bit_cast<uint32_t>(-1.0f), 0, 0x28, 4, std::bit_cast<uint32_t>(2.5f)},
+        {fn::set_sprite_scale, std::bit_cast<uint32_t>(2.5f), std::bit_cast<uint32_t>(-1.0f), 0, 0x2C, 4, std::bit_cast<uint32_t>(-1.0f)},
         {fn::set_sprite_word30, 0xDEADBEEF, 0, 0, 0x30, 4, 0xDEADBEEF},
         {fn::clear_sprite_word30, 0, 0, 0, 0x30, 4, 0},
     };

@@ -7,8 +7,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 // Order of the calls a transfer makes, by the routines that see them.
 std::vector<std::string>* g_order;

@@ -9,8 +9,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t group_word = us::game_state_addr + 0x24;
 
@@ -41,7 +41,7 @@ protected:
 TEST_F(OverlayLoaders, PlainLoadersCopyTheirRangeUnderTheBusyByteAndClearTheirBss) {
     support::RoutineStub end_task(fn::end_current_task);
     struct Case {
-        uint32_t loader;
+        us::routine_id loader;
         transfer copy;
         clear bss;
     };
@@ -164,7 +164,7 @@ TEST_F(OverlayLoaders, SectionNineWithElevenOrTwelve) {
 }
 
 TEST_F(OverlayLoaders, FrontEndKernelWithSectionEighteenAndItsDataVariant) {
-    support::RoutineStub setup(fn::run_section18_setup);
+    support::RoutineStub setup(fn::run_variant_patches_s18);
     struct Case {
         uint32_t flag_word;
         std::vector<transfer> data;
@@ -220,9 +220,9 @@ TEST_F(OverlayLoaders, ExpansionUnitsLoadOnceAndLargeSectionsOnLaterFrames) {
     EXPECT_EQ(run(fn::queue_overlays_64_65), 1u);
     EXPECT_EQ(u32(ram::expansion_group_word.addr), 0x8u);
     ASSERT_EQ(spawn.call_count(), 2u);
-    EXPECT_EQ(spawn.calls()[0].arg(0), fn::load_overlay_64_step);
+    EXPECT_EQ(spawn.calls()[0].arg(0), fn::load_overlay_64_step.addr.vram);
     EXPECT_EQ(spawn.calls()[0].arg(1), 1u);
-    EXPECT_EQ(spawn.calls()[1].arg(0), fn::load_overlay_65_step);
+    EXPECT_EQ(spawn.calls()[1].arg(0), fn::load_overlay_65_step.addr.vram);
     EXPECT_EQ(spawn.calls()[1].arg(1), 2u);
 }
 

@@ -4,49 +4,18 @@
 
 #include <string>
 
-#include "cart_test.hpp"
-#include "hooks/hooks.hpp"
-#include "librecomp/game_hooks.hpp"
-#include "librecomp/releases.hpp"
-#include "librecomp/sections.hpp"
-#include "recomp_us/release_a.hpp"
+#include "section_boot.hpp"
 #include "us_common/addresses/engine.hpp"
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t slot = 0x80281D40;
 constexpr uint32_t section_31 = 31;
 
-// Release A's own section table and overlay list, with the main segment loaded as a boot
-// loads it, and the shell's overlay tracker at the entry of the cartridge DMA routine.
-class OverlaySections : public us_test::CartTest {
-protected:
-    OverlaySections() {
-        us::attach_release_a();
-        previous_release_ = vlm::current_version();
-        vlm::set_current_version(&vlm::releases[0]);
-        vlm::releases[0].section_registration();
-        recomp::init_overlays();
-        recomp::load_overlays(recomp::boot_code_rom, static_cast<int32_t>(recomp::boot_code_vaddr),
-                              recomp::boot_code_size);
-        previous_ = recomp::game_hook(recomp::GameHook::track_overlay_load);
-        recomp::set_game_hook(recomp::GameHook::track_overlay_load, vlm::track_overlay_load);
-    }
-    ~OverlaySections() override {
-        recomp::set_game_hook(recomp::GameHook::track_overlay_load, previous_);
-        vlm::set_current_version(previous_release_);
-        recomp::register_overlays({});
-        recomp::init_overlays();
-    }
-    bool callable(uint32_t vram) { return recomp::find_function(static_cast<int32_t>(vram)) != nullptr; }
-
-private:
-    recomp_func_t* previous_;
-    const vlm::VersionRecord* previous_release_ = nullptr;
-};
+using OverlaySections = us_test::SectionBootTest;
 
 TEST_F(OverlaySections, LoadedSectionIsCallableUntilItsSlotIsReused) {
     // A zlib file in the ROM file table, readable only while the decompressor holds the slot.

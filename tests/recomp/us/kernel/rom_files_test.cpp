@@ -7,8 +7,8 @@
 
 namespace {
 
-namespace fn = us::fn;
-namespace ram = us::ram;
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t destination = 0x80300000;
 
@@ -176,7 +176,7 @@ TEST_F(FileLoadLists, MatchListsFollowTheCondition) {
     for (const Case& c : cases) {
         rezero();
         support::RoutineStub queue(fn::queue_file_list);
-        support::RoutineStub decide(fn::decide_flag_80089630, [f = c.flag](uint8_t* r, recomp_context*) {
+        support::RoutineStub decide(fn::decide_parameter_set_flag, [f = c.flag](uint8_t* r, recomp_context*) {
             recomp::store_u8(r, ram::match_option_flag.addr, f);
         });
         put_u8(ram::match_condition.addr, c.condition);

@@ -16,122 +16,134 @@ constexpr uint16_t section_index_event = 0xFFFC;
 constexpr uint16_t section_index_import = 0xFFFD;
 constexpr uint16_t section_index_absolute = 0xFFFE;
 
+// How a direct call's target was found.
+enum class FunctionSearchResult : uint32_t {
+    NotFound,
+    Found,
+    Static,    // inside the searched section, where no function of it starts
+    Ambiguous, // left to the run-time lookup
+};
+
 struct Reloc {
-  uint32_t address;
-  uint32_t target_section_offset;
-  uint32_t symbol_index;
-  uint16_t target_section;
-  uint8_t type;  // MIPS ELF: 2 R_MIPS_32, 4 R_MIPS_26, 5 R_MIPS_HI16, 6 R_MIPS_LO16
-  bool is_reference;
+    uint32_t address;
+    uint32_t target_section_offset;
+    uint32_t symbol_index;
+    uint16_t target_section;
+    uint8_t type; // MIPS ELF: 2 R_MIPS_32, 4 R_MIPS_26, 5 R_MIPS_HI16, 6 R_MIPS_LO16
+    bool is_reference;
 };
 
 struct Section {
-  uint32_t rom_addr = 0;
-  uint32_t ram_addr = 0;
-  uint32_t size = 0;
-  uint32_t bss_size = 0;
-  std::vector<Reloc> relocs;
-  std::string name;
-  bool relocatable = false;
-  bool fixed_address = false;
-  bool globally_loaded = false;
-  std::optional<uint32_t> got_ram_addr;
+    uint32_t rom_addr = 0;
+    uint32_t ram_addr = 0;
+    uint32_t size = 0;
+    uint32_t bss_size = 0;
+    std::vector<Reloc> relocs;
+    std::string name;
+    bool relocatable = false;
+    bool fixed_address = false;
+    bool globally_loaded = false;
+    std::optional<uint32_t> got_ram_addr;
 };
 
 struct Function {
-  uint32_t vram = 0;
-  uint32_t rom = 0;
-  std::vector<uint32_t> words;  // big-endian, as in the code binary
-  std::string name;
-  uint16_t section_index = 0;
-  bool body_omitted = false;
-  std::unordered_map<int32_t, std::string> text_insertions;  // -1: at function entry
+    uint32_t vram = 0;
+    uint32_t rom = 0;
+    std::vector<uint32_t> words; // big-endian, as in the code binary
+    std::string name;
+    uint16_t section_index = 0;
+    bool body_omitted = false;
+    std::unordered_map<int32_t, std::string> text_insertions; // -1: at function entry
 };
 
 struct ReferenceSection {
-  uint32_t rom_addr;
-  uint32_t ram_addr;
-  uint32_t size;
-  bool relocatable;
+    uint32_t rom_addr;
+    uint32_t ram_addr;
+    uint32_t size;
+    bool relocatable;
 };
 
 struct ReferenceSymbol {
-  std::string name;
-  uint16_t section_index;
-  uint32_t section_offset;
-  bool is_function;
+    std::string name;
+    uint16_t section_index;
+    uint32_t section_offset;
+    bool is_function;
 };
 
 using EventSymbol = ReferenceSymbol;
 
 struct ImportSymbol {
-  std::string name;
-  uint16_t section_index;
-  uint32_t section_offset;
-  bool is_function;
-  uint64_t dependency_index;
+    std::string name;
+    uint16_t section_index;
+    uint32_t section_offset;
+    bool is_function;
+    uint64_t dependency_index;
 };
 
 struct DependencyEvent {
-  uint64_t dependency_index;
-  std::string event_name;
+    uint64_t dependency_index;
+    std::string event_name;
 };
 
 struct Callback {
-  uint64_t function_index;
-  uint64_t dependency_event_index;
+    uint64_t function_index;
+    uint64_t dependency_event_index;
 };
 
 struct FunctionReplacement {
-  static constexpr uint32_t forced = 1;
-  uint32_t func_index;
-  uint32_t original_section_vrom;
-  uint32_t original_vram;
-  uint32_t flags;
+    static constexpr uint32_t forced = 1;
+    uint32_t func_index;
+    uint32_t original_section_vrom;
+    uint32_t original_vram;
+    uint32_t flags;
 };
 
 struct FunctionHook {
-  static constexpr uint32_t at_return = 1;
-  uint32_t func_index;
-  uint32_t original_section_vrom;
-  uint32_t original_vram;
-  uint32_t flags;
+    static constexpr uint32_t at_return = 1;
+    uint32_t func_index;
+    uint32_t original_section_vrom;
+    uint32_t original_vram;
+    uint32_t flags;
 };
 
 // One body of MIPS code and a mod's link declarations. Indices are positions in the vectors;
 // entries are only appended, so an index stays valid once handed out.
 struct Context {
-  std::vector<ReferenceSection> reference_sections;
-  std::vector<ReferenceSymbol> reference_symbols;
-  bool treat_reference_sections_as_relocatable = false;
-  std::vector<Section> sections;
-  std::vector<Function> functions;
-  std::vector<std::vector<uint64_t>> section_functions;
-  std::unordered_map<uint32_t, std::vector<uint64_t>> functions_by_vram;
-  std::unordered_map<uint16_t, uint16_t> section_index_remap;
-  std::vector<uint8_t> binary;
-  bool skip_r26_addend_check = true;
-  bool lookup_every_call = false;
-  std::vector<std::string> dependency_names;
-  std::unordered_map<std::string, uint64_t> dependencies_by_name;
-  std::vector<ImportSymbol> imports;
-  std::vector<DependencyEvent> dependency_events;
-  std::vector<std::unordered_map<std::string, uint64_t>> dependency_events_by_name;
-  std::vector<std::unordered_map<std::string, uint64_t>> imports_by_name;
-  std::vector<FunctionReplacement> replacements;
-  std::vector<uint64_t> exports;
-  std::vector<Callback> callbacks;
-  std::vector<EventSymbol> events;
-  std::vector<FunctionHook> hooks;
-  bool emit_trace = false;
+    std::vector<ReferenceSection> reference_sections;
+    std::vector<ReferenceSymbol> reference_symbols;
+    bool treat_reference_sections_as_relocatable = false;
+    std::vector<Section> sections;
+    std::vector<Function> functions;
+    std::vector<std::vector<uint64_t>> section_functions;
+    std::unordered_map<uint32_t, std::vector<uint64_t>> functions_by_vram;
+    std::unordered_map<uint16_t, uint16_t> section_index_remap;
+    std::vector<uint8_t> binary;
+    bool skip_r26_addend_check = true;
+    bool lookup_every_call = false;
+    std::vector<std::string> dependency_names;
+    std::unordered_map<std::string, uint64_t> dependencies_by_name;
+    std::vector<ImportSymbol> imports;
+    std::vector<DependencyEvent> dependency_events;
+    std::vector<std::unordered_map<std::string, uint64_t>> dependency_events_by_name;
+    std::vector<std::unordered_map<std::string, uint64_t>> imports_by_name;
+    std::vector<FunctionReplacement> replacements;
+    std::vector<uint64_t> exports;
+    std::vector<Callback> callbacks;
+    std::vector<EventSymbol> events;
+    std::vector<FunctionHook> hooks;
+    bool emit_trace = false;
 
-  // A name already held is ignored.
-  void add_dependency(std::string_view name);
-  // The caller guarantees dependency_index names a held dependency.
-  void add_import(std::string_view name, uint64_t dependency_index);
-  bool add_dependency_event(std::string_view name, uint64_t dependency_index, uint64_t& out_index);
-  bool add_callback(uint64_t dependency_event_index, uint64_t function_index);
-  void add_event(std::string_view name);
+    // A name already held is ignored.
+    void add_dependency(std::string_view name);
+    // The caller guarantees dependency_index names a held dependency.
+    void add_import(std::string_view name, uint64_t dependency_index);
+    bool add_dependency_event(std::string_view name, uint64_t dependency_index, uint64_t& out_index);
+    bool add_callback(uint64_t dependency_event_index, uint64_t function_index);
+    void add_event(std::string_view name);
+
+    // The function a direct call to `vram` reaches when the call names section `section_index`.
+    FunctionSearchResult find_function_by_vram_section(uint16_t section_index, uint32_t vram,
+                                                       uint64_t& function_index) const;
 };
 
-}  // namespace Transmute
+} // namespace Transmute

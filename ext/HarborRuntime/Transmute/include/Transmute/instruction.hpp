@@ -5,15 +5,9 @@
 #include <string_view>
 
 #include "Transmute/detail/decode.hpp"
+#include "byte_io/bit_field.hpp"
 
 namespace Transmute {
-
-// The bits [pos, pos + width) of an instruction word.
-template <unsigned Pos, unsigned Width>
-constexpr uint32_t bit_field(uint32_t word) {
-  static_assert(Width > 0 && Width < 32 && Pos + Width <= 32, "field outside a 32-bit word");
-  return (word >> Pos) & ((1u << Width) - 1);
-}
 
 // InstrId (detail/decode.hpp) has one identifier per mnemonic the decoder can produce,
 // including each c.cond.fmt and the pseudo-instruction forms; the operation tables and the
@@ -32,50 +26,49 @@ bool pseudo_forms_enabled();
 void init_instruction_decoder();
 
 class Instruction {
- public:
-  // `word` in host order (already read big-endian from the code); `vram` its address.
-  Instruction(uint32_t word, uint32_t vram)
-      : word_(word), vram_(vram), id_(detail::decode(word)) {}
+public:
+    // `word` in host order (already read big-endian from the code); `vram` its address.
+    Instruction(uint32_t word, uint32_t vram) : word_(word), vram_(vram), id_(detail::decode(word)) {}
 
-  InstrId id() const { return id_; }
-  std::string_view mnemonic() const { return Transmute::mnemonic(id_); }
-  uint32_t word() const { return word_; }
-  uint32_t vram() const { return vram_; }
+    InstrId id() const { return id_; }
+    std::string_view mnemonic() const { return Transmute::mnemonic(id_); }
+    uint32_t word() const { return word_; }
+    uint32_t vram() const { return vram_; }
 
-  uint32_t rs() const { return bit_field<21, 5>(word_); }
-  uint32_t rt() const { return bit_field<16, 5>(word_); }
-  uint32_t rd() const { return bit_field<11, 5>(word_); }
-  uint32_t sa() const { return bit_field<6, 5>(word_); }
-  // The float register fields share their bits with the integer ones: fs with rd, ft with rt,
-  // fd with sa; the coprocessor-0 and FPU control register numbers are the rd bits as well.
-  uint32_t fs() const { return rd(); }
-  uint32_t ft() const { return rt(); }
-  uint32_t fd() const { return sa(); }
-  uint32_t cop0_register() const { return rd(); }
-  uint32_t fpu_control_register() const { return rd(); }
-  int16_t imm16() const { return static_cast<int16_t>(bit_field<0, 16>(word_)); }
+    uint32_t rs() const { return vlm::BitField<21, 5>::get(word_); }
+    uint32_t rt() const { return vlm::BitField<16, 5>::get(word_); }
+    uint32_t rd() const { return vlm::BitField<11, 5>::get(word_); }
+    uint32_t sa() const { return vlm::BitField<6, 5>::get(word_); }
+    // The float register fields share their bits with the integer ones: fs with rd, ft with rt,
+    // fd with sa; the coprocessor-0 and FPU control register numbers are the rd bits as well.
+    uint32_t fs() const { return rd(); }
+    uint32_t ft() const { return rt(); }
+    uint32_t fd() const { return sa(); }
+    uint32_t cop0_register() const { return rd(); }
+    uint32_t fpu_control_register() const { return rd(); }
+    int16_t imm16() const { return vlm::BitField<0, 16, int16_t>::get(word_); }
 
-  bool is_branch() const { return detail::properties(id_) & detail::kBranch; }
-  // Target of a branch or of j/jal; 0 for any other instruction.
-  uint32_t target() const {
-    const uint8_t props = detail::properties(id_);
-    // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
-    const uint32_t delay_slot = vram_ + 4;
-    const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
-    const uint32_t jump = (delay_slot & 0xF0000000u) | (bit_field<0, 26>(word_) << 2);
-    return (branch & detail::all_if(props & detail::kBranch)) | (jump & detail::all_if(props & detail::kJump));
-  }
-  bool writes_rd() const { return detail::properties(id_) & detail::kWritesRd; }
-  bool writes_rt() const { return detail::properties(id_) & detail::kWritesRt; }
+    bool is_branch() const { return detail::properties(id_) & detail::kBranch; }
+    // Target of a branch or of j/jal; 0 for any other instruction.
+    uint32_t target() const {
+        const uint8_t props = detail::properties(id_);
+        // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
+        const uint32_t delay_slot = vram_ + 4;
+        const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
+        const uint32_t jump = (delay_slot & 0xF0000000u) | (vlm::BitField<0, 26>::get(word_) << 2);
+        return (branch & detail::all_if(props & detail::kBranch)) | (jump & detail::all_if(props & detail::kJump));
+    }
+    bool writes_rd() const { return detail::properties(id_) & detail::kWritesRd; }
+    bool writes_rt() const { return detail::properties(id_) & detail::kWritesRt; }
 
-  // "mnemonic operands"; a non-empty `operand_override` is printed in place of the immediate,
-  // memory offset or branch/jump target operand.
-  std::string disassemble(std::string_view operand_override = {}) const;
+    // "mnemonic operands"; a non-empty `operand_override` is printed in place of the immediate,
+    // memory offset or branch/jump target operand.
+    std::string disassemble(std::string_view operand_override = {}) const;
 
- private:
-  uint32_t word_;
-  uint32_t vram_;
-  InstrId id_;
+private:
+    uint32_t word_;
+    uint32_t vram_;
+    InstrId id_;
 };
 
-}  // namespace Transmute
+} // namespace Transmute

@@ -36,6 +36,9 @@ void* heap_alloc(Heap& heap, uint32_t amount);
 void heap_free(Heap& heap, void* payload);
 
 bool heap_check(const Heap& heap);
+// Ends the program naming an address that no heap handed out.
+[[noreturn]] void refuse_heap_free(uint32_t vaddr);
+[[noreturn]] void refuse_heap_free(const void* host);
 HeapDiagnostics heap_diagnostics(const Heap& heap);
 
 // Places the runtime heap from the first free address after the mods (rounded up to 16) to

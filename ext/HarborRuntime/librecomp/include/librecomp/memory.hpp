@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "librecomp/context.hpp"
+#include "memory_view/memory_view.hpp"
 
 namespace recomp {
 
@@ -36,6 +37,11 @@ constexpr bool rdram_range_ok(uint32_t vaddr, uint64_t len) {
     // Compared as room left, so a length near 2^64 cannot wrap the end back into the window.
     return vaddr >= rdram_base_vaddr && vaddr <= rdram_rw_end_vaddr && len <= uint64_t{rdram_rw_end_vaddr - vaddr};
 }
+
+// What code outside the runtime (the renderer) reads emulated memory through: the readable and
+// writable window, read-only and bounded. The renderer-context adapter hands it over.
+static_assert(vlm::MemoryView::window_start == rdram_base_vaddr && vlm::MemoryView::window_size == rdram_rw_size);
+inline vlm::MemoryView rdram_view(const uint8_t* rdram) { return vlm::MemoryView(rdram, rdram_rw_size); }
 
 inline uint8_t load_u8(const uint8_t* rdram, uint32_t a) { return rdram[host_offset(a ^ 3)]; }
 inline int8_t load_s8(const uint8_t* rdram, uint32_t a) { return static_cast<int8_t>(load_u8(rdram, a)); }

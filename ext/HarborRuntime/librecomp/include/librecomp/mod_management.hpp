@@ -81,6 +81,10 @@ public:
     virtual std::optional<std::filesystem::path> mod_file_path(size_t mod_index) = 0;
     // 1 the id is not a declared dependency, 2 it is not loaded, other codes from the context.
     virtual int32_t dependency_check(size_t mod_index, const std::string& dependency_id) = 0;
+    // For the report of a call into an optional dependency that is not loaded: the mod's
+    // display name, and the dependency id and function name of one of its imports.
+    virtual std::optional<std::string> mod_display_name_at(size_t) { return std::nullopt; }
+    virtual std::optional<std::pair<std::string, std::string>> mod_import(size_t, size_t) { return std::nullopt; }
 };
 
 // Installs the process's mod context (null removes it). Install it before games are
@@ -95,6 +99,9 @@ std::optional<std::string> mod_id(size_t mod_index);
 std::optional<ModDependency> mod_dependency_details(size_t mod_index, size_t dependency_index);
 std::optional<std::filesystem::path> mod_file_path(size_t mod_index);
 int32_t mod_dependency_check(size_t mod_index, const std::string& dependency_id);
+std::optional<std::string> mod_display_name_at(size_t mod_index);
+// (dependency id, function name)
+std::optional<std::pair<std::string, std::string>> mod_import(size_t mod_index, size_t import_index);
 // "mods" in the data folder.
 std::filesystem::path mods_folder();
 

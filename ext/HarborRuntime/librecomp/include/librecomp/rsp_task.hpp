@@ -31,9 +31,9 @@ using RspMicrocodeCallback = RspMicrocode (*)(const RspTask& task);
 // Chooses the microcode for every task; installed at runtime start.
 void set_rsp_microcode_callback(RspMicrocodeCallback callback);
 
-// Copies the record and the microcode's data into data memory and runs the chosen
-// microcode; true when it ended normally.
-bool run_rsp_task(uint8_t* rdram, const RspTask& task);
+// Copies the record and the microcode's data into the caller's data memory and runs the chosen
+// microcode on it; true when it ended normally.
+bool run_rsp_task(uint8_t* rdram, RspDataMemory& dmem, const RspTask& task);
 
 // The shell's choice: audio tasks run the microcode registered here.
 void set_audio_microcode(RspMicrocode microcode);

@@ -53,6 +53,11 @@ bool start_game(const std::string& game_id, const std::string& game_mode = {});
 // selected game. Any thread may call it.
 void request_exit();
 
+// The graphics settings every start of the runtime hands the OS layer; a change reaches the
+// running renderer as well. Any thread may call these.
+void set_graphics_config(const solstice::renderer::GraphicsConfig& config);
+solstice::renderer::GraphicsConfig graphics_config();
+
 // The selected game's id and display name; std::bad_optional_access when none is selected.
 std::string current_game_id();
 std::string current_game_display_name();

@@ -97,7 +97,7 @@ bool change_save_file(std::string_view subfolder, std::string_view name);
 void join_save_writer();
 
 // Opens the path for reading, or "<path>.bak" when the path cannot be opened. The save file is
-// written with write_file_atomic (librecomp/files.hpp) through "<path>.temp", keeping "<path>.bak".
+// written with vlm::write_file_atomic (atomic_files/atomic_file.hpp) through "<path>.temp", keeping "<path>.bak".
 std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 
 } // namespace recomp

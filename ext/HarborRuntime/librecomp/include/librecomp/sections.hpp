@@ -91,6 +91,9 @@ void unload_overlays(int32_t ram, uint32_t size);
 // Address a section (by its index) is loaded at, its own ram when not loaded; 0 for an
 // unknown index.
 uint32_t loaded_section_address(uint32_t index);
+// The table of those addresses itself, one word per section index, which mod code reads as it
+// runs. It stays in place from the overlays' initialisation on.
+const uint32_t* loaded_section_address_table();
 
 // Copies the patch image byte by byte into emulated memory at vram.
 void copy_patch_image(uint8_t* rdram, int32_t vram);

@@ -1,10 +1,11 @@
 #pragma once
-// What a hand-translated game routine needs: arguments and results with the console's
-// calling convention, calls through the dispatcher, and a scoped emulated stack frame.
+// What native code in the shape of a translated routine needs: typed arguments, results and
+// calls by the console's calling convention (calling_convention.hpp), and register-level
+// helpers for the runtime's own stand-ins for console routines.
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
+#include "librecomp/calling_convention.hpp"
 #include "librecomp/context.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
@@ -51,79 +52,5 @@ inline void ret_f64(recomp_context* ctx, double d) { ctx->f0.d = d; }
 inline int32_t result_s32(const recomp_context* ctx) { return static_cast<int32_t>(ctx->r2); }
 inline uint32_t result_u32(const recomp_context* ctx) { return static_cast<uint32_t>(ctx->r2); }
 inline float result_f32(const recomp_context* ctx) { return ctx->f0.fl; }
-
-// Moves sp down by an 8-aligned size for the scope and restores it on exit. Locals whose
-// address a callee receives live here, in emulated memory.
-class StackFrame {
-public:
-    StackFrame(recomp_context* ctx, uint32_t size)
-        : ctx_(ctx), saved_sp_(ctx->r29), base_(static_cast<uint32_t>(ctx->r29) - ((size + 7u) & ~7u)) {
-        ctx_->r29 = sext64(base_);
-    }
-    ~StackFrame() { ctx_->r29 = saved_sp_; }
-    StackFrame(const StackFrame&) = delete;
-    StackFrame& operator=(const StackFrame&) = delete;
-
-    // Console address of byte offset `at` inside the frame. Fixed at construction: while an
-    // inner frame is open sp points at that one, not at this.
-    uint32_t addr(uint32_t at = 0) const { return base_ + at; }
-
-private:
-    recomp_context* ctx_;
-    gpr saved_sp_;
-    uint32_t base_;
-};
-
-// Calls the routine at a game address with the context as it stands.
-inline void call_ctx(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr) {
-    get_function(static_cast<int32_t>(vaddr))(rdram, ctx);
-}
-
-// Calls the routine at a game address with integer arguments (a0..a3, then stack words from
-// sp + 16 of a frame the call makes) and returns v0.
-inline uint32_t call(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, std::initializer_list<uint32_t> args = {}) {
-    const size_t n = args.size();
-    const uint32_t* a = args.begin();
-    for (size_t i = 0; i < n && i < 4; i++) {
-        ctx->r[4 + i] = sext64(a[i]);
-    }
-    if (n <= 4) {
-        StackFrame frame(ctx, 16);
-        call_ctx(rdram, ctx, vaddr);
-    } else {
-        StackFrame frame(ctx, static_cast<uint32_t>(16 + 4 * (n - 4)));
-        for (size_t i = 4; i < n; i++) {
-            store_u32(rdram, frame.addr(static_cast<uint32_t>(16 + 4 * (i - 4))), a[i]);
-        }
-        call_ctx(rdram, ctx, vaddr);
-    }
-    return static_cast<uint32_t>(ctx->r2);
-}
-
-template <typename... Args>
-inline uint32_t call(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
-    return call(rdram, ctx, vaddr, {static_cast<uint32_t>(args)...});
-}
-
-// The same call read as another result type: v0 signed, f0 single or double, or v0:v1.
-template <typename... Args>
-inline int32_t call_s32(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
-    return static_cast<int32_t>(call(rdram, ctx, vaddr, args...));
-}
-template <typename... Args>
-inline float call_f32(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
-    call(rdram, ctx, vaddr, args...);
-    return ctx->f0.fl;
-}
-template <typename... Args>
-inline double call_f64(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
-    call(rdram, ctx, vaddr, args...);
-    return ctx->f0.d;
-}
-template <typename... Args>
-inline uint64_t call_u64(uint8_t* rdram, recomp_context* ctx, uint32_t vaddr, Args... args) {
-    call(rdram, ctx, vaddr, args...);
-    return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-}
 
 } // namespace recomp

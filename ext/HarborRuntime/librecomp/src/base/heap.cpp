@@ -38,15 +38,15 @@ constexpr uint32_t granule = 32;
 
 uint32_t bin_of(uint32_t size) { return 31 - static_cast<uint32_t>(__builtin_clz(size / granule)); }
 
+} // namespace
+
 // Freeing what the heap never handed out would follow links that mods' data stands in.
-[[noreturn]] void refuse_free(uint32_t vaddr) {
+void refuse_heap_free(uint32_t vaddr) {
     terminate_printf(1, FatalStream::standard_error, "recomp_free: 0x%08X was not handed out by the runtime heap\n", vaddr);
 }
-[[noreturn]] void refuse_free(const void* host) {
+void refuse_heap_free(const void* host) {
     terminate_printf(1, FatalStream::standard_error, "recomp_free: %p was not handed out by the runtime heap\n", host);
 }
-
-} // namespace
 
 class Heap {
 public:
@@ -221,9 +221,9 @@ void heap_free(Heap& heap, void* payload) {
         const int64_t vaddr = int64_t{heap.console_base_} +
                              static_cast<int64_t>(reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(heap.base_));
         if (heap.console_base_ != 0 && rdram_range_ok(static_cast<uint32_t>(vaddr), 1) && vaddr == static_cast<uint32_t>(vaddr)) {
-            refuse_free(static_cast<uint32_t>(vaddr));
+            refuse_heap_free(static_cast<uint32_t>(vaddr));
         }
-        refuse_free(payload);
+        refuse_heap_free(payload);
     }
     uint32_t frag = static_cast<uint32_t>(frag64);
     heap.set_live(frag, false);
@@ -273,58 +273,6 @@ bool heap_check(const Heap& heap) {
 HeapDiagnostics heap_diagnostics(const Heap& heap) {
     return {heap.get(capacity_at), heap.get(allocated_at), heap.get(peak_allocated_at), heap.get(peak_request_at),
             heap.oom_count()};
-}
-
-namespace {
-
-HeapPtr g_heap;
-
-} // namespace
-
-void init_recomp_heap(uint8_t* rdram, uint32_t first_free_vaddr) {
-    // Mods that fill the window leave no heap rather than one reaching past it.
-    const uint64_t base = (uint64_t{first_free_vaddr} + 15) & ~uint64_t{15};
-    const bool fits = base >= rdram_base_vaddr && base < rdram_rw_end_vaddr;
-    const uint32_t size = fits ? static_cast<uint32_t>(rdram_rw_end_vaddr - base) : 0;
-    std::fprintf(stderr, "Initializing recomp heap at offset 0x%08X with size 0x%08X\n",
-                 static_cast<uint32_t>(base - rdram_base_vaddr), size);
-    g_heap = fits ? heap_init(rdram + host_offset(static_cast<uint32_t>(base)), size, static_cast<uint32_t>(base)) : nullptr;
-}
-
-Heap* recomp_heap() { return g_heap.get(); }
-
-void* recomp_alloc(uint32_t amount) { return g_heap ? heap_alloc(*g_heap, amount) : nullptr; }
-
-void recomp_free(void* payload) {
-    if (payload == nullptr) {
-        return;
-    }
-    if (!g_heap) {
-        refuse_free(payload);
-    }
-    heap_free(*g_heap, payload);
-}
-
-void recomp_alloc(uint8_t* rdram, recomp_context* ctx) {
-    void* p = recomp_alloc(static_cast<uint32_t>(ctx->r4));
-    const uint32_t vaddr = p != nullptr ? rdram_base_vaddr + static_cast<uint32_t>(static_cast<uint8_t*>(p) - rdram) : 0;
-    ctx->r2 = sext64(vaddr);
-}
-
-void recomp_free(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t vaddr = static_cast<uint32_t>(ctx->r4);
-    if (vaddr == 0) {
-        return;
-    }
-    if (!rdram_range_ok(vaddr, 1) || !g_heap) {
-        refuse_free(vaddr);
-    }
-    recomp_free(rdram + host_offset(vaddr));
-}
-
-void register_heap_exports() {
-    add_base_export("recomp_alloc", static_cast<recomp_func_t*>(recomp_alloc));
-    add_base_export("recomp_free", static_cast<recomp_func_t*>(recomp_free));
 }
 
 namespace {

@@ -4,7 +4,6 @@
 
 namespace recomp {
 
-uint8_t rsp_dmem[rsp_dmem_size];
 uint16_t rsp_reciprocal_table[512];
 uint16_t rsp_inverse_sqrt_table[512];
 

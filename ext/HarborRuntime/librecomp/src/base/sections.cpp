@@ -220,6 +220,8 @@ std::span<const CodeSection> registered_sections() {
     return {table.sections, table.sections != nullptr ? table.section_count : 0};
 }
 
+const uint32_t* loaded_section_address_table() { return state().loaded_section_addresses.data(); }
+
 uint32_t loaded_section_address(uint32_t index) {
     const auto& addrs = state().loaded_section_addresses;
     return index < addrs.size() ? addrs[index] : 0;
@@ -327,7 +329,8 @@ std::unordered_map<recomp_func_t*, PatchFunctionTags> get_patched_functions() {
     return patched;
 }
 
-void add_base_export(const std::string& name, recomp_func_t* func) { state().base_exports[name] = func; }
+// A name keeps its first function, so a later registration cannot take over a mod's import.
+void add_base_export(const std::string& name, recomp_func_t* func) { state().base_exports.try_emplace(name, func); }
 
 recomp_func_t* find_base_export(const std::string& name) {
     const auto& exports = state().base_exports;
@@ -335,7 +338,7 @@ recomp_func_t* find_base_export(const std::string& name) {
     return it == exports.end() ? nullptr : it->second;
 }
 
-void add_context_export(const std::string& name, ContextExport func) { state().context_exports[name] = func; }
+void add_context_export(const std::string& name, ContextExport func) { state().context_exports.try_emplace(name, func); }
 
 ContextExport find_context_export(const std::string& name) {
     const auto& exports = state().context_exports;

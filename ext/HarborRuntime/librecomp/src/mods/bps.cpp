@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "byte_io/byte_reader.hpp"
+
 namespace recomp::mods {
 namespace {
 
@@ -15,50 +17,39 @@ constexpr int wrong_source = 2;
 
 constexpr size_t footer_size = 12;
 
-// Bounds-checked reader over the patch; the first failure sticks and is checked once.
-struct PatchReader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool failed = false;
-
-    uint64_t number() {
-        uint64_t value = 0;
-        uint64_t weight = 1;
-        while (!failed) {
-            if (pos >= size) {
-                failed = true;
-                break;
-            }
-            uint8_t b = data[pos++];
-            uint64_t part;
-            if (__builtin_mul_overflow(uint64_t{b & 0x7Fu}, weight, &part) ||
-                __builtin_add_overflow(value, part, &value)) {
-                failed = true;
-                break;
-            }
-            if (b & 0x80) {
-                return value;
-            }
-            if (__builtin_mul_overflow(weight, uint64_t{128}, &weight) ||
-                __builtin_add_overflow(value, weight, &value)) {
-                failed = true;
-            }
+// The format's variable-length number: seven bits a byte, low first, the top bit ending it, and
+// each continuation adding one more step (so no number has two encodings). One that does not
+// fit 64 bits, or runs past the patch, fails the reader.
+uint64_t read_number(vlm::ByteReader& r) {
+    uint64_t value = 0;
+    uint64_t weight = 1;
+    while (!r.failed()) {
+        const uint8_t b = r.u8();
+        if (r.failed()) {
+            break;
         }
-        return 0;
+        uint64_t part;
+        if (__builtin_mul_overflow(uint64_t{b & 0x7Fu}, weight, &part) ||
+            __builtin_add_overflow(value, part, &value)) {
+            r.fail();
+            break;
+        }
+        if (b & 0x80) {
+            return value;
+        }
+        if (__builtin_mul_overflow(weight, uint64_t{128}, &weight) ||
+            __builtin_add_overflow(value, weight, &value)) {
+            r.fail();
+        }
     }
+    return 0;
+}
 
-    int64_t signed_offset() {
-        uint64_t n = number();
-        int64_t magnitude = static_cast<int64_t>(n >> 1); // n >> 1 always fits
-        return (n & 1) ? -magnitude : magnitude;
-    }
-
-    uint32_t u32_le(size_t at) const {
-        return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-               uint32_t{data[at + 3]} << 24;
-    }
-};
+int64_t read_signed_offset(vlm::ByteReader& r) {
+    uint64_t n = read_number(r);
+    int64_t magnitude = static_cast<int64_t>(n >> 1); // n >> 1 always fits
+    return (n & 1) ? -magnitude : magnitude;
+}
 
 enum Command : unsigned { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
 
@@ -93,15 +84,15 @@ bool fits(uint64_t start, uint64_t length, uint64_t limit) {
 // Decodes and checks every action in order and hands each to `visit`. The same walk serves the
 // checking pass and the applying pass, so both see exactly the same actions.
 template <typename Visit>
-bool walk_actions(PatchReader r, uint64_t source_size, uint64_t target_size, Visit&& visit) {
-    const size_t actions_end = r.size - footer_size;
+bool walk_actions(vlm::ByteReader r, uint64_t source_size, uint64_t target_size, Visit&& visit) {
+    const size_t actions_end = r.size() - footer_size;
     uint64_t out = 0;
     uint64_t source_pos = 0;
     uint64_t target_pos = 0;
-    while (r.pos < actions_end) {
-        uint64_t d = r.number();
+    while (r.position() < actions_end) {
+        uint64_t d = read_number(r);
         Action a{static_cast<Command>(d & 3), (d >> 2) + 1, 0, out};
-        if (r.failed || !fits(out, a.length, target_size)) {
+        if (r.failed() || !fits(out, a.length, target_size)) {
             return false;
         }
         switch (a.command) {
@@ -112,15 +103,14 @@ bool walk_actions(PatchReader r, uint64_t source_size, uint64_t target_size, Vis
             a.from = out;
             break;
         case TargetRead:
-            if (!fits(r.pos, a.length, r.size)) {
+            a.from = r.position();
+            if (!r.skip(a.length)) {
                 return false;
             }
-            a.from = r.pos;
-            r.pos += a.length;
             break;
         case SourceCopy: {
-            int64_t offset = r.signed_offset();
-            if (r.failed || !move_position(source_pos, offset, source_size) || !fits(source_pos, a.length, source_size)) {
+            int64_t offset = read_signed_offset(r);
+            if (r.failed() || !move_position(source_pos, offset, source_size) || !fits(source_pos, a.length, source_size)) {
                 return false;
             }
             a.from = source_pos;
@@ -128,8 +118,8 @@ bool walk_actions(PatchReader r, uint64_t source_size, uint64_t target_size, Vis
             break;
         }
         case TargetCopy: {
-            int64_t offset = r.signed_offset();
-            if (r.failed || !move_position(target_pos, offset, out) || target_pos >= out) {
+            int64_t offset = read_signed_offset(r);
+            if (r.failed() || !move_position(target_pos, offset, out) || target_pos >= out) {
                 return false;
             }
             a.from = target_pos;
@@ -141,7 +131,7 @@ bool walk_actions(PatchReader r, uint64_t source_size, uint64_t target_size, Vis
         visit(a);
     }
     // Every byte before the footer belongs to an action, and the image has its stated size.
-    return r.pos == actions_end && out == target_size;
+    return r.position() == actions_end && out == target_size;
 }
 
 uint32_t crc_of(uint32_t crc, const uint8_t* data, uint64_t length) {
@@ -202,25 +192,32 @@ int apply_bps_patch(const uint8_t* source, size_t source_size, const uint8_t* pa
     if (patch_size < 5 || std::memcmp(patch, "BPS1", 4) != 0) {
         return invalid;
     }
-    PatchReader r{patch, patch_size, 4};
-    uint64_t header_source_size = r.number();
-    bool ok = !r.failed && r.pos < patch_size;
-    uint64_t target_size = ok ? r.number() : 0;
-    ok = ok && !r.failed && r.pos < patch_size;
-    uint64_t metadata_size = ok ? r.number() : 0;
-    ok = ok && !r.failed && fits(r.pos, metadata_size, patch_size - 1);
+    vlm::ByteReader r(patch, patch_size);
+    r.skip(4);
+    uint64_t header_source_size = read_number(r);
+    bool ok = !r.failed() && r.position() < patch_size;
+    uint64_t target_size = ok ? read_number(r) : 0;
+    ok = ok && !r.failed() && r.position() < patch_size;
+    uint64_t metadata_size = ok ? read_number(r) : 0;
+    ok = ok && !r.failed() && fits(r.position(), metadata_size, patch_size - 1);
     if (!ok) {
         return invalid;
     }
-    r.pos += metadata_size;
+    r.skip(metadata_size);
     if (header_source_size != source_size) {
         return wrong_source;
     }
-    if (patch_size - r.pos < footer_size || target_size > max_bps_target_size) {
+    if (r.remaining() < footer_size || target_size > max_bps_target_size) {
         return invalid;
     }
-    const uint32_t expected_source_crc = r.u32_le(patch_size - 12);
-    const uint32_t expected_target_crc = r.u32_le(patch_size - 8);
+    vlm::ByteReader footer(patch + patch_size - footer_size, footer_size);
+    const uint32_t expected_source_crc = footer.u32_le();
+    const uint32_t expected_target_crc = footer.u32_le();
+    // The patch's own CRC covers everything before it: a damaged patch whose actions still
+    // happen to rebuild an image with the stated CRCs is refused all the same.
+    if (crc_of(0, patch, patch_size - 4) != footer.u32_le()) {
+        return invalid;
+    }
 
     // First pass: check every action and the source's CRC before anything is built, so a
     // patch for another image is refused rather than applied.

@@ -56,28 +56,43 @@ json Config::get_values_json() const {
             values[option.id] = serializer->second(value);
             continue;
         }
+        // Options may share an id (the later one owns the value): a value of another option's
+        // type is that option's to write, so this one writes nothing.
         switch (option.type) {
         case ConfigOptionType::Enum: {
-            const auto& e = std::get<ConfigOptionEnum>(option.variant);
-            auto it = e.find_option_by_value(std::get<uint32_t>(value));
-            if (it != e.options.end()) {
-                values[option.id] = it->key;
+            const auto* e = std::get_if<ConfigOptionEnum>(&option.variant);
+            const auto* v = std::get_if<uint32_t>(&value);
+            if (e != nullptr && v != nullptr) {
+                if (auto it = e->find_option_by_value(*v); it != e->options.end()) {
+                    values[option.id] = it->key;
+                }
             }
             break;
         }
         case ConfigOptionType::Number: {
-            const auto& n = std::get<ConfigOptionNumber>(option.variant);
-            double v = std::get<double>(value);
-            if (n.precision == 0) {
+            const auto* n = std::get_if<ConfigOptionNumber>(&option.variant);
+            const auto* v = std::get_if<double>(&value);
+            if (n == nullptr || v == nullptr) {
+                break;
+            }
+            if (n->precision == 0) {
                 // Whole numbers saturate at the 32-bit bounds; NaN falls back to the default.
-                values[option.id] = recomp::mods::saturate_to_i32(v, recomp::mods::saturate_to_i32(n.default_value, 0));
+                values[option.id] = recomp::mods::saturate_to_i32(*v, recomp::mods::saturate_to_i32(n->default_value, 0));
             } else {
-                values[option.id] = v;
+                values[option.id] = *v;
             }
             break;
         }
-        case ConfigOptionType::String: values[option.id] = std::get<std::string>(value); break;
-        case ConfigOptionType::Bool: values[option.id] = std::get<bool>(value); break;
+        case ConfigOptionType::String:
+            if (const auto* v = std::get_if<std::string>(&value)) {
+                values[option.id] = *v;
+            }
+            break;
+        case ConfigOptionType::Bool:
+            if (const auto* v = std::get_if<bool>(&value)) {
+                values[option.id] = *v;
+            }
+            break;
         default: break;
         }
     }

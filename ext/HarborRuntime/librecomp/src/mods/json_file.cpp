@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "librecomp/files.hpp"
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/json_writer.hpp"
 
 namespace recomp::mods {
@@ -68,7 +68,7 @@ bool keep_backup_of(const std::filesystem::path& path) {
     if (!current || !parse_leading_json(*current)) {
         return true;
     }
-    return recomp::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp").ok;
+    return vlm::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp").ok;
 }
 
 } // namespace
@@ -88,8 +88,8 @@ bool write_json_file(const std::filesystem::path& path, const json& document) {
     // The new version is complete on disk before the backup is touched: a ".temp" that cannot
     // be written leaves the file and its backup as they were, and a failed backup leaves the
     // ".temp" behind with the file unchanged.
-    return recomp::write_file_synced(temp, recomp::dump_json(document)).ok && keep_backup_of(path) &&
-           recomp::move_file_into_place(temp, path).ok;
+    return vlm::write_file_synced(temp, recomp::dump_json(document)).ok && keep_backup_of(path) &&
+           vlm::move_file_into_place(temp, path).ok;
 }
 
 } // namespace recomp::mods

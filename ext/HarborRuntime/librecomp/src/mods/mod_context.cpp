@@ -6,6 +6,10 @@
 
 #include <Transmute/context.hpp>
 
+#include <Transmute/live_generator.hpp>
+
+#include "librecomp/mods/code_handle.hpp"
+
 namespace recomp::mods {
 
 ModEntry::ModEntry(ModManifest manifest_, recomp::config::Config config_, std::vector<GameIndex> game_indices_,
@@ -51,6 +55,9 @@ ModContext::ModContext(std::chrono::microseconds save_quiet_time_, SavedFileObse
 ModContext::~ModContext() {
     queue_save(ModConfigQueueEnd{});
     config_save_thread.join();
+    for (Transmute::ShimFunction& shim : trampolines) {
+        Transmute::free_shim_function(shim);
+    }
 }
 
 GameIndex ModContext::register_mod_game(const std::string& mod_game_id) {

@@ -1,6 +1,8 @@
 // The runtime's mod service over a mod context. Mod indices are positions in the context's list
 // of opened mods; the runtime hands them on from mod code, so each is checked here.
 #include "librecomp/mods/mod_context.hpp"
+#include "librecomp/mods/mod_exports.hpp"
+#include "librecomp/mods/mod_hooks.hpp"
 
 namespace recomp::mods {
 namespace {
@@ -25,8 +27,10 @@ public:
 
     void load_mod_list() override { context_.load_mod_list(); }
 
-    // The functions exported to mod code come with the loading of mod code.
-    void register_exports() override {}
+    void register_exports() override {
+        register_hook_return_exports();
+        register_mod_api_exports();
+    }
 
     void register_mod_game(const recomp::GameEntry& game) override {
         if (!game.mod_game_id.empty()) {
@@ -100,6 +104,17 @@ public:
         const DependencyStatus status =
             known(mod_index) ? context_.get_dependency_status(mod_index, dependency_id) : DependencyStatus::NotDeclared;
         return static_cast<int32_t>(status);
+    }
+
+    std::optional<std::string> mod_display_name_at(size_t mod_index) override {
+        return known(mod_index) ? std::optional(context_.get_mod_display_name(mod_index)) : std::nullopt;
+    }
+
+    std::optional<std::pair<std::string, std::string>> mod_import(size_t mod_index, size_t import_index) override {
+        if (!known(mod_index)) {
+            return std::nullopt;
+        }
+        return context_.get_mod_import(mod_index, import_index);
     }
 
 private:

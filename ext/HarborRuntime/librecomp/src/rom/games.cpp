@@ -12,21 +12,15 @@
 #include <mutex>
 #include <set>
 
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/cart.hpp"
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
+#include "runtime_state.hpp"
 
 namespace recomp {
 namespace {
 
-std::mutex g_games_mutex;
-std::map<std::string, GameEntry, std::less<>> g_games;
-std::mutex g_valid_mutex;
-std::set<std::string, std::less<>> g_valid_roms;
-std::atomic<ModGameRegistrar> g_mod_registrar{nullptr};
-
-std::mutex g_folder_mutex;
-std::filesystem::path g_data_folder;
+Runtime::Games& games() { return runtime_state().games; }
 
 enum class ReadStatus { ok, missing, failed };
 
@@ -91,7 +85,7 @@ bool verify_stored_rom(const GameEntry& game, std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-void set_mod_game_registrar(ModGameRegistrar registrar) { g_mod_registrar.store(registrar); }
+void set_mod_game_registrar(ModGameRegistrar registrar) { games().mod_registrar.store(registrar); }
 
 void register_game(const GameEntry& entry) {
     if (entry.display_name.empty()) {
@@ -99,20 +93,20 @@ void register_game(const GameEntry& entry) {
         fatal_exit(__FILE__, __LINE__, "register_game", 1);
     }
     {
-        std::lock_guard lock(g_games_mutex);
-        g_games.try_emplace(entry.game_id, entry);
+        std::lock_guard lock(games().mutex);
+        games().entries.try_emplace(entry.game_id, entry);
     }
     if (!entry.mod_game_id.empty()) {
-        if (ModGameRegistrar registrar = g_mod_registrar.load()) {
+        if (ModGameRegistrar registrar = games().mod_registrar.load()) {
             registrar(entry);
         }
     }
 }
 
 bool find_game(std::string_view game_id, GameEntry& out) {
-    std::lock_guard lock(g_games_mutex);
-    auto it = g_games.find(game_id);
-    if (it == g_games.end()) {
+    std::lock_guard lock(games().mutex);
+    auto it = games().entries.find(game_id);
+    if (it == games().entries.end()) {
         return false;
     }
     out = it->second;
@@ -142,7 +136,7 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
     }
     convert_rom_image(image, order);
     const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
-    if (!write_file_atomic(stored_rom_path(game), data).ok) {
+    if (!vlm::write_file_atomic(stored_rom_path(game), data).ok) {
         return RomSelectResult::unreadable;
     }
     return RomSelectResult::stored;
@@ -156,26 +150,26 @@ bool stored_rom_valid(const GameEntry& game) {
 }
 
 std::vector<GameEntry> registered_games() {
-    std::vector<GameEntry> games;
-    std::lock_guard lock(g_games_mutex);
-    for (const auto& [id, game] : g_games) {
-        games.push_back(game);
+    std::vector<GameEntry> list;
+    std::lock_guard lock(games().mutex);
+    for (const auto& [id, game] : games().entries) {
+        list.push_back(game);
     }
-    return games;
+    return list;
 }
 
 void check_stored_roms() {
     for (const GameEntry& game : registered_games()) {
         if (stored_rom_valid(game)) {
-            std::lock_guard lock(g_valid_mutex);
-            g_valid_roms.insert(game.game_id);
+            std::lock_guard lock(games().valid_mutex);
+            games().valid_roms.insert(game.game_id);
         }
     }
 }
 
 bool is_rom_valid(std::string_view game_id) {
-    std::lock_guard lock(g_valid_mutex);
-    return g_valid_roms.find(game_id) != g_valid_roms.end();
+    std::lock_guard lock(games().valid_mutex);
+    return games().valid_roms.find(game_id) != games().valid_roms.end();
 }
 
 bool load_stored_rom(std::string_view game_id) {
@@ -189,13 +183,13 @@ bool load_stored_rom(std::string_view game_id) {
 }
 
 void set_data_folder(const std::filesystem::path& folder) {
-    std::lock_guard lock(g_folder_mutex);
-    g_data_folder = folder;
+    std::lock_guard lock(games().folder_mutex);
+    games().data_folder = folder;
 }
 
 std::filesystem::path get_data_folder() {
-    std::lock_guard lock(g_folder_mutex);
-    return g_data_folder;
+    std::lock_guard lock(games().folder_mutex);
+    return games().data_folder;
 }
 
 } // namespace recomp

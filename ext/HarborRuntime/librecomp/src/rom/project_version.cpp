@@ -3,12 +3,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "runtime_state.hpp"
+
 namespace recomp {
 namespace {
-
-std::mutex g_version_mutex;
-ProjectVersion g_version;
-std::atomic<SaveType> g_save_type{SaveType::none};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -62,17 +60,19 @@ bool parse_project_version(std::string_view text, ProjectVersion& out) {
 }
 
 void set_project_version(const ProjectVersion& version) {
-    std::lock_guard lock(g_version_mutex);
-    g_version = version;
+    Runtime::Project& project = runtime_state().project;
+    std::lock_guard lock(project.mutex);
+    project.version = version;
 }
 
 ProjectVersion project_version() {
-    std::lock_guard lock(g_version_mutex);
-    return g_version;
+    Runtime::Project& project = runtime_state().project;
+    std::lock_guard lock(project.mutex);
+    return project.version;
 }
 
-void set_save_type(SaveType type) { g_save_type.store(type); }
-SaveType get_save_type() { return g_save_type.load(); }
+void set_save_type(SaveType type) { runtime_state().project.save_type.store(type); }
+SaveType get_save_type() { return runtime_state().project.save_type.load(); }
 
 bool eeprom_allowed(SaveType type) {
     return type == SaveType::eeprom_4k || type == SaveType::eeprom_16k || type == SaveType::all;

@@ -52,8 +52,12 @@ void fix_bytes(uint8_t* dst, const uint8_t* src, size_t n) {
 // The hash runs with SSSE3, whose byte shuffle fixes either order in one instruction; the
 // SSE2 fixes above cost the hash a third of its speed. Every x86-64 processor of the last
 // fifteen years has it, and the others take the plain path in rom_image_hash.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("ssse3")
+#endif
 
 struct ShuffleHalves {
     static __m128i fix(__m128i v) {
@@ -145,7 +149,11 @@ private:
     }
 };
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 struct OrderOps {
     Fix fix;

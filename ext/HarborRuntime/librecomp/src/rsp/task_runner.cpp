@@ -31,7 +31,7 @@ RspTask RspTask::read(const uint8_t* rdram, uint32_t vaddr) {
 
 void set_rsp_microcode_callback(RspMicrocodeCallback callback) { g_microcode_callback.store(callback); }
 
-bool run_rsp_task(uint8_t* rdram, const RspTask& task) {
+bool run_rsp_task(uint8_t* rdram, RspDataMemory& dmem, const RspTask& task) {
     RspMicrocodeCallback choose = g_microcode_callback.load();
     RspMicrocode microcode = choose != nullptr ? choose(task) : nullptr;
     if (microcode == nullptr) {
@@ -39,15 +39,15 @@ bool run_rsp_task(uint8_t* rdram, const RspTask& task) {
         return false;
     }
     for (uint32_t i = 0; i < 16; i++) {
-        dmem_store_u32(rsp_dmem_task_offset + 4 * i, task.words[i]);
+        dmem.store_u32(rsp_dmem_task_offset + 4 * i, task.words[i]);
     }
     // Both sides hold console bytes as native words and the source is word aligned, so the
     // console's byte order carries over word by word.
     const uint32_t data = rdram_base_vaddr | (task.ucode_data() & dma_address_mask);
     for (uint32_t at = 0; at < rsp_dmem_data_size; at += 4) {
-        dmem_store_u32(at, load_u32(rdram, data + at));
+        dmem.store_u32(at, load_u32(rdram, data + at));
     }
-    const int32_t reason = microcode(rdram, task.ucode());
+    const int32_t reason = microcode(rdram, dmem, task.ucode());
     if (reason == 1) {
         return true;
     }

@@ -20,16 +20,6 @@
 namespace recomp::runtime {
 namespace {
 
-constexpr uint32_t boot_rom_offset = 0x1000;
-constexpr uint32_t boot_code_size = 0x100000;
-constexpr uint32_t patch_image_vram = 0x80801000;
-constexpr uint32_t mods_load_vram = 0x81000000;
-
-// The words the console's boot code leaves for the game.
-constexpr uint32_t tv_type_word = 0x80000300;
-constexpr uint32_t rom_base_word = 0x80000308;
-constexpr uint32_t reset_type_word = 0x8000030C;
-constexpr uint32_t memory_size_word = 0x80000318;
 constexpr uint32_t tv_type_ntsc = 1;
 constexpr uint32_t rom_base_address = 0xB0000000;
 constexpr uint32_t memory_size = 0x00800000;
@@ -38,16 +28,16 @@ void load_boot_code(uint8_t* rdram, const GameEntry& entry) {
     const auto entry_vram = static_cast<int32_t>(entry.entrypoint_address);
     init_overlays();
     resolve_table_bindings(get_rom());
-    load_overlays(boot_rom_offset, entry_vram, boot_code_size);
-    copy_rom_to_ram(rdram, static_cast<uint32_t>(entry_vram), cart_rom_phys_base + boot_rom_offset, boot_code_size);
-    copy_patch_image(rdram, static_cast<int32_t>(patch_image_vram));
+    load_overlays(boot_code_rom, entry_vram, boot_code_size);
+    copy_rom_to_ram(rdram, static_cast<uint32_t>(entry_vram), cart_rom_phys_base + boot_code_rom, boot_code_size);
+    copy_patch_image(rdram, static_cast<int32_t>(patch_image_vaddr));
 }
 
 void set_boot_words(uint8_t* rdram) {
-    store_u32(rdram, tv_type_word, tv_type_ntsc);
-    store_u32(rdram, rom_base_word, rom_base_address);
-    store_u32(rdram, reset_type_word, 0);
-    store_u32(rdram, memory_size_word, memory_size);
+    store_u32(rdram, tv_type_vaddr, tv_type_ntsc);
+    store_u32(rdram, rom_base_vaddr, rom_base_address);
+    store_u32(rdram, reset_type_vaddr, 0);
+    store_u32(rdram, memory_size_vaddr, memory_size);
 }
 
 // The release's table must fit the image it was identified by; a row past its end would make
@@ -80,7 +70,7 @@ std::string load_errors_text(const std::vector<ModLoadFailure>& failures) {
     return text;
 }
 
-// The bytes the game's mods take from mods_load_vram, or none when they failed to load (the
+// The bytes the game's mods take from mod_code_vaddr, or none when they failed to load (the
 // failures have been reported).
 std::optional<uint32_t> load_game_mods(uint8_t* rdram, const SelectedGame& game) {
     if (game.entry.mod_game_id.empty()) {
@@ -92,7 +82,7 @@ std::optional<uint32_t> load_game_mods(uint8_t* rdram, const SelectedGame& game)
         return 0;
     }
     uint32_t used = 0;
-    const std::vector<ModLoadFailure> failures = mods->load_mods(game.entry, game.mode, rdram, mods_load_vram, used);
+    const std::vector<ModLoadFailure> failures = mods->load_mods(game.entry, game.mode, rdram, mod_code_vaddr, used);
     if (!failures.empty()) {
         show_error(load_errors_text(failures));
         return std::nullopt;
@@ -137,7 +127,7 @@ bool boot_game(uint8_t* rdram, recomp_context& ctx) {
         set_game_status(game_status_none);
         return false;
     }
-    init_recomp_heap(rdram, mods_load_vram + *mods_size);
+    init_recomp_heap(rdram, mod_code_vaddr + *mods_size);
     set_save_type(game->entry.save_type);
     save_init(game->entry.game_id);
 

@@ -6,18 +6,13 @@
 #include "solstice/run_state.hpp"
 
 namespace recomp {
-namespace {
-
-std::mutex g_current_game_mutex;
-std::optional<runtime::SelectedGame> g_selected;
-
-} // namespace
 
 namespace runtime {
 
 std::optional<SelectedGame> selected_game() {
-    std::lock_guard lock(g_current_game_mutex);
-    return g_selected;
+    Runtime::CurrentGame& current = runtime_state().current_game;
+    std::lock_guard lock(current.mutex);
+    return current.selected;
 }
 
 } // namespace runtime
@@ -28,9 +23,10 @@ bool start_game(const std::string& game_id, const std::string& game_mode) {
         return false;
     }
     {
-        std::lock_guard game_lock(g_current_game_mutex);
+        Runtime::CurrentGame& current = runtime_state().current_game;
+        std::lock_guard game_lock(current.mutex);
         auto mods_lock = runtime::lock_mods();
-        g_selected = runtime::SelectedGame{entry, game_mode};
+        current.selected = runtime::SelectedGame{entry, game_mode};
         if (ModService* mods = runtime::mod_service()) {
             mods->set_mod_game_mode(game_mode);
         }
@@ -44,18 +40,13 @@ bool start_game(const std::string& game_id, const std::string& game_mode) {
 
 void request_exit() {
     raise_exit_flag();
-    std::lock_guard lock(g_current_game_mutex);
-    g_selected.reset();
+    Runtime::CurrentGame& current = runtime_state().current_game;
+    std::lock_guard lock(current.mutex);
+    current.selected.reset();
 }
 
-std::string current_game_id() {
-    std::lock_guard lock(g_current_game_mutex);
-    return g_selected.value().entry.game_id;
-}
+std::string current_game_id() { return runtime::selected_game().value().entry.game_id; }
 
-std::string current_game_display_name() {
-    std::lock_guard lock(g_current_game_mutex);
-    return g_selected.value().entry.display_name;
-}
+std::string current_game_display_name() { return runtime::selected_game().value().entry.display_name; }
 
 } // namespace recomp

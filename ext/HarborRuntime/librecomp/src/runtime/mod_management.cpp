@@ -102,6 +102,15 @@ int32_t mod_dependency_check(size_t mod_index, const std::string& dependency_id)
     return forward(not_declared, [&](ModService& s) { return s.dependency_check(mod_index, dependency_id); });
 }
 
+std::optional<std::string> mod_display_name_at(size_t mod_index) {
+    return forward(std::optional<std::string>{}, [&](ModService& s) { return s.mod_display_name_at(mod_index); });
+}
+
+std::optional<std::pair<std::string, std::string>> mod_import(size_t mod_index, size_t import_index) {
+    return forward(std::optional<std::pair<std::string, std::string>>{},
+                   [&](ModService& s) { return s.mod_import(mod_index, import_index); });
+}
+
 std::filesystem::path mods_folder() { return get_data_folder() / "mods"; }
 
 } // namespace recomp

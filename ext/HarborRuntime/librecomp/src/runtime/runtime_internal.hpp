@@ -11,6 +11,7 @@
 #include "librecomp/context.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/mod_management.hpp"
+#include "runtime_state.hpp"
 #include "solstice/callbacks.hpp"
 
 namespace recomp::runtime {
@@ -25,10 +26,6 @@ void prepare_mod_folders();
 void register_mod_exports();
 std::vector<GameModeMod> game_mode_mods(const std::string& mod_game_id);
 
-struct SelectedGame {
-    GameEntry entry;
-    std::string mode;
-};
 std::optional<SelectedGame> selected_game();
 
 // The games whose stored ROM was valid when this run of the runtime started.

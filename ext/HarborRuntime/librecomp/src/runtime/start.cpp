@@ -18,11 +18,11 @@
 namespace recomp {
 namespace {
 
-bool run_audio_task(uint8_t* rdram, const solstice::OSTask* task) {
+bool run_audio_task(uint8_t* rdram, RspDataMemory& dmem, const solstice::OSTask* task) {
     RspTask copy;
     static_assert(sizeof copy.words == sizeof *task);
     std::memcpy(copy.words, task, sizeof copy.words);
-    return run_rsp_task(rdram, copy);
+    return run_rsp_task(rdram, dmem, copy);
 }
 
 void copy_project_version(const Configuration& config) {
@@ -89,7 +89,7 @@ void start(const Configuration& config) {
     {
         // The session ends every thread it started, game threads included, before emulated
         // memory goes away below.
-        solstice::Session session;
+        solstice::Session session(solstice::system_clock(), &runtime_state().graphics);
         std::thread game_start(runtime::game_start_thread, rdram, window);
         runtime::parse_game_options(config.argc, config.argv, valid_games);
         run_main_loop(config, gfx_data);

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "atomic_files/atomic_file.hpp"
 #include "librecomp/error.hpp"
-#include "librecomp/files.hpp"
 #include "librecomp/memory.hpp"
+#include "runtime_state.hpp"
 
 namespace recomp {
 namespace {
@@ -178,7 +179,7 @@ void SaveMemory::write_file() {
         bytes.assign(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
         file = file_;
     }
-    if (!write_file_atomic(file, bytes, ".bak", ".temp").ok) {
+    if (!vlm::write_file_atomic(file, bytes, ".bak", ".temp").ok) {
         show_error(write_failed_message);
         return;
     }
@@ -242,10 +243,7 @@ uint64_t SaveMemory::size() const {
     return buffer_.size();
 }
 
-SaveMemory& save_memory() {
-    static SaveMemory memory;
-    return memory;
-}
+SaveMemory& save_memory() { return runtime_state().save; }
 
 void save_init(std::string_view game_id) {
     save_memory().init(saves_folder() / (std::string(game_id) + ".bin"), get_save_type());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "librecomp/error.hpp"
+#include "librecomp/rsp.hpp"
 #include "solstice/os_task.hpp"
 #include "solstice/renderer.hpp"
 
@@ -15,7 +16,9 @@ using WindowHandle = void*;
 
 struct rsp_callbacks_t {
     void (*rsp_init)();
-    bool (*run_rsp_task)(uint8_t* rdram, const OSTask* task);
+    // dmem is the SP Task Thread's data memory, kept from one task to the next as the console
+    // keeps it.
+    bool (*run_rsp_task)(uint8_t* rdram, recomp::RspDataMemory& dmem, const OSTask* task);
 };
 
 struct renderer_callbacks_t {

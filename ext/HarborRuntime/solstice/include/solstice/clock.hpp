@@ -16,8 +16,10 @@ public:
     virtual int64_t now_ns() const = 0;
     virtual void sleep_until(int64_t instant_ns) const = 0;
     // Waits until timed_wait (a wait with a time-out in microseconds, true when it took
-    // something) succeeds or the instant passes; true when it succeeded.
+    // something; a negative time-out waits without one) succeeds or the instant passes; true when
+    // it succeeded. At `never` only success ends the wait.
     virtual bool wait_until(int64_t instant_ns, const std::function<bool(int64_t)>& timed_wait) const = 0;
+    static constexpr int64_t never = INT64_MAX;
 };
 
 // The host's system clock, counting from an instant taken before main.

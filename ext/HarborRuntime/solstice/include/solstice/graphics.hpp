@@ -13,9 +13,18 @@ void osSpTaskStartGo(uint8_t* rdram, uint32_t task);
 
 std::string get_graphics_api_name(int32_t api);
 
-// The shared configuration; a change is also handed to the running Gfx Thread.
+// Shown through the error callback when a session needs a renderer and none was given; the
+// shell may put a sentence for the user in its place.
+inline constexpr const char* missing_render_factory_message =
+    "[Error] The mandatory render callback `create_render_context` was not registered";
+
+// The active session's graphics settings (the defaults without a session); a change is also
+// handed to the running Gfx Thread. Setting them without a session does nothing: the runtime's
+// settings (recomp::set_graphics_config) are what a session starts with.
 void set_graphics_config(const renderer::GraphicsConfig& config);
 renderer::GraphicsConfig get_graphics_config();
+// Tells the running Gfx Thread that the settings it was handed changed.
+void graphics_config_changed();
 
 uint32_t get_display_framerate();
 float get_resolution_scale();

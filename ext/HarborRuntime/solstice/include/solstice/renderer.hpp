@@ -1,6 +1,7 @@
 #pragma once
 // What the OS layer needs of a renderer, and the graphics settings the shell hands it.
 #include <cstdint>
+#include <mutex>
 
 #include "solstice/os_task.hpp"
 
@@ -22,14 +23,25 @@ public:
     int32_t manual_refresh_rate = 60;
     int32_t downsampling = 1;
 
-    friend bool operator==(const GraphicsConfig& a, const GraphicsConfig& b) {
-        return a.developer_mode == b.developer_mode && a.resolution_mode == b.resolution_mode &&
-               a.window_mode == b.window_mode && a.hud_ratio_mode == b.hud_ratio_mode &&
-               a.graphics_api == b.graphics_api && a.aspect_mode == b.aspect_mode &&
-               a.msaa_mode == b.msaa_mode && a.refresh_rate_mode == b.refresh_rate_mode &&
-               a.high_precision_framebuffer == b.high_precision_framebuffer &&
-               a.manual_refresh_rate == b.manual_refresh_rate && a.downsampling == b.downsampling;
+    friend bool operator==(const GraphicsConfig&, const GraphicsConfig&) = default;
+};
+
+// The settings in force, read and replaced whole from any thread. The runtime owns one and hands
+// it to each session it starts.
+class GraphicsSettings {
+public:
+    GraphicsConfig get() const {
+        std::lock_guard lock(mutex_);
+        return config_;
     }
+    void set(const GraphicsConfig& config) {
+        std::lock_guard lock(mutex_);
+        config_ = config;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    GraphicsConfig config_;
 };
 
 // Set-up results a renderer reports; anything but success leaves the context invalid.

@@ -7,6 +7,7 @@
 
 #include "solstice/callbacks.hpp"
 #include "solstice/clock.hpp"
+#include "solstice/renderer.hpp"
 
 namespace solstice {
 
@@ -16,8 +17,9 @@ struct State;
 
 class Session {
 public:
-    // Becomes the process's active session; only one may exist at a time.
-    explicit Session(const Clock& clock = system_clock());
+    // Becomes the process's active session; only one may exist at a time. The session reads the
+    // graphics settings it is given (the runtime's), or keeps its own when given none.
+    explicit Session(const Clock& clock = system_clock(), renderer::GraphicsSettings* graphics = nullptr);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

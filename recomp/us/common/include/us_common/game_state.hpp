@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
 namespace us {
 
@@ -18,10 +19,9 @@ struct game_state : record_view<game_state> {
     static constexpr uint32_t size = 0x2A960;
     using record_view::record_view;
 
-    // The record the pointer word names (ends the program when it is not set up).
-    static game_state current(uint8_t* rdram, const char* who) {
-        return game_state(rdram, ram::game_state_pointer(rdram), who);
-    }
+    // The record the pointer word names (ends the program naming the routine when it is not
+    // set up).
+    static game_state current(const routine& r) { return r.view<game_state>(ram::game_state_pointer(r.rdram())); }
 
     mem_ref<uint16_t> boot_half_0c() const { return field<uint16_t, 0x0C>(); }
     mem_ref<uint16_t> boot_half_0e() const { return field<uint16_t, 0x0E>(); }
@@ -51,6 +51,8 @@ struct game_state : record_view<game_state> {
     mem_ref<uint32_t> image_descriptor_table() const { return field<uint32_t, 0x8954>(); }
     mem_ref<uint8_t> global_flags() const { return field<uint8_t, 0xA208>(); }
     mem_ref<uint32_t> boot_word_2a950() const { return field<uint32_t, 0x2A950>(); }
+    // The drifting object's step count.
+    mem_ref<int16_t> half_40() const { return field<int16_t, 0x40>(); }
 
     // Offsets of the blocks inside the record.
     static constexpr uint32_t controllers_offset = 0x3C;

@@ -1,13 +1,18 @@
 #pragma once
 // Typed access to emulated memory for translated game code: one value at an address
-// (`mem_ref`), a global at a fixed address (`global`), and views on records with named
-// fields (`record_view`). Everything goes through the runtime's swizzled accessors.
+// (`mem_ref`), a global at a fixed address (`global`), checked arrays (`mem_span`) and views
+// on records with named fields (`record_view`). Everything goes through the runtime's
+// swizzled accessors.
 #include <cstdint>
 #include <type_traits>
 
+#include "librecomp/calling_convention.hpp"
 #include "librecomp/memory.hpp"
 
 namespace us {
+
+// Globals of the records every area shares; each area's own `ram` namespace reaches them too.
+namespace ram {}
 
 template <typename T>
 inline T load(const uint8_t* rdram, uint32_t a) {
@@ -25,6 +30,9 @@ inline T load(const uint8_t* rdram, uint32_t a) {
         return recomp::load_s32(rdram, a);
     } else if constexpr (std::is_same_v<T, float>) {
         return recomp::load_f32(rdram, a);
+    } else if constexpr (std::is_same_v<T, recomp::fn_addr>) {
+        // A routine address stored in game data becomes a routine address where it is read.
+        return recomp::fn_addr{recomp::load_u32(rdram, a)};
     } else {
         static_assert(std::is_same_v<T, double>, "no console access of this width");
         return recomp::load_f64(rdram, a);
@@ -39,6 +47,8 @@ inline void store(uint8_t* rdram, uint32_t a, std::type_identity_t<T> v) {
         recomp::store_f32(rdram, a, v);
     } else if constexpr (std::is_same_v<T, double>) {
         recomp::store_f64(rdram, a, v);
+    } else if constexpr (std::is_same_v<T, recomp::fn_addr>) {
+        recomp::store_u32(rdram, a, v.vram);
     } else if constexpr (sizeof(T) == 2) {
         recomp::store_u16(rdram, a, static_cast<uint16_t>(v));
     } else {
@@ -52,14 +62,22 @@ inline void store(uint8_t* rdram, uint32_t a, std::type_identity_t<T> v) {
 void require_range(uint32_t addr, uint64_t len, const char* who);
 
 // Ends the program naming the routine when an index read from game data lies past its table.
-void require_index(uint32_t index, uint32_t count, const char* what, const char* who);
+[[noreturn]] void index_outside_table(uint32_t index, uint32_t count, const char* what, const char* who);
+inline void require_index(uint32_t index, uint32_t count, const char* what, const char* who) {
+    if (index >= count) [[unlikely]] {
+        index_outside_table(index, count, what, who);
+    }
+}
 
-// One value of type T at a console address; reads convert, assignments store.
+// One value of type T at a console address; reads convert, assignments store. It is a place,
+// not a value: it cannot be copied or moved, so `auto old = s.x();` does not compile (a value
+// is `const uint32_t old = s.x();`) and a reference is only ever kept on purpose, spelled as
+// one (`const mem_ref<uint32_t>& word = ...`).
 template <typename T>
 class mem_ref {
 public:
     mem_ref(uint8_t* rdram, uint32_t addr) : rdram_(rdram), addr_(addr) {}
-    mem_ref(const mem_ref&) = default;
+    mem_ref(const mem_ref&) = delete;
     operator T() const { return load<T>(rdram_, addr_); }
     T get() const { return load<T>(rdram_, addr_); }
     const mem_ref& operator=(std::type_identity_t<T> v) const {
@@ -69,9 +87,69 @@ public:
     const mem_ref& operator=(const mem_ref& other) const { return *this = other.get(); }
     uint32_t addr() const { return addr_; }
 
+    // Read, combine, store: integers wrap at their width as the console's registers do.
+    template <typename V>
+    const mem_ref& operator+=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a + b; }); }
+    template <typename V>
+    const mem_ref& operator-=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a - b; }); }
+    template <typename V>
+    const mem_ref& operator*=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a * b; }); }
+    template <typename V>
+    const mem_ref& operator|=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a | b; }); }
+    template <typename V>
+    const mem_ref& operator&=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a & b; }); }
+    template <typename V>
+    const mem_ref& operator^=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a ^ b; }); }
+    template <typename V>
+    const mem_ref& operator<<=(V v) const { return *this = combine(get(), v, [](auto a, auto b) { return a << b; }); }
+    template <typename V>
+    const mem_ref& operator>>=(V v) const {
+        // Signed values shift arithmetically, as sra does.
+        if constexpr (std::is_signed_v<T>) {
+            return *this = static_cast<T>(get() >> v);
+        } else {
+            return *this = combine(get(), v, [](auto a, auto b) { return a >> b; });
+        }
+    }
+    const mem_ref& operator++() const { return *this += 1; }
+    const mem_ref& operator--() const { return *this -= 1; }
+
+private:
+    template <typename V, typename Op>
+    static T combine(T a, V b, Op op) {
+        if constexpr (std::is_floating_point_v<T>) {
+            return static_cast<T>(op(a, static_cast<T>(b)));
+        } else {
+            using U = std::make_unsigned_t<std::conditional_t<(sizeof(T) < 4), uint32_t, T>>;
+            return static_cast<T>(op(static_cast<U>(a), static_cast<U>(b)));
+        }
+    }
+
+    uint8_t* rdram_;
+    uint32_t addr_;
+};
+
+// Count values of type T from a console address, checked once when made and by index on
+// every access: `r.span<uint16_t>(array, n)[i] = 0`.
+template <typename T>
+class mem_span {
+public:
+    mem_span(uint8_t* rdram, uint32_t addr, uint32_t count, const char* who)
+        : rdram_(rdram), addr_(addr), count_(count), who_(who) {
+        require_range(addr, uint64_t{count} * sizeof(T), who);
+    }
+    mem_ref<T> operator[](uint32_t i) const {
+        require_index(i, count_, "array element", who_);
+        return {rdram_, addr_ + i * static_cast<uint32_t>(sizeof(T))};
+    }
+    uint32_t addr() const { return addr_; }
+    uint32_t size() const { return count_; }
+
 private:
     uint8_t* rdram_;
     uint32_t addr_;
+    uint32_t count_;
+    const char* who_;
 };
 
 // A game global of type T at a fixed address: `random_state_word(rdram) = 1`.
@@ -129,7 +207,7 @@ private:
     const char* who_;
 };
 
-// A fixed pool of Count records of type Record: `sprite_pool(rdram, i, __func__)`.
+// A fixed pool of Count records of type Record; routines reach an entry with `r.at(pool, i)`.
 template <typename Record, uint32_t Count>
 struct record_pool {
     uint32_t addr;

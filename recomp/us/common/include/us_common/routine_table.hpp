@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "librecomp/context.hpp"
+#include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
 
 namespace us {
@@ -24,8 +25,11 @@ struct routine_table {
     routine_list routines;
 };
 
-// One line of a file's table: the routine `us::name` at the address `us::fn::name`.
-#define US_ROUTINE(name) ::us::routine_entry{::us::fn::name, &::us::name, #name}
+// One line of a file's table: the routine `name` at the address `fn::name` of the area the
+// file belongs to. Routines have internal linkage and translated code builds with
+// -Werror=unused-function, so a routine left out of its file's table does not compile.
+#define US_ROUTINE(routine_name) \
+    ::us::routine_entry{fn::routine_name.addr.vram, &routine_name, fn::routine_name.name}
 
 // Makes every routine of the list callable at its address in the function lookup.
 void install_routines(routine_list routines);

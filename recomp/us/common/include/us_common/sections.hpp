@@ -31,7 +31,12 @@ struct section_row : rom_section {
 
 constexpr uint32_t main_segment = 0;
 constexpr uint32_t decompressor_section = 25;
+constexpr uint32_t front_end_kernel_section = 17;
 constexpr uint32_t section_count = 66;
+// The match overlays: the player overlay, the frame loop, and the motion library.
+constexpr uint32_t match_player_section = 1;
+constexpr uint32_t match_frame_loop_section = 2;
+constexpr uint32_t match_motion_section = 24;
 
 // Index = section number; the ROM start rises with it. Each row names the routine whose copy
 // gives its ROM range, address and zero-filled area, and where its size comes from when that is
@@ -116,7 +121,7 @@ inline constexpr std::array<section_row, section_count> sections = {{
     {{0x50DD50, 0x50EC60, 0x803FA8B0, 0x803FB7C0, 0}, 0xF10},
     // 60: load_overlay_60, before its data variant; nothing cleared
     {{0x517140, 0x5174F0, 0x802DD400, 0x802DD7B0, 0}, 0x3B0},
-    // 61: load_section_61_once; code end of the high-resolution routines
+    // 61: load_texrect_overlay_once; code end of the high-resolution routines
     {{0x518500, 0x519050, 0x80796000, 0x80796B50, 38416}, 0x6E0},
     // 62: load_overlay_62, code and data (the career entry's routines end far earlier, not the code)
     {{0x519050, 0x536E60, 0x80410000, 0x8042DE10, 784}, 0x1DE10},

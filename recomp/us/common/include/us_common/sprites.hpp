@@ -44,6 +44,12 @@ struct sprite_record : record_view<sprite_record> {
     mem_ref<uint32_t> image_word() const { return field<uint32_t, 0x30>(); }
     mem_ref<uint32_t> word_34() const { return field<uint32_t, 0x34>(); }
     mem_ref<uint32_t> motion_record() const { return field<uint32_t, 0x38>(); }
+
+    // Front-end sprites: the fractions of the 16.16 positions, and the draw-word bits that can
+    // follow a parent sprite.
+    mem_ref<uint16_t> x_fraction() const { return field<uint16_t, 0x22>(); }
+    mem_ref<uint16_t> y_fraction() const { return field<uint16_t, 0x26>(); }
+    static constexpr uint32_t parent_draw_bits = 0x30;
 };
 
 struct screen_rect : record_view<screen_rect> {

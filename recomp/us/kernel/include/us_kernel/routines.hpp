@@ -2,12 +2,19 @@
 // The kernel's translated routines, one table per source file.
 #include "us_common/routine_table.hpp"
 
-namespace us {
+namespace us::kernel {
 
 routine_table sequence_step_routines();
 routine_table cart_rom_routines();
 routine_table rom_file_routines();
 routine_table overlay_loader_routines();
 routine_table expansion_loader_routines();
+// Player attribute lookups.
+routine_table attribute_lookup_routines();
+// Graphics frames, the scheduler, the frame lists and the text slots.
+routine_table gfx_frame_routines();
+routine_table scheduler_routines();
+routine_table frame_list_routines();
+routine_table text_slot_routines();
 
-} // namespace us
+} // namespace us::kernel

@@ -222,6 +222,9 @@ TEST(ExportRegistry, NamesResolveToWhatWasRegistered) {
     recomp::add_base_export("test_base_export", fn<61>);
     EXPECT_EQ(recomp::find_base_export("test_base_export"), &fn<61>);
     EXPECT_EQ(recomp::find_base_export("missing"), nullptr);
+    // A second registration of a name does not take it over.
+    recomp::add_base_export("test_base_export", fn<62>);
+    EXPECT_EQ(recomp::find_base_export("test_base_export"), &fn<61>);
 
     recomp::ContextExport ctx_fn = [](uint8_t*, recomp_context*, size_t) {};
     recomp::add_context_export("test_context_export", ctx_fn);

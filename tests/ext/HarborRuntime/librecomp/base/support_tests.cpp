@@ -38,15 +38,16 @@ TEST_F(FixtureTest, ContextStartsAsAFreshGameThreadContext) {
 }
 
 TEST_F(FixtureTest, StubRecordsArgumentsIncludingStackWordsAndRestoresTheRoutine) {
-    constexpr uint32_t addr = 0x80045670;
+    constexpr recomp::fn_addr routine{0x80045670};
+    constexpr uint32_t addr = routine.vram;
     recomp_func_t* original = [](uint8_t*, recomp_context* c) { c->r2 = 99; };
     recomp::add_function(static_cast<int32_t>(addr), original);
     {
-        support::RoutineStub stub(addr);
+        support::RoutineStub stub(routine);
         stub.returns(0xFFFFFFFE);
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 1, 2, 3, 4, 5, 6), 0xFFFFFFFEu);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 1, 2, 3, 4, 5, 6), 0xFFFFFFFEu);
         EXPECT_EQ(ctx.r2, 0xFFFFFFFFFFFFFFFEull) << "v0 is sign-extended";
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 7), 0xFFFFFFFEu);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 7), 0xFFFFFFFEu);
         auto calls = stub.calls();
         ASSERT_EQ(calls.size(), 2u);
         for (unsigned i = 0; i < 6; i++) {
@@ -56,12 +57,12 @@ TEST_F(FixtureTest, StubRecordsArgumentsIncludingStackWordsAndRestoresTheRoutine
         EXPECT_EQ(static_cast<uint32_t>(ctx.r29), support::test_stack_top) << "the call restores sp";
 
         stub.does([](uint8_t*, recomp_context* c) { c->r2 = static_cast<gpr>(c->r4 * 2); });
-        EXPECT_EQ(recomp::call(rdram, &ctx, addr, 21), 42u);
+        EXPECT_EQ(recomp::call(rdram, &ctx, routine, 21), 42u);
     }
     EXPECT_EQ(recomp::get_function(static_cast<int32_t>(addr)), original);
     recomp::remove_function(static_cast<int32_t>(addr));
     {
-        support::RoutineStub stub(0x80045674);
+        support::RoutineStub stub(recomp::fn_addr{0x80045674});
     }
     EXPECT_EQ(recomp::find_function(static_cast<int32_t>(0x80045674)), nullptr);
 }
@@ -85,25 +86,25 @@ TEST(RomBuilder, BuildsEachByteOrderOfTheSameImage) {
     const std::vector<uint8_t> payload = {0x10, 0x20, 0x30, 0x40, 0x50};
     support::RomBuilder builder;
     builder.payload(payload);
-    const auto z64 = builder.build();
-    ASSERT_EQ(z64.size(), 0x1005u);
-    EXPECT_EQ(std::vector<uint8_t>(z64.begin(), z64.begin() + 4), (std::vector<uint8_t>{0x80, 0x37, 0x12, 0x40}));
-    EXPECT_EQ(std::string(z64.begin() + 0x20, z64.begin() + 0x34), "VELMORA.00          ");
-    EXPECT_EQ(std::vector<uint8_t>(z64.begin() + 0x1000, z64.end()), payload);
+    const auto big_endian = builder.build();
+    ASSERT_EQ(big_endian.size(), 0x1005u);
+    EXPECT_EQ(std::vector<uint8_t>(big_endian.begin(), big_endian.begin() + 4), (std::vector<uint8_t>{0x80, 0x37, 0x12, 0x40}));
+    EXPECT_EQ(std::string(big_endian.begin() + 0x20, big_endian.begin() + 0x34), "VELMORA.00          ");
+    EXPECT_EQ(std::vector<uint8_t>(big_endian.begin() + 0x1000, big_endian.end()), payload);
 
-    const auto v64 = builder.build(support::RomOrder::byte_swapped);
-    const auto n64 = builder.build(support::RomOrder::little_endian);
-    EXPECT_EQ(std::vector<uint8_t>(v64.begin(), v64.begin() + 4), (std::vector<uint8_t>{0x37, 0x80, 0x40, 0x12}));
-    EXPECT_EQ(std::vector<uint8_t>(n64.begin(), n64.begin() + 4), (std::vector<uint8_t>{0x40, 0x12, 0x37, 0x80}));
+    const auto byte_swapped = builder.build(support::RomOrder::byte_swapped);
+    const auto little_endian = builder.build(support::RomOrder::little_endian);
+    EXPECT_EQ(std::vector<uint8_t>(byte_swapped.begin(), byte_swapped.begin() + 4), (std::vector<uint8_t>{0x37, 0x80, 0x40, 0x12}));
+    EXPECT_EQ(std::vector<uint8_t>(little_endian.begin(), little_endian.begin() + 4), (std::vector<uint8_t>{0x40, 0x12, 0x37, 0x80}));
     // Converted images are padded to whole words before their bytes move.
-    ASSERT_EQ(n64.size(), 0x1008u);
-    EXPECT_EQ(std::vector<uint8_t>(n64.begin() + 0x1004, n64.end()), (std::vector<uint8_t>{0, 0, 0, 0x50}));
-    EXPECT_EQ(std::vector<uint8_t>(v64.begin() + 0x1004, v64.end()), (std::vector<uint8_t>{0, 0x50, 0, 0}));
+    ASSERT_EQ(little_endian.size(), 0x1008u);
+    EXPECT_EQ(std::vector<uint8_t>(little_endian.begin() + 0x1004, little_endian.end()), (std::vector<uint8_t>{0, 0, 0, 0x50}));
+    EXPECT_EQ(std::vector<uint8_t>(byte_swapped.begin() + 0x1004, byte_swapped.end()), (std::vector<uint8_t>{0, 0x50, 0, 0}));
     EXPECT_STREQ(support::rom_extension(support::RomOrder::byte_swapped), ".v64");
 
     support::TempDir dir;
-    ASSERT_TRUE(support::write_file(dir / "x.n64", n64));
-    EXPECT_EQ(support::read_file(dir / "x.n64"), n64);
+    ASSERT_TRUE(support::write_file(dir / "x.n64", little_endian));
+    EXPECT_EQ(support::read_file(dir / "x.n64"), little_endian);
 }
 
 } // namespace

@@ -110,6 +110,12 @@ TEST(Bps, RefusesBadPatchesAndLeavesTheOutput) {
     Bytes wrong_target_crc = good().finish(source, {1, 2, 3, 4, 8});
     Bytes version_2 = good().finish(source, target);
     version_2[3] = '2';
+    Bytes wrong_patch_crc = good().finish(source, target);
+    wrong_patch_crc.back() ^= 1;
+    // Contents changed after the footer was made: the images' CRCs still hold, the patch's not.
+    Bytes changed_metadata =
+        PatchBuilder().header(4, 5, "x").action(0, 4).action(1, 1).raw({9}).finish(source, target);
+    changed_metadata[7] = 'y';
     const BadPatch cases[] = {
         {"magic only", {'B', 'P', 'S', '1'}, 1},
         {"version 2", version_2, 1},
@@ -117,6 +123,8 @@ TEST(Bps, RefusesBadPatchesAndLeavesTheOutput) {
         {"source size one more", PatchBuilder().header(5, 5).action(0, 4).finish(source, target), 2},
         {"wrong source crc", wrong_source_crc, 1},
         {"wrong target crc", wrong_target_crc, 1},
+        {"wrong patch crc", wrong_patch_crc, 1},
+        {"metadata changed after the patch crc", changed_metadata, 1},
         {"number overflows 64 bits", PatchBuilder().raw(Bytes(10, 0x7F)).raw({0x80}).finish(source, target), 1},
         {"length overflows output", PatchBuilder().header(4, 5).raw(Bytes(9, 0x7F)).raw({0x81}).finish(source, target), 1},
         {"target size over the cap", PatchBuilder().header(4, max_bps_target_size + 1).action(0, 4).finish(source, target), 1},

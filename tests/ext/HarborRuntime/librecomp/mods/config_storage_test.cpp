@@ -10,6 +10,7 @@
 #include "librecomp/game.hpp"
 #include "librecomp/json_writer.hpp"
 #include "librecomp/mods/config.hpp"
+#include "librecomp/mods/manifest.hpp"
 #include "librecomp/version.hpp"
 #include "temp_dir.hpp"
 
@@ -119,6 +120,50 @@ TEST_F(ConfigFile, MembersOfTheWrongKindReadAsDefaults) {
     json storage = json::parse(read_text(file()))["storage"];
     EXPECT_FALSE(storage.contains("speed"));
     EXPECT_FALSE(storage.contains("unknown"));
+}
+
+// Two options of one id and different types: the mod opens, a save writes the later option's
+// value, and it reads back into that option.
+TEST_F(ConfigFile, OptionsSharingAnIdWriteTheLaterOnesValue) {
+    struct Case {
+        json first, second;
+        json written;
+        ConfigValueVariant read;
+    };
+    const json s = {{"id", "x"}, {"name", "S"}, {"type", "String"}, {"default", "text"}};
+    const json b = {{"id", "x"}, {"name", "B"}, {"type", "Bool"}, {"default", true}};
+    const json e = {{"id", "x"}, {"name", "E"}, {"type", "Enum"}, {"options", {"Low", "High"}}, {"default", "High"}};
+    const json n = {{"id", "x"}, {"name", "N"}, {"type", "Number"}, {"precision", 1}, {"default", 2.5}};
+    const Case cases[] = {
+        {s, b, true, true},
+        {b, s, "text", std::string("text")},
+        {e, n, 2.5, 2.5},
+        {n, e, "High", uint32_t{1}},
+        {s, s, "text", std::string("text")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.dump() + " then " + c.second.dump());
+        const std::string text = json{{"game_id", "velmora"}, {"id", "my_mod"}, {"display_name", "M"},
+                                      {"version", "1.0.0"}, {"authors", {"A"}}, {"minimum_recomp_version", "0.0.0"},
+                                      {"config_schema", {{"options", {c.first, c.second}}}}}
+                                     .dump();
+        auto open = [&](Config& config) {
+            recomp::mods::ModManifest manifest;
+            std::string param;
+            ASSERT_EQ(recomp::mods::parse_manifest(manifest, std::vector<uint8_t>(text.begin(), text.end()), param,
+                                                   config),
+                      recomp::mods::ModOpenError::Good);
+            config.set_id("my_mod");
+        };
+        Config config;
+        open(config);
+        ASSERT_TRUE(config.save_config());
+        EXPECT_EQ(json::parse(read_text(file()))["storage"], json({{"x", c.written}}));
+        Config back;
+        open(back);
+        ASSERT_TRUE(recomp::mods::parse_mod_config_storage("my_mod", back));
+        EXPECT_EQ(back.get_option_value("x"), c.read);
+    }
 }
 
 TEST_F(ConfigFile, DocumentsOfAnotherModOrShapeAreRefused) {

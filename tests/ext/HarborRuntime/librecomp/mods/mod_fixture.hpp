@@ -22,6 +22,9 @@ struct ModContextTestAccess {
     }
     static ModEntry& entry(ModContext& context, size_t index) { return context.opened_mods.at(index); }
     static const std::vector<size_t>& code_mods(const ModContext& context) { return context.code_mods; }
+    static void set_hook_slot(ModContext& context, const HookSlotKey& key, size_t slot) {
+        context.hook_slots[key] = slot;
+    }
 };
 
 } // namespace recomp::mods

@@ -13,27 +13,39 @@ namespace Transmute {
 
 enum class InstrId : uint16_t {
 #define TRANSMUTE_ID(id, ...) id,
-  TRANSMUTE_INSTRUCTIONS(TRANSMUTE_ID)
+    TRANSMUTE_INSTRUCTIONS(TRANSMUTE_ID)
 #undef TRANSMUTE_ID
-  Count
+        Count
 };
 
 namespace detail {
 
 enum class Encoding : uint8_t {
-  None, Main, Special, Regimm,
-  Cop0, Cop0Branch, Cop0Function,
-  Cop1, Cop1Branch, Cop1Single, Cop1Double, Cop1Word, Cop1Long,
-  Cop2, Cop2Branch, Cop2Function,
-  Pseudo,
+    None,
+    Main,
+    Special,
+    Regimm,
+    Cop0,
+    Cop0Branch,
+    Cop0Function,
+    Cop1,
+    Cop1Branch,
+    Cop1Single,
+    Cop1Double,
+    Cop1Word,
+    Cop1Long,
+    Cop2,
+    Cop2Branch,
+    Cop2Function,
+    Pseudo,
 };
 
 constexpr uint8_t kBranch = 1, kJump = 2, kWritesRd = 4, kWritesRt = 8;
 
 struct DecodeInfo {
-  Encoding encoding;
-  uint8_t code;
-  uint8_t properties;
+    Encoding encoding;
+    uint8_t code;
+    uint8_t properties;
 };
 
 inline constexpr DecodeInfo kDecodeInfo[] = {
@@ -54,25 +66,32 @@ constexpr uint8_t properties(InstrId id) { return kDecodeInfo[static_cast<size_t
 constexpr uint16_t kByFunction = 0x8000;
 
 enum FunctionRow : uint8_t {
-  kSpecial, kSpecialRsZero, kSpecialRtZero, kSpecialRsRtZero,
-  kCop0Function, kCop1Single, kCop1Double, kCop1Word, kCop1Long,
-  kFunctionRows
+    kSpecial,
+    kSpecialRsZero,
+    kSpecialRtZero,
+    kSpecialRsRtZero,
+    kCop0Function,
+    kCop1Single,
+    kCop1Double,
+    kCop1Word,
+    kCop1Long,
+    kFunctionRows
 };
 
 // The row is read before the entry says whether it applies, with the entry's low four bits as
 // its index whatever they hold: sixteen rows, the unused ones Invalid, keep that read in bounds.
 struct FunctionRows {
-  InstrId id[16][64];
+    InstrId id[16][64];
 };
 static_assert(kFunctionRows <= 16);
 
 struct UpperHalfTable {
-  uint16_t entry[1 << 16];
+    uint16_t entry[1 << 16];
 };
 
 // Built once, at compile time, in the decoder's own source.
 extern const FunctionRows kFunctionRowTable;
-extern const UpperHalfTable kUpperHalfTables[2];  // indexed by whether pseudo forms are on
+extern const UpperHalfTable kUpperHalfTables[2]; // indexed by whether pseudo forms are on
 
 inline std::atomic<bool> g_pseudo_forms{true};
 
@@ -81,14 +100,14 @@ constexpr uint32_t all_if(bool b) { return 0u - static_cast<uint32_t>(b); }
 constexpr uint32_t pick(bool b, uint32_t x, uint32_t y) { return y ^ ((x ^ y) & all_if(b)); }
 
 inline InstrId decode(uint32_t word, bool pseudo_forms) {
-  const uint32_t upper = kUpperHalfTables[pseudo_forms].entry[word >> 16];
-  const uint32_t by_function = static_cast<uint32_t>(kFunctionRowTable.id[upper & 15][word & 63]);
-  const uint32_t id = pick(upper & kByFunction, by_function, upper);
-  // nop is the all-zero sll.
-  return static_cast<InstrId>(pick(word == 0, static_cast<uint32_t>(InstrId::Nop), id));
+    const uint32_t upper = kUpperHalfTables[pseudo_forms].entry[word >> 16];
+    const uint32_t by_function = static_cast<uint32_t>(kFunctionRowTable.id[upper & 15][word & 63]);
+    const uint32_t id = pick(upper & kByFunction, by_function, upper);
+    // nop is the all-zero sll.
+    return static_cast<InstrId>(pick(word == 0, static_cast<uint32_t>(InstrId::Nop), id));
 }
 
 inline InstrId decode(uint32_t word) { return decode(word, g_pseudo_forms.load(std::memory_order_relaxed)); }
 
-}  // namespace detail
-}  // namespace Transmute
+} // namespace detail
+} // namespace Transmute

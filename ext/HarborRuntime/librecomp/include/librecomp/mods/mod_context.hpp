@@ -4,6 +4,7 @@
 // saves the mod list and the mods' configurations. The runtime reaches its context only through
 // its mod service (librecomp/mod_management.hpp), under the runtime's mod lock; the context's
 // own locks are for its save thread.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@
 
 #include <concurrentqueue/blockingconcurrentqueue.h>
 
+#include "librecomp/context.hpp"
+#include "librecomp/sections.hpp"
 #include "librecomp/mod_management.hpp"
 #include "librecomp/mods/config.hpp"
 #include "librecomp/mods/load_failures.hpp"
@@ -33,12 +36,15 @@
 
 namespace Transmute {
 struct Context;
+struct ShimFunction;
 }
 
 namespace recomp::mods {
 
 class ModContext;
 struct ModEntry;
+class ModCodeHandle;
+class NativeLibrary;
 
 // A content type's id is its registration index.
 using ModContentTypeId = size_t;
@@ -81,6 +87,10 @@ struct ModEntry {
 
     size_t count_exports() const;
     size_t count_events() const;
+    // An export of the mod's code, else of its native libraries; null when it has none.
+    recomp_func_t* find_export(const std::string& name) const;
+    // The global index of one of the mod's events.
+    std::optional<uint32_t> find_event(const std::string& name) const;
     void index_exports();
     void index_events();
 
@@ -95,6 +105,10 @@ struct ModEntry {
     std::unordered_map<std::string, size_t> events_by_name;
     std::vector<GameIndex> game_indices;
     bool runtime_toggleable = true;
+    // The mod's code once loaded, and the native libraries it named with their exports.
+    std::unique_ptr<ModCodeHandle> code_handle;
+    std::vector<std::unique_ptr<NativeLibrary>> native_libraries;
+    std::unordered_map<std::string, recomp_func_t*> native_exports_by_name;
 };
 
 struct ModDetails {
@@ -108,6 +122,20 @@ struct ModDetails {
     bool runtime_toggleable = true;
     bool enabled_by_default = true;
     bool custom_gamemode = false;
+};
+
+// A hooked place: the game section (by ROM address) and function, at entry or at return.
+struct HookSlotKey {
+    uint32_t section_rom = 0;
+    uint32_t vram = 0;
+    bool at_return = false;
+    auto operator<=>(const HookSlotKey&) const = default;
+};
+
+// A game function that a mod took over: its first bytes as they were, and the mod.
+struct ReplacedFunction {
+    std::array<uint8_t, 16> saved_code{};
+    std::string mod_id;
 };
 
 struct ModOpenErrorEntry {
@@ -218,6 +246,16 @@ public:
     // Load-time steps.
     LoadFailure prepare_mod_for_load(ModEntry& entry, std::string& detail);
     void add_code_mod(ModEntry& entry);
+    // Gives a placed code mod its code (a library for an ".offline.nrm" mod, live translation
+    // otherwise), opens its native libraries and registers its functions for the lookup.
+    CodeLoadFailure create_code_handle(ModEntry& mod, uint32_t base_event_index, std::string& detail);
+    // Once every code mod has its code: references, imports, callbacks, hooks, section
+    // addresses and replacements of game functions.
+    CodeLoadFailure link_mod_code(ModEntry& mod, size_t mod_index,
+                                  const std::unordered_map<recomp_func_t*, PatchFunctionTags>& base_patched,
+                                  std::string& detail);
+    // Restores replaced game functions and forgets what linking registered.
+    void unlink_mods();
 
     // Paths and the game mode.
     void set_mods_json_path(const std::filesystem::path& path) { mods_json_path = path; }
@@ -263,6 +301,10 @@ private:
     std::filesystem::path mod_config_folder;
     mutable std::mutex config_mutex;
     std::vector<size_t> code_mods;
+    std::map<HookSlotKey, size_t> hook_slots;
+    std::vector<bool> hooks_served_by_replacements;
+    std::unordered_map<recomp_func_t*, ReplacedFunction> replaced_functions;
+    std::vector<Transmute::ShimFunction> trampolines;
     recomp::config::ConfigSchema empty_config_schema;
     std::vector<uint8_t> empty_thumbnail;
     ModContentTypeId code_content_type = 0;
@@ -279,5 +321,10 @@ private:
 // The runtime's view of a context (install it with recomp::install_mod_service). The context
 // must outlive the service.
 std::unique_ptr<recomp::ModService> make_mod_service(ModContext& context);
+
+// Where mod code lands when it calls an import of an optional dependency that is not loaded:
+// the argument holds the mod index (low 32 bits) and the import index (high 32 bits). Reports
+// which mod called what and ends the program.
+[[noreturn]] void unmet_dependency_handler(uint8_t* rdram, recomp_context* ctx, uint64_t argument);
 
 } // namespace recomp::mods

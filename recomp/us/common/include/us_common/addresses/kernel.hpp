@@ -3,82 +3,152 @@
 #include <cstdint>
 
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us::fn {
+namespace us::kernel::fn {
 
 // The game's entry, where the boot leaves the main segment, and its threads' bodies.
-constexpr uint32_t game_boot_entry = 0x80000400;
-constexpr uint32_t handle_pre_nmi = 0x800004A4;
-constexpr uint32_t boot_main = 0x800007B8;
-constexpr uint32_t idle_thread_main = 0x80000814;
-constexpr uint32_t main_thread_main = 0x80000894;
-constexpr uint32_t dispatch_main_message = 0x80000ACC;
-constexpr uint32_t func_8001D1AC = 0x8001D1AC; // the scheduler thread's body
+US_FN(game_boot_entry, 0x80000400);
+US_FN(handle_pre_nmi, 0x800004A4);
+US_FN(boot_main, 0x800007B8);
+US_FN(idle_thread_main, 0x80000814);
+US_FN(main_thread_main, 0x80000894);
+US_FN(dispatch_main_message, 0x80000ACC);
+US_FN(func_8001D1AC, 0x8001D1AC); // the scheduler thread's body
 
 // The resolution switch that the shell's hooks watch.
-constexpr uint32_t set_display_resolution = 0x80001D1C;
+US_FN(set_display_resolution, 0x80001D1C);
 
 // Cartridge reads.
-constexpr uint32_t init_cart_rom_handle = 0x80003870;
-constexpr uint32_t cart_dma_transfer = 0x80003894;
-constexpr uint32_t dma_rom_to_ram = 0x80003964;
+US_FN(init_cart_rom_handle, 0x80003870);
+US_FN(cart_dma_transfer, 0x80003894);
+US_FN(dma_rom_to_ram, 0x80003964);
 
 // ROM files and file-load lists.
-constexpr uint32_t queue_file_list = 0x80009F80;
-constexpr uint32_t load_queued_file_lists = 0x80009FB0;
-constexpr uint32_t load_rom_file = 0x80053150;
-constexpr uint32_t queue_match_file_lists_once = 0x80055FD0;
-constexpr uint32_t queue_file_list_801be470_once = 0x80057BA0;
-constexpr uint32_t queue_file_list_801be478 = 0x80057BE8;
-constexpr uint32_t queue_file_list_801be480 = 0x80057C28;
-constexpr uint32_t queue_file_list_80079cd8 = 0x80057C4C;
+US_FN(queue_file_list, 0x80009F80);
+US_FN(load_queued_file_lists, 0x80009FB0);
+US_FN(load_rom_file, 0x80053150);
+US_FN(queue_match_file_lists_once, 0x80055FD0);
+US_FN(queue_file_list_801be470_once, 0x80057BA0);
+US_FN(queue_file_list_801be478, 0x80057BE8);
+US_FN(queue_file_list_801be480, 0x80057C28);
+US_FN(queue_file_list_80079cd8, 0x80057C4C);
 
 // Overlay loaders.
-constexpr uint32_t dma_rom_in_pieces = 0x8005568C;
-constexpr uint32_t load_overlay_3 = 0x800557B0;
-constexpr uint32_t load_match_mode_modules = 0x80055824;
-constexpr uint32_t load_overlays_9_with_11_or_12 = 0x80055948;
-constexpr uint32_t load_match_overlays_1_2 = 0x80055A2C;
-constexpr uint32_t load_overlays_23_24 = 0x80055BE0;
-constexpr uint32_t load_overlay_50 = 0x80055CAC;
-constexpr uint32_t load_overlay_51 = 0x80055D0C;
-constexpr uint32_t load_overlays_49_50_51 = 0x80055D6C;
-constexpr uint32_t load_overlays_49_52_53_54 = 0x80055E00;
-constexpr uint32_t load_overlay_5 = 0x80055E90;
-constexpr uint32_t load_overlay_6 = 0x80055EF0;
-constexpr uint32_t load_overlay_25 = 0x80055F50;
-constexpr uint32_t load_overlay_56 = 0x800560C0;
-constexpr uint32_t load_overlay_52 = 0x80056120;
-constexpr uint32_t load_overlay_53 = 0x80056180;
-constexpr uint32_t load_overlay_54 = 0x800561E0;
-constexpr uint32_t clear_front_end_group_bits = 0x800574D0;
-constexpr uint32_t load_overlay_17 = 0x800574EC;
-constexpr uint32_t load_overlay_18_and_data = 0x80057578;
-constexpr uint32_t load_overlay_21 = 0x80057B40;
-constexpr uint32_t call_load_overlay_18_and_data = 0x80057C70;
+US_FN(dma_rom_in_pieces, 0x8005568C);
+US_FN(load_overlay_3, 0x800557B0);
+US_FN(load_match_mode_modules, 0x80055824);
+US_FN(load_overlays_9_with_11_or_12, 0x80055948);
+US_FN(load_match_overlays_1_2, 0x80055A2C);
+US_FN(load_overlays_23_24, 0x80055BE0);
+US_FN(load_overlay_50, 0x80055CAC);
+US_FN(load_overlay_51, 0x80055D0C);
+US_FN(load_overlays_49_50_51, 0x80055D6C);
+US_FN(load_overlays_49_52_53_54, 0x80055E00);
+US_FN(load_overlay_5, 0x80055E90);
+US_FN(load_overlay_6, 0x80055EF0);
+US_FN(load_overlay_25, 0x80055F50);
+US_FN(load_overlay_56, 0x800560C0);
+US_FN(load_overlay_52, 0x80056120);
+US_FN(load_overlay_53, 0x80056180);
+US_FN(load_overlay_54, 0x800561E0);
+US_FN(clear_front_end_group_bits, 0x800574D0);
+US_FN(load_overlay_17, 0x800574EC);
+US_FN(load_overlay_18_and_data, 0x80057578);
+US_FN(load_overlay_21, 0x80057B40);
+US_FN(call_load_overlay_18_and_data, 0x80057C70);
 
 // Expansion-memory loaders and their task steps.
-constexpr uint32_t load_overlay_62 = 0x80057674;
-constexpr uint32_t load_overlay_63 = 0x80057710;
-constexpr uint32_t load_expansion_data_e = 0x80057794;
-constexpr uint32_t load_expansion_data_a = 0x800577F8;
-constexpr uint32_t load_expansion_data_b = 0x80057870;
-constexpr uint32_t load_expansion_data_d = 0x800578E8;
-constexpr uint32_t load_expansion_data_c = 0x80057960;
-constexpr uint32_t queue_overlays_64_65 = 0x800579D8;
-constexpr uint32_t load_overlay_64_step = 0x80057A38;
-constexpr uint32_t load_overlay_65_step = 0x80057AA0;
-constexpr uint32_t end_task_step_80057b08 = 0x80057B08;
-constexpr uint32_t end_task_step_80057b24 = 0x80057B24;
+US_FN(load_overlay_62, 0x80057674);
+US_FN(load_overlay_63, 0x80057710);
+US_FN(load_expansion_data_e, 0x80057794);
+US_FN(load_expansion_data_a, 0x800577F8);
+US_FN(load_expansion_data_b, 0x80057870);
+US_FN(load_expansion_data_d, 0x800578E8);
+US_FN(load_expansion_data_c, 0x80057960);
+US_FN(queue_overlays_64_65, 0x800579D8);
+US_FN(load_overlay_64_step, 0x80057A38);
+US_FN(load_overlay_65_step, 0x80057AA0);
+US_FN(end_task_step_80057b08, 0x80057B08);
+US_FN(end_task_step_80057b24, 0x80057B24);
 
 // Sequence read-pointer steps.
-constexpr uint32_t skip_sequence_bytes_1 = 0x800530F0;
-constexpr uint32_t skip_sequence_bytes_2 = 0x8005310C;
-constexpr uint32_t skip_sequence_bytes_3 = 0x80053128;
+US_FN(skip_sequence_bytes_1, 0x800530F0);
+US_FN(skip_sequence_bytes_2, 0x8005310C);
+US_FN(skip_sequence_bytes_3, 0x80053128);
 
-} // namespace us::fn
+// Player attribute lookups.
+US_FN(func_8001C650, 0x8001C650);
+US_FN(standard_attribute_value, 0x8001C6BC);
+US_FN(read_packed_bytes, 0x8001C6F8);
+US_FN(read_packed_attribute, 0x8001C734);
+US_FN(read_packed_field, 0x8001C784);
+US_FN(set_byte_8007a14a, 0x8001C9A4);
+US_FN(clear_byte_8007a14a, 0x8001C9B4);
+US_FN(get_attribute_or_standard, 0x8001C9C0);
+US_FN(func_8001CA60, 0x8001CA60);
+US_FN(func_8001CBEC, 0x8001CBEC);
+US_FN(func_8001CE24, 0x8001CE24);
+// Controller paks: the front end's availability test reads which channels failed.
+US_FN(init_rumble_paks, 0x80006DE0);
+// Graphics frames, frame buffers, the coprocessor scheduler, the frame's fixed display-list
+// parts and the on-screen text slots.
+US_FN(init_gfx_frames, 0x80000500);
+US_FN(choose_gfx_frame, 0x80000660);
+US_FN(select_double_buffering, 0x800006C8);
+US_FN(select_triple_buffering, 0x80000730);
+US_FN(build_blank_frame, 0x80000D74);
+US_FN(build_reset_frame, 0x8000126C);
+US_FN(emit_frame_list_call, 0x80001604);
+US_FN(emit_segment_setup, 0x800016C0);
+US_FN(emit_frame_setup_call, 0x80001798);
+US_FN(submit_gfx_task, 0x8000180C);
+US_FN(notify_scheduler, 0x800018FC);
+US_FN(init_gfx_task, 0x80001924);
+US_FN(emit_clear_frame, 0x800019D4);
+US_FN(append_set_color_image_command, 0x80001B04);
+US_FN(emit_depth_clear, 0x80001B8C);
+US_FN(apply_display_resolution, 0x80001E04);
+US_FN(is_frame_hold_clear, 0x80002028);
+US_FN(is_hires_steady, 0x80002058);
+US_FN(gfx_task_index, 0x80002084);
+US_FN(draw_scene_views, 0x800020B0);
+US_FN(draw_scene, 0x800027C4);
+US_FN(clear_text_slots, 0x800039A0);
+US_FN(clear_text_slot, 0x800039D8);
+US_FN(set_text_slot, 0x800039F4);
+US_FN(set_text_slot_hex, 0x80003A24);
+US_FN(draw_text_slots, 0x80003A54);
+US_FN(find_free_framebuffer_slot, 0x8001CF00);
+US_FN(create_scheduler, 0x8001CF50);
+US_FN(add_scheduler_client, 0x8001D0BC);
+US_FN(remove_scheduler_client, 0x8001D114);
+US_FN(get_scheduler_command_queue, 0x8001D1A4);
+US_FN(patch_color_images, 0x8001D398);
+US_FN(release_framebuffer_slot, 0x8001D408);
+US_FN(gfx_frame_of_task, 0x8001D468);
+US_FN(swap_allowed, 0x8001D4B8);
+US_FN(update_shown_framebuffer, 0x8001D504);
+US_FN(handle_retrace, 0x8001D624);
+US_FN(handle_rsp_done, 0x8001D724);
+US_FN(handle_task_queued, 0x8001D814);
+US_FN(handle_rdp_done, 0x8001D90C);
+US_FN(task_ready, 0x8001DA20);
+US_FN(queue_framebuffer_swap, 0x8001DA28);
+US_FN(complete_task, 0x8001DB44);
+US_FN(append_task, 0x8001DBB0);
+US_FN(take_queued_task, 0x8001DC08);
+US_FN(start_tasks, 0x8001DC5C);
+US_FN(yield_rsp_task, 0x8001DD20);
+US_FN(bind_framebuffer, 0x8001DD58);
+US_FN(func_8001DDA8, 0x8001DDA8);
 
-namespace us::ram {
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+
+// The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
+using namespace ::us::ram;
 
 // Where every display-list emitter writes its next command.
 constexpr global<uint32_t> dl_head{0x800A09B0};
@@ -99,8 +169,9 @@ constexpr uint32_t rom_file_table = 0x800990FC;
 constexpr uint32_t unpacked_extent_table = 0x800979C0;
 constexpr uint32_t rom_file_count = 742;
 
-// File-load lists the kernel queues by address, and the once-bit word of the first of them.
-constexpr global<uint32_t> file_list_once_word{0x80130840};
+// File-load lists the kernel queues by address, and the word of loaded front-end scene groups
+// whose bit 0x10000 marks the first of them queued.
+constexpr global<uint32_t> scene_group_word{0x80130840};
 constexpr uint32_t file_list_801be470 = 0x801BE470;
 constexpr uint32_t file_list_801be478 = 0x801BE478;
 constexpr uint32_t file_list_801be480 = 0x801BE480;
@@ -122,4 +193,71 @@ constexpr global<uint8_t> match_option_flag{0x800C1395};
 // One bit per loaded expansion-memory unit.
 constexpr global<uint32_t> expansion_group_word{0x8012BF6C};
 
-} // namespace us::ram
+// Player attribute lookups: the packed-field table, the nibble table, team 114's 7-byte
+// records, the scratch bytes of the field reader and a byte nothing here reads.
+constexpr uint32_t packed_field_table = 0x8007A0D0;
+constexpr uint32_t packed_field_entries = 7;
+constexpr uint32_t attribute_nibble_table = 0x8007A0E0;
+constexpr uint32_t team114_records = 0x8009E50C;
+constexpr uint32_t packed_scratch = 0x800A7AF0;
+constexpr global<uint8_t> byte_8007a14a{0x8007A14A};
+// Graphics frames, frame buffers, the scheduler, the frame lists and the text slots.
+constexpr uint32_t gfx_frame_0 = 0x800D2C00;
+constexpr uint32_t gfx_frame_1 = 0x800E2C60;
+constexpr global<uint32_t> current_gfx_frame{0x800A7384};
+constexpr uint32_t gfx_task_0 = 0x800A72D0;
+constexpr uint32_t gfx_task_1 = 0x800A7328;
+constexpr uint32_t done_message_0 = 0x800A7290;
+constexpr uint32_t done_message_1 = 0x800A72B0;
+constexpr uint32_t main_queue = 0x800A7238;
+constexpr uint32_t framebuffer_slots = 0x801A3044;
+constexpr uint32_t framebuffer_slot_count = 3;
+constexpr global<uint32_t> framebuffer_count{0x800A0788};
+constexpr global<uint32_t> buffer_switch_state{0x800A08A4};
+constexpr uint32_t swap_ring = 0x801306C0;
+constexpr uint32_t swap_ring_entries = 3;
+constexpr global<uint32_t> swap_ring_read{0x800A07E4};
+constexpr global<uint32_t> swap_ring_write{0x800A0884};
+constexpr global<uint32_t> shown_framebuffer{0x8007A150};
+constexpr global<uint32_t> retraces_since_change{0x800A09D8};
+constexpr global<uint8_t> gfx_frame_toggle{0x8006C5F8};
+constexpr global<uint8_t> resolution_switch_countdown{0x8006C5F0};
+constexpr uint32_t team_level_thresholds = 0x8006C6A0;
+constexpr global<uint32_t> resolution_switch_routine{0x8006C6D4};
+constexpr uint32_t resolution_switch_record = 0x8009D3D0;
+constexpr uint32_t video_mode_table = 0x8009B2B0;
+constexpr global<uint32_t> tv_type{0x80000300};
+constexpr uint32_t team_record_side_0 = 0x801A80CC;
+constexpr uint32_t team_record_side_1 = 0x801A92B4;
+
+constexpr uint32_t scheduler = 0x80129058;
+constexpr global<int32_t> immediate_task_delay{0x8007A154};
+constexpr global<int32_t> unblank_countdown{0x800A08A0};
+constexpr global<int32_t> pre_nmi_state{0x800A7B2C};
+constexpr uint32_t jam_buffer = 0x800A7B00;
+constexpr uint32_t jam_buffer_entries = 10;
+constexpr global<uint32_t> jam_buffer_write{0x800A7B28};
+constexpr uint32_t rumble_records = 0x800D1358;
+
+constexpr uint32_t frame_setup_list_low = 0x8006C598;
+constexpr uint32_t frame_setup_list_high = 0x8006C5C0;
+constexpr uint32_t background_list_low = 0x8006C600;
+constexpr uint32_t background_list_high = 0x8006C650;
+constexpr global<uint32_t> segment_3_base{0x8006C5F4};
+constexpr uint32_t view_rects = 0x8007A190;
+constexpr uint32_t view_colours = 0x8007A1B0;
+constexpr global<uint32_t> layer_group_0_list{0x800A094C};
+constexpr global<uint32_t> layer_group_32_list{0x800A0888};
+constexpr global<uint32_t> layer_group_64_list{0x800A0640};
+constexpr global<uint32_t> layer_group_96_list{0x800A0848};
+constexpr global<uint32_t> scene_view_flags{0x800A099C};
+constexpr global<uint16_t> reset_frame_count{0x8006C5EE};
+
+constexpr uint32_t font_render_list = 0x8006C6E0;
+constexpr uint32_t font_palette = 0x8006C8F8;
+constexpr uint32_t font_image = 0x80355800;
+constexpr uint32_t string_glyphs = 0x8006C920;
+constexpr uint32_t string_glyph_count = 75;
+constexpr uint32_t hex_glyphs = 0x8006CA4C;
+
+} // namespace us::kernel::ram

@@ -3,22 +3,216 @@
 #include <cstdint>
 
 #include "us_common/record.hpp"
+#include "us_common/routine.hpp"
 
-namespace us::fn {
+namespace us::scene3d::fn {
 
-constexpr uint32_t set_camera_lookat = 0x80024A10;
-constexpr uint32_t init_bump_heap = 0x80027BA0;
-constexpr uint32_t reset_scene_objects = 0x8002A8E0;
-constexpr uint32_t reset_object_pools = 0x8002A90C;
-constexpr uint32_t seed_random = 0x8002E220;
-constexpr uint32_t create_grid_scene_object = 0x80039124;
-constexpr uint32_t reset_grid_mesh_state = 0x800392B0;
-constexpr uint32_t setup_grid_meshes = 0x8003931C;
-constexpr uint32_t bind_object_data54 = 0x80039498;
+US_FN(set_camera_lookat, 0x80024A10);
+US_FN(init_engine_heap, 0x80027BA0);
+US_FN(reset_scene_objects, 0x8002A8E0);
+US_FN(reset_object_pools, 0x8002A90C);
+US_FN(seed_random, 0x8002E220);
+US_FN(create_grid_scene_object, 0x80039124);
+US_FN(reset_grid_state, 0x800392B0);
+US_FN(setup_grid_meshes, 0x8003931C);
+US_FN(bind_object_data54, 0x80039498);
 
-} // namespace us::fn
 
-namespace us::ram {
+// Formations, default squads, designated players, kit flags and player build curves.
+US_FN(find_default_squad_slot, 0x8002C990);
+US_FN(set_team_slot_bytes, 0x8002C9D8);
+US_FN(build_squad_byte_pairs, 0x8002CCA0);
+US_FN(copy_default_formation, 0x8002D090);
+US_FN(copy_default_formations_both_sides, 0x8002D114);
+US_FN(apply_team_formation, 0x8002D138);
+US_FN(get_team_kit_flags, 0x8002D9DC);
+US_FN(get_player_byte2d_class, 0x8002DCE4);
+US_FN(interpolate_anchor_rows, 0x8002DD1C);
+US_FN(map_percent_to_value, 0x8002DE08);
+US_FN(map_value_to_percent_b, 0x8002DED0);
+
+// Engine memory, scene objects, random numbers, the loaded-file cache, images, models and
+// texture slots.
+US_FN(find_frame_block_of_task, 0x8001DF90);
+US_FN(init_object_block_pool, 0x8001DFD0);
+US_FN(take_object_block, 0x8001E01C);
+US_FN(return_object_block, 0x8001E04C);
+US_FN(engine_noop_1, 0x8001EFB4);
+US_FN(engine_noop_2, 0x8001EFBC);
+US_FN(engine_stub_minus_two, 0x80022684);
+US_FN(engine_noop_3, 0x8002269C);
+US_FN(engine_noop_4, 0x800226A4);
+US_FN(record_time_stamp, 0x800226AC);
+US_FN(engine_noop_5, 0x800226D8);
+US_FN(engine_stub_three, 0x800226E0);
+US_FN(debug_print_stub, 0x80022708);
+US_FN(debug_print_object_byte, 0x80022710);
+US_FN(alloc_bump_memory, 0x80027C38);
+US_FN(advance_bump_top, 0x80027C54);
+US_FN(rebuild_object_free_stack, 0x8002A3DC);
+US_FN(rebuild_node_free_stack, 0x8002A438);
+US_FN(pop_free_object, 0x8002A494);
+US_FN(pop_free_node, 0x8002A4F0);
+US_FN(clear_object_matrices, 0x8002A54C);
+US_FN(attach_object_block, 0x8002A558);
+US_FN(create_scene_object, 0x8002A5A8);
+US_FN(free_scene_object, 0x8002A6C8);
+US_FN(create_scene_object_b, 0x8002A820);
+US_FN(append_sibling_object, 0x8002AC30);
+US_FN(attach_child_object, 0x8002AC60);
+US_FN(detach_scene_object, 0x8002B728);
+US_FN(format_bits32, 0x8002B810);
+US_FN(drift_object_z, 0x8002B880);
+US_FN(create_drifting_object, 0x8002B8FC);
+US_FN(get_random, 0x8002E230);
+US_FN(get_random_below, 0x8002E26C);
+US_FN(emit_segment5, 0x80031B50);
+US_FN(emit_segment15, 0x80031B7C);
+US_FN(get_team_byte0_side0, 0x80031D64);
+US_FN(get_team_byte0_side1, 0x80031D8C);
+US_FN(set_special_team_offset, 0x80031DB4);
+US_FN(resolve_team_id, 0x80031DC4);
+US_FN(get_team_id_side0, 0x80031DFC);
+US_FN(get_team_id_side1, 0x80031E20);
+US_FN(load_stadium_images, 0x80031E44);
+US_FN(get_stadium_image, 0x80031FFC);
+US_FN(init_file_cache_entry, 0x80033030);
+US_FN(reset_file_cache, 0x80033040);
+US_FN(find_file_cache_entry, 0x800330C8);
+US_FN(reset_file_cache_and_slots, 0x80033140);
+US_FN(load_image, 0x8003317C);
+US_FN(get_image, 0x80033284);
+US_FN(load_image_to, 0x800332A0);
+US_FN(empty_image_routine, 0x80033340);
+US_FN(func_80033348, 0x80033348);
+US_FN(relocate_display_list, 0x80033510);
+US_FN(copy_image_cells, 0x8003B980);
+US_FN(clear_texture_slots, 0x8003BA14);
+US_FN(load_slot_images, 0x8003BA3C);
+US_FN(setup_scoreboard_textures, 0x8003BA98);
+US_FN(put_glyph_1830_6_0, 0x8003BC7C);
+US_FN(put_glyph_1830_6_1, 0x8003BCB8);
+US_FN(put_glyph_1830_0_0, 0x8003BCF4);
+US_FN(put_glyph_1830_0_5, 0x8003BD30);
+US_FN(put_glyph_1886_2_10, 0x8003BD70);
+US_FN(put_glyph_1886_2_11, 0x8003BDB0);
+US_FN(put_glyph_1893_2_10, 0x8003BDF0);
+US_FN(put_glyph_1893_2_11, 0x8003BE30);
+US_FN(put_tall_glyph_1836_5_0, 0x8003BE70);
+US_FN(put_tall_glyph_1836_5_8, 0x8003BEE8);
+US_FN(put_tall_glyph_1852_5_0, 0x8003BF68);
+US_FN(put_tall_glyph_1852_5_8, 0x8003BFE0);
+US_FN(put_glyph_1868_2_12, 0x8003C060);
+US_FN(put_glyph_1868_2_13, 0x8003C0A0);
+US_FN(put_glyph_1877_2_12, 0x8003C0E0);
+US_FN(put_glyph_1877_2_13, 0x8003C120);
+US_FN(put_glyph_1590_0_1, 0x8003C160);
+US_FN(reset_model_table, 0x8003E138);
+US_FN(load_model, 0x8003E194);
+// The match overlay's scoreboard glyph writer (section 2), which the scoreboard set-up calls.
+US_FN(setup_scoreboard_glyphs, 0x801ED050);
+
+// The animation data cache, pose decoding and the sine table.
+US_FN(unpack_rotation_rows, 0x80027C80);
+US_FN(grow_cache_entry_buffer, 0x80027D84);
+US_FN(get_decoded_pose_size, 0x80027DB4);
+US_FN(get_anim_count, 0x80027E08);
+US_FN(get_anim_last_frame, 0x80027E10);
+US_FN(get_anim_pose_size, 0x80027E28);
+US_FN(get_anim_rom_address, 0x80027E40);
+US_FN(get_anim_key_index_size, 0x80027E60);
+US_FN(get_anim_mode, 0x80027E78);
+US_FN(get_anim_attribute, 0x80027E8C);
+US_FN(set_pose_entry_key, 0x80027EA4);
+US_FN(clear_cache_entry, 0x80027F14);
+US_FN(decode_anim_pose, 0x80027F24);
+US_FN(load_anim_key_index, 0x80028444);
+US_FN(is_cache_entry_free, 0x800284C8);
+US_FN(touch_cache_entry, 0x800284D4);
+US_FN(take_lru_cache_entry, 0x80028550);
+US_FN(get_anim_key_index, 0x800285B8);
+US_FN(init_anim_cache, 0x80028640);
+US_FN(get_anim_key_pose, 0x80028714);
+US_FN(find_anim_keys, 0x80028804);
+US_FN(count_anim_cache_entries, 0x80028A7C);
+US_FN(load_sine_table, 0x80028AD4);
+US_FN(anim_cache_hash, 0x80028B10);
+US_FN(alloc_cache_node, 0x80028B54);
+US_FN(reset_anim_cache_hash, 0x80028B70);
+US_FN(find_cache_entry, 0x80028BD8);
+US_FN(insert_cache_entry, 0x80028C60);
+US_FN(remove_cache_entry, 0x80028D04);
+US_FN(count_anim_cache_bucket_nodes, 0x80028DFC);
+
+// Animation playback and pose interpolation.
+US_FN(negate_xz, 0x80028E60);
+US_FN(get_anim_pose_buffer_size, 0x80028E7C);
+US_FN(eval_bezier3, 0x80028EE0);
+US_FN(eval_catmull_rom3, 0x80029114);
+US_FN(lerp3, 0x80029228);
+US_FN(lerp_angles3, 0x80029284);
+US_FN(negate_z, 0x80029508);
+US_FN(negate_xy, 0x80029518);
+US_FN(negate_z_b, 0x80029534);
+US_FN(compute_anim_pose, 0x80029544);
+US_FN(reset_anim_state, 0x80029EA4);
+US_FN(select_animation, 0x80029EF0);
+US_FN(evaluate_animation, 0x80029FCC);
+US_FN(get_anim_pose, 0x8002A19C);
+US_FN(blend_to_animation, 0x8002A1A4);
+US_FN(reset_anim_states, 0x8002A31C);
+US_FN(alloc_anim_state, 0x8002A37C);
+US_FN(reset_model_instances, 0x800307EC);
+
+// Model instances and their detail levels.
+US_FN(load_head_display_lists, 0x8002E2C0);
+US_FN(choose_detail_level, 0x8002E3F0);
+US_FN(func_8002E504, 0x8002E504);
+US_FN(load_model_file_457, 0x80030DB4);
+US_FN(model_file_457_address, 0x80031804);
+US_FN(load_model_file_457_fixed, 0x8003192C);
+US_FN(init_model_instance, 0x8002F950);
+US_FN(set_model_instance_flags, 0x80030798);
+US_FN(clear_model_instance_flags, 0x800307C0);
+US_FN(empty_instance_routine_a, 0x800308F0);
+US_FN(pause_model_instances, 0x80030C00);
+US_FN(refresh_instance_params, 0x80030CDC);
+US_FN(set_base_lod_level, 0x80030E58);
+US_FN(empty_instance_routine_b, 0x800319AC);
+US_FN(empty_instance_routine_c, 0x800319B4);
+US_FN(set_instance_root_extents, 0x80031AE4);
+
+// Instance animation scripts, poses and the per-frame instance update.
+US_FN(step_instance_animation, 0x8002EDE8);
+US_FN(update_instance_props, 0x8002EF8C);
+US_FN(apply_instance_pose, 0x8002F5B4);
+US_FN(start_instance_script, 0x8002FA00);
+US_FN(run_model_instance_frame, 0x8002FA70);
+US_FN(clear_prop_frame_flags, 0x80030B34);
+US_FN(refresh_model_instance, 0x80030B4C);
+US_FN(update_model_instances, 0x80031814);
+// 2D element initialisers the front-end kernel calls.
+US_FN(init_element_with_image, 0x8002B960);
+US_FN(init_elements_from_table, 0x8002B9B4);
+
+// Model instances and figure objects the front end's team screens set up.
+US_FN(test_half_80131072_below_170, 0x8002C924);
+US_FN(apply_instance_appearance, 0x800300D0);
+US_FN(setup_model_instance, 0x80030430);
+US_FN(set_instance_body_proportions_default, 0x80031478);
+US_FN(setup_figure_object_images, 0x80038F28);
+// The views and layer passes the frame's scene passes call.
+US_FN(select_view, 0x80024E0C);
+US_FN(draw_object_layers, 0x8002AEEC);
+US_FN(emit_view_setup, 0x8002AFB8);
+US_FN(draw_view_layer, 0x8002B354);
+
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+
+// The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
+using namespace ::us::ram;
 
 // The view frustum's horizontal slope and its horizontal half extent at the far distance.
 constexpr global<float> frustum_slope_horizontal{0x800A0984};
@@ -28,4 +222,170 @@ constexpr global<float> far_half_extent_horizontal{0x800AA104};
 constexpr uint32_t bump_heap_base = 0x80356000;
 constexpr uint32_t bump_heap_bytes = 0xAA000;
 
-} // namespace us::ram
+// Formation and squad tables of the game's data.
+constexpr uint32_t standard_formations = 0x801E2E90;
+constexpr uint32_t team_formations = 0x801E32F4;
+constexpr uint32_t team_formation_rows = 109; // team ids 0-108
+constexpr uint32_t team_setup_entries = 0x801E4F10;
+// Build curves: anchor rows U, M and W, and the doubles D1, D2 and D3.
+constexpr uint32_t anchor_row_upper = 0x8007DB84;
+constexpr uint32_t anchor_row_middle = 0x8007DB90;
+constexpr uint32_t anchor_row_lower = 0x8007DB9C;
+constexpr global<double> curve_lower_anchor{0x8009F1F0};
+constexpr global<double> curve_lower_slope{0x8009F1F8};
+constexpr global<double> curve_upper_slope{0x8009F200};
+
+// Engine memory: the heap words, the 64-byte object block pool with its stack of free blocks,
+// the time stamp and the debug word.
+constexpr global<uint32_t> engine_heap_base{0x800B4480};
+constexpr global<uint32_t> engine_heap_size{0x800B4484};
+constexpr global<uint32_t> engine_heap_top{0x800A06E4};
+constexpr uint32_t object_blocks = 0x800A7B30;
+constexpr uint32_t object_block_count = 140;
+constexpr uint32_t object_block_bytes = 64;
+constexpr uint32_t object_block_stack = 0x800A9E30;
+constexpr global<uint32_t> object_block_top{0x800AA060};
+constexpr global<uint32_t> time_stamp_high{0x800AA0C8};
+constexpr global<uint32_t> time_stamp_low{0x800AA0CC};
+constexpr global<uint32_t> debug_print_word{0x800AA0D0};
+// The graphics frame blocks whose task pointers find_frame_block_of_task compares.
+constexpr uint32_t gfx_frames = 0x800D2C00;
+constexpr uint32_t gfx_frame_stride = 0x10060;
+constexpr uint32_t gfx_frame_task_offset = 0x10008;
+
+// Scene objects: the two pools, their free stacks and the tree-changed word.
+constexpr uint32_t object_pool = 0x80148104;
+constexpr uint32_t object_pool_count = 285;
+constexpr uint32_t object_free_stack = 0x8012A090;
+constexpr global<uint32_t> object_free_top{0x800A09C8};
+constexpr uint32_t node_pool = 0x80152A3C;
+constexpr uint32_t node_pool_count = 900;
+constexpr uint32_t node_free_stack = 0x800D13CC;
+constexpr global<uint32_t> node_free_top{0x800A0908};
+constexpr global<uint32_t> scene_change_flags{0x800A099C};
+constexpr uint32_t drifting_object_list = 0x8007C6E0;
+constexpr global<double> drift_step{0x8009E7B0};
+constexpr uint32_t bits_text = 0x800B93A0;
+
+// Random numbers.
+constexpr global<uint32_t> random_state{0x800B9540};
+
+// The loaded-file cache and the texture slots cleared with it.
+constexpr uint32_t file_cache = 0x801296B8;
+constexpr uint32_t file_cache_entries = 210;
+constexpr global<uint32_t> file_cache_next{0x800B9940};
+constexpr global<int32_t> file_cache_count{0x800B9944};
+constexpr uint32_t texture_slot_table = 0x8012A504;
+constexpr uint32_t texture_slot_count = 16;
+constexpr uint32_t glyph_scratch_image = 0x8012A710;
+constexpr uint32_t team_letter_codes = 0x80087A10;
+
+// Images: the per-id tables, the archive staging buffer, the stadium images and the team
+// image choices.
+constexpr uint32_t image_count = 2232;
+constexpr uint32_t image_sizes = 0x80080420;
+constexpr uint32_t image_archives = 0x80081590;
+constexpr uint32_t image_offsets = 0x80081E48;
+constexpr uint32_t image_remaps = 0x80084128;
+constexpr uint32_t image_staging = 0x800B9950;
+constexpr uint32_t first_archive_file = 566;
+constexpr uint32_t stadium_images = 0x800B98A0;
+constexpr uint32_t stadium_image_count = 38;
+constexpr uint32_t stadium_fixed_image_ids = 0x800803A4;
+constexpr uint32_t team_image_bases = 0x800802BC;
+constexpr global<uint32_t> display_scroll_shift{0x800802B4};
+constexpr uint32_t special_team_offsets = 0x800803D4;
+constexpr global<uint32_t> team_swap_word{0x801A8F74};
+constexpr global<uint32_t> current_prepare_entry{0x800A07EC};
+constexpr global<int8_t> match_variant{0x80131077};
+
+// Models: the descriptor table, the relocation's vertex range, the frame counter and the
+// held-object table cleared with the models.
+constexpr uint32_t model_table = 0x80087CC0;
+constexpr global<uint32_t> relocated_vertex_low{0x800A09F4};
+constexpr global<uint32_t> relocated_vertex_high{0x800A06D4};
+constexpr global<uint32_t> model_frame_counter{0x800882F0};
+constexpr uint32_t held_object_table = 0x800C0300;
+constexpr uint32_t held_object_words = 10;
+
+// The animation table (six parallel arrays by animation id), the cache's recency list, hash
+// buckets and node pool, and the sine table.
+constexpr uint32_t anim_count = 528;
+constexpr uint32_t anim_pose_sizes = 0x8007A7B0;
+constexpr uint32_t anim_rom_offsets = 0x8007ABD0;
+constexpr uint32_t anim_key_index_sizes = 0x8007B410;
+constexpr uint32_t anim_modes = 0x8007B830;
+constexpr uint32_t anim_attributes = 0x8007BA40;
+constexpr uint32_t anim_last_frames = 0x8007C280;
+constexpr uint32_t anim_rom_base = 0xA1200;
+constexpr global<uint32_t> anim_lru_head{0x800B84A4};
+constexpr global<uint32_t> anim_mru_tail{0x800B84A8};
+constexpr uint32_t anim_bucket_heads = 0x800B84B0;
+constexpr uint32_t anim_bucket_tails = 0x800B8640;
+constexpr uint32_t anim_bucket_count = 100;
+constexpr uint32_t anim_node_stack = 0x800B87D0;
+constexpr uint32_t anim_nodes = 0x800B8BB8;
+constexpr uint32_t anim_node_count = 250;
+constexpr global<uint32_t> anim_node_stack_top{0x800B9388};
+constexpr global<uint8_t> unpack_byte_1{0x800B84A0};
+constexpr global<uint8_t> unpack_byte_3{0x800B84A1};
+constexpr global<double> pose_vector_scale{0x8009E710};
+constexpr global<uint32_t> sine_table_pointer{0x800A07E0};
+constexpr uint32_t sine_table = 0x800B44A0;
+constexpr uint32_t sine_table_file = 458;
+
+// Animation playback: the pool of playback records, the next free one, the root-record flag and
+// the angle interpolation's constants (threshold, raise of the smaller, raise of the other,
+// wrap, per axis).
+constexpr uint32_t anim_states = 0x801A554C;
+constexpr uint32_t anim_state_count = 78;
+constexpr global<uint32_t> next_anim_state{0x800B9394};
+constexpr global<uint32_t> anim_root_flag{0x800B9390};
+constexpr uint32_t angle_lerp_constants = 0x8009E750;
+// Attribute words from here up keep the root record fixed while an animation plays forward.
+constexpr uint32_t fixed_root_attribute = 0x27100000;
+
+// Model instances: the pool, the control word and its frame copy, the body block, the words the
+// instance reset clears, and the tables a pause saves the animation fields into.
+constexpr uint32_t model_instances = 0x801A305C;
+constexpr uint32_t model_instance_count = 35;
+constexpr global<uint32_t> instance_control{0x800A0778};
+constexpr global<uint32_t> instance_control_copy{0x800B9584};
+constexpr global<uint32_t> instance_word_09d0{0x800A09D0};
+constexpr global<uint32_t> body_block{0x800A076C};
+constexpr uint32_t fixed_body_block = 0x80386000;
+constexpr uint32_t prop_words[] = {0x800A09DC, 0x800A09F8, 0x800A09F0, 0x800B9580, 0x800A0624, 0x800A0958,
+                                   0x800A0824, 0x800B9570, 0x800B9574, 0x800B9578, 0x800B957C, 0x800B956C};
+constexpr uint32_t paused_flags = 0x800B96A8;
+constexpr uint32_t paused_anim_ids = 0x800B9734;
+constexpr uint32_t paused_frames = 0x800B977C;
+constexpr uint32_t paused_window_starts = 0x800B9808;
+constexpr uint32_t paused_window_ends = 0x800B984E;
+
+// Detail levels: the distance choice's base level and distances, the head display lists, the
+// per-variant table sets, the per-level flag pairs and links, and the body block's file.
+constexpr global<int32_t> base_lod_level{0x8007DC14};
+constexpr global<int32_t> lod_near{0x8007DC18};
+constexpr global<int32_t> lod_far{0x8007DC1C};
+constexpr uint32_t head_display_lists = 0x800B9590;
+constexpr uint32_t head_count = 10;
+constexpr uint32_t lod_levels = 7;
+constexpr uint32_t lod_table_sets[] = {0x8007DE18, 0x8007E668, 0x8007E02C, 0x8007E240,
+                                       0x8007E87C, 0x8007E454, 0x8007EA90};
+constexpr uint32_t lod_flag_pairs = 0x8007ECF0;
+constexpr uint32_t lod_links = 0x8007F164;
+constexpr uint32_t body_relocations = 0x8007F7C0;
+constexpr uint32_t body_file = 457;
+constexpr uint32_t body_file_bytes = 0x18380;
+constexpr global<int32_t> lod_priority_count{0x800B958C};
+
+// Instance scripts and the per-frame pass: the motion library's default script, the frame
+// counter, the pass's cleared word, the flag accumulator, the ball's object and position.
+constexpr uint32_t default_instance_script = 0x802D294C;
+constexpr global<int32_t> instance_frame_counter{0x800802A0};
+constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
+constexpr global<uint32_t> prop_frame_flags{0x800B9588};
+constexpr global<uint32_t> ball_object{0x802B9EB0};
+constexpr uint32_t match_ball_position = 0x800C428C;
+
+} // namespace us::scene3d::ram

@@ -1,0 +1,96 @@
+// The heaviest per-frame emitter of the kernel: every text slot holding a 40-character string,
+// drawn through the dispatcher, against storing the very same commands with the plain memory
+// accessors. Prints the ratio after the runs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_support/ratio_reporter.hpp"
+
+#include "librecomp/rdram.hpp"
+#include "librecomp/translated.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
+
+namespace {
+
+namespace ram = us::kernel::ram;
+
+constexpr uint32_t list_at = ram::gfx_frame_0 + 8;
+constexpr uint32_t strings_at = 0x80400000;
+constexpr uint32_t slot_count = 48;
+constexpr uint32_t string_length = 40;
+
+struct Setup {
+    Setup() : rdram(recomp::reserve_rdram()) {
+        recomp::reset_context(ctx);
+        ctx.r29 = recomp::sext64(0x80300000);
+        us::install_main_segment();
+        recomp::store_u32(rdram, us::ram::game_state_pointer.addr, us::game_state_addr);
+        const std::string alphabet = "0123456789:ABCDEFGHIJKLMNOPQRSTUVWXYZ. ";
+        for (uint32_t n = 0; n < slot_count; n++) {
+            const uint32_t s = strings_at + 64 * n;
+            for (uint32_t i = 0; i < string_length; i++) {
+                recomp::store_u8(rdram, s + i, static_cast<uint8_t>(alphabet[(n + i) % alphabet.size()]));
+            }
+            recomp::store_u8(rdram, s + string_length, 0);
+            recomp::call(rdram, &ctx, us::kernel::fn::set_text_slot, n, s, static_cast<int32_t>(n % 3) * 8 - 4,
+                         static_cast<int32_t>(n * 5));
+        }
+        draw();
+        // The commands as written, for the peer to store again.
+        for (uint32_t at = list_at; at < recomp::load_u32(rdram, ram::dl_head.addr); at += 4) {
+            words.push_back(recomp::load_u32(rdram, at));
+        }
+    }
+    void draw() {
+        recomp::store_u32(rdram, ram::dl_head.addr, list_at);
+        recomp::call(rdram, &ctx, us::kernel::fn::draw_text_slots);
+    }
+    uint8_t* rdram;
+    recomp_context ctx;
+    std::vector<uint32_t> words;
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void BM_DrawTextSlots(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        s.draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["commands"] = static_cast<double>(s.words.size() / 2);
+}
+BENCHMARK(BM_DrawTextSlots);
+
+void BM_StoreSameCommands(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        uint32_t at = list_at;
+        for (const uint32_t w : s.words) {
+            recomp::store_u32(s.rdram, at, w);
+            at += 4;
+        }
+        recomp::store_u32(s.rdram, ram::dl_head.addr, at);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StoreSameCommands);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("draw_text_slots / storing the same commands", "BM_DrawTextSlots", "BM_StoreSameCommands", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}

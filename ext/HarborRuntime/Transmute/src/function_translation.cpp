@@ -1,0 +1,122 @@
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "Transmute/recompiler.hpp"
+#include "translation.hpp"
+
+namespace Transmute {
+namespace {
+
+// Function words are kept in the code binary's (big-endian) byte order.
+uint32_t host_order(uint32_t stored) {
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap32(stored);
+    return stored;
+}
+
+bool fail(std::ostream& output, const char* format, const std::string& name) {
+    fmt::print(stderr, fmt::runtime(format), name);
+    output.clear();
+    return false;
+}
+
+} // namespace
+
+bool recompile_function_impl(Generator& generator, const Context& context, uint64_t function_index,
+                             std::ostream& output, StaticFunctions static_functions, bool tag_reference_relocations) {
+    const Function& function = context.functions.at(function_index);
+    generator.gen_function_start(function.name, function_index);
+    if (context.emit_trace)
+        output << "    TRACE_ENTRY()\n";
+    if (function.body_omitted) {
+        generator.gen_function_end();
+        return true;
+    }
+    if (auto it = function.text_insertions.find(-1); it != function.text_insertions.end())
+        output << fmt::format("    {}\n", it->second);
+
+    if (function.section_index >= context.sections.size()) {
+        fmt::print(stderr, "Function {} names section {}, which does not exist\n", function.name,
+                   function.section_index);
+        output.clear();
+        return false;
+    }
+    const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
+    // The relocation scan below only moves forward; out of order it would pass relocations by.
+    if (!std::is_sorted(relocs.begin(), relocs.end(),
+                        [](const Reloc& a, const Reloc& b) { return a.address < b.address; })) {
+        return fail(output, "Relocations of the section of function {} are not in ascending address order\n",
+                    function.name);
+    }
+
+    std::vector<Instruction> instructions;
+    instructions.reserve(function.words.size());
+    std::set<uint32_t> branch_labels;
+    uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
+    // Only targets inside the function get a label; a branch leaving it is handled where it is made.
+    auto add_label = [&](uint32_t target) {
+        if (target >= function.vram && target < function_end)
+            branch_labels.insert(target);
+    };
+    uint32_t vram = function.vram;
+    for (uint32_t word : function.words) {
+        const Instruction& in = instructions.emplace_back(host_order(word), vram);
+        if (in.is_branch() || in.id() == InstrId::J)
+            add_label(in.target());
+        vram += 4;
+    }
+
+    std::vector<JumpTable> jump_tables;
+    if (!analyze_function(context, function, instructions, jump_tables))
+        return fail(output, "Failed to analyze {}\n", function.name);
+
+    std::unordered_set<uint32_t> jump_table_loads;
+    for (const JumpTable& table : jump_tables) {
+        jump_table_loads.insert(table.lw_vram);
+        for (uint32_t entry : table.entries)
+            add_label(entry);
+    }
+
+    uint32_t current = function.vram;
+    int link_branch_index = 0, likely_branch_index = 0;
+    uint64_t reloc_index = 0;
+    bool needs_link_branch = false, is_branch_likely = false;
+    auto next_label = branch_labels.begin();
+    for (uint64_t i = 0; i < instructions.size(); ++i) {
+        bool in_link_delay_slot = needs_link_branch;
+        bool had_likely = is_branch_likely;
+        is_branch_likely = false;
+        if (had_likely)
+            generator.gen_goto(fmt::format("skip_{}", likely_branch_index));
+        if (next_label != branch_labels.end() && *next_label <= current) {
+            generator.gen_label(detail::label_name(*next_label));
+            ++next_label;
+        }
+        if (!relocs.empty()) {
+            while (reloc_index + 1 < relocs.size() && relocs[reloc_index].address < current)
+                ++reloc_index;
+        }
+        if (!process_instruction(generator, context, function, function_index, jump_tables, jump_table_loads, i,
+                                 instructions, output, false, in_link_delay_slot, link_branch_index, reloc_index,
+                                 needs_link_branch, is_branch_likely, tag_reference_relocations, static_functions)) {
+            return fail(output, "Error in recompiling {}, clearing output file\n", function.name);
+        }
+        if (had_likely) {
+            output << "    ";
+            generator.gen_label(fmt::format("skip_{}", likely_branch_index));
+            ++likely_branch_index;
+        }
+        if (in_link_delay_slot)
+            ++link_branch_index;
+        current += 4;
+    }
+
+    generator.gen_function_end();
+    return true;
+}
+
+} // namespace Transmute

@@ -1,0 +1,192 @@
+#pragma once
+// Display-list commands as the game's emitters and the shell's hooks write them: 8 bytes, two
+// words w0 and w1, appended at the list head the game keeps in a pointer word, which then
+// moves on by 8. The fields are named once here; builders encode through them and the tests'
+// decoder reads through the same definitions.
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "librecomp/memory.hpp"
+
+namespace recomp::gfx {
+
+struct command {
+    uint32_t w0 = 0;
+    uint32_t w1 = 0;
+    friend constexpr bool operator==(const command&, const command&) = default;
+};
+
+// A field: `width` bits of word `word` (0 for w0, 1 for w1) from bit `shift` up.
+struct field {
+    const char* name;
+    uint8_t word;
+    uint8_t shift;
+    uint8_t width;
+
+    constexpr uint32_t mask() const { return width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1u); }
+    constexpr uint32_t get(const command& c) const { return ((word == 0 ? c.w0 : c.w1) >> shift) & mask(); }
+    constexpr void set(command& c, uint32_t v) const {
+        uint32_t& w = word == 0 ? c.w0 : c.w1;
+        w = (w & ~(mask() << shift)) | ((v & mask()) << shift);
+    }
+};
+
+namespace fields {
+constexpr field opcode{"opcode", 0, 24, 8};
+// The no-operation command's w0 tag, which the renderer compares with its marker.
+constexpr field tag{"tag", 0, 0, 24};
+// With the marker: the action w1[28:4] and its parameter w1[0:28].
+constexpr field action{"action", 1, 28, 4};
+constexpr field parameter{"parameter", 1, 0, 28};
+// An extended command's index w0[0:24] and its data word.
+constexpr field index{"index", 0, 0, 24};
+constexpr field data{"data", 1, 0, 32};
+// Extended byte 1 and 2 take w1[0:2].
+constexpr field extended_byte{"value", 1, 0, 2};
+// Geometry and texture commands of the game's model files: a vertex load's count and end index,
+// a texture image's format, texel size and width less one, a move-word's index and offset, and
+// the address word they carry.
+constexpr field vertex_count{"count", 0, 12, 8};
+constexpr field vertex_end{"end", 0, 1, 7};
+constexpr field image_format{"format", 0, 21, 3};
+constexpr field image_texel_size{"texel_size", 0, 19, 2};
+constexpr field image_width{"width", 0, 0, 12};
+constexpr field move_word_index{"index", 0, 16, 8};
+constexpr field move_word_offset{"offset", 0, 0, 16};
+constexpr field address{"address", 1, 0, 32};
+// Rectangles: corners in 10.2 fixed point, the lower-right corner in w0.
+constexpr field rect_x1{"x1", 0, 12, 12};
+constexpr field rect_y1{"y1", 0, 0, 12};
+constexpr field rect_x0{"x0", 1, 12, 12};
+constexpr field rect_y0{"y0", 1, 0, 12};
+// The word a command carries in w1 whole (colours, mode bits, texture coordinates).
+constexpr field word{"word", 1, 0, 32};
+} // namespace fields
+
+namespace opcodes {
+constexpr uint8_t end_display_list = 0xDF;
+constexpr uint8_t noop = 0xE0;
+constexpr uint8_t vertex = 0x01;
+constexpr uint8_t move_word = 0xDB;
+constexpr uint8_t set_texture_image = 0xFD;
+// The console's graphics commands that the game's kernel writes, in the microcode's numbering.
+constexpr uint8_t load_ucode = 0xDD;
+constexpr uint8_t call_display_list = 0xDE;
+constexpr uint8_t rdp_half_1 = 0xE1;
+constexpr uint8_t set_other_mode_l = 0xE2;
+constexpr uint8_t set_other_mode_h = 0xE3;
+constexpr uint8_t texture_rectangle = 0xE4;
+constexpr uint8_t load_sync = 0xE6;
+constexpr uint8_t pipe_sync = 0xE7;
+constexpr uint8_t tile_sync = 0xE8;
+constexpr uint8_t full_sync = 0xE9;
+constexpr uint8_t set_scissor = 0xED;
+constexpr uint8_t load_tlut = 0xF0;
+constexpr uint8_t rdp_half_2 = 0xF1;
+constexpr uint8_t set_tile_size = 0xF2;
+constexpr uint8_t load_block = 0xF3;
+constexpr uint8_t set_tile = 0xF5;
+constexpr uint8_t fill_rectangle = 0xF6;
+constexpr uint8_t set_fill_color = 0xF7;
+constexpr uint8_t set_prim_color = 0xFA;
+constexpr uint8_t set_combine = 0xFC;
+constexpr uint8_t set_depth_image = 0xFE;
+constexpr uint8_t set_color_image = 0xFF;
+} // namespace opcodes
+
+// The move-word index that sets a segment's base (offset = 4 x segment number).
+constexpr uint32_t move_word_segment = 6;
+
+// The renderer's extended commands that the game's code and the shell emit.
+namespace extended {
+constexpr uint32_t extended_byte_1 = 51;
+constexpr uint32_t extended_byte_2 = 52;
+} // namespace extended
+
+// Actions of the marked no-operation command.
+enum class set_action : uint8_t { write_one = 0, enable = 1, disable = 2, call = 3, branch = 4 };
+
+constexpr command encode(uint8_t opcode, std::initializer_list<std::pair<field, uint32_t>> values) {
+    command c;
+    fields::opcode.set(c, opcode);
+    for (const auto& [f, v] : values) {
+        f.set(c, v);
+    }
+    return c;
+}
+
+constexpr command end_display_list() { return encode(opcodes::end_display_list, {}); }
+
+constexpr command noop(uint32_t tag = 0) { return encode(opcodes::noop, {{fields::tag, tag}}); }
+
+// The no-operation command carrying the renderer's marker: opens, closes or uses its extended set.
+constexpr command extended_set(uint32_t marker, set_action action, uint32_t parameter) {
+    return encode(opcodes::noop, {{fields::tag, marker},
+                                  {fields::action, static_cast<uint32_t>(action)},
+                                  {fields::parameter, parameter}});
+}
+
+// Extended command `index` under the opcode the list chose for the set.
+constexpr command extended_command(uint8_t set_opcode, uint32_t index, uint32_t data) {
+    return encode(set_opcode, {{fields::index, index}, {fields::data, data}});
+}
+
+constexpr command extended_byte_1(uint8_t set_opcode, uint32_t value) {
+    command c = encode(set_opcode, {{fields::index, extended::extended_byte_1}});
+    fields::extended_byte.set(c, value);
+    return c;
+}
+
+// Loads `count` vertices from `address` into the vertex buffer ending at index `end`.
+constexpr command vertex(uint32_t count, uint32_t end, uint32_t address) {
+    return encode(opcodes::vertex, {{fields::vertex_count, count}, {fields::vertex_end, end}, {fields::address, address}});
+}
+
+// Texture image at `address`, `width` texels wide (stored less one).
+constexpr command set_texture_image(uint32_t format, uint32_t texel_size, uint32_t width, uint32_t address) {
+    return encode(opcodes::set_texture_image, {{fields::image_format, format},
+                                               {fields::image_texel_size, texel_size},
+                                               {fields::image_width, width - 1},
+                                               {fields::address, address}});
+}
+
+// Segment `segment`'s base becomes `address`.
+constexpr command set_segment(uint32_t segment, uint32_t address) {
+    return encode(opcodes::move_word, {{fields::move_word_index, move_word_segment},
+                                       {fields::move_word_offset, 4 * segment},
+                                       {fields::address, address}});
+}
+
+constexpr command raw(uint32_t w0, uint32_t w1) { return {w0, w1}; }
+constexpr command pipe_sync() { return encode(opcodes::pipe_sync, {}); }
+constexpr command load_sync() { return encode(opcodes::load_sync, {}); }
+constexpr command tile_sync() { return encode(opcodes::tile_sync, {}); }
+constexpr command full_sync() { return encode(opcodes::full_sync, {}); }
+constexpr command call_display_list(uint32_t list) {
+    return encode(opcodes::call_display_list, {{fields::address, list}});
+}
+constexpr command set_fill_color(uint32_t colour) { return encode(opcodes::set_fill_color, {{fields::word, colour}}); }
+constexpr command set_prim_color(uint32_t rgba) { return encode(opcodes::set_prim_color, {{fields::word, rgba}}); }
+constexpr command move_word(uint8_t index, uint16_t offset, uint32_t value) {
+    return encode(opcodes::move_word, {{fields::move_word_index, index}, {fields::move_word_offset, offset}, {fields::word, value}});
+}
+// Colour image: format 0 (RGBA), size 2 (16 bits), as the game's picture buffers are.
+constexpr command set_color_image(uint32_t width, uint32_t address) {
+    return encode(opcodes::set_color_image, {{fields::image_format, 0},
+                                             {fields::image_texel_size, 2},
+                                             {fields::image_width, width - 1},
+                                             {fields::address, address}});
+}
+// Rectangle corners in whole pixels; values out of range wrap at the field's 12 bits as the
+// encoding does.
+constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    return encode(opcodes::fill_rectangle, {{fields::rect_x1, x1 * 4}, {fields::rect_y1, y1 * 4},
+                                            {fields::rect_x0, x0 * 4}, {fields::rect_y0, y0 * 4}});
+}
+
+// Writes commands at the list head held in the word `head_word` and moves the head past them.
+// The list's room is checked first; `who` names the caller when it lies outside memory.
+void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands, const char* who);
+
+} // namespace recomp::gfx

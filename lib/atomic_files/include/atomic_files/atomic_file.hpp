@@ -1,0 +1,27 @@
+#pragma once
+// Files the program writes (saves, paks, settings, JSON) are replaced atomically: written to a
+// temporary file beside the target, flushed to disk and renamed over it, so a crash or a full
+// disk leaves either the old file or the new one, never a torn one.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vlm {
+
+struct FileWriteResult {
+    bool ok = false;
+    std::string error; // what failed, for the caller's message
+};
+
+// Writes data to `path` through "<path><temp_suffix>". When backup_suffix is given and the
+// target exists, the old file is kept as "<path><backup_suffix>" first.
+FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
+                                  const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp");
+
+// The two halves of write_file_atomic, for callers that act between them. The first writes and
+// flushes a whole file (removing what it wrote when that fails); the second renames a finished
+// file over its target and makes the rename durable.
+FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data);
+FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
+
+} // namespace vlm

@@ -1,0 +1,142 @@
+#pragma once
+// The handle a translated routine opens on its first line. It holds emulated memory, the
+// context, the routine's address and its name, and does what every routine does with them:
+// reads typed arguments, calls neighbours through the function lookup, makes record views and
+// spans that name the routine when their memory is not there, divides with the console's break
+// at the routine's address, ends the program with a message prefixed by the routine's name,
+// and writes the result.
+//
+//   static void clamp_int(uint8_t* rdram, recomp_context* ctx) {
+//       const routine r(rdram, ctx, fn::clamp_int);
+//       auto [value, lo, hi] = r.args<int32_t, int32_t, int32_t>();
+//       ...
+//       r.ret(value);
+//   }
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "librecomp/calling_convention.hpp"
+#include "librecomp/context.hpp"
+#include "librecomp/mips.hpp"
+#include "us_common/record.hpp"
+
+namespace us {
+
+using recomp::fn_addr;
+
+// A routine's address with its name, as the address headers give them (US_FN). Calls take
+// it as its address.
+struct routine_id {
+    fn_addr addr;
+    const char* name;
+    constexpr operator fn_addr() const { return addr; }
+};
+
+// `US_FN(clamp_int, 0x800099D0);` in an area's `fn` namespace.
+#define US_FN(routine_name, vram) \
+    inline constexpr ::us::routine_id routine_name{::recomp::fn_addr{vram}, #routine_name}
+
+namespace detail {
+template <typename T>
+concept record_type = std::is_class_v<T> && std::is_base_of_v<record_view<T>, T>;
+
+// What an argument of type T is read as: a record view comes as its address.
+template <typename T>
+using wire_type = std::conditional_t<record_type<T>, uint32_t, T>;
+} // namespace detail
+
+std::string format_message(const char* fmt, va_list args);
+[[noreturn]] void routine_fatal(const char* name, const std::string& message);
+
+class routine {
+public:
+    routine(uint8_t* rdram, recomp_context* ctx, const routine_id& id) : rdram_(rdram), ctx_(ctx), id_(id) {}
+    routine(const routine&) = delete;
+    routine& operator=(const routine&) = delete;
+
+    uint8_t* rdram() const { return rdram_; }
+    recomp_context* ctx() const { return ctx_; }
+    const char* name() const { return id_.name; }
+    fn_addr addr() const { return id_.addr; }
+
+    // The arguments as declared, placed by the calling convention; a record-view type reads
+    // the pointer and checks the record is in memory.
+    template <typename... Ts>
+    std::tuple<Ts...> args() const {
+        return convert<Ts...>(recomp::read_args<detail::wire_type<Ts>...>(rdram_, ctx_),
+                              std::index_sequence_for<Ts...>{});
+    }
+    // The first argument alone.
+    template <typename T>
+    T arg() const {
+        return std::get<0>(args<T>());
+    }
+
+    template <typename R = uint32_t, typename... Args>
+    R call(fn_addr f, Args... a) const {
+        return recomp::call<R>(rdram_, ctx_, f, a...);
+    }
+
+    template <typename T>
+    void ret(T v) const {
+        recomp::write_result(ctx_, v);
+    }
+
+    template <typename View>
+    View view(uint32_t addr) const {
+        return View(rdram_, addr, id_.name);
+    }
+    template <typename T>
+    mem_span<T> span(uint32_t addr, uint32_t count) const {
+        return mem_span<T>(rdram_, addr, count, id_.name);
+    }
+    template <typename Record, uint32_t Count>
+    Record at(const record_pool<Record, Count>& pool, uint32_t i) const {
+        return pool(rdram_, i, id_.name);
+    }
+    template <typename T, uint32_t Count>
+    mem_ref<T> at(const global_array<T, Count>& table, uint32_t i) const {
+        return table(rdram_, i, id_.name);
+    }
+    void require(uint32_t addr, uint64_t len) const { require_range(addr, len, id_.name); }
+    void require_index(uint32_t index, uint32_t count, const char* what) const {
+        ::us::require_index(index, count, what, id_.name);
+    }
+
+    int32_t div(int32_t a, int32_t b) const { return recomp::div_s32(a, b, id_.addr.vram); }
+    int32_t rem(int32_t a, int32_t b) const { return recomp::rem_s32(a, b, id_.addr.vram); }
+    uint32_t div(uint32_t a, uint32_t b) const { return recomp::div_u32(a, b, id_.addr.vram); }
+    uint32_t rem(uint32_t a, uint32_t b) const { return recomp::rem_u32(a, b, id_.addr.vram); }
+
+    // "<name>: <message>"; the message carries its own line feed.
+    [[noreturn]] void fatal(const char* fmt, ...) const __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, fmt);
+        const std::string message = format_message(fmt, args);
+        va_end(args);
+        routine_fatal(id_.name, message);
+    }
+
+private:
+    template <typename... Ts, typename Wire, size_t... I>
+    std::tuple<Ts...> convert(const Wire& wire, std::index_sequence<I...>) const {
+        return std::tuple<Ts...>{convert_one<Ts>(std::get<I>(wire))...};
+    }
+    template <typename T, typename W>
+    T convert_one(W w) const {
+        if constexpr (detail::record_type<T>) {
+            return T(rdram_, w, id_.name);
+        } else {
+            return w;
+        }
+    }
+
+    uint8_t* rdram_;
+    recomp_context* ctx_;
+    routine_id id_;
+};
+
+} // namespace us

@@ -1,0 +1,216 @@
+#pragma once
+// The team and player records every area shares: the 56-byte `player_data` of the player
+// database, the 76-byte member records `team_player` inside the two sides' `team_record`s,
+// the squad table, the edit teams kept in the save images, and the line-up arrays.
+#include <cstdint>
+
+#include "us_common/record.hpp"
+#include "us_common/routine.hpp"
+
+namespace us {
+
+constexpr uint32_t sides = 2;
+constexpr uint32_t squad_members = 22;
+constexpr uint32_t team_count = 114;     // team ids with a squad table entry
+constexpr uint32_t database_teams = 106; // team ids 0-105 have player records
+constexpr uint32_t pitch_slots = 11;     // slots 0-10 are on the pitch
+constexpr uint32_t formation_count = 17;
+
+struct player_data : record_view<player_data> {
+    static constexpr uint32_t size = 56;
+    using record_view::record_view;
+
+    mem_ref<uint32_t> word_00() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> flags_04() const { return field<uint32_t, 0x04>(); }
+    // One bit per position 1-9, bits 0x380 for position 10.
+    mem_ref<uint16_t> position_bits() const { return field<uint16_t, 0x08>(); }
+    // Bits 0-5: the squad byte (item 31); bits 6-15 a player number.
+    mem_ref<uint16_t> half_0a() const { return field<uint16_t, 0x0A>(); }
+    mem_ref<uint16_t> half_0c() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint8_t> packed_11() const { return field<uint8_t, 0x11>(); }
+    mem_ref<uint8_t> appearance() const { return field<uint8_t, 0x14>(); }
+    mem_ref<uint8_t> height_byte() const { return field<uint8_t, 0x2D>(); }
+    mem_ref<uint8_t> build_byte() const { return field<uint8_t, 0x2E>(); }
+    mem_ref<uint8_t> position_flags() const { return field<uint8_t, 0x33>(); }
+    mem_ref<uint8_t> team_byte() const { return field<uint8_t, 0x34>(); }
+    // Any byte of the record by offset, for the item tables.
+    mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+};
+
+// The 8-byte block of per-match values after a member's player data.
+struct attribute_block : record_view<attribute_block> {
+    static constexpr uint32_t size = 8;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+};
+
+struct team_player : record_view<team_player> {
+    static constexpr uint32_t size = 76;
+    static constexpr uint32_t attributes_offset = 0x38;
+    using record_view::record_view;
+
+    player_data data() const { return player_data(rdram(), addr(), who()); }
+    attribute_block attributes() const { return attribute_block(rdram(), addr() + attributes_offset, who()); }
+    // Byte +61: the line-up mark bits 0x01, 0x02 and 0x04 (attribute block byte 5).
+    mem_ref<uint8_t> marks() const { return field<uint8_t, 0x3D>(); }
+    mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+    // The match's reading of a member: skill flags, flags, ratings, level and stamina.
+    mem_ref<uint32_t> skill_flags() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> match_flags() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint8_t> name_cue() const { return field<uint8_t, 0x0B>(); }
+    // Rating bytes +0x20..+0x3B, by offset from +0x20.
+    mem_ref<uint8_t> rating(uint32_t i) const { return element<uint8_t, 0x20, 28>(i); }
+    mem_ref<uint8_t> foot_trait() const { return field<uint8_t, 0x2A>(); }
+    mem_ref<uint8_t> wing_factor() const { return field<uint8_t, 0x31>(); }
+    mem_ref<uint8_t> keeper_byte() const { return field<uint8_t, 0x33>(); }
+    // Bits 5-7: the player's level.
+    mem_ref<uint8_t> level_byte() const { return field<uint8_t, 0x3C>(); }
+    mem_ref<int32_t> stamina() const { return field<int32_t, 0x40>(); }
+};
+
+struct team_record : record_view<team_record> {
+    static constexpr uint32_t size = 4584;
+    static constexpr uint32_t members_offset = 0x28;
+    static constexpr uint32_t formations_offset = 0x7F4;
+    static constexpr uint32_t formation_entry_size = 6;
+    static constexpr uint32_t summary_size = 5;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> team_id() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> formation_index() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint32_t> first_figure() const { return field<uint32_t, 0x18>(); }
+    team_player member(uint32_t i) const {
+        require_index(i, squad_members, "squad member", who());
+        return team_player(rdram(), addr() + members_offset + team_player::size * i, who());
+    }
+    mem_ref<uint8_t> squad_source(uint32_t i) const { return element<uint8_t, 0x6B0, 2 * squad_members>(2 * i); }
+    mem_ref<uint8_t> squad_index(uint32_t i) const { return element<uint8_t, 0x6B0, 2 * squad_members>(2 * i + 1); }
+    mem_ref<uint8_t> squad_byte(uint32_t i) const { return element<uint8_t, 0x6B0, 2 * squad_members>(i); }
+    mem_ref<uint8_t> order(uint32_t slot) const { return element<uint8_t, 0x6DC, squad_members>(slot); }
+    // Entry `slot` of formation `block`.
+    uint32_t formation_entry(uint32_t block, uint32_t slot) const {
+        require_index(slot, pitch_slots, "formation slot", who());
+        require_index(block, formation_count, "formation", who());
+        return addr() + formations_offset + formation_entry_size * (slot + pitch_slots * block);
+    }
+    mem_ref<uint8_t> slot_byte(uint32_t i) const { return element<uint8_t, 0xE13, pitch_slots>(i); }
+    mem_ref<uint8_t> byte_e3f() const { return field<uint8_t, 0xE3F>(); }
+    // The squad slots of the designated players 0-3; player 4's is +0xE48.
+    mem_ref<uint8_t> designated_slot(uint32_t i) const { return element<uint8_t, 0xE43, 4>(i); }
+    mem_ref<uint8_t> designated_slot_4() const { return field<uint8_t, 0xE48>(); }
+    mem_ref<uint32_t> flags_ea4() const { return field<uint32_t, 0xEA4>(); }
+    mem_ref<uint32_t> match_word() const { return field<uint32_t, 0xEA8>(); }
+    mem_ref<uint8_t> summary(uint32_t member, uint32_t i) const {
+        require_index(member, squad_members, "squad member", who());
+        return element<uint8_t, 0xF84, summary_size * squad_members>(summary_size * member + i);
+    }
+    mem_ref<uint8_t> change_pair_byte(uint32_t i) const { return element<uint8_t, 0x11C0, 6>(i); }
+    // The match's fields: sides, lists, lines, bearings and the figures the team names.
+    mem_ref<uint8_t> set_piece_variant() const { return field<uint8_t, 0x02>(); }
+    mem_ref<uint8_t> marking_style() const { return field<uint8_t, 0x03>(); }
+    mem_ref<uint8_t> team_mode() const { return field<uint8_t, 0x04>(); }
+    mem_ref<uint8_t> byte_06() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint8_t> side_index() const { return field<uint8_t, 0x08>(); }
+    mem_ref<uint8_t> chance() const { return field<uint8_t, 0x0A>(); }
+    mem_ref<uint16_t> goals() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint16_t> set_piece_side() const { return field<uint16_t, 0x10>(); }
+    mem_ref<uint32_t> opponent_figures() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<uint32_t> opponent_team() const { return field<uint32_t, 0x24>(); }
+    static constexpr uint32_t distance_list_offset = 0x6F4;
+    static constexpr uint32_t position_list_offset = 0x79C;
+    uint32_t distance_list() const { return addr() + distance_list_offset; }
+    uint32_t position_list() const { return addr() + position_list_offset; }
+    mem_ref<uint8_t> marking_snapshot(uint32_t i) const { return element<uint8_t, 0xD5E, 2 * pitch_slots>(i); }
+    mem_ref<uint8_t> man_marked_slot(uint32_t k) const { return element<uint8_t, 0xE1E, pitch_slots>(k); }
+    mem_ref<uint8_t> level() const { return field<uint8_t, 0xE47>(); }
+    mem_ref<uint8_t> position_list_last() const { return field<uint8_t, 0xE49>(); }
+    mem_ref<uint8_t> presser_candidate() const { return field<uint8_t, 0xE4A>(); }
+    mem_ref<uint8_t> presser() const { return field<uint8_t, 0xE4B>(); }
+    mem_ref<uint8_t> previous_presser() const { return field<uint8_t, 0xE4C>(); }
+    mem_ref<int16_t> possession() const { return field<int16_t, 0xE88>(); }
+    mem_ref<int16_t> ball_forward_z() const { return field<int16_t, 0xE8A>(); }
+    mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
+    mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
+    mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
+    mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
+    mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }
+    mem_ref<int16_t> base_line() const { return field<int16_t, 0xEA0>(); }
+    mem_ref<float> reference_ball_distance() const { return field<float, 0xEAC>(); }
+    mem_ref<float> reference_ball_angle() const { return field<float, 0xEB0>(); }
+    mem_ref<float> width_factor() const { return field<float, 0xEB4>(); }
+    mem_ref<float> pull_factor() const { return field<float, 0xEB8>(); }
+    mem_ref<float> depth_factor() const { return field<float, 0xEBC>(); }
+    mem_ref<uint32_t> designated_figure() const { return field<uint32_t, 0xEC0>(); }
+    mem_ref<uint32_t> flagged_ball_figure() const { return field<uint32_t, 0xEC4>(); }
+    mem_ref<uint32_t> designated_runner() const { return field<uint32_t, 0xEC8>(); }
+    mem_ref<uint32_t> designated_receiver() const { return field<uint32_t, 0xED8>(); }
+    mem_ref<int16_t> pass_point_z() const { return field<int16_t, 0xEDC>(); }
+    mem_ref<int16_t> pass_point_x() const { return field<int16_t, 0xEDE>(); }
+    // Set-piece timing bits; also the rotation of the slot numbering.
+    mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
+    mem_ref<uint16_t> strategy_period() const { return field<uint16_t, 0xEEC>(); }
+    mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
+};
+
+// A team's 22 squad members as {source team id, player index}.
+struct squad_entry : record_view<squad_entry> {
+    static constexpr uint32_t size = 44;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> source(uint32_t i) const { return element<uint8_t, 0, size>(2 * i); }
+    mem_ref<uint8_t> index(uint32_t i) const { return element<uint8_t, 0, size>(2 * i + 1); }
+    mem_ref<uint8_t> byte(uint32_t i) const { return element<uint8_t, 0, size>(i); }
+};
+
+struct edit_team_record : record_view<edit_team_record> {
+    static constexpr uint32_t size = 1300;
+    static constexpr uint32_t players_offset = 0x44;
+    using record_view::record_view;
+
+    // 0xFF marks an empty slot.
+    mem_ref<uint8_t> marker(uint32_t i) const { return element<uint8_t, 0, squad_members>(i); }
+    uint32_t player_address(uint32_t i) const {
+        require_index(i, squad_members, "edit-team player", who());
+        return addr() + players_offset + player_data::size * i;
+    }
+};
+
+// The layouts other areas rely on.
+static_assert(player_data::size == 56 && team_player::size == 76 && team_record::size == 4584);
+static_assert(squad_entry::size == 2 * squad_members && edit_team_record::size == 1300);
+static_assert(team_player::attributes_offset == player_data::size);
+static_assert(team_record::members_offset + squad_members * team_player::size == 0x6B0, "the squad pairs follow the members");
+static_assert(team_record::formations_offset + formation_count * pitch_slots * team_record::formation_entry_size <= 0xE13);
+// The match's two ordered lists of 11 keyed pairs lie between the squad pairs and the formations.
+static_assert(team_record::distance_list_offset >= 0x6DC + squad_members && team_record::position_list_offset + 88 <= team_record::formations_offset);
+static_assert(edit_team_record::players_offset + squad_members * player_data::size <= edit_team_record::size);
+
+namespace ram {
+constexpr record_pool<team_record, sides> team_records{0x801A80CC};
+constexpr record_pool<squad_entry, team_count> squad_table{0x80127CC0};
+static_assert(team_records.address_of(1) == 0x801A92B4 && squad_table.bytes == 5016);
+// Database teams 0-105, 22 players each.
+constexpr record_pool<player_data, database_teams * squad_members> player_database{0x801C2200};
+constexpr uint32_t default_player_data = 0x80079F30; // teams 106-108 and players that do not exist
+constexpr uint32_t team114_player_data = 0x80079F68;
+constexpr uint32_t player23_data = 0x80130B00;
+// The five edit teams: one set inside each save image.
+constexpr record_pool<edit_team_record, 5> edit_teams_image0{0x8016A0AC};
+constexpr record_pool<edit_team_record, 5> edit_teams_image1{0x801719AC};
+constexpr global<uint8_t> edit_team_set_byte{0x8013100D};
+// Working line-ups: 22 member indices per side; their saved copies 44 bytes on.
+constexpr global_array<uint8_t, sides * squad_members> lineups{0x801308B7};
+constexpr global_array<uint8_t, sides * squad_members> saved_lineups{0x801308E3};
+// Default squad order: 22 player indices per team.
+constexpr uint32_t default_squad_order = 0x8007D020;
+} // namespace ram
+
+// The many pairs that run a per-side routine for side 0, then side 1.
+inline void call_for_both_sides(const routine& r, fn_addr per_side) {
+    r.call(per_side, uint8_t{0});
+    r.call(per_side, uint8_t{1});
+}
+
+} // namespace us

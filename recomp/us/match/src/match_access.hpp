@@ -1,0 +1,34 @@
+#pragma once
+// What the match routines share: a team's figures, its side bit and the ball record.
+#include <cstdint>
+
+#include "us_common/match.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/teams.hpp"
+
+namespace us::match {
+
+// Figure i of the team (its block of 14 from the team's first-figure word).
+inline match_figure team_figure(const routine& r, const team_record& t, uint32_t i) {
+    return r.view<match_figure>(t.first_figure() + i * match_figure::size);
+}
+
+inline team_record team_of(const routine& r, const match_figure& f) { return r.view<team_record>(f.team()); }
+
+inline bool attacks_plus_z(const team_record& t) { return team_side::attacks_plus_z::get(t.match_word()); }
+
+// A value measured towards the end the team attacks: as it stands for a team that attacks +z.
+inline float oriented(const team_record& t, float v) { return attacks_plus_z(t) ? v : -v; }
+
+inline match_ball ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
+
+// The figure a list entry names; a slot past the team's block (the empty 0xFFFF among them)
+// names none, which game data must not ask for.
+inline match_figure listed_figure(const routine& r, const team_record& t, uint32_t slot) {
+    if (slot >= figures_per_side) {
+        r.fatal("list entry 0x%04X of team 0x%08X names no figure\n", slot, t.addr());
+    }
+    return team_figure(r, t, slot);
+}
+
+} // namespace us::match

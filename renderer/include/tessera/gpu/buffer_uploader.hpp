@@ -1,0 +1,78 @@
+// Moves arrays the renderer fills on the CPU every frame into device buffers. A background thread
+// copies the data into host-visible staging buffers while the recording thread records the
+// barriers and the staging-to-device copies; the list is submitted after waitForStaging.
+#pragma once
+
+#include "tessera/gpu/render_worker.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Tessera {
+
+// Buffers owned by the caller and kept from frame to frame; the uploader only (re)creates them.
+struct StagedBuffer {
+    // Declared so that destruction releases the views, then the device buffer, then the staging one.
+    std::unique_ptr<strata::RenderBuffer> stagingBuffer;
+    std::unique_ptr<strata::RenderBuffer> deviceBuffer;
+    std::vector<std::unique_ptr<strata::RenderBufferFormattedView>> formattedViews;
+    uint64_t allocatedSize = 0;
+};
+
+struct BufferUploadRequest {
+    const void* data = nullptr;  // null: nothing to upload this time
+    uint64_t begin = 0;
+    uint64_t end = 0;  // end × stride is also the size the device buffer must hold
+    uint64_t stride = 0;
+    uint32_t usageFlags = 0;
+    std::vector<uint32_t> viewFormats;  // strata::RenderFormat values, one view each
+    StagedBuffer* target = nullptr;
+
+    bool active() const { return data != nullptr && begin < end; }
+};
+
+// Size of a new buffer pair: half again of what is needed, at least 256 bytes, in 256-byte steps.
+uint64_t stagedBufferSize(uint64_t bytes);
+
+class BufferUploader {
+public:
+    explicit BufferUploader(strata::RenderDevice* device);
+    BufferUploader(const BufferUploader&) = delete;
+    BufferUploader& operator=(const BufferUploader&) = delete;
+    // Stops and joins the thread; never touches the staged buffers.
+    ~BufferUploader();
+
+    // Replaces the uploader's list (waiting for a staging pass in progress), grows the buffers it
+    // needs and wakes the upload thread. The data behind every request must stay unchanged until
+    // waitForStaging returns.
+    void queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests);
+    void recordPreCopyBarriers(RenderWorker* worker);
+    void recordCopies(RenderWorker* worker);
+    void recordPostCopyBarriers(RenderWorker* worker);
+    void waitForStaging();
+
+private:
+    void prepareStagedBuffers(RenderWorker* worker);
+    // Active and backed by buffers: a request whose buffers could not be made is skipped.
+    bool usable(size_t index) const;
+    void recordBarriers(RenderWorker* worker, uint32_t stages, uint32_t access);
+    void uploadThreadMain();
+
+    std::atomic<bool> running_{true};
+    std::atomic<bool> pending_{false};
+    std::mutex requestMutex_;
+    std::condition_variable workCondition_;
+    std::mutex idleMutex_;
+    std::condition_variable idleCondition_;
+    strata::RenderDevice* device_;
+    std::vector<BufferUploadRequest> requests_;
+    std::vector<uint8_t> skipped_;
+    std::thread thread_;
+};
+
+} // namespace Tessera

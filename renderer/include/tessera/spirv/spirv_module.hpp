@@ -1,0 +1,136 @@
+// A loaded SPIR-V module: its instructions indexed, a dependency graph between them, the
+// specialization ids with their constants, and an order in which every instruction follows what it
+// depends on. Loaded once, then specialized many times from any number of threads without change.
+// Only the subset of opcodes the renderer's own programs use is accepted.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tessera {
+
+inline constexpr uint32_t spirvNone = 0xFFFFFFFFu;
+
+// Facts of the SPIR-V grammar.
+void spirvHasResultAndType(uint32_t opcode, bool& hasResult, bool& hasResultType);
+// "Unknown" for numbers the grammar does not name.
+const char* spirvOpName(uint32_t opcode);
+bool spirvOpSupported(uint32_t opcode);
+
+// Where the id operands of an instruction lie, in words from its first word.
+struct SpirvOperandLayout {
+    static constexpr uint32_t all = 0xFFFFu;
+    uint32_t first = 0;
+    uint32_t count = 0;  // 0: no id operands; `all`: up to the end of the instruction
+    uint32_t step = 1;
+    uint32_t skippedPosition = spirvNone;  // counted in visited operands
+    bool skippedIsString = false;
+};
+SpirvOperandLayout spirvOperandLayout(uint32_t opcode);
+
+// Label operands of the branch and merge instructions.
+struct SpirvLabelLayout {
+    uint32_t first = 0;
+    uint32_t count = 0;  // 0: no labels; SpirvOperandLayout::all: up to the end
+    uint32_t step = 1;
+};
+SpirvLabelLayout spirvLabelLayout(uint32_t opcode);
+
+// Everything above for one opcode, from a table built once.
+struct SpirvOpcodeFacts {
+    SpirvOperandLayout operands;
+    SpirvLabelLayout labels;
+    bool hasResult = false;
+    bool hasResultType = false;
+    bool supported = false;
+};
+// 512 tabled opcodes (every supported one is below) and a last entry for all others.
+const SpirvOpcodeFacts* spirvOpcodeFactsTable();
+inline const SpirvOpcodeFacts& spirvOpcodeFacts(uint32_t opcode) {
+    static const SpirvOpcodeFacts* const table = spirvOpcodeFactsTable();
+    return table[opcode < 512 ? opcode : 512];
+}
+
+// Calls f(word offset) for each id operand of an instruction of `count` words.
+template <typename F>
+void spirvForEachIdOperand(const uint32_t* instruction, uint32_t count, const SpirvOperandLayout& layout, F&& f) {
+    if (layout.count == 0) return;
+    uint32_t visited = 0;
+    for (uint32_t o = layout.first, position = 0; o < count && visited < layout.count; ++position) {
+        if (position == layout.skippedPosition) {
+            // A string literal is its characters plus terminator, rounded up to whole words; the
+            // last word's top byte is always zero.
+            if (layout.skippedIsString)
+                while (o < count && (instruction[o] >> 24) != 0) ++o;
+            ++o;
+            continue;
+        }
+        f(o);
+        o += layout.step;
+        ++visited;
+    }
+}
+
+// Calls f(word offset) for each label operand of a branch or merge instruction.
+template <typename F>
+void spirvForEachLabel(uint32_t count, const SpirvLabelLayout& layout, F&& f) {
+    uint32_t visited = 0;
+    for (uint32_t o = layout.first; layout.count != 0 && o < count && visited < layout.count; o += layout.step, ++visited)
+        f(o);
+}
+
+class SpirvModule {
+public:
+    struct Instruction {
+        uint32_t wordIndex = 0;
+        uint32_t dependents = spirvNone;  // head of the list of edges that start here
+    };
+
+    struct SpecConstantEntry {
+        uint32_t constantInstruction = spirvNone;
+        uint32_t decorationInstruction = spirvNone;
+    };
+
+    struct Edge {
+        uint32_t target = 0;
+        uint32_t next = spirvNone;
+    };
+
+    SpirvModule() = default;
+    SpirvModule(const void* data, size_t byteSize) { load(data, byteSize); }
+    SpirvModule(const SpirvModule&) = delete;
+    SpirvModule& operator=(const SpirvModule&) = delete;
+
+    // Failures print their message on standard error and leave the module incomplete.
+    bool load(const void* data, size_t byteSize);
+    bool parse();
+    bool buildGraph();
+    bool sort();
+
+    const uint32_t* words = nullptr;
+    size_t wordCount = 0;
+    std::vector<Instruction> instructions;
+    std::vector<uint32_t> heads;  // first word of each instruction (opcode and word count)
+    std::vector<uint32_t> predecessorCounts;
+    std::vector<uint32_t> userCounts;
+    std::vector<uint32_t> order;
+    std::vector<uint32_t> results;  // per result id: its instruction, or spirvNone
+    std::vector<SpecConstantEntry> specIds;
+    std::vector<uint32_t> decorations;
+    std::vector<uint32_t> phis;
+    std::vector<Edge> edges;
+    uint32_t switchConstant = spirvNone;
+
+    uint32_t idBound() const { return uint32_t(results.size()); }
+    uint32_t opcodeAt(uint32_t instruction) const { return words[instructions[instruction].wordIndex] & 0xFFFFu; }
+
+private:
+    void clear();
+    void addEdge(uint32_t from, uint32_t to);
+
+    // Words that were not 4-byte aligned in the caller's buffer are copied here.
+    std::vector<uint32_t> alignedCopy_;
+};
+
+} // namespace Tessera

@@ -1,0 +1,25 @@
+// Base of the renderer tools' presets and the JSON form of their vector fields. Reading raises the
+// JSON library's own errors for values of the wrong shape.
+#pragma once
+
+#include "tessera/math/vector.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace Tessera {
+
+class PresetBase {
+public:
+    virtual ~PresetBase() = default;
+    virtual bool readJson(const nlohmann::json& json);
+    virtual bool writeJson(nlohmann::json& json);
+
+    bool enabled = false;
+};
+
+void writeFloat3(nlohmann::json& json, const float3& v);
+void writeFloat4(nlohmann::json& json, const float4& v);
+void readFloat3(const nlohmann::json& json, float3& v);
+void readFloat4(const nlohmann::json& json, float4& v);
+
+} // namespace Tessera

@@ -1,0 +1,62 @@
+#include "shell/video_driver.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vlm {
+namespace {
+
+constexpr Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+bool draws_nowhere(const char* driver) {
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+// SDL_VIDEODRIVER may list several drivers separated by commas.
+bool named(const char* driver, const char* requested) {
+    if (requested == nullptr) {
+        return false;
+    }
+    const size_t n = std::strlen(driver);
+    for (const char* p = requested; *p != 0;) {
+        const char* end = std::strchr(p, ',');
+        const size_t len = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len == n && SDL_strncasecmp(p, driver, n) == 0) {
+            return true;
+        }
+        p += len + (end != nullptr ? 1 : 0);
+    }
+    return false;
+}
+
+} // namespace
+
+std::string invisible_driver_message(const char* driver, const char* requested) {
+    if (driver == nullptr || !draws_nowhere(driver) || named(driver, requested)) {
+        return {};
+    }
+    return std::string("no display to show the window on (only SDL's \"") + driver +
+           "\" video driver is available). Set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=" + driver +
+           " to run without a visible window.";
+}
+
+bool init_visible_video(const char* who) {
+    if (SDL_InitSubSystem(subsystems) != 0) {
+        std::fprintf(stderr, "%s: SDL init failed: %s\n", who, SDL_GetError());
+        std::fprintf(stderr, "%s: no display to show the window on. Set DISPLAY or WAYLAND_DISPLAY.\n", who);
+        return false;
+    }
+    const std::string message = invisible_driver_message(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"));
+    if (!message.empty()) {
+        std::fprintf(stderr, "%s: %s\n", who, message.c_str());
+        SDL_QuitSubSystem(subsystems);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vlm

@@ -1,0 +1,18 @@
+#pragma once
+// Whether SDL can show a window the user will see. Without a display SDL falls back to its
+// off-screen driver, where the program would run invisible, so that counts as no display
+// unless the user asked for it by name.
+#include <string>
+
+namespace vlm {
+
+// Initialises SDL's video (and game-controller) subsystem for `who` ("Launcher", "Game").
+// False, with a message on standard error and the subsystems shut again, when no visible
+// display is available.
+bool init_visible_video(const char* who);
+
+// The sentence for a driver that draws nowhere; empty when `driver` shows windows or the
+// user named it in SDL_VIDEODRIVER.
+std::string invisible_driver_message(const char* driver, const char* requested);
+
+} // namespace vlm

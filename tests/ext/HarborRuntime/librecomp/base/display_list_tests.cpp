@@ -1,0 +1,45 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "librecomp/display_list.hpp"
+#include "support/display_list.hpp"
+#include "support/emulated_memory.hpp"
+
+namespace {
+
+namespace gfx = recomp::gfx;
+
+class DisplayList : public support::EmulatedMemoryTest {
+protected:
+    static constexpr uint32_t head = 0x80200000;
+    static constexpr uint32_t list = 0x80210000;
+    static constexpr uint32_t marker = 0x123456;
+};
+
+TEST_F(DisplayList, CommandsGoAtTheHeadWhichMovesPastThem) {
+    recomp::store_u32(rdram, head, list);
+    gfx::append(rdram, head, {gfx::noop(0xABCDEF), gfx::extended_set(marker, gfx::set_action::enable, 0x64)}, "test");
+    gfx::append(rdram, head, {gfx::extended_byte_1(0x64, 3), gfx::extended_command(0x64, 7, 0xCAFEF00D),
+                              gfx::end_display_list()},
+                "test");
+    EXPECT_EQ(recomp::load_u32(rdram, head), list + 5 * 8);
+    // The decoder reads through the builders' own field definitions.
+    EXPECT_EQ(support::describe_display_list(rdram, list, list + 5 * 8, marker, 0x64),
+              (std::vector<std::string>{"noop tag=0xABCDEF", "extended_set action=0x1 parameter=0x64",
+                                        "extended_byte_1 value=0x3", "extended index=0x7 data=0xCAFEF00D",
+                                        "end_display_list"}));
+    // And the words are the console's: opcode in the top byte of w0.
+    EXPECT_EQ(recomp::load_u32(rdram, list), 0xE0ABCDEFu);
+    EXPECT_EQ(recomp::load_u32(rdram, list + 12), 0x10000064u);
+    EXPECT_EQ(recomp::load_u32(rdram, list + 4 * 8), 0xDF000000u);
+}
+
+TEST_F(DisplayList, AListOutsideEmulatedMemoryEndsTheProgramNamingTheCaller) {
+    recomp::store_u32(rdram, head, 0x9FFFFFFC);
+    EXPECT_FATAL(gfx::append(rdram, head, {gfx::noop()}, "draw_hud"), 1, "draw_hud: the display list at 0x9FFFFFFC");
+    EXPECT_EQ(recomp::load_u32(rdram, head), 0x9FFFFFFCu) << "nothing written, the head kept";
+}
+
+} // namespace

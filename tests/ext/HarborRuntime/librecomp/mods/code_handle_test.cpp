@@ -1,0 +1,224 @@
+// Code handles: ahead-of-time libraries through their symbol contract, the mod's own native
+// libraries, live translation of a fixture mod, and the jump written over native functions.
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include <Transmute/context.hpp>
+#include <Transmute/symbol_file.hpp>
+
+#include "librecomp/mods/code_handle.hpp"
+#include "librecomp/mods/mod_context.hpp"
+#include "librecomp/sections.hpp"
+#include "support/emulated_memory.hpp"
+#include "temp_dir.hpp"
+
+namespace {
+
+using namespace recomp::mods;
+
+const std::filesystem::path kNative = NATIVE_FIXTURE_DIR;
+
+uint64_t v0_of(recomp_func_t* f) {
+    recomp_context ctx{};
+    f(nullptr, &ctx);
+    return ctx.r2;
+}
+
+void set_v0_to_7(uint8_t*, recomp_context* ctx) { ctx->r2 = 7; }
+void game_function(uint8_t*, recomp_context*) {}
+
+// Five functions (the last named), two imports, two sections, and of three relocations the one
+// that takes a reference slot.
+Transmute::Context offline_context(uint16_t reference_section = recomp::manual_patch_symbol_row,
+                                   uint32_t reference_offset = 0x8F000010) {
+    Transmute::Context c;
+    c.functions.resize(5);
+    c.functions[4].name = "named_func";
+    c.imports.resize(2);
+    c.sections.resize(2);
+    c.sections[0].relocs = {
+        {0, reference_offset, 0, reference_section, 4, true},
+        {4, 0, 0, Transmute::section_index_import, 4, true},
+        {8, 0x10, 0, recomp::manual_patch_symbol_row, 5, true},
+    };
+    return c;
+}
+
+// The value of a library variable, through a handle of our own on the same library.
+template <typename T>
+T library_value(const std::filesystem::path& library, const char* name) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(handle, nullptr) << library;
+    T value = *static_cast<T*>(dlsym(handle, name));
+    dlclose(handle);
+    return value;
+}
+
+TEST(LibraryCodeHandle, WiresTheContractAndRunsTheLibrary) {
+    static const recomp::ManualPatchSymbol symbols[] = {{0x8F000010, set_v0_to_7}, {0, nullptr}};
+    recomp::register_manual_patch_symbols(symbols);
+    const RuntimeServices services = runtime_services(40);
+    const Transmute::Context context = offline_context();
+    DynamicLibraryCodeHandle handle(kNative / "offline_good.so", context, services);
+    ASSERT_TRUE(handle.good());
+    EXPECT_EQ(handle.get_api_version(), 1);
+    EXPECT_EQ(handle.get_base_event_index(), 40u);
+    EXPECT_EQ(v0_of(handle.get_function_handle(1)), 40u);
+    EXPECT_EQ(v0_of(handle.get_function_handle(2)), reinterpret_cast<uint64_t>(services.get_function));
+    EXPECT_EQ(v0_of(handle.get_function_handle(4)), 4u) << "a named function is found by its name only";
+
+    std::string detail;
+    EXPECT_EQ(handle.populate_reference_symbols(context, detail), CodeLoadFailure::Good);
+    handle.set_imported_function(1, game_function);
+    handle.set_local_section_address(1, 0x81000400);
+    EXPECT_EQ(v0_of(handle.get_function_handle(0)), 0x81000400u);
+    recomp::register_manual_patch_symbols(nullptr);
+}
+
+TEST(LibraryCodeHandle, AnIncompleteLibraryIsNotGoodAndNothingIsWritten) {
+    struct Case {
+        const char* library;
+        const char* bad_symbol;
+    };
+    const Case cases[] = {
+        {"offline_no_func3.so", ""},
+        {"offline_no_do_break.so", ""},
+        {"offline_small.so", "imported_funcs"}, // built for one import, the context has two
+    };
+    for (const Case& c : cases) {
+        DynamicLibraryCodeHandle handle(kNative / c.library, offline_context(), runtime_services(40));
+        EXPECT_FALSE(handle.good()) << c.library;
+        EXPECT_EQ(handle.bad_symbol(), c.bad_symbol);
+        EXPECT_EQ(library_value<uint32_t>(kNative / c.library, "base_event_index"), 0xFFFFFFFFu) << c.library;
+        EXPECT_EQ(library_value<void*>(kNative / c.library, "get_function"), nullptr) << c.library;
+    }
+    DynamicLibraryCodeHandle missing(kNative / "absent.so", offline_context(), runtime_services(0));
+    EXPECT_FALSE(missing.good());
+}
+
+TEST(LibraryCodeHandle, AMissingReferenceNamesItsSectionAndOffset) {
+    const Transmute::Context context = offline_context(10, 0x1A0);
+    DynamicLibraryCodeHandle handle(kNative / "offline_good.so", context, runtime_services(0));
+    ASSERT_TRUE(handle.good());
+    std::string detail;
+    EXPECT_EQ(handle.populate_reference_symbols(context, detail), CodeLoadFailure::ReferenceSymbolMissing);
+    EXPECT_EQ(detail, "section: a func offset: 0x1a0");
+}
+
+TEST(LibraryCodeHandle, ApiVersions) {
+    struct Case {
+        const char* library;
+        int32_t version;
+        CodeLoadFailure result;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"offline_good.so", 1, CodeLoadFailure::Good, ""},
+        {"offline_no_version.so", -1, CodeLoadFailure::ApiVersionMissing, ""},
+        {"offline_v2.so", 2, CodeLoadFailure::ApiVersionUnsupported, "2"},
+        {"offline_vm2.so", -2, CodeLoadFailure::ApiVersionUnsupported, "4294967294"},
+    };
+    for (const Case& c : cases) {
+        DynamicLibraryCodeHandle handle(kNative / c.library, offline_context(), runtime_services(0));
+        EXPECT_EQ(handle.get_api_version(), c.version) << c.library;
+        std::string detail;
+        EXPECT_EQ(check_mod_api_version(handle.get_api_version(), detail), c.result) << c.library;
+        EXPECT_EQ(detail, c.detail) << c.library;
+    }
+}
+
+TEST(NativeLibraries, OpenBesideTheModAndGatherTheirExports) {
+    mods_test::TempDir dir;
+    for (const char* name : {"extras.so", "extras_init_only.so", "offline_no_version.so", "offline_v2.so"}) {
+        std::filesystem::copy_file(kNative / name, dir / name);
+    }
+    mods_test::write_file(dir / "x.so", "not a library");
+    struct Case {
+        NativeLibraryManifest library;
+        CodeLoadFailure result;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {{"extras", {"init", "extra_one"}}, CodeLoadFailure::Good, ""},
+        {{"extras_init_only", {"init"}}, CodeLoadFailure::DuplicateExports, "init"},
+        {{"extras", {"absent"}}, CodeLoadFailure::NativeExportMissing, "extras:absent"},
+        {{"x", {}}, CodeLoadFailure::LibraryFailed, "x.so"},
+        {{"missing", {}}, CodeLoadFailure::LibraryFailed, "missing.so"},
+        {{"offline_no_version", {}}, CodeLoadFailure::ApiVersionMissing, "offline_no_version.so"},
+        {{"offline_v2", {}}, CodeLoadFailure::ApiVersionUnsupported, "offline_v2.so:2"},
+    };
+    ModManifest manifest;
+    manifest.mod_root_path = dir / "a_mod.nrm"; // an archive: its libraries lie beside it
+    ModEntry mod(std::move(manifest), {}, {}, {}, {}, true);
+    for (const Case& c : cases) {
+        std::string detail;
+        EXPECT_EQ(open_native_library(mod, c.library, detail), c.result) << c.library.name;
+        EXPECT_EQ(detail, c.detail) << c.library.name;
+    }
+    EXPECT_EQ(mod.native_libraries.size(), std::size(cases));
+    EXPECT_NE(mod.native_exports_by_name.at("extra_one"), nullptr);
+}
+
+TEST(LiveCodeHandle, TranslatesTheFixtureModAndResolvesItsReferences) {
+    auto read = [](const char* name) {
+        std::ifstream in(std::filesystem::path(CODE_MOD_DIR) / name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<uint8_t> symbols = read("mod_syms.bin"), binary = read("mod_binary.bin");
+    Transmute::Context context;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Transmute::read_mod_symbol_file(symbols.data(), symbols.size(), binary.data(), binary.size(),
+                                              {{0x1000, 10}}, context),
+              Transmute::SymbolFileResult::Ok);
+    testing::internal::GetCapturedStdout();
+
+    LiveRecompilerCodeHandle handle(context, runtime_services(3), {}, {}, {}, false);
+    ASSERT_TRUE(handle.good());
+    EXPECT_EQ(handle.get_api_version(), 1);
+    EXPECT_EQ(handle.get_base_event_index(), 3u);
+    recomp_context ctx{};
+    handle.get_function_handle(0)(support::shared_rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, 42u);
+    std::string detail;
+    EXPECT_EQ(handle.populate_reference_symbols(context, detail), CodeLoadFailure::ReferenceSymbolMissing);
+    EXPECT_EQ(detail, "section: a func offset: 0x1a0");
+
+    Transmute::Context empty;
+    LiveRecompilerCodeHandle nothing(empty, runtime_services(0), {}, {}, {}, false);
+    EXPECT_TRUE(nothing.good());
+}
+
+TEST(NativeCodePatch, AFunctionNearAPageEndIsPatchedAndRestored) {
+    const size_t page = static_cast<size_t>(getpagesize());
+    auto* code = static_cast<uint8_t*>(
+        mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(code, MAP_FAILED);
+    std::memset(code, 0xCC, 2 * page);
+    ASSERT_EQ(mprotect(code, 2 * page, PROT_READ | PROT_EXEC), 0);
+    uint8_t* start = code + page - 4; // the jump crosses into the next page
+    std::array<uint8_t, saved_code_size> saved;
+    std::memcpy(saved.data(), start, saved.size());
+
+    auto* function = reinterpret_cast<recomp_func_t*>(start);
+    patch_native_function(function, set_v0_to_7);
+    const uint64_t target = reinterpret_cast<uint64_t>(&set_v0_to_7);
+    uint8_t expected[patch_size] = {0x48, 0xB8};
+    std::memcpy(expected + 2, &target, 8);
+    expected[10] = 0xFF;
+    expected[11] = 0xE0;
+    EXPECT_EQ(std::memcmp(start, expected, patch_size), 0);
+    EXPECT_EQ(v0_of(function), 7u);
+
+    restore_native_code(function, saved);
+    EXPECT_EQ(std::memcmp(start, saved.data(), saved.size()), 0);
+    munmap(code, 2 * page);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Writes each fuzz target's seed corpus, made with the builders the tests use:
+//   fuzz_seeds OUT_DIR  ->  OUT_DIR/<target>/<seed>
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+
+#include <zlib.h>
+
+#include "bps_encoder.hpp"
+#include "bytecode_encoder.hpp"
+#include "fuzz_support.hpp"
+#include "launcher/settings.hpp"
+#include "librecomp/game.hpp"
+#include "librecomp/mods/manifest.hpp"
+#include "net/pass_phrase.hpp"
+#include "net/wire.hpp"
+#include "shell/pak_images.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using nlohmann::json;
+
+fs::path out_root;
+
+Bytes bytes_of(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes read_whole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void seed(const std::string& target, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(out_root / target);
+    fuzz::write_bytes(out_root / target / name, bytes.data(), bytes.size());
+}
+
+json base_manifest() {
+    return {{"game_id", "velmora"}, {"id", "seed_mod"}, {"display_name", "Seed"}, {"version", "1.2.3"},
+            {"authors", {"A", "B"}}, {"minimum_recomp_version", "0.9.0"}};
+}
+
+void mod_seeds(const fs::path& scratch) {
+    json full = json::parse(fuzz::config_file_manifest());
+    json rich = base_manifest();
+    rich["dependencies"] = {"other_mod:1.0.0", "optional_mod?"};
+    rich["native_libraries"] = {{{"name", "native_lib"}, {"funcs", {"one", "two"}}}};
+    rich["description"] = "text";
+    rich["enabled_by_default"] = false;
+    json duplicate = base_manifest();
+    duplicate["config_schema"] = {{"options",
+                                   {{{"id", "x"}, {"name", "X"}, {"type", "String"}, {"default", "s"}},
+                                    {{"id", "x"}, {"name", "X2"}, {"type", "Bool"}, {"default", true}}}}};
+    seed("mod_manifest", "minimal", bytes_of(base_manifest().dump()));
+    seed("mod_manifest", "configured", bytes_of(full.dump(2)));
+    seed("mod_manifest", "rich", bytes_of(rich.dump()));
+    seed("mod_manifest", "duplicate_id", bytes_of(duplicate.dump()));
+
+    // Stored configurations as the configuration writer writes them.
+    recomp::set_data_folder(scratch);
+    fs::create_directories(scratch / "mod_config");
+    recomp::mods::ModManifest manifest;
+    recomp::config::Config config;
+    std::string error_param;
+    const std::string text = fuzz::config_file_manifest();
+    recomp::mods::parse_manifest(manifest, Bytes(text.begin(), text.end()), error_param, config);
+    config.set_id(manifest.mod_id);
+    config.save_config();
+    seed("mod_config_file", "defaults", read_whole(scratch / "mod_config" / "fuzz_mod.json"));
+    config.set_option_value("mode", uint32_t{2});
+    config.set_option_value("speed", 7.0);
+    config.set_option_value("name", std::string("winger"));
+    config.set_option_value("on", false);
+    config.save_config();
+    seed("mod_config_file", "changed", read_whole(scratch / "mod_config" / "fuzz_mod.json"));
+
+    // Archives made by the zip tool, as the mod tests make theirs.
+    const Bytes source = fuzz::bps_source();
+    Bytes target = source;
+    target.resize(5000, 0x5A);
+    const std::map<std::string, Bytes> files = {{"mod.json", bytes_of(rich.dump())},
+                                                {"patch.bps", bps_tool::encode(source, target)},
+                                                {"thumb.png", Bytes(64, 0x89)}};
+    const fs::path src = scratch / "zip_src";
+    fs::create_directories(src);
+    std::string list;
+    for (const auto& [name, data] : files) {
+        fuzz::write_bytes(src / name, data.data(), data.size());
+        list += " '" + name + "'";
+    }
+    const fs::path archive = scratch / "seed.zip";
+    const std::string command = "cd '" + src.string() + "' && zip -q -X '" + archive.string() + "'" + list;
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "fuzz_seeds: zip failed\n");
+        std::exit(1);
+    }
+    seed("mod_archive", "three_files", read_whole(archive));
+}
+
+void bps_seeds() {
+    const Bytes source = fuzz::bps_source();
+    Bytes changed = source;
+    for (size_t i = 100; i < 400; i += 3) changed[i] ^= 0xFF;
+    Bytes grown = source;
+    grown.insert(grown.end(), source.begin(), source.begin() + 1000);
+    grown.insert(grown.end(), 300, 0x11);
+    Bytes shrunk(source.begin() + 500, source.begin() + 1500);
+    seed("bps_patch", "changed", bps_tool::encode(source, changed));
+    seed("bps_patch", "grown", bps_tool::encode(source, grown, "metadata"));
+    seed("bps_patch", "shrunk", bps_tool::encode(source, shrunk));
+}
+
+void symbol_seeds(const fs::path& symbols, const fs::path& binary) {
+    const Bytes syms = read_whole(symbols);
+    const uint32_t binary_size = static_cast<uint32_t>(read_whole(binary).size());
+    Bytes in(4);
+    std::memcpy(in.data(), &binary_size, 4);
+    in.insert(in.end(), syms.begin(), syms.end());
+    seed("mod_symbol_file", "fixture", in);
+}
+
+void shell_seeds(const fs::path& scratch) {
+    vlm::LauncherSettings s;
+    s.version = "us";
+    vlm::save_launcher_settings(scratch, s);
+    seed("launcher_settings", "defaults", read_whole(scratch / vlm::launcher_settings_file_name));
+    s.fullscreen = true;
+    s.room_words = "EU-STRIKER-KEEPER-WINGER-DEFENDER";
+    s.region = "asia";
+    vlm::save_launcher_settings(scratch, s);
+    seed("launcher_settings", "changed", read_whole(scratch / vlm::launcher_settings_file_name));
+
+    seed("controller_input_file", "buttons", bytes_of("A B START Z\nSTICK 0.5 -0.25\nL R\n"));
+    seed("controller_input_file", "dpad", bytes_of("DU DD DL DR CU CD CL CR STICK -1 1"));
+
+    const vlm::PakImage pak = vlm::formatted_pak_image();
+    seed("pak_image", "formatted", Bytes(pak.begin(), pak.end()));
+    seed("pak_image", "short", Bytes(pak.begin(), pak.begin() + 1000));
+
+    for (uint8_t type = 0; type < 4; type++) {
+        Bytes save{type};
+        for (int i = 0; i < 600; i++) save.push_back(static_cast<uint8_t>(i * 13));
+        seed("save_file", "type" + std::to_string(type), save);
+    }
+
+    const Bytes rom = fuzz::identified_rom();
+    seed("rom_identify", "big_endian", rom);
+    seed("rom_identify", "byte_swapped", support::to_rom_order(rom, support::RomOrder::byte_swapped));
+    seed("rom_identify", "little_endian", support::to_rom_order(rom, support::RomOrder::little_endian));
+    seed("rom_identify", "other_revision", support::RomBuilder().name("VELMORA FUZZ").build());
+}
+
+// The game's compressed files as the file table reaches them: the unpacked size, then the file.
+void rom_file_seeds() {
+    Bytes plain;
+    for (int i = 0; i < 3000; i++) plain.push_back(static_cast<uint8_t>(i % 17 == 0 ? i : (i / 64) * 3));
+    auto with_size = [&](const Bytes& file) {
+        Bytes in{static_cast<uint8_t>(plain.size()), static_cast<uint8_t>(plain.size() >> 8)};
+        in.insert(in.end(), file.begin(), file.end());
+        return in;
+    };
+    constexpr uint32_t file_rom = 0x2000; // where the target puts the file
+    seed("rom_files", "bytecode_single", with_size(us_test::bytecode_file(file_rom).single(plain).bytes()));
+    seed("rom_files", "bytecode_interleaved", with_size(us_test::bytecode_file(file_rom).interleaved(plain, 4).bytes()));
+    uLongf packed_size = compressBound(static_cast<uLong>(plain.size()));
+    Bytes zlib_file(4 + packed_size, 0);
+    zlib_file[0] = 0x80; // the header word's top bit marks a zlib stream
+    compress2(zlib_file.data() + 4, &packed_size, plain.data(), static_cast<uLong>(plain.size()), 9);
+    zlib_file.resize(4 + packed_size);
+    seed("rom_files", "zlib", with_size(zlib_file));
+}
+
+// A datagram in the session and traversal-server framing.
+void frame(Bytes& out, const uint8_t* data, size_t size) {
+    out.push_back(static_cast<uint8_t>(size));
+    out.insert(out.end(), data, data + size);
+}
+
+vlm::net::GamePacket game_packet(vlm::net::GamePacketType type) {
+    vlm::net::GamePacket p;
+    p.type = static_cast<uint8_t>(type);
+    p.set_rom_id("us");
+    p.session_id = 7;
+    p.local_ip = htonl(0x7F000001);
+    p.local_port = htons(9000);
+    return p;
+}
+
+void net_seeds() {
+    using namespace vlm::net;
+    vlm::net::GamePacket input = game_packet(GamePacketType::Input);
+    input.frame = 10;
+    input.input_count = 3;
+    input.inputs[0] = {0x8000, 10, -10};
+    const GamePacketType session_types[] = {GamePacketType::Hello, GamePacketType::HelloAck, GamePacketType::Probe,
+                                            GamePacketType::Pong, GamePacketType::FrameAnnounce, GamePacketType::FrameAck,
+                                            GamePacketType::Bye};
+    TraversalPacket assigned;
+    assigned.set_type(TraversalPacketType::HostIdAssigned);
+    assigned.write_text(9, 8, "0a1b2c3d");
+    TraversalPacket peer;
+    peer.set_type(TraversalPacketType::PeerAddress);
+    const std::string lan_query = "VLM_LAN_QUERY " + normalize_pass_phrase(encode_pass_phrase("EU", "0a1b2c3d"));
+    const std::string lan_announce = "VLM_LAN_ANNOUNCE " + encode_pass_phrase("EU", "0a1b2c3d") + " 9000";
+    for (uint8_t scenario = 0; scenario < static_cast<uint8_t>(fuzz::SessionScenario::Count); scenario++) {
+        Bytes in{scenario};
+        for (GamePacketType type : session_types) {
+            auto b = game_packet(type).encode();
+            frame(in, b.data(), b.size());
+        }
+        auto b = input.encode();
+        frame(in, b.data(), b.size());
+        frame(in, assigned.bytes.data(), assigned.bytes.size());
+        frame(in, peer.bytes.data(), peer.bytes.size());
+        frame(in, reinterpret_cast<const uint8_t*>(lan_query.data()), lan_query.size());
+        frame(in, reinterpret_cast<const uint8_t*>(lan_announce.data()), lan_announce.size());
+        seed("session_datagrams", "scenario" + std::to_string(scenario), in);
+    }
+
+    Bytes server;
+    TraversalPacket reg;
+    reg.set_type(TraversalPacketType::Register);
+    reg.set_request_id(1);
+    TraversalPacket keep;
+    keep.set_type(TraversalPacketType::KeepAlive);
+    keep.write_text(9, 8, "0a1b2c3d");
+    TraversalPacket connect;
+    connect.set_type(TraversalPacketType::ConnectRequest);
+    connect.set_request_id(2);
+    connect.write_text(9, 8, "0a1b2c3d");
+    for (auto [client, p] : {std::pair{0, &reg}, {0, &keep}, {1, &connect}, {2, &keep}}) {
+        server.push_back(static_cast<uint8_t>(client));
+        frame(server, p->bytes.data(), p->bytes.size());
+    }
+    seed("traversal_server", "register_and_connect", server);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUT_DIR MOD_SYMBOLS MOD_BINARY\n");
+        return 2;
+    }
+    out_root = argv[1];
+    const fs::path scratch = fuzz::scratch_folder();
+    mod_seeds(scratch);
+    bps_seeds();
+    symbol_seeds(argv[2], argv[3]);
+    shell_seeds(scratch);
+    net_seeds();
+    rom_file_seeds();
+    fs::remove_all(scratch);
+    return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Sections loaded as a boot loads them: release A's own section table and overlay list, the main
+// segment registered, the shell's overlay tracker at the entry of the cartridge DMA routine, and
+// a section's initialised data written into the synthetic ROM at its addresses, so that the
+// game's own loaders bring it in.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cart_test.hpp"
+#include "hooks/hooks.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/game_hooks.hpp"
+#include "librecomp/releases.hpp"
+#include "librecomp/sections.hpp"
+#include "recomp_us/release_a.hpp"
+#include "us_common/sections.hpp"
+
+namespace us_test {
+
+class SectionBootTest : public CartTest {
+protected:
+    SectionBootTest() {
+        us::attach_release_a();
+        previous_release_ = vlm::current_version();
+        vlm::set_current_version(&vlm::releases[0]);
+        vlm::releases[0].section_registration();
+        recomp::init_overlays();
+        recomp::load_overlays(recomp::boot_code_rom, static_cast<int32_t>(recomp::boot_code_vaddr),
+                              recomp::boot_code_size);
+        previous_tracker_ = recomp::game_hook(recomp::GameHook::track_overlay_load);
+        recomp::set_game_hook(recomp::GameHook::track_overlay_load, vlm::track_overlay_load);
+    }
+    ~SectionBootTest() override {
+        recomp::set_game_hook(recomp::GameHook::track_overlay_load, previous_tracker_);
+        vlm::set_current_version(previous_release_);
+        recomp::register_overlays({});
+        recomp::init_overlays();
+    }
+
+    bool callable(recomp::fn_addr routine) {
+        return recomp::find_function(static_cast<int32_t>(routine.vram)) != nullptr;
+    }
+
+    // Bytes that section `number` holds at `vram` once loaded, placed in the ROM where its copy
+    // reads them.
+    void put_section_bytes(uint32_t number, uint32_t vram, const std::vector<uint8_t>& bytes) {
+        const us::section_row& row = us::section(number);
+        const uint32_t copied = row.rom_end - row.rom_start;
+        ASSERT_TRUE(vram >= row.vram && vram - row.vram + bytes.size() <= copied)
+            << std::hex << "0x" << vram << " is not initialised data of section " << std::dec << number;
+        rom.put(row.rom_start + (vram - row.vram), bytes);
+    }
+    void put_section_u32(uint32_t number, uint32_t vram, uint32_t value) {
+        put_section_bytes(number, vram,
+                          {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    }
+
+private:
+    recomp_func_t* previous_tracker_;
+    const vlm::VersionRecord* previous_release_ = nullptr;
+};
+
+} // namespace us_test

@@ -1,0 +1,249 @@
+#include "spirv_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
+
+namespace {
+
+using namespace tessera_spirv_test;
+using Tessera::SpirvModule;
+using Tessera::SpirvSpecConstant;
+using Constants = std::vector<SpirvSpecConstant>;
+
+constexpr uint32_t opName = 5, opConstant = 43, opSpecConstant = 50, opDecorate = 71, opIAdd = 128,
+                   opBranchConditional = 250, opSwitch = 251, opLabel = 248;
+
+struct LoadedFixture {
+    SpirvModule module;
+    explicit LoadedFixture(const std::string& name) {
+        const Fixture& f = fixture(name);
+        EXPECT_TRUE(loadQuietly(module, f.bytes, f.size)) << name;
+    }
+};
+
+std::vector<uint32_t> specialize(const SpirvModule& module, const Constants& constants, bool optimize = true) {
+    std::vector<uint32_t> output;
+    std::string messages;
+    EXPECT_TRUE(specializeQuietly(module, constants, output, optimize, &messages)) << messages;
+    return output;
+}
+
+// Value sets per fixture; specialization ids 0, 1, 2 in the order each shader declares them.
+const std::vector<std::pair<std::string, Constants>>& specializations() {
+    static const std::vector<std::pair<std::string, Constants>> all = {
+        {"switches", {{0, {0}}, {1, {2}}}},
+        {"switches", {{0, {7}}, {1, {uint32_t(-1)}}}},
+        {"switches", {{0, {100}}, {1, {5}}}},
+        {"switches", {{1, {9}}}},
+        {"branches", {{0, {5}}, {1, {uint32_t(-3)}}, {2, {4}}}},
+        {"branches", {{0, {1}}, {1, {4}}, {2, {1}}}},
+        {"branches", {{0, {0}}, {1, {3}}, {2, {0}}}},
+        {"branches", {{0, {12}}, {1, {uint32_t(-6)}}, {2, {4}}}},
+        {"phis", {{0, {0}}, {1, {20}}}},
+        {"phis", {{0, {1}}, {1, {3}}}},
+        {"phis", {{0, {2}}, {1, {9}}}},
+    };
+    return all;
+}
+
+TEST(SpirvSpecializer, EverySpecializedOutputValidates) {
+    for (bool optimize : {true, false}) {
+        for (const auto& [name, constants] : specializations()) {
+            LoadedFixture loaded(name);
+            const std::vector<uint32_t> original = fixtureWords(name);
+            const std::vector<uint32_t> output = specialize(loaded.module, constants, optimize);
+            std::string report;
+            EXPECT_TRUE(validates(output, &report)) << name << " optimize " << optimize << "\n" << report;
+            EXPECT_EQ(countInstructions(output, opSpecConstant),
+                      countInstructions(original, opSpecConstant) - constants.size());
+            EXPECT_EQ(countInstructions(output, opDecorate),
+                      countInstructions(original, opDecorate) - constants.size());
+            if (optimize) {
+                EXPECT_EQ(countInstructions(output, opName), 0u);
+            } else {
+                // Without optimization only the constants change.
+                EXPECT_EQ(countInstructions(output, opName), countInstructions(original, opName));
+                EXPECT_EQ(countInstructions(output, opBranchConditional),
+                          countInstructions(original, opBranchConditional));
+                EXPECT_EQ(output.size(), original.size() - 4 * constants.size());
+            }
+        }
+    }
+}
+
+TEST(SpirvSpecializer, FoldedSwitchesAndBranchesKeepOnlyTheTakenPath) {
+    LoadedFixture switches("switches");
+    // Both specialised switches now lead to one block through the switch constant; the switch on
+    // data keeps its cases.
+    for (const Constants& constants : {Constants{{0, {7}}, {1, {5}}}, Constants{{0, {100}}, {1, {3}}}}) {
+        const std::vector<uint32_t> output = specialize(switches.module, constants);
+        EXPECT_EQ(countInstructions(output, opSwitch), 3u);
+        EXPECT_EQ(countInstructions(output, opSwitch, 3), 2u);
+    }
+    LoadedFixture phis("phis");
+    const std::vector<uint32_t> original = fixtureWords("phis");
+    ASSERT_EQ(countInstructions(original, opBranchConditional), 5u);
+    // select 0: k is the constant amount through a one-pair phi, so even "k > 10" folds; only the
+    // bounds check on the invocation index remains.
+    EXPECT_EQ(countInstructions(specialize(phis.module, {{0, {0}}, {1, {20}}}), opBranchConditional), 1u);
+    // select 2: k is the invocation index, so its test stays.
+    EXPECT_EQ(countInstructions(specialize(phis.module, {{0, {2}}, {1, {20}}}), opBranchConditional), 2u);
+}
+
+const char* const evaluationModule = R"(
+OpCapability Shader
+OpMemoryModel Logical GLSL450
+OpEntryPoint GLCompute %1 "main"
+OpExecutionMode %1 LocalSize 1 1 1
+OpDecorate %10 SpecId 0
+OpDecorate %11 SpecId 1
+OpDecorate %12 SpecId 2
+%2 = OpTypeVoid
+%3 = OpTypeFunction %2
+%4 = OpTypeInt 32 0
+%5 = OpTypeBool
+%6 = OpConstant %4 0
+%7 = OpConstant %4 77
+%10 = OpSpecConstant %4 0
+%11 = OpSpecConstant %4 0
+%12 = OpSpecConstant %4 0
+%1 = OpFunction %2 None %3
+%20 = OpLabel
+%21 = OpINotEqual %5 %10 %6
+%22 = OpINotEqual %5 %11 %6
+EXPRESSION
+OpSelectionMerge %102 None
+OpBranchConditional %31 %100 %101
+%100 = OpLabel
+OpBranch %102
+%101 = OpLabel
+%40 = OpIAdd %4 %7 %10
+OpBranch %102
+%102 = OpLabel
+OpReturn
+OpFunctionEnd
+)";
+
+enum class Outcome { True, False, Kept };
+
+TEST(SpirvSpecializer, EvaluatesIntegerAndBooleanOperations) {
+    struct Case {
+        const char* expression;  // defines %30 (compared with the third constant) or %31
+        uint32_t a, b, expected;
+        Outcome outcome;
+    };
+    const uint32_t intMin = uint32_t(INT_MIN);
+    const Case cases[] = {
+        {"%30 = OpIAdd %4 %10 %11", 5, 7, 12, Outcome::True},
+        {"%30 = OpIAdd %4 %10 %11", 5, 7, 13, Outcome::False},
+        {"%30 = OpISub %4 %10 %11", 5, 7, 0xFFFFFFFE, Outcome::True},
+        {"%30 = OpIMul %4 %10 %11", 0x10000, 0x10001, 0x10000, Outcome::True},
+        {"%30 = OpUDiv %4 %10 %11", 7, 2, 3, Outcome::True},
+        {"%30 = OpUDiv %4 %10 %11", 7, 0, 0, Outcome::Kept},
+        {"%30 = OpSDiv %4 %10 %11", uint32_t(-7), 2, uint32_t(-3), Outcome::True},
+        {"%30 = OpSDiv %4 %10 %11", intMin, uint32_t(-1), intMin, Outcome::Kept},
+        {"%30 = OpSDiv %4 %10 %11", 5, 0, 0, Outcome::Kept},
+        {"%30 = OpShiftRightLogical %4 %10 %11", 0x80000000, 40, 0, Outcome::True},
+        {"%30 = OpShiftRightLogical %4 %10 %11", 0x80000000, 31, 1, Outcome::True},
+        {"%30 = OpShiftLeftLogical %4 %10 %11", 1, 33, 2, Outcome::True},
+        {"%30 = OpShiftRightArithmetic %4 %10 %11", 0x80000000, 33, 0xC0000000, Outcome::True},
+        {"%30 = OpBitwiseOr %4 %10 %11", 0xF0, 0x0F, 0xFF, Outcome::True},
+        {"%30 = OpBitwiseXor %4 %10 %11", 0xFF, 0x0F, 0xF0, Outcome::True},
+        {"%30 = OpBitwiseAnd %4 %10 %11", 0xF0, 0x3C, 0x30, Outcome::True},
+        {"%30 = OpNot %4 %10", 0, 0, 0xFFFFFFFF, Outcome::True},
+        {"%30 = OpBitcast %4 %10", 9, 0, 9, Outcome::True},
+        {"%30 = OpSelect %4 %21 %10 %11", 0, 4, 4, Outcome::True},
+        {"%30 = OpSelect %4 %21 %10 %11", 3, 4, 3, Outcome::True},
+        {"%31 = OpSLessThan %5 %10 %11", 0xFFFFFFFF, 0, 0, Outcome::True},
+        {"%31 = OpULessThan %5 %10 %11", 0xFFFFFFFF, 0, 0, Outcome::False},
+        {"%31 = OpSGreaterThanEqual %5 %10 %11", 3, 3, 0, Outcome::True},
+        {"%31 = OpSLessThanEqual %5 %10 %11", 1, intMin, 0, Outcome::False},
+        {"%31 = OpSGreaterThan %5 %10 %11", 1, intMin, 0, Outcome::True},
+        {"%31 = OpUGreaterThan %5 %10 %11", 1, intMin, 0, Outcome::False},
+        {"%31 = OpUGreaterThanEqual %5 %10 %11", 2, 2, 0, Outcome::True},
+        {"%31 = OpULessThanEqual %5 %10 %11", 3, 2, 0, Outcome::False},
+        {"%31 = OpIEqual %5 %10 %11", 3, 3, 0, Outcome::True},
+        {"%31 = OpINotEqual %5 %10 %11", 3, 3, 0, Outcome::False},
+        {"%31 = OpLogicalAnd %5 %21 %22", 1, 0, 0, Outcome::False},
+        {"%31 = OpLogicalOr %5 %21 %22", 1, 0, 0, Outcome::True},
+        {"%31 = OpLogicalEqual %5 %21 %22", 0, 0, 0, Outcome::True},
+        {"%31 = OpLogicalNotEqual %5 %21 %22", 5, 0, 0, Outcome::True},
+        {"%31 = OpLogicalNot %5 %21", 0, 0, 0, Outcome::True},
+    };
+    for (const Case& c : cases) {
+        std::string text = evaluationModule;
+        std::string expression = c.expression;
+        if (expression.rfind("%30", 0) == 0) expression += "\n%31 = OpIEqual %5 %30 %12";
+        text.replace(text.find("EXPRESSION"), 10, expression);
+        const std::vector<uint32_t> words = assemble(text);
+        SpirvModule module;
+        ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4)) << c.expression;
+        const std::vector<uint32_t> output = specialize(module, {{0, {c.a}}, {1, {c.b}}, {2, {c.expected}}});
+        const bool kept = countInstructions(output, opBranchConditional) == 1;
+        const bool yes = defines(output, opLabel, 100), no = defines(output, opLabel, 101);
+        switch (c.outcome) {
+        case Outcome::True:
+            EXPECT_TRUE(!kept && yes && !no) << c.expression << " " << c.a << " " << c.b;
+            // What only the pruned block used goes with it.
+            EXPECT_FALSE(defines(output, opIAdd, 40)) << c.expression;
+            EXPECT_FALSE(defines(output, opConstant, 7)) << c.expression;
+            break;
+        case Outcome::False:
+            EXPECT_TRUE(!kept && !yes && no) << c.expression << " " << c.a << " " << c.b;
+            EXPECT_TRUE(defines(output, opIAdd, 40));
+            break;
+        case Outcome::Kept:
+            EXPECT_TRUE(kept && yes && no) << c.expression << " " << c.a << " " << c.b;
+            break;
+        }
+    }
+}
+
+TEST(SpirvSpecializer, ConstantPatchingAndItsErrors) {
+    std::string text = evaluationModule;
+    text.replace(text.find("EXPRESSION"), 10, "%31 = OpIEqual %5 %10 %11");
+    const std::vector<uint32_t> words = assemble(text);
+    SpirvModule module;
+    ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4));
+    std::vector<uint32_t> output;
+    std::string messages;
+    EXPECT_FALSE(specializeQuietly(module, {{1, {1, 2}}}, output, true, &messages));
+    EXPECT_EQ(messages, "Optimization error. Value count for specialization constant 1 differs from the expected size.\n");
+    EXPECT_FALSE(specializeQuietly(module, {{1, {}}}, output, true, &messages));
+
+    output = specialize(module, {{1, {5}}}, false);
+    EXPECT_TRUE(defines(output, opConstant, 11));
+    EXPECT_EQ(countInstructions(output, opDecorate), 2u);
+    EXPECT_EQ(countInstructions(output, opSpecConstant), 2u);
+
+    // Specialization ids the module does not declare change nothing.
+    EXPECT_EQ(specialize(module, {{99, {1}}, {7, {1}}}), specialize(module, {}));
+}
+
+TEST(SpirvSpecializer, ManyThreadsSpecializeOneModule) {
+    LoadedFixture branches("branches");
+    const std::vector<Constants> sets = {
+        {{0, {5}}, {1, {uint32_t(-3)}}, {2, {4}}}, {{0, {0}}, {1, {3}}, {2, {0}}}, {{0, {1}}, {1, {4}}, {2, {1}}}};
+    std::vector<std::vector<uint32_t>> expected;
+    for (const Constants& c : sets) expected.push_back(specialize(branches.module, c));
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<uint32_t> output;
+            for (int n = 0; n < 200; ++n) {
+                const size_t s = size_t(n + t) % sets.size();
+                if (!Tessera::SpirvSpecializer::run(branches.module, sets[s].data(), uint32_t(sets[s].size()), output,
+                                                    true) ||
+                    output != expected[s])
+                    ++mismatches[size_t(t)];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int m : mismatches) EXPECT_EQ(m, 0);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// The scripts in scripts/ run with cmake and ctest replaced by stubs that log their calls, so
+// the test sees which folder each script configures, with which options, and what it runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "support/rom_builder.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_stub(const fs::path& path, const std::string& body) {
+    std::ofstream(path) << "#!/usr/bin/env bash\n" << body;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
+class BuildScripts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir_ / "bin");
+        // Building a folder leaves a program there that reports its arguments.
+        write_stub(dir_ / "bin/cmake", "echo \"cmake $*\" >>\"$STUB_LOG\"\n"
+                                       "if [ \"$1\" = --build ]; then mkdir -p \"$2/src\";\n"
+                                       "  printf '#!/bin/sh\\necho \"velmora $*\" >>\"$STUB_LOG\"\\n' >\"$2/src/velmora\";\n"
+                                       "  chmod +x \"$2/src/velmora\"; fi\n");
+        write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD\" >>\"$STUB_LOG\"\n");
+    }
+
+    // Runs scripts/<name> with the stubs first on the path; returns its exit status.
+    int run_script(const std::string& name, const std::string& args) {
+        const std::string cmd = "PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
+                                " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
+                                " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
+                                " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
+                                " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() +
+                                " VELMORA_ASAN_BUILD_DIR=" + (dir_ / "build-asan").string() + " bash " +
+                                VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path log() const { return dir_ / "calls.log"; }
+
+    support::TempDir dir_;
+};
+
+} // namespace
+
+// A test run after `scripts/run` must rebuild the test programs, never run the old ones; and
+// the program `scripts/run` starts is the one it just built. The tests then run again in a
+// sanitizer build of their own.
+TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
+    ASSERT_EQ(run_script("run", "--frobnicate rom.z64"), 0) << read_text(log());
+    ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log());
+    const std::string b = (dir_ / "build").string(), r = (dir_ / "build-run").string();
+    const std::string a = (dir_ / "build-asan").string();
+    std::istringstream lines(read_text(log()));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(lines, line);) calls.push_back(line);
+    ASSERT_EQ(calls.size(), 9u) << read_text(log());
+    EXPECT_NE(calls[0].find("-B " + r + " "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("-DVELMORA_BUILD_TESTS=OFF"), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[1].rfind("cmake --build " + r + " ", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[2], "velmora --frobnicate rom.z64");
+    EXPECT_NE(calls[3].find("-B " + b + " "), std::string::npos) << calls[3];
+    EXPECT_NE(calls[3].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[3];
+    EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
+    EXPECT_EQ(calls[5], "ctest in " + b);
+    EXPECT_NE(calls[6].find("-B " + a + " "), std::string::npos) << calls[6];
+    EXPECT_NE(calls[6].find("-DVELMORA_ASAN=ON"), std::string::npos) << calls[6];
+    EXPECT_NE(calls[6].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[6];
+    EXPECT_EQ(calls[7].rfind("cmake --build " + a + " ", 0), 0u) << calls[7];
+    EXPECT_EQ(calls[8], "ctest in " + a);
+}
+
+TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
+    ASSERT_EQ(run_script("bench", ""), 0) << read_text(log());
+    const std::string configure = read_text(log()).substr(0, read_text(log()).find('\n'));
+    EXPECT_NE(configure.find("-B " + (dir_ / "build-bench").string() + " "), std::string::npos) << configure;
+    EXPECT_NE(configure.find("-DCMAKE_BUILD_TYPE=Release"), std::string::npos) << configure;
+    EXPECT_NE(configure.find("-DVELMORA_BUILD_BENCH=ON"), std::string::npos) << configure;
+}
+
+// `cmake --install` puts the program, its desktop entry and its icon where a desktop finds them.
+TEST(InstallRule, PutsProgramDesktopEntryAndIconInPlace) {
+    support::TempDir prefix;
+    const std::string cmd = std::string("cmake --install ") + VELMORA_BINARY_DIR + " --prefix " +
+                            prefix.path().string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const fs::path program = prefix / "bin/velmora";
+    ASSERT_TRUE(fs::exists(program));
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const std::string entry = read_text(prefix / "share/applications/velmora.desktop");
+    EXPECT_NE(entry.find("\nExec=velmora %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=velmora\n"), std::string::npos) << entry;
+    EXPECT_EQ(support::read_file(prefix / "share/icons/hicolor/256x256/apps/velmora.png"),
+              support::read_file(fs::path(VELMORA_SOURCE_DIR) / "assets/launcher_icon.png"));
+}
