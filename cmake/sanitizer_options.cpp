@@ -39,6 +39,15 @@ int dlclose(void*) { return 0; }
 
 const char* __tsan_default_options() { return "exitcode=86:halt_on_error=1:second_deadlock_stack=1"; }
 
+const char* __tsan_default_suppressions() {
+    return
+        // The OS-layer tests poll a message queue's count in emulated memory until the idle thread
+        // has delivered a marker; the game thread writes that word with no lock, as the console's
+        // memory has none. The poll only decides when the test goes on; what it then checks is
+        // read through the tests' locked log.
+        "race:ostest::wait_until_game_threads_settle\n";
+}
+
 #endif
 
 } // extern "C"
