@@ -14,9 +14,23 @@ function(velmora_defaults target)
   # The decoder's tables are built at compile time; clang's default step limit is a thirtieth
   # of GCC's and gives up on them.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=33554432>)
+  set(sanitize "")
   if(VELMORA_TSAN)
-    target_compile_options(${target} PRIVATE -fsanitize=thread)
-    target_link_options(${target} PRIVATE -fsanitize=thread)
+    set(sanitize -fsanitize=thread)
+  elseif(VELMORA_ASAN)
+    # Any finding ends the process, so a test cannot pass over one.
+    set(sanitize -fsanitize=address,undefined -fno-sanitize-recover=all)
+    target_compile_options(${target} PRIVATE -fno-omit-frame-pointer)
+  endif()
+  if(sanitize)
+    target_compile_options(${target} PRIVATE ${sanitize})
+    target_link_options(${target} PRIVATE ${sanitize})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      # Every program carries its sanitizer options and suppressions, so it behaves the same
+      # whether ctest, a test or a developer starts it.
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_options.cpp)
+    endif()
   endif()
 endfunction()
 

@@ -29,3 +29,33 @@ velmora_software_vulkan() {
   [ -n "$icd" ] && export VK_DRIVER_FILES="$icd" VK_ICD_FILENAMES="$icd"
   export VK_INSTANCE_LAYERS="${VK_INSTANCE_LAYERS:-VK_LAYER_KHRONOS_validation}"
 }
+
+# Builds with the given sanitizer option (no benchmarks) in $build_dir and runs every test there.
+# Arguments after the option go to ctest.
+velmora_sanitized_suite() {
+  local option="$1"
+  shift
+  velmora_build "$option" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@")
+}
+
+# The threaded parts under ThreadSanitizer: each test program runs its tests $1 times in one
+# process, in a new order each time, so state one test leaves behind meets the others.
+velmora_tsan_tests() {
+  local repeat="$1"
+  build_dir="${VELMORA_TSAN_BUILD_DIR:-$root/build-tsan}"
+  velmora_build -DVELMORA_TSAN=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
+  local t="$build_dir/tests"
+  local runs=(
+    "$t/ext/HarborRuntime/solstice/solstice_tests"
+    "$t/src/velmora_shell_tests --gtest_filter=NetSession.*:NetLan.*:NetReachability.*:Lockstep.*:LockstepPair.*:ScriptedServer.*:AudioDisk.*"
+    "$t/ext/HarborRuntime/librecomp/librecomp_tests --gtest_filter=OsAdapters.*:RspTaskRunner.*"
+    "$t/rhi/strata_tests"
+  )
+  local run
+  for run in "${runs[@]}"; do
+    echo "tsan: $run"
+    # shellcheck disable=SC2086 # each entry is a program and its arguments
+    $run --gtest_shuffle --gtest_repeat="$repeat" --gtest_brief=1
+  done
+}

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "atomic_files/atomic_file.hpp"
 #include "hooks/hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
@@ -82,11 +84,10 @@ void MemoryDumper::on_frame(const uint8_t* rdram) {
     const std::string path = count < 2 ? schedule_->path : schedule_->path + "." + std::to_string(written_);
     written_++;
     // The words as they lie in host memory: a dump is for the host's tools, not the console's.
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        const bool ok = std::fwrite(rdram, 1, dump_size, f) == dump_size;
-        if (std::fclose(f) == 0 && ok) {
-            std::fprintf(stderr, "[debug] memory dumped to %s\n", path.c_str());
-        }
+    // Written whole or not at all, so a tool watching for the file never reads half a dump.
+    const std::string_view words(reinterpret_cast<const char*>(rdram), dump_size);
+    if (vlm::write_file_atomic(path, words).ok) {
+        std::fprintf(stderr, "[debug] memory dumped to %s\n", path.c_str());
     }
 }
 

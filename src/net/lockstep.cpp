@@ -1,6 +1,8 @@
 // The lockstep input exchange: every input poll stores the local input, sends it with the eleven
 // before it, and waits until the peer's input of the delayed frame is there. No prediction and no
 // rollback: both games see the same inputs on the same frames or wait.
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,33 @@ constexpr uint32_t count_per_read = 64;
 
 size_t slot(uint32_t frame) { return frame % lockstep_ring_size; }
 
+// Every start of a session gets a new number; a thread's clock reads are counted per number, so a
+// new session, or a second one in the same process, starts every thread's count afresh.
+std::atomic<uint64_t> g_clock_runs{0};
+
+struct ThreadClockCount {
+    uint64_t run = 0;
+    uint32_t frame = UINT32_MAX;
+    uint64_t reads = 0;
+};
+
+// A thread reads the clock of one session in the program, of two in tests; when it meets more,
+// the oldest run's count gives way.
+ThreadClockCount& thread_clock_count(uint64_t run) {
+    thread_local std::array<ThreadClockCount, 4> counts{};
+    ThreadClockCount* oldest = &counts[0];
+    for (ThreadClockCount& c : counts) {
+        if (c.run == run) {
+            return c;
+        }
+        if (c.run < oldest->run) {
+            oldest = &c;
+        }
+    }
+    *oldest = ThreadClockCount{run};
+    return *oldest;
+}
+
 bool net_debug_enabled() {
     static const bool enabled = std::getenv("VLM_NET_DEBUG") != nullptr;
     return enabled;
@@ -35,6 +64,7 @@ bool is_network_mode(NetplayMode m) {
 
 void Session::clear_exchange() {
     last_input_packet_ = GamePacket{};
+    clock_run_ = g_clock_runs.fetch_add(1) + 1;
     input_frame_ = 0;
     delayed_frame_ = 0;
     peer_vi_count_ = 0;
@@ -271,15 +301,14 @@ bool Session::deterministic_time(uint64_t& time) {
         return false;
     }
     // Each game thread counts its own reads within a frame, so threads do not shift each other.
-    thread_local uint32_t seen_frame = UINT32_MAX;
-    thread_local uint64_t reads = 0;
+    ThreadClockCount& count = thread_clock_count(clock_run_.load());
     const uint32_t f = input_frame_.load();
-    if (f != seen_frame) {
-        seen_frame = f;
-        reads = 0;
+    if (f != count.frame) {
+        count.frame = f;
+        count.reads = 0;
     }
-    reads++;
-    time = session_id() + static_cast<uint64_t>(f) * count_per_frame + reads * count_per_read;
+    count.reads++;
+    time = session_id() + static_cast<uint64_t>(f) * count_per_frame + count.reads * count_per_read;
     return true;
 }
 

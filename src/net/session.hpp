@@ -227,6 +227,7 @@ private:
     LockstepRings rings_;
     GamePacket last_input_packet_;
     std::atomic<uint32_t> input_frame_{0};
+    std::atomic<uint64_t> clock_run_{0}; // keys the game threads' clock read counts to this start
     uint32_t delayed_frame_ = 0;
     std::atomic<int64_t> last_frame_ack_time_{0};
     std::atomic<uint32_t> local_vi_count_{0};

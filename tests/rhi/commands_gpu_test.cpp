@@ -364,7 +364,10 @@ TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
     ASSERT_TRUE(upload && staging && source && copy && msaa && resolved && framebuffer);
 
     list->begin();
+    // A resource's first barrier waits on nothing, so the staging buffer gets one before the copy
+    // that writes it: the barrier after that copy then orders its write before the next read.
     RenderBufferBarrier toCopy{staging.get()};
+    list->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
     list->copyBuffer(staging.get(), upload.get());
     list->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
     RenderTextureBarrier destinations[] = {{source.get(), RenderTextureLayout::COPY_DEST},
@@ -394,6 +397,28 @@ TEST_F(GpuTest, UploadsCopiesAndResolvesReadBackExactly) {
     std::vector<uint32_t> texels = readback.read();
     EXPECT_EQ(texels.front(), packColor(51, 102, 153, 255));
     EXPECT_EQ(texels.back(), packColor(51, 102, 153, 255));
+}
+
+// The layer's synchronization checks see a copy read what an earlier copy wrote with no barrier
+// in between; and when the test then dies, the layer's messages still reach its output.
+using GpuDeathTest = GpuTest;
+TEST_F(GpuDeathTest, UnorderedCopiesAreReportedAndTheReportOutlivesACrash) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto hazard = [this] {
+        auto upload = device->createBuffer(bufferDesc(Size * Size * 4, RenderHeapType::UPLOAD, RenderBufferFlag::NONE));
+        auto staging = device->createBuffer(bufferDesc(Size * Size * 4, RenderHeapType::DEFAULT, RenderBufferFlag::NONE));
+        auto texture = device->createTexture(targetDesc(0));
+        list->begin();
+        list->copyBuffer(staging.get(), upload.get());
+        RenderBufferBarrier toCopy{staging.get()};
+        RenderTextureBarrier destination{texture.get(), RenderTextureLayout::COPY_DEST};
+        list->barriers(RenderBarrierStage::COPY, &toCopy, 1, &destination, 1); // the buffer's first: waits on nothing
+        list->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture.get()),
+                                RenderTextureCopyLocation::PlacedFootprint(staging.get(), RenderFormat::R8G8B8A8_UNORM,
+                                                                           Size, Size, 1, Size));
+        std::abort();
+    };
+    EXPECT_DEATH(hazard(), "validation messages before the crash:(.|\n)*SYNC-HAZARD-READ-AFTER-WRITE");
 }
 
 TEST_F(GpuTest, CopyIntoABufferFootprintIsRefused) {

@@ -1,9 +1,15 @@
 #include "gpu_fixture.hpp"
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace strata_test {
@@ -23,6 +29,60 @@ std::string softwareDriver() {
         }
     }
     return {};
+}
+
+// Where the log is and where the running test's messages start, for the crash handler below.
+char g_log_path[4096];
+std::atomic<off_t> g_log_mark{0};
+constexpr int crash_signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction g_previous[std::size(crash_signals)];
+
+void write_all(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, static_cast<size_t>(size));
+        if (n <= 0) {
+            return;
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+// A test that dies inside the driver never reaches TearDown: the layer's messages, often the
+// explanation, go to standard error first. Only async-signal-safe calls from here on.
+void print_messages_and_die(int signal) {
+    const int fd = open(g_log_path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        const off_t mark = g_log_mark.load();
+        if (fstat(fd, &st) == 0 && st.st_size > mark) {
+            lseek(fd, mark, SEEK_SET);
+        }
+        static const char head[] = "\nvalidation messages before the crash:\n";
+        write_all(STDERR_FILENO, head, sizeof head - 1);
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+            write_all(STDERR_FILENO, buffer, n);
+        }
+        close(fd);
+    }
+    // The signal's earlier handler (a sanitizer's, or the default) takes over: a fault repeats
+    // when this returns, and abort() raises again when its handler returns.
+    for (size_t i = 0; i < std::size(crash_signals); ++i) {
+        if (crash_signals[i] == signal) {
+            sigaction(signal, &g_previous[i], nullptr);
+        }
+    }
+}
+
+void print_messages_on_crash(const std::string& path) {
+    std::snprintf(g_log_path, sizeof g_log_path, "%s", path.c_str());
+    struct sigaction action {};
+    action.sa_handler = print_messages_and_die;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(crash_signals); ++i) {
+        sigaction(crash_signals[i], &action, &g_previous[i]);
+    }
 }
 
 } // namespace
@@ -45,14 +105,20 @@ ValidationLog::ValidationLog() {
     std::ofstream(dir / "vk_layer_settings.txt")
         << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
         << "khronos_validation.report_flags = error,warn,perf\n"
+        // Hazards between GPU accesses with no barrier between them: the software driver runs
+        // everything in order and would hide them.
+        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,"
+           "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT\n"
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
+    print_messages_on_crash(path_);
 }
 
 void ValidationLog::mark() {
     std::error_code ec;
     auto size = std::filesystem::file_size(path_, ec);
     offset_ = ec ? 0 : size;
+    g_log_mark = static_cast<off_t>(offset_);
 }
 
 std::string ValidationLog::sinceMark() const {

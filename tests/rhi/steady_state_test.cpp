@@ -11,21 +11,30 @@ namespace {
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
 
-} // namespace
-
-void* operator new(size_t size) {
+void* counted_malloc(size_t size) {
     if (counting) {
         ++allocations;
     }
-    void* p = std::malloc(size ? size : 1);
+    return std::malloc(size ? size : 1);
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+    void* p = counted_malloc(size);
     if (!p) {
         throw std::bad_alloc();
     }
     return p;
 }
 
+// The validation layer allocates with the nothrow form and frees with the plain one: both must
+// come from here, or the plain delete frees what the default nothrow new handed out.
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return counted_malloc(size); }
+
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace strata;
 

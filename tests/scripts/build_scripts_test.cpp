@@ -43,7 +43,8 @@ protected:
                                 " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
                                 " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
                                 " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
-                                " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() + " bash " +
+                                " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() +
+                                " VELMORA_ASAN_BUILD_DIR=" + (dir_ / "build-asan").string() + " bash " +
                                 VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -57,15 +58,17 @@ protected:
 } // namespace
 
 // A test run after `scripts/run` must rebuild the test programs, never run the old ones; and
-// the program `scripts/run` starts is the one it just built.
+// the program `scripts/run` starts is the one it just built. The tests then run again in a
+// sanitizer build of their own.
 TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     ASSERT_EQ(run_script("run", "--frobnicate rom.z64"), 0) << read_text(log());
     ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log());
     const std::string b = (dir_ / "build").string(), r = (dir_ / "build-run").string();
+    const std::string a = (dir_ / "build-asan").string();
     std::istringstream lines(read_text(log()));
     std::vector<std::string> calls;
     for (std::string line; std::getline(lines, line);) calls.push_back(line);
-    ASSERT_EQ(calls.size(), 6u) << read_text(log());
+    ASSERT_EQ(calls.size(), 9u) << read_text(log());
     EXPECT_NE(calls[0].find("-B " + r + " "), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("-DVELMORA_BUILD_TESTS=OFF"), std::string::npos) << calls[0];
     EXPECT_EQ(calls[1].rfind("cmake --build " + r + " ", 0), 0u) << calls[1];
@@ -74,6 +77,11 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     EXPECT_NE(calls[3].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[3];
     EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
     EXPECT_EQ(calls[5], "ctest in " + b);
+    EXPECT_NE(calls[6].find("-B " + a + " "), std::string::npos) << calls[6];
+    EXPECT_NE(calls[6].find("-DVELMORA_ASAN=ON"), std::string::npos) << calls[6];
+    EXPECT_NE(calls[6].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[6];
+    EXPECT_EQ(calls[7].rfind("cmake --build " + a + " ", 0), 0u) << calls[7];
+    EXPECT_EQ(calls[8], "ctest in " + a);
 }
 
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {

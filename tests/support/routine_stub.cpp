@@ -78,10 +78,7 @@ RoutineStub& RoutineStub::does(Behaviour behaviour) {
     return *this;
 }
 
-std::vector<RecordedCall> RoutineStub::calls() const {
-    std::lock_guard lock(mutex_);
-    return calls_;
-}
+const std::deque<RecordedCall>& RoutineStub::calls() const { return calls_; }
 
 size_t RoutineStub::call_count() const {
     std::lock_guard lock(mutex_);

@@ -1,10 +1,14 @@
 #include "atomic_files/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string>
 
 namespace vlm {
 namespace {
@@ -30,13 +34,49 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-} // namespace
+std::filesystem::path folder_of(const std::filesystem::path& p) {
+    return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+}
 
-FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return failure("cannot create", file);
+// Scratch names are "<target><suffix>.<pid>.<n>": two writers of one file (two instances sharing
+// a data folder, or two threads) never share one, and the pid tells whether the writer lives.
+std::string scratch_prefix(const std::filesystem::path& target, const char* suffix) {
+    return target.filename().string() + suffix + ".";
+}
+
+std::filesystem::path scratch_name(const std::filesystem::path& target, const char* suffix) {
+    static std::atomic<uint64_t> counter{0};
+    return folder_of(target) /
+           (scratch_prefix(target, suffix) + std::to_string(::getpid()) + "." + std::to_string(counter++));
+}
+
+bool process_is_gone(const std::string& digits) {
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (ec != std::errc() || end != digits.data() + digits.size() || pid <= 0) {
+        return false;
     }
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// What a writer killed mid-write left of this target; other writers' scratch files stay.
+void remove_orphaned_scratch_files(const std::filesystem::path& target, const char* suffix) {
+    const std::string prefix = scratch_prefix(target, suffix);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_of(target), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const size_t dot = name.find('.', prefix.size());
+        if (dot != std::string::npos && process_is_gone(name.substr(prefix.size(), dot - prefix.size()))) {
+            std::error_code remove_error;
+            std::filesystem::remove(it->path(), remove_error);
+        }
+    }
+}
+
+FileWriteResult write_and_sync(int fd, const std::filesystem::path& file, std::string_view data) {
     if (!write_all(fd, data) || ::fsync(fd) != 0) {
         FileWriteResult r = failure("cannot write", file);
         ::close(fd);
@@ -49,6 +89,30 @@ FileWriteResult write_file_synced(const std::filesystem::path& file, std::string
         return r;
     }
     return {true, {}};
+}
+
+} // namespace
+
+FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return failure("cannot create", file);
+    }
+    return write_and_sync(fd, file, data);
+}
+
+FileWriteResult write_scratch_file(const std::filesystem::path& target, std::string_view data, const char* suffix,
+                                   std::filesystem::path& scratch) {
+    remove_orphaned_scratch_files(target, suffix);
+    int fd = -1;
+    do {
+        scratch = scratch_name(target, suffix);
+        fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0) {
+        return failure("cannot create", scratch);
+    }
+    return write_and_sync(fd, scratch, data);
 }
 
 FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -67,9 +131,8 @@ FileWriteResult move_file_into_place(const std::filesystem::path& from, const st
 
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                   const char* backup_suffix, const char* temp_suffix) {
-    std::filesystem::path tmp = path;
-    tmp += temp_suffix;
-    if (FileWriteResult r = write_file_synced(tmp, data); !r.ok) {
+    std::filesystem::path tmp;
+    if (FileWriteResult r = write_scratch_file(path, data, temp_suffix, tmp); !r.ok) {
         return r;
     }
     if (backup_suffix != nullptr) {
@@ -77,9 +140,8 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
         // a scratch name and renamed over the old backup, so some backup exists at every moment.
         std::filesystem::path bak = path;
         bak += backup_suffix;
-        std::filesystem::path bak_tmp = bak;
-        bak_tmp += ".tmp";
-        ::unlink(bak_tmp.c_str());
+        remove_orphaned_scratch_files(bak, ".tmp");
+        const std::filesystem::path bak_tmp = scratch_name(bak, ".tmp");
         std::error_code exists_error;
         if (std::filesystem::exists(path, exists_error)) {
             // File systems without hard links get a copy instead.

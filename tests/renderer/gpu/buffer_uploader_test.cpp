@@ -29,7 +29,11 @@ protected:
         worker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
         releaseObjects = [this] {
             uploader.reset();
-            for (StagedBuffer& s : targets) s = StagedBuffer();
+            for (StagedBuffer& s : targets) {
+                // The views first: a move-assignment replaces the buffers they look into before them.
+                s.formattedViews.clear();
+                s = StagedBuffer();
+            }
             worker.reset();
         };
     }
@@ -156,7 +160,7 @@ TEST_F(UploaderTest, InactiveRequestsGetBuffersButNoBarrierOrCopy) {
 
 TEST_F(UploaderTest, RecordsBarriersAndCopiesOfActiveRequestsInOrder) {
     auto* list = recordOnly();
-    std::vector<uint32_t> a(50, 1), b(50, 2);
+    std::vector<uint32_t> a(50, 1), b(100, 2); // b: 50 elements of 8 bytes
     uploader->queueUploads(worker.get(), {{a.data(), 0, 50, 4, 0, {}, &targets[0]},
                                           {nullptr, 0, 10, 4, 0, {}, &targets[1]},
                                           {b.data(), 0, 50, 8, 0, {}, &targets[2]}});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -206,12 +208,27 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
     support::TempDir dir;
     setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
     int status = -1;
-    std::thread program([&] { status = vlm::run_program({"velmora", "--delay", "4"}); });
-    // Close the window as a user would, once the launcher's loop is running.
-    for (int i = 0; i < 500 && SDL_WasInit(SDL_INIT_VIDEO) == 0; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::atomic<bool> ended{false};
+    std::thread program([&] {
+        status = vlm::run_program({"velmora", "--delay", "4"});
+        // The program normally runs on the main thread; SDL keeps per-thread data (its error text)
+        // for a thread it did not start until told.
+        SDL_TLSCleanup();
+        ended = true;
+    });
+    // Close the window as a user would, once the launcher's loop is running: the loop has taken a
+    // marker event off the queue. Events pushed before that may be dropped while SDL starts.
+    auto wait_until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && !ended && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    SDL_Event marker{};
+    marker.type = SDL_USEREVENT;
+    EXPECT_TRUE(wait_until([&] { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PushEvent(&marker) == 1; }));
+    EXPECT_TRUE(wait_until([] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; }));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

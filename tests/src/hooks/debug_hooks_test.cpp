@@ -91,13 +91,19 @@ TEST_F(DebugHooks, MemoryDumpsFollowTheirSchedule) {
     EXPECT_EQ(support::host_word(dump.data(), 0x10), 0x11223344u); // host word order
 }
 
-TEST_F(DebugHooks, SingleMemoryDumpKeepsThePathAsGiven) {
+TEST_F(DebugHooks, SingleMemoryDumpKeepsThePathAsGivenAndReplacesAnOldFileWhole) {
     const std::string path = (dir / "once.bin").string();
+    // A tool still reading the previous dump (here: a second link to it) keeps it unchanged: the
+    // new dump is written beside it and moved over the name, never written into the old file.
+    support::write_file(path, {'o', 'l', 'd'});
+    std::filesystem::create_hard_link(path, dir / "held.bin");
     vlm::MemoryDumper dumper(recomp::env::MemoryDumpSchedule{0.0f, path, std::nullopt, std::nullopt}, test_clock);
     dumper.on_frame(rdram);
     dumper.on_frame(rdram);
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), vlm::MemoryDumper::dump_size);
+    EXPECT_EQ(support::read_file(dir / "held.bin"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(path + ".0"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2) << "no temporary left";
 }
 
 TEST_F(DebugHooks, ResolutionSwitchCallsTheHandlerOnceAndRestoresTheCaller) {

@@ -1,5 +1,6 @@
 #include "launcher/settings.hpp"
 #include "net/pass_phrase.hpp"
+#include "support/file_size_limit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -123,14 +124,11 @@ TEST_F(LauncherSettingsFile, RoundTripKeepsStoredFieldsOnly) {
 
 TEST_F(LauncherSettingsFile, FailedWriteIsReportedAndKeepsTheOldFile) {
     write("fullscreen 1\n");
-    if (::geteuid() == 0) {
-        // Root ignores directory permissions: make the temporary name a directory instead.
-        fs::create_directories(dir_ / "launcher.ini.tmp");
-    } else {
-        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    }
     std::string error;
-    EXPECT_FALSE(vlm::save_launcher_settings(dir_, LauncherSettings{}, &error));
+    {
+        support::FileSizeLimit full_disk(8);
+        EXPECT_FALSE(vlm::save_launcher_settings(dir_, LauncherSettings{}, &error));
+    }
     EXPECT_NE(error.find("launcher.ini"), std::string::npos) << error;
     EXPECT_EQ(read(), "fullscreen 1\n");
 }

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "error_capture.hpp"
 #include "librecomp/memory.hpp"
 #include "support/emulated_memory.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/rom_builder.hpp"
 
 namespace fs = std::filesystem;
@@ -185,7 +187,7 @@ TEST_F(PakImagesTest, FailedWriteKeepsResultButIsReportedOnce) {
     PakImages paks = make(1);
     use(paks);
     EXPECT_EQ(paks.status(0), 0u);
-    fs::create_directory(dir / "controllerpak_p1.mpk.tmp"); // the atomic writer cannot create its file
+    auto full_disk = std::make_unique<support::FileSizeLimit>(1024); // the image cannot be written
     shelltest::ErrorCapture errors;
     fill_emulated(buffer, 9);
     testing::internal::CaptureStderr();
@@ -200,10 +202,10 @@ TEST_F(PakImagesTest, FailedWriteKeepsResultButIsReportedOnce) {
     EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk"), as_vector(vlm::formatted_pak_image()));
 
     // Writing works again once the obstacle is gone, and a later failure is reported afresh.
-    fs::remove(dir / "controllerpak_p1.mpk.tmp");
+    full_disk.reset();
     EXPECT_EQ(paks.write_block(rdram, 0, 7, buffer), 0u);
     EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk")[7 * 32], 9);
-    fs::create_directory(dir / "controllerpak_p1.mpk.tmp");
+    full_disk = std::make_unique<support::FileSizeLimit>(1024);
     testing::internal::CaptureStderr();
     paks.write_block(rdram, 0, 8, buffer);
     testing::internal::GetCapturedStderr();

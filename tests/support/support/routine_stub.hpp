@@ -3,9 +3,10 @@
 // previous routine (or none) comes back when the stub goes out of scope.
 #include <cstdint>
 #include <cstring>
-#include <tuple>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "librecomp/calling_convention.hpp"
@@ -40,7 +41,10 @@ public:
     RoutineStub& returns(uint32_t v0);
     RoutineStub& does(Behaviour behaviour);
 
-    std::vector<RecordedCall> calls() const;
+    // Every call so far, oldest first. The storage lives as long as the stub and a further call
+    // never moves a recorded one, so a reference to an entry stays valid; read it once the calls
+    // being checked have returned.
+    const std::deque<RecordedCall>& calls() const;
     size_t call_count() const;
     recomp::fn_addr routine() const { return recomp::fn_addr{vram_}; }
 
@@ -54,7 +58,7 @@ private:
     Behaviour behaviour_;
     uint32_t v0_ = 0;
     mutable std::mutex mutex_;
-    std::vector<RecordedCall> calls_;
+    std::deque<RecordedCall> calls_;
 };
 
 template <typename... Ts>

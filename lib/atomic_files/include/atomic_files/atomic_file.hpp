@@ -13,8 +13,9 @@ struct FileWriteResult {
     std::string error; // what failed, for the caller's message
 };
 
-// Writes data to `path` through "<path><temp_suffix>". When backup_suffix is given and the
-// target exists, the old file is kept as "<path><backup_suffix>" first.
+// Writes data to `path` through a scratch file of its own beside it, "<path><temp_suffix>.<pid>.<n>",
+// so writers sharing a folder never meet in one. When backup_suffix is given and the target
+// exists, the old file is kept as "<path><backup_suffix>" first.
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                   const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp");
 
@@ -22,6 +23,11 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
 // flushes a whole file (removing what it wrote when that fails); the second renames a finished
 // file over its target and makes the rename durable.
 FileWriteResult write_file_synced(const std::filesystem::path& file, std::string_view data);
+// Like write_file_synced, into a new scratch file beside `target` named as write_file_atomic names
+// its own; its path goes to `scratch`. Scratch files of `target` whose writing process is gone are
+// removed first.
+FileWriteResult write_scratch_file(const std::filesystem::path& target, std::string_view data, const char* suffix,
+                                   std::filesystem::path& scratch);
 FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to);
 
 } // namespace vlm

@@ -250,6 +250,9 @@ TEST_F(RuntimeStart, WithoutGameOptionNothingBootsAndClosingEnds) {
 }
 
 TEST_F(RuntimeStart, MemoryThatCannotBeReservedIsReportedAndNothingStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs far more address space than the cap leaves";
+#endif
     ASSERT_TRUE(store_rom());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     recomp::Configuration c = config({"velmora", "--game", "synthetic"});

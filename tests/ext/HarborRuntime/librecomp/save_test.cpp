@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/save.hpp"
 #include "support/emulated_memory.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/rom_builder.hpp"
 #include "test_support.hpp"
 
@@ -67,7 +69,7 @@ TEST_F(SaveFile, KeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(SaveFile, LoadsFromTheBackupAndReadsOnlyTheBufferSize) {
+TEST_F(SaveFile, LoadsFromTheBackupWhenTheFileIsMissingOrEmptyAndReadsOnlyTheBufferSize) {
     fs::create_directories(file().parent_path());
     std::vector<uint8_t> long_file(600, 0x33);
     support::write_file(with(".bak"), long_file);
@@ -86,6 +88,15 @@ TEST_F(SaveFile, LoadsFromTheBackupAndReadsOnlyTheBufferSize) {
     save.read_to_rdram(ram, 0x80400000, 98, 4);
     recomp::copy_from_rdram(ram, got.data(), 0x80400000, 4, "test");
     EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4), (std::vector<uint8_t>{0x44, 0x44, 0x33, 0x33}));
+
+    // An empty file counts as unreadable: the backup is loaded, not zeros.
+    fs::path emptied = dir_.path() / "saves" / "emptied.bin";
+    support::write_file(emptied, {});
+    support::write_file(emptied.string() + ".bak", std::vector<uint8_t>(512, 0x77));
+    save.switch_file(emptied);
+    save.read_to_rdram(ram, 0x80400000, 0, 512);
+    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
+    EXPECT_EQ(got, std::vector<uint8_t>(512, 0x77));
     save.stop();
 }
 
@@ -134,14 +145,18 @@ TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
 }
 
 TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
-    // A folder in the place of the file, or of the temporary file it is written through, cannot
-    // be replaced.
-    for (const char* blocked : {"", ".temp"}) {
-        SCOPED_TRACE(blocked);
+    // A folder in the place of the file cannot be replaced; on a full disk nothing is written.
+    for (const bool full_disk : {false, true}) {
+        SCOPED_TRACE(full_disk ? "full disk" : "folder in the way");
         fs::remove_all(dir_.path() / "saves");
         recomp::SaveMemory save;
         save.init(file(), recomp::SaveType::eeprom_4k);
-        fs::create_directories(with(blocked));
+        std::optional<support::FileSizeLimit> limit;
+        if (full_disk) {
+            limit.emplace(256); // less than the save, more than the captured message
+        } else {
+            fs::create_directories(file());
+        }
         ::testing::internal::CaptureStderr();
         save.fill(0, 0x77, 256);
         save.flush();
@@ -149,7 +164,8 @@ TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
         EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
         EXPECT_EQ(save.writes_done(), 0u);
 
-        fs::remove_all(with(blocked));
+        limit.reset();
+        fs::remove_all(file());
         save.fill(256, 0x88, 256);
         save.fill(4096, 0x99, 16); // past the end: dropped
         save.stop();

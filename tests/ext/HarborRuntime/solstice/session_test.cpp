@@ -48,7 +48,9 @@ void run_session(int round) {
 }
 
 TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
-    size_t before = thread_count();
+    // Some runtimes (ThreadSanitizer's) start a helper thread of their own with the first thread.
+    std::thread([] {}).join();
+    const size_t before = thread_count();
     run_session(1);
     EXPECT_EQ(thread_count(), before);
     run_session(2);

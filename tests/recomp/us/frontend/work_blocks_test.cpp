@@ -199,7 +199,7 @@ TEST_F(WorkBlocks, ChainOperationsAgreeWithAListModel) {
             }
             const size_t before = each.call_count();
             run(fn::for_each_block_of_task_after_first_indexed, t, each_block);
-            const std::vector<support::RecordedCall> calls = each.calls();
+            const auto& calls = each.calls();
             ASSERT_EQ(calls.size() - before, chain.empty() ? 0 : chain.size() - 1);
             int16_t index = 0;
             for (auto it = chain.empty() ? chain.end() : std::next(chain.begin()); it != chain.end(); ++it, ++index) {
@@ -219,7 +219,7 @@ TEST_F(WorkBlocks, ChainOperationsAgreeWithAListModel) {
         ASSERT_EQ(task(t).last_block().get(), chain.empty() ? none : chain.back()) << "step " << step;
         ASSERT_EQ(in_use(2), pools[2].blocks - free_stack.size()) << "step " << step;
         ASSERT_EQ(chain_from(head(2)), std::vector<uint32_t>(free_stack.rbegin(), free_stack.rend())) << "step " << step;
-        const std::vector<support::RecordedCall> clears = clear.calls();
+        const auto& clears = clear.calls();
         std::vector<uint32_t> seen;
         for (size_t i = clears_before; i < clears.size(); i++) {
             seen.push_back(clears[i].arg(0));

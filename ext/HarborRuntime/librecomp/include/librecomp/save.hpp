@@ -96,8 +96,9 @@ void save_init(std::string_view game_id);
 bool change_save_file(std::string_view subfolder, std::string_view name);
 void join_save_writer();
 
-// Opens the path for reading, or "<path>.bak" when the path cannot be opened. The save file is
-// written with vlm::write_file_atomic (atomic_files/atomic_file.hpp) through "<path>.temp", keeping "<path>.bak".
+// Opens the path for reading, or "<path>.bak" when the path cannot be opened or is empty. The save file is
+// written with vlm::write_file_atomic (atomic_files/atomic_file.hpp) through a scratch file
+// "<path>.temp.<pid>.<n>", keeping "<path>.bak".
 std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 
 } // namespace recomp

@@ -84,12 +84,18 @@ std::optional<json> read_json_file_or_backup(const std::filesystem::path& path) 
 }
 
 bool write_json_file(const std::filesystem::path& path, const json& document) {
-    std::filesystem::path temp = with_suffix(path, ".temp");
-    // The new version is complete on disk before the backup is touched: a ".temp" that cannot
-    // be written leaves the file and its backup as they were, and a failed backup leaves the
-    // ".temp" behind with the file unchanged.
-    return vlm::write_file_synced(temp, recomp::dump_json(document)).ok && keep_backup_of(path) &&
-           vlm::move_file_into_place(temp, path).ok;
+    // The new version is complete on disk before the backup is touched: a scratch file that
+    // cannot be written leaves the file and its backup as they were, and so does a failed backup.
+    std::filesystem::path temp;
+    if (!vlm::write_scratch_file(path, recomp::dump_json(document), ".temp", temp).ok) {
+        return false;
+    }
+    if (keep_backup_of(path) && vlm::move_file_into_place(temp, path).ok) {
+        return true;
+    }
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
 }
 
 } // namespace recomp::mods

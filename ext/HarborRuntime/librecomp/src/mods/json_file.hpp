@@ -1,7 +1,7 @@
 #pragma once
 // The JSON files of the mod system (the mod list and each mod's configuration): read from the
-// file or, when that does not parse, from its ".bak" copy; written through "<file>.temp" with
-// the previous good version kept as the backup.
+// file or, when that does not parse, from its ".bak" copy; written through a scratch file of its
+// own ("<file>.temp.<pid>.<n>") with the previous good version kept as the backup.
 #include <filesystem>
 #include <optional>
 

@@ -263,10 +263,16 @@ void join_save_writer() { save_memory().stop(); }
 
 std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode) {
     std::ifstream in(path, mode | std::ios::in);
-    if (!in.is_open()) {
+    // An empty file is what an interrupted copy or a full disk leaves: loading it would give
+    // zeros, and the next write would turn the good backup into a copy of it.
+    std::error_code ec;
+    if (!in.is_open() || std::filesystem::file_size(path, ec) == 0) {
         std::filesystem::path bak = path;
         bak += ".bak";
-        in.open(bak, mode | std::ios::in);
+        std::ifstream backup(bak, mode | std::ios::in);
+        if (backup.is_open()) {
+            return backup;
+        }
     }
     return in;
 }

@@ -12,6 +12,7 @@
 #include "librecomp/mods/config.hpp"
 #include "librecomp/mods/manifest.hpp"
 #include "librecomp/version.hpp"
+#include "support/file_size_limit.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -237,9 +238,11 @@ TEST_F(ConfigFile, UnwritableTempLeavesFileAndBackupAlone) {
     }
     const std::string file_before = read_text(file());
     const std::string backup_before = read_text(file(".bak"));
-    std::filesystem::create_directory(file(".temp")); // a folder where the new version would go
     c->set_option_value("count", 3.0);
-    EXPECT_FALSE(c->save_config());
+    {
+        support::FileSizeLimit full_disk(8); // the new version cannot be written
+        EXPECT_FALSE(c->save_config());
+    }
     EXPECT_EQ(read_text(file()), file_before);
     EXPECT_EQ(read_text(file(".bak")), backup_before);
 }

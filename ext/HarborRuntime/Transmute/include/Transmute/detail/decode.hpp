@@ -78,9 +78,12 @@ enum FunctionRow : uint8_t {
     kFunctionRows
 };
 
+// The row is read before the entry says whether it applies, with the entry's low four bits as
+// its index whatever they hold: sixteen rows, the unused ones Invalid, keep that read in bounds.
 struct FunctionRows {
-    InstrId id[kFunctionRows][64];
+    InstrId id[16][64];
 };
+static_assert(kFunctionRows <= 16);
 
 struct UpperHalfTable {
     uint16_t entry[1 << 16];

@@ -187,7 +187,7 @@ public:
     void update_all_option_dependents();
 
     // Storage. The file is the runtime's data folder (its "mod_config" folder for a mod's
-    // configuration) joined with the file name, written through "<file>.temp" with the previous
+    // configuration) joined with the file name, written through "<file>.temp.<pid>.<n>" with the previous
     // good version kept as "<file>.bak".
     std::filesystem::path get_config_folder() const;
     nlohmann::json get_values_json() const;
