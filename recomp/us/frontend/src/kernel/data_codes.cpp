@@ -58,7 +58,9 @@ public:
             if (index_ >= out_.size()) {
                 return false;
             }
-            out_[index_] = static_cast<uint8_t>(out_[index_] | (((value >> i) & 1u) << (Bits - 1 - bit_)));
+            // Counts above 32 put leading zero bits (the header's room).
+            const uint32_t bit = i < 32 ? (value >> i) & 1u : 0u;
+            out_[index_] = static_cast<uint8_t>(out_[index_] | (bit << (Bits - 1 - bit_)));
             if (++bit_ == Bits) {
                 bit_ = 0;
                 index_++;
@@ -151,10 +153,15 @@ bool suppress_zeros(payload_t& payload, size_t packed) {
         if (payload[i] == 0) {
             out[i / 8] = static_cast<uint8_t>(out[i / 8] | 0x80 >> (i % 8));
         } else {
+            // The count only grows: once the suppressed form cannot fit it never will, and the
+            // buffer must not be written past.
+            if (n + 1 + 2 > packed || n + 1 + 2 > out.size()) {
+                return false;
+            }
             out[n++] = payload[i];
         }
     }
-    if (n + 2 > packed) {
+    if (n + 2 > packed || n + 2 > out.size()) {
         return false;
     }
     out[n] = payload[suppressed_bytes];
