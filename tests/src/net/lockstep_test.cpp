@@ -281,8 +281,16 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
     join_->pace_video_interrupt();
     // The announcement travels through the network worker: however long a loaded machine takes,
     // the thread gets through five interrupts, then waits inside the sixth.
-    while (finished.load() < 5) {
+    // Bounded, so a lost announcement fails the test instead of holding the whole run; the clock
+    // is moved on either way so the thread can leave.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (finished.load() < 5 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (finished.load() < 5) {
+        clock.advance_ms(5001);
+        vi.join();
+        FAIL() << "the peer's announcement never let the interrupts through";
     }
     ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 5);
