@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support/ratio_reporter.hpp"
+#include "bench_support/table_angle.hpp"
 
 #include "librecomp/rdram.hpp"
 #include "librecomp/translated.hpp"
@@ -52,23 +53,7 @@ inline int32_t clamp_inline(int32_t v, int32_t lo, int32_t hi) {
     return v;
 }
 
-// The table angle on a host array, quadrants as constants.
-inline float angle_inline(const float* table, float y, float x) {
-    const float ax = std::fabs(x);
-    const float ay = std::fabs(y);
-    float t;
-    if (ax > ay) {
-        t = table[std::min<uint32_t>(static_cast<uint32_t>(ay * 512.0 / ax), 512)];
-    } else if (ay > ax) {
-        t = static_cast<float>(M_PI / 2 - table[std::min<uint32_t>(static_cast<uint32_t>(ax * 512.0 / ay), 512)]);
-    } else {
-        t = static_cast<float>(M_PI / 4);
-    }
-    if (x >= 0) {
-        return y >= 0 ? t : static_cast<float>(2 * M_PI - t);
-    }
-    return y >= 0 ? static_cast<float>(M_PI - t) : static_cast<float>(M_PI + t);
-}
+using bench_support::table_angle;
 
 void BM_ClampInline(benchmark::State& state) {
     int32_t v = -50;
@@ -97,7 +82,7 @@ void BM_AngleInline(benchmark::State& state) {
     float y = -3.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(y);
-        float r = angle_inline(s.table, y, 1.5f);
+        float r = table_angle(s.table, y, 1.5f);
         benchmark::DoNotOptimize(r);
         y = y < 3.0f ? y + 0.01f : -3.0f;
     }

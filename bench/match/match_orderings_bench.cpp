@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support/ratio_reporter.hpp"
+#include "bench_support/table_angle.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/rdram.hpp"
 #include "librecomp/sections.hpp"
@@ -79,22 +80,7 @@ Setup& setup() {
     return s;
 }
 
-float angle_inline(const float* table, float y, float x) {
-    const float ax = std::fabs(x);
-    const float ay = std::fabs(y);
-    float t;
-    if (ax > ay) {
-        t = table[std::min<uint32_t>(static_cast<uint32_t>(ay * 512.0 / ax), 512)];
-    } else if (ay > ax) {
-        t = static_cast<float>(M_PI / 2 - table[std::min<uint32_t>(static_cast<uint32_t>(ax * 512.0 / ay), 512)]);
-    } else {
-        t = static_cast<float>(M_PI / 4);
-    }
-    if (x >= 0) {
-        return y >= 0 ? t : static_cast<float>(2 * M_PI - t);
-    }
-    return y >= 0 ? static_cast<float>(M_PI - t) : static_cast<float>(M_PI + t);
-}
+using bench_support::table_angle;
 
 struct HostPair {
     uint16_t index;
@@ -130,13 +116,13 @@ void BM_FrameOrderingsHost(benchmark::State& state) {
             t.plus_z = side == 0;
             for (uint32_t i = 0; i < slots; i++) {
                 const float a = 0.0f - t.screen_y[i], c = 0.0f - t.screen_x[i];
-                t.screen_angle[i] = angle_inline(s.table, a, c);
+                t.screen_angle[i] = table_angle(s.table, a, c);
                 t.screen_distance[i] = std::sqrt(a * a + c * c);
                 t.x[i] = start_x(side, i);
                 t.z[i] = start_z(side, i);
                 const float dx = t.x[i] - ball_x, dz = t.z[i] - ball_z;
                 t.distance[i] = std::sqrt(dx * dx + dz * dz);
-                t.bearing[i] = angle_inline(s.table, dx, dz);
+                t.bearing[i] = table_angle(s.table, dx, dz);
                 t.distances[i] = {static_cast<uint16_t>(i), t.distance[i]};
                 t.positions[i] = {static_cast<uint16_t>(i), t.plus_z ? t.z[i] : -t.z[i]};
             }
@@ -149,7 +135,7 @@ void BM_FrameOrderingsHost(benchmark::State& state) {
         float out[2];
         for (uint32_t k = 0; k < angle_calls; k++) {
             const float dx = point_x(k) - 3.0f, dz = point_z(k) - 5.0f;
-            out[0] = angle_inline(s.table, dx, dz);
+            out[0] = table_angle(s.table, dx, dz);
             out[1] = std::sqrt(dx * dx + dz * dz);
             benchmark::DoNotOptimize(out);
         }
