@@ -143,6 +143,7 @@ std::span<const routine_table> routine_tables() {
         gfx2d::texture_load_routines(),
         gfx2d::sprite_drawing_routines(),
         gfx2d::palette_cache_routines(),
+        gfx2d::element_routines(),
         // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti, intro
         gfx2d::stadium_colour_routines(),
         gfx2d::screen_flash_routines(),

@@ -77,7 +77,60 @@ struct palette_cache : record_view<palette_cache> {
 };
 static_assert(palette_cache::size == 0x280);
 
+// The game-wide element colour: four channels of which only the low bytes count, then the
+// mode word. Fades elsewhere write the alpha and the mode word directly.
+struct gfx2d_element_colour : record_view<gfx2d_element_colour> {
+    static constexpr uint32_t size = 12;
+    static constexpr uint32_t channels = 4;
+    using record_view::record_view;
+
+    // Red, green, blue, alpha.
+    mem_ref<uint16_t> channel(uint32_t c) const { return element<uint16_t, 0x00, channels>(c); }
+    mem_ref<uint32_t> mode_word() const { return field<uint32_t, 0x08>(); }
+};
+static_assert(gfx2d_element_colour::size == 12);
+
+// What the element drawer sets up for the glyph drawers, with the drawing settings that other
+// subsystems keep in the same block (the draw variant and the palette table).
+struct element_draw_state : record_view<element_draw_state> {
+    static constexpr uint32_t size = 0x94;
+    static constexpr uint32_t draw_types = 16;
+    static constexpr uint8_t no_colour = 0xFF;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> draw_variant() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> last_colour() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint32_t> last_texture() const { return field<uint32_t, 0x04>(); }
+    mem_ref<int16_t> glyph_left() const { return field<int16_t, 0x10>(); }
+    mem_ref<int16_t> glyph_top() const { return field<int16_t, 0x12>(); }
+    mem_ref<int16_t> glyph_right() const { return field<int16_t, 0x14>(); }
+    mem_ref<int16_t> glyph_bottom() const { return field<int16_t, 0x16>(); }
+    mem_ref<int32_t> s() const { return field<int32_t, 0x18>(); }
+    mem_ref<int32_t> t() const { return field<int32_t, 0x1C>(); }
+    mem_ref<int32_t> dsdx() const { return field<int32_t, 0x20>(); }
+    mem_ref<int32_t> dtdy() const { return field<int32_t, 0x24>(); }
+    mem_ref<int32_t> copy_mode() const { return field<int32_t, 0x28>(); }
+    mem_ref<uint16_t> placement() const { return field<uint16_t, 0x2C>(); }
+    mem_ref<uint16_t> glyph_count() const { return field<uint16_t, 0x2E>(); }
+    mem_ref<int32_t> texture_width() const { return field<int32_t, 0x30>(); }
+    mem_ref<int32_t> texture_height() const { return field<int32_t, 0x34>(); }
+    mem_ref<int8_t> letter_spacing() const { return field<int8_t, 0x38>(); }
+    mem_ref<int8_t> line_spacing() const { return field<int8_t, 0x39>(); }
+    mem_ref<float> scale_x() const { return field<float, 0x3C>(); }
+    mem_ref<float> scale_y() const { return field<float, 0x40>(); }
+    // Per draw type, its block of 16-colour palettes.
+    mem_ref<uint32_t> palette_table(uint32_t type) const { return element<uint32_t, 0x44, draw_types>(type); }
+    mem_ref<uint32_t> parent() const { return field<uint32_t, 0x84>(); }
+    mem_ref<uint16_t> parent_flags() const { return field<uint16_t, 0x88>(); }
+    mem_ref<int32_t> draw_type() const { return field<int32_t, 0x8C>(); }
+    // Red, green, blue.
+    mem_ref<uint8_t> colour(uint32_t c) const { return element<uint8_t, 0x90, 3>(c); }
+};
+static_assert(element_draw_state::size == 0x94);
+
 namespace ram {
+constexpr uint32_t element_colour_addr = 0x8016883C;
+constexpr uint32_t element_draw_state_addr = 0x800C12B0;
 constexpr uint32_t palette_cache_addr = 0x801465C8;
 constexpr uint32_t gfx2d_global_addr = 0x801465B8;
 constexpr uint32_t gfx2d_draw_state_addr = 0x800C0406;

@@ -125,13 +125,46 @@ struct sprite_rect : record_view<sprite_rect> {
 };
 static_assert(sprite_rect::size == 12);
 
+// A piece of text or a number on the screen, drawn from fonts and digit sheets; it may follow
+// a parent sprite's position, scale, colour and visibility.
 struct gfx2d_element : record_view<gfx2d_element> {
     static constexpr uint32_t size = 40;
     using record_view::record_view;
 
     mem_ref<uint8_t> draw_state() const { return field<uint8_t, 0x04>(); }
+    // 0 = text, 1 and above = number styles.
+    mem_ref<uint8_t> style() const { return field<uint8_t, 0x05>(); }
     mem_ref<uint8_t> layer() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint16_t> word_08() const { return field<uint16_t, 0x08>(); }
+    mem_ref<uint16_t> placement() const { return field<uint16_t, 0x0A>(); }
+    mem_ref<uint16_t> parent_flags() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<int16_t> x() const { return field<int16_t, 0x0E>(); }
+    mem_ref<int16_t> y() const { return field<int16_t, 0x10>(); }
+    mem_ref<uint8_t> colour() const { return field<uint8_t, 0x12>(); }
+    mem_ref<uint32_t> text() const { return field<uint32_t, 0x14>(); }
+    mem_ref<int32_t> value() const { return field<int32_t, 0x18>(); }
+    mem_ref<uint32_t> parent() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<int8_t> letter_spacing() const { return field<int8_t, 0x20>(); }
+    mem_ref<int8_t> line_spacing() const { return field<int8_t, 0x21>(); }
+    mem_ref<int16_t> glyph_limit() const { return field<int16_t, 0x22>(); }
+    mem_ref<uint8_t> digits() const { return field<uint8_t, 0x24>(); }
+    mem_ref<uint16_t> number_format() const { return field<uint16_t, 0x26>(); }
+
+    static constexpr int16_t no_glyph_limit = -1;
+    // Placement flags: bits 0-3 the origin window, 4-7 the clip window.
+    static constexpr uint16_t origin_window_bits = 0x000F;
+    static constexpr uint16_t relative_x = 0x0100;
+    static constexpr uint16_t relative_y = 0x0200;
+    static constexpr uint16_t proportional = 0x1000;
+    static constexpr uint16_t ignore_global_colour = 0x2000;
+    // Parent flags.
+    static constexpr uint16_t parent_x = 0x01;
+    static constexpr uint16_t parent_y = 0x02;
+    static constexpr uint16_t parent_colour = 0x04;
+    static constexpr uint16_t parent_scale = 0x08;
+    static constexpr uint16_t parent_visibility = 0x10;
 };
+static_assert(gfx2d_element::size == 40);
 
 // One draw list: the records of a layer in draw order.
 struct gfx2d_layer : record_view<gfx2d_layer> {

@@ -14,5 +14,7 @@ routine_table texture_load_routines();
 routine_table sprite_drawing_routines();
 // Palette cache and sprite palettes.
 routine_table palette_cache_routines();
+// 2D elements: pool, colour, settings and element drawing.
+routine_table element_routines();
 
 } // namespace us::gfx2d

@@ -278,3 +278,37 @@ constexpr uint32_t intro_logo_image = 0x80089A8C;
 constexpr uint32_t intro_logo_rectangles = 0x80089660;
 constexpr uint32_t intro_data_buffer = 0x80215C40;
 } // namespace us::gfx2d::ram
+
+// 2D elements: the pool, the element colour, the drawing settings and the element drawer.
+namespace us::gfx2d::fn {
+US_FN(reset_element_pool, 0x80047E10);
+US_FN(reset_element_pool_b, 0x80047F0C);
+US_FN(clear_element_by_index, 0x80047EC8);
+US_FN(reset_element_colour, 0x80047EA4);
+US_FN(set_element_draw_variant, 0x80047F70);
+US_FN(clear_element_draw_variant, 0x80047F80);
+US_FN(set_element_draw_type, 0x8004AA9C);
+US_FN(set_proportional_flag, 0x8004828C);
+US_FN(element_style_tinted, 0x800482B0);
+US_FN(apply_element_render_mode, 0x800482F8);
+US_FN(compute_element_scale, 0x80048478);
+US_FN(origin_adjust_x, 0x80048570);
+US_FN(origin_adjust_y, 0x800485B0);
+US_FN(parent_adjust_x, 0x800485F0);
+US_FN(parent_adjust_y, 0x80048628);
+// The text and number renderers.
+US_FN(draw_text, 0x80048660);
+US_FN(draw_number, 0x8004A458);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+// 1 while the element being drawn uses a tinted style.
+constexpr global<uint32_t> element_tinted{0x8008A100};
+// When the byte is 1, elements without placement flag 0x2000 take the float as both scales;
+// both come with the ROM image.
+constexpr global<uint8_t> global_element_scale_on{0x8008A104};
+constexpr global<float> global_element_scale{0x8008A108};
+constexpr global<uint8_t> proportional_text{0x8008A10C};
+constexpr global_array<uint32_t, 16> default_element_palette_table{0x8008A110};
+// The static list that sets up tinted glyph drawing (ROM data).
+constexpr uint32_t tinted_element_list = 0x8009F740;
+} // namespace us::gfx2d::ram
