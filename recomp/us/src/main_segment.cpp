@@ -114,6 +114,7 @@ std::span<const routine_table> routine_tables() {
         frontend::sprite_motion_routines(),
         frontend::sprite_wait_routines(),
         frontend::team_emblem_routines(),
+        frontend::name_entry_routines(),
         frontend::team_model_routines(),
         // The sprite script interpreter and its commands.
         frontend::script_interpreter_routines(),

@@ -15,6 +15,7 @@ routine_table sprite_routines();
 routine_table sprite_motion_routines();
 routine_table sprite_wait_routines();
 routine_table team_emblem_routines();
+routine_table name_entry_routines();
 routine_table team_model_routines();
 // The sprite script interpreter and its commands.
 routine_table script_interpreter_routines();

@@ -244,6 +244,7 @@ US_FN(get_comp_team_member_item, 0x80013A4C);
 US_FN(dispatch_player_code, 0x80013A94);
 US_FN(get_squad_member_stub, 0x8001621C);
 US_FN(return_zero_c, 0x8001627C);
+US_FN(clear_flag_and_seed_shift_random, 0x80016424);
 US_FN(clear_player_data, 0x800164B0);
 US_FN(set_special_player_pointer, 0x80016584);
 US_FN(clear_lineup_player, 0x800165AC);
@@ -253,6 +254,7 @@ US_FN(get_appearance_code_b, 0x8001694C);
 US_FN(select_edit_team_set, 0x80016A80);
 // Engine routines of other topics that the team routines call.
 US_FN(get_434_record_byte0, 0x80012DC0);
+US_FN(store_options_to_save, 0x8001BB30);
 US_FN(find_byte_in_list_800d1380, 0x8001BDEC);
 // Engine routines the front-end kernel calls (input repeat set-up, duration scaling).
 US_FN(scale_repeat_for_mode, 0x8000C184);

@@ -317,6 +317,33 @@ US_FN(request_sound_2306, 0x801BA848);
 US_FN(request_sound_26, 0x801BA864);
 US_FN(request_sound_24, 0x801BA880);
 
+// Name entry: the character grid's cursor, the name field's edits and the small helpers that the
+// same screens use.
+US_FN(func_801BA8A0_ovl_2E0D90, 0x801BA8A0);
+US_FN(set_sprite_item_image, 0x801BA8EC);
+US_FN(set_sprite_highlight_palette, 0x801BA974);
+US_FN(get_list_entry_address, 0x801BA9AC);
+US_FN(get_screen_word, 0x801BA9D0);
+US_FN(move_char_grid_cursor, 0x801BA9E8);
+US_FN(find_char_grid_cell, 0x801BAC04);
+US_FN(char_grid_table_index, 0x801BAD4C);
+US_FN(is_narrow_name_position, 0x801BAD98);
+US_FN(step_name_cursor, 0x801BADB4);
+US_FN(build_wide_char_mask, 0x801BAE70);
+US_FN(delete_name_byte, 0x801BAEC8);
+US_FN(delete_name_char, 0x801BAF38);
+US_FN(delete_wide_before_wide, 0x801BB0E4);
+US_FN(delete_wide_before_narrow, 0x801BB1A4);
+US_FN(delete_narrow_before_wide, 0x801BB298);
+US_FN(delete_narrow_before_narrow, 0x801BB358);
+US_FN(is_name_field_empty, 0x801BB418);
+US_FN(pad_name_after_last_char, 0x801BB4A8);
+US_FN(get_expansion_table_word, 0x801BB530);
+US_FN(get_kernel_table_word, 0x801BB54C);
+US_FN(setup_pair_ranges, 0x801BB568);
+US_FN(increment_option_counter, 0x801BB5DC);
+US_FN(reset_option_counter, 0x801BB614);
+
 // Section 18's set-up, run right after the section is loaded into its own slot.
 US_FN(run_variant_patches_s18, 0x801EFD90);
 
@@ -521,6 +548,28 @@ namespace us::frontend::ram {
 
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
 using namespace ::us::ram;
+
+// Name entry: the blank byte of name places, the pad byte written after the last character
+// (also taken as blank), and a two-byte grid cell's blank halves.
+constexpr global<uint8_t> name_blank_byte{0x8007C770};
+constexpr global<uint8_t> name_pad_byte{0x8007C728};
+constexpr global<uint8_t> grid_blank_first{0x8007C720};
+constexpr global<uint8_t> grid_blank_second{0x8007C721};
+// Tables of the small helpers.
+constexpr uint32_t item_image_words = 0x801C1E00;
+constexpr uint32_t entry_list_addresses = 0x801C2050;
+constexpr uint32_t screen_words = 0x801EFA40;
+constexpr uint32_t expansion_table_words = 0x804EE07C;
+constexpr uint32_t kernel_table_words = 0x801EFBE4;
+// The pair ranges: six halfwords from 0x801307B6, four bytes from 0x801307F4, the byte whose
+// successor goes to 0x801307F5, and two engine halfwords cleared with them.
+constexpr uint32_t pair_range_halfwords = 0x801307B6;
+constexpr uint32_t pair_range_bytes = 0x801307F4;
+constexpr global<uint8_t> pair_range_base{0x801C2069};
+constexpr global<uint16_t> pair_range_clear_a{0x800A0798};
+constexpr global<uint16_t> pair_range_clear_b{0x800A0762};
+// An options counter kept in the settings block, counted up to 110.
+constexpr global<int16_t> option_counter{0x8013615E};
 
 // The task kernel (`fe_task_list`). The run list's head is initialised data holding record 0,
 // the root; the kernel never writes it.
