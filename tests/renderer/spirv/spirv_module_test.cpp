@@ -44,7 +44,7 @@ TEST(SpirvModuleLoad, FixturesLoadOrFailAsTheirContentsSay) {
         EXPECT_NE(module.switchConstant, Tessera::spirvNone);
         EXPECT_FALSE(module.specIds.empty());
     }
-    EXPECT_EQ(loadMessages(fixtureWords("spec_expression")), "OpSpecConstantOp is not supported yet.\n");
+    EXPECT_EQ(loadMessages(fixtureWords("constant_expression")), "OpSpecConstantOp is not supported yet.\n");
     EXPECT_EQ(loadMessages(fixtureWords("loop")),
               "Sorting shader failed, possibly due to a cyclic dependency in the instruction graph (possibly from loop "
               "operations).\n");

@@ -36,7 +36,7 @@ const std::vector<Fixture>& fixtures() {
         {"switches", switches_comp, switches_compSize},
         {"branches", branches_comp, branches_compSize},
         {"phis", phis_comp, phis_compSize},
-        {"spec_expression", spec_expression_comp, spec_expression_compSize},
+        {"constant_expression", constant_expression_comp, constant_expression_compSize},
         {"loop", loop_comp, loop_compSize},
     };
     return all;

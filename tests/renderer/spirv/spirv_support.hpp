@@ -17,7 +17,7 @@ struct Fixture {
     unsigned long size;
 };
 
-// switches, branches, phis, spec_expression, loop.
+// switches, branches, phis, constant_expression, loop.
 const std::vector<Fixture>& fixtures();
 const Fixture& fixture(const std::string& name);
 std::vector<uint32_t> fixtureWords(const std::string& name);
