@@ -365,4 +365,167 @@ TEST_F(SpriteDrawing, StateEconomyOverRandomRuns) {
     }
 }
 
+// One layer of what a frame mixes, under the shared mode: two shared-mode sprites with an element
+// between them, an 8-bit sprite with its own mode and palette, a 4-bit sprite with palette slot
+// 15, and a two-texture sprite.
+TEST_F(SpriteDrawing, MixedLayerListing) {
+    support::RoutineStub draw_element(fn::draw_element);
+    set_global(0x06A00000, 0x80404020); // index 3, shared, prim colour scaled
+    // Entries: 16 x 16 4-bit, 8 x 8 8-bit, 8 x 4 16-bit.
+    put_u16(entries + 12, 8);
+    put_u16(entries + 14, 8);
+    put_u8(entries + 16, 0x09);
+    put_u32(entries + 20, texels + 0x100);
+    put_u16(entries + 24, 8);
+    put_u16(entries + 26, 4);
+    put_u8(entries + 28, 0x12);
+    put_u32(entries + 32, texels + 0x200);
+    piece(0, 0x90, 16, 16, 0, 0);
+    const uint32_t a = sprites_area, b = a + 0x40, ci8 = a + 0x80, slot15 = a + 0xC0, two = a + 0x100;
+    make_sprite(a, 10, 20, 0x0A000000);
+    make_sprite(b, 40, 20, 0x0A000000);
+    make_sprite(ci8, 70, 20, 0x08100000); // own mode, index 4
+    put_u32(ci8 + 0x14, entries + 12);
+    put_u32(ci8 + 0x34, 0x80360000);
+    make_sprite(slot15, 100, 20, 0x0A000000);
+    put_u8(slot15 + 0x0C, 15);
+    put_u32(slot15 + 0x34, 0x80360200);
+    make_sprite(two, 130, 20, 0x42100000); // own mode, index 33: second texture
+    put_u32(two + 0x18, entries + 24);
+    put_u8(element + 4, 2);
+    const uint32_t order[] = {a, element, b, ci8, slot15, two};
+    for (uint32_t i = 0; i < 6; i++) {
+        put_u32(layer + 4 * i, order[i]);
+    }
+    put_u8(layer + 0x484, 6);
+    restart_list();
+    run(fn::begin_2d_drawing);
+    run(fn::draw_layer, layer);
+    const std::vector<std::string> expected = {
+        // begin_2d_drawing: its start list, then the shared mode (index 3).
+        "call 0x800889D0",
+        "call 0x80500300",
+        "set_prim_color 0x80404020",
+        "set_other_mode_l 0x001E01 0x00000001",
+        // sprite A: the shared mode already applied; scaled colour; stale palette table reloaded.
+        "set_prim_color 0x7F3F3F1F",
+        "set_other_mode_h 0x001001 0x00008000",
+        "set_texture_image format=0x0 texel_size=0x2 width=0x0 address=0x801465C8",
+        "tile_sync",
+        "set_tile 0x000100 0x07000000",
+        "load_sync",
+        "load_tlut 0x000000 0x073FC000",
+        "pipe_sync",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310000",
+        "set_tile 0x500000 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0703F800",
+        "pipe_sync",
+        "set_tile 0x400200 0x00000000",
+        "set_tile_size 0x000000 0x0003C03C",
+        "texture_rectangle 0x068090 0x00028050",
+        "rdp_half_1",
+        "rdp_half_2 0x000000 0x04000400",
+        "pipe_sync",
+        // after the element, sprite B applies the shared mode again and reloads the table.
+        "call 0x80500300",
+        "set_prim_color 0x80404020",
+        "set_other_mode_l 0x001E01 0x00000001",
+        "set_prim_color 0x7F3F3F1F",
+        "set_other_mode_h 0x001001 0x00008000",
+        "set_texture_image format=0x0 texel_size=0x2 width=0x0 address=0x801465C8",
+        "tile_sync",
+        "set_tile 0x000100 0x07000000",
+        "load_sync",
+        "load_tlut 0x000000 0x073FC000",
+        "pipe_sync",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310000",
+        "set_tile 0x500000 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0703F800",
+        "pipe_sync",
+        "set_tile 0x400200 0x00000000",
+        "set_tile_size 0x000000 0x0003C03C",
+        "texture_rectangle 0x0E0090 0x000A0050",
+        "rdp_half_1",
+        "rdp_half_2 0x000000 0x04000400",
+        "pipe_sync",
+        // 8-bit sprite with its own mode (index 4) and its own 256-colour palette.
+        "call 0x80500400",
+        "set_prim_color 0xFFFFFFFF",
+        "set_other_mode_l 0x001E01 0x00000001",
+        "set_other_mode_h 0x001001 0x00008000",
+        "set_texture_image format=0x0 texel_size=0x2 width=0x0 address=0x80360000",
+        "tile_sync",
+        "set_tile 0x000100 0x07000000",
+        "load_sync",
+        "load_tlut 0x000000 0x073FC000",
+        "pipe_sync",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310100",
+        "set_tile 0x500000 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0701F800",
+        "pipe_sync",
+        "set_tile 0x480200 0x00000000",
+        "set_tile_size 0x000000 0x0001C01C",
+        "texture_rectangle 0x158090 0x00118050",
+        "rdp_half_1",
+        "rdp_half_2 0x000000 0x04000400",
+        "pipe_sync",
+        // slot-15 sprite: shared mode again; table stale after the 8-bit load; slot 15 loaded too.
+        "call 0x80500300",
+        "set_prim_color 0x80404020",
+        "set_other_mode_l 0x001E01 0x00000001",
+        "set_prim_color 0x7F3F3F1F",
+        "set_other_mode_h 0x001001 0x00008000",
+        "set_texture_image format=0x0 texel_size=0x2 width=0x0 address=0x801465C8",
+        "tile_sync",
+        "set_tile 0x000100 0x07000000",
+        "load_sync",
+        "load_tlut 0x000000 0x073FC000",
+        "pipe_sync",
+        "set_texture_image format=0x0 texel_size=0x2 width=0x0 address=0x80360200",
+        "tile_sync",
+        "set_tile 0x0001F0 0x07000000",
+        "load_sync",
+        "load_tlut 0x000000 0x0703C000",
+        "pipe_sync",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310000",
+        "set_tile 0x500000 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0703F800",
+        "pipe_sync",
+        "set_tile 0x400200 0x00F00000",
+        "set_tile_size 0x000000 0x0003C03C",
+        "texture_rectangle 0x1D0090 0x00190050",
+        "rdp_half_1",
+        "rdp_half_2 0x000000 0x04000400",
+        "pipe_sync",
+        // two-texture sprite (index 33, list entry 1): fresh table, second texture 16-bit into tile 1.
+        "call 0x80500100",
+        "set_prim_color 0xFFFFFFFF",
+        "set_other_mode_l 0x001E01 0x00000001",
+        "set_other_mode_h 0x001001 0x00008000",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310000",
+        "set_tile 0x500000 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0703F800",
+        "pipe_sync",
+        "set_tile 0x400200 0x00000000",
+        "set_tile_size 0x000000 0x0003C03C",
+        "set_texture_image format=0x2 texel_size=0x2 width=0x0 address=0x80310200",
+        "set_tile 0x500100 0x07000000",
+        "load_sync",
+        "load_block 0x000000 0x0701F400",
+        "pipe_sync",
+        "set_tile 0x500500 0x01000000",
+        "set_tile_size 0x000000 0x0101C00C",
+        "texture_rectangle 0x248090 0x00208050",
+        "rdp_half_1",
+        "rdp_half_2 0x000000 0x04000400",
+        "pipe_sync",
+    };
+    EXPECT_EQ(support::describe_display_list(rdram, list_at, u32(ram::dl_head.addr), 0, 0), expected);
+}
+
 } // namespace

@@ -107,9 +107,13 @@ constexpr uint32_t extended_byte_2 = 52;
 // Actions of the marked no-operation command.
 enum class set_action : uint8_t { write_one = 0, enable = 1, disable = 2, call = 3, branch = 4 };
 
-constexpr command encode(uint8_t opcode, std::initializer_list<std::pair<field, uint32_t>> values) {
+// Always inlined and unrolled: the fields are constants at every call, so a builder folds into
+// a few shifts and ors instead of a walk over field records.
+[[gnu::always_inline]] constexpr command encode(uint8_t opcode,
+                                                std::initializer_list<std::pair<field, uint32_t>> values) {
     command c;
     fields::opcode.set(c, opcode);
+#pragma GCC unroll 8
     for (const auto& [f, v] : values) {
         f.set(c, v);
     }
@@ -185,9 +189,32 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
                                             {fields::rect_x0, x0 * 4}, {fields::rect_y0, y0 * 4}});
 }
 
+// Ends the program: the head word (list_start unused) or the list at list_start lies outside
+// emulated memory.
+[[noreturn, gnu::cold]] void append_outside_memory(uint32_t head_word, uint32_t list_start, bool head_outside,
+                                                   const char* who);
+
 // Writes commands at the list head held in the word `head_word` and moves the head past them.
 // The list's room is checked first; `who` names the caller when it lies outside memory.
-void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands, const char* who);
+// Inlined so that the constant words of a call's commands are stored straight into the list.
+[[gnu::always_inline]] inline void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands,
+                                          const char* who) {
+    if (!rdram_range_ok(head_word, 4)) {
+        append_outside_memory(head_word, 0, true, who);
+    }
+    const uint32_t list = load_u32(rdram, head_word);
+    if (!rdram_range_ok(list, uint64_t{8} * commands.size())) {
+        append_outside_memory(head_word, list, false, who);
+    }
+    uint32_t at = list;
+#pragma GCC unroll 16
+    for (const command& c : commands) {
+        store_u32(rdram, at, c.w0);
+        store_u32(rdram, at + 4, c.w1);
+        at += 8;
+    }
+    store_u32(rdram, head_word, at);
+}
 
 // The 2D drawers' render state: primitive colour with its LOD fields, and other-mode writes.
 namespace fields {
