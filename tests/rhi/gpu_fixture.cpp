@@ -1,7 +1,9 @@
 #include "gpu_fixture.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -85,6 +87,29 @@ void print_messages_on_crash(const std::string& path) {
     }
 }
 
+constexpr const char* folder_prefix = "strata-validation-";
+
+// Folders of runs that ended without their destructor (a crash, a death test's child) are removed
+// by the next run, once no process of that number is alive.
+void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(folder_prefix, 0) != 0) {
+            continue;
+        }
+        const std::string digits = name.substr(std::strlen(folder_prefix));
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
 } // namespace
 
 ValidationLog& ValidationLog::instance() {
@@ -99,8 +124,12 @@ ValidationLog::ValidationLog() {
         setDefault("VK_ICD_FILENAMES", driver);
     }
     setDefault("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
-    auto dir = std::filesystem::temp_directory_path() / ("strata-validation-" + std::to_string(getpid()));
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    remove_folders_of_ended_runs(temp);
+    auto dir = temp / (std::string(folder_prefix) + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    dir_ = dir.string();
+    owner_ = getpid();
     path_ = (dir / "messages.txt").string();
     std::ofstream(dir / "vk_layer_settings.txt")
         << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
@@ -112,6 +141,14 @@ ValidationLog::ValidationLog() {
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
     print_messages_on_crash(path_);
+}
+
+// Only the process that made the folder removes it: a forked death-test child shares the object.
+ValidationLog::~ValidationLog() {
+    if (getpid() == owner_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
 }
 
 void ValidationLog::mark() {

@@ -1,6 +1,7 @@
 // A device on Mesa's software driver with the validation layer on. Every message the layer writes
 // during a test fails that test.
 #pragma once
+#include <sys/types.h>
 
 #include "strata/vulkan.hpp"
 
@@ -23,6 +24,9 @@ public:
 
 private:
     ValidationLog();
+    ~ValidationLog();
+    std::string dir_;
+    pid_t owner_ = 0;
     std::string path_;
     size_t offset_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addresses.hpp"
+#include "release_a_start.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/os_adapters.hpp"
@@ -88,29 +89,14 @@ protected:
     void start(uint32_t image_size) {
         const std::vector<uint8_t> image =
             support::RomBuilder().put_u32(us::section(us::main_segment).rom_start + 4, boot_code_word).size(image_size).build();
-        const vlm::VersionRecord& release = vlm::releases[0];
-        recomp::GameEntry entry = vlm::game_entry(release);
-        entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
-        entry.entrypoint = stand_in_boot_entry;
-        recomp::register_game(entry);
-        ASSERT_TRUE(support::write_file(data_ / "usa.z64", image));
-        ASSERT_EQ(recomp::select_rom(data_ / "usa.z64", release.game_id), recomp::RomSelectResult::stored);
-
-        vlm::set_current_version(&release);
-        release.section_registration();
-        args_ = {"velmora", "--game", release.mod_game_id};
         recomp::Configuration c;
-        c.argc = static_cast<int32_t>(args_.size());
-        c.argv = args_.data();
         c.renderer.create_render_context = support::create_fake_renderer;
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
-        recomp::start(c);
-        vlm::set_current_version(nullptr);
+        us_test::start_release_a(data_, image, stand_in_boot_entry, c);
     }
 
     support::TempDir data_;
-    std::vector<const char*> args_;
     Seen seen_;
 };
 

@@ -1,0 +1,411 @@
+// The translated game as a whole, booted the way the program boots it: a synthetic cartridge
+// image of release A started through the runtime, the game's own entry, threads, scheduler and
+// frame loop, with recorders standing in for the routines that no area serves yet, and an audio
+// thread of the test that keeps the sound path's tasks going through the scheduler.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <utility>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "addresses.hpp"
+#include "release_a_start.hpp"
+#include "librecomp/calling_convention.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/game.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/os_adapters.hpp"
+#include "librecomp/releases.hpp"
+#include "librecomp/rsp_task.hpp"
+#include "librecomp/runtime.hpp"
+#include "librecomp/sections.hpp"
+#include "recomp_us/release_a.hpp"
+#include "solstice/renderer.hpp"
+#include "support/recording_renderer.hpp"
+#include "support/rom_builder.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/sections.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+
+constexpr int sequences_wanted = 12; // frame sequences before the stand-in scene asks to quit
+constexpr int audio_thread_on_call = 3;
+
+// The test's audio thread and its records, in memory the boot leaves alone.
+constexpr recomp::fn_addr audio_entry{0x80700000};
+constexpr uint32_t audio_thread = 0x80710000;
+constexpr uint32_t audio_stack_top = 0x80718000;
+constexpr uint32_t audio_queue = 0x80718100;
+constexpr uint32_t audio_ring = 0x80718120;
+constexpr uint32_t audio_client = 0x80718200;
+constexpr uint32_t audio_message = 0x80718210;
+constexpr uint32_t audio_task = 0x80718300;
+constexpr uint32_t audio_done = 0x80718400; // its first halfword: 2, as the game's done records
+constexpr uint32_t audio_ucode = 0x80718800;
+constexpr uint32_t audio_ucode_data = 0x80719000;
+constexpr int32_t audio_thread_id = 3;
+constexpr int32_t audio_priority = 40;
+constexpr uint32_t task_type_audio = 2;
+constexpr uint32_t needs_rsp = 2;
+constexpr uint32_t message_retrace = 1;
+constexpr uint32_t video_mode_table = 0x8009B2B0;
+constexpr uint32_t video_control = 0x0000311E;
+constexpr uint32_t mode_origin = 0x280;
+
+// Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
+// recorder takes the place of each one the lookup does not have; one that has landed runs itself.
+struct StandIn {
+    const char* name;
+    recomp::fn_addr routine;
+};
+const StandIn stand_ins[] = {
+    // 2D graphics and rumble.
+    {"clear_rumble_records", fn::clear_rumble_records},
+    {"update_rumble", fn::update_rumble},
+    {"reset_rumble", fn::reset_rumble},
+    {"begin_2d_drawing", fn::begin_2d_drawing},
+    {"draw_layer", fn::draw_layer},
+    {"set_default_clip_window", fn::set_default_clip_window},
+    {"update_scene_lighting", fn::update_scene_lighting},
+    {"step_screen_flash", fn::step_screen_flash},
+    {"draw_confetti", fn::draw_confetti},
+    // The 3D engine.
+    {"init_engine_heap", fn::init_engine_heap},
+    {"reset_object_pools", fn::reset_object_pools},
+    {"count_engine_frame", fn::count_engine_frame},
+    {"trigger_timed_effects", fn::trigger_timed_effects},
+    {"update_scene_light", fn::update_scene_light},
+    {"run_active_slots", fn::run_active_slots},
+    {"update_model_instances", fn::update_model_instances},
+    {"update_views", fn::update_views},
+    {"update_object_visibility", fn::update_object_visibility},
+    {"draw_screen_rects", fn::draw_screen_rects},
+    {"settle_effect_flags", fn::settle_effect_flags},
+    {"draw_view_layer", fn::draw_view_layer},
+    {"draw_frame_effect", fn::draw_frame_effect},
+    // The sound driver.
+    {"request_sound", fn::request_sound},
+    {"begin_grid_query", fn::begin_grid_query},
+    {"draw_grid_cells_in_box", fn::draw_grid_cells_in_box},
+    // Match hooks (not reached at boot).
+    {"match_frame_routine", fn::match_frame_routine},
+    {"match_hud_routine", fn::match_hud_routine},
+    {"draw_match_effect", fn::draw_match_effect},
+    {"draw_match_effect_b", fn::draw_match_effect_b},
+    // What the engine defaults call of later areas.
+    {"clear_save_buffers", fn::clear_save_buffers},
+    {"clear_bytes_8013086d_and_reset_controls", fn::clear_bytes_8013086d_and_reset_controls},
+    {"copy_team_byte_0b_both", fn::copy_team_byte_0b_both},
+    {"reset_bytes_8013087a", fn::reset_bytes_8013087a},
+    {"fill_table_800caae0", fn::fill_table_800caae0},
+};
+
+struct Boot;
+Boot* g_boot = nullptr;
+
+
+
+struct Boot {
+    std::mutex mutex;
+    std::vector<std::string> errors;
+    std::vector<std::string> stood_in;
+    std::vector<std::unique_ptr<support::RoutineStub>> recorders;
+    std::unique_ptr<support::RoutineStub> scene;
+    std::unique_ptr<support::RoutineStub> audio;
+    std::vector<uint16_t> sequence_counters; // game_state +0x28 as each scene call saw it
+    std::vector<int32_t> unblank_at_scene;
+    std::atomic<int> audio_tasks_sent{0};
+    std::atomic<int> audio_tasks_done{0};
+    std::atomic<int> audio_tasks_run{0};
+    std::atomic<uint32_t> audio_task_type_seen{0};
+    std::atomic<bool> audio_on_task_thread{false};
+    std::atomic<int> exits{0};
+    uint8_t* rdram = nullptr;
+    struct Delivered {
+        uint32_t list;
+        uint32_t first_w0;
+        uint32_t framebuffer;                // bound to the frame's task
+        std::vector<uint32_t> colour_images; // addresses of the list's colour-image commands
+    };
+    std::vector<Delivered> lists;
+    struct Created {
+        int32_t id;
+        int32_t priority;
+        uint32_t entry;
+    };
+    std::vector<Created> threads;
+    std::unique_ptr<support::RoutineStub> create_thread;
+    std::atomic<bool> audio_on_sp_task_thread{true};
+};
+
+// The scene handler of the kernel scenes: creates the audio thread on its third call, as the
+// boot scene does, and asks the program to quit on its last.
+void stand_in_scene(uint8_t* rdram, recomp_context* ctx) {
+    Boot& b = *g_boot;
+    const uint16_t counter = recomp::load_u16(rdram, us::game_state_addr + 0x28);
+    int calls;
+    {
+        std::lock_guard lock(b.mutex);
+        b.sequence_counters.push_back(counter);
+        b.unblank_at_scene.push_back(static_cast<int32_t>(recomp::load_u32(rdram, ram::unblank_countdown.addr)));
+        calls = static_cast<int>(b.sequence_counters.size());
+    }
+    if (calls == audio_thread_on_call) {
+        recomp::call(rdram, ctx, fn::osCreateThread, audio_thread, audio_thread_id, audio_entry.vram, 0u,
+                     audio_stack_top, audio_priority);
+        recomp::call(rdram, ctx, fn::osStartThread, audio_thread);
+    }
+    if (calls == sequences_wanted) {
+        b.exits++;
+        recomp::request_exit();
+    }
+}
+
+// One audio task in flight at a time, sent at a retrace as the sound driver does, through the
+// scheduler's command queue and the 665 notice.
+void stand_in_audio_thread(uint8_t* rdram, recomp_context* ctx) {
+    Boot& b = *g_boot;
+    recomp::store_u16(rdram, audio_done, 2);
+    recomp::call(rdram, ctx, fn::osCreateMesgQueue, audio_queue, audio_ring, 8u);
+    recomp::store_u32(rdram, audio_client, 0);
+    recomp::store_u32(rdram, audio_client + 4, 0);
+    recomp::call(rdram, ctx, fn::add_scheduler_client, ram::scheduler, audio_client, audio_queue);
+    bool in_flight = false;
+    for (;;) {
+        recomp::call(rdram, ctx, fn::osRecvMesg, audio_queue, audio_message, 1u);
+        const uint32_t message = recomp::load_u32(rdram, audio_message);
+        if (message == audio_done) {
+            b.audio_tasks_done++;
+            in_flight = false;
+            continue;
+        }
+        if (static_cast<int16_t>(recomp::load_u16(rdram, message)) != message_retrace || in_flight) {
+            continue;
+        }
+        for (uint32_t at = 0; at < 88; at += 4) {
+            recomp::store_u32(rdram, audio_task + at, 0);
+        }
+        recomp::store_u32(rdram, audio_task + 0x08, needs_rsp);
+        recomp::store_u32(rdram, audio_task + 0x10, task_type_audio);
+        recomp::store_u32(rdram, audio_task + 0x20, audio_ucode);
+        recomp::store_u32(rdram, audio_task + 0x28, audio_ucode_data);
+        recomp::store_u32(rdram, audio_task + 0x50, audio_queue);
+        recomp::store_u32(rdram, audio_task + 0x54, audio_done);
+        in_flight = true;
+        b.audio_tasks_sent++;
+        recomp::call(rdram, ctx, fn::osSendMesg, recomp::load_u32(rdram, ram::scheduler_command_queue.addr), audio_task,
+                     1u);
+        recomp::call(rdram, ctx, fn::notify_scheduler);
+    }
+}
+
+// The sound microcode's place: records what the task runner hands it.
+int32_t audio_microcode_recorder(uint8_t*, recomp::RspDataMemory& dmem, uint32_t ucode) {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    if (std::string(name) != "SP Task Thread") {
+        g_boot->audio_on_sp_task_thread = false;
+    }
+    g_boot->audio_task_type_seen = dmem.load_u32(recomp::rsp_dmem_task_offset);
+    g_boot->audio_on_task_thread = ucode == audio_ucode;
+    g_boot->audio_tasks_run++;
+    return 1;
+}
+recomp::RspMicrocode choose_microcode(const recomp::RspTask& task) {
+    return task.type() == recomp::rsp_task_type_audio ? audio_microcode_recorder : nullptr;
+}
+
+// The release's entry as the program registers it, with the recorders put in place first: the
+// boot has just filled the lookup from the image's sections.
+void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
+    Boot& b = *g_boot;
+    b.rdram = rdram;
+    b.create_thread = std::make_unique<support::RoutineStub>(fn::osCreateThread, [](uint8_t* m, recomp_context* c) {
+        const auto [record, id, entry, arg, stack, priority] =
+            recomp::read_args<uint32_t, int32_t, uint32_t, uint32_t, uint32_t, int32_t>(m, c);
+        {
+            std::lock_guard lock(g_boot->mutex);
+            g_boot->threads.push_back({id, priority, entry});
+        }
+        osCreateThread_recomp(m, c);
+    });
+    for (const StandIn& s : stand_ins) {
+        if (recomp::find_function(static_cast<int32_t>(s.routine.vram)) == nullptr) {
+            b.recorders.push_back(std::make_unique<support::RoutineStub>(s.routine));
+            b.stood_in.push_back(s.name);
+        }
+    }
+    b.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, stand_in_scene);
+    b.audio = std::make_unique<support::RoutineStub>(audio_entry, stand_in_audio_thread);
+    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
+}
+
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_boot->mutex);
+    g_boot->errors.push_back(text);
+    recomp::request_exit();
+}
+int g_token;
+void* create_gfx() { return &g_token; }
+solstice::WindowHandle create_window(void*) { return &g_token; }
+void update_gfx(void*) {}
+
+class GameBoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VLM_VI_RATE", "1000", 1);
+        support::renderer_script() = support::RendererScript{};
+        support::renderer_script().on_dl = [](const solstice::OSTask* task) {
+            Boot& b = *g_boot;
+            Boot::Delivered d{task->data_ptr, recomp::load_u32(b.rdram, task->data_ptr), 0, {}};
+            // The list lies 8 bytes into its frame, whose task word is at +0x10008.
+            const uint32_t task_record = recomp::load_u32(b.rdram, d.list - 8 + 0x10008);
+            d.framebuffer = recomp::load_u32(b.rdram, task_record + 0x0C);
+            for (uint32_t at = d.list; at < d.list + task->data_size; at += 8) {
+                if (recomp::load_u32(b.rdram, at) >> 24 == 0xFF) {
+                    d.colour_images.push_back(recomp::load_u32(b.rdram, at + 4));
+                }
+            }
+            std::lock_guard lock(b.mutex);
+            b.lists.push_back(d);
+        };
+        recomp::set_data_folder(data_.path());
+        us::attach_release_a();
+    }
+    void TearDown() override {
+        unsetenv("VLM_VI_RATE");
+        support::renderer_script() = support::RendererScript{};
+        recomp::register_overlays({});
+    }
+
+    // An image laid out as the boot copy expects, with the data the boot path reads.
+    // The boot copy puts ROM 0x1000 at 0x80000400; zeroed lists and tables are empty ones.
+    static std::vector<uint8_t> image() {
+        support::RomBuilder rom;
+        rom.size(0x1000000);
+        // Entry 2 of the 80-byte video mode table: the low-resolution NTSC mode.
+        const uint32_t mode[20] = {0x02000000, video_control, 320, 0x03E52239, 0x0000020D, 0x00000C15,
+                                   0x0C150C15, 0x006C02EC, 0x00000200, 0,          mode_origin, 0x00000400,
+                                   0x002501FF, 0x000E0204, 0x00000002, mode_origin, 0x00000400, 0x002501FF,
+                                   0x000E0204, 0x00000002};
+        const uint32_t at = recomp::boot_code_rom + (video_mode_table + 2 * 80 - recomp::boot_code_vaddr);
+        for (uint32_t i = 0; i < 20; i++) {
+            rom.put_u32(at + 4 * i, mode[i]);
+        }
+        return rom.build();
+    }
+
+    void start(Boot& boot) {
+        g_boot = &boot;
+        const std::vector<uint8_t> rom = image();
+        recomp::Configuration c;
+        c.renderer.create_render_context = support::recording_renderer_factory();
+        c.rsp.get_rsp_microcode = choose_microcode;
+        c.gfx = {create_gfx, create_window, update_gfx};
+        c.error.show_error_message = remember_error;
+        us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c);
+        boot.recorders.clear();
+        boot.create_thread.reset();
+        boot.scene.reset();
+        boot.audio.reset();
+        g_boot = nullptr;
+    }
+
+    support::TempDir data_;
+    std::unique_ptr<support::Log> renderer_;
+};
+
+TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run == 0 ? "first start" : "second start in the same process");
+        renderer_ = std::make_unique<support::Log>();
+        support::renderer_script().log = renderer_.get();
+        Boot boot;
+        start(boot);
+        ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
+        std::string stood_in;
+        for (const std::string& name : boot.stood_in) {
+            stood_in += " " + name;
+        }
+        SCOPED_TRACE("recorders stood in for:" + stood_in);
+
+        // Idle, main and scheduler threads at their priorities, then the audio thread.
+        std::vector<std::pair<int32_t, int32_t>> threads;
+        for (const Boot::Created& t : boot.threads) {
+            threads.emplace_back(t.id, t.priority);
+        }
+        const std::vector<std::pair<int32_t, int32_t>> expected_threads = {
+            {1, 9}, {5, 10}, {4, 13}, {audio_thread_id, audio_priority}};
+        EXPECT_EQ(threads, expected_threads);
+        EXPECT_EQ(boot.threads[0].entry, fn::idle_thread_main.addr.vram);
+        EXPECT_EQ(boot.threads[1].entry, fn::main_thread_main.addr.vram);
+
+        // Full frame sequences, counted by the game state, once the screen was unblanked long
+        // enough; the stand-in scene asked to quit on the last one wanted.
+        EXPECT_EQ(boot.exits, 1);
+        ASSERT_GE(boot.sequence_counters.size(), static_cast<size_t>(sequences_wanted));
+        for (int i = 0; i < sequences_wanted; i++) {
+            EXPECT_EQ(boot.sequence_counters[i], i) << "sequence " << i;
+            EXPECT_LT(boot.unblank_at_scene[i], -30) << "sequence " << i;
+        }
+
+        // The two frames' lists take turns, each drawn into the buffer bound to its task; the
+        // frame sequences' lists open with the segment set-up and point their colour images at
+        // that buffer.
+        ASSERT_GE(boot.lists.size(), static_cast<size_t>(sequences_wanted));
+        int sequence_lists = 0;
+        for (size_t i = 0; i < boot.lists.size(); i++) {
+            const Boot::Delivered& d = boot.lists[i];
+            SCOPED_TRACE(testing::Message() << "list " << i);
+            EXPECT_EQ(d.list, boot.lists[i % 2].list);
+            EXPECT_NE(d.list, boot.lists[(i + 1) % 2].list);
+            ASSERT_FALSE(d.colour_images.empty());
+            EXPECT_EQ(d.colour_images.back(), d.framebuffer & 0x1FFFFFFF);
+            if (d.first_w0 >> 24 == 0xDB) {
+                sequence_lists++;
+                EXPECT_EQ(d.first_w0, 0xDB060004u) << "segment 1 first";
+            }
+        }
+        // The last two sequences' frames may still be on their way when the program quits.
+        EXPECT_GE(sequence_lists, sequences_wanted - 2);
+        EXPECT_NE(boot.lists[0].framebuffer, boot.lists[1].framebuffer);
+
+        // Pictures: both buffers shown through the table's mode (16-bit pixels, and the origin of
+        // its fields one line into the buffer).
+        std::vector<uint32_t> shown;
+        for (const std::string& e : renderer_->entries()) {
+            uint32_t status = 0, origin = 0;
+            if (std::sscanf(e.c_str(), "screen %X %X", &status, &origin) == 2 && origin != 0) {
+                EXPECT_EQ(status & 3, 2u) << e;
+                shown.push_back(origin);
+            }
+        }
+        for (int k = 0; k < 2; k++) {
+            const uint32_t origin = (boot.lists[k].framebuffer & 0x1FFFFFFF) + mode_origin;
+            EXPECT_NE(std::find(shown.begin(), shown.end(), origin), shown.end()) << std::hex << origin;
+        }
+
+        // Audio tasks went through the command queue and the scheduler, ran on the task thread
+        // and came back done.
+        EXPECT_GT(boot.audio_tasks_sent, 1);
+        EXPECT_GE(boot.audio_tasks_run + 1, boot.audio_tasks_sent.load());
+        EXPECT_GE(boot.audio_tasks_done + 1, boot.audio_tasks_sent.load());
+        EXPECT_EQ(boot.audio_task_type_seen, task_type_audio);
+        EXPECT_TRUE(boot.audio_on_task_thread);
+        EXPECT_TRUE(boot.audio_on_sp_task_thread);
+    }
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Starts the runtime on a synthetic image of release A as the program does: the image stored as
+// the release (its hash in place of the real one), the release's section registration, then
+// recomp::start with the caller's callbacks. Returns once the program has quit.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "librecomp/game.hpp"
+#include "librecomp/releases.hpp"
+#include "librecomp/runtime.hpp"
+#include "support/rom_builder.hpp"
+
+namespace us_test {
+
+inline void start_release_a(const support::TempDir& data, const std::vector<uint8_t>& image, recomp_func_t* entrypoint,
+                            recomp::Configuration config) {
+    const vlm::VersionRecord& release = vlm::releases[0];
+    recomp::GameEntry entry = vlm::game_entry(release);
+    entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
+    entry.entrypoint = entrypoint;
+    recomp::register_game(entry);
+    ASSERT_TRUE(support::write_file(data / "usa.z64", image));
+    ASSERT_EQ(recomp::select_rom(data / "usa.z64", release.game_id), recomp::RomSelectResult::stored);
+
+    vlm::set_current_version(&release);
+    release.section_registration();
+    const std::vector<const char*> args = {"velmora", "--game", release.mod_game_id};
+    config.argc = static_cast<int32_t>(args.size());
+    config.argv = args.data();
+    recomp::start(config);
+    vlm::set_current_version(nullptr);
+}
+
+} // namespace us_test
