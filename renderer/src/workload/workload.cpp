@@ -80,6 +80,7 @@ void Workload::reset() {
     fbPairCount = 0;
     endedPairCount = 0;
     drawCallCount = 0;
+    countedLoadOperations = 0;
     rate = 0;
     workloadId = 0;
     indexCount = 0;

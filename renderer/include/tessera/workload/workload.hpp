@@ -176,6 +176,8 @@ public:
     uint32_t fbPairCount = 0;
     uint32_t endedPairCount = 0;
     uint32_t drawCallCount = 0;
+    // Load operations already given to a draw call.
+    uint32_t countedLoadOperations = 0;
     FramebufferChangePool texturePool;
     RamSnapshotStore fbChanges;
     uint32_t rate = 0;
