@@ -4,12 +4,16 @@
 #pragma once
 
 #include "tessera/framebuffer/framebuffer_manager.hpp"
+#include "tessera/platform/timing.hpp"
 #include "tessera/rdp/rdp.hpp"
 #include "tessera/rsp/rsp.hpp"
+#include "tessera/targets/render_target.hpp"
+#include "tessera/vi/vi.hpp"
 #include "tessera/workload/workload.hpp"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -93,6 +97,7 @@ public:
     std::unique_ptr<RDP> rdp;
     FramebufferManager framebufferManager;
     FramebufferChangePool framebufferChangePool;
+    RenderTargetManager renderTargetManager;
     Workload* workload = nullptr;
     uint64_t frameCounter = 0;
     std::vector<uint64_t> evictedTextureHashes;
@@ -119,6 +124,15 @@ public:
     uint64_t displayListCounter = 0;
     bool ramCheckPending = true;
     uint32_t workloadIndexAtLastSync = 0;
+    VI lastVI;
+    uint64_t lastRawFramebufferHash = 0;
+    uint32_t viUpdateCount = 0;
+    VIHistory viHistory;
+    ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
+    ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"
+    ProfilingTimer viChangeTimes{120};       // "Update Screen (VI Changed)"
+    std::filesystem::path textureDumpPath;  // empty: not dumping
+    bool saveConfigurationRequested = false;
     uint64_t workloadCounter = 0;
     uint64_t presentCounter = 0;
     uint32_t readbackCounter = 0;
