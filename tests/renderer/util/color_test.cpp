@@ -65,7 +65,7 @@ TEST(WarningText, FormatsWholeTextOfAnyLength) {
     EXPECT_EQ(warning.text,
               "Load Operation #3: RDP::loadBlock called with texture image siz 2 and tile descriptor #7 with siz 1. "
               "Pixel size mismatch might not work correctly.");
-    EXPECT_EQ(warning.kind, 7u);
+    EXPECT_EQ(warning.kind, 7);
     const std::string big(5000, 'x');
     formatWarningText(warning, "%s!", big.c_str());
     EXPECT_EQ(warning.text, big + "!");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -146,13 +147,14 @@ struct Framebuffer {
     Framebuffer();
 
     uint32_t rowBytes(uint32_t w) const { return Tessera::rowBytes(w, siz); }
-    bool containsRange(uint32_t a, uint32_t b) const { return address <= a && addressEnd >= b; }
-    bool overlapsRange(uint32_t a, uint32_t b) const { return address < b && addressEnd > a; }
+    bool containsRange(uint64_t a, uint64_t b) const { return address <= a && addressEnd >= b; }
+    bool overlapsRange(uint64_t a, uint64_t b) const { return address < b && addressEnd > a; }
     void clearUsage();
     bool usedAsOther(uint32_t usage) const { return lastUsage != 0 && lastUsage != usage; }
     void clearChangeFlags();
     void addDitherCounts(const std::array<uint32_t, 4>& counts);
-    // The console dither mode most draws into this image used; ties go to the lower mode.
+    // The console dither mode most draws into this image used; ties go to the lower mode. It is
+    // also the framebuffer's kind that tile regions carry.
     uint32_t ditherMode() const;
 
     // Converts `rows` rows at `address` for the GPU and uploads them into the change; rows past the
@@ -177,7 +179,7 @@ struct Framebuffer {
     bool writeBackToRdram(const RdramView& rdram, uint32_t width, uint32_t firstRow, uint32_t endRow);
 
     uint32_t address = 0;
-    uint32_t addressEnd = 0;
+    uint64_t addressEnd = 0;  // wide: game data may put an image near the top of the address space
     uint8_t siz = 0;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -186,8 +188,20 @@ struct Framebuffer {
     FramebufferRdramCopies storage;
     std::vector<uint8_t> pixelCopy;
     FixedRect drawnRect;
+    // Which render target holds the latest GPU contents: 0 none, 1 colour, 2 depth.
     uint32_t lastUsage = 0;
     std::array<uint32_t, 4> ditherCounts{};
+    uint8_t format = 0;  // of the last colour image drawn here; 5 when last used as a depth image
+    uint64_t lastPair = 0;  // the manager's pair counter when a pair last drew here
+    uint32_t changedBytes = 0;  // written by the CPU since the GPU last drew here
+    uint32_t ramSize = 0;  // the most bytes a pair has drawn here
+    uint64_t ramHash = 0;  // XXH3-64 of those bytes as the renderer last knew them
+    // Tile copies already made from this image, by region hash, valid for one generation and pair.
+    std::unordered_map<uint64_t, uint64_t> tileCopyCache;
+    uint64_t cacheGeneration = 0;
+    uint64_t cachePair = 0;
+    bool presented = false;
+    bool usedAsDepth = false;
     std::unordered_set<uint64_t> operationKeys;
     uint64_t operationKeysState[2] = {0, 0};
     bool widthChanged = false;

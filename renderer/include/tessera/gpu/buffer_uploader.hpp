@@ -39,18 +39,25 @@ struct BufferUploadRequest {
 // Size of a new buffer pair: half again of what is needed, at least 256 bytes, in 256-byte steps.
 uint64_t stagedBufferSize(uint64_t bytes);
 
-class BufferUploader {
+// Where a producer of upload requests hands them; tests stand a recorder in for the uploader.
+class BufferUploadSink {
+public:
+    virtual ~BufferUploadSink() = default;
+    virtual void queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests) = 0;
+};
+
+class BufferUploader final : public BufferUploadSink {
 public:
     explicit BufferUploader(strata::RenderDevice* device);
     BufferUploader(const BufferUploader&) = delete;
     BufferUploader& operator=(const BufferUploader&) = delete;
     // Stops and joins the thread; never touches the staged buffers.
-    ~BufferUploader();
+    ~BufferUploader() override;
 
     // Replaces the uploader's list (waiting for a staging pass in progress), grows the buffers it
     // needs and wakes the upload thread. The data behind every request must stay unchanged until
     // waitForStaging returns.
-    void queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests);
+    void queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests) override;
     void recordPreCopyBarriers(RenderWorker* worker);
     void recordCopies(RenderWorker* worker);
     void recordPostCopyBarriers(RenderWorker* worker);

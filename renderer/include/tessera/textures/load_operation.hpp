@@ -2,7 +2,7 @@
 // records (keys in ascending order, enumerations by their spellings; a missing key reads as 0).
 #pragma once
 
-#include "tessera/textures/load_tile.hpp"
+#include "tessera/workload/draw_records.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -10,24 +10,7 @@
 
 namespace Tessera {
 
-// The texture-image setting a load read from.
-struct TextureImage {
-    uint32_t address = 0;  // RDRAM byte address
-    uint8_t fmt = 0;
-    uint8_t siz = 0;
-    uint16_t width = 0;    // in texels
-};
-
-// One load into TMEM. The RDP keeps, for every TMEM word address 0 to 511, the last load whose
-// destination began there.
-struct LoadOperation {
-    enum class Type : uint32_t { Tile = 0, Block = 1, TLUT = 2 };
-
-    Type type = Type::Tile;
-    LoadTile tile;
-    TextureImage texture;
-};
-
+// The RDP keeps, for every TMEM word address 0 to 511, the last load whose destination began there.
 inline constexpr uint32_t loadOperationSlots = 512;
 
 // The palette mode a tile description records, from the other modes' look-up-table bits.

@@ -1,0 +1,157 @@
+// The renderer's per-frame bookkeeping: it owns the RSP and RDP emulations and the framebuffer
+// manager, builds draw calls from the state they hold, and closes them into the framebuffer pairs
+// of the workload it fills. Every operation runs on the thread that interprets display lists.
+#pragma once
+
+#include "tessera/framebuffer/framebuffer_manager.hpp"
+#include "tessera/platform/timing.hpp"
+#include "tessera/rdp/rdp.hpp"
+#include "tessera/rsp/rsp.hpp"
+#include "tessera/targets/render_target.hpp"
+#include "tessera/vi/vi.hpp"
+#include "tessera/workload/workload.hpp"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace Tessera {
+
+// Bits of the changed-attribute mask: which state a setter changed since the last draw call.
+namespace DrawAttribute {
+enum : uint32_t {
+    Scissor = 5,
+    Combine = 7,
+    Texture = 8,
+    OtherMode = 9,
+    GeometryMode = 11,
+    PrimColor = 12,
+    EnvColor = 13,
+    FogColor = 14,
+    FillColor = 15,
+    BlendColor = 16,
+    Lights = 18,
+    FramebufferPair = 21,
+    PrimDepth = 22,
+    Convert = 23,
+    Key = 24,
+    ExtendedDrawWord = 25,
+    VertexTestZ = 26,
+    EnhancementFlags = 27,
+};
+}
+
+inline constexpr uint32_t AllDrawAttributes = 0x0FFFFFFF;
+
+// Whether a combiner reads texture 0 or 1; `general` treats one-cycle mode like any other cycle
+// walk instead of the one-cycle shortcut.
+bool combinerUsesTexture(const WordPair& combine, const WordPair& otherMode, uint32_t index, bool general);
+
+class State {
+public:
+    // The display-list call stack never grows past this; far beyond any microcode's own depth.
+    static constexpr size_t ReturnStackLimit = 1024;
+
+    // `rdramSize` is how many bytes from `rdram` are mapped; nothing beyond them is handed out.
+    State(uint8_t* rdram, uint64_t rdramSize, uint32_t* miInterruptRegister, void (*checkInterrupts)());
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // The workload that draw calls go into.
+    void setWorkload(Workload* target) { workload = target; }
+
+    // `length` bytes at `offset`, or null when they do not all lie in mapped RDRAM (a warning goes
+    // on the workload in developer mode).
+    uint8_t* rdramPointer(uint64_t offset, uint64_t length);
+    void signalDPInterrupt();
+    void signalSPInterrupt();
+
+    // Draw-call building.
+    void markAttributeChanged(uint32_t attribute) { changedAttributes |= 1u << (attribute & 31); }
+    bool flushIfAttributesChanged();
+    void updateDrawCall();
+    void flush();
+    void resetDrawCall();
+
+    // Operations for the command handlers.
+    // False when the stack is full; the caller ends the display list.
+    bool pushReturnAddress(const GBIInstruction* command);
+    const GBIInstruction* popReturnAddress();
+    void setExtendedOpcode(uint8_t opcode) { extendedOpcode = opcode; }
+    void clearExtendedOpcode() { extendedOpcode = 0; }
+    void setRefreshRate(uint16_t rate) { refreshRateOverride = rate; }
+    void setRenderToRAM(uint8_t value) { renderToRAMOverride = value; }
+    void setDitherNoiseStrength(float value) { ditherNoiseStrength = value; }
+    void setExtendedRDRAM(bool value) { extendedRDRAM = value; }
+    void setFrameOffset(uint32_t x, uint32_t y);
+    void beginDrawCallGroup(const void* key);
+    void endDrawCallGroup();
+
+    uint8_t* rdram;
+    uint64_t rdramSize;
+    uint32_t* miInterruptRegister;
+    void (*checkInterrupts)();
+    std::unique_ptr<RSP> rsp;
+    std::unique_ptr<RDP> rdp;
+    FramebufferManager framebufferManager;
+    FramebufferChangePool framebufferChangePool;
+    RenderTargetManager renderTargetManager;
+    Workload* workload = nullptr;
+    uint64_t frameCounter = 0;
+    std::vector<uint64_t> evictedTextureHashes;
+    DrawCall drawCall;
+    uint32_t changedAttributes = 0;
+    struct {
+        uint32_t pairIndex = 0;
+        uint32_t projectionIndex = 0;
+        uint32_t firstDrawCall = 0;
+        uint32_t drawCallCount = 0;
+    } drawCallGroup;
+    const void* drawCallGroupKey = nullptr;
+    bool lightsActive = false;
+    std::vector<FramebufferOperation> pendingFramebufferOperations;
+    std::vector<uint32_t> pendingDiscardedFramebuffers;
+    std::vector<const GBIInstruction*> returnStack;
+    std::vector<Framebuffer*> changedFramebuffers;
+    float sunLightIntensity = 1.5f;
+    float sunLightDistance = 25000.0f;
+    bool estimateSunLight = false;
+    bool overrideRSPLightDiffuseMix = false;
+    float rspLightDiffuseMixValue = 1.0f;
+    uint32_t displayListAddress = 0;
+    uint64_t displayListCounter = 0;
+    bool ramCheckPending = true;
+    uint32_t workloadIndexAtLastSync = 0;
+    VI lastVI;
+    uint64_t lastRawFramebufferHash = 0;
+    uint32_t viUpdateCount = 0;
+    VIHistory viHistory;
+    ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
+    ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"
+    ProfilingTimer viChangeTimes{120};       // "Update Screen (VI Changed)"
+    std::filesystem::path textureDumpPath;  // empty: not dumping
+    bool saveConfigurationRequested = false;
+    uint64_t workloadCounter = 0;
+    uint64_t presentCounter = 0;
+    uint32_t readbackCounter = 0;
+    int32_t msaaSampleCountCode = 0;
+    std::array<float, 4> frameOffset{8092.0f, 8092.0f, 0.0f, 0.0f};
+    uint16_t refreshRateOverride = 0xFFFF;
+    uint8_t renderToRAMOverride = 0xFF;
+    bool vertexTestZActive = false;
+    float ditherNoiseStrength = 1.0f;
+    bool extendedRDRAM = false;
+    // The interpreter's extended opcode, which the extended commands switch.
+    uint8_t extendedOpcode = 0;
+    // From the emulator and user configurations.
+    bool copyWithGPU = true;
+    bool developerMode = false;
+
+private:
+    void updateTextureTiles();
+    void addWarning(const char* text);
+};
+
+} // namespace Tessera
