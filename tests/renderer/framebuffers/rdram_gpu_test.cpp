@@ -172,7 +172,9 @@ TEST_P(RdramDepthTest, EveryDepthWordThroughUploadDrawAndReadback) {
     for (uint32_t i = 0; i < S * S; ++i) {
         ASSERT_EQ(out.get16(base + 2 * i), wordOfDepth(depthOfWord(i))) << "word " << i;
         // Without the delta bits every word comes back as it was.
-        if ((i & 3) == 0) ASSERT_EQ(out.get16(base + 2 * i), i);
+        if ((i & 3) == 0) {
+            ASSERT_EQ(out.get16(base + 2 * i), i);
+        }
     }
 }
 

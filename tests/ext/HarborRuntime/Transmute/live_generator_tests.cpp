@@ -622,9 +622,11 @@ protected:
         code.functions.at(index_of(name))(memory.data(), reinterpret_cast<recomp_context*>(&tctx));
 
         // ra is written by the peer's jal and bgezal; the translation makes those native calls.
-        for (int r = 1; r < 31; ++r)
-            if (r != table_register)
+        for (int r = 1; r < 31; ++r) {
+            if (r != table_register) {
                 EXPECT_EQ(tctx.r[r], uint64_t(int64_t(int32_t(peer_regs[r])))) << "register " << r;
+            }
+        }
         for (size_t at = 0; at < kMemory; at += 4) {
             uint32_t ours;
             std::memcpy(&ours, memory.data() + at, 4);
