@@ -77,6 +77,10 @@ std::span<const routine_table> routine_tables() {
         engine::setup_routine_routines(),
         engine::setup_state_routines(),
         engine::setup_sequence_routines(),
+        // engine: player ratings, button configurations and match conditions
+        engine::rating_routines(),
+        engine::control_config_routines(),
+        engine::match_condition_routines(),
         // kernel: marking assignment and team role bookkeeping
         kernel::marking_routines(),
         // 3D engine

@@ -29,6 +29,10 @@ routine_table player_level_routines();
 routine_table setup_routine_routines();
 routine_table setup_state_routines();
 routine_table setup_sequence_routines();
+// Player ratings, button configurations and match conditions.
+routine_table rating_routines();
+routine_table control_config_routines();
+routine_table match_condition_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

@@ -315,7 +315,9 @@ US_FN(set_player_levels, 0x80011678);
 US_FN(set_player_levels_by_setting, 0x80011588);
 US_FN(set_player_levels_both_sides, 0x8001162C);
 US_FN(func_80011EE8, 0x80011EE8);
-US_FN(get_player_value, 0x80013B2C);
+US_FN(rate_eligible_lineup_player, 0x80013B2C);
+// The level rules' name for the same routine.
+inline constexpr ::us::routine_id get_player_value = rate_eligible_lineup_player;
 US_FN(count_lineup_changes, 0x8000E9C0);
 US_FN(record_lineup_changes, 0x8000EA20);
 US_FN(save_lineups, 0x8000EC38);
@@ -392,6 +394,34 @@ US_FN(reset_save_slot_defaults, 0x80017150);
 US_FN(clear_save_image0, 0x8001B9D4);
 US_FN(load_all_save_items, 0x8001C49C);
 
+// Player ratings and position fitness.
+US_FN(find_team_order_index, 0x80013018);
+US_FN(test_player_eligible_attrs, 0x80013094);
+US_FN(test_player_eligible_attrs_b, 0x80013114);
+US_FN(test_player_eligible_attrs_c, 0x800131AC);
+US_FN(sum_team_player_attribute, 0x80013214);
+US_FN(rate_lineup_player, 0x80013BB4);
+US_FN(rate_lineup_player_in_position, 0x80013E68);
+US_FN(test_player_out_of_position, 0x80013F98);
+US_FN(test_no_position_swap, 0x80014064);
+US_FN(sum_slot_ratings, 0x80014130);
+US_FN(sum_starter_ratings, 0x800141E4);
+US_FN(sum_substitute_ratings, 0x80014228);
+US_FN(sum_squad_ratings, 0x8001426C);
+US_FN(get_team_position_line, 0x800142B0);
+US_FN(get_formation_slot_line, 0x80014300);
+US_FN(get_standard_position_line, 0x80014338);
+US_FN(get_team_id_value, 0x800143B4);
+US_FN(get_team_nibble_value, 0x80014404);
+US_FN(get_lineup_player_attr8, 0x80014CB4);
+// Button configurations, input repeat flags and stored level entries.
+US_FN(apply_stored_level_entries, 0x800144A4);
+US_FN(apply_button_config, 0x8001460C);
+US_FN(set_control_record_buttons, 0x80014644);
+// Match conditions and the shift-register word.
+US_FN(set_match_conditions, 0x80016284);
+US_FN(seed_shift_random, 0x80016448);
+US_FN(step_shift_random, 0x8001646C);
 } // namespace us::engine::fn
 
 namespace us::engine::ram {
@@ -573,4 +603,20 @@ constexpr global<uint16_t> mode5_half_befc{0x8012BEFC};
 constexpr uint32_t setup_work_area = 0x8012BF78;
 constexpr uint32_t setup_work_area_bytes = 792;
 constexpr global<uint32_t> current_task_word{0x801EF9D4};
+// Ratings: the line masks, the team nibbles and the weights (the formation tables are the 3D
+// engine's).
+constexpr uint32_t formation_table_bytes = 66;
+constexpr uint32_t line_masks = 0x8009DF08;
+constexpr uint32_t team_nibbles = 0x8009DB70;
+constexpr global<double> injury_weight{0x8009D980};
+constexpr global<double> skill_weight{0x8009D988};
+constexpr global<double> out_of_position_factor{0x8009D990};
+// Button configurations and the stored level entries.
+constexpr uint32_t button_configs = 0x8007A010;
+constexpr uint32_t level_entries = 0x80130D63;
+// Match conditions.
+constexpr uint32_t condition_rows = 0x8009DB28;
+constexpr uint32_t condition_values = 0x8009D9C0;
+constexpr uint32_t condition_levels = 0x8009DAB0;
+constexpr global<uint8_t> shift_random_flag{0x800A081C};
 } // namespace us::engine::ram

@@ -560,3 +560,9 @@ US_FN(load_member_player_data, 0x8002CE50);
 US_FN(reset_team_figures, 0x8002CE84);
 US_FN(reset_control_bindings, 0x8002D260);
 } // namespace us::scene3d::fn
+
+// The 3D engine's level routines that the stored level entries are re-applied with.
+namespace us::scene3d::fn {
+US_FN(apply_level_table_to_channel, 0x80033FF8);
+US_FN(do_nothing_8003a588, 0x8003A588);
+} // namespace us::scene3d::fn
