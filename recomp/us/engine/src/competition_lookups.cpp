@@ -35,14 +35,14 @@ int32_t first_entry_with_id(const routine& r, int32_t from, int32_t n, int8_t id
 void get_434_record_byte0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_434_record_byte0);
     const int8_t k = r.arg<int8_t>();
-    r.ret(static_cast<int32_t>(team_record_434(r, k).team_id()));
+    r.ret(static_cast<int32_t>(comp_team(r, k).team_id()));
 }
 
 void find_434_record_by_byte0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_434_record_by_byte0);
     const int8_t team = r.arg<int8_t>();
-    for (uint32_t k = 0; k < ram::team_record_434_count; k++) {
-        if (team_record_434(r, static_cast<int32_t>(k)).team_id() == team) {
+    for (uint32_t k = 0; k < us::ram::comp_team_records.count; k++) {
+        if (comp_team(r, static_cast<int32_t>(k)).team_id() == team) {
             r.ret(static_cast<int32_t>(k));
             return;
         }
@@ -53,11 +53,11 @@ void find_434_record_by_byte0(uint8_t* rdram, recomp_context* ctx) {
 void lookup_1240_record_alt(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::lookup_1240_record_alt);
     const int8_t id = r.arg<int8_t>();
-    if (team_record_434(r, id).left_out() == 1) {
+    if (comp_team(r, id).left_out() == 1) {
         r.ret(not_found);
         return;
     }
-    const int32_t n = entry_count(r, ram::entry_record_count_mode8);
+    const int32_t n = entry_count(r, ram::competition_team_count);
     if (n <= 0 || entry_record_id(r, 0) == id) {
         r.ret(0);
         return;
@@ -120,8 +120,8 @@ void classify_result_pair(uint8_t* rdram, recomp_context* ctx) {
 void compare_434_result_entries(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::compare_434_result_entries);
     const auto [j, k1, k2] = r.args<uint8_t, int8_t, int8_t>();
-    const team_record_434 first = team_record_434(r, k1);
-    const team_record_434 second = team_record_434(r, k2);
+    const comp_team_record first = comp_team(r, k1);
+    const comp_team_record second = comp_team(r, k2);
     r.ret(r.call<int32_t>(fn::classify_result_pair, static_cast<int32_t>(first.result(j, 0).get()),
                           static_cast<int32_t>(first.result(j, 1).get()), static_cast<int32_t>(second.result(j, 0).get()),
                           static_cast<int32_t>(second.result(j, 1).get())));

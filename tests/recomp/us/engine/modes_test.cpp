@@ -161,7 +161,7 @@ TEST_F(CompetitionLookups, EntryRecordsByIdInEveryMode) {
     team434(10, 0);
     team434(44, 0, 1);
     put_u8(ram::entry_record_count.addr, 3);
-    put_u8(ram::entry_record_count_mode8.addr, 3);
+    put_u8(ram::competition_team_count.addr, 3);
     struct Case {
         int8_t mode, count;
         int32_t id, want;
@@ -172,7 +172,7 @@ TEST_F(CompetitionLookups, EntryRecordsByIdInEveryMode) {
     };
     for (const Case& c : cases) {
         set_mode(c.mode);
-        put_u8(c.mode == 8 ? ram::entry_record_count_mode8.addr : ram::entry_record_count.addr,
+        put_u8(c.mode == 8 ? ram::competition_team_count.addr : ram::entry_record_count.addr,
                static_cast<uint8_t>(c.count));
         EXPECT_EQ(run<int32_t>(fn::lookup_1240_record_by_id, c.id), c.want) << int(c.mode) << " " << c.id;
     }
@@ -198,7 +198,7 @@ TEST_F(CompetitionLookups, SlotsAndFoundFlags) {
         EXPECT_EQ(run(fn::compare_1240_record_lookups, a, b), flags) << a << " " << b;
     }
     set_mode(8);
-    put_u8(ram::entry_record_count_mode8.addr, 2);
+    put_u8(ram::competition_team_count.addr, 2);
     team434(3, 0, 1);
     EXPECT_EQ(run(fn::test_1240_record_alt_pair, 3, 5), 0x10u);
     EXPECT_EQ(run(fn::test_1240_record_alt_pair, 5, 3), 0x01u);

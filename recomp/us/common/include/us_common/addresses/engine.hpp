@@ -559,15 +559,12 @@ constexpr global<uint8_t> match_flag_byte{0x800A0910};
 constexpr global<uint8_t> match_byte_938{0x800A0938};
 constexpr global<uint16_t> match_half_7be{0x801307BE};
 constexpr global<uint16_t> match_half_7c0{0x801307C0};
-// The 1240-byte records of the competition's entries and the 434-byte records of its teams.
-constexpr uint32_t entry_records = 0x8017BEE8;
-constexpr uint32_t entry_record_bytes = 1240;
+// The competition's record counts (its records are in competition.hpp) and the team record
+// index of each side.
 constexpr global<int8_t> entry_record_count{0x8017BEAB};
-constexpr global<int8_t> entry_record_count_mode8{0x8017BEAA};
+// The number of teams; also the records the lookups of match mode 8 search.
+constexpr global<int8_t> competition_team_count{0x8017BEAA};
 constexpr uint32_t pairing_slots = 0x8017BEB4;
-constexpr uint32_t team_records_434 = 0x8017E5D8;
-constexpr uint32_t team_record_434_bytes = 434;
-constexpr uint32_t team_record_434_count = 100;
 constexpr global<int8_t> pairing_record_a{0x801A2C60};
 constexpr global<int8_t> pairing_record_b{0x801A2C61};
 // Curves: the sides' flag bytes and curve blocks, the game's tables.
