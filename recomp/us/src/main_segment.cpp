@@ -81,6 +81,9 @@ std::span<const routine_table> routine_tables() {
         engine::rating_routines(),
         engine::control_config_routines(),
         engine::match_condition_routines(),
+        engine::competition_table_routines(),
+        engine::availability_routines(),
+        engine::match_statistic_routines(),
         // kernel: marking assignment and team role bookkeeping
         kernel::marking_routines(),
         // 3D engine

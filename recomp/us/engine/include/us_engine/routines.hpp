@@ -33,6 +33,9 @@ routine_table setup_sequence_routines();
 routine_table rating_routines();
 routine_table control_config_routines();
 routine_table match_condition_routines();
+routine_table competition_table_routines();
+routine_table availability_routines();
+routine_table match_statistic_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

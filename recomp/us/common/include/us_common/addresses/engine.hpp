@@ -422,6 +422,61 @@ US_FN(set_control_record_buttons, 0x80014644);
 US_FN(set_match_conditions, 0x80016284);
 US_FN(seed_shift_random, 0x80016448);
 US_FN(step_shift_random, 0x8001646C);
+// Mode categories' tables and competition records.
+US_FN(get_comp_team_side, 0x80012FCC);
+US_FN(find_pair_with_comp_entry, 0x800132AC);
+US_FN(func_80013328, 0x80013328);
+US_FN(func_800133F8, 0x800133F8);
+US_FN(get_mode_entry, 0x80013458);
+US_FN(func_80013490, 0x80013490);
+US_FN(get_special_mode_entry_half2, 0x8001357C);
+US_FN(get_mode_entry_span, 0x800135B8);
+US_FN(get_mode_table_byte, 0x800136A0);
+US_FN(return_one, 0x8001444C);
+US_FN(get_1240_record_434_byte, 0x80014454);
+US_FN(get_mode_setting_byte, 0x80014750);
+US_FN(get_mode_table_byte_b, 0x800147AC);
+US_FN(return_zero_a, 0x800147DC);
+US_FN(return_zero_b, 0x800147E4);
+US_FN(divide_by_mode_setting, 0x800147EC);
+US_FN(mod_by_mode_setting, 0x8001488C);
+US_FN(find_team_list_position, 0x80014938);
+// Player availability, bookings and injuries.
+US_FN(caution_lineup_player, 0x800150F4);
+US_FN(send_off_lineup_player, 0x80015140);
+US_FN(apply_player_booking, 0x8001518C);
+US_FN(test_side_shortage, 0x800152D4);
+US_FN(test_booking_is_critical, 0x800153C0);
+US_FN(count_unfit_starters, 0x800154D4);
+US_FN(count_unavailable_squad_players, 0x8001558C);
+US_FN(count_available_bit0_players, 0x80015694);
+US_FN(count_uninjured_bit0_players, 0x800157C0);
+US_FN(count_dismissed_players, 0x80015890);
+US_FN(count_suspended_players, 0x80015948);
+US_FN(test_player_not_dismissed, 0x80015A00);
+US_FN(test_player_not_suspended, 0x80015A24);
+US_FN(get_injury_band, 0x80015AA0);
+US_FN(apply_lineup_player_injury, 0x80015AF8);
+US_FN(apply_player_injury, 0x80015B44);
+US_FN(test_injury_is_critical, 0x80015C04);
+US_FN(test_player_not_injured, 0x80015D04);
+US_FN(test_player_fit_for_round, 0x80015D28);
+// Match statistics, goal records and forfeits.
+US_FN(inc_team_counter_dac, 0x80014988);
+US_FN(inc_team_counter_dae, 0x800149D8);
+US_FN(inc_team_counter_db0, 0x80014A28);
+US_FN(inc_player_counter, 0x80014A78);
+US_FN(inc_team_counter_db6, 0x80014B18);
+US_FN(inc_team_counter_dba, 0x80014B68);
+US_FN(inc_team_counter_dbc, 0x80014BB8);
+US_FN(get_comp_player_goals, 0x80014C08);
+US_FN(apply_match_forfeit, 0x80014CEC);
+US_FN(copy_1240_record_fields_slot0, 0x80015068);
+US_FN(record_goal, 0x80015DB0);
+US_FN(record_goal_at, 0x80015E14);
+US_FN(get_match_time, 0x800161AC);
+US_FN(update_appearance_bits_slot0, 0x80016664);
+US_FN(update_appearance_bits, 0x8001673C);
 } // namespace us::engine::fn
 
 namespace us::engine::ram {
@@ -616,4 +671,24 @@ constexpr uint32_t condition_rows = 0x8009DB28;
 constexpr uint32_t condition_values = 0x8009D9C0;
 constexpr uint32_t condition_levels = 0x8009DAB0;
 constexpr global<uint8_t> shift_random_flag{0x800A081C};
+// Mode tables: stage tables by stage index, setting tables by category, the entry tables in the
+// front-end overlays' data, category 2's stage bytes and the team list.
+constexpr uint32_t stage_pairings_cat4 = 0x8009D8E8;
+constexpr uint32_t stage_pairings_cat78 = 0x8009D8EA;
+constexpr uint32_t stage_pairings_cat6 = 0x8009D8F0;
+constexpr uint32_t category_bytes = 0x8009D978;
+constexpr uint32_t category_settings = 0x8009D998;
+constexpr uint32_t category_bytes_b = 0x8009D9A0;
+constexpr uint32_t category2_stage_bytes = 0x802A01B0;
+constexpr uint32_t team_list = 0x801A6CF1;
+constexpr uint32_t team_list_length = 32;
+// Injuries: band thresholds, also the lengths the injury kinds add.
+constexpr uint32_t injury_thresholds = 0x8009DF00;
+constexpr uint32_t injury_kinds = 6;
+// Goals: the match clock, the length setting with its period start table, the assist byte and
+// side 0's competition-record backup.
+constexpr global<uint8_t> assist_slot_byte{0x8013082E};
+constexpr global<int8_t> match_length_setting{0x80131076};
+constexpr uint32_t period_starts = 0x8009D9A8;
+constexpr uint32_t entry_backup = 0x800A7AE0;
 } // namespace us::engine::ram
