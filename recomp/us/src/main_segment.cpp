@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "consolelib/buffer_print.hpp"
 #include "consolelib/format.hpp"
 #include "consolelib/matrix.hpp"
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
+#include "consolelib/table_sine.hpp"
 #include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
@@ -32,6 +34,9 @@ routine_table console_library_routines() {
         {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
         // the formatted-output core under the debug print
         {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
+        // the 16-bit table sine and the print into a memory buffer
+        {os::fn::sins.addr.vram, &consolelib::sins<os::ram::sine_quarter_table>, os::fn::sins.name},
+        {os::fn::buffer_print_sink.addr.vram, &consolelib::buffer_print_sink, os::fn::buffer_print_sink.name},
     };
     return {main_segment, table};
 }
@@ -65,6 +70,22 @@ std::span<const routine_table> routine_tables() {
         // engine: screen fades
         engine::fade_routines(),
         engine::decompressor_routines(),
+        // engine: mode bytes, competition lookups, player levels and the match set-up
+        engine::mode_routines(),
+        engine::competition_lookup_routines(),
+        engine::player_level_routines(),
+        engine::setup_routine_routines(),
+        engine::setup_state_routines(),
+        engine::setup_sequence_routines(),
+        // engine: player ratings, button configurations and match conditions
+        engine::rating_routines(),
+        engine::control_config_routines(),
+        engine::match_condition_routines(),
+        engine::competition_table_routines(),
+        engine::availability_routines(),
+        engine::match_statistic_routines(),
+        // kernel: marking assignment and team role bookkeeping
+        kernel::marking_routines(),
         // 3D engine
         scene3d::engine_memory_routines(),
         scene3d::scene_object_routines(),

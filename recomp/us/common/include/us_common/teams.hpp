@@ -152,6 +152,8 @@ struct team_record : record_view<team_record> {
     mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
     mem_ref<uint16_t> strategy_period() const { return field<uint16_t, 0xEEC>(); }
     mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
+    // Any byte of the record by offset, for the set-up routines' fixed fields.
+    mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
 };
 
 // A team's 22 squad members as {source team id, player index}.

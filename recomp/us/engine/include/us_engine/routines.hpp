@@ -22,6 +22,21 @@ routine_table player_data_routines();
 // Screen fades.
 routine_table fade_routines();
 
+// Mode bytes, competition lookups, player levels, the match set-up routines, state and sequences.
+routine_table mode_routines();
+routine_table competition_lookup_routines();
+routine_table player_level_routines();
+routine_table setup_routine_routines();
+routine_table setup_state_routines();
+routine_table setup_sequence_routines();
+// Player ratings, button configurations and match conditions.
+routine_table rating_routines();
+routine_table control_config_routines();
+routine_table match_condition_routines();
+routine_table competition_table_routines();
+routine_table availability_routines();
+routine_table match_statistic_routines();
+
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();
 

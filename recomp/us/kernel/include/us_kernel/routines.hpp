@@ -25,5 +25,7 @@ routine_table frame_loop_routines();
 routine_table perf_meter_routines();
 // The formatted debug print.
 routine_table debug_print_routines();
+// Marking assignment and team role bookkeeping.
+routine_table marking_routines();
 
 } // namespace us::kernel

@@ -276,6 +276,207 @@ US_FN(clear_fade_objects, 0x8000FB54);
 US_FN(add_entry_800a789c, 0x8000FBB4);
 US_FN(add_object_entry_800a789c, 0x8000FBEC);
 
+// Mode bytes, competition lookups, player levels and the match set-up.
+US_FN(get_mode_category, 0x80010644);
+US_FN(compute_mode_category, 0x8001068C);
+US_FN(classify_index_band, 0x80012DF0);
+US_FN(clear_byte_8013087f_if_equal, 0x8000DF44);
+US_FN(test_bytes_8013087e_clear, 0x800105F4);
+US_FN(reset_entry_counters, 0x8000D574);
+US_FN(test_entry_bit, 0x8000D5D4);
+US_FN(count_current_entry, 0x8000D5F4);
+US_FN(reset_state_bytes_80130a1c, 0x80010258);
+US_FN(reset_word_tables_80130a2c, 0x8001028C);
+US_FN(reset_state_tables, 0x800102FC);
+US_FN(reset_bytes_80130881_pair, 0x80010320);
+US_FN(find_434_record_by_byte0, 0x80012D44);
+US_FN(lookup_1240_record_by_id, 0x80012BEC);
+US_FN(lookup_1240_record_alt, 0x80012AD4);
+US_FN(find_1240_record_for_slot, 0x80012CA4);
+US_FN(compare_1240_record_lookups, 0x80012CD8);
+US_FN(test_1240_record_alt_pair, 0x80012B80);
+US_FN(compare_434_result_entries, 0x80012E20);
+US_FN(classify_result_pair, 0x80012EC4);
+US_FN(curve_value, 0x8001211C);
+US_FN(init_record_curves, 0x80012214);
+US_FN(init_side_curves, 0x80012390);
+US_FN(side_curve_value, 0x8001250C);
+US_FN(side_curve_sum, 0x80012570);
+US_FN(player_curve_value, 0x8001268C);
+US_FN(average_player_curve, 0x800127E8);
+US_FN(average_player_curves, 0x80012898);
+US_FN(average_curves_first_eleven, 0x800129A8);
+US_FN(average_curves_substitutes, 0x800129EC);
+US_FN(average_curves_squad, 0x80012A30);
+US_FN(curve_to_fraction, 0x80012A74);
+US_FN(curve_to_fraction_107, 0x80012AA4);
+US_FN(get_side_setting_table_byte, 0x80010618);
+US_FN(set_player_levels, 0x80011678);
+US_FN(set_player_levels_by_setting, 0x80011588);
+US_FN(set_player_levels_both_sides, 0x8001162C);
+US_FN(func_80011EE8, 0x80011EE8);
+US_FN(rate_eligible_lineup_player, 0x80013B2C);
+// The level rules' name for the same routine.
+inline constexpr ::us::routine_id get_player_value = rate_eligible_lineup_player;
+US_FN(count_lineup_changes, 0x8000E9C0);
+US_FN(record_lineup_changes, 0x8000EA20);
+US_FN(save_lineups, 0x8000EC38);
+US_FN(copy_team_setup_bytes_to_sides, 0x8000ECC0);
+US_FN(copy_team_byte_to_sides, 0x8000ED70);
+US_FN(init_side_control_bytes, 0x8000EDFC);
+US_FN(is_plain_mode, 0x8001004C);
+US_FN(set_side1_control_byte, 0x8000EEB8);
+US_FN(set_bytes_8013086b, 0x8000EF2C);
+US_FN(set_bytes_80130844, 0x8000EF44);
+US_FN(reset_team_match_fields, 0x8000EFD8);
+US_FN(clear_slot_bytes_both_sides, 0x8000F164);
+US_FN(clear_side_slot_bytes, 0x8000F1A4);
+US_FN(clear_all_slot_flags, 0x8000F1FC);
+US_FN(clear_side_slot_flags, 0x8000F23C);
+US_FN(copy_team_byte_0b, 0x8000F2D4);
+US_FN(set_five_bytes_80130873_by_config, 0x8000F398);
+US_FN(set_five_bytes_80130873_to_1, 0x8000F464);
+US_FN(clear_bytes_80130871, 0x8000F498);
+US_FN(copy_side_bytes_to_teams_e00, 0x8000F4C8);
+US_FN(format_string_to_stack, 0x8000F520);
+US_FN(draw_random_mode_byte, 0x8000FCD0);
+US_FN(side1_flag_bit3, 0x8000FD14);
+US_FN(clear_member_bytes_3a_3c_both, 0x8000FD2C);
+US_FN(clear_member_bytes_3a_3c, 0x8000FD50);
+US_FN(clear_member_byte_3d_both, 0x8000FDDC);
+US_FN(set_member_byte_39_both, 0x8000FE74);
+US_FN(set_member_byte_39, 0x8000FE98);
+US_FN(clear_member_byte_3e_both, 0x8000FF14);
+US_FN(clear_member_byte_3e, 0x8000FF38);
+US_FN(clear_member_byte_3f_both, 0x8000FFB0);
+US_FN(clear_member_byte_3f, 0x8000FFD4);
+US_FN(is_match_scene_mode_set, 0x800100AC);
+US_FN(func_8000EC20, 0x8000EC20);
+US_FN(func_8000EC28, 0x8000EC28);
+US_FN(func_8000EC30, 0x8000EC30);
+US_FN(func_8000EDD4, 0x8000EDD4);
+US_FN(func_8000EDDC, 0x8000EDDC);
+US_FN(func_8000EDE4, 0x8000EDE4);
+US_FN(func_8000EDEC, 0x8000EDEC);
+US_FN(func_8000EDF4, 0x8000EDF4);
+US_FN(func_8000FC28, 0x8000FC28);
+US_FN(func_8000FC30, 0x8000FC30);
+US_FN(func_8000FD24, 0x8000FD24);
+US_FN(func_8000B100, 0x8000B100);
+US_FN(init_front_end_state, 0x8000AFCC);
+US_FN(copy_64_bytes_8017bf1c_to_801309c8, 0x8000B6B8);
+US_FN(compare_setup_copy, 0x8000B704);
+US_FN(clear_setup_halfword_table, 0x8000B7D0);
+US_FN(take_setup_changed_flag, 0x8000B844);
+US_FN(func_8000B864, 0x8000B864);
+US_FN(reset_setup_for_new_session, 0x8000B86C);
+US_FN(reset_match_setup_state, 0x8000B958);
+US_FN(reset_side_markers, 0x8000B9C8);
+US_FN(reset_side_tail, 0x8000BA14);
+US_FN(clear_setup_areas, 0x8000BACC);
+US_FN(reset_side0_setup, 0x8000BCD0);
+US_FN(reset_side1_setup, 0x8000BCFC);
+US_FN(reset_current_side_setup, 0x8000BD2C);
+US_FN(clear_task_locals, 0x8000BD50);
+US_FN(clear_setup_block, 0x8000BD78);
+US_FN(reset_side_setup, 0x8000BD9C);
+US_FN(set_side_controller, 0x8000BEF4);
+US_FN(test_byte_above_3_not_8, 0x8000BF10);
+US_FN(set_side_control_flag, 0x8000BF3C);
+US_FN(func_8000CA54, 0x8000CA54);
+US_FN(func_8000CA5C, 0x8000CA5C);
+US_FN(func_8000CA64, 0x8000CA64);
+US_FN(func_8000CA6C, 0x8000CA6C);
+US_FN(func_8000CA74, 0x8000CA74);
+US_FN(set_up_match_teams, 0x8000D204);
+US_FN(set_up_match_teams_from_lineups, 0x8000D65C);
+US_FN(reset_save_slot_defaults, 0x80017150);
+US_FN(clear_save_image0, 0x8001B9D4);
+US_FN(load_all_save_items, 0x8001C49C);
+
+// Player ratings and position fitness.
+US_FN(find_team_order_index, 0x80013018);
+US_FN(test_player_eligible_attrs, 0x80013094);
+US_FN(test_player_eligible_attrs_b, 0x80013114);
+US_FN(test_player_eligible_attrs_c, 0x800131AC);
+US_FN(sum_team_player_attribute, 0x80013214);
+US_FN(rate_lineup_player, 0x80013BB4);
+US_FN(rate_lineup_player_in_position, 0x80013E68);
+US_FN(test_player_out_of_position, 0x80013F98);
+US_FN(test_no_position_swap, 0x80014064);
+US_FN(sum_slot_ratings, 0x80014130);
+US_FN(sum_starter_ratings, 0x800141E4);
+US_FN(sum_substitute_ratings, 0x80014228);
+US_FN(sum_squad_ratings, 0x8001426C);
+US_FN(get_team_position_line, 0x800142B0);
+US_FN(get_formation_slot_line, 0x80014300);
+US_FN(get_standard_position_line, 0x80014338);
+US_FN(get_team_id_value, 0x800143B4);
+US_FN(get_team_nibble_value, 0x80014404);
+US_FN(get_lineup_player_attr8, 0x80014CB4);
+// Button configurations, input repeat flags and stored level entries.
+US_FN(apply_stored_level_entries, 0x800144A4);
+US_FN(apply_button_config, 0x8001460C);
+US_FN(set_control_record_buttons, 0x80014644);
+// Match conditions and the shift-register word.
+US_FN(set_match_conditions, 0x80016284);
+US_FN(seed_shift_random, 0x80016448);
+US_FN(step_shift_random, 0x8001646C);
+// Mode categories' tables and competition records.
+US_FN(get_comp_team_side, 0x80012FCC);
+US_FN(find_pair_with_comp_entry, 0x800132AC);
+US_FN(func_80013328, 0x80013328);
+US_FN(func_800133F8, 0x800133F8);
+US_FN(get_mode_entry, 0x80013458);
+US_FN(func_80013490, 0x80013490);
+US_FN(get_special_mode_entry_half2, 0x8001357C);
+US_FN(get_mode_entry_span, 0x800135B8);
+US_FN(get_mode_table_byte, 0x800136A0);
+US_FN(return_one, 0x8001444C);
+US_FN(get_1240_record_434_byte, 0x80014454);
+US_FN(get_mode_setting_byte, 0x80014750);
+US_FN(get_mode_table_byte_b, 0x800147AC);
+US_FN(return_zero_a, 0x800147DC);
+US_FN(return_zero_b, 0x800147E4);
+US_FN(divide_by_mode_setting, 0x800147EC);
+US_FN(mod_by_mode_setting, 0x8001488C);
+US_FN(find_team_list_position, 0x80014938);
+// Player availability, bookings and injuries.
+US_FN(caution_lineup_player, 0x800150F4);
+US_FN(send_off_lineup_player, 0x80015140);
+US_FN(apply_player_booking, 0x8001518C);
+US_FN(test_side_shortage, 0x800152D4);
+US_FN(test_booking_is_critical, 0x800153C0);
+US_FN(count_unfit_starters, 0x800154D4);
+US_FN(count_unavailable_squad_players, 0x8001558C);
+US_FN(count_available_bit0_players, 0x80015694);
+US_FN(count_uninjured_bit0_players, 0x800157C0);
+US_FN(count_dismissed_players, 0x80015890);
+US_FN(count_suspended_players, 0x80015948);
+US_FN(test_player_not_dismissed, 0x80015A00);
+US_FN(test_player_not_suspended, 0x80015A24);
+US_FN(get_injury_band, 0x80015AA0);
+US_FN(apply_lineup_player_injury, 0x80015AF8);
+US_FN(apply_player_injury, 0x80015B44);
+US_FN(test_injury_is_critical, 0x80015C04);
+US_FN(test_player_not_injured, 0x80015D04);
+US_FN(test_player_fit_for_round, 0x80015D28);
+// Match statistics, goal records and forfeits.
+US_FN(inc_team_counter_dac, 0x80014988);
+US_FN(inc_team_counter_dae, 0x800149D8);
+US_FN(inc_team_counter_db0, 0x80014A28);
+US_FN(inc_player_counter, 0x80014A78);
+US_FN(inc_team_counter_db6, 0x80014B18);
+US_FN(inc_team_counter_dba, 0x80014B68);
+US_FN(inc_team_counter_dbc, 0x80014BB8);
+US_FN(get_comp_player_goals, 0x80014C08);
+US_FN(apply_match_forfeit, 0x80014CEC);
+US_FN(copy_1240_record_fields_slot0, 0x80015068);
+US_FN(record_goal, 0x80015DB0);
+US_FN(record_goal_at, 0x80015E14);
+US_FN(get_match_time, 0x800161AC);
+US_FN(update_appearance_bits_slot0, 0x80016664);
+US_FN(update_appearance_bits, 0x8001673C);
 } // namespace us::engine::fn
 
 namespace us::engine::ram {
@@ -400,4 +601,94 @@ constexpr uint32_t fade_object_count = 48;
 constexpr uint32_t fade_overlay_list = 0x80079EE0;
 constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
+} // namespace us::engine::ram
+
+// Mode bytes, competition records, curves and the match set-up.
+namespace us::engine::ram {
+constexpr global<int8_t> mode_header_byte{0x8017BEA0};
+constexpr global<int8_t> competition_stage_byte{0x8017BEA1};
+constexpr global<int8_t> competition_level_byte{0x8017BEA2};
+constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
+constexpr global<uint8_t> competition_draw_byte{0x8017BEB9};
+constexpr global<uint8_t> match_flag_byte{0x800A0910};
+constexpr global<uint8_t> match_byte_938{0x800A0938};
+constexpr global<uint16_t> match_half_7be{0x801307BE};
+constexpr global<uint16_t> match_half_7c0{0x801307C0};
+// The competition's record counts (its records are in competition.hpp) and the team record
+// index of each side.
+constexpr global<int8_t> entry_record_count{0x8017BEAB};
+// The number of teams; also the records the lookups of match mode 8 search.
+constexpr global<int8_t> competition_team_count{0x8017BEAA};
+constexpr uint32_t pairing_slots = 0x8017BEB4;
+constexpr global<int8_t> pairing_record_a{0x801A2C60};
+constexpr global<int8_t> pairing_record_b{0x801A2C61};
+// Curves: the sides' flag bytes and curve blocks, the game's tables.
+constexpr uint32_t side_curves = 0x80130AAA;
+constexpr uint32_t side_curves_bytes = 18;
+constexpr uint32_t player_curve_periods = 0x8009D8E4;
+constexpr uint32_t level_thresholds = 0x8009D8B4;
+constexpr uint32_t level_adjustments = 0x8009D894;
+constexpr uint32_t team_values = 0x8009DF10;
+constexpr uint32_t side_setting_table = 0x8009D5C8;
+constexpr global<uint8_t> setting_byte_154{0x80136154};
+constexpr uint32_t setting_bytes_159 = 0x80136159;
+constexpr global<uint8_t> setting_byte_145{0x80136145};
+constexpr global<uint8_t> byte_80130a6c{0x80130A6C};
+constexpr global<int16_t> match_condition_half{0x80131072};
+// Set-up routines' tables and bytes.
+constexpr uint32_t config_rows = 0x80079E80;
+constexpr uint32_t random_mode_bytes = 0x8009D5B0;
+constexpr global<uint8_t> random_mode_copy{0x8013107A};
+constexpr global<uint8_t> match_copy_m10{0x800A08BC};
+constexpr global<uint8_t> match_copy_m0{0x800A0602};
+constexpr global<uint8_t> match_copy_m1{0x800A0878};
+constexpr global<uint8_t> match_copy_m5{0x800A084F};
+constexpr uint32_t five_config_bytes = 0x80130873;
+constexpr uint32_t five_control_bytes = 0x801A6DB7;
+constexpr uint32_t control_records = 0x80129D48;
+constexpr uint32_t control_record_bytes = 168;
+constexpr uint32_t side_e00_bytes = 0x80130871;
+constexpr uint32_t setup_format_string = 0x8009D5A0;
+constexpr uint32_t side_control_defaults = 0x8009D584;
+constexpr global<uint16_t> mode5_half_bb60{0x8012BB60};
+constexpr global<uint16_t> mode5_half_befc{0x8012BEFC};
+constexpr uint32_t setup_work_area = 0x8012BF78;
+constexpr uint32_t setup_work_area_bytes = 792;
+constexpr global<uint32_t> current_task_word{0x801EF9D4};
+// Ratings: the line masks, the team nibbles and the weights (the formation tables are the 3D
+// engine's).
+constexpr uint32_t formation_table_bytes = 66;
+constexpr uint32_t line_masks = 0x8009DF08;
+constexpr uint32_t team_nibbles = 0x8009DB70;
+constexpr global<double> injury_weight{0x8009D980};
+constexpr global<double> skill_weight{0x8009D988};
+constexpr global<double> out_of_position_factor{0x8009D990};
+// Button configurations and the stored level entries.
+constexpr uint32_t button_configs = 0x8007A010;
+constexpr uint32_t level_entries = 0x80130D63;
+// Match conditions.
+constexpr uint32_t condition_rows = 0x8009DB28;
+constexpr uint32_t condition_values = 0x8009D9C0;
+constexpr uint32_t condition_levels = 0x8009DAB0;
+constexpr global<uint8_t> shift_random_flag{0x800A081C};
+// Mode tables: stage tables by stage index, setting tables by category, the entry tables in the
+// front-end overlays' data, category 2's stage bytes and the team list.
+constexpr uint32_t stage_pairings_cat4 = 0x8009D8E8;
+constexpr uint32_t stage_pairings_cat78 = 0x8009D8EA;
+constexpr uint32_t stage_pairings_cat6 = 0x8009D8F0;
+constexpr uint32_t category_bytes = 0x8009D978;
+constexpr uint32_t category_settings = 0x8009D998;
+constexpr uint32_t category_bytes_b = 0x8009D9A0;
+constexpr uint32_t category2_stage_bytes = 0x802A01B0;
+constexpr uint32_t team_list = 0x801A6CF1;
+constexpr uint32_t team_list_length = 32;
+// Injuries: band thresholds, also the lengths the injury kinds add.
+constexpr uint32_t injury_thresholds = 0x8009DF00;
+constexpr uint32_t injury_kinds = 6;
+// Goals: the match clock, the length setting with its period start table, the assist byte and
+// side 0's competition-record backup.
+constexpr global<uint8_t> assist_slot_byte{0x8013082E};
+constexpr global<int8_t> match_length_setting{0x80131076};
+constexpr uint32_t period_starts = 0x8009D9A8;
+constexpr uint32_t entry_backup = 0x800A7AE0;
 } // namespace us::engine::ram

@@ -775,3 +775,11 @@ namespace us::frontend::fn {
 US_FN(apply_variant_patches_s18, 0x801EFCB0);
 US_FN(apply_variant_patches_s59, 0x803FA8B0);
 } // namespace us::frontend::fn
+
+// Front-end overlay routines the match set-up calls: the section-22 library's member marks and
+// formation tables, and the competition code's line orders.
+namespace us::frontend::fn {
+US_FN(refresh_side_member_marks, 0x803B4980);
+US_FN(apply_side_formation_table, 0x803B86D8);
+US_FN(reset_competition_line_orders, 0x801F4390);
+} // namespace us::frontend::fn

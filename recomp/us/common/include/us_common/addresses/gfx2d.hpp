@@ -312,3 +312,10 @@ constexpr global_array<uint32_t, 16> default_element_palette_table{0x8008A110};
 // The static list that sets up tinted glyph drawing (ROM data).
 constexpr uint32_t tinted_element_list = 0x8009F740;
 } // namespace us::gfx2d::ram
+
+// The match set-up's steps in the 2D graphics: the team line-up rows and record fix-ups.
+namespace us::gfx2d::fn {
+US_FN(empty_2d_step, 0x80045180);
+US_FN(prepare_team_lineups, 0x80045450);
+US_FN(fix_up_team_record, 0x800457B0);
+} // namespace us::gfx2d::fn

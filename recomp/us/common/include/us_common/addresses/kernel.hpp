@@ -370,3 +370,26 @@ constexpr uint32_t print_device_buffer = 0xB1FF0020;
 constexpr uint32_t print_device_buffer_bytes = 0xFFE0;
 constexpr uint32_t print_device_present = 0x49533634;
 } // namespace us::kernel::ram
+
+// Marking assignment and team role bookkeeping.
+namespace us::kernel::fn {
+US_FN(assign_markers_both_teams, 0x80056CF0);
+US_FN(assign_markers_pass, 0x80056E6C);
+US_FN(get_position_offset, 0x80057250);
+US_FN(is_opponent_unmarked, 0x80057270);
+US_FN(count_players_by_role, 0x800572BC);
+US_FN(sort_int_keyed_pairs, 0x80057354);
+US_FN(reset_team_block_ec8, 0x800573F8);
+US_FN(clear_figure_flags_and_team_bytes, 0x80057430);
+US_FN(reset_team_pair_bytes_and_notify, 0x8005746C);
+} // namespace us::kernel::fn
+
+namespace us::kernel::ram {
+// Marking: role masks per role, offsets per position class, the candidate marker slots, and the
+// two work arrays of {u16 slot, u16, f32 key}.
+constexpr uint32_t role_masks = 0x8009FCC0;
+constexpr uint32_t position_class_offsets = 0x8009A930;
+constexpr uint32_t marker_slot_list = 0x8009FCD8;
+constexpr uint32_t opponent_candidates = 0x800C13E0;
+constexpr uint32_t marker_candidates = 0x800C1430;
+} // namespace us::kernel::ram

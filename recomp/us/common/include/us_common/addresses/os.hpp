@@ -114,3 +114,12 @@ constexpr uint32_t sdk_random_state = 0x8009A9D0;
 namespace us::os::fn {
 US_FN(format_output, 0x8005C640);
 } // namespace us::os::fn
+
+// The 16-bit sine's quarter-wave table, and the print into a memory buffer: the formatted-output
+// core with a bounded sink, which no description places, so it stands at a project address.
+namespace us::os::ram {
+constexpr uint32_t sine_quarter_table = 0x8009A9F0;
+} // namespace us::os::ram
+namespace us::os::fn {
+US_FN(buffer_print_sink, 0xC0020000);
+} // namespace us::os::fn

@@ -550,3 +550,19 @@ US_FN(settle_effect_flags, 0x8003A27C);
 US_FN(update_scene_light, 0x8003C3D0);
 US_FN(run_active_slots, 0x8003E768);
 } // namespace us::scene3d::fn
+
+// The match set-up's steps in the 3D engine: match figures, team flag words, member player data
+// and the controls' default bindings.
+namespace us::scene3d::fn {
+US_FN(clear_match_figures, 0x8002C7E4);
+US_FN(reset_team_flag_words, 0x8002CC1C);
+US_FN(load_member_player_data, 0x8002CE50);
+US_FN(reset_team_figures, 0x8002CE84);
+US_FN(reset_control_bindings, 0x8002D260);
+} // namespace us::scene3d::fn
+
+// The 3D engine's level routines that the stored level entries are re-applied with.
+namespace us::scene3d::fn {
+US_FN(apply_level_table_to_channel, 0x80033FF8);
+US_FN(do_nothing_8003a588, 0x8003A588);
+} // namespace us::scene3d::fn

@@ -1,0 +1,64 @@
+#pragma once
+// The match set-up between the front end and a match: the 32-byte settings block the player
+// edits, the 2112-byte set-up block the front-end screens share, and the 32-byte match set-up
+// copy the match reads. The settings block and the copy have the same shape: byte n is setting
+// n (bytes 2-3 hold a halfword).
+#include <cstdint>
+
+#include "us_common/record.hpp"
+
+namespace us {
+
+struct match_setup_copy : record_view<match_setup_copy> {
+    static constexpr uint32_t size = 32;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> byte(uint32_t n) const { return element<uint8_t, 0, size>(n); }
+    mem_ref<int8_t> signed_byte(uint32_t n) const { return element<int8_t, 0, size>(n); }
+};
+
+namespace ram {
+constexpr uint32_t settings_block_addr = 0x80136140;
+constexpr uint32_t match_setup_copy_addr = 0x80131070;
+constexpr uint32_t setup_block = 0x80130830;
+constexpr uint32_t setup_block_bytes = 2112;
+static_assert(setup_block + setup_block_bytes == match_setup_copy_addr);
+
+// Fields of the set-up block the set-up routines write.
+constexpr global<uint16_t> plain_mode_half{0x80130862};
+constexpr global<uint8_t> setup_changed{0x80130858};
+constexpr global<uint8_t> setup_side{0x8013085E};
+constexpr global<uint8_t> pak_session_byte{0x80130834};
+constexpr global<uint8_t> byte_80130836{0x80130836};
+constexpr global<uint8_t> byte_80130837{0x80130837};
+constexpr uint32_t side_ports = 0x8013085F;
+constexpr uint32_t side_control_flags = 0x80130925;
+constexpr global<uint32_t> setup_team_record{0x8013091C};
+constexpr global<uint32_t> setup_team_order{0x80130920};
+constexpr global<uint8_t> setup_team_id{0x80130924};
+// Address of the set-up side's input repeat record + 4.
+constexpr global<uint32_t> setup_repeat_record{0x80130864};
+// The copy of the competition header words that `compare_setup_copy` checks against.
+constexpr uint32_t competition_header_words = 0x8017BF1C;
+constexpr uint32_t competition_header_copy = 0x801309C8;
+constexpr uint32_t setup_halfword_table = 0x80130A08;
+// Side-choice bytes, the entry counters and the state block the match set-up resets.
+constexpr uint32_t side_choice_bytes = 0x8013087A;
+constexpr global<int8_t> side_choice_a{0x8013087E};
+constexpr global<int8_t> side_choice_b{0x8013087F};
+constexpr global<uint8_t> current_entry{0x80130ACE};
+constexpr global<uint8_t> entry_byte_acf{0x80130ACF};
+constexpr global<uint8_t> entry_setting{0x80130AD0};
+constexpr uint32_t entry_counters = 0x80130AD1;
+constexpr uint32_t entry_count = 16;
+constexpr global<uint16_t> entry_stop_bits{0x80130AE2};
+constexpr uint32_t setup_state_bytes = 0x80130A1C;
+constexpr uint32_t setup_state_words = 0x80130A24;
+constexpr uint32_t setup_word_tables = 0x80130A2C;
+constexpr global<uint8_t> setup_state_byte_880{0x80130880};
+constexpr uint32_t side_pair_bytes = 0x80130881;
+// Level settings per side: 0 = computed, n = fixed level n - 1.
+constexpr uint32_t level_settings = 0x80130878;
+} // namespace ram
+
+} // namespace us
