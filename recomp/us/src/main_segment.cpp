@@ -154,6 +154,13 @@ std::span<const routine_table> routine_tables() {
         gfx2d::scene_lighting_routines(),
         gfx2d::confetti_routines(),
         gfx2d::intro_routines(),
+        // Team tactics of the front-end library (section 22).
+        frontend::tactics_state_routines(),
+        frontend::formation_layout_routines(),
+        frontend::strategy_set_routines(),
+        frontend::team_rating_routines(),
+        frontend::set_aside_routines(),
+        frontend::formation_repair_routines(),
     };
     return tables;
 }

@@ -401,3 +401,13 @@ constexpr uint32_t fade_overlay_list = 0x80079EE0;
 constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
 } // namespace us::engine::ram
+
+// Engine services of the team tactics: match state, mode and side options, player tests.
+namespace us::engine::fn {
+US_FN(is_match_scene_mode_set, 0x800100AC);
+US_FN(get_side_option_byte, 0x80010618);
+US_FN(get_mode_category, 0x80010644);
+US_FN(test_player_eligible_attrs, 0x80013094);
+US_FN(player_unsuited_to_position, 0x80013F98);
+US_FN(get_mode_setting_byte, 0x80014750);
+} // namespace us::engine::fn

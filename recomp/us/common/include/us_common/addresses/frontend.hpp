@@ -775,3 +775,105 @@ namespace us::frontend::fn {
 US_FN(apply_variant_patches_s18, 0x801EFCB0);
 US_FN(apply_variant_patches_s59, 0x803FA8B0);
 } // namespace us::frontend::fn
+
+// Team tactics of the front-end library (section 22): tactics state, formation layouts and
+// kinds, strategy sets, team rating, role slots, set-aside players and formation repair.
+namespace us::frontend::fn {
+US_FN(build_formation_layout, 0x803B3C20);
+US_FN(formation_entries_equal, 0x803B3F40);
+US_FN(strategy_sets_equal, 0x803B40AC);
+US_FN(gather_strategy_bytes, 0x803B410C);
+US_FN(note_substitution_screen, 0x803B4358);
+US_FN(note_formation_screen, 0x803B43B0);
+US_FN(note_strategy_screen, 0x803B4428);
+US_FN(note_marking_screen, 0x803B44A0);
+US_FN(save_role_players, 0x803B452C);
+US_FN(restore_role_slots, 0x803B4610);
+US_FN(reapply_set_aside, 0x803B4980);
+US_FN(collect_set_aside, 0x803B4B04);
+US_FN(swap_byte_pairs, 0x803B4C58);
+US_FN(choose_set_aside, 0x803B4C94); // the engine's rebuild_side_selection
+US_FN(pick_set_aside_candidate, 0x803B4F78);
+US_FN(count_remaining_games, 0x803B554C);
+US_FN(count_games_played, 0x803B55D4);
+US_FN(count_points, 0x803B5630);
+US_FN(is_cpu_side, 0x803B5688);
+US_FN(record_substitution_time, 0x803B56B0);
+US_FN(get_line_pattern, 0x803B5730);
+US_FN(mark_line_pattern, 0x803B5764);
+US_FN(rate_lineup, 0x803B5900);
+US_FN(rate_both_lineups, 0x803B5B1C);
+US_FN(compute_recent_form, 0x803B5B60);
+US_FN(func_803B5CF0_ovl_32F090, 0x803B5CF0);
+US_FN(apply_formation_kind, 0x803B60E8);
+US_FN(apply_formation_kind_from_table, 0x803B646C);
+US_FN(clear_byte_80130b3c_plus, 0x803B6494);
+US_FN(get_line_position_set, 0x803B64B0);
+US_FN(get_formation_line_count, 0x803B6530);
+US_FN(next_formation_kind, 0x803B6CD8);
+US_FN(shift_formation_kind, 0x803B7A94);
+US_FN(next_strategy_index, 0x803B7EE0);
+US_FN(load_strategy_set, 0x803B86D8);
+US_FN(shift_strategy_index, 0x803B8890);
+US_FN(profile_formation_lines, 0x803BA374);
+US_FN(profile_fit_positions, 0x803BA624);
+US_FN(find_unfit_in_role, 0x803BA968);
+US_FN(func_803BAA70_ovl_32F090, 0x803BAA70);
+US_FN(repair_attack_line, 0x803BAE30);
+US_FN(repair_defence_line, 0x803BB024);
+US_FN(choose_formation_repair, 0x803BB294);
+US_FN(outfield_all_available, 0x803BB824);
+US_FN(outfield_all_fresh, 0x803BB89C);
+US_FN(find_formation_repair, 0x803BB918);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Per side: non-zero when the user manages the side's tactics (18 bytes apart), the team
+// screens passed (0x01 substitution, 0x02 formation, 0x04 strategy, 0x08 marking) and the
+// substitution screen's byte.
+constexpr uint32_t tactics_manual_flags = 0x80130AAA;
+constexpr uint32_t tactics_manual_stride = 18;
+constexpr global_array<uint8_t, 2> tactics_screen_markers{0x80130B3C};
+constexpr global_array<uint8_t, 2> substitution_screen_bytes{0x80130A1E};
+// The computer's decisions per side that the team screens apply (-1: none).
+constexpr global_array<int8_t, 2> decided_formation_steps{0x800A0750};
+constexpr global_array<int8_t, 2> decided_formation_directions{0x800A0962};
+constexpr global_array<int16_t, 2> decided_formation_scores{0x800A07C0};
+constexpr global_array<int8_t, 2> decided_strategy_directions{0x800A09CE};
+constexpr global_array<int16_t, 2> decided_strategy_scores{0x800A0830};
+// Formation layouts (ROM data): the teams' default layouts with their formation index (byte 5
+// of a 6-byte entry), the kind records, the formation numbers, the line pattern numbers, the
+// position sets per line and count, the pattern tables per count, and the scratch layout.
+constexpr uint32_t default_layouts = 0x801E32F4;
+constexpr uint32_t default_formation_entries = 0x801E4F10;
+constexpr uint32_t formation_kind_records = 0x802A0390;
+constexpr uint32_t formation_numbers = 0x802A2FD4;
+constexpr uint32_t line_pattern_numbers = 0x802A30A0;
+constexpr uint32_t position_set_table = 0x803D3720;
+constexpr uint32_t line_pattern_table = 0x803D36EC;
+constexpr uint32_t scratch_layout = 0x803F6B90;
+// Strategy sets (ROM data): five set addresses per team, two default entries per team; and
+// the buffer the pre-match check gathers into.
+constexpr uint32_t strategy_set_table = 0x8029F2E0;
+constexpr uint32_t default_strategy_entries = 0x802A2EB0;
+constexpr uint32_t strategy_compare_buffer = 0x803F6BD2;
+// Team rating: the sides' competition record numbers, the strength tables (ROM data), the
+// standing table, and the per-side base rating, reference sum and match extra.
+constexpr global_array<int8_t, 2> side_competition_records{0x8017BEB4};
+constexpr uint32_t strength_table_a = 0x803F2338;
+constexpr uint32_t strength_table_b = 0x803F23A8;
+constexpr global<int8_t> leading_competition_record{0x801A2C60};
+constexpr global_array<uint8_t, 2> base_ratings{0x800A06B0};
+constexpr global_array<int16_t, 2> reference_sums{0x800A0904};
+constexpr global_array<int16_t, 2> match_extras{0x800A0874};
+// Role slots and set-aside players: the saved players of the roles +0xE48, +0xE46, +0xE43,
+// +0xE44, +0xE45; four set-aside slots per side; the line tables of the set-aside choice and
+// the least number a line of n positions keeps (ROM data).
+constexpr global_array<uint8_t, 5> saved_role_players{0x800A07D8};
+constexpr uint32_t set_aside_slots = 0x801308AF;
+constexpr uint32_t set_aside_line_table = 0x803F6BD8;
+constexpr uint32_t sorted_set_aside_line_table = 0x803F6BDE;
+constexpr uint32_t line_minimums = 0x803D3860;
+// Formation repair: the profiles of the formation and of its fit positions.
+constexpr uint32_t formation_profile = 0x803F6CE0;
+constexpr uint32_t fit_profile = 0x803F6CF0;
+} // namespace us::frontend::ram

@@ -312,3 +312,16 @@ constexpr global_array<uint32_t, 16> default_element_palette_table{0x8008A110};
 // The static list that sets up tinted glyph drawing (ROM data).
 constexpr uint32_t tinted_element_list = 0x8009F740;
 } // namespace us::gfx2d::ram
+
+// 2D graphics services of the team tactics: match time, line-ups, availability and role choosers.
+namespace us::gfx2d::fn {
+US_FN(sum_setting_halfwords, 0x800451D0);
+US_FN(check_setting_bytes_2894, 0x800453C8);
+US_FN(check_team_flags_2901, 0x80045640);
+US_FN(build_lineup_bytes, 0x800456F0);
+US_FN(f2905, 0x80045A04);
+US_FN(f2906, 0x80045B30);
+US_FN(f2907, 0x80045C88);
+US_FN(copy_squad_bytes_a, 0x80045E94);
+US_FN(copy_squad_bytes_b, 0x80045F34);
+} // namespace us::gfx2d::fn
