@@ -161,6 +161,10 @@ std::span<const routine_table> routine_tables() {
         frontend::team_rating_routines(),
         frontend::set_aside_routines(),
         frontend::formation_repair_routines(),
+        frontend::tactic_score_routines(),
+        frontend::prematch_check_routines(),
+        frontend::man_marking_routines(),
+        frontend::swap_pair_routines(),
     };
     return tables;
 }

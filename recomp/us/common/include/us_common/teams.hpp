@@ -57,6 +57,9 @@ struct team_player : record_view<team_player> {
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
     // The match's reading of a member: skill flags, flags, ratings, level and stamina.
     mem_ref<uint32_t> skill_flags() const { return field<uint32_t, 0x00>(); }
+    // The position set the team tactics count bits of; bit 15 of +0x0C marks a restricted player.
+    mem_ref<uint16_t> position_set() const { return field<uint16_t, 0x02>(); }
+    mem_ref<uint16_t> restriction_half() const { return field<uint16_t, 0x0C>(); }
     mem_ref<uint32_t> match_flags() const { return field<uint32_t, 0x04>(); }
     mem_ref<uint8_t> name_cue() const { return field<uint8_t, 0x0B>(); }
     // Rating bytes +0x20..+0x3B, by offset from +0x20.

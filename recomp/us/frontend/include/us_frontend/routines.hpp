@@ -37,5 +37,9 @@ routine_table strategy_set_routines();
 routine_table team_rating_routines();
 routine_table set_aside_routines();
 routine_table formation_repair_routines();
+routine_table tactic_score_routines();
+routine_table prematch_check_routines();
+routine_table man_marking_routines();
+routine_table swap_pair_routines();
 
 } // namespace us::frontend

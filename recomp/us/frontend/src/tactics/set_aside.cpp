@@ -15,12 +15,6 @@ constexpr uint8_t set_aside_flag = 0x04;
 constexpr uint32_t line_entries = 3;
 constexpr uint32_t choice_rounds = 10;
 
-// The side's working line-up: a player-record index per line-up slot.
-mem_span<uint8_t> working_lineup(const routine& r, int32_t side) {
-    r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return r.span<uint8_t>(::us::ram::lineups.addr + squad_members * static_cast<uint32_t>(side), squad_members);
-}
-
 // The saved players in their order: +0xE48, +0xE46, +0xE43, +0xE44, +0xE45.
 mem_ref<uint8_t> role_slot(const team_record& team, uint32_t saved) {
     switch (saved) {
@@ -126,13 +120,7 @@ void collect_set_aside(uint8_t* rdram, recomp_context* ctx) {
 void swap_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::swap_byte_pairs);
     const auto [a, b] = r.args<uint32_t, uint32_t>();
-    const mem_span<uint8_t> x = r.span<uint8_t>(a, 2);
-    const mem_span<uint8_t> y = r.span<uint8_t>(b, 2);
-    for (uint32_t i = 0; i < 2; i++) {
-        const uint8_t t = x[i];
-        x[i] = y[i];
-        y[i] = t;
-    }
+    swap_bytes(r, a, b, 2);
 }
 
 void choose_set_aside(uint8_t* rdram, recomp_context* ctx) {

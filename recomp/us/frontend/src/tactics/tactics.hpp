@@ -69,3 +69,45 @@ inline int8_t line_minimum(const routine& r, int32_t count) {
 }
 
 } // namespace us::frontend::tactics
+
+namespace us::frontend::tactics {
+
+// The weights of the computer's random terms, `draw × 0.0001 + offset`: the expression leaves
+// its precision open, and double is what a constant of that form gets on the console's compiler.
+inline double random_weight(int32_t draw, double offset) { return draw * 0.0001 + offset; }
+
+// The running match's period lengths: by the match-length byte for the two halves, four rows
+// further for the periods after them.
+inline int32_t period_length(const routine& r, uint32_t period) {
+    const uint32_t length = ram::match_length(r.rdram());
+    const uint32_t column = period < 2 ? length : length + 4;
+    return r.span<uint16_t>(ram::period_lengths + 2 * column, 1)[0];
+}
+
+inline bool manual_side(const routine& r, int32_t side) {
+    r.require_index(static_cast<uint32_t>(side), sides, "side");
+    return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * static_cast<uint32_t>(side), 1)[0] != 0;
+}
+
+} // namespace us::frontend::tactics
+
+namespace us::frontend::tactics {
+
+// Exchanges n bytes at a with n bytes at b.
+inline void swap_bytes(const routine& r, uint32_t a, uint32_t b, uint32_t n) {
+    const mem_span<uint8_t> x = r.span<uint8_t>(a, n);
+    const mem_span<uint8_t> y = r.span<uint8_t>(b, n);
+    for (uint32_t i = 0; i < n; i++) {
+        const uint8_t t = x[i];
+        x[i] = y[i];
+        y[i] = t;
+    }
+}
+
+// The side's working line-up: a player-record index per line-up slot.
+inline mem_span<uint8_t> working_lineup(const routine& r, int32_t side) {
+    r.require_index(static_cast<uint32_t>(side), sides, "side");
+    return r.span<uint8_t>(::us::ram::lineups.addr + squad_members * static_cast<uint32_t>(side), squad_members);
+}
+
+} // namespace us::frontend::tactics

@@ -15,20 +15,15 @@ constexpr uint8_t formation_marker = 0x02;
 constexpr uint8_t strategy_marker = 0x04;
 constexpr uint8_t marking_marker = 0x08;
 
-bool is_manual_side(const routine& r, int8_t side) {
-    r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * side, 1)[0] != 0;
-}
-
 void is_cpu_side(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_cpu_side);
-    r.ret(is_manual_side(r, r.arg<int8_t>()) ? 0u : 1u);
+    r.ret(manual_side(r, r.arg<int8_t>()) ? 0u : 1u);
 }
 
 void note_substitution_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::note_substitution_screen);
     const auto side = r.arg<int8_t>();
-    if (is_manual_side(r, side)) {
+    if (manual_side(r, side)) {
         r.at(ram::substitution_screen_bytes, side) = 1;
         r.at(ram::tactics_screen_markers, side) |= substitution_marker;
     }
@@ -37,7 +32,7 @@ void note_substitution_screen(uint8_t* rdram, recomp_context* ctx) {
 // Once the user has taken the screen of a kind, the computer's pending change of that kind
 // no longer counts.
 void note_screen(const routine& r, int8_t side, uint8_t marker) {
-    if (is_manual_side(r, side)) {
+    if (manual_side(r, side)) {
         side_team(r, side).changed_flags() &= static_cast<uint8_t>(~marker);
         r.at(ram::tactics_screen_markers, side) |= marker;
     }

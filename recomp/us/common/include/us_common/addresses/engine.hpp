@@ -411,3 +411,16 @@ US_FN(test_player_eligible_attrs, 0x80013094);
 US_FN(player_unsuited_to_position, 0x80013F98);
 US_FN(get_mode_setting_byte, 0x80014750);
 } // namespace us::engine::fn
+
+// Engine services of the computer's team management: season groups, player tests, team
+// parameters and skill values.
+namespace us::engine::fn {
+US_FN(compare_1240_record_lookups, 0x80012CD8);
+US_FN(player_fit_to_play, 0x80013114);
+US_FN(player_available, 0x800131AC);
+US_FN(get_special_mode_entry_half2, 0x8001357C);
+US_FN(get_player_skill_value, 0x80013BB4);
+US_FN(no_relay_position, 0x80014064);
+US_FN(get_team_id_value, 0x800143B4);
+US_FN(divide_by_mode_setting, 0x800147EC);
+} // namespace us::engine::fn

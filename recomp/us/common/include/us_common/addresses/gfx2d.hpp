@@ -325,3 +325,10 @@ US_FN(f2907, 0x80045C88);
 US_FN(copy_squad_bytes_a, 0x80045E94);
 US_FN(copy_squad_bytes_b, 0x80045F34);
 } // namespace us::gfx2d::fn
+
+// 2D graphics services of the computer's team management: match progress, situation and breaks.
+namespace us::gfx2d::fn {
+US_FN(scale_setting_value, 0x80045210);
+US_FN(compare_team_halfwords, 0x800452A0);
+US_FN(match_break_check_2911, 0x800462AC);
+} // namespace us::gfx2d::fn
