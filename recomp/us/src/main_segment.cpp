@@ -165,6 +165,7 @@ std::span<const routine_table> routine_tables() {
         frontend::prematch_check_routines(),
         frontend::man_marking_routines(),
         frontend::swap_pair_routines(),
+        frontend::suitability_routines(),
     };
     return tables;
 }

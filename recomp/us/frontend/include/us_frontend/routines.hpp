@@ -41,5 +41,6 @@ routine_table tactic_score_routines();
 routine_table prematch_check_routines();
 routine_table man_marking_routines();
 routine_table swap_pair_routines();
+routine_table suitability_routines();
 
 } // namespace us::frontend

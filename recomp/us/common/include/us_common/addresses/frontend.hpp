@@ -996,8 +996,8 @@ constexpr uint32_t recent_swaps = 0x80130A2C;
 constexpr uint32_t strategy_work_row = 0x803F6D00;
 constexpr global<uint16_t> strategy_squad_size{0x800A0764};
 constexpr global<uint16_t> no_restricted_candidates{0x800A09B6};
-// Suitability scores (ROM data): situation weights, time phases, role weights, attribute bonuses,
-// role masks; the ranking table of 8-byte entries.
+// Suitability scores (ROM data): situation weights, time phases, role weights, attribute bonuses
+// and role masks. The rankings use the engine's sort table.
 constexpr uint32_t situation_weights = 0x803F16AC;
 constexpr uint32_t time_phases = 0x803F16A0;
 constexpr uint32_t pitch_role_weights = 0x803F1710;
@@ -1005,5 +1005,4 @@ constexpr uint32_t bench_role_weights = 0x803F1728;
 constexpr uint32_t attribute1_bonuses = 0x803F1738;
 constexpr uint32_t attribute0_bonuses = 0x803F1748;
 constexpr uint32_t role_masks = 0x803D3870;
-constexpr uint32_t ranking_entries = 0x80130560;
 } // namespace us::frontend::ram
