@@ -69,13 +69,19 @@ struct layout_source {
     uint32_t formation_index;
 };
 
+// Kinds 0, 1, 3 and 4 have a record each, in this order.
+uint32_t kind_column(uint32_t kind) { return kind < default_kind ? kind : kind - 1; }
+
+mem_span<int8_t> kind_record(const routine& r, uint32_t id, uint32_t kind) {
+    return r.span<int8_t>(ram::formation_kind_records + 16 * id + kind_record_size * kind_column(kind), kind_record_size);
+}
+
 layout_source find_layout_source(const routine& r, const team_record& team, uint32_t kind) {
     const uint32_t id = team.team_id();
     if (kind == default_kind) {
         return {id, kind, r.span<uint8_t>(ram::default_formation_entries + default_entry_size * id, default_entry_size)[5]};
     }
-    const uint32_t c = kind < default_kind ? kind : kind - 1;
-    return {id, kind, r.span<uint8_t>(ram::formation_kind_records + 16 * id + kind_record_size * c, kind_record_size)[0]};
+    return {id, kind, static_cast<uint8_t>(kind_record(r, id, kind)[0])};
 }
 
 // Kind 2 copies all eleven entries with the across-pitch halfword negated; the other kinds
@@ -94,10 +100,9 @@ void write_layout(const routine& r, const layout_source& source, uint32_t dest) 
         }
         return;
     }
-    const uint32_t c = source.kind < default_kind ? source.kind : source.kind - 1;
-    const mem_span<int8_t> record =
-        r.span<int8_t>(ram::formation_kind_records + 16 * source.team_id + kind_record_size * c, kind_record_size);
-    const mem_span<int8_t> patterns = r.span<int8_t>(ram::line_pattern_numbers + 12 * source.team_id + 3 * c, 3);
+    const mem_span<int8_t> record = kind_record(r, source.team_id, source.kind);
+    const mem_span<int8_t> patterns =
+        r.span<int8_t>(ram::line_pattern_numbers + 12 * source.team_id + 3 * kind_column(source.kind), 3);
     const int8_t index = record[0];
     int32_t slot = 1;
     for (int8_t line = 1; line <= 3; line++) {

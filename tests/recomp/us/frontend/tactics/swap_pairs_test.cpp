@@ -94,6 +94,7 @@ TEST_F(SwapPairs, WingersOnTheWrongWingSwapWithAPartnerOfTheirRole) {
         {{{2, 5, 20, 67}, {6, 5, -20, 66}}, 0, pair(2, 6)},
         {{{2, 5, 25, 50}, {6, 5, -20, 10}}, 0, pair(6, 2)},    // only slot 6 is misplaced
         {{{2, 5, 19, 50}, {6, 5, -20, 10}}, 0, none},          // a partner at 19 is no winger
+        {{{2, 5, 19, 90}, {6, 5, -25, 50}}, 0, none},          // x = 19 is not on the wing either
         {{{2, 8, 40, 100}, {6, 8, -40, 10}}, 0, none},         // 100 counts for neither wing
         {{{2, 6, -30, 0}, {6, 6, 30, 99}}, 0, none},           // role 6 is not a wing role
         {{{2, 4, -30, 0}, {6, 5, 30, 99}}, 0, none},           // partners share the role
