@@ -175,6 +175,18 @@ std::span<const routine_table> routine_tables() {
         gfx2d::scene_lighting_routines(),
         gfx2d::confetti_routines(),
         gfx2d::intro_routines(),
+        // Team tactics of the front-end library (section 22).
+        frontend::tactics_state_routines(),
+        frontend::formation_layout_routines(),
+        frontend::strategy_set_routines(),
+        frontend::team_rating_routines(),
+        frontend::set_aside_routines(),
+        frontend::formation_repair_routines(),
+        frontend::tactic_score_routines(),
+        frontend::prematch_check_routines(),
+        frontend::man_marking_routines(),
+        frontend::swap_pair_routines(),
+        frontend::suitability_routines(),
     };
     return tables;
 }

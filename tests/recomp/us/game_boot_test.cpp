@@ -99,6 +99,7 @@ const StandIn stand_ins[] = {
     {"request_sound", fn::request_sound},
     {"begin_grid_query", fn::begin_grid_query},
     {"draw_grid_cells_in_box", fn::draw_grid_cells_in_box},
+    {"reset_control_bindings", fn::reset_control_bindings},
     // Match hooks (not reached at boot).
     {"match_frame_routine", fn::match_frame_routine},
     {"match_hud_routine", fn::match_hud_routine},

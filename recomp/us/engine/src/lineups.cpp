@@ -181,7 +181,7 @@ void reset_side_flag61_bit2(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::clear_player_flag61_bit2, side, slot);
     }
     const uint8_t count = static_cast<uint8_t>(11 - side_team(r, side).byte_e3f());
-    r.call(frontend::fn::rebuild_side_selection, side, count);
+    r.call(frontend::fn::choose_set_aside, side, count);
 }
 
 void fill_team_player_lists(uint8_t* rdram, recomp_context* ctx) {

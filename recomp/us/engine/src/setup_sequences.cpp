@@ -73,7 +73,7 @@ void set_up_match_teams_from_lineups(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_member_bytes_3a_3c_both);
     r.call(fn::clear_member_byte_3f_both);
     r.call(fn::clear_member_byte_3d_both);
-    call_for_both_sides(r, frontend::fn::refresh_side_member_marks);
+    call_for_both_sides(r, frontend::fn::reapply_set_aside);
     r.call(fn::set_member_byte_39_both);
     r.call(fn::reset_side0_setup);
     r.call(fn::reset_bytes_8013087a);

@@ -220,7 +220,7 @@ void reset_team_pair_bytes_and_notify(uint8_t* rdram, recomp_context* ctx) {
     const team_record team = r.at(us::ram::team_records, static_cast<uint32_t>(side));
     team.byte(0xE01) = 0;
     team.byte(0xE02) = 0;
-    r.call(frontend::fn::apply_side_formation_table, static_cast<int32_t>(side), static_cast<int32_t>(value));
+    r.call(frontend::fn::load_strategy_set, static_cast<int32_t>(side), static_cast<int32_t>(value));
 }
 
 } // namespace

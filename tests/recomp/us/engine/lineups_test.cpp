@@ -135,7 +135,7 @@ TEST_F(Lineups, MarkBits) {
 }
 
 TEST_F(Lineups, ResetSideMarksRebuildsTheSelection) {
-    support::RoutineStub rebuild(fn::rebuild_side_selection);
+    support::RoutineStub rebuild(fn::choose_set_aside);
     for (uint32_t slot = 0; slot < 22; slot++) {
         put_attr(1, slot, 5, 0xFF);
     }

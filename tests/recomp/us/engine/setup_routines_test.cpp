@@ -327,7 +327,7 @@ TEST_F(SetupSequences, FromTheLineupsReformsBySettingsByte) {
              {fn::clear_member_bytes_3a_3c_both, "clear_member_bytes_3a_3c_both"},
              {fn::clear_member_byte_3f_both, "clear_member_byte_3f_both"},
              {fn::clear_member_byte_3d_both, "clear_member_byte_3d_both"},
-             {fn::refresh_side_member_marks, "refresh_side_member_marks"},
+             {fn::reapply_set_aside, "reapply_set_aside"},
              {fn::set_member_byte_39_both, "set_member_byte_39_both"},
              {fn::reset_side0_setup, "reset_side0_setup"},
              {fn::reset_bytes_8013087a, "reset_bytes_8013087a"},
@@ -344,7 +344,7 @@ TEST_F(SetupSequences, FromTheLineupsReformsBySettingsByte) {
         "set_team_slot_bytes", "set_team_slot_bytes", "reset_team_flag_words", "reset_team_figures", "init_side_curves",
         "restore_lineups_from_copy", "store_lineups_to_teams", "copy_side_setup_bytes_to_teams", "copy_side_byte_to_teams",
         "set_player_levels_by_setting", "clear_member_bytes_3a_3c_both", "clear_member_byte_3f_both",
-        "clear_member_byte_3d_both", "refresh_side_member_marks", "refresh_side_member_marks", "set_member_byte_39_both",
+        "clear_member_byte_3d_both", "reapply_set_aside", "reapply_set_aside", "set_member_byte_39_both",
         "reset_side0_setup", "reset_bytes_8013087a", "clear_slot_bytes_both_sides"};
     const std::vector<std::string> reform = {"copy_default_formation", "apply_team_formation", "notify"};
     const std::vector<std::string> end = {"copy_team_byte_0b_both", "prepare_team_lineups", "fix_up_team_record",

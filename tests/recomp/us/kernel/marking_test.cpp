@@ -107,7 +107,7 @@ protected:
             }
         }
         for (uint32_t role = 0; role < 16; role++) {
-            put_u16(ram::role_masks + 2 * role, static_cast<uint16_t>(1u << role));
+            put_u16(us::kernel::ram::role_masks + 2 * role, static_cast<uint16_t>(1u << role));
         }
         for (uint32_t c = 0; c < 4; c++) {
             put_u16(ram::position_class_offsets + 2 * c, static_cast<uint16_t>(class_offsets[c]));
@@ -256,7 +256,7 @@ TEST_F(Marking, IntKeyedSortIsStable) {
 }
 
 TEST_F(Marking, TeamBlockResets) {
-    support::RoutineStub formation(fn::apply_side_formation_table);
+    support::RoutineStub formation(fn::load_strategy_set);
     std::array<Side, 2> sides{};
     lay_out(sides);
     fill_rdram(team(1) + 0xE80, 0x5A, 0x80);

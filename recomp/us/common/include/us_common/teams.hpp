@@ -57,6 +57,9 @@ struct team_player : record_view<team_player> {
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
     // The match's reading of a member: skill flags, flags, ratings, level and stamina.
     mem_ref<uint32_t> skill_flags() const { return field<uint32_t, 0x00>(); }
+    // The position set the team tactics count bits of; bit 15 of +0x0C marks a restricted player.
+    mem_ref<uint16_t> position_set() const { return field<uint16_t, 0x02>(); }
+    mem_ref<uint16_t> restriction_half() const { return field<uint16_t, 0x0C>(); }
     mem_ref<uint32_t> match_flags() const { return field<uint32_t, 0x04>(); }
     mem_ref<uint8_t> name_cue() const { return field<uint8_t, 0x0B>(); }
     // Rating bytes +0x20..+0x3B, by offset from +0x20.
@@ -154,6 +157,45 @@ struct team_record : record_view<team_record> {
     mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
     // Any byte of the record by offset, for the set-up routines' fixed fields.
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+    // Team tactics: the six strategy entries kept split into value bits 0-5 and flag bits 6-7,
+    // the running match time of each substitution, the kinds of change the computer decided
+    // (changed flags) and those set off the team's default before a match (0x01 substitution,
+    // 0x02 formation, 0x04 strategy, 0x08 marking), and the last formation, strategy and
+    // marking changes with their times and scores. The team rating is the byte the match reads
+    // as `chance`, the fielded count `byte_e3f`.
+    mem_ref<uint8_t> strategy_value(uint32_t i) const { return element<uint8_t, 0xE03, 6>(i); }
+    mem_ref<uint8_t> strategy_flags(uint32_t i) const { return element<uint8_t, 0xE09, 6>(i); }
+    mem_ref<int16_t> substitution_time(uint32_t i) const { return element<int16_t, 0x11C6, 4>(i); }
+    mem_ref<uint8_t> changed_flags() const { return field<uint8_t, 0x11D4>(); }
+    mem_ref<uint8_t> off_default_flags() const { return field<uint8_t, 0x11D6>(); }
+    mem_ref<uint16_t> formation_change_time() const { return field<uint16_t, 0x11D8>(); }
+    mem_ref<int16_t> formation_score() const { return field<int16_t, 0x11DA>(); }
+    mem_ref<int8_t> formation_kind() const { return field<int8_t, 0x11DC>(); }
+    mem_ref<uint16_t> strategy_change_time() const { return field<uint16_t, 0x11DE>(); }
+    mem_ref<int16_t> strategy_score() const { return field<int16_t, 0x11E0>(); }
+    mem_ref<int8_t> strategy_index() const { return field<int8_t, 0x11E2>(); }
+    mem_ref<uint16_t> marking_change_time() const { return field<uint16_t, 0x11E4>(); }
+    mem_ref<uint8_t> marking_goals() const { return field<uint8_t, 0x11E6>(); }
+    // The layout of formation `block`: its eleven position entries.
+    uint32_t formation_layout(uint32_t block) const { return formation_entry(block, 0); }
+};
+
+// One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.
+struct formation_position : record_view<formation_position> {
+    static constexpr uint32_t size = 6;
+    static constexpr uint32_t layout_size = size * pitch_slots;
+    using record_view::record_view;
+
+    mem_ref<int16_t> along() const { return field<int16_t, 0x00>(); }
+    // Stored negated in the teams' default layouts.
+    mem_ref<int16_t> across() const { return field<int16_t, 0x02>(); }
+    // Bits 0-5 the line (1 defence, 2 midfield, 3 attack, 0 the goalkeeper), bit 6 the line
+    // pattern's mark, bit 7 the position flag.
+    mem_ref<uint8_t> role_byte() const { return field<uint8_t, 0x04>(); }
+    // 1-4 defence, 5-7 midfield, 8-10 attack.
+    mem_ref<int8_t> role_code() const { return field<int8_t, 0x05>(); }
+    uint32_t line() const { return role_byte() & 0x3F; }
+    bool flagged() const { return (role_byte() & 0x80) != 0; }
 };
 
 // A team's 22 squad members as {source team id, player index}.

@@ -30,5 +30,17 @@ routine_table data_code_routines();
 // The variant patch overlays (sections 18 and 59).
 routine_table variant_patch_routines_s18();
 routine_table variant_patch_routines_s59();
+// Team tactics of the front-end library (section 22).
+routine_table tactics_state_routines();
+routine_table formation_layout_routines();
+routine_table strategy_set_routines();
+routine_table team_rating_routines();
+routine_table set_aside_routines();
+routine_table formation_repair_routines();
+routine_table tactic_score_routines();
+routine_table prematch_check_routines();
+routine_table man_marking_routines();
+routine_table swap_pair_routines();
+routine_table suitability_routines();
 
 } // namespace us::frontend

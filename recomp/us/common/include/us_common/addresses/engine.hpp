@@ -692,3 +692,11 @@ constexpr global<int8_t> match_length_setting{0x80131076};
 constexpr uint32_t period_starts = 0x8009D9A8;
 constexpr uint32_t entry_backup = 0x800A7AE0;
 } // namespace us::engine::ram
+// Engine services of the team tactics: match state, mode and side options, player tests.
+namespace us::engine::fn {
+} // namespace us::engine::fn
+
+// Engine services of the computer's team management: season groups, player tests, team
+// parameters and skill values.
+namespace us::engine::fn {
+} // namespace us::engine::fn

@@ -348,7 +348,6 @@ US_FN(reset_option_counter, 0x801BB614);
 US_FN(run_variant_patches_s18, 0x801EFD90);
 
 // Re-marks a side's selected players after its marks were cleared.
-US_FN(rebuild_side_selection, 0x803B4C94);
 
 // The sprite script interpreter: operand fetchers, script starters, lookups, clones and the
 // command handlers the command table names.
@@ -779,7 +778,235 @@ US_FN(apply_variant_patches_s59, 0x803FA8B0);
 // Front-end overlay routines the match set-up calls: the section-22 library's member marks and
 // formation tables, and the competition code's line orders.
 namespace us::frontend::fn {
-US_FN(refresh_side_member_marks, 0x803B4980);
-US_FN(apply_side_formation_table, 0x803B86D8);
 US_FN(reset_competition_line_orders, 0x801F4390);
 } // namespace us::frontend::fn
+// Team tactics of the front-end library (section 22): tactics state, formation layouts and
+// kinds, strategy sets, team rating, role slots, set-aside players and formation repair.
+namespace us::frontend::fn {
+US_FN(build_formation_layout, 0x803B3C20);
+US_FN(formation_entries_equal, 0x803B3F40);
+US_FN(strategy_sets_equal, 0x803B40AC);
+US_FN(gather_strategy_bytes, 0x803B410C);
+US_FN(note_substitution_screen, 0x803B4358);
+US_FN(note_formation_screen, 0x803B43B0);
+US_FN(note_strategy_screen, 0x803B4428);
+US_FN(note_marking_screen, 0x803B44A0);
+US_FN(save_role_players, 0x803B452C);
+US_FN(restore_role_slots, 0x803B4610);
+US_FN(reapply_set_aside, 0x803B4980);
+US_FN(collect_set_aside, 0x803B4B04);
+US_FN(swap_byte_pairs, 0x803B4C58);
+US_FN(choose_set_aside, 0x803B4C94); // the engine's rebuild_side_selection
+US_FN(pick_set_aside_candidate, 0x803B4F78);
+US_FN(count_remaining_games, 0x803B554C);
+US_FN(count_games_played, 0x803B55D4);
+US_FN(count_points, 0x803B5630);
+US_FN(is_cpu_side, 0x803B5688);
+US_FN(record_substitution_time, 0x803B56B0);
+US_FN(get_line_pattern, 0x803B5730);
+US_FN(mark_line_pattern, 0x803B5764);
+US_FN(rate_lineup, 0x803B5900);
+US_FN(rate_both_lineups, 0x803B5B1C);
+US_FN(compute_recent_form, 0x803B5B60);
+US_FN(func_803B5CF0_ovl_32F090, 0x803B5CF0);
+US_FN(apply_formation_kind, 0x803B60E8);
+US_FN(apply_formation_kind_from_table, 0x803B646C);
+US_FN(clear_byte_80130b3c_plus, 0x803B6494);
+US_FN(get_line_position_set, 0x803B64B0);
+US_FN(get_formation_line_count, 0x803B6530);
+US_FN(next_formation_kind, 0x803B6CD8);
+US_FN(shift_formation_kind, 0x803B7A94);
+US_FN(next_strategy_index, 0x803B7EE0);
+US_FN(load_strategy_set, 0x803B86D8);
+US_FN(shift_strategy_index, 0x803B8890);
+US_FN(profile_formation_lines, 0x803BA374);
+US_FN(profile_fit_positions, 0x803BA624);
+US_FN(find_unfit_in_role, 0x803BA968);
+US_FN(func_803BAA70_ovl_32F090, 0x803BAA70);
+US_FN(repair_attack_line, 0x803BAE30);
+US_FN(repair_defence_line, 0x803BB024);
+US_FN(choose_formation_repair, 0x803BB294);
+US_FN(outfield_all_available, 0x803BB824);
+US_FN(outfield_all_fresh, 0x803BB89C);
+US_FN(find_formation_repair, 0x803BB918);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Per side: non-zero when the user manages the side's tactics (18 bytes apart), the team
+// screens passed (0x01 substitution, 0x02 formation, 0x04 strategy, 0x08 marking) and the
+// substitution screen's byte.
+constexpr uint32_t tactics_manual_flags = 0x80130AAA;
+constexpr uint32_t tactics_manual_stride = 18;
+constexpr global_array<uint8_t, 2> tactics_screen_markers{0x80130B3C};
+constexpr global_array<uint8_t, 2> substitution_screen_bytes{0x80130A1E};
+// The computer's decisions per side that the team screens apply (-1: none).
+constexpr global_array<int8_t, 2> decided_formation_steps{0x800A0750};
+constexpr global_array<int8_t, 2> decided_formation_directions{0x800A0962};
+constexpr global_array<int16_t, 2> decided_formation_scores{0x800A07C0};
+constexpr global_array<int8_t, 2> decided_strategy_directions{0x800A09CE};
+constexpr global_array<int16_t, 2> decided_strategy_scores{0x800A0830};
+// Formation layouts (ROM data): the teams' default layouts with their formation index (byte 5
+// of a 6-byte entry), the kind records, the formation numbers, the line pattern numbers, the
+// position sets per line and count, the pattern tables per count, and the scratch layout.
+constexpr uint32_t default_layouts = 0x801E32F4;
+constexpr uint32_t default_formation_entries = 0x801E4F10;
+constexpr uint32_t formation_kind_records = 0x802A0390;
+constexpr uint32_t formation_numbers = 0x802A2FD4;
+constexpr uint32_t line_pattern_numbers = 0x802A30A0;
+constexpr uint32_t position_set_table = 0x803D3720;
+constexpr uint32_t line_pattern_table = 0x803D36EC;
+constexpr uint32_t scratch_layout = 0x803F6B90;
+// Strategy sets (ROM data): five set addresses per team, two default entries per team; and
+// the buffer the pre-match check gathers into.
+constexpr uint32_t strategy_set_table = 0x8029F2E0;
+constexpr uint32_t default_strategy_entries = 0x802A2EB0;
+constexpr uint32_t strategy_compare_buffer = 0x803F6BD2;
+// Team rating: the sides' competition record numbers, the strength tables (ROM data), the
+// standing table, and the per-side base rating, reference sum and match extra.
+constexpr global_array<int8_t, 2> side_competition_records{0x8017BEB4};
+constexpr uint32_t strength_table_a = 0x803F2338;
+constexpr uint32_t strength_table_b = 0x803F23A8;
+constexpr global<int8_t> leading_competition_record{0x801A2C60};
+constexpr global_array<uint8_t, 2> base_ratings{0x800A06B0};
+constexpr global_array<int16_t, 2> reference_sums{0x800A0904};
+constexpr global_array<int16_t, 2> match_extras{0x800A0874};
+// Role slots and set-aside players: the saved players of the roles +0xE48, +0xE46, +0xE43,
+// +0xE44, +0xE45; four set-aside slots per side; the line tables of the set-aside choice and
+// the least number a line of n positions keeps (ROM data).
+constexpr global_array<uint8_t, 5> saved_role_players{0x800A07D8};
+constexpr uint32_t set_aside_slots = 0x801308AF;
+constexpr uint32_t set_aside_line_table = 0x803F6BD8;
+constexpr uint32_t sorted_set_aside_line_table = 0x803F6BDE;
+constexpr uint32_t line_minimums = 0x803D3860;
+// Formation repair: the profiles of the formation and of its fit positions.
+constexpr uint32_t formation_profile = 0x803F6CE0;
+constexpr uint32_t fit_profile = 0x803F6CF0;
+} // namespace us::frontend::ram
+
+// Team tactics of computer-managed sides (section 22): tactic scores, the pre-match check,
+// man-marking, squad-change pairs and suitability scores; and the squad-change strategies the
+// pair drivers reach by address.
+namespace us::frontend::fn {
+US_FN(check_marking_default, 0x803B3B00);
+US_FN(check_formation_default, 0x803B3FB8);
+US_FN(check_strategy_default, 0x803B4188);
+US_FN(prepare_tactics_for_match, 0x803B4270);
+US_FN(get_team_tactic_factor, 0x803B5140);
+US_FN(tactic_change_too_soon, 0x803B524C);
+US_FN(lerp_clamped_s16, 0x803B581C);
+US_FN(score_formation_prematch, 0x803B6674);
+US_FN(score_formation_in_match, 0x803B6DA0);
+US_FN(score_formation_matchup, 0x803B7150);
+US_FN(score_strategy_in_match, 0x803B7FB0);
+US_FN(swap_word_entries, 0x803B89C0);
+US_FN(rate_marking_attackers, 0x803B89FC);
+US_FN(rate_marking_defenders, 0x803B91D4);
+US_FN(marking_rows_equal, 0x803B9744);
+US_FN(assign_man_markers, 0x803B9790);
+US_FN(sum_squad_skill_bytes, 0x803B99B0);
+US_FN(apply_man_marking, 0x803B9A68);
+US_FN(player_bitset_score, 0x803B9B7C);
+US_FN(update_cpu_marking, 0x803B9C18);
+US_FN(find_wing_swap, 0x803B9E10);
+US_FN(find_wing_swap_core, 0x803B9E7C);
+US_FN(push_recent_swap, 0x803BA1CC);
+US_FN(filter_swap_pair, 0x803BA21C);
+US_FN(sort_cpu_squad, 0x803BBA58);
+US_FN(fix_cpu_lineup, 0x803BBEBC);
+US_FN(swap_working_lineup_slots, 0x803BC26C);
+US_FN(choose_cpu_substitution, 0x803BC2D8);
+US_FN(reorganise_cpu_team, 0x803BC430);
+US_FN(get_recent_swap, 0x803BC550);
+US_FN(get_time_phase, 0x803BC590);
+US_FN(player_free_of_flag4, 0x803BC5D4);
+US_FN(pick_ranked_candidate, 0x803BC610);
+US_FN(swap_team_lineup_slots, 0x803BC710);
+US_FN(first_unfit_pitch_slot, 0x803BC7B8);
+US_FN(first_unfit_bench_slot, 0x803BC830);
+US_FN(get_situation_weight, 0x803BC8A8);
+US_FN(rank_pitch_candidates, 0x803BC900);
+US_FN(rank_replacement_candidates, 0x803BCAE0);
+US_FN(build_selection_profile, 0x803BCBD0);
+US_FN(get_position_role, 0x803BCCC0);
+US_FN(player_lacks_role, 0x803BCCF8);
+US_FN(rank_candidates, 0x803BCDC8);
+US_FN(score_in_own_position, 0x803BD218);
+US_FN(score_in_position, 0x803BD2C4);
+US_FN(get_role_weight, 0x803BD384);
+US_FN(score_player_in_position, 0x803BD458);
+US_FN(exchange_gain, 0x803BDD5C);
+US_FN(team_mean_score, 0x803BDEF4);
+US_FN(run_swap_strategy, 0x803BDFF0);
+US_FN(fill_unfit_pitch_slot, 0x803BE058);
+US_FN(fill_unfit_bench_slot, 0x803BE1EC);
+US_FN(substitute_tired_player, 0x803BE2F8);
+US_FN(substitute_from_reserves, 0x803BE6D8);
+US_FN(improve_after_correction, 0x803BEAA0);
+US_FN(correct_wrong_line_players, 0x803BED54);
+US_FN(replace_unfit_goalkeeper, 0x803BF044);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Tactic scores (ROM data): team factor nibbles and the two float tables they index; the change
+// windows per kind; the weights of the formation and strategy scores.
+constexpr uint32_t team_factor_nibbles = 0x803F1364;
+constexpr uint32_t team_factors = 0x803F1518;
+constexpr uint32_t marking_team_factors = 0x803F1558;
+constexpr uint32_t formation_change_windows = 0x803D36B0;
+constexpr uint32_t other_change_windows = 0x803D36C0;
+constexpr uint32_t strategy_change_windows = 0x803D36D0;
+constexpr uint32_t marking_change_windows = 0x803D36E0;
+constexpr uint32_t season_progress_weights = 0x803D375C;
+constexpr uint32_t leader_closeness_weights = 0x803D3764;
+constexpr uint32_t opponent_closeness_weights = 0x803D376C;
+constexpr uint32_t formation_margin_weights = 0x803D3780;
+constexpr uint32_t formation_quarter_weights = 0x803D3788;
+constexpr uint32_t formation_period_weights = 0x803D3790;
+constexpr uint32_t formation_first_behind = 0x803D3794;
+constexpr uint32_t formation_second_behind = 0x803D379C;
+constexpr uint32_t formation_first_ahead = 0x803D37A4;
+constexpr uint32_t formation_second_ahead = 0x803D37AC;
+constexpr uint32_t matchup_first_weights = 0x803D37B4;
+constexpr uint32_t matchup_second_weights = 0x803D37BF;
+constexpr uint32_t strategy_margin_weights = 0x803D3800;
+constexpr uint32_t strategy_half_weights = 0x803D3808;
+constexpr uint32_t strategy_period_weights = 0x803D380C;
+constexpr uint32_t strategy_first_behind = 0x803D3810;
+constexpr uint32_t strategy_second_behind = 0x803D3814;
+constexpr uint32_t strategy_first_ahead = 0x803D3818;
+constexpr uint32_t strategy_second_ahead = 0x803D381C;
+constexpr uint32_t matchup_profiles = 0x803F6BF0;
+// Match timing: the match-length byte, the period lengths (halfwords), the clock within the
+// period and the halfword that is 0 before the match's first kick.
+constexpr global<uint8_t> match_length{0x80131076};
+constexpr uint32_t period_lengths = 0x8009A90C;
+constexpr global<int16_t> period_clock{0x801307C0};
+constexpr global<int16_t> match_started{0x801307B6};
+constexpr global<int16_t> reference_period_length{0x8009A90E};
+// The line-up bytes `build_lineup_bytes` writes: 11 per side.
+constexpr uint32_t lineup_marking_bytes = 0x800CED70;
+// Man-marking: the rated attackers and defenders per side ({slot, -, s16 rating}, 11 each), the
+// proposed marking rows, the weight table pointers per line and the condition factors.
+constexpr uint32_t marking_attackers = 0x803F6C10;
+constexpr uint32_t marking_defenders = 0x803F6C68;
+constexpr uint32_t proposed_marking_rows = 0x803F6CC0;
+constexpr uint32_t attacker_weight_tables = 0x803F162C;
+constexpr uint32_t defender_weight_tables = 0x803F163C;
+constexpr uint32_t condition_factors = 0x803D3820;
+constexpr uint32_t level_factors = 0x803D3838;
+constexpr uint32_t goal_log = 0x8012BF78;
+// Squad-change pairs: the history index and eight entries per side, the strategies' work row,
+// the squad size and the flag that keeps restricted players out.
+constexpr global_array<uint8_t, 2> recent_swap_index{0x80130A20};
+constexpr uint32_t recent_swaps = 0x80130A2C;
+constexpr uint32_t strategy_work_row = 0x803F6D00;
+constexpr global<uint16_t> strategy_squad_size{0x800A0764};
+constexpr global<uint16_t> no_restricted_candidates{0x800A09B6};
+// Suitability scores (ROM data): situation weights, time phases, role weights, attribute bonuses
+// and role masks. The rankings use the engine's sort table.
+constexpr uint32_t situation_weights = 0x803F16AC;
+constexpr uint32_t time_phases = 0x803F16A0;
+constexpr uint32_t pitch_role_weights = 0x803F1710;
+constexpr uint32_t bench_role_weights = 0x803F1728;
+constexpr uint32_t attribute1_bonuses = 0x803F1738;
+constexpr uint32_t attribute0_bonuses = 0x803F1748;
+constexpr uint32_t role_masks = 0x803D3870;
+} // namespace us::frontend::ram

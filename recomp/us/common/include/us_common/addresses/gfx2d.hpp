@@ -319,3 +319,23 @@ US_FN(empty_2d_step, 0x80045180);
 US_FN(prepare_team_lineups, 0x80045450);
 US_FN(fix_up_team_record, 0x800457B0);
 } // namespace us::gfx2d::fn
+
+// 2D graphics services of the team tactics: match time, line-ups, availability and role choosers.
+namespace us::gfx2d::fn {
+US_FN(sum_setting_halfwords, 0x800451D0);
+US_FN(check_setting_bytes_2894, 0x800453C8);
+US_FN(check_team_flags_2901, 0x80045640);
+US_FN(build_lineup_bytes, 0x800456F0);
+US_FN(f2905, 0x80045A04);
+US_FN(f2906, 0x80045B30);
+US_FN(f2907, 0x80045C88);
+US_FN(copy_squad_bytes_a, 0x80045E94);
+US_FN(copy_squad_bytes_b, 0x80045F34);
+} // namespace us::gfx2d::fn
+
+// 2D graphics services of the computer's team management: match progress, situation and breaks.
+namespace us::gfx2d::fn {
+US_FN(scale_setting_value, 0x80045210);
+US_FN(compare_team_halfwords, 0x800452A0);
+US_FN(match_break_check_2911, 0x800462AC);
+} // namespace us::gfx2d::fn
