@@ -102,6 +102,14 @@ std::span<const routine_table> routine_tables() {
         match::region_routines(),
         match::ordering_routines(),
         match::figure_handler_routines(),
+        // figure motion
+        match::figure_motion_routines(),
+        match::speed_control_routines(),
+        match::turning_routines(),
+        match::facing_test_routines(),
+        match::animation_routines(),
+        match::formation_target_routines(),
+        match::ball_line_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -152,6 +152,8 @@ struct team_record : record_view<team_record> {
     mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
     mem_ref<uint16_t> strategy_period() const { return field<uint16_t, 0xEEC>(); }
     mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
+    // Bit 0x20: an uncontrolled figure of the team heads towards the end it attacks.
+    mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
 };
 
 // A team's 22 squad members as {source team id, player index}.

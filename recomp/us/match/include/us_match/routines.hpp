@@ -8,6 +8,14 @@ namespace us::match {
 routine_table geometry_routines();
 routine_table region_routines();
 routine_table ordering_routines();
+// Figure motion, turning, animation, speed control, facing tests and ball-line geometry.
+routine_table figure_motion_routines();
+routine_table speed_control_routines();
+routine_table turning_routines();
+routine_table facing_test_routines();
+routine_table animation_routines();
+routine_table formation_target_routines();
+routine_table ball_line_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -85,3 +85,82 @@ US_FN(match_frame_routine, 0x802374C8);
 US_FN(draw_match_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
 } // namespace us::match::fn
+
+// Figure motion: movement and ball carry, turning, animation and head look, model transform,
+// speed control, facing tests, formation targets and ball-line geometry (section 24).
+namespace us::match::fn {
+US_FN(update_object_model_transform, 0x802CAC34);
+US_FN(stop_horizontal_motion, 0x802CB818);
+US_FN(check_heading_towards_attack, 0x802CB828);
+US_FN(get_facing_sector_to_reference, 0x802CB9A4);
+US_FN(snap_target_angle_to_reverse, 0x802CBB64);
+US_FN(predict_position_along_heading, 0x802CBC80);
+US_FN(simulate_run_to_last_toucher, 0x802CBD00);
+US_FN(simulate_run_to_ball_path_step, 0x802CBDFC);
+US_FN(find_best_run_step_count, 0x802CBF54);
+US_FN(accelerate_then_brake, 0x802CC054);
+US_FN(set_animation_at_frame, 0x802CC558);
+US_FN(sync_animation_to_arrival, 0x802CC5A8);
+US_FN(set_model_flag_0x10, 0x802CCB64);
+US_FN(clear_model_flag_0x10, 0x802CCB78);
+US_FN(toggle_model_flag_0x10, 0x802CCB90);
+US_FN(record_model_flag_0x10, 0x802CCBA4);
+US_FN(set_velocity_from_heading, 0x802CCBD0);
+US_FN(reduce_speed, 0x802CCC38);
+US_FN(apply_vertical_motion_with_gravity, 0x802CD6C4);
+US_FN(apply_horizontal_velocity, 0x802CD70C);
+US_FN(step_angle_towards, 0x802CD730);
+US_FN(update_ball_direction_from_reference, 0x802CE040);
+US_FN(place_ball_at_distance_from_holder, 0x802CE0E4);
+US_FN(place_ball_ahead_of_holder, 0x802CE174);
+US_FN(set_model_flag_8, 0x802CE274);
+US_FN(clear_model_flag_8_unless_holder, 0x802CE288);
+US_FN(step_angle_towards_unwrapped, 0x802CE2C4);
+US_FN(limit_heading_to_inward_cone, 0x802CE344);
+US_FN(turn_angle_in_direction, 0x802CE398);
+US_FN(turn_angle_towards, 0x802CE498);
+US_FN(turn_facing_with_side_rule, 0x802CE5C4);
+US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
+US_FN(select_words_by_flags, 0x802CF2A0);
+US_FN(set_animation, 0x802CFE9C);
+US_FN(set_animation_past_header, 0x802CFEEC);
+US_FN(is_model_state_bit_clear, 0x802CFF44);
+US_FN(interpolate_keyed_curve, 0x802CFF88);
+US_FN(move_by_animation_curve, 0x802D004C);
+US_FN(move_sideways_by_animation_curve, 0x802D00B8);
+US_FN(set_model_look_direction, 0x802D0158);
+US_FN(start_look_around, 0x802D01C0);
+US_FN(func_802D01F8_ovl_389970, 0x802D01F8);
+US_FN(start_fixed_look, 0x802D0354);
+US_FN(step_look_towards_ball, 0x802D038C);
+US_FN(find_nearest_ball_path_step, 0x802D04F8);
+US_FN(set_player_formation_target, 0x802D0A40);
+US_FN(get_current_ball_player, 0x802D0B14);
+US_FN(check_player_control_state, 0x802D0BCC);
+US_FN(clamp_angle_to_interval, 0x802D1050);
+US_FN(intersect_ball_line_with_circle, 0x802D1278);
+// The player overlay's bounds test (section 1).
+US_FN(is_between_bounds, 0x801D0BBC);
+// The ball-meeting code's turn slow-down; its game address is not known.
+US_FN(scale_speed_by_turn_cosine, 0xC0105000);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The animation table (one data address per id), the bit set of animation states and the mask
+// of each bit within a byte of it.
+constexpr uint32_t animation_count = 775;
+constexpr global_array<uint32_t, animation_count> animation_table{0x802D1C80};
+constexpr uint32_t animation_state_count = 544;
+constexpr global_array<uint8_t, animation_state_count / 8> animation_state_bits{0x802D1C10};
+constexpr global_array<uint8_t, 8> bit_masks{0x802D1C54};
+// Depth offsets of the formation positions, by the position class.
+constexpr global_array<int16_t, 4> formation_depth_offsets{0x802D1C5C};
+// The double that turns a facing into degrees, and the copy of a figure's mirror flag.
+constexpr global<double> degrees_per_radian{0x802DB5E0};
+constexpr global<uint8_t> mirror_flag_copy{0x802DBDF8};
+// The recorded kicker (also the sector test's "no request" word), the figure the sector test
+// names, and the power shooter.
+constexpr global<uint32_t> recorded_kicker{0x802DBCD0};
+constexpr global<uint32_t> sector_test_figure{0x802DBCD4};
+constexpr global<uint32_t> power_shooter{0x802DBCE4};
+} // namespace us::match::ram
