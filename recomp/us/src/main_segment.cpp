@@ -110,6 +110,12 @@ std::span<const routine_table> routine_tables() {
         match::animation_routines(),
         match::formation_target_routines(),
         match::ball_line_routines(),
+        // player ratings, stamina and rumble
+        match::condition_routines(),
+        match::player_rating_routines(),
+        match::stamina_routines(),
+        match::rumble_routines(),
+        match::rating_modifier_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

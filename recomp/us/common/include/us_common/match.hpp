@@ -175,6 +175,10 @@ struct match_figure : record_view<match_figure> {
     // Figure motion: the head-look frame counter and the halfword that ends a look at the ball.
     mem_ref<uint16_t> look_counter() const { return field<uint16_t, 0xCE>(); }
     mem_ref<uint16_t> look_stop() const { return field<uint16_t, 0x128>(); }
+    // Ratings: the jump target height and the base height it is measured from.
+    mem_ref<float> jump_target() const { return field<float, 0x4C>(); }
+    mem_ref<float> jump_base() const { return field<float, 0x50>(); }
+    mem_ref<uint16_t> rumble_counter() const { return field<uint16_t, 0x114>(); }
 };
 
 // Named bits of the figure's flag words (their word in the namespace name).

@@ -154,6 +154,11 @@ struct team_record : record_view<team_record> {
     mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
     // Bit 0x20: an uncontrolled figure of the team heads towards the end it attacks.
     mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
+    // The team condition factor the stamina drain scales by, and the team's sound index.
+    mem_ref<float> team_factor() const { return field<float, 0xF7C>(); }
+    mem_ref<uint8_t> sound_index() const { return field<uint8_t, 0x16>(); }
+    // One 3-byte record per player index from +0xDBE; its first byte is the player's tally.
+    mem_ref<uint8_t> tally(uint32_t k) const { return element<uint8_t, 0xDBE, 3 * 256>(3 * k); }
 };
 
 // A team's 22 squad members as {source team id, player index}.

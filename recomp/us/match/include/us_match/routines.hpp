@@ -16,8 +16,15 @@ routine_table facing_test_routines();
 routine_table animation_routines();
 routine_table formation_target_routines();
 routine_table ball_line_routines();
+// Player ratings, condition factors, stamina and running speed, rumble and control state.
+routine_table condition_routines();
+routine_table player_rating_routines();
+routine_table stamina_routines();
+routine_table rumble_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();
+// The rating modifiers the motion library's ratings apply.
+routine_table rating_modifier_routines();
 
 } // namespace us::match

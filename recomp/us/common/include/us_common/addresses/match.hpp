@@ -164,3 +164,83 @@ constexpr global<uint32_t> recorded_kicker{0x802DBCD0};
 constexpr global<uint32_t> sector_test_figure{0x802DBCD4};
 constexpr global<uint32_t> power_shooter{0x802DBCE4};
 } // namespace us::match::ram
+
+// Player ratings and rating modifiers, condition factors, stamina and running speed, rumble and
+// control state (sections 2 and 24).
+namespace us::match::fn {
+US_FN(add_situation_rating_bonuses, 0x801EC8D0);
+US_FN(is_important_goal_situation, 0x801ECB20);
+US_FN(add_tally_rating_bonus, 0x801ECB80);
+US_FN(add_extra_period_rating_bonus, 0x801ECC0C);
+US_FN(add_important_goal_rating_bonus, 0x801ECC68);
+US_FN(apply_important_goal_rating_penalty, 0x801ECCAC);
+US_FN(add_flagged_figure_rating_bonus, 0x801ECD18);
+US_FN(apply_rating_modifiers, 0x801ECD48);
+US_FN(empty_motion_routine, 0x802CAC18);
+US_FN(empty_motion_routine_2, 0x802CB4BC);
+US_FN(check_match_mode_4_5_9, 0x802CB524);
+US_FN(request_sound_if_nonzero, 0x802CB56C);
+US_FN(get_player_form_bonus, 0x802CB7E4);
+US_FN(test_not_holder_and_closer, 0x802CC488);
+US_FN(test_moving_or_loose_possession, 0x802CC4C0);
+US_FN(copy_word_pairs, 0x802CC51C);
+US_FN(compute_team_condition_factor, 0x802CCC74);
+US_FN(compute_team_scale_factors, 0x802CCD88);
+US_FN(drain_player_stamina, 0x802CCDBC);
+US_FN(update_running_speed, 0x802CCF2C);
+US_FN(update_running_speed_by_stick, 0x802CD0D4);
+US_FN(update_running_speed_clamped, 0x802CD15C);
+US_FN(compute_jump_velocity, 0x802CD1F0);
+US_FN(update_stamina_level, 0x802CD29C);
+US_FN(pick_side_from_player_trait_broad, 0x802CD2EC);
+US_FN(pick_side_from_player_trait, 0x802CD328);
+US_FN(is_player_trait_one_sided, 0x802CD364);
+US_FN(get_side_trait_factor, 0x802CD388);
+US_FN(compute_player_rating, 0x802CD41C);
+US_FN(compute_player_rating_biased, 0x802CD4A4);
+US_FN(limit_modified_rating, 0x802CD52C);
+US_FN(init_figure_motion_from_ratings, 0x802CD568);
+US_FN(find_best_jumper_in_list, 0x802CD92C);
+US_FN(rumble_for_figure, 0x802D0564);
+US_FN(rumble_player_controller, 0x802D0670);
+US_FN(rumble_controlled_player, 0x802D069C);
+US_FN(rumble_by_figure_counter, 0x802D06C8);
+US_FN(rumble_by_figure_counter_wide, 0x802D071C);
+US_FN(request_team_sound_from_table, 0x802D0B54);
+US_FN(check_match_mode_5_unassigned, 0x802D0C28);
+US_FN(get_attribute_rating_base, 0x802D16F0);
+// The goal history's score situation (section 24) and the engine's rumble request.
+US_FN(get_score_situation_after_goal, 0x802C977C);
+US_FN(set_rumble, 0x8003EB54);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Rating modifiers: position masks by position role, and the two tally bonus tables.
+constexpr global_array<uint16_t, 12> position_masks{0x801ED6A0};
+constexpr global_array<uint8_t, 5> situation_tally_bonus{0x801ED6B8};
+constexpr global_array<uint8_t, 5> trait_tally_bonus{0x801ED6C0};
+// Ratings: the base value of each attribute value, the alternation byte, the table of the
+// sprint-scale attribute, and the speed line's three doubles.
+constexpr uint32_t rating_base_table = 0x802DAEF0;
+constexpr global<uint8_t> rating_alternation{0x802DAF54};
+constexpr global_array<uint8_t, 16> sprint_attribute_table{0x802D1BC0};
+constexpr global_array<double, 3> speed_line{0x802DB5E8};
+// Condition factors: form bonuses by form level, the match-length factors, the two condition
+// settings and the team trait bytes by team id.
+constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
+constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
+constexpr global<int8_t> match_length_setting{0x80131076};
+constexpr global<int16_t> first_condition{0x80131072};
+constexpr global<int8_t> second_condition{0x80131074};
+constexpr uint32_t team_trait_bytes = 0x802D1A9C;
+// Rumble and control state: the controller configuration (8 = rumble off), the assignment of
+// controllers to teams (9 signed bytes per controller), the per-team control bytes, the team
+// sound table and the byte that leaves mode 5's featured player unassigned.
+constexpr global<uint8_t> controller_configuration{0x800A0602};
+constexpr uint32_t controller_configurations = 9;
+constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
+constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
+constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
+constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
+constexpr global<uint8_t> featured_player_assignment{0x80131078};
+} // namespace us::match::ram
