@@ -115,6 +115,9 @@ std::span<const routine_table> routine_tables() {
         match::player_rating_routines(),
         match::stamina_routines(),
         match::rumble_routines(),
+        match::contact_routines(),
+        match::challenge_routines(),
+        match::knock_routines(),
         match::rating_modifier_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),

@@ -179,6 +179,10 @@ struct match_figure : record_view<match_figure> {
     mem_ref<float> jump_target() const { return field<float, 0x4C>(); }
     mem_ref<float> jump_base() const { return field<float, 0x50>(); }
     mem_ref<uint16_t> rumble_counter() const { return field<uint16_t, 0x114>(); }
+    // Contact: the place the position is rebuilt from after damping; knocks: the squad slot byte.
+    mem_ref<float> rebuild_z() const { return field<float, 0x64>(); }
+    mem_ref<float> rebuild_x() const { return field<float, 0x68>(); }
+    mem_ref<uint8_t> squad_slot() const { return field<uint8_t, 0xED>(); }
 };
 
 // Named bits of the figure's flag words (their word in the namespace name).

@@ -21,6 +21,9 @@ routine_table condition_routines();
 routine_table player_rating_routines();
 routine_table stamina_routines();
 routine_table rumble_routines();
+routine_table contact_routines();
+routine_table challenge_routines();
+routine_table knock_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

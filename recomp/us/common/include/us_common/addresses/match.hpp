@@ -244,3 +244,47 @@ constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
 constexpr global<uint8_t> featured_player_assignment{0x80131078};
 } // namespace us::match::ram
+
+// Figure contact, challenges and ball control, player form and knocks (section 24).
+namespace us::match::fn {
+US_FN(damp_motion_on_contact, 0x802CE720);
+US_FN(push_figure_sideways, 0x802CE908);
+US_FN(resolve_figure_contact, 0x802CE9D4);
+US_FN(detect_figure_contacts, 0x802CEB48);
+US_FN(resolve_ball_challenge, 0x802CEE40);
+US_FN(resolve_body_contest, 0x802CEFE4);
+US_FN(grade_challenge_from_behind, 0x802CF110);
+US_FN(count_down_condition_timers, 0x802CF2EC);
+US_FN(apply_player_knock, 0x802CF34C);
+US_FN(ball_escapes_receiver, 0x802CFBFC);
+US_FN(record_team_attempt, 0x802CFE18);
+// Neighbours: the team statistic, the mode-dependent sound request and the distance to the
+// goal-line segment; the squad data's mark test and setter, whose game addresses are not known.
+US_FN(get_team_record_sum_e82, 0x80014B18);
+US_FN(request_mode_dependent_sound, 0x802CB590);
+US_FN(get_distance_to_end_line_segment, 0x8027A738);
+US_FN(test_squad_player_mark, 0xC0105010);
+US_FN(set_squad_player_mark, 0xC0105020);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Challenges: the success counter, the pass receiver, the challenge setting (0-2), the play
+// state halfword, the angle windows (a row of three per setting, the second row for flag
+// 0x2000) and the two doubles of the angle tests.
+constexpr global<uint16_t> challenge_successes{0x802DBD8E};
+constexpr global<uint32_t> pass_receiver{0x802DBD34};
+constexpr global<uint8_t> challenge_setting{0x8013107A};
+constexpr global<uint16_t> play_state{0x802DBD78};
+constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
+constexpr global<double> challenge_bonus_angle{0x802DB608};
+constexpr global<double> challenge_window_reduction{0x802DB610};
+// Knocks: the severity tables by normal status (normal, flag 0x10000, flag 0x20000), the random
+// range addition and the resistance reduction; the knock setting.
+constexpr uint32_t knock_statuses = 8;
+constexpr global_array<int8_t, knock_statuses> knock_severity{0x802D1BE8};
+constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
+constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
+constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
+constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
+constexpr global<uint8_t> knock_setting{0x8013107C};
+} // namespace us::match::ram
