@@ -176,14 +176,10 @@ void apply_rating_modifiers(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table rating_modifier_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(add_situation_rating_bonuses),
-        US_ROUTINE(is_important_goal_situation),
-        US_ROUTINE(add_tally_rating_bonus),
-        US_ROUTINE(add_extra_period_rating_bonus),
-        US_ROUTINE(add_important_goal_rating_bonus),
-        US_ROUTINE(apply_important_goal_rating_penalty),
-        US_ROUTINE(add_flagged_figure_rating_bonus),
-        US_ROUTINE(apply_rating_modifiers),
+        US_ROUTINE(add_situation_rating_bonuses),    US_ROUTINE(is_important_goal_situation),
+        US_ROUTINE(add_tally_rating_bonus),          US_ROUTINE(add_extra_period_rating_bonus),
+        US_ROUTINE(add_important_goal_rating_bonus), US_ROUTINE(apply_important_goal_rating_penalty),
+        US_ROUTINE(add_flagged_figure_rating_bonus), US_ROUTINE(apply_rating_modifiers),
     };
     return {match_frame_loop_section, table};
 }

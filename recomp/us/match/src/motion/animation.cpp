@@ -118,8 +118,8 @@ void func_802D01F8_ovl_389970(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_802D01F8_ovl_389970);
     const match_figure f = r.arg<match_figure>();
     const team_record opponents = r.view<team_record>(team_of(r, f).opponent_team());
-    if (opponents.reference_ball_distance() < look_around_end_distance || model_state(model_of(r, f)) == look_ending_state ||
-        play_phase(r) != 0) {
+    if (opponents.reference_ball_distance() < look_around_end_distance ||
+        model_state(model_of(r, f)) == look_ending_state || play_phase(r) != 0) {
         end_look(r, f);
         return;
     }
@@ -206,8 +206,9 @@ void update_object_model_transform(uint8_t* rdram, recomp_context* ctx) {
     }
     o.facing() = facing;
     const float degrees = static_cast<float>(static_cast<double>(facing) * ram::degrees_per_radian(rdram));
-    r.call(scene3d::fn::make_rotation_axes_degrees, 0.0f, degrees, 0.0f, m.orientation(0).addr(), m.orientation(1).addr(),
-           m.orientation(2).addr(), m.orientation(3).addr(), m.orientation(4).addr(), m.orientation(5).addr());
+    r.call(scene3d::fn::make_rotation_axes_degrees, 0.0f, degrees, 0.0f, m.orientation(0).addr(),
+           m.orientation(1).addr(), m.orientation(2).addr(), m.orientation(3).addr(), m.orientation(4).addr(),
+           m.orientation(5).addr());
 }
 
 void set_model_flag_0x10(uint8_t* rdram, recomp_context* ctx) {

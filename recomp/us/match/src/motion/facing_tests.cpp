@@ -40,7 +40,8 @@ void check_heading_towards_attack(uint8_t* rdram, recomp_context* ctx) {
         r.ret(team_heads_forward::get(t.flags_f2c()) ? 1 : 0);
         return;
     }
-    if (heading_blocked::get(f.flags_c4()) || wants_direction::get(f.request_flags()) || held_course::get(f.flags_f2())) {
+    if (heading_blocked::get(f.flags_c4()) || wants_direction::get(f.request_flags()) ||
+        held_course::get(f.flags_f2())) {
         r.ret(0);
         return;
     }

@@ -157,14 +157,10 @@ void place_ball_at_distance_from_holder(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table figure_motion_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(apply_horizontal_velocity),
-        US_ROUTINE(apply_vertical_motion_with_gravity),
-        US_ROUTINE(interpolate_keyed_curve),
-        US_ROUTINE(move_by_animation_curve),
-        US_ROUTINE(move_sideways_by_animation_curve),
-        US_ROUTINE(update_ball_direction_from_reference),
-        US_ROUTINE(place_ball_ahead_of_holder),
-        US_ROUTINE(place_ball_at_distance_from_holder),
+        US_ROUTINE(apply_horizontal_velocity),        US_ROUTINE(apply_vertical_motion_with_gravity),
+        US_ROUTINE(interpolate_keyed_curve),          US_ROUTINE(move_by_animation_curve),
+        US_ROUTINE(move_sideways_by_animation_curve), US_ROUTINE(update_ball_direction_from_reference),
+        US_ROUTINE(place_ball_ahead_of_holder),       US_ROUTINE(place_ball_at_distance_from_holder),
     };
     return {match_motion_section, table};
 }

@@ -42,8 +42,8 @@ void set_player_formation_target(uint8_t* rdram, recomp_context* ctx) {
 void get_current_ball_player(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_current_ball_player);
     const match_ball b = ball(r);
-    for (const uint32_t player : {b.possessor().get(), b.kicker().get(), ram::recorded_kicker(rdram).get(),
-                                  ram::power_shooter(rdram).get()}) {
+    for (const uint32_t player :
+         {b.possessor().get(), b.kicker().get(), ram::recorded_kicker(rdram).get(), ram::power_shooter(rdram).get()}) {
         if (player != 0) {
             r.ret(player);
             return;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace motion;
 
-constexpr float inward_cone = 1.3962634f;     // 80 degrees
+constexpr float inward_cone = 1.3962634f;        // 80 degrees
 constexpr float ball_bearing_step = 0.31415927f; // pi / 10
 
 using keep_outside = flag_bit<1>;

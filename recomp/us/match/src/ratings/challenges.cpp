@@ -46,7 +46,8 @@ uint32_t draw_below(const routine& r, uint32_t n) { return r.call(scene3d::fn::g
 
 // A human player whose control record blocks challenges wins none.
 bool challenges_blocked_for(const routine& r, const match_figure& a) {
-    return figure_e6::human::get(a.control_flags()) && challenges_blocked::get(r.view<control_record>(a.control()).flags());
+    return figure_e6::human::get(a.control_flags()) &&
+           challenges_blocked::get(r.view<control_record>(a.control()).flags());
 }
 
 int32_t rating_of(const routine& r, const match_figure& f, uint32_t attribute, uint16_t situation) {
@@ -66,7 +67,8 @@ void resolve_ball_challenge(uint8_t* rdram, recomp_context* ctx) {
         rb += static_cast<int32_t>(draw_below(r, 20)) + 10;
     }
     if (b.action_id() == action_dribbling && tackle_skill::get(player_of(r, a).skill_flags())) {
-        const float to_a = r.call<float>(fn::get_angle_to_point, b.pos_z().get(), b.pos_x().get(), a.pos_z().get(), a.pos_x().get());
+        const float to_a =
+            r.call<float>(fn::get_angle_to_point, b.pos_z().get(), b.pos_x().get(), a.pos_z().get(), a.pos_x().get());
         if (static_cast<double>(abs_difference(r, to_a, a.heading())) < ram::challenge_bonus_angle(rdram)) {
             ra += static_cast<int32_t>(draw_below(r, 20)) + 20;
         }
@@ -126,7 +128,8 @@ void grade_challenge_from_behind(uint8_t* rdram, recomp_context* ctx) {
     }
     const float d = abs_difference(r, a.facing(), b.facing());
     const recomp::StackFrame frame(ctx, 2 * sizeof(float));
-    const float q = r.call<float>(fn::get_angle_and_distance_from_position, a.addr(), b.pos_z().get(), b.pos_x().get(), frame.addr());
+    const float q = r.call<float>(fn::get_angle_and_distance_from_position, a.addr(), b.pos_z().get(), b.pos_x().get(),
+                                  frame.addr());
     if (abs_difference(r, q, a.facing()) < half_pi_f) {
         r.ret(0); // B is in front of A
         return;
@@ -203,7 +206,8 @@ void record_team_attempt(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const match_figure toucher = r.view<match_figure>(ball(r).last_touch());
-    const float d = r.call<float>(fn::get_distance_to_end_line_segment, toucher.addr(), toucher.pos_z().get(), toucher.pos_x().get());
+    const float d = r.call<float>(fn::get_distance_to_end_line_segment, toucher.addr(), toucher.pos_z().get(),
+                                  toucher.pos_x().get());
     if (d < near_goal_line) {
         r.call(fn::request_mode_dependent_sound, attempt_sound, uint16_t{0});
     }
@@ -213,11 +217,8 @@ void record_team_attempt(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table challenge_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(resolve_ball_challenge),
-        US_ROUTINE(resolve_body_contest),
-        US_ROUTINE(grade_challenge_from_behind),
-        US_ROUTINE(ball_escapes_receiver),
-        US_ROUTINE(record_team_attempt),
+        US_ROUTINE(resolve_ball_challenge), US_ROUTINE(resolve_body_contest), US_ROUTINE(grade_challenge_from_behind),
+        US_ROUTINE(ball_escapes_receiver),  US_ROUTINE(record_team_attempt),
     };
     return {match_motion_section, table};
 }

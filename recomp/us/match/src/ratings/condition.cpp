@@ -50,7 +50,8 @@ void compute_team_condition_factor(uint8_t* rdram, recomp_context* ctx) {
     }
     h *= per_first_condition;
     const int32_t second = ram::second_condition(rdram);
-    float m = static_cast<float>((second > second_condition_floor ? second : second_condition_floor) - second_condition_floor);
+    float m = static_cast<float>((second > second_condition_floor ? second : second_condition_floor) -
+                                 second_condition_floor);
     if (sharpens_second_condition::get(traits)) {
         m *= 1.1f;
     }

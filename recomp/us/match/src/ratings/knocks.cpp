@@ -33,9 +33,7 @@ using severity_10000 = flag_bit<16>;
 using severity_20000 = flag_bit<17>;
 using no_lasting_mark = flag_bit<0, uint16_t>;
 
-mem_ref<uint16_t> form_timer(const team_player& p) {
-    return mem_ref<uint16_t>(p.rdram(), p.addr() + timer_offset);
-}
+mem_ref<uint16_t> form_timer(const team_player& p) { return mem_ref<uint16_t>(p.rdram(), p.addr() + timer_offset); }
 
 void count_down_condition_timers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::count_down_condition_timers);
@@ -67,9 +65,12 @@ void apply_player_knock(uint8_t* rdram, recomp_context* ctx) {
     const int32_t active = r.call<int32_t>(fn::count_active_team_figures, f.team().get());
     const uint8_t normal = p.byte(normal_status);
     const uint32_t flags = p.match_flags();
-    const auto& severity_table = severity_20000::get(flags)   ? ram::knock_severity_20000
-                                 : severity_10000::get(flags) ? ram::knock_severity_10000
-                                                              : ram::knock_severity;
+    global_array<int8_t, ram::knock_statuses> severity_table = ram::knock_severity;
+    if (severity_20000::get(flags)) {
+        severity_table = ram::knock_severity_20000;
+    } else if (severity_10000::get(flags)) {
+        severity_table = ram::knock_severity_10000;
+    }
     const int32_t s = p.byte(strength_byte) >> 4;
     const int32_t o = p.byte(stamina_level) / 6 + r.at(severity_table, normal);
     const uint16_t drawn = r.view<restart_state>(ram::restart_state_addr).drawn_value();

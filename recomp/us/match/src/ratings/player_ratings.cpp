@@ -111,7 +111,8 @@ void init_figure_motion_from_ratings(uint8_t* rdram, recomp_context* ctx) {
     const team_player p = player_of(r, f);
     r.call(fn::update_stamina_level, f.addr());
 
-    const float speed_rating = r.call<float>(fn::compute_player_rating_biased, f.addr(), p.byte(speed_attribute).get(), speed_situation);
+    const float speed_rating =
+        r.call<float>(fn::compute_player_rating_biased, f.addr(), p.byte(speed_attribute).get(), speed_situation);
     const double d0 = r.at(ram::speed_line, 0), d1 = r.at(ram::speed_line, 1), d2 = r.at(ram::speed_line, 2);
     f.full_speed() = static_cast<float>(speed_rating * d0 + d2);
     f.top_speed_with_ball() = static_cast<float>(speed_rating * d1 + d2);
@@ -121,12 +122,14 @@ void init_figure_motion_from_ratings(uint8_t* rdram, recomp_context* ctx) {
     }
     f.top_speed() = top;
 
-    const float acceleration_rating =
-        r.call<float>(fn::compute_player_rating_biased, f.addr(), p.byte(acceleration_attribute).get(), acceleration_situation);
+    const float acceleration_rating = r.call<float>(fn::compute_player_rating_biased, f.addr(),
+                                                    p.byte(acceleration_attribute).get(), acceleration_situation);
     f.acceleration() = acceleration_rating * 0.001f + 0.01f;
 
     const uint8_t sprint_attribute = r.at(ram::sprint_attribute_table, p.byte(sprint_attribute_index) & 0xF);
-    const float k = static_cast<float>(r.call<int32_t>(fn::compute_player_rating, f.addr(), sprint_attribute, uint16_t{0})) * sprint_scale;
+    const float k =
+        static_cast<float>(r.call<int32_t>(fn::compute_player_rating, f.addr(), sprint_attribute, uint16_t{0})) *
+        sprint_scale;
     f.run_threshold(0) = f.full_speed() * k;
     f.run_threshold(1) = f.top_speed_with_ball() * k;
 
@@ -182,7 +185,8 @@ void find_best_jumper_in_list(uint8_t* rdram, recomp_context* ctx) {
     int32_t best = -1;
     float highest = 0.0f;
     for (int32_t i = 0; i < count; i++) {
-        const mem_span<uint32_t> pair = r.span<uint32_t>(r.span<uint32_t>(list, static_cast<uint32_t>(count))[static_cast<uint32_t>(i)], 2);
+        const mem_span<uint32_t> pair =
+            r.span<uint32_t>(r.span<uint32_t>(list, static_cast<uint32_t>(count))[static_cast<uint32_t>(i)], 2);
         const team_player p = r.view<team_player>(pair[1]);
         if (!eligible_jumper::get(p.byte(jumper_byte))) {
             continue;

@@ -46,7 +46,8 @@ void drain_player_stamina(uint8_t* rdram, recomp_context* ctx) {
     const team_player p = player_of(r, f);
     const uint32_t stamina = static_cast<uint32_t>(p.stamina().get());
     // Above 165 the player regains stamina as he runs.
-    const int32_t k = stamina_balance - (r.call<int32_t>(fn::get_player_form_bonus, f.addr()) + p.byte(stamina_attribute));
+    const int32_t k =
+        stamina_balance - (r.call<int32_t>(fn::get_player_form_bonus, f.addr()) + p.byte(stamina_attribute));
     float g = cost;
     const uint32_t flags = p.match_flags();
     if (!no_team_factor::get(flags)) {
@@ -140,10 +141,8 @@ void update_running_speed_clamped(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table stamina_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(compute_team_scale_factors),
-        US_ROUTINE(drain_player_stamina),
-        US_ROUTINE(update_running_speed),
-        US_ROUTINE(update_running_speed_by_stick),
+        US_ROUTINE(compute_team_scale_factors),   US_ROUTINE(drain_player_stamina),
+        US_ROUTINE(update_running_speed),         US_ROUTINE(update_running_speed_by_stick),
         US_ROUTINE(update_running_speed_clamped),
     };
     return {match_motion_section, table};

@@ -92,12 +92,9 @@ TEST_F(Animation, ModelFlags) {
         uint32_t before, after;
     };
     const Case cases[] = {
-        {fn::set_model_flag_8, 0x1, 0x9},
-        {fn::clear_model_flag_8_unless_holder, 0x19, 0x11},
-        {fn::set_model_flag_0x10, 0x8, 0x18},
-        {fn::clear_model_flag_0x10, 0xFFFFFFFF, 0xFFFFFFEF},
-        {fn::toggle_model_flag_0x10, 0x18, 0x08},
-        {fn::toggle_model_flag_0x10, 0x08, 0x18},
+        {fn::set_model_flag_8, 0x1, 0x9},         {fn::clear_model_flag_8_unless_holder, 0x19, 0x11},
+        {fn::set_model_flag_0x10, 0x8, 0x18},     {fn::clear_model_flag_0x10, 0xFFFFFFFF, 0xFFFFFFEF},
+        {fn::toggle_model_flag_0x10, 0x18, 0x08}, {fn::toggle_model_flag_0x10, 0x08, 0x18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.routine.name);
@@ -327,7 +324,8 @@ TEST_F(Animation, PlacedAtAFrameSoThatItEndsOnArrival) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "now " << c.now << " arrival " << c.arrival);
         const size_t calls = script_start.call_count();
-        EXPECT_EQ(static_cast<int32_t>(run(fn::sync_animation_to_arrival, figure(), c.now, c.end, c.arrival, c.rate)), c.frame);
+        EXPECT_EQ(static_cast<int32_t>(run(fn::sync_animation_to_arrival, figure(), c.now, c.end, c.arrival, c.rate)),
+                  c.frame);
         EXPECT_EQ(u32(state + 4), static_cast<uint32_t>(c.frame) << 16);
         // The animation restarts from there with the id at +0x116.
         ASSERT_EQ(script_start.call_count(), calls + 1);

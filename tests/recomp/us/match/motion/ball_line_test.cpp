@@ -43,10 +43,10 @@ TEST_F(BallLine, NearestPathStepIsTheFirstLocalMinimum) {
         int16_t step;
     };
     const Case cases[] = {
-        {-50.0f, 0.0f, 0},   {173.0f, 5.0f, 17}, {176.0f, -40.0f, 18}, {2000.0f, 0.0f, 59},
-        {590.0f, 0.0f, 59},  // every step comes nearer
-        {0.0f, 2241.0f, 0},  // 2236 from step 0: within sqrt(5000000) = 2236.07
-        {0.0f, 2242.0f, -1}, // beyond: -1 at once
+        {-50.0f, 0.0f, 0},   {173.0f, 5.0f, 17}, {176.0f, -40.0f, 18},
+        {2000.0f, 0.0f, 59}, {590.0f, 0.0f, 59}, // every step comes nearer
+        {0.0f, 2241.0f, 0},                      // 2236 from step 0: within sqrt(5000000) = 2236.07
+        {0.0f, 2242.0f, -1},                     // beyond: -1 at once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.z << ", " << c.x);
@@ -108,8 +108,8 @@ TEST_F(BallLine, CrossingsFollowTheDoublePrecisionIntersection) {
         if (std::fabs(bz - rz) < 0.01f) {
             continue;
         }
-        SCOPED_TRACE(testing::Message() << "centre " << cz << ", " << cx << " r " << r << " line " << rz << ", " << rx << " -> "
-                                        << bz << ", " << bx);
+        SCOPED_TRACE(testing::Message() << "centre " << cz << ", " << cx << " r " << r << " line " << rz << ", " << rx
+                                        << " -> " << bz << ", " << bx);
         const std::optional<Crossing> expected = reference_crossing(rz, rx, bz, bx, cz, cx, r);
         // Leave out lines that graze the circle or end within rounding of a crossing.
         const double dz = bz - rz, dx = bx - rx;
@@ -189,12 +189,12 @@ TEST_F(FormationTarget, TargetStaysInTheOwnHalf) {
         float facing;
     };
     const Case cases[] = {
-        {true, 505, 40, 0x00, -10, 40, 0.0f},   // 505 - 509 = -4: held 10 from halfway
-        {true, 499, 40, 0x00, -10, 40, 0.0f},   // -10 stays
+        {true, 505, 40, 0x00, -10, 40, 0.0f}, // 505 - 509 = -4: held 10 from halfway
+        {true, 499, 40, 0x00, -10, 40, 0.0f}, // -10 stays
         {true, 498, 40, 0x00, -11, 40, 0.0f},
         {true, 100, -60, 0xF2, -389, -60, 0.0f}, // class 2 adds 20; only the low two bits count
-        {false, 500, 40, 0x00, 10, -40, pi_f},  // 509 - 500 = 9: raised to 10
-        {false, 100, -60, 0x01, 419, 60, pi_f}, // class 1: -10
+        {false, 500, 40, 0x00, 10, -40, pi_f},   // 509 - 500 = 9: raised to 10
+        {false, 100, -60, 0x01, 419, 60, pi_f},  // class 1: -10
         {false, 520, 0, 0x03, 10, 0, pi_f},
     };
     for (const Case& c : cases) {
@@ -217,10 +217,8 @@ TEST_F(FormationTarget, BallPlayerAndWordSelection) {
     };
     const Words rows[] = {
         {0x80133DB0, 0x80133EE8, 0, 0, 0x80133DB0}, // the possessor, even with a kicker
-        {0, 0x80133EE8, 0x80134020, 0, 0x80133EE8},
-        {0, 0, 0x80134020, 0x80134158, 0x80134020},
-        {0, 0, 0, 0x80134158, 0x80134158},
-        {0, 0, 0, 0, 0},
+        {0, 0x80133EE8, 0x80134020, 0, 0x80133EE8}, {0, 0, 0x80134020, 0x80134158, 0x80134020},
+        {0, 0, 0, 0x80134158, 0x80134158},          {0, 0, 0, 0, 0},
     };
     for (const Words& w : rows) {
         put_u32(b.possessor().addr(), w.possessor);

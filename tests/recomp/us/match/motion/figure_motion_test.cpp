@@ -22,7 +22,9 @@ protected:
             put_f32(r + 4, records[i].second);
         }
     }
-    float curve_at(float position, uint32_t at = curve) { return run<float>(fn::interpolate_keyed_curve, at, position); }
+    float curve_at(float position, uint32_t at = curve) {
+        return run<float>(fn::interpolate_keyed_curve, at, position);
+    }
     us::match_figure fig() const { return match.fig(0, 6); }
     uint32_t fig_addr() const { return MatchState::figure(0, 6); }
 };
@@ -69,10 +71,10 @@ TEST_F(FigureMotion, KeyedCurveValues) {
         uint32_t at;
     };
     const Case cases[] = {
-        {-3.0f, 1.0f, curve},   // at 0 or below, the first record
+        {-3.0f, 1.0f, curve}, // at 0 or below, the first record
         {0.0f, 1.0f, curve},
-        {1.0f, 2.0f, curve},    // q = 2 between keys 0 and 4
-        {3.0f, 3.0f, curve},    // key - 1: the record's value exactly
+        {1.0f, 2.0f, curve}, // q = 2 between keys 0 and 4
+        {3.0f, 3.0f, curve}, // key - 1: the record's value exactly
         {5.0f, 3.25f, curve},
         {7.0f, 3.5f, curve},
         {10.0f, 0.125f, curve},
@@ -202,12 +204,9 @@ TEST_F(BallCarry, DirectionAndDistanceFromTheReferencePoint) {
         bool turns;
     };
     const Row rows[] = {
-        {0.0f, 0.0f, 0, false},
-        {0.0005f, 0.0005f, 0, false}, // 0.0007 moved: not above 0.001
-        {0.001f, 0.0f, 0, false},
-        {3.0f, 4.0f, 500, true},
-        {-0.25f, 0.0f, 25, true},
-        {-120.0f, 250.5f, 27775, true}, // 277.759 units, truncated
+        {0.0f, 0.0f, 0, false},   {0.0005f, 0.0005f, 0, false}, // 0.0007 moved: not above 0.001
+        {0.001f, 0.0f, 0, false}, {3.0f, 4.0f, 500, true},
+        {-0.25f, 0.0f, 25, true}, {-120.0f, 250.5f, 27775, true}, // 277.759 units, truncated
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.dz << ", " << row.dx);
@@ -218,7 +217,8 @@ TEST_F(BallCarry, DirectionAndDistanceFromTheReferencePoint) {
         run(fn::update_ball_direction_from_reference);
         EXPECT_EQ(moved(), row.moved);
         EXPECT_EQ(u16(b.half_dc().addr()), 0u);
-        const float angle = run<float>(fn::get_angle_to_point, -56.0f, 33.0f, f32(b.pos_z().addr()), f32(b.pos_x().addr()));
+        const float angle =
+            run<float>(fn::get_angle_to_point, -56.0f, 33.0f, f32(b.pos_z().addr()), f32(b.pos_x().addr()));
         EXPECT_EQ(direction(), row.turns ? angle : 1.25f);
     }
 }

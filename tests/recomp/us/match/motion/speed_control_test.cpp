@@ -197,7 +197,8 @@ TEST_F(RunTrials, TrialRoutines) {
     EXPECT_EQ(f32(fig().pos_x().addr()), 10.0f + 1.15f * console_sin(h));
     EXPECT_EQ(f32(fig().pos_z().addr()), 0.0f + 1.15f * console_cos(h));
     EXPECT_EQ(u16(record), 0u);
-    EXPECT_EQ(f32(record + 4), run<float>(fn::get_distance_2d, f32(fig().pos_z().addr()), f32(fig().pos_x().addr()), 5.0f, 10.0f));
+    EXPECT_EQ(f32(record + 4),
+              run<float>(fn::get_distance_2d, f32(fig().pos_z().addr()), f32(fig().pos_x().addr()), 5.0f, 10.0f));
 
     // To a step of the ball path: the turn slows the figure first, then n steps.
     support::RoutineStub slow_down(fn::scale_speed_by_turn_cosine, [](uint8_t* mem, recomp_context* ctx) {
@@ -215,7 +216,8 @@ TEST_F(RunTrials, TrialRoutines) {
     const float a = run<float>(fn::get_angle_to_point, 0.0f, 10.0f, 80.0f, 40.0f);
     ASSERT_EQ(slow_down.call_count(), 1u);
     EXPECT_EQ(slow_down.calls()[0].arg(0), figure());
-    EXPECT_EQ((slow_down.calls()[0].args<uint32_t, float>()), std::make_tuple(figure(), run<float>(fn::get_wrapped_angle_difference, 0.1f, a)));
+    EXPECT_EQ((slow_down.calls()[0].args<uint32_t, float>()),
+              std::make_tuple(figure(), run<float>(fn::get_wrapped_angle_difference, 0.1f, a)));
     EXPECT_EQ(heading(), a);
     float s = 0.25f, x = 10.0f, z = 0.0f;
     for (int i = 0; i < 7; i++) {
@@ -230,9 +232,11 @@ TEST_F(RunTrials, TrialRoutines) {
     EXPECT_EQ(f32(fig().pos_x().addr()), x);
     EXPECT_EQ(f32(fig().pos_z().addr()), z);
     EXPECT_EQ(u16(record), 7u);
-    EXPECT_EQ(f32(record + 4), run<float>(fn::get_distance_2d, z + 6.0f * console_cos(a), x + 6.0f * console_sin(a), 80.0f, 40.0f));
+    EXPECT_EQ(f32(record + 4),
+              run<float>(fn::get_distance_2d, z + 6.0f * console_cos(a), x + 6.0f * console_sin(a), 80.0f, 40.0f));
 
-    EXPECT_FATAL(run(fn::simulate_run_to_ball_path_step, figure(), 1.6f, 0.15f, record, 60), 1, "simulate_run_to_ball_path_step");
+    EXPECT_FATAL(run(fn::simulate_run_to_ball_path_step, figure(), 1.6f, 0.15f, record, 60), 1,
+                 "simulate_run_to_ball_path_step");
 }
 
 } // namespace

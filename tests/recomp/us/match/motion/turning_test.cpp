@@ -150,10 +150,10 @@ TEST_F(Turning, FacingTowardsTheBallBearingAndTheInwardCone) {
     };
     const float cone = 1.3962634f;
     const Case cases[] = {
-        {100.0f, 4.0f, 4.0f},                // within 80 degrees of 3 pi/2
-        {100.0f, 1.0f, 4.712389f + cone},    // turned from 3 pi/2 by 80 degrees the shorter way to h
-        {-100.0f, 1.0f, 1.0f},               // within 80 degrees of pi/2
-        {-100.0f, 4.0f, 1.5707964f + cone},  // wide: the cone's edge
+        {100.0f, 4.0f, 4.0f},               // within 80 degrees of 3 pi/2
+        {100.0f, 1.0f, 4.712389f + cone},   // turned from 3 pi/2 by 80 degrees the shorter way to h
+        {-100.0f, 1.0f, 1.0f},              // within 80 degrees of pi/2
+        {-100.0f, 4.0f, 1.5707964f + cone}, // wide: the cone's edge
         {0.0f, 0.2f + two_pi_f, 0.2f + two_pi_f},
     };
     for (const Case& c : cases) {

@@ -37,8 +37,8 @@ TEST_F(Challenges, BallChallengeByRatingsAndDraws) {
         uint32_t draw, result;
     };
     const Case cases[] = {
-        {"equal, 13", 50, 50, 0, 13, 0},  {"equal, 14", 50, 50, 0, 14, 2}, {"u = 1, 13", 51, 50, 0, 13, 0},
-        {"u = 1, 14", 51, 50, 0, 14, 2},  {"u = 1, 15", 51, 50, 0, 15, 2}, {"bonus", 40, 50, 12, 14, 2},
+        {"equal, 13", 50, 50, 0, 13, 0},    {"equal, 14", 50, 50, 0, 14, 2}, {"u = 1, 13", 51, 50, 0, 13, 0},
+        {"u = 1, 14", 51, 50, 0, 14, 2},    {"u = 1, 15", 51, 50, 0, 15, 2}, {"bonus", 40, 50, 12, 14, 2},
         {"below by one", 49, 50, 0, 99, 0},
     };
     for (const Case& c : cases) {
@@ -113,12 +113,11 @@ TEST_F(Challenges, BodyContest) {
         uint32_t result;
     };
     const Case cases[] = {
-        {50, 50, 0, 0, 0, 20, 1},   // t = 0: u in 0..19, 20 > 10
-        {50, 50, 0, 0, 0, 10, 0},
-        {50, 50, 0, 0, 0, 19, 1},   // never above 20 at t = 0
-        {50, 50, 0, 0, 1, 0, 0},    // t < 0: no second draw
-        {60, 50, 0, 0, 0, 21, 2},   // t = 10: bound 30
-        {50, 50, 0x200000, 57, 0, 36, 2}, // A's +0xFC mod 20 = 17 joins its value: bound 37
+        {50, 50, 0, 0, 0, 20, 1},                                   // t = 0: u in 0..19, 20 > 10
+        {50, 50, 0, 0, 0, 10, 0},         {50, 50, 0, 0, 0, 19, 1}, // never above 20 at t = 0
+        {50, 50, 0, 0, 1, 0, 0},                                    // t < 0: no second draw
+        {60, 50, 0, 0, 0, 21, 2},                                   // t = 10: bound 30
+        {50, 50, 0x200000, 57, 0, 36, 2},                           // A's +0xFC mod 20 = 17 joins its value: bound 37
     };
     for (const Case& c : cases) {
         put_u8(a().shoulder_strength().addr(), c.va);
@@ -155,14 +154,10 @@ TEST_F(Challenges, GradeFromBehind) {
         uint32_t grade;
     };
     const Case cases[] = {
-        {"straight behind", 0, 0.0f, 0, 0, 0, 2},
-        {"15 degrees off", 0, 0.26f, 0, 0, 0, 1},
-        {"outside the window", 0, 0.55f, 0, 0, 0, 0},
-        {"wider setting", 2, 0.55f, 0, 0, 0, 1},
-        {"second row", 0, 0.75f, 0x2000, 0, 0, 1},
-        {"shielding skill narrows", 0, 0.3f, 0, 0x400, 0, 0},
-        {"team bit raises", 0, 0.26f, 0, 0, 1, 2},
-        {"team bit, close", 0, 0.1f, 0, 0, 1, 3},
+        {"straight behind", 0, 0.0f, 0, 0, 0, 2},     {"15 degrees off", 0, 0.26f, 0, 0, 0, 1},
+        {"outside the window", 0, 0.55f, 0, 0, 0, 0}, {"wider setting", 2, 0.55f, 0, 0, 0, 1},
+        {"second row", 0, 0.75f, 0x2000, 0, 0, 1},    {"shielding skill narrows", 0, 0.3f, 0, 0x400, 0, 0},
+        {"team bit raises", 0, 0.26f, 0, 0, 1, 2},    {"team bit, close", 0, 0.1f, 0, 0, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -77,7 +77,8 @@ TEST_F(Knocks, LastingMarkWalksTheSeverityDown) {
     put_u8(player().byte(0x3C).addr(), 0x20); // one severe mark: 1 + d < 3 only for d = 1
     put_u8(0x8013107C, 1);                    // no free hand with many figures
     // The squad data refuses severity 4.
-    test_mark.does([](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, ctx->r6 == 4 ? 0x100u | 1u : 0x100u); });
+    test_mark.does(
+        [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, ctx->r6 == 4 ? 0x100u | 1u : 0x100u); });
     match.script_draws({3}); // d = 4
     EXPECT_EQ(run(fn::apply_player_knock, figure()), 1u);
     EXPECT_EQ(squad_calls(), (std::vector<std::string>{"test 4", "test 3", "test 2", "test 1", "set 1"}));

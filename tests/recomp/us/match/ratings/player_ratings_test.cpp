@@ -29,7 +29,8 @@ TEST_F(PlayerRatings, BaseValuesAlternateForOddValuesUpTo69) {
         uint8_t v;
         uint32_t first, second;
     };
-    for (const Row& row : {Row{69, 54 + 1, 54}, Row{1, 20 + 1, 20}, Row{70, 55, 55}, Row{71, 55, 55}, Row{68, 54, 54}}) {
+    for (const Row& row :
+         {Row{69, 54 + 1, 54}, Row{1, 20 + 1, 20}, Row{70, 55, 55}, Row{71, 55, 55}, Row{68, 54, 54}}) {
         put_u8(0x802DAF54, 0);
         EXPECT_EQ(run(fn::get_attribute_rating_base, row.v), row.first) << int{row.v};
         EXPECT_EQ(run(fn::get_attribute_rating_base, row.v), row.second) << int{row.v};
@@ -52,8 +53,8 @@ TEST_F(PlayerRatings, ModifierByteThenFormThenTirednessThenTheLimit) {
         int32_t rating, biased;
     };
     const Case cases[] = {
-        {260, 0, 12, 4, 4},       {260, 10, 12, 14, 14}, {60, 0, 0, 60, 48},  {60, -20, 12, 40, 40},
-        {5, -20, 12, 0, 0},       {200, 0, 12, 105, 105}, {110, 0, 6, 105, 104}, {8, 0, 0, 8, 0},
+        {260, 0, 12, 4, 4}, {260, 10, 12, 14, 14},  {60, 0, 0, 60, 48},    {60, -20, 12, 40, 40},
+        {5, -20, 12, 0, 0}, {200, 0, 12, 105, 105}, {110, 0, 6, 105, 104}, {8, 0, 0, 8, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.modified << " form " << c.form << " level " << int{c.level});
@@ -61,7 +62,8 @@ TEST_F(PlayerRatings, ModifierByteThenFormThenTirednessThenTheLimit) {
         form_bonus(0, c.form);
         put_u8(player().byte(0x39).addr(), c.level);
         EXPECT_EQ(static_cast<int32_t>(run(fn::compute_player_rating, figure(), uint8_t{40}, uint16_t{8})), c.rating);
-        EXPECT_EQ(run<float>(fn::compute_player_rating_biased, figure(), uint8_t{40}, uint16_t{8}), static_cast<float>(c.biased));
+        EXPECT_EQ(run<float>(fn::compute_player_rating_biased, figure(), uint8_t{40}, uint16_t{8}),
+                  static_cast<float>(c.biased));
     }
     // The modifiers get the base value and the flag word; the limited form gets the value itself.
     EXPECT_EQ(situation.calls().back().arg(1), 40u);
@@ -79,7 +81,13 @@ TEST_F(PlayerRatings, StaminaLevelByTheThirtyTwoBitProduct) {
         uint8_t level;
     };
     const Row rows[] = {
-        {0, 0}, {4923076, 0}, {4923077, 1}, {32000000, 6}, {59076923, 11}, {59076924, 12}, {64000000, 12},
+        {0, 0},
+        {4923076, 0},
+        {4923077, 1},
+        {32000000, 6},
+        {59076923, 11},
+        {59076924, 12},
+        {64000000, 12},
         // 13 x stamina wraps past 32 bits: 13 x 330382100 = 4294967300 keeps 4.
         {330382100, 0},
     };
@@ -118,7 +126,8 @@ TEST_F(PlayerRatings, MotionValuesFollowTheRatings) {
         const float jump_speed = run<float>(fn::init_figure_motion_from_ratings, figure());
 
         // The same steps by hand: level, base values (the odd ones alternate), limits.
-        const int32_t level = std::min<int32_t>(12, static_cast<int32_t>((uint64_t{13u * c.stamina} * 1125899907) >> 56));
+        const int32_t level =
+            std::min<int32_t>(12, static_cast<int32_t>((uint64_t{13u * c.stamina} * 1125899907) >> 56));
         uint8_t alternation = 0;
         const auto base = [&](uint8_t v) {
             int32_t b = v / 2 + 20;
@@ -160,9 +169,16 @@ TEST_F(PlayerRatings, SideTrait) {
         uint32_t one_sided;
     };
     const Case cases[] = {
-        {48, true, 149.0f / 152.0f, 0}, {49, true, 1.0f, 0}, {51, false, 149.0f / 152.0f, 0},
-        {50, false, 1.0f, 0},           {0, true, 101.0f / 200.0f, 1}, {100, false, 100.0f / 201.0f, 1},
-        {14, false, 1.0f, 1},           {15, false, 1.0f, 0}, {84, true, 1.0f, 0}, {85, true, 1.0f, 1},
+        {48, true, 149.0f / 152.0f, 0},
+        {49, true, 1.0f, 0},
+        {51, false, 149.0f / 152.0f, 0},
+        {50, false, 1.0f, 0},
+        {0, true, 101.0f / 200.0f, 1},
+        {100, false, 100.0f / 201.0f, 1},
+        {14, false, 1.0f, 1},
+        {15, false, 1.0f, 0},
+        {84, true, 1.0f, 0},
+        {85, true, 1.0f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "trait " << int{c.trait} << " other side " << c.other_side);
@@ -184,7 +200,8 @@ TEST_F(PlayerRatings, SideTrait) {
         if (p.result < 0) {
             match.script_draws({1});
         }
-        const uint32_t side_picked = run(p.broad ? fn::pick_side_from_player_trait_broad : fn::pick_side_from_player_trait, figure());
+        const uint32_t side_picked =
+            run(p.broad ? fn::pick_side_from_player_trait_broad : fn::pick_side_from_player_trait, figure());
         EXPECT_EQ(side_picked, p.result < 0 ? 1u : static_cast<uint32_t>(p.result)) << int{p.trait};
         EXPECT_EQ(match.draws_left(), 0u);
     }

@@ -22,7 +22,9 @@ protected:
         put_u8(team().order(slot).addr(), 6);
         put_u8(team().tally(6).addr(), 2);
     }
-    uint32_t situation(uint8_t base, uint16_t flags) { return run(fn::add_situation_rating_bonuses, figure(), base, flags); }
+    uint32_t situation(uint8_t base, uint16_t flags) {
+        return run(fn::add_situation_rating_bonuses, figure(), base, flags);
+    }
 
     support::RoutineStub score_situation{fn::get_score_situation_after_goal};
 };
@@ -80,8 +82,8 @@ TEST_F(RatingModifiers, TallyIsReadUpToFourAndAZeroEntryTakesNoRemainder) {
         int32_t expected;
     };
     // Trait table: entries 0, 10, 20, 30, 40; R_last = 251.
-    for (const Row& row : {Row{0, 50}, Row{1, 50 + 10 + 1}, Row{3, 50 + 30 + 11}, Row{4, 50 + 40 + 11}, Row{5, 50 + 40 + 11},
-                           Row{200, 50 + 40 + 11}}) {
+    for (const Row& row : {Row{0, 50}, Row{1, 50 + 10 + 1}, Row{3, 50 + 30 + 11}, Row{4, 50 + 40 + 11},
+                           Row{5, 50 + 40 + 11}, Row{200, 50 + 40 + 11}}) {
         put_u8(team().tally(6).addr(), row.tally);
         EXPECT_EQ(static_cast<int32_t>(run(fn::add_tally_rating_bonus, figure(), 50)), row.expected) << int{row.tally};
     }

@@ -78,7 +78,7 @@ TEST_F(Rumble, CounterRoutinesScaleByTheFiguresCounter) {
         bool wide;
         int32_t second; // -1: no rumble
     };
-    const Case cases[] = {{1, false, -1}, {2, false, 1}, {4, false, 1}, {5, false, 0}, {3, true, -1},
+    const Case cases[] = {{1, false, -1}, {2, false, 1}, {4, false, 1}, {5, false, 0},    {3, true, -1},
                           {4, true, 1},   {9, true, 1},  {10, true, 0}, {0xFFFF, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.counter << " wide " << c.wide);

@@ -141,7 +141,9 @@ TEST_F(Stamina, StickAndClampedVariants) {
         float asked, upper, lower, wanted, speed;
     };
     const Clamp clamps[] = {
-        {3.0f, 4.0f, 1.0f, 3.0f, 1.5f}, {5.0f, 4.0f, 1.0f, 4.0f, 2.0f}, {0.5f, 4.0f, 1.0f, 1.0f, 0.5f},
+        {3.0f, 4.0f, 1.0f, 3.0f, 1.5f},
+        {5.0f, 4.0f, 1.0f, 4.0f, 2.0f},
+        {0.5f, 4.0f, 1.0f, 1.0f, 0.5f},
         {1.5f, 4.0f, 1.0f, 1.5f, 1.0f}, // 0.75 raised to 1: the asked speed is above 1
     };
     for (const Clamp& c : clamps) {
@@ -172,7 +174,8 @@ TEST_F(Stamina, TeamConditionFactor) {
         {0, 311, 100, 0x3, (45.5f * 0.0011111111f + 1.0f) * (30 * 1.1f * 0.006666667f + 1.0f) * 1.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "first " << c.first << " second " << int{c.second} << " traits " << int{c.traits});
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " second " << int{c.second} << " traits "
+                                        << int{c.traits});
         put_u8(0x80131076, static_cast<uint8_t>(c.setting));
         put_u16(0x80131072, static_cast<uint16_t>(c.first));
         put_u8(0x80131074, static_cast<uint8_t>(c.second));
@@ -187,7 +190,8 @@ TEST_F(Stamina, TeamConditionFactor) {
     EXPECT_EQ(f32(match.side(1).team_factor().addr()), 1.25f);
     for (uint8_t setting : {uint8_t{4}, uint8_t{0xFF}}) {
         put_u8(0x80131076, setting);
-        EXPECT_FATAL(run(fn::compute_team_condition_factor, MatchState::team(side)), 1, "compute_team_condition_factor");
+        EXPECT_FATAL(run(fn::compute_team_condition_factor, MatchState::team(side)), 1,
+                     "compute_team_condition_factor");
     }
 }
 
