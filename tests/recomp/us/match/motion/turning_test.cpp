@@ -46,6 +46,23 @@ TEST_F(Turning, StepsNeverExceedTheStepAndTakeATargetWithinIt) {
         }
         unwrapped_left_the_turn |= !in_turn(u);
 
+        // The side rule: the target when within the step, else exactly one step either way,
+        // never wrapped; the inward cone: within 80 degrees of the inward direction.
+        const us::match_figure f = match.fig(0, 9);
+        match.place(0, 9, i % 2 == 0 ? 50.0f : -50.0f, 0.0f);
+        put_f32(f.facing().addr(), a);
+        run(fn::turn_facing_with_side_rule, MatchState::figure(0, 9), t, step);
+        const float facing = f32(f.facing().addr());
+        if (within) {
+            ASSERT_EQ(facing, t);
+        }
+        if (beyond) {
+            ASSERT_TRUE(facing == a + step || facing == a - step) << facing;
+        }
+        const float inward = i % 2 == 0 ? 4.712389f : 1.5707964f;
+        ASSERT_LE(turn_between(inward, run<float>(fn::limit_heading_to_inward_cone, MatchState::figure(0, 9), t)),
+                  1.3962634 + 1e-5);
+
         put_f32(angle_at, a);
         const uint32_t reached = run(fn::turn_angle_towards, t, step, angle_at);
         ASSERT_LE(turn_between(a, stored()), step + 1e-5);
