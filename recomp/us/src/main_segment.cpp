@@ -123,6 +123,23 @@ std::span<const routine_table> routine_tables() {
         match::region_routines(),
         match::ordering_routines(),
         match::figure_handler_routines(),
+        // figure motion
+        match::figure_motion_routines(),
+        match::speed_control_routines(),
+        match::turning_routines(),
+        match::facing_test_routines(),
+        match::animation_routines(),
+        match::formation_target_routines(),
+        match::ball_line_routines(),
+        // player ratings, stamina and rumble
+        match::condition_routines(),
+        match::player_rating_routines(),
+        match::stamina_routines(),
+        match::rumble_routines(),
+        match::contact_routines(),
+        match::challenge_routines(),
+        match::knock_routines(),
+        match::rating_modifier_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -39,6 +39,9 @@ struct match_model : record_view<match_model> {
     mem_ref<float> look(uint32_t i) const { return element<float, 0x88, 3>(i); }
     mem_ref<float> root_x() const { return field<float, 0xAC>(); }
     mem_ref<float> root_z() const { return field<float, 0xB4>(); }
+    // Figure motion: the drawn position and the six orientation words the rotation fills.
+    mem_ref<float> position(uint32_t i) const { return element<float, 0x50, 3>(i); }
+    mem_ref<uint32_t> orientation(uint32_t i) const { return element<uint32_t, 0x5C, 6>(i); }
 };
 
 namespace model_bits {
@@ -169,6 +172,17 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint8_t> press_cooldown() const { return field<uint8_t, 0x135>(); }
     mem_ref<uint8_t> shoulder_strength() const { return field<uint8_t, 0x136>(); }
     mem_ref<uint8_t> watched_slot() const { return field<uint8_t, 0x137>(); }
+    // Figure motion: the head-look frame counter and the halfword that ends a look at the ball.
+    mem_ref<uint16_t> look_counter() const { return field<uint16_t, 0xCE>(); }
+    mem_ref<uint16_t> look_stop() const { return field<uint16_t, 0x128>(); }
+    // Ratings: the jump target height and the base height it is measured from.
+    mem_ref<float> jump_target() const { return field<float, 0x4C>(); }
+    mem_ref<float> jump_base() const { return field<float, 0x50>(); }
+    mem_ref<uint16_t> rumble_counter() const { return field<uint16_t, 0x114>(); }
+    // Contact: the place the position is rebuilt from after damping; knocks: the squad slot byte.
+    mem_ref<float> rebuild_z() const { return field<float, 0x64>(); }
+    mem_ref<float> rebuild_x() const { return field<float, 0x68>(); }
+    mem_ref<uint8_t> squad_slot() const { return field<uint8_t, 0xED>(); }
 };
 
 // Named bits of the figure's flag words (their word in the namespace name).
@@ -279,6 +293,9 @@ struct match_ball : record_view<match_ball> {
     mem_ref<float> kick_origin_z() const { return field<float, 0xF0>(); }
     mem_ref<float> kick_origin_x() const { return field<float, 0xF4>(); }
     mem_ref<float> run_on_speed() const { return field<float, 0xF8>(); }
+    // Figure motion: the distance moved from the reference point times 100, and its companion.
+    mem_ref<int16_t> reference_distance() const { return field<int16_t, 0xDA>(); }
+    mem_ref<int16_t> half_dc() const { return field<int16_t, 0xDC>(); }
 };
 
 namespace ball_a {

@@ -157,6 +157,13 @@ struct team_record : record_view<team_record> {
     mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
     // Any byte of the record by offset, for the set-up routines' fixed fields.
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
+    // Bit 0x20: an uncontrolled figure of the team heads towards the end it attacks.
+    mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
+    // The team condition factor the stamina drain scales by, and the team's sound index.
+    mem_ref<float> team_factor() const { return field<float, 0xF7C>(); }
+    mem_ref<uint8_t> sound_index() const { return field<uint8_t, 0x16>(); }
+    // One 3-byte record per player index from +0xDBE; its first byte is the player's tally.
+    mem_ref<uint8_t> tally(uint32_t k) const { return element<uint8_t, 0xDBE, 3 * 256>(3 * k); }
     // Team tactics: the six strategy entries kept split into value bits 0-5 and flag bits 6-7,
     // the running match time of each substitution, the kinds of change the computer decided
     // (changed flags) and those set off the team's default before a match (0x01 substitution,

@@ -3,6 +3,7 @@
 // match motion library (section 24), with the globals they share.
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
@@ -85,3 +86,205 @@ US_FN(match_frame_routine, 0x802374C8);
 US_FN(draw_match_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
 } // namespace us::match::fn
+
+// Figure motion: movement and ball carry, turning, animation and head look, model transform,
+// speed control, facing tests, formation targets and ball-line geometry (section 24).
+namespace us::match::fn {
+US_FN(update_object_model_transform, 0x802CAC34);
+US_FN(stop_horizontal_motion, 0x802CB818);
+US_FN(check_heading_towards_attack, 0x802CB828);
+US_FN(get_facing_sector_to_reference, 0x802CB9A4);
+US_FN(snap_target_angle_to_reverse, 0x802CBB64);
+US_FN(predict_position_along_heading, 0x802CBC80);
+US_FN(simulate_run_to_last_toucher, 0x802CBD00);
+US_FN(simulate_run_to_ball_path_step, 0x802CBDFC);
+US_FN(find_best_run_step_count, 0x802CBF54);
+US_FN(accelerate_then_brake, 0x802CC054);
+US_FN(set_animation_at_frame, 0x802CC558);
+US_FN(sync_animation_to_arrival, 0x802CC5A8);
+US_FN(set_model_flag_0x10, 0x802CCB64);
+US_FN(clear_model_flag_0x10, 0x802CCB78);
+US_FN(toggle_model_flag_0x10, 0x802CCB90);
+US_FN(record_model_flag_0x10, 0x802CCBA4);
+US_FN(set_velocity_from_heading, 0x802CCBD0);
+US_FN(reduce_speed, 0x802CCC38);
+US_FN(apply_vertical_motion_with_gravity, 0x802CD6C4);
+US_FN(apply_horizontal_velocity, 0x802CD70C);
+US_FN(step_angle_towards, 0x802CD730);
+US_FN(update_ball_direction_from_reference, 0x802CE040);
+US_FN(place_ball_at_distance_from_holder, 0x802CE0E4);
+US_FN(place_ball_ahead_of_holder, 0x802CE174);
+US_FN(set_model_flag_8, 0x802CE274);
+US_FN(clear_model_flag_8_unless_holder, 0x802CE288);
+US_FN(step_angle_towards_unwrapped, 0x802CE2C4);
+US_FN(limit_heading_to_inward_cone, 0x802CE344);
+US_FN(turn_angle_in_direction, 0x802CE398);
+US_FN(turn_angle_towards, 0x802CE498);
+US_FN(turn_facing_with_side_rule, 0x802CE5C4);
+US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
+US_FN(select_words_by_flags, 0x802CF2A0);
+US_FN(set_animation, 0x802CFE9C);
+US_FN(set_animation_past_header, 0x802CFEEC);
+US_FN(is_model_state_bit_clear, 0x802CFF44);
+US_FN(interpolate_keyed_curve, 0x802CFF88);
+US_FN(move_by_animation_curve, 0x802D004C);
+US_FN(move_sideways_by_animation_curve, 0x802D00B8);
+US_FN(set_model_look_direction, 0x802D0158);
+US_FN(start_look_around, 0x802D01C0);
+US_FN(func_802D01F8_ovl_389970, 0x802D01F8);
+US_FN(start_fixed_look, 0x802D0354);
+US_FN(step_look_towards_ball, 0x802D038C);
+US_FN(find_nearest_ball_path_step, 0x802D04F8);
+US_FN(set_player_formation_target, 0x802D0A40);
+US_FN(get_current_ball_player, 0x802D0B14);
+US_FN(check_player_control_state, 0x802D0BCC);
+US_FN(clamp_angle_to_interval, 0x802D1050);
+US_FN(intersect_ball_line_with_circle, 0x802D1278);
+// The player overlay's bounds test (section 1).
+US_FN(is_between_bounds, 0x801D0BBC);
+// The ball-meeting code's turn slow-down; its game address is not known.
+US_FN(scale_speed_by_turn_cosine, 0xC0105000);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The animation table (one data address per id), the bit set of animation states and the mask
+// of each bit within a byte of it.
+constexpr uint32_t animation_count = 775;
+constexpr global_array<uint32_t, animation_count> animation_table{0x802D1C80};
+constexpr uint32_t animation_state_count = 544;
+constexpr global_array<uint8_t, animation_state_count / 8> animation_state_bits{0x802D1C10};
+constexpr global_array<uint8_t, 8> bit_masks{0x802D1C54};
+// Depth offsets of the formation positions, by the position class.
+constexpr global_array<int16_t, 4> formation_depth_offsets{0x802D1C5C};
+// The double that turns a facing into degrees, and the copy of a figure's mirror flag.
+constexpr global<double> degrees_per_radian{0x802DB5E0};
+constexpr global<uint8_t> mirror_flag_copy{0x802DBDF8};
+// The recorded kicker (also the sector test's "no request" word), the figure the sector test
+// names, and the power shooter.
+constexpr global<uint32_t> recorded_kicker{0x802DBCD0};
+constexpr global<uint32_t> sector_test_figure{0x802DBCD4};
+constexpr global<uint32_t> power_shooter{0x802DBCE4};
+} // namespace us::match::ram
+
+// Player ratings and rating modifiers, condition factors, stamina and running speed, rumble and
+// control state (sections 2 and 24).
+namespace us::match::fn {
+US_FN(add_situation_rating_bonuses, 0x801EC8D0);
+US_FN(is_important_goal_situation, 0x801ECB20);
+US_FN(add_tally_rating_bonus, 0x801ECB80);
+US_FN(add_extra_period_rating_bonus, 0x801ECC0C);
+US_FN(add_important_goal_rating_bonus, 0x801ECC68);
+US_FN(apply_important_goal_rating_penalty, 0x801ECCAC);
+US_FN(add_flagged_figure_rating_bonus, 0x801ECD18);
+US_FN(apply_rating_modifiers, 0x801ECD48);
+US_FN(empty_motion_routine, 0x802CAC18);
+US_FN(empty_motion_routine_2, 0x802CB4BC);
+US_FN(check_match_mode_4_5_9, 0x802CB524);
+US_FN(request_sound_if_nonzero, 0x802CB56C);
+US_FN(get_player_form_bonus, 0x802CB7E4);
+US_FN(test_not_holder_and_closer, 0x802CC488);
+US_FN(test_moving_or_loose_possession, 0x802CC4C0);
+US_FN(copy_word_pairs, 0x802CC51C);
+US_FN(compute_team_condition_factor, 0x802CCC74);
+US_FN(compute_team_scale_factors, 0x802CCD88);
+US_FN(drain_player_stamina, 0x802CCDBC);
+US_FN(update_running_speed, 0x802CCF2C);
+US_FN(update_running_speed_by_stick, 0x802CD0D4);
+US_FN(update_running_speed_clamped, 0x802CD15C);
+US_FN(compute_jump_velocity, 0x802CD1F0);
+US_FN(update_stamina_level, 0x802CD29C);
+US_FN(pick_side_from_player_trait_broad, 0x802CD2EC);
+US_FN(pick_side_from_player_trait, 0x802CD328);
+US_FN(is_player_trait_one_sided, 0x802CD364);
+US_FN(get_side_trait_factor, 0x802CD388);
+US_FN(compute_player_rating, 0x802CD41C);
+US_FN(compute_player_rating_biased, 0x802CD4A4);
+US_FN(limit_modified_rating, 0x802CD52C);
+US_FN(init_figure_motion_from_ratings, 0x802CD568);
+US_FN(find_best_jumper_in_list, 0x802CD92C);
+US_FN(rumble_for_figure, 0x802D0564);
+US_FN(rumble_player_controller, 0x802D0670);
+US_FN(rumble_controlled_player, 0x802D069C);
+US_FN(rumble_by_figure_counter, 0x802D06C8);
+US_FN(rumble_by_figure_counter_wide, 0x802D071C);
+US_FN(request_team_sound_from_table, 0x802D0B54);
+US_FN(check_match_mode_5_unassigned, 0x802D0C28);
+US_FN(get_attribute_rating_base, 0x802D16F0);
+// The goal history's score situation (section 24) and the engine's rumble request.
+US_FN(get_score_situation_after_goal, 0x802C977C);
+US_FN(set_rumble, 0x8003EB54);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Rating modifiers: position masks by position role, and the two tally bonus tables.
+constexpr global_array<uint16_t, 12> position_masks{0x801ED6A0};
+constexpr global_array<uint8_t, 5> situation_tally_bonus{0x801ED6B8};
+constexpr global_array<uint8_t, 5> trait_tally_bonus{0x801ED6C0};
+// Ratings: the base value of each attribute value, the alternation byte, the table of the
+// sprint-scale attribute, and the speed line's three doubles.
+constexpr uint32_t rating_base_table = 0x802DAEF0;
+constexpr global<uint8_t> rating_alternation{0x802DAF54};
+constexpr global_array<uint8_t, 16> sprint_attribute_table{0x802D1BC0};
+constexpr global_array<double, 3> speed_line{0x802DB5E8};
+// Condition factors: form bonuses by form level, the match-length factors, the two condition
+// settings and the team trait bytes by team id.
+constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
+constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
+using us::engine::ram::match_length_setting; // the engine's settings byte
+constexpr global<int16_t> first_condition{0x80131072};
+constexpr global<int8_t> second_condition{0x80131074};
+constexpr uint32_t team_trait_bytes = 0x802D1A9C;
+// Rumble and control state: the controller configuration (8 = rumble off), the assignment of
+// controllers to teams (9 signed bytes per controller), the per-team control bytes, the team
+// sound table and the byte that leaves mode 5's featured player unassigned.
+constexpr global<uint8_t> controller_configuration{0x800A0602};
+constexpr uint32_t controller_configurations = 9;
+constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
+constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
+constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
+constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
+constexpr global<uint8_t> featured_player_assignment{0x80131078};
+} // namespace us::match::ram
+
+// Figure contact, challenges and ball control, player form and knocks (section 24).
+namespace us::match::fn {
+US_FN(damp_motion_on_contact, 0x802CE720);
+US_FN(push_figure_sideways, 0x802CE908);
+US_FN(resolve_figure_contact, 0x802CE9D4);
+US_FN(detect_figure_contacts, 0x802CEB48);
+US_FN(resolve_ball_challenge, 0x802CEE40);
+US_FN(resolve_body_contest, 0x802CEFE4);
+US_FN(grade_challenge_from_behind, 0x802CF110);
+US_FN(count_down_condition_timers, 0x802CF2EC);
+US_FN(apply_player_knock, 0x802CF34C);
+US_FN(ball_escapes_receiver, 0x802CFBFC);
+US_FN(record_team_attempt, 0x802CFE18);
+// Neighbours: the mode-dependent sound request and the distance to the
+// goal-line segment; the squad data's mark test and setter, whose game addresses are not known.
+US_FN(request_mode_dependent_sound, 0x802CB590);
+US_FN(get_distance_to_end_line_segment, 0x8027A738);
+US_FN(test_squad_player_mark, 0xC0105010);
+US_FN(set_squad_player_mark, 0xC0105020);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Challenges: the success counter, the pass receiver, the challenge setting (0-2), the play
+// state halfword, the angle windows (a row of three per setting, the second row for flag
+// 0x2000) and the two doubles of the angle tests.
+constexpr global<uint16_t> challenge_successes{0x802DBD8E};
+constexpr global<uint32_t> pass_receiver{0x802DBD34};
+constexpr global<uint8_t> challenge_setting{0x8013107A};
+constexpr global<uint16_t> play_state{0x802DBD78};
+constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
+constexpr global<double> challenge_bonus_angle{0x802DB608};
+constexpr global<double> challenge_window_reduction{0x802DB610};
+// Knocks: the severity tables by normal status (normal, flag 0x10000, flag 0x20000), the random
+// range addition and the resistance reduction; the knock setting.
+constexpr uint32_t knock_statuses = 8;
+constexpr global_array<int8_t, knock_statuses> knock_severity{0x802D1BE8};
+constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
+constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
+constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
+constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
+constexpr global<uint8_t> knock_setting{0x8013107C};
+} // namespace us::match::ram
