@@ -1,6 +1,7 @@
 #pragma once
 // What the team tactics routines of the front-end library (section 22) share: the side's team
-// record, the line profile of a formation, and the set-aside slots of a side.
+// record and layout, the line profile of a formation, the set-aside slots, the working line-up,
+// the period lengths and the weights of the computer's random terms.
 #include <cstdint>
 
 #include "us_common/addresses/frontend.hpp"
@@ -68,10 +69,6 @@ inline int8_t line_minimum(const routine& r, int32_t count) {
     return r.span<int8_t>(ram::line_minimums + static_cast<uint32_t>(count), 1)[0];
 }
 
-} // namespace us::frontend::tactics
-
-namespace us::frontend::tactics {
-
 // The weights of the computer's random terms, `draw × 0.0001 + offset`: the expression leaves
 // its precision open, and double is what a constant of that form gets on the console's compiler.
 inline double random_weight(int32_t draw, double offset) { return draw * 0.0001 + offset; }
@@ -88,10 +85,6 @@ inline bool manual_side(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
     return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * static_cast<uint32_t>(side), 1)[0] != 0;
 }
-
-} // namespace us::frontend::tactics
-
-namespace us::frontend::tactics {
 
 // Exchanges n bytes at a with n bytes at b.
 inline void swap_bytes(const routine& r, uint32_t a, uint32_t b, uint32_t n) {
