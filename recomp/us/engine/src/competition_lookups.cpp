@@ -13,15 +13,6 @@ namespace {
 
 constexpr int32_t not_found = -1;
 
-// The entry record count as the lookups read it; more than the array holds is bad data.
-int32_t entry_count(const routine& r, const global<int8_t>& count) {
-    const int32_t n = count(r.rdram());
-    if (n > static_cast<int32_t>(entry_record_capacity)) [[unlikely]] {
-        r.fatal("the competition names %d entry records, more than the %u there is room for\n", n,
-                entry_record_capacity);
-    }
-    return n;
-}
 
 int32_t first_entry_with_id(const routine& r, int32_t from, int32_t n, int8_t id) {
     for (int32_t i = from; i < n; i++) {
@@ -57,7 +48,7 @@ void lookup_1240_record_alt(uint8_t* rdram, recomp_context* ctx) {
         r.ret(not_found);
         return;
     }
-    const int32_t n = entry_count(r, ram::competition_team_count);
+    const int32_t n = ram::competition_team_count(rdram);
     if (n <= 0 || entry_record_id(r, 0) == id) {
         r.ret(0);
         return;
@@ -74,7 +65,7 @@ void lookup_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
         r.ret(r.call<int32_t>(fn::lookup_1240_record_alt, static_cast<int32_t>(id)));
         return;
     }
-    r.ret(first_entry_with_id(r, 0, entry_count(r, ram::entry_record_count), id));
+    r.ret(first_entry_with_id(r, 0, ram::entry_record_count(rdram), id));
 }
 
 void find_1240_record_for_slot(uint8_t* rdram, recomp_context* ctx) {

@@ -9,8 +9,6 @@
 
 namespace us::engine {
 
-constexpr uint32_t entry_record_capacity = us::ram::comp_entry_records.count;
-
 inline comp_team_record comp_team(const routine& r, int32_t k) {
     return r.at(us::ram::comp_team_records, static_cast<uint32_t>(k));
 }

@@ -29,7 +29,7 @@ void set_control_record_buttons(uint8_t* rdram, recomp_context* ctx) {
     record.pad() = us::ram::controller_inputs.address_of(player);
     const mem_span<uint16_t> masks = r.span<uint16_t>(config, button_masks);
     for (uint32_t i = 0; i < button_masks; i++) {
-        store<uint16_t>(rdram, record.addr() + 0x72 + 2 * i, masks[i]);
+        record.button_mask(i) = masks[i].get();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 
@@ -214,7 +215,7 @@ void set_five_bytes_80130873_by_config(uint8_t* rdram, recomp_context* ctx) {
         const uint8_t v = load<uint8_t>(rdram, ram::config_rows + static_cast<uint32_t>(5 * row) + n);
         const uint8_t b = v == 0 ? 0 : v == 2 ? 1 : load<uint8_t>(rdram, ram::five_config_bytes + n);
         store<uint8_t>(rdram, ram::five_control_bytes + n, b);
-        store<uint16_t>(rdram, ram::control_records + ram::control_record_bytes * n + 0x64, b);
+        r.at(us::ram::control_records, n).in_use() = b;
     }
 }
 

@@ -144,7 +144,9 @@ TEST_F(CompetitionTables, RecordsAndSides) {
     put_u8(0x8017BEE8 + 1240 * 2, 40);
     put_u8(0x8017E5D8 + 434 * 40, 0xF3);
     EXPECT_EQ(run<int32_t>(fn::get_1240_record_434_byte, 2), -13);
-    EXPECT_FATAL(run(fn::get_1240_record_434_byte, 8), 1, "get_1240_record_434_byte");
+    EXPECT_FATAL(run(fn::get_1240_record_434_byte, -1), 1, "get_1240_record_434_byte");
+    put_u8(0x8017BEE8 + 1240 * 3, 0xFF);
+    EXPECT_FATAL(run(fn::get_1240_record_434_byte, 3), 1, "get_1240_record_434_byte");
     put_u8(team(0), 17);
     put_u8(team(1), 23);
     const std::pair<uint8_t, int32_t> sides[] = {{17, 0}, {23, 1}, {5, -1}};

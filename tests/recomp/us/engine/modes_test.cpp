@@ -176,12 +176,13 @@ TEST_F(CompetitionLookups, EntryRecordsByIdInEveryMode) {
                static_cast<uint8_t>(c.count));
         EXPECT_EQ(run<int32_t>(fn::lookup_1240_record_by_id, c.id), c.want) << int(c.mode) << " " << c.id;
     }
-    // In mode 8 the id also indexes the team records: a negative one is bad data, as is a count
-    // past the array's room.
+    // In mode 8 the id also indexes the team records: a negative one is bad data. A count past
+    // the eight records that fit reads on as the game does.
     EXPECT_FATAL(run(fn::lookup_1240_record_by_id, -3), 1, "lookup_1240_record_alt");
     set_mode(0);
-    put_u8(ram::entry_record_count.addr, 9);
-    EXPECT_FATAL(run(fn::lookup_1240_record_by_id, 12), 1, "lookup_1240_record_by_id");
+    put_u8(ram::entry_record_count.addr, 10);
+    entry(9, 12);
+    EXPECT_EQ(run<int32_t>(fn::lookup_1240_record_by_id, 12), 9);
 }
 
 TEST_F(CompetitionLookups, SlotsAndFoundFlags) {

@@ -67,11 +67,12 @@ struct goal_record : record_view<goal_record> {
 static_assert(comp_team_record::players_offset + squad_members * comp_team_record::player_bytes <= 225);
 
 namespace ram {
-// The entry records end where the team records begin: room for eight.
-constexpr record_pool<comp_entry_record, 8> comp_entry_records{0x8017BEE8};
+// Eight entry records fit before the team records. The game reaches them by signed-byte ids
+// and counts (mode 8's lookup even answers the record after the last), so every non-negative
+// byte index is taken as the game takes it; a negative one is bad data.
+constexpr record_pool<comp_entry_record, 128> comp_entry_records{0x8017BEE8};
 constexpr record_pool<comp_team_record, 100> comp_team_records{0x8017E5D8};
-static_assert(comp_entry_records.end() <= comp_team_records.addr &&
-              comp_team_records.addr - comp_entry_records.end() < comp_entry_record::size);
+static_assert(comp_team_records.addr - comp_entry_records.addr == 8 * comp_entry_record::size + 48);
 // The goal list holds 99 records.
 constexpr record_pool<goal_record, 99> goal_records{0x8012BF78};
 } // namespace ram

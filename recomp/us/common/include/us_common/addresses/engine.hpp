@@ -645,8 +645,6 @@ constexpr global<uint8_t> match_copy_m1{0x800A0878};
 constexpr global<uint8_t> match_copy_m5{0x800A084F};
 constexpr uint32_t five_config_bytes = 0x80130873;
 constexpr uint32_t five_control_bytes = 0x801A6DB7;
-constexpr uint32_t control_records = 0x80129D48;
-constexpr uint32_t control_record_bytes = 168;
 constexpr uint32_t side_e00_bytes = 0x80130871;
 constexpr uint32_t setup_format_string = 0x8009D5A0;
 constexpr uint32_t side_control_defaults = 0x8009D584;
