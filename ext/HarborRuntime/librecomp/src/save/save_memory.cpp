@@ -164,8 +164,15 @@ void SaveMemory::writer_loop() {
             }
             flush_done_.post();
         }
-        // Checked only after a collection, so a change made just before exit is written.
+        // A change made before stop() is posted before the exit flag is set, so once the flag is
+        // seen every such change is already pending: write it before leaving, even when it came
+        // in after the collection above (while a flush was being answered).
         if (exit_.load()) {
+            if (write_request_.try_wait()) {
+                while (write_request_.try_wait()) {
+                }
+                write_file();
+            }
             return;
         }
     }
