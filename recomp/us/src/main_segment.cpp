@@ -6,6 +6,7 @@
 #include "consolelib/matrix.hpp"
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
+#include "consolelib/synth.hpp"
 #include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_engine/routines.hpp"
@@ -14,6 +15,7 @@
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
+#include "us_sound/routines.hpp"
 
 namespace us {
 namespace {
@@ -32,6 +34,26 @@ routine_table console_library_routines() {
         {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
         // the formatted-output core under the debug print
         {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
+        // the audio synthesis library under the sound driver
+        {os::fn::synth_heap_init.addr.vram, &consolelib::synth_heap_init, os::fn::synth_heap_init.name},
+        {os::fn::synth_heap_alloc.addr.vram, &consolelib::synth_heap_alloc, os::fn::synth_heap_alloc.name},
+        {os::fn::synth_link.addr.vram, &consolelib::synth_link, os::fn::synth_link.name},
+        {os::fn::synth_unlink.addr.vram, &consolelib::synth_unlink, os::fn::synth_unlink.name},
+        {os::fn::synth_bank_file_new.addr.vram, &consolelib::synth_bank_file_new, os::fn::synth_bank_file_new.name},
+        {os::fn::synth_init.addr.vram, &consolelib::synth_init<os::ram::synth_handle>, os::fn::synth_init.name},
+        {os::fn::synth_close.addr.vram, &consolelib::synth_close, os::fn::synth_close.name},
+        {os::fn::synth_audio_frame.addr.vram, &consolelib::synth_audio_frame<os::ram::synth_handle>, os::fn::synth_audio_frame.name},
+        {os::fn::synth_add_player.addr.vram, &consolelib::synth_add_player, os::fn::synth_add_player.name},
+        {os::fn::synth_alloc_voice.addr.vram, &consolelib::synth_alloc_voice, os::fn::synth_alloc_voice.name},
+        {os::fn::synth_start_voice.addr.vram, &consolelib::synth_start_voice, os::fn::synth_start_voice.name},
+        {os::fn::synth_start_voice_params.addr.vram, &consolelib::synth_start_voice_params, os::fn::synth_start_voice_params.name},
+        {os::fn::synth_stop_voice.addr.vram, &consolelib::synth_stop_voice, os::fn::synth_stop_voice.name},
+        {os::fn::synth_set_pitch.addr.vram, &consolelib::synth_set_pitch, os::fn::synth_set_pitch.name},
+        {os::fn::synth_set_volume.addr.vram, &consolelib::synth_set_volume, os::fn::synth_set_volume.name},
+        {os::fn::synth_set_pan.addr.vram, &consolelib::synth_set_pan, os::fn::synth_set_pan.name},
+        {os::fn::synth_set_fx_mix.addr.vram, &consolelib::synth_set_fx_mix, os::fn::synth_set_fx_mix.name},
+        {os::fn::synth_get_fx_ref.addr.vram, &consolelib::synth_get_fx_ref, os::fn::synth_get_fx_ref.name},
+        {os::fn::synth_set_fx_param.addr.vram, &consolelib::synth_set_fx_param, os::fn::synth_set_fx_param.name},
     };
     return {main_segment, table};
 }
@@ -154,6 +176,9 @@ std::span<const routine_table> routine_tables() {
         gfx2d::scene_lighting_routines(),
         gfx2d::confetti_routines(),
         gfx2d::intro_routines(),
+        // Sound driver: the audio manager and audio thread, the sample DMA cache.
+        sound::audio_manager_routines(),
+        sound::sample_dma_routines(),
     };
     return tables;
 }

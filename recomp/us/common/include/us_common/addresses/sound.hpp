@@ -21,3 +21,68 @@ using namespace ::us::ram;
 constexpr global<uint32_t> seq_read_ptr{0x800A089C};
 
 } // namespace us::sound::ram
+
+// The audio manager, the audio thread and the sample DMA cache.
+namespace us::sound::fn {
+US_FN(load_sound_rom_block, 0x8004AED0);
+US_FN(add_scheduler_client_b, 0x8004AE70);
+US_FN(get_scheduler_queue_b, 0x8004AEC8);
+US_FN(set_audio_thread_priority_low, 0x8004AEEC);
+US_FN(set_audio_thread_priority_normal, 0x8004AF10);
+US_FN(set_audio_thread_priority, 0x8004AF34);
+US_FN(create_audio_manager, 0x8004AF58);
+US_FN(run_audio_thread, 0x8004B2C8);
+US_FN(handle_audio_frame, 0x8004B414);
+US_FN(handle_audio_done, 0x8004B5C4);
+US_FN(sample_dma, 0x8004B604);
+US_FN(sample_dma_new, 0x8004B7D8);
+US_FN(clear_sample_dma, 0x8004B814);
+US_FN(init_sound_system, 0x8004B910);
+// The driver's player set-up (the sound step's start), called once at boot.
+US_FN(init_sound_player, 0x8004BAEC);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// The audio manager record.
+constexpr uint32_t command_lists = 0x800CC808;  // 2 x u32
+constexpr uint32_t audio_infos = 0x800CC810;    // 3 x u32
+constexpr uint32_t audio_thread = 0x800CC820;
+constexpr uint32_t frame_queue = 0x800CC9D0;
+constexpr uint32_t frame_queue_buffer = 0x800CC9E8;
+constexpr uint32_t reply_queue = 0x800CCAE8;
+constexpr uint32_t reply_queue_buffer = 0x800CCB00;
+constexpr uint32_t synth_globals = 0x800CCC00;
+constexpr uint32_t audio_thread_stack_top = 0x8013C2D0;
+
+constexpr global<uint32_t> frame_size{0x800A09E4};
+constexpr global<uint32_t> min_frame_size{0x800A0648};
+constexpr global<uint32_t> max_frame_size{0x800A0980};
+constexpr global<uint32_t> audio_frame_count{0x8008A1F0};
+constexpr global<uint32_t> frame_dma_count{0x8008A1F4};
+constexpr global<uint32_t> command_list_index{0x8008A1F8};
+constexpr global<uint32_t> sample_cart_handle{0x800A06B4};
+
+// Boot set-up: the synthesizer's heap, the resident bank files and their ROM tables.
+constexpr uint32_t synth_heap_record = 0x801A3020;
+constexpr uint32_t synth_heap_base = 0x800F2CC0;
+constexpr uint32_t synth_heap_length = 0x35000;
+constexpr uint32_t resident_bank_area = 0x80189060;
+constexpr uint32_t bank_files = 0x80133CD4; // 55 x u32 by bank number
+constexpr uint32_t bank_rom_starts = 0x8008A200;
+constexpr uint32_t bank_rom_ends = 0x8008A2DC;
+constexpr uint32_t bank_sample_tables = 0x8008A3B8;
+constexpr uint32_t bank_count = 55;
+constexpr uint32_t effect_table = 0x8008A4B8;
+constexpr uint32_t sound_player = 0x800C1350;
+
+// The sample DMA cache.
+constexpr uint32_t dma_buffers = 0x8012C290; // 48 x 20 bytes
+constexpr uint32_t dma_pool = 0x800D13A0;
+constexpr global<uint8_t> dma_pool_ready{0x800D13A0};
+constexpr global<uint32_t> dma_used_head{0x800D13A4};
+constexpr global<uint32_t> dma_free_head{0x800D13A8};
+constexpr uint32_t dma_io_messages = 0x800C3C8C; // 24 bytes per DMA of a frame
+constexpr uint32_t dma_queue = 0x80168CB8;
+constexpr uint32_t dma_queue_buffer = 0x801A2EB0;
+
+} // namespace us::sound::ram

@@ -1,0 +1,12 @@
+#pragma once
+// The sound driver's translated routines, one table per source file.
+#include "us_common/routine_table.hpp"
+
+namespace us::sound {
+
+// The audio manager, the audio thread and its tasks.
+routine_table audio_manager_routines();
+// The sample DMA cache.
+routine_table sample_dma_routines();
+
+} // namespace us::sound
