@@ -110,7 +110,7 @@ stream_plan plan_stream(uint8_t* rdram, const rec& v, const rec& w, uint32_t wan
             repeats = 0;
         }
     }
-    bool restart = false;
+    bool restart = false, restarted = false;
     while (want > 0) {
         const bool looping = loop != 0 && repeats != 0;
         const uint32_t limit = looping ? loop_end : total;
@@ -119,14 +119,16 @@ stream_plan plan_stream(uint8_t* rdram, const rec& v, const rec& w, uint32_t wan
                 p.ended = true;
                 break;
             }
+            // One restart per block keeps a block's commands within the frame's bound, so a loop
+            // must hold what one block reads (320 samples at the highest pitch).
+            if (restarted) {
+                fail(frame_name, "the loop of the wavetable at 0x%08X is too short for one block (%u units)",
+                     w.base, loop_end - loop_start);
+            }
             pos = loop_start;
             repeats -= repeats != b::loop::forever ? 1 : 0;
-            restart = true;
+            restart = restarted = true;
             continue;
-        }
-        if (p.n == max_runs) {
-            fail(frame_name, "the loop of the wavetable at 0x%08X is too short for one block (%u units)", w.base,
-                 loop_end - loop_start);
         }
         const uint32_t take = std::min(want, limit - pos);
         p.runs[p.n++] = {pos, take, restart};
@@ -220,29 +222,30 @@ private:
         const bool swapped = v.u32(slot::flags) & slot::swapped;
         const uint32_t current = v.base + (swapped ? slot::adpcm_other : slot::adpcm_state);
         const uint32_t other = v.base + (swapped ? slot::adpcm_state : slot::adpcm_other);
-        if (p.n == 0) {
-            // Nothing new: the history alone goes back in place (and is saved unchanged).
-            list_.setbuff(compressed, decoded, 0);
-            list_.adpcm(fresh ? a_init : 0, phys(current));
-        }
-        // Later runs first: each run's loaded history lands where the run before it then writes
-        // its last frame, and the run before it must not be overwritten.
+        // Later runs first: a restart run's loaded loop history lands where the run before it
+        // then writes its last frame. The history a restart run saves becomes the voice's.
         uint32_t at = p.got;
+        bool restarted = false;
         for (uint32_t k = p.n; k-- > 0;) {
             const run& r = p.runs[k];
             at -= r.count;
             const uint32_t data = sample_dma(w.u32(b::wavetable::samples) + 9 * r.first, 9 * r.count);
             list_.setbuff(compressed, compressed, (data & 7) + 9 * r.count);
             list_.loadbuff(data & ~7u);
-            const uint32_t state = k == 0 ? (p.n == 1 ? current : v.base + slot::adpcm_scratch)
-                                          : (k == p.n - 1 ? other : v.base + slot::adpcm_scratch);
             if (r.restart) {
                 list_.setloop(phys(w.u32(b::wavetable::loop) + b::loop::history));
             }
             list_.setbuff(compressed + (data & 7), decoded + 32 * at, 32 * r.count);
-            list_.adpcm(r.restart ? a_loop : (fresh ? a_init : 0), phys(state));
+            list_.adpcm(r.restart ? a_loop : (fresh ? a_init : 0), phys(r.restart ? other : current));
+            restarted = restarted || r.restart;
         }
-        if (p.n > 1) {
+        if (p.n == 0 || p.runs[0].restart) {
+            // No frame continues the old stream: its history alone goes back in front of what the
+            // restart decoded (and is saved unchanged).
+            list_.setbuff(compressed, decoded, 0);
+            list_.adpcm(fresh ? a_init : 0, phys(current));
+        }
+        if (restarted) {
             v.set_u32(slot::flags, v.u32(slot::flags) ^ slot::swapped);
         }
         if (p.got < frames) {

@@ -57,7 +57,6 @@ constexpr uint32_t priority = 0x2E; // s16
 constexpr uint32_t envelope_key = 0x30; // volume, pan and mix the envelope state was started for
 constexpr uint32_t adpcm_state = 0x40;   // 32 bytes: the current history
 constexpr uint32_t adpcm_other = 0x60;   // 32 bytes: the history after a loop restart
-constexpr uint32_t adpcm_scratch = 0x80; // 32 bytes: histories nobody reads again
 constexpr uint32_t resample_state = 0xA0; // 32 bytes
 constexpr uint32_t envelope_state = 0xC0; // 80 bytes
 constexpr uint32_t size = 0x110;
