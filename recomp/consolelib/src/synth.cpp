@@ -255,6 +255,10 @@ public:
         if (off == 0 && may_be_null) {
             return 0;
         }
+        // Already an address in the file: a file renewed a second time keeps its pointers.
+        if (off >= file_ && off - file_ < length_) {
+            return off;
+        }
         if (off % 4 != 0 || uint64_t{off} + record_size > length_) {
             fail(name, "the bank file at 0x%08X names offset 0x%X for a %s, outside its %u bytes", file_, off, what,
                  length_);
