@@ -5,6 +5,7 @@
 #include "us_sound/routines.hpp"
 
 #include "consolelib/synth.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -253,6 +254,13 @@ void handle_audio_frame(uint8_t* rdram, recomp_context* ctx) {
     if (info.pairs().get() < static_cast<int32_t>(ram::min_frame_size(rdram).get())) {
         info.pairs() = static_cast<int16_t>(ram::min_frame_size(rdram).get());
     }
+    // The interface's fill is the host's: during an online match the shell sizes the frame so
+    // both peers step the sound driver alike (without a hook the size stays).
+    ctx->r4 = recomp::sext64(static_cast<uint32_t>(info.pairs().get()));
+    ctx->r5 = recomp::sext64(ram::audio_frame_count(rdram).get());
+    ctx->r2 = ctx->r4;
+    recomp::run_game_hook(recomp::GameHook::audio_frame_pairs, rdram, ctx);
+    info.pairs() = static_cast<int16_t>(ctx->r2);
 
     recomp::StackFrame frame(ctx, 8);
     const auto length = r.span<uint32_t>(frame.addr(0), 1);

@@ -2,6 +2,10 @@
 // retrace loop against a test scheduler that runs each task with the audio microcode.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
+#include "hooks/hooks.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "solstice/messages.hpp"
 #include "sound_test.hpp"
@@ -174,6 +178,78 @@ TEST_F(AudioManager, ResidentBankTablesThatOverrunTheirAreaEndTheBoot) {
     put_u32(0x8008A2DC, 0x100000 + 0x40000);
     install_rom();
     EXPECT_FATAL(run(fn::init_sound_system), 1, "init_sound_system: bank 0 runs from ROM 0x00100000");
+}
+
+} // namespace
+} // namespace us_test
+
+namespace us_test {
+namespace {
+
+// The audio interface's fill as two hosts might report it, frame by frame.
+std::vector<uint32_t> host_fill(uint32_t seed) {
+    std::vector<uint32_t> pending;
+    uint32_t x = seed;
+    for (int i = 0; i < 40; i++) {
+        x = x * 1103515245u + 12345u;
+        pending.push_back(4 * ((x >> 8) % 900));
+    }
+    return pending;
+}
+
+void online_sizing(uint8_t* rdram, recomp_context* ctx) {
+    (void)rdram;
+    ctx->r2 = vlm::deterministic_audio_pairs(static_cast<uint32_t>(ctx->r5), 44100, 60);
+}
+
+class OnlineAudio : public AudioManager {
+protected:
+    // The player's calls in each of 40 frames under a host fill.
+    std::vector<int> steps_per_frame(const std::vector<uint32_t>& pending) {
+        rezero();
+        SetUp();
+        sounding_player();
+        std::vector<int> steps;
+        uint32_t last = 0;
+        for (std::size_t i = 0; i < pending.size(); i++) {
+            ai_length.returns(pending[i]);
+            const int before = player_calls();
+            const uint32_t at = info(u32(0x8008A1F0) % 3);
+            run(fn::handle_audio_frame, at, last);
+            last = at;
+            steps.push_back(player_calls() - before);
+        }
+        return steps;
+    }
+};
+
+TEST_F(OnlineAudio, PeersWithDifferentHostFillsStepTheDriverAlikeInEveryFrame) {
+    const auto first = host_fill(1), second = host_fill(2);
+    // Offline the host's fill decides: the two runs part ways.
+    EXPECT_NE(steps_per_frame(first), steps_per_frame(second));
+    recomp::set_game_hook(recomp::GameHook::audio_frame_pairs, online_sizing);
+    const auto a = steps_per_frame(first), b = steps_per_frame(second);
+    recomp::set_game_hook(recomp::GameHook::audio_frame_pairs, nullptr);
+    EXPECT_EQ(a, b);
+    // Forty fields hold forty fields' samples (735 pairs each), a step every 220.5 of them.
+    EXPECT_NEAR(std::accumulate(a.begin(), a.end(), 0), 1 + 40 * 735 / 220.5, 1.5);
+}
+
+TEST(DeterministicAudioPairs, FramesTakeWholeStepsOfTheirFieldsShare) {
+    const struct {
+        uint32_t rate, fields;
+    } cases[] = {{44100, 60}, {44100, 50}, {32000, 60}, {22050, 60}};
+    for (const auto& c : cases) {
+        uint64_t total = 0;
+        for (uint32_t f = 0; f < c.fields; f++) {
+            const uint32_t pairs = vlm::deterministic_audio_pairs(f, c.rate, c.fields);
+            EXPECT_EQ(pairs % 16, 0u);
+            EXPECT_LE(pairs, c.rate / c.fields + 16);
+            total += pairs;
+        }
+        // A second's fields build a second's samples, to the 16-pair step.
+        EXPECT_EQ(total, c.rate / 16 * 16) << c.rate << " at " << c.fields;
+    }
 }
 
 } // namespace
