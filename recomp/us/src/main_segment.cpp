@@ -179,6 +179,7 @@ std::span<const routine_table> routine_tables() {
         // Sound driver: the audio manager and audio thread, the sample DMA cache.
         sound::audio_manager_routines(),
         sound::sample_dma_routines(),
+        sound::sound_request_routines(),
     };
     return tables;
 }

@@ -8,5 +8,7 @@ namespace us::sound {
 routine_table audio_manager_routines();
 // The sample DMA cache.
 routine_table sample_dma_routines();
+// Sound requests and their queues.
+routine_table sound_request_routines();
 
 } // namespace us::sound

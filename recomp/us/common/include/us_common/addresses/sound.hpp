@@ -86,3 +86,41 @@ constexpr uint32_t dma_queue = 0x80168CB8;
 constexpr uint32_t dma_queue_buffer = 0x801A2EB0;
 
 } // namespace us::sound::ram
+
+// Sound requests and their queues.
+namespace us::sound::fn {
+US_FN(request_sound_b, 0x8004BE88);
+US_FN(request_sound_panned, 0x8004BED0);
+US_FN(request_sound_scaled, 0x8004BEF4);
+US_FN(queue_sound_request, 0x8004BF18);
+US_FN(apply_channel_modulation, 0x8004C178);
+US_FN(dispatch_sound_requests, 0x8004C76C);
+US_FN(dispatch_secondary_requests, 0x8004C904);
+US_FN(run_speech_queue, 0x8004CA14);
+US_FN(handle_effect_request, 0x8004D040);
+US_FN(handle_sequence_request, 0x8004DAC4);
+US_FN(handle_high_bit_sound_request, 0x8004E91C);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t request_queue = 0x80168C78; // 8 x u32
+constexpr uint32_t request_queue_capacity = 8;
+constexpr global<uint8_t> request_count{0x800A078C};
+constexpr global<uint8_t> request_busy{0x800A0964};
+constexpr global<uint32_t> current_sound_request{0x800A09BC};
+constexpr global<uint8_t> speech_flag{0x800A06D0};
+constexpr global<uint32_t> chant_id{0x800A06B8};
+constexpr global<uint8_t> started_2306{0x800A06E0};
+// The request word of effect channel 9 (the tenth channel record's first word).
+constexpr global<uint32_t> channel9_word{0x800C4BB8};
+constexpr uint32_t secondary_queue = 0x801A6E14;
+constexpr global<uint8_t> secondary_count{0x800A0998};
+constexpr global<uint8_t> modulation_count{0x800A074C};
+// The control handlers of ids 1..15: word 4 x id of this table.
+constexpr uint32_t control_handlers = 0x8008B1C8;
+// Diagnostic formats of the dispatch (ROM data).
+constexpr uint32_t dispatch_format = 0x8009F8C8;
+constexpr uint32_t dispatch_done_format = 0x8009F8E8;
+constexpr uint32_t secondary_format = 0x8009F8F0;
+constexpr uint32_t secondary_done_format = 0x8009F908;
+} // namespace us::sound::ram
