@@ -180,6 +180,7 @@ std::span<const routine_table> routine_tables() {
         sound::audio_manager_routines(),
         sound::sample_dma_routines(),
         sound::sound_request_routines(),
+        sound::sound_step_routines(),
     };
     return tables;
 }

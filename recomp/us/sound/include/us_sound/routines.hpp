@@ -10,5 +10,7 @@ routine_table audio_manager_routines();
 routine_table sample_dma_routines();
 // Sound requests and their queues.
 routine_table sound_request_routines();
+// The sound step and the driver's request lists.
+routine_table sound_step_routines();
 
 } // namespace us::sound

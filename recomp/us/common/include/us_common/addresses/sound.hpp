@@ -124,3 +124,43 @@ constexpr uint32_t dispatch_done_format = 0x8009F8E8;
 constexpr uint32_t secondary_format = 0x8009F8F0;
 constexpr uint32_t secondary_done_format = 0x8009F908;
 } // namespace us::sound::ram
+
+// The sound step, its start-up and the driver's request lists.
+namespace us::sound::fn {
+US_FN(sound_step, 0x8004BB74);
+US_FN(init_sound_channels, 0x8004BD3C);
+US_FN(queue_channel_modulation, 0x8004C038);
+US_FN(compute_modulation_value, 0x8004C0CC);
+US_FN(run_variant_requests, 0x8004CB14);
+US_FN(func_8004CCF8, 0x8004CCF8);
+US_FN(fade_out_sound, 0x8004CE10);
+US_FN(ramp_sound_parameter, 0x8004CF7C);
+// Neighbours of later parts of the driver.
+US_FN(start_streamed_bank_effect, 0x8004D6D0);
+US_FN(resume_saved_sequence, 0x8004DCD8);
+US_FN(start_pending_sequence, 0x8004DF98);
+US_FN(reset_sound_driver, 0x8004E3F8);
+US_FN(stop_sequences, 0x8004E4CC);
+US_FN(stop_channel, 0x8004E588);
+US_FN(func_8004EA64, 0x8004EA64);
+US_FN(test_state_flag_13, 0x8004F640);
+US_FN(step_sequence_player, 0x8004F650);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr global<uint8_t> startup_countdown{0x800A062A};
+constexpr global<uint8_t> loaded_sequence{0x800A0839};
+constexpr global<uint16_t> sequence_to_resume{0x800A06A8};
+constexpr global<uint16_t> sequence_to_start{0x800A09E0};
+constexpr global<uint8_t> streamed_bank_countdown{0x800A09AC};
+constexpr global<uint8_t> phrase_delay_marker{0x800A074D};
+// The request word of channel 1, the crowd-ambience channel.
+constexpr global<uint32_t> channel1_word{0x800C44F8};
+constexpr uint32_t request_modifiers = 0x800C535C; // 3 x s16: pitch, volume, pan
+constexpr uint32_t variant_requests = 0x801A6690;  // 16 x 12 bytes
+constexpr global<uint8_t> variant_count{0x800A064C};
+constexpr uint32_t stored_requests = 0x800C5D4C; // 16 x 6 bytes
+constexpr global<uint8_t> stored_count{0x800A09AA};
+constexpr uint32_t modulation_entries = 0x801A5460; // 8 x 6 bytes
+constexpr uint32_t parameter_ranges = 0x8008B1C0; // 3 x {s16 lowest, s16 highest}
+} // namespace us::sound::ram
