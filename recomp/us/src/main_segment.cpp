@@ -181,6 +181,7 @@ std::span<const routine_table> routine_tables() {
         sound::sample_dma_routines(),
         sound::sound_request_routines(),
         sound::sound_step_routines(),
+        sound::effect_start_routines(),
     };
     return tables;
 }

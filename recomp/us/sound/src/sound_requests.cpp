@@ -15,8 +15,6 @@ constexpr uint32_t fade_bit = 0x8000;
 constexpr uint32_t once_only_word = 2306;
 constexpr uint32_t chant_first = 2308, chant_last = 2314;
 constexpr uint32_t phrase_first = 768, phrase_last = 2303;
-// The secondary queue runs up to the 3D engine's root list at 0x801A6E48.
-constexpr uint32_t secondary_capacity = 13;
 
 void queue(const routine& r, uint32_t id, uint32_t pan, uint32_t scale) {
     uint8_t* rdram = r.rdram();
@@ -137,10 +135,10 @@ void dispatch_sound_requests(uint8_t* rdram, recomp_context* ctx) {
 
 void dispatch_secondary_requests(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::dispatch_secondary_requests);
-    const auto words = r.span<uint32_t>(ram::secondary_queue, secondary_capacity);
+    const auto words = r.span<uint32_t>(ram::secondary_queue, ram::secondary_capacity);
     for (uint32_t i = 0; ram::secondary_count(rdram) != 0; i++) {
-        if (i >= secondary_capacity) {
-            r.fatal("the secondary request count runs past the queue's %u words\n", secondary_capacity);
+        if (i >= ram::secondary_capacity) {
+            r.fatal("the secondary request count runs past the queue's %u words\n", ram::secondary_capacity);
         }
         ram::current_sound_request(rdram) = words[i].get();
         ram::secondary_count(rdram) -= 1;

@@ -15,12 +15,8 @@ namespace {
 constexpr uint32_t player = 0x800C1350;
 constexpr uint32_t countdown = 0x800A062A;
 constexpr uint32_t step_count = 0x800A0854;
-constexpr uint32_t channels = 0x800C4420;
-constexpr uint32_t channel_size = 0xD8;
 constexpr uint32_t modifiers = 0x800C535C;
-constexpr uint32_t current = 0x800A09BC;
-
-uint32_t channel(uint32_t c) { return channels + channel_size * c; }
+constexpr uint32_t current = current_request;
 
 class SoundStep : public GameTest {
 protected:

@@ -13,6 +13,11 @@
 
 namespace us_test {
 
+// The sound driver's sequence channel records and the request word being handled.
+constexpr uint32_t channel_size = 0xD8;
+constexpr uint32_t channel(uint32_t c) { return 0x800C4420 + channel_size * c; }
+constexpr uint32_t current_request = 0x800A09BC;
+
 // One wavetable of a synthetic bank file.
 struct TestWave {
     bool adpcm = true;

@@ -12,5 +12,7 @@ routine_table sample_dma_routines();
 routine_table sound_request_routines();
 // The sound step and the driver's request lists.
 routine_table sound_step_routines();
+// Effect starts, priorities and channel allocation.
+routine_table effect_start_routines();
 
 } // namespace us::sound

@@ -114,6 +114,8 @@ constexpr global<uint8_t> started_2306{0x800A06E0};
 // The request word of effect channel 9 (the tenth channel record's first word).
 constexpr global<uint32_t> channel9_word{0x800C4BB8};
 constexpr uint32_t secondary_queue = 0x801A6E14;
+// The secondary queue's words run up to the 3D engine's root list at 0x801A6E48.
+constexpr uint32_t secondary_capacity = 13;
 constexpr global<uint8_t> secondary_count{0x800A0998};
 constexpr global<uint8_t> modulation_count{0x800A074C};
 // The control handlers of ids 1..15: word 4 x id of this table.
@@ -163,4 +165,38 @@ constexpr uint32_t stored_requests = 0x800C5D4C; // 16 x 6 bytes
 constexpr global<uint8_t> stored_count{0x800A09AA};
 constexpr uint32_t modulation_entries = 0x801A5460; // 8 x 6 bytes
 constexpr uint32_t parameter_ranges = 0x8008B1C0; // 3 x {s16 lowest, s16 highest}
+} // namespace us::sound::ram
+
+// Effect starts, priorities and channel allocation.
+namespace us::sound::fn {
+US_FN(clear_speech_count, 0x8004C680);
+US_FN(handle_ambient_request, 0x8004D588);
+US_FN(allocate_channel, 0x8004D904);
+US_FN(start_channels, 0x8004E114);
+US_FN(is_sound_on_channels_1_13, 0x8004F384);
+US_FN(is_sound_free_to_start, 0x8004F3E8);
+US_FN(set_chant_from_home_flag, 0x8004F534);
+US_FN(fade_out_speech_channels, 0x8004F580);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// What the next start puts on the channels.
+constexpr global<uint8_t> start_part_count{0x800C5350};
+constexpr global<uint8_t> start_first_channel{0x800C5351};
+constexpr global<uint8_t> start_priority{0x800C5352};
+constexpr global<uint8_t> start_bank{0x800C5353};
+constexpr global<uint8_t> start_delay{0x800C5354};
+constexpr global<uint32_t> start_scripts{0x800C5358};
+constexpr uint32_t single_script = 0x801A2FB0;
+// Words of the effect tables by block of 256 ids, and the ambient table.
+constexpr uint32_t effect_tables = 0x8008A490;
+constexpr uint32_t ambient_table = 0x80097938;
+constexpr global<uint16_t> last_phrase{0x800A08F4};
+constexpr global<uint32_t> waiting_stream_word{0x800A0730};
+constexpr global<uint8_t> streamed_bank{0x8008A4B4};
+constexpr uint32_t stream_buffer = 0x8012C7D0;
+constexpr uint32_t stream_buffer_end = 0x80133CD4; // the bank-file words follow it
+constexpr global<uint8_t> state_flag_13{0x8013DF0B}; // game_state + 0x13
+constexpr global<uint8_t> next_scene{0x8013DF2C};
+constexpr uint32_t refused_format = 0x8009F94C;
 } // namespace us::sound::ram
