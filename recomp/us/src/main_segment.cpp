@@ -9,6 +9,7 @@
 #include "consolelib/synth.hpp"
 #include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_gfx2d/routines.hpp"
@@ -34,6 +35,8 @@ routine_table console_library_routines() {
         {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
         // the formatted-output core under the debug print
         {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
+        // the console library's overlap-safe block copy
+        {sdk::fn::copy_bytes.addr.vram, &consolelib::copy_bytes, sdk::fn::copy_bytes.name},
         // the audio synthesis library under the sound driver
         {os::fn::synth_heap_init.addr.vram, &consolelib::synth_heap_init, os::fn::synth_heap_init.name},
         {os::fn::synth_heap_alloc.addr.vram, &consolelib::synth_heap_alloc, os::fn::synth_heap_alloc.name},
@@ -182,6 +185,7 @@ std::span<const routine_table> routine_tables() {
         sound::sound_request_routines(),
         sound::sound_step_routines(),
         sound::effect_start_routines(),
+        sound::music_routines(),
     };
     return tables;
 }

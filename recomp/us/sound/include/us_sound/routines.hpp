@@ -14,5 +14,7 @@ routine_table sound_request_routines();
 routine_table sound_step_routines();
 // Effect starts, priorities and channel allocation.
 routine_table effect_start_routines();
+// Music sequences, pause and resume, stopping, and the driver's reset.
+routine_table music_routines();
 
 } // namespace us::sound

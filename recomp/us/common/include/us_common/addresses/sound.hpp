@@ -200,3 +200,34 @@ constexpr global<uint8_t> state_flag_13{0x8013DF0B}; // game_state + 0x13
 constexpr global<uint8_t> next_scene{0x8013DF2C};
 constexpr uint32_t refused_format = 0x8009F94C;
 } // namespace us::sound::ram
+
+// Music sequences: requests, pause and resume, stopping.
+namespace us::sound::fn {
+US_FN(save_sequence_channels, 0x8004DBFC);
+US_FN(restore_saved_channels, 0x8004DDC4);
+US_FN(start_sequence_tracks, 0x8004E050);
+US_FN(update_channel_pan, 0x8004E744);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t music_buffer = 0x80178860;
+constexpr global<uint8_t> sequence_start_countdown{0x800A0774};
+constexpr global<uint8_t> sequence_resume_countdown{0x800A0654};
+constexpr global<uint8_t> saved_sequence{0x800A06CE};
+constexpr uint32_t channel_backups = 0x800CF188; // 18 x 216 bytes
+constexpr uint32_t piece_rom_starts = 0x8008A4E0;
+constexpr uint32_t piece_rom_ends = 0x8008A550;
+constexpr uint32_t piece_tracks = 0x8008D190; // {track count, bank} per piece 16-43
+constexpr uint32_t piece_count = 28;
+constexpr uint32_t multi_part_entry = 0x8008D1C8; // id 192
+constexpr uint32_t control_fade_steps = 0x8008B208; // 4 x u16; +2 the fade-in of a restore
+// The speech queue's count and read index.
+constexpr global<uint8_t> speech_count{0x800A085F};
+constexpr global<uint8_t> speech_read_index{0x800A0747};
+} // namespace us::sound::ram
+
+// The console library's overlap-safe block copy (source, destination, byte count); the engine's
+// forward-only copy_bytes is another routine.
+namespace us::sdk::fn {
+inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{0x8005C280}, "copy_bytes (console library)"};
+} // namespace us::sdk::fn
