@@ -6,12 +6,12 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sound_request.hpp"
 
 namespace us::sound {
 namespace {
 
 constexpr uint8_t busy = 255;
-constexpr uint32_t fade_bit = 0x8000;
 constexpr uint32_t once_only_word = 2306;
 constexpr uint32_t chant_first = 2308, chant_last = 2314;
 constexpr uint32_t phrase_first = 768, phrase_last = 2303;
@@ -23,19 +23,16 @@ void queue(const routine& r, uint32_t id, uint32_t pan, uint32_t scale) {
         return;
     }
     ram::request_busy(rdram) = busy;
-    uint32_t word = id;
-    const int8_t pan_byte = static_cast<int8_t>(pan);
-    if (pan_byte >= 1) {
-        word += static_cast<uint32_t>(pan_byte) << 16;
+    uint32_t word = sound_request::id::make(id);
+    if (static_cast<int8_t>(pan) >= 1) {
+        word = sound_request::pan::set(word, pan & 0x7F);
     }
-    if ((scale & 0xFF) != 0) {
-        word |= (scale & 0xFF) << 24;
-    }
+    word = sound_request::scale::set(word, scale & 0xFF);
     const uint32_t count = ram::request_count(rdram);
     const auto words = r.span<uint32_t>(ram::request_queue, ram::request_queue_capacity);
     bool drop = count >= ram::request_queue_capacity;
     for (uint32_t i = 0; !drop && i < count; i++) {
-        drop = (words[i].get() & 0xFFFF) == id;
+        drop = sound_request::id::get(words[i]) == id;
     }
     if (!drop && id >= chant_first && id <= chant_last) {
         // A chant waits while effect channel 9 plays a plain effect (256-511).
@@ -86,7 +83,7 @@ void request_sound_scaled(uint8_t* rdram, recomp_context* ctx) {
 bool route(const routine& r, bool main_queue) {
     uint8_t* rdram = r.rdram();
     const uint32_t word = ram::current_sound_request(rdram);
-    const uint32_t id = word & 0xFFFF;
+    const uint32_t id = sound_request::id::get(word);
     if (id >= 1 && id <= 15) {
         if (main_queue) {
             ram::started_2306(rdram) = 0;
@@ -95,7 +92,7 @@ bool route(const routine& r, bool main_queue) {
         r.call(fn_addr{handler});
     } else if (id >= 16 && id <= 255) {
         r.call(fn::handle_sequence_request);
-    } else if (id & fade_bit) {
+    } else if (sound_request::fade_out::get(word)) {
         r.call(fn::handle_high_bit_sound_request);
     } else if (main_queue && word == once_only_word) {
         if (ram::started_2306(rdram) != 0) {

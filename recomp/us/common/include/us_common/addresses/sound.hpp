@@ -228,6 +228,8 @@ constexpr global<uint8_t> speech_read_index{0x800A0747};
 
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
+// It keeps its own name, told apart from the engine's in messages and the routine table.
 namespace us::sdk::fn {
-inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{0x8005C280}, "copy_bytes (console library)"};
+constexpr uint32_t copy_bytes_address = 0x8005C280;
+inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{copy_bytes_address}, "copy_bytes (console library)"};
 } // namespace us::sdk::fn
