@@ -27,6 +27,13 @@ void pi_status_stub(uint8_t* rdram, recomp_context* ctx);
 void get_count_patched(uint8_t* rdram, recomp_context* ctx);
 void osGetMemSize_recomp(uint8_t* rdram, recomp_context* ctx);
 
+// The audio thread's frame size. During an online match the host's audio interface fill differs
+// between the peers, so each frame takes its share of a fixed count per video field instead:
+// sample pairs up to the end of audio frame `frame`, in whole 16-pair steps, less those up to
+// its start.
+uint32_t deterministic_audio_pairs(uint32_t frame, uint32_t rate, uint32_t fields_per_second);
+void audio_frame_pairs_hook(uint8_t* rdram, recomp_context* ctx);
+
 // Where the section-table replacements stand, per release (A, B, C in release order; 0 where a
 // release keeps its own routine).
 struct NativeReplacement {

@@ -27,6 +27,7 @@ void install_game_hooks() {
         {GameHook::tv_type, tv_type_hook},
         {GameHook::sprite_log, sprite_log_hook},
         {GameHook::switch_res, switch_res_hook},
+        {GameHook::audio_frame_pairs, audio_frame_pairs_hook},
     };
     static_assert(std::size(table) == static_cast<size_t>(GameHook::count));
     for (const auto& entry : table) {

@@ -1,5 +1,7 @@
 #include "consolelib/memory.hpp"
 
+#include <vector>
+
 #include "librecomp/memory.hpp"
 #include "librecomp/translated.hpp"
 
@@ -11,6 +13,16 @@ void bzero(uint8_t* rdram, recomp_context* ctx) {
     if (count != 0) {
         recomp::fill_rdram(rdram, address, 0, count, "bzero");
     }
+}
+
+void copy_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const auto [source, destination, count] = recomp::read_args<uint32_t, uint32_t, uint32_t>(rdram, ctx);
+    if (count == 0) {
+        return;
+    }
+    std::vector<uint8_t> bytes(count);
+    recomp::copy_from_rdram(rdram, bytes.data(), source, count, "copy_bytes");
+    recomp::copy_to_rdram(rdram, destination, bytes.data(), count, "copy_bytes");
 }
 
 } // namespace consolelib

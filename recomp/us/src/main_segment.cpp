@@ -8,14 +8,17 @@
 #include "consolelib/memory.hpp"
 #include "consolelib/random.hpp"
 #include "consolelib/table_sine.hpp"
+#include "consolelib/synth.hpp"
 #include "consolelib/trig.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_engine/routines.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_gfx2d/routines.hpp"
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
+#include "us_sound/routines.hpp"
 
 namespace us {
 namespace {
@@ -37,6 +40,28 @@ routine_table console_library_routines() {
         // the 16-bit table sine and the print into a memory buffer
         {os::fn::sins.addr.vram, &consolelib::sins<os::ram::sine_quarter_table>, os::fn::sins.name},
         {os::fn::buffer_print_sink.addr.vram, &consolelib::buffer_print_sink, os::fn::buffer_print_sink.name},
+        // the console library's overlap-safe block copy
+        {sdk::fn::copy_bytes.addr.vram, &consolelib::copy_bytes, sdk::fn::copy_bytes.name},
+        // the audio synthesis library under the sound driver
+        {os::fn::synth_heap_init.addr.vram, &consolelib::synth_heap_init, os::fn::synth_heap_init.name},
+        {os::fn::synth_heap_alloc.addr.vram, &consolelib::synth_heap_alloc, os::fn::synth_heap_alloc.name},
+        {os::fn::synth_link.addr.vram, &consolelib::synth_link, os::fn::synth_link.name},
+        {os::fn::synth_unlink.addr.vram, &consolelib::synth_unlink, os::fn::synth_unlink.name},
+        {os::fn::synth_bank_file_new.addr.vram, &consolelib::synth_bank_file_new, os::fn::synth_bank_file_new.name},
+        {os::fn::synth_init.addr.vram, &consolelib::synth_init<os::ram::synth_handle>, os::fn::synth_init.name},
+        {os::fn::synth_close.addr.vram, &consolelib::synth_close, os::fn::synth_close.name},
+        {os::fn::synth_audio_frame.addr.vram, &consolelib::synth_audio_frame<os::ram::synth_handle>, os::fn::synth_audio_frame.name},
+        {os::fn::synth_add_player.addr.vram, &consolelib::synth_add_player, os::fn::synth_add_player.name},
+        {os::fn::synth_alloc_voice.addr.vram, &consolelib::synth_alloc_voice, os::fn::synth_alloc_voice.name},
+        {os::fn::synth_start_voice.addr.vram, &consolelib::synth_start_voice, os::fn::synth_start_voice.name},
+        {os::fn::synth_start_voice_params.addr.vram, &consolelib::synth_start_voice_params, os::fn::synth_start_voice_params.name},
+        {os::fn::synth_stop_voice.addr.vram, &consolelib::synth_stop_voice, os::fn::synth_stop_voice.name},
+        {os::fn::synth_set_pitch.addr.vram, &consolelib::synth_set_pitch, os::fn::synth_set_pitch.name},
+        {os::fn::synth_set_volume.addr.vram, &consolelib::synth_set_volume, os::fn::synth_set_volume.name},
+        {os::fn::synth_set_pan.addr.vram, &consolelib::synth_set_pan, os::fn::synth_set_pan.name},
+        {os::fn::synth_set_fx_mix.addr.vram, &consolelib::synth_set_fx_mix, os::fn::synth_set_fx_mix.name},
+        {os::fn::synth_get_fx_ref.addr.vram, &consolelib::synth_get_fx_ref, os::fn::synth_get_fx_ref.name},
+        {os::fn::synth_set_fx_param.addr.vram, &consolelib::synth_set_fx_param, os::fn::synth_set_fx_param.name},
     };
     return {main_segment, table};
 }
@@ -204,6 +229,13 @@ std::span<const routine_table> routine_tables() {
         frontend::man_marking_routines(),
         frontend::swap_pair_routines(),
         frontend::suitability_routines(),
+        // Sound driver: the audio manager and audio thread, the sample DMA cache.
+        sound::audio_manager_routines(),
+        sound::sample_dma_routines(),
+        sound::sound_request_routines(),
+        sound::sound_step_routines(),
+        sound::effect_start_routines(),
+        sound::music_routines(),
     };
     return tables;
 }

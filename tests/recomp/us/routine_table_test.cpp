@@ -19,7 +19,7 @@ TEST(MainSegment, EveryRoutineHasItsOwnAddressNameAndFunction) {
         EXPECT_TRUE(names.insert(r.name).second) << r.name;
         EXPECT_TRUE(functions.insert(r.func).second) << r.name; // second entry points stay distinct
         EXPECT_EQ(r.vram % 4, 0u) << r.name;
-        // Routines no description places stand at project addresses.
+        // Routines whose game address is not known stand at project addresses.
         EXPECT_TRUE((r.vram >= 0x80000400 && r.vram < 0x80070000) || us::project::reserved(r.vram)) << r.name;
     }
 }

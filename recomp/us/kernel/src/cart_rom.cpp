@@ -5,23 +5,12 @@
 #include "librecomp/game_hooks.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/os_records.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::kernel {
 namespace {
-
-// The console OS's I/O message record (OSIoMesg), as the game fills it for each transfer.
-struct io_message : record_view<io_message> {
-    static constexpr uint32_t size = 0x14;
-    using record_view::record_view;
-
-    mem_ref<uint8_t> priority() const { return field<uint8_t, 0x02>(); }
-    mem_ref<uint32_t> reply_queue() const { return field<uint32_t, 0x04>(); }
-    mem_ref<uint32_t> ram_address() const { return field<uint32_t, 0x08>(); }
-    mem_ref<uint32_t> device_address() const { return field<uint32_t, 0x0C>(); }
-    mem_ref<uint32_t> size_bytes() const { return field<uint32_t, 0x10>(); }
-};
 
 constexpr uint32_t direction_read = 0;
 constexpr uint8_t priority_normal = 0;

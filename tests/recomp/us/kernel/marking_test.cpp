@@ -32,7 +32,7 @@ using Side = std::array<Player, 11>;
 constexpr uint32_t figure(uint32_t side, uint32_t slot) { return figures + 312 * (14 * side + slot); }
 constexpr uint32_t position(uint32_t side, uint32_t slot) { return positions + 8 * (11 * side + slot); }
 
-// The greedy marking of the description, on the test's own copy of the two sides.
+// The greedy marking rule, on the test's own copy of the two sides.
 struct MarkingReference {
     std::array<Side, 2> sides;
     std::array<std::array<uint8_t, 11>, 2> table{};

@@ -21,6 +21,7 @@ uint32_t controller_count();
 // The audio interface; init_ai runs at OS start (installed with solstice::set_init_ai_hook).
 void init_ai();
 void set_ai_frequency(uint32_t rate);
+uint32_t get_ai_frequency();
 void queue_ai_buffer(uint8_t* rdram, uint32_t address, uint32_t size);
 uint32_t get_ai_remaining();
 

@@ -30,6 +30,10 @@ enum class GameHook : uint8_t {
     // Debugging aids.
     sprite_log,
     switch_res,
+    // The audio thread's frame size: a0 the sample pairs the audio interface's fill asks for, a1
+    // the audio frame count; v0 the pairs to build (a0 unless an online match needs both peers to
+    // build the same).
+    audio_frame_pairs,
     count
 };
 

@@ -198,6 +198,8 @@ void set_ai_frequency(uint32_t rate) {
     g_ai_rate = rate;
 }
 
+uint32_t get_ai_frequency() { return g_ai_rate.load(); }
+
 void queue_ai_buffer(uint8_t* rdram, uint32_t address, uint32_t size) {
     if (size < 2) {
         return;

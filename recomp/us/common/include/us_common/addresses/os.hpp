@@ -116,10 +116,37 @@ US_FN(format_output, 0x8005C640);
 } // namespace us::os::fn
 
 // The 16-bit sine's quarter-wave table, and the print into a memory buffer: the formatted-output
-// core with a bounded sink, which no description places, so it stands at a project address.
+// core with a bounded sink, whose game address is not known, so it stands at a project address.
 namespace us::os::ram {
 constexpr uint32_t sine_quarter_table = 0x8009A9F0;
 } // namespace us::os::ram
 namespace us::os::fn {
 US_FN(buffer_print_sink, 0xC0020000);
 } // namespace us::os::fn
+// The console's audio synthesis library (the sound driver's platform).
+namespace us::os::fn {
+US_FN(synth_heap_init, 0x80058D70);
+US_FN(synth_heap_alloc, 0x80058DB0);
+US_FN(synth_link, 0x80058D1C);
+US_FN(synth_unlink, 0x80058D3C);
+US_FN(synth_bank_file_new, 0x80058A30);
+US_FN(synth_init, 0x80058CC0);
+US_FN(synth_close, 0x80058CEC);
+US_FN(synth_audio_frame, 0x800590CC);
+US_FN(synth_add_player, 0x80059450);
+US_FN(synth_alloc_voice, 0x800594A0);
+US_FN(synth_start_voice, 0x80059700);
+US_FN(synth_start_voice_params, 0x800597A0);
+US_FN(synth_stop_voice, 0x80059680);
+US_FN(synth_set_pitch, 0x800598A0);
+US_FN(synth_set_volume, 0x80059930);
+US_FN(synth_set_pan, 0x80059A90);
+US_FN(synth_set_fx_mix, 0x800599F0);
+US_FN(synth_get_fx_ref, 0x80059BC0);
+US_FN(synth_set_fx_param, 0x80059C30);
+} // namespace us::os::fn
+
+namespace us::os::ram {
+// The synthesis library's word holding the synthesizer's address.
+constexpr uint32_t synth_handle = 0x8009A9A0;
+} // namespace us::os::ram

@@ -21,3 +21,215 @@ using namespace ::us::ram;
 constexpr global<uint32_t> seq_read_ptr{0x800A089C};
 
 } // namespace us::sound::ram
+
+// The audio manager, the audio thread and the sample DMA cache.
+namespace us::sound::fn {
+US_FN(load_sound_rom_block, 0x8004AED0);
+US_FN(add_scheduler_client_b, 0x8004AE70);
+US_FN(get_scheduler_queue_b, 0x8004AEC8);
+US_FN(set_audio_thread_priority_low, 0x8004AEEC);
+US_FN(set_audio_thread_priority_normal, 0x8004AF10);
+US_FN(set_audio_thread_priority, 0x8004AF34);
+US_FN(create_audio_manager, 0x8004AF58);
+US_FN(run_audio_thread, 0x8004B2C8);
+US_FN(handle_audio_frame, 0x8004B414);
+US_FN(handle_audio_done, 0x8004B5C4);
+US_FN(sample_dma, 0x8004B604);
+US_FN(sample_dma_new, 0x8004B7D8);
+US_FN(clear_sample_dma, 0x8004B814);
+US_FN(init_sound_system, 0x8004B910);
+// The driver's player set-up (the sound step's start), called once at boot.
+US_FN(init_sound_player, 0x8004BAEC);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// The audio manager record.
+constexpr uint32_t command_lists = 0x800CC808;  // 2 x u32
+constexpr uint32_t audio_infos = 0x800CC810;    // 3 x u32
+constexpr uint32_t audio_thread = 0x800CC820;
+constexpr uint32_t frame_queue = 0x800CC9D0;
+constexpr uint32_t frame_queue_buffer = 0x800CC9E8;
+constexpr uint32_t reply_queue = 0x800CCAE8;
+constexpr uint32_t reply_queue_buffer = 0x800CCB00;
+constexpr uint32_t synth_globals = 0x800CCC00;
+constexpr uint32_t audio_thread_stack_top = 0x8013C2D0;
+
+constexpr global<uint32_t> frame_size{0x800A09E4};
+constexpr global<uint32_t> min_frame_size{0x800A0648};
+constexpr global<uint32_t> max_frame_size{0x800A0980};
+constexpr global<uint32_t> audio_frame_count{0x8008A1F0};
+constexpr global<uint32_t> frame_dma_count{0x8008A1F4};
+constexpr global<uint32_t> command_list_index{0x8008A1F8};
+constexpr global<uint32_t> sample_cart_handle{0x800A06B4};
+
+// Boot set-up: the synthesizer's heap, the resident bank files and their ROM tables.
+constexpr uint32_t synth_heap_record = 0x801A3020;
+constexpr uint32_t synth_heap_base = 0x800F2CC0;
+constexpr uint32_t synth_heap_length = 0x35000;
+constexpr uint32_t resident_bank_area = 0x80189060;
+constexpr uint32_t bank_files = 0x80133CD4; // 55 x u32 by bank number
+constexpr uint32_t bank_rom_starts = 0x8008A200;
+constexpr uint32_t bank_rom_ends = 0x8008A2DC;
+constexpr uint32_t bank_sample_tables = 0x8008A3B8;
+constexpr uint32_t bank_count = 55;
+constexpr uint32_t effect_table = 0x8008A4B8;
+constexpr uint32_t sound_player = 0x800C1350;
+
+// The sample DMA cache.
+constexpr uint32_t dma_buffers = 0x8012C290; // 48 x 20 bytes
+constexpr uint32_t dma_pool = 0x800D13A0;
+constexpr global<uint8_t> dma_pool_ready{0x800D13A0};
+constexpr global<uint32_t> dma_used_head{0x800D13A4};
+constexpr global<uint32_t> dma_free_head{0x800D13A8};
+constexpr uint32_t dma_io_messages = 0x800C3C8C; // 24 bytes per DMA of a frame
+constexpr uint32_t dma_queue = 0x80168CB8;
+constexpr uint32_t dma_queue_buffer = 0x801A2EB0;
+
+} // namespace us::sound::ram
+
+// Sound requests and their queues.
+namespace us::sound::fn {
+US_FN(request_sound_b, 0x8004BE88);
+US_FN(request_sound_panned, 0x8004BED0);
+US_FN(request_sound_scaled, 0x8004BEF4);
+US_FN(queue_sound_request, 0x8004BF18);
+US_FN(apply_channel_modulation, 0x8004C178);
+US_FN(dispatch_sound_requests, 0x8004C76C);
+US_FN(dispatch_secondary_requests, 0x8004C904);
+US_FN(run_speech_queue, 0x8004CA14);
+US_FN(handle_effect_request, 0x8004D040);
+US_FN(handle_sequence_request, 0x8004DAC4);
+US_FN(handle_high_bit_sound_request, 0x8004E91C);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t request_queue = 0x80168C78; // 8 x u32
+constexpr uint32_t request_queue_capacity = 8;
+constexpr global<uint8_t> request_count{0x800A078C};
+constexpr global<uint8_t> request_busy{0x800A0964};
+constexpr global<uint32_t> current_sound_request{0x800A09BC};
+constexpr global<uint8_t> speech_flag{0x800A06D0};
+constexpr global<uint32_t> chant_id{0x800A06B8};
+constexpr global<uint8_t> started_2306{0x800A06E0};
+// The request word of effect channel 9 (the tenth channel record's first word).
+constexpr global<uint32_t> channel9_word{0x800C4BB8};
+constexpr uint32_t secondary_queue = 0x801A6E14;
+// The secondary queue's words run up to the 3D engine's root list at 0x801A6E48.
+constexpr uint32_t secondary_capacity = 13;
+constexpr global<uint8_t> secondary_count{0x800A0998};
+constexpr global<uint8_t> modulation_count{0x800A074C};
+// The control handlers of ids 1..15: word 4 x id of this table.
+constexpr uint32_t control_handlers = 0x8008B1C8;
+// Diagnostic formats of the dispatch (ROM data).
+constexpr uint32_t dispatch_format = 0x8009F8C8;
+constexpr uint32_t dispatch_done_format = 0x8009F8E8;
+constexpr uint32_t secondary_format = 0x8009F8F0;
+constexpr uint32_t secondary_done_format = 0x8009F908;
+} // namespace us::sound::ram
+
+// The sound step, its start-up and the driver's request lists.
+namespace us::sound::fn {
+US_FN(sound_step, 0x8004BB74);
+US_FN(init_sound_channels, 0x8004BD3C);
+US_FN(queue_channel_modulation, 0x8004C038);
+US_FN(compute_modulation_value, 0x8004C0CC);
+US_FN(run_variant_requests, 0x8004CB14);
+US_FN(func_8004CCF8, 0x8004CCF8);
+US_FN(fade_out_sound, 0x8004CE10);
+US_FN(ramp_sound_parameter, 0x8004CF7C);
+// Neighbours of later parts of the driver.
+US_FN(start_streamed_bank_effect, 0x8004D6D0);
+US_FN(resume_saved_sequence, 0x8004DCD8);
+US_FN(start_pending_sequence, 0x8004DF98);
+US_FN(reset_sound_driver, 0x8004E3F8);
+US_FN(stop_sequences, 0x8004E4CC);
+US_FN(stop_channel, 0x8004E588);
+US_FN(func_8004EA64, 0x8004EA64);
+US_FN(test_state_flag_13, 0x8004F640);
+US_FN(step_sequence_player, 0x8004F650);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr global<uint8_t> startup_countdown{0x800A062A};
+constexpr global<uint8_t> loaded_sequence{0x800A0839};
+constexpr global<uint16_t> sequence_to_resume{0x800A06A8};
+constexpr global<uint16_t> sequence_to_start{0x800A09E0};
+constexpr global<uint8_t> streamed_bank_countdown{0x800A09AC};
+constexpr global<uint8_t> phrase_delay_marker{0x800A074D};
+// The request word of channel 1, the crowd-ambience channel.
+constexpr global<uint32_t> channel1_word{0x800C44F8};
+constexpr uint32_t request_modifiers = 0x800C535C; // 3 x s16: pitch, volume, pan
+constexpr uint32_t variant_requests = 0x801A6690;  // 16 x 12 bytes
+constexpr global<uint8_t> variant_count{0x800A064C};
+constexpr uint32_t stored_requests = 0x800C5D4C; // 16 x 6 bytes
+constexpr global<uint8_t> stored_count{0x800A09AA};
+constexpr uint32_t modulation_entries = 0x801A5460; // 8 x 6 bytes
+constexpr uint32_t parameter_ranges = 0x8008B1C0; // 3 x {s16 lowest, s16 highest}
+} // namespace us::sound::ram
+
+// Effect starts, priorities and channel allocation.
+namespace us::sound::fn {
+US_FN(clear_speech_count, 0x8004C680);
+US_FN(handle_ambient_request, 0x8004D588);
+US_FN(allocate_channel, 0x8004D904);
+US_FN(start_channels, 0x8004E114);
+US_FN(is_sound_on_channels_1_13, 0x8004F384);
+US_FN(is_sound_free_to_start, 0x8004F3E8);
+US_FN(set_chant_from_home_flag, 0x8004F534);
+US_FN(fade_out_speech_channels, 0x8004F580);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// What the next start puts on the channels.
+constexpr global<uint8_t> start_part_count{0x800C5350};
+constexpr global<uint8_t> start_first_channel{0x800C5351};
+constexpr global<uint8_t> start_priority{0x800C5352};
+constexpr global<uint8_t> start_bank{0x800C5353};
+constexpr global<uint8_t> start_delay{0x800C5354};
+constexpr global<uint32_t> start_scripts{0x800C5358};
+constexpr uint32_t single_script = 0x801A2FB0;
+// Words of the effect tables by block of 256 ids, and the ambient table.
+constexpr uint32_t effect_tables = 0x8008A490;
+constexpr uint32_t ambient_table = 0x80097938;
+constexpr global<uint16_t> last_phrase{0x800A08F4};
+constexpr global<uint32_t> waiting_stream_word{0x800A0730};
+constexpr global<uint8_t> streamed_bank{0x8008A4B4};
+constexpr uint32_t stream_buffer = 0x8012C7D0;
+constexpr uint32_t stream_buffer_end = 0x80133CD4; // the bank-file words follow it
+constexpr global<uint8_t> state_flag_13{0x8013DF0B}; // game_state + 0x13
+constexpr global<uint8_t> next_scene{0x8013DF2C};
+constexpr uint32_t refused_format = 0x8009F94C;
+} // namespace us::sound::ram
+
+// Music sequences: requests, pause and resume, stopping.
+namespace us::sound::fn {
+US_FN(save_sequence_channels, 0x8004DBFC);
+US_FN(restore_saved_channels, 0x8004DDC4);
+US_FN(start_sequence_tracks, 0x8004E050);
+US_FN(update_channel_pan, 0x8004E744);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t music_buffer = 0x80178860;
+constexpr global<uint8_t> sequence_start_countdown{0x800A0774};
+constexpr global<uint8_t> sequence_resume_countdown{0x800A0654};
+constexpr global<uint8_t> saved_sequence{0x800A06CE};
+constexpr uint32_t channel_backups = 0x800CF188; // 18 x 216 bytes
+constexpr uint32_t piece_rom_starts = 0x8008A4E0;
+constexpr uint32_t piece_rom_ends = 0x8008A550;
+constexpr uint32_t piece_tracks = 0x8008D190; // {track count, bank} per piece 16-43
+constexpr uint32_t piece_count = 28;
+constexpr uint32_t multi_part_entry = 0x8008D1C8; // id 192
+constexpr uint32_t control_fade_steps = 0x8008B208; // 4 x u16; +2 the fade-in of a restore
+// The speech queue's count and read index.
+constexpr global<uint8_t> speech_count{0x800A085F};
+constexpr global<uint8_t> speech_read_index{0x800A0747};
+} // namespace us::sound::ram
+
+// The console library's overlap-safe block copy (source, destination, byte count); the engine's
+// forward-only copy_bytes is another routine.
+// It keeps its own name, told apart from the engine's in messages and the routine table.
+namespace us::sdk::fn {
+constexpr uint32_t copy_bytes_address = 0x8005C280;
+inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{copy_bytes_address}, "copy_bytes (console library)"};
+} // namespace us::sdk::fn

@@ -1,0 +1,20 @@
+#pragma once
+// The sound driver's translated routines, one table per source file.
+#include "us_common/routine_table.hpp"
+
+namespace us::sound {
+
+// The audio manager, the audio thread and its tasks.
+routine_table audio_manager_routines();
+// The sample DMA cache.
+routine_table sample_dma_routines();
+// Sound requests and their queues.
+routine_table sound_request_routines();
+// The sound step and the driver's request lists.
+routine_table sound_step_routines();
+// Effect starts, priorities and channel allocation.
+routine_table effect_start_routines();
+// Music sequences, pause and resume, stopping, and the driver's reset.
+routine_table music_routines();
+
+} // namespace us::sound

@@ -1,0 +1,29 @@
+// The audio thread's frame size during online play.
+#include "hooks/hooks.hpp"
+
+#include "librecomp/controllers.hpp"
+#include "librecomp/mips.hpp"
+#include "net/session.hpp"
+#include "solstice/video.hpp"
+
+namespace vlm {
+
+uint32_t deterministic_audio_pairs(uint32_t frame, uint32_t rate, uint32_t fields_per_second) {
+    if (fields_per_second == 0) {
+        return 0;
+    }
+    const auto due = [&](uint64_t frames) { return frames * rate / fields_per_second / 16 * 16; };
+    return static_cast<uint32_t>(due(uint64_t{frame} + 1) - due(frame));
+}
+
+void audio_frame_pairs_hook(uint8_t*, recomp_context* ctx) {
+    const auto asked = static_cast<uint32_t>(ctx->r4);
+    const auto frame = static_cast<uint32_t>(ctx->r5);
+    // Match code waits on the driver's busy flags, which its player sets while a frame is built:
+    // both peers must step it the same number of times per frame.
+    const bool online = net::default_session().deterministic_time_applies();
+    ctx->r2 = recomp::sext64(online ? deterministic_audio_pairs(frame, recomp::get_ai_frequency(), solstice::get_vi_rate())
+                                    : asked);
+}
+
+} // namespace vlm

@@ -1,0 +1,211 @@
+// Music: piece requests, their load and start, putting aside and restoring, stopping and reset;
+// and the console library's overlap-safe copy that the saving uses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "sound_test.hpp"
+#include "support/fatal.hpp"
+#include "us_common/addresses/sound.hpp"
+
+namespace us_test {
+namespace {
+
+constexpr uint32_t buffer = 0x80178860;
+constexpr uint32_t loaded = 0x800A0839;
+
+class Music : public GameTest {
+protected:
+    Music() {
+        // Piece 20: three tracks on bank 2, its file at ROM 0x1000-0x1400; piece 21 likewise.
+        for (uint32_t id : {20u, 21u, 29u}) {
+            put_u32(0x8008A4E0 + 4 * (id - 16), 0x1000 * id);
+            put_u32(0x8008A550 + 4 * (id - 16), 0x1000 * id + 0x400);
+            put_u8(0x8008D190 + 2 * (id - 16), 3);
+            put_u8(0x8008D190 + 2 * (id - 16) + 1, 2);
+        }
+        unpack.does([this](uint8_t*, recomp_context* ctx) {
+            // The piece's three track offsets.
+            const uint32_t to = static_cast<uint32_t>(ctx->r5);
+            for (uint32_t k = 0; k < 3; k++) {
+                put_u16(to + 2 * k, static_cast<uint16_t>(0x10 + 0x40 * k + static_cast<uint32_t>(ctx->r4 >> 12)));
+            }
+        });
+    }
+    void request(uint32_t id) {
+        put_u32(current_request, id);
+        run(fn::handle_sequence_request);
+    }
+    // Steps of the sound step's pending-piece work until the piece started; how many.
+    int steps_until_started() {
+        int steps = 0;
+        while (u16(0x800A09E0) != 0 && steps < 50) {
+            run(fn::start_pending_sequence);
+            steps++;
+        }
+        return steps;
+    }
+
+    support::RoutineStub unpack{fn::stream_compressed_file};
+    support::RoutineStub fx_mix{fn::synth_set_fx_mix};
+    support::RoutineStub volume{fn::synth_set_volume};
+    support::RoutineStub pitch{fn::synth_set_pitch};
+    support::RoutineStub pan{fn::synth_set_pan};
+    support::RoutineStub flag13{fn::test_state_flag_13};
+};
+
+TEST_F(Music, APieceLoadsAfterFourStepsAndTheResidentOneRestartsAtOnce) {
+    request(20);
+    EXPECT_EQ(u32(channel(0)), 0u);
+    EXPECT_EQ(steps_until_started(), 4);
+    ASSERT_EQ(unpack.call_count(), 1u);
+    EXPECT_EQ(unpack.calls()[0].arg(0), 0x14000u);
+    EXPECT_EQ(unpack.calls()[0].arg(1), buffer);
+    EXPECT_EQ(unpack.calls()[0].arg(2), 0x400u);
+    EXPECT_EQ(u8(loaded), 20u);
+    for (uint32_t k = 0; k < 3; k++) {
+        EXPECT_EQ(u32(channel(k)), 20u);
+        EXPECT_EQ(u8(channel(k) + 5), 19u) << "started 19 steps later";
+        EXPECT_EQ(u8(channel(k) + 0x0C), 2u);
+        EXPECT_EQ(u8(channel(k) + 4), 30u);
+        EXPECT_EQ(u32(channel(k) + 8), buffer + 0x10 + 0x40 * k + 0x14);
+    }
+    request(20);
+    EXPECT_EQ(u8(channel(0) + 5), 20u);
+    EXPECT_EQ(unpack.call_count(), 1u) << "no second load";
+    // The loader reading ROM holds the load back a step at a time.
+    request(21);
+    put_u8(0x800A084E, 1);
+    for (int i = 0; i < 10; i++) {
+        run(fn::start_pending_sequence);
+    }
+    EXPECT_EQ(u16(0x800A09E0), 21u);
+    put_u8(0x800A084E, 0);
+    EXPECT_EQ(steps_until_started(), 1);
+    EXPECT_EQ(u32(channel(0)), 21u);
+}
+
+TEST_F(Music, Piece29UnderTheStateFlagOnlyStopsTheMusic) {
+    request(20);
+    steps_until_started();
+    flag13.returns(1);
+    request(29);
+    EXPECT_EQ(u16(0x800A09E0), 0u);
+    for (uint32_t k = 0; k < 3; k++) {
+        EXPECT_EQ(u32(channel(k)), 0u);
+    }
+    // Ids without music silence it too and start nothing.
+    flag13.returns(0);
+    request(20);
+    request(100);
+    EXPECT_EQ(u32(channel(0)), 0u);
+}
+
+TEST_F(Music, AResetStopsEffectsAsIfTheyWereMusic) {
+    for (uint32_t c = 0; c < 18; c++) {
+        put_u32(channel(c), c < 3 ? 20 : 600 + c);
+    }
+    put_u8(0x800A0629, 9);
+    put_u16(0x800A08DA, 0x300);
+    put_u16(0x800A09E8, 606);
+    run(fn::reset_sound_driver);
+    for (uint32_t c = 0; c < 18; c++) {
+        EXPECT_EQ(u32(channel(c)), 0u) << c;
+    }
+    EXPECT_EQ(u8(0x800A0629), 0u);
+    EXPECT_EQ(u16(0x800A08DA), 0u);
+    EXPECT_EQ(u16(0x800A09E8), 0u);
+}
+
+TEST_F(Music, APieceSetAsideComesBackFadingIn) {
+    // Nothing, or an effect on channel 0: nothing is saved and the markers stay.
+    put_u8(0x800CF188 + 0xD7, 0x33);
+    put_u32(channel(0), 600);
+    run(fn::save_sequence_channels);
+    EXPECT_EQ(u8(0x800CF188 + 0xD7), 0x33u);
+
+    request(20);
+    steps_until_started();
+    put_u32(channel(5), 700);
+    for (uint32_t k = 0; k < 3; k++) {
+        put_u8(channel(k) + 0x0E, 1);
+        put_f32(channel(k) + 0xB0, 1.25f);
+        put_u16(channel(k) + 0x58, 0x3000);
+    }
+    run(fn::save_sequence_channels);
+    EXPECT_EQ(u8(0x800A06CE), 20u);
+    EXPECT_EQ(u8(0x800CF188 + 216 * 1 + 0xD7), 1u);
+    EXPECT_EQ(u8(0x800CF188 + 216 * 5 + 0xD7), 0xFFu);
+    EXPECT_EQ(bytes(0x800CF188 + 216 * 2, 0xD7), bytes(channel(2), 0xD7));
+    run(fn::stop_sequences);
+
+    put_u16(0x800A06A8, 20);
+    put_u8(0x800A0654, 2);
+    put_u16(0x8008B20A, 0x80);
+    run(fn::resume_saved_sequence);
+    EXPECT_EQ(u32(channel(0)), 0u);
+    run(fn::resume_saved_sequence);
+    EXPECT_EQ(unpack.call_count(), 1u) << "the piece is still in the buffer";
+    for (uint32_t k = 0; k < 3; k++) {
+        EXPECT_EQ(u32(channel(k)), 20u);
+        EXPECT_EQ(u8(channel(k) + 5), 19u);
+        EXPECT_EQ(u8(channel(k) + 6) & 3, 3u);
+        EXPECT_EQ(u8(channel(k) + 0x0F), 1u);
+    }
+    const auto [synth, voice, ratio] = pitch.calls().back().args<uint32_t, uint32_t, float>();
+    EXPECT_EQ(synth, u32(0x8009A9A0));
+    EXPECT_EQ(voice, 0x8012A544u + 28 * 2);
+    EXPECT_EQ(ratio, 1.25f);
+    EXPECT_EQ(pan.calls().back().arg(2), 0x30u);
+    EXPECT_EQ(u16(0x800A08F2), 0x1000u);
+    EXPECT_EQ(u16(0x800A08F0), static_cast<uint16_t>(-0x80));
+    EXPECT_EQ(u16(0x800A06A8), 0u);
+}
+
+TEST_F(Music, RePanningFollowsPanModulationAndRampOrTheMonoFlag) {
+    const struct {
+        uint16_t pan;
+        int16_t modulation, ramp;
+        uint8_t mono;
+        uint32_t expected;
+    } cases[] = {{0x4000, 0, 0, 0, 64},   {0x4000, 10, 0x300, 0, 77}, {0x7F00, 20, 0, 0, 127},
+                 {0x0500, -9, 0, 0, 0},   {0x1000, 0, -0x2FF, 0, 14}, {0x7F00, 20, 0, 1, 64}};
+    put_u32(0x800A090C, channel(4));
+    for (const auto& c : cases) {
+        put_u16(channel(4) + 0x58, c.pan);
+        put_u16(channel(4) + 0xA8 + 4, static_cast<uint16_t>(c.modulation));
+        put_u16(channel(4) + 0xC6 + 4, static_cast<uint16_t>(c.ramp));
+        put_u8(0x800A064D, c.mono);
+        run(fn::update_channel_pan, 4u);
+        EXPECT_EQ(pan.calls().back().arg(2), c.expected);
+        EXPECT_EQ(u8(channel(4) + 6) & 1, 1u);
+    }
+    const std::size_t calls = pan.call_count();
+    run(fn::update_channel_pan, 16u);
+    EXPECT_EQ(pan.call_count(), calls) << "channels without a voice take no pan";
+}
+
+TEST_F(Music, TheLibraryCopyMatchesMemmoveOnOverlappingRanges) {
+    constexpr uint32_t base = 0x80300000;
+    std::mt19937 rng(5);
+    const struct {
+        uint32_t from, to, count;
+    } cases[] = {{0, 0x100, 64}, {0x10, 0, 200}, {0, 0x10, 200}, {3, 5, 77}, {5, 3, 77}, {7, 7, 9}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> model(0x400);
+        for (auto& b : model) {
+            b = static_cast<uint8_t>(rng());
+        }
+        put_bytes(base, std::string_view(reinterpret_cast<const char*>(model.data()), model.size()));
+        std::memmove(model.data() + c.to, model.data() + c.from, c.count);
+        run(us::sdk::fn::copy_bytes, base + c.from, base + c.to, c.count);
+        EXPECT_EQ(bytes(base, 0x400), model) << c.from << " -> " << c.to << " x " << c.count;
+    }
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(run(us::sdk::fn::copy_bytes, base, 0x9FFFFFF0u, 64u), 1, "copy_bytes");
+}
+
+} // namespace
+} // namespace us_test
