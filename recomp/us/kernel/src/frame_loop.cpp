@@ -146,7 +146,7 @@ void draw_frame(const routine& r) {
     for (const fn_addr step : {scene3d::fn::count_engine_frame, scene3d::fn::trigger_timed_effects,
                                scene3d::fn::update_scene_light, gfx2d::fn::update_scene_lighting,
                                scene3d::fn::run_active_slots, scene3d::fn::update_model_instances,
-                               scene3d::fn::update_views, scene3d::fn::update_object_visibility}) {
+                               scene3d::fn::update_views, scene3d::fn::update_prop_visibility}) {
         r.call(step);
     }
     recomp::run_game_hook(recomp::GameHook::hud_wide_begin, rdram, r.ctx());

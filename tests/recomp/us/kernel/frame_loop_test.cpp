@@ -144,7 +144,7 @@ protected:
             {fn::run_active_slots, "active slots"},
             {fn::update_model_instances, "object records"},
             {fn::update_views, "views"},
-            {fn::update_object_visibility, "visibility"},
+            {fn::update_prop_visibility, "visibility"},
             {fn::draw_screen_rects, "screen rects"},
             {fn::settle_effect_flags, "settle effects"},
             {fn::draw_scene_views, "scene views"},

@@ -27,5 +27,13 @@ routine_table frustum_slice_routines();
 routine_table culling_routines();
 // Render state commands.
 routine_table render_state_routines();
+// Appearance textures, instance appearance and props, ground shadows, instance set-up and
+// release, figure snapshots.
+routine_table appearance_texture_routines();
+routine_table instance_appearance_routines();
+routine_table instance_prop_routines();
+routine_table ground_shadow_routines();
+routine_table instance_setup_routines();
+routine_table figure_snapshot_routines();
 
 } // namespace us::scene3d

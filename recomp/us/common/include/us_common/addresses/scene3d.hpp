@@ -541,7 +541,7 @@ constexpr uint32_t fog_off_list = 0x8007A5E0;
 // The 3D engine's per-frame steps the frame sequence runs.
 namespace us::scene3d::fn {
 US_FN(update_views, 0x8002ACAC);
-US_FN(update_object_visibility, 0x800308F8);
+US_FN(update_prop_visibility, 0x800308F8);
 US_FN(count_engine_frame, 0x8003202C);
 US_FN(draw_screen_rects, 0x80035640);
 US_FN(draw_frame_effect, 0x800375F0);
@@ -550,3 +550,136 @@ US_FN(settle_effect_flags, 0x8003A27C);
 US_FN(update_scene_light, 0x8003C3D0);
 US_FN(run_active_slots, 0x8003E768);
 } // namespace us::scene3d::fn
+
+// Appearance textures, instance appearance and props, ground shadows, instance set-up and
+// release, figure snapshots.
+namespace us::scene3d::fn {
+US_FN(find_texture_cache_entry, 0x80033720);
+US_FN(clear_texture_cache, 0x80033770);
+US_FN(store_texture_cache_entry, 0x800337C8);
+US_FN(lookup_texture_cache_entry, 0x80033840);
+US_FN(copy_texel_rectangle, 0x80033880);
+US_FN(copy_palette_run, 0x8003395C);
+US_FN(copy_listed_rectangles, 0x800339AC);
+US_FN(load_image_copy_rectangles, 0x80033AAC);
+US_FN(compose_kit_texture_pieces, 0x80033B48);
+US_FN(copy_listed_palette_runs, 0x80033C18);
+US_FN(compose_kit_side_piece, 0x80033CC8);
+US_FN(load_image_copy_palette_runs, 0x80033D1C);
+US_FN(compose_kit_palette_pieces, 0x80033D78);
+US_FN(overlay_palette_row, 0x80033E00);
+US_FN(extract_texture_block, 0x80033E4C);
+US_FN(reset_texture_cache, 0x80033FDC);
+US_FN(apply_level_table_to_channel, 0x80033FF8);
+US_FN(apply_palette_ramp_to_instance, 0x80034200);
+US_FN(gather_player_appearance, 0x80034270);
+US_FN(gather_team_player_appearance, 0x80034638);
+US_FN(build_player_appearance_textures, 0x8003490C);
+US_FN(set_instance_body_proportions, 0x80031494);
+US_FN(place_point_in_object_frame, 0x8002E874);
+US_FN(place_prop_in_object_frame, 0x8002EA3C);
+US_FN(copy_pose_position, 0x8002EEB0);
+US_FN(copy_pose_frame, 0x8002EF0C);
+US_FN(copy_pose_entry, 0x8002EF50);
+US_FN(place_ground_shadow_prop, 0x80030E64);
+US_FN(set_number_board_digits, 0x80030E84);
+US_FN(create_instance_props, 0x80030F4C);
+US_FN(create_band_props, 0x800312CC);
+US_FN(set_prop_number_a, 0x80031450);
+US_FN(set_prop_number_b, 0x80031464);
+US_FN(create_file_prop_a, 0x800319BC);
+US_FN(create_file_prop_b, 0x80031A50);
+US_FN(emit_shadow_quad, 0x80035F90);
+US_FN(emit_limb_shadow, 0x800361A0);
+US_FN(emit_limb_shadows, 0x80036268);
+US_FN(emit_blob_shadow, 0x80036318);
+US_FN(emit_soft_shadow_wedge, 0x800363D8);
+US_FN(emit_shadow_vertex, 0x800364EC);
+US_FN(emit_outline_vertex_pair, 0x80036538);
+US_FN(emit_outline_shadow, 0x80036630);
+US_FN(derive_floodlight_shadow_axes, 0x80036728);
+US_FN(emit_floodlight_shadows, 0x80036844);
+US_FN(emit_floodlight_shadows_minus_z, 0x80036B20);
+US_FN(emit_floodlight_shadows_plus_z, 0x80036C9C);
+US_FN(update_player_shadow, 0x80036E18);
+US_FN(create_player_shadow, 0x80037214);
+US_FN(store_cycle_count, 0x800372F0);
+US_FN(empty_routine_b, 0x80037324);
+US_FN(attach_instance_companion, 0x8002E4A4);
+US_FN(setup_default_model_instance, 0x8003067C);
+US_FN(setup_default_model_instance_variant, 0x800306D8);
+US_FN(release_model_instance, 0x80030734);
+US_FN(setup_all_default_instances, 0x80030BB8);
+US_FN(apply_figure_snapshot, 0x80032890);
+US_FN(write_figure_snapshot, 0x80032C84);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// The appearance texture cache, its kit tables and the builder's work images.
+constexpr uint32_t texture_cache = 0x80177EF4;
+constexpr uint32_t texture_cache_entries = 300;
+constexpr global<int32_t> texture_cache_count{0x800BEA50};
+constexpr uint32_t kit_design_records = 0x80085314;
+constexpr uint32_t kit_design_count = 6;
+constexpr uint32_t kit_piece_lists[3] = {0x80085368, 0x80085398, 0x800853B0};
+constexpr uint32_t kit_side_piece_list = 0x800853C8;
+constexpr uint32_t kit_palette_piece_lists[3] = {0x800853D8, 0x800853F0, 0x80085404};
+constexpr uint32_t kit_image_tables = 0x800852A0;
+constexpr global<uint32_t> goalkeeper_side_image_table{0x800852BC};
+constexpr uint32_t kit_owners = 0x800859C4;
+constexpr uint32_t special_kit_images = 0x80085608;
+constexpr uint32_t special_side_images = 0x80085458;
+constexpr uint32_t special_first_colours = 0x800852C4;
+constexpr uint32_t goalkeeper_kit_choices = 0x800852CC;
+constexpr uint32_t design_choices = 0x8008541C;
+constexpr uint32_t designed_colour_words = 0x80131090;
+constexpr global<uint8_t> designed_match_team{0x80085A4A};
+constexpr uint32_t first_texture_blocks = 0x80085968;
+constexpr uint32_t second_texture_blocks = 0x80085984;
+constexpr uint32_t second_tail_blocks = 0x800859A4;
+constexpr uint32_t second_tail_blocks_pasted = 0x800859B4;
+constexpr uint32_t body_work_image = 0x8013D670;
+constexpr uint32_t side_work_image = 0x8012A710;
+constexpr uint32_t lower_side_work_image = 0x8012A890;
+
+// Instance appearance: the remapped-class mark, the body-shape table and the big-head switch.
+constexpr global<uint32_t> remapped_class_mark{0x8007DC10};
+constexpr uint32_t body_shapes = 0x8007FA9C;
+constexpr global<uint16_t> big_heads{0x80088308};
+
+// Props (the words reset_model_instances clears) and the figures' posing flags.
+constexpr global<uint32_t> shadow_prop{0x800B956C};
+constexpr global<uint32_t> shadow_prop_ground{0x800B9570};
+constexpr global<uint32_t> prop_0400{0x800A0624};
+constexpr global<uint32_t> number_board_a{0x800B9574};
+constexpr global<uint32_t> number_board_b{0x800B9578};
+constexpr global<uint32_t> prop_20000{0x800B957C};
+constexpr global<uint32_t> prop_40000{0x800B9580};
+constexpr global<uint32_t> band_prop_0{0x800A0824};
+constexpr global<uint32_t> band_prop_1{0x800A0958};
+constexpr global<uint32_t> file_prop_a{0x800A09F0};
+constexpr global<uint32_t> file_prop_b{0x800A09F8};
+constexpr global<uint32_t> stored_prop{0x800A09DC};
+
+// Ground shadows: the mode, the scene's hide bit, the joints the models write, the work words.
+constexpr global<uint32_t> shadow_mode{0x80086480};
+constexpr global<uint32_t> shadow_hide_word{0x800A0814};
+constexpr uint32_t shadow_joints = 0x8012D4D0;
+constexpr global<uint32_t> shadow_write_pointer{0x800BFEF8};
+constexpr global<uint32_t> shadow_joint_cursor{0x800BFEFC};
+constexpr global<int32_t> shadow_alpha_plus_z{0x800BFEF0};
+constexpr global<int32_t> shadow_alpha_minus_z{0x800BFEF4};
+constexpr uint32_t floodlight_axes = 0x800BFF00;
+constexpr uint32_t cycle_count_slots = 0x800BFF30;
+constexpr uint32_t limb_table = 0x80086870;
+constexpr uint32_t outline_table = 0x80086938;
+constexpr global<double> wedge_length_scale{0x8009F2B0};
+
+// Instance set-up: the skeleton tables and the default script.
+constexpr uint32_t node_order = 0x8007F118;
+constexpr uint32_t node_offsets = 0x8007ECA4;
+constexpr uint32_t setup_script = 0x8007F7A0;
+
+// Figure snapshots: the heading scale.
+constexpr global<double> heading_scale{0x8009F230};
+} // namespace us::scene3d::ram
