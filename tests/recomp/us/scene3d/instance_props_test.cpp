@@ -255,9 +255,9 @@ TEST_F(Props, FramesRotateAndScaleWhatIsPlacedInThem) {
     expect_at(position(u32(ram::shadow_prop_ground.addr)), 3.0f, 0.0f, 1.0f, "ground prop");
 }
 
-class Creation : public OnlyProps {
+class PropCreation : public OnlyProps {
 protected:
-    Creation() { put_u32(ram::body_block.addr, body); }
+    PropCreation() { put_u32(ram::body_block.addr, body); }
     uint32_t next = 0;
     support::RoutineStub create{fn::create_scene_object, [this](uint8_t* mem, recomp_context* c) {
                                     const uint32_t o = object(++next);
@@ -278,7 +278,7 @@ protected:
     support::RoutineStub ambient{fn::set_ambient_colour};
 };
 
-TEST_F(Creation, PropsStartParkedWithTheirListsFlagsAndHooks) {
+TEST_F(PropCreation, PropsStartParkedWithTheirListsFlagsAndHooks) {
     run(fn::create_instance_props);
     run(fn::create_band_props, 3, 4);
     struct Expected {
