@@ -95,6 +95,9 @@ std::span<const routine_table> routine_tables() {
         scene3d::ground_shadow_routines(),
         scene3d::instance_setup_routines(),
         scene3d::figure_snapshot_routines(),
+        // draw records of static display lists, the static geometry's cell grid
+        scene3d::draw_record_routines(),
+        scene3d::static_grid_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

@@ -35,5 +35,8 @@ routine_table instance_prop_routines();
 routine_table ground_shadow_routines();
 routine_table instance_setup_routines();
 routine_table figure_snapshot_routines();
+// Draw records of static display lists and the static geometry's cell grid.
+routine_table draw_record_routines();
+routine_table static_grid_routines();
 
 } // namespace us::scene3d

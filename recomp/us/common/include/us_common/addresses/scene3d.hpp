@@ -683,3 +683,78 @@ constexpr uint32_t setup_script = 0x8007F7A0;
 // Figure snapshots: the heading scale.
 constexpr global<double> heading_scale{0x8009F230};
 } // namespace us::scene3d::ram
+
+// Draw records of static display lists and the static geometry's cell grid.
+namespace us::scene3d::fn {
+US_FN(clear_draw_record, 0x80025FD0);
+US_FN(find_draw_record, 0x80025FE0);
+US_FN(append_draw_record, 0x80026030);
+US_FN(transform_to_view, 0x80026090);
+US_FN(is_draw_record_visible, 0x800261D0);
+US_FN(init_draw_records, 0x8002631C);
+US_FN(reset_draw_record_pool, 0x80026414);
+US_FN(begin_draw_record_pass, 0x8002642C);
+US_FN(register_draw_record, 0x80026480);
+US_FN(queue_draw_record, 0x80026510);
+US_FN(walk_draw_records, 0x8002658C);
+US_FN(walk_draw_record_lists, 0x800265BC);
+US_FN(is_draw_record_key, 0x800265FC);
+US_FN(draw_records_of_kind, 0x80026638);
+US_FN(clear_grid_node, 0x80026AB0);
+US_FN(append_node_to_list, 0x80026ABC);
+US_FN(reset_grid_nodes, 0x80026AE4);
+US_FN(clear_grid_nodes, 0x80026B00);
+US_FN(new_grid_node, 0x80026B58);
+US_FN(walk_grid_nodes, 0x80026B9C);
+US_FN(append_to_cell, 0x80026BD0);
+US_FN(world_to_cell, 0x80026C1C);
+US_FN(box_to_cell_range, 0x80026CFC);
+US_FN(clip_box_to_cell_range, 0x80026E98);
+US_FN(draw_cell_list, 0x800270AC);
+US_FN(clear_grid_cells, 0x80027124);
+US_FN(insert_display_list_into_grid, 0x80027184);
+US_FN(walk_grid_lists, 0x8002759C);
+US_FN(set_entry_centre_and_radius, 0x80027610);
+US_FN(prepare_model_display_lists, 0x800276D4);
+US_FN(enable_grid_bounds_recording, 0x80027B44);
+US_FN(disable_grid_bounds_recording, 0x80027B54);
+US_FN(set_prepare_mode_bits, 0x80027B60);
+US_FN(clear_prepare_mode_bits, 0x80027B7C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// Draw records: the pool and its end word, the 14 kind lists, the kinds' draw-list keys and
+// their bit set, the pre-draw routines, the fog colours of kinds 0-2 and the fog test's words.
+constexpr uint32_t draw_records = 0x80131114;
+constexpr uint32_t draw_record_count = 400;
+constexpr global<uint32_t> draw_record_end{0x800A0740};
+constexpr uint32_t record_kinds = 14;
+constexpr uint32_t kind_first_records = 0x800D2214;
+constexpr uint32_t kind_last_records = 0x800D21DC;
+constexpr uint32_t record_kind_keys = 0x8007A3A0;
+constexpr uint32_t record_key_set = 0x800D13AC;
+constexpr uint32_t pre_draw_routines = 0x800803D8;
+constexpr uint32_t kind_fog_colours[3][3] = {{0x800A0834, 0x800A0968, 0x800A08DC},
+                                             {0x800A07F4, 0x800A08C8, 0x800A0718},
+                                             {0x800A0610, 0x800A0698, 0x800A08A8}};
+constexpr uint32_t fog_reference_words = 0x8009A8DC;
+
+// The cell grid, its list nodes, the preparation's switches and the grid's extent.
+constexpr uint32_t grid_cells = 0x800B4340;
+constexpr uint32_t grid_columns = 5;
+constexpr uint32_t grid_rows = 8;
+constexpr uint32_t grid_nodes = 0x8012D680;
+constexpr uint32_t grid_node_count = 1500;
+constexpr global<uint32_t> grid_node_cursor{0x800A07B0};
+constexpr global<uint32_t> record_grid_bounds{0x8007A7A0};
+constexpr global<uint32_t> prepare_mode_bits{0x800A0820};
+// Minimum and maximum per axis (x, y, z).
+constexpr uint32_t grid_min[3] = {0x800A08E8, 0x800A08AC, 0x800A0638};
+constexpr uint32_t grid_max[3] = {0x800A0728, 0x800A0870, 0x800A06EC};
+constexpr global<double> box_enlargement{0x8009E708};
+constexpr global<double> radius_factor{0x8009E700};
+constexpr uint32_t cell_factors = 0x8009E6D0; // five doubles
+constexpr global<double> facing_threshold{0x8009E6F8};
+constexpr uint32_t cell_facing_x = 0x8007A660;
+constexpr uint32_t cell_facing_z = 0x8007A700;
+} // namespace us::scene3d::ram
