@@ -98,6 +98,10 @@ std::span<const routine_table> routine_tables() {
         // draw records of static display lists, the static geometry's cell grid
         scene3d::draw_record_routines(),
         scene3d::static_grid_routines(),
+        // views, per-frame scene drawing, scene traversal
+        scene3d::view_routines(),
+        scene3d::scene_drawing_routines(),
+        scene3d::scene_traversal_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

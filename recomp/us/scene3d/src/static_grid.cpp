@@ -11,6 +11,7 @@
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
 #include "cameras.hpp"
+#include "node_chain.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -30,19 +31,9 @@ mem_ref<uint32_t> cell_first(const routine& r, uint32_t cell) { return r.span<ui
 mem_ref<uint32_t> node_record(const routine& r, uint32_t node) { return r.span<uint32_t>(node, 2)[0]; }
 mem_ref<uint32_t> node_next(const routine& r, uint32_t node) { return r.span<uint32_t>(node, 2)[1]; }
 
-// Calls `each` for every node of the list from `first`; a list longer than the pool has a cycle.
 template <typename Each>
 void walk_nodes(const routine& r, uint32_t first, Each each) {
-    uint32_t steps = 0;
-    for (uint32_t node = first; node != 0;) {
-        if (++steps > ram::grid_node_count) {
-            r.fatal("the node list from 0x%08X runs past %u nodes (its links form a cycle)\n", first,
-                    ram::grid_node_count);
-        }
-        const uint32_t next = node_next(r, node);
-        each(node);
-        node = next;
-    }
+    walk_node_chain(r, first, ram::grid_node_count, "node list", each);
 }
 
 void clear_grid_node(uint8_t* rdram, recomp_context* ctx) {

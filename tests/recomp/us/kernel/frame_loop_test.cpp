@@ -143,7 +143,7 @@ protected:
             {fn::update_scene_lighting, "colour scales"},
             {fn::run_active_slots, "active slots"},
             {fn::update_model_instances, "object records"},
-            {fn::update_views, "views"},
+            {fn::update_scene_frame, "views"},
             {fn::update_prop_visibility, "visibility"},
             {fn::draw_screen_rects, "screen rects"},
             {fn::settle_effect_flags, "settle effects"},
@@ -157,7 +157,7 @@ protected:
             {fn::draw_text_slots, "text slots"},
             {fn::match_frame_routine, "match frame"},
             {fn::match_hud_routine, "match hud"},
-            {fn::draw_view_layer, "view layer"},
+            {fn::emit_view_draw, "view layer"},
             {fn::update_fade, "fade"},
             {fn::load_queued_file_lists, "load files"},
         };

@@ -38,5 +38,9 @@ routine_table figure_snapshot_routines();
 // Draw records of static display lists and the static geometry's cell grid.
 routine_table draw_record_routines();
 routine_table static_grid_routines();
+// Views, per-frame scene drawing and the scene traversal.
+routine_table view_routines();
+routine_table scene_drawing_routines();
+routine_table scene_traversal_routines();
 
 } // namespace us::scene3d

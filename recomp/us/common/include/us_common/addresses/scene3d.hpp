@@ -202,9 +202,9 @@ US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
 // The views and layer passes the frame's scene passes call.
-US_FN(draw_object_layers, 0x8002AEEC);
+US_FN(emit_draw_lists, 0x8002AEEC);
 US_FN(emit_view_setup, 0x8002AFB8);
-US_FN(draw_view_layer, 0x8002B354);
+US_FN(emit_view_draw, 0x8002B354);
 
 // The empty element routine a sprite script command still calls.
 US_FN(return_first_argument, 0x8002B9A4);
@@ -540,7 +540,7 @@ constexpr uint32_t fog_off_list = 0x8007A5E0;
 
 // The 3D engine's per-frame steps the frame sequence runs.
 namespace us::scene3d::fn {
-US_FN(update_views, 0x8002ACAC);
+US_FN(update_scene_frame, 0x8002ACAC);
 US_FN(update_prop_visibility, 0x800308F8);
 US_FN(count_engine_frame, 0x8003202C);
 US_FN(draw_screen_rects, 0x80035640);
@@ -757,4 +757,69 @@ constexpr uint32_t cell_factors = 0x8009E6D0; // five doubles
 constexpr global<double> facing_threshold{0x8009E6F8};
 constexpr uint32_t cell_facing_x = 0x8007A660;
 constexpr uint32_t cell_facing_z = 0x8007A700;
+} // namespace us::scene3d::ram
+
+// Views, per-frame scene drawing and the scene traversal.
+namespace us::scene3d::fn {
+US_FN(emit_draw_list, 0x80023B88);
+US_FN(emit_effect_list, 0x800241F0);
+US_FN(set_viewport, 0x80024D58);
+US_FN(set_view_colour, 0x8002505C);
+US_FN(alloc_frame_matrix, 0x800250B0);
+US_FN(is_frame_matrix_space_low, 0x800250F0);
+US_FN(clear_reached_flags, 0x80025110);
+US_FN(append_to_draw_list, 0x80025168);
+US_FN(append_object_to_draw_list, 0x80025204);
+US_FN(run_tree_hooks, 0x80025224);
+US_FN(reset_frame_matrices, 0x800252B0);
+US_FN(draw_object_tree, 0x800252F8);
+US_FN(draw_model_subtree, 0x80025710);
+US_FN(draw_model_sibling, 0x800258E8);
+US_FN(get_view_depth, 0x80025940);
+US_FN(compute_object_depth, 0x80025A68);
+US_FN(gather_sort_buckets, 0x80025B14);
+US_FN(distribute_by_digit, 0x80025B88);
+US_FN(build_draw_root_list, 0x80025C6C);
+US_FN(emit_effect_lists, 0x8002AF40);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// Views (their rectangles and colours are the kernel's): hardware viewports; the base lists and the second pass's
+// microcode; the pass-128 word; the view matrices.
+constexpr uint32_t viewports = 0x8007A1C8;
+constexpr uint32_t view_count = 2;
+constexpr uint32_t base_list = 0x8007A200;
+constexpr uint32_t hires_base_list = 0x80796788;
+constexpr uint32_t later_base_list = 0x8007A2D0;
+constexpr uint32_t second_pass_ucode_text = 0x80069250;
+constexpr uint32_t second_pass_ucode_data = 0x8009C8E0;
+constexpr global<uint32_t> pass_128_word{0x800A068C};
+constexpr uint32_t view_matrices = 0x800CEC68;
+
+// Draw lists, root lists, the frame's stop words, the records' scale matrix and the reflection.
+constexpr uint32_t draw_list_first = 0x800CED88;
+constexpr uint32_t draw_list_last = 0x80168878;
+constexpr uint32_t draw_list_count = 256;
+constexpr global<uint32_t> next_draw_node{0x800A0684};
+constexpr uint32_t draw_nodes = 0x800C5F60;
+constexpr uint32_t draw_roots = 0x800D00D0;
+constexpr uint32_t unsorted_roots = 0x801A6E48;
+constexpr global<uint32_t> unsorted_root_count{0x800A0754};
+constexpr uint32_t sorted_roots = 0x8013C2F0;
+constexpr global<uint32_t> sorted_root_count{0x800A075C};
+constexpr global<uint32_t> sort_list{0x800A0768};
+constexpr global<uint32_t> frame_abandoned{0x800A080C};
+constexpr global<uint32_t> root_abandoned{0x800AA124};
+constexpr uint32_t record_scale_matrix = 0x801A6790;
+constexpr global<float> reflection_angle{0x800A0858};
+constexpr global<float> reflection_step{0x800A0748};
+
+// Frame matrices and the model chains.
+constexpr uint32_t frame_matrix_halves = 0x800AA128;
+constexpr uint32_t frame_matrix_half_bytes = 0x5100;
+constexpr global<uint32_t> next_frame_matrix{0x800B4328};
+constexpr global<uint32_t> frame_matrix_end{0x800B432C};
+constexpr global<uint32_t> joint_write_pointer{0x800AA120};
+constexpr uint32_t last_translation = 0x8012D500;
+constexpr global<uint32_t> chained_key{0x800B4330};
 } // namespace us::scene3d::ram
