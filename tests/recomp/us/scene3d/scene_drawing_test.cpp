@@ -4,6 +4,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "list_markers.hpp"
 #include "support/display_list.hpp"
 
 namespace {
@@ -35,11 +36,6 @@ protected:
         put_u32(ram::dl_head.addr, list_buffer);
         put_u32(ram::frame_buffer_index.addr, 1);
     }
-    static support::RoutineStub::Behaviour marker(uint32_t tag) {
-        return [tag](uint8_t* mem, recomp_context* c) {
-            recomp::gfx::append(mem, 0x800A09B0, {recomp::gfx::raw(0xEEEE0000 | tag, static_cast<uint32_t>(c->r4))}, "test");
-        };
-    }
     // Files the objects in list `key`, in order.
     void file(uint32_t key, std::initializer_list<uint32_t> objects) {
         uint32_t previous = 0;
@@ -70,9 +66,9 @@ protected:
                                    recomp::store_u32(mem, static_cast<uint32_t>(c->r5), 0x00550000);
                                    recomp::store_u32(mem, static_cast<uint32_t>(c->r6), 0x00000033);
                                }};
-    support::RoutineStub fade{fn::emit_fade_state, marker(1)};
-    support::RoutineStub billboard{fn::emit_billboard_matrix, marker(2)};
-    support::RoutineStub kinds{fn::draw_records_of_kind, marker(3)};
+    support::RoutineStub fade{fn::emit_fade_state, us_test::list_marker(1)};
+    support::RoutineStub billboard{fn::emit_billboard_matrix, us_test::list_marker(2)};
+    support::RoutineStub kinds{fn::draw_records_of_kind, us_test::list_marker(3)};
 };
 
 TEST_F(Drawing, ObjectsKeepingTheRenderModeShareTheListsHead) {

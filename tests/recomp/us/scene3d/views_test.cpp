@@ -4,6 +4,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "list_markers.hpp"
 #include "support/display_list.hpp"
 
 namespace {
@@ -26,17 +27,10 @@ protected:
 class Views : public OnlyViews {
 protected:
     Views() { put_u32(ram::dl_head.addr, list_buffer); }
-    static support::RoutineStub::Behaviour marker(uint32_t tag) {
-        return [tag](uint8_t* mem, recomp_context* c) {
-            // The colour-image command takes no argument.
-            const uint32_t argument = tag == 1 ? 0 : static_cast<uint32_t>(c->r4);
-            recomp::gfx::append(mem, 0x800A09B0, {recomp::gfx::raw(0xEEEE0000 | tag, argument)}, "test");
-        };
-    }
     List emitted() const { return support::read_display_list(rdram, list_buffer, u32(ram::dl_head.addr)); }
-    support::RoutineStub colour_image{fn::append_set_color_image_command, marker(1)};
-    support::RoutineStub effects{fn::emit_effect_lists, marker(2)};
-    support::RoutineStub draws{fn::emit_draw_lists, marker(3)};
+    support::RoutineStub colour_image{fn::append_set_color_image_command, us_test::list_marker(1, false)};
+    support::RoutineStub effects{fn::emit_effect_lists, us_test::list_marker(2)};
+    support::RoutineStub draws{fn::emit_draw_lists, us_test::list_marker(3)};
 };
 
 TEST_F(Views, ViewportsKeepTheVerticalScaleOfTheWidth) {
