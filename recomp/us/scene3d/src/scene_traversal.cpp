@@ -85,22 +85,27 @@ void is_frame_matrix_space_low(uint8_t* rdram, recomp_context* ctx) {
     r.ret(left < model_matrices * matrix_bytes ? 1 : 0);
 }
 
-// Each record of a subtree, then the record's following siblings, in walk order.
+// Each record of a subtree, then the record's following siblings, in walk order: the first
+// child's walk, then the next sibling's, each one level deeper.
 template <typename Each>
 void walk_tree(const routine& r, uint32_t& depth, uint32_t record, const char* walk, Each each) {
-    for (uint32_t at = record; at != 0;) {
-        const tree_nesting nesting(r, depth, at, walk);
-        const auto o = r.view<scene_node>(at);
-        if (each(o) && o.first_child() != 0) {
-            walk_tree(r, depth, o.first_child(), walk, each);
-        }
-        at = o.next();
+    const tree_nesting nesting(r, depth, record, walk);
+    const auto o = r.view<scene_node>(record);
+    if (each(o) && o.first_child() != 0) {
+        walk_tree(r, depth, o.first_child(), walk, each);
+    }
+    if (o.next() != 0) {
+        walk_tree(r, depth, o.next(), walk, each);
     }
 }
 
 void clear_reached_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_reached_flags);
-    walk_tree(r, flag_depth, r.arg<uint32_t>(), "flag clears", [](const scene_node& o) {
+    const uint32_t first = r.arg<uint32_t>();
+    if (first == 0) {
+        return;
+    }
+    walk_tree(r, flag_depth, first, "flag clears", [](const scene_node& o) {
         o.flags() &= ~reached;
         return true;
     });
@@ -118,7 +123,11 @@ void call_hook(const routine& r, const scene_node& o) {
 
 void run_tree_hooks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_tree_hooks);
-    walk_tree(r, hook_depth, r.arg<uint32_t>(), "hook runs", [&](const scene_node& o) {
+    const uint32_t first = r.arg<uint32_t>();
+    if (first == 0) {
+        return;
+    }
+    walk_tree(r, hook_depth, first, "hook runs", [&](const scene_node& o) {
         o.flags() &= ~reached;
         call_hook(r, o);
         return (o.flags() & scene_flags::in_use) != 0;
