@@ -4,6 +4,7 @@
 // on emulated memory; the time is reported as a fraction of the 16.7 ms frame and against a
 // plain loop of the same affine matrix products and fixed-point conversions on host arrays.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -56,6 +57,10 @@ struct Setup {
         recomp::store_f32(rdram, ram::far_clip.addr, 8000.0f);
         recomp::store_f32(rdram, ram::field_of_view.addr, 45.0f);
         recomp::store_f32(rdram, ram::aspect_ratio.addr, 1.333f);
+        // The frustum's slopes from half the field of view.
+        recomp::store_f64(rdram, ram::frustum_slope_fov_factor.addr, M_PI / 360.0);
+        recomp::store_f64(rdram, ram::frustum_fov_factor.addr, M_PI / 360.0);
+        recomp::store_f64(rdram, ram::frustum_extent_factor.addr, 1.0);
         recomp::call(rdram, &ctx, fn::set_camera_lookat, 0u, 0.0f, 300.0f, 900.0f, 0.0f, 0.3f, 1.0f, 0.0f, 1.0f, 0.0f);
         recomp::call(rdram, &ctx, fn::set_camera_lookat, 1u, 0.0f, 300.0f, -900.0f, 0.0f, 0.3f, -1.0f, 0.0f, 1.0f, 0.0f);
         recomp::call(rdram, &ctx, fn::set_viewport, 0u, 0u, 0u, 320u, 240u);
