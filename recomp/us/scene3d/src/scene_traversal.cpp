@@ -193,14 +193,33 @@ void append_joint(const routine& r, uint32_t from) {
     ram::joint_write_pointer(r.rdram()) = at + 12;
 }
 
+// Where a model's matrices must end: 25 from its root's own, within the half.
+uint32_t model_matrix_limit(const routine& r, uint32_t object) {
+    const uint32_t end = ram::frame_matrix_end(r.rdram());
+    uint32_t top = object;
+    for (uint32_t steps = 0; r.view<scene_node>(top).parent() != 0; steps++) {
+        if (steps == tree_nesting::max_depth) {
+            r.fatal("the parents of 0x%08X form a cycle\n", object);
+        }
+        top = r.view<scene_node>(top).parent();
+    }
+    const auto root = r.view<scene_object>(top);
+    if ((root.kind() & model_root) == 0) {
+        return end;
+    }
+    const uint32_t limit = matrix_word_of(r, top) + model_matrices * matrix_bytes;
+    return limit < end ? limit : end;
+}
+
 void draw_model_subtree(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_model_subtree);
     const auto o = r.arg<scene_node>();
     const tree_nesting nesting(r, model_depth, o.addr(), "model walks");
     o.flags() |= reached;
     const uint32_t matrix = ram::next_frame_matrix(rdram);
-    // The root made sure of 25 matrices; a larger model must not run past the half.
-    if (matrix >= ram::frame_matrix_end(rdram)) {
+    // The model root made sure of 25 matrices from its own; a larger model would take what the
+    // frame's other objects count on, or run past the half.
+    if (matrix >= model_matrix_limit(r, o.addr())) {
         r.fatal("the model of 0x%08X needs more than the %u matrices its root reserved\n", o.addr(), model_matrices);
     }
     matrix_word_of(r, o.addr()) = matrix;

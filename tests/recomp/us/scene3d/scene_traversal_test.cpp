@@ -372,6 +372,22 @@ TEST_F(Traversal, CyclesEndTheWalk) {
     EXPECT_FATAL(run(fn::draw_model_subtree, node(1)), 1,
                  "draw_model_subtree: the model of 0x80152A9C needs more than the 25 matrices its root reserved");
     EXPECT_EQ(u32(ram::next_frame_matrix.addr), half_1 + 0x5100);
+    // A model of 26 objects needs one matrix more than its root reserved.
+    run(fn::reset_frame_matrices);
+    put_u32(ram::frame_abandoned.addr, 0);
+    const uint32_t root = object(6);
+    put_u32(root + 0x28, in_use | visible);
+    put_u16(root + 0x22, 1);
+    put_u32(root + 0x84, instance);
+    put_u32(instance + 0x74, 0x8);
+    uint32_t parent = root;
+    for (uint32_t i = 10; i < 35; i++) {
+        put_u32(node(i) + 0x28, in_use | 0x00100000 | visible);
+        link_child(parent, node(i));
+        parent = node(i);
+    }
+    EXPECT_FATAL(walk_root(root), 1, "draw_model_subtree: the model of 0x801536FC needs more than the 25 matrices");
+    EXPECT_EQ(u32(ram::next_frame_matrix.addr), half_1 + 25 * 64);
 }
 
 } // namespace
