@@ -316,7 +316,8 @@ protected:
     std::map<uint32_t, uint32_t> attributes;
     uint32_t next = heap;
     std::optional<Image> narrow, wide;
-    std::vector<uint32_t> loaded; // image ids load_image was asked for
+    std::vector<uint32_t> loaded;      // image ids load_image was asked for
+    std::vector<uint32_t> load_places; // and where each went
     support::RoutineStub attribute{fn::get_attribute_or_standard,
                                    [this](uint8_t*, recomp_context* c) { c->r2 = attributes[static_cast<uint32_t>(c->r6)]; }};
     support::RoutineStub side_attribute{fn::func_8001CBEC,
@@ -328,6 +329,7 @@ protected:
     support::RoutineStub load{fn::load_image, [this](uint8_t* mem, recomp_context* c) {
                                   const auto id = static_cast<uint32_t>(c->r4);
                                   loaded.push_back(id);
+                                  load_places.push_back(static_cast<uint32_t>(c->r5));
                                   recomp::fill_rdram(mem, static_cast<uint32_t>(c->r5), static_cast<uint8_t>(id), 2048, "test");
                                   c->r2 = c->r5;
                               }};
@@ -469,6 +471,54 @@ TEST_F(Designs, RecordsAreWrittenForTheClampedSpecialTeam) {
     EXPECT_EQ(u16(ram::special_kit_images + 24 + 8), 1100);
     EXPECT_EQ(u16(ram::special_kit_images + 24 + 10), 1102);
     EXPECT_EQ(u16(ram::special_side_images + 12 + 4), 1101);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Builder, DesignedKitsAreComposedFromPiecesLoadedAboveTheHeapTop) {
+    for (uint32_t i = 0; i < 7; i++) {
+        put_u16(ram::kit_design_records + 2 * i, static_cast<uint16_t>(3001 + i));
+    }
+    put_u16(ram::special_side_images, 2500);
+    build(106, 0);
+    const std::vector<uint32_t> ids = {3001, 3002, 3003, 2500, 3004, 3005, 3006, 3007, 1266, 1445};
+    EXPECT_EQ(loaded, ids);
+    const uint32_t scratch = 0x80700000 + 4096;
+    const std::vector<uint32_t> places = {scratch, scratch, scratch, 0x8012A890, scratch, scratch, scratch, scratch,
+                                          0x8012A710, 0x8012A710};
+    EXPECT_EQ(load_places, places);
+}
+
+TEST_F(Builder, TheDesignedTeamDressesTheSideInMatchModeNine) {
+    put_u8(0x801A80CC + 4584, 12);
+    put_u8(ram::designed_match_team.addr, 107);
+    put_u16(ram::special_side_images + 6, 2600);
+    put_u8(0x80130854, 9);
+    build(1, 0x8);
+    // The special team's first-kit images and side image, the attributes of the side's player.
+    EXPECT_TRUE(cached(2010 | 0x01000000u));
+    EXPECT_TRUE(cached(2011 | (4u << 25) | (5u << 20) | (6u << 16) | 0x40000000u));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), 2600u), loaded.end());
+    EXPECT_EQ(side_attribute.call_count(), 7u);
+    EXPECT_EQ(attribute.call_count(), 0u);
+}
+
+TEST_F(Builder, ThePaletteRampRecoloursRowFive) {
+    put_u32(0x801A305C + 0xE4, 0x80330000);
+    only_live({fn::apply_palette_ramp_to_instance, fn::copy_palette_run});
+    support::RoutineStub ramp(fn::load_image, [](uint8_t* mem, recomp_context* c) {
+        for (uint32_t i = 0; i < 256; i++) {
+            recomp::store_u16(mem, static_cast<uint32_t>(c->r5) + 2 * i, static_cast<uint16_t>(0x100 + i));
+        }
+    });
+    run(fn::apply_palette_ramp_to_instance, 0x801A305C, 7);
+    EXPECT_EQ(ramp.calls()[0].arg(0), 1445u);
+    for (uint32_t c = 0; c < 16; c++) {
+        EXPECT_EQ(u16(0x80330000 + 32 * 5 + 2 * c), 0x100 + 16 * 7 + c);
+    }
+    EXPECT_EQ(u16(0x80330000 + 32 * 4), 0);
 }
 
 } // namespace
