@@ -405,15 +405,13 @@ void compute_object_depth(uint8_t* rdram, recomp_context* ctx) {
     o.depth_key() = static_cast<int16_t>(trunc_w(depth));
 }
 
-template <typename Each>
-void walk_chain(const routine& r, uint32_t head, Each each) {
-    walk_node_chain(r, head, ram::object_pool_count, "sort list", each);
-}
+// The sort list holds at most one node per root.
+constexpr uint32_t max_sort_nodes = ram::object_pool_count;
 
 void distribute_by_digit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::distribute_by_digit);
     const auto divisor = r.arg<int32_t>();
-    walk_chain(r, ram::sort_list(rdram), [&](uint32_t node) {
+    walk_node_chain(r, ram::sort_list(rdram), max_sort_nodes, "sort list", [&](uint32_t node) {
         const mem_span<uint32_t> n = r.span<uint32_t>(node, 2);
         const int32_t key = r.view<scene_object>(n[0]).depth_key();
         const int32_t digit = r.rem(r.div(key, divisor), 10);
@@ -517,7 +515,8 @@ void build_draw_root_list(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::distribute_by_digit, divisor);
             r.call(fn::gather_sort_buckets);
         }
-        walk_chain(r, ram::sort_list(rdram), [&](uint32_t node) { roots.add(r.span<uint32_t>(node, 2)[0]); });
+        walk_node_chain(r, ram::sort_list(rdram), max_sort_nodes, "sort list",
+                        [&](uint32_t node) { roots.add(r.span<uint32_t>(node, 2)[0]); });
     }
     empty_draw_lists(r);
     roots.add(0);

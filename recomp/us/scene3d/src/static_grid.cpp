@@ -31,11 +31,6 @@ mem_ref<uint32_t> cell_first(const routine& r, uint32_t cell) { return r.span<ui
 mem_ref<uint32_t> node_record(const routine& r, uint32_t node) { return r.span<uint32_t>(node, 2)[0]; }
 mem_ref<uint32_t> node_next(const routine& r, uint32_t node) { return r.span<uint32_t>(node, 2)[1]; }
 
-template <typename Each>
-void walk_nodes(const routine& r, uint32_t first, Each each) {
-    walk_node_chain(r, first, ram::grid_node_count, "node list", each);
-}
-
 void clear_grid_node(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_grid_node);
     const uint32_t node = r.arg<uint32_t>();
@@ -47,7 +42,7 @@ void append_node_to_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::append_node_to_list);
     const auto [first, added] = r.args<uint32_t, uint32_t>();
     uint32_t last = first;
-    walk_nodes(r, first, [&](uint32_t node) { last = node; });
+    walk_node_chain(r, first, ram::grid_node_count, "node list", [&](uint32_t node) { last = node; });
     node_next(r, last) = added;
     node_next(r, added) = 0;
 }
@@ -154,7 +149,7 @@ void clip_box_to_cell_range(uint8_t* rdram, recomp_context* ctx) {
 void draw_cell_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_cell_list);
     const auto [cell, force] = r.args<uint32_t, uint32_t>();
-    walk_nodes(r, cell_first(r, cell), [&](uint32_t node) {
+    walk_node_chain(r, cell_first(r, cell), ram::grid_node_count, "node list", [&](uint32_t node) {
         const uint32_t record = node_record(r, node);
         if (force != 0 || (r.view<draw_record>(record).mode() & draw_record::always_drawn) != 0) {
             r.call(fn::queue_draw_record, record);
@@ -232,7 +227,8 @@ void draw_grid_cells_in_box(uint8_t* rdram, recomp_context* ctx) {
 void walk_grid_lists(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::walk_grid_lists);
     for (uint32_t i = 0; i < ram::grid_columns * ram::grid_rows; i++) {
-        walk_nodes(r, cell_first(r, ram::grid_cells + cell_bytes * i), [](uint32_t) {});
+        walk_node_chain(r, cell_first(r, ram::grid_cells + cell_bytes * i), ram::grid_node_count, "node list",
+                        [](uint32_t) {});
     }
 }
 
