@@ -7,6 +7,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "matrix_reference.hpp"
 #include "support/display_list.hpp"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr uint32_t half_1 = 0x800AF228;
 
 // A whole frame on the real routines: two instances with their shadows, a static object and
 // two static lists in the grid, drawn by the frame update and the five view passes.
-class SceneFrame : public us_test::GameTest {
+class SceneFrame : public matrix_ref::Fixture {
 protected:
     SceneFrame() {
         put_u32(ram::game_state_pointer.addr, us::game_state_addr);
@@ -161,6 +162,16 @@ TEST_F(SceneFrame, TheFrameDrawsEveryObjectFromItsHalfOfTheMatrixBuffer) {
         // The static list ahead of the camera is drawn, the one behind it is not.
         EXPECT_TRUE(has(l, command{0xDE000000, static_lists}));
         EXPECT_FALSE(has(l, command{0xDE000000, static_lists + 8}));
+        // Roots at rest: the identity turned into their place, in 16.16.
+        const std::array<std::pair<uint32_t, float>, 3> placed = {
+            {{roots[0], -300.0f}, {roots[1], 100.0f}, {plain, -600.0f}}};
+        for (const auto& [o, z] : placed) {
+            const matrix_ref::M world = matrix_ref::basis_matrix({0, 0, z}, {0, 0, 1}, {0, 1, 0});
+            const uint32_t at = u32(o + 0x18 + 4 * buffer);
+            for (int i = 0; i < 16; i++) {
+                ASSERT_EQ(fixed_word(at, i), static_cast<int32_t>(world[static_cast<size_t>(i)] * 65536.0f)) << i;
+            }
+        }
         // A model's nodes follow its root in one run of the root's list.
         const auto at = std::find(l.begin(), l.end(), command{0xDA380003, u32(roots[1] + 0x18 + 4 * buffer)});
         ASSERT_NE(at, l.end());
