@@ -133,6 +133,21 @@ std::span<const routine_table> routine_tables() {
         scene3d::culling_routines(),
         // render state commands
         scene3d::render_state_routines(),
+        // appearance textures, instance appearance and props, ground shadows, instance set-up
+        // and release, figure snapshots
+        scene3d::appearance_texture_routines(),
+        scene3d::instance_appearance_routines(),
+        scene3d::instance_prop_routines(),
+        scene3d::ground_shadow_routines(),
+        scene3d::instance_setup_routines(),
+        scene3d::figure_snapshot_routines(),
+        // draw records of static display lists, the static geometry's cell grid
+        scene3d::draw_record_routines(),
+        scene3d::static_grid_routines(),
+        // views, per-frame scene drawing, scene traversal
+        scene3d::view_routines(),
+        scene3d::scene_drawing_routines(),
+        scene3d::scene_traversal_routines(),
         // console library
         console_library_routines(),
         // teams, squads, players and line-ups

@@ -137,7 +137,7 @@ void step_transition(const routine& r) {
     }
     const int32_t v = recomp::trunc_w(blend * -30.0f + 110.0f);
     for (const int32_t entry : {0, 1}) {
-        r.call(scene3d::fn::set_colour_entry, entry, v, 80, 80);
+        r.call(scene3d::fn::set_view_colour, entry, v, 80, 80);
     }
     for (uint32_t k = 0; k < colour_entries; k++) {
         const mem_span<int32_t> ends = r.span<int32_t>(ram::triple_blend_ends + 24 * k, 6);

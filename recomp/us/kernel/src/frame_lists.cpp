@@ -128,12 +128,12 @@ void append_set_color_image_command(uint8_t* rdram, recomp_context* ctx) {
 void draw_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_scene);
     r.call(scene3d::fn::process_frustum_slices, 0);
-    r.call(scene3d::fn::draw_view_layer, 0, 0);
+    r.call(scene3d::fn::emit_view_draw, 0, 0);
     emit_microcode(r, microcode_b);
     emit_clip_ratio(r);
-    r.call(scene3d::fn::draw_view_layer, 0, 32);
+    r.call(scene3d::fn::emit_view_draw, 0, 32);
     emit_microcode(r, microcode_a);
-    r.call(scene3d::fn::draw_view_layer, 0, 64);
+    r.call(scene3d::fn::emit_view_draw, 0, 64);
     emit_microcode(r, microcode_b);
     emit_clip_ratio(r);
 }
@@ -162,12 +162,12 @@ void draw_scene_views(uint8_t* rdram, recomp_context* ctx) {
     for (const auto& [group, word] : {std::pair{0u, ram::layer_group_0_list}, std::pair{32u, ram::layer_group_32_list},
                                       std::pair{64u, ram::layer_group_64_list}}) {
         word(rdram) = ram::dl_head(rdram).get();
-        r.call(scene3d::fn::draw_object_layers, group);
+        r.call(scene3d::fn::emit_draw_lists, group);
         emit(r, {gfx::end_display_list()});
     }
     const uint32_t group_96 = ram::dl_head(rdram);
     ram::layer_group_96_list(rdram) = group_96;
-    r.call(scene3d::fn::draw_object_layers, 96);
+    r.call(scene3d::fn::emit_draw_lists, 96);
     if (ram::dl_head(rdram) != group_96) {
         emit(r, {gfx::end_display_list()});
     } else {

@@ -9,18 +9,10 @@
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_scene3d/routines.hpp"
+#include "vec3.hpp"
 
 namespace us::scene3d {
 namespace {
-
-struct vec3 {
-    float x, y, z;
-};
-
-vec3 cross(const vec3& a, const vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float dot(const vec3& a, const vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // |v|^2 below this counts as no direction at all.
 constexpr float basis_threshold = 1e-30f;

@@ -7,6 +7,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
 #include "stack_top.hpp"
+#include "tree_nesting.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -159,30 +160,13 @@ void create_scene_object_b(uint8_t* rdram, recomp_context* ctx) {
     r.ret(record);
 }
 
-// Frees nest once per tree level; a cycle in the links would nest without end.
+// Frees nest once per tree level.
 thread_local uint32_t free_depth = 0;
-
-struct free_nesting {
-    explicit free_nesting(const routine& r, uint32_t record) {
-        if (++free_depth > all_records) {
-            free_depth = 0;
-            r.fatal("frees nest deeper than the pools hold records at 0x%08X (the tree's links form a cycle)\n",
-                    record);
-        }
-    }
-    ~free_nesting() {
-        if (free_depth > 0) {
-            free_depth--;
-        }
-    }
-    free_nesting(const free_nesting&) = delete;
-    free_nesting& operator=(const free_nesting&) = delete;
-};
 
 void free_scene_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::free_scene_object);
     const auto o = r.arg<scene_node>();
-    const free_nesting nesting(r, o.addr());
+    const tree_nesting nesting(r, free_depth, o.addr(), "frees");
     const uint32_t flags = o.flags();
     if (flags & scene_flags::in_use) {
         const bool node = (flags & scene_flags::node) != 0;

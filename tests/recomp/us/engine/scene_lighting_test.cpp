@@ -30,7 +30,7 @@ struct LightingModel {
 
     struct Frame {
         std::vector<int32_t> scale;  // set_colour_scale's arguments, empty when not called
-        int32_t entry = -1;          // set_colour_entry's green/red value, -1 when not called
+        int32_t entry = -1;          // set_view_colour's green/red value, -1 when not called
         bool flash = false;
         std::string palette;
     };
@@ -156,7 +156,7 @@ protected:
     LightingModel::Frame frame;
     int entries = 0;
     support::RoutineStub scale{fn::set_colour_scale};
-    support::RoutineStub entry{fn::set_colour_entry};
+    support::RoutineStub entry{fn::set_view_colour};
     support::RoutineStub tint{fn::tint_stadium_palette};
     support::RoutineStub fog{fn::fog_stadium_palette};
     support::RoutineStub flash{fn::start_screen_flash};

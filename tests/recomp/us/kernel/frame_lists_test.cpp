@@ -115,7 +115,7 @@ TEST_F(FrameLists, ColourImagePlaceholdersAreRecordedUpToTwenty) {
 
 TEST_F(FrameLists, SingleViewPassesChangeMicrocodeBetweenLayerGroups) {
     marker(fn::process_frustum_slices, 0x10);
-    marker(fn::draw_view_layer, 0x20, true);
+    marker(fn::emit_view_draw, 0x20, true);
     const Listing micro_a = {"rdp_half_1 0x000000 0x8009C8E0", "load_ucode 0x0007FF 0x80069250"};
     const Listing micro_b = {"rdp_half_1 0x000000 0x8009CD00", "load_ucode 0x0007FF 0x8006A5E0"};
     const Listing clip = {"move_word index=0x4 offset=0x4 address=0x3", "move_word index=0x4 offset=0xC address=0x3",
@@ -135,7 +135,7 @@ TEST_F(FrameLists, MultiViewPassesRecordEachGroupOnceAndCallItFromBothViews) {
         put_u32(ram::dl_head.addr, list_at);
         // Each group draws one command; group 96 draws only in the first case.
         stubs.push_back(std::make_unique<support::RoutineStub>(
-            fn::draw_object_layers, [group_96_draws](uint8_t* m, recomp_context* c) {
+            fn::emit_draw_lists, [group_96_draws](uint8_t* m, recomp_context* c) {
                 if (c->r4 != 96 || group_96_draws) {
                     gfx::append(m, ram::dl_head.addr, {gfx::noop(0x1000 + static_cast<uint32_t>(c->r4))}, "layers");
                 }

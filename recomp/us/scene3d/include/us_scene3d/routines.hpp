@@ -27,5 +27,20 @@ routine_table frustum_slice_routines();
 routine_table culling_routines();
 // Render state commands.
 routine_table render_state_routines();
+// Appearance textures, instance appearance and props, ground shadows, instance set-up and
+// release, figure snapshots.
+routine_table appearance_texture_routines();
+routine_table instance_appearance_routines();
+routine_table instance_prop_routines();
+routine_table ground_shadow_routines();
+routine_table instance_setup_routines();
+routine_table figure_snapshot_routines();
+// Draw records of static display lists and the static geometry's cell grid.
+routine_table draw_record_routines();
+routine_table static_grid_routines();
+// Views, per-frame scene drawing and the scene traversal.
+routine_table view_routines();
+routine_table scene_drawing_routines();
+routine_table scene_traversal_routines();
 
 } // namespace us::scene3d

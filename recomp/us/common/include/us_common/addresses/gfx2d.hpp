@@ -203,9 +203,6 @@ US_FN(restart_flash_cycle, 0x8004015C);
 US_FN(init_lighting_transition, 0x800401D4);
 US_FN(init_flash_cycle, 0x800404D4);
 } // namespace us::gfx2d::fn
-namespace us::scene3d::fn {
-US_FN(set_colour_entry, 0x8002505C);
-} // namespace us::scene3d::fn
 namespace us::gfx2d::ram {
 constexpr global<float> light_blend{0x800A0618};
 constexpr uint32_t scale_from[3] = {0x800A08B8, 0x800A06AC, 0x800A07B4};

@@ -202,9 +202,9 @@ US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
 US_FN(setup_figure_object_images, 0x80038F28);
 // The views and layer passes the frame's scene passes call.
-US_FN(draw_object_layers, 0x8002AEEC);
+US_FN(emit_draw_lists, 0x8002AEEC);
 US_FN(emit_view_setup, 0x8002AFB8);
-US_FN(draw_view_layer, 0x8002B354);
+US_FN(emit_view_draw, 0x8002B354);
 
 // The empty element routine a sprite script command still calls.
 US_FN(return_first_argument, 0x8002B9A4);
@@ -540,8 +540,8 @@ constexpr uint32_t fog_off_list = 0x8007A5E0;
 
 // The 3D engine's per-frame steps the frame sequence runs.
 namespace us::scene3d::fn {
-US_FN(update_views, 0x8002ACAC);
-US_FN(update_object_visibility, 0x800308F8);
+US_FN(update_scene_frame, 0x8002ACAC);
+US_FN(update_prop_visibility, 0x800308F8);
 US_FN(count_engine_frame, 0x8003202C);
 US_FN(draw_screen_rects, 0x80035640);
 US_FN(draw_frame_effect, 0x800375F0);
@@ -563,6 +563,277 @@ US_FN(reset_control_bindings, 0x8002D260);
 
 // The 3D engine's level routines that the stored level entries are re-applied with.
 namespace us::scene3d::fn {
-US_FN(apply_level_table_to_channel, 0x80033FF8);
 US_FN(do_nothing_8003a588, 0x8003A588);
 } // namespace us::scene3d::fn
+// Appearance textures, instance appearance and props, ground shadows, instance set-up and
+// release, figure snapshots.
+namespace us::scene3d::fn {
+US_FN(find_texture_cache_entry, 0x80033720);
+US_FN(clear_texture_cache, 0x80033770);
+US_FN(store_texture_cache_entry, 0x800337C8);
+US_FN(lookup_texture_cache_entry, 0x80033840);
+US_FN(copy_texel_rectangle, 0x80033880);
+US_FN(copy_palette_run, 0x8003395C);
+US_FN(copy_listed_rectangles, 0x800339AC);
+US_FN(load_image_copy_rectangles, 0x80033AAC);
+US_FN(compose_kit_texture_pieces, 0x80033B48);
+US_FN(copy_listed_palette_runs, 0x80033C18);
+US_FN(compose_kit_side_piece, 0x80033CC8);
+US_FN(load_image_copy_palette_runs, 0x80033D1C);
+US_FN(compose_kit_palette_pieces, 0x80033D78);
+US_FN(overlay_palette_row, 0x80033E00);
+US_FN(extract_texture_block, 0x80033E4C);
+US_FN(reset_texture_cache, 0x80033FDC);
+US_FN(apply_level_table_to_channel, 0x80033FF8);
+US_FN(apply_palette_ramp_to_instance, 0x80034200);
+US_FN(gather_player_appearance, 0x80034270);
+US_FN(gather_team_player_appearance, 0x80034638);
+US_FN(build_player_appearance_textures, 0x8003490C);
+US_FN(set_instance_body_proportions, 0x80031494);
+US_FN(place_point_in_object_frame, 0x8002E874);
+US_FN(place_prop_in_object_frame, 0x8002EA3C);
+US_FN(copy_pose_position, 0x8002EEB0);
+US_FN(copy_pose_frame, 0x8002EF0C);
+US_FN(copy_pose_entry, 0x8002EF50);
+US_FN(place_ground_shadow_prop, 0x80030E64);
+US_FN(set_number_board_digits, 0x80030E84);
+US_FN(create_instance_props, 0x80030F4C);
+US_FN(create_band_props, 0x800312CC);
+US_FN(set_prop_number_a, 0x80031450);
+US_FN(set_prop_number_b, 0x80031464);
+US_FN(create_file_prop_a, 0x800319BC);
+US_FN(create_file_prop_b, 0x80031A50);
+US_FN(emit_shadow_quad, 0x80035F90);
+US_FN(emit_limb_shadow, 0x800361A0);
+US_FN(emit_limb_shadows, 0x80036268);
+US_FN(emit_blob_shadow, 0x80036318);
+US_FN(emit_soft_shadow_wedge, 0x800363D8);
+US_FN(emit_shadow_vertex, 0x800364EC);
+US_FN(emit_outline_vertex_pair, 0x80036538);
+US_FN(emit_outline_shadow, 0x80036630);
+US_FN(derive_floodlight_shadow_axes, 0x80036728);
+US_FN(emit_floodlight_shadows, 0x80036844);
+US_FN(emit_floodlight_shadows_minus_z, 0x80036B20);
+US_FN(emit_floodlight_shadows_plus_z, 0x80036C9C);
+US_FN(update_player_shadow, 0x80036E18);
+US_FN(create_player_shadow, 0x80037214);
+US_FN(store_cycle_count, 0x800372F0);
+US_FN(empty_routine_b, 0x80037324);
+US_FN(attach_instance_companion, 0x8002E4A4);
+US_FN(setup_default_model_instance, 0x8003067C);
+US_FN(setup_default_model_instance_variant, 0x800306D8);
+US_FN(release_model_instance, 0x80030734);
+US_FN(setup_all_default_instances, 0x80030BB8);
+US_FN(apply_figure_snapshot, 0x80032890);
+US_FN(write_figure_snapshot, 0x80032C84);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// The appearance texture cache, its kit tables and the builder's work images.
+constexpr uint32_t texture_cache = 0x80177EF4;
+constexpr uint32_t texture_cache_entries = 300;
+constexpr global<int32_t> texture_cache_count{0x800BEA50};
+constexpr uint32_t kit_design_records = 0x80085314;
+constexpr uint32_t kit_design_count = 6;
+constexpr uint32_t kit_piece_lists[3] = {0x80085368, 0x80085398, 0x800853B0};
+constexpr uint32_t kit_side_piece_list = 0x800853C8;
+constexpr uint32_t kit_palette_piece_lists[3] = {0x800853D8, 0x800853F0, 0x80085404};
+constexpr uint32_t kit_image_tables = 0x800852A0;
+constexpr global<uint32_t> goalkeeper_side_image_table{0x800852BC};
+constexpr uint32_t kit_owners = 0x800859C4;
+constexpr uint32_t special_kit_images = 0x80085608;
+constexpr uint32_t special_side_images = 0x80085458;
+constexpr uint32_t special_first_colours = 0x800852C4;
+constexpr uint32_t goalkeeper_kit_choices = 0x800852CC;
+constexpr uint32_t design_choices = 0x8008541C;
+constexpr uint32_t designed_colour_words = 0x80131090;
+constexpr global<uint8_t> designed_match_team{0x80085A4A};
+constexpr uint32_t first_texture_blocks = 0x80085968;
+constexpr uint32_t second_texture_blocks = 0x80085984;
+constexpr uint32_t second_tail_blocks = 0x800859A4;
+constexpr uint32_t second_tail_blocks_pasted = 0x800859B4;
+constexpr uint32_t body_work_image = 0x8013D670;
+constexpr uint32_t side_work_image = 0x8012A710;
+constexpr uint32_t lower_side_work_image = 0x8012A890;
+
+// Instance appearance: the remapped-class mark, the body-shape table and the big-head switch.
+constexpr global<uint32_t> remapped_class_mark{0x8007DC10};
+constexpr uint32_t body_shapes = 0x8007FA9C;
+constexpr global<uint16_t> big_heads{0x80088308};
+
+// Props (the words reset_model_instances clears) and the figures' posing flags.
+constexpr global<uint32_t> shadow_prop{0x800B956C};
+constexpr global<uint32_t> shadow_prop_ground{0x800B9570};
+constexpr global<uint32_t> prop_0400{0x800A0624};
+constexpr global<uint32_t> number_board_a{0x800B9574};
+constexpr global<uint32_t> number_board_b{0x800B9578};
+constexpr global<uint32_t> prop_20000{0x800B957C};
+constexpr global<uint32_t> prop_40000{0x800B9580};
+constexpr global<uint32_t> band_prop_0{0x800A0824};
+constexpr global<uint32_t> band_prop_1{0x800A0958};
+constexpr global<uint32_t> file_prop_a{0x800A09F0};
+constexpr global<uint32_t> file_prop_b{0x800A09F8};
+constexpr global<uint32_t> stored_prop{0x800A09DC};
+
+// Ground shadows: the mode, the scene's hide bit, the joints the models write, the work words.
+constexpr global<uint32_t> shadow_mode{0x80086480};
+constexpr global<uint32_t> shadow_hide_word{0x800A0814};
+constexpr uint32_t shadow_joints = 0x8012D4D0;
+constexpr global<uint32_t> shadow_write_pointer{0x800BFEF8};
+constexpr global<uint32_t> shadow_joint_cursor{0x800BFEFC};
+constexpr global<int32_t> shadow_alpha_plus_z{0x800BFEF0};
+constexpr global<int32_t> shadow_alpha_minus_z{0x800BFEF4};
+constexpr uint32_t floodlight_axes = 0x800BFF00;
+constexpr uint32_t cycle_count_slots = 0x800BFF30;
+constexpr uint32_t limb_table = 0x80086870;
+constexpr uint32_t outline_table = 0x80086938;
+constexpr global<double> wedge_length_scale{0x8009F2B0};
+
+// Instance set-up: the skeleton tables and the default script.
+constexpr uint32_t node_order = 0x8007F118;
+constexpr uint32_t node_offsets = 0x8007ECA4;
+constexpr uint32_t setup_script = 0x8007F7A0;
+
+// Figure snapshots: the heading scale.
+constexpr global<double> heading_scale{0x8009F230};
+} // namespace us::scene3d::ram
+
+// Draw records of static display lists and the static geometry's cell grid.
+namespace us::scene3d::fn {
+US_FN(clear_draw_record, 0x80025FD0);
+US_FN(find_draw_record, 0x80025FE0);
+US_FN(append_draw_record, 0x80026030);
+US_FN(transform_to_view, 0x80026090);
+US_FN(is_draw_record_visible, 0x800261D0);
+US_FN(init_draw_records, 0x8002631C);
+US_FN(reset_draw_record_pool, 0x80026414);
+US_FN(begin_draw_record_pass, 0x8002642C);
+US_FN(register_draw_record, 0x80026480);
+US_FN(queue_draw_record, 0x80026510);
+US_FN(walk_draw_records, 0x8002658C);
+US_FN(walk_draw_record_lists, 0x800265BC);
+US_FN(is_draw_record_key, 0x800265FC);
+US_FN(draw_records_of_kind, 0x80026638);
+US_FN(clear_grid_node, 0x80026AB0);
+US_FN(append_node_to_list, 0x80026ABC);
+US_FN(reset_grid_nodes, 0x80026AE4);
+US_FN(clear_grid_nodes, 0x80026B00);
+US_FN(new_grid_node, 0x80026B58);
+US_FN(walk_grid_nodes, 0x80026B9C);
+US_FN(append_to_cell, 0x80026BD0);
+US_FN(world_to_cell, 0x80026C1C);
+US_FN(box_to_cell_range, 0x80026CFC);
+US_FN(clip_box_to_cell_range, 0x80026E98);
+US_FN(draw_cell_list, 0x800270AC);
+US_FN(clear_grid_cells, 0x80027124);
+US_FN(insert_display_list_into_grid, 0x80027184);
+US_FN(walk_grid_lists, 0x8002759C);
+US_FN(set_entry_centre_and_radius, 0x80027610);
+US_FN(prepare_model_display_lists, 0x800276D4);
+US_FN(enable_grid_bounds_recording, 0x80027B44);
+US_FN(disable_grid_bounds_recording, 0x80027B54);
+US_FN(set_prepare_mode_bits, 0x80027B60);
+US_FN(clear_prepare_mode_bits, 0x80027B7C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// Draw records: the pool and its end word, the 14 kind lists, the kinds' draw-list keys and
+// their bit set, the pre-draw routines, the fog colours of kinds 0-2 and the fog test's words.
+constexpr uint32_t draw_records = 0x80131114;
+constexpr uint32_t draw_record_count = 400;
+constexpr global<uint32_t> draw_record_end{0x800A0740};
+constexpr uint32_t record_kinds = 14;
+constexpr uint32_t kind_first_records = 0x800D2214;
+constexpr uint32_t kind_last_records = 0x800D21DC;
+constexpr uint32_t record_kind_keys = 0x8007A3A0;
+constexpr uint32_t record_key_set = 0x800D13AC;
+constexpr uint32_t pre_draw_routines = 0x800803D8;
+constexpr uint32_t kind_fog_colours[3][3] = {{0x800A0834, 0x800A0968, 0x800A08DC},
+                                             {0x800A07F4, 0x800A08C8, 0x800A0718},
+                                             {0x800A0610, 0x800A0698, 0x800A08A8}};
+constexpr uint32_t fog_reference_words = 0x8009A8DC;
+
+// The cell grid, its list nodes, the preparation's switches and the grid's extent.
+constexpr uint32_t grid_cells = 0x800B4340;
+constexpr uint32_t grid_columns = 5;
+constexpr uint32_t grid_rows = 8;
+constexpr uint32_t grid_nodes = 0x8012D680;
+constexpr uint32_t grid_node_count = 1500;
+constexpr global<uint32_t> grid_node_cursor{0x800A07B0};
+constexpr global<uint32_t> record_grid_bounds{0x8007A7A0};
+constexpr global<uint32_t> prepare_mode_bits{0x800A0820};
+// Minimum and maximum per axis (x, y, z).
+constexpr uint32_t grid_min[3] = {0x800A08E8, 0x800A08AC, 0x800A0638};
+constexpr uint32_t grid_max[3] = {0x800A0728, 0x800A0870, 0x800A06EC};
+constexpr global<double> box_enlargement{0x8009E708};
+constexpr global<double> radius_factor{0x8009E700};
+constexpr uint32_t cell_factors = 0x8009E6D0; // five doubles
+constexpr global<double> facing_threshold{0x8009E6F8};
+constexpr uint32_t cell_facing_x = 0x8007A660;
+constexpr uint32_t cell_facing_z = 0x8007A700;
+} // namespace us::scene3d::ram
+
+// Views, per-frame scene drawing and the scene traversal.
+namespace us::scene3d::fn {
+US_FN(emit_draw_list, 0x80023B88);
+US_FN(emit_effect_list, 0x800241F0);
+US_FN(set_viewport, 0x80024D58);
+US_FN(set_view_colour, 0x8002505C);
+US_FN(alloc_frame_matrix, 0x800250B0);
+US_FN(is_frame_matrix_space_low, 0x800250F0);
+US_FN(clear_reached_flags, 0x80025110);
+US_FN(append_to_draw_list, 0x80025168);
+US_FN(append_object_to_draw_list, 0x80025204);
+US_FN(run_tree_hooks, 0x80025224);
+US_FN(reset_frame_matrices, 0x800252B0);
+US_FN(draw_object_tree, 0x800252F8);
+US_FN(draw_model_subtree, 0x80025710);
+US_FN(draw_model_sibling, 0x800258E8);
+US_FN(get_view_depth, 0x80025940);
+US_FN(compute_object_depth, 0x80025A68);
+US_FN(gather_sort_buckets, 0x80025B14);
+US_FN(distribute_by_digit, 0x80025B88);
+US_FN(build_draw_root_list, 0x80025C6C);
+US_FN(emit_effect_lists, 0x8002AF40);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// Views (their rectangles and colours are the kernel's): hardware viewports; the base lists and the second pass's
+// microcode; the pass-128 word; the view matrices.
+constexpr uint32_t viewports = 0x8007A1C8;
+constexpr uint32_t view_count = 2;
+constexpr uint32_t base_list = 0x8007A200;
+constexpr uint32_t hires_base_list = 0x80796788;
+constexpr uint32_t later_base_list = 0x8007A2D0;
+constexpr uint32_t second_pass_ucode_text = 0x80069250;
+constexpr uint32_t second_pass_ucode_data = 0x8009C8E0;
+constexpr global<uint32_t> pass_128_word{0x800A068C};
+constexpr uint32_t view_matrices = 0x800CEC68;
+
+// Draw lists, root lists, the frame's stop words, the records' scale matrix and the reflection.
+constexpr uint32_t draw_list_first = 0x800CED88;
+constexpr uint32_t draw_list_last = 0x80168878;
+constexpr uint32_t draw_list_count = 256;
+constexpr global<uint32_t> next_draw_node{0x800A0684};
+constexpr uint32_t draw_nodes = 0x800C5F60;
+constexpr uint32_t draw_roots = 0x800D00D0;
+constexpr uint32_t unsorted_roots = 0x801A6E48;
+constexpr global<uint32_t> unsorted_root_count{0x800A0754};
+constexpr uint32_t sorted_roots = 0x8013C2F0;
+constexpr global<uint32_t> sorted_root_count{0x800A075C};
+constexpr global<uint32_t> sort_list{0x800A0768};
+constexpr global<uint32_t> frame_abandoned{0x800A080C};
+constexpr global<uint32_t> root_abandoned{0x800AA124};
+constexpr uint32_t record_scale_matrix = 0x801A6790;
+constexpr global<float> reflection_angle{0x800A0858};
+constexpr global<float> reflection_step{0x800A0748};
+
+// Frame matrices and the model chains.
+constexpr uint32_t frame_matrix_halves = 0x800AA128;
+constexpr uint32_t frame_matrix_half_bytes = 0x5100;
+constexpr global<uint32_t> next_frame_matrix{0x800B4328};
+constexpr global<uint32_t> frame_matrix_end{0x800B432C};
+constexpr global<uint32_t> joint_write_pointer{0x800AA120};
+constexpr uint32_t last_translation = 0x8012D500;
+constexpr global<uint32_t> chained_key{0x800B4330};
+} // namespace us::scene3d::ram
