@@ -1,0 +1,63 @@
+#include "headless_imgui.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora_test {
+
+HeadlessImGui::HeadlessImGui(ImVec2 displaySize) {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = displaySize;
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // The log hands its text over through the clipboard when a window ends it.
+    io.ClipboardUserData = this;
+    io.SetClipboardTextFn = [](void* self, const char* text) { static_cast<HeadlessImGui*>(self)->text_ += text; };
+}
+
+HeadlessImGui::~HeadlessImGui() { ImGui::DestroyContext(context_); }
+
+void HeadlessImGui::frame(const std::function<void()>& body) {
+    ImGui::SetCurrentContext(context_);
+    text_.clear();
+    ImGui::NewFrame();
+    captureText();
+    body();
+    ImGui::LogFinish();
+    ImGui::Render();
+}
+
+void HeadlessImGui::captureText() {
+    if (!context_->LogEnabled) ImGui::LogToClipboard();
+}
+
+ImGuiWindow* HeadlessImGui::window(std::string_view name) {
+    ImGuiWindow* prefixed = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        std::string_view windowName(w->Name);
+        if (windowName == name) return w;
+        if (prefixed == nullptr && windowName.substr(0, name.size()) == name) prefixed = w;
+    }
+    return prefixed;
+}
+
+bool HeadlessImGui::isOpen(std::string_view name) {
+    ImGuiWindow* w = window(name);
+    return w != nullptr && w->Active;
+}
+
+ImGuiID HeadlessImGui::itemId(std::string_view windowName, std::initializer_list<std::string_view> scopes,
+                              const char* label) {
+    ImGuiWindow* w = window(windowName);
+    EXPECT_NE(w, nullptr) << "no window " << windowName;
+    if (w == nullptr) return 0;
+    ImGuiID seed = w->ID;
+    for (std::string_view scope : scopes) seed = ImHashStr(scope.data(), scope.size(), seed);
+    return ImHashStr(label, 0, seed);
+}
+
+} // namespace velmora_test
