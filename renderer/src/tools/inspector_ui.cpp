@@ -225,7 +225,9 @@ bool InspectorUI::processEvent(const SDL_Event& event) {
     std::lock_guard lock(mutex_);
     if (context_ == nullptr || !platformBackend_) return false;
     ImGui::SetCurrentContext(context_);
-    if (!ImGui_ImplSDL2_ProcessEvent(&event)) return false;
+    // This version of the platform backend polls the mouse position and button releases rather
+    // than taking their events, so the event's kind alone decides what the interface wants.
+    ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
     case SDL_MOUSEMOTION:

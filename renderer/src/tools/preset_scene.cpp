@@ -54,7 +54,7 @@ bool PresetScene::readJson(const nlohmann::json& json) {
     estimateAmbientLight = json.value("estimateAmbientLight", true);
     for (const SceneField& field : sceneFields) {
         if (field.value != nullptr) {
-            this->*field.value = json.value(field.key, field.missing);
+            this->*field.value = json.contains(field.key) ? readFloat(json[field.key]) : field.missing;
         } else if (json.contains(field.key)) {
             readFloat3(json[field.key], this->*field.colour);
         } else {

@@ -143,6 +143,11 @@ void shell_seeds(const fs::path& scratch) {
     seed("pak_image", "formatted", Bytes(pak.begin(), pak.end()));
     seed("pak_image", "short", Bytes(pak.begin(), pak.begin() + 1000));
 
+    seed("preset_library", "scenes",
+         bytes_of(R"({"presets": [{"name": "dusk", "enabled": true, "estimateAmbientLight": false,)"
+                  R"( "ambientBaseColor": [0.1, 0.2, 0.3], "tonemapWhite": 1.5}, {"name": "empty"}]})"));
+    seed("preset_library", "empty", bytes_of("null\n"));
+
     for (uint8_t type = 0; type < 4; type++) {
         Bytes save{type};
         for (int i = 0; i < 600; i++) save.push_back(static_cast<uint8_t>(i * 13));

@@ -17,6 +17,10 @@ public:
     bool enabled = false;
 };
 
+// A JSON number as a 32-bit float. Numbers beyond the float range are an error of the file
+// (std::out_of_range) rather than a conversion the language leaves undefined.
+float readFloat(const nlohmann::json& json);
+
 void writeFloat3(nlohmann::json& json, const float3& v);
 void writeFloat4(nlohmann::json& json, const float4& v);
 void readFloat3(const nlohmann::json& json, float3& v);

@@ -49,12 +49,12 @@ def main():
         "#include <cstddef>",
         "",
         'extern "C" {',
-        f"const char* const tessera_imgui_vulkan_names[{len(names)}] = {{",
+        f"extern const char* const tessera_imgui_vulkan_names[{len(names)}] = {{",
     ]
     lines += [f'    "{n}",' for n in names]
     lines += [
         "};",
-        f"const std::size_t tessera_imgui_vulkan_count = {len(names)};",
+        f"extern const std::size_t tessera_imgui_vulkan_count = {len(names)};",
         f"__attribute__((visibility(\"hidden\"))) void* tessera_imgui_vulkan_table[{len(names)}] = {{}};",
         "}",
         "",
