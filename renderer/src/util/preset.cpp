@@ -24,6 +24,18 @@ float readFloat(const nlohmann::json& json) {
     return float(value);
 }
 
+uint64_t readUnsigned(const nlohmann::json& json) {
+    if (json.is_number_float()) {
+        const double value = json.get<double>();
+        if (!(value >= 0.0 && value < 18446744073709551616.0)) {
+            throw std::out_of_range("the number " + json.dump() + " is outside the range of an unsigned integer");
+        }
+        return uint64_t(value);
+    }
+    if (json.is_number_integer() && !json.is_number_unsigned()) return uint64_t(json.get<int64_t>());
+    return json.get<uint64_t>();
+}
+
 void writeFloat3(nlohmann::json& json, const float3& v) { json = nlohmann::json::array({v.x, v.y, v.z}); }
 
 void writeFloat4(nlohmann::json& json, const float4& v) { json = nlohmann::json::array({v.x, v.y, v.z, v.w}); }

@@ -2,58 +2,21 @@
 // files from outside that are broken in every way the reader must survive.
 #include "tessera/tools/preset_scene.hpp"
 
+#include "preset_file_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
 using namespace Tessera;
 namespace fs = std::filesystem;
 
-class PresetFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("velmora-presets-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path write(const std::string& name, const std::string& text) {
-        fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    fs::path folder;
-};
-
-// Python's own layout of the same JSON text.
-std::string pythonLayout(const fs::path& path) {
-    const std::string command = "python3 -c \"import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1], "
-                                "encoding='utf-8')), indent=4, sort_keys=True, ensure_ascii=False) + '\\n')\" '" +
-                                path.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    return out;
-}
+using preset_test::PresetFileTest;
+using preset_test::pythonLayout;
+using preset_test::randomName;
 
 PresetScene randomScene(std::mt19937& rng) {
     std::uniform_real_distribution<float> value(-50.0f, 50.0f);
@@ -70,13 +33,6 @@ PresetScene randomScene(std::mt19937& rng) {
         *c = {value(rng), value(rng), value(rng)};
     }
     return scene;
-}
-
-std::string randomName(std::mt19937& rng) {
-    static const char* pieces[] = {"a", "Z", "0", " ", "é", "日本", "\"", "\\", "\t", "~"};
-    std::string name;
-    for (int i = 1 + int(rng() % 6); i > 0; --i) name += pieces[rng() % std::size(pieces)];
-    return name;
 }
 
 void expectSameScenes(const PresetSceneLibrary& a, const PresetSceneLibrary& b) {
