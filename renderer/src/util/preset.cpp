@@ -17,6 +17,7 @@ bool PresetBase::writeJson(nlohmann::json& json) {
 }
 
 float readFloat(const nlohmann::json& json) {
+    if (json.is_boolean()) return json.get<bool>() ? 1.0f : 0.0f;
     const double value = json.get<double>();
     if (std::fabs(value) > double(FLT_MAX)) {
         throw std::out_of_range("the number " + json.dump() + " is beyond the range of a 32-bit float");
@@ -25,6 +26,7 @@ float readFloat(const nlohmann::json& json) {
 }
 
 uint64_t readUnsigned(const nlohmann::json& json) {
+    if (json.is_boolean()) return json.get<bool>() ? 1 : 0;
     if (json.is_number_float()) {
         const double value = json.get<double>();
         if (!(value >= 0.0 && value < 18446744073709551616.0)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,32 @@ inline std::string pythonLayout(const fs::path& path) {
     while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
     EXPECT_EQ(pclose(pipe), 0);
     return out;
+}
+
+// Saves the library, checks the file's layout against Python's, loads it into a fresh library and
+// checks that every preset came back with the same JSON form; returns the loaded library.
+template <typename Library>
+Library saveAndLoad(Library& library, const fs::path& path) {
+    Library loaded;
+    EXPECT_TRUE(library.save(path));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), pythonLayout(path));
+    EXPECT_TRUE(loaded.load(path));
+    EXPECT_EQ(loaded.presetMap.size(), library.presetMap.size());
+    for (auto& [name, preset] : library.presetMap) {
+        auto found = loaded.presetMap.find(name);
+        if (found == loaded.presetMap.end()) {
+            ADD_FAILURE() << "lost " << name;
+            continue;
+        }
+        nlohmann::json a = nlohmann::json::object(), b = nlohmann::json::object();
+        preset.writeJson(a);
+        found->second.writeJson(b);
+        EXPECT_EQ(a, b) << name;
+    }
+    return loaded;
 }
 
 // Names with the bytes that layouts and orderings get wrong: quotes, escapes, multi-byte text.

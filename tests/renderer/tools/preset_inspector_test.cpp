@@ -12,15 +12,20 @@ using namespace Tessera;
 using velmora_test::HeadlessImGui;
 
 constexpr const char* windowName = "Scenes";
+constexpr const char* editorName = "Scene editor";
 
 class PresetInspectorTest : public ::testing::Test {
 protected:
     void draw() {
         ui.frame([this] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(900, 700));
+            ImGui::SetNextWindowSize(ImVec2(900, 300));
             ImGui::Begin(windowName);
             changed = inspector.inspect(library, nullptr);
+            ImGui::End();
+            ImGui::SetNextWindowPos(ImVec2(0, 300));
+            ImGui::SetNextWindowSize(ImVec2(900, 460));
+            ImGui::Begin(editorName);
             ui.captureText();
             inspector.inspectSelected(library);
             ImGui::End();
@@ -166,7 +171,9 @@ TEST_F(PresetInspectorTest, EstimateAmbientSwitchesTheEditorsFields) {
         EXPECT_EQ(ui.shows("Ambient Base Color"), c.colours);
         EXPECT_EQ(ui.shows("Ambient No GI Color"), c.colours);
         EXPECT_TRUE(ui.shows("Eye Adaption Update Time"));
-        ImGui::ActivateItem(HeadlessImGui::itemId(windowName, {"s"}, "Estimate Ambient"));
+        EXPECT_EQ(ui.drew("Ambient Intensity"), c.intensity) << HeadlessImGui::drawnGlyphs();
+        EXPECT_EQ(ui.drew("Ambient Base Color"), c.colours);
+        ImGui::ActivateItem(HeadlessImGui::itemId(editorName, {"s"}, "Estimate Ambient"));
         draw();
     }
 }

@@ -15,7 +15,6 @@ using namespace Tessera;
 namespace fs = std::filesystem;
 
 using preset_test::PresetFileTest;
-using preset_test::pythonLayout;
 using preset_test::randomName;
 
 PresetScene randomScene(std::mt19937& rng) {
@@ -35,34 +34,16 @@ PresetScene randomScene(std::mt19937& rng) {
     return scene;
 }
 
-void expectSameScenes(const PresetSceneLibrary& a, const PresetSceneLibrary& b) {
-    ASSERT_EQ(a.presetMap.size(), b.presetMap.size());
-    for (auto ia = a.presetMap.begin(), ib = b.presetMap.begin(); ia != a.presetMap.end(); ++ia, ++ib) {
-        EXPECT_EQ(ia->first, ib->first);
-        nlohmann::json ja, jb;
-        PresetScene(ia->second).writeJson(ja);
-        PresetScene(ib->second).writeJson(jb);
-        EXPECT_EQ(ja, jb) << ia->first;
-    }
-}
-
 TEST_F(PresetFileTest, WriterMatchesPythonAndRandomLibrariesRoundTrip) {
     std::mt19937 rng(71);
     for (int round = 0; round < 8; ++round) {
         PresetSceneLibrary library;
         for (int i = int(rng() % 9); i > 0; --i) library.presetMap[randomName(rng)] = randomScene(rng);
         const fs::path path = folder / "scenes.json";
-        ASSERT_TRUE(library.save(path));
-        const std::string text = read(path);
-        EXPECT_EQ(text, pythonLayout(path)) << "round " << round;
+        preset_test::saveAndLoad(library, path);
         if (library.presetMap.empty()) {
-            EXPECT_EQ(text, "null\n");
+            EXPECT_EQ(read(path), "null\n");
         }
-
-        PresetSceneLibrary loaded;
-        loaded.presetMap["left over"] = PresetScene();
-        ASSERT_TRUE(loaded.load(path));
-        expectSameScenes(library, loaded);
     }
 }
 

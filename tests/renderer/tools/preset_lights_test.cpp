@@ -42,7 +42,8 @@ TEST(PresetLightsJson, ReadsDefaultsNumbersAndShapes) {
          500.0f},
         {"negative groups", R"([{"name": "l", "description": {"groupBits": -1}, "enabled": true}])", {"l"},
          0xFFFFFFFFu, 500.0f},
-        {"boolean number", R"([{"name": "l", "description": {"attenuationRadius": false}, "enabled": true}])",
+        {"boolean numbers", R"([{"name": "l", "description": {"groupBits": true, "attenuationRadius": false},)"
+                            R"( "enabled": true}])",
          {"l"}, 1, 0.0f},
         {"same name twice", R"([{"name": "l", "description": {"attenuationRadius": 1}, "enabled": true},)"
                             R"( {"name": "l", "description": {"attenuationRadius": 2}, "enabled": false}])",
@@ -93,7 +94,6 @@ TEST(PresetLightsJson, BrokenLightsAreErrorsOfTheFile) {
         R"([{"name": "l", "description": {"groupBits": -0.5}, "enabled": true}])",
         R"([{"name": "l", "description": {"groupBits": 18446744073709551616.0}, "enabled": true}])",
         R"([{"name": "l", "description": {"groupBits": "1"}, "enabled": true}])",
-        R"([{"name": "l", "description": {"groupBits": true}, "enabled": true}])",
         R"([{"name": "l", "description": {"pointRadius": null}, "enabled": true}])",
         R"([{"name": "l", "description": {"direction": [1, 2]}, "enabled": true}])",
         R"([{"name": "l", "description": [], "enabled": true}])",
@@ -141,17 +141,8 @@ TEST_F(PresetFileTest, LightLibrariesRoundTripInNameOrder) {
     library.presetMap["order"].lights = {{"b", {}}, {"B", {}}, {"ab", {}}, {"a", {}}};
 
     const fs::path path = folder / "lights.json";
-    ASSERT_TRUE(library.save(path));
-    EXPECT_EQ(read(path), preset_test::pythonLayout(path));
-    PresetLightsLibrary loaded;
-    ASSERT_TRUE(loaded.load(path));
-    ASSERT_EQ(loaded.presetMap.size(), library.presetMap.size());
-    for (auto& [name, preset] : library.presetMap) {
-        nlohmann::json a = nlohmann::json::object(), b = nlohmann::json::object();
-        preset.writeJson(a);
-        loaded.presetMap.at(name).writeJson(b);
-        EXPECT_EQ(a, b) << name;
-    }
+    const PresetLightsLibrary loaded = preset_test::saveAndLoad(library, path);
+    EXPECT_EQ(loaded.presetMap.count("empty"), 1u);
     std::vector<std::string> order;
     const nlohmann::json written = nlohmann::json::parse(read(path));
     for (const auto& element : written["presets"]) {

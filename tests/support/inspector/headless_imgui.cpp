@@ -35,6 +35,43 @@ void HeadlessImGui::captureText() {
     if (!context_->LogEnabled) ImGui::LogToClipboard();
 }
 
+std::string HeadlessImGui::drawnGlyphs() {
+    // A glyph is a quad whose first corner samples (U0, V0) and whose third samples (U1, V1).
+    const ImFont* font = ImGui::GetFont();
+    std::string out;
+    for (ImGuiWindow* w : GImGui->Windows) {
+        if (!w->Active) continue;
+        const ImVector<ImDrawVert>& vertices = w->DrawList->VtxBuffer;
+        for (int i = 0; i + 3 < vertices.Size;) {
+            const ImFontGlyph* found = nullptr;
+            for (const ImFontGlyph& glyph : font->Glyphs) {
+                if (glyph.Visible && vertices[i].uv.x == glyph.U0 && vertices[i].uv.y == glyph.V0 &&
+                    vertices[i + 2].uv.x == glyph.U1 && vertices[i + 2].uv.y == glyph.V1) {
+                    found = &glyph;
+                    break;
+                }
+            }
+            if (found == nullptr) {
+                ++i;
+                continue;
+            }
+            char utf8[5] = {};
+            ImTextCharToUtf8(utf8, found->Codepoint);
+            out += utf8;
+            i += 4;
+        }
+    }
+    return out;
+}
+
+bool HeadlessImGui::drew(std::string_view fragment) const {
+    std::string glyphs;
+    for (char c : fragment) {
+        if (c != ' ') glyphs.push_back(c);
+    }
+    return drawnGlyphs().find(glyphs) != std::string::npos;
+}
+
 ImGuiWindow* HeadlessImGui::window(std::string_view name) {
     ImGuiWindow* prefixed = nullptr;
     for (ImGuiWindow* w : GImGui->Windows) {

@@ -29,6 +29,10 @@ public:
     void captureText();
     const std::string& text() const { return text_; }
     bool shows(std::string_view fragment) const { return text_.find(fragment) != std::string::npos; }
+    // The glyphs every window drew last frame, read back from the draw lists (spaces draw no
+    // glyph and are left out): what shows even where the log had stopped.
+    static std::string drawnGlyphs();
+    bool drew(std::string_view fragment) const;
 
     // The window drawn last frame whose name is `name`, or whose name starts with it (child
     // windows are named after their parent, their id and a hash); null when there is none.

@@ -29,12 +29,6 @@ const LightField lightFields[] = {
 
 constexpr uint32_t missingGroupBits = 1;
 
-// Number fields of light descriptions take a boolean as 1 or 0.
-float readLightFloat(const nlohmann::json& json) {
-    if (json.is_boolean()) return json.get<bool>() ? 1.0f : 0.0f;
-    return readFloat(json);
-}
-
 void readLight(const nlohmann::json& element, std::map<std::string, PresetLights::Light>& lights) {
     if (!element.is_object()) {
         throw std::runtime_error(std::string("a light is a ") + element.type_name() + ", not an object");
@@ -76,7 +70,7 @@ void LightDescription::readJson(const nlohmann::json& json) {
     for (const LightField& field : lightFields) {
         const bool present = json.contains(field.key);
         if (field.value != nullptr) {
-            this->*field.value = present ? readLightFloat(json[field.key]) : field.missing.x;
+            this->*field.value = present ? readFloat(json[field.key]) : field.missing.x;
         } else if (present) {
             readFloat3(json[field.key], this->*field.vector);
         } else {
