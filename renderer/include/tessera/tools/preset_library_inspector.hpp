@@ -18,6 +18,29 @@ struct SDL_Window;
 
 namespace Tessera {
 
+// A combo box choosing a preset of another library by name: "Clear" first (empties the name),
+// then every name in order, the current one selected and focused. True when a choice was made.
+template <typename Map>
+bool inspectPresetNameCombo(const char* label, std::string& name, const Map& presets) {
+    bool changed = false;
+    if (ImGui::BeginCombo(label, name.c_str())) {
+        if (ImGui::Selectable("Clear", false)) {
+            name.clear();
+            changed = true;
+        }
+        for (const auto& entry : presets) {
+            const bool selected = !name.empty() && name == entry.first;
+            if (ImGui::Selectable(entry.first.c_str(), selected)) {
+                name = entry.first;
+                changed = true;
+            }
+            if (selected) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    return changed;
+}
+
 template <typename Preset, typename Library>
 class PresetLibraryInspector {
 public:
@@ -152,21 +175,28 @@ public:
 
 protected:
     // One row per preset in name order inside the list's child region: the enabled checkbox, the
-    // selectable name and the row buttons.
-    void inspectRows(Library& library, const char* childId, SDL_Window* window) {
+    // selectable name and the row buttons. With `scrollToSelected` set, the selected row is
+    // scrolled to the top and the flag cleared. True when a checkbox or a row button changed.
+    bool inspectRows(Library& library, const char* childId, SDL_Window* window, bool* scrollToSelected = nullptr) {
+        bool changed = false;
         ImGui::BeginChild(childId, ImVec2(0.0f, -64.0f));
         for (Entry& entry : library.presetMap) {
             ImGui::PushID(entry.first.data(), entry.first.data() + entry.first.size());
-            ImGui::Checkbox("##enabled", &entry.second.enabled);
+            changed |= ImGui::Checkbox("##enabled", &entry.second.enabled);
             ImGui::SameLine();
-            if (ImGui::Selectable(entry.first.c_str(), entry.first == selectedPresetName,
-                                  ImGuiSelectableFlags_AllowItemOverlap)) {
+            const bool selected = entry.first == selectedPresetName;
+            if (ImGui::Selectable(entry.first.c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap)) {
                 selectedPresetName = entry.first;
             }
-            inspectRowButtons(library, entry, window);
+            if (selected && scrollToSelected != nullptr && *scrollToSelected) {
+                ImGui::SetScrollHereY(0.0f);
+                *scrollToSelected = false;
+            }
+            changed |= inspectRowButtons(library, entry, window);
             ImGui::PopID();
         }
         ImGui::EndChild();
+        return changed;
     }
 
 private:

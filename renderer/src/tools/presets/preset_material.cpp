@@ -196,21 +196,7 @@ bool PresetMaterialInspector::inspectSelected(PresetMaterialLibrary& library, co
     }
     ImGui::NewLine();
 
-    if (ImGui::BeginCombo("Light preset", preset.lightPresetName.c_str())) {
-        if (ImGui::Selectable("Clear", false)) {
-            preset.lightPresetName.clear();
-            changed = true;
-        }
-        for (const auto& entry : lights.presetMap) {
-            const bool selected = !preset.lightPresetName.empty() && preset.lightPresetName == entry.first;
-            if (ImGui::Selectable(entry.first.c_str(), selected)) {
-                preset.lightPresetName = entry.first;
-                changed = true;
-            }
-            if (selected) ImGui::SetItemDefaultFocus();
-        }
-        ImGui::EndCombo();
-    }
+    changed |= inspectPresetNameCombo("Light preset", preset.lightPresetName, lights.presetMap);
     if (!preset.lightPresetName.empty()) {
         for (const PresetFloat& field : presetFloats) {
             ImGui::TextUnformatted(field.text);
