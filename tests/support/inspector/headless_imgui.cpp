@@ -4,6 +4,12 @@
 
 namespace velmora_test {
 
+namespace {
+
+constexpr int backspaceKey = 8; // any free slot of io.KeysDown
+
+} // namespace
+
 HeadlessImGui::HeadlessImGui(ImVec2 displaySize) {
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -14,6 +20,7 @@ HeadlessImGui::HeadlessImGui(ImVec2 displaySize) {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.KeyMap[ImGuiKey_Backspace] = backspaceKey;
     // The log hands its text over through the clipboard when a window ends it.
     io.ClipboardUserData = this;
     io.SetClipboardTextFn = [](void* self, const char* text) { static_cast<HeadlessImGui*>(self)->text_ += text; };
@@ -29,6 +36,40 @@ void HeadlessImGui::frame(const std::function<void()>& body) {
     body();
     ImGui::LogFinish();
     ImGui::Render();
+    if (releaseMouse_) {
+        ImGui::GetIO().MouseDown[0] = false;
+        releaseMouse_ = false;
+    }
+}
+
+void HeadlessImGui::mouseClick(ImVec2 position) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = position;
+    io.MouseDown[0] = true;
+    releaseMouse_ = true;
+}
+
+void HeadlessImGui::typeInto(ImGuiID field, const std::string& text, const std::function<void()>& frame) {
+    ImGui::SetCurrentContext(context_);
+    // Activated as keyboard navigation enters a field: for typing, with its text all selected.
+    ImGui::ActivateItem(field);
+    context_->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+    frame();
+    ImGuiIO& io = ImGui::GetIO();
+    if (text.empty()) {
+        io.KeysDown[backspaceKey] = true;
+        frame();
+        io.KeysDown[backspaceKey] = false;
+    } else {
+        io.AddInputCharactersUTF8(text.c_str());
+        frame();
+    }
+}
+
+void HeadlessImGui::endTyping(const std::function<void()>& frame) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::ClearActiveID();
+    frame();
 }
 
 void HeadlessImGui::captureText() {

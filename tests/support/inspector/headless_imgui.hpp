@@ -39,6 +39,13 @@ public:
     static ImGuiWindow* window(std::string_view name);
     // True when the window (a popup's id is its window name) was drawn in the last frame.
     static bool isOpen(std::string_view name);
+    // A left click at the position in the next frame, released after it.
+    void mouseClick(ImVec2 position);
+    // Makes the text field active (its text all selected) and types `text` over it, or erases it
+    // when `text` is empty; `frame` runs one frame and is run once per step.
+    void typeInto(ImGuiID field, const std::string& text, const std::function<void()>& frame);
+    // Leaves the active text field, keeping what was typed, and runs a frame.
+    void endTyping(const std::function<void()>& frame);
     // The id of the item `label` in the window, under the pushed id scopes.
     static ImGuiID itemId(std::string_view windowName, std::initializer_list<std::string_view> scopes,
                           const char* label);
@@ -46,6 +53,7 @@ public:
 private:
     ImGuiContext* context_ = nullptr;
     std::string text_;
+    bool releaseMouse_ = false;
 };
 
 } // namespace velmora_test

@@ -3,11 +3,14 @@
 
 #include "tessera/math/vector.hpp"
 #include "tessera/tools/preset_library.hpp"
+#include "tessera/tools/preset_library_inspector.hpp"
 #include "tessera/util/preset.hpp"
 
 #include <cstdint>
 #include <map>
 #include <string>
+
+struct SDL_Window;
 
 namespace Tessera {
 
@@ -48,6 +51,18 @@ public:
 };
 
 class PresetLightsLibrary : public PresetLibrary<PresetLights> {};
+
+// The list of light presets with their lights, picking of lights by their markers in the 3D
+// view, and the editor of the selected light with its position handle, spot cone and radius
+// spheres. Both operations draw into the gizmo library's current context, within its frame.
+class PresetLightsInspector : public PresetLibraryInspector<PresetLights, PresetLightsLibrary> {
+public:
+    void inspect(PresetLightsLibrary& library, SDL_Window* window);
+    void inspectSelected(PresetLightsLibrary& library);
+
+    std::string selectedLightName; // in the preset named by selectedPresetName
+    bool lightPicked = false;      // the next inspectSelected draws no handle or cone once
+};
 
 // The decimal number at the end of `candidate` plus one, keeping its width (a_99 -> a_100); a
 // name of nines only becomes zeros and sets `wrapped`.
