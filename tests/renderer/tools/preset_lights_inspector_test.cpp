@@ -35,6 +35,9 @@ protected:
             ImGui::SetNextWindowSize(ImVec2(1000, 400));
             ImGui::Begin("Lights");
             inspector.inspect(library, nullptr);
+            const Gizmo::Array<Gizmo::VertexList*>& sorted = gizmo.primitiveLists[1];
+            const uint32_t kind = uint32_t(Gizmo::ListKind::Triangles);
+            firstMarker = sorted.size() > kind && !sorted[kind]->empty() ? (*sorted[kind])[0].color : Gizmo::Rgba();
             ImGui::End();
             ImGui::SetNextWindowPos(ImVec2(0, 400));
             ImGui::SetNextWindowSize(ImVec2(1000, 360));
@@ -75,6 +78,7 @@ protected:
     PresetLightsLibrary library;
     PresetLightsInspector inspector;
     uint32_t editorLines = 0, editorTriangles = 0;
+    Gizmo::Rgba firstMarker; // the colour of the first marker vertex the list drew
 
 private:
     Gizmo::Context* saved_;
@@ -192,6 +196,26 @@ TEST_F(LightsInspectorTest, SpotCosinesDecideTheAxisTipAndRings) {
             }
         });
         EXPECT_EQ(editorLines - axisOnly, rings);
+    }
+}
+
+TEST_F(LightsInspectorTest, MarkersShowTheUnitDiffuseColour) {
+    LightDescription& d = library.presetMap["p"].lights["l"].description;
+    draw();
+    openHeader("p");
+    struct Case {
+        float3 diffuse;
+        Gizmo::Rgba shown; // before the half alpha of a marker off the pick ray
+    };
+    const Case cases[] = {
+        {{3, 4, 0}, Gizmo::Rgba(0.6f, 0.8f, 0.0f, 1.0f)},
+        {{0, 0, 0}, Gizmo::Rgba(1.0f, 1.0f, 1.0f, 1.0f)},   // black shows white
+        {{-3, 4, 0}, Gizmo::Rgba(0.0f, 0.8f, 0.0f, 1.0f)},  // negative components clamp to 0
+    };
+    for (const Case& c : cases) {
+        d.diffuseColor = c.diffuse;
+        draw();
+        EXPECT_EQ(firstMarker, Gizmo::fadeAlpha(c.shown, 0.5f)) << c.diffuse.x << " " << c.diffuse.y;
     }
 }
 
