@@ -112,11 +112,11 @@ void InspectorUI::setup(strata::RenderInterface* renderInterface, strata::Render
         auto* vulkanSwapChain = static_cast<strata::VulkanSwapChain*>(swapChain_);
         strata::VulkanCommandQueue* queue = vulkanSwapChain->commandQueue;
         strata::VulkanDevice* device = queue->device;
-        if (!loadBackendFunctions(vulkanInterface->instance)) return;
+        if (!loadBackendFunctions(vulkanInterface->instance)) return buildFontsWithoutBackend();
 
         const VkFormat format = vulkanSwapChain->pickedSurfaceFormat.format;
         renderPass_ = strata::createRenderPass(device, &format, 1, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT);
-        if (renderPass_ == VK_NULL_HANDLE) return;
+        if (renderPass_ == VK_NULL_HANDLE) return buildFontsWithoutBackend();
         renderPassDevice_ = device->vk;
         descriptorPool_ = createFontDescriptorPool(device->vk);
 
@@ -133,12 +133,17 @@ void InspectorUI::setup(strata::RenderInterface* renderInterface, strata::Render
         info.CheckVkResultFn = reportBackendResult;
         vulkanBackend_ = ImGui_ImplVulkan_Init(&info, renderPass_);
         if (vulkanBackend_) uploadFonts(queue);
-    } else {
-        // Without a renderer backend nothing builds the atlas, and a frame needs it built.
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
+    buildFontsWithoutBackend();
+}
+
+void InspectorUI::buildFontsWithoutBackend() {
+    // Without a renderer backend (another API, or a Vulkan set-up that failed) nothing builds the
+    // atlas, and a frame needs it built; such frames are built but never drawn.
+    if (vulkanBackend_) return;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
 void InspectorUI::shutdown() {

@@ -55,6 +55,7 @@ public:
 
 private:
     void saveIniSettings();
+    void buildFontsWithoutBackend();
 
     strata::RenderInterface* renderInterface_ = nullptr;
     strata::RenderSwapChain* swapChain_ = nullptr;
