@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -140,6 +141,33 @@ protected:
 
     // Objects of the test made on the device, released before it.
     virtual void releaseObjects() {}
+
+    // One presented frame: `record` draws into the acquired image (set as the list's framebuffer,
+    // in the colour-write layout), which is then presented; returns once the frame is done.
+    void presentWith(const std::function<void(RenderCommandList*, RenderFramebuffer*)>& record) {
+        uint32_t index = 0;
+        ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
+        RenderTexture* texture = swapChain->getTexture(index);
+        const RenderTexture* colours[] = {texture};
+        RenderFramebufferDesc fbDesc;
+        fbDesc.colorAttachments = colours;
+        fbDesc.colorAttachmentsCount = 1;
+        auto framebuffer = device->createFramebuffer(fbDesc);
+        list->begin();
+        const RenderTextureBarrier toColour{texture, RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColour, 1);
+        list->setFramebuffer(framebuffer.get());
+        record(list.get(), framebuffer.get());
+        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {rendered.get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        EXPECT_TRUE(swapChain->present(index, signals, 1));
+        queue->waitForCommandFence(fence.get());
+    }
 
     int windowWidth = 128;
     int windowHeight = 96;

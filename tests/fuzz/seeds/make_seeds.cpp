@@ -143,6 +143,18 @@ void shell_seeds(const fs::path& scratch) {
     seed("pak_image", "formatted", Bytes(pak.begin(), pak.end()));
     seed("pak_image", "short", Bytes(pak.begin(), pak.begin() + 1000));
 
+    seed("preset_library", "scenes",
+         bytes_of(R"({"presets": [{"name": "dusk", "enabled": true, "estimateAmbientLight": false,)"
+                  R"( "ambientBaseColor": [0.1, 0.2, 0.3], "tonemapWhite": 1.5}, {"name": "empty"}]})"));
+    seed("preset_library", "empty", bytes_of("null\n"));
+    seed("preset_library", "lights",
+         bytes_of(R"({"presets": [{"name": "lamps", "enabled": true, "lights": [{"name": "point_01", "enabled": true,)"
+                  R"( "description": {"position": [1, 2, 3], "groupBits": 3}}]}]})"));
+    seed("preset_library", "materials_and_calls",
+         bytes_of(R"({"presets": [{"name": "m", "description": {"specularColor": [1, 1, 1], "enabledAttributes": 128},)"
+                  R"( "lightPresetName": "lamps", "key": {"tmemHashes": [1, 2], "combine": 8589934593},)"
+                  R"( "mask": {"attribute": 384}, "materialPresetName": "m"}, {"name": "old", "filter": {}}]})"));
+
     for (uint8_t type = 0; type < 4; type++) {
         Bytes save{type};
         for (int i = 0; i < 600; i++) save.push_back(static_cast<uint8_t>(i * 13));

@@ -54,42 +54,24 @@ protected:
 
     // One presented frame as the present queue records it: clear, the video image, the draw hook.
     void presentFrame(const VI& vi, uint32_t filtering) {
-        uint32_t index = 0;
-        ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
-        RenderTexture* texture = swapChain->getTexture(index);
-        const RenderTexture* colours[] = {texture};
-        RenderFramebufferDesc fbDesc;
-        fbDesc.colorAttachments = colours;
-        fbDesc.colorAttachmentsCount = 1;
-        auto framebuffer = device->createFramebuffer(fbDesc);
-        list->begin();
-        const RenderTextureBarrier barriers[] = {{texture, RenderTextureLayout::COLOR_WRITE},
-                                                 {image.get(), RenderTextureLayout::SHADER_READ}};
-        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
-        list->setFramebuffer(framebuffer.get());
-        list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
-        VideoInterfaceDrawParams params;
-        params.device = device.get();
-        params.commandList = list.get();
-        params.texture = image.get();
-        params.swapChain = swapChain.get();
-        params.shaderLibrary = library.get();
-        params.textureWidth = 320;
-        params.textureHeight = 240;
-        params.filtering = filtering;
-        params.vi = vi;
-        params.removeBlackBorders = true;
-        pass.draw(params);
-        if (const RenderHookDraw& hook = getRenderHookDraw()) hook(list.get(), framebuffer.get());
-        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
-        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
-        list->end();
-        const RenderCommandList* lists[] = {list.get()};
-        RenderCommandSemaphore* waits[] = {acquired.get()};
-        RenderCommandSemaphore* signals[] = {rendered.get()};
-        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-        EXPECT_TRUE(swapChain->present(index, signals, 1));
-        queue->waitForCommandFence(fence.get());
+        presentWith([&](RenderCommandList* commandList, RenderFramebuffer* framebuffer) {
+            const RenderTextureBarrier toRead{image.get(), RenderTextureLayout::SHADER_READ};
+            commandList->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+            commandList->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
+            VideoInterfaceDrawParams params;
+            params.device = device.get();
+            params.commandList = commandList;
+            params.texture = image.get();
+            params.swapChain = swapChain.get();
+            params.shaderLibrary = library.get();
+            params.textureWidth = 320;
+            params.textureHeight = 240;
+            params.filtering = filtering;
+            params.vi = vi;
+            params.removeBlackBorders = true;
+            pass.draw(params);
+            if (const RenderHookDraw& hook = getRenderHookDraw()) hook(commandList, framebuffer);
+        });
         vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
     }
 

@@ -1,0 +1,87 @@
+#include "tessera/tools/preset_library.hpp"
+
+#include "atomic_files/atomic_file.hpp"
+#include "velmora/json_text.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace Tessera {
+
+namespace {
+
+const nlohmann::json* firstNonFinite(const nlohmann::json& value) {
+    if (value.is_number_float()) return std::isfinite(value.get<double>()) ? nullptr : &value;
+    if (value.is_structured()) {
+        for (const nlohmann::json& child : value) {
+            if (const nlohmann::json* found = firstNonFinite(child)) return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+nlohmann::json parsePresetText(std::string_view text) {
+    if (text.size() > presetFileMaxBytes) throw std::runtime_error("the file is larger than 64 MiB");
+    // The callback sees each container open at the depth of its parent.
+    auto limitDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= presetFileMaxDepth) {
+            throw std::runtime_error("the JSON text is nested deeper than 64 levels");
+        }
+        return true;
+    };
+    return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
+}
+
+void reportPresetFileError(const std::filesystem::path& path, const char* what) {
+    std::fprintf(stderr, "Unable to read presets from %s: %s\n", path.string().c_str(), what);
+}
+
+bool readPresetFile(const std::filesystem::path& path, nlohmann::json& root) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
+        return false;
+    }
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, size_t(in.gcount()));
+        if (text.size() > presetFileMaxBytes) break;
+    }
+    if (in.bad()) {
+        reportPresetFileError(path, "the file could not be read");
+        return false;
+    }
+    try {
+        root = parsePresetText(text);
+    } catch (const std::exception& e) {
+        reportPresetFileError(path, e.what());
+        return false;
+    }
+    return true;
+}
+
+bool writePresetFile(const std::filesystem::path& path, const nlohmann::json& root) {
+    if (root.is_object() && root.contains("presets")) {
+        for (const nlohmann::json& element : root["presets"]) {
+            if (firstNonFinite(element) != nullptr) {
+                std::fprintf(stderr, "Unable to save file to %s: preset \"%s\" holds a number that is not finite.\n",
+                             path.string().c_str(), element.value("name", std::string()).c_str());
+                return false;
+            }
+        }
+    }
+    vlm::FileWriteResult written = vlm::write_file_atomic(path, vlm::dump_json(root) + "\n");
+    if (!written.ok) {
+        std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Tessera

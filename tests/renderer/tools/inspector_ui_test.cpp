@@ -1,0 +1,46 @@
+// The interface layer without a window or a GPU: the layout file is read when it is named and
+// written back from memory, in one piece, when the inspector closes.
+#include "tessera/tools/inspector_ui.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace Tessera;
+namespace fs = std::filesystem;
+
+TEST(InspectorLayout, IsReadWhenNamedAndWrittenBackAtShutdown) {
+    const fs::path path = fs::temp_directory_path() / ("velmora-layout-" + std::to_string(::getpid()) + ".ini");
+    std::ofstream(path) << "[Window][Tools]\nPos=15,25\nSize=300,200\nCollapsed=0\n\n";
+
+    InspectorUI ui;
+    ui.setup(nullptr, nullptr, InspectorUI::GraphicsAPI::Automatic, nullptr);
+    ui.setIniFilename(path.string());
+    ImGui::GetIO().DisplaySize = ImVec2(640, 480);
+    ui.newFrame();
+    ImGui::Begin("Tools");
+    EXPECT_EQ(ImGui::GetWindowPos().x, 15.0f);
+    EXPECT_EQ(ImGui::GetWindowPos().y, 25.0f);
+    ImGui::End();
+    ImGui::Begin("Second");
+    ImGui::End();
+    ui.endFrame();
+    ui.shutdown();
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[Window][Tools]\nPos=15,25\nSize=300,200"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[Window][Second]"), std::string::npos) << text.str();
+    for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+        EXPECT_EQ(entry.path().string().rfind(path.string() + ".tmp", 0), std::string::npos) << "scratch file left";
+    }
+    fs::remove(path);
+}
+
+} // namespace

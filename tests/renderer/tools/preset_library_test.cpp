@@ -1,0 +1,144 @@
+// Library files of scene presets: the text form against Python's json.dumps, round trips, and
+// files from outside that are broken in every way the reader must survive.
+#include "tessera/tools/preset_scene.hpp"
+
+#include "preset_file_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace Tessera;
+namespace fs = std::filesystem;
+
+using preset_test::PresetFileTest;
+using preset_test::randomName;
+
+PresetScene randomScene(std::mt19937& rng) {
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    PresetScene scene;
+    scene.enabled = rng() & 1;
+    scene.estimateAmbientLight = rng() & 1;
+    for (float* f : {&scene.ambientLightIntensity, &scene.giDiffuseStrength, &scene.giBackgroundStrength,
+                     &scene.tonemapExposure, &scene.tonemapWhite, &scene.tonemapBlack, &scene.minLuminance,
+                     &scene.luminanceRange, &scene.lumaUpdateTime}) {
+        *f = value(rng);
+    }
+    for (float3* c : {&scene.ambientBaseColor, &scene.ambientNoGIColor, &scene.eyeLightDiffuseColor,
+                      &scene.eyeLightSpecularColor}) {
+        *c = {value(rng), value(rng), value(rng)};
+    }
+    return scene;
+}
+
+TEST_F(PresetFileTest, WriterMatchesPythonAndRandomLibrariesRoundTrip) {
+    std::mt19937 rng(71);
+    for (int round = 0; round < 8; ++round) {
+        PresetSceneLibrary library;
+        for (int i = int(rng() % 9); i > 0; --i) library.presetMap[randomName(rng)] = randomScene(rng);
+        const fs::path path = folder / "scenes.json";
+        preset_test::saveAndLoad(library, path);
+        if (library.presetMap.empty()) {
+            EXPECT_EQ(read(path), "null\n");
+        }
+    }
+}
+
+TEST_F(PresetFileTest, LastElementOfANameWinsAndNamelessElementsAreDropped) {
+    const fs::path path = write("dup.json", R"({"presets": [
+        {"name": "a", "enabled": true, "tonemapWhite": 1},
+        {"name": "", "enabled": true},
+        {"enabled": true},
+        {"name": "a", "enabled": true, "tonemapWhite": 2}]})");
+    PresetSceneLibrary library;
+    ASSERT_TRUE(library.load(path));
+    ASSERT_EQ(library.presetMap.size(), 1u);
+    EXPECT_EQ(library.presetMap.at("a").tonemapWhite, 2.0f);
+
+    // "presets" as an object: its values in key order.
+    PresetSceneLibrary fromObject;
+    ASSERT_TRUE(fromObject.load(write("object.json", R"({"presets": {"y": {"name": "b"}, "x": {"name": "c"}}})")));
+    EXPECT_EQ(fromObject.presetMap.size(), 2u);
+}
+
+TEST_F(PresetFileTest, BadFilesPrintOneLineAndKeepTheLibrary) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message; // a part of the line on standard error
+    };
+    const std::string deep = std::string(64, '[') + std::string(64, ']');
+    const Case cases[] = {
+        {"not json", "{\"presets\": [", "parse error"},
+        {"not an object", "[1, 2]", "cannot use at()"},
+        {"no presets", "{\"other\": 1}", "key 'presets' not found"},
+        {"presets a number", "{\"presets\": 5}", "not an array or an object"},
+        {"element a string", "{\"presets\": [\"x\"]}", "cannot use value()"},
+        {"name a number", "{\"presets\": [{\"name\": 5}]}", "type must be string"},
+        {"float a string", "{\"presets\": [{\"name\": \"a\", \"tonemapWhite\": \"x\"}]}", "type must be number"},
+        {"short colour", "{\"presets\": [{\"name\": \"a\", \"ambientBaseColor\": [1, 2]}]}", "out of range"},
+        {"float too large", "{\"presets\": [{\"name\": \"a\", \"tonemapWhite\": 1e39}]}", "beyond the range"},
+        {"colour too large", "{\"presets\": [{\"name\": \"a\", \"ambientBaseColor\": [1, -1e300, 2]}]}",
+         "beyond the range"},
+        {"too deep", "{\"presets\": " + deep + "}", "nested deeper than 64 levels"},
+        {"too large", "{\"presets\": null, \"pad\": \"" + std::string(presetFileMaxBytes, ' ') + "\"}",
+         "larger than 64 MiB"},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = write("bad.json", c.text);
+        PresetSceneLibrary library;
+        library.presetMap["kept"].tonemapWhite = 7.0f;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(library.load(path)) << c.name;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(path.string()), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        ASSERT_EQ(library.presetMap.size(), 1u) << c.name;
+        EXPECT_EQ(library.presetMap.at("kept").tonemapWhite, 7.0f) << c.name;
+    }
+
+    // 64 levels (the root, the list, the element and 61 arrays) are fine; a null root or null list is an empty library.
+    PresetSceneLibrary library;
+    const std::string deepest = std::string(61, '[') + std::string(61, ']');
+    EXPECT_TRUE(library.load(write("deep.json", "{\"presets\": [{\"name\": \"d\", \"x\": " + deepest + "}]}")));
+    EXPECT_EQ(library.presetMap.size(), 1u);
+    EXPECT_TRUE(library.load(write("null.json", "null\n")));
+    EXPECT_TRUE(library.presetMap.empty());
+    EXPECT_TRUE(library.load(write("nulllist.json", "{\"presets\": null}")));
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.load(folder / "missing.json"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to open file at " + (folder / "missing.json").string() + ".\n");
+}
+
+TEST_F(PresetFileTest, FailedSavesKeepTheOldFile) {
+    const fs::path path = write("scenes.json", "old contents\n");
+    PresetSceneLibrary library;
+    library.presetMap["bad"].tonemapWhite = std::nanf("");
+    library.presetMap["good"] = PresetScene();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.save(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to save file to " + path.string() + ": preset \"bad\" holds a number that is not finite.\n");
+    library.presetMap["bad"].tonemapWhite = INFINITY;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.save(path));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read(path), "old contents\n");
+
+    // A folder where the file should be: nothing can be written, and the Part's line says so.
+    library.presetMap.erase("bad");
+    fs::create_directories(folder / "occupied.json" / "inside");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.save(folder / "occupied.json"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Unable to save file to " + (folder / "occupied.json").string() + ".\n");
+    EXPECT_TRUE(fs::is_directory(folder / "occupied.json" / "inside"));
+}
+
+} // namespace
