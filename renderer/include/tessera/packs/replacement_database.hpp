@@ -1,0 +1,83 @@
+// "tessera.json", the database at the root of a texture pack: which image replaces which texture,
+// how and when it is loaded and sampled, and the wildcard rules that settle what an entry leaves
+// open. Reading throws the JSON library's exceptions; the loader prints and drops the database.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tessera {
+
+enum class ReplacementOperation : int32_t { Preload = 0, Stream = 1, Stall = 2, Auto = 3 };
+enum class ReplacementShift : int32_t { None = 0, Half = 1, Auto = 2 };
+enum class ReplacementAutoPath : int32_t { Tessera = 0, Rice = 1 };
+
+struct ReplacementConfiguration {
+    ReplacementAutoPath autoPath = ReplacementAutoPath::Tessera;
+    ReplacementOperation defaultOperation = ReplacementOperation::Stream;
+    ReplacementShift defaultShift = ReplacementShift::Half;
+    uint32_t configurationVersion = 3;
+    uint32_t hashVersion = 5;
+};
+
+struct ReplacementHashes {
+    std::string tessera;
+    std::string rice;
+};
+
+struct ReplacementTexture {
+    std::string path;
+    ReplacementHashes hashes;
+    ReplacementOperation operation = ReplacementOperation::Auto;
+    ReplacementShift shift = ReplacementShift::Auto;
+};
+
+struct ReplacementOperationFilter {
+    std::string wildcard;
+    ReplacementOperation operation = ReplacementOperation::Stream;
+};
+
+struct ReplacementShiftFilter {
+    std::string wildcard;
+    ReplacementShift shift = ReplacementShift::Half;
+};
+
+struct ReplacementDatabase {
+    ReplacementConfiguration config;
+    std::vector<ReplacementTexture> textures;
+    std::vector<ReplacementOperationFilter> operationFilters;
+    std::vector<ReplacementShiftFilter> shiftFilters;
+    std::vector<std::string> extraFiles;
+    std::unordered_map<uint64_t, uint32_t> hashIndex;  // not stored in the file
+
+    uint32_t addReplacement(const ReplacementTexture& texture);
+    void replaceHash(const std::string& oldHash, const ReplacementTexture& texture);
+    // A default entry (empty hash text) when the hash is not indexed.
+    ReplacementTexture getReplacement(uint64_t hash) const;
+    ReplacementTexture getReplacement(const std::string& hash) const;
+    void buildHashMap();
+    ReplacementOperation resolveOperation(const std::string& path, ReplacementOperation operation) const;
+    ReplacementShift resolveShift(const std::string& path, ReplacementShift shift) const;
+};
+
+void to_json(nlohmann::json& j, const ReplacementDatabase& database);
+void from_json(const nlohmann::json& j, ReplacementDatabase& database);
+
+// The file's text: sorted keys, four-space indentation, UTF-8 as is, one closing line feed.
+// Throws the JSON library's exception for text that is not UTF-8.
+std::string writeReplacementDatabase(const ReplacementDatabase& database);
+
+uint64_t hashFromString(const std::string& text);
+std::string hashToString(uint64_t hash);
+std::string hashToString32(uint32_t hash);
+std::string toLower(std::string text);
+bool endsWith(const std::string& text, const std::string& suffix);
+bool isKnownExtension(const std::string& extension);
+std::string removeKnownExtension(const std::string& path);
+bool matchWildcard(const std::string& text, const std::string& wildcard);
+
+} // namespace Tessera

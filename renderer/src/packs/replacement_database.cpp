@@ -1,0 +1,288 @@
+#include "tessera/packs/replacement_database.hpp"
+
+#include <cctype>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Tessera {
+
+using nlohmann::json;
+
+namespace {
+
+// Spellings in value order; a value that equals none of them (case differs, a number, null)
+// reads as value 0, and a value outside the table writes as value 0's spelling.
+constexpr const char* operationSpellings[] = {"preload", "stream", "stall", "auto"};
+constexpr const char* shiftSpellings[] = {"none", "half", "auto"};
+constexpr const char* autoPathSpellings[] = {"tessera", "rice"};
+
+template <typename E, size_t N>
+E readEnumeration(const json& value, const char* const (&spellings)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        if (value.is_string() && value.get_ref<const std::string&>() == spellings[i]) return E(i);
+    }
+    return E(0);
+}
+
+template <typename E, size_t N>
+const char* spelling(E value, const char* const (&spellings)[N]) {
+    const auto index = size_t(value);
+    return index < N ? spellings[index] : spellings[0];
+}
+
+[[noreturn]] void typeError(const json& value, const std::string& expected) {
+    throw json::type_error::create(302, "type must be " + expected + ", but is " + value.type_name(), &value);
+}
+
+const json& requireObject(const json& value) {
+    if (!value.is_object()) typeError(value, "object");
+    return value;
+}
+
+const json& requireArray(const json& value) {
+    if (!value.is_array()) typeError(value, "array");
+    return value;
+}
+
+std::string readString(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() ? found->get<std::string>() : std::string();
+}
+
+// A floating value outside the type's range has no defined conversion: it is a type error like
+// any other value of the wrong kind.
+uint32_t readU32(const json& object, const char* key, uint32_t fallback) {
+    const auto found = object.find(key);
+    if (found == object.end()) return fallback;
+    if (found->is_number_float()) {
+        const double value = found->get<double>();
+        if (!(value >= 0.0 && value < 4294967296.0)) typeError(*found, "a number from 0 to 4294967295");
+    }
+    return found->get<uint32_t>();
+}
+
+template <typename E, size_t N>
+E readEnumerationKey(const json& object, const char* key, const char* const (&spellings)[N], E fallback) {
+    const auto found = object.find(key);
+    return found != object.end() ? readEnumeration<E>(*found, spellings) : fallback;
+}
+
+ReplacementConfiguration readConfiguration(const json& object) {
+    requireObject(object);
+    ReplacementConfiguration config;
+    // The shift's default depends on the version, so the version is read first.
+    config.configurationVersion = readU32(object, "configurationVersion", 1);
+    config.autoPath = readEnumerationKey(object, "autoPath", autoPathSpellings, ReplacementAutoPath::Tessera);
+    config.defaultOperation =
+        readEnumerationKey(object, "defaultOperation", operationSpellings, ReplacementOperation::Stream);
+    config.defaultShift = readEnumerationKey(object, "defaultShift", shiftSpellings,
+                                             config.configurationVersion >= 3 ? ReplacementShift::Half
+                                                                              : ReplacementShift::None);
+    config.hashVersion = readU32(object, "hashVersion", 1);
+    return config;
+}
+
+ReplacementTexture readTexture(const json& object) {
+    requireObject(object);
+    ReplacementTexture texture;
+    texture.path = readString(object, "path");
+    if (const auto hashes = object.find("hashes"); hashes != object.end()) {
+        requireObject(*hashes);
+        // Older files name the current hash "tesserav1".
+        texture.hashes.tessera = hashes->contains("tessera") ? readString(*hashes, "tessera")
+                                                               : readString(*hashes, "tesserav1");
+        texture.hashes.rice = readString(*hashes, "rice");
+    }
+    texture.operation = readEnumerationKey(object, "operation", operationSpellings, ReplacementOperation::Auto);
+    texture.shift = readEnumerationKey(object, "shift", shiftSpellings, ReplacementShift::Auto);
+    return texture;
+}
+
+std::string readWildcard(const json& object) {
+    std::string wildcard = readString(object, "wildcard");
+    for (char& c : wildcard) {
+        if (c == '\\') c = '/';
+    }
+    return wildcard;
+}
+
+template <typename T, typename Read>
+std::vector<T> readList(const json& object, const char* key, Read read) {
+    std::vector<T> list;
+    const auto found = object.find(key);
+    if (found == object.end()) return list;
+    for (const json& element : requireArray(*found)) list.push_back(read(element));
+    return list;
+}
+
+} // namespace
+
+void from_json(const json& j, ReplacementDatabase& database) {
+    requireObject(j);
+    database = ReplacementDatabase();
+    if (const auto config = j.find("configuration"); config != j.end()) database.config = readConfiguration(*config);
+    database.textures = readList<ReplacementTexture>(j, "textures", readTexture);
+    database.operationFilters = readList<ReplacementOperationFilter>(j, "operationFilters", [](const json& f) {
+        requireObject(f);
+        return ReplacementOperationFilter{readWildcard(f), readEnumerationKey(f, "operation", operationSpellings,
+                                                                              ReplacementOperation::Stream)};
+    });
+    database.shiftFilters = readList<ReplacementShiftFilter>(j, "shiftFilters", [](const json& f) {
+        requireObject(f);
+        return ReplacementShiftFilter{readWildcard(f),
+                                      readEnumerationKey(f, "shift", shiftSpellings, ReplacementShift::Half)};
+    });
+    database.extraFiles = readList<std::string>(j, "extraFiles", [](const json& f) { return f.get<std::string>(); });
+    database.buildHashMap();
+    database.config.configurationVersion = 3;
+}
+
+void to_json(json& j, const ReplacementDatabase& database) {
+    const ReplacementConfiguration& config = database.config;
+    j = json::object();
+    j["configuration"] = {{"autoPath", spelling(config.autoPath, autoPathSpellings)},
+                          {"configurationVersion", 3u},
+                          {"defaultOperation", spelling(config.defaultOperation, operationSpellings)},
+                          {"defaultShift", spelling(config.defaultShift, shiftSpellings)},
+                          {"hashVersion", config.hashVersion}};
+    j["extraFiles"] = json::array();
+    for (const std::string& file : database.extraFiles) j["extraFiles"].push_back(file);
+    j["operationFilters"] = json::array();
+    for (const ReplacementOperationFilter& filter : database.operationFilters) {
+        j["operationFilters"].push_back(
+            {{"operation", spelling(filter.operation, operationSpellings)}, {"wildcard", filter.wildcard}});
+    }
+    j["shiftFilters"] = json::array();
+    for (const ReplacementShiftFilter& filter : database.shiftFilters) {
+        j["shiftFilters"].push_back({{"shift", spelling(filter.shift, shiftSpellings)}, {"wildcard", filter.wildcard}});
+    }
+    j["textures"] = json::array();
+    for (const ReplacementTexture& texture : database.textures) {
+        json entry = {{"path", texture.path},
+                      {"hashes", {{"rice", texture.hashes.rice}, {"tessera", texture.hashes.tessera}}}};
+        if (texture.operation != ReplacementOperation::Auto)
+            entry["operation"] = spelling(texture.operation, operationSpellings);
+        if (texture.shift != ReplacementShift::Auto) entry["shift"] = spelling(texture.shift, shiftSpellings);
+        j["textures"].push_back(std::move(entry));
+    }
+}
+
+std::string writeReplacementDatabase(const ReplacementDatabase& database) {
+    // The library's own writer, because it refuses text that is not UTF-8.
+    return json(database).dump(4) + "\n";
+}
+
+uint32_t ReplacementDatabase::addReplacement(const ReplacementTexture& texture) {
+    const uint64_t key = hashFromString(texture.hashes.tessera);
+    if (const auto found = hashIndex.find(key); found != hashIndex.end()) {
+        textures[found->second] = texture;
+        return found->second;
+    }
+    const auto index = uint32_t(textures.size());
+    textures.push_back(texture);
+    hashIndex[key] = index;
+    return index;
+}
+
+void ReplacementDatabase::replaceHash(const std::string& oldHash, const ReplacementTexture& texture) {
+    const auto found = hashIndex.find(hashFromString(oldHash));
+    if (found == hashIndex.end()) return;
+    const uint32_t index = found->second;
+    textures[index] = texture;
+    hashIndex.erase(found);
+    hashIndex[hashFromString(texture.hashes.tessera)] = index;
+}
+
+ReplacementTexture ReplacementDatabase::getReplacement(uint64_t hash) const {
+    const auto found = hashIndex.find(hash);
+    return found != hashIndex.end() ? textures[found->second] : ReplacementTexture();
+}
+
+ReplacementTexture ReplacementDatabase::getReplacement(const std::string& hash) const {
+    return getReplacement(hashFromString(hash));
+}
+
+void ReplacementDatabase::buildHashMap() {
+    hashIndex.clear();
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (!textures[i].hashes.tessera.empty()) hashIndex[hashFromString(textures[i].hashes.tessera)] = uint32_t(i);
+    }
+}
+
+ReplacementOperation ReplacementDatabase::resolveOperation(const std::string& path,
+                                                           ReplacementOperation operation) const {
+    if (operation != ReplacementOperation::Auto) return operation;
+    ReplacementOperation result = config.defaultOperation;
+    for (const ReplacementOperationFilter& filter : operationFilters) {
+        if (matchWildcard(path, filter.wildcard)) result = filter.operation;
+    }
+    return result;
+}
+
+ReplacementShift ReplacementDatabase::resolveShift(const std::string& path, ReplacementShift shift) const {
+    if (shift != ReplacementShift::Auto) return shift;
+    ReplacementShift result = config.defaultShift;
+    for (const ReplacementShiftFilter& filter : shiftFilters) {
+        if (matchWildcard(path, filter.wildcard)) result = filter.shift;
+    }
+    return result;
+}
+
+uint64_t hashFromString(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
+
+std::string hashToString(uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+
+std::string hashToString32(uint32_t hash) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08" PRIx32, hash);
+    return text;
+}
+
+std::string toLower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool isKnownExtension(const std::string& extension) { return extension == ".dds" || extension == ".png"; }
+
+std::string removeKnownExtension(const std::string& path) {
+    const std::string lower = toLower(path);
+    if (endsWith(lower, ".dds") || endsWith(lower, ".png")) return path.substr(0, path.size() - 4);
+    return path;
+}
+
+bool matchWildcard(const std::string& text, const std::string& wildcard) {
+    if (text.empty()) return wildcard.find_first_not_of('*') == std::string::npos;
+    size_t w = 0, t = 0;
+    size_t starW = std::string::npos, starT = 0;
+    while (t < text.size()) {
+        // A literal or "?" comes before the star test, so a star faces a star in the text literally.
+        if (w < wildcard.size() && (wildcard[w] == '?' || wildcard[w] == text[t])) {
+            ++w;
+            ++t;
+        } else if (w < wildcard.size() && wildcard[w] == '*') {
+            starW = w;
+            starT = t;
+            ++w;
+        } else if (starW != std::string::npos) {
+            t = ++starT;
+            w = starW + 1;
+        } else {
+            return false;
+        }
+    }
+    while (w < wildcard.size() && wildcard[w] == '*') ++w;
+    return w == wildcard.size();
+}
+
+} // namespace Tessera

@@ -1,0 +1,312 @@
+// "tessera.json": reading with its defaults and spellings, writing in the layout Python's
+// json.dumps(…, sort_keys=True, indent=4, ensure_ascii=False) gives, and the rules of the pack
+// format.
+#include "tessera/packs/replacement_database.hpp"
+
+#include "pack_fixtures.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+using namespace tessera_test;
+using namespace Tessera;
+using nlohmann::json;
+
+namespace {
+
+ReplacementDatabase read(const std::string& text) { return json::parse(text).get<ReplacementDatabase>(); }
+
+ReplacementDatabase sampleDatabase() {
+    ReplacementDatabase database;
+    database.config.autoPath = ReplacementAutoPath::Rice;
+    database.config.defaultOperation = ReplacementOperation::Stall;
+    database.config.defaultShift = ReplacementShift::None;
+    database.config.hashVersion = 4;
+    database.textures = {
+        {"pitch/grass.dds", {"00000000deadbeef", "GRASS#1234ABCD#0#2_all"}, ReplacementOperation::Preload,
+         ReplacementShift::Half},
+        {"ui/tröja.png", {"0123456789abcdef", ""}, ReplacementOperation::Auto, ReplacementShift::Auto},
+        {"", {"fedcba9876543210", "BALL#1#1_rgb"}, ReplacementOperation::Stream, ReplacementShift::Auto},
+    };
+    database.operationFilters = {{"ui/*", ReplacementOperation::Preload}, {"*.dds", ReplacementOperation::Auto}};
+    database.shiftFilters = {{"pitch/?*", ReplacementShift::None}};
+    database.extraFiles = {"readme.txt", "credits/ñ.txt"};
+    database.buildHashMap();
+    return database;
+}
+
+std::string pythonLayout(const std::string& text) {
+    ScratchFolder scratch;
+    writeFile(scratch.path() / "in.json", textBytes(text));
+    const std::string command =
+        "python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\")); "
+        "open(sys.argv[2], \"w\", encoding=\"utf-8\").write(json.dumps(d, sort_keys=True, indent=4, "
+        "ensure_ascii=False) + \"\\n\")' '" +
+        (scratch.path() / "in.json").string() + "' '" + (scratch.path() / "out.json").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::vector<uint8_t> out = readFile(scratch.path() / "out.json");
+    return {out.begin(), out.end()};
+}
+
+void expectSameLists(const ReplacementDatabase& a, const ReplacementDatabase& b) {
+    ASSERT_EQ(a.textures.size(), b.textures.size());
+    for (size_t i = 0; i < a.textures.size(); ++i) {
+        EXPECT_EQ(a.textures[i].path, b.textures[i].path);
+        EXPECT_EQ(a.textures[i].hashes.tessera, b.textures[i].hashes.tessera);
+        EXPECT_EQ(a.textures[i].hashes.rice, b.textures[i].hashes.rice);
+        EXPECT_EQ(a.textures[i].operation, b.textures[i].operation);
+        EXPECT_EQ(a.textures[i].shift, b.textures[i].shift);
+    }
+    ASSERT_EQ(a.operationFilters.size(), b.operationFilters.size());
+    for (size_t i = 0; i < a.operationFilters.size(); ++i) {
+        EXPECT_EQ(a.operationFilters[i].wildcard, b.operationFilters[i].wildcard);
+        EXPECT_EQ(a.operationFilters[i].operation, b.operationFilters[i].operation);
+    }
+    ASSERT_EQ(a.shiftFilters.size(), b.shiftFilters.size());
+    for (size_t i = 0; i < a.shiftFilters.size(); ++i) {
+        EXPECT_EQ(a.shiftFilters[i].wildcard, b.shiftFilters[i].wildcard);
+        EXPECT_EQ(a.shiftFilters[i].shift, b.shiftFilters[i].shift);
+    }
+    EXPECT_EQ(a.extraFiles, b.extraFiles);
+    EXPECT_EQ(a.hashIndex, b.hashIndex);
+}
+
+// Plain backtracking: "*" takes any run, "?" any byte.
+bool referenceMatch(const char* text, const char* wildcard) {
+    if (*wildcard == '\0') return *text == '\0';
+    if (*wildcard == '*') return referenceMatch(text, wildcard + 1) || (*text != '\0' && referenceMatch(text + 1, wildcard));
+    return *text != '\0' && (*wildcard == '?' || *wildcard == *text) && referenceMatch(text + 1, wildcard + 1);
+}
+
+} // namespace
+
+TEST(ReplacementDatabase, WritesTheGoldenFileInPythonsLayout) {
+    const std::string written = writeReplacementDatabase(sampleDatabase());
+    const std::vector<uint8_t> golden = readFile(VELMORA_TEST_DATA_DIR "/packs/golden/tessera.json");
+    EXPECT_EQ(written, std::string(golden.begin(), golden.end()));
+    EXPECT_EQ(written, pythonLayout(written));
+    expectSameLists(read(written), sampleDatabase());
+    EXPECT_EQ(writeReplacementDatabase(read(written)), written);
+    // Empty lists are still written.
+    const std::string empty = writeReplacementDatabase(ReplacementDatabase());
+    EXPECT_EQ(empty, pythonLayout(empty));
+    EXPECT_NE(empty.find("\"textures\": []"), std::string::npos);
+}
+
+TEST(ReplacementDatabase, TextThatIsNotUTF8IsNotWritten) {
+    ReplacementDatabase database;
+    database.extraFiles = {"bad\xff.txt"};
+    EXPECT_THROW(writeReplacementDatabase(database), json::type_error);
+}
+
+TEST(ReplacementDatabase, ConfigurationDefaults) {
+    struct Case {
+        const char* text;
+        ReplacementAutoPath autoPath;
+        ReplacementOperation operation;
+        ReplacementShift shift;
+        uint32_t hashVersion;
+    };
+    const Case cases[] = {
+        {"{}", ReplacementAutoPath::Tessera, ReplacementOperation::Stream, ReplacementShift::Half, 5},
+        {R"({"configuration": {}})", ReplacementAutoPath::Tessera, ReplacementOperation::Stream, ReplacementShift::None, 1},
+        {R"({"configuration": {"configurationVersion": 3}})", ReplacementAutoPath::Tessera,
+         ReplacementOperation::Stream, ReplacementShift::Half, 1},
+        {R"({"configuration": {"configurationVersion": 2, "hashVersion": 5, "autoPath": "rice",
+             "defaultOperation": "stall", "defaultShift": "half"}})",
+         ReplacementAutoPath::Rice, ReplacementOperation::Stall, ReplacementShift::Half, 5},
+        // Numbers of every kind read under the unsigned keys.
+        {R"({"configuration": {"configurationVersion": 3.9, "hashVersion": true}})", ReplacementAutoPath::Tessera,
+         ReplacementOperation::Stream, ReplacementShift::Half, 1},
+        {R"({"configuration": {"hashVersion": 4294967295.0}})", ReplacementAutoPath::Tessera,
+         ReplacementOperation::Stream, ReplacementShift::None, 4294967295u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ReplacementDatabase database = read(c.text);
+        EXPECT_EQ(database.config.autoPath, c.autoPath);
+        EXPECT_EQ(database.config.defaultOperation, c.operation);
+        EXPECT_EQ(database.config.defaultShift, c.shift);
+        EXPECT_EQ(database.config.hashVersion, c.hashVersion);
+        EXPECT_EQ(database.config.configurationVersion, 3u);
+    }
+}
+
+TEST(ReplacementDatabase, SpellingsAreExact) {
+    struct Case {
+        const char* value;
+        ReplacementOperation operation;
+        ReplacementShift shift;
+    };
+    const Case cases[] = {
+        {R"("preload")", ReplacementOperation::Preload, ReplacementShift::None},
+        {R"("stream")", ReplacementOperation::Stream, ReplacementShift::None},
+        {R"("stall")", ReplacementOperation::Stall, ReplacementShift::None},
+        {R"("auto")", ReplacementOperation::Auto, ReplacementShift::Auto},
+        {R"("half")", ReplacementOperation::Preload, ReplacementShift::Half},
+        {R"("none")", ReplacementOperation::Preload, ReplacementShift::None},
+        {R"("Stream")", ReplacementOperation::Preload, ReplacementShift::None},
+        {R"("HALF")", ReplacementOperation::Preload, ReplacementShift::None},
+        {"1", ReplacementOperation::Preload, ReplacementShift::None},
+        {"null", ReplacementOperation::Preload, ReplacementShift::None},
+        {R"(["stream"])", ReplacementOperation::Preload, ReplacementShift::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ReplacementDatabase database = read(std::string(R"({"textures": [{"operation": )") + c.value +
+                                                  R"(, "shift": )" + c.value + "}]}");
+        ASSERT_EQ(database.textures.size(), 1u);
+        EXPECT_EQ(database.textures[0].operation, c.operation);
+        EXPECT_EQ(database.textures[0].shift, c.shift);
+    }
+    // Values outside the tables write as the first spelling.
+    ReplacementDatabase database;
+    database.textures.push_back({"a.png", {"1", ""}, ReplacementOperation(7), ReplacementShift(-1)});
+    const json written = json::parse(writeReplacementDatabase(database));
+    EXPECT_EQ(written["textures"][0]["operation"], "preload");
+    EXPECT_EQ(written["textures"][0]["shift"], "none");
+}
+
+TEST(ReplacementDatabase, EntriesAndFilters) {
+    const ReplacementDatabase database = read(R"({
+        "textures": [
+            {"hashes": {"tesserav1": "00000000000000aa"}},
+            {"hashes": {"tesserav1": "1", "tessera": "00000000000000bb", "rice": "R#1_all"}, "path": "a\\b.png"},
+            {"path": "c.png", "unknown": [1, 2]},
+            {"hashes": {"tessera": "00000000000000bb"}, "path": "later.png"}
+        ],
+        "operationFilters": [{"wildcard": "ui\\*"}, {"wildcard": "bg/*", "operation": "stall"}],
+        "shiftFilters": [{"wildcard": "x"}, {"shift": "none"}],
+        "extraFiles": ["notes.txt"]
+    })");
+    ASSERT_EQ(database.textures.size(), 4u);
+    EXPECT_EQ(database.textures[0].hashes.tessera, "00000000000000aa");
+    EXPECT_EQ(database.textures[1].hashes.tessera, "00000000000000bb");
+    EXPECT_EQ(database.textures[1].hashes.rice, "R#1_all");
+    EXPECT_EQ(database.textures[1].path, "a\\b.png");  // paths keep their separators
+    EXPECT_EQ(database.textures[2].hashes.tessera, "");
+    EXPECT_EQ(database.textures[2].operation, ReplacementOperation::Auto);
+    EXPECT_EQ(database.operationFilters[0].wildcard, "ui/*");
+    EXPECT_EQ(database.operationFilters[0].operation, ReplacementOperation::Stream);
+    EXPECT_EQ(database.operationFilters[1].operation, ReplacementOperation::Stall);
+    EXPECT_EQ(database.shiftFilters[0].shift, ReplacementShift::Half);
+    EXPECT_EQ(database.shiftFilters[1].wildcard, "");
+    // Indexed by hash, the later of two equal hashes reachable, empty hashes not indexed.
+    EXPECT_EQ(database.hashIndex, (std::unordered_map<uint64_t, uint32_t>{{0xaa, 0}, {0xbb, 3}}));
+    EXPECT_EQ(database.getReplacement(0xbb).path, "later.png");
+    EXPECT_EQ(database.getReplacement("00000000000000aa").hashes.tessera, "00000000000000aa");
+    EXPECT_TRUE(database.getReplacement(0xcc).hashes.tessera.empty());
+    // Writing keeps only "tessera" and leaves out unset operations and shifts.
+    const json written = json::parse(writeReplacementDatabase(database));
+    EXPECT_EQ(written["textures"][0]["hashes"], (json{{"rice", ""}, {"tessera", "00000000000000aa"}}));
+    EXPECT_FALSE(written["textures"][2].contains("operation"));
+    EXPECT_FALSE(written["textures"][2].contains("shift"));
+}
+
+TEST(ReplacementDatabase, WrongTypesRejectTheDatabase) {
+    const char* cases[] = {
+        "[]",
+        R"({"configuration": 5})",
+        R"({"configuration": {"hashVersion": "5"}})",
+        R"({"configuration": {"hashVersion": 4294967296.0}})",  // no defined conversion
+        R"({"configuration": {"configurationVersion": -0.5}})",
+        R"({"configuration": {"configurationVersion": 1e300}})",
+        R"({"textures": {}})",
+        R"({"textures": [5]})",
+        R"({"textures": [{"path": 5}]})",
+        R"({"textures": [{"hashes": []}]})",
+        R"({"textures": [{"hashes": {"tessera": 12}}]})",
+        R"({"operationFilters": [{"wildcard": null}]})",
+        R"({"shiftFilters": ["*"]})",
+        R"({"extraFiles": [1]})",
+    };
+    for (const char* text : cases) EXPECT_THROW(read(text), json::type_error) << text;
+}
+
+TEST(ReplacementDatabase, AddAndReplaceKeepTheIndex) {
+    ReplacementDatabase database = read(R"({"textures": [
+        {"hashes": {"tessera": "10"}, "path": "one.png"}, {"hashes": {"tessera": "10"}, "path": "two.png"}]})");
+    EXPECT_EQ(database.addReplacement({"three.png", {"10", ""}}), 1u);
+    EXPECT_EQ(database.textures.size(), 2u);
+    EXPECT_EQ(database.textures[1].path, "three.png");
+    EXPECT_EQ(database.addReplacement({"empty.png", {"", ""}}), 2u);
+    EXPECT_EQ(database.hashIndex.at(0), 2u);
+    database.replaceHash("10", {"moved.png", {"20", ""}});
+    EXPECT_EQ(database.hashIndex.count(0x10), 0u);
+    EXPECT_EQ(database.hashIndex.at(0x20), 1u);
+    EXPECT_EQ(database.textures[1].path, "moved.png");
+    database.replaceHash("99", {"nothing.png", {"30", ""}});
+    EXPECT_EQ(database.hashIndex.count(0x30), 0u);
+    database.replaceHash("20", {"same.png", {"20", ""}});
+    EXPECT_EQ(database.hashIndex.at(0x20), 1u);
+    EXPECT_EQ(database.textures[1].path, "same.png");
+}
+
+TEST(ReplacementDatabase, FiltersResolveLastMatchFirst) {
+    ReplacementDatabase database;
+    database.config.defaultOperation = ReplacementOperation::Stream;
+    database.config.defaultShift = ReplacementShift::Auto;
+    database.operationFilters = {{"*", ReplacementOperation::Stall}, {"ui/*", ReplacementOperation::Preload}};
+    database.shiftFilters = {{"*.dds", ReplacementShift::None}};
+    EXPECT_EQ(database.resolveOperation("ui/x.png", ReplacementOperation::Auto), ReplacementOperation::Preload);
+    EXPECT_EQ(database.resolveOperation("bg/x.png", ReplacementOperation::Auto), ReplacementOperation::Stall);
+    EXPECT_EQ(database.resolveOperation("ui/x.png", ReplacementOperation::Stream), ReplacementOperation::Stream);
+    EXPECT_EQ(database.resolveShift("a.dds", ReplacementShift::Auto), ReplacementShift::None);
+    EXPECT_EQ(database.resolveShift("a.png", ReplacementShift::Auto), ReplacementShift::Auto);
+    EXPECT_EQ(database.resolveShift("a.png", ReplacementShift::Half), ReplacementShift::Half);
+    database.operationFilters.clear();
+    EXPECT_EQ(database.resolveOperation("bg/x.png", ReplacementOperation::Auto), ReplacementOperation::Stream);
+}
+
+TEST(ReplacementDatabase, WildcardsMatchLikeBacktracking) {
+    std::mt19937 random(63);
+    const auto make = [&random](const char* alphabet, size_t letters, size_t longest) {
+        std::string s(random() % (longest + 1), ' ');
+        for (char& c : s) c = alphabet[random() % letters];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = make("ab/", 3, 7), wildcard = make("ab*?", 4, 6);
+        ASSERT_EQ(matchWildcard(text, wildcard), referenceMatch(text.c_str(), wildcard.c_str()))
+            << "text '" << text << "' wildcard '" << wildcard << "'";
+    }
+    struct Case {
+        const char* text;
+        const char* wildcard;
+        bool match;
+    };
+    const Case cases[] = {
+        {"tex/ab.dds", "tex/*.dds", true}, {"", "", true}, {"", "**", true}, {"", "?", false},
+        {"ac", "a?c", false}, {"ABC", "abc", false},
+        {"*ab", "*b", false},  // a star facing a star in the text is taken as a literal
+    };
+    for (const Case& c : cases) EXPECT_EQ(matchWildcard(c.text, c.wildcard), c.match) << c.text << " " << c.wildcard;
+}
+
+TEST(ReplacementDatabase, PathAndHashHelpers) {
+    EXPECT_EQ(hashFromString(""), 0u);
+    EXPECT_EQ(hashFromString("00000000DEADbeef"), 0xdeadbeefu);
+    EXPECT_EQ(hashFromString("zz"), 0u);
+    EXPECT_EQ(hashToString(0xdeadbeef), "00000000deadbeef");
+    EXPECT_EQ(hashToString32(0xbeef), "0000beef");
+    EXPECT_EQ(toLower("Tex/A.PNG"), "tex/a.png");
+    EXPECT_EQ(removeKnownExtension("Textures/A.PNG"), "Textures/A");
+    EXPECT_EQ(removeKnownExtension("b.dds"), "b");
+    EXPECT_EQ(removeKnownExtension("a.tga"), "a.tga");
+    EXPECT_TRUE(isKnownExtension(".dds"));
+    EXPECT_FALSE(isKnownExtension(".DDS"));
+    EXPECT_TRUE(endsWith("abc", "bc"));
+    EXPECT_FALSE(endsWith("c", "bc"));
+}
+
+TEST(ReplacementDatabase, DamagedFilesFailOrRead) {
+    const std::vector<uint8_t> golden = readFile(VELMORA_TEST_DATA_DIR "/packs/golden/tessera.json");
+    forEachMutation(golden, 11, 2000, [](const std::vector<uint8_t>& bytes) {
+        try {
+            const ReplacementDatabase database = json::parse(bytes.begin(), bytes.end()).get<ReplacementDatabase>();
+            for (const auto& [hash, index] : database.hashIndex) ASSERT_LT(index, database.textures.size());
+        } catch (const json::exception&) {
+        }
+    });
+}
