@@ -8,6 +8,7 @@
 
 #include "tessera/gpu/render_worker.hpp"
 #include "tessera/gpu/shader_library.hpp"
+#include "tessera/packs/low_mip_cache.hpp"
 #include "tessera/textures/texture_decode.hpp"
 #include "tessera/textures/texture_map.hpp"
 
@@ -60,6 +61,14 @@ public:
     void resetStreamStatistics();
     void recordStreamLoad(uint64_t microseconds);
     void setPoolLimit(uint64_t bytes);
+    // Makes a texture of every record of a low-mip cache file that `lowMipTextures` does not hold
+    // yet and records their filling on the open `commandList`, which the caller submits and waits
+    // for before it lets go of the upload buffer. False, with nothing made or recorded, for a file
+    // with a malformed record. `byteCounter` grows by the memory of the textures kept.
+    static bool loadLowMipCache(strata::RenderDevice* device, strata::RenderCommandList* commandList,
+                                const uint8_t* bytes, size_t size,
+                                std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot,
+                                LowMipTextureMap& lowMipTextures, uint64_t& byteCounter);
     void getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit);
 
     // For the editor and the tests: the map under its lock.
