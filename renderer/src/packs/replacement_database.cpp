@@ -1,5 +1,8 @@
 #include "tessera/packs/replacement_database.hpp"
 
+#include "tessera/packs/file_system.hpp"
+
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
@@ -30,6 +33,11 @@ template <typename E, size_t N>
 const char* spelling(E value, const char* const (&spellings)[N]) {
     const auto index = size_t(value);
     return index < N ? spellings[index] : spellings[0];
+}
+
+std::string forwardSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
 [[noreturn]] void typeError(const json& value, const std::string& expected) {
@@ -101,11 +109,7 @@ ReplacementTexture readTexture(const json& object) {
 }
 
 std::string readWildcard(const json& object) {
-    std::string wildcard = readString(object, "wildcard");
-    for (char& c : wildcard) {
-        if (c == '\\') c = '/';
-    }
-    return wildcard;
+    return forwardSlashes(readString(object, "wildcard"));
 }
 
 template <typename T, typename Read>
@@ -228,6 +232,72 @@ ReplacementShift ReplacementDatabase::resolveShift(const std::string& path, Repl
         if (matchWildcard(path, filter.wildcard)) result = filter.shift;
     }
     return result;
+}
+
+namespace {
+
+// The key under which an image without a database path is found, from its file name; empty when
+// the name gives none.
+std::string automaticKey(const std::string& fileName, ReplacementAutoPath autoPath) {
+    switch (autoPath) {
+    case ReplacementAutoPath::Tessera: return toLower(fileName.substr(0, fileName.find('.')));
+    case ReplacementAutoPath::Rice: {
+        const size_t first = fileName.find('#'), last = fileName.rfind('_');
+        if (first == std::string::npos || last == std::string::npos || last <= first) return {};
+        return toLower(fileName.substr(first + 1, last - first - 1));
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+void ReplacementDatabase::resolvePaths(const ReplacementDatabase& database, FileSystem& fileSystem, uint32_t fsIndex,
+                                       ReplacementLookup& lookup, std::unordered_set<std::string>& streamedPaths) {
+    std::unordered_map<std::string, std::string> automaticIndex;
+    const auto end = fileSystem.end();
+    for (auto it = fileSystem.begin(); !it->equals(*end); it->advance()) {
+        const std::string name = forwardSlashes(it->current());
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !isKnownExtension(toLower(name.substr(dot)))) continue;
+        const size_t slash = name.rfind('/');
+        const std::string key =
+            automaticKey(slash == std::string::npos ? name : name.substr(slash + 1), database.config.autoPath);
+        if (!key.empty()) automaticIndex[key] = name;
+    }
+
+    const auto store = [&](uint64_t hash, const std::string& imagePath, const ReplacementTexture& texture) {
+        ResolvedReplacement& entry = lookup[hash];
+        entry.fsIndex = fsIndex;
+        entry.hash = hash;
+        entry.path = forwardSlashes(imagePath);
+        entry.operation = texture.operation;
+        entry.shift = texture.shift;
+        entry.resolvedOperation = database.resolveOperation(entry.path, texture.operation);
+        entry.resolvedShift = database.resolveShift(entry.path, texture.shift);
+        if (entry.resolvedOperation == ReplacementOperation::Preload) streamedPaths.insert(entry.path);
+    };
+
+    for (const ReplacementTexture& texture : database.textures) {
+        const uint64_t hash = hashFromString(texture.hashes.tessera);
+        if (!texture.path.empty()) {
+            const std::string base = removeKnownExtension(forwardSlashes(texture.path));
+            for (const char* extension : {".dds", ".png"}) {
+                const std::string canonical = fileSystem.makeCanonical(base + extension);
+                if (!canonical.empty() && fileSystem.exists(canonical)) {
+                    store(hash, canonical, texture);
+                    break;
+                }
+            }
+            continue;
+        }
+        std::string key;
+        if (database.config.autoPath == ReplacementAutoPath::Tessera) key = texture.hashes.tessera;
+        else if (database.config.autoPath == ReplacementAutoPath::Rice) key = texture.hashes.rice;
+        if (const auto found = automaticIndex.find(key); found != automaticIndex.end()) {
+            store(hash, found->second, texture);
+        }
+    }
 }
 
 uint64_t hashFromString(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }

@@ -3,6 +3,8 @@
 // format.
 #include "tessera/packs/replacement_database.hpp"
 
+#include "tessera/packs/file_system.hpp"
+
 #include "pack_fixtures.hpp"
 
 #include <cstdio>
@@ -309,4 +311,116 @@ TEST(ReplacementDatabase, DamagedFilesFailOrRead) {
         } catch (const json::exception&) {
         }
     });
+}
+
+namespace {
+
+using PackFiles = std::vector<std::pair<std::string, std::string>>;
+
+// The same pack as a folder and as an archive the zip tool made of that folder.
+std::vector<std::unique_ptr<FileSystem>> packForms(const ScratchFolder& scratch, const PackFiles& files) {
+    const auto root = scratch.path() / "pack";
+    for (const auto& [name, text] : files) {
+        std::filesystem::create_directories((root / name).parent_path());
+        writeFile(root / name, textBytes(text));
+    }
+    const std::string command =
+        "cd '" + root.string() + "' && zip -q -r -X '" + (scratch.path() / "pack.tsz").string() + "' .";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::unique_ptr<FileSystem>> forms;
+    forms.push_back(std::make_unique<FileSystemDirectory>(root));
+    forms.push_back(FileSystemZip::create(scratch.path() / "pack.tsz", ""));
+    return forms;
+}
+
+} // namespace
+
+TEST(ReplacementLookup, DatabaseEntriesFindTheirImages) {
+    ScratchFolder scratch;
+    const auto forms = packForms(scratch, {{"a/b.dds", "1"}, {"a/b.png", "2"}, {"c/d.png", "3"},
+                                           {"auto/0123456789ABCDEF.extra.dds", "4"}, {"ui/menu.png", "5"},
+                                           {"ui/menu.txt", "6"}, {"f/fedcba9876543210.png", "7"}});
+    const ReplacementDatabase database = read(R"({
+        "configuration": {"configurationVersion": 3, "defaultOperation": "stream"},
+        "operationFilters": [{"wildcard": "ui/*", "operation": "preload"}],
+        "shiftFilters": [{"wildcard": "*.dds", "shift": "none"}],
+        "textures": [
+            {"path": "a/b", "hashes": {"tessera": "1"}},
+            {"path": "a\\b.PNG", "hashes": {"tessera": "2"}, "shift": "half"},
+            {"path": "c/d.dds", "hashes": {"tessera": "3"}},
+            {"path": "missing", "hashes": {"tessera": "4"}},
+            {"path": "", "hashes": {"tessera": "0123456789abcdef"}},
+            {"path": "", "hashes": {"tessera": "FEDCBA9876543210"}},
+            {"path": "ui/menu", "hashes": {"tessera": "6"}, "operation": "stall"},
+            {"path": "ui/menu.dds", "hashes": {"tessera": "7"}},
+            {"path": "c/d", "hashes": {"tessera": "1"}, "operation": "preload"}
+        ]})");
+    for (const auto& fileSystem : forms) {
+        ASSERT_TRUE(fileSystem);
+        ReplacementLookup lookup;
+        std::unordered_set<std::string> streamed;
+        ReplacementDatabase::resolvePaths(database, *fileSystem, 3, lookup, streamed);
+        struct Expected {
+            uint64_t hash;
+            const char* path;
+            ReplacementOperation operation, resolvedOperation;
+            ReplacementShift shift, resolvedShift;
+        };
+        const Expected expected[] = {
+            // The later entry for hash 1 wins; a PNG path still finds the DDS first.
+            {1, "c/d.png", ReplacementOperation::Preload, ReplacementOperation::Preload, ReplacementShift::Auto,
+             ReplacementShift::Half},
+            {2, "a/b.dds", ReplacementOperation::Auto, ReplacementOperation::Stream, ReplacementShift::Half,
+             ReplacementShift::Half},
+            {3, "c/d.png", ReplacementOperation::Auto, ReplacementOperation::Stream, ReplacementShift::Auto,
+             ReplacementShift::Half},
+            {0x0123456789abcdef, "auto/0123456789ABCDEF.extra.dds", ReplacementOperation::Auto,
+             ReplacementOperation::Stream, ReplacementShift::Auto, ReplacementShift::None},
+            {6, "ui/menu.png", ReplacementOperation::Stall, ReplacementOperation::Stall, ReplacementShift::Auto,
+             ReplacementShift::Half},
+            {7, "ui/menu.png", ReplacementOperation::Auto, ReplacementOperation::Preload, ReplacementShift::Auto,
+             ReplacementShift::Half},
+        };
+        // Hash 4 has no image; the automatic key is the text as written, so FEDCBA… finds nothing.
+        EXPECT_EQ(lookup.size(), std::size(expected));
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.hash);
+            ASSERT_EQ(lookup.count(e.hash), 1u);
+            const ResolvedReplacement& entry = lookup.at(e.hash);
+            EXPECT_EQ(entry.fsIndex, 3u);
+            EXPECT_EQ(entry.hash, e.hash);
+            EXPECT_EQ(entry.path, e.path);
+            EXPECT_EQ(entry.operation, e.operation);
+            EXPECT_EQ(entry.resolvedOperation, e.resolvedOperation);
+            EXPECT_EQ(entry.shift, e.shift);
+            EXPECT_EQ(entry.resolvedShift, e.resolvedShift);
+        }
+        EXPECT_EQ(streamed, (std::unordered_set<std::string>{"c/d.png", "ui/menu.png"}));
+    }
+}
+
+TEST(ReplacementLookup, RiceNamesGiveTheirKeys) {
+    ScratchFolder scratch;
+    const auto forms = packForms(scratch, {{"x/GAME#1A2B3C4D#0#2_all.png", "1"}, {"x/NOHASH_all.png", "2"},
+                                           {"x/GAME#AB#1_ci#00.png", "3"}, {"x/GAME#CD#1#2_rgb.dds", "4"}});
+    const ReplacementDatabase database = read(R"({
+        "configuration": {"autoPath": "rice"},
+        "textures": [
+            {"hashes": {"tessera": "a1", "rice": "1a2b3c4d#0#2"}},
+            {"hashes": {"tessera": "a2", "rice": "1A2B3C4D#0#2"}},
+            {"hashes": {"tessera": "a3", "rice": "ab#1"}},
+            {"hashes": {"tessera": "a4", "rice": "cd#1#2"}},
+            {"hashes": {"tessera": "a5", "rice": ""}}
+        ]})");
+    for (const auto& fileSystem : forms) {
+        ASSERT_TRUE(fileSystem);
+        ReplacementLookup lookup;
+        std::unordered_set<std::string> streamed;
+        ReplacementDatabase::resolvePaths(database, *fileSystem, 0, lookup, streamed);
+        ASSERT_EQ(lookup.size(), 3u);
+        EXPECT_EQ(lookup.at(0xa1).path, "x/GAME#1A2B3C4D#0#2_all.png");
+        EXPECT_EQ(lookup.at(0xa3).path, "x/GAME#AB#1_ci#00.png");
+        EXPECT_EQ(lookup.at(0xa4).path, "x/GAME#CD#1#2_rgb.dds");
+        EXPECT_TRUE(streamed.empty());
+    }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tessera {
@@ -46,6 +47,22 @@ struct ReplacementShiftFilter {
     ReplacementShift shift = ReplacementShift::Half;
 };
 
+class FileSystem;
+
+// One pack's image for a texture hash. In a pack's lookup `hash` is the database entry's own;
+// in a match it is the hash of the texture that was matched.
+struct ResolvedReplacement {
+    uint32_t fsIndex = 0;
+    uint64_t hash = 0;
+    std::string path;  // inside the pack, forward slashes, with its extension
+    ReplacementOperation resolvedOperation = ReplacementOperation::Auto;
+    ReplacementOperation operation = ReplacementOperation::Auto;
+    ReplacementShift resolvedShift = ReplacementShift::Auto;
+    ReplacementShift shift = ReplacementShift::Auto;
+};
+
+using ReplacementLookup = std::unordered_map<uint64_t, ResolvedReplacement>;
+
 struct ReplacementDatabase {
     ReplacementConfiguration config;
     std::vector<ReplacementTexture> textures;
@@ -62,6 +79,12 @@ struct ReplacementDatabase {
     void buildHashMap();
     ReplacementOperation resolveOperation(const std::string& path, ReplacementOperation operation) const;
     ReplacementShift resolveShift(const std::string& path, ReplacementShift shift) const;
+
+    // Builds the lookup of pack `fsIndex` from its database and files: entries with a path find
+    // their image as a DDS before a PNG, entries without one by the database's automatic naming.
+    // Paths that resolve to Preload join `streamedPaths`.
+    static void resolvePaths(const ReplacementDatabase& database, FileSystem& fileSystem, uint32_t fsIndex,
+                             ReplacementLookup& lookup, std::unordered_set<std::string>& streamedPaths);
 };
 
 void to_json(nlohmann::json& j, const ReplacementDatabase& database);

@@ -9,6 +9,7 @@
 #include "tessera/gpu/render_worker.hpp"
 #include "tessera/gpu/shader_library.hpp"
 #include "tessera/packs/low_mip_cache.hpp"
+#include "tessera/packs/replacement_database.hpp"
 #include "tessera/textures/texture_decode.hpp"
 #include "tessera/textures/texture_map.hpp"
 
@@ -21,15 +22,6 @@
 #include <unordered_map>
 
 namespace Tessera {
-
-// A texture's match in a loaded pack, as the pack tables keep it.
-struct ResolvedReplacement {
-    uint32_t fsIndex = 0;
-    uint64_t hash = 0;
-    std::string path;
-    uint32_t resolvedOperation = 0, operation = 0;
-    uint32_t resolvedShift = 0, shift = 0;
-};
 
 class TextureCache {
 public:
@@ -103,7 +95,7 @@ private:
     uint64_t streamLoadCount = 0;
     TextureMap textureMap;
     // The loaded packs' lookups (hash to match), in load order, and the replacement memory figures.
-    std::vector<std::unordered_map<uint64_t, ResolvedReplacement>> resolvedMaps;
+    std::vector<ReplacementLookup> resolvedMaps;
     uint64_t usedMemory = 0, cachedMemory = 0, memoryLimit = 0;
     std::mutex textureMapMutex;
     RenderWorker* directWorker;
