@@ -73,7 +73,7 @@ bool readRecord(vlm::ByteReader& reader, LowMipRecord& record) {
 // the walk.
 bool describesValidTexture(const LowMipRecord& record) {
     const strata::RenderFormat format = renderFormatFromDXGI(record.format);
-    if (record.mipCount == 0 || !hasUsableBlockLayout(format)) return false;
+    if (record.mipCount == 0 || !isReplacementFormat(format)) return false;
     if (record.width == 0 || record.height == 0 || record.width > maxReplacementTextureSize ||
         record.height > maxReplacementTextureSize)
         return false;

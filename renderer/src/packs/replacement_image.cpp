@@ -178,12 +178,14 @@ std::pair<uint32_t, uint32_t> blockSize(uint32_t code) {
 
 bool isBlockCompressed(RenderFormat format) { return uint32_t(format) >= 54 && uint32_t(format) <= 74; }
 
-bool hasUsableBlockLayout(RenderFormat format) {
+bool isReplacementFormat(RenderFormat format) {
     const auto f = uint32_t(format);
     // Three-channel 32-bit texels: a 512-byte placement is no multiple of 12 and a 256-byte pitch
-    // no whole number of texels. The untyped block formats: the tables count them as one-byte
+    // no whole number of texels. Two-channel 32-bit integers: no device format here. Depth: not
+    // a colour image a copy can fill. The untyped block formats: the tables count them as one-byte
     // single texels.
-    return f != 0 && !(f >= 5 && f <= 8) && f != 66 && f != 69 && f != 72;
+    static constexpr uint32_t refused[] = {5, 6, 7, 8, 17, 18, 32, 33, 44, 66, 69, 72};
+    return f != 0 && f <= 74 && std::find(std::begin(refused), std::end(refused), f) == std::end(refused);
 }
 
 bool decodeDDSHeader(const uint8_t* bytes, size_t size, DDSDescriptor& descriptor) {
@@ -240,7 +242,7 @@ bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const u
     const RenderFormat format = renderFormatFromDXGI(dds.format);
     // Cube maps have no texture dimension here, and a format without a render format or with a
     // block layout the copies cannot follow would ask the device for an invalid texture.
-    if (dds.type == DDSType::Cube || !hasUsableBlockLayout(format)) return false;
+    if (dds.type == DDSType::Cube || !isReplacementFormat(format)) return false;
     const uint64_t width = alignUp(dds.width, dds.blockWidth), height = alignUp(dds.height, dds.blockHeight);
     const uint32_t limit = dds.type == DDSType::Volume ? maxReplacementVolumeSize : maxReplacementTextureSize;
     if (width > limit || height > limit || (dds.type == DDSType::OneDimensional && height != 1)) return false;

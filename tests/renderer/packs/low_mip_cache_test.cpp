@@ -161,6 +161,7 @@ TEST_F(LowMipCacheTest, RecordsNoTextureCanBeMadeOfArePassedOver) {
     file.add({"too-many-levels.png", 1, 1, rgba8, {{256, filled(256, 1)}, {256, filled(256, 1)}}});
     file.add({"no-format.png", 64, 1, 0, {{256, filled(256, 1)}}});
     file.add({"untyped-bc7.png", 4, 4, 97, {{256, filled(256, 1)}}});
+    file.add({"no-device-format.png", 4, 1, 17, {{256, filled(256, 1)}}});
     const auto kept = file.add(rgbaRecord("kept.png", 5));
     RecordingCommandList recording;
     ASSERT_TRUE(load(file.bytes, &recording));

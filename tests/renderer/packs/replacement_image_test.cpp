@@ -363,6 +363,9 @@ TEST_F(ReplacementImageTest, ImagesTheDeviceCannotHoldAreRefused) {
         {"three-channel texels", sized(6, 4, 4, 1, 4 * 4 * 12)},
         {"untyped BC7", sized(97, 4, 4, 1, 64)},
         {"ASTC", sized(134, 4, 4, 1, 16)},
+        {"two-channel 32-bit integers", sized(17, 4, 4, 1, 4 * 4 * 8)},
+        {"depth", sized(40, 4, 4, 1, 4 * 4 * 4)},
+        {"16-bit depth", sized(55, 4, 4, 1, 4 * 4 * 2)},
         {"neither DDS nor PNG", textBytes("GIF89a, just not that")},
         {"PNG cut short", std::vector<uint8_t>(png.begin(), png.begin() + 100)},
         {"PNG too wide", widePng},
@@ -382,6 +385,20 @@ TEST_F(ReplacementImageTest, ImagesTheDeviceCannotHoldAreRefused) {
     ASSERT_TRUE(texture);
     EXPECT_EQ(recording.textureCopies.size(), 3u);
     expectCopiesInside(recording, texture->memorySize);
+}
+
+TEST_F(ReplacementImageTest, EveryFormatCodeGivesAValidTextureOrNone) {
+    for (uint32_t dxgi = 0; dxgi <= 190; ++dxgi) {
+        SCOPED_TRACE(dxgi);
+        const std::vector<uint8_t> file = ddsFile(dx10(dxgi, 8, 8, 2), randomBytes(8 * 8 * 16 * 2, dxgi));
+        list->begin();
+        texture = decodeReplacement(device.get(), list.get(), file.data(), file.size(), uploadBuffer);
+        list->end();
+        submitAndWait(list.get());
+        EXPECT_EQ(texture != nullptr, isReplacementFormat(renderFormatFromDXGI(dxgi)));
+        texture.reset();
+        uploadBuffer.reset();
+    }
 }
 
 TEST_F(ReplacementImageTest, DamagedImagesFailOrStayInBounds) {

@@ -63,8 +63,8 @@ strata::RenderTextureDesc replacementTextureDesc(strata::RenderTextureDimension 
                                                  uint32_t height, uint32_t mipLevels, strata::RenderFormat format);
 inline uint64_t alignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 inline uint64_t divideUp(uint64_t value, uint64_t divisor) { return (value + divisor - 1) / divisor; }
-// Formats whose table entries above do not describe their real block layout (the untyped block
-// formats): copies described by those entries would read past their data.
-bool hasUsableBlockLayout(strata::RenderFormat format);
+// Whether a pack's image may come in this render format: one the device makes as a sampled
+// texture filled by copies, whose block layout the tables above describe truly.
+bool isReplacementFormat(strata::RenderFormat format);
 
 } // namespace Tessera
