@@ -2,12 +2,17 @@
 
 #include "tessera/packs/file_system.hpp"
 
+#include "atomic_files/atomic_file.hpp"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Tessera {
 
@@ -176,6 +181,39 @@ void to_json(json& j, const ReplacementDatabase& database) {
 std::string writeReplacementDatabase(const ReplacementDatabase& database) {
     // The library's own writer, because it refuses text that is not UTF-8.
     return json(database).dump(4) + "\n";
+}
+
+bool saveReplacementDatabase(const ReplacementDatabase& database, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::string text;
+    try {
+        text = writeReplacementDatabase(database);
+    } catch (const json::exception& error) {
+        std::fprintf(stderr, "JSON writing error: %s\n", error.what());
+        return false;
+    }
+    const fs::path file = folder / "tessera.json", newFile = folder / "tessera.json.new",
+                   oldFile = folder / "tessera.json.old";
+    if (vlm::FileWriteResult written = vlm::write_file_synced(newFile, text); !written.ok) {
+        std::fprintf(stderr, "%s\n", written.error.c_str());
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        // The old file is kept beside the current one (a hard link, or a copy where links are not
+        // had), so the database exists at every moment and the rename below replaces it whole.
+        fs::remove(oldFile, ec);
+        if (ec || (::link(file.c_str(), oldFile.c_str()) != 0 &&
+                   !fs::copy_file(file, oldFile, fs::copy_options::overwrite_existing, ec))) {
+            std::fprintf(stderr, "%s\n", ec ? ec.message().c_str() : std::strerror(errno));
+            return false;
+        }
+    }
+    if (vlm::FileWriteResult moved = vlm::move_file_into_place(newFile, file); !moved.ok) {
+        std::fprintf(stderr, "%s\n", moved.error.c_str());
+        return false;
+    }
+    return true;
 }
 
 uint32_t ReplacementDatabase::addReplacement(const ReplacementTexture& texture) {

@@ -424,3 +424,36 @@ TEST(ReplacementLookup, RiceNamesGiveTheirKeys) {
         EXPECT_TRUE(streamed.empty());
     }
 }
+
+TEST(ReplacementDatabase, SavingKeepsThePreviousFile) {
+    ScratchFolder scratch;
+    const auto folder = scratch.path();
+    const auto text = [](const std::filesystem::path& path) {
+        const std::vector<uint8_t> bytes = readFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    ReplacementDatabase first;
+    first.extraFiles = {"first.txt"};
+    ASSERT_TRUE(saveReplacementDatabase(first, folder));
+    EXPECT_EQ(text(folder / "tessera.json"), writeReplacementDatabase(first));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tessera.json.old"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "tessera.json.new"));
+
+    ReplacementDatabase second = sampleDatabase();
+    ASSERT_TRUE(saveReplacementDatabase(second, folder));
+    EXPECT_EQ(text(folder / "tessera.json"), writeReplacementDatabase(second));
+    EXPECT_EQ(text(folder / "tessera.json.old"), writeReplacementDatabase(first));
+    ASSERT_TRUE(saveReplacementDatabase(first, folder));
+    EXPECT_EQ(text(folder / "tessera.json.old"), writeReplacementDatabase(second));
+
+    // Text the writer refuses leaves the files as they were.
+    ReplacementDatabase bad;
+    bad.extraFiles = {"bad\xfe"};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveReplacementDatabase(bad, folder));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("JSON writing error: ", 0), 0u);
+    EXPECT_EQ(text(folder / "tessera.json"), writeReplacementDatabase(first));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveReplacementDatabase(first, folder / "missing"));
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,6 +94,12 @@ void from_json(const nlohmann::json& j, ReplacementDatabase& database);
 // The file's text: sorted keys, four-space indentation, UTF-8 as is, one closing line feed.
 // Throws the JSON library's exception for text that is not UTF-8.
 std::string writeReplacementDatabase(const ReplacementDatabase& database);
+
+// Saves the database of a pack that is a folder as its "tessera.json". The new text is written
+// and flushed as "tessera.json.new" first; the file it replaces is kept as "tessera.json.old"
+// before one rename puts the new one in its place, so "tessera.json" exists throughout. Prints the
+// reason and returns false on any failure.
+bool saveReplacementDatabase(const ReplacementDatabase& database, const std::filesystem::path& folder);
 
 uint64_t hashFromString(const std::string& text);
 std::string hashToString(uint64_t hash);
