@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,8 +26,10 @@ namespace Tessera {
 
 class TextureCache {
 public:
-    // `directWorker` is a graphics worker, `copyWorker` a copy worker; neither is owned.
-    TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, const ShaderLibrary* shaderLibrary);
+    // `directWorker` is a graphics worker, `copyWorker` a copy worker; neither is owned. A stream
+    // thread count of 0 takes a quarter of the hardware threads (at least one).
+    TextureCache(RenderWorker* directWorker, RenderWorker* copyWorker, const ShaderLibrary* shaderLibrary,
+                 uint32_t streamThreadCount = 0);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     // Finishes the batch under way, then frees every GPU object and texture.
@@ -35,7 +38,8 @@ public:
     // Copies `size` bytes (none for a null pointer or a size of 0) before taking the queue lock.
     void queueTextureUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, int32_t size, uint32_t width,
                             uint32_t height, uint32_t tlut, const LoadTile& loadTile, bool decodeTMEM);
-    // Returns once a batch has left the upload queue empty.
+    // Returns once a batch has left the upload queue empty and no matches or loaded replacement
+    // images wait for the upload thread.
     void waitForUploadQueue();
     bool useTexture(uint64_t hash, uint64_t frame, uint32_t& slot, float2& scale, float3& dimensions,
                     bool& hasReplacement, bool& hasMipmaps, bool& shiftHalf);
@@ -63,6 +67,21 @@ public:
                                 LowMipTextureMap& lowMipTextures, uint64_t& byteCounter);
     void getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit);
 
+    // Texture packs. Loading replaces whatever was loaded; true when every pack could be opened.
+    bool loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
+    bool loadReplacementDirectory(const ReplacementDirectory& directory);
+    void clearReplacements();
+    // Matches every texture of the map again; the caller holds the texture-map lock.
+    void refreshReplacements(bool clearPending, uint64_t onlyHash);
+    // Appends the match of one texture, if any pack has one, keyed by `hash`.
+    void findReplacement(uint64_t hash, uint32_t width, uint32_t height, uint32_t tlut, const LoadTile& loadTile,
+                         const std::vector<uint8_t>& bytes, bool decodeTMEM, std::vector<ResolvedReplacement>& matches,
+                         uint64_t onlyHash);
+    // Saves the database of a pack loaded as a single folder.
+    bool saveReplacementDatabase();
+    // Returns when every stream thread waits for work, after dropping what is queued when asked.
+    void waitForStreamWorkers(bool clearQueue);
+
     // For the editor and the tests: the map under its lock.
     template <typename F>
     auto withTextureMap(F&& f) {
@@ -77,12 +96,42 @@ public:
     size_t uploadSlotCount();
 
 private:
+    class StreamThread;
+    struct ReplacementBinding {
+        uint64_t hash;
+        Texture* texture;
+        bool shiftHalf;
+        bool referenced;
+    };
+
     void uploadThreadLoop();
-    void runBatch(std::vector<TextureUpload>& uploads);
+    void runBatch(std::vector<TextureUpload>& uploads, std::vector<ResolvedReplacement>& matches,
+                  std::vector<LoadedReplacement>& loaded);
+    // The upload thread's pack steps: files the images the stream threads delivered, and resolves
+    // matches into bindings, loading images at once on `copyList` or asking for them to stream.
+    void intakeLoadedReplacements(std::vector<LoadedReplacement>& loaded, std::vector<ResolvedReplacement>& matches,
+                                  std::vector<strata::RenderTextureBarrier>& toSample);
+    void resolveMatches(std::vector<ResolvedReplacement>& matches, strata::RenderCommandList* copyList,
+                        std::vector<strata::RenderTextureBarrier>& toSample, std::vector<ReplacementBinding>& bindings);
+    void queueStreamRequest(StreamRequest request);
+    void startStreamThreads(uint32_t count);
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
     size_t uploadsInFlight = 0;  // taken by the batch under way, not yet filed
+    bool batchRunning = false;
+    std::vector<ResolvedReplacement> pendingMatches;
+    std::vector<LoadedReplacement> loadedReplacements;
+    std::vector<std::unique_ptr<strata::RenderBuffer>> replacementUploadBuffers;
+    // Held by the upload thread for a whole batch, and by pack loading and clearing while they
+    // change the pack tables, which the batch reads without the texture-map lock. Taken before
+    // the texture-map lock.
+    std::mutex batchMutex;
+    std::deque<StreamRequest> streamQueue;
+    std::mutex streamQueueMutex;
+    std::condition_variable streamQueueChanged;
+    int32_t busyStreamWorkers = 0;
+    std::vector<std::unique_ptr<StreamThread>> streamThreads;
     std::vector<std::unique_ptr<strata::RenderBuffer>> tmemUploadBuffers;
     std::vector<std::unique_ptr<TextureDecodeDescriptorSet>> decodeDescriptorSets;
     std::mutex uploadQueueMutex;
@@ -94,9 +143,6 @@ private:
     uint64_t streamLoadTimeTotal = 0;
     uint64_t streamLoadCount = 0;
     TextureMap textureMap;
-    // The loaded packs' lookups (hash to match), in load order, and the replacement memory figures.
-    std::vector<ReplacementLookup> resolvedMaps;
-    uint64_t usedMemory = 0, cachedMemory = 0, memoryLimit = 0;
     std::mutex textureMapMutex;
     RenderWorker* directWorker;
     RenderWorker* copyWorker;
