@@ -87,6 +87,12 @@ void TextureCache::uploadThreadLoop() {
                        !loadedReplacements.empty();
             });
             if (!uploadThreadRunning) break;
+        }
+        // Work is taken under the batch lock, so matches and delivered images always belong to
+        // the packs loaded while the batch runs.
+        std::lock_guard batch(batchMutex);
+        {
+            std::lock_guard lock(uploadQueueMutex);
             // Taken whole, so the queue lock is held for a swap; the batch counts as queued until
             // it is filed.
             uploads.swap(uploadQueue);
@@ -97,10 +103,7 @@ void TextureCache::uploadThreadLoop() {
             loadedReplacements.clear();
             batchRunning = true;
         }
-        {
-            std::lock_guard batch(batchMutex);
-            runBatch(uploads, matches, loaded);
-        }
+        runBatch(uploads, matches, loaded);
         uploads.clear();
         matches.clear();
         loaded.clear();

@@ -203,3 +203,59 @@ TEST_F(PackLoadingTest, PlaceholdersStandInAndIdleImagesAreEvicted) {
     cache->incrementLock();
     cache->decrementLock();
 }
+
+TEST_F(PackLoadingTest, LoadingAgainPreloadsAgain) {
+    const auto root = makePack(scratch.path() / "pack", {{"ui/c.png", 4, 4}, {"b.png", 32, 8}},
+                               database({entry(0xA3, "ui/c.png", "preload"), entry(0xA2, "b.png", "stream")}));
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(cache->loadReplacementDirectory({root, ""}));
+        settle();
+        EXPECT_EQ(replacementSize(0xA3), Size(4, 4));
+        EXPECT_EQ(replacementSize(0xA2), Size(32, 8));
+        EXPECT_EQ(memory(), (std::pair<uint64_t, uint64_t>{1024 + 2048, 1024 + 2048}));
+    }
+}
+
+TEST_F(PackLoadingTest, PacksChangeWhileTexturesArrive) {
+    std::vector<std::string> entries;
+    std::vector<PackImage> images;
+    for (uint64_t hash = 0x100; hash < 0x140; ++hash) {
+        const std::string path = "t/" + std::to_string(hash) + ".png";
+        images.push_back({path, 4, 4});
+        entries.push_back(entry(hash, path, hash % 3 == 0 ? "stall" : (hash % 3 == 1 ? "stream" : "preload")));
+    }
+    const auto root = makePack(scratch.path() / "pack", images, database(entries));
+    const auto zipped = scratch.path() / "pack.tsz";
+    ASSERT_EQ(std::system(("cd '" + root.string() + "' && zip -q -r -X '" + zipped.string() + "' .").c_str()), 0);
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        uint64_t frame = 10;
+        for (uint64_t round = 0; !done; ++round) {
+            const uint64_t hash = 0x100 + round % 0x50;
+            upload(hash);
+            uint32_t slot = 0;
+            cache->useTexture(hash, frame++, slot);
+            std::vector<uint64_t> evicted;
+            cache->incrementLock();
+            cache->evictTextures(frame, evicted);
+            cache->decrementLock();
+            // A frame's worth of uploads at a time, as the game queues them.
+            if (round % 8 == 7) cache->waitForUploadQueue();
+        }
+    });
+    cache->setPoolLimit(4096);
+    for (int change = 0; change < 8; ++change) {
+        switch (change % 3) {
+        case 0: EXPECT_TRUE(cache->loadReplacementDirectory({root, ""})); break;
+        case 1: EXPECT_TRUE(cache->loadReplacementDirectories({{zipped, ""}, {root, ""}})); break;
+        default: cache->clearReplacements();
+        }
+    }
+    done = true;
+    game.join();
+    settle();
+    uint64_t used = 0, cached = 0, limit = 0;
+    cache->getPoolStatistics(used, cached, limit);
+    EXPECT_LE(used, cached);
+}
