@@ -338,6 +338,14 @@ void ReplacementDatabase::resolvePaths(const ReplacementDatabase& database, File
     }
 }
 
+void ReplacementDatabase::resolveOperations(ReplacementLookup& lookup) const {
+    for (auto& [hash, entry] : lookup) entry.resolvedOperation = resolveOperation(entry.path, entry.operation);
+}
+
+void ReplacementDatabase::resolveShifts(ReplacementLookup& lookup) const {
+    for (auto& [hash, entry] : lookup) entry.resolvedShift = resolveShift(entry.path, entry.shift);
+}
+
 uint64_t hashFromString(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 16); }
 
 std::string hashToString(uint64_t hash) {

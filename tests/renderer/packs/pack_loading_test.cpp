@@ -259,3 +259,68 @@ TEST_F(PackLoadingTest, PacksChangeWhileTexturesArrive) {
     cache->getPoolStatistics(used, cached, limit);
     EXPECT_LE(used, cached);
 }
+
+TEST_F(PackLoadingTest, AFolderPackIsEditedWhileTexturesAreShown) {
+    const auto root = makePack(scratch.path() / "pack", {{"sub/tex.PNG", 16, 16}, {"other.png", 8, 8}, {"b.png", 4, 4}},
+                               R"({"shiftFilters": [{"wildcard": "sub/*.PNG", "shift": "none"}],
+                                   "textures": [)" + entry(0xA2, "b.png", "auto") + R"(,
+                                   {"hashes": {"tessera": ")" + hashToString(0xA4) + R"("}, "path": ""},
+                                   {"hashes": {"tessera": "00000000000000a2"}, "path": "", "operation": "stall"}]})");
+    writeFile(root / "notes.txt", textBytes("not an image"));
+    ASSERT_TRUE(cache->loadReplacementDirectory({root, ""}));
+    settle();
+    const auto lookupEntry = [this](uint64_t hash) {
+        return cache->withTextureMap([hash](TextureMap& map) { return map.replacementMap.resolvedMaps.at(0).at(hash); });
+    };
+    const auto databaseSize = [this] {
+        return cache->withTextureMap([](TextureMap& map) { return map.replacementMap.database.textures.size(); });
+    };
+
+    // A picked image replaces a texture at once; the filters see the path without its extension.
+    ASSERT_TRUE(cache->addReplacement(0xA1, "sub\\tex.PNG", ReplacementShift::Half));
+    settle();
+    EXPECT_EQ(replacementSize(0xA1), Size(16, 16));
+    EXPECT_EQ(lookupEntry(0xA1).path, "sub/tex.PNG");
+    EXPECT_EQ(lookupEntry(0xA1).resolvedShift, ReplacementShift::Half);
+    const size_t entries = databaseSize();
+    ASSERT_TRUE(cache->addReplacement(0xA1, "other.png", ReplacementShift::Auto));
+    settle();
+    EXPECT_EQ(replacementSize(0xA1), Size(8, 8));
+    EXPECT_EQ(databaseSize(), entries) << "the same hash overwrites its entry";
+    EXPECT_FALSE(cache->addReplacement(0xA3, "missing.png", ReplacementShift::Auto));
+    EXPECT_FALSE(cache->addReplacement(0xA3, "notes.txt", ReplacementShift::Auto));
+    EXPECT_EQ(databaseSize(), entries);
+
+    // Edits of one entry and of the defaults are resolved with the image's own path.
+    cache->setReplacementShift(0xA1, ReplacementShift::None);
+    cache->setReplacementShift(0xBAD, ReplacementShift::None);
+    EXPECT_EQ(lookupEntry(0xA1).resolvedShift, ReplacementShift::None);
+    cache->setReplacementDefaultOperation(ReplacementOperation::Stall);
+    EXPECT_EQ(lookupEntry(0xA2).resolvedOperation, ReplacementOperation::Stall);
+    cache->setReplacementOperation(0xA2, ReplacementOperation::Preload);
+    cache->setReplacementDefaultOperation(ReplacementOperation::Stream);
+    EXPECT_EQ(lookupEntry(0xA2).resolvedOperation, ReplacementOperation::Preload);
+    settle();
+    EXPECT_EQ(replacementSize(0xA2), Size(4, 4));
+
+    // The entry without a path whose image was never found goes; the save writes what stays.
+    cache->removeUnusedReplacements();
+    EXPECT_EQ(databaseSize(), entries - 1);
+    ASSERT_TRUE(cache->saveReplacementDatabase());
+    const ReplacementDatabase saved =
+        nlohmann::json::parse(readFile(root / "tessera.json")).get<ReplacementDatabase>();
+    EXPECT_EQ(saved.textures.size(), entries - 1);
+    EXPECT_EQ(saved.getReplacement(0xA1).path, "other");
+}
+
+TEST_F(PackLoadingTest, OnlyASingleFolderIsEditable) {
+    const auto first = makePack(scratch.path() / "first", {{"a.png", 16, 16}}, database({}));
+    const auto second = makePack(scratch.path() / "second", {{"b.png", 8, 8}}, database({}));
+    ASSERT_TRUE(cache->loadReplacementDirectories({{first, ""}, {second, ""}}));
+    EXPECT_FALSE(cache->addReplacement(0xA1, "a.png", ReplacementShift::Auto));
+    cache->setReplacementDefaultShift(ReplacementShift::None);
+    cache->removeUnusedReplacements();
+    settle();
+    EXPECT_EQ(replacementSize(0xA1), Size(0, 0));
+    EXPECT_FALSE(cache->saveReplacementDatabase());
+}

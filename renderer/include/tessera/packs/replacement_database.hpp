@@ -81,6 +81,10 @@ struct ReplacementDatabase {
     ReplacementOperation resolveOperation(const std::string& path, ReplacementOperation operation) const;
     ReplacementShift resolveShift(const std::string& path, ReplacementShift shift) const;
 
+    // Re-resolves every entry of a pack's lookup against this database's defaults and filters.
+    void resolveOperations(ReplacementLookup& lookup) const;
+    void resolveShifts(ReplacementLookup& lookup) const;
+
     // Builds the lookup of pack `fsIndex` from its database and files: entries with a path find
     // their image as a DDS before a PNG, entries without one by the database's automatic naming.
     // Paths that resolve to Preload join `streamedPaths`.

@@ -79,6 +79,16 @@ public:
                          uint64_t onlyHash);
     // Saves the database of a pack loaded as a single folder.
     bool saveReplacementDatabase();
+    // Editing the pack loaded as a single folder; nothing happens (false) for other packs.
+    bool addReplacement(uint64_t hash, const std::string& path, ReplacementShift shift);
+    void setReplacementDefaultShift(ReplacementShift shift);
+    void setReplacementDefaultOperation(ReplacementOperation operation);
+    void setReplacementShift(uint64_t hash, ReplacementShift shift);
+    void setReplacementOperation(uint64_t hash, ReplacementOperation operation);
+    // The common step of the two above; the caller holds the texture-map lock.
+    void updateReplacement(uint64_t hash, const ReplacementTexture& texture);
+    // Drops the database entries that lead to no image.
+    void removeUnusedReplacements();
     // Returns when every stream thread waits for work, after dropping what is queued when asked.
     void waitForStreamWorkers(bool clearQueue);
 
@@ -114,6 +124,9 @@ private:
     void resolveMatches(std::vector<ResolvedReplacement>& matches, strata::RenderCommandList* copyList,
                         std::vector<strata::RenderTextureBarrier>& toSample, std::vector<ReplacementBinding>& bindings);
     void queueStreamRequest(StreamRequest request);
+    // Runs an edit of the single-folder pack with the batch and texture-map locks held; nothing
+    // for other packs.
+    void editPack(const std::function<void(ReplacementMap&)>& edit);
     void startStreamThreads(uint32_t count);
 
     const ShaderLibrary* shaderLibrary;
