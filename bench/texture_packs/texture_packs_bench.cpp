@@ -1,5 +1,6 @@
 // Loading a 16 MiB DEFLATE entry from a pack archive, against zlib inflating the same raw stream
-// from memory to memory: the floor of the job.
+// from memory to memory: the floor of the job. Loading a folder pack of 20,000 images into a
+// texture cache, against parsing its database and asking the size of every image once.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 #include <zlib.h>
@@ -11,7 +12,14 @@
 #include <vector>
 
 #include "bench_support/ratio_reporter.hpp"
+#include "strata/vulkan.hpp"
+#include "tessera/gpu/shader_library.hpp"
 #include "tessera/packs/file_system.hpp"
+#include "tessera/packs/replacement_database.hpp"
+#include "tessera/textures/texture_cache.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -89,6 +97,74 @@ void BM_InflateRawStream16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateRawStream16MiB)->Unit(benchmark::kMillisecond);
 
+constexpr uint32_t packImages = 20000;
+
+// A folder pack: 20,000 small PNG files in 100 folders, each with its database entry, streamed.
+struct FolderPack {
+    std::filesystem::path root;
+
+    FolderPack() {
+        root = std::filesystem::temp_directory_path() / ("tessera-bench-pack-" + std::to_string(getpid()));
+        static const uint8_t png[] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};  // the size is what counts
+        nlohmann::json textures = nlohmann::json::array();
+        for (uint32_t i = 0; i < packImages; ++i) {
+            const std::string path = "textures/" + std::to_string(i % 100) + "/" + std::to_string(i) + ".png";
+            std::filesystem::create_directories((root / path).parent_path());
+            std::ofstream(root / path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+            textures.push_back({{"hashes", {{"tessera", Tessera::hashToString(0x1000000 + i)}}},
+                                {"path", path.substr(0, path.size() - 4)}});
+        }
+        std::ofstream(root / "tessera.json") << nlohmann::json{{"textures", textures}}.dump(4);
+    }
+    ~FolderPack() { std::filesystem::remove_all(root); }
+};
+
+FolderPack& folderPack() {
+    static FolderPack instance;
+    return instance;
+}
+
+void BM_LoadFolderPack20000(benchmark::State& state) {
+    FolderPack& pack = folderPack();
+    auto renderInterface = strata::CreateVulkanInterface(nullptr);
+    auto device = renderInterface ? renderInterface->createDevice("") : nullptr;
+    if (!device) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    {
+        Tessera::ShaderLibrary library(false, true);
+        library.setupCommonShaders(renderInterface.get(), device.get());
+        Tessera::RenderWorker directWorker(device.get(), "Texture Direct", strata::RenderCommandListType::DIRECT);
+        Tessera::RenderWorker copyWorker(device.get(), "Texture Copy", strata::RenderCommandListType::COPY);
+        Tessera::TextureCache cache(&directWorker, &copyWorker, &library, 1);
+        for (auto _ : state) {
+            if (!cache.loadReplacementDirectory({pack.root, ""})) {
+                state.SkipWithError("the pack did not load");
+                break;
+            }
+        }
+        state.counters["found"] = double(cache.withTextureMap(
+            [](Tessera::TextureMap& map) { return map.replacementMap.resolvedMaps.at(0).size(); }));
+    }
+}
+BENCHMARK(BM_LoadFolderPack20000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseDatabaseAndStat20000(benchmark::State& state) {
+    FolderPack& pack = folderPack();
+    for (auto _ : state) {
+        std::ifstream in(pack.root / "tessera.json");
+        const Tessera::ReplacementDatabase database = nlohmann::json::parse(in).get<Tessera::ReplacementDatabase>();
+        uint64_t sizes = 0;
+        for (const Tessera::ReplacementTexture& texture : database.textures) {
+            std::error_code ec;
+            sizes += std::filesystem::file_size(pack.root / (texture.path + ".png"), ec);
+        }
+        benchmark::DoNotOptimize(sizes);
+    }
+}
+BENCHMARK(BM_ParseDatabaseAndStat20000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +173,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("zip load, 16 MiB DEFLATE entry / zlib inflate of its stream", "BM_ZipLoadDeflate16MiB",
                          "BM_InflateRawStream16MiB", 1.1);
+    reporter.print_ratio("folder pack load, 20,000 images / parse database + stat each image",
+                         "BM_LoadFolderPack20000", "BM_ParseDatabaseAndStat20000", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -77,7 +78,10 @@ private:
 } // namespace
 
 FileSystemDirectory::FileSystemDirectory(const fs::path& root_)
-    : root(root_), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {}
+    : root(root_), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {
+    std::error_code ec;
+    canonicalRoot = fs::canonical(root, ec);
+}
 
 FileSystemIterator FileSystemDirectory::begin() { return std::make_shared<FileSystemDirectoryIterator>(root); }
 
@@ -126,13 +130,47 @@ bool FileSystemDirectory::exists(const std::string& path) const {
     return status.type() != fs::file_type::none && status.type() != fs::file_type::not_found;
 }
 
+namespace {
+
+// The kernel resolves the whole path in one step and names what it opened: three calls where
+// resolving component by component costs one per component. False when /proc cannot tell, so
+// the library's own resolution is used; true with an empty result for a missing path.
+bool kernelCanonical(const std::string& path, std::string& canonical) {
+    canonical.clear();
+    const int descriptor = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (descriptor == -1) return errno == ENOENT || errno == ENOTDIR;
+    char link[64], target[PATH_MAX + 1];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+    const ssize_t length = ::readlink(link, target, PATH_MAX);
+    ::close(descriptor);
+    if (length <= 0 || target[0] != '/') return false;
+    canonical.assign(target, size_t(length));
+    return true;
+}
+
+} // namespace
+
 std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
+    const std::string joined = root.native() + "/" + path;
+    std::string canonical;
+    if (!canonicalRoot.empty() && kernelCanonical(joined, canonical)) {
+        // Both forms are canonical: the name lies inside the root exactly when the root's form
+        // and a separator begin it.
+        const std::string& base = canonicalRoot.native();
+        if (canonical.empty()) return {};
+        if (canonical == base) return ".";
+        const size_t prefix = base == "/" ? 1 : base.size() + 1;
+        if (canonical.size() <= prefix || canonical.compare(0, base.size(), base) != 0 ||
+            (base != "/" && canonical[base.size()] != '/'))
+            return {};
+        return canonical.substr(prefix);
+    }
     std::error_code ec;
-    const fs::path canonical = fs::canonical(root / path, ec);
+    const fs::path resolved = fs::canonical(joined, ec);
     if (ec) return {};
-    const fs::path canonicalRoot = fs::canonical(root, ec);
+    const fs::path base = canonicalRoot.empty() ? fs::canonical(root, ec) : canonicalRoot;
     if (ec) return {};
-    const fs::path relative = canonical.lexically_relative(canonicalRoot);
+    const fs::path relative = resolved.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..") return {};
     return relative.generic_string();
 }

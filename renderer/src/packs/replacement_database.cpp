@@ -292,9 +292,12 @@ std::string automaticKey(const std::string& fileName, ReplacementAutoPath autoPa
 
 void ReplacementDatabase::resolvePaths(const ReplacementDatabase& database, FileSystem& fileSystem, uint32_t fsIndex,
                                        ReplacementLookup& lookup, std::unordered_set<std::string>& streamedPaths) {
+    // The automatic index needs a walk of the whole pack; only entries without a path use it.
     std::unordered_map<std::string, std::string> automaticIndex;
+    const bool automatic = std::any_of(database.textures.begin(), database.textures.end(),
+                                       [](const ReplacementTexture& texture) { return texture.path.empty(); });
     const auto end = fileSystem.end();
-    for (auto it = fileSystem.begin(); !it->equals(*end); it->advance()) {
+    for (auto it = automatic ? fileSystem.begin() : end; !it->equals(*end); it->advance()) {
         const std::string name = forwardSlashes(it->current());
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos || !isKnownExtension(toLower(name.substr(dot)))) continue;

@@ -57,6 +57,7 @@ private:
     bool resolve(const std::string& path, std::filesystem::path& out) const;
 
     std::filesystem::path root;
+    std::filesystem::path canonicalRoot;  // empty when the root could not be resolved at construction
     FileSystemIterator endIterator;
 };
 
