@@ -45,7 +45,10 @@ const char* __tsan_default_suppressions() {
         // has delivered a marker; the game thread writes that word with no lock, as the console's
         // memory has none. The poll only decides when the test goes on; what it then checks is
         // read through the tests' locked log.
-        "race:ostest::wait_until_game_threads_settle\n";
+        "race:ostest::wait_until_game_threads_settle\n"
+        // The C library reads the time zone under a lock of its own, which the sanitizer cannot
+        // see; texture-pack stream threads reach it when libzip converts an archive's DOS times.
+        "race:tzset_internal\n";
 }
 
 #endif

@@ -362,6 +362,9 @@ VkResult MemoryAllocator::bindNew(const VkMemoryRequirements2& memory, bool requ
     MemoryAllocation* made = nullptr;
     VkResult res = allocate(requirements, info, buffer, image, &made);
     if (res == VK_SUCCESS) {
+        // Binding uses the block's memory object, which a map or unmap on another thread may be
+        // using at that moment: the driver needs the two kept apart.
+        std::lock_guard lock(mutex_);
         res = buffer != VK_NULL_HANDLE ? vkBindBufferMemory(device_, buffer, made->block->memory, made->offset)
                                        : vkBindImageMemory(device_, image, made->block->memory, made->offset);
     }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 using namespace strata;
 using strata_test::GpuTest;
@@ -88,6 +89,24 @@ TEST_F(GpuTest, BuffersOfEveryHeapTypeMapWriteAndRead) {
             buffer->unmap();
         }
     }
+}
+
+TEST_F(GpuTest, BuffersMadeAndMappedOnSeveralThreadsAtOnce) {
+    // Small buffers share memory blocks: binding one and mapping another touch the same block.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 200; ++i) {
+                auto buffer = device->createBuffer(bufferDesc(256, RenderHeapType::UPLOAD, RenderBufferFlag::NONE));
+                ASSERT_TRUE(buffer);
+                auto* bytes = static_cast<uint8_t*>(buffer->map());
+                ASSERT_NE(bytes, nullptr);
+                bytes[0] = uint8_t(t + i);
+                buffer->unmap();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
 }
 
 TEST_F(GpuTest, SuballocatedBuffersDoNotOverlap) {

@@ -2,7 +2,10 @@
 
 #include "tessera/platform/timing.hpp"
 
+#include "../packs/stream_thread.hpp"
+
 #include <cstring>
+#include <iterator>
 
 namespace Tessera {
 
@@ -36,7 +39,8 @@ strata::RenderTextureDesc textureDesc(strata::RenderTextureDimension dimension, 
 
 } // namespace
 
-TextureCache::TextureCache(RenderWorker* directWorker_, RenderWorker* copyWorker_, const ShaderLibrary* shaderLibrary_)
+TextureCache::TextureCache(RenderWorker* directWorker_, RenderWorker* copyWorker_, const ShaderLibrary* shaderLibrary_,
+                           uint32_t streamThreadCount)
     : shaderLibrary(shaderLibrary_), directWorker(directWorker_), copyWorker(copyWorker_) {
     loaderCommandList = copyWorker->commandQueue->createCommandList();
     loaderFence = copyWorker->device->createCommandFence();
@@ -47,9 +51,12 @@ TextureCache::TextureCache(RenderWorker* directWorker_, RenderWorker* copyWorker
     uploadPool = directWorker->device->createPool(poolDesc);
     uploadThreadRunning = true;
     uploadThread = std::thread(&TextureCache::uploadThreadLoop, this);
+    startStreamThreads(streamThreadCount);
 }
 
 TextureCache::~TextureCache() {
+    waitForStreamWorkers(true);
+    streamThreads.clear();
     if (uploadThread.joinable()) {
         {
             std::lock_guard lock(uploadQueueMutex);
@@ -60,6 +67,7 @@ TextureCache::~TextureCache() {
     }
     decodeDescriptorSets.clear();
     tmemUploadBuffers.clear();
+    replacementUploadBuffers.clear();
     uploadPool.reset();
     copyToDirectSemaphore.reset();
     loaderFence.reset();
@@ -69,27 +77,50 @@ TextureCache::~TextureCache() {
 void TextureCache::uploadThreadLoop() {
     setCurrentThreadName("Tessera Texture");
     std::vector<TextureUpload> uploads;
+    std::vector<ResolvedReplacement> matches;
+    std::vector<LoadedReplacement> loaded;
     while (uploadThreadRunning) {
         {
             std::unique_lock lock(uploadQueueMutex);
-            uploadQueueChanged.wait(lock, [this] { return !uploadThreadRunning || !uploadQueue.empty(); });
+            uploadQueueChanged.wait(lock, [this] {
+                return !uploadThreadRunning || !uploadQueue.empty() || !pendingMatches.empty() ||
+                       !loadedReplacements.empty();
+            });
             if (!uploadThreadRunning) break;
+        }
+        // Work is taken under the batch lock, so matches and delivered images always belong to
+        // the packs loaded while the batch runs.
+        std::lock_guard batch(batchMutex);
+        {
+            std::lock_guard lock(uploadQueueMutex);
             // Taken whole, so the queue lock is held for a swap; the batch counts as queued until
             // it is filed.
             uploads.swap(uploadQueue);
             uploadsInFlight = uploads.size();
+            std::move(pendingMatches.begin(), pendingMatches.end(), std::back_inserter(matches));
+            pendingMatches.clear();
+            std::move(loadedReplacements.begin(), loadedReplacements.end(), std::back_inserter(loaded));
+            loadedReplacements.clear();
+            batchRunning = true;
         }
-        runBatch(uploads);
+        runBatch(uploads, matches, loaded);
         uploads.clear();
+        matches.clear();
+        loaded.clear();
         {
             std::lock_guard lock(uploadQueueMutex);
             uploadsInFlight = 0;
+            batchRunning = false;
         }
         uploadQueueFinished.notify_all();
     }
 }
 
-void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
+void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<ResolvedReplacement>& matches,
+                            std::vector<LoadedReplacement>& loaded) {
+    std::vector<RenderTextureBarrier> toCopy, toRead, toSample;
+    if (!loaded.empty()) intakeLoadedReplacements(loaded, matches, toSample);
+    if (uploads.empty() && matches.empty() && toSample.empty()) return;
     if (batchObserver) batchObserver(uploads.size());
     const size_t count = uploads.size();
     {
@@ -105,7 +136,6 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
     // A texture the interface cannot create leaves its upload out of the batch; it is not filed.
     std::vector<std::unique_ptr<Texture>> textures(count);
     std::vector<bool> filed(count, true);
-    std::vector<RenderTextureBarrier> toCopy, toRead, toSample;
     strata::RenderCommandList* copyList = copyWorker->commandList.get();
     copyList->begin();
     for (size_t i = 0; i < count; ++i) {
@@ -165,6 +195,14 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
         set.descriptorSet->setTexture(set.rgbaTexture, texture->texture.get(), RenderTextureLayout::GENERAL);
         toRead.push_back({texture->texture.get(), RenderTextureLayout::GENERAL});
     }
+    for (size_t i = 0; i < count; ++i) {
+        const TextureUpload& upload = uploads[i];
+        const std::vector<uint8_t>& bytes = textures[i] ? textures[i]->bytes : upload.bytes;
+        findReplacement(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile, bytes,
+                        upload.decodeTMEM, matches, 0);
+    }
+    std::vector<ReplacementBinding> bindings;
+    if (!matches.empty()) resolveMatches(matches, copyList, toSample, bindings);
     copyList->end();
     {
         const strata::RenderCommandList* lists[] = {copyList};
@@ -199,10 +237,15 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads) {
         directWorker->wait();
     }
 
+    replacementUploadBuffers.clear();
+
     std::lock_guard lock(textureMapMutex);
     for (size_t i = 0; i < count; ++i) {
         if (textures[i] && filed[i]) textureMap.add(uploads[i].hash, uploads[i].creationFrame, std::move(textures[i]));
     }
+    for (const ReplacementBinding& binding : bindings)
+        textureMap.replace(binding.hash, binding.texture, binding.shiftHalf, binding.referenced);
+    textureMap.replacementMap.evictResidents(textureMap.evictedTextures);
 }
 
 void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, int32_t size,
@@ -227,7 +270,10 @@ void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, con
 
 void TextureCache::waitForUploadQueue() {
     std::unique_lock lock(uploadQueueMutex);
-    uploadQueueFinished.wait(lock, [this] { return uploadQueue.empty() && uploadsInFlight == 0; });
+    uploadQueueFinished.wait(lock, [this] {
+        return uploadQueue.empty() && uploadsInFlight == 0 && !batchRunning && pendingMatches.empty() &&
+               loadedReplacements.empty();
+    });
 }
 
 bool TextureCache::useTexture(uint64_t hash, uint64_t frame, uint32_t& slot, float2& scale, float3& dimensions,
@@ -250,6 +296,7 @@ Texture* TextureCache::getTexture(uint32_t slot) {
 
 bool TextureCache::hasReplacement(uint64_t hash) {
     std::lock_guard lock(textureMapMutex);
+    const std::vector<ReplacementLookup>& resolvedMaps = textureMap.replacementMap.resolvedMaps;
     for (auto it = resolvedMaps.rbegin(); it != resolvedMaps.rend(); ++it)
         if (it->count(hash)) return true;
     return false;
@@ -290,14 +337,14 @@ void TextureCache::recordStreamLoad(uint64_t microseconds) {
 
 void TextureCache::setPoolLimit(uint64_t bytes) {
     std::lock_guard lock(textureMapMutex);
-    memoryLimit = bytes;
+    textureMap.replacementMap.memoryLimit = bytes;
 }
 
 void TextureCache::getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit) {
     std::lock_guard lock(textureMapMutex);
-    used = usedMemory;
-    cached = cachedMemory;
-    limit = memoryLimit;
+    used = textureMap.replacementMap.usedMemory;
+    cached = textureMap.replacementMap.cachedMemory;
+    limit = textureMap.replacementMap.memoryLimit;
 }
 
 size_t TextureCache::uploadSlotCount() {

@@ -133,11 +133,16 @@ Texture* TextureMap::getTexture(uint32_t slot) const {
     return slot < slotTextures.size() ? slotTextures[slot].get() : nullptr;
 }
 
-void TextureMap::acquireReplacement(Texture* texture) { replacementCounts_[texture] += 1; }
+void TextureMap::acquireReplacement(Texture* texture) {
+    replacementCounts_[texture] += 1;
+    replacementMap.acquire(texture);
+}
 
 void TextureMap::releaseReplacement(Texture* texture) {
     const auto found = replacementCounts_.find(texture);
-    if (found != replacementCounts_.end() && --found->second == 0) replacementCounts_.erase(found);
+    if (found == replacementCounts_.end()) return;
+    if (--found->second == 0) replacementCounts_.erase(found);
+    replacementMap.release(texture);
 }
 
 uint32_t TextureMap::replacementReferences(const Texture* texture) const {

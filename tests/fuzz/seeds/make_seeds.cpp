@@ -253,6 +253,38 @@ void net_seeds() {
     seed("traversal_server", "register_and_connect", server);
 }
 
+// A pack as its makers ship one: the database and two images, archived by the zip tool.
+void texture_pack_seeds(const fs::path& scratch) {
+    const std::string database = R"({
+    "configuration": {"autoPath": "tessera", "configurationVersion": 3, "defaultOperation": "stream",
+                      "defaultShift": "half", "hashVersion": 5},
+    "extraFiles": ["readme.txt"],
+    "operationFilters": [{"operation": "preload", "wildcard": "ui/*"}],
+    "shiftFilters": [{"shift": "none", "wildcard": "*.dds"}],
+    "textures": [
+        {"hashes": {"rice": "", "tessera": "00000000deadbeef"}, "path": "ui/menu.png"},
+        {"hashes": {"rice": "GRASS#1#0#2_all", "tesserav1": "0123456789abcdef"}, "operation": "stall",
+         "path": "pitch\\grass.dds", "shift": "auto"}
+    ]
+}
+)";
+    seed("texture_pack_database", "two_textures", bytes_of(database));
+    const fs::path src = scratch / "pack_src";
+    fs::create_directories(src / "ui");
+    fs::create_directories(src / "pitch");
+    fuzz::write_bytes(src / "tessera.json", reinterpret_cast<const uint8_t*>(database.data()), database.size());
+    const Bytes image(3000, 0x42);
+    fuzz::write_bytes(src / "ui" / "menu.png", image.data(), image.size());
+    fuzz::write_bytes(src / "pitch" / "grass.dds", image.data(), 100);
+    const fs::path archive = scratch / "pack.tsz";
+    const std::string command = "cd '" + src.string() + "' && zip -q -r -X '" + archive.string() + "' .";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "fuzz_seeds: zip failed\n");
+        std::exit(1);
+    }
+    seed("texture_pack_archive", "database_and_images", read_whole(archive));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +300,7 @@ int main(int argc, char** argv) {
     shell_seeds(scratch);
     net_seeds();
     rom_file_seeds();
+    texture_pack_seeds(scratch);
     fs::remove_all(scratch);
     return 0;
 }

@@ -16,6 +16,7 @@ public:
     struct BarrierCall {
         uint32_t stages;
         std::vector<RenderBufferBarrier> buffers;
+        std::vector<RenderTextureBarrier> textures;
     };
     struct CopyCall {
         const RenderBuffer* destination;
@@ -26,13 +27,16 @@ public:
     };
     std::vector<BarrierCall> barrierCalls;
     std::vector<CopyCall> copies;
+    struct TextureCopyCall {
+        RenderTextureCopyLocation destination, source;
+    };
+    std::vector<TextureCopyCall> textureCopies;
 
     void begin() override {}
     void end() override {}
     void barriers(uint32_t stages, const RenderBufferBarrier* bufferBarriers, uint32_t bufferBarriersCount, const RenderTextureBarrier* textureBarriers, uint32_t textureBarriersCount) override {
-        barrierCalls.push_back({stages, std::vector<strata::RenderBufferBarrier>(bufferBarriers, bufferBarriers + bufferBarriersCount)});
-        (void)textureBarriers;
-        (void)textureBarriersCount;
+        barrierCalls.push_back({stages, std::vector<strata::RenderBufferBarrier>(bufferBarriers, bufferBarriers + bufferBarriersCount),
+                                std::vector<strata::RenderTextureBarrier>(textureBarriers, textureBarriers + textureBarriersCount)});
     }
     void dispatch(uint32_t threadGroupCountX, uint32_t threadGroupCountY, uint32_t threadGroupCountZ) override {}
     void traceRays(uint32_t width, uint32_t height, uint32_t depth, const RenderBuffer* shaderBindingTable, uint64_t shaderBindingTableOffset, const RenderShaderBindingGroupsInfo& shaderBindingGroupsInfo) override {}
@@ -58,7 +62,7 @@ public:
     void clearColor(uint32_t attachmentIndex, RenderColor color, const RenderRect* clearRects, uint32_t clearRectsCount) override {}
     void clearDepth(bool clearDepth, bool clearStencil, float depthValue, uint32_t stencilValue, const RenderRect* clearRects, uint32_t clearRectsCount) override {}
     void copyBufferRegion(const RenderBuffer* dstBuffer, uint64_t dstOffset, const RenderBuffer* srcBuffer, uint64_t srcOffset, uint64_t size) override { copies.push_back({dstBuffer, dstOffset, srcBuffer, srcOffset, size}); }
-    void copyTextureRegion(const RenderTextureCopyLocation& dstLocation, const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY, uint32_t dstZ, const RenderBox* srcBox) override {}
+    void copyTextureRegion(const RenderTextureCopyLocation& dstLocation, const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY, uint32_t dstZ, const RenderBox* srcBox) override { textureCopies.push_back({dstLocation, srcLocation}); }
     void copyBuffer(const RenderBuffer* dstBuffer, const RenderBuffer* srcBuffer) override {}
     void copyTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) override {}
     void resolveTexture(const RenderTexture* dstTexture, const RenderTexture* srcTexture) override {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tessera/math/vector.hpp"
+#include "tessera/packs/replacement_map.hpp"
 #include "tessera/textures/texture.hpp"
 
 #include <list>
@@ -36,7 +37,8 @@ public:
     Texture* getTexture(uint32_t slot) const;
     uint32_t getSlotCount() const { return uint32_t(slotTextures.size()); }
 
-    // Counted references on replacement images, so an image bound to slots stays loaded.
+    // Counted references on replacement images, so an image bound to slots stays loaded; resident
+    // pack images count in `replacementMap` too.
     void acquireReplacement(Texture* texture);
     void releaseReplacement(Texture* texture);
     uint32_t replacementReferences(const Texture* texture) const;
@@ -59,6 +61,8 @@ public:
     // Textures a workload in flight may still sample; deleted once no workload holds the cache.
     std::vector<std::unique_ptr<Texture>> evictedTextures;
     bool replacementsEnabled = true;
+    // The loaded packs and their resident images.
+    ReplacementMap replacementMap;
 
 private:
     void dropReplacement(uint32_t slot);

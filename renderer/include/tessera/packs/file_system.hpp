@@ -1,0 +1,134 @@
+// Read-only views of a texture pack: a host folder or one zip archive. A file system is built once
+// when its pack loads and is afterwards only read, by the loader and the stream threads at once,
+// so no operation but iteration changes anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tessera {
+
+class FileSystemIteratorImplementation {
+public:
+    virtual ~FileSystemIteratorImplementation() = default;
+    // Name of the current entry relative to the root, "/"-separated; valid until `advance`.
+    virtual const std::string& current() = 0;
+    virtual void advance() = 0;
+    // Same position; `other` belongs to the same file system.
+    virtual bool equals(const FileSystemIteratorImplementation& other) const = 0;
+};
+
+// Copies share one position: advancing one copy moves them all.
+using FileSystemIterator = std::shared_ptr<FileSystemIteratorImplementation>;
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual FileSystemIterator begin() = 0;
+    virtual FileSystemIterator end() = 0;
+    // Reads the whole entry into `destination`, which holds `size` bytes.
+    virtual bool load(const std::string& path, uint8_t* destination, size_t size) const = 0;
+    // 0 when the entry is missing or cannot be read.
+    virtual size_t getSize(const std::string& path) const = 0;
+    virtual bool exists(const std::string& path) const = 0;
+    // The name under which this file system knows the entry; empty when it cannot tell.
+    virtual std::string makeCanonical(const std::string& path) const = 0;
+};
+
+class FileSystemDirectory : public FileSystem {
+public:
+    // The caller has made sure that `root` is a folder.
+    explicit FileSystemDirectory(const std::filesystem::path& root);
+    FileSystemIterator begin() override;
+    FileSystemIterator end() override;
+    bool load(const std::string& path, uint8_t* destination, size_t size) const override;
+    size_t getSize(const std::string& path) const override;
+    bool exists(const std::string& path) const override;
+    std::string makeCanonical(const std::string& path) const override;
+
+private:
+    // root / path, or nothing for an absolute path or one that climbs above the root.
+    bool resolve(const std::string& path, std::filesystem::path& out) const;
+
+    std::filesystem::path root;
+    std::filesystem::path canonicalRoot;  // empty when the root could not be resolved at construction
+    FileSystemIterator endIterator;
+};
+
+// A whole file mapped read-only and private.
+class MappedFile {
+public:
+    MappedFile() = default;
+    explicit MappedFile(const std::filesystem::path& path);
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+    bool open(const std::filesystem::path& path);
+    bool isOpen() const;
+    const uint8_t* data() const { return data_; }
+    uint64_t size() const { return size_; }
+
+private:
+    void close();
+
+    int descriptor = -1;
+    uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+struct ZipArchiveHandle;
+
+class FileSystemZip : public FileSystem {
+public:
+    enum class Compression : uint32_t { Stored = 0, Deflate = 1, Zstd = 2 };
+
+    struct Entry {
+        uint64_t index = 0;  // position in the central directory
+        uint64_t compressedSize = 0;
+        uint64_t uncompressedSize = 0;
+        uint32_t crc32 = 0;  // kept, never checked
+        Compression compression = Compression::Stored;
+        // False when the sizes cannot be believed: such an entry has size 0 and never loads.
+        bool readable = true;
+    };
+
+    // Null when the archive cannot be mapped or its central directory read.
+    static std::unique_ptr<FileSystem> create(const std::filesystem::path& archivePath,
+                                              const std::string& baseDirectory);
+    FileSystemZip(const std::filesystem::path& archivePath, const std::string& baseDirectory);
+    ~FileSystemZip() override;
+    bool isOpen() const { return open; }
+
+    FileSystemIterator begin() override;
+    FileSystemIterator end() override;
+    bool load(const std::string& path, uint8_t* destination, size_t size) const override;
+    size_t getSize(const std::string& path) const override;
+    bool exists(const std::string& path) const override;
+    std::string makeCanonical(const std::string& path) const override;
+
+    using EntryMap = std::unordered_map<std::string, Entry>;
+
+private:
+    // An archive handle reads one entry at a time, so each concurrent reader takes its own from
+    // the pool; handles share the one mapping and are only made when all are busy.
+    ZipArchiveHandle* acquireHandle() const;
+    void releaseHandle(ZipArchiveHandle* handle) const;
+    bool readEntry(ZipArchiveHandle* handle, const Entry& entry, uint8_t* destination) const;
+
+    EntryMap entries;
+    FileSystemIterator endIterator;
+    std::filesystem::path archivePath;
+    MappedFile mapping;
+    std::string baseDirectory;
+    bool open = false;
+    mutable std::mutex handlesMutex;
+    mutable std::vector<ZipArchiveHandle*> idleHandles;
+};
+
+} // namespace Tessera
