@@ -204,6 +204,9 @@ std::span<const routine_table> routine_tables() {
         frontend::man_marking_routines(),
         frontend::swap_pair_routines(),
         frontend::suitability_routines(),
+        // the intro sequence and the boot controller-pak menu (section 21)
+        frontend::intro_routines(),
+        frontend::boot_pak_menu_routines(),
     };
     return tables;
 }
