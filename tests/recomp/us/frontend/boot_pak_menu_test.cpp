@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "section_boot.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/match_setup.hpp"
@@ -354,6 +355,44 @@ TEST_F(PakMenu, ElementScriptRoutinePassesTheOwnersElement) {
     EXPECT_EQ(stub.calls()[0].arg(0), 0x80167C00u);
     EXPECT_EQ(stub.calls()[0].arg(1), 0x801F632Cu);
     EXPECT_EQ(stub.calls()[0].arg(2), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The overlay as a boot reaches it: loaded from the ROM by the kernel's loader into the slot it
+// shares with section 19, its handler table read from the loaded data.
+class PakMenuSection : public us_test::SectionBootTest {
+protected:
+    support::RoutineStub variant_setup{fn::run_variant_patches_s18};
+};
+
+TEST_F(PakMenuSection, LoadedFromTheRomItsHandlerTableDrivesTheMenuUntilTheSlotIsReused) {
+    for (uint32_t code = 0; code < 6; code++) {
+        put_section_u32(21, ram::pak_menu_handlers.addr + 4 * code,
+                        (code == confirm ? fn::pak_menu_confirm : fn::pak_menu_ignore).addr.vram);
+    }
+    install_rom();
+    put_u32(us::game_state_addr + 0x10, 2u << 30);
+    run(fn::load_overlay_17);
+    fill_rdram(ram::intro_screen_byte.addr, 0xAA, 0x30);
+    run(fn::load_overlay_21);
+    EXPECT_EQ(bytes(ram::intro_screen_byte.addr, 0x30), std::vector<uint8_t>(0x30, 0));
+    EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
+
+    support::RoutineStub input(fn::update_menu_input);
+    support::RoutineStub code(fn::read_menu_input6);
+    code.returns(confirm);
+    put_u32(ram::setup_repeat_record.addr, pad_halfword);
+    put_u8(ram::pak_menu_controller.addr, 0);
+    run(fn::pak_menu_step, 0u, 0u);
+    EXPECT_EQ(u8(ram::pak_menu_state.addr), 1);
+    EXPECT_EQ(u8(ram::pak_menu_option.addr), 1);
+
+    const us::section_row& competition = us::section(19);
+    run(fn::dma_rom_to_ram, competition.rom_start, competition.vram, 0x100);
+    EXPECT_FATAL(run(fn::pak_menu_step, 0u, 0u), 1, "Failed to find function at 0x801F3990");
 }
 
 } // namespace
