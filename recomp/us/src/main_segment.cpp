@@ -251,6 +251,9 @@ std::span<const routine_table> routine_tables() {
         sound::sound_step_routines(),
         sound::effect_start_routines(),
         sound::music_routines(),
+        // the intro sequence and the boot controller-pak menu (section 21)
+        frontend::intro_routines(),
+        frontend::boot_pak_menu_routines(),
     };
     return tables;
 }

@@ -70,6 +70,7 @@ TEST_F(KernelSection, ItsLoadersMakeTheLoadedSectionsRoutinesCallable) {
     const Case cases[] = {
         {fn::load_overlay_20, fn::decode_data_code},
         {fn::load_overlays_22_26, fn::run_variant_patches_s59},
+        {fn::load_overlay_21, fn::start_pak_menu},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(callable(c.routine));

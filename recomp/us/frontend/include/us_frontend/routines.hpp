@@ -42,5 +42,8 @@ routine_table prematch_check_routines();
 routine_table man_marking_routines();
 routine_table swap_pair_routines();
 routine_table suitability_routines();
+// The intro sequence and the boot controller-pak menu (section 21).
+routine_table intro_routines();
+routine_table boot_pak_menu_routines();
 
 } // namespace us::frontend

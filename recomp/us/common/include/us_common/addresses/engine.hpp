@@ -698,3 +698,11 @@ namespace us::engine::fn {
 // parameters and skill values.
 namespace us::engine::fn {
 } // namespace us::engine::fn
+
+// Engine services the intro and the boot controller-pak menu call: the screen reset, the
+// front-end fast flag and the pak check that keeps controller 0's status.
+namespace us::engine::fn {
+US_FN(reset_screen_state, 0x8000C028);
+US_FN(set_flag80148100_bit08, 0x8000C140);
+US_FN(run_f413_keep_status, 0x80018A68);
+} // namespace us::engine::fn

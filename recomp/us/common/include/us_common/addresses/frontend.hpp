@@ -1010,3 +1010,93 @@ constexpr uint32_t attribute1_bonuses = 0x803F1738;
 constexpr uint32_t attribute0_bonuses = 0x803F1748;
 constexpr uint32_t role_masks = 0x803D3870;
 } // namespace us::frontend::ram
+
+// The intro sequence and the boot controller-pak menu (section 21).
+namespace us::frontend::fn {
+// Sprite script routines of the intro and the menu.
+US_FN(place_left_of_screen, 0x801F2AF0);
+US_FN(start_above_screen, 0x801F2B30);
+US_FN(place_right_of_screen, 0x801F2B74);
+US_FN(start_below_screen, 0x801F2BB0);
+US_FN(place_from_row_table, 0x801F2BF0);
+US_FN(gate_sprite_by_reveal_row, 0x801F2CA0);
+US_FN(init_reveal_windows, 0x801F2CF0);
+// The intro world's steps.
+US_FN(advance_reveal_windows, 0x801F2DE4);
+US_FN(end_intro_after_176, 0x801F3040);
+US_FN(end_intro_after_240, 0x801F306C);
+US_FN(end_intro_after_456, 0x801F3098);
+US_FN(intro_return_801f30c4, 0x801F30C4);
+US_FN(end_intro_on_kernel_word, 0x801F30CC);
+US_FN(start_intro, 0x801F30F4);
+US_FN(build_intro_screen, 0x801F3154);
+US_FN(count_intro_frames, 0x801F31C8);
+US_FN(set_stage_minus_one, 0x801F31E4);
+US_FN(intro_yield, 0x801F31F8);
+US_FN(restart_intro, 0x801F3200);
+US_FN(queue_intro_files, 0x801F3224);
+// The pak menu's sprite steps.
+US_FN(show_pak_menu_frame, 0x801F3248);
+US_FN(show_pak_caption, 0x801F32DC);
+US_FN(show_pak_message, 0x801F3358);
+US_FN(show_pak_option_0, 0x801F33BC);
+US_FN(show_pak_option_1, 0x801F3490);
+US_FN(show_pak_option_2, 0x801F3570);
+US_FN(show_pak_option_help, 0x801F3658);
+US_FN(show_while_pak_controller_set, 0x801F3718);
+US_FN(show_pak_result_a, 0x801F376C);
+US_FN(show_pak_result_b, 0x801F3804);
+// The pak menu's steps, handlers and helpers.
+US_FN(start_pak_menu, 0x801F389C);
+US_FN(build_pak_menu, 0x801F38C0);
+US_FN(pak_menu_step, 0x801F3990);
+US_FN(pak_menu_confirm, 0x801F3A2C);
+US_FN(pak_menu_ignore, 0x801F3B80);
+US_FN(pak_menu_ignore_801f3b88, 0x801F3B88);
+US_FN(pak_menu_ignore_801f3b90, 0x801F3B90);
+US_FN(pak_menu_prev, 0x801F3B98);
+US_FN(pak_menu_next, 0x801F3BD4);
+US_FN(pak_menu_ignore_801f3c10, 0x801F3C10);
+US_FN(find_pak_menu_controller, 0x801F3C18);
+US_FN(read_pak_status, 0x801F3CA8);
+US_FN(set_pak_element_image, 0x801F3CC8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The overlay's BSS, all zero after loading.
+constexpr global<uint8_t> intro_screen_byte{0x801F6A00};
+constexpr global<int8_t> pak_menu_state{0x801F6A01};
+constexpr global<int8_t> pak_menu_option{0x801F6A02};
+constexpr global<uint32_t> intro_frame_counter{0x801F6A10};
+// Right edges of the four reveal windows, by window number.
+constexpr uint32_t reveal_window_edges[4] = {0x801F6A28, 0x801F6A14, 0x801F6A1A, 0x801F6A1C};
+constexpr global<int16_t> reveal_row{0x801F6A18};
+// The bytes the menu and the kernel's pak manager exchange.
+constexpr global<uint8_t> pak_operation_confirmed{0x801F6A16};
+constexpr global<uint8_t> pak_option_1_taken{0x801F6A17};
+constexpr global<uint8_t> pak_result_a_shown{0x801F6A1E};
+constexpr global<int8_t> pak_menu_controller{0x801F6A1F};
+constexpr global<uint8_t> pak_result_b_shown{0x801F6A20};
+constexpr global_array<uint8_t, 4> pak_status_table{0x801F6A24};
+// ROM data of the overlay: the reveal rows (start x, y, end x per row 0-8), the word per sprite
+// parameter for sprite +0x30, the image words per controller and per menu state, the handler
+// per menu code, and the screens, scripts and file list the two worlds start with.
+constexpr global_array<int16_t, 9> reveal_row_start_x{0x801F5C88};
+constexpr global_array<int16_t, 9> reveal_row_y{0x801F5C9C};
+constexpr global_array<int16_t, 9> reveal_row_end_x{0x801F5CB0};
+constexpr global_array<uint32_t, 9> intro_sprite_words{0x801F5CC4};
+constexpr global_array<uint32_t, 4> pak_caption_images{0x801F61D0};
+constexpr global_array<uint32_t, 6> pak_message_images{0x801F61FC};
+constexpr global_array<uint32_t, 6> pak_menu_handlers{0x801F69DC};
+constexpr uint32_t intro_screen_data = 0x801F5BEC;
+constexpr uint32_t intro_sprite_script = 0x801F5E74;
+constexpr uint32_t intro_file_list = 0x801F5E84;
+constexpr uint32_t pak_menu_screen_data = 0x801F61A4;
+constexpr uint32_t pak_menu_sprite_scripts[2] = {0x801F62B8, 0x801F6314};
+constexpr uint32_t pak_element_data = 0x801F632C;
+// Image records of the menu's labels, help texts and result messages.
+constexpr uint32_t pak_option_images_main[3] = {0x801F5FD0, 0x801F5FDC, 0x801F5FEC};
+constexpr uint32_t pak_option_images_confirm[3] = {0x801F5FF8, 0x801F6004, 0x801F619C};
+constexpr uint32_t pak_option_help_images[3] = {0x801F609C, 0x801F6100, 0x801F6144};
+constexpr uint32_t pak_result_a_image = 0x801F6010;
+constexpr uint32_t pak_result_b_image = 0x801F6060;
+} // namespace us::frontend::ram

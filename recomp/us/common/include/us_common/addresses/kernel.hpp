@@ -393,3 +393,10 @@ constexpr uint32_t marker_slot_list = 0x8009FCD8;
 constexpr uint32_t opponent_candidates = 0x800C13E0;
 constexpr uint32_t marker_candidates = 0x800C1430;
 } // namespace us::kernel::ram
+
+// Kernel routines the boot controller-pak menu asks for: the pak file routine on a controller's
+// pak, and the closing fade of the pak manager.
+namespace us::kernel::fn {
+US_FN(pak_service_80060820, 0x80004344);
+US_FN(close_pak_manager, 0x80006E84);
+} // namespace us::kernel::fn
