@@ -81,4 +81,13 @@ void State::endDrawCallGroup() {
     drawCallGroupKey = nullptr;
 }
 
+void State::requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash) {
+    if (textureHashes.markRequested(hash)) textureService->requestTexture(hash, frame, width, height);
+}
+
+void State::forgetEvictedTextures() {
+    evictedTextureHashes.clear();
+    if (textureService->evictedHashes(frameCounter, evictedTextureHashes)) textureHashes.remove(evictedTextureHashes);
+}
+
 } // namespace Tessera
