@@ -90,6 +90,8 @@ public:
     // `length` bytes at `offset`, or null when they do not all lie in mapped RDRAM (a warning goes
     // on the workload in developer mode).
     uint8_t* rdramPointer(uint64_t offset, uint64_t length);
+    // A message on the workload to fill in, in developer mode only (null otherwise).
+    WorkloadMessage* newWarning(int32_t kind, uint32_t value);
     void signalDPInterrupt();
     void signalSPInterrupt();
 
@@ -99,6 +101,12 @@ public:
     void updateDrawCall();
     void flush();
     void resetDrawCall();
+
+    // Framebuffer pairs: closes the current pair for a reason (1 its colour image is sampled, 2 its
+    // depth image, 3 the colour image changed, 4 the depth image, 5 full synchronisation).
+    void endFramebufferPair(uint32_t reason);
+    // At the start of a list while a check is pending: uploads framebuffers the CPU changed.
+    void checkFramebufferRAM();
 
     // Operations for the command handlers.
     // False when the stack is full; the caller ends the display list.
@@ -184,7 +192,12 @@ public:
     uint8_t extendedOpcode = 0;
     // From the emulator and user configurations.
     bool copyWithGPU = true;
+    bool fixRectLR = true;
+    bool forceBranch = false;
     bool developerMode = false;
+    // From the application's set-up; until then framebuffers the CPU changed are not uploaded.
+    RenderWorker* framebufferWorker = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
 
 private:
     void updateTextureTiles();
