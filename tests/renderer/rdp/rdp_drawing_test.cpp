@@ -80,7 +80,9 @@ TEST_F(RdpDrawingTest, RectanglesStepTheirTextureCoordinates) {
         else rdp().fillRect(c.ulx, c.uly, c.lrx, c.lry);
         const FixedRect& rect = state.drawCall.rect;
         EXPECT_EQ((std::vector<int32_t>{rect.left(1), rect.top(1), rect.right(1), rect.bottom(1)}), c.pixels);
-        if (c.name == std::string("fix off")) EXPECT_EQ(rect.lrx, 100 * 4 - 3);
+        if (c.name == std::string("fix off")) {
+            EXPECT_EQ(rect.lrx, 100 * 4 - 3);
+        }
         EXPECT_EQ(rectCoordinates(), c.coordinates);
         EXPECT_EQ(state.drawCall.triangleCount, 2u);
         if (c.textured) {

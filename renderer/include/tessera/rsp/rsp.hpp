@@ -51,6 +51,30 @@ public:
     void setNearClipping(bool noNearClipping);
     void setPerspNorm(uint32_t) {}
 
+    // Matrices, viewports and clip ratios. Matrices come as the console's fixed-point layout
+    // unless named float; `flags` are the microcode's projection, load and push bits.
+    void loadMatrix(uint32_t address, uint8_t flags);
+    void loadFloatMatrix(uint32_t address, uint8_t flags);
+    void applyMatrix(const float4x4& matrix, uint32_t address, uint8_t flags);
+    void popModelView(uint32_t count);
+    void pushProjection();
+    void popProjection();
+    void forceModelViewProj(uint32_t address);
+    void setModelViewChanged(bool changed) { modelViewChanged = changed; }
+    void computeModelViewProj();
+    // Edits two adjacent elements: offsets 0..63 of the combined matrix, -64..-1 of the projection,
+    // -128..-65 of the modelview; the first 32 bytes of each hold integer parts, the rest fractions.
+    void insertMatrixElement(uint16_t offset, uint32_t value);
+    // 1 perspective, 2 orthographic.
+    uint32_t projectionType() const;
+    void setViewport(uint32_t address);
+    void setViewportAligned(uint32_t address, uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void setViewportAlign(uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void pushViewport();
+    void popViewport();
+    void setClipRatioComponent(uint32_t index, int16_t value);
+    void setClipRatio(int16_t ratio);
+
     State* state;
     std::array<float4x4, 32> modelViewStack{};
     std::array<uint32_t, 32> modelViewSegmentedAddresses{};
@@ -134,6 +158,7 @@ public:
     uint8_t extForceBranch = 0;
 
 private:
+    bool readFixedMatrix(uint32_t address, float4x4& matrix) const;
     uint32_t translate(uint32_t address) const;
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     void otherModeChanged();
