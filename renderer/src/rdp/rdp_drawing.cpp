@@ -117,11 +117,7 @@ FramebufferPair* RDP::beginDrawing(uint32_t kind) {
     Workload* workload = state->workload;
     if (!workload) return nullptr;
     checkFramebufferPair();
-    // A workload begins without pairs; the first drawing opens one for the current images.
-    if (workload->fbPairCount == 0)
-        workload->addFramebufferPair(colorImage.address, colorImage.fmt, colorImage.siz, colorImage.width,
-                                     depthImageAddress);
-    FramebufferPair& pair = workload->fbPairs[workload->currentFramebufferPairIndex()];
+    FramebufferPair& pair = state->currentFramebufferPair();
     if (!pair.lastProjectionIs(0, kind)) {
         state->flush();
         pair.appendProjection(0, kind);

@@ -29,6 +29,14 @@ uint8_t changedSince(const Framebuffer& framebuffer) {
 
 } // namespace
 
+FramebufferPair& State::currentFramebufferPair() {
+    if (workload->fbPairCount == 0) {
+        const ColorImage& color = rdp->colorImage;
+        workload->addFramebufferPair(color.address, color.fmt, color.siz, color.width, rdp->depthImageAddress);
+    }
+    return workload->fbPairs[workload->currentFramebufferPairIndex()];
+}
+
 void State::endFramebufferPair(uint32_t reason) {
     if (!workload || workload->endedPairCount >= workload->fbPairCount) return;
     const uint32_t pairIndex = workload->currentFramebufferPairIndex();

@@ -102,6 +102,8 @@ public:
     void flush();
     void resetDrawCall();
 
+    // The pair drawing goes into; a workload begun without one opens it for the RDP's images.
+    FramebufferPair& currentFramebufferPair();
     // Framebuffer pairs: closes the current pair for a reason (1 its colour image is sampled, 2 its
     // depth image, 3 the colour image changed, 4 the depth image, 5 full synchronisation).
     void endFramebufferPair(uint32_t reason);
