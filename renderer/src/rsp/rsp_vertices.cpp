@@ -234,32 +234,55 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     const uint32_t v = uint32_t(data.worldIndices.size());
     float* positions = grow(data.positions, 3 * size_t(count));
     if (layoutSize != 24) {
-        std::fill_n(grow(data.velocities, 3 * size_t(count)), 3 * size_t(count), 0.0f);
-        std::fill_n(grow(data.texcoordVelocities, 2 * size_t(count)), 2 * size_t(count), 0.0f);
+        data.velocities.insert(data.velocities.end(), 3 * size_t(count), 0.0f);
+        data.texcoordVelocities.insert(data.texcoordVelocities.end(), 2 * size_t(count), 0.0f);
     }
     float* texcoords = grow(data.texcoords, 2 * size_t(count));
     uint8_t* colors = grow(data.colorsNormals, 4 * size_t(count));
-    std::fill_n(grow(data.viewProjIndices, count), count, curViewProjIndex);
-    std::fill_n(grow(data.worldIndices, count), count, curWorldIndex);
-    std::fill_n(grow(data.fogIndices, count), count, curFogIndex);
-    std::fill_n(grow(data.lightIndices, count), count, curLightIndex);
-    std::fill_n(grow(data.lightCounts, count), count, curLightCount);
-    std::fill_n(grow(data.lookAtIndices, count), count, curLookAtIndex);
+    data.viewProjIndices.insert(data.viewProjIndices.end(), count, curViewProjIndex);
+    data.worldIndices.insert(data.worldIndices.end(), count, curWorldIndex);
+    data.fogIndices.insert(data.fogIndices.end(), count, curFogIndex);
+    data.lightIndices.insert(data.lightIndices.end(), count, curLightIndex);
+    data.lightCounts.insert(data.lightCounts.end(), count, curLightCount);
+    data.lookAtIndices.insert(data.lookAtIndices.end(), count, curLookAtIndex);
+    // Appended one by one: growing these first would construct every element only to overwrite it.
+    std::vector<float4>& clip = data.clipPositions;
+    std::vector<float4>& screen = data.screenPositions;
+    clip.reserve(clip.size() + count);
+    screen.reserve(screen.size() + count);
+    // Copies, so the compiler knows the stores below cannot change them.
+    const RSPViewport viewport = viewportStack[size_t(viewportStackSize - 1)];
+    const float4x4 transform = modelViewProj;
+    auto project = [&](float x, float y, float z) {
+        const float4 c = mul(float4{x, y, z, 1.0f}, transform);
+        clip.push_back(c);
+        screen.push_back({viewport.translate.x + viewport.scale.x * c.x / c.w,
+                          viewport.translate.y - viewport.scale.y * c.y / c.w,
+                          viewport.translate.z + viewport.scale.z * c.z / c.w, 0.0f});
+    };
+    // Overridden positions are projected once they are in place.
+    const bool positionsFinal = !overrideEnabled[0];
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
     for (uint32_t i = 0; i < count; i++) {
         const uint32_t slot = first + i;
-        const uint8_t* entry = vertices[slot].data();
-        positions[3 * i] = halfAt(entry, 0);
-        positions[3 * i + 1] = halfAt(entry, 2);
-        positions[3 * i + 2] = halfAt(entry, 4);
+        // The entry's four words as emulated memory holds them: x:y, z:flag, s:t, r:g:b:a.
+        uint32_t words[4];
+        std::memcpy(words, vertices[slot].data(), sizeof(words));
+        const float x = int16_t(words[0] >> 16), y = int16_t(words[0]), z = int16_t(words[1] >> 16);
+        positions[3 * i] = x;
+        positions[3 * i + 1] = y;
+        positions[3 * i + 2] = z;
+        if (positionsFinal) project(x, y, z);
         if (generated) {
             texcoords[2 * i] = textureScaleS;
             texcoords[2 * i + 1] = textureScaleT;
         } else {
-            texcoords[2 * i] = float(double(int32_t(halfAt(entry, 8)) * int32_t(textureScaleS)) * 0x1p-21);
-            texcoords[2 * i + 1] = float(double(int32_t(halfAt(entry, 10)) * int32_t(textureScaleT)) * 0x1p-21);
+            // Rounding the product to float and then scaling by a power of two gives the same value
+            // as scaling it exactly and rounding once.
+            texcoords[2 * i] = float(int32_t(int16_t(words[2] >> 16)) * int32_t(textureScaleS)) * 0x1p-21f;
+            texcoords[2 * i + 1] = float(int32_t(int16_t(words[2])) * int32_t(textureScaleT)) * 0x1p-21f;
         }
-        for (uint32_t n = 0; n < 4; n++) colors[4 * i + n] = byteAt(entry, 12 + n);
+        for (uint32_t n = 0; n < 4; n++) colors[4 * i + n] = uint8_t(words[3] >> (24 - 8 * n));
         vertexIndices[slot] = v + i;
         usedVertices.reset(slot);
     }
@@ -267,18 +290,9 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     for (uint32_t k = 0; k < 2; k++) {
         if (overrideEnabled[k]) applyOverride(k, address, v, count, layoutSize);
     }
-
-    const RSPViewport& viewport = viewportStack[size_t(viewportStackSize - 1)];
-    float4* clip = grow(data.clipPositions, count);
-    float4* screen = grow(data.screenPositions, count);
-    const float* finalPositions = data.positions.data() + 3 * size_t(v);
-    for (uint32_t i = 0; i < count; i++) {
-        const float4 c = mul(float4{finalPositions[3 * i], finalPositions[3 * i + 1], finalPositions[3 * i + 2], 1.0f},
-                             modelViewProj);
-        clip[i] = c;
-        screen[i] = {viewport.translate.x + viewport.scale.x * c.x / c.w,
-                     viewport.translate.y - viewport.scale.y * c.y / c.w,
-                     viewport.translate.z + viewport.scale.z * c.z / c.w, 0.0f};
+    if (!positionsFinal) {
+        const float* final = data.positions.data() + 3 * size_t(v);
+        for (uint32_t i = 0; i < count; i++) project(final[3 * i], final[3 * i + 1], final[3 * i + 2]);
     }
 }
 
