@@ -96,7 +96,9 @@ void State::checkFramebufferRAM() {
     if (!ramCheckPending || !workload) return;
     const RdramView view{rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))};
     framebufferManager.snapshotRam(workload->fbChanges, view, workload->currentFramebufferPairIndex());
-    framebufferManager.findChangedFramebuffers(view, changedFramebuffers, true);
+    changedFramebuffers.clear();
+    // Until set-up gives a worker nothing can be uploaded, so the changes stay unrecorded.
+    framebufferManager.findChangedFramebuffers(view, changedFramebuffers, framebufferWorker != nullptr);
     if (!changedFramebuffers.empty() && framebufferWorker) {
         RenderWorkerExecution execution(framebufferWorker);
         framebufferManager.uploadChangedFramebuffers(framebufferWorker, changedFramebuffers, workload->texturePool,

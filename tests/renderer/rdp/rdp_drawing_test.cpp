@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xxhash.h>
+
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +234,77 @@ TEST_F(RdpDrawingTest, RawTrianglesWidenTheDrawnAreaUnlessNotANumber) {
     EXPECT_EQ(state.drawCall.triangleCount, 2u);
     EXPECT_EQ(workload.drawData.triPositions.size(), 6u * 4);
     EXPECT_EQ(pair(0).projections[0].kind, uint32_t(Projection::Triangle));
+}
+
+} // namespace
+
+namespace {
+
+// A texture cache reduced to the hashes it holds.
+class HeldHashes final : public Tessera::TextureService {
+public:
+    bool hasTexture(uint64_t hash) override { return held.count(hash) != 0; }
+    void requestTexture(uint64_t, uint64_t, uint32_t, uint32_t) override {}
+    bool evictedHashes(uint64_t, std::vector<uint64_t>&) override { return false; }
+    std::set<uint64_t> held;
+};
+
+TEST_F(RdpDrawingTest, TileImagesHashWithTheirKey) {
+    using namespace Tessera;
+    for (size_t i = 0; i < 0x4000; i++) ram[0x20000 + i] = uint8_t(i * 7 + 3);
+    rdp().setTextureImage(0, 2, 64, 0x20000);
+    rdp().tiles[7].siz = 2;
+    const TileImageKey key{2, 0, 0x1234, 0x0007};
+    // 16 texels by 8 rows of a 64-texel image: seven strides, then four words of the last row.
+    std::vector<uint8_t> expected(ram.begin() + 0x20000 + 128 * 2 + 8, ram.begin() + 0x20000 + 128 * 2 + 8 + 128 * 7 + 32);
+    expected.insert(expected.end(), {2, 0, 0x34, 0x12, 0x07, 0x00});
+    uint64_t hash = 0;
+    HeldHashes textures;
+    state.setTextureService(&textures);
+    EXPECT_FALSE(rdp().hashTileImage(7, 4 * 4, 2 * 4, 19 * 4, 9 * 4, key, hash));
+    EXPECT_EQ(hash, XXH3_64bits(expected.data(), expected.size()));
+    textures.held = {hash};
+    EXPECT_TRUE(rdp().hashTileImage(7, 4 * 4, 2 * 4, 19 * 4, 9 * 4, key, hash));
+    state.setTextureService(nullptr);
+}
+
+TEST_F(RdpDrawingTest, LoadsFromDrawnFramebuffersBecomeTileCopies) {
+    using namespace Tessera;
+    rdp().setScissor(0, 0, 0, 320 * 4, 240 * 4);
+    fill(0, 0, 319 * 4, 99 * 4);
+    state.flush();
+    state.endFramebufferPair(5);
+    // Texels from rows 10-17 of the image just drawn.
+    rdp().setColorImage(0, 2, 320, 0x180000);
+    rdp().setTextureImage(0, 2, 320, 0x100000);
+    rdp().setTile(0, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(rdp().checkFramebufferTile(0, 0, 10 * 4, 31 * 4, 17 * 4));
+    EXPECT_FALSE(rdp().checkFramebufferTile(0, 0, 200 * 4, 31 * 4, 207 * 4));  // below the drawn rows
+    state.copyWithGPU = false;
+    EXPECT_FALSE(rdp().checkFramebufferTile(0, 0, 10 * 4, 31 * 4, 17 * 4));
+    state.copyWithGPU = true;
+
+    rdp().loadTile(0, 0, 10 * 4, 31 * 4, 17 * 4);
+    ASSERT_EQ(state.pendingFramebufferOperations.size(), 1u);
+    ASSERT_FALSE(state.framebufferManager.tmemRegions.empty());
+    EXPECT_NE(state.framebufferManager.tmemRegions[0].tileCopyId, 0u);
+    EXPECT_EQ(state.framebufferManager.tmemRegions[0].end, 8u * 7 + 8);
+}
+
+TEST_F(RdpDrawingTest, RamCheckRunsOncePerPendingRequest) {
+    using namespace Tessera;
+    Framebuffer& framebuffer = state.framebufferManager.get(0x1000, 2, 16, 2);
+    framebuffer.ramSize = 64;
+    state.framebufferManager.get(0x2000, 2, 16, 2);
+    state.pendingDiscardedFramebuffers = {0x2000};
+    ASSERT_TRUE(state.ramCheckPending);
+    state.checkFramebufferRAM();
+    EXPECT_FALSE(state.ramCheckPending);
+    ASSERT_NE(workload.fbChanges.lookup(0x1000, 0), nullptr);
+    EXPECT_EQ(state.framebufferManager.find(0x2000), nullptr);
+    workload.fbChanges.clear();
+    state.checkFramebufferRAM();
+    EXPECT_EQ(workload.fbChanges.lookup(0x1000, 0), nullptr);
 }
 
 } // namespace

@@ -414,3 +414,40 @@ TEST_F(RspGeometryTest, VertexDepthTestDrawsMarkedCalls) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RspGeometryTest, ColorIndexedVerticesAndLookAt) {
+    loadMatrices(identity(), identity());
+    // Two 12-byte vertices, the second coloured from entry 4 of the table.
+    const int16_t halves[2][6] = {{1, 2, 3, 0, 64, 32}, {-4, 5, -6, 0, 0, 0}};
+    for (uint32_t i = 0; i < 2; i++) {
+        for (uint32_t n = 0; n < 3; n++) putHalf(0x1400 + 12 * i + 2 * n, uint16_t(halves[i][n]));
+        putHalf(0x1400 + 12 * i + 8, uint16_t(halves[i][4]));
+        putHalf(0x1400 + 12 * i + 10, uint16_t(halves[i][5]));
+        putByte(0x1400 + 12 * i + 7, uint8_t(4 * i));
+    }
+    putWord(0x1600, 0x11223344);
+    putWord(0x1604, 0xAABBCCDD);
+    rsp().vertices[1][6 ^ 3] = 0x5A;  // the flag half-word is kept
+    rsp().setColorTable(0x1600);
+    rsp().loadVerticesColorIndexed(0x1400, 2, 0);
+    EXPECT_EQ(std::vector<float>(data().positions.end() - 6, data().positions.end()),
+              (std::vector<float>{1, 2, 3, -4, 5, -6}));
+    EXPECT_EQ(std::vector<uint8_t>(data().colorsNormals.end() - 8, data().colorsNormals.end()),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD}));
+    EXPECT_EQ(data().texcoords[data().texcoords.size() - 4], 1.0f);
+    EXPECT_EQ(rsp().vertices[1][6 ^ 3], 0x5A);
+
+    for (uint32_t n = 0; n < 16; n++) putByte(0x1700 + n, 0);
+    putByte(0x1700 + 8, 3);
+    putByte(0x1700 + 10, uint8_t(-4));
+    rsp().setLookAt(1, 0x1700);
+    EXPECT_EQ(rsp().lookAt[1], (float3{0.6f, 0.0f, -0.8f}));
+    putByte(0x1700 + 8, 0);
+    putByte(0x1700 + 10, 0);
+    rsp().setLookAt(0, 0x1700);
+    EXPECT_EQ(rsp().lookAt[0], (float3{0, 0, 0}));
+}
+
+} // namespace
