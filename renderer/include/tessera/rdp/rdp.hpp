@@ -198,7 +198,7 @@ public:
     // A command split across two command-list submissions: the part seen so far.
     uint32_t partialHeldBytes = 0;
     uint32_t partialMissingBytes = 0;
-    std::array<uint8_t, 176> partialCommand{};
+    alignas(8) std::array<uint8_t, 176> partialCommand{};
     std::vector<size_t> newTmemRegions;  // indices into the state's framebuffer manager's regions
 
 private:
