@@ -25,6 +25,21 @@ void runHandler(GBIFunction handler, State* state, const GBIInstruction* command
 
 } // namespace
 
+void Interpreter::selectMicrocode(uint32_t textAddress, uint32_t dataAddress, bool fromTask) {
+    // The commands after a load use another microcode.
+    if (!fromTask) state->flush();
+    textAddress &= 0xFFFFF8;
+    dataAddress &= 0xFFFFF8;
+    if (textAddress != lastTextAddress || dataAddress != lastDataAddress) {
+        currentGBI = manager.identifyGBI(state->rdram, state->rdramSize, textAddress, dataAddress);
+        if (currentGBI) state->rsp->setGBI(*currentGBI);
+        lastTextAddress = textAddress;
+        lastDataAddress = dataAddress;
+    }
+    if (!currentGBI) return;
+    if (GBIResetHook reset = fromTask ? currentGBI->resetFromTask : currentGBI->resetFromLoad) reset(state);
+}
+
 void Interpreter::beginList(uint32_t address) {
     state->displayListTimes.start();
     state->displayListAddress = address;

@@ -3,6 +3,7 @@
 // between two submissions and are completed by the next.
 #pragma once
 
+#include "tessera/gbi/gbi_manager.hpp"
 #include "tessera/state/gbi.hpp"
 
 #include <cstdint>
@@ -13,7 +14,13 @@ class State;
 
 class Interpreter {
 public:
+    Interpreter() : extendedHandler(manager.getExtendedHandler()) {}
     void setState(State* rendererState) { state = rendererState; }
+
+    // Before every task (`fromTask`) and when a list loads another microcode. Identification runs
+    // only when the masked addresses change, and a failed one is not retried for the same pair;
+    // the family's reset hook runs on every call.
+    void selectMicrocode(uint32_t textAddress, uint32_t dataAddress, bool fromTask);
 
     // `first` points at the list's first command in emulated memory (null: an empty list). The
     // list ends when a handler clears the command pointer, or when the pointer leaves emulated
@@ -24,11 +31,12 @@ public:
     void runRDPCommands(uint32_t address, const uint8_t* first, const uint8_t* end);
 
     State* state = nullptr;
+    GBIManager manager;
     // The table display lists are walked with; a handler that loads another microcode changes it,
     // and the next command already uses the new one.
     GBI* currentGBI = nullptr;
     // The renderer's own command set, reached through the state's extended opcode.
-    GBIFunction extendedHandler = nullptr;
+    GBIFunction extendedHandler;
     uint32_t lastTextAddress = 0;
     uint32_t lastDataAddress = 0;
 
