@@ -1,5 +1,7 @@
 #include "tessera/gbi/gbi_manager.hpp"
 
+#include "gbi/commands.hpp"
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -22,7 +24,9 @@ uint32_t bigEndian(const std::array<char, 2048>& bytes, uint32_t offset, uint32_
 
 } // namespace
 
-GBIManager::GBIManager() : rows_(builtInMicrocodes()) { rebuildTables(); }
+GBIManager::GBIManager() : extendedHandler(Commands::runExtendedCommand), rows_(builtInMicrocodes()) {
+    rebuildTables();
+}
 
 void GBIManager::addMicrocode(const KnownMicrocode& row) {
     rows_.push_back(row);

@@ -25,6 +25,11 @@ void runHandler(GBIFunction handler, State* state, const GBIInstruction* command
 
 } // namespace
 
+void Interpreter::setState(State* rendererState) {
+    state = rendererState;
+    state->interpreter = this;
+}
+
 void Interpreter::selectMicrocode(uint32_t textAddress, uint32_t dataAddress, bool fromTask) {
     // The commands after a load use another microcode.
     if (!fromTask) state->flush();

@@ -313,7 +313,9 @@ TEST_F(RspGeometryTest, TrianglesCullAndWidenTheDrawnArea) {
         else rsp().drawTriangleSlots(4, 5, 6);
         ASSERT_EQ(data().faceIndices.size(), c.faceIndices);
         EXPECT_EQ(state.drawCall.triangleCount, c.faceIndices / 3);
-        if (c.faceIndices) EXPECT_EQ(data().faceIndices[0], c.firstIndex);
+        if (c.faceIndices) {
+            EXPECT_EQ(data().faceIndices[0], c.firstIndex);
+        }
         EXPECT_EQ(pair().drawRect, c.drawn);
     }
 }

@@ -68,8 +68,11 @@ public:
     // Prints the name a data segment gives itself, to help add an unknown microcode.
     void detectNameInData(const uint8_t* rdram, uint64_t rdramSize, uint32_t dataAddress) const;
 
-    std::array<FamilySetup, GBIUcodeCount> familySetups{};
-    GBIFunction extendedHandler = nullptr;
+    // The set-ups of the families' records, by family id.
+    static std::array<FamilySetup, GBIUcodeCount> defaultFamilySetups();
+
+    std::array<FamilySetup, GBIUcodeCount> familySetups = defaultFamilySetups();
+    GBIFunction extendedHandler;
 
 private:
     struct Segment {

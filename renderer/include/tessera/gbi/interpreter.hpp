@@ -15,7 +15,7 @@ class State;
 class Interpreter {
 public:
     Interpreter() : extendedHandler(manager.getExtendedHandler()) {}
-    void setState(State* rendererState) { state = rendererState; }
+    void setState(State* rendererState);
 
     // Before every task (`fromTask`) and when a list loads another microcode. Identification runs
     // only when the masked addresses change, and a failed one is not retried for the same pair;

@@ -17,9 +17,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Tessera {
+
+class Interpreter;
 
 // Bits of the changed-attribute mask: which state a setter changed since the last draw call.
 namespace DrawAttribute {
@@ -192,6 +195,13 @@ public:
     std::shared_ptr<FileDialogResults> fileDialogResults = std::make_shared<FileDialogResults>();
     // The interpreter's extended opcode, which the extended commands switch.
     uint8_t extendedOpcode = 0;
+    // The interpreter walking the lists, for the command that loads another microcode.
+    Interpreter* interpreter = nullptr;
+    // The words the half-word commands leave for the commands after them.
+    uint32_t rdpHalf1 = 0;
+    uint32_t rdpHalf2 = 0;
+    // The player-shadow depth rule, read from its setting at the first primitive-depth command.
+    std::optional<bool> playerShadows;
     // From the emulator and user configurations.
     bool copyWithGPU = true;
     bool fixRectLR = true;
