@@ -25,4 +25,10 @@ Int saturatingCast(double value) {
     return static_cast<Int>(value);
 }
 
+// The same, but NaN gives `otherwise`: a bound widened by a NaN keeps its value.
+template <std::integral Int>
+Int saturatingCastOr(double value, Int otherwise) {
+    return std::isnan(value) ? otherwise : saturatingCast<Int>(value);
+}
+
 } // namespace Tessera

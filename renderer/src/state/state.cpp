@@ -16,11 +16,16 @@ State::State(uint8_t* rdramBase, uint64_t mappedSize, uint32_t* interruptRegiste
     resetDrawCall();
 }
 
-void State::addWarning(const char* text) {
-    if (!developerMode || !workload) return;
+WorkloadMessage* State::newWarning(int32_t kind, uint32_t value) {
+    if (!developerMode || !workload) return nullptr;
     WorkloadMessage& message = workload->messages.emplace_back();
-    message.kind = 0;
-    message.text = text;
+    message.kind = kind;
+    message.values[0] = value;
+    return &message;
+}
+
+void State::addWarning(const char* text) {
+    if (WorkloadMessage* message = newWarning(0, 0)) message->text = text;
 }
 
 uint8_t* State::rdramPointer(uint64_t offset, uint64_t length) {
@@ -79,6 +84,15 @@ void State::endDrawCallGroup() {
                                             uint64_t(reinterpret_cast<uintptr_t>(drawCallGroupKey))});
     }
     drawCallGroupKey = nullptr;
+}
+
+void State::requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash) {
+    if (textureHashes.markRequested(hash)) textureService->requestTexture(hash, frame, width, height);
+}
+
+void State::forgetEvictedTextures() {
+    evictedTextureHashes.clear();
+    if (textureService->evictedHashes(frameCounter, evictedTextureHashes)) textureHashes.remove(evictedTextureHashes);
 }
 
 } // namespace Tessera

@@ -16,6 +16,7 @@
 namespace Tessera {
 
 class State;
+struct FramebufferPair;
 
 // Where fill rectangles and scissors are placed: offsets in quarter pixels, an origin along the
 // colour image's width in 1/1024 of it (0x800 or more: none), and bounds every edge is kept in.
@@ -66,6 +67,15 @@ struct ScissorLevel {
 struct PrimitiveColor {
     float4 color;
     float4 lod;  // x = LOD fraction / 256, y = minimum level / 32
+};
+
+// What the caller adds to a tile image's bytes when hashing it: the image's pixel size and format,
+// then two values of its own.
+struct TileImageKey {
+    uint8_t siz = 0;
+    uint8_t fmt = 0;
+    uint16_t value0 = 0;
+    uint16_t value1 = 0;
 };
 
 class RDP {
@@ -119,6 +129,42 @@ public:
     void setExtendedByte1(uint8_t value) { extendedBytes[0] = value & 3; }
     void setExtendedByte2(uint8_t value) { extendedBytes[1] = value & 3; }
     void setTileTextureHash(uint8_t tile, uint64_t hash);
+
+    // TMEM loads: the commands store their coordinates, track the load and record it; the state
+    // replays the recorded loads through the copy passes (tracking false) when it resolves textures.
+    void loadTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+    void loadBlock(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t dxt);
+    void loadTLUT(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+    void executeLoadTile(const TileDescriptor& tile, const TextureImage& image, bool tracking);
+    void executeLoadBlock(const TileDescriptor& tile, const TextureImage& image, bool tracking);
+    void executeLoadTLUT(const TileDescriptor& tile, const TextureImage& image, bool tracking);
+    // Hashes the image bytes a tile load of this rectangle would read, then the key; true when the
+    // texture service holds a texture of that hash.
+    bool hashTileImage(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt, const TileImageKey& key,
+                       uint64_t& hash);
+    // Whether a tile load of this rectangle would read a framebuffer region a tile copy can stand for.
+    bool checkFramebufferTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+
+    // Framebuffer pairs: a new one starts when the images changed, and the current one ends
+    // before a load reads what it drew.
+    void checkFramebufferPair();
+    void checkFramebufferPairSampling(uint64_t start, uint64_t end);
+
+    // Drawing without the RSP. Coordinates in quarter pixels, s and t in 10.5, steps in 5.10.
+    void fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry);
+    void fillRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const RectAlignment& alignment);
+    void texRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t, int16_t dsdx,
+                 int16_t dtdy, bool flip);
+    void texRectAligned(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
+                        int16_t dsdx, int16_t dtdy, bool flip, const RectAlignment& alignment);
+    void drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx, int16_t dtdy,
+                  bool flip, const RectAlignment& alignment);
+    // `count` triangles of three vertices each; `levelsField` is the command's level count less one.
+    void drawRawTriangles(uint32_t count, const float4* positions, const float2* texcoords, const float4* colors,
+                          uint8_t tile, uint8_t levelsField);
+    // Widens the sampled bounds of the draw call's tiles by one texture coordinate (texels).
+    void extendTileBounds(float s, float t);
+    int32_t applyOrigin(int32_t coordinate, uint16_t origin) const;
     void clearTileTextureHash(uint8_t tile) { setTileTextureHash(tile, 0); }
 
     std::array<uint8_t, 4096> tmem{};
@@ -152,11 +198,20 @@ public:
     // A command split across two command-list submissions: the part seen so far.
     uint32_t partialHeldBytes = 0;
     uint32_t partialMissingBytes = 0;
-    std::array<uint8_t, 176> partialCommand{};
+    alignas(8) std::array<uint8_t, 176> partialCommand{};
     std::vector<size_t> newTmemRegions;  // indices into the state's framebuffer manager's regions
 
 private:
     void markChanged(uint32_t attribute);
+    uint32_t loadOperationNumber() const;
+    void runLoad(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+    void recordLoad(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt);
+    void trackLoad(const TileDescriptor& tile, int64_t start, int64_t end, int64_t words, uint32_t lineWidth,
+                   uint32_t rows, bool palette);
+    void setRectTexture(uint8_t tile, uint8_t levels);
+    // The pair the drawing goes into, with its last projection of `kind` (appended when needed).
+    FramebufferPair* beginDrawing(uint32_t kind);
+    void widenDrawAreas(FramebufferPair& pair, const FixedRect& drawn);
 };
 
 } // namespace Tessera

@@ -51,6 +51,59 @@ public:
     void setNearClipping(bool noNearClipping);
     void setPerspNorm(uint32_t) {}
 
+    // Matrices, viewports and clip ratios. Matrices come as the console's fixed-point layout
+    // unless named float; `flags` are the microcode's projection, load and push bits.
+    void loadMatrix(uint32_t address, uint8_t flags);
+    void loadFloatMatrix(uint32_t address, uint8_t flags);
+    void applyMatrix(const float4x4& matrix, uint32_t address, uint8_t flags);
+    void popModelView(uint32_t count);
+    void pushProjection();
+    void popProjection();
+    void forceModelViewProj(uint32_t address);
+    void setModelViewChanged(bool changed) { modelViewChanged = changed; }
+    void computeModelViewProj();
+    // Edits two adjacent elements: offsets 0..63 of the combined matrix, -64..-1 of the projection,
+    // -128..-65 of the modelview; the first 32 bytes of each hold integer parts, the rest fractions.
+    void insertMatrixElement(uint16_t offset, uint32_t value);
+    // 1 perspective, 2 orthographic.
+    uint32_t projectionType() const;
+    void setViewport(uint32_t address);
+    void setViewportAligned(uint32_t address, uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void setViewportAlign(uint16_t origin, int16_t offsetX, int16_t offsetY);
+    void pushViewport();
+    void popViewport();
+    void setClipRatioComponent(uint32_t index, int16_t value);
+    void setClipRatio(int16_t ratio);
+
+    // Vertex loads into slots [first, first + count) of the vertex table, appended to the draw data
+    // untransformed: 16-byte vertices, 12-byte vertices coloured from the colour table, and 24-byte
+    // vertices carrying their previous position. A load past slot 255 is dropped whole.
+    void loadVertices(uint32_t address, uint32_t count, uint32_t firstSlot);
+    void loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t firstSlot);
+    void loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t firstSlot);
+    void setColorTable(uint32_t address);
+    // Slot 0 replaces loaded positions, slot 1 velocities, from arrays of three words per vertex.
+    void setVertexOverride(bool enabled, uint32_t slot, uint32_t dataAddress, uint32_t baseAddress);
+    void setLight(uint8_t index, uint32_t address);
+    void setLightColor(uint8_t index, uint32_t color);
+    void setLightCount(int32_t count);
+    void setLookAt(uint8_t which, uint32_t address);
+    void setLookAtVectors(const float3& x, const float3& y);
+    void setFog(int16_t multiplier, int16_t offset);
+    void processVertices(uint32_t address, uint32_t first, uint32_t end, uint32_t layoutSize);
+    void submitProjection(uint32_t type);
+
+    // Triangles name vertex-table slots, or draw-data indices when `drawDataIndices` is set.
+    void drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndices);
+    void drawTriangleSlots(uint8_t i0, uint8_t i1, uint8_t i2);
+    // `where`: 16 colour, 20 texture coordinate, 24 screen x and y, 28 screen z.
+    void modifyVertex(uint16_t slot, uint16_t where, uint32_t value);
+    void branchZ(uint32_t address, uint16_t slot, uint32_t z, const GBIInstruction** cursor);
+    void branchW(uint32_t address, uint16_t slot, uint32_t w, const GBIInstruction** cursor);
+    void testVertexZ(uint8_t slot);
+    void endVertexTestZ();
+    void setForceBranch(bool force) { extForceBranch = force; }
+
     State* state;
     std::array<float4x4, 32> modelViewStack{};
     std::array<uint32_t, 32> modelViewSegmentedAddresses{};
@@ -134,6 +187,15 @@ public:
     uint8_t extForceBranch = 0;
 
 private:
+    // The bytes of a load that fits the vertex table and mapped memory, or null.
+    const uint8_t* vertexSource(uint32_t physical, uint32_t count, uint32_t firstSlot, uint32_t layoutSize) const;
+    void appendGroupIfChanged(GroupStack& groups);
+    RSPLight lightRecord(uint32_t index, uint32_t geometryMode) const;
+    void applyOverride(uint32_t slot, uint32_t address, uint32_t firstVertex, uint32_t count, uint32_t layoutSize);
+    bool drawDataIndexValid(uint32_t index) const;
+    bool slotValid(uint32_t slot) const;
+    void branchIf(bool condition, uint32_t address, const GBIInstruction** cursor);
+    bool readFixedMatrix(uint32_t address, float4x4& matrix) const;
     uint32_t translate(uint32_t address) const;
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     void otherModeChanged();

@@ -48,6 +48,19 @@ struct GBI {
 
     // A constant the family does not define reads as 0 (and is entered as 0).
     uint32_t constant(GBIConstant id) { return constants[uint32_t(id)]; }
+
+    // The RDP commands: at 0xC0-0xFF of a display-list table, or at 0x00-0x3F of the command-list
+    // table, which also takes the RDP's own triangles.
+    static void setupRDP(GBI& gbi, bool displayList);
+    // The families' tables, constants and reset hooks, each over a record setupRDP(true) filled.
+    static void setupF3D(GBI& gbi);
+    static void setupF3DGE007(GBI& gbi);
+    static void setupF3DPD(GBI& gbi);
+    static void setupF3DWaveRace(GBI& gbi);
+    static void setupF3DEX(GBI& gbi);
+    static void setupF3DEX2(GBI& gbi);
+    static void setupF3DZEX2(GBI& gbi);
+    static void setupL3DEX2(GBI& gbi);
 };
 
 } // namespace Tessera

@@ -7,6 +7,7 @@
 #include "tessera/platform/timing.hpp"
 #include "tessera/rdp/rdp.hpp"
 #include "tessera/rsp/rsp.hpp"
+#include "tessera/state/services.hpp"
 #include "tessera/targets/render_target.hpp"
 #include "tessera/vi/vi.hpp"
 #include "tessera/workload/workload.hpp"
@@ -15,9 +16,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Tessera {
+
+class Interpreter;
 
 // Bits of the changed-attribute mask: which state a setter changed since the last draw call.
 namespace DrawAttribute {
@@ -59,12 +64,37 @@ public:
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    // Results of the editor's file dialogs, written by their callbacks on the dialog thread.
+    struct FileDialogResults {
+        struct PackLocation {
+            std::filesystem::path path;
+            std::string relativePath;
+        };
+        std::recursive_mutex mutex;
+        std::filesystem::path packPath;
+        std::filesystem::path directoryPath;
+        std::filesystem::path dumpPath;
+        std::vector<PackLocation> packLocations;
+        bool openPacksDialog = false;
+        bool openDirectoriesDialog = false;
+    };
+
     // The workload that draw calls go into.
     void setWorkload(Workload* target) { workload = target; }
+    // Null goes back to the stand-in that holds no textures.
+    void setTextureService(TextureService* service) { textureService = service ? service : &noTextures_; }
+    void setDebugger(std::unique_ptr<DebuggerInspector> debugger) { debuggerInspector = std::move(debugger); }
+    void setDrawCallLibrary(std::unique_ptr<PresetDrawCallLibrary> library) { drawCallLibrary = std::move(library); }
+    // Records the hash as requested and, the first time, asks the texture service for its texture.
+    void requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash);
+    // Forgets the hashes the texture service evicted since `frameCounter`, so they are asked again.
+    void forgetEvictedTextures();
 
     // `length` bytes at `offset`, or null when they do not all lie in mapped RDRAM (a warning goes
     // on the workload in developer mode).
     uint8_t* rdramPointer(uint64_t offset, uint64_t length);
+    // A message on the workload to fill in, in developer mode only (null otherwise).
+    WorkloadMessage* newWarning(int32_t kind, uint32_t value);
     void signalDPInterrupt();
     void signalSPInterrupt();
 
@@ -74,6 +104,14 @@ public:
     void updateDrawCall();
     void flush();
     void resetDrawCall();
+
+    // The pair drawing goes into; a workload begun without one opens it for the RDP's images.
+    FramebufferPair& currentFramebufferPair();
+    // Framebuffer pairs: closes the current pair for a reason (1 its colour image is sampled, 2 its
+    // depth image, 3 the colour image changed, 4 the depth image, 5 full synchronisation).
+    void endFramebufferPair(uint32_t reason);
+    // At the start of a list while a check is pending: uploads framebuffers the CPU changed.
+    void checkFramebufferRAM();
 
     // Operations for the command handlers.
     // False when the stack is full; the caller ends the display list.
@@ -95,6 +133,8 @@ public:
     void (*checkInterrupts)();
     std::unique_ptr<RSP> rsp;
     std::unique_ptr<RDP> rdp;
+    TextureHashes textureHashes;
+    TextureService* textureService = &noTextures_;
     FramebufferManager framebufferManager;
     FramebufferChangePool framebufferChangePool;
     RenderTargetManager renderTargetManager;
@@ -128,6 +168,15 @@ public:
     uint64_t lastRawFramebufferHash = 0;
     uint32_t viUpdateCount = 0;
     VIHistory viHistory;
+    std::unique_ptr<PresetDrawCallLibrary> drawCallLibrary = std::make_unique<EmptyDrawCallLibrary>();
+    PresetLightsLibrary lightsLibrary;
+    PresetMaterialLibrary materialLibrary;
+    PresetSceneLibrary sceneLibrary;
+    PresetLibraryInspector drawCallLibraryInspector;
+    PresetLibraryInspector lightsLibraryInspector;
+    PresetLibraryInspector materialLibraryInspector;
+    PresetLibraryInspector sceneLibraryInspector;
+    std::unique_ptr<DebuggerInspector> debuggerInspector = std::make_unique<IdleDebugger>();
     ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
     ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"
     ProfilingTimer viChangeTimes{120};       // "Update Screen (VI Changed)"
@@ -143,15 +192,30 @@ public:
     bool vertexTestZActive = false;
     float ditherNoiseStrength = 1.0f;
     bool extendedRDRAM = false;
+    std::shared_ptr<FileDialogResults> fileDialogResults = std::make_shared<FileDialogResults>();
     // The interpreter's extended opcode, which the extended commands switch.
     uint8_t extendedOpcode = 0;
+    // The interpreter walking the lists, for the command that loads another microcode.
+    Interpreter* interpreter = nullptr;
+    // The words the half-word commands leave for the commands after them.
+    uint32_t rdpHalf1 = 0;
+    uint32_t rdpHalf2 = 0;
+    // The player-shadow depth rule, read from its setting at the first primitive-depth command.
+    std::optional<bool> playerShadows;
     // From the emulator and user configurations.
     bool copyWithGPU = true;
+    bool fixRectLR = true;
+    bool forceBranch = false;
     bool developerMode = false;
+    // From the application's set-up; until then framebuffers the CPU changed are not uploaded.
+    RenderWorker* framebufferWorker = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
 
 private:
     void updateTextureTiles();
     void addWarning(const char* text);
+
+    EmptyTextureService noTextures_;
 };
 
 } // namespace Tessera
