@@ -69,6 +69,8 @@ std::array<RDPParamsRecord, 4> instanceRecords() {
     std::array<RDPParamsRecord, 4> records{RDPParamsRecord{}, baseRecord, baseRecord, baseRecord};
     records[2].convertK[4] = 385;
     records[3].convertK[4] = -129;
+    // Instance 2's primitive alpha equals the blend alpha, which the alpha compare keeps.
+    records[2].primColor[3] = records[2].blendColor[3];
     return records;
 }
 const std::array<RDPParamsRecord, 4> records = instanceRecords();
@@ -78,10 +80,12 @@ constexpr uint32_t frameCount = 7, commonInstance = 1;
 
 using Color = std::array<float, 4>;
 
-// The CPU model of an untextured one- or two-cycle draw of an instance at pixel (x, y), in a target
-// cleared to clearColor; nothing when discarded.
-std::optional<Color> model(const RenderParams& rp, uint32_t instance, uint32_t x, uint32_t y) {
+// The CPU model of an untextured one- or two-cycle draw of an instance at depth z and pixel (x, y),
+// in a target cleared to clearColor; nothing when discarded.
+std::optional<Color> model(const RenderParams& rp, uint32_t instance, float z, uint32_t x, uint32_t y) {
     const RDPParamsRecord& rdp = records[instance];
+    const float zMax = (rp.flags & 1) == 0 && (rp.omL & 4) == 0 ? 1022.0f / 1024.0f : 1.0f;
+    if (z > zMax || ((rp.flags & 2) == 0 && z < 0.0f)) return std::nullopt;
     const uint32_t t = teaNoise(frameCount, instance * x * y);
     const uint32_t s1 = 0x19660Du * t + 0x3C6EF35Fu, s2 = 0x19660Du * s1 + 0x3C6EF35Fu;
     const float noise = float(s1 & 0xFFFFFFu) / 16777216.0f, alphaNoise = float(s2 & 0xFFFFFFu) / 16777216.0f;
@@ -204,6 +208,7 @@ struct Description {
     bool modelled;
     uint32_t instance = commonInstance;
     uint32_t firstTile = 0;
+    float z = 0.5f;
 };
 
 std::vector<Description> descriptions() {
@@ -220,6 +225,8 @@ std::vector<Description> descriptions() {
     const auto [l7, h7] = combinerWords(none, Cycle{6, 3, 6, 3, 5, 3, 12, 4});
     // (one - K4) × LOD fraction, alpha shade alpha × LOD fraction (both 1 with texture LOD off).
     const auto [l8, h8] = combinerWords(none, Cycle{6, 7, 13, 7, 4, 7, 0, 7});
+    // Primitive colour and alpha as they are.
+    const auto [l9, h9] = combinerWords(none, Cycle{3, 8, 13, 7, 7, 7, 7, 3});
     constexpr uint32_t one = 0, two = 1u << 20, copy = 2u << 20;
     return {
         {"one cycle, alpha compare, no flat colour", {l1, h1, 1u | blender(0, 0, 1, 0, 0, 0, 1, 0), one, 8u}, 0, true},
@@ -237,6 +244,13 @@ std::vector<Description> descriptions() {
         {"-130/255 wraps to 1.0", {l8, h8, 0, one, 8u}, 0, true, 2},
         {"384/255 wraps to 0.0", {l8, h8, 0, one, 8u}, 0, true, 3},
         {"16-bit target: coverage in 1/65535 units", {l2, h2, 0x1000u, one, 8u | (1u << 29)}, 0, true},
+        {"alpha compare keeps an alpha equal to the blend alpha", {l9, h9, 1u, one, 8u}, 0, true, 2},
+        {"depth at the limit 1022/1024 passes", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 1022.0f / 1024.0f},
+        {"depth beyond the limit is discarded", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 0.999f},
+        {"depth 0 passes without depth clamp", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 0.0f},
+        {"clip-space positions have the limit 1.0", {l9, h9, 0, one, 8u | 1u}, 0, true, 1, 0, 0.999f},
+        {"no coverage, depth compare and update, depth clamp, front faces culled",
+         {l7, h7, blender(0, 0, 1, 0, 0, 0, 1, 0) | 0x4000u | 0x300u | 0x30u, one, 2u | 4u}, 0, true},
     };
 }
 
@@ -424,7 +438,7 @@ protected:
         for (const auto& c : (d.params.flags & 4u) ? reversed : corners) {
             const bool clip = d.params.flags & 1u;
             positions.insert(positions.end(),
-                             {clip ? (c[0] - 32.0f) / 32.0f : c[0], clip ? (c[1] - 32.0f) / -32.0f : c[1], 0.5f, 1.0f});
+                             {clip ? (c[0] - 32.0f) / 32.0f : c[0], clip ? (c[1] - 32.0f) / -32.0f : c[1], d.z, 1.0f});
             uvs.insert(uvs.end(), {c[0] * uvScale, c[1] * uvScale});
             vertexColors.insert(vertexColors.end(), shadeColor, shadeColor + 4);
         }
@@ -496,7 +510,7 @@ protected:
             const std::vector<float> specialized =
                 drawWith(shader->pipeline.get(), uber->pipelineLayout.get(), d, target, multisampled);
             const float tolerance = target.unit + 1e-6f;
-            size_t differing = 0, modelDiffering = 0, drawn = 0;
+            size_t differing = 0, modelDiffering = 0, drawn = 0, modelDrawn = 0;
             for (uint32_t y = 0; y < size; ++y)
                 for (uint32_t x = 0; x < size; ++x) {
                     const size_t i = (size_t(y) * size + x) * 4;
@@ -512,7 +526,9 @@ protected:
                     if (!d.modelled)
                         continue;
                     const bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
-                    const std::optional<Color> expected = inside ? model(d.params, d.instance, x, y) : std::nullopt;
+                    const std::optional<Color> expected =
+                        inside ? model(d.params, d.instance, d.z, x, y) : std::nullopt;
+                    modelDrawn += expected.has_value();
                     for (int ch = 0; ch < 4; ++ch) {
                         const float want = expected ? (*expected)[ch] : clearColor[ch];
                         if (std::abs(generic[i + ch] - want) > tolerance && modelDiffering++ < 4)
@@ -522,7 +538,7 @@ protected:
                 }
             EXPECT_EQ(differing, 0u);
             EXPECT_EQ(modelDiffering, 0u);
-            EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+            if (!d.modelled || modelDrawn > 0) EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
         }
     }
 
@@ -542,8 +558,8 @@ TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
     sixteenBitCache.setup(device.get(), RenderShaderFormat::SPIRV, sixteenBitLibrary, RenderMultisampling{});
     const std::vector<Description> table = descriptions();
     // The images of the two wrap descriptions are held to these colours.
-    EXPECT_EQ(model(table[7].params, table[7].instance, 20, 20), (Color{1.0f, 1.0f, 1.0f, 7.0f / 255.0f}));
-    EXPECT_EQ(model(table[8].params, table[8].instance, 20, 20), (Color{0.0f, 0.0f, 0.0f, 7.0f / 255.0f}));
+    EXPECT_EQ(model(table[7].params, table[7].instance, 0.5f, 20, 20), (Color{1.0f, 1.0f, 1.0f, 7.0f / 255.0f}));
+    EXPECT_EQ(model(table[8].params, table[8].instance, 0.5f, 20, 20), (Color{0.0f, 0.0f, 0.0f, 7.0f / 255.0f}));
     std::vector<Description> eightBit, sixteenBit;
     for (const Description& d : table) {
         const bool wide = d.params.flags & (1u << 29);
