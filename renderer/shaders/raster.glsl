@@ -101,11 +101,32 @@ vec4 fetchTMEM(uint slot, vec2 tc, vec2 size) {
     return texelFetch(gTMEM[slot], texel.y * dims.x + texel.x, 0);
 }
 
+// A tile that reinterprets a framebuffer copy at a texel step (its mask is minus the step) is read
+// by the console only at the texels shift + k × step, one per console pixel. Each step-wide span of
+// tile texels is mapped onto the texel at its start, so every target pixel of that console pixel
+// lands inside the texel the console read (and keeps the copy's finer detail within it); texels
+// between the steps hold bytes of other pixels and are never seen. A mask of all ones is step 1.
+float stepTexels(float s, uint shift, uint mask) {
+    int step = -int(mask);
+    if (step <= 1) {
+        return s;
+    }
+    int base = ((int(floor(s)) - int(shift)) & int(mask)) + int(shift);
+    return float(base) + (s - float(base)) / float(step);
+}
+
 vec4 sampleTile(RenderParams rp, uint tileIndex, vec2 uv) {
     RDPTile rt = RDPTiles[tileIndex];
     GPUTile gt = GPUTiles[tileIndex];
-    vec2 tc = uv * vec2(rt.shifts, rt.shiftt) * vec2(gt.tcScaleX, gt.tcScaleY) -
-              vec2(rt.uls, rt.ult) * vec2(gt.ulScaleX, gt.ulScaleY);
+    vec2 s = uv * vec2(rt.shifts, rt.shiftt);
+    s = vec2(stepTexels(s.x, gt.texelShiftX, gt.texelMaskX), stepTexels(s.y, gt.texelShiftY, gt.texelMaskY));
+    vec2 tc = s * vec2(gt.tcScaleX, gt.tcScaleY) - vec2(rt.uls, rt.ult) * vec2(gt.ulScaleX, gt.ulScaleY);
+    // A framebuffer copy (flag bit 2; texture-cache tiles keep it clear) holds target pixels, and on a
+    // widened target the drawing that made them sits shifted left by the horizontal misalignment
+    // (anchored rectangles and viewports are moved left by it), so its texels are read as far left.
+    if ((gt.flags & 4u) != 0u) {
+        tc.x -= FbParams.horizontalMisalignment;
+    }
     vec2 size = vec2(gt.width, gt.height);
     if ((gt.flags & 8u) != 0u) {
         return fetchTMEM(gt.textureIndex, tc, size);

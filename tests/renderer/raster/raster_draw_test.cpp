@@ -60,18 +60,33 @@ struct GPUTileRecord {
 };
 static_assert(sizeof(GPUTileRecord) == 52);
 
-const RDPParamsRecord rdp = {{0.9f, 0.3f, 0.6f, 0.7f}, {0.375f, 0.0f}, {0.5f, 0.001f}, {0.1f, 0.8f, 0.4f, 0.35f},
-                             {0.5f, 0.2f, 0.9f, 0.6f}, {0.3f, 0.6f, 0.1f, 0.4f}, {1.0f, 0.5f, 0.25f},
-                             {0.75f, 0.5f, 1.0f}, {0, 0, 0, 0, -200, 300}};
+const RDPParamsRecord baseRecord = {{0.9f, 0.3f, 0.6f, 0.7f}, {0.375f, 0.0f}, {0.5f, 0.001f}, {0.1f, 0.8f, 0.4f, 0.35f},
+                                    {0.5f, 0.2f, 0.9f, 0.6f}, {0.3f, 0.6f, 0.1f, 0.4f}, {1.0f, 0.5f, 0.25f},
+                                    {0.75f, 0.5f, 1.0f}, {0, 0, 0, 0, -200, 300}};
+// The draw instances: 1 the common one; 2 and 3 differ in K4 only, so that one minus K4 is −130/255
+// and 384/255, the two ends where the combiner wraps.
+std::array<RDPParamsRecord, 4> instanceRecords() {
+    std::array<RDPParamsRecord, 4> records{RDPParamsRecord{}, baseRecord, baseRecord, baseRecord};
+    records[2].convertK[4] = 385;
+    records[3].convertK[4] = -129;
+    // Instance 2's primitive alpha equals the blend alpha, which the alpha compare keeps.
+    records[2].primColor[3] = records[2].blendColor[3];
+    return records;
+}
+const std::array<RDPParamsRecord, 4> records = instanceRecords();
 const float shadeColor[4] = {0.2f, 0.45f, 0.7f, 0.55f};
 const float clearColor[4] = {0.25f, 0.5f, 0.75f, 0.5f};
-constexpr uint32_t frameCount = 7, instanceIndex = 1;
+constexpr uint32_t frameCount = 7, commonInstance = 1;
 
 using Color = std::array<float, 4>;
 
-// The CPU model of an untextured one- or two-cycle draw at pixel (x, y); nothing when discarded.
-std::optional<Color> model(const RenderParams& rp, uint32_t x, uint32_t y) {
-    const uint32_t t = teaNoise(frameCount, instanceIndex * x * y);
+// The CPU model of an untextured one- or two-cycle draw of an instance at depth z and pixel (x, y),
+// in a target cleared to clearColor; nothing when discarded.
+std::optional<Color> model(const RenderParams& rp, uint32_t instance, float z, uint32_t x, uint32_t y) {
+    const RDPParamsRecord& rdp = records[instance];
+    const float zMax = (rp.flags & 1) == 0 && (rp.omL & 4) == 0 ? 1022.0f / 1024.0f : 1.0f;
+    if (z > zMax || ((rp.flags & 2) == 0 && z < 0.0f)) return std::nullopt;
+    const uint32_t t = teaNoise(frameCount, instance * x * y);
     const uint32_t s1 = 0x19660Du * t + 0x3C6EF35Fu, s2 = 0x19660Du * s1 + 0x3C6EF35Fu;
     const float noise = float(s1 & 0xFFFFFFu) / 16777216.0f, alphaNoise = float(s2 & 0xFFFFFFu) / 16777216.0f;
     const Color prim{rdp.primColor[0], rdp.primColor[1], rdp.primColor[2], rdp.primColor[3]};
@@ -191,6 +206,9 @@ struct Description {
     RenderParams params;
     uint32_t tileCount;
     bool modelled;
+    uint32_t instance = commonInstance;
+    uint32_t firstTile = 0;
+    float z = 0.5f;
 };
 
 std::vector<Description> descriptions() {
@@ -205,6 +223,10 @@ std::vector<Description> descriptions() {
     const auto [l5, h5] = combinerWords(none, Cycle{1, 2, 11, 4, 1, 7, 1, 7});
     // Key scale and environment alpha.
     const auto [l7, h7] = combinerWords(none, Cycle{6, 3, 6, 3, 5, 3, 12, 4});
+    // (one - K4) × LOD fraction, alpha shade alpha × LOD fraction (both 1 with texture LOD off).
+    const auto [l8, h8] = combinerWords(none, Cycle{6, 7, 13, 7, 4, 7, 0, 7});
+    // Primitive colour and alpha as they are.
+    const auto [l9, h9] = combinerWords(none, Cycle{3, 8, 13, 7, 7, 7, 7, 3});
     constexpr uint32_t one = 0, two = 1u << 20, copy = 2u << 20;
     return {
         {"one cycle, alpha compare, no flat colour", {l1, h1, 1u | blender(0, 0, 1, 0, 0, 0, 1, 0), one, 8u}, 0, true},
@@ -219,119 +241,230 @@ std::vector<Description> descriptions() {
          {l5, h5 , 0x30u | 0x100u | 0x300u, one | 0x2000u, 0u}, 2, false},
         {"decal depth, depth clamp, front faces culled",
          {l1, h1, 0xC00u | 0x10u | 0x4u, one, 2u | 4u | 8u}, 0, false},
+        {"-130/255 wraps to 1.0", {l8, h8, 0, one, 8u}, 0, true, 2},
+        {"384/255 wraps to 0.0", {l8, h8, 0, one, 8u}, 0, true, 3},
+        {"16-bit target: coverage in 1/65535 units", {l2, h2, 0x1000u, one, 8u | (1u << 29)}, 0, true},
+        {"alpha compare keeps an alpha equal to the blend alpha", {l9, h9, 1u, one, 8u}, 0, true, 2},
+        {"depth at the limit 1022/1024 passes", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 1022.0f / 1024.0f},
+        {"depth beyond the limit is discarded", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 0.999f},
+        {"depth 0 passes without depth clamp", {l9, h9, 0, one, 8u}, 0, true, 1, 0, 0.0f},
+        {"clip-space positions have the limit 1.0", {l9, h9, 0, one, 8u | 1u}, 0, true, 1, 0, 0.999f},
+        {"no coverage, depth compare and update, depth clamp, front faces culled",
+         {l7, h7, blender(0, 0, 1, 0, 0, 0, 1, 0) | 0x4000u | 0x300u | 0x30u, one, 2u | 4u}, 0, true},
     };
 }
 
-class RasterDrawTest : public ProgramTest {};
+// One colour target of the draws, with its depth target; multisampled targets are resolved into
+// `resolved` by the shader library's averaging copy before they are read.
+struct DrawTarget {
+    std::unique_ptr<RenderTexture> color, depth, resolved;
+    std::unique_ptr<DeviceSet> resolveSet;
+    std::unique_ptr<RenderFramebuffer> framebuffer;
+    float unit; // one step of the colour format
+};
 
-TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
-    RasterShaderCache cache(2, 4);
-    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
-    for (const Description& d : descriptions()) cache.submit(d.params);
-    RasterShaderUber* uber = cache.getUber();
-    uber->joinThreads();
+// The tile of the framebuffer-copy cases and its texture-memory slot, one row of copySize texels.
+constexpr uint32_t copySlot = 7, copySize = 64, copyTile = 2;
 
-    const uint32_t structured = RenderBufferFlag::UNORDERED_ACCESS;
-    const uint32_t frameParams[4] = {frameCount, 0, 0x3F800000u, 0};
-    auto frameBuffer = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, nullptr);
-    std::memcpy(frameBuffer->map(), frameParams, sizeof(frameParams));
-    frameBuffer->unmap();
-    const RDPParamsRecord rdpRecords[2] = {{}, rdp};
-    auto rdpBuffer = makeBuffer(sizeof(rdpRecords), RenderHeapType::UPLOAD, structured, rdpRecords);
-    const RDPTileRecord tiles[2] = {{0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 3, 3, 0, 2, 0},
-                                    {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 1.0f, 0.0f, 3, 3, 1, 1, 0}};
-    auto tileBuffer = makeBuffer(sizeof(tiles), RenderHeapType::UPLOAD, structured, tiles);
-    const GPUTileRecord gpuTiles[2] = {{{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 3, {4, 4, 1}, 0},
-                                       {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 5, {4, 4, 1}, 8}};
-    auto gpuTileBuffer = makeBuffer(sizeof(gpuTiles), RenderHeapType::UPLOAD, structured, gpuTiles);
-    auto indicesBuffer = makeBuffer(64, RenderHeapType::UPLOAD, structured);
-    auto paramsBuffer = makeBuffer(64, RenderHeapType::UPLOAD, structured);
+class RasterDrawTest : public ProgramTest {
+protected:
+    // Everything the draws bind. Buffers stay in the upload heap so that a test can rewrite them.
+    struct Scene {
+        std::unique_ptr<RenderBuffer> frame, rdp, tiles, gpuTiles, indices, params, framebufferParams;
+        std::unique_ptr<RenderTexture> texture2D, texture1D, columns, backgroundDepth, msBackgroundDepth;
+        std::unique_ptr<RasterCommonDescriptorSet> common;
+        std::unique_ptr<TextureDescriptorSet> images, tmem;
+        std::unique_ptr<FramebufferDescriptorSet> framebufferSet, msFramebufferSet;
+    };
 
-    RasterCommonDescriptorSet common(library->linearSamplers, library->nearestSamplers,
-                                     device->getCapabilities().raytracing, device.get());
-    common.descriptorSet->setBuffer(common.frameParams, frameBuffer.get(), 12);
-    const RenderBufferStructuredView rdpView{128, 0}, tileView{64, 0}, gpuTileView{52, 0}, twenty{20, 0};
-    common.descriptorSet->setBuffer(common.instanceRDPParams, rdpBuffer.get(), 0, &rdpView);
-    common.descriptorSet->setBuffer(common.rdpTiles, tileBuffer.get(), 0, &tileView);
-    common.descriptorSet->setBuffer(common.gpuTiles, gpuTileBuffer.get(), 0, &gpuTileView);
-    common.descriptorSet->setBuffer(common.instanceRenderIndices, indicesBuffer.get(), 0, &twenty);
-    common.descriptorSet->setBuffer(common.dynamicRenderParams, paramsBuffer.get(), 0, &twenty);
-
-    // Every slot of both bounded texture sets holds a texture of its view's dimension.
-    std::vector<uint8_t> texels(16 * 4);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 37 + 11);
-    auto texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
-    auto texture1D = makeTexture(16, 1, RenderFormat::R8G8B8A8_UNORM, 0, texels.data(), 4, 1,
-                                 RenderTextureDimension::TEXTURE_1D);
-    ASSERT_FALSE(TextureDescriptorSet::usesBoundlessSlots(device->getCapabilities()));
-    TextureDescriptorSet images(device.get(), 0, false), tmem(device.get(), 0, false);
-    for (uint32_t slot = 0; slot < TextureDescriptorSet::boundedSlots; ++slot) {
-        images.descriptorSet->setTexture(images.textures + slot, texture2D.get(), RenderTextureLayout::SHADER_READ);
-        tmem.descriptorSet->setTexture(tmem.textures + slot, texture1D.get(), RenderTextureLayout::SHADER_READ);
+    void SetUp() override {
+        ProgramTest::SetUp();
+        releaseObjects = [this] {
+            scene.reset();
+            library.reset();
+        };
+        buildScene();
     }
-    FramebufferDescriptorSet framebufferSet(device.get());
-    const float fbParams[5] = {float(size), float(size), 1.0f, 1.0f, 0.0f};
-    auto fbBuffer = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT);
-    std::memcpy(fbBuffer->map(), fbParams, sizeof(fbParams));
-    fbBuffer->unmap();
-    std::vector<float> background(size * size);
-    for (uint32_t y = 0; y < size; ++y)
-        for (uint32_t x = 0; x < size; ++x) background[y * size + x] = x < size / 2 ? 0.5f : 0.9f;
-    auto backgroundDepth = makeTexture(size, size, RenderFormat::R32_FLOAT, 0, background.data());
-    framebufferSet.descriptorSet->setBuffer(framebufferSet.framebufferParams, fbBuffer.get(), 20);
-    framebufferSet.descriptorSet->setTexture(framebufferSet.colorTexture, texture2D.get(), RenderTextureLayout::SHADER_READ);
-    framebufferSet.descriptorSet->setTexture(framebufferSet.depthTexture, backgroundDepth.get(),
-                                             RenderTextureLayout::SHADER_READ);
 
-    auto color = makeTexture(size, size, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
-    auto depth = makeTexture(size, size, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET);
-    const RenderTexture* colors[] = {color.get()};
-    RenderFramebufferDesc fbDesc;
-    fbDesc.colorAttachments = colors;
-    fbDesc.colorAttachmentsCount = 1;
-    fbDesc.depthAttachment = depth.get();
-    auto framebuffer = device->createFramebuffer(fbDesc);
-    const RenderInputSlot slots[3] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                      {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
-                                      {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
+    void buildScene() {
+        scene = std::make_unique<Scene>();
+        Scene& sc = *scene;
+        const uint32_t structured = RenderBufferFlag::UNORDERED_ACCESS;
+        const uint32_t frameParams[4] = {frameCount, 0, 0x3F800000u, 0};
+        sc.frame = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT, nullptr);
+        std::memcpy(sc.frame->map(), frameParams, sizeof(frameParams));
+        sc.frame->unmap();
+        sc.rdp = makeBuffer(sizeof(records), RenderHeapType::UPLOAD, structured, records.data());
+        const RDPTileRecord tiles[3] = {{0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 3, 3, 0, 2, 0},
+                                        {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 1.0f, 0.0f, 3, 3, 1, 1, 0},
+                                        {0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 63, 63, 0, 0, 0}};
+        sc.tiles = makeBuffer(sizeof(tiles), RenderHeapType::UPLOAD, structured, tiles);
+        const GPUTileRecord gpuTiles[3] = {{{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 3, {4, 4, 1}, 0},
+                                           {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 5, {4, 4, 1}, 8},
+                                           {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, copySlot, {copySize, 1, 1}, 8}};
+        sc.gpuTiles = makeBuffer(sizeof(gpuTiles), RenderHeapType::UPLOAD, structured, gpuTiles);
+        sc.indices = makeBuffer(64, RenderHeapType::UPLOAD, structured);
+        sc.params = makeBuffer(records.size() * sizeof(RenderParams), RenderHeapType::UPLOAD, structured);
 
-    auto drawWith = [&](const RenderPipeline* pipeline, const Description& d) {
-        const uint32_t indices[5] = {instanceIndex, 0, 0, d.tileCount, 0};
-        std::memcpy(indicesBuffer->map(), indices, sizeof(indices));
-        indicesBuffer->unmap();
-        const RenderParams params[2] = {{}, d.params};
-        std::memcpy(paramsBuffer->map(), params, sizeof(params));
-        paramsBuffer->unmap();
-        // A square from pixel 8 to 56, in pixels or, with flags bit 0, already in clip space.
-        // Draws that cull front faces get the square wound the other way, so it is drawn.
+        sc.common = makeCommonSet(*library);
+        common = sc.common.get();
+
+        // Every slot of both bounded texture sets holds a texture of its view's dimension; the
+        // texture-memory slot copySlot holds a row whose red counts the column.
+        std::vector<uint8_t> texels(16 * 4);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(i * 37 + 11);
+        sc.texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
+        sc.texture1D = makeTexture(16, 1, RenderFormat::R8G8B8A8_UNORM, 0, texels.data(), 4, 1,
+                                   RenderTextureDimension::TEXTURE_1D);
+        std::vector<uint8_t> row;
+        for (uint32_t x = 0; x < copySize; ++x)
+            row.insert(row.end(), {uint8_t(4 * x), 0, 100, 255});
+        sc.columns = makeTexture(copySize, 1, RenderFormat::R8G8B8A8_UNORM, 0, row.data(), 4, 1,
+                                 RenderTextureDimension::TEXTURE_1D);
+        EXPECT_FALSE(TextureDescriptorSet::usesBoundlessSlots(device->getCapabilities()));
+        sc.images = std::make_unique<TextureDescriptorSet>(device.get(), 0, false);
+        sc.tmem = std::make_unique<TextureDescriptorSet>(device.get(), 0, false);
+        for (uint32_t slot = 0; slot < TextureDescriptorSet::boundedSlots; ++slot) {
+            sc.images->descriptorSet->setTexture(sc.images->textures + slot, sc.texture2D.get(),
+                                                 RenderTextureLayout::SHADER_READ);
+            sc.tmem->descriptorSet->setTexture(sc.tmem->textures + slot,
+                                               slot == copySlot ? sc.columns.get() : sc.texture1D.get(),
+                                               RenderTextureLayout::SHADER_READ);
+        }
+
+        sc.framebufferParams = makeBuffer(256, RenderHeapType::UPLOAD, RenderBufferFlag::CONSTANT);
+        setMisalignment(0.0f);
+        std::vector<float> background(size * size);
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x)
+                background[y * size + x] = x < size / 2 ? 0.5f : 0.9f;
+        sc.backgroundDepth = makeTexture(size, size, RenderFormat::R32_FLOAT, 0, background.data());
+        // The multisampled programs read a multisampled background: one cleared to a single depth.
+        sc.msBackgroundDepth =
+            makeTexture(size, size, RenderFormat::R32_FLOAT, RenderTextureFlag::RENDER_TARGET, nullptr, 4, 4);
+        const RenderTexture* msColors[] = {sc.msBackgroundDepth.get()};
+        RenderFramebufferDesc msDesc;
+        msDesc.colorAttachments = msColors;
+        msDesc.colorAttachmentsCount = 1;
+        auto msFramebuffer = device->createFramebuffer(msDesc);
+        list->begin();
+        RenderTextureBarrier toWrite{sc.msBackgroundDepth.get(), RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
+        list->setFramebuffer(msFramebuffer.get());
+        list->clearColor(0, {0.5f, 0.0f, 0.0f, 0.0f});
+        RenderTextureBarrier toRead{sc.msBackgroundDepth.get(), RenderTextureLayout::SHADER_READ};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        list->end();
+        submitAndWait(list.get());
+        for (auto [set, depth] : {std::pair{&sc.framebufferSet, sc.backgroundDepth.get()},
+                                  std::pair{&sc.msFramebufferSet, sc.msBackgroundDepth.get()}}) {
+            *set = std::make_unique<FramebufferDescriptorSet>(device.get());
+            RenderDescriptorSet* fbSet = (*set)->descriptorSet.get();
+            fbSet->setBuffer((*set)->framebufferParams, sc.framebufferParams.get(), 20);
+            fbSet->setTexture((*set)->colorTexture, sc.texture2D.get(), RenderTextureLayout::SHADER_READ);
+            fbSet->setTexture((*set)->depthTexture, depth, RenderTextureLayout::SHADER_READ);
+        }
+    }
+
+    // A common set over the scene's buffers with the library's samplers, which the pipeline layouts
+    // made from that library take as immutable.
+    std::unique_ptr<RasterCommonDescriptorSet> makeCommonSet(const ShaderLibrary& samplers) {
+        auto set = std::make_unique<RasterCommonDescriptorSet>(samplers.linearSamplers, samplers.nearestSamplers,
+                                                               device->getCapabilities().raytracing, device.get());
+        RenderDescriptorSet* s = set->descriptorSet.get();
+        s->setBuffer(set->frameParams, scene->frame.get(), 12);
+        const RenderBufferStructuredView rdpView{128, 0}, tileView{64, 0}, gpuTileView{52, 0}, twenty{20, 0};
+        s->setBuffer(set->instanceRDPParams, scene->rdp.get(), 0, &rdpView);
+        s->setBuffer(set->rdpTiles, scene->tiles.get(), 0, &tileView);
+        s->setBuffer(set->gpuTiles, scene->gpuTiles.get(), 0, &gpuTileView);
+        s->setBuffer(set->instanceRenderIndices, scene->indices.get(), 0, &twenty);
+        s->setBuffer(set->dynamicRenderParams, scene->params.get(), 0, &twenty);
+        return set;
+    }
+
+    void setMisalignment(float misalignment) {
+        const float fbParams[5] = {float(size), float(size), 1.0f, 1.0f, misalignment};
+        std::memcpy(scene->framebufferParams->map(), fbParams, sizeof(fbParams));
+        scene->framebufferParams->unmap();
+    }
+
+    void setGPUTile(uint32_t index, const GPUTileRecord& tile) {
+        auto* mapped = static_cast<uint8_t*>(scene->gpuTiles->map());
+        std::memcpy(mapped + index * sizeof(GPUTileRecord), &tile, sizeof(tile));
+        scene->gpuTiles->unmap();
+    }
+
+    DrawTarget makeTarget(RenderFormat format, uint32_t samples) {
+        DrawTarget t;
+        t.color = makeTexture(size, size, format, RenderTextureFlag::RENDER_TARGET, nullptr, 4, samples);
+        t.depth =
+            makeTexture(size, size, RenderFormat::D32_FLOAT, RenderTextureFlag::DEPTH_TARGET, nullptr, 4, samples);
+        if (samples > 1) {
+            t.resolved = makeTexture(size, size, format, RenderTextureFlag::RENDER_TARGET);
+            t.resolveSet = std::make_unique<DeviceSet>(
+                device.get(), std::initializer_list<std::pair<RenderDescriptorRangeType, uint32_t>>{
+                                  {RenderDescriptorRangeType::TEXTURE, 1}});
+            t.resolveSet->descriptorSet->setTexture(0, t.color.get(), RenderTextureLayout::SHADER_READ);
+        }
+        const RenderTexture* colors[] = {t.color.get()};
+        RenderFramebufferDesc desc;
+        desc.colorAttachments = colors;
+        desc.colorAttachmentsCount = 1;
+        desc.depthAttachment = t.depth.get();
+        t.framebuffer = device->createFramebuffer(desc);
+        t.unit = format == RenderFormat::R16G16B16A16_UNORM ? 1.0f / 65535.0f : 1.0f / 255.0f;
+        return t;
+    }
+
+    // Draws a square from pixel 8 to 56 with the description into the cleared target and reads it
+    // back. Positions are in pixels or, with flags bit 0, already in clip space; draws that cull
+    // front faces get the square wound the other way, so it is drawn. Texture coordinates are the
+    // pixel position times uvScale.
+    std::vector<float> drawWith(const RenderPipeline* pipeline, const RenderPipelineLayout* layout,
+                                const Description& d, DrawTarget& target, bool multisampled = false,
+                                float uvScale = 1.0f / 12.0f) {
+        const uint32_t indices[5] = {d.instance, 0, d.firstTile, d.tileCount, 0};
+        std::memcpy(scene->indices->map(), indices, sizeof(indices));
+        scene->indices->unmap();
+        // The generic programs read the words of the draw's instance.
+        std::array<RenderParams, records.size()> params{};
+        params[d.instance] = d.params;
+        std::memcpy(scene->params->map(), params.data(), sizeof(params));
+        scene->params->unmap();
         const float corners[6][2] = {{8, 8}, {56, 8}, {8, 56}, {56, 8}, {56, 56}, {8, 56}};
         const float reversed[6][2] = {{8, 8}, {8, 56}, {56, 8}, {56, 8}, {8, 56}, {56, 56}};
         std::vector<float> positions, uvs, vertexColors;
         for (const auto& c : (d.params.flags & 4u) ? reversed : corners) {
             const bool clip = d.params.flags & 1u;
-            positions.insert(positions.end(), {clip ? (c[0] - 32.0f) / 32.0f : c[0], clip ? (c[1] - 32.0f) / -32.0f : c[1],
-                                               0.5f, 1.0f});
-            uvs.insert(uvs.end(), {c[0] / 12.0f, c[1] / 12.0f});
+            positions.insert(positions.end(),
+                             {clip ? (c[0] - 32.0f) / 32.0f : c[0], clip ? (c[1] - 32.0f) / -32.0f : c[1], d.z, 1.0f});
+            uvs.insert(uvs.end(), {c[0] * uvScale, c[1] * uvScale});
             vertexColors.insert(vertexColors.end(), shadeColor, shadeColor + 4);
         }
         auto vp = makeBuffer(positions.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, positions.data());
         auto vt = makeBuffer(uvs.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, uvs.data());
-        auto vc = makeBuffer(vertexColors.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, vertexColors.data());
+        auto vc =
+            makeBuffer(vertexColors.size() * 4, RenderHeapType::UPLOAD, RenderBufferFlag::VERTEX, vertexColors.data());
         const RenderVertexBufferView views[3] = {{vp.get(), 0, uint32_t(positions.size() * 4)},
                                                  {vt.get(), 0, uint32_t(uvs.size() * 4)},
                                                  {vc.get(), 0, uint32_t(vertexColors.size() * 4)}};
+        const RenderInputSlot slots[3] = {{0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                          {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
+                                          {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA}};
         list->begin();
-        const RenderTextureBarrier targets[2] = {{color.get(), RenderTextureLayout::COLOR_WRITE},
-                                                 {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
+        const RenderTextureBarrier targets[2] = {{target.color.get(), RenderTextureLayout::COLOR_WRITE},
+                                                 {target.depth.get(), RenderTextureLayout::DEPTH_WRITE}};
         list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, targets, 2);
-        list->setFramebuffer(framebuffer.get());
+        list->setFramebuffer(target.framebuffer.get());
         list->clearColor(0, {clearColor[0], clearColor[1], clearColor[2], clearColor[3]});
         list->clearDepth(true, false, 1.0f, 0);
-        list->setGraphicsPipelineLayout(uber->pipelineLayout.get());
-        list->setGraphicsDescriptorSet(common.descriptorSet.get(), 0);
-        list->setGraphicsDescriptorSet(images.descriptorSet.get(), 1);
-        list->setGraphicsDescriptorSet(tmem.descriptorSet.get(), 2);
-        list->setGraphicsDescriptorSet(framebufferSet.descriptorSet.get(), 3);
+        list->setGraphicsPipelineLayout(layout);
+        list->setGraphicsDescriptorSet(common->descriptorSet.get(), 0);
+        list->setGraphicsDescriptorSet(scene->images->descriptorSet.get(), 1);
+        list->setGraphicsDescriptorSet(scene->tmem->descriptorSet.get(), 2);
+        list->setGraphicsDescriptorSet(
+            (multisampled ? scene->msFramebufferSet : scene->framebufferSet)->descriptorSet.get(), 3);
         list->setPipeline(pipeline);
         const struct {
             uint32_t renderIndex, padding[3];
@@ -344,47 +477,178 @@ TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
         list->setScissors(&scissor, 1);
         list->setVertexBuffers(0, views, 3, slots);
         list->drawInstanced(6, 1, 0, 0);
+        if (target.resolved) {
+            const RenderTextureBarrier toRead{target.color.get(), RenderTextureLayout::SHADER_READ};
+            list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
+        }
         list->end();
         submitAndWait(list.get());
-        return readTexture(color.get(), size, size);
-    };
+        if (!target.resolved)
+            return readTexture(target.color.get(), size, size);
+        const float copyAll[4] = {0.0f, 0.0f, float(size), float(size)};
+        draw(library->textureCopyMS, target.resolveSet->descriptorSet.get(), copyAll, sizeof(copyAll),
+             target.resolved.get(), nullptr, size, size);
+        return readTexture(target.resolved.get(), size, size);
+    }
 
-    for (const Description& d : descriptions()) {
-        SCOPED_TRACE(d.name);
-        const RasterPipelineDesc settings = rasterPipelineSettings(d.params, RenderMultisampling{});
-        const std::vector<float> generic =
-            drawWith(uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd), d);
-        const RasterShader* shader = nullptr;
-        while ((shader = cache.getGPUShader(d.params)) == nullptr) std::this_thread::yield();
-        const std::vector<float> specialized = drawWith(shader->pipeline.get(), d);
-        size_t differing = 0, modelDiffering = 0, drawn = 0;
-        for (uint32_t y = 0; y < size; ++y)
-            for (uint32_t x = 0; x < size; ++x) {
-                const size_t i = (size_t(y) * size + x) * 4;
-                bool changed = false;
-                for (int ch = 0; ch < 4; ++ch) {
-                    if (std::abs(generic[i + ch] - specialized[i + ch]) > 1.0f / 255.0f + 1e-4f && differing++ < 4)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": generic " << generic[i + ch]
-                                      << ", specialized " << specialized[i + ch];
-                    if (std::abs(generic[i + ch] - clearColor[ch]) > 1.0f / 255.0f) changed = true;
-                }
-                drawn += changed;
-                if (!d.modelled) continue;
-                const bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
-                const std::optional<Color> expected =
-                    inside ? model(d.params, x, y) : std::nullopt;
-                for (int ch = 0; ch < 4; ++ch) {
-                    const float want = expected ? (*expected)[ch] : clearColor[ch];
-                    if (std::abs(generic[i + ch] - want) > 1.0f / 255.0f + 1e-4f) {
-                        if (modelDiffering++ < 4)
+    // Draws each description with the generic and the specialized pipeline of the cache: the images
+    // agree within one step of the target's format, and modelled descriptions agree with the model.
+    void expectSpecializedDrawsTheGenericPixels(RasterShaderCache& cache, const RenderMultisampling& multisampling,
+                                                const std::vector<Description>& table, DrawTarget& target) {
+        RasterShaderUber* uber = cache.getUber();
+        uber->joinThreads();
+        const bool multisampled = multisampling.sampleCount > 1;
+        for (const Description& d : table) {
+            SCOPED_TRACE(d.name);
+            const RasterPipelineDesc settings = rasterPipelineSettings(d.params, multisampling);
+            const std::vector<float> generic =
+                drawWith(uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd),
+                         uber->pipelineLayout.get(), d, target, multisampled);
+            const RasterShader* shader = nullptr;
+            while ((shader = cache.getGPUShader(d.params)) == nullptr)
+                std::this_thread::yield();
+            const std::vector<float> specialized =
+                drawWith(shader->pipeline.get(), uber->pipelineLayout.get(), d, target, multisampled);
+            const float tolerance = target.unit + 1e-6f;
+            size_t differing = 0, modelDiffering = 0, drawn = 0, modelDrawn = 0;
+            for (uint32_t y = 0; y < size; ++y)
+                for (uint32_t x = 0; x < size; ++x) {
+                    const size_t i = (size_t(y) * size + x) * 4;
+                    bool changed = false;
+                    for (int ch = 0; ch < 4; ++ch) {
+                        if (std::abs(generic[i + ch] - specialized[i + ch]) > tolerance && differing++ < 4)
+                            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": generic "
+                                          << generic[i + ch] << ", specialized " << specialized[i + ch];
+                        if (std::abs(generic[i + ch] - clearColor[ch]) > target.unit)
+                            changed = true;
+                    }
+                    drawn += changed;
+                    if (!d.modelled)
+                        continue;
+                    const bool inside = x >= 8 && x < 56 && y >= 8 && y < 56;
+                    const std::optional<Color> expected =
+                        inside ? model(d.params, d.instance, d.z, x, y) : std::nullopt;
+                    modelDrawn += expected.has_value();
+                    for (int ch = 0; ch < 4; ++ch) {
+                        const float want = expected ? (*expected)[ch] : clearColor[ch];
+                        if (std::abs(generic[i + ch] - want) > tolerance && modelDiffering++ < 4)
                             ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": " << generic[i + ch]
                                           << " vs model " << want;
                     }
                 }
+            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(modelDiffering, 0u);
+            if (!d.modelled || modelDrawn > 0) EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+        }
+    }
+
+    std::unique_ptr<Scene> scene;
+    // The common set the draws bind.
+    RasterCommonDescriptorSet* common = nullptr;
+};
+
+TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
+    // The generic pipelines draw in the colour format of the shader library's 16-bit switch, so the
+    // descriptions with flags bit 29 go to a cache made on a library with it on, and into a 16-bit
+    // target.
+    ShaderLibrary sixteenBitLibrary(true, true);
+    sixteenBitLibrary.setupCommonShaders(renderInterface.get(), device.get());
+    RasterShaderCache cache(2, 4), sixteenBitCache(1, 4);
+    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
+    sixteenBitCache.setup(device.get(), RenderShaderFormat::SPIRV, sixteenBitLibrary, RenderMultisampling{});
+    const std::vector<Description> table = descriptions();
+    // The images of the two wrap descriptions are held to these colours.
+    EXPECT_EQ(model(table[7].params, table[7].instance, 0.5f, 20, 20), (Color{1.0f, 1.0f, 1.0f, 7.0f / 255.0f}));
+    EXPECT_EQ(model(table[8].params, table[8].instance, 0.5f, 20, 20), (Color{0.0f, 0.0f, 0.0f, 7.0f / 255.0f}));
+    std::vector<Description> eightBit, sixteenBit;
+    for (const Description& d : table) {
+        const bool wide = d.params.flags & (1u << 29);
+        (wide ? sixteenBitCache : cache).submit(d.params);
+        (wide ? sixteenBit : eightBit).push_back(d);
+    }
+    DrawTarget target = makeTarget(RenderFormat::R8G8B8A8_UNORM, 1);
+    expectSpecializedDrawsTheGenericPixels(cache, RenderMultisampling{}, eightBit, target);
+    DrawTarget wideTarget = makeTarget(RenderFormat::R16G16B16A16_UNORM, 1);
+    std::unique_ptr<RasterCommonDescriptorSet> sixteenBitCommon = makeCommonSet(sixteenBitLibrary);
+    common = sixteenBitCommon.get();
+    expectSpecializedDrawsTheGenericPixels(sixteenBitCache, RenderMultisampling{}, sixteenBit, wideTarget);
+}
+
+TEST_F(RasterDrawTest, MultisampledPixelSlotsDrawLikeTheGenericPipeline) {
+    // Four samples at the driver's own positions (this driver has no programmable locations): the
+    // pixel programs of slots 3 (no flat colour) and 9 (flat colour) reading a multisampled
+    // background, resolved before they are compared.
+    RenderMultisampling four;
+    four.sampleCount = 4;
+    RasterShaderCache cache(2, 4);
+    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, four);
+    const std::vector<Description> all = descriptions();
+    const std::vector<Description> table = {all[0], all[1]};
+    EXPECT_EQ(rasterModuleSlots(table[0].params, 4).pixel, 3u);
+    EXPECT_EQ(rasterModuleSlots(table[1].params, 4).pixel, 9u);
+    for (const Description& d : table)
+        cache.submit(d.params);
+    DrawTarget target = makeTarget(RenderFormat::R8G8B8A8_UNORM, 4);
+    expectSpecializedDrawsTheGenericPixels(cache, four, table, target);
+}
+
+TEST_F(RasterDrawTest, FramebufferCopyTilesStepThroughTexelsAndFollowTheMisalignment) {
+    // A copy-mode draw shows texel 0 as it is. Texture coordinates are the pixel positions, so pixel
+    // x reads tile texel x + 0.5 unless the tile's texel step or the target's misalignment moves it.
+    // The tiles read through the texture-memory path, which fetches texels without filtering, so
+    // the column each pixel lands in shows exactly.
+    RasterShaderCache cache(1, 4);
+    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
+    const Description copy{"copy", {0, 0, 0, 2u << 20, 0}, 1, false, commonInstance, copyTile};
+    cache.submit(copy.params);
+    RasterShaderUber* uber = cache.getUber();
+    uber->joinThreads();
+    const RasterShader* shader = nullptr;
+    while ((shader = cache.getGPUShader(copy.params)) == nullptr)
+        std::this_thread::yield();
+    const RasterPipelineDesc settings = rasterPipelineSettings(copy.params, RenderMultisampling{});
+    const RenderPipeline* generic = uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd);
+    DrawTarget target = makeTarget(RenderFormat::R8G8B8A8_UNORM, 1);
+
+    struct Case {
+        const char* name;
+        uint32_t flags, shift, mask;
+        float misalignment;
+        int texels[6]; // the columns read by pixels 8 to 13
+    };
+    // Flags 6 mark a framebuffer copy (its byte A is 1); texture-cache tiles keep bit 2 clear. Bit 3
+    // selects the texture-memory path.
+    const Case cases[] = {
+        {"texture-cache tile ignores the misalignment", 8, 0, ~0u, 1.0f, {8, 9, 10, 11, 12, 13}},
+        {"copy read one texel to the left", 6 | 8, 0, ~0u, 1.0f, {7, 8, 9, 10, 11, 12}},
+        {"copy read a fraction to the left", 6 | 8, 0, ~0u, 0.75f, {7, 8, 9, 10, 11, 12}},
+        {"step 4 from texel 2", 6 | 8, 2, uint32_t(-4), 0.0f, {6, 6, 10, 10, 10, 10}},
+        {"step 4 from texel 2, misaligned", 6 | 8, 2, uint32_t(-4), 1.0f, {5, 5, 9, 9, 9, 9}},
+        {"step 2 from texel 1, misaligned by 2", 6 | 8, 1, uint32_t(-2), 2.0f, {5, 7, 7, 9, 9, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setGPUTile(copyTile, {{1, 1}, {1, 1}, {c.shift, 0}, {c.mask, ~0u}, copySlot, {copySize, 1, 1}, c.flags});
+        setMisalignment(c.misalignment);
+        const std::vector<float> image = drawWith(generic, uber->pipelineLayout.get(), copy, target, false, 1.0f);
+        const std::vector<float> specialized =
+            drawWith(shader->pipeline.get(), uber->pipelineLayout.get(), copy, target, false, 1.0f);
+        size_t wrong = 0;
+        for (uint32_t y = 8; y < 56; ++y)
+            for (uint32_t x = 8; x < 56; ++x) {
+                const size_t i = (size_t(y) * size + x) * 4;
+                for (int ch = 0; ch < 4; ++ch)
+                    if (std::abs(image[i + ch] - specialized[i + ch]) > 1.0f / 255.0f + 1e-4f && wrong++ < 4)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": generic and specialized differ";
+                if (x >= 14)
+                    continue;
+                const float want[4] = {4.0f * c.texels[x - 8] / 255.0f, 0.0f, 100.0f / 255.0f, 7.0f / 255.0f};
+                for (int ch = 0; ch < 4; ++ch)
+                    if (std::abs(image[i + ch] - want[ch]) > 0.5f / 255.0f && wrong++ < 4)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": "
+                                      << image[i + ch] * 255.0f << " vs " << want[ch] * 255.0f;
             }
-        EXPECT_EQ(differing, 0u);
-        EXPECT_EQ(modelDiffering, 0u);
-        EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+        EXPECT_EQ(wrong, 0u);
     }
 }
 

@@ -151,6 +151,19 @@ TEST(RasterMultisampling, ByCountAndCapability) {
     }
 }
 
+TEST(RasterModuleSlots, ByFlatColourAndSampleCount) {
+    struct Case {
+        uint32_t flags, samples, vertex, pixel;
+    };
+    const Case cases[] = {{8, 1, 0, 2}, {8, 0, 0, 2}, {8, 2, 0, 3}, {8, 4, 0, 3}, {8, 8, 0, 3},
+                          {0, 1, 1, 8}, {0, 2, 1, 9}, {0, 4, 1, 9}, {~8u, 8, 1, 9}, {~0u, 1, 0, 2}};
+    for (const Case& c : cases) {
+        const RasterModuleSlots slots = rasterModuleSlots(RenderParams{0, 0, 0, 0, c.flags}, c.samples);
+        EXPECT_EQ(slots.vertex, c.vertex) << c.flags << " " << c.samples;
+        EXPECT_EQ(slots.pixel, c.pixel) << c.flags << " " << c.samples;
+    }
+}
+
 TEST(RasterShaderKey, HashesTheTwentyBytes) {
     const RenderParams a{1, 2, 3, 4, 5};
     const uint32_t words[5] = {1, 2, 3, 4, 5};
