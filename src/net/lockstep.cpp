@@ -108,6 +108,11 @@ uint32_t Session::delayed_frame() const {
     return delayed_frame_;
 }
 
+uint32_t Session::peer_vi_count() const {
+    std::lock_guard lock(mutex_);
+    return peer_vi_count_;
+}
+
 bool Session::desync_reported() const {
     std::lock_guard lock(mutex_);
     return desync_reported_;

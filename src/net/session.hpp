@@ -126,6 +126,8 @@ public:
     uint32_t state_hash() const;
     uint32_t input_frame() const { return input_frame_.load(); }
     uint32_t delayed_frame() const;
+    // The highest video-interrupt count the peer has announced.
+    uint32_t peer_vi_count() const;
     bool desync_reported() const;
     // Replaces the routing-table probe of the own address (tests keep traffic on loopback).
     void set_local_address_probe(std::function<uint32_t()> probe);

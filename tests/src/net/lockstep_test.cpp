@@ -278,6 +278,13 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
     // Reading the time again and again, the thread waits inside its first interrupt.
     ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
     EXPECT_EQ(finished.load(), 0);
+    // The peer counts on from the highest count it has heard of: let our 4 reach it first, as it
+    // would in a running game long before the peer's first interrupt.
+    const auto heard_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (join_->peer_vi_count() < 4 && std::chrono::steady_clock::now() < heard_by) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(join_->peer_vi_count(), 4u);
     join_->pace_video_interrupt();
     // The announcement travels through the network worker: however long a loaded machine takes,
     // the thread gets through five interrupts, then waits inside the sixth.
