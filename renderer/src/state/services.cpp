@@ -17,7 +17,7 @@ void putText(std::array<char, N>& buffer, const char* text) {
 
 } // namespace
 
-PresetLibraryInspector::PresetLibraryInspector() {
+services::PresetLibraryInspector::PresetLibraryInspector() {
     putText(newPresetName, "New preset name");
     putText(deletePresetName, "Delete preset");
 }

@@ -45,11 +45,11 @@ TEST_F(StateServicesTest, ToolsBehaveAsFreshlyConstructed) {
     EXPECT_TRUE(state.materialLibrary.empty());
     EXPECT_TRUE(state.sceneLibrary.empty());
 
-    std::vector<DrawCallPresetMatch> matches(2);
+    std::vector<services::DrawCallPresetMatch> matches(2);
     state.drawCallLibrary->match(state.drawCall, Workload().drawData, state.materialLibrary, matches);
     EXPECT_TRUE(matches.empty());
 
-    for (const PresetLibraryInspector* inspector :
+    for (const services::PresetLibraryInspector* inspector :
          {&state.drawCallLibraryInspector, &state.lightsLibraryInspector, &state.materialLibraryInspector,
           &state.sceneLibraryInspector}) {
         EXPECT_EQ(std::string(inspector->newPresetName.data()), "New preset name");

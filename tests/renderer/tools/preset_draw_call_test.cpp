@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <random>
 
@@ -120,6 +122,38 @@ TEST(PresetDrawCallMatching, FollowsEachTestedAttribute) {
         preset.mask = c.mask;
         EXPECT_EQ(preset.matches(c.call), c.matches) << c.name;
     }
+}
+
+// A call's key takes its words and the TMEM hashes of its own tiles, position by position: a
+// tile that samples a tile copy or has no hash leaves a gap, tiles past the eighth are not read.
+TEST(PresetDrawCallKey, FromDrawCallTakesTheCallsWordsAndItsTilesHashes) {
+    DrawData data;
+    data.textureTiles.resize(20);
+    for (size_t i = 0; i < data.textureTiles.size(); i++) {
+        data.textureTiles[i].hash = 0x1000 + i;
+    }
+    data.textureTiles[4].fromTileCopy = 1; // position 1 of the call below
+    data.textureTiles[5].hash = 0;         // position 2
+    DrawCall call;
+    call.combine = {0x11, 0x22};
+    call.otherMode = {0x33, 0x44};
+    call.geometryMode = 0x55;
+    call.tileStart = 3;
+    call.tileCount = 10;
+    const DrawCallKey key = DrawCallKey::fromDrawCall(call, data);
+    const std::array<uint64_t, DrawCallKey::hashCount> hashes = {0x1003, 0, 0, 0x1006, 0x1007, 0x1008, 0x1009, 0x100A};
+    EXPECT_EQ(key.tmemHashes, hashes);
+    EXPECT_EQ(std::make_tuple(key.combineL, key.combineH, key.otherModeL, key.otherModeH, key.geometryMode),
+              std::make_tuple(0x11u, 0x22u, 0x33u, 0x44u, 0x55u));
+    // Tiles the workload does not hold are not read.
+    call.tileStart = 18;
+    const DrawCallKey tail = DrawCallKey::fromDrawCall(call, data);
+    EXPECT_EQ(tail.tmemHashes[0], 0x1012u);
+    EXPECT_EQ(tail.tmemHashes[1], 0x1013u);
+    EXPECT_EQ(tail.tmemHashes[2], 0u);
+    // No tiles: no hashes.
+    call.tileCount = 0;
+    EXPECT_EQ(DrawCallKey::fromDrawCall(call, data).tmemHashes, (std::array<uint64_t, DrawCallKey::hashCount>{}));
 }
 
 TEST(PresetDrawCallKey, HashIsXXH3OfThePackedFieldsAsXxhsumComputesIt) {

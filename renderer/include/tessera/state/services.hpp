@@ -68,6 +68,10 @@ public:
     FreeCameraRecord freeCamera() const override { return {}; }
 };
 
+// The state's own records of the tools' preset libraries and their editors, kept apart from the
+// tools' classes of the same purpose until the editor window hands the state the real ones.
+namespace services {
+
 struct PresetLight {
     uint8_t enabled = 0;
     LightRecord light;
@@ -82,13 +86,13 @@ struct PresetLights {
 struct PresetScene {};
 
 using PresetLightsLibrary = std::map<std::string, PresetLights>;
-using PresetMaterialLibrary = std::map<std::string, MaterialDescription>;
+using PresetMaterialLibrary = std::map<std::string, DrawCallMaterial>;
 using PresetSceneLibrary = std::map<std::string, PresetScene>;
 
 // A draw-call preset that matched a draw call, with what it applies to the call's material and
 // which light preset it places at the call's world transform.
 struct DrawCallPresetMatch {
-    MaterialDescription material;  // `enabledAttributes` names the fields that override
+    DrawCallMaterial material;  // `enabledAttributes` names the fields that override
     uint8_t interpolationEnabled = 1;
     std::string lightPresetName;
     float lightScale = 1.0f;
@@ -132,5 +136,7 @@ struct PresetLibraryInspector {
     std::array<char, 257> filter{};
     std::shared_ptr<FileDialogResults> fileDialogResults = std::make_shared<FileDialogResults>();
 };
+
+} // namespace services
 
 } // namespace Tessera

@@ -84,7 +84,7 @@ public:
     // Null goes back to the stand-in that holds no textures.
     void setTextureService(TextureService* service) { textureService = service ? service : &noTextures_; }
     void setDebugger(std::unique_ptr<DebuggerInspector> debugger) { debuggerInspector = std::move(debugger); }
-    void setDrawCallLibrary(std::unique_ptr<PresetDrawCallLibrary> library) { drawCallLibrary = std::move(library); }
+    void setDrawCallLibrary(std::unique_ptr<services::PresetDrawCallLibrary> library) { drawCallLibrary = std::move(library); }
     // Records the hash as requested and, the first time, asks the texture service for its texture.
     void requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash);
     // Forgets the hashes the texture service evicted since `frameCounter`, so they are asked again.
@@ -168,14 +168,14 @@ public:
     uint64_t lastRawFramebufferHash = 0;
     uint32_t viUpdateCount = 0;
     VIHistory viHistory;
-    std::unique_ptr<PresetDrawCallLibrary> drawCallLibrary = std::make_unique<EmptyDrawCallLibrary>();
-    PresetLightsLibrary lightsLibrary;
-    PresetMaterialLibrary materialLibrary;
-    PresetSceneLibrary sceneLibrary;
-    PresetLibraryInspector drawCallLibraryInspector;
-    PresetLibraryInspector lightsLibraryInspector;
-    PresetLibraryInspector materialLibraryInspector;
-    PresetLibraryInspector sceneLibraryInspector;
+    std::unique_ptr<services::PresetDrawCallLibrary> drawCallLibrary = std::make_unique<services::EmptyDrawCallLibrary>();
+    services::PresetLightsLibrary lightsLibrary;
+    services::PresetMaterialLibrary materialLibrary;
+    services::PresetSceneLibrary sceneLibrary;
+    services::PresetLibraryInspector drawCallLibraryInspector;
+    services::PresetLibraryInspector lightsLibraryInspector;
+    services::PresetLibraryInspector materialLibraryInspector;
+    services::PresetLibraryInspector sceneLibraryInspector;
     std::unique_ptr<DebuggerInspector> debuggerInspector = std::make_unique<IdleDebugger>();
     ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
     ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"

@@ -122,9 +122,10 @@ struct TextureTile {
     uint8_t used = 0;
 };
 
-// The lighting and surface attributes a material preset may override; every field is 32 bits so
-// presets copy fields by position.
-struct MaterialDescription {
+// A draw call's lighting and surface attributes, which material presets override: the layout of
+// the presets' material description (checked where that is defined), every field 32 bits so
+// presets copy fields by position. The initial values are the draw call's defaults.
+struct DrawCallMaterial {
     float rspLightDiffuseMix = 0.0f;
     float reserved = 0.0f;
     float ignoreNormalFactor = 0.0f;
@@ -146,7 +147,7 @@ struct MaterialDescription {
     std::array<float, 4> diffuseColorMix{};
     uint32_t enabledAttributes = 0;
 };
-static_assert(sizeof(MaterialDescription) == 108);
+static_assert(sizeof(DrawCallMaterial) == 108);
 
 // A light as the renderer's own lighting uses it (presets and the dominant-light estimate).
 struct LightRecord {
@@ -198,7 +199,7 @@ struct DrawCall {
     uint8_t vertexTestZ = 0;  // 1 begins a vertex depth test, 2 ends it
     uint32_t vertexTestZIndex = 0;
     uint32_t enhancementFlags = 0;
-    MaterialDescription material;
+    DrawCallMaterial material;
     uint32_t changedAttributes = 0;
     RenderParams renderParams;
     uint32_t vertexIndexStart = 0;

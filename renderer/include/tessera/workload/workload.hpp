@@ -43,7 +43,7 @@ struct DrawData {
     std::vector<float4> clipPositions;             // 13
     std::vector<float4> screenPositions;           // 14
     std::vector<RDPParams> rdpParams;              // 15
-    std::vector<MaterialDescription> materials;    // 16
+    std::vector<DrawCallMaterial> materials;    // 16
     std::vector<RenderParams> renderParams;        // 17
     std::vector<float4x4> viewTransforms;          // 18
     std::vector<float4x4> projTransforms;          // 19

@@ -39,6 +39,27 @@ bool attributeSet(const DrawCallMask& mask, uint32_t attribute) { return (mask.a
 
 } // namespace
 
+DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, const DrawData& data) {
+    DrawCallKey key;
+    key.combineL = call.combine.L;
+    key.combineH = call.combine.H;
+    key.otherModeL = call.otherMode.L;
+    key.otherModeH = call.otherMode.H;
+    key.geometryMode = call.geometryMode;
+    const size_t tiles = std::min<size_t>(call.tileCount, hashCount);
+    for (size_t i = 0; i < tiles; i++) {
+        const size_t index = size_t{call.tileStart} + i;
+        if (index >= data.textureTiles.size()) {
+            break;
+        }
+        const TextureTile& tile = data.textureTiles[index];
+        if (tile.fromTileCopy == 0 && tile.hash != 0) {
+            key.tmemHashes[i] = tile.hash;
+        }
+    }
+    return key;
+}
+
 std::array<uint8_t, DrawCallKey::packedSize> DrawCallKey::packed() const {
     // Every draw call is keyed once per frame: the fields go in as the host holds them, which is
     // the little-endian order the hash is defined over.

@@ -7,6 +7,7 @@
 #include "tessera/tools/preset_library_inspector.hpp"
 #include "tessera/tools/presets/preset_material.hpp"
 #include "tessera/util/preset.hpp"
+#include "tessera/workload/workload.hpp"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,11 @@ struct DrawCallKey {
     uint32_t otherModeL = 0;
     uint32_t otherModeH = 0;
     uint32_t geometryMode = 0;
+
+    // The key of a draw call: its combiner, other-mode and geometry words, and the TMEM hashes of
+    // its first eight tiles (from the workload's tile records) where a tile samples TMEM; a tile
+    // that samples a tile copy or has no hash leaves its position 0.
+    static DrawCallKey fromDrawCall(const DrawCall& call, const DrawData& data);
 
     std::array<uint8_t, packedSize> packed() const;
     uint64_t hash() const; // XXH3-64 of the packed bytes

@@ -7,6 +7,7 @@
 #include "tessera/tools/preset_library_inspector.hpp"
 #include "tessera/tools/presets/preset_lights.hpp"
 #include "tessera/util/preset.hpp"
+#include "tessera/workload/draw_records.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,30 @@ struct MaterialDescription {
 static_assert(sizeof(MaterialDescription) == 108);
 static_assert(offsetof(MaterialDescription, specularColor) == 36);
 static_assert(offsetof(MaterialDescription, diffuseColorMix) == 88);
+// A draw call's own attribute record has this layout: presets copy fields onto it by position.
+static_assert(sizeof(MaterialDescription) == sizeof(DrawCallMaterial));
+#define TESSERA_SAME_FIELD(f) static_assert(offsetof(MaterialDescription, f) == offsetof(DrawCallMaterial, f));
+TESSERA_SAME_FIELD(rspLightDiffuseMix)
+TESSERA_SAME_FIELD(reserved)
+TESSERA_SAME_FIELD(ignoreNormalFactor)
+TESSERA_SAME_FIELD(uvDetailScale)
+TESSERA_SAME_FIELD(reflectionFactor)
+TESSERA_SAME_FIELD(reflectionFresnelFactor)
+TESSERA_SAME_FIELD(roughnessFactor)
+TESSERA_SAME_FIELD(refractionFactor)
+TESSERA_SAME_FIELD(shadowCatcherFactor)
+TESSERA_SAME_FIELD(specularColor)
+TESSERA_SAME_FIELD(specularExponent)
+TESSERA_SAME_FIELD(solidAlphaMultiplier)
+TESSERA_SAME_FIELD(shadowAlphaMultiplier)
+TESSERA_SAME_FIELD(depthOrderBias)
+TESSERA_SAME_FIELD(depthDecalBias)
+TESSERA_SAME_FIELD(shadowRayBias)
+TESSERA_SAME_FIELD(selfLight)
+TESSERA_SAME_FIELD(lightGroupMaskBits)
+TESSERA_SAME_FIELD(diffuseColorMix)
+TESSERA_SAME_FIELD(enabledAttributes)
+#undef TESSERA_SAME_FIELD
 
 class PresetMaterial : public PresetBase {
 public:
