@@ -37,9 +37,9 @@ bool listed(const routine& r, const ram::pot_table& list, uint32_t from = 0) {
 
 void set_team(const routine& r, uint32_t t, uint32_t entry) { team(r, t).team_id() = static_cast<int8_t>(entry & 0xFF); }
 
-void clear_teams_from(const routine& r, int32_t n) {
-    for (int32_t t = n < 0 ? 0 : n; t < static_cast<int32_t>(drawn_teams); t++) {
-        team(r, static_cast<uint32_t>(t)).team_id() = static_cast<int8_t>(none);
+void clear_teams_from(const routine& r, uint32_t n) {
+    for (uint32_t t = n; t < drawn_teams; t++) {
+        team(r, t).team_id() = static_cast<int8_t>(none);
     }
 }
 
@@ -47,7 +47,8 @@ void draw_competition_teams(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_competition_teams);
     const competition_header h = header(r);
     const int32_t n = h.team_count();
-    if (n > static_cast<int32_t>(engine::ram::draw_order.count)) {
+    // The records from n on are emptied, so a negative count would reach before the first.
+    if (n < 0 || n > static_cast<int32_t>(engine::ram::draw_order.count)) {
         r.fatal("%d teams, the draw list holds %u\n", n, engine::ram::draw_order.count);
     }
     r.call(engine::fn::seed_random_from_time);
@@ -62,11 +63,11 @@ void draw_competition_teams(uint8_t* rdram, recomp_context* ctx) {
             const uint32_t t = r.at(engine::ram::draw_order, static_cast<uint32_t>(i));
             team(r, t).team_id() = static_cast<int8_t>(h.team_list(static_cast<uint32_t>(i)).get());
         }
-        clear_teams_from(r, n);
+        clear_teams_from(r, static_cast<uint32_t>(n));
         break;
     case 7:
         team(r, 7).team_id() = 0;
-        clear_teams_from(r, n);
+        clear_teams_from(r, static_cast<uint32_t>(n));
         break;
     default:
         break;

@@ -240,9 +240,14 @@ TEST_F(LeagueDraws, KnockoutOfFourPairsOnlyResetsTheRecords) {
     EXPECT_EQ(team_id(48), 0xEE);
 }
 
-TEST_F(LeagueDraws, ATeamCountPastTheDrawListEndsTheProgram) {
+TEST_F(LeagueDraws, ATeamCountPastTheDrawListOrTheTeamListEndsTheProgram) {
     category = 1;
-    put_u8(header(0x0A), 49);
+    for (const uint8_t n : {49, 0xFF}) {
+        put_u8(header(0x0A), n);
+        EXPECT_FATAL(run(fn::draw_competition_teams), 1, "draw_competition_teams");
+    }
+    // More teams than the team list holds.
+    put_u8(header(0x0A), 33);
     EXPECT_FATAL(run(fn::draw_competition_teams), 1, "draw_competition_teams");
 }
 
