@@ -254,6 +254,12 @@ std::span<const routine_table> routine_tables() {
         // the intro sequence and the boot controller-pak menu (section 21)
         frontend::intro_routines(),
         frontend::boot_pak_menu_routines(),
+        // the competition overlay (section 19) and the mode-8 league's lookups (section 22)
+        frontend::competition_reset_routines(),
+        frontend::competition_team_setup_routines(),
+        frontend::competition_draw_routines(),
+        frontend::competition_pairing_routines(),
+        frontend::mode8_league_routines(),
     };
     return tables;
 }

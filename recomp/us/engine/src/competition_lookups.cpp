@@ -32,7 +32,7 @@ void get_434_record_byte0(uint8_t* rdram, recomp_context* ctx) {
 void find_434_record_by_byte0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_434_record_by_byte0);
     const int8_t team = r.arg<int8_t>();
-    for (uint32_t k = 0; k < us::ram::comp_team_records.count; k++) {
+    for (uint32_t k = 0; k < us::ram::competition_team_records.count; k++) {
         if (comp_team(r, static_cast<int32_t>(k)).team_id() == team) {
             r.ret(static_cast<int32_t>(k));
             return;
@@ -44,7 +44,7 @@ void find_434_record_by_byte0(uint8_t* rdram, recomp_context* ctx) {
 void lookup_1240_record_alt(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::lookup_1240_record_alt);
     const int8_t id = r.arg<int8_t>();
-    if (comp_team(r, id).left_out() == 1) {
+    if (comp_team(r, id).participant() == 1) {
         r.ret(not_found);
         return;
     }
@@ -111,8 +111,8 @@ void classify_result_pair(uint8_t* rdram, recomp_context* ctx) {
 void compare_434_result_entries(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::compare_434_result_entries);
     const auto [j, k1, k2] = r.args<uint8_t, int8_t, int8_t>();
-    const comp_team_record first = comp_team(r, k1);
-    const comp_team_record second = comp_team(r, k2);
+    const competition_team_record first = comp_team(r, k1);
+    const competition_team_record second = comp_team(r, k2);
     r.ret(r.call<int32_t>(fn::classify_result_pair, static_cast<int32_t>(first.result(j, 0).get()),
                           static_cast<int32_t>(first.result(j, 1).get()), static_cast<int32_t>(second.result(j, 0).get()),
                           static_cast<int32_t>(second.result(j, 1).get())));

@@ -9,12 +9,12 @@
 
 namespace us::engine {
 
-inline comp_team_record comp_team(const routine& r, int32_t k) {
-    return r.at(us::ram::comp_team_records, static_cast<uint32_t>(k));
+inline competition_team_record comp_team(const routine& r, int32_t k) {
+    return r.at(us::ram::competition_team_records, static_cast<uint32_t>(k));
 }
 
-inline comp_entry_record comp_entry(const routine& r, int32_t i) {
-    return r.at(us::ram::comp_entry_records, static_cast<uint32_t>(i));
+inline participant_record comp_entry(const routine& r, int32_t i) {
+    return r.at(us::ram::participant_records, static_cast<uint32_t>(i));
 }
 
 inline int8_t entry_record_id(const routine& r, uint32_t i) { return comp_entry(r, static_cast<int32_t>(i)).id(); }

@@ -56,7 +56,7 @@ void inc_player_counter(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int32_t>(load<uint8_t>(rdram, at)));
 }
 
-comp_team_record side_comp_team(const routine& r, uint32_t side) {
+competition_team_record side_comp_team(const routine& r, uint32_t side) {
     return comp_team(r, load<int8_t>(r.rdram(), ram::pairing_slots + side));
 }
 
@@ -115,7 +115,7 @@ void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
     if (r.call(fn::is_plain_mode) != 0) {
         return;
     }
-    const comp_team_record record = side_comp_team(r, side);
+    const competition_team_record record = side_comp_team(r, side);
     add_u16(r, record.goals(scorer).addr(), 1);
     if (assisted) {
         add_u16(r, record.assists(assist).addr(), 1);
@@ -124,7 +124,7 @@ void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
     if (entry_index < 0) {
         return;
     }
-    const comp_entry_record entry = comp_entry(r, entry_index);
+    const participant_record entry = comp_entry(r, entry_index);
     const uint8_t other_team = side_team(r, side ^ 1).team_id();
     const auto time = static_cast<int32_t>(static_cast<int16_t>(r.call<int32_t>(fn::get_match_time)));
     if (time < static_cast<int32_t>(entry.quickest_time().get())) {
@@ -210,7 +210,7 @@ void apply_match_forfeit(uint8_t* rdram, recomp_context* ctx) {
         if (assist != no_player) {
             add_u8(r, player_stat(r, team, assist, 2), -1);
         }
-        const comp_team_record record = side_comp_team(r, forfeiter);
+        const competition_team_record record = side_comp_team(r, forfeiter);
         r.call(fn::subtract_clamped_u16, record.goals(scorer).addr(), 1u);
         if (assist != no_player) {
             r.call(fn::subtract_clamped_u16, record.assists(assist).addr(), 1u);
@@ -233,7 +233,7 @@ void update_appearance_bits(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_appearance_bits);
     const auto [entry, side] = r.args<int8_t, int8_t>();
     const team_record team = side_team(r, static_cast<uint32_t>(side));
-    const comp_team_record record = comp_team(r, comp_entry(r, entry).id());
+    const competition_team_record record = comp_team(r, comp_entry(r, entry).id());
     for (uint32_t i = 0; i < squad_members; i++) {
         const uint32_t o = team.order(i);
         // Starters appear; of the substitutes the first five count when they came on.

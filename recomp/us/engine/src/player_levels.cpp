@@ -47,7 +47,7 @@ mem_ref<uint8_t> side_curve_flag(const routine& r, uint32_t side) {
 }
 
 curve_block record_curves(const routine& r, int32_t k) {
-    return r.view<curve_block>(comp_team(r, k).addr() + comp_team_record::curves_offset);
+    return r.view<curve_block>(comp_team(r, k).addr() + competition_team_record::curves_offset);
 }
 
 uint32_t random_below(const routine& r, uint32_t n) { return r.call(fn::get_random_below_u16, n); }
@@ -172,7 +172,7 @@ void curve_to_fraction_107(uint8_t* rdram, recomp_context* ctx) {
 
 void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_record_curves);
-    for (uint32_t k = 0; k < us::ram::comp_team_records.count; k++) {
+    for (uint32_t k = 0; k < us::ram::competition_team_records.count; k++) {
         draw_curves(r, record_curves(r, static_cast<int32_t>(k)));
     }
     uint8_t draw = 4;
@@ -398,7 +398,7 @@ void set_player_levels_both_sides(uint8_t* rdram, recomp_context* ctx) {
 }
 
 uint32_t record_strength(const routine& r, int8_t k) {
-    const comp_team_record record = comp_team(r, k);
+    const competition_team_record record = comp_team(r, k);
     return r.call(fn::weighted_sum_3_2_1, uint32_t{record.byte(410)}, uint32_t{record.byte(411)},
                   uint32_t{record.byte(413)});
 }

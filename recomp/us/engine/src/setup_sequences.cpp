@@ -26,7 +26,7 @@ void set_up_match_teams(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::clear_match_figures);
     r.call(fn::reset_team_orders);
     if (game_state::current(r).scene_index(0) != competition_scene) {
-        r.call(frontend::fn::reset_competition_line_orders);
+        r.call(frontend::fn::reset_participant_squad_orders);
     }
     call_for_both_sides(r, scene3d::fn::set_team_slot_bytes);
     r.call(scene3d::fn::reset_team_flag_words);
@@ -60,7 +60,7 @@ void set_up_match_teams_from_lineups(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_match_setup_state);
     r.call(fn::reset_state_tables);
     r.call(fn::reset_team_orders);
-    r.call(frontend::fn::reset_competition_line_orders);
+    r.call(frontend::fn::reset_participant_squad_orders);
     call_for_both_sides(r, scene3d::fn::set_team_slot_bytes);
     r.call(scene3d::fn::reset_team_flag_words);
     r.call(scene3d::fn::reset_team_figures);

@@ -259,7 +259,7 @@ TEST_F(SetupSequences, FromTheSquadTableInOrder) {
     log_all({{fn::reset_team_orders, "reset_team_orders"},
              {fn::reset_match_setup_state, "reset_match_setup_state"},
              {fn::clear_match_figures, "clear_match_figures"},
-             {fn::reset_competition_line_orders, "reset_competition_line_orders"},
+             {fn::reset_participant_squad_orders, "reset_participant_squad_orders"},
              {fn::set_team_slot_bytes, "set_team_slot_bytes"},
              {fn::reset_team_flag_words, "reset_team_flag_words"},
              {fn::load_team_squads, "load_team_squads"},
@@ -301,7 +301,7 @@ TEST_F(SetupSequences, FromTheSquadTableInOrder) {
         std::vector<std::string> want = {"reset_team_orders", "reset_match_setup_state", "clear_match_figures",
                                          "reset_team_orders"};
         if (scene != 4) {
-            want.push_back("reset_competition_line_orders");
+            want.push_back("reset_participant_squad_orders");
         }
         want.insert(want.end(), tail.begin(), tail.end());
         EXPECT_EQ(std::vector<std::string>(log.log().begin() + static_cast<long>(before), log.log().end()), want)
@@ -314,7 +314,7 @@ TEST_F(SetupSequences, FromTheLineupsReformsBySettingsByte) {
     log_all({{fn::reset_match_setup_state, "reset_match_setup_state"},
              {fn::reset_state_tables, "reset_state_tables"},
              {fn::reset_team_orders, "reset_team_orders"},
-             {fn::reset_competition_line_orders, "reset_competition_line_orders"},
+             {fn::reset_participant_squad_orders, "reset_participant_squad_orders"},
              {fn::set_team_slot_bytes, "set_team_slot_bytes"},
              {fn::reset_team_flag_words, "reset_team_flag_words"},
              {fn::reset_team_figures, "reset_team_figures"},
@@ -340,7 +340,7 @@ TEST_F(SetupSequences, FromTheLineupsReformsBySettingsByte) {
              {fn::fix_up_team_record, "fix_up_team_record"},
              {fn::clear_unusable_slot_bytes_both, "clear_unusable_slot_bytes_both"}});
     const std::vector<std::string> head = {
-        "reset_match_setup_state", "reset_state_tables", "reset_team_orders", "reset_competition_line_orders",
+        "reset_match_setup_state", "reset_state_tables", "reset_team_orders", "reset_participant_squad_orders",
         "set_team_slot_bytes", "set_team_slot_bytes", "reset_team_flag_words", "reset_team_figures", "init_side_curves",
         "restore_lineups_from_copy", "store_lineups_to_teams", "copy_side_setup_bytes_to_teams", "copy_side_byte_to_teams",
         "set_player_levels_by_setting", "clear_member_bytes_3a_3c_both", "clear_member_byte_3f_both",

@@ -45,5 +45,11 @@ routine_table suitability_routines();
 // The intro sequence and the boot controller-pak menu (section 21).
 routine_table intro_routines();
 routine_table boot_pak_menu_routines();
+// The competition overlay (section 19) and the mode-8 league's lookups (section 22).
+routine_table competition_reset_routines();
+routine_table competition_team_setup_routines();
+routine_table competition_draw_routines();
+routine_table competition_pairing_routines();
+routine_table mode8_league_routines();
 
 } // namespace us::frontend

@@ -5,7 +5,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
-#include "us_common/competition_records.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/numbers.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -106,12 +106,12 @@ void rate_players(const routine& r, int8_t side, const rating_kind& kind) {
     if (kind.attacking) {
         const uint16_t category = r.call<uint16_t>(engine::fn::get_mode_category);
         if (category == 0 || category == 1 || category == 4 || category == 5 || category == 6) {
-            const competition_record season = r.view<competition_record>(
-                ::us::ram::competition_records +
-                competition_record::size * static_cast<uint32_t>(r.at(ram::side_competition_records, static_cast<uint32_t>(side)).get()));
+            const competition_team_record season = r.view<competition_team_record>(
+                ::us::ram::competition_team_records.addr +
+                competition_team_record::size * static_cast<uint32_t>(r.at(ram::side_competition_records, static_cast<uint32_t>(side)).get()));
             for (uint32_t s = 1; s < pitch_slots; s++) {
                 const uint32_t p = team.order(s);
-                int32_t rating = list.rating(s) + season.player_goals(p) * 100 + season.player_assists(p) * 80;
+                int32_t rating = list.rating(s) + static_cast<int16_t>(season.goals(p).get()) * 100 + static_cast<int16_t>(season.assists(p).get()) * 80;
                 if (category == 0 || category == 1) {
                     rating = static_cast<int16_t>(rating) / 2;
                 }

@@ -7,7 +7,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
-#include "us_common/competition_records.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/numbers.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -19,21 +19,21 @@ using namespace tactics;
 constexpr uint32_t rating_item = 22;
 constexpr uint32_t team_flag_weaker = 0x08;
 
-competition_record record_of(const routine& r, int8_t number) {
-    return r.view<competition_record>(::us::ram::competition_records +
-                                      competition_record::size * static_cast<uint32_t>(number));
+competition_team_record record_of(const routine& r, int8_t number) {
+    return r.view<competition_team_record>(::us::ram::competition_team_records.addr +
+                                      competition_team_record::size * static_cast<uint32_t>(number));
 }
 
 void count_games_played(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::count_games_played);
-    const competition_record c = record_of(r, r.arg<int8_t>());
+    const competition_team_record c = record_of(r, r.arg<int8_t>());
     r.ret(c.result_count(0) + c.result_count(1) + c.result_count(2) + c.result_count(3));
 }
 
 // The third counter earns nothing.
 void count_points(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::count_points);
-    const competition_record c = record_of(r, r.arg<int8_t>());
+    const competition_team_record c = record_of(r, r.arg<int8_t>());
     r.ret(3 * c.result_count(0) + 2 * c.result_count(1) + c.result_count(3));
 }
 
@@ -54,7 +54,7 @@ int8_t side_record_number(const routine& r, uint32_t side) { return r.at(ram::si
 void compute_recent_form(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::compute_recent_form);
     const auto side = r.arg<uint8_t>();
-    const uint32_t form = record_of(r, side_record_number(r, side)).form();
+    const uint32_t form = record_of(r, side_record_number(r, side)).results_history();
     float weight = 1.5f;
     float score = 0.0f;
     for (uint32_t group = 0; group < 3 && weight > 0.1f; group++) {
@@ -130,7 +130,7 @@ void func_803B5CF0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
         v += standing_term(r, side);
         v += 3 * r.call<int16_t>(fn::compute_recent_form, side);
     } else if (category == 4 || category == 6) {
-        v += 10 * static_cast<int32_t>(record_of(r, side_record_number(r, side)).form() & 7);
+        v += 10 * static_cast<int32_t>(record_of(r, side_record_number(r, side)).results_history() & 7);
     }
     own.chance() = r.call<uint8_t>(engine::fn::clamp_int, v, 0, 255);
 }

@@ -441,6 +441,9 @@ US_FN(return_zero_b, 0x800147E4);
 US_FN(divide_by_mode_setting, 0x800147EC);
 US_FN(mod_by_mode_setting, 0x8001488C);
 US_FN(find_team_list_position, 0x80014938);
+// Save items the competition's team set-up loads.
+US_FN(load_squads_from_save, 0x8001766C);
+US_FN(load_save_item11, 0x8001888C);
 // Player availability, bookings and injuries.
 US_FN(caution_lineup_player, 0x800150F4);
 US_FN(send_off_lineup_player, 0x80015140);
@@ -538,7 +541,13 @@ constexpr global<int16_t> merge_right_index{0x800A7870};
 constexpr global<int16_t> merge_buffer_index{0x800A7872};
 constexpr global<int16_t> merge_write_index{0x800A7874};
 constexpr global<int16_t> merge_buffer_count{0x800A7876};
-constexpr uint32_t permutation_array = 0x801A5508;
+// The competition's work tables: `standings_order` (group g with N teams per group holds its
+// teams in bytes g * N .. g * N + N - 1), `bracket_slots` (a team per bracket or second-stage
+// group slot, 0xFF empty) and `draw_order`, the draws' halfword work list.
+constexpr global_array<uint8_t, 108> standings_order{0x801A2C60};
+constexpr global_array<uint8_t, 64> bracket_slots{0x801A6CF1};
+constexpr global_array<uint16_t, 48> draw_order{0x801A5508};
+constexpr uint32_t permutation_array = draw_order.addr;
 
 // Draw lists: the key slots the sort gathers.
 constexpr uint32_t layer_sort_keys = 0x800CAB4E;
@@ -620,8 +629,8 @@ constexpr global<int8_t> entry_record_count{0x8017BEAB};
 // The number of teams; also the records the lookups of match mode 8 search.
 constexpr global<int8_t> competition_team_count{0x8017BEAA};
 constexpr uint32_t pairing_slots = 0x8017BEB4;
-constexpr global<int8_t> pairing_record_a{0x801A2C60};
-constexpr global<int8_t> pairing_record_b{0x801A2C61};
+constexpr global<int8_t> pairing_record_a{standings_order.addr};
+constexpr global<int8_t> pairing_record_b{standings_order.addr + 1};
 // Curves: the sides' flag bytes and curve blocks, the game's tables.
 constexpr uint32_t side_curves = 0x80130AAA;
 constexpr uint32_t side_curves_bytes = 18;
@@ -678,7 +687,7 @@ constexpr uint32_t category_bytes = 0x8009D978;
 constexpr uint32_t category_settings = 0x8009D998;
 constexpr uint32_t category_bytes_b = 0x8009D9A0;
 constexpr uint32_t category2_stage_bytes = 0x802A01B0;
-constexpr uint32_t team_list = 0x801A6CF1;
+constexpr uint32_t team_list = bracket_slots.addr;
 constexpr uint32_t team_list_length = 32;
 // Injuries: band thresholds, also the lengths the injury kinds add.
 constexpr uint32_t injury_thresholds = 0x8009DF00;

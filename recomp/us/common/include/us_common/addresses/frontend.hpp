@@ -778,7 +778,7 @@ US_FN(apply_variant_patches_s59, 0x803FA8B0);
 // Front-end overlay routines the match set-up calls: the section-22 library's member marks and
 // formation tables, and the competition code's line orders.
 namespace us::frontend::fn {
-US_FN(reset_competition_line_orders, 0x801F4390);
+US_FN(reset_participant_squad_orders, 0x801F4390);
 } // namespace us::frontend::fn
 // Team tactics of the front-end library (section 22): tactics state, formation layouts and
 // kinds, strategy sets, team rating, role slots, set-aside players and formation repair.
@@ -1099,4 +1099,105 @@ constexpr uint32_t pak_option_images_confirm[3] = {0x801F5FF8, 0x801F6004, 0x801
 constexpr uint32_t pak_option_help_images[3] = {0x801F609C, 0x801F6100, 0x801F6144};
 constexpr uint32_t pak_result_a_image = 0x801F6010;
 constexpr uint32_t pak_result_b_image = 0x801F6060;
+} // namespace us::frontend::ram
+
+// The competition overlay (section 19, sharing its slot with section 21): the competition's
+// initialisation and record resets, its team set-up, draws and round pairing; and the
+// section-22 lookup of a participant record among the competition's teams.
+namespace us::frontend::fn {
+US_FN(reset_competition_for_knockout, 0x801F2FCC);
+US_FN(clear_all_results_histories, 0x801F3028);
+US_FN(seed_knockout_from_groups, 0x801F3078);
+US_FN(clear_all_team_results, 0x801F3184);
+US_FN(reset_knockout_bracket, 0x801F31F8);
+US_FN(seed_final_stage_from_groups, 0x801F328C);
+US_FN(func_801F3E08_ovl_31B780, 0x801F3E08);
+US_FN(reset_participant_record_blocks, 0x801F3F5C);
+US_FN(reset_pairings_and_round_entries, 0x801F4024);
+US_FN(clear_first16_team_results, 0x801F4110);
+US_FN(clear_all_player_entry_halfwords_b, 0x801F4178);
+US_FN(reset_player_entry_history, 0x801F41F4);
+US_FN(clear_all_player_entry_halfwords, 0x801F4268);
+US_FN(clear_all_player_entry_bytes, 0x801F42FC);
+US_FN(copy_formations_to_participants, 0x801F46FC);
+US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
+US_FN(copy_options_to_participants, 0x801F4D74);
+US_FN(func_801F51DC_ovl_31B780, 0x801F51DC);
+US_FN(set_team_count_by_category, 0x801F5470);
+US_FN(func_801F551C_ovl_31B780, 0x801F551C);
+US_FN(move_user_pairs_first, 0x801F5D68);
+US_FN(backup_first16_team_records, 0x801F621C);
+US_FN(backup_first16_team_records_keep_results, 0x801F6340);
+US_FN(restore_first16_team_stats, 0x801F64B4);
+US_FN(draw_competition_teams, 0x801F71A0);
+US_FN(draw_groups_of_48, 0x801F7830);
+US_FN(draw_groups_of_48_b, 0x801F7EAC);
+US_FN(draw_league_teams_from_pots, 0x801F81FC);
+US_FN(reset_player_entry_condition, 0x801FE088);
+US_FN(find_1240_record_by_id, 0x803D151C);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The knockout bracket area beside `bracket_slots`: the progress byte, the copy of the final
+// stage's first draw, and two score bytes (goals, shoot-out goals) per slot.
+constexpr global<uint8_t> bracket_progress{0x801A6CE0};
+constexpr global_array<uint8_t, 16> first_draw_copy{0x801A6CE1};
+constexpr global_array<uint8_t, 64> slot_scores{0x801A6D31};
+// Settings and option bytes the initialisation sets.
+constexpr global<uint8_t> saved_squad_flag{0x80130844};
+constexpr global<uint8_t> match_options_byte0{0x80131070};
+constexpr global<uint8_t> match_options_byte11{0x8013107B};
+constexpr global<uint8_t> match_options_byte12{0x8013107C};
+constexpr global<uint8_t> match_options_byte13{0x8013107D};
+constexpr global<uint8_t> match_options_byte16{0x80131080};
+constexpr global<uint8_t> button_config_byte{0x8013086D};
+// ROM data of the overlay: teams by mode category, the league pots, and the group draws' pots,
+// place lists and user-team lists.
+constexpr global_array<int8_t, 10> category_team_counts{0x801FFA14};
+struct pot_table {
+    uint32_t addr;
+    uint32_t entries;
+};
+struct league_pot {
+    pot_table pot;
+    uint32_t taken_32, taken_16;
+};
+constexpr league_pot league_pots[12] = {
+    {{0x801FF850, 5}, 4, 2},  {{0x801FF85C, 12}, 6, 4}, {{0x801FF874, 7}, 3, 2}, {{0x801FF884, 27}, 3, 0},
+    {{0x801FF8BC, 8}, 5, 3},  {{0x801FF8CC, 2}, 1, 0},  {{0x801FF8D0, 4}, 1, 1}, {{0x801FF8D8, 4}, 1, 0},
+    {{0x801FF8E0, 8}, 3, 2},  {{0x801FF8F0, 2}, 1, 0},  {{0x801FF8F4, 8}, 3, 2}, {{0x801FF904, 13}, 1, 0},
+};
+// Match mode 7.
+constexpr pot_table group_pot_1{0x801FF6B0, 5};
+constexpr pot_table group_pot_2{0x801FF6BC, 12};
+constexpr pot_table group_pot_2_places{0x801FF780, 12};
+constexpr pot_table group_pot_3{0x801FF6D4, 7};
+constexpr pot_table group_pot_3_places{0x801FF798, 3};
+constexpr pot_table group_pot_3_users{0x801FF6E4, 27};
+constexpr pot_table group_pot_4{0x801FF71C, 8};
+constexpr pot_table group_pot_4_users{0x801FF72C, 2};
+constexpr pot_table group_pot_5{0x801FF730, 4};
+constexpr pot_table group_pot_5_users{0x801FF738, 4};
+constexpr pot_table group_pot_6{0x801FF740, 8};
+constexpr pot_table group_pot_6_users{0x801FF750, 2};
+constexpr pot_table group_pot_7{0x801FF754, 8};
+constexpr pot_table group_pot_7_users{0x801FF764, 13};
+// Match mode 13.
+constexpr pot_table group_b_pot_1{0x801FF7A0, 12};
+constexpr pot_table group_b_pot_2{0x801FF7B8, 12};
+constexpr pot_table group_b_pot_2_places{0x801FF808, 12};
+constexpr pot_table group_b_pot_3{0x801FF7D0, 27};
+constexpr pot_table group_b_pot_3_places{0x801FF820, 24};
+// ROM data of the front-end library's companion overlay: the seeding tables (signed bytes,
+// 4g + p naming place p of group g) and the fixture rows of each mode category.
+constexpr global_array<int8_t, 32> seeds_from_groups_32{0x802A2F8C};
+constexpr global_array<int8_t, 16> seeds_from_groups_16{0x802A2FAC};
+constexpr global_array<int8_t, 16> final_stage_seeds_16{0x802A2FBC};
+constexpr global_array<int8_t, 8> final_stage_seeds_8{0x802A2FCC};
+constexpr uint32_t fixtures_league_16 = 0x8029FB30;
+constexpr uint32_t fixtures_league_32 = 0x8029FC20;
+constexpr uint32_t fixtures_groups = 0x802A017C;
+constexpr uint32_t fixtures_slot_groups = 0x802A01BC;
+constexpr uint32_t fixtures_knockout_8 = 0x802A01D8;
+constexpr uint32_t fixtures_knockout_mode13 = 0x802A0278;
+constexpr uint32_t fixtures_knockout_4 = 0x802A0348;
 } // namespace us::frontend::ram

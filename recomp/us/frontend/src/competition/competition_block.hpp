@@ -1,0 +1,57 @@
+#pragma once
+// What the competition overlay's routines share: the section they belong to, the block's
+// records as a routine reaches them (every index checked, bad data ending the program with the
+// routine's name) and the mode category they branch on.
+#include <cstdint>
+
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/teams.hpp"
+
+namespace us::frontend::competition {
+
+constexpr uint32_t section = 19;
+constexpr uint8_t none = 0xFF;
+constexpr uint32_t league_16_teams = 16;
+constexpr uint32_t league_32_teams = 32;
+constexpr uint8_t two_stage_mode = 13;
+
+inline competition_header header(const routine& r) { return r.at(us::ram::competition_headers, 0); }
+inline competition_team_record team(const routine& r, uint32_t t) { return r.at(us::ram::competition_team_records, t); }
+inline participant_record participant(const routine& r, uint32_t i) { return r.at(us::ram::participant_records, i); }
+inline team_record side0_team(const routine& r) { return r.at(us::ram::team_records, 0); }
+
+inline int32_t mode_category(const routine& r) { return r.call<int32_t>(engine::fn::get_mode_category); }
+inline bool two_stage(const routine& r) { return kernel::ram::match_mode(r.rdram()) == two_stage_mode; }
+
+// Copies n bytes one at a time: the records are not word-aligned, and the copy is exact.
+inline void copy_bytes(const routine& r, uint32_t to, uint32_t from, uint32_t n) {
+    const mem_span<uint8_t> dst = r.span<uint8_t>(to, n);
+    const mem_span<uint8_t> src = r.span<uint8_t>(from, n);
+    for (uint32_t i = 0; i < n; i++) {
+        dst[i] = src[i].get();
+    }
+}
+
+// The participant records in use (header +0x0B, signed): none when 0 or less; more than the
+// block holds is bad data.
+inline uint32_t participants_in_use(const routine& r) {
+    const int32_t n = header(r).participant_count();
+    if (n > static_cast<int32_t>(us::ram::participant_slots)) {
+        r.fatal("%d participant records in use, the block holds %u\n", n, us::ram::participant_slots);
+    }
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+// A count of competition team records (taken as a signed halfword): none below 1.
+inline uint32_t team_records_counted(const routine& r, int32_t n) {
+    if (n > static_cast<int32_t>(us::ram::competition_team_records.count)) {
+        r.fatal("%d competition teams, the block holds %u\n", n, us::ram::competition_team_records.count);
+    }
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+} // namespace us::frontend::competition
