@@ -140,6 +140,13 @@ std::span<const routine_table> routine_tables() {
         match::challenge_routines(),
         match::knock_routines(),
         match::rating_modifier_routines(),
+        // ball flight and possession
+        match::ball_frame_routines(),
+        match::ball_physics_routines(),
+        match::landing_routines(),
+        match::ball_meeting_routines(),
+        match::launch_routines(),
+        match::possession_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

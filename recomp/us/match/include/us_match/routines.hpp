@@ -24,6 +24,14 @@ routine_table rumble_routines();
 routine_table contact_routines();
 routine_table challenge_routines();
 routine_table knock_routines();
+// Ball flight: frame step and path table, physics, landing prediction, meeting and dribble
+// touches, launch set-up and possession.
+routine_table ball_frame_routines();
+routine_table ball_physics_routines();
+routine_table landing_routines();
+routine_table ball_meeting_routines();
+routine_table launch_routines();
+routine_table possession_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();
