@@ -21,7 +21,11 @@ roots quadratic_roots(float a, float b, float c) {
     const float root = std::sqrt(disc);
     const float r1 = (-b - root) / (2.0f * a);
     const float r2 = (-b + root) / (2.0f * a);
-    return {std::min(r1, r2), std::max(r1, r2)};
+    // Swapped only when the second is plainly smaller (a < 0 makes r2 the earlier time).
+    if (r2 < r1) {
+        return {r2, r1};
+    }
+    return {r1, r2};
 }
 
 float uniform_accel_distance(float s0, float v, float a, float t) {
