@@ -147,6 +147,10 @@ std::span<const routine_table> routine_tables() {
         match::ball_meeting_routines(),
         match::launch_routines(),
         match::possession_routines(),
+        // match sounds, pitch bounds and barriers
+        match::match_sound_routines(),
+        match::pitch_bounds_routines(),
+        match::barrier_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

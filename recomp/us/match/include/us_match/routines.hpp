@@ -32,6 +32,10 @@ routine_table landing_routines();
 routine_table ball_meeting_routines();
 routine_table launch_routines();
 routine_table possession_routines();
+// Match sound requests, the button hold counter and pitch bounds, and the barrier bounces.
+routine_table match_sound_routines();
+routine_table pitch_bounds_routines();
+routine_table barrier_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -698,3 +698,8 @@ namespace us::engine::fn {
 // parameters and skill values.
 namespace us::engine::fn {
 } // namespace us::engine::fn
+
+// The engine library's line and plane intersection, used by the ball's barrier bounces.
+namespace us::engine::fn {
+US_FN(intersect_line_with_plane, 0x80259950);
+} // namespace us::engine::fn

@@ -371,3 +371,20 @@ US_FN(check_team_figure_in_angle_window, 0xC0107050);
 US_FN(roll_team_reaction_level, 0xC0107060);
 US_FN(watch_touch_team_change, 0xC0107070);
 } // namespace us::match::fn
+
+// Match sound requests, pitch bounds and the button hold counter, and the barrier bounces
+// (section 24), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(get_credited_toucher, 0x802C5380);
+US_FN(request_mode_5_dependent_sound, 0x802CB5D4);
+US_FN(request_mode_dependent_sound_with_pan, 0x802CB6A8);
+US_FN(request_sound_at_point, 0x802CB6FC);
+US_FN(request_mode_dependent_sound_at_point, 0x802CB74C);
+US_FN(request_sound_unless_team_flag_8, 0x802CB7B0);
+US_FN(advance_player_hold_counter, 0x802CC62C);
+US_FN(push_figure_out_of_rects, 0x802CC798);
+US_FN(keep_figures_in_bounds, 0x802CC8CC);
+US_FN(project_point_to_screen, 0x8025A0EC);
+// The sound driver's panned request; its game address is not known.
+US_FN(queue_panned_sound_request, 0xC0107080);
+} // namespace us::match::fn
