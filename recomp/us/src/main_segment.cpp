@@ -151,6 +151,7 @@ std::span<const routine_table> routine_tables() {
         match::match_sound_routines(),
         match::pitch_bounds_routines(),
         match::barrier_routines(),
+        match::frame_hit_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

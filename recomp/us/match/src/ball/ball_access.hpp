@@ -171,6 +171,10 @@ float condition_entry(const routine& r, const global_array<float, pitch_conditio
 // Push-profile value n (first halfword of its entry) as the game scales it.
 float profile_value(const routine& r, uint32_t n);
 
+// The practice drill's restart at the ball: play state reset, the restart countdown at -1, the
+// practice-restart phase, the out point at the ball and the result marker.
+void restart_practice_drill_at_ball(const routine& r);
+
 // Roots of a t^2 + b t + c = 0, the smaller first; {33333, 33333} with no real root.
 struct roots {
     float first;

@@ -461,18 +461,28 @@ void reset_ball_motion(uint8_t* rdram, recomp_context* ctx) {
     }
     b.flags_b() |= flight_b::rebuild_path;
     if (kernel::ram::match_mode(rdram) == practice_mode && drill_byte(rdram) == 0 && play_phase(r) == 0) {
-        r.call(fn::reset_play_state);
-        b.drill_restart() = -1;
-        kernel::ram::match_scene_mode(rdram) = practice_restart_phase;
-        ::us::ram::restart_phase(rdram) = practice_restart_phase;
-        b.drill_z() = static_cast<int16_t>(trunc_w(b.z().get()));
-        b.drill_x() = static_cast<int16_t>(trunc_w(b.x().get()));
-        r.call(fn::func_802C7E20_ovl_389970);
-        r.call(fn::set_result_marker_sprite, 1u);
+        restart_practice_drill_at_ball(r);
     }
 }
 
 } // namespace
+
+namespace ball_flight {
+
+void restart_practice_drill_at_ball(const routine& r) {
+    uint8_t* rdram = r.rdram();
+    const ball_record b = match_ball_record(r);
+    r.call(fn::reset_play_state);
+    b.drill_restart() = -1;
+    kernel::ram::match_scene_mode(rdram) = practice_restart_phase;
+    ::us::ram::restart_phase(rdram) = practice_restart_phase;
+    b.drill_z() = static_cast<int16_t>(trunc_w(b.z().get()));
+    b.drill_x() = static_cast<int16_t>(trunc_w(b.x().get()));
+    r.call(fn::func_802C7E20_ovl_389970);
+    r.call(fn::set_result_marker_sprite, 1u);
+}
+
+} // namespace ball_flight
 
 routine_table possession_routines() {
     static constexpr routine_entry table[] = {

@@ -387,4 +387,16 @@ US_FN(keep_figures_in_bounds, 0x802CC8CC);
 US_FN(project_point_to_screen, 0x8025A0EC);
 // The sound driver's panned request; its game address is not known.
 US_FN(queue_panned_sound_request, 0xC0107080);
+// Frame and net hit responses, and the action set-up dispatcher they reach.
+US_FN(drop_ball_from_net, 0x802C5010);
+US_FN(stop_ball_in_net, 0x802C5124);
+US_FN(knock_ball_from_holder, 0x802C6440);
+US_FN(handle_side_net_hit, 0x802C64C4);
+US_FN(play_frame_hit_effects, 0x802C6670);
+US_FN(play_side_net_effects, 0x802C6760);
+US_FN(is_ball_in_toucher_attacking_half, 0x802C6828);
+US_FN(reduce_ball_spin, 0x802C6898);
+US_FN(is_marked_kick_in_own_half, 0x802C6904);
+US_FN(restart_practice_after_frame_hit, 0x802C6984);
+US_FN(func_802497E8_ovl_4A9360, 0x802497E8);
 } // namespace us::match::fn
