@@ -37,6 +37,7 @@ routine_table match_sound_routines();
 routine_table pitch_bounds_routines();
 routine_table barrier_routines();
 routine_table frame_hit_routines();
+routine_table goal_frame_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -399,4 +399,16 @@ US_FN(reduce_ball_spin, 0x802C6898);
 US_FN(is_marked_kick_in_own_half, 0x802C6904);
 US_FN(restart_practice_after_frame_hit, 0x802C6984);
 US_FN(func_802497E8_ovl_4A9360, 0x802497E8);
+// Goal frame and net collisions, and the cues and drill check they reach.
+US_FN(intersect_segment_with_post, 0x802C574C);
+US_FN(reflect_direction_about_normal, 0x802C5B7C);
+US_FN(intersect_step_with_plane, 0x802C5BD8);
+US_FN(check_goal_line_crossing, 0x802C5CC8);
+US_FN(check_side_net_crossing, 0x802C5D80);
+US_FN(check_net_roof_crossing, 0x802C60A0);
+US_FN(check_back_net_hit, 0x802C61FC);
+US_FN(update_ball_against_goal_frame, 0x802C6A44);
+US_FN(run_practice_drill_check, 0x801EE844);
+US_FN(cue_ball_hit_post, 0x802468D0);
+US_FN(cue_ball_hit_bar, 0x80246998);
 } // namespace us::match::fn
