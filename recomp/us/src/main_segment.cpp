@@ -153,6 +153,7 @@ std::span<const routine_table> routine_tables() {
         match::barrier_routines(),
         match::frame_hit_routines(),
         match::goal_frame_routines(),
+        match::stoppage_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

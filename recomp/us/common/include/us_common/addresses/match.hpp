@@ -411,4 +411,8 @@ US_FN(update_ball_against_goal_frame, 0x802C6A44);
 US_FN(run_practice_drill_check, 0x801EE844);
 US_FN(cue_ball_hit_post, 0x802468D0);
 US_FN(cue_ball_hit_bar, 0x80246998);
+// Stoppage detection, the restart spot and goal-area containment.
+US_FN(contain_ball_at_goal_frame, 0x802C730C);
+US_FN(detect_play_stoppage, 0x802C7768);
+US_FN(clamp_restart_spot, 0x802C7D70);
 } // namespace us::match::fn
