@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../../match_test.hpp"
-#include "support/call_log.hpp"
-#include "support/routine_stub.hpp"
+#include "restarts_test.hpp"
 
 namespace {
 
-namespace fn = us_test::fn;
-using support::MatchState;
-
-constexpr uint32_t ball = MatchState::ball;
+using namespace restarts_test;
 constexpr uint32_t out = 0x80701000;
 constexpr double pi = 3.14159265358979323846;
 

@@ -5,16 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "../../match_test.hpp"
-#include "support/call_log.hpp"
-#include "support/routine_stub.hpp"
+#include "restarts_test.hpp"
 
 namespace {
 
-namespace fn = us_test::fn;
-using support::MatchState;
-
-constexpr uint32_t ball = MatchState::ball;
+using namespace restarts_test;
 
 class MatchSounds : public us_test::MatchTest {
 protected:

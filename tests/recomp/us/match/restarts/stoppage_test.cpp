@@ -5,14 +5,11 @@
 
 #include <cmath>
 
-#include "../../match_test.hpp"
+#include "restarts_test.hpp"
 
 namespace {
 
-namespace fn = us_test::fn;
-using support::MatchState;
-
-constexpr uint32_t ball = MatchState::ball;
+using namespace restarts_test;
 
 class Stoppage : public us_test::MatchTest {
 protected:
