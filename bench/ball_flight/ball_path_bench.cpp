@@ -35,7 +35,7 @@ struct Setup : bench_support::MatchOverlays {
     Setup() {
         const uint32_t handlers[6] = {fn::ball_state_idle.addr.vram, fn::ball_state_idle.addr.vram,
                                       fn::ball_state_flight.addr.vram, fn::ball_state_rolling.addr.vram,
-                                      fn::ball_state_flight_to_next.addr.vram, fn::ball_state_on_goal_net.addr.vram};
+                                      fn::ball_state_flight.addr.vram, fn::ball_state_on_goal_net.addr.vram};
         for (uint32_t i = 0; i < 6; i++) {
             recomp::store_u32(rdram, 0x802D1740 + 4 * i, handlers[i]);
         }

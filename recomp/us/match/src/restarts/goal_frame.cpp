@@ -115,20 +115,22 @@ void intersect_segment_with_post(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1);
     };
     if (static_cast<double>(std::fabs(d1)) > line_slope_limit(rdram)) {
-        // second - k2 = m first + c0 on the line through S.
+        // In u = first - k1, about the centre (single precision keeps the rim to a few
+        // thousandths there, where coordinates near the goal line would lose a hundredth):
+        // second - k2 = m u + c0 on the line through S.
         const float m = d2 / d1;
-        const float c0 = s2 - m * s1 - k2;
+        const float c0 = m * (k1 - s1) + (s2 - k2);
         const float qa = 1.0f + m * m;
-        const float qb = 2.0f * m * c0 - 2.0f * k1;
-        const float qc = k1 * k1 + c0 * c0 - post_radius_sq;
+        const float qb = 2.0f * m * c0;
+        const float qc = c0 * c0 - post_radius_sq;
         const float disc = qb * qb - 4.0f * qa * qc;
         if (disc < 0.0f) {
             r.ret(0);
             return;
         }
         const float root = std::sqrt(disc);
-        const float fa = (-qb + root) / (2.0f * qa);
-        const float fb = (-qb - root) / (2.0f * qa);
+        const float fa = k1 + (-qb + root) / (2.0f * qa);
+        const float fb = k1 + (-qb - root) / (2.0f * qa);
         choose(fa, s2 + m * (fa - s1), fb, s2 + m * (fb - s1), 0);
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Fixture for the ball-flight routines: the match state of MatchTest with a default set of the
 // overlay's ROM data that matches the pitch constants (the ball-state table naming the flight,
-// rolling and goal-roof handlers, restitution and friction by pitch condition, the goal roofs,
-// the push profile, the elevation scales), the ball at rest with its resting gravity and drag,
+// rolling and goal-roof handlers, a ball dropping in the net flying and landing like any other;
+// restitution and friction by pitch condition, the goal roofs, the push profile, the elevation
+// scales), the ball at rest with its resting gravity and drag,
 // and the neighbours the flight reaches replaced by stubs that answer as their callers expect.
 #include <cmath>
 #include <cstdint>
@@ -63,7 +64,7 @@ protected:
     BallTest() {
         const uint32_t handlers[6] = {fn::ball_state_idle.addr.vram,   fn::ball_state_idle.addr.vram,
                                       fn::ball_state_flight.addr.vram, fn::ball_state_rolling.addr.vram,
-                                      fn::ball_state_flight_to_next.addr.vram, fn::ball_state_on_goal_net.addr.vram};
+                                      fn::ball_state_flight.addr.vram, fn::ball_state_on_goal_net.addr.vram};
         for (uint32_t i = 0; i < 6; i++) {
             put_u32(state_table + 4 * i, handlers[i]);
         }

@@ -395,6 +395,19 @@ TEST_F(BallFlight, SeventhBounceOfTheMatchBallStops) {
         EXPECT_EQ(static_cast<int16_t>(u16(ball + off::curve)), before == 6 ? 75 : 150); // halved twice when it stops
         EXPECT_NE(u32(ball + off::flags_a) & 2, 0u);
     }
+    // The handler that raises the state: a stop in state 4 leaves state 5.
+    launch(3.0f, 0.0f, 0.0f, 0, 0, false);
+    put_u16(ball + off::state, 4);
+    set_f(ball, off::y, 1.5f);
+    set_f(ball, off::vy, -0.5f);
+    put_u16(bounce_counter, 6);
+    random_below.returns(3);
+    run(fn::ball_state_flight_to_next, ball);
+    EXPECT_EQ(u16(ball + off::state), 5);
+    EXPECT_EQ(get_f(ball, off::vy), 0.0f);
+    EXPECT_EQ(u16(ball + off::rest_countdown), 3);
+    EXPECT_EQ(random_below.calls().back().arg(0), 5u);
+    random_below.returns(0);
     // A fixed-bounce kick (type 26) always bounces at 0.6.
     launch(3.0f, 0.0f, 0.0f, 0, 0, false);
     put_u16(ball + off::kick_type, 26);

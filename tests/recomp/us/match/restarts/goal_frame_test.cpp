@@ -108,9 +108,8 @@ TEST_F(GoalFrame, SegmentAgainstAPostDisc) {
         const Disc m = model_disc(c.k1, c.k2, c.s1, c.s2, c.e1, c.e2);
         EXPECT_EQ(run(fn::intersect_segment_with_post, c.k1, c.k2, c.s1, c.s2, c.e1, c.e2, out), m.hit ? 1u : 0u);
         if (m.hit) {
-            // Single precision at coordinates near 509 leaves about a hundredth.
-            EXPECT_NEAR(o(0), m.a, 1e-2);
-            EXPECT_NEAR(o(1), m.b, 1e-2);
+            EXPECT_NEAR(o(0), m.a, 2e-3);
+            EXPECT_NEAR(o(1), m.b, 2e-3);
         }
         EXPECT_EQ(o(2), run<float>(fn::atan2_by_table, c.e2 - c.s2, c.e1 - c.s1));
     }
