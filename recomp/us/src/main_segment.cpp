@@ -154,6 +154,7 @@ std::span<const routine_table> routine_tables() {
         match::frame_hit_routines(),
         match::goal_frame_routines(),
         match::stoppage_routines(),
+        match::penalty_kick_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

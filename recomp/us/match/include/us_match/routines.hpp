@@ -39,6 +39,7 @@ routine_table barrier_routines();
 routine_table frame_hit_routines();
 routine_table goal_frame_routines();
 routine_table stoppage_routines();
+routine_table penalty_kick_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -415,4 +415,14 @@ US_FN(cue_ball_hit_bar, 0x80246998);
 US_FN(contain_ball_at_goal_frame, 0x802C730C);
 US_FN(detect_play_stoppage, 0x802C7768);
 US_FN(clamp_restart_spot, 0x802C7D70);
+// The penalty kick launch and the neighbours it reaches.
+US_FN(start_penalty_kick, 0x802CF588);
+US_FN(take_ball_possession, 0x801D3CEC);
+US_FN(submit_cue_id_if_allowed, 0x801DA9DC);
+US_FN(request_cue_if_allowed, 0x80240F8C);
+// Neighbours of the penalty kick whose game addresses are not known.
+US_FN(get_team_record_sum_e82, 0xC01070A0);
+US_FN(featured_player_penalty_cue, 0xC01070B0);
+US_FN(set_set_piece_teams, 0xC01070C0);
+US_FN(get_dive_contact_frame, 0xC01070D0);
 } // namespace us::match::fn
