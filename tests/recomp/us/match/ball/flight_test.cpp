@@ -457,6 +457,40 @@ TEST_F(BallFlight, RollingDecelerationAndEdgeSlowing) {
     EXPECT_EQ(get_f(ball, off::vz), vz);
 }
 
+TEST_F(BallFlight, GroundPassSteersAlongTheSpeedCurveTowardsTheTeamPoint) {
+    const uint32_t passer = MatchState::figure(0, 4);
+    put_u16(MatchState::team(0) + 0xEDC, 200); // the team's play target (z, x)
+    put_u16(MatchState::team(0) + 0xEDE, 0);
+    struct Case {
+        float dir;
+        float x;
+        uint32_t step_before;
+        uint32_t step_after;
+        bool curve;
+    };
+    // Towards the point: one whole step; away from it near an edge band: 1 + 20 x overrun steps.
+    const float overrun = std::fabs(300.0f - 251.0f) * 1.0f * 0.001f; // moving along +x at x = 300
+    const Case cases[] = {
+        {0.0f, 0.0f, 0x00050000, 0x00060000, true},
+        {pi_f / 2, 300.0f, 0x00050000, 0x00050000 + static_cast<uint32_t>((1.0f + 20.0f * overrun) * 65536.0f), true},
+        {0.0f, 0.0f, 0x00650000, 0x00660000, false}, // step 102: the curve ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        launch(2.0f, c.dir, 0.0f, 0, 0, false);
+        set_f(ball, off::x, c.x);
+        set_f(ball, off::z, 0.0f);
+        put_u32(ball + off::last_toucher, passer);
+        put_u32(ball + off::flags_a, 0x20000);
+        put_u32(ball + 0xE4, c.step_before);
+        const size_t curve_calls = speed_curve.call_count();
+        run(fn::steer_ball_towards_team_point, ball);
+        EXPECT_EQ(u32(ball + 0xE4), c.step_after);
+        EXPECT_EQ(speed_curve.call_count(), curve_calls + (c.curve ? 1 : 0));
+        EXPECT_EQ(u32(ball + off::flags_a) & 0x20000, c.curve ? 0x20000u : 0u);
+    }
+}
+
 TEST_F(BallFlight, FastRollingBallHops) {
     launch(3.0f, 0.0f, 0.0f, 0, 0, false);
     put_u16(ball + off::state, 3);
