@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/match_overlays.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "bench_support/table_angle.hpp"
 #include "librecomp/calling_convention.hpp"
@@ -30,24 +31,8 @@ float start_z(uint32_t side, uint32_t i) { return static_cast<float>((i * 53 + s
 float point_z(uint32_t k) { return static_cast<float>(k % 97) * 9.0f - 400.0f; }
 float point_x(uint32_t k) { return static_cast<float>(k % 61) * 5.0f - 150.0f; }
 
-struct Setup {
-    Setup() : rdram(recomp::reserve_rdram()) {
-        recomp::reset_context(ctx);
-        ctx.r29 = recomp::sext64(0x80FFFF00);
-        us::register_sections_a();
-        recomp::init_overlays();
-        for (uint32_t n : {us::main_segment, us::match_frame_loop_section, us::match_motion_section}) {
-            const us::section_row& row = us::section(n);
-            recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
-        }
-        for (uint32_t i = 0; i <= 512; i++) {
-            table[i] = static_cast<float>(std::atan(i / 512.0));
-            recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, table[i]);
-        }
-        recomp::store_f64(rdram, us::engine::ram::quadrant_k0.addr, M_PI / 2);
-        recomp::store_f64(rdram, us::engine::ram::quadrant_k1.addr, M_PI);
-        recomp::store_f64(rdram, us::engine::ram::quadrant_k2.addr, M_PI);
-        recomp::store_f64(rdram, us::engine::ram::quadrant_k3.addr, 2 * M_PI);
+struct Setup : bench_support::MatchOverlays {
+    Setup() {
         for (uint32_t side = 0; side < 2; side++) {
             const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
             t.first_figure() = us::ram::match_figures.address_of(side * us::figures_per_side);
@@ -70,9 +55,6 @@ struct Setup {
             }
         }
     }
-    uint8_t* rdram;
-    recomp_context ctx;
-    float table[513];
 };
 
 Setup& setup() {

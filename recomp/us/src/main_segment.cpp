@@ -180,6 +180,21 @@ std::span<const routine_table> routine_tables() {
         match::challenge_routines(),
         match::knock_routines(),
         match::rating_modifier_routines(),
+        // ball flight and possession
+        match::ball_frame_routines(),
+        match::ball_physics_routines(),
+        match::landing_routines(),
+        match::ball_meeting_routines(),
+        match::launch_routines(),
+        match::possession_routines(),
+        // match sounds, pitch bounds and barriers
+        match::match_sound_routines(),
+        match::pitch_bounds_routines(),
+        match::barrier_routines(),
+        match::frame_hit_routines(),
+        match::goal_frame_routines(),
+        match::stoppage_routines(),
+        match::penalty_kick_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

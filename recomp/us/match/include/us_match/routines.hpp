@@ -24,6 +24,22 @@ routine_table rumble_routines();
 routine_table contact_routines();
 routine_table challenge_routines();
 routine_table knock_routines();
+// Ball flight: frame step and path table, physics, landing prediction, meeting and dribble
+// touches, launch set-up and possession.
+routine_table ball_frame_routines();
+routine_table ball_physics_routines();
+routine_table landing_routines();
+routine_table ball_meeting_routines();
+routine_table launch_routines();
+routine_table possession_routines();
+// Match sound requests, the button hold counter and pitch bounds, and the barrier bounces.
+routine_table match_sound_routines();
+routine_table pitch_bounds_routines();
+routine_table barrier_routines();
+routine_table frame_hit_routines();
+routine_table goal_frame_routines();
+routine_table stoppage_routines();
+routine_table penalty_kick_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

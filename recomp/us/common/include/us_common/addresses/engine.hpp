@@ -715,3 +715,8 @@ US_FN(reset_screen_state, 0x8000C028);
 US_FN(set_flag80148100_bit08, 0x8000C140);
 US_FN(run_f413_keep_status, 0x80018A68);
 } // namespace us::engine::fn
+
+// The engine library's line and plane intersection, used by the ball's barrier bounces.
+namespace us::engine::fn {
+US_FN(intersect_line_with_plane, 0x80259950);
+} // namespace us::engine::fn

@@ -288,3 +288,140 @@ constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
 constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
 constexpr global<uint8_t> knock_setting{0x8013107C};
 } // namespace us::match::ram
+
+// Ball flight: the ball's frame step and path table, flight physics, landing prediction, ball
+// meeting and dribble touches, launch set-up and ball possession (section 24), and the
+// neighbours they reach.
+namespace us::match::fn {
+US_FN(check_path_point_out_of_play, 0x802B9EC0);
+US_FN(update_ball_path_table, 0x802B9F78);
+US_FN(steer_ball_towards_team_point, 0x802BA2A0);
+US_FN(apply_ball_curve, 0x802BA3C4);
+US_FN(step_ball_flight, 0x802BA4C8);
+US_FN(handle_ball_ground_contact, 0x802BA668);
+US_FN(scale_edge_overrun, 0x802BAC6C);
+US_FN(measure_edge_overrun, 0x802BACB8);
+US_FN(clear_ball_roles, 0x802BAF08);
+US_FN(ball_state_idle, 0x802BAF28);
+US_FN(ball_state_flight_to_next, 0x802BAF30);
+US_FN(step_ball_along_profile, 0x802BAF80);
+US_FN(step_ball_rolling, 0x802BB2B4);
+US_FN(step_resting_ball_bounce, 0x802BB3F0);
+US_FN(ball_state_rolling, 0x802BB550);
+US_FN(ball_state_flight, 0x802BB59C);
+US_FN(ball_state_on_goal_net, 0x802BB5E8);
+US_FN(track_possession_kick_type, 0x802BB78C);
+US_FN(save_ball_position, 0x802BB7E4);
+US_FN(guard_ball_position_jump, 0x802BB818);
+US_FN(step_match_ball_frame, 0x802BB924);
+US_FN(place_ball_in_touch_arc, 0x802BBBA4);
+US_FN(keep_ball_at_feet, 0x802BBD58);
+US_FN(find_ball_meeting_step, 0x802BBFA0);
+US_FN(find_ball_meeting_step_standing, 0x802BC084);
+US_FN(estimate_profile_steps, 0x802BC0D8);
+US_FN(get_profile_point_ahead, 0x802BC17C);
+US_FN(apply_aftertouch_spin, 0x802BC28C);
+US_FN(run_ball_aftertouch, 0x802BC4B4);
+US_FN(update_ball_spin_visual, 0x802BC75C);
+US_FN(predict_ball_landing_with_flag, 0x802BC8FC);
+US_FN(predict_ball_landing, 0x802BC9A4);
+US_FN(predict_ball_landing_high, 0x802BC9C0);
+US_FN(update_ball_landing_point, 0x802BC9DC);
+US_FN(solve_quadratic, 0x802BCB14);
+US_FN(get_uniform_accel_distance, 0x802BCBB0);
+US_FN(get_decelerated_distance, 0x802BCC00);
+US_FN(get_kick_ground_distance, 0x802BCC9C);
+US_FN(get_bearing_to_moved_figure, 0x802BD920);
+US_FN(set_ball_velocity_from_direction, 0x802BDA20);
+US_FN(launch_ball_horizontal_vertical, 0x802BDA70);
+US_FN(launch_ball_speed_elevation, 0x802BDB10);
+US_FN(launch_ball_packed, 0x802BDBA8);
+US_FN(get_kick_flight_time, 0x802BDC24);
+US_FN(record_possession_change, 0x802BFA48);
+US_FN(apply_ball_speed_curve, 0x802BFB14);
+US_FN(clear_team_possession_words, 0x802BFC20);
+US_FN(clear_ball_holder_state, 0x802BFC78);
+US_FN(clear_designated_receivers, 0x802BFC94);
+US_FN(clear_team_pass_words, 0x802BFCE0);
+US_FN(release_ball_keep_request_role, 0x802BFD1C);
+US_FN(release_ball_from_player, 0x802BFD7C);
+US_FN(give_ball_to_player, 0x802C02FC);
+US_FN(reset_ball_motion, 0x802C0574);
+US_FN(bounce_ball_off_barriers, 0x802C53BC);
+US_FN(is_ball_outside_pitch, 0x802C76C8);
+US_FN(func_802C7E20_ovl_389970, 0x802C7E20);
+US_FN(check_restart_double_touch, 0x802C80FC);
+US_FN(reset_play_state, 0x802C81F4);
+US_FN(classify_play_stoppage, 0x802C84C0);
+US_FN(update_assist_candidate, 0x802C94D4);
+US_FN(request_sound_with_pan, 0x802CB60C);
+US_FN(check_offside_involvement, 0x802CDBA4);
+US_FN(clear_offside_marks, 0x802CDD50);
+US_FN(mark_offside_players, 0x802CDDB4);
+US_FN(clear_contender_control_record, 0x801E7A44);
+US_FN(set_result_marker_sprite, 0x801EF8BC);
+US_FN(spawn_pooled_effect, 0x8024A8C8);
+// Neighbours whose game addresses are not known.
+US_FN(get_ball_speed, 0xC0107000);
+US_FN(get_player_touch_factors, 0xC0107010);
+US_FN(store_new_holder_facing, 0xC0107020);
+US_FN(start_possession_cue, 0xC0107030);
+US_FN(update_first_figures, 0xC0107040);
+US_FN(check_team_figure_in_angle_window, 0xC0107050);
+US_FN(roll_team_reaction_level, 0xC0107060);
+US_FN(watch_touch_team_change, 0xC0107070);
+} // namespace us::match::fn
+
+// Match sound requests, pitch bounds and the button hold counter, and the barrier bounces
+// (section 24), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(get_credited_toucher, 0x802C5380);
+US_FN(request_mode_5_dependent_sound, 0x802CB5D4);
+US_FN(request_mode_dependent_sound_with_pan, 0x802CB6A8);
+US_FN(request_sound_at_point, 0x802CB6FC);
+US_FN(request_mode_dependent_sound_at_point, 0x802CB74C);
+US_FN(request_sound_unless_team_flag_8, 0x802CB7B0);
+US_FN(advance_player_hold_counter, 0x802CC62C);
+US_FN(push_figure_out_of_rects, 0x802CC798);
+US_FN(keep_figures_in_bounds, 0x802CC8CC);
+US_FN(project_point_to_screen, 0x8025A0EC);
+// The sound driver's panned request; its game address is not known.
+US_FN(queue_panned_sound_request, 0xC0107080);
+// Frame and net hit responses, and the action set-up dispatcher they reach.
+US_FN(drop_ball_from_net, 0x802C5010);
+US_FN(stop_ball_in_net, 0x802C5124);
+US_FN(knock_ball_from_holder, 0x802C6440);
+US_FN(handle_side_net_hit, 0x802C64C4);
+US_FN(play_frame_hit_effects, 0x802C6670);
+US_FN(play_side_net_effects, 0x802C6760);
+US_FN(is_ball_in_toucher_attacking_half, 0x802C6828);
+US_FN(reduce_ball_spin, 0x802C6898);
+US_FN(is_marked_kick_in_own_half, 0x802C6904);
+US_FN(restart_practice_after_frame_hit, 0x802C6984);
+US_FN(func_802497E8_ovl_4A9360, 0x802497E8);
+// Goal frame and net collisions, and the cues and drill check they reach.
+US_FN(intersect_segment_with_post, 0x802C574C);
+US_FN(reflect_direction_about_normal, 0x802C5B7C);
+US_FN(intersect_step_with_plane, 0x802C5BD8);
+US_FN(check_goal_line_crossing, 0x802C5CC8);
+US_FN(check_side_net_crossing, 0x802C5D80);
+US_FN(check_net_roof_crossing, 0x802C60A0);
+US_FN(check_back_net_hit, 0x802C61FC);
+US_FN(update_ball_against_goal_frame, 0x802C6A44);
+US_FN(run_practice_drill_check, 0x801EE844);
+US_FN(cue_ball_hit_post, 0x802468D0);
+US_FN(cue_ball_hit_bar, 0x80246998);
+// Stoppage detection, the restart spot and goal-area containment.
+US_FN(contain_ball_at_goal_frame, 0x802C730C);
+US_FN(detect_play_stoppage, 0x802C7768);
+US_FN(clamp_restart_spot, 0x802C7D70);
+// The penalty kick launch and the neighbours it reaches.
+US_FN(start_penalty_kick, 0x802CF588);
+US_FN(take_ball_possession, 0x801D3CEC);
+US_FN(submit_cue_id_if_allowed, 0x801DA9DC);
+US_FN(request_cue_if_allowed, 0x80240F8C);
+// Neighbours of the penalty kick whose game addresses are not known.
+US_FN(featured_player_penalty_cue, 0xC01070B0);
+US_FN(set_set_piece_teams, 0xC01070C0);
+US_FN(get_dive_contact_frame, 0xC01070D0);
+} // namespace us::match::fn
