@@ -236,6 +236,9 @@ std::span<const routine_table> routine_tables() {
         sound::sound_step_routines(),
         sound::effect_start_routines(),
         sound::music_routines(),
+        // Sound driver: the commentary queue, control commands and driver queries.
+        sound::speech_queue_routines(),
+        sound::control_command_routines(),
     };
     return tables;
 }

@@ -226,6 +226,49 @@ constexpr global<uint8_t> speech_count{0x800A085F};
 constexpr global<uint8_t> speech_read_index{0x800A0747};
 } // namespace us::sound::ram
 
+// The commentary phrase queue.
+namespace us::sound::fn {
+US_FN(request_speech, 0x8004C2E8);
+US_FN(queue_speech, 0x8004C308);
+US_FN(get_speech_count, 0x8004C694);
+US_FN(get_speech_active, 0x8004C6A8);
+US_FN(get_sound_busy_flags, 0x8004C6BC);
+US_FN(cancel_speech, 0x8004E60C);
+US_FN(get_speech_length, 0x8004F474);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t speech_ring = 0x80168C98; // 8 x {u16 id, u16 delay in steps}
+// Set by a sequence command: phrases 1844-1847 are refused until the next phrase is queued.
+constexpr global<uint8_t> speech_restricted{0x800A0630};
+constexpr uint32_t phrase_lengths = 0x8008A5C0; // u16 by phrase id - 768
+constexpr uint32_t speech_start_format = 0x8009F914;
+} // namespace us::sound::ram
+
+// Control commands, fade-out requests and driver queries.
+namespace us::sound::fn {
+US_FN(set_reverb_send, 0x8004C28C);
+US_FN(clear_reverb_sends, 0x8004C2D4);
+US_FN(get_music_state, 0x8004C6D4);
+US_FN(get_channel_status_by_id, 0x8004C710);
+US_FN(release_duck_a, 0x8004E64C);
+US_FN(set_stereo_output, 0x8004E660);
+US_FN(set_mono_output, 0x8004E6D0);
+US_FN(start_fade_command, 0x8004E810);
+US_FN(begin_tempo_boost, 0x8004E898);
+US_FN(clear_tempo_boost, 0x8004E8BC);
+US_FN(begin_duck_b, 0x8004E8D4);
+US_FN(release_duck_b, 0x8004E8F4);
+US_FN(control_nop, 0x8004E914);
+US_FN(stop_faded_sound, 0x8004E9BC);
+US_FN(sound_stub_zero, 0x8004F4D4);
+US_FN(classify_scene_for_sound, 0x8004F5F8);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t fade_step_table = 0x8008B1FA; // u16 by control id 1-15
+} // namespace us::sound::ram
+
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
 // It keeps its own name, told apart from the engine's in messages and the routine table.
