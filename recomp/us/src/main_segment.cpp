@@ -239,6 +239,7 @@ std::span<const routine_table> routine_tables() {
         // Sound driver: the commentary queue, control commands and driver queries.
         sound::speech_queue_routines(),
         sound::control_command_routines(),
+        sound::sequence_player_routines(),
     };
     return tables;
 }

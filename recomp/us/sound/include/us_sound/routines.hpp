@@ -20,5 +20,7 @@ routine_table music_routines();
 routine_table speech_queue_routines();
 // Control commands, fade-out requests and driver queries.
 routine_table control_command_routines();
+// The sequence player step.
+routine_table sequence_player_routines();
 
 } // namespace us::sound

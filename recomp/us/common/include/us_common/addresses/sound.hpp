@@ -269,6 +269,24 @@ namespace us::sound::ram {
 constexpr uint32_t fade_step_table = 0x8008B1FA; // u16 by control id 1-15
 } // namespace us::sound::ram
 
+// The sequence player step, and the routines of the script reader and voice output it calls.
+namespace us::sound::fn {
+US_FN(step_seq_channel, 0x8004FA70);
+US_FN(read_seq_event, 0x8004FE64);
+US_FN(update_channel_on_tick, 0x800504F4);
+US_FN(update_channel_between_ticks, 0x800506B8);
+US_FN(step_tempo_slide, 0x80050F58);
+US_FN(step_volume_slide, 0x8005138C);
+US_FN(step_pan_slide, 0x800519DC);
+US_FN(step_random_pitch, 0x80051F0C);
+US_FN(check_glide_after_note, 0x80052060);
+US_FN(end_seq_channel, 0x80053080);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t modulation_rise = 0x8008B550; // 3 x u16: pitch, volume, pan
+} // namespace us::sound::ram
+
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
 // It keeps its own name, told apart from the engine's in messages and the routine table.
