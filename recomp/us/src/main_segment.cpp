@@ -240,6 +240,7 @@ std::span<const routine_table> routine_tables() {
         sound::speech_queue_routines(),
         sound::control_command_routines(),
         sound::sequence_player_routines(),
+        sound::event_reader_routines(),
     };
     return tables;
 }

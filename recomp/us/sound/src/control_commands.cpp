@@ -3,6 +3,8 @@
 // bit 15 fades one sound out; a few small routines answer questions about the driver.
 #include "us_sound/routines.hpp"
 
+#include "driver.hpp"
+
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/record.hpp"
@@ -19,11 +21,11 @@ constexpr uint8_t tempo_boost_steps = 16;
 constexpr uint16_t full_level = 0xFFFF;
 constexpr uint16_t watch_step = 0x300;
 constexpr uint32_t fade_a_command = 10;
-constexpr uint32_t voiced_channels = 16;
+using driver::voiced_channels;
 constexpr uint32_t channel_count = 18;
 constexpr int32_t send_limit = 20;
 
-seq_channel channel(const routine& r, uint32_t c) { return r.at(ram::seq_channels, c); }
+using driver::channel;
 
 void release_duck_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::release_duck_a);

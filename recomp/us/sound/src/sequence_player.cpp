@@ -3,6 +3,8 @@
 // Between ticks the voice parameters are still refreshed every step.
 #include "us_sound/routines.hpp"
 
+#include "driver.hpp"
+
 #include <algorithm>
 
 #include "us_common/addresses/os.hpp"
@@ -15,7 +17,7 @@ namespace us::sound {
 namespace {
 
 constexpr uint32_t channel_count = 18;
-constexpr uint32_t voiced_channels = 16;
+using driver::voiced_channels;
 constexpr uint8_t speech_playing = 2;
 constexpr uint32_t commentary_channel = 14;
 constexpr uint16_t fade_floor = 0x1000;
@@ -28,7 +30,7 @@ constexpr int32_t lowest_tempo = 0x100, highest_tempo = 0xFF00;
 bool fourth_step(uint8_t* rdram) { return (ram::sound_step_count(rdram) & 3) == 0; }
 bool eighth_step(uint8_t* rdram) { return (ram::sound_step_count(rdram) & 7) == 0; }
 
-seq_channel current(const routine& r) { return r.view<seq_channel>(ram::cur_seq_channel(r.rdram())); }
+constexpr auto current = driver::current_channel;
 
 // A duck's level wraps down through 255 to its floor, or up through 255 back to off.
 void step_duck(uint8_t* rdram, const global<uint8_t>& level, const global<int8_t>& step, uint8_t floor) {

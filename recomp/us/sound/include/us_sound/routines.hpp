@@ -22,5 +22,7 @@ routine_table speech_queue_routines();
 routine_table control_command_routines();
 // The sequence player step.
 routine_table sequence_player_routines();
+// The script event reader, notes and instruments.
+routine_table event_reader_routines();
 
 } // namespace us::sound

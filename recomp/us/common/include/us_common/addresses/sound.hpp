@@ -287,6 +287,33 @@ namespace us::sound::ram {
 constexpr uint32_t modulation_rise = 0x8008B550; // 3 x u16: pitch, volume, pan
 } // namespace us::sound::ram
 
+// The script event reader, notes and instruments, and the voice output and glides it calls.
+namespace us::sound::fn {
+US_FN(apply_channel_pitch, 0x80050760);
+US_FN(apply_channel_volume, 0x80050878);
+US_FN(start_channel_envelope, 0x80050C70);
+US_FN(step_channel_envelope, 0x80050E18);
+US_FN(seq_cmd_set_instrument, 0x80050FCC);
+US_FN(load_instrument_record, 0x800510A8);
+US_FN(load_drum_instrument, 0x8005120C);
+US_FN(start_vibrato, 0x80051C44);
+US_FN(compute_glide_step, 0x80051FD8);
+US_FN(start_auto_glide, 0x800522BC);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// Script command handlers by command byte - 0xD0: channels 0-15, and channels 16 and 17.
+constexpr uint32_t voiced_command_handlers = 0x8008B3D0;
+constexpr uint32_t unvoiced_command_handlers = 0x8008B490;
+constexpr uint32_t drum_map = 0x8008BE0C;            // 8 bytes by drum note: instrument, record
+constexpr uint32_t instrument_records = 0x8008B820;  // 2 x u32: the record arrays of banks 0 and 1
+constexpr uint32_t shared_instrument_record = 0x8008C044; // banks 2 and above
+constexpr uint32_t envelope_table = 0x8008B680;      // u16 times in player steps
+constexpr uint32_t envelope_entries = 128;
+constexpr uint32_t ornaments = 0x80136278;           // 8 bytes by ornament index - 1
+constexpr uint32_t ornament_release_table = 0x8008B230;
+} // namespace us::sound::ram
+
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
 // It keeps its own name, told apart from the engine's in messages and the routine table.
