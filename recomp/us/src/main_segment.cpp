@@ -241,6 +241,7 @@ std::span<const routine_table> routine_tables() {
         sound::control_command_routines(),
         sound::sequence_player_routines(),
         sound::event_reader_routines(),
+        sound::voice_output_routines(),
     };
     return tables;
 }

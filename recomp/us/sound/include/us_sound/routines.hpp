@@ -24,5 +24,7 @@ routine_table control_command_routines();
 routine_table sequence_player_routines();
 // The script event reader, notes and instruments.
 routine_table event_reader_routines();
+// Voice pitch, volume and envelope.
+routine_table voice_output_routines();
 
 } // namespace us::sound

@@ -314,6 +314,25 @@ constexpr uint32_t ornaments = 0x80136278;           // 8 bytes by ornament inde
 constexpr uint32_t ornament_release_table = 0x8008B230;
 } // namespace us::sound::ram
 
+// Voice pitch, volume and envelope, and the pitch movers of the glides and the vibrato.
+namespace us::sound::fn {
+US_FN(refresh_channel_volume_if_fading, 0x80050618);
+US_FN(scale_ramp_time, 0x80050C10);
+US_FN(enter_decay_phase, 0x80050CE8);
+US_FN(enter_sustain_phase, 0x80050D48);
+US_FN(release_channel_note, 0x80050D90);
+US_FN(cut_channel_note, 0x80050DCC);
+US_FN(tick_vibrato, 0x80051C94);
+US_FN(step_vibrato, 0x80051D08);
+US_FN(tick_glide, 0x80052158);
+US_FN(step_glide, 0x800521F0);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t pitch_ratios = 0x8008B558; // f32 by semitone
+constexpr uint32_t pitch_ratio_entries = 74;
+} // namespace us::sound::ram
+
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
 // It keeps its own name, told apart from the engine's in messages and the routine table.
