@@ -301,6 +301,48 @@ TEST_F(EventReader, InstrumentRecordsSetTuningEnvelopeAndPanAndTheWavetable) {
     EXPECT_EQ(load.calls()[0].arg(0), shared_record);
 }
 
+// The ornament path: no part of the driver sets an ornament index, so the entries here are the
+// test's own.
+TEST_F(EventReader, AnOrnamentShiftsPitchDurationGateAndVelocity) {
+    constexpr uint32_t ornaments = 0x80136278;
+    // Entry 1: pitch +1 (x 192), duration 8 + 12, velocity byte 9 (+8), gate 0x20, release byte 2;
+    // entry 2: pitch -2, and byte 5 = 1 (the note is tied and the next entry follows at once);
+    // entry 3: pitch +3.
+    const uint8_t entries[3][8] = {{0, 0, 8, 9, 1, 0, 0x20, 2}, {0, 0, 4, 7, 0xFE, 1, 0x10, 0}, {0, 0, 2, 7, 3, 0, 0x30, 0}};
+    for (uint32_t e = 0; e < 3; e++) {
+        for (uint32_t i = 0; i < 8; i++) {
+            put_u8(ornaments + 8 * e + i, entries[e][i]);
+        }
+    }
+    constexpr uint32_t release_table = 0x8008B230;
+    put_u16(release_table + 2 * (125 - 4 * 2), 77);
+    put_u16(release_table + 2 * 125, 55);
+    use_channel(2);
+    put_u8(channel(2) + gate, 1);
+    put_u8(channel(2) + 0xD5, 1);
+    put_script({0x30, 5, 0x90, 0x32, 5, 0x90});
+    run(fn::read_seq_event);
+    EXPECT_EQ(u32(channel(2) + pitch), 48u * 256 + 192);
+    EXPECT_EQ(u8(channel(2) + delay), 20u);
+    EXPECT_EQ(u8(channel(2) + gate), 0x20u);
+    EXPECT_EQ(u8(channel(2) + gate_ticks), (0x20u * 20) >> 7);
+    EXPECT_EQ(u8(channel(2) + velocity), 0x10u + 9 * 4 - 28);
+    EXPECT_EQ(u16(channel(2) + release_time), 77u);
+    EXPECT_EQ(u32(channel(2) + read_pos), script + 3);
+    // Entry 2 continues: its note is read, then the next one at once with entry 3 in force, and
+    // a glide from the previous entry's pitch.
+    put_u8(channel(2) + 0xD5, 2);
+    put_u32(channel(2) + read_pos, script);
+    run(fn::read_seq_event);
+    EXPECT_EQ(u8(channel(2) + 0xD5), 3u);
+    EXPECT_EQ(u32(channel(2) + read_pos), script + 6);
+    EXPECT_EQ(u8(channel(2) + note), 0x32u);
+    EXPECT_EQ(u32(channel(2) + pitch), 0x32u * 256 + 3 * 192);
+    EXPECT_EQ(u8(channel(2) + glide_mode), 1u);
+    EXPECT_EQ(u16(channel(2) + glide_amount), 0x40u);
+    EXPECT_EQ(u32(channel(2) + 0x84), static_cast<uint32_t>(0x32 * 256 - 2 * 192)) << "glide from entry 2's pitch";
+}
+
 TEST_F(EventReader, BadScriptsAndBanksEndTheProgram) {
     support::FatalThrowScope fatal;
     use_channel(7);
