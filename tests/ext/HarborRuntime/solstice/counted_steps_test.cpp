@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -28,7 +29,7 @@ constexpr uint32_t busy_word = 0x80600004;
 // Queues: the game thread's retraces, the stepping thread's retraces, its task replies, and one
 // the game thread talks to itself on (each message operation is a point where it may be
 // preempted).
-constexpr int game_retraces = 0, step_retraces = 1, replies = 2, own = 3;
+constexpr int game_retraces = 0, step_retraces = 1, replies = 2, own = 3, reads = 4;
 
 std::atomic<bool> g_source_applies{false};
 std::atomic<uint64_t> g_frames_exchanged{0};
@@ -41,9 +42,11 @@ const solstice::CountSource frame_source{
 // The input of each frame: a sound request now and then.
 uint32_t input(int f) { return f % 4 == 1 ? static_cast<uint32_t>(2 + f % 5) : 0; }
 
-// One step: a new request sets the busy word, which then counts down.
-void step() {
+// One step: a new request sets the busy word, which then counts down. `wait` stands for a read
+// the step waits on (a sample transfer) in the middle of its work.
+void step(const std::function<void()>& wait = [] {}) {
     const uint32_t request = recomp::load_u32(rdram(), request_word);
+    wait();
     uint32_t busy = recomp::load_u32(rdram(), busy_word);
     if (request != 0) {
         busy = request;
@@ -71,7 +74,8 @@ std::vector<uint32_t> ordered_model() {
 }
 
 // The host side: retraces every 4 ms, every second one to the game thread too; each task the
-// stepping thread sends is replied after a delay the timing seed draws (0 means at once).
+// stepping thread sends, and each read it starts, is answered after a delay the timing seed draws
+// (0 means at once).
 class HostTiming {
 public:
     HostTiming(uint32_t seed, int max_reply_ms) : rng_(seed), max_reply_ms_(max_reply_ms) {
@@ -91,11 +95,11 @@ public:
                     cv_.wait_for(lock, std::chrono::milliseconds(5));
                     continue;
                 }
-                const int delay = tasks_.front();
+                const auto [queue, delay] = tasks_.front();
                 tasks_.pop_front();
                 lock.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                solstice::post_os_message(queue_record(replies), 1, false, solstice::MessageKind::sp);
+                solstice::post_os_message(queue_record(queue), 1, false, solstice::MessageKind::sp);
                 lock.lock();
             }
         });
@@ -106,10 +110,11 @@ public:
         retraces_.join();
         replier_.join();
     }
-    // Called by the stepping thread as it sends its task.
-    void task_sent() {
+    // Called by the stepping thread as it sends its task or starts a read; the answer goes to
+    // `queue`.
+    void task_sent(int queue) {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(max_reply_ms_ == 0 ? 0 : static_cast<int>(rng_() % (max_reply_ms_ + 1)));
+        tasks_.emplace_back(queue, max_reply_ms_ == 0 ? 0 : static_cast<int>(rng_() % (max_reply_ms_ + 1)));
         cv_.notify_all();
     }
 
@@ -119,7 +124,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<int> tasks_;
+    std::deque<std::pair<int, int>> tasks_;
     std::thread retraces_, replier_;
 };
 
@@ -138,9 +143,12 @@ std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
             for (;;) {
                 recv(step_retraces);
                 solstice::begin_counted_step();
-                step();
+                step([&host] {
+                    host.task_sent(reads);
+                    recv(reads);
+                });
                 solstice::end_counted_step();
-                host.task_sent();
+                host.task_sent(replies);
                 recv(replies);
             }
         });
@@ -172,6 +180,7 @@ std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
             make_queue(game_retraces, 64);
             make_queue(step_retraces, 64);
             make_queue(replies, 8);
+            make_queue(reads, 8);
             make_queue(own, 4);
             create(1, 40);
             start(1);
