@@ -60,8 +60,10 @@ const OnlineInputLink& lockstep_link() {
     static const OnlineInputLink link{
         [](const PackedInput& local) {
             net::exchange_frame_inputs(to_record(local));
-            // Timers of an online match fire here, after the same input frame on both peers.
+            // Timers of an online match fire here, after the same input frame on both peers, and
+            // the audio thread's steps that the frame's time has reached run before it goes on.
             solstice::fire_due_timers();
+            solstice::await_counted_steps();
         },
         [](int player) {
             uint16_t buttons = 0;

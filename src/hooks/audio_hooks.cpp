@@ -4,6 +4,7 @@
 #include "librecomp/controllers.hpp"
 #include "librecomp/mips.hpp"
 #include "net/session.hpp"
+#include "solstice/clock.hpp"
 #include "solstice/video.hpp"
 
 namespace vlm {
@@ -24,6 +25,15 @@ void audio_frame_pairs_hook(uint8_t*, recomp_context* ctx) {
     const bool online = net::default_session().deterministic_time_applies();
     ctx->r2 = recomp::sext64(online ? deterministic_audio_pairs(frame, recomp::get_ai_frequency(), solstice::get_vi_rate())
                                     : asked);
+}
+
+void audio_step_hook(uint8_t* rdram, recomp_context* ctx) {
+    switch (static_cast<uint32_t>(ctx->r4)) {
+    case 0: solstice::start_counted_steps(rdram, solstice::get_vi_rate()); break;
+    case 1: solstice::begin_counted_step(); break;
+    case 2: solstice::end_counted_step(); break;
+    default: break;
+    }
 }
 
 } // namespace vlm

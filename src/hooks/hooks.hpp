@@ -33,6 +33,9 @@ void osGetMemSize_recomp(uint8_t* rdram, recomp_context* ctx);
 // its start.
 uint32_t deterministic_audio_pairs(uint32_t frame, uint32_t rate, uint32_t fields_per_second);
 void audio_frame_pairs_hook(uint8_t* rdram, recomp_context* ctx);
+// The audio thread's steps during an online match: one per video field, each run after the same
+// game frame on both peers (solstice::start_counted_steps).
+void audio_step_hook(uint8_t* rdram, recomp_context* ctx);
 
 // Where the section-table replacements stand, per release (A, B, C in release order; 0 where a
 // release keeps its own routine).

@@ -28,6 +28,7 @@ void install_game_hooks() {
         {GameHook::sprite_log, sprite_log_hook},
         {GameHook::switch_res, switch_res_hook},
         {GameHook::audio_frame_pairs, audio_frame_pairs_hook},
+        {GameHook::audio_step, audio_step_hook},
     };
     static_assert(std::size(table) == static_cast<size_t>(GameHook::count));
     for (const auto& entry : table) {

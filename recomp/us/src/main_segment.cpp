@@ -275,6 +275,12 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_draw_routines(),
         frontend::competition_pairing_routines(),
         frontend::mode8_league_routines(),
+        // Sound driver: the commentary queue, control commands and driver queries.
+        sound::speech_queue_routines(),
+        sound::control_command_routines(),
+        sound::sequence_player_routines(),
+        sound::event_reader_routines(),
+        sound::voice_output_routines(),
     };
     return tables;
 }

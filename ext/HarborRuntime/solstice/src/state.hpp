@@ -92,6 +92,17 @@ struct DeferredMessage {
     uint32_t stage;
 };
 
+// Steps kept in step with the count source (clock.hpp), touched only by the thread holding the
+// processor.
+struct CountedSteps {
+    bool engaged = false;
+    uint8_t* rdram = nullptr;
+    uint64_t start = 0;            // the source's time at the start
+    uint64_t steps_per_second = 0;
+    uint64_t ended = 0;            // steps ended since the start
+    std::vector<uint32_t> waiting; // game threads waiting for a step to begin or end
+};
+
 struct State {
     State(const Clock& c, renderer::GraphicsSettings* g) : clock(c), graphics(g != nullptr ? *g : own_graphics) {}
 
@@ -152,6 +163,7 @@ struct State {
     // Timers that follow the count source instead of the Timer Thread (online play).
     std::mutex lockstep_timers_mutex;
     std::map<uint32_t, TimerCopy> lockstep_timers;
+    CountedSteps counted_steps;
 };
 
 // The active session's state; std::logic_error when no session exists.

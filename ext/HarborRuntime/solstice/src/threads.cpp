@@ -327,6 +327,7 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
     if (state_of(rdram, t) != 0) {
         unlink_thread(s, rdram, queue_of(rdram, t), t);
     }
+    std::erase(s.counted_steps.waiting, t);
     if (UltraThreadContext* ctx = host_context_of(rdram, t); ctx != nullptr) {
         set_host_context(rdram, t, nullptr);
         ctx->destroyed.store(true, std::memory_order_release);

@@ -11,6 +11,7 @@
 
 #include "librecomp/memory.hpp"
 #include "solstice/messages.hpp"
+#include "solstice/threads.hpp"
 #include "state.hpp"
 
 namespace solstice {
@@ -216,6 +217,83 @@ void fire_due_timers() {
     });
     for (const TimerCopy& t : due) {
         post_os_message(t.queue, t.message, false, MessageKind::timer);
+    }
+}
+
+namespace {
+
+// Steps whose time the source has reached.
+uint64_t steps_reached(const CountedSteps& c, const CountSource& src) {
+    const uint64_t elapsed = src.peek() - c.start;
+    return elapsed * c.steps_per_second / (counts_per_millisecond * 1000);
+}
+
+// The caller gives up the processor until `ready` holds; checked again after every step's end.
+template <class Ready>
+void wait_for_steps(State& s, Ready ready) {
+    CountedSteps& c = s.counted_steps;
+    while (c.engaged && !ready()) {
+        require_holding_processor();
+        c.waiting.push_back(current_thread());
+        block_current(s, c.rdram);
+    }
+}
+
+void wake_waiting(State& s, CountedSteps& c) {
+    for (uint32_t t : c.waiting) {
+        make_runnable(s, c.rdram, t);
+    }
+    c.waiting.clear();
+}
+
+// Ordered only while the source applies and a game thread holds the processor.
+CountedSteps* applying_steps(const CountSource*& src) {
+    src = applying_count_source();
+    State* s = active_state();
+    if (src == nullptr || s == nullptr || !s->counted_steps.engaged || current_thread() == 0) {
+        return nullptr;
+    }
+    return &s->counted_steps;
+}
+
+} // namespace
+
+void start_counted_steps(uint8_t* rdram, uint32_t steps_per_second) {
+    const CountSource* src = applying_count_source();
+    State& s = state();
+    CountedSteps& c = s.counted_steps;
+    c.waiting.clear();
+    c.engaged = src != nullptr && current_thread() != 0 && steps_per_second != 0;
+    c.rdram = rdram;
+    c.start = src != nullptr ? src->peek() : 0;
+    c.steps_per_second = steps_per_second;
+    c.ended = 0;
+}
+
+void begin_counted_step() {
+    const CountSource* src = nullptr;
+    if (CountedSteps* c = applying_steps(src)) {
+        wait_for_steps(state(), [&] { return c->ended < steps_reached(*c, *src); });
+    }
+}
+
+void end_counted_step() {
+    const CountSource* src = nullptr;
+    if (CountedSteps* c = applying_steps(src)) {
+        c->ended++;
+        State& s = state();
+        wake_waiting(s, *c);
+        yield_to_higher(s, c->rdram);
+    }
+}
+
+void await_counted_steps() {
+    const CountSource* src = nullptr;
+    if (CountedSteps* c = applying_steps(src)) {
+        State& s = state();
+        // The stepping thread may be waiting for the time this game thread just reached.
+        wake_waiting(s, *c);
+        wait_for_steps(s, [&] { return c->ended >= steps_reached(*c, *src); });
     }
 }
 

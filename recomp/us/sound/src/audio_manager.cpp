@@ -97,6 +97,7 @@ constexpr uint8_t custom_effect = cfg::custom_effect;
 // The interrupt mask the OS uses for "all masked".
 constexpr uint32_t interrupts_masked = 1;
 constexpr uint32_t scheduler_b_clients = 0xBA8;
+constexpr uint32_t audio_step_start = 0, audio_step_begin = 1, audio_step_end = 2;
 
 uint32_t heap_alloc(const routine& r, uint32_t heap, uint32_t bytes) {
     return r.call(os::fn::synth_heap_alloc, 0u, 0u, heap, 1u, bytes);
@@ -298,8 +299,16 @@ void handle_audio_done(uint8_t* rdram, recomp_context* ctx) {
     r.call(os::fn::osAiGetLength);
 }
 
+// During an online match the shell runs each step after the same game frame on both peers, so
+// the busy flags and cue totals that match code waits on read alike (without a hook, nothing).
+void order_audio_step(uint8_t* rdram, recomp_context* ctx, uint32_t event) {
+    ctx->r4 = event;
+    recomp::run_game_hook(recomp::GameHook::audio_step, rdram, ctx);
+}
+
 void run_audio_thread(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_audio_thread);
+    order_audio_step(rdram, ctx, audio_step_start);
     // The scheduler keeps the client record for as long as the thread runs: it lives in this frame.
     recomp::StackFrame frame(ctx, 16);
     const uint32_t client = frame.addr(0), message = frame.addr(8);
@@ -315,8 +324,11 @@ void run_audio_thread(uint8_t* rdram, recomp_context* ctx) {
         if (type != message_retrace) {
             continue;
         }
+        order_audio_step(rdram, ctx, audio_step_begin);
         const uint32_t info = r.span<uint32_t>(ram::audio_infos, info_count)[ram::audio_frame_count(rdram) % info_count];
-        if (r.call(fn::handle_audio_frame, info, last) != 0) {
+        const uint32_t sent = r.call(fn::handle_audio_frame, info, last);
+        order_audio_step(rdram, ctx, audio_step_end);
+        if (sent != 0) {
             r.call(os::fn::osRecvMesg, ram::reply_queue, message, os_mesg_block);
             const uint32_t done = r.span<uint32_t>(received[0].get() + 4, 1)[0];
             r.call(fn::handle_audio_done, done);

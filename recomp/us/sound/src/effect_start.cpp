@@ -2,6 +2,8 @@
 // the parts land on, the priority test against what plays there, and how channels stop.
 #include "us_sound/routines.hpp"
 
+#include "driver.hpp"
+
 #include <algorithm>
 
 #include "us_common/addresses/kernel.hpp"
@@ -30,7 +32,7 @@ struct sound_table_entry : record_view<sound_table_entry> {
 
 constexpr uint32_t id_mask = 0x7FFF;
 constexpr uint32_t channel_count = 18;
-constexpr uint32_t voiced_channels = 16;
+using driver::voiced_channels;
 constexpr uint8_t streamed_entry = 0xFF;
 constexpr uint8_t effect_delay = 6;
 constexpr uint32_t fade_us = 5000;
@@ -38,9 +40,9 @@ constexpr uint32_t phrase_first = 768, phrase_last = 2303;
 constexpr uint32_t ambient_first = 2304, ambient_last = 2317;
 
 bool is_phrase(uint32_t id) { return id >= phrase_first && id <= phrase_last; }
-uint32_t synth(const routine& r) { return r.span<uint32_t>(os::ram::synth_handle, 1)[0]; }
-uint32_t voice(uint32_t c) { return ram::seq_voices + ram::seq_voice_size * c; }
-seq_channel channel(const routine& r, uint32_t c) { return r.at(ram::seq_channels, c); }
+using driver::synth;
+using driver::voice;
+using driver::channel;
 bool plays(const routine& r, uint32_t c, uint32_t id) { return (channel(r, c).word() & id_mask) == id; }
 
 sound_table_entry effect_entry(const routine& r, uint32_t id) {

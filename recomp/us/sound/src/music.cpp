@@ -2,6 +2,8 @@
 // and brought back around the control fades, and stopped; and the reset of the whole driver.
 #include "us_sound/routines.hpp"
 
+#include "driver.hpp"
+
 #include <algorithm>
 
 #include "us_common/addresses/engine.hpp"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr uint32_t id_mask = 0x7FFF;
 constexpr uint32_t channel_count = 18;
-constexpr uint32_t voiced_channels = 16;
+using driver::voiced_channels;
 constexpr uint32_t first_piece = 16, end_piece = 44;
 constexpr uint32_t multi_part_piece = 192;
 constexpr uint32_t silent_piece = 29;
@@ -33,9 +35,9 @@ bool is_music(uint32_t word) {
     const uint32_t id = word & id_mask;
     return id >= 16 && id <= 255;
 }
-uint32_t synth(const routine& r) { return r.span<uint32_t>(os::ram::synth_handle, 1)[0]; }
-uint32_t voice(uint32_t c) { return ram::seq_voices + ram::seq_voice_size * c; }
-seq_channel channel(const routine& r, uint32_t c) { return r.at(ram::seq_channels, c); }
+using driver::synth;
+using driver::voice;
+using driver::channel;
 uint32_t backup(uint32_t c) { return ram::channel_backups + seq_channel::size * c; }
 
 // Decompresses piece `id` into the music buffer and makes it the buffer's piece.

@@ -3,6 +3,8 @@
 // in a fixed order and steps the sequence player.
 #include "us_sound/routines.hpp"
 
+#include "driver.hpp"
+
 #include <algorithm>
 
 #include "us_common/addresses/kernel.hpp"
@@ -67,7 +69,7 @@ constexpr uint32_t crowd_modulation_id = 566;
 constexpr uint8_t scene_mode_crowd_swell = 10;
 constexpr int16_t crowd_swell = 180;
 constexpr uint32_t channel_count = 18;
-constexpr uint32_t voiced_channels = 16;
+using driver::voiced_channels;
 constexpr uint32_t id_mask = 0x7FFF;
 
 void make_current(const routine& r, uint32_t c) {

@@ -120,6 +120,10 @@ TEST_F(AudioManager, NothingIsQueuedAtTheFirstRetraceAndAnEmptyListSendsNoTask) 
     EXPECT_EQ(ai_next.calls()[0].arg(1), 4u * 736);
 }
 
+// The audio thread's order of events: its step hooks' codes, and 9 for each task sent.
+std::vector<uint32_t> g_thread_events;
+void record_step_hook(uint8_t*, recomp_context* ctx) { g_thread_events.push_back(static_cast<uint32_t>(ctx->r4)); }
+
 // The test scheduler: retraces posted ahead, each audio task run when the thread sends it and
 // its completion replied at once, so the thread runs to its end on the test's own thread.
 TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceLater) {
@@ -134,6 +138,7 @@ TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceL
             return;
         }
         tasks.push_back(task);
+        g_thread_events.push_back(9);
         EXPECT_TRUE(run_task(task + 0x10));
         solstice::osSendMesg(rdram, u32(task + 0x50), u32(task + 0x54), 1);
         ctx->r2 = 0;
@@ -144,7 +149,13 @@ TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceL
         solstice::osSendMesg(rdram, frame_queue, messages + 16 * i, 1);
     }
     const uint32_t count = u32(0x8008A1F0);
+    g_thread_events.clear();
+    recomp::set_game_hook(recomp::GameHook::audio_step, record_step_hook);
     run(fn::run_audio_thread, 0u);
+    recomp::set_game_hook(recomp::GameHook::audio_step, nullptr);
+    // The shell orders whole steps: the thread's start, then each retrace's step (its task
+    // included) between a begin and an end; other messages take no step.
+    EXPECT_EQ(g_thread_events, (std::vector<uint32_t>{0, 1, 9, 2, 1, 9, 2, 1, 9, 2, 1, 9, 2}));
 
     ASSERT_EQ(client.call_count(), 1u);
     EXPECT_EQ(client.calls()[0].arg(0), 0x80129058u);

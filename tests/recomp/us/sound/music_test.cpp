@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <vector>
 
+#include "../engine/bytecode_encoder.hpp"
+#include "cart_test.hpp"
 #include "sound_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -16,23 +19,44 @@ namespace {
 constexpr uint32_t buffer = 0x80178860;
 constexpr uint32_t loaded = 0x800A0839;
 
-class Music : public GameTest {
+// A piece as it lies unpacked in the music buffer: its three track offsets (big-endian), then
+// script bytes that tell the pieces apart.
+bytes_t plain_piece(uint32_t id) {
+    bytes_t plain;
+    for (uint32_t k = 0; k < 3; k++) {
+        const uint32_t offset = 0x10 + 0x40 * k + id;
+        plain.push_back(static_cast<uint8_t>(offset >> 8));
+        plain.push_back(static_cast<uint8_t>(offset));
+    }
+    for (uint32_t i = 0; i < 0x180; i++) {
+        plain.push_back(static_cast<uint8_t>(i % 7 == 0 ? id : i / 16));
+    }
+    return plain;
+}
+
+// The pieces lie compressed with the game's byte code in a synthetic ROM; the game's own
+// streaming loader unpacks them (recorded on the way).
+class Music : public CartTest {
 protected:
     Music() {
-        // Piece 20: three tracks on bank 2, its file at ROM 0x1000-0x1400; piece 21 likewise.
+        // Pieces 20, 21 and 29: three tracks on bank 2, each file at ROM 0x1000 x id.
         for (uint32_t id : {20u, 21u, 29u}) {
-            put_u32(0x8008A4E0 + 4 * (id - 16), 0x1000 * id);
-            put_u32(0x8008A550 + 4 * (id - 16), 0x1000 * id + 0x400);
+            const uint32_t at = 0x1000 * id;
+            const bytes_t file =
+                id == 21 ? bytecode_file(at).interleaved(plain_piece(id), 2).bytes() : bytecode_file(at).single(plain_piece(id)).bytes();
+            rom.put(at, file);
+            file_bytes[id] = static_cast<uint32_t>(file.size());
+            put_u32(0x8008A4E0 + 4 * (id - 16), at);
+            put_u32(0x8008A550 + 4 * (id - 16), at + file_bytes[id]);
             put_u8(0x8008D190 + 2 * (id - 16), 3);
             put_u8(0x8008D190 + 2 * (id - 16) + 1, 2);
         }
-        unpack.does([this](uint8_t*, recomp_context* ctx) {
-            // The piece's three track offsets.
-            const uint32_t to = static_cast<uint32_t>(ctx->r5);
-            for (uint32_t k = 0; k < 3; k++) {
-                put_u16(to + 2 * k, static_cast<uint16_t>(0x10 + 0x40 * k + static_cast<uint32_t>(ctx->r4 >> 12)));
-            }
-        });
+        install_rom();
+        unpack.does([this](uint8_t* rdram, recomp_context* ctx) { streamer(rdram, ctx); });
+    }
+    void expect_piece_in_buffer(uint32_t id) {
+        const bytes_t plain = plain_piece(id);
+        EXPECT_EQ(bytes(buffer, static_cast<uint32_t>(plain.size())), plain) << "piece " << id;
     }
     void request(uint32_t id) {
         put_u32(current_request, id);
@@ -48,6 +72,8 @@ protected:
         return steps;
     }
 
+    std::map<uint32_t, uint32_t> file_bytes;
+    recomp_func_t* const streamer = recomp::get_function(static_cast<int32_t>(fn::stream_compressed_file.addr.vram));
     support::RoutineStub unpack{fn::stream_compressed_file};
     support::RoutineStub fx_mix{fn::synth_set_fx_mix};
     support::RoutineStub volume{fn::synth_set_volume};
@@ -63,8 +89,9 @@ TEST_F(Music, APieceLoadsAfterFourStepsAndTheResidentOneRestartsAtOnce) {
     ASSERT_EQ(unpack.call_count(), 1u);
     EXPECT_EQ(unpack.calls()[0].arg(0), 0x14000u);
     EXPECT_EQ(unpack.calls()[0].arg(1), buffer);
-    EXPECT_EQ(unpack.calls()[0].arg(2), 0x400u);
+    EXPECT_EQ(unpack.calls()[0].arg(2), file_bytes[20]);
     EXPECT_EQ(u8(loaded), 20u);
+    expect_piece_in_buffer(20);
     for (uint32_t k = 0; k < 3; k++) {
         EXPECT_EQ(u32(channel(k)), 20u);
         EXPECT_EQ(u8(channel(k) + 5), 19u) << "started 19 steps later";
@@ -85,6 +112,8 @@ TEST_F(Music, APieceLoadsAfterFourStepsAndTheResidentOneRestartsAtOnce) {
     put_u8(0x800A084E, 0);
     EXPECT_EQ(steps_until_started(), 1);
     EXPECT_EQ(u32(channel(0)), 21u);
+    expect_piece_in_buffer(21);
+    EXPECT_EQ(u32(channel(2) + 8), buffer + 0x10 + 0x40 * 2 + 21);
 }
 
 TEST_F(Music, Piece29UnderTheStateFlagOnlyStopsTheMusic) {

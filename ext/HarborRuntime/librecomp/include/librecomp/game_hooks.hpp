@@ -34,6 +34,9 @@ enum class GameHook : uint8_t {
     // the audio frame count; v0 the pairs to build (a0 unless an online match needs both peers to
     // build the same).
     audio_frame_pairs,
+    // The audio thread's steps during an online match: a0 0 when the thread starts, 1 before the
+    // step of a retrace, 2 after it. The shell orders the steps against the game's frames.
+    audio_step,
     count
 };
 

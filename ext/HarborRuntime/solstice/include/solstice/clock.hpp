@@ -42,6 +42,20 @@ struct CountSource {
 void set_count_source(const CountSource* source);
 void fire_due_timers();
 
+// A game thread that steps once per video field (the audio thread building a frame, which sets
+// what match code waits on) must step at the same point of the game's frames on both peers. While
+// the count source applies, step n covers the source's time from its start plus n steps at
+// `steps_per_second`: it begins only once the source's time has reached it, and the game thread
+// that advanced the frames goes on only once every step the time has reached has ended. So each
+// step runs while that game thread waits, after the same frame on both peers, whatever the host's
+// timing. Waits give up the processor; without an applying source all four do nothing.
+// The stepping thread calls start_counted_steps once, then begin and end around each step; the
+// game thread calls await_counted_steps after fire_due_timers.
+void start_counted_steps(uint8_t* rdram, uint32_t steps_per_second);
+void begin_counted_step();
+void end_counted_step();
+void await_counted_steps();
+
 uint32_t osGetCount();
 uint64_t osGetTime();
 void osSetTime(uint64_t t);

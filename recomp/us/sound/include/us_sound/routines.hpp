@@ -16,5 +16,15 @@ routine_table sound_step_routines();
 routine_table effect_start_routines();
 // Music sequences, pause and resume, stopping, and the driver's reset.
 routine_table music_routines();
+// The commentary phrase queue.
+routine_table speech_queue_routines();
+// Control commands, fade-out requests and driver queries.
+routine_table control_command_routines();
+// The sequence player step.
+routine_table sequence_player_routines();
+// The script event reader, notes and instruments.
+routine_table event_reader_routines();
+// Voice pitch, volume and envelope.
+routine_table voice_output_routines();
 
 } // namespace us::sound

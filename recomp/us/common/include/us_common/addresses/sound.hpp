@@ -226,6 +226,113 @@ constexpr global<uint8_t> speech_count{0x800A085F};
 constexpr global<uint8_t> speech_read_index{0x800A0747};
 } // namespace us::sound::ram
 
+// The commentary phrase queue.
+namespace us::sound::fn {
+US_FN(request_speech, 0x8004C2E8);
+US_FN(queue_speech, 0x8004C308);
+US_FN(get_speech_count, 0x8004C694);
+US_FN(get_speech_active, 0x8004C6A8);
+US_FN(get_sound_busy_flags, 0x8004C6BC);
+US_FN(cancel_speech, 0x8004E60C);
+US_FN(get_speech_length, 0x8004F474);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t speech_ring = 0x80168C98; // 8 x {u16 id, u16 delay in steps}
+// Set by a sequence command: phrases 1844-1847 are refused until the next phrase is queued.
+constexpr global<uint8_t> speech_restricted{0x800A0630};
+constexpr uint32_t phrase_lengths = 0x8008A5C0; // u16 by phrase id - 768
+constexpr uint32_t speech_start_format = 0x8009F914;
+} // namespace us::sound::ram
+
+// Control commands, fade-out requests and driver queries.
+namespace us::sound::fn {
+US_FN(set_reverb_send, 0x8004C28C);
+US_FN(clear_reverb_sends, 0x8004C2D4);
+US_FN(get_music_state, 0x8004C6D4);
+US_FN(get_channel_status_by_id, 0x8004C710);
+US_FN(release_duck_a, 0x8004E64C);
+US_FN(set_stereo_output, 0x8004E660);
+US_FN(set_mono_output, 0x8004E6D0);
+US_FN(start_fade_command, 0x8004E810);
+US_FN(begin_tempo_boost, 0x8004E898);
+US_FN(clear_tempo_boost, 0x8004E8BC);
+US_FN(begin_duck_b, 0x8004E8D4);
+US_FN(release_duck_b, 0x8004E8F4);
+US_FN(control_nop, 0x8004E914);
+US_FN(stop_faded_sound, 0x8004E9BC);
+US_FN(sound_stub_zero, 0x8004F4D4);
+US_FN(classify_scene_for_sound, 0x8004F5F8);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t fade_step_table = 0x8008B1FA; // u16 by control id 1-15
+} // namespace us::sound::ram
+
+// The sequence player step, and the routines of the script reader and voice output it calls.
+namespace us::sound::fn {
+US_FN(step_seq_channel, 0x8004FA70);
+US_FN(read_seq_event, 0x8004FE64);
+US_FN(update_channel_on_tick, 0x800504F4);
+US_FN(update_channel_between_ticks, 0x800506B8);
+US_FN(step_tempo_slide, 0x80050F58);
+US_FN(step_volume_slide, 0x8005138C);
+US_FN(step_pan_slide, 0x800519DC);
+US_FN(step_random_pitch, 0x80051F0C);
+US_FN(check_glide_after_note, 0x80052060);
+US_FN(end_seq_channel, 0x80053080);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t modulation_rise = 0x8008B550; // 3 x u16: pitch, volume, pan
+} // namespace us::sound::ram
+
+// The script event reader, notes and instruments, and the voice output and glides it calls.
+namespace us::sound::fn {
+US_FN(apply_channel_pitch, 0x80050760);
+US_FN(apply_channel_volume, 0x80050878);
+US_FN(start_channel_envelope, 0x80050C70);
+US_FN(step_channel_envelope, 0x80050E18);
+US_FN(seq_cmd_set_instrument, 0x80050FCC);
+US_FN(load_instrument_record, 0x800510A8);
+US_FN(load_drum_instrument, 0x8005120C);
+US_FN(start_vibrato, 0x80051C44);
+US_FN(compute_glide_step, 0x80051FD8);
+US_FN(start_auto_glide, 0x800522BC);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+// Script command handlers by command byte - 0xD0: channels 0-15, and channels 16 and 17.
+constexpr uint32_t voiced_command_handlers = 0x8008B3D0;
+constexpr uint32_t unvoiced_command_handlers = 0x8008B490;
+constexpr uint32_t drum_map = 0x8008BE0C;            // 8 bytes by drum note: instrument, record
+constexpr uint32_t instrument_records = 0x8008B820;  // 2 x u32: the record arrays of banks 0 and 1
+constexpr uint32_t shared_instrument_record = 0x8008C044; // banks 2 and above
+constexpr uint32_t envelope_table = 0x8008B680;      // u16 times in player steps
+constexpr uint32_t envelope_entries = 128;
+constexpr uint32_t ornaments = 0x80136278;           // 8 bytes by ornament index - 1
+constexpr uint32_t ornament_release_table = 0x8008B230;
+} // namespace us::sound::ram
+
+// Voice pitch, volume and envelope, and the pitch movers of the glides and the vibrato.
+namespace us::sound::fn {
+US_FN(refresh_channel_volume_if_fading, 0x80050618);
+US_FN(scale_ramp_time, 0x80050C10);
+US_FN(enter_decay_phase, 0x80050CE8);
+US_FN(enter_sustain_phase, 0x80050D48);
+US_FN(release_channel_note, 0x80050D90);
+US_FN(cut_channel_note, 0x80050DCC);
+US_FN(tick_vibrato, 0x80051C94);
+US_FN(step_vibrato, 0x80051D08);
+US_FN(tick_glide, 0x80052158);
+US_FN(step_glide, 0x800521F0);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t pitch_ratios = 0x8008B558; // f32 by semitone
+constexpr uint32_t pitch_ratio_entries = 74;
+} // namespace us::sound::ram
+
 // The console library's overlap-safe block copy (source, destination, byte count); the engine's
 // forward-only copy_bytes is another routine.
 // It keeps its own name, told apart from the engine's in messages and the routine table.

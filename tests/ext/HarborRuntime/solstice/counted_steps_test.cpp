@@ -1,0 +1,209 @@
+// Steps kept in step with the count source: a thread that steps once per retrace and sets a
+// busy word, and a game thread that reads it once a frame, on real host threads whose retraces
+// and task replies come at host-chosen times.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game_ops.hpp"
+#include "os_fixture.hpp"
+#include "solstice/clock.hpp"
+
+namespace ostest {
+namespace {
+
+constexpr int frames = 30;
+constexpr uint32_t fields_per_second = 60;
+constexpr uint64_t counts_per_frame = 1562500; // a thirtieth of a second: two fields a frame
+constexpr uint32_t request_word = 0x80600000;
+constexpr uint32_t busy_word = 0x80600004;
+
+// Queues: the game thread's retraces, the stepping thread's retraces, its task replies, and one
+// the game thread talks to itself on (each message operation is a point where it may be
+// preempted).
+constexpr int game_retraces = 0, step_retraces = 1, replies = 2, own = 3, reads = 4;
+
+std::atomic<bool> g_source_applies{false};
+std::atomic<uint64_t> g_frames_exchanged{0};
+const solstice::CountSource frame_source{
+    [] { return g_source_applies.load(); },
+    [] { return g_frames_exchanged.load() * counts_per_frame; },
+    [] { return g_frames_exchanged.load() * counts_per_frame; },
+};
+
+// The input of each frame: a sound request now and then.
+uint32_t input(int f) { return f % 4 == 1 ? static_cast<uint32_t>(2 + f % 5) : 0; }
+
+// One step: a new request sets the busy word, which then counts down. `wait` stands for a read
+// the step waits on (a sample transfer) in the middle of its work.
+void step(const std::function<void()>& wait = [] {}) {
+    const uint32_t request = recomp::load_u32(rdram(), request_word);
+    wait();
+    uint32_t busy = recomp::load_u32(rdram(), busy_word);
+    if (request != 0) {
+        busy = request;
+        recomp::store_u32(rdram(), request_word, 0);
+    } else if (busy > 0) {
+        busy--;
+    }
+    recomp::store_u32(rdram(), busy_word, busy);
+}
+
+// What the game must read when both steps of a frame run before its logic.
+std::vector<uint32_t> ordered_model() {
+    recomp::store_u32(rdram(), request_word, 0);
+    recomp::store_u32(rdram(), busy_word, 0);
+    std::vector<uint32_t> read;
+    for (int f = 0; f < frames; f++) {
+        step();
+        step();
+        read.push_back(recomp::load_u32(rdram(), busy_word));
+        if (input(f) != 0) {
+            recomp::store_u32(rdram(), request_word, input(f));
+        }
+    }
+    return read;
+}
+
+// The host side: retraces every 4 ms, every second one to the game thread too; each task the
+// stepping thread sends, and each read it starts, is answered after a delay the timing seed draws
+// (0 means at once).
+class HostTiming {
+public:
+    HostTiming(uint32_t seed, int max_reply_ms) : rng_(seed), max_reply_ms_(max_reply_ms) {
+        retraces_ = std::thread([this] {
+            for (uint32_t n = 1; !stop_.load(); n++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+                solstice::post_os_message(queue_record(step_retraces), 1, false, solstice::MessageKind::vi);
+                if (n % 2 == 0) {
+                    solstice::post_os_message(queue_record(game_retraces), 1, false, solstice::MessageKind::vi);
+                }
+            }
+        });
+        replier_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            while (!stop_.load()) {
+                if (tasks_.empty()) {
+                    cv_.wait_for(lock, std::chrono::milliseconds(5));
+                    continue;
+                }
+                const auto [queue, delay] = tasks_.front();
+                tasks_.pop_front();
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                solstice::post_os_message(queue_record(queue), 1, false, solstice::MessageKind::sp);
+                lock.lock();
+            }
+        });
+    }
+    ~HostTiming() {
+        stop_ = true;
+        cv_.notify_all();
+        retraces_.join();
+        replier_.join();
+    }
+    // Called by the stepping thread as it sends its task or starts a read; the answer goes to
+    // `queue`.
+    void task_sent(int queue) {
+        std::lock_guard lock(mutex_);
+        tasks_.emplace_back(queue, max_reply_ms_ == 0 ? 0 : static_cast<int>(rng_() % (max_reply_ms_ + 1)));
+        cv_.notify_all();
+    }
+
+private:
+    std::mt19937 rng_;
+    int max_reply_ms_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::pair<int, int>> tasks_;
+    std::thread retraces_, replier_;
+};
+
+// The busy word as the game thread read it at each frame.
+std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
+    g_source_applies = online;
+    g_frames_exchanged = 0;
+    solstice::set_count_source(&frame_source);
+    std::vector<uint32_t> read;
+    {
+        OsHarness os;
+        HostTiming host(seed, max_reply_ms);
+        // The stepping thread, as the audio thread: a step per retrace, then the task's reply.
+        set_routine(1, [&host] {
+            solstice::start_counted_steps(rdram(), fields_per_second);
+            for (;;) {
+                recv(step_retraces);
+                solstice::begin_counted_step();
+                step([&host] {
+                    host.task_sent(reads);
+                    recv(reads);
+                });
+                solstice::end_counted_step();
+                host.task_sent(replies);
+                recv(replies);
+            }
+        });
+        // The game thread: a frame per second retrace; the inputs' exchange, then the frame's
+        // logic, which reads the busy word and queues the frame's request among other work.
+        set_routine(2, [&os, &read] {
+            for (int f = 0; f < frames; f++) {
+                recv(game_retraces);
+                g_frames_exchanged++;
+                solstice::await_counted_steps();
+                for (int k = 0; k < 3; k++) {
+                    send(own, 0);
+                    recv(own);
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+                read.push_back(recomp::load_u32(rdram(), busy_word));
+                if (input(f) != 0) {
+                    recomp::store_u32(rdram(), request_word, input(f));
+                }
+                send(own, 0);
+                recv(own);
+            }
+            os.log.add("done");
+            recv(own); // nothing comes: waits for the session's end
+        });
+        boot_idle(os, [] {
+            recomp::store_u32(rdram(), request_word, 0);
+            recomp::store_u32(rdram(), busy_word, 0);
+            make_queue(game_retraces, 64);
+            make_queue(step_retraces, 64);
+            make_queue(replies, 8);
+            make_queue(reads, 8);
+            make_queue(own, 4);
+            create(1, 40);
+            start(1);
+            create(2, 10);
+            start(2);
+        });
+        EXPECT_TRUE(os.log.wait_for_size(2, std::chrono::seconds(20))) << "the game thread did not finish";
+    }
+    solstice::set_count_source(nullptr);
+    g_source_applies = false;
+    return read;
+}
+
+TEST(CountedSteps, StepsRunAfterTheSameFramesWhateverTheHostTiming) {
+    const std::vector<uint32_t> model = ordered_model();
+    const auto prompt = play(true, 1, 0);
+    const auto slow = play(true, 2, 12);
+    EXPECT_EQ(prompt, model);
+    EXPECT_EQ(slow, model);
+    // Without the count source the steps run whenever the host lets them: replies three
+    // retraces late leave the game reading other values.
+    EXPECT_NE(play(false, 2, 12), model);
+}
+
+} // namespace
+} // namespace ostest
