@@ -1100,3 +1100,8 @@ constexpr uint32_t pak_option_help_images[3] = {0x801F609C, 0x801F6100, 0x801F61
 constexpr uint32_t pak_result_a_image = 0x801F6010;
 constexpr uint32_t pak_result_b_image = 0x801F6060;
 } // namespace us::frontend::ram
+
+// The competition code's entry-record rebuild, which loading a saved competition calls.
+namespace us::frontend::fn {
+US_FN(rebuild_entry_records, 0x801F46FC);
+} // namespace us::frontend::fn
