@@ -57,7 +57,6 @@ struct competition_pack {
     mem_span<uint8_t> header() const { return r.span<uint8_t>(header_addr, header_bytes); }
 
     void move(uint32_t offset, uint32_t addr, uint32_t n = 1) const {
-        r.require(record + offset, n);
         if (offset + n > record_bytes) [[unlikely]] {
             r.fatal("competition record field +0x%X lies past the record\n", offset);
         }

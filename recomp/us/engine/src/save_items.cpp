@@ -217,7 +217,8 @@ void reset_save_record40(uint8_t* rdram, recomp_context* ctx) {
 void crc_save_record40(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::crc_save_record40);
     const uint32_t record = r.arg<uint8_t>();
-    r.ret(crc_of_item(r, image0(r), 7 + (record40(r, record), record)));
+    record40(r, record);
+    r.ret(crc_of_item(r, image0(r), 7 + record));
 }
 
 // v1 carries the index of the first non-zero counter (16 when there is none).
