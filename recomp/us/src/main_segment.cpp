@@ -115,6 +115,7 @@ std::span<const routine_table> routine_tables() {
         engine::save_item_routines(),
         engine::competition_save_routines(),
         engine::name_store_routines(),
+        engine::pak_save_file_routines(),
         // kernel: marking assignment and team role bookkeeping
         kernel::marking_routines(),
         // 3D engine

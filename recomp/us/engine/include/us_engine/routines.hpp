@@ -42,6 +42,7 @@ routine_table save_squad_routines();
 routine_table save_item_routines();
 routine_table competition_save_routines();
 routine_table name_store_routines();
+routine_table pak_save_file_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

@@ -798,3 +798,22 @@ US_FN(store_all_save_items, 0x8001C544);
 US_FN(mark_save_item_changed, 0x8001C5EC);
 US_FN(clear_save_item_changed, 0x8001C61C);
 } // namespace us::engine::fn
+
+// The controller-pak save note: reading, writing and creating it, and its stamp.
+namespace us::engine::fn {
+US_FN(create_save_file_retry, 0x80019060);
+US_FN(create_save_file, 0x800190E4);
+US_FN(create_save_file_on_pak, 0x800191F8);
+US_FN(delete_save_file_retry, 0x8001923C);
+US_FN(delete_save_file, 0x800192B0);
+US_FN(load_save_file_from_pak, 0x80019374);
+US_FN(read_save_file_retry, 0x80019414);
+US_FN(read_save_file, 0x80019498);
+US_FN(write_save_file_to_pak, 0x80019634);
+US_FN(write_save_file_retry, 0x800196D4);
+US_FN(write_save_file, 0x80019764);
+US_FN(get_found_file_status, 0x80019888);
+US_FN(pak_pair_entries_equal, 0x800198C0);
+US_FN(get_found_file_ext_number, 0x800198F0);
+US_FN(new_save_stamp, 0x8001992C);
+} // namespace us::engine::fn
