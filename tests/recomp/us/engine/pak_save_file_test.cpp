@@ -241,3 +241,44 @@ TEST_F(PakStamp, StampsAddImage0sOffsetToADraw) {
 }
 
 } // namespace
+
+namespace {
+
+class PakBookkeeping : public us_test::SaveTest {};
+
+TEST_F(PakBookkeeping, FoundNotesPairsAndDeletion) {
+    // Positions 0 and 1 on channels 1 and -1.
+    put_u16(0x800C39D0, 1);
+    put_u16(0x800C39D2, 0xFFFF);
+    put_u32(status + 4, 0xFFFFFFFB);
+    EXPECT_EQ(run<int16_t>(fn::get_found_file_status, 0), -5);
+    EXPECT_EQ(run<int16_t>(fn::get_found_file_status, 1), -1);
+    EXPECT_EQ(run(fn::pak_pair_entries_equal), 0u);
+    put_u16(0x800C39D2, 1);
+    EXPECT_EQ(run(fn::pak_pair_entries_equal), 1u);
+    put_u16(0x800C39D6, 1);
+    EXPECT_EQ(run(fn::pak_pair_entries_equal), 0u);
+
+    // The extension letter of the note search 0 found, less 25.
+    put_u16(0x800C39D8, 4);
+    for (auto [letter, number] : {std::pair<uint8_t, uint32_t>{0, 0}, {27, 2}}) {
+        put_u8(0x800C3A64 + 32 * 4 + 0x0A, letter);
+        EXPECT_EQ(run(fn::get_found_file_ext_number, 0), number);
+    }
+    put_u16(0x800C39D8, 0xFFFF);
+    EXPECT_FATAL(run(fn::get_found_file_ext_number, 0), 1, "get_found_file_ext_number");
+
+    std::vector<uint8_t> extensions;
+    support::RoutineStub del(kfn::pak_delete_file, [&](uint8_t* rdram, recomp_context* ctx) {
+        extensions.push_back(recomp::load_u8(rdram, extension));
+        ctx->r2 = ctx->r4 == 2 ? 3 : 0;
+    });
+    EXPECT_EQ(run<int16_t>(fn::delete_save_file, 1, 2), 0);
+    EXPECT_EQ(run<int16_t>(fn::delete_save_file_retry, 2, 0), 3);
+    EXPECT_EQ(extensions, (std::vector<uint8_t>{27, 0, 0, 0}));
+    EXPECT_EQ(u32(results + 8), 0u);
+    EXPECT_EQ(u32(status + 8), 3u);
+    EXPECT_EQ(u32(results), 3u);
+}
+
+} // namespace
