@@ -109,6 +109,13 @@ std::span<const routine_table> routine_tables() {
         engine::competition_table_routines(),
         engine::availability_routines(),
         engine::match_statistic_routines(),
+        // The save image and its items.
+        engine::save_image_routines(),
+        engine::save_squad_routines(),
+        engine::save_item_routines(),
+        engine::competition_save_routines(),
+        engine::name_store_routines(),
+        engine::pak_save_file_routines(),
         // kernel: marking assignment and team role bookkeeping
         kernel::marking_routines(),
         // 3D engine

@@ -36,6 +36,13 @@ routine_table match_condition_routines();
 routine_table competition_table_routines();
 routine_table availability_routines();
 routine_table match_statistic_routines();
+// The save image and its items.
+routine_table save_image_routines();
+routine_table save_squad_routines();
+routine_table save_item_routines();
+routine_table competition_save_routines();
+routine_table name_store_routines();
+routine_table pak_save_file_routines();
 
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();

@@ -441,9 +441,6 @@ US_FN(return_zero_b, 0x800147E4);
 US_FN(divide_by_mode_setting, 0x800147EC);
 US_FN(mod_by_mode_setting, 0x8001488C);
 US_FN(find_team_list_position, 0x80014938);
-// Save items the competition's team set-up loads.
-US_FN(load_squads_from_save, 0x8001766C);
-US_FN(load_save_item11, 0x8001888C);
 // Player availability, bookings and injuries.
 US_FN(caution_lineup_player, 0x800150F4);
 US_FN(send_off_lineup_player, 0x80015140);
@@ -719,4 +716,115 @@ US_FN(run_f413_keep_status, 0x80018A68);
 // The engine library's line and plane intersection, used by the ball's barrier bounces.
 namespace us::engine::fn {
 US_FN(intersect_line_with_plane, 0x80259950);
+} // namespace us::engine::fn
+
+// The save image and its items (reset_save_slot_defaults, clear_save_image0,
+// load_all_save_items, clear_save_buffers, store_options_to_save and
+// find_byte_in_list_800d1380 are listed above).
+namespace us::engine::fn {
+US_FN(clear_save_slot_word, 0x80016AE0);
+US_FN(checksum_save_item1, 0x80016B0C);
+US_FN(checksum_save_item2, 0x80016B4C);
+US_FN(checksum_save_item4, 0x80016B8C);
+US_FN(checksum_save_item10, 0x80016BCC);
+US_FN(checksum_save_item11, 0x80016C0C);
+US_FN(checksum_save_item14, 0x80016C4C);
+US_FN(checksum_save_item9, 0x80016C54);
+US_FN(do_nothing_save_stub, 0x80016C94);
+US_FN(return_zero_d, 0x80016C9C);
+US_FN(store_all_save_checksums, 0x80016CA4);
+US_FN(verify_save_slot, 0x80016E68);
+US_FN(return_zero_e, 0x80017148);
+US_FN(check_save_slot_word, 0x80017290);
+US_FN(clear_save_slot_image, 0x800172E0);
+US_FN(pack_6bit_quad, 0x80017330);
+US_FN(unpack_6bit_quad, 0x800173D8);
+US_FN(reset_save_item1, 0x8001747C);
+US_FN(store_squads_to_save, 0x80017548);
+US_FN(copy_squads_to_save_slot, 0x800175AC);
+US_FN(load_squads_from_save, 0x8001766C);
+US_FN(reset_save_item2, 0x800177A8);
+US_FN(finish_edit_teams_save, 0x800178E4);
+US_FN(load_edit_team_lists_from_save, 0x80017944);
+US_FN(reset_save_item4, 0x80017A54);
+US_FN(get_save_formation_bases, 0x80017B5C);
+US_FN(store_save_formation, 0x80017BBC);
+US_FN(load_save_formation, 0x80017CD4);
+US_FN(load_save_item4, 0x80017D7C);
+US_FN(reset_save_item10, 0x80017E8C);
+US_FN(get_item10_used_flags, 0x80018060);
+US_FN(store_item10_record, 0x800180C8);
+US_FN(copy_item10_record, 0x80018354);
+US_FN(load_item10_record, 0x80018454);
+US_FN(reset_save_item11, 0x800185DC);
+US_FN(store_save_item11, 0x800187AC);
+US_FN(load_save_item11, 0x8001888C);
+US_FN(reset_save_item14, 0x80018960);
+US_FN(store_save_item14, 0x800189B4);
+US_FN(return_zero, 0x800189DC);
+US_FN(save_stub_800189e4, 0x800189E4);
+US_FN(save_stub_800189ec, 0x800189EC);
+US_FN(save_stub_800189f4, 0x800189F4);
+US_FN(save_stub_800189fc, 0x800189FC);
+US_FN(save_stub_80018a04, 0x80018A04);
+US_FN(save_zero_80018a0c, 0x80018A0C);
+US_FN(save_zero_80018a14, 0x80018A14);
+US_FN(reset_save_item5, 0x8001995C);
+US_FN(store_save_item5, 0x800199DC);
+US_FN(restore_save_item5_from_image1, 0x80019AE8);
+US_FN(pack_competition_record, 0x80019BAC);
+US_FN(load_save_item5, 0x8001A5C0);
+US_FN(crc_save_item5, 0x8001B074);
+US_FN(reset_save_record40, 0x8001B0C0);
+US_FN(store_save_record40, 0x8001B19C);
+US_FN(load_save_record40, 0x8001B29C);
+US_FN(entry_counters_empty, 0x8001B3C8);
+US_FN(crc_save_record40, 0x8001B41C);
+US_FN(reset_save_item_12_13, 0x8001B458);
+US_FN(get_item_12_13_data, 0x8001B4C8);
+US_FN(store_save_item_12_13, 0x8001B4F4);
+US_FN(check_save_item_12_13, 0x8001B580);
+US_FN(checksum_save_items_12_13, 0x8001B608);
+US_FN(get_record_1300, 0x8001B610);
+US_FN(store_edit_team_player, 0x8001B638);
+US_FN(store_default_squads_to_image0, 0x8001B754);
+US_FN(func_8001B790, 0x8001B790);
+US_FN(test_saved_competition, 0x8001B990);
+US_FN(reset_save_item3, 0x8001B9F8);
+US_FN(store_settings_to_save, 0x8001BA68);
+US_FN(load_settings_from_save, 0x8001BBB8);
+US_FN(crc_save_item3, 0x8001BCA0);
+US_FN(pack_7bit_text, 0x8001BCC4);
+US_FN(unpack_7bit_text, 0x8001BD0C);
+US_FN(count_name_store_entries, 0x8001BD8C);
+US_FN(count_free_name_store_entries, 0x8001BDC4);
+US_FN(name_store_entry_matches, 0x8001BE24);
+US_FN(add_name_store_entry, 0x8001BEFC);
+US_FN(remove_name_store_entry, 0x8001C020);
+US_FN(reset_save_item9, 0x8001C05C);
+US_FN(store_save_item9, 0x8001C160);
+US_FN(pack_name_store, 0x8001C1C8);
+US_FN(load_save_item9, 0x8001C328);
+US_FN(store_all_save_items, 0x8001C544);
+US_FN(mark_save_item_changed, 0x8001C5EC);
+US_FN(clear_save_item_changed, 0x8001C61C);
+} // namespace us::engine::fn
+
+// The controller-pak save note: reading, writing and creating it, and its stamp.
+namespace us::engine::fn {
+US_FN(create_save_file_retry, 0x80019060);
+US_FN(create_save_file, 0x800190E4);
+US_FN(create_save_file_on_pak, 0x800191F8);
+US_FN(delete_save_file_retry, 0x8001923C);
+US_FN(delete_save_file, 0x800192B0);
+US_FN(load_save_file_from_pak, 0x80019374);
+US_FN(read_save_file_retry, 0x80019414);
+US_FN(read_save_file, 0x80019498);
+US_FN(write_save_file_to_pak, 0x80019634);
+US_FN(write_save_file_retry, 0x800196D4);
+US_FN(write_save_file, 0x80019764);
+US_FN(get_found_file_status, 0x80019888);
+US_FN(pak_pair_entries_equal, 0x800198C0);
+US_FN(get_found_file_ext_number, 0x800198F0);
+US_FN(new_save_stamp, 0x8001992C);
 } // namespace us::engine::fn

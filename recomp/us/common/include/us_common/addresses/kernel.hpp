@@ -400,3 +400,15 @@ namespace us::kernel::fn {
 US_FN(pak_service_80060820, 0x80004344);
 US_FN(close_pak_manager, 0x80006E84);
 } // namespace us::kernel::fn
+
+// Controller-pak wrappers by port, which the save-file routines call.
+namespace us::kernel::fn {
+US_FN(init_pak, 0x800042C0);
+US_FN(pak_create_file, 0x80004380);
+US_FN(pak_delete_file, 0x800043FC);
+US_FN(pak_find_file, 0x80004470);
+US_FN(pak_file_state, 0x800044E8);
+US_FN(pak_num_files, 0x80004544);
+US_FN(pak_read_file, 0x80004624);
+US_FN(pak_write_file, 0x80004698);
+} // namespace us::kernel::fn

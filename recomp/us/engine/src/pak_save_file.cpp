@@ -1,0 +1,297 @@
+// The game's note on a controller pak: one save image of 0x7900 bytes read, written and
+// created whole through the kernel's port wrappers, the random stamp that tells one note from
+// another, and the bookkeeping the pak screens read.
+#include "save_access.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_engine/routines.hpp"
+
+namespace us::engine {
+namespace {
+
+// The note's descriptor; the first byte of its extension is 0 for the game's own note.
+constexpr uint32_t save_file_desc = 0x8007A0B0;
+constexpr global<uint8_t> save_file_extension{0x8007A0BA};
+constexpr global<uint8_t> note_write_pending{0x80131068};
+// Pak bookkeeping.
+constexpr global_array<int16_t, 2> position_channels{0x800C39D0};
+constexpr global_array<int16_t, 2> note_choices{0x800C39D4};
+constexpr global_array<int16_t, 16> found_notes{0x800C39D8};
+constexpr global_array<int32_t, 4> channel_status{0x800C3A04};
+constexpr global_array<int32_t, 16> note_results{0x800C3A14};
+// Choice 0's two stamps, then choice 1's: channels 2 and 3 reach into the second pair as the
+// game's arrays do.
+constexpr global_array<uint32_t, 4> remembered_stamps{0x800C3A54};
+constexpr uint32_t note_states = 0x800C3A64;
+constexpr uint32_t note_state_bytes = 32;
+constexpr uint32_t tries = 3;
+
+// A word the callee fills, in a frame of the caller's stack below its own, as the game keeps it.
+class stack_word {
+public:
+    explicit stack_word(const routine& r) : ctx_(r.ctx()), sp_(static_cast<uint32_t>(ctx_->r29)) {
+        ctx_->r29 = static_cast<int32_t>(sp_ - frame);
+        r.require(addr(), 4);
+        store<uint32_t>(r.rdram(), addr(), 0);
+    }
+    ~stack_word() { ctx_->r29 = static_cast<int32_t>(sp_); }
+    stack_word(const stack_word&) = delete;
+    stack_word& operator=(const stack_word&) = delete;
+    uint32_t addr() const { return sp_ - 8; }
+
+private:
+    // Room for the callee's argument area and a stack argument below the word.
+    static constexpr uint32_t frame = 0x28;
+    recomp_context* ctx_;
+    uint32_t sp_;
+};
+
+// A negative channel has no status word: the game would write before the array.
+void set_status(const routine& r, int32_t channel, int32_t value) {
+    if (channel >= 0) {
+        r.at(channel_status, static_cast<uint32_t>(channel)) = value;
+    }
+}
+
+// Bad numbers answer -1 before the pak is touched.
+bool refuse_negative(const routine& r, int32_t channel, int32_t number) {
+    if (number >= 0 && channel >= 0) {
+        return false;
+    }
+    set_status(r, channel, -1);
+    r.ret(-1);
+    return true;
+}
+
+// A pak answer is kept per note (or search) and as the channel's status.
+void record_result(const routine& r, int32_t channel, uint32_t index, uint32_t result) {
+    r.at(note_results, index) = static_cast<int32_t>(result);
+    set_status(r, channel, static_cast<int32_t>(result));
+}
+
+int16_t status_of(const routine& r, int32_t channel) {
+    return static_cast<int16_t>(r.at(channel_status, static_cast<uint32_t>(channel)).get());
+}
+
+uint32_t transfer(const routine& r, fn_addr wrapper, uint32_t channel, uint32_t note, uint32_t image_addr) {
+    return r.call<uint32_t>(wrapper, channel, note, 0u, save_slot_image::size, image_addr);
+}
+
+void new_save_stamp(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::new_save_stamp);
+    r.call(fn::seed_random_from_time);
+    const uint32_t drawn = r.call<uint32_t>(fn::next_lcg_random);
+    r.ret(drawn + image0(r).stamp_offset());
+}
+
+void read_save_file(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::read_save_file);
+    const auto [slot, channel, note] = r.args<uint8_t, int8_t, int8_t>();
+    if (refuse_negative(r, channel, note)) {
+        return;
+    }
+    if (save_file_extension(rdram) != 0) {
+        r.ret(status_of(r, channel));
+        return;
+    }
+    const save_slot_image image = save_image(r, slot);
+    const uint32_t result = transfer(r, kernel::fn::pak_read_file, channel, note, image.addr());
+    record_result(r, channel, note, result);
+    if (result == 0) {
+        r.call(fn::check_save_slot_word, slot);
+        r.call(fn::verify_save_slot, slot);
+        r.at(remembered_stamps, channel) = image.stamp().get();
+        if (image.stamp() == 0) {
+            const uint32_t stamp = r.call<uint32_t>(fn::new_save_stamp);
+            image.stamp() = stamp;
+            r.at(remembered_stamps, channel) = stamp;
+            transfer(r, kernel::fn::pak_write_file, channel, note, image.addr());
+        }
+    }
+    r.ret(status_of(r, channel));
+}
+
+void write_save_file(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::write_save_file);
+    const auto [slot, channel, note] = r.args<uint8_t, int8_t, int8_t>();
+    if (refuse_negative(r, channel, note)) {
+        return;
+    }
+    if (save_file_extension(rdram) == 0) {
+        const save_slot_image image = save_image(r, slot);
+        r.call(fn::verify_save_slot, slot);
+        if (image.stamp() == 0) {
+            image.stamp() = r.call<uint32_t>(fn::new_save_stamp);
+        }
+        const uint32_t result = transfer(r, kernel::fn::pak_write_file, channel, note, image.addr());
+        record_result(r, channel, note, result);
+    }
+    r.ret(status_of(r, channel));
+}
+
+void create_save_file(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::create_save_file);
+    const auto [slot, channel, index] = r.args<uint8_t, int8_t, int8_t>();
+    if (refuse_negative(r, channel, index)) {
+        return;
+    }
+    const save_slot_image image = save_image(r, slot);
+    save_file_extension(rdram) = 0;
+    uint32_t note = 0;
+    uint32_t result = 0;
+    {
+        const stack_word number(r);
+        result = r.call<uint32_t>(kernel::fn::pak_create_file, channel, save_file_desc, save_slot_image::size, number.addr());
+        note = load<uint32_t>(rdram, number.addr());
+    }
+    record_result(r, channel, index, result);
+    if (result != 0) {
+        r.ret(-1);
+        return;
+    }
+    if (index == 0) {
+        image.stamp() = r.call<uint32_t>(fn::new_save_stamp);
+        r.call(fn::write_save_file_retry, slot, channel, note);
+    }
+    r.ret(static_cast<int16_t>(note));
+}
+
+// Up to three tries while the answer says failure; the last answer is the result.
+template <typename Failed>
+int32_t retry(const routine& r, fn_addr once, Failed failed, uint32_t a0, uint32_t a1, uint32_t a2) {
+    int32_t answer = 0;
+    for (uint32_t t = 0; t < tries; t++) {
+        answer = r.call<int32_t>(once, a0, a1, a2);
+        if (!failed(answer)) {
+            break;
+        }
+    }
+    return answer;
+}
+
+bool nonzero(int32_t v) { return v != 0; }
+
+void read_save_file_retry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::read_save_file_retry);
+    const auto [slot, channel, note] = r.args<uint8_t, uint8_t, uint8_t>();
+    r.ret(static_cast<int16_t>(retry(r, fn::read_save_file, nonzero, slot, channel, note)));
+}
+
+void write_save_file_retry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::write_save_file_retry);
+    const auto [slot, channel, note] = r.args<uint8_t, uint8_t, uint8_t>();
+    const int32_t answer = retry(r, fn::write_save_file, nonzero, slot, channel, note);
+    if (static_cast<int16_t>(answer) == 0) {
+        note_write_pending(rdram) = 0;
+    }
+    r.ret(static_cast<int16_t>(answer));
+}
+
+void create_save_file_retry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::create_save_file_retry);
+    const auto [slot, channel, index] = r.args<uint8_t, uint8_t, uint8_t>();
+    const int32_t answer = retry(r, fn::create_save_file, [](int32_t v) { return static_cast<int16_t>(v) < 0; }, slot, channel, index);
+    r.ret(static_cast<int16_t>(answer) < 0 ? -1 : static_cast<int16_t>(answer));
+}
+
+// Finds the note on the channel, then reads or writes image c through the retry routine.
+void find_then(const routine& r, fn_addr then) {
+    const int8_t channel = r.arg<int8_t>();
+    if (channel < 0) [[unlikely]] {
+        r.fatal("channel %d does not exist\n", channel);
+    }
+    save_image(r, static_cast<uint32_t>(channel));
+    save_file_extension(r.rdram()) = 0;
+    uint32_t result = 0;
+    uint32_t note = 0;
+    {
+        const stack_word number(r);
+        result = r.call<uint32_t>(kernel::fn::pak_find_file, channel, save_file_desc, number.addr());
+        note = load<uint32_t>(r.rdram(), number.addr());
+    }
+    set_status(r, channel, static_cast<int32_t>(result));
+    if (result != 0) {
+        r.ret(static_cast<int16_t>(result));
+        return;
+    }
+    r.ret(r.call<int16_t>(then, channel, channel, note));
+}
+
+void load_save_file_from_pak(uint8_t* rdram, recomp_context* ctx) {
+    find_then(routine(rdram, ctx, fn::load_save_file_from_pak), fn::read_save_file_retry);
+}
+
+void write_save_file_to_pak(uint8_t* rdram, recomp_context* ctx) {
+    find_then(routine(rdram, ctx, fn::write_save_file_to_pak), fn::write_save_file_retry);
+}
+
+void create_save_file_on_pak(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::create_save_file_on_pak);
+    const uint8_t channel = r.arg<uint8_t>();
+    r.call(fn::create_save_file_retry, 0u, channel, 0u);
+    r.ret(status_of(r, static_cast<int8_t>(channel)));
+}
+
+// Extension letters of other notes are number + 25; number 0 is the empty extension.
+void delete_save_file(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::delete_save_file);
+    const auto [channel, number] = r.args<uint8_t, uint8_t>();
+    save_file_extension(rdram) = number != 0 ? static_cast<uint8_t>(number + 25) : 0;
+    const uint32_t result = r.call<uint32_t>(kernel::fn::pak_delete_file, channel, save_file_desc);
+    record_result(r, static_cast<int8_t>(channel), number, result);
+    r.ret(status_of(r, static_cast<int8_t>(channel)));
+}
+
+void delete_save_file_retry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::delete_save_file_retry);
+    const auto [channel, number] = r.args<uint8_t, uint8_t>();
+    r.ret(static_cast<int16_t>(retry(r, fn::delete_save_file, nonzero, channel, number, 0u)));
+}
+
+void get_found_file_status(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_found_file_status);
+    const int16_t channel = r.at(position_channels, r.arg<uint8_t>());
+    r.ret(channel < 0 ? int16_t{-1} : status_of(r, channel));
+}
+
+void pak_pair_entries_equal(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pak_pair_entries_equal);
+    const bool equal = r.at(position_channels, 0).get() == r.at(position_channels, 1).get() &&
+                       r.at(note_choices, 0).get() == r.at(note_choices, 1).get();
+    r.ret(equal ? 1 : 0);
+}
+
+void get_found_file_ext_number(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_found_file_ext_number);
+    const int16_t note = r.at(found_notes, r.arg<uint8_t>());
+    if (note < 0 || note >= 16) [[unlikely]] {
+        r.fatal("search found note %d, which is not a directory entry\n", note);
+    }
+    // The note state has the descriptor's layout after its size word: the extension at +0x0A.
+    const uint32_t letter = r.span<uint8_t>(note_states + note_state_bytes * static_cast<uint32_t>(note) + 0x0A, 1)[0];
+    r.ret(letter == 0 ? 0 : letter - 25);
+}
+
+} // namespace
+
+routine_table pak_save_file_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(new_save_stamp),
+        US_ROUTINE(read_save_file),
+        US_ROUTINE(write_save_file),
+        US_ROUTINE(create_save_file),
+        US_ROUTINE(read_save_file_retry),
+        US_ROUTINE(write_save_file_retry),
+        US_ROUTINE(create_save_file_retry),
+        US_ROUTINE(load_save_file_from_pak),
+        US_ROUTINE(write_save_file_to_pak),
+        US_ROUTINE(create_save_file_on_pak),
+        US_ROUTINE(delete_save_file),
+        US_ROUTINE(delete_save_file_retry),
+        US_ROUTINE(get_found_file_status),
+        US_ROUTINE(pak_pair_entries_equal),
+        US_ROUTINE(get_found_file_ext_number),
+    };
+    return {main_segment, table};
+}
+
+} // namespace us::engine
