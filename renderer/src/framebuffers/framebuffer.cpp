@@ -164,7 +164,8 @@ bool Framebuffer::writeBackToRdram(const RdramView& rdram, uint32_t imageWidth, 
 void RamSnapshotStore::append(uint32_t pairIndex, uint32_t address, const uint8_t* bytes, uint32_t size) {
     const size_t needed = size_t(usedBytes) + size;
     if (buffer.size() < needed) buffer.resize(needed + needed / 2);
-    std::memcpy(buffer.data() + usedBytes, bytes, size);
+    // An empty snapshot still gets its entry; with nothing stored yet the buffer has no storage.
+    if (size != 0) std::memcpy(buffer.data() + usedBytes, bytes, size);
     entries.push_back({pairIndex, address, usedBytes, size});
     usedBytes += size;
 }

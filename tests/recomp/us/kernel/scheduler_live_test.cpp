@@ -224,7 +224,7 @@ protected:
     void interrupt(uint64_t k) {
         clock_.advance_to_us(static_cast<int64_t>((k * 1000000 + 59) / 60));
         ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1 && clock_.sleeps().size() >= k + 2; }))
-            << "interrupt " << k;
+            << "interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();
     }
     // A host message to a queue of the test's own is delivered only by the idle thread, which
     // runs only when no other game thread can: once it arrives, every game thread has done all
