@@ -175,7 +175,7 @@ TEST_F(CommandTest, FamilyDifferences) {
     EXPECT_EQ(state.rsp->otherModeStack.current().H, 0x12345678u);
     // A vertex load whose end lies below its count loads nothing.
     const size_t before = workload.drawData.positions.size();
-    run({{0x01000000 | bits(8, 12) | bits(4, 1), VertexAddress}});
+    run({instruction(recomp::gfx::vertex(8, 4, VertexAddress))});
     EXPECT_EQ(workload.drawData.positions.size(), before);
     // Lights and look-at by move memory; the forced-matrix move word.
     for (uint32_t n = 0; n < 16; n++) ram[0x5000 + n] = uint8_t(n + 1);
@@ -200,27 +200,31 @@ TEST_F(CommandTest, FamilyDifferences) {
 
 TEST_F(CommandTest, ListControlAndTheExtendedSet) {
     use(GBIUcode::F3DEX2);
-    // A branch (w0 bit 16 set) does not return to the list it leaves.
-    put(0x800, {{0xE1000000, 0xAA}, {0xDF000000, 0}});
-    put(0x900, {{0xDE010000, 0x800}, {0xE1000000, 0xBB}, {0xDF000000, 0}});
-    run({{0xDE000000, 0x900}, {0xF1000000, 0xCC}});
+    // A branch does not return to the list it leaves.
+    put(0x800, {instruction(f3dex2::rdp_half_1(0xAA)), instruction(f3dex2::end_display_list())});
+    put(0x900, {instruction(f3dex2::branch_display_list(0x800)), instruction(f3dex2::rdp_half_1(0xBB)),
+                instruction(f3dex2::end_display_list())});
+    run({instruction(f3dex2::call_display_list(0x900)), instruction(f3dex2::rdp_half_2(0xCC))});
     EXPECT_EQ(state.rdpHalf1, 0xAAu);
     EXPECT_EQ(state.rdpHalf2, 0xCCu);
 
     // The no-op with the marker switches the extended set on and off; without it nothing changes.
-    run({{0xE0000000, 0x100000DE}});
+    using recomp::gfx::extended_set, recomp::gfx::set_action;
+    constexpr uint32_t Marker = 0x545358;
+    run({instruction(extended_set(0, set_action::enable, 0xDE))});
     EXPECT_EQ(state.extendedOpcode, 0);
-    run({{0xE0545358, 0x500000DE}});
+    run({{0xE0545358, 0x500000DE}});  // an action past the last does nothing
     EXPECT_EQ(state.extendedOpcode, 0);
-    run({{0xE0545358, 0x100000DE}});
+    run({instruction(extended_set(Marker, set_action::enable, 0xDE))});
     EXPECT_EQ(state.extendedOpcode, 0xDE);
     state.rdpHalf1 = 0;
-    run({{0xDE000000, 0x900}, {0xE1000000, 0x77}});  // the call is now an extended command
+    // The call is now an extended command.
+    run({instruction(f3dex2::call_display_list(0x900)), instruction(f3dex2::rdp_half_1(0x77))});
     EXPECT_EQ(state.rdpHalf1, 0x77u);
-    run({{0xE0545358, 0x20000000}});
+    run({instruction(extended_set(Marker, set_action::disable, 0))});
     EXPECT_EQ(state.extendedOpcode, 0);
     // Action 0 writes a flag the game polls.
-    run({{0xE0545358, 0x00006000}});
+    run({instruction(extended_set(Marker, set_action::write_one, 0x6000))});
     uint32_t flag;
     std::memcpy(&flag, &ram[0x6000], 4);
     EXPECT_EQ(flag, 1u);

@@ -64,6 +64,7 @@ constexpr field move_word_index{"index", 0, 0, 8};
 constexpr field low_parameter{"parameter", 0, 0, 8};
 constexpr field move_memory_offset{"offset", 0, 8, 8};
 constexpr field geometry_keep{"keep", 0, 0, 24};
+constexpr field branch{"branch", 0, 16, 1};
 } // namespace fields
 
 // Matrix parameter bits, by generation.
@@ -202,6 +203,12 @@ constexpr uint32_t viewport = 8, lights = 10;
 // Light `n` (0 first) sits after the two look-at vectors.
 constexpr command light(uint32_t n, uint32_t address) { return move_memory(lights, address, 3 * (n + 2)); }
 constexpr command light_count(uint32_t n) { return move_word(2, 0, 24 * n); }
+// Continues at `list` without returning (the call command with w0 bit 16 set).
+constexpr command branch_display_list(uint32_t list) {
+    command c = call_display_list(list);
+    fields::branch.set(c, 1);
+    return c;
+}
 constexpr command pop_matrices(uint32_t count) { return encode(0xD8, {{fields::word, 64 * count}}); }
 } // namespace f3dex2
 
