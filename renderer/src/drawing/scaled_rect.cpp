@@ -1,0 +1,63 @@
+#include "tessera/drawing/scaled_rect.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tessera {
+
+namespace {
+
+bool anchored(uint16_t origin) { return origin < NoOrigin; }
+
+// The anchor in console pixels: the origin's place blended from the centre by the weight.
+float anchorOf(uint16_t origin, uint32_t nativeWidth, float weight) {
+    const int32_t width = int32_t(nativeWidth);
+    if (!anchored(origin)) return float(width / 2);
+    return float(width * int32_t(origin) / 1024) * weight + float(width / 2) * (1.0f - weight);
+}
+
+// A coordinate moved away from its anchor by the aspect factor, in target pixels.
+float widened(int32_t coordinate, float anchor, float aspect, float scale) {
+    return ((float(coordinate) - anchor) * aspect + anchor) * scale;
+}
+
+} // namespace
+
+strata::RenderRect scaledRectangle(const FixedRect& rect, float2 resolutionScale, uint32_t nativeWidth,
+                                   int32_t misalignment, uint16_t leftOrigin, uint16_t rightOrigin, float aspect,
+                                   float originWeight) {
+    if (rect.isNull()) return {};
+    // Rectangles snap to whole anchors.
+    const auto anchor = [&](uint16_t origin) {
+        return anchored(origin) ? float(std::lroundf(anchorOf(origin, nativeWidth, originWeight)))
+                                : anchorOf(origin, nativeWidth, originWeight);
+    };
+    strata::RenderRect out;
+    out.left = int32_t(std::floor(widened(rect.left(0), anchor(leftOrigin), aspect, resolutionScale.x)));
+    out.right = int32_t(std::ceil(widened(rect.right(1), anchor(rightOrigin), aspect, resolutionScale.x)));
+    out.top = int32_t(std::lroundf(float(rect.top(0)) * resolutionScale.y));
+    out.bottom = int32_t(std::lroundf(float(rect.bottom(1)) * resolutionScale.y));
+    // Anchored edges land on the grid of whole console pixels; below half a target pixel per
+    // console pixel that grid is every target pixel.
+    const int32_t grid = std::max<int32_t>(int32_t(std::lroundf(resolutionScale.y)), 1);
+    if (anchored(leftOrigin)) out.left -= out.left % grid + misalignment;
+    if (anchored(rightOrigin)) out.right -= out.right % grid + misalignment;
+    return out;
+}
+
+strata::RenderViewport scaledViewport(const FixedRect& rect, float2 resolutionScale, uint32_t nativeWidth,
+                                      uint16_t leftOrigin, uint16_t rightOrigin, float aspect, float originWeight,
+                                      float misalignment) {
+    const auto edge = [&](int32_t coordinate, uint16_t origin) {
+        const float anchor = anchored(origin) ? anchorOf(origin, nativeWidth, originWeight) : float(nativeWidth) * 0.5f;
+        float x = std::round(widened(coordinate, anchor, aspect, resolutionScale.x));
+        if (anchored(origin)) x -= std::fmod(x, resolutionScale.y) + misalignment;
+        return x;
+    };
+    const float x0 = edge(rect.left(0), leftOrigin), x1 = edge(rect.right(1), rightOrigin);
+    const float y0 = std::round(float(rect.top(0)) * resolutionScale.y);
+    const float y1 = std::round(float(rect.bottom(1)) * resolutionScale.y);
+    return {x0, y0, x1 - x0, y1 - y0, 0.0f, 1.0f};
+}
+
+} // namespace Tessera
