@@ -60,4 +60,28 @@ strata::RenderViewport scaledViewport(const FixedRect& rect, float2 resolutionSc
     return {x0, y0, x1 - x0, y1 - y0, 0.0f, 1.0f};
 }
 
+FixedRect viewportClipRect(const RSPViewport& viewport, const std::array<int16_t, 4>& clipRatios) {
+    const auto corner = [&](float translate, int16_t ratio, float scale) {
+        return int32_t(std::lroundf((translate - float(ratio) * scale) * 4.0f));
+    };
+    const int32_t x0 = corner(viewport.translate.x, clipRatios[0], viewport.scale.x);
+    const int32_t y0 = corner(viewport.translate.y, clipRatios[1], viewport.scale.y);
+    const int32_t x1 = corner(viewport.translate.x, clipRatios[2], viewport.scale.x);
+    const int32_t y1 = corner(viewport.translate.y, clipRatios[3], viewport.scale.y);
+    return FixedRect::fromCoordinates(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
+
+bool coversFullWidth(const FixedRect& scissor, const FixedRect& clipRect, const FixedRect& drawnArea, uint16_t origin) {
+    const FixedRect covered = FixedRect::intersection(scissor, clipRect);
+    return !covered.isEmpty() && covered.ulx <= drawnArea.ulx && covered.lrx >= drawnArea.lrx && origin == NoOrigin &&
+           covered.width(1, 1) > covered.height(1, 1);
+}
+
+float pairAspectFactor(const FixedRect& drawnArea, float consoleAspectRatio, float targetAspectRatio) {
+    const float width = float(drawnArea.width(0, 1)), height = float(drawnArea.height(0, 1));
+    // An empty area gives an infinite or undefined ratio, which fails the comparison.
+    if (std::fabs(width / height / consoleAspectRatio - 1.0f) < 0.1f) return consoleAspectRatio / targetAspectRatio;
+    return 1.0f;
+}
+
 } // namespace Tessera

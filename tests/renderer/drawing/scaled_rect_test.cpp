@@ -62,4 +62,52 @@ TEST(ScaledRectangles, NullRectanglesAreEmpty) {
     }
 }
 
+TEST(ScaledRectangles, PairAspectFactorKeepsConsoleShapedAreasAtTheConsoleAspect) {
+    struct Factor {
+        FixedRect drawn;
+        float expected;
+    };
+    const Factor factors[] = {
+        {FixedRect::fromCoordinates(0, 0, 1280, 960), 0.75f},   // 320x240
+        {FixedRect::fromCoordinates(0, 0, 1200, 960), 0.75f},   // 300x240, within a tenth
+        {FixedRect::fromCoordinates(0, 0, 1280, 480), 1.0f},    // 320x120
+        {FixedRect::fromCoordinates(0, 0, 1100, 960), 1.0f},    // 275x240, past a tenth
+        {FixedRect{}, 1.0f},
+        {FixedRect::fromCoordinates(0, 0, 0, 0), 1.0f},
+    };
+    for (const Factor& f : factors) {
+        SCOPED_TRACE(f.drawn.lrx);
+        EXPECT_EQ(pairAspectFactor(f.drawn, 4.0f / 3.0f, 16.0f / 9.0f), f.expected);
+    }
+}
+
+TEST(ScaledRectangles, FullWidthNeedsTheWholeDrawnWidthNoOriginAndAWideShape) {
+    const RSPViewport screen{{160, 120, 511}, {160, 120, 511}};
+    const FixedRect whole = FixedRect::fromCoordinates(0, 0, 1280, 960);
+    EXPECT_EQ(viewportClipRect(screen, {1, 1, -1, -1}), whole);
+    EXPECT_EQ(viewportClipRect(screen, {-1, -1, 1, 1}), whole);
+    EXPECT_EQ(viewportClipRect(screen, {2, 2, -2, -2}), FixedRect::fromCoordinates(-640, -480, 1920, 1440));
+
+    struct Coverage {
+        const char* name;
+        FixedRect scissor, drawn;
+        uint16_t origin;
+        bool full;
+    };
+    const Coverage coverages[] = {
+        {"whole screen", whole, whole, NoOrigin, true},
+        {"anchored", whole, whole, 0x400, false},
+        {"origin above 0x800", whole, whole, 0x900, false},
+        {"scissor short of the left", FixedRect::fromCoordinates(40, 0, 1280, 960), whole, NoOrigin, false},
+        {"taller than wide", FixedRect::fromCoordinates(0, 0, 400, 960), FixedRect::fromCoordinates(0, 0, 400, 960),
+         NoOrigin, false},
+        {"narrow drawn area, wide scissor", whole, FixedRect::fromCoordinates(0, 0, 400, 960), NoOrigin, true},
+        {"null scissor", FixedRect{}, whole, NoOrigin, false},
+    };
+    for (const Coverage& c : coverages) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(coversFullWidth(c.scissor, viewportClipRect(screen, {1, 1, -1, -1}), c.drawn, c.origin), c.full);
+    }
+}
+
 } // namespace

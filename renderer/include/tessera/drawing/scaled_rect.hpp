@@ -5,6 +5,9 @@
 #include "strata/rhi.hpp"
 #include "tessera/base/fixed_rect.hpp"
 #include "tessera/math/vector.hpp"
+#include "tessera/workload/draw_records.hpp"
+
+#include <array>
 
 #include <cstdint>
 
@@ -23,5 +26,17 @@ strata::RenderRect scaledRectangle(const FixedRect& rect, float2 resolutionScale
 strata::RenderViewport scaledViewport(const FixedRect& rect, float2 resolutionScale, uint32_t nativeWidth,
                                       uint16_t leftOrigin, uint16_t rightOrigin, float aspect, float originWeight,
                                       float misalignment);
+
+// The rectangle a viewport's clip ratios reach, in quarter pixels.
+FixedRect viewportClipRect(const RSPViewport& viewport, const std::array<int16_t, 4>& clipRatios);
+
+// Whether a projection's drawing spans the pair's drawn area from side to side and is wider than
+// tall, without an origin: such scenes fill a widened target instead of keeping the console's
+// aspect.
+bool coversFullWidth(const FixedRect& scissor, const FixedRect& clipRect, const FixedRect& drawnArea, uint16_t origin);
+
+// The factor that keeps a pair's content at the console's aspect in the target: the ratio of the
+// two aspects when the drawn area has the console's shape (within 10%), else 1.
+float pairAspectFactor(const FixedRect& drawnArea, float consoleAspectRatio, float targetAspectRatio);
 
 } // namespace Tessera
