@@ -84,4 +84,29 @@ float pairAspectFactor(const FixedRect& drawnArea, float consoleAspectRatio, flo
     return 1.0f;
 }
 
+ProjectionPlacement placeProjection(const PairFrame& frame, const FixedRect& scissor, const FixedRect& drawnArea,
+                                    const RSPViewport& viewport, const std::array<int16_t, 4>& clipRatios,
+                                    uint16_t origin) {
+    const FixedRect clip = viewportClipRect(viewport, clipRatios);
+    const float halfPixel = 1.0f / frame.targetWidth;
+    ProjectionPlacement out;
+    if (coversFullWidth(scissor, clip, drawnArea, origin)) {
+        out = {1.0f, 1.0f, halfPixel, {}};
+    } else {
+        // Half of the width a widened target adds on each side.
+        const float margin = (frame.targetWidth - frame.scale.y * float(frame.nativeWidth)) / 2.0f;
+        out.screenScaleX = frame.scale.y / frame.scale.x;
+        out.aspectFactor = frame.aspectFactor;
+        out.offsetX = anchored(origin) ? margin * frame.originWeight * (float(origin) / 512.0f - 1.0f) /
+                                                 (frame.targetWidth / 2.0f) +
+                                             halfPixel
+                                       : halfPixel;
+    }
+    const strata::RenderViewport v = scaledViewport(clip, frame.scale, frame.nativeWidth, origin, origin,
+                                                    out.aspectFactor, frame.originWeight, 0.0f);
+    out.viewportBounds = {int32_t(std::floor(v.x)), int32_t(std::floor(v.y)), int32_t(std::ceil(v.x + v.width)),
+                          int32_t(std::ceil(v.y + v.height))};
+    return out;
+}
+
 } // namespace Tessera

@@ -110,4 +110,35 @@ TEST(ScaledRectangles, FullWidthNeedsTheWholeDrawnWidthNoOriginAndAWideShape) {
     }
 }
 
+TEST(ScaledRectangles, ProjectionsKeepTheConsoleAspectUnlessTheyFillTheWidth) {
+    // A 16:9 target 240 lines high over a 320-pixel frame: H0 = 426.67, 53.33 pixels of margin a side.
+    const PairFrame frame{{4.0f / 3.0f, 1.0f}, Width, 4.0f / 3.0f * Width, 0.75f, 1.0f};
+    const RSPViewport screen{{160, 120, 511}, {160, 120, 511}};
+    const FixedRect whole = FixedRect::fromCoordinates(0, 0, 1280, 960);
+    const float halfPixel = 1.0f / frame.targetWidth;
+    struct Case {
+        const char* name;
+        FixedRect scissor;
+        uint16_t origin;
+        ProjectionPlacement expected;
+    };
+    const Case cases[] = {
+        {"full width fills the target", whole, NoOrigin, {1.0f, 1.0f, halfPixel, {0, 0, 427, 240}}},
+        {"narrow scissor stays centred", FixedRect::fromCoordinates(40, 0, 1280, 960), NoOrigin,
+         {0.75f, 0.75f, halfPixel, {53, 0, 373, 240}}},
+        // Anchored to the left edge at full weight: moved by a whole margin, a quarter of the
+        // half-width.
+        {"left anchored", whole, 0, {0.75f, 0.75f, -0.25f + halfPixel, {0, 0, 320, 240}}},
+        {"right anchored", whole, 0x400, {0.75f, 0.75f, 0.25f + halfPixel, {107, 0, 427, 240}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectionPlacement got = placeProjection(frame, c.scissor, whole, screen, {1, 1, -1, -1}, c.origin);
+        EXPECT_FLOAT_EQ(got.screenScaleX, c.expected.screenScaleX);
+        EXPECT_FLOAT_EQ(got.aspectFactor, c.expected.aspectFactor);
+        EXPECT_NEAR(got.offsetX, c.expected.offsetX, 1e-6f);
+        EXPECT_EQ(got.viewportBounds, c.expected.viewportBounds);
+    }
+}
+
 } // namespace

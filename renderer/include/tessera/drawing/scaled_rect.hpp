@@ -39,4 +39,30 @@ bool coversFullWidth(const FixedRect& scissor, const FixedRect& clipRect, const 
 // two aspects when the drawn area has the console's shape (within 10%), else 1.
 float pairAspectFactor(const FixedRect& drawnArea, float consoleAspectRatio, float targetAspectRatio);
 
+// A pair's target against the console's frame: the resolution scale, the console's width, the
+// target's width H0 = scale.x x nativeWidth, the pair aspect factor and the origin weight.
+struct PairFrame {
+    float2 scale;
+    uint32_t nativeWidth = 0;
+    float targetWidth = 0.0f;
+    float aspectFactor = 1.0f;
+    float originWeight = 0.0f;
+};
+
+// How a projection's draws are placed: the horizontal screen scale, the aspect factor of its
+// vertices, the horizontal screen offset and the viewport bounds {left, top, right, bottom} that
+// perspective and orthographic scissors are clamped to.
+struct ProjectionPlacement {
+    float screenScaleX = 1.0f;
+    float aspectFactor = 1.0f;
+    float offsetX = 0.0f;
+    std::array<int32_t, 4> viewportBounds{};
+};
+
+// For a perspective or orthographic projection with viewport `viewport` (its clip ratios and
+// horizontal origin), scissor `scissor`, in a pair whose drawn area is `drawnArea`.
+ProjectionPlacement placeProjection(const PairFrame& frame, const FixedRect& scissor, const FixedRect& drawnArea,
+                                    const RSPViewport& viewport, const std::array<int16_t, 4>& clipRatios,
+                                    uint16_t origin);
+
 } // namespace Tessera
