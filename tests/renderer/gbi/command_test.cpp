@@ -2,6 +2,8 @@
 
 #include "tessera/state/state.hpp"
 
+#include "support/gbi_families.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,60 +17,41 @@ using namespace Tessera;
 
 void noInterruptCheck() {}
 
-constexpr uint32_t ListAddress = 0x100, MatrixAddress = 0x2000, VertexAddress = 0x3000, ViewportAddress = 0x4000;
+constexpr uint32_t ListAddress = 0x100, MatrixAddress = 0x2000, ProjectionAddress = 0x2100, VertexAddress = 0x3000, ViewportAddress = 0x4000;
 constexpr uint32_t Lighting = 0x20000;
+
+uint32_t bits(uint32_t value, uint32_t shift) { return value << shift; }
+
+using support::gbi::command;
+namespace f3d = support::gbi::f3d;
+namespace f3dex = support::gbi::f3dex;
+namespace f3dex2 = support::gbi::f3dex2;
 
 // One logical command as each family encodes it.
 struct Encoding {
     GBIUcode family;
-    std::function<std::vector<GBIInstruction>()> loadModelView, loadVertices, oneTriangle, quad, geometryMode,
-        otherModeH, texture, segment, viewport;
+    command loadProjection, loadModelView, viewport, segment, geometryMode, otherModeH, texture, loadVertices,
+        oneTriangle, quad;
 };
 
-uint32_t bits(uint32_t value, uint32_t shift) { return value << shift; }
+// The projection and modelview are identities, the vertices 1-4 a unit square, the other mode's
+// two bits at 20 and the texture three levels on tile 3.
+#define VLM_FAMILY_ROW(family, ns)                                                                                     \
+    Encoding {                                                                                                         \
+        family, ns::load_matrix(ns::matrix.projection | ns::matrix.load, ProjectionAddress),                          \
+            ns::load_matrix(ns::matrix.load, MatrixAddress), ns::move_memory(ns::viewport, ViewportAddress),           \
+            ns::set_segment(5, 0x500000), ns::set_geometry_mode(Lighting), ns::other_mode_h(20, 2, 0x00200000),        \
+            ns::texture(3, 3, true, 0x8000, 0x4000), ns::vertex(4, 1, VertexAddress), ns::triangle(1, 2, 3),           \
+            ns::quad(1, 2, 3, 4)                                                                                       \
+    }
 
-const std::vector<Encoding>& encodings() {
-    static const std::vector<Encoding> all = {
-        {GBIUcode::F3D,
-         [] { return std::vector<GBIInstruction>{{0x01000000 | bits(0x2, 16), MatrixAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0x04000000 | bits(3, 20) | bits(1, 16), VertexAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0xBF000000, bits(10, 16) | bits(20, 8) | 30}}; },
-         [] { return std::vector<GBIInstruction>{{0xB5000000, bits(10, 24) | bits(20, 16) | bits(30, 8) | 40}}; },
-         [] { return std::vector<GBIInstruction>{{0xB7000000, Lighting}}; },
-         [] { return std::vector<GBIInstruction>{{0xBA000000 | bits(20, 8) | 2, 0x00200000}}; },
-         [] { return std::vector<GBIInstruction>{{0xBB000000 | bits(2, 11) | bits(3, 8) | 1, 0x80004000}}; },
-         [] { return std::vector<GBIInstruction>{{0xBC000000 | bits(5 * 4, 8) | 6, 0x500000}}; },
-         [] { return std::vector<GBIInstruction>{{0x03000000 | bits(0x80, 16), ViewportAddress}}; }},
-        {GBIUcode::F3DEX,
-         [] { return std::vector<GBIInstruction>{{0x01000000 | bits(0x2, 16), MatrixAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0x04000000 | bits(4, 10) | bits(1, 17), VertexAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0xBF000000, bits(1, 17) | bits(2, 9) | bits(3, 1)}}; },
-         [] {
-             return std::vector<GBIInstruction>{{0xB5000000, bits(1, 25) | bits(2, 17) | bits(3, 9) | bits(4, 1)}};
-         },
-         [] { return std::vector<GBIInstruction>{{0xB7000000, Lighting}}; },
-         [] { return std::vector<GBIInstruction>{{0xBA000000 | bits(20, 8) | 2, 0x00200000}}; },
-         [] { return std::vector<GBIInstruction>{{0xBB000000 | bits(2, 11) | bits(3, 8) | 1, 0x80004000}}; },
-         [] { return std::vector<GBIInstruction>{{0xBC000000 | bits(5 * 4, 8) | 6, 0x500000}}; },
-         [] { return std::vector<GBIInstruction>{{0x03000000 | bits(0x80, 16), ViewportAddress}}; }},
-        {GBIUcode::F3DEX2,
-         // The push bit is inverted in this encoding: set means no push.
-         [] { return std::vector<GBIInstruction>{{0xDA000000 | (0x2 ^ 0x1), MatrixAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0x01000000 | bits(4, 12) | bits(5, 1), VertexAddress}}; },
-         [] { return std::vector<GBIInstruction>{{0x05000000 | bits(1, 17) | bits(2, 9) | bits(3, 1), 0}}; },
-         [] {
-             return std::vector<GBIInstruction>{
-                 {0x07000000 | bits(1, 17) | bits(2, 9) | bits(3, 1), bits(1, 17) | bits(3, 9) | bits(4, 1)}};
-         },
-         [] { return std::vector<GBIInstruction>{{0xD9FFFFFF, Lighting}}; },
-         // Length 2 at shift 20: the encoding stores 1 and 32 - 20 - 2.
-         [] { return std::vector<GBIInstruction>{{0xE3000000 | bits(10, 8) | 1, 0x00200000}}; },
-         [] { return std::vector<GBIInstruction>{{0xD7000000 | bits(2, 11) | bits(3, 8) | bits(1, 1), 0x80004000}}; },
-         [] { return std::vector<GBIInstruction>{{0xDB000000 | bits(6, 16) | 5 * 4, 0x500000}}; },
-         [] { return std::vector<GBIInstruction>{{0xDC000000 | 8, ViewportAddress}}; }},
-    };
-    return all;
-}
+const Encoding encodings[] = {
+    VLM_FAMILY_ROW(GBIUcode::F3D, f3d),
+    VLM_FAMILY_ROW(GBIUcode::F3DEX, f3dex),
+    VLM_FAMILY_ROW(GBIUcode::F3DEX2, f3dex2),
+};
+
+GBIInstruction instruction(const command& c) { return {c.w0, c.w1}; }
 
 class CommandTest : public ::testing::Test {
 protected:
@@ -112,7 +95,7 @@ TEST_F(CommandTest, FamiliesEncodeTheSameCommands) {
     // An identity modelview and projection, a viewport and four vertices.
     for (uint32_t i = 0; i < 4; i++) {
         putHalf(MatrixAddress + 2 * (5 * i), 1);
-        putHalf(0x2100 + 2 * (5 * i), 1);
+        putHalf(ProjectionAddress + 2 * (5 * i), 1);
     }
     const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
     for (uint32_t i = 0; i < 8; i++) putHalf(ViewportAddress + 2 * i, uint16_t(viewport[i]));
@@ -128,21 +111,16 @@ TEST_F(CommandTest, FamiliesEncodeTheSameCommands) {
         RSPViewport viewport;
     };
     std::vector<Result> results;
-    for (const Encoding& e : encodings()) {
+    for (const Encoding& e : encodings) {
         SCOPED_TRACE(int(e.family));
         workload.reset();
         state.rsp->reset();
         state.resetDrawCall();
         use(e.family);
         std::vector<GBIInstruction> list;
-        // The projection: the same identity, loaded through each encoding's projection flag.
-        std::vector<GBIInstruction> projection = e.loadModelView();
-        projection[0].w1 = 0x2100;
-        if (e.family == GBIUcode::F3DEX2) projection[0].w0 = 0xDA000000 | ((0x4 | 0x2) ^ 0x1);
-        else projection[0].w0 |= bits(0x1, 16);
-        for (const auto& part : {e.segment(), projection, e.loadModelView(), e.viewport(), e.geometryMode(),
-                                 e.otherModeH(), e.texture(), e.loadVertices(), e.oneTriangle(), e.quad()})
-            list.insert(list.end(), part.begin(), part.end());
+        for (const command& c : {e.segment, e.loadProjection, e.loadModelView, e.viewport, e.geometryMode,
+                                 e.otherModeH, e.texture, e.loadVertices, e.oneTriangle, e.quad})
+            list.push_back(instruction(c));
         run(list);
         const DrawData& data = workload.drawData;
         std::vector<float> screen;
@@ -181,7 +159,7 @@ TEST_F(CommandTest, FamilyDifferences) {
     EXPECT_EQ(state.rsp->segments[3], 0x123400u);
     use(GBIUcode::F3D);
     state.rsp->modelViewStackSize = 3;
-    run({{0xBD000000, 1}, {0xBD000000 | bits(3 * 4, 8) | 6, 0}});
+    run({instruction(f3d::pop_matrix(1)), instruction(f3d::pop_matrix(0))});
     EXPECT_EQ(state.rsp->modelViewStackSize, 2);  // w1 = 1 pops nothing, w1 = 0 pops one
     EXPECT_EQ(state.rsp->segments[3], 0x123400u);
 
@@ -197,52 +175,56 @@ TEST_F(CommandTest, FamilyDifferences) {
     EXPECT_EQ(state.rsp->otherModeStack.current().H, 0x12345678u);
     // A vertex load whose end lies below its count loads nothing.
     const size_t before = workload.drawData.positions.size();
-    run({{0x01000000 | bits(8, 12) | bits(4, 1), VertexAddress}});
+    run({instruction(recomp::gfx::vertex(8, 4, VertexAddress))});
     EXPECT_EQ(workload.drawData.positions.size(), before);
     // Lights and look-at by move memory; the forced-matrix move word.
     for (uint32_t n = 0; n < 16; n++) ram[0x5000 + n] = uint8_t(n + 1);
-    run({{0xDC000000 | bits(6, 8) | 10, 0x5000}, {0xDC000000 | bits(3, 8) | 10, 0x5000}});
+    run({instruction(f3dex2::light(0, 0x5000)), instruction(f3dex2::move_memory(f3dex2::lights, 0x5000, 3))});
     EXPECT_EQ(state.rsp->lights[0][0], 1);
     EXPECT_NE(state.rsp->lookAt[1], (float3{0, 0, 0}));
-    run({{0xDB000000 | bits(12, 16), 0x10000}});
+    run({instruction(f3dex2::move_word(12, 0, 0x10000))});
     EXPECT_FALSE(state.rsp->modelViewChanged);
-    run({{0xDB000000 | bits(12, 16), 0}});
+    run({instruction(f3dex2::move_word(12, 0, 0))});
     EXPECT_TRUE(state.rsp->modelViewChanged);
 
     // F3D move memory 0x9E takes the three commands after it; 0x9F takes nothing.
     use(GBIUcode::F3D);
     state.rdpHalf1 = 0;
-    run({{0x03000000 | bits(0x9E, 16), MatrixAddress}, {0xB4000000, 1}, {0xB4000000, 2}, {0xB4000000, 3},
-         {0xB4000000, 4}});
+    run({instruction(f3d::move_memory(0x9E, MatrixAddress)), instruction(f3d::rdp_half_1(1)),
+         instruction(f3d::rdp_half_1(2)), instruction(f3d::rdp_half_1(3)), instruction(f3d::rdp_half_1(4))});
     EXPECT_EQ(state.rdpHalf1, 4u);
     EXPECT_TRUE(state.rsp->modelViewProjForced);
-    run({{0x03000000 | bits(0x9F, 16), MatrixAddress}, {0xB4000000, 5}});
+    run({instruction(f3d::move_memory(0x9F, MatrixAddress)), instruction(f3d::rdp_half_1(5))});
     EXPECT_EQ(state.rdpHalf1, 5u);
 }
 
 TEST_F(CommandTest, ListControlAndTheExtendedSet) {
     use(GBIUcode::F3DEX2);
-    // A branch (w0 bit 16 set) does not return to the list it leaves.
-    put(0x800, {{0xE1000000, 0xAA}, {0xDF000000, 0}});
-    put(0x900, {{0xDE010000, 0x800}, {0xE1000000, 0xBB}, {0xDF000000, 0}});
-    run({{0xDE000000, 0x900}, {0xF1000000, 0xCC}});
+    // A branch does not return to the list it leaves.
+    put(0x800, {instruction(f3dex2::rdp_half_1(0xAA)), instruction(f3dex2::end_display_list())});
+    put(0x900, {instruction(f3dex2::branch_display_list(0x800)), instruction(f3dex2::rdp_half_1(0xBB)),
+                instruction(f3dex2::end_display_list())});
+    run({instruction(f3dex2::call_display_list(0x900)), instruction(f3dex2::rdp_half_2(0xCC))});
     EXPECT_EQ(state.rdpHalf1, 0xAAu);
     EXPECT_EQ(state.rdpHalf2, 0xCCu);
 
     // The no-op with the marker switches the extended set on and off; without it nothing changes.
-    run({{0xE0000000, 0x100000DE}});
+    using recomp::gfx::extended_set, recomp::gfx::set_action;
+    constexpr uint32_t Marker = 0x545358;
+    run({instruction(extended_set(0, set_action::enable, 0xDE))});
     EXPECT_EQ(state.extendedOpcode, 0);
-    run({{0xE0545358, 0x500000DE}});
+    run({{0xE0545358, 0x500000DE}});  // an action past the last does nothing
     EXPECT_EQ(state.extendedOpcode, 0);
-    run({{0xE0545358, 0x100000DE}});
+    run({instruction(extended_set(Marker, set_action::enable, 0xDE))});
     EXPECT_EQ(state.extendedOpcode, 0xDE);
     state.rdpHalf1 = 0;
-    run({{0xDE000000, 0x900}, {0xE1000000, 0x77}});  // the call is now an extended command
+    // The call is now an extended command.
+    run({instruction(f3dex2::call_display_list(0x900)), instruction(f3dex2::rdp_half_1(0x77))});
     EXPECT_EQ(state.rdpHalf1, 0x77u);
-    run({{0xE0545358, 0x20000000}});
+    run({instruction(extended_set(Marker, set_action::disable, 0))});
     EXPECT_EQ(state.extendedOpcode, 0);
     // Action 0 writes a flag the game polls.
-    run({{0xE0545358, 0x00006000}});
+    run({instruction(extended_set(Marker, set_action::write_one, 0x6000))});
     uint32_t flag;
     std::memcpy(&flag, &ram[0x6000], 4);
     EXPECT_EQ(flag, 1u);
