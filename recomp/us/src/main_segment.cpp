@@ -180,6 +180,9 @@ std::span<const routine_table> routine_tables() {
         match::challenge_routines(),
         match::knock_routines(),
         match::rating_modifier_routines(),
+        // the match overlays: the commentary queue and task list
+        match::cue_queue_routines(),
+        match::cue_task_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),
