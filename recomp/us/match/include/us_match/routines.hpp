@@ -33,5 +33,8 @@ routine_table rating_modifier_routines();
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
 routine_table cue_task_routines();
+// Commentary: cue requests and team rumble patterns (section 49).
+routine_table cue_request_routines();
+routine_table rumble_pattern_routines();
 
 } // namespace us::match
