@@ -142,6 +142,66 @@ TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
     }
 }
 
+TEST_F(CueRequests, LimitedRequestsCheckEveryFormButLineThenTeam) {
+    // A pending limit of 0: every spacing check fails, so only the unchecked form 0x4000 queues.
+    support::RoutineStub team_index(fn::get_team_cue_index, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
+    put_u16(0x802692C4, 1700);
+    put_u16(stored_name, 1600);
+    put_u16(stored_team, 0);
+    struct Case {
+        uint16_t word;
+        uint32_t queued;
+    };
+    const Case cases[] = {{0x0384, 0}, {0x2384, 0}, {0x1384, 0}, {0x8384, 0}, {0x4384, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        run(fn::reset_cue_list_state);
+        write_set(set_addr, 0, {c.word});
+        EXPECT_EQ(run(fn::request_cue_checked_with_limits, set_addr, uint16_t{0}, uint16_t{0}), c.queued);
+        EXPECT_EQ(run(fn::request_cue_checked_with_limits, set_addr, uint16_t{0}, uint16_t{1000}), 1u);
+    }
+}
+
+TEST_F(CueRequests, ClassTableAcrossTheCounterWrap) {
+    put_u16(frame_counter, 65530);
+    for (uint16_t c : {3, 4, 5, 6, 7, 8}) {
+        run(fn::record_cue_class, c);
+    }
+    frames(10);
+    EXPECT_EQ(run(fn::frames_since_cue_class, uint16_t{8}), 10u);
+    EXPECT_EQ(run(fn::frames_since_cue_class, uint16_t{4}), 10u);
+    EXPECT_EQ(run(fn::frames_since_cue_class, uint16_t{3}), 10000u); // pushed out by the sixth
+    EXPECT_EQ(u16(frame_counter), 4u);
+}
+
+TEST_F(CueRequests, StopAndRestartWatchers) {
+    // Stopping while speech runs asks the sound driver to stop that id.
+    run(fn::submit_cue_id_if_allowed, uint16_t{900});
+    frames(1);
+    run(fn::stop_commentary);
+    ASSERT_EQ(stop_sound.call_count(), 1u);
+    EXPECT_EQ(stop_sound.calls()[0].arg(0) & 0xFFFF, 900u ^ 0x8000u);
+    EXPECT_EQ(u16(remaining), 0u);
+    run(fn::stop_commentary);
+    EXPECT_EQ(stop_sound.call_count(), 1u);
+
+    // The restart-taker watcher only while the match view is drawn, stamped with the frame.
+    support::RoutineStub taker(recomp::fn_addr{0x8024862C});
+    const uint32_t figure = support::MatchState::figure(0, 9);
+    put_u16(0x8013DF22, 4321);
+    put_u8(0x8013DF2C, 3);
+    run(fn::add_restart_taker_watcher, figure);
+    EXPECT_EQ(u32(first_task), 0u);
+    put_u8(0x8013DF2C, 4);
+    run(fn::add_restart_taker_watcher, figure);
+    const uint32_t node = u32(first_task);
+    ASSERT_NE(node, 0u);
+    EXPECT_EQ(u32(node), 0x8024862Cu);
+    EXPECT_EQ(u32(node + 0x18), figure);
+    EXPECT_EQ(u16(node + 0x0E), 4321u);
+    EXPECT_EQ(u16(0x8026E3E8), 4321u);
+}
+
 class CueGate : public us_test::MatchTest {};
 
 TEST_F(CueGate, ClosesEarlyInNormalTime) {
