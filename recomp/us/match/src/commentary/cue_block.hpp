@@ -83,6 +83,34 @@ struct task_node : record_view<task_node> {
     mem_ref<uint16_t> age() const { return field<uint16_t, 0x1C>(); }
 };
 
+// The match logic's per-match state of the commentary triggers: watcher slots, the two teams'
+// rumble-pattern nodes and the name-run counters, cleared at match start and period end.
+struct cue_state : record_view<cue_state> {
+    static constexpr uint32_t addr_in_ram = 0x8026E37C;
+    static constexpr uint32_t size = 96;
+    using record_view::record_view;
+
+    mem_ref<uint32_t> rumble_slot(uint32_t team) const { return element<uint32_t, 0x44, 2>(team); }
+    mem_ref<uint16_t> cue_flags() const { return field<uint16_t, 0x56>(); }
+    mem_ref<uint16_t> name_run_frames() const { return field<uint16_t, 0x58>(); }
+    mem_ref<uint16_t> name_cue_count() const { return field<uint16_t, 0x5A>(); }
+};
+
+// The sentence a cue word asks for is built from these, stored just before the request.
+struct sentence_vars : record_view<sentence_vars> {
+    static constexpr uint32_t addr_in_ram = 0x8026E3DC;
+    static constexpr uint32_t size = 14;
+    using record_view::record_view;
+
+    mem_ref<uint16_t> stored_team() const { return field<uint16_t, 0x0>(); }
+    mem_ref<uint16_t> stored_line_cue() const { return field<uint16_t, 0x2>(); }
+    mem_ref<uint16_t> stored_name_cue() const { return field<uint16_t, 0x4>(); }
+    mem_ref<uint16_t> restart_watch_stamp() const { return field<uint16_t, 0xC>(); }
+};
+
+inline cue_state triggers_state(const routine& r) { return r.view<cue_state>(cue_state::addr_in_ram); }
+inline sentence_vars sentence(const routine& r) { return r.view<sentence_vars>(sentence_vars::addr_in_ram); }
+
 inline cue_block block(const routine& r) { return r.view<cue_block>(block_addr); }
 
 } // namespace us::match::commentary

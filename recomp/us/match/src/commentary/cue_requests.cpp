@@ -15,20 +15,13 @@
 namespace us::match {
 namespace {
 
+using commentary::cue_state;
 using commentary::no_cue;
+using commentary::sentence;
 using commentary::task_node;
+using commentary::triggers_state;
 
 constexpr uint32_t match_logic_section = 49;
-
-// The triggers' per-match state and the sentence variables after it.
-constexpr uint32_t cue_state_addr = 0x8026E37C;
-constexpr uint32_t cue_state_bytes = 96;
-constexpr global<uint16_t> stored_team{0x8026E3DC};
-constexpr global<uint16_t> stored_line_cue{0x8026E3DE};
-constexpr global<uint16_t> stored_name_cue{0x8026E3E0};
-constexpr global<uint16_t> restart_watch_stamp{0x8026E3E8};
-constexpr global<uint16_t> name_run_frames{0x8026E3D4};
-constexpr global<uint16_t> name_cue_count{0x8026E3D6};
 
 // Tables of the overlay's data.
 constexpr uint32_t name_cues = 0x80269270;
@@ -88,9 +81,9 @@ uint16_t team_cue(const routine& r, uint32_t side) {
 uint32_t submit(const routine& r, uint16_t id) { return r.call(fn::submit_cue_id_if_allowed, id); }
 
 void submit_team_part(const routine& r) {
-    const uint16_t t = stored_team(r.rdram());
+    const uint16_t t = sentence(r).stored_team();
     if ((t & 0x8000) != 0) {
-        stored_team(r.rdram()) = static_cast<uint16_t>(t & 0x7FFF);
+        sentence(r).stored_team() = static_cast<uint16_t>(t & 0x7FFF);
         r.call(fn::submit_team_cue, static_cast<uint32_t>(t & 0x7FFF));
     } else {
         r.call(fn::submit_team_cue_b, static_cast<uint32_t>(t));
@@ -147,7 +140,7 @@ void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_block_8026e37c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_block_8026e37c);
-    recomp::fill_rdram(rdram, cue_state_addr, 0, cue_state_bytes, r.name());
+    recomp::fill_rdram(rdram, cue_state::addr_in_ram, 0, cue_state::size, r.name());
 }
 
 void shuffle_cue_set(uint8_t* rdram, recomp_context* ctx) {
@@ -203,25 +196,25 @@ void get_cue_set_category(uint8_t* rdram, recomp_context* ctx) {
 void cue_team_then_line(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cue_team_then_line);
     submit_team_part(r);
-    submit(r, stored_line_cue(rdram));
+    submit(r, sentence(r).stored_line_cue());
 }
 
 void cue_line_then_team(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cue_line_then_team);
-    submit(r, stored_line_cue(rdram));
+    submit(r, sentence(r).stored_line_cue());
     submit_team_part(r);
 }
 
 void cue_name_then_line(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cue_name_then_line);
-    submit_if_set(r, stored_name_cue(rdram));
-    submit_if_set(r, stored_line_cue(rdram));
+    submit_if_set(r, sentence(r).stored_name_cue());
+    submit_if_set(r, sentence(r).stored_line_cue());
 }
 
 void cue_line_then_name(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cue_line_then_name);
-    submit_if_set(r, stored_line_cue(rdram));
-    submit_if_set(r, stored_name_cue(rdram));
+    submit_if_set(r, sentence(r).stored_line_cue());
+    submit_if_set(r, sentence(r).stored_name_cue());
 }
 
 void play_next_cue_of_set(uint8_t* rdram, recomp_context* ctx) {
@@ -242,7 +235,7 @@ void play_next_cue_of_set(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    stored_line_cue(rdram) = static_cast<uint16_t>(w & 0xFFF);
+    sentence(r).stored_line_cue() = static_cast<uint16_t>(w & 0xFFF);
     for (const sentence_form& f : forms) {
         if ((w & f.bit) == 0) {
             continue;
@@ -338,12 +331,13 @@ void get_opposing_ball_player(uint8_t* rdram, recomp_context* ctx) {
 
 void count_down_name_run(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::count_down_name_run);
-    if (name_run_frames(rdram) == 0) {
+    const cue_state s = triggers_state(r);
+    if (s.name_run_frames() == 0) {
         r.ret(-1);
         return;
     }
-    --name_run_frames(rdram);
-    r.ret(static_cast<int32_t>(name_run_frames(rdram).get()));
+    --s.name_run_frames();
+    r.ret(static_cast<int32_t>(s.name_run_frames().get()));
 }
 
 void submit_team_cue_outside_boxes(uint8_t* rdram, recomp_context* ctx) {
@@ -391,10 +385,11 @@ void submit_player_name_cue(uint8_t* rdram, recomp_context* ctx) {
     if (id == 0 || r.call(fn::submit_cue_id_spaced, id, uint16_t{150}, uint16_t{60}) == 0) {
         return;
     }
-    if (name_cue_count(rdram) <= 2) {
-        ++name_cue_count(rdram);
+    const cue_state s = triggers_state(r);
+    if (s.name_cue_count() <= 2) {
+        ++s.name_cue_count();
     } else {
-        name_run_frames(rdram) = 30;
+        s.name_run_frames() = 30;
     }
 }
 
@@ -411,7 +406,7 @@ void add_restart_taker_watcher(uint8_t* rdram, recomp_context* ctx) {
     const task_node n = r.view<task_node>(node);
     n.figure() = figure;
     const uint16_t stamp = ram::match_frame_counter(rdram);
-    restart_watch_stamp(rdram) = stamp;
+    sentence(r).restart_watch_stamp() = stamp;
     n.half(1) = stamp;
 }
 

@@ -11,7 +11,6 @@ namespace {
 using commentary::task_node;
 
 constexpr uint32_t match_logic_section = 49;
-constexpr global_array<uint32_t, 2> rumble_slot{0x8026E3C0};
 constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr uint32_t controllers = 4;
 
@@ -31,7 +30,7 @@ mem_ref<uint32_t> slot_of(const routine& r, int32_t team) {
     if (team < 0 || team > 1) {
         r.fatal("team %d has no rumble slot\n", team);
     }
-    return r.at(rumble_slot, static_cast<uint32_t>(team));
+    return commentary::triggers_state(r).rumble_slot(static_cast<uint32_t>(team));
 }
 
 uint32_t start_pattern(const routine& r, uint16_t cycles, uint16_t on, uint16_t off, int32_t team) {

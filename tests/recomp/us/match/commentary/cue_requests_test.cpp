@@ -77,6 +77,10 @@ TEST_F(CueRequests, SetsPlayInTurnWithSilentEntries) {
     gate.returns(1);
     EXPECT_EQ(run(fn::request_cue_if_allowed, set_addr), 0u);
     EXPECT_EQ(u16(set_addr), 0u);
+    // An index past the 20 entries a set can hold is bad data.
+    gate.returns(0);
+    put_u16(set_addr, 20);
+    EXPECT_FATAL(run(fn::request_cue_if_allowed, set_addr), 1, "play_next_cue_of_set");
 }
 
 TEST_F(CueRequests, SentenceFormsQueueOneEntry) {
