@@ -202,6 +202,11 @@ std::span<const routine_table> routine_tables() {
         match::goal_frame_routines(),
         match::stoppage_routines(),
         match::penalty_kick_routines(),
+        // the match overlays: the commentary queue and task list
+        match::cue_queue_routines(),
+        match::cue_task_routines(),
+        match::cue_request_routines(),
+        match::rumble_pattern_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -23,7 +23,7 @@ constexpr uint32_t team_block_bytes = 204;
 constexpr uint32_t formation_block_bytes = 66;
 constexpr uint32_t formation_blocks_at = 0x74;
 // Formation blocks that fit in an entry record.
-constexpr uint32_t formation_blocks = (comp_entry_record::size - formation_blocks_at) / formation_block_bytes;
+constexpr uint32_t formation_blocks = (participant_record::size - formation_blocks_at) / formation_block_bytes;
 constexpr uint32_t result_entries_at = 0xE0;
 constexpr uint32_t kind_many_entries = 5;
 
@@ -113,7 +113,7 @@ struct competition_pack {
     void entry_block(uint32_t e) const {
         move(0x0D + e, header_addr + 0x0C + e);
         const uint32_t block = entry_block_at + entry_block_bytes * e;
-        const comp_entry_record entry = r.at(ram::comp_entry_records, e);
+        const participant_record entry = r.at(ram::participant_records, e);
         move(block, entry.addr(), 0x1B);
         move(block + 0x1C, entry.addr() + 0x34, 0x40);
         const uint32_t u = r.span<uint8_t>(entry.addr() + 1, 1)[0];
@@ -125,7 +125,7 @@ struct competition_pack {
 
     void team_block(uint32_t j) const {
         const uint32_t block = team_block_at + team_block_bytes * (j + first_team_position());
-        const comp_team_record team = r.at(ram::comp_team_records, j);
+        const competition_team_record team = r.at(ram::competition_team_records, j);
         move(block, team.addr(), 2);
         move(block + 3, team.addr() + 3);
         if (dir == direction::unpack) {
@@ -135,8 +135,8 @@ struct competition_pack {
         const mem_span<uint8_t> rec_bytes = rec();
         for (uint32_t i = 0; i < squad_members; i++) {
             const uint32_t packed = block + 4 + 8 * i;
-            const uint32_t m = team.addr() + comp_team_record::players_offset + comp_team_record::player_bytes * i;
-            const mem_span<uint8_t> member = r.span<uint8_t>(m, comp_team_record::player_bytes);
+            const uint32_t m = team.addr() + competition_team_record::players_offset + competition_team_record::player_bytes * i;
+            const mem_span<uint8_t> member = r.span<uint8_t>(m, competition_team_record::player_bytes);
             const mem_span<uint16_t> word = r.span<uint16_t>(m, 1);
             if (dir == direction::pack) {
                 const uint32_t v = word[0] | ((member[5] & 0xFu) << 12) | ((member[6] & 3u) << 10);
@@ -158,7 +158,7 @@ struct competition_pack {
     void result_pairs(uint32_t rounds, uint32_t teams) const {
         for (uint32_t round = 0; round < rounds; round++) {
             for (uint32_t j = 0; j < teams; j++) {
-                const comp_team_record team = r.at(ram::comp_team_records, j);
+                const competition_team_record team = r.at(ram::competition_team_records, j);
                 move(0x279C + 2 * teams * round + 2 * j, team.addr() + result_entries_at + 1 + 3 * round, 2);
             }
         }
@@ -214,11 +214,11 @@ void pack_competition_record(uint8_t* rdram, recomp_context* ctx) {
     p.header_fields();
     const uint32_t stage = header[1];
     if (stage >= 1) {
-        const int32_t team = r.at(ram::comp_entry_records, 0).id();
+        const int32_t team = r.at(ram::participant_records, 0).id();
         if (team < 0) [[unlikely]] {
             r.fatal("entry record 0 names team record %d\n", team);
         }
-        rec[0x0B] = r.at(ram::comp_team_records, static_cast<uint32_t>(team)).byte(result_entries_at + 3 * (stage - 1));
+        rec[0x0B] = r.at(ram::competition_team_records, static_cast<uint32_t>(team)).byte(result_entries_at + 3 * (stage - 1));
     }
     for (uint32_t e = 0; e < p.entry_blocks(); e++) {
         p.entry_block(e);
@@ -258,8 +258,8 @@ void load_save_item5(uint8_t* rdram, recomp_context* ctx) {
     // memory may still belong to another competition until the blocks are restored.
     const uint32_t stage = header[1];
     const int32_t team = static_cast<int8_t>(rec[entry_block_at]);
-    if (stage >= 1 && team >= 0 && static_cast<uint32_t>(team) < ram::comp_team_records.count) {
-        r.at(ram::comp_team_records, static_cast<uint32_t>(team)).byte(result_entries_at + 3 * (stage - 1)) = rec[0x0B];
+    if (stage >= 1 && team >= 0 && static_cast<uint32_t>(team) < ram::competition_team_records.count) {
+        r.at(ram::competition_team_records, static_cast<uint32_t>(team)).byte(result_entries_at + 3 * (stage - 1)) = rec[0x0B];
     }
     r.call(scene3d::fn::copy_default_formations_both_sides);
     r.call(frontend::fn::copy_formations_to_participants);

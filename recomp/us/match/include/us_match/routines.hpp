@@ -46,4 +46,11 @@ routine_table figure_handler_routines();
 // The rating modifiers the motion library's ratings apply.
 routine_table rating_modifier_routines();
 
+// Commentary: the speech queue and its task list (section 1).
+routine_table cue_queue_routines();
+routine_table cue_task_routines();
+// Commentary: cue requests and team rumble patterns (section 49).
+routine_table cue_request_routines();
+routine_table rumble_pattern_routines();
+
 } // namespace us::match

@@ -418,10 +418,98 @@ US_FN(clamp_restart_spot, 0x802C7D70);
 // The penalty kick launch and the neighbours it reaches.
 US_FN(start_penalty_kick, 0x802CF588);
 US_FN(take_ball_possession, 0x801D3CEC);
-US_FN(submit_cue_id_if_allowed, 0x801DA9DC);
-US_FN(request_cue_if_allowed, 0x80240F8C);
 // Neighbours of the penalty kick whose game addresses are not known.
 US_FN(featured_player_penalty_cue, 0xC01070B0);
 US_FN(set_set_piece_teams, 0xC01070C0);
 US_FN(get_dive_contact_frame, 0xC01070D0);
+// Commentary: the speech queue and its task list (section 1), the cue requests and the team
+// rumble patterns of the match logic (section 49), and the services they reach by address.
+} // namespace us::match::fn
+
+namespace us::match::fn {
+
+US_FN(reset_cue_queue_pointers, 0x801DA220);
+US_FN(reset_cue_queue, 0x801DA244);
+US_FN(reset_cue_list_state, 0x801DA278);
+US_FN(clear_cue_tasks, 0x801DA2AC);
+US_FN(set_cue_countdown, 0x801DA2E4);
+US_FN(get_cue_countdown, 0x801DA2F4);
+US_FN(step_hold_timer, 0x801DA304);
+US_FN(take_cue_hold, 0x801DA344);
+US_FN(release_current_list_node, 0x801DA3B4);
+US_FN(next_cue_entry, 0x801DA3F8);
+US_FN(next_cue_element, 0x801DA414);
+US_FN(find_cue_in_history, 0x801DA430);
+US_FN(find_queued_cue_entry, 0x801DA478);
+US_FN(frames_since_stamp, 0x801DA4D8);
+US_FN(get_queued_cue_total, 0x801DA4EC);
+US_FN(check_cue_spacing, 0x801DA5A0);
+US_FN(frames_since_cue_class, 0x801DA630);
+US_FN(record_cue_class, 0x801DA690);
+US_FN(write_pause_element, 0x801DA6E8);
+US_FN(get_cue_length, 0x801DA738);
+US_FN(write_speech_element, 0x801DA76C);
+US_FN(get_last_queued_speech_id, 0x801DA7D4);
+US_FN(append_group_element, 0x801DA7E4);
+US_FN(queue_cue_element, 0x801DA8A8);
+US_FN(submit_cue_id_if_allowed, 0x801DA9DC);
+US_FN(submit_cue_id_spaced, 0x801DAA24);
+US_FN(submit_cue_id_spaced_default, 0x801DAAE4);
+US_FN(queue_pause_then_cue, 0x801DAB08);
+US_FN(queue_cue_pause, 0x801DAB50);
+US_FN(queue_end_marker, 0x801DAB70);
+US_FN(compose_cue_group, 0x801DABA0);
+US_FN(compose_cue_group_unchecked, 0x801DACD4);
+US_FN(compose_cue_group_checked, 0x801DACF4);
+US_FN(compose_cue_group_default, 0x801DAD3C);
+US_FN(alloc_cue_task_node, 0x801DAD5C);
+US_FN(append_to_cue_list, 0x801DAE10);
+US_FN(unlink_list_node, 0x801DAE3C);
+US_FN(run_cue_tasks, 0x801DAE8C);
+US_FN(get_last_played_speech_id, 0x801DAED8);
+US_FN(get_cue_idle_frames, 0x801DAEE8);
+US_FN(cut_cues_at_marker, 0x801DAEF8);
+US_FN(stop_commentary, 0x801DAF48);
+US_FN(hand_on_next_cue_element, 0x801DAF88);
+US_FN(advance_cue_queue, 0x801DB130);
+US_FN(process_cue_queue, 0x801DB1B8);
+
+US_FN(clear_block_8026e37c, 0x802409D0);
+US_FN(shuffle_cue_set, 0x802409F4);
+US_FN(shuffle_cue_sets_a, 0x80240A94);
+US_FN(shuffle_cue_sets_b, 0x80240ADC);
+US_FN(get_cue_set_category, 0x80240B24);
+US_FN(cue_team_then_line, 0x80240BEC);
+US_FN(cue_line_then_team, 0x80240C4C);
+US_FN(cue_name_then_line, 0x80240CAC);
+US_FN(cue_line_then_name, 0x80240CEC);
+US_FN(play_next_cue_of_set, 0x80240D2C);
+US_FN(play_cue_set, 0x80240F20);
+US_FN(request_cue_if_allowed, 0x80240F8C);
+US_FN(request_cue_checked, 0x80240FEC);
+US_FN(request_cue_checked_with_limits, 0x8024109C);
+US_FN(add_possession_watcher, 0x80241164);
+US_FN(is_possession_unchanged, 0x802411B4);
+US_FN(get_opposing_ball_player, 0x80241218);
+US_FN(count_down_name_run, 0x80241298);
+US_FN(submit_team_cue_outside_boxes, 0x802412B8);
+US_FN(submit_team_cue_b, 0x80241360);
+US_FN(submit_team_cue_checked, 0x80241390);
+US_FN(submit_team_cue, 0x802413C0);
+US_FN(no_cue_override, 0x802413F0);
+US_FN(get_player_name_cue, 0x802413F8);
+US_FN(submit_player_name_cue, 0x80241440);
+US_FN(start_team_rumble_pattern, 0x80247C64);
+US_FN(refresh_team_list_nodes, 0x80247D28);
+US_FN(stop_team_rumble_pattern, 0x80247D94);
+US_FN(release_team_list_nodes, 0x80247DDC);
+US_FN(start_delayed_team_rumble, 0x80247E00);
+US_FN(step_team_rumble_pattern, 0x80247E48);
+US_FN(add_restart_taker_watcher, 0x802486FC);
+US_FN(submit_score_summary_cue, 0x80248764);
+US_FN(is_cue_gate_closed, 0x80248824);
+
+// The team cue index the commentary reaches by address (the speech player is the sound driver's).
+US_FN(get_team_cue_index, 0x8002DF64);
+
 } // namespace us::match::fn
