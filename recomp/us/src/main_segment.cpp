@@ -254,6 +254,12 @@ std::span<const routine_table> routine_tables() {
         // the intro sequence and the boot controller-pak menu (section 21)
         frontend::intro_routines(),
         frontend::boot_pak_menu_routines(),
+        // waving grids, team images and cloth, panorama, screen particles and their settings
+        scene3d::waving_grid_routines(),
+        scene3d::team_image_routines(),
+        scene3d::panorama_routines(),
+        scene3d::screen_particle_routines(),
+        scene3d::match_presentation_routines(),
     };
     return tables;
 }
