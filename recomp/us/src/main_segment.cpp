@@ -260,6 +260,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::panorama_routines(),
         scene3d::screen_particle_routines(),
         scene3d::match_presentation_routines(),
+        // weighted variant picks for the stadium displays
+        scene3d::weighted_pick_routines(),
     };
     return tables;
 }

@@ -48,5 +48,7 @@ routine_table team_image_routines();
 routine_table panorama_routines();
 routine_table screen_particle_routines();
 routine_table match_presentation_routines();
+// Weighted variant picks for the stadium displays.
+routine_table weighted_pick_routines();
 
 } // namespace us::scene3d

@@ -945,3 +945,41 @@ constexpr uint32_t density_wave_parameters = 0x8009F3AC;
 constexpr global<int32_t> density_phase_1{0x800C02D0};
 constexpr global<int32_t> density_phase_2{0x800C02D4};
 } // namespace us::scene3d::ram
+
+// Weighted variant picks for the stadium displays.
+namespace us::scene3d::fn {
+US_FN(pick_weighted_value, 0x8003AEB0);
+US_FN(side_attack_bit, 0x8003AFEC);
+US_FN(pick_variant_2_6, 0x8003B01C);
+US_FN(pick_variant_3_5, 0x8003B0E8);
+US_FN(pick_variant_5_6, 0x8003B1B4);
+US_FN(pick_variant_5_3, 0x8003B228);
+US_FN(pick_variant_6_2, 0x8003B2F4);
+US_FN(pick_variant_by_condition, 0x8003B3C0);
+US_FN(pick_variant_table_a, 0x8003B464);
+US_FN(pick_variant_table_a2, 0x8003B54C);
+US_FN(pick_variant_plain, 0x8003B634);
+US_FN(pick_variant_table_b, 0x8003B68C);
+US_FN(pick_variant_table_b2, 0x8003B774);
+US_FN(pick_variant_patched_a, 0x8003B85C);
+US_FN(pick_variant_patched_b, 0x8003B8E8);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// The pick tables (outer lists), the inner lists patched into the last one, the side event
+// byte, the display frame counter and the attacking side's inputs.
+constexpr uint32_t pick_table_plain = 0x80087428;
+constexpr uint32_t pick_table_side_0 = 0x80087460;
+constexpr uint32_t pick_table_side_1 = 0x80087498;
+constexpr uint32_t pick_table_condition_0 = 0x80087748;
+constexpr uint32_t pick_table_condition_2 = 0x80087758;
+constexpr uint32_t pick_table_condition_other = 0x80087768;
+constexpr uint32_t pick_table_patched = 0x80087A00;
+constexpr uint32_t patched_list_attack_0 = 0x80087808;
+constexpr uint32_t patched_list_plain = 0x80087898;
+constexpr uint32_t patched_list_attack_1 = 0x80087970;
+constexpr global<uint8_t> side_event_byte{0x800A0960};
+constexpr global<uint32_t> display_frame_counter{0x800A0650};
+constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
+constexpr global<uint32_t> attacking_figure{0x801A6D78};
+} // namespace us::scene3d::ram
