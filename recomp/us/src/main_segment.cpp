@@ -262,6 +262,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::match_presentation_routines(),
         // weighted variant picks for the stadium displays
         scene3d::weighted_pick_routines(),
+        // timed overlay objects and their hooks
+        scene3d::overlay_object_routines(),
     };
     return tables;
 }

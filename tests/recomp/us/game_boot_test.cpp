@@ -92,7 +92,7 @@ const StandIn stand_ins[] = {
     {"update_scene_frame", fn::update_scene_frame},
     {"update_prop_visibility", fn::update_prop_visibility},
     {"draw_panorama_backdrop", fn::draw_panorama_backdrop},
-    {"settle_effect_flags", fn::settle_effect_flags},
+    {"check_overlay_hook_alive", fn::check_overlay_hook_alive},
     {"emit_view_draw", fn::emit_view_draw},
     {"draw_screen_particles", fn::draw_screen_particles},
     // The sound driver.

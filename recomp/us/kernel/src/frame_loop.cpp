@@ -152,7 +152,7 @@ void draw_frame(const routine& r) {
     recomp::run_game_hook(recomp::GameHook::hud_wide_begin, rdram, r.ctx());
     r.call(scene3d::fn::draw_panorama_backdrop);
     recomp::run_game_hook(recomp::GameHook::hud_wide_end, rdram, r.ctx());
-    r.call(scene3d::fn::settle_effect_flags);
+    r.call(scene3d::fn::check_overlay_hook_alive);
     r.call((ram::scene_view_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
     r.call(gfx2d::fn::step_screen_flash);
     r.call(gfx2d::fn::draw_confetti);

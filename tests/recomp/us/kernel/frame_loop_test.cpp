@@ -146,7 +146,7 @@ protected:
             {fn::update_scene_frame, "views"},
             {fn::update_prop_visibility, "visibility"},
             {fn::draw_panorama_backdrop, "panorama"},
-            {fn::settle_effect_flags, "settle effects"},
+            {fn::check_overlay_hook_alive, "settle effects"},
             {fn::draw_scene_views, "scene views"},
             {fn::draw_scene, "scene"},
             {fn::step_screen_flash, "flash"},

@@ -50,5 +50,7 @@ routine_table screen_particle_routines();
 routine_table match_presentation_routines();
 // Weighted variant picks for the stadium displays.
 routine_table weighted_pick_routines();
+// Timed overlay objects and their hooks.
+routine_table overlay_object_routines();
 
 } // namespace us::scene3d

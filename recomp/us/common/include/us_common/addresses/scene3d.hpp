@@ -546,7 +546,7 @@ US_FN(count_engine_frame, 0x8003202C);
 US_FN(draw_panorama_backdrop, 0x80035640);
 US_FN(draw_screen_particles, 0x800375F0);
 US_FN(animate_grid_meshes, 0x80039408);
-US_FN(settle_effect_flags, 0x8003A27C);
+US_FN(check_overlay_hook_alive, 0x8003A27C);
 US_FN(update_particle_density, 0x8003C3D0);
 US_FN(run_active_slots, 0x8003E768);
 } // namespace us::scene3d::fn
@@ -982,4 +982,32 @@ constexpr global<uint8_t> side_event_byte{0x800A0960};
 constexpr global<uint32_t> display_frame_counter{0x800A0650};
 constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
 constexpr global<uint32_t> attacking_figure{0x801A6D78};
+} // namespace us::scene3d::ram
+
+// Timed overlay objects: the counting hooks, the display objects they create and their hooks.
+namespace us::scene3d::fn {
+US_FN(run_overlay_hook_a, 0x80039C30);
+US_FN(run_overlay_hook_b, 0x80039D68);
+US_FN(fade_out_object_hook, 0x80039E30);
+US_FN(move_object_by_buttons_hook, 0x80039E80);
+US_FN(fade_in_object_hook, 0x8003A008);
+US_FN(create_overlay_display_objects_a, 0x8003A034);
+US_FN(create_overlay_display_object_b, 0x8003A184);
+US_FN(create_hook_object_a_once, 0x8003A2BC);
+US_FN(create_hook_object_once, 0x8003A348);
+US_FN(free_overlay_display_object, 0x8003A564);
+// The match frame loop's routines the display object of variant A uses (section 2).
+US_FN(overlay_display_hook_a, 0x801EB800);
+US_FN(overlay_display_setup_a, 0x801EB780);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<uint32_t> overlay_hook_object{0x800A09D0};
+constexpr global<uint32_t> overlay_display_live{0x800A0928};
+constexpr global<uint32_t> overlay_sequence_done{0x800A0954};
+constexpr global<uint32_t> overlay_hook_alive{0x800C0290};
+constexpr uint32_t overlay_data_rom = 0x4A6D00;
+constexpr uint32_t overlay_data = 0x802328F0;
+constexpr uint32_t overlay_data_bytes = 0x2660;
+constexpr global<uint16_t> debug_move_buttons{0x8013DF4A};
 } // namespace us::scene3d::ram
