@@ -264,6 +264,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::weighted_pick_routines(),
         // timed overlay objects and their hooks
         scene3d::overlay_object_routines(),
+        // model placement, listed objects and small object helpers
+        scene3d::model_placement_routines(),
     };
     return tables;
 }

@@ -10,15 +10,13 @@
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
+#include "object_setup.hpp"
 
 namespace us::scene3d {
 namespace {
 
-constexpr uint32_t scale_hundredth = 0x3C23D70A;
 constexpr uint32_t display_gone_mark = 0x40000000;
 constexpr uint32_t live_object = 0x80000000;
-
-bool high_resolution(const routine& r) { return game_state::current(r).high_resolution() != 0; }
 
 mem_span<uint32_t> block_of(const routine& r, const scene_object& o) { return r.span<uint32_t>(o.object_block(), 2); }
 
@@ -124,9 +122,7 @@ scene_object create_display_object(const routine& r, uint32_t hook, uint32_t fla
     r.call(fn::attach_object_block, m.addr());
     m.hook() = hook;
     m.flags() |= flags;
-    m.scale_x_bits() = scale_hundredth;
-    m.scale_y_bits() = scale_hundredth;
-    m.scale_z_bits() = scale_hundredth;
+    set_uniform_scale(m, scale_hundredth);
     m.display_list() = list;
     return m;
 }

@@ -12,6 +12,7 @@
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
+#include "object_setup.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -34,7 +35,6 @@ constexpr uint32_t cloth_vertex_bytes = 16;
 constexpr uint32_t cloth_keyframes = 22;
 constexpr uint32_t angle_entry_bytes = 12;
 
-constexpr uint32_t scale_hundredth = 0x3C23D70A;
 
 struct team_entry {
     uint32_t first_id, second_id, offset;
@@ -104,12 +104,6 @@ uint32_t with_variant(uint8_t* rdram, uint32_t team) {
     return ram::match_variant(rdram) != 0 ? team + second_set_first_id : team;
 }
 
-void set_scale_bits(const scene_object& o, uint32_t bits) {
-    o.scale_x_bits() = bits;
-    o.scale_y_bits() = bits;
-    o.scale_z_bits() = bits;
-}
-
 struct grid_object_kind {
     uint32_t flags;
     uint32_t list_word;
@@ -121,7 +115,7 @@ scene_object create_grid_object(const routine& r, uint32_t team, uint32_t bound_
     r.call(fn::bind_team_images, bound_team, o.addr());
     o.flags() |= k.flags;
     o.display_list() = r.span<uint32_t>(k.list_word, 1)[0].get();
-    set_scale_bits(o, scale_hundredth);
+    set_uniform_scale(o, scale_hundredth);
     o.z() = -100.0f;
     return o;
 }
@@ -227,12 +221,6 @@ void get_file459_mesh_list(uint8_t* rdram, recomp_context* ctx) {
     r.ret(cloth_block(r) + cloth_mesh_list);
 }
 
-void clear_rotation(const scene_object& o) {
-    o.word_60_float() = 0.0f;
-    o.word_64_float() = 0.0f;
-    o.word_68_float() = 0.0f;
-}
-
 void create_compound_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_compound_object);
     const uint32_t team = r.arg<uint32_t>();
@@ -251,7 +239,7 @@ void create_compound_object(uint8_t* rdram, recomp_context* ctx) {
         to[i] = from[i].get();
     }
     child.flags() |= 0x14080002;
-    clear_rotation(child);
+    set_rotation(child, 0.0f, 0.0f, 0.0f);
     child.display_list() = r.call(fn::get_file459_mesh_list);
     r.call(fn::bind_team_images, with_variant(rdram, team), child.addr());
     child.segment_6() = r.call(fn::get_file459_keyframe, 0u);
@@ -263,7 +251,7 @@ void blend_compound_object_pose(uint8_t* rdram, recomp_context* ctx) {
     const auto [o, code] = r.args<scene_object, uint16_t>();
     if (code == 0) {
         o.display_list() = cloth_block(r) + cloth_rest_list;
-        clear_rotation(o);
+        set_rotation(o, 0.0f, 0.0f, 0.0f);
         return;
     }
     const uint32_t number = code >> 8;

@@ -52,5 +52,7 @@ routine_table match_presentation_routines();
 routine_table weighted_pick_routines();
 // Timed overlay objects and their hooks.
 routine_table overlay_object_routines();
+// Model placement, listed objects and small object helpers.
+routine_table model_placement_routines();
 
 } // namespace us::scene3d

@@ -1011,3 +1011,28 @@ constexpr uint32_t overlay_data = 0x802328F0;
 constexpr uint32_t overlay_data_bytes = 0x2660;
 constexpr global<uint16_t> debug_move_buttons{0x8013DF4A};
 } // namespace us::scene3d::ram
+
+// Model placement, listed objects and small object helpers.
+namespace us::scene3d::fn {
+US_FN(blit_cell_transparent, 0x8003898C);
+US_FN(overlay_nibble_image, 0x800388F0);
+US_FN(set_object_pose_370_270, 0x800389D8);
+US_FN(create_scene_object_wrapper, 0x80038F0C);
+US_FN(load_sine_table_and_fixed_models, 0x800394C0);
+US_FN(place_model_with_resolution_step, 0x8003A3D4);
+US_FN(place_model_step_by_id, 0x8003A46C);
+US_FN(clear_object_rotation, 0x8003A590);
+US_FN(set_object_rotation_x90, 0x8003A5A0);
+US_FN(create_model_object_23, 0x8003A5B8);
+US_FN(create_model_object_24, 0x8003A64C);
+US_FN(place_model_third_step, 0x8003A6EC);
+US_FN(listed_object_hook, 0x8003AB30);
+US_FN(create_listed_object, 0x8003AD84);
+US_FN(spawn_listed_object_at, 0x8003AE34);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t listed_object_list = 0x80087380;
+constexpr global<float> listed_object_threshold{0x8009F2E8};
+constexpr uint32_t figure_display_list_files = 0x80086DD4;
+} // namespace us::scene3d::ram
