@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
+#include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 
 namespace {
@@ -260,6 +261,10 @@ TEST_F(ScreenParticles, DensityCountAndSwitches) {
     run(fn::clear_effect_enable_words);
     EXPECT_EQ(u32(ram::particle_pause_word.addr), 0u);
     EXPECT_EQ(u32(ram::particle_kind.addr), 0u);
+    // A count past the 50 records is broken game state.
+    put_u32(ram::particle_kind.addr, 1);
+    put_u32(ram::particle_count.addr, 51);
+    EXPECT_FATAL(run(fn::draw_screen_particles), 1, "step_drift_particles: particle count 51 passes the 50 records");
 }
 
 } // namespace
