@@ -293,6 +293,18 @@ std::span<const routine_table> routine_tables() {
         sound::sequence_player_routines(),
         sound::event_reader_routines(),
         sound::voice_output_routines(),
+        // waving grids, team images and cloth, panorama, screen particles and their settings
+        scene3d::waving_grid_routines(),
+        scene3d::team_image_routines(),
+        scene3d::panorama_routines(),
+        scene3d::screen_particle_routines(),
+        scene3d::match_presentation_routines(),
+        // weighted variant picks for the stadium displays
+        scene3d::weighted_pick_routines(),
+        // timed overlay objects and their hooks
+        scene3d::overlay_object_routines(),
+        // model placement, listed objects and small object helpers
+        scene3d::model_placement_routines(),
     };
     return tables;
 }

@@ -143,22 +143,22 @@ void draw_frame(const routine& r) {
         const uint32_t head = ram::dl_head(rdram);
         ram::dl_head(rdram) = r.call<uint32_t>(frontend::fn::draw_boot_splash, parity, head);
     }
-    for (const fn_addr step : {scene3d::fn::count_engine_frame, scene3d::fn::trigger_timed_effects,
-                               scene3d::fn::update_scene_light, gfx2d::fn::update_scene_lighting,
+    for (const fn_addr step : {scene3d::fn::count_engine_frame, scene3d::fn::animate_grid_meshes,
+                               scene3d::fn::update_particle_density, gfx2d::fn::update_scene_lighting,
                                scene3d::fn::run_active_slots, scene3d::fn::update_model_instances,
                                scene3d::fn::update_scene_frame, scene3d::fn::update_prop_visibility}) {
         r.call(step);
     }
     recomp::run_game_hook(recomp::GameHook::hud_wide_begin, rdram, r.ctx());
-    r.call(scene3d::fn::draw_screen_rects);
+    r.call(scene3d::fn::draw_panorama_backdrop);
     recomp::run_game_hook(recomp::GameHook::hud_wide_end, rdram, r.ctx());
-    r.call(scene3d::fn::settle_effect_flags);
+    r.call(scene3d::fn::check_overlay_hook_alive);
     r.call((ram::scene_view_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
     r.call(gfx2d::fn::step_screen_flash);
     r.call(gfx2d::fn::draw_confetti);
     r.call(fn::emit_segment_setup);
     r.call(fn::emit_frame_setup_call);
-    r.call(scene3d::fn::draw_frame_effect);
+    r.call(scene3d::fn::draw_screen_particles);
     const bool match_loaded = (gs.overlay_group_word() & group_match_overlay) != 0;
     if (match_effect_due(r) && match_loaded) {
         r.call(match::fn::draw_match_effect);

@@ -21,6 +21,7 @@ constexpr uint32_t first_shared_image = 1462;
 constexpr uint32_t first_special_team = 106;
 constexpr uint32_t special_team_count = 3;
 constexpr uint32_t team_images = 8;
+constexpr uint32_t last_cycled_team = 108;
 constexpr uint32_t fixed_stadium_images = ram::stadium_image_count - 2 * team_images;
 
 void require_image_id(const routine& r, uint32_t id) {
@@ -186,20 +187,26 @@ uint32_t team_image_base(const routine& r, uint32_t team) {
     return static_cast<uint32_t>(static_cast<int32_t>(r.span<int16_t>(ram::team_image_bases + 2 * team, 1)[0].get()));
 }
 
+// The stadium's fixed image ids, up to their end mark (-1).
+uint32_t fixed_stadium_image_count(const routine& r) {
+    const mem_span<int16_t> ids = r.span<int16_t>(ram::stadium_fixed_image_ids, fixed_stadium_images + 1);
+    for (uint32_t i = 0; i <= fixed_stadium_images; i++) {
+        if (ids[i] == -1) {
+            return i;
+        }
+    }
+    r.fatal("the fixed image list runs past %u ids without its end mark\n", fixed_stadium_images);
+}
+
 void load_stadium_images(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_stadium_images);
     ram::display_scroll_shift(rdram) = 0;
     const mem_span<uint32_t> slots = r.span<uint32_t>(ram::stadium_images, ram::stadium_image_count);
+    const uint32_t fixed = fixed_stadium_image_count(r);
+    const mem_span<int16_t> ids = r.span<int16_t>(ram::stadium_fixed_image_ids, fixed);
     uint32_t slot = 0;
-    for (uint32_t i = 0;; i++) {
-        const int16_t id = r.span<int16_t>(ram::stadium_fixed_image_ids + 2 * i, 1)[0];
-        if (id == -1) {
-            break;
-        }
-        if (i == fixed_stadium_images) {
-            r.fatal("the fixed image list runs past %u ids without its end mark\n", fixed_stadium_images);
-        }
-        slots[slot++] = r.call(fn::get_image, static_cast<int32_t>(id));
+    for (uint32_t i = 0; i < fixed; i++) {
+        slots[slot++] = r.call(fn::get_image, static_cast<int32_t>(ids[i]));
     }
     const uint32_t base0 = team_image_base(r, r.call(fn::get_team_id_side0));
     const uint32_t base1 = team_image_base(r, r.call(fn::get_team_id_side1));
@@ -207,6 +214,28 @@ void load_stadium_images(uint8_t* rdram, recomp_context* ctx) {
         for (uint32_t i = 0; i < team_images; i++) {
             slots[slot++] = r.call(fn::get_image, base + i);
         }
+    }
+}
+
+// Puts the next team's eight images over those of the first team, reloading into the same
+// buffers; the team counter goes round the preloader's teams 0..108.
+void load_next_team_images(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_next_team_images);
+    ram::display_scroll_shift(rdram) = 0;
+    const mem_span<uint32_t> slots = r.span<uint32_t>(ram::stadium_images, ram::stadium_image_count);
+    const uint32_t first = fixed_stadium_image_count(r);
+    // The game never wrapped the counter and read past the letter and base tables after the
+    // last team.
+    uint32_t team = ram::next_stadium_team(rdram);
+    if (team > last_cycled_team) {
+        team = 0;
+    }
+    r.call(fn::put_glyph_1868_2_12, uint32_t{r.span<uint8_t>(ram::team_letter_codes, last_cycled_team + 1)[team]});
+    const uint32_t base = team_image_base(r, team);
+    ram::next_stadium_team(rdram) = team == last_cycled_team ? 0 : team + 1;
+    for (uint32_t i = 0; i < team_images; i++) {
+        const mem_ref<uint32_t> slot = slots[first + i];
+        slot = r.call(fn::load_image, base + i, slot.get());
     }
 }
 
@@ -237,6 +266,8 @@ routine_table image_routines() {
         US_ROUTINE(load_image),          US_ROUTINE(get_image),
         US_ROUTINE(load_image_to),       US_ROUTINE(empty_image_routine),
         US_ROUTINE(func_80033348),
+        // Team image cycling for the stadium screens.
+        US_ROUTINE(load_next_team_images),
     };
     return {main_segment, table};
 }

@@ -138,20 +138,20 @@ protected:
             {fn::draw_layer, "draw layer"},
             {fn::draw_boot_splash, "splash"},
             {fn::count_engine_frame, "count engine frame"},
-            {fn::trigger_timed_effects, "timed effects"},
-            {fn::update_scene_light, "scene light"},
+            {fn::animate_grid_meshes, "grids"},
+            {fn::update_particle_density, "particle density"},
             {fn::update_scene_lighting, "colour scales"},
             {fn::run_active_slots, "active slots"},
             {fn::update_model_instances, "object records"},
             {fn::update_scene_frame, "views"},
             {fn::update_prop_visibility, "visibility"},
-            {fn::draw_screen_rects, "screen rects"},
-            {fn::settle_effect_flags, "settle effects"},
+            {fn::draw_panorama_backdrop, "panorama"},
+            {fn::check_overlay_hook_alive, "settle effects"},
             {fn::draw_scene_views, "scene views"},
             {fn::draw_scene, "scene"},
             {fn::step_screen_flash, "flash"},
             {fn::draw_confetti, "2d effects"},
-            {fn::draw_frame_effect, "frame effect"},
+            {fn::draw_screen_particles, "particles"},
             {fn::draw_match_effect, "match effect"},
             {fn::draw_match_effect_b, "match effect b"},
             {fn::draw_text_slots, "text slots"},
@@ -207,9 +207,9 @@ TEST_F(FrameBuilders, DisplayListBuilderFollowsResetAndUnblank) {
 
 const Names drawing_block = {
     "clear layer counts", "build layer lists", "frame setup", "begin 2d", "layers",
-    "count engine frame", "timed effects", "scene light", "colour scales", "active slots", "object records",
-    "views", "visibility", "screen rects", "settle effects", "scene", "flash", "2d effects", "segment setup",
-    "frame setup", "frame effect", "begin 2d", "layers", "frame setup", "text slots", "view layer"};
+    "count engine frame", "grids", "particle density", "colour scales", "active slots", "object records",
+    "views", "visibility", "panorama", "settle effects", "scene", "flash", "2d effects", "segment setup",
+    "frame setup", "particles", "begin 2d", "layers", "frame setup", "text slots", "view layer"};
 
 Names with(Names head, const Names& tail) {
     head.insert(head.end(), tail.begin(), tail.end());

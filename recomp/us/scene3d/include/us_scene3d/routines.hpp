@@ -42,5 +42,17 @@ routine_table static_grid_routines();
 routine_table view_routines();
 routine_table scene_drawing_routines();
 routine_table scene_traversal_routines();
+// Waving grids, team images and cloth, the panorama, screen particles and their settings.
+routine_table waving_grid_routines();
+routine_table team_image_routines();
+routine_table panorama_routines();
+routine_table screen_particle_routines();
+routine_table match_presentation_routines();
+// Weighted variant picks for the stadium displays.
+routine_table weighted_pick_routines();
+// Timed overlay objects and their hooks.
+routine_table overlay_object_routines();
+// Model placement, listed objects and small object helpers.
+routine_table model_placement_routines();
 
 } // namespace us::scene3d

@@ -543,11 +543,11 @@ namespace us::scene3d::fn {
 US_FN(update_scene_frame, 0x8002ACAC);
 US_FN(update_prop_visibility, 0x800308F8);
 US_FN(count_engine_frame, 0x8003202C);
-US_FN(draw_screen_rects, 0x80035640);
-US_FN(draw_frame_effect, 0x800375F0);
-US_FN(trigger_timed_effects, 0x80039408);
-US_FN(settle_effect_flags, 0x8003A27C);
-US_FN(update_scene_light, 0x8003C3D0);
+US_FN(draw_panorama_backdrop, 0x80035640);
+US_FN(draw_screen_particles, 0x800375F0);
+US_FN(animate_grid_meshes, 0x80039408);
+US_FN(check_overlay_hook_alive, 0x8003A27C);
+US_FN(update_particle_density, 0x8003C3D0);
 US_FN(run_active_slots, 0x8003E768);
 } // namespace us::scene3d::fn
 
@@ -836,4 +836,203 @@ constexpr global<uint32_t> frame_matrix_end{0x800B432C};
 constexpr global<uint32_t> joint_write_pointer{0x800AA120};
 constexpr uint32_t last_translation = 0x8012D500;
 constexpr global<uint32_t> chained_key{0x800B4330};
+} // namespace us::scene3d::ram
+
+// Waving grids, team images and cloth objects, team image preloading, the panorama backdrop,
+// the screen particles and the match settings' panorama choice and particle density.
+namespace us::scene3d::fn {
+US_FN(load_next_team_images, 0x80031F2C);
+US_FN(reset_table_800bea60, 0x800354C0);
+US_FN(load_panorama_tiles, 0x8003550C);
+US_FN(set_flag_800861c0, 0x80035F6C);
+US_FN(clear_flag_800861c0, 0x80035F7C);
+US_FN(step_drift_particles, 0x80037330);
+US_FN(step_fall_particles, 0x8003748C);
+US_FN(clear_effect_enable_words, 0x80037B1C);
+US_FN(init_screen_particles, 0x80037B34);
+US_FN(set_particle_density, 0x80037DCC);
+US_FN(pause_screen_particles, 0x80037E24);
+US_FN(resume_screen_particles, 0x80037E38);
+US_FN(bind_team_images, 0x80038968);
+US_FN(build_vertex_grid, 0x80038A04);
+US_FN(build_grid_display_list, 0x80038BE0);
+US_FN(set_vertex_wave, 0x80038D4C);
+US_FN(animate_vertex_grid, 0x80038DEC);
+US_FN(create_grid_object_a1, 0x8003909C);
+US_FN(create_grid_object_b, 0x800391B4);
+US_FN(clear_words_800c0294, 0x8003926C);
+US_FN(setup_large_grid_mesh, 0x800393A4);
+US_FN(load_model_file_459, 0x800394E4);
+US_FN(get_file459_keyframe, 0x80039570);
+US_FN(get_file459_mesh_list, 0x80039590);
+US_FN(create_compound_object, 0x800395A8);
+US_FN(get_team_first_image, 0x800396DC);
+US_FN(get_team_second_image, 0x80039700);
+US_FN(blend_compound_object_pose, 0x80039724);
+US_FN(spawn_grid_object_at, 0x80039AB8);
+US_FN(spawn_compound_object_at, 0x80039B74);
+US_FN(preload_next_team_images_by_4, 0x8003A774);
+US_FN(preload_next_team_images, 0x8003A860);
+US_FN(get_team_table_code, 0x8003A94C);
+US_FN(get_team_kit_index, 0x8003A974);
+US_FN(get_team_offset_byte, 0x8003A99C);
+US_FN(get_team_colour_code, 0x8003A9C0);
+US_FN(resolve_team_images, 0x8003AA3C);
+US_FN(select_panorama_number, 0x8003C1A0);
+US_FN(compute_particle_density, 0x8003C3F4);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// Waving grids: vertex arrays, display lists, phases, the static set-up lists, the end flags
+// that let grid B wave and the three word groups the grid reset clears.
+constexpr global<uint32_t> grid_a_vertices{0x800C02B8};
+constexpr global<uint32_t> grid_a_list{0x800C02BC};
+constexpr global<uint32_t> grid_a_second_list{0x800C02C0};
+constexpr global<uint32_t> grid_b_vertices{0x800C02C4};
+constexpr global<uint32_t> grid_b_list{0x800A08E4};
+constexpr global<uint32_t> grid_a_phase{0x80087000};
+constexpr global<uint32_t> grid_b_phase{0x80087004};
+constexpr uint32_t grid_setup_list = 0x80086E60;
+constexpr uint32_t grid_second_setup_list = 0x80086F28;
+constexpr global<uint32_t> end_display_flags{0x800802B0};
+constexpr uint32_t grid_word_groups = 0x800C0294;
+// Team images and the cloth mesh file: the team triples, the file block, the key-frame offsets
+// and angles; the preloader's counter, the colour codes and the stadium team counter.
+constexpr uint32_t team_image_table = 0x80087080;
+constexpr global<uint32_t> cloth_file_block{0x800C02C8};
+constexpr uint32_t cloth_keyframe_offsets = 0x80087008;
+constexpr uint32_t cloth_keyframe_angles = 0x80086CC0;
+constexpr global<int32_t> preload_counter{0x80087338};
+constexpr uint32_t team_kit_colour_codes = 0x8009F2E0;
+constexpr global<uint32_t> next_stadium_team{0x800803D8};
+// The panorama: tile and palette buffers, scrolls, placement lists and their write pointers,
+// the game's choice, image and map tables, its constants and the scene bytes it reads.
+constexpr uint32_t panorama_tiles = 0x800BEA60;
+constexpr global<uint32_t> panorama_palette{0x800A07A0};
+constexpr global<uint32_t> panorama_palette_copy{0x800A092C};
+constexpr global<int32_t> panorama_scroll_x{0x800A0670};
+constexpr global<int32_t> panorama_scroll_y{0x800A0674};
+constexpr global<int32_t> panorama_fold_x{0x800BEAA0};
+constexpr global<int32_t> panorama_fold_y{0x800BEAA4};
+constexpr uint32_t panorama_placements = 0x800BEAA8;
+constexpr uint32_t panorama_placement_heads = 0x800BFEA8;
+constexpr uint32_t panorama_choices = 0x80086458;
+constexpr uint32_t panorama_tile_images = 0x800861EC;
+constexpr uint32_t panorama_palette_images = 0x800861C4;
+constexpr uint32_t panorama_tile_map = 0x800862EC;
+constexpr global<double> panorama_texels_per_radian{0x8009F290};
+constexpr global<double> panorama_row_offset{0x8009F298};
+constexpr global<double> panorama_pitch_offset{0x8009F2A0};
+constexpr global<uint32_t> word_800861c0{0x800861C0};
+constexpr global<uint8_t> scene_number{0x8013DF2C};
+constexpr global<uint8_t> scene_byte_8013df32{0x8013DF32};
+constexpr global<uint8_t> match_venue{0x80131078};
+// Screen particles.
+constexpr global<uint32_t> particle_pause_word{0x800C0000};
+constexpr global<int32_t> particle_count{0x80086990};
+constexpr global<int32_t> particle_kind{0x80086994};
+constexpr uint32_t particle_table = 0x800C0004;
+constexpr uint32_t drift_particle_setup = 0x80086BB0;
+constexpr uint32_t fall_particle_setup = 0x80086B38;
+// Match settings read for the panorama and the density, their tables and the random phases.
+constexpr global<int16_t> setting_value{0x80131072};
+constexpr global<int8_t> setting_level{0x80131074};
+constexpr global<uint8_t> condition_flag{0x80089630};
+constexpr global<uint16_t> wave_clock{0x801307C0};
+constexpr uint32_t panorama_number_bytes = 0x8009F2F8;
+constexpr uint32_t panorama_variant_tables[3] = {0x8009F32C, 0x8009F34C, 0x8009F36C};
+constexpr uint32_t density_wave_parameters = 0x8009F3AC;
+constexpr global<int32_t> density_phase_1{0x800C02D0};
+constexpr global<int32_t> density_phase_2{0x800C02D4};
+} // namespace us::scene3d::ram
+
+// Weighted variant picks for the stadium displays.
+namespace us::scene3d::fn {
+US_FN(pick_weighted_value, 0x8003AEB0);
+US_FN(side_attack_bit, 0x8003AFEC);
+US_FN(pick_variant_2_6, 0x8003B01C);
+US_FN(pick_variant_3_5, 0x8003B0E8);
+US_FN(pick_variant_5_6, 0x8003B1B4);
+US_FN(pick_variant_5_3, 0x8003B228);
+US_FN(pick_variant_6_2, 0x8003B2F4);
+US_FN(pick_variant_by_condition, 0x8003B3C0);
+US_FN(pick_variant_table_a, 0x8003B464);
+US_FN(pick_variant_table_a2, 0x8003B54C);
+US_FN(pick_variant_plain, 0x8003B634);
+US_FN(pick_variant_table_b, 0x8003B68C);
+US_FN(pick_variant_table_b2, 0x8003B774);
+US_FN(pick_variant_patched_a, 0x8003B85C);
+US_FN(pick_variant_patched_b, 0x8003B8E8);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+// The pick tables (outer lists), the inner lists patched into the last one, the side event
+// byte, the display frame counter and the attacking side's inputs.
+constexpr uint32_t pick_table_plain = 0x80087428;
+constexpr uint32_t pick_table_side_0 = 0x80087460;
+constexpr uint32_t pick_table_side_1 = 0x80087498;
+constexpr uint32_t pick_table_condition_0 = 0x80087748;
+constexpr uint32_t pick_table_condition_2 = 0x80087758;
+constexpr uint32_t pick_table_condition_other = 0x80087768;
+constexpr uint32_t pick_table_patched = 0x80087A00;
+constexpr uint32_t patched_list_attack_0 = 0x80087808;
+constexpr uint32_t patched_list_plain = 0x80087898;
+constexpr uint32_t patched_list_attack_1 = 0x80087970;
+constexpr global<uint8_t> side_event_byte{0x800A0960};
+constexpr global<uint32_t> display_frame_counter{0x800A0650};
+constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
+constexpr global<uint32_t> attacking_figure{0x801A6D78};
+} // namespace us::scene3d::ram
+
+// Timed overlay objects: the counting hooks, the display objects they create and their hooks.
+namespace us::scene3d::fn {
+US_FN(run_overlay_hook_a, 0x80039C30);
+US_FN(run_overlay_hook_b, 0x80039D68);
+US_FN(fade_out_object_hook, 0x80039E30);
+US_FN(move_object_by_buttons_hook, 0x80039E80);
+US_FN(fade_in_object_hook, 0x8003A008);
+US_FN(create_overlay_display_objects_a, 0x8003A034);
+US_FN(create_overlay_display_object_b, 0x8003A184);
+US_FN(create_hook_object_a_once, 0x8003A2BC);
+US_FN(create_hook_object_once, 0x8003A348);
+US_FN(free_overlay_display_object, 0x8003A564);
+// The match frame loop's routines the display object of variant A uses (section 2).
+US_FN(overlay_display_hook_a, 0x801EB800);
+US_FN(overlay_display_setup_a, 0x801EB780);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<uint32_t> overlay_hook_object{0x800A09D0};
+constexpr global<uint32_t> overlay_display_live{0x800A0928};
+constexpr global<uint32_t> overlay_sequence_done{0x800A0954};
+constexpr global<uint32_t> overlay_hook_alive{0x800C0290};
+constexpr uint32_t overlay_data_rom = 0x4A6D00;
+constexpr uint32_t overlay_data = 0x802328F0;
+constexpr uint32_t overlay_data_bytes = 0x2660;
+constexpr global<uint16_t> debug_move_buttons{0x8013DF4A};
+} // namespace us::scene3d::ram
+
+// Model placement, listed objects and small object helpers.
+namespace us::scene3d::fn {
+US_FN(blit_cell_transparent, 0x8003898C);
+US_FN(overlay_nibble_image, 0x800388F0);
+US_FN(set_object_pose_370_270, 0x800389D8);
+US_FN(create_scene_object_wrapper, 0x80038F0C);
+US_FN(load_sine_table_and_fixed_models, 0x800394C0);
+US_FN(place_model_with_resolution_step, 0x8003A3D4);
+US_FN(place_model_step_by_id, 0x8003A46C);
+US_FN(clear_object_rotation, 0x8003A590);
+US_FN(set_object_rotation_x90, 0x8003A5A0);
+US_FN(create_model_object_23, 0x8003A5B8);
+US_FN(create_model_object_24, 0x8003A64C);
+US_FN(place_model_third_step, 0x8003A6EC);
+US_FN(listed_object_hook, 0x8003AB30);
+US_FN(create_listed_object, 0x8003AD84);
+US_FN(spawn_listed_object_at, 0x8003AE34);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t listed_object_list = 0x80087380;
+constexpr global<float> listed_object_threshold{0x8009F2E8};
+constexpr uint32_t figure_display_list_files = 0x80086DD4;
 } // namespace us::scene3d::ram
