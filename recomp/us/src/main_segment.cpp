@@ -254,6 +254,12 @@ std::span<const routine_table> routine_tables() {
         // the intro sequence and the boot controller-pak menu (section 21)
         frontend::intro_routines(),
         frontend::boot_pak_menu_routines(),
+        // front-end navigation: go-to steps of sections 22 and 26
+        frontend::deferred_group_routines(),
+        frontend::library_go_to_routines(),
+        frontend::grid_choice_routines(),
+        frontend::helper_go_to_routines(),
+        frontend::helper_step_routines(),
     };
     return tables;
 }

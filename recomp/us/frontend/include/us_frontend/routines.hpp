@@ -45,5 +45,11 @@ routine_table suitability_routines();
 // The intro sequence and the boot controller-pak menu (section 21).
 routine_table intro_routines();
 routine_table boot_pak_menu_routines();
+// Navigation: the go-to steps of the library (section 22) and of its helper overlay (section 26).
+routine_table deferred_group_routines();
+routine_table library_go_to_routines();
+routine_table grid_choice_routines();
+routine_table helper_go_to_routines();
+routine_table helper_step_routines();
 
 } // namespace us::frontend

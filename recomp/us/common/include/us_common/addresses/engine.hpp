@@ -706,3 +706,13 @@ US_FN(reset_screen_state, 0x8000C028);
 US_FN(set_flag80148100_bit08, 0x8000C140);
 US_FN(run_f413_keep_status, 0x80018A68);
 } // namespace us::engine::fn
+
+// Routines of the main segment that the front end's go-to steps call: the transition styles of
+// the next screen, the saved-data check and the grid-choice save records.
+namespace us::engine::fn {
+US_FN(set_transition_out_style, 0x8000C2DC);
+US_FN(set_transition_in_style, 0x8000C7A8);
+US_FN(store_save_record40, 0x8001B19C);
+US_FN(find_first_set_flag_record40, 0x8001B3C8);
+US_FN(func_8001B790, 0x8001B790);
+} // namespace us::engine::fn

@@ -1100,3 +1100,92 @@ constexpr uint32_t pak_option_help_images[3] = {0x801F609C, 0x801F6100, 0x801F61
 constexpr uint32_t pak_result_a_image = 0x801F6010;
 constexpr uint32_t pak_result_b_image = 0x801F6060;
 } // namespace us::frontend::ram
+
+// Front-end navigation: the go-to steps of the library (section 22) and of its helper overlay
+// (section 26), the grid-choice round, and the neighbours of sections 19 and 22 they call. The
+// plain go-to steps themselves are rows of their file's table and are reached by address.
+namespace us::frontend::fn {
+US_FN(func_803AEEFC_ovl_32F090, 0x803AEEFC);
+US_FN(select_exit_table_by_mode, 0x803B3568);
+US_FN(finish_grid_choice, 0x803B3594);
+US_FN(route_grid_choice, 0x803B3668);
+US_FN(go_to_scene_group, 0x803B3994);
+US_FN(load_pending_scene_group, 0x803B39C8);
+US_FN(store_grid_progress, 0x803B3AB0);
+US_FN(set_nav_flag_a, 0x8029BA00);
+US_FN(get_nav_flag_a, 0x8029BA10);
+US_FN(set_nav_flag_b, 0x8029BA20);
+US_FN(get_nav_flag_b, 0x8029BA30);
+US_FN(enter_competition_progress_kind0, 0x8029BA40);
+US_FN(enter_competition_progress, 0x8029BA6C);
+US_FN(func_8029BAAC_ovl_3AFF70, 0x8029BAAC);
+US_FN(func_8029BAF4_ovl_3AFF70, 0x8029BAF4);
+US_FN(func_8029BC50_ovl_3AFF70, 0x8029BC50);
+US_FN(func_8029C148_ovl_3AFF70, 0x8029C148);
+US_FN(func_8029CD6C_ovl_3AFF70, 0x8029CD6C);
+US_FN(enter_next_team_screen, 0x8029D388);
+US_FN(enter_next_entry_screen_a, 0x8029D4D8);
+US_FN(enter_next_entry_screen_b, 0x8029D5F8);
+US_FN(skip_match_step, 0x8029D9FC);
+// Kernel steps the navigation names.
+US_FN(restart_front_end, 0x801B7940);
+// Section 19: the pre-checks of three go-tos, the set-up some enter steps run, the fall-back
+// step of the saved-data check, the byte-pair reset and the after-match routines.
+US_FN(func_801F3670_ovl_31B780, 0x801F3670);
+US_FN(func_801F3778_ovl_31B780, 0x801F3778);
+US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
+US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
+US_FN(func_801F926C_ovl_31B780, 0x801F926C);
+US_FN(simulate_match_result, 0x801FABE4);
+US_FN(pick_ranked_players_random, 0x801FBEC8);
+US_FN(draw_side_events_with_players, 0x801FE3A0);
+US_FN(apply_random_player_changes, 0x801FE8DC);
+US_FN(reroll_lineup_attribute1, 0x801FF27C);
+// Section 22's shared screen helpers.
+US_FN(load_menu_file_tables, 0x803D0350);
+US_FN(func_803D0650_ovl_32F090, 0x803D0650);
+US_FN(skip_team_screen, 0x803D1744);
+US_FN(skip_entry_screen_a, 0x803D17C8);
+US_FN(skip_entry_screen_b, 0x803D1864);
+US_FN(set_team_byte_e40_from_settings, 0x803D1900);
+US_FN(clear_side_byte_pairs, 0x803D19A8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Section 22's BSS: the flag and route words screens and go-tos pass choices through, the exit
+// tables kept by the by-mode enter steps, and the deferred group load.
+constexpr global<uint8_t> team_screen_entered{0x803F6B50};
+constexpr global<uint32_t> route_word_a{0x803F6B54};
+constexpr global<uint32_t> route_word_b{0x803F6B58};
+constexpr global<uint32_t> route_word_c{0x803F6B5C};
+constexpr global<uint32_t> route_word_d{0x803F6B64};
+constexpr global<uint16_t> pending_group_bit{0x803F6B80};
+constexpr global<uint32_t> pending_group_step{0x803F6B84};
+// The load step a screen's "continue" returns to, and what the kernel's restart reads.
+constexpr global<uint32_t> resume_goto_step{0x80131064};
+constexpr global<uint8_t> save_pending{0x80131068};
+// Bytes the go-tos test or set.
+constexpr global<uint8_t> skip_group_loads{0x8013105B};
+constexpr global<uint8_t> byte_80130837{0x80130837};
+constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
+constexpr global<uint16_t> halfword_800a085c{0x800A085C};
+constexpr global<uint16_t> halfword_80130b0a{0x80130B0A};
+constexpr global<uint8_t> option_unlock_bits{0x8013615D};
+// The grid-choice round: the choice (row * 8 + column), the "does not count" byte, the rounds per
+// choice, the mask of completed choices and the save-record selector.
+constexpr global<int8_t> grid_choice{0x80130ACE};
+constexpr global<uint8_t> grid_round_void{0x80130ACF};
+constexpr uint32_t grid_round_counts = 0x80130AD1;
+constexpr global<uint16_t> grid_completed_mask{0x80130AE2};
+constexpr global<uint8_t> grid_save_selector{0x80130AE4};
+// Section 26: its two flags (BSS), its loop positions (initialised data), and what the loops and
+// the skip-match step read and write.
+constexpr global<int16_t> nav_flag_a{0x802A3840};
+constexpr global<int16_t> nav_flag_b{0x802A3842};
+constexpr global<int16_t> team_loop_index{0x802A1DF4};
+constexpr global<int16_t> entry_loop_index{0x802A1DF6};
+constexpr uint32_t competition_records = 0x8017E5D8;
+constexpr uint32_t competition_record_size = 434;
+constexpr global<uint16_t> screen_entry_index{0x80188FD8};
+constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
+constexpr global<uint16_t> halfword_80130862{0x80130862};
+} // namespace us::frontend::ram
