@@ -100,6 +100,12 @@ TEST_F(GoToScenarios, LoadVariants) {
     frames_run(1);
     EXPECT_EQ(u32(ram::resume_goto_step.addr), 0x803AD370u);
 
+    // 0x803AEEAC's enter step does nothing and names no next step: the task stays there.
+    put_u32(ram::scene_group_word.addr, 0x0800);
+    leave_through(0x803AEEAC);
+    frames_run(3);
+    EXPECT_EQ(task(root_task).step().get().vram, 0x803AEEFCu);
+
     // With loads skipped, two rows enter after 1 frame and load nothing.
     for (uint32_t load : {0x803B2CC8u, 0x803B2EA4u}) {
         SCOPED_TRACE(testing::Message() << std::hex << load);

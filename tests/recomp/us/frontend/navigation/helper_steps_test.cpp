@@ -166,6 +166,24 @@ TEST_F(HelperSteps, SavedDataChecks) {
     }
 }
 
+TEST_F(HelperSteps, LeadInsSettleTheTeamBytesThenGoToTheirLoadStepAtOnce) {
+    for (const auto [lead_in, entry] : {std::pair{0x8029C148u, 0x802B980Cu}, std::pair{0x8029CD6Cu, 0x802B980Cu}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << lead_in);
+        support::CallLog log;
+        log.add(fn::set_team_byte_e40_from_settings, "team bytes");
+        log.add(fn::load_scene_group_p, "load P", 1);
+        log.add(fn::reset_bytes_8013087a_and_80130881, "reset pairs");
+        log.add(fn::prepare_team_lineups, "line-ups");
+        log.add(fn::clear_side_byte_pairs, "clear pairs");
+        Screen screen(*this, entry);
+        start(lead_in);
+        frames_run(2);
+        EXPECT_EQ(log.log(), (names{"team bytes", "load P", "reset pairs", "line-ups", "clear pairs"}));
+        EXPECT_EQ(screen.frames.size(), 1u);
+        EXPECT_EQ(u32(ram::current_exit_table.addr), lead_in == 0x8029C148u ? 0x802A3664u : 0x802A1DC0u);
+    }
+}
+
 TEST_F(HelperSteps, FlagAccessors) {
     run(fn::set_nav_flag_a, 0x1FFFF);
     EXPECT_EQ(run(fn::get_nav_flag_a), 0xFFFFFFFFu) << "a halfword, sign-extended";
