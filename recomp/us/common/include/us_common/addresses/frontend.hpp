@@ -1189,3 +1189,35 @@ constexpr global<uint16_t> screen_entry_index{0x80188FD8};
 constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
 constexpr global<uint16_t> halfword_80130862{0x80130862};
 } // namespace us::frontend::ram
+
+// The kernel's expansion-memory entry and exit steps (section 17), and what they reach.
+namespace us::frontend::fn {
+US_FN(step_expansion_entry_a, 0x801BB640);
+US_FN(step_expansion_enter_a, 0x801BB6AC);
+US_FN(step_expansion_enter_b, 0x801BB6F0);
+US_FN(step_expansion_entry_c, 0x801BB728);
+US_FN(step_expansion_branch_c, 0x801BB788);
+US_FN(step_expansion_load_c, 0x801BB7D0);
+US_FN(step_expansion_enter_c, 0x801BB834);
+US_FN(step_expansion_entry_d, 0x801BB86C);
+US_FN(step_expansion_enter_d, 0x801BB8BC);
+US_FN(step_expansion_entry_e, 0x801BB8F4);
+US_FN(step_expansion_enter_e, 0x801BB940);
+US_FN(step_expansion_entry_f, 0x801BB978);
+US_FN(step_expansion_enter_f, 0x801BB9C4);
+US_FN(step_expansion_enter_g, 0x801BB9FC);
+US_FN(step_expansion_entry_h, 0x801BBA34);
+US_FN(step_expansion_enter_h, 0x801BBA80);
+US_FN(step_expansion_exit_restart, 0x801BBAB8);
+US_FN(step_expansion_exit_files, 0x801BBAF4);
+US_FN(step_expansion_exit_to_r, 0x801BBB28);
+US_FN(step_expansion_exit_library, 0x801BBB5C);
+US_FN(step_expansion_exit_load_r, 0x801BBB88);
+US_FN(step_expansion_exit_enter_r, 0x801BBBC8);
+// Overlay 62's routine the exit steps run before the library comes back.
+US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
+constexpr global<int16_t> expansion_screen_kind{0x8012BEFA};
+} // namespace us::frontend::ram
