@@ -7,7 +7,16 @@
 
 #include "us_frontend/scene_groups.hpp"
 
+namespace us {
+class routine;
+}
+
 namespace us::frontend::navigation {
+
+struct go_to_row;
+// An enter step's decision on a copy of its row: the screen, table or styles it picks and the
+// exit words it writes first; false when it went elsewhere instead of entering.
+using decision = bool (*)(const routine& r, go_to_row& row);
 
 // How a load step asks for its group once its lead-in has run.
 enum class load_form : uint8_t {
@@ -81,13 +90,14 @@ struct go_to_row {
     table_pick pick;
     uint32_t alt_table;    // the other table of a picked row
     uint32_t kept_word;    // where a by-mode row keeps its pick
+    decision decide;       // nullptr: the row's columns are all there is
 };
 
 // A plain row: group, screen, table and styles 0/0.
 constexpr go_to_row go(uint32_t load, uint32_t group, uint32_t enter, uint32_t entry, uint8_t section,
                        uint32_t table) {
     return {load, group, static_cast<uint8_t>(group == group_p2 ? 3 : 9), load_form::loader, lead_in::direct, enter,
-            entry, section, table, 0, 0, extra::none, extra::none, table_pick::fixed, 0, 0};
+            entry, section, table, 0, 0, extra::none, extra::none, table_pick::fixed, 0, 0, nullptr};
 }
 // The same row with other styles, lead-in, form or extras.
 constexpr go_to_row styles(go_to_row r, int8_t in, int8_t out) { r.in = in; r.out = out; return r; }
@@ -100,6 +110,7 @@ constexpr go_to_row after(go_to_row r, extra e) { r.after = e; return r; }
 constexpr go_to_row pick(go_to_row r, table_pick p, uint32_t alt, uint32_t kept = 0) {
     r.pick = p; r.alt_table = alt; r.kept_word = kept; return r;
 }
+constexpr go_to_row decided(go_to_row r, decision d) { r.decide = d; return r; }
 // A load step whose enter step is not a row of this table.
 constexpr go_to_row load_only(uint32_t load, uint32_t group, uint32_t enter) { return go(load, group, enter, 0, 0, 0); }
 // An enter step without a load step.

@@ -51,6 +51,7 @@ routine_table library_go_to_routines();
 routine_table grid_choice_routines();
 routine_table helper_go_to_routines();
 routine_table helper_step_routines();
+routine_table route_word_routines();
 // The expansion-memory entry and exit steps (section 17).
 routine_table expansion_step_routines();
 

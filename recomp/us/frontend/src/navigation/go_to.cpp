@@ -208,7 +208,11 @@ void run_load_step(const routine& r, const go_to_row& row) {
     continue_after_load(r, resident, row.enter, row.wait);
 }
 
-void run_enter_step(const routine& r, const go_to_row& row) {
+void run_enter_step(const routine& r, const go_to_row& fixed) {
+    go_to_row row = fixed;
+    if (row.decide != nullptr && !row.decide(r, row)) {
+        return;
+    }
     run_extra(r, row.before);
     if (row.in != keep_style) {
         set_styles(r, row.in, row.out);

@@ -2,6 +2,9 @@
 // table of its first stretch and of the tactics stretch. Rows whose enter step chooses its screen,
 // table or styles at run time hold only their load step here.
 #include "go_to.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_frontend/routines.hpp"
 
 namespace us::frontend {
@@ -12,6 +15,77 @@ constexpr uint32_t R = group_r, P = group_p, Q = group_q, S = group_s, T = group
                    V = group_v;
 using enum lead_in;
 using enum extra;
+
+// Decisions of the enter steps that choose by a route word or a mode byte.
+void put_word(const routine& r, uint32_t address, uint32_t value) { r.span<uint32_t>(address, 1)[0] = value; }
+bool route_a_set(const routine& r) { return ram::route_word_a(r.rdram()) == 1; }
+bool route_b_set(const routine& r) { return ram::route_word_b(r.rdram()) == 1; }
+bool byte_0837_set(const routine& r) { return ram::byte_80130837(r.rdram()) != 0; }
+bool late_competition(const routine& r) { return engine::ram::mode_header_byte(r.rdram()) >= 8; }
+bool match_mode_7(const routine& r) { return kernel::ram::match_mode(r.rdram()) == 7; }
+
+bool table_by_route_a(const routine& r, go_to_row& row) {
+    ram::route_word_b(r.rdram()) = 0;
+    row.table = route_a_set(r) ? 0x803D34A8 : 0x803D34A0;
+    return true;
+}
+bool exit_by_route_a(const routine& r, go_to_row& row) {
+    if (route_a_set(r)) {
+        engine::ram::mode_header_byte(r.rdram()) = 2;
+        put_word(r, row.table, 0x803B2914);
+    } else {
+        put_word(r, row.table, 0x803AD194);
+    }
+    return true;
+}
+bool table_by_route_b(const routine& r, go_to_row& row) {
+    row.table = route_b_set(r) ? 0x803D3550 : 0x803D3548;
+    return true;
+}
+bool exit_by_route_b_q(const routine& r, go_to_row& row) {
+    put_word(r, row.table, route_b_set(r) ? 0x803AC6CC : 0x803AD370);
+    return true;
+}
+bool exit_by_route_b_r(const routine& r, go_to_row& row) {
+    put_word(r, row.table, route_b_set(r) ? 0x803AC6CC : 0x803AE554);
+    return true;
+}
+bool table_by_competition(const routine& r, go_to_row& row) {
+    row.table = late_competition(r) ? 0x803F0F8C : 0x803F0F84;
+    return true;
+}
+bool table_by_0837_then_competition(const routine& r, go_to_row& row) {
+    row.table = byte_0837_set(r) ? 0x803F0FC0 : late_competition(r) ? 0x803F0FB8 : 0x803F0FB0;
+    return true;
+}
+bool table_by_0837(const routine& r, go_to_row& row) {
+    row.table = byte_0837_set(r) ? 0x803F1024 : 0x803F101C;
+    return true;
+}
+template <uint32_t Mode7Entry>
+bool entry_by_match_mode(const routine& r, go_to_row& row) {
+    if (match_mode_7(r)) {
+        row.entry = Mode7Entry;
+    }
+    return true;
+}
+bool kind_12_entry_by_match_mode(const routine& r, go_to_row& row) {
+    engine::ram::mode_header_byte(r.rdram()) = 12;
+    return entry_by_match_mode<0x802BAD24>(r, row);
+}
+// Steps that point exits of shared tables back at a go-to before entering.
+template <uint32_t... AddressThenStep>
+bool write_exits(const routine& r, go_to_row&) {
+    constexpr uint32_t words[] = {AddressThenStep...};
+    for (size_t i = 0; i < std::size(words); i += 2) {
+        put_word(r, words[i], words[i + 1]);
+    }
+    return true;
+}
+bool exit_by_0837(const routine& r, go_to_row& row) {
+    put_word(r, row.table, ram::byte_80130837(r.rdram()) == 1 ? 0x803AF45C : 0x803B22A8);
+    return true;
+}
 
 constexpr go_to_row rows[] = {
     enter_only(0x803AC000, 0x803C0758, 22, 0x803F0C40),
@@ -26,17 +100,19 @@ constexpr go_to_row rows[] = {
     load_only(0x803AC440, P, 0x803AC490),
     styles(go(0x803AC644, Q, 0x803AC694, 0x802C77C8, 40, 0x803F0CF8), 0, 2),
     load_only(0x803AC6CC, Q, 0x803AC71C),
+    decided(enter_only(0x803AC798, 0x803C0758, 22, 0x803D34A0), table_by_route_a),
     after(go(0x803AC7F8, T, 0x803AC848, 0x802A41C8, 44, 0x803F0D30), clear_route_c),
     after(go(0x803AC888, Q, 0x803AC8D8, 0x802AEE94, 38, 0x803F0D38), clear_route_c),
     go(0x803AC918, T, 0x803AC968, 0x802ACC48, 44, 0x803F0D40),
     go(0x803AC9A0, R, 0x803AC9F0, 0x802A6860, 27, 0x803D34B8),
     after(no_styles(go(0x803ACA28, S, 0x803ACA78, 0x802BA8F0, 43, 0x803F0D48)), competition_kind_1),
-    load_only(0x803ACAC4, Q, 0x803ACB14),
+    decided(go(0x803ACAC4, Q, 0x803ACB14, 0x802A4BE0, 38, 0x803D34C0), exit_by_route_a),
     enter_only(0x803ACB88, 0x802B4780, 39, 0x803D34DC),
     enter_only(0x803ACBC0, 0x802A952C, 38, 0x803D34DC),
     enter_only(0x803ACBF8, 0x802A92EC, 38, 0x803D34DC),
     enter_only(0x803ACC30, 0x802AD610, 38, 0x803D34DC),
-    load_only(0x803ACC68, P, 0x803ACCB8),
+    decided(before(go(0x803ACC68, P, 0x803ACCB8, 0x802B980C, 34, 0x803D34E4), reset_byte_pairs),
+            write_exits<0x803D34E4, 0x803ACAC4, 0x803D3510, 0x803ACD24, 0x803D350C, 0x803ACD24>),
     go(0x803ACD24, P, 0x803ACD74, 0x802B9848, 34, 0x803D34E4),
     enter_only(0x803ACDAC, 0x802CEBF0, 36, 0x803D350C),
     enter_only(0x803ACDE4, 0x802A754C, 32, 0x803D350C),
@@ -55,8 +131,8 @@ constexpr go_to_row rows[] = {
     enter_only(0x803AD2B0, 0x802A952C, 38, 0x803F0D70),
     go(0x803AD2E8, Q, 0x803AD338, 0x802A92EC, 38, 0x803F0D78),
     lead(go(0x803AD370, Q, 0x803AD3D0, 0x802C7778, 40, 0x803F0D80), store_resume),
-    load_only(0x803AD408, Q, 0x803AD458),
-    load_only(0x803AD4BC, R, 0x803AD50C),
+    decided(go(0x803AD408, Q, 0x803AD458, 0x802A4BE0, 38, 0x803D3548), table_by_route_b),
+    decided(go(0x803AD4BC, R, 0x803AD50C, 0x802A6860, 27, 0x803D3558), write_exits<0x803D351C, 0x803AD4BC>),
     load_only(0x803AD554, P, 0x803AD5A4),
     go(0x803AD62C, P, 0x803AD67C, 0x802B9848, 34, 0x803D351C),
     after(go(0x803AD6B4, Q, 0x803AD704, 0x802A6E04, 38, 0x803F0D8C), clear_routes_a_b),
@@ -64,12 +140,13 @@ constexpr go_to_row rows[] = {
     enter_only(0x803AD784, 0x802A952C, 38, 0x803F0D9C),
     enter_only(0x803AD7BC, 0x802A92EC, 38, 0x803F0DA4),
     load_only(0x803AD7F4, S, 0x803AD844),
-    load_only(0x803AD8B0, Q, 0x803AD900),
+    decided(go(0x803AD8B0, Q, 0x803AD900, 0x802ABD14, 38, 0x803D34C8),
+            write_exits<0x803D34C8, 0x803AE89C, 0x803D34E0, 0x803AD8B0, 0x803D34DC, 0x803AD8B0>),
     load_only(0x803AD968, S, 0x803AD9B8),
     lead(go(0x803ADA68, Q, 0x803ADAC8, 0x802C7778, 40, 0x803F0DD4), store_resume),
     load_only(0x803ADB00, S, 0x803ADB50),
-    load_only(0x803ADBA8, Q, 0x803ADBF8),
-    load_only(0x803ADC60, R, 0x803ADCB0),
+    decided(go(0x803ADBA8, Q, 0x803ADBF8, 0x802A4BE0, 38, 0x803D3560), exit_by_route_b_q),
+    decided(go(0x803ADC60, R, 0x803ADCB0, 0x802A6860, 27, 0x803D3568), write_exits<0x803D351C, 0x803AD4BC>),
     load_only(0x803ADCF8, Q, 0x803ADD48),
     enter_only(0x803ADDB4, 0x802B4780, 39, 0x803F0DF0),
     enter_only(0x803ADDEC, 0x802A952C, 38, 0x803F0DF8),
@@ -80,7 +157,7 @@ constexpr go_to_row rows[] = {
     go(0x803AE104, S, 0x803AE154, 0x802BAB48, 43, 0x803D3578),
     lead(go(0x803AE1E0, Q, 0x803AE240, 0x802C7778, 40, 0x803F0E24), store_resume),
     go(0x803AE278, S, 0x803AE2C8, 0x802BAA70, 43, 0x803F0E30),
-    load_only(0x803AE300, R, 0x803AE350),
+    decided(go(0x803AE300, R, 0x803AE350, 0x802A6860, 27, 0x803D3580), exit_by_route_b_r),
     load_only(0x803AE3B8, P, 0x803AE408),
     go(0x803AE4CC, P, 0x803AE51C, 0x802B9848, 34, 0x803D351C),
     go(0x803AE554, Q, 0x803AE5A4, 0x802C7778, 40, 0x803F0E38),
@@ -101,16 +178,16 @@ constexpr go_to_row rows[] = {
     go(0x803AF6B8, T, 0x803AF708, 0x802A673C, 44, 0x803F0F6C),
     load_only(0x803AF740, Q, 0x803AF790),
     go(0x803AF830, S, 0x803AF880, 0x802B3D9C, 42, 0x803F0F7C),
-    load_only(0x803AF8B8, Q, 0x803AF908),
+    decided(go(0x803AF8B8, Q, 0x803AF908, 0x802B4780, 39, 0x803F0F84), table_by_competition),
     lead(go(0x803AF96C, Q, 0x803AF9CC, 0x802C7778, 40, 0x803F0F94), store_resume),
     go(0x803AFA04, Q, 0x803AFA54, 0x802A952C, 38, 0x803F0FA0),
     go(0x803AFA8C, Q, 0x803AFADC, 0x802A92EC, 38, 0x803F0FA8),
-    load_only(0x803AFB14, T, 0x803AFB64),
+    decided(go(0x803AFB14, T, 0x803AFB64, 0x802A673C, 44, 0x803F0FB0), table_by_0837_then_competition),
     go(0x803AFBEC, Q, 0x803AFC3C, 0x802C51D4, 40, 0x803F0FC8),
     go(0x803AFC74, S, 0x803AFCC4, 0x802B3D9C, 42, 0x803F0FD0),
     go(0x803AFCFC, Q, 0x803AFD4C, 0x802B4780, 39, 0x803F0FD8),
     no_styles(go(0x803AFD84, S, 0x803AFDD4, 0x802BAADC, 43, 0x803F0FE0)),
-    lead(load_only(0x803AFE00, S, 0x803AFE84), check_3778),
+    decided(lead(go(0x803AFE00, S, 0x803AFE84, 0x802BABD8, 43, 0x803F0FE8), check_3778), entry_by_match_mode<0x802BAD24>),
     after(go(0x803AFED8, Q, 0x803AFF28, 0x802ABD14, 38, 0x803F0FF0), setup_then_byte_800a08b0),
     enter_only(0x803AFF78, 0x802AD610, 38, 0x803F1000),
     go(0x803AFFB0, Q, 0x803B0000, 0x802B4780, 39, 0x803F1000),
@@ -119,7 +196,7 @@ constexpr go_to_row rows[] = {
     go(0x803B0148, Q, 0x803B0198, 0x802A92EC, 38, 0x803F1000),
     after(no_styles(lead(go(0x803B01D0, S, 0x803B0254, 0x802BAA70, 43, 0x803F1008), check_3778)), competition_kind_8),
     lead(go(0x803B028C, Q, 0x803B02EC, 0x802C7778, 40, 0x803F1010), store_resume),
-    load_only(0x803B0324, T, 0x803B0374),
+    decided(go(0x803B0324, T, 0x803B0374, 0x802A673C, 44, 0x803F101C), table_by_0837),
     go(0x803B03D4, Q, 0x803B0424, 0x802C51D4, 40, 0x803F102C),
     go(0x803B045C, S, 0x803B04AC, 0x802B3D9C, 42, 0x803F1034),
     go(0x803B04E4, Q, 0x803B0534, 0x802B4780, 39, 0x803F103C),
@@ -132,7 +209,8 @@ constexpr go_to_row rows[] = {
     go(0x803B0840, S, 0x803B0890, 0x802B3D9C, 42, 0x803F1074),
     go(0x803B08C8, Q, 0x803B0918, 0x802A952C, 38, 0x803F1074),
     go(0x803B0950, Q, 0x803B09A0, 0x802A92EC, 38, 0x803F1074),
-    lead(load_only(0x803B09D8, S, 0x803B0A5C), check_3670),
+    decided(no_styles(lead(go(0x803B09D8, S, 0x803B0A5C, 0x802BABD8, 43, 0x803F107C), check_3670)),
+            kind_12_entry_by_match_mode),
     lead(load_only(0x803B0AA8, Q, 0x803B0B08), store_resume),
     load_only(0x803B0B64, Q, 0x803B0BB4),
     go(0x803B0C64, R, 0x803B0CB4, 0x802A6860, 27, 0x803D35B0),
@@ -161,8 +239,8 @@ constexpr go_to_row rows[] = {
     lead(load_only(0x803B157C, Q, 0x803B15DC), store_resume),
     enter_only(0x803B1664, 0x802A952C, 38, 0x803F10F4),
     enter_only(0x803B169C, 0x802A92EC, 38, 0x803D3638),
-    load_only(0x803B16D4, S, 0x803B1724),
-    load_only(0x803B1778, S, 0x803B17C8),
+    decided(go(0x803B16D4, S, 0x803B1724, 0x802BAC2C, 43, 0x803F10FC), entry_by_match_mode<0x802BAD88>),
+    decided(go(0x803B1778, S, 0x803B17C8, 0x802BAC80, 43, 0x803F1104), entry_by_match_mode<0x802BADD0>),
     load_only(0x803B181C, Q, 0x803B186C),
     go(0x803B19EC, R, 0x803B1A3C, 0x802A6860, 27, 0x803D3658),
     load_only(0x803B1A74, P, 0x803B1AC4),
@@ -172,11 +250,13 @@ constexpr go_to_row rows[] = {
     load_only(0x803B1DF8, S, 0x803B1E48),
     go(0x803B1F88, S, 0x803B1FD8, 0x802BB848, 43, 0x803F1124),
     go(0x803B20AC, S, 0x803B20FC, 0x802BBBB0, 43, 0x803F112C),
-    load_only(0x803B2134, Q, 0x803B2184),
+    decided(go(0x803B2134, Q, 0x803B2184, 0x802ABD14, 38, 0x803D361C),
+            write_exits<0x803D3634, 0x803B2134, 0x803D3630, 0x803B2134, 0x803D361C, 0x803B1D7C>),
     lead(load_only(0x803B22A8, Q, 0x803B2308), store_resume),
     after(form(go(0x803B2358, S, 0x803B23A0, 0x802BAE60, 43, 0x803F1140), load_form::always_wait), match_mode_11),
-    load_only(0x803B23E8, R, 0x803B2438),
-    load_only(0x803B249C, P, 0x803B24EC),
+    decided(go(0x803B23E8, R, 0x803B2438, 0x802A6860, 27, 0x803D3668), exit_by_0837),
+    decided(before(go(0x803B249C, P, 0x803B24EC, 0x802B980C, 34, 0x803D35B8), reset_byte_pairs),
+            write_exits<0x803D35B8, 0x803B23E8, 0x803D3610, 0x803B2550, 0x803D360C, 0x803B2550>),
     enter_only(0x803B2550, 0x802B9848, 34, 0x803D35B8),
     go(0x803B2588, S, 0x803B25D8, 0x802BAEA8, 43, 0x803F1148),
     go(0x803B2688, S, 0x803B26D8, 0x802BC270, 43, 0x803F1150),

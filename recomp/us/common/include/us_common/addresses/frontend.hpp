@@ -1221,3 +1221,15 @@ namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
 constexpr global<int16_t> expansion_screen_kind{0x8012BEFA};
 } // namespace us::frontend::ram
+
+// The library's route words: how screens and go-tos pass a choice to later go-tos (section 22).
+namespace us::frontend::fn {
+US_FN(set_route_word_a, 0x803AC3E0);
+US_FN(get_route_word_a, 0x803AC3F0);
+US_FN(set_route_word_b, 0x803AC400);
+US_FN(get_route_word_b, 0x803AC410);
+US_FN(set_route_word_c, 0x803AC420);
+US_FN(get_route_word_c, 0x803AC430);
+US_FN(set_route_word_d, 0x803AF180);
+US_FN(get_route_word_d, 0x803AF190);
+} // namespace us::frontend::fn
