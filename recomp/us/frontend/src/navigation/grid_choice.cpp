@@ -1,5 +1,6 @@
 // The grid-choice round of group V's screen, the exit-table choice of the team screens entered
-// from the tactics stretch, and the library's one step that does nothing.
+// from the tactics stretch, the library's one step that does nothing and its step that takes the
+// current table's exit 1.
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -70,11 +71,18 @@ void route_grid_choice(uint8_t* rdram, recomp_context* ctx) {
 // The enter step of the load step 0x803AEEAC: it names no next step, so its task stays here.
 void func_803AEEFC_ovl_32F090(uint8_t*, recomp_context*) {}
 
+// Leaves through exit 1 of the current table, as the screen that entered it would.
+void func_803AF69C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AF69C_ovl_32F090);
+    r.call(engine::fn::call_task_table_entry, uint32_t{1});
+}
+
 } // namespace
 
 routine_table grid_choice_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(func_803AEEFC_ovl_32F090),
+        US_ROUTINE(func_803AF69C_ovl_32F090),
         US_ROUTINE(select_exit_table_by_mode),
         US_ROUTINE(finish_grid_choice),
         US_ROUTINE(route_grid_choice),

@@ -715,4 +715,5 @@ US_FN(set_transition_in_style, 0x8000C7A8);
 US_FN(store_save_record40, 0x8001B19C);
 US_FN(find_first_set_flag_record40, 0x8001B3C8);
 US_FN(func_8001B790, 0x8001B790);
+US_FN(store_settings_to_save, 0x8001BA68);
 } // namespace us::engine::fn

@@ -1233,3 +1233,16 @@ US_FN(get_route_word_c, 0x803AC430);
 US_FN(set_route_word_d, 0x803AF180);
 US_FN(get_route_word_d, 0x803AF190);
 } // namespace us::frontend::fn
+// Conditional enter steps of the library and the neighbours they call.
+namespace us::frontend::fn {
+US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
+US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
+US_FN(func_801F4424_ovl_31B780, 0x801F4424);
+US_FN(set_team_bytes_b51, 0x803C985C);
+US_FN(set_team_bytes_b58, 0x803C999C);
+US_FN(func_803CACF8_ovl_32F090, 0x803CACF8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
+constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
+} // namespace us::frontend::ram
