@@ -263,6 +263,7 @@ std::span<const routine_table> routine_tables() {
         frontend::route_word_routines(),
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
+        frontend::entry_chain_routines(),
     };
     return tables;
 }

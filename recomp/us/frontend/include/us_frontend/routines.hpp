@@ -54,5 +54,7 @@ routine_table helper_step_routines();
 routine_table route_word_routines();
 // The expansion-memory entry and exit steps (section 17).
 routine_table expansion_step_routines();
+// Entering the front end: the entry chain, the dispatcher, the restart and the save path.
+routine_table entry_chain_routines();
 
 } // namespace us::frontend

@@ -4,17 +4,13 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_frontend/scene_groups.hpp"
 
 namespace us::frontend {
 namespace {
 
-void enter_screen(const routine& r, uint32_t in, uint32_t out, uint32_t entry, uint32_t data_word) {
-    r.call(engine::fn::set_transition_in_style, in);
-    r.call(engine::fn::set_transition_out_style, out);
-    r.call(engine::fn::call_with_task_object, entry, data_word);
-}
 
 // The loader's low byte is non-zero when its block was in memory already.
 void load_then(const routine& r, const routine_id& loader, const routine_id& next, int16_t frames) {

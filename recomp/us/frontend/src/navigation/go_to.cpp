@@ -2,6 +2,7 @@
 // step's styles, extras and screen start; and the deferred group load that by-bit rows and the
 // kernel's restart steps go through.
 #include "go_to.hpp"
+#include "screen_entry.hpp"
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -221,10 +222,6 @@ void run_enter_step(const routine& r, const go_to_row& fixed) {
     r.call(engine::fn::call_with_task_object, row.entry, exit_table_of(r, row));
 }
 
-void enter_screen(const routine& r, uint32_t entry, uint32_t table) {
-    set_styles(r, 0, 0);
-    r.call(engine::fn::call_with_task_object, entry, table);
-}
 
 namespace {
 
@@ -253,6 +250,12 @@ void load_pending_scene_group(uint8_t* rdram, recomp_context* ctx) {
 } // namespace us::frontend::navigation
 
 namespace us::frontend {
+
+void enter_screen(const routine& r, uint32_t in, uint32_t out, uint32_t entry, uint32_t table) {
+    r.call(engine::fn::set_transition_in_style, in);
+    r.call(engine::fn::set_transition_out_style, out);
+    r.call(engine::fn::call_with_task_object, entry, table);
+}
 
 routine_table deferred_group_routines() {
     using navigation::go_to_scene_group;

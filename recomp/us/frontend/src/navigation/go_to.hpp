@@ -17,8 +17,6 @@ namespace us::frontend::navigation {
 // The bodies every row's thunks share.
 void run_load_step(const routine& r, const go_to_row& row);
 void run_enter_step(const routine& r, const go_to_row& row);
-// Enters a screen: styles 0/0, then the screen with its table.
-void enter_screen(const routine& r, uint32_t entry, uint32_t table);
 
 // "func_803AC038_ovl_32F090": the name of a step known only by its address.
 using step_name = std::array<char, 25>;

@@ -2,6 +2,7 @@
 // the two flags its go-tos and screens pass, the saved-data checks, the loops that enter one
 // screen per competition record or table entry, and the step that settles a match unplayed.
 #include "go_to.hpp"
+#include "screen_entry.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -89,8 +90,6 @@ std::span<const go_to_row> helper_go_to_rows() { return rows; }
 } // namespace navigation
 
 namespace {
-
-using navigation::enter_screen;
 
 void set_nav_flag_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_nav_flag_a);
@@ -186,7 +185,7 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
         if (r.call<uint32_t>(fn::skip_team_screen, static_cast<int32_t>(i)) == 0) {
             const uint32_t record = ram::competition_records + ram::competition_record_size * static_cast<uint32_t>(i);
             engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
-            enter_screen(r, 0x802BC668, 0x802A3740);
+            enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
             index = static_cast<int16_t>(i + 1);
             return;
         }

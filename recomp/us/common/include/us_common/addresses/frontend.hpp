@@ -1246,3 +1246,32 @@ namespace us::frontend::ram {
 constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
 constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
 } // namespace us::frontend::ram
+
+// Entering the front end: the entry chain, the dispatcher, the restart and the save path
+// (section 17), and what they reach in the game kernel and the screen overlays.
+namespace us::frontend::fn {
+US_FN(step_entry_delay, 0x801B7680);
+US_FN(enter_front_end, 0x801B76A4);
+US_FN(step_entry_menu_tables, 0x801B76FC);
+US_FN(step_entry_file_lists, 0x801B7728);
+US_FN(dispatch_fe_entry_code, 0x801B777C);
+US_FN(step_front_end_start, 0x801B77C0);
+US_FN(step_restart_menu_tables, 0x801B7A00);
+US_FN(step_restart_file_list, 0x801B7A2C);
+US_FN(step_restart_enter, 0x801B7A58);
+US_FN(step_save_go_group_r, 0x801B7A90);
+US_FN(step_save_go_group_t, 0x801B7AB4);
+US_FN(step_save_enter_screen, 0x801B7AE8);
+US_FN(empty_entry_routine, 0x801B7B20);
+US_FN(step_continue_stored_or_save, 0x801B7B28);
+US_FN(func_8000BC98, 0x8000BC98);
+US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Word n is the entry step for front-end entry code n (kernel overlay data).
+constexpr global_array<uint32_t, 21> fe_entry_table{0x801E52EC};
+constexpr global<uint32_t> save_items_changed{0x8013106C};
+constexpr global<uint16_t> halfword_800c39d4{0x800C39D4};
+constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
+constexpr global<uint32_t> console_reset_type{0x8000030C};
+} // namespace us::frontend::ram
