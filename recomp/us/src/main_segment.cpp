@@ -261,6 +261,7 @@ std::span<const routine_table> routine_tables() {
         frontend::helper_go_to_routines(),
         frontend::helper_step_routines(),
         frontend::route_word_routines(),
+        frontend::competition_step_routines(),
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
         frontend::entry_chain_routines(),

@@ -52,6 +52,7 @@ routine_table grid_choice_routines();
 routine_table helper_go_to_routines();
 routine_table helper_step_routines();
 routine_table route_word_routines();
+routine_table competition_step_routines();
 // The expansion-memory entry and exit steps (section 17).
 routine_table expansion_step_routines();
 // Entering the front end: the entry chain, the dispatcher, the restart and the save path.

@@ -251,6 +251,16 @@ void load_pending_scene_group(uint8_t* rdram, recomp_context* ctx) {
 
 namespace us::frontend {
 
+void begin_unplayed_match(const routine& r) {
+    uint8_t* rdram = r.rdram();
+    r.call(engine::fn::func_8000B100);
+    engine::ram::match_flag_byte(rdram) = 1;
+    engine::ram::fe_entry_code(rdram) = ram::skipped_match_entry_code(rdram).get();
+    r.call(fn::reroll_lineup_attribute1);
+    r.call(fn::draw_side_events_with_players);
+    r.call(fn::apply_random_player_changes);
+}
+
 void enter_screen(const routine& r, uint32_t in, uint32_t out, uint32_t entry, uint32_t table) {
     r.call(engine::fn::set_transition_in_style, in);
     r.call(engine::fn::set_transition_out_style, out);

@@ -227,12 +227,7 @@ void enter_next_entry_screen_b(uint8_t* rdram, recomp_context* ctx) {
 // processing.
 void skip_match_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::skip_match_step);
-    r.call(engine::fn::func_8000B100);
-    engine::ram::match_flag_byte(rdram) = 1;
-    engine::ram::fe_entry_code(rdram) = ram::skipped_match_entry_code(rdram).get();
-    r.call(fn::reroll_lineup_attribute1);
-    r.call(fn::draw_side_events_with_players);
-    r.call(fn::apply_random_player_changes);
+    begin_unplayed_match(r);
     r.call(fn::simulate_match_result);
     r.call(fn::pick_ranked_players_random, static_cast<int32_t>(engine::ram::competition_stage_byte(rdram).get()));
     r.call(fn::set_next_step, fn::enter_competition_progress);

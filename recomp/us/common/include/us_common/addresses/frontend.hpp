@@ -1275,3 +1275,37 @@ constexpr global<uint16_t> halfword_800c39d4{0x800C39D4};
 constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
 constexpr global<uint32_t> console_reset_type{0x8000030C};
 } // namespace us::frontend::ram
+
+// Skip-match, two-team series, team search and match-mode set-up steps of the library.
+namespace us::frontend::fn {
+US_FN(enter_mode6_setup, 0x803AC490);
+US_FN(second_side_ahead, 0x803AE6D4);
+US_FN(skip_match_step_b, 0x803AEFE0);
+US_FN(func_803AEA68_ovl_32F090, 0x803AEA68);
+US_FN(func_803AEB70_ovl_32F090, 0x803AEB70);
+US_FN(func_803AF120_ovl_32F090, 0x803AF120);
+US_FN(func_803AF154_ovl_32F090, 0x803AF154);
+US_FN(func_803AF1A0_ovl_32F090, 0x803AF1A0);
+US_FN(func_803AF1F8_ovl_32F090, 0x803AF1F8);
+US_FN(enter_mode7_setup, 0x803AF2A0);
+US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
+US_FN(func_803B2010_ovl_32F090, 0x803B2010);
+US_FN(skip_match_step_c, 0x803B2734);
+// Section 19's result setter of a match that is not played.
+US_FN(func_801FADCC_ovl_31B780, 0x801FADCC);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
+constexpr global<int8_t> competition_record_count{0x8017BEAB};
+constexpr uint32_t series_records = 0x8017BEE8;
+constexpr uint32_t series_record_size = 1240;
+constexpr global<uint8_t> search_team_a{0x80188F60};
+constexpr global<uint8_t> search_team_b{0x80188F9C};
+// Goals and points of a two-team series so far: side 0 goals, side 1 goals, side 0 points,
+// side 1 points.
+constexpr uint32_t series_totals = 0x801A2CC8;
+constexpr global<uint8_t> byte_8013100b{0x8013100B};
+constexpr global<uint8_t> byte_8013100c{0x8013100C};
+constexpr global<uint8_t> byte_8013100d{0x8013100D};
+constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
+} // namespace us::frontend::ram
