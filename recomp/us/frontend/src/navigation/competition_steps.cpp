@@ -179,6 +179,156 @@ void func_803AF154_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::goto_step_now, uint32_t{0x803AC440});
 }
 
+// The competition start: a one-off competition of kind 1 over the current records, keeping the
+// bytes the set-up routines would otherwise lose.
+void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_competition_kind_1);
+    ram::route_word_c(rdram) = 1;
+    ram::route_word_a(rdram) = 1;
+    r.span<uint8_t>(0x8017BEB6, 1)[0] = 0;
+    const mem_span<uint8_t> kept = r.span<uint8_t>(0x801A2CC4, 4);
+    const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
+    r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
+    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(engine::fn::reset_match_setup_state);
+    engine::ram::mode_header_byte(rdram) = 1;
+    for (uint32_t i = 0; i < 4; i++) {
+        kept[i] = saved[i];
+    }
+    r.span<uint8_t>(0x8017BEAC, 1)[0] = byte_beac;
+    r.span<uint8_t>(0x80130844, 1)[0] = byte_beac;
+    r.call(fn::goto_step_now, uint32_t{0x803AC9A0});
+}
+
+void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE18C_ovl_32F090);
+    engine::ram::byte_80130a6c(rdram) = 1;
+    kernel::ram::match_mode(rdram) = 10;
+    if (engine::ram::competition_level_byte(rdram) >= 3) {
+        ram::option_unlock_bits(rdram) |= 0x01;
+        r.call(engine::fn::store_settings_to_save);
+    }
+}
+
+// 2 when the team kept in the competition header is not side 0's, else 0.
+void func_803AE020_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE020_ovl_32F090);
+    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != engine::ram::side0_team_id(rdram) ? 2u : 0u});
+}
+
+// Timed chains: a sound, a wait, then the front end is left for a match or goes on.
+void sound_then(const routine& r, uint32_t step, int16_t frames) {
+    r.call(fn::request_sound_7);
+    r.call(fn::wait_frames_then, step, frames);
+}
+void leave_for_match(const routine& r, const routine_id& exit) {
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    r.call(exit);
+}
+
+void func_803AE89C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE89C_ovl_32F090);
+    r.call(fn::setup_match_from_competition_records, uint32_t{29}, uint32_t{0});
+    sound_then(r, 0x803AE978, 50);
+}
+void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE978_ovl_32F090);
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.call(engine::fn::begin_front_end_exit_kind1);
+}
+void func_803AE9BC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE9BC_ovl_32F090);
+    r.span<uint8_t>(0x80131077, 1)[0] = 0;
+    r.span<uint8_t>(0x80131071, 1)[0] = 0;
+    engine::ram::side1_team_id(rdram) = engine::ram::side0_team_id(rdram).get();
+}
+void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803AE9E0_ovl_32F090), 0x803AEA0C, 50);
+}
+void func_803AEA0C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AEA0C_ovl_32F090);
+    ram::option_unlock_bits(rdram) |= 0x08;
+    engine::ram::mode_header_byte(rdram) = ram::competition_byte_8017beb8(rdram) != 0 ? 11 : 6;
+    leave_for_match(r, engine::fn::begin_front_end_exit_kind2);
+}
+void func_803AED70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803AED70_ovl_32F090), 0x803AED9C, 72);
+}
+void func_803B1D7C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803B1D7C_ovl_32F090), 0x803B1DA8, 50);
+}
+void func_803B1DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B1DA8_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = kernel::ram::match_mode(rdram) == 7 ? 17 : 16;
+    leave_for_match(r, engine::fn::begin_front_end_exit_kind1);
+}
+void func_803B21EC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803B21EC_ovl_32F090), 0x803B2688, 72);
+}
+// Hands the restart's code address over as the exit table: the next step leaves the front end
+// before any exit reads it.
+void func_803B2218_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2218_ovl_32F090);
+    r.call(fn::request_sound_7);
+    r.call(engine::fn::call_with_task_object, fn::func_803B224C_ovl_32F090, fn::restart_front_end);
+}
+void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B224C_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = 19;
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    ram::option_unlock_bits(rdram) |= 0x08;
+    r.call(engine::fn::store_settings_to_save);
+    ram::save_pending(rdram) = 1;
+    r.call(engine::fn::begin_front_end_exit_kind2);
+}
+void func_803B2610_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2610_ovl_32F090);
+    r.call(fn::wait_frames_then, fn::func_803B2634_ovl_32F090, int16_t{20});
+}
+void func_803B2634_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2634_ovl_32F090);
+    r.call(fn::set_next_step, fn::func_803B2658_ovl_32F090);
+}
+void func_803B2658_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2658_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = 10;
+    r.call(fn::goto_step_now, fn::func_803B2710_ovl_32F090);
+}
+void func_803B2710_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2710_ovl_32F090);
+    r.call(fn::goto_step_now, fn::restart_front_end);
+}
+void func_803AC5F0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AC5F0_ovl_32F090);
+    if (r.span<uint8_t>(0x80130839, 1)[0] == 1) {
+        sound_then(r, fn::restart_front_end.addr.vram, 40);
+    } else {
+        r.call(fn::goto_step_now, fn::restart_front_end);
+    }
+}
+
+// Undoes the changes to both team records since section 19 saved them.
+void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restore_team_records);
+    constexpr uint32_t copy = 0x803F7150, record_size = 4584;
+    const uint32_t targets[2] = {side0_record, side1_record};
+    for (uint32_t side = 0; side < 2; side++) {
+        const mem_span<uint8_t> from = r.span<uint8_t>(copy + record_size * side, record_size);
+        const mem_span<uint8_t> to = r.span<uint8_t>(targets[side], record_size);
+        for (uint32_t i = 0; i < record_size; i++) {
+            to[i] = from[i].get();
+        }
+    }
+}
+
 } // namespace
 
 routine_table competition_step_routines() {
@@ -190,6 +340,16 @@ routine_table competition_step_routines() {
         US_ROUTINE(func_803AF1F8_ovl_32F090), US_ROUTINE(enter_mode7_setup),
         US_ROUTINE(func_803B1EEC_ovl_32F090), US_ROUTINE(func_803B2010_ovl_32F090),
         US_ROUTINE(skip_match_step_c),
+        US_ROUTINE(start_competition_kind_1), US_ROUTINE(func_803AE18C_ovl_32F090),
+        US_ROUTINE(func_803AE020_ovl_32F090), US_ROUTINE(func_803AE89C_ovl_32F090),
+        US_ROUTINE(func_803AE978_ovl_32F090), US_ROUTINE(func_803AE9BC_ovl_32F090),
+        US_ROUTINE(func_803AE9E0_ovl_32F090), US_ROUTINE(func_803AEA0C_ovl_32F090),
+        US_ROUTINE(func_803AED70_ovl_32F090), US_ROUTINE(func_803B1D7C_ovl_32F090),
+        US_ROUTINE(func_803B1DA8_ovl_32F090), US_ROUTINE(func_803B21EC_ovl_32F090),
+        US_ROUTINE(func_803B2218_ovl_32F090), US_ROUTINE(func_803B224C_ovl_32F090),
+        US_ROUTINE(func_803B2610_ovl_32F090), US_ROUTINE(func_803B2634_ovl_32F090),
+        US_ROUTINE(func_803B2658_ovl_32F090), US_ROUTINE(func_803B2710_ovl_32F090),
+        US_ROUTINE(func_803AC5F0_ovl_32F090), US_ROUTINE(restore_team_records),
     };
     return {22, table};
 }

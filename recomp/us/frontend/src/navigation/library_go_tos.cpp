@@ -351,6 +351,39 @@ bool entry_index_cleared(const routine& r, go_to_row&) {
     return true;
 }
 
+// Two-team series: whether the series goes on to the round step or to the team searches.
+uint8_t record_team(const routine& r, int32_t index) {
+    return static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, index));
+}
+bool series_after_match(const routine& r, go_to_row&) {
+    styles_now(r, 0, 0);
+    const bool second_ahead = r.call<uint32_t>(fn::second_side_ahead) != 0;
+    const uint32_t next = second_ahead ? 0x803AEA68 : 0x803AE89C;
+    put_word(r, 0x803D358C, next);
+    put_word(r, 0x803D3588, next);
+    if (!second_ahead) {
+        engine::ram::mode_header_byte(r.rdram()) = 10;
+        const uint8_t team = record_team(r, static_cast<int8_t>(r.span<uint8_t>(0x8017BEE8, 1)[0].get()));
+        r.span<uint8_t>(0x8017BEC3, 1)[0] = team;
+        r.span<uint8_t>(0x8017BEC2, 1)[0] = team;
+    }
+    return true;
+}
+bool series_round(const routine& r, go_to_row&) {
+    r.call(fn::func_801F926C_ovl_31B780);
+    styles_now(r, 0, 0);
+    r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, ram::leading_competition_record(r.rdram()));
+    r.call(fn::func_801F41F4_ovl_31B780);
+    const bool other_team = r.call<uint32_t>(fn::func_803AE020_ovl_32F090) != 0;
+    const uint32_t next = other_team ? 0x803AEA68 : 0x803AE89C;
+    put_word(r, 0x803D3574, next);
+    put_word(r, 0x803D3570, next);
+    if (!other_team) {
+        engine::ram::mode_header_byte(r.rdram()) = 10;
+    }
+    return true;
+}
+
 constexpr go_to_row rows[] = {
     enter_only(0x803AC000, 0x803C0758, 22, 0x803F0C40),
     go(0x803AC038, S, 0x803AC088, 0x802A53B4, 41, 0x803F0C48),
@@ -420,7 +453,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803ADDEC, 0x802A952C, 38, 0x803F0DF8),
     enter_only(0x803ADE24, 0x802A92EC, 38, 0x803F0E00),
     after(go(0x803ADE5C, S, 0x803ADEAC, 0x802BC668, 43, 0x803F0E08), team_screen_entered),
-    load_only(0x803ADEF0, S, 0x803ADF40),
+    decided(no_styles(go(0x803ADEF0, S, 0x803ADF40, 0x802BAA20, 43, 0x803D3570)), series_round),
     decided(lead(go(0x803AE040, Q, 0x803AE0A0, 0x802C7778, 40, 0x803F0E18), store_resume), mode_10_and_option_1),
     go(0x803AE104, S, 0x803AE154, 0x802BAB48, 43, 0x803D3578),
     lead(go(0x803AE1E0, Q, 0x803AE240, 0x802C7778, 40, 0x803F0E24), store_resume),
@@ -429,7 +462,7 @@ constexpr go_to_row rows[] = {
     decided(styles(go(0x803AE3B8, P, 0x803AE408, 0x802B980C, 34, 0x803D351C), 5, 0), register_exits_and_team_bytes),
     go(0x803AE4CC, P, 0x803AE51C, 0x802B9848, 34, 0x803D351C),
     go(0x803AE554, Q, 0x803AE5A4, 0x802C7778, 40, 0x803F0E38),
-    load_only(0x803AE5DC, S, 0x803AE62C),
+    decided(no_styles(go(0x803AE5DC, S, 0x803AE62C, 0x802BAADC, 43, 0x803D3588)), series_after_match),
     go(0x803AE814, Q, 0x803AE864, 0x802AAA0C, 38, 0x803F0E44),
     enter_only(0x803AEB38, 0x802BB848, 43, 0x803F0E50),
     enter_only(0x803AEC40, 0x802BBBB0, 43, 0x803F0E58),

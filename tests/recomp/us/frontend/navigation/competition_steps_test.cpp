@@ -184,3 +184,171 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
 }
 
 } // namespace
+
+namespace {
+
+class SeriesAndExits : public us_test::NavigationTest {
+protected:
+    // Strict: the step alone is live, its neighbours log.
+    names run_logged(us::routine_id step, uint32_t second_ahead = 0, uint32_t team = 0x21) {
+        only_live({step});
+        support::CallLog log;
+        log.add(fn::request_sound_7, "sound 7");
+        wait = &log.add(fn::wait_frames_then, "wait");
+        go = &log.add(fn::goto_step_now, "go");
+        next = &log.add(fn::set_next_step, "next");
+        log.add(fn::clear_byte_800c1380, "clear c1380");
+        log.add(fn::func_8002D74C, "team set-up");
+        log.add(fn::begin_front_end_exit_kind1, "exit 1");
+        log.add(fn::begin_front_end_exit_kind2, "exit 2");
+        log.add(fn::store_settings_to_save, "save settings");
+        log.add(fn::setup_match_from_competition_records, "match set-up");
+        log.add(fn::get_434_record_byte0, "record team", team);
+        log.add(fn::second_side_ahead, "ranking", second_ahead);
+        log.add(fn::func_801F926C_ovl_31B780, "set-up");
+        log.add(fn::func_801F41F4_ovl_31B780, "41f4");
+        log.add(fn::func_803AE020_ovl_32F090, "team test", second_ahead);
+        log.add(fn::func_801F3E08_ovl_31B780, "3e08");
+        log.add(fn::reset_match_setup_state, "reset set-up");
+        log.add(fn::set_transition_in_style, "in");
+        log.add(fn::set_transition_out_style, "out");
+        enter = &log.add(fn::call_with_task_object, "enter");
+        run(step, root_task, 0u);
+        const names out = log.log();
+        calls.clear();
+        for (const support::RoutineStub* s : {wait, go, next, enter}) {
+            calls.push_back(s->call_count() == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{s->calls()[0].arg(0), s->calls()[0].arg(1)});
+        }
+        return out;
+    }
+    const support::RoutineStub *wait = nullptr, *go = nullptr, *next = nullptr, *enter = nullptr;
+    std::vector<std::vector<uint32_t>> calls; // first two arguments of wait, go, next, enter
+};
+
+TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
+    struct Case {
+        us::routine_id step;
+        uint8_t mode, header_flag, byte_0839;
+        names order;
+        std::vector<uint32_t> wait, go, next;
+        int kind;
+    };
+    const Case cases[] = {
+        {fn::func_803AE89C_ovl_32F090, 0, 0, 0, {"match set-up", "sound 7", "wait"}, {0x803AE978, 50}, {}, {}, -1},
+        {fn::func_803AE978_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "record team", "exit 1"}, {}, {}, {}, -1},
+        {fn::func_803AE9E0_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803AEA0C, 50}, {}, {}, -1},
+        {fn::func_803AEA0C_ovl_32F090, 0, 1, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 11},
+        {fn::func_803AEA0C_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 6},
+        {fn::func_803AED70_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803AED9C, 72}, {}, {}, -1},
+        {fn::func_803B1D7C_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803B1DA8, 50}, {}, {}, -1},
+        {fn::func_803B1DA8_ovl_32F090, 7, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 17},
+        {fn::func_803B1DA8_ovl_32F090, 13, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 16},
+        {fn::func_803B21EC_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803B2688, 72}, {}, {}, -1},
+        {fn::func_803B224C_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "save settings", "exit 2"}, {}, {}, {}, 19},
+        {fn::func_803B2610_ovl_32F090, 0, 0, 0, {"wait"}, {0x803B2634, 20}, {}, {}, -1},
+        {fn::func_803B2634_ovl_32F090, 0, 0, 0, {"next"}, {}, {}, {0x803B2658, 0}, -1},
+        {fn::func_803B2658_ovl_32F090, 0, 0, 0, {"go"}, {}, {0x803B2710, 0}, {}, 10},
+        {fn::func_803B2710_ovl_32F090, 0, 0, 0, {"go"}, {}, {0x801B7940, 0}, {}, -1},
+        {fn::func_803AC5F0_ovl_32F090, 0, 0, 1, {"sound 7", "wait"}, {0x801B7940, 40}, {}, {}, -1},
+        {fn::func_803AC5F0_ovl_32F090, 0, 0, 2, {"go"}, {}, {0x801B7940, 0}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.step.name << " " << int{c.mode} << " " << int{c.header_flag});
+        put_u8(ram::match_mode.addr, c.mode);
+        put_u8(ram::competition_byte_8017beb8.addr, c.header_flag);
+        put_u8(0x80130839, c.byte_0839);
+        put_u8(ram::mode_header_byte.addr, 0x55);
+        put_u8(ram::option_unlock_bits.addr, 0);
+        put_u8(ram::save_pending.addr, 0);
+        EXPECT_EQ(run_logged(c.step), c.order);
+        EXPECT_EQ(calls[0], c.wait);
+        if (!c.go.empty()) {
+            EXPECT_EQ(calls[1].at(0), c.go[0]);
+        }
+        if (!c.next.empty()) {
+            EXPECT_EQ(calls[2].at(0), c.next[0]);
+        }
+        EXPECT_EQ(u8(ram::mode_header_byte.addr), c.kind < 0 ? 0x55 : c.kind);
+        const bool options = c.step.addr == fn::func_803AEA0C_ovl_32F090.addr || c.step.addr == fn::func_803B224C_ovl_32F090.addr;
+        EXPECT_EQ(u8(ram::option_unlock_bits.addr), options ? 0x08 : 0);
+        EXPECT_EQ(u8(ram::save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
+    }
+    // The restart's code address is handed over as the exit table.
+    EXPECT_EQ(run_logged(fn::func_803B2218_ovl_32F090), (names{"sound 7", "enter"}));
+    EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x803B224C, 0x801B7940}));
+}
+
+TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
+    put_u8(0x8017BEE8, 0x85);
+    put_u8(ram::mode_header_byte.addr, 3);
+    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series"}, 0, 0x2A),
+              (names{"in", "out", "ranking", "record team", "enter"}));
+    EXPECT_EQ(u32(0x803D358C), 0x803AE89Cu);
+    EXPECT_EQ(u32(0x803D3588), 0x803AE89Cu);
+    EXPECT_EQ(u8(ram::mode_header_byte.addr), 10);
+    EXPECT_EQ(u8(0x8017BEC2), 0x2A);
+    EXPECT_EQ(u8(0x8017BEC3), 0x2A);
+    EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x802BAADC, 0x803D3588}));
+
+    put_u8(ram::mode_header_byte.addr, 3);
+    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series"}, 1),
+              (names{"in", "out", "ranking", "enter"}));
+    EXPECT_EQ(u32(0x803D3588), 0x803AEA68u);
+    EXPECT_EQ(u8(ram::mode_header_byte.addr), 3);
+
+    for (const auto [test, step, kind] : {std::tuple{0u, 0x803AE89Cu, 10}, std::tuple{2u, 0x803AEA68u, 3}}) {
+        put_u8(ram::mode_header_byte.addr, 3);
+        EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803ADF40}, "round"}, test, 0x2B),
+                  (names{"set-up", "in", "out", "record team", "41f4", "team test", "enter"}));
+        EXPECT_EQ(u32(0x803D3574), step);
+        EXPECT_EQ(u32(0x803D3570), step);
+        EXPECT_EQ(u8(0x8017BEC3), 0x2B);
+        EXPECT_EQ(u8(ram::mode_header_byte.addr), kind);
+        EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x802BAA20, 0x803D3570}));
+    }
+
+    // The team test: 2 when the header's team is not side 0's.
+    us::install_routines(us::section_routines(22));
+    for (const auto [header_team, result] : {std::pair{uint8_t{5}, 0u}, std::pair{uint8_t{6}, 2u}}) {
+        put_u8(0x801A80CC, 5);
+        put_u8(0x8017BEC3, header_team);
+        EXPECT_EQ(run(fn::func_803AE020_ovl_32F090), result);
+    }
+}
+
+TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
+    support::RoutineStub set_up(fn::func_801F3E08_ovl_31B780, [](uint8_t* r, recomp_context*) {
+        for (uint32_t i = 0; i < 4; i++) {
+            recomp::store_u8(r, 0x801A2CC4 + i, 0xEE);
+        }
+        recomp::store_u8(r, 0x8017BEAC, 0xEE);
+    });
+    put_bytes(0x801A2CC4, "\x01\x02\x03\x04");
+    put_u8(0x8017BEAC, 0x33);
+    put_u8(0x8017BEE8, 0x90);
+    EXPECT_EQ(run_logged(fn::start_competition_kind_1, 0, 0x17),
+              (names{"record team", "3e08", "reset set-up", "go"}));
+    EXPECT_EQ(bytes(0x801A2CC4, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(u8(0x8017BEAC), 0x33);
+    EXPECT_EQ(u8(0x80130844), 0x33);
+    EXPECT_EQ(u8(0x8017BEAA), 16);
+    EXPECT_EQ(u8(0x8017BEB6), 0);
+    EXPECT_EQ(u8(0x801A80CC), 0x17);
+    EXPECT_EQ(u8(ram::mode_header_byte.addr), 1);
+    EXPECT_EQ(u32(ram::route_word_a.addr), 1u);
+    EXPECT_EQ(u32(ram::route_word_c.addr), 1u);
+    EXPECT_EQ(calls[1].at(0), 0x803AC9A0u);
+}
+
+TEST_F(SeriesAndExits, RestoreTeamRecordsCopiesBothRecordsByteForByte) {
+    std::vector<uint8_t> copy(2 * 4584);
+    for (size_t i = 0; i < copy.size(); i++) {
+        copy[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    }
+    put_bytes(0x803F7150, std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size()));
+    fill_rdram(0x801A80CC, 0xAB, 2 * 4584);
+    run(fn::restore_team_records);
+    EXPECT_EQ(bytes(0x801A80CC, 2 * 4584), copy);
+}
+
+} // namespace

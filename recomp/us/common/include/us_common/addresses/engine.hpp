@@ -716,4 +716,8 @@ US_FN(store_save_record40, 0x8001B19C);
 US_FN(find_first_set_flag_record40, 0x8001B3C8);
 US_FN(func_8001B790, 0x8001B790);
 US_FN(store_settings_to_save, 0x8001BA68);
+US_FN(begin_front_end_exit_kind1, 0x8000DF74);
+US_FN(begin_front_end_exit_kind2, 0x8000DF98);
+US_FN(func_8002D74C, 0x8002D74C);
+US_FN(clear_byte_800c1380, 0x800560A8);
 } // namespace us::engine::fn

@@ -1309,3 +1309,29 @@ constexpr global<uint8_t> byte_8013100c{0x8013100C};
 constexpr global<uint8_t> byte_8013100d{0x8013100D};
 constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
+// The competition start, the series steps, the timed chains and the exits to a match.
+namespace us::frontend::fn {
+US_FN(func_803AC5F0_ovl_32F090, 0x803AC5F0);
+US_FN(func_803AE020_ovl_32F090, 0x803AE020);
+US_FN(func_803AE18C_ovl_32F090, 0x803AE18C);
+US_FN(func_803AE89C_ovl_32F090, 0x803AE89C);
+US_FN(restore_team_records, 0x803AE8D4);
+US_FN(func_803AE978_ovl_32F090, 0x803AE978);
+US_FN(func_803AE9BC_ovl_32F090, 0x803AE9BC);
+US_FN(func_803AE9E0_ovl_32F090, 0x803AE9E0);
+US_FN(func_803AEA0C_ovl_32F090, 0x803AEA0C);
+US_FN(func_803AED70_ovl_32F090, 0x803AED70);
+US_FN(start_competition_kind_1, 0x803AEF04);
+US_FN(func_803B1D7C_ovl_32F090, 0x803B1D7C);
+US_FN(func_803B1DA8_ovl_32F090, 0x803B1DA8);
+US_FN(func_803B21EC_ovl_32F090, 0x803B21EC);
+US_FN(func_803B2218_ovl_32F090, 0x803B2218);
+US_FN(func_803B224C_ovl_32F090, 0x803B224C);
+US_FN(func_803B2610_ovl_32F090, 0x803B2610);
+US_FN(func_803B2634_ovl_32F090, 0x803B2634);
+US_FN(func_803B2658_ovl_32F090, 0x803B2658);
+US_FN(func_803B2710_ovl_32F090, 0x803B2710);
+US_FN(func_801F3E08_ovl_31B780, 0x801F3E08);
+US_FN(func_801F41F4_ovl_31B780, 0x801F41F4);
+US_FN(setup_match_from_competition_records, 0x801F8B24);
+} // namespace us::frontend::fn
