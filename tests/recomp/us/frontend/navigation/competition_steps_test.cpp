@@ -340,6 +340,27 @@ TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
     EXPECT_EQ(calls[1].at(0), 0x803AC9A0u);
 }
 
+TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
+    for (const auto [level, options, saves] : {std::tuple{int8_t{3}, 0x41, 1u}, std::tuple{int8_t{2}, 0x40, 0u},
+                                               std::tuple{int8_t{-5}, 0x40, 0u}}) {
+        support::RoutineStub save(fn::store_settings_to_save);
+        put_u8(ram::option_unlock_bits.addr, 0x40);
+        put_u8(0x8017BEA2, static_cast<uint8_t>(level));
+        run(fn::func_803AE18C_ovl_32F090);
+        EXPECT_EQ(u8(ram::option_unlock_bits.addr), options) << int{level};
+        EXPECT_EQ(save.call_count(), saves);
+        EXPECT_EQ(u8(ram::match_mode.addr), 10);
+        EXPECT_EQ(u8(ram::byte_80130a6c.addr), 1);
+    }
+    put_u8(0x80131077, 4);
+    put_u8(0x80131071, 5);
+    put_u8(0x801A80CC, 0x19);
+    run(fn::func_803AE9BC_ovl_32F090);
+    EXPECT_EQ(u8(0x80131077), 0);
+    EXPECT_EQ(u8(0x80131071), 0);
+    EXPECT_EQ(u8(0x801A92B4), 0x19);
+}
+
 TEST_F(SeriesAndExits, RestoreTeamRecordsCopiesBothRecordsByteForByte) {
     std::vector<uint8_t> copy(2 * 4584);
     for (size_t i = 0; i < copy.size(); i++) {
