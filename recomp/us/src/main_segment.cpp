@@ -305,6 +305,17 @@ std::span<const routine_table> routine_tables() {
         scene3d::overlay_object_routines(),
         // model placement, listed objects and small object helpers
         scene3d::model_placement_routines(),
+        // front-end navigation: go-to steps of sections 22 and 26
+        frontend::deferred_group_routines(),
+        frontend::library_go_to_routines(),
+        frontend::grid_choice_routines(),
+        frontend::helper_go_to_routines(),
+        frontend::helper_step_routines(),
+        frontend::route_word_routines(),
+        frontend::competition_step_routines(),
+        // the front-end kernel's expansion-memory entry and exit steps (section 17)
+        frontend::expansion_step_routines(),
+        frontend::entry_chain_routines(),
     };
     return tables;
 }

@@ -51,5 +51,17 @@ routine_table competition_team_setup_routines();
 routine_table competition_draw_routines();
 routine_table competition_pairing_routines();
 routine_table mode8_league_routines();
+// Navigation: the go-to steps of the library (section 22) and of its helper overlay (section 26).
+routine_table deferred_group_routines();
+routine_table library_go_to_routines();
+routine_table grid_choice_routines();
+routine_table helper_go_to_routines();
+routine_table helper_step_routines();
+routine_table route_word_routines();
+routine_table competition_step_routines();
+// The expansion-memory entry and exit steps (section 17).
+routine_table expansion_step_routines();
+// Entering the front end: the entry chain, the dispatcher, the restart and the save path.
+routine_table entry_chain_routines();
 
 } // namespace us::frontend

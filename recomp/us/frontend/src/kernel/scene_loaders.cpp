@@ -10,6 +10,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_frontend/scene_groups.hpp"
 
 namespace us::frontend {
 namespace {
@@ -37,16 +38,6 @@ constexpr variant_blocks variants_60{60,
 // Bits of the overlay-group word: section 19; sections 22, 26 and 59.
 constexpr uint32_t library_19_bit = 0x4;
 constexpr uint32_t library_22_26_bit = 0x8;
-// The scene-group bits of 0x80130840; one group is resident at a time.
-constexpr uint32_t scene_group_bits = 0xFF00;
-constexpr uint32_t group_r = 0x0100;
-constexpr uint32_t group_p = 0x0200;
-constexpr uint32_t group_q = 0x0400;
-constexpr uint32_t group_s = 0x0800;
-constexpr uint32_t group_t = 0x1000;
-constexpr uint32_t group_p2 = 0x2000;
-constexpr uint32_t group_u = 0x4000;
-constexpr uint32_t group_v = 0x8000;
 
 constexpr uint32_t data_variant_shift = 30;
 

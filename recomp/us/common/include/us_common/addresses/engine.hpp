@@ -827,4 +827,15 @@ US_FN(get_found_file_status, 0x80019888);
 US_FN(pak_pair_entries_equal, 0x800198C0);
 US_FN(get_found_file_ext_number, 0x800198F0);
 US_FN(new_save_stamp, 0x8001992C);
+// Routines of the main segment that the front end's go-to steps call: the transition styles of
+// the next screen, the saved-data check and the grid-choice save records.
+} // namespace us::engine::fn
+
+namespace us::engine::fn {
+US_FN(set_transition_out_style, 0x8000C2DC);
+US_FN(set_transition_in_style, 0x8000C7A8);
+US_FN(begin_front_end_exit_kind1, 0x8000DF74);
+US_FN(begin_front_end_exit_kind2, 0x8000DF98);
+US_FN(func_8002D74C, 0x8002D74C);
+US_FN(clear_byte_800c1380, 0x800560A8);
 } // namespace us::engine::fn

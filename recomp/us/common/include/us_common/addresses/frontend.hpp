@@ -2,6 +2,7 @@
 // Game addresses of the front-end kernel (section 17): its routines (`fn`) and its globals (`ram`).
 #include <cstdint>
 
+#include "us_common/match_setup.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
@@ -1201,3 +1202,235 @@ constexpr uint32_t fixtures_knockout_8 = 0x802A01D8;
 constexpr uint32_t fixtures_knockout_mode13 = 0x802A0278;
 constexpr uint32_t fixtures_knockout_4 = 0x802A0348;
 } // namespace us::frontend::ram
+// Front-end navigation: the go-to steps of the library (section 22) and of its helper overlay
+// (section 26), the grid-choice round, and the neighbours of sections 19 and 22 they call. The
+// plain go-to steps themselves are rows of their file's table and are reached by address.
+namespace us::frontend::fn {
+US_FN(func_803AEEFC_ovl_32F090, 0x803AEEFC);
+US_FN(select_exit_table_by_mode, 0x803B3568);
+US_FN(finish_grid_choice, 0x803B3594);
+US_FN(route_grid_choice, 0x803B3668);
+US_FN(go_to_scene_group, 0x803B3994);
+US_FN(load_pending_scene_group, 0x803B39C8);
+US_FN(store_grid_progress, 0x803B3AB0);
+US_FN(set_nav_flag_a, 0x8029BA00);
+US_FN(get_nav_flag_a, 0x8029BA10);
+US_FN(set_nav_flag_b, 0x8029BA20);
+US_FN(get_nav_flag_b, 0x8029BA30);
+US_FN(enter_competition_progress_kind0, 0x8029BA40);
+US_FN(enter_competition_progress, 0x8029BA6C);
+US_FN(func_8029BAAC_ovl_3AFF70, 0x8029BAAC);
+US_FN(func_8029BAF4_ovl_3AFF70, 0x8029BAF4);
+US_FN(func_8029BC50_ovl_3AFF70, 0x8029BC50);
+US_FN(func_8029C148_ovl_3AFF70, 0x8029C148);
+US_FN(func_8029CD6C_ovl_3AFF70, 0x8029CD6C);
+US_FN(enter_next_team_screen, 0x8029D388);
+US_FN(enter_next_entry_screen_a, 0x8029D4D8);
+US_FN(enter_next_entry_screen_b, 0x8029D5F8);
+US_FN(skip_match_step, 0x8029D9FC);
+// Kernel steps the navigation names.
+US_FN(restart_front_end, 0x801B7940);
+// Section 19: the pre-checks of three go-tos, the set-up some enter steps run, the fall-back
+// step of the saved-data check, the byte-pair reset and the after-match routines.
+US_FN(func_801F3670_ovl_31B780, 0x801F3670);
+US_FN(func_801F3778_ovl_31B780, 0x801F3778);
+US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
+US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
+US_FN(func_801F926C_ovl_31B780, 0x801F926C);
+US_FN(simulate_match_result, 0x801FABE4);
+US_FN(pick_ranked_players_random, 0x801FBEC8);
+US_FN(draw_side_events_with_players, 0x801FE3A0);
+US_FN(apply_random_player_changes, 0x801FE8DC);
+US_FN(reroll_lineup_attribute1, 0x801FF27C);
+// Section 22's shared screen helpers.
+US_FN(load_menu_file_tables, 0x803D0350);
+US_FN(func_803D0650_ovl_32F090, 0x803D0650);
+US_FN(skip_team_screen, 0x803D1744);
+US_FN(skip_entry_screen_a, 0x803D17C8);
+US_FN(skip_entry_screen_b, 0x803D1864);
+US_FN(set_team_byte_e40_from_settings, 0x803D1900);
+US_FN(clear_side_byte_pairs, 0x803D19A8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Section 22's BSS: the flag and route words screens and go-tos pass choices through, the exit
+// tables kept by the by-mode enter steps, and the deferred group load.
+constexpr global<uint8_t> team_screen_entered{0x803F6B50};
+constexpr global<uint32_t> route_word_a{0x803F6B54};
+constexpr global<uint32_t> route_word_b{0x803F6B58};
+constexpr global<uint32_t> route_word_c{0x803F6B5C};
+constexpr global<uint32_t> route_word_d{0x803F6B64};
+constexpr global<uint16_t> pending_group_bit{0x803F6B80};
+constexpr global<uint32_t> pending_group_step{0x803F6B84};
+// The load step a screen's "continue" returns to, and what the kernel's restart reads.
+constexpr global<uint32_t> resume_goto_step{0x80131064};
+constexpr global<uint8_t> save_pending{0x80131068};
+// Bytes the go-tos test or set.
+constexpr global<uint8_t> skip_group_loads{0x8013105B};
+using us::ram::byte_80130837; // the set-up block's byte (match_setup.hpp)
+constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
+constexpr global<uint16_t> halfword_800a085c{0x800A085C};
+constexpr global<uint16_t> halfword_80130b0a{0x80130B0A};
+constexpr global<uint8_t> option_unlock_bits{0x8013615D};
+// The grid-choice round: the choice (row * 8 + column), the "does not count" byte, the rounds per
+// choice, the mask of completed choices and the save-record selector.
+constexpr global<int8_t> grid_choice{0x80130ACE};
+constexpr global<uint8_t> grid_round_void{0x80130ACF};
+constexpr uint32_t grid_round_counts = 0x80130AD1;
+constexpr global<uint16_t> grid_completed_mask{0x80130AE2};
+constexpr global<uint8_t> grid_save_selector{0x80130AE4};
+// Section 26: its two flags (BSS), its loop positions (initialised data), and what the loops and
+// the skip-match step read and write.
+constexpr global<int16_t> nav_flag_a{0x802A3840};
+constexpr global<int16_t> nav_flag_b{0x802A3842};
+constexpr global<int16_t> team_loop_index{0x802A1DF4};
+constexpr global<int16_t> entry_loop_index{0x802A1DF6};
+constexpr uint32_t competition_records = 0x8017E5D8;
+constexpr uint32_t competition_record_size = 434;
+constexpr global<uint16_t> screen_entry_index{0x80188FD8};
+constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
+constexpr global<uint16_t> halfword_80130862{0x80130862};
+} // namespace us::frontend::ram
+
+// The kernel's expansion-memory entry and exit steps (section 17), and what they reach.
+namespace us::frontend::fn {
+US_FN(step_expansion_entry_a, 0x801BB640);
+US_FN(step_expansion_enter_a, 0x801BB6AC);
+US_FN(step_expansion_enter_b, 0x801BB6F0);
+US_FN(step_expansion_entry_c, 0x801BB728);
+US_FN(step_expansion_branch_c, 0x801BB788);
+US_FN(step_expansion_load_c, 0x801BB7D0);
+US_FN(step_expansion_enter_c, 0x801BB834);
+US_FN(step_expansion_entry_d, 0x801BB86C);
+US_FN(step_expansion_enter_d, 0x801BB8BC);
+US_FN(step_expansion_entry_e, 0x801BB8F4);
+US_FN(step_expansion_enter_e, 0x801BB940);
+US_FN(step_expansion_entry_f, 0x801BB978);
+US_FN(step_expansion_enter_f, 0x801BB9C4);
+US_FN(step_expansion_enter_g, 0x801BB9FC);
+US_FN(step_expansion_entry_h, 0x801BBA34);
+US_FN(step_expansion_enter_h, 0x801BBA80);
+US_FN(step_expansion_exit_restart, 0x801BBAB8);
+US_FN(step_expansion_exit_files, 0x801BBAF4);
+US_FN(step_expansion_exit_to_r, 0x801BBB28);
+US_FN(step_expansion_exit_library, 0x801BBB5C);
+US_FN(step_expansion_exit_load_r, 0x801BBB88);
+US_FN(step_expansion_exit_enter_r, 0x801BBBC8);
+// Overlay 62's routine the exit steps run before the library comes back.
+US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
+constexpr global<int16_t> expansion_screen_kind{0x8012BEFA};
+} // namespace us::frontend::ram
+
+// The library's route words: how screens and go-tos pass a choice to later go-tos (section 22).
+namespace us::frontend::fn {
+US_FN(set_route_word_a, 0x803AC3E0);
+US_FN(get_route_word_a, 0x803AC3F0);
+US_FN(set_route_word_b, 0x803AC400);
+US_FN(get_route_word_b, 0x803AC410);
+US_FN(set_route_word_c, 0x803AC420);
+US_FN(get_route_word_c, 0x803AC430);
+US_FN(set_route_word_d, 0x803AF180);
+US_FN(get_route_word_d, 0x803AF190);
+} // namespace us::frontend::fn
+// Conditional enter steps of the library and the neighbours they call.
+namespace us::frontend::fn {
+US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
+US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
+US_FN(func_801F4424_ovl_31B780, 0x801F4424);
+US_FN(set_team_bytes_b51, 0x803C985C);
+US_FN(set_team_bytes_b58, 0x803C999C);
+US_FN(func_803CACF8_ovl_32F090, 0x803CACF8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
+constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
+} // namespace us::frontend::ram
+
+// Entering the front end: the entry chain, the dispatcher, the restart and the save path
+// (section 17), and what they reach in the game kernel and the screen overlays.
+namespace us::frontend::fn {
+US_FN(step_entry_delay, 0x801B7680);
+US_FN(enter_front_end, 0x801B76A4);
+US_FN(step_entry_menu_tables, 0x801B76FC);
+US_FN(step_entry_file_lists, 0x801B7728);
+US_FN(dispatch_fe_entry_code, 0x801B777C);
+US_FN(step_front_end_start, 0x801B77C0);
+US_FN(step_restart_menu_tables, 0x801B7A00);
+US_FN(step_restart_file_list, 0x801B7A2C);
+US_FN(step_restart_enter, 0x801B7A58);
+US_FN(step_save_go_group_r, 0x801B7A90);
+US_FN(step_save_go_group_t, 0x801B7AB4);
+US_FN(step_save_enter_screen, 0x801B7AE8);
+US_FN(empty_entry_routine, 0x801B7B20);
+US_FN(step_continue_stored_or_save, 0x801B7B28);
+US_FN(func_8000BC98, 0x8000BC98);
+US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Word n is the entry step for front-end entry code n (kernel overlay data).
+constexpr global_array<uint32_t, 21> fe_entry_table{0x801E52EC};
+constexpr global<uint32_t> save_items_changed{0x8013106C};
+constexpr global<uint16_t> halfword_800c39d4{0x800C39D4};
+constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
+constexpr global<uint32_t> console_reset_type{0x8000030C};
+} // namespace us::frontend::ram
+
+// Skip-match, two-team series, team search and match-mode set-up steps of the library.
+namespace us::frontend::fn {
+US_FN(enter_mode6_setup, 0x803AC490);
+US_FN(second_side_ahead, 0x803AE6D4);
+US_FN(skip_match_step_b, 0x803AEFE0);
+US_FN(func_803AEA68_ovl_32F090, 0x803AEA68);
+US_FN(func_803AEB70_ovl_32F090, 0x803AEB70);
+US_FN(func_803AF120_ovl_32F090, 0x803AF120);
+US_FN(func_803AF154_ovl_32F090, 0x803AF154);
+US_FN(func_803AF1A0_ovl_32F090, 0x803AF1A0);
+US_FN(func_803AF1F8_ovl_32F090, 0x803AF1F8);
+US_FN(enter_mode7_setup, 0x803AF2A0);
+US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
+US_FN(func_803B2010_ovl_32F090, 0x803B2010);
+US_FN(skip_match_step_c, 0x803B2734);
+// Section 19's result setter of a match that is not played.
+US_FN(func_801FADCC_ovl_31B780, 0x801FADCC);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
+constexpr global<int8_t> competition_record_count{0x8017BEAB};
+constexpr uint32_t series_records = 0x8017BEE8;
+constexpr uint32_t series_record_size = 1240;
+constexpr global<uint8_t> search_team_a{0x80188F60};
+constexpr global<uint8_t> search_team_b{0x80188F9C};
+// Goals and points of a two-team series so far: side 0 goals, side 1 goals, side 0 points,
+// side 1 points.
+constexpr uint32_t series_totals = 0x801A2CC8;
+constexpr global<uint8_t> byte_8013100b{0x8013100B};
+constexpr global<uint8_t> byte_8013100c{0x8013100C};
+constexpr global<uint8_t> byte_8013100d{0x8013100D};
+constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
+} // namespace us::frontend::ram
+// The competition start, the series steps, the timed chains and the exits to a match.
+namespace us::frontend::fn {
+US_FN(func_803AC5F0_ovl_32F090, 0x803AC5F0);
+US_FN(func_803AE020_ovl_32F090, 0x803AE020);
+US_FN(func_803AE18C_ovl_32F090, 0x803AE18C);
+US_FN(func_803AE89C_ovl_32F090, 0x803AE89C);
+US_FN(restore_team_records, 0x803AE8D4);
+US_FN(func_803AE978_ovl_32F090, 0x803AE978);
+US_FN(func_803AE9BC_ovl_32F090, 0x803AE9BC);
+US_FN(func_803AE9E0_ovl_32F090, 0x803AE9E0);
+US_FN(func_803AEA0C_ovl_32F090, 0x803AEA0C);
+US_FN(func_803AED70_ovl_32F090, 0x803AED70);
+US_FN(start_competition_kind_1, 0x803AEF04);
+US_FN(func_803B1D7C_ovl_32F090, 0x803B1D7C);
+US_FN(func_803B1DA8_ovl_32F090, 0x803B1DA8);
+US_FN(func_803B21EC_ovl_32F090, 0x803B21EC);
+US_FN(func_803B2218_ovl_32F090, 0x803B2218);
+US_FN(func_803B224C_ovl_32F090, 0x803B224C);
+US_FN(func_803B2610_ovl_32F090, 0x803B2610);
+US_FN(func_803B2634_ovl_32F090, 0x803B2634);
+US_FN(func_803B2658_ovl_32F090, 0x803B2658);
+US_FN(func_803B2710_ovl_32F090, 0x803B2710);
+US_FN(setup_match_from_competition_records, 0x801F8B24);
+} // namespace us::frontend::fn

@@ -1,0 +1,357 @@
+// Steps of the library between two screens that do more than move: the skip-match steps that
+// settle a competition match unplayed, the two-team series ranking, the team searches and the
+// set-ups of match modes 6, 7 and 13 before section 19 takes over.
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
+#include "screen_entry.hpp"
+#include "us_frontend/routines.hpp"
+
+namespace us::frontend {
+namespace {
+
+constexpr uint32_t side0_record = 0x801A80CC;
+constexpr uint32_t side1_record = 0x801A92B4;
+constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_r = 0x0010;
+
+// The outcome handed to the result setter: the buttons held, else the per-entry screen's choice.
+enum class a_button { by_choice, plays_zero };
+uint32_t skip_outcome(const routine& r, a_button a) {
+    const uint16_t buttons = ram::first_pad_pressed(r.rdram());
+    const uint16_t choice = ram::screen_entry_index(r.rdram());
+    const uint32_t by_choice = choice == 0xAA ? 4 : choice == 0xFF ? 2 : 0;
+    switch (buttons) {
+    case button_b: return 2;
+    case button_r: return 4;
+    case button_a: return a == a_button::by_choice ? by_choice : 0;
+    default: return by_choice;
+    }
+}
+
+void settle_match(const routine& r, a_button a) {
+    uint8_t* rdram = r.rdram();
+    r.call(scene3d::fn::clear_match_figures);
+    begin_unplayed_match(r);
+    const uint32_t outcome = skip_outcome(r, a);
+    const int32_t entry_index = engine::ram::competition_stage_byte(rdram);
+    const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, entry_index);
+    r.call(fn::func_801FADCC_ovl_31B780, outcome, static_cast<uint32_t>(r.span<uint16_t>(entry + 2, 1)[0]));
+    r.call(fn::pick_ranked_players_random, entry_index);
+}
+
+void skip_match_step_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::skip_match_step_b);
+    settle_match(r, a_button::by_choice);
+    r.call(fn::goto_step_now, uint32_t{0x803AC440});
+}
+
+void skip_match_step_c(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::skip_match_step_c);
+    settle_match(r, a_button::plays_zero);
+    r.call(fn::set_next_step, uint32_t{0x803AF250});
+}
+
+// Whether side 1 ranks ahead after this match of a two-team series: the second result count,
+// then points, then goals, all counted in bytes as the console does.
+void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::second_side_ahead);
+    const uint8_t g0 = r.span<uint8_t>(side0_record + 0x0D, 1)[0];
+    const uint8_t g1 = r.span<uint8_t>(side1_record + 0x0D, 1)[0];
+    const uint8_t win = engine::ram::match_flag_byte(rdram) < 2 ? 3 : 2;
+    const uint8_t p0 = g0 == g1 ? 1 : g0 > g1 ? win : 0;
+    const uint8_t p1 = g0 == g1 ? 1 : g1 > g0 ? win : 0;
+    const mem_span<uint8_t> totals = r.span<uint8_t>(ram::series_totals, 4);
+    const uint8_t goals0 = static_cast<uint8_t>(totals[0] + g0);
+    const uint8_t goals1 = static_cast<uint8_t>(totals[1] + g1);
+    const uint8_t points0 = static_cast<uint8_t>(totals[2] + p0);
+    const uint8_t points1 = static_cast<uint8_t>(totals[3] + p1);
+    const int16_t count0 = static_cast<int16_t>(r.span<uint16_t>(side0_record + 0x0E, 1)[0].get());
+    const int16_t count1 = static_cast<int16_t>(r.span<uint16_t>(side1_record + 0x0E, 1)[0].get());
+    uint32_t ahead = 0;
+    if (count0 != count1) {
+        ahead = count1 > count0 ? 1 : 0;
+    } else if (points0 != points1) {
+        ahead = points1 > points0 ? 1 : 0;
+    } else if (goals0 != goals1) {
+        ahead = goals1 > goals0 ? 1 : 0;
+    }
+    r.ret(ahead);
+}
+
+// Whether a competition record holds the team; a count of 0 or less holds none.
+bool team_in_records(const routine& r, uint8_t team) {
+    const int8_t count = ram::competition_record_count(r.rdram());
+    for (int32_t i = 0; i < count; i++) {
+        if (r.span<uint8_t>(ram::series_records + ram::series_record_size * static_cast<uint32_t>(i), 1)[0] == team) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void search_then_load(const routine& r, uint8_t team, uint32_t found_step, uint32_t not_found) {
+    if (!team_in_records(r, team)) {
+        r.call(fn::goto_step_now, not_found);
+        return;
+    }
+    if ((r.call<uint32_t>(fn::load_scene_group_s) & 0xFF) != 0) {
+        r.call(fn::set_next_step, found_step);
+    } else {
+        r.call(fn::wait_frames_then, found_step, int16_t{9});
+    }
+}
+void search_then_go(const routine& r, uint8_t team, uint32_t found, uint32_t not_found) {
+    r.call(fn::goto_step_now, team_in_records(r, team) ? found : not_found);
+}
+
+void func_803AEA68_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AEA68_ovl_32F090);
+    search_then_load(r, ram::search_team_a(rdram), 0x803AEB38, 0x803AEB70);
+}
+void func_803AEB70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AEB70_ovl_32F090);
+    search_then_load(r, ram::search_team_b(rdram), 0x803AEC40, 0x803AEC78);
+}
+void func_803B1EEC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B1EEC_ovl_32F090);
+    search_then_go(r, ram::search_team_a(rdram), 0x803B1F88, 0x803B2010);
+}
+void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2010_ovl_32F090);
+    search_then_go(r, ram::search_team_b(rdram), 0x803B20AC, 0x803B2218);
+}
+
+// Match-mode set-ups: section 19 takes over with no styles set.
+void clear_series_bytes(uint8_t* rdram) {
+    ram::byte_8013100d(rdram) = 2;
+    ram::byte_8013100c(rdram) = 0;
+    ram::byte_8013100b(rdram) = 0;
+}
+
+void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_mode6_setup);
+    kernel::ram::match_mode(rdram) = 6;
+    engine::ram::byte_80130a6c(rdram) = 0;
+    ram::halfword_80130862(rdram) = 0;
+    ram::byte_800a08b0(rdram) = 0;
+    ram::byte_80130837(rdram) = 0;
+    clear_series_bytes(rdram);
+    const uint32_t table = ram::competition_byte_8017beb8(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
+    r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);
+}
+
+void start_mode(const routine& r, uint8_t mode) {
+    uint8_t* rdram = r.rdram();
+    engine::ram::mode_header_byte(rdram) = 0;
+    engine::ram::byte_80130a6c(rdram) = 1;
+    kernel::ram::match_mode(rdram) = mode;
+    ram::halfword_80130862(rdram) = 0;
+    ram::byte_800a08b0(rdram) = 0;
+    ram::byte_803f6b60(rdram) = 0;
+    r.call(fn::goto_step_now, uint32_t{0x803AF250});
+}
+void func_803AF1A0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    start_mode(routine(rdram, ctx, fn::func_803AF1A0_ovl_32F090), 7);
+}
+void func_803AF1F8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    start_mode(routine(rdram, ctx, fn::func_803AF1F8_ovl_32F090), 13);
+}
+
+void enter_mode7_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_mode7_setup);
+    clear_series_bytes(rdram);
+    const uint32_t table = kernel::ram::match_mode(rdram) == 7 ? 0x803F0E7C : 0x803F0ECC;
+    r.call(engine::fn::call_with_task_object, uint32_t{0x801F2AF0}, table);
+}
+
+// Mode 6 again from the start: the game kernel's overlays all load anew.
+void func_803AF120_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AF120_ovl_32F090);
+    r.view<game_state>(game_state_addr).overlay_group_word() = 0;
+    engine::ram::mode_header_byte(rdram) = 0;
+    r.call(fn::goto_step_now, uint32_t{0x803AC440});
+}
+void func_803AF154_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AF154_ovl_32F090);
+    r.view<game_state>(game_state_addr).overlay_group_word() = 0;
+    r.call(fn::goto_step_now, uint32_t{0x803AC440});
+}
+
+// The competition start: a one-off competition of kind 1 over the current records, keeping the
+// bytes the set-up routines would otherwise lose.
+void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_competition_kind_1);
+    ram::route_word_c(rdram) = 1;
+    ram::route_word_a(rdram) = 1;
+    r.span<uint8_t>(0x8017BEB6, 1)[0] = 0;
+    const mem_span<uint8_t> kept = r.span<uint8_t>(0x801A2CC4, 4);
+    const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
+    r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
+    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(engine::fn::reset_match_setup_state);
+    engine::ram::mode_header_byte(rdram) = 1;
+    for (uint32_t i = 0; i < 4; i++) {
+        kept[i] = saved[i];
+    }
+    r.span<uint8_t>(0x8017BEAC, 1)[0] = byte_beac;
+    r.span<uint8_t>(0x80130844, 1)[0] = byte_beac;
+    r.call(fn::goto_step_now, uint32_t{0x803AC9A0});
+}
+
+void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE18C_ovl_32F090);
+    engine::ram::byte_80130a6c(rdram) = 1;
+    kernel::ram::match_mode(rdram) = 10;
+    if (engine::ram::competition_level_byte(rdram) >= 3) {
+        ram::option_unlock_bits(rdram) |= 0x01;
+        r.call(engine::fn::store_settings_to_save);
+    }
+}
+
+// 2 when the team kept in the competition header is not side 0's, else 0.
+void func_803AE020_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE020_ovl_32F090);
+    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != engine::ram::side0_team_id(rdram) ? 2u : 0u});
+}
+
+// Timed chains: a sound, a wait, then the front end is left for a match or goes on.
+void sound_then(const routine& r, uint32_t step, int16_t frames) {
+    r.call(fn::request_sound_7);
+    r.call(fn::wait_frames_then, step, frames);
+}
+void leave_for_match(const routine& r, const routine_id& exit) {
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    r.call(exit);
+}
+
+void func_803AE89C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE89C_ovl_32F090);
+    r.call(fn::setup_match_from_competition_records, uint32_t{29}, uint32_t{0});
+    sound_then(r, 0x803AE978, 50);
+}
+void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE978_ovl_32F090);
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.call(engine::fn::begin_front_end_exit_kind1);
+}
+void func_803AE9BC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AE9BC_ovl_32F090);
+    r.span<uint8_t>(0x80131077, 1)[0] = 0;
+    r.span<uint8_t>(0x80131071, 1)[0] = 0;
+    engine::ram::side1_team_id(rdram) = engine::ram::side0_team_id(rdram).get();
+}
+void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803AE9E0_ovl_32F090), 0x803AEA0C, 50);
+}
+void func_803AEA0C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AEA0C_ovl_32F090);
+    ram::option_unlock_bits(rdram) |= 0x08;
+    engine::ram::mode_header_byte(rdram) = ram::competition_byte_8017beb8(rdram) != 0 ? 11 : 6;
+    leave_for_match(r, engine::fn::begin_front_end_exit_kind2);
+}
+void func_803AED70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803AED70_ovl_32F090), 0x803AED9C, 72);
+}
+void func_803B1D7C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803B1D7C_ovl_32F090), 0x803B1DA8, 50);
+}
+void func_803B1DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B1DA8_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = kernel::ram::match_mode(rdram) == 7 ? 17 : 16;
+    leave_for_match(r, engine::fn::begin_front_end_exit_kind1);
+}
+void func_803B21EC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::func_803B21EC_ovl_32F090), 0x803B2688, 72);
+}
+// Hands the restart's code address over as the exit table: the next step leaves the front end
+// before any exit reads it.
+void func_803B2218_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2218_ovl_32F090);
+    r.call(fn::request_sound_7);
+    r.call(engine::fn::call_with_task_object, fn::func_803B224C_ovl_32F090, fn::restart_front_end);
+}
+void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B224C_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = 19;
+    r.call(engine::fn::clear_byte_800c1380);
+    r.call(engine::fn::func_8002D74C);
+    ram::option_unlock_bits(rdram) |= 0x08;
+    r.call(engine::fn::store_settings_to_save);
+    ram::save_pending(rdram) = 1;
+    r.call(engine::fn::begin_front_end_exit_kind2);
+}
+void func_803B2610_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2610_ovl_32F090);
+    r.call(fn::wait_frames_then, fn::func_803B2634_ovl_32F090, int16_t{20});
+}
+void func_803B2634_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2634_ovl_32F090);
+    r.call(fn::set_next_step, fn::func_803B2658_ovl_32F090);
+}
+void func_803B2658_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2658_ovl_32F090);
+    engine::ram::mode_header_byte(rdram) = 10;
+    r.call(fn::goto_step_now, fn::func_803B2710_ovl_32F090);
+}
+void func_803B2710_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803B2710_ovl_32F090);
+    r.call(fn::goto_step_now, fn::restart_front_end);
+}
+void func_803AC5F0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803AC5F0_ovl_32F090);
+    if (r.span<uint8_t>(0x80130839, 1)[0] == 1) {
+        sound_then(r, fn::restart_front_end.addr.vram, 40);
+    } else {
+        r.call(fn::goto_step_now, fn::restart_front_end);
+    }
+}
+
+// Undoes the changes to both team records since section 19 saved them.
+void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restore_team_records);
+    constexpr uint32_t copy = 0x803F7150, record_size = 4584;
+    const uint32_t targets[2] = {side0_record, side1_record};
+    for (uint32_t side = 0; side < 2; side++) {
+        const mem_span<uint8_t> from = r.span<uint8_t>(copy + record_size * side, record_size);
+        const mem_span<uint8_t> to = r.span<uint8_t>(targets[side], record_size);
+        for (uint32_t i = 0; i < record_size; i++) {
+            to[i] = from[i].get();
+        }
+    }
+}
+
+} // namespace
+
+routine_table competition_step_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(enter_mode6_setup),        US_ROUTINE(second_side_ahead),
+        US_ROUTINE(func_803AEA68_ovl_32F090), US_ROUTINE(func_803AEB70_ovl_32F090),
+        US_ROUTINE(skip_match_step_b),        US_ROUTINE(func_803AF120_ovl_32F090),
+        US_ROUTINE(func_803AF154_ovl_32F090), US_ROUTINE(func_803AF1A0_ovl_32F090),
+        US_ROUTINE(func_803AF1F8_ovl_32F090), US_ROUTINE(enter_mode7_setup),
+        US_ROUTINE(func_803B1EEC_ovl_32F090), US_ROUTINE(func_803B2010_ovl_32F090),
+        US_ROUTINE(skip_match_step_c),
+        US_ROUTINE(start_competition_kind_1), US_ROUTINE(func_803AE18C_ovl_32F090),
+        US_ROUTINE(func_803AE020_ovl_32F090), US_ROUTINE(func_803AE89C_ovl_32F090),
+        US_ROUTINE(func_803AE978_ovl_32F090), US_ROUTINE(func_803AE9BC_ovl_32F090),
+        US_ROUTINE(func_803AE9E0_ovl_32F090), US_ROUTINE(func_803AEA0C_ovl_32F090),
+        US_ROUTINE(func_803AED70_ovl_32F090), US_ROUTINE(func_803B1D7C_ovl_32F090),
+        US_ROUTINE(func_803B1DA8_ovl_32F090), US_ROUTINE(func_803B21EC_ovl_32F090),
+        US_ROUTINE(func_803B2218_ovl_32F090), US_ROUTINE(func_803B224C_ovl_32F090),
+        US_ROUTINE(func_803B2610_ovl_32F090), US_ROUTINE(func_803B2634_ovl_32F090),
+        US_ROUTINE(func_803B2658_ovl_32F090), US_ROUTINE(func_803B2710_ovl_32F090),
+        US_ROUTINE(func_803AC5F0_ovl_32F090), US_ROUTINE(restore_team_records),
+    };
+    return {22, table};
+}
+
+} // namespace us::frontend

@@ -1,0 +1,78 @@
+#pragma once
+// The routines of a go-to table. Most pairs differ only in their addresses, group, screen and
+// table, so they are rows; every step is still a routine of its own at its exact address,
+// because exit tables in ROM data and mods find steps by address.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "us_common/routine.hpp"
+#include "us_frontend/go_to_rows.hpp"
+#include "us_common/routine_table.hpp"
+
+namespace us::frontend::navigation {
+
+// The bodies every row's thunks share.
+void run_load_step(const routine& r, const go_to_row& row);
+void run_enter_step(const routine& r, const go_to_row& row);
+
+// "func_803AC038_ovl_32F090": the name of a step known only by its address.
+using step_name = std::array<char, 25>;
+constexpr step_name name_of(uint32_t address, uint32_t rom) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    step_name n{"func_XXXXXXXX_ovl_XXXXXX"};
+    for (int i = 0; i < 8; i++) {
+        n[5 + i] = digits[(address >> (28 - 4 * i)) & 0xF];
+    }
+    for (int i = 0; i < 6; i++) {
+        n[18 + i] = digits[(rom >> (20 - 4 * i)) & 0xF];
+    }
+    return n;
+}
+
+// The routines of a table of rows: a load thunk and an enter thunk per row, where the row has
+// them, each under its own address and name.
+template <const auto& Rows, uint32_t Rom>
+class go_to_steps {
+    static constexpr size_t count = std::size(Rows);
+    static constexpr auto names = [] {
+        std::array<std::pair<step_name, step_name>, count> out{};
+        for (size_t i = 0; i < count; i++) {
+            out[i] = {name_of(Rows[i].load, Rom), name_of(Rows[i].enter, Rom)};
+        }
+        return out;
+    }();
+
+    template <size_t I>
+    static void load(uint8_t* rdram, recomp_context* ctx) {
+        run_load_step(routine(rdram, ctx, {fn_addr{Rows[I].load}, names[I].first.data()}), Rows[I]);
+    }
+    template <size_t I>
+    static void enter(uint8_t* rdram, recomp_context* ctx) {
+        run_enter_step(routine(rdram, ctx, {fn_addr{Rows[I].enter}, names[I].second.data()}), Rows[I]);
+    }
+    template <size_t... I>
+    static std::vector<routine_entry> build(std::index_sequence<I...>) {
+        std::vector<routine_entry> out;
+        const auto add = [&out](const go_to_row& row, size_t i, recomp_func_t* load_fn, recomp_func_t* enter_fn) {
+            if (row.load != 0) {
+                out.push_back({row.load, load_fn, names[i].first.data()});
+            }
+            if (row.entry != 0) {
+                out.push_back({row.enter, enter_fn, names[i].second.data()});
+            }
+        };
+        (add(Rows[I], I, &load<I>, &enter<I>), ...);
+        return out;
+    }
+
+public:
+    static std::span<const routine_entry> routines() {
+        static const std::vector<routine_entry> entries = build(std::make_index_sequence<count>{});
+        return entries;
+    }
+};
+
+} // namespace us::frontend::navigation

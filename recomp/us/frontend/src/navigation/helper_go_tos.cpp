@@ -1,0 +1,262 @@
+// The go-to steps of the front-end library's helper overlay (section 26): its navigation table,
+// the two flags its go-tos and screens pass, the saved-data checks, the loops that enter one
+// screen per competition record or table entry, and the step that settles a match unplayed.
+#include "go_to.hpp"
+#include "screen_entry.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_frontend/routines.hpp"
+
+namespace us::frontend {
+namespace navigation {
+namespace {
+
+constexpr uint32_t R = group_r, P = group_p, Q = group_q, S = group_s, T = group_t, P2 = group_p2;
+using enum lead_in;
+using enum extra;
+
+constexpr go_to_row rows[] = {
+    before(after(enter_only(0x8029BAAC, 0x800407C0, 0, 0x802A35DC), clear_nav_flag_a), saved_data_check_2),
+    after(go(0x8029BB70, Q, 0x8029BBC0, 0x802C77C8, 40, 0x802A35F4), menu_tables),
+    load_only(0x8029BC00, Q, 0x8029BC50),
+    go(0x8029BCC4, Q, 0x8029BD14, 0x802C77C8, 40, 0x802A3604),
+    pick(after(go(0x8029BD4C, T, 0x8029BD9C, 0x802A41C8, 44, 0x802A3620), clear_nav_flag_b), table_pick::by_nav_flag_a,
+         0x802A3628),
+    go(0x8029BE04, T, 0x8029BE54, 0x802A846C, 44, 0x802A3630),
+    go(0x8029BE8C, T, 0x8029BEDC, 0x802ACC48, 44, 0x802A3638),
+    after(no_styles(go(0x8029BF14, S, 0x8029BF64, 0x802BAEF0, 43, 0x802A3640)), competition_kind_1),
+    after(go(0x8029BF9C, T, 0x8029BFEC, 0x802A673C, 44, 0x802A3648), competition_kind_2_then_menu_tables),
+    go(0x8029C038, T, 0x8029C088, 0x802A9690, 44, 0x802A3650),
+    go(0x8029C0C0, R, 0x8029C110, 0x802A6860, 27, 0x802A365C),
+    after(before(go(0x8029C174, P, 0x8029C1C4, 0x802B980C, 34, 0x802A3664), reset_byte_pairs_and_lineups),
+          clear_side_byte_pairs),
+    after(go(0x8029C214, P, 0x8029C264, 0x802B9848, 34, 0x802A3664), clear_side_byte_pairs),
+    go(0x8029C2A4, P, 0x8029C2F4, 0x802BECE8, 35, 0x802A368C),
+    enter_only(0x8029C32C, 0x802CEBF0, 36, 0x802A3694),
+    enter_only(0x8029C364, 0x802A754C, 32, 0x802A3694),
+    go(0x8029C39C, P2, 0x8029C3EC, 0x802C0720, 37, 0x802A3694),
+    enter_only(0x8029C424, 0x802B1BE0, 33, 0x802A3694),
+    enter_only(0x8029C45C, 0x802C8E6C, 36, 0x802A3694),
+    enter_only(0x8029C494, 0x802BB18C, 34, 0x802A3694),
+    enter_only(0x8029C4CC, 0x803C078C, 22, 0x802A3694),
+    enter_only(0x8029C504, 0x802C05B4, 35, 0x802A3694),
+    go(0x8029C53C, P, 0x8029C58C, 0x80283774, 31, 0x802A369C),
+    go(0x8029C5C4, Q, 0x8029C614, 0x802C51D4, 40, 0x802A36A4),
+    go(0x8029C64C, S, 0x8029C69C, 0x802B3D9C, 42, 0x802A36AC),
+    go(0x8029C6D4, Q, 0x8029C724, 0x802B4780, 39, 0x802A36B4),
+    go(0x8029C75C, Q, 0x8029C7AC, 0x802A952C, 38, 0x802A36BC),
+    go(0x8029C7E4, Q, 0x8029C834, 0x802A92EC, 38, 0x802A36C4),
+    lead(go(0x8029C86C, Q, 0x8029C8CC, 0x802C7778, 40, 0x802A36CC), store_resume),
+    go(0x8029C904, Q, 0x8029C954, 0x802ABD60, 38, 0x802A36E0),
+    go(0x8029C98C, Q, 0x8029C9DC, 0x802A952C, 38, 0x802A36D8),
+    go(0x8029CA14, Q, 0x8029CA64, 0x802B4780, 39, 0x802A36D8),
+    go(0x8029CA9C, S, 0x8029CAEC, 0x802B3D9C, 42, 0x802A36D8),
+    go(0x8029CB24, Q, 0x8029CB74, 0x802A92EC, 38, 0x802A36D8),
+    pick(go(0x8029CBAC, T, 0x8029CBFC, 0x802A673C, 44, 0x802A36F4), table_pick::by_byte_0837, 0x802A36FC),
+    go(0x8029CC5C, T, 0x8029CCAC, 0x802A9690, 44, 0x802A3704),
+    go(0x8029CCE4, R, 0x8029CD34, 0x802A6860, 27, 0x802A3710),
+    enter_only(0x8029CD98, 0x802BECE8, 35, 0x802A1DEC),
+    enter_only(0x8029CDD0, 0x802CEBF0, 36, 0x802A3718),
+    enter_only(0x8029CE08, 0x802A754C, 32, 0x802A3718),
+    go(0x8029CE40, P2, 0x8029CE90, 0x802C0720, 37, 0x802A3718),
+    enter_only(0x8029CEC8, 0x802B1BE0, 33, 0x802A3718),
+    enter_only(0x8029CF00, 0x802C8E6C, 36, 0x802A3718),
+    enter_only(0x8029CF38, 0x802BB18C, 34, 0x802A3718),
+    enter_only(0x8029CF70, 0x803C078C, 22, 0x802A3718),
+    enter_only(0x8029CFA8, 0x802C05B4, 35, 0x802A3718),
+    after(before(go(0x8029CFE0, P, 0x8029D030, 0x802B980C, 34, 0x802A1DC0), reset_byte_pairs_and_lineups),
+          clear_side_byte_pairs),
+    after(go(0x8029D080, P, 0x8029D0D0, 0x802B9848, 34, 0x802A1DC0), clear_side_byte_pairs),
+    go(0x8029D110, T, 0x8029D160, 0x802A673C, 44, 0x802A3720),
+    go(0x8029D198, Q, 0x8029D1E8, 0x802C51D4, 40, 0x802A3728),
+    go(0x8029D220, S, 0x8029D270, 0x802B3D9C, 42, 0x802A3730),
+    go(0x8029D2A8, Q, 0x8029D2F8, 0x802B4780, 39, 0x802A3738),
+    lead(load_only(0x8029D330, S, 0x8029D388), reset_team_loop),
+    lead(load_only(0x8029D484, S, 0x8029D4D8), reset_entry_loop),
+    lead(load_only(0x8029D5A4, S, 0x8029D5F8), reset_entry_loop),
+    after(go(0x8029D6C4, Q, 0x8029D714, 0x802ABD14, 38, 0x802A3758), clear_side_byte_pairs),
+    go(0x8029D754, S, 0x8029D7A4, 0x802B3D9C, 42, 0x802A376C),
+    go(0x8029D7DC, Q, 0x8029D82C, 0x802B4780, 39, 0x802A376C),
+    go(0x8029D864, Q, 0x8029D8B4, 0x802A952C, 38, 0x802A376C),
+    go(0x8029D8EC, Q, 0x8029D93C, 0x802A92EC, 38, 0x802A376C),
+    go(0x8029D974, S, 0x8029D9C4, 0x802BAF44, 43, 0x802A3774),
+};
+
+} // namespace
+
+std::span<const go_to_row> helper_go_to_rows() { return rows; }
+
+} // namespace navigation
+
+namespace {
+
+void set_nav_flag_a(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_nav_flag_a);
+    ram::nav_flag_a(rdram) = r.arg<int16_t>();
+}
+void get_nav_flag_a(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_nav_flag_a);
+    r.ret(static_cast<int32_t>(ram::nav_flag_a(rdram).get()));
+}
+void set_nav_flag_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_nav_flag_b);
+    ram::nav_flag_b(rdram) = r.arg<int16_t>();
+}
+void get_nav_flag_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_nav_flag_b);
+    r.ret(static_cast<int32_t>(ram::nav_flag_b(rdram).get()));
+}
+
+// The competition's after-match processing, which updates the result tables and the round.
+constexpr uint32_t competition_progress_table = 0x802A35BC;
+
+void enter_competition_progress(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_competition_progress);
+    engine::ram::byte_80130a6c(rdram) = 0;
+    kernel::ram::match_mode(rdram) = 8;
+    ram::halfword_80130862(rdram) = 0;
+    r.call(engine::fn::call_with_task_object, fn::func_803D0650_ovl_32F090, competition_progress_table);
+}
+
+void enter_competition_progress_kind0(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_competition_progress_kind0);
+    engine::ram::mode_header_byte(rdram) = 0;
+    r.call(fn::goto_step_now, fn::enter_competition_progress);
+}
+
+// The saved-data check of two enter steps: with no passing record the front end shows section
+// 19's notice instead of the screen.
+bool saved_data_present(const routine& r, uint32_t out_style) {
+    r.call(engine::fn::set_transition_in_style, uint32_t{0});
+    r.call(engine::fn::set_transition_out_style, out_style);
+    return r.call<uint32_t>(engine::fn::func_8001B790, uint32_t{2}) != 0;
+}
+
+void func_8029BAF4_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_8029BAF4_ovl_3AFF70);
+    if (saved_data_present(r, 0)) {
+        ram::nav_flag_a(rdram) = 0;
+        r.call(engine::fn::call_with_task_object, uint32_t{0x800407C0}, uint32_t{0x802A35E8});
+        return;
+    }
+    ram::nav_flag_a(rdram) = 1;
+    ram::nav_flag_b(rdram) = 0;
+    r.call(fn::goto_step_now, fn::func_801F65F0_ovl_31B780);
+}
+
+void func_8029BC50_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_8029BC50_ovl_3AFF70);
+    if (saved_data_present(r, 2)) {
+        ram::nav_flag_a(rdram) = 0;
+        r.call(engine::fn::call_with_task_object, uint32_t{0x802C77C8}, uint32_t{0x802A35FC});
+        return;
+    }
+    r.call(fn::goto_step_now, fn::func_801F65F0_ovl_31B780);
+    ram::nav_flag_a(rdram) = 1;
+}
+
+// Two lead-ins that settle the team records' byte +0xE40 before a group-P go-to.
+void func_8029C148_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_8029C148_ovl_3AFF70);
+    r.call(fn::set_team_byte_e40_from_settings);
+    r.call(fn::goto_step_now, uint32_t{0x8029C174});
+}
+void func_8029CD6C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_8029CD6C_ovl_3AFF70);
+    r.call(fn::set_team_byte_e40_from_settings);
+    r.call(fn::goto_step_now, uint32_t{0x8029CFE0});
+}
+
+// A loop step: the next position whose test gives 0 enters the screen, and the screen's exit
+// table brings control back here; when the positions run out the chain goes on.
+struct screen_loop {
+    uint32_t entry;
+    uint32_t table;
+    const routine_id* skip;
+    uint32_t then;
+};
+
+void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_next_team_screen);
+    const mem_ref<int16_t>& index = ram::team_loop_index(rdram);
+    while (index < engine::ram::competition_team_count(rdram)) {
+        const int16_t i = index;
+        if (r.call<uint32_t>(fn::skip_team_screen, static_cast<int32_t>(i)) == 0) {
+            const uint32_t record = ram::competition_records + ram::competition_record_size * static_cast<uint32_t>(i);
+            engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
+            enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
+            index = static_cast<int16_t>(i + 1);
+            return;
+        }
+        index = static_cast<int16_t>(i + 1);
+    }
+    r.call(fn::goto_step_now, uint32_t{0x8029D484});
+}
+
+constexpr int16_t loop_entries = 10;
+
+void enter_next_entry_screen(const routine& r, const screen_loop& loop) {
+    uint8_t* rdram = r.rdram();
+    const mem_ref<int16_t>& index = ram::entry_loop_index(rdram);
+    while (index < loop_entries) {
+        const int16_t i = index;
+        if (r.call<uint32_t>(*loop.skip, static_cast<int32_t>(i)) == 0) {
+            r.call(engine::fn::set_transition_in_style, uint32_t{0});
+            r.call(engine::fn::set_transition_out_style, uint32_t{0});
+            ram::screen_entry_index(rdram) = static_cast<uint16_t>(i);
+            r.call(engine::fn::call_with_task_object, loop.entry, loop.table);
+            index = static_cast<int16_t>(i + 1);
+            return;
+        }
+        index = static_cast<int16_t>(i + 1);
+    }
+    r.call(fn::goto_step_now, loop.then);
+}
+
+void enter_next_entry_screen_a(uint8_t* rdram, recomp_context* ctx) {
+    enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_a),
+                            {0x802BB848, 0x802A3748, &fn::skip_entry_screen_a, 0x8029D5A4});
+}
+void enter_next_entry_screen_b(uint8_t* rdram, recomp_context* ctx) {
+    enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_b),
+                            {0x802BBBB0, 0x802A3750, &fn::skip_entry_screen_b, 0x8029D6C4});
+}
+
+// Settles a match without playing it and continues in the competition's after-match
+// processing.
+void skip_match_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::skip_match_step);
+    begin_unplayed_match(r);
+    r.call(fn::simulate_match_result);
+    r.call(fn::pick_ranked_players_random, static_cast<int32_t>(engine::ram::competition_stage_byte(rdram).get()));
+    r.call(fn::set_next_step, fn::enter_competition_progress);
+}
+
+} // namespace
+
+routine_table helper_go_to_routines() {
+    return {26, navigation::go_to_steps<navigation::rows, 0x3AFF70>::routines()};
+}
+
+routine_table helper_step_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(set_nav_flag_a),
+        US_ROUTINE(get_nav_flag_a),
+        US_ROUTINE(set_nav_flag_b),
+        US_ROUTINE(get_nav_flag_b),
+        US_ROUTINE(enter_competition_progress_kind0),
+        US_ROUTINE(enter_competition_progress),
+        US_ROUTINE(func_8029BAF4_ovl_3AFF70),
+        US_ROUTINE(func_8029BC50_ovl_3AFF70),
+        US_ROUTINE(func_8029C148_ovl_3AFF70),
+        US_ROUTINE(func_8029CD6C_ovl_3AFF70),
+        US_ROUTINE(enter_next_team_screen),
+        US_ROUTINE(enter_next_entry_screen_a),
+        US_ROUTINE(enter_next_entry_screen_b),
+        US_ROUTINE(skip_match_step),
+    };
+    return {26, table};
+}
+
+} // namespace us::frontend
