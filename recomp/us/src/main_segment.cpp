@@ -180,6 +180,8 @@ std::span<const routine_table> routine_tables() {
         match::challenge_routines(),
         match::knock_routines(),
         match::rating_modifier_routines(),
+        // the match logic step
+        match::logic_step_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

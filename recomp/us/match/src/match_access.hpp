@@ -2,6 +2,8 @@
 // What the match routines share: a team's figures, its side bit and the ball record.
 #include <cstdint>
 
+#include "librecomp/functions.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -29,6 +31,20 @@ inline match_figure listed_figure(const routine& r, const team_record& t, uint32
         r.fatal("list entry 0x%04X of team 0x%08X names no figure\n", slot, t.addr());
     }
     return team_figure(r, t, slot);
+}
+
+// Runs the per-frame handler the figure's action id selects from the overlay's table; an id past
+// the table or a word that names no loaded routine is bad game data.
+inline void call_action_handler(const routine& r, const match_figure& f) {
+    const uint32_t id = f.action_id();
+    if (id >= ram::action_handler_table.count) {
+        r.fatal("figure 0x%08X: action id %u lies past the handler table\n", f.addr(), id);
+    }
+    const uint32_t handler = r.at(ram::action_handler_table, id);
+    if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
+        r.fatal("figure 0x%08X: the handler 0x%08X of action id %u is not a loaded routine\n", f.addr(), handler, id);
+    }
+    r.call(recomp::fn_addr{handler}, f.addr());
 }
 
 } // namespace us::match

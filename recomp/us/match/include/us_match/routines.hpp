@@ -29,5 +29,7 @@ routine_table knock_routines();
 routine_table figure_handler_routines();
 // The rating modifiers the motion library's ratings apply.
 routine_table rating_modifier_routines();
+// The match logic step: one match frame in its fixed order.
+routine_table logic_step_routines();
 
 } // namespace us::match

@@ -288,3 +288,60 @@ constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
 constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
 constexpr global<uint8_t> knock_setting{0x8013107C};
 } // namespace us::match::ram
+
+// The match logic step and its neighbours: the frame's order of ball, phase, control, team and
+// figure work (section 2), and what it calls in the other match sections.
+namespace us::match::fn {
+US_FN(resolve_loose_ball, 0x801E7D88);
+US_FN(reset_frame_figure_lists, 0x801E793C);
+US_FN(refresh_next_figure_motion, 0x801E7E28);
+US_FN(update_control_marker, 0x801E7E98);
+US_FN(check_possessor_reaction, 0x801E7F80);
+US_FN(check_team_command_due, 0x801E8194);
+US_FN(run_replay_playback_step, 0x801E8220);
+US_FN(load_presentation_overlays_in_steps, 0x801E8404);
+US_FN(run_match_logic_step, 0x801E853C);
+US_FN(run_team_frame_update, 0x801B7294);
+US_FN(list_figure_for_frame, 0x801CFF7C);
+US_FN(step_control_records, 0x801D7FB4);
+US_FN(run_figure_control_step, 0x801D9FA0);
+US_FN(step_match_officials, 0x8023CFD4);
+US_FN(step_extra_model_figures, 0x80240854);
+US_FN(func_802497E8_ovl_4A9360, 0x802497E8);
+US_FN(set_exit_mode_byte, 0x8024C4C4);
+US_FN(check_period_clock, 0x80255810);
+US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
+US_FN(handle_player_request_flags, 0x80257F10);
+US_FN(update_figure_screen_position, 0x8025A29C);
+US_FN(func_802761F0_ovl_4E23D0, 0x802761F0);
+US_FN(free_pending_scene_object, 0x802AA4F4);
+US_FN(test_team_command_gate, 0x802B2E34);
+US_FN(run_team_command, 0x802B2F84);
+US_FN(guard_ball_position_jump, 0x802BB818);
+US_FN(step_match_ball_frame, 0x802BB924);
+US_FN(update_ball_landing_point, 0x802BC9DC);
+US_FN(update_receiver_marker, 0x802BD780);
+US_FN(update_ball_against_goal_frame, 0x802C6A44);
+US_FN(contain_ball_at_goal_frame, 0x802C730C);
+US_FN(run_restart_countdown, 0x802C9244);
+US_FN(keep_figures_in_bounds, 0x802CC8CC);
+US_FN(request_scene, 0x8000324C);
+// Neighbours whose game addresses are not known.
+US_FN(step_control_switching, 0xC0104100);
+US_FN(step_palette_animation, 0xC0104110);
+US_FN(run_figure_contact_step, 0xC0104120);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The byte that keeps both teams' morale full, the frame's candidate list and touch-request
+// list (write pointer, then the first entry), the team-command rectangles by side, the marker's
+// turn scale and the team the ball's word +0xA8 names at the end of a match.
+constexpr global<uint8_t> full_morale{0x80131086};
+constexpr global<uint32_t> candidate_list_end{0x802DBC24};
+constexpr uint32_t candidate_list = 0x802DBC28;
+constexpr global<uint32_t> touch_request_list_end{0x802DBAF8};
+constexpr uint32_t touch_request_list = 0x802DBAFC;
+constexpr uint32_t team_command_rect_side_0 = 0x802D1B90;
+constexpr uint32_t team_command_rect_side_1 = 0x802D1BA0;
+constexpr global<double> marker_turn_scale{0x801ED840};
+} // namespace us::match::ram
