@@ -332,6 +332,21 @@ US_FN(step_palette_animation, 0xC0104110);
 US_FN(run_figure_contact_step, 0xC0104120);
 } // namespace us::match::fn
 
+// Loose-ball resolution (section 2) and the ball-claim routines it calls.
+namespace us::match::fn {
+US_FN(start_ball_reception, 0x801E7968);
+US_FN(steer_loose_ball_contender, 0x801E7A54);
+US_FN(func_801D18BC_ovl_25D3D0, 0x801D18BC);
+US_FN(func_801D4D84_ovl_25D3D0, 0x801D4D84);
+US_FN(switch_control_to_next_player, 0x802AC760);
+US_FN(find_ball_meeting_step, 0x802BBFA0);
+US_FN(find_ball_meeting_step_standing, 0x802BC084);
+// Neighbours whose game addresses are not known.
+US_FN(pick_touch_request, 0xC0104130);
+US_FN(pick_free_ball_candidate, 0xC0104140);
+US_FN(enter_action_123_near_point, 0xC0104150);
+} // namespace us::match::fn
+
 namespace us::match::ram {
 // The byte that keeps both teams' morale full, the frame's candidate list and touch-request
 // list (write pointer, then the first entry), the team-command rectangles by side, the marker's
@@ -344,4 +359,9 @@ constexpr uint32_t touch_request_list = 0x802DBAFC;
 constexpr uint32_t team_command_rect_side_0 = 0x802D1B90;
 constexpr uint32_t team_command_rect_side_1 = 0x802D1BA0;
 constexpr global<double> marker_turn_scale{0x801ED840};
+// The loose-ball contender's control record (0 until chosen), the angle window of his steering
+// onto the ball, and the figure the ball state names for the ball's bend.
+constexpr global<uint32_t> contender_control{0x801ED980};
+constexpr global<double> contender_steer_window{0x801ED838};
+constexpr global<uint32_t> bend_figure{0x802DBD38};
 } // namespace us::match::ram
