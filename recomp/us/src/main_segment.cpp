@@ -183,6 +183,7 @@ std::span<const routine_table> routine_tables() {
         // the match logic step
         match::logic_step_routines(),
         match::loose_ball_routines(),
+        match::scripted_handler_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

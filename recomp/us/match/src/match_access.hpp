@@ -33,6 +33,14 @@ inline match_figure listed_figure(const routine& r, const team_record& t, uint32
     return team_figure(r, t, slot);
 }
 
+// The match state block (restart and frame records, the presentation byte).
+inline restart_state match_state(const routine& r) { return r.view<restart_state>(ram::restart_state_addr); }
+
+// Gives the figure a new action through the action set-up dispatcher.
+inline void set_action(const routine& r, const match_figure& f, uint16_t code) {
+    r.call(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{code});
+}
+
 // Runs the per-frame handler the figure's action id selects from the overlay's table; an id past
 // the table or a word that names no loaded routine is bad game data.
 inline void call_action_handler(const routine& r, const match_figure& f) {

@@ -32,5 +32,6 @@ routine_table rating_modifier_routines();
 // The match logic step: one match frame in its fixed order.
 routine_table logic_step_routines();
 routine_table loose_ball_routines();
+routine_table scripted_handler_routines();
 
 } // namespace us::match

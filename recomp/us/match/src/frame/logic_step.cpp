@@ -45,7 +45,6 @@ mem_ref<uint8_t> countdown(const routine& r, const team_record& t) { return ref<
 mem_ref<uint16_t> command_half(const routine& r, const team_record& t) { return ref<uint16_t>(r, t.addr() + 0xEE0); }
 
 team_record team(const routine& r, uint32_t side) { return r.at(ram::team_records, side); }
-restart_state state(const routine& r) { return r.view<restart_state>(ram::restart_state_addr); }
 
 void reset_frame_figure_lists(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_frame_figure_lists);
@@ -57,7 +56,7 @@ void reset_frame_figure_lists(uint8_t* rdram, recomp_context* ctx) {
 
 void refresh_next_figure_motion(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::refresh_next_figure_motion);
-    const restart_state s = state(r);
+    const restart_state s = match_state(r);
     uint16_t i = static_cast<uint16_t>(s.figure_index() + 1);
     if (i >= match_figure_count) {
         i = 0;
@@ -105,7 +104,7 @@ void check_possessor_reaction(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (b.holder() != 0) {
-        r.call(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{ball_still_held_action});
+        set_action(r, f, ball_still_held_action);
     } else {
         f.flags_c4() |= reaction_started;
         r.call(fn::set_animation, f.addr(), uint32_t{reaction_animation});
@@ -134,7 +133,7 @@ void check_team_command_due(uint8_t* rdram, recomp_context* ctx) {
 
 void load_presentation_overlays_in_steps(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_presentation_overlays_in_steps);
-    const restart_state s = state(r);
+    const restart_state s = match_state(r);
     switch (s.presentation_state()) {
     case 1:
         r.call(kernel::fn::load_overlay_52);
@@ -168,7 +167,7 @@ bool step_figure(const routine& r, const match_figure f) {
     f.flags_c0() &= ~fresh_frame_c0;
     const uint16_t request = static_cast<uint16_t>(r.call<uint32_t>(fn::run_figure_control_step, f.addr()));
     call_action_handler(r, f);
-    if (state(r).presentation_state() == presentation_starting) {
+    if (match_state(r).presentation_state() == presentation_starting) {
         return false;
     }
     r.call(fn::clear_model_flag_8_unless_holder, f.addr());
@@ -191,7 +190,7 @@ uint32_t logic_step(const routine& r) {
         morale(team(r, 0)) = 255;
         morale(team(r, 1)) = 255;
     }
-    const restart_state s = state(r);
+    const restart_state s = match_state(r);
     if (s.presentation_state() != 0) {
         r.call(fn::load_presentation_overlays_in_steps);
         return 1;

@@ -41,10 +41,6 @@ constexpr uint16_t animation_reception_standing = 271;
 constexpr uint8_t mirrored_below_trait = 50;
 constexpr uint32_t reception_c8_bits = 0x100 | 0x200;
 
-void set_action(const routine& r, const match_figure& f, uint16_t code) {
-    r.call(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{code});
-}
-
 // The contender's control record, chosen once per contender.
 uint32_t contender_control(const routine& r, const match_figure& p) {
     if (ram::contender_control(r.rdram()) == 0) {

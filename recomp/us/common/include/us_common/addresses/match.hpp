@@ -347,6 +347,41 @@ US_FN(pick_free_ball_candidate, 0xC0104140);
 US_FN(enter_action_123_near_point, 0xC0104150);
 } // namespace us::match::fn
 
+// Scripted figure handlers around restarts and breaks (section 2) and what they call.
+namespace us::match::fn {
+US_FN(switch_to_action_5, 0x801E7150);
+US_FN(turn_about_and_move, 0x801E716C);
+US_FN(run_timed_start_wait, 0x801E71D4);
+US_FN(cross_centre_line_and_wait, 0x801E73C4);
+US_FN(hold_ball_before_resume, 0x801E74E0);
+US_FN(pause_then_move, 0x801E76C4);
+US_FN(head_for_goal_line, 0x801E7740);
+US_FN(do_nothing_handler, 0x801E7934);
+US_FN(clear_contender_control_record, 0x801E7A44);
+US_FN(set_player_action_record, 0x801B74B0);
+US_FN(submit_cue_id, 0x801DAB50);
+US_FN(set_result_marker_sprite, 0x801EF8BC);
+US_FN(set_flag_byte_80270820, 0x8023BF3C);
+US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
+// Neighbours whose game addresses are not known.
+US_FN(raise_match_stage_cue, 0xC0104160);
+US_FN(raise_score_situation_cue, 0xC0104170);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The practice drill byte, the match clock's two halfwords, the practice marker countdown, the
+// game state's start-signal byte, the control-switching delay, the kick-off action record and
+// the turn the centre-line walk adds to the reference angle.
+constexpr global<uint8_t> practice_drill{0x80130856};
+constexpr global<uint16_t> clock_a{0x801307BA};
+constexpr global<uint16_t> clock_b{0x801307BC};
+constexpr global<uint16_t> practice_marker{0x801A6CD0};
+constexpr global<uint8_t> start_signal{0x8013DF26};
+constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
+constexpr uint32_t kick_off_action_record = 0x8027732C;
+constexpr global<double> centre_line_turn{0x801ED830};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The byte that keeps both teams' morale full, the frame's candidate list and touch-request
 // list (write pointer, then the first entry), the team-command rectangles by side, the marker's
