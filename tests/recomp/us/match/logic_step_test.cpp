@@ -462,3 +462,55 @@ TEST_F(StepRoutines, ControlMarkerFollowsTheFigureAndShowsPossession) {
 }
 
 } // namespace
+
+namespace {
+
+// 600 frames from the kick-off: the routines this build has run live, the rest stand in as
+// no-ops, and a recorder handler walks every figure a little towards the ball.
+TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
+    constexpr uint32_t recorder = 0x801C0000;
+    for (uint32_t id = 0; id < 201; id++) {
+        put_u32(ram::action_handler_table.addr + 4 * id, recorder);
+    }
+    std::vector<uint32_t> handled(us::match_figure_count);
+    RoutineStub handler(recomp::fn_addr{recorder}, [&](uint8_t* rd, recomp_context* c) {
+        const us::match_figure f(rd, static_cast<uint32_t>(c->r4), "test");
+        handled[(f.addr() - ram::match_figures.addr) / us::match_figure::size]++;
+        f.pos_x() = f.pos_x() * 0.999f;
+        f.pos_z() = f.pos_z() * 0.999f;
+    });
+    RoutineStub random(fn::get_random, [n = 0u](uint8_t*, recomp_context* c) mutable { c->r2 = (n += 0x9E37u); });
+    std::vector<std::unique_ptr<RoutineStub>> absent;
+    for (const recomp::fn_addr f :
+         {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
+          fn::guard_ball_position_jump, fn::run_restart_countdown, fn::step_control_records, fn::step_control_switching,
+          fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::list_figure_for_frame, fn::run_figure_control_step,
+          fn::handle_player_request_flags, fn::update_figure_screen_position, fn::run_figure_contact_step,
+          fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
+          fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::pick_touch_request, fn::pick_free_ball_candidate,
+          fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::step_palette_animation,
+          fn::step_match_officials, fn::step_extra_model_figures, fn::make_rotation_axes_degrees,
+          fn::switch_control_to_next_player, fn::find_ball_meeting_step, fn::enter_action_123_near_point}) {
+        if (!us_test::callable(f)) {
+            absent.push_back(std::make_unique<RoutineStub>(f));
+        }
+    }
+    ram::scene_byte(rdram) = 4;
+    match.human(0, 9, 0);
+    put_u32(MatchState::control(0) + 0x30, 0x80710000); // the control marker object
+    ASSERT_TRUE(match.check_invariants());
+    for (int frame = 0; frame < 600; frame++) {
+        std::fill(handled.begin(), handled.end(), 0u);
+        ASSERT_EQ(run<uint32_t>(fn::run_match_logic_step), 0u) << frame;
+        match.next_frame();
+        ASSERT_TRUE(match.check_invariants()) << frame;
+        for (uint32_t i = 0; i < us::match_figure_count; i++) {
+            const bool active = match.fig(i / 14, i % 14).active() != 0;
+            ASSERT_EQ(handled[i], active ? 1u : 0u) << "frame " << frame << ", figure " << i;
+        }
+    }
+    // The round robin moved one entry every second frame.
+    EXPECT_EQ(u16(ram::restart_state_addr + 0x2A), 300u % 28);
+}
+
+} // namespace
