@@ -184,6 +184,7 @@ std::span<const routine_table> routine_tables() {
         match::logic_step_routines(),
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
+        match::action_setup_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -17,8 +17,8 @@ using support::RoutineStub;
 
 constexpr uint32_t request_entry = 0x802DBAFC;
 
-uint32_t a0(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r4); }
-uint32_t a1(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r5); }
+using us_test::a0;
+using us_test::a1;
 
 class LooseBall : public us_test::MatchTest {
 protected:

@@ -15,7 +15,7 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using support::RoutineStub;
 
-uint32_t a1(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r5); }
+using us_test::a1;
 
 // The action set-up dispatcher stands in as the real one does for these handlers: it stores the
 // code and clears the handler state.

@@ -33,5 +33,7 @@ routine_table rating_modifier_routines();
 routine_table logic_step_routines();
 routine_table loose_ball_routines();
 routine_table scripted_handler_routines();
+// Section 49: the action set-up dispatcher.
+routine_table action_setup_routines();
 
 } // namespace us::match

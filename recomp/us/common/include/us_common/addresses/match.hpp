@@ -368,6 +368,32 @@ US_FN(raise_match_stage_cue, 0xC0104160);
 US_FN(raise_score_situation_cue, 0xC0104170);
 } // namespace us::match::fn
 
+// The action set-up dispatcher and its companions (section 49), and the routines its set-ups call.
+namespace us::match::fn {
+US_FN(set_action_keeping_mirror_flag, 0x80249700);
+US_FN(decide_for_controlled_possessor, 0x80249760);
+US_FN(get_gait_class, 0x801C5EAC);
+US_FN(set_up_focus_figure_in_scene_10, 0x801C67BC);
+US_FN(choose_action_6_animation, 0x801C69E0);
+US_FN(choose_action_4_animation, 0x801C8738);
+US_FN(pick_cycled_id_by_distance, 0x801C8A88);
+US_FN(choose_standing_turn_animation, 0x801C8DBC);
+US_FN(measure_ball_offset_ahead_of_figure, 0x801CF5A0);
+US_FN(action_setup_hook_a, 0x802445C8);
+US_FN(action_setup_hook_b, 0x802445D0);
+US_FN(request_cue_record_8026bd88, 0x802459B0);
+US_FN(give_ball_to_player, 0x802C02FC);
+US_FN(reset_ball_motion, 0x802C0574);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
+// writes its angle to, and the halfword code 6 clears.
+constexpr global<int8_t> turn_cue_setting{0x80131071};
+constexpr global<uint16_t> step_random{0x801A6D9C};
+constexpr global<uint16_t> action_6_halfword{0x802DBD9E};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The practice drill byte, the match clock's two halfwords, the practice marker countdown, the
 // game state's start-signal byte, the control-switching delay, the kick-off action record and
