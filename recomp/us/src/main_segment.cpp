@@ -207,6 +207,11 @@ std::span<const routine_table> routine_tables() {
         match::cue_task_routines(),
         match::cue_request_routines(),
         match::rumble_pattern_routines(),
+        // the match logic step
+        match::logic_step_routines(),
+        match::loose_ball_routines(),
+        match::scripted_handler_routines(),
+        match::action_setup_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -12,6 +12,7 @@
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
 #include "support/match_state.hpp"
+#include "support/routine_stub.hpp"
 #include "us_common/sections.hpp"
 
 namespace us_test {
@@ -34,6 +35,10 @@ inline void load_match_sections(uint8_t* rdram) {
     }
     recomp::store_u32(rdram, us::game_state_addr + 0x24, match_group_bits);
 }
+
+// The first and second argument words of a recorded call.
+inline uint32_t a0(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r4); }
+inline uint32_t a1(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r5); }
 
 inline bool callable(recomp::fn_addr routine) { return recomp::find_function(static_cast<int32_t>(routine.vram)) != nullptr; }
 

@@ -209,7 +209,7 @@ void test_booking_is_critical(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t p = slot_player(r, side, slot);
-    const auto shortage = [&] {
+    const auto shortage = [&, side = side, slot = slot] {
         return r.call<int32_t>(fn::test_side_shortage, static_cast<int32_t>(side), static_cast<int32_t>(slot));
     };
     if (attribute(r, p, 9) != 0) {

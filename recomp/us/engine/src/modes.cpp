@@ -35,7 +35,7 @@ void compute_mode_category(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::compute_mode_category);
     const auto [mode, header] = r.args<uint8_t, int16_t>();
     // Modes 7 and 13 share the bands below 12; at 12 and above they part.
-    const auto banded = [&](int32_t top) { return header < 8 ? 2 : header < 12 ? 3 : top; };
+    const auto banded = [&, header = header](int32_t top) { return header < 8 ? 2 : header < 12 ? 3 : top; };
     int32_t category = 9;
     switch (mode) {
     case 6: {

@@ -177,7 +177,7 @@ void test_player_out_of_position(uint8_t* rdram, recomp_context* ctx) {
 void test_no_position_swap(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_no_position_swap);
     const auto [side, a, b] = r.args<int8_t, int8_t, int8_t>();
-    const auto out_of_position = [&](int32_t from, int32_t to) {
+    const auto out_of_position = [&, side = side](int32_t from, int32_t to) {
         return r.call(fn::test_player_out_of_position, static_cast<int32_t>(side), from, to) != 0;
     };
     for (int32_t i = 0; i < 11; i++) {

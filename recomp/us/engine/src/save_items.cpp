@@ -137,8 +137,8 @@ void load_item10_record(uint8_t* rdram, recomp_context* ctx) {
     const auto [slot, record, dest] = r.args<uint8_t, uint8_t, uint32_t>();
     const uint32_t at = item10_record(r, slot, record).addr();
     r.ret(load_item(
-        r, slot, 10, [&] { copy_rdram(r, at, dest, save_slot_image::item10_record_size); },
-        [&] { r.call(fn::reset_save_item10, slot); }));
+        r, slot, 10, [&, dest = dest] { copy_rdram(r, at, dest, save_slot_image::item10_record_size); },
+        [&, slot = slot] { r.call(fn::reset_save_item10, slot); }));
 }
 
 // Items 7 and 8: the entry counters of image 0 with the settings around them. Each field of

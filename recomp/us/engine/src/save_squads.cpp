@@ -169,7 +169,7 @@ void load_save_item4(uint8_t* rdram, recomp_context* ctx) {
     const auto [slot, record, dest] = r.args<uint8_t, int8_t, uint32_t>();
     const uint32_t at = item4_record(r, save_image(r, slot), record);
     r.ret(load_item(
-        r, slot, 4, [&] { copy_rdram(r, at, dest, formation_bytes); }, [&] { r.call(fn::reset_save_item4, slot); }));
+        r, slot, 4, [&, dest = dest] { copy_rdram(r, at, dest, formation_bytes); }, [&, slot = slot] { r.call(fn::reset_save_item4, slot); }));
 }
 
 void store_edit_team_player(uint8_t* rdram, recomp_context* ctx) {

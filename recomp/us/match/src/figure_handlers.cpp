@@ -3,7 +3,6 @@
 // flags a figure's handlers and its neighbours' raise for one frame only.
 #include "us_match/routines.hpp"
 
-#include "librecomp/functions.hpp"
 #include "match_access.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
@@ -37,15 +36,7 @@ void run_match_figure_handlers(uint8_t* rdram, recomp_context* ctx) {
         if (f.active() == 0) {
             continue;
         }
-        const uint32_t id = f.action_id();
-        if (id >= ram::action_handler_table.count) {
-            r.fatal("figure 0x%08X: action id %u lies past the handler table\n", f.addr(), id);
-        }
-        const uint32_t handler = r.at(ram::action_handler_table, id);
-        if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
-            r.fatal("figure 0x%08X: the handler 0x%08X of action id %u is not a loaded routine\n", f.addr(), handler, id);
-        }
-        r.call(recomp::fn_addr{handler}, f.addr());
+        call_action_handler(r, f);
     }
 }
 

@@ -2,6 +2,8 @@
 // What the match routines share: a team's figures, its side bit and the ball record.
 #include <cstdint>
 
+#include "librecomp/functions.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -29,6 +31,28 @@ inline match_figure listed_figure(const routine& r, const team_record& t, uint32
         r.fatal("list entry 0x%04X of team 0x%08X names no figure\n", slot, t.addr());
     }
     return team_figure(r, t, slot);
+}
+
+// The match state block (restart and frame records, the presentation byte).
+inline restart_state match_state(const routine& r) { return r.view<restart_state>(ram::restart_state_addr); }
+
+// Gives the figure a new action through the action set-up dispatcher.
+inline void set_action(const routine& r, const match_figure& f, uint16_t code) {
+    r.call(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{code});
+}
+
+// Runs the per-frame handler the figure's action id selects from the overlay's table; an id past
+// the table or a word that names no loaded routine is bad game data.
+inline void call_action_handler(const routine& r, const match_figure& f) {
+    const uint32_t id = f.action_id();
+    if (id >= ram::action_handler_table.count) {
+        r.fatal("figure 0x%08X: action id %u lies past the handler table\n", f.addr(), id);
+    }
+    const uint32_t handler = r.at(ram::action_handler_table, id);
+    if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
+        r.fatal("figure 0x%08X: the handler 0x%08X of action id %u is not a loaded routine\n", f.addr(), handler, id);
+    }
+    r.call(recomp::fn_addr{handler}, f.addr());
 }
 
 } // namespace us::match

@@ -189,7 +189,7 @@ void copy_listed_rectangles(uint8_t* rdram, recomp_context* ctx) {
         r.args<uint32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, uint32_t>();
     walk_list(
         r, list, 8, [&](uint32_t e) { return load<int16_t>(rdram, e) == -1; },
-        [&](uint32_t e) {
+        [&, dest = dest, dh = dh, dw = dw, sh = sh, source = source, sw = sw](uint32_t e) {
             const int32_t x0 = load<int16_t>(rdram, e);
             const int32_t y0 = load<int16_t>(rdram, e + 2);
             const int32_t x1 = load<int16_t>(rdram, e + 4);
@@ -227,7 +227,7 @@ void copy_listed_palette_runs(uint8_t* rdram, recomp_context* ctx) {
     const auto [dest, source, list] = r.args<uint32_t, uint32_t, uint32_t>();
     walk_list(
         r, list, 6, [&](uint32_t e) { return load<int16_t>(rdram, e) == -1; },
-        [&](uint32_t e) {
+        [&, dest = dest, source = source](uint32_t e) {
             const int32_t row = load<int16_t>(rdram, e);
             const int32_t c0 = load<int16_t>(rdram, e + 2);
             const int32_t c1 = load<int16_t>(rdram, e + 4);
@@ -435,7 +435,7 @@ void gather_team_player_appearance(uint8_t* rdram, recomp_context* ctx) {
         owner = ram::designed_match_team(rdram);
     }
     gather(r, owner, flags, outputs,
-           [&](uint32_t number) { return r.call(kernel::fn::func_8001CBEC, side, player, number); });
+           [&, player = player, side = side](uint32_t number) { return r.call(kernel::fn::func_8001CBEC, side, player, number); });
 }
 
 // Looks a key up; the value when present.

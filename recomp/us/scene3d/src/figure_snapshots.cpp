@@ -120,7 +120,7 @@ void apply_figure_snapshot(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t at = m.addr();
     r.call(fn::make_rotation_axes_degrees, 0.0f, static_cast<float>(s.heading()) * 0.0078125f, 0.0f, at + 0x5C,
            at + 0x60, at + 0x64, at + 0x68, at + 0x6C, at + 0x70);
-    const auto set_mirror = [&](bool on) {
+    const auto set_mirror = [&, a = a, m = m](bool on) {
         set_bit(m.flags(), mirror_flag, on);
         set_bit(a.flags(), anim_state::mirrored, on);
     };

@@ -149,7 +149,7 @@ void clip_box_to_cell_range(uint8_t* rdram, recomp_context* ctx) {
 void draw_cell_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_cell_list);
     const auto [cell, force] = r.args<uint32_t, uint32_t>();
-    walk_node_chain(r, cell_first(r, cell), ram::grid_node_count, "node list", [&](uint32_t node) {
+    walk_node_chain(r, cell_first(r, cell), ram::grid_node_count, "node list", [&, force = force](uint32_t node) {
         const uint32_t record = node_record(r, node);
         if (force != 0 || (r.view<draw_record>(record).mode() & draw_record::always_drawn) != 0) {
             r.call(fn::queue_draw_record, record);
@@ -184,7 +184,7 @@ void insert_display_list_into_grid(uint8_t* rdram, recomp_context* ctx) {
         r.args<uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>();
     const recomp::StackFrame frame(ctx, 24);
     r.call(fn::box_to_cell_range, lx, hx, ly, hy, lz, hz, frame.addr());
-    each_cell(r, frame.addr(), [&](uint32_t x, uint32_t z) { r.call(fn::append_to_cell, cell_at(x, z), list, base, mode); });
+    each_cell(r, frame.addr(), [&, base = base, list = list, mode = mode](uint32_t x, uint32_t z) { r.call(fn::append_to_cell, cell_at(x, z), list, base, mode); });
 }
 
 void begin_grid_query(uint8_t* rdram, recomp_context* ctx) {

@@ -89,7 +89,7 @@ void sample_dma(uint8_t* rdram, recomp_context* ctx) {
     }
     const uint32_t frame = ram::audio_frame_count(rdram);
     uint32_t hit = 0, before = 0;
-    walk(r, ram::dma_used_head(rdram), [&](const dma_buffer& b) {
+    walk(r, ram::dma_used_head(rdram), [&, address = address, length = length](const dma_buffer& b) {
         const uint32_t start = b.rom_start().get();
         if (start > address) {
             return false;
@@ -123,7 +123,7 @@ void sample_dma(uint8_t* rdram, recomp_context* ctx) {
         }
         // Taking the buffer out may have emptied the stretch before the request: find it again.
         before = 0;
-        walk(r, ram::dma_used_head(rdram), [&](const dma_buffer& b) {
+        walk(r, ram::dma_used_head(rdram), [&, address = address](const dma_buffer& b) {
             if (b.rom_start().get() > address) {
                 return false;
             }

@@ -288,7 +288,7 @@ void ramp_sound_parameter(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t id = sound & 0xFFFF;
     const stored_request s = handled(r);
     const int32_t time = s.time(), target = s.target();
-    for_channels_playing(r, id, voiced_channels, [&](uint32_t, const seq_channel& ch) {
+    for_channels_playing(r, id, voiced_channels, [&, k = k](uint32_t, const seq_channel& ch) {
         const int32_t now = ch.ramp_value(k);
         if (target == now) {
             return;

@@ -38,7 +38,7 @@ struct game_state : record_view<game_state> {
     mem_ref<uint16_t> half_22() const { return field<uint16_t, 0x22>(); }
     mem_ref<uint32_t> overlay_group_word() const { return field<uint32_t, 0x24>(); }
     mem_ref<uint16_t> frame_counter() const { return field<uint16_t, 0x28>(); }
-    mem_ref<uint16_t> substate_frames() const { return field<uint16_t, 0x2A>(); }
+    mem_ref<uint16_t> match_frame_counter() const { return field<uint16_t, 0x2A>(); }
     mem_ref<int16_t> retrace_timer() const { return field<int16_t, 0x2C>(); }
     // The five levels of the scene state machine: {index, flag} pairs from +0x2E.
     mem_ref<uint8_t> scene_index(uint32_t level) const { return element<uint8_t, 0x2E, 10>(2 * level); }

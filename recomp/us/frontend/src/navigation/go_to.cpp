@@ -203,7 +203,7 @@ void run_load_step(const routine& r, const go_to_row& row) {
     }
     const bool resident = load_group(r, *loader);
     if (row.form == load_form::always_wait) {
-        r.call(fn::wait_frames_then, row.enter, int16_t{resident ? 10 : 19});
+        r.call(fn::wait_frames_then, row.enter, static_cast<int16_t>(resident ? 10 : 19));
         return;
     }
     continue_after_load(r, resident, row.enter, row.wait);

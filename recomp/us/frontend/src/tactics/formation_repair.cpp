@@ -83,7 +83,7 @@ void profile_formation_lines(uint8_t* rdram, recomp_context* ctx) {
 void profile_fit_positions(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::profile_fit_positions);
     const auto [side, address] = r.args<int16_t, uint32_t>();
-    profile_layout(r, current_layout(side_team(r, side)), address, [&](uint32_t slot) { return eligible(r, side, slot); });
+    profile_layout(r, current_layout(side_team(r, side)), address, [&, side = side](uint32_t slot) { return eligible(r, side, slot); });
 }
 
 void find_unfit_in_role(uint8_t* rdram, recomp_context* ctx) {

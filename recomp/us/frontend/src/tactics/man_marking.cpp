@@ -282,7 +282,7 @@ void update_cpu_marking(uint8_t* rdram, recomp_context* ctx) {
         (team.changed_flags() & marking_change) == 0 && opponent.goals() < team.marking_goals() + 2) {
         return;
     }
-    const auto rate = [&](int8_t s, const routine_id& rating) {
+    const auto rate = [&, working = working](int8_t s, const routine_id& rating) {
         if (working != 0) {
             r.call(gfx2d::fn::copy_squad_bytes_a, s);
         }

@@ -174,7 +174,7 @@ void pick_ranked_candidate(uint8_t* rdram, recomp_context* ctx) {
 void build_selection_profile(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_selection_profile);
     const auto [side, profile] = r.args<int8_t, uint32_t>();
-    const auto team_value = [&](uint32_t n) {
+    const auto team_value = [&, side = side](uint32_t n) {
         return int32_t{r.call<uint8_t>(engine::fn::get_team_id_value, side, static_cast<uint8_t>(n))};
     };
     const int32_t bias = team_value(4);
@@ -373,7 +373,7 @@ void rank_candidates(uint8_t* rdram, recomp_context* ctx) {
         if ((restricted != 0 && ram::no_restricted_candidates(rdram) != 0 && restricted_player(r, side, slot)) || v < 0) {
             v = 0;
         } else {
-            const auto lacks = [&](int32_t p) {
+            const auto lacks = [&, side = side](int32_t p) {
                 return r.call<uint32_t>(fn::player_lacks_role, side, static_cast<uint8_t>(slot), static_cast<int8_t>(p)) != 0;
             };
             if (on_pitch ? suits(r, side, slot, s)

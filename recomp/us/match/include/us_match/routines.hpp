@@ -45,6 +45,12 @@ routine_table penalty_kick_routines();
 routine_table figure_handler_routines();
 // The rating modifiers the motion library's ratings apply.
 routine_table rating_modifier_routines();
+// The match logic step: one match frame in its fixed order.
+routine_table logic_step_routines();
+routine_table loose_ball_routines();
+routine_table scripted_handler_routines();
+// Section 49: the action set-up dispatcher.
+routine_table action_setup_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();

@@ -21,7 +21,7 @@ constexpr float still = 0.001f;
 void find_nearest_ball_path_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_nearest_ball_path_step);
     const auto [z, x] = r.args<float, float>();
-    const auto squared_distance = [&](uint32_t i) {
+    const auto squared_distance = [&, x = x, z = z](uint32_t i) {
         const ball_path_step s = r.at(ram::ball_path_table, i);
         const float dx = s.x() - x;
         const float dz = s.z() - z;

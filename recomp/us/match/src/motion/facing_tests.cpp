@@ -52,10 +52,10 @@ void check_heading_towards_attack(uint8_t* rdram, recomp_context* ctx) {
 void get_facing_sector_to_reference(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_facing_sector_to_reference);
     const auto [f, mode] = r.args<match_figure, int32_t>();
-    const auto sector = [&] {
+    const auto sector = [&, f = f] {
         return r.call<int32_t>(fn::get_signed_angle_sector, f.target_angle().get(), f.ball_bearing() + pi_f);
     };
-    const auto sector_or_one = [&] { return figure_e6::idle::get(f.control_flags()) ? 1 : sector(); };
+    const auto sector_or_one = [&, f = f] { return figure_e6::idle::get(f.control_flags()) ? 1 : sector(); };
     if (f.active() == no_sector_state || figure_c4::action_record_set::get(f.flags_c4())) {
         r.ret(0);
         return;

@@ -57,7 +57,7 @@ void interpolate_keyed_curve(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::interpolate_keyed_curve);
     const auto [curve, position] = r.args<uint32_t, float>();
     const float q = position + 1.0f;
-    const auto record = [&](uint32_t i) { return r.view<curve_record>(curve + i * curve_record::size); };
+    const auto record = [&, curve = curve](uint32_t i) { return r.view<curve_record>(curve + i * curve_record::size); };
     if (q <= 1.0f) {
         r.ret(record(0).value().get());
         return;

@@ -97,7 +97,7 @@ void intersect_segment_with_post(uint8_t* rdram, recomp_context* ctx) {
     const float d2 = e2 - s2;
     o[2] = r.call<float>(engine::fn::atan2_by_table, d2, d1);
     // Two candidate points; the span is tested on coordinate `axis` (0 first, 1 second).
-    const auto choose = [&](float a1, float a2, float b1, float b2, int axis) {
+    const auto choose = [&, e1 = e1, e2 = e2, s1 = s1, s2 = s2](float a1, float a2, float b1, float b2, int axis) {
         const float a = axis == 0 ? a1 : a2;
         const float b = axis == 0 ? b1 : b2;
         const float s = axis == 0 ? s1 : s2;

@@ -513,3 +513,126 @@ US_FN(is_cue_gate_closed, 0x80248824);
 US_FN(get_team_cue_index, 0x8002DF64);
 
 } // namespace us::match::fn
+// The match logic step and its neighbours: the frame's order of ball, phase, control, team and
+// figure work (section 2), and what it calls in the other match sections.
+namespace us::match::fn {
+US_FN(resolve_loose_ball, 0x801E7D88);
+US_FN(reset_frame_figure_lists, 0x801E793C);
+US_FN(refresh_next_figure_motion, 0x801E7E28);
+US_FN(update_control_marker, 0x801E7E98);
+US_FN(check_possessor_reaction, 0x801E7F80);
+US_FN(check_team_command_due, 0x801E8194);
+US_FN(run_replay_playback_step, 0x801E8220);
+US_FN(load_presentation_overlays_in_steps, 0x801E8404);
+US_FN(run_match_logic_step, 0x801E853C);
+US_FN(run_team_frame_update, 0x801B7294);
+US_FN(list_figure_for_frame, 0x801CFF7C);
+US_FN(step_control_records, 0x801D7FB4);
+US_FN(run_figure_control_step, 0x801D9FA0);
+US_FN(step_match_officials, 0x8023CFD4);
+US_FN(step_extra_model_figures, 0x80240854);
+US_FN(set_exit_mode_byte, 0x8024C4C4);
+US_FN(check_period_clock, 0x80255810);
+US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
+US_FN(handle_player_request_flags, 0x80257F10);
+US_FN(update_figure_screen_position, 0x8025A29C);
+US_FN(func_802761F0_ovl_4E23D0, 0x802761F0);
+US_FN(free_pending_scene_object, 0x802AA4F4);
+US_FN(test_team_command_gate, 0x802B2E34);
+US_FN(run_team_command, 0x802B2F84);
+US_FN(update_receiver_marker, 0x802BD780);
+US_FN(run_restart_countdown, 0x802C9244);
+US_FN(request_scene, 0x8000324C);
+// Neighbours whose game addresses are not known.
+US_FN(step_control_switching, 0xC0104100);
+US_FN(step_palette_animation, 0xC0104110);
+US_FN(run_figure_contact_step, 0xC0104120);
+} // namespace us::match::fn
+
+// Loose-ball resolution (section 2) and the ball-claim routines it calls.
+namespace us::match::fn {
+US_FN(start_ball_reception, 0x801E7968);
+US_FN(steer_loose_ball_contender, 0x801E7A54);
+US_FN(func_801D18BC_ovl_25D3D0, 0x801D18BC);
+US_FN(func_801D4D84_ovl_25D3D0, 0x801D4D84);
+US_FN(switch_control_to_next_player, 0x802AC760);
+// Neighbours whose game addresses are not known.
+US_FN(pick_touch_request, 0xC0104130);
+US_FN(pick_free_ball_candidate, 0xC0104140);
+US_FN(enter_action_123_near_point, 0xC0104150);
+} // namespace us::match::fn
+
+// Scripted figure handlers around restarts and breaks (section 2) and what they call.
+namespace us::match::fn {
+US_FN(switch_to_action_5, 0x801E7150);
+US_FN(turn_about_and_move, 0x801E716C);
+US_FN(run_timed_start_wait, 0x801E71D4);
+US_FN(cross_centre_line_and_wait, 0x801E73C4);
+US_FN(hold_ball_before_resume, 0x801E74E0);
+US_FN(pause_then_move, 0x801E76C4);
+US_FN(head_for_goal_line, 0x801E7740);
+US_FN(do_nothing_handler, 0x801E7934);
+US_FN(set_player_action_record, 0x801B74B0);
+US_FN(set_flag_byte_80270820, 0x8023BF3C);
+US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
+// Neighbours whose game addresses are not known.
+US_FN(raise_match_stage_cue, 0xC0104160);
+US_FN(raise_score_situation_cue, 0xC0104170);
+} // namespace us::match::fn
+
+// The action set-up dispatcher and its companions (section 49), and the routines its set-ups call.
+namespace us::match::fn {
+US_FN(set_action_keeping_mirror_flag, 0x80249700);
+US_FN(decide_for_controlled_possessor, 0x80249760);
+US_FN(get_gait_class, 0x801C5EAC);
+US_FN(set_up_focus_figure_in_scene_10, 0x801C67BC);
+US_FN(choose_action_6_animation, 0x801C69E0);
+US_FN(choose_action_4_animation, 0x801C8738);
+US_FN(pick_cycled_id_by_distance, 0x801C8A88);
+US_FN(choose_standing_turn_animation, 0x801C8DBC);
+US_FN(measure_ball_offset_ahead_of_figure, 0x801CF5A0);
+US_FN(action_setup_hook_a, 0x802445C8);
+US_FN(action_setup_hook_b, 0x802445D0);
+US_FN(request_cue_record_8026bd88, 0x802459B0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
+// writes its angle to, and the halfword code 6 clears.
+constexpr global<int8_t> turn_cue_setting{0x80131071};
+constexpr global<uint16_t> step_random{0x801A6D9C};
+constexpr global<uint16_t> action_6_halfword{0x802DBD9E};
+} // namespace us::match::ram
+
+namespace us::match::ram {
+// The practice drill byte, the match clock's two halfwords, the practice marker countdown, the
+// game state's start-signal byte, the control-switching delay, the kick-off action record and
+// the turn the centre-line walk adds to the reference angle.
+constexpr global<uint8_t> practice_drill{0x80130856};
+constexpr global<uint16_t> clock_a{0x801307BA};
+constexpr global<uint16_t> clock_b{0x801307BC};
+constexpr global<uint16_t> practice_marker{0x801A6CD0};
+constexpr global<uint8_t> start_signal{0x8013DF26};
+constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
+constexpr uint32_t kick_off_action_record = 0x8027732C;
+constexpr global<double> centre_line_turn{0x801ED830};
+} // namespace us::match::ram
+
+namespace us::match::ram {
+// The byte that keeps both teams' morale full, the frame's candidate list and touch-request
+// list (write pointer, then the first entry), the team-command rectangles by side, the marker's
+// turn scale and the team the ball's word +0xA8 names at the end of a match.
+constexpr global<uint8_t> full_morale{0x80131086};
+constexpr global<uint32_t> candidate_list_end{0x802DBC24};
+constexpr uint32_t candidate_list = 0x802DBC28;
+constexpr global<uint32_t> touch_request_list_end{0x802DBAF8};
+constexpr uint32_t touch_request_list = 0x802DBAFC;
+constexpr uint32_t team_command_rect_side_0 = 0x802D1B90;
+constexpr uint32_t team_command_rect_side_1 = 0x802D1BA0;
+constexpr global<double> marker_turn_scale{0x801ED840};
+// The loose-ball contender's control record (0 until chosen), the angle window of his steering
+// onto the ball, and the figure the ball state names for the ball's bend.
+constexpr global<uint32_t> contender_control{0x801ED980};
+constexpr global<double> contender_steer_window{0x801ED838};
+constexpr global<uint32_t> bend_figure{0x802DBD38};
+} // namespace us::match::ram
