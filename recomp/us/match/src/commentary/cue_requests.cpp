@@ -418,6 +418,7 @@ void submit_score_summary_cue(uint8_t* rdram, recomp_context* ctx) {
         submit(r, 1916);
     } else if (lead <= 5) {
         submit(r, 1918);
+        r.call(fn::submit_score_cues); // the clock and score cues read the score out
     } else if (lead == other) {
         submit(r, 1920);
     } else if (lead - other >= 5) {

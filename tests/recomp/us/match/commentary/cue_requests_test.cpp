@@ -302,14 +302,22 @@ TEST_F(CueRequests, NameCuesAndScoreSummary) {
     EXPECT_EQ(run<int32_t>(fn::count_down_name_run, 0u), 29);
 
     support::RoutineStub submit(fn::submit_cue_id_if_allowed);
+    // The read-out of the score follows 1918, after it.
+    support::RoutineStub read_out(fn::submit_score_cues, [&submit](uint8_t*, recomp_context* c) {
+        c->r2 = 1;
+        EXPECT_EQ(submit.calls().back().arg(0) & 0xFFFF, 1918u);
+    });
     struct Row {
         uint16_t g0, g1;
         std::vector<uint32_t> cues;
+        size_t read_outs;
     };
-    const Row rows[] = {{0, 0, {1916}}, {3, 3, {1918}}, {6, 6, {1920}}, {7, 2, {1880}}, {2, 7, {1880}}, {7, 3, {}}};
+    const Row rows[] = {{0, 0, {1916}, 0}, {3, 3, {1918}, 1}, {5, 2, {1918}, 1}, {6, 6, {1920}, 0},
+                        {7, 2, {1880}, 0}, {2, 7, {1880}, 0},  {7, 3, {}, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.g0 << "-" << row.g1);
         const size_t before = submit.call_count();
+        const size_t read_outs_before = read_out.call_count();
         put_u16(us::ram::team_records.address_of(0) + 0x0C, row.g0);
         put_u16(us::ram::team_records.address_of(1) + 0x0C, row.g1);
         run(fn::submit_score_summary_cue);
@@ -318,6 +326,7 @@ TEST_F(CueRequests, NameCuesAndScoreSummary) {
             got.push_back(submit.calls()[i].arg(0) & 0xFFFF);
         }
         EXPECT_EQ(got, row.cues);
+        EXPECT_EQ(read_out.call_count() - read_outs_before, row.read_outs);
     }
 }
 

@@ -594,6 +594,8 @@ US_FN(measure_ball_offset_ahead_of_figure, 0x801CF5A0);
 US_FN(action_setup_hook_a, 0x802445C8);
 US_FN(action_setup_hook_b, 0x802445D0);
 US_FN(request_cue_record_8026bd88, 0x802459B0);
+// The clock and score cues' read-out of the score, which the score summary follows 1918 with.
+US_FN(submit_score_cues, 0x80259864);
 } // namespace us::match::fn
 
 namespace us::match::ram {
