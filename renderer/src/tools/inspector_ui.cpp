@@ -1,4 +1,5 @@
 #include "tessera/tools/inspector_ui.hpp"
+#include "tessera/tools/plot_context.hpp"
 
 #include "atomic_files/atomic_file.hpp"
 #include "gizmo/context.hpp"
@@ -101,6 +102,7 @@ void InspectorUI::setup(strata::RenderInterface* renderInterface, strata::Render
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
+    plotContext_ = plot::createContext();
     // The layout is written from memory, atomically, by this layer.
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
@@ -164,6 +166,8 @@ void InspectorUI::shutdown() {
     renderPassDevice_ = VK_NULL_HANDLE;
     if (platformBackend_) ImGui_ImplSDL2_Shutdown();
     platformBackend_ = false;
+    plot::destroyContext(plotContext_);
+    plotContext_ = nullptr;
     ImGui::DestroyContext(context_);
     context_ = nullptr;
 }

@@ -1,6 +1,7 @@
 // The interface layer without a window or a GPU: the layout file is read when it is named and
 // written back from memory, in one piece, when the inspector closes.
 #include "tessera/tools/inspector_ui.hpp"
+#include "tessera/tools/plot_context.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -13,6 +14,19 @@ namespace {
 
 using namespace Tessera;
 namespace fs = std::filesystem;
+
+// The plotting context lives exactly as long as the Dear ImGui context, bound to it.
+TEST(InspectorContexts, PlotContextFollowsTheInterfaceContext) {
+    InspectorUI ui;
+    for (int round = 0; round < 2; round++) {
+        ui.setup(nullptr, nullptr, InspectorUI::GraphicsAPI::Automatic, nullptr);
+        ASSERT_NE(plot::currentContext(), nullptr);
+        EXPECT_EQ(plot::currentContext()->imgui, ImGui::GetCurrentContext());
+        ui.shutdown();
+        EXPECT_EQ(plot::currentContext(), nullptr);
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    }
+}
 
 TEST(InspectorLayout, IsReadWhenNamedAndWrittenBackAtShutdown) {
     const fs::path path = fs::temp_directory_path() / ("velmora-layout-" + std::to_string(::getpid()) + ".ini");

@@ -26,6 +26,9 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace Tessera {
+namespace plot {
+struct Context;
+}
 
 class InspectorUI {
 public:
@@ -66,6 +69,7 @@ private:
     std::mutex mutex_;
 
     ImGuiContext* context_ = nullptr;
+    plot::Context* plotContext_ = nullptr;
     VkDescriptorPool descriptorPool_ = VK_NULL_HANDLE;
     bool vulkanBackend_ = false;
     bool platformBackend_ = false;
