@@ -131,7 +131,7 @@ TEST_F(PresetFileTest, FailedSavesKeepTheOldFile) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read(path), "old contents\n");
 
-    // A folder where the file should be: nothing can be written, and the Part's line says so.
+    // A folder where the file should be: nothing can be written, and the one error line says so.
     library.presetMap.erase("bad");
     fs::create_directories(folder / "occupied.json" / "inside");
     ::testing::internal::CaptureStderr();

@@ -21,7 +21,7 @@ protected:
     void set_header(int8_t a) { put_u8(ram::mode_header_byte.addr, static_cast<uint8_t>(a)); }
 };
 
-// The category by the Part's table, written out independently of the routine.
+// The category by the mode table, written out independently of the routine.
 int32_t expected_category(int32_t mode, int32_t header, uint8_t sub_kind) {
     const int32_t band = header < 8 ? 2 : header < 12 ? 3 : -1;
     switch (mode) {

@@ -129,7 +129,7 @@ TEST_F(TacticScores, PrematchFormationScoresFromTheSeasonStanding) {
         put_u8(0x8017E5D8 + 434 * record + 413, draws);
         put_u8(0x8017E5D8 + 434 * record + 412, static_cast<uint8_t>(played - wins - draws));
     };
-    // The model: the Part's formula with integer lerp.
+    // The model: the scoring formula with integer lerp.
     auto lerp = [](int32_t x0, int32_t x1, int32_t x, int32_t y0, int32_t y1) {
         x = std::clamp(x, x0, x1);
         return x1 == x0 ? y0 : (x1 * y0 - x0 * y1 + x * (y1 - y0)) / (x1 - x0);

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture for the rating, stamina and rumble routines: one figure of side 0 with its squad
-// member, a neutral form (form level 0 with a bonus of 0, no form drop) and the neighbours of
-// other Parts replaced.
+// member, a neutral form (form level 0 with a bonus of 0, no form drop) and the neighbours from
+// other areas replaced.
 #include <cstdint>
 
 #include "../../match_test.hpp"
