@@ -5,6 +5,7 @@
 #include "tessera/tools/preset_library.hpp"
 #include "tessera/tools/preset_library_inspector.hpp"
 #include "tessera/util/preset.hpp"
+#include "tessera/workload/draw_records.hpp"
 
 #include <cstdint>
 #include <map>
@@ -12,23 +13,12 @@
 
 struct SDL_Window;
 
+#include "tessera/workload/draw_records.hpp"
+
 namespace Tessera {
 
-// One light, as presets store it and as the renderer's light list holds it.
-struct LightDescription {
-    float3 position;
-    float3 direction;
-    float3 diffuseColor;
-    float attenuationRadius = 0.0f;
-    float pointRadius = 0.0f;
-    float spotFalloffCosine = 0.0f;
-    float spotMaxCosine = 0.0f;
-    float3 specularColor;
-    float shadowOffset = 0.0f;
-    float attenuationExponent = 0.0f;
-    float flickerIntensity = 0.0f;
-    uint32_t groupBits = 0;
-
+// One light, as presets store it: the renderer's own light record, with its file form.
+struct LightDescription : LightRecord {
     // The twelve fields under their own names; missing keys take their defaults.
     void readJson(const nlohmann::json& json);
     void writeJson(nlohmann::json& json) const;
