@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_support/frame_share.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "recomp_rsp/asp_main.hpp"
 #include "support/audio_task_fixture.hpp"
@@ -13,25 +14,13 @@
 
 namespace {
 
-constexpr double frame_budget_us = 1e6 / 60;
+using bench_support::frame_budget_us;
 constexpr double share_aim_percent = 3;
-
-template <class Run>
-void timed(benchmark::State& state, Run run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        run();
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    const double per_frame = spent.count() / static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = per_frame;
-    state.counters["share_of_frame"] = per_frame / frame_budget_us;
-}
 
 void BM_AspMainFrame(benchmark::State& state) {
     const rsp_test::VoiceFrame frame;
     frame.write();
-    timed(state, [] {
+    bench_support::timed_frames(state, [] {
         if (rsp_test::start_task() != recomp::asp_exit_done) {
             std::abort();
         }
@@ -42,7 +31,7 @@ BENCHMARK(BM_AspMainFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 
 void BM_ScalarReferenceFrame(benchmark::State& state) {
     const rsp_test::VoiceFrame frame;
-    timed(state, [&] { benchmark::DoNotOptimize(frame.scalar()); });
+    bench_support::timed_frames(state, [&] { benchmark::DoNotOptimize(frame.scalar()); });
 }
 BENCHMARK(BM_ScalarReferenceFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

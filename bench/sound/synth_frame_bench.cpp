@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench_support/frame_share.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "consolelib/synth.hpp"
 #include "consolelib/synth_banks.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 namespace b = consolelib::synth_bank;
 
-constexpr double frame_budget_us = 1e6 / 60;
+using bench_support::frame_budget_us;
 constexpr uint32_t pairs = 800;
 
 // Where the scene lies in emulated memory, and the bench's own routine addresses.
@@ -139,21 +140,9 @@ Scene& scene() {
     return s;
 }
 
-template <class Run>
-void timed(benchmark::State& state, Run run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        run();
-    }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    const double per_frame = spent.count() / static_cast<double>(state.iterations());
-    state.counters["us_per_frame"] = per_frame;
-    state.counters["share_of_frame"] = per_frame / frame_budget_us;
-}
-
 void BM_SynthAndAspMainFrame(benchmark::State& state) {
     Scene& s = scene();
-    timed(state, [&] {
+    bench_support::timed_frames(state, [&] {
         s.build();
         s.execute();
         benchmark::ClobberMemory();
@@ -163,7 +152,7 @@ BENCHMARK(BM_SynthAndAspMainFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5
 
 void BM_AspMainAloneFrame(benchmark::State& state) {
     Scene& s = scene();
-    timed(state, [&] {
+    bench_support::timed_frames(state, [&] {
         s.execute();
         benchmark::ClobberMemory();
     });
