@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,11 @@
 namespace Tessera {
 
 namespace fs = std::filesystem;
+
+std::string FileSystem::findCanonical(const std::string& path, CanonicalFolders&) const {
+    std::string canonical = makeCanonical(path);
+    return !canonical.empty() && exists(canonical) ? canonical : std::string();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Folders
@@ -173,6 +179,26 @@ std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
     const fs::path relative = resolved.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..") return {};
     return relative.generic_string();
+}
+
+std::string FileSystemDirectory::findCanonical(const std::string& path, CanonicalFolders& folders) const {
+    // A pack lists thousands of images in a few folders: resolve each folder once, then one lstat
+    // per name tells whether it exists and whether it is a link. Links and odd last components
+    // take the full resolution.
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string::npos ? std::string_view(path)
+                                                             : std::string_view(path).substr(slash + 1);
+    if (canonicalRoot.empty() || name.empty() || name == "." || name == "..")
+        return FileSystem::findCanonical(path, folders);
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    auto known = folders.find(folder);
+    if (known == folders.end()) known = folders.emplace(folder, folder.empty() ? "." : makeCanonical(folder)).first;
+    const std::string& folderName = known->second;
+    if (folderName.empty()) return {};
+    struct stat status;
+    if (::lstat((root.native() + "/" + path).c_str(), &status) != 0) return {};
+    if (S_ISLNK(status.st_mode)) return FileSystem::findCanonical(path, folders);
+    return folderName == "." ? std::string(name) : folderName + "/" + std::string(name);
 }
 
 // ---------------------------------------------------------------------------------------------

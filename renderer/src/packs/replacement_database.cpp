@@ -294,6 +294,7 @@ void ReplacementDatabase::resolvePaths(const ReplacementDatabase& database, File
                                        ReplacementLookup& lookup, std::unordered_set<std::string>& streamedPaths) {
     // The automatic index needs a walk of the whole pack; only entries without a path use it.
     std::unordered_map<std::string, std::string> automaticIndex;
+    FileSystem::CanonicalFolders folders;
     const bool automatic = std::any_of(database.textures.begin(), database.textures.end(),
                                        [](const ReplacementTexture& texture) { return texture.path.empty(); });
     const auto end = fileSystem.end();
@@ -324,8 +325,8 @@ void ReplacementDatabase::resolvePaths(const ReplacementDatabase& database, File
         if (!texture.path.empty()) {
             const std::string base = removeKnownExtension(forwardSlashes(texture.path));
             for (const char* extension : {".dds", ".png"}) {
-                const std::string canonical = fileSystem.makeCanonical(base + extension);
-                if (!canonical.empty() && fileSystem.exists(canonical)) {
+                const std::string canonical = fileSystem.findCanonical(base + extension, folders);
+                if (!canonical.empty()) {
                     store(hash, canonical, texture);
                     break;
                 }

@@ -27,6 +27,7 @@ TextureCache::StreamThread::~StreamThread() {
 
 void TextureCache::StreamThread::loop() {
     setCurrentThreadName("Tessera Stream");
+    noopThreadHint(2);
     std::vector<uint8_t> bytes;
     while (running) {
         StreamRequest request;

@@ -317,6 +317,7 @@ void RasterShaderCache::destroyShaders() {
 
 void RasterShaderCache::compilationLoop(CompilationThread* self) {
     setCurrentThreadName("Tessera Shader");
+    noopThreadHint(0);
     for (;;) {
         RenderParams params;
         {

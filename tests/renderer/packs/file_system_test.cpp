@@ -332,3 +332,31 @@ TEST_F(FileSystemDirectoryTest, CanonicalNames) {
     };
     for (const auto& [path, canonical] : cases) EXPECT_EQ(fileSystem->makeCanonical(path), canonical) << path;
 }
+
+TEST_F(FileSystemDirectoryTest, FindingEntriesWithSharedFoldersNamesWhatExists) {
+    fs::create_directory_symlink(scratch.path(), root / "escape");
+    const std::pair<std::string, std::string> cases[] = {
+        {"a.png", "a.png"},
+        {"sub/inner/file.png", "sub/inner/file.png"},
+        {"sub/../a.png", "a.png"},
+        {"./sub/inner/file.png", "sub/inner/file.png"},
+        {"sub//inner/file.png", "sub/inner/file.png"},
+        {"link.png", "a.png"},
+        {"linkdir/inner/file.png", "sub/inner/file.png"},
+        {"sub", "sub"},
+        {"sub/inner/..", "sub"},
+        {"sub/inner/missing.png", ""},
+        {"a.png/x.png", ""},
+        {"broken.png", ""},
+        {"../outside.png", ""},
+        {"escape/outside.png", ""},
+        {"escape/pack/a.png", "a.png"},
+        {"", "."},
+    };
+    // One folder cache across the whole table, as a lookup pass keeps it, and a second pass
+    // asking in the reverse order: the answers never depend on what was asked before.
+    FileSystem::CanonicalFolders folders, reversed;
+    for (const auto& [path, canonical] : cases) EXPECT_EQ(fileSystem->findCanonical(path, folders), canonical) << path;
+    for (size_t i = std::size(cases); i-- > 0;)
+        EXPECT_EQ(fileSystem->findCanonical(cases[i].first, reversed), cases[i].second) << cases[i].first;
+}

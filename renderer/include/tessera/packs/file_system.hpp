@@ -39,6 +39,11 @@ public:
     virtual bool exists(const std::string& path) const = 0;
     // The name under which this file system knows the entry; empty when it cannot tell.
     virtual std::string makeCanonical(const std::string& path) const = 0;
+    // The canonical name of an existing entry; empty when it is missing or cannot be named. A pass
+    // that looks up many entries keeps one `CanonicalFolders` for them all, so each folder is
+    // resolved once per pass and a folder changed between passes is never answered from an old one.
+    using CanonicalFolders = std::unordered_map<std::string, std::string>;
+    virtual std::string findCanonical(const std::string& path, CanonicalFolders& folders) const;
 };
 
 class FileSystemDirectory : public FileSystem {
@@ -51,6 +56,7 @@ public:
     size_t getSize(const std::string& path) const override;
     bool exists(const std::string& path) const override;
     std::string makeCanonical(const std::string& path) const override;
+    std::string findCanonical(const std::string& path, CanonicalFolders& folders) const override;
 
 private:
     // root / path, or nothing for an absolute path or one that climbs above the root.

@@ -107,6 +107,8 @@ public:
 
 private:
     class StreamThread;
+    // Tests reach the stream queue and the pack file systems through this.
+    friend struct TextureCacheProbe;
     struct ReplacementBinding {
         uint64_t hash;
         Texture* texture;
