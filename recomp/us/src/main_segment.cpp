@@ -298,6 +298,10 @@ std::span<const routine_table> routine_tables() {
         sound::sequence_player_routines(),
         sound::event_reader_routines(),
         sound::voice_output_routines(),
+        sound::parameter_command_routines(),
+        sound::flow_command_routines(),
+        sound::pitch_mover_routines(),
+        sound::script_control_routines(),
         // waving grids, team images and cloth, panorama, screen particles and their settings
         scene3d::waving_grid_routines(),
         scene3d::team_image_routines(),

@@ -3,6 +3,7 @@
 #include "us_sound/routines.hpp"
 
 #include "driver.hpp"
+#include "request_lists.hpp"
 
 #include <algorithm>
 
@@ -416,13 +417,10 @@ void is_sound_on_channels_1_13(uint8_t* rdram, recomp_context* ctx) {
 
 void fade_out_speech_channels(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::fade_out_speech_channels);
-    const auto queue = r.span<uint32_t>(ram::secondary_queue, ram::secondary_capacity);
     for (uint32_t c : {14u, 15u}) {
         const uint32_t word = channel(r, c).word();
-        // The queue holds 13 words before the 3D engine's root list; a word beyond is dropped.
-        if (word != 0 && ram::secondary_count(rdram) < ram::secondary_capacity) {
-            queue[ram::secondary_count(rdram)] = (word & id_mask) | 0x8000;
-            ram::secondary_count(rdram) += 1;
+        if (word != 0) {
+            append_secondary_request(r, (word & id_mask) | 0x8000);
         }
     }
 }

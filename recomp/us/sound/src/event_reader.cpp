@@ -40,25 +40,12 @@ constexpr uint16_t fixed_pan = 0x8000;
 constexpr auto current = driver::current_channel;
 uint32_t channel_index(uint8_t* rdram) { return ram::cur_seq_channel_index(rdram); }
 
-uint8_t next_byte(const routine& r) {
-    const uint32_t at = ram::seq_read_ptr(r.rdram());
-    const uint8_t b = r.span<uint8_t>(at, 1)[0];
-    ram::seq_read_ptr(r.rdram()) = at + 1;
-    return b;
-}
-
 using driver::synth;
 using driver::voice;
 
-int32_t s8(uint8_t b) { return static_cast<int8_t>(b); }
-
-// An envelope table entry (times in player steps).
-uint16_t envelope_entry(const routine& r, int32_t index) {
-    if (index < 0 || index >= static_cast<int32_t>(ram::envelope_entries)) {
-        r.fatal("envelope index %d is outside the table of %u\n", index, ram::envelope_entries);
-    }
-    return r.span<uint16_t>(ram::envelope_table + 2 * static_cast<uint32_t>(index), 1)[0];
-}
+using driver::envelope_entry;
+using driver::next_byte;
+using driver::s8;
 
 // What an ornament entry (8 bytes, bytes 2-7 used) holds.
 struct ornament : record_view<ornament> {

@@ -4,6 +4,7 @@
 #include "us_sound/routines.hpp"
 
 #include "driver.hpp"
+#include "request_lists.hpp"
 
 #include <algorithm>
 
@@ -17,37 +18,6 @@
 namespace us::sound {
 namespace {
 
-// A request with random variations of pitch, volume and pan (the random-trigger command's).
-struct variant_request : record_view<variant_request> {
-    static constexpr uint32_t size = 0x0C;
-    using record_view::record_view;
-
-    mem_ref<uint16_t> random() const { return field<uint16_t, 0x00>(); }
-    mem_ref<uint32_t> descriptor() const { return field<uint32_t, 0x04>(); }
-    mem_ref<uint16_t> high_half() const { return field<uint16_t, 0x08>(); }
-};
-
-// {u16 sound id, limits of pitch (signed), volume and pan}, in the ROM data.
-struct variant_descriptor : record_view<variant_descriptor> {
-    static constexpr uint32_t size = 0x06;
-    using record_view::record_view;
-
-    mem_ref<uint16_t> sound_id() const { return field<uint16_t, 0x00>(); }
-    mem_ref<int8_t> pitch_limit() const { return field<int8_t, 0x02>(); }
-    mem_ref<uint8_t> volume_limit() const { return field<uint8_t, 0x03>(); }
-    mem_ref<uint8_t> pan_limit() const { return field<uint8_t, 0x04>(); }
-};
-
-struct stored_request : record_view<stored_request> {
-    static constexpr uint32_t size = 0x06;
-    using record_view::record_view;
-
-    mem_ref<uint16_t> sound_id() const { return field<uint16_t, 0x00>(); }
-    mem_ref<uint8_t> type() const { return field<uint8_t, 0x02>(); }
-    mem_ref<uint8_t> time() const { return field<uint8_t, 0x03>(); }
-    mem_ref<int16_t> target() const { return field<int16_t, 0x04>(); }
-};
-
 struct modulation_entry : record_view<modulation_entry> {
     static constexpr uint32_t size = 0x06;
     using record_view::record_view;
@@ -57,8 +27,6 @@ struct modulation_entry : record_view<modulation_entry> {
     mem_ref<uint8_t> parameter() const { return field<uint8_t, 0x04>(); }
 };
 
-constexpr record_pool<variant_request, 16> variants{ram::variant_requests};
-constexpr record_pool<stored_request, 16> stored{ram::stored_requests};
 constexpr record_pool<modulation_entry, 8> modulations{ram::modulation_entries};
 
 constexpr uint32_t step_us = 5000;

@@ -26,5 +26,11 @@ routine_table sequence_player_routines();
 routine_table event_reader_routines();
 // Voice pitch, volume and envelope.
 routine_table voice_output_routines();
+// Script commands: playing parameters and their slides, flow, pitch movers, and script control
+// with sound triggers.
+routine_table parameter_command_routines();
+routine_table flow_command_routines();
+routine_table pitch_mover_routines();
+routine_table script_control_routines();
 
 } // namespace us::sound

@@ -340,3 +340,71 @@ namespace us::sdk::fn {
 constexpr uint32_t copy_bytes_address = 0x8005C280;
 inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{copy_bytes_address}, "copy_bytes (console library)"};
 } // namespace us::sdk::fn
+
+// Script commands: parameters, flow, pitch movers, script control and sound triggers.
+namespace us::sound::fn {
+US_FN(seq_cmd_set_tempo, 0x80050EA0);
+US_FN(seq_cmd_tempo_slide, 0x80050ED0);
+US_FN(seq_cmd_volume_instrument, 0x80051258);
+US_FN(seq_cmd_volume_instrument_pan, 0x8005127C);
+US_FN(seq_cmd_set_volume, 0x800512A8);
+US_FN(seq_cmd_volume_slide, 0x80051304);
+US_FN(seq_cmd_attack_decay, 0x80051410);
+US_FN(seq_cmd_sustain, 0x8005148C);
+US_FN(seq_cmd_release, 0x80051530);
+US_FN(seq_cmd_effect_params, 0x80051598);
+US_FN(func_800516E4, 0x800516E4);
+US_FN(seq_cmd_set_pan, 0x800518E0);
+US_FN(seq_cmd_pan_slide, 0x80051934);
+US_FN(seq_cmd_transpose, 0x80051A84);
+US_FN(seq_cmd_fine_tune, 0x80051AB0);
+US_FN(seq_cmd_vibrato, 0x80051AE0);
+US_FN(seq_cmd_vibrato_fade_in, 0x80051E20);
+US_FN(seq_cmd_random_pitch, 0x80051E90);
+US_FN(seq_cmd_skip_glide, 0x80051FBC);
+US_FN(seq_cmd_auto_glide, 0x80052254);
+US_FN(seq_cmd_glide_rate, 0x8005233C);
+US_FN(step_exponential_glide, 0x80052374);
+US_FN(seq_cmd_loop_a_start, 0x80052410);
+US_FN(seq_cmd_loop_a_end, 0x8005243C);
+US_FN(seq_cmd_loop_b_start, 0x80052504);
+US_FN(seq_cmd_loop_b_end, 0x80052530);
+US_FN(seq_cmd_set_mark, 0x800525F8);
+US_FN(seq_cmd_jump_to_mark, 0x80052610);
+US_FN(seq_cmd_repeat_start, 0x8005262C);
+US_FN(seq_cmd_repeat_switch, 0x80052650);
+US_FN(seq_cmd_set_fx_send, 0x800526E4);
+US_FN(seq_cmd_set_bank, 0x800527B4);
+US_FN(func_800527DC, 0x800527DC);
+US_FN(seq_cmd_rest, 0x80052A14);
+US_FN(seq_cmd_hold, 0x80052AA8);
+US_FN(seq_cmd_modulation_scale, 0x80052BA0);
+US_FN(seq_cmd_random_trigger, 0x80052BF4);
+US_FN(seq_cmd_store_request, 0x80052E70);
+US_FN(seq_cmd_store_fade, 0x80052EC8);
+US_FN(seq_cmd_store_ramp_pitch, 0x80052F14);
+US_FN(seq_cmd_store_ramp_volume, 0x80052F30);
+US_FN(seq_cmd_store_ramp_pan, 0x80052F4C);
+US_FN(add_stored_request, 0x80052F68);
+US_FN(read_stored_ramp, 0x80053024);
+// The crowd level and the chants.
+US_FN(check_attack_zone_entry, 0x8004F058);
+US_FN(get_ball_owner_team_value, 0x8004F164);
+US_FN(side0_goals_unchanged, 0x8004F1D4);
+US_FN(choose_leading_team_chant, 0x8004F1F0);
+US_FN(get_chant_id, 0x8004F268);
+US_FN(step_crowd_flag_state, 0x8004F290);
+US_FN(set_chant_from_match_side, 0x8004F4DC);
+} // namespace us::sound::fn
+
+namespace us::sound::ram {
+constexpr uint32_t fx_param_defaults = 0x8008A4C4; // u32: parameter 3, parameter 4
+constexpr uint32_t vibrato_wave = 0x8008B780;      // 32 bytes: half a cycle
+constexpr uint32_t random_table = 0x8008B7A0;      // 128 bytes
+constexpr uint32_t random_table_size = 128;
+constexpr uint32_t trigger_variants = 0x8008C114;  // 8 variants of 6 bytes per kind
+constexpr uint32_t stored_sound_ids = 0x8008D0D4;  // u16 by the stored request's index
+constexpr global<uint8_t> last_trigger_kind{0x8008D180};
+constexpr global<uint8_t> last_trigger_variant{0x8008D181};
+constexpr global<uint16_t> trigger_counter{0x800C1370};
+} // namespace us::sound::ram
