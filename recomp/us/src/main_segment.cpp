@@ -302,6 +302,7 @@ std::span<const routine_table> routine_tables() {
         sound::flow_command_routines(),
         sound::pitch_mover_routines(),
         sound::script_control_routines(),
+        sound::crowd_routines(),
         // waving grids, team images and cloth, panorama, screen particles and their settings
         scene3d::waving_grid_routines(),
         scene3d::team_image_routines(),

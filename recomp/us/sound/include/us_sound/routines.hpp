@@ -32,5 +32,7 @@ routine_table parameter_command_routines();
 routine_table flow_command_routines();
 routine_table pitch_mover_routines();
 routine_table script_control_routines();
+// The crowd level and the chants.
+routine_table crowd_routines();
 
 } // namespace us::sound

@@ -408,3 +408,27 @@ constexpr global<uint8_t> last_trigger_kind{0x8008D180};
 constexpr global<uint8_t> last_trigger_variant{0x8008D181};
 constexpr global<uint16_t> trigger_counter{0x800C1370};
 } // namespace us::sound::ram
+
+// The crowd level and the chants: the driver's own state, and the match data it reads.
+namespace us::sound::ram {
+constexpr global<int16_t> crowd_level{0x800A09B8};
+constexpr global<int16_t> crowd_closeness{0x800A080A};
+constexpr global<uint8_t> crowd_state{0x800A0744};
+constexpr global<uint16_t> crowd_counter{0x800A06F6};
+constexpr global<uint8_t> crowd_flag_state{0x800A0761};
+constexpr global<uint32_t> play_goals_side0{0x800A08D4};
+constexpr global<uint8_t> swell_counter{0x800A09CC};
+constexpr global<uint8_t> close_situation{0x800A0838};
+constexpr global<uint8_t> crowd_effect_latch{0x8008B21D};
+constexpr global<uint8_t> attack_last_side{0x8008B21E};
+constexpr global<uint16_t> attack_idle_steps{0x8008B220};
+constexpr global<float> attack_last_value{0x8008B224};
+constexpr uint32_t chant_table = 0x8008B210; // u16 by chant group 0-5
+constexpr uint32_t chant_groups = 6;
+constexpr uint16_t fallback_chant = 2314;
+// Match data read by the crowd logic.
+constexpr global<float> crowd_camera_x{0x800CAA0C};
+constexpr global<float> crowd_camera_z{0x800CAA14};
+constexpr global<uint32_t> match_swell_flags{0x801A6D98};
+constexpr global<uint8_t> match_logic_side{0x80271C60};
+} // namespace us::sound::ram
