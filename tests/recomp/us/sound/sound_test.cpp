@@ -121,6 +121,20 @@ double tone_power(const std::vector<int16_t>& x, int channel, double f, std::siz
 
 double db(double ratio) { return 20 * std::log10(ratio); }
 
+// The documented pan law and dry/wet split, worked out here from their definitions.
+double pan_share(int pan, int channel) {
+    const double p = (channel == 0 ? 127 - pan : pan) / 127.0;
+    return std::round(32767 * std::sin(std::numbers::pi / 2 * p)) / 32768.0;
+}
+double dry_share(int mix) { return std::floor((127 - mix) * 32767.0 / 127) / 32768.0; }
+double wet_share(int mix) { return std::floor(mix * 32767.0 / 127) / 32768.0; }
+
+double channel_gain(int volume, int pan, int mix, int channel, bool wet) {
+    const double vh = std::floor(volume * pan_share(pan, channel));
+    const double amount = std::floor((wet ? wet_share(mix) : dry_share(mix)) * 32768);
+    return std::floor((2 * vh * amount + 0x8000) / 65536) / 32768.0;
+}
+
 SoundTest::SoundTest() {
     ai_frequency.does([](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
     recomp::set_rsp_microcode_callback(recomp::get_rsp_microcode);

@@ -45,6 +45,9 @@ double rms(const std::vector<int16_t>& interleaved, int channel, std::size_t fro
 double tone_power(const std::vector<int16_t>& interleaved, int channel, double cycles_per_sample, std::size_t from,
                   std::size_t to);
 double db(double ratio);
+// The level a channel of a voice holds: volume through the pan law and the dry or wet share, as
+// the envelope mixer's gain rounds it.
+double channel_gain(int volume, int pan, int mix, int channel, bool wet = false);
 
 class SoundTest : public CartTest {
 protected:

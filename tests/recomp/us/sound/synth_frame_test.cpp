@@ -16,22 +16,6 @@ namespace {
 constexpr double player_us = 5000;
 constexpr double samples_per_call = 44100 * player_us / 1e6; // 220.5
 
-// The documented pan law and dry/wet split, worked out here from their definitions.
-double pan_share(int pan, int channel) {
-    const double p = (channel == 0 ? 127 - pan : pan) / 127.0;
-    return std::round(32767 * std::sin(std::numbers::pi / 2 * p)) / 32768.0;
-}
-double dry_share(int mix) { return std::floor((127 - mix) * 32767.0 / 127) / 32768.0; }
-double wet_share(int mix) { return std::floor(mix * 32767.0 / 127) / 32768.0; }
-
-// The level a channel of a voice holds: volume through the pan law and the dry share, as the
-// envelope mixer's gain rounds it.
-double channel_gain(int volume, int pan, int mix, int channel, bool wet = false) {
-    const double vh = std::floor(volume * pan_share(pan, channel));
-    const double amount = std::floor((wet ? wet_share(mix) : dry_share(mix)) * 32768);
-    return std::floor((2 * vh * amount + 0x8000) / 65536) / 32768.0;
-}
-
 class SynthFrame : public SoundTest {
 protected:
     // Bank 0: a 16-bit and an ADPCM sine of period 100 samples, a short 16-bit burst, and sixteen
