@@ -3,7 +3,6 @@
 // another, and the bookkeeping the pak screens read.
 #include "save_access.hpp"
 #include "us_common/addresses/kernel.hpp"
-#include "us_common/stack_word.hpp"
 #include "us_engine/routines.hpp"
 
 namespace us::engine {
@@ -25,6 +24,26 @@ constexpr global_array<uint32_t, 4> remembered_stamps{0x800C3A54};
 constexpr uint32_t note_states = 0x800C3A64;
 constexpr uint32_t note_state_bytes = 32;
 constexpr uint32_t tries = 3;
+
+// A word the callee fills, in a frame of the caller's stack below its own, as the game keeps it.
+class stack_word {
+public:
+    explicit stack_word(const routine& r) : ctx_(r.ctx()), sp_(static_cast<uint32_t>(ctx_->r29)) {
+        ctx_->r29 = static_cast<int32_t>(sp_ - frame);
+        r.require(addr(), 4);
+        store<uint32_t>(r.rdram(), addr(), 0);
+    }
+    ~stack_word() { ctx_->r29 = static_cast<int32_t>(sp_); }
+    stack_word(const stack_word&) = delete;
+    stack_word& operator=(const stack_word&) = delete;
+    uint32_t addr() const { return sp_ - 8; }
+
+private:
+    // Room for the callee's argument area and a stack argument below the word.
+    static constexpr uint32_t frame = 0x28;
+    recomp_context* ctx_;
+    uint32_t sp_;
+};
 
 // A negative channel has no status word: the game would write before the array.
 void set_status(const routine& r, int32_t channel, int32_t value) {

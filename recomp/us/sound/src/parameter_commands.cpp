@@ -8,7 +8,7 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/seq_channel.hpp"
-#include "us_common/stack_word.hpp"
+#include "librecomp/calling_convention.hpp"
 
 namespace us::sound {
 namespace {
@@ -212,14 +212,13 @@ void seq_cmd_effect_params(uint8_t* rdram, recomp_context* ctx) {
     }
     const auto defaults = r.span<uint32_t>(ram::fx_param_defaults, 2);
     const uint32_t fx = ram::synth_fx_handle(rdram);
-    {
-        const stack_word value(r, a != 0 ? a * 40u : defaults[0]);
-        r.call(os::fn::synth_set_fx_param, synth(r), fx, reverb_param_a, value.addr());
-    }
-    {
-        const stack_word value(r, b != 0 ? b * 128u : defaults[1]);
-        r.call(os::fn::synth_set_fx_param, synth(r), fx, reverb_param_b, value.addr());
-    }
+    // The synthesizer reads each value through its address: a word on the stack.
+    const recomp::StackFrame frame(ctx, 8);
+    const auto value = r.span<uint32_t>(frame.addr(0), 1);
+    value[0] = a != 0 ? a * 40u : defaults[0].get();
+    r.call(os::fn::synth_set_fx_param, synth(r), fx, reverb_param_a, frame.addr(0));
+    value[0] = b != 0 ? b * 128u : defaults[1].get();
+    r.call(os::fn::synth_set_fx_param, synth(r), fx, reverb_param_b, frame.addr(0));
     if (ch.fx_send() != 0) {
         set_voice_send(r, ch.fx_send());
     }
