@@ -23,8 +23,6 @@ constexpr uint32_t ratios = 0x8008B558;
 constexpr uint32_t startup_countdown = 0x800A062A;
 constexpr uint32_t voiced_table = 0x8008B3D0;
 constexpr uint32_t scripts = 0x80300400;
-constexpr uint32_t task = 0x80300100;
-constexpr uint32_t microcode_data = 0x8009D110;
 
 class Chain : public us_test::SoundTest {
 public:
@@ -71,22 +69,9 @@ public:
     }
     void TestBody() override {}
 
-    // The driver and the synthesis library: the frame's command list, the player run inside.
-    void build() {
-        list_ = u32(0x800CC808);
-        buffer_ = u32(u32(0x800CC810));
-        run(us_test::fn::clear_sample_dma);
-        end_ = run(us_test::fn::synth_audio_frame, list_, count_word, buffer_ & 0x1FFFFFFF, pairs);
-    }
-    // The audio microcode on that list.
+    void build() { frame_ = build_frame(pairs); }
     void execute() {
-        fill_rdram(task, 0, 64);
-        put_u32(task + 0x00, 2);
-        put_u32(task + 0x18, microcode_data & 0x1FFFFFFF);
-        put_u32(task + 0x1C, 2048);
-        put_u32(task + 0x30, list_);
-        put_u32(task + 0x34, end_ - list_);
-        if (!run_task(task)) {
+        if (!run_frame(frame_)) {
             std::abort();
         }
     }
@@ -94,7 +79,7 @@ public:
     double level() const {
         double sum = 0;
         for (uint32_t i = 0; i < 2 * pairs; i++) {
-            const double s = static_cast<int16_t>(u16(buffer_ + 2 * i));
+            const double s = static_cast<int16_t>(u16(frame_.buffer + 2 * i));
             sum += s * s;
         }
         return std::sqrt(sum / (2 * pairs));
@@ -108,7 +93,7 @@ public:
     }
 
 private:
-    uint32_t list_ = 0, buffer_ = 0, end_ = 0;
+    FrameList frame_;
 };
 
 Chain& chain() {

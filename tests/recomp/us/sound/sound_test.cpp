@@ -194,26 +194,36 @@ bool SoundTest::run_task(uint32_t task) {
     return recomp::run_rsp_task(rdram, dmem, recomp::RspTask::read(rdram, task));
 }
 
-std::vector<int16_t> SoundTest::frame(uint32_t pairs) {
-    const uint32_t list = u32(0x800CC808);
-    const uint32_t buffer = u32(u32(0x800CC810));
+SoundTest::FrameList SoundTest::build_frame(uint32_t pairs) {
+    FrameList f;
+    f.list = u32(0x800CC808);
+    f.buffer = u32(u32(0x800CC810));
     run(us_test::fn::clear_sample_dma);
-    const uint32_t end = run(us_test::fn::synth_audio_frame, list, count_word, buffer & 0x1FFFFFFF, pairs);
-    last_list_ = list;
-    last_count_ = u32(count_word);
-    EXPECT_EQ(end - list, 8 * last_count_);
+    f.end = run(us_test::fn::synth_audio_frame, f.list, count_word, f.buffer & 0x1FFFFFFF, pairs);
+    return f;
+}
+
+bool SoundTest::run_frame(const FrameList& f) {
     // An OS task record naming the list and the usual data image.
     constexpr uint32_t task = 0x80300100;
     fill_rdram(task, 0, 64);
     put_u32(task + 0x00, 2);
     put_u32(task + 0x18, microcode_data & 0x1FFFFFFF);
     put_u32(task + 0x1C, 2048);
-    put_u32(task + 0x30, list);
-    put_u32(task + 0x34, end - list);
-    EXPECT_TRUE(run_task(task));
+    put_u32(task + 0x30, f.list);
+    put_u32(task + 0x34, f.end - f.list);
+    return run_task(task);
+}
+
+std::vector<int16_t> SoundTest::frame(uint32_t pairs) {
+    const FrameList f = build_frame(pairs);
+    last_list_ = f.list;
+    last_count_ = u32(count_word);
+    EXPECT_EQ(f.end - f.list, 8 * last_count_);
+    EXPECT_TRUE(run_frame(f));
     std::vector<int16_t> out(2 * pairs);
     for (uint32_t i = 0; i < 2 * pairs; i++) {
-        out[i] = static_cast<int16_t>(u16(buffer + 2 * i));
+        out[i] = static_cast<int16_t>(u16(f.buffer + 2 * i));
     }
     return out;
 }

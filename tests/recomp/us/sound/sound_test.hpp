@@ -76,6 +76,13 @@ protected:
     // One frame of `pairs` sample pairs built into command list 0 and run by the audio
     // microcode; the interleaved samples.
     std::vector<int16_t> frame(uint32_t pairs);
+    // The two halves of a frame: the synthesis library builds the list (the player runs
+    // inside), then the audio microcode runs it (true when it ended normally).
+    struct FrameList {
+        uint32_t list = 0, end = 0, buffer = 0;
+    };
+    FrameList build_frame(uint32_t pairs);
+    bool run_frame(const FrameList& f);
     // Frames of 736 pairs until at least `pairs` are collected.
     std::vector<int16_t> play(std::size_t pairs);
     // The last frame's command list as words.
