@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../engine/bytecode_encoder.hpp"
 #include "addresses.hpp"
 #include "sound_test.hpp"
 #include "support/routine_stub.hpp"
@@ -120,6 +121,37 @@ TEST_F(RequestChain, ABit15RequestFadesTheSoundOver320Steps) {
     EXPECT_NEAR(db(level(790, 810) / full), db(0.5), 1.0);
     EXPECT_GT(level(1400, 1450), 0.01 * full);
     EXPECT_LT(level(1650, 1750), 0.01 * full);
+}
+
+TEST_F(RequestChain, AMusicPieceStartsFourAndNineteenStepsAfterItsRequest) {
+    // Piece 20: two tracks on bank 0, compressed in the ROM; each track sets its volume and
+    // instrument and plays one note.
+    const uint8_t track[] = {0xD8, 0x7F, 0xD1, 0x00, 0x05, 100, 0x7F, 0xFF, 0xFF};
+    bytes_t plain = {0x00, 0x10, 0x00, 0x30};
+    plain.resize(0x50);
+    std::copy(std::begin(track), std::end(track), plain.begin() + 0x10);
+    std::copy(std::begin(track), std::end(track), plain.begin() + 0x30);
+    plain[0x30 + 5] = 50; // the second track's note is shorter
+    constexpr uint32_t at = 0x14000;
+    const bytes_t file = bytecode_file(at).single(plain).bytes();
+    rom.put(at, file);
+    install_rom();
+    put_u32(0x8008A4E0 + 4 * (20 - 16), at);
+    put_u32(0x8008A550 + 4 * (20 - 16), at + static_cast<uint32_t>(file.size()));
+    put_u8(0x8008D190 + 2 * (20 - 16), 2);
+    put_u8(0x8008D190 + 2 * (20 - 16) + 1, 0);
+
+    // Silence before; the request queued just before a frame.
+    EXPECT_LT(rms(play(736), 0, 0, 736), 1.0);
+    run(fn::request_sound, 20u);
+    const auto out = play(44100 / 2);
+    const double steps = static_cast<double>(onset(out)) / 220.5;
+    // Four steps to load, nineteen of start delay, then the first tick's note.
+    EXPECT_GE(steps, 23.0);
+    EXPECT_LT(steps, 25.0);
+    EXPECT_EQ(u32(channel(0)), 20u);
+    EXPECT_EQ(u32(channel(1)), 20u);
+    EXPECT_GT(rms(out, 0, out.size() / 2 - 2205, out.size() / 2), 100.0);
 }
 
 } // namespace
