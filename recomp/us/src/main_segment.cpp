@@ -255,6 +255,9 @@ std::span<const routine_table> routine_tables() {
         gfx2d::sprite_drawing_routines(),
         gfx2d::palette_cache_routines(),
         gfx2d::element_routines(),
+        gfx2d::rumble_routines(),
+        gfx2d::lineup_routines(),
+        gfx2d::match_time_routines(),
         // 2D graphics: stadium colours, screen flash, button codes, display-list files, held objects, lighting, confetti, intro
         gfx2d::stadium_colour_routines(),
         gfx2d::screen_flash_routines(),

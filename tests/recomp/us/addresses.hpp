@@ -12,6 +12,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/rumble_record.hpp"
 #include "us_common/sprites.hpp"
 
 namespace us_test::fn {

@@ -132,7 +132,7 @@ void reset_word_tables_80130a2c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_word_tables_80130a2c);
     fill_bytes(rdram, ram::setup_state_bytes + 4, 2, 0);
     fill_words(rdram, ram::setup_word_tables, 16, 0xFFFFFFFF);
-    r.call(gfx2d::fn::empty_2d_step);
+    r.call(gfx2d::fn::nop_routine_a);
 }
 
 void reset_state_tables(uint8_t* rdram, recomp_context* ctx) {

@@ -10,6 +10,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/rumble_record.hpp"
 
 namespace us::kernel {
 namespace {
@@ -42,8 +43,6 @@ constexpr uint32_t kind_mask = 0x07;
 constexpr int32_t unblank_floor = -101;
 constexpr int32_t unblank_show = -52;
 
-constexpr uint32_t rumble_record_count = 4;
-constexpr uint32_t rumble_record_bytes = 10;
 
 constexpr uint32_t recv_blocking = 1;
 constexpr uint32_t recv_non_blocking = 0;
@@ -155,10 +154,10 @@ void retrace_housekeeping(const routine& r) {
     if (gs.retrace_timer() > 0) {
         gs.retrace_timer() -= 1;
     }
-    for (uint32_t i = 0; i < rumble_record_count; i++) {
-        const uint32_t record = ram::rumble_records + rumble_record_bytes * i;
-        mem_ref<uint16_t>(rdram, record) -= 1;
-        mem_ref<uint16_t>(rdram, record + 2) -= 1;
+    for (uint32_t i = 0; i < us::ram::rumble_records.count; i++) {
+        const rumble_record record = r.at(us::ram::rumble_records, i);
+        record.run_timer() -= 1;
+        record.pause_timer() -= 1;
     }
 }
 

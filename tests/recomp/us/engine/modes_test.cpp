@@ -114,7 +114,7 @@ TEST_F(Modes, EntryCountersCountUntilTheirBitIsSet) {
 }
 
 TEST_F(Modes, StateBlockResets) {
-    support::RoutineStub empty_step(fn::empty_2d_step);
+    support::RoutineStub empty_step(fn::nop_routine_a);
     fill_rdram(0x80130A1C, 0x5A, 0x50);
     put_u8(ram::setup_state_byte_880.addr, 0x5A);
     fill_rdram(ram::side_pair_bytes, 0x5A, 2);

@@ -56,7 +56,7 @@ protected:
         support::renderer_script().on_dl = [this](const solstice::OSTask* task) { record_list(task->data_ptr); };
         put_u32(ram::game_state_pointer.addr, gs);
         put_u16(gs + 0x2C, 5);
-        put_u16(ram::rumble_records, 3);
+        put_u16(ram::rumble_records.addr, 3);
         session = std::make_unique<solstice::Session>(clock);
         recomp::reset_run_state();
         recomp::select_game_for_threads(nullptr);
@@ -190,7 +190,7 @@ TEST_F(SchedulerLive, FramesReachTheRendererOnAlternateBuffersAndComeBackDone) {
     // The pictures reached the screen.
     EXPECT_TRUE(eventually([&] { return u32(ram::shown_framebuffer.addr) == 0x8032D000; }));
     // Retraces ran the kernel's timers and the unblank count.
-    EXPECT_TRUE(eventually([&] { return u16(gs + 0x2C) == 0 && u16(ram::rumble_records) >= 0x8000; }));
+    EXPECT_TRUE(eventually([&] { return u16(gs + 0x2C) == 0 && u16(ram::rumble_records.addr) >= 0x8000; }));
     EXPECT_TRUE(eventually([&] { return static_cast<int32_t>(u32(ram::unblank_countdown.addr)) < -2; }));
     EXPECT_EQ(u32(ram::immediate_task_delay.addr), static_cast<uint32_t>(30 - frames_wanted));
 }

@@ -235,14 +235,14 @@ TEST_F(Scheduler, TheScreenStaysBlackFiftyOneRetracesAfterTheFirstPicture) {
 
 TEST_F(Scheduler, RetracesCountTheGameStateTimerAndTheRumbleRecords) {
     put_u16(gs + 0x2C, 2);
-    put_u16(ram::rumble_records, 1);
-    put_u16(ram::rumble_records + 2, 0);
-    put_u16(ram::rumble_records + 30 + 2, 5);
+    put_u16(ram::rumble_records.addr, 1);
+    put_u16(ram::rumble_records.addr + 2, 0);
+    put_u16(ram::rumble_records.addr + 30 + 2, 5);
     retraces(3);
     EXPECT_EQ(u16(gs + 0x2C), 0u); // stops at 0
-    EXPECT_EQ(u16(ram::rumble_records), 0xFFFEu); // no floor
-    EXPECT_EQ(u16(ram::rumble_records + 2), 0xFFFDu);
-    EXPECT_EQ(u16(ram::rumble_records + 32), 2u);
+    EXPECT_EQ(u16(ram::rumble_records.addr), 0xFFFEu); // no floor
+    EXPECT_EQ(u16(ram::rumble_records.addr + 2), 0xFFFDu);
+    EXPECT_EQ(u16(ram::rumble_records.addr + 32), 2u);
     EXPECT_EQ(u32(sched + 0x63C), 3u);
     EXPECT_EQ(take_log(), (std::vector<std::string>{"retrace", "retrace", "retrace"}));
 }

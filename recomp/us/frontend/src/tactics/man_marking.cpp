@@ -124,7 +124,7 @@ void rate_players(const routine& r, int8_t side, const rating_kind& kind) {
     for (uint8_t s = 1; s < pitch_slots; s++) {
         const formation_position position = layout_entry(r, layout, s);
         if (!rated_role(kind, position.role_code()) ||
-            r.call<uint32_t>(gfx2d::fn::check_team_flags_2901, side, static_cast<int8_t>(s)) == 0) {
+            r.call<uint32_t>(gfx2d::fn::is_slot_player_eligible, side, static_cast<int8_t>(s)) == 0) {
             continue;
         }
         const uint32_t p = team.order(s);
@@ -268,8 +268,8 @@ void update_cpu_marking(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_cpu_marking);
     const auto [side, working] = r.args<int8_t, uint8_t>();
     const team_record team = side_team(r, side);
-    const auto setting_ok = [&] { return r.call<uint32_t>(gfx2d::fn::check_setting_bytes_2894) != 0; };
-    const auto break_ok = [&] { return r.call<uint32_t>(gfx2d::fn::match_break_check_2911) != 0; };
+    const auto setting_ok = [&] { return r.call<uint32_t>(gfx2d::fn::test_scene_mode_11_period) != 0; };
+    const auto break_ok = [&] { return r.call<uint32_t>(gfx2d::fn::test_scene_mode_12_period) != 0; };
     if (!setting_ok() || !break_ok()) {
         team.changed_flags() &= static_cast<uint8_t>(~marking_change);
     }

@@ -46,7 +46,7 @@ void restore_role_slots(uint8_t* rdram, recomp_context* ctx) {
         const uint8_t player = r.at(ram::saved_role_players, i);
         bool found = false;
         for (uint8_t slot = 1; slot < pitch_slots && !found; slot++) {
-            if (r.call<uint32_t>(gfx2d::fn::check_team_flags_2901, side, static_cast<int8_t>(slot)) != 0 &&
+            if (r.call<uint32_t>(gfx2d::fn::is_slot_player_eligible, side, static_cast<int8_t>(slot)) != 0 &&
                 lineup[slot] == player) {
                 role_slot(team, i) = slot;
                 found = true;
@@ -56,9 +56,9 @@ void restore_role_slots(uint8_t* rdram, recomp_context* ctx) {
             continue;
         }
         switch (i) {
-        case 1: r.call(gfx2d::fn::f2905, side); break;
-        case 2: r.call(gfx2d::fn::f2906, side); break;
-        default: r.call(gfx2d::fn::f2907, side, static_cast<uint8_t>(i - 3)); break;
+        case 1: r.call(gfx2d::fn::refresh_slot_by_attr0, side); break;
+        case 2: r.call(gfx2d::fn::refresh_slot_by_attr1_2, side); break;
+        default: r.call(gfx2d::fn::refresh_slot_by_attr9_2, side, static_cast<uint8_t>(i - 3)); break;
         }
     }
     r.call(gfx2d::fn::copy_squad_bytes_b, side);
@@ -183,7 +183,7 @@ void pick_set_aside_candidate(uint8_t* rdram, recomp_context* ctx) {
     int32_t lowest = 0x7FFF;
     int32_t candidate = -1;
     for (uint8_t slot = 1; slot < pitch_slots; slot++) {
-        if (r.call<uint32_t>(gfx2d::fn::check_team_flags_2901, side, static_cast<int8_t>(slot)) == 0 ||
+        if (r.call<uint32_t>(gfx2d::fn::is_slot_player_eligible, side, static_cast<int8_t>(slot)) == 0 ||
             slot == team.designated_slot_4()) {
             continue;
         }

@@ -24,7 +24,7 @@ uint32_t default_entry_variant(const routine& r, int8_t side) {
     if (r.call<uint32_t>(engine::fn::get_side_setting_table_byte, side) == 0) {
         return 0;
     }
-    return ::us::ram::match_period(r.rdram()) != 0 || r.call<uint32_t>(gfx2d::fn::check_setting_bytes_2894) == 0 ? 1 : 0;
+    return ::us::ram::match_period(r.rdram()) != 0 || r.call<uint32_t>(gfx2d::fn::test_scene_mode_11_period) == 0 ? 1 : 0;
 }
 
 void load_strategy_set(uint8_t* rdram, recomp_context* ctx) {

@@ -209,7 +209,7 @@ int32_t player_score(const routine& r, int8_t side, uint32_t c, int32_t p, uint3
         const bool wrong_wing = (x < 0 && v >= 67 && v <= 99) || (x > 0 && v <= 33);
         side_factor = (x > 64 || x < -64) && wrong_wing ? 1.05f : 0.0f;
     }
-    if (r.call<uint32_t>(gfx2d::fn::check_team_flags_2901, side, static_cast<int8_t>(c)) == 0) {
+    if (r.call<uint32_t>(gfx2d::fn::is_slot_player_eligible, side, static_cast<int8_t>(c)) == 0) {
         return -1;
     }
     int32_t s = 0;

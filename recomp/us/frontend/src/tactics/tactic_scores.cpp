@@ -41,8 +41,8 @@ int32_t change_too_soon(const routine& r, int8_t side, uint8_t kind) {
                              : kind == 2 ? change_rule{ram::marking_change_windows, 0x11E4, 60}
                                          : change_rule{ram::other_change_windows, 0, 0};
     if (r.call<uint32_t>(engine::fn::is_match_scene_mode_set) == 0 ||
-        r.call<uint32_t>(gfx2d::fn::check_setting_bytes_2894) == 0 ||
-        r.call<uint32_t>(gfx2d::fn::match_break_check_2911) == 0) {
+        r.call<uint32_t>(gfx2d::fn::test_scene_mode_11_period) == 0 ||
+        r.call<uint32_t>(gfx2d::fn::test_scene_mode_12_period) == 0) {
         return 0;
     }
     const uint32_t period = ::us::ram::match_period(r.rdram());

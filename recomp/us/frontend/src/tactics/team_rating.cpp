@@ -144,7 +144,7 @@ void rate_lineup(uint8_t* rdram, recomp_context* ctx) {
     const team_record team = side_team(r, side);
     int32_t sum = 0;
     for (uint32_t slot = 0; slot < pitch_slots; slot++) {
-        if (r.call<uint32_t>(gfx2d::fn::check_team_flags_2901, side, static_cast<int8_t>(slot)) == 0) {
+        if (r.call<uint32_t>(gfx2d::fn::is_slot_player_eligible, side, static_cast<int8_t>(slot)) == 0) {
             continue;
         }
         const uint8_t member = team.order(slot);

@@ -16,5 +16,9 @@ routine_table sprite_drawing_routines();
 routine_table palette_cache_routines();
 // 2D elements: pool, colour, settings and element drawing.
 routine_table element_routines();
+// Match support: rumble, line-ups and designated slots, match time and score states.
+routine_table rumble_routines();
+routine_table lineup_routines();
+routine_table match_time_routines();
 
 } // namespace us::gfx2d

@@ -3,6 +3,7 @@
 #include "cue_block.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/rumble_record.hpp"
 #include "us_match/routines.hpp"
 
 namespace us::match {
@@ -104,7 +105,7 @@ void step_team_rumble_pattern(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (p.pulse_left() > 0) {
-        p.pulse_left() = static_cast<int16_t>(r.span<uint16_t>(kernel::ram::rumble_records, 1)[0].get());
+        p.pulse_left() = static_cast<int16_t>(r.span<uint16_t>(us::ram::rumble_records.addr, 1)[0].get());
         return;
     }
     const bool on = p.phase() == 0;

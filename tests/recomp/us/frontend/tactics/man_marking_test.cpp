@@ -20,7 +20,7 @@ constexpr uint32_t season_record = 3;
 class ManMarking : public TacticsTest {
 protected:
     ManMarking()
-        : category(fn::get_mode_category), available(fn::check_team_flags_2901), factor(fn::get_team_tactic_factor),
+        : category(fn::get_mode_category), available(fn::is_slot_player_eligible), factor(fn::get_team_tactic_factor),
           random(fn::get_random_below) {
         available.returns(1);
         factor.does([](uint8_t*, recomp_context* c) { c->f0.fl = 1.0f; });
@@ -277,8 +277,8 @@ TEST_F(ManMarking, MarkersGoToDangerousAttackersWhileWorthy) {
 
 TEST_F(ManMarking, BreaksRecomputeOnlyAfterTwoMoreOpposingGoals) {
     support::RoutineStub in_match(fn::is_match_scene_mode_set);
-    support::RoutineStub setting(fn::check_setting_bytes_2894);
-    support::RoutineStub breaks(fn::match_break_check_2911);
+    support::RoutineStub setting(fn::test_scene_mode_11_period);
+    support::RoutineStub breaks(fn::test_scene_mode_12_period);
     support::RoutineStub too_soon(fn::tactic_change_too_soon);
     support::CallLog log;
     log.add(fn::copy_squad_bytes_a, "in");

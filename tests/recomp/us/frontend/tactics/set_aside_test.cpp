@@ -55,19 +55,19 @@ TEST_F(SetAside, RolesFollowTheirPlayersOrFallToTheirChoosers) {
     put_u8(lineup(1) + 9, 2);
     put_u8(lineup(1) + 3, 15);
     put_u8(lineup(1) + 15, 3);
-    support::RoutineStub available(fn::check_team_flags_2901, answer([](const uint32_t* a) { return a[1] == 6 ? 0 : 1; }));
+    support::RoutineStub available(fn::is_slot_player_eligible, answer([](const uint32_t* a) { return a[1] == 6 ? 0 : 1; }));
     support::CallLog log;
     log.add(fn::copy_squad_bytes_a, "swap in");
-    log.add(fn::f2905, "f2905");
-    log.add(fn::f2906, "f2906");
-    const support::RoutineStub& f2907 = log.add(fn::f2907, "f2907");
+    log.add(fn::refresh_slot_by_attr0, "refresh_slot_by_attr0");
+    log.add(fn::refresh_slot_by_attr1_2, "refresh_slot_by_attr1_2");
+    const support::RoutineStub& refresh_slot_by_attr9_2 = log.add(fn::refresh_slot_by_attr9_2, "refresh_slot_by_attr9_2");
     log.add(fn::copy_squad_bytes_b, "swap back");
     run(fn::restore_role_slots);
-    EXPECT_EQ(log.log(), (std::vector<std::string>{"swap in", "f2906", "f2907", "swap back"}));
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"swap in", "refresh_slot_by_attr1_2", "refresh_slot_by_attr9_2", "swap back"}));
     EXPECT_EQ(log.stub(0).calls()[0].arg(0), 1u);
     EXPECT_EQ(log.stub(2).calls()[0].arg(0), 1u);
-    EXPECT_EQ(f2907.calls()[0].arg(0), 1u);
-    EXPECT_EQ(f2907.calls()[0].arg(1), 1u) << "the second argument picks +0xE45";
+    EXPECT_EQ(refresh_slot_by_attr9_2.calls()[0].arg(0), 1u);
+    EXPECT_EQ(refresh_slot_by_attr9_2.calls()[0].arg(1), 1u) << "the second argument picks +0xE45";
     EXPECT_EQ(u8(team(1) + 0xE46), 9);
     EXPECT_EQ(u8(team(1) + 0xE44), 4);
     EXPECT_EQ(u8(team(1) + 0xE48), 5) << "not restored here";
@@ -179,7 +179,7 @@ TEST_F(SetAside, CandidateIsTheWeakestOfTheLineOrOneWhoDoesNotFit) {
         return slot < 11 ? value[slot] : 0x7FFF;
     }));
     uint32_t unavailable = 0, unsuited = 0;
-    support::RoutineStub available(fn::check_team_flags_2901, answer([&](const uint32_t* a) { return a[1] == unavailable ? 0 : 1; }));
+    support::RoutineStub available(fn::is_slot_player_eligible, answer([&](const uint32_t* a) { return a[1] == unavailable ? 0 : 1; }));
     support::RoutineStub misfit(fn::test_player_out_of_position, answer([&](const uint32_t* a) { return a[1] == unsuited ? 1 : 0; }));
     struct Case {
         uint8_t line;

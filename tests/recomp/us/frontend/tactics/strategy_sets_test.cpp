@@ -17,7 +17,7 @@ constexpr uint32_t buffer = 0x803F6BD2;
 
 class StrategySets : public TacticsTest {
 protected:
-    StrategySets() : option(fn::get_side_setting_table_byte), setting(fn::check_setting_bytes_2894) {
+    StrategySets() : option(fn::get_side_setting_table_byte), setting(fn::test_scene_mode_11_period) {
         put_u8(team(1), team_id);
         setting.returns(1);
         for (uint32_t k = 0; k < 5; k++) {

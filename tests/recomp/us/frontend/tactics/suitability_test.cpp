@@ -30,7 +30,7 @@ struct player_values {
 class Suitability : public TacticsTest {
 protected:
     Suitability()
-        : situation_stub(fn::compare_team_halfwords), available(fn::check_team_flags_2901), skill(fn::rate_lineup_player),
+        : situation_stub(fn::compare_team_halfwords), available(fn::is_slot_player_eligible), skill(fn::rate_lineup_player),
           attribute(fn::get_player_attribute), items(fn::func_800110B4), codes(fn::dispatch_player_code),
           role_of_code(fn::func_80010988), random(fn::get_random_below_u16) {
         situation_stub.returns(situation);

@@ -64,8 +64,8 @@ TEST_F(TacticScores, TeamFactorsComeFromTheTeamsNibbles) {
 
 TEST_F(TacticScores, ChangesAreSpacedWithinTheirWindow) {
     support::RoutineStub in_match(fn::is_match_scene_mode_set);
-    support::RoutineStub setting(fn::check_setting_bytes_2894);
-    support::RoutineStub breaks(fn::match_break_check_2911);
+    support::RoutineStub setting(fn::test_scene_mode_11_period);
+    support::RoutineStub breaks(fn::test_scene_mode_12_period);
     support::RoutineStub clock(fn::sum_setting_halfwords);
     support::RoutineStub random(fn::get_random_below);
     // Period 1 of length 900 (length byte 2); the reference length 450 doubles every gap.

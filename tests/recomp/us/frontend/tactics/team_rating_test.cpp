@@ -136,7 +136,7 @@ TEST_F(TeamRating, LineupRatingAgainstTheReference) {
         put_u8(order(1) + s, static_cast<uint8_t>(s));
     }
     put_u8(team(1) + 0xE48, 5);
-    support::RoutineStub available(fn::check_team_flags_2901, answer([](const uint32_t* a) { return a[1] == 3 ? 0 : 1; }));
+    support::RoutineStub available(fn::is_slot_player_eligible, answer([](const uint32_t* a) { return a[1] == 3 ? 0 : 1; }));
     support::RoutineStub value(fn::dispatch_player_code, answer([](const uint32_t* a) {
         return a[2] == 22 ? static_cast<int32_t>(0x100 + 10 + a[1]) : 0;
     }));

@@ -19,7 +19,7 @@ protected:
             put_u8(0x8007DA34 + 9 * k + 2, static_cast<uint8_t>(teams[k]));
         }
         put_u8(0x800A0602, 2);
-        put_u16(ram::rumble_records, 0);
+        put_u16(ram::rumble_records.addr, 0);
     }
     using Pulses = std::vector<std::array<uint32_t, 3>>;
     // {controller, length, on} of every set_rumble call.
@@ -74,10 +74,10 @@ TEST_F(RumblePatterns, DelayPulseTimeAndTheOffByte) {
     ASSERT_EQ(set_rumble.call_count(), 1u);
     EXPECT_EQ(pulses()[0], (std::array<uint32_t, 3>{0, 4, 1}));
     // The running pulse takes controller 0's record as its time left.
-    put_u16(ram::rumble_records, 3);
+    put_u16(ram::rumble_records.addr, 3);
     frames(1);
     EXPECT_EQ(static_cast<int16_t>(u16(node + 0x12)), 3);
-    put_u16(ram::rumble_records, 0);
+    put_u16(ram::rumble_records.addr, 0);
     frames(2);
     EXPECT_EQ(set_rumble.call_count(), 2u);
 

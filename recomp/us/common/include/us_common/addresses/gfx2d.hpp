@@ -31,11 +31,23 @@ US_FN(set_element_word1c, 0x80040B08);
 
 } // namespace us::gfx2d::fn
 
-// Rumble records at boot and at the console's reset warning.
+// Rumble records at boot and at the console's reset warning, and the motor steps.
 namespace us::gfx2d::fn {
 US_FN(clear_rumble_records, 0x8003E9D0);
+US_FN(clear_rumble_flags, 0x8003E9F4);
+US_FN(init_rumble_records, 0x8003EA24);
+US_FN(stop_all_rumble_motors, 0x8003EA7C);
 US_FN(reset_rumble, 0x8003EAE8);
+US_FN(step_rumble_stop, 0x8003EB18);
+US_FN(func_8003EC18, 0x8003EC18);
 } // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+constexpr global<uint8_t> rumble_stop_frames{0x800C0330};
+// The controller-pak handles that address each controller's motor.
+constexpr uint32_t pak_handles = 0x801A2CCC;
+constexpr uint32_t pak_handle_size = 104;
+} // namespace us::gfx2d::ram
 
 // The 2D engine's per-frame steps the frame sequence runs.
 namespace us::gfx2d::fn {
@@ -309,7 +321,7 @@ constexpr uint32_t tinted_element_list = 0x8009F740;
 
 // The match set-up's steps in the 2D graphics: the team line-up rows and record fix-ups.
 namespace us::gfx2d::fn {
-US_FN(empty_2d_step, 0x80045180);
+US_FN(nop_routine_a, 0x80045180);
 US_FN(prepare_team_lineups, 0x80045450);
 US_FN(fix_up_team_record, 0x800457B0);
 } // namespace us::gfx2d::fn
@@ -317,12 +329,12 @@ US_FN(fix_up_team_record, 0x800457B0);
 // 2D graphics services of the team tactics: match time, line-ups, availability and role choosers.
 namespace us::gfx2d::fn {
 US_FN(sum_setting_halfwords, 0x800451D0);
-US_FN(check_setting_bytes_2894, 0x800453C8);
-US_FN(check_team_flags_2901, 0x80045640);
+US_FN(test_scene_mode_11_period, 0x800453C8);
+US_FN(is_slot_player_eligible, 0x80045640);
 US_FN(build_lineup_bytes, 0x800456F0);
-US_FN(f2905, 0x80045A04);
-US_FN(f2906, 0x80045B30);
-US_FN(f2907, 0x80045C88);
+US_FN(refresh_slot_by_attr0, 0x80045A04);
+US_FN(refresh_slot_by_attr1_2, 0x80045B30);
+US_FN(refresh_slot_by_attr9_2, 0x80045C88);
 US_FN(copy_squad_bytes_a, 0x80045E94);
 US_FN(copy_squad_bytes_b, 0x80045F34);
 } // namespace us::gfx2d::fn
@@ -331,5 +343,26 @@ US_FN(copy_squad_bytes_b, 0x80045F34);
 namespace us::gfx2d::fn {
 US_FN(scale_setting_value, 0x80045210);
 US_FN(compare_team_halfwords, 0x800452A0);
-US_FN(match_break_check_2911, 0x800462AC);
+US_FN(test_scene_mode_12_period, 0x800462AC);
 } // namespace us::gfx2d::fn
+
+// Line-up preparation and designated slots, match time, score states and set-up tests.
+namespace us::gfx2d::fn {
+US_FN(sum_setting_halfwords_b, 0x80045190);
+US_FN(set_lineups_prepared, 0x8004541C);
+US_FN(clear_lineups_prepared, 0x80045430);
+US_FN(get_lineups_prepared, 0x80045440);
+US_FN(init_side_lineup_values, 0x80045494);
+US_FN(refresh_slot_by_attr22, 0x800458D0);
+US_FN(count_substitutions_made, 0x80045FA4);
+US_FN(test_port_table_entry, 0x800462FC);
+} // namespace us::gfx2d::fn
+
+namespace us::gfx2d::ram {
+constexpr global<uint8_t> lineups_prepared_flag{0x800C1200};
+constexpr uint32_t order_backup = 0x800C1201; // 22 bytes
+constexpr uint32_t cleared_side_bytes = 0x80130B38; // 2 bytes
+// Per row of the match length: four halfwords added to the time by period; the fourth is also
+// the row's full length (ROM data).
+constexpr uint32_t period_time_table = 0x8009F8A0;
+} // namespace us::gfx2d::ram

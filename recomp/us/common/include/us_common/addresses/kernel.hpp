@@ -237,7 +237,6 @@ constexpr global<int32_t> pre_nmi_state{0x800A7B2C};
 constexpr uint32_t jam_buffer = 0x800A7B00;
 constexpr uint32_t jam_buffer_entries = 10;
 constexpr global<uint32_t> jam_buffer_write{0x800A7B28};
-constexpr uint32_t rumble_records = 0x800D1358;
 
 constexpr uint32_t frame_setup_list_low = 0x8006C598;
 constexpr uint32_t frame_setup_list_high = 0x8006C5C0;
@@ -411,4 +410,9 @@ US_FN(pak_file_state, 0x800044E8);
 US_FN(pak_num_files, 0x80004544);
 US_FN(pak_read_file, 0x80004624);
 US_FN(pak_write_file, 0x80004698);
+} // namespace us::kernel::fn
+
+// The match-world accessors of the parameter-set marker byte 0x800C1395.
+namespace us::kernel::fn {
+US_FN(set_byte_800c1395, 0x80055FC0);
 } // namespace us::kernel::fn
