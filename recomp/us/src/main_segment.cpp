@@ -328,6 +328,7 @@ std::span<const routine_table> routine_tables() {
         expansion::creation_flow_routines(),
         expansion::start_screen_routines(),
         expansion::save_slot_routines(),
+        expansion::item_picker_routines(),
     };
     return tables;
 }

@@ -14,6 +14,8 @@ routine_table hires_routines();
 routine_table start_screen_routines();
 // Section 64: stage switching of the player-creation flow and its first stage.
 routine_table creation_flow_routines();
+// Section 64: the item picker stage.
+routine_table item_picker_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.

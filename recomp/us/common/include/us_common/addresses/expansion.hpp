@@ -202,3 +202,55 @@ constexpr global<uint16_t> screen_selector{0x8012BEFA};
 constexpr uint32_t default_text_1 = 0x804E8A10;
 constexpr uint32_t default_text_2 = 0x804E8A1C;
 } // namespace us::expansion::ram
+
+// Section 64: the item picker stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_picker_caption, 0x805772A0);
+US_FN(step_stage_caption, 0x805772DC);
+US_FN(step_picker_cursor, 0x80577334);
+US_FN(place_sprite_at_item_slot_80577394, 0x80577394);
+US_FN(set_item_image, 0x805773DC);
+US_FN(step_item_icon, 0x80577438);
+US_FN(set_item_palette, 0x805774D8);
+US_FN(place_item_sprite, 0x80577534);
+US_FN(place_sprite_at_item_slot, 0x80577554);
+US_FN(place_item_number_label, 0x8057759C);
+US_FN(set_item_tens_digit, 0x8057760C);
+US_FN(place_item_tens_digit, 0x8057767C);
+US_FN(step_item_tens_digit, 0x805776F8);
+US_FN(set_item_units_digit, 0x80577768);
+US_FN(place_item_units_digit, 0x805777E8);
+US_FN(step_item_units_digit, 0x80577864);
+US_FN(step_picker_item_name, 0x805778D4);
+US_FN(step_picker_mark, 0x805779DC);
+US_FN(empty_handler_80577A24, 0x80577A24);
+US_FN(enter_item_picker_stage, 0x80577A4C);
+US_FN(init_picker_cursor, 0x80577A84);
+US_FN(store_picker_choice, 0x80577B28);
+US_FN(picker_frame_step, 0x80577B58);
+US_FN(picker_accept, 0x80577BBC);
+US_FN(picker_back, 0x80577BF0);
+US_FN(picker_move_vertical, 0x80577C0C);
+US_FN(picker_move_vertical_quiet, 0x80577C58);
+US_FN(picker_move_left, 0x80577C9C);
+US_FN(picker_move_right, 0x80577CE4);
+US_FN(picker_flip_page, 0x80577D38);
+US_FN(picker_flip_page_80577D80, 0x80577D80);
+US_FN(empty_handler, 0x80577DC8);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> picker_column{0x8057FA80};
+constexpr global<int16_t> picker_page{0x8057FA82};
+constexpr global<int16_t> picker_last_column{0x8057FA84};
+constexpr global<int16_t> picker_last_page{0x8057FA86};
+constexpr uint32_t picker_positions = 0x80580820;
+constexpr uint32_t picker_images = 0x80580870;
+constexpr uint32_t picker_palettes = 0x80580898;
+constexpr global_array<uint8_t, 10> picker_digits{0x805808C0};
+constexpr global_array<uint32_t, 20> picker_names{0x8057FEBC};
+constexpr uint32_t picker_caption = 0x8057FC54;
+constexpr uint32_t picker_icon_script = 0x80580948;
+constexpr uint32_t picker_sprites = 0x80580A90;
+constexpr global_array<uint32_t, 10> picker_handlers{0x80580B40};
+} // namespace us::expansion::ram
