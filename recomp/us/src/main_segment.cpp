@@ -329,6 +329,7 @@ std::span<const routine_table> routine_tables() {
         expansion::start_screen_routines(),
         expansion::save_slot_routines(),
         expansion::item_picker_routines(),
+        expansion::variant_stage_routines(),
     };
     return tables;
 }

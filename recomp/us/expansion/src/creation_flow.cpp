@@ -197,13 +197,6 @@ void enter_stage0(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::enter_stage, fn::run_stage0_input);
 }
 
-void run_stage0_input(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::run_stage0_input);
-    const auto [task, object] = r.args<uint32_t, uint32_t>();
-    const uint32_t code = r.call<uint8_t>(frontend::fn::read_menu_input10, menu_pad(r));
-    r.call(fn_addr{r.at(ram::stage0_handlers, code).get()}, task, object);
-}
-
 void stage0_move_up(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::stage0_move_up);
     if (ram::stage0_row(rdram) > 0) {
@@ -284,12 +277,6 @@ void confirm_stage0(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::go_to_next_stage);
 }
 
-// The codes stage 0 ignores have handlers of their own in the game's table.
-template <const routine_id& Id>
-void ignore_input(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, Id);
-}
-
 } // namespace
 
 routine_table creation_flow_routines() {
@@ -310,18 +297,19 @@ routine_table creation_flow_routines() {
         US_ROUTINE(open_creation_screen),
         US_ROUTINE(restart_stage0),
         US_ROUTINE(enter_stage0),
-        US_ROUTINE(run_stage0_input),
+        US_TEMPLATE_ROUTINE(run_stage0_input, stage_frame_step<fn::run_stage0_input, ram::stage0_handlers.addr>),
         US_ROUTINE(reset_creation_draft),
         US_ROUTINE(confirm_stage0),
         US_ROUTINE(stage0_move_up),
         US_ROUTINE(stage0_move_down),
         US_ROUTINE(stage0_group_back),
         US_ROUTINE(stage0_group_forward),
-        US_TEMPLATE_ROUTINE(stage0_ignore_b, ignore_input<fn::stage0_ignore_b>),
-        US_TEMPLATE_ROUTINE(stage0_ignore_left, ignore_input<fn::stage0_ignore_left>),
-        US_TEMPLATE_ROUTINE(stage0_ignore_right, ignore_input<fn::stage0_ignore_right>),
-        US_TEMPLATE_ROUTINE(stage0_ignore_z, ignore_input<fn::stage0_ignore_z>),
-        US_TEMPLATE_ROUTINE(stage0_ignore_none, ignore_input<fn::stage0_ignore_none>),
+        // The codes stage 0 ignores have handlers of their own in the game's table.
+        US_TEMPLATE_ROUTINE(stage0_ignore_b, no_effect<fn::stage0_ignore_b>),
+        US_TEMPLATE_ROUTINE(stage0_ignore_left, no_effect<fn::stage0_ignore_left>),
+        US_TEMPLATE_ROUTINE(stage0_ignore_right, no_effect<fn::stage0_ignore_right>),
+        US_TEMPLATE_ROUTINE(stage0_ignore_z, no_effect<fn::stage0_ignore_z>),
+        US_TEMPLATE_ROUTINE(stage0_ignore_none, no_effect<fn::stage0_ignore_none>),
     };
     return {creation_section, table};
 }

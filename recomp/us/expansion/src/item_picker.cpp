@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t creation_section = 64;
 
-constexpr uint32_t flag_leave_stage = 0x1;
 constexpr uint32_t flag_confirmed = 0x100;
 constexpr uint32_t flag_page_changed = 0x200;
 constexpr uint32_t flag_cursor_moved = 0x400;
@@ -29,9 +28,6 @@ constexpr int16_t columns = 10;
 constexpr int16_t row_length = 5;
 constexpr uint32_t item_count = 20;
 constexpr int16_t digit_list = 120;
-constexpr uint32_t element_local = (0x5C - 0x24) / 4;
-
-bool flag_set(const routine& r, uint32_t bits) { return r.call<uint32_t>(frontend::fn::test_fe_flag_a, bits) != 0; }
 
 int16_t column(uint8_t* rdram) { return ram::picker_column(rdram); }
 int16_t page(uint8_t* rdram) { return ram::picker_page(rdram); }
@@ -56,13 +52,6 @@ void enter_item_picker_stage(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::init_picker_cursor);
     r.call(frontend::fn::create_sprite_task, ram::picker_sprites);
     r.call(fn::enter_stage, fn::picker_frame_step);
-}
-
-void picker_frame_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::picker_frame_step);
-    const auto [task, sprite] = r.args<uint32_t, uint32_t>();
-    const uint32_t code = r.call<uint8_t>(frontend::fn::read_menu_input10, menu_pad(r));
-    r.call(fn_addr{r.at(ram::picker_handlers, code).get()}, task, sprite);
 }
 
 void picker_accept(uint8_t* rdram, recomp_context* ctx) {
@@ -121,60 +110,29 @@ void picker_flip(uint8_t* rdram, recomp_context* ctx) {
     ram::picker_page(rdram) = static_cast<int16_t>(page(rdram) ^ 1);
 }
 
-template <const routine_id& Id>
-void no_effect(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, Id);
+// An icon's item is its slot + 10 * page.
+uint32_t item_of(const stage_sprite& s) {
+    const uint32_t i = s.slot() + static_cast<uint32_t>(columns * page(s.r.rdram()));
+    s.r.require_index(i, item_count, "item");
+    return i;
 }
 
-// Sprites: steps get (task, sprite), script routines (sprite, motion record). A sprite's slot
-// 0..9 is its motion record's halfword +0x20; its item is slot + 10 * page.
-struct picker_sprite {
-    const routine& r;
-    sprite_record sprite;
-    sprite_motion motion;
-
-    uint32_t slot() const { return motion.parameter(); }
-    uint32_t item() const {
-        const uint32_t i = slot() + static_cast<uint32_t>(columns * page(r.rdram()));
-        r.require_index(i, item_count, "item");
-        return i;
-    }
-    int16_t x_of(uint32_t entry) const { return r.span<int16_t>(ram::picker_positions, 2 * item_count)[2 * entry]; }
-    int16_t y_of(uint32_t entry) const { return r.span<int16_t>(ram::picker_positions, 2 * item_count)[2 * entry + 1]; }
-    uint8_t pair_byte(uint32_t table, uint32_t k) const { return r.span<uint8_t>(table, 2 * item_count)[2 * item() + k]; }
-    void place(uint32_t entry, int16_t dx, int16_t dy) const {
-        r.require_index(entry, item_count, "position entry");
-        r.call(frontend::fn::set_fe_sprite_position, sprite.addr(), static_cast<int16_t>(x_of(entry) + dx),
-               static_cast<int16_t>(y_of(entry) + dy));
-    }
-    uint32_t element() const {
-        return r.view<fe_task>(motion.owner_task()).local(element_local);
-    }
-    void end_frame() const { r.call(frontend::fn::update_sprite, sprite.addr(), motion.addr()); }
-};
-
-picker_sprite script_sprite(const routine& r) {
-    const auto [sprite, motion] = r.args<sprite_record, sprite_motion>();
-    return {r, sprite, motion};
+uint8_t pair_byte(const stage_sprite& s, uint32_t table, uint32_t k) {
+    return s.r.span<uint8_t>(table, 2 * item_count)[2 * item_of(s) + k];
 }
 
-picker_sprite step_sprite(const routine& r) {
-    const auto [task, sprite] = r.args<uint32_t, sprite_record>();
-    (void)task;
-    return {r, sprite, r.view<sprite_motion>(sprite.motion_record())};
-}
-
-void init_picker_caption(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::init_picker_caption);
-    const picker_sprite s = script_sprite(r);
-    r.call(scene3d::fn::init_element_with_image, s.element(), int16_t{30}, int16_t{200}, uint8_t{11}, ram::picker_caption);
+void place(const stage_sprite& s, uint32_t entry, int16_t dx, int16_t dy) {
+    s.r.require_index(entry, item_count, "position entry");
+    const mem_span<int16_t> positions = s.r.span<int16_t>(ram::picker_positions, 2 * item_count);
+    s.r.call(frontend::fn::set_fe_sprite_position, s.sprite.addr(), static_cast<int16_t>(positions[2 * entry] + dx),
+             static_cast<int16_t>(positions[2 * entry + 1] + dy));
 }
 
 template <const routine_id& Id>
 void place_sprite_at_item_slot_body(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
-    const picker_sprite s = script_sprite(r);
-    s.place(s.slot(), 0, 0);
+    const stage_sprite s = script_sprite(r);
+    place(s, s.slot(), 0, 0);
 }
 
 void place_item_sprite(uint8_t* rdram, recomp_context* ctx) {
@@ -185,86 +143,66 @@ void place_item_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 void set_item_image(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_item_image);
-    const picker_sprite s = script_sprite(r);
-    r.call(engine::fn::set_sprite_by_group_entry, s.sprite.addr(), int16_t{s.pair_byte(ram::picker_images, 0)},
-           int16_t{s.pair_byte(ram::picker_images, 1)});
+    const stage_sprite s = script_sprite(r);
+    r.call(engine::fn::set_sprite_by_group_entry, s.sprite.addr(), int16_t{pair_byte(s, ram::picker_images, 0)},
+           int16_t{pair_byte(s, ram::picker_images, 1)});
 }
 
 void set_item_palette(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_item_palette);
-    const picker_sprite s = script_sprite(r);
-    r.call(gfx2d::fn::point_sprite_palette, s.sprite.addr(), s.pair_byte(ram::picker_palettes, 0),
-           s.pair_byte(ram::picker_palettes, 1));
+    const stage_sprite s = script_sprite(r);
+    r.call(gfx2d::fn::point_sprite_palette, s.sprite.addr(), pair_byte(s, ram::picker_palettes, 0),
+           pair_byte(s, ram::picker_palettes, 1));
 }
 
 constexpr int16_t label_dy = 52;
 
 void place_item_number_label(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::place_item_number_label);
-    const picker_sprite s = script_sprite(r);
-    s.place(s.item(), 0, label_dy);
+    const stage_sprite s = script_sprite(r);
+    place(s, item_of(s), 0, label_dy);
 }
 
 void place_item_tens_digit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::place_item_tens_digit);
-    const picker_sprite s = script_sprite(r);
-    s.place(s.item(), 32, label_dy);
+    const stage_sprite s = script_sprite(r);
+    place(s, item_of(s), 32, label_dy);
 }
 
 void place_item_units_digit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::place_item_units_digit);
-    const picker_sprite s = script_sprite(r);
-    s.place(s.item(), 40, label_dy);
+    const stage_sprite s = script_sprite(r);
+    place(s, item_of(s), 40, label_dy);
 }
 
-void set_digit(const picker_sprite& s, uint32_t digit) {
+void set_digit(const stage_sprite& s, uint32_t digit) {
     s.r.call(engine::fn::set_sprite_by_group_entry, s.sprite.addr(), digit_list,
              int16_t{s.r.at(ram::picker_digits, digit).get()});
 }
 
 void set_item_tens_digit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_item_tens_digit);
-    const picker_sprite s = script_sprite(r);
-    set_digit(s, (s.item() + 1) / 10);
+    const stage_sprite s = script_sprite(r);
+    set_digit(s, (item_of(s) + 1) / 10);
 }
 
 void set_item_units_digit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_item_units_digit);
-    const picker_sprite s = script_sprite(r);
-    set_digit(s, (s.item() + 1) % 10);
-}
-
-// Steps that end with the stage.
-bool ended(const picker_sprite& s, bool frees_element) {
-    if (!flag_set(s.r, flag_leave_stage)) {
-        return false;
-    }
-    if (frees_element) {
-        s.r.call(frontend::fn::free_task_block_chain, s.motion.addr());
-    }
-    s.r.call(frontend::fn::end_current_task);
-    return true;
-}
-
-void step_stage_caption(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::step_stage_caption);
-    const picker_sprite s = step_sprite(r);
-    if (!ended(s, true)) {
-        s.end_frame();
-    }
+    const stage_sprite s = script_sprite(r);
+    set_digit(s, (item_of(s) + 1) % 10);
 }
 
 void step_picker_cursor(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_picker_cursor);
-    const picker_sprite s = step_sprite(r);
-    s.place(static_cast<uint32_t>(column(rdram)), 0, 0);
+    const stage_sprite s = step_sprite(r);
+    place(s, static_cast<uint32_t>(column(rdram)), 0, 0);
     s.end_frame();
 }
 
 void step_item_icon(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_item_icon);
-    const picker_sprite s = step_sprite(r);
-    if (ended(s, false)) {
+    const stage_sprite s = step_sprite(r);
+    if (s.ended(false)) {
         return;
     }
     if (flag_set(r, flag_page_changed)) {
@@ -277,19 +215,6 @@ void step_item_icon(uint8_t* rdram, recomp_context* ctx) {
     s.end_frame();
 }
 
-template <const routine_id& Id, const routine_id& SetDigit>
-void step_item_digit(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const picker_sprite s = step_sprite(r);
-    if (ended(s, false)) {
-        return;
-    }
-    if (flag_set(r, flag_page_changed)) {
-        r.call(SetDigit, s.sprite.addr(), s.motion.addr());
-    }
-    s.end_frame();
-}
-
 constexpr int16_t name_x = 178;
 constexpr int16_t name_y = 26;
 constexpr uint8_t name_style = 5;
@@ -297,8 +222,8 @@ constexpr uint8_t name_colour = 4;
 
 void step_picker_item_name(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_picker_item_name);
-    const picker_sprite s = step_sprite(r);
-    if (ended(s, true)) {
+    const stage_sprite s = step_sprite(r);
+    if (s.ended(true)) {
         return;
     }
     const int16_t c = column(rdram), p = page(rdram);
@@ -315,7 +240,7 @@ void step_picker_item_name(uint8_t* rdram, recomp_context* ctx) {
 
 void step_picker_mark(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_picker_mark);
-    const picker_sprite s = step_sprite(r);
+    const stage_sprite s = step_sprite(r);
     if (flag_set(r, flag_confirmed)) {
         r.call(engine::fn::clear_sprite_word30, s.sprite.addr());
     }
@@ -326,8 +251,8 @@ void step_picker_mark(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table item_picker_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(init_picker_caption),
-        US_ROUTINE(step_stage_caption),
+        US_TEMPLATE_ROUTINE(init_picker_caption, init_stage_caption<fn::init_picker_caption, ram::picker_caption>),
+        US_TEMPLATE_ROUTINE(step_stage_caption, caption_step<fn::step_stage_caption>),
         US_ROUTINE(step_picker_cursor),
         US_TEMPLATE_ROUTINE(place_sprite_at_item_slot_80577394,
                             place_sprite_at_item_slot_body<fn::place_sprite_at_item_slot_80577394>),
@@ -339,17 +264,17 @@ routine_table item_picker_routines() {
         US_ROUTINE(place_item_number_label),
         US_ROUTINE(set_item_tens_digit),
         US_ROUTINE(place_item_tens_digit),
-        US_TEMPLATE_ROUTINE(step_item_tens_digit, step_item_digit<fn::step_item_tens_digit, fn::set_item_tens_digit>),
+        US_TEMPLATE_ROUTINE(step_item_tens_digit, digit_step<fn::step_item_tens_digit, fn::set_item_tens_digit>),
         US_ROUTINE(set_item_units_digit),
         US_ROUTINE(place_item_units_digit),
-        US_TEMPLATE_ROUTINE(step_item_units_digit, step_item_digit<fn::step_item_units_digit, fn::set_item_units_digit>),
+        US_TEMPLATE_ROUTINE(step_item_units_digit, digit_step<fn::step_item_units_digit, fn::set_item_units_digit>),
         US_ROUTINE(step_picker_item_name),
         US_ROUTINE(step_picker_mark),
         US_TEMPLATE_ROUTINE(empty_handler_80577A24, no_effect<fn::empty_handler_80577A24>),
         US_ROUTINE(enter_item_picker_stage),
         US_ROUTINE(init_picker_cursor),
         US_ROUTINE(store_picker_choice),
-        US_ROUTINE(picker_frame_step),
+        US_TEMPLATE_ROUTINE(picker_frame_step, stage_frame_step<fn::picker_frame_step, ram::picker_handlers.addr>),
         US_ROUTINE(picker_accept),
         US_ROUTINE(picker_back),
         US_ROUTINE(picker_move_vertical),

@@ -171,11 +171,6 @@ void by_mode(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn_addr{handler}, task, object);
 }
 
-template <const routine_id& Id>
-void ignore_input(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, Id);
-}
-
 void answer_yes(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::answer_yes);
     if (ram::slot_mode(rdram) == mode_ask_clear && ram::slot_answer(rdram) == answer_no_value) {
@@ -318,7 +313,7 @@ routine_table save_slot_routines() {
         US_TEMPLATE_ROUTINE(slot_input_down, by_mode<fn::slot_input_down, 3>),
         US_ROUTINE(answer_yes),
         US_ROUTINE(answer_no),
-        US_TEMPLATE_ROUTINE(slot_input_none, ignore_input<fn::slot_input_none>),
+        US_TEMPLATE_ROUTINE(slot_input_none, no_effect<fn::slot_input_none>),
         US_ROUTINE(pick_slot_item),
         US_ROUTINE(ask_clear_slot),
         US_ROUTINE(confirm_clear_slot),
@@ -329,8 +324,8 @@ routine_table save_slot_routines() {
         US_TEMPLATE_ROUTINE(slot_cursor_up_clear, move_slot_cursor<fn::slot_cursor_up_clear, 0>),
         US_TEMPLATE_ROUTINE(slot_cursor_down_main, move_slot_cursor<fn::slot_cursor_down_main, 1>),
         US_TEMPLATE_ROUTINE(slot_cursor_down_clear, move_slot_cursor<fn::slot_cursor_down_clear, 1>),
-        US_TEMPLATE_ROUTINE(slot_ignore_up, ignore_input<fn::slot_ignore_up>),
-        US_TEMPLATE_ROUTINE(slot_ignore_down, ignore_input<fn::slot_ignore_down>),
+        US_TEMPLATE_ROUTINE(slot_ignore_up, no_effect<fn::slot_ignore_up>),
+        US_TEMPLATE_ROUTINE(slot_ignore_down, no_effect<fn::slot_ignore_down>),
         US_ROUTINE(finish_slot_pick),
         US_ROUTINE(load_picked_slot),
         US_ROUTINE(wait_slot_message_a),

@@ -112,4 +112,43 @@ private:
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
 };
 
+// A creation stage under test: the section's routines only, the flow's switches, sounds and
+// the sprite services recorded, flag word A modelled (raised bits stay set for the frame's
+// sprite steps), and one sprite with its motion record and task.
+class StageTest : public ExpansionTest {
+protected:
+    static constexpr uint32_t draft = 0x80582638;
+    static constexpr uint32_t task = 0x80200000, sprite = 0x80150000, motion = 0x80151000;
+
+    StageTest() {
+        only_sections();
+        events.add(fn::request_sound_310, "sound 310");
+        events.add(fn::request_sound_311, "sound 311");
+        events.add(fn::set_fe_flag_a, "flag", 1).does([this](uint8_t*, recomp_context* ctx) {
+            flags_ |= static_cast<uint32_t>(ctx->r4);
+            events.log.push_back("flag(" + std::to_string(ctx->r4) + ")");
+        });
+        events.add(fn::test_fe_flag_a, "test", 1).does([this](uint8_t*, recomp_context* ctx) {
+            ctx->r2 = flags_ & static_cast<uint32_t>(ctx->r4);
+        });
+        events.add(xfn::go_to_next_stage, "next stage");
+        events.add(xfn::go_to_previous_stage, "previous stage");
+        events.add(fn::update_sprite, "update", 2);
+        events.add(fn::end_current_task, "end");
+        put_u32(xram::draft_pointer.addr, draft);
+        put_u32(sprite + 0x38, motion);
+        put_u32(motion + 4, task);
+    }
+    int16_t s16(uint32_t a) { return static_cast<int16_t>(u16(a)); }
+    // One frame of a sprite step with the flags the handlers raised.
+    std::vector<std::string> step(recomp::fn_addr routine, uint32_t flags) {
+        flags_ = flags;
+        run(routine, task, sprite);
+        return events.take();
+    }
+
+    Events events;
+    uint32_t flags_ = 0;
+};
+
 } // namespace us_test

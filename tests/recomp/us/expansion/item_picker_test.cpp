@@ -13,31 +13,13 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t draft = 0x80582638;
 constexpr uint32_t column = 0x8057FA80, page = 0x8057FA82, last_column = 0x8057FA84, last_page = 0x8057FA86;
-constexpr uint32_t task = 0x80200000, sprite = 0x80150000, motion = 0x80151000, element = 0x80160000;
+constexpr uint32_t element = 0x80160000;
 
-class PickerTest : public ExpansionTest {
+class PickerTest : public StageTest {
 protected:
     PickerTest() {
-        only_sections();
-        events.add(fn::request_sound_310, "sound 310");
-        events.add(fn::request_sound_311, "sound 311");
-        events.add(fn::set_fe_flag_a, "flag", 1).does([this](uint8_t*, recomp_context* ctx) {
-            flags_ |= static_cast<uint32_t>(ctx->r4);
-            events.log.push_back("flag(" + std::to_string(ctx->r4) + ")");
-        });
-        events.add(fn::test_fe_flag_a, "test", 1).does([this](uint8_t*, recomp_context* ctx) {
-            ctx->r2 = flags_ & static_cast<uint32_t>(ctx->r4);
-        });
-        events.add(xfn::go_to_next_stage, "next stage");
-        events.add(xfn::go_to_previous_stage, "previous stage");
-        events.add(fn::update_sprite, "update", 2);
-        events.add(fn::end_current_task, "end");
         events.add(fn::free_task_block_chain, "free", 1);
-        put_u32(xram::draft_pointer.addr, draft);
-        put_u32(sprite + 0x38, motion);
-        put_u32(motion + 4, task);
         put_u32(task + 0x5C, element);
         for (uint32_t i = 0; i < 20; i++) {
             put_u16(0x80580820 + 4 * i, static_cast<uint16_t>(10 * i));
@@ -56,16 +38,10 @@ protected:
         put_u16(column, static_cast<uint16_t>(c));
         put_u16(page, static_cast<uint16_t>(p));
     }
-    int16_t s16(uint32_t a) { return static_cast<int16_t>(u16(a)); }
-    // One frame of a sprite step with the flags the handlers raised.
     strings step(recomp::fn_addr routine, uint32_t flags, uint16_t slot = 0) {
-        flags_ = flags;
         put_u16(motion + 0x20, slot);
-        run(routine, task, sprite);
-        return events.take();
+        return StageTest::step(routine, flags);
     }
-    Events events;
-    uint32_t flags_ = 0;
 };
 
 TEST_F(PickerTest, Moves) {

@@ -16,6 +16,8 @@ routine_table start_screen_routines();
 routine_table creation_flow_routines();
 // Section 64: the item picker stage.
 routine_table item_picker_routines();
+// Section 64: the variant stage.
+routine_table variant_stage_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.

@@ -254,3 +254,35 @@ constexpr uint32_t picker_icon_script = 0x80580948;
 constexpr uint32_t picker_sprites = 0x80580A90;
 constexpr global_array<uint32_t, 10> picker_handlers{0x80580B40};
 } // namespace us::expansion::ram
+
+// Section 64: the variant stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_variant_caption, 0x8057A470);
+US_FN(step_stage_caption_8057A4AC, 0x8057A4AC);
+US_FN(set_variant_tens_digit, 0x8057A504);
+US_FN(step_variant_tens_digit, 0x8057A560);
+US_FN(set_variant_units_digit, 0x8057A5D0);
+US_FN(step_variant_units_digit, 0x8057A63C);
+US_FN(create_variant_object, 0x8057A6AC);
+US_FN(step_variant_object, 0x8057A710);
+US_FN(enter_variant_stage, 0x8057A794);
+US_FN(init_variant_value, 0x8057A7D4);
+US_FN(store_variant_value, 0x8057A804);
+US_FN(variant_frame_step, 0x8057A81C);
+US_FN(variant_accept, 0x8057A880);
+US_FN(variant_back, 0x8057A8B4);
+US_FN(variant_scale_double, 0x8057A8D0);
+US_FN(variant_scale_half, 0x8057A900);
+US_FN(variant_previous, 0x8057A940);
+US_FN(variant_next, 0x8057A998);
+US_FN(empty_handler_8057A9FC, 0x8057A9FC);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> variant{0x8057FB60};
+constexpr global<uint8_t> variant_model{0x8057FB61};
+constexpr global<float> variant_depth_scale{0x8057FB64};
+constexpr uint32_t variant_caption = 0x8057FC90;
+constexpr uint32_t variant_sprites = 0x805812F0;
+constexpr uint32_t variant_handlers = 0x80581364;
+} // namespace us::expansion::ram
