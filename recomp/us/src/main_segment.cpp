@@ -330,6 +330,8 @@ std::span<const routine_table> routine_tables() {
         expansion::save_slot_routines(),
         expansion::item_picker_routines(),
         expansion::variant_stage_routines(),
+        expansion::text_stage_routines(),
+        expansion::text_editing_routines(),
     };
     return tables;
 }

@@ -18,6 +18,9 @@ routine_table creation_flow_routines();
 routine_table item_picker_routines();
 // Section 64: the variant stage.
 routine_table variant_stage_routines();
+// Section 64: the two text-entry stages and their editing operations.
+routine_table text_stage_routines();
+routine_table text_editing_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.
