@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expansion_test.hpp"
+#include "support/fatal.hpp"
 
 namespace us_test {
 namespace {
@@ -443,6 +444,19 @@ TEST_F(TextTest, SpritesFollowFocusButtonAndCursor) {
     put_u16(motion + 0x20, 1);
     run(xfn::set_text_button_colour_t1, sprite, motion);
     EXPECT_EQ(events.take(), (strings{"rgb(0x80150000,4,5,6)"}));
+}
+
+TEST_F(TextTest, BadGridDataEnds) {
+    support::FatalThrowScope fatal;
+    put_u8(descriptor + 9, 0); // no columns: the console's division trap
+    EXPECT_FATAL(run(t1.enter, int8_t{5}, int16_t{1}, descriptor), 1, "0x80577DD0");
+    put_u8(descriptor + 9, 4);
+    text(t2, bytes_t(14, 'a'), 0);
+    put_u32(holder, 0x10); // a grid text outside emulated memory
+    EXPECT_FATAL(run(t2.type, task, sprite), 1, "type_grid_character_t2");
+    put_u32(t1.set_table + 4 * 5, 0); // a character set whose descriptor is nowhere: the first
+    text(t1, bytes_t(10, 'a'), 0);   // routine that reads it ends the program
+    EXPECT_FATAL(run(t1.type, task, sprite), 1, "lies outside emulated memory");
 }
 
 } // namespace
