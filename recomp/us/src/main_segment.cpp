@@ -13,6 +13,7 @@
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_engine/routines.hpp"
+#include "us_expansion/routines.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_gfx2d/routines.hpp"
 #include "us_kernel/routines.hpp"
@@ -329,6 +330,16 @@ std::span<const routine_table> routine_tables() {
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
         frontend::entry_chain_routines(),
+        // the expansion-memory front end: sections 61, 64 and 65
+        expansion::hires_routines(),
+        expansion::creation_commit_routines(),
+        expansion::creation_flow_routines(),
+        expansion::start_screen_routines(),
+        expansion::save_slot_routines(),
+        expansion::item_picker_routines(),
+        expansion::variant_stage_routines(),
+        expansion::text_stage_routines(),
+        expansion::text_editing_routines(),
     };
     return tables;
 }

@@ -12,6 +12,7 @@
 #include "us_common/addresses/project.hpp"
 #include "us_common/known_routines.hpp"
 #include "us_common/sections.hpp"
+#include "us_expansion/routines.hpp"
 
 namespace us {
 namespace {
@@ -90,7 +91,10 @@ public:
             }
         }
         for (const recomp::FunctionEntry& e : entries) {
-            starts_.push_back(row.ram() + e.offset);
+            // Routines at project addresses stand outside the section's code.
+            if (!project::reserved(row.ram() + e.offset)) {
+                starts_.push_back(row.ram() + e.offset);
+            }
         }
         std::sort(starts_.begin(), starts_.end());
     }
@@ -170,7 +174,7 @@ std::span<const vlm::OverlayListEntry> overlay_list() {
     return overlays.entries;
 }
 
-std::span<const recomp::TableBinding> table_bindings() { return {}; }
+std::span<const recomp::TableBinding> table_bindings() { return expansion::table_bindings(); }
 
 void register_sections_a() {
     const std::span<const recomp::CodeSection> rows = code_sections();

@@ -839,3 +839,11 @@ US_FN(begin_front_end_exit_kind2, 0x8000DF98);
 US_FN(func_8002D74C, 0x8002D74C);
 US_FN(clear_byte_800c1380, 0x800560A8);
 } // namespace us::engine::fn
+
+// Screen entry and exit and the per-screen reset, as the expansion-memory screens call them.
+namespace us::engine::fn {
+US_FN(reset_front_end_screen, 0x8000BFD0);
+US_FN(begin_screen_exit, 0x8000C308);
+US_FN(set_exit_parameters, 0x8000C794);
+US_FN(begin_screen_entry, 0x8000C7B8);
+} // namespace us::engine::fn

@@ -150,3 +150,8 @@ namespace us::os::ram {
 // The synthesis library's word holding the synthesizer's address.
 constexpr uint32_t synth_handle = 0x8009A9A0;
 } // namespace us::os::ram
+
+// The console library's formatted print into a memory buffer.
+namespace us::os::fn {
+US_FN(format_text_into_buffer, 0x8005D090);
+} // namespace us::os::fn

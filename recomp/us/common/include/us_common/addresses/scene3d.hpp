@@ -1036,3 +1036,8 @@ constexpr uint32_t listed_object_list = 0x80087380;
 constexpr global<float> listed_object_threshold{0x8009F2E8};
 constexpr uint32_t figure_display_list_files = 0x80086DD4;
 } // namespace us::scene3d::ram
+
+// 2D element set-up with a character limit and spacings, as the text-entry stages call it.
+namespace us::scene3d::fn {
+US_FN(init_element_with_image_ext, 0x8002BA44);
+} // namespace us::scene3d::fn

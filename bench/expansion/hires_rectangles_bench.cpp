@@ -1,0 +1,109 @@
+// 1000 sprite pieces drawn at double size through the dispatcher, in the single-rectangle form
+// (24 bytes a piece) and the three-rectangle form (72 bytes), against writing the same command
+// bytes into emulated memory with the runtime's block copy.
+#include <cstdio>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_support/ratio_reporter.hpp"
+
+#include "librecomp/calling_convention.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/rdram.hpp"
+#include "librecomp/translated.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
+
+namespace {
+
+constexpr uint32_t pieces = 1000;
+constexpr uint32_t list_at = 0x80400000;
+constexpr uint32_t piece_at = 0x80300000;
+constexpr uint32_t single_sprite = 0x80300100;
+constexpr uint32_t triple_sprite = 0x80300200;
+constexpr uint32_t head = us::kernel::ram::dl_head.addr;
+
+struct Pieces {
+    Pieces() : rdram(recomp::reserve_rdram()) {
+        recomp::reset_context(ctx);
+        ctx.r29 = recomp::sext64(0x80380000);
+        us::install_routines(us::section_routines(61));
+        recomp::store_u8(rdram, piece_at + 1, 32);
+        recomp::store_u8(rdram, piece_at + 2, 16);
+        recomp::store_u32(rdram, single_sprite + 8, 19u << 25);
+        recomp::store_u32(rdram, triple_sprite + 8, 0);
+        for (const bool single : {true, false}) {
+            draw(single ? single_sprite : triple_sprite);
+            const uint32_t end = recomp::load_u32(rdram, head);
+            std::vector<uint8_t>& out = single ? single_bytes : triple_bytes;
+            out.resize(end - list_at);
+            recomp::copy_from_rdram(rdram, out.data(), list_at, out.size(), "bench");
+        }
+    }
+    void draw(uint32_t sprite) {
+        recomp::store_u32(rdram, head, list_at);
+        for (uint32_t i = 0; i < pieces; i++) {
+            const int32_t x = static_cast<int32_t>(4 * (i % 300));
+            const int32_t y = static_cast<int32_t>(4 * (i % 220));
+            recomp::call(rdram, &ctx, us::expansion::fn::emit_hires_texture_rectangle, head, x, x + 128, y, y + 64, 0, 0,
+                         1024, 1024, piece_at, sprite);
+        }
+    }
+    void copy(const std::vector<uint8_t>& bytes) {
+        recomp::copy_to_rdram(rdram, list_at, bytes.data(), bytes.size(), "bench");
+        recomp::store_u32(rdram, head, list_at + static_cast<uint32_t>(bytes.size()));
+        benchmark::ClobberMemory();
+    }
+
+    uint8_t* rdram;
+    recomp_context ctx;
+    std::vector<uint8_t> single_bytes, triple_bytes;
+};
+
+Pieces& scene() {
+    static Pieces p;
+    return p;
+}
+
+void BM_HiresSingle(benchmark::State& state) {
+    for (auto _ : state) {
+        scene().draw(single_sprite);
+    }
+}
+BENCHMARK(BM_HiresSingle);
+
+void BM_BlockCopySingle(benchmark::State& state) {
+    for (auto _ : state) {
+        scene().copy(scene().single_bytes);
+    }
+}
+BENCHMARK(BM_BlockCopySingle);
+
+void BM_HiresTriple(benchmark::State& state) {
+    for (auto _ : state) {
+        scene().draw(triple_sprite);
+    }
+}
+BENCHMARK(BM_HiresTriple);
+
+void BM_BlockCopyTriple(benchmark::State& state) {
+    for (auto _ : state) {
+        scene().copy(scene().triple_bytes);
+    }
+}
+BENCHMARK(BM_BlockCopyTriple);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench_support::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("1000 pieces, single form / block copy", "BM_HiresSingle", "BM_BlockCopySingle", 4.0);
+    reporter.print_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTriple", "BM_BlockCopyTriple", 4.0);
+    benchmark::Shutdown();
+    return 0;
+}

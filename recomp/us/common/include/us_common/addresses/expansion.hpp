@@ -1,0 +1,401 @@
+#pragma once
+// The expansion-memory front end: section 61 (the high-resolution sprite rectangles and the
+// frame-buffer plane), section 64 (the player-creation screen and the start screen) and
+// section 65 (the created-player save slots), with the routines of section 62 they reach.
+#include <cstdint>
+
+#include "us_common/record.hpp"
+#include "us_common/routine.hpp"
+
+// Section 61.
+namespace us::expansion::fn {
+US_FN(empty_hires_routine, 0x80796000);
+US_FN(emit_hires_texture_rectangle, 0x80796008);
+US_FN(emit_hires_render_mode_setup, 0x807962BC);
+US_FN(build_framebuffer_plane_list, 0x807964A0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t template_vertex = 0x80796B28;
+constexpr global<double> plane_top_edge{0x80796B40};
+constexpr uint32_t plane_list = 0x80796B50;
+constexpr uint32_t plane_list_end = 0x8079AED0;
+constexpr uint32_t plane_strip = 0x8079C558;
+constexpr uint32_t hires_frame_buffer_3 = 0x8062C000;
+constexpr uint32_t light_record = 0x8007A1E8;
+constexpr uint32_t directional_light = 0x8007A1F0;
+// Physical: the console's segment-0 address the microcode reads.
+constexpr uint32_t lookat_array_physical = 0x001A2E70;
+constexpr global<uint32_t> lookat_index{0x800A07B8};
+} // namespace us::expansion::ram
+
+// Section 64: the player-creation flow, its stage 0, the commit and the start screen.
+namespace us::expansion::fn {
+US_FN(go_to_current_stage, 0x80574D40);
+US_FN(go_to_next_stage, 0x80574D70);
+US_FN(go_to_previous_stage, 0x80574D9C);
+US_FN(leave_stage_for, 0x80574DC8);
+US_FN(wait_stage_fade_out, 0x80574E00);
+US_FN(run_stage_target, 0x80574E3C);
+US_FN(enter_stage, 0x80574E60);
+US_FN(wait_stage_fade_in, 0x80574E98);
+US_FN(set_record_bit20_flag, 0x80574EDC);
+US_FN(step_stage_marker_sprite, 0x80574F48);
+US_FN(step_end_on_flag_2, 0x80574F94);
+US_FN(start_creation_flow, 0x80574FC4);
+US_FN(queue_creation_files, 0x80574FF0);
+US_FN(open_creation_screen, 0x8057501C);
+US_FN(restart_stage0, 0x805751A0);
+US_FN(commit_creation_draft, 0x805751C4);
+US_FN(func_80575508_ovl_5F7410, 0x80575508);
+US_FN(func_80575EAC_ovl_5F7410, 0x80575EAC);
+US_FN(func_80575F98_ovl_5F7410, 0x80575F98);
+US_FN(func_805762E8_ovl_5F7410, 0x805762E8);
+US_FN(func_805763AC_ovl_5F7410, 0x805763AC);
+US_FN(randomise_and_commit_draft, 0x80576498);
+US_FN(enter_stage0, 0x80576EB4);
+US_FN(run_stage0_input, 0x80576F88);
+// The start screen.
+US_FN(set_start_sprite_palette, 0x8057F630);
+US_FN(start_start_sprite_script, 0x8057F660);
+US_FN(is_start_sprite_4, 0x8057F69C);
+US_FN(set_start_sprite_image, 0x8057F6AC);
+US_FN(place_start_sprite, 0x8057F710);
+US_FN(set_start_sprite_origin, 0x8057F754);
+US_FN(select_side_for_start_sprite, 0x8057F79C);
+US_FN(clear_start_intro_flag, 0x8057F7CC);
+US_FN(start_screen_entry, 0x8057F7DC);
+US_FN(start_screen_setup, 0x8057F810);
+US_FN(start_screen_begin, 0x8057F878);
+US_FN(start_screen_frame, 0x8057F8AC);
+US_FN(start_screen_delayed_sound, 0x8057F94C);
+US_FN(show_number_text_slot_47, 0x8057F970);
+// Stage 0's handlers and the draft reset, which the game names without an address.
+US_FN(reset_creation_draft, 0xC0820000);
+US_FN(confirm_stage0, 0xC0820010);
+US_FN(stage0_move_up, 0xC0820020);
+US_FN(stage0_move_down, 0xC0820030);
+US_FN(stage0_group_back, 0xC0820040);
+US_FN(stage0_group_forward, 0xC0820050);
+US_FN(stage0_ignore_b, 0xC0820060);
+US_FN(stage0_ignore_left, 0xC0820070);
+US_FN(stage0_ignore_right, 0xC0820080);
+US_FN(stage0_ignore_z, 0xC0820090);
+US_FN(stage0_ignore_none, 0xC08200A0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<uint32_t> stage_target{0x8057F9C0};
+constexpr global<uint8_t> stage_byte{0x8057F9C4};
+constexpr global<uint8_t> marker_stage{0x8057F9C5};
+constexpr global_array<uint32_t, 11> stage_table{0x8057F9C8};
+constexpr global<uint8_t> stage0_offset{0x8057FA70};
+constexpr global<uint8_t> stage0_row{0x8057FA71};
+constexpr global<uint8_t> stage0_saved_offset{0x8057FA72};
+constexpr global<uint8_t> stage0_saved_row{0x8057FA73};
+constexpr global<uint8_t> stage0_shown_offset{0x8057FA74};
+constexpr global<uint8_t> stage0_shown_row{0x8057FA75};
+constexpr global_array<uint8_t, 9> stage0_groups{0x80580280};
+constexpr global_array<uint32_t, 10> stage0_handlers{0x805807F8};
+constexpr uint32_t persistent_sprites = 0x8058036C;
+constexpr uint32_t stage0_sprites = 0x80580760;
+constexpr global<uint32_t> draft_pointer{0x80582750};
+constexpr uint32_t draft_record = 0x80582638;
+// The commit's game data.
+constexpr uint32_t attribute_list = 0x805803E8;
+constexpr uint32_t group_exclusions = 0x8057FA18;
+constexpr uint32_t common_exclusions = 0x80580464;
+constexpr global<uint32_t> group_exclusion_pointer{0x80582634};
+constexpr uint32_t position_rows = 0x8057FA28;
+constexpr uint32_t shuffled_order = 0x80582600;
+// The start screen.
+constexpr global<uint8_t> start_intro_flag{0x8012BF73};
+constexpr uint32_t start_sprite_script = 0x80582558;
+constexpr uint32_t start_script_other = 0x8058029C;
+constexpr uint32_t start_script_4 = 0x805802C0;
+constexpr global_array<uint8_t, 8> start_palette_codes{0x8058243C};
+constexpr global_array<uint8_t, 8> start_image_entries{0x805824AC};
+constexpr global_array<uint8_t, 8> start_image_palettes{0x805824B4};
+constexpr uint32_t start_positions = 0x805824BC;
+constexpr uint32_t start_origins = 0x805824D0;
+constexpr global_array<int16_t, 8> start_sides{0x805824E4};
+constexpr uint32_t start_number_format = 0x805825D8;
+constexpr uint32_t start_number_buffer = 0x805826D0;
+} // namespace us::expansion::ram
+
+// Section 65: the created-player save-slot screen.
+namespace us::expansion::fn {
+US_FN(open_slot_screen, 0x8058324C);
+US_FN(load_slot0_copy, 0x80583374);
+US_FN(load_slot1_copy, 0x80583464);
+US_FN(build_slot_screen, 0x80583554);
+US_FN(start_slot_screen, 0x80583688);
+US_FN(run_slot_screen, 0x805836C4);
+// Named by the game without an address: reached through the screen's input tables.
+US_FN(init_slot_screen, 0xC0821000);
+US_FN(slot_input_a, 0xC0821010);
+US_FN(slot_input_b, 0xC0821020);
+US_FN(slot_input_up, 0xC0821030);
+US_FN(slot_input_down, 0xC0821040);
+US_FN(answer_yes, 0xC0821050);
+US_FN(answer_no, 0xC0821060);
+US_FN(slot_input_none, 0xC0821070);
+US_FN(pick_slot_item, 0xC0821080);
+US_FN(ask_clear_slot, 0xC0821090);
+US_FN(confirm_clear_slot, 0xC08210A0);
+US_FN(leave_slot_screen, 0xC08210B0);
+US_FN(cancel_clear_slot, 0xC08210C0);
+US_FN(cancel_clear_answer, 0xC08210D0);
+US_FN(slot_cursor_up_main, 0xC08210E0);
+US_FN(slot_cursor_up_clear, 0xC08210F0);
+US_FN(slot_cursor_down_main, 0xC0821100);
+US_FN(slot_cursor_down_clear, 0xC0821110);
+US_FN(slot_ignore_up, 0xC0821120);
+US_FN(slot_ignore_down, 0xC0821130);
+US_FN(finish_slot_pick, 0xC0821140);
+US_FN(load_picked_slot, 0xC0821150);
+US_FN(wait_slot_message_a, 0xC0821170);
+US_FN(resume_slot_screen, 0xC0821180);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<uint8_t> slot_cursor{0x80583DB0};
+constexpr global<uint8_t> slot_answer{0x80583DB1};
+constexpr global<uint8_t> slot_mode{0x80583DB2};
+constexpr uint32_t slot_grid = 0x80583DB4;
+constexpr global_array<uint32_t, 7> slot_input_table{0x805843E4};
+constexpr uint32_t slot_mode_tables = 0x80584400;
+constexpr uint32_t slot_sprites = 0x80584374;
+constexpr global_array<uint8_t, 2> slot_used{0x80584430};
+constexpr uint32_t slot_copy_0 = 0x80584432;
+constexpr uint32_t slot_copy_1 = 0x80584C14;
+constexpr global_array<uint32_t, 2> slot_copy_pointers{0x805853F8};
+constexpr uint32_t slot_text_1 = 0x80585400;
+constexpr uint32_t slot_text_2 = 0x80585414;
+constexpr uint32_t slot_message_graphic = 0x801E5904;
+} // namespace us::expansion::ram
+
+// Section 62's routines that sections 64 and 65 reach.
+namespace us::expansion::fn {
+US_FN(queue_mode_files_a, 0x80410000);
+US_FN(queue_mode_files_b, 0x804100EC);
+US_FN(queue_mode_files_c, 0x80410150);
+US_FN(clear_player_record, 0x80413DB0);
+US_FN(recount_record_flags, 0x80413E50);
+US_FN(set_screen_selector, 0x804141D4);
+US_FN(set_option_byte_bf71, 0x804144F8);
+US_FN(set_option_byte_bf72, 0x80414518);
+US_FN(derive_record_values, 0x8041537C);
+US_FN(reset_mode_counters, 0x804155F4);
+US_FN(sum_record_list, 0x80415C88);
+US_FN(request_mode_sound, 0x80416684);
+US_FN(func_80416798_ovl_519050, 0x80416798);
+US_FN(close_text, 0x80416EAC);
+US_FN(load_slot_into_record, 0x804182A8);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<uint8_t> chosen_slot{0x8012BF70};
+constexpr global<uint8_t> option_byte_bf71{0x8012BF71};
+constexpr global<uint8_t> option_byte_bf72{0x8012BF72};
+constexpr global<uint16_t> screen_selector{0x8012BEFA};
+constexpr uint32_t default_text_1 = 0x804E8A10;
+constexpr uint32_t default_text_2 = 0x804E8A1C;
+} // namespace us::expansion::ram
+
+// Section 64: the item picker stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_picker_caption, 0x805772A0);
+US_FN(step_stage_caption, 0x805772DC);
+US_FN(step_picker_cursor, 0x80577334);
+US_FN(place_sprite_at_item_slot_80577394, 0x80577394);
+US_FN(set_item_image, 0x805773DC);
+US_FN(step_item_icon, 0x80577438);
+US_FN(set_item_palette, 0x805774D8);
+US_FN(place_item_sprite, 0x80577534);
+US_FN(place_sprite_at_item_slot, 0x80577554);
+US_FN(place_item_number_label, 0x8057759C);
+US_FN(set_item_tens_digit, 0x8057760C);
+US_FN(place_item_tens_digit, 0x8057767C);
+US_FN(step_item_tens_digit, 0x805776F8);
+US_FN(set_item_units_digit, 0x80577768);
+US_FN(place_item_units_digit, 0x805777E8);
+US_FN(step_item_units_digit, 0x80577864);
+US_FN(step_picker_item_name, 0x805778D4);
+US_FN(step_picker_mark, 0x805779DC);
+US_FN(empty_handler_80577A24, 0x80577A24);
+US_FN(enter_item_picker_stage, 0x80577A4C);
+US_FN(init_picker_cursor, 0x80577A84);
+US_FN(store_picker_choice, 0x80577B28);
+US_FN(picker_frame_step, 0x80577B58);
+US_FN(picker_accept, 0x80577BBC);
+US_FN(picker_back, 0x80577BF0);
+US_FN(picker_move_vertical, 0x80577C0C);
+US_FN(picker_move_vertical_quiet, 0x80577C58);
+US_FN(picker_move_left, 0x80577C9C);
+US_FN(picker_move_right, 0x80577CE4);
+US_FN(picker_flip_page, 0x80577D38);
+US_FN(picker_flip_page_80577D80, 0x80577D80);
+US_FN(empty_handler, 0x80577DC8);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> picker_column{0x8057FA80};
+constexpr global<int16_t> picker_page{0x8057FA82};
+constexpr global<int16_t> picker_last_column{0x8057FA84};
+constexpr global<int16_t> picker_last_page{0x8057FA86};
+constexpr uint32_t picker_positions = 0x80580820;
+constexpr uint32_t picker_images = 0x80580870;
+constexpr uint32_t picker_palettes = 0x80580898;
+constexpr global_array<uint8_t, 10> picker_digits{0x805808C0};
+constexpr global_array<uint32_t, 20> picker_names{0x8057FEBC};
+constexpr uint32_t picker_caption = 0x8057FC54;
+constexpr uint32_t picker_icon_script = 0x80580948;
+constexpr uint32_t picker_sprites = 0x80580A90;
+constexpr global_array<uint32_t, 10> picker_handlers{0x80580B40};
+} // namespace us::expansion::ram
+
+// Section 64: the variant stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_variant_caption, 0x8057A470);
+US_FN(step_stage_caption_8057A4AC, 0x8057A4AC);
+US_FN(set_variant_tens_digit, 0x8057A504);
+US_FN(step_variant_tens_digit, 0x8057A560);
+US_FN(set_variant_units_digit, 0x8057A5D0);
+US_FN(step_variant_units_digit, 0x8057A63C);
+US_FN(create_variant_object, 0x8057A6AC);
+US_FN(step_variant_object, 0x8057A710);
+US_FN(enter_variant_stage, 0x8057A794);
+US_FN(init_variant_value, 0x8057A7D4);
+US_FN(store_variant_value, 0x8057A804);
+US_FN(variant_frame_step, 0x8057A81C);
+US_FN(variant_accept, 0x8057A880);
+US_FN(variant_back, 0x8057A8B4);
+US_FN(variant_scale_double, 0x8057A8D0);
+US_FN(variant_scale_half, 0x8057A900);
+US_FN(variant_previous, 0x8057A940);
+US_FN(variant_next, 0x8057A998);
+US_FN(empty_handler_8057A9FC, 0x8057A9FC);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> variant{0x8057FB60};
+constexpr global<uint8_t> variant_model{0x8057FB61};
+constexpr global<float> variant_depth_scale{0x8057FB64};
+constexpr uint32_t variant_caption = 0x8057FC90;
+constexpr uint32_t variant_sprites = 0x805812F0;
+constexpr uint32_t variant_handlers = 0x80581364;
+} // namespace us::expansion::ram
+
+// Section 64: the two text-entry stages of the creation flow (T1: 8 cells, T2: 12 cells).
+namespace us::expansion::fn {
+US_FN(enter_text_stage_t1, 0x805783DC);
+US_FN(init_text_stage_t1, 0x80578414);
+US_FN(load_text_field_t1, 0x80578498);
+US_FN(backup_text_field_t1, 0x805784F0);
+US_FN(store_text_field_t1, 0x80578528);
+US_FN(store_text_field_each_frame_t1, 0x805785C8);
+US_FN(text_stage_frame_step_t1, 0x80578560);
+US_FN(dispatch_text_input_0_t1, 0x80578600);
+US_FN(dispatch_text_input_1_t1, 0x8057899C);
+US_FN(dispatch_text_input_2_t1, 0x80578A14);
+US_FN(dispatch_text_input_3_t1, 0x80578B1C);
+US_FN(dispatch_text_input_4_t1, 0x80578C24);
+US_FN(dispatch_text_input_5_t1, 0x80578D20);
+US_FN(dispatch_text_input_6_t1, 0x80578E38);
+US_FN(dispatch_text_input_7_t1, 0x80578E7C);
+US_FN(text_button_accept_t1, 0x80578634);
+US_FN(text_buttons_up_t1, 0x80578A68);
+US_FN(text_buttons_down_t1, 0x80578B70);
+US_FN(text_buttons_left_t1, 0x80578C78);
+US_FN(text_buttons_right_t1, 0x80578D74);
+US_FN(type_grid_character_t1, 0x80578780);
+US_FN(text_backspace_t1, 0x805789D8);
+US_FN(text_grid_up_t1, 0x80578ABC);
+US_FN(text_grid_down_t1, 0x80578BC4);
+US_FN(text_grid_left_t1, 0x80578CC0);
+US_FN(text_grid_right_t1, 0x80578DC8);
+US_FN(text_insert_blank_t1, 0x80578EB8);
+US_FN(text_cursor_left_t1, 0x80578F5C);
+US_FN(text_cursor_right_t1, 0x80578F98);
+US_FN(text_jump_to_accept_t1, 0x80578FD4);
+US_FN(init_text_stage_caption_t1, 0x80577EF4);
+US_FN(step_text_stage_caption_t1, 0x80577F30);
+US_FN(set_text_button_colour_t1, 0x80577F88);
+US_FN(step_text_button_t1, 0x80577FD4);
+US_FN(highlight_text_button_t1, 0x80578024);
+US_FN(step_text_grid_element_t1, 0x8057808C);
+US_FN(step_text_cursor_t1, 0x80578124);
+US_FN(step_grid_cursor_t1, 0x805781A8);
+US_FN(place_grid_cursor_t1, 0x80578254);
+US_FN(step_text_field_element_t1, 0x80578340);
+US_FN(restore_text_field_t1, 0x8057872C);
+US_FN(enter_text_grid_t1, 0x80577DD0);
+US_FN(current_text_grid_t1, 0x80577E9C);
+US_FN(enter_text_stage_t2, 0x80579618);
+US_FN(init_text_stage_t2, 0x80579650);
+US_FN(load_text_field_t2, 0x805796D4);
+US_FN(backup_text_field_t2, 0x8057972C);
+US_FN(store_text_field_t2, 0x80579764);
+US_FN(store_text_field_each_frame_t2, 0x80579828);
+US_FN(text_stage_frame_step_t2, 0x8057979C);
+US_FN(dispatch_text_input_0_t2, 0x80579A68);
+US_FN(dispatch_text_input_1_t2, 0x80579DE8);
+US_FN(dispatch_text_input_2_t2, 0x80579E80);
+US_FN(dispatch_text_input_3_t2, 0x80579F88);
+US_FN(dispatch_text_input_4_t2, 0x8057A090);
+US_FN(dispatch_text_input_5_t2, 0x8057A184);
+US_FN(dispatch_text_input_6_t2, 0x8057A294);
+US_FN(dispatch_text_input_7_t2, 0x8057A2D8);
+US_FN(text_button_accept_t2, 0x80579A9C);
+US_FN(text_buttons_up_t2, 0x80579ED4);
+US_FN(text_buttons_down_t2, 0x80579FDC);
+US_FN(text_buttons_left_t2, 0x8057A0E4);
+US_FN(text_buttons_right_t2, 0x8057A1D8);
+US_FN(type_grid_character_t2, 0x80579BCC);
+US_FN(text_backspace_t2, 0x80579E24);
+US_FN(text_grid_up_t2, 0x80579F28);
+US_FN(text_grid_down_t2, 0x8057A030);
+US_FN(text_grid_left_t2, 0x8057A124);
+US_FN(text_grid_right_t2, 0x8057A224);
+US_FN(text_insert_blank_t2, 0x8057A314);
+US_FN(text_cursor_left_t2, 0x8057A3B8);
+US_FN(text_cursor_right_t2, 0x8057A3F4);
+US_FN(text_jump_to_accept_t2, 0x8057A430);
+US_FN(init_text_stage_caption_t2, 0x80579130);
+US_FN(step_text_stage_caption_t2, 0x8057916C);
+US_FN(set_text_button_colour_t2, 0x805791C4);
+US_FN(step_text_button_t2, 0x80579210);
+US_FN(highlight_text_button_t2, 0x80579260);
+US_FN(step_text_grid_element_t2, 0x805792C8);
+US_FN(step_text_cursor_t2, 0x80579360);
+US_FN(step_grid_cursor_t2, 0x805793E4);
+US_FN(place_grid_cursor_t2, 0x80579490);
+US_FN(step_text_field_element_t2, 0x8057957C);
+US_FN(restore_text_field_t2, 0x80579B78);
+US_FN(enter_text_grid_t2, 0x80579010);
+US_FN(current_text_grid_t2, 0x805790DC);
+US_FN(empty_handler_805789D0, 0x805789D0);
+US_FN(empty_handler_80578E28, 0x80578E28);
+US_FN(empty_handler_80578E30, 0x80578E30);
+US_FN(empty_handler_80578E6C, 0x80578E6C);
+US_FN(empty_handler_80578E74, 0x80578E74);
+US_FN(empty_handler_80578EB0, 0x80578EB0);
+US_FN(empty_handler_80579004, 0x80579004);
+US_FN(empty_handler_80579E1C, 0x80579E1C);
+US_FN(empty_handler_8057A284, 0x8057A284);
+US_FN(empty_handler_8057A28C, 0x8057A28C);
+US_FN(empty_handler_8057A2C8, 0x8057A2C8);
+US_FN(empty_handler_8057A2D0, 0x8057A2D0);
+US_FN(empty_handler_8057A30C, 0x8057A30C);
+US_FN(empty_handler_8057A460, 0x8057A460);
+US_FN(move_text_cursor_12, 0x805798F0);
+US_FN(delete_text_cell_12, 0x805799F8);
+US_FN(backspace_text_12, 0x80579938);
+US_FN(text_field_is_blank_12, 0x80579860);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<uint8_t> menu_focus{0x80130831};
+constexpr global<uint8_t> text_second_blank{0x8007C728};
+} // namespace us::expansion::ram

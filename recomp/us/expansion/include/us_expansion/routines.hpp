@@ -1,0 +1,32 @@
+#pragma once
+// The expansion-memory front end's translated routines (sections 61, 64 and 65), one table per
+// source file.
+#include <span>
+
+#include "librecomp/sections.hpp"
+#include "us_common/routine_table.hpp"
+
+namespace us::expansion {
+
+// Section 61: double-size sprite rectangles, the render set-up and the frame-buffer plane.
+routine_table hires_routines();
+// Section 64: the start screen.
+routine_table start_screen_routines();
+// Section 64: stage switching of the player-creation flow and its first stage.
+routine_table creation_flow_routines();
+// Section 64: the item picker stage.
+routine_table item_picker_routines();
+// Section 64: the variant stage.
+routine_table variant_stage_routines();
+// Section 64: the two text-entry stages and their editing operations.
+routine_table text_stage_routines();
+routine_table text_editing_routines();
+// Section 64: the commit of the created player and the random draft.
+routine_table creation_commit_routines();
+// Section 65: the created-player save slots.
+routine_table save_slot_routines();
+
+// The handlers the game reaches only through the input tables of sections 64 and 65.
+std::span<const recomp::TableBinding> table_bindings();
+
+} // namespace us::expansion

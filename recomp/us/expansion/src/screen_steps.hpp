@@ -1,0 +1,125 @@
+#pragma once
+// What the screens of sections 64 and 65 share: the menu pad word, sounds and flag-A events,
+// and the input repeat every screen sets for the D-pad.
+#include <cstdint>
+
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
+
+// A table line for a routine made from a template on its address: one body the game has at
+// several addresses keeps one native entry per address, which mods patch one by one.
+#define US_TEMPLATE_ROUTINE(routine_name, ...) \
+    ::us::routine_entry { fn::routine_name.addr.vram, &__VA_ARGS__, fn::routine_name.name }
+
+namespace us::expansion {
+
+constexpr uint16_t repeat_buttons = 0x0F00;
+constexpr uint16_t repeat_first_delay = 18;
+constexpr uint16_t repeat_interval = 4;
+
+// Controller 1's menu buttons with auto-repeat.
+inline uint16_t menu_pad(const routine& r) { return r.at(us::ram::input_repeat_records, 0).pressed(); }
+
+inline void raise_flag_a(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_a, bits); }
+
+inline void set_dpad_repeat(const routine& r) {
+    r.call(frontend::fn::set_input_repeat, repeat_buttons, repeat_first_delay, repeat_interval);
+}
+
+inline bool flag_set(const routine& r, uint32_t bits) { return r.call<uint32_t>(frontend::fn::test_fe_flag_a, bits) != 0; }
+
+// Flag-A bit 0x1: the flow is leaving the stage, and its sprite tasks end themselves.
+constexpr uint32_t flag_leave_stage = 0x1;
+
+// A sprite of a creation stage: steps get (task, sprite), script routines (sprite, motion
+// record). Its slot is the motion record's halfword +0x20; its task keeps a 2D element in
+// local +0x5C and a screen object in local +0x60.
+struct stage_sprite {
+    const routine& r;
+    sprite_record sprite;
+    sprite_motion motion;
+
+    static constexpr uint32_t element_local = (0x5C - 0x24) / 4;
+    static constexpr uint32_t object_local = (0x60 - 0x24) / 4;
+
+    uint32_t slot() const { return motion.parameter(); }
+    fe_task task() const { return r.view<fe_task>(motion.owner_task()); }
+    uint32_t element() const { return task().local(element_local); }
+    void end_frame() const { r.call(frontend::fn::update_sprite, sprite.addr(), motion.addr()); }
+    // When the stage is being left: frees the element chain when asked, ends the task.
+    bool ended(bool frees_element) const {
+        if (!flag_set(r, flag_leave_stage)) {
+            return false;
+        }
+        if (frees_element) {
+            r.call(frontend::fn::free_task_block_chain, motion.addr());
+        }
+        r.call(frontend::fn::end_current_task);
+        return true;
+    }
+};
+
+inline stage_sprite script_sprite(const routine& r) {
+    const auto [sprite, motion] = r.args<sprite_record, sprite_motion>();
+    return {r, sprite, motion};
+}
+
+inline stage_sprite step_sprite(const routine& r) {
+    const auto [task, sprite] = r.args<uint32_t, sprite_record>();
+    (void)task;
+    return {r, sprite, r.view<sprite_motion>(sprite.motion_record())};
+}
+
+// The caption every stage has, at x 30, y 200 with style byte 11, and its step.
+template <const routine_id& Id, uint32_t Text>
+void init_stage_caption(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.call(scene3d::fn::init_element_with_image, script_sprite(r).element(), int16_t{30}, int16_t{200}, uint8_t{11},
+           Text);
+}
+
+template <const routine_id& Id>
+void caption_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const stage_sprite s = step_sprite(r);
+    if (!s.ended(true)) {
+        s.end_frame();
+    }
+}
+
+// A digit sprite: ends with the stage, and takes its new digit when flag-A bit 0x200 (the value
+// changed) is raised.
+template <const routine_id& Id, const routine_id& SetDigit>
+void digit_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const stage_sprite s = step_sprite(r);
+    if (s.ended(false)) {
+        return;
+    }
+    if (flag_set(r, 0x200)) {
+        r.call(SetDigit, s.sprite.addr(), s.motion.addr());
+    }
+    s.end_frame();
+}
+
+template <const routine_id& Id>
+void no_effect(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, Id);
+}
+
+// A stage's per-frame step: the handler of the menu code (ten-code form) from the stage's
+// table, called with the step's own arguments.
+template <const routine_id& Id, uint32_t Handlers>
+void stage_frame_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const auto [task, sprite] = r.args<uint32_t, uint32_t>();
+    const uint32_t code = r.call<uint8_t>(frontend::fn::read_menu_input10, menu_pad(r));
+    r.call(fn_addr{r.span<uint32_t>(Handlers, 10)[code].get()}, task, sprite);
+}
+
+} // namespace us::expansion

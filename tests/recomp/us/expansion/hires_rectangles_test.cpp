@@ -1,0 +1,160 @@
+// Section 61: double-size sprite pieces, the render set-up twin and the frame-buffer plane, read
+// back through the display-list decoder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "expansion_test.hpp"
+#include "support/display_list.hpp"
+
+namespace us_test {
+namespace {
+
+constexpr uint32_t head_word = 0x800A09B0;
+constexpr uint32_t list_start = 0x80300000;
+constexpr uint32_t piece_at = 0x80310000;
+constexpr uint32_t sprite_at = 0x80310100;
+
+struct words {
+    uint32_t w0, w1;
+    bool operator==(const words&) const = default;
+};
+
+class HiresTest : public ExpansionTest {
+protected:
+    HiresTest() { put_u32(head_word, list_start); }
+    std::vector<words> emitted() {
+        std::vector<words> out;
+        for (const recomp::gfx::command& c : support::read_display_list(rdram, list_start, u32(head_word))) {
+            out.push_back({c.w0, c.w1});
+        }
+        return out;
+    }
+};
+
+struct piece_case {
+    const char* what;
+    uint32_t render_word; // sprite record +0x08
+    int32_t xl, xh, yl, yh, s, t, dsdx, dtdy;
+    uint8_t width, height;
+    std::vector<words> expected;
+};
+
+TEST_F(HiresTest, SpritePiecesBecomeDoubleSizeRectangles) {
+    const piece_case cases[] = {
+        {"mode 19: one rectangle, steps halved, -1024 becomes 0xFE00", 19u << 25, 40, 80, 20, 60, 0, 32, 1024, -1024, 16, 8,
+         {{0xE40A0078, 0x00050028}, {0xE1000000, 0x00000020}, {0xF1000000, 0x0200FE00}}},
+        {"mode 19 with every lower bit set", (19u << 25) | 0x01FFFFFF, 40, 80, 20, 60, 0, 32, 1024, -1024, 16, 8,
+         {{0xE40A0078, 0x00050028}, {0xE1000000, 0x00000020}, {0xF1000000, 0x0200FE00}}},
+        {"mode 0: body, right column, bottom row", 0, 40, 80, 20, 60, 64, 0, 1024, 1024, 16, 8,
+         {{0xE409F078, 0x00050028}, {0xE1000000, 0x00400000}, {0xF1000000, 0x02000200},
+          {0xE40A4078, 0x000A0028}, {0xE1000000, 0x02180000}, {0xF1000000, 0x04000200},
+          {0xE40A007C, 0x00050078}, {0xE1000000, 0x004000D8}, {0xF1000000, 0x02000400}}},
+        {"mode 51 (bit 30 besides 19's bits) is not the single form", 51u << 25, 40, 80, 20, 60, 64, 0, 1024, 1024, 16, 8,
+         {{0xE409F078, 0x00050028}, {0xE1000000, 0x00400000}, {0xF1000000, 0x02000200},
+          {0xE40A4078, 0x000A0028}, {0xE1000000, 0x02180000}, {0xF1000000, 0x04000200},
+          {0xE40A007C, 0x00050078}, {0xE1000000, 0x004000D8}, {0xF1000000, 0x02000400}}},
+        {"doubled coordinates masked to 12 bits, negatives included", 19u << 25, -8, 0x900, 0x7FF, -2, -64, -32, -2048, 3, 1, 1,
+         {{0xE4200FFC, 0x00FF0FFE}, {0xE1000000, 0xFFC0FFE0}, {0xF1000000, 0xFC000001}}},
+    };
+    for (const piece_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_u32(head_word, list_start);
+        put_u8(piece_at + 1, c.width);
+        put_u8(piece_at + 2, c.height);
+        put_u32(sprite_at + 8, c.render_word);
+        run(xfn::emit_hires_texture_rectangle, head_word, c.xl, c.xh, c.yl, c.yh, c.s, c.t, c.dsdx, c.dtdy, piece_at, sprite_at);
+        EXPECT_EQ(u32(head_word), list_start + 8 * c.expected.size());
+        EXPECT_EQ(emitted(), c.expected);
+    }
+}
+
+TEST_F(HiresTest, PieceOutsideMemoryEndsNamingTheRoutine) {
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(run(xfn::emit_hires_texture_rectangle, head_word, 0, 0, 0, 0, 0, 0, 0, 0, 0x10u, sprite_at), 1,
+                 "emit_hires_texture_rectangle");
+}
+
+// The render-mode words from the bit list, written independently of the routine. The words are
+// bit sets: the opaque base already holds alpha-coverage select (0x2000), which 0x1 adds again.
+uint32_t first_cycle(uint32_t f) {
+    const bool xlu = f & 0x40;
+    uint32_t m = xlu ? 0x004049C0 : 0x00442000;
+    if (f & 0x2) {
+        m |= 0x8;
+        if (xlu) m |= 0x100;
+    } else {
+        m |= 0x200;
+    }
+    if (f & 0x1) m |= 0x3000;
+    if (f & 0x10) {
+        m |= 0x10;
+        if (!xlu) m |= 0x20;
+    }
+    return m;
+}
+
+TEST_F(HiresTest, RenderModeWordsForEveryFlagCombination) {
+    constexpr uint32_t m1_at = 0x80320000, m2_at = 0x80320004, lookat_index = 0x800A07B8;
+    put_u32(lookat_index, 3);
+    for (uint32_t f = 0; f < 128; f++) {
+        SCOPED_TRACE(f);
+        put_u32(head_word, list_start);
+        run(xfn::emit_hires_render_mode_setup, f, m1_at, m2_at);
+        const uint32_t base_delta = (f & 0x40) ? 0x004049C0 - 0x001049C0 : 0x00442000 - 0x00112000;
+        EXPECT_EQ(u32(m1_at), first_cycle(f));
+        EXPECT_EQ(u32(m2_at), first_cycle(f) - base_delta);
+        std::vector<words> expected = {{0xD9F3FFFF, 0}, {0xD9FFFFFF, 0x00200004}};
+        if (f & 0x8) {
+            expected.insert(expected.end(), {{0xD9FFFFFF, 0x00020000}, {0xDB020000, 0x18}, {0xDC08060A, 0x8007A1F0},
+                                             {0xDC08090A, 0x8007A1E8}});
+        }
+        if (f & 0x4) {
+            expected.insert(expected.end(), {{0xD9FFFFFF, 0x000C0000}, {0xDC08000A, 0x001A2E70 + 96},
+                                             {0xDC08030A, 0x001A2E70 + 96 + 16}});
+        }
+        EXPECT_EQ(emitted(), expected);
+    }
+}
+
+TEST_F(HiresTest, FrameBufferPlaneIsBuiltBlockByBlock) {
+    constexpr uint32_t template_vertex = 0x80796B28;
+    put_bytes(template_vertex, std::string("\x00\x00\x00\x00\xFF\x9C\x00\x07\x00\x00\x00\x00\x11\x22\x33\xFF", 16));
+    constexpr double top = 1500.0 - 0.3;
+    put_f64(0x80796B40, top);
+    only_sections();
+    run(xfn::build_framebuffer_plane_list);
+
+    const std::vector<recomp::gfx::command> list = support::read_display_list(rdram, 0x80796B50, 0x8079AED8);
+    ASSERT_EQ(list.size(), 240u * 9 + 1);
+    for (uint32_t r = 0; r < 240; r++) {
+        SCOPED_TRACE(r);
+        const std::vector<words> expected = {
+            {0xFD100000, 0x8062C000 + 2560 * r}, {0xF5100000, 0x07080200}, {0xE6000000, 0},
+            {0xF3000000, 0x074FF00D}, {0xE7000000, 0}, {0xF5114000, 0x00080200},
+            {0xF2000000, 0x009FC004}, {0x01004008, 0x8079C558 + 64 * r}, {0x06000204, 0x00020604}};
+        for (uint32_t k = 0; k < 9; k++) {
+            EXPECT_EQ((words{list[9 * r + k].w0, list[9 * r + k].w1}), expected[k]) << k;
+        }
+        for (uint32_t k = 0; k < 4; k++) {
+            const uint32_t v = 0x8079C558 + 64 * r + 16 * k;
+            const double y = top - 12.5 * r - (k >= 2 ? 12.5 : 0.0);
+            EXPECT_EQ(static_cast<int16_t>(u16(v)), (k & 1) ? 2000 : -2000);
+            EXPECT_EQ(static_cast<int16_t>(u16(v + 2)), static_cast<int16_t>(std::trunc(y))) << k;
+            EXPECT_EQ(u16(v + 4), 0xFF9Cu);
+            EXPECT_EQ(u16(v + 6), 0x0007u);
+            EXPECT_EQ(u16(v + 8), (k & 1) ? 0x5000u : 0u);
+            EXPECT_EQ(u16(v + 10), k >= 2 ? 0x40u : 0u);
+            EXPECT_EQ(u32(v + 12), 0x112233FFu);
+        }
+    }
+    EXPECT_EQ((words{list.back().w0, list.back().w1}), (words{0xDF000000, 0}));
+    // Rows past y = 0 give negative vertex heights, truncated toward zero.
+    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 239 + 2)), static_cast<int16_t>(std::trunc(top - 12.5 * 239)));
+    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 120 + 2)), 0);         // -0.3
+    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 120 + 16 * 2 + 2)), -12); // -12.8
+}
+
+} // namespace
+} // namespace us_test
