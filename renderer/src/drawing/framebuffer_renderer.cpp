@@ -461,7 +461,17 @@ void FramebufferRenderer::replayRenderList(strata::RenderCommandList* list, Fram
         }
         case VertexTestZ: {
             if (!draws) break;
-            if (!depthRead && depth) setDepthMode(true);
+            if (depth) {
+                // The pass reads the depth target in a compute program, which the graphics transitions
+                // of the decal draws do not wait for.
+                const strata::RenderTextureBarrier barrier{depth, RenderTextureLayout::DEPTH_READ};
+                list->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, &barrier, 1);
+                if (!depthRead) {
+                    list->setFramebuffer(s.depthReadFramebuffer.get());
+                    depthRead = true;
+                    list->setGraphicsDescriptorSet(r.readDepthSet->descriptorSet.get(), 3);
+                }
+            }
             const ShaderRecord& record = colorTarget->multisampling.sampleCount > 1 ? shaderLibrary->rspVertexTestZMS
                                                                                      : shaderLibrary->rspVertexTestZ;
             const strata::RenderBufferBarrier toWrite{testZIndexBuffer, BufferWrite};

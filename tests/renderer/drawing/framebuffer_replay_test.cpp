@@ -216,7 +216,7 @@ TEST_F(FramebufferReplayTest, VertexDepthTestIsFollowedByAFullRebind) {
     });
     const std::vector<std::string> draw = {"vertices triangle", "indices faces", "scissor 0,0,480,360", "pipeline A"};
     EXPECT_EQ(calls, join({openTarget, bindAll, draw, {"push 0", "drawIndexed 6 @0"},
-                           {"barrier 1 depth:depthRead", "framebuffer read", "set 3 readDepth",
+                           {"barrier 3 depth:depthRead", "framebuffer read", "set 3 readDepth",
                             "barrier 2 testZIndices:write", "pipeline vertexTestZ", "compute layout", "compute push",
                             "compute set 0 testZ", "compute set 1 readDepth", "dispatch",
                             "barrier 1 testZIndices:read", "layout", "set 0 common", "set 1 textures", "set 2 tmem",

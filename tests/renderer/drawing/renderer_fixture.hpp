@@ -4,6 +4,7 @@
 
 #include "tessera/drawing/framebuffer_renderer.hpp"
 #include "tessera/targets/render_target.hpp"
+#include "tessera/textures/texture_cache.hpp"
 #include "tessera/workload/workload.hpp"
 
 #include "../gpu/program_fixture.hpp"
@@ -114,6 +115,33 @@ protected:
     std::unique_ptr<Workload> workload;
     std::vector<std::unique_ptr<RenderTarget>> targets;
     std::vector<std::unique_ptr<FramebufferStorage>> entries;
+};
+
+// With a texture cache whose map the tests fill. Replacement images the map points at are kept in
+// `replacements`, which outlives the cache.
+class CachedRendererTest : public RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        copyWorker = std::make_unique<RenderWorker>(device.get(), "Test Copy", RenderCommandListType::COPY);
+        cache = std::make_unique<TextureCache>(worker.get(), copyWorker.get(), library.get(), 1);
+        auto release = releaseObjects;
+        releaseObjects = [this, release] {
+            renderer.reset();
+            releaseCacheUsers();
+            cache.reset();
+            replacements.clear();
+            copyWorker.reset();
+            release();
+        };
+    }
+
+    // What holds on to the cache's textures or to GPU objects made here goes first.
+    virtual void releaseCacheUsers() {}
+
+    std::unique_ptr<RenderWorker> copyWorker;
+    std::unique_ptr<TextureCache> cache;
+    std::vector<std::unique_ptr<Texture>> replacements;
 };
 
 } // namespace tessera_test

@@ -3,7 +3,6 @@
 #include "renderer_fixture.hpp"
 
 #include "tessera/framebuffer/framebuffer_manager.hpp"
-#include "tessera/textures/texture_cache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,23 +26,8 @@ public:
     std::map<uint32_t, const RenderTexture*> writes;
 };
 
-class TextureSetTest : public RendererTest {
+class TextureSetTest : public CachedRendererTest {
 protected:
-    void SetUp() override {
-        RendererTest::SetUp();
-        copyWorker = std::make_unique<RenderWorker>(device.get(), "Test Copy", RenderCommandListType::COPY);
-        cache = std::make_unique<TextureCache>(worker.get(), copyWorker.get(), library.get(), 1);
-        auto release = releaseObjects;
-        releaseObjects = [this, release] {
-            renderer.reset();
-            cache.reset();
-            replacements.clear();
-            images.clear();
-            copyWorker.reset();
-            release();
-        };
-    }
-
     // Files a texture under `hash` whose sampled image is a new 4 × 4 texture; returns that image.
     RenderTexture* file(uint64_t hash) {
         auto texture = std::make_unique<Texture>();
@@ -84,10 +68,6 @@ protected:
         renderer->tmemSet->descriptorSet = std::move(realTMEM);
     }
 
-    std::unique_ptr<RenderWorker> copyWorker;
-    std::unique_ptr<TextureCache> cache;
-    std::vector<std::unique_ptr<Texture>> replacements;
-    std::vector<std::unique_ptr<RenderTexture>> images;
     std::unique_ptr<RenderDescriptorSet> realImages, realTMEM;
 };
 
