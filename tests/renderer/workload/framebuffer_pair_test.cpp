@@ -227,6 +227,13 @@ TEST(DominantLight, HeaviestDirectionWins) {
     expectNear(light.direction, {0, 1, 0}, 0, "unmarked counting");
     expectNear(light.diffuseColor, {2, 2, 2}, 1e-6f, "unmarked counting");
 
+    // A bright light without a direction cannot be the dominant one.
+    table.set(5, {255, 255, 255}, {0, 0, 0});
+    for (int i = 0; i < 3; i++) lights.addDirectionalLight(table.bytes.data(), 5, false);
+    light = estimateDominantLight(lights.directions, 2.0f, 100.0f);
+    expectNear(light.direction, {0, 1, 0}, 0, "a light without direction");
+    EXPECT_FALSE(std::isnan(light.position.x));
+
     lights.addAmbientLight(table.bytes.data(), 4);
     lights.addAmbientLight(table.bytes.data(), 0);
     expectNear(lights.averageAmbient(2.0f), {(0.2f + 1.0f), 0.4f, 0.6f}, 1e-6f, "ambient");
