@@ -5,6 +5,7 @@
 #include "renderer_fixture.hpp"
 
 #include "../gpu/recording_list.hpp"
+#include "tessera/framebuffer/framebuffer_manager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,9 @@ public:
         calls.push_back("compute set " + std::to_string(index) + " " + name(set));
     }
     void dispatch(uint32_t, uint32_t, uint32_t) override { calls.push_back("dispatch"); }
+    void copyBufferRegion(const RenderBuffer* destination, uint64_t, const RenderBuffer*, uint64_t, uint64_t) override {
+        calls.push_back("copy " + name(destination));
+    }
 };
 
 class FramebufferReplayTest : public RendererTest {
@@ -96,6 +100,12 @@ protected:
         renderer->waitForUploaders();
         if (prepare) prepare();
 
+        return record(storage, [&] { renderer->recordFramebuffer(worker.get(), 0); });
+    }
+
+    // What `recording` asks of the worker's list, with the renderer's objects and the storage's
+    // named.
+    std::vector<std::string> record(FramebufferStorageEntry* storage, const std::function<void()>& recording) {
         auto logList = std::make_unique<CallLog>();
         CallLog* recorded = logList.get();
         auto& n = recorded->names;
@@ -115,15 +125,22 @@ protected:
         n[&renderer->triangleIndexView] = "faces";
         n[&renderer->testZIndexView] = "testZ";
         n[library->rspVertexTestZ.pipeline.get()] = "vertexTestZ";
+        n[renderer->dummyColorTexture.get()] = "dummyColour";
+        n[renderer->dummyDepthTexture.get()] = "dummyDepth";
+        n[renderer->placeholderImage.get()] = "placeholder";
+        n[renderer->placeholderTMEM.get()] = "placeholderTMEM";
+        n[renderer->frameParamsBuffer.deviceBuffer.get()] = "frameParams";
+        n[renderer->renderIndicesBuffer.deviceBuffer.get()] = "renderIndices";
         n[&pipelineA] = "A";
         n[&pipelineB] = "B";
         n[&noiseAdd] = "noiseAdd";
         n[&noiseSub] = "noiseSub";
         n[&noiseAlt] = "noiseAlt";
+        for (const auto& [object, name] : extraNames) n[object] = name;
 
         std::unique_ptr<strata::RenderCommandList> list = std::move(logList);
         std::swap(worker->commandList, list);
-        renderer->recordFramebuffer(worker.get(), 0);
+        recording();
         std::swap(worker->commandList, list);
         return recorded->calls;
     }
@@ -132,6 +149,7 @@ protected:
     void usePipeline(uint32_t n, const strata::RenderPipeline* pipeline) { renderer->instructions[n].pipeline = pipeline; }
 
     FakePipeline pipelineA, pipelineB, noiseAdd, noiseSub, noiseAlt;
+    std::map<const void*, std::string> extraNames;
     const std::vector<std::string> openTarget = {"barrier 1 colour:colourWrite depth:depthWrite", "framebuffer write"};
     const std::vector<std::string> bindAll = {"layout", "set 0 common", "set 1 textures", "set 2 tmem",
                                               "set 3 writeDepth", "viewport"};
@@ -251,6 +269,40 @@ TEST_F(FramebufferReplayTest, StorageWithoutDepthSkipsDepthModes) {
     EXPECT_EQ(calls, join({{"barrier 1 colour:colourWrite", "framebuffer write"}, bindAll,
                            {"vertices triangle", "indices faces", "scissor 0,0,480,360", "pipeline A", "push 0",
                             "drawIndexed 6 @0", "push 1", "drawIndexed 6 @0"}}));
+}
+
+// The placeholders move to their read layouts once; the other uploaders' copies come first, their
+// read barriers before the vertex passes and this renderer's own after them; tile copies last.
+TEST_F(FramebufferReplayTest, SetupOrdersUploadsAndTransitionsPlaceholdersOnce) {
+    FramebufferStorageEntry* storage = makeStorage(3 * NativeWidth, 3 * NativeHeight);
+    translate(addParams(storage));
+    FramebufferManager framebuffers;
+    TileCopy& copy = framebuffers.tileCopies[3];
+    copy.texture = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    TextureTile tile;
+    tile.used = tile.fromTileCopy = 1;
+    tile.hash = 3;
+    tile.tileCopyWidth = tile.tileCopyHeight = 4;
+    GPUTile gpuTile;
+    renderer->resolveTiles(&tile, 1, &gpuTile, framebuffers, nullptr, 0);
+    BufferUploader other(device.get());
+    StagedBuffer otherTarget;
+    const std::vector<uint32_t> words(4, 1);
+    other.queueUploads(worker.get(), {{words.data(), 0, 4, 4, RenderBufferFlag::UNORDERED_ACCESS, {}, &otherTarget}});
+    renderer->endFramebuffers(worker.get(), *workload);
+    renderer->waitForUploaders();
+    other.waitForStaging();
+    extraNames = {{otherTarget.deviceBuffer.get(), "other"}, {copy.texture.get(), "tileCopy"}};
+
+    const std::vector<std::string> uploads = {"barrier 4 other:write", "barrier 4 frameParams:write", "copy other",
+                                              "copy frameParams", "barrier 7 other:read", "barrier 7 frameParams:read",
+                                              "barrier 3 tileCopy:shaderRead"};
+    auto setup = [&] { renderer->recordSetup(worker.get(), {&other}, nullptr, nullptr); };
+    EXPECT_EQ(record(storage, setup),
+              join({{"barrier 3 dummyColour:shaderRead", "barrier 3 dummyDepth:depthRead",
+                     "barrier 3 placeholder:shaderRead placeholderTMEM:shaderRead"},
+                    uploads}));
+    EXPECT_EQ(record(storage, setup), uploads);
 }
 
 } // namespace
