@@ -32,6 +32,7 @@ const std::set<std::string>& optionalDeviceExtensions() {
         VK_KHR_DEFERRED_HOST_OPERATIONS_EXTENSION_NAME,
         VK_EXT_SAMPLE_LOCATIONS_EXTENSION_NAME,
         VK_EXT_LOAD_STORE_OP_NONE_EXTENSION_NAME,
+        VK_KHR_DYNAMIC_RENDERING_EXTENSION_NAME,
         VK_KHR_PRESENT_ID_EXTENSION_NAME,
         VK_KHR_PRESENT_WAIT_EXTENSION_NAME,
         VK_GOOGLE_DISPLAY_TIMING_EXTENSION_NAME,
@@ -344,6 +345,8 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     capabilities.displayTiming = has(VK_GOOGLE_DISPLAY_TIMING_EXTENSION_NAME);
     capabilities.preferHDR = prefersHDR(description.dedicatedVideoMemory);
     loadStoreOpNoneSupported = has(VK_EXT_LOAD_STORE_OP_NONE_EXTENSION_NAME);
+    // The store op NONE alone also comes with dynamic rendering.
+    storeOpNoneSupported = loadStoreOpNoneSupported || has(VK_KHR_DYNAMIC_RENDERING_EXTENSION_NAME);
 
     if (!nullDescriptorSupported) {
         RenderBufferDesc nullDesc;

@@ -66,15 +66,18 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
         } else {
             views.push_back(depthView ? depthView->vk : depthAttachment->imageView);
         }
-        bool none = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
+        // A read-only depth attachment that the pass also samples must not be stored again: the store
+        // would write after the pass's reads.
+        const bool loadNone = depthAttachmentReadOnly && device->loadStoreOpNoneSupported;
+        const bool storeNone = depthAttachmentReadOnly && device->storeOpNoneSupported;
         VkImageLayout layout = depthAttachmentReadOnly ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                                        : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
         depthReference = {static_cast<uint32_t>(attachments.size()), layout};
         attachments.push_back(depthAttachmentDescription(
             toVk(depthAttachment->desc.format),
             static_cast<VkSampleCountFlagBits>(depthAttachment->desc.multisampling.sampleCount),
-            none ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD,
-            none ? VK_ATTACHMENT_STORE_OP_NONE_EXT : VK_ATTACHMENT_STORE_OP_STORE, layout));
+            loadNone ? VK_ATTACHMENT_LOAD_OP_NONE_EXT : VK_ATTACHMENT_LOAD_OP_LOAD,
+            storeNone ? VK_ATTACHMENT_STORE_OP_NONE_KHR : VK_ATTACHMENT_STORE_OP_STORE, layout));
     }
 
     VkResult res = createSinglePassRenderPass(

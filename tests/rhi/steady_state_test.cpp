@@ -1,40 +1,11 @@
 // Recording and submitting a frame allocates nothing once the per-thread scratch arrays have
-// grown. Counted with a replacement operator new that counts on the test thread only.
+// grown. Counted with the replacement operator new that counts on the test thread only.
 #include "drawing.hpp"
 #include "gpu_fixture.hpp"
 
+#include "support_allocation/allocation_count.hpp"
+
 #include <cstdlib>
-#include <new>
-
-namespace {
-
-thread_local bool counting = false;
-thread_local size_t allocations = 0;
-
-void* counted_malloc(size_t size) {
-    if (counting) {
-        ++allocations;
-    }
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void* operator new(size_t size) {
-    void* p = counted_malloc(size);
-    if (!p) {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-
-// The validation layer allocates with the nothrow form and frees with the plain one: both must
-// come from here, or the plain delete frees what the default nothrow new handed out.
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return counted_malloc(size); }
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace strata;
 
@@ -75,14 +46,13 @@ TEST(SteadyState, RecordingAndSubmittingAFrameAllocatesNothing) {
     frame();
     frame();
     // The counter sees what this thread allocates.
-    counting = true;
-    int* volatile probe = new int(1);
-    delete probe;
-    counting = false;
-    ASSERT_EQ(allocations, 1u);
-    allocations = 0;
-    counting = true;
+    {
+        velmora_test::AllocationCount probeCount;
+        int* volatile probe = new int(1);
+        delete probe;
+        ASSERT_EQ(probeCount.count(), 1u);
+    }
+    velmora_test::AllocationCount frameCount;
     frame();
-    counting = false;
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(frameCount.count(), 0u);
 }

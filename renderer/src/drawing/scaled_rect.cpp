@@ -33,9 +33,9 @@ strata::RenderRect scaledRectangle(const FixedRect& rect, float2 resolutionScale
                                 : anchorOf(origin, nativeWidth, originWeight);
     };
     strata::RenderRect out;
-    out.left = int32_t(std::floor(widened(rect.left(0), anchor(leftOrigin), aspect, resolutionScale.x)));
+    out.left = int32_t(std::floor(widened(rect.left(1), anchor(leftOrigin), aspect, resolutionScale.x)));
     out.right = int32_t(std::ceil(widened(rect.right(1), anchor(rightOrigin), aspect, resolutionScale.x)));
-    out.top = int32_t(std::lroundf(float(rect.top(0)) * resolutionScale.y));
+    out.top = int32_t(std::lroundf(float(rect.top(1)) * resolutionScale.y));
     out.bottom = int32_t(std::lroundf(float(rect.bottom(1)) * resolutionScale.y));
     // Anchored edges land on the grid of whole console pixels; below half a target pixel per
     // console pixel that grid is every target pixel.
@@ -54,8 +54,8 @@ strata::RenderViewport scaledViewport(const FixedRect& rect, float2 resolutionSc
         if (anchored(origin)) x -= std::fmod(x, resolutionScale.y) + misalignment;
         return x;
     };
-    const float x0 = edge(rect.left(0), leftOrigin), x1 = edge(rect.right(1), rightOrigin);
-    const float y0 = std::round(float(rect.top(0)) * resolutionScale.y);
+    const float x0 = edge(rect.left(1), leftOrigin), x1 = edge(rect.right(1), rightOrigin);
+    const float y0 = std::round(float(rect.top(1)) * resolutionScale.y);
     const float y1 = std::round(float(rect.bottom(1)) * resolutionScale.y);
     return {x0, y0, x1 - x0, y1 - y0, 0.0f, 1.0f};
 }

@@ -69,7 +69,10 @@ LightRecord estimateDominantLight(const std::vector<LightAccumulator::DirectionE
                                   float distance) {
     const LightAccumulator::DirectionEntry* best = nullptr;
     for (const auto& entry : directions) {
-        if (entry.weightSum > 0.0f && (!best || entry.weightSum > best->weightSum)) best = &entry;
+        // A light whose direction bytes are all zero points nowhere: normalising it would give the
+        // record a position of NaN.
+        const bool pointsSomewhere = entry.direction.x != 0.0f || entry.direction.y != 0.0f || entry.direction.z != 0.0f;
+        if (entry.weightSum > 0.0f && pointsSomewhere && (!best || entry.weightSum > best->weightSum)) best = &entry;
     }
     float3 c{0.8f, 0.7f, 0.6f};
     float3 v{0.5f, 1.0f, 0.0f};

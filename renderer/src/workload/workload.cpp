@@ -213,7 +213,8 @@ void Workload::ensureOutputBuffers(RenderWorker* worker) {
     } outputs[7] = {
         {16 * vertices, common | RenderBufferFlag::VERTEX},
         {8 * vertices, common | RenderBufferFlag::VERTEX},
-        {16 * vertices, common},
+        // Processed colours are the third vertex stream of the framebuffer renderer's draws.
+        {16 * vertices, common | RenderBufferFlag::VERTEX},
         {16 * vertices, common | interpolationInput},
         {16 * vertices, common},
         {16 * vertices, common},

@@ -478,6 +478,7 @@ public:
     VkPhysicalDeviceSampleLocationsPropertiesEXT sampleLocationProperties{};
     std::unique_ptr<RenderBuffer> nullBuffer;
     bool loadStoreOpNoneSupported = false;
+    bool storeOpNoneSupported = false;
     bool nullDescriptorSupported = false;
 
     VulkanDevice(VulkanInterface* renderInterface, const std::string& preferredDeviceName);

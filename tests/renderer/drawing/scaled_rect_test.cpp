@@ -62,6 +62,15 @@ TEST(ScaledRectangles, NullRectanglesAreEmpty) {
     }
 }
 
+// Every edge takes a partial pixel as a whole one: 10.25 to 100.5 across, 5.25 to 25.25 down.
+TEST(ScaledRectangles, PartialPixelsCountAsWholeOnEverySide) {
+    const FixedRect partial = FixedRect::fromCoordinates(41, 21, 402, 101);
+    const strata::RenderRect r = scaledRectangle(partial, {2, 2}, Width, 0, NoOrigin, NoOrigin, 1.0f, 1.0f);
+    EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), (std::vector<int32_t>{22, 12, 202, 52}));
+    const strata::RenderViewport v = scaledViewport(partial, {2, 2}, Width, NoOrigin, NoOrigin, 1.0f, 1.0f, 0.0f);
+    EXPECT_EQ((std::vector<float>{v.x, v.y, v.width, v.height}), (std::vector<float>{22, 12, 180, 40}));
+}
+
 TEST(ScaledRectangles, PairAspectFactorKeepsConsoleShapedAreasAtTheConsoleAspect) {
     struct Factor {
         FixedRect drawn;

@@ -1,5 +1,7 @@
 #include "tessera/workload/framebuffer_pair.hpp"
 
+#include "support_allocation/allocation_count.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -130,6 +132,37 @@ TEST(FramebufferPair, ResetKeepsStorageAndHidesEarlierDrawCalls) {
     EXPECT_EQ(pair.projections[0].drawCalls[0].otherMode.H, FillCycle);
 }
 
+// One scene's worth of projections, draw calls and lights, in a pair that was reset first.
+void fillScene(FramebufferPair& pair, const uint8_t* lightTable, uint32_t projections) {
+    pair.reset();
+    for (uint32_t p = 0; p < projections; p++) {
+        pair.appendProjection(p, p % 2 ? Projection::Rectangle : Projection::Perspective);
+        Projection& projection = pair.projections[pair.projectionCount - 1];
+        for (uint32_t d = 0; d < 6; d++) {
+            pair.addDrawCall(drawCall(0x30, OneCycle));
+            projection.lights.addDirectionalLight(lightTable, d % 3, false);
+            projection.lights.addAmbientLight(lightTable, 3);
+        }
+        projection.addLightRecord(estimateDominantLight(projection.lights.directions, 1.5f, 25000.0f));
+    }
+}
+
+TEST(FramebufferPair, SteadyStateReusesItsStorage) {
+    std::array<uint8_t, 16 * 4> lights{};
+    for (uint32_t i = 0; i < 3; i++) {
+        lights[i * 16 + (0 ^ 3)] = 200;
+        lights[i * 16 + ((8 + i) ^ 3)] = 100;
+    }
+    FramebufferPair pair;
+    fillScene(pair, lights.data(), 4);
+    for (uint32_t projections : {4u, 2u, 4u}) {
+        velmora_test::AllocationCount allocations;
+        fillScene(pair, lights.data(), projections);
+        EXPECT_EQ(allocations.count(), 0u) << projections << " projections";
+        EXPECT_EQ(pair.drawCallCount, 6 * projections);
+    }
+}
+
 // Console lights in RDRAM word order: colour r, g, b, padding, then direction bytes at 8-10.
 struct LightTable {
     std::array<uint8_t, 16 * 8> bytes{};
@@ -193,6 +226,13 @@ TEST(DominantLight, HeaviestDirectionWins) {
     light = estimateDominantLight(lights.directions, 2.0f, 100.0f);
     expectNear(light.direction, {0, 1, 0}, 0, "unmarked counting");
     expectNear(light.diffuseColor, {2, 2, 2}, 1e-6f, "unmarked counting");
+
+    // A bright light without a direction cannot be the dominant one.
+    table.set(5, {255, 255, 255}, {0, 0, 0});
+    for (int i = 0; i < 3; i++) lights.addDirectionalLight(table.bytes.data(), 5, false);
+    light = estimateDominantLight(lights.directions, 2.0f, 100.0f);
+    expectNear(light.direction, {0, 1, 0}, 0, "a light without direction");
+    EXPECT_FALSE(std::isnan(light.position.x));
 
     lights.addAmbientLight(table.bytes.data(), 4);
     lights.addAmbientLight(table.bytes.data(), 0);

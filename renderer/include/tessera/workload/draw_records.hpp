@@ -206,6 +206,8 @@ struct DrawCall {
     uint32_t faceIndexStart = 0;
     uint32_t reserved = 0;
     uint8_t interpolationEnabled = 1;
+    // Packed RGBA the debugger marks the draw with; 0 = none.
+    uint32_t highlightColor = 0;
 
     bool hasUnitTexelSteps() const;
 };
