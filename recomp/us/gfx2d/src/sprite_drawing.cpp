@@ -5,6 +5,7 @@
 
 #include "librecomp/display_list.hpp"
 #include "librecomp/game_hooks.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
@@ -237,7 +238,7 @@ void draw_sprite(uint8_t* rdram, recomp_context* ctx) {
                              gfx::rdp_half_2(static_cast<uint32_t>(dsdx) << 16 | (static_cast<uint32_t>(dtdy) & 0xFFFF))},
                             r.name());
             } else {
-                r.call(fn::hires_texture_rectangle, kernel::ram::dl_head.addr, q.ulx, q.lrx, q.uly, q.lry, tex_s,
+                r.call(expansion::fn::emit_hires_texture_rectangle, kernel::ram::dl_head.addr, q.ulx, q.lrx, q.uly, q.lry, tex_s,
                        tex_t, dsdx, dtdy, at, s.addr());
             }
             gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.name());

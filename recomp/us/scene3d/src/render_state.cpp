@@ -2,6 +2,7 @@
 // list emitter adds for billboards, fog and distance fade. Commands go to the frame's display
 // list at the kernel's write pointer.
 #include "librecomp/display_list.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
@@ -38,7 +39,7 @@ void emit_render_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::emit_render_state);
     const auto [key, m1_at, m2_at] = r.args<uint32_t, uint32_t, uint32_t>();
     if (r.view<game_state>(game_state_addr).expansion_present() == 1) {
-        r.call(fn::emit_hires_render_mode_setup, key, m1_at, m2_at);
+        r.call(expansion::fn::emit_hires_render_mode_setup, key, m1_at, m2_at);
         return;
     }
     append(r, {cmd(0xD9F3FFFF, 0)});

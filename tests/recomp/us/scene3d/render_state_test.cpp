@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "addresses.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
 #include "support/routine_stub.hpp"
@@ -89,7 +90,7 @@ TEST_F(SceneRenderState, EveryKeyFollowsItsBits) {
 
 TEST_F(SceneRenderState, TheHighResolutionTwinTakesOver) {
     only_live({fn::emit_render_state});
-    support::RoutineStub twin(fn::emit_hires_render_mode_setup);
+    support::RoutineStub twin(us::expansion::fn::emit_hires_render_mode_setup);
     put_u8(0x8013DF09, 1);
     run(fn::emit_render_state, 0x5A, M1, M2);
     ASSERT_EQ(twin.call_count(), 1u);

@@ -115,8 +115,6 @@ namespace us::gfx2d::fn {
 US_FN(draw_layer, 0x800413B4);
 US_FN(draw_sprite, 0x800414C0);
 US_FN(draw_element, 0x80047F90);
-// In the expansion section's high-resolution code.
-US_FN(hires_texture_rectangle, 0x80796008);
 } // namespace us::gfx2d::fn
 
 // Palette cache and sprite palettes.

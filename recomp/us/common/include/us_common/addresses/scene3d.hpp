@@ -275,7 +275,6 @@ US_FN(emit_fade_state, 0x800238B8);
 US_FN(get_distance_fade, 0x80024144);
 US_FN(set_light_direction, 0x80024C00);
 US_FN(set_ambient_colour, 0x80024C18);
-US_FN(emit_hires_render_mode_setup, 0x807962BC);
 
 } // namespace us::scene3d::fn
 
