@@ -321,6 +321,10 @@ std::span<const routine_table> routine_tables() {
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
         frontend::entry_chain_routines(),
+        // held models, stadium display hooks and end situation flags
+        scene3d::held_model_routines(),
+        scene3d::stadium_display_routines(),
+        scene3d::end_situation_routines(),
     };
     return tables;
 }

@@ -84,10 +84,10 @@ const StandIn stand_ins[] = {
     // The 3D engine.
     {"init_engine_heap", fn::init_engine_heap},
     {"reset_object_pools", fn::reset_object_pools},
-    {"count_engine_frame", fn::count_engine_frame},
+    {"tick_display_frame_counter", fn::tick_display_frame_counter},
     {"animate_grid_meshes", fn::animate_grid_meshes},
     {"update_particle_density", fn::update_particle_density},
-    {"run_active_slots", fn::run_active_slots},
+    {"update_held_models", fn::update_held_models},
     {"update_model_instances", fn::update_model_instances},
     {"update_scene_frame", fn::update_scene_frame},
     {"update_prop_visibility", fn::update_prop_visibility},

@@ -54,5 +54,9 @@ routine_table weighted_pick_routines();
 routine_table overlay_object_routines();
 // Model placement, listed objects and small object helpers.
 routine_table model_placement_routines();
+// Model instantiation and held models, stadium display hooks, end situation flags.
+routine_table held_model_routines();
+routine_table stadium_display_routines();
+routine_table end_situation_routines();
 
 } // namespace us::scene3d

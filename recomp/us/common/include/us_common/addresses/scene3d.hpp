@@ -542,13 +542,13 @@ constexpr uint32_t fog_off_list = 0x8007A5E0;
 namespace us::scene3d::fn {
 US_FN(update_scene_frame, 0x8002ACAC);
 US_FN(update_prop_visibility, 0x800308F8);
-US_FN(count_engine_frame, 0x8003202C);
+US_FN(tick_display_frame_counter, 0x8003202C);
 US_FN(draw_panorama_backdrop, 0x80035640);
 US_FN(draw_screen_particles, 0x800375F0);
 US_FN(animate_grid_meshes, 0x80039408);
 US_FN(check_overlay_hook_alive, 0x8003A27C);
 US_FN(update_particle_density, 0x8003C3D0);
-US_FN(run_active_slots, 0x8003E768);
+US_FN(update_held_models, 0x8003E768);
 } // namespace us::scene3d::fn
 
 // The match set-up's steps in the 3D engine: match figures, team flag words, member player data
@@ -1035,4 +1035,62 @@ namespace us::scene3d::ram {
 constexpr uint32_t listed_object_list = 0x80087380;
 constexpr global<float> listed_object_threshold{0x8009F2E8};
 constexpr uint32_t figure_display_list_files = 0x80086DD4;
+} // namespace us::scene3d::ram
+
+// Model instantiation and held models.
+namespace us::scene3d::fn {
+US_FN(hold_scene_object, 0x8003DA50);
+US_FN(apply_model_part_frame, 0x8003DA84);
+US_FN(animate_held_model, 0x8003DEC8);
+US_FN(get_nth_child_object, 0x8003E2C4);
+US_FN(release_held_model, 0x8003E71C);
+} // namespace us::scene3d::fn
+
+// Stadium display hooks: the display flag setters, the boards' segment hooks and the facing,
+// screen and cloth hooks of the stadium objects.
+namespace us::scene3d::fn {
+US_FN(hide_if_camera_aligned, 0x80031BA8);
+US_FN(hide_if_camera_aligned_single, 0x80031CA0);
+US_FN(set_display_flag_4, 0x80032048);
+US_FN(set_display_flag_8, 0x80032060);
+US_FN(clear_display_flags_4_8, 0x80032078);
+US_FN(enable_display_screen_1, 0x80032094);
+US_FN(enable_display_screen_2, 0x800320C4);
+US_FN(clear_display_flags_1_2, 0x800320F4);
+US_FN(show_board_image_a, 0x80032110);
+US_FN(show_board_image_b, 0x80032160);
+US_FN(show_board_image_c, 0x800321B0);
+US_FN(show_board_image_d, 0x80032200);
+US_FN(show_board_image_e, 0x80032250);
+US_FN(show_board_image_f, 0x800322A0);
+US_FN(show_board_image_g, 0x800322CC);
+US_FN(show_board_image_h, 0x800322F8);
+US_FN(show_board_image_i, 0x8003233C);
+US_FN(show_board_image_j, 0x80032380);
+US_FN(show_board_image_k, 0x800323C4);
+US_FN(show_board_image_l, 0x80032408);
+US_FN(show_display_screen_1, 0x8003244C);
+US_FN(show_display_screen_2, 0x800324C0);
+US_FN(show_cloth_still, 0x80032534);
+US_FN(scroll_cloth_a, 0x80032584);
+US_FN(scroll_cloth_b, 0x80032654);
+US_FN(scroll_cloth_c, 0x80032748);
+US_FN(set_object_board_image, 0x8003283C);
+US_FN(clear_image_index_offset, 0x8003286C);
+US_FN(set_image_index_offset_3, 0x80032878);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<int32_t> board_image_offset{0x800802B8};
+} // namespace us::scene3d::ram
+
+// End situation flags and the side event byte's setters.
+namespace us::scene3d::fn {
+US_FN(set_side_event, 0x8003C670);
+US_FN(clear_side_event, 0x8003C688);
+US_FN(update_end_situation_flags, 0x8003C69C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t end_flags = 0x800C02E0;
 } // namespace us::scene3d::ram
