@@ -325,6 +325,9 @@ std::span<const routine_table> routine_tables() {
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),
         scene3d::end_situation_routines(),
+        // module initialisers, the scene reset and the match-start loader
+        scene3d::scene_reset_routines(),
+        scene3d::match_start_loader_routines(),
     };
     return tables;
 }

@@ -58,5 +58,8 @@ routine_table model_placement_routines();
 routine_table held_model_routines();
 routine_table stadium_display_routines();
 routine_table end_situation_routines();
+// Module initialisers and the scene reset, the match-start loader.
+routine_table scene_reset_routines();
+routine_table match_start_loader_routines();
 
 } // namespace us::scene3d

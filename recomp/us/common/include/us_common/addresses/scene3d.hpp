@@ -556,9 +556,9 @@ US_FN(update_held_models, 0x8003E768);
 namespace us::scene3d::fn {
 US_FN(clear_match_figures, 0x8002C7E4);
 US_FN(reset_team_flag_words, 0x8002CC1C);
-US_FN(load_member_player_data, 0x8002CE50);
+US_FN(load_team_player_data_both_sides, 0x8002CE50);
 US_FN(reset_team_figures, 0x8002CE84);
-US_FN(reset_control_bindings, 0x8002D260);
+US_FN(init_control_button_defaults, 0x8002D260);
 } // namespace us::scene3d::fn
 
 // The 3D engine's level routines that the stored level entries are re-applied with.
@@ -1093,4 +1093,36 @@ US_FN(update_end_situation_flags, 0x8003C69C);
 
 namespace us::scene3d::ram {
 constexpr uint32_t end_flags = 0x800C02E0;
+} // namespace us::scene3d::ram
+
+// Engine module initialisers, the scene reset and the match-start loader.
+namespace us::scene3d::fn {
+US_FN(reset_draw_grid_modules, 0x80027158);
+US_FN(reset_engine_modules, 0x80027BD4);
+US_FN(append_stage_step, 0x80037E60);
+US_FN(build_stage_step_list, 0x80037EA4);
+US_FN(reset_match_start_loader, 0x800382DC);
+US_FN(func_800382F0, 0x800382F0);
+// The stadium set-up routine of section 16 and the scene objects of section 49.
+US_FN(func_803F20F8_ovl_2D9450, 0x803F20F8);
+US_FN(reset_record_80271c38, 0x80248EC0);
+US_FN(create_section49_scene_objects, 0x80248EEC);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t record_scale_float_matrix = 0x8018901C;
+constexpr global<int32_t> match_start_state{0x80086CB0};
+constexpr global<int32_t> match_start_next_state{0x80086CB4};
+constexpr global<int32_t> match_start_wait{0x800C0260};
+constexpr global<int32_t> match_start_variant{0x800C0264};
+constexpr global_array<uint16_t, 16> stage_step_list{0x800C0268};
+constexpr global<int32_t> stage_step_index{0x800C0288};
+constexpr global<uint32_t> match_lighting_word{0x8007A418};
+constexpr uint32_t fog_colour_table = 0x80086C40;
+// The section 16 image copied at the match start and the texture slots whose images give colours.
+constexpr uint32_t stadium_setup_rom = 0x2D9450;
+constexpr uint32_t stadium_setup_rom_end = 0x2E0D90;
+constexpr uint32_t stadium_setup = 0x803EB000;
+constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
+constexpr uint32_t scoreboard_slot_0 = 0x8012A504;
 } // namespace us::scene3d::ram
