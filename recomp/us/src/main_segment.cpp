@@ -328,6 +328,8 @@ std::span<const routine_table> routine_tables() {
         // module initialisers, the scene reset and the match-start loader
         scene3d::scene_reset_routines(),
         scene3d::match_start_loader_routines(),
+        // team kit flags and the match's random appearance choices
+        scene3d::team_kit_routines(),
     };
     return tables;
 }

@@ -61,5 +61,7 @@ routine_table end_situation_routines();
 // Module initialisers and the scene reset, the match-start loader.
 routine_table scene_reset_routines();
 routine_table match_start_loader_routines();
+// Team kit flags and the match's random appearance choices.
+routine_table team_kit_routines();
 
 } // namespace us::scene3d

@@ -1126,3 +1126,19 @@ constexpr uint32_t stadium_setup = 0x803EB000;
 constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
 constexpr uint32_t scoreboard_slot_0 = 0x8012A504;
 } // namespace us::scene3d::ram
+
+// Team kit flags and the match's random appearance choices.
+namespace us::scene3d::fn {
+US_FN(resolve_random_team_choices, 0x8002DAE0);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t database_kit_flags = 0x8007DA9C;
+constexpr uint32_t kit_number_flags = 0x8007DB78;
+constexpr uint32_t special_team_per_side = 0x80130FD5;
+constexpr uint32_t special_team_per_team = 0x80130D65;
+constexpr global<uint8_t> officials_variant{0x800A0966};
+constexpr global<uint8_t> second_official_variant{0x800A087C};
+constexpr global<uint8_t> third_official_variant{0x800A0856};
+constexpr global<uint8_t> extra_figures_variant{0x800A09BA};
+} // namespace us::scene3d::ram
