@@ -330,6 +330,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::match_start_loader_routines(),
         // team kit flags and the match's random appearance choices
         scene3d::team_kit_routines(),
+        // match set-up of teams and figures
+        scene3d::match_setup_routines(),
     };
     return tables;
 }

@@ -63,5 +63,7 @@ routine_table scene_reset_routines();
 routine_table match_start_loader_routines();
 // Team kit flags and the match's random appearance choices.
 routine_table team_kit_routines();
+// Match set-up of teams and figures.
+routine_table match_setup_routines();
 
 } // namespace us::scene3d

@@ -1142,3 +1142,70 @@ constexpr global<uint8_t> second_official_variant{0x800A087C};
 constexpr global<uint8_t> third_official_variant{0x800A0856};
 constexpr global<uint8_t> extra_figures_variant{0x800A09BA};
 } // namespace us::scene3d::ram
+
+// Match set-up of teams and figures.
+namespace us::scene3d::fn {
+US_FN(load_overlay_55, 0x8002C700);
+US_FN(zero_fill_bytes, 0x8002C77C);
+US_FN(clear_three_state_blocks, 0x8002C7A0);
+US_FN(release_match_figure_models, 0x8002C830);
+US_FN(clear_team_records, 0x8002C8C0);
+US_FN(clear_team_flag_400, 0x8002C8FC);
+US_FN(set_control_record_flags_bit24, 0x8002C944);
+US_FN(set_team_random_timer, 0x8002CAE4);
+US_FN(init_team_for_match, 0x8002CB14);
+US_FN(reset_player_match_attributes, 0x8002CCF0);
+US_FN(load_team_player_data, 0x8002CD60);
+US_FN(alloc_model_instance, 0x8002D234);
+US_FN(assign_initial_controls, 0x8002D2D4);
+US_FN(get_kind_table_word_a, 0x8002D4AC);
+US_FN(get_kind_table_word_b, 0x8002D4D4);
+US_FN(clear_flags_8007dbb0_bit0, 0x8002D4FC);
+US_FN(set_flags_8007dbb0_bit0, 0x8002D514);
+US_FN(prepare_match_kick_off_state, 0x8002D52C);
+US_FN(build_squad_figure_models, 0x8002D5C4);
+US_FN(set_up_squad_figures, 0x8002D74C);
+US_FN(scratch_matrix_routine, 0x8002D7AC);
+US_FN(set_ball_out_quadrant_flags, 0x8002D868);
+US_FN(clear_flags_8007dbb0_bit1, 0x8002D8D4);
+US_FN(set_mode_byte_from_setting, 0x8002D900);
+US_FN(init_drill_record, 0x8002D960);
+US_FN(empty_exit_hook, 0x8002E01C);
+US_FN(empty_routine_a, 0x8002E024);
+US_FN(save_team_table_entries, 0x8002E02C);
+US_FN(copy_team_table_entries, 0x8002E0EC);
+US_FN(clear_record_80130764, 0x8002E1CC);
+US_FN(clear_record_800ca9b0, 0x8002E1F0);
+// The match overlays' release routines the tear-down calls.
+US_FN(free_control_overlay_held_objects, 0x802A96FC);
+US_FN(free_overlay49_held_objects, 0x8024A7DC);
+US_FN(free_three_held_scene_objects, 0x801F6F80);
+US_FN(free_control_record_objects, 0x80045024);
+US_FN(release_official_models, 0x8023B0FC);
+US_FN(release_extra_figure_models, 0x80240580);
+US_FN(free_overlay49_scene_object, 0x8024B940);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t no_control_record = 0x8012D5D8;
+constexpr uint32_t drill_block = 0x801A6CBC;
+constexpr uint32_t state_block_160 = 0x801A6D74;
+constexpr uint32_t team_backup = 0x800B94D0;
+constexpr global<uint16_t> engine_flag_half{0x8007DBB0};
+constexpr global<uint16_t> model_instance_counter{0x8007DBB2};
+constexpr uint32_t kind_table_a = 0x8007DBBC;
+constexpr uint32_t kind_table_b = 0x8007DBD4;
+constexpr uint32_t control_count_table = 0x8007DA88;
+constexpr uint32_t team_pointer_tables[2] = {0x8007D980, 0x8007D9DA};
+constexpr global<uint32_t> ball_team{0x800C4334};
+constexpr global<uint32_t> restart_flags_word{0x801A6D98};
+constexpr global<int8_t> restart_side{0x80271EFC};
+constexpr uint32_t ball_out_quadrant = 0x800C434C;
+constexpr global<uint8_t> drill_setting{0x80131083};
+constexpr uint32_t overlay_55_rom = 0x4FEC70;
+constexpr uint32_t overlay_55_rom_end = 0x503C30;
+constexpr uint32_t overlay_55 = 0x80226E40;
+constexpr uint32_t overlay_55_bss = 0x8022BE00;
+constexpr uint32_t overlay_55_bss_bytes = 816;
+constexpr uint32_t figure_id_table = 0x802D1C80;
+} // namespace us::scene3d::ram
