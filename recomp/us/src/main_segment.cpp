@@ -332,6 +332,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::team_kit_routines(),
         // match set-up of teams and figures
         scene3d::match_setup_routines(),
+        // 2D element initialisers
+        scene3d::element_setup_routines(),
     };
     return tables;
 }

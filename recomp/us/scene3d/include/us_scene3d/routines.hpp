@@ -65,5 +65,7 @@ routine_table match_start_loader_routines();
 routine_table team_kit_routines();
 // Match set-up of teams and figures.
 routine_table match_setup_routines();
+// 2D element initialisers.
+routine_table element_setup_routines();
 
 } // namespace us::scene3d

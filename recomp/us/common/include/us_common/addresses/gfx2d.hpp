@@ -333,3 +333,10 @@ US_FN(scale_setting_value, 0x80045210);
 US_FN(compare_team_halfwords, 0x800452A0);
 US_FN(match_break_check_2911, 0x800462AC);
 } // namespace us::gfx2d::fn
+
+// The element routines the 3D engine's element initialisers call.
+namespace us::gfx2d::fn {
+US_FN(or_element_flags_26, 0x80040AF8);
+US_FN(init_element, 0x80040BD0);
+US_FN(measure_text_layout, 0x80040BF8);
+} // namespace us::gfx2d::fn

@@ -1209,3 +1209,44 @@ constexpr uint32_t overlay_55_bss = 0x8022BE00;
 constexpr uint32_t overlay_55_bss_bytes = 816;
 constexpr uint32_t figure_id_table = 0x802D1C80;
 } // namespace us::scene3d::ram
+
+// 2D element initialisers.
+namespace us::scene3d::fn {
+US_FN(init_element_with_image_ext, 0x8002BA44);
+US_FN(init_element_style1_f1, 0x8002BAB4);
+US_FN(init_element_style1, 0x8002BB10);
+US_FN(init_element_style1_f4, 0x8002BB54);
+US_FN(init_element_style1_f2, 0x8002BBB0);
+US_FN(set_element_ab_one, 0x8002BC0C);
+US_FN(init_element_style2, 0x8002BC1C);
+US_FN(init_element_style3, 0x8002BC78);
+US_FN(init_element_style3b, 0x8002BCE0);
+US_FN(init_element_style4, 0x8002BD3C);
+US_FN(init_element_style15, 0x8002BDAC);
+US_FN(init_element_style5, 0x8002BE1C);
+US_FN(set_element_byte12_2, 0x8002BE84);
+US_FN(set_element_byte12_1, 0x8002BEA0);
+US_FN(init_element_style6, 0x8002BEBC);
+US_FN(init_element_style7, 0x8002BF2C);
+US_FN(init_element_style10a, 0x8002BF9C);
+US_FN(init_element_style10b, 0x8002C018);
+US_FN(init_element_style11, 0x8002C094);
+US_FN(init_element_style12, 0x8002C104);
+US_FN(init_element_style13, 0x8002C174);
+US_FN(init_element_style14, 0x8002C1E4);
+US_FN(init_element_style14b, 0x8002C24C);
+US_FN(empty_element_routine, 0x8002C2B4);
+US_FN(init_pool_element_f18, 0x8002C2BC);
+US_FN(init_pool_element_f17, 0x8002C340);
+US_FN(init_squad_name_element, 0x8002C3C8);
+US_FN(init_team_member_element, 0x8002C4C8);
+US_FN(init_team_player_element, 0x8002C540);
+US_FN(init_team_entry_element, 0x8002C5B8);
+US_FN(init_element_from_entry, 0x8002C650);
+US_FN(do_nothing_8002c6f0, 0x8002C6F0);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t edited_names = 0x800CAD90;
+constexpr uint32_t player_database = 0x801C2218;
+} // namespace us::scene3d::ram
