@@ -334,6 +334,8 @@ std::span<const routine_table> routine_tables() {
         scene3d::match_setup_routines(),
         // 2D element initialisers
         scene3d::element_setup_routines(),
+        // the free-flight model test scene
+        scene3d::model_test_scene_routines(),
     };
     return tables;
 }

@@ -67,5 +67,7 @@ routine_table team_kit_routines();
 routine_table match_setup_routines();
 // 2D element initialisers.
 routine_table element_setup_routines();
+// The free-flight model test scene.
+routine_table model_test_scene_routines();
 
 } // namespace us::scene3d

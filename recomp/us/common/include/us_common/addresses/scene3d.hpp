@@ -1250,3 +1250,14 @@ namespace us::scene3d::ram {
 constexpr uint32_t edited_names = 0x800CAD90;
 constexpr uint32_t player_database = 0x801C2218;
 } // namespace us::scene3d::ram
+
+// The free-flight model test scene.
+namespace us::scene3d::fn {
+US_FN(fly_camera_hook, 0x8001E070);
+US_FN(set_up_model_test_scene, 0x8001ED0C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<uint32_t> fly_camera_index{0x8007A174};
+constexpr uint32_t fly_speeds = 0x8009E640;
+} // namespace us::scene3d::ram
