@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/teams.hpp"
@@ -345,6 +347,77 @@ TEST_F(MatchSetup, SmallSteps) {
     run(fn::clear_team_flag_400);
     EXPECT_EQ((std::vector<uint32_t>{u32(team[0] + match_word), u32(team[1] + match_word)}),
               (std::vector<uint32_t>{0xFBFF, 0x0010}));
+}
+
+TEST_F(MatchSetup, StepsAroundTheMatch) {
+    support::CallLog log;
+    log.add(fn::dma_rom_to_ram, "dma");
+    log.add(fn::bzero, "bss");
+    put_u32(us::game_state_addr + 0x24, 0);
+    run(fn::load_overlay_55);
+    run(fn::load_overlay_55);
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"dma", "bss"})) << "loaded once";
+    EXPECT_EQ(u32(us::game_state_addr + 0x24), 0x4000u);
+    EXPECT_EQ((std::vector<uint32_t>{log.stub(0).calls()[0].arg(0), log.stub(0).calls()[0].arg(1), log.stub(0).calls()[0].arg(2),
+                                     log.stub(1).calls()[0].arg(0), log.stub(1).calls()[0].arg(1)}),
+              (std::vector<uint32_t>{0x4FEC70, 0x80226E40, 0x4FC0, 0x8022BE00, 816}));
+
+    // The tear-down releases the figures with models, then every overlay's objects in order.
+    support::CallLog teardown;
+    teardown.add(fn::release_model_instance, "instance");
+    const std::pair<us::routine_id, const char*> releases[] = {
+        {fn::free_control_overlay_held_objects, "control"}, {fn::free_pending_scene_object, "pending"},
+        {fn::free_overlay49_held_objects, "held_49"},       {fn::free_three_held_scene_objects, "three"},
+        {fn::free_control_record_objects, "control_records"}, {fn::release_official_models, "officials"},
+        {fn::release_extra_figure_models, "extras"},        {fn::free_overlay49_scene_object, "object_49"},
+    };
+    for (const auto& [f, name] : releases) {
+        teardown.add(f, name);
+    }
+    put_u32(figure(0, 3) + 0x9C, 0x801A305C);
+    put_u32(figure(1, 13) + 0x9C, 0x801A315C);
+    run(fn::release_match_figure_models);
+    EXPECT_EQ(teardown.log(), (std::vector<std::string>{"instance", "instance", "control", "pending", "held_49", "three",
+                                                        "control_records", "officials", "extras", "object_49"}));
+    EXPECT_EQ(teardown.stub(0).calls()[1].arg(0), figure(1, 13));
+
+    // The kick-off state.
+    support::CallLog kick_off;
+    kick_off.add(fn::test_half_80131072_below_170, "short");
+    kick_off.add(fn::resolve_random_team_choices, "choices");
+    kick_off.add(fn::clear_byte_800c1380, "clear");
+    fill_rdram(0x800C428C, 0xFF, 272);
+    put_u16(ram::engine_flag_half.addr, 0xFFFF);
+    put_u32(ram::instance_control.addr, 0xFF);
+    put_u32(team[0] + match_word, 0);
+    put_u32(team[1] + match_word, 0xFF);
+    run(fn::prepare_match_kick_off_state);
+    EXPECT_EQ(kick_off.log(), (std::vector<std::string>{"short", "choices", "clear"}));
+    EXPECT_EQ(bytes(0x800C428C, 272), std::vector<uint8_t>(272, 0));
+    EXPECT_EQ((std::vector<uint32_t>{u16(ram::engine_flag_half.addr), u32(ram::instance_control.addr),
+                                     u32(team[0] + match_word), u32(team[1] + match_word), u8(ram::match_scene_mode.addr)}),
+              (std::vector<uint32_t>{0xFFFE, 0xFD, 0x10, 0xEF, 1}));
+
+    // The drill record, in a drill of kind 2.
+    support::RoutineStub clear(fn::clear_byte_800c1380);
+    fill_rdram(0x801A6CBC, 0xFF, 40);
+    put_u8(ram::drill_setting.addr, 9);
+    put_u8(ram::practice_drill.addr, 2);
+    run(fn::init_drill_record);
+    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::drill_setting.addr), u8(0x801A6CBC),
+                                     u8(0x801A6CBC + 36), u16(ram::engine_flag_half.addr)}),
+              (std::vector<uint32_t>{10, 9, 1, 0, 0xFF, 0xFFF6}));
+
+    // Default buttons of the first four control records.
+    run(fn::init_control_button_defaults);
+    for (uint32_t i = 0; i < 4; i++) {
+        const uint32_t c = 0x80129D48 + 168 * i;
+        EXPECT_EQ(u32(c + 0x24), 0x8013DF34 + 10 * i);
+        EXPECT_EQ((std::vector<uint32_t>{u16(c + 0x72), u16(c + 0x74), u16(c + 0x76), u16(c + 0x78), u16(c + 0x7A),
+                                         u16(c + 0x7C)}),
+                  (std::vector<uint32_t>{0x0001, 0x0008, 0x0004, 0x8000, 0x4000, 0x0002}));
+    }
+    EXPECT_EQ(u32(0x80129D48 + 168 * 4 + 0x24), 0u);
 }
 
 } // namespace
