@@ -340,6 +340,21 @@ std::span<const routine_table> routine_tables() {
         expansion::variant_stage_routines(),
         expansion::text_stage_routines(),
         expansion::text_editing_routines(),
+        // held models, stadium display hooks and end situation flags
+        scene3d::held_model_routines(),
+        scene3d::stadium_display_routines(),
+        scene3d::end_situation_routines(),
+        // module initialisers, the scene reset and the match-start loader
+        scene3d::scene_reset_routines(),
+        scene3d::match_start_loader_routines(),
+        // team kit flags and the match's random appearance choices
+        scene3d::team_kit_routines(),
+        // match set-up of teams and figures
+        scene3d::match_setup_routines(),
+        // 2D element initialisers
+        scene3d::element_setup_routines(),
+        // the free-flight model test scene
+        scene3d::model_test_scene_routines(),
     };
     return tables;
 }

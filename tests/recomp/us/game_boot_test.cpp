@@ -63,6 +63,7 @@ constexpr uint32_t message_retrace = 1;
 constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr uint32_t video_control = 0x0000311E;
 constexpr uint32_t mode_origin = 0x280;
+constexpr uint32_t model_table = 0x80087CC0;
 
 // Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
 // recorder takes the place of each one the lookup does not have; one that has landed runs itself.
@@ -84,10 +85,10 @@ const StandIn stand_ins[] = {
     // The 3D engine.
     {"init_engine_heap", fn::init_engine_heap},
     {"reset_object_pools", fn::reset_object_pools},
-    {"count_engine_frame", fn::count_engine_frame},
+    {"tick_display_frame_counter", fn::tick_display_frame_counter},
     {"animate_grid_meshes", fn::animate_grid_meshes},
     {"update_particle_density", fn::update_particle_density},
-    {"run_active_slots", fn::run_active_slots},
+    {"update_held_models", fn::update_held_models},
     {"update_model_instances", fn::update_model_instances},
     {"update_scene_frame", fn::update_scene_frame},
     {"update_prop_visibility", fn::update_prop_visibility},
@@ -99,7 +100,7 @@ const StandIn stand_ins[] = {
     {"request_sound", fn::request_sound},
     {"begin_grid_query", fn::begin_grid_query},
     {"draw_grid_cells_in_box", fn::draw_grid_cells_in_box},
-    {"reset_control_bindings", fn::reset_control_bindings},
+    {"init_control_button_defaults", fn::init_control_button_defaults},
     // Match hooks (not reached at boot).
     {"match_frame_routine", fn::match_frame_routine},
     {"match_hud_routine", fn::match_hud_routine},
@@ -305,6 +306,8 @@ protected:
         for (uint32_t i = 0; i < 20; i++) {
             rom.put_u32(at + 4 * i, mode[i]);
         }
+        // The model table holds no model: its first entry is the end entry (a negative file).
+        rom.put_u32(recomp::boot_code_rom + (model_table + 8 - recomp::boot_code_vaddr), 0xFFFFFFFF);
         return rom.build();
     }
 

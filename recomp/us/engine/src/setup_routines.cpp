@@ -170,7 +170,7 @@ void reset_team_match_fields(uint8_t* rdram, recomp_context* ctx) {
 void clear_bytes_8013086d_and_reset_controls(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_bytes_8013086d_and_reset_controls);
     fill_bytes(rdram, 0x8013086D, 4, 0);
-    r.call(scene3d::fn::reset_control_bindings);
+    r.call(scene3d::fn::init_control_button_defaults);
 }
 
 void clear_side_slot_bytes(uint8_t* rdram, recomp_context* ctx) {

@@ -31,7 +31,7 @@ void set_up_match_teams(uint8_t* rdram, recomp_context* ctx) {
     call_for_both_sides(r, scene3d::fn::set_team_slot_bytes);
     r.call(scene3d::fn::reset_team_flag_words);
     r.call(fn::load_team_squads);
-    r.call(scene3d::fn::load_member_player_data);
+    r.call(scene3d::fn::load_team_player_data_both_sides);
     r.call(fn::build_team_summaries);
     r.call(scene3d::fn::reset_team_figures);
     r.call(scene3d::fn::copy_default_formations_both_sides);

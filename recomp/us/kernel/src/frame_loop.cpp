@@ -143,9 +143,9 @@ void draw_frame(const routine& r) {
         const uint32_t head = ram::dl_head(rdram);
         ram::dl_head(rdram) = r.call<uint32_t>(frontend::fn::draw_boot_splash, parity, head);
     }
-    for (const fn_addr step : {scene3d::fn::count_engine_frame, scene3d::fn::animate_grid_meshes,
+    for (const fn_addr step : {scene3d::fn::tick_display_frame_counter, scene3d::fn::animate_grid_meshes,
                                scene3d::fn::update_particle_density, gfx2d::fn::update_scene_lighting,
-                               scene3d::fn::run_active_slots, scene3d::fn::update_model_instances,
+                               scene3d::fn::update_held_models, scene3d::fn::update_model_instances,
                                scene3d::fn::update_scene_frame, scene3d::fn::update_prop_visibility}) {
         r.call(step);
     }

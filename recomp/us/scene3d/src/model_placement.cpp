@@ -35,7 +35,7 @@ bool listed(uint32_t id, std::initializer_list<uint32_t> ids) {
     return false;
 }
 
-// The root's model_state: frame step (f32 +0x0C) and model flags (u16 +0x10).
+// What a placement keeps and sets of the model flags, and the frame step (f32 bits).
 struct model_setting {
     uint32_t keep, set, step;
 };
@@ -43,11 +43,9 @@ struct model_setting {
 uint32_t place_model(const routine& r, uint32_t id, const model_setting& s, bool ambient) {
     r.call(fn::load_model, id);
     const uint32_t root = r.call(fn::instantiate_model, id);
-    const uint32_t state = r.view<scene_object>(root).object_block();
-    const mem_span<uint32_t> step = r.span<uint32_t>(state + 0x0C, 1);
-    const mem_span<uint16_t> flags = r.span<uint16_t>(state + 0x10, 1);
-    flags[0] = static_cast<uint16_t>((flags[0] & s.keep) | s.set);
-    step[0] = s.step;
+    const auto state = r.view<model_state>(r.view<scene_object>(root).object_block());
+    state.flags() = static_cast<uint16_t>((state.flags() & s.keep) | s.set);
+    state.step_bits() = s.step;
     if (ambient) {
         r.call(fn::set_ambient_colour, 200u, 200u, 200u);
     }

@@ -9,22 +9,10 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
+#include "model_table.hpp"
 
 namespace us::scene3d {
-namespace {
 
-namespace gfx = recomp::gfx;
-
-constexpr uint32_t loaded = 1;
-constexpr uint32_t part_record_bytes = 40;
-constexpr uint32_t segment_bits = 0x0F000000;
-constexpr uint32_t image_reference = 0xC0000000;
-
-// Relocation flags.
-constexpr uint32_t resolve_for_prepared_entry = 1;
-constexpr uint32_t record_image_slots = 4;
-
-// Entries before the terminating one (file number negative); the table is game data and must end.
 uint32_t model_count(const routine& r) {
     for (uint32_t m = 0;; m++) {
         const uint32_t at = ram::model_table + model_descriptor::size * m;
@@ -37,12 +25,23 @@ uint32_t model_count(const routine& r) {
     }
 }
 
+namespace {
+
+namespace gfx = recomp::gfx;
+
+constexpr uint32_t segment_bits = 0x0F000000;
+constexpr uint32_t image_reference = 0xC0000000;
+
+// Relocation flags.
+constexpr uint32_t resolve_for_prepared_entry = 1;
+constexpr uint32_t record_image_slots = 4;
+
 void load_model(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_model);
     const uint32_t m = r.arg<uint32_t>();
     r.require_index(m, model_count(r), "model");
     const auto d = r.view<model_descriptor>(ram::model_table + model_descriptor::size * m);
-    if (d.load_flags() & loaded) {
+    if (d.load_flags() & model_loaded) {
         return;
     }
     const uint32_t size = d.data_end() - d.data_start();
@@ -56,14 +55,14 @@ void load_model(uint8_t* rdram, recomp_context* ctx) {
         if (list == 0) {
             break;
         }
-        if (uint64_t{parts} * part_record_bytes > size) {
+        if (uint64_t{parts} * model_part_record::size > size) {
             r.fatal("model %u's part table runs past its file without its end record\n", m);
         }
         list += base;
         r.call(fn::relocate_display_list, list.get(), base, resolve_for_prepared_entry, 0u);
-        part += part_record_bytes;
+        part += model_part_record::size;
     }
-    d.load_flags() |= loaded;
+    d.load_flags() |= model_loaded;
 }
 
 uint32_t resolved_image_word(uint32_t result, uint32_t own_segment) {

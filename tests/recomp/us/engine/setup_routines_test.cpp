@@ -114,7 +114,7 @@ TEST_F(SetupRoutines, SideControlBytesByMode) {
 
 TEST_F(SetupRoutines, FixedFieldsPerSideAndMember) {
     support::RoutineStub ec8(fn::reset_team_block_ec8);
-    support::RoutineStub bindings(fn::reset_control_bindings);
+    support::RoutineStub bindings(fn::init_control_button_defaults);
     for (uint32_t side = 0; side < 2; side++) {
         fill_rdram(team(side), 0xAB, 0x1000);
         put_u32(team(side) + 0xEA4, 0xFFFFFFFF);
@@ -263,7 +263,7 @@ TEST_F(SetupSequences, FromTheSquadTableInOrder) {
              {fn::set_team_slot_bytes, "set_team_slot_bytes"},
              {fn::reset_team_flag_words, "reset_team_flag_words"},
              {fn::load_team_squads, "load_team_squads"},
-             {fn::load_member_player_data, "load_member_player_data"},
+             {fn::load_team_player_data_both_sides, "load_team_player_data_both_sides"},
              {fn::build_team_summaries, "build_team_summaries"},
              {fn::reset_team_figures, "reset_team_figures"},
              {fn::copy_default_formations_both_sides, "copy_default_formations"},
@@ -287,7 +287,7 @@ TEST_F(SetupSequences, FromTheSquadTableInOrder) {
              {fn::clear_all_slot_flags, "clear_all_slot_flags"}});
     put_u32(ram::game_state_pointer.addr, us::game_state_addr);
     const std::vector<std::string> tail = {
-        "set_team_slot_bytes", "set_team_slot_bytes", "reset_team_flag_words", "load_team_squads", "load_member_player_data",
+        "set_team_slot_bytes", "set_team_slot_bytes", "reset_team_flag_words", "load_team_squads", "load_team_player_data_both_sides",
         "build_team_summaries", "reset_team_figures", "copy_default_formations", "init_side_curves", "apply_team_formation",
         "apply_team_formation", "copy_team_orders_to_lineups", "set_player_levels_both_sides",
         "clear_member_bytes_3a_3c_both", "clear_member_byte_3e_both", "clear_member_byte_3f_both",

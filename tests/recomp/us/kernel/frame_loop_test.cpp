@@ -137,11 +137,11 @@ protected:
             {fn::sort_layer_list, "sort"},
             {fn::draw_layer, "draw layer"},
             {fn::draw_boot_splash, "splash"},
-            {fn::count_engine_frame, "count engine frame"},
+            {fn::tick_display_frame_counter, "display frame counter"},
             {fn::animate_grid_meshes, "grids"},
             {fn::update_particle_density, "particle density"},
             {fn::update_scene_lighting, "colour scales"},
-            {fn::run_active_slots, "active slots"},
+            {fn::update_held_models, "held models"},
             {fn::update_model_instances, "object records"},
             {fn::update_scene_frame, "views"},
             {fn::update_prop_visibility, "visibility"},
@@ -207,7 +207,7 @@ TEST_F(FrameBuilders, DisplayListBuilderFollowsResetAndUnblank) {
 
 const Names drawing_block = {
     "clear layer counts", "build layer lists", "frame setup", "begin 2d", "layers",
-    "count engine frame", "grids", "particle density", "colour scales", "active slots", "object records",
+    "display frame counter", "grids", "particle density", "colour scales", "held models", "object records",
     "views", "visibility", "panorama", "settle effects", "scene", "flash", "2d effects", "segment setup",
     "frame setup", "particles", "begin 2d", "layers", "frame setup", "text slots", "view layer"};
 
@@ -276,7 +276,7 @@ TEST_F(FrameBuilders, SplashTakesTheListPointerBackAndClearsFramePacing) {
     const auto at = std::find(seq.begin(), seq.end(), "splash");
     ASSERT_NE(at, seq.end());
     EXPECT_EQ(*(at - 1), "layers");
-    EXPECT_EQ(*(at + 1), "count engine frame");
+    EXPECT_EQ(*(at + 1), "display frame counter");
     EXPECT_EQ(u32(ram::dl_head.addr), 0x80400100u);
     EXPECT_EQ(u16(gs + 0x1C), 1);
     EXPECT_EQ(u8(ram::global_flags_80148100.addr), 0x01);

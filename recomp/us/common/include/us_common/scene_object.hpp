@@ -1,7 +1,8 @@
 #pragma once
 // The 3D engine's scene tree records as every area uses them: the 152-byte `scene_object`, the
-// 96-byte `scene_node` that shares its first 96 bytes, and the 44-byte `model_descriptor` of the
-// model table.
+// 96-byte `scene_node` that shares its first 96 bytes, the 44-byte `model_descriptor` of the
+// model table, and an instantiated model's 64-byte `model_state` with the 40-byte
+// `model_part_record`s of its file.
 #include <cstdint>
 
 #include "us_common/record.hpp"
@@ -116,6 +117,60 @@ struct model_descriptor : record_view<model_descriptor> {
     mem_ref<uint32_t> load_flags() const { return field<uint32_t, 0x20>(); }
     mem_ref<uint32_t> loaded_at() const { return field<uint32_t, 0x24>(); }
     mem_ref<uint8_t> ambient(uint32_t channel) const { return element<uint8_t, 0x28, 3>(channel); }
+};
+
+// The block of an instantiated model's root object (+0x80): its part table, playback record,
+// frame, step, flags and the field of view it may drive.
+struct model_state : record_view<model_state> {
+    static constexpr uint32_t size = 64;
+    using record_view::record_view;
+
+    // Flags (+0x10).
+    static constexpr uint16_t playing = 0x0001;
+    static constexpr uint16_t drives_camera = 0x0002;
+    static constexpr uint16_t drives_field_of_view = 0x0004;
+    static constexpr uint16_t culled_parts = 0x0008;
+    static constexpr uint16_t second_pass_parts = 0x0010;
+    static constexpr uint16_t release_at_end = 0x0020;
+    static constexpr uint16_t loop_at_end = 0x0040;
+    static constexpr uint16_t reflection_on_loop = 0x0080;
+    static constexpr uint16_t translucent_parts_plain = 0x0100;
+
+    mem_ref<uint32_t> part_table() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> anim_state() const { return field<uint32_t, 0x04>(); }
+    mem_ref<float> frame() const { return field<float, 0x08>(); }
+    mem_ref<uint32_t> frame_bits() const { return field<uint32_t, 0x08>(); }
+    mem_ref<float> step() const { return field<float, 0x0C>(); }
+    mem_ref<uint32_t> step_bits() const { return field<uint32_t, 0x0C>(); }
+    mem_ref<uint16_t> flags() const { return field<uint16_t, 0x10>(); }
+    mem_ref<uint16_t> anim_id() const { return field<uint16_t, 0x12>(); }
+    mem_ref<float> field_of_view() const { return field<float, 0x14>(); }
+    mem_ref<float> last_frame() const { return field<float, 0x18>(); }
+};
+
+// One part of a model file's part table; a display list word of 0 ends the table.
+struct model_part_record : record_view<model_part_record> {
+    static constexpr uint32_t size = 40;
+    using record_view::record_view;
+
+    // Part flags (+0x10).
+    static constexpr uint32_t translucent = 0x01;
+    static constexpr uint32_t key_04 = 0x04;
+    static constexpr uint32_t distance_fade = 0x08;
+    static constexpr uint32_t pulsing = 0x10;
+
+    mem_ref<uint32_t> display_list() const { return field<uint32_t, 0x00>(); }
+    // x min, x max, y min, y max, z min, z max.
+    mem_ref<int16_t> box(uint32_t i) const { return element<int16_t, 0x04, 6>(i); }
+    mem_ref<uint32_t> flags() const { return field<uint32_t, 0x10>(); }
+    mem_ref<int16_t> fade_in(uint32_t i) const { return element<int16_t, 0x14, 2>(i); }
+    mem_ref<int16_t> fade_out(uint32_t i) const { return element<int16_t, 0x18, 2>(i); }
+    // Grey rise window, or the pulse's low and high values.
+    mem_ref<int16_t> grey_rise(uint32_t i) const { return element<int16_t, 0x1C, 2>(i); }
+    // Grey fall window; its first value is the pulse's half period.
+    mem_ref<int16_t> grey_fall(uint32_t i) const { return element<int16_t, 0x20, 2>(i); }
+    // Indices of other parts, -1 none.
+    mem_ref<int16_t> skin_link(uint32_t i) const { return element<int16_t, 0x24, 2>(i); }
 };
 
 } // namespace us

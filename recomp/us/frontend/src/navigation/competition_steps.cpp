@@ -226,7 +226,7 @@ void sound_then(const routine& r, uint32_t step, int16_t frames) {
 }
 void leave_for_match(const routine& r, const routine_id& exit) {
     r.call(engine::fn::clear_byte_800c1380);
-    r.call(engine::fn::func_8002D74C);
+    r.call(scene3d::fn::set_up_squad_figures);
     r.call(exit);
 }
 
@@ -238,7 +238,7 @@ void func_803AE89C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AE978_ovl_32F090);
     r.call(engine::fn::clear_byte_800c1380);
-    r.call(engine::fn::func_8002D74C);
+    r.call(scene3d::fn::set_up_squad_figures);
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
     engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     r.call(engine::fn::begin_front_end_exit_kind1);
@@ -283,7 +283,7 @@ void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803B224C_ovl_32F090);
     engine::ram::mode_header_byte(rdram) = 19;
     r.call(engine::fn::clear_byte_800c1380);
-    r.call(engine::fn::func_8002D74C);
+    r.call(scene3d::fn::set_up_squad_figures);
     ram::option_unlock_bits(rdram) |= 0x08;
     r.call(engine::fn::store_settings_to_save);
     ram::save_pending(rdram) = 1;

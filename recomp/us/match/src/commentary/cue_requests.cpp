@@ -74,7 +74,7 @@ bool outside_boxes(const routine& r) {
 }
 
 uint16_t team_cue(const routine& r, uint32_t side) {
-    const uint32_t index = r.call(fn::get_team_cue_index, side);
+    const uint32_t index = r.call(fn::get_team_cue_id, side);
     return r.at(team_cues, index);
 }
 

@@ -54,5 +54,20 @@ routine_table weighted_pick_routines();
 routine_table overlay_object_routines();
 // Model placement, listed objects and small object helpers.
 routine_table model_placement_routines();
+// Model instantiation and held models, stadium display hooks, end situation flags.
+routine_table held_model_routines();
+routine_table stadium_display_routines();
+routine_table end_situation_routines();
+// Module initialisers and the scene reset, the match-start loader.
+routine_table scene_reset_routines();
+routine_table match_start_loader_routines();
+// Team kit flags and the match's random appearance choices.
+routine_table team_kit_routines();
+// Match set-up of teams and figures.
+routine_table match_setup_routines();
+// 2D element initialisers.
+routine_table element_setup_routines();
+// The free-flight model test scene.
+routine_table model_test_scene_routines();
 
 } // namespace us::scene3d

@@ -198,7 +198,7 @@ protected:
         go = &log.add(fn::goto_step_now, "go");
         next = &log.add(fn::set_next_step, "next");
         log.add(fn::clear_byte_800c1380, "clear c1380");
-        log.add(fn::func_8002D74C, "team set-up");
+        log.add(fn::set_up_squad_figures, "team set-up");
         log.add(fn::begin_front_end_exit_kind1, "exit 1");
         log.add(fn::begin_front_end_exit_kind2, "exit 2");
         log.add(fn::store_settings_to_save, "save settings");

@@ -85,7 +85,7 @@ TEST_F(CueRequests, SetsPlayInTurnWithSilentEntries) {
 
 TEST_F(CueRequests, SentenceFormsQueueOneEntry) {
     // Team cue of side 1 = 1700; player name = 1600; line 0x384 = 900.
-    support::RoutineStub team_index(fn::get_team_cue_index, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 + 3; });
+    support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 + 3; });
     put_u16(0x802692C4 + 2 * 4, 1700);
     put_u16(stored_name, 1600);
     struct Case {
@@ -148,7 +148,7 @@ TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
 
 TEST_F(CueRequests, LimitedRequestsCheckEveryFormButLineThenTeam) {
     // A pending limit of 0: every spacing check fails, so only the unchecked form 0x4000 queues.
-    support::RoutineStub team_index(fn::get_team_cue_index, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
+    support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
     put_u16(0x802692C4, 1700);
     put_u16(stored_name, 1600);
     put_u16(stored_team, 0);

@@ -836,7 +836,6 @@ US_FN(set_transition_out_style, 0x8000C2DC);
 US_FN(set_transition_in_style, 0x8000C7A8);
 US_FN(begin_front_end_exit_kind1, 0x8000DF74);
 US_FN(begin_front_end_exit_kind2, 0x8000DF98);
-US_FN(func_8002D74C, 0x8002D74C);
 US_FN(clear_byte_800c1380, 0x800560A8);
 } // namespace us::engine::fn
 

@@ -364,3 +364,10 @@ constexpr uint32_t cleared_side_bytes = 0x80130B38; // 2 bytes
 // the row's full length (ROM data).
 constexpr uint32_t period_time_table = 0x8009F8A0;
 } // namespace us::gfx2d::ram
+
+// The element routines the 3D engine's element initialisers call.
+namespace us::gfx2d::fn {
+US_FN(or_element_flags_26, 0x80040AF8);
+US_FN(init_element, 0x80040BD0);
+US_FN(measure_text_layout, 0x80040BF8);
+} // namespace us::gfx2d::fn

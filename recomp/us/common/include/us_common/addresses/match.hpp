@@ -510,7 +510,7 @@ US_FN(submit_score_summary_cue, 0x80248764);
 US_FN(is_cue_gate_closed, 0x80248824);
 
 // The team cue index the commentary reaches by address (the speech player is the sound driver's).
-US_FN(get_team_cue_index, 0x8002DF64);
+US_FN(get_team_cue_id, 0x8002DF64);
 
 } // namespace us::match::fn
 // The match logic step and its neighbours: the frame's order of ball, phase, control, team and

@@ -541,13 +541,13 @@ constexpr uint32_t fog_off_list = 0x8007A5E0;
 namespace us::scene3d::fn {
 US_FN(update_scene_frame, 0x8002ACAC);
 US_FN(update_prop_visibility, 0x800308F8);
-US_FN(count_engine_frame, 0x8003202C);
+US_FN(tick_display_frame_counter, 0x8003202C);
 US_FN(draw_panorama_backdrop, 0x80035640);
 US_FN(draw_screen_particles, 0x800375F0);
 US_FN(animate_grid_meshes, 0x80039408);
 US_FN(check_overlay_hook_alive, 0x8003A27C);
 US_FN(update_particle_density, 0x8003C3D0);
-US_FN(run_active_slots, 0x8003E768);
+US_FN(update_held_models, 0x8003E768);
 } // namespace us::scene3d::fn
 
 // The match set-up's steps in the 3D engine: match figures, team flag words, member player data
@@ -555,9 +555,9 @@ US_FN(run_active_slots, 0x8003E768);
 namespace us::scene3d::fn {
 US_FN(clear_match_figures, 0x8002C7E4);
 US_FN(reset_team_flag_words, 0x8002CC1C);
-US_FN(load_member_player_data, 0x8002CE50);
+US_FN(load_team_player_data_both_sides, 0x8002CE50);
 US_FN(reset_team_figures, 0x8002CE84);
-US_FN(reset_control_bindings, 0x8002D260);
+US_FN(init_control_button_defaults, 0x8002D260);
 } // namespace us::scene3d::fn
 
 // The 3D engine's level routines that the stored level entries are re-applied with.
@@ -1036,7 +1036,227 @@ constexpr global<float> listed_object_threshold{0x8009F2E8};
 constexpr uint32_t figure_display_list_files = 0x80086DD4;
 } // namespace us::scene3d::ram
 
-// 2D element set-up with a character limit and spacings, as the text-entry stages call it.
+// Model instantiation and held models.
+namespace us::scene3d::fn {
+US_FN(hold_scene_object, 0x8003DA50);
+US_FN(apply_model_part_frame, 0x8003DA84);
+US_FN(animate_held_model, 0x8003DEC8);
+US_FN(get_nth_child_object, 0x8003E2C4);
+US_FN(release_held_model, 0x8003E71C);
+} // namespace us::scene3d::fn
+
+// Stadium display hooks: the display flag setters, the boards' segment hooks and the facing,
+// screen and cloth hooks of the stadium objects.
+namespace us::scene3d::fn {
+US_FN(hide_if_camera_aligned, 0x80031BA8);
+US_FN(hide_if_camera_aligned_single, 0x80031CA0);
+US_FN(set_display_flag_4, 0x80032048);
+US_FN(set_display_flag_8, 0x80032060);
+US_FN(clear_display_flags_4_8, 0x80032078);
+US_FN(enable_display_screen_1, 0x80032094);
+US_FN(enable_display_screen_2, 0x800320C4);
+US_FN(clear_display_flags_1_2, 0x800320F4);
+US_FN(show_board_image_a, 0x80032110);
+US_FN(show_board_image_b, 0x80032160);
+US_FN(show_board_image_c, 0x800321B0);
+US_FN(show_board_image_d, 0x80032200);
+US_FN(show_board_image_e, 0x80032250);
+US_FN(show_board_image_f, 0x800322A0);
+US_FN(show_board_image_g, 0x800322CC);
+US_FN(show_board_image_h, 0x800322F8);
+US_FN(show_board_image_i, 0x8003233C);
+US_FN(show_board_image_j, 0x80032380);
+US_FN(show_board_image_k, 0x800323C4);
+US_FN(show_board_image_l, 0x80032408);
+US_FN(show_display_screen_1, 0x8003244C);
+US_FN(show_display_screen_2, 0x800324C0);
+US_FN(show_cloth_still, 0x80032534);
+US_FN(scroll_cloth_a, 0x80032584);
+US_FN(scroll_cloth_b, 0x80032654);
+US_FN(scroll_cloth_c, 0x80032748);
+US_FN(set_object_board_image, 0x8003283C);
+US_FN(clear_image_index_offset, 0x8003286C);
+US_FN(set_image_index_offset_3, 0x80032878);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<int32_t> board_image_offset{0x800802B8};
+} // namespace us::scene3d::ram
+
+// End situation flags and the side event byte's setters.
+namespace us::scene3d::fn {
+US_FN(set_side_event, 0x8003C670);
+US_FN(clear_side_event, 0x8003C688);
+US_FN(update_end_situation_flags, 0x8003C69C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t end_flags = 0x800C02E0;
+} // namespace us::scene3d::ram
+
+// Engine module initialisers, the scene reset and the match-start loader.
+namespace us::scene3d::fn {
+US_FN(reset_draw_grid_modules, 0x80027158);
+US_FN(reset_engine_modules, 0x80027BD4);
+US_FN(append_stage_step, 0x80037E60);
+US_FN(build_stage_step_list, 0x80037EA4);
+US_FN(reset_match_start_loader, 0x800382DC);
+US_FN(func_800382F0, 0x800382F0);
+// The stadium set-up routine of section 16 and the scene objects of section 49.
+US_FN(func_803F20F8_ovl_2D9450, 0x803F20F8);
+US_FN(reset_record_80271c38, 0x80248EC0);
+US_FN(create_section49_scene_objects, 0x80248EEC);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t record_scale_float_matrix = 0x8018901C;
+constexpr global<int32_t> match_start_state{0x80086CB0};
+constexpr global<int32_t> match_start_next_state{0x80086CB4};
+constexpr global<int32_t> match_start_wait{0x800C0260};
+constexpr global<int32_t> match_start_variant{0x800C0264};
+constexpr global_array<uint16_t, 16> stage_step_list{0x800C0268};
+constexpr global<int32_t> stage_step_index{0x800C0288};
+constexpr global<uint32_t> match_lighting_word{0x8007A418};
+constexpr uint32_t fog_colour_table = 0x80086C40;
+// The section 16 image copied at the match start and the texture slots whose images give colours.
+constexpr uint32_t stadium_setup_rom = 0x2D9450;
+constexpr uint32_t stadium_setup_rom_end = 0x2E0D90;
+constexpr uint32_t stadium_setup = 0x803EB000;
+constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
+constexpr uint32_t scoreboard_slot_0 = 0x8012A504;
+} // namespace us::scene3d::ram
+
+// Team kit flags and the match's random appearance choices.
+namespace us::scene3d::fn {
+US_FN(resolve_random_team_choices, 0x8002DAE0);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t database_kit_flags = 0x8007DA9C;
+constexpr uint32_t kit_number_flags = 0x8007DB78;
+constexpr uint32_t special_team_per_side = 0x80130FD5;
+constexpr uint32_t special_team_per_team = 0x80130D65;
+constexpr global<uint8_t> officials_variant{0x800A0966};
+constexpr global<uint8_t> second_official_variant{0x800A087C};
+constexpr global<uint8_t> third_official_variant{0x800A0856};
+constexpr global<uint8_t> extra_figures_variant{0x800A09BA};
+} // namespace us::scene3d::ram
+
+// Match set-up of teams and figures.
+namespace us::scene3d::fn {
+US_FN(load_overlay_55, 0x8002C700);
+US_FN(zero_fill_bytes, 0x8002C77C);
+US_FN(clear_three_state_blocks, 0x8002C7A0);
+US_FN(release_match_figure_models, 0x8002C830);
+US_FN(clear_team_records, 0x8002C8C0);
+US_FN(clear_team_flag_400, 0x8002C8FC);
+US_FN(set_control_record_flags_bit24, 0x8002C944);
+US_FN(set_team_random_timer, 0x8002CAE4);
+US_FN(init_team_for_match, 0x8002CB14);
+US_FN(reset_player_match_attributes, 0x8002CCF0);
+US_FN(load_team_player_data, 0x8002CD60);
+US_FN(alloc_model_instance, 0x8002D234);
+US_FN(assign_initial_controls, 0x8002D2D4);
+US_FN(get_kind_table_word_a, 0x8002D4AC);
+US_FN(get_kind_table_word_b, 0x8002D4D4);
+US_FN(clear_flags_8007dbb0_bit0, 0x8002D4FC);
+US_FN(set_flags_8007dbb0_bit0, 0x8002D514);
+US_FN(prepare_match_kick_off_state, 0x8002D52C);
+US_FN(build_squad_figure_models, 0x8002D5C4);
+US_FN(set_up_squad_figures, 0x8002D74C);
+US_FN(scratch_matrix_routine, 0x8002D7AC);
+US_FN(set_ball_out_quadrant_flags, 0x8002D868);
+US_FN(clear_flags_8007dbb0_bit1, 0x8002D8D4);
+US_FN(set_mode_byte_from_setting, 0x8002D900);
+US_FN(init_drill_record, 0x8002D960);
+US_FN(empty_exit_hook, 0x8002E01C);
+US_FN(empty_routine_a, 0x8002E024);
+US_FN(save_team_table_entries, 0x8002E02C);
+US_FN(copy_team_table_entries, 0x8002E0EC);
+US_FN(clear_record_80130764, 0x8002E1CC);
+US_FN(clear_record_800ca9b0, 0x8002E1F0);
+// The match overlays' release routines the tear-down calls.
+US_FN(free_control_overlay_held_objects, 0x802A96FC);
+US_FN(free_overlay49_held_objects, 0x8024A7DC);
+US_FN(free_three_held_scene_objects, 0x801F6F80);
+US_FN(free_control_record_objects, 0x80045024);
+US_FN(release_official_models, 0x8023B0FC);
+US_FN(release_extra_figure_models, 0x80240580);
+US_FN(free_overlay49_scene_object, 0x8024B940);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t no_control_record = 0x8012D5D8;
+constexpr uint32_t drill_block = 0x801A6CBC;
+constexpr uint32_t state_block_160 = 0x801A6D74;
+constexpr uint32_t team_backup = 0x800B94D0;
+constexpr global<uint16_t> engine_flag_half{0x8007DBB0};
+constexpr global<uint16_t> model_instance_counter{0x8007DBB2};
+constexpr uint32_t kind_table_a = 0x8007DBBC;
+constexpr uint32_t kind_table_b = 0x8007DBD4;
+constexpr uint32_t control_count_table = 0x8007DA88;
+constexpr uint32_t team_pointer_tables[2] = {0x8007D980, 0x8007D9DA};
+constexpr global<uint32_t> ball_team{0x800C4334};
+constexpr global<uint32_t> restart_flags_word{0x801A6D98};
+constexpr global<int8_t> restart_side{0x80271EFC};
+constexpr uint32_t ball_out_quadrant = 0x800C434C;
+constexpr global<uint8_t> drill_setting{0x80131083};
+constexpr uint32_t overlay_55_rom = 0x4FEC70;
+constexpr uint32_t overlay_55_rom_end = 0x503C30;
+constexpr uint32_t overlay_55 = 0x80226E40;
+constexpr uint32_t overlay_55_bss = 0x8022BE00;
+constexpr uint32_t overlay_55_bss_bytes = 816;
+constexpr uint32_t figure_id_table = 0x802D1C80;
+} // namespace us::scene3d::ram
+
+// 2D element initialisers.
 namespace us::scene3d::fn {
 US_FN(init_element_with_image_ext, 0x8002BA44);
+US_FN(init_element_style1_f1, 0x8002BAB4);
+US_FN(init_element_style1, 0x8002BB10);
+US_FN(init_element_style1_f4, 0x8002BB54);
+US_FN(init_element_style1_f2, 0x8002BBB0);
+US_FN(set_element_ab_one, 0x8002BC0C);
+US_FN(init_element_style2, 0x8002BC1C);
+US_FN(init_element_style3, 0x8002BC78);
+US_FN(init_element_style3b, 0x8002BCE0);
+US_FN(init_element_style4, 0x8002BD3C);
+US_FN(init_element_style15, 0x8002BDAC);
+US_FN(init_element_style5, 0x8002BE1C);
+US_FN(set_element_byte12_2, 0x8002BE84);
+US_FN(set_element_byte12_1, 0x8002BEA0);
+US_FN(init_element_style6, 0x8002BEBC);
+US_FN(init_element_style7, 0x8002BF2C);
+US_FN(init_element_style10a, 0x8002BF9C);
+US_FN(init_element_style10b, 0x8002C018);
+US_FN(init_element_style11, 0x8002C094);
+US_FN(init_element_style12, 0x8002C104);
+US_FN(init_element_style13, 0x8002C174);
+US_FN(init_element_style14, 0x8002C1E4);
+US_FN(init_element_style14b, 0x8002C24C);
+US_FN(empty_element_routine, 0x8002C2B4);
+US_FN(init_pool_element_f18, 0x8002C2BC);
+US_FN(init_pool_element_f17, 0x8002C340);
+US_FN(init_squad_name_element, 0x8002C3C8);
+US_FN(init_team_member_element, 0x8002C4C8);
+US_FN(init_team_player_element, 0x8002C540);
+US_FN(init_team_entry_element, 0x8002C5B8);
+US_FN(init_element_from_entry, 0x8002C650);
+US_FN(do_nothing_8002c6f0, 0x8002C6F0);
 } // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr uint32_t edited_names = 0x800CAD90;
+constexpr uint32_t player_database = 0x801C2218;
+} // namespace us::scene3d::ram
+
+// The free-flight model test scene.
+namespace us::scene3d::fn {
+US_FN(fly_camera_hook, 0x8001E070);
+US_FN(set_up_model_test_scene, 0x8001ED0C);
+} // namespace us::scene3d::fn
+
+namespace us::scene3d::ram {
+constexpr global<uint32_t> fly_camera_index{0x8007A174};
+constexpr uint32_t fly_speeds = 0x8009E640;
+} // namespace us::scene3d::ram
