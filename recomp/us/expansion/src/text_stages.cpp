@@ -262,7 +262,7 @@ void step_grid_cursor(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(engine::fn::show_sprite, s.sprite.addr());
     const bool two_byte = r.span<uint8_t>(t.grid(), 12)[4] != 0;
-    r.call(engine::fn::set_sprite_by_group_entry, s.sprite.addr(), int16_t{112}, int16_t{two_byte ? 0x1C : 0x1D});
+    r.call(engine::fn::set_sprite_by_group_entry, s.sprite.addr(), int16_t{112}, static_cast<int16_t>(two_byte ? 0x1C : 0x1D));
     r.call(S.place_grid_cursor, s.sprite.addr(), s.motion.addr());
     s.end_frame();
 }
