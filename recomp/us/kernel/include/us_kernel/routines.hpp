@@ -27,5 +27,7 @@ routine_table perf_meter_routines();
 routine_table debug_print_routines();
 // Marking assignment and team role bookkeeping.
 routine_table marking_routines();
+// Controller-pak and rumble-pak services.
+routine_table pak_service_routines();
 
 } // namespace us::kernel

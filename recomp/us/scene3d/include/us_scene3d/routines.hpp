@@ -54,5 +54,7 @@ routine_table weighted_pick_routines();
 routine_table overlay_object_routines();
 // Model placement, listed objects and small object helpers.
 routine_table model_placement_routines();
+// Loading the saves from the controller paks at start.
+routine_table pak_save_loading_routines();
 
 } // namespace us::scene3d

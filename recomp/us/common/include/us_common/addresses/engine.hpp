@@ -706,11 +706,11 @@ namespace us::engine::fn {
 } // namespace us::engine::fn
 
 // Engine services the intro and the boot controller-pak menu call: the screen reset, the
-// front-end fast flag and the pak check that keeps controller 0's status.
+// front-end fast flag and the pak check that keeps controller 0's result.
 namespace us::engine::fn {
 US_FN(reset_screen_state, 0x8000C028);
 US_FN(set_flag80148100_bit08, 0x8000C140);
-US_FN(run_f413_keep_status, 0x80018A68);
+US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
 // The engine library's line and plane intersection, used by the ball's barrier bounces.
@@ -838,4 +838,10 @@ US_FN(begin_front_end_exit_kind1, 0x8000DF74);
 US_FN(begin_front_end_exit_kind2, 0x8000DF98);
 US_FN(func_8002D74C, 0x8002D74C);
 US_FN(clear_byte_800c1380, 0x800560A8);
+} // namespace us::engine::fn
+
+// The controller-pak check: the retry and the single classification.
+namespace us::engine::fn {
+US_FN(check_save_pak_retry, 0x80018AB0);
+US_FN(check_save_pak_once, 0x80018B1C);
 } // namespace us::engine::fn

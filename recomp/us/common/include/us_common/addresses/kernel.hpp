@@ -394,10 +394,10 @@ constexpr uint32_t opponent_candidates = 0x800C13E0;
 constexpr uint32_t marker_candidates = 0x800C1430;
 } // namespace us::kernel::ram
 
-// Kernel routines the boot controller-pak menu asks for: the pak file routine on a controller's
+// Kernel routines the boot controller-pak menu asks for: the identity recheck of a controller's
 // pak, and the closing fade of the pak manager.
 namespace us::kernel::fn {
-US_FN(pak_service_80060820, 0x80004344);
+US_FN(pak_recheck_id, 0x80004344);
 US_FN(close_pak_manager, 0x80006E84);
 } // namespace us::kernel::fn
 
@@ -412,3 +412,18 @@ US_FN(pak_num_files, 0x80004544);
 US_FN(pak_read_file, 0x80004624);
 US_FN(pak_write_file, 0x80004698);
 } // namespace us::kernel::fn
+
+// Controller-pak and rumble-pak services: the file systems of every port, the answer of a
+// marked port, free space, the plug mask and the failed rumble probes; the handles and marks.
+namespace us::kernel::fn {
+US_FN(init_paks, 0x800041C0);
+US_FN(pak_free_bytes, 0x800045A0);
+US_FN(pak_plug_mask, 0x800045FC);
+US_FN(pak_absent_result, 0x8000470C);
+US_FN(init_rumble_paks_failed, 0x80006D40);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr uint32_t pak_handles = 0x801A2CCC;
+constexpr uint32_t pak_handle_size = 104;
+constexpr global_array<uint8_t, 4> pak_unusable{0x800A071C};
+} // namespace us::kernel::ram
