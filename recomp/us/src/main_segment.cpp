@@ -338,6 +338,8 @@ std::span<const routine_table> routine_tables() {
         // controller-pak and rumble-pak services, the pak check and the save loading at start
         kernel::pak_service_routines(),
         scene3d::pak_save_loading_routines(),
+        // kernel: the scene state and the scene handler dispatch
+        kernel::scene_state_routines(),
     };
     return tables;
 }

@@ -29,5 +29,7 @@ routine_table debug_print_routines();
 routine_table marking_routines();
 // Controller-pak and rumble-pak services.
 routine_table pak_service_routines();
+// The scene state, the scene handler dispatch and the demo-match flag.
+routine_table scene_state_routines();
 
 } // namespace us::kernel

@@ -427,3 +427,29 @@ constexpr uint32_t pak_handles = 0x801A2CCC;
 constexpr uint32_t pak_handle_size = 104;
 constexpr global_array<uint8_t, 4> pak_unusable{0x800A071C};
 } // namespace us::kernel::ram
+
+// The scene state's set, next and previous routines at each of its five levels, the demo-match
+// flag's routines and the kernel scene handlers' table.
+namespace us::kernel::fn {
+US_FN(is_demo_match, 0x80001CE8);
+US_FN(set_demo_match, 0x80001CF8);
+US_FN(clear_demo_match, 0x80001D0C);
+US_FN(set_scene_substep, 0x800031E8);
+US_FN(next_scene_substep, 0x80003204);
+US_FN(previous_scene_substep, 0x80003228);
+US_FN(request_scene, 0x8000324C);
+US_FN(request_next_scene, 0x80003280);
+US_FN(request_previous_scene, 0x800032BC);
+US_FN(set_scene_stage, 0x800032F8);
+US_FN(next_scene_stage, 0x8000332C);
+US_FN(previous_scene_stage, 0x80003368);
+US_FN(set_scene_phase, 0x800033A4);
+US_FN(next_scene_phase, 0x800033D8);
+US_FN(previous_scene_phase, 0x80003414);
+US_FN(set_scene, 0x80003450);
+US_FN(next_scene, 0x80003484);
+US_FN(previous_scene, 0x800034C0);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global_array<uint32_t, 13> scene_handlers{0x8009D40C};
+} // namespace us::kernel::ram
