@@ -340,6 +340,7 @@ std::span<const routine_table> routine_tables() {
         scene3d::pak_save_loading_routines(),
         // kernel: the scene state and the scene handler dispatch
         kernel::scene_state_routines(),
+        kernel::scene_handler_routines(),
     };
     return tables;
 }

@@ -31,5 +31,7 @@ routine_table marking_routines();
 routine_table pak_service_routines();
 // The scene state, the scene handler dispatch and the demo-match flag.
 routine_table scene_state_routines();
+// The kernel scene handlers and the boot overlay loaders.
+routine_table scene_handler_routines();
 
 } // namespace us::kernel

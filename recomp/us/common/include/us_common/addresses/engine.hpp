@@ -845,3 +845,9 @@ namespace us::engine::fn {
 US_FN(check_save_pak_retry, 0x80018AB0);
 US_FN(check_save_pak_once, 0x80018B1C);
 } // namespace us::engine::fn
+
+// The title sequence's phase dispatch and the front end's world reset, which kernel scenes call.
+namespace us::engine::fn {
+US_FN(run_attract_state, 0x80006EC4);
+US_FN(reset_front_end_world, 0x8000BB4C);
+} // namespace us::engine::fn

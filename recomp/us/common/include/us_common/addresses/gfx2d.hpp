@@ -330,3 +330,8 @@ US_FN(scale_setting_value, 0x80045210);
 US_FN(compare_team_halfwords, 0x800452A0);
 US_FN(match_break_check_2911, 0x800462AC);
 } // namespace us::gfx2d::fn
+
+// The texture-rectangle overlay's set-up after the boot scene has loaded it.
+namespace us::gfx2d::fn {
+US_FN(init_texrect_overlay, 0x807964A0);
+} // namespace us::gfx2d::fn

@@ -453,3 +453,41 @@ US_FN(previous_scene, 0x800034C0);
 namespace us::kernel::ram {
 constexpr global_array<uint32_t, 13> scene_handlers{0x8009D40C};
 } // namespace us::kernel::ram
+
+// The kernel scene handlers, the boot overlay loaders, and what they reach: the pak manager's
+// check and frame, the match-world dispatcher, the boot overlays' entries and their words.
+namespace us::kernel::fn {
+US_FN(run_boot_scene, 0x80002A28);
+US_FN(run_pak_manager_scene, 0x80002C9C);
+US_FN(run_scene_boot_overlay, 0x80002DFC);
+US_FN(load_boot_overlay_13, 0x80002E4C);
+US_FN(run_scene_fe_tasks, 0x80002E9C);
+US_FN(run_scene_title_sequence, 0x80002EDC);
+US_FN(run_scene_advance, 0x80002F30);
+US_FN(run_scene_match_world, 0x80002F4C);
+US_FN(run_scene_reenter, 0x80002F90);
+US_FN(run_scene_boot_overlay_b, 0x80002FB8);
+US_FN(load_boot_overlay_14, 0x80002FF0);
+US_FN(run_scene_load_overlay_15, 0x80003038);
+US_FN(run_scene_overlay_15, 0x800030C0);
+US_FN(run_scene_reset_elements, 0x80003170);
+US_FN(run_scene_wait_step, 0x800031A4);
+US_FN(pak_manager_init, 0x8000475C);
+US_FN(func_8000496C, 0x8000496C);
+US_FN(run_match_world_scene, 0x80053280);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr uint32_t boot_overlay_slot = 0x801B00B0;
+constexpr uint32_t overlay_15_slot = 0x803EB000;
+constexpr uint32_t overlay_15_step = 0x803EB284;
+constexpr uint32_t overlay_15_data = 0x803EBF50;
+constexpr global<uint8_t> sound_started{0x8006C6B0};
+constexpr global<int32_t> pak_manager_result{0x800A7390};
+constexpr global<uint8_t> overlay_15_frames{0x800A7394};
+constexpr global<uint16_t> front_end_entry_code{0x80079EBE};
+constexpr global<uint8_t> pak_manager_byte{0x801465B8};
+constexpr uint32_t boot_file_lists[] = {0x80079CC0, 0x80079D30, 0x801BE470};
+constexpr uint32_t no_controller_text = 0x8006C6B4;
+constexpr uint32_t pak_manager_first_step = 0x801F389C;
+constexpr uint32_t front_end_first_step = 0x801F30F4;
+} // namespace us::kernel::ram
