@@ -28,8 +28,6 @@ constexpr uint32_t number = 0x80300040;
 constexpr uint32_t note = 0x80310000;
 constexpr uint32_t note_bytes = 0x7900;
 
-vlm::PakImages* g_store = nullptr;
-
 struct Setup {
     Setup()
         : rdram(recomp::reserve_rdram()),
@@ -37,20 +35,8 @@ struct Setup {
           store(1, [] { return std::string(); }) {
         std::filesystem::create_directories(folder);
         store.set_folder(folder);
-        g_store = &store;
-        using recomp::GameHook;
-        recomp::set_game_hook(GameHook::pak_status, [](uint8_t*, recomp_context* c) {
-            recomp::ret_u32(c, g_store->status(recomp::arg_s32(c, 1)));
-        });
-        recomp::set_game_hook(GameHook::pak_read_block, [](uint8_t* m, recomp_context* c) {
-            recomp::ret_u32(c, g_store->read_block(m, recomp::arg_s32(c, 1), recomp::arg_u16(c, 2), recomp::arg_u32(c, 3)));
-        });
-        recomp::set_game_hook(GameHook::pak_write_block, [](uint8_t* m, recomp_context* c) {
-            recomp::ret_u32(c, g_store->write_block(m, recomp::arg_s32(c, 1), recomp::arg_u16(c, 2), recomp::arg_u32(c, 3)));
-        });
-        recomp::set_game_hook(GameHook::pak_flush, [](uint8_t*, recomp_context* c) {
-            recomp::ret_u32(c, g_store->flush(recomp::arg_s32(c, 1)));
-        });
+        vlm::serve_pak_hooks_from(&store);
+        vlm::install_pak_hooks();
         recomp::reset_context(ctx);
         ctx.r29 = recomp::sext64(0x80200000);
         us::install_main_segment();

@@ -10,6 +10,7 @@
 #include "byte_io/byte_reader.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
@@ -270,28 +271,47 @@ void set_pak_folder(const std::filesystem::path& folder) { pak_images().set_fold
 void set_pak_online(bool online) { pak_images().set_online(online); }
 bool pak_present(int32_t port) { return pak_images().present(port); }
 
+namespace {
+std::atomic<PakImages*> g_hook_store{nullptr};
+PakImages& hook_store() {
+    PakImages* store = g_hook_store.load();
+    return store != nullptr ? *store : pak_images();
+}
+} // namespace
+
+void serve_pak_hooks_from(PakImages* store) { g_hook_store = store; }
+
+void install_pak_hooks() {
+    using recomp::GameHook;
+    recomp::set_game_hook(GameHook::pak_status, pak_status_hook);
+    recomp::set_game_hook(GameHook::pak_read_block, pak_read_block);
+    recomp::set_game_hook(GameHook::pak_write_block, pak_write_block);
+    recomp::set_game_hook(GameHook::pak_plug_mask, pak_plug_mask_hook);
+    recomp::set_game_hook(GameHook::pak_flush, pak_flush_hook);
+}
+
 void pak_status_hook(uint8_t*, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().status(recomp::arg_s32(ctx, 1)));
+    recomp::ret_u32(ctx, hook_store().status(recomp::arg_s32(ctx, 1)));
 }
 
 void pak_read_block(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().read_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
+    recomp::ret_u32(ctx, hook_store().read_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
                                                  recomp::arg_u32(ctx, 3)));
 }
 
 void pak_write_block(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().write_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
+    recomp::ret_u32(ctx, hook_store().write_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
                                                   recomp::arg_u32(ctx, 3)));
 }
 
 void pak_plug_mask_hook(uint8_t* rdram, recomp_context* ctx) {
-    const uint8_t mask = pak_images().plug_mask();
+    const uint8_t mask = hook_store().plug_mask();
     recomp::copy_to_rdram(rdram, recomp::arg_u32(ctx, 1), &mask, 1, "pak_plug_mask_hook");
     recomp::ret_u32(ctx, 0);
 }
 
 void pak_flush_hook(uint8_t*, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().flush(recomp::arg_s32(ctx, 1)));
+    recomp::ret_u32(ctx, hook_store().flush(recomp::arg_s32(ctx, 1)));
 }
 
 } // namespace vlm

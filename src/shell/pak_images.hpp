@@ -83,6 +83,12 @@ void set_pak_folder(const std::filesystem::path& folder);
 void set_pak_online(bool online);
 bool pak_present(int32_t port);
 
+// The store the five hooks serve: the program's paks, unless a test, benchmark or fuzz target
+// hands its own (null gives the program's back).
+void serve_pak_hooks_from(PakImages* store);
+// Installs the five pak hooks as the game hooks of their numbers.
+void install_pak_hooks();
+
 // a1 port: v0 = 0 pak present, 1 none.
 void pak_status_hook(uint8_t* rdram, recomp_context* ctx);
 // a1 port, a2 block, a3 emulated address of 32 bytes: v0 = 0, or 1 when there is no pak.

@@ -20,9 +20,7 @@ class PakTest : public GameTest {
 protected:
     explicit PakTest(int64_t paks = 1) : pak_count_(paks) {
         reopen();
-        for (const auto& [hook, function] : hooks()) {
-            recomp::set_game_hook(hook, function);
-        }
+        vlm::install_pak_hooks();
         query_.does([this](uint8_t* rdram, recomp_context* ctx) {
             const uint32_t array = static_cast<uint32_t>(ctx->r4);
             for (int32_t p = 0; p < 4; p++) {
@@ -34,10 +32,12 @@ protected:
         });
     }
     ~PakTest() override {
-        for (const auto& entry : hooks()) {
-            recomp::set_game_hook(entry.first, nullptr);
+        for (recomp::GameHook h : {recomp::GameHook::pak_status, recomp::GameHook::pak_read_block,
+                                   recomp::GameHook::pak_write_block, recomp::GameHook::pak_plug_mask,
+                                   recomp::GameHook::pak_flush}) {
+            recomp::set_game_hook(h, nullptr);
         }
-        store() = nullptr;
+        vlm::serve_pak_hooks_from(nullptr);
     }
 
     // A new store on the same folder, as after a restart of the program.
@@ -47,7 +47,7 @@ protected:
         }
         images_ = std::make_unique<vlm::PakImages>(pak_count_, [] { return std::string(); });
         images_->set_folder(dir.path());
-        store() = images_.get();
+        vlm::serve_pak_hooks_from(images_.get());
     }
     // Whether the controller status reports a pak in the port (the store's ports by default).
     virtual bool inserted(int32_t port) const { return images_->present(port); }
@@ -90,36 +90,6 @@ protected:
     std::unique_ptr<vlm::PakImages> images_;
 
 private:
-    static vlm::PakImages*& store() {
-        static vlm::PakImages* current = nullptr;
-        return current;
-    }
-    static const std::vector<std::pair<recomp::GameHook, recomp_func_t*>>& hooks() {
-        using recomp::GameHook;
-        static const std::vector<std::pair<GameHook, recomp_func_t*>> list = {
-            {GameHook::pak_status,
-             [](uint8_t*, recomp_context* ctx) { recomp::ret_u32(ctx, store()->status(recomp::arg_s32(ctx, 1))); }},
-            {GameHook::pak_read_block,
-             [](uint8_t* rdram, recomp_context* ctx) {
-                 recomp::ret_u32(ctx, store()->read_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
-                                                          recomp::arg_u32(ctx, 3)));
-             }},
-            {GameHook::pak_write_block,
-             [](uint8_t* rdram, recomp_context* ctx) {
-                 recomp::ret_u32(ctx, store()->write_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
-                                                           recomp::arg_u32(ctx, 3)));
-             }},
-            {GameHook::pak_plug_mask,
-             [](uint8_t* rdram, recomp_context* ctx) {
-                 recomp::store_u8(rdram, recomp::arg_u32(ctx, 1), store()->plug_mask());
-                 recomp::ret_u32(ctx, 0);
-             }},
-            {GameHook::pak_flush,
-             [](uint8_t*, recomp_context* ctx) { recomp::ret_u32(ctx, store()->flush(recomp::arg_s32(ctx, 1))); }},
-        };
-        return list;
-    }
-
     int64_t pak_count_;
     support::RoutineStub query_{us::kernel::fn::query_controller_status};
 };
