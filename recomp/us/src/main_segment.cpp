@@ -341,6 +341,8 @@ std::span<const routine_table> routine_tables() {
         // kernel: the scene state and the scene handler dispatch
         kernel::scene_state_routines(),
         kernel::scene_handler_routines(),
+        // engine: the front-end start and the screen reset
+        engine::front_end_start_routines(),
     };
     return tables;
 }

@@ -851,3 +851,15 @@ namespace us::engine::fn {
 US_FN(run_attract_state, 0x80006EC4);
 US_FN(reset_front_end_world, 0x8000BB4C);
 } // namespace us::engine::fn
+
+// Starting the front end's task world, its root task's steps, the screen reset and the restart.
+namespace us::engine::fn {
+US_FN(start_front_end_task_world, 0x8000BB18);
+US_FN(front_end_first_step, 0x8000BBDC);
+US_FN(front_end_reload_step, 0x8000BC54);
+US_FN(front_end_restart, 0x8000BC98);
+US_FN(reset_front_end_screen, 0x8000BFD0);
+US_FN(clear_byte_80079e6c, 0x8000C2FC);
+US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
+US_FN(set_front_end_exit_kind, 0x8000DF68);
+} // namespace us::engine::fn

@@ -489,5 +489,5 @@ constexpr global<uint8_t> pak_manager_byte{0x801465B8};
 constexpr uint32_t boot_file_lists[] = {0x80079CC0, 0x80079D30, 0x801BE470};
 constexpr uint32_t no_controller_text = 0x8006C6B4;
 constexpr uint32_t pak_manager_first_step = 0x801F389C;
-constexpr uint32_t front_end_first_step = 0x801F30F4;
+constexpr uint32_t front_end_task_start = 0x801F30F4;
 } // namespace us::kernel::ram
