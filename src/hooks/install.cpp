@@ -1,5 +1,6 @@
 // The shell's hooks under the numbers translated code calls them by.
 #include "hooks/hooks.hpp"
+#include "shell/pak_images.hpp"
 #include "librecomp/game_hooks.hpp"
 
 namespace vlm {
@@ -29,6 +30,11 @@ void install_game_hooks() {
         {GameHook::switch_res, switch_res_hook},
         {GameHook::audio_frame_pairs, audio_frame_pairs_hook},
         {GameHook::audio_step, audio_step_hook},
+        {GameHook::pak_status, pak_status_hook},
+        {GameHook::pak_read_block, pak_read_block},
+        {GameHook::pak_write_block, pak_write_block},
+        {GameHook::pak_plug_mask, pak_plug_mask_hook},
+        {GameHook::pak_flush, pak_flush_hook},
     };
     static_assert(std::size(table) == static_cast<size_t>(GameHook::count));
     for (const auto& entry : table) {

@@ -10,6 +10,7 @@
 #include "byte_io/byte_reader.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/translated.hpp"
@@ -107,7 +108,14 @@ void PakImages::set_folder(const std::filesystem::path& folder) {
 
 void PakImages::set_online(bool online) {
     std::lock_guard lock(mutex_);
-    if (online_.exchange(online) != online) {
+    if (online_.load() != online) {
+        // Nothing the game wrote goes missing with the switch to the other set.
+        for (int32_t port = 0; port < pak_ports; port++) {
+            if (slots_[port].loaded) {
+                flush_locked(port, slots_[port]);
+            }
+        }
+        online_ = online;
         for (Slot& slot : slots_) {
             slot.loaded = false;
         }
@@ -140,6 +148,7 @@ PakImages::Slot* PakImages::load(int32_t port) {
         slot.path = file_path(port);
         slot.persist = true;
         slot.write_failure_reported = false;
+        slot.dirty = false;
         if (read_whole_image(slot.path, slot.image)) {
             std::fprintf(stderr, "[pak] port %d: loaded %s\n", port + 1, slot.path.c_str());
         } else {
@@ -182,6 +191,7 @@ void PakImages::save(int32_t port, Slot& slot) {
     std::string_view bytes(reinterpret_cast<const char*>(slot.image.data()), slot.image.size());
     vlm::FileWriteResult r = vlm::write_file_atomic(slot.path, bytes);
     if (r.ok) {
+        slot.dirty = false;
         slot.write_failure_reported = false;
     } else if (!slot.write_failure_reported) {
         slot.write_failure_reported = true;
@@ -219,10 +229,26 @@ uint32_t PakImages::write_block(const uint8_t* rdram, int32_t port, uint32_t blo
     if (block < pak_block_count) {
         recomp::copy_from_rdram(rdram, slot->image.data() + block * pak_block_size, src, pak_block_size,
                                 "pak_write_block");
-        // The game sees success either way: on the console the block reached the pak, and two
-        // online peers must see the same result.
-        save(port, *slot);
+        slot->dirty = true;
     }
+    return 0;
+}
+
+void PakImages::flush_locked(int32_t port, Slot& slot) {
+    if (slot.dirty) {
+        save(port, slot);
+    }
+}
+
+uint32_t PakImages::flush(int32_t port) {
+    std::lock_guard lock(mutex_);
+    Slot* slot = load(port);
+    if (slot == nullptr) {
+        return 1;
+    }
+    // The game sees success either way: on the console the blocks reached the pak, and two
+    // online peers must see the same result. A failed write stays dirty for the next flush.
+    flush_locked(port, *slot);
     return 0;
 }
 
@@ -245,24 +271,47 @@ void set_pak_folder(const std::filesystem::path& folder) { pak_images().set_fold
 void set_pak_online(bool online) { pak_images().set_online(online); }
 bool pak_present(int32_t port) { return pak_images().present(port); }
 
+namespace {
+std::atomic<PakImages*> g_hook_store{nullptr};
+PakImages& hook_store() {
+    PakImages* store = g_hook_store.load();
+    return store != nullptr ? *store : pak_images();
+}
+} // namespace
+
+void serve_pak_hooks_from(PakImages* store) { g_hook_store = store; }
+
+void install_pak_hooks() {
+    using recomp::GameHook;
+    recomp::set_game_hook(GameHook::pak_status, pak_status_hook);
+    recomp::set_game_hook(GameHook::pak_read_block, pak_read_block);
+    recomp::set_game_hook(GameHook::pak_write_block, pak_write_block);
+    recomp::set_game_hook(GameHook::pak_plug_mask, pak_plug_mask_hook);
+    recomp::set_game_hook(GameHook::pak_flush, pak_flush_hook);
+}
+
 void pak_status_hook(uint8_t*, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().status(recomp::arg_s32(ctx, 1)));
+    recomp::ret_u32(ctx, hook_store().status(recomp::arg_s32(ctx, 1)));
 }
 
 void pak_read_block(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().read_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
+    recomp::ret_u32(ctx, hook_store().read_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
                                                  recomp::arg_u32(ctx, 3)));
 }
 
 void pak_write_block(uint8_t* rdram, recomp_context* ctx) {
-    recomp::ret_u32(ctx, pak_images().write_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
+    recomp::ret_u32(ctx, hook_store().write_block(rdram, recomp::arg_s32(ctx, 1), recomp::arg_u16(ctx, 2),
                                                   recomp::arg_u32(ctx, 3)));
 }
 
 void pak_plug_mask_hook(uint8_t* rdram, recomp_context* ctx) {
-    const uint8_t mask = pak_images().plug_mask();
+    const uint8_t mask = hook_store().plug_mask();
     recomp::copy_to_rdram(rdram, recomp::arg_u32(ctx, 1), &mask, 1, "pak_plug_mask_hook");
     recomp::ret_u32(ctx, 0);
+}
+
+void pak_flush_hook(uint8_t*, recomp_context* ctx) {
+    recomp::ret_u32(ctx, hook_store().flush(recomp::arg_s32(ctx, 1)));
 }
 
 } // namespace vlm

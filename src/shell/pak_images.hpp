@@ -1,7 +1,8 @@
 #pragma once
 // Controller paks as 32 KiB image files in the data folder, one per port, with a separate set for
 // online play so both peers start from identical images. The game's pak file system reaches them
-// only through the four native hooks at the bottom.
+// only through the five native hooks at the bottom. Block writes change the image in memory; the
+// file system flushes once at the end of each operation, which writes the whole image atomically.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
         bool persist = true;
         // One message per run of failures, not one per block of a save.
         bool write_failure_reported = false;
+        // Blocks written since the last successful flush.
+        bool dirty = false;
     };
 
     // pak_count is clamped to 0..4; name_suffix gives the current release's file-name suffix.
@@ -56,12 +59,15 @@ public:
     uint32_t status(int32_t port);
     uint32_t read_block(uint8_t* rdram, int32_t port, uint32_t block, uint32_t dst);
     uint32_t write_block(const uint8_t* rdram, int32_t port, uint32_t block, uint32_t src);
+    // Puts a changed image on disk; 0, or 1 when the port has no pak.
+    uint32_t flush(int32_t port);
     uint8_t plug_mask() const;
 
 private:
     std::filesystem::path file_path(int32_t port) const;
     void create_formatted(int32_t port, Slot& slot);
     void save(int32_t port, Slot& slot);
+    void flush_locked(int32_t port, Slot& slot);
 
     mutable std::mutex mutex_;
     std::array<Slot, pak_ports> slots_;
@@ -77,6 +83,12 @@ void set_pak_folder(const std::filesystem::path& folder);
 void set_pak_online(bool online);
 bool pak_present(int32_t port);
 
+// The store the five hooks serve: the program's paks, unless a test, benchmark or fuzz target
+// hands its own (null gives the program's back).
+void serve_pak_hooks_from(PakImages* store);
+// Installs the five pak hooks as the game hooks of their numbers.
+void install_pak_hooks();
+
 // a1 port: v0 = 0 pak present, 1 none.
 void pak_status_hook(uint8_t* rdram, recomp_context* ctx);
 // a1 port, a2 block, a3 emulated address of 32 bytes: v0 = 0, or 1 when there is no pak.
@@ -84,5 +96,7 @@ void pak_read_block(uint8_t* rdram, recomp_context* ctx);
 void pak_write_block(uint8_t* rdram, recomp_context* ctx);
 // a1 address of the game's mask byte: v0 = 0.
 void pak_plug_mask_hook(uint8_t* rdram, recomp_context* ctx);
+// a1 port: the image complete on disk when it returns; v0 = 0, or 1 when there is no pak.
+void pak_flush_hook(uint8_t* rdram, recomp_context* ctx);
 
 } // namespace vlm

@@ -6,6 +6,7 @@
 #include "consolelib/format.hpp"
 #include "consolelib/matrix.hpp"
 #include "consolelib/memory.hpp"
+#include "consolelib/pak_file_system.hpp"
 #include "consolelib/random.hpp"
 #include "consolelib/table_sine.hpp"
 #include "consolelib/synth.hpp"
@@ -63,6 +64,19 @@ routine_table console_library_routines() {
         {os::fn::synth_set_fx_mix.addr.vram, &consolelib::synth_set_fx_mix, os::fn::synth_set_fx_mix.name},
         {os::fn::synth_get_fx_ref.addr.vram, &consolelib::synth_get_fx_ref, os::fn::synth_get_fx_ref.name},
         {os::fn::synth_set_fx_param.addr.vram, &consolelib::synth_set_fx_param, os::fn::synth_set_fx_param.name},
+        // the controller-pak file system on the shell's pak images
+        {os::fn::osPfsInitPak.addr.vram, &consolelib::osPfsInitPak, os::fn::osPfsInitPak.name},
+        {os::fn::osPfsNumFiles.addr.vram, &consolelib::osPfsNumFiles, os::fn::osPfsNumFiles.name},
+        {os::fn::osPfsFileState.addr.vram, &consolelib::osPfsFileState, os::fn::osPfsFileState.name},
+        {os::fn::osPfsFreeBlocks.addr.vram, &consolelib::osPfsFreeBlocks, os::fn::osPfsFreeBlocks.name},
+        {os::fn::osPfsFindFile.addr.vram, &consolelib::osPfsFindFile, os::fn::osPfsFindFile.name},
+        {os::fn::osPfsAllocateFile.addr.vram, &consolelib::osPfsAllocateFile, os::fn::osPfsAllocateFile.name},
+        {os::fn::osPfsDeleteFile.addr.vram, &consolelib::osPfsDeleteFile, os::fn::osPfsDeleteFile.name},
+        {os::fn::osPfsReadWriteFile.addr.vram, &consolelib::osPfsReadWriteFile, os::fn::osPfsReadWriteFile.name},
+        {os::fn::pfs_check_identity.addr.vram, &consolelib::pfs_check_identity<os::fn::pfs_repair_identity.addr.vram>,
+         os::fn::pfs_check_identity.name},
+        {os::fn::pfs_repair_identity.addr.vram, &consolelib::pfs_repair_identity, os::fn::pfs_repair_identity.name},
+        {os::fn::probe_other_accessory.addr.vram, &consolelib::probe_other_accessory, os::fn::probe_other_accessory.name},
     };
     return {main_segment, table};
 }
@@ -355,6 +369,14 @@ std::span<const routine_table> routine_tables() {
         scene3d::element_setup_routines(),
         // the free-flight model test scene
         scene3d::model_test_scene_routines(),
+        // controller-pak and rumble-pak services, the pak check and the save loading at start
+        kernel::pak_service_routines(),
+        scene3d::pak_save_loading_routines(),
+        // kernel: the scene state and the scene handler dispatch
+        kernel::scene_state_routines(),
+        kernel::scene_handler_routines(),
+        // engine: the front-end start and the screen reset
+        engine::front_end_start_routines(),
     };
     return tables;
 }

@@ -64,6 +64,8 @@ constexpr native_entry main_segment_natives[] = {
     {os::fn::osContStartQuery, osContStartQuery_recomp},
     {os::fn::osContGetQuery, osContGetQuery_recomp},
     {os::fn::osMotorAccess, __osMotorAccess_recomp},
+    // The rumble pak's motor start-up, at its project address.
+    {os::fn::osMotorInit, osMotorInit_recomp},
     {os::fn::osSetIntMask, osSetIntMask_recomp},
     {os::fn::cache_invalidate_first, noop_80059C60_recomp},
     {os::fn::cache_invalidate_second, noop_80059D10_recomp},

@@ -142,6 +142,17 @@ void shell_seeds(const fs::path& scratch) {
     const vlm::PakImage pak = vlm::formatted_pak_image();
     seed("pak_image", "formatted", Bytes(pak.begin(), pak.end()));
     seed("pak_image", "short", Bytes(pak.begin(), pak.begin() + 1000));
+    seed("pak_file_system", "formatted", Bytes(pak.begin(), pak.end()));
+    // One note of two pages (5, then 6) named as the target searches for it.
+    Bytes with_note(pak.begin(), pak.end());
+    for (uint32_t table : {0x100u, 0x200u}) {
+        with_note[table + 2 * 5 + 1] = 6;
+        with_note[table + 2 * 6 + 1] = 1;
+        with_note[table + 1] = static_cast<uint8_t>(with_note[table + 1] + 6 + 1 - 2 * 3);
+    }
+    const uint8_t entry[] = {0x4E, 0x53, 0x4F, 0x45, 0x34, 0x41, 0x00, 0x05};
+    std::copy(std::begin(entry), std::end(entry), with_note.begin() + 0x300);
+    seed("pak_file_system", "one_note", with_note);
 
     seed("preset_library", "scenes",
          bytes_of(R"({"presets": [{"name": "dusk", "enabled": true, "estimateAmbientLight": false,)"

@@ -159,6 +159,10 @@ TEST_F(PakImagesTest, BlocksRoundTripAndReachTheFile) {
     EXPECT_EQ(paks.write_block(rdram, 0, 1023, buffer), 0u);
     EXPECT_EQ(paks.read_block(rdram, 0, 1023, buffer + 0x100), 0u);
     EXPECT_EQ(emulated(buffer + 0x100, 32), emulated(buffer, 32));
+    // Block writes stay in memory until the operation's flush.
+    EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk"), as_vector(vlm::formatted_pak_image()));
+    EXPECT_EQ(paks.flush(0), 0u);
+    EXPECT_EQ(paks.flush(1), 1u);
 
     const std::vector<uint8_t> file = support::read_file(dir / "controllerpak_p1.mpk");
     ASSERT_EQ(file.size(), vlm::pak_image_size);
@@ -192,7 +196,9 @@ TEST_F(PakImagesTest, FailedWriteKeepsResultButIsReportedOnce) {
     fill_emulated(buffer, 9);
     testing::internal::CaptureStderr();
     EXPECT_EQ(paks.write_block(rdram, 0, 5, buffer), 0u);
+    EXPECT_EQ(paks.flush(0), 0u);
     EXPECT_EQ(paks.write_block(rdram, 0, 6, buffer), 0u);
+    EXPECT_EQ(paks.flush(0), 0u);
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(errors.messages().size(), 1u);
     EXPECT_NE(errors.messages()[0].find("port 1 could not be saved"), std::string::npos) << errors.messages()[0];
@@ -204,10 +210,13 @@ TEST_F(PakImagesTest, FailedWriteKeepsResultButIsReportedOnce) {
     // Writing works again once the obstacle is gone, and a later failure is reported afresh.
     full_disk.reset();
     EXPECT_EQ(paks.write_block(rdram, 0, 7, buffer), 0u);
+    EXPECT_EQ(paks.flush(0), 0u);
     EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk")[7 * 32], 9);
+    EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk")[5 * 32], 9) << "a failed flush is retried";
     full_disk = std::make_unique<support::FileSizeLimit>(1024);
     testing::internal::CaptureStderr();
     paks.write_block(rdram, 0, 8, buffer);
+    paks.flush(0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.messages().size(), 2u);
 }
@@ -219,7 +228,7 @@ TEST_F(PakImagesTest, OnlineSwitchLoadsTheOtherSetWithChecksum) {
     ASSERT_EQ(paks.write_block(rdram, 0, 100, buffer), 0u);
 
     testing::internal::CaptureStderr();
-    paks.set_online(true);
+    paks.set_online(true); // an unflushed block reaches the offline file first
     EXPECT_EQ(paks.status(0), 0u);
     EXPECT_EQ(paks.status(1), 1u); // online play has one pak
     EXPECT_EQ(paks.status(0), 0u);
@@ -284,6 +293,8 @@ TEST_F(PakImagesTest, HooksReadTheirArgumentsFromTheContext) {
     EXPECT_EQ(emulated(buffer + 0x40, 32), emulated(buffer, 32));
     EXPECT_EQ(hook(vlm::pak_read_block, 2, 2, buffer + 0x40), 1u);
     EXPECT_EQ(hook(vlm::pak_write_block, 2, 2, buffer), 1u);
+    EXPECT_EQ(hook(vlm::pak_flush_hook, 0, 0, 0), 0u);
+    EXPECT_EQ(hook(vlm::pak_flush_hook, 2, 0, 0), 1u);
     testing::internal::GetCapturedStderr();
 
     recomp::store_u8(rdram, buffer + 3, 0xEE);

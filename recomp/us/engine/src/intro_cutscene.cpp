@@ -219,7 +219,7 @@ void intro_leave(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::stop_confetti);
     }
     if (countdown < -10) {
-        r.call(kernel::fn::set_scene_phase, static_cast<uint8_t>(next_phase));
+        r.call(kernel::fn::set_scene, static_cast<uint8_t>(next_phase));
     }
     ram::intro_leave_countdown(rdram) = countdown - 1;
 }

@@ -3,6 +3,8 @@
 // another, and the bookkeeping the pak screens read.
 #include "save_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/pak_save_state.hpp"
 #include "us_engine/routines.hpp"
 
 namespace us::engine {
@@ -13,16 +15,20 @@ constexpr uint32_t save_file_desc = 0x8007A0B0;
 constexpr global<uint8_t> save_file_extension{0x8007A0BA};
 constexpr global<uint8_t> note_write_pending{0x80131068};
 // Pak bookkeeping.
-constexpr global_array<int16_t, 2> position_channels{0x800C39D0};
-constexpr global_array<int16_t, 2> note_choices{0x800C39D4};
-constexpr global_array<int16_t, 16> found_notes{0x800C39D8};
-constexpr global_array<int32_t, 4> channel_status{0x800C3A04};
-constexpr global_array<int32_t, 16> note_results{0x800C3A14};
+using pak_save_state::channel_status;
+using pak_save_state::found_count;
+using pak_save_state::found_notes;
+using pak_save_state::max_notes;
+using pak_save_state::note_results;
+using pak_save_state::used_notes;
+constexpr auto position_channels = pak_save_state::slot_channels;
+constexpr auto note_choices = pak_save_state::note_choices;
+constexpr global<uint8_t> channel0_check{0x8013105A};
 // Choice 0's two stamps, then choice 1's: channels 2 and 3 reach into the second pair as the
 // game's arrays do.
 constexpr global_array<uint32_t, 4> remembered_stamps{0x800C3A54};
-constexpr uint32_t note_states = 0x800C3A64;
-constexpr uint32_t note_state_bytes = 32;
+using pak_save_state::note_state_bytes;
+using pak_save_state::note_states;
 constexpr uint32_t tries = 3;
 
 // A word the callee fills, in a frame of the caller's stack below its own, as the game keeps it.
@@ -271,6 +277,161 @@ void get_found_file_ext_number(uint8_t* rdram, recomp_context* ctx) {
     r.ret(letter == 0 ? 0 : letter - 25);
 }
 
+// The classification of check_save_pak_once.
+enum pak_check : int32_t {
+    holds_seen_note = 0,
+    no_note = 1,
+    no_pak_in_port = 2,
+    other_note = 3,
+    damaged = 6,
+    accessory = 7,
+    check_failed = 8,
+};
+
+// Library codes the check tells apart.
+constexpr int32_t library_no_pak = 1;
+constexpr int32_t library_new_pak = 2;
+constexpr int32_t library_not_initialised = 5;
+constexpr int32_t library_id_damaged = 10;
+constexpr int32_t library_wrong_device = 11;
+constexpr uint32_t channels = 4;
+constexpr uint32_t stamp_bytes = 32;
+
+int32_t init_channel(const routine& r, uint32_t channel) {
+    const int32_t result = r.call<int32_t>(kernel::fn::init_pak, channel);
+    r.at(channel_status, channel) = result;
+    return result;
+}
+
+// A pak that is not a controller pak: a rumble pak or the other accessory counts as one, else
+// the pak is unusable; either way its file system is opened again.
+int32_t classify_accessory(const routine& r, uint32_t channel) {
+    const uint32_t handle = kernel::ram::pak_handles + kernel::ram::pak_handle_size * channel;
+    int32_t result = damaged;
+    if (r.call<int32_t>(os::fn::osMotorInit, kernel::ram::si_queue, handle, channel) == 0 ||
+        r.call<int32_t>(os::fn::probe_other_accessory, kernel::ram::si_queue, handle, channel) == 0) {
+        result = accessory;
+    }
+    init_channel(r, channel);
+    return result;
+}
+
+// After the pak answered: every directory entry's state, then the search for the game's note
+// and the stamp of the note the channel's choice names.
+int32_t classify_notes(const routine& r, uint32_t channel) {
+    uint8_t* rdram = r.rdram();
+    pak_save_state::read_note_states(r, channel);
+    save_file_extension(rdram) = 0;
+    int32_t found = 0;
+    {
+        const stack_word number(r);
+        const int32_t result = r.call<int32_t>(kernel::fn::pak_find_file, channel, save_file_desc, number.addr());
+        r.at(note_results, 0) = result;
+        if (result == 0) {
+            found = 1;
+            r.at(found_notes, 0) = static_cast<int16_t>(load<uint32_t>(rdram, number.addr()));
+        }
+    }
+    r.at(channel_status, channel) = r.call<int32_t>(kernel::fn::pak_num_files, channel, max_notes.addr, used_notes.addr);
+    found_count(rdram) = found;
+    if (found == 0) {
+        return no_note;
+    }
+    const int16_t choice = r.at(note_choices, channel);
+    if (choice == 1 && r.at(note_results, 1) != 0) {
+        return no_note;
+    }
+    if (choice != 0 && choice != 1) {
+        return no_note;
+    }
+    uint32_t stamp = 0;
+    {
+        const recomp::StackFrame buffer(r.ctx(), stamp_bytes);
+        const int32_t result = r.call<int32_t>(kernel::fn::pak_read_file, channel, r.at(found_notes, choice).get(), 0,
+                                               stamp_bytes, buffer.addr());
+        r.at(channel_status, channel) = result;
+        if (result != 0) {
+            return check_failed;
+        }
+        stamp = load<uint32_t>(rdram, buffer.addr());
+    }
+    // Choice 0's stamps, then choice 1's: channels 2 and 3 reach into the next pair as the
+    // game's arrays do.
+    const uint32_t slot = channel + 2 * static_cast<uint32_t>(choice);
+    if (r.at(remembered_stamps, slot) == 0) {
+        r.at(remembered_stamps, slot) = stamp;
+    }
+    return r.at(remembered_stamps, slot) == stamp ? holds_seen_note : other_note;
+}
+
+void check_save_pak_once(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_save_pak_once);
+    const int8_t signed_channel = r.arg<int8_t>();
+    if (signed_channel < 0) {
+        r.at(channel_status, 0) = -1;
+        r.at(channel_status, 1) = -1;
+        r.ret(no_pak_in_port);
+        return;
+    }
+    if (signed_channel >= static_cast<int8_t>(channels)) [[unlikely]] {
+        r.fatal("channel %d does not exist\n", signed_channel);
+    }
+    const uint32_t channel = static_cast<uint32_t>(signed_channel);
+    max_notes(rdram) = -1;
+    used_notes(rdram) = -1;
+    int32_t result = r.call<int32_t>(kernel::fn::pak_num_files, channel, max_notes.addr, used_notes.addr);
+    r.at(channel_status, channel) = result;
+    if (result == 0) {
+        r.ret(used_notes(rdram) == 0 ? no_note : classify_notes(r, channel));
+        return;
+    }
+    int32_t answer = check_failed;
+    switch (result) {
+    case library_no_pak:
+        answer = no_pak_in_port;
+        break;
+    case library_new_pak:
+        result = init_channel(r, channel);
+        answer = result == 0 ? classify_notes(r, channel)
+                 : result == library_id_damaged   ? damaged
+                 : result == library_wrong_device ? classify_accessory(r, channel)
+                                                  : check_failed;
+        break;
+    case library_not_initialised:
+        result = init_channel(r, channel);
+        if (result == library_new_pak) {
+            result = init_channel(r, channel);
+            answer = result == library_id_damaged     ? damaged
+                     : result == library_wrong_device ? classify_accessory(r, channel)
+                                                      : classify_notes(r, channel);
+        } else {
+            answer = result == library_id_damaged     ? damaged
+                     : result == library_wrong_device ? classify_accessory(r, channel)
+                                                      : check_failed;
+        }
+        break;
+    default:
+        break;
+    }
+    r.ret(answer);
+}
+
+void check_save_pak_retry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_save_pak_retry);
+    const int8_t channel = r.arg<int8_t>();
+    r.ret(retry(r, fn::check_save_pak_once, [](int32_t v) { return v == check_failed; }, static_cast<uint32_t>(channel), 0u, 0u));
+}
+
+void check_save_pak(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_save_pak);
+    const int8_t channel = r.arg<int8_t>();
+    const int32_t answer = r.call<int32_t>(fn::check_save_pak_retry, static_cast<int32_t>(channel));
+    if (channel == 0) {
+        channel0_check(rdram) = static_cast<uint8_t>(answer);
+    }
+    r.ret(answer);
+}
+
 } // namespace
 
 routine_table pak_save_file_routines() {
@@ -290,6 +451,9 @@ routine_table pak_save_file_routines() {
         US_ROUTINE(get_found_file_status),
         US_ROUTINE(pak_pair_entries_equal),
         US_ROUTINE(get_found_file_ext_number),
+        US_ROUTINE(check_save_pak_once),
+        US_ROUTINE(check_save_pak_retry),
+        US_ROUTINE(check_save_pak),
     };
     return {main_segment, table};
 }

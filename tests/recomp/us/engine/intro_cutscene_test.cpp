@@ -49,7 +49,7 @@ protected:
         log.add(fn::reset_scene_objects, "reset_objects");
         log.add(fn::select_double_buffering, "double");
         log.add(fn::stop_confetti, "stop_confetti");
-        log.add(fn::set_scene_phase, "phase").does([this](uint8_t*, recomp_context* c) {
+        log.add(fn::set_scene, "phase").does([this](uint8_t*, recomp_context* c) {
             log_line("phase " + std::to_string(c->r4));
         });
         log.add(fn::get_model_frame, "frame").does([this](uint8_t*, recomp_context* c) { c->f0.fl = model_frame; });

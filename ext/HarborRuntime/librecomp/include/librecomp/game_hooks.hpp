@@ -37,6 +37,16 @@ enum class GameHook : uint8_t {
     // The audio thread's steps during an online match: a0 0 when the thread starts, 1 before the
     // step of a retrace, 2 after it. The shell orders the steps against the game's frames.
     audio_step,
+    // The controller-pak images under the game's pak file system, a1 the port: the status probe
+    // (v0 0 present, 1 none), 32-byte block reads and writes (a2 block, a3 emulated address; v0
+    // 0, or 1 without a pak), the plug mask (a1 address of the mask byte), and the flush that
+    // ends each file-system operation: block writes change the image in memory, the flush puts
+    // the whole image on disk before it returns.
+    pak_status,
+    pak_read_block,
+    pak_write_block,
+    pak_plug_mask,
+    pak_flush,
     count
 };
 

@@ -47,6 +47,9 @@ routine_table pak_save_file_routines();
 // Section 25, the decompressor overlay: not part of the main segment.
 routine_table decompressor_routines();
 
+// Starting the front end's task world and the screen reset.
+routine_table front_end_start_routines();
+
 } // namespace us::engine
 
 // 2D graphics routines kept in the engine library: stadium colours, the screen flash,

@@ -96,7 +96,7 @@ void pak_menu_confirm(uint8_t* rdram, recomp_context* ctx) {
     case second_confirmation:
         if (option == 0) {
             ram::pak_operation_confirmed(rdram) = 1;
-            r.call(kernel::fn::pak_service_80060820, ram::pak_menu_controller(rdram).get(), 1);
+            r.call(kernel::fn::pak_recheck_id, ram::pak_menu_controller(rdram).get(), 1);
         } else {
             set_menu(rdram, main_choice, 0);
         }
@@ -149,7 +149,7 @@ void find_pak_menu_controller(uint8_t* rdram, recomp_context* ctx) {
 
 void read_pak_status(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::read_pak_status);
-    r.ret(r.call<uint8_t>(engine::fn::run_f413_keep_status, r.arg<uint8_t>()));
+    r.ret(r.call<uint8_t>(engine::fn::check_save_pak, r.arg<uint8_t>()));
 }
 
 void start_pak_menu(uint8_t* rdram, recomp_context* ctx) {

@@ -30,7 +30,7 @@ void load_library_and_group_p(const routine& r) {
 }
 
 // The controller-pak check of controller 1.
-uint16_t check_pak(const routine& r) { return static_cast<uint16_t>(r.call<uint32_t>(engine::fn::run_f413_keep_status, uint32_t{0})); }
+uint16_t check_pak(const routine& r) { return static_cast<uint16_t>(r.call<uint32_t>(engine::fn::check_save_pak, uint32_t{0})); }
 
 void take_save_path(const routine& r) {
     engine::ram::fe_entry_code(r.rdram()) = save_entry_code;
@@ -66,7 +66,7 @@ void step_entry_file_lists(uint8_t* rdram, recomp_context* ctx) {
 // The entry table has 21 words: a code past it is bad game state.
 void dispatch_fe_entry_code(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::dispatch_fe_entry_code);
-    r.call(fn::func_8000BC98);
+    r.call(engine::fn::front_end_restart);
     const uint32_t step = ram::fe_entry_table(rdram, engine::ram::fe_entry_code(rdram), r.name());
     engine::ram::current_screen_entry(rdram) = fn_addr{step};
     r.call(fn::set_next_step, step);

@@ -27,5 +27,11 @@ routine_table perf_meter_routines();
 routine_table debug_print_routines();
 // Marking assignment and team role bookkeeping.
 routine_table marking_routines();
+// Controller-pak and rumble-pak services.
+routine_table pak_service_routines();
+// The scene state, the scene handler dispatch and the demo-match flag.
+routine_table scene_state_routines();
+// The kernel scene handlers and the boot overlay loaders.
+routine_table scene_handler_routines();
 
 } // namespace us::kernel

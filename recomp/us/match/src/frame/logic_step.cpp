@@ -152,7 +152,7 @@ void load_presentation_overlays_in_steps(uint8_t* rdram, recomp_context* ctx) {
         r.view<match_figure>(r.view<team_record>(conceding).first_figure()).look_mode() = 0;
         r.call(fn::set_exit_mode_byte);
         r.call(fn::free_pending_scene_object);
-        r.call(fn::request_scene, uint32_t{presentation_scene});
+        r.call(kernel::fn::request_scene, uint32_t{presentation_scene});
         s.presentation_state() = 0;
         break;
     }

@@ -69,5 +69,7 @@ routine_table match_setup_routines();
 routine_table element_setup_routines();
 // The free-flight model test scene.
 routine_table model_test_scene_routines();
+// Loading the saves from the controller paks at start.
+routine_table pak_save_loading_routines();
 
 } // namespace us::scene3d

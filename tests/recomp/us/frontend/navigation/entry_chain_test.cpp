@@ -41,7 +41,7 @@ TEST_F(EntryChain, TheChainRunsFrameByFrameAndDispatchesTheEntryCode) {
                      {fn::queue_file_list_801be470_once, "list 470"},
                      {fn::queue_file_list_801be480, "list 480"},
                      {fn::queue_file_list_80079cd8, "list cd8"},
-                     {fn::func_8000BC98, "entry set-up"},
+                     {fn::front_end_restart, "entry set-up"},
                      {recomp::fn_addr{first_screen_step}, "dispatched"}});
     put_u32(ram::fe_entry_table.addr + 4 * 7, first_screen_step);
     put_u16(ram::fe_entry_code.addr, 7);
@@ -59,7 +59,7 @@ TEST_F(EntryChain, TheChainRunsFrameByFrameAndDispatchesTheEntryCode) {
 }
 
 TEST_F(EntryChain, AnEntryCodePastTheTableEnds) {
-    support::RoutineStub setup(fn::func_8000BC98);
+    support::RoutineStub setup(fn::front_end_restart);
     put_u16(ram::fe_entry_code.addr, 21);
     EXPECT_FATAL(run(fn::dispatch_fe_entry_code, root_task, 0u), 1, "dispatch_fe_entry_code");
 }
@@ -97,7 +97,7 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         log.add(fn::apply_stored_level_entries, "level entries");
         log.add(fn::set_transition_in_style, "in");
         log.add(fn::set_transition_out_style, "out");
-        const support::RoutineStub& pak = log.add(fn::run_f413_keep_status, "pak", c.pak);
+        const support::RoutineStub& pak = log.add(fn::check_save_pak, "pak", c.pak);
         const support::RoutineStub& next = log.add(fn::set_next_step, "next");
         const support::RoutineStub& enter = log.add(fn::call_with_task_object, "enter");
         put_u32(flag_word, c.flags);
@@ -155,7 +155,7 @@ TEST_F(EntryChain, RestartTakesTheSavePathReloadsInMode5OrEntersAtOnce) {
         only_live({fn::restart_front_end});
         support::CallLog log;
         log.add(fn::apply_stored_level_entries, "level entries");
-        log.add(fn::run_f413_keep_status, "pak");
+        log.add(fn::check_save_pak, "pak");
         log.add(fn::load_overlay_19, "19");
         log.add(fn::load_overlays_22_26, "22/26");
         log.add(fn::load_scene_group_p, "P");

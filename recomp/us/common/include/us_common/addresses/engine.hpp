@@ -706,11 +706,11 @@ namespace us::engine::fn {
 } // namespace us::engine::fn
 
 // Engine services the intro and the boot controller-pak menu call: the screen reset, the
-// front-end fast flag and the pak check that keeps controller 0's status.
+// front-end fast flag and the pak check that keeps controller 0's result.
 namespace us::engine::fn {
 US_FN(reset_screen_state, 0x8000C028);
 US_FN(set_flag80148100_bit08, 0x8000C140);
-US_FN(run_f413_keep_status, 0x80018A68);
+US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
 // The engine library's line and plane intersection, used by the ball's barrier bounces.
@@ -839,10 +839,32 @@ US_FN(begin_front_end_exit_kind2, 0x8000DF98);
 US_FN(clear_byte_800c1380, 0x800560A8);
 } // namespace us::engine::fn
 
-// Screen entry and exit and the per-screen reset, as the expansion-memory screens call them.
+// Screen entry and exit, as the expansion-memory screens call them.
 namespace us::engine::fn {
-US_FN(reset_front_end_screen, 0x8000BFD0);
 US_FN(begin_screen_exit, 0x8000C308);
-US_FN(set_exit_parameters, 0x8000C794);
 US_FN(begin_screen_entry, 0x8000C7B8);
+} // namespace us::engine::fn
+
+// The controller-pak check: the retry and the single classification.
+namespace us::engine::fn {
+US_FN(check_save_pak_retry, 0x80018AB0);
+US_FN(check_save_pak_once, 0x80018B1C);
+} // namespace us::engine::fn
+
+// The title sequence's phase dispatch and the front end's world reset, which kernel scenes call.
+namespace us::engine::fn {
+US_FN(run_attract_state, 0x80006EC4);
+US_FN(reset_front_end_world, 0x8000BB4C);
+} // namespace us::engine::fn
+
+// Starting the front end's task world, its root task's steps, the screen reset and the restart.
+namespace us::engine::fn {
+US_FN(start_front_end_task_world, 0x8000BB18);
+US_FN(front_end_first_step, 0x8000BBDC);
+US_FN(front_end_reload_step, 0x8000BC54);
+US_FN(front_end_restart, 0x8000BC98);
+US_FN(reset_front_end_screen, 0x8000BFD0);
+US_FN(clear_byte_80079e6c, 0x8000C2FC);
+US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
+US_FN(set_front_end_exit_kind, 0x8000DF68);
 } // namespace us::engine::fn

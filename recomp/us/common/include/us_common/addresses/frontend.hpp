@@ -1365,7 +1365,6 @@ US_FN(step_save_go_group_t, 0x801B7AB4);
 US_FN(step_save_enter_screen, 0x801B7AE8);
 US_FN(empty_entry_routine, 0x801B7B20);
 US_FN(step_continue_stored_or_save, 0x801B7B28);
-US_FN(func_8000BC98, 0x8000BC98);
 US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {

@@ -262,9 +262,6 @@ US_FN(instantiate_model, 0x8003E2E4);
 US_FN(get_model_frame, 0x8003E5D0);
 US_FN(func_8003E5DC, 0x8003E5DC);
 } // namespace us::scene3d::fn
-namespace us::kernel::fn {
-US_FN(set_scene_phase, 0x80003450);
-} // namespace us::kernel::fn
 namespace us::gfx2d::ram {
 constexpr global<float> intro_time{0x800C1220};
 constexpr global<int32_t> intro_phase{0x800C1224};
@@ -370,4 +367,8 @@ namespace us::gfx2d::fn {
 US_FN(or_element_flags_26, 0x80040AF8);
 US_FN(init_element, 0x80040BD0);
 US_FN(measure_text_layout, 0x80040BF8);
+} // namespace us::gfx2d::fn
+
+// The texture-rectangle overlay's set-up after the boot scene has loaded it.
+namespace us::gfx2d::fn {
 } // namespace us::gfx2d::fn

@@ -393,10 +393,10 @@ constexpr uint32_t opponent_candidates = 0x800C13E0;
 constexpr uint32_t marker_candidates = 0x800C1430;
 } // namespace us::kernel::ram
 
-// Kernel routines the boot controller-pak menu asks for: the pak file routine on a controller's
+// Kernel routines the boot controller-pak menu asks for: the identity recheck of a controller's
 // pak, and the closing fade of the pak manager.
 namespace us::kernel::fn {
-US_FN(pak_service_80060820, 0x80004344);
+US_FN(pak_recheck_id, 0x80004344);
 US_FN(close_pak_manager, 0x80006E84);
 } // namespace us::kernel::fn
 
@@ -416,3 +416,81 @@ US_FN(pak_write_file, 0x80004698);
 namespace us::kernel::fn {
 US_FN(set_byte_800c1395, 0x80055FC0);
 } // namespace us::kernel::fn
+// Controller-pak and rumble-pak services: the file systems of every port, the answer of a
+// marked port, free space, the plug mask and the failed rumble probes; the handles and marks.
+namespace us::kernel::fn {
+US_FN(init_paks, 0x800041C0);
+US_FN(pak_free_bytes, 0x800045A0);
+US_FN(pak_plug_mask, 0x800045FC);
+US_FN(pak_absent_result, 0x8000470C);
+US_FN(init_rumble_paks_failed, 0x80006D40);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr uint32_t pak_handles = 0x801A2CCC;
+constexpr uint32_t pak_handle_size = 104;
+constexpr global_array<uint8_t, 4> pak_unusable{0x800A071C};
+} // namespace us::kernel::ram
+
+// The scene state's set, next and previous routines at each of its five levels, the demo-match
+// flag's routines and the kernel scene handlers' table.
+namespace us::kernel::fn {
+US_FN(is_demo_match, 0x80001CE8);
+US_FN(set_demo_match, 0x80001CF8);
+US_FN(clear_demo_match, 0x80001D0C);
+US_FN(set_scene_substep, 0x800031E8);
+US_FN(next_scene_substep, 0x80003204);
+US_FN(previous_scene_substep, 0x80003228);
+US_FN(request_scene, 0x8000324C);
+US_FN(request_next_scene, 0x80003280);
+US_FN(request_previous_scene, 0x800032BC);
+US_FN(set_scene_stage, 0x800032F8);
+US_FN(next_scene_stage, 0x8000332C);
+US_FN(previous_scene_stage, 0x80003368);
+US_FN(set_scene_phase, 0x800033A4);
+US_FN(next_scene_phase, 0x800033D8);
+US_FN(previous_scene_phase, 0x80003414);
+US_FN(set_scene, 0x80003450);
+US_FN(next_scene, 0x80003484);
+US_FN(previous_scene, 0x800034C0);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global_array<uint32_t, 13> scene_handlers{0x8009D40C};
+} // namespace us::kernel::ram
+
+// The kernel scene handlers, the boot overlay loaders, and what they reach: the pak manager's
+// check and frame, the match-world dispatcher, the boot overlays' entries and their words.
+namespace us::kernel::fn {
+US_FN(run_boot_scene, 0x80002A28);
+US_FN(run_pak_manager_scene, 0x80002C9C);
+US_FN(run_scene_boot_overlay, 0x80002DFC);
+US_FN(load_boot_overlay_13, 0x80002E4C);
+US_FN(run_scene_fe_tasks, 0x80002E9C);
+US_FN(run_scene_title_sequence, 0x80002EDC);
+US_FN(run_scene_advance, 0x80002F30);
+US_FN(run_scene_match_world, 0x80002F4C);
+US_FN(run_scene_reenter, 0x80002F90);
+US_FN(run_scene_boot_overlay_b, 0x80002FB8);
+US_FN(load_boot_overlay_14, 0x80002FF0);
+US_FN(run_scene_load_overlay_15, 0x80003038);
+US_FN(run_scene_overlay_15, 0x800030C0);
+US_FN(run_scene_reset_elements, 0x80003170);
+US_FN(run_scene_wait_step, 0x800031A4);
+US_FN(pak_manager_init, 0x8000475C);
+US_FN(func_8000496C, 0x8000496C);
+US_FN(run_match_world_scene, 0x80053280);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr uint32_t boot_overlay_slot = 0x801B00B0;
+constexpr uint32_t overlay_15_slot = 0x803EB000;
+constexpr uint32_t overlay_15_step = 0x803EB284;
+constexpr uint32_t overlay_15_data = 0x803EBF50;
+constexpr global<uint8_t> sound_started{0x8006C6B0};
+constexpr global<int32_t> pak_manager_result{0x800A7390};
+constexpr global<uint8_t> overlay_15_frames{0x800A7394};
+constexpr global<uint16_t> front_end_entry_code{0x80079EBE};
+constexpr global<uint8_t> pak_manager_byte{0x801465B8};
+constexpr uint32_t boot_file_lists[] = {0x80079CC0, 0x80079D30, 0x801BE470};
+constexpr uint32_t no_controller_text = 0x8006C6B4;
+constexpr uint32_t pak_manager_first_step = 0x801F389C;
+constexpr uint32_t front_end_task_start = 0x801F30F4;
+} // namespace us::kernel::ram

@@ -542,7 +542,6 @@ US_FN(test_team_command_gate, 0x802B2E34);
 US_FN(run_team_command, 0x802B2F84);
 US_FN(update_receiver_marker, 0x802BD780);
 US_FN(run_restart_countdown, 0x802C9244);
-US_FN(request_scene, 0x8000324C);
 // Neighbours whose game addresses are not known.
 US_FN(step_control_switching, 0xC0104100);
 US_FN(step_palette_animation, 0xC0104110);

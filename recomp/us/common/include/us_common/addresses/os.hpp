@@ -155,3 +155,21 @@ constexpr uint32_t synth_handle = 0x8009A9A0;
 namespace us::os::fn {
 US_FN(format_text_into_buffer, 0x8005D090);
 } // namespace us::os::fn
+
+// The console library's controller-pak file system, its identity check and repair, the probe
+// for the accessory this system never has, and the rumble pak's motor start-up. Those without an
+// address in the game's descriptions stand at project addresses.
+namespace us::os::fn {
+US_FN(osPfsFileState, 0x8005FD00);
+US_FN(osPfsFreeBlocks, 0x80060340);
+US_FN(osPfsNumFiles, 0x80060450);
+US_FN(pfs_check_identity, 0x80060820);
+US_FN(pfs_repair_identity, 0x80060FC8);
+US_FN(probe_other_accessory, 0x8005ECE0);
+US_FN(osPfsInitPak, 0xC0030000);
+US_FN(osPfsFindFile, 0xC0030010);
+US_FN(osPfsAllocateFile, 0xC0030020);
+US_FN(osPfsDeleteFile, 0xC0030030);
+US_FN(osPfsReadWriteFile, 0xC0030040);
+US_FN(osMotorInit, 0xC0030050);
+} // namespace us::os::fn

@@ -1260,3 +1260,20 @@ namespace us::scene3d::ram {
 constexpr global<uint32_t> fly_camera_index{0x8007A174};
 constexpr uint32_t fly_speeds = 0x8009E640;
 } // namespace us::scene3d::ram
+// Loading the saves from the controller paks at start.
+namespace us::scene3d::fn {
+US_FN(load_saves_from_paks, 0x8003D180);
+US_FN(get_save_load_result, 0x8003D2B0);
+US_FN(load_second_save_slot, 0x8003D2C0);
+US_FN(load_first_save_slot, 0x8003D314);
+US_FN(rescan_slot_pak, 0x8003D3E4);
+US_FN(rescan_pak_notes_retrying, 0x8003D41C);
+US_FN(rescan_pak_notes, 0x8003D480);
+US_FN(read_save_slot, 0x8003D688);
+US_FN(has_save_file_on_pak, 0x8003D7A0);
+US_FN(count_free_save_files, 0x8003D7D8);
+US_FN(open_slot_save_file, 0x8003D850);
+US_FN(select_save_pak_channel, 0x8003D954);
+US_FN(copy_save_file_count, 0x8003D9EC);
+US_FN(reset_both_save_slots, 0x8003DA08);
+} // namespace us::scene3d::fn
