@@ -185,6 +185,15 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> marking_goals() const { return field<uint8_t, 0x11E6>(); }
     // The layout of formation `block`: its eleven position entries.
     uint32_t formation_layout(uint32_t block) const { return formation_entry(block, 0); }
+    // Behaviour routines: the rear line's offset, the formation depth that maps onto the rear
+    // line, the set-piece lanes of each set-piece slot with each lane's depth limit, and the
+    // team's designated wide player.
+    mem_ref<int16_t> rear_line_offset() const { return field<int16_t, 0xE96>(); }
+    mem_ref<int16_t> reference_depth() const { return field<int16_t, 0xE98>(); }
+    mem_ref<uint8_t> set_piece_lane(uint32_t s) const { return element<uint8_t, 0xE53, pitch_slots>(s); }
+    mem_ref<uint8_t> set_piece_line_lane(uint32_t s) const { return element<uint8_t, 0xE5E, pitch_slots>(s); }
+    mem_ref<int16_t> lane_depth_limit(uint32_t k) const { return element<int16_t, 0xE6A, 10>(k); }
+    mem_ref<uint32_t> wide_player() const { return field<uint32_t, 0xED4>(); }
 };
 
 // One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.
