@@ -218,6 +218,8 @@ std::span<const routine_table> routine_tables() {
         match::set_piece_spot_routines(),
         match::marking_routines(),
         match::ball_path_target_routines(),
+        match::run_speed_routines(),
+        match::official_steering_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -65,5 +65,8 @@ routine_table zone_positioning_routines();
 routine_table set_piece_spot_routines();
 routine_table marking_routines();
 routine_table ball_path_target_routines();
+// Run speeds and rating helpers of the behaviour handler, and the steering past the official.
+routine_table run_speed_routines();
+routine_table official_steering_routines();
 
 } // namespace us::match

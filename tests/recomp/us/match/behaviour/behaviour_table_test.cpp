@@ -280,11 +280,7 @@ protected:
 TEST_F(Table, EveryRoutineWritesOnlyItsOwnFieldsAndTheClampedOnesStayOnThePitch) {
     for (const row& rw : rows()) {
         for (uint32_t seed = 1; seed <= 40; seed++) {
-            // A guard that needs a last toucher or a pass record of its own is given one.
             const us::match_figure f = prepare(seed * 7919 + rw.routine.vram, false);
-            if (rw.routine.vram == fn::target_ball_for_receiver.addr.vram && f.pass_record() == 0) {
-                f.flags_c0() &= ~0x200000u;
-            }
             const auto before = snapshot();
             rw.call(*this, f, false);
             const auto after = snapshot();

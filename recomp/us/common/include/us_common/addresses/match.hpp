@@ -759,3 +759,51 @@ constexpr global<uint16_t> tracking_counter{0x802DBD9A};
 constexpr global<int16_t> restart_line_depth{0x802DBDAC};
 constexpr global<int16_t> receiver_path_step{0x802DBDE4};
 } // namespace us::match::ram
+
+// Run speed and rating helpers of the behaviour handler, and the steering past the official
+// (section 1), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(is_late_path_x_positive_for_team, 0x801BE828);
+US_FN(set_run_speed_to_meet_ball, 0x801BE938);
+US_FN(set_run_speed_for_ball_pursuit, 0x801BEAA4);
+US_FN(set_attacking_run_speed, 0x801BED14);
+US_FN(scale_value_by_rating_2f, 0x801BEF40);
+US_FN(scale_value_by_rating_30, 0x801BEFCC);
+US_FN(set_positioning_run_speed, 0x801BF058);
+US_FN(get_wing_rating_factor, 0x801BF33C);
+US_FN(set_run_speed_by_rating, 0x801BF44C);
+US_FN(set_receiver_run_speed, 0x801BF504);
+US_FN(is_target_towards_attack, 0x801BF6B4);
+US_FN(mark_player_in_rotation, 0x801BF714);
+US_FN(is_ball_settled_for_team, 0x801BF7E4);
+US_FN(ramp_run_speed, 0x801BF82C);
+US_FN(ramp_run_speed_by_tactic, 0x801BF86C);
+US_FN(adjust_run_speed_for_tactic, 0x801BF950);
+US_FN(get_player_cycle_fraction, 0x801BFA54);
+US_FN(check_ball_timer_against_bearing, 0x801BFB00);
+US_FN(get_team_byte_threshold, 0x801BFB90);
+US_FN(get_team_setting_offset, 0x801BFC38);
+US_FN(ease_run_speed_when_near, 0x801BFC6C);
+US_FN(slow_down_by_team_chance, 0x801BFD18);
+US_FN(steer_bearing_past_official, 0x801B8E68);
+US_FN(test_player_data_mask, 0x801F19F8);
+US_FN(get_match_object_by_index, 0x8023AC54);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Ball-pursuit thresholds by team level: of the challenger's cycle value and of the ball counter.
+constexpr uint32_t team_levels = 8;
+constexpr global_array<uint8_t, team_levels> pursuit_cycle_threshold{0x801DB32C};
+constexpr global_array<uint8_t, team_levels> pursuit_counter_threshold{0x801DB334};
+// The angle limit of a run towards the attack and the reference of the team byte threshold.
+constexpr global<double> attack_direction_limit{0x801DC0A0};
+constexpr global<double> team_threshold_reference{0x801DC0A8};
+// Position flags by position index (main data).
+constexpr global_array<uint16_t, 256> position_flags_by_index{0x8009FCC0};
+// The byte whose bit 0 chooses rotation mark 2, and two figure words of the match logic.
+constexpr global<uint8_t> rotation_mark_choice{0x801A6D9D};
+constexpr global<uint32_t> pursued_kick_figure{0x802DBCE8};
+constexpr global<uint32_t> pursued_kick_other{0x802DBCEC};
+// The step of the ball path whose x tells which side the ball ends on.
+constexpr uint32_t late_path_step = 52;
+} // namespace us::match::ram
