@@ -220,6 +220,7 @@ std::span<const routine_table> routine_tables() {
         match::ball_path_target_routines(),
         match::run_speed_routines(),
         match::official_steering_routines(),
+        match::behaviour_handler_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -196,6 +196,9 @@ struct team_record : record_view<team_record> {
     mem_ref<uint32_t> wide_player() const { return field<uint32_t, 0xED4>(); }
     // Run speeds: a team counter that lets a backward run go at full speed from 4.
     mem_ref<uint16_t> half_dbc() const { return field<uint16_t, 0xDBC>(); }
+    // The behaviour handler's run thresholds by zone row, in possession and out of it.
+    mem_ref<uint16_t> run_threshold_in(uint32_t i) const { return element<uint16_t, 0xEEE, 3>(i); }
+    mem_ref<uint16_t> run_threshold_out(uint32_t i) const { return element<uint16_t, 0xEF6, 3>(i); }
 };
 
 // One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.

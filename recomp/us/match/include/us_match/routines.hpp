@@ -68,5 +68,6 @@ routine_table ball_path_target_routines();
 // Run speeds and rating helpers of the behaviour handler, and the steering past the official.
 routine_table run_speed_routines();
 routine_table official_steering_routines();
+routine_table behaviour_handler_routines();
 
 } // namespace us::match

@@ -807,3 +807,19 @@ constexpr global<uint32_t> pursued_kick_other{0x802DBCEC};
 // The step of the ball path whose x tells which side the ball ends on.
 constexpr uint32_t late_path_step = 52;
 } // namespace us::match::ram
+
+// The behaviour handler: run speed and arrival radius by behaviour code (section 1).
+namespace us::match::fn {
+US_FN(func_801BFDB4_ovl_25D3D0, 0x801BFDB4);
+US_FN(widen_arrival_radius_beyond_line, 0x801C13E0);
+US_FN(set_default_jog_speed, 0x801C156C);
+US_FN(should_hold_back_for_ball_player, 0x801FA0A4);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The play counter the team thresholds are compared with, the restart step, and the figures a
+// scripted scene names by index.
+constexpr global<int32_t> play_counter{0x802DBD40};
+constexpr global<uint16_t> restart_step{0x802DBDD8};
+constexpr global_array<uint32_t, 15> scene_figures{0x802DBC94};
+} // namespace us::match::ram
