@@ -221,6 +221,7 @@ std::span<const routine_table> routine_tables() {
         match::run_speed_routines(),
         match::official_steering_routines(),
         match::behaviour_handler_routines(),
+        match::action_record_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -69,5 +69,6 @@ routine_table ball_path_target_routines();
 routine_table run_speed_routines();
 routine_table official_steering_routines();
 routine_table behaviour_handler_routines();
+routine_table action_record_routines();
 
 } // namespace us::match

@@ -7,6 +7,7 @@
 
 #include "../motion/motion_access.hpp"
 #include "librecomp/calling_convention.hpp"
+#include "librecomp/functions.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/numbers.hpp"
 
@@ -137,5 +138,22 @@ inline bearing bearing_between(const routine& r, float z1, float x1, float z2, f
 }
 
 inline float bits_float(uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// Runs the behaviour routine the behaviour table names for a code, through the lookup; a code
+// past the table or an entry that names no loaded routine is bad game data.
+inline void run_behaviour_of_code(const routine& r, const match_figure& f, uint32_t code) {
+    if (code >= ram::behaviour_code_count) {
+        r.fatal("behaviour code %u lies past the behaviour table\n", code);
+    }
+    const uint32_t routine_addr = r.at(ram::behaviour_table, code);
+    if (recomp::find_function(static_cast<int32_t>(routine_addr)) == nullptr) {
+        r.fatal("the routine 0x%08X of behaviour code %u is not a loaded routine\n", routine_addr, code);
+    }
+    r.call(recomp::fn_addr{routine_addr}, f.addr());
+}
+
+// Bits of the figure's halfword +0xE6 that the team logic's assignments set.
+constexpr uint16_t assignment_marks = 0x300;
+constexpr uint32_t action_record_set = figure_c4::action_record_set::mask;
 
 } // namespace us::match::behaviour

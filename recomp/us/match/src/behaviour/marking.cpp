@@ -195,13 +195,6 @@ void close_down_from_position(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::close_down_from_position);
     const match_figure f = r.arg<match_figure>();
     const uint32_t code = r.at(ram::position_default_behaviour, position_of(r, f).position_index());
-    if (code >= ram::behaviour_code_count) {
-        r.fatal("behaviour code %u lies past the behaviour table\n", code);
-    }
-    const uint32_t routine_addr = r.at(ram::behaviour_table, code);
-    if (recomp::find_function(static_cast<int32_t>(routine_addr)) == nullptr) {
-        r.fatal("the routine 0x%08X of behaviour code %u is not a loaded routine\n", routine_addr, code);
-    }
     if (closing_down) {
         r.fatal("behaviour code %u leads back through the behaviour table\n", code);
     }
@@ -209,7 +202,7 @@ void close_down_from_position(uint8_t* rdram, recomp_context* ctx) {
     struct reset {
         ~reset() { closing_down = false; }
     } const reset_on_exit;
-    r.call(recomp::fn_addr{routine_addr}, f.addr());
+    run_behaviour_of_code(r, f, code);
 
     const focus_point p = team_focus(r, f);
     const float a =

@@ -19,9 +19,7 @@ constexpr uint32_t runner_to_goal_line = 0x2000; // team +0xEA4
 constexpr uint32_t wide_behind_line = 0x80;      // team +0xEA4
 constexpr uint32_t wide_lane_plus = 0x20;        // figure +0xC0
 constexpr uint32_t wide_lane_minus = 0x10;       // figure +0xC0
-constexpr uint32_t action_record_set = 0x400;    // figure +0xC4
 constexpr uint16_t assigned_mark = 0x200;        // figure +0xE6
-constexpr uint16_t assignment_marks = 0x300;     // figure +0xE6
 
 // The lane line of a set piece runs from depth 350 to depth 489.
 constexpr int32_t lane_near_depth = 350;

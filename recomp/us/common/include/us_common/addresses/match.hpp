@@ -823,3 +823,26 @@ constexpr global<int32_t> play_counter{0x802DBD40};
 constexpr global<uint16_t> restart_step{0x802DBDD8};
 constexpr global_array<uint32_t, 15> scene_figures{0x802DBC94};
 } // namespace us::match::ram
+
+// Action record steps (section 1) and the official's signal they reach.
+namespace us::match::fn {
+US_FN(check_record_signal_21, 0x801B847C);
+US_FN(set_official_signal_and_advance, 0x801B8484);
+US_FN(start_action_28_from_record, 0x801B84B8);
+US_FN(func_801B8524_ovl_25D3D0, 0x801B8524);
+US_FN(func_801B8904_ovl_25D3D0, 0x801B8904);
+US_FN(set_official_signal, 0x8023CAC0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The scene's signal bits (0x2, 0x80), a count the records lower, and a point they move.
+constexpr global<uint16_t> record_signals{0x802DBDDA};
+constexpr global<uint8_t> record_count{0x802DBE02};
+constexpr global<int16_t> record_point_z{0x802DBDB8};
+constexpr global<int16_t> record_point_x{0x802DBDBA};
+// The angle step of operation 17 and the facing offsets of the arrival tests.
+constexpr global<double> record_turn_step{0x801DBF10};
+constexpr global<double> designated_facing_offset{0x801DBFB8};
+constexpr global<double> focus_facing_offset{0x801DBFC0};
+constexpr global<double> ball_facing_offset{0x801DBFC8};
+} // namespace us::match::ram
