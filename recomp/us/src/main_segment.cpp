@@ -222,6 +222,7 @@ std::span<const routine_table> routine_tables() {
         match::official_steering_routines(),
         match::behaviour_handler_routines(),
         match::action_record_routines(),
+        match::behaviour_step_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -199,6 +199,8 @@ struct team_record : record_view<team_record> {
     // The behaviour handler's run thresholds by zone row, in possession and out of it.
     mem_ref<uint16_t> run_threshold_in(uint32_t i) const { return element<uint16_t, 0xEEE, 3>(i); }
     mem_ref<uint16_t> run_threshold_out(uint32_t i) const { return element<uint16_t, 0xEF6, 3>(i); }
+    // Non-zero while a team command is active.
+    mem_ref<uint16_t> team_command() const { return field<uint16_t, 0xEE0>(); }
 };
 
 // One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.

@@ -70,5 +70,7 @@ routine_table run_speed_routines();
 routine_table official_steering_routines();
 routine_table behaviour_handler_routines();
 routine_table action_record_routines();
+// Section 49: the player behaviour step.
+routine_table behaviour_step_routines();
 
 } // namespace us::match

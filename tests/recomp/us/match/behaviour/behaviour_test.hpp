@@ -34,8 +34,18 @@ struct target {
 
 inline std::ostream& operator<<(std::ostream& os, const target& t) { return os << "(z " << t.z << ", x " << t.x << ")"; }
 
+// Public, so that the tables of cases can set a state up through the fixture.
 class BehaviourTest : public us_test::MatchTest {
-protected:
+public:
+    using MatchTest::match;
+    using GameTest::put_f32;
+    using GameTest::put_u16;
+    using GameTest::put_u32;
+    using GameTest::put_u8;
+    using GameTest::u16;
+    using GameTest::u32;
+    using GameTest::u8;
+
     us::match_figure fig(uint32_t side, uint32_t slot) const { return match.fig(side, slot); }
     us::team_record team(uint32_t side) const { return match.side(side); }
     us::position_record position(uint32_t side, uint32_t slot) const {

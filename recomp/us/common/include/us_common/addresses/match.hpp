@@ -846,3 +846,24 @@ constexpr global<double> designated_facing_offset{0x801DBFB8};
 constexpr global<double> focus_facing_offset{0x801DBFC0};
 constexpr global<double> ball_facing_offset{0x801DBFC8};
 } // namespace us::match::ram
+
+// The player behaviour step of the action set-up section (section 49) and its helpers.
+namespace us::match::fn {
+US_FN(set_speed_from_turn_angle, 0x8025A5F0);
+US_FN(keep_target_out_of_spot_circle, 0x8025A720);
+US_FN(keep_target_onside, 0x8025A880);
+US_FN(keep_target_ahead_of_team_mark, 0x8025A974);
+US_FN(flag_figure_in_side_zone, 0x8025AA28);
+US_FN(is_behaviour_step_due, 0x8025AACC);
+US_FN(run_player_behaviour_step, 0x8025AB48);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Two bytes per behaviour code: the frame mask of its decisions, and bit 0 of the second byte
+// to scale the run speed by the speed scale.
+constexpr uint32_t behaviour_step_entries = 256;
+constexpr global_array<uint16_t, behaviour_step_entries> behaviour_step_table{0x8026D3A0};
+constexpr global<float> behaviour_speed_scale{0x8007CF1C};
+// Zero while targets are kept behind the opponents' rear line.
+constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
+} // namespace us::match::ram
