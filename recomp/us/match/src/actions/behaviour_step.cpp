@@ -16,7 +16,6 @@ using namespace behaviour;
 
 constexpr uint8_t scripted_variant = 8;
 constexpr uint32_t decides_every_frame = 0x100000; // team +0xEA4
-constexpr uint32_t runner_to_goal_line = 0x2000;   // team +0xEA4
 constexpr uint32_t steering_past = 0x1000;         // figure +0xC4
 constexpr uint32_t zone_flag_forced = 0x40000;     // figure +0xC4
 constexpr uint32_t unscaled_speed = 0x1000000;     // figure +0xC0

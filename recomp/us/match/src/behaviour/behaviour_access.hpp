@@ -152,6 +152,8 @@ inline void run_behaviour_of_code(const routine& r, const match_figure& f, uint3
     r.call(recomp::fn_addr{routine_addr}, f.addr());
 }
 
+// Team word +0xEA4: the designated runner of a set piece goes to the goal line.
+constexpr uint32_t runner_to_goal_line = 0x2000;
 // Bits of the figure's halfword +0xE6 that the team logic's assignments set.
 constexpr uint16_t assignment_marks = 0x300;
 constexpr uint32_t action_record_set = figure_c4::action_record_set::mask;

@@ -15,7 +15,6 @@ using namespace behaviour;
 
 constexpr uint8_t runner_code = 19;
 constexpr uint8_t wide_focus_code = 46;
-constexpr uint32_t runner_to_goal_line = 0x2000; // team +0xEA4
 constexpr uint32_t wide_behind_line = 0x80;      // team +0xEA4
 constexpr uint32_t wide_lane_plus = 0x20;        // figure +0xC0
 constexpr uint32_t wide_lane_minus = 0x10;       // figure +0xC0

@@ -38,18 +38,6 @@ public:
     uint16_t facing_state() const { return f().look_mode(); }
     us::restart_state rs() const { return {rdram, us::ram::restart_state_addr, "test"}; }
 
-    using BehaviourTest::ball;
-    using BehaviourTest::enter;
-    using BehaviourTest::fig;
-    using BehaviourTest::team;
-    using GameTest::put_f32;
-    using GameTest::put_u16;
-    using GameTest::put_u32;
-    using GameTest::put_u8;
-    using GameTest::u16;
-    using GameTest::u32;
-    using GameTest::u8;
-
     size_t actions_before = 0;
     size_t signals_before = 0;
     support::RoutineStub action{fn::func_802497E8_ovl_4A9360};

@@ -28,14 +28,6 @@ public:
     us::match_figure f() const { return fig(0, 6); }
     us::team_record t() const { return team(0); }
     us::match_model model() const { return {rdram, f().model(), "test"}; }
-    using BehaviourTest::ball;
-    using BehaviourTest::fig;
-    using BehaviourTest::position;
-    using BehaviourTest::standing;
-    using MatchTest::match;
-    using GameTest::put_f32;
-    using GameTest::put_u16;
-    using GameTest::put_u32;
 
     // A recorder that appends its name and arguments to the trace.
     support::RoutineStub::Behaviour record(const char* name, int floats, int ints, uint32_t v0 = 0) {
