@@ -264,3 +264,71 @@ TEST_F(StepOrder, SpeedCapsAndTheArrivalTest) {
 
 } // namespace
 } // namespace behaviour_test
+
+namespace behaviour_test {
+namespace {
+
+// 22 figures step from the kick-off formation towards fixed targets 30 towards their own goal
+// and to the side, the behaviour routines, step and handler live (no neighbour replaced); the
+// test moves each figure by its run speed along its bearing, standing in for the locomotion
+// handlers.
+class StepScenario : public us_test::MatchTest {};
+
+TEST_F(StepScenario, FiguresFromTheKickOffReachFixedTargets) {
+    constexpr uint32_t code = 9; // the default jog
+    put_u32(ram::behaviour_table.addr + 4 * code, fn::do_nothing_behaviour.addr.vram);
+    put_u16(ram::behaviour_step_table.addr + 2 * code, 0);
+    const auto fig = [&](uint32_t side, uint32_t slot) { return match.fig(side, slot); };
+    const auto set_target = [](const us::match_figure& g, int32_t z, int32_t x) {
+        g.target_z() = static_cast<int16_t>(z);
+        g.target_x() = static_cast<int16_t>(x);
+    };
+    struct walker {
+        uint32_t side, slot;
+        float last_distance;
+        bool arrived;
+    };
+    std::vector<walker> walkers;
+    for (uint32_t side = 0; side < us::sides; side++) {
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::match_figure g = fig(side, slot);
+            g.behaviour() = code;
+            g.action_id() = 20;
+            g.speed() = 1.0f;
+            const float towards_own_goal = side == 0 ? -30.0f : 30.0f;
+            set_target(g, static_cast<int32_t>(g.pos_z() + towards_own_goal), static_cast<int32_t>(g.pos_x()) + 5 * static_cast<int32_t>(slot) - 25);
+            walkers.push_back({side, slot, 1e9f, false});
+        }
+    }
+    for (int frame = 0; frame < 300; frame++) {
+        for (walker& w : walkers) {
+            if (w.arrived) {
+                continue;
+            }
+            const us::match_figure g = fig(w.side, w.slot);
+            const uint32_t stopped = run(fn::run_player_behaviour_step, g.addr());
+            const float d = g.target_distance();
+            if (frame == 0) {
+                EXPECT_GT(d, 25.0f) << "every figure starts away from its target";
+            }
+            EXPECT_LE(d, w.last_distance) << w.side << " " << w.slot << " frame " << frame;
+            w.last_distance = d;
+            if (stopped != 0) {
+                EXPECT_LT(d, g.arrival_radius());
+                w.arrived = true;
+                continue;
+            }
+            const float s = std::min(g.speed_limit().get(), d);
+            const float a = g.target_angle();
+            match.place(w.side, w.slot, g.pos_x() + s * std::sin(a), g.pos_z() + s * std::cos(a));
+        }
+        match.next_frame();
+    }
+    for (const walker& w : walkers) {
+        EXPECT_TRUE(w.arrived) << w.side << " " << w.slot;
+    }
+    EXPECT_TRUE(match.check_invariants());
+}
+
+} // namespace
+} // namespace behaviour_test
