@@ -153,19 +153,27 @@ struct Setup {
     recomp_context ctx;
 };
 
-void BM_MatchLogicStep(benchmark::State& state) {
-    static Setup s;
-    const auto start = std::chrono::steady_clock::now();
+// Runs the frames of each iteration; false when a step ended a frame early.
+bool run_frames(Setup& s, benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < frames; i++) {
             const uint32_t skip = recomp::call<uint32_t>(s.rdram, &s.ctx, us::match::fn::run_match_logic_step);
             if (skip != 0) {
                 state.SkipWithError("the step ended a frame early");
-                return;
+                return false;
             }
             ++us::ram::match_frame_counter(s.rdram);
             benchmark::DoNotOptimize(skip);
         }
+    }
+    return true;
+}
+
+void BM_MatchLogicStep(benchmark::State& state) {
+    static Setup s;
+    const auto start = std::chrono::steady_clock::now();
+    if (!run_frames(s, state)) {
+        return;
     }
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["share_of_frame"] = spent.count() / static_cast<double>(state.iterations() * frames) / frame_budget_us;
@@ -176,15 +184,8 @@ BENCHMARK(BM_MatchLogicStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 // behaviour routines every frame.
 void BM_MatchLogicStepWithBehaviours(benchmark::State& state) {
     static Setup s(true);
-    for (auto _ : state) {
-        for (int i = 0; i < frames; i++) {
-            const uint32_t skip = recomp::call<uint32_t>(s.rdram, &s.ctx, us::match::fn::run_match_logic_step);
-            if (skip != 0) {
-                state.SkipWithError("the step ended a frame early");
-                return;
-            }
-            ++us::ram::match_frame_counter(s.rdram);
-        }
+    if (!run_frames(s, state)) {
+        return;
     }
     // The handler gives every outfield figure an arrival radius: the steps did run.
     const us::match_figure f(s.rdram, us::ram::match_figures.address_of(5), "bench");
@@ -194,6 +195,16 @@ void BM_MatchLogicStepWithBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchLogicStepWithBehaviours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One line of the report: the step's share of the frame against its aim.
+void report(const bench_support::RatioReporter& reporter, const char* name, const char* what, double aim) {
+    if (auto run = reporter.seconds(name)) {
+        const double step_us = *run * 1e6 / frames;
+        const double share = step_us / frame_budget_us;
+        std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or less: %s)\n", what, share, step_us, aim,
+                    share <= aim ? "met" : "missed");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,18 +212,7 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (auto run = reporter.seconds("BM_MatchLogicStep")) {
-        const double step_us = *run * 1e6 / frames;
-        const double share = step_us / frame_budget_us;
-        std::printf("ratio match logic step / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or less: %s)\n", share, step_us,
-                    share_aim, share <= share_aim ? "met" : "missed");
-    }
-    if (auto run = reporter.seconds("BM_MatchLogicStepWithBehaviours")) {
-        const double step_us = *run * 1e6 / frames;
-        const double share = step_us / frame_budget_us;
-        std::printf("ratio match logic step with 20 behaviour steps / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or "
-                    "less: %s)\n",
-                    share, step_us, behaviour_share_aim, share <= behaviour_share_aim ? "met" : "missed");
-    }
+    report(reporter, "BM_MatchLogicStep", "match logic step", share_aim);
+    report(reporter, "BM_MatchLogicStepWithBehaviours", "match logic step with 20 behaviour steps", behaviour_share_aim);
     return 0;
 }
