@@ -52,8 +52,12 @@ TEST_F(ActionRecords, EveryOperationChainsOrStopsAndWritesItsFields) {
         uint32_t stops_at; // offset of the step the record rests on; 0 = ended
         check written;
     } rows[] = {
-        {0, 0, 0, [](ActionRecords& t) { return t.f().flags_c4() == 0 && t.facing_state() == 0 && t.f().control_flags() == 0; }},
-        {20, 0, 0, [](ActionRecords& t) { return t.f().flags_c4() == 0x400 && t.facing_state() == 99 && t.f().control_flags() == 0; }},
+        {0, 0, 0, [](ActionRecords& t) {
+             return t.f().flags_c4() == 0 && t.facing_state() == 0 && t.f().control_flags() == 0 && t.f().behaviour() == 7;
+         }},
+        {20, 0, 0, [](ActionRecords& t) {
+             return t.f().flags_c4() == 0x400 && t.facing_state() == 99 && t.f().control_flags() == 0 && t.f().behaviour() == 7;
+         }},
         {1, 33, 2, [](ActionRecords& t) { return t.f().behaviour() == 33; }},
         {10, 34, 2, [](ActionRecords& t) { return t.f().behaviour() == 34; }},
         {2, 60, 4, [](ActionRecords& t) { return t.action.call_count() == t.actions_before + 1 && t.f().flags_c8() == 0x10; }},
@@ -117,6 +121,16 @@ TEST_F(ActionRecords, EveryOperationChainsOrStopsAndWritesItsFields) {
             EXPECT_EQ(action.call_count(), actions_before) << "op " << int{rw.op};
         }
     }
+}
+
+TEST_F(ActionRecords, TurnStepZeroMovesTheTargetAlongTheUnchangedDirection) {
+    lay_out({{1, 7}, {17, 20}, {0, 0}, {3, 0}});
+    f().direction() = 0.0f;
+    set_target(f(), 10, -5);
+    advance();
+    EXPECT_EQ(f().direction(), 0.0f);
+    EXPECT_EQ(target_of(f()), (target{30, -5}));
+    EXPECT_EQ(at(), 6u);
 }
 
 TEST_F(ActionRecords, ArrivalCountsDownAndRetriesABlockedAction) {
