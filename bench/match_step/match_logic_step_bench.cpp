@@ -3,6 +3,7 @@
 // has not built yet stand in as no-op natives. Reported as the share of the 16.7 ms frame one
 // step takes.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "librecomp/rdram.hpp"
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr double frame_budget_us = 1e6 / 60;
 constexpr double share_aim = 0.01;
+constexpr double behaviour_share_aim = 0.05;
 constexpr int frames = 600;
 constexpr uint32_t handler = 0x801C0000;
 constexpr uint32_t models = 0x80700000;
@@ -37,12 +40,13 @@ void walk_handler(uint8_t* rdram, recomp_context* ctx) {
 }
 
 struct Setup {
-    Setup() : rdram(recomp::reserve_rdram()) {
+    explicit Setup(bool behaviours = false) : rdram(recomp::reserve_rdram()) {
         recomp::reset_context(ctx);
         ctx.r29 = recomp::sext64(0x80FFFF00);
         us::register_sections_a();
         recomp::init_overlays();
-        for (uint32_t n : {us::main_segment, us::match_player_section, us::match_frame_loop_section, us::match_motion_section}) {
+        for (uint32_t n : {us::main_segment, us::match_player_section, us::match_frame_loop_section, us::match_motion_section,
+                           us::match_actions_section}) {
             const us::section_row& row = us::section(n);
             recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
         }
@@ -79,29 +83,127 @@ struct Setup {
                 f.pos_z() = side == 0 ? -50.0f - static_cast<float>(i * 30) : 50.0f + static_cast<float>(i * 30);
             }
         }
+        if (behaviours) {
+            give_behaviours();
+        }
     }
+
+    // The outfield figures decide and run through the behaviour step in place of the control
+    // step: zone, support and marking behaviours, deciding every frame.
+    void give_behaviours() {
+        namespace fn = us::match::fn;
+        namespace ram = us::match::ram;
+        recomp::add_function(static_cast<int32_t>(fn::run_figure_control_step.addr.vram), behaviour_control_step);
+        for (uint32_t i = 0; i <= 512; i++) {
+            recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
+        }
+        constexpr double pi = 3.14159265358979323846;
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k0.addr, pi / 2);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k1.addr, pi);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k2.addr, pi);
+        recomp::store_f64(rdram, us::engine::ram::quadrant_k3.addr, 2 * pi);
+        const struct {
+            uint8_t code;
+            recomp::fn_addr routine;
+        } behaviours[] = {{8, fn::take_compressed_zone},       {9, fn::take_formation_zone},
+                          {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
+                          {26, fn::mark_assigned_opponent},   {47, fn::take_zone_ahead_of_rear_line}};
+        for (const auto& b : behaviours) {
+            recomp::store_u32(rdram, ram::behaviour_table.addr + 4 * b.code, b.routine.vram);
+        }
+        for (uint32_t side = 0; side < us::sides; side++) {
+            const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
+            const us::team_record other(rdram, us::ram::team_records.address_of(1 - side), "bench");
+            t.opponent_team() = other.addr();
+            t.opponent_figures() = us::ram::match_figures.address_of((1 - side) * us::figures_per_side);
+            t.rear_line() = -350;
+            t.base_line() = -100;
+            t.depth_factor() = 0.7f;
+            t.width_factor() = 0.8f;
+            t.pull_factor() = 0.5f;
+            t.level() = 2;
+            t.reference_z() = static_cast<int16_t>(side == 0 ? -509 : 509);
+            for (uint32_t i = 0; i < us::pitch_slots; i++) {
+                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
+                const us::position_record p(rdram, positions + (side * us::pitch_slots + i) * 8, "bench");
+                p.depth() = static_cast<int16_t>(-450 + 40 * static_cast<int32_t>(i));
+                p.formation_x() = static_cast<int16_t>(60 * static_cast<int32_t>(i % 5) - 120);
+                f.position_record() = p.addr();
+                f.player() = t.addr() + us::team_record::members_offset + us::team_player::size * i;
+                f.behaviour() = behaviours[i % std::size(behaviours)].code;
+                f.marked_slot() = static_cast<uint8_t>(i);
+                f.full_speed() = 2.28f;
+                f.speed() = 1.0f;
+                f.action_id() = 20;
+            }
+        }
+    }
+
+    // The control step of a figure no controller drives: its behaviour step, outfield only.
+    static void behaviour_control_step(uint8_t* rdram, recomp_context* ctx) {
+        const us::match_figure f(rdram, static_cast<uint32_t>(ctx->r4), "bench");
+        if (f.slot() != 0) {
+            recomp::call<uint32_t>(rdram, ctx, us::match::fn::run_player_behaviour_step, f.addr());
+        }
+        ctx->r2 = 0;
+    }
+
+    static constexpr uint32_t positions = 0x80710000;
     uint8_t* rdram;
     recomp_context ctx;
 };
 
-void BM_MatchLogicStep(benchmark::State& state) {
-    static Setup s;
-    const auto start = std::chrono::steady_clock::now();
+// Runs the frames of each iteration; false when a step ended a frame early.
+bool run_frames(Setup& s, benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < frames; i++) {
             const uint32_t skip = recomp::call<uint32_t>(s.rdram, &s.ctx, us::match::fn::run_match_logic_step);
             if (skip != 0) {
                 state.SkipWithError("the step ended a frame early");
-                return;
+                return false;
             }
             ++us::ram::match_frame_counter(s.rdram);
             benchmark::DoNotOptimize(skip);
         }
     }
+    return true;
+}
+
+void BM_MatchLogicStep(benchmark::State& state) {
+    static Setup s;
+    const auto start = std::chrono::steady_clock::now();
+    if (!run_frames(s, state)) {
+        return;
+    }
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     state.counters["share_of_frame"] = spent.count() / static_cast<double>(state.iterations() * frames) / frame_budget_us;
 }
 BENCHMARK(BM_MatchLogicStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frames with the 20 outfield figures deciding through the behaviour step, handler and
+// behaviour routines every frame.
+void BM_MatchLogicStepWithBehaviours(benchmark::State& state) {
+    static Setup s(true);
+    if (!run_frames(s, state)) {
+        return;
+    }
+    // The handler gives every outfield figure an arrival radius: the steps did run.
+    const us::match_figure f(s.rdram, us::ram::match_figures.address_of(5), "bench");
+    if (!(f.arrival_radius() > 0.0f)) {
+        state.SkipWithError("the behaviour steps did not run");
+    }
+}
+BENCHMARK(BM_MatchLogicStepWithBehaviours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One line of the report: the step's share of the frame against its aim.
+void report(const bench_support::RatioReporter& reporter, const char* name, const char* what, double aim) {
+    if (auto run = reporter.seconds(name)) {
+        const double step_us = *run * 1e6 / frames;
+        const double share = step_us / frame_budget_us;
+        std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or less: %s)\n", what, share, step_us, aim,
+                    share <= aim ? "met" : "missed");
+    }
+}
 
 } // namespace
 
@@ -110,11 +212,7 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (auto run = reporter.seconds("BM_MatchLogicStep")) {
-        const double step_us = *run * 1e6 / frames;
-        const double share = step_us / frame_budget_us;
-        std::printf("ratio match logic step / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or less: %s)\n", share, step_us,
-                    share_aim, share <= share_aim ? "met" : "missed");
-    }
+    report(reporter, "BM_MatchLogicStep", "match logic step", share_aim);
+    report(reporter, "BM_MatchLogicStepWithBehaviours", "match logic step with 20 behaviour steps", behaviour_share_aim);
     return 0;
 }

@@ -227,6 +227,17 @@ std::span<const routine_table> routine_tables() {
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
         match::action_setup_routines(),
+        // the match overlays: behaviour routines and their target helpers
+        match::behaviour_target_helper_routines(),
+        match::zone_positioning_routines(),
+        match::set_piece_spot_routines(),
+        match::marking_routines(),
+        match::ball_path_target_routines(),
+        match::run_speed_routines(),
+        match::official_steering_routines(),
+        match::behaviour_handler_routines(),
+        match::action_record_routines(),
+        match::behaviour_step_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -185,6 +185,22 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> marking_goals() const { return field<uint8_t, 0x11E6>(); }
     // The layout of formation `block`: its eleven position entries.
     uint32_t formation_layout(uint32_t block) const { return formation_entry(block, 0); }
+    // Behaviour routines: the rear line's offset, the formation depth that maps onto the rear
+    // line, the set-piece lanes of each set-piece slot with each lane's depth limit, and the
+    // team's designated wide player.
+    mem_ref<int16_t> rear_line_offset() const { return field<int16_t, 0xE96>(); }
+    mem_ref<int16_t> reference_depth() const { return field<int16_t, 0xE98>(); }
+    mem_ref<uint8_t> set_piece_lane(uint32_t s) const { return element<uint8_t, 0xE53, pitch_slots>(s); }
+    mem_ref<uint8_t> set_piece_line_lane(uint32_t s) const { return element<uint8_t, 0xE5E, pitch_slots>(s); }
+    mem_ref<int16_t> lane_depth_limit(uint32_t k) const { return element<int16_t, 0xE6A, 10>(k); }
+    mem_ref<uint32_t> wide_player() const { return field<uint32_t, 0xED4>(); }
+    // Run speeds: a team counter that lets a backward run go at full speed from 4.
+    mem_ref<uint16_t> half_dbc() const { return field<uint16_t, 0xDBC>(); }
+    // The behaviour handler's run thresholds by zone row, in possession and out of it.
+    mem_ref<uint16_t> run_threshold_in(uint32_t i) const { return element<uint16_t, 0xEEE, 3>(i); }
+    mem_ref<uint16_t> run_threshold_out(uint32_t i) const { return element<uint16_t, 0xEF6, 3>(i); }
+    // Non-zero while a team command is active.
+    mem_ref<uint16_t> team_command() const { return field<uint16_t, 0xEE0>(); }
 };
 
 // One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.

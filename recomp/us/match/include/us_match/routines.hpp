@@ -58,5 +58,19 @@ routine_table cue_task_routines();
 // Commentary: cue requests and team rumble patterns (section 49).
 routine_table cue_request_routines();
 routine_table rumble_pattern_routines();
+// Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
+// set-piece spots, marking and pressing, ball-path targets.
+routine_table behaviour_target_helper_routines();
+routine_table zone_positioning_routines();
+routine_table set_piece_spot_routines();
+routine_table marking_routines();
+routine_table ball_path_target_routines();
+// Run speeds and rating helpers of the behaviour handler, and the steering past the official.
+routine_table run_speed_routines();
+routine_table official_steering_routines();
+routine_table behaviour_handler_routines();
+routine_table action_record_routines();
+// Section 49: the player behaviour step.
+routine_table behaviour_step_routines();
 
 } // namespace us::match

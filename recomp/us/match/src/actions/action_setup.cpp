@@ -13,7 +13,6 @@
 namespace us::match {
 namespace {
 
-constexpr uint32_t match_actions_section = 49;
 constexpr uint16_t no_animation = 0xFFFF;
 constexpr uint16_t keep_animation = 0xFFFF;
 constexpr uint16_t drop_animation = 0xFFFE;

@@ -51,7 +51,7 @@ US_FN(fill_team_distance_list, 0x802CEDB8);
 US_FN(sort_float_keyed_pairs, 0x802D0770);
 US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
-US_FN(count_players_near_ball, 0x802D0C5C);
+US_FN(count_team_players_near_ball, 0x802D0C5C);
 
 // The camera code's projection of a 3D point record to the screen. Its game address is not
 // known, so it stands at a project address until the camera code registers it there.
@@ -138,7 +138,7 @@ US_FN(find_nearest_ball_path_step, 0x802D04F8);
 US_FN(set_player_formation_target, 0x802D0A40);
 US_FN(get_current_ball_player, 0x802D0B14);
 US_FN(check_player_control_state, 0x802D0BCC);
-US_FN(clamp_angle_to_interval, 0x802D1050);
+US_FN(clamp_angle_to_wrapped_interval, 0x802D1050);
 US_FN(intersect_ball_line_with_circle, 0x802D1278);
 // The player overlay's bounds test (section 1).
 US_FN(is_between_bounds, 0x801D0BBC);
@@ -199,7 +199,7 @@ US_FN(is_player_trait_one_sided, 0x802CD364);
 US_FN(get_side_trait_factor, 0x802CD388);
 US_FN(compute_player_rating, 0x802CD41C);
 US_FN(compute_player_rating_biased, 0x802CD4A4);
-US_FN(limit_modified_rating, 0x802CD52C);
+US_FN(adjust_rating_for_situation, 0x802CD52C);
 US_FN(init_figure_motion_from_ratings, 0x802CD568);
 US_FN(find_best_jumper_in_list, 0x802CD92C);
 US_FN(rumble_for_figure, 0x802D0564);
@@ -636,4 +636,233 @@ constexpr global<double> marker_turn_scale{0x801ED840};
 constexpr global<uint32_t> contender_control{0x801ED980};
 constexpr global<double> contender_steer_window{0x801ED838};
 constexpr global<uint32_t> bend_figure{0x802DBD38};
+} // namespace us::match::ram
+
+// Player behaviour routines: target helpers, zone positioning, goal-line, wide and set-piece
+// spots, marking and pressing, ball-path targets (section 1), and the neighbours they reach.
+namespace us::match::fn {
+US_FN(hold_behind_ball_line_or_zone, 0x801BB670);
+US_FN(hold_behind_ball_line_in_lane, 0x801BB6FC);
+US_FN(hold_behind_ball_line, 0x801BB758);
+US_FN(take_zone_relative_to_ball_line, 0x801BB7A0);
+US_FN(take_formation_zone_below_ball_line, 0x801BB854);
+US_FN(take_formation_zone_between_lines, 0x801BB92C);
+US_FN(guard_goal_line, 0x801BBA2C);
+US_FN(guard_goal_on_ball_line, 0x801BBA8C);
+US_FN(take_formation_zone_behind_ball, 0x801BBBB4);
+US_FN(take_zone_ahead_of_rear_line, 0x801BBC84);
+US_FN(take_support_spot_beside_ball, 0x801BBD40);
+US_FN(get_team_focus_position, 0x801BBE44);
+US_FN(take_throw_in_spot, 0x801BBEAC);
+US_FN(take_wide_spot, 0x801BBEE8);
+US_FN(scale_target_x_by_depth, 0x801BB3D0);
+US_FN(keep_target_z_from_own_goal_line, 0x801BB470);
+US_FN(orient_target_z_for_side, 0x801BB494);
+US_FN(get_formation_x_for_side, 0x801BB4BC);
+US_FN(add_lateral_shift_to_target_x, 0x801BB4E4);
+US_FN(push_target_x_to_wing, 0x801BB54C);
+US_FN(take_spot_on_ball_circle, 0x801BB5A8);
+US_FN(clamp_target_to_pitch, 0x801BC144);
+US_FN(limit_player_target_to_area, 0x801BC19C);
+US_FN(mark_opponent_goal_side, 0x801BC258);
+US_FN(set_target_between_point_and_goal, 0x801BC540);
+US_FN(guard_last_toucher, 0x801BC65C);
+US_FN(mark_assigned_opponent, 0x801BC688);
+US_FN(mark_assigned_opponent_tight, 0x801BC6EC);
+US_FN(get_marking_distance, 0x801BC70C);
+US_FN(press_ball_carrier, 0x801BC7D0);
+US_FN(intercept_figure_run, 0x801BC95C);
+US_FN(mark_receiving_point, 0x801BCA14);
+US_FN(close_down_from_position, 0x801BCAE0);
+US_FN(guard_ball_figure, 0x801BCC18);
+US_FN(track_assigned_opponent, 0x801BCC88);
+US_FN(cut_line_to_goal, 0x801BCE5C);
+US_FN(take_compressed_zone_of_team_mate, 0x801BCF3C);
+US_FN(take_compressed_zone, 0x801BD078);
+US_FN(take_compressed_zone_on_wing, 0x801BD128);
+US_FN(take_compressed_zone_inside_ball, 0x801BD1F0);
+US_FN(take_rear_line_zone, 0x801BD2BC);
+US_FN(set_target_x_towards_ball, 0x801BD388);
+US_FN(set_target_z_from_formation, 0x801BD438);
+US_FN(take_formation_zone, 0x801BD470);
+US_FN(take_formation_zone_uncapped, 0x801BD4AC);
+US_FN(take_formation_zone_narrow, 0x801BD4F8);
+US_FN(take_set_piece_attack_spot, 0x801BD544);
+US_FN(set_target_x_on_set_piece_line, 0x801BD6C8);
+US_FN(take_set_piece_run_spot, 0x801BD7A0);
+US_FN(pull_target_wide_by_flags, 0x801BD9EC);
+US_FN(run_to_ball_meeting_step, 0x801BDB1C);
+US_FN(walk_onto_pitch, 0x801BDB38);
+US_FN(target_ball_and_mark_restart, 0x801BDB8C);
+US_FN(receive_team_pass, 0x801BDBD4);
+US_FN(wait_for_ball_or_meet_it, 0x801BDDFC);
+US_FN(receive_pass_as_designated_receiver, 0x801BDFDC);
+US_FN(set_player_target_to_position, 0x801BE0C8);
+US_FN(is_ball_marker_in_attack_area, 0x801BE0F0);
+US_FN(set_target_to_ball_path_step, 0x801BE1A4);
+US_FN(set_target_to_ball_marker, 0x801BE1FC);
+US_FN(target_ball_at_reach_height, 0x801BE240);
+US_FN(target_ball_at_random_height, 0x801BE2A0);
+US_FN(target_ball_for_receiver, 0x801BE2E4);
+US_FN(target_ball_before_height_25, 0x801BE398);
+US_FN(target_ball_at_height_1_4, 0x801BE460);
+US_FN(target_ball_low_then_guard, 0x801BE4B0);
+US_FN(take_restart_line_spot, 0x801BE4DC);
+US_FN(set_ball_meeting_step, 0x801BE52C);
+US_FN(reset_meeting_deflection, 0x801BE59C);
+US_FN(run_to_meeting_step_bent, 0x801BE5BC);
+US_FN(run_to_meeting_step_then_guard, 0x801BE704);
+US_FN(guard_goal_side_when_ball_slow, 0x801BE730);
+US_FN(set_run_speed_by_cycle, 0x801BE890);
+US_FN(drop_action_record_unless_free_kick, 0x801BE8F0);
+US_FN(do_nothing_behaviour, 0x801BE930);
+// Neighbours of other subsystems, reached by address.
+US_FN(find_ball_drop_step, 0x801B48BC);
+US_FN(is_standing_or_still, 0x801C1514);
+US_FN(update_player_target_bearing, 0x8025A6AC);
+US_FN(find_ball_interception_step, 0x80279390);
+US_FN(is_beyond_side_limits, 0x801F8DA0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The behaviour routine table of the match logic's data: one routine address per behaviour code.
+constexpr uint32_t behaviour_code_count = 151;
+constexpr global_array<uint32_t, behaviour_code_count> behaviour_table{0x80276910};
+// The default behaviour code of each position index.
+constexpr global_array<uint16_t, 256> position_default_behaviour{0x801DBC60};
+// Set-piece lanes: x at depth 350 and at depth 489, ten lanes each.
+constexpr uint32_t set_piece_lanes = 10;
+constexpr global_array<int16_t, set_piece_lanes> set_piece_lane_x_350{0x801DB2F4};
+constexpr global_array<int16_t, set_piece_lanes> set_piece_lane_x_489{0x801DB308};
+// The limit rectangle of a target {upper z, lower z, upper x, lower x}.
+constexpr uint32_t target_limit_rect = 0x801DB31C;
+// The width factors of a position-class-2 marker, the marking-distance factor and the bend
+// threshold of a run onto the meeting step.
+constexpr global<double> marking_width_factor_right{0x801DC080};
+constexpr global<double> marking_width_factor_left{0x801DC088};
+constexpr global<double> marking_distance_factor{0x801DC090};
+constexpr global<double> meeting_bend_threshold{0x801DC098};
+// The height of the last ball-meeting step, the step kept by the team pass receiver and the
+// bend angle of the run onto the meeting step.
+constexpr global<float> meeting_step_height{0x801DB2F0};
+constexpr global<int16_t> kept_pass_step{0x801DCA40};
+constexpr global<float> meeting_bend{0x801DCA44};
+// Tuning words of the main segment: the ball counter's limit for waiting at the team point and
+// the bend's decrease per frame.
+constexpr global<int32_t> waiting_counter_limit{0x8007CD7C};
+constexpr global<float> meeting_bend_decrease{0x8007CE0C};
+// The figure whose run is intercepted, a match counter, the restart line's depth and the path
+// step kept for the designated receiver.
+constexpr global<uint32_t> intercepted_runner{0x802DBCF8};
+constexpr global<uint16_t> tracking_counter{0x802DBD9A};
+constexpr global<int16_t> restart_line_depth{0x802DBDAC};
+constexpr global<int16_t> receiver_path_step{0x802DBDE4};
+} // namespace us::match::ram
+
+// Run speed and rating helpers of the behaviour handler, and the steering past the official
+// (section 1), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(is_late_path_x_positive_for_team, 0x801BE828);
+US_FN(set_run_speed_to_meet_ball, 0x801BE938);
+US_FN(set_run_speed_for_ball_pursuit, 0x801BEAA4);
+US_FN(set_attacking_run_speed, 0x801BED14);
+US_FN(scale_value_by_rating_2f, 0x801BEF40);
+US_FN(scale_value_by_rating_30, 0x801BEFCC);
+US_FN(set_positioning_run_speed, 0x801BF058);
+US_FN(get_wing_rating_factor, 0x801BF33C);
+US_FN(set_run_speed_by_rating, 0x801BF44C);
+US_FN(set_receiver_run_speed, 0x801BF504);
+US_FN(is_target_towards_attack, 0x801BF6B4);
+US_FN(mark_player_in_rotation, 0x801BF714);
+US_FN(is_ball_settled_for_team, 0x801BF7E4);
+US_FN(ramp_run_speed, 0x801BF82C);
+US_FN(ramp_run_speed_by_tactic, 0x801BF86C);
+US_FN(adjust_run_speed_for_tactic, 0x801BF950);
+US_FN(get_player_cycle_fraction, 0x801BFA54);
+US_FN(check_ball_timer_against_bearing, 0x801BFB00);
+US_FN(get_team_byte_threshold, 0x801BFB90);
+US_FN(get_team_setting_offset, 0x801BFC38);
+US_FN(ease_run_speed_when_near, 0x801BFC6C);
+US_FN(slow_down_by_team_chance, 0x801BFD18);
+US_FN(steer_bearing_past_official, 0x801B8E68);
+US_FN(test_player_data_mask, 0x801F19F8);
+US_FN(get_match_object_by_index, 0x8023AC54);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Ball-pursuit thresholds by team level: of the challenger's cycle value and of the ball counter.
+constexpr uint32_t team_levels = 8;
+constexpr global_array<uint8_t, team_levels> pursuit_cycle_threshold{0x801DB32C};
+constexpr global_array<uint8_t, team_levels> pursuit_counter_threshold{0x801DB334};
+// The angle limit of a run towards the attack and the reference of the team byte threshold.
+constexpr global<double> attack_direction_limit{0x801DC0A0};
+constexpr global<double> team_threshold_reference{0x801DC0A8};
+// Position flags by position index (main data).
+constexpr global_array<uint16_t, 256> position_flags_by_index{0x8009FCC0};
+// The byte whose bit 0 chooses rotation mark 2, and two figure words of the match logic.
+constexpr global<uint8_t> rotation_mark_choice{0x801A6D9D};
+constexpr global<uint32_t> pursued_kick_figure{0x802DBCE8};
+constexpr global<uint32_t> pursued_kick_other{0x802DBCEC};
+// The step of the ball path whose x tells which side the ball ends on.
+constexpr uint32_t late_path_step = 52;
+} // namespace us::match::ram
+
+// The behaviour handler: run speed and arrival radius by behaviour code (section 1).
+namespace us::match::fn {
+US_FN(func_801BFDB4_ovl_25D3D0, 0x801BFDB4);
+US_FN(widen_arrival_radius_beyond_line, 0x801C13E0);
+US_FN(set_default_jog_speed, 0x801C156C);
+US_FN(should_hold_back_for_ball_player, 0x801FA0A4);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The play counter the team thresholds are compared with, the restart step, and the figures a
+// scripted scene names by index.
+constexpr global<int32_t> play_counter{0x802DBD40};
+constexpr global<uint16_t> restart_step{0x802DBDD8};
+constexpr global_array<uint32_t, 15> scene_figures{0x802DBC94};
+} // namespace us::match::ram
+
+// Action record steps (section 1) and the official's signal they reach.
+namespace us::match::fn {
+US_FN(check_record_signal_21, 0x801B847C);
+US_FN(set_official_signal_and_advance, 0x801B8484);
+US_FN(start_action_28_from_record, 0x801B84B8);
+US_FN(func_801B8524_ovl_25D3D0, 0x801B8524);
+US_FN(func_801B8904_ovl_25D3D0, 0x801B8904);
+US_FN(set_official_signal, 0x8023CAC0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The scene's signal bits (0x2, 0x80), a count the records lower, and a point they move.
+constexpr global<uint16_t> record_signals{0x802DBDDA};
+constexpr global<uint8_t> record_count{0x802DBE02};
+constexpr global<int16_t> record_point_z{0x802DBDB8};
+constexpr global<int16_t> record_point_x{0x802DBDBA};
+// The angle step of operation 17 and the facing offsets of the arrival tests.
+constexpr global<double> record_turn_step{0x801DBF10};
+constexpr global<double> designated_facing_offset{0x801DBFB8};
+constexpr global<double> focus_facing_offset{0x801DBFC0};
+constexpr global<double> ball_facing_offset{0x801DBFC8};
+} // namespace us::match::ram
+
+// The player behaviour step of the action set-up section (section 49) and its helpers.
+namespace us::match::fn {
+US_FN(set_speed_from_turn_angle, 0x8025A5F0);
+US_FN(keep_target_out_of_spot_circle, 0x8025A720);
+US_FN(keep_target_onside, 0x8025A880);
+US_FN(keep_target_ahead_of_team_mark, 0x8025A974);
+US_FN(flag_figure_in_side_zone, 0x8025AA28);
+US_FN(is_behaviour_step_due, 0x8025AACC);
+US_FN(run_player_behaviour_step, 0x8025AB48);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Two bytes per behaviour code: the frame mask of its decisions, and bit 0 of the second byte
+// to scale the run speed by the speed scale.
+constexpr uint32_t behaviour_step_entries = 256;
+constexpr global_array<uint16_t, behaviour_step_entries> behaviour_step_table{0x8026D3A0};
+constexpr global<float> behaviour_speed_scale{0x8007CF1C};
+// Zero while targets are kept behind the opponents' rear line.
+constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
 } // namespace us::match::ram
