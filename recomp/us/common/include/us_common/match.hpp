@@ -278,6 +278,8 @@ struct match_ball : record_view<match_ball> {
     mem_ref<uint16_t> contact_lock() const { return field<uint16_t, 0xB6>(); }
     mem_ref<int16_t> lateral_shift() const { return field<int16_t, 0xBC>(); }
     mem_ref<uint16_t> restart_countdown() const { return field<uint16_t, 0xBE>(); }
+    // Non-zero while the camera should frame the stoppage spot rather than the ball.
+    mem_ref<uint16_t> stoppage_pending() const { return field<uint16_t, 0xC0>(); }
     mem_ref<uint16_t> stoppage_flags() const { return field<uint16_t, 0xC2>(); }
     mem_ref<uint16_t> stoppage_end() const { return field<uint16_t, 0xC4>(); }
     mem_ref<int16_t> path_step() const { return field<int16_t, 0xC8>(); }

@@ -59,4 +59,11 @@ routine_table cue_task_routines();
 routine_table cue_request_routines();
 routine_table rumble_pattern_routines();
 
+// The match camera (section 49): the per-frame update, the phase set-ups and scripted moves, the
+// fixed-view move after a goal and the camera geometry.
+routine_table match_camera_routines();
+routine_table camera_script_routines();
+routine_table fixed_view_move_routines();
+routine_table camera_geometry_routines();
+
 } // namespace us::match

@@ -53,9 +53,6 @@ US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
 US_FN(count_players_near_ball, 0x802D0C5C);
 
-// The camera code's projection of a 3D point record to the screen. Its game address is not
-// known, so it stands at a project address until the camera code registers it there.
-US_FN(project_point_record_to_screen, 0xC0010000);
 
 } // namespace us::match::fn
 
@@ -82,7 +79,6 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
 US_FN(match_hud_routine, 0x801EB054);
-US_FN(match_frame_routine, 0x802374C8);
 US_FN(draw_match_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
 } // namespace us::match::fn
@@ -638,3 +634,72 @@ constexpr global<uint32_t> contender_control{0x801ED980};
 constexpr global<double> contender_steer_window{0x801ED838};
 constexpr global<uint32_t> bend_figure{0x802DBD38};
 } // namespace us::match::ram
+
+// The match camera: its per-frame update, the phase set-ups and scripted moves, the fixed-view
+// move after a goal (section 49), the camera geometry, and the neighbours they reach by address.
+namespace us::match::fn {
+US_FN(get_capped_setting_index, 0x80236560);
+US_FN(reset_camera_fovy, 0x8023657C);
+US_FN(init_match_camera_from_settings, 0x802365B8);
+US_FN(set_camera_yaw_offset, 0x8023675C);
+US_FN(func_80236830_ovl_4A9360, 0x80236830);
+US_FN(update_camera_follow_point, 0x80236904);
+US_FN(camera_noop, 0x80236FB0);
+US_FN(update_match_camera, 0x80236FB8);
+US_FN(build_match_camera_view, 0x802371C0);
+US_FN(run_match_camera, 0x802374C8);
+US_FN(set_camera_yaw_target, 0x80237534);
+US_FN(ease_camera_values, 0x802375F8);
+US_FN(request_camera_step_smoothing, 0x802378DC);
+US_FN(start_focus_speed_limit, 0x802378F0);
+US_FN(ease_camera_focus_x, 0x80237920);
+US_FN(ease_camera_focus_z, 0x80237AD0);
+US_FN(step_camera_focus, 0x80237C98);
+US_FN(apply_camera_settings, 0x80237D54);
+US_FN(set_restart_camera_variant, 0x80237ECC);
+US_FN(place_camera_at_touchline, 0x80237FFC);
+US_FN(start_touchline_camera, 0x802380BC);
+US_FN(run_touchline_camera, 0x802381E4);
+US_FN(run_touchline_camera_both_teams, 0x80238230);
+US_FN(run_touchline_camera_one_team, 0x802384A0);
+US_FN(start_stoppage_camera_limit, 0x8023873C);
+US_FN(run_phase9_camera, 0x8023876C);
+US_FN(run_phase9_camera_script, 0x802387E0);
+US_FN(set_camera_distance_override, 0x80238B50);
+US_FN(set_camera_for_play_phase, 0x80238B64);
+US_FN(save_camera_view_and_follow_ball, 0x80238E40);
+US_FN(copy_focus_object_motion, 0x80238E84);
+US_FN(request_result_frame_effect, 0x80238EC4);
+US_FN(request_frame_effect, 0x80238F28);
+US_FN(run_free_camera, 0x80238F98);
+US_FN(set_frame_effect_mode, 0x8023DA98);
+US_FN(start_fixed_view_move, 0x80248090);
+US_FN(step_fixed_view_move, 0x802481DC);
+US_FN(intersect_line_with_plane, 0x80259950);
+US_FN(get_square_direction, 0x80259BDC);
+US_FN(cast_camera_ray_to_plane, 0x80259D1C);
+US_FN(get_direction_angles, 0x80259FA8);
+US_FN(rebuild_view_projection_matrix, 0x8025A05C);
+US_FN(project_position_to_screen, 0x8025A26C);
+// The match frame's replay view, its camera start, and the phase-9 move's start and step.
+US_FN(position_replay_camera, 0x801EACEC);
+US_FN(start_match_frame_camera, 0x801EB01C);
+US_FN(start_phase9_frame_move, 0x801E39EC);
+US_FN(step_phase9_frame_move, 0x801E3A24);
+// The dead-ball module's cameras (section 24's neighbours in the mode modules).
+US_FN(dead_ball_goal_kick_setup, 0x801F34D4);
+US_FN(func_801F3530_ovl_2AD1E0, 0x801F3530);
+US_FN(dead_ball_corner_camera, 0x801F3ED8);
+US_FN(dead_ball_corner_setup, 0x801F4338);
+US_FN(dead_ball_camera_phase_8, 0x801F4DE4);
+US_FN(dead_ball_camera_phase_6_7, 0x801F51D8);
+US_FN(dead_ball_camera_phase_5, 0x801F6344);
+US_FN(dead_ball_camera_phase_2, 0x801F64C8);
+US_FN(dead_ball_camera_choice_1, 0x801F6CA4);
+US_FN(dead_ball_camera_choice_2, 0x801F6E5C);
+// The scene cameras.
+US_FN(period_end_camera, 0x801F5804);
+US_FN(goal_camera, 0x801F5B78);
+US_FN(scene_camera_phase_16, 0x801F5BD0);
+US_FN(func_801F5D08_ovl_2CAB40, 0x801F5D08);
+} // namespace us::match::fn
