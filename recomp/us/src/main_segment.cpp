@@ -223,6 +223,8 @@ std::span<const routine_table> routine_tables() {
         match::camera_script_routines(),
         match::fixed_view_move_routines(),
         match::camera_geometry_routines(),
+        // controller input of the control records
+        match::control_input_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

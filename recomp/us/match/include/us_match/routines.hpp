@@ -66,4 +66,7 @@ routine_table camera_script_routines();
 routine_table fixed_view_move_routines();
 routine_table camera_geometry_routines();
 
+// Controller input of the control records (section 1).
+routine_table control_input_routines();
+
 } // namespace us::match

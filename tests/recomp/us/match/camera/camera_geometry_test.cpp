@@ -30,15 +30,7 @@ protected:
         }
     }
     std::array<float, 3> vec(uint32_t a) const { return {f32(a), f32(a + 4), f32(a + 8)}; }
-    void view(std::array<float, 3> eye, std::array<float, 3> target) {
-        const us::match_camera c = cam();
-        c.eye_x() = eye[0];
-        c.eye_y() = eye[1];
-        c.eye_z() = eye[2];
-        c.view_target_x() = target[0];
-        c.view_target_y() = target[1];
-        c.view_target_z() = target[2];
-    }
+    void view(std::array<float, 3> eye, std::array<float, 3> target) { set_live_view(rdram, eye, target); }
     // The engine's projection of the frame for the field of view and aspect.
     void projection(float fovy, float aspect) {
         put_f32(ram::field_of_view.addr, fovy);

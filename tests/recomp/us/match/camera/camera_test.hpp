@@ -2,6 +2,7 @@
 // Fixture for the match camera: the match sections loaded over the kick-off state, the camera's
 // ROM tables and factors written with values of the test, and the 3D engine's look-at replaced by
 // a recorder (its field of view stays the engine's own).
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,17 @@ constexpr uint32_t follow_paused = 0x8013DF32;
 constexpr uint32_t screen_mode = 0x80130807;
 constexpr uint32_t scene_view_flags = 0x800A099C;
 constexpr uint32_t move_done = 0x8013081C;
+
+// The camera's live eye and target as the view build leaves them.
+inline void set_live_view(uint8_t* rdram, std::array<float, 3> eye, std::array<float, 3> target) {
+    const us::match_camera c = us::match_camera::at(rdram, "test");
+    c.eye_x() = eye[0];
+    c.eye_y() = eye[1];
+    c.eye_z() = eye[2];
+    c.view_target_x() = target[0];
+    c.view_target_y() = target[1];
+    c.view_target_z() = target[2];
+}
 
 // One set_camera_lookat call: slot, eye, eye-to-target vector, up.
 struct LookAt {

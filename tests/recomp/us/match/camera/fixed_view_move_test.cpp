@@ -31,14 +31,7 @@ protected:
         }
         put_u32(ram::game_state_pointer.addr, us::game_state_addr);
         match.the_ball().pos_z() = 300.0f;
-        const us::match_camera c = cam();
-        const float live[6] = {400.0f, 200.0f, -100.0f, 10.0f, 5.0f, 50.0f};
-        c.eye_x() = live[0];
-        c.eye_y() = live[1];
-        c.eye_z() = live[2];
-        c.view_target_x() = live[3];
-        c.view_target_y() = live[4];
-        c.view_target_z() = live[5];
+        set_live_view(rdram, {400.0f, 200.0f, -100.0f}, {10.0f, 5.0f, 50.0f});
     }
     // The move's node, started by the first of two calls.
     uint32_t start() {

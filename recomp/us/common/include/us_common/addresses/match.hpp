@@ -523,7 +523,6 @@ US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
 US_FN(run_team_frame_update, 0x801B7294);
 US_FN(list_figure_for_frame, 0x801CFF7C);
-US_FN(step_control_records, 0x801D7FB4);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(step_match_officials, 0x8023CFD4);
 US_FN(step_extra_model_figures, 0x80240854);
@@ -702,4 +701,30 @@ US_FN(period_end_camera, 0x801F5804);
 US_FN(goal_camera, 0x801F5B78);
 US_FN(scene_camera_phase_16, 0x801F5BD0);
 US_FN(func_801F5D08_ovl_2CAB40, 0x801F5D08);
+} // namespace us::match::fn
+
+// Controller input of the control records (section 1), the gesture detectors and the set-piece
+// hand-over it runs, and the mode module's control assistance.
+namespace us::match::fn {
+US_FN(project_input_direction, 0x801D6470);
+US_FN(hand_over_set_piece, 0x801D66C0);
+US_FN(read_control_buttons, 0x801D6A00);
+US_FN(select_team_shortcut, 0x801D6CCC);
+US_FN(run_team_shortcuts, 0x801D6E40);
+US_FN(read_dpad_direction, 0x801D6ED8);
+US_FN(count_button_taps, 0x801D7044);
+US_FN(track_button_hold, 0x801D7108);
+US_FN(accumulate_stick_rotation, 0x801D7210);
+US_FN(roll_team_random_choice, 0x801D72E8);
+US_FN(detect_flick_switch, 0x801D73C0);
+US_FN(detect_button_combo, 0x801D75D8);
+US_FN(detect_double_press, 0x801D7794);
+US_FN(detect_repeat_press, 0x801D7910);
+US_FN(step_charge_detector, 0x801D7A18);
+US_FN(watch_press_window, 0x801D7B58);
+US_FN(update_control_record_input, 0x801D7B84);
+US_FN(update_locked_control_input, 0x801D7F2C);
+US_FN(update_control_inputs, 0x801D7FB4);
+US_FN(bind_pads_to_control_records, 0x801D80F8);
+US_FN(run_control_assist, 0x801F1F00);
 } // namespace us::match::fn
