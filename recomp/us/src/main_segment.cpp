@@ -225,6 +225,7 @@ std::span<const routine_table> routine_tables() {
         match::camera_geometry_routines(),
         // controller input of the control records
         match::control_input_routines(),
+        match::control::gesture_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -68,5 +68,13 @@ routine_table camera_geometry_routines();
 
 // Controller input of the control records (section 1).
 routine_table control_input_routines();
+} // namespace us::match
+
+namespace us::match::control {
+// Controller gestures and the set-piece hand-over (section 1).
+routine_table gesture_routines();
+} // namespace us::match::control
+
+namespace us::match {
 
 } // namespace us::match

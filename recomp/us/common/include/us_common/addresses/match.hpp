@@ -728,3 +728,18 @@ US_FN(update_control_inputs, 0x801D7FB4);
 US_FN(bind_pads_to_control_records, 0x801D80F8);
 US_FN(run_control_assist, 0x801F1F00);
 } // namespace us::match::fn
+
+// Controller gestures and the set-piece hand-over (section 1), and what they reach. The player
+// overlay's possession test shares its name with the match logic's, so it has its own namespace.
+namespace us::match::fn {
+US_FN(suppress_double_press, 0x801D7714);
+US_FN(start_charge_detector, 0x801D79E8);
+US_FN(roll_opponent_random_choice, 0x801D7368);
+US_FN(clear_figure_request_state, 0x801D9694);
+US_FN(assign_control_ignoring_lock, 0x802AC6AC);
+US_FN(find_next_ranked_active_player, 0x802AC8BC);
+} // namespace us::match::fn
+namespace us::match::control::fn {
+using namespace ::us::match::fn;
+US_FN(is_possession_unchanged, 0x801D7744);
+} // namespace us::match::control::fn
