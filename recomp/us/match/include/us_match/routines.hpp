@@ -68,6 +68,8 @@ routine_table camera_geometry_routines();
 
 // Controller input of the control records (section 1).
 routine_table control_input_routines();
+// The per-figure control step (section 1).
+routine_table control_step_routines();
 } // namespace us::match
 
 namespace us::match::control {

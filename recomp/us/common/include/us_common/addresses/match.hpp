@@ -743,3 +743,28 @@ namespace us::match::control::fn {
 using namespace ::us::match::fn;
 US_FN(is_possession_unchanged, 0x801D7744);
 } // namespace us::match::control::fn
+
+// The per-figure control step (section 1) and the neighbours it reaches: the ball-action
+// requests, the behaviour step, the request handlers and the mode modules' assistance.
+namespace us::match::fn {
+US_FN(collect_button_requests, 0x801D8194);
+US_FN(apply_direct_control, 0x801D8334);
+US_FN(apply_assisted_control, 0x801D87C4);
+US_FN(latch_request_buttons, 0x801D8AA8);
+US_FN(start_aerial_run, 0x801D8ED8);
+US_FN(step_pending_ball_action, 0x801D8FD0);
+US_FN(step_requested_ball_run, 0x801D96D0);
+US_FN(start_pass_to_called_player, 0x801D9B1C);
+US_FN(claim_special_ball_role, 0x801D9D18);
+US_FN(take_ball_on_request, 0x801D9E40);
+US_FN(clear_team_figure_flag_800, 0x801B92B8);
+US_FN(set_ball_taker_table_pointers, 0x801EB70C);
+US_FN(run_practice_control, 0x801EEA88);
+US_FN(step_practice_figure, 0x801EEDA4);
+US_FN(assist_restart_taker, 0x801F06F4);
+US_FN(assist_called_player, 0x801F2AC0);
+US_FN(choose_ai_request_flags, 0x801F2DAC);
+US_FN(handle_player_request_0x20, 0x80257CAC);
+US_FN(prepare_player_request_state, 0x80257D2C);
+US_FN(run_player_behaviour_step, 0x8025AB48);
+} // namespace us::match::fn
