@@ -4,13 +4,11 @@
 // table. The ball's possessor runs a circle so that focus and yaw keep moving. Reported as the
 // share of the 16.7 ms frame one camera frame takes.
 #include <cmath>
-#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support/frame_share.hpp"
 #include "bench_support/match_overlays.hpp"
-#include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/rdram.hpp"
@@ -58,19 +56,7 @@ struct Setup : bench_support::MatchOverlays {
         recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
         recomp::store_u8(rdram, scene_kind, 6);
         us::kernel::ram::match_scene_mode(rdram) = 0;
-        for (uint32_t side = 0; side < us::sides; side++) {
-            const us::team_record t(rdram, ram::team_records.address_of(side), "bench");
-            t.first_figure() = ram::match_figures.address_of(side * us::figures_per_side);
-            t.match_word() = side == 0 ? 1u : 0u;
-            for (uint32_t i = 0; i < us::pitch_slots; i++) {
-                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
-                f.active() = 1;
-                f.team() = t.addr();
-                f.model() = models + (side * us::figures_per_side + i) * us::match_model::size;
-                f.pos_x() = static_cast<float>(i * 30) - 150.0f;
-                f.pos_z() = side == 0 ? -40.0f - static_cast<float>(i * 40) : 40.0f + static_cast<float>(i * 40);
-            }
-        }
+        bench_support::place_two_teams(rdram, models, 30.0f, 40.0f, 40.0f);
         holder = ram::match_figures.address_of(9);
         const us::match_ball b(rdram, ram::ball_addr, "bench");
         b.possessor() = holder;
@@ -114,15 +100,5 @@ BENCHMARK(BM_MatchCameraFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (auto run = reporter.seconds("BM_MatchCameraFrame")) {
-        const double frame_us = *run * 1e6;
-        const double share = frame_us / bench_support::frame_budget_us;
-        std::printf("ratio match camera frame / 16.7 ms frame %.5fx (%.2f us per frame; aim %.3f or less: %s)\n", share,
-                    frame_us, share_aim, share <= share_aim ? "met" : "missed");
-    }
-    return 0;
+    return bench_support::run_frame_share_main(argc, argv, "BM_MatchCameraFrame", "match camera frame", share_aim);
 }

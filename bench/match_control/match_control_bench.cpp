@@ -4,13 +4,11 @@
 // release's table; routines other match work has not built yet stand in as no-op natives. The
 // sticks turn and the buttons change every frame. Reported as the share of the 16.7 ms frame.
 #include <cmath>
-#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support/frame_share.hpp"
 #include "bench_support/match_overlays.hpp"
-#include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
 #include "us_common/addresses/match.hpp"
@@ -49,21 +47,7 @@ struct Setup : bench_support::MatchOverlays {
         cam.eye_y() = 300.0f;
         cam.eye_z() = -80.0f;
         cam.view_target_y() = 5.0f;
-        for (uint32_t side = 0; side < us::sides; side++) {
-            const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
-            t.first_figure() = us::ram::match_figures.address_of(side * us::figures_per_side);
-            t.match_word() = side == 0 ? 1u : 0u;
-            t.side_index() = static_cast<uint8_t>(side);
-            for (uint32_t i = 0; i < us::pitch_slots; i++) {
-                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
-                f.active() = 1;
-                f.slot() = static_cast<uint16_t>(i);
-                f.team() = t.addr();
-                f.model() = models + (side * us::figures_per_side + i) * us::match_model::size;
-                f.pos_x() = static_cast<float>(i * 30) - 150.0f;
-                f.pos_z() = side == 0 ? -40.0f - static_cast<float>(i * 40) : 40.0f + static_cast<float>(i * 40);
-            }
-        }
+        bench_support::place_two_teams(rdram, models, 30.0f, 40.0f, 40.0f);
         for (uint32_t k = 0; k < controllers; k++) {
             const us::control_record c(rdram, us::ram::control_records.address_of(k), "bench");
             const uint32_t figure = us::ram::match_figures.address_of((k % 2) * us::figures_per_side + 5 + k);
@@ -112,15 +96,5 @@ BENCHMARK(BM_MatchControlFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (auto run = reporter.seconds("BM_MatchControlFrame")) {
-        const double frame_us = *run * 1e6;
-        const double share = frame_us / bench_support::frame_budget_us;
-        std::printf("ratio match control frame / 16.7 ms frame %.5fx (%.2f us per frame; aim %.3f or less: %s)\n", share,
-                    frame_us, share_aim, share <= share_aim ? "met" : "missed");
-    }
-    return 0;
+    return bench_support::run_frame_share_main(argc, argv, "BM_MatchControlFrame", "match control frame", share_aim);
 }

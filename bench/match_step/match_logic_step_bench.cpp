@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/match_overlays.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -65,20 +66,7 @@ struct Setup {
             recomp::store_u32(rdram, us::match::ram::action_handler_table.addr + 4 * id, handler);
         }
         recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
-        for (uint32_t side = 0; side < us::sides; side++) {
-            const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
-            t.first_figure() = us::ram::match_figures.address_of(side * us::figures_per_side);
-            t.match_word() = side == 0 ? 1u : 0u;
-            for (uint32_t i = 0; i < us::pitch_slots; i++) {
-                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
-                f.active() = 1;
-                f.slot() = static_cast<uint16_t>(i);
-                f.team() = t.addr();
-                f.model() = models + (side * us::figures_per_side + i) * us::match_model::size;
-                f.pos_x() = static_cast<float>(i * 20) - 100.0f;
-                f.pos_z() = side == 0 ? -50.0f - static_cast<float>(i * 30) : 50.0f + static_cast<float>(i * 30);
-            }
-        }
+        bench_support::place_two_teams(rdram, models, 20.0f, 50.0f, 30.0f);
     }
     uint8_t* rdram;
     recomp_context ctx;
