@@ -227,6 +227,7 @@ std::span<const routine_table> routine_tables() {
         match::control_input_routines(),
         match::control::gesture_routines(),
         match::control_step_routines(),
+        match::request_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -70,6 +70,8 @@ routine_table camera_geometry_routines();
 routine_table control_input_routines();
 // The per-figure control step (section 1).
 routine_table control_step_routines();
+// Ball-action requests of a figure: the aerial run, the receiver's line and speed (section 1).
+routine_table request_routines();
 } // namespace us::match
 
 namespace us::match::control {

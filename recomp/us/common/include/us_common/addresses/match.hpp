@@ -768,3 +768,17 @@ US_FN(handle_player_request_0x20, 0x80257CAC);
 US_FN(prepare_player_request_state, 0x80257D2C);
 US_FN(run_player_behaviour_step, 0x8025AB48);
 } // namespace us::match::fn
+
+// Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
+// speed and the request clean-up, with the neighbours they reach.
+namespace us::match::fn {
+US_FN(run_to_aerial_point, 0x801D8B4C);
+US_FN(check_receiver_line, 0x801D9484);
+US_FN(choose_receiver_run_speed, 0x801D955C);
+US_FN(update_player_target_bearing, 0x8025A6AC);
+US_FN(commit_ball_action_request, 0x8027C108);
+US_FN(choose_by_zone_pair_table, 0x802BF0B4);
+US_FN(find_teammate_towards_direction, 0x802BD210);
+US_FN(func_802CC108_ovl_389970, 0x802CC108);
+US_FN(compute_kick_aim_point, 0x802CC1DC);
+} // namespace us::match::fn
