@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../match_access.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
@@ -159,6 +160,163 @@ void choose_receiver_run_speed(uint8_t* rdram, recomp_context* ctx) {
     r.ret(double(d) <= aim_window(rdram) ? plain_run_speed + 2.5f * r.call<float>(os::fn::cosf, d) : plain_run_speed);
 }
 
+control_record record_of(const routine& r, const match_figure& g) { return r.view<control_record>(g.control()); }
+
+// The behaviour step for a figure that keeps running under its request; true when it reports
+// the figure stopped or arrived.
+void run_behaviour(const routine& r, const match_figure& g) {
+    if ((g.flags_c4() & 0x4000000u) == 0 && r.call(fn::run_player_behaviour_step, g.addr()) != 0) {
+        g.control_flags() |= 0x8;
+    }
+}
+
+void run_to_ball_meeting_point(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_to_ball_meeting_point);
+    const match_figure g = r.arg<match_figure>();
+    if ((ball(r).flags_a() & 0x1) == 0) {
+        g.behaviour() = 25;
+        r.call(fn::set_ball_meeting_step, g.addr());
+    } else {
+        g.behaviour() = 24;
+        r.call(fn::target_ball_at_height_1_4, g.addr());
+    }
+    r.call(fn::update_player_target_bearing, g.addr());
+    g.flags_c4() = (g.flags_c4() | 0x400u) & ~0x1u;
+    if (g.target_distance() >= 4.0f) {
+        r.call(fn::func_801BFDB4_ovl_25D3D0, g.addr());
+        r.call(fn::set_speed_from_turn_angle, g.addr());
+    } else {
+        g.control_flags() |= 0x8;
+    }
+}
+
+void is_hold_beyond(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::is_hold_beyond);
+    const auto [g, limit] = r.args<match_figure, int32_t>();
+    r.ret((g.control_flags() & 0x4000) != 0 || limit - 5 < int32_t{g.kick_power()} ? 1 : 0);
+}
+
+constexpr global<uint16_t> frame_counter{0x8013DF22};
+constexpr global<uint16_t> last_fallback_frame{0x802DBDD0};
+constexpr global<uint8_t> restart_phase_byte{0x800A0614};
+constexpr uint16_t z_or_l = 0x20 | 0x2000;
+constexpr uint16_t no_code = 0x8000;
+constexpr uint32_t request_running = 0x100000;
+constexpr uint32_t zl_pressed = 0x40000;
+
+void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_pending_ball_action);
+    const match_figure g = r.arg<match_figure>();
+    const match_ball b = ball(r);
+    // Figures of the computer may run a request without a control record: no charge then.
+    const uint8_t charge = g.control() != 0 ? record_of(r, g).charge_state().get() : uint8_t{0};
+    if ((g.flags_c0() & request_running) != 0) {
+        r.call(fn::choose_by_zone_pair_table, g.addr());
+        r.call(fn::check_receiver_line, g.addr());
+        if (charge == 1) {
+            r.call(fn::choose_by_zone_pair_table, g.addr());
+            if (b.possessor() == g.addr()) {
+                r.call(fn::clear_figure_request_state, g.addr());
+                g.request_flags() |= 0x10;
+                r.call(fn::start_pass_to_called_player, g.addr());
+                g.flags_c0() &= ~request_running;
+            } else {
+                r.call(fn::run_to_ball_meeting_point, g.addr());
+            }
+            r.ret(0);
+            return;
+        }
+    }
+    const uint32_t possessor = b.possessor();
+    if (possessor != 0 || g.record_step() != b.possession_team()) {
+        g.flags_c0() &= ~request_running;
+        if (g.action_record() == 0 && restart_phase_byte(rdram) != 1) {
+            g.flags_c4() &= ~0x400u;
+        }
+        const bool running = g.request_timer() != 0;
+        g.request_timer() = 0;
+        if (possessor == g.addr() && running) {
+            g.control_flags() |= 0x4;
+            if (b.request_figure() != g.addr() && (g.flags_f2() & 0x80) != 0 && (g.button_events() & 0x1) != 0) {
+                r.call(fn::commit_ball_action_request, g.addr(), 14u);
+            }
+            r.ret(uint32_t{g.button_events()});
+            return;
+        }
+    }
+    if (g.request_timer() == 0) {
+        g.flags_c4() &= ~0xC000000u;
+        r.ret(0);
+        return;
+    }
+    if (!controller_free(r, g)) {
+        const control_record c = record_of(r, g);
+        if ((c.pressed() & z_or_l) != 0) {
+            g.flags_c0() |= zl_pressed;
+        }
+        if ((g.flags_c0() & zl_pressed) != 0) {
+            if ((c.released() & z_or_l) != 0) {
+                if (kernel::ram::match_scene_mode(rdram) == 0) {
+                    g.flags_c4() &= ~0x400u;
+                }
+                const control_record directing = r.view<control_record>(g.pass_record());
+                directing.dropped_figure() = 0u;
+                directing.called_receiver() = 0u;
+                g.flags_c0() &= ~request_running;
+                g.request_timer() = 0;
+                r.ret(0);
+                return;
+            }
+            if (c.addr() == b.angle_record() && (b.flags_b() & 0x2) != 0 && (c.flags() & 0x1) == 0) {
+                g.flags_c0() &= ~zl_pressed;
+            }
+        }
+    }
+    if (g.latch_countdown() != 0) {
+        --g.latch_countdown();
+        r.call(fn::latch_request_buttons, g.addr());
+    }
+    g.request_mark() = 0xFFFF;
+    r.call(fn::advance_player_hold_counter, g.addr(), g.kick_power().addr(), uint32_t{g.button_events()}, 12u);
+    --g.request_timer();
+    if (g.addr() == b.request_figure() && (g.request_flags() & 0x80) != 0 && (g.control_flags() & 0x8000) == 0 &&
+        (r.view<control_record>(b.active_control()).held_copy() & 0x5) != 0) {
+        r.call(fn::run_to_ball_meeting_point, g.addr());
+        r.ret(0);
+        return;
+    }
+    g.flags_c4() |= 0x400u;
+    const auto k = static_cast<int16_t>(r.call(fn::choose_ball_action_code, g.addr()));
+    if (k > 0) {
+        r.call(fn::commit_ball_action_request, g.addr(), static_cast<uint32_t>(k));
+        run_behaviour(r, g);
+        r.ret(uint32_t{g.button_events()});
+        return;
+    }
+    if (g.request_timer() != 0 && static_cast<uint16_t>(k) != no_code &&
+        static_cast<uint16_t>(frame_counter(rdram) - last_fallback_frame(rdram)) != 3) {
+        run_behaviour(r, g);
+        r.ret(0);
+        return;
+    }
+    g.request_mark() = 0xFFFF;
+    g.flags_c4() &= ~0x4000000u;
+    const uint32_t fallback = r.call(fn::choose_fallback_ball_action_code, g.addr());
+    if ((b.flags_a() & 0x1) == 0 && g.ball_distance() >= 20.0f) {
+        if (g.action_record() == 0) {
+            g.flags_c4() &= ~0x400u;
+        }
+        g.request_timer() = 0;
+        g.flags_c4() &= ~0x4000001u;
+        run_behaviour(r, g);
+        r.ret(0);
+        return;
+    }
+    r.call(fn::commit_ball_action_request, g.addr(), fallback);
+    run_behaviour(r, g);
+    r.ret(uint32_t{g.button_events()});
+}
+
 } // namespace
 
 routine_table request_routines() {
@@ -168,6 +326,9 @@ routine_table request_routines() {
         US_ROUTINE(check_receiver_line),
         US_ROUTINE(choose_receiver_run_speed),
         US_ROUTINE(clear_figure_request_state),
+        US_ROUTINE(run_to_ball_meeting_point),
+        US_ROUTINE(is_hold_beyond),
+        US_ROUTINE(step_pending_ball_action),
     };
     return {match_player_section, table};
 }

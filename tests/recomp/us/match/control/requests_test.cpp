@@ -166,4 +166,114 @@ TEST_F(Requests, ReceiverLineAndRequestCleanUp) {
     EXPECT_EQ(u16(0x802DBD78), 0x1u);
 }
 
+class PendingRequest : public Requests {
+protected:
+    PendingRequest() {
+        match.human(0, 6, 2);
+        g().record_step() = 0;
+        match.the_ball().possession_team() = 0;
+        match.the_ball().possessor() = 0u;
+        g().pass_record() = MatchState::control(5);
+        g().ball_distance() = 30.0f;
+        for (const auto& [f, name] : std::initializer_list<std::pair<recomp::fn_addr, const char*>>{
+                 {fn::choose_ball_action_code, "choose"},
+                 {fn::choose_fallback_ball_action_code, "fallback"},
+                 {fn::commit_ball_action_request, "commit"},
+                 {fn::run_player_behaviour_step, "behaviour"},
+                 {fn::advance_player_hold_counter, "hold counter"},
+                 {fn::latch_request_buttons, "latch"},
+                 {fn::choose_by_zone_pair_table, "zone pair"},
+                 {fn::check_receiver_line, "receiver line"}}) {
+            calls.add(f, name);
+        }
+    }
+    us::control_record rec() const { return {rdram, MatchState::control(2), "test"}; }
+    uint32_t step() { return run(fn::step_pending_ball_action, g().addr()) & 0xFFFF; }
+    support::CallLog calls;
+    support::RoutineStub control_state{fn::check_player_control_state};
+};
+
+TEST_F(PendingRequest, TimerExpiryEndsTheRequestAndClearsItsFlags) {
+    g().request_timer() = 2;
+    g().flags_c4() = 0xC000000u;
+    EXPECT_EQ(step(), 0u); // choose answers 0 with time left: no behaviour step under 0x4000000
+    EXPECT_EQ(g().request_timer(), 1);
+    EXPECT_EQ(calls.log(), (std::vector<std::string>{"hold counter", "choose"}));
+    EXPECT_EQ(step(), 0u); // the last frame: the fallback lapses for a ball 20 or more away
+    EXPECT_EQ(g().request_timer(), 0);
+    EXPECT_EQ(g().flags_c4() & 0x4000001u, 0u);
+    g().flags_c4() |= 0xC000000u;
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(g().flags_c4() & 0xC000000u, 0u);
+}
+
+TEST_F(PendingRequest, ReleasingZOrLDropsTheRequestAndTheCalledReceiver) {
+    control_state.returns(1);
+    const us::control_record directing(rdram, MatchState::control(5), "test");
+    directing.called_receiver() = MatchState::figure(0, 9);
+    directing.dropped_figure() = MatchState::figure(0, 8);
+    g().request_timer() = 20;
+    g().flags_c0() = 0x100000u;
+    rec().pressed() = 0x2000;
+    step();
+    EXPECT_EQ(g().flags_c0() & 0x40000u, 0x40000u);
+    rec().pressed() = 0;
+    rec().released() = 0x2000;
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(g().request_timer(), 0);
+    EXPECT_EQ(g().flags_c0() & 0x100000u, 0u);
+    EXPECT_EQ(directing.called_receiver(), 0u);
+    EXPECT_EQ(directing.dropped_figure(), 0u);
+}
+
+TEST_F(PendingRequest, ChosenCodesAndThePossessorsCommit) {
+    g().request_timer() = 20;
+    support::RoutineStub choose{fn::choose_ball_action_code};
+    choose.returns(9);
+    g().button_events() = 0x5;
+    EXPECT_EQ(step(), 0x5u);
+    // The possessor with a running timer commits action 14 for a latched press of 0x1.
+    choose.returns(0);
+    match.the_ball().possessor() = g().addr();
+    g().request_timer() = 3;
+    g().flags_f2() = 0x80;
+    g().button_events() = 0x1;
+    EXPECT_EQ(step(), 0x1u);
+    EXPECT_EQ(g().request_timer(), 0);
+    EXPECT_EQ(g().control_flags() & 0x4, 0x4);
+    const auto& commits = calls.stub(2).calls();
+    ASSERT_EQ(commits.size(), 2u);
+    EXPECT_EQ(commits[0].arg(1), 9u);
+    EXPECT_EQ(commits[1].arg(1), 14u);
+}
+
+TEST_F(Requests, HoldBeyondAndTheMeetingRun) {
+    struct Row {
+        uint16_t flags, hold;
+        int32_t limit;
+        uint32_t want;
+    };
+    for (const Row& row : {Row{0, 2, 6, 1}, Row{0, 1, 6, 0}, Row{0x4000, 0, 6, 1}, Row{0, 8, 12, 1}, Row{0, 7, 12, 0}}) {
+        g().control_flags() = row.flags;
+        g().kick_power() = row.hold;
+        EXPECT_EQ(run(fn::is_hold_beyond, g().addr(), row.limit), row.want) << row.hold << " " << row.limit;
+    }
+    support::CallLog calls;
+    calls.add(fn::set_ball_meeting_step, "meeting step");
+    calls.add(fn::target_ball_at_height_1_4, "height 1.4");
+    calls.add(fn::func_801BFDB4_ovl_25D3D0, "handler");
+    calls.add(fn::set_speed_from_turn_angle, "speed");
+    g().target_z() = 30;
+    g().control_flags() = 0;
+    run(fn::run_to_ball_meeting_point, g().addr());
+    EXPECT_EQ(g().behaviour(), 25u);
+    EXPECT_EQ(calls.log(), (std::vector<std::string>{"meeting step", "handler", "speed"}));
+    match.the_ball().flags_a() = 0x1u;
+    g().target_z() = 2;
+    run(fn::run_to_ball_meeting_point, g().addr());
+    EXPECT_EQ(g().behaviour(), 24u);
+    EXPECT_EQ(g().control_flags() & 0x8, 0x8);
+    EXPECT_EQ(g().flags_c4() & 0x401u, 0x400u);
+}
+
 } // namespace

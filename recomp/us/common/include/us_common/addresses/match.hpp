@@ -782,3 +782,14 @@ US_FN(find_teammate_towards_direction, 0x802BD210);
 US_FN(func_802CC108_ovl_389970, 0x802CC108);
 US_FN(compute_kick_aim_point, 0x802CC1DC);
 } // namespace us::match::fn
+namespace us::match::fn {
+US_FN(run_to_ball_meeting_point, 0x801D8F28);
+US_FN(is_hold_beyond, 0x801D9460);
+US_FN(set_ball_meeting_step, 0x801BE52C);
+US_FN(target_ball_at_height_1_4, 0x801BE460);
+US_FN(func_801BFDB4_ovl_25D3D0, 0x801BFDB4);
+US_FN(set_speed_from_turn_angle, 0x8025A5F0);
+US_FN(set_chase_ball_action, 0x8027959C);
+US_FN(choose_ball_action_code, 0x8027A00C);
+US_FN(choose_fallback_ball_action_code, 0x8027B81C);
+} // namespace us::match::fn
