@@ -308,6 +308,18 @@ TEST_F(ControlInput, LockedRecordsAndPadBinding) {
     EXPECT_EQ(third.pad(), pad0 + 30);
 }
 
+TEST_F(ControlInput, RecordWithoutAFigureReadsButtonsAndStickOnly) {
+    rec().figure() = 0u;
+    rec().input_direction() = 4.0f;
+    // Z with R would take the team shortcut latch: without a figure there is no team for it.
+    frame(Z | R, Z | R, 50, 0);
+    EXPECT_EQ(rec().held(), Z | R);
+    EXPECT_EQ(rec().flags() & 0x4000u, 0u);
+    EXPECT_EQ(rec().stick_magnitude(), 50.0f);
+    EXPECT_EQ(rec().input_direction(), 4.0f);
+    EXPECT_TRUE(detectors.log().empty());
+}
+
 TEST_F(ControlInput, WildPadOrFigureWordsEndTheProgram) {
     rec().pad() = 0x00001234u;
     EXPECT_FATAL(run(fn::read_control_buttons, rec().addr()), 1, "read_control_buttons");
