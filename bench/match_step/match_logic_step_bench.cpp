@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/match_overlays.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -53,7 +54,7 @@ struct Setup {
         namespace fn = us::match::fn;
         for (const recomp::fn_addr f :
              {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
-              fn::guard_ball_position_jump, fn::run_restart_countdown, fn::step_control_records, fn::step_control_switching,
+              fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
               fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::order_team_players_by_position,
               fn::list_figure_for_frame, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
               fn::handle_player_request_flags, fn::reset_figure_frame_flags, fn::update_figure_screen_position,
@@ -69,20 +70,7 @@ struct Setup {
             recomp::store_u32(rdram, us::match::ram::action_handler_table.addr + 4 * id, handler);
         }
         recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
-        for (uint32_t side = 0; side < us::sides; side++) {
-            const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
-            t.first_figure() = us::ram::match_figures.address_of(side * us::figures_per_side);
-            t.match_word() = side == 0 ? 1u : 0u;
-            for (uint32_t i = 0; i < us::pitch_slots; i++) {
-                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
-                f.active() = 1;
-                f.slot() = static_cast<uint16_t>(i);
-                f.team() = t.addr();
-                f.model() = models + (side * us::figures_per_side + i) * us::match_model::size;
-                f.pos_x() = static_cast<float>(i * 20) - 100.0f;
-                f.pos_z() = side == 0 ? -50.0f - static_cast<float>(i * 30) : 50.0f + static_cast<float>(i * 30);
-            }
-        }
+        bench_support::place_two_teams(rdram, models, 20.0f, 50.0f, 30.0f);
         if (behaviours) {
             give_behaviours();
         }

@@ -26,6 +26,23 @@ void store_fixed(uint8_t* rdram, uint32_t m, const double (&e)[16]) {
     }
 }
 
+// Each element rounded to the nearest 16.16 step straight from double, for the routines whose
+// callers build geometry from the result and need every element within a step of the exact value.
+void store_fixed_nearest(uint8_t* rdram, uint32_t m, const double (&e)[16]) {
+    for (uint32_t i = 0; i < 16; i++) {
+        const auto w = static_cast<uint32_t>(static_cast<int32_t>(std::llround(e[i] * 65536.0)));
+        recomp::store_u16(rdram, m + 2 * i, static_cast<uint16_t>(w >> 16));
+        recomp::store_u16(rdram, m + 32 + 2 * i, static_cast<uint16_t>(w));
+    }
+}
+
+void load_fixed(const uint8_t* rdram, uint32_t m, double (&e)[16]) {
+    for (uint32_t i = 0; i < 16; i++) {
+        const uint32_t word = (uint32_t{recomp::load_u16(rdram, m + 2 * i)} << 16) | recomp::load_u16(rdram, m + 32 + 2 * i);
+        e[i] = static_cast<int32_t>(word) / 65536.0;
+    }
+}
+
 struct dvec {
     double x, y, z;
 };
@@ -49,9 +66,10 @@ void fixed_matrix_to_float(uint8_t* rdram, recomp_context* ctx) {
     const auto [out, in] = recomp::read_args<uint32_t, uint32_t>(rdram, ctx);
     require(out, 64, "fixed_matrix_to_float");
     require(in, 64, "fixed_matrix_to_float");
+    double e[16];
+    load_fixed(rdram, in, e);
     for (uint32_t i = 0; i < 16; i++) {
-        const uint32_t word = (uint32_t{recomp::load_u16(rdram, in + 2 * i)} << 16) | recomp::load_u16(rdram, in + 32 + 2 * i);
-        recomp::store_f32(rdram, out + 4 * i, static_cast<float>(static_cast<int32_t>(word) / 65536.0));
+        recomp::store_f32(rdram, out + 4 * i, static_cast<float>(e[i]));
     }
 }
 
@@ -96,6 +114,71 @@ void reflection_lookat(uint8_t* rdram, recomp_context* ctx) {
         recomp::store_u8(rdram, at + 9, direction_byte(halves[h].y));
         recomp::store_u8(rdram, at + 10, direction_byte(halves[h].z));
     }
+}
+
+void build_lookat_matrix(uint8_t* rdram, recomp_context* ctx) {
+    const auto [m, ex, ey, ez, tx, ty, tz, ux, uy, uz] =
+        recomp::read_args<uint32_t, float, float, float, float, float, float, float, float, float>(rdram, ctx);
+    require(m, 64, "build_lookat_matrix");
+    const dvec eye{ex, ey, ez};
+    const dvec back = unit({ex - double(tx), ey - double(ty), ez - double(tz)});
+    const dvec right = unit(cross({ux, uy, uz}, back));
+    const dvec up = cross(back, right);
+    const double e[16] = {right.x, up.x, back.x, 0, right.y, up.y, back.y, 0, right.z, up.z, back.z, 0,
+                          -dot(eye, right), -dot(eye, up), -dot(eye, back), 1};
+    store_fixed_nearest(rdram, m, e);
+}
+
+void multiply_fixed_matrices(uint8_t* rdram, recomp_context* ctx) {
+    const auto [a, b, out] = recomp::read_args<uint32_t, uint32_t, uint32_t>(rdram, ctx);
+    for (uint32_t m : {a, b, out}) {
+        require(m, 64, "multiply_fixed_matrices");
+    }
+    double x[16], y[16], e[16];
+    load_fixed(rdram, a, x);
+    load_fixed(rdram, b, y);
+    for (uint32_t i = 0; i < 4; i++) {
+        for (uint32_t j = 0; j < 4; j++) {
+            double sum = 0.0;
+            for (uint32_t k = 0; k < 4; k++) {
+                sum += x[4 * i + k] * y[4 * k + j];
+            }
+            e[4 * i + j] = sum;
+        }
+    }
+    store_fixed_nearest(rdram, out, e);
+}
+
+void transform_point_by_fixed_matrix(uint8_t* rdram, recomp_context* ctx) {
+    const auto [m, px, py, pz, ox, oy, oz] =
+        recomp::read_args<uint32_t, float, float, float, uint32_t, uint32_t, uint32_t>(rdram, ctx);
+    require(m, 64, "transform_point_by_fixed_matrix");
+    const uint32_t outs[3] = {ox, oy, oz};
+    for (uint32_t o : outs) {
+        require(o, 4, "transform_point_by_fixed_matrix");
+    }
+    double e[16];
+    load_fixed(rdram, m, e);
+    for (uint32_t c = 0; c < 3; c++) {
+        const double v = px * e[c] + py * e[4 + c] + pz * e[8 + c] + e[12 + c];
+        recomp::store_f32(rdram, outs[c], static_cast<float>(v));
+    }
+}
+
+void build_rotation_matrix(uint8_t* rdram, recomp_context* ctx) {
+    const auto [m, degrees, ax, ay, az] = recomp::read_args<uint32_t, float, float, float, float>(rdram, ctx);
+    require(m, 64, "build_rotation_matrix");
+    const dvec n = unit({ax, ay, az});
+    const double t = double(degrees) * (3.14159265358979323846 / 180.0);
+    const double s = sine_f64(t);
+    const double c = cosine_f64(t);
+    const double k = 1.0 - c;
+    // For row vectors: the transpose of the right-handed rotation about the axis.
+    const double e[16] = {c + n.x * n.x * k,       n.x * n.y * k + n.z * s, n.x * n.z * k - n.y * s, 0,
+                          n.y * n.x * k - n.z * s, c + n.y * n.y * k,       n.y * n.z * k + n.x * s, 0,
+                          n.z * n.x * k + n.y * s, n.z * n.y * k - n.x * s, c + n.z * n.z * k,       0,
+                          0,                       0,                       0,                       1};
+    store_fixed_nearest(rdram, m, e);
 }
 
 } // namespace consolelib

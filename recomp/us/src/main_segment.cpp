@@ -37,6 +37,12 @@ routine_table console_library_routines() {
         {os::fn::fixed_matrix_to_float.addr.vram, &consolelib::fixed_matrix_to_float, os::fn::fixed_matrix_to_float.name},
         {os::fn::perspective.addr.vram, &consolelib::perspective, os::fn::perspective.name},
         {os::fn::reflection_lookat.addr.vram, &consolelib::reflection_lookat, os::fn::reflection_lookat.name},
+        // the fixed-point matrix routines of the match camera's geometry
+        {os::fn::build_lookat_matrix.addr.vram, &consolelib::build_lookat_matrix, os::fn::build_lookat_matrix.name},
+        {os::fn::multiply_fixed_matrices.addr.vram, &consolelib::multiply_fixed_matrices, os::fn::multiply_fixed_matrices.name},
+        {os::fn::transform_point_by_fixed_matrix.addr.vram, &consolelib::transform_point_by_fixed_matrix,
+         os::fn::transform_point_by_fixed_matrix.name},
+        {os::fn::build_rotation_matrix.addr.vram, &consolelib::build_rotation_matrix, os::fn::build_rotation_matrix.name},
         // the formatted-output core under the debug print
         {os::fn::format_output.addr.vram, &consolelib::format_output, os::fn::format_output.name},
         // the 16-bit table sine and the print into a memory buffer
@@ -238,6 +244,16 @@ std::span<const routine_table> routine_tables() {
         match::behaviour_handler_routines(),
         match::action_record_routines(),
         match::behaviour_step_routines(),
+        // the match camera, its scripted moves, the fixed-view move and the camera geometry
+        match::match_camera_routines(),
+        match::camera_script_routines(),
+        match::fixed_view_move_routines(),
+        match::camera_geometry_routines(),
+        // controller input of the control records
+        match::control_input_routines(),
+        match::control::gesture_routines(),
+        match::control_step_routines(),
+        match::request_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

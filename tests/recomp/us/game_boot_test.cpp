@@ -102,7 +102,7 @@ const StandIn stand_ins[] = {
     {"draw_grid_cells_in_box", fn::draw_grid_cells_in_box},
     {"init_control_button_defaults", fn::init_control_button_defaults},
     // Match hooks (not reached at boot).
-    {"match_frame_routine", fn::match_frame_routine},
+    {"run_match_camera", fn::run_match_camera},
     {"match_hud_routine", fn::match_hud_routine},
     {"draw_match_effect", fn::draw_match_effect},
     {"draw_match_effect_b", fn::draw_match_effect_b},

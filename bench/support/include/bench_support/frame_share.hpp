@@ -2,8 +2,11 @@
 // Benchmarks measured against a 60 Hz frame: each iteration's time in microseconds and its share
 // of the frame, as counters beside the usual columns.
 #include <chrono>
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_support/ratio_reporter.hpp"
 
 namespace bench_support {
 
@@ -19,6 +22,22 @@ void timed_frames(benchmark::State& state, Run run) {
     const double per_frame = spent.count() / static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = per_frame;
     state.counters["share_of_frame"] = per_frame / frame_budget_us;
+}
+
+// The main of a benchmark whose iteration is one frame: runs them all, then prints the median
+// frame of `benchmark` as a share of the 60 Hz frame against the aim.
+inline int run_frame_share_main(int argc, char** argv, const char* benchmark, const char* label, double aim) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(RatioReporter::Take::Median);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (auto run = reporter.seconds(benchmark)) {
+        const double frame_us = *run * 1e6;
+        const double share = frame_us / frame_budget_us;
+        std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per frame; aim %.3f or less: %s)\n", label, share, frame_us, aim,
+                    share <= aim ? "met" : "missed");
+    }
+    return 0;
 }
 
 } // namespace bench_support

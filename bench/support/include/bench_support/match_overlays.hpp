@@ -11,7 +11,9 @@
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/match.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace bench_support {
 
@@ -22,6 +24,28 @@ inline void load_release_a_sections(std::initializer_list<uint32_t> sections) {
     for (uint32_t n : sections) {
         const us::section_row& row = us::section(n);
         recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
+    }
+}
+
+// Both teams' eleven figures active on the pitch, side 0 attacking +z: figure i of a side at x =
+// i * step_x - 5 * step_x and first_z + i * step_z from the halfway line in its own half, with a
+// model instance each from `models`.
+inline void place_two_teams(uint8_t* rdram, uint32_t models, float step_x, float first_z, float step_z) {
+    for (uint32_t side = 0; side < us::sides; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
+        t.first_figure() = us::ram::match_figures.address_of(side * us::figures_per_side);
+        t.match_word() = side == 0 ? 1u : 0u;
+        t.side_index() = static_cast<uint8_t>(side);
+        for (uint32_t i = 0; i < us::pitch_slots; i++) {
+            const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
+            f.active() = 1;
+            f.slot() = static_cast<uint16_t>(i);
+            f.team() = t.addr();
+            f.model() = models + (side * us::figures_per_side + i) * us::match_model::size;
+            f.pos_x() = static_cast<float>(i) * step_x - 5.0f * step_x;
+            const float depth = first_z + static_cast<float>(i) * step_z;
+            f.pos_z() = side == 0 ? -depth : depth;
+        }
     }
 }
 

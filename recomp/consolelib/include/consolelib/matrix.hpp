@@ -22,4 +22,17 @@ void perspective(uint8_t* rdram, recomp_context* ctx);
 // and up directions as signed bytes (times 128, at most 127) at bytes 8-10 of each 16-byte half.
 void reflection_lookat(uint8_t* rdram, recomp_context* ctx);
 
+// Matrices for the match camera's geometry, every element rounded to the nearest 16.16 step.
+// a0 = fixed matrix out, a1..a3 = eye, stack = target and up (six floats): the view matrix
+// looking from the eye at the target, rows orthonormal, the eye at the origin.
+void build_lookat_matrix(uint8_t* rdram, recomp_context* ctx);
+// a0 times a1 into a2 (row vectors: a0 applies first); a2 may be either input.
+void multiply_fixed_matrices(uint8_t* rdram, recomp_context* ctx);
+// a0 = matrix, a1..a3 = point, stack = addresses of the three results: the point as a row vector
+// with w = 1 through the matrix, without a division by w.
+void transform_point_by_fixed_matrix(uint8_t* rdram, recomp_context* ctx);
+// a0 = matrix, a1 = angle in degrees, a2, a3 and a stack float = the axis (any length): the
+// rotation by the angle about the axis, counter-clockwise looking down the axis.
+void build_rotation_matrix(uint8_t* rdram, recomp_context* ctx);
+
 } // namespace consolelib

@@ -212,7 +212,7 @@ void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     if ((ram::global_flags_80148100(rdram) & ram::flag_match_routine) == 0) {
         return;
     }
-    r.call(match::fn::match_frame_routine);
+    r.call(match::fn::run_match_camera);
     const game_state gs = state(r);
     const uint8_t kernel_scene = gs.scene_index(0);
     const bool in_match = kernel_scene == 6 || (kernel_scene == 4 && ram::demo_match_flag(rdram) == 1);

@@ -155,7 +155,7 @@ protected:
             {fn::draw_match_effect, "match effect"},
             {fn::draw_match_effect_b, "match effect b"},
             {fn::draw_text_slots, "text slots"},
-            {fn::match_frame_routine, "match frame"},
+            {fn::run_match_camera, "match frame"},
             {fn::match_hud_routine, "match hud"},
             {fn::emit_view_draw, "view layer"},
             {fn::update_fade, "fade"},

@@ -51,7 +51,7 @@ protected:
         {fn::guard_ball_position_jump, "guard_jump"},
         {fn::run_restart_countdown, "restart_countdown"},
         {fn::reset_frame_figure_lists, "reset_lists"},
-        {fn::step_control_records, "control_records"},
+        {fn::update_control_inputs, "control_records"},
         {fn::step_control_switching, "control_switching"},
         {fn::func_802761F0_ovl_4E23D0, "set_piece"},
         {fn::detect_figure_contacts, "contacts"},
@@ -483,7 +483,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     std::vector<std::unique_ptr<RoutineStub>> absent;
     for (const recomp::fn_addr f :
          {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
-          fn::guard_ball_position_jump, fn::run_restart_countdown, fn::step_control_records, fn::step_control_switching,
+          fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
           fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::list_figure_for_frame, fn::run_figure_control_step,
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::run_figure_contact_step,
           fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,

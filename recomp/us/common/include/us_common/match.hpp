@@ -278,6 +278,8 @@ struct match_ball : record_view<match_ball> {
     mem_ref<uint16_t> contact_lock() const { return field<uint16_t, 0xB6>(); }
     mem_ref<int16_t> lateral_shift() const { return field<int16_t, 0xBC>(); }
     mem_ref<uint16_t> restart_countdown() const { return field<uint16_t, 0xBE>(); }
+    // Non-zero while the camera should frame the stoppage spot rather than the ball.
+    mem_ref<uint16_t> stoppage_pending() const { return field<uint16_t, 0xC0>(); }
     mem_ref<uint16_t> stoppage_flags() const { return field<uint16_t, 0xC2>(); }
     mem_ref<uint16_t> stoppage_end() const { return field<uint16_t, 0xC4>(); }
     mem_ref<int16_t> path_step() const { return field<int16_t, 0xC8>(); }
@@ -364,6 +366,18 @@ using no_direction = flag_bit<0>;
 using buttons_only = flag_bit<2>;
 using set_piece_driver = flag_bit<8>;
 } // namespace control_bits
+
+// A controller's pad record in the game state (10 bytes per controller from 0x8013DF34): the
+// console's button bits held and pressed this frame, and the stick.
+struct pad_record : record_view<pad_record> {
+    static constexpr uint32_t size = 10;
+    using record_view::record_view;
+
+    mem_ref<uint16_t> held() const { return field<uint16_t, 0x02>(); }
+    mem_ref<uint16_t> pressed() const { return field<uint16_t, 0x04>(); }
+    mem_ref<int16_t> stick_x() const { return field<int16_t, 0x06>(); }
+    mem_ref<int16_t> stick_y() const { return field<int16_t, 0x08>(); }
+};
 
 // The restart state block, zeroed at match start.
 struct restart_state : record_view<restart_state> {

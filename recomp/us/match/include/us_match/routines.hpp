@@ -73,4 +73,26 @@ routine_table action_record_routines();
 // Section 49: the player behaviour step.
 routine_table behaviour_step_routines();
 
+// The match camera (section 49): the per-frame update, the phase set-ups and scripted moves, the
+// fixed-view move after a goal and the camera geometry.
+routine_table match_camera_routines();
+routine_table camera_script_routines();
+routine_table fixed_view_move_routines();
+routine_table camera_geometry_routines();
+
+// Controller input of the control records (section 1).
+routine_table control_input_routines();
+// The per-figure control step (section 1).
+routine_table control_step_routines();
+// Ball-action requests of a figure: the aerial run, the receiver's line and speed (section 1).
+routine_table request_routines();
+} // namespace us::match
+
+namespace us::match::control {
+// Controller gestures and the set-piece hand-over (section 1).
+routine_table gesture_routines();
+} // namespace us::match::control
+
+namespace us::match {
+
 } // namespace us::match

@@ -213,7 +213,7 @@ uint32_t logic_step(const routine& r) {
     ram::play_state(rdram) &= static_cast<uint16_t>(~frame_ball_state_bits);
 
     r.call(fn::reset_frame_figure_lists);
-    r.call(fn::step_control_records);
+    r.call(fn::update_control_inputs);
     r.call(fn::step_control_switching);
     const uint16_t set_piece = static_cast<uint16_t>(r.call<uint32_t>(fn::func_802761F0_ovl_4E23D0));
     for (uint32_t side = 0; side < sides; side++) {

@@ -42,7 +42,7 @@ void bounce_ball_off_barriers(uint8_t* rdram, recomp_context* ctx) {
         }
         const uint32_t p = m * barrier_size / 2;
         const int16_t c = panels[p + 2];
-        const uint32_t met = r.call(engine::fn::intersect_line_with_plane, static_cast<float>(panels[p]),
+        const uint32_t met = r.call(fn::intersect_line_with_plane, static_cast<float>(panels[p]),
                                     static_cast<float>(panels[p + 1]), static_cast<float>(c),
                                     static_cast<float>(panels[p + 3]), b.reference_x().addr(), b.addr(), local.addr());
         if (met == 0) {

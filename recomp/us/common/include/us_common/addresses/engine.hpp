@@ -713,11 +713,6 @@ US_FN(set_flag80148100_bit08, 0x8000C140);
 US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
-// The engine library's line and plane intersection, used by the ball's barrier bounces.
-namespace us::engine::fn {
-US_FN(intersect_line_with_plane, 0x80259950);
-} // namespace us::engine::fn
-
 // The save image and its items (reset_save_slot_defaults, clear_save_image0,
 // load_all_save_items, clear_save_buffers, store_options_to_save and
 // find_byte_in_list_800d1380 are listed above).

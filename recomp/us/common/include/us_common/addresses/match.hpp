@@ -53,9 +53,6 @@ US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
 US_FN(count_team_players_near_ball, 0x802D0C5C);
 
-// The camera code's projection of a 3D point record to the screen. Its game address is not
-// known, so it stands at a project address until the camera code registers it there.
-US_FN(project_point_record_to_screen, 0xC0010000);
 
 } // namespace us::match::fn
 
@@ -82,7 +79,6 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
 US_FN(match_hud_routine, 0x801EB054);
-US_FN(match_frame_routine, 0x802374C8);
 US_FN(draw_match_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
 } // namespace us::match::fn
@@ -527,7 +523,6 @@ US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
 US_FN(run_team_frame_update, 0x801B7294);
 US_FN(list_figure_for_frame, 0x801CFF7C);
-US_FN(step_control_records, 0x801D7FB4);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(step_match_officials, 0x8023CFD4);
 US_FN(step_extra_model_figures, 0x80240854);
@@ -866,3 +861,156 @@ constexpr global<float> behaviour_speed_scale{0x8007CF1C};
 // Zero while targets are kept behind the opponents' rear line.
 constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
 } // namespace us::match::ram
+// The match camera: its per-frame update, the phase set-ups and scripted moves, the fixed-view
+// move after a goal (section 49), the camera geometry, and the neighbours they reach by address.
+namespace us::match::fn {
+US_FN(get_capped_setting_index, 0x80236560);
+US_FN(reset_camera_fovy, 0x8023657C);
+US_FN(init_match_camera_from_settings, 0x802365B8);
+US_FN(set_camera_yaw_offset, 0x8023675C);
+US_FN(func_80236830_ovl_4A9360, 0x80236830);
+US_FN(update_camera_follow_point, 0x80236904);
+US_FN(camera_noop, 0x80236FB0);
+US_FN(update_match_camera, 0x80236FB8);
+US_FN(build_match_camera_view, 0x802371C0);
+US_FN(run_match_camera, 0x802374C8);
+US_FN(set_camera_yaw_target, 0x80237534);
+US_FN(ease_camera_values, 0x802375F8);
+US_FN(request_camera_step_smoothing, 0x802378DC);
+US_FN(start_focus_speed_limit, 0x802378F0);
+US_FN(ease_camera_focus_x, 0x80237920);
+US_FN(ease_camera_focus_z, 0x80237AD0);
+US_FN(step_camera_focus, 0x80237C98);
+US_FN(apply_camera_settings, 0x80237D54);
+US_FN(set_restart_camera_variant, 0x80237ECC);
+US_FN(place_camera_at_touchline, 0x80237FFC);
+US_FN(start_touchline_camera, 0x802380BC);
+US_FN(run_touchline_camera, 0x802381E4);
+US_FN(run_touchline_camera_both_teams, 0x80238230);
+US_FN(run_touchline_camera_one_team, 0x802384A0);
+US_FN(start_stoppage_camera_limit, 0x8023873C);
+US_FN(run_phase9_camera, 0x8023876C);
+US_FN(run_phase9_camera_script, 0x802387E0);
+US_FN(set_camera_distance_override, 0x80238B50);
+US_FN(set_camera_for_play_phase, 0x80238B64);
+US_FN(save_camera_view_and_follow_ball, 0x80238E40);
+US_FN(copy_focus_object_motion, 0x80238E84);
+US_FN(request_result_frame_effect, 0x80238EC4);
+US_FN(request_frame_effect, 0x80238F28);
+US_FN(run_free_camera, 0x80238F98);
+US_FN(set_frame_effect_mode, 0x8023DA98);
+US_FN(start_fixed_view_move, 0x80248090);
+US_FN(step_fixed_view_move, 0x802481DC);
+US_FN(intersect_line_with_plane, 0x80259950);
+US_FN(get_square_direction, 0x80259BDC);
+US_FN(cast_camera_ray_to_plane, 0x80259D1C);
+US_FN(get_direction_angles, 0x80259FA8);
+US_FN(rebuild_view_projection_matrix, 0x8025A05C);
+US_FN(project_position_to_screen, 0x8025A26C);
+// The match frame's replay view, its camera start, and the phase-9 move's start and step.
+US_FN(position_replay_camera, 0x801EACEC);
+US_FN(start_match_frame_camera, 0x801EB01C);
+US_FN(start_phase9_frame_move, 0x801E39EC);
+US_FN(step_phase9_frame_move, 0x801E3A24);
+// The dead-ball module's cameras (section 24's neighbours in the mode modules).
+US_FN(dead_ball_goal_kick_setup, 0x801F34D4);
+US_FN(func_801F3530_ovl_2AD1E0, 0x801F3530);
+US_FN(dead_ball_corner_camera, 0x801F3ED8);
+US_FN(dead_ball_corner_setup, 0x801F4338);
+US_FN(dead_ball_camera_phase_8, 0x801F4DE4);
+US_FN(dead_ball_camera_phase_6_7, 0x801F51D8);
+US_FN(dead_ball_camera_phase_5, 0x801F6344);
+US_FN(dead_ball_camera_phase_2, 0x801F64C8);
+US_FN(dead_ball_camera_choice_1, 0x801F6CA4);
+US_FN(dead_ball_camera_choice_2, 0x801F6E5C);
+// The scene cameras.
+US_FN(period_end_camera, 0x801F5804);
+US_FN(goal_camera, 0x801F5B78);
+US_FN(scene_camera_phase_16, 0x801F5BD0);
+US_FN(func_801F5D08_ovl_2CAB40, 0x801F5D08);
+} // namespace us::match::fn
+
+// Controller input of the control records (section 1), the gesture detectors and the set-piece
+// hand-over it runs, and the mode module's control assistance.
+namespace us::match::fn {
+US_FN(project_input_direction, 0x801D6470);
+US_FN(hand_over_set_piece, 0x801D66C0);
+US_FN(read_control_buttons, 0x801D6A00);
+US_FN(select_team_shortcut, 0x801D6CCC);
+US_FN(run_team_shortcuts, 0x801D6E40);
+US_FN(read_dpad_direction, 0x801D6ED8);
+US_FN(count_button_taps, 0x801D7044);
+US_FN(track_button_hold, 0x801D7108);
+US_FN(accumulate_stick_rotation, 0x801D7210);
+US_FN(roll_team_random_choice, 0x801D72E8);
+US_FN(detect_flick_switch, 0x801D73C0);
+US_FN(detect_button_combo, 0x801D75D8);
+US_FN(detect_double_press, 0x801D7794);
+US_FN(detect_repeat_press, 0x801D7910);
+US_FN(step_charge_detector, 0x801D7A18);
+US_FN(watch_press_window, 0x801D7B58);
+US_FN(update_control_record_input, 0x801D7B84);
+US_FN(update_locked_control_input, 0x801D7F2C);
+US_FN(update_control_inputs, 0x801D7FB4);
+US_FN(bind_pads_to_control_records, 0x801D80F8);
+US_FN(run_control_assist, 0x801F1F00);
+} // namespace us::match::fn
+
+// Controller gestures and the set-piece hand-over (section 1), and what they reach. The player
+// overlay's possession test shares its name with the match logic's, so it has its own namespace.
+namespace us::match::fn {
+US_FN(suppress_double_press, 0x801D7714);
+US_FN(start_charge_detector, 0x801D79E8);
+US_FN(roll_opponent_random_choice, 0x801D7368);
+US_FN(clear_figure_request_state, 0x801D9694);
+US_FN(assign_control_ignoring_lock, 0x802AC6AC);
+US_FN(find_next_ranked_active_player, 0x802AC8BC);
+} // namespace us::match::fn
+namespace us::match::control::fn {
+using namespace ::us::match::fn;
+US_FN(is_possession_unchanged, 0x801D7744);
+} // namespace us::match::control::fn
+
+// The per-figure control step (section 1) and the neighbours it reaches: the ball-action
+// requests, the behaviour step, the request handlers and the mode modules' assistance.
+namespace us::match::fn {
+US_FN(collect_button_requests, 0x801D8194);
+US_FN(apply_direct_control, 0x801D8334);
+US_FN(apply_assisted_control, 0x801D87C4);
+US_FN(latch_request_buttons, 0x801D8AA8);
+US_FN(start_aerial_run, 0x801D8ED8);
+US_FN(step_pending_ball_action, 0x801D8FD0);
+US_FN(step_requested_ball_run, 0x801D96D0);
+US_FN(start_pass_to_called_player, 0x801D9B1C);
+US_FN(claim_special_ball_role, 0x801D9D18);
+US_FN(take_ball_on_request, 0x801D9E40);
+US_FN(clear_team_figure_flag_800, 0x801B92B8);
+US_FN(set_ball_taker_table_pointers, 0x801EB70C);
+US_FN(run_practice_control, 0x801EEA88);
+US_FN(step_practice_figure, 0x801EEDA4);
+US_FN(assist_restart_taker, 0x801F06F4);
+US_FN(assist_called_player, 0x801F2AC0);
+US_FN(choose_ai_request_flags, 0x801F2DAC);
+US_FN(handle_player_request_0x20, 0x80257CAC);
+US_FN(prepare_player_request_state, 0x80257D2C);
+} // namespace us::match::fn
+
+// Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
+// speed and the request clean-up, with the neighbours they reach.
+namespace us::match::fn {
+US_FN(run_to_aerial_point, 0x801D8B4C);
+US_FN(check_receiver_line, 0x801D9484);
+US_FN(choose_receiver_run_speed, 0x801D955C);
+US_FN(commit_ball_action_request, 0x8027C108);
+US_FN(choose_by_zone_pair_table, 0x802BF0B4);
+US_FN(find_teammate_towards_direction, 0x802BD210);
+US_FN(func_802CC108_ovl_389970, 0x802CC108);
+US_FN(compute_kick_aim_point, 0x802CC1DC);
+} // namespace us::match::fn
+namespace us::match::fn {
+US_FN(run_to_ball_meeting_point, 0x801D8F28);
+US_FN(is_hold_beyond, 0x801D9460);
+US_FN(set_chase_ball_action, 0x8027959C);
+US_FN(choose_ball_action_code, 0x8027A00C);
+US_FN(choose_fallback_ball_action_code, 0x8027B81C);
+} // namespace us::match::fn

@@ -173,3 +173,14 @@ US_FN(osPfsDeleteFile, 0xC0030030);
 US_FN(osPfsReadWriteFile, 0xC0030040);
 US_FN(osMotorInit, 0xC0030050);
 } // namespace us::os::fn
+
+// The console library's fixed-point matrix routines the match camera's geometry calls: the
+// look-at (a0 matrix, a1..a3 eye, stack: target, up), the product (a0 times a1 into a2), a point
+// through a matrix (a0 matrix, a1..a3 point, stack: the three result addresses) and the rotation
+// (a0 matrix, a1 degrees, a2, a3 and a stack float the axis).
+namespace us::os::fn {
+US_FN(build_lookat_matrix, 0x8005A930);
+US_FN(multiply_fixed_matrices, 0x8005B2B0);
+US_FN(transform_point_by_fixed_matrix, 0x8005B324);
+US_FN(build_rotation_matrix, 0x8005BEFC);
+} // namespace us::os::fn

@@ -1,0 +1,89 @@
+#pragma once
+// What the match camera's routines share: the record, the user settings and the tables they
+// index, the teams' touchline flag, and the bytes the camera trades with the match frame.
+#include <cstdint>
+
+#include "../match_access.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match_camera.hpp"
+
+namespace us::match::camera {
+
+constexpr uint32_t match_logic_section = 49;
+
+// Bit 0x100 of a team's side word: the touchline camera runs for that team; bit 0x8 says which
+// of the two side figures is the team's own.
+constexpr uint32_t touchline_team = 0x100;
+constexpr uint32_t other_side_figure = 0x8;
+
+// Set when a scripted move has reached its end state; read by the match frame.
+constexpr global<uint8_t> move_done{0x8013081C};
+// Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
+constexpr global<uint8_t> phase_camera_choice{0x8013080E};
+// Set at the end of the two-team touchline move; while set the phase-9 move steps the frame.
+constexpr global<uint8_t> touchline_done{0x80130828};
+// The phase-9 move's moving states.
+constexpr global<uint8_t> phase9_moving{0x8013DF31};
+constexpr global<uint8_t> screen_mode{0x80130807};
+constexpr uint8_t replay_screen = 3;
+// The player who released the ball last, read when the kick type is 32.
+constexpr global<uint32_t> last_releaser{0x802DBD30};
+constexpr uint16_t released_kick = 32;
+
+inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }
+
+inline bool end_view(const routine& r) { return ram::camera_view_setting(r.rdram()) != 0; }
+
+inline team_record side(const routine& r, uint32_t s) { return r.at(ram::team_records, s); }
+
+inline bool team_flagged(const routine& r, uint32_t s) { return (side(r, s).match_word() & touchline_team) != 0; }
+inline bool touchline_running(const routine& r) { return team_flagged(r, 0) || team_flagged(r, 1); }
+
+inline uint8_t scene_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
+
+// The elevation and the distance the settings choose; a setting past its table is bad data.
+inline float elevation(const routine& r) {
+    return r.at(ram::camera_elevation_table, ram::camera_elevation_setting(r.rdram()));
+}
+template <typename Table>
+inline float distance_for_setting(const routine& r, const Table& table) {
+    return r.at(table, ram::camera_distance_setting(r.rdram()));
+}
+// The elevation, looking down more steeply near either goal in the end view.
+inline float elevation_at_focus(const routine& r) {
+    const float base = elevation(r);
+    if (!end_view(r)) {
+        return base;
+    }
+    return base + 0.01f * r.call<float>(engine::fn::fabs_float, cam(r).focus_z().get());
+}
+
+inline float sine(const routine& r, float radians) { return r.call<float>(os::fn::sinf, radians); }
+inline float cosine(const routine& r, float radians) { return r.call<float>(os::fn::cosf, radians); }
+
+inline void set_fovy(const routine& r, float fovy) { r.call(scene3d::fn::set_camera_fovy, fovy); }
+
+// Focus and follow point on the restart spot.
+inline void focus_on_restart_spot(const routine& r) {
+    const match_camera c = cam(r);
+    const match_ball b = ball(r);
+    const float z = b.restart_z();
+    const float x = b.restart_x();
+    c.focus_z() = z;
+    c.follow_z() = z;
+    c.focus_x() = x;
+    c.follow_x() = x;
+}
+
+} // namespace us::match::camera
+
+namespace us::match::camera {
+// The figures the restart and decision code names for the cameras.
+constexpr global<uint32_t> restart_taker{0x801A6D74};
+constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
+constexpr global<uint32_t> concerned_figure{0x801A6D7C};
+// The venue byte the goal and period-end cameras and the fixed-view move index tables with.
+constexpr global<int8_t> venue_setting{0x80131078};
+} // namespace us::match::camera

@@ -1,0 +1,336 @@
+// Ball-action requests of a figure: the run to the point where a ball in the air comes down to
+// the figure's reach, the check of a called receiver's line, the receiver's run speed and the
+// clean-up of a request.
+#include <cmath>
+
+#include "../match_access.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/numbers.hpp"
+#include "us_common/sections.hpp"
+#include "us_match/routines.hpp"
+
+namespace us::match {
+namespace {
+
+constexpr uint32_t aerial_points = 0x801DBBE8;
+constexpr uint32_t aerial_point_size = 12;
+constexpr uint32_t aerial_step_limits = 0x801DBBD8;
+constexpr global<uint16_t> aerial_stage{0x802DBDA8};
+constexpr global<uint16_t> aerial_mirror{0x802DBDA6};
+constexpr global<uint16_t> aerial_result{0x802DBDAA};
+constexpr global<float> aerial_heading{0x802DBD58};
+constexpr global<uint16_t> request_word{0x802DBD78};
+constexpr global<double> aim_window{0x801DC878};
+constexpr uint32_t aerial_heading_set = 0x80000;
+constexpr float plain_run_speed = 7.5f;
+constexpr int16_t no_aerial_point = -1;
+
+bool controller_free(const routine& r, const match_figure& g) {
+    return r.call<int32_t>(fn::check_player_control_state, g.addr()) == 0;
+}
+
+void clear_figure_request_state(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_figure_request_state);
+    const match_figure g = r.arg<match_figure>();
+    g.request_timer() = 0;
+    g.flags_c0() &= ~0x100000u;
+    g.request_flags() &= static_cast<uint16_t>(~0xE);
+    request_word(rdram) &= static_cast<uint16_t>(~0x400);
+}
+
+void run_to_aerial_point(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_to_aerial_point);
+    const auto [g, mode] = r.args<match_figure, int32_t>();
+    g.flags_c4() |= 0x400000u;
+    const uint16_t stage = aerial_stage(rdram);
+    const bool first = stage == 0;
+    const uint32_t k = first ? 0 : stage - 1u;
+    if (first) {
+        aerial_stage(rdram) = 1;
+    }
+    const mem_span<float> entry = r.span<float>(aerial_points + aerial_point_size * k, 3);
+    const match_ball b = ball(r);
+    const float h = entry[1] * g.body_size() * 0.057142857f;
+    const recomp::StackFrame frame(ctx, 16);
+    r.call(fn::solve_quadratic, -b.gravity() / 2.0f, b.vel_y().get(), b.pos_y() - h, frame.addr(0));
+    const float t = r.span<float>(frame.addr(0), 2)[1];
+    // The ball path holds 60 steps: a point further off is as unreachable as one out of time.
+    if (!(t >= 0.1f && t <= 100.0f) || trunc_w(t) >= static_cast<int32_t>(ball_path_steps)) {
+        r.ret(int32_t{no_aerial_point});
+        return;
+    }
+    const ball_path_step p = r.at(ram::ball_path_table, static_cast<uint32_t>(trunc_w(t)));
+    if (first) {
+        const float angle = r.call<float>(fn::get_angle_and_distance_from_position, g.addr(), p.z().get(), p.x().get(),
+                                          frame.addr(8));
+        const float distance = r.span<float>(frame.addr(8), 2)[1];
+        b.flags_b() |= aerial_heading_set;
+        aerial_heading(rdram) = angle;
+        if (distance < 7.0f) {
+            aerial_stage(rdram) = 2;
+        }
+        if (distance < 3.0f) {
+            aerial_heading(rdram) = g.facing();
+        }
+    }
+    const float across = aerial_mirror(rdram) != 0 ? -entry[0] : entry[0].get();
+    const float turn = r.call<float>(fn::get_angle_and_distance_to_point, 0.0f, 0.0f, entry[2].get(), across, frame.addr(8));
+    const float length = r.span<float>(frame.addr(8), 2)[1];
+    const float a = turn + ((b.flags_b() & aerial_heading_set) != 0 ? aerial_heading(rdram).get() : b.direction().get());
+    g.target_z() = static_cast<int16_t>(trunc_w(p.z() - length * r.call<float>(os::fn::cosf, a)));
+    g.target_x() = static_cast<int16_t>(trunc_w(p.x() - length * r.call<float>(os::fn::sinf, a)));
+    g.behaviour() = 30;
+    r.call(fn::update_player_target_bearing, g.addr());
+    if (mode != 0) {
+        g.speed_limit() = g.target_distance() / t;
+        r.ret(0);
+        return;
+    }
+    g.speed_limit() = 0.98f * g.target_distance() / t;
+    if (g.target_distance() < 0.5f) {
+        g.control_flags() |= 0x8;
+    }
+    const float limit = r.span<uint16_t>(aerial_step_limits + 2 * k, 1)[0];
+    r.ret(int32_t{static_cast<int16_t>(t < limit ? 0x10 : 0x8010)});
+}
+
+void start_aerial_run(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_aerial_run);
+    const match_figure g = r.arg<match_figure>();
+    g.touch_countdown() = 1;
+    const auto code = static_cast<int16_t>(r.call(fn::run_to_aerial_point, g.addr(), 0));
+    if (code <= 0) {
+        r.ret(0);
+        return;
+    }
+    r.call(fn::commit_ball_action_request, g.addr(), static_cast<uint32_t>(code));
+    r.ret(uint32_t{aerial_result(rdram)});
+}
+
+void check_receiver_line(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_receiver_line);
+    const match_figure g = r.arg<match_figure>();
+    if (!controller_free(r, g)) {
+        return;
+    }
+    const team_record t = team_of(r, g);
+    const uint32_t receiver = r.view<control_record>(g.pass_record()).called_receiver();
+    if (receiver != 0) {
+        const int32_t line = r.view<team_record>(t.opponent_team()).last_line();
+        const float z = r.view<match_figure>(receiver).pos_z();
+        const bool plus_z = attacks_plus_z(t);
+        const bool beyond = plus_z ? z > static_cast<float>(-line)
+                                   : static_cast<int16_t>(trunc_w(z) - line) < 0;
+        if (beyond) {
+            mem_ref<uint32_t>{rdram, t.addr() + 0xF30} |= 0x1u;
+            return;
+        }
+    }
+    r.view<control_record>(g.control()).charge_state() = 2;
+}
+
+void choose_receiver_run_speed(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::choose_receiver_run_speed);
+    const match_figure g = r.arg<match_figure>();
+    const uint32_t remembered = g.flags_c4() & 0xFFFFu;
+    if ((g.request_flags() & 0x100) != 0) {
+        g.flags_c4() |= 0x8u;
+    }
+    uint32_t target = 0;
+    if ((g.button_events() & 0x4000) == 0) {
+        target = ball(r).possessor() == g.addr()
+                     ? r.call(fn::func_802CC108_ovl_389970, g.addr())
+                     : r.call(fn::find_teammate_towards_direction, g.addr(), g.direction().get(), 0u);
+        if (target == 0) {
+            // No team-mate in the direction: a plain run, the flags as the search left them.
+            g.flags_c4() |= 0x8u;
+        }
+    } else {
+        r.call(fn::choose_by_zone_pair_table, g.addr());
+        target = team_of(r, g).designated_receiver();
+    }
+    if (target == 0) {
+        r.ret(plain_run_speed);
+        return;
+    }
+    g.flags_c4() = remembered;
+    const float aim = r.call<float>(fn::compute_kick_aim_point, g.addr(), target);
+    const float d = r.call<float>(fn::get_abs_angle_difference, g.facing().get(), aim);
+    r.ret(double(d) <= aim_window(rdram) ? plain_run_speed + 2.5f * r.call<float>(os::fn::cosf, d) : plain_run_speed);
+}
+
+control_record record_of(const routine& r, const match_figure& g) { return r.view<control_record>(g.control()); }
+
+// The behaviour step for a figure that keeps running under its request; true when it reports
+// the figure stopped or arrived.
+void run_behaviour(const routine& r, const match_figure& g) {
+    if ((g.flags_c4() & 0x4000000u) == 0 && r.call(fn::run_player_behaviour_step, g.addr()) != 0) {
+        g.control_flags() |= 0x8;
+    }
+}
+
+void run_to_ball_meeting_point(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_to_ball_meeting_point);
+    const match_figure g = r.arg<match_figure>();
+    if ((ball(r).flags_a() & 0x1) == 0) {
+        g.behaviour() = 25;
+        r.call(fn::set_ball_meeting_step, g.addr());
+    } else {
+        g.behaviour() = 24;
+        r.call(fn::target_ball_at_height_1_4, g.addr());
+    }
+    r.call(fn::update_player_target_bearing, g.addr());
+    g.flags_c4() = (g.flags_c4() | 0x400u) & ~0x1u;
+    if (g.target_distance() >= 4.0f) {
+        r.call(fn::func_801BFDB4_ovl_25D3D0, g.addr());
+        r.call(fn::set_speed_from_turn_angle, g.addr());
+    } else {
+        g.control_flags() |= 0x8;
+    }
+}
+
+void is_hold_beyond(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::is_hold_beyond);
+    const auto [g, limit] = r.args<match_figure, int32_t>();
+    r.ret((g.control_flags() & 0x4000) != 0 || limit - 5 < int32_t{g.kick_power()} ? 1 : 0);
+}
+
+constexpr global<uint16_t> frame_counter{0x8013DF22};
+constexpr global<uint16_t> last_fallback_frame{0x802DBDD0};
+constexpr global<uint8_t> restart_phase_byte{0x800A0614};
+constexpr uint16_t z_or_l = 0x20 | 0x2000;
+constexpr uint16_t no_code = 0x8000;
+constexpr uint32_t request_running = 0x100000;
+constexpr uint32_t zl_pressed = 0x40000;
+
+void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_pending_ball_action);
+    const match_figure g = r.arg<match_figure>();
+    const match_ball b = ball(r);
+    // Figures of the computer may run a request without a control record: no charge then.
+    const uint8_t charge = g.control() != 0 ? record_of(r, g).charge_state().get() : uint8_t{0};
+    if ((g.flags_c0() & request_running) != 0) {
+        r.call(fn::choose_by_zone_pair_table, g.addr());
+        r.call(fn::check_receiver_line, g.addr());
+        if (charge == 1) {
+            r.call(fn::choose_by_zone_pair_table, g.addr());
+            if (b.possessor() == g.addr()) {
+                r.call(fn::clear_figure_request_state, g.addr());
+                g.request_flags() |= 0x10;
+                r.call(fn::start_pass_to_called_player, g.addr());
+                g.flags_c0() &= ~request_running;
+            } else {
+                r.call(fn::run_to_ball_meeting_point, g.addr());
+            }
+            r.ret(0);
+            return;
+        }
+    }
+    const uint32_t possessor = b.possessor();
+    if (possessor != 0 || g.record_step() != b.possession_team()) {
+        g.flags_c0() &= ~request_running;
+        if (g.action_record() == 0 && restart_phase_byte(rdram) != 1) {
+            g.flags_c4() &= ~0x400u;
+        }
+        const bool running = g.request_timer() != 0;
+        g.request_timer() = 0;
+        if (possessor == g.addr() && running) {
+            g.control_flags() |= 0x4;
+            if (b.request_figure() != g.addr() && (g.flags_f2() & 0x80) != 0 && (g.button_events() & 0x1) != 0) {
+                r.call(fn::commit_ball_action_request, g.addr(), 14u);
+            }
+            r.ret(uint32_t{g.button_events()});
+            return;
+        }
+    }
+    if (g.request_timer() == 0) {
+        g.flags_c4() &= ~0xC000000u;
+        r.ret(0);
+        return;
+    }
+    if (!controller_free(r, g)) {
+        const control_record c = record_of(r, g);
+        if ((c.pressed() & z_or_l) != 0) {
+            g.flags_c0() |= zl_pressed;
+        }
+        if ((g.flags_c0() & zl_pressed) != 0) {
+            if ((c.released() & z_or_l) != 0) {
+                if (kernel::ram::match_scene_mode(rdram) == 0) {
+                    g.flags_c4() &= ~0x400u;
+                }
+                const control_record directing = r.view<control_record>(g.pass_record());
+                directing.dropped_figure() = 0u;
+                directing.called_receiver() = 0u;
+                g.flags_c0() &= ~request_running;
+                g.request_timer() = 0;
+                r.ret(0);
+                return;
+            }
+            if (c.addr() == b.angle_record() && (b.flags_b() & 0x2) != 0 && (c.flags() & 0x1) == 0) {
+                g.flags_c0() &= ~zl_pressed;
+            }
+        }
+    }
+    if (g.latch_countdown() != 0) {
+        --g.latch_countdown();
+        r.call(fn::latch_request_buttons, g.addr());
+    }
+    g.request_mark() = 0xFFFF;
+    r.call(fn::advance_player_hold_counter, g.addr(), g.kick_power().addr(), uint32_t{g.button_events()}, 12u);
+    --g.request_timer();
+    if (g.addr() == b.request_figure() && (g.request_flags() & 0x80) != 0 && (g.control_flags() & 0x8000) == 0 &&
+        (r.view<control_record>(b.active_control()).held_copy() & 0x5) != 0) {
+        r.call(fn::run_to_ball_meeting_point, g.addr());
+        r.ret(0);
+        return;
+    }
+    g.flags_c4() |= 0x400u;
+    const auto k = static_cast<int16_t>(r.call(fn::choose_ball_action_code, g.addr()));
+    if (k > 0) {
+        r.call(fn::commit_ball_action_request, g.addr(), static_cast<uint32_t>(k));
+        run_behaviour(r, g);
+        r.ret(uint32_t{g.button_events()});
+        return;
+    }
+    if (g.request_timer() != 0 && static_cast<uint16_t>(k) != no_code &&
+        static_cast<uint16_t>(frame_counter(rdram) - last_fallback_frame(rdram)) != 3) {
+        run_behaviour(r, g);
+        r.ret(0);
+        return;
+    }
+    g.request_mark() = 0xFFFF;
+    g.flags_c4() &= ~0x4000000u;
+    const uint32_t fallback = r.call(fn::choose_fallback_ball_action_code, g.addr());
+    if ((b.flags_a() & 0x1) == 0 && g.ball_distance() >= 20.0f) {
+        if (g.action_record() == 0) {
+            g.flags_c4() &= ~0x400u;
+        }
+        g.request_timer() = 0;
+        g.flags_c4() &= ~0x4000001u;
+        run_behaviour(r, g);
+        r.ret(0);
+        return;
+    }
+    r.call(fn::commit_ball_action_request, g.addr(), fallback);
+    run_behaviour(r, g);
+    r.ret(uint32_t{g.button_events()});
+}
+
+} // namespace
+
+routine_table request_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(run_to_aerial_point),
+        US_ROUTINE(start_aerial_run),
+        US_ROUTINE(check_receiver_line),
+        US_ROUTINE(choose_receiver_run_speed),
+        US_ROUTINE(clear_figure_request_state),
+        US_ROUTINE(run_to_ball_meeting_point),
+        US_ROUTINE(is_hold_beyond),
+        US_ROUTINE(step_pending_ball_action),
+    };
+    return {match_player_section, table};
+}
+
+} // namespace us::match
