@@ -212,6 +212,13 @@ std::span<const routine_table> routine_tables() {
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
         match::action_setup_routines(),
+        // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
+        match::launch_family_routines(),
+        match::pass_accuracy_routines(),
+        match::shot_aim_routines(),
+        match::shot_routines(),
+        match::flight_planner_routines(),
+        match::kick_random_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -40,6 +40,14 @@ routine_table frame_hit_routines();
 routine_table goal_frame_routines();
 routine_table stoppage_routines();
 routine_table penalty_kick_routines();
+// Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
+// planner and kick randomness.
+routine_table launch_family_routines();
+routine_table pass_accuracy_routines();
+routine_table shot_aim_routines();
+routine_table shot_routines();
+routine_table flight_planner_routines();
+routine_table kick_random_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

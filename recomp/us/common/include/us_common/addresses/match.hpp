@@ -638,3 +638,66 @@ constexpr global<uint32_t> contender_control{0x801ED980};
 constexpr global<double> contender_steer_window{0x801ED838};
 constexpr global<uint32_t> bend_figure{0x802DBD38};
 } // namespace us::match::ram
+
+// Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
+// planner and kick randomness (section 24), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(get_excess_over, 0x802BDCF0);
+US_FN(get_goal_line_distance_excess, 0x802BDD10);
+US_FN(get_stick_aim_offset_a, 0x802BDDC4);
+US_FN(get_stick_aim_offset_b, 0x802BDEC8);
+US_FN(get_facing_aim_offset, 0x802BDFCC);
+US_FN(compute_shot_aim, 0x802BE08C);
+US_FN(get_bearing_to_predicted_teammate, 0x802BE6DC);
+US_FN(set_pass_target_towards_goal, 0x802BE808);
+US_FN(set_kick_target_from_angle, 0x802BF24C);
+US_FN(set_kick_error_value, 0x802BF384);
+US_FN(clamp_aim_into_box_window, 0x802BF4E0);
+US_FN(fill_polar_steps_20, 0x802BF698);
+US_FN(find_elevation_below_bar, 0x802BF7C8);
+US_FN(get_random_scaled, 0x802BF92C);
+US_FN(get_random_signed_scaled, 0x802BF974);
+US_FN(get_random_signed_fraction, 0x802BF9D0);
+US_FN(fit_ball_speed_curve, 0x802BFB5C);
+US_FN(launch_ball_from_player, 0x802C06B0);
+US_FN(launch_ball_to_numbered_mate, 0x802C0730);
+US_FN(choose_kick_challenger, 0x802C0824);
+US_FN(set_pass_target_with_spread, 0x802C09A8);
+US_FN(launch_ball_with_rating_spread, 0x802C0C24);
+US_FN(launch_ball_scaled_speed, 0x802C0F24);
+US_FN(launch_ball_and_predict, 0x802C1028);
+US_FN(plan_ball_flight, 0x802C109C);
+US_FN(plan_ball_flight_default, 0x802C1300);
+US_FN(plan_ball_flight_scaled, 0x802C1338);
+US_FN(launch_ball_from_packed_entry, 0x802C1408);
+US_FN(roll_shot_skill_chance, 0x802C14EC);
+US_FN(set_random_team_countdown, 0x802C1554);
+US_FN(add_distance_countdown, 0x802C1580);
+US_FN(check_power_shot, 0x802C1618);
+US_FN(execute_shot, 0x802C174C);
+US_FN(reduce_by_excess, 0x802C1BAC);
+US_FN(launch_ball_rated_lob, 0x802C1BE8);
+US_FN(launch_ball_charged_lob, 0x802C1D9C);
+US_FN(launch_ball_scaled_elevation, 0x802C1EB4);
+US_FN(launch_ball_random_elevation, 0x802C1F38);
+US_FN(launch_ball_random_elevation_capped, 0x802C1FA4);
+US_FN(knock_ball_away, 0x802C204C);
+US_FN(deflect_ball_down, 0x802C2100);
+US_FN(deflect_ball_off_player, 0x802C2190);
+US_FN(deflect_ball_lifted, 0x802C2288);
+US_FN(launch_ball_low_type_14, 0x802C2354);
+US_FN(launch_power_ground_shot, 0x802C2458);
+US_FN(launch_ball_type_26, 0x802C26C4);
+US_FN(perturb_kick_under_pressure, 0x802C2774);
+US_FN(get_distance_to_axis_segment, 0x8027A690);
+// Neighbours whose game addresses are not known.
+US_FN(measure_opponent_pressure, 0xC0108000);
+US_FN(choose_fallback_challenger, 0xC0108010);
+US_FN(record_passer_slot, 0xC0108020);
+US_FN(set_turn_limit_quarter_pi, 0xC0108030);
+US_FN(append_cue_for_mode_5_player, 0xC0108040);
+US_FN(cue_mode_5_opponent_kick_once, 0xC0108050);
+US_FN(cue_mode_5_opponent_pass, 0xC0108060);
+US_FN(cue_mode_5_featured_shot, 0xC0108070);
+US_FN(cue_mode_5_opponent_shot, 0xC0108080);
+} // namespace us::match::fn
