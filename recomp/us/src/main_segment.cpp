@@ -219,6 +219,7 @@ std::span<const routine_table> routine_tables() {
         match::shot_routines(),
         match::flight_planner_routines(),
         match::kick_random_routines(),
+        match::attack_zone_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

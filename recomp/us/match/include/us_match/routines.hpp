@@ -48,6 +48,8 @@ routine_table shot_aim_routines();
 routine_table shot_routines();
 routine_table flight_planner_routines();
 routine_table kick_random_routines();
+// Attack zones and the partner's play target.
+routine_table attack_zone_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -34,6 +34,13 @@ struct play_record : record_view<play_record> {
     static constexpr uint32_t size = 0x64;
     using record_view::record_view;
 
+    mem_ref<uint32_t> flags() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> receiver() const { return field<uint32_t, 0x40>(); }
+    mem_ref<uint32_t> partner() const { return field<uint32_t, 0x44>(); }
+    mem_ref<uint32_t> occupied_lanes() const { return field<uint32_t, 0x50>(); }
+    mem_ref<uint32_t> partner_lanes() const { return field<uint32_t, 0x54>(); }
+    mem_ref<uint32_t> partner_lane() const { return field<uint32_t, 0x58>(); }
+    mem_ref<int16_t> lane_x() const { return field<int16_t, 0x5C>(); }
     mem_ref<int16_t> target_z() const { return field<int16_t, 0x5E>(); }
     mem_ref<int16_t> target_x() const { return field<int16_t, 0x60>(); }
 };

@@ -690,6 +690,18 @@ US_FN(launch_power_ground_shot, 0x802C2458);
 US_FN(launch_ball_type_26, 0x802C26C4);
 US_FN(perturb_kick_under_pressure, 0x802C2774);
 US_FN(get_distance_to_axis_segment, 0x8027A690);
+// Attack zones and play targets.
+US_FN(set_play_target_ahead, 0x802BE900);
+US_FN(is_receiver_out_wide, 0x802BE9D0);
+US_FN(set_wide_play_target, 0x802BEA48);
+US_FN(is_receiver_lane_free, 0x802BEAB0);
+US_FN(choose_free_lane, 0x802BED24);
+US_FN(set_lane_play_target, 0x802BEE68);
+US_FN(get_attack_zone_index, 0x802BEF68);
+US_FN(ensure_team_partner, 0x802BF068);
+US_FN(choose_by_zone_pair_table, 0x802BF0B4);
+US_FN(set_play_target_at_angle, 0x802BF194);
+US_FN(choose_pass_target_figure, 0x802CC108);
 // Neighbours whose game addresses are not known.
 US_FN(measure_opponent_pressure, 0xC0108000);
 US_FN(choose_fallback_challenger, 0xC0108010);
