@@ -50,6 +50,8 @@ routine_table flight_planner_routines();
 routine_table kick_random_routines();
 // Attack zones and the partner's play target.
 routine_table attack_zone_routines();
+// The kick direction and the pass target figure.
+routine_table kick_direction_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -702,6 +702,10 @@ US_FN(ensure_team_partner, 0x802BF068);
 US_FN(choose_by_zone_pair_table, 0x802BF0B4);
 US_FN(set_play_target_at_angle, 0x802BF194);
 US_FN(choose_pass_target_figure, 0x802CC108);
+// Kick direction and pass target.
+US_FN(compute_kick_aim_point, 0x802CC1DC);
+US_FN(choose_pass_receiver, 0x802BCD50);
+US_FN(find_teammate_towards_direction, 0x802BD210);
 // Neighbours whose game addresses are not known.
 US_FN(measure_opponent_pressure, 0xC0108000);
 US_FN(choose_fallback_challenger, 0xC0108010);
