@@ -221,6 +221,7 @@ std::span<const routine_table> routine_tables() {
         match::kick_random_routines(),
         match::attack_zone_routines(),
         match::kick_direction_routines(),
+        match::receiver_choice_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -52,6 +52,8 @@ routine_table kick_random_routines();
 routine_table attack_zone_routines();
 // The kick direction and the pass target figure.
 routine_table kick_direction_routines();
+// Receiver choice and the receiver marker.
+routine_table receiver_choice_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -706,6 +706,12 @@ US_FN(choose_pass_target_figure, 0x802CC108);
 US_FN(compute_kick_aim_point, 0x802CC1DC);
 US_FN(choose_pass_receiver, 0x802BCD50);
 US_FN(find_teammate_towards_direction, 0x802BD210);
+// Receiver choice and the receiver marker (update_receiver_marker is named with the logic step).
+US_FN(is_receiver_marker_wanted, 0x802BD448);
+US_FN(place_marker_by_camera_ray, 0x802BD488);
+US_FN(place_receiver_marker, 0x802BD5FC);
+US_FN(find_next_teammate_in_order, 0x802BD6CC);
+US_FN(cast_camera_ray_to_plane, 0xC0108090);
 // Neighbours whose game addresses are not known.
 US_FN(measure_opponent_pressure, 0xC0108000);
 US_FN(choose_fallback_challenger, 0xC0108010);
