@@ -222,6 +222,7 @@ std::span<const routine_table> routine_tables() {
         match::attack_zone_routines(),
         match::kick_direction_routines(),
         match::receiver_choice_routines(),
+        match::touch_kick_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

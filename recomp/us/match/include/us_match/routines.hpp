@@ -54,6 +54,8 @@ routine_table attack_zone_routines();
 routine_table kick_direction_routines();
 // Receiver choice and the receiver marker.
 routine_table receiver_choice_routines();
+// The impulse kick and the flick.
+routine_table touch_kick_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -712,6 +712,11 @@ US_FN(place_marker_by_camera_ray, 0x802BD488);
 US_FN(place_receiver_marker, 0x802BD5FC);
 US_FN(find_next_teammate_in_order, 0x802BD6CC);
 US_FN(cast_camera_ray_to_plane, 0xC0108090);
+// Impulse kick and flick.
+US_FN(launch_ball_with_motion_impulse, 0x802C2910);
+US_FN(get_upfield_aim_angle, 0x802C2BD0);
+US_FN(launch_ball_flick_from_table, 0x802C2C6C);
+US_FN(record_kicker, 0x802C4534);
 // Neighbours whose game addresses are not known.
 US_FN(measure_opponent_pressure, 0xC0108000);
 US_FN(choose_fallback_challenger, 0xC0108010);
