@@ -223,6 +223,7 @@ std::span<const routine_table> routine_tables() {
         match::kick_direction_routines(),
         match::receiver_choice_routines(),
         match::touch_kick_routines(),
+        match::set_piece_kick_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -56,6 +56,8 @@ routine_table kick_direction_routines();
 routine_table receiver_choice_routines();
 // The impulse kick and the flick.
 routine_table touch_kick_routines();
+// The set-piece kick.
+routine_table set_piece_kick_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -717,6 +717,9 @@ US_FN(launch_ball_with_motion_impulse, 0x802C2910);
 US_FN(get_upfield_aim_angle, 0x802C2BD0);
 US_FN(launch_ball_flick_from_table, 0x802C2C6C);
 US_FN(record_kicker, 0x802C4534);
+// The set-piece kick.
+US_FN(launch_set_piece_kick, 0x802C4BB0);
+US_FN(cue_set_piece_kick, 0x80246EF0);
 // Neighbours whose game addresses are not known.
 US_FN(measure_opponent_pressure, 0xC0108000);
 US_FN(choose_fallback_challenger, 0xC0108010);
