@@ -1,9 +1,11 @@
 // Touches played on the move: the impulse kick pushes the ball with the kicker's own velocity
 // plus a fixed push, the flick lifts it with a vertical speed from a table by kick kind. Both are
 // softened when the kick is assisted (a team with automatic aiming, or a control record that
-// asks for it) and end with the shared kick epilogue.
+// asks for it) and end with the shared kick epilogue. Juggling touches pop the ball up so that
+// it comes down at a spot near the figure, chosen by a trick index, at the figure's touch height.
 #include "us_match/routines.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "../motion/motion_access.hpp"
@@ -19,7 +21,30 @@ using motion::console_sin;
 constexpr global<uint32_t> last_kicker{0x802DBCD0};
 constexpr global<uint32_t> last_kicker_copy{0x802DBCD4};
 constexpr global<uint16_t> juggle_count{0x802DBDA4};
+constexpr global<uint16_t> juggle_mirror{0x802DBDA6};
 constexpr global<uint16_t> juggle_trick{0x802DBDA8};
+constexpr global<float> juggle_heading{0x802DBD58};
+constexpr uint32_t trick_table = 0x801DBBDC; // {lateral, height factor, forward} by trick index
+constexpr uint32_t trick_record_size = 12;
+constexpr uint32_t tricks = 9;
+constexpr uint32_t trick_forward_factors = 0x802D1998;
+constexpr uint32_t record_touch_scale = 0x802DB580;
+constexpr float touch_height_unit = 0.057142857f;
+constexpr float fall_time_min = 0.00001f;
+constexpr float fall_time_max = 100.0f;
+constexpr float record_fall_time_min = 0.0001f;
+constexpr float juggle_gravity = 0.3f;
+constexpr float record_juggle_gravity = 0.24f;
+constexpr float button_rise = 4.0800004f;
+constexpr float stick_rise_margin = 6.0f;
+constexpr float stick_rise_scale = 0.6f;
+constexpr float record_rise_min = 5.0f;
+constexpr uint16_t high_touch_button = 0x4;
+constexpr int32_t option_sideways = 0x4;
+constexpr int32_t option_along_aim = 0x8;
+constexpr uint32_t juggle_a = 0x800;
+constexpr uint32_t juggle_b = 0x80000;
+constexpr uint16_t kick_type_juggle = 25;
 constexpr uint32_t flick_table = 0x802D1970;
 constexpr uint32_t flick_kinds = 4;
 constexpr uint32_t team_aiming = 0xF30;
@@ -189,6 +214,123 @@ void launch_ball_flick_from_table(uint8_t* rdram, recomp_context* ctx) {
     touch_epilogue(r, k);
 }
 
+void choose_juggle_trick(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::choose_juggle_trick);
+    const int32_t kind = r.arg<int32_t>();
+    juggle_mirror(rdram) = static_cast<uint16_t>(kick_ram::frame_random(rdram) & 1);
+    juggle_trick(rdram) = static_cast<uint16_t>(kind != 0 ? 1 + random_below(r, 6) : 7 + random_below(r, 2));
+}
+
+// The larger root of the fall from vertical speed v down to height `to` under the ball's gravity.
+float fall_time(const routine& r, float v, float to) {
+    const ball_record b = match_ball_record(r);
+    const recomp::StackFrame local(r.ctx(), 8);
+    r.call(fn::solve_quadratic, -b.gravity() / 2.0f, v, b.y() - to, local.addr());
+    return r.span<float>(local.addr(), 2)[1];
+}
+
+// Angle and distance from the ball to a spot into `out`; the distance is returned.
+float from_ball(const routine& r, float z, float x, uint32_t out) {
+    r.call<float>(fn::get_angle_and_distance_from_position, ball_flight::ball_ram::ball_addr, z, x, out);
+    return r.span<float>(out, 2)[1];
+}
+
+void get_juggle_target(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_juggle_target);
+    const auto [f, heading, v, out] = r.args<match_figure, float, float, uint32_t>();
+    const uint32_t k = juggle_trick(rdram);
+    if (k >= tricks) {
+        r.fatal("trick index %u lies past the trick table\n", k);
+    }
+    const mem_span<float> trick = r.span<float>(trick_table + trick_record_size * k, 3);
+    const float touch_height = f.body_size() * trick[1] * touch_height_unit;
+    float t = fall_time(r, v, touch_height);
+    if (t < fall_time_min || t > fall_time_max) {
+        t = 1.0f;
+    }
+    const float lateral = juggle_mirror(rdram) != 0 ? -trick[0] : trick[0].get();
+    const float along = std::max(console_cos(r, std::fabs(f.facing() - heading)), 0.0f);
+    const float forward = along * r.span<float>(trick_forward_factors + 4 * k, 1)[0] + trick[2];
+    const recomp::StackFrame local(ctx, 8);
+    const float p = r.call<float>(fn::get_angle_and_distance_to_point, 0.0f, 0.0f, forward, lateral, local.addr());
+    const float reach = r.span<float>(local.addr(), 2)[1];
+    const float z = f.pos_z() + reach * console_cos(r, heading + p);
+    const float x = f.pos_x() + reach * console_sin(r, heading + p);
+    const float distance = from_ball(r, z, x, out);
+    r.span<float>(out, 2)[1] = distance / t;
+}
+
+// The side of the facing the aim lies on, a quarter turn from the facing.
+float quarter_turn(float facing, float e) { return e >= 0.0f ? facing + half_pi_f : facing - half_pi_f; }
+
+void juggle_ball_touch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::juggle_ball_touch);
+    const auto [f, options] = r.args<match_figure, int32_t>();
+    const control_record c = r.view<control_record>(f.control());
+    const float aim = c.input_direction();
+    const float facing = f.facing();
+    const float e = motion::wrapped_difference(r, facing, aim);
+    const bool near = std::fabs(e) < half_pi_f;
+    const ball_record b = match_ball_record(r);
+    float heading;
+    float h;
+    int32_t kind;
+    if ((c.held() & high_touch_button) != 0) {
+        heading = near || (options & option_along_aim) != 0 ? aim : quarter_turn(facing, e);
+        h = button_rise;
+        kind = 0;
+    } else {
+        heading = !near && (options & option_sideways) != 0 ? quarter_turn(facing, e) : aim;
+        h = (f.body_size() + stick_rise_margin - b.y()) * stick_rise_scale;
+        kind = 1;
+    }
+    // A ball already above the touch height + 6 gets no lift rather than the root of a negative.
+    const float v = std::sqrt(std::max(h, 0.0f));
+    release(r, f);
+    b.flags_a() |= juggle_a;
+    set_gravity(r, juggle_gravity);
+    r.call(fn::choose_juggle_trick, kind);
+    const recomp::StackFrame local(ctx, 8);
+    r.call(fn::get_juggle_target, f.addr(), heading, v, local.addr());
+    const mem_span<float> target = r.span<float>(local.addr(), 2);
+    r.call(fn::launch_ball_horizontal_vertical, target[1].get(), v, target[0].get());
+    predict_landing(r);
+    b.kick_type() = kick_type_juggle;
+    r.call(fn::record_kicker, f.addr());
+    juggle_heading(rdram) = heading;
+    b.flags_b() |= juggle_b;
+    juggle_count(rdram) = static_cast<uint16_t>(juggle_count(rdram) + 1);
+    r.call(fn::request_sound_if_nonzero, touch_sound);
+}
+
+void juggle_ball_by_record(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::juggle_ball_by_record);
+    const auto [f, rec] = r.args<match_figure, uint32_t>();
+    const float angle = r.span<float>(rec, 1)[0];
+    const mem_span<int16_t> values = r.span<int16_t>(rec + 4, 3);
+    const float distance = values[0];
+    const float height = values[2];
+    const ball_record b = match_ball_record(r);
+    const float rise = std::max(height - b.y() + record_rise_min, record_rise_min);
+    const float v = std::sqrt(static_cast<float>(rom_double(r, record_touch_scale) * static_cast<double>(rise)));
+    const float t = std::max(fall_time(r, v, height), record_fall_time_min);
+    const float toward = juggle_mirror(rdram) != 0 ? f.facing() - angle : f.facing() + angle;
+    const float z = f.pos_z() + distance * console_cos(r, toward);
+    const float x = f.pos_x() + distance * console_sin(r, toward);
+    const recomp::StackFrame local(ctx, 8);
+    const float to_spot = from_ball(r, z, x, local.addr());
+    const float a = r.span<float>(local.addr(), 2)[0];
+    release(r, f);
+    b.state() = ball_flight::state_flight;
+    set_gravity(r, record_juggle_gravity);
+    b.flags_a() |= juggle_a;
+    r.call(fn::launch_ball_horizontal_vertical, to_spot / t, v, a);
+    predict_landing(r);
+    r.call(fn::record_kicker, f.addr());
+    juggle_count(rdram) = static_cast<uint16_t>(juggle_count(rdram) + 1);
+    r.call(fn::request_sound_if_nonzero, touch_sound);
+}
+
 } // namespace
 
 routine_table touch_kick_routines() {
@@ -197,6 +339,10 @@ routine_table touch_kick_routines() {
         US_ROUTINE(get_upfield_aim_angle),
         US_ROUTINE(launch_ball_flick_from_table),
         US_ROUTINE(record_kicker),
+        US_ROUTINE(choose_juggle_trick),
+        US_ROUTINE(get_juggle_target),
+        US_ROUTINE(juggle_ball_touch),
+        US_ROUTINE(juggle_ball_by_record),
     };
     return {match_motion_section, table};
 }

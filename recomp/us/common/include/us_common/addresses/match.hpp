@@ -717,6 +717,11 @@ US_FN(launch_ball_with_motion_impulse, 0x802C2910);
 US_FN(get_upfield_aim_angle, 0x802C2BD0);
 US_FN(launch_ball_flick_from_table, 0x802C2C6C);
 US_FN(record_kicker, 0x802C4534);
+// Juggling touches.
+US_FN(choose_juggle_trick, 0x802C44DC);
+US_FN(get_juggle_target, 0x802C455C);
+US_FN(juggle_ball_touch, 0x802C4770);
+US_FN(juggle_ball_by_record, 0x802C4994);
 // The set-piece kick.
 US_FN(launch_set_piece_kick, 0x802C4BB0);
 US_FN(cue_set_piece_kick, 0x80246EF0);
