@@ -58,6 +58,8 @@ routine_table receiver_choice_routines();
 routine_table touch_kick_routines();
 // The set-piece kick.
 routine_table set_piece_kick_routines();
+// Deflections and clearances.
+routine_table clearance_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -37,6 +37,13 @@ constexpr uint32_t planned_mate = 0x90, request = 0x9C, kicker = 0xA4, pass_rece
 } // namespace koff
 
 class KickTest : public BallTest {
+public:
+    // A routine run from a table row's callable.
+    template <typename... Args>
+    void call(recomp::fn_addr routine, Args... args) {
+        run(routine, args...);
+    }
+
 protected:
     static constexpr uint32_t side = 0, slot = 9;
 

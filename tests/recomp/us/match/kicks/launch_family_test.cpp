@@ -15,12 +15,6 @@ using namespace kick_test;
 constexpr uint16_t earlier_type = 7;
 
 class LaunchTest : public KickTest {
-public:
-    template <typename... Args>
-    void call(recomp::fn_addr routine, Args... args) {
-        run(routine, args...);
-    }
-
 protected:
     LaunchTest() { put_u16(ball + off::kick_type, earlier_type); }
 

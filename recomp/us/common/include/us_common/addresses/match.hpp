@@ -722,6 +722,18 @@ US_FN(choose_juggle_trick, 0x802C44DC);
 US_FN(get_juggle_target, 0x802C455C);
 US_FN(juggle_ball_touch, 0x802C4770);
 US_FN(juggle_ball_by_record, 0x802C4994);
+// Deflections and clearances.
+US_FN(deflect_ball_off_figure, 0x802C3C1C);
+US_FN(clear_ball_away_from_goal, 0x802C3E38);
+US_FN(deflect_ball_by_rebound, 0x802C3F9C);
+US_FN(clear_ball_with_speed_factor, 0x802C4030);
+US_FN(clear_ball_forward_fixed, 0x802C411C);
+US_FN(clear_ball_along_heading, 0x802C419C);
+US_FN(clear_ball_upfield, 0x802C427C);
+US_FN(clear_ball_averaged_direction, 0x802C4308);
+US_FN(deflect_ball_towards_box_figure, 0x802C43C0);
+US_FN(pick_team_box_figure, 0x802C51B0);
+US_FN(pick_box_figure_near_ball, 0x802C527C);
 // The set-piece kick.
 US_FN(launch_set_piece_kick, 0x802C4BB0);
 US_FN(cue_set_piece_kick, 0x80246EF0);
