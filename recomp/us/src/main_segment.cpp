@@ -225,6 +225,7 @@ std::span<const routine_table> routine_tables() {
         match::touch_kick_routines(),
         match::set_piece_kick_routines(),
         match::clearance_routines(),
+        match::receiver_pass_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

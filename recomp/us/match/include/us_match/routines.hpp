@@ -60,6 +60,8 @@ routine_table touch_kick_routines();
 routine_table set_piece_kick_routines();
 // Deflections and clearances.
 routine_table clearance_routines();
+// Passes to a receiver: lead, requested and through passes.
+routine_table receiver_pass_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

@@ -734,6 +734,15 @@ US_FN(clear_ball_averaged_direction, 0x802C4308);
 US_FN(deflect_ball_towards_box_figure, 0x802C43C0);
 US_FN(pick_team_box_figure, 0x802C51B0);
 US_FN(pick_box_figure_near_ball, 0x802C527C);
+// Passes to a receiver.
+US_FN(launch_lead_pass, 0x802C2ECC);
+US_FN(launch_pass_to_requested_receiver, 0x802C3068);
+US_FN(estimate_steps_to_point, 0x802C33F4);
+US_FN(scatter_aim_point, 0x802C3494);
+US_FN(launch_through_pass, 0x802C35B0);
+US_FN(get_run_distance_in_steps, 0x8027928C);
+US_FN(cue_pass_for_featured_player, 0x80253BE0);
+US_FN(cue_through_pass_for_featured_player, 0x80253A20);
 // The set-piece kick.
 US_FN(launch_set_piece_kick, 0x802C4BB0);
 US_FN(cue_set_piece_kick, 0x80246EF0);
