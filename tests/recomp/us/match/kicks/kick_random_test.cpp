@@ -11,20 +11,9 @@ using namespace kick_test;
 
 constexpr uint32_t curve = 0x8027FB04;
 
-// The speed curve's own routine, in place of the flight fixture's stub.
-void live_speed_curve(uint8_t* rdram, recomp_context* ctx) {
-    for (const us::routine_table& table : us::routine_tables()) {
-        for (const us::routine_entry& e : table.routines) {
-            if (e.vram == fn::apply_ball_speed_curve.addr.vram) {
-                e.func(rdram, ctx);
-            }
-        }
-    }
-}
-
 class RandomTest : public KickTest {
 protected:
-    support::RoutineStub speed_curve_live{fn::apply_ball_speed_curve, live_speed_curve};
+    std::unique_ptr<support::RoutineStub> speed_curve_live = translated(fn::apply_ball_speed_curve);
 
     RandomTest() {
         // A decelerating curve: distance i (404 - 2 i) / 16 after i steps, speed 4096 - 20 i.

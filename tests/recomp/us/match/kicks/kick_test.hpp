@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../ball/ball_test.hpp"
+#include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 
 namespace kick_test {
@@ -35,6 +36,20 @@ namespace koff {
 constexpr uint32_t planned_mate = 0x90, request = 0x9C, kicker = 0xA4, pass_receiver = 0x8C, profile_scale = 0xEC,
                    profile_advance = 0xE8, profile_z = 0xF0, profile_x = 0xF4, total = 0x0C;
 } // namespace koff
+
+// The routine's own translation put back over a stub the flight fixture holds for it.
+inline std::unique_ptr<support::RoutineStub> translated(recomp::fn_addr routine) {
+    recomp_func_t* own = nullptr;
+    for (const us::routine_table& table : us::routine_tables()) {
+        for (const us::routine_entry& e : table.routines) {
+            if (e.vram == routine.vram) {
+                own = e.func;
+            }
+        }
+    }
+    EXPECT_NE(own, nullptr);
+    return std::make_unique<support::RoutineStub>(routine, [own](uint8_t* rdram, recomp_context* ctx) { own(rdram, ctx); });
+}
 
 class KickTest : public BallTest {
 public:

@@ -139,3 +139,56 @@ TEST_F(KickScenario, PassesToStandingReceiversRunThroughTheirIntegerPosition) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kick_test;
+
+// A through pass on the ground with the speed curve live: the ball runs along the curve to the
+// partner's target.
+TEST_F(KickScenario, ThroughPassReachesThePartnersTarget) {
+    // A curve of 8 - i/16 units a frame, its distances summed exactly (x 4096 and x 16).
+    for (uint32_t i = 0; i <= 101; i++) {
+        put_u16(0x8027FB04 + 4 * i, static_cast<uint16_t>(32768 - 256 * i));
+        put_u16(0x8027FB04 + 4 * i + 2, static_cast<uint16_t>(128 * i - i * (i - 1) / 2));
+    }
+    const std::unique_ptr<support::RoutineStub> curve = translated(fn::apply_ball_speed_curve);
+    support::RoutineStub run_distance{fn::get_run_distance_in_steps, [](uint8_t*, recomp_context* ctx) {
+                                          recomp::write_result(ctx, 2.0f * static_cast<float>(static_cast<int32_t>(ctx->r5)));
+                                      }};
+    support::RoutineStub error{fn::set_kick_error_value};
+    support::RoutineStub featured_through{fn::cue_through_pass_for_featured_player};
+    support::RoutineStub featured_pass{fn::cue_pass_for_featured_player};
+    const uint32_t partner = MatchState::figure(side, 6);
+    struct row {
+        float tx;
+        float tz;
+    };
+    for (const row& c : {row{60.0f, 330.0f}, row{-50.0f, 280.0f}, row{10.0f, 350.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.tx << ", " << c.tz);
+        match.place(side, slot, 10.0f, 200.0f);
+        match.give_ball(side, slot);
+        put_u16(ball + off::state, 1);
+        put_u32(ball + off::last_toucher, kicker_addr());
+        match.place(side, 6, c.tx - 20.0f, c.tz - 40.0f);
+        put_u32(play_record_0 + 0x44, partner);
+        put_u16(play_record_0 + 0x5E, static_cast<uint16_t>(static_cast<int16_t>(c.tz)));
+        put_u16(play_record_0 + 0x60, static_cast<uint16_t>(static_cast<int16_t>(c.tx)));
+        rating = 80;
+        draws({0});
+        run(fn::launch_through_pass, kicker_addr(), 0);
+        ASSERT_TRUE(script.empty());
+        const std::pair<float, float> target{c.tx, c.tz};
+        const float ux = c.tx - 10.0f, uz = c.tz - 200.0f;
+        const auto path = fly(300, [&] {
+            return (get_f(ball, off::x) - c.tx) * ux + (get_f(ball, off::z) - c.tz) * uz > 0.0f || get_f(ball, off::speed) == 0.0f;
+        });
+        float nearest = 1e9f;
+        for (size_t i = 1; i < path.size(); i++) {
+            nearest = std::min(nearest, segment_distance(target, path[i - 1], path[i]));
+        }
+        EXPECT_LT(nearest, 2.0f);
+    }
+}
+
+} // namespace
