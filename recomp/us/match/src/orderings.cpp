@@ -227,8 +227,8 @@ void measure_team_players_to_ball(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void count_team_players_near_ball(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::count_team_players_near_ball);
+void count_players_near_ball(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::count_players_near_ball);
     const auto [f, d] = r.args<match_figure, int16_t>();
     const team_record t = team_of(r, f);
     const uint32_t list = t.distance_list();
@@ -302,7 +302,7 @@ routine_table ordering_routines() {
         US_ROUTINE(order_team_players_by_position),
         US_ROUTINE(fill_team_distance_list),
         US_ROUTINE(measure_team_players_to_ball),
-        US_ROUTINE(count_team_players_near_ball),
+        US_ROUTINE(count_players_near_ball),
         US_ROUTINE(compare_distances_to_ball_reference),
         US_ROUTINE(find_nearest_point_to_ball_reference),
     };

@@ -195,10 +195,10 @@ TEST_F(MatchOrderings, DistanceListsMeasureAndCountNearTheBall) {
     measured = read_list(t.distance_list(), 11);
     const uint32_t me = MatchState::figure(0, 1);
     const float third = measured[2].key;
-    EXPECT_EQ(run(fn::count_team_players_near_ball, me, static_cast<int32_t>(std::ceil(third))), 3u);
+    EXPECT_EQ(run(fn::count_players_near_ball, me, static_cast<int32_t>(std::ceil(third))), 3u);
     match.fig(0, measured[0].index).flags_c4() |= 1u;
-    EXPECT_EQ(run(fn::count_team_players_near_ball, me, static_cast<int32_t>(std::ceil(third))), 2u) << "skipped, not stopping";
-    EXPECT_EQ(run(fn::count_team_players_near_ball, me, 0), 0u);
+    EXPECT_EQ(run(fn::count_players_near_ball, me, static_cast<int32_t>(std::ceil(third))), 2u) << "skipped, not stopping";
+    EXPECT_EQ(run(fn::count_players_near_ball, me, 0), 0u);
 
     // The ball marker stands in for the ball while ball flag 0x1 is set.
     put_u32(ram::ball_marker.addr, MatchState::figure(1, 9));

@@ -40,6 +40,28 @@ routine_table frame_hit_routines();
 routine_table goal_frame_routines();
 routine_table stoppage_routines();
 routine_table penalty_kick_routines();
+// Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
+// planner and kick randomness.
+routine_table launch_family_routines();
+routine_table pass_accuracy_routines();
+routine_table shot_aim_routines();
+routine_table shot_routines();
+routine_table flight_planner_routines();
+routine_table kick_random_routines();
+// Attack zones and the partner's play target.
+routine_table attack_zone_routines();
+// The kick direction and the pass target figure.
+routine_table kick_direction_routines();
+// Receiver choice and the receiver marker.
+routine_table receiver_choice_routines();
+// The impulse kick and the flick.
+routine_table touch_kick_routines();
+// The set-piece kick.
+routine_table set_piece_kick_routines();
+// Deflections and clearances.
+routine_table clearance_routines();
+// Passes to a receiver: lead, requested and through passes.
+routine_table receiver_pass_routines();
 
 // Section 2, the match frame loop.
 routine_table figure_handler_routines();

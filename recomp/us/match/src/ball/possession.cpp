@@ -126,7 +126,7 @@ void limit_power_shooter(const routine& r, uint32_t figure) {
 
 int16_t kick_rating(const routine& r, const match_figure& p, uint8_t byte, uint16_t flags) {
     const uint8_t index = r.view<team_player>(p.player()).byte(byte);
-    const int32_t rating = static_cast<int32_t>(r.call(fn::adjust_rating_for_situation, p.addr(), index, flags));
+    const int32_t rating = static_cast<int32_t>(r.call(fn::limit_modified_rating, p.addr(), index, flags));
     const float foot = r.call<float>(fn::get_side_trait_factor, p.addr());
     const int32_t bonus = static_cast<int32_t>(r.call(fn::get_player_form_bonus, p.addr()));
     const int16_t v = static_cast<int16_t>(trunc_w(static_cast<float>(rating) * foot + static_cast<float>(bonus)));

@@ -162,7 +162,7 @@ void get_wing_rating_factor(uint8_t* rdram, recomp_context* ctx) {
 void scale_value_by_rating(const routine& r, uint32_t rating_offset) {
     const match_figure f = r.arg<match_figure>();
     const uint8_t value = player_of(r, f).byte(rating_offset);
-    const int32_t rating = r.call<int32_t>(fn::adjust_rating_for_situation, f.addr(), value, uint16_t{2048});
+    const int32_t rating = r.call<int32_t>(fn::limit_modified_rating, f.addr(), value, uint16_t{2048});
     const int32_t a = (3 * rating) >> 2;
     const int32_t b = rating - a;
     const float wing = r.call<float>(fn::get_wing_rating_factor, f.addr());

@@ -41,7 +41,7 @@ void guard_goal_on_ball_line(uint8_t* rdram, recomp_context* ctx) {
     const bool plus_z = attacks_plus_z(t);
     const float lo = bits_float(plus_z ? 0x40A35CE2 : 0x3FFB53D1);
     const float hi = bits_float(plus_z ? 0x3F96CBE4 : 0x408A3AE6);
-    const float a = r.call<float>(fn::clamp_angle_to_wrapped_interval, t.reference_ball_angle().get(), lo, hi,
+    const float a = r.call<float>(fn::clamp_angle_to_interval, t.reference_ball_angle().get(), lo, hi,
                                   uint32_t{plus_z ? 1u : 0u}, -1.0f);
     const float s = console_sin(r, a);
     const float c = console_cos(r, a);

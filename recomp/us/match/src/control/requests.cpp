@@ -140,7 +140,7 @@ void choose_receiver_run_speed(uint8_t* rdram, recomp_context* ctx) {
     uint32_t target = 0;
     if ((g.button_events() & 0x4000) == 0) {
         target = ball(r).possessor() == g.addr()
-                     ? r.call(fn::func_802CC108_ovl_389970, g.addr())
+                     ? r.call(fn::choose_pass_target_figure, g.addr())
                      : r.call(fn::find_teammate_towards_direction, g.addr(), g.direction().get(), 0u);
         if (target == 0) {
             // No team-mate in the direction: a plain run, the flags as the search left them.

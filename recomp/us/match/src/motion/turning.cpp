@@ -111,8 +111,8 @@ void turn_facing_towards_ball_bearing(uint8_t* rdram, recomp_context* ctx) {
     r.ret(r.call(fn::turn_angle_towards, f.ball_bearing() + pi_f, ball_bearing_step, f.facing().addr()));
 }
 
-void clamp_angle_to_wrapped_interval(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::clamp_angle_to_wrapped_interval);
+void clamp_angle_to_interval(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clamp_angle_to_interval);
     auto [a, lo, hi, flags, middle] = r.args<float, float, float, uint32_t, float>();
     if (raise_low_angles::get(flags)) {
         for (float* v : {&a, &lo, &hi}) {
@@ -160,7 +160,7 @@ routine_table turning_routines() {
         US_ROUTINE(turn_angle_towards),
         US_ROUTINE(turn_facing_with_side_rule),
         US_ROUTINE(turn_facing_towards_ball_bearing),
-        US_ROUTINE(clamp_angle_to_wrapped_interval),
+        US_ROUTINE(clamp_angle_to_interval),
     };
     return {match_motion_section, table};
 }

@@ -71,8 +71,8 @@ void compute_player_rating_biased(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<float>(limit_rating(c)));
 }
 
-void adjust_rating_for_situation(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::adjust_rating_for_situation);
+void limit_modified_rating(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::limit_modified_rating);
     const auto [figure, v, situation] = r.args<uint32_t, uint8_t, uint16_t>();
     const uint8_t m = static_cast<uint8_t>(r.call(fn::add_situation_rating_bonuses, figure, v, situation));
     r.ret(limit_rating(m));
@@ -207,7 +207,7 @@ routine_table player_rating_routines() {
         US_ROUTINE(get_attribute_rating_base),
         US_ROUTINE(compute_player_rating),
         US_ROUTINE(compute_player_rating_biased),
-        US_ROUTINE(adjust_rating_for_situation),
+        US_ROUTINE(limit_modified_rating),
         US_ROUTINE(update_stamina_level),
         US_ROUTINE(compute_jump_velocity),
         US_ROUTINE(init_figure_motion_from_ratings),

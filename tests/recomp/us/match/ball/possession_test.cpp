@@ -69,7 +69,7 @@ protected:
     support::CallLog log;
     support::RoutineStub* window;
     support::RoutineStub random{fn::get_random, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0xABCD5678u); }};
-    support::RoutineStub rating{fn::adjust_rating_for_situation};
+    support::RoutineStub rating{fn::limit_modified_rating};
     support::RoutineStub foot{fn::get_side_trait_factor, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1.5f); }};
     support::RoutineStub form{fn::get_player_form_bonus};
 };

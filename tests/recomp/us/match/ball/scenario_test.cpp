@@ -23,7 +23,7 @@ protected:
     support::RoutineStub facing{fn::store_new_holder_facing};
     support::RoutineStub cue{fn::start_possession_cue};
     support::RoutineStub offside_marks{fn::clear_offside_marks};
-    support::RoutineStub rating{fn::adjust_rating_for_situation};
+    support::RoutineStub rating{fn::limit_modified_rating};
     support::RoutineStub form{fn::get_player_form_bonus};
     support::RoutineStub foot{fn::get_side_trait_factor, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1.0f); }};
 };

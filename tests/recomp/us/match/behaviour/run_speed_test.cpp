@@ -20,7 +20,7 @@ protected:
     void ramp(recomp::fn_addr routine, float d, float v, float n) { run(routine, me().addr(), d, v, n); }
 
     // The situation rating answers its byte as it is.
-    support::RoutineStub rating{fn::adjust_rating_for_situation, [](uint8_t* rdram, recomp_context* ctx) {
+    support::RoutineStub rating{fn::limit_modified_rating, [](uint8_t* rdram, recomp_context* ctx) {
                                     const auto [f, v, s] = recomp::read_args<uint32_t, uint8_t, uint16_t>(rdram, ctx);
                                     recomp::write_result(ctx, uint32_t{v});
                                 }};

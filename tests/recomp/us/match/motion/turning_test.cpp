@@ -214,7 +214,7 @@ TEST_F(Turning, ClampToAnIntervalInsideAndOutside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a " << c.a << " [" << c.lo << ", " << c.hi << "] flags " << c.flags
                                         << " middle " << c.middle);
-        EXPECT_NEAR(run<float>(fn::clamp_angle_to_wrapped_interval, c.a, c.lo, c.hi, c.flags, c.middle), c.expected, 2e-6);
+        EXPECT_NEAR(run<float>(fn::clamp_angle_to_interval, c.a, c.lo, c.hi, c.flags, c.middle), c.expected, 2e-6);
     }
 }
 

@@ -69,10 +69,10 @@ TEST_F(PlayerRatings, ModifierByteThenFormThenTirednessThenTheLimit) {
     EXPECT_EQ(situation.calls().back().arg(1), 40u);
     EXPECT_EQ(situation.calls().back().arg(2), 8u);
     situation.returns(300);
-    EXPECT_EQ(run(fn::adjust_rating_for_situation, figure(), uint8_t{77}, uint16_t{512}), 44u);
+    EXPECT_EQ(run(fn::limit_modified_rating, figure(), uint8_t{77}, uint16_t{512}), 44u);
     EXPECT_EQ(situation.calls().back().arg(1), 77u);
     situation.returns(250);
-    EXPECT_EQ(run(fn::adjust_rating_for_situation, figure(), uint8_t{77}, uint16_t{512}), 105u);
+    EXPECT_EQ(run(fn::limit_modified_rating, figure(), uint8_t{77}, uint16_t{512}), 105u);
 }
 
 TEST_F(PlayerRatings, StaminaLevelByTheThirtyTwoBitProduct) {

@@ -51,7 +51,7 @@ US_FN(fill_team_distance_list, 0x802CEDB8);
 US_FN(sort_float_keyed_pairs, 0x802D0770);
 US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
-US_FN(count_team_players_near_ball, 0x802D0C5C);
+US_FN(count_players_near_ball, 0x802D0C5C);
 
 
 } // namespace us::match::fn
@@ -134,7 +134,7 @@ US_FN(find_nearest_ball_path_step, 0x802D04F8);
 US_FN(set_player_formation_target, 0x802D0A40);
 US_FN(get_current_ball_player, 0x802D0B14);
 US_FN(check_player_control_state, 0x802D0BCC);
-US_FN(clamp_angle_to_wrapped_interval, 0x802D1050);
+US_FN(clamp_angle_to_interval, 0x802D1050);
 US_FN(intersect_ball_line_with_circle, 0x802D1278);
 // The player overlay's bounds test (section 1).
 US_FN(is_between_bounds, 0x801D0BBC);
@@ -195,7 +195,7 @@ US_FN(is_player_trait_one_sided, 0x802CD364);
 US_FN(get_side_trait_factor, 0x802CD388);
 US_FN(compute_player_rating, 0x802CD41C);
 US_FN(compute_player_rating_biased, 0x802CD4A4);
-US_FN(adjust_rating_for_situation, 0x802CD52C);
+US_FN(limit_modified_rating, 0x802CD52C);
 US_FN(init_figure_motion_from_ratings, 0x802CD568);
 US_FN(find_best_jumper_in_list, 0x802CD92C);
 US_FN(rumble_for_figure, 0x802D0564);
@@ -1004,7 +1004,6 @@ US_FN(choose_receiver_run_speed, 0x801D955C);
 US_FN(commit_ball_action_request, 0x8027C108);
 US_FN(choose_by_zone_pair_table, 0x802BF0B4);
 US_FN(find_teammate_towards_direction, 0x802BD210);
-US_FN(func_802CC108_ovl_389970, 0x802CC108);
 US_FN(compute_kick_aim_point, 0x802CC1DC);
 } // namespace us::match::fn
 namespace us::match::fn {
@@ -1013,4 +1012,119 @@ US_FN(is_hold_beyond, 0x801D9460);
 US_FN(set_chase_ball_action, 0x8027959C);
 US_FN(choose_ball_action_code, 0x8027A00C);
 US_FN(choose_fallback_ball_action_code, 0x8027B81C);
+} // namespace us::match::fn
+
+// Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
+// planner and kick randomness (section 24), with the neighbours they reach.
+namespace us::match::fn {
+US_FN(get_excess_over, 0x802BDCF0);
+US_FN(get_goal_line_distance_excess, 0x802BDD10);
+US_FN(get_stick_aim_offset_a, 0x802BDDC4);
+US_FN(get_stick_aim_offset_b, 0x802BDEC8);
+US_FN(get_facing_aim_offset, 0x802BDFCC);
+US_FN(compute_shot_aim, 0x802BE08C);
+US_FN(get_bearing_to_predicted_teammate, 0x802BE6DC);
+US_FN(set_pass_target_towards_goal, 0x802BE808);
+US_FN(set_kick_target_from_angle, 0x802BF24C);
+US_FN(set_kick_error_value, 0x802BF384);
+US_FN(clamp_aim_into_box_window, 0x802BF4E0);
+US_FN(fill_polar_steps_20, 0x802BF698);
+US_FN(find_elevation_below_bar, 0x802BF7C8);
+US_FN(get_random_scaled, 0x802BF92C);
+US_FN(get_random_signed_scaled, 0x802BF974);
+US_FN(get_random_signed_fraction, 0x802BF9D0);
+US_FN(fit_ball_speed_curve, 0x802BFB5C);
+US_FN(launch_ball_from_player, 0x802C06B0);
+US_FN(launch_ball_to_numbered_mate, 0x802C0730);
+US_FN(choose_kick_challenger, 0x802C0824);
+US_FN(set_pass_target_with_spread, 0x802C09A8);
+US_FN(launch_ball_with_rating_spread, 0x802C0C24);
+US_FN(launch_ball_scaled_speed, 0x802C0F24);
+US_FN(launch_ball_and_predict, 0x802C1028);
+US_FN(plan_ball_flight, 0x802C109C);
+US_FN(plan_ball_flight_default, 0x802C1300);
+US_FN(plan_ball_flight_scaled, 0x802C1338);
+US_FN(launch_ball_from_packed_entry, 0x802C1408);
+US_FN(roll_shot_skill_chance, 0x802C14EC);
+US_FN(set_random_team_countdown, 0x802C1554);
+US_FN(add_distance_countdown, 0x802C1580);
+US_FN(check_power_shot, 0x802C1618);
+US_FN(execute_shot, 0x802C174C);
+US_FN(reduce_by_excess, 0x802C1BAC);
+US_FN(launch_ball_rated_lob, 0x802C1BE8);
+US_FN(launch_ball_charged_lob, 0x802C1D9C);
+US_FN(launch_ball_scaled_elevation, 0x802C1EB4);
+US_FN(launch_ball_random_elevation, 0x802C1F38);
+US_FN(launch_ball_random_elevation_capped, 0x802C1FA4);
+US_FN(knock_ball_away, 0x802C204C);
+US_FN(deflect_ball_down, 0x802C2100);
+US_FN(deflect_ball_off_player, 0x802C2190);
+US_FN(deflect_ball_lifted, 0x802C2288);
+US_FN(launch_ball_low_type_14, 0x802C2354);
+US_FN(launch_power_ground_shot, 0x802C2458);
+US_FN(launch_ball_type_26, 0x802C26C4);
+US_FN(perturb_kick_under_pressure, 0x802C2774);
+US_FN(get_distance_to_axis_segment, 0x8027A690);
+// Attack zones and play targets.
+US_FN(set_play_target_ahead, 0x802BE900);
+US_FN(is_receiver_out_wide, 0x802BE9D0);
+US_FN(set_wide_play_target, 0x802BEA48);
+US_FN(is_receiver_lane_free, 0x802BEAB0);
+US_FN(choose_free_lane, 0x802BED24);
+US_FN(set_lane_play_target, 0x802BEE68);
+US_FN(get_attack_zone_index, 0x802BEF68);
+US_FN(ensure_team_partner, 0x802BF068);
+US_FN(set_play_target_at_angle, 0x802BF194);
+US_FN(choose_pass_target_figure, 0x802CC108);
+// Kick direction and pass target.
+US_FN(choose_pass_receiver, 0x802BCD50);
+// Receiver choice and the receiver marker (update_receiver_marker is named with the logic step).
+US_FN(is_receiver_marker_wanted, 0x802BD448);
+US_FN(place_marker_by_camera_ray, 0x802BD488);
+US_FN(place_receiver_marker, 0x802BD5FC);
+US_FN(find_next_teammate_in_order, 0x802BD6CC);
+// Impulse kick and flick.
+US_FN(launch_ball_with_motion_impulse, 0x802C2910);
+US_FN(get_upfield_aim_angle, 0x802C2BD0);
+US_FN(launch_ball_flick_from_table, 0x802C2C6C);
+US_FN(record_kicker, 0x802C4534);
+// Juggling touches.
+US_FN(choose_juggle_trick, 0x802C44DC);
+US_FN(get_juggle_target, 0x802C455C);
+US_FN(juggle_ball_touch, 0x802C4770);
+US_FN(juggle_ball_by_record, 0x802C4994);
+// Deflections and clearances.
+US_FN(deflect_ball_off_figure, 0x802C3C1C);
+US_FN(clear_ball_away_from_goal, 0x802C3E38);
+US_FN(deflect_ball_by_rebound, 0x802C3F9C);
+US_FN(clear_ball_with_speed_factor, 0x802C4030);
+US_FN(clear_ball_forward_fixed, 0x802C411C);
+US_FN(clear_ball_along_heading, 0x802C419C);
+US_FN(clear_ball_upfield, 0x802C427C);
+US_FN(clear_ball_averaged_direction, 0x802C4308);
+US_FN(deflect_ball_towards_box_figure, 0x802C43C0);
+US_FN(pick_team_box_figure, 0x802C51B0);
+US_FN(pick_box_figure_near_ball, 0x802C527C);
+// Passes to a receiver.
+US_FN(launch_lead_pass, 0x802C2ECC);
+US_FN(launch_pass_to_requested_receiver, 0x802C3068);
+US_FN(estimate_steps_to_point, 0x802C33F4);
+US_FN(scatter_aim_point, 0x802C3494);
+US_FN(launch_through_pass, 0x802C35B0);
+US_FN(get_run_distance_in_steps, 0x8027928C);
+US_FN(cue_pass_for_featured_player, 0x80253BE0);
+US_FN(cue_through_pass_for_featured_player, 0x80253A20);
+// The set-piece kick.
+US_FN(launch_set_piece_kick, 0x802C4BB0);
+US_FN(cue_set_piece_kick, 0x80246EF0);
+// Neighbours whose game addresses are not known.
+US_FN(measure_opponent_pressure, 0xC0108000);
+US_FN(choose_fallback_challenger, 0xC0108010);
+US_FN(record_passer_slot, 0xC0108020);
+US_FN(set_turn_limit_quarter_pi, 0xC0108030);
+US_FN(append_cue_for_mode_5_player, 0xC0108040);
+US_FN(cue_mode_5_opponent_kick_once, 0xC0108050);
+US_FN(cue_mode_5_opponent_pass, 0xC0108060);
+US_FN(cue_mode_5_featured_shot, 0xC0108070);
+US_FN(cue_mode_5_opponent_shot, 0xC0108080);
 } // namespace us::match::fn
