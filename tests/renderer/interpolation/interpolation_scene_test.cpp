@@ -31,6 +31,7 @@ protected:
         worldProcessor.createDescriptorSet(device.get());
         auto release = releaseObjects;
         releaseObjects = [this, release] {
+            worldOutputs = {};
             worldProcessor.destroyDescriptorSet();
             vertexProcessor.destroy();
             viewProjectionSlot.uploader.reset();
@@ -143,6 +144,15 @@ protected:
         storage->colorTarget->clearColorTarget(worker.get());
         storage->depthTarget->clearDepthTarget(worker.get());
         renderer->recordFramebuffer(worker.get(), 0);
+        // The world pass's positions and velocities, copied out for the host.
+        const uint64_t bytes = 16 * w.drawData.worldIndices.size();
+        for (size_t i = 0; i < 2; ++i) {
+            const size_t output = i == 0 ? RSPWorldProcessor::PositionOutput : RSPWorldProcessor::VelocityOutput;
+            worldOutputs[i] = makeBuffer(bytes, RenderHeapType::READBACK, 0);
+            const RenderBufferBarrier barrier{w.outputBuffers[output].buffer.get(), 1};
+            worker->commandList->barriers(RenderBarrierStage::COPY, &barrier, 1, nullptr, 0);
+            worker->commandList->copyBufferRegion(worldOutputs[i].get(), 0, w.outputBuffers[output].buffer.get(), 0, bytes);
+        }
         worker->commandList->end();
         renderer->waitForUploaders();
         worker->execute();
@@ -169,6 +179,7 @@ protected:
     WorkloadJobSlot viewProjectionSlot, worldSlot;
     RSPProcessor vertexProcessor;
     RSPWorldProcessor worldProcessor;
+    std::array<std::unique_ptr<RenderBuffer>, 2> worldOutputs;
     bool uploads = false, tiles = false, lookAts = false;
 };
 
@@ -187,6 +198,13 @@ TEST_F(InterpolationSceneTest, MovedObjectLandsBetweenItsTwoPositions) {
         const uint32_t width = c.widened ? 4 * NativeWidth : 3 * NativeWidth;
         EXPECT_NEAR(centroidX(image, width, c.widened ? 4.0f : 3.0f), expected, 0.5f)
             << "weight " << c.weight << (c.widened ? " widened" : "");
+        // World space: the first corner at the blended place, moved since weight 0.
+        const float4 position = readBuffer<float4>(worldOutputs[0].get(), 1)[0];
+        const float4 velocity = readBuffer<float4>(worldOutputs[1].get(), 1)[0];
+        EXPECT_NEAR(position.x, clipX - Half, 1e-5f) << c.weight;
+        EXPECT_EQ(position.w, 1.0f);
+        EXPECT_NEAR(velocity.x, clipX - StartX, 1e-5f) << c.weight;
+        EXPECT_EQ(velocity.w, 0.0f);
     }
 }
 
