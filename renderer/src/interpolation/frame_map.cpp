@@ -23,6 +23,7 @@ constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTexture
 struct KeyedCall {
     uint64_t key;
     uint64_t value;
+    uint32_t order;  // insertion order, which equal keys keep
 };
 
 struct GroupCandidate {
@@ -55,9 +56,11 @@ const TransformGroup& groupOf(const Workload& w, const std::vector<int32_t>& gro
 
 bool ordersByDraw(const TransformGroup& g) { return g.id == AutomaticId || (g.id != NeverId && g.order == 1); }
 
-// A multimap that keeps insertion order among equal keys, as a sorted vector.
+// A multimap that keeps insertion order among equal keys, as a sorted vector; sorting on the
+// insertion order too spares the stable sort's buffer.
 void sortByKey(std::vector<KeyedCall>& calls) {
-    std::stable_sort(calls.begin(), calls.end(), [](const KeyedCall& a, const KeyedCall& b) { return a.key < b.key; });
+    std::sort(calls.begin(), calls.end(),
+              [](const KeyedCall& a, const KeyedCall& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
 }
 
 void sortUnique(std::vector<IndexPair>& pairs) {
@@ -85,7 +88,7 @@ void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& pro
         if (ordered) value |= OrderedFlag;
         if (tile) value |= TileFlag;
         if (exact) value |= ExactTextureFlag;
-        calls.push_back({key, value});
+        calls.push_back({key, value, uint32_t(calls.size())});
     }
 }
 
@@ -310,17 +313,16 @@ private:
             }
         }
         for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
-        sortByKey(s.currentCalls);
+        // The pair sets below are ordered by index, so only the previous side needs looking up by key.
         sortByKey(s.previousCalls);
 
         s.worldPairs.clear();
         s.tilePairs.clear();
         s.lookAtPairs.clear();
-        auto previousBegin = s.previousCalls.begin();
         for (const KeyedCall& a : s.currentCalls) {
-            previousBegin = std::lower_bound(previousBegin, s.previousCalls.end(), a.key,
-                                             [](const KeyedCall& c, uint64_t key) { return c.key < key; });
-            for (auto it = previousBegin; it != s.previousCalls.end() && it->key == a.key; ++it)
+            auto it = std::lower_bound(s.previousCalls.begin(), s.previousCalls.end(), a.key,
+                                       [](const KeyedCall& c, uint64_t key) { return c.key < key; });
+            for (; it != s.previousCalls.end() && it->key == a.key; ++it)
                 pairDrawCalls(W, P, current, previous, a.value, it->value);
         }
         sortUnique(s.worldPairs);
