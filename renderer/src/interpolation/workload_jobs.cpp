@@ -270,12 +270,15 @@ void RSPWorldProcessor::bindWorkload(Workload& workload, float curFrameWeight, f
     if (!descriptorSet || constants.vertexCount == 0) return;
 
     strata::RenderDescriptorSet* set = descriptorSet->descriptorSet.get();
+    // Buffers the workload's uploads have not made yet stay unbound.
     const auto formatted = [&](uint32_t binding, const StagedBuffer& source, size_t view) {
+        if (!source.deviceBuffer) return;
         const strata::RenderBufferFormattedView* v =
             view < source.formattedViews.size() ? source.formattedViews[view].get() : nullptr;
         set->setBuffer(binding, source.deviceBuffer.get(), 0, nullptr, v);
     };
     const auto structured = [&](uint32_t binding, const strata::RenderBuffer* buffer, uint32_t stride) {
+        if (!buffer) return;
         const strata::RenderBufferStructuredView view{stride, 0};
         set->setBuffer(binding, buffer, 0, &view);
     };
