@@ -23,7 +23,43 @@ constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTexture
 struct KeyedCall {
     uint64_t key;
     uint64_t value;
-    uint32_t order;  // insertion order, which equal keys keep
+};
+
+// The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
+// table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
+// hashes already, so their low bits place them.
+class CallIndex {
+public:
+    void build(const std::vector<KeyedCall>& calls) {
+        calls_ = &calls;
+        size_t size = 16;
+        while (size < 2 * calls.size()) size *= 2;
+        heads_.assign(size, 0);
+        tails_.resize(size);
+        next_.assign(calls.size(), 0);
+        for (uint32_t j = 0; j < calls.size(); ++j) {
+            const size_t h = find(calls[j].key);
+            if (heads_[h] == 0) heads_[h] = j + 1;
+            else next_[tails_[h]] = j + 1;
+            tails_[h] = j;
+        }
+    }
+    // Calls f(value) for every call with this key.
+    template <typename F>
+    void forEach(uint64_t key, F&& f) const {
+        for (uint32_t j = heads_[find(key)]; j != 0; j = next_[j - 1]) f((*calls_)[j - 1].value);
+    }
+
+private:
+    size_t find(uint64_t key) const {
+        const size_t mask = heads_.size() - 1;
+        size_t h = size_t(key) & mask;
+        while (heads_[h] != 0 && (*calls_)[heads_[h] - 1].key != key) h = (h + 1) & mask;
+        return h;
+    }
+
+    const std::vector<KeyedCall>* calls_ = nullptr;
+    std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
 };
 
 struct GroupCandidate {
@@ -44,6 +80,7 @@ struct Scratch {
     std::vector<GroupCandidate> groupCandidates;
     std::vector<bool> currentGroupsUsed, previousGroupsUsed;
     std::vector<KeyedCall> currentCalls, previousCalls;
+    CallIndex previousIndex;
     std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
     std::vector<WorldCandidate> worldCandidates;
     std::vector<BufferUploadRequest> requests;
@@ -55,13 +92,6 @@ const TransformGroup& groupOf(const Workload& w, const std::vector<int32_t>& gro
 }
 
 bool ordersByDraw(const TransformGroup& g) { return g.id == AutomaticId || (g.id != NeverId && g.order == 1); }
-
-// A multimap that keeps insertion order among equal keys, as a sorted vector; sorting on the
-// insertion order too spares the stable sort's buffer.
-void sortByKey(std::vector<KeyedCall>& calls) {
-    std::sort(calls.begin(), calls.end(),
-              [](const KeyedCall& a, const KeyedCall& b) { return a.key < b.key || (a.key == b.key && a.order < b.order); });
-}
 
 void sortUnique(std::vector<IndexPair>& pairs) {
     std::sort(pairs.begin(), pairs.end());
@@ -88,7 +118,7 @@ void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& pro
         if (ordered) value |= OrderedFlag;
         if (tile) value |= TileFlag;
         if (exact) value |= ExactTextureFlag;
-        calls.push_back({key, value, uint32_t(calls.size())});
+        calls.push_back({key, value});
     }
 }
 
@@ -313,18 +343,14 @@ private:
             }
         }
         for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
-        // The pair sets below are ordered by index, so only the previous side needs looking up by key.
-        sortByKey(s.previousCalls);
-
         s.worldPairs.clear();
         s.tilePairs.clear();
         s.lookAtPairs.clear();
-        for (const KeyedCall& a : s.currentCalls) {
-            auto it = std::lower_bound(s.previousCalls.begin(), s.previousCalls.end(), a.key,
-                                       [](const KeyedCall& c, uint64_t key) { return c.key < key; });
-            for (; it != s.previousCalls.end() && it->key == a.key; ++it)
-                pairDrawCalls(W, P, current, previous, a.value, it->value);
-        }
+        // Every current call meets the previous calls of its key; the pair sets are ordered by index
+        // whatever order the calls are met in.
+        s.previousIndex.build(s.previousCalls);
+        for (const KeyedCall& a : s.currentCalls)
+            s.previousIndex.forEach(a.key, [&](uint64_t vb) { pairDrawCalls(W, P, current, previous, a.value, vb); });
         sortUnique(s.worldPairs);
         sortUnique(s.tilePairs);
         sortUnique(s.lookAtPairs);
