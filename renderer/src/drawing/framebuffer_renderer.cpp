@@ -1,6 +1,7 @@
 #include "tessera/drawing/framebuffer_renderer.hpp"
 
 #include "tessera/framebuffer/framebuffer_manager.hpp"
+#include "tessera/interpolation/workload_jobs.hpp"
 #include "tessera/rsp/rsp_processor.hpp"
 #include "tessera/targets/render_target.hpp"
 #include "tessera/textures/texture_cache.hpp"
@@ -289,7 +290,8 @@ void FramebufferRenderer::endFramebuffers(RenderWorker* worker, const Workload& 
 }
 
 void FramebufferRenderer::recordSetup(RenderWorker* worker, const std::vector<BufferUploader*>& uploaders,
-                                      RSPProcessor* vertexProcessor, const RSPOutputBuffers* vertexOutputs) {
+                                      RSPProcessor* vertexProcessor, const RSPOutputBuffers* vertexOutputs,
+                                      RSPWorldProcessor* interpolationProcessor) {
     strata::RenderCommandList* list = worker->commandList.get();
     const uint32_t graphicsAndCompute = RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE;
     if (!dummyColorReady && dummyColorTexture) {
@@ -314,6 +316,7 @@ void FramebufferRenderer::recordSetup(RenderWorker* worker, const std::vector<Bu
     bufferUploader->recordCopies(worker);
     for (BufferUploader* uploader : uploaders) uploader->recordPostCopyBarriers(worker);
     if (vertexProcessor && vertexOutputs) vertexProcessor->record(worker, *shaderLibrary, *vertexOutputs);
+    if (interpolationProcessor) interpolationProcessor->recordDispatch(worker, *shaderLibrary);
     bufferUploader->recordPostCopyBarriers(worker);
     recordedUploaders = uploaders;
     if (!tileCopyBarriers.empty())

@@ -92,7 +92,7 @@ void Workload::reset() {
     texturePool.releaseAll();
     fbChanges.clear();
     transformMap.clear();
-    matchTable.clear();
+    transformIdMap.clear();
 
     if (fbPairs.capacity() == 0) fbPairs.reserve(2);
     if (fbPairs.empty()) fbPairs.resize(1);

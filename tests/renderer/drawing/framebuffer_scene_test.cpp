@@ -22,30 +22,14 @@ namespace {
 using namespace tessera_test;
 namespace fs = std::filesystem;
 
-struct Cycle {
-    uint32_t a, b, c, d, aa, ab, ac, ad;
-};
-
-// Both cycles the same: (a - b) × c + d for colour and alpha.
-std::pair<uint32_t, uint32_t> combiner(const Cycle& k) {
-    const uint32_t ccL = (k.a << 20) | (k.c << 15) | (k.aa << 12) | (k.ac << 9) | (k.a << 5) | k.c;
-    const uint32_t ccH = (k.b << 28) | (k.b << 24) | (k.aa << 21) | (k.ac << 18) | (k.d << 15) | (k.ab << 12) |
-                         (k.ad << 9) | (k.d << 6) | (k.ab << 3) | k.ad;
-    return {ccL, ccH};
-}
-const Cycle Shade{8, 8, 31, 4, 7, 7, 7, 4};
-const Cycle Texel0{8, 8, 31, 1, 7, 7, 7, 1};
-
-constexpr uint32_t ClipSpacePositions = 1, NoFlatColor = 8;
+constexpr uint32_t ClipSpacePositions = 1;
 constexpr uint64_t ReplacedHash = 0xABCD, TileCopyId = 9;
 
 class FramebufferSceneTest : public CachedRendererTest {
 protected:
     void SetUp() override {
         CachedRendererTest::SetUp();
-        shaders = std::make_unique<RasterShaderCache>(1, 4);
-        shaders->setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
-        shaders->getUber()->joinThreads();
+        shaders = ubershaderCache(device.get(), *library);
         drawUploader = std::make_unique<BufferUploader>(device.get());
         tileUploader = std::make_unique<BufferUploader>(device.get());
         fileTextures();
@@ -92,11 +76,7 @@ protected:
     }
 
     uint32_t addCall(DrawCall call, Cycle cycle, uint32_t flags) {
-        const auto [ccL, ccH] = combiner(cycle);
-        call.combine = {ccL, ccH};
-        call.renderParams.ccL = ccL;
-        call.renderParams.ccH = ccH;
-        call.renderParams.flags = flags;
+        setCombiner(call, cycle, flags);
         call.sequence = uint32_t(workload->drawData.renderParams.size());
         workload->drawData.renderParams.push_back(call.renderParams);
         workload->drawData.rdpParams.emplace_back();

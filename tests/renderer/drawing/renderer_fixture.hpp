@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tessera/drawing/framebuffer_renderer.hpp"
+#include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/targets/render_target.hpp"
 #include "tessera/textures/texture_cache.hpp"
 #include "tessera/workload/workload.hpp"
@@ -16,6 +17,40 @@ using namespace Tessera;
 constexpr uint32_t NativeWidth = 160, NativeHeight = 120;
 constexpr uint32_t OneCycleMode = 0, CopyMode = 0x200000, FillMode = 0x300000;
 constexpr uint32_t DepthCompare = 0x10, DepthUpdate = 0x20, DecalDepth = 0xC00;
+
+constexpr uint32_t NoFlatColor = 8;
+
+struct Cycle {
+    uint32_t a, b, c, d, aa, ab, ac, ad;
+};
+
+// Both cycles the same: (a - b) × c + d for colour and alpha.
+inline std::pair<uint32_t, uint32_t> combiner(const Cycle& k) {
+    const uint32_t ccL = (k.a << 20) | (k.c << 15) | (k.aa << 12) | (k.ac << 9) | (k.a << 5) | k.c;
+    const uint32_t ccH = (k.b << 28) | (k.b << 24) | (k.aa << 21) | (k.ac << 18) | (k.d << 15) | (k.ab << 12) |
+                         (k.ad << 9) | (k.d << 6) | (k.ab << 3) | k.ad;
+    return {ccL, ccH};
+}
+// The draw call's combiner words, in its own record and in its raster description, with the
+// description's flags.
+inline void setCombiner(DrawCall& call, const Cycle& cycle, uint32_t flags) {
+    const auto [ccL, ccH] = combiner(cycle);
+    call.combine = {ccL, ccH};
+    call.renderParams.ccL = ccL;
+    call.renderParams.ccH = ccH;
+    call.renderParams.flags = flags;
+}
+
+// The generic pipelines only, ready: the software driver compiles specialised ones slowly.
+inline std::unique_ptr<RasterShaderCache> ubershaderCache(RenderDevice* device, const ShaderLibrary& library) {
+    auto cache = std::make_unique<RasterShaderCache>(1, 4);
+    cache->setup(device, RenderShaderFormat::SPIRV, library, RenderMultisampling{});
+    cache->getUber()->joinThreads();
+    return cache;
+}
+
+inline const Cycle Shade{8, 8, 31, 4, 7, 7, 7, 4};
+inline const Cycle Texel0{8, 8, 31, 1, 7, 7, 7, 1};
 
 // A rectangle in whole console pixels.
 inline FixedRect pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -5,6 +5,7 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
+#include <memory>
 #include <vector>
 
 namespace tessera_test {
@@ -72,6 +73,33 @@ public:
     void discardTexture(const RenderTexture* texture) override {}
     void resetQueryPool(const RenderQueryPool* queryPool, uint32_t queryFirstIndex, uint32_t queryCount) override {}
     void writeTimestamp(const RenderQueryPool* queryPool, uint32_t queryIndex) override {}
+};
+
+// Also keeps the groups across of every dispatch and every pipeline set.
+class DispatchRecorder : public RecordingCommandList {
+public:
+    std::vector<uint32_t> groups;
+    std::vector<const RenderPipeline*> pipelines;
+    void dispatch(uint32_t x, uint32_t, uint32_t) override { groups.push_back(x); }
+    void setPipeline(const RenderPipeline* pipeline) override { pipelines.push_back(pipeline); }
+};
+
+// A dispatch recorder in place of a render worker's command list while the scope lasts.
+template <typename Worker>
+class RecorderScope {
+public:
+    explicit RecorderScope(Worker& worker) : worker_(worker), real_(std::move(worker.commandList)) {
+        auto made = std::make_unique<DispatchRecorder>();
+        recorder = made.get();
+        worker_.commandList = std::move(made);
+    }
+    ~RecorderScope() { worker_.commandList = std::move(real_); }
+
+    DispatchRecorder* recorder;
+
+private:
+    Worker& worker_;
+    std::unique_ptr<RenderCommandList> real_;
 };
 
 } // namespace tessera_test

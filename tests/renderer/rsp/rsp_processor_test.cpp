@@ -259,20 +259,10 @@ TEST(RSPAttenuation, WrapsJustAboveOne) {
     EXPECT_NEAR(att(4), 0.3333324f, 1e-7f);
 }
 
-class DispatchRecorder : public RecordingCommandList {
-public:
-    std::vector<uint32_t> groups;
-    std::vector<const RenderPipeline*> pipelines;
-    void dispatch(uint32_t x, uint32_t, uint32_t) override { groups.push_back(x); }
-    void setPipeline(const RenderPipeline* pipeline) override { pipelines.push_back(pipeline); }
-};
-
 TEST_F(RSPProcessorTest, RecordsOnlyThePassesWithWork) {
     RenderWorker worker(device.get(), "RSP Record", RenderCommandListType::DIRECT);
-    auto recorder = std::make_unique<DispatchRecorder>();
-    DispatchRecorder* rec = recorder.get();
-    std::unique_ptr<RenderCommandList> real = std::move(worker.commandList);
-    worker.commandList = std::move(recorder);
+    RecorderScope scope(worker);
+    DispatchRecorder* rec = scope.recorder;
     RSPProcessor processor;
     processor.setup(device.get());
     RSPOutputBuffers outputs;
@@ -292,7 +282,6 @@ TEST_F(RSPProcessorTest, RecordsOnlyThePassesWithWork) {
             EXPECT_EQ(rec->barrierCalls[0].buffers.size(), c.vertices ? 3u : 1u);
         }
     }
-    worker.commandList = std::move(real);
 }
 
 TEST(RSPProcessorBind, RangeAndCursorsWithoutSets) {

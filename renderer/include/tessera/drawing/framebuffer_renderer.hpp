@@ -23,6 +23,7 @@ namespace Tessera {
 class FramebufferManager;
 class RasterShaderCache;
 class RSPProcessor;
+class RSPWorldProcessor;
 class TextureCache;
 class Workload;
 struct FramebufferStorageEntry;
@@ -168,9 +169,11 @@ public:
     void resolveTiles(const TextureTile* tiles, uint32_t tileCount, GPUTile* gpuTiles,
                       const FramebufferManager& framebufferManager, TextureCache* textureCache, uint64_t accessFrame);
     void endFramebuffers(RenderWorker* worker, const Workload& workload);
-    // On the worker's open list. `vertexProcessor` and `vertexOutputs` may be null.
+    // On the worker's open list. `vertexProcessor`, `vertexOutputs` and the world vertex pass
+    // `interpolationProcessor` may be null.
     void recordSetup(RenderWorker* worker, const std::vector<BufferUploader*>& uploaders,
-                     RSPProcessor* vertexProcessor, const RSPOutputBuffers* vertexOutputs);
+                     RSPProcessor* vertexProcessor, const RSPOutputBuffers* vertexOutputs,
+                     RSPWorldProcessor* interpolationProcessor = nullptr);
     void recordFramebuffer(RenderWorker* worker, uint32_t index);
     void waitForUploaders();
     void advanceFrame() { frameParams.frameCount++; }

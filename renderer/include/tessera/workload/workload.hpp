@@ -185,9 +185,11 @@ public:
     std::array<int32_t, 4> debugLimits{-1, -1, -1, -1};
     float presentWeight = 1.0f;
     FreeCameraRecord cameraOverride;
-    std::map<uint32_t, uint32_t> matchTable;
+    // Frame matching's identifier -> world transform map and transforms that never blend, kept for
+    // the next frame's matching against this one.
+    std::multimap<uint32_t, uint32_t> transformIdMap;
     std::multimap<uint32_t, uint32_t> transformMap;
-    std::vector<uint32_t> matchList;
+    std::vector<uint32_t> noGroupTransforms;
     uint64_t workloadId = 0;
     uint64_t presentId = 0;
     std::atomic<uint8_t> presentOnly{0};

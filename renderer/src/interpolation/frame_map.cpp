@@ -1,0 +1,629 @@
+#include "tessera/interpolation/frame_map.hpp"
+
+#include "tessera/workload/workload.hpp"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Tessera {
+
+namespace {
+
+constexpr uint32_t NeverId = 0, AutomaticId = 0xFFFFFFFFu;
+constexpr uint32_t LightingAndTexgen = 0x00060000;
+constexpr uint8_t PositionsChanged = 1, TexcoordsChanged = 2;
+
+// Packed draw-call entry: position in the group, draw-call index and three flags.
+constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTextureFlag = 1ull << 32;
+
+struct KeyedCall {
+    uint64_t key;
+    uint64_t value;
+};
+
+// The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
+// table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
+// hashes already, so their low bits place them.
+class CallIndex {
+public:
+    void build(const std::vector<KeyedCall>& calls) {
+        calls_ = &calls;
+        size_t size = 16;
+        while (size < 2 * calls.size()) size *= 2;
+        heads_.assign(size, 0);
+        tails_.resize(size);
+        next_.assign(calls.size(), 0);
+        for (uint32_t j = 0; j < calls.size(); ++j) {
+            const size_t h = find(calls[j].key);
+            if (heads_[h] == 0) heads_[h] = j + 1;
+            else next_[tails_[h]] = j + 1;
+            tails_[h] = j;
+        }
+    }
+    // Calls f(value) for every call with this key.
+    template <typename F>
+    void forEach(uint64_t key, F&& f) const {
+        for (uint32_t j = heads_[find(key)]; j != 0; j = next_[j - 1]) f((*calls_)[j - 1].value);
+    }
+
+private:
+    size_t find(uint64_t key) const {
+        const size_t mask = heads_.size() - 1;
+        size_t h = size_t(key) & mask;
+        while (heads_[h] != 0 && (*calls_)[heads_[h] - 1].key != key) h = (h + 1) & mask;
+        return h;
+    }
+
+    const std::vector<KeyedCall>* calls_ = nullptr;
+    std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
+};
+
+struct GroupCandidate {
+    uint32_t current, previous;
+    float score;
+};
+
+struct WorldCandidate {
+    uint32_t current, previous;
+    float score;
+};
+
+using IndexPair = std::pair<uint32_t, uint32_t>;
+
+// Containers of one matching, kept with their capacity from frame to frame on the workload thread.
+struct Scratch {
+    std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
+    std::vector<GroupCandidate> groupCandidates;
+    std::vector<bool> currentGroupsUsed, previousGroupsUsed;
+    std::vector<KeyedCall> currentCalls, previousCalls;
+    CallIndex previousIndex;
+    std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
+    std::vector<WorldCandidate> worldCandidates;
+    std::vector<BufferUploadRequest> requests;
+};
+thread_local Scratch scratch;
+
+const TransformGroup& groupOf(const Workload& w, const std::vector<int32_t>& groupIndices, uint32_t index) {
+    return w.drawData.transformGroups[size_t(groupIndices[index])];
+}
+
+bool ordersByDraw(const TransformGroup& g) { return g.id == AutomaticId || (g.id != NeverId && g.order == 1); }
+
+void sortUnique(std::vector<IndexPair>& pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& projection,
+                     std::vector<KeyedCall>& calls) {
+    for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
+        const DrawCall& call = projection.drawCalls[k];
+        uint32_t hash = 0;
+        bool ordered = false, tile = false, exact = false;
+        for (uint32_t t = call.minModelMatrix; t <= call.maxModelMatrix; ++t) {
+            const TransformGroup& g = groupOf(w, w.drawData.worldGroups, t);
+            hash = hash * 33 ^ g.id;
+            ordered |= ordersByDraw(g);
+            tile |= g.tileMode != 0;
+            exact |= g.tileMode == 2;
+        }
+        const uint32_t words[7] = {call.combine.L, call.combine.H,    call.otherMode.L, call.otherMode.H,
+                                   call.geometryMode, call.triangleCount, hash};
+        const uint64_t key = XXH3_64bits(words, sizeof(words));
+        uint64_t value = (position & 0x3FFu) | (uint64_t(k & 0xFFFFFu) << 10);
+        if (ordered) value |= OrderedFlag;
+        if (tile) value |= TileFlag;
+        if (exact) value |= ExactTextureFlag;
+        calls.push_back({key, value});
+    }
+}
+
+uint32_t vertexCount(const Workload& w) { return uint32_t(w.drawData.worldIndices.size()); }
+
+// The vertices world transform t produced.
+std::pair<uint32_t, uint32_t> vertexRange(const Workload& w, uint32_t t) {
+    const std::vector<uint32_t>& starts = w.drawData.worldVertexStarts;
+    const uint32_t end = t + 1 < starts.size() ? starts[t + 1] : vertexCount(w);
+    return {starts[t], std::max(starts[t], end)};
+}
+
+uint64_t hashFloats(const std::vector<float>& values, size_t first, size_t count) {
+    return XXH3_64bits(values.data() + first, count * sizeof(float));
+}
+
+// Pairs world transform c of `current` with world transform p of `previous`; returns the change flags.
+uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInterpolation& state,
+                        const WorkloadInterpolation* previousState, uint32_t c, uint32_t p) {
+    TransformInterpolation& record = state.worldInterpolations[c];
+    if (previousState) record.carryFrom(previousState->worldInterpolations[p]);
+    const TransformGroup& g = groupOf(current, current.drawData.worldGroups, c);
+    const float4x4& prevMatrix = previous.drawData.worldTransforms[p];
+    const float4x4& curMatrix = current.drawData.worldTransforms[c];
+    record.updateTranslation(prevMatrix, curMatrix, g.posMode);
+    record.updateRotation(prevMatrix, curMatrix, g.rotMode, g.scaMode, g.skewMode);
+    record.updatePerspective(g.perspMode);
+    record.storeCurrentDecomposition(curMatrix, g.decompose != 0);
+    record.previousIndex = p;
+    record.matched = true;
+    state.previousWorldUsed[p] = true;
+
+    const auto [cs, ce] = vertexRange(current, c);
+    const auto [ps, pe] = vertexRange(previous, p);
+    const uint32_t n = ce - cs;
+    if (pe - ps != n) return 0;
+    uint8_t changes = 0;
+    DrawData& cur = current.drawData;
+    const DrawData& prev = previous.drawData;
+    bool positionsDiffer = false;
+    if (g.vertMode != 0 || g.tcMode == 2) {
+        positionsDiffer = hashFloats(cur.positions, 3 * size_t(cs), 3 * size_t(n)) !=
+                          hashFloats(prev.positions, 3 * size_t(ps), 3 * size_t(n));
+        if (g.vertMode != 0 && positionsDiffer) {
+            for (size_t i = 0; i < 3 * size_t(n); ++i)
+                cur.velocities[3 * size_t(cs) + i] = cur.positions[3 * size_t(cs) + i] - prev.positions[3 * size_t(ps) + i];
+            changes |= PositionsChanged;
+        }
+    }
+    if (g.tcMode != 0) {
+        changes |= TexcoordsChanged;
+        const bool texcoordsDiffer = hashFloats(cur.texcoords, 2 * size_t(cs), 2 * size_t(n)) !=
+                                     hashFloats(prev.texcoords, 2 * size_t(ps), 2 * size_t(n));
+        // In mode 2 a mesh whose vertices moved is animated, not scrolled: its coordinates stay.
+        if (texcoordsDiffer && n != 0 && !(g.tcMode == 2 && positionsDiffer)) {
+            for (size_t i = 0; i < 2 * size_t(n); ++i) {
+                const float range = current.frameOffset[i & 1];
+                float d = cur.texcoords[2 * size_t(cs) + i] - prev.texcoords[2 * size_t(ps) + i];
+                // A coordinate that wrapped around the texture's range moved the short way.
+                if (std::abs(d) > range * 0.5f) d -= float(std::lroundf(d / range)) * range;
+                cur.texcoordVelocities[2 * size_t(cs) + i] = d;
+            }
+        }
+    }
+    return changes;
+}
+
+struct WorldScore {
+    bool valid = false;
+    float screen = 0.0f, world = 0.0f, axes = 0.0f;
+};
+
+float upperDeterminant(const float4x4& m) { return dot(m[0].xyz(), cross(m[1].xyz(), m[2].xyz())); }
+
+float3 projected(const float4& translation, const float4x4& viewProj) {
+    const float4 p = mul(translation, viewProj);
+    return std::abs(p.w) < 1e-6f ? p.xyz() : p.xyz() / p.w;
+}
+
+WorldScore scoreWorldPair(const float4x4& cur, const float4x4& curViewProj, const float4x4& prev,
+                          const float4x4& prevViewProj, const TransformInterpolation* previousRecord) {
+    WorldScore s;
+    // A mirrored transform is a different object, not the same one turned.
+    if (upperDeterminant(cur) * upperDeterminant(prev) < 0.0f) return s;
+    s.valid = true;
+    s.screen = length(projected(cur[3], curViewProj) - projected(prev[3], prevViewProj));
+    const float3 predicted = prev[3].xyz() + (previousRecord ? previousRecord->translationDelta.xyz() : float3{});
+    s.world = length(cur[3].xyz() - predicted);
+    for (int r = 0; r < 3; ++r) s.axes += 1.0f - dot(normalize(cur[r].xyz()), normalize(prev[r].xyz()));
+    return s;
+}
+
+float finiteOrZero(float v) { return v < std::numeric_limits<float>::max() ? v : 0.0f; }
+
+int64_t wrappedRound(float v, int32_t mask) {
+    int64_t r = std::lroundf(v);
+    if (mask != 0) {
+        const int64_t m = int64_t(mask) * 4;
+        r = ((r % m) + m) % m;
+    }
+    return r;
+}
+
+float4 tileCoordinates(const RDPTile& t) { return {t.uls, t.ult, t.lrs, t.lrt}; }
+
+bool sameTileLayout(const RDPTile& a, const RDPTile& b) {
+    return a.fmt == b.fmt && a.siz == b.siz && a.stride == b.stride && a.masks == b.masks && a.maskt == b.maskt &&
+           a.shifts == b.shifts && a.shiftt == b.shiftt && a.cms == b.cms && a.cmt == b.cmt;
+}
+
+// Blends scrolling tiles: a coordinate that keeps moving by the same step (modulo its mask) keeps
+// its step, so a scroll that wraps does not jump back across the texture.
+bool matchTile(const RDPTile& cur, const RDPTile& prev, TileInterpolation& t, const TileInterpolation* previousRecord) {
+    if (previousRecord) t = *previousRecord;
+    const float4 old = t.delta;
+    const float4 c = tileCoordinates(cur), p = tileCoordinates(prev);
+    const float4 raw = c - p;
+    t.previousCoordinates = c - old;
+    bool moved = false;
+    for (int i = 0; i < 4; ++i) {
+        const bool sAxis = (i & 1) == 0;
+        const int32_t clamp = sAxis ? cur.cms : cur.cmt;
+        const int32_t mask = sAxis ? cur.masks : cur.maskt;
+        const bool predicted = clamp == 0 && wrappedRound(c[i], mask) == wrappedRound(p[i] + old[i], mask);
+        if (!predicted && !(std::abs(raw[i]) >= 2.0f * float(mask))) t.delta[i] = raw[i];
+        moved |= raw[i] != 0.0f;
+    }
+    t.valid = true;
+    return moved;
+}
+
+class Matcher {
+public:
+    Matcher(FrameMap& map, const FrameMap& previous, std::span<Workload> workloads)
+        : map_(map), previous_(previous), workloads_(workloads) {}
+
+    void matchGroups(const std::vector<ProjectionGroup>& current, const std::vector<ProjectionGroup>& previous) {
+        Scratch& s = scratch;
+        s.groupCandidates.clear();
+        for (uint32_t i = 0; i < current.size(); ++i)
+            for (uint32_t j = 0; j < previous.size(); ++j) {
+                const Projection& a = projection(current[i][0]);
+                const Projection& b = projection(previous[j][0]);
+                const DrawData& da = workload(current[i][0]).drawData;
+                const DrawData& db = workload(previous[j][0]).drawData;
+                const float score = matrixDistance(da.viewTransforms[a.transformsIndex], db.viewTransforms[b.transformsIndex]) +
+                                    matrixDistance(da.projTransforms[a.transformsIndex], db.projTransforms[b.transformsIndex]);
+                s.groupCandidates.push_back({i, j, score});
+            }
+        std::stable_sort(s.groupCandidates.begin(), s.groupCandidates.end(),
+                         [](const GroupCandidate& a, const GroupCandidate& b) { return a.score < b.score; });
+        s.currentGroupsUsed.assign(current.size(), false);
+        s.previousGroupsUsed.assign(previous.size(), false);
+        for (size_t k = 0; k < s.groupCandidates.size(); ++k) {
+            const GroupCandidate c = scratch.groupCandidates[k];
+            if (s.currentGroupsUsed[c.current] || s.previousGroupsUsed[c.previous]) continue;
+            s.currentGroupsUsed[c.current] = s.previousGroupsUsed[c.previous] = true;
+            matchGroupPair(current[c.current], previous[c.previous]);
+        }
+    }
+
+    bool tilesChanged = false, lookAtsChanged = false;
+
+private:
+    Workload& workload(const ProjectionReference& r) { return workloads_[r.workloadIndex]; }
+    const Projection& projection(const ProjectionReference& r) {
+        return workload(r).fbPairs[r.fbPairIndex].projections[r.projectionIndex];
+    }
+    const WorkloadInterpolation* previousStateOf(uint32_t p) const {
+        if (!previous_.matched || p >= previous_.workloadInterpolations.size()) return nullptr;
+        const WorkloadInterpolation& state = previous_.workloadInterpolations[p];
+        return state.valid ? &state : nullptr;
+    }
+
+    void matchViewTransform(Workload& W, const Workload& P, WorkloadInterpolation& state,
+                            const WorkloadInterpolation* previousState, uint32_t u, uint32_t previousIndex, bool& set) {
+        TransformInterpolation& record = state.viewInterpolations[u];
+        if (record.matched) return;
+        const TransformGroup& g = groupOf(W, W.drawData.viewProjGroups, u);
+        const TransformGroup& h = groupOf(P, P.drawData.viewProjGroups, previousIndex);
+        if (g.id == NeverId || (g.id != AutomaticId && g.id != h.id)) {
+            record.reset();
+            record.matched = false;
+            set = false;
+            return;
+        }
+        // Automatically paired cameras blend element by element in every part.
+        const bool automatic = g.id == AutomaticId;
+        if (previousState) record.carryFrom(previousState->viewInterpolations[previousIndex]);
+        const float4x4& pv = P.drawData.viewTransforms[previousIndex];
+        const float4x4& cv = W.drawData.viewTransforms[u];
+        record.updateTranslation(pv, cv, automatic ? 1 : g.posMode);
+        record.updateRotation(pv, cv, automatic ? 1 : g.rotMode, automatic ? 1 : g.scaMode, automatic ? 1 : g.skewMode);
+        record.storeCurrentDecomposition(cv, automatic ? false : g.decompose != 0);
+        record.previousIndex = previousIndex;
+        record.matched = true;
+    }
+
+    void matchGroupPair(const ProjectionGroup& current, const ProjectionGroup& previous) {
+        if (current.empty() || previous.empty()) return;
+        Scratch& s = scratch;
+        const uint32_t w = current[0].workloadIndex, p = previous[0].workloadIndex;
+        Workload& W = workloads_[w];
+        const Workload& P = workloads_[p];
+        WorkloadInterpolation& state = map_.workloadInterpolations[w];
+        if (!state.valid) return;
+        const WorkloadInterpolation* previousState = previousStateOf(p);
+
+        s.currentCalls.clear();
+        s.previousCalls.clear();
+        bool set = false;
+        uint32_t u = 0;
+        for (uint32_t i = 0; i < current.size(); ++i) {
+            const Projection& q = projection(current[i]);
+            addDrawCallKeys(i, W, q, s.currentCalls);
+            if (!set && i < previous.size()) {
+                u = q.transformsIndex;
+                set = true;
+                matchViewTransform(W, P, state, previousState, u, projection(previous[i]).transformsIndex, set);
+            } else if (set) {
+                state.viewInterpolations[q.transformsIndex] = state.viewInterpolations[u];
+            }
+        }
+        for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+        s.worldPairs.clear();
+        s.tilePairs.clear();
+        s.lookAtPairs.clear();
+        // Every current call meets the previous calls of its key; the pair sets are ordered by index
+        // whatever order the calls are met in.
+        s.previousIndex.build(s.previousCalls);
+        for (const KeyedCall& a : s.currentCalls)
+            s.previousIndex.forEach(a.key, [&](uint64_t vb) { pairDrawCalls(W, P, current, previous, a.value, vb); });
+        sortUnique(s.worldPairs);
+        sortUnique(s.tilePairs);
+        sortUnique(s.lookAtPairs);
+
+        const float4x4& cvp = W.drawData.viewProjTransforms[projection(current[0]).transformsIndex];
+        const float4x4& pvp = P.drawData.viewProjTransforms[projection(previous[0]).transformsIndex];
+        s.worldCandidates.clear();
+        for (const auto& [x, y] : s.worldPairs) {
+            const WorldScore score = scoreWorldPair(W.drawData.worldTransforms[x], cvp, P.drawData.worldTransforms[y],
+                                                    pvp, previousState ? &previousState->worldInterpolations[y] : nullptr);
+            if (score.valid)
+                s.worldCandidates.push_back({x, y, finiteOrZero(score.screen) + finiteOrZero(score.world) +
+                                                       finiteOrZero(score.axes)});
+        }
+        std::stable_sort(s.worldCandidates.begin(), s.worldCandidates.end(),
+                         [](const WorldCandidate& a, const WorldCandidate& b) { return a.score < b.score; });
+        uint8_t changes = 0;
+        for (const WorldCandidate& c : s.worldCandidates) {
+            if (state.worldInterpolations[c.current].matched || state.previousWorldUsed[c.previous]) continue;
+            changes |= applyWorldMatch(W, P, state, previousState, c.current, c.previous);
+        }
+        if (changes) s.changes[w] |= changes;
+
+        for (const auto& [x, y] : s.tilePairs) {
+            if (state.tileInterpolations[x].valid || state.previousTilesUsed[y]) continue;
+            const RDPTile& cur = W.drawData.rdpTiles[x];
+            const RDPTile& prev = P.drawData.rdpTiles[y];
+            if (!sameTileLayout(cur, prev)) continue;
+            tilesChanged |= matchTile(cur, prev, state.tileInterpolations[x],
+                                      previousState ? &previousState->tileInterpolations[y] : nullptr);
+            state.previousTilesUsed[y] = true;
+        }
+
+        for (const auto& [x, y] : s.lookAtPairs) {
+            if (state.lookAtInterpolations[x].valid || state.previousLookAtsUsed[y]) continue;
+            LookAtInterpolation& l = state.lookAtInterpolations[x];
+            if (previousState) l = previousState->lookAtInterpolations[y];
+            const RSPLookAt& cur = W.drawData.rspLookAts[x];
+            const RSPLookAt& prev = P.drawData.rspLookAts[y];
+            l.valid = true;
+            l.deltaX = float4(cur.x - prev.x, 0.0f);
+            l.deltaY = float4(cur.y - prev.y, 0.0f);
+            state.previousLookAtsUsed[y] = true;
+            lookAtsChanged = true;
+        }
+    }
+
+    // The look-at record a draw call's texture generation reads, if its first corner names one.
+    static bool lookAtSlot(const Workload& w, const DrawCall& call, uint32_t& slot) {
+        if ((call.geometryMode & LightingAndTexgen) != LightingAndTexgen) return false;
+        const DrawData& d = w.drawData;
+        if (call.faceIndexStart >= d.faceIndices.size()) return false;
+        const uint32_t vertex = d.faceIndices[call.faceIndexStart];
+        if (vertex >= d.lookAtIndices.size()) return false;
+        slot = d.lookAtIndices[vertex] >> 2;
+        return slot < d.rspLookAts.size();
+    }
+
+    void pairDrawCalls(const Workload& W, const Workload& P, const ProjectionGroup& current,
+                       const ProjectionGroup& previous, uint64_t va, uint64_t vb) {
+        Scratch& s = scratch;
+        const DrawCall& a = projection(current[va & 0x3FF]).drawCalls[(va >> 10) & 0xFFFFF];
+        const DrawCall& b = projection(previous[vb & 0x3FF]).drawCalls[(vb >> 10) & 0xFFFFF];
+        const auto span = [](const DrawCall& c) {
+            return c.minModelMatrix <= c.maxModelMatrix ? uint32_t(c.maxModelMatrix - c.minModelMatrix) + 1 : 0u;
+        };
+        if ((va & OrderedFlag) && (vb & OrderedFlag) && span(a) == span(b)) {
+            for (uint32_t k = 0; k < span(a); ++k) {
+                const uint32_t x = a.minModelMatrix + k, y = b.minModelMatrix + k;
+                const TransformGroup& gx = groupOf(W, W.drawData.worldGroups, x);
+                const TransformGroup& gy = groupOf(P, P.drawData.worldGroups, y);
+                if (gx.id == gy.id && ordersByDraw(gx)) s.worldPairs.push_back({x, y});
+            }
+        }
+        if ((va & TileFlag) && (vb & TileFlag) && a.tileCount == b.tileCount && a.tileCount != 0) {
+            const bool exact = (va & ExactTextureFlag) && (vb & ExactTextureFlag);
+            for (uint32_t k = 0; k < a.tileCount; ++k) {
+                const uint32_t x = a.tileStart + k, y = b.tileStart + k;
+                if (exact && W.drawData.textureTiles[x].hash != P.drawData.textureTiles[y].hash) continue;
+                s.tilePairs.push_back({x, y});
+            }
+        }
+        uint32_t currentSlot = 0, previousSlot = 0;
+        if (lookAtSlot(W, a, currentSlot) && lookAtSlot(P, b, previousSlot))
+            s.lookAtPairs.push_back({currentSlot, previousSlot});
+    }
+
+    FrameMap& map_;
+    const FrameMap& previous_;
+    std::span<Workload> workloads_;
+};
+
+bool isSameProjectionGroup(std::span<const Workload> workloads, const ProjectionReference& a,
+                           const ProjectionReference& b) {
+    const Workload& wa = workloads[a.workloadIndex];
+    const Workload& wb = workloads[b.workloadIndex];
+    if (a.workloadIndex != b.workloadIndex || a.fbPairIndex != b.fbPairIndex) {
+        const FramebufferPair& pa = wa.fbPairs[a.fbPairIndex];
+        const FramebufferPair& pb = wb.fbPairs[b.fbPairIndex];
+        const bool depthA = pa.depthCompare || pa.depthUpdate, depthB = pb.depthCompare || pb.depthUpdate;
+        if (depthA && depthB && pa.depthAddress != pb.depthAddress) return false;
+        if (pa.colorAddress != pb.colorAddress || pa.colorFmt != pb.colorFmt || pa.colorSiz != pb.colorSiz ||
+            pa.colorWidth != pb.colorWidth)
+            return false;
+    }
+    const uint32_t ta = referencedProjection(workloads, a).transformsIndex;
+    const uint32_t tb = referencedProjection(workloads, b).transformsIndex;
+    return matrixDistance(wa.drawData.viewTransforms[ta], wb.drawData.viewTransforms[tb]) <= 1e-6f &&
+           matrixDistance(wa.drawData.projTransforms[ta], wb.drawData.projTransforms[tb]) <= 1e-6f;
+}
+
+void addProjection(std::span<const Workload> workloads, std::vector<ProjectionGroup>& groups,
+                   const ProjectionReference& reference) {
+    for (ProjectionGroup& group : groups) {
+        if (isSameProjectionGroup(workloads, group[0], reference)) {
+            group.push_back(reference);
+            return;
+        }
+    }
+    groups.push_back({reference});
+}
+
+void resetState(WorkloadInterpolation& state) {
+    state.viewInterpolations.clear();
+    state.worldInterpolations.clear();
+    state.tileInterpolations.clear();
+    state.lookAtInterpolations.clear();
+    state.previousWorldUsed.clear();
+    state.previousTilesUsed.clear();
+    state.previousLookAtsUsed.clear();
+    state.previousWorkloadIndex = 0;
+    state.valid = false;
+}
+
+} // namespace
+
+const Projection& referencedProjection(std::span<const Workload> workloads, const ProjectionReference& r) {
+    return workloads[r.workloadIndex].fbPairs[r.fbPairIndex].projections[r.projectionIndex];
+}
+
+void buildTransformIdMap(Workload& workload) {
+    workload.transformIdMap.clear();
+    workload.noGroupTransforms.clear();
+    const DrawData& d = workload.drawData;
+    for (uint32_t t = 0; t < d.worldTransforms.size(); ++t) {
+        const TransformGroup& g = groupOf(workload, d.worldGroups, t);
+        if (g.id == AutomaticId) continue;
+        if (g.id == NeverId) {
+            workload.noGroupTransforms.push_back(t);
+            continue;
+        }
+        // Transforms ordered by draw pair through their draw calls instead.
+        if (g.order != 0) continue;
+        workload.transformIdMap.emplace(g.id, t);
+    }
+}
+
+void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> slots) {
+    matched = false;
+    perspectiveGroups.clear();
+    orthographicGroups.clear();
+    workloadIndices.assign(slots.begin(), slots.end());
+    for (uint32_t slot : slots) {
+        const Workload& w = workloads[slot];
+        for (uint32_t pair = 0; pair < w.fbPairCount; ++pair) {
+            const FramebufferPair& P = w.fbPairs[pair];
+            for (uint32_t q = 0; q < P.projectionCount; ++q) {
+                const uint32_t kind = P.projections[q].kind;
+                if (kind == Projection::Perspective) addProjection(workloads, perspectiveGroups, {slot, pair, q});
+                else if (kind == Projection::Orthographic) addProjection(workloads, orthographicGroups, {slot, pair, q});
+            }
+        }
+    }
+    scene = PresetScene();
+    for (const ProjectionGroup& group : perspectiveGroups)
+        for (const ProjectionReference& r : group) {
+            Workload& w = workloads[r.workloadIndex];
+            Projection& projection = w.fbPairs[r.fbPairIndex].projections[r.projectionIndex];
+            for (const LightRecord& light : w.presetLights) projection.addLightRecord(light);
+        }
+    workloadInterpolations.resize(WorkloadRingSize);
+    for (WorkloadInterpolation& state : workloadInterpolations) resetState(state);
+}
+
+void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads, const FrameMap& previous,
+                             BufferUploadSink& uploader, bool& uploadsQueued, bool& tilesChanged,
+                             bool& lookAtsChanged) {
+    uploadsQueued = tilesChanged = lookAtsChanged = false;
+    matched = true;
+    Scratch& s = scratch;
+    s.changes.assign(workloads.size(), 0);
+
+    const size_t count = std::min(workloadIndices.size(), previous.workloadIndices.size());
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t w = workloadIndices[i], p = previous.workloadIndices[i];
+        Workload& W = workloads[w];
+        const Workload& P = workloads[p];
+        WorkloadInterpolation& state = workloadInterpolations[w];
+        state.previousWorkloadIndex = p;
+        state.valid = true;
+        state.viewInterpolations.assign(W.drawData.viewProjTransforms.size(), {});
+        state.worldInterpolations.assign(W.drawData.worldTransforms.size(), {});
+        state.tileInterpolations.assign(W.drawData.rdpTiles.size(), {});
+        state.lookAtInterpolations.assign(W.drawData.rspLookAts.size(), {});
+        state.previousWorldUsed.assign(P.drawData.worldTransforms.size(), false);
+        state.previousTilesUsed.assign(P.drawData.rdpTiles.size(), false);
+        state.previousLookAtsUsed.assign(P.drawData.rspLookAts.size(), false);
+        buildTransformIdMap(W);
+        const WorkloadInterpolation* previousState =
+            previous.matched && p < previous.workloadInterpolations.size() && previous.workloadInterpolations[p].valid
+                ? &previous.workloadInterpolations[p]
+                : nullptr;
+
+        // Merge join: equal identifiers pair in the order they were inserted.
+        uint8_t changes = 0;
+        auto a = W.transformIdMap.cbegin();
+        auto b = P.transformIdMap.cbegin();
+        while (a != W.transformIdMap.cend() && b != P.transformIdMap.cend()) {
+            if (a->first == b->first) {
+                changes |= applyWorldMatch(W, P, state, previousState, a->second, b->second);
+                ++a;
+                ++b;
+            } else if (a->first < b->first) {
+                ++a;
+            } else {
+                ++b;
+            }
+        }
+        if (changes) s.changes[w] |= changes;
+        for (uint32_t t : W.noGroupTransforms) {
+            TransformInterpolation& record = state.worldInterpolations[t];
+            record.reset();
+            record.previousIndex = 0;
+            record.matched = false;
+        }
+    }
+
+    Matcher matcher(*this, previous, workloads);
+    matcher.matchGroups(perspectiveGroups, previous.perspectiveGroups);
+    matcher.matchGroups(orthographicGroups, previous.orthographicGroups);
+    tilesChanged = matcher.tilesChanged;
+    lookAtsChanged = matcher.lookAtsChanged;
+
+    s.requests.clear();
+    bool anyChanges = false;
+    for (uint32_t w = 0; w < s.changes.size(); ++w) {
+        if (!s.changes[w]) continue;
+        anyChanges = true;
+        DrawData& d = workloads[w].drawData;
+        const auto request = [&](const std::vector<float>& deltas, size_t slot) {
+            s.requests.push_back({deltas.data(), 0, deltas.size(), sizeof(float), strata::RenderBufferFlag::FORMATTED,
+                                  {uint32_t(strata::RenderFormat::R32_FLOAT)}, &workloads[w].drawBuffers[slot]});
+        };
+        if (s.changes[w] & PositionsChanged) request(d.velocities, InterpolationSlots::PositionDeltas);
+        if (s.changes[w] & TexcoordsChanged) request(d.texcoordVelocities, InterpolationSlots::TexcoordDeltas);
+    }
+    if (anyChanges) {
+        uploader.queueUploads(worker, s.requests);
+        uploadsQueued = true;
+    }
+}
+
+bool FrameMap::usesFreeCamera(std::span<const Workload> workloads) const {
+    for (uint32_t slot : workloadIndices)
+        if (workloads[slot].cameraOverride.enabled) return true;
+    return false;
+}
+
+void FrameMaps::begin(std::span<Workload> workloads, uint32_t slot, bool paused) {
+    const std::vector<uint32_t>& listed = current().workloadIndices;
+    if (!(paused && (listed.empty() || listed[0] == slot))) currentIndex ^= 1;
+    const uint32_t slots[1] = {slot};
+    current().prepare(workloads, slots);
+}
+
+} // namespace Tessera
