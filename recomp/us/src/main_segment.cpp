@@ -321,6 +321,14 @@ std::span<const routine_table> routine_tables() {
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
         frontend::entry_chain_routines(),
+        // the front-end library's shared screen helpers and the title screen (section 22)
+        frontend::shared::library_callback_routines(),
+        frontend::shared::screen_layer_routines(),
+        frontend::shared::screen_helper_routines(),
+        frontend::shared::screen_control_routines(),
+        frontend::shared::save_slot_routines(),
+        frontend::shared::title_screen_routines(),
+        frontend::shared::title_sprite_routines(),
     };
     return tables;
 }

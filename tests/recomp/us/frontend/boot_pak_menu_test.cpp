@@ -59,7 +59,7 @@ protected:
     std::array<uint32_t, 4> status{};
     support::RoutineStub input_update_{fn::update_menu_input};
     support::RoutineStub code_{fn::read_menu_input6};
-    support::RoutineStub statuses_{fn::run_f413_keep_status};
+    support::RoutineStub statuses_{fn::check_save_pak};
     support::RoutineStub pak_service_{fn::pak_service_80060820};
     support::RoutineStub close_{fn::close_pak_manager};
 };

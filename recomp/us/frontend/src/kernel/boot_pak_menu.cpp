@@ -149,7 +149,7 @@ void find_pak_menu_controller(uint8_t* rdram, recomp_context* ctx) {
 
 void read_pak_status(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::read_pak_status);
-    r.ret(r.call<uint8_t>(engine::fn::run_f413_keep_status, r.arg<uint8_t>()));
+    r.ret(r.call<uint8_t>(engine::fn::check_save_pak, r.arg<uint8_t>()));
 }
 
 void start_pak_menu(uint8_t* rdram, recomp_context* ctx) {

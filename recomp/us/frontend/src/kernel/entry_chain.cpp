@@ -30,7 +30,7 @@ void load_library_and_group_p(const routine& r) {
 }
 
 // The controller-pak check of controller 1.
-uint16_t check_pak(const routine& r) { return static_cast<uint16_t>(r.call<uint32_t>(engine::fn::run_f413_keep_status, uint32_t{0})); }
+uint16_t check_pak(const routine& r) { return static_cast<uint16_t>(r.call<uint32_t>(engine::fn::check_save_pak, uint32_t{0})); }
 
 void take_save_path(const routine& r) {
     engine::ram::fe_entry_code(r.rdram()) = save_entry_code;

@@ -97,7 +97,7 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         log.add(fn::apply_stored_level_entries, "level entries");
         log.add(fn::set_transition_in_style, "in");
         log.add(fn::set_transition_out_style, "out");
-        const support::RoutineStub& pak = log.add(fn::run_f413_keep_status, "pak", c.pak);
+        const support::RoutineStub& pak = log.add(fn::check_save_pak, "pak", c.pak);
         const support::RoutineStub& next = log.add(fn::set_next_step, "next");
         const support::RoutineStub& enter = log.add(fn::call_with_task_object, "enter");
         put_u32(flag_word, c.flags);
@@ -155,7 +155,7 @@ TEST_F(EntryChain, RestartTakesTheSavePathReloadsInMode5OrEntersAtOnce) {
         only_live({fn::restart_front_end});
         support::CallLog log;
         log.add(fn::apply_stored_level_entries, "level entries");
-        log.add(fn::run_f413_keep_status, "pak");
+        log.add(fn::check_save_pak, "pak");
         log.add(fn::load_overlay_19, "19");
         log.add(fn::load_overlays_22_26, "22/26");
         log.add(fn::load_scene_group_p, "P");

@@ -710,7 +710,7 @@ namespace us::engine::fn {
 namespace us::engine::fn {
 US_FN(reset_screen_state, 0x8000C028);
 US_FN(set_flag80148100_bit08, 0x8000C140);
-US_FN(run_f413_keep_status, 0x80018A68);
+US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
 // The engine library's line and plane intersection, used by the ball's barrier bounces.
@@ -838,4 +838,15 @@ US_FN(begin_front_end_exit_kind1, 0x8000DF74);
 US_FN(begin_front_end_exit_kind2, 0x8000DF98);
 US_FN(func_8002D74C, 0x8002D74C);
 US_FN(clear_byte_800c1380, 0x800560A8);
+} // namespace us::engine::fn
+
+// Engine services the shared screen helpers call: the per-screen reset, the screens' entry and
+// exit effects, the exit's wait and the front-end exit that starts a match.
+namespace us::engine::fn {
+US_FN(reset_front_end_screen, 0x8000BFD0);
+US_FN(begin_screen_exit, 0x8000C308);
+US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
+US_FN(begin_screen_entry, 0x8000C7B8);
+US_FN(finish_screen_entry_effect, 0x8000C898);
+US_FN(begin_front_end_exit_kind_0, 0x8000DFD0);
 } // namespace us::engine::fn

@@ -1,0 +1,301 @@
+#pragma once
+// Game addresses of the front-end library's shared screen helpers (the second half of section
+// 22): the screen layers, the shared screen and control helpers, the save-slot loads and the
+// title screen. Some of their names also name routines of other areas, so they have a namespace
+// of their own.
+#include <cstdint>
+
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/record.hpp"
+#include "us_common/routine.hpp"
+
+namespace us::frontend::shared::fn {
+
+// The line-up callback, the file-list queues and the constant routines.
+US_FN(pick_order0_replacement, 0x803BF044);
+US_FN(queue_file_list_3d6430, 0x803BF180);
+US_FN(queue_common_file_list, 0x803BF1A4);
+US_FN(queue_file_list_3d6438_with_common, 0x803BF1C4);
+US_FN(queue_file_list_3d6450_with_common, 0x803BF1F4);
+US_FN(queue_file_list_3d6460_with_common, 0x803BF224);
+US_FN(queue_file_list_3d6458_with_common, 0x803BF254);
+US_FN(queue_file_lists_3d6440_3d6460_with_common, 0x803BF284);
+US_FN(queue_file_list_3d6470_with_common, 0x803BF2C4);
+US_FN(queue_file_list_3d6468, 0x803BF2F4);
+US_FN(queue_file_list_3d6478, 0x803BF324);
+US_FN(queue_file_list_3d6480, 0x803BF34C);
+US_FN(queue_file_list_3d6440_ret0, 0x803BF37C);
+US_FN(queue_file_list_3d6448_ret0, 0x803BF3A4);
+US_FN(queue_file_list_3d6490, 0x803BF3CC);
+US_FN(queue_file_list_3d6498, 0x803BF3F4);
+US_FN(queue_file_list_3d64a0, 0x803BF41C);
+US_FN(queue_file_list_3d6488, 0x803BF444);
+US_FN(return_one_3bf470, 0x803BF470);
+US_FN(return_zero_3bf478, 0x803BF478);
+
+// Title screen sprites.
+US_FN(title_is_first_arrival, 0x803C1CC0);
+US_FN(title_mark_menu_shown, 0x803C1CD4);
+US_FN(title_mark_menu_ready, 0x803C1CE8);
+US_FN(title_piece_place_start, 0x803C1CFC);
+US_FN(title_piece_fly_step, 0x803C1D44);
+US_FN(title_piece_place_end, 0x803C1E80);
+US_FN(title_piece_flash_step, 0x803C1EC8);
+US_FN(title_piece_set_image, 0x803C1F94);
+US_FN(title_piece_glow_step, 0x803C1FC4);
+US_FN(title_piece_settle_step, 0x803C208C);
+US_FN(title_logo_step, 0x803C2130);
+US_FN(title_request_idle_anim, 0x803C21B4);
+US_FN(title_request_anim_1, 0x803C21E4);
+US_FN(title_request_anim_2, 0x803C2204);
+US_FN(title_request_anim_8, 0x803C2224);
+US_FN(init_title_figure, 0x803C2244);
+US_FN(title_figure_step, 0x803C2310);
+US_FN(refresh_title_banner, 0x803C24C8);
+US_FN(init_title_alpha, 0x803C25FC);
+US_FN(title_banner_step, 0x803C2620);
+US_FN(init_title_frame, 0x803C27AC);
+US_FN(title_frame_step, 0x803C2818);
+US_FN(init_title_slide, 0x803C28E8);
+US_FN(place_title_item, 0x803C2954);
+US_FN(set_title_item_image_1, 0x803C299C);
+US_FN(set_title_item_image_2, 0x803C29E8);
+US_FN(set_title_item_image_3, 0x803C2A38);
+US_FN(set_title_item_image_4, 0x803C2A88);
+US_FN(set_title_item_image_5, 0x803C2AD8);
+US_FN(start_title_item_motion, 0x803C2B24);
+US_FN(init_title_item_label, 0x803C2B5C);
+US_FN(title_item_label_step, 0x803C2BE0);
+US_FN(place_title_cursor, 0x803C2C58);
+US_FN(title_cursor_step, 0x803C2CA4);
+US_FN(init_title_caption, 0x803C2D40);
+US_FN(title_caption_step, 0x803C2D90);
+US_FN(place_title_notice, 0x803C2E10);
+US_FN(title_notice_sprite_step, 0x803C2E58);
+US_FN(init_title_notice_elements, 0x803C2E94);
+US_FN(title_notice_elements_step, 0x803C2EEC);
+
+// Title screen and main mode menu.
+US_FN(enter_title_screen, 0x803C2F84);
+US_FN(enter_title_screen_b, 0x803C2FB0);
+US_FN(title_queue_mode_files, 0x803C2FDC);
+US_FN(title_load_settings_step, 0x803C303C);
+US_FN(setup_title_screen, 0x803C3068);
+US_FN(setup_title_screen_first, 0x803C313C);
+US_FN(title_notice_step, 0x803C318C);
+US_FN(title_clear_notice_step, 0x803C31E0);
+US_FN(run_title_menu, 0x803C320C);
+US_FN(title_menu_accept, 0x803C3274);
+US_FN(title_menu_back, 0x803C32B0);
+US_FN(title_menu_up, 0x803C32D8);
+US_FN(title_menu_down, 0x803C3300);
+US_FN(title_menu_ignore_left, 0x803C3328);
+US_FN(title_menu_ignore_right, 0x803C3330);
+US_FN(title_menu_ignore_none, 0x803C3338);
+US_FN(init_title_state, 0x803C3340);
+US_FN(title_item_for_mode, 0x803C3448);
+US_FN(apply_title_menu_mode, 0x803C34B8);
+US_FN(mode_byte_to_title_item, 0x803C35DC);
+US_FN(title_item_code, 0x803C364C);
+US_FN(advance_title_timers, 0x803C3680);
+US_FN(title_save_cursor, 0x803C37BC);
+US_FN(move_title_cursor, 0x803C37DC);
+
+// Screen layers.
+US_FN(reset_draw_states_0_4, 0x803C3E50);
+US_FN(func_803C3E70_ovl_32F090, 0x803C3E70);
+US_FN(setup_screen_layer, 0x803C3EF8);
+US_FN(setup_screen_layer_0, 0x803C3F68);
+US_FN(setup_screen_layer_0_by_side, 0x803C3F84);
+US_FN(setup_screen_layer_0_side0, 0x803C3FC0);
+US_FN(setup_screen_layer_0_side1, 0x803C4008);
+US_FN(setup_screen_layer_0_default, 0x803C4050);
+US_FN(setup_screen_layer_0_group5, 0x803C4098);
+US_FN(setup_screen_layer_0_group5_b, 0x803C40E0);
+US_FN(set_band_alpha_from_scroll, 0x803C4128);
+US_FN(setup_screen_layers_3_4, 0x803C4200);
+US_FN(setup_screen_layers_3_4_by_side, 0x803C4240);
+US_FN(setup_screen_layer_3_side0, 0x803C428C);
+US_FN(setup_screen_layer_4_side0, 0x803C42DC);
+US_FN(setup_screen_layer_3_side1, 0x803C432C);
+US_FN(setup_screen_layer_4_side1, 0x803C437C);
+US_FN(setup_screen_layers_3_4_colour7, 0x803C43CC);
+US_FN(setup_screen_layers_3_4_colour6, 0x803C43F0);
+US_FN(setup_screen_layer_3_colour7, 0x803C4414);
+US_FN(setup_screen_layer_4_colour7, 0x803C4464);
+US_FN(setup_screen_layer_3_colour6, 0x803C44B4);
+US_FN(setup_screen_layer_4_colour6, 0x803C4504);
+US_FN(setup_screen_layer_3, 0x803C4554);
+US_FN(setup_screen_layer_4, 0x803C4570);
+US_FN(scroll_screen_layers_3_4, 0x803C458C);
+US_FN(scroll_screen_layer_3, 0x803C45D0);
+US_FN(scroll_screen_layer_4, 0x803C4650);
+US_FN(prepare_effect_layer, 0x803C46D8);
+US_FN(setup_screen_layers_1_2, 0x803C475C);
+US_FN(setup_screen_layer_1, 0x803C4784);
+US_FN(setup_screen_layer_2, 0x803C47AC);
+US_FN(update_screen_layers_1_2, 0x803C47D4);
+US_FN(step_layer_1_zoom, 0x803C481C);
+US_FN(step_layer_2_flash, 0x803C4A78);
+US_FN(advance_layer_effect, 0x803C4B6C);
+US_FN(reset_screen_layers_1_2, 0x803C4BF8);
+US_FN(reset_screen_layers_3_4, 0x803C4C2C);
+US_FN(reset_screen_layers_0_4, 0x803C4C60);
+US_FN(get_layer_image_group, 0x803C4CC8);
+US_FN(func_803C4DA8_ovl_32F090, 0x803C4DA8);
+US_FN(func_803C4E88_ovl_32F090, 0x803C4E88);
+
+// Screen helper routines.
+US_FN(get_input_direction, 0x803C4F94);
+US_FN(set_match_options_by_mode, 0x803C50CC);
+US_FN(set_match_options_default, 0x803C5108);
+US_FN(set_match_options_mode12, 0x803C512C);
+US_FN(set_default_teams_by_mode, 0x803C5150);
+US_FN(set_default_teams, 0x803C518C);
+US_FN(do_nothing_803c51a8, 0x803C51A8);
+US_FN(show_indicator_sprite, 0x803C51B0);
+US_FN(set_indicator_image, 0x803C5208);
+US_FN(set_sprite_white, 0x803C5228);
+US_FN(set_indicator_word, 0x803C524C);
+US_FN(indicator_state_if_8, 0x803C5278);
+US_FN(indicator_state_if_8_or_low, 0x803C5290);
+US_FN(clear_team_backup, 0x803C52BC);
+US_FN(start_palette_cycle_0, 0x803C52E0);
+US_FN(start_palette_cycle_1, 0x803C5304);
+US_FN(start_palette_cycle_2, 0x803C5328);
+US_FN(start_palette_cycle_by_side, 0x803C534C);
+US_FN(start_palette_cycles_1_2, 0x803C5384);
+US_FN(load_cycle_palette_0, 0x803C53A8);
+US_FN(load_cycle_palette_1, 0x803C53CC);
+US_FN(load_cycle_palette_2, 0x803C53F0);
+US_FN(start_menu_lock_animation, 0x803C5414);
+US_FN(request_menu_lock, 0x803C5460);
+US_FN(release_menu_lock, 0x803C5488);
+US_FN(step_sprite_alpha_fade, 0x803C54B4);
+US_FN(step_sprite_alpha_by_flag, 0x803C552C);
+US_FN(cycle_byte_80130850, 0x803C56B4);
+
+// Screen control helpers.
+US_FN(release_sprite_blocks_if_flag, 0x803C85C8);
+US_FN(move_cursor_851_dir3, 0x803C8600);
+US_FN(move_cursor_851_dir2, 0x803C863C);
+US_FN(spawn_sprite_block_chain, 0x803C8C10);
+US_FN(func_803C9C4C_ovl_32F090, 0x803C9C4C);
+US_FN(start_match_exit_38, 0x803C9CD4);
+US_FN(begin_exit_kind_0, 0x803C9CFC);
+US_FN(start_match_exit_38_b, 0x803C9D18);
+
+// Save-slot loading and the side refresh.
+US_FN(empty_hook, 0x803CB174);
+US_FN(refresh_side_team_players, 0x803CB17C);
+US_FN(load_save_slot_items, 0x803CB1D8);
+US_FN(load_save_slot0_items, 0x803CB220);
+
+} // namespace us::frontend::shared::fn
+
+namespace us::frontend::shared::ram {
+
+// The front end's and the common records' globals are reached as ram:: too.
+using namespace ::us::frontend::ram;
+
+// The line-up callback clears the side's byte here when it picks a replacement.
+constexpr uint32_t replacement_bytes = 0x80130A1C;
+
+// One-pair file-load lists of the library's data, 8 bytes apart.
+constexpr uint32_t common_file_list = 0x803D6430;
+constexpr uint32_t file_list(uint32_t offset) { return common_file_list + offset; }
+
+// Screen layers: the flags byte screens write, the bands' positions, the transition's count,
+// the per-image-group tables and the transition's two horizontal steps (ROM data).
+constexpr global<uint8_t> screen_layer_flags{0x80130B47};
+constexpr global<int16_t> layer3_scroll_x{0x803EEAE0};
+constexpr global<int16_t> layer4_scroll_y{0x803EEAE2};
+constexpr global<int16_t> layer_effect_count{0x803EEAE4};
+constexpr uint32_t image_group_count = 14;
+constexpr global_array<uint8_t, image_group_count> layer3_image_entries{0x803F2888};
+constexpr global_array<uint8_t, image_group_count> layer4_image_entries{0x803F2898};
+constexpr global_array<uint8_t, image_group_count> layer0_palette_codes{0x803F28BC};
+constexpr uint32_t layer3_colours = 0x803F28EC;
+constexpr uint32_t layer4_colours = 0x803F2918;
+constexpr global<double> layer1_shrink_step{0x803F2878};
+constexpr global<double> layer1_grow_step{0x803F2880};
+
+// Screen helpers: the menu lock and fade states, the option bytes, the indicator words, the
+// palette-cycle parameter blocks, the team-record backup and the byte the cycle advances.
+constexpr global<uint8_t> menu_lock_state{0x80130B48};
+constexpr global<uint8_t> sprite_fade_state{0x80130B49};
+constexpr global<uint8_t> sprite_fade_in_flag{0x80130B4A};
+constexpr uint32_t match_option_bytes = 0x80130B4D;
+constexpr global_array<uint32_t, 5> indicator_words{0x803EEAE8};
+constexpr uint32_t palette_cycle_params = 0x803EEAFC;
+constexpr uint32_t team_backup = 0x803F7150;
+constexpr uint32_t team_backup_bytes = 12288;
+constexpr global<uint8_t> byte_80130850{0x80130850};
+constexpr uint32_t menu_lock_script = 0x803F2FE4;
+
+// Screen control: the block release flag, the shared menu cursor and its grid, and the sprite
+// reserve's descriptor and palette tables (ROM data).
+constexpr global<uint8_t> block_release_flag{0x80130B4C};
+constexpr global<uint8_t> menu_cursor_851{0x80130851};
+constexpr uint32_t menu_grid_851 = 0x803EE900;
+constexpr uint32_t reserve_sprite_count = 16;
+constexpr global_array<uint8_t, reserve_sprite_count> reserve_entries{0x803F2A78};
+constexpr global_array<uint8_t, reserve_sprite_count> reserve_palettes{0x803F2A88};
+
+// Title screen state (zero-filled area of the library) and its flags.
+constexpr uint32_t title_pieces = 10;
+constexpr global_array<uint16_t, title_pieces> title_piece_counters{0x803F6D40};
+constexpr global_array<uint8_t, title_pieces> title_piece_phases{0x803F6D54};
+constexpr global_array<uint8_t, title_pieces> title_piece_finished{0x803F6D5E};
+constexpr global<uint8_t> title_cursor{0x803F6D68};
+constexpr global<uint8_t> title_previous_cursor{0x803F6D69};
+constexpr global<uint8_t> title_moved{0x803F6D6A};
+constexpr global<uint8_t> title_figure_request{0x803F6D6B};
+constexpr global<int16_t> title_banner_h_x{0x803F6D6C};
+constexpr global<int16_t> title_banner_h_y{0x803F6D6E};
+constexpr global<int16_t> title_banner_v_x{0x803F6D70};
+constexpr global<int16_t> title_banner_v_y{0x803F6D72};
+constexpr global<uint8_t> title_menu_shown{0x803F6D74};
+constexpr global<uint8_t> title_menu_ready{0x803F6D75};
+constexpr global<uint8_t> title_returning{0x803D7138};
+constexpr global<uint8_t> notice_byte{0x80131059};
+// Title screen ROM data: item codes, the menu grid, the input handlers, the screen data and the
+// sprite graphics of a first arrival, a return and the notice.
+constexpr uint32_t title_items = 8;
+constexpr global_array<uint8_t, title_items> title_item_codes{0x803D713C};
+constexpr uint32_t title_menu_grid = 0x803D7144;
+constexpr global_array<uint32_t, 7> title_input_handlers{0x803F2288};
+constexpr uint32_t title_screen_data = 0x803D716C;
+constexpr uint32_t title_graphic_first = 0x803D775C;
+constexpr uint32_t title_graphic_return = 0x803D77D4;
+constexpr uint32_t title_graphic_notice = 0x803F2268;
+
+// Title sprites' tables (ROM data).
+constexpr uint32_t piece_start_positions = 0x803F1B70;
+constexpr uint32_t piece_end_positions = 0x803F1B98;
+constexpr global_array<uint8_t, title_pieces> piece_glow_images{0x803F1C5C};
+constexpr global_array<uint8_t, title_items> banner_images{0x803F1E94};
+constexpr uint32_t banner_h_colours = 0x803F1E9C;
+constexpr uint32_t banner_v_colours = 0x803F1EB4;
+constexpr global_array<uint8_t, title_items> frame_palettes{0x803F1EF8};
+constexpr uint32_t item_positions = 0x803F1FCC;
+constexpr global_array<uint32_t, title_items> item_motion_scripts{0x803EED00};
+constexpr global_array<uint8_t, title_items> item_images_1{0x803F2108};
+constexpr global_array<uint8_t, title_items> item_images_2{0x803F2110};
+constexpr global_array<uint8_t, title_items> item_images_3{0x803F2118};
+constexpr global_array<uint8_t, title_items> item_images_4{0x803F2120};
+constexpr global_array<uint8_t, title_items> item_images_5{0x803F2128};
+constexpr uint32_t label_positions = 0x803F2130;
+constexpr global_array<uint8_t, title_items> caption_images{0x803F21C0};
+constexpr uint32_t notice_positions = 0x803F21F4;
+constexpr uint32_t notice_2_element = 0x803D7878;
+constexpr uint32_t notice_1_element = 0x803D7884;
+constexpr global<int16_t> script_sync{0x8013085C};
+constexpr global<uint8_t> figure_random{0x803D7594};
+constexpr uint32_t figure_script_dim = 0x803F1CF8;
+constexpr uint32_t figure_script_bright = 0x803F1CBC;
+constexpr uint32_t figure_script_special = 0x803F1E00;
+constexpr uint32_t figure_script_random = 0x803F1DC0;
+constexpr uint32_t cursor_motion_script = 0x803F216C;
+
+} // namespace us::frontend::shared::ram
