@@ -329,6 +329,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::save_slot_routines(),
         frontend::shared::title_screen_routines(),
         frontend::shared::title_sprite_routines(),
+        frontend::shared::plate_loader_routines(),
     };
     return tables;
 }

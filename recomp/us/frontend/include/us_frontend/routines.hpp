@@ -73,6 +73,7 @@ routine_table screen_control_routines();
 routine_table save_slot_routines();
 routine_table title_screen_routines();
 routine_table title_sprite_routines();
+routine_table plate_loader_routines();
 } // namespace shared
 
 } // namespace us::frontend

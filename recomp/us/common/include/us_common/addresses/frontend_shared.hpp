@@ -191,6 +191,16 @@ US_FN(refresh_side_team_players, 0x803CB17C);
 US_FN(load_save_slot_items, 0x803CB1D8);
 US_FN(load_save_slot0_items, 0x803CB220);
 
+// The plate image loader.
+US_FN(load_decoder_and_init_arena, 0x803D1C00);
+US_FN(begin_plate_loading, 0x803D1C48);
+US_FN(request_plate_image, 0x803D1DB8);
+US_FN(plate_return_zero, 0x803D1FFC);
+US_FN(plate_loader_start_step, 0x803D2004);
+US_FN(plate_loader_step, 0x803D2034);
+US_FN(plates_not_pending, 0x803D2284);
+US_FN(alloc_ten_task_blocks, 0x803D2298);
+
 } // namespace us::frontend::shared::fn
 
 namespace us::frontend::shared::ram {
@@ -297,5 +307,23 @@ constexpr uint32_t figure_script_bright = 0x803F1CBC;
 constexpr uint32_t figure_script_special = 0x803F1E00;
 constexpr uint32_t figure_script_random = 0x803F1DC0;
 constexpr uint32_t cursor_motion_script = 0x803F216C;
+
+// The plate image loader: the bank files (ROM data: a file-load list per bank), the four request
+// records, their count, the record being loaded, the round's status, the start guard, the frame
+// delay, the plate mode, the two pair tables reset with every round and the scratch buffers.
+constexpr uint32_t name_banks = 10;
+constexpr global_array<uint32_t, name_banks> bank_file_lists{0x803F0A68};
+constexpr uint32_t plate_request_count = 4;
+constexpr uint32_t plate_requests = 0x803F6EB4;
+constexpr global<int8_t> plate_records_in_use{0x803F70CC};
+constexpr global<uint16_t> plate_record_loading{0x803F0A8E};
+constexpr global<uint8_t> plate_status{0x803F6EB0};
+constexpr global<uint8_t> plate_start_guard{0x803F0A8C};
+constexpr global<uint8_t> plate_frame_delay{0x803F70D4};
+constexpr global<uint8_t> plate_mode{0x803F70CD};
+constexpr uint32_t plate_pair_tables = 0x803F7074;
+constexpr uint32_t plate_pair_table_bytes = 88;
+constexpr uint32_t squad_plate_scratch = 0x8023DC00;
+constexpr uint32_t plate_scratch = 0x80296C00;
 
 } // namespace us::frontend::shared::ram

@@ -1,0 +1,27 @@
+#pragma once
+// Name plates: the requests a round of plate loading collects, one record per name bank.
+#include <cstdint>
+
+#include "us_common/record.hpp"
+
+namespace us {
+
+// Up to 22 pieces of one name bank, each with its destination; bank 255 marks a free record.
+struct plate_request : record_view<plate_request> {
+    static constexpr uint32_t size = 112;
+    static constexpr uint32_t pieces = 22;
+    static constexpr uint8_t free_bank = 255;
+    static constexpr uint8_t no_piece = 255;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> bank() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> count() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> piece(uint32_t j) const { return element<uint8_t, 0x02, pieces>(j); }
+    mem_ref<uint32_t> destination(uint32_t j) const { return element<uint32_t, 0x18, pieces>(j); }
+};
+static_assert(plate_request::size == 0x18 + 4 * plate_request::pieces);
+
+// A plate is a 768-byte image of 8-bit pixels.
+constexpr uint32_t plate_bytes = 768;
+
+} // namespace us
