@@ -25,3 +25,21 @@ static_assert(plate_request::size == 0x18 + 4 * plate_request::pieces);
 constexpr uint32_t plate_bytes = 768;
 
 } // namespace us
+
+namespace us {
+
+// A plate slot: who claimed it (single-player plates), its image entry and buffer, and the
+// plate it holds (bank and piece 255 for none).
+struct plate_entry : record_view<plate_entry> {
+    static constexpr uint32_t size = 16;
+    static constexpr uint8_t none = 255;
+    using record_view::record_view;
+
+    mem_ref<uint32_t> owner() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> image_entry() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint32_t> buffer() const { return field<uint32_t, 0x08>(); }
+    mem_ref<uint8_t> bank() const { return field<uint8_t, 0x0C>(); }
+    mem_ref<uint8_t> piece() const { return field<uint8_t, 0x0D>(); }
+};
+
+} // namespace us

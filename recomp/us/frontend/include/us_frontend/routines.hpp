@@ -74,6 +74,7 @@ routine_table save_slot_routines();
 routine_table title_screen_routines();
 routine_table title_sprite_routines();
 routine_table plate_loader_routines();
+routine_table name_plate_routines();
 } // namespace shared
 
 } // namespace us::frontend

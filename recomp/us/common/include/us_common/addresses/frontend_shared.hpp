@@ -201,6 +201,34 @@ US_FN(plate_loader_step, 0x803D2034);
 US_FN(plates_not_pending, 0x803D2284);
 US_FN(alloc_ten_task_blocks, 0x803D2298);
 
+// Squad and team name plates.
+US_FN(reset_squad_plates, 0x803D22BC);
+US_FN(apply_player_plate_to_sprite, 0x803D2360);
+US_FN(claim_plate_entry, 0x803D26E4);
+US_FN(build_squad_plates_side0, 0x803D2778);
+US_FN(build_squad_plates_side1, 0x803D28B8);
+US_FN(set_special_plate_palette, 0x803D29F8);
+US_FN(set_plate_palette_by_byte, 0x803D2A18);
+US_FN(set_plate_palette_146, 0x803D2A44);
+US_FN(do_nothing_803d2a64, 0x803D2A64);
+US_FN(collect_team_plate_codes, 0x803D2A6C);
+US_FN(start_team_plate_loading, 0x803D2B54);
+US_FN(team_plate_bank0_step, 0x803D2B78);
+US_FN(team_plate_bank1_step, 0x803D2BCC);
+US_FN(team_plate_bank2_step, 0x803D2C20);
+US_FN(team_plate_bank3_step, 0x803D2C74);
+US_FN(request_team_plate_range, 0x803D2CA4);
+US_FN(get_team_plate_code, 0x803D2E24);
+US_FN(apply_team_plate_to_sprite, 0x803D2E3C);
+US_FN(set_team_plate_palette, 0x803D2FB8);
+US_FN(set_player_plate_palette, 0x803D2FF0);
+US_FN(set_plate_palette, 0x803D3014);
+US_FN(show_player_plate, 0x803D3078);
+US_FN(do_nothing_803d3158, 0x803D3158);
+US_FN(get_team_player_plate_source, 0x803D3160);
+US_FN(get_player_plate_source, 0x803D31F4);
+US_FN(set_player_plate_palette_by_index, 0x803D3414);
+
 } // namespace us::frontend::shared::fn
 
 namespace us::frontend::shared::ram {
@@ -325,5 +353,19 @@ constexpr uint32_t plate_pair_tables = 0x803F7074;
 constexpr uint32_t plate_pair_table_bytes = 88;
 constexpr uint32_t squad_plate_scratch = 0x8023DC00;
 constexpr uint32_t plate_scratch = 0x80296C00;
+
+// Name plates: the 44 plate slots, their image entries (overlay data), the squads' buffers per
+// side, the word plate sprites get, the team name table (ROM data: colour byte +0, name code +3)
+// and the list of distinct team name codes with its length.
+constexpr uint32_t plate_slot_count = 44;
+constexpr uint32_t plate_slots = 0x803FA160;
+constexpr uint32_t plate_image_entries = 0x803D61BC;
+constexpr uint32_t squad_plate_buffers_side0 = 0x802DDE00;
+constexpr uint32_t squad_plate_buffers_side1 = 0x80296C00;
+constexpr uint32_t plate_sprite_word = 0x803F0A00;
+constexpr uint32_t named_teams = 107;
+constexpr uint32_t team_name_table = 0x803F0A90;
+constexpr global_array<uint8_t, named_teams> team_plate_codes{0x803F70D5};
+constexpr global<uint8_t> team_plate_code_count{0x803F7140};
 
 } // namespace us::frontend::shared::ram
