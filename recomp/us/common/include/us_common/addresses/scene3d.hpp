@@ -1038,9 +1038,10 @@ constexpr uint32_t figure_display_list_files = 0x80086DD4;
 } // namespace us::scene3d::ram
 
 // Team-record services the shared screen helpers call: a side's player records from the player
-// database, and the two set-up records the title screen clears.
+// database, the two set-up records the title screen clears and a line-up player's name label.
 namespace us::scene3d::fn {
 US_FN(load_team_player_data, 0x8002CD60);
 US_FN(clear_record_80130764, 0x8002E1CC);
 US_FN(clear_record_800ca9b0, 0x8002E1F0);
+US_FN(init_team_member_element, 0x8002C4C8);
 } // namespace us::scene3d::fn
