@@ -332,6 +332,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::plate_loader_routines(),
         frontend::shared::name_plate_routines(),
         frontend::shared::badge_sprite_routines(),
+        frontend::shared::player_panel_routines(),
     };
     return tables;
 }

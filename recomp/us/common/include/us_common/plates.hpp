@@ -43,3 +43,30 @@ struct plate_entry : record_view<plate_entry> {
 };
 
 } // namespace us
+
+namespace us {
+
+// A player panel: the wanted state, then a copy of the state last drawn.
+struct player_panel_record : record_view<player_panel_record> {
+    static constexpr uint32_t size = 48;
+    enum class state { wanted, drawn };
+    using record_view::record_view;
+
+    mem_ref<uint8_t> kind(state s = state::wanted) const { return at<uint8_t>(0x00, 0x16, s); }
+    mem_ref<uint16_t> flags(state s = state::wanted) const { return at<uint16_t>(0x02, 0x18, s); }
+    mem_ref<int16_t> x(state s = state::wanted) const { return at<int16_t>(0x04, 0x1A, s); }
+    mem_ref<int16_t> y(state s = state::wanted) const { return at<int16_t>(0x06, 0x1C, s); }
+    mem_ref<uint32_t> player(state s = state::wanted) const { return at<uint32_t>(0x08, 0x20, s); }
+    mem_ref<uint32_t> attributes(state s = state::wanted) const { return at<uint32_t>(0x0C, 0x24, s); }
+    mem_ref<uint32_t> name(state s = state::wanted) const { return at<uint32_t>(0x10, 0x28, s); }
+    mem_ref<uint8_t> item_a(state s = state::wanted) const { return at<uint8_t>(0x14, 0x2C, s); }
+    mem_ref<uint8_t> item_b(state s = state::wanted) const { return at<uint8_t>(0x15, 0x2D, s); }
+
+private:
+    template <typename T>
+    mem_ref<T> at(uint32_t wanted, uint32_t drawn, state s) const {
+        return {rdram(), addr() + (s == state::wanted ? wanted : drawn)};
+    }
+};
+
+} // namespace us

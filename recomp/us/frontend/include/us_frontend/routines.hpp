@@ -76,6 +76,7 @@ routine_table title_sprite_routines();
 routine_table plate_loader_routines();
 routine_table name_plate_routines();
 routine_table badge_sprite_routines();
+routine_table player_panel_routines();
 } // namespace shared
 
 } // namespace us::frontend

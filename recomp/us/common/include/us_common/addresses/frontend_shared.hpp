@@ -175,6 +175,52 @@ US_FN(step_sprite_alpha_fade, 0x803C54B4);
 US_FN(step_sprite_alpha_by_flag, 0x803C552C);
 US_FN(cycle_byte_80130850, 0x803C56B4);
 
+// The player panel.
+US_FN(create_player_panel, 0x803C5584);
+US_FN(init_player_panel, 0x803C55DC);
+US_FN(commit_player_panel, 0x803C5634);
+US_FN(or_half_2, 0x803C5680);
+US_FN(mask_half_2, 0x803C5690);
+US_FN(copy_sprite_xy_to_record, 0x803C56A0);
+US_FN(update_player_panel, 0x803C56F4);
+US_FN(do_nothing_803c5ad8, 0x803C5AD8);
+US_FN(player_panel_unchanged, 0x803C5AE0);
+US_FN(panel_kind_unchanged, 0x803C5BD4);
+US_FN(panel_flags_unchanged, 0x803C5BE8);
+US_FN(panel_position_unchanged, 0x803C5BFC);
+US_FN(panel_player_unchanged, 0x803C5C2C);
+US_FN(panel_attributes_unchanged, 0x803C5C40);
+US_FN(panel_name_unchanged, 0x803C5C54);
+US_FN(panel_item_a_unchanged, 0x803C5C68);
+US_FN(panel_item_b_unchanged, 0x803C5C7C);
+US_FN(build_player_panel_elements, 0x803C5C90);
+US_FN(compute_card_ratings, 0x803C5D54);
+US_FN(panel_name_element, 0x803C5DC8);
+US_FN(panel_status_numbers, 0x803C5E60);
+US_FN(panel_rating_list, 0x803C602C);
+US_FN(panel_rating_grid, 0x803C613C);
+US_FN(panel_average_element, 0x803C621C);
+US_FN(average_card_ratings, 0x803C62B8);
+US_FN(panel_value_a_element, 0x803C63E8);
+US_FN(panel_value_b_element, 0x803C64B0);
+US_FN(panel_backdrop, 0x803C65C8);
+US_FN(panel_image_60, 0x803C665C);
+US_FN(panel_name_plate, 0x803C66D8);
+US_FN(panel_image_61, 0x803C6750);
+US_FN(panel_legend, 0x803C67CC);
+US_FN(panel_item10_indicator, 0x803C68C0);
+US_FN(panel_page_symbol, 0x803C6974);
+US_FN(panel_value_a_symbol, 0x803C6A24);
+US_FN(panel_value_a_symbol_b, 0x803C6AF0);
+US_FN(panel_page2_symbols, 0x803C6BBC);
+US_FN(panel_page2_image, 0x803C6CA0);
+US_FN(panel_status_icon, 0x803C6D30);
+US_FN(panel_skill_icons, 0x803C6E80);
+US_FN(panel_skill_markers, 0x803C7034);
+US_FN(panel_position_icon, 0x803C718C);
+US_FN(build_panel_badge_sprite, 0x803C7228);
+US_FN(refresh_panel_sprite, 0x803C72DC);
+
 // Player and team badge sprites, name labels and position icons.
 US_FN(init_side_name_label_26, 0x803C737C);
 US_FN(init_name_label_26, 0x803C73A4);
@@ -467,5 +513,29 @@ constexpr uint32_t state_script_other = 0x801E58B8;
 constexpr uint32_t state_script_mode6 = 0x801E58C8;
 constexpr uint32_t state_script_plain = 0x801E58D8;
 constexpr global<uint8_t> gauge_red_setting{0x80136156};
+
+// The player panel: its records, the eleven ratings of the last rebuild, the byte that keeps the
+// hidden status once, and its tables (ROM data).
+constexpr uint32_t player_panels = 0x803F6D80;
+constexpr uint32_t card_rating_count = 11;
+constexpr global_array<uint16_t, card_rating_count> card_ratings{0x803F6E10};
+constexpr global<uint8_t> keep_hidden_status{0x8013104A};
+constexpr global<uint8_t> pak_session_byte{0x80130834};
+constexpr uint32_t panel_list_items = 0x803F2987;
+constexpr uint32_t panel_list_items_b = 0x803F29AF;
+constexpr uint32_t panel_list_offsets = 0x803F295C;
+constexpr uint32_t panel_rating_offsets = 0x803F29D4;
+constexpr uint32_t panel_average_offset = 0x803F2A00;
+constexpr uint32_t panel_legend_entries = 0x803EEB34;
+constexpr uint32_t panel_value_a_entries = 0x803F2A04;
+constexpr uint32_t panel_value_a_entries_b = 0x803F2A1C;
+constexpr uint32_t panel_page2_entries = 0x803EEB3C;
+constexpr uint32_t panel_page2_palettes = 0x803EEB44;
+constexpr uint32_t panel_skill_entries = 0x803F2A34;
+constexpr uint32_t panel_skill_icon_offsets = 0x803EEB48;
+constexpr uint32_t panel_skill_marker_offsets = 0x803EEB60;
+constexpr uint32_t panel_default_player = 0x80079F30;
+constexpr uint32_t panel_default_attributes = 0x803EEB2C;
+constexpr uint32_t panel_default_name = 0x801C2218;
 
 } // namespace us::frontend::shared::ram

@@ -1038,10 +1038,14 @@ constexpr uint32_t figure_display_list_files = 0x80086DD4;
 } // namespace us::scene3d::ram
 
 // Team-record services the shared screen helpers call: a side's player records from the player
-// database, the two set-up records the title screen clears and a line-up player's name label.
+// database, the two set-up records the title screen clears, a line-up player's name label, and
+// the number and text elements of the player panel.
 namespace us::scene3d::fn {
 US_FN(load_team_player_data, 0x8002CD60);
 US_FN(clear_record_80130764, 0x8002E1CC);
 US_FN(clear_record_800ca9b0, 0x8002E1F0);
 US_FN(init_team_member_element, 0x8002C4C8);
+US_FN(init_element_style4, 0x8002BD3C);
+US_FN(init_element_style5, 0x8002BE1C);
+US_FN(init_element_from_entry, 0x8002C650);
 } // namespace us::scene3d::fn
