@@ -333,6 +333,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::name_plate_routines(),
         frontend::shared::badge_sprite_routines(),
         frontend::shared::player_panel_routines(),
+        frontend::shared::object_entrance_routines(),
     };
     return tables;
 }

@@ -77,6 +77,7 @@ routine_table plate_loader_routines();
 routine_table name_plate_routines();
 routine_table badge_sprite_routines();
 routine_table player_panel_routines();
+routine_table object_entrance_routines();
 } // namespace shared
 
 } // namespace us::frontend

@@ -297,6 +297,14 @@ US_FN(start_match_exit_38, 0x803C9CD4);
 US_FN(begin_exit_kind_0, 0x803C9CFC);
 US_FN(start_match_exit_38_b, 0x803C9D18);
 
+// Screen object entrance steppers.
+US_FN(raise_level_94, 0x803C9D34);
+US_FN(grow_object_scale_xy, 0x803C9D5C);
+US_FN(turn_object_angle_68, 0x803C9DD8);
+US_FN(step_float_64_toward_zero, 0x803C9E4C);
+US_FN(step_float_64_toward_zero_b, 0x803C9EB8);
+US_FN(is_object_entrance_running, 0x803C9F24);
+
 // Save-slot loading and the side refresh.
 US_FN(empty_hook, 0x803CB174);
 US_FN(refresh_side_team_players, 0x803CB17C);
