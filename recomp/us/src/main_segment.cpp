@@ -334,6 +334,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::badge_sprite_routines(),
         frontend::shared::player_panel_routines(),
         frontend::shared::object_entrance_routines(),
+        frontend::shared::team_presentation_routines(),
     };
     return tables;
 }

@@ -78,6 +78,7 @@ routine_table name_plate_routines();
 routine_table badge_sprite_routines();
 routine_table player_panel_routines();
 routine_table object_entrance_routines();
+routine_table team_presentation_routines();
 } // namespace shared
 
 } // namespace us::frontend

@@ -277,6 +277,10 @@ US_FN(start_player_state_script, 0x803C821C);
 US_FN(set_badge_palette_32, 0x803C82C8);
 US_FN(tint_sprite_by_side_gauge, 0x803C8560);
 US_FN(build_badge21_13, 0x803C8FE0);
+US_FN(set_team_kit_palette_first, 0x803C901C);
+US_FN(set_team_kit_palette, 0x803C9040);
+US_FN(set_team_kit_palette_second, 0x803C9094);
+US_FN(build_special_team_kit_palette, 0x803C90E8);
 US_FN(set_badge33_image, 0x803C93B4);
 US_FN(set_badge21_entry, 0x803C93F0);
 US_FN(set_badge30_image, 0x803C941C);
@@ -286,6 +290,15 @@ US_FN(set_grid_badge_palette_a, 0x803C94C0);
 US_FN(set_grid_badge_palette_b, 0x803C9504);
 US_FN(set_side_badge, 0x803C97CC);
 US_FN(set_badge19_entry, 0x803C982C);
+// Team presentation bytes.
+US_FN(set_team_bytes_b51, 0x803C985C);
+US_FN(set_special_team_bytes_b51_side0, 0x803C98D4);
+US_FN(set_special_team_bytes_b51_side1, 0x803C9938);
+US_FN(set_team_bytes_b5b, 0x803C999C);
+US_FN(set_special_team_bytes_b5b_side0, 0x803C9A14);
+US_FN(set_special_team_bytes_b5b_side1, 0x803C9A98);
+US_FN(set_database_team_bytes_b5b_side0, 0x803C9B1C);
+US_FN(set_database_team_bytes_b5b_side1, 0x803C9BB4);
 
 // Screen control helpers.
 US_FN(release_sprite_blocks_if_flag, 0x803C85C8);
@@ -521,6 +534,25 @@ constexpr uint32_t state_script_other = 0x801E58B8;
 constexpr uint32_t state_script_mode6 = 0x801E58C8;
 constexpr uint32_t state_script_plain = 0x801E58D8;
 constexpr global<uint8_t> gauge_red_setting{0x80136156};
+
+// Team presentation (the per-side bytes are the kernel's `presentation_bytes`): the special
+// teams' records (block b of side s at special_team_records + 312 s + 156 b), the block each
+// side's kit uses, the emblem tables of database teams, the colour rows, the composed kit
+// palettes per side and the database teams' kit palette codes.
+constexpr uint32_t special_team_records = 0x80130D63;
+constexpr uint32_t special_team_side_bytes = 312;
+constexpr uint32_t special_team_block_bytes = 156;
+constexpr uint32_t special_team_record_bytes = 26;
+constexpr uint32_t kit_blocks = 0x8013100B;
+constexpr uint32_t emblem_table_0 = 0x803EE90C;
+constexpr uint32_t emblem_table_1 = 0x803EE976;
+constexpr uint32_t emblem_table_2 = 0x803EE9E0;
+constexpr uint32_t emblem_table_3 = 0x803EEA4A;
+constexpr uint32_t kit_colour_rows = 0x803E32F0;
+constexpr uint32_t kit_palette_side0 = 0x803EEC54;
+constexpr uint32_t kit_palette_side1 = 0x803EEC74;
+constexpr uint32_t kit_palettes_first = 0x803F2AA0;
+constexpr uint32_t kit_palettes_second = 0x803F2B10;
 
 // The player panel: its records, the eleven ratings of the last rebuild, the byte that keeps the
 // hidden status once, and its tables (ROM data).
