@@ -335,6 +335,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::player_panel_routines(),
         frontend::shared::object_entrance_routines(),
         frontend::shared::team_presentation_routines(),
+        frontend::shared::special_member_routines(),
     };
     return tables;
 }

@@ -79,6 +79,7 @@ routine_table badge_sprite_routines();
 routine_table player_panel_routines();
 routine_table object_entrance_routines();
 routine_table team_presentation_routines();
+routine_table special_member_routines();
 } // namespace shared
 
 } // namespace us::frontend

@@ -318,6 +318,13 @@ US_FN(step_float_64_toward_zero, 0x803C9E4C);
 US_FN(step_float_64_toward_zero_b, 0x803C9EB8);
 US_FN(is_object_entrance_running, 0x803C9F24);
 
+// Special-team squad members.
+US_FN(clear_match_player_marks, 0x803CABBC);
+US_FN(clear_special_member_marks_side0, 0x803CABE0);
+US_FN(clear_special_member_marks_side1, 0x803CAC6C);
+US_FN(mark_special_squad_members, 0x803CACF8);
+US_FN(clear_lineup_flag3f_bit1, 0x803CB0FC);
+
 // Save-slot loading and the side refresh.
 US_FN(empty_hook, 0x803CB174);
 US_FN(refresh_side_team_players, 0x803CB17C);
@@ -553,6 +560,13 @@ constexpr uint32_t kit_palette_side0 = 0x803EEC54;
 constexpr uint32_t kit_palette_side1 = 0x803EEC74;
 constexpr uint32_t kit_palettes_first = 0x803F2AA0;
 constexpr uint32_t kit_palettes_second = 0x803F2B10;
+
+// Special-team squad members: the marks per side (22 bytes each), the working counts, the
+// counts as found, and the reordering's scratch byte.
+constexpr uint32_t special_member_marks = 0x80131015;
+constexpr uint32_t special_member_counts = 0x80131041;
+constexpr uint32_t special_member_counts_found = 0x80131013;
+constexpr global<uint8_t> reorder_scratch{0x803EECF2};
 
 // The player panel: its records, the eleven ratings of the last rebuild, the byte that keeps the
 // hidden status once, and its tables (ROM data).
