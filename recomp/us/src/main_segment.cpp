@@ -336,6 +336,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::object_entrance_routines(),
         frontend::shared::team_presentation_routines(),
         frontend::shared::special_member_routines(),
+        frontend::shared::strength_rating_routines(),
     };
     return tables;
 }

@@ -80,6 +80,7 @@ routine_table player_panel_routines();
 routine_table object_entrance_routines();
 routine_table team_presentation_routines();
 routine_table special_member_routines();
+routine_table strength_rating_routines();
 } // namespace shared
 
 } // namespace us::frontend

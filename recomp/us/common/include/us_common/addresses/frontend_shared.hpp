@@ -310,6 +310,24 @@ US_FN(start_match_exit_38, 0x803C9CD4);
 US_FN(begin_exit_kind_0, 0x803C9CFC);
 US_FN(start_match_exit_38_b, 0x803C9D18);
 
+// Team strength ratings.
+US_FN(compute_team_rating_a, 0x803C9FBC);
+US_FN(compute_team_rating_b, 0x803CA034);
+US_FN(sum_squad_value_a, 0x803CA0AC);
+US_FN(get_member_value_a, 0x803CA17C);
+US_FN(weigh_member_attrs_a, 0x803CA20C);
+US_FN(sum_squad_value_b, 0x803CA2C8);
+US_FN(get_member_value_b, 0x803CA398);
+US_FN(weigh_member_attrs_b, 0x803CA43C);
+US_FN(compute_team_rating_c, 0x803CA4D4);
+US_FN(get_member_value_c, 0x803CA5D8);
+US_FN(get_member_weight, 0x803CA7B0);
+US_FN(get_member_skill_count_c, 0x803CA810);
+US_FN(compute_team_rating_d, 0x803CA874);
+US_FN(get_member_value_d, 0x803CA978);
+US_FN(get_member_weight_b, 0x803CAAE8);
+US_FN(get_member_skill_count_d, 0x803CAB48);
+
 // Screen object entrance steppers.
 US_FN(raise_level_94, 0x803C9D34);
 US_FN(grow_object_scale_xy, 0x803C9D5C);
