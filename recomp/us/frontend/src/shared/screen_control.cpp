@@ -3,7 +3,7 @@
 // cursor, the pak status of the pak screens and the steps that leave the front end for a match.
 #include "us_frontend/routines.hpp"
 
-#include "held_blocks.hpp"
+#include "library_shared.hpp"
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"

@@ -3,7 +3,7 @@
 // palettes, the input lock around an animation and two alpha fades.
 #include "us_frontend/routines.hpp"
 
-#include "held_blocks.hpp"
+#include "library_shared.hpp"
 
 #include <initializer_list>
 

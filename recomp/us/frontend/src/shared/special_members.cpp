@@ -3,6 +3,8 @@
 // the side's line-up order, so that the first places hold the other members.
 #include "us_frontend/routines.hpp"
 
+#include "library_shared.hpp"
+
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/routine.hpp"
@@ -13,8 +15,6 @@ namespace {
 
 constexpr uint32_t front_end_library_section = 22;
 
-constexpr uint8_t first_special_team = 106;
-constexpr uint8_t last_special_team = 108;
 constexpr uint32_t special_member_field = 14;
 constexpr uint8_t special_flag = 0x01;
 constexpr uint8_t flag3f_bit1 = 0x02;
@@ -56,7 +56,7 @@ void scan_side(const routine& r, uint32_t side) {
     for (uint32_t i = 0; i < squad_members; i++) {
         const uint32_t data = r.call(engine::fn::get_player_data, team.squad_source(i).get(), team.squad_index(i).get());
         const uint8_t origin = r.view<player_data>(data).team_byte();
-        if (origin < first_special_team || origin > last_special_team) {
+        if (!is_special_team(origin)) {
             continue;
         }
         count(r, side) += 1;

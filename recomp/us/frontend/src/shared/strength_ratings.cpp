@@ -3,6 +3,8 @@
 // weighted average plus a third of the squad's skills, capped at 99.
 #include "us_frontend/routines.hpp"
 
+#include "library_shared.hpp"
+
 #include <initializer_list>
 
 #include "us_common/addresses/engine.hpp"
@@ -15,8 +17,6 @@ namespace {
 
 constexpr uint32_t front_end_library_section = 22;
 
-constexpr uint8_t first_special_team = 106;
-constexpr uint8_t last_special_team = 108;
 constexpr int32_t missing = -1;
 constexpr int32_t rating_step = 300;
 constexpr int32_t lowest_rating = 20;
@@ -35,7 +35,7 @@ member member_of(const routine& r) {
         return {0, 0};
     }
     const uint8_t origin = r.view<player_data>(data).team_byte();
-    if (origin >= first_special_team && origin <= last_special_team) {
+    if (is_special_team(origin)) {
         return {0, 0};
     }
     return {data, r.call<uint8_t>(engine::fn::func_800110B4, data, uint32_t{32})};

@@ -4,6 +4,8 @@
 // teams or composed from a special team's colour rows.
 #include "us_frontend/routines.hpp"
 
+#include "library_shared.hpp"
+
 #include <array>
 
 #include "us_common/addresses/frontend_shared.hpp"
@@ -15,8 +17,6 @@ namespace {
 
 constexpr uint32_t front_end_library_section = 22;
 
-constexpr uint8_t first_special_team = 106;
-constexpr uint8_t last_special_team = 108;
 constexpr uint8_t last_database_team = 105;
 constexpr uint8_t name_group_special = 22;
 constexpr uint8_t emblem_group_database = 145;
@@ -26,8 +26,6 @@ constexpr uint8_t emblem_palette_bank = 1;
 constexpr uint16_t kit_palette_bank = 39;
 constexpr uint32_t palette_colours = 16;
 constexpr uint32_t colour_row_bytes = 32;
-
-bool special(uint8_t team) { return team >= first_special_team && team <= last_special_team; }
 
 // Pair k of side s: {group or bank, index or code} at 0x80130B53 + 4k + 2s.
 void write_pair(const routine& r, uint32_t side, uint32_t k, uint8_t group, uint8_t index) {
@@ -95,8 +93,8 @@ void set_database_team_bytes_b5b_side1(uint8_t* rdram, recomp_context* ctx) {
 void dispatch(uint8_t* rdram, recomp_context* ctx, const routine_id& id, std::array<fn_addr, 4> routines) {
     const routine r(rdram, ctx, id);
     const auto [team0, team1] = r.args<uint8_t, uint8_t>();
-    r.call(special(team0) ? routines[0] : routines[1], team0);
-    r.call(special(team1) ? routines[2] : routines[3], team1);
+    r.call(is_special_team(team0) ? routines[0] : routines[1], team0);
+    r.call(is_special_team(team1) ? routines[2] : routines[3], team1);
 }
 void set_team_bytes_b51(uint8_t* rdram, recomp_context* ctx) {
     dispatch(rdram, ctx, fn::set_team_bytes_b51,

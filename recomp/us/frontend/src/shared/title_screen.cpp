@@ -3,7 +3,7 @@
 // chain of front-end task steps; the sprites' own behaviour lives with the title sprites.
 #include "us_frontend/routines.hpp"
 
-#include "held_blocks.hpp"
+#include "library_shared.hpp"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 // items with their labels, the cursor, the caption and the notice.
 #include "us_frontend/routines.hpp"
 
-#include "held_blocks.hpp"
+#include "library_shared.hpp"
 
 #include <tuple>
 
