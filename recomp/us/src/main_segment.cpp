@@ -337,6 +337,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::team_presentation_routines(),
         frontend::shared::special_member_routines(),
         frontend::shared::strength_rating_routines(),
+        frontend::shared::team_sprite_routines(),
     };
     return tables;
 }

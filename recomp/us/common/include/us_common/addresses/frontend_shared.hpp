@@ -349,6 +349,40 @@ US_FN(refresh_side_team_players, 0x803CB17C);
 US_FN(load_save_slot_items, 0x803CB1D8);
 US_FN(load_save_slot0_items, 0x803CB220);
 
+// Team and player sprite helpers.
+US_FN(make_date_digits, 0x803CF0E4);
+US_FN(show_date_digits, 0x803CF204);
+US_FN(get_competition_byte_beb6, 0x803CF394);
+US_FN(match_one_of_two, 0x803CF3A4);
+US_FN(get_user_team_code, 0x803CF3C8);
+US_FN(get_squad_member_address, 0x803CF674);
+US_FN(get_squad_member_team, 0x803CF6A8);
+US_FN(get_squad_member_index, 0x803CF6E0);
+US_FN(get_team_emblem_index, 0x803CF718);
+US_FN(set_sprite_image_group10, 0x803CF73C);
+US_FN(set_team_presentation_bytes, 0x803CF784);
+US_FN(set_symbol_image_45, 0x803CF85C);
+US_FN(set_symbol_image_60, 0x803CF884);
+US_FN(set_symbol_image_32, 0x803CF8AC);
+US_FN(set_digit_image, 0x803CF8D4);
+US_FN(set_user_team_colours, 0x803CF8FC);
+US_FN(set_user_team_marker, 0x803CF950);
+US_FN(func_803CFAA4_ovl_32F090, 0x803CFAA4);
+US_FN(set_player_position_badge, 0x803CFC00);
+US_FN(set_position_badge, 0x803CFC38);
+US_FN(get_player_data_by_bytes, 0x803CFD50);
+US_FN(store_edit_team_player_swapped, 0x803CFD70);
+US_FN(show_player_position_badge, 0x803CFD94);
+US_FN(set_position_badge_29, 0x803CFE1C);
+US_FN(show_player_name_text, 0x803CFF44);
+US_FN(set_player_name_source, 0x803D0044);
+US_FN(get_emblem_image_1_index, 0x803D00BC);
+US_FN(get_emblem_image_2_index, 0x803D00E0);
+US_FN(get_emblem_palette_1_code, 0x803D0104);
+US_FN(get_emblem_palette_2_code, 0x803D0128);
+US_FN(set_emblem_image_1, 0x803D014C);
+US_FN(set_emblem_image_2, 0x803D0210);
+
 // The plate image loader.
 US_FN(load_decoder_and_init_arena, 0x803D1C00);
 US_FN(begin_plate_loading, 0x803D1C48);
@@ -578,6 +612,16 @@ constexpr uint32_t kit_palette_side0 = 0x803EEC54;
 constexpr uint32_t kit_palette_side1 = 0x803EEC74;
 constexpr uint32_t kit_palettes_first = 0x803F2AA0;
 constexpr uint32_t kit_palettes_second = 0x803F2B10;
+
+// Team and player sprite helpers: the digit buffer, the competition header byte, the first
+// participant record, the squad table, and the alternative names.
+constexpr uint32_t digit_buffer = 0x803F6E30;
+constexpr global<uint8_t> competition_byte_beb6{0x8017BEB6};
+constexpr global<int8_t> first_participant_team{0x8017BEE8};
+constexpr uint32_t squad_table = 0x80127CC0;
+constexpr uint32_t squad_table_team_bytes = 44;
+constexpr uint32_t alternative_names = 0x800CAD90;
+constexpr uint32_t alternative_name_record_bytes = 176;
 
 // Special-team squad members: the marks per side (22 bytes each), the working counts, the
 // counts as found, and the reordering's scratch byte.
