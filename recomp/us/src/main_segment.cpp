@@ -338,6 +338,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::special_member_routines(),
         frontend::shared::strength_rating_routines(),
         frontend::shared::team_sprite_routines(),
+        frontend::shared::grid_object_routines(),
     };
     return tables;
 }

@@ -349,6 +349,20 @@ US_FN(refresh_side_team_players, 0x803CB17C);
 US_FN(load_save_slot_items, 0x803CB1D8);
 US_FN(load_save_slot0_items, 0x803CB220);
 
+// Grid objects, the special teams' name textures and screen objects.
+US_FN(create_team_grid_objects, 0x803CEF70);
+US_FN(grow_team_grid_objects, 0x803CF050);
+US_FN(create_team_grid_object, 0x803CF4BC);
+US_FN(bind_team_to_grid_object, 0x803CF524);
+US_FN(setup_task_grid_object, 0x803CF5A4);
+US_FN(place_record_grid_object, 0x803CF61C);
+US_FN(setup_screen_layers_by_category, 0x803D02D4);
+US_FN(build_special_team_name_textures, 0x803D0350);
+US_FN(queue_file_list_803f0670, 0x803D0600);
+US_FN(queue_file_list_803f0678, 0x803D0624);
+US_FN(create_record_screen_object, 0x803D1AC8);
+US_FN(rebind_record_screen_object, 0x803D1B60);
+
 // Team and player sprite helpers.
 US_FN(make_date_digits, 0x803CF0E4);
 US_FN(show_date_digits, 0x803CF204);
@@ -622,6 +636,22 @@ constexpr uint32_t squad_table = 0x80127CC0;
 constexpr uint32_t squad_table_team_bytes = 44;
 constexpr uint32_t alternative_names = 0x800CAD90;
 constexpr uint32_t alternative_name_record_bytes = 176;
+
+// Grid and screen objects: the grid objects and their zoom counter and step (ROM data, a double
+// taken as a float), the screen objects by row and column, the name textures' patterns (ROM
+// data) and images, the file they are cut from and its buffer.
+constexpr uint32_t grid_object_count = 18;
+constexpr global_array<uint32_t, grid_object_count> grid_objects{0x803F6E38};
+constexpr global<uint8_t> grid_zoom_counter{0x803F6E36};
+constexpr global<double> grid_zoom_step{0x803F6A98};
+constexpr uint32_t screen_object_rows = 6;
+constexpr uint32_t screen_objects = 0x803F6E80;
+constexpr uint32_t name_patterns = 0x803DA640;
+constexpr uint32_t special_name_textures = 0x8029AE00;
+constexpr uint32_t name_pattern_file = 0x801BE488;
+constexpr uint32_t name_pattern_buffer = 0x802617C0;
+constexpr uint32_t file_list_803f0670 = 0x803F0670;
+constexpr uint32_t file_list_803f0678 = 0x803F0678;
 
 // Special-team squad members: the marks per side (22 bytes each), the working counts, the
 // counts as found, and the reordering's scratch byte.
