@@ -339,6 +339,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::strength_rating_routines(),
         frontend::shared::team_sprite_routines(),
         frontend::shared::grid_object_routines(),
+        frontend::shared::preset_match_routines(),
     };
     return tables;
 }

@@ -70,3 +70,30 @@ private:
 };
 
 } // namespace us
+
+namespace us {
+
+// A preset match: the two teams, their formation styles, which default squad member plays in
+// each squad slot and the state bytes of every player; sixteen of them.
+struct preset_match_record : record_view<preset_match_record> {
+    static constexpr uint32_t size = 434;
+    static constexpr uint32_t count = 16;
+    static constexpr uint32_t slots = 22;
+    static constexpr uint32_t state_bytes = 6;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> team(uint32_t side) const { return element<uint8_t, 0x14, 2>(side); }
+    mem_ref<uint8_t> formation_style(uint32_t side) const { return element<uint8_t, 0x1A, 2>(side); }
+    mem_ref<uint8_t> player_number(uint32_t side, uint32_t slot) const {
+        return element<uint8_t, 0x24, 2 * slots>(slots * side + slot);
+    }
+    mem_ref<uint8_t> state(uint32_t side, uint32_t slot, uint32_t k) const {
+        return element<uint8_t, 0x50, 2 * slots * state_bytes>(slots * state_bytes * side + state_bytes * slot + k);
+    }
+};
+
+namespace ram {
+constexpr uint32_t preset_matches = 0x80281D40;
+}
+
+} // namespace us

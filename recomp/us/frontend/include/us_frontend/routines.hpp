@@ -83,6 +83,7 @@ routine_table special_member_routines();
 routine_table strength_rating_routines();
 routine_table team_sprite_routines();
 routine_table grid_object_routines();
+routine_table preset_match_routines();
 } // namespace shared
 
 } // namespace us::frontend

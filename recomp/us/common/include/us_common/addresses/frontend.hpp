@@ -1434,3 +1434,11 @@ US_FN(func_803B2658_ovl_32F090, 0x803B2658);
 US_FN(func_803B2710_ovl_32F090, 0x803B2710);
 US_FN(setup_match_from_competition_records, 0x801F8B24);
 } // namespace us::frontend::fn
+
+// Kernel routines the preset match set-up calls: a 434-byte record's match state and options
+// into the match globals, and a player number's place in a team's default squad list.
+namespace us::frontend::fn {
+US_FN(restore_match_state, 0x801BBFA0);
+US_FN(store_match_resume_record, 0x801BC18C);
+US_FN(find_in_lineup_list, 0x801BC3A4);
+} // namespace us::frontend::fn

@@ -75,6 +75,25 @@ US_FN(title_notice_sprite_step, 0x803C2E58);
 US_FN(init_title_notice_elements, 0x803C2E94);
 US_FN(title_notice_elements_step, 0x803C2EEC);
 
+// Preset match set-up.
+US_FN(setup_preset_match, 0x803C3820);
+US_FN(setup_preset_side_formation, 0x803C38D8);
+US_FN(setup_preset_squads, 0x803C3930);
+US_FN(get_preset_match_record, 0x803C3A48);
+US_FN(apply_preset_formation, 0x803C3A8C);
+US_FN(reset_preset_side_pair_bytes, 0x803C3AD8);
+US_FN(set_preset_squad_slots, 0x803C3AF8);
+US_FN(apply_preset_player_states, 0x803C3C10);
+US_FN(do_nothing_803c3d3c, 0x803C3D3C);
+US_FN(do_nothing_803c3d44, 0x803C3D44);
+US_FN(do_nothing_803c3d4c, 0x803C3D4C);
+US_FN(do_nothing_803c3d54, 0x803C3D54);
+US_FN(do_nothing_803c3d5c, 0x803C3D5C);
+US_FN(load_preset_side_players, 0x803C3D64);
+US_FN(start_preset_match, 0x803C3DC0);
+US_FN(select_preset_match, 0x803C3DE8);
+US_FN(finish_preset_lineups, 0x803C3E1C);
+
 // Title screen and main mode menu.
 US_FN(enter_title_screen, 0x803C2F84);
 US_FN(enter_title_screen_b, 0x803C2FB0);
