@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
     if (auto frame = reporter.seconds("BM_SpriteScriptFrame")) {
         std::printf("share  200 scripted sprite updates of a 16.7 ms frame   %6.3f%%\n", *frame / (1.0 / 60.0) * 100.0);
     }
+    // The player panel: one full rebuild (elements and 17 sprite steps); aim: 1% of a frame.
+    if (auto rebuild = reporter.seconds("BM_PlayerPanelRebuild")) {
+        std::printf("share  player panel rebuild of a 16.7 ms frame          %6.3f%%\n", *rebuild / (1.0 / 60.0) * 100.0);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -418,6 +418,25 @@ std::span<const routine_table> routine_tables() {
         kernel::scene_handler_routines(),
         // engine: the front-end start and the screen reset
         engine::front_end_start_routines(),
+        // the front-end library's shared screen helpers and the title screen (section 22)
+        frontend::shared::library_callback_routines(),
+        frontend::shared::screen_layer_routines(),
+        frontend::shared::screen_helper_routines(),
+        frontend::shared::screen_control_routines(),
+        frontend::shared::save_slot_routines(),
+        frontend::shared::title_screen_routines(),
+        frontend::shared::title_sprite_routines(),
+        frontend::shared::plate_loader_routines(),
+        frontend::shared::name_plate_routines(),
+        frontend::shared::badge_sprite_routines(),
+        frontend::shared::player_panel_routines(),
+        frontend::shared::object_entrance_routines(),
+        frontend::shared::team_presentation_routines(),
+        frontend::shared::special_member_routines(),
+        frontend::shared::strength_rating_routines(),
+        frontend::shared::team_sprite_routines(),
+        frontend::shared::grid_object_routines(),
+        frontend::shared::preset_match_routines(),
     };
     return tables;
 }

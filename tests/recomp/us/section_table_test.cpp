@@ -161,13 +161,19 @@ TEST(SectionTable, LoadingARangeMakesExactlyThatSectionCallable) {
             recomp::init_overlays();
             recomp::load_overlays(s.rom, static_cast<int32_t>(at), s.size);
             EXPECT_EQ(recomp::loaded_section_address(s.index), at);
+            // Where the copy lands on another section's routine, the copy's routine answers there.
+            std::set<uint32_t> copied;
+            for (size_t f = 0; f < s.function_count; f++) {
+                copied.insert(at + s.functions[f].offset);
+            }
             for (const recomp::CodeSection& other : rows) {
                 for (size_t f = 0; f < other.function_count; f++) {
                     const uint32_t vram = at + other.functions[f].offset;
                     recomp_func_t* found = recomp::find_function(static_cast<int32_t>(vram));
                     if (&other == &s) {
                         EXPECT_EQ(found, other.functions[f].native_function) << std::hex << vram;
-                    } else if (other.ram + other.functions[f].offset != vram) {
+                    } else if (other.ram + other.functions[f].offset != vram &&
+                               !copied.contains(other.ram + other.functions[f].offset)) {
                         EXPECT_EQ(recomp::find_function(static_cast<int32_t>(other.ram + other.functions[f].offset)),
                                   nullptr);
                     }

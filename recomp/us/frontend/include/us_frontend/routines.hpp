@@ -63,5 +63,27 @@ routine_table competition_step_routines();
 routine_table expansion_step_routines();
 // Entering the front end: the entry chain, the dispatcher, the restart and the save path.
 routine_table entry_chain_routines();
+// The library's shared screen helpers (section 22): the line-up callback and file-list queues,
+// the screen layers, screen and control helpers, save-slot loads and the title screen.
+namespace shared {
+routine_table library_callback_routines();
+routine_table screen_layer_routines();
+routine_table screen_helper_routines();
+routine_table screen_control_routines();
+routine_table save_slot_routines();
+routine_table title_screen_routines();
+routine_table title_sprite_routines();
+routine_table plate_loader_routines();
+routine_table name_plate_routines();
+routine_table badge_sprite_routines();
+routine_table player_panel_routines();
+routine_table object_entrance_routines();
+routine_table team_presentation_routines();
+routine_table special_member_routines();
+routine_table strength_rating_routines();
+routine_table team_sprite_routines();
+routine_table grid_object_routines();
+routine_table preset_match_routines();
+} // namespace shared
 
 } // namespace us::frontend

@@ -3,6 +3,7 @@
 // screen; and the path that first stores pending changes to the controller pak.
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/game_state.hpp"
@@ -50,7 +51,7 @@ void enter_front_end(uint8_t* rdram, recomp_context* ctx) {
 
 void step_entry_menu_tables(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_entry_menu_tables);
-    r.call(fn::load_menu_file_tables);
+    r.call(shared::fn::build_special_team_name_textures);
     wait_then(r, fn::step_entry_file_lists, 3);
 }
 
@@ -123,7 +124,7 @@ void restart_front_end(uint8_t* rdram, recomp_context* ctx) {
 
 void step_restart_menu_tables(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_restart_menu_tables);
-    r.call(fn::load_menu_file_tables);
+    r.call(shared::fn::build_special_team_name_textures);
     wait_then(r, fn::step_restart_file_list, 2);
 }
 

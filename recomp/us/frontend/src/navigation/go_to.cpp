@@ -6,6 +6,7 @@
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_frontend/routines.hpp"
@@ -104,10 +105,10 @@ void run_extra(const routine& r, extra e) {
         break;
     case extra::competition_kind_2_then_menu_tables:
         engine::ram::mode_header_byte(rdram) = 2;
-        r.call(fn::load_menu_file_tables);
+        r.call(shared::fn::build_special_team_name_textures);
         break;
     case extra::menu_tables:
-        r.call(fn::load_menu_file_tables);
+        r.call(shared::fn::build_special_team_name_textures);
         break;
     case extra::sound_1:
         r.call(fn::request_sound_1);

@@ -4,6 +4,7 @@
 #include "go_to.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_frontend/routines.hpp"
@@ -289,8 +290,8 @@ bool register_exits_and_team_bytes(const routine& r, go_to_row&) {
               0x803D34E0, 0x803AD044, 0x803D34DC, 0x803AD044>(r);
     const uint32_t side0 = engine::ram::side0_team_id(rdram);
     const uint32_t side1 = engine::ram::side1_team_id(rdram);
-    r.call(fn::set_team_bytes_b51, side0, side1);
-    r.call(fn::set_team_bytes_b58, side0, side1);
+    r.call(shared::fn::set_team_bytes_b51, side0, side1);
+    r.call(shared::fn::set_team_bytes_b5b, side0, side1);
     r.call(engine::fn::reset_bytes_8013087a);
     r.call(gfx2d::fn::prepare_team_lineups);
     return true;
@@ -302,7 +303,7 @@ bool line_up_exits(const routine& r, go_to_row&) {
     r.call(fn::func_801F4424_ovl_31B780, uint32_t{0});
     r.call(fn::func_801F4424_ovl_31B780, uint32_t{1});
     r.call(engine::fn::copy_team_orders_to_lineups);
-    r.call(fn::func_803CACF8_ovl_32F090);
+    r.call(shared::fn::mark_special_squad_members);
     r.call(engine::fn::store_lineups_to_teams);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_frontend/routines.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::frontend {
 namespace {
@@ -189,7 +190,7 @@ void choose_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
                         : 0xFFFFFFFF;
     pair = filtered(r, side, pair);
     if (!valid_pair(pair)) {
-        pair = strategy_pair(r, side, fn::replace_unfit_goalkeeper);
+        pair = strategy_pair(r, side, shared::fn::pick_order0_replacement);
     }
     if (valid_pair(pair)) {
         side_team(r, side).changed_flags() |= substitution_change;
@@ -307,7 +308,7 @@ void fix_cpu_lineup(uint8_t* rdram, recomp_context* ctx) {
             }
         }
     }
-    const uint32_t pair = strategy_pair(r, side, fn::replace_unfit_goalkeeper);
+    const uint32_t pair = strategy_pair(r, side, shared::fn::pick_order0_replacement);
     if (valid_pair(pair)) {
         r.call(fn::swap_team_lineup_slots, side, static_cast<uint8_t>(out_slot(pair)), static_cast<uint8_t>(in_slot(pair)));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -151,11 +152,11 @@ protected:
         log.add(fn::store_settings_to_save, "save settings");
         log.add(fn::reset_bytes_8013087a_and_80130881, "reset pairs");
         log.add(fn::reset_bytes_8013087a, "reset byte");
-        log.add(fn::set_team_bytes_b51, "b51");
-        log.add(fn::set_team_bytes_b58, "b58");
+        log.add(us::frontend::shared::fn::set_team_bytes_b51, "b51");
+        log.add(us::frontend::shared::fn::set_team_bytes_b5b, "b58");
         log.add(fn::func_801F4424_ovl_31B780, "orders");
         log.add(fn::copy_team_orders_to_lineups, "copy orders");
-        log.add(fn::func_803CACF8_ovl_32F090, "line-up");
+        log.add(us::frontend::shared::fn::mark_special_squad_members, "line-up");
         log.add(fn::store_lineups_to_teams, "store line-ups");
         log.add(fn::get_route_word_d, "route d");
         log.add(fn::call_task_table_entry, "exit");

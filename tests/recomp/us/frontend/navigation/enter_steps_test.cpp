@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(EnterSteps, CallOnlyTheirNeighboursInOrder) {
         {0x803B30E8, 0x802C7818, 0x803F12C4, {{fn::entry_counters_empty, "record40"}}, {"in", "out", "record40", "screen"}, {0, 0}},
         {0x803B3240, 0x802B980C, 0x803F12E8, {{fn::reset_bytes_8013087a_and_80130881, "reset pairs"}},
          {"reset pairs", "in", "out", "screen"}, {0, 0}},
-        {0x8029BBC0, 0x802C77C8, 0x802A35F4, {{fn::load_menu_file_tables, "menu tables"}}, {"in", "out", "menu tables", "screen"}, {0, 0}},
+        {0x8029BBC0, 0x802C77C8, 0x802A35F4, {{us::frontend::shared::fn::build_special_team_name_textures, "menu tables"}}, {"in", "out", "menu tables", "screen"}, {0, 0}},
         {0x8029C1C4, 0x802B980C, 0x802A3664,
          {{fn::reset_bytes_8013087a_and_80130881, "reset pairs"}, {fn::prepare_team_lineups, "line-ups"},
           {fn::clear_side_byte_pairs, "clear pairs"}},
@@ -111,7 +112,7 @@ TEST_F(EnterSteps, ValuesTheRowsSet) {
         write(c.address, c.width, c.before);
         support::RoutineStub screen(recomp::fn_addr{c.entry});
         support::RoutineStub neighbours[] = {support::RoutineStub(fn::func_801F926C_ovl_31B780),
-                                             support::RoutineStub(fn::load_menu_file_tables),
+                                             support::RoutineStub(us::frontend::shared::fn::build_special_team_name_textures),
                                              support::RoutineStub(fn::func_8001B790)};
         run(recomp::fn_addr{c.step}, root_task, 0u);
         EXPECT_EQ(read(c.address, c.width), c.after);

@@ -8,6 +8,7 @@
 
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(EntryChain, TheChainRunsFrameByFrameAndDispatchesTheEntryCode) {
     log_frames(log, {{fn::load_overlay_19, "19"},
                      {fn::load_overlays_22_26, "22/26"},
                      {fn::load_scene_group_p, "P"},
-                     {fn::load_menu_file_tables, "menu tables"},
+                     {us::frontend::shared::fn::build_special_team_name_textures, "menu tables"},
                      {fn::queue_file_list_801be470_once, "list 470"},
                      {fn::queue_file_list_801be480, "list 480"},
                      {fn::queue_file_list_80079cd8, "list cd8"},
@@ -186,7 +187,7 @@ TEST_F(EntryChain, TheRestartInMode5EntersItsScreenEightFramesLater) {
                      {fn::load_overlay_19, "19"},
                      {fn::load_overlays_22_26, "22/26"},
                      {fn::load_scene_group_p, "P"},
-                     {fn::load_menu_file_tables, "menu tables"},
+                     {us::frontend::shared::fn::build_special_team_name_textures, "menu tables"},
                      {fn::queue_file_list_801be480, "list 480"},
                      {fn::call_with_task_object, "enter"}});
     put_u8(ram::match_mode.addr, 5);

@@ -7,6 +7,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(SwapPairs, SubstitutionIsChosenForComputerSidesWithSubstitutionsLeft) {
         put_u8(ram::tactics_screen_markers.addr, c.marker);
         left.returns(c.substitutions);
         answers[fn::substitute_tired_player.addr.vram] = [&] { return c.tired; };
-        answers[fn::replace_unfit_goalkeeper.addr.vram] = [&] { return c.goalkeeper; };
+        answers[us::frontend::shared::fn::pick_order0_replacement.addr.vram] = [&] { return c.goalkeeper; };
         filtered = c.rejected;
         put_u8(team(0) + 0x11D4, 0);
         run(fn::choose_cpu_substitution, uint8_t{0});
@@ -224,7 +225,7 @@ TEST_F(SwapPairs, UnplayedMatchLineupStopsBeforeARestrictedPlayerTakesAnUnrestri
         if (!repairs.empty()) repairs.erase(repairs.begin());
         return int32_t(p);
     }));
-    answers[fn::replace_unfit_goalkeeper.addr.vram] = [] { return pair(0, 21); };
+    answers[us::frontend::shared::fn::pick_order0_replacement.addr.vram] = [] { return pair(0, 21); };
     for (const uint32_t m : {12u, 13u, 14u, 3u}) restrict(0, m, true);
     // 3 (restricted) leaves for 15: four become three; then 6 for 12 is refused.
     repairs = {pair(3, 15), pair(5, 16), pair(6, 12), pair(7, 17)};
@@ -249,7 +250,7 @@ TEST_F(SwapPairs, UnplayedMatchLineupStopsBeforeARestrictedPlayerTakesAnUnrestri
         };
     }
     repairs = {none};
-    answers[fn::replace_unfit_goalkeeper.addr.vram] = [] { return none; };
+    answers[us::frontend::shared::fn::pick_order0_replacement.addr.vram] = [] { return none; };
     run(fn::fix_cpu_lineup, int16_t{0});
     EXPECT_EQ(u8(order(0) + 6), 12);
     EXPECT_EQ((std::vector<std::string>(asked.begin(), asked.begin() + 3)),

@@ -713,6 +713,10 @@ US_FN(set_flag80148100_bit08, 0x8000C140);
 US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
+// The engine library's line and plane intersection, used by the ball's barrier bounces.
+namespace us::engine::fn {
+} // namespace us::engine::fn
+
 // The save image and its items (reset_save_slot_defaults, clear_save_image0,
 // load_all_save_items, clear_save_buffers, store_options_to_save and
 // find_byte_in_list_800d1380 are listed above).
@@ -862,4 +866,11 @@ US_FN(reset_front_end_screen, 0x8000BFD0);
 US_FN(clear_byte_80079e6c, 0x8000C2FC);
 US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
 US_FN(set_front_end_exit_kind, 0x8000DF68);
+} // namespace us::engine::fn
+
+// Engine services the shared screen helpers call: the per-screen reset, the screens' entry and
+// exit effects, the exit's wait and the front-end exit that starts a match.
+namespace us::engine::fn {
+US_FN(finish_screen_entry_effect, 0x8000C898);
+US_FN(begin_front_end_exit_kind_0, 0x8000DFD0);
 } // namespace us::engine::fn

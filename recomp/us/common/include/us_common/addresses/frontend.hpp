@@ -943,7 +943,6 @@ US_FN(substitute_tired_player, 0x803BE2F8);
 US_FN(substitute_from_reserves, 0x803BE6D8);
 US_FN(improve_after_correction, 0x803BEAA0);
 US_FN(correct_wrong_line_players, 0x803BED54);
-US_FN(replace_unfit_goalkeeper, 0x803BF044);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Tactic scores (ROM data): team factor nibbles and the two float tables they index; the change
@@ -1243,7 +1242,6 @@ US_FN(draw_side_events_with_players, 0x801FE3A0);
 US_FN(apply_random_player_changes, 0x801FE8DC);
 US_FN(reroll_lineup_attribute1, 0x801FF27C);
 // Section 22's shared screen helpers.
-US_FN(load_menu_file_tables, 0x803D0350);
 US_FN(func_803D0650_ovl_32F090, 0x803D0650);
 US_FN(skip_team_screen, 0x803D1744);
 US_FN(skip_entry_screen_a, 0x803D17C8);
@@ -1339,9 +1337,6 @@ namespace us::frontend::fn {
 US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
 US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
 US_FN(func_801F4424_ovl_31B780, 0x801F4424);
-US_FN(set_team_bytes_b51, 0x803C985C);
-US_FN(set_team_bytes_b58, 0x803C999C);
-US_FN(func_803CACF8_ovl_32F090, 0x803CACF8);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
@@ -1432,4 +1427,12 @@ US_FN(func_803B2634_ovl_32F090, 0x803B2634);
 US_FN(func_803B2658_ovl_32F090, 0x803B2658);
 US_FN(func_803B2710_ovl_32F090, 0x803B2710);
 US_FN(setup_match_from_competition_records, 0x801F8B24);
+} // namespace us::frontend::fn
+
+// Kernel routines the preset match set-up calls: a 434-byte record's match state and options
+// into the match globals, and a player number's place in a team's default squad list.
+namespace us::frontend::fn {
+US_FN(restore_match_state, 0x801BBFA0);
+US_FN(store_match_resume_record, 0x801BC18C);
+US_FN(find_in_lineup_list, 0x801BC3A4);
 } // namespace us::frontend::fn

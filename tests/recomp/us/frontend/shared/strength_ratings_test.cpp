@@ -1,0 +1,173 @@
+// Team strength ratings against a reference written from the game's description, over random
+// squads with special-team members and empty slots, with the engine's real item readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <random>
+
+#include "shared_test.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+namespace sh = us_test::sh;
+using us_test::SharedTest;
+
+constexpr uint8_t team = 40;
+constexpr uint32_t player_address(uint32_t i) { return 0x80350000 + 56 * i; }
+
+struct Member {
+    bool empty = false, special = false;
+    std::array<int, 10> items{}; // items 0-9
+    int item22 = 0, bits = 0;
+    uint32_t skills = 0;
+};
+
+int value_a(const Member& m) {
+    int w1 = 1, w2 = 0;
+    if (m.bits & 0x08) {
+        w1 = 6, w2 = 4;
+    } else if (m.bits & 0x04) {
+        w1 = 3, w2 = 1;
+    }
+    int rest = 0;
+    for (int n = 2; n <= 7; n++) {
+        rest += m.items[n];
+    }
+    return w1 * (m.items[0] + m.items[1]) + w2 * rest;
+}
+int value_b(const Member& m) {
+    int w1 = 1, w2 = 0;
+    if (m.bits & 0x01) {
+        w1 = 6, w2 = 6;
+    } else if (m.bits & 0x02) {
+        w1 = 3, w2 = 2;
+    } else if (m.bits & 0x04) {
+        w1 = 1, w2 = 1;
+    }
+    return w1 * m.items[8] + w2 * (m.items[3] + m.items[4] + m.items[5] + m.items[6]);
+}
+template <typename Value>
+int total(const std::array<Member, 22>& squad, Value value) {
+    int sum = 0, missing = 0;
+    for (const Member& m : squad) {
+        if (m.empty || m.special) {
+            missing++;
+        } else {
+            sum += value(m);
+        }
+    }
+    if (missing == 22) {
+        return 0;
+    }
+    return missing ? sum + (sum / (22 - missing)) * missing : sum;
+}
+bool back_only(const Member& m) { return (m.bits & 0x04) && !(m.bits & 0x08); }
+int skills(const Member& m) { return std::min(std::popcount(m.skills & 0x7FFFFFu), 6); }
+int rating_cd(const std::array<Member, 22>& squad, bool d) {
+    uint32_t v = 0, w = 0, k = 0;
+    for (const Member& m : squad) {
+        if (m.empty || m.special) {
+            continue;
+        }
+        const auto& i = m.items;
+        if (d) {
+            v += 8 * static_cast<int8_t>(i[8]) + 4 * i[6] + (back_only(m) ? 2 * (i[9] + i[7]) : 2 * i[3]) + i[5] + m.item22;
+        } else {
+            v += 4 * (i[0] + i[1]) + 2 * (i[2] + i[4]) + i[5] + m.item22 + 2 * (back_only(m) ? i[7] + i[9] : i[3]);
+        }
+        w += back_only(m) ? 18 : 16;
+        k += (m.bits & (d ? 0x07 : 0x0C)) ? skills(m) : 0;
+    }
+    const uint32_t avg = (w & 0xFFFF) ? (v & 0xFFFF) / (w & 0xFFFF) : 0;
+    const uint32_t r = avg + (k & 0xFF) / 3;
+    return static_cast<int>(r < 100 ? r : 99);
+}
+
+class StrengthRatings : public SharedTest {
+protected:
+    StrengthRatings() {
+        members_.does([this](uint8_t*, recomp_context* c) {
+            const uint32_t i = c->r5 & 0xFF;
+            c->r2 = (c->r4 & 0xFF) == team && !squad[i].empty ? player_address(i) : 0;
+        });
+    }
+    void write() {
+        for (uint32_t i = 0; i < 22; i++) {
+            const Member& m = squad[i];
+            const uint32_t d = player_address(i);
+            fill_rdram(d, 0, 56);
+            put_u32(d, m.skills);
+            for (uint32_t n = 0; n < 10; n++) {
+                put_u8(d + 0x20 + n, static_cast<uint8_t>(m.items[n]));
+            }
+            put_u8(d + 0x32, static_cast<uint8_t>(m.item22));
+            put_u8(d + 0x33, static_cast<uint8_t>(m.bits));
+            put_u8(d + 0x34, m.special ? 107 : 12);
+        }
+    }
+    std::array<Member, 22> squad{};
+    support::RoutineStub members_{fn::get_squad_member_data};
+};
+
+TEST_F(StrengthRatings, RatingsAgreeWithTheReferenceOverRandomSquads) {
+    std::mt19937 random(115);
+    for (int round = 0; round < 150; round++) {
+        const int special_share = round % 5 == 0 ? 100 : 15;
+        for (Member& m : squad) {
+            m = Member{};
+            m.empty = random() % 100 < 8;
+            m.special = random() % 100 < static_cast<unsigned>(special_share);
+            for (int& v : m.items) {
+                v = static_cast<int>(random() % 100);
+            }
+            m.items[8] = static_cast<int>(random() % 256);
+            m.item22 = static_cast<int>(random() % 100);
+            m.bits = static_cast<int>(random() % 16);
+            m.skills = static_cast<uint32_t>(random());
+        }
+        write();
+        const int base_a = static_cast<int>(random() % 100), base_b = static_cast<int>(random() % 100);
+        put_u8(ram::strength_table_a + team, static_cast<uint8_t>(base_a));
+        put_u8(ram::strength_table_b + team, static_cast<uint8_t>(base_b));
+        const int ta = total(squad, value_a), tb = total(squad, value_b);
+        ASSERT_EQ(run<int32_t>(sh::fn::sum_squad_value_a, team), ta) << round;
+        ASSERT_EQ(run<int32_t>(sh::fn::sum_squad_value_b, team), tb) << round;
+        for (const int delta : {0, -299, -300, 299, 300, 3000, -3000}) {
+            const uint32_t reference_a = static_cast<uint16_t>(ta - delta);
+            const int want_a = std::clamp(base_a + (ta - static_cast<int>(reference_a)) / 300, 20, 99);
+            EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_a, team, reference_a), want_a) << round << " " << delta;
+            const uint32_t reference_b = static_cast<uint16_t>(tb - delta);
+            const int want_b = std::clamp(base_b + (tb - static_cast<int>(reference_b)) / 300, 20, 99);
+            EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_b, team, reference_b), want_b) << round << " " << delta;
+        }
+        EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_c, team), rating_cd(squad, false)) << round;
+        EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_d, team), rating_cd(squad, true)) << round;
+    }
+}
+
+TEST_F(StrengthRatings, TheDescriptionsCases) {
+    // 21 special-team members and one of value 40: 40 * 22.
+    for (Member& m : squad) {
+        m = Member{};
+        m.special = true;
+    }
+    squad[9].special = false;
+    squad[9].items[0] = 40;
+    write();
+    EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_a, team), 880);
+    squad[9].special = true;
+    write();
+    EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_a, team), 0);
+    // A base of 10 with an unchanged total is clamped to 20; all missing weights give 0 plus skills.
+    put_u8(ram::strength_table_a + team, 10);
+    EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_a, team, 0u), 20);
+    EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_c, team), 0);
+    EXPECT_EQ(run<int32_t>(sh::fn::get_member_value_a, team, 9u), -1);
+    EXPECT_EQ(run<int32_t>(sh::fn::get_member_weight, team, 9u), 0);
+}
+
+} // namespace
