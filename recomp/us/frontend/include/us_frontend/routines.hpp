@@ -63,5 +63,11 @@ routine_table competition_step_routines();
 routine_table expansion_step_routines();
 // Entering the front end: the entry chain, the dispatcher, the restart and the save path.
 routine_table entry_chain_routines();
+// Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
+// input (section 26), the kernel's team manager and match-state helpers (section 17).
+routine_table swap_strategy_routines();
+routine_table tactic_decision_routines();
+routine_table scripted_input_routines();
+routine_table team_manager_routines();
 
 } // namespace us::frontend
