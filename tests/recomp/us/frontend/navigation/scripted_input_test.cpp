@@ -1,0 +1,309 @@
+// Scripted menu input of computer-managed sides: the frame-by-frame button script, the cursor
+// direction rules, the move limits and the choice of the next swap pair.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "navigation_test.hpp"
+#include "support/fatal.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+
+constexpr uint32_t pair(uint32_t a, uint32_t b) { return a << 16 | b; }
+constexpr uint32_t none = 0xFFFFFFFF;
+constexpr uint32_t script = 0x80500000;
+
+class ScriptedInput : public us_test::NavigationTest {
+protected:
+    ScriptedInput() {
+        prepared.returns(1);
+        manager = run(fn::create_child_task, root_task, fn::step_idle);
+        put_u16(manager + 0x26, 1);
+        put_u8(ram::input_script_phase.addr, 1);
+        put_u8(ram::script_start_phases.addr + 1, 1);
+        put_u32(ram::current_task.addr, manager);
+    }
+    uint16_t pressed() { return u16(ram::pressed_buttons + ram::input_record_stride); }
+    uint32_t step() { return task(manager).step().get().vram; }
+    uint32_t saved_step() { return task(manager).saved_step().get().vram; }
+    void put_script(uint32_t at, std::initializer_list<uint16_t> halves) {
+        for (uint16_t h : halves) {
+            put_u16(at, h);
+            at += 2;
+        }
+    }
+    uint16_t frame_of_script() {
+        run(fn::run_input_script, manager, script);
+        return pressed();
+    }
+
+    uint32_t manager = 0;
+    support::RoutineStub prepared{fn::get_lineups_prepared};
+};
+
+TEST_F(ScriptedInput, EachCodeIsWrittenForOneFrameAndTheNextEntryFollowsItsFrames) {
+    put_script(script, {0x0010, 3, 0x0020, 1, 0});
+    put_u32(manager + 0x30, fn::wait_for_phase3.addr.vram);
+    std::vector<uint16_t> written;
+    for (int i = 0; i < 4; i++) written.push_back(frame_of_script());
+    EXPECT_EQ(written, (std::vector<uint16_t>{0x10, 0, 0, 0x20}));
+    EXPECT_EQ(step(), fn::step_idle.addr.vram);
+    EXPECT_EQ(frame_of_script(), 0) << "the end code";
+    EXPECT_EQ(step(), fn::wait_for_phase3.addr.vram) << "the return step follows";
+    EXPECT_EQ(u16(manager + 0x2E), 0);
+
+    // A new script starts at once; the side's input lock holds it without writing anything.
+    put_u16(ram::pressed_buttons + ram::input_record_stride, 0xFFFF);
+    put_u8(ram::input_lock_bytes + 1, 1);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(frame_of_script(), 0);
+    EXPECT_EQ(u16(manager + 0x2E), 0);
+    put_u8(ram::input_lock_bytes + 1, 0);
+    EXPECT_EQ(frame_of_script(), 0x10);
+
+    // A phase change waits 10 frames before the next entry.
+    put_u16(manager + 0x2E, 0);
+    put_u16(manager + 0x2C, 0);
+    put_u8(ram::input_script_phase.addr, 2);
+    for (int i = 1; i < 10; i++) EXPECT_EQ(frame_of_script(), 0) << i;
+    EXPECT_EQ(frame_of_script(), 0x10);
+    EXPECT_EQ(static_cast<int8_t>(u8(ram::script_start_phases.addr + 1)), 2);
+}
+
+TEST_F(ScriptedInput, APlayerSideOrUnpreparedLineUpsSendTheTaskBack) {
+    put_script(script, {0x0010, 3, 0});
+    for (int c = 0; c < 2; c++) {
+        put_u16(ram::pressed_buttons + ram::input_record_stride, 0xFFFF);
+        task(manager).step() = fn::step_idle;
+        prepared.returns(c == 0 ? 0 : 1);
+        put_u8(ram::controller_use_bytes + ram::controller_use_stride, c == 0 ? 0 : 1);
+        EXPECT_EQ(frame_of_script(), 0);
+        EXPECT_EQ(step(), fn::func_801BC47C_ovl_2E0D90.addr.vram);
+    }
+}
+
+TEST_F(ScriptedInput, AScriptWithoutItsEndRunsOutOfMemoryWithAFatalMessage) {
+    support::FatalThrowScope fatal;
+    constexpr uint32_t near_end = 0xA0000000u - 8;
+    put_script(near_end, {0x0010, 1, 0x0020, 1});
+    EXPECT_FATAL(
+        {
+            for (int i = 0; i < 4; i++) run(fn::run_input_script, manager, near_end);
+        },
+        1, "run_input_script");
+}
+
+int model_list(uint8_t c, int8_t t) {
+    int d1, d2;
+    if (c == 23) {
+        d1 = t - 10, d2 = 22 - t;
+    } else if (c == 22) {
+        d1 = t + 1, d2 = 11 - t;
+    } else {
+        d1 = std::abs(static_cast<int8_t>(c) - t);
+        if (c <= 10) d2 = c < t ? 12 - t : t + 2;
+        else if (c <= 21) d2 = c < t ? 23 - t : t - 9;
+        else d2 = c < static_cast<uint8_t>(t) ? 23 - t : t - 20;
+    }
+    return static_cast<int8_t>(d2) < static_cast<int8_t>(d1) ? 1 : 0;
+}
+
+int group(uint8_t v) { return v <= 10 ? 0 : v <= 21 ? 1 : 2; }
+
+int model_second(int8_t c1, int8_t c, int8_t t) {
+    int d1 = std::abs(c - t);
+    int d2 = static_cast<uint8_t>(c) <= 21 ? 11 - d1 : -d1;
+    if (group(static_cast<uint8_t>(c1)) == group(static_cast<uint8_t>(t))) {
+        if (std::min(c, t) < c1 && c1 < std::max(c, t)) d1--;
+        else d2--;
+    }
+    return static_cast<int8_t>(d2) < static_cast<int8_t>(d1) ? 1 : 0;
+}
+
+TEST_F(ScriptedInput, DirectionChoicesFollowTheirDistanceRules) {
+    // Hand-checked: the way round wins only when it is shorter.
+    struct List {
+        int8_t c, t;
+        uint32_t round;
+    };
+    for (const List& l : {List{0, 10, 1}, List{5, 6, 0}, List{23, 21, 1}, List{22, 0, 0}, List{12, 20, 1}, List{15, 17, 0}}) {
+        EXPECT_EQ(run(fn::choose_list_direction, l.c, l.t), l.round) << int(l.c) << " " << int(l.t);
+    }
+    struct Second {
+        int8_t c1, c, t;
+        uint32_t round;
+    };
+    for (const Second& s : {Second{15, 2, 8, 1}, Second{5, 2, 8, 0}, Second{9, 2, 8, 1}, Second{5, 3, 8, 0}}) {
+        EXPECT_EQ(run(fn::choose_second_direction, s.c1, s.c, s.t), s.round) << int(s.c1) << " " << int(s.c) << " " << int(s.t);
+    }
+    // Every cursor, including the unsigned-byte rule past 23, against the model.
+    for (int c : {0, 1, 5, 10, 11, 15, 21, 22, 23, 24, 30, 100, 255}) {
+        for (int8_t t = 0; t < 24; t++) {
+            EXPECT_EQ(run(fn::choose_list_direction, static_cast<int8_t>(c), t), static_cast<uint32_t>(model_list(static_cast<uint8_t>(c), t)))
+                << c << " " << int(t);
+            for (int8_t c1 : {int8_t{0}, int8_t{4}, int8_t{9}, int8_t{12}, int8_t{20}, int8_t{22}, int8_t{23}}) {
+                EXPECT_EQ(run(fn::choose_second_direction, c1, static_cast<int8_t>(c), t),
+                          static_cast<uint32_t>(model_second(c1, static_cast<int8_t>(c), t)))
+                    << int(c1) << " " << c << " " << int(t);
+            }
+        }
+    }
+}
+
+TEST_F(ScriptedInput, CursorMovesGiveUpAtTheirLimits) {
+    support::RoutineStub first(fn::get_first_lineup_cursor);
+    support::RoutineStub second(fn::get_second_lineup_cursor);
+    put_u32(manager + 0x28, pair(3, 14));
+    first.returns(3);
+    second.returns(14);
+    struct Limit {
+        const us::routine_id& step;
+        int16_t moves;
+        int16_t selected;
+        bool gives_up;
+    };
+    const Limit limits[] = {
+        {fn::move_to_first_swap_slot, 22, 0, true},   {fn::move_to_first_swap_slot, 0, 16, true},
+        {fn::move_to_second_swap_slot, 21, 0, true},  {fn::move_to_first_swap_slot, 21, 15, false},
+        {fn::move_to_second_swap_slot, 20, 40, false},
+    };
+    for (const Limit& l : limits) {
+        put_u8(ram::substitution_screen_bytes.addr + 1, 0);
+        put_u16(manager + 0x34, static_cast<uint16_t>(l.moves));
+        put_u16(manager + 0x38, static_cast<uint16_t>(l.selected));
+        task(manager).step() = fn::step_idle;
+        run(l.step, manager, 0u);
+        EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), l.gives_up ? 1 : 0) << l.step.name << " " << l.moves;
+        if (l.gives_up) {
+            EXPECT_EQ(step(), fn::finish_side_input.addr.vram);
+        } else {
+            EXPECT_EQ(u16(manager + 0x34), 0) << "the cursor is on its slot: selected without a move";
+        }
+    }
+    // The first slot is selected with the select script; the second, taking a pitch player to
+    // the bench, with the confirm script, and the run goes on with the next pair.
+    EXPECT_EQ(u16(manager + 0x24), 6);
+    EXPECT_EQ(u16(manager + 0x38), 41);
+    EXPECT_EQ(saved_step(), fn::func_8029E6E4_ovl_3AFF70.addr.vram);
+    EXPECT_EQ(u32(manager + 0x30), fn::choose_next_swap.addr.vram);
+    put_u16(manager + 0x38, 0);
+    run(fn::move_to_first_swap_slot, manager, 0u);
+    EXPECT_EQ(u16(manager + 0x24), 5);
+    EXPECT_EQ(saved_step(), fn::func_8029E6C0_ovl_3AFF70.addr.vram);
+    EXPECT_EQ(u32(manager + 0x30), fn::move_to_second_swap_slot.addr.vram);
+}
+
+TEST_F(ScriptedInput, CursorsCrossGroupsThenMoveTheShorterWay) {
+    support::RoutineStub first(fn::get_first_lineup_cursor);
+    support::RoutineStub list(fn::choose_list_direction);
+    std::map<uint32_t, int> pressed_steps;
+    std::vector<std::unique_ptr<support::RoutineStub>> presses;
+    for (const us::routine_id* p : {&fn::func_8029E160_ovl_3AFF70, &fn::func_8029E184_ovl_3AFF70, &fn::func_8029E654_ovl_3AFF70,
+                                    &fn::func_8029E678_ovl_3AFF70, &fn::func_8029E69C_ovl_3AFF70}) {
+        presses.push_back(std::make_unique<support::RoutineStub>(*p));
+    }
+    struct Case {
+        int8_t cursor;
+        uint16_t target;
+        uint32_t direction;
+        uint32_t press;
+        bool at_once;
+    };
+    const Case cases[] = {
+        {2, 15, 0, 0x8029E160, false}, {2, 30, 0, 0x8029E184, false}, {15, 2, 0, 0x8029E184, false}, {23, 30, 0, 0x8029E160, false},
+        {2, 5, 0, 0x8029E678, true},   {7, 5, 0, 0x8029E654, true},   {2, 5, 1, 0x8029E69C, true},   {22, 5, 1, 0x8029E654, true},
+        {22, 5, 0, 0x8029E678, true},  {23, 12, 1, 0x8029E654, true},
+    };
+    for (const Case& c : cases) {
+        for (auto& p : presses) p->returns(0);
+        const std::vector<size_t> before = [&] {
+            std::vector<size_t> v;
+            for (auto& p : presses) v.push_back(p->call_count());
+            return v;
+        }();
+        put_u16(manager + 0x34, 0);
+        put_u16(manager + 0x28, c.target);
+        first.returns(static_cast<uint32_t>(c.cursor));
+        list.returns(c.direction);
+        task(manager).step() = fn::step_idle;
+        run(fn::move_to_first_swap_slot, manager, 0u);
+        EXPECT_EQ(u32(manager + 0x30), fn::move_to_first_swap_slot.addr.vram);
+        uint32_t ran = 0;
+        for (size_t i = 0; i < presses.size(); i++) {
+            if (presses[i]->call_count() != before[i]) ran = presses[i]->routine().vram;
+        }
+        if (c.at_once) {
+            EXPECT_EQ(ran, c.press) << int(c.cursor) << " " << c.target;
+        } else {
+            EXPECT_EQ(ran, 0u);
+            EXPECT_EQ(saved_step(), c.press) << int(c.cursor) << " " << c.target;
+        }
+    }
+}
+
+TEST_F(ScriptedInput, IsValidSwapPairNeedsTwoLineUpSlots) {
+    for (auto [p, valid] : {std::pair{0x00140015u, 1u}, {0x00000000u, 1u}, {0x000A0015u, 1u}, {0x00160000u, 0u}, {none, 0u},
+                            {0x000B0000u, 1u}, {0x00000016u, 0u}}) {
+        EXPECT_EQ(run(fn::is_valid_swap_pair, p), valid) << std::hex << p;
+    }
+}
+
+class NextSwap : public ScriptedInput {
+protected:
+    NextSwap() {
+        strategies.does([this](uint8_t*, recomp_context* c) {
+            const auto it = answers.find(static_cast<uint32_t>(c->r5));
+            c->r2 = static_cast<int64_t>(static_cast<int32_t>(it == answers.end() ? none : it->second));
+        });
+        filter.does([](uint8_t*, recomp_context* c) { c->r2 = c->r5; });
+        in_match.returns(1);
+        repair.returns(none);
+        wings.returns(none);
+    }
+    std::map<uint32_t, uint32_t> answers;
+    support::RoutineStub strategies{fn::run_swap_strategy};
+    support::RoutineStub filter{fn::filter_swap_pair};
+    support::RoutineStub copy_a{fn::copy_squad_bytes_a};
+    support::RoutineStub copy_b{fn::copy_squad_bytes_b};
+    support::RoutineStub in_match{fn::is_match_scene_mode_set};
+    support::RoutineStub repair{fn::find_formation_repair};
+    support::RoutineStub wings{fn::find_wing_swap};
+    support::RoutineStub left{fn::clamp_team_value_by_attr7};
+    support::RoutineStub push{fn::push_recent_swap};
+};
+
+TEST_F(NextSwap, WithNoSubstitutionsLeftATiredPlayersPairIsDroppedButARepairIsKept) {
+    answers[fn::substitute_tired_player.addr.vram] = pair(4, 15);
+    answers[fn::replace_unfit_goalkeeper.addr.vram] = pair(0, 3);
+    struct Case {
+        uint32_t left;
+        uint32_t repair;
+        uint32_t pushed;
+    };
+    for (const Case& c : {Case{0, none, pair(0, 3)}, Case{1, none, pair(4, 15)}, Case{0, pair(2, 5), pair(2, 5)}}) {
+        left.returns(c.left);
+        repair.returns(c.repair);
+        run(fn::choose_next_swap, manager, 0u);
+        ASSERT_FALSE(push.calls().empty());
+        EXPECT_EQ(std::get<1>(push.calls().back().args<uint8_t, uint32_t>()), c.pushed) << c.left << " " << std::hex << c.repair;
+        EXPECT_EQ(u32(manager + 0x28), c.pushed);
+        EXPECT_EQ(saved_step(), fn::move_to_first_swap_slot.addr.vram);
+    }
+    // Nothing valid at all closes the run; so does the team's skip bit, asking nothing.
+    answers.clear();
+    left.returns(3);
+    repair.returns(none);
+    run(fn::choose_next_swap, manager, 0u);
+    EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), 1);
+    EXPECT_EQ(saved_step(), fn::finish_side_input.addr.vram);
+    const size_t asked = strategies.call_count();
+    put_u32(0x801A92B4u + 0xEA4, 0x2000000);
+    run(fn::choose_next_swap, manager, 0u);
+    EXPECT_EQ(strategies.call_count(), asked);
+    EXPECT_EQ(u32(0x801A92B4u + 0xEA4), 0u);
+}
+
+} // namespace
