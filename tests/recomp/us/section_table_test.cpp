@@ -151,6 +151,15 @@ TEST(SectionTable, RowsRoutinesAndAddressConstantsAgree) {
     }
 }
 
+// Whether a routine of section s, copied to `at`, begins at the address: a shifted copy may
+// land one of its routines on another section's.
+bool holds_function(const recomp::CodeSection& s, uint32_t at, uint32_t address) {
+    for (size_t f = 0; f < s.function_count; f++) {
+        if (at + s.functions[f].offset == address) return true;
+    }
+    return false;
+}
+
 // Loading one section's ROM range makes exactly its routines callable, wherever it is copied.
 TEST(SectionTable, LoadingARangeMakesExactlyThatSectionCallable) {
     us::register_sections_a();
@@ -167,9 +176,9 @@ TEST(SectionTable, LoadingARangeMakesExactlyThatSectionCallable) {
                     recomp_func_t* found = recomp::find_function(static_cast<int32_t>(vram));
                     if (&other == &s) {
                         EXPECT_EQ(found, other.functions[f].native_function) << std::hex << vram;
-                    } else if (other.ram + other.functions[f].offset != vram) {
-                        EXPECT_EQ(recomp::find_function(static_cast<int32_t>(other.ram + other.functions[f].offset)),
-                                  nullptr);
+                    } else if (const uint32_t home = other.ram + other.functions[f].offset;
+                               home != vram && !holds_function(s, at, home)) {
+                        EXPECT_EQ(recomp::find_function(static_cast<int32_t>(home)), nullptr) << std::hex << home;
                     }
                 }
             }
