@@ -1,6 +1,6 @@
 #pragma once
 // The locals of a computer side's manager task, which its main step in the kernel and the
-// scripted input steps of section 26 share, and the pair test both use.
+// scripted input steps of section 26 share.
 #include <cstdint>
 
 #include "us_common/addresses/frontend.hpp"
@@ -33,9 +33,6 @@ struct manager_task : record_view<manager_task> {
         position() = 0;
     }
 };
-
-// Both halves are line-up slots 0-21.
-inline bool swap_pair_valid(uint32_t pair) { return (pair >> 17) <= 10 && (pair & 0xFFFE) < squad_members; }
 
 inline uint32_t checked_side(const routine& r, int8_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");

@@ -165,16 +165,16 @@ uint32_t strategy_pair(const routine& r, int8_t s, const routine_id& strategy) {
 uint32_t match_swap(const routine& r, const manager_task& t, int8_t s, const team_record& team) {
     const uint8_t side = static_cast<uint8_t>(s);
     t.pair() = r.call<uint32_t>(fn::find_formation_repair, side, uint8_t{0});
-    if (!swap_pair_valid(t.pair())) {
+    if (!tactics::valid_pair(t.pair())) {
         if (r.call<uint32_t>(engine::fn::clamp_team_value_by_attr7, s) != 0) {
             t.pair() = strategy_pair(r, s, fn::correct_wrong_line_players);
-            if (!swap_pair_valid(t.pair())) {
+            if (!tactics::valid_pair(t.pair())) {
                 t.pair() = strategy_pair(r, s, fn::substitute_tired_player);
             }
-            if (!swap_pair_valid(t.pair())) {
+            if (!tactics::valid_pair(t.pair())) {
                 t.pair() = r.call<uint32_t>(fn::find_wing_swap, side, uint8_t{0});
             }
-            if (!swap_pair_valid(t.pair()) && (team.flags_ea4() & stored_pair_wanted) != 0) {
+            if (!tactics::valid_pair(t.pair()) && (team.flags_ea4() & stored_pair_wanted) != 0) {
                 team.flags_ea4() |= skip_swap_run;
                 t.pair() = stored_pair(r, team);
             }
@@ -183,7 +183,7 @@ uint32_t match_swap(const routine& r, const manager_task& t, int8_t s, const tea
         }
     }
     t.pair() = r.call<uint32_t>(fn::filter_swap_pair, side, t.pair().get());
-    if (!swap_pair_valid(t.pair())) {
+    if (!tactics::valid_pair(t.pair())) {
         t.pair() = strategy_pair(r, s, fn::replace_unfit_goalkeeper);
     }
     return t.pair();
@@ -214,11 +214,11 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
         t.pair() = ram::players_setting(rdram) == 8 ? none : strategy_pair(r, s, fn::substitute_from_reserves);
-        if (!swap_pair_valid(t.pair())) {
+        if (!tactics::valid_pair(t.pair())) {
             t.pair() = strategy_pair(r, s, fn::replace_unfit_goalkeeper);
         }
     }
-    if (swap_pair_valid(t.pair())) {
+    if (tactics::valid_pair(t.pair())) {
         r.call(fn::push_recent_swap, static_cast<uint8_t>(s), t.pair().get());
         team.flags_ea4() &= ~stored_pair_wanted;
         r.call(fn::goto_step_now, fn::move_to_first_choice);
@@ -231,7 +231,7 @@ void is_valid_swap_pair(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_valid_swap_pair);
     const auto pair = r.arg<uint32_t>();
     r.call(engine::fn::is_match_scene_mode_set);
-    r.ret(swap_pair_valid(pair) ? 1 : 0);
+    r.ret(tactics::valid_pair(pair) ? 1 : 0);
 }
 
 void kernel_return_zero(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::kernel_return_zero).ret(0); }

@@ -91,9 +91,6 @@ void fill_unfit_bench_slot(uint8_t* rdram, recomp_context* ctx) {
 // match and the situation, lowered when substitutions run short.
 int32_t tired_threshold(const routine& r, int8_t side) {
     const team_record team = side_team(r, side);
-    if ((team.flags_ea4() & no_threshold_bit) != 0) {
-        return 1000000;
-    }
     const bool scene_11 = r.call<uint32_t>(gfx2d::fn::test_scene_mode_11_period) != 0;
     int32_t m = scene_11 ? 0 : 6;
     const uint32_t left = r.call<uint32_t>(engine::fn::clamp_team_value_by_attr7, side);
@@ -106,6 +103,9 @@ int32_t tired_threshold(const routine& r, int8_t side) {
     }
     if (scene_11 && left == 2) {
         m -= 4;
+    }
+    if ((team.flags_ea4() & no_threshold_bit) != 0) {
+        return 1000000;
     }
     const int32_t mean = r.call<int32_t>(fn::team_mean_score, side);
     const uint32_t phase = r.call<uint32_t>(fn::get_time_phase);
