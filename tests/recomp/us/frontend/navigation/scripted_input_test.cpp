@@ -2,7 +2,9 @@
 // direction rules, the move limits and the choice of the next swap pair.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 #include <map>
 
 #include "navigation_test.hpp"
@@ -241,6 +243,154 @@ TEST_F(ScriptedInput, CursorsCrossGroupsThenMoveTheShorterWay) {
             EXPECT_EQ(ran, 0u);
             EXPECT_EQ(saved_step(), c.press) << int(c.cursor) << " " << c.target;
         }
+    }
+}
+
+TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
+    support::RoutineStub played(fn::run_input_script);
+    constexpr uint32_t manager_step = 0x801BC47C, wait = 0x1, none_step = 0x2;
+    struct Case {
+        const us::routine_id& step;
+        int8_t phase;
+        uint32_t next;   // the task's step after it, or `wait` for a 32-frame wait on 0x8029F04C
+        uint32_t script; // played with the return step below
+        uint32_t return_step;
+    };
+    const Case cases[] = {
+        {fn::finish_side_input, 1, manager_step, 0, 0},
+        {fn::finish_side_input, 2, 0x8029EF70, 0, 0},
+        {fn::finish_side_input, 3, none_step, 0x802A3804, 0x8029EF40},
+        {fn::finish_side_input, -1, wait, 0, 0},
+        {fn::finish_side_input, 5, wait, 0, 0},
+        {fn::func_8029EF70_ovl_3AFF70, 1, manager_step, 0, 0},
+        {fn::func_8029EF70_ovl_3AFF70, 2, none_step, 0x802A381C, 0x8029F01C},
+        {fn::func_8029EF70_ovl_3AFF70, 3, 0x8029E7BC, 0, 0},
+        {fn::func_8029EF70_ovl_3AFF70, 0, wait, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, -1, manager_step, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, 1, manager_step, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, 2, 0x8029EF70, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, 3, 0x8029E7BC, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, 0, manager_step, 0, 0},
+        {fn::func_8029F04C_ovl_3AFF70, 4, manager_step, 0, 0},
+    };
+    put_u8(ram::current_side.addr, 1);
+    for (const Case& c : cases) {
+        put_u8(ram::input_script_phase.addr, static_cast<uint8_t>(c.phase));
+        put_u8(ram::substitution_screen_bytes.addr + 1, 0);
+        put_u32(manager + 0x30, 0);
+        task(manager).step() = fn::step_idle;
+        const size_t before = played.call_count();
+        run(c.step, manager, 0u);
+        const std::string what = std::string(c.step.name) + " phase " + std::to_string(c.phase);
+        if (c.next == wait) {
+            EXPECT_EQ(saved_step(), 0x8029F04Cu) << what;
+            EXPECT_EQ(task(manager).wait(), 32) << what;
+        } else if (c.next != none_step) {
+            EXPECT_EQ(step(), c.next) << what;
+        }
+        EXPECT_EQ(played.call_count() - before, c.script != 0 ? 1u : 0u) << what;
+        if (c.script != 0) {
+            EXPECT_EQ(std::get<1>(played.calls().back().args<uint32_t, uint32_t>()), c.script) << what;
+            EXPECT_EQ(u32(manager + 0x30), c.return_step) << what;
+        }
+        const bool closes = c.step.addr.vram == 0x8029F04C && (c.phase == 0 || c.phase > 3);
+        EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), closes ? 1 : 0) << what;
+        if (closes) EXPECT_EQ(u8(ram::input_script_phase.addr), 0) << what;
+    }
+    // Only the side the screens show moves on.
+    put_u8(ram::current_side.addr, 0);
+    put_u8(ram::input_script_phase.addr, 1);
+    task(manager).step() = fn::step_idle;
+    run(fn::finish_side_input, manager, 0u);
+    EXPECT_EQ(step(), fn::step_idle.addr.vram);
+}
+
+TEST_F(ScriptedInput, TheRoleSlotIsTheSavedPlayersElseTheHighestRoleCode) {
+    support::RoutineStub copy_a(fn::copy_squad_bytes_a), copy_b(fn::copy_squad_bytes_b);
+    std::array<int8_t, 11> code{};
+    uint32_t ineligible = 99;
+    support::RoutineStub eligible(fn::is_slot_player_eligible, [&](uint8_t*, recomp_context* c) { c->r2 = c->r5 == ineligible ? 0 : 1; });
+    support::RoutineStub codes(fn::dispatch_player_code, [&](uint8_t*, recomp_context* c) {
+        c->r2 = static_cast<uint8_t>(code[static_cast<uint32_t>(c->r5) - 30]);
+    });
+    constexpr uint32_t team = 0x801A92B4;
+    for (uint32_t i = 0; i < 11; i++) put_u8(team + 0x6DC + i, static_cast<uint8_t>(30 + i));
+    put_u8(ram::current_side.addr, 1);
+    put_u8(ram::input_script_phase.addr, 2);
+    struct Case {
+        int8_t saved;
+        std::array<int8_t, 11> codes;
+        uint32_t ineligible;
+        uint8_t held; // team byte +0xE48
+        int8_t pick;
+        bool moves;
+    };
+    const Case cases[] = {
+        {34, {9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0}, 99, 0, 4, true},
+        {34, {9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0}, 99, 4, 4, false},
+        {-1, {1, 5, 7, 7, -3, 0, 0, 0, 0, 0, 0}, 99, 0, 2, true},
+        {-1, {1, 5, 7, 7, -3, 0, 0, 0, 0, 0, 0}, 2, 0, 3, true},
+        {-1, {0, -5, 0, -100, 0, 0, 0, 0, 0, 0, 0}, 99, 0, -1, false},
+        {34, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        put_u8(ram::saved_role_players.addr, static_cast<uint8_t>(c.saved));
+        code = c.codes;
+        ineligible = c.ineligible;
+        put_u8(team + 0xE48, c.held);
+        task(manager).step() = fn::step_idle;
+        run(fn::start_role_slot_choice, manager, 0u);
+        EXPECT_EQ(static_cast<int8_t>(u8(ram::chosen_role_slot.addr)), c.pick) << int(c.saved) << " " << c.ineligible;
+        if (c.moves) {
+            EXPECT_EQ(saved_step(), fn::move_to_role_menu.addr.vram);
+        } else {
+            EXPECT_EQ(step(), fn::func_8029EF70_ovl_3AFF70.addr.vram);
+        }
+    }
+    EXPECT_EQ(copy_a.call_count(), copy_b.call_count());
+}
+
+TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
+    int32_t page = 0;
+    support::RoutineStub page_getter(fn::get_team_menu_page, [&page](uint8_t*, recomp_context* c) { c->r2 = page; });
+    support::RoutineStub port(fn::test_port_table_entry);
+    struct Start {
+        int8_t phase;
+        int32_t page;
+        uint32_t slow;
+        uint32_t next;
+        int16_t wait;
+    };
+    const Start starts[] = {
+        {2, 0, 0, 0x801BC47C, 0}, {1, 3, 0, 0x8029E72C, 2}, {1, 0, 0, 0x8029DB18, 13}, {1, 0, 1, 0x8029DB18, 64},
+    };
+    for (const Start& c : starts) {
+        put_u8(ram::input_script_phase.addr, static_cast<uint8_t>(c.phase));
+        page = c.page;
+        port.returns(c.slow);
+        task(manager).step() = fn::step_idle;
+        run(fn::start_phase1_input, manager, 0u);
+        if (c.wait == 0) {
+            EXPECT_EQ(step(), c.next);
+        } else {
+            EXPECT_EQ(saved_step(), c.next) << c.page << c.slow;
+            EXPECT_EQ(task(manager).wait(), c.wait) << c.page << c.slow;
+        }
+    }
+    struct Page {
+        int32_t page;
+        uint32_t next;
+        int16_t stage;
+    };
+    for (const Page& c : {Page{1, 0x8029DC3C, 1}, Page{0, 0x8029E774, 0}, Page{-2, 0x8029E774, 0}, Page{2, 0x8029E750, 0},
+                          Page{4, 0x8029E750, 0}, Page{5, 0x8029E798, 0}}) {
+        page = c.page;
+        put_u16(manager + 0x24, 0);
+        put_u32(manager + 0x30, 0);
+        run(fn::move_to_first_choice, manager, 0u);
+        EXPECT_EQ(saved_step(), c.next) << c.page;
+        EXPECT_EQ(u16(manager + 0x24), static_cast<uint16_t>(c.stage)) << c.page;
+        EXPECT_EQ(u32(manager + 0x30), c.stage == 1 ? 0u : fn::move_to_first_choice.addr.vram) << c.page;
     }
 }
 
