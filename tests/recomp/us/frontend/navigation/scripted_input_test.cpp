@@ -394,6 +394,60 @@ TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
     }
 }
 
+// The swap chain on the live task kernel against a model of the line-up screen: each script
+// presses one button the screen applies in the same frame to the cursor in use.
+TEST_F(ScriptedInput, TheSwapChainWalksBothCursorsOntoThePairAndSelectsIt) {
+    constexpr uint32_t screen_step = 0x80370200;
+    constexpr uint16_t cross_a = 0x01, cross_b = 0x02, back = 0x08, forward = 0x10, round = 0x20, select = 0x40, confirm = 0x80;
+    const std::pair<uint32_t, uint16_t> scripts[] = {
+        {0x802A379C, cross_a}, {0x802A37A4, cross_b}, {0x802A37B4, back}, {0x802A37BC, forward},
+        {0x802A37C4, round},   {0x802A37CC, select},  {0x802A37D4, confirm},
+    };
+    for (auto [at, code] : scripts) put_script(at, {code, 1, 0});
+    int8_t cursor[2] = {0, 0};
+    int active_cursor = 0;
+    std::vector<uint16_t> presses;
+    support::RoutineStub screen(recomp::fn_addr{screen_step}, [&](uint8_t*, recomp_context*) {
+        const uint16_t code = pressed();
+        if (code == 0) return;
+        presses.push_back(code);
+        int8_t& c = cursor[active_cursor];
+        const bool pitch = c <= 10 || c == 22;
+        if (code == forward) c++;
+        if (code == back) c--;
+        if (code == round) c = pitch ? 0 : 11;
+        if (code == cross_a || code == cross_b) c = pitch ? 11 : 0;
+        if ((code == select || code == confirm) && active_cursor == 0) {
+            cursor[1] = cursor[0];
+            active_cursor = 1;
+        }
+    });
+    support::RoutineStub first(fn::get_first_lineup_cursor, [&](uint8_t*, recomp_context* c) { c->r2 = cursor[0]; });
+    support::RoutineStub second(fn::get_second_lineup_cursor, [&](uint8_t*, recomp_context* c) { c->r2 = cursor[1]; });
+    support::RoutineStub in_match(fn::is_match_scene_mode_set);
+    support::RoutineStub strategies(fn::run_swap_strategy, [](uint8_t*, recomp_context* c) { c->r2 = -1; });
+    support::RoutineStub filter(fn::filter_swap_pair, [](uint8_t*, recomp_context* c) { c->r2 = c->r5; });
+    support::RoutineStub copy_a(fn::copy_squad_bytes_a), copy_b(fn::copy_squad_bytes_b);
+    support::RoutineStub finish(fn::finish_side_input);
+
+    // The screen task is older, so it runs after the manager in each frame.
+    run(fn::init_fe_task_pool, fn::step_idle);
+    run(fn::create_child_task, root_task, screen_step);
+    manager = run(fn::create_child_task, root_task, fn::move_to_first_swap_slot);
+    put_u16(manager + 0x26, 1);
+    put_u32(manager + 0x28, pair(3, 14));
+    put_u8(ram::current_side.addr, 1);
+    put_u8(ram::input_script_phase.addr, 3);
+    put_u8(ram::script_start_phases.addr + 1, 3);
+    frames_run(120);
+    EXPECT_EQ(presses, (std::vector<uint16_t>{forward, forward, forward, select, cross_a, forward, forward, forward, confirm}));
+    EXPECT_EQ(cursor[0], 3);
+    EXPECT_EQ(cursor[1], 14);
+    EXPECT_EQ(u16(manager + 0x38), 1) << "one pair selected";
+    EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), 1) << "no further pair closes the run";
+    EXPECT_GE(finish.call_count(), 1u);
+}
+
 TEST_F(ScriptedInput, IsValidSwapPairNeedsTwoLineUpSlots) {
     for (auto [p, valid] : {std::pair{0x00140015u, 1u}, {0x00000000u, 1u}, {0x000A0015u, 1u}, {0x00160000u, 0u}, {none, 0u},
                             {0x000B0000u, 1u}, {0x00000016u, 0u}}) {
