@@ -385,6 +385,11 @@ std::span<const routine_table> routine_tables() {
         // the front-end kernel's expansion-memory entry and exit steps (section 17)
         frontend::expansion_step_routines(),
         frontend::entry_chain_routines(),
+        // Computer-managed sides.
+        frontend::swap_strategy_routines(),
+        frontend::tactic_decision_routines(),
+        frontend::scripted_input_routines(),
+        frontend::team_manager_routines(),
         // the expansion-memory front end: sections 61, 64 and 65
         expansion::hires_routines(),
         expansion::creation_commit_routines(),

@@ -85,5 +85,11 @@ routine_table team_sprite_routines();
 routine_table grid_object_routines();
 routine_table preset_match_routines();
 } // namespace shared
+// Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
+// input (section 26), the kernel's team manager and match-state helpers (section 17).
+routine_table swap_strategy_routines();
+routine_table tactic_decision_routines();
+routine_table scripted_input_routines();
+routine_table team_manager_routines();
 
 } // namespace us::frontend

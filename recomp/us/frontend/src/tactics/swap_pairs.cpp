@@ -19,8 +19,6 @@ constexpr uint16_t restricted_bit = 0x8000;
 constexpr uint32_t side_preference_item = 10;
 constexpr int8_t wing = 20;
 
-// Both halves are line-up slots 0-21.
-bool valid_pair(uint32_t pair) { return (pair >> 17) <= 10 && (pair & 0xFFFE) < squad_members; }
 uint32_t out_slot(uint32_t pair) { return pair >> 16; }
 uint32_t in_slot(uint32_t pair) { return pair & 0xFFFF; }
 

@@ -86,6 +86,9 @@ inline bool manual_side(const routine& r, int32_t side) {
     return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * static_cast<uint32_t>(side), 1)[0] != 0;
 }
 
+// A squad change (high half out, low half in): valid when both halves are line-up slots 0-21.
+inline bool valid_pair(uint32_t pair) { return (pair >> 17) <= 10 && (pair & 0xFFFE) < squad_members; }
+
 // Exchanges n bytes at a with n bytes at b.
 inline void swap_bytes(const routine& r, uint32_t a, uint32_t b, uint32_t n) {
     const mem_span<uint8_t> x = r.span<uint8_t>(a, n);

@@ -1436,3 +1436,108 @@ US_FN(restore_match_state, 0x801BBFA0);
 US_FN(store_match_resume_record, 0x801BC18C);
 US_FN(find_in_lineup_list, 0x801BC3A4);
 } // namespace us::frontend::fn
+// Computer-managed sides: the squad-change strategies' data, the formation and strategy
+// decisions, the kernel's team manager with its match-state helpers, and the scripted menu input
+// of section 26.
+namespace us::frontend::fn {
+US_FN(decide_formation_change, 0x803B7268);
+US_FN(apply_decided_formation, 0x803B7E34);
+US_FN(decide_strategy_change, 0x803B82E0);
+US_FN(apply_decided_strategy, 0x803B891C);
+// Kernel (section 17): match-state helpers, the manager and its menu drivers, the bookkeeping.
+US_FN(restore_match_times, 0x801BC098);
+US_FN(set_match_team_pointer, 0x801BC118);
+US_FN(set_match_position_values, 0x801BC154);
+US_FN(func_801BC1E0_ovl_2E0D90, 0x801BC1E0);
+US_FN(restore_side_flags, 0x801BC1E8);
+US_FN(restore_team_rating, 0x801BC2A4);
+US_FN(restore_saved_role_slots, 0x801BC2E4);
+US_FN(restore_saved_fifth_role_slot, 0x801BC35C);
+US_FN(is_valid_swap_pair, 0x801BC400);
+US_FN(kernel_return_zero, 0x801BC474);
+US_FN(func_801BC47C_ovl_2E0D90, 0x801BC47C);
+US_FN(step_cpu_formation_input, 0x801BC948);
+US_FN(step_cpu_wait_menu_then_swap, 0x801BCA0C);
+US_FN(step_cpu_strategy_input, 0x801BCA60);
+US_FN(step_cpu_marking_input, 0x801BCB24);
+US_FN(step_cpu_wait_menu_closed, 0x801BCBC8);
+US_FN(step_cpu_substitution, 0x801BCC10);
+US_FN(check_cpu_change_timer, 0x801BCFB4);
+US_FN(note_cpu_side_changes, 0x801BD0BC);
+US_FN(check_team_change_flags, 0x801BD164);
+US_FN(check_side_change_ready, 0x801BD230);
+// Section 26: the scripted input steps.
+US_FN(start_phase1_input, 0x8029DA70);
+US_FN(run_phase1_script, 0x8029DB18);
+US_FN(move_to_first_choice, 0x8029DB8C);
+US_FN(run_phase2_confirm_script, 0x8029DC3C);
+US_FN(wait_for_phase2, 0x8029DC84);
+US_FN(move_to_second_choice, 0x8029DCD4);
+US_FN(run_phase3_script, 0x8029DDEC);
+US_FN(wait_for_phase3, 0x8029DE4C);
+US_FN(move_to_first_swap_slot, 0x8029DEDC);
+US_FN(func_8029E160_ovl_3AFF70, 0x8029E160);
+US_FN(func_8029E184_ovl_3AFF70, 0x8029E184);
+US_FN(move_to_second_swap_slot, 0x8029E1A8);
+US_FN(choose_next_swap, 0x8029E3FC);
+US_FN(func_8029E630_ovl_3AFF70, 0x8029E630);
+US_FN(func_8029E654_ovl_3AFF70, 0x8029E654);
+US_FN(func_8029E678_ovl_3AFF70, 0x8029E678);
+US_FN(func_8029E69C_ovl_3AFF70, 0x8029E69C);
+US_FN(func_8029E6C0_ovl_3AFF70, 0x8029E6C0);
+US_FN(func_8029E6E4_ovl_3AFF70, 0x8029E6E4);
+US_FN(func_8029E708_ovl_3AFF70, 0x8029E708);
+US_FN(func_8029E72C_ovl_3AFF70, 0x8029E72C);
+US_FN(func_8029E750_ovl_3AFF70, 0x8029E750);
+US_FN(func_8029E774_ovl_3AFF70, 0x8029E774);
+US_FN(func_8029E798_ovl_3AFF70, 0x8029E798);
+US_FN(finish_side_input, 0x8029E7BC);
+US_FN(start_role_slot_choice, 0x8029E86C);
+US_FN(move_to_role_menu, 0x8029E930);
+US_FN(choose_list_direction, 0x8029EB84);
+US_FN(choose_second_direction, 0x8029EC84);
+US_FN(move_to_role_slot, 0x8029EE10);
+US_FN(func_8029EF14_ovl_3AFF70, 0x8029EF14);
+US_FN(func_8029EF40_ovl_3AFF70, 0x8029EF40);
+US_FN(func_8029EF70_ovl_3AFF70, 0x8029EF70);
+US_FN(func_8029F01C_ovl_3AFF70, 0x8029F01C);
+US_FN(func_8029F04C_ovl_3AFF70, 0x8029F04C);
+US_FN(check_input_script_abort, 0x8029F0EC);
+US_FN(run_input_script, 0x8029F14C);
+// Overlay 34's team-menu getters and overlay 36's line-up cursors.
+US_FN(get_team_menu_page, 0x802BAB78);
+US_FN(get_team_menu_open, 0x802BAB90);
+US_FN(get_first_lineup_cursor, 0x802D1F64);
+US_FN(get_second_lineup_cursor, 0x802D1F74);
+US_FN(get_lineup_menu_choice, 0x802D1F84);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Per side: the marker the tired-player and wrong-line strategies leave for the follow-up.
+constexpr global_array<uint8_t, 2> follow_up_markers{0x80130A1C};
+// The tired-player threshold's weights by time phase and by match situation (ROM data).
+constexpr uint32_t tired_phase_weights = 0x803F1750;
+constexpr uint32_t tired_situation_weights = 0x803F1758;
+// The decisions' factor tables: by substitutions left, by rating step, and late categories.
+constexpr uint32_t substitutions_left_factors = 0x803D37CC;
+constexpr uint32_t rating_factors = 0x803D37DC;
+constexpr global<double> late_category_factor{0x803F15E0};
+// The manager: its job per side; the phase of the pre-match screens the scripts watch.
+constexpr global_array<uint8_t, 2> manager_jobs{0x80130B38};
+constexpr global<int8_t> input_script_phase{0x80130880};
+// The input records' pressed-buttons field, 28 bytes per side.
+constexpr uint32_t pressed_buttons = 0x80148094;
+constexpr uint32_t input_record_stride = 28;
+// Section 26's data: the phase each side's script last started in, the chosen role slot.
+constexpr global_array<int8_t, 2> script_start_phases{0x802A1E00};
+constexpr global<int8_t> chosen_role_slot{0x802A3850};
+// The scripts of the kernel's menu drivers.
+constexpr uint32_t formation_menu_script = 0x801E59A4;
+constexpr uint32_t strategy_menu_script = 0x801E59AC;
+constexpr uint32_t marking_menu_script = 0x801E59B4;
+// Match-state helpers: the resume record and the mode byte the times are raised by.
+constexpr uint32_t match_resume_record = 0x80131070;
+constexpr uint32_t lineup_lists = 0x8007D020;
+constexpr global<uint8_t> resume_time_mode{0x80130AD0};
+constexpr global<uint8_t> match_scene_byte{0x800A0860};
+constexpr global<uint8_t> match_period_byte{0x800A0910};
+} // namespace us::frontend::ram
