@@ -340,6 +340,10 @@ std::span<const routine_table> routine_tables() {
         expansion::variant_stage_routines(),
         expansion::text_stage_routines(),
         expansion::text_editing_routines(),
+        // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
+        gfx2d::substitution_routines(),
+        gfx2d::marker_list_routines(),
+        gfx2d::player_marker_routines(),
     };
     return tables;
 }

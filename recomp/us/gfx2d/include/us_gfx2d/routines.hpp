@@ -20,5 +20,9 @@ routine_table element_routines();
 routine_table rumble_routines();
 routine_table lineup_routines();
 routine_table match_time_routines();
+// Match support: computer substitutions, player-marker lists and palettes, marker objects.
+routine_table substitution_routines();
+routine_table marker_list_routines();
+routine_table player_marker_routines();
 
 } // namespace us::gfx2d

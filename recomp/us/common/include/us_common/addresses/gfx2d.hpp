@@ -364,3 +364,81 @@ constexpr uint32_t cleared_side_bytes = 0x80130B38; // 2 bytes
 // the row's full length (ROM data).
 constexpr uint32_t period_time_table = 0x8009F8A0;
 } // namespace us::gfx2d::ram
+
+// Computer substitutions, player-marker display lists and palettes, marker objects and the
+// off-screen pointers.
+namespace us::gfx2d::fn {
+US_FN(run_computer_substitutions, 0x80046DAC);
+US_FN(run_timed_computer_substitutions, 0x80046DD0);
+US_FN(request_computer_substitution, 0x800466CC);
+US_FN(substitution_gate, 0x80045FD0);
+US_FN(player_fits_position_strict, 0x80046400);
+US_FN(player_fits_position, 0x800465A0);
+US_FN(player_fits_position_group, 0x80046494);
+US_FN(bench_has_group_cover, 0x800464EC);
+US_FN(bench_has_position_cover, 0x80046618);
+US_FN(build_marker_display_list, 0x80043CB0);
+US_FN(load_marker_palettes, 0x800448AC);
+US_FN(rotate_marker_palettes_down, 0x80044904);
+US_FN(rotate_marker_palettes_up, 0x800449F8);
+US_FN(cycle_marker_palettes, 0x80044AEC);
+US_FN(create_player_markers, 0x80044FD4);
+US_FN(free_player_markers, 0x80045024);
+US_FN(create_preview_marker, 0x800450A8);
+US_FN(create_control_marker, 0x80044674);
+US_FN(clear_control_marker, 0x80043C10);
+US_FN(attach_marker_to_control_record, 0x80043C44);
+US_FN(create_offscreen_marker, 0x800443C8);
+US_FN(ground_marker_hook, 0x800444AC);
+US_FN(offscreen_marker_hook, 0x8004436C);
+US_FN(place_offscreen_marker, 0x80044184);
+US_FN(create_ball_flight_marker, 0x80044838);
+US_FN(ball_flight_marker_hook, 0x800447C0);
+US_FN(create_pointer_overlay, 0x80044F80);
+US_FN(pointer_overlay_hook, 0x80044E00);
+US_FN(draw_offscreen_pointer, 0x80044B34);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+// Per side: non-zero lets the side substitute when its tactics byte (0x80130AAA + 18 x side) is 0.
+constexpr uint32_t substitution_allowed = 0x80131089;
+constexpr global<uint16_t> last_timed_substitution{0x800A07F8};
+// Time bases of the substitution window by match length, for periods 2 and later (the first
+// two periods use the period lengths at 0x8009A90C); then the window's {a, b, c, d} per period.
+constexpr uint32_t late_period_lengths = 0x8009A914;
+constexpr uint32_t substitution_windows = 0x8009F8B8;
+// Fine-position masks per position code and group masks per group code (ROM data).
+constexpr uint32_t position_masks = 0x80089640;
+constexpr uint32_t group_masks = 0x80089658;
+
+// Six 16-colour palettes the marker triangles draw with, rotated every match frame.
+constexpr uint32_t marker_palettes = 0x801A67D0;
+constexpr uint32_t marker_palette_count = 6;
+constexpr uint32_t marker_palette_sources = 0x80089600;
+// Marker colours {R, G, B} per colour index: variant 0 and 1, then both again for colour bit 7.
+constexpr uint32_t marker_colours = 0x80088D00;
+constexpr uint32_t marker_colours_dim = 0x80088D0C;
+constexpr uint32_t marker_colours_alt = 0x80088D18;
+constexpr uint32_t marker_colours_alt_dim = 0x80088D20;
+constexpr uint32_t marker_quad_textures = 0x80088F28;
+constexpr uint32_t marker_triangle_vertices = 0x80088F38;
+constexpr uint32_t marker_quad_vertices = 0x80088D28;
+constexpr uint32_t marker_triangle_texture = 0x80205440;
+
+constexpr global<uint32_t> pointer_overlay{0x800C0410};
+constexpr global<uint32_t> pointer_list_head{0x800C0414};
+constexpr uint32_t pointer_lists = 0x800C0418; // two of 376 bytes
+constexpr uint32_t marker_lists = 0x800C0708;     // five of 280 bytes, variant 0
+constexpr uint32_t marker_lists_dim = 0x800C0C80; // five of 280 bytes, variant 1
+constexpr global<uint32_t> ball_flight_marker{0x800A07CC};
+// Colour byte per controller configuration and record (255: no marker), the off-screen marker
+// lists and pointer palettes by colour, and the static lists of the pointers and the ball-flight
+// marker (ROM data).
+constexpr uint32_t marker_colour_bytes = 0x80088DD0;
+constexpr uint32_t offscreen_marker_lists = 0x800895E8;
+constexpr uint32_t pointer_palettes = 0x80089618;
+constexpr uint32_t pointer_setup_list = 0x80089048;
+constexpr uint32_t ball_flight_marker_list = 0x80088F48;
+constexpr global<double> offscreen_angle_scale{0x8009F890};
+constexpr global<double> ground_angle_scale{0x8009F898};
+constexpr uint32_t camera_eye = 0x800CAA00;
+} // namespace us::gfx2d::ram

@@ -638,3 +638,10 @@ constexpr global<uint32_t> contender_control{0x801ED980};
 constexpr global<double> contender_steer_window{0x801ED838};
 constexpr global<uint32_t> bend_figure{0x802DBD38};
 } // namespace us::match::ram
+
+// The action set-up's two screen geometry routines the player markers use. Their game addresses
+// are not known, so they stand at project addresses until that code registers them there.
+namespace us::match::fn {
+US_FN(cast_camera_ray_to_plane, 0xC0470000);
+US_FN(edge_point_of_unit_square, 0xC0470010);
+} // namespace us::match::fn
