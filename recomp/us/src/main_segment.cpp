@@ -344,6 +344,8 @@ std::span<const routine_table> routine_tables() {
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),
         gfx2d::player_marker_routines(),
+        // 2D graphics: element field setters.
+        gfx2d::element_setter_routines(),
     };
     return tables;
 }

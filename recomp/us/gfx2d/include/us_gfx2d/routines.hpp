@@ -24,5 +24,7 @@ routine_table match_time_routines();
 routine_table substitution_routines();
 routine_table marker_list_routines();
 routine_table player_marker_routines();
+// 2D element field setters.
+routine_table element_setter_routines();
 
 } // namespace us::gfx2d

@@ -442,3 +442,16 @@ constexpr global<double> offscreen_angle_scale{0x8009F890};
 constexpr global<double> ground_angle_scale{0x8009F898};
 constexpr uint32_t camera_eye = 0x800CAA00;
 } // namespace us::gfx2d::ram
+
+// 2D element field setters (the byte +0x12, flags +0x0C and word +0x1C setters stand above).
+namespace us::gfx2d::fn {
+US_FN(init_element, 0x80040BD0);
+US_FN(set_element_byte6, 0x80040B10);
+US_FN(set_element_half8, 0x80040B18);
+US_FN(or_element_flags_0a, 0x80040AD8);
+US_FN(or_element_flags_26, 0x80040AF8);
+US_FN(set_element_flag_300, 0x80040B20);
+US_FN(clear_element_flag_300, 0x80040B68);
+US_FN(set_element_flag_400, 0x80040B78);
+US_FN(clear_element_flag_400, 0x80040BC0);
+} // namespace us::gfx2d::fn
