@@ -346,6 +346,9 @@ std::span<const routine_table> routine_tables() {
         gfx2d::player_marker_routines(),
         // 2D graphics: element field setters.
         gfx2d::element_setter_routines(),
+        // 2D graphics: the text encoding, name-field layout and squad display names.
+        gfx2d::text_encoding_routines(),
+        gfx2d::name_field_routines(),
     };
     return tables;
 }

@@ -26,5 +26,8 @@ routine_table marker_list_routines();
 routine_table player_marker_routines();
 // 2D element field setters.
 routine_table element_setter_routines();
+// The text encoding; name-field layout and squad display names.
+routine_table text_encoding_routines();
+routine_table name_field_routines();
 
 } // namespace us::gfx2d

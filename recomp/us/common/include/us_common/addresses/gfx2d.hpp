@@ -455,3 +455,14 @@ US_FN(clear_element_flag_300, 0x80040B68);
 US_FN(set_element_flag_400, 0x80040B78);
 US_FN(clear_element_flag_400, 0x80040BC0);
 } // namespace us::gfx2d::fn
+
+// The game's text encoding, and the name-field layout and squad display names.
+namespace us::gfx2d::fn {
+US_FN(classify_text_byte, 0x800489CC);
+US_FN(two_byte_glyph_code, 0x80048A08);
+US_FN(two_byte_code_full, 0x80048A64);
+US_FN(two_byte_code_trail, 0x80048A80);
+US_FN(layout_name_field, 0x80040BF8);
+US_FN(copy_squad_display_names, 0x80040D6C);
+US_FN(copy_96_bytes, 0x80040E98);
+} // namespace us::gfx2d::fn
