@@ -349,6 +349,8 @@ std::span<const routine_table> routine_tables() {
         // 2D graphics: the text encoding, name-field layout and squad display names.
         gfx2d::text_encoding_routines(),
         gfx2d::name_field_routines(),
+        // 2D graphics: the font page display.
+        gfx2d::font_page_routines(),
     };
     return tables;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "librecomp/calling_convention.hpp"
+#include "librecomp/display_list.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -262,11 +263,7 @@ void create_pointer_overlay(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void append(const routine& r, uint32_t w0, uint32_t w1) {
-    const uint32_t at = ram::pointer_list_head(r.rdram());
-    const mem_span<uint32_t> words = r.span<uint32_t>(at, 2);
-    words[0] = w0;
-    words[1] = w1;
-    ram::pointer_list_head(r.rdram()) = at + 8;
+    recomp::gfx::append(r.rdram(), ram::pointer_list_head.addr, {{w0, w1}}, r.name());
 }
 
 void pointer_overlay_hook(uint8_t* rdram, recomp_context* ctx) {

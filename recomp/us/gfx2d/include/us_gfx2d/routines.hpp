@@ -29,5 +29,7 @@ routine_table element_setter_routines();
 // The text encoding; name-field layout and squad display names.
 routine_table text_encoding_routines();
 routine_table name_field_routines();
+// The font page display.
+routine_table font_page_routines();
 
 } // namespace us::gfx2d

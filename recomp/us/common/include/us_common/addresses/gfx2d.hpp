@@ -466,3 +466,16 @@ US_FN(layout_name_field, 0x80040BF8);
 US_FN(copy_squad_display_names, 0x80040D6C);
 US_FN(copy_96_bytes, 0x80040E98);
 } // namespace us::gfx2d::fn
+
+// The font page display.
+namespace us::gfx2d::fn {
+US_FN(draw_font_page, 0x8004AADC);
+US_FN(call_font_page_list, 0x8004AAAC);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int8_t> font_page{0x8008A1E0};
+constexpr uint32_t font_page_palette = 0x80089F00;
+constexpr uint32_t font_page_setup_list = 0x8008A170;
+// The two-byte font: 40 pages of 64 glyphs of 96 bytes.
+constexpr uint32_t two_byte_font = 0x803A9000;
+} // namespace us::gfx2d::ram
