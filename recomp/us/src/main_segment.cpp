@@ -351,6 +351,8 @@ std::span<const routine_table> routine_tables() {
         gfx2d::name_field_routines(),
         // 2D graphics: the font page display.
         gfx2d::font_page_routines(),
+        // 2D graphics: the two-choice confirmation screen.
+        gfx2d::choice_screen_routines(),
     };
     return tables;
 }

@@ -31,5 +31,7 @@ routine_table text_encoding_routines();
 routine_table name_field_routines();
 // The font page display.
 routine_table font_page_routines();
+// The two-choice confirmation screen.
+routine_table choice_screen_routines();
 
 } // namespace us::gfx2d

@@ -479,3 +479,51 @@ constexpr uint32_t font_page_setup_list = 0x8008A170;
 // The two-byte font: 40 pages of 64 glyphs of 96 bytes.
 constexpr uint32_t two_byte_font = 0x803A9000;
 } // namespace us::gfx2d::ram
+
+// The two-choice confirmation screen.
+namespace us::gfx2d::fn {
+US_FN(choice_screen_enter, 0x800407C0);
+US_FN(choice_screen_setup, 0x800407EC);
+US_FN(choice_screen_input, 0x80040880);
+US_FN(choice_confirm, 0x800408F0);
+US_FN(choice_cancel, 0x800409F0);
+US_FN(choose_first, 0x80040A14);
+US_FN(choose_second, 0x80040A58);
+US_FN(choice_no_action_a, 0x80040AC0);
+US_FN(choice_no_action_b, 0x80040AC8);
+US_FN(choice_layer_effects_on, 0x80040A94);
+US_FN(choice_layer_effects_off, 0x80040AB0);
+US_FN(choice_label_first_step, 0x80040580);
+US_FN(choice_label_second_step, 0x800405DC);
+US_FN(choice_marker_first_step, 0x80040638);
+US_FN(choice_marker_second_step, 0x80040674);
+US_FN(choice_motion_first_step, 0x800406B0);
+US_FN(choice_motion_second_step, 0x80040738);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int16_t> choice_selection{0x800A069C};
+constexpr global<uint8_t> choice_changed{0x800C03E0};
+constexpr global<uint8_t> layer_effect_bits{0x80130B47};
+constexpr global_array<uint32_t, 10> choice_screen_handlers{0x8009F440};
+constexpr uint32_t choice_selecting_script = 0x8008867C;
+constexpr uint32_t choice_deselecting_script = 0x80088688;
+constexpr uint32_t choice_screen_reset_record = 0x80088560;
+constexpr uint32_t choice_screen_layout = 0x800886D8;
+} // namespace us::gfx2d::ram
+// The front-end screen helpers the two-choice screen calls. Those without a known game address
+// stand at project addresses until the helpers' own code registers them there.
+namespace us::frontend::fn {
+US_FN(queue_screen_files, 0x803BF180);
+US_FN(setup_screen_for_side, 0x803C534C);
+US_FN(reset_mode8_setup, 0x803D0840);
+US_FN(reset_draw_states_0_4, 0xC0471000);
+US_FN(setup_screen_layer_0, 0xC0471010);
+US_FN(setup_screen_layers_1_2, 0xC0471020);
+US_FN(setup_screen_layers_3_4, 0xC0471030);
+US_FN(scroll_screen_layers_3_4, 0xC0471040);
+US_FN(update_screen_layers_1_2, 0xC0471050);
+US_FN(set_sprite_palette_by_mode, 0xC0471060);
+} // namespace us::frontend::fn
+namespace us::engine::fn {
+US_FN(finish_screen_entry_effect, 0xC0471070);
+} // namespace us::engine::fn
