@@ -442,6 +442,19 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::team_sprite_routines(),
         frontend::shared::grid_object_routines(),
         frontend::shared::preset_match_routines(),
+        // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
+        gfx2d::substitution_routines(),
+        gfx2d::marker_list_routines(),
+        gfx2d::player_marker_routines(),
+        // 2D graphics: element field setters.
+        gfx2d::element_setter_routines(),
+        // 2D graphics: the text encoding, name-field layout and squad display names.
+        gfx2d::text_encoding_routines(),
+        gfx2d::name_field_routines(),
+        // 2D graphics: the font page display.
+        gfx2d::font_page_routines(),
+        // 2D graphics: the two-choice confirmation screen.
+        gfx2d::choice_screen_routines(),
     };
     return tables;
 }

@@ -175,7 +175,7 @@ void init_pool_element_f17(uint8_t* rdram, recomp_context* ctx) {
 
 // The measured layout: the high byte (signed) centres the text, the low byte spaces it.
 void name_element(const routine& r, uint32_t e, uint32_t measured, uint32_t data, int16_t x, int16_t y, uint8_t layer) {
-    const uint32_t layout = r.call(gfx2d::fn::measure_text_layout, measured) & 0xFFFF;
+    const uint32_t layout = r.call(gfx2d::fn::layout_name_field, measured) & 0xFFFF;
     const auto offset = static_cast<int8_t>(layout >> 8);
     r.call(fn::init_element_with_image_ext, e, int32_t{static_cast<int16_t>(x + offset)}, int32_t{y}, uint32_t{layer},
            data, name_glyph_limit, layout & 0xFF, 0u);

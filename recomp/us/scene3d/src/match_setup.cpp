@@ -17,6 +17,7 @@
 #include "us_common/model_instance.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us::scene3d {
 namespace {
@@ -92,7 +93,7 @@ void release_match_figure_models(uint8_t* rdram, recomp_context* ctx) {
     }
     for (const fn_addr release :
          {fn::free_control_overlay_held_objects, match::fn::free_pending_scene_object, fn::free_overlay49_held_objects,
-          fn::free_three_held_scene_objects, fn::free_control_record_objects, fn::release_official_models,
+          fn::free_three_held_scene_objects, gfx2d::fn::free_player_markers, fn::release_official_models,
           fn::release_extra_figure_models, fn::free_overlay49_scene_object}) {
         r.call(release);
     }

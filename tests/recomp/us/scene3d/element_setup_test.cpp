@@ -128,7 +128,7 @@ TEST_F(ElementSetup, PoolElementsByNumber) {
 
 TEST_F(ElementSetup, NameElementsAreCentredByTheMeasuredLayout) {
     std::vector<uint32_t> measured;
-    RoutineStub measure(fn::measure_text_layout, [&](uint8_t*, recomp_context* c) {
+    RoutineStub measure(fn::layout_name_field, [&](uint8_t*, recomp_context* c) {
         measured.push_back(static_cast<uint32_t>(c->r4));
         c->r2 = 0x0301;
     });

@@ -368,7 +368,7 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     const std::pair<us::routine_id, const char*> releases[] = {
         {fn::free_control_overlay_held_objects, "control"}, {fn::free_pending_scene_object, "pending"},
         {fn::free_overlay49_held_objects, "held_49"},       {fn::free_three_held_scene_objects, "three"},
-        {fn::free_control_record_objects, "control_records"}, {fn::release_official_models, "officials"},
+        {fn::free_player_markers, "control_records"}, {fn::release_official_models, "officials"},
         {fn::release_extra_figure_models, "extras"},        {fn::free_overlay49_scene_object, "object_49"},
     };
     for (const auto& [f, name] : releases) {

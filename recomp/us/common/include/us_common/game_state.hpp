@@ -40,6 +40,8 @@ struct game_state : record_view<game_state> {
     mem_ref<uint16_t> frame_counter() const { return field<uint16_t, 0x28>(); }
     mem_ref<uint16_t> match_frame_counter() const { return field<uint16_t, 0x2A>(); }
     mem_ref<int16_t> retrace_timer() const { return field<int16_t, 0x2C>(); }
+    // 0 or 1: which of the alternating per-frame buffers is being built.
+    mem_ref<int16_t> frame_buffer_half() const { return field<int16_t, 0x00>(); }
     // The five levels of the scene state machine: {index, flag} pairs from +0x2E.
     mem_ref<uint8_t> scene_index(uint32_t level) const { return element<uint8_t, 0x2E, 10>(2 * level); }
     mem_ref<uint8_t> scene_flag(uint32_t level) const { return element<uint8_t, 0x2E, 10>(2 * level + 1); }

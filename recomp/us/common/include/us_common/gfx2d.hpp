@@ -128,6 +128,14 @@ struct element_draw_state : record_view<element_draw_state> {
 };
 static_assert(element_draw_state::size == 0x94);
 
+// Classes of a byte of the game's text encoding.
+namespace text_class {
+constexpr uint32_t escape = 0;
+constexpr uint32_t two_byte_lead = 1;
+constexpr uint32_t one_byte = 2;
+constexpr uint32_t skipped = 17;
+} // namespace text_class
+
 namespace ram {
 constexpr uint32_t element_colour_addr = 0x8016883C;
 constexpr uint32_t element_draw_state_addr = 0x800C12B0;

@@ -327,6 +327,11 @@ struct control_record : record_view<control_record> {
     mem_ref<float> smoothed_direction() const { return field<float, 0x1C>(); }
     mem_ref<float> flick_direction() const { return field<float, 0x20>(); }
     mem_ref<uint32_t> pad() const { return field<uint32_t, 0x24>(); }
+    // The marker display lists (0 while the figure has the ball, 1 otherwise) and the ground and
+    // off-screen marker objects of records 0-4.
+    mem_ref<uint32_t> marker_list(uint32_t variant) const { return element<uint32_t, 0x28, 2>(variant); }
+    mem_ref<uint32_t> ground_marker() const { return field<uint32_t, 0x30>(); }
+    mem_ref<uint32_t> offscreen_marker() const { return field<uint32_t, 0x34>(); }
     mem_ref<uint32_t> figure() const { return field<uint32_t, 0x38>(); }
     mem_ref<float> rotation_sum() const { return field<float, 0x3C>(); }
     mem_ref<uint32_t> called_receiver() const { return field<uint32_t, 0x40>(); }
@@ -355,6 +360,8 @@ struct control_record : record_view<control_record> {
     mem_ref<int16_t> timer(uint32_t i) const { return element<int16_t, 0x94, 5>(i); }
     mem_ref<uint16_t> flick_block() const { return field<uint16_t, 0x9E>(); }
     mem_ref<uint16_t> flick_frames() const { return field<uint16_t, 0xA0>(); }
+    // Records 0-4: the off-screen pointer's image column in texels (the marker code's byte).
+    mem_ref<uint8_t> pointer_column() const { return field<uint8_t, 0xA0>(); }
     mem_ref<uint8_t> controller() const { return field<uint8_t, 0xA2>(); }
     mem_ref<uint8_t> repeat_state() const { return field<uint8_t, 0xA4>(); }
     mem_ref<uint8_t> charge_state() const { return field<uint8_t, 0xA5>(); }
@@ -365,6 +372,7 @@ namespace control_bits {
 using no_direction = flag_bit<0>;
 using buttons_only = flag_bit<2>;
 using set_piece_driver = flag_bit<8>;
+using hide_ground_marker = flag_bit<24>;
 } // namespace control_bits
 
 // A controller's pad record in the game state (10 bytes per controller from 0x8013DF34): the

@@ -69,6 +69,8 @@ struct team_player : record_view<team_player> {
     mem_ref<uint8_t> keeper_byte() const { return field<uint8_t, 0x33>(); }
     // Bits 5-7: the player's level.
     mem_ref<uint8_t> level_byte() const { return field<uint8_t, 0x3C>(); }
+    // Bits 0x88: the player cannot come on or take a position.
+    mem_ref<uint8_t> unavailable_bits() const { return field<uint8_t, 0x3A>(); }
     mem_ref<int32_t> stamina() const { return field<int32_t, 0x40>(); }
 };
 
@@ -161,6 +163,8 @@ struct team_record : record_view<team_record> {
     mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
     // The team condition factor the stamina drain scales by, and the team's sound index.
     mem_ref<float> team_factor() const { return field<float, 0xF7C>(); }
+    // A computer substitution waiting for the match code: (position to vacate << 16) | bench position.
+    mem_ref<uint32_t> substitution_request() const { return field<uint32_t, 0xF80>(); }
     mem_ref<uint8_t> sound_index() const { return field<uint8_t, 0x16>(); }
     // One 3-byte record per player index from +0xDBE; its first byte is the player's tally.
     mem_ref<uint8_t> tally(uint32_t k) const { return element<uint8_t, 0xDBE, 3 * 256>(3 * k); }

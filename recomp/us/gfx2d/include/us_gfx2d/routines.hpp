@@ -20,5 +20,18 @@ routine_table element_routines();
 routine_table rumble_routines();
 routine_table lineup_routines();
 routine_table match_time_routines();
+// Match support: computer substitutions, player-marker lists and palettes, marker objects.
+routine_table substitution_routines();
+routine_table marker_list_routines();
+routine_table player_marker_routines();
+// 2D element field setters.
+routine_table element_setter_routines();
+// The text encoding; name-field layout and squad display names.
+routine_table text_encoding_routines();
+routine_table name_field_routines();
+// The font page display.
+routine_table font_page_routines();
+// The two-choice confirmation screen.
+routine_table choice_screen_routines();
 
 } // namespace us::gfx2d

@@ -366,9 +366,159 @@ constexpr uint32_t period_time_table = 0x8009F8A0;
 namespace us::gfx2d::fn {
 US_FN(or_element_flags_26, 0x80040AF8);
 US_FN(init_element, 0x80040BD0);
-US_FN(measure_text_layout, 0x80040BF8);
 } // namespace us::gfx2d::fn
 
 // The texture-rectangle overlay's set-up after the boot scene has loaded it.
 namespace us::gfx2d::fn {
 } // namespace us::gfx2d::fn
+// Computer substitutions, player-marker display lists and palettes, marker objects and the
+// off-screen pointers.
+namespace us::gfx2d::fn {
+US_FN(run_computer_substitutions, 0x80046DAC);
+US_FN(run_timed_computer_substitutions, 0x80046DD0);
+US_FN(request_computer_substitution, 0x800466CC);
+US_FN(substitution_gate, 0x80045FD0);
+US_FN(player_fits_position_strict, 0x80046400);
+US_FN(player_fits_position, 0x800465A0);
+US_FN(player_fits_position_group, 0x80046494);
+US_FN(bench_has_group_cover, 0x800464EC);
+US_FN(bench_has_position_cover, 0x80046618);
+US_FN(build_marker_display_list, 0x80043CB0);
+US_FN(load_marker_palettes, 0x800448AC);
+US_FN(rotate_marker_palettes_down, 0x80044904);
+US_FN(rotate_marker_palettes_up, 0x800449F8);
+US_FN(cycle_marker_palettes, 0x80044AEC);
+US_FN(create_player_markers, 0x80044FD4);
+US_FN(free_player_markers, 0x80045024);
+US_FN(create_preview_marker, 0x800450A8);
+US_FN(create_control_marker, 0x80044674);
+US_FN(clear_control_marker, 0x80043C10);
+US_FN(attach_marker_to_control_record, 0x80043C44);
+US_FN(create_offscreen_marker, 0x800443C8);
+US_FN(ground_marker_hook, 0x800444AC);
+US_FN(offscreen_marker_hook, 0x8004436C);
+US_FN(place_offscreen_marker, 0x80044184);
+US_FN(create_ball_flight_marker, 0x80044838);
+US_FN(ball_flight_marker_hook, 0x800447C0);
+US_FN(create_pointer_overlay, 0x80044F80);
+US_FN(pointer_overlay_hook, 0x80044E00);
+US_FN(draw_offscreen_pointer, 0x80044B34);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+// Per side: non-zero lets the side substitute when its tactics byte (0x80130AAA + 18 x side) is 0.
+constexpr uint32_t substitution_allowed = 0x80131089;
+constexpr global<uint16_t> last_timed_substitution{0x800A07F8};
+// Time bases of the substitution window by match length, for periods 2 and later (the first
+// two periods use the period lengths at 0x8009A90C); then the window's {a, b, c, d} per period.
+constexpr uint32_t late_period_lengths = 0x8009A914;
+constexpr uint32_t substitution_windows = 0x8009F8B8;
+// Fine-position masks per position code and group masks per group code (ROM data).
+constexpr uint32_t position_masks = 0x80089640;
+constexpr uint32_t group_masks = 0x80089658;
+
+// Six 16-colour palettes the marker triangles draw with, rotated every match frame.
+constexpr uint32_t marker_palettes = 0x801A67D0;
+constexpr uint32_t marker_palette_count = 6;
+constexpr uint32_t marker_palette_sources = 0x80089600;
+// Marker colours {R, G, B} per colour index: variant 0 and 1, then both again for colour bit 7.
+constexpr uint32_t marker_colours = 0x80088D00;
+constexpr uint32_t marker_colours_dim = 0x80088D0C;
+constexpr uint32_t marker_colours_alt = 0x80088D18;
+constexpr uint32_t marker_colours_alt_dim = 0x80088D20;
+constexpr uint32_t marker_quad_textures = 0x80088F28;
+constexpr uint32_t marker_triangle_vertices = 0x80088F38;
+constexpr uint32_t marker_quad_vertices = 0x80088D28;
+constexpr uint32_t marker_triangle_texture = 0x80205440;
+
+constexpr global<uint32_t> pointer_overlay{0x800C0410};
+constexpr global<uint32_t> pointer_list_head{0x800C0414};
+constexpr uint32_t pointer_lists = 0x800C0418; // two of 376 bytes
+constexpr uint32_t marker_lists = 0x800C0708;     // five of 280 bytes, variant 0
+constexpr uint32_t marker_lists_dim = 0x800C0C80; // five of 280 bytes, variant 1
+constexpr global<uint32_t> ball_flight_marker{0x800A07CC};
+// Colour byte per controller configuration and record (255: no marker), the off-screen marker
+// lists and pointer palettes by colour, and the static lists of the pointers and the ball-flight
+// marker (ROM data).
+constexpr uint32_t marker_colour_bytes = 0x80088DD0;
+constexpr uint32_t offscreen_marker_lists = 0x800895E8;
+constexpr uint32_t pointer_palettes = 0x80089618;
+constexpr uint32_t pointer_setup_list = 0x80089048;
+constexpr uint32_t ball_flight_marker_list = 0x80088F48;
+constexpr global<double> offscreen_angle_scale{0x8009F890};
+constexpr global<double> ground_angle_scale{0x8009F898};
+constexpr uint32_t camera_eye = 0x800CAA00;
+} // namespace us::gfx2d::ram
+
+// 2D element field setters (the byte +0x12, flags +0x0C and word +0x1C setters stand above).
+namespace us::gfx2d::fn {
+US_FN(set_element_byte6, 0x80040B10);
+US_FN(set_element_half8, 0x80040B18);
+US_FN(or_element_flags_0a, 0x80040AD8);
+US_FN(set_element_flag_300, 0x80040B20);
+US_FN(clear_element_flag_300, 0x80040B68);
+US_FN(set_element_flag_400, 0x80040B78);
+US_FN(clear_element_flag_400, 0x80040BC0);
+} // namespace us::gfx2d::fn
+
+// The game's text encoding, and the name-field layout and squad display names.
+namespace us::gfx2d::fn {
+US_FN(classify_text_byte, 0x800489CC);
+US_FN(two_byte_glyph_code, 0x80048A08);
+US_FN(two_byte_code_full, 0x80048A64);
+US_FN(two_byte_code_trail, 0x80048A80);
+US_FN(layout_name_field, 0x80040BF8);
+US_FN(copy_squad_display_names, 0x80040D6C);
+US_FN(copy_96_bytes, 0x80040E98);
+} // namespace us::gfx2d::fn
+
+// The font page display.
+namespace us::gfx2d::fn {
+US_FN(draw_font_page, 0x8004AADC);
+US_FN(call_font_page_list, 0x8004AAAC);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int8_t> font_page{0x8008A1E0};
+constexpr uint32_t font_page_palette = 0x80089F00;
+constexpr uint32_t font_page_setup_list = 0x8008A170;
+// The two-byte font: 40 pages of 64 glyphs of 96 bytes.
+constexpr uint32_t two_byte_font = 0x803A9000;
+} // namespace us::gfx2d::ram
+
+// The two-choice confirmation screen.
+namespace us::gfx2d::fn {
+US_FN(choice_screen_enter, 0x800407C0);
+US_FN(choice_screen_setup, 0x800407EC);
+US_FN(choice_screen_input, 0x80040880);
+US_FN(choice_confirm, 0x800408F0);
+US_FN(choice_cancel, 0x800409F0);
+US_FN(choose_first, 0x80040A14);
+US_FN(choose_second, 0x80040A58);
+US_FN(choice_no_action_a, 0x80040AC0);
+US_FN(choice_no_action_b, 0x80040AC8);
+US_FN(choice_layer_effects_on, 0x80040A94);
+US_FN(choice_layer_effects_off, 0x80040AB0);
+US_FN(choice_label_first_step, 0x80040580);
+US_FN(choice_label_second_step, 0x800405DC);
+US_FN(choice_marker_first_step, 0x80040638);
+US_FN(choice_marker_second_step, 0x80040674);
+US_FN(choice_motion_first_step, 0x800406B0);
+US_FN(choice_motion_second_step, 0x80040738);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int16_t> choice_selection{0x800A069C};
+constexpr global<uint8_t> choice_changed{0x800C03E0};
+constexpr global<uint8_t> layer_effect_bits{0x80130B47};
+constexpr global_array<uint32_t, 10> choice_screen_handlers{0x8009F440};
+constexpr uint32_t choice_selecting_script = 0x8008867C;
+constexpr uint32_t choice_deselecting_script = 0x80088688;
+constexpr uint32_t choice_screen_reset_record = 0x80088560;
+constexpr uint32_t choice_screen_layout = 0x800886D8;
+} // namespace us::gfx2d::ram
+// The front-end screen helpers the two-choice screen calls. Those without a known game address
+// stand at project addresses until the helpers' own code registers them there.
+namespace us::frontend::fn {
+US_FN(reset_mode8_setup, 0x803D0840);
+US_FN(set_sprite_palette_by_mode, 0xC0471060);
+} // namespace us::frontend::fn
+namespace us::engine::fn {
+} // namespace us::engine::fn

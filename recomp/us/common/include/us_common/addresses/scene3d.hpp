@@ -1179,7 +1179,6 @@ US_FN(clear_record_800ca9b0, 0x8002E1F0);
 US_FN(free_control_overlay_held_objects, 0x802A96FC);
 US_FN(free_overlay49_held_objects, 0x8024A7DC);
 US_FN(free_three_held_scene_objects, 0x801F6F80);
-US_FN(free_control_record_objects, 0x80045024);
 US_FN(release_official_models, 0x8023B0FC);
 US_FN(release_extra_figure_models, 0x80240580);
 US_FN(free_overlay49_scene_object, 0x8024B940);
