@@ -4,8 +4,12 @@
 
 #include "tessera/workload/workload.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace debugger_test {
 
@@ -49,6 +53,13 @@ inline void addIndexedTriangle(Tessera::Workload& w, Tessera::DrawCall& call,
         w.drawData.screenPositions.push_back(c);
     }
     call.triangleCount++;
+}
+
+// The id of a tree header under index scopes (the tree pushes each entry's index as an int).
+inline ImGuiID treeHeaderId(ImGuiWindow* window, std::initializer_list<int> scopes, const std::string& label) {
+    ImGuiID seed = window->ID;
+    for (int scope : scopes) seed = ImHashData(&scope, sizeof(scope), seed);
+    return ImHashStr(label.c_str(), 0, seed);
 }
 
 } // namespace debugger_test
