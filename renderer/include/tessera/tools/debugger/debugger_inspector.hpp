@@ -136,9 +136,9 @@ public:
     uint32_t viewFramebufferAddress = 0;
     int32_t viewDrawCallIndex = -1;
     float interpolationWeight = 1.0f;
+    DebuggerCamera freeCamera;
     bool viewTransformGroups = false;
     bool viewNativeSamplers = false;
-    DebuggerCamera freeCamera;
 
 private:
     void viewControls(const Workload& workload);
