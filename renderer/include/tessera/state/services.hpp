@@ -48,10 +48,11 @@ public:
     bool evictedHashes(uint64_t, std::vector<uint64_t>&) override { return false; }
 };
 
-// The debugger's fields that the state copies into every workload it hands over.
-class DebuggerInspector {
+// The debugger's fields that the state copies into every workload it hands over (the
+// debugger itself, `DebuggerInspector`, is handed over by the editor window that draws it).
+class DebuggerSettings {
 public:
-    virtual ~DebuggerInspector() = default;
+    virtual ~DebuggerSettings() = default;
     virtual bool paused() const = 0;
     // The last pair to draw, the framebuffer to show and the draw calls to draw less one; negative
     // entries limit nothing.
@@ -60,7 +61,7 @@ public:
     virtual FreeCameraRecord freeCamera() const = 0;
 };
 
-class IdleDebugger final : public DebuggerInspector {
+class IdleDebugger final : public DebuggerSettings {
 public:
     bool paused() const override { return false; }
     std::array<int32_t, 4> drawingLimits() const override { return {-1, -1, -1, -1}; }

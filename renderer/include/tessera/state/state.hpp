@@ -83,7 +83,7 @@ public:
     void setWorkload(Workload* target) { workload = target; }
     // Null goes back to the stand-in that holds no textures.
     void setTextureService(TextureService* service) { textureService = service ? service : &noTextures_; }
-    void setDebugger(std::unique_ptr<DebuggerInspector> debugger) { debuggerInspector = std::move(debugger); }
+    void setDebugger(std::unique_ptr<DebuggerSettings> debugger) { debuggerInspector = std::move(debugger); }
     void setDrawCallLibrary(std::unique_ptr<services::PresetDrawCallLibrary> library) { drawCallLibrary = std::move(library); }
     // Records the hash as requested and, the first time, asks the texture service for its texture.
     void requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash);
@@ -176,7 +176,7 @@ public:
     services::PresetLibraryInspector lightsLibraryInspector;
     services::PresetLibraryInspector materialLibraryInspector;
     services::PresetLibraryInspector sceneLibraryInspector;
-    std::unique_ptr<DebuggerInspector> debuggerInspector = std::make_unique<IdleDebugger>();
+    std::unique_ptr<DebuggerSettings> debuggerInspector = std::make_unique<IdleDebugger>();
     ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
     ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"
     ProfilingTimer viChangeTimes{120};       // "Update Screen (VI Changed)"
