@@ -82,7 +82,7 @@ void get_layer_image_group(uint8_t* rdram, recomp_context* ctx) {
 void func_803C4DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803C4DA8_ovl_32F090);
     const auto [s, group, layer] = r.args<sprite_record, int8_t, uint8_t>();
-    const auto apply = [&](uint32_t entry) {
+    const auto apply = [&, s = s](uint32_t entry) {
         r.call(engine::fn::set_sprite_by_group_entry, s.addr(), layer_image_list, static_cast<uint16_t>(entry));
     };
     switch (layer) {

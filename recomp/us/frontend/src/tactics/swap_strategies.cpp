@@ -210,7 +210,7 @@ void correct_wrong_line_players(uint8_t* rdram, recomp_context* ctx) {
     }
     list[n] = end_of_list;
     list[n + 1] = end_of_list;
-    const auto propose = [&](uint32_t a, uint32_t b) {
+    const auto propose = [&, side = side](uint32_t a, uint32_t b) {
         set_follow_up(r, side, 1);
         r.ret(pair_of(a, b));
     };
