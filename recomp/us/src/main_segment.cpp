@@ -388,6 +388,14 @@ std::span<const routine_table> routine_tables() {
         kernel::scene_handler_routines(),
         // engine: the front-end start and the screen reset
         engine::front_end_start_routines(),
+        // engine: screen exit and entry transitions
+        engine::screen_transition_routines(),
+        // the boot overlays (sections 13, 14 and 15)
+        kernel::boot_splash_routines(),
+        kernel::boot_picture_routines(),
+        kernel::opening_scene_routines(),
+        // kernel: the controller-pak manager screen
+        kernel::pak_manager_routines(),
     };
     return tables;
 }

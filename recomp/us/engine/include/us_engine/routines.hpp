@@ -49,6 +49,8 @@ routine_table decompressor_routines();
 
 // Starting the front end's task world and the screen reset.
 routine_table front_end_start_routines();
+// Screen exit and entry transitions and the duration bit.
+routine_table screen_transition_routines();
 
 } // namespace us::engine
 

@@ -868,3 +868,34 @@ US_FN(clear_byte_80079e6c, 0x8000C2FC);
 US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
 US_FN(set_front_end_exit_kind, 0x8000DF68);
 } // namespace us::engine::fn
+
+// Screen exit and entry transitions: the effect steps, the tear-down and the duration bit.
+namespace us::engine::fn {
+US_FN(set_byte_80079e6c, 0x8000C2EC);
+US_FN(begin_screen_exit_u16, 0x8000C328);
+US_FN(begin_screen_exit_timed, 0x8000C348);
+US_FN(screen_exit_wait_step, 0x8000C4C8);
+US_FN(tear_down_screen, 0x8000C610);
+US_FN(screen_exit_delay_step, 0x8000C6D0);
+US_FN(screen_exit_load_step, 0x8000C720);
+US_FN(screen_exit_dispatch_step, 0x8000C770);
+US_FN(finish_screen_entry_effect, 0x8000C898);
+US_FN(screen_entry_wait_step, 0x8000C92C);
+US_FN(clear_flag80148100_bit08, 0x8000C158);
+US_FN(halve_float_for_mode, 0x8000C200);
+US_FN(double_float_for_mode, 0x8000C2A0);
+} // namespace us::engine::fn
+namespace us::engine::ram {
+constexpr global<uint8_t> exit_style{0x800A7880};
+constexpr global<uint8_t> entry_style{0x800A7881};
+constexpr global<uint8_t> exit_code{0x8013086A};
+constexpr global<uint16_t> exit_sound_selector{0x8013083C};
+constexpr global<uint8_t> exit_delay_frames{0x8013083E};
+constexpr global<uint8_t> exit_keeps_side_byte{0x80079E6C};
+constexpr global<uint8_t> exit_side_byte{0x8013085E};
+constexpr global<uint8_t> exit_side_mark{0x8013087F};
+constexpr global<uint8_t> exit_byte_80130880{0x80130880};
+constexpr global<uint8_t> full_reset_on_tear_down{0x80130B46};
+constexpr global<double> repeat_scale{0x8009D588};
+constexpr uint32_t closing_wipe_parameters = 0x80079E70;
+} // namespace us::engine::ram
