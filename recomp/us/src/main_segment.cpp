@@ -396,6 +396,8 @@ std::span<const routine_table> routine_tables() {
         kernel::opening_scene_routines(),
         // kernel: the controller-pak manager screen
         kernel::pak_manager_routines(),
+        // kernel: the animation and lighting viewer scene
+        kernel::viewer_scene_routines(),
     };
     return tables;
 }

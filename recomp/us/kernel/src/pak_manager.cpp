@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "buttons.hpp"
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -25,11 +26,11 @@ constexpr uint32_t note_record = 32;
 constexpr uint32_t handle_size = 104;
 constexpr uint32_t status_record = 4;
 
-constexpr uint16_t button_a = 0x8000;
-constexpr uint16_t button_b = 0x4000;
-constexpr uint16_t button_start = 0x1000;
-constexpr uint16_t up = 0x0800, down = 0x0400, left = 0x0200, right = 0x0100;
-constexpr uint16_t directions = 0x0F00;
+constexpr uint16_t button_a = buttons::A;
+constexpr uint16_t button_b = buttons::B;
+constexpr uint16_t button_start = buttons::START;
+constexpr uint16_t up = buttons::UP, down = buttons::DOWN, left = buttons::LEFT, right = buttons::RIGHT;
+using buttons::directions;
 constexpr int16_t stick_threshold = 40;
 constexpr uint8_t first_repeat = 18;
 constexpr uint8_t next_repeat = 6;

@@ -40,4 +40,6 @@ routine_table boot_picture_routines();
 routine_table opening_scene_routines();
 // The controller-pak manager screen.
 routine_table pak_manager_routines();
+// The animation and lighting viewer scene.
+routine_table viewer_scene_routines();
 } // namespace us::kernel

@@ -585,3 +585,35 @@ constexpr uint32_t manager_render_list_a = 0x8006C760;
 constexpr uint32_t manager_render_list_b = 0x8006C7C8;
 constexpr uint32_t manager_render_list_fade = 0x8006C7F0;
 } // namespace us::kernel::ram
+
+// The animation and lighting viewer scene.
+namespace us::kernel::fn {
+US_FN(run_scene_viewer, 0x800541B8);
+US_FN(func_80053FE4, 0x80053FE4);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global<int32_t> viewer_animation{0x8009A83C};
+constexpr global<int32_t> viewer_playback_index{0x8009A844};
+constexpr global<int32_t> viewer_frame{0x8009A848};
+constexpr global<int32_t> viewer_class{0x8009A84C};
+constexpr global<float> viewer_step{0x8009A850};
+constexpr global<int32_t> viewer_node{0x8009A854};
+constexpr global<int32_t> viewer_row_value{0x8009A8A8};
+constexpr global<int32_t> viewer_table_choice{0x8009A8AC};
+constexpr global<int32_t> viewer_component{0x8009A8BC};
+constexpr global<int32_t> viewer_triple{0x8009A8C0};
+// The five edited triples by selection: colour scale, colour triple 0, fog, triples 1 and 3.
+constexpr uint32_t viewer_triples[5] = {0x8009A8B0, 0x8009A8C4, 0x8009A8DC, 0x8009A8E8, 0x8009A8D0};
+constexpr global<int32_t> viewer_variant{0x8009A8F4};
+constexpr global<int32_t> viewer_model{0x8009A8F8};
+constexpr uint32_t viewer_playback_frames = 0x8007C280;
+constexpr uint32_t viewer_placement_tables[3] = {0x8007FA9C, 0x8007FD48, 0x8007FFF4};
+// Node steps: up, down, left, right, camera right, camera left; then the step's own limits.
+constexpr uint32_t viewer_node_factors = 0x8009FC30;
+constexpr global<double> viewer_step_up{0x8009FC60};
+constexpr global<double> viewer_step_floor{0x8009FC68};
+constexpr global<double> viewer_step_down{0x8009FC70};
+constexpr global<uint8_t> viewer_byte_80131074{0x80131074};
+constexpr global<uint8_t> viewer_byte_80131071{0x80131071};
+constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
+} // namespace us::kernel::ram

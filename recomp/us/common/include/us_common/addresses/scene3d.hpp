@@ -1277,3 +1277,8 @@ US_FN(select_save_pak_channel, 0x8003D954);
 US_FN(copy_save_file_count, 0x8003D9EC);
 US_FN(reset_both_save_slots, 0x8003DA08);
 } // namespace us::scene3d::fn
+
+// The 3D engine's model placement at a third of its size, as the viewer scene calls it.
+namespace us::scene3d::fn {
+US_FN(place_model_third_scale, 0x8003A6EC);
+} // namespace us::scene3d::fn
