@@ -398,6 +398,8 @@ std::span<const routine_table> routine_tables() {
         kernel::pak_manager_routines(),
         // kernel: the animation and lighting viewer scene
         kernel::viewer_scene_routines(),
+        // engine: the title prompt and the attract sequence
+        engine::attract_sequence_routines(),
     };
     return tables;
 }

@@ -899,3 +899,33 @@ constexpr global<uint8_t> full_reset_on_tear_down{0x80130B46};
 constexpr global<double> repeat_scale{0x8009D588};
 constexpr uint32_t closing_wipe_parameters = 0x80079E70;
 } // namespace us::engine::ram
+
+// The title prompt and the attract sequence of demo matches.
+namespace us::engine::fn {
+US_FN(enable_idle_timer, 0x80006EB4);
+US_FN(attract_state_reset, 0x80006F30);
+US_FN(attract_state_start_demo, 0x80006FDC);
+US_FN(randomise_demo_match_settings, 0x80007098);
+US_FN(set_demo_teams, 0x80007230);
+US_FN(attract_state_demo_intro, 0x80007364);
+US_FN(attract_state_demo_play, 0x800073CC);
+US_FN(end_demo_with_fade, 0x8000747C);
+US_FN(attract_state_demo_fade_out, 0x800074B8);
+US_FN(reset_after_demo, 0x80007530);
+US_FN(attract_state_finish, 0x80007584);
+US_FN(run_title_prompt_state, 0x800075C0);
+US_FN(title_prompt_show, 0x8000760C);
+US_FN(title_prompt_step, 0x80007650);
+} // namespace us::engine::fn
+namespace us::gfx2d::fn {
+US_FN(prepare_team_2d_data, 0x80040D6C);
+} // namespace us::gfx2d::fn
+namespace us::engine::ram {
+constexpr global<int32_t> attract_counter{0x800A7840};
+constexpr global<uint32_t> demo_index{0x8006C820};
+constexpr uint32_t demo_setup_bytes = 0x8006C824;
+constexpr uint32_t demo_team_pairs = 0x8006C864;
+constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
+constexpr uint32_t prompt_first_line = 0x8009D488;
+constexpr uint32_t prompt_second_line = 0x8009D490;
+} // namespace us::engine::ram
