@@ -455,6 +455,18 @@ std::span<const routine_table> routine_tables() {
         gfx2d::font_page_routines(),
         // 2D graphics: the two-choice confirmation screen.
         gfx2d::choice_screen_routines(),
+        // engine: screen exit and entry transitions
+        engine::screen_transition_routines(),
+        // the boot overlays (sections 13, 14 and 15)
+        kernel::boot_splash_routines(),
+        kernel::boot_picture_routines(),
+        kernel::opening_scene_routines(),
+        // kernel: the controller-pak manager screen
+        kernel::pak_manager_routines(),
+        // kernel: the animation and lighting viewer scene
+        kernel::viewer_scene_routines(),
+        // engine: the title prompt and the attract sequence
+        engine::attract_sequence_routines(),
     };
     return tables;
 }

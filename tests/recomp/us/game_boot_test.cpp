@@ -1,12 +1,15 @@
 // The translated game as a whole, booted the way the program boots it: a synthetic cartridge
 // image of release A started through the runtime, the game's own entry, threads, scheduler and
-// frame loop, with recorders standing in for the routines that no area serves yet, and an audio
-// thread of the test that keeps the sound path's tasks going through the scheduler.
+// frame loop, its kernel scenes from the boot work through the pak-manager check to the opening
+// splash of section 13, with recorders standing in for the routines that no area serves yet, and
+// an audio thread of the test, started where the boot scene starts the sound system, that keeps
+// the sound path's tasks going through the scheduler.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <utility>
@@ -14,9 +17,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addresses.hpp"
+#include "hooks/hooks.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "release_a_start.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -40,8 +46,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr int sequences_wanted = 12; // frame sequences before the stand-in scene asks to quit
-constexpr int audio_thread_on_call = 3;
+constexpr int sequences_wanted = 12; // frame sequences before the scene counter asks to quit
 
 // The test's audio thread and its records, in memory the boot leaves alone.
 constexpr recomp::fn_addr audio_entry{0x80700000};
@@ -64,6 +69,10 @@ constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr uint32_t video_control = 0x0000311E;
 constexpr uint32_t mode_origin = 0x280;
 constexpr uint32_t model_table = 0x80087CC0;
+constexpr uint32_t scene_handler_table = 0x8009D40C;
+constexpr uint32_t splash_render_list = 0x801B9FA0;
+constexpr uint32_t patch_scratch = 0x8071F000;
+constexpr uint32_t file_list_end = 0x40000000;
 
 // Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
 // recorder takes the place of each one the lookup does not have; one that has landed runs itself.
@@ -126,7 +135,10 @@ struct Boot {
     std::vector<std::unique_ptr<support::RoutineStub>> recorders;
     std::unique_ptr<support::RoutineStub> scene;
     std::unique_ptr<support::RoutineStub> audio;
+    std::unique_ptr<support::RoutineStub> sound_system;
+    recomp_func_t* real_scene_handler = nullptr;
     std::vector<uint16_t> sequence_counters; // game_state +0x28 as each scene call saw it
+    std::vector<uint8_t> kernel_scenes;      // the kernel scene each call ran
     std::vector<int32_t> unblank_at_scene;
     std::atomic<int> audio_tasks_sent{0};
     std::atomic<int> audio_tasks_done{0};
@@ -142,6 +154,7 @@ struct Boot {
         std::vector<uint32_t> colour_images; // addresses of the list's colour-image commands
     };
     std::vector<Delivered> lists;
+    int splash_lists = 0; // frames whose list calls the splash's render list
     struct Created {
         int32_t id;
         int32_t priority;
@@ -152,9 +165,9 @@ struct Boot {
     std::atomic<bool> audio_on_sp_task_thread{true};
 };
 
-// The scene handler of the kernel scenes: creates the audio thread on its third call, as the
-// boot scene does, and asks the program to quit on its last.
-void stand_in_scene(uint8_t* rdram, recomp_context* ctx) {
+// Around the game's own scene handler: counts the frame sequences that reach it, notes the
+// kernel scene it runs, and asks the program to quit on the last one wanted.
+void counting_scene(uint8_t* rdram, recomp_context* ctx) {
     Boot& b = *g_boot;
     const uint16_t counter = recomp::load_u16(rdram, us::game_state_addr + 0x28);
     int calls;
@@ -162,17 +175,22 @@ void stand_in_scene(uint8_t* rdram, recomp_context* ctx) {
         std::lock_guard lock(b.mutex);
         b.sequence_counters.push_back(counter);
         b.unblank_at_scene.push_back(static_cast<int32_t>(recomp::load_u32(rdram, ram::unblank_countdown.addr)));
+        b.kernel_scenes.push_back(recomp::load_u8(rdram, us::game_state_addr + 0x2E));
         calls = static_cast<int>(b.sequence_counters.size());
     }
-    if (calls == audio_thread_on_call) {
-        recomp::call(rdram, ctx, fn::osCreateThread, audio_thread, audio_thread_id, audio_entry.vram, 0u,
-                     audio_stack_top, audio_priority);
-        recomp::call(rdram, ctx, fn::osStartThread, audio_thread);
-    }
+    b.real_scene_handler(rdram, ctx);
     if (calls == sequences_wanted) {
         b.exits++;
         recomp::request_exit();
     }
+}
+
+// The sound system's start as the boot scene reaches it: the test's audio thread in place of the
+// driver's.
+void stand_in_sound_system(uint8_t* rdram, recomp_context* ctx) {
+    recomp::call(rdram, ctx, fn::osCreateThread, audio_thread, audio_thread_id, audio_entry.vram, 0u, audio_stack_top,
+                 audio_priority);
+    recomp::call(rdram, ctx, fn::osStartThread, audio_thread);
 }
 
 // One audio task in flight at a time, sent at a retrace as the sound driver does, through the
@@ -249,7 +267,9 @@ void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
             b.stood_in.push_back(s.name);
         }
     }
-    b.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, stand_in_scene);
+    b.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
+    b.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, counting_scene);
+    b.sound_system = std::make_unique<support::RoutineStub>(fn::init_sound_system, stand_in_sound_system);
     b.audio = std::make_unique<support::RoutineStub>(audio_entry, stand_in_audio_thread);
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
 }
@@ -275,18 +295,31 @@ protected:
             // The list lies 8 bytes into its frame, whose task word is at +0x10008.
             const uint32_t task_record = recomp::load_u32(b.rdram, d.list - 8 + 0x10008);
             d.framebuffer = recomp::load_u32(b.rdram, task_record + 0x0C);
+            bool splash = false;
             for (uint32_t at = d.list; at < d.list + task->data_size; at += 8) {
                 if (recomp::load_u32(b.rdram, at) >> 24 == 0xFF) {
                     d.colour_images.push_back(recomp::load_u32(b.rdram, at + 4));
                 }
+                splash = splash || (recomp::load_u32(b.rdram, at) == 0xDE000000 &&
+                                    recomp::load_u32(b.rdram, at + 4) == splash_render_list);
             }
             std::lock_guard lock(b.mutex);
             b.lists.push_back(d);
+            b.splash_lists += splash ? 1 : 0;
         };
         recomp::set_data_folder(data_.path());
         us::attach_release_a();
+        // The shell's hooks as the program installs them: the overlay tracker that makes each
+        // loaded section callable, and the controller paks the boot scene probes.
+        for (size_t h = 0; h < saved_hooks_.size(); h++) {
+            saved_hooks_[h] = recomp::game_hook(static_cast<recomp::GameHook>(h));
+        }
+        vlm::install_game_hooks();
     }
     void TearDown() override {
+        for (size_t h = 0; h < saved_hooks_.size(); h++) {
+            recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
+        }
         unsetenv("VLM_VI_RATE");
         support::renderer_script() = support::RendererScript{};
         recomp::register_overlays({});
@@ -308,6 +341,44 @@ protected:
         }
         // The model table holds no model: its first entry is the end entry (a negative file).
         rom.put_u32(recomp::boot_code_rom + (model_table + 8 - recomp::boot_code_vaddr), 0xFFFFFFFF);
+        // The kernel scenes' handler table, in the order the handlers' own targets give.
+        const recomp::fn_addr handlers[] = {
+            fn::run_boot_scene,        fn::run_pak_manager_scene,    fn::run_scene_boot_overlay,
+            fn::run_scene_fe_tasks,    fn::run_scene_title_sequence, fn::run_scene_advance,
+            fn::run_scene_match_world, fn::run_scene_reenter,        fn::run_scene_boot_overlay_b,
+            fn::run_scene_load_overlay_15, fn::run_scene_overlay_15, fn::run_scene_reset_elements,
+            fn::run_scene_wait_step,
+        };
+        for (uint32_t i = 0; i < std::size(handlers); i++) {
+            rom.put_u32(recomp::boot_code_rom + (scene_handler_table + 4 * i - recomp::boot_code_vaddr), handlers[i].vram);
+        }
+        // The boot scene's file lists: one entry each, of file 0, which loads nothing.
+        const us::section_row& front_end_kernel = us::section(17);
+        for (const uint32_t list_rom : {recomp::boot_code_rom + (0x80079CC0u - recomp::boot_code_vaddr),
+                                        recomp::boot_code_rom + (0x80079D30u - recomp::boot_code_vaddr),
+                                        front_end_kernel.rom_start + (0x801BE470u - front_end_kernel.vram)}) {
+            rom.put_u32(list_rom, file_list_end);
+            rom.put_u32(list_rom + 4, patch_scratch);
+        }
+        // The variant patches of sections 18 and 59: every target word a scratch word of the test's.
+        for (const auto [section, targets, count] :
+             {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
+              std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
+            const us::section_row& patches = us::section(section);
+            for (uint32_t i = 0; i < count; i++) {
+                rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
+            }
+        }
+        // Section 13's splash images: one 8 x 8 texture and one rectangle each, its last.
+        const us::section_row& splash = us::section(13);
+        const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
+        for (const auto [textures, rects, x] : {std::tuple{0x801B9F70u, 0x801B9AD8u, 0}, std::tuple{0x801B9E98u, 0x801B0B10u, 100},
+                                                std::tuple{0x801B9F10u, 0x801B5658u, 200}}) {
+            rom.put_u32(in_splash(textures), 8u << 16 | 8);
+            rom.put_u32(in_splash(textures) + 8, 0x80300000);
+            rom.put_u32(in_splash(rects), 0x90080800);
+            rom.put_u32(in_splash(rects) + 4, static_cast<uint32_t>(x) << 16 | 100);
+        }
         return rom.build();
     }
 
@@ -324,11 +395,13 @@ protected:
         boot.create_thread.reset();
         boot.scene.reset();
         boot.audio.reset();
+        boot.sound_system.reset();
         g_boot = nullptr;
     }
 
     support::TempDir data_;
     std::unique_ptr<support::Log> renderer_;
+    std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
 };
 
 TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
@@ -365,6 +438,12 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
             EXPECT_LT(boot.unblank_at_scene[i], -30) << "sequence " << i;
         }
 
+        // The kernel scenes: the boot work over three frames, the pak-manager check (START not
+        // held), the reset that loads overlay 13, then its splash.
+        const std::vector<uint8_t> scenes(boot.kernel_scenes.begin(), boot.kernel_scenes.begin() + 6);
+        EXPECT_EQ(scenes, (std::vector<uint8_t>{0, 0, 0, 1, 11, 2}));
+        EXPECT_EQ(boot.kernel_scenes[sequences_wanted - 1], 2);
+
         // The two frames' lists take turns, each drawn into the buffer bound to its task; the
         // frame sequences' lists open with the segment set-up and point their colour images at
         // that buffer.
@@ -384,6 +463,8 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
         }
         // The last two sequences' frames may still be on their way when the program quits.
         EXPECT_GE(sequence_lists, sequences_wanted - 2);
+        // The splash drew itself into the frames once it was running.
+        EXPECT_GT(boot.splash_lists, 0);
         EXPECT_NE(boot.lists[0].framebuffer, boot.lists[1].framebuffer);
 
         // Pictures: both buffers shown through the table's mode (16-bit pixels, and the origin of

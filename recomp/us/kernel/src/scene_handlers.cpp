@@ -127,15 +127,6 @@ void run_boot_scene(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::next_scene);
 }
 
-void pak_manager_init(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::pak_manager_init);
-    bool all_unusable = true;
-    for (uint32_t port = 0; port < 4; port++) {
-        all_unusable = all_unusable && r.at(ram::pak_unusable, port) != 0;
-    }
-    r.ret(all_unusable ? 1 : 0);
-}
-
 void run_pak_manager_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_pak_manager_scene);
     r.call(fn::set_display_resolution, 0u);
@@ -307,7 +298,6 @@ routine_table scene_handler_routines() {
         US_ROUTINE(run_scene_overlay_15),
         US_ROUTINE(run_scene_reset_elements),
         US_ROUTINE(run_scene_wait_step),
-        US_ROUTINE(pak_manager_init),
     };
     return {main_segment, table};
 }

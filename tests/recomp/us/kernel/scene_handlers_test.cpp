@@ -173,7 +173,9 @@ TEST_F(SceneHandlers, PakManagerWantedByStartOrAPreviousRequest) {
     const manager_case cases[] = {
         {0x1000, 0, 0, true}, {0x0000, 2, 0, true}, {0x0000, 1, 0, false}, {0x1000, 0, 1, false}, {0xEFFF, 0, 0, false},
     };
+    support::RoutineStub init(fn::pak_manager_init);
     for (const manager_case& c : cases) {
+        init.returns(c.all_unusable);
         set_level(0, 1, 0);
         set_level(1, 0, 0);
         put_u16(gs + 0x3E, c.held);
@@ -296,6 +298,7 @@ TEST_F(SceneHandlers, OverlayFifteenThenTheFrontEndStart) {
 }
 
 TEST_F(SceneHandlers, PakManagerOnlyWithSomeUsablePort) {
+    support::RoutineStub no_paks(fn::query_controller_status);
     for (auto [marks, all] : {std::pair{0x01010101u, 1u}, std::pair{0x01010100u, 0u}, std::pair{0u, 0u}}) {
         put_u32(0x800A071C, marks);
         EXPECT_EQ(run<uint32_t>(fn::pak_manager_init), all);

@@ -49,6 +49,10 @@ routine_table decompressor_routines();
 
 // Starting the front end's task world and the screen reset.
 routine_table front_end_start_routines();
+// Screen exit and entry transitions and the duration bit.
+routine_table screen_transition_routines();
+// The title prompt and the attract sequence of demo matches.
+routine_table attract_sequence_routines();
 
 } // namespace us::engine
 

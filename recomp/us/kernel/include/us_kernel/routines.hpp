@@ -34,4 +34,12 @@ routine_table scene_state_routines();
 // The kernel scene handlers and the boot overlay loaders.
 routine_table scene_handler_routines();
 
+// The boot overlays: section 13's splash, section 14's picture, section 15's opening scene.
+routine_table boot_splash_routines();
+routine_table boot_picture_routines();
+routine_table opening_scene_routines();
+// The controller-pak manager screen.
+routine_table pak_manager_routines();
+// The animation and lighting viewer scene.
+routine_table viewer_scene_routines();
 } // namespace us::kernel

@@ -874,3 +874,59 @@ namespace us::engine::fn {
 US_FN(finish_screen_entry_effect, 0x8000C898);
 US_FN(begin_front_end_exit_kind_0, 0x8000DFD0);
 } // namespace us::engine::fn
+// Screen exit and entry transitions: the effect steps, the tear-down and the duration bit.
+namespace us::engine::fn {
+US_FN(set_byte_80079e6c, 0x8000C2EC);
+US_FN(begin_screen_exit_u16, 0x8000C328);
+US_FN(begin_screen_exit_timed, 0x8000C348);
+US_FN(screen_exit_wait_step, 0x8000C4C8);
+US_FN(tear_down_screen, 0x8000C610);
+US_FN(screen_exit_delay_step, 0x8000C6D0);
+US_FN(screen_exit_load_step, 0x8000C720);
+US_FN(screen_exit_dispatch_step, 0x8000C770);
+US_FN(screen_entry_wait_step, 0x8000C92C);
+US_FN(clear_flag80148100_bit08, 0x8000C158);
+US_FN(halve_float_for_mode, 0x8000C200);
+US_FN(double_float_for_mode, 0x8000C2A0);
+} // namespace us::engine::fn
+namespace us::engine::ram {
+constexpr global<uint8_t> exit_style{0x800A7880};
+constexpr global<uint8_t> entry_style{0x800A7881};
+constexpr global<uint8_t> exit_code{0x8013086A};
+constexpr global<uint16_t> exit_sound_selector{0x8013083C};
+constexpr global<uint8_t> exit_delay_frames{0x8013083E};
+constexpr global<uint8_t> exit_keeps_side_byte{0x80079E6C};
+constexpr global<uint8_t> exit_side_byte{0x8013085E};
+constexpr global<uint8_t> exit_side_mark{0x8013087F};
+constexpr global<uint8_t> exit_byte_80130880{0x80130880};
+constexpr global<uint8_t> full_reset_on_tear_down{0x80130B46};
+constexpr global<double> repeat_scale{0x8009D588};
+constexpr uint32_t closing_wipe_parameters = 0x80079E70;
+} // namespace us::engine::ram
+
+// The title prompt and the attract sequence of demo matches.
+namespace us::engine::fn {
+US_FN(enable_idle_timer, 0x80006EB4);
+US_FN(attract_state_reset, 0x80006F30);
+US_FN(attract_state_start_demo, 0x80006FDC);
+US_FN(randomise_demo_match_settings, 0x80007098);
+US_FN(set_demo_teams, 0x80007230);
+US_FN(attract_state_demo_intro, 0x80007364);
+US_FN(attract_state_demo_play, 0x800073CC);
+US_FN(end_demo_with_fade, 0x8000747C);
+US_FN(attract_state_demo_fade_out, 0x800074B8);
+US_FN(reset_after_demo, 0x80007530);
+US_FN(attract_state_finish, 0x80007584);
+US_FN(run_title_prompt_state, 0x800075C0);
+US_FN(title_prompt_show, 0x8000760C);
+US_FN(title_prompt_step, 0x80007650);
+} // namespace us::engine::fn
+namespace us::engine::ram {
+constexpr global<int32_t> attract_counter{0x800A7840};
+constexpr global<uint32_t> demo_index{0x8006C820};
+constexpr uint32_t demo_setup_bytes = 0x8006C824;
+constexpr uint32_t demo_team_pairs = 0x8006C864;
+constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
+constexpr uint32_t prompt_first_line = 0x8009D488;
+constexpr uint32_t prompt_second_line = 0x8009D490;
+} // namespace us::engine::ram

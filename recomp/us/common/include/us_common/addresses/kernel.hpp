@@ -494,3 +494,126 @@ constexpr uint32_t no_controller_text = 0x8006C6B4;
 constexpr uint32_t pak_manager_first_step = 0x801F389C;
 constexpr uint32_t front_end_task_start = 0x801F30F4;
 } // namespace us::kernel::ram
+
+// The boot overlays: section 13's opening splash, section 14's picture and section 15's opening
+// scene, with their state in their own data.
+namespace us::kernel::fn {
+US_FN(boot_splash_entry, 0x801B00B0);
+US_FN(boot_splash_init, 0x801B00FC);
+US_FN(reset_splash_state, 0x801B015C);
+US_FN(boot_splash_frame, 0x801B01A8);
+US_FN(update_splash_image_1, 0x801B0268);
+US_FN(func_801B03A0_ovl_2CB900, 0x801B03A0);
+US_FN(draw_splash_image, 0x801B05D4);
+US_FN(boot_picture_entry, 0x801B00B0);
+US_FN(boot_picture_init, 0x801B0104);
+US_FN(boot_picture_frame, 0x801B0228);
+US_FN(boot_picture_finish, 0x801B02BC);
+US_FN(opening_scene_init, 0x803EB000);
+US_FN(setup_intro_sprite, 0x803EB0A0);
+US_FN(show_intro_sprite, 0x803EB134);
+US_FN(add_intro_model, 0x803EB1B4);
+US_FN(fade_in_object_alpha, 0x803EB200);
+US_FN(create_intro_object, 0x803EB234);
+US_FN(func_803EB284_ovl_2D8500, 0x803EB284);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+// Section 13: per image a frame counter, phase, visible flag and alpha byte, 16 bytes apart.
+constexpr uint32_t splash_image_1 = 0x801B9F7C;
+constexpr uint32_t splash_image_2 = 0x801B9F8C;
+constexpr global<int32_t> splash_backdrop_visible{0x801B9F9C};
+constexpr uint32_t splash_render_list = 0x801B9FA0;
+constexpr global<uint32_t> splash_list_head{0x801BA050};
+// Texture table, palette and rectangle list of the backdrop and the two images.
+constexpr uint32_t splash_backdrop_tables[3] = {0x801B9F70, 0x801B98D8, 0x801B9AD8};
+constexpr uint32_t splash_image_1_tables[3] = {0x801B9E98, 0x801B0910, 0x801B0B10};
+constexpr uint32_t splash_image_2_tables[3] = {0x801B9F10, 0x801B5458, 0x801B5658};
+// Section 14: the phase table, the picture's image descriptor and second word.
+constexpr global_array<uint32_t, 3> picture_phases{0x801B2D00};
+constexpr uint32_t picture_image = 0x801B2CC0;
+constexpr uint32_t picture_second_word = 0x801B0500;
+// Section 15: the step in its data, the rest in its cleared data.
+constexpr global<int32_t> intro_step{0x803EBEA8};
+constexpr global<int32_t> intro_timer{0x803EBF50};
+constexpr global<uint32_t> intro_saved_flags{0x803EBF54};
+constexpr global<int32_t> intro_skippable{0x803EBF58};
+constexpr global<int32_t> intro_sprite_alpha{0x803EBF5C};
+constexpr global<int32_t> intro_start_delay{0x803EBF60};
+constexpr uint32_t intro_sprite_image = 0x803EBE7C;
+constexpr uint32_t intro_sprite_second_word = 0x803EBD80;
+constexpr uint32_t intro_object_display = 0x803EBEF0;
+constexpr global<float> intro_reflection_step{0x800A0748};
+} // namespace us::kernel::ram
+
+// The controller-pak manager screen: its frame, input repeat, blits and pak text.
+namespace us::kernel::fn {
+US_FN(update_menu_repeat, 0x80006C30);
+US_FN(blit_block_32, 0x80006720);
+US_FN(blit_block_16, 0x800064CC);
+US_FN(blit_image_rect, 0x80006974);
+US_FN(draw_pak_text, 0x80005EBC);
+US_FN(draw_pak_number, 0x80006178);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global<int8_t> manager_port{0x800A77D0};
+constexpr global<int8_t> manager_cursor{0x800A77D1};
+constexpr global<uint16_t> manager_stick{0x800A77D2};
+constexpr global<uint16_t> manager_new_stick{0x800A77D4};
+constexpr global<uint8_t> manager_repeat_counter{0x800A77D6};
+constexpr global<uint16_t> manager_events{0x800A77D8};
+constexpr global<uint16_t> manager_repeat_set{0x800A77DA};
+constexpr global<uint8_t> manager_frame{0x800A77DC};
+constexpr global<uint8_t> manager_fade{0x800A77DD};
+constexpr global<uint16_t> manager_fade_alpha{0x800A77DE};
+constexpr global<uint8_t> manager_rescan{0x800A77E0};
+constexpr global<uint8_t> manager_list_hidden{0x800A77E1};
+constexpr global<uint8_t> manager_dialog{0x800A77E2};
+constexpr global<uint8_t> manager_damage_reported{0x800A77E3};
+constexpr global<uint8_t> manager_choice{0x800A77E4};
+constexpr global<uint32_t> manager_free_bytes{0x800A77E8};
+constexpr global<uint32_t> manager_max_notes{0x800A77EC};
+constexpr global<uint32_t> manager_used_notes{0x800A77F0};
+constexpr global_array<uint8_t, 4> manager_unusable{0x800A77F4};
+constexpr global_array<int32_t, 16> manager_note_results{0x800A77F8};
+constexpr global_array<uint8_t, 4> manager_newly_answered{0x800A7838};
+constexpr global_array<uint8_t, 4> manager_previous_error{0x800A783C};
+constexpr uint32_t manager_note_states = 0x800A7430;
+constexpr uint32_t manager_handles = 0x800A7630;
+constexpr uint32_t manager_file_list = 0x80079CC8;
+// The game's render-state lists the screen calls.
+constexpr uint32_t manager_render_list_a = 0x8006C760;
+constexpr uint32_t manager_render_list_b = 0x8006C7C8;
+constexpr uint32_t manager_render_list_fade = 0x8006C7F0;
+} // namespace us::kernel::ram
+
+// The animation and lighting viewer scene.
+namespace us::kernel::fn {
+US_FN(run_scene_viewer, 0x800541B8);
+US_FN(func_80053FE4, 0x80053FE4);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global<int32_t> viewer_animation{0x8009A83C};
+constexpr global<int32_t> viewer_playback_index{0x8009A844};
+constexpr global<int32_t> viewer_frame{0x8009A848};
+constexpr global<int32_t> viewer_class{0x8009A84C};
+constexpr global<float> viewer_step{0x8009A850};
+constexpr global<int32_t> viewer_node{0x8009A854};
+constexpr global<int32_t> viewer_row_value{0x8009A8A8};
+constexpr global<int32_t> viewer_table_choice{0x8009A8AC};
+constexpr global<int32_t> viewer_component{0x8009A8BC};
+constexpr global<int32_t> viewer_triple{0x8009A8C0};
+// The five edited triples by selection: colour scale, colour triple 0, fog, triples 1 and 3.
+constexpr uint32_t viewer_triples[5] = {0x8009A8B0, 0x8009A8C4, 0x8009A8DC, 0x8009A8E8, 0x8009A8D0};
+constexpr global<int32_t> viewer_variant{0x8009A8F4};
+constexpr global<int32_t> viewer_model{0x8009A8F8};
+constexpr uint32_t viewer_playback_frames = 0x8007C280;
+constexpr uint32_t viewer_placement_tables[3] = {0x8007FA9C, 0x8007FD48, 0x8007FFF4};
+// Node steps: up, down, left, right, camera right, camera left; then the step's own limits.
+constexpr uint32_t viewer_node_factors = 0x8009FC30;
+constexpr global<double> viewer_step_up{0x8009FC60};
+constexpr global<double> viewer_step_floor{0x8009FC68};
+constexpr global<double> viewer_step_down{0x8009FC70};
+constexpr global<uint8_t> viewer_byte_80131074{0x80131074};
+constexpr global<uint8_t> viewer_byte_80131071{0x80131071};
+constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
+} // namespace us::kernel::ram

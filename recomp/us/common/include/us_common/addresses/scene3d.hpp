@@ -1277,8 +1277,3 @@ US_FN(copy_save_file_count, 0x8003D9EC);
 US_FN(reset_both_save_slots, 0x8003DA08);
 } // namespace us::scene3d::fn
 
-// Team-record services the shared screen helpers call: a side's player records from the player
-// database, the two set-up records the title screen clears, a line-up player's name label, and
-// the number and text elements of the player panel.
-namespace us::scene3d::fn {
-} // namespace us::scene3d::fn
