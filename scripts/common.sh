@@ -14,7 +14,8 @@ velmora_start_display() {
   if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
     local n=99
     while [ -e "/tmp/.X${n}-lock" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
+    # Many window tests run at once, each with several connections: more than the default 256 clients.
+    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp -maxclients 2048 >/dev/null 2>&1 &
     velmora_xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
