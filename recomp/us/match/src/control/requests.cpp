@@ -162,11 +162,18 @@ void choose_receiver_run_speed(uint8_t* rdram, recomp_context* ctx) {
 
 control_record record_of(const routine& r, const match_figure& g) { return r.view<control_record>(g.control()); }
 
-// The behaviour step for a figure that keeps running under its request; true when it reports
-// the figure stopped or arrived.
-void run_behaviour(const routine& r, const match_figure& g) {
-    if ((g.flags_c4() & 0x4000000u) == 0 && r.call(fn::run_player_behaviour_step, g.addr()) != 0) {
+// The behaviour step for a figure that keeps running under its request; a figure it reports
+// stopped or arrived has no steering input this frame.
+void dispatch(const routine& r, const match_figure& g) {
+    if (r.call(fn::run_player_behaviour_step, g.addr()) != 0) {
         g.control_flags() |= 0x8;
+    }
+}
+
+// The same, held back while a committed ball action drives the figure.
+void run_behaviour(const routine& r, const match_figure& g) {
+    if ((g.flags_c4() & 0x4000000u) == 0) {
+        dispatch(r, g);
     }
 }
 
@@ -204,12 +211,46 @@ constexpr uint16_t no_code = 0x8000;
 constexpr uint32_t request_running = 0x100000;
 constexpr uint32_t zl_pressed = 0x40000;
 
+// Z or L pressed during a request arms its release; true when a controlled figure lets go of
+// it this frame. The armed press lapses while the figure steers the ball's angle record.
+bool zl_released(const routine& r, const match_figure& g) {
+    if (controller_free(r, g)) {
+        return false;
+    }
+    const control_record c = record_of(r, g);
+    const match_ball b = ball(r);
+    if ((c.pressed() & z_or_l) != 0) {
+        g.flags_c0() |= zl_pressed;
+    }
+    if ((g.flags_c0() & zl_pressed) == 0) {
+        return false;
+    }
+    if ((c.released() & z_or_l) != 0) {
+        return true;
+    }
+    if (c.addr() == b.angle_record() && (b.flags_b() & 0x2) != 0 && (c.flags() & 0x1) == 0) {
+        g.flags_c0() &= ~zl_pressed;
+    }
+    return false;
+}
+
+// The directing record forgets the receiver it called and the figure it dropped.
+void drop_called_receiver(const routine& r, const match_figure& g) {
+    const control_record directing = r.view<control_record>(g.pass_record());
+    directing.dropped_figure() = 0u;
+    directing.called_receiver() = 0u;
+}
+
+// Figures of the computer may run a request without a control record: no charge then.
+uint8_t charge_of(const routine& r, const match_figure& g) {
+    return g.control() != 0 ? record_of(r, g).charge_state().get() : uint8_t{0};
+}
+
 void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_pending_ball_action);
     const match_figure g = r.arg<match_figure>();
     const match_ball b = ball(r);
-    // Figures of the computer may run a request without a control record: no charge then.
-    const uint8_t charge = g.control() != 0 ? record_of(r, g).charge_state().get() : uint8_t{0};
+    const uint8_t charge = charge_of(r, g);
     if ((g.flags_c0() & request_running) != 0) {
         r.call(fn::choose_by_zone_pair_table, g.addr());
         r.call(fn::check_receiver_line, g.addr());
@@ -249,28 +290,15 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    if (!controller_free(r, g)) {
-        const control_record c = record_of(r, g);
-        if ((c.pressed() & z_or_l) != 0) {
-            g.flags_c0() |= zl_pressed;
+    if (zl_released(r, g)) {
+        if (kernel::ram::match_scene_mode(rdram) == 0) {
+            g.flags_c4() &= ~0x400u;
         }
-        if ((g.flags_c0() & zl_pressed) != 0) {
-            if ((c.released() & z_or_l) != 0) {
-                if (kernel::ram::match_scene_mode(rdram) == 0) {
-                    g.flags_c4() &= ~0x400u;
-                }
-                const control_record directing = r.view<control_record>(g.pass_record());
-                directing.dropped_figure() = 0u;
-                directing.called_receiver() = 0u;
-                g.flags_c0() &= ~request_running;
-                g.request_timer() = 0;
-                r.ret(0);
-                return;
-            }
-            if (c.addr() == b.angle_record() && (b.flags_b() & 0x2) != 0 && (c.flags() & 0x1) == 0) {
-                g.flags_c0() &= ~zl_pressed;
-            }
-        }
+        drop_called_receiver(r, g);
+        g.flags_c0() &= ~request_running;
+        g.request_timer() = 0;
+        r.ret(0);
+        return;
     }
     if (g.latch_countdown() != 0) {
         --g.latch_countdown();
@@ -317,6 +345,188 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     r.ret(uint32_t{g.button_events()});
 }
 
+constexpr global<uint32_t> second_set_piece_figure{0x802DBCC4};
+constexpr global<uint32_t> pass_receiver{0x800C4320};
+constexpr uint16_t set_piece_walk_in = 71;
+constexpr uint32_t meeting_search_steps = 30;
+constexpr int32_t meeting_close = 4;
+
+// The step at which the figure, running at `speed`, meets the ball on its path; -1 when it
+// cannot within the search.
+int32_t meeting_step(const routine& r, const match_figure& g, float speed) {
+    const recomp::StackFrame frame(r.ctx(), 8);
+    return r.call<int32_t>(fn::find_ball_meeting_step, g.addr(), speed, meeting_search_steps, frame.addr(0));
+}
+
+// A meeting that no step of the search reaches is not a close one.
+bool meets_soon(int32_t step) { return step >= 0 && step < meeting_close; }
+
+void make_request(const match_figure& g) {
+    g.request_timer() = 0;
+    g.control_flags() |= 0x4;
+}
+
+void end_requested_run(const routine& r, const match_figure& g) {
+    r.call(fn::clear_figure_request_state, g.addr());
+    drop_called_receiver(r, g);
+}
+
+void step_requested_ball_run(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_requested_ball_run);
+    const match_figure g = r.arg<match_figure>();
+    const match_ball b = ball(r);
+    --g.request_timer();
+    if (g.behaviour() == 34) {
+        g.behaviour() = 25;
+    }
+    if (kernel::ram::match_scene_mode(rdram) == 0 && zl_released(r, g)) {
+        request_word(rdram) &= static_cast<uint16_t>(~0x400);
+        drop_called_receiver(r, g);
+        r.call(fn::clear_figure_request_state, g.addr());
+        return;
+    }
+    if ((g.request_flags() & 0x800) != 0) {
+        r.call(fn::set_chase_ball_action, g.addr());
+        if (meets_soon(meeting_step(r, g, 10.0f))) {
+            make_request(g);
+        }
+        return;
+    }
+    if ((g.flags_c0() & request_running) != 0) {
+        r.call(fn::check_receiver_line, g.addr());
+        if (charge_of(r, g) == 1) {
+            r.call(fn::choose_by_zone_pair_table, g.addr());
+            if (b.possessor() == g.addr()) {
+                r.call(fn::clear_figure_request_state, g.addr());
+                g.request_flags() |= 0x10;
+                r.call(fn::start_pass_to_called_player, g.addr());
+            } else {
+                r.call(fn::set_chase_ball_action, g.addr());
+            }
+        }
+        return;
+    }
+    if (r.call(fn::update_kick_power_and_check, g.addr()) == 0) {
+        if (b.holder() == g.addr()) {
+            g.control_flags() |= 0x8;
+        } else {
+            dispatch(r, g);
+        }
+        return;
+    }
+    if (g.request_timer() == 0) {
+        end_requested_run(r, g);
+        return;
+    }
+    const restart_state state = match_state(r);
+    const uint8_t phase = kernel::ram::match_scene_mode(rdram);
+    const bool taker = state.taker() == g.addr();
+    if (taker && phase != 0) {
+        if (g.action_record() != 0) {
+            end_requested_run(r, g);
+            return;
+        }
+        if ((state.match_flags_a() & 0x20000) != 0 && (state.match_flags_b() & 0x10) != 0) {
+            g.flags_e8() &= static_cast<uint16_t>(~0x10);
+            end_requested_run(r, g);
+            return;
+        }
+    }
+    if (phase == 6 && second_set_piece_figure(rdram) == g.addr() && g.action_id() == set_piece_walk_in) {
+        return;
+    }
+    float speed = (g.flags_e8() & 0x10) != 0 ? 10.0f : r.call<float>(fn::choose_receiver_run_speed, g.addr());
+    if (b.request_figure() == g.addr()) {
+        speed = 4.0f;
+    }
+    const int32_t n = meeting_step(r, g, speed);
+    const bool close = b.holder() == g.addr() || meets_soon(n);
+    const uint16_t request = g.request_flags();
+    if ((request & 0x4) == 0) {
+        if ((request & 0x8) == 0) {
+            r.call(fn::set_chase_ball_action, g.addr());
+            if (close) {
+                make_request(g);
+            }
+            return;
+        }
+        if (b.possessor() != g.addr()) {
+            end_requested_run(r, g);
+            return;
+        }
+        r.call(fn::set_chase_ball_action, g.addr());
+        if (close && (taker || r.call(fn::is_hold_beyond, g.addr(), 6) != 0)) {
+            make_request(g);
+        }
+        return;
+    }
+    if (b.holder() == g.addr()) {
+        make_request(g);
+        if (b.request_figure() == g.addr()) {
+            g.button_events() = no_code;
+        }
+    }
+    if (g.record_step() != b.possession_team()) {
+        end_requested_run(r, g);
+        return;
+    }
+    dispatch(r, g);
+    if (close && r.call(fn::is_hold_beyond, g.addr(), 6) != 0) {
+        make_request(g);
+    }
+}
+
+void start_pass_to_called_player(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_pass_to_called_player);
+    const match_figure g = r.arg<match_figure>();
+    const match_ball b = ball(r);
+    const control_record called = r.view<control_record>(g.pass_record());
+    const team_record t = team_of(r, g);
+    const bool controlled = !controller_free(r, g);
+    // Figures of the computer may pass without a control record: no buttons and no gestures then.
+    const bool has_record = g.control() != 0;
+    const uint16_t held = has_record ? record_of(r, g).held_copy().get() : uint16_t{0};
+    const bool passes = b.possessor() == g.addr() && (held & z_or_l) == 0 &&
+                        kernel::ram::match_scene_mode(rdram) == 0 && called.called_receiver() != 0 &&
+                        (controlled || (mem_ref<uint32_t>{rdram, t.addr() + 0xF30} & 0x1u) == 0);
+    if (!passes) {
+        g.request_flags() &= static_cast<uint16_t>(~0x10);
+        request_word(rdram) &= static_cast<uint16_t>(~0x400);
+        called.called_receiver() = 0u;
+        t.designated_receiver() = 0u;
+        called.dropped_figure() = 0u;
+        return;
+    }
+    if (controlled && (record_of(r, g).released() & 0x10) != 0) {
+        const control_record c = record_of(r, g);
+        // The receiver called so far stays out of the choice.
+        const match_figure current = r.view<match_figure>(called.called_receiver());
+        current.flags_c4() |= 0x8000u;
+        const uint32_t q = (c.flags() & 0x1) == 0
+                               ? r.call(fn::choose_pass_receiver, g.addr(), c.screen_direction().get())
+                               : r.call(fn::find_next_teammate_in_order, g.addr());
+        current.flags_c4() &= ~0x8000u;
+        // No team-mate to pass to: the receiver called so far stays.
+        if (q != 0) {
+            const match_figure receiver = r.view<match_figure>(q);
+            called.called_receiver() = q;
+            called.called_receiver_copy() = q;
+            receiver.pass_record() = g.control();
+            receiver.flags_c0() = (receiver.flags_c0() | 0x200000u) & ~0x8000u;
+            pass_receiver(rdram) = q;
+            called.flags() &= ~0x80000000u;
+            called.called_pass() = 1000;
+            r.call(fn::pick_receiver_marker, g.addr(), q);
+        }
+    }
+    r.call(fn::choose_by_zone_pair_table, g.addr());
+    if ((g.control_flags() & 0x2) == 0 && has_record && (record_of(r, g).gestures() & 0x10) != 0) {
+        g.button_events() = 0x4000;
+        g.request_flags() = static_cast<uint16_t>((g.request_flags() & 0xFF8F) | 0x20);
+        g.control_flags() |= 0x4;
+    }
+}
+
 } // namespace
 
 routine_table request_routines() {
@@ -329,6 +539,8 @@ routine_table request_routines() {
         US_ROUTINE(run_to_ball_meeting_point),
         US_ROUTINE(is_hold_beyond),
         US_ROUTINE(step_pending_ball_action),
+        US_ROUTINE(step_requested_ball_run),
+        US_ROUTINE(start_pass_to_called_player),
     };
     return {match_player_section, table};
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
@@ -274,6 +276,324 @@ TEST_F(Requests, HoldBeyondAndTheMeetingRun) {
     EXPECT_EQ(g().behaviour(), 24u);
     EXPECT_EQ(g().control_flags() & 0x8, 0x8);
     EXPECT_EQ(g().flags_c4() & 0x401u, 0x400u);
+}
+
+} // namespace
+
+namespace {
+
+float as_float(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A controlled figure of side 0 with a request under way; record 5 directs its passes.
+class RequestFixture : public Requests {
+protected:
+    RequestFixture() {
+        match.human(0, 6, 2);
+        directing().dropped_figure() = MatchState::figure(0, 8);
+        for (const auto& [f, name] : std::initializer_list<std::pair<recomp::fn_addr, const char*>>{
+                 {fn::set_chase_ball_action, "chase"},
+                 {fn::run_player_behaviour_step, "behaviour"},
+                 {fn::check_receiver_line, "receiver line"},
+                 {fn::choose_by_zone_pair_table, "zone pair"}}) {
+            calls.add(f, name);
+        }
+        g().pass_record() = MatchState::control(5);
+        reset();
+    }
+    us::control_record rec() const { return {rdram, MatchState::control(2), "test"}; }
+    us::control_record directing() const { return {rdram, MatchState::control(5), "test"}; }
+    // The open-play state of one path row: a requested run with time left, nobody on the ball.
+    void reset() {
+        match.phase(0);
+        const us::match_ball b = match.the_ball();
+        b.possession_team() = 0;
+        b.possessor() = 0u;
+        b.holder() = 0u;
+        b.request_figure() = 0u;
+        g().request_timer() = 20;
+        g().request_flags() = 0x2;
+        g().control_flags() = 0x1;
+        g().flags_c0() = 0u;
+        g().record_step() = 0;
+        g().action_record() = 0u;
+        g().action_id() = 0;
+        g().kick_power() = 0;
+        rec().charge_state() = 0;
+        put_u32(0x801A6D74, 0);
+        put_u32(0x802DBCC4, 0);
+        directing().called_receiver() = MatchState::figure(0, 9);
+    }
+    std::vector<std::string> since(size_t n) const {
+        return std::vector<std::string>(calls.log().begin() + static_cast<ptrdiff_t>(n), calls.log().end());
+    }
+
+    support::CallLog calls;
+    support::RoutineStub control_state{fn::check_player_control_state};
+};
+
+class RequestedRun : public RequestFixture {
+protected:
+    RequestedRun() {
+        calls.add(fn::start_pass_to_called_player, "called pass");
+        run_speed.does([](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 8.5f; });
+        reset_run();
+    }
+    void reset_run() {
+        reset();
+        kick_check.returns(1);
+        meeting.returns(10);
+    }
+    void step() { run(fn::step_requested_ball_run, g().addr()); }
+    bool request_made() const { return g().request_timer() == 0 && (g().control_flags() & 0x4) != 0; }
+    bool ended() const { return g().request_timer() == 0 && directing().called_receiver() == 0u; }
+
+    support::RoutineStub kick_check{fn::update_kick_power_and_check};
+    support::RoutineStub meeting{fn::find_ball_meeting_step};
+    support::RoutineStub run_speed{fn::choose_receiver_run_speed};
+};
+
+TEST_F(RequestedRun, AMeetingStepBelowFourEndsTheRun) {
+    struct Row {
+        uint16_t request;
+        uint16_t e8;
+        bool special_role;
+        int32_t step;
+        float reach;
+        bool made;
+    };
+    const Row rows[] = {
+        {0x802, 0, false, 3, 10.0f, true},  {0x802, 0, false, 4, 10.0f, false},
+        {0x802, 0, false, -1, 10.0f, false}, // no meeting within the search is not a close one
+        {0x2, 0, false, 0, 8.5f, true},      {0x2, 0, false, 4, 8.5f, false},
+        {0x2, 0x10, false, 3, 10.0f, true},  {0x2, 0, true, 3, 4.0f, true},
+        {0x2, 0, false, -1, 8.5f, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.request << " step " << std::dec << row.step);
+        g().request_flags() = row.request;
+        g().flags_e8() = row.e8;
+        g().control_flags() = 0x1;
+        g().request_timer() = 20;
+        match.the_ball().request_figure() = row.special_role ? g().addr() : 0u;
+        meeting.returns(static_cast<uint32_t>(row.step));
+        const size_t before = meeting.call_count();
+        step();
+        ASSERT_EQ(meeting.call_count(), before + 1);
+        EXPECT_EQ(as_float(meeting.calls().back().arg(1)), row.reach);
+        EXPECT_EQ(meeting.calls().back().arg(2), 30u);
+        EXPECT_EQ(request_made(), row.made);
+        EXPECT_EQ(g().request_timer(), row.made ? 0 : 19);
+    }
+}
+
+TEST_F(RequestedRun, PathsByRequestAndRole) {
+    struct Row {
+        const char* name;
+        std::function<void()> set_up;
+        std::vector<std::string> calls;
+        bool ended, made;
+        uint16_t e6_8;
+    };
+    const uint32_t self = MatchState::figure(0, 6);
+    const Row rows[] = {
+        {"kick check refuses, holder", [&] { kick_check.returns(0); match.the_ball().holder() = self; },
+         {}, false, false, 0x8},
+        {"kick check refuses, runner", [&] { kick_check.returns(0); }, {"behaviour"}, false, false, 0},
+        {"timer runs out", [&] { g().request_timer() = 1; }, {}, true, false, 0},
+        {"taker with an action record", [&] {
+             match.phase(3);
+             put_u32(0x801A6D74, self);
+             g().action_record() = 0x80100000u;
+         }, {}, true, false, 0},
+        {"second set-piece figure walking in", [&] {
+             match.phase(6);
+             put_u32(0x802DBCC4, self);
+             g().action_id() = 71;
+         }, {}, false, false, 0},
+        {"pass request of a non-possessor", [&] { g().request_flags() = 0xA; }, {}, true, false, 0},
+        {"pass request of the possessor", [&] {
+             g().request_flags() = 0xA;
+             match.the_ball().possessor() = self;
+             g().kick_power() = 2;
+         }, {"chase"}, false, true, 0},
+        {"possessor held too briefly", [&] {
+             g().request_flags() = 0xA;
+             match.the_ball().possessor() = self;
+         }, {"chase"}, false, false, 0},
+        {"shot request of the other team", [&] {
+             g().request_flags() = 0x6;
+             g().record_step() = 1;
+         }, {}, true, false, 0},
+        {"shot request of the team in possession", [&] {
+             g().request_flags() = 0x6;
+             g().kick_power() = 2;
+         }, {"behaviour"}, false, true, 0},
+        {"charge ends for the possessor", [&] {
+             g().flags_c0() = 0x100000u;
+             rec().charge_state() = 1;
+             match.the_ball().possessor() = self;
+         }, {"receiver line", "zone pair", "called pass"}, false, false, 0},
+        {"charge ends for a runner", [&] {
+             g().flags_c0() = 0x100000u;
+             rec().charge_state() = 1;
+         }, {"receiver line", "zone pair", "chase"}, false, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reset_run();
+        meeting.returns(2);
+        row.set_up();
+        const size_t n = calls.log().size();
+        step();
+        EXPECT_EQ(since(n), row.calls);
+        EXPECT_EQ(ended(), row.ended);
+        EXPECT_EQ(request_made(), row.made);
+        EXPECT_EQ(g().control_flags() & 0x8, row.e6_8);
+    }
+}
+
+TEST_F(RequestedRun, HolderOfTheSpecialRoleRequestsItsCode) {
+    g().request_flags() = 0x6;
+    match.the_ball().holder() = g().addr();
+    match.the_ball().request_figure() = g().addr();
+    meeting.returns(static_cast<uint32_t>(-1));
+    step();
+    EXPECT_TRUE(request_made());
+    EXPECT_EQ(g().button_events(), 0x8000u);
+}
+
+TEST_F(RequestedRun, ReleasingZOrLEndsTheRunInTheSameFrame) {
+    control_state.returns(1);
+    g().request_flags() = 0x2;
+    put_u16(0x802DBD78, 0x0401);
+    rec().pressed() = 0x20;
+    step();
+    EXPECT_EQ(g().flags_c0() & 0x40000u, 0x40000u);
+    EXPECT_EQ(g().request_timer(), 19);
+    rec().pressed() = 0;
+    rec().released() = 0x20;
+    step();
+    EXPECT_EQ(g().request_timer(), 0);
+    EXPECT_EQ(g().request_flags() & 0x2, 0);
+    EXPECT_EQ(directing().called_receiver(), 0u);
+    EXPECT_EQ(directing().dropped_figure(), 0u);
+    EXPECT_EQ(u16(0x802DBD78), 0x1u);
+    EXPECT_EQ(meeting.call_count(), 1u); // the releasing frame runs no further
+}
+
+class CalledPass : public RequestFixture {
+protected:
+    CalledPass() {
+        match.the_ball().possessor() = g().addr();
+        control_state.returns(1);
+        rec().released() = 0x10;
+        rec().flags() = 0;
+        rec().screen_direction() = 1.25f;
+        directing().flags() = 0x80000001u;
+        by_direction.does([this](uint8_t*, recomp_context* ctx) {
+            marked_during_choice = (match.fig(0, 9).flags_c4() & 0x8000u) != 0;
+            ctx->r2 = static_cast<int32_t>(chosen);
+        });
+        in_order.does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = static_cast<int32_t>(chosen); });
+    }
+    void pass() { run(fn::start_pass_to_called_player, g().addr()); }
+
+    uint32_t chosen = MatchState::figure(0, 7);
+    bool marked_during_choice = false;
+    support::RoutineStub by_direction{fn::choose_pass_receiver};
+    support::RoutineStub in_order{fn::find_next_teammate_in_order};
+    support::RoutineStub marker{fn::pick_receiver_marker};
+};
+
+TEST_F(CalledPass, ReleasingRCallsTheNextReceiver) {
+    const us::match_figure q = match.fig(0, 7);
+    q.flags_c0() = 0x8000u;
+    pass();
+    ASSERT_EQ(by_direction.call_count(), 1u);
+    EXPECT_EQ(as_float(by_direction.calls()[0].arg(1)), 1.25f);
+    EXPECT_TRUE(marked_during_choice);
+    EXPECT_EQ(match.fig(0, 9).flags_c4() & 0x8000u, 0u);
+    EXPECT_EQ(directing().called_receiver(), q.addr());
+    EXPECT_EQ(directing().called_receiver_copy(), q.addr());
+    EXPECT_EQ(directing().flags(), 0x1u);
+    EXPECT_EQ(directing().called_pass(), 1000u);
+    EXPECT_EQ(q.pass_record(), MatchState::control(2));
+    EXPECT_EQ(q.flags_c0(), 0x200000u);
+    EXPECT_EQ(u32(0x800C4320), q.addr());
+    ASSERT_EQ(marker.call_count(), 1u);
+    EXPECT_EQ(marker.calls()[0].arg(1), q.addr());
+    EXPECT_EQ(calls.log(), std::vector<std::string>{"zone pair"});
+
+    // Without a direction the next team-mate in order is called.
+    rec().flags() = 0x1;
+    chosen = MatchState::figure(0, 10);
+    pass();
+    EXPECT_EQ(in_order.call_count(), 1u);
+    EXPECT_EQ(directing().called_receiver(), chosen);
+}
+
+TEST_F(CalledPass, NoTeamMateToCallKeepsTheReceiver) {
+    chosen = 0;
+    put_u32(0x800C4320, 0x12345678);
+    pass();
+    EXPECT_EQ(directing().called_receiver(), MatchState::figure(0, 9));
+    EXPECT_EQ(u32(0x800C4320), 0x12345678u);
+    EXPECT_EQ(marker.call_count(), 0u);
+    EXPECT_EQ(match.fig(0, 9).flags_c4() & 0x8000u, 0u);
+}
+
+TEST_F(CalledPass, LateChargeEndRequestsAOneTwoAndOtherCasesDropTheCall) {
+    rec().released() = 0;
+    rec().gestures() = 0x10;
+    g().request_flags() = 0x70;
+    pass();
+    EXPECT_EQ(g().button_events(), 0x4000u);
+    EXPECT_EQ(g().request_flags(), 0x20u);
+    EXPECT_EQ(g().control_flags() & 0x4, 0x4);
+    // Under the request lock the gesture requests nothing.
+    g().control_flags() = 0x3;
+    g().button_events() = 0;
+    pass();
+    EXPECT_EQ(g().button_events(), 0u);
+
+    struct Row {
+        const char* name;
+        std::function<void()> set_up;
+    };
+    const Row rows[] = {
+        {"not the possessor", [&] { match.the_ball().possessor() = 0u; }},
+        {"Z held", [&] { rec().held_copy() = 0x2000; }},
+        {"a stoppage", [&] { match.phase(3); }},
+        {"the computer's side behind the line", [&] {
+             control_state.returns(0);
+             put_u32(MatchState::team(0) + 0xF30, 1);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reset();
+        match.the_ball().possessor() = g().addr();
+        control_state.returns(1);
+        rec().held_copy() = 0;
+        directing().dropped_figure() = MatchState::figure(0, 8);
+        put_u32(MatchState::team(0) + 0xF30, 0);
+        const size_t choices = by_direction.call_count() + in_order.call_count();
+        g().request_flags() = 0x11;
+        put_u16(0x802DBD78, 0x401);
+        match.side(0).designated_receiver() = MatchState::figure(0, 10);
+        row.set_up();
+        pass();
+        EXPECT_EQ(g().request_flags(), 0x1u);
+        EXPECT_EQ(u16(0x802DBD78), 0x1u);
+        EXPECT_EQ(directing().called_receiver(), 0u);
+        EXPECT_EQ(directing().dropped_figure(), 0u);
+        EXPECT_EQ(match.side(0).designated_receiver(), 0u);
+        EXPECT_EQ(by_direction.call_count() + in_order.call_count(), choices);
+    }
 }
 
 } // namespace

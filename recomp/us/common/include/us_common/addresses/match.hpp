@@ -1013,6 +1013,11 @@ US_FN(set_chase_ball_action, 0x8027959C);
 US_FN(choose_ball_action_code, 0x8027A00C);
 US_FN(choose_fallback_ball_action_code, 0x8027B81C);
 } // namespace us::match::fn
+// The requested ball run's kick-power check and the receiver marker of a called pass.
+namespace us::match::fn {
+US_FN(update_kick_power_and_check, 0x801C2824);
+US_FN(pick_receiver_marker, 0x802571FC);
+} // namespace us::match::fn
 
 // Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
 // planner and kick randomness (section 24), with the neighbours they reach.
