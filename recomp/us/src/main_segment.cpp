@@ -455,6 +455,11 @@ std::span<const routine_table> routine_tables() {
         gfx2d::font_page_routines(),
         // 2D graphics: the two-choice confirmation screen.
         gfx2d::choice_screen_routines(),
+        // 2D graphics: glyph drawing, the text and number renderers.
+        gfx2d::glyph_routines(),
+        gfx2d::text_renderer_routines(),
+        // 2D graphics: the controller-pak test screen.
+        gfx2d::pak_test_screen_routines(),
     };
     return tables;
 }
