@@ -467,6 +467,11 @@ std::span<const routine_table> routine_tables() {
         kernel::viewer_scene_routines(),
         // engine: the title prompt and the attract sequence
         engine::attract_sequence_routines(),
+        // 2D graphics: glyph drawing, the text and number renderers.
+        gfx2d::glyph_routines(),
+        gfx2d::text_renderer_routines(),
+        // 2D graphics: the controller-pak test screen.
+        gfx2d::pak_test_screen_routines(),
     };
     return tables;
 }

@@ -33,5 +33,10 @@ routine_table name_field_routines();
 routine_table font_page_routines();
 // The two-choice confirmation screen.
 routine_table choice_screen_routines();
+// Glyph drawing; the text and number renderers.
+routine_table glyph_routines();
+routine_table text_renderer_routines();
+// The controller-pak test screen.
+routine_table pak_test_screen_routines();
 
 } // namespace us::gfx2d

@@ -522,3 +522,69 @@ US_FN(set_sprite_palette_by_mode, 0xC0471060);
 } // namespace us::frontend::fn
 namespace us::engine::fn {
 } // namespace us::engine::fn
+
+// Glyph drawing, and the text and number renderers' helper.
+namespace us::gfx2d::fn {
+US_FN(draw_glyph, 0x80048A88);
+US_FN(glyph_texture_origin, 0x80049480);
+US_FN(glyph_rectangle, 0x800496FC);
+US_FN(glyph_texture_steps, 0x8004A0C8);
+US_FN(glyph_image_address, 0x8004A138);
+US_FN(glyph_texture_size, 0x8004A330);
+US_FN(centre_scaled_glyph, 0x8004A004);
+US_FN(load_glyph_texture, 0x80048D84);
+US_FN(load_tinted_glyph_texture, 0x800490B0);
+US_FN(load_palette_glyph_texture, 0x80048DC0);
+US_FN(set_glyph_tint, 0x800492E8);
+US_FN(int_power, 0x8004AA3C);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+// The blank codes: two-byte lead and trail, and the one-byte blank (ROM data).
+constexpr global<uint8_t> two_byte_blank_lead{0x8007C720};
+constexpr global<uint8_t> two_byte_blank_trail{0x8007C721};
+constexpr global<uint8_t> one_byte_blank{0x8007C728};
+constexpr global_array<uint8_t, 256> half_width_map{0x8007C758};
+constexpr global_array<uint8_t, 3 * 256> element_colour_table{0x8008A150};
+constexpr uint32_t one_byte_font = 0x80352800;
+constexpr uint32_t two_byte_font_page = 0x80281D40;
+constexpr uint32_t two_byte_font_alt = 0x8023DC00;
+} // namespace us::gfx2d::ram
+
+// The controller-pak test screen.
+namespace us::gfx2d::fn {
+US_FN(enter_pak_test_screen, 0x80043790);
+US_FN(setup_pak_test_screen, 0x800437B4);
+US_FN(func_80043828, 0x80043828);
+US_FN(pak_test_exit, 0x80043A10);
+US_FN(pak_test_input_nop_a, 0x80043A08);
+US_FN(pak_test_cursor_up, 0x80043A5C);
+US_FN(pak_test_cursor_down, 0x80043AA4);
+US_FN(pak_test_show_text_a, 0x80043AEC);
+US_FN(pak_test_show_text_b, 0x80043B20);
+US_FN(pak_test_input_nop_b, 0x80043B54);
+US_FN(reset_pak_test_cursor, 0x80043B5C);
+US_FN(pak_test_nop_c, 0x80043B80);
+US_FN(pak_test_nop_b, 0x80043B88);
+US_FN(pak_test_nop_a, 0x80043B90);
+US_FN(wipe_pak_blocks, 0x80043B98);
+} // namespace us::gfx2d::fn
+namespace us::gfx2d::ram {
+constexpr global<int16_t> pak_test_cursor{0x800A06F0};
+constexpr global_array<uint32_t, 256> pak_test_handlers{0x8009F790};
+constexpr uint32_t pak_test_reset_record = 0x80088AB0;
+constexpr uint32_t pak_test_layout = 0x80088ABC;
+constexpr uint32_t pak_test_header_texts[] = {0x8009F7AC, 0x8009F7B8};
+constexpr uint32_t pak_test_entry_texts[] = {0x8009F7CC, 0x8009F7E4, 0x8009F804, 0x8009F818, 0x8009F830};
+constexpr uint32_t pak_test_cursor_text = 0x8009F83C;
+constexpr uint32_t pak_test_exit_text = 0x8009F858;
+constexpr uint32_t pak_test_up_text = 0x8009F860;
+constexpr uint32_t pak_test_down_text = 0x8009F868;
+constexpr uint32_t pak_test_text_a = 0x8009F874;
+constexpr uint32_t pak_test_text_b = 0x8009F880;
+} // namespace us::gfx2d::ram
+// The engine's pak and save routines the controller-pak test screen calls. Those without a
+// known game address stand at project addresses until their own code registers them there.
+namespace us::engine::fn {
+US_FN(reset_save_item_a, 0xC0821190);
+US_FN(init_serial_access, 0xC08211A0);
+} // namespace us::engine::fn

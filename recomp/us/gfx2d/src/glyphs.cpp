@@ -1,0 +1,379 @@
+// Glyph drawing: every character of a text and every digit of a number is one small texture
+// loaded into texture memory and one textured rectangle. The element's drawing state remembers
+// the last texture and colour so that a run of glyphs from one sheet loads it only once.
+#include <algorithm>
+#include <initializer_list>
+
+#include "librecomp/display_list.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/sprites.hpp"
+#include "us_gfx2d/routines.hpp"
+
+namespace us::gfx2d {
+namespace {
+
+using recomp::gfx::command;
+using element = gfx2d_element;
+
+constexpr uint16_t keep_corner = 0x0800;
+constexpr uint16_t clip_to_window = 0x0400;
+constexpr uint16_t clip_window_bits = 0x00F0;
+constexpr uint16_t mirror_s = 0x20;
+constexpr uint16_t mirror_t = 0x40;
+// 1012.0 in s10.5: with the mirrored tile the glyph's 12 texels from here read backwards.
+constexpr int32_t mirrored_origin = 0x7E80;
+constexpr int16_t screen_right = 320;
+constexpr int16_t screen_bottom = 240;
+constexpr uint32_t glyph_bytes = 96;
+constexpr uint32_t palette_bytes = 32;
+constexpr uint32_t palette_types = element_draw_state::draw_types;
+
+// Glyph geometry per draw type: cell and texture size, and how a code finds its cell.
+struct glyph_type {
+    int32_t cell_w, cell_h;
+    int32_t texture_w, texture_h;
+    uint32_t per_row; // 0: the cell does not move with the code (fonts; the one-byte pairs apart)
+    uint8_t image_group, image_index;
+};
+constexpr glyph_type glyph_types[] = {
+    {0, 0, 0, 0, 0, 0, 0},       // 0: not a glyph type
+    {12, 12, 16, 12, 0, 0, 0},   // 1: two-byte font
+    {6, 12, 16, 12, 0, 0, 0},    // 2: one-byte font
+    {12, 12, 16, 12, 0, 0, 0},   // 3: the font's first glyph
+    {6, 12, 16, 12, 0, 0, 0},    // 4: one-byte font through the half-width map
+    {8, 16, 48, 32, 5, 18, 11},  {8, 8, 48, 16, 5, 20, 9},    {8, 16, 48, 32, 6, 20, 10},
+    {16, 16, 80, 32, 5, 105, 47}, {16, 24, 80, 48, 5, 105, 65}, {8, 16, 48, 32, 6, 51, 153},
+    {16, 24, 80, 48, 5, 130, 0},  {16, 16, 80, 32, 5, 102, 31}, {8, 16, 80, 16, 10, 102, 34},
+    {8, 16, 48, 32, 6, 20, 28},  {8, 8, 80, 8, 10, 130, 1},
+};
+
+element_draw_state draw_state(const routine& r) { return r.view<element_draw_state>(ram::element_draw_state_addr); }
+
+int32_t type_of(const routine& r) {
+    const int32_t type = draw_state(r).draw_type();
+    if (type < 1 || type >= static_cast<int32_t>(std::size(glyph_types))) {
+        r.fatal("draw type %d has no glyphs", type);
+    }
+    return type;
+}
+
+void append(const routine& r, std::initializer_list<command> commands) {
+    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+}
+
+uint8_t half_width_entry(const routine& r, uint32_t code) {
+    return r.span<uint8_t>(ram::half_width_map.addr + code, 1)[0];
+}
+
+void draw_glyph(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_glyph);
+    const auto [code, x, y, colour] = r.args<uint16_t, int16_t, int16_t, uint8_t>();
+    const element_draw_state state = draw_state(r);
+    const int32_t type = state.draw_type();
+    if (type == 2 && code == ram::one_byte_blank(rdram)) {
+        return;
+    }
+    const uint8_t variant = state.draw_variant();
+    if (type == 1 && (variant == 0 || variant == 2 || variant == 3) &&
+        code == r.call<uint16_t>(fn::two_byte_glyph_code, ram::two_byte_blank_lead(rdram).get(),
+                                 ram::two_byte_blank_trail(rdram).get())) {
+        return;
+    }
+    r.call(fn::glyph_texture_origin, code);
+    if (r.call<uint32_t>(fn::glyph_rectangle, x, y) == 0) {
+        return;
+    }
+    r.call(fn::glyph_texture_steps);
+    const uint32_t address = r.call<uint32_t>(fn::glyph_image_address, code);
+    r.call(fn::glyph_texture_size);
+    r.call(fn::load_glyph_texture, address, colour);
+    if (type == 1 || type == 3) {
+        if ((state.parent_flags() & mirror_s) != 0) {
+            state.s() = mirrored_origin;
+        }
+        if ((state.parent_flags() & mirror_t) != 0) {
+            state.t() = mirrored_origin;
+        }
+    }
+    const auto left = static_cast<uint32_t>(state.glyph_left().get());
+    const auto top = static_cast<uint32_t>(state.glyph_top().get());
+    const auto right = static_cast<uint32_t>(state.glyph_right().get());
+    const auto bottom = static_cast<uint32_t>(state.glyph_bottom().get());
+    const auto s = static_cast<uint32_t>(state.s().get());
+    const auto t = static_cast<uint32_t>(state.t().get());
+    const auto dsdx = static_cast<uint32_t>(state.dsdx().get());
+    const auto dtdy = static_cast<uint32_t>(state.dtdy().get());
+    const uint32_t texture = (s & 0xFFFF) << 16 | (t & 0xFFFF);
+    if (game_state::current(r).high_resolution() == 0) {
+        append(r, {{0xE4000000 | (right & 0xFFF) << 12 | (bottom & 0xFFF), (left & 0xFFF) << 12 | (top & 0xFFF)},
+                   {0xE1000000, texture},
+                   {0xF1000000, (dsdx & 0xFFFF) << 16 | (dtdy & 0xFFFF)}});
+    } else {
+        append(r, {{0xE4000000 | ((right * 2) & 0xFFE) << 12 | ((bottom * 2) & 0xFFE),
+                    ((left * 2) & 0xFFE) << 12 | ((top * 2) & 0xFFE)},
+                   {0xE1000000, texture},
+                   {0xF1000000, ((dsdx >> 1) & 0xFFFF) << 16 | ((dtdy >> 1) & 0xFFFF)}});
+    }
+}
+
+void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_texture_origin);
+    const auto [code] = r.args<uint16_t>();
+    const int32_t type = type_of(r);
+    const glyph_type& g = glyph_types[type];
+    int32_t s = 0;
+    int32_t t = 0;
+    if (type == 2) {
+        s = (code & 1) != 0 ? 8 : 0;
+    } else if (type == 4) {
+        s = (half_width_entry(r, code) & 1) != 0 ? 8 : 0;
+    } else if (g.per_row == 10) {
+        // One-row sheets of ten digits and their signs.
+        s = g.cell_w * code;
+    } else if (g.per_row != 0) {
+        s = g.cell_w * static_cast<int32_t>(code % g.per_row);
+        t = g.cell_h * static_cast<int32_t>(code / g.per_row);
+    }
+    const element_draw_state state = draw_state(r);
+    state.s() = s * 32;
+    state.t() = t * 32;
+}
+
+void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::centre_scaled_glyph);
+    const auto [w, h] = r.args<int32_t, int32_t>();
+    const element_draw_state state = draw_state(r);
+    state.glyph_left() = static_cast<int16_t>(
+        state.glyph_left() + static_cast<int32_t>((1.0f - state.scale_x()) * static_cast<float>(w) * 0.5f));
+    state.glyph_top() = static_cast<int16_t>(
+        state.glyph_top() + static_cast<int32_t>((1.0f - state.scale_y()) * static_cast<float>(h) * 0.5f));
+}
+
+void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_rectangle);
+    const auto [x, y] = r.args<int16_t, int16_t>();
+    const element_draw_state state = draw_state(r);
+    const int32_t type = type_of(r);
+    const glyph_type& g = glyph_types[type];
+    state.glyph_left() = x;
+    state.glyph_top() = y;
+    const uint16_t placement = state.placement();
+    if (type <= 4 && (placement & keep_corner) == 0) {
+        r.call(fn::centre_scaled_glyph, g.cell_w, g.cell_h);
+    }
+    const float sx = state.scale_x();
+    const float sy = state.scale_y();
+    int16_t left = state.glyph_left();
+    int16_t top = state.glyph_top();
+    auto right = static_cast<int16_t>(static_cast<int32_t>(left + (static_cast<float>(g.cell_w) * sx - 1.0f)));
+    auto bottom = static_cast<int16_t>(static_cast<int32_t>(top + (static_cast<float>(g.cell_h) * sy - 1.0f)));
+
+    int16_t frame_left = 0, frame_top = 0, frame_right = screen_right, frame_bottom = screen_bottom;
+    if ((placement & clip_to_window) != 0) {
+        const screen_rect window = r.at(ram::clip_windows, (placement & clip_window_bits) >> 4);
+        frame_left = static_cast<int16_t>(window.left().get());
+        frame_top = static_cast<int16_t>(window.top().get());
+        frame_right = static_cast<int16_t>(window.right().get());
+        frame_bottom = static_cast<int16_t>(window.bottom().get());
+    }
+    if (!(left < frame_right && top < frame_bottom && frame_left < right && frame_top < bottom)) {
+        r.ret(uint32_t{0});
+        return;
+    }
+    if (left < frame_left) {
+        state.s() = state.s() + static_cast<int32_t>(static_cast<float>((frame_left - left) * 32) / sx);
+        left = frame_left;
+    }
+    right = std::min(right, frame_right);
+    if (top < frame_top) {
+        state.t() = state.t() + static_cast<int32_t>(static_cast<float>((frame_top - top) * 32) / sy);
+        top = frame_top;
+    }
+    bottom = std::min(bottom, frame_bottom);
+    if (state.copy_mode() != 1) {
+        right = static_cast<int16_t>(right + 1);
+        bottom = static_cast<int16_t>(bottom + 1);
+    }
+    state.glyph_left() = static_cast<int16_t>(left * 4);
+    state.glyph_top() = static_cast<int16_t>(top * 4);
+    state.glyph_right() = static_cast<int16_t>(right * 4);
+    state.glyph_bottom() = static_cast<int16_t>(bottom * 4);
+    r.ret(uint32_t{1});
+}
+
+void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_texture_steps);
+    const element_draw_state state = draw_state(r);
+    if (state.copy_mode() == 1) {
+        // The copy mode reads four texels per cycle.
+        state.dsdx() = 0x1000;
+        state.dtdy() = 0x400;
+    } else {
+        state.dsdx() = static_cast<int32_t>(1024.0f / state.scale_x());
+        state.dtdy() = static_cast<int32_t>(1024.0f / state.scale_y());
+    }
+}
+
+void glyph_image_address(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_image_address);
+    const auto [code] = r.args<uint16_t>();
+    const int32_t type = type_of(r);
+    uint32_t address = 0;
+    switch (type) {
+    case 1:
+        switch (draw_state(r).draw_variant()) {
+        case 0: address = ram::two_byte_font + glyph_bytes * code; break;
+        case 1: address = ram::two_byte_font_page; break;
+        case 2: address = ram::two_byte_font_page + glyph_bytes * code; break;
+        default: address = ram::two_byte_font_alt + glyph_bytes * code; break;
+        }
+        break;
+    case 2: address = ram::one_byte_font + glyph_bytes * (code >> 1); break;
+    case 3: address = ram::two_byte_font; break;
+    case 4: address = ram::one_byte_font + glyph_bytes * (half_width_entry(r, code) >> 1); break;
+    default: {
+        const glyph_type& g = glyph_types[type];
+        address = r.call<uint32_t>(engine::fn::get_image_word8, g.image_group, g.image_index);
+        break;
+    }
+    }
+    r.ret(address);
+}
+
+void glyph_texture_size(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_texture_size);
+    const glyph_type& g = glyph_types[type_of(r)];
+    const element_draw_state state = draw_state(r);
+    state.texture_width() = g.texture_w;
+    state.texture_height() = g.texture_h;
+}
+
+// The load-block and tile words of a 4-bit texture of the current size.
+struct texture_block {
+    uint32_t line, lrs, dxt, tile_size;
+};
+texture_block block_of(const element_draw_state& state) {
+    const auto w = static_cast<uint32_t>(state.texture_width().get());
+    const auto h = static_cast<uint32_t>(state.texture_height().get());
+    texture_block b{};
+    b.line = ((w / 2) + 7) / 8;
+    b.lrs = std::min<uint32_t>(((w * h + 3) >> 2) - 1, 2047);
+    b.dxt = w >= 16 ? ((w >> 4) + 2047) / (w >> 4) : 2048;
+    b.tile_size = (((w - 1) * 4) & 0xFFF) << 12 | (((h - 1) * 4) & 0xFFF);
+    return b;
+}
+
+void load_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_glyph_texture);
+    const auto [address, colour] = r.args<uint32_t, uint8_t>();
+    r.call(ram::element_tinted(rdram) == 1 ? fn::load_tinted_glyph_texture : fn::load_palette_glyph_texture, address,
+           colour);
+}
+
+void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_tinted_glyph_texture);
+    const auto [address, colour] = r.args<uint32_t, uint8_t>();
+    const element_draw_state state = draw_state(r);
+    bool reload = false;
+    if (colour != state.last_colour()) {
+        state.last_colour() = colour;
+        r.call(fn::set_glyph_tint, colour);
+        reload = true;
+    }
+    if (address == state.last_texture() && !reload) {
+        return;
+    }
+    state.last_texture() = address;
+    const texture_block b = block_of(state);
+    append(r, {{0xE3001001, 0x00000000},
+               {0xFD900000, address},
+               {0xF5900000, 0x07064190},
+               {0xE6000000, 0},
+               {0xF3000000, 0x07000000 | b.lrs << 12 | b.dxt},
+               {0xE7000000, 0},
+               {0xF5800000 | b.line << 9, 0x00F64190},
+               {0xF2000000, b.tile_size}});
+}
+
+void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_glyph_tint);
+    const auto [index] = r.args<uint8_t>();
+    const element_draw_state state = draw_state(r);
+    const auto colours = r.span<uint8_t>(ram::element_colour_table.addr + 3u * index, 3);
+    for (uint32_t c = 0; c < 3; c++) {
+        state.colour(c) = colours[c];
+    }
+    const gfx2d_element_colour element_colour = r.view<gfx2d_element_colour>(ram::element_colour_addr);
+    const uint32_t parent = state.parent();
+    uint8_t alpha = 0;
+    if (gfx2d_mode_word::mode_index::get(element_colour.mode_word()) == 0 &&
+        (state.parent_flags() & element::parent_colour) != 0 && parent != 0) {
+        alpha = r.view<sprite_record>(parent).alpha();
+    } else if ((state.placement() & element::ignore_global_colour) != 0) {
+        alpha = 0xFF;
+    } else {
+        alpha = static_cast<uint8_t>(element_colour.channel(3).get());
+    }
+    append(r, {{0xFA000000, uint32_t{colours[0]} << 24 | uint32_t{colours[1]} << 16 | uint32_t{colours[2]} << 8 | alpha}});
+}
+
+void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_palette_glyph_texture);
+    const auto [address, palette] = r.args<uint32_t, uint8_t>();
+    const element_draw_state state = draw_state(r);
+    bool reload = false;
+    if (palette != state.last_colour()) {
+        state.last_colour() = palette;
+        if (static_cast<uint32_t>(state.draw_type().get()) >= palette_types) {
+            state.draw_type() = 1;
+        }
+        const uint32_t colours =
+            state.palette_table(static_cast<uint32_t>(state.draw_type().get())) + palette_bytes * palette;
+        append(r, {{0xE3001001, 0x00008000},
+                   {0xFD100000, colours},
+                   {0xE8000000, 0},
+                   {0xF50001F0, 0x07000000},
+                   {0xE6000000, 0},
+                   {0xF0000000, 0x0703C000},
+                   {0xE7000000, 0}});
+        reload = true;
+    }
+    if (address == state.last_texture() && !reload) {
+        return;
+    }
+    state.last_texture() = address;
+    const texture_block b = block_of(state);
+    append(r, {{0xFD500000, address},
+               {0xF5500000, 0x070681A0},
+               {0xE6000000, 0},
+               {0xF3000000, 0x07000000 | b.lrs << 12 | b.dxt},
+               {0xE7000000, 0},
+               {0xF5400000 | b.line << 9, 0x00F681A0},
+               {0xF2000000, b.tile_size}});
+}
+
+} // namespace
+
+routine_table glyph_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(draw_glyph),
+        US_ROUTINE(glyph_texture_origin),
+        US_ROUTINE(glyph_rectangle),
+        US_ROUTINE(glyph_texture_steps),
+        US_ROUTINE(glyph_image_address),
+        US_ROUTINE(glyph_texture_size),
+        US_ROUTINE(centre_scaled_glyph),
+        US_ROUTINE(load_glyph_texture),
+        US_ROUTINE(load_tinted_glyph_texture),
+        US_ROUTINE(load_palette_glyph_texture),
+        US_ROUTINE(set_glyph_tint),
+    };
+    return {main_segment, table};
+}
+
+} // namespace us::gfx2d
