@@ -7,6 +7,7 @@
 #include "../match_access.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
+#include "librecomp/calling_convention.hpp"
 
 namespace us::match {
 namespace {
@@ -113,8 +114,11 @@ bool turn_to_meet_ball(const routine& r, const match_figure& p) {
     if ((k.flags() & control_idle) != 0 || (k.held() & turn_button) != 0 || !(p.arrival_radius() > p.target_distance())) {
         return false;
     }
+    // The meeting search fills a distance and a height pair the caller keeps on its stack.
+    const recomp::StackFrame meeting(r.ctx(), 8);
     if (r.call<float>(fn::get_abs_angle_difference, p.facing().get(), k.input_direction().get()) > facing_off_input &&
-        r.call<int32_t>(fn::find_ball_meeting_step_standing, p.addr(), meeting_distance, standing_meeting_steps) >= 0) {
+        r.call<int32_t>(fn::find_ball_meeting_step_standing, p.addr(), meeting_distance, standing_meeting_steps,
+                        meeting.addr(0)) >= 0) {
         set_action(r, p, action_turn_to_ball);
         p.look_mode() = 0;
         p.action_params(1) = control;
@@ -131,9 +135,11 @@ void steer_loose_ball_contender(uint8_t* rdram, recomp_context* ctx) {
     if (steer_onto_ball(r, p) || turn_to_meet_ball(r, p)) {
         return;
     }
+    const recomp::StackFrame meeting(ctx, 8);
     if ((p.flags_c4() & reception_started) == 0 && (p.flags_f2() & holds_off_ball) == 0 &&
         ball(r).steps_since_kick() < kick_frames_reception_limit && p.speed() < standing_speed &&
-        r.call<int32_t>(fn::find_ball_meeting_step, p.addr(), meeting_distance, reception_meeting_steps) >= 0) {
+        r.call<int32_t>(fn::find_ball_meeting_step, p.addr(), meeting_distance, reception_meeting_steps,
+                        meeting.addr(0)) >= 0) {
         r.call(fn::start_ball_reception, p.addr());
     }
 }
