@@ -119,4 +119,5 @@ namespace us::match {
 // The team event tally (section 2) and the competition decider checks (section 24).
 routine_table event_tally_routines();
 routine_table competition_decider_routines();
+routine_table offside_routines();
 } // namespace us::match
