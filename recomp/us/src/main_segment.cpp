@@ -268,6 +268,10 @@ std::span<const routine_table> routine_tables() {
         match::set_piece_kick_routines(),
         match::clearance_routines(),
         match::receiver_pass_routines(),
+        // the team event tally and the competition decider checks
+        match::event_tally_routines(),
+        match::competition_decider_routines(),
+        match::offside_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -116,5 +116,8 @@ routine_table gesture_routines();
 } // namespace us::match::control
 
 namespace us::match {
-
+// The team event tally (section 2) and the competition decider checks (section 24).
+routine_table event_tally_routines();
+routine_table competition_decider_routines();
+routine_table offside_routines();
 } // namespace us::match

@@ -1133,3 +1133,16 @@ US_FN(cue_mode_5_opponent_pass, 0xC0108060);
 US_FN(cue_mode_5_featured_shot, 0xC0108070);
 US_FN(cue_mode_5_opponent_shot, 0xC0108080);
 } // namespace us::match::fn
+
+namespace us::match::fn {
+// The team event tally and the competition decider checks.
+US_FN(tally_team_event, 0x801ECE20);
+US_FN(tally_team_event_without_trait, 0x801ECE60);
+US_FN(tally_team_event_for_trait_holder, 0x801ECE90);
+US_FN(get_team_points_and_goal_difference, 0x802D0D04);
+US_FN(check_team_leads_table, 0x802D0DB0);
+US_FN(is_competition_decider, 0x802D0E88);
+// Offside: the call and its commentary cue (whose game address is not known).
+US_FN(call_offside, 0x802CDAA0);
+US_FN(request_offside_cue, 0xC01110A0);
+} // namespace us::match::fn
