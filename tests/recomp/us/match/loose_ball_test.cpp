@@ -10,6 +10,13 @@
 
 namespace {
 
+// The meeting search writes a distance and a height through its fourth argument: the caller's
+// own stack, never a leftover register value.
+void expect_on_stack(uint32_t out) {
+    EXPECT_LT(out, support::test_stack_top);
+    EXPECT_GE(out, support::test_stack_top - 0x100);
+}
+
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::MatchState;
@@ -193,10 +200,12 @@ TEST_F(Contender, TurnsToMeetTheBallWhenFacingOffTheStick) {
             EXPECT_EQ(a1(dispatch.calls().back()), 67u);
             EXPECT_EQ(p.look_mode(), 0u);
             EXPECT_EQ(p.action_params(1), control);
-            const auto [f, distance, steps] = meeting_standing.calls().back().args<uint32_t, float, int32_t>();
+            const auto [f, distance, steps, out] =
+                meeting_standing.calls().back().args<uint32_t, float, int32_t, uint32_t>();
             EXPECT_EQ(f, p.addr());
             EXPECT_EQ(distance, 8.0f);
             EXPECT_EQ(steps, 9);
+            expect_on_stack(out);
         }
     }
 }
@@ -226,9 +235,10 @@ TEST_F(Contender, ReceptionStartsOnlyForAStandingContenderOnARecentKick) {
         steer_once();
         EXPECT_EQ(reception.call_count() - started, c.starts ? 1u : 0u) << c.name;
         if (c.starts) {
-            const auto [f, distance, steps] = meeting.calls().back().args<uint32_t, float, int32_t>();
+            const auto [f, distance, steps, out] = meeting.calls().back().args<uint32_t, float, int32_t, uint32_t>();
             EXPECT_EQ(distance, 8.0f);
             EXPECT_EQ(steps, 5);
+            expect_on_stack(out);
         }
     }
 }
