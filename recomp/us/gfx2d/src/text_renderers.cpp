@@ -37,7 +37,10 @@ int16_t scaled(int32_t pixels, float scale) {
 
 void draw_text(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_text);
-    auto [text, x, y, colour, limit] = r.args<uint32_t, int16_t, int16_t, uint8_t, int16_t>();
+    auto [text_arg, x_arg, y, colour, limit] = r.args<uint32_t, int16_t, int16_t, uint8_t, int16_t>();
+    // The read position and the pen move as the text is drawn.
+    uint32_t text = text_arg;
+    int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
     const bool proportional = ram::proportional_text(rdram) == 1;
     const int16_t x0 = x;
@@ -111,8 +114,9 @@ int32_t digit_cell(int32_t type, int32_t spacing) {
 
 void draw_number(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_number);
-    auto [value, x, y, colour, limit, digits, flags] =
+    const auto [value, x_arg, y, colour, limit, digits, flags] =
         r.args<int32_t, int16_t, int16_t, uint8_t, int16_t, uint8_t, uint16_t>();
+    int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
     const uint16_t base = (flags & number_flag::hexadecimal) != 0 ? 16 : 10;
     const int32_t type = state.draw_type();

@@ -168,7 +168,8 @@ void blit_image_rect(uint8_t* rdram, recomp_context* ctx) {
         r.args<uint32_t, uint32_t, uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint32_t>();
     const int32_t w = x1 - x0 + 1, h = y1 - y0 + 1;
     const int32_t cols = w / 32, rows = h / 32, right_w = w % 32, bottom_h = h % 32;
-    const auto piece = [&](int32_t i, int32_t j, int32_t pw, int32_t ph) {
+    const auto piece = [&, head = head, palette = palette, s = s, sheet = sheet, t = t, x0 = x0,
+                        y0 = y0](int32_t i, int32_t j, int32_t pw, int32_t ph) {
         const int32_t px = x0 + 32 * i, py = y0 + 32 * j;
         r.call(fn::blit_block_32, head, sheet, s + 32 * static_cast<uint32_t>(i), t + 32 * static_cast<uint32_t>(j),
                px, py, px + pw - 1, py + ph - 1, palette);
