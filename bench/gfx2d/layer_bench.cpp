@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/plain_stores.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
@@ -118,15 +119,7 @@ BENCHMARK(BM_DrawLayer);
 
 void BM_PlainStoresSameWords(benchmark::State& state) {
     Layer& l = scene();
-    for (auto _ : state) {
-        uint32_t at = list_at;
-        for (uint32_t w : l.words) {
-            recomp::store_u32(l.rdram, at, w);
-            at += 4;
-        }
-        recomp::store_u32(l.rdram, us::kernel::ram::dl_head.addr, at);
-        benchmark::ClobberMemory();
-    }
+    bench_support::store_words_each_iteration(state, l.rdram, list_at, l.words, us::kernel::ram::dl_head.addr);
 }
 BENCHMARK(BM_PlainStoresSameWords);
 

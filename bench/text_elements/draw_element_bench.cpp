@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/plain_stores.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
@@ -96,15 +97,7 @@ BENCHMARK(BM_DrawElements);
 
 void BM_PlainStoresSameWords(benchmark::State& state) {
     Screen& s = screen();
-    for (auto _ : state) {
-        uint32_t at = list_at;
-        for (uint32_t w : s.words) {
-            recomp::store_u32(s.rdram, at, w);
-            at += 4;
-        }
-        recomp::store_u32(s.rdram, us::kernel::ram::dl_head.addr, at);
-        benchmark::ClobberMemory();
-    }
+    bench_support::store_words_each_iteration(state, s.rdram, list_at, s.words, us::kernel::ram::dl_head.addr);
 }
 BENCHMARK(BM_PlainStoresSameWords);
 
