@@ -1,6 +1,7 @@
 // The game's note on a controller pak: one save image of 0x7900 bytes read, written and
 // created whole through the kernel's port wrappers, the random stamp that tells one note from
 // another, and the bookkeeping the pak screens read.
+#include "librecomp/calling_convention.hpp"
 #include "save_access.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
@@ -31,24 +32,12 @@ using pak_save_state::note_state_bytes;
 using pak_save_state::note_states;
 constexpr uint32_t tries = 3;
 
-// A word the callee fills, in a frame of the caller's stack below its own, as the game keeps it.
-class stack_word {
-public:
-    explicit stack_word(const routine& r) : ctx_(r.ctx()), sp_(static_cast<uint32_t>(ctx_->r29)) {
-        ctx_->r29 = static_cast<int32_t>(sp_ - frame);
-        r.require(addr(), 4);
-        store<uint32_t>(r.rdram(), addr(), 0);
-    }
-    ~stack_word() { ctx_->r29 = static_cast<int32_t>(sp_); }
-    stack_word(const stack_word&) = delete;
-    stack_word& operator=(const stack_word&) = delete;
-    uint32_t addr() const { return sp_ - 8; }
-
-private:
-    // Room for the callee's argument area and a stack argument below the word.
-    static constexpr uint32_t frame = 0x28;
-    recomp_context* ctx_;
-    uint32_t sp_;
+// A zeroed word the callee fills, in a frame of the caller's stack below the callee's argument
+// area, as the game keeps it.
+struct stack_word {
+    explicit stack_word(const routine& r) : frame(r.ctx(), 0x28) { r.span<uint32_t>(addr(), 1)[0] = 0; }
+    uint32_t addr() const { return frame.addr(0x20); }
+    recomp::StackFrame frame;
 };
 
 // A negative channel has no status word: the game would write before the array.

@@ -199,24 +199,19 @@ void seq_cmd_random_trigger(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void add_stored(const routine& r, uint8_t type, uint8_t index, uint8_t time, int16_t target) {
-    const uint16_t id = r.span<uint16_t>(ram::stored_sound_ids + 2u * index, 1)[0];
-    if (id == 0 || ram::stored_count(r.rdram()) >= stored_limit) {
-        return;
-    }
-    const stored_request entry = r.at(stored, ram::stored_count(r.rdram()));
-    entry.sound_id() = id;
-    entry.type() = type;
-    entry.time() = time;
-    entry.target() = target;
-    ram::stored_count(r.rdram()) += 1;
-}
-
 void add_stored_request(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_stored_request);
     const auto [type, index, time, target] = r.args<uint32_t, uint32_t, uint32_t, int32_t>();
-    add_stored(r, static_cast<uint8_t>(type), static_cast<uint8_t>(index), static_cast<uint8_t>(time),
-               static_cast<int16_t>(target));
+    const uint16_t id = r.span<uint16_t>(ram::stored_sound_ids + 2u * (index & 0xFF), 1)[0];
+    if (id == 0 || ram::stored_count(rdram) >= stored_limit) {
+        return;
+    }
+    const stored_request entry = r.at(stored, ram::stored_count(rdram));
+    entry.sound_id() = id;
+    entry.type() = static_cast<uint8_t>(type);
+    entry.time() = static_cast<uint8_t>(time);
+    entry.target() = static_cast<int16_t>(target);
+    ram::stored_count(rdram) += 1;
 }
 
 void seq_cmd_store_request(uint8_t* rdram, recomp_context* ctx) {
