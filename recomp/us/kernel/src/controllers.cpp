@@ -18,6 +18,12 @@ constexpr uint32_t pad_size = 6;
 constexpr uint32_t status_size = 4;
 constexpr uint8_t error_no_answer = 0x08;
 
+// The game's serial-interface queue, which the pak transfers wait on.
+void open_serial_queue(const routine& r) {
+    r.call(os::fn::osCreateMesgQueue, ram::si_queue, ram::si_queue_buffer, 1);
+    r.call(os::fn::osSetEventMesg, event_si, ram::si_queue, 0);
+}
+
 void init_controllers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_controllers);
     // A queue of its own for the start-up check, then the bit pattern of answering ports.
@@ -29,8 +35,7 @@ void init_controllers(uint8_t* rdram, recomp_context* ctx) {
     r.call(os::fn::osCreateMesgQueue, queue, buffer, 1);
     r.call(os::fn::osSetEventMesg, event_si, queue, 1);
     r.call(os::fn::osContInit, queue, pattern, ram::startup_controller_status);
-    r.call(os::fn::osCreateMesgQueue, ram::si_queue, ram::si_queue_buffer, 1);
-    r.call(os::fn::osSetEventMesg, event_si, ram::si_queue, 0);
+    open_serial_queue(r);
 
     const uint8_t answered = load<uint8_t>(rdram, pattern);
     const auto status = r.span<uint8_t>(ram::startup_controller_status, port_count * status_size);
@@ -38,6 +43,15 @@ void init_controllers(uint8_t* rdram, recomp_context* ctx) {
         const bool ok = (answered >> p & 1) != 0 && (status[status_size * p + 3] & error_no_answer) == 0;
         r.at(ram::controller_inputs, p).present() = ok ? 1 : 0;
     }
+}
+
+void init_serial_access(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_serial_access);
+    open_serial_queue(r);
+    recomp::StackFrame frame(ctx, 8);
+    const uint32_t pattern = frame.addr(0);
+    store<uint8_t>(rdram, pattern, 0);
+    r.call(os::fn::osContInit, ram::si_queue, pattern, ram::startup_controller_status);
 }
 
 void read_controllers(uint8_t* rdram, recomp_context* ctx) {
@@ -76,6 +90,7 @@ void disable_idle_timer(uint8_t* rdram, recomp_context* ctx) {
 routine_table controller_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_controllers),
+        US_ROUTINE(init_serial_access),
         US_ROUTINE(read_controllers),
         US_ROUTINE(query_controller_status),
         US_ROUTINE(disable_idle_timer),

@@ -582,9 +582,8 @@ constexpr uint32_t pak_test_down_text = 0x8009F868;
 constexpr uint32_t pak_test_text_a = 0x8009F874;
 constexpr uint32_t pak_test_text_b = 0x8009F880;
 } // namespace us::gfx2d::ram
-// The engine's pak and save routines the controller-pak test screen calls. Those without a
-// known game address stand at project addresses until their own code registers them there.
+// The engine's save-item reset the controller-pak test screen calls: no description gives its
+// address or which item it is, so it stands at a project address.
 namespace us::engine::fn {
 US_FN(reset_save_item_a, 0xC0821190);
-US_FN(init_serial_access, 0xC08211A0);
 } // namespace us::engine::fn

@@ -617,3 +617,9 @@ constexpr global<uint8_t> viewer_byte_80131074{0x80131074};
 constexpr global<uint8_t> viewer_byte_80131071{0x80131071};
 constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
 } // namespace us::kernel::ram
+
+// The serial-interface queue and the controllers set up again before direct pak block writes.
+// No description gives its address.
+namespace us::kernel::fn {
+US_FN(init_serial_access, 0xC08211A0);
+} // namespace us::kernel::fn
