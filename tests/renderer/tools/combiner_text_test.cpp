@@ -54,7 +54,7 @@ std::string expected(const std::string (&names)[4], const uint32_t (&values)[4])
     return "(" + n(0) + " - " + n(1) + ") * " + n(2) + " + " + n(3);
 }
 
-// Words with `slot` at value v and the other slots at 1 to 4, and the text the tables give.
+// Words with `slot` at value v and the other slots at 1 to 4, and the text the name tables above give.
 template <typename Name>
 std::pair<std::array<uint32_t, 2>, std::string> fields(const Place (&places)[4][2], uint32_t cycle, int slot,
                                                         uint32_t v, Name name) {

@@ -296,7 +296,7 @@ TEST_F(DebuggerViewsTest, ClickingAWarningOpensAndScrollsToItsCallInThatFrame) {
     EXPECT_GT(views()->Scroll.y, 0.0f);
 }
 
-// The key the Part's rule gives: the first eight tiles' hashes where a tile samples TMEM and has one.
+// The key of a call, stated here on its own: the first eight tiles' hashes where a tile samples TMEM.
 DrawCallKey expectedKey(const DrawCall& call, const DrawData& data) {
     DrawCallKey key;
     for (uint32_t p = 0; p < call.tileCount && p < 8; p++) {
