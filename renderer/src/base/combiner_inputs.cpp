@@ -79,18 +79,26 @@ constexpr const char* alphaNames[] = {
 
 } // namespace
 
+uint32_t colorInputField(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle) {
+    return slot > 3 ? 0 : read(colorFields[slot][secondCycle], w0, w1);
+}
+
+uint32_t alphaInputField(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle) {
+    return slot > 3 ? 0 : read(alphaFields[slot][secondCycle], w0, w1);
+}
+
 uint32_t decodeColorInput(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle) {
     if (slot > 3) {
         return C_ZERO;
     }
-    return unifyColor(slot, read(colorFields[slot][secondCycle], w0, w1));
+    return unifyColor(slot, colorInputField(w0, w1, slot, secondCycle));
 }
 
 uint32_t decodeAlphaInput(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle) {
     if (slot > 3) {
         return A_ZERO;
     }
-    return unifyAlpha(slot, read(alphaFields[slot][secondCycle], w0, w1));
+    return unifyAlpha(slot, alphaInputField(w0, w1, slot, secondCycle));
 }
 
 const char* colorInputName(uint32_t input) {

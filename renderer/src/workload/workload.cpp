@@ -87,6 +87,7 @@ void Workload::reset() {
     renderFactor = 1.0f;
 
     messages.clear();
+    s2dCommands.clear();
     drawCallGroups.clear();
     presetLights.clear();
     texturePool.releaseAll();

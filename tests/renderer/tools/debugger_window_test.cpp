@@ -80,6 +80,13 @@ TEST_F(DebuggerWindowTest, TheTabDrawsOverASyntheticWorkload) {
     Projection& projection = addProjection(pair, Projection::Perspective);
     for (int k = 0; k < 3; k++) addCall(w, projection).triangleCount = 4;
     addCall(w, addProjection(pair, Projection::Rectangle));
+    // The first call with a tile and a load, opened below so its views draw too.
+    TextureTile tile;
+    tile.hash = 0x1234;
+    w.drawData.textureTiles = {tile};
+    w.drawData.loadOperations = {LoadOperation{}};
+    DrawCall& first = projection.drawCalls[0];
+    first.tileCount = first.loadOpCount = 1;
 
     DebuggerInspector inspector;
     DrawCallKey key;
@@ -104,6 +111,11 @@ TEST_F(DebuggerWindowTest, TheTabDrawsOverASyntheticWorkload) {
             ui.draw(commandList);
         });
     };
+    drawFrame();
+    // As a warning about the tile does: the tree opens at its call and tile and scrolls there.
+    inspector.selectedCall = {0, 0, 0};
+    inspector.selectedTextureTile = 0;
+    inspector.openSelectedCall = true;
     drawFrame();
     drawFrame();
     EXPECT_FALSE(createDrawCallMod);

@@ -21,6 +21,9 @@ enum AlphaInput : uint32_t {
 // A slot above 3 reads as zero.
 uint32_t decodeColorInput(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle);
 uint32_t decodeAlphaInput(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle);
+// The selector fields as the command holds them, before they are numbered as above.
+uint32_t colorInputField(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle);
+uint32_t alphaInputField(uint32_t w0, uint32_t w1, uint32_t slot, bool secondCycle);
 
 // The inspector's names: "C_TEXEL0", "A_ONE"; "C_UNKNOWN" and "A_UNKNOWN" past the table.
 const char* colorInputName(uint32_t input);

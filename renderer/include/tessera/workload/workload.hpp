@@ -125,6 +125,15 @@ struct DrawCallGroup {
     uint64_t key = 0;
 };
 
+// A 2D microcode command's run of draw calls and the texture it drew with.
+struct S2DCommand {
+    uint32_t pairIndex = 0;
+    uint32_t projectionIndex = 0;
+    uint32_t firstCall = 0;
+    uint32_t callCount = 0;
+    uint64_t textureHash = 0;
+};
+
 // The inspector's free camera as the framebuffer renderer reads it.
 struct FreeCameraRecord {
     uint64_t enabled = 0;
@@ -171,6 +180,7 @@ public:
     OutputBuffers outputBuffers;
     std::vector<FramebufferPair> fbPairs;
     std::vector<WorkloadMessage> messages;
+    std::vector<S2DCommand> s2dCommands;
     std::vector<DrawCallGroup> drawCallGroups;
     std::vector<LightRecord> presetLights;
     uint32_t fbPairCount = 0;

@@ -1,6 +1,7 @@
 #include "tessera/tools/debugger/debugger_inspector.hpp"
 
 #include "tessera/math/helpers.hpp"
+#include "tessera/tools/debugger/replacement_panel.hpp"
 #include "tessera/util/color.hpp"
 
 #include <SDL2/SDL_scancode.h>
@@ -157,14 +158,19 @@ void DebuggerInspector::controls(Workload& workload) {
     }
 }
 
-void DebuggerInspector::inspect(RenderWorker*, const VI&, Workload& workload, FramebufferManager&, TextureCache&,
-                                DrawCallKey&, bool& createDrawCallMod, SDL_Window*) {
+void DebuggerInspector::inspect(RenderWorker*, const VI& vi, Workload& workload, FramebufferManager& framebuffers,
+                                TextureCache& textures, DrawCallKey& drawCallKey, bool& createDrawCallMod,
+                                SDL_Window*) {
     std::lock_guard lock(fileDialogResults->mutex);
     createDrawCallMod = false;
+    ReplacementPanel replacementPanel(textures, fileDialogResults);
+    const ViewTargets targets{&framebuffers, &textures, &replacementPanel, &drawCallKey, &createDrawCallMod};
     ImGui::BeginChild("##debugger", ImVec2(0, 0), false, 0);
     controls(workload);
-    framebufferPairTree(workload);
+    frameViews(vi, workload, targets);
+    framebufferPairTree(workload, targets);
     ImGui::EndChild();
+    targets_ = {};
     openSelectedCall = false;
 }
 

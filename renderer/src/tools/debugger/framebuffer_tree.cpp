@@ -1,6 +1,7 @@
 #include "tessera/tools/debugger/debugger_inspector.hpp"
 
 #include "base/saturate.hpp"
+#include "view_text.hpp"
 
 #include <imgui.h>
 
@@ -11,6 +12,8 @@
 namespace Tessera {
 
 namespace {
+
+using namespace debugger_text;
 
 constexpr const char* projectionKinds[] = {"Perspective", "Orthographic", "Rectangle", "Triangle"};
 
@@ -28,19 +31,11 @@ int32_t quarterPixel(float translate, int16_t clip, float scale) {
     return saturatingCast<int32_t>(std::round((translate - float(clip) * scale) * 4.0f));
 }
 
-// "name" on the line of a label.
-void labelled(const char* label, const std::string& value) {
-    ImGui::Text("%s", label);
-    ImGui::SameLine();
-    ImGui::Text("%s", value.c_str());
-}
-
 void matrixText(const char* title, const float4x4& m) {
-    ImGui::Text("%s", title);
-    ImGui::Indent();
-    for (int r = 0; r < 4; r++) ImGui::Text("%f %f %f %f", m[r].x, m[r].y, m[r].z, m[r].w);
-    ImGui::NewLine();
-    ImGui::Unindent();
+    block(title, [&] {
+        matrixRows(m);
+        ImGui::NewLine();
+    });
 }
 
 void operationText(const FramebufferOperation& operation) {
@@ -158,7 +153,8 @@ void DebuggerInspector::tintCalls(Projection& projection) {
     for (uint32_t k = 0; k < projection.drawCallCount; k++) projection.drawCalls[k].highlightColor = debuggerHoverColor();
 }
 
-void DebuggerInspector::framebufferPairTree(Workload& workload) {
+void DebuggerInspector::framebufferPairTree(Workload& workload, const ViewTargets& targets) {
+    targets_ = targets;
     for (uint32_t i = 0; i < workload.fbPairCount; i++) {
         ImGui::PushID(int(i));
         pairHeader(workload, i);
@@ -243,19 +239,7 @@ void DebuggerInspector::projectionHeader(Workload& workload, uint32_t i, uint32_
         ImGui::Text("Viewport Clip Ratios: %d %d %d %d", clip[0], clip[1], clip[2], clip[3]);
         ImGui::Text("Viewport Rect: %d %d %d %d", rect.ulx, rect.uly, rect.lrx, rect.lry);
         ImGui::NewLine();
-        TransformGroup group;
-        if (t < data.viewProjGroups.size()) {
-            const int32_t g = data.viewProjGroups[t];
-            if (g >= 0 && size_t(g) < data.transformGroups.size()) group = data.transformGroups[size_t(g)];
-        }
-        ImGui::Text("Matrix group:");
-        ImGui::Indent();
-        ImGui::Text("0x%08X (POS %u ROT %u SCA %u SKEW %u PERSP %u VERT %u TC %u TILE %u LOOKAT %u ORDER %u "
-                    "ASPECT %u EDIT %u)",
-                    group.id, group.posMode, group.rotMode, group.scaMode, group.skewMode, group.perspMode,
-                    group.vertMode, group.tcMode, group.tileMode, group.lookAtMode, group.order, group.aspect,
-                    group.editable);
-        ImGui::Unindent();
+        block("Matrix group:", [&] { groupLine(groupOf(data.viewProjGroups, data.transformGroups, t)); });
         auto matrixOf = [&](const std::vector<float4x4>& list) {
             return t < list.size() ? list[t] : float4x4::identity();
         };
@@ -272,10 +256,17 @@ void DebuggerInspector::callHeaders(Workload& workload, uint32_t i, uint32_t j, 
     Projection& projection = workload.fbPairs[i].projections[j];
     for (uint32_t k = 0; k < projection.drawCallCount; k++) {
         ImGui::PushID(int(k));
-        if (openSelectedCall) ImGui::SetNextItemOpen(CallIndices{i, j, k} == selectedCall);
+        const bool chosen = CallIndices{i, j, k} == selectedCall;
+        if (openSelectedCall) ImGui::SetNextItemOpen(chosen);
         const std::string label = "Call #" + std::to_string(k);
-        ImGui::CollapsingHeader(label.c_str());
+        const bool open = ImGui::CollapsingHeader(label.c_str());
+        if (openSelectedCall && chosen) ImGui::SetScrollHereY(0.0f);
         if (projectionHovered || ImGui::IsItemHovered()) projection.drawCalls[k].highlightColor = debuggerHoverColor();
+        if (open) {
+            ImGui::Indent();
+            drawCallView(workload, i, j, k);
+            ImGui::Unindent();
+        }
         ImGui::PopID();
     }
 }

@@ -9,6 +9,7 @@
 #include "tessera/base/fixed_rect.hpp"
 #include "tessera/math/vector.hpp"
 #include "tessera/textures/load_tile.hpp"
+#include "tessera/util/warning.hpp"
 #include "tessera/workload/workload.hpp"
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Window;
@@ -28,6 +30,7 @@ struct VI;
 class FramebufferManager;
 class TextureCache;
 struct DrawCallKey;
+class ReplacementPanel;
 
 // Matrices are row-major and act on row vectors: the translation lives in row 3.
 struct DebuggerCamera {
@@ -63,6 +66,16 @@ public:
     int32_t previousCursor[2] = {0, 0};
 };
 
+// What the per-call views reach besides the workload; a view whose target is missing is left out
+// (the texture panels without a texture cache).
+struct DebuggerViewTargets {
+    FramebufferManager* framebuffers = nullptr;
+    TextureCache* textures = nullptr;
+    ReplacementPanel* replacementPanel = nullptr;
+    DrawCallKey* drawCallKey = nullptr;
+    bool* createDrawCallMod = nullptr;
+};
+
 class DebuggerInspector {
 public:
     struct CallIndices {
@@ -93,6 +106,8 @@ public:
         friend bool operator==(const FrameTotals&, const FrameTotals&) = default;
     };
 
+    using ViewTargets = DebuggerViewTargets;
+
     static constexpr const char* callPopupName = "##popupCallindices";
 
     DebuggerInspector();
@@ -118,7 +133,12 @@ public:
     FrameTotals highlightPass(Workload& workload);
     // Seeds the camera from the last pair with a perspective projection, if any.
     void enableFreeCamera(const Workload& workload);
-    void framebufferPairTree(Workload& workload);
+    // "VI" and the frame's lists, each a collapsing header.
+    void frameViews(const VI& vi, Workload& workload, const ViewTargets& targets = {});
+    void framebufferPairTree(Workload& workload, const ViewTargets& targets = {});
+    // Clicking a warning: selects the call it concerns (for load operations and tiles, the last
+    // call whose range holds the index) and opens the tree there; nothing for an unmatched one.
+    void selectWarning(const Workload& workload, const RenderWarning& warning);
     // Pressing the button or F4 (repeats count) toggles at most once per frame.
     static bool pauseToggled(bool buttonPressed, bool f4Pressed) { return buttonPressed || f4Pressed; }
 
@@ -147,6 +167,16 @@ private:
     void projectionHeader(Workload& workload, uint32_t pairIndex, uint32_t projectionIndex, bool pairHovered);
     void callHeaders(Workload& workload, uint32_t pairIndex, uint32_t projectionIndex, bool projectionHovered);
     void tintCalls(Projection& projection);
+    void warningList(const Workload& workload);
+    void s2dCommandList(Workload& workload);
+    // The open call: its mod button and geometry, its textures, then its render state.
+    void drawCallView(Workload& workload, uint32_t pairIndex, uint32_t projectionIndex, uint32_t callIndex);
+    void loadOperationViews(const Workload& workload, const DrawCall& call);
+    void textureTileViews(const Workload& workload, const DrawCall& call);
+    void textureDumpButtons(const Workload& workload, const DrawCall& call, const TextureTile& tile);
+    void renderStateViews(const FramebufferPair& pair, const DrawCall& call);
+
+    ViewTargets targets_;
 
     // Whether a popup row is hovered this frame: `hoveredCall` alone cannot tell call (0, 0, 0)
     // from no call.
@@ -165,6 +195,21 @@ uint32_t nativeSamplerColor(uint32_t tileCount, uint32_t nativeTiles);
 // call index up to the call count itself.
 int32_t clampViewFramebuffer(int32_t index, uint32_t pairCount);
 int32_t clampViewDrawCall(int32_t index, uint32_t callCount);
+
+// The fill colour word as the pair's colour image holds it: RGBA32 for 32-bit images (size 3), the
+// low half as RGBA 5-5-5-1 otherwise.
+float4 fillColor(uint32_t word, uint32_t colorSiz);
+
+// The draw call a warning names: kind 2 names it; kinds 0 and 1 name a load operation or tile
+// whose range the last such call holds. False when none does.
+bool warningCall(const Workload& workload, const RenderWarning& warning, DebuggerInspector::CallIndices& call);
+
+// Writes a tile's decoded texture as an RGBA PNG, or its TMEM bytes, or a shader's text, replacing
+// the file atomically; false (with one line on standard error) when nothing could be written. A
+// texture without its 4096 TMEM bytes has nothing to decode.
+bool writeTilePng(const std::filesystem::path& path, const std::vector<uint8_t>& tmem, const LoadTile& tile,
+                  uint32_t width, uint32_t height, uint32_t tlut);
+bool writeDumpFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The viewport of transform `t` in quarter pixels, well ordered.
 FixedRect viewportRectangle(const RSPViewport& viewport, const int16_t clipRatios[4]);
