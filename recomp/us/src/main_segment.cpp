@@ -478,6 +478,8 @@ std::span<const routine_table> routine_tables() {
         gfx2d::pak_test_screen_routines(),
         // kernel: the match-world dispatcher and scene handlers
         kernel::match_world_routines(),
+        // engine: returning from a match and the front-end exit
+        engine::match_handover_routines(),
     };
     return tables;
 }
