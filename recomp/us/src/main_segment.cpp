@@ -476,6 +476,10 @@ std::span<const routine_table> routine_tables() {
         gfx2d::text_renderer_routines(),
         // 2D graphics: the controller-pak test screen.
         gfx2d::pak_test_screen_routines(),
+        // kernel: the match-world dispatcher and scene handlers
+        kernel::match_world_routines(),
+        // engine: returning from a match and the front-end exit
+        engine::match_handover_routines(),
     };
     return tables;
 }

@@ -4,6 +4,7 @@
 // lengths and stretches the front end's input repeats.
 #include "us_engine/routines.hpp"
 
+#include "screen_exit.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -26,7 +27,6 @@ constexpr uint8_t duration_bit = 0x08;
 constexpr uint16_t transition_running = 0x08;
 constexpr uint16_t fade_running = 0x04;
 constexpr uint32_t default_exit_fade = 40;
-constexpr uint32_t front_end_layer_lists = 0x80142F58;
 constexpr uint32_t list_settle_frames = 3;
 constexpr uint8_t side_mark = 0xFF;
 // The fade starters run the screen fade (a0 = 1) over the scaled argument.
@@ -36,12 +36,6 @@ constexpr uint32_t screen_fade = 1;
 constexpr uint32_t wipe_exit_2 = 1;
 constexpr uint32_t wipe_entry = 2;
 constexpr uint32_t wipe_exit_3 = 3;
-
-// Exit sound requests by the first set bit of the selector.
-constexpr struct {
-    uint16_t bit;
-    uint32_t sound;
-} exit_sounds[] = {{0x01, 7}, {0x02, 8}, {0x04, 9}, {0x08, 10}};
 
 enum class direction { exit, entry };
 
@@ -143,13 +137,7 @@ void begin_screen_exit_timed(uint8_t* rdram, recomp_context* ctx) {
     }
     const int32_t d = static_cast<int16_t>(r.call<uint32_t>(fn::scale_duration_for_mode, uint32_t{fade}));
     start_effect(r, direction::exit, ram::exit_style(rdram), d);
-    const uint16_t selector = ram::exit_sound_selector(rdram);
-    for (const auto& s : exit_sounds) {
-        if ((selector & s.bit) != 0) {
-            r.call(sound::fn::request_sound, s.sound);
-            break;
-        }
-    }
+    play_screen_exit_sound(r);
     r.call(frontend::fn::set_next_step, fn::screen_exit_wait_step.addr.vram);
 }
 
@@ -180,13 +168,7 @@ void tear_down_screen(uint8_t* rdram, recomp_context* ctx) {
     if (ram::full_reset_on_tear_down(rdram) != 1) {
         return;
     }
-    r.call(fn::reset_all_sprites);
-    r.call(fn::clear_layer_lists, front_end_layer_lists);
-    r.call(gfx2d::fn::stop_clip_scroll);
-    r.call(fn::reset_layer_fade_colour);
-    r.call(gfx2d::fn::reset_element_colour);
-    r.call(gfx2d::fn::reset_palette_slots);
-    r.call(frontend::fn::clear_menu_grid);
+    shut_down_front_end_display(r);
 }
 
 void screen_exit_delay_step(uint8_t* rdram, recomp_context* ctx) {

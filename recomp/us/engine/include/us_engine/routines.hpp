@@ -53,6 +53,8 @@ routine_table front_end_start_routines();
 routine_table screen_transition_routines();
 // The title prompt and the attract sequence of demo matches.
 routine_table attract_sequence_routines();
+// The finishing routines of a match and the front-end exit towards one.
+routine_table match_handover_routines();
 
 } // namespace us::engine
 

@@ -42,4 +42,6 @@ routine_table opening_scene_routines();
 routine_table pak_manager_routines();
 // The animation and lighting viewer scene.
 routine_table viewer_scene_routines();
+// The match-world dispatcher, its scene handlers and the match-scene state bytes.
+routine_table match_world_routines();
 } // namespace us::kernel

@@ -930,3 +930,33 @@ constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
 constexpr uint32_t prompt_first_line = 0x8009D488;
 constexpr uint32_t prompt_second_line = 0x8009D490;
 } // namespace us::engine::ram
+
+// Returning from a match to the front end: the nine finishing routines and their common part,
+// the front-end exit's task steps, the scene request at its end and the special-team store.
+namespace us::engine::fn {
+US_FN(set_entry_code_from_mode, 0x8000D98C);
+US_FN(finish_match_to_front_end, 0x8000D9AC);
+US_FN(finish_match_hook, 0x8000DA10);
+US_FN(finish_match_to_front_end_b, 0x8000DA18);
+US_FN(finish_match_to_front_end_d, 0x8000DA88);
+US_FN(finish_match_to_front_end_c, 0x8000DAD4);
+US_FN(finish_match_to_front_end_e, 0x8000DB30);
+US_FN(finish_match_to_front_end_f, 0x8000DB7C);
+US_FN(finish_match_to_front_end_g, 0x8000DBC4);
+US_FN(finish_match_to_front_end_h, 0x8000DC88);
+US_FN(finish_match_to_front_end_i, 0x8000DD1C);
+US_FN(finish_match_common, 0x8000DD78);
+US_FN(begin_front_end_exit_kind3, 0x8000DFB4);
+US_FN(begin_front_end_exit, 0x8000DFEC);
+US_FN(front_end_exit_fade_step, 0x8000E054);
+US_FN(front_end_exit_shutdown_step, 0x8000E088);
+US_FN(front_end_exit_file_step, 0x8000E120);
+US_FN(front_end_exit_team_step, 0x8000E170);
+US_FN(front_end_exit_team_setup, 0x8000E19C);
+US_FN(request_scene_after_front_end, 0x8000E29C);
+US_FN(store_special_team_records, 0x8000E588);
+US_FN(save_team_ids_for_match, 0x8000E778);
+US_FN(normalise_special_team_ids, 0x8000E7B4);
+US_FN(restore_team_ids_after_match, 0x8000E840);
+US_FN(store_attr7_bit4_flags, 0x8000E87C);
+} // namespace us::engine::fn

@@ -623,3 +623,66 @@ constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
 namespace us::kernel::fn {
 US_FN(init_serial_access, 0xC08211A0);
 } // namespace us::kernel::fn
+
+// The match-world level: its dispatcher, the scene handlers, the presentation camera set-up and
+// the accessors of the match-scene state bytes; the empty routines the handlers call.
+namespace us::kernel::fn {
+US_FN(run_scene_window_setup, 0x800532EC);
+US_FN(run_scene_window_offsets, 0x80053388);
+US_FN(run_scene_go_to_scene_6, 0x800533BC);
+US_FN(run_scene_match_start, 0x80053400);
+US_FN(run_scene_match_frame, 0x800535F8);
+US_FN(start_match_from_loader, 0x800536E8);
+US_FN(run_scene_match_restart, 0x800537B0);
+US_FN(run_scene_transition, 0x800538A8);
+US_FN(run_scene_section_7, 0x800538CC);
+US_FN(run_scene_section_57, 0x80053A54);
+US_FN(run_scene_display_reset, 0x80053AE4);
+US_FN(run_front_end_scene, 0x80053B24);
+US_FN(run_scene_wait_for_start, 0x80053C54);
+US_FN(run_scene_reset_and_finish, 0x80053C9C);
+US_FN(run_scene_prematch, 0x80053CFC);
+US_FN(run_module_slot_entry, 0x80053DF4);
+US_FN(run_scene_section_56_start, 0x80053E10);
+US_FN(run_scene_section_56_frame, 0x80053F18);
+US_FN(empty_scene_handler_a, 0x80053F34);
+US_FN(empty_scene_handler_b, 0x80053F3C);
+US_FN(run_scene_match_start_plain, 0x80053F44);
+US_FN(set_byte_800c1381, 0x80055300);
+US_FN(setup_presentation_camera, 0x80055310);
+US_FN(run_scene_presentation_direct, 0x800553E0);
+US_FN(run_scene_presentation, 0x80055424);
+US_FN(run_scene_presentation_frame, 0x800555A0);
+US_FN(get_byte_800c1395, 0x80055FB0);
+US_FN(set_byte_800c1380, 0x80056094);
+US_FN(empty_window_setup_step, 0x800560B8);
+} // namespace us::kernel::fn
+namespace us::kernel::ram {
+constexpr global_array<uint32_t, 24> match_world_handlers{0x8009F9F0};
+constexpr global<uint8_t> loader_skip_flag{0x800C1380};
+constexpr global<uint8_t> presentation_step{0x800C1381};
+constexpr global<uint16_t> window_half_1382{0x800C1382};
+constexpr global<uint16_t> window_half_1384{0x800C1384};
+constexpr global<uint16_t> window_half_1386{0x800C1386};
+constexpr global<uint16_t> window_half_1388{0x800C1388};
+constexpr global<uint32_t> window_word_138c{0x800C138C};
+constexpr global<uint32_t> window_word_1390{0x800C1390};
+constexpr global<uint8_t> triple_buffering_requested{0x800C1394};
+// The module slot that sections 3, 7 and 8 share; its first word is the slot's routine.
+constexpr uint32_t module_slot = 0x801ED9F0;
+constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
+constexpr global<uint32_t> scene_file_index{0x8009A830};
+constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};
+constexpr global<uint32_t> match_start_a_held{0x8009A838};
+constexpr global<uint32_t> match_flag_word_b{0x801A6D98};
+constexpr global<uint32_t> side0_team_flags{0x801A8F74};
+constexpr global<uint32_t> side1_team_flags{0x801AA15C};
+constexpr global<uint32_t> word_800a076c{0x800A076C};
+constexpr global<uint32_t> word_80079ed0{0x80079ED0};
+constexpr uint32_t restart_viewport_words = 0x8007CC3C;
+constexpr uint32_t wait_for_start_text = 0x8009FA50;
+constexpr uint32_t window_clip_rect = 0x8013EE5C;
+constexpr uint32_t window_file_list = 0x80079D48;
+constexpr uint32_t prematch_file_list = 0x80079D18;
+constexpr uint32_t match_recording_first_frame = 0x802270F0;
+} // namespace us::kernel::ram

@@ -1146,3 +1146,43 @@ US_FN(is_competition_decider, 0x802D0E88);
 US_FN(call_offside, 0x802CDAA0);
 US_FN(request_offside_cue, 0xC01110A0);
 } // namespace us::match::fn
+
+// Routines of the match overlays (sections 2, 3, 7, 23, 49, 55, 56 and 57) that the
+// match-world scene handlers call. The per-frame steps of sections 7, 56 and 57, the second
+// match-phase step and the second match-frame set-up have no known game address and stand in
+// the project range.
+namespace us::match::fn {
+US_FN(setup_match_frame_state, 0x801DD1D8);
+US_FN(clear_match_state_bytes, 0x801DD2E4);
+US_FN(func_801DD3B8_ovl_289BA0, 0x801DD3B8);
+US_FN(run_match_pause_mode, 0x801DE710);
+US_FN(check_match_pause_request, 0x801E0128);
+US_FN(setup_after_presentation, 0x801EAA68);
+US_FN(start_section_7_scene, 0x801EDA20);
+US_FN(init_prematch_state, 0x801F0874);
+US_FN(start_section_56_scene, 0x80205DA4);
+US_FN(reset_match_for_mode_2, 0x802278F4);
+US_FN(func_8022A8C0_ovl_4FEC70, 0x8022A8C0);
+US_FN(empty_match_start_step, 0x8022B08C);
+US_FN(prepare_team_choices, 0x8022B094);
+US_FN(load_scene_file_by_index, 0x8022B4F8);
+US_FN(empty_prematch_step, 0x8022BA88);
+US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
+US_FN(step_match_phase_a, 0x80249018);
+US_FN(start_presentation_modules, 0x802493A0);
+US_FN(run_presentation_frame_step, 0x80249450);
+US_FN(update_camera_geometry, 0x80259308);
+US_FN(start_section_57_scene, 0x8027479C);
+US_FN(create_deferred_scene_objects, 0x802A968C);
+US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
+US_FN(func_802B67C8_ovl_379BE0, 0x802B67C8);
+US_FN(setup_match_frame_state_alt, 0xC0830000);
+US_FN(step_match_phase_b, 0xC0830010);
+US_FN(run_section_7_scene, 0xC0830020);
+US_FN(run_section_56_frame, 0xC0830030);
+US_FN(run_section_57_frame, 0xC0830040);
+} // namespace us::match::fn
+namespace us::match::ram {
+constexpr global<uint8_t> team_sound_choice{0x80271C59};
+constexpr global<uint8_t> presentation_flags{0x80271ECC};
+} // namespace us::match::ram
