@@ -44,9 +44,12 @@ TEST_F(FreeKickCameras, PhaseFiveClosesInWaitsAndBacksOut) {
     EXPECT_EQ(u8(ready), 1u);
     EXPECT_EQ(count("hud"), 2u);
     EXPECT_EQ(c.script_state(), 3u);
+    // A distance setting past the near and the far tables is bad data.
     put_u8(ram::camera_distance_setting.addr, 4);
-    c.script_state() = 0;
-    EXPECT_FATAL(run(fn::run_phase5_restart_camera), 1, "run_phase5_restart_camera");
+    for (uint8_t state : {0, 2}) {
+        c.script_state() = state;
+        EXPECT_FATAL(run(fn::run_phase5_restart_camera), 1, "run_phase5_restart_camera");
+    }
 }
 
 TEST_F(FreeKickCameras, PhaseEightClosesInOnlyWithTheFigureWithinTenOnBothAxes) {

@@ -78,6 +78,19 @@ TEST_F(ThrowInCameras, TimedApproachesAndFramings) {
     }
 }
 
+TEST_F(ThrowInCameras, SettingChangedDuringTheApproachSwitchesTheBranch) {
+    const us::match_camera c = cam();
+    throw_in_at(351, 0, 25.0f, 400.0f);
+    run(fn::run_throw_in_camera);
+    run(fn::run_throw_in_camera);
+    EXPECT_EQ(c.follow_x(), 291.0f); // zone 1 keeps the thrower 60 to the left
+    put_u8(ram::camera_view_setting.addr, 1);
+    run(fn::run_throw_in_camera);
+    EXPECT_EQ(c.camera_variant(), 3u);
+    EXPECT_EQ(c.follow_x(), 301.0f); // zone 3 with the steps zone 1 began
+    EXPECT_EQ(c.script_timer(), 18u);
+}
+
 TEST_F(ThrowInCameras, FramingsByViewAndBallSide) {
     struct Row {
         us::routine_id framing;
