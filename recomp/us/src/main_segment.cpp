@@ -272,6 +272,12 @@ std::span<const routine_table> routine_tables() {
         match::event_tally_routines(),
         match::competition_decider_routines(),
         match::offside_routines(),
+        // the dead-ball module's restart cameras (section 6)
+        match::restart_setup_routines(),
+        match::goal_corner_camera_routines(),
+        match::free_kick_camera_routines(),
+        match::throw_in_camera_routines(),
+        match::restart_view_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -1,6 +1,6 @@
 #pragma once
 // Fixture for the match areas' routines: the function lookup holds what a boot and the match's
-// loaders make callable (the main segment, then sections 1, 2, 23, 24, 49, 50 and 51 loaded from
+// loaders make callable (the main segment, then sections 1, 2, 4, 6, 23, 24, 49, 50 and 51 loaded from
 // release A's own section table, their zero-filled areas cleared), so a call into any other
 // section ends the test with the lookup's message. Emulated memory holds the arc-tangent data and
 // the kick-off state of `match`.
@@ -17,8 +17,9 @@
 
 namespace us_test {
 
-// The sections the match's loaders leave resident, and the group bits they set.
-inline constexpr uint32_t match_resident_sections[] = {1, 2, 23, 24, 49, 50, 51};
+// The sections the match's loaders leave resident, and the group bits they set. Before play
+// starts the mode modules' slots hold the tactics module (4) and the dead-ball module (6).
+inline constexpr uint32_t match_resident_sections[] = {1, 2, 4, 6, 23, 24, 49, 50, 51};
 inline constexpr uint32_t match_group_bits = 0x1 | 0x10 | 0x20;
 
 // Registers release A's sections and loads the main segment and the match's sections as the

@@ -50,8 +50,8 @@ struct match_camera : record_view<match_camera> {
     mem_ref<uint16_t> camera_phase() const { return field<uint16_t, 0xC4>(); }
     mem_ref<uint8_t> script_state() const { return field<uint8_t, 0xC6>(); }
     mem_ref<uint8_t> yaw_turn_down() const { return field<uint8_t, 0xCA>(); }
-    // A work byte of the dead-ball module's cameras.
-    mem_ref<uint8_t> work_cc() const { return field<uint8_t, 0xCC>(); }
+    // The restart view the player has chosen: 0 the programmed framing, 1 and 2 fixed ones.
+    mem_ref<uint8_t> restart_camera_view() const { return field<uint8_t, 0xCC>(); }
     mem_ref<uint8_t> distance_override_timer() const { return field<uint8_t, 0xCD>(); }
     mem_ref<uint8_t> script_timer() const { return field<uint8_t, 0xCE>(); }
     mem_ref<uint8_t> fovy_limit_reached() const { return field<uint8_t, 0xCF>(); }
@@ -62,6 +62,18 @@ struct match_camera : record_view<match_camera> {
     mem_ref<uint8_t> scene_work_d2() const { return field<uint8_t, 0xD2>(); }
     // 0 normal, 1 a fixed-view move waits, 2 slot 0 shows the fixed view and slot 1 the live one.
     mem_ref<uint8_t> camera_mode() const { return field<uint8_t, 0xD4>(); }
+
+    // The dead-ball module's restart cameras: the programmed framing kept while the player looks
+    // through another view, the used yaw the free-kick views turn from, the corner taker follow,
+    // and the view setting taken when the restart began.
+    mem_ref<float> view_saved_follow_x() const { return field<float, 0x98>(); }
+    mem_ref<float> view_saved_follow_z() const { return field<float, 0x9C>(); }
+    mem_ref<float> view_saved_distance() const { return field<float, 0xA0>(); }
+    mem_ref<float> view_saved_pitch() const { return field<float, 0xA4>(); }
+    mem_ref<float> view_saved_yaw() const { return field<float, 0xA8>(); }
+    mem_ref<float> saved_used_yaw() const { return field<float, 0xAC>(); }
+    mem_ref<uint8_t> corner_follow_state() const { return field<uint8_t, 0xCB>(); }
+    mem_ref<uint8_t> camera_setting_copy() const { return field<uint8_t, 0xD3>(); }
 
     static match_camera at(uint8_t* rdram, const char* who) { return {rdram, addr_in_ram, who}; }
 };

@@ -121,3 +121,13 @@ routine_table event_tally_routines();
 routine_table competition_decider_routines();
 routine_table offside_routines();
 } // namespace us::match
+
+namespace us::match {
+// The dead-ball module's restart cameras (section 6): set-ups, goal-kick and corner programs,
+// free-kick programs, throw-in and alternative programs, and the restart views.
+routine_table restart_setup_routines();
+routine_table goal_corner_camera_routines();
+routine_table free_kick_camera_routines();
+routine_table throw_in_camera_routines();
+routine_table restart_view_routines();
+} // namespace us::match

@@ -30,20 +30,20 @@ void func_80236830_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
     const match_camera c = cam(r);
     switch (scene_phase(r)) {
     case 2:
-        r.call(fn::dead_ball_camera_phase_2);
+        r.call(fn::run_throw_in_camera);
         break;
     case 3:
         r.call(fn::func_801F3530_ovl_2AD1E0);
         break;
     case 5:
-        r.call(fn::dead_ball_camera_phase_5);
+        r.call(fn::run_phase5_restart_camera);
         break;
     case 6:
     case 7:
-        r.call(fn::dead_ball_camera_phase_6_7);
+        r.call(fn::run_free_kick_camera);
         break;
     case 8:
-        r.call(fn::dead_ball_camera_phase_8);
+        r.call(fn::run_phase8_restart_camera);
         break;
     case 9:
         c.follow_vel_z() = 0.0f;
@@ -96,7 +96,7 @@ void set_camera_for_play_phase(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::set_camera_yaw_offset);
     }
     if (scene_phase(r) == 3) {
-        r.call(fn::dead_ball_goal_kick_setup);
+        r.call(fn::init_goal_kick_camera);
         c.script_timer() = 0;
         c.script_state() = 1;
         focus_on_restart_spot(r);
@@ -106,7 +106,7 @@ void set_camera_for_play_phase(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::set_flag_800861c0);
         c.script_timer() = 0;
         c.script_state() = 0;
-        r.call(fn::dead_ball_corner_setup);
+        r.call(fn::set_corner_focus);
         c.focus_x() = c.follow_x();
         c.focus_z() = c.follow_z();
         r.call(fn::set_camera_yaw_offset);
@@ -375,7 +375,7 @@ void save_camera_view_and_follow_ball(uint8_t* rdram, recomp_context* ctx) {
     c.follow_x() = b.pos_x();
     move_done(rdram) = 0;
     c.script_state() = 0;
-    c.work_cc() = 0;
+    c.restart_camera_view() = 0;
 }
 
 void copy_focus_object_motion(uint8_t* rdram, recomp_context* ctx) {

@@ -205,7 +205,7 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
     case 4:
         c.follow_vel_z() = 0.0f;
         c.follow_vel_x() = 0.0f;
-        r.call(fn::dead_ball_corner_camera);
+        r.call(fn::func_801F3ED8_ovl_2AD1E0);
         return;
     case 1: {
         const uint8_t mode = kernel::ram::match_mode(rdram);
@@ -244,10 +244,10 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
         r.call(fn::func_80236830_ovl_4A9360);
         break;
     case 1:
-        r.call(fn::dead_ball_camera_choice_1);
+        r.call(fn::run_alt_restart_camera_1);
         break;
     case 2:
-        r.call(fn::dead_ball_camera_choice_2);
+        r.call(fn::run_alt_restart_camera_2);
         break;
     default:
         break;

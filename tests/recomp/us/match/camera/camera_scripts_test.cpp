@@ -227,8 +227,8 @@ TEST_F(CameraScripts, TouchlinePlacementByFlaggedTeam) {
 
 TEST_F(CameraScripts, PhaseSetUpsPlaceTheCameraAtTheSpot) {
     support::CallLog calls;
-    calls.add(fn::dead_ball_goal_kick_setup, "goal kick");
-    calls.add(fn::dead_ball_corner_setup, "corner");
+    calls.add(fn::init_goal_kick_camera, "goal kick");
+    calls.add(fn::set_corner_focus, "corner");
     calls.add(fn::set_flag_800861c0, "set flag");
     calls.add(fn::clear_flag_800861c0, "clear flag");
     calls.add(fn::set_camera_yaw_offset, "offset");
@@ -323,11 +323,11 @@ TEST_F(CameraScripts, RestartVariantsAndTheCornerTables) {
 
 TEST_F(CameraScripts, DispatcherChoosesThePhaseCamera) {
     support::CallLog calls;
-    calls.add(fn::dead_ball_camera_phase_2, "2");
+    calls.add(fn::run_throw_in_camera, "2");
     calls.add(fn::func_801F3530_ovl_2AD1E0, "3");
-    calls.add(fn::dead_ball_camera_phase_5, "5");
-    calls.add(fn::dead_ball_camera_phase_6_7, "6/7");
-    calls.add(fn::dead_ball_camera_phase_8, "8");
+    calls.add(fn::run_phase5_restart_camera, "5");
+    calls.add(fn::run_free_kick_camera, "6/7");
+    calls.add(fn::run_phase8_restart_camera, "8");
     calls.add(fn::run_phase9_camera, "9");
     calls.add(fn::period_end_camera, "11/12");
     calls.add(fn::func_801F5D08_ovl_2CAB40, "13/15");
@@ -351,7 +351,7 @@ TEST_F(CameraScripts, SmallEntries) {
     const us::match_camera c = cam();
     c.distance() = 420.0f;
     c.pitch() = 22.0f;
-    c.work_cc() = 5;
+    c.restart_camera_view() = 5;
     c.script_state() = 3;
     put_u8(move_done, 1);
     match.the_ball().pos_z() = -70.0f;
@@ -359,7 +359,7 @@ TEST_F(CameraScripts, SmallEntries) {
     EXPECT_EQ(c.saved_distance(), 420.0f);
     EXPECT_EQ(c.saved_pitch(), 22.0f);
     EXPECT_EQ(c.follow_z(), -70.0f);
-    EXPECT_EQ(c.work_cc(), 0u);
+    EXPECT_EQ(c.restart_camera_view(), 0u);
     EXPECT_EQ(c.script_state(), 0u);
     EXPECT_EQ(u8(move_done), 0u);
 

@@ -216,8 +216,8 @@ TEST_F(MatchCamera, FollowPointByPhaseAndTheHold) {
     b.restart_x() = 120;
     loose_ball(5.0f, 6.0f, 1.0f, 1.0f);
     cam().distance_override_timer() = 5;
-    support::RoutineStub corner{fn::dead_ball_corner_camera}, goal{fn::goal_camera}, dispatch{fn::func_80236830_ovl_4A9360},
-        choice_1{fn::dead_ball_camera_choice_1}, choice_2{fn::dead_ball_camera_choice_2};
+    support::RoutineStub corner{fn::func_801F3ED8_ovl_2AD1E0}, goal{fn::goal_camera}, dispatch{fn::func_80236830_ovl_4A9360},
+        choice_1{fn::run_alt_restart_camera_1}, choice_2{fn::run_alt_restart_camera_2};
     struct Row {
         uint8_t phase, choice;
         float z, x;

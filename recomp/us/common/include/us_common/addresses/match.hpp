@@ -912,17 +912,48 @@ US_FN(position_replay_camera, 0x801EACEC);
 US_FN(start_match_frame_camera, 0x801EB01C);
 US_FN(start_phase9_frame_move, 0x801E39EC);
 US_FN(step_phase9_frame_move, 0x801E3A24);
-// The dead-ball module's cameras (section 24's neighbours in the mode modules).
-US_FN(dead_ball_goal_kick_setup, 0x801F34D4);
+// The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
+// module): set-ups, the goal-kick, corner, free-kick, throw-in and alternative programs, the
+// restart views, and the neighbours they reach by address.
+US_FN(start_goal_kick_camera, 0x801F34B0);
+US_FN(init_goal_kick_camera, 0x801F34D4);
 US_FN(func_801F3530_ovl_2AD1E0, 0x801F3530);
-US_FN(dead_ball_corner_camera, 0x801F3ED8);
-US_FN(dead_ball_corner_setup, 0x801F4338);
-US_FN(dead_ball_camera_phase_8, 0x801F4DE4);
-US_FN(dead_ball_camera_phase_6_7, 0x801F51D8);
-US_FN(dead_ball_camera_phase_5, 0x801F6344);
-US_FN(dead_ball_camera_phase_2, 0x801F64C8);
-US_FN(dead_ball_camera_choice_1, 0x801F6CA4);
-US_FN(dead_ball_camera_choice_2, 0x801F6E5C);
+US_FN(set_goal_kick_end_view, 0x801F3C2C);
+US_FN(set_camera_for_spot, 0x801F3DE4);
+US_FN(func_801F3ED8_ovl_2AD1E0, 0x801F3ED8);
+US_FN(set_corner_zone, 0x801F42C4);
+US_FN(set_corner_focus, 0x801F4338);
+US_FN(func_801F4370_ovl_2AD1E0, 0x801F4370);
+US_FN(func_801F47A8_ovl_2AD1E0, 0x801F47A8);
+US_FN(follow_corner_taker, 0x801F4A7C);
+US_FN(func_801F4CD0_ovl_2AD1E0, 0x801F4CD0);
+US_FN(focus_on_restart_spot, 0x801F4D7C);
+US_FN(copy_view_pair_to_event_record_b, 0x801F4DB8);
+US_FN(run_phase8_restart_camera, 0x801F4DE4);
+US_FN(store_distance_to_attacked_goal, 0x801F5014);
+US_FN(mark_event_10_with_spot_zone, 0x801F50D4);
+US_FN(run_free_kick_camera, 0x801F51D8);
+US_FN(func_801F522C_ovl_2AD1E0, 0x801F522C);
+US_FN(func_801F55F0_ovl_2AD1E0, 0x801F55F0);
+US_FN(func_801F58A4_ovl_2AD1E0, 0x801F58A4);
+US_FN(func_801F5B64_ovl_2AD1E0, 0x801F5B64);
+US_FN(func_801F5E84_ovl_2AD1E0, 0x801F5E84);
+US_FN(func_801F61E0_ovl_2AD1E0, 0x801F61E0);
+US_FN(signal_free_kick_camera_arrived, 0x801F6264);
+US_FN(finish_free_kick_camera, 0x801F6290);
+US_FN(mark_event_10_at_ball, 0x801F62E4);
+US_FN(run_phase5_restart_camera, 0x801F6344);
+US_FN(copy_view_pair_to_event_record, 0x801F649C);
+US_FN(run_throw_in_camera, 0x801F64C8);
+US_FN(set_throw_in_view_a, 0x801F69E0);
+US_FN(set_throw_in_view_b, 0x801F6AF8);
+US_FN(reset_camera_to_scene_spot, 0x801F6C30);
+US_FN(run_alt_restart_camera_1, 0x801F6CA4);
+US_FN(focus_on_scene_spot, 0x801F6E10);
+US_FN(run_alt_restart_camera_2, 0x801F6E5C);
+US_FN(set_scene_spot_from_figure, 0x801BB1F0);
+US_FN(show_restart_hud_for_phase, 0x801E1AC8);
+US_FN(show_corner_hud_when_ready, 0x801E1B90);
 // The scene cameras.
 US_FN(period_end_camera, 0x801F5804);
 US_FN(goal_camera, 0x801F5B78);
