@@ -329,11 +329,24 @@ void FramebufferManager::executeOperations(RenderWorker* worker, FramebufferChan
                         describeTexture2D(DummyTLUTBytes, 1, strata::RenderFormat::R8_UINT, 0);
                     desc.dimension = strata::RenderTextureDimension::TEXTURE_1D;
                     dummyTLUT = worker->device->createTexture(desc);
+                    dummyTLUTUpload = worker->device->createBuffer(
+                        {DummyTLUTBytes, strata::RenderHeapType::UPLOAD, strata::RenderBufferFlag::NONE});
                     dummyTLUTReady = false;
                 }
-                if (!dummyTLUT) break;
+                if (!dummyTLUT || !dummyTLUTUpload) break;
                 if (!dummyTLUTReady) {
-                    const RenderTextureBarrier barrier{dummyTLUT.get(), RenderTextureLayout::SHADER_READ};
+                    // Zeros, so a palette the cache no longer holds reads as black, not as old memory.
+                    if (void* mapped = dummyTLUTUpload->map()) {
+                        std::memset(mapped, 0, DummyTLUTBytes);
+                        dummyTLUTUpload->unmap();
+                    }
+                    RenderTextureBarrier barrier{dummyTLUT.get(), RenderTextureLayout::COPY_DEST};
+                    list->barriers(strata::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
+                    list->copyTextureRegion(strata::RenderTextureCopyLocation::Subresource(dummyTLUT.get()),
+                                            strata::RenderTextureCopyLocation::PlacedFootprint(
+                                                dummyTLUTUpload.get(), strata::RenderFormat::R8_UINT, DummyTLUTBytes,
+                                                1, 1, DummyTLUTBytes));
+                    barrier.layout = RenderTextureLayout::SHADER_READ;
                     list->barriers(strata::RenderBarrierStage::COMPUTE, nullptr, 0, &barrier, 1);
                     dummyTLUTReady = true;
                 }

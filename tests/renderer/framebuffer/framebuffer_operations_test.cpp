@@ -153,6 +153,21 @@ TEST_F(FramebufferOperationsTest, ReinterpretationsChangeWidthAndScale) {
     EXPECT_EQ(manager->reinterpretSetsUsed, 3u);
 }
 
+TEST_F(FramebufferOperationsTest, APaletteTheCacheDoesNotHoldReadsAsZeros) {
+    FramebufferOperation paletted = reinterpret(1, 2, 1);
+    paletted.reinterpretTile.tlutHash = 123;
+    paletted.reinterpretTile.tlutFormat = 0x8000;  // RGBA16 entries
+    process({tileCopy(1, 0, 0, 64, 32), paletted});
+    const TileCopy& destination = manager->tileCopies.at(2);
+    ASSERT_TRUE(destination.texture);
+    const std::vector<float> texels =
+        readTexture(destination.texture.get(), destination.textureWidth, destination.textureHeight);
+    for (uint32_t y = 0; y < destination.height; ++y)
+        for (uint32_t x = 0; x < destination.width; ++x)
+            for (uint32_t c = 0; c < 4; ++c)
+                ASSERT_EQ(texels[(y * destination.textureWidth + x) * 4 + c], 0.0f) << x << "," << y;
+}
+
 TEST_F(FramebufferOperationsTest, DiscardedSourcesSkipTheirCopiesAndReinterpretations) {
     process({tileCopy(1, 0, 0, 64, 32)});
     manager->discardFramebuffers({Address});

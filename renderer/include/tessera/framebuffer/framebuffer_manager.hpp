@@ -123,6 +123,7 @@ public:
     std::unordered_map<uint64_t, uint64_t> reinterpretCache;
     // The palette of reinterpretations without one.
     std::unique_ptr<strata::RenderTexture> dummyTLUT;
+    std::unique_ptr<strata::RenderBuffer> dummyTLUTUpload;
     bool dummyTLUTReady = false;
     // Reused from batch to batch; the first `reinterpretSetsUsed` are bound in the current one.
     std::vector<std::unique_ptr<ReinterpretDescriptorSet>> reinterpretSets;
