@@ -195,11 +195,9 @@ protected:
         const Fill fills[] = {{0, 0, Width - 1, Height - 1, 0x0843}, {10, 20, 109, 69, 0xF801},
                               {200, 100, 299, 199, 0x07C1}};
         for (const Fill& f : fills) fill(f);
-        add(g::set_color_image(Width, ColorB));
         const Fill second{100, 50, 131, 65, 0xFFC1};
         if (textured) {
             loadTile(TextureAddress, TextureSize, 0, 0, TextureSize, TextureSize);
-            add(g::set_color_image(Width, ColorA));
             add(g::set_other_mode_h(20, 2, CopyCycle));
             copyRectangle(220, 130, TextureSize, TextureSize, 0, 0);
             // The second pair copies a region of the first image across the green fill's corner,
@@ -208,6 +206,7 @@ protected:
             loadTile(ColorA, Width, 184, 92, 32, 16);
             copyRectangle(100, 50, 32, 16, 184, 92);
         } else {
+            add(g::set_color_image(Width, ColorB));
             fill(second);
         }
         walk();
@@ -259,8 +258,9 @@ protected:
 
 TEST_F(RenderToRamGpuTest, FillsAndTheDepthClearReachRdramExactly) { drawAndCompare(false); }
 
-// Left off: across batches the framebuffer renderer's texture set holds a TMEM byte image in a slot
-// that a decoded texture is sampled from (a validation error), so the sampled texels come out wrong.
+// Left off, not yet traced: with textures sampled in later batches a draw meets a TMEM byte image
+// where it samples a float texture (a validation error), and the second pair's copy misses the
+// green quarter of the region it reads back from the first image.
 TEST_F(RenderToRamGpuTest, DISABLED_CopiedTexelsReachRdramExactly) { drawAndCompare(true); }
 
 } // namespace
