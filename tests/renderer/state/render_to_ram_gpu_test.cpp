@@ -201,10 +201,11 @@ protected:
             add(g::set_other_mode_h(20, 2, CopyCycle));
             copyRectangle(220, 130, TextureSize, TextureSize, 0, 0);
             // The second pair copies a region of the first image across the green fill's corner,
-            // which it can only read from RDRAM once the first pair was written back.
+            // which it can only read from RDRAM once the first pair was written back. The image
+            // starts at the region so that the tile's own corner stays at 0.
             add(g::set_color_image(Width, ColorB));
-            loadTile(ColorA, Width, 184, 92, 32, 16);
-            copyRectangle(100, 50, 32, 16, 184, 92);
+            loadTile(ColorA + (92 * Width + 184) * 2, Width, 0, 0, 32, 16);
+            copyRectangle(100, 50, 32, 16, 0, 0);
         } else {
             add(g::set_color_image(Width, ColorB));
             fill(second);
@@ -258,9 +259,9 @@ protected:
 
 TEST_F(RenderToRamGpuTest, FillsAndTheDepthClearReachRdramExactly) { drawAndCompare(false); }
 
-// Left off, not yet traced: with textures sampled in later batches a draw meets a TMEM byte image
-// where it samples a float texture (a validation error), and the second pair's copy misses the
-// green quarter of the region it reads back from the first image.
+// Left off, not yet traced to its cause in the raster drawing: copy-mode rectangles of cache textures
+// come out blended between neighbouring texels (half a texel off, wrapping at the edges), and their
+// draws meet a validation error about a TMEM byte image where a float texture is sampled.
 TEST_F(RenderToRamGpuTest, DISABLED_CopiedTexelsReachRdramExactly) { drawAndCompare(true); }
 
 } // namespace
