@@ -34,6 +34,14 @@ struct Fill {
     uint16_t colour;
 };
 
+// How a frame's pairs are batched.
+struct Batching {
+    const char* name = "EveryPairAlone";
+    bool copyWithGPU = false;
+    bool cutFirst = false;       // the first pair marked as reading framebuffers through RDRAM
+    bool emptyPairCopy = false;  // a last pair that draws nothing but copies a region of the first image
+};
+
 class RenderToRamGpuTest : public RendererTest {
 protected:
     void SetUp() override {
@@ -174,8 +182,8 @@ protected:
 
     // Draws the frame, with or without its textured rectangles, and compares RDRAM with the image
     // computed here.
-    void drawAndCompare(bool textured) {
-        setUpState(false);
+    void drawAndCompare(bool textured, const Batching& batching = {}) {
+        setUpState(batching.copyWithGPU);
         // One colour: the texels' own value wherever the rectangle samples between them.
         constexpr uint16_t Texel = 0x07FF;
         for (uint32_t i = 0; i < TextureSize * TextureSize; ++i) put16(TextureAddress + 2 * i, Texel);
@@ -211,9 +219,35 @@ protected:
             fill(second);
         }
         walk();
+        uint64_t copyId = 0;
+        if (batching.emptyPairCopy) {
+            state->flush();
+            state->endFramebufferPair(3);
+            frame->addFramebufferPair(ColorA, 0, 2, Width, Depth);
+            TileRegion region;
+            region.address = ColorA;
+            region.siz = 2;
+            region.left = 10, region.top = 20, region.right = 42, region.bottom = 36;
+            region.lineWidth = 32;
+            copyId = state->framebufferManager.allocateTileCopy(32, 16);
+            frame->fbPairs[3].operationsBefore.push_back(FramebufferOperation::makeCreateTileCopy(ColorA, copyId, region));
+        }
         closeFrame();
-        ASSERT_EQ(frame->fbPairCount, 3u);
+        ASSERT_EQ(frame->fbPairCount, batching.emptyPairCopy ? 4u : 3u);
+        if (batching.cutFirst) frame->fbPairs[0].readsFramebufferFromRAM = 1;
         state->renderToRAM(0, 0);
+
+        if (batching.emptyPairCopy) {
+            // Made after the first image was drawn: the red fill, read from its render target.
+            const TileCopy& copy = state->framebufferManager.tileCopies.at(copyId);
+            ASSERT_TRUE(copy.texture);
+            EXPECT_FALSE(copy.skip);
+            const std::vector<float> texels = readTexture(copy.texture.get(), copy.textureWidth, copy.textureHeight);
+            for (uint32_t i : {0u, 31u, 15u * copy.textureWidth, 15u * copy.textureWidth + 31}) {
+                EXPECT_EQ(texels[i * 4], 1.0f) << i;
+                EXPECT_EQ(texels[i * 4 + 1], 0.0f) << i;
+            }
+        }
 
         std::vector<uint16_t> a(Width * Height);
         for (const Fill& f : fills)
@@ -257,7 +291,21 @@ protected:
     std::vector<g::command> commands;
 };
 
-TEST_F(RenderToRamGpuTest, FillsAndTheDepthClearReachRdramExactly) { drawAndCompare(false); }
+class RenderToRamBatchingTest : public RenderToRamGpuTest,
+                                public ::testing::WithParamInterface<Batching> {};
+
+// However the pairs are batched, RDRAM ends the same; an empty pair draws and reads back nothing but
+// still runs its operations.
+TEST_P(RenderToRamBatchingTest, FillsAndTheDepthClearReachRdramExactly) { drawAndCompare(false, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Batches, RenderToRamBatchingTest,
+                         ::testing::Values(Batching{"EveryPairAlone", false, false, false},
+                                           Batching{"OneBatch", true, false, false},
+                                           Batching{"CutAtTheFirstPair", true, true, false},
+                                           Batching{"EmptyPairRunsItsCopy", true, false, true}),
+                         [](const ::testing::TestParamInfo<Batching>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Left off, not yet traced to its cause in the raster drawing: copy-mode rectangles of cache textures
 // come out blended between neighbouring texels (half a texel off, wrapping at the edges), and their
