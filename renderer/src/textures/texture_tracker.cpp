@@ -7,9 +7,6 @@
 #include "memory_view/memory_view.hpp"
 #include "velmora/json_text.hpp"
 
-#define XXH_STATIC_LINKING_ONLY
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -78,15 +75,7 @@ uint64_t TextureTracker::useTile(const TextureTrackerView& view, const LoadTile&
 uint64_t TextureTracker::useTMEMRange(const TextureTrackerView& view, const LoadTile& tile, TextureCache& cache,
                                       uint64_t creationFrame, uint16_t offset, uint16_t length, uint16_t width,
                                       uint16_t height, uint32_t tlut) {
-    // Only bytes inside TMEM are hashed (a 4-bit palette 15 asks for 128 bytes past its end); the
-    // asked offset and length still name the range.
-    XXH3_state_t state;
-    XXH3_64bits_reset(&state);
-    const uint32_t inside = offset < tmemSize ? std::min<uint32_t>(length, tmemSize - offset) : 0;
-    XXH3_64bits_update(&state, view.tmem + std::min<uint32_t>(offset, tmemSize), inside);
-    const uint8_t trailer[4] = {uint8_t(offset), uint8_t(offset >> 8), uint8_t(length), uint8_t(length >> 8)};
-    XXH3_64bits_update(&state, trailer, sizeof(trailer));
-    const uint64_t hash = XXH3_64bits_digest(&state);
+    const uint64_t hash = hashTMEMRange(view.tmem, offset, length);
     if (knownHashes.insert(hash).second)
         cache.queueTextureUpload(hash, creationFrame, view.tmem, int32_t(tmemSize), width, height, 0, LoadTile{}, false);
     if (!view.dumpFolder.empty() && width >= 1 && width <= 4096 && height >= 1 && height <= 4096)

@@ -185,6 +185,18 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
     return sink.digest();
 }
 
+uint64_t hashTMEMRange(const uint8_t* tmem, uint32_t offset, uint32_t length) {
+    offset &= 0xFFFF;
+    length &= 0xFFFF;
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    const uint32_t inside = offset < tmemSize ? std::min<uint32_t>(length, tmemSize - offset) : 0;
+    XXH3_64bits_update(&state, tmem + std::min<uint32_t>(offset, tmemSize), inside);
+    const uint8_t trailer[4] = {uint8_t(offset), uint8_t(offset >> 8), uint8_t(length), uint8_t(length >> 8)};
+    XXH3_64bits_update(&state, trailer, sizeof(trailer));
+    return XXH3_64bits_digest(&state);
+}
+
 uint64_t hashReplacementKey(uint32_t fsIndex, std::string_view path) {
     HashSink sink;
     sink.appendLittleEndian(fsIndex);

@@ -4,16 +4,22 @@
 // Two instances exist: the renderer state's, and the one the workload and present threads share.
 #pragma once
 
+#include "tessera/base/descriptor_set.hpp"
 #include "tessera/framebuffer/framebuffer_operation.hpp"
 #include "tessera/framebuffers/framebuffer.hpp"
+#include "tessera/math/vector.hpp"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tessera {
+
+class RenderTargetManager;
+class TextureCache;
 
 // Where the upper half of TMEM starts, in 64-bit words.
 inline constexpr uint32_t TmemUpperHalfWords = 256;
@@ -93,16 +99,45 @@ public:
                              std::vector<uint32_t>& discards);
     void updateRamHashes(const RdramView& rdram);
 
+    // The GPU half: `prepareOperations` makes or grows the textures and render targets the
+    // operations need (targets it made go to `targetsToPrepare` when given), `executeOperations`
+    // records the operations on the worker's open list. `frame` goes with each palette lookup.
+    void prepareOperations(RenderWorker* worker, const std::vector<FramebufferOperation>& operations,
+                           float2 resolutionScale, RenderTargetManager& targets,
+                           std::unordered_set<RenderTarget*>* targetsToPrepare);
+    void executeOperations(RenderWorker* worker, FramebufferChangePool& uploadPool, const RamSnapshotStore* snapshots,
+                           const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
+                           float2 resolutionScale, uint32_t pairIndex, uint64_t frame);
+    // Both of the above for one set of operations on a fresh batch.
+    void processOperations(RenderWorker* worker, FramebufferChangePool& uploadPool, const RamSnapshotStore* snapshots,
+                           const ShaderLibrary* shaderLibrary, TextureCache* textureCache,
+                           const std::vector<FramebufferOperation>& operations, RenderTargetManager& targets,
+                           float2 resolutionScale, uint32_t pairIndex,
+                           std::unordered_set<RenderTarget*>* targetsToPrepare);
+    void resetReinterpretSets() { reinterpretSetsUsed = 0; }
+
     std::unordered_map<uint32_t, Framebuffer> framebuffers;
     // Ordered by id, so reuse prefers the oldest record.
     std::map<uint64_t, TileCopy> tileCopies;
     std::unordered_map<uint64_t, uint64_t> reinterpretCache;
+    // The palette of reinterpretations without one.
+    std::unique_ptr<strata::RenderTexture> dummyTLUT;
+    std::unique_ptr<strata::RenderBuffer> dummyTLUTUpload;
+    bool dummyTLUTReady = false;
+    // Reused from batch to batch; the first `reinterpretSetsUsed` are bound in the current one.
+    std::vector<std::unique_ptr<ReinterpretDescriptorSet>> reinterpretSets;
+    uint32_t reinterpretSetsUsed = 0;
     std::vector<TmemRegion> tmemRegions;
     FramebufferChangePool uploadPool;
     uint64_t tileCopyGeneration = 0;
     uint64_t pairCounter = 0;
 
 private:
+    void prepareTileCopy(RenderWorker* worker, const FramebufferOperation::CreateTileCopy& operation,
+                         float2 scale, RenderTargetManager& targets, std::unordered_set<RenderTarget*>* prepared);
+    void prepareReinterpret(RenderWorker* worker, const FramebufferOperation::ReinterpretTile& operation,
+                            strata::RenderFormat format);
     void discardTmemRange(uint32_t start, uint32_t end);
     void retireTileCopies();
 

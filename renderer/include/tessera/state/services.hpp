@@ -31,14 +31,39 @@ struct TextureHashes {
     void remove(const std::vector<uint64_t>& hashes);
 };
 
+class TextureCache;
+
 class TextureService {
 public:
     virtual ~TextureService() = default;
     virtual bool hasTexture(uint64_t hash) = 0;
     // Queues the texture known by `hash` for the frame that first needs it.
     virtual void requestTexture(uint64_t hash, uint64_t frame, uint32_t width, uint32_t height) = 0;
+    // Queues the texture TMEM holds under `hash`: decoded through `tile`, or, with `decodeTile`
+    // false, the raw bytes of a TMEM range.
+    virtual void requestTMEMTexture(uint64_t /*hash*/, uint64_t /*frame*/, const uint8_t* /*tmem*/,
+                                    const TileDescriptor& /*tile*/, uint32_t /*width*/, uint32_t /*height*/,
+                                    uint32_t /*tlut*/, bool /*decodeTile*/) {}
     // Hashes of textures evicted for not being used since `frame`; false when there are none.
     virtual bool evictedHashes(uint64_t frame, std::vector<uint64_t>& hashes) = 0;
+    // The cache whose textures reinterpretations take their palettes from; null without one.
+    virtual TextureCache* cache() { return nullptr; }
+};
+
+// The texture cache itself behind the state: the frame's textures are queued there as they are
+// first seen.
+class CachedTextureService final : public TextureService {
+public:
+    explicit CachedTextureService(TextureCache& cache) : cache_(cache) {}
+    bool hasTexture(uint64_t hash) override;
+    void requestTexture(uint64_t hash, uint64_t frame, uint32_t width, uint32_t height) override;
+    void requestTMEMTexture(uint64_t hash, uint64_t frame, const uint8_t* tmem, const TileDescriptor& tile,
+                            uint32_t width, uint32_t height, uint32_t tlut, bool decodeTile) override;
+    bool evictedHashes(uint64_t frame, std::vector<uint64_t>& hashes) override;
+    TextureCache* cache() override { return &cache_; }
+
+private:
+    TextureCache& cache_;
 };
 
 class EmptyTextureService final : public TextureService {

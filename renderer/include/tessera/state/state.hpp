@@ -3,10 +3,13 @@
 // of the workload it fills. Every operation runs on the thread that interprets display lists.
 #pragma once
 
+#include "tessera/config/configuration.hpp"
+#include "tessera/drawing/framebuffer_renderer.hpp"
 #include "tessera/framebuffer/framebuffer_manager.hpp"
 #include "tessera/platform/timing.hpp"
 #include "tessera/rdp/rdp.hpp"
 #include "tessera/rsp/rsp.hpp"
+#include "tessera/rsp/rsp_processor.hpp"
 #include "tessera/state/services.hpp"
 #include "tessera/targets/render_target.hpp"
 #include "tessera/vi/vi.hpp"
@@ -23,6 +26,28 @@
 namespace Tessera {
 
 class Interpreter;
+class RasterShaderCache;
+class TextureCache;
+
+// The application's objects the state works with once they exist; any may be null in a state that
+// only records draw calls.
+struct StateSetup {
+    strata::RenderDevice* device = nullptr;
+    RenderWorker* framebufferWorker = nullptr;
+    const ShaderLibrary* shaderLibrary = nullptr;
+    BufferUploader* drawDataUploader = nullptr;
+    BufferUploader* transformUploader = nullptr;
+    BufferUploader* tileUploader = nullptr;
+    RasterShaderCache* rasterShaderCache = nullptr;
+    TextureCache* textureCache = nullptr;
+    const EmulatorConfiguration* emulatorConfig = nullptr;
+    const EnhancementConfiguration* enhancementConfig = nullptr;
+    const UserConfiguration* userConfig = nullptr;
+};
+
+// The code the render flags carry for a multisampling sample count: 1, 2, 4 and 8 samples give 0 to
+// 3; any other count keeps `previous`.
+int32_t sampleCountCode(uint32_t sampleCount, int32_t previous);
 
 // Bits of the changed-attribute mask: which state a setter changed since the last draw call.
 namespace DrawAttribute {
@@ -79,6 +104,12 @@ public:
         bool openDirectoriesDialog = false;
     };
 
+    // Creates the GPU objects render to RAM draws with; called once the application's objects exist.
+    void setup(const StateSetup& record);
+    // Rebuilds the render targets and what draws into them for the user configuration's sample
+    // count; the workload and present threads are idle.
+    void updateMultisampling();
+
     // The workload that draw calls go into.
     void setWorkload(Workload* target) { workload = target; }
     // Null goes back to the stand-in that holds no textures.
@@ -113,6 +144,38 @@ public:
     // At the start of a list while a check is pending: uploads framebuffers the CPU changed.
     void checkFramebufferRAM();
 
+    // Texture resolution: replays the pair's TMEM loads and settles every tile its draw calls use.
+    // The cursors run over the whole workload, so each load is replayed and each tile settled once.
+    void resolveTextures(Workload& target, FramebufferPair& pair, uint32_t& loadCursor, uint32_t& tileCursor);
+    // Hashes what the tile samples of TMEM (a whole-TMEM or palette range for the second) and
+    // requests its texture the first time the hash is seen.
+    uint64_t hashTileTMEM(const TileDescriptor& tile, uint64_t frame, uint32_t width, uint32_t height, uint32_t tlut);
+    uint64_t hashTMEMRange(const TileDescriptor& tile, uint64_t frame, uint32_t offset, uint32_t length,
+                           uint32_t width, uint32_t height, uint32_t tlut);
+
+    // Render to RAM: what one pair draws into and reads back, at the console's resolution.
+    struct PairTarget {
+        Framebuffer* colorFramebuffer = nullptr;
+        Framebuffer* depthFramebuffer = nullptr;
+        uint32_t colorHeight = 0, colorWidth = 0, depthWidth = 0;
+        uint32_t colorTop = 0, colorBottom = 0, depthTop = 0, depthBottom = 0;
+        RenderTarget* colorTarget = nullptr;
+        RenderTarget* depthTarget = nullptr;
+        uint32_t requiredWidth = 0, requiredHeight = 0;
+        std::array<uint8_t, 36> keys{};
+    };
+    // False for a pair that drew nothing.
+    bool resolvePairTarget(uint32_t pairIndex, PairTarget& target);
+    // Draws the workload's pairs on the framebuffer worker and writes what they drew into RDRAM,
+    // in batches that end before a pair reading what earlier pairs drew. Texture resolution runs
+    // as each pair is reached, from the given load-operation and tile starts.
+    void renderToRAM(uint32_t loadStart, uint32_t tileStart);
+    // Draws the pairs from those already rendered up to `end` - 1 as one batch and writes them back.
+    void renderFramebufferPairs(uint32_t end);
+    // Whether each pair starts a batch of its own: with copying on the GPU only pairs that read
+    // framebuffers through RDRAM do, else every pair after the first (and is marked as reading).
+    static void markBatchCuts(Workload& target, bool copyWithGPU, std::vector<bool>& cuts);
+
     // Operations for the command handlers.
     // False when the stack is full; the caller ends the display list.
     bool pushReturnAddress(const GBIInstruction* command);
@@ -137,10 +200,14 @@ public:
     TextureService* textureService = &noTextures_;
     FramebufferManager framebufferManager;
     FramebufferChangePool framebufferChangePool;
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
     RenderTargetManager renderTargetManager;
+    std::unique_ptr<FramebufferStorage> framebufferCache;
+    std::unique_ptr<RSPProcessor> rspProcessor;
     Workload* workload = nullptr;
     uint64_t frameCounter = 0;
     std::vector<uint64_t> evictedTextureHashes;
+    std::unique_ptr<RenderTarget> dummyDepthTarget;  // render to RAM's depth for pairs without one
     DrawCall drawCall;
     uint32_t changedAttributes = 0;
     struct {
@@ -186,6 +253,7 @@ public:
     uint64_t presentCounter = 0;
     uint32_t readbackCounter = 0;
     int32_t msaaSampleCountCode = 0;
+    StateSetup setupRecord;
     std::array<float, 4> frameOffset{8092.0f, 8092.0f, 0.0f, 0.0f};
     uint16_t refreshRateOverride = 0xFFFF;
     uint8_t renderToRAMOverride = 0xFF;
@@ -207,15 +275,29 @@ public:
     bool fixRectLR = true;
     bool forceBranch = false;
     bool developerMode = false;
+    bool reinterpretationFixULS = true;
     // From the application's set-up; until then framebuffers the CPU changed are not uploaded.
     RenderWorker* framebufferWorker = nullptr;
     const ShaderLibrary* shaderLibrary = nullptr;
 
 private:
     void updateTextureTiles();
+    void applyMultisampling();
+    void beginRenderBatch();
+    void settleTile(Workload& target, FramebufferPair& pair, const DrawCall& call, TextureTile& tile);
     void addWarning(const char* text);
 
     EmptyTextureService noTextures_;
+    // Render to RAM's state within one full synchronisation.
+    struct RenderBatch {
+        uint32_t rendered = 0;
+        uint32_t drawn = 0;
+        bool uploadsRecorded = false;
+        uint32_t tileUploadStart = 0;
+        uint32_t loadCursor = 0;
+        uint32_t tileCursor = 0;
+    } batch_;
+    std::unique_ptr<CachedTextureService> cachedTextures_;
 };
 
 } // namespace Tessera

@@ -17,6 +17,10 @@ inline constexpr uint32_t currentTMEMHashVersion = 5;
 uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width, uint32_t height, uint32_t tlut,
                   uint32_t version);
 
+// A raw TMEM range taken as it is (all of TMEM, or a palette area), keyed by the range asked for:
+// only bytes inside TMEM are read (a 4-bit palette 15 asks for 128 bytes past its end).
+uint64_t hashTMEMRange(const uint8_t* tmem, uint32_t offset, uint32_t length);
+
 // Key of a loaded replacement image: the pack's file-system index and the path inside the pack.
 uint64_t hashReplacementKey(uint32_t fsIndex, std::string_view path);
 
