@@ -272,6 +272,10 @@ std::span<const routine_table> routine_tables() {
         match::event_tally_routines(),
         match::competition_decider_routines(),
         match::offside_routines(),
+        // Stoppage classification, restart countdown, goal history.
+        match::restart_countdown_routines(),
+        match::stoppage_classification_routines(),
+        match::goal_history_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -121,3 +121,11 @@ routine_table event_tally_routines();
 routine_table competition_decider_routines();
 routine_table offside_routines();
 } // namespace us::match
+
+namespace us::match {
+// Stoppage classification, the restart countdown and spot, the goal history and team morale
+// (section 24).
+routine_table restart_countdown_routines();
+routine_table stoppage_classification_routines();
+routine_table goal_history_routines();
+} // namespace us::match
