@@ -92,19 +92,25 @@ void caption_step(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-// A digit sprite: ends with the stage, and takes its new digit when flag-A bit 0x200 (the value
-// changed) is raised.
-template <const routine_id& Id, const routine_id& SetDigit>
-void digit_step(uint8_t* rdram, recomp_context* ctx) {
+// A sprite that ends with the stage (freeing its element chain when it has one) and runs its
+// refresh routine when any flag-A bit of its mask is raised.
+template <const routine_id& Id, const routine_id& Refresh, uint32_t Mask, bool FreesElement>
+void refresh_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     const stage_sprite s = step_sprite(r);
-    if (s.ended(false)) {
+    if (s.ended(FreesElement)) {
         return;
     }
-    if (flag_set(r, 0x200)) {
-        r.call(SetDigit, s.sprite.addr(), s.motion.addr());
+    if (flag_set(r, Mask)) {
+        r.call(Refresh, s.sprite.addr(), s.motion.addr());
     }
     s.end_frame();
+}
+
+// A digit sprite: takes its new digit when flag-A bit 0x200 (the value changed) is raised.
+template <const routine_id& Id, const routine_id& SetDigit>
+void digit_step(uint8_t* rdram, recomp_context* ctx) {
+    refresh_step<Id, SetDigit, 0x200, false>(rdram, ctx);
 }
 
 template <const routine_id& Id>

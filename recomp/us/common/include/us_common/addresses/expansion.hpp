@@ -399,3 +399,30 @@ namespace us::expansion::ram {
 constexpr global<uint8_t> menu_focus{0x80130831};
 constexpr global<uint8_t> text_second_blank{0x8007C728};
 } // namespace us::expansion::ram
+
+// Section 64: the two-way choice stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_choice_caption, 0x8057E610);
+US_FN(choice_caption_step, 0x8057E64C);
+US_FN(choice_mark_step, 0x8057E6A4);
+US_FN(show_choice_mark, 0x8057E6DC);
+US_FN(show_choice_text, 0x8057E710);
+US_FN(choice_text_step, 0x8057E780);
+US_FN(choice_stage_entry, 0x8057E7F8);
+US_FN(restore_choice, 0x8057E830);
+US_FN(store_choice, 0x8057E858);
+US_FN(choice_stage_frame, 0x8057E870);
+US_FN(choice_confirm, 0x8057E8D4);
+US_FN(choice_back, 0x8057E900);
+US_FN(choice_set_0, 0x8057E91C);
+US_FN(choice_set_1, 0x8057E954);
+US_FN(choice_no_action, 0x8057E990);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> choice{0x8057FBF0};
+constexpr uint32_t choice_caption = 0x8057FD78;
+constexpr uint32_t choice_texts[] = {0x8057FD8C, 0x8057FD9C};
+constexpr uint32_t choice_sprites = 0x80581E0C;
+constexpr uint32_t choice_handlers = 0x80581E90;
+} // namespace us::expansion::ram
