@@ -20,13 +20,7 @@ protected:
     static constexpr uint32_t field = draft + 0x30;
 
     ChoiceTest() {
-        events.add(fn::set_sprite_by_group_entry, "image", 3);
-        events.add(fn::create_sprite_task, "sprites", 1);
-        events.add(xfn::enter_stage, "enter", 1);
-        events.add(fn::init_element_with_image, "element", 5);
-        events.add(fn::set_element_byte12, "layer", 2);
-        events.add(fn::free_task_block_chain, "free", 1);
-        put_u32(task + 0x5C, 0x80160000); // the task's 2D element
+        record_display_events();
     }
     void enter(int16_t stored) {
         put_u16(field, static_cast<uint16_t>(stored));

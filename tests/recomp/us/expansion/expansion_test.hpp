@@ -107,6 +107,17 @@ protected:
         put_u32(motion + 4, task);
     }
     int16_t s16(uint32_t a) { return static_cast<int16_t>(u16(a)); }
+    // Records the stage entry and the display services of the stages' sprite steps; the sprite
+    // task's 2D element is at 0x80160000.
+    void record_display_events() {
+        events.add(fn::set_sprite_by_group_entry, "image", 3);
+        events.add(fn::create_sprite_task, "sprites", 1);
+        events.add(xfn::enter_stage, "enter", 1);
+        events.add(fn::init_element_with_image, "element", 5);
+        events.add(fn::set_element_byte12, "layer", 2);
+        events.add(fn::free_task_block_chain, "free", 1);
+        put_u32(task + 0x5C, 0x80160000);
+    }
     // One frame of a sprite step with the flags the handlers raised.
     std::vector<std::string> step(recomp::fn_addr routine, uint32_t flags) {
         flags_ = flags;

@@ -426,3 +426,53 @@ constexpr uint32_t choice_texts[] = {0x8057FD8C, 0x8057FD9C};
 constexpr uint32_t choice_sprites = 0x80581E0C;
 constexpr uint32_t choice_handlers = 0x80581E90;
 } // namespace us::expansion::ram
+
+// Section 64: the number-wheel stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_number_caption, 0x8057DBE0);
+US_FN(number_caption_step, 0x8057DC1C);
+US_FN(func_8057DC74_ovl_5F7410, 0x8057DC74);
+US_FN(show_wheel_digit, 0x8057DE6C);
+US_FN(wheel_digit, 0x8057DED0);
+US_FN(place_wheel_sprite, 0x8057DF2C);
+US_FN(place_wheel_sprite_at, 0x8057DF4C);
+US_FN(number_digit, 0x8057DF9C);
+US_FN(number_mark_step, 0x8057E080);
+US_FN(show_number_mark, 0x8057E0B8);
+US_FN(number_text_step, 0x8057E100);
+US_FN(number_stage_entry, 0x8057E214);
+US_FN(restore_number, 0x8057E268);
+US_FN(store_number, 0x8057E29C);
+US_FN(number_stage_frame, 0x8057E2B4);
+US_FN(number_confirm, 0x8057E318);
+US_FN(number_back, 0x8057E344);
+US_FN(number_up_1, 0x8057E360);
+US_FN(number_down_1, 0x8057E3B0);
+US_FN(number_no_action_1, 0x8057E400);
+US_FN(number_no_action_2, 0x8057E408);
+US_FN(number_down_5, 0x8057E410);
+US_FN(number_up_5, 0x8057E47C);
+US_FN(number_no_action_3, 0x8057E4E8);
+US_FN(raise_digit_flags, 0x8057E4F0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> number{0x8057FBE0};
+constexpr global<int16_t> number_shown{0x8057FBE2};
+constexpr global_array<uint8_t, 3> number_text{0x8057FD6C};
+constexpr global_array<uint8_t, 3> number_character_bases{0x8057FD60};
+constexpr uint32_t number_caption = 0x8057FD4C;
+constexpr uint32_t number_sprites = 0x80581C28;
+constexpr uint32_t number_handlers = 0x80581CC0;
+constexpr global_array<uint32_t, 3> digit_up_flags{0x80581CE8};
+constexpr global_array<uint32_t, 3> digit_down_flags{0x80581CF4};
+constexpr uint32_t wheel_sprites = 9;
+constexpr uint32_t wheel_positions = 0x80581B2C;
+constexpr uint32_t wheel_roll_up_middle = 0x80581A70;
+constexpr uint32_t wheel_roll_up = 0x80581A90;
+constexpr uint32_t wheel_roll_down_middle = 0x80581AA8;
+constexpr uint32_t wheel_roll_down = 0x80581AC8;
+// The engine library's clip-window entries, 16 bytes of halfwords {x, y, width, height}.
+constexpr uint32_t clip_windows = 0x8013EE64;
+constexpr uint32_t clip_window_bytes = 16;
+} // namespace us::expansion::ram
