@@ -412,6 +412,8 @@ std::span<const routine_table> routine_tables() {
         expansion::choice_stage_routines(),
         // the creation flow's number-wheel stage
         expansion::number_stage_routines(),
+        // the creation flow's scrolling-list stage
+        expansion::list_stage_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

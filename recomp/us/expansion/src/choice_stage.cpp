@@ -49,17 +49,6 @@ void choice_stage_entry(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::enter_stage, fn::choice_stage_frame);
 }
 
-void choice_confirm(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::choice_confirm);
-    r.call(frontend::fn::request_sound_310);
-    r.call(fn::store_choice);
-    r.call(fn::go_to_next_stage);
-}
-
-void choice_back(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::choice_back).call(fn::go_to_previous_stage);
-}
-
 void select(const routine& r, int16_t value) {
     r.call(frontend::fn::request_sound_311);
     ram::choice(r.rdram()) = value;
@@ -114,8 +103,8 @@ routine_table choice_stage_routines() {
         US_ROUTINE(restore_choice),
         US_ROUTINE(store_choice),
         US_TEMPLATE_ROUTINE(choice_stage_frame, stage_frame_step<fn::choice_stage_frame, ram::choice_handlers>),
-        US_ROUTINE(choice_confirm),
-        US_ROUTINE(choice_back),
+        US_TEMPLATE_ROUTINE(choice_confirm, confirm_stage<fn::choice_confirm, fn::store_choice>),
+        US_TEMPLATE_ROUTINE(choice_back, back_from_stage<fn::choice_back>),
         US_ROUTINE(choice_set_0),
         US_ROUTINE(choice_set_1),
         US_TEMPLATE_ROUTINE(choice_no_action, no_effect<fn::choice_no_action>),

@@ -39,7 +39,6 @@ constexpr int16_t text_x = 168;
 constexpr int16_t text_y = 26;
 constexpr uint8_t text_style = 5;
 constexpr uint8_t text_layer = 4;
-constexpr uint32_t clip_entry = 7;
 constexpr int16_t clip_window[] = {0, 95, 320, 119};
 
 creation_draft draft(const routine& r) { return r.view<creation_draft>(ram::draft_pointer(r.rdram())); }
@@ -89,23 +88,9 @@ void store_number(uint8_t* rdram, recomp_context* ctx) {
 void number_stage_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::number_stage_entry);
     r.call(fn::restore_number);
-    const mem_span<int16_t> window = r.span<int16_t>(ram::clip_windows + ram::clip_window_bytes * clip_entry, 4);
-    for (uint32_t i = 0; i < 4; i++) {
-        window[i] = clip_window[i];
-    }
+    set_stage_clip_window(r, clip_window);
     r.call(frontend::fn::create_sprite_task, ram::number_sprites);
     r.call(fn::enter_stage, fn::number_stage_frame);
-}
-
-void number_confirm(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::number_confirm);
-    r.call(frontend::fn::request_sound_310);
-    r.call(fn::store_number);
-    r.call(fn::go_to_next_stage);
-}
-
-void number_back(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::number_back).call(fn::go_to_previous_stage);
 }
 
 // A move of `step` towards `limit`, kept at the limit; nothing at all once there.
@@ -238,8 +223,8 @@ routine_table number_stage_routines() {
         US_ROUTINE(restore_number),
         US_ROUTINE(store_number),
         US_TEMPLATE_ROUTINE(number_stage_frame, stage_frame_step<fn::number_stage_frame, ram::number_handlers>),
-        US_ROUTINE(number_confirm),
-        US_ROUTINE(number_back),
+        US_TEMPLATE_ROUTINE(number_confirm, confirm_stage<fn::number_confirm, fn::store_number>),
+        US_TEMPLATE_ROUTINE(number_back, back_from_stage<fn::number_back>),
         US_ROUTINE(number_up_1),
         US_ROUTINE(number_down_1),
         US_TEMPLATE_ROUTINE(number_no_action_1, no_effect<fn::number_no_action_1>),

@@ -3,6 +3,7 @@
 // and the input repeat every screen sets for the D-pad.
 #include <cstdint>
 
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/fe_task.hpp"
@@ -32,6 +33,14 @@ inline void set_dpad_repeat(const routine& r) {
 }
 
 inline bool flag_set(const routine& r, uint32_t bits) { return r.call<uint32_t>(frontend::fn::test_fe_flag_a, bits) != 0; }
+
+// The engine library's clip window 7, {x, y, width, height}, which a stage sets on entry.
+inline void set_stage_clip_window(const routine& r, const int16_t (&window)[4]) {
+    const mem_span<int16_t> entry = r.span<int16_t>(ram::clip_windows + ram::clip_window_bytes * 7, 4);
+    for (uint32_t i = 0; i < 4; i++) {
+        entry[i] = window[i];
+    }
+}
 
 // Flag-A bit 0x1: the flow is leaving the stage, and its sprite tasks end themselves.
 constexpr uint32_t flag_leave_stage = 0x1;
@@ -111,6 +120,21 @@ void refresh_step(uint8_t* rdram, recomp_context* ctx) {
 template <const routine_id& Id, const routine_id& SetDigit>
 void digit_step(uint8_t* rdram, recomp_context* ctx) {
     refresh_step<Id, SetDigit, 0x200, false>(rdram, ctx);
+}
+
+// Confirm of a one-value stage: sound 310, the value stored into the draft, the next stage.
+template <const routine_id& Id, const routine_id& Store>
+void confirm_stage(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.call(frontend::fn::request_sound_310);
+    r.call(Store);
+    r.call(fn::go_to_next_stage);
+}
+
+// Back: the previous stage, with no sound and nothing stored.
+template <const routine_id& Id>
+void back_from_stage(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, Id).call(fn::go_to_previous_stage);
 }
 
 template <const routine_id& Id>

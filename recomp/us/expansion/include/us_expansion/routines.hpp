@@ -25,6 +25,8 @@ routine_table text_editing_routines();
 routine_table choice_stage_routines();
 // Section 64: the number-wheel stage.
 routine_table number_stage_routines();
+// Section 64: the scrolling-list stage.
+routine_table list_stage_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.

@@ -476,3 +476,52 @@ constexpr uint32_t wheel_roll_down = 0x80581AC8;
 constexpr uint32_t clip_windows = 0x8013EE64;
 constexpr uint32_t clip_window_bytes = 16;
 } // namespace us::expansion::ram
+
+// Section 64: the scrolling-list stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_list_caption, 0x8057D490);
+US_FN(list_caption_step, 0x8057D4CC);
+US_FN(list_chosen_item, 0x8057D524);
+US_FN(list_cursor_step, 0x8057D554);
+US_FN(place_list_cursor, 0x8057D58C);
+US_FN(list_row_step, 0x8057D5F8);
+US_FN(show_list_row_item, 0x8057D694);
+US_FN(list_row_item, 0x8057D6FC);
+US_FN(place_list_row, 0x8057D73C);
+US_FN(place_list_row_sprite, 0x8057D75C);
+US_FN(list_scroll_mark_step, 0x8057D7AC);
+US_FN(show_list_scroll_mark, 0x8057D804);
+US_FN(show_list_image, 0x8057D828);
+US_FN(list_image_step, 0x8057D8AC);
+US_FN(list_stage_entry, 0x8057D924);
+US_FN(restore_list_window, 0x8057D978);
+US_FN(store_list_item, 0x8057D9D0);
+US_FN(list_stage_frame, 0x8057D9F8);
+US_FN(list_confirm, 0x8057DA5C);
+US_FN(list_back, 0x8057DA88);
+US_FN(list_up, 0x8057DAA4);
+US_FN(list_down, 0x8057DB28);
+US_FN(list_no_action_1, 0x8057DBB4);
+US_FN(list_no_action_2, 0x8057DBBC);
+US_FN(list_no_action_3, 0x8057DBC4);
+US_FN(list_no_action_4, 0x8057DBCC);
+US_FN(list_no_action_5, 0x8057DBD4);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t list_items = 11;
+constexpr global<uint8_t> list_top{0x8057FBD0};
+constexpr global<uint8_t> list_row{0x8057FBD1};
+constexpr uint32_t list_caption = 0x8057FD38;
+constexpr uint32_t list_sprites = 0x80581978;
+constexpr uint32_t list_handlers = 0x80581A28;
+constexpr global_array<uint8_t, list_items> list_restore_row{0x80581A10};
+constexpr global_array<uint8_t, list_items> list_restore_top{0x80581A1C};
+// Row slots: the row above the window, the six visible rows and the row below.
+constexpr uint32_t list_row_slots = 8;
+constexpr uint32_t list_row_positions = 0x8058187C;
+constexpr global_array<uint32_t, list_items> list_small_images{0x80580050};
+constexpr global_array<uint32_t, list_items> list_large_images{0x804E8320};
+constexpr uint32_t list_scroll_up_script = 0x80581814;
+constexpr uint32_t list_scroll_down_script = 0x80581834;
+} // namespace us::expansion::ram
