@@ -42,6 +42,12 @@ inline void set_stage_clip_window(const routine& r, const int16_t (&window)[4]) 
     }
 }
 
+// The appearance values of one set on the preview model's channel 0, in the game's order: a2,
+// a3, then stack words 5 to 8.
+inline void apply_channel_values(const routine& r, uint32_t set, const int32_t (&v)[6]) {
+    r.call(scene3d::fn::apply_level_table_to_channel, uint32_t{0}, set, v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
 // Flag-A bit 0x1: the flow is leaving the stage, and its sprite tasks end themselves.
 constexpr uint32_t flag_leave_stage = 0x1;
 

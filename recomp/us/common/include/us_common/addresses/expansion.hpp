@@ -525,3 +525,48 @@ constexpr global_array<uint32_t, list_items> list_large_images{0x804E8320};
 constexpr uint32_t list_scroll_up_script = 0x80581814;
 constexpr uint32_t list_scroll_down_script = 0x80581834;
 } // namespace us::expansion::ram
+
+// Section 64: the summary stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(summary_caption_step, 0x8057E9A0);
+US_FN(init_summary_caption, 0x8057E9F8);
+US_FN(summary_item_step, 0x8057EA48);
+US_FN(summary_cursor_step, 0x8057EAA0);
+US_FN(place_summary_cursor, 0x8057EAD8);
+US_FN(show_summary_view_mark, 0x8057EB58);
+US_FN(summary_view_mark_step, 0x8057EBA8);
+US_FN(show_summary_image, 0x8057EC18);
+US_FN(show_summary_item_sprite, 0x8057EC74);
+US_FN(show_summary_text_1, 0x8057ECFC);
+US_FN(show_summary_text_2, 0x8057ED68);
+US_FN(create_summary_object, 0x8057EDD4);
+US_FN(summary_model_sprite_step, 0x8057EE40);
+US_FN(setup_summary_model, 0x8057EE98);
+US_FN(show_summary_view, 0x8057EFD4);
+US_FN(summary_model_step, 0x8057F0D0);
+US_FN(show_summary_list_item, 0x8057F13C);
+US_FN(show_summary_number, 0x8057F1A4);
+US_FN(show_summary_choice, 0x8057F268);
+US_FN(summary_stage_entry, 0x8057F2DC);
+US_FN(reset_summary_answer, 0x8057F33C);
+US_FN(reset_summary_scene, 0x8057F354);
+US_FN(summary_stage_frame, 0x8057F390);
+US_FN(summary_confirm, 0x8057F3F4);
+US_FN(summary_no_action_1, 0x8057F460);
+US_FN(summary_answer_1_side, 0x8057F468);
+US_FN(summary_answer_0_side, 0x8057F4C8);
+US_FN(summary_view_previous, 0x8057F524);
+US_FN(summary_view_next, 0x8057F5A4);
+US_FN(summary_no_action_2, 0x8057F628);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int8_t> summary_answer{0x8057FC00};
+constexpr global<uint8_t> summary_view{0x8057FC01};
+constexpr uint32_t summary_caption = 0x8057FDAC;
+constexpr uint32_t summary_sprites = 0x80582090;
+constexpr uint32_t summary_handlers = 0x80582148;
+constexpr uint32_t summary_cursor_positions = 0x80581F08;
+constexpr uint32_t model_instance = 0x801A305C;
+constexpr uint32_t model_callback_data = 0x8057FB70;
+} // namespace us::expansion::ram
