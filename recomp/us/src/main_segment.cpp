@@ -416,6 +416,8 @@ std::span<const routine_table> routine_tables() {
         expansion::list_stage_routines(),
         // the creation flow's summary stage
         expansion::summary_stage_routines(),
+        // the creation flow's preset-browsing stage
+        expansion::preset_stage_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

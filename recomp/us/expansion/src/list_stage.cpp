@@ -88,7 +88,9 @@ void move(const routine& r, int step, uint8_t edge_row, uint8_t edge_top, uint32
         raise_flag_a(r, flag_moved | scrolled);
     }
 }
-void list_up(uint8_t* rdram, recomp_context* ctx) { move(routine(rdram, ctx, fn::list_up), -1, 0, 0, flag_scrolled_up); }
+void list_up(uint8_t* rdram, recomp_context* ctx) {
+    move(routine(rdram, ctx, fn::list_up), -1, 0, 0, flag_scrolled_up);
+}
 void list_down(uint8_t* rdram, recomp_context* ctx) {
     move(routine(rdram, ctx, fn::list_down), 1, last_row, last_top, flag_scrolled_down);
 }
@@ -98,7 +100,8 @@ void place_list_row_sprite(uint8_t* rdram, recomp_context* ctx) {
     const auto [sprite, slot] = r.args<uint32_t, uint32_t>();
     r.require_index(slot, ram::list_row_slots, "list row slot");
     const mem_span<int16_t> position = r.span<int16_t>(ram::list_row_positions + 4 * slot, 2);
-    r.call(frontend::fn::set_fe_sprite_position, sprite, int32_t{position[0]}, static_cast<int32_t>(position[1] - row_lift));
+    r.call(frontend::fn::set_fe_sprite_position, sprite, int32_t{position[0]},
+           static_cast<int32_t>(position[1] - row_lift));
 }
 
 void place_list_row(uint8_t* rdram, recomp_context* ctx) {

@@ -42,12 +42,6 @@ inline void set_stage_clip_window(const routine& r, const int16_t (&window)[4]) 
     }
 }
 
-// The appearance values of one set on the preview model's channel 0, in the game's order: a2,
-// a3, then stack words 5 to 8.
-inline void apply_channel_values(const routine& r, uint32_t set, const int32_t (&v)[6]) {
-    r.call(scene3d::fn::apply_level_table_to_channel, uint32_t{0}, set, v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
 // Flag-A bit 0x1: the flow is leaving the stage, and its sprite tasks end themselves.
 constexpr uint32_t flag_leave_stage = 0x1;
 
@@ -126,6 +120,18 @@ void refresh_step(uint8_t* rdram, recomp_context* ctx) {
 template <const routine_id& Id, const routine_id& SetDigit>
 void digit_step(uint8_t* rdram, recomp_context* ctx) {
     refresh_step<Id, SetDigit, 0x200, false>(rdram, ctx);
+}
+
+// The three model views of the preset and summary stages: sound 311, the view's refresh flag, and
+// the view turned by `step` (1 or 2) modulo 3; a view byte outside 0-2 is left as it is and keeps
+// taking the level path.
+inline void turn_model_view(const routine& r, const global<uint8_t>& view_byte, uint32_t refresh, uint8_t step) {
+    r.call(frontend::fn::request_sound_311);
+    raise_flag_a(r, refresh);
+    const mem_ref<uint8_t> view = view_byte(r.rdram());
+    if (view < 3) {
+        view = static_cast<uint8_t>((view + step) % 3);
+    }
 }
 
 // Confirm of a one-value stage: sound 310, the value stored into the draft, the next stage.

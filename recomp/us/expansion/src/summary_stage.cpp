@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model_preview.hpp"
 #include "screen_steps.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
@@ -30,9 +31,6 @@ constexpr int16_t view_marks[] = {153, 154, 155};
 constexpr uint8_t shown_style = 6;
 constexpr uint8_t shown_layer = 4;
 constexpr int16_t shown_x = 50;
-constexpr uint32_t model_set = 106;
-constexpr uint32_t whole_model = 0xC0000000;
-constexpr uint32_t level_form = 2;
 constexpr int16_t object_x = 356;
 constexpr int16_t object_y = 104;
 constexpr uint32_t object_scale_bits = 0x3C75C28F; // 0.015
@@ -161,8 +159,7 @@ void show_summary_choice(uint8_t* rdram, recomp_context* ctx) {
 void create_summary_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_summary_object);
     const stage_sprite s = script_sprite(r);
-    const uint32_t object =
-        r.call(engine::fn::create_screen_object, int16_t{draft_byte(r, 0x1D)}, object_x, object_y);
+    const uint32_t object = r.call(engine::fn::create_screen_object, int16_t{draft_byte(r, 0x1D)}, object_x, object_y);
     s.task().local(stage_sprite::object_local) = object;
     r.call(engine::fn::set_object_scale, object, object_scale_bits, object_scale_bits, object_depth_bits);
 }
@@ -194,21 +191,15 @@ void summary_model_step(uint8_t* rdram, recomp_context* ctx) {
 
 void setup_summary_model(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_summary_model);
-    const mem_span<float> instance = r.span<float>(ram::model_instance, 0x68 / 4);
-    instance[0x50 / 4] = -4.0f;
-    instance[0x54 / 4] = -4.0f;
-    instance[0x58 / 4] = 160.0f;
-    instance[0x64 / 4] = -1.0f;
-    r.call(scene3d::fn::set_camera_lookat, uint32_t{0}, uint32_t{0}, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
-    r.call(scene3d::fn::setup_model_instance, ram::model_instance, model_set, uint32_t{0}, uint32_t{0});
+    preview::place(r, -4.0f, -4.0f, 160.0f);
+    preview::set_up_instance(r, 0);
     const creation_draft d = draft(r);
     for (uint32_t set = 0; set < 2; set++) {
         int32_t v[6];
         values_of_set(d, set, v);
-        apply_channel_values(r, set, v);
+        preview::apply_channel_values(r, set, v);
     }
-    r.call(scene3d::fn::start_instance_script, ram::model_instance, ram::model_callback_data);
-    r.call(scene3d::fn::apply_instance_appearance, ram::model_instance, model_set, uint32_t{0}, whole_model);
+    preview::start(r, 0);
 }
 
 void show_summary_view(uint8_t* rdram, recomp_context* ctx) {
@@ -216,18 +207,18 @@ void show_summary_view(uint8_t* rdram, recomp_context* ctx) {
     const creation_draft d = draft(r);
     const uint8_t view = ram::summary_view(rdram);
     int32_t v[6];
-    uint32_t flags = whole_model;
+    uint32_t flags = preview::whole_model;
     if (view < 2) {
         values_of_set(d, view, v);
-        apply_channel_values(r, view, v);
+        preview::apply_channel_values(r, view, v);
         flags |= view;
     } else {
         values_of_set(d, 0, v);
         v[0] = d.appearance_level();
-        apply_channel_values(r, level_form, v);
+        preview::apply_channel_values(r, preview::level_form, v);
         flags |= 4;
     }
-    r.call(scene3d::fn::apply_instance_appearance, ram::model_instance, model_set, uint32_t{0}, flags);
+    preview::update(r, 0, flags);
 }
 
 void reset_summary_answer(uint8_t* rdram, recomp_context* ctx) {
@@ -237,12 +228,7 @@ void reset_summary_answer(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void reset_summary_scene(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reset_summary_scene);
-    r.call(engine::fn::reset_screen_object_pools);
-    r.call(scene3d::fn::load_sine_table);
-    r.call(scene3d::fn::reset_model_instances);
-    r.call(scene3d::fn::load_model_file_457);
-    r.call(scene3d::fn::set_base_lod_level, uint32_t{0});
+    preview::reset_scene(routine(rdram, ctx, fn::reset_summary_scene));
 }
 
 void summary_stage_entry(uint8_t* rdram, recomp_context* ctx) {
@@ -284,19 +270,12 @@ void summary_answer_0_side(uint8_t* rdram, recomp_context* ctx) {
     press_answer(routine(rdram, ctx, fn::summary_answer_0_side), answer_commit);
 }
 
-// A view byte outside 0-2 is left as it is: it keeps taking the set-2 path.
-void turn_view(const routine& r, uint8_t step) {
-    r.call(frontend::fn::request_sound_311);
-    raise_flag_a(r, flag_view_changed);
-    const mem_ref<uint8_t> view = ram::summary_view(r.rdram());
-    if (view < views) {
-        view = static_cast<uint8_t>((view + step) % views);
-    }
-}
 void summary_view_previous(uint8_t* rdram, recomp_context* ctx) {
-    turn_view(routine(rdram, ctx, fn::summary_view_previous), views - 1);
+    turn_model_view(routine(rdram, ctx, fn::summary_view_previous), ram::summary_view, flag_view_changed, views - 1);
 }
-void summary_view_next(uint8_t* rdram, recomp_context* ctx) { turn_view(routine(rdram, ctx, fn::summary_view_next), 1); }
+void summary_view_next(uint8_t* rdram, recomp_context* ctx) {
+    turn_model_view(routine(rdram, ctx, fn::summary_view_next), ram::summary_view, flag_view_changed, 1);
+}
 
 } // namespace
 
@@ -308,8 +287,9 @@ routine_table summary_stage_routines() {
         US_ROUTINE(summary_cursor_step),
         US_ROUTINE(place_summary_cursor),
         US_ROUTINE(show_summary_view_mark),
-        US_TEMPLATE_ROUTINE(summary_view_mark_step,
-                            refresh_step<fn::summary_view_mark_step, fn::show_summary_view_mark, flag_view_changed, false>),
+        US_TEMPLATE_ROUTINE(
+            summary_view_mark_step,
+            refresh_step<fn::summary_view_mark_step, fn::show_summary_view_mark, flag_view_changed, false>),
         US_ROUTINE(show_summary_image),
         US_ROUTINE(show_summary_item_sprite),
         US_ROUTINE(show_summary_text_1),

@@ -19,9 +19,7 @@ class ChoiceTest : public StageTest {
 protected:
     static constexpr uint32_t field = draft + 0x30;
 
-    ChoiceTest() {
-        record_display_events();
-    }
+    ChoiceTest() { record_display_events(); }
     void enter(int16_t stored) {
         put_u16(field, static_cast<uint16_t>(stored));
         run(xfn::choice_stage_entry, task, sprite);
@@ -49,9 +47,12 @@ TEST_F(ChoiceTest, SelectingChangesOnlyADifferentValue) {
         bool changes;
     };
     const Case cases[] = {
-        {"1 to 0", 1, xfn::choice_set_0, 0, true},   {"0 to 1", 0, xfn::choice_set_1, 1, true},
-        {"0 again", 0, xfn::choice_set_0, 0, false}, {"1 again", 1, xfn::choice_set_1, 1, false},
-        {"stored 2 shown as 1", 2, xfn::choice_set_1, 2, false}, {"stored 2 to 0", 2, xfn::choice_set_0, 0, true},
+        {"1 to 0", 1, xfn::choice_set_0, 0, true},
+        {"0 to 1", 0, xfn::choice_set_1, 1, true},
+        {"0 again", 0, xfn::choice_set_0, 0, false},
+        {"1 again", 1, xfn::choice_set_1, 1, false},
+        {"stored 2 shown as 1", 2, xfn::choice_set_1, 2, false},
+        {"stored 2 to 0", 2, xfn::choice_set_0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +90,8 @@ TEST_F(ChoiceTest, MarkAndTextShowTheChoice) {
     for (const Case& c : {Case{0, 88, "0x8057FD8C"}, Case{1, 89, "0x8057FD9C"}, Case{2, 89, "0x8057FD9C"}}) {
         SCOPED_TRACE(c.choice);
         put_u16(choice, static_cast<uint16_t>(c.choice));
-        EXPECT_EQ(step(xfn::choice_mark_step, 0x1), (strings{"image(0x80150000,120," + std::to_string(c.mark) + ")", update}));
+        EXPECT_EQ(step(xfn::choice_mark_step, 0x1),
+                  (strings{"image(0x80150000,120," + std::to_string(c.mark) + ")", update}));
         EXPECT_EQ(step(xfn::choice_text_step, 0x1000),
                   (strings{std::string("element(0x80160000,168,26,5,") + c.text + ")", "layer(0x80160000,4)", update}));
     }

@@ -26,7 +26,7 @@ protected:
         events.add(fn::start_sprite_motion_script, "scroll", 3);
         events.add(fn::set_fe_sprite_position, "place", 3);
         for (uint32_t item = 0; item < 11; item++) {
-            put_u8(0x80581A10 + item, static_cast<uint8_t>(item < 5 ? item : 5));   // cursor row
+            put_u8(0x80581A10 + item, static_cast<uint8_t>(item < 5 ? item : 5));     // cursor row
             put_u8(0x80581A1C + item, static_cast<uint8_t>(item < 5 ? 0 : item - 5)); // window top
             put_u32(0x80580050 + 4 * item, 0x80590000 + item);
             put_u32(0x804E8320 + 4 * item, 0x80598000 + item);
@@ -122,13 +122,14 @@ TEST_F(ListTest, RowsScrollAndShowTheirItems) {
     put_u16(motion + 0x20, 3);
     run(xfn::show_list_row_item, sprite, motion);
     run(xfn::place_list_row, sprite, motion);
-    EXPECT_EQ(events.take(), (strings{"element(0x80160000,0,0,8,0x80590006)", "flag 400(0x80160000,7)",
-                                      "place(0x80150000,40,102)"}));
+    EXPECT_EQ(events.take(),
+              (strings{"element(0x80160000,0,0,8,0x80590006)", "flag 400(0x80160000,7)", "place(0x80150000,40,102)"}));
     EXPECT_EQ(step(xfn::list_row_step, 0x500), (strings{"scroll(0x80150000,0x80581814,0)", update}));
     EXPECT_EQ(step(xfn::list_row_step, 0x600), (strings{"scroll(0x80150000,0x80581834,0)", update}));
     EXPECT_EQ(step(xfn::list_row_step, 0x400), (strings{update}));
     EXPECT_EQ(step(xfn::list_row_step, 0x101), (strings{"free(0x80151000)", "end"}));
-    EXPECT_EQ(step(xfn::list_cursor_step, 0x1), (strings{"place(0x80150000,40,102)", "place(0x80150000,72,100)", update}));
+    EXPECT_EQ(step(xfn::list_cursor_step, 0x1),
+              (strings{"place(0x80150000,40,102)", "place(0x80150000,72,100)", update}));
     EXPECT_EQ(step(xfn::list_image_step, 0x400),
               (strings{"element(0x80160000,146,26,5,0x80598006)", "layer(0x80160000,4)", update}));
     EXPECT_EQ(step(xfn::list_image_step, 0x200), (strings{update}));

@@ -63,8 +63,16 @@ TEST_F(NumberTest, MovesStayWithin150And200AndFlagEachChangedDigit) {
         strings flags;
     };
     const Case cases[] = {
-        {"199 up 1: every column rolls", xfn::number_up_1, 199, 200, {flag(up_flags[0]), flag(up_flags[1]), flag(up_flags[2])}},
-        {"198 up 5 clamps at 200", xfn::number_up_5, 198, 200, {flag(up_flags[0]), flag(up_flags[1]), flag(up_flags[2])}},
+        {"199 up 1: every column rolls",
+         xfn::number_up_1,
+         199,
+         200,
+         {flag(up_flags[0]), flag(up_flags[1]), flag(up_flags[2])}},
+        {"198 up 5 clamps at 200",
+         xfn::number_up_5,
+         198,
+         200,
+         {flag(up_flags[0]), flag(up_flags[1]), flag(up_flags[2])}},
         {"170 up 5", xfn::number_up_5, 170, 175, {flag(up_flags[2])}},
         {"175 up 5", xfn::number_up_5, 175, 180, {flag(up_flags[1]), flag(up_flags[2])}},
         {"160 down 1", xfn::number_down_1, 160, 159, {flag(down_flags[1]), flag(down_flags[2])}},
@@ -126,14 +134,15 @@ TEST_F(NumberTest, WheelsRollByColumnAndRow) {
         const char* script;
     };
     const Case cases[] = {
-        {0, 0x100, "0x80581A90"}, {3, 0x100, "0x80581A70"},  {6, 0x1100, "0x80581A90"}, {1, 0x2000, "0x80581AC8"},
-        {4, 0x2000, "0x80581AA8"}, {5, 0x4400, "0x80581A70"}, {8, 0x4000, "0x80581AC8"}, {2, 0x300, nullptr},
-        {7, 0x1000, nullptr},
+        {0, 0x100, "0x80581A90"},  {3, 0x100, "0x80581A70"},  {6, 0x1100, "0x80581A90"},
+        {1, 0x2000, "0x80581AC8"}, {4, 0x2000, "0x80581AA8"}, {5, 0x4400, "0x80581A70"},
+        {8, 0x4000, "0x80581AC8"}, {2, 0x300, nullptr},       {7, 0x1000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "wheel " << c.index << " flags " << std::hex << c.flags);
         wheel(c.index);
-        const strings expected = c.script ? strings{"roll(0x80150000," + std::string(c.script) + ",0)", update} : strings{update};
+        const strings expected =
+            c.script ? strings{"roll(0x80150000," + std::string(c.script) + ",0)", update} : strings{update};
         EXPECT_EQ(step(xfn::func_8057DC74_ovl_5F7410, c.flags), expected);
     }
     wheel(4);
@@ -150,8 +159,8 @@ TEST_F(NumberTest, WheelSpritesShowAndPlaceTheirDigit) {
     put_u16(0x80581B2C + 4 * 5 + 2, 100);
     run(xfn::show_wheel_digit, sprite, motion);
     run(xfn::place_wheel_sprite, sprite, motion);
-    EXPECT_EQ(events.take(), (strings{"wheel digit(0x80160000,0,0,8,1,4)", "flag 400(0x80160000,7)",
-                                      "place(0x80150000,40,68)"}));
+    EXPECT_EQ(events.take(),
+              (strings{"wheel digit(0x80160000,0,0,8,1,4)", "flag 400(0x80160000,7)", "place(0x80150000,40,68)"}));
     support::FatalThrowScope fatal_throws;
     EXPECT_FATAL(run(xfn::place_wheel_sprite_at, sprite, 9), 1, "place_wheel_sprite_at");
 }
@@ -164,11 +173,12 @@ TEST_F(NumberTest, TextAndMarkFollowTheNumber) {
         int mark;
         std::vector<uint8_t> text;
     };
-    for (const Case& c : {Case{150, 83, {0x11, 0x25, 0x30}}, Case{200, 84, {0x12, 0x20, 0x30}},
-                          Case{187, 82, {0x11, 0x28, 0x37}}}) {
+    for (const Case& c :
+         {Case{150, 83, {0x11, 0x25, 0x30}}, Case{200, 84, {0x12, 0x20, 0x30}}, Case{187, 82, {0x11, 0x28, 0x37}}}) {
         SCOPED_TRACE(c.number);
         put_u16(number, static_cast<uint16_t>(c.number));
-        EXPECT_EQ(step(xfn::number_mark_step, 0x1), (strings{"image(0x80150000,112," + std::to_string(c.mark) + ")", update}));
+        EXPECT_EQ(step(xfn::number_mark_step, 0x1),
+                  (strings{"image(0x80150000,112," + std::to_string(c.mark) + ")", update}));
         EXPECT_EQ(step(xfn::number_text_step, 0),
                   (strings{"element(0x80160000,168,26,5,0x8057FD6C)", "layer(0x80160000,4)", update}));
         EXPECT_EQ(bytes(0x8057FD6C, 3), c.text);

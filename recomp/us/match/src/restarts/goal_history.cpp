@@ -31,7 +31,7 @@ constexpr uint8_t situation_codes = 9;
 constexpr uint16_t few_goals = 5;
 
 struct history_record {
-    uint8_t who;  // side + 1 in bits 0-3, period in bits 4-6, own goal in bit 7
+    uint8_t who; // side + 1 in bits 0-3, period in bits 4-6, own goal in bit 7
     uint8_t code;
 };
 
@@ -163,14 +163,10 @@ constexpr morale_cell same(int16_t v) { return {v, v}; }
 
 // Gains by situation and period; rows 5 and 6 are losses of the base plus a draw of 0-5.
 constexpr morale_cell gain_table[situation_codes][period_columns] = {
-    {{20, 40, true}, {10, 25}, same(15), {20, 35}},
-    {same(10), {10, 20}, same(12), {20, 40}},
-    {{30, 60, true}, {20, 50}, same(20), {30, 50}},
-    {same(20), same(15), same(10), same(10)},
-    {same(5), same(5), same(2), same(5)},
-    {same(20), same(30), same(20), same(20)},
-    {same(40), same(40), same(25), same(30)},
-    {same(35), same(40), same(40), same(50)},
+    {{20, 40, true}, {10, 25}, same(15), {20, 35}}, {same(10), {10, 20}, same(12), {20, 40}},
+    {{30, 60, true}, {20, 50}, same(20), {30, 50}}, {same(20), same(15), same(10), same(10)},
+    {same(5), same(5), same(2), same(5)},           {same(20), same(30), same(20), same(20)},
+    {same(40), same(40), same(25), same(30)},       {same(35), same(40), same(40), same(50)},
     {same(20), same(25), same(25), same(30)},
 };
 constexpr uint8_t first_drop_code = 5;
@@ -310,14 +306,10 @@ void update_assist_candidate(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table goal_history_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(update_assist_candidate),
-        US_ROUTINE(record_goal_in_history),
-        US_ROUTINE(get_score_situation),
-        US_ROUTINE(get_score_situation_after_goal),
-        US_ROUTINE(count_own_goals_in_history),
-        US_ROUTINE(get_morale_gain),
-        US_ROUTINE(raise_morale_after_goal),
-        US_ROUTINE(get_morale_loss),
+        US_ROUTINE(update_assist_candidate),    US_ROUTINE(record_goal_in_history),
+        US_ROUTINE(get_score_situation),        US_ROUTINE(get_score_situation_after_goal),
+        US_ROUTINE(count_own_goals_in_history), US_ROUTINE(get_morale_gain),
+        US_ROUTINE(raise_morale_after_goal),    US_ROUTINE(get_morale_loss),
         US_ROUTINE(lower_morale_after_goal),
     };
     return {match_motion_section, table};

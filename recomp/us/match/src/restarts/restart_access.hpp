@@ -19,11 +19,11 @@ constexpr global<uint8_t> practice_ready{0x8013081B};
 constexpr global<uint8_t> scene_number{0x8013DF2C};
 
 constexpr uint16_t action_standing = 3;
-constexpr uint32_t ball_held = 0x40;          // ball flags B
-constexpr uint32_t restart_not_taken = 0x80;  // ball flags A
+constexpr uint32_t ball_held = 0x40;             // ball flags B
+constexpr uint32_t restart_not_taken = 0x80;     // ball flags A
 constexpr uint32_t restart_just_taken = 0x20000; // ball flags B
 constexpr uint16_t goal_mouth_crossed = 0x1000;
-constexpr uint16_t off_the_spot = 0x10;       // foul flags
+constexpr uint16_t off_the_spot = 0x10; // foul flags
 constexpr uint16_t no_restart_countdown = 0xFFFF;
 
 // Play phases.

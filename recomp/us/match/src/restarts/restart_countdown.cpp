@@ -280,12 +280,9 @@ void check_restart_double_touch(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table restart_countdown_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_802C7E20_ovl_389970),
-        US_ROUTINE(update_restart_spot_from_stop_point),
-        US_ROUTINE(check_restart_double_touch),
-        US_ROUTINE(clear_request_records),
-        US_ROUTINE(reset_play_state),
-        US_ROUTINE(check_ball_at_restart_spot),
+        US_ROUTINE(func_802C7E20_ovl_389970),   US_ROUTINE(update_restart_spot_from_stop_point),
+        US_ROUTINE(check_restart_double_touch), US_ROUTINE(clear_request_records),
+        US_ROUTINE(reset_play_state),           US_ROUTINE(check_ball_at_restart_spot),
         US_ROUTINE(run_restart_countdown),
     };
     return {match_motion_section, table};

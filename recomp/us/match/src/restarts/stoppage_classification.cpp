@@ -355,7 +355,8 @@ void classification::free_kick(const team_record& fouling, const team_record& ot
     };
     if ((b_.foul_flags() & indirect) != 0) {
         match_flags_a(rdram_) |= 0x40000;
-        const float d = r_.call<float>(fn::get_distance_2d, z, x, static_cast<float>(fouling.reference_z().get()), 0.0f);
+        const float d =
+            r_.call<float>(fn::get_distance_2d, z, x, static_cast<float>(fouling.reference_z().get()), 0.0f);
         if (d < near_goal) {
             set_phase(r_, phase_indirect_near_goal);
             whistle_if(fouling_whistles);

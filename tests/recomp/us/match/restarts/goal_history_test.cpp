@@ -129,14 +129,14 @@ TEST_F(GoalHistory, ScorersGainByTheTable) {
         int32_t change; // the base, or a drop (with a draw of 3 for the 0-5 part)
     };
     const Case cases[] = {
-        {0, 0, true, 4, 40},   {0, 0, true, 5, 20},   {0, 0, false, 1, 20},  {0, 1, true, 1, 25},   {0, 1, false, 1, 10},
-        {0, 2, false, 1, 15},  {0, 3, true, 1, 35},   {0, 5, false, 1, 20},  {1, 0, true, 1, 10},   {1, 1, true, 1, 20},
-        {1, 1, false, 1, 10},  {1, 2, true, 1, 12},   {1, 3, true, 1, 40},   {2, 0, true, 4, 60},   {2, 0, true, 9, 30},
-        {2, 1, true, 1, 50},   {2, 1, false, 1, 20},  {2, 2, true, 1, 20},   {2, 3, false, 1, 30},  {3, 0, true, 1, 20},
-        {3, 1, true, 1, 15},   {3, 2, true, 1, 10},   {3, 3, true, 1, 10},   {4, 0, true, 1, 5},    {4, 2, true, 1, 2},
-        {4, 3, true, 1, 5},    {5, 0, true, 1, -23},  {5, 1, true, 1, -33},  {5, 3, true, 1, -23},  {6, 0, true, 1, -43},
-        {6, 2, true, 1, -28},  {6, 3, true, 1, -33},  {7, 0, true, 1, 35},   {7, 1, true, 1, 40},   {7, 3, true, 1, 50},
-        {8, 0, true, 1, 20},   {8, 1, true, 1, 25},   {8, 3, true, 1, 30},
+        {0, 0, true, 4, 40},  {0, 0, true, 5, 20},  {0, 0, false, 1, 20}, {0, 1, true, 1, 25},  {0, 1, false, 1, 10},
+        {0, 2, false, 1, 15}, {0, 3, true, 1, 35},  {0, 5, false, 1, 20}, {1, 0, true, 1, 10},  {1, 1, true, 1, 20},
+        {1, 1, false, 1, 10}, {1, 2, true, 1, 12},  {1, 3, true, 1, 40},  {2, 0, true, 4, 60},  {2, 0, true, 9, 30},
+        {2, 1, true, 1, 50},  {2, 1, false, 1, 20}, {2, 2, true, 1, 20},  {2, 3, false, 1, 30}, {3, 0, true, 1, 20},
+        {3, 1, true, 1, 15},  {3, 2, true, 1, 10},  {3, 3, true, 1, 10},  {4, 0, true, 1, 5},   {4, 2, true, 1, 2},
+        {4, 3, true, 1, 5},   {5, 0, true, 1, -23}, {5, 1, true, 1, -33}, {5, 3, true, 1, -23}, {6, 0, true, 1, -43},
+        {6, 2, true, 1, -28}, {6, 3, true, 1, -33}, {7, 0, true, 1, 35},  {7, 1, true, 1, 40},  {7, 3, true, 1, 50},
+        {8, 0, true, 1, 20},  {8, 1, true, 1, 25},  {8, 3, true, 1, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int{c.code} << " period " << int{c.period} << " late " << c.late
@@ -166,15 +166,18 @@ TEST_F(GoalHistory, ConcedersLoseByTheTable) {
         int32_t loss;
     };
     const Case cases[] = {
-        {0, 0, true, 4, 0, 0, 200},   {0, 0, false, 4, 0, 0, 80},  {0, 0, true, 5, 0, 0, 40},   {0, 1, true, 0, 0, 0, 300},
-        {0, 1, false, 0, 0, 0, 150},  {0, 2, true, 0, 0, 0, 100},  {0, 3, false, 0, 0, 0, 100}, {1, 0, true, 0, 0, 0, 100},
-        {1, 1, true, 0, 0, 0, 350},   {1, 1, false, 0, 0, 0, 80},  {1, 2, false, 0, 0, 0, 125}, {1, 3, false, 0, 0, 0, 150},
-        {2, 0, true, 0, 0, 0, 250},   {2, 0, true, 7, 0, 0, 50},   {2, 1, false, 0, 0, 0, 200}, {2, 3, false, 0, 0, 0, 200},
-        {3, 0, false, 0, 0, 0, 40},   {3, 1, false, 0, 0, 0, 60},  {3, 3, false, 0, 0, 0, 90},  {4, 0, false, 0, 0, 0, 80},
-        {4, 3, false, 0, 0, 0, 100},  {5, 1, false, 0, 0, 0, 120}, {6, 3, false, 0, 0, 0, 160}, {7, 0, false, 0, 0, 0, 40},
-        {7, 2, false, 0, 0, 0, 30},   {8, 3, false, 0, 0, 0, 40},  {3, 0, false, 0, 1, 0, 90},  {7, 0, false, 0, 1, 1, 50},
-        {8, 0, false, 0, 1, 2, 150},  {7, 0, false, 0, 1, 3, 250}, {0, 0, false, 0, 1, 1, 100}, {4, 0, false, 0, 1, 2, 200},
-        {5, 0, false, 0, 1, 4, 300},  {0, 0, false, 0, 1, 0, 0},
+        {0, 0, true, 4, 0, 0, 200},  {0, 0, false, 4, 0, 0, 80},  {0, 0, true, 5, 0, 0, 40},
+        {0, 1, true, 0, 0, 0, 300},  {0, 1, false, 0, 0, 0, 150}, {0, 2, true, 0, 0, 0, 100},
+        {0, 3, false, 0, 0, 0, 100}, {1, 0, true, 0, 0, 0, 100},  {1, 1, true, 0, 0, 0, 350},
+        {1, 1, false, 0, 0, 0, 80},  {1, 2, false, 0, 0, 0, 125}, {1, 3, false, 0, 0, 0, 150},
+        {2, 0, true, 0, 0, 0, 250},  {2, 0, true, 7, 0, 0, 50},   {2, 1, false, 0, 0, 0, 200},
+        {2, 3, false, 0, 0, 0, 200}, {3, 0, false, 0, 0, 0, 40},  {3, 1, false, 0, 0, 0, 60},
+        {3, 3, false, 0, 0, 0, 90},  {4, 0, false, 0, 0, 0, 80},  {4, 3, false, 0, 0, 0, 100},
+        {5, 1, false, 0, 0, 0, 120}, {6, 3, false, 0, 0, 0, 160}, {7, 0, false, 0, 0, 0, 40},
+        {7, 2, false, 0, 0, 0, 30},  {8, 3, false, 0, 0, 0, 40},  {3, 0, false, 0, 1, 0, 90},
+        {7, 0, false, 0, 1, 1, 50},  {8, 0, false, 0, 1, 2, 150}, {7, 0, false, 0, 1, 3, 250},
+        {0, 0, false, 0, 1, 1, 100}, {4, 0, false, 0, 1, 2, 200}, {5, 0, false, 0, 1, 4, 300},
+        {0, 0, false, 0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int{c.code} << " period " << int{c.period} << " late " << c.late

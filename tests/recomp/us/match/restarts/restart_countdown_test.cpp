@@ -123,8 +123,8 @@ TEST_F(RestartCountdown, PlayResumesOnlyOnceTheRestartIsTakenInsideThePitch) {
         bool resumes;
     };
     const Case cases[] = {
-        {509.0f, 0.0f, 0, true},     {-509.5f, 0.0f, 0, false}, {0.0f, 351.0f, 0, true},
-        {0.0f, -351.5f, 0, false},   {0.0f, 0.0f, 0x80, false},
+        {509.0f, 0.0f, 0, true},   {-509.5f, 0.0f, 0, false}, {0.0f, 351.0f, 0, true},
+        {0.0f, -351.5f, 0, false}, {0.0f, 0.0f, 0x80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.z << ", " << c.x << " flags " << c.flags_a);
@@ -266,13 +266,13 @@ TEST_F(RestartCountdown, SpotOfEachPhase) {
         int placed_events, zone_events;
     };
     const Case cases[] = {
-        {2, 0x8, 120, 10, 120, 351, 4, 0, 0},    {2, 0x4, -40, -360, -40, -351, 4, 0, 0},
-        {3, 0x1, 509, -5, 449, -80, 4, 0, 0},    {3, 0x0, -509, 30, -449, 80, 4, 0, 0},
-        {4, 0x1, 509, 200, 499, 341, 4, 0, 0},   {4, 0x0, -509, -1, -499, -341, 4, 0, 0},
-        {5, 0x10, 520, 400, 508, 350, 4, 1, 0},  {5, 0x10, 100, 20, 100, 20, 3, 0, 0},
-        {6, 0x10, -470, 50, -449, 50, 4, 0, 1},  {7, 0x10, 300, -20, 300, -20, 4, 0, 1},
+        {2, 0x8, 120, 10, 120, 351, 4, 0, 0},     {2, 0x4, -40, -360, -40, -351, 4, 0, 0},
+        {3, 0x1, 509, -5, 449, -80, 4, 0, 0},     {3, 0x0, -509, 30, -449, 80, 4, 0, 0},
+        {4, 0x1, 509, 200, 499, 341, 4, 0, 0},    {4, 0x0, -509, -1, -499, -341, 4, 0, 0},
+        {5, 0x10, 520, 400, 508, 350, 4, 1, 0},   {5, 0x10, 100, 20, 100, 20, 3, 0, 0},
+        {6, 0x10, -470, 50, -449, 50, 4, 0, 1},   {7, 0x10, 300, -20, 300, -20, 4, 0, 1},
         {8, 0x10, 200, -353, 200, -350, 4, 0, 0}, {9, 0x10, 1, 100, 400, 0, 4, 0, 0},
-        {9, 0x10, 0, -100, -400, 0, 4, 0, 0},    {14, 0x0, 600, 700, 600, 700, 4, 0, 0},
+        {9, 0x10, 0, -100, -400, 0, 4, 0, 0},     {14, 0x0, 600, 700, 600, 700, 4, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << int{c.phase} << " out " << c.oz << ", " << c.ox);
@@ -316,14 +316,10 @@ TEST_F(RestartCountdown, BallIsReadyOnlyWhenStillOnTheSpotInsideThePitch) {
         bool ready;
     };
     const Case cases[] = {
-        {"100 from the spot", 5, 100.0f, 0.0f, 0.0f, 0, true},
-        {"just over 100", 5, 100.01f, 0.0f, 0.0f, 0, false},
-        {"speed exactly 4", 6, 0.0f, 0.0f, 4.0f, 0, true},
-        {"speed over 4", 6, 0.0f, 0.0f, 4.0001f, 0, false},
-        {"penalty reach 250", 9, 250.0f, 0.0f, 0.0f, 0, true},
-        {"x on the limit", 5, 0.0f, 361.0f, 0.0f, 0, true},
-        {"x past the limit", 5, 0.0f, -361.5f, 0.0f, 0, false},
-        {"ball held", 5, 0.0f, 0.0f, 0.0f, 0x40, false},
+        {"100 from the spot", 5, 100.0f, 0.0f, 0.0f, 0, true},  {"just over 100", 5, 100.01f, 0.0f, 0.0f, 0, false},
+        {"speed exactly 4", 6, 0.0f, 0.0f, 4.0f, 0, true},      {"speed over 4", 6, 0.0f, 0.0f, 4.0001f, 0, false},
+        {"penalty reach 250", 9, 250.0f, 0.0f, 0.0f, 0, true},  {"x on the limit", 5, 0.0f, 361.0f, 0.0f, 0, true},
+        {"x past the limit", 5, 0.0f, -361.5f, 0.0f, 0, false}, {"ball held", 5, 0.0f, 0.0f, 0.0f, 0x40, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

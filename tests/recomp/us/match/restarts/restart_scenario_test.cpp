@@ -21,9 +21,9 @@ constexpr uint32_t history = 0x801A6DEA;
 class RestartScenario : public BallTest {
 protected:
     RestartScenario() {
-        for (recomp::fn_addr f : {fn::is_ball_outside_pitch.addr, fn::classify_play_stoppage.addr,
-                                  fn::mark_offside_players.addr, fn::check_offside_involvement.addr,
-                                  fn::update_assist_candidate.addr}) {
+        for (recomp::fn_addr f :
+             {fn::is_ball_outside_pitch.addr, fn::classify_play_stoppage.addr, fn::mark_offside_players.addr,
+              fn::check_offside_involvement.addr, fn::update_assist_candidate.addr}) {
             live(f);
         }
         put_u16(0x802D1B04, 2700); // period lengths
@@ -106,24 +106,39 @@ protected:
         EXPECT_EQ(u16(stoppage), 0);
         return frames - start;
     }
-    int count(const std::string& name) const { return static_cast<int>(std::count(log.log().begin(), log.log().end(), name)); }
+    int count(const std::string& name) const {
+        return static_cast<int>(std::count(log.log().begin(), log.log().end(), name));
+    }
 
     int frames = 0;
     support::CallLog log;
     static constexpr std::pair<recomp::fn_addr, const char*> neighbours[] = {
-        {fn::release_current_list_node, "release"},       {fn::clear_match_event_word, "clear"},
-        {fn::load_overlay_5, "open-play module"},         {fn::load_overlay_6, "dead-ball module"},
-        {fn::load_overlays_9_with_11_or_12, "goal modules"}, {fn::request_sound_if_nonzero, "sound"},
-        {fn::request_mode_dependent_sound, "goal sound"}, {fn::request_mode_5_dependent_sound, "whistle"},
-        {fn::inc_team_counter_dae, "free kicks"},         {fn::inc_team_counter_db0, "corners"},
-        {fn::inc_team_counter_dbc, "offsides"},           {fn::inc_team_counter_dba, "possession"},
-        {fn::inc_team_counter_db6, "goal stat"},          {fn::append_to_cue_list, "cue list"},
-        {fn::copy_view_pair_for_restart, "offside view"}, {fn::copy_view_pair_to_event_record, "throw-in view"},
-        {fn::set_camera_for_spot, "corner camera"},       {fn::start_dead_ball_module, "goal-kick module"},
-        {fn::set_team_cue_entry, "team cue"},             {fn::cue_goal_against_featured_team, "goal cue"},
-        {fn::cue_featured_assist, "assist cue"},          {fn::prepare_goal_scene, "goal scene"},
-        {fn::record_goal, "goal record"},                 {fn::get_mode_category, "category"},
-        {fn::apply_camera_settings, "camera"},            {fn::func_802497E8_ovl_4A9360, "action"},
+        {fn::release_current_list_node, "release"},
+        {fn::clear_match_event_word, "clear"},
+        {fn::load_overlay_5, "open-play module"},
+        {fn::load_overlay_6, "dead-ball module"},
+        {fn::load_overlays_9_with_11_or_12, "goal modules"},
+        {fn::request_sound_if_nonzero, "sound"},
+        {fn::request_mode_dependent_sound, "goal sound"},
+        {fn::request_mode_5_dependent_sound, "whistle"},
+        {fn::inc_team_counter_dae, "free kicks"},
+        {fn::inc_team_counter_db0, "corners"},
+        {fn::inc_team_counter_dbc, "offsides"},
+        {fn::inc_team_counter_dba, "possession"},
+        {fn::inc_team_counter_db6, "goal stat"},
+        {fn::append_to_cue_list, "cue list"},
+        {fn::copy_view_pair_for_restart, "offside view"},
+        {fn::copy_view_pair_to_event_record, "throw-in view"},
+        {fn::set_camera_for_spot, "corner camera"},
+        {fn::start_dead_ball_module, "goal-kick module"},
+        {fn::set_team_cue_entry, "team cue"},
+        {fn::cue_goal_against_featured_team, "goal cue"},
+        {fn::cue_featured_assist, "assist cue"},
+        {fn::prepare_goal_scene, "goal scene"},
+        {fn::record_goal, "goal record"},
+        {fn::get_mode_category, "category"},
+        {fn::apply_camera_settings, "camera"},
+        {fn::func_802497E8_ovl_4A9360, "action"},
         {fn::request_offside_cue, "offside cue"},
     };
 };

@@ -89,8 +89,8 @@ TEST_F(StoppageClassification, EachKindOfStoppageGetsItsPhaseTeamTakerAndCalls) 
     struct Case {
         const char* what;
         uint16_t stoppage, foul;
-        uint32_t culprit;        // side of the last touch, or of the team at fault for fouls
-        uint32_t culprit_extra;  // added to the culprit's side word
+        uint32_t culprit;       // side of the last touch, or of the team at fault for fouls
+        uint32_t culprit_extra; // added to the culprit's side word
         int16_t out_z, out_x, line;
         uint8_t phase;
         uint32_t taker;
@@ -99,24 +99,125 @@ TEST_F(StoppageClassification, EachKindOfStoppageGetsItsPhaseTeamTakerAndCalls) 
         Log calls;
     };
     const Case cases[] = {
-        {"throw-in, second-ranked taker", 0x8, 0, 1, 0, 100, 351, 0, 2, MatchState::figure(0, 5), 1, 60,
+        {"throw-in, second-ranked taker",
+         0x8,
+         0,
+         1,
+         0,
+         100,
+         351,
+         0,
+         2,
+         MatchState::figure(0, 5),
+         1,
+         60,
          {"dead-ball module", "sound(543)", "cue list(0x80245060)", "throw-in view"}},
-        {"goal kick", 0x1, 0, 0, 0, 509, 40, 0, 3, 0, 2, 60,
+        {"goal kick",
+         0x1,
+         0,
+         0,
+         0,
+         509,
+         40,
+         0,
+         3,
+         0,
+         2,
+         60,
          {"dead-ball module", "sound(546)", "cue list(0x80244B84)", "goal-kick module"}},
-        {"corner, defender's side whistles", 0x1, 0, 1, 0x8, 509, -40, 0, 4, MatchState::figure(0, 9), 2, 60,
+        {"corner, defender's side whistles",
+         0x1,
+         0,
+         1,
+         0x8,
+         509,
+         -40,
+         0,
+         4,
+         MatchState::figure(0, 9),
+         2,
+         60,
          {"dead-ball module", "sound(546)", "sound(2304)", "cue list(0x80244C7C)", "corners(0)", "corner camera"}},
         {"penalty", 0x11, 0x1, 1, 0, 450, 0, 0, 9, 0, 0, 48, {"dead-ball module", "penalty event", "penalties(0)"}},
-        {"direct free kick, no whistle of its own", 0x11, 0x1, 1, 0x8, 300, 0, 50, 5, 0, 2, 48,
+        {"direct free kick, no whistle of its own",
+         0x11,
+         0x1,
+         1,
+         0x8,
+         300,
+         0,
+         50,
+         5,
+         0,
+         2,
+         48,
          {"dead-ball module", "free kicks(0)"}},
-        {"direct free kick deep, side whistles", 0x11, 0x1, 1, 0x8, 300, 0, -150, 6, 0, 2, 48,
+        {"direct free kick deep, side whistles",
+         0x11,
+         0x1,
+         1,
+         0x8,
+         300,
+         0,
+         -150,
+         6,
+         0,
+         2,
+         48,
          {"dead-ball module", "free kicks(0)", "sound(2304)"}},
-        {"direct free kick deep, whistled at once", 0x11, 0x3, 1, 0x8, 300, 0, -150, 6, 0, 2, 48,
+        {"direct free kick deep, whistled at once",
+         0x11,
+         0x3,
+         1,
+         0x8,
+         300,
+         0,
+         -150,
+         6,
+         0,
+         2,
+         48,
          {"dead-ball module", "sound(2304)", "free kicks(0)"}},
         {"indirect near goal", 0x11, 0x21, 1, 0x8, 480, 10, 50, 7, 0, 2, 48, {"dead-ball module", "sound(2304)"}},
-        {"indirect in the area, far from goal", 0x11, 0x21, 1, 0, 400, 130, 50, 5, 0, 2, 48,
+        {"indirect in the area, far from goal",
+         0x11,
+         0x21,
+         1,
+         0,
+         400,
+         130,
+         50,
+         5,
+         0,
+         2,
+         48,
          {"dead-ball module", "free kicks(0)"}},
-        {"indirect deep, side quiet", 0x11, 0x21, 1, 0, 300, 0, -101, 6, 0, 2, 48, {"dead-ball module", "free kicks(0)"}},
-        {"offside", 0x11, 0x8, 1, 0, 200, 0, 0, 8, 0, 2, 60, {"dead-ball module", "free kicks(0)", "offsides(1)", "offside view"}},
+        {"indirect deep, side quiet",
+         0x11,
+         0x21,
+         1,
+         0,
+         300,
+         0,
+         -101,
+         6,
+         0,
+         2,
+         48,
+         {"dead-ball module", "free kicks(0)"}},
+        {"offside",
+         0x11,
+         0x8,
+         1,
+         0,
+         200,
+         0,
+         0,
+         8,
+         0,
+         2,
+         60,
+         {"dead-ball module", "free kicks(0)", "offsides(1)", "offside view"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,15 +283,14 @@ TEST_F(StoppageClassification, ClassificationOffOrPracticeKeepsThePhase) {
 }
 
 TEST_F(StoppageClassification, PossessorIsReleasedWithTheGoalFrameEventsKept) {
-    support::RoutineStub launch{fn::launch_ball_random_elevation, [this](uint8_t*, recomp_context*) {
-                                    put_u16(0x802DBD78, 0xFFFF);
-                                }};
+    support::RoutineStub launch{fn::launch_ball_random_elevation,
+                                [this](uint8_t*, recomp_context*) { put_u16(0x802DBD78, 0xFFFF); }};
     put_u16(0x802DBD78, 0x1000);
     put_u16(stoppage, 0x8);
     match.give_ball(0, 6);
     put_f32(MatchState::figure(0, 6) + 0x48, 1.25f);
-    EXPECT_EQ(classify(), (Log{"action(" + hex(MatchState::figure(0, 6)) + ",3)",
-                               "dead-ball module", "sound(543)", "cue list(0x80245060)", "throw-in view"}));
+    EXPECT_EQ(classify(), (Log{"action(" + hex(MatchState::figure(0, 6)) + ",3)", "dead-ball module", "sound(543)",
+                               "cue list(0x80245060)", "throw-in view"}));
     ASSERT_EQ(launch.call_count(), 1u);
     EXPECT_EQ(launch.calls()[0].ctx.r4, static_cast<int32_t>(MatchState::figure(0, 6)));
     EXPECT_EQ(u16(0x802DBD78), 0x1000);
@@ -225,7 +325,8 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
          "goal record(0,9,-1,0,125)", 0},
         {"on 99 goals", 99, striker, 5, 515.0f, 0.0f, 0, defender, 99, true, striker, false, 0.0f,
          "goal record(0,9,-1,0,0)", 0},
-        {"own goal", 0, defender, 5, 300.0f, 0.0f, 2, 0, 1, false, defender, true, 110.0f, "goal record(1,3,-1,1,110)", 0},
+        {"own goal", 0, defender, 5, 300.0f, 0.0f, 2, 0, 1, false, defender, true, 110.0f, "goal record(1,3,-1,1,110)",
+         0},
         {"deflected shot", 0, defender, 16, 300.0f, 0.0f, 0, 0, 1, false, deflected_kicker, false, 59.0f,
          "goal record(0,10,-1,0,59)", 0},
     };
@@ -254,7 +355,8 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
         if (stat) {
             expected.push_back("goal stat(0)");
         }
-        expected.insert(expected.end(), {c.record, "goal scene", "assist cue", "history(" + hex(team(0)) + ")", "category"});
+        expected.insert(expected.end(),
+                        {c.record, "goal scene", "assist cue", "history(" + hex(team(0)) + ")", "category"});
         EXPECT_EQ(log, expected);
         EXPECT_EQ(u8(phase), 10);
         EXPECT_EQ(u8(phase_copy), 10);
@@ -295,7 +397,8 @@ TEST_F(StoppageClassification, GoalAgainstTeamOneInTheDecidingRoundStartsTheBonu
         uint32_t category;
         bool bonus;
     };
-    const Case cases[] = {{7, 4, 3, true}, {7, 3, 0, false}, {6, 29, 0x10000, true}, {6, 29, 1, false}, {6, 28, 0, false}};
+    const Case cases[] = {
+        {7, 4, 3, true}, {7, 3, 0, false}, {6, 29, 0x10000, true}, {6, 29, 1, false}, {6, 28, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.mode} << " stage " << int{c.stage});
         support::RoutineStub category{fn::get_mode_category};

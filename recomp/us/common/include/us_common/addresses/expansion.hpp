@@ -567,6 +567,59 @@ constexpr uint32_t summary_caption = 0x8057FDAC;
 constexpr uint32_t summary_sprites = 0x80582090;
 constexpr uint32_t summary_handlers = 0x80582148;
 constexpr uint32_t summary_cursor_positions = 0x80581F08;
-constexpr uint32_t model_instance = 0x801A305C;
-constexpr uint32_t model_callback_data = 0x8057FB70;
+} // namespace us::expansion::ram
+
+// Section 64: the preset-browsing stage of the creation flow, and section 62's text routines it
+// uses.
+namespace us::expansion::fn {
+US_FN(preset_caption_step, 0x8057C690);
+US_FN(init_preset_caption, 0x8057C6E8);
+US_FN(show_preset_view_mark, 0x8057C724);
+US_FN(preset_view_mark_step, 0x8057C774);
+US_FN(show_preset_image, 0x8057C7E4);
+US_FN(preset_cursor_step, 0x8057C880);
+US_FN(place_preset_cursor, 0x8057C8F0);
+US_FN(apply_preset_to_model, 0x8057C93C);
+US_FN(show_preset_on_model, 0x8057CA6C);
+US_FN(preset_model_step, 0x8057CF18);
+US_FN(setup_preset_model, 0x8057CFA8);
+US_FN(preset_stage_entry, 0x8057D040);
+US_FN(reset_preset_cursor, 0x8057D088);
+US_FN(store_preset_order, 0x8057D094);
+US_FN(shuffle_preset_order, 0x8057D0CC);
+US_FN(compare_texts_folded, 0x8057D15C);
+US_FN(preset_stage_frame, 0x8057D250);
+US_FN(preset_confirm, 0x8057D2B4);
+US_FN(preset_back, 0x8057D2E8);
+US_FN(preset_previous, 0x8057D304);
+US_FN(preset_next, 0x8057D35C);
+US_FN(preset_view_previous, 0x8057D3C0);
+US_FN(preset_view_next, 0x8057D420);
+US_FN(preset_no_action, 0x8057D488);
+US_FN(game_text_length, 0x80416B18);
+US_FN(copy_game_text, 0x80416B5C);
+US_FN(compare_game_texts, 0x80416C88);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t presets = 6;
+constexpr uint32_t preset_places = 5;
+constexpr global<uint8_t> preset_cursor{0x8057FBB0};
+constexpr global<uint8_t> preset_view{0x8057FBB1};
+constexpr global_array<uint8_t, presets> preset_order{0x805826C0};
+constexpr global_array<uint8_t, presets> preset_shown_values{0x805826C6};
+constexpr global<uint8_t> preset_shown_level{0x805826CC};
+constexpr global<uint8_t> preset_variant{0x805826CD};
+constexpr uint32_t preset_sprites = 0x8058171C;
+constexpr uint32_t preset_handlers = 0x80581794;
+constexpr uint32_t preset_cursor_positions = 0x80581708;
+constexpr uint32_t preset_image_positions = 0x805816D4;
+constexpr uint32_t preset_caption = 0x8057FD1C;
+constexpr uint32_t preset_images = 0x804EE6DC;
+constexpr uint32_t preset_values = 0x804EE934;
+constexpr uint32_t preset_value_bytes = 15;
+constexpr uint32_t substitution_to = 0x804EDF40;
+constexpr uint32_t substitution_from = 0x804EDF60;
+constexpr uint32_t substitution_pairs = 32;
+constexpr global<uint32_t> engine_model_flags{0x800A0814};
 } // namespace us::expansion::ram
