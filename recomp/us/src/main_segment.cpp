@@ -418,6 +418,8 @@ std::span<const routine_table> routine_tables() {
         expansion::summary_stage_routines(),
         // the creation flow's preset-browsing stage
         expansion::preset_stage_routines(),
+        // the creation flow's appearance-value stage
+        expansion::appearance_stage_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -25,10 +25,19 @@ inline void reset_scene(const routine& r) {
     r.call(scene3d::fn::set_base_lod_level, uint32_t{0});
 }
 
-// Camera 0 looking down -z with +y up, and the instance set up for the model set.
-inline void set_up_instance(const routine& r, uint32_t variant) {
+// Camera 0 looking down -z with +y up.
+inline void aim_camera(const routine& r) {
     r.call(scene3d::fn::set_camera_lookat, uint32_t{0}, uint32_t{0}, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
-    r.call(scene3d::fn::setup_model_instance, instance, model_set, variant, uint32_t{0});
+}
+
+inline void set_up_model(const routine& r, uint32_t variant, uint32_t flags) {
+    r.call(scene3d::fn::setup_model_instance, instance, model_set, variant, flags);
+}
+
+// The camera, and the instance set up for the model set.
+inline void set_up_instance(const routine& r, uint32_t variant) {
+    aim_camera(r);
+    set_up_model(r, variant, 0);
 }
 
 // The instance's place words (+0x50, +0x54, +0x58) and +0x64 = -1.0.
@@ -52,6 +61,18 @@ inline void update(const routine& r, uint32_t variant, uint32_t flags) {
 inline void start(const routine& r, uint32_t variant) {
     r.call(scene3d::fn::start_instance_script, instance, callback_data);
     update(r, variant, whole_model);
+}
+
+// The model placed, both value sets applied and started, and the engine told that the model
+// changed (bit 0x1 of its word 0x800A0814).
+inline void show_both_sets(const routine& r, float x, float y, float z, const int32_t (&first)[6],
+                           const int32_t (&second)[6], uint32_t variant) {
+    place(r, x, y, z);
+    apply_channel_values(r, 0, first);
+    apply_channel_values(r, 1, second);
+    start(r, variant);
+    const mem_ref<uint32_t> flags = r.span<uint32_t>(0x800A0814, 1)[0];
+    flags |= 0x1;
 }
 
 } // namespace us::expansion::preview

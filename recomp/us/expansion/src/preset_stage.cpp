@@ -111,15 +111,11 @@ void shown_values(const routine& r, uint8_t (&s)[6]) {
 
 void apply_preset_to_model(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_preset_to_model);
-    preview::place(r, -10.0f, -8.0f, 130.0f);
     uint8_t s[6];
     shown_values(r, s);
     int32_t v[6];
     channel_order(s, v);
-    preview::apply_channel_values(r, 0, v);
-    preview::apply_channel_values(r, 1, v);
-    preview::start(r, ram::preset_variant(rdram));
-    ram::engine_model_flags(rdram) |= 0x1;
+    preview::show_both_sets(r, -10.0f, -8.0f, 130.0f, v, v, ram::preset_variant(rdram));
 }
 
 void show_preset_on_model(uint8_t* rdram, recomp_context* ctx) {

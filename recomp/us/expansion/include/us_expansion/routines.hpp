@@ -31,6 +31,8 @@ routine_table list_stage_routines();
 routine_table summary_stage_routines();
 // Section 64: the preset-browsing stage.
 routine_table preset_stage_routines();
+// Section 64: the appearance-value stage.
+routine_table appearance_stage_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.

@@ -621,5 +621,68 @@ constexpr uint32_t preset_value_bytes = 15;
 constexpr uint32_t substitution_to = 0x804EDF40;
 constexpr uint32_t substitution_from = 0x804EDF60;
 constexpr uint32_t substitution_pairs = 32;
-constexpr global<uint32_t> engine_model_flags{0x800A0814};
+} // namespace us::expansion::ram
+
+// Section 64: the appearance-value stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(show_appearance_caption, 0x8057AA10);
+US_FN(appearance_caption_step, 0x8057AAA8);
+US_FN(place_appearance_cursor, 0x8057AB20);
+US_FN(appearance_cursor_step, 0x8057AB6C);
+US_FN(show_appearance_cursor_mark, 0x8057ABDC);
+US_FN(appearance_cursor_mark_step, 0x8057AC2C);
+US_FN(show_appearance_page_mark, 0x8057AC9C);
+US_FN(appearance_page_mark_step, 0x8057ACEC);
+US_FN(show_appearance_row_mark, 0x8057AD5C);
+US_FN(appearance_row_mark_step, 0x8057ADC8);
+US_FN(show_appearance_level_tens, 0x8057AE38);
+US_FN(appearance_level_tens_step, 0x8057AEC4);
+US_FN(show_appearance_level_units, 0x8057AF34);
+US_FN(appearance_level_units_step, 0x8057AFC8);
+US_FN(show_appearance_first_label, 0x8057B038);
+US_FN(appearance_first_label_step, 0x8057B080);
+US_FN(show_appearance_first_tens, 0x8057B0F0);
+US_FN(appearance_first_tens_step, 0x8057B1CC);
+US_FN(show_appearance_first_units, 0x8057B23C);
+US_FN(appearance_first_units_step, 0x8057B328);
+US_FN(show_appearance_second_label, 0x8057B398);
+US_FN(appearance_second_label_step, 0x8057B3E0);
+US_FN(show_appearance_second_tens, 0x8057B450);
+US_FN(appearance_second_tens_step, 0x8057B52C);
+US_FN(show_appearance_second_units, 0x8057B59C);
+US_FN(appearance_second_units_step, 0x8057B688);
+US_FN(apply_appearance_to_model, 0x8057B6F8);
+US_FN(appearance_model_step, 0x8057B858);
+US_FN(setup_appearance_model, 0x8057BA48);
+US_FN(appearance_stage_entry, 0x8057BB0C);
+US_FN(load_appearance_values, 0x8057BB4C);
+US_FN(store_appearance_values, 0x8057BC94);
+US_FN(appearance_stage_frame, 0x8057BD68);
+US_FN(appearance_confirm, 0x8057BDCC);
+US_FN(appearance_back, 0x8057BE5C);
+US_FN(appearance_cursor_up, 0x8057BEBC);
+US_FN(appearance_cursor_down, 0x8057BF28);
+US_FN(appearance_value_down, 0x8057BF8C);
+US_FN(appearance_value_up, 0x8057C2B4);
+US_FN(appearance_row_previous, 0x8057C5F0);
+US_FN(appearance_row_next, 0x8057C630);
+US_FN(appearance_no_action, 0x8057C680);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t appearance_values = 12;
+constexpr global_array<uint8_t, appearance_values> appearance_working{0x805826A0};
+constexpr global<uint8_t> appearance_level{0x805826AC};
+constexpr global<uint8_t> appearance_cursor{0x805826AD};
+constexpr global<uint8_t> appearance_row{0x805826AE};
+constexpr global<uint8_t> appearance_page{0x805826AF};
+constexpr global<uint8_t> appearance_variant{0x805826B1};
+constexpr global<int16_t> appearance_angle{0x805826B4};
+constexpr uint32_t appearance_sprites = 0x80581564;
+constexpr uint32_t appearance_cursor_positions = 0x80581400;
+constexpr global_array<uint8_t, 4> appearance_variants{0x80581618};
+constexpr uint32_t appearance_handlers = 0x8058161C;
+constexpr uint32_t appearance_captions[] = {0x8057FCA4, 0x8057FCD0, 0x8057FCFC};
+constexpr global<uint8_t> appearance_scene_kept{0x8057FBA0};
+constexpr global<uint16_t> controller_1_held{0x8013DF36};
 } // namespace us::expansion::ram
