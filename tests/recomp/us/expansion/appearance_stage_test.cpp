@@ -79,7 +79,7 @@ TEST_F(AppearanceTest, ValueRulesWrapByCursorPageAndRow) {
     }
     // Cursor 1 or 2 on page 2 (and any page past 2) change nothing but still sound and flag.
     numbered_values();
-    for (const auto [p, c] : {std::pair{2, 1}, {2, 2}, {3, 0}, {3, 1}}) {
+    for (const auto& [p, c] : {std::pair{2, 1}, {2, 2}, {3, 0}, {3, 1}}) {
         state(static_cast<uint8_t>(p), static_cast<uint8_t>(c), 1);
         const std::vector<uint8_t> before = bytes(values, 16);
         run(xfn::appearance_value_up, task, sprite);
