@@ -278,6 +278,10 @@ std::span<const routine_table> routine_tables() {
         match::free_kick_camera_routines(),
         match::throw_in_camera_routines(),
         match::restart_view_routines(),
+        // Stoppage classification, restart countdown, goal history.
+        match::restart_countdown_routines(),
+        match::stoppage_classification_routines(),
+        match::goal_history_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),
@@ -410,6 +414,18 @@ std::span<const routine_table> routine_tables() {
         expansion::variant_stage_routines(),
         expansion::text_stage_routines(),
         expansion::text_editing_routines(),
+        // the creation flow's two-way choice stage
+        expansion::choice_stage_routines(),
+        // the creation flow's number-wheel stage
+        expansion::number_stage_routines(),
+        // the creation flow's scrolling-list stage
+        expansion::list_stage_routines(),
+        // the creation flow's summary stage
+        expansion::summary_stage_routines(),
+        // the creation flow's preset-browsing stage
+        expansion::preset_stage_routines(),
+        // the creation flow's appearance-value stage
+        expansion::appearance_stage_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr float touch_line = 341.0f;
+// The ball is in play up to the touch lines of the pitch.
+constexpr float pitch_half_width = 351.0f;
 constexpr float ball_rest_height = 1.4f;
 constexpr uint32_t deceleration_bits = 0x3C888885;
 constexpr float nominal_size = 17.5f;
@@ -245,7 +247,7 @@ void MatchState::next_frame() { ++us::ram::match_frame_counter(rdram_); }
         return ::testing::AssertionFailure() << active_count << " active figures";
     }
     const us::match_ball b = the_ball();
-    const bool on_pitch = std::fabs(b.pos_x()) <= touch_line && std::fabs(b.pos_z()) <= static_cast<float>(goal_line);
+    const bool on_pitch = std::fabs(b.pos_x()) <= pitch_half_width && std::fabs(b.pos_z()) <= static_cast<float>(goal_line);
     if (!on_pitch && b.stoppage_flags() == 0) {
         return ::testing::AssertionFailure() << "the ball is off the pitch at (" << b.pos_x().get() << ", " << b.pos_z().get()
                                              << ") with no stoppage flagged";

@@ -3,6 +3,7 @@
 // and the input repeat every screen sets for the D-pad.
 #include <cstdint>
 
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/fe_task.hpp"
@@ -32,6 +33,14 @@ inline void set_dpad_repeat(const routine& r) {
 }
 
 inline bool flag_set(const routine& r, uint32_t bits) { return r.call<uint32_t>(frontend::fn::test_fe_flag_a, bits) != 0; }
+
+// The engine library's clip window 7, {x, y, width, height}, which a stage sets on entry.
+inline void set_stage_clip_window(const routine& r, const int16_t (&window)[4]) {
+    const mem_span<int16_t> entry = r.span<int16_t>(ram::clip_windows + ram::clip_window_bytes * 7, 4);
+    for (uint32_t i = 0; i < 4; i++) {
+        entry[i] = window[i];
+    }
+}
 
 // Flag-A bit 0x1: the flow is leaving the stage, and its sprite tasks end themselves.
 constexpr uint32_t flag_leave_stage = 0x1;
@@ -92,19 +101,52 @@ void caption_step(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-// A digit sprite: ends with the stage, and takes its new digit when flag-A bit 0x200 (the value
-// changed) is raised.
-template <const routine_id& Id, const routine_id& SetDigit>
-void digit_step(uint8_t* rdram, recomp_context* ctx) {
+// A sprite that ends with the stage (freeing its element chain when it has one) and runs its
+// refresh routine when any flag-A bit of its mask is raised.
+template <const routine_id& Id, const routine_id& Refresh, uint32_t Mask, bool FreesElement>
+void refresh_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     const stage_sprite s = step_sprite(r);
-    if (s.ended(false)) {
+    if (s.ended(FreesElement)) {
         return;
     }
-    if (flag_set(r, 0x200)) {
-        r.call(SetDigit, s.sprite.addr(), s.motion.addr());
+    if (flag_set(r, Mask)) {
+        r.call(Refresh, s.sprite.addr(), s.motion.addr());
     }
     s.end_frame();
+}
+
+// A digit sprite: takes its new digit when flag-A bit 0x200 (the value changed) is raised.
+template <const routine_id& Id, const routine_id& SetDigit>
+void digit_step(uint8_t* rdram, recomp_context* ctx) {
+    refresh_step<Id, SetDigit, 0x200, false>(rdram, ctx);
+}
+
+// The three model views of the preset and summary stages: sound 311, the view's refresh flag, and
+// the view turned by `step` (1 or 2) modulo 3; a view byte outside 0-2 is left as it is and keeps
+// taking the level path.
+inline void turn_model_view(const routine& r, const global<uint8_t>& view_byte, uint32_t refresh, uint8_t step) {
+    r.call(frontend::fn::request_sound_311);
+    raise_flag_a(r, refresh);
+    const mem_ref<uint8_t> view = view_byte(r.rdram());
+    if (view < 3) {
+        view = static_cast<uint8_t>((view + step) % 3);
+    }
+}
+
+// Confirm of a one-value stage: sound 310, the value stored into the draft, the next stage.
+template <const routine_id& Id, const routine_id& Store>
+void confirm_stage(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.call(frontend::fn::request_sound_310);
+    r.call(Store);
+    r.call(fn::go_to_next_stage);
+}
+
+// Back: the previous stage, with no sound and nothing stored.
+template <const routine_id& Id>
+void back_from_stage(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, Id).call(fn::go_to_previous_stage);
 }
 
 template <const routine_id& Id>

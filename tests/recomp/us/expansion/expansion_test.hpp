@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "addresses.hpp"
+#include "call_events.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/routine_stub.hpp"
@@ -78,40 +79,6 @@ private:
     support::RoutineStub stub_;
 };
 
-// Neighbours replaced with recorders: each call logs "name" or "name(a0,a1,...)" with the
-// given number of integer arguments (signed), in call order.
-class Events {
-public:
-    support::RoutineStub& add(recomp::fn_addr routine, std::string name, unsigned args = 0, uint32_t v0 = 0) {
-        stubs_.push_back(std::make_unique<support::RoutineStub>(routine, [this, name, args, v0](uint8_t* rdram, recomp_context* ctx) {
-            std::string line = name;
-            if (args > 0) {
-                const uint64_t regs[4] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
-                line += "(";
-                for (unsigned i = 0; i < args; i++) {
-                    const int32_t v = i < 4 ? static_cast<int32_t>(regs[i])
-                                            : static_cast<int32_t>(recomp::load_u32(rdram, static_cast<uint32_t>(ctx->r29) + 16 + 4 * (i - 4)));
-                    line += (i ? "," : "") + (v >= 0x10000 || v < -0x10000 ? hex(v) : std::to_string(v));
-                }
-                line += ")";
-            }
-            log.push_back(line);
-            ctx->r2 = static_cast<int32_t>(v0);
-        }));
-        return *stubs_.back();
-    }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-    std::vector<std::string> log;
-
-private:
-    static std::string hex(int32_t v) {
-        char b[16];
-        std::snprintf(b, sizeof b, "0x%08X", static_cast<uint32_t>(v));
-        return b;
-    }
-    std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
-};
-
 // A creation stage under test: the section's routines only, the flow's switches, sounds and
 // the sprite services recorded, flag word A modelled (raised bits stay set for the frame's
 // sprite steps), and one sprite with its motion record and task.
@@ -140,6 +107,17 @@ protected:
         put_u32(motion + 4, task);
     }
     int16_t s16(uint32_t a) { return static_cast<int16_t>(u16(a)); }
+    // Records the stage entry and the display services of the stages' sprite steps; the sprite
+    // task's 2D element is at 0x80160000.
+    void record_display_events() {
+        events.add(fn::set_sprite_by_group_entry, "image", 3);
+        events.add(fn::create_sprite_task, "sprites", 1);
+        events.add(xfn::enter_stage, "enter", 1);
+        events.add(fn::init_element_with_image, "element", 5);
+        events.add(fn::set_element_byte12, "layer", 2);
+        events.add(fn::free_task_block_chain, "free", 1);
+        put_u32(task + 0x5C, 0x80160000);
+    }
     // One frame of a sprite step with the flags the handlers raised.
     std::vector<std::string> step(recomp::fn_addr routine, uint32_t flags) {
         flags_ = flags;

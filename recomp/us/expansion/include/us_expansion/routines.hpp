@@ -21,6 +21,18 @@ routine_table variant_stage_routines();
 // Section 64: the two text-entry stages and their editing operations.
 routine_table text_stage_routines();
 routine_table text_editing_routines();
+// Section 64: the two-way choice stage.
+routine_table choice_stage_routines();
+// Section 64: the number-wheel stage.
+routine_table number_stage_routines();
+// Section 64: the scrolling-list stage.
+routine_table list_stage_routines();
+// Section 64: the summary stage.
+routine_table summary_stage_routines();
+// Section 64: the preset-browsing stage.
+routine_table preset_stage_routines();
+// Section 64: the appearance-value stage.
+routine_table appearance_stage_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
 // Section 65: the created-player save slots.

@@ -130,4 +130,9 @@ routine_table goal_corner_camera_routines();
 routine_table free_kick_camera_routines();
 routine_table throw_in_camera_routines();
 routine_table restart_view_routines();
+// Stoppage classification, the restart countdown and spot, the goal history and team morale
+// (section 24).
+routine_table restart_countdown_routines();
+routine_table stoppage_classification_routines();
+routine_table goal_history_routines();
 } // namespace us::match

@@ -399,3 +399,290 @@ namespace us::expansion::ram {
 constexpr global<uint8_t> menu_focus{0x80130831};
 constexpr global<uint8_t> text_second_blank{0x8007C728};
 } // namespace us::expansion::ram
+
+// Section 64: the two-way choice stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_choice_caption, 0x8057E610);
+US_FN(choice_caption_step, 0x8057E64C);
+US_FN(choice_mark_step, 0x8057E6A4);
+US_FN(show_choice_mark, 0x8057E6DC);
+US_FN(show_choice_text, 0x8057E710);
+US_FN(choice_text_step, 0x8057E780);
+US_FN(choice_stage_entry, 0x8057E7F8);
+US_FN(restore_choice, 0x8057E830);
+US_FN(store_choice, 0x8057E858);
+US_FN(choice_stage_frame, 0x8057E870);
+US_FN(choice_confirm, 0x8057E8D4);
+US_FN(choice_back, 0x8057E900);
+US_FN(choice_set_0, 0x8057E91C);
+US_FN(choice_set_1, 0x8057E954);
+US_FN(choice_no_action, 0x8057E990);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> choice{0x8057FBF0};
+constexpr uint32_t choice_caption = 0x8057FD78;
+constexpr uint32_t choice_texts[] = {0x8057FD8C, 0x8057FD9C};
+constexpr uint32_t choice_sprites = 0x80581E0C;
+constexpr uint32_t choice_handlers = 0x80581E90;
+} // namespace us::expansion::ram
+
+// Section 64: the number-wheel stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_number_caption, 0x8057DBE0);
+US_FN(number_caption_step, 0x8057DC1C);
+US_FN(func_8057DC74_ovl_5F7410, 0x8057DC74);
+US_FN(show_wheel_digit, 0x8057DE6C);
+US_FN(wheel_digit, 0x8057DED0);
+US_FN(place_wheel_sprite, 0x8057DF2C);
+US_FN(place_wheel_sprite_at, 0x8057DF4C);
+US_FN(number_digit, 0x8057DF9C);
+US_FN(number_mark_step, 0x8057E080);
+US_FN(show_number_mark, 0x8057E0B8);
+US_FN(number_text_step, 0x8057E100);
+US_FN(number_stage_entry, 0x8057E214);
+US_FN(restore_number, 0x8057E268);
+US_FN(store_number, 0x8057E29C);
+US_FN(number_stage_frame, 0x8057E2B4);
+US_FN(number_confirm, 0x8057E318);
+US_FN(number_back, 0x8057E344);
+US_FN(number_up_1, 0x8057E360);
+US_FN(number_down_1, 0x8057E3B0);
+US_FN(number_no_action_1, 0x8057E400);
+US_FN(number_no_action_2, 0x8057E408);
+US_FN(number_down_5, 0x8057E410);
+US_FN(number_up_5, 0x8057E47C);
+US_FN(number_no_action_3, 0x8057E4E8);
+US_FN(raise_digit_flags, 0x8057E4F0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int16_t> number{0x8057FBE0};
+constexpr global<int16_t> number_shown{0x8057FBE2};
+constexpr global_array<uint8_t, 3> number_text{0x8057FD6C};
+constexpr global_array<uint8_t, 3> number_character_bases{0x8057FD60};
+constexpr uint32_t number_caption = 0x8057FD4C;
+constexpr uint32_t number_sprites = 0x80581C28;
+constexpr uint32_t number_handlers = 0x80581CC0;
+constexpr global_array<uint32_t, 3> digit_up_flags{0x80581CE8};
+constexpr global_array<uint32_t, 3> digit_down_flags{0x80581CF4};
+constexpr uint32_t wheel_sprites = 9;
+constexpr uint32_t wheel_positions = 0x80581B2C;
+constexpr uint32_t wheel_roll_up_middle = 0x80581A70;
+constexpr uint32_t wheel_roll_up = 0x80581A90;
+constexpr uint32_t wheel_roll_down_middle = 0x80581AA8;
+constexpr uint32_t wheel_roll_down = 0x80581AC8;
+// The engine library's clip-window entries, 16 bytes of halfwords {x, y, width, height}.
+constexpr uint32_t clip_windows = 0x8013EE64;
+constexpr uint32_t clip_window_bytes = 16;
+} // namespace us::expansion::ram
+
+// Section 64: the scrolling-list stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(init_list_caption, 0x8057D490);
+US_FN(list_caption_step, 0x8057D4CC);
+US_FN(list_chosen_item, 0x8057D524);
+US_FN(list_cursor_step, 0x8057D554);
+US_FN(place_list_cursor, 0x8057D58C);
+US_FN(list_row_step, 0x8057D5F8);
+US_FN(show_list_row_item, 0x8057D694);
+US_FN(list_row_item, 0x8057D6FC);
+US_FN(place_list_row, 0x8057D73C);
+US_FN(place_list_row_sprite, 0x8057D75C);
+US_FN(list_scroll_mark_step, 0x8057D7AC);
+US_FN(show_list_scroll_mark, 0x8057D804);
+US_FN(show_list_image, 0x8057D828);
+US_FN(list_image_step, 0x8057D8AC);
+US_FN(list_stage_entry, 0x8057D924);
+US_FN(restore_list_window, 0x8057D978);
+US_FN(store_list_item, 0x8057D9D0);
+US_FN(list_stage_frame, 0x8057D9F8);
+US_FN(list_confirm, 0x8057DA5C);
+US_FN(list_back, 0x8057DA88);
+US_FN(list_up, 0x8057DAA4);
+US_FN(list_down, 0x8057DB28);
+US_FN(list_no_action_1, 0x8057DBB4);
+US_FN(list_no_action_2, 0x8057DBBC);
+US_FN(list_no_action_3, 0x8057DBC4);
+US_FN(list_no_action_4, 0x8057DBCC);
+US_FN(list_no_action_5, 0x8057DBD4);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t list_items = 11;
+constexpr global<uint8_t> list_top{0x8057FBD0};
+constexpr global<uint8_t> list_row{0x8057FBD1};
+constexpr uint32_t list_caption = 0x8057FD38;
+constexpr uint32_t list_sprites = 0x80581978;
+constexpr uint32_t list_handlers = 0x80581A28;
+constexpr global_array<uint8_t, list_items> list_restore_row{0x80581A10};
+constexpr global_array<uint8_t, list_items> list_restore_top{0x80581A1C};
+// Row slots: the row above the window, the six visible rows and the row below.
+constexpr uint32_t list_row_slots = 8;
+constexpr uint32_t list_row_positions = 0x8058187C;
+constexpr global_array<uint32_t, list_items> list_small_images{0x80580050};
+constexpr global_array<uint32_t, list_items> list_large_images{0x804E8320};
+constexpr uint32_t list_scroll_up_script = 0x80581814;
+constexpr uint32_t list_scroll_down_script = 0x80581834;
+} // namespace us::expansion::ram
+
+// Section 64: the summary stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(summary_caption_step, 0x8057E9A0);
+US_FN(init_summary_caption, 0x8057E9F8);
+US_FN(summary_item_step, 0x8057EA48);
+US_FN(summary_cursor_step, 0x8057EAA0);
+US_FN(place_summary_cursor, 0x8057EAD8);
+US_FN(show_summary_view_mark, 0x8057EB58);
+US_FN(summary_view_mark_step, 0x8057EBA8);
+US_FN(show_summary_image, 0x8057EC18);
+US_FN(show_summary_item_sprite, 0x8057EC74);
+US_FN(show_summary_text_1, 0x8057ECFC);
+US_FN(show_summary_text_2, 0x8057ED68);
+US_FN(create_summary_object, 0x8057EDD4);
+US_FN(summary_model_sprite_step, 0x8057EE40);
+US_FN(setup_summary_model, 0x8057EE98);
+US_FN(show_summary_view, 0x8057EFD4);
+US_FN(summary_model_step, 0x8057F0D0);
+US_FN(show_summary_list_item, 0x8057F13C);
+US_FN(show_summary_number, 0x8057F1A4);
+US_FN(show_summary_choice, 0x8057F268);
+US_FN(summary_stage_entry, 0x8057F2DC);
+US_FN(reset_summary_answer, 0x8057F33C);
+US_FN(reset_summary_scene, 0x8057F354);
+US_FN(summary_stage_frame, 0x8057F390);
+US_FN(summary_confirm, 0x8057F3F4);
+US_FN(summary_no_action_1, 0x8057F460);
+US_FN(summary_answer_1_side, 0x8057F468);
+US_FN(summary_answer_0_side, 0x8057F4C8);
+US_FN(summary_view_previous, 0x8057F524);
+US_FN(summary_view_next, 0x8057F5A4);
+US_FN(summary_no_action_2, 0x8057F628);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr global<int8_t> summary_answer{0x8057FC00};
+constexpr global<uint8_t> summary_view{0x8057FC01};
+constexpr uint32_t summary_caption = 0x8057FDAC;
+constexpr uint32_t summary_sprites = 0x80582090;
+constexpr uint32_t summary_handlers = 0x80582148;
+constexpr uint32_t summary_cursor_positions = 0x80581F08;
+} // namespace us::expansion::ram
+
+// Section 64: the preset-browsing stage of the creation flow, and section 62's text routines it
+// uses.
+namespace us::expansion::fn {
+US_FN(preset_caption_step, 0x8057C690);
+US_FN(init_preset_caption, 0x8057C6E8);
+US_FN(show_preset_view_mark, 0x8057C724);
+US_FN(preset_view_mark_step, 0x8057C774);
+US_FN(show_preset_image, 0x8057C7E4);
+US_FN(preset_cursor_step, 0x8057C880);
+US_FN(place_preset_cursor, 0x8057C8F0);
+US_FN(apply_preset_to_model, 0x8057C93C);
+US_FN(show_preset_on_model, 0x8057CA6C);
+US_FN(preset_model_step, 0x8057CF18);
+US_FN(setup_preset_model, 0x8057CFA8);
+US_FN(preset_stage_entry, 0x8057D040);
+US_FN(reset_preset_cursor, 0x8057D088);
+US_FN(store_preset_order, 0x8057D094);
+US_FN(shuffle_preset_order, 0x8057D0CC);
+US_FN(compare_texts_folded, 0x8057D15C);
+US_FN(preset_stage_frame, 0x8057D250);
+US_FN(preset_confirm, 0x8057D2B4);
+US_FN(preset_back, 0x8057D2E8);
+US_FN(preset_previous, 0x8057D304);
+US_FN(preset_next, 0x8057D35C);
+US_FN(preset_view_previous, 0x8057D3C0);
+US_FN(preset_view_next, 0x8057D420);
+US_FN(preset_no_action, 0x8057D488);
+US_FN(game_text_length, 0x80416B18);
+US_FN(copy_game_text, 0x80416B5C);
+US_FN(compare_game_texts, 0x80416C88);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t presets = 6;
+constexpr uint32_t preset_places = 5;
+constexpr global<uint8_t> preset_cursor{0x8057FBB0};
+constexpr global<uint8_t> preset_view{0x8057FBB1};
+constexpr global_array<uint8_t, presets> preset_order{0x805826C0};
+constexpr global_array<uint8_t, presets> preset_shown_values{0x805826C6};
+constexpr global<uint8_t> preset_shown_level{0x805826CC};
+constexpr global<uint8_t> preset_variant{0x805826CD};
+constexpr uint32_t preset_sprites = 0x8058171C;
+constexpr uint32_t preset_handlers = 0x80581794;
+constexpr uint32_t preset_cursor_positions = 0x80581708;
+constexpr uint32_t preset_image_positions = 0x805816D4;
+constexpr uint32_t preset_caption = 0x8057FD1C;
+constexpr uint32_t preset_images = 0x804EE6DC;
+constexpr uint32_t preset_values = 0x804EE934;
+constexpr uint32_t preset_value_bytes = 15;
+constexpr uint32_t substitution_to = 0x804EDF40;
+constexpr uint32_t substitution_from = 0x804EDF60;
+constexpr uint32_t substitution_pairs = 32;
+} // namespace us::expansion::ram
+
+// Section 64: the appearance-value stage of the creation flow.
+namespace us::expansion::fn {
+US_FN(show_appearance_caption, 0x8057AA10);
+US_FN(appearance_caption_step, 0x8057AAA8);
+US_FN(place_appearance_cursor, 0x8057AB20);
+US_FN(appearance_cursor_step, 0x8057AB6C);
+US_FN(show_appearance_cursor_mark, 0x8057ABDC);
+US_FN(appearance_cursor_mark_step, 0x8057AC2C);
+US_FN(show_appearance_page_mark, 0x8057AC9C);
+US_FN(appearance_page_mark_step, 0x8057ACEC);
+US_FN(show_appearance_row_mark, 0x8057AD5C);
+US_FN(appearance_row_mark_step, 0x8057ADC8);
+US_FN(show_appearance_level_tens, 0x8057AE38);
+US_FN(appearance_level_tens_step, 0x8057AEC4);
+US_FN(show_appearance_level_units, 0x8057AF34);
+US_FN(appearance_level_units_step, 0x8057AFC8);
+US_FN(show_appearance_first_label, 0x8057B038);
+US_FN(appearance_first_label_step, 0x8057B080);
+US_FN(show_appearance_first_tens, 0x8057B0F0);
+US_FN(appearance_first_tens_step, 0x8057B1CC);
+US_FN(show_appearance_first_units, 0x8057B23C);
+US_FN(appearance_first_units_step, 0x8057B328);
+US_FN(show_appearance_second_label, 0x8057B398);
+US_FN(appearance_second_label_step, 0x8057B3E0);
+US_FN(show_appearance_second_tens, 0x8057B450);
+US_FN(appearance_second_tens_step, 0x8057B52C);
+US_FN(show_appearance_second_units, 0x8057B59C);
+US_FN(appearance_second_units_step, 0x8057B688);
+US_FN(apply_appearance_to_model, 0x8057B6F8);
+US_FN(appearance_model_step, 0x8057B858);
+US_FN(setup_appearance_model, 0x8057BA48);
+US_FN(appearance_stage_entry, 0x8057BB0C);
+US_FN(load_appearance_values, 0x8057BB4C);
+US_FN(store_appearance_values, 0x8057BC94);
+US_FN(appearance_stage_frame, 0x8057BD68);
+US_FN(appearance_confirm, 0x8057BDCC);
+US_FN(appearance_back, 0x8057BE5C);
+US_FN(appearance_cursor_up, 0x8057BEBC);
+US_FN(appearance_cursor_down, 0x8057BF28);
+US_FN(appearance_value_down, 0x8057BF8C);
+US_FN(appearance_value_up, 0x8057C2B4);
+US_FN(appearance_row_previous, 0x8057C5F0);
+US_FN(appearance_row_next, 0x8057C630);
+US_FN(appearance_no_action, 0x8057C680);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t appearance_values = 12;
+constexpr global_array<uint8_t, appearance_values> appearance_working{0x805826A0};
+constexpr global<uint8_t> appearance_level{0x805826AC};
+constexpr global<uint8_t> appearance_cursor{0x805826AD};
+constexpr global<uint8_t> appearance_row{0x805826AE};
+constexpr global<uint8_t> appearance_page{0x805826AF};
+constexpr global<uint8_t> appearance_variant{0x805826B1};
+constexpr global<int16_t> appearance_angle{0x805826B4};
+constexpr uint32_t appearance_sprites = 0x80581564;
+constexpr uint32_t appearance_cursor_positions = 0x80581400;
+constexpr global_array<uint8_t, 4> appearance_variants{0x80581618};
+constexpr uint32_t appearance_handlers = 0x8058161C;
+constexpr uint32_t appearance_captions[] = {0x8057FCA4, 0x8057FCD0, 0x8057FCFC};
+constexpr global<uint8_t> appearance_scene_kept{0x8057FBA0};
+constexpr global<uint16_t> controller_1_held{0x8013DF36};
+} // namespace us::expansion::ram

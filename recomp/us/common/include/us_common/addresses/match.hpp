@@ -1217,3 +1217,30 @@ namespace us::match::ram {
 constexpr global<uint8_t> team_sound_choice{0x80271C59};
 constexpr global<uint8_t> presentation_flags{0x80271ECC};
 } // namespace us::match::ram
+namespace us::match::fn {
+// Stoppage classification, the restart countdown and spot, the goal history and team morale.
+US_FN(update_restart_spot_from_stop_point, 0x802C7FD4);
+US_FN(get_team_by_ball_end, 0x802C8094);
+US_FN(clear_request_records, 0x802C81B8);
+US_FN(check_ball_at_restart_spot, 0x802C8314);
+US_FN(get_free_kick_line_threshold, 0x802C8464);
+US_FN(record_goal_in_history, 0x802C9614);
+US_FN(get_score_situation, 0x802C96D8);
+US_FN(count_own_goals_in_history, 0x802C97C0);
+US_FN(get_morale_gain, 0x802C9814);
+US_FN(raise_morale_after_goal, 0x802C9890);
+US_FN(get_morale_loss, 0x802CA05C);
+US_FN(lower_morale_after_goal, 0x802CA25C);
+US_FN(clear_match_event_word, 0x801E2250);
+// The dead-ball and goal-scene modules' routines, reached in the module loaded in their slot.
+US_FN(goal_scene_bonus_event, 0x801F3D10);
+// Neighbours of the classification whose game addresses are not known.
+US_FN(set_team_cue_entry, 0xC01110B0);
+US_FN(cue_featured_own_goal, 0xC01110C0);
+US_FN(cue_goal_against_featured_team, 0xC01110D0);
+US_FN(cue_featured_assist, 0xC01110E0);
+US_FN(cue_featured_restart_taker, 0xC01110F0);
+US_FN(prepare_goal_scene, 0xC0111100);
+US_FN(mark_event_10_for_penalty, 0xC0111110);
+US_FN(score_practice_attempt, 0xC0111120);
+} // namespace us::match::fn
