@@ -41,7 +41,7 @@ void BM_Decode(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
 }
-BENCHMARK(BM_Decode);
+BENCHMARK(BM_Decode)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpcodeFieldFloor(benchmark::State& state) {
     const std::vector<uint32_t>& words = code();
@@ -53,7 +53,7 @@ void BM_OpcodeFieldFloor(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
 }
-BENCHMARK(BM_OpcodeFieldFloor);
+BENCHMARK(BM_OpcodeFieldFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
         return 1;
     }
-    bench_support::RatioReporter reporter;
+    // Medians of the repetitions: other work on the machine makes single runs noisy.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto decode = reporter.seconds("BM_Decode");
     auto floor = reporter.seconds("BM_OpcodeFieldFloor");

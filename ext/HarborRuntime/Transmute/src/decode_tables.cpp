@@ -13,13 +13,13 @@ constexpr void for_each_coded(Encoding e, Place place) {
             place(kDecodeInfo[i].code, static_cast<InstrId>(i));
 }
 
-constexpr FunctionRows build_function_rows() {
-    FunctionRows r{};
-    for (auto& row : r.id)
-        for (auto& id : row)
-            id = InstrId::Invalid;
+constexpr DecodeRows build_rows() {
+    DecodeRows r{};
+    for (size_t row = 0; row < kRows; ++row)
+        for (auto& e : r.entry[row])
+            e = make_entry(row < kFunctionRows ? InstrId::Invalid : static_cast<InstrId>(row - kFunctionRows));
     auto fill = [&](FunctionRow row, Encoding e) {
-        for_each_coded(e, [&](uint8_t code, InstrId id) { r.id[row][code] = id; });
+        for_each_coded(e, [&](uint8_t code, InstrId id) { r.entry[row][code] = make_entry(id); });
     };
     for (FunctionRow row : {kSpecial, kSpecialRsZero, kSpecialRtZero, kSpecialRsRtZero})
         fill(row, Encoding::Special);
@@ -28,13 +28,13 @@ constexpr FunctionRows build_function_rows() {
     fill(kCop1Double, Encoding::Cop1Double);
     fill(kCop1Word, Encoding::Cop1Word);
     fill(kCop1Long, Encoding::Cop1Long);
-    // negu is subu from zero whatever the option; move and not only while it is on, so the tables
-    // for "off" never index the rows that hold them.
+    // negu is subu from zero whatever the option; move and not only while it is on, so the map
+    // for "off" never picks the rows that hold them.
     for (FunctionRow row : {kSpecialRsZero, kSpecialRsRtZero})
-        r.id[row][code_of(InstrId::Subu)] = InstrId::Negu;
+        r.entry[row][code_of(InstrId::Subu)] = make_entry(InstrId::Negu);
     for (FunctionRow row : {kSpecialRtZero, kSpecialRsRtZero}) {
-        r.id[row][code_of(InstrId::Or)] = InstrId::Move;
-        r.id[row][code_of(InstrId::Nor)] = InstrId::Not;
+        r.entry[row][code_of(InstrId::Or)] = make_entry(InstrId::Move);
+        r.entry[row][code_of(InstrId::Nor)] = make_entry(InstrId::Not);
     }
     return r;
 }
@@ -59,12 +59,10 @@ constexpr ClassRows build_class_rows() {
 
 constexpr ClassRows kClassRows = build_class_rows();
 
-constexpr uint16_t upper_half_entry(uint32_t upper, bool pseudo_forms) {
+constexpr uint8_t upper_half_row(uint32_t upper, bool pseudo_forms) {
     const uint32_t opcode = upper >> 10, rs = (upper >> 5) & 31, rt = upper & 31;
-    auto by = [](Encoding e, uint32_t code) {
-        return static_cast<uint16_t>(kClassRows.id[static_cast<size_t>(e)][code]);
-    };
-    auto row = [](FunctionRow r) { return static_cast<uint16_t>(kByFunction | r); };
+    auto by = [](Encoding e, uint32_t code) { return row_naming(kClassRows.id[static_cast<size_t>(e)][code]); };
+    auto row = [](FunctionRow r) { return static_cast<uint8_t>(r); };
     switch (opcode) {
     case 0x00:
         if (rs == 0 && rt == 0)
@@ -76,16 +74,16 @@ constexpr uint16_t upper_half_entry(uint32_t upper, bool pseudo_forms) {
         return row(kSpecial);
     case 0x01:
         if (pseudo_forms && rs == 0 && rt == code_of(InstrId::Bgezal))
-            return static_cast<uint16_t>(InstrId::Bal);
+            return row_naming(InstrId::Bal);
         return by(Encoding::Regimm, rt);
     case 0x04:
         if (rs == 0 && rt == 0)
-            return static_cast<uint16_t>(InstrId::B);
+            return row_naming(InstrId::B);
         if (pseudo_forms && rt == 0)
-            return static_cast<uint16_t>(InstrId::Beqz);
-        return static_cast<uint16_t>(InstrId::Beq);
+            return row_naming(InstrId::Beqz);
+        return row_naming(InstrId::Beq);
     case 0x05:
-        return static_cast<uint16_t>(pseudo_forms && rt == 0 ? InstrId::Bnez : InstrId::Bne);
+        return row_naming(pseudo_forms && rt == 0 ? InstrId::Bnez : InstrId::Bne);
     case 0x10:
     case 0x11:
     case 0x12: {
@@ -99,7 +97,7 @@ constexpr uint16_t upper_half_entry(uint32_t upper, bool pseudo_forms) {
         if (n == 0)
             return row(kCop0Function);
         if (n == 2)
-            return static_cast<uint16_t>(InstrId::C2);
+            return row_naming(InstrId::C2);
         switch (rs) {
         case 0x10:
             return row(kCop1Single);
@@ -110,7 +108,7 @@ constexpr uint16_t upper_half_entry(uint32_t upper, bool pseudo_forms) {
         case 0x15:
             return row(kCop1Long);
         default:
-            return static_cast<uint16_t>(InstrId::Invalid);
+            return row_naming(InstrId::Invalid);
         }
     }
     default:
@@ -118,16 +116,20 @@ constexpr uint16_t upper_half_entry(uint32_t upper, bool pseudo_forms) {
     }
 }
 
-constexpr UpperHalfTable build_upper_half_table(bool pseudo_forms) {
-    UpperHalfTable t{};
+constexpr RowMap build_row_map(bool pseudo_forms) {
+    RowMap m{};
     for (uint32_t upper = 0; upper < (1u << 16); ++upper)
-        t.entry[upper] = upper_half_entry(upper, pseudo_forms);
-    return t;
+        m.row[upper] = upper_half_row(upper, pseudo_forms);
+    return m;
 }
 
 } // namespace
 
-constexpr FunctionRows kFunctionRowTable = build_function_rows();
-constexpr UpperHalfTable kUpperHalfTables[2] = {build_upper_half_table(false), build_upper_half_table(true)};
+constexpr DecodeRows kDecodeRows = build_rows();
+constexpr RowMap kRowMaps[2] = {build_row_map(false), build_row_map(true)};
+
+// decode_entry turns the all-zero word into nop by flipping an sll entry.
+static_assert(kDecodeRows.entry[kRowMaps[0].row[0]][0] == make_entry(InstrId::Sll) &&
+              kDecodeRows.entry[kRowMaps[1].row[0]][0] == make_entry(InstrId::Sll));
 
 } // namespace Transmute::detail

@@ -81,12 +81,12 @@ std::string_view mnemonic(InstrId id) {
     return id < InstrId::Count ? info(id).mnemonic : info(InstrId::Invalid).mnemonic;
 }
 
-void set_pseudo_forms(bool enabled) { detail::g_pseudo_forms.store(enabled, std::memory_order_relaxed); }
-bool pseudo_forms_enabled() { return detail::g_pseudo_forms.load(std::memory_order_relaxed); }
+void set_pseudo_forms(bool enabled) { detail::g_row_map.store(&detail::kRowMaps[enabled], std::memory_order_relaxed); }
+bool pseudo_forms_enabled() { return detail::g_row_map.load(std::memory_order_relaxed) == &detail::kRowMaps[1]; }
 void init_instruction_decoder() { set_pseudo_forms(false); }
 
 std::string Instruction::disassemble(std::string_view operand_override) const {
-    const Info& in = info(id_);
+    const Info& in = info(id());
     auto pick = [&](auto&& formatted) -> std::string {
         return operand_override.empty() ? std::string(formatted) : std::string(operand_override);
     };

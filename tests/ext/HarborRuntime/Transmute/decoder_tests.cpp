@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Transmute/instruction.hpp"
+#include "pseudo_forms_scope.hpp"
 
 namespace Transmute {
 namespace {
@@ -78,15 +79,6 @@ std::string expected_with_pseudo_forms(const ObjdumpCase& c) {
         return std::regex_replace(c.plain, kNor, "not $1,$2");
     return expected_plain(c);
 }
-
-class PseudoFormsScope {
-public:
-    explicit PseudoFormsScope(bool on) : saved_(pseudo_forms_enabled()) { set_pseudo_forms(on); }
-    ~PseudoFormsScope() { set_pseudo_forms(saved_); }
-
-private:
-    bool saved_;
-};
 
 TEST(MipsDecoder, AgreesWithObjdumpOnEveryEncodingClass) {
     std::vector<ObjdumpCase> cases = load_cases();

@@ -28,10 +28,10 @@ void init_instruction_decoder();
 class Instruction {
 public:
     // `word` in host order (already read big-endian from the code); `vram` its address.
-    Instruction(uint32_t word, uint32_t vram) : word_(word), vram_(vram), id_(detail::decode(word)) {}
+    Instruction(uint32_t word, uint32_t vram) : word_(word), vram_(vram), entry_(detail::decode_entry(word)) {}
 
-    InstrId id() const { return id_; }
-    std::string_view mnemonic() const { return Transmute::mnemonic(id_); }
+    InstrId id() const { return static_cast<InstrId>(entry_ & 0xFF); }
+    std::string_view mnemonic() const { return Transmute::mnemonic(id()); }
     uint32_t word() const { return word_; }
     uint32_t vram() const { return vram_; }
 
@@ -48,18 +48,18 @@ public:
     uint32_t fpu_control_register() const { return rd(); }
     int16_t imm16() const { return vlm::BitField<0, 16, int16_t>::get(word_); }
 
-    bool is_branch() const { return detail::properties(id_) & detail::kBranch; }
+    bool is_branch() const { return entry_ & detail::kEntryBranch; }
     // Target of a branch or of j/jal; 0 for any other instruction.
     uint32_t target() const {
-        const uint8_t props = detail::properties(id_);
         // Offsets count from the delay slot, and a jump stays inside the delay slot's 256 MiB region.
         const uint32_t delay_slot = vram_ + 4;
         const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
         const uint32_t jump = (delay_slot & 0xF0000000u) | (vlm::BitField<0, 26>::get(word_) << 2);
-        return (branch & detail::all_if(props & detail::kBranch)) | (jump & detail::all_if(props & detail::kJump));
+        const detail::TargetMasks& keep = detail::kTargetMasks[entry_ >> detail::kEntryKindShift];
+        return (branch & keep.branch) | (jump & keep.jump);
     }
-    bool writes_rd() const { return detail::properties(id_) & detail::kWritesRd; }
-    bool writes_rt() const { return detail::properties(id_) & detail::kWritesRt; }
+    bool writes_rd() const { return entry_ & detail::kEntryWritesRd; }
+    bool writes_rt() const { return entry_ & detail::kEntryWritesRt; }
 
     // "mnemonic operands"; a non-empty `operand_override` is printed in place of the immediate,
     // memory offset or branch/jump target operand.
@@ -68,7 +68,7 @@ public:
 private:
     uint32_t word_;
     uint32_t vram_;
-    InstrId id_;
+    uint32_t entry_; // a decoded entry: identifier and properties
 };
 
 } // namespace Transmute

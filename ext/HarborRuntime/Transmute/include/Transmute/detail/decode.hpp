@@ -40,7 +40,9 @@ enum class Encoding : uint8_t {
     Pseudo,
 };
 
-constexpr uint8_t kBranch = 1, kJump = 2, kWritesRd = 4, kWritesRt = 8;
+// Branch and jump are the top two bits so that, in a decoded entry, the target's kind is the entry
+// shifted down with nothing to mask.
+constexpr uint8_t kWritesRd = 1, kWritesRt = 2, kBranch = 0x40, kJump = 0x80;
 
 struct DecodeInfo {
     Encoding encoding;
@@ -57,13 +59,20 @@ static_assert(std::size(kDecodeInfo) == static_cast<size_t>(InstrId::Count));
 
 constexpr uint8_t properties(InstrId id) { return kDecodeInfo[static_cast<size_t>(id)].properties; }
 
-// Decoding is two table steps. The upper half of a word (opcode, rs, rt) names the instruction
-// outright, or, where the function field selects it (SPECIAL, and coprocessor operations from rs
-// 16 on), one of a few 64-entry rows indexed by that field. Every pseudo form but nop depends on
-// rs and rt alone, so it is folded into the tables too: one pair of tables per setting of the
-// process-wide option. Selection is by masks, not by branches: instruction kinds mix
-// unpredictably in compiled code, and a mispredicted branch costs more than the whole decode.
-constexpr uint16_t kByFunction = 0x8000;
+// Decoding is two table steps. The upper half of a word (opcode, rs, rt) picks a row of 64
+// entries, and the function field picks the entry: a row either names one instruction in all 64
+// places or follows the function field (SPECIAL, and coprocessor operations from rs 16 on).
+// Every pseudo form but nop depends on rs and rt alone, so it is folded into the rows too: one
+// row map per setting of the process-wide option, sharing the rows. An entry carries the
+// instruction's properties beside its identifier, so nothing more is read to answer what kind of
+// instruction it is. No step branches: instruction kinds mix unpredictably in compiled code, and a
+// mispredicted branch costs more than the whole decode.
+using DecodeEntry = uint16_t; // identifier in the low byte, properties in the high one
+static_assert(static_cast<size_t>(InstrId::Count) <= 256, "an identifier must fit an entry's low byte");
+
+constexpr DecodeEntry make_entry(InstrId id) {
+    return static_cast<DecodeEntry>(static_cast<uint32_t>(id) | uint32_t{properties(id)} << 8);
+}
 
 enum FunctionRow : uint8_t {
     kSpecial,
@@ -78,36 +87,49 @@ enum FunctionRow : uint8_t {
     kFunctionRows
 };
 
-// The row is read before the entry says whether it applies, with the entry's low four bits as
-// its index whatever they hold: sixteen rows, the unused ones Invalid, keep that read in bounds.
-struct FunctionRows {
-    InstrId id[16][64];
-};
-static_assert(kFunctionRows <= 16);
+// The function-field rows, then one row per identifier that names it in all 64 places.
+constexpr size_t kRows = kFunctionRows + static_cast<size_t>(InstrId::Count);
+static_assert(kRows <= 256, "a row index must fit the row map's bytes");
 
-struct UpperHalfTable {
-    uint16_t entry[1 << 16];
+constexpr uint8_t row_naming(InstrId id) { return static_cast<uint8_t>(kFunctionRows + static_cast<size_t>(id)); }
+
+struct DecodeRows {
+    DecodeEntry entry[kRows][64];
+};
+
+struct RowMap {
+    uint8_t row[1 << 16];
 };
 
 // Built once, at compile time, in the decoder's own source.
-extern const FunctionRows kFunctionRowTable;
-extern const UpperHalfTable kUpperHalfTables[2]; // indexed by whether pseudo forms are on
+extern const DecodeRows kDecodeRows;
+extern const RowMap kRowMaps[2]; // indexed by whether pseudo forms are on
 
-inline std::atomic<bool> g_pseudo_forms{true};
+inline std::atomic<const RowMap*> g_row_map{&kRowMaps[1]};
 
 constexpr uint32_t all_if(bool b) { return 0u - static_cast<uint32_t>(b); }
-// b ? x : y without a branch: compilers turn the conditional form into jumps here.
-constexpr uint32_t pick(bool b, uint32_t x, uint32_t y) { return y ^ ((x ^ y) & all_if(b)); }
 
-inline InstrId decode(uint32_t word, bool pseudo_forms) {
-    const uint32_t upper = kUpperHalfTables[pseudo_forms].entry[word >> 16];
-    const uint32_t by_function = static_cast<uint32_t>(kFunctionRowTable.id[upper & 15][word & 63]);
-    const uint32_t id = pick(upper & kByFunction, by_function, upper);
-    // nop is the all-zero sll.
-    return static_cast<InstrId>(pick(word == 0, static_cast<uint32_t>(InstrId::Nop), id));
+constexpr uint32_t kEntryBranch = uint32_t{kBranch} << 8, kEntryJump = uint32_t{kJump} << 8;
+constexpr uint32_t kEntryWritesRd = uint32_t{kWritesRd} << 8, kEntryWritesRt = uint32_t{kWritesRt} << 8;
+constexpr uint32_t kEntryKindShift = 14;
+
+// Indexed by an entry's target kind (none, branch, jump): which of the two candidate targets holds.
+struct TargetMasks {
+    uint32_t branch, jump;
+};
+inline constexpr TargetMasks kTargetMasks[4] = {{0, 0}, {~0u, 0}, {0, ~0u}, {0, 0}};
+static_assert(kEntryBranch >> kEntryKindShift == 1 && kEntryJump >> kEntryKindShift == 2);
+
+// Widened to 32 bits on return, which spares the callers' shifts a mask.
+inline uint32_t decode_entry(uint32_t word, const RowMap& map) {
+    const uint32_t entry = kDecodeRows.entry[map.row[word >> 16]][word & 63];
+    // nop is the all-zero word, which the tables decode as sll: flipping the bits where the two
+    // entries differ turns one into the other.
+    constexpr uint32_t sll_to_nop = make_entry(InstrId::Sll) ^ make_entry(InstrId::Nop);
+    return entry ^ (sll_to_nop & all_if(word == 0));
 }
 
-inline InstrId decode(uint32_t word) { return decode(word, g_pseudo_forms.load(std::memory_order_relaxed)); }
+inline uint32_t decode_entry(uint32_t word) { return decode_entry(word, *g_row_map.load(std::memory_order_relaxed)); }
 
 } // namespace detail
 } // namespace Transmute
