@@ -84,8 +84,9 @@ routine_table strength_rating_routines();
 routine_table team_sprite_routines();
 routine_table grid_object_routines();
 routine_table preset_match_routines();
-// sprite appearance callbacks
+// sprite appearance callbacks and the mode choice screen
 routine_table appearance_callback_routines();
+routine_table mode_choice_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).
