@@ -446,9 +446,10 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::team_sprite_routines(),
         frontend::shared::grid_object_routines(),
         frontend::shared::preset_match_routines(),
-        // sprite appearance callbacks and the mode choice screen (section 22)
+        // sprite appearance callbacks, the mode choice and control choice screens (section 22)
         frontend::shared::appearance_callback_routines(),
         frontend::shared::mode_choice_routines(),
+        frontend::shared::control_choice_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

@@ -84,9 +84,10 @@ routine_table strength_rating_routines();
 routine_table team_sprite_routines();
 routine_table grid_object_routines();
 routine_table preset_match_routines();
-// sprite appearance callbacks and the mode choice screen
+// sprite appearance callbacks, the mode choice and control choice screens
 routine_table appearance_callback_routines();
 routine_table mode_choice_routines();
+routine_table control_choice_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).
