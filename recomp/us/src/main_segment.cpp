@@ -450,6 +450,7 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::appearance_callback_routines(),
         frontend::shared::mode_choice_routines(),
         frontend::shared::control_choice_routines(),
+        frontend::shared::control_choice_sprite_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

@@ -88,6 +88,7 @@ routine_table preset_match_routines();
 routine_table appearance_callback_routines();
 routine_table mode_choice_routines();
 routine_table control_choice_routines();
+routine_table control_choice_sprite_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).
