@@ -451,6 +451,9 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::mode_choice_routines(),
         frontend::shared::control_choice_routines(),
         frontend::shared::control_choice_sprite_routines(),
+        // script flag, parameter and block callbacks, and the option indicator steps (section 22)
+        frontend::shared::script_callback_routines(),
+        frontend::shared::option_indicator_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

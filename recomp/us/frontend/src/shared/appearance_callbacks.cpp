@@ -34,7 +34,6 @@ constexpr uint16_t mode8_image_group = 19;
 constexpr uint16_t mode8_palette_bank = 9;
 constexpr uint8_t settings_two_sides = 8;
 
-uint8_t side_byte(uint8_t* rdram) { return static_cast<uint8_t>(ram::current_side(rdram).get()); }
 uint8_t mode_byte(uint8_t* rdram) { return kernel::ram::match_mode(rdram); }
 uint8_t settings_byte(uint8_t* rdram) { return static_cast<uint8_t>(ram::players_setting(rdram).get()); }
 int8_t script_register(const routine& r) { return r.call<int8_t>(frontend::fn::get_script_register); }

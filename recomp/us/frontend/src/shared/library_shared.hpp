@@ -26,6 +26,9 @@ inline void set_both_input_locks(uint8_t* rdram, uint8_t value) {
     mem_ref<uint8_t>(rdram, frontend::ram::input_lock_bytes + 1) = value;
 }
 
+// The side being set up (byte 0x8013085E), as the callbacks that choose by side read it.
+inline uint8_t side_byte(uint8_t* rdram) { return static_cast<uint8_t>(frontend::ram::current_side(rdram).get()); }
+
 // A screen sprite's index: the low byte of its motion parameter.
 inline uint8_t index_of(const routine& r, const sprite_record& s) {
     return static_cast<uint8_t>(r.view<sprite_motion>(s.motion_record()).parameter() & 0xFF);

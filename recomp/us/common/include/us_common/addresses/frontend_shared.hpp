@@ -563,6 +563,57 @@ US_FN(skip_unavailable_choice, 0x803C1870);
 US_FN(set_choice_text, 0x803C193C);
 US_FN(current_choice_item, 0x803C19B4);
 US_FN(choice_item_available, 0x803C1A48);
+// Script flag, parameter and block callbacks, and the option indicator steps.
+US_FN(get_card_rating_average, 0x803CB254);
+US_FN(set_fe_flag_b_0x10, 0x803CB280);
+US_FN(set_layer_effect_running, 0x803CB2A0);
+US_FN(finish_menu_lock, 0x803CB504);
+US_FN(step_timed_screen_wait, 0x803CBB80);
+US_FN(step_timed_screen_exit, 0x803CBBE0);
+US_FN(clear_element_byte20, 0x803CBC14);
+US_FN(start_side_script_a, 0x803CBC28);
+US_FN(start_side_script_b, 0x803CBC5C);
+US_FN(start_side_script_c, 0x803CBC90);
+US_FN(start_side_script_d, 0x803CBCC4);
+US_FN(step_indicator_items_50_54, 0x803CBD50);
+US_FN(init_indicator_elements_by_49, 0x803CBDF4);
+US_FN(step_indicator_item53_state2, 0x803CBE38);
+US_FN(step_indicator_item53_state1, 0x803CBEF0);
+US_FN(init_indicator_elements_by_value, 0x803CBFA8);
+US_FN(step_indicator_item53, 0x803CC048);
+US_FN(init_indicator_elements_by_49_b, 0x803CC0EC);
+US_FN(step_indicator_items_50_51_54_state2, 0x803CC130);
+US_FN(step_indicator_items_50_51_54_state1, 0x803CC1FC);
+US_FN(step_indicator_item_image, 0x803CC2C8);
+US_FN(step_indicator_option46_is_0, 0x803CC3B8);
+US_FN(step_indicator_option46_is_1, 0x803CC484);
+US_FN(init_indicator_elements_by_45, 0x803CC550);
+US_FN(step_indicator_option46_is_2, 0x803CC594);
+US_FN(step_indicator_option47_is_0, 0x803CC660);
+US_FN(step_indicator_option47_is_1, 0x803CC734);
+US_FN(step_indicator_option46_image, 0x803CC808);
+US_FN(start_script_if_param_0_a, 0x803CC938);
+US_FN(start_script_if_param_0_b, 0x803CC968);
+US_FN(start_script_if_param_1, 0x803CC998);
+US_FN(start_script_if_param_1_b, 0x803CC9CC);
+US_FN(start_script_if_param_1_c, 0x803CCA00);
+US_FN(spawn_child_if_param_0, 0x803CCA34);
+US_FN(set_shared_screen_flag, 0x803CCE50);
+US_FN(param_low_to_register, 0x803CCF24);
+US_FN(param_high_to_register, 0x803CCF44);
+US_FN(param_keep_high_byte, 0x803CCF68);
+US_FN(param_keep_low_byte, 0x803CCF7C);
+US_FN(apply_cycle_palette_0, 0x803CCF8C);
+US_FN(apply_cycle_palette_1, 0x803CCFAC);
+US_FN(apply_cycle_palette_2, 0x803CCFCC);
+US_FN(apply_cycle_palette_by_register, 0x803CCFEC);
+US_FN(apply_cycle_palette_by_side, 0x803CD044);
+US_FN(apply_cycle_palette_by_other_side, 0x803CD080);
+US_FN(clear_halfword_085c, 0x803CD0BC);
+US_FN(alloc_task_blocks_29, 0x803CD180);
+US_FN(alloc_element_chain_15, 0x803CD1A4);
+US_FN(set_block_release_flag, 0x803CDFA8);
+US_FN(clear_block_release_flag, 0x803CDFBC);
 
 } // namespace us::frontend::shared::fn
 
@@ -891,5 +942,25 @@ constexpr global_array<int16_t, choice_sprite_positions> choice_sprite_xs{0x803F
 constexpr global_array<int16_t, choice_sprite_positions> choice_sprite_ys{0x803F18E8};
 constexpr global_array<uint32_t, 14> choice_texts{0x803D6814};
 constexpr uint32_t choice_cursor_text = 0x803E875C;
+
+// Script callbacks: the flag several screens read, the side script tables, the scripts and
+// graphic they start (ROM data), and the halfword whose bit 0x8000 cuts a timed page short.
+constexpr global<uint8_t> shared_screen_flag{0x8013100A};
+constexpr uint32_t side_scripts_a = 0x803EEEA8;
+constexpr uint32_t side_scripts_b = 0x803EEEB0;
+constexpr uint32_t side_scripts_c = 0x803EEEB8;
+constexpr uint32_t side_scripts_d = 0x803EEEC0;
+constexpr uint32_t param_script_a = 0x803F3C10;
+constexpr uint32_t param_script_b = 0x803F3C90;
+constexpr uint32_t param_child_graphic = 0x803F5584;
+constexpr uint32_t timed_page_cut_half = 0x8013DEF8 + 0xA19C;
+// Option pages: the item under the cursor, the end flag of their indicators, the option values
+// and the indicators' element entries (ROM data).
+constexpr global<uint8_t> option_end_flag{0x8013104B};
+constexpr global<uint8_t> option_value_45{0x80131045};
+constexpr global<uint8_t> option_value_46{0x80131046};
+constexpr global<uint8_t> option_value_47{0x80131047};
+constexpr global<uint8_t> option_image_value{0x80131048};
+constexpr global<uint8_t> option_two_way{0x80131049};
 
 } // namespace us::frontend::shared::ram
