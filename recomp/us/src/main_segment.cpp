@@ -454,6 +454,9 @@ std::span<const routine_table> routine_tables() {
         // script flag, parameter and block callbacks, and the option indicator steps (section 22)
         frontend::shared::script_callback_routines(),
         frontend::shared::option_indicator_routines(),
+        // formation tables, pitch placement and the formation slot markers (section 22)
+        frontend::shared::formation_table_routines(),
+        frontend::shared::formation_marker_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

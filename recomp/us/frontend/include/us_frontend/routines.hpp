@@ -92,6 +92,9 @@ routine_table control_choice_sprite_routines();
 // script flag, parameter and block callbacks, and the option indicator steps
 routine_table script_callback_routines();
 routine_table option_indicator_routines();
+// formation tables, pitch placement and the formation slot markers
+routine_table formation_table_routines();
+routine_table formation_marker_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).

@@ -614,6 +614,34 @@ US_FN(alloc_task_blocks_29, 0x803CD180);
 US_FN(alloc_element_chain_15, 0x803CD1A4);
 US_FN(set_block_release_flag, 0x803CDFA8);
 US_FN(clear_block_release_flag, 0x803CDFBC);
+// Formation tables, pitch placement and the formation slot markers. The line and byte-5
+// accessors share their names with engine routines of their own addresses.
+US_FN(get_current_team_info_byte0, 0x803C82F8);
+US_FN(get_current_team_info_byte1, 0x803C8320);
+US_FN(get_current_team_info_byte3, 0x803C8348);
+US_FN(get_current_team_info_byte4, 0x803C8370);
+US_FN(get_current_team_formation, 0x803C8398);
+US_FN(get_team_slot_byte4, 0x803C83C0);
+US_FN(get_team_slot_x, 0x803C83FC);
+US_FN(get_team_slot_y, 0x803C8438);
+US_FN(get_team_slot_byte5, 0x803C847C);
+US_FN(get_formation_entry_byte4, 0x803C84B8);
+US_FN(get_formation_entry_x, 0x803C84E0);
+US_FN(get_formation_entry_y, 0x803C8508);
+US_FN(get_formation_entry_byte5, 0x803C8538);
+US_FN(place_sprite_on_pitch_view, 0x803C8CB8);
+US_FN(project_slot_perspective, 0x803C8D78);
+US_FN(get_formation_slot_line, 0x803C8F1C);
+US_FN(count_formation_line_slots, 0x803C8F60);
+US_FN(place_sprite_on_pitch_plan, 0x803C9548);
+US_FN(place_sprite_at_formation_slot, 0x803C9600);
+US_FN(project_slot_flat, 0x803C9654);
+US_FN(place_formation_marker, 0x803CCA64);
+US_FN(set_formation_marker_start_mode1, 0x803CCAE4);
+US_FN(compute_formation_slot_screen_pos, 0x803CCB70);
+US_FN(set_formation_marker_start_mode2, 0x803CCCAC);
+US_FN(set_formation_marker_start_mode3, 0x803CCD38);
+US_FN(set_formation_marker_start_mode4, 0x803CCDC4);
 
 } // namespace us::frontend::shared::fn
 
@@ -962,5 +990,20 @@ constexpr global<uint8_t> option_value_46{0x80131046};
 constexpr global<uint8_t> option_value_47{0x80131047};
 constexpr global<uint8_t> option_image_value{0x80131048};
 constexpr global<uint8_t> option_two_way{0x80131049};
+
+// Formation tables (the kernel's data): the 17 standard formations, the teams' own slot rows
+// and their formation records, and the team the formation screens show; the flat plan's layouts
+// by kind, the perspective factor K and the markers' layout (library data).
+constexpr uint32_t formation_count = 17;
+constexpr uint32_t formation_slots = 11;
+constexpr uint32_t standard_formation_table = 0x801E2E90;
+constexpr uint32_t team_slot_rows = 0x801E32F4;
+constexpr uint32_t team_slot_row_count = 109;
+constexpr uint32_t team_formation_records = 0x801E4F10;
+constexpr uint32_t team_formation_record_bytes = 6;
+constexpr global<uint8_t> formation_screen_team{0x80130924};
+constexpr uint32_t pitch_plan_layouts = 0x803F2488;
+constexpr global<double> pitch_view_factor{0x803F2A98};
+constexpr uint32_t formation_marker_layout = 0x803F2510;
 
 } // namespace us::frontend::shared::ram
