@@ -457,6 +457,9 @@ std::span<const routine_table> routine_tables() {
         // formation tables, pitch placement and the formation slot markers (section 22)
         frontend::shared::formation_table_routines(),
         frontend::shared::formation_marker_routines(),
+        // squad slot sprite refresh and the line-up player info callbacks (section 22)
+        frontend::shared::slot_refresh_routines(),
+        frontend::shared::lineup_info_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

@@ -95,6 +95,9 @@ routine_table option_indicator_routines();
 // formation tables, pitch placement and the formation slot markers
 routine_table formation_table_routines();
 routine_table formation_marker_routines();
+// squad slot sprite refresh and the line-up player info callbacks
+routine_table slot_refresh_routines();
+routine_table lineup_info_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).

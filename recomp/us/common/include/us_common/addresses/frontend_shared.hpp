@@ -642,6 +642,56 @@ US_FN(compute_formation_slot_screen_pos, 0x803CCB70);
 US_FN(set_formation_marker_start_mode2, 0x803CCCAC);
 US_FN(set_formation_marker_start_mode3, 0x803CCD38);
 US_FN(set_formation_marker_start_mode4, 0x803CCDC4);
+// Squad slot sprite refresh and the line-up player info callbacks.
+US_FN(refresh_slot_position_icon, 0x803C8678);
+US_FN(show_refresh_slot_badge_pair, 0x803C86C4);
+US_FN(refresh_slot_attr1_badge, 0x803C8724);
+US_FN(show_refresh_slot_value_badge, 0x803C8770);
+US_FN(refresh_slot_state_script, 0x803C87D0);
+US_FN(refresh_slot_tinted_badge, 0x803C881C);
+US_FN(refresh_slot_name_label, 0x803C8868);
+US_FN(refresh_packed_slot_position_icon, 0x803C88B4);
+US_FN(show_refresh_packed_slot_badge_pair, 0x803C8900);
+US_FN(refresh_packed_slot_attr1_badge, 0x803C8960);
+US_FN(show_refresh_packed_slot_value_badge, 0x803C89AC);
+US_FN(refresh_packed_slot_state_script, 0x803C8A0C);
+US_FN(refresh_packed_slot_tinted_badge, 0x803C8A58);
+US_FN(refresh_packed_slot_name_label, 0x803C8AA4);
+US_FN(set_slot_script_register, 0x803C8AF0);
+US_FN(set_packed_slot_script_register, 0x803C8B6C);
+US_FN(fill_slot_name_label, 0x803CD0CC);
+US_FN(fill_packed_slot_name_label, 0x803CD12C);
+US_FN(show_slot_value_badge, 0x803CD1D8);
+US_FN(show_packed_slot_value_badge, 0x803CD28C);
+US_FN(show_packed_slot_value_badge_b, 0x803CD32C);
+US_FN(show_slot_marker_colour, 0x803CD3CC);
+US_FN(show_packed_slot_marker_colour, 0x803CD490);
+US_FN(set_marker_plain, 0x803CD554);
+US_FN(set_slot_marker_badge_palette, 0x803CD574);
+US_FN(set_register_badge_palette, 0x803CD5C0);
+US_FN(set_packed_slot_marker_colour, 0x803CD608);
+US_FN(set_packed_marker_entry, 0x803CD654);
+US_FN(is_not_marked_slot, 0x803CD6A0);
+US_FN(show_slot_attr1_badge, 0x803CD6E4);
+US_FN(show_packed_slot_attr1_badge, 0x803CD78C);
+US_FN(show_slot_tinted_badge, 0x803CD820);
+US_FN(show_packed_slot_tinted_badge, 0x803CD840);
+US_FN(show_slot_badge_pair, 0x803CD860);
+US_FN(show_packed_slot_badge_pair, 0x803CD8B0);
+US_FN(build_badge29_from_register, 0x803CD900);
+US_FN(show_slot_badge29, 0x803CD934);
+US_FN(show_packed_slot_badge29, 0x803CD9CC);
+US_FN(build_badge28_from_register, 0x803CDA68);
+US_FN(show_slot_badge28, 0x803CDAA0);
+US_FN(show_packed_slot_badge28, 0x803CDB3C);
+US_FN(build_tinted_badge_from_register, 0x803CDBDC);
+US_FN(show_slot_tinted_badge_core, 0x803CDC10);
+US_FN(show_packed_slot_tinted_badge_core, 0x803CDCA8);
+US_FN(start_slot_state_script, 0x803CDD44);
+US_FN(start_packed_slot_state_script, 0x803CDE14);
+US_FN(show_slot_position_icon, 0x803CDED0);
+US_FN(show_packed_slot_position_icon, 0x803CDF18);
+US_FN(show_packed_slot_position_icon_37, 0x803CDF60);
 
 } // namespace us::frontend::shared::fn
 
@@ -1005,5 +1055,9 @@ constexpr global<uint8_t> formation_screen_team{0x80130924};
 constexpr uint32_t pitch_plan_layouts = 0x803F2488;
 constexpr global<double> pitch_view_factor{0x803F2A98};
 constexpr uint32_t formation_marker_layout = 0x803F2510;
+
+// Line-up screens: per side, the display choices of the badge pair and of the state animation.
+constexpr uint32_t badge_pair_choices = 0x8013084C;
+constexpr uint32_t state_script_choices = 0x8013084E;
 
 } // namespace us::frontend::shared::ram
