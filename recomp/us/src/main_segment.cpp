@@ -460,6 +460,8 @@ std::span<const routine_table> routine_tables() {
         // squad slot sprite refresh and the line-up player info callbacks (section 22)
         frontend::shared::slot_refresh_routines(),
         frontend::shared::lineup_info_routines(),
+        // player condition markers and team badges (section 22)
+        frontend::shared::condition_marker_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

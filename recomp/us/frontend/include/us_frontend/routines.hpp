@@ -98,6 +98,8 @@ routine_table formation_marker_routines();
 // squad slot sprite refresh and the line-up player info callbacks
 routine_table slot_refresh_routines();
 routine_table lineup_info_routines();
+// player condition markers and team badges
+routine_table condition_marker_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).

@@ -11,6 +11,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::frontend::shared {
 
@@ -28,6 +29,12 @@ inline void set_both_input_locks(uint8_t* rdram, uint8_t value) {
 
 // The side being set up (byte 0x8013085E), as the callbacks that choose by side read it.
 inline uint8_t side_byte(uint8_t* rdram) { return static_cast<uint8_t>(frontend::ram::current_side(rdram).get()); }
+
+// The sprite scripts' register as the callbacks read it: a signed halfword.
+inline int32_t register_value(const routine& r) { return r.call<int16_t>(frontend::fn::get_script_register); }
+
+// A side's marked slot, the one its two-colour marker singles out (team record +0xE48).
+inline uint8_t marked_slot(const routine& r, uint32_t side) { return r.at(::us::ram::team_records, side).designated_slot_4(); }
 
 // A screen sprite's index: the low byte of its motion parameter.
 inline uint8_t index_of(const routine& r, const sprite_record& s) {

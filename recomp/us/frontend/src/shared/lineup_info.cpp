@@ -27,8 +27,6 @@ struct slot_of {
     int32_t slot;
 };
 
-int32_t register_value(const routine& r) { return r.call<int16_t>(frontend::fn::get_script_register); }
-
 // How a callback reads its slot from the register.
 enum class form {
     low_byte,      // the set-up side, the unsigned low byte
@@ -71,8 +69,6 @@ void hide_by_attribute(const routine& r, uint32_t sprite, slot_of s) {
     const bool hidden = r.call<uint8_t>(engine::fn::get_player_attribute, player, hidden_attribute) != 0;
     r.call(hidden ? engine::fn::hide_sprite : engine::fn::show_sprite, sprite);
 }
-
-uint8_t marked_slot(const routine& r, uint32_t side) { return r.at(::us::ram::team_records, side).designated_slot_4(); }
 
 // The dressings: what a callback builds on its sprite for a player's slot.
 enum class dressing { value_badge, value_badge_b, attr1_badge, tinted_badge, badge29, badge28, marker_colour };

@@ -692,6 +692,24 @@ US_FN(start_packed_slot_state_script, 0x803CDE14);
 US_FN(show_slot_position_icon, 0x803CDED0);
 US_FN(show_packed_slot_position_icon, 0x803CDF18);
 US_FN(show_packed_slot_position_icon_37, 0x803CDF60);
+// Player condition markers and team badges.
+US_FN(show_kit_badge_of_team_byte, 0x803CE20C);
+US_FN(show_kit_badge_of_other_side, 0x803CE2A0);
+US_FN(show_badge21_13, 0x803CE390);
+US_FN(dim_marker_if_condition_fails, 0x803CE428);
+US_FN(show_condition_marker, 0x803CE788);
+US_FN(show_packed_condition_marker, 0x803CE7F8);
+US_FN(dress_condition_marker, 0x803CE868);
+US_FN(set_lineup_marker_palette_by_cursor, 0x803CE9B8);
+US_FN(set_lineup_marker_palette_by_line, 0x803CEA8C);
+US_FN(show_side_layout_badge, 0x803CECB0);
+US_FN(show_packed_side_layout_badge, 0x803CECF4);
+US_FN(test_slot_bit7, 0x803CED40);
+US_FN(test_packed_slot_bit7, 0x803CED74);
+US_FN(show_side_layout_badge19, 0x803CEDA8);
+US_FN(show_register_side_layout_badge19, 0x803CEDEC);
+US_FN(place_marker_on_pitch_plan, 0x803CEE38);
+US_FN(place_packed_marker_on_pitch_plan, 0x803CEE78);
 
 } // namespace us::frontend::shared::fn
 
@@ -1059,5 +1077,8 @@ constexpr uint32_t formation_marker_layout = 0x803F2510;
 // Line-up screens: per side, the display choices of the badge pair and of the state animation.
 constexpr uint32_t badge_pair_choices = 0x8013084C;
 constexpr uint32_t state_script_choices = 0x8013084E;
+
+// Condition markers: the palette codes per side for an ordinary and the marked slot (ROM data).
+constexpr uint32_t condition_palettes = 0x803F67E0;
 
 } // namespace us::frontend::shared::ram
