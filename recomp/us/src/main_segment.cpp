@@ -468,6 +468,22 @@ std::span<const routine_table> routine_tables() {
         frontend::shared::team_sprite_routines(),
         frontend::shared::grid_object_routines(),
         frontend::shared::preset_match_routines(),
+        // sprite appearance callbacks, the mode choice and control choice screens (section 22)
+        frontend::shared::appearance_callback_routines(),
+        frontend::shared::mode_choice_routines(),
+        frontend::shared::control_choice_routines(),
+        frontend::shared::control_choice_sprite_routines(),
+        // script flag, parameter and block callbacks, and the option indicator steps (section 22)
+        frontend::shared::script_callback_routines(),
+        frontend::shared::option_indicator_routines(),
+        // formation tables, pitch placement and the formation slot markers (section 22)
+        frontend::shared::formation_table_routines(),
+        frontend::shared::formation_marker_routines(),
+        // squad slot sprite refresh and the line-up player info callbacks (section 22)
+        frontend::shared::slot_refresh_routines(),
+        frontend::shared::lineup_info_routines(),
+        // player condition markers and team badges (section 22)
+        frontend::shared::condition_marker_routines(),
         // 2D graphics: computer substitutions, player-marker lists and palettes, marker objects.
         gfx2d::substitution_routines(),
         gfx2d::marker_list_routines(),

@@ -1,7 +1,7 @@
 #pragma once
 // Records of the front-end kernel besides its tasks: work blocks, the controllers' input records
 // and the menu input records built from them, menu grid items, box sprite entries and the
-// palette animation records.
+// palette animation records, and the pitch layouts of the line-up screens.
 #include <cstdint>
 
 #include "us_common/game_state.hpp"
@@ -134,6 +134,20 @@ struct palette_rotation_description : record_view<palette_rotation_description> 
     mem_ref<uint16_t> bank() const { return field<uint16_t, 0x04>(); }
     mem_ref<uint16_t> first_entry() const { return field<uint16_t, 0x06>(); }
     mem_ref<uint32_t> source() const { return field<uint32_t, 0x08>(); }
+};
+
+// How a kind of pitch drawing maps formation coordinates onto the screen: a mirror flag and,
+// per line of players, an origin and two scales.
+struct pitch_layout_record : record_view<pitch_layout_record> {
+    static constexpr uint32_t size = 34;
+    static constexpr uint32_t lines = 4;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> mirror() const { return field<uint8_t, 0x00>(); }
+    mem_ref<int16_t> origin_x(uint32_t line) const { return element<int16_t, 0x02, lines>(line); }
+    mem_ref<int16_t> origin_y(uint32_t line) const { return element<int16_t, 0x0A, lines>(line); }
+    mem_ref<int16_t> scale_c(uint32_t line) const { return element<int16_t, 0x12, lines>(line); }
+    mem_ref<int16_t> scale_d(uint32_t line) const { return element<int16_t, 0x1A, lines>(line); }
 };
 
 namespace ram {

@@ -84,6 +84,22 @@ routine_table strength_rating_routines();
 routine_table team_sprite_routines();
 routine_table grid_object_routines();
 routine_table preset_match_routines();
+// sprite appearance callbacks, the mode choice and control choice screens
+routine_table appearance_callback_routines();
+routine_table mode_choice_routines();
+routine_table control_choice_routines();
+routine_table control_choice_sprite_routines();
+// script flag, parameter and block callbacks, and the option indicator steps
+routine_table script_callback_routines();
+routine_table option_indicator_routines();
+// formation tables, pitch placement and the formation slot markers
+routine_table formation_table_routines();
+routine_table formation_marker_routines();
+// squad slot sprite refresh and the line-up player info callbacks
+routine_table slot_refresh_routines();
+routine_table lineup_info_routines();
+// player condition markers and team badges
+routine_table condition_marker_routines();
 } // namespace shared
 // Computer-managed sides: squad-change strategies and decisions (section 22), the scripted menu
 // input (section 26), the kernel's team manager and match-state helpers (section 17).

@@ -55,11 +55,6 @@ constexpr int16_t banner_v_end = 180;
 bool returning(uint8_t* rdram) { return ram::title_returning(rdram) == 1; }
 bool moved(uint8_t* rdram) { return ram::title_moved(rdram) == 1; }
 
-// The sprite's index: the low byte of its motion parameter.
-uint8_t index_of(const routine& r, const sprite_record& s) {
-    return static_cast<uint8_t>(r.view<sprite_motion>(s.motion_record()).parameter() & 0xFF);
-}
-
 struct point {
     int16_t x, y;
 };
@@ -83,9 +78,6 @@ uint8_t by_code(const routine& r, const global_array<uint8_t, ram::title_items>&
 void update(const routine& r, const sprite_record& s) {
     r.call(frontend::fn::update_sprite, s.addr(), s.motion_record().get());
 }
-
-// Steps take the task and the sprite; a step's work happens on the sprite.
-sprite_record step_sprite(const routine& r) { return std::get<1>(r.args<uint32_t, sprite_record>()); }
 
 uint8_t phase_of(const routine& r, uint32_t piece) { return r.at(ram::title_piece_phases, piece); }
 bool between(uint8_t phase, uint8_t has, uint8_t lacks) { return (phase & has) != 0 && (phase & lacks) == 0; }

@@ -454,6 +454,263 @@ US_FN(get_team_player_plate_source, 0x803D3160);
 US_FN(get_player_plate_source, 0x803D31F4);
 US_FN(set_player_plate_palette_by_index, 0x803D3414);
 
+// Sprite appearance callbacks, the mode choice screen and the control choice screen.
+US_FN(set_side_colour_red_blue, 0x803CB2BC);
+US_FN(set_colour_by_match_mode, 0x803CB308);
+US_FN(set_sprite_palette_by_mode, 0x803CB414);
+US_FN(set_sprite_palette_by_mode_b, 0x803CB48C);
+US_FN(set_colour_blue, 0x803CB518);
+US_FN(set_colour_green, 0x803CB530);
+US_FN(set_image_word_and_colour_by_param, 0x803CB548);
+US_FN(set_image_word_blue, 0x803CB5A0);
+US_FN(step_presentation_colour, 0x803CB5C8);
+US_FN(place_team_image_second, 0x803CB618);
+US_FN(place_team_image_first, 0x803CB73C);
+US_FN(set_presentation_image_a, 0x803CB85C);
+US_FN(set_mode8_side_image, 0x803CB968);
+US_FN(set_presentation_image_b, 0x803CBA8C);
+US_FN(set_translucent_176, 0x803CBCF8);
+US_FN(set_alpha_opaque, 0x803CBD40);
+US_FN(show_settings_indicator_by_register, 0x803CCE64);
+US_FN(show_settings_indicator_by_side, 0x803CCE9C);
+US_FN(show_settings_indicator, 0x803CCEC4);
+US_FN(set_side_palette_53_93, 0x803CDFCC);
+US_FN(set_side_palette_127_120, 0x803CE00C);
+US_FN(set_side_colour_b, 0x803CE04C);
+US_FN(set_side_palette_167_166, 0x803CE094);
+US_FN(set_side_palette_113_121, 0x803CE0D4);
+US_FN(set_side_palette_112_116, 0x803CE114);
+US_FN(show_image_21_1, 0x803CE154);
+US_FN(show_image_21_26_translucent, 0x803CE19C);
+US_FN(set_attribute_9, 0x803CE3E8);
+US_FN(set_attribute_4, 0x803CE408);
+US_FN(show_image_21_42, 0x803CE47C);
+US_FN(show_image_21_29, 0x803CE4C4);
+US_FN(set_attribute_8, 0x803CE524);
+US_FN(show_image_21_30, 0x803CE544);
+US_FN(set_attribute_5, 0x803CE5A4);
+US_FN(set_side_value_image_list18, 0x803CE5C4);
+US_FN(set_other_side_value_image_list18, 0x803CE5F8);
+US_FN(set_register_value_image_list18, 0x803CE63C);
+US_FN(set_value_image_list18, 0x803CE674);
+US_FN(set_side_value_image_list21, 0x803CE6C8);
+US_FN(set_register_value_image_list21, 0x803CE6FC);
+US_FN(set_value_image_list21, 0x803CE734);
+US_FN(show_image_21_14_by_value, 0x803CEEB8);
+US_FN(set_image_data_word_by_value, 0x803CEF28);
+// The mode choice screen and its sprites.
+US_FN(place_mode_choice_cursor, 0x803BF480);
+US_FN(mode_choice_cursor_step, 0x803BF4E8);
+US_FN(init_mode_choice_panel_a, 0x803BF534);
+US_FN(mode_choice_panel_step, 0x803BF5C8);
+US_FN(init_mode_choice_panel_b, 0x803BF654);
+US_FN(mode_choice_panel_step_b, 0x803BF6E8);
+US_FN(init_mode_choice_label_a, 0x803BF774);
+US_FN(mode_choice_label_step, 0x803BF7F8);
+US_FN(init_mode_choice_label_b, 0x803BF87C);
+US_FN(mode_choice_label_step_b, 0x803BF900);
+US_FN(enter_mode_choice_screen, 0x803BF984);
+US_FN(setup_mode_choice_screen, 0x803BF9B0);
+US_FN(run_mode_choice_screen, 0x803BFA3C);
+US_FN(mode_choice_accept, 0x803BFB28);
+US_FN(mode_choice_back, 0x803BFB60);
+US_FN(mode_choice_up, 0x803BFB7C);
+US_FN(mode_choice_down, 0x803BFBA0);
+US_FN(mode_choice_ignore_left, 0x803BFBC4);
+US_FN(mode_choice_ignore_right, 0x803BFBCC);
+US_FN(mode_choice_ignore_none, 0x803BFBD4);
+US_FN(init_mode_choice_state, 0x803BFBDC);
+US_FN(finish_mode_choice, 0x803BFC64);
+US_FN(move_mode_choice_cursor, 0x803BFCBC);
+// The control choice screen and its sprites.
+US_FN(place_choice_overlay, 0x803BFD00);
+US_FN(choice_overlay_step, 0x803BFD88);
+US_FN(init_choice_heading, 0x803BFE2C);
+US_FN(place_choice_cursor, 0x803BFE54);
+US_FN(choice_cursor_step, 0x803BFEE8);
+US_FN(init_choice_box, 0x803C0008);
+US_FN(choice_box_step, 0x803C0080);
+US_FN(init_choice_label, 0x803C022C);
+US_FN(init_choice_label_script, 0x803C0274);
+US_FN(choice_label_step, 0x803C0334);
+US_FN(place_choice_kind11, 0x803C04CC);
+US_FN(set_choice_colour_a, 0x803C04EC);
+US_FN(set_choice_colour_b, 0x803C050C);
+US_FN(init_choice_marker, 0x803C052C);
+US_FN(choice_marker_step, 0x803C05C8);
+US_FN(restart_choice_fade_in, 0x803C06E0);
+US_FN(run_pending_choice_move, 0x803C0704);
+US_FN(enter_control_choice_screen, 0x803C0758);
+US_FN(enter_control_choice_screen_direct, 0x803C078C);
+US_FN(setup_control_choice_screen, 0x803C07BC);
+US_FN(run_control_choice_screen, 0x803C089C);
+US_FN(control_choice_accept, 0x803C0964);
+US_FN(control_choice_back, 0x803C0A40);
+US_FN(control_choice_up, 0x803C0B50);
+US_FN(control_choice_down, 0x803C0B90);
+US_FN(control_choice_ignore_left, 0x803C0BD0);
+US_FN(control_choice_ignore_right, 0x803C0BD8);
+US_FN(control_choice_ignore_none, 0x803C0BE0);
+US_FN(init_control_choice_state, 0x803C0BE8);
+US_FN(apply_control_choice, 0x803C0D9C);
+US_FN(check_control_choice_teams, 0x803C0EB0);
+US_FN(refresh_controller_count, 0x803C0EF4);
+US_FN(move_control_choice_cursor, 0x803C0F70);
+US_FN(control_choice_locked, 0x803C102C);
+US_FN(place_choice_sprite, 0x803C10BC);
+US_FN(update_control_choice_grids, 0x803C1204);
+US_FN(skip_unavailable_choice, 0x803C1870);
+US_FN(set_choice_text, 0x803C193C);
+US_FN(current_choice_item, 0x803C19B4);
+US_FN(choice_item_available, 0x803C1A48);
+// Script flag, parameter and block callbacks, and the option indicator steps.
+US_FN(get_card_rating_average, 0x803CB254);
+US_FN(set_fe_flag_b_0x10, 0x803CB280);
+US_FN(set_layer_effect_running, 0x803CB2A0);
+US_FN(finish_menu_lock, 0x803CB504);
+US_FN(step_timed_screen_wait, 0x803CBB80);
+US_FN(step_timed_screen_exit, 0x803CBBE0);
+US_FN(clear_element_byte20, 0x803CBC14);
+US_FN(start_side_script_a, 0x803CBC28);
+US_FN(start_side_script_b, 0x803CBC5C);
+US_FN(start_side_script_c, 0x803CBC90);
+US_FN(start_side_script_d, 0x803CBCC4);
+US_FN(step_indicator_items_50_54, 0x803CBD50);
+US_FN(init_indicator_elements_by_49, 0x803CBDF4);
+US_FN(step_indicator_item53_state2, 0x803CBE38);
+US_FN(step_indicator_item53_state1, 0x803CBEF0);
+US_FN(init_indicator_elements_by_value, 0x803CBFA8);
+US_FN(step_indicator_item53, 0x803CC048);
+US_FN(init_indicator_elements_by_49_b, 0x803CC0EC);
+US_FN(step_indicator_items_50_51_54_state2, 0x803CC130);
+US_FN(step_indicator_items_50_51_54_state1, 0x803CC1FC);
+US_FN(step_indicator_item_image, 0x803CC2C8);
+US_FN(step_indicator_option46_is_0, 0x803CC3B8);
+US_FN(step_indicator_option46_is_1, 0x803CC484);
+US_FN(init_indicator_elements_by_45, 0x803CC550);
+US_FN(step_indicator_option46_is_2, 0x803CC594);
+US_FN(step_indicator_option47_is_0, 0x803CC660);
+US_FN(step_indicator_option47_is_1, 0x803CC734);
+US_FN(step_indicator_option46_image, 0x803CC808);
+US_FN(start_script_if_param_0_a, 0x803CC938);
+US_FN(start_script_if_param_0_b, 0x803CC968);
+US_FN(start_script_if_param_1, 0x803CC998);
+US_FN(start_script_if_param_1_b, 0x803CC9CC);
+US_FN(start_script_if_param_1_c, 0x803CCA00);
+US_FN(spawn_child_if_param_0, 0x803CCA34);
+US_FN(set_shared_screen_flag, 0x803CCE50);
+US_FN(param_low_to_register, 0x803CCF24);
+US_FN(param_high_to_register, 0x803CCF44);
+US_FN(param_keep_high_byte, 0x803CCF68);
+US_FN(param_keep_low_byte, 0x803CCF7C);
+US_FN(apply_cycle_palette_0, 0x803CCF8C);
+US_FN(apply_cycle_palette_1, 0x803CCFAC);
+US_FN(apply_cycle_palette_2, 0x803CCFCC);
+US_FN(apply_cycle_palette_by_register, 0x803CCFEC);
+US_FN(apply_cycle_palette_by_side, 0x803CD044);
+US_FN(apply_cycle_palette_by_other_side, 0x803CD080);
+US_FN(clear_halfword_085c, 0x803CD0BC);
+US_FN(alloc_task_blocks_29, 0x803CD180);
+US_FN(alloc_element_chain_15, 0x803CD1A4);
+US_FN(set_block_release_flag, 0x803CDFA8);
+US_FN(clear_block_release_flag, 0x803CDFBC);
+// Formation tables, pitch placement and the formation slot markers. The line and byte-5
+// accessors share their names with engine routines of their own addresses.
+US_FN(get_current_team_info_byte0, 0x803C82F8);
+US_FN(get_current_team_info_byte1, 0x803C8320);
+US_FN(get_current_team_info_byte3, 0x803C8348);
+US_FN(get_current_team_info_byte4, 0x803C8370);
+US_FN(get_current_team_formation, 0x803C8398);
+US_FN(get_team_slot_byte4, 0x803C83C0);
+US_FN(get_team_slot_x, 0x803C83FC);
+US_FN(get_team_slot_y, 0x803C8438);
+US_FN(get_team_slot_byte5, 0x803C847C);
+US_FN(get_formation_entry_byte4, 0x803C84B8);
+US_FN(get_formation_entry_x, 0x803C84E0);
+US_FN(get_formation_entry_y, 0x803C8508);
+US_FN(get_formation_entry_byte5, 0x803C8538);
+US_FN(place_sprite_on_pitch_view, 0x803C8CB8);
+US_FN(project_slot_perspective, 0x803C8D78);
+US_FN(get_formation_slot_line, 0x803C8F1C);
+US_FN(count_formation_line_slots, 0x803C8F60);
+US_FN(place_sprite_on_pitch_plan, 0x803C9548);
+US_FN(place_sprite_at_formation_slot, 0x803C9600);
+US_FN(project_slot_flat, 0x803C9654);
+US_FN(place_formation_marker, 0x803CCA64);
+US_FN(set_formation_marker_start_mode1, 0x803CCAE4);
+US_FN(compute_formation_slot_screen_pos, 0x803CCB70);
+US_FN(set_formation_marker_start_mode2, 0x803CCCAC);
+US_FN(set_formation_marker_start_mode3, 0x803CCD38);
+US_FN(set_formation_marker_start_mode4, 0x803CCDC4);
+// Squad slot sprite refresh and the line-up player info callbacks.
+US_FN(refresh_slot_position_icon, 0x803C8678);
+US_FN(show_refresh_slot_badge_pair, 0x803C86C4);
+US_FN(refresh_slot_attr1_badge, 0x803C8724);
+US_FN(show_refresh_slot_value_badge, 0x803C8770);
+US_FN(refresh_slot_state_script, 0x803C87D0);
+US_FN(refresh_slot_tinted_badge, 0x803C881C);
+US_FN(refresh_slot_name_label, 0x803C8868);
+US_FN(refresh_packed_slot_position_icon, 0x803C88B4);
+US_FN(show_refresh_packed_slot_badge_pair, 0x803C8900);
+US_FN(refresh_packed_slot_attr1_badge, 0x803C8960);
+US_FN(show_refresh_packed_slot_value_badge, 0x803C89AC);
+US_FN(refresh_packed_slot_state_script, 0x803C8A0C);
+US_FN(refresh_packed_slot_tinted_badge, 0x803C8A58);
+US_FN(refresh_packed_slot_name_label, 0x803C8AA4);
+US_FN(set_slot_script_register, 0x803C8AF0);
+US_FN(set_packed_slot_script_register, 0x803C8B6C);
+US_FN(fill_slot_name_label, 0x803CD0CC);
+US_FN(fill_packed_slot_name_label, 0x803CD12C);
+US_FN(show_slot_value_badge, 0x803CD1D8);
+US_FN(show_packed_slot_value_badge, 0x803CD28C);
+US_FN(show_packed_slot_value_badge_b, 0x803CD32C);
+US_FN(show_slot_marker_colour, 0x803CD3CC);
+US_FN(show_packed_slot_marker_colour, 0x803CD490);
+US_FN(set_marker_plain, 0x803CD554);
+US_FN(set_slot_marker_badge_palette, 0x803CD574);
+US_FN(set_register_badge_palette, 0x803CD5C0);
+US_FN(set_packed_slot_marker_colour, 0x803CD608);
+US_FN(set_packed_marker_entry, 0x803CD654);
+US_FN(is_not_marked_slot, 0x803CD6A0);
+US_FN(show_slot_attr1_badge, 0x803CD6E4);
+US_FN(show_packed_slot_attr1_badge, 0x803CD78C);
+US_FN(show_slot_tinted_badge, 0x803CD820);
+US_FN(show_packed_slot_tinted_badge, 0x803CD840);
+US_FN(show_slot_badge_pair, 0x803CD860);
+US_FN(show_packed_slot_badge_pair, 0x803CD8B0);
+US_FN(build_badge29_from_register, 0x803CD900);
+US_FN(show_slot_badge29, 0x803CD934);
+US_FN(show_packed_slot_badge29, 0x803CD9CC);
+US_FN(build_badge28_from_register, 0x803CDA68);
+US_FN(show_slot_badge28, 0x803CDAA0);
+US_FN(show_packed_slot_badge28, 0x803CDB3C);
+US_FN(build_tinted_badge_from_register, 0x803CDBDC);
+US_FN(show_slot_tinted_badge_core, 0x803CDC10);
+US_FN(show_packed_slot_tinted_badge_core, 0x803CDCA8);
+US_FN(start_slot_state_script, 0x803CDD44);
+US_FN(start_packed_slot_state_script, 0x803CDE14);
+US_FN(show_slot_position_icon, 0x803CDED0);
+US_FN(show_packed_slot_position_icon, 0x803CDF18);
+US_FN(show_packed_slot_position_icon_37, 0x803CDF60);
+// Player condition markers and team badges.
+US_FN(show_kit_badge_of_team_byte, 0x803CE20C);
+US_FN(show_kit_badge_of_other_side, 0x803CE2A0);
+US_FN(show_badge21_13, 0x803CE390);
+US_FN(dim_marker_if_condition_fails, 0x803CE428);
+US_FN(show_condition_marker, 0x803CE788);
+US_FN(show_packed_condition_marker, 0x803CE7F8);
+US_FN(dress_condition_marker, 0x803CE868);
+US_FN(set_lineup_marker_palette_by_cursor, 0x803CE9B8);
+US_FN(set_lineup_marker_palette_by_line, 0x803CEA8C);
+US_FN(show_side_layout_badge, 0x803CECB0);
+US_FN(show_packed_side_layout_badge, 0x803CECF4);
+US_FN(test_slot_bit7, 0x803CED40);
+US_FN(test_packed_slot_bit7, 0x803CED74);
+US_FN(show_side_layout_badge19, 0x803CEDA8);
+US_FN(show_register_side_layout_badge19, 0x803CEDEC);
+US_FN(place_marker_on_pitch_plan, 0x803CEE38);
+US_FN(place_packed_marker_on_pitch_plan, 0x803CEE78);
+
 } // namespace us::frontend::shared::fn
 
 namespace us::frontend::shared::ram {
@@ -702,5 +959,126 @@ constexpr uint32_t panel_skill_marker_offsets = 0x803EEB60;
 constexpr uint32_t panel_default_player = 0x80079F30;
 constexpr uint32_t panel_default_attributes = 0x803EEB2C;
 constexpr uint32_t panel_default_name = 0x801C2218;
+
+// Sprite appearance callbacks: the presentation selector and its mode-8 images, the per-side
+// values behind the value images, and their tables and image data words (ROM data).
+constexpr global<uint8_t> presentation_selector{0x80131010};
+constexpr global<uint8_t> mode8_image_side0{0x80131011};
+constexpr global<uint8_t> mode8_image_side1{0x80131012};
+constexpr uint32_t side_image_values = 0x80130925;
+constexpr uint32_t team_image_groups = 0x80130B53;
+constexpr uint32_t team_image_positions = 0x803F3330;
+constexpr uint32_t mode8_side_image_count = 9;
+constexpr global_array<uint8_t, mode8_side_image_count> mode8_side_images{0x803F3360};
+constexpr global_array<uint8_t, 2> mode8_side_palettes{0x803F336C};
+constexpr uint32_t value_images_list18 = 0x803F67D8;
+constexpr uint32_t value_images_list21 = 0x803F67DC;
+constexpr uint32_t image_words_by_value = 0x803EF080;
+constexpr uint32_t param_image_word_blue = 0x803E5E94;
+constexpr uint32_t param_image_word_green = 0x803E5EA0;
+constexpr uint32_t mode8_side_image_word = 0x803EA58C;
+constexpr uint32_t team_image_word_first = 0x801C14E8;
+constexpr uint32_t team_image_word_second = 0x801C14F4;
+constexpr uint32_t team_image_word_plain = 0x803E93B0;
+
+// The mode choice screen: its cursor, the match mode found on entry and its ROM data.
+constexpr uint32_t mode_choice_items = 3;
+constexpr global<uint8_t> mode_choice_cursor{0x803F6D20};
+constexpr global<uint8_t> mode_choice_previous_mode{0x803D680C};
+constexpr uint32_t mode_choice_cursor_positions = 0x803F1764;
+constexpr uint32_t mode_choice_panel_positions_a = 0x803F1778;
+constexpr uint32_t mode_choice_panel_positions_b = 0x803F1780;
+constexpr global_array<uint8_t, mode_choice_items> mode_choice_labels_a{0x803F1794};
+constexpr global_array<uint8_t, mode_choice_items> mode_choice_labels_b{0x803F1798};
+constexpr global_array<uint32_t, 7> mode_choice_input_handlers{0x803F179C};
+constexpr uint32_t mode_choice_grid = 0x803D6510;
+constexpr uint32_t mode_choice_screen_data = 0x803D6520;
+constexpr uint32_t mode_choice_graphic = 0x803D6750;
+// Scripts the choice screens' sprites share.
+constexpr uint32_t choice_cursor_script = 0x803F3020;
+constexpr uint32_t choice_label_selected_script = 0x803F36C8;
+constexpr uint32_t choice_label_available_script = 0x803F36DC;
+constexpr uint32_t choice_label_unavailable_script = 0x803F36E4;
+constexpr uint32_t choice_box_available_script = 0x803F2F48;
+constexpr uint32_t choice_box_unavailable_script = 0x803F2FAC;
+
+// The control choice screen's state (zero-filled area; the cursor of level n is the byte
+// control_cursors + n) and its move request (library data).
+constexpr global<uint8_t> control_level{0x803F6D30};
+constexpr global<uint8_t> control_entry_variant{0x803F6D31};
+constexpr global<uint8_t> control_previous_count{0x803F6D32};
+constexpr global<uint8_t> control_count{0x803F6D33};
+constexpr global<uint8_t> control_count_changed{0x803F6D34};
+constexpr global<uint8_t> control_entry_settings{0x803F6D35};
+constexpr uint32_t control_cursors = 0x803F6D38;
+constexpr global<uint8_t> control_initial_choice{0x803F6D39};
+constexpr global<uint8_t> control_moved{0x803F6D3A};
+constexpr global<uint8_t> control_last_direction{0x803D6810};
+constexpr global<uint8_t> control_move_request{0x803D6811};
+// Its ROM data: the two grids, the item numbers, the availability tables by category, the
+// screen data, the graphics of the two entries and the input handlers.
+constexpr uint32_t control_first_grid = 0x803D684C;
+constexpr uint32_t control_second_grid = 0x803D685C;
+constexpr uint32_t control_choice_items = 0x803F17B8;
+constexpr uint32_t control_option_items = 0x803F17BC;
+constexpr uint32_t control_option_items_b = 0x803F17C0;
+constexpr uint32_t control_tables_category1 = 0x803F17C4;
+constexpr uint32_t control_tables_category2 = 0x803F17FC;
+constexpr uint32_t control_tables_category3 = 0x803F1834;
+constexpr uint32_t control_tables_category4 = 0x803F186C;
+constexpr uint32_t control_second_table_offset = 0x10;
+constexpr uint32_t control_screen_data = 0x803D6870;
+constexpr uint32_t control_graphic = 0x803D6984;
+constexpr uint32_t control_graphic_direct = 0x803D69F0;
+constexpr global_array<uint32_t, 7> control_input_handlers{0x803F1B1C};
+// The control choice sprites' tables (ROM data).
+constexpr global_array<int16_t, 7> choice_cursor_ys{0x803F192C};
+constexpr uint32_t choice_sprite_positions = 34;
+constexpr global_array<int16_t, choice_sprite_positions> choice_sprite_xs{0x803F18A4};
+constexpr global_array<int16_t, choice_sprite_positions> choice_sprite_ys{0x803F18E8};
+constexpr global_array<uint32_t, 14> choice_texts{0x803D6814};
+constexpr uint32_t choice_cursor_text = 0x803E875C;
+
+// Script callbacks: the flag several screens read, the side script tables, the scripts and
+// graphic they start (ROM data), and the halfword whose bit 0x8000 cuts a timed page short.
+constexpr global<uint8_t> shared_screen_flag{0x8013100A};
+constexpr uint32_t side_scripts_a = 0x803EEEA8;
+constexpr uint32_t side_scripts_b = 0x803EEEB0;
+constexpr uint32_t side_scripts_c = 0x803EEEB8;
+constexpr uint32_t side_scripts_d = 0x803EEEC0;
+constexpr uint32_t param_script_a = 0x803F3C10;
+constexpr uint32_t param_script_b = 0x803F3C90;
+constexpr uint32_t param_child_graphic = 0x803F5584;
+constexpr uint32_t timed_page_cut_half = 0x8013DEF8 + 0xA19C;
+// Option pages: the item under the cursor, the end flag of their indicators, the option values
+// and the indicators' element entries (ROM data).
+constexpr global<uint8_t> option_end_flag{0x8013104B};
+constexpr global<uint8_t> option_value_45{0x80131045};
+constexpr global<uint8_t> option_value_46{0x80131046};
+constexpr global<uint8_t> option_value_47{0x80131047};
+constexpr global<uint8_t> option_image_value{0x80131048};
+constexpr global<uint8_t> option_two_way{0x80131049};
+
+// Formation tables (the kernel's data): the 17 standard formations, the teams' own slot rows
+// and their formation records, and the team the formation screens show; the flat plan's layouts
+// by kind, the perspective factor K and the markers' layout (library data).
+constexpr uint32_t formation_count = 17;
+constexpr uint32_t formation_slots = 11;
+constexpr uint32_t standard_formation_table = 0x801E2E90;
+constexpr uint32_t team_slot_rows = 0x801E32F4;
+constexpr uint32_t team_slot_row_count = 109;
+constexpr uint32_t team_formation_records = 0x801E4F10;
+constexpr uint32_t team_formation_record_bytes = 6;
+constexpr global<uint8_t> formation_screen_team{0x80130924};
+constexpr uint32_t pitch_plan_layouts = 0x803F2488;
+constexpr global<double> pitch_view_factor{0x803F2A98};
+constexpr uint32_t formation_marker_layout = 0x803F2510;
+
+// Line-up screens: per side, the display choices of the badge pair and of the state animation.
+constexpr uint32_t badge_pair_choices = 0x8013084C;
+constexpr uint32_t state_script_choices = 0x8013084E;
+
+// Condition markers: the palette codes per side for an ordinary and the marked slot (ROM data).
+constexpr uint32_t condition_palettes = 0x803F67E0;
 
 } // namespace us::frontend::shared::ram
