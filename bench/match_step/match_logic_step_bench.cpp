@@ -55,7 +55,7 @@ struct Setup {
         for (const recomp::fn_addr f :
              {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
               fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
-              fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::order_team_players_by_position,
+              fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::order_team_players_by_position,
               fn::list_figure_for_frame, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
               fn::handle_player_request_flags, fn::reset_figure_frame_flags, fn::update_figure_screen_position,
               fn::update_object_model_transform, fn::run_figure_contact_step, fn::func_802497E8_ovl_4A9360,

@@ -272,6 +272,13 @@ std::span<const routine_table> routine_tables() {
         match::event_tally_routines(),
         match::competition_decider_routines(),
         match::offside_routines(),
+        // team positioning: the team step, frame marks, selection, marking, defence, possession
+        match::team_positioning_routines(),
+        match::team_frame_mark_routines(),
+        match::team_selection_routines(),
+        match::marking_assignment_routines(),
+        match::open_play_defence_routines(),
+        match::team_possession_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -120,4 +120,13 @@ namespace us::match {
 routine_table event_tally_routines();
 routine_table competition_decider_routines();
 routine_table offside_routines();
+// Team positioning (section 1): the team step, frame marks and defaults, player selection and
+// draws, the marking assignment, the open-play defence and the team in possession.
+routine_table team_positioning_routines();
+routine_table team_frame_mark_routines();
+routine_table team_selection_routines();
+routine_table marking_assignment_routines();
+routine_table open_play_defence_routines();
+routine_table team_possession_routines();
+
 } // namespace us::match

@@ -521,7 +521,7 @@ US_FN(check_team_command_due, 0x801E8194);
 US_FN(run_replay_playback_step, 0x801E8220);
 US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
-US_FN(run_team_frame_update, 0x801B7294);
+US_FN(update_team_positioning, 0x801B7294);
 US_FN(list_figure_for_frame, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(step_match_officials, 0x8023CFD4);
@@ -1146,3 +1146,102 @@ US_FN(is_competition_decider, 0x802D0E88);
 US_FN(call_offside, 0x802CDAA0);
 US_FN(request_offside_cue, 0xC01110A0);
 } // namespace us::match::fn
+
+// Team positioning: frame marks and default behaviours, player selection and team draws, the
+// open-play defence, the marking assignment and the team in possession (section 1), with the
+// neighbours they reach by address.
+namespace us::match::fn {
+US_FN(roll_team_depths, 0x801B00B0);
+US_FN(draw_random_entries_without_repeat, 0x801B0108);
+US_FN(assign_wide_player, 0x801B0230);
+US_FN(assign_second_presser, 0x801B02EC);
+US_FN(save_marking_snapshot, 0x801B039C);
+US_FN(restore_marking_snapshot, 0x801B03FC);
+US_FN(assign_zone_markers, 0x801B0498);
+US_FN(assign_man_markers, 0x801B09E4);
+US_FN(assign_closer, 0x801B0C50);
+US_FN(assign_two_closers, 0x801B0CA8);
+US_FN(choose_presser, 0x801B0D84);
+US_FN(is_keeper_away_from_goal, 0x801B1040);
+US_FN(choose_goal_cover, 0x801B10D0);
+US_FN(follow_last_kicker, 0x801B1218);
+US_FN(mark_called_receiver, 0x801B1304);
+US_FN(assign_flank_player, 0x801B1384);
+US_FN(run_open_play_defence, 0x801B1410);
+US_FN(assign_special_receiver, 0x801B1C60);
+US_FN(set_holding_forwards, 0x801B1CB8);
+US_FN(find_player_nearest_ball_x, 0x801B1CE8);
+US_FN(assign_strikers, 0x801B1EAC);
+US_FN(send_forward_runners, 0x801B20D8);
+US_FN(count_forward_runners, 0x801B2158);
+US_FN(enlist_forward_runner, 0x801B2674);
+US_FN(find_nearest_player_with_role, 0x801B2780);
+US_FN(find_nearest_available_player, 0x801B2938);
+US_FN(keep_designated_runner, 0x801B298C);
+US_FN(apply_width_flags, 0x801B2AD4);
+US_FN(assign_short_option, 0x801B2BC4);
+US_FN(choose_short_option, 0x801B2C54);
+US_FN(enlist_random_forward_runner, 0x801B2E9C);
+US_FN(flag_forward_option, 0x801B3F60);
+US_FN(assign_designated_receiver, 0x801B4040);
+US_FN(run_open_play_attack, 0x801B4094);
+US_FN(find_available_player_in_list, 0x801B47B4);
+US_FN(find_available_player_near_path_step, 0x801B4828);
+US_FN(assign_default_behaviours, 0x801B4914);
+US_FN(func_801B5534_ovl_25D3D0, 0x801B5534);
+US_FN(set_team_line_factors, 0x801B6F00);
+US_FN(clear_team_frame_marks, 0x801B721C);
+// The restart set-ups, loose-ball steps, set pieces and the other team's phase dispatch.
+US_FN(set_throw_in_targets, 0x801B2EF0);
+US_FN(clear_behaviours_for_kick_off, 0x801B3064);
+US_FN(position_free_kick_attack, 0x801B30A4);
+US_FN(position_corner_attack, 0x801B3AA8);
+US_FN(end_restart_phase_when_clear, 0x801B3E84);
+US_FN(keep_players_clear_of_spot, 0x801B43A0);
+US_FN(position_penalty_attack, 0x801B4664);
+US_FN(set_behaviour_for_roles, 0x801B475C);
+US_FN(choose_loose_ball_chaser_in_possession, 0x801B52C8);
+US_FN(choose_loose_ball_challenger, 0x801B68DC);
+US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
+US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
+US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
+// The team's forward z of a pitch z, and the list of outfield players towards the ball.
+US_FN(get_team_forward_z, 0x80274EE0);
+US_FN(list_players_towards_ball, 0x802AA594);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Frame marks and defaults: the bytes by play phase that allow marking.
+constexpr global_array<uint8_t, 256> marking_phases{0x801DBC8C};
+// The marking snapshot's frame count, shared by both teams.
+constexpr global<uint16_t> snapshot_clock{0x801DCA34};
+// Selection and draws: the per-formation count, the twelve entries of the lane draw, and the
+// lists ordered by distance to a point and to a ball-path step.
+constexpr global_array<uint8_t, 256> formation_counts{0x801DBC78};
+constexpr uint32_t lane_entries = 0x801DBC9C;
+constexpr uint32_t point_distance_list = 0x801DC924;
+constexpr uint32_t path_step_distance_list = 0x801DC9D4;
+// Open-play defence: the ball's zone at the last frame, the goal cover, the level masks of the
+// kicker follower and of the called receiver's marker, the follower of the last kicker and the
+// press cooldown.
+constexpr global<uint16_t> defence_zone{0x801DC920};
+constexpr global<uint32_t> goal_cover{0x801DB270};
+constexpr global_array<uint16_t, 8> follower_level_masks{0x801DB274};
+constexpr global_array<uint16_t, 8> receiver_marker_level_masks{0x801DB280};
+constexpr global<uint32_t> last_kicker_follower{0x802DBCF4};
+constexpr global<int32_t> press_cooldown{0x8007CCAC};
+// Marking: the opponents of one zone pass, the candidate markers, the own slots that may mark.
+constexpr uint32_t zone_opponent_list = 0x801DC880;
+constexpr uint32_t zone_candidate_list = 0x801DC8D0;
+constexpr global_array<uint32_t, 10> marking_slots{0x801DBCA8};
+// The team in possession: runner counts by strategy, runner roles, width flags, the free-kick
+// distance word, the goal counter, the two corner-role figures and the short-option list.
+constexpr global_array<int8_t, 256> runner_counts{0x801DBCD0};
+constexpr global_array<uint8_t, 256> runner_roles{0x801DBCE8};
+constexpr global_array<uint32_t, 6> width_flags{0x801DBBF4};
+constexpr global<int32_t> free_kick_distance{0x8007CC90};
+constexpr global<uint16_t> goal_counter{0x802DBDBC};
+constexpr global<uint32_t> corner_role_figure_a{0x802DBCC0};
+constexpr global<uint32_t> corner_role_figure_b{0x802DBCC8};
+constexpr uint32_t short_option_list = 0x801DC97C;
+} // namespace us::match::ram
