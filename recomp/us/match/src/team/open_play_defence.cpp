@@ -334,8 +334,10 @@ void choose_goal_cover(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0u);
         return;
     }
+    // The kept cover stays unless it has become the team's presser this frame: covering would
+    // take the only presser off the ball carrier.
     const uint32_t kept = ram::goal_cover(rdram);
-    if (kept != 0 && is_of_team(figure_at(r, kept), t)) {
+    if (kept != 0 && is_of_team(figure_at(r, kept), t) && figure_at(r, kept).behaviour() != presser_code) {
         r.ret(kept);
         return;
     }

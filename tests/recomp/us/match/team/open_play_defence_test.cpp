@@ -239,6 +239,8 @@ TEST_F(OpenPlayDefence, GoalCoverIsKeptWhileOnTheTeam) {
     ram::goal_cover(rdram) = addr(1, 3);
     EXPECT_EQ(run(fn::choose_goal_cover, MatchState::team(0)), addr(0, 3)) << "a cover of the other team is not kept";
     fig(0, 3).behaviour() = 21;
+    EXPECT_EQ(run(fn::choose_goal_cover, MatchState::team(0)), addr(0, 2)) << "a kept cover that presses is replaced";
+    EXPECT_EQ(ram::goal_cover(rdram), addr(0, 2));
     ram::goal_cover(rdram) = 0;
     EXPECT_EQ(run(fn::choose_goal_cover, MatchState::team(0)), addr(0, 2)) << "a presser does not cover";
     keeper_distance = 60.0f;

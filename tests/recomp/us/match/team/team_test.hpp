@@ -26,7 +26,7 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint8_t default_code_base = 100; // role k's default code is 100 + k
+constexpr uint8_t default_code_base = 70; // role k's default code is 70 + k
 constexpr int32_t press_cooldown = 12;
 
 class TeamTest : public us_test::MatchTest {
