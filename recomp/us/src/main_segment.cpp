@@ -279,6 +279,8 @@ std::span<const routine_table> routine_tables() {
         match::marking_assignment_routines(),
         match::open_play_defence_routines(),
         match::team_possession_routines(),
+        match::restart_defence_routines(),
+        match::set_piece_attack_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

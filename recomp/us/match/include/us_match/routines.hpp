@@ -128,5 +128,8 @@ routine_table team_selection_routines();
 routine_table marking_assignment_routines();
 routine_table open_play_defence_routines();
 routine_table team_possession_routines();
+// Restarts: the team without the ball by restart phase, the set pieces of the team in possession.
+routine_table restart_defence_routines();
+routine_table set_piece_attack_routines();
 
 } // namespace us::match

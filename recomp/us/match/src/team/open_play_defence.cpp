@@ -149,7 +149,7 @@ void assign_second_presser(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void set_anchor_unless_kept(const routine& r, const match_figure& f, uint32_t kept) {
+void set_anchor_unless_kept(const match_figure& f, uint32_t kept) {
     if (f.addr() != kept) {
         f.anchor_z() = trunc16(f.pos_z().get());
         f.anchor_x() = trunc16(f.pos_x().get());
@@ -167,7 +167,7 @@ void assign_two_closers(uint8_t* rdram, recomp_context* ctx) {
         }
         const match_figure f = figure_at(r, a);
         assign(f, codes[i]);
-        set_anchor_unless_kept(r, f, closer_kept(r, t, i));
+        set_anchor_unless_kept(f, closer_kept(r, t, i));
     }
 }
 

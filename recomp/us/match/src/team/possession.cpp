@@ -59,7 +59,6 @@ constexpr uint8_t strategy_no_strikers = 5;
 constexpr uint8_t strategy_first_width = 9;
 constexpr uint8_t strategy_short_option = 12;
 
-uint8_t restart_phase(const routine& r) { return us::ram::restart_phase(r.rdram()); }
 void end_restart_phase(const routine& r) { us::ram::restart_phase(r.rdram()) = 0; }
 
 uint32_t nearest_with_role(const routine& r, const team_record& t, uint32_t mask) {

@@ -68,4 +68,36 @@ inline match_figure pitch_player(const routine& r, const team_record& t, uint32_
 inline uint32_t random_below(const routine& r, uint32_t n) { return r.call<uint32_t>(scene3d::fn::get_random_below, n); }
 inline uint32_t random_word(const routine& r) { return r.call<uint32_t>(scene3d::fn::get_random); }
 
+// The count a marking style (team byte +3) sets for set pieces: the other team's markers at a
+// corner or free kick, and the attackers the team sends forward.
+inline uint32_t set_piece_count_by_style(uint8_t style) {
+    switch (style) {
+    case 1:
+        return 5;
+    case 5:
+        return 2;
+    case 15:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+// The entry of a table with three set-piece variants per row; a variant past the three is bad
+// game data.
+inline uint32_t variant_index(const routine& r, uint32_t row, uint8_t variant) {
+    if (variant > 2) {
+        r.fatal("set-piece variant %u lies past the three of its table\n", uint32_t{variant});
+    }
+    return 3 * row + variant;
+}
+
+// The corner variant of a team id and set-piece variant; values of 51 or more mean 0.
+inline uint32_t corner_variant(const routine& r, uint8_t team_id, uint8_t variant) {
+    const uint32_t g = r.at(ram::corner_variants, variant_index(r, team_id, variant));
+    return g < ram::corner_variant_count ? g : 0;
+}
+
+inline uint8_t restart_phase(const routine& r) { return us::ram::restart_phase(r.rdram()); }
+
 } // namespace us::match::team

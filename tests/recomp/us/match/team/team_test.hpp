@@ -88,6 +88,11 @@ public:
         }
     }
 
+    static void set_target(const us::match_figure& f, int32_t z, int32_t x) {
+        f.target_z() = static_cast<int16_t>(z);
+        f.target_x() = static_cast<int16_t>(x);
+    }
+
     void ball_at(float x, float z) {
         ball().pos_x() = x;
         ball().pos_z() = z;

@@ -1245,3 +1245,52 @@ constexpr global<uint32_t> corner_role_figure_a{0x802DBCC0};
 constexpr global<uint32_t> corner_role_figure_b{0x802DBCC8};
 constexpr uint32_t short_option_list = 0x801DC97C;
 } // namespace us::match::ram
+
+// Team positioning at restarts: the team without the ball by restart phase and the set pieces of
+// the team in possession (section 1).
+namespace us::match::fn {
+US_FN(assign_presser_after_restart, 0x801B0FAC);
+US_FN(next_opponent_to_mark, 0x801B2074);
+US_FN(assign_cover_players, 0x801B21B4);
+US_FN(assign_set_piece_cover, 0x801B228C);
+US_FN(shift_target_for_free_kick_distance, 0x801B237C);
+US_FN(send_player_to_set_piece_spot, 0x801B242C);
+US_FN(get_spot_sector, 0x801B2584);
+US_FN(position_penalty_defence, 0x801B2840);
+US_FN(position_free_kick_markers, 0x801B3308);
+US_FN(position_free_kick_wall, 0x801B349C);
+US_FN(position_goal_line_wall, 0x801B38F4);
+US_FN(position_corner_defence, 0x801B3D0C);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Spot lists: the penalty spots of each side, the corner variant by (team id x 3 + variant), the
+// corner lists of the defence and the attack, the free-kick lists by (sector x 3 + variant).
+constexpr uint32_t penalty_attack_spots = 0x8027E4F0;
+constexpr uint32_t penalty_defence_spots = 0x8027E4FC;
+constexpr global_array<uint8_t, 3 * 114> corner_variants{0x8027F4F8}; // three variants of each team id
+constexpr uint32_t corner_variant_count = 51;
+constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x8027F7D8};
+constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists{0x8027F640};
+constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists_flagged{0x8027F70C};
+constexpr uint32_t spot_sectors = 11;
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x8027E8BC};
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027E72C};
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
+// The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
+// offsets, the largest forward shift of free-kick markers, the wall's action record.
+constexpr global_array<int16_t, 8> corner_reaction_delays{0x801DBDF0};
+constexpr global<double> wall_turn{0x801DBD30};
+constexpr global<double> wall_size_scale{0x801DBD38};
+constexpr global_array<int8_t, 5> goal_line_wall_x{0x801DBD40};
+constexpr global<int32_t> marker_shift_limit{0x8007CC8C};
+constexpr uint32_t wall_action_record = 0x80276DF8;
+// The next opponent slot to mark, the wall size, the spots' side flag (bit 0: z keeps its sign).
+constexpr global<uint16_t> next_marked_slot{0x801A6DAA};
+constexpr global<uint8_t> wall_size{0x801A6DB6};
+constexpr global<uint16_t> spot_side_flags{0x800C4350};
+// Throw-in targets: the choice bytes and the {z, x} offsets they name.
+constexpr global_array<uint8_t, 16> throw_in_choices{0x801DBD1C};
+constexpr uint32_t throw_in_offsets = 0x801DBD0C;
+constexpr uint32_t throw_in_offset_count = 4;
+} // namespace us::match::ram
