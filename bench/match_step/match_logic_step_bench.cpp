@@ -85,7 +85,7 @@ struct Setup {
 
     // Both teams' positioning live every frame (the possession update reports a change each
     // frame, so the step runs both sides): side 0 holds the ball; the neighbours of other work
-    // stand in as natives, the other team's phase dispatch as the open-play defence.
+    // stand in as natives.
     void position_teams() {
         namespace fn = us::match::fn;
         namespace ram = us::match::ram;
@@ -96,8 +96,6 @@ struct Setup {
         }
         recomp::add_function(static_cast<int32_t>(fn::func_802761F0_ovl_4E23D0.addr.vram), possession_update);
         recomp::add_function(static_cast<int32_t>(fn::get_team_forward_z.addr.vram), team_forward_z);
-        recomp::add_function(static_cast<int32_t>(fn::func_801B7034_ovl_25D3D0.addr.vram), defend_in_open_play);
-        recomp::add_function(static_cast<int32_t>(fn::set_behaviour_for_roles.addr.vram), behaviour_for_roles);
         // Every code the team logic gives runs a zone behaviour, unless named above.
         for (uint32_t code = 0; code < ram::behaviour_code_count; code++) {
             if (recomp::load_u32(rdram, ram::behaviour_table.addr + 4 * code) == 0) {
@@ -147,18 +145,6 @@ struct Setup {
         int32_t z = static_cast<int16_t>(ctx->r5);
         z = us::team_side::attacks_plus_z::get(t.match_word()) ? z : -z;
         ctx->r2 = recomp::sext64(static_cast<uint32_t>(z > 509 ? 509 : (z < -509 ? -509 : z)));
-    }
-    static void defend_in_open_play(uint8_t* rdram, recomp_context* ctx) {
-        recomp::call<uint32_t>(rdram, ctx, us::match::fn::run_open_play_defence, static_cast<uint32_t>(ctx->r4));
-    }
-    static void behaviour_for_roles(uint8_t* rdram, recomp_context* ctx) {
-        const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "bench");
-        for (uint32_t k = 0; k < us::pitch_slots; k++) {
-            const us::match_figure f(rdram, t.first_figure() + k * us::match_figure::size, "bench");
-            if ((f.control_flags() & 0x300) == 0 && ((1u << k) & static_cast<uint32_t>(ctx->r5)) != 0) {
-                f.behaviour() = static_cast<uint8_t>(ctx->r6);
-            }
-        }
     }
 
     // The outfield figures decide and run through the behaviour step in place of the control

@@ -127,20 +127,6 @@ protected:
     RoutineStub restart_other{fn::func_801B98A8_ovl_25D3D0};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};
     RoutineStub challenger{fn::choose_loose_ball_challenger};
-    // The other team's phase dispatch, in open play: the open-play defence.
-    RoutineStub without_ball{fn::func_801B7034_ovl_25D3D0, [this](uint8_t*, recomp_context* ctx) {
-                                 run(fn::run_open_play_defence, static_cast<uint32_t>(ctx->r4));
-                             }};
-    // Every free player of slots 0-10 whose role meets the mask gets the code, without the mark.
-    RoutineStub for_roles{fn::set_behaviour_for_roles, [this](uint8_t*, recomp_context* ctx) {
-                              const us::team_record tr(rdram, static_cast<uint32_t>(ctx->r4), "stub");
-                              for (uint32_t k = 0; k < us::pitch_slots; k++) {
-                                  const us::match_figure f(rdram, tr.first_figure() + k * us::match_figure::size, "stub");
-                                  if ((f.control_flags() & 0x300) == 0 && ((1u << k) & static_cast<uint32_t>(ctx->r5)) != 0) {
-                                      f.behaviour() = static_cast<uint8_t>(ctx->r6);
-                                  }
-                              }
-                          }};
     // The distance to the goal mouth at the figure's end of the pitch.
     RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {
                              float z = 0.0f;
