@@ -131,5 +131,7 @@ routine_table team_possession_routines();
 // Restarts: the team without the ball by restart phase, the set pieces of the team in possession.
 routine_table restart_defence_routines();
 routine_table set_piece_attack_routines();
+// The loose-ball chaser of the team in possession.
+routine_table loose_ball_chaser_routines();
 
 } // namespace us::match

@@ -1294,3 +1294,32 @@ constexpr global_array<uint8_t, 16> throw_in_choices{0x801DBD1C};
 constexpr uint32_t throw_in_offsets = 0x801DBD0C;
 constexpr uint32_t throw_in_offset_count = 4;
 } // namespace us::match::ram
+
+// The loose-ball chaser of the team in possession (section 1), with the interception finder and
+// the goalkeeper-kick test it reaches by address.
+namespace us::match::fn {
+US_FN(is_kick_type_25_to_29, 0x801B4B24);
+US_FN(pick_chaser_code_by_timer, 0x801B4B38);
+US_FN(is_free_of_opponents, 0x801B4C10);
+US_FN(choose_chaser_on_flagged_ball, 0x801B4CCC);
+US_FN(choose_chaser_in_open_play, 0x801B50E8);
+US_FN(check_front_role_in_attack_area, 0x801B544C);
+US_FN(get_player_chance_value, 0x801B5F44);
+US_FN(choose_receiver_of_kick_type_4, 0x801B6024);
+US_FN(is_goalkeeper_kick_of_team, 0x801F3CDC);
+US_FN(find_first_interceptor, 0x80279064);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Figures named by ball actions (besides the recorded kicker and the power shooter): the count
+// that goes with the power shooter, the figure for code 25, the halfword that holds the second
+// chaser back, and the two figures of a type-4 kick.
+constexpr global<uint16_t> power_shooter_count{0x802DBDE2};
+constexpr global<uint32_t> marked_runner{0x802DBD24};
+constexpr global<uint16_t> second_chaser_blocked{0x802DBD94};
+constexpr global<uint32_t> kick_4_figure_a{0x802DBAE0};
+constexpr global<uint32_t> kick_4_figure_b{0x802DBAE8};
+// The touch-timer thresholds by level, and the chance setting's reference.
+constexpr global_array<int16_t, 5> chaser_timer_thresholds{0x801DBD48};
+constexpr global<double> chance_reference{0x801DBDD0};
+} // namespace us::match::ram
