@@ -282,6 +282,7 @@ std::span<const routine_table> routine_tables() {
         match::restart_defence_routines(),
         match::set_piece_attack_routines(),
         match::loose_ball_chaser_routines(),
+        match::loose_ball_challenger_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -133,5 +133,7 @@ routine_table restart_defence_routines();
 routine_table set_piece_attack_routines();
 // The loose-ball chaser of the team in possession.
 routine_table loose_ball_chaser_routines();
+// The loose-ball challenger of the team without possession.
+routine_table loose_ball_challenger_routines();
 
 } // namespace us::match

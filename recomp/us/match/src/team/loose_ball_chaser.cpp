@@ -31,25 +31,14 @@ constexpr uint32_t ball_flagged = 0x1;
 constexpr uint32_t ball_flag_1000 = 0x1000;
 constexpr uint16_t front_check_flag = 0x4;  // halfword 0x802DBD78
 constexpr uint32_t front_role_mark = 0x8;   // figure +0xC0
-constexpr uint16_t kept_back = 0x200;       // figure +0xF2
 constexpr uint32_t careful_player = 0x1000; // team_player word +4
 constexpr int32_t default_interception_steps = 15;
 
-uint16_t touch_timer(const routine& r) { return ball(r).steps_since_kick(); }
 int32_t timer_threshold(const routine& r, uint32_t level) { return r.at(ram::chaser_timer_thresholds, level); }
-bool of_team(const routine& r, uint32_t f, const team_record& t) { return f != 0 && is_of_team(figure_at(r, f), t); }
 uint32_t first_interceptor(const routine& r, const team_record& t, int32_t n) {
     return r.call<uint32_t>(fn::find_first_interceptor, t.addr(), n);
 }
-void give(const routine& r, uint32_t f, uint8_t code) { figure_at(r, f).behaviour() = code; }
 
-// Named for the ball this frame: the mark, and in open play kept from the back line's jobs.
-void name_for_ball(const routine& r, const match_figure& f) {
-    f.control_flags() |= named_this_frame;
-    if (play_phase(r) == 0) {
-        f.flags_f2() |= kept_back;
-    }
-}
 
 // The ball marker's point {x, z}.
 struct marker_point {
@@ -71,7 +60,6 @@ void is_kick_type_25_to_29(uint8_t* rdram, recomp_context* ctx) {
     const uint16_t k = ball(r).kick_type();
     r.ret(k >= 25 && k <= 29 ? 1u : 0u);
 }
-bool kick_type_25_to_29(const routine& r) { return r.call<uint32_t>(fn::is_kick_type_25_to_29) != 0; }
 
 void pick_chaser_code_by_timer(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::pick_chaser_code_by_timer);

@@ -98,6 +98,20 @@ inline uint32_t corner_variant(const routine& r, uint8_t team_id, uint8_t varian
     return g < ram::corner_variant_count ? g : 0;
 }
 
+// The loose-ball steps: the frames since the last touch, a figure of the team, a code given
+// without the mark, and a figure named for the ball this frame (the mark, and in open play bit
+// 0x200 of +0xF2, which keeps it from the back line's jobs).
+inline uint16_t touch_timer(const routine& r) { return ball(r).steps_since_kick(); }
+inline bool of_team(const routine& r, uint32_t f, const team_record& t) { return f != 0 && is_of_team(figure_at(r, f), t); }
+inline void give(const routine& r, uint32_t f, uint8_t code) { figure_at(r, f).behaviour() = code; }
+inline void name_for_ball(const routine& r, const match_figure& f) {
+    f.control_flags() |= named_this_frame;
+    if (play_phase(r) == 0) {
+        f.flags_f2() |= scripted;
+    }
+}
+inline bool kick_type_25_to_29(const routine& r) { return r.call<uint32_t>(fn::is_kick_type_25_to_29) != 0; }
+
 inline uint8_t restart_phase(const routine& r) { return us::ram::restart_phase(r.rdram()); }
 
 } // namespace us::match::team

@@ -1323,3 +1323,39 @@ constexpr global<uint32_t> kick_4_figure_b{0x802DBAE8};
 constexpr global_array<int16_t, 5> chaser_timer_thresholds{0x801DBD48};
 constexpr global<double> chance_reference{0x801DBDD0};
 } // namespace us::match::ram
+
+// The loose-ball challenger of the team without possession (section 1), and the goalkeeper-kick
+// test it reaches by address.
+namespace us::match::fn {
+US_FN(is_team_holding_back, 0x801B58AC);
+US_FN(choose_challenger_on_flagged_ball, 0x801B5C58);
+US_FN(do_nothing_for_challenger, 0x801B6154);
+US_FN(should_send_in_early, 0x801B615C);
+US_FN(find_challenger_against_opponent, 0x801B62A8);
+US_FN(handle_action_named_challenger, 0x801B6400);
+US_FN(choose_challenger_in_open_play, 0x801B66CC);
+US_FN(find_deepest_attacker, 0x801B6B2C);
+US_FN(step_up_line_behind_ball, 0x801B6D6C);
+US_FN(is_recent_opposing_goalkeeper_kick, 0x801F3C70);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The reaction delay: the last toucher seen and the extra delay, the halfwords the timer tests
+// read, the figure a pass runs towards, the figure ball actions name for the other side, the
+// byte that holds the team back, and the level tables (divisor, random threshold, delay, timer
+// limits) with the mode table of the line step and the double of the flagged ball's height.
+constexpr global<uint32_t> last_toucher_seen{0x801DCA30};
+constexpr global<uint16_t> extra_delay{0x801DCA2C};
+constexpr global<uint16_t> challenge_timer{0x802DBDA2};
+constexpr global<uint16_t> kicker_timer{0x802DBDA4};
+constexpr global<int32_t> kicker_distance{0x802DBD3C};
+constexpr global<uint32_t> challenger_of_action{0x802DBCF0};
+constexpr global<uint8_t> holding_byte{0x802DBD85};
+constexpr global_array<int16_t, 5> challenge_divisors{0x801DB298};
+constexpr global_array<int16_t, 5> challenge_random_limits{0x801DB2A4};
+constexpr global_array<int16_t, 5> reaction_delays{0x801DBDA0};
+constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
+constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
+constexpr global_array<uint8_t, 256> line_step_modes{0x801DBDD8};
+constexpr global<double> flagged_ball_height{0x801DBDC8};
+} // namespace us::match::ram
