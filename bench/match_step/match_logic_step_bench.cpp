@@ -41,7 +41,7 @@ void walk_handler(uint8_t* rdram, recomp_context* ctx) {
 }
 
 struct Setup {
-    explicit Setup(bool behaviours = false) : rdram(recomp::reserve_rdram()) {
+    explicit Setup(bool behaviours = false, bool positioning = false) : rdram(recomp::reserve_rdram()) {
         recomp::reset_context(ctx);
         ctx.r29 = recomp::sext64(0x80FFFF00);
         us::register_sections_a();
@@ -55,7 +55,7 @@ struct Setup {
         for (const recomp::fn_addr f :
              {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
               fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
-              fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::order_team_players_by_position,
+              fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::order_team_players_by_position,
               fn::list_figure_for_frame, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
               fn::handle_player_request_flags, fn::reset_figure_frame_flags, fn::update_figure_screen_position,
               fn::update_object_model_transform, fn::run_figure_contact_step, fn::func_802497E8_ovl_4A9360,
@@ -63,7 +63,11 @@ struct Setup {
               fn::update_receiver_marker, fn::pick_touch_request, fn::pick_free_ball_candidate, fn::contain_ball_at_goal_frame,
               fn::init_figure_motion_from_ratings, fn::update_ball_landing_point, fn::step_palette_animation,
               fn::step_match_officials, fn::step_extra_model_figures}) {
-            recomp::add_function(static_cast<int32_t>(f.vram), no_op);
+            const bool live = positioning && (f.vram == fn::update_team_positioning.addr.vram ||
+                                              f.vram == fn::order_team_players_by_position.addr.vram);
+            if (!live) {
+                recomp::add_function(static_cast<int32_t>(f.vram), no_op);
+            }
         }
         recomp::add_function(static_cast<int32_t>(handler), walk_handler);
         for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
@@ -74,6 +78,73 @@ struct Setup {
         if (behaviours) {
             give_behaviours();
         }
+        if (positioning) {
+            position_teams();
+        }
+    }
+
+    // Both teams' positioning live every frame (the possession update reports a change each
+    // frame, so the step runs both sides): side 0 holds the ball; the neighbours of other work
+    // stand in as natives.
+    void position_teams() {
+        namespace fn = us::match::fn;
+        namespace ram = us::match::ram;
+        for (const recomp::fn_addr f : {fn::list_players_towards_ball, fn::func_801B9354_ovl_25D3D0, fn::func_801B98A8_ovl_25D3D0,
+                                        fn::choose_loose_ball_chaser_in_possession, fn::choose_loose_ball_challenger,
+                                        fn::get_distance_to_end_line_segment}) {
+            recomp::add_function(static_cast<int32_t>(f.vram), no_op);
+        }
+        recomp::add_function(static_cast<int32_t>(fn::func_802761F0_ovl_4E23D0.addr.vram), possession_update);
+        recomp::add_function(static_cast<int32_t>(fn::get_team_forward_z.addr.vram), team_forward_z);
+        // Every code the team logic gives runs a zone behaviour, unless named above.
+        for (uint32_t code = 0; code < ram::behaviour_code_count; code++) {
+            if (recomp::load_u32(rdram, ram::behaviour_table.addr + 4 * code) == 0) {
+                recomp::store_u32(rdram, ram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
+            }
+        }
+        for (uint32_t k = 0; k < us::pitch_slots; k++) {
+            recomp::store_u16(rdram, ram::position_flags_by_index.addr + 2 * k, static_cast<uint16_t>(1u << k));
+            recomp::store_u16(rdram, ram::position_default_behaviour.addr + 2 * k, k % 2 == 0 ? 9 : 17);
+        }
+        recomp::store_u8(rdram, ram::marking_phases.addr, 1);
+        for (uint32_t i = 0; i < 10; i++) {
+            recomp::store_u32(rdram, ram::marking_slots.addr + 4 * i, i + 1);
+            recomp::store_u16(rdram, ram::follower_level_masks.addr + 2 * (i % 8), 0xFFFF);
+        }
+        recomp::store_u32(rdram, ram::press_cooldown.addr, 12);
+        // The measure of the players to the ball projects the ball's point while the view is drawn.
+        recomp::store_u32(rdram, ram::screen_point.addr, screen_point);
+        recomp::store_u8(rdram, ram::runner_counts.addr, 4);
+        for (uint32_t side = 0; side < us::sides; side++) {
+            const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
+            t.forward_line() = -100;
+            t.presser() = 255;
+            t.previous_presser() = 255;
+            for (uint32_t i = 0; i < us::pitch_slots; i++) {
+                const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
+                us::position_record(rdram, f.position_record(), "bench").position_index() = static_cast<uint8_t>(i);
+            }
+        }
+        const us::match_figure carrier(rdram, us::ram::match_figures.address_of(9), "bench");
+        const us::match_ball b(rdram, us::ram::ball_addr, "bench");
+        b.possessor() = carrier.addr();
+        b.holder() = carrier.addr();
+        b.last_touch() = carrier.addr();
+        b.pos_x() = carrier.pos_x();
+        b.pos_z() = carrier.pos_z();
+    }
+
+    static void possession_update(uint8_t* rdram, recomp_context* ctx) {
+        for (uint32_t side = 0; side < us::sides; side++) {
+            us::team_record(rdram, us::ram::team_records.address_of(side), "bench").possession() = side == 0 ? 1 : 0;
+        }
+        ctx->r2 = 1;
+    }
+    static void team_forward_z(uint8_t* rdram, recomp_context* ctx) {
+        const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "bench");
+        int32_t z = static_cast<int16_t>(ctx->r5);
+        z = us::team_side::attacks_plus_z::get(t.match_word()) ? z : -z;
+        ctx->r2 = recomp::sext64(static_cast<uint32_t>(z > 509 ? 509 : (z < -509 ? -509 : z)));
     }
 
     // The outfield figures decide and run through the behaviour step in place of the control
@@ -137,6 +208,7 @@ struct Setup {
     }
 
     static constexpr uint32_t positions = 0x80710000;
+    static constexpr uint32_t screen_point = 0x80720000;
     uint8_t* rdram;
     recomp_context ctx;
 };
@@ -183,6 +255,20 @@ void BM_MatchLogicStepWithBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchLogicStepWithBehaviours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frames with both teams' positioning deciding the codes every frame.
+void BM_MatchLogicStepWithTeamPositioning(benchmark::State& state) {
+    static Setup s(true, true);
+    if (!run_frames(s, state)) {
+        return;
+    }
+    // The defending side chose a presser.
+    const us::team_record t(s.rdram, us::ram::team_records.address_of(1), "bench");
+    if (t.presser() == 255) {
+        state.SkipWithError("the team positioning did not run");
+    }
+}
+BENCHMARK(BM_MatchLogicStepWithTeamPositioning)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // One line of the report: the step's share of the frame against its aim.
 void report(const bench_support::RatioReporter& reporter, const char* name, const char* what, double aim) {
     if (auto run = reporter.seconds(name)) {
@@ -202,5 +288,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     report(reporter, "BM_MatchLogicStep", "match logic step", share_aim);
     report(reporter, "BM_MatchLogicStepWithBehaviours", "match logic step with 20 behaviour steps", behaviour_share_aim);
+    report(reporter, "BM_MatchLogicStepWithTeamPositioning", "match logic step with both teams' positioning",
+           behaviour_share_aim);
     return 0;
 }

@@ -282,6 +282,17 @@ std::span<const routine_table> routine_tables() {
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),
         match::goal_history_routines(),
+        // team positioning: the team step, frame marks, selection, marking, defence, possession
+        match::team_positioning_routines(),
+        match::team_frame_mark_routines(),
+        match::team_selection_routines(),
+        match::marking_assignment_routines(),
+        match::open_play_defence_routines(),
+        match::team_possession_routines(),
+        match::restart_defence_routines(),
+        match::set_piece_attack_routines(),
+        match::loose_ball_chaser_routines(),
+        match::loose_ball_challenger_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -27,6 +27,8 @@ using namespace us::sound::fn;
 using namespace us::match::fn;
 // The 2D graphics also have a `place_sprite`; the front end's keeps the plain name here.
 using us::frontend::fn::place_sprite;
+// The front end's tactics also have an `assign_man_markers`; the match logic's is named in full.
+using us::frontend::fn::assign_man_markers;
 } // namespace us_test::fn
 
 namespace us_test::ram {

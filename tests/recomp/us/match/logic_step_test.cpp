@@ -67,7 +67,7 @@ protected:
     };
     // Routines given a team record log "name:side".
     static inline const std::vector<named> per_team = {
-        {fn::run_team_frame_update, "team_update"},
+        {fn::update_team_positioning, "team_update"},
         {fn::order_team_players_by_position, "team_order"},
         {fn::check_team_command_due, "command_due"},
         {fn::count_down_condition_timers, "condition_timers"},
@@ -484,7 +484,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     for (const recomp::fn_addr f :
          {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
           fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
-          fn::func_802761F0_ovl_4E23D0, fn::run_team_frame_update, fn::list_figure_for_frame, fn::run_figure_control_step,
+          fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::list_figure_for_frame, fn::run_figure_control_step,
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::run_figure_contact_step,
           fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
           fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::pick_touch_request, fn::pick_free_ball_candidate,

@@ -196,7 +196,7 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> reference_depth() const { return field<int16_t, 0xE98>(); }
     mem_ref<uint8_t> set_piece_lane(uint32_t s) const { return element<uint8_t, 0xE53, pitch_slots>(s); }
     mem_ref<uint8_t> set_piece_line_lane(uint32_t s) const { return element<uint8_t, 0xE5E, pitch_slots>(s); }
-    mem_ref<int16_t> lane_depth_limit(uint32_t k) const { return element<int16_t, 0xE6A, 10>(k); }
+    mem_ref<int16_t> lane_depth_limit(uint32_t k) const { return element<int16_t, 0xE6A, 11>(k); }
     mem_ref<uint32_t> wide_player() const { return field<uint32_t, 0xED4>(); }
     // Run speeds: a team counter that lets a backward run go at full speed from 4.
     mem_ref<uint16_t> half_dbc() const { return field<uint16_t, 0xDBC>(); }

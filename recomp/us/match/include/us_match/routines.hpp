@@ -120,6 +120,22 @@ namespace us::match {
 routine_table event_tally_routines();
 routine_table competition_decider_routines();
 routine_table offside_routines();
+// Team positioning (section 1): the team step, frame marks and defaults, player selection and
+// draws, the marking assignment, the open-play defence and the team in possession.
+routine_table team_positioning_routines();
+routine_table team_frame_mark_routines();
+routine_table team_selection_routines();
+routine_table marking_assignment_routines();
+routine_table open_play_defence_routines();
+routine_table team_possession_routines();
+// Restarts: the team without the ball by restart phase, the set pieces of the team in possession.
+routine_table restart_defence_routines();
+routine_table set_piece_attack_routines();
+// The loose-ball chaser of the team in possession.
+routine_table loose_ball_chaser_routines();
+// The loose-ball challenger of the team without possession.
+routine_table loose_ball_challenger_routines();
+
 } // namespace us::match
 
 namespace us::match {

@@ -227,9 +227,9 @@ uint32_t logic_step(const routine& r) {
 
     const uint32_t first = ram::match_frame_counter(rdram) & 1;
     const uint32_t second = first ^ 1;
-    r.call(fn::run_team_frame_update, team(r, first).addr());
+    r.call(fn::update_team_positioning, team(r, first).addr());
     if (ram::restart_phase(rdram) != 0 || (ball(r).flags_b() & ball_forces_full_update) != 0 || set_piece != 0) {
-        r.call(fn::run_team_frame_update, team(r, second).addr());
+        r.call(fn::update_team_positioning, team(r, second).addr());
     } else {
         r.call(fn::order_team_players_by_position, team(r, second).addr());
     }

@@ -521,7 +521,7 @@ US_FN(check_team_command_due, 0x801E8194);
 US_FN(run_replay_playback_step, 0x801E8220);
 US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
-US_FN(run_team_frame_update, 0x801B7294);
+US_FN(update_team_positioning, 0x801B7294);
 US_FN(list_figure_for_frame, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(step_match_officials, 0x8023CFD4);
@@ -1244,3 +1244,215 @@ US_FN(prepare_goal_scene, 0xC0111100);
 US_FN(mark_event_10_for_penalty, 0xC0111110);
 US_FN(score_practice_attempt, 0xC0111120);
 } // namespace us::match::fn
+// Team positioning: frame marks and default behaviours, player selection and team draws, the
+// open-play defence, the marking assignment and the team in possession (section 1), with the
+// neighbours they reach by address.
+namespace us::match::fn {
+US_FN(roll_team_depths, 0x801B00B0);
+US_FN(draw_random_entries_without_repeat, 0x801B0108);
+US_FN(assign_wide_player, 0x801B0230);
+US_FN(assign_second_presser, 0x801B02EC);
+US_FN(save_marking_snapshot, 0x801B039C);
+US_FN(restore_marking_snapshot, 0x801B03FC);
+US_FN(assign_zone_markers, 0x801B0498);
+US_FN(assign_man_markers, 0x801B09E4);
+US_FN(assign_closer, 0x801B0C50);
+US_FN(assign_two_closers, 0x801B0CA8);
+US_FN(choose_presser, 0x801B0D84);
+US_FN(is_keeper_away_from_goal, 0x801B1040);
+US_FN(choose_goal_cover, 0x801B10D0);
+US_FN(follow_last_kicker, 0x801B1218);
+US_FN(mark_called_receiver, 0x801B1304);
+US_FN(assign_flank_player, 0x801B1384);
+US_FN(run_open_play_defence, 0x801B1410);
+US_FN(assign_special_receiver, 0x801B1C60);
+US_FN(set_holding_forwards, 0x801B1CB8);
+US_FN(find_player_nearest_ball_x, 0x801B1CE8);
+US_FN(assign_strikers, 0x801B1EAC);
+US_FN(send_forward_runners, 0x801B20D8);
+US_FN(count_forward_runners, 0x801B2158);
+US_FN(enlist_forward_runner, 0x801B2674);
+US_FN(find_nearest_player_with_role, 0x801B2780);
+US_FN(find_nearest_available_player, 0x801B2938);
+US_FN(keep_designated_runner, 0x801B298C);
+US_FN(apply_width_flags, 0x801B2AD4);
+US_FN(assign_short_option, 0x801B2BC4);
+US_FN(choose_short_option, 0x801B2C54);
+US_FN(enlist_random_forward_runner, 0x801B2E9C);
+US_FN(flag_forward_option, 0x801B3F60);
+US_FN(assign_designated_receiver, 0x801B4040);
+US_FN(run_open_play_attack, 0x801B4094);
+US_FN(find_available_player_in_list, 0x801B47B4);
+US_FN(find_available_player_near_path_step, 0x801B4828);
+US_FN(assign_default_behaviours, 0x801B4914);
+US_FN(func_801B5534_ovl_25D3D0, 0x801B5534);
+US_FN(set_team_line_factors, 0x801B6F00);
+US_FN(clear_team_frame_marks, 0x801B721C);
+// The restart set-ups, loose-ball steps, set pieces and the other team's phase dispatch.
+US_FN(set_throw_in_targets, 0x801B2EF0);
+US_FN(clear_behaviours_for_kick_off, 0x801B3064);
+US_FN(position_free_kick_attack, 0x801B30A4);
+US_FN(position_corner_attack, 0x801B3AA8);
+US_FN(end_restart_phase_when_clear, 0x801B3E84);
+US_FN(keep_players_clear_of_spot, 0x801B43A0);
+US_FN(position_penalty_attack, 0x801B4664);
+US_FN(set_behaviour_for_roles, 0x801B475C);
+US_FN(choose_loose_ball_chaser_in_possession, 0x801B52C8);
+US_FN(choose_loose_ball_challenger, 0x801B68DC);
+US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
+US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
+US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
+// The team's forward z of a pitch z, and the list of outfield players towards the ball.
+US_FN(get_team_forward_z, 0x80274EE0);
+US_FN(list_players_towards_ball, 0x802AA594);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Frame marks and defaults: the bytes by play phase that allow marking.
+constexpr global_array<uint8_t, 256> marking_phases{0x801DBC8C};
+// The marking snapshot's frame count, shared by both teams.
+constexpr global<uint16_t> snapshot_clock{0x801DCA34};
+// Selection and draws: the per-formation count, the twelve entries of the lane draw, and the
+// lists ordered by distance to a point and to a ball-path step.
+constexpr global_array<uint8_t, 256> formation_counts{0x801DBC78};
+constexpr uint32_t lane_entries = 0x801DBC9C;
+constexpr uint32_t point_distance_list = 0x801DC924;
+constexpr uint32_t path_step_distance_list = 0x801DC9D4;
+// Open-play defence: the ball's zone at the last frame, the goal cover, the level masks of the
+// kicker follower and of the called receiver's marker, the follower of the last kicker and the
+// press cooldown.
+constexpr global<uint16_t> defence_zone{0x801DC920};
+constexpr global<uint32_t> goal_cover{0x801DB270};
+constexpr global_array<uint16_t, 8> follower_level_masks{0x801DB274};
+constexpr global_array<uint16_t, 8> receiver_marker_level_masks{0x801DB280};
+constexpr global<uint32_t> last_kicker_follower{0x802DBCF4};
+constexpr global<int32_t> press_cooldown{0x8007CCAC};
+// Marking: the opponents of one zone pass, the candidate markers, the own slots that may mark.
+constexpr uint32_t zone_opponent_list = 0x801DC880;
+constexpr uint32_t zone_candidate_list = 0x801DC8D0;
+constexpr global_array<uint32_t, 10> marking_slots{0x801DBCA8};
+// The team in possession: runner counts by strategy, runner roles, width flags, the free-kick
+// distance word, the goal counter, the two corner-role figures and the short-option list.
+constexpr global_array<int8_t, 256> runner_counts{0x801DBCD0};
+constexpr global_array<uint8_t, 256> runner_roles{0x801DBCE8};
+constexpr global_array<uint32_t, 6> width_flags{0x801DBBF4};
+constexpr global<int32_t> free_kick_distance{0x8007CC90};
+constexpr global<uint16_t> goal_counter{0x802DBDBC};
+constexpr global<uint32_t> corner_role_figure_a{0x802DBCC0};
+constexpr global<uint32_t> corner_role_figure_b{0x802DBCC8};
+constexpr uint32_t short_option_list = 0x801DC97C;
+} // namespace us::match::ram
+
+// Team positioning at restarts: the team without the ball by restart phase and the set pieces of
+// the team in possession (section 1).
+namespace us::match::fn {
+US_FN(assign_presser_after_restart, 0x801B0FAC);
+US_FN(next_opponent_to_mark, 0x801B2074);
+US_FN(assign_cover_players, 0x801B21B4);
+US_FN(assign_set_piece_cover, 0x801B228C);
+US_FN(shift_target_for_free_kick_distance, 0x801B237C);
+US_FN(send_player_to_set_piece_spot, 0x801B242C);
+US_FN(get_spot_sector, 0x801B2584);
+US_FN(position_penalty_defence, 0x801B2840);
+US_FN(position_free_kick_markers, 0x801B3308);
+US_FN(position_free_kick_wall, 0x801B349C);
+US_FN(position_goal_line_wall, 0x801B38F4);
+US_FN(position_corner_defence, 0x801B3D0C);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Spot lists: the penalty spots of each side, the corner variant by (team id x 3 + variant), the
+// corner lists of the defence and the attack, the free-kick lists by (sector x 3 + variant).
+constexpr uint32_t penalty_attack_spots = 0x8027E4F0;
+constexpr uint32_t penalty_defence_spots = 0x8027E4FC;
+constexpr global_array<uint8_t, 3 * 114> corner_variants{0x8027F4F8}; // three variants of each team id
+constexpr uint32_t corner_variant_count = 51;
+constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x8027F7D8};
+constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists{0x8027F640};
+constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists_flagged{0x8027F70C};
+constexpr uint32_t spot_sectors = 11;
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x8027E8BC};
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027E72C};
+constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
+// The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
+// offsets, the largest forward shift of free-kick markers, the wall's action record.
+constexpr global_array<int16_t, 8> corner_reaction_delays{0x801DBDF0};
+constexpr global<double> wall_turn{0x801DBD30};
+constexpr global<double> wall_size_scale{0x801DBD38};
+constexpr global_array<int8_t, 5> goal_line_wall_x{0x801DBD40};
+constexpr global<int32_t> marker_shift_limit{0x8007CC8C};
+constexpr uint32_t wall_action_record = 0x80276DF8;
+// The next opponent slot to mark, the wall size, the spots' side flag (bit 0: z keeps its sign).
+constexpr global<uint16_t> next_marked_slot{0x801A6DAA};
+constexpr global<uint8_t> wall_size{0x801A6DB6};
+constexpr global<uint16_t> spot_side_flags{0x800C4350};
+// Throw-in targets: the choice bytes and the {z, x} offsets they name.
+constexpr global_array<uint8_t, 16> throw_in_choices{0x801DBD1C};
+constexpr uint32_t throw_in_offsets = 0x801DBD0C;
+constexpr uint32_t throw_in_offset_count = 4;
+} // namespace us::match::ram
+
+// The loose-ball chaser of the team in possession (section 1), with the interception finder and
+// the goalkeeper-kick test it reaches by address.
+namespace us::match::fn {
+US_FN(is_kick_type_25_to_29, 0x801B4B24);
+US_FN(pick_chaser_code_by_timer, 0x801B4B38);
+US_FN(is_free_of_opponents, 0x801B4C10);
+US_FN(choose_chaser_on_flagged_ball, 0x801B4CCC);
+US_FN(choose_chaser_in_open_play, 0x801B50E8);
+US_FN(check_front_role_in_attack_area, 0x801B544C);
+US_FN(get_player_chance_value, 0x801B5F44);
+US_FN(choose_receiver_of_kick_type_4, 0x801B6024);
+US_FN(is_goalkeeper_kick_of_team, 0x801F3CDC);
+US_FN(find_first_interceptor, 0x80279064);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Figures named by ball actions (besides the recorded kicker and the power shooter): the count
+// that goes with the power shooter, the figure for code 25, the halfword that holds the second
+// chaser back, and the two figures of a type-4 kick.
+constexpr global<uint16_t> power_shooter_count{0x802DBDE2};
+constexpr global<uint32_t> marked_runner{0x802DBD24};
+constexpr global<uint16_t> second_chaser_blocked{0x802DBD94};
+constexpr global<uint32_t> kick_4_figure_a{0x802DBAE0};
+constexpr global<uint32_t> kick_4_figure_b{0x802DBAE8};
+// The touch-timer thresholds by level, and the chance setting's reference.
+constexpr global_array<int16_t, 5> chaser_timer_thresholds{0x801DBD48};
+constexpr global<double> chance_reference{0x801DBDD0};
+} // namespace us::match::ram
+
+// The loose-ball challenger of the team without possession (section 1), and the goalkeeper-kick
+// test it reaches by address.
+namespace us::match::fn {
+US_FN(is_team_holding_back, 0x801B58AC);
+US_FN(choose_challenger_on_flagged_ball, 0x801B5C58);
+US_FN(do_nothing_for_challenger, 0x801B6154);
+US_FN(should_send_in_early, 0x801B615C);
+US_FN(find_challenger_against_opponent, 0x801B62A8);
+US_FN(handle_action_named_challenger, 0x801B6400);
+US_FN(choose_challenger_in_open_play, 0x801B66CC);
+US_FN(find_deepest_attacker, 0x801B6B2C);
+US_FN(step_up_line_behind_ball, 0x801B6D6C);
+US_FN(is_recent_opposing_goalkeeper_kick, 0x801F3C70);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The reaction delay: the last toucher seen and the extra delay, the halfwords the timer tests
+// read, the figure a pass runs towards, the figure ball actions name for the other side, the
+// byte that holds the team back, and the level tables (divisor, random threshold, delay, timer
+// limits) with the mode table of the line step and the double of the flagged ball's height.
+constexpr global<uint32_t> last_toucher_seen{0x801DCA30};
+constexpr global<uint16_t> extra_delay{0x801DCA2C};
+constexpr global<uint16_t> challenge_timer{0x802DBDA2};
+constexpr global<uint16_t> kicker_timer{0x802DBDA4};
+constexpr global<int32_t> kicker_distance{0x802DBD3C};
+constexpr global<uint32_t> challenger_of_action{0x802DBCF0};
+constexpr global<uint8_t> holding_byte{0x802DBD85};
+constexpr global_array<int16_t, 5> challenge_divisors{0x801DB298};
+constexpr global_array<int16_t, 5> challenge_random_limits{0x801DB2A4};
+constexpr global_array<int16_t, 5> reaction_delays{0x801DBDA0};
+constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
+constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
+constexpr global_array<uint8_t, 256> line_step_modes{0x801DBDD8};
+constexpr global<double> flagged_ball_height{0x801DBDC8};
+} // namespace us::match::ram
