@@ -60,10 +60,11 @@ vec2 pixelNoise(uint instanceIndex, vec2 fragCoord) {
 // --- Texturing ----------------------------------------------------------------------------------
 // Texture coordinates arrive in the tile's texel units. A tile's texel coordinate is the vertex
 // coordinate times the tile's shift factors less its upper-left corner, each side scaled for the
-// texture actually bound (GPUTile). Decoded textures are sampled through the common set's samplers,
-// chosen by the tile's clamp and mirror bits and the texture filter of the other modes; a tile whose
-// GPUTile flag bit 3 is set reads texture memory itself: its slot holds the tile's texels as one row
-// of a 1-D image, fetched without filtering.
+// texture actually bound (GPUTile). Filtered reads of decoded textures go through the common set's
+// samplers, chosen by the tile's clamp and mirror bits; point-sampled texels are fetched; a tile whose
+// GPUTile flag bit 3 is set reads texture memory itself: its slot holds the raw TMEM bytes, and the
+// texel is decoded from them with the tile's format, size, address, stride and palette, without
+// filtering.
 
 uint addressIndex(int cm) { return (cm & 2) != 0 ? 2u : ((cm & 1) != 0 ? 1u : 0u); }
 
@@ -91,14 +92,43 @@ vec4 sampleSlot(uint slot, vec2 uv, uint samplerIndex, bool linear) {
     }
 }
 
-vec4 fetchTMEM(uint slot, vec2 tc, vec2 size) {
+// A texel index addressed as the tile's clamp (bit 1) and mirror (bit 0) bits say, else wrapped.
+int addressTexel(int i, int n, int cm) {
+    if ((cm & 2) != 0) {
+        return clamp(i, 0, n - 1);
+    }
+    if ((cm & 1) != 0) {
+        int m = ((i % (2 * n)) + 2 * n) % (2 * n);
+        return m < n ? m : 2 * n - 1 - m;
+    }
+    return ((i % n) + n) % n;
+}
+
+vec4 fetchSlot(uint slot, ivec2 texel, ivec2 dims, int cms, int cmt) {
+#ifndef BOUNDLESS
+    slot = min(slot, boundedTextureSlots - 1u);
+#endif
+    return texelFetch(gTextures[slot], ivec2(addressTexel(texel.x, dims.x, cms), addressTexel(texel.y, dims.y, cmt)), 0);
+}
+
+// The texture cache's TMEM image of a slot; an image without bytes has one texel and reads stay
+// inside it.
+uint tmemByte(uint slot, uint position) {
+    int last = textureSize(gTMEM[slot], 0) - 1;
+    return texelFetch(gTMEM[slot], min(int(position & 4095u), last), 0).r;
+}
+
+#include "tmem_texel.glsl"
+
+vec4 fetchTMEM(RenderParams rp, RDPTile rt, uint slot, vec2 tc, vec2 size) {
 #ifndef BOUNDLESS
     slot = min(slot, boundedTextureSlots - 1u);
 #endif
     ivec2 dims = max(ivec2(size), ivec2(1));
     ivec2 texel = ivec2(floor(tc));
     texel = ((texel % dims) + dims) % dims;
-    return texelFetch(gTMEM[slot], texel.y * dims.x + texel.x, 0);
+    return tmemTexel(slot, uint(texel.x), uint(texel.y), uint(rt.fmt), uint(rt.siz), uint(rt.address), uint(rt.stride),
+                     rp.omH & 0xC000u, uint(rt.palette));
 }
 
 // A tile that reinterprets a framebuffer copy at a texel step (its mask is minus the step) is read
@@ -120,18 +150,30 @@ vec4 sampleTile(RenderParams rp, uint tileIndex, vec2 uv) {
     GPUTile gt = GPUTiles[tileIndex];
     vec2 s = uv * vec2(rt.shifts, rt.shiftt);
     s = vec2(stepTexels(s.x, gt.texelShiftX, gt.texelMaskX), stepTexels(s.y, gt.texelShiftY, gt.texelMaskY));
-    vec2 tc = s * vec2(gt.tcScaleX, gt.tcScaleY) - vec2(rt.uls, rt.ult) * vec2(gt.ulScaleX, gt.ulScaleY);
+    // The corner is kept in the tile's 10.2 fixed point: a quarter texel a unit.
+    vec2 tc = s * vec2(gt.tcScaleX, gt.tcScaleY) - vec2(rt.uls, rt.ult) * 0.25 * vec2(gt.ulScaleX, gt.ulScaleY);
     // A framebuffer copy (flag bit 2; texture-cache tiles keep it clear) holds target pixels, and on a
     // widened target the drawing that made them sits shifted left by the horizontal misalignment
     // (anchored rectangles and viewports are moved left by it), so its texels are read as far left.
     if ((gt.flags & 4u) != 0u) {
         tc.x -= FbParams.horizontalMisalignment;
     }
+    // Point sampling (the other modes' filter 0, and copy mode, which never filters) reads the texel
+    // the coordinate lies in. At the console's own pixels the coordinate is exactly what it computes,
+    // often a whole texel, and the interpolated value can land a hair below that edge: it is
+    // rounded to 1/256 texel before the texel is taken. The texel is fetched, wrapped, mirrored or
+    // clamped here, so no sampler can mix in its neighbours.
+    bool linear = cycleType(rp) != cycleCopy && (rp.omH & 0x3000u) != 0u;
+    if (!linear) {
+        tc = floor(round(tc * 256.0) / 256.0);
+    }
     vec2 size = vec2(gt.width, gt.height);
     if ((gt.flags & 8u) != 0u) {
-        return fetchTMEM(gt.textureIndex, tc, size);
+        return fetchTMEM(rp, rt, gt.textureIndex, tc, size);
     }
-    bool linear = (rp.omH & 0x3000u) != 0u;
+    if (!linear) {
+        return fetchSlot(gt.textureIndex, ivec2(tc), ivec2(max(size, vec2(1.0))), rt.cms, rt.cmt);
+    }
     uint samplerIndex = addressIndex(rt.cms) * 3u + addressIndex(rt.cmt);
     return sampleSlot(gt.textureIndex, tc / max(size, vec2(1.0)), samplerIndex, linear);
 }

@@ -1,5 +1,6 @@
 // Resources of every raster program: the common set, the texture slots seen as 2-D images (set 1)
-// and as 1-D texture-memory images (set 2), the framebuffer set and the draw's push constants.
+// and as 1-D texture-memory images of unsigned bytes (set 2, the texture cache's TMEM images), the
+// framebuffer set and the draw's push constants.
 // BOUNDLESS selects the variable-size texture slots of devices with descriptor indexing; without it
 // the programs read a fixed array of 32 slots. MULTISAMPLED reads the background depth per sample.
 #extension GL_EXT_samplerless_texture_functions : require
@@ -82,11 +83,11 @@ layout(set = 0, binding = 24) uniform sampler gNearestClampClampSampler;
 
 #ifdef BOUNDLESS
 layout(set = 1, binding = 0) uniform texture2D gTextures[];
-layout(set = 2, binding = 0) uniform texture1D gTMEM[];
+layout(set = 2, binding = 0) uniform utexture1D gTMEM[];
 #else
 const uint boundedTextureSlots = 32u;
 layout(set = 1, binding = 0) uniform texture2D gTextures[32];
-layout(set = 2, binding = 0) uniform texture1D gTMEM[32];
+layout(set = 2, binding = 0) uniform utexture1D gTMEM[32];
 #endif
 
 layout(set = 3, binding = 0) uniform FbParamsBlock {

@@ -33,6 +33,13 @@ TEST(WholeFrame, SecondGenerationFrameGivesItsRecords) {
     EXPECT_EQ(pair.colorWidth, FrameLayout::Width);
     EXPECT_TRUE(pair.depthCompare);
     EXPECT_TRUE(pair.depthUpdate);
+    // The scissor covers the whole image, so the rectangles drawn inside it make the draw area.
+    const FixedRect& scissor = pair.scissorRect;
+    EXPECT_EQ((std::vector<int32_t>{scissor.ulx, scissor.uly, scissor.lrx, scissor.lry}),
+              (std::vector<int32_t>{0, 0, int32_t(FrameLayout::Width * 4), int32_t(FrameLayout::Height * 4)}));
+    const FixedRect& drawn = pair.drawRect;
+    EXPECT_EQ((std::vector<int32_t>{drawn.ulx, drawn.uly, drawn.lrx, drawn.lry}),
+              (std::vector<int32_t>{8 * 4, 200 * 4, 44 * 4, 216 * 4}));
 
     // A rectangle between two loads closes the perspective projection; the next triangles open
     // another on the same transforms. Rectangles keep the loaded tile and load nothing themselves.

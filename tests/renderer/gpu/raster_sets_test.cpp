@@ -91,6 +91,7 @@ TEST_F(RasterSetsGpuTest, BoundedLayoutFitsTheSoftwareDriver) {
         desc.dimension = RenderTextureDimension::TEXTURE_2D;
         auto blank2D = device->createTexture(desc);
         desc.dimension = RenderTextureDimension::TEXTURE_1D;
+        desc.format = RenderFormat::R8_UINT;
         auto blank1D = device->createTexture(desc);
         for (uint32_t slot = 0; slot < TextureDescriptorSet::boundedSlots; ++slot) {
             textures2D.descriptorSet->setTexture(textures2D.textures + slot, blank2D.get(),

@@ -263,15 +263,16 @@ struct DrawTarget {
     float unit; // one step of the colour format
 };
 
-// The tile of the framebuffer-copy cases and its texture-memory slot, one row of copySize texels.
-constexpr uint32_t copySlot = 7, copySize = 64, copyTile = 2;
+// The tile of the framebuffer-copy cases and its slot, one row of copySize texels; the tile and slot
+// of the texture-memory cases.
+constexpr uint32_t copySlot = 7, copySize = 64, copyTile = 2, tmemTile = 3, tmemSlot = 9;
 
 class RasterDrawTest : public ProgramTest {
 protected:
     // Everything the draws bind. Buffers stay in the upload heap so that a test can rewrite them.
     struct Scene {
         std::unique_ptr<RenderBuffer> frame, rdp, tiles, gpuTiles, indices, params, framebufferParams;
-        std::unique_ptr<RenderTexture> texture2D, texture1D, columns, backgroundDepth, msBackgroundDepth;
+        std::unique_ptr<RenderTexture> texture2D, tmemBytes, columns, backgroundDepth, msBackgroundDepth;
         std::unique_ptr<RasterCommonDescriptorSet> common;
         std::unique_ptr<TextureDescriptorSet> images, tmem;
         std::unique_ptr<FramebufferDescriptorSet> framebufferSet, msFramebufferSet;
@@ -295,13 +296,16 @@ protected:
         std::memcpy(sc.frame->map(), frameParams, sizeof(frameParams));
         sc.frame->unmap();
         sc.rdp = makeBuffer(sizeof(records), RenderHeapType::UPLOAD, structured, records.data());
-        const RDPTileRecord tiles[3] = {{0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 3, 3, 0, 2, 0},
-                                        {0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 1.0f, 0.0f, 3, 3, 1, 1, 0},
-                                        {0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 63, 63, 0, 0, 0}};
+        // Tile 1 reads 16-bit RGBA texels from texture memory, its corner one texel in (10.2 fixed point).
+        const RDPTileRecord tiles[4] = {{0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 3, 3, 0, 2, 0},
+                                        {0, 2, 8, 0, 0, 0, 0, 0.5f, 0.5f, 4.0f, 0.0f, 12, 12, 1, 1, 0},
+                                        {0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 63, 63, 0, 0, 0},
+                                        {0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 0, 0, 0, 0, 0}};
         sc.tiles = makeBuffer(sizeof(tiles), RenderHeapType::UPLOAD, structured, tiles);
-        const GPUTileRecord gpuTiles[3] = {{{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 3, {4, 4, 1}, 0},
+        const GPUTileRecord gpuTiles[4] = {{{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 3, {4, 4, 1}, 0},
                                            {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, 5, {4, 4, 1}, 8},
-                                           {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, copySlot, {copySize, 1, 1}, 8}};
+                                           {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, copySlot, {copySize, 1, 1}, 6},
+                                           {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, tmemSlot, {1, 1, 1}, 8}};
         sc.gpuTiles = makeBuffer(sizeof(gpuTiles), RenderHeapType::UPLOAD, structured, gpuTiles);
         sc.indices = makeBuffer(64, RenderHeapType::UPLOAD, structured);
         sc.params = makeBuffer(records.size() * sizeof(RenderParams), RenderHeapType::UPLOAD, structured);
@@ -309,27 +313,27 @@ protected:
         sc.common = makeCommonSet(*library);
         common = sc.common.get();
 
-        // Every slot of both bounded texture sets holds a texture of its view's dimension; the
-        // texture-memory slot copySlot holds a row whose red counts the column.
+        // Every slot of both bounded texture sets holds a texture of its view's dimension and, for
+        // texture memory, of the texture cache's TMEM image format; the slot copySlot holds a row
+        // whose red counts the column.
         std::vector<uint8_t> texels(16 * 4);
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = uint8_t(i * 37 + 11);
         sc.texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
-        sc.texture1D = makeTexture(16, 1, RenderFormat::R8G8B8A8_UNORM, 0, texels.data(), 4, 1,
+        sc.tmemBytes = makeTexture(uint32_t(texels.size()), 1, RenderFormat::R8_UINT, 0, texels.data(), 1, 1,
                                    RenderTextureDimension::TEXTURE_1D);
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < copySize; ++x)
             row.insert(row.end(), {uint8_t(4 * x), 0, 100, 255});
-        sc.columns = makeTexture(copySize, 1, RenderFormat::R8G8B8A8_UNORM, 0, row.data(), 4, 1,
-                                 RenderTextureDimension::TEXTURE_1D);
+        sc.columns = makeTexture(copySize, 1, RenderFormat::R8G8B8A8_UNORM, 0, row.data());
         EXPECT_FALSE(TextureDescriptorSet::usesBoundlessSlots(device->getCapabilities()));
         sc.images = std::make_unique<TextureDescriptorSet>(device.get(), 0, false);
         sc.tmem = std::make_unique<TextureDescriptorSet>(device.get(), 0, false);
         for (uint32_t slot = 0; slot < TextureDescriptorSet::boundedSlots; ++slot) {
-            sc.images->descriptorSet->setTexture(sc.images->textures + slot, sc.texture2D.get(),
+            sc.images->descriptorSet->setTexture(sc.images->textures + slot,
+                                                 slot == copySlot ? sc.columns.get() : sc.texture2D.get(),
                                                  RenderTextureLayout::SHADER_READ);
-            sc.tmem->descriptorSet->setTexture(sc.tmem->textures + slot,
-                                               slot == copySlot ? sc.columns.get() : sc.texture1D.get(),
+            sc.tmem->descriptorSet->setTexture(sc.tmem->textures + slot, sc.tmemBytes.get(),
                                                RenderTextureLayout::SHADER_READ);
         }
 
@@ -389,10 +393,26 @@ protected:
         scene->framebufferParams->unmap();
     }
 
-    void setGPUTile(uint32_t index, const GPUTileRecord& tile) {
-        auto* mapped = static_cast<uint8_t*>(scene->gpuTiles->map());
-        std::memcpy(mapped + index * sizeof(GPUTileRecord), &tile, sizeof(tile));
-        scene->gpuTiles->unmap();
+    template <typename Record>
+    static void setRecord(RenderBuffer* buffer, uint32_t index, const Record& record) {
+        auto* mapped = static_cast<uint8_t*>(buffer->map());
+        std::memcpy(mapped + index * sizeof(Record), &record, sizeof(record));
+        buffer->unmap();
+    }
+    void setGPUTile(uint32_t index, const GPUTileRecord& tile) { setRecord(scene->gpuTiles.get(), index, tile); }
+    void setRDPTile(uint32_t index, const RDPTileRecord& tile) { setRecord(scene->tiles.get(), index, tile); }
+
+    // The generic and the specialized pipeline of a description, the specialized one once built.
+    std::pair<const RenderPipeline*, const RenderPipeline*> bothPipelines(RasterShaderCache& cache,
+                                                                          const RenderParams& params) {
+        cache.submit(params);
+        RasterShaderUber* uber = cache.getUber();
+        uber->joinThreads();
+        const RasterShader* shader = nullptr;
+        while ((shader = cache.getGPUShader(params)) == nullptr)
+            std::this_thread::yield();
+        const RasterPipelineDesc settings = rasterPipelineSettings(params, RenderMultisampling{});
+        return {uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd), shader->pipeline.get()};
     }
 
     DrawTarget makeTarget(RenderFormat format, uint32_t samples) {
@@ -594,20 +614,14 @@ TEST_F(RasterDrawTest, MultisampledPixelSlotsDrawLikeTheGenericPipeline) {
 
 TEST_F(RasterDrawTest, FramebufferCopyTilesStepThroughTexelsAndFollowTheMisalignment) {
     // A copy-mode draw shows texel 0 as it is. Texture coordinates are the pixel positions, so pixel
-    // x reads tile texel x + 0.5 unless the tile's texel step or the target's misalignment moves it.
-    // The tiles read through the texture-memory path, which fetches texels without filtering, so
-    // the column each pixel lands in shows exactly.
+    // x reads tile texel x + 0.5 unless the tile's corner, its texel step or the target's
+    // misalignment moves it. The copy is point sampled (the other modes' filter is 0), so the
+    // column each pixel lands in shows exactly.
     RasterShaderCache cache(1, 4);
     cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
     const Description copy{"copy", {0, 0, 0, 2u << 20, 0}, 1, false, commonInstance, copyTile};
-    cache.submit(copy.params);
-    RasterShaderUber* uber = cache.getUber();
-    uber->joinThreads();
-    const RasterShader* shader = nullptr;
-    while ((shader = cache.getGPUShader(copy.params)) == nullptr)
-        std::this_thread::yield();
-    const RasterPipelineDesc settings = rasterPipelineSettings(copy.params, RenderMultisampling{});
-    const RenderPipeline* generic = uber->getPipeline(settings.depthTest, settings.depthWrite, settings.alphaAdd);
+    const auto [generic, specializedPipeline] = bothPipelines(cache, copy.params);
+    const RenderPipelineLayout* layout = cache.getUber()->pipelineLayout.get();
     DrawTarget target = makeTarget(RenderFormat::R8G8B8A8_UNORM, 1);
 
     struct Case {
@@ -615,24 +629,26 @@ TEST_F(RasterDrawTest, FramebufferCopyTilesStepThroughTexelsAndFollowTheMisalign
         uint32_t flags, shift, mask;
         float misalignment;
         int texels[6]; // the columns read by pixels 8 to 13
+        float uls = 0.0f;  // the tile's left edge, 10.2 fixed point
     };
-    // Flags 6 mark a framebuffer copy (its byte A is 1); texture-cache tiles keep bit 2 clear. Bit 3
-    // selects the texture-memory path.
+    // Flags 6 mark a framebuffer copy (its byte A is 1); texture-cache tiles keep bit 2 clear.
     const Case cases[] = {
-        {"texture-cache tile ignores the misalignment", 8, 0, ~0u, 1.0f, {8, 9, 10, 11, 12, 13}},
-        {"copy read one texel to the left", 6 | 8, 0, ~0u, 1.0f, {7, 8, 9, 10, 11, 12}},
-        {"copy read a fraction to the left", 6 | 8, 0, ~0u, 0.75f, {7, 8, 9, 10, 11, 12}},
-        {"step 4 from texel 2", 6 | 8, 2, uint32_t(-4), 0.0f, {6, 6, 10, 10, 10, 10}},
-        {"step 4 from texel 2, misaligned", 6 | 8, 2, uint32_t(-4), 1.0f, {5, 5, 9, 9, 9, 9}},
-        {"step 2 from texel 1, misaligned by 2", 6 | 8, 1, uint32_t(-2), 2.0f, {5, 7, 7, 9, 9, 11}},
+        {"texture-cache tile ignores the misalignment", 0, 0, ~0u, 1.0f, {8, 9, 10, 11, 12, 13}},
+        {"copy read one texel to the left", 6, 0, ~0u, 1.0f, {7, 8, 9, 10, 11, 12}},
+        {"copy read a fraction to the left", 6, 0, ~0u, 0.75f, {7, 8, 9, 10, 11, 12}},
+        {"step 4 from texel 2", 6, 2, uint32_t(-4), 0.0f, {6, 6, 10, 10, 10, 10}},
+        {"step 4 from texel 2, misaligned", 6, 2, uint32_t(-4), 1.0f, {5, 5, 9, 9, 9, 9}},
+        {"step 2 from texel 1, misaligned by 2", 6, 1, uint32_t(-2), 2.0f, {5, 7, 7, 9, 9, 11}},
+        {"left edge at texel 2 reads two texels further left", 0, 0, ~0u, 0.0f, {6, 7, 8, 9, 10, 11}, 8.0f},
+        {"left edge at 1.75 texels starts at the texel it covers", 0, 0, ~0u, 0.0f, {6, 7, 8, 9, 10, 11}, 7.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        setRDPTile(copyTile, {0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f, c.uls, 0.0f, 63, 63, 0, 0, 0});
         setGPUTile(copyTile, {{1, 1}, {1, 1}, {c.shift, 0}, {c.mask, ~0u}, copySlot, {copySize, 1, 1}, c.flags});
         setMisalignment(c.misalignment);
-        const std::vector<float> image = drawWith(generic, uber->pipelineLayout.get(), copy, target, false, 1.0f);
-        const std::vector<float> specialized =
-            drawWith(shader->pipeline.get(), uber->pipelineLayout.get(), copy, target, false, 1.0f);
+        const std::vector<float> image = drawWith(generic, layout, copy, target, false, 1.0f);
+        const std::vector<float> specialized = drawWith(specializedPipeline, layout, copy, target, false, 1.0f);
         size_t wrong = 0;
         for (uint32_t y = 8; y < 56; ++y)
             for (uint32_t x = 8; x < 56; ++x) {
@@ -650,6 +666,77 @@ TEST_F(RasterDrawTest, FramebufferCopyTilesStepThroughTexelsAndFollowTheMisalign
             }
         EXPECT_EQ(wrong, 0u);
     }
+}
+
+// Tiles that read texture memory themselves (GPUTile flag bit 3) decode their texels from the slot's
+// TMEM bytes, the texture cache's unsigned-byte image: odd rows with the 32-bit halves of every
+// 64-bit word swapped. A copy-mode draw shows each texel exactly.
+TEST_F(RasterDrawTest, TextureMemoryTilesDecodeTheirTexelsFromTheBytes) {
+    constexpr uint32_t width = 4, height = 2, stride = 8;
+    // 16-bit RGBA texels, each a different colour, and 16-bit intensity-alpha ones.
+    const uint16_t colours[width * height] = {0xF801, 0x07C1, 0x003F, 0xFFFF, 0x8421, 0x4211, 0xC631, 0x1CE7};
+    auto rgba16 = [](uint16_t v) {
+        auto widen = [](uint32_t c) { return float((c << 3) | (c >> 2)) / 255.0f; };
+        return Color{widen((v >> 11) & 31), widen((v >> 6) & 31), widen((v >> 1) & 31), 7.0f / 255.0f};
+    };
+    // Byte p of row y as the RDP stores it.
+    auto at = [](uint32_t y, uint32_t p) { return y * stride + (p ^ ((y & 1) * 4)); };
+    std::vector<uint8_t> direct(4096), ia(4096);
+    std::array<Color, width * height> directWant{}, iaWant{};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t i = y * width + x;
+            direct[at(y, 2 * x)] = uint8_t(colours[i] >> 8);
+            direct[at(y, 2 * x + 1)] = uint8_t(colours[i]);
+            directWant[i] = rgba16(colours[i]);
+            ia[at(y, 2 * x)] = uint8_t(30 * i + 5);
+            ia[at(y, 2 * x + 1)] = 255;
+            iaWant[i] = {(30.0f * i + 5) / 255.0f, (30.0f * i + 5) / 255.0f, (30.0f * i + 5) / 255.0f, 7.0f / 255.0f};
+        }
+    struct Case {
+        const char* name;
+        int32_t fmt, siz;
+        const std::vector<uint8_t>& bytes;
+        const std::array<Color, width * height>& want;
+    };
+    const Case cases[] = {
+        {"16-bit RGBA", 0, 2, direct, directWant},
+        {"16-bit intensity with alpha", 3, 2, ia, iaWant},
+    };
+    RasterShaderCache cache(1, 4);
+    cache.setup(device.get(), RenderShaderFormat::SPIRV, *library, RenderMultisampling{});
+    const RenderPipelineLayout* layout = cache.getUber()->pipelineLayout.get();
+    DrawTarget target = makeTarget(RenderFormat::R8G8B8A8_UNORM, 1);
+    setGPUTile(tmemTile, {{1, 1}, {1, 1}, {0, 0}, {~0u, ~0u}, tmemSlot, {float(width), float(height), 1}, 8});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = makeTexture(4096, 1, RenderFormat::R8_UINT, 0, c.bytes.data(), 1, 1,
+                                 RenderTextureDimension::TEXTURE_1D);
+        scene->tmem->descriptorSet->setTexture(scene->tmem->textures + tmemSlot, bytes.get(),
+                                               RenderTextureLayout::SHADER_READ);
+        setRDPTile(tmemTile, {c.fmt, c.siz, int32_t(stride), 0, 0, 0, 0, 1.0f, 1.0f, 0.0f, 0.0f, 12, 4, 0, 0, 0});
+        const Description d{"texture memory", {0, 0, 0, 2u << 20, 0}, 1, false, commonInstance, tmemTile};
+        const auto [generic, specialized] = bothPipelines(cache, d.params);
+        for (const RenderPipeline* pipeline : {generic, specialized}) {
+            const std::vector<float> image = drawWith(pipeline, layout, d, target, false, 1.0f);
+            size_t wrong = 0;
+            // Pixel (x, y) reads texel (x, y), wrapped at the tile's size.
+            for (uint32_t y = 8; y < 56; ++y)
+                for (uint32_t x = 8; x < 56; ++x) {
+                    const Color& want = c.want[(y % height) * width + x % width];
+                    for (int ch = 0; ch < 4; ++ch)
+                        if (std::abs(image[(size_t(y) * size + x) * 4 + ch] - want[ch]) > 0.5f / 255.0f &&
+                            wrong++ < 4)
+                            ADD_FAILURE() << "pixel " << x << "," << y << " channel " << ch << ": "
+                                          << image[(size_t(y) * size + x) * 4 + ch] * 255.0f << " vs "
+                                          << want[ch] * 255.0f;
+                }
+            EXPECT_EQ(wrong, 0u);
+        }
+    }
+    // The scene's own image goes back into the slot before the bytes above are released.
+    scene->tmem->descriptorSet->setTexture(scene->tmem->textures + tmemSlot, scene->tmemBytes.get(),
+                                           RenderTextureLayout::SHADER_READ);
 }
 
 } // namespace

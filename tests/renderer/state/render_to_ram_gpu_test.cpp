@@ -184,17 +184,16 @@ protected:
     // computed here.
     void drawAndCompare(bool textured, const Batching& batching = {}) {
         setUpState(batching.copyWithGPU);
-        // One colour: the texels' own value wherever the rectangle samples between them.
-        constexpr uint16_t Texel = 0x07FF;
-        for (uint32_t i = 0; i < TextureSize * TextureSize; ++i) put16(TextureAddress + 2 * i, Texel);
+        // Every texel its own colour, so that a texel copied from anywhere else shows.
+        auto texel = [](uint32_t i) { return uint16_t(0x8001 + 0x42 * i); };
+        for (uint32_t i = 0; i < TextureSize * TextureSize; ++i) put16(TextureAddress + 2 * i, texel(i));
         // The second image's rows hold a pattern the pair keeps where it draws nothing; past its end
         // nothing may change.
         for (uint32_t i = 0; i < Width * Height; ++i) put16(ColorB + 2 * i, uint16_t(i * 3 + 1));
         for (uint32_t i = 0; i < 64; ++i) put16(ColorB + Width * Height * 2 + 2 * i, 0xBEEF);
 
         add(g::set_color_image(Width, Depth));
-        // Upper-left corner in the first word, lower-right in the second.
-        add(g::encode(g::opcodes::set_scissor, {{g::fields::rect_x0, Width * 4}, {g::fields::rect_y0, Height * 4}}));
+        add(support::gbi::scissor(0, 0, Width * 4, Height * 4));
         add(g::set_other_mode_h(20, 2, FillCycle));
         add(g::set_other_mode_h(6, 2, DitherOff));
         fill({0, 0, Width - 1, Height - 1, 0xFFFC});  // the depth clear
@@ -209,11 +208,11 @@ protected:
             add(g::set_other_mode_h(20, 2, CopyCycle));
             copyRectangle(220, 130, TextureSize, TextureSize, 0, 0);
             // The second pair copies a region of the first image across the green fill's corner,
-            // which it can only read from RDRAM once the first pair was written back. The image
-            // starts at the region so that the tile's own corner stays at 0.
+            // which it can only read from RDRAM once the first pair was written back. The tile's
+            // corner is the region's, so the rectangle's coordinates start there too.
             add(g::set_color_image(Width, ColorB));
-            loadTile(ColorA + (92 * Width + 184) * 2, Width, 0, 0, 32, 16);
-            copyRectangle(100, 50, 32, 16, 0, 0);
+            loadTile(ColorA, Width, 184, 92, 32, 16);
+            copyRectangle(100, 50, 32, 16, 184, 92);
         } else {
             add(g::set_color_image(Width, ColorB));
             fill(second);
@@ -257,7 +256,7 @@ protected:
         for (uint32_t i = 0; i < Width * Height; ++i) b[i] = uint16_t(i * 3 + 1);
         if (textured) {
             for (uint32_t t = 0; t < TextureSize; ++t)
-                for (uint32_t s = 0; s < TextureSize; ++s) a[(130 + t) * Width + 220 + s] = Texel;
+                for (uint32_t s = 0; s < TextureSize; ++s) a[(130 + t) * Width + 220 + s] = texel(t * TextureSize + s);
             for (uint32_t y = 0; y < 16; ++y)
                 for (uint32_t x = 0; x < 32; ++x) b[(50 + y) * Width + 100 + x] = a[(92 + y) * Width + 184 + x];
         } else {
@@ -307,9 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Batches, RenderToRamBatchingTest,
                              return std::string(info.param.name);
                          });
 
-// Left off, not yet traced to its cause in the raster drawing: copy-mode rectangles of cache textures
-// come out blended between neighbouring texels (half a texel off, wrapping at the edges), and their
-// draws meet a validation error about a TMEM byte image where a float texture is sampled.
-TEST_F(RenderToRamGpuTest, DISABLED_CopiedTexelsReachRdramExactly) { drawAndCompare(true); }
+// Copy-mode rectangles move texels as they are: each pixel of the first pair is its own texel of
+// the cache texture, and the second pair's tile, whose corner is not at 0, copies the region exactly.
+TEST_F(RenderToRamGpuTest, CopiedTexelsReachRdramExactly) { drawAndCompare(true); }
 
 } // namespace

@@ -72,6 +72,15 @@ struct MatrixFlags {
     uint32_t projection, load, push;
 };
 
+// The scissor, which every generation passes to the RDP as it is: unlike the rectangles, it carries
+// the upper-left corner in w0 and the lower-right one in w1, in 10.2 fixed point.
+constexpr command scissor(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    using recomp::gfx::fields::rect_x0, recomp::gfx::fields::rect_x1, recomp::gfx::fields::rect_y0,
+        recomp::gfx::fields::rect_y1;
+    // The rectangle fields are named for the corner they hold there: x1/y1 lie in w0, x0/y0 in w1.
+    return encode(recomp::gfx::opcodes::set_scissor, {{rect_x1, x0}, {rect_y1, y0}, {rect_x0, x1}, {rect_y0, y1}});
+}
+
 // Encodings the generations share at different opcodes. The texture switch is bit 0 in the first
 // generation and bit 1 in the second.
 constexpr command texture_command(uint8_t opcode, uint32_t on_value, uint32_t levels, uint32_t tile, bool on,

@@ -50,7 +50,7 @@ public:
         add(encode(0xFF, {{g::fields::image_format, 0}, {g::fields::image_texel_size, 2},
                           {g::fields::image_width, L::Width - 1}, {g::fields::address, L::ColorImage}}));
         add(encode(0xFE, {{g::fields::address, L::DepthImage}}));
-        add(encode(g::opcodes::set_scissor, {{g::fields::rect_x1, L::Width * 4}, {g::fields::rect_y1, L::Height * 4}}));
+        add(scissor(0, 0, L::Width * 4, L::Height * 4));
         add(g::set_other_mode_l(4, 2, FrameModes::DepthCompareAndUpdate));
         add(encode(g::opcodes::set_combine, {{g::fields::word, 0xFF5FFEF8}}));
         add(f3dex2::move_memory(f3dex2::viewport, L::segmented(L::Viewport)));
