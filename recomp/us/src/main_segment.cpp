@@ -476,6 +476,8 @@ std::span<const routine_table> routine_tables() {
         gfx2d::text_renderer_routines(),
         // 2D graphics: the controller-pak test screen.
         gfx2d::pak_test_screen_routines(),
+        // the competition overlay: standings, match set-up, outcome records, squad status
+        frontend::competition_standings_routines(),
     };
     return tables;
 }

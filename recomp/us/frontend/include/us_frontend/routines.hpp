@@ -91,5 +91,7 @@ routine_table swap_strategy_routines();
 routine_table tactic_decision_routines();
 routine_table scripted_input_routines();
 routine_table team_manager_routines();
+// The competition overlay (section 19): standings, match set-up, outcome records, squad status.
+routine_table competition_standings_routines();
 
 } // namespace us::frontend

@@ -205,7 +205,7 @@ protected:
         log.add(fn::setup_match_from_competition_records, "match set-up");
         log.add(fn::get_434_record_byte0, "record team", team);
         log.add(fn::second_side_ahead, "ranking", second_ahead);
-        log.add(fn::func_801F926C_ovl_31B780, "set-up");
+        log.add(fn::replay_saved_match_setup, "set-up");
         log.add(fn::reset_player_entry_history, "41f4");
         log.add(fn::func_803AE020_ovl_32F090, "team test", second_ahead);
         log.add(fn::func_801F3E08_ovl_31B780, "3e08");

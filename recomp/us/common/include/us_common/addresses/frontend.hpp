@@ -1235,7 +1235,7 @@ US_FN(func_801F3670_ovl_31B780, 0x801F3670);
 US_FN(func_801F3778_ovl_31B780, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
 US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
-US_FN(func_801F926C_ovl_31B780, 0x801F926C);
+US_FN(replay_saved_match_setup, 0x801F926C);
 US_FN(simulate_match_result, 0x801FABE4);
 US_FN(pick_ranked_players_random, 0x801FBEC8);
 US_FN(draw_side_events_with_players, 0x801FE3A0);
@@ -1336,7 +1336,7 @@ US_FN(get_route_word_d, 0x803AF190);
 namespace us::frontend::fn {
 US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
 US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
-US_FN(func_801F4424_ovl_31B780, 0x801F4424);
+US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
@@ -1540,4 +1540,81 @@ constexpr uint32_t lineup_lists = 0x8007D020;
 constexpr global<uint8_t> resume_time_mode{0x80130AD0};
 constexpr global<uint8_t> match_scene_byte{0x800A0860};
 constexpr global<uint8_t> match_period_byte{0x800A0910};
+} // namespace us::frontend::ram
+// Competition standings and rankings, match set-up from the competition records, outcome
+// records with the cup bracket, and the squads' status after a match (section 19).
+namespace us::frontend::fn {
+US_FN(build_result_key, 0x801FCF6C);
+US_FN(rebuild_result_entries, 0x801FC95C);
+US_FN(rank_third_placed_teams, 0x801FCE64);
+US_FN(update_top_player_list_a, 0x801FD264);
+US_FN(round_end_stub, 0x801FD2B8);
+US_FN(build_top_player_list_a, 0x801FD2C0);
+US_FN(fill_player_keys_a, 0x801FD57C);
+US_FN(update_top_player_list_b, 0x801FD700);
+US_FN(build_top_player_list_b, 0x801FD754);
+US_FN(fill_player_keys_b, 0x801FDA44);
+US_FN(pick_match_conditions, 0x801F8924);
+US_FN(apply_pairing_side_flags, 0x801F8A38);
+US_FN(pick_venue, 0x801F8A58);
+US_FN(load_squads_for_user_match, 0x801F8FB4);
+US_FN(prepare_lineups_for_match, 0x801F90A4);
+US_FN(save_match_setup_record, 0x801F91AC);
+US_FN(restore_match_setup_record, 0x801F920C);
+US_FN(restore_team_tactics_table, 0x801F4490);
+US_FN(restore_team_formation, 0x801F481C);
+US_FN(restore_team_slot_bytes, 0x801F4B50);
+US_FN(restore_user_controls, 0x801F4EBC);
+US_FN(restore_player_conditions, 0x801FDF50);
+US_FN(resolve_designated_player, 0x801FF52C);
+US_FN(update_squads_after_match, 0x801FA238);
+US_FN(store_formations_to_participants, 0x801F45F4);
+US_FN(store_formation_choice_to_participants, 0x801F4954);
+US_FN(store_team_setup_to_participants, 0x801F4C60);
+US_FN(store_team_options_to_participants, 0x801F5078);
+US_FN(get_designated_member, 0x801FF4D8);
+US_FN(empty_post_match_side_hook, 0x801F4488);
+US_FN(update_suspension, 0x801FDD24);
+US_FN(update_injury_recovery, 0x801FE784);
+US_FN(update_condition_recovery, 0x801FEF48);
+US_FN(get_recovery_amount, 0x801FF244);
+US_FN(store_player_status_entry, 0x801FDE84);
+US_FN(record_match_outcome, 0x801F9754);
+US_FN(adjust_outcome_for_empty_side, 0x801F9B88);
+US_FN(record_team_result, 0x801FA35C);
+US_FN(record_participant_statistics, 0x801FA608);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The player lists' debug text; the word that holds the debug message routine.
+constexpr uint32_t top_list_debug_text = 0x801FFB58;
+constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
+constexpr global<uint8_t> points_rule_setting{0x80136150};
+// Match set-up: each side's participant record index, the venue, the conditions and their
+// flag, the conditions' companion byte, and the replay gate.
+constexpr global_array<uint8_t, 2> side_participant_indexes{0x80131011};
+constexpr global<uint8_t> venue_byte{0x80131078};
+constexpr global<uint8_t> match_conditions{0x80131071};
+constexpr global<uint8_t> match_conditions_flag{0x80131077};
+constexpr global<uint8_t> match_conditions_companion{0x8013107A};
+constexpr global<uint8_t> replay_gate{0x80130A6C};
+constexpr uint32_t match_setup_record_addr = 0x80130A9E;
+// Climate: a zone per venue (halfwords), two percentages per zone and month (24-byte rows).
+constexpr uint32_t venue_climate_zones = 0x8009DB28;
+constexpr uint32_t climate_percentages = 0x8009E204;
+constexpr uint32_t climate_row_bytes = 24;
+// Venues: one byte per database team; the special teams' 26-byte entries of each side.
+constexpr uint32_t team_venues = 0x80079FA0;
+constexpr uint32_t special_team_entries_side0 = 0x80130D6A;
+constexpr uint32_t special_team_entries_side1 = 0x80130EA2;
+constexpr uint32_t special_team_entry_bytes = 26;
+// Per-side control bytes restored from and stored to the participant records.
+constexpr uint32_t side_control_bytes = 0x8013086D;
+// Condition recovery: a signed byte per player class, the five factors, the month table.
+constexpr uint32_t class_recovery = 0x801FFC38;
+constexpr global<double> recovery_k1{0x801FFC40};
+constexpr global<double> recovery_k2{0x801FFC48};
+constexpr global<double> recovery_k3{0x801FFC50};
+constexpr global<double> recovery_k4{0x801FFC58};
+constexpr global<double> recovery_k5{0x801FFC60};
+constexpr uint32_t month_recovery = 0x8009E168;
 } // namespace us::frontend::ram
