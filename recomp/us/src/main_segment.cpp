@@ -478,6 +478,7 @@ std::span<const routine_table> routine_tables() {
         gfx2d::pak_test_screen_routines(),
         // the competition overlay: standings, match set-up, outcome records, squad status
         frontend::competition_standings_routines(),
+        frontend::competition_outcome_routines(),
     };
     return tables;
 }
