@@ -479,6 +479,7 @@ std::span<const routine_table> routine_tables() {
         // the competition overlay: standings, match set-up, outcome records, squad status
         frontend::competition_standings_routines(),
         frontend::competition_outcome_routines(),
+        frontend::competition_squad_status_routines(),
     };
     return tables;
 }

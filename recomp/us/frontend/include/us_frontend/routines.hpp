@@ -94,5 +94,6 @@ routine_table team_manager_routines();
 // The competition overlay (section 19): standings, match set-up, outcome records, squad status.
 routine_table competition_standings_routines();
 routine_table competition_outcome_routines();
+routine_table competition_squad_status_routines();
 
 } // namespace us::frontend

@@ -54,4 +54,15 @@ inline uint32_t team_records_counted(const routine& r, int32_t n) {
     return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
 
+// The user's control bytes a participant record keeps of its team record (offsets in each);
+// the button configuration (+0x06, +0x08) comes from the per-side bytes beside them.
+struct control_field {
+    uint32_t participant;
+    uint32_t team;
+};
+constexpr control_field control_fields[] = {
+    {0x07, 0xE00}, {0x09, 0xE01}, {0x0A, 0xE02}, {0x0F, 0xE03}, {0x10, 0xE04}, {0x11, 0xE05}, {0x12, 0xE06},
+    {0x13, 0xE07}, {0x14, 0xE08}, {0x15, 0xE09}, {0x16, 0xE0A}, {0x17, 0xE0B}, {0x18, 0xE0C}, {0x19, 0xE0D}, {0x1A, 0xE0E},
+};
+
 } // namespace us::frontend::competition
