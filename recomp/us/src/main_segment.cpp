@@ -480,6 +480,7 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_standings_routines(),
         frontend::competition_outcome_routines(),
         frontend::competition_squad_status_routines(),
+        frontend::competition_match_setup_routines(),
     };
     return tables;
 }

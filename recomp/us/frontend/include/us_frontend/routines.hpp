@@ -95,5 +95,6 @@ routine_table team_manager_routines();
 routine_table competition_standings_routines();
 routine_table competition_outcome_routines();
 routine_table competition_squad_status_routines();
+routine_table competition_match_setup_routines();
 
 } // namespace us::frontend

@@ -3,6 +3,7 @@
 // records as a routine reaches them (every index checked, bad data ending the program with the
 // routine's name) and the mode category they branch on.
 #include <cstdint>
+#include <optional>
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -52,6 +53,17 @@ inline uint32_t team_records_counted(const routine& r, int32_t n) {
         r.fatal("%d competition teams, the block holds %u\n", n, us::ram::competition_team_records.count);
     }
     return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+
+// The side's participant record (`find_1240_record_for_slot`), or none for a computer-managed
+// team: the lookup's byte read as negative (255 = no record).
+inline std::optional<participant_record> side_participant(const routine& r, uint32_t s) {
+    const int8_t i = static_cast<int8_t>(r.call<uint32_t>(engine::fn::find_1240_record_for_slot, s));
+    if (i < 0) {
+        return std::nullopt;
+    }
+    r.require_index(static_cast<uint32_t>(int32_t{i}), us::ram::participant_slots, "participant record");
+    return participant(r, static_cast<uint32_t>(int32_t{i}));
 }
 
 // The user's control bytes a participant record keeps of its team record (offsets in each);

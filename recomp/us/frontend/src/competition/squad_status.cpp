@@ -4,7 +4,6 @@
 #include "us_frontend/routines.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "competition_block.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -53,16 +52,6 @@ void set(const routine& r, uint32_t p, attribute a, int32_t v) {
 }
 
 uint32_t player_word(const routine& r, uint32_t p) { return r.view<team_player>(p).match_flags(); }
-
-// The side's participant record, or none for a computer-managed team (a negative byte).
-std::optional<participant_record> side_participant(const routine& r, uint32_t s) {
-    const int8_t i = static_cast<int8_t>(r.call<uint32_t>(engine::fn::find_1240_record_for_slot, s));
-    if (i < 0) {
-        return std::nullopt;
-    }
-    r.require_index(static_cast<uint32_t>(int32_t{i}), us::ram::participant_slots, "participant record");
-    return participant(r, static_cast<uint32_t>(int32_t{i}));
-}
 
 void store_formation_block(const routine& r, const participant_record& p, uint32_t s) {
     copy_bytes(r, p.addr() + participant_record::tactics_offset,
