@@ -96,5 +96,6 @@ routine_table competition_standings_routines();
 routine_table competition_outcome_routines();
 routine_table competition_squad_status_routines();
 routine_table competition_match_setup_routines();
+routine_table competition_score_adjustment_routines();
 
 } // namespace us::frontend

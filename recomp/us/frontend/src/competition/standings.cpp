@@ -5,9 +5,9 @@
 #include "us_frontend/routines.hpp"
 
 #include "competition_block.hpp"
+#include "result_entries.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match_setup.hpp"
-#include "us_common/sort_entry.hpp"
 
 namespace us::frontend {
 namespace {
@@ -25,33 +25,6 @@ constexpr uint32_t list_window = 2 * squad_members;
 constexpr uint32_t listed_players = top_player_list::entries;
 constexpr uint32_t line_up_players = 11;
 constexpr uint32_t two_point_rule_setting = 2;
-
-// Entry i of the 44-entry work table; an index past it is bad data.
-sort_entry result_entry(const routine& r, uint32_t i) {
-    r.require_index(i, engine::ram::sort_work_table_entries, "result entry");
-    return r.view<sort_entry>(engine::ram::sort_work_table + sort_entry::size * i);
-}
-
-void store_key(const sort_entry& e, uint64_t key) {
-    e.primary() = static_cast<int32_t>(static_cast<uint32_t>(key >> 32));
-    e.secondary() = static_cast<uint32_t>(key);
-}
-
-uint64_t stored_key(const sort_entry& e) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(e.primary().get())) << 32) | e.secondary().get();
-}
-
-// The entry turned back from its negation.
-int64_t restored_key(const sort_entry& e) { return static_cast<int64_t>(0 - stored_key(e)); }
-
-int32_t rank_of(const routine& r, uint32_t i, uint32_t count) {
-    return r.call<int32_t>(engine::fn::rank_entry_descending, static_cast<int16_t>(i), static_cast<int16_t>(count),
-                           engine::ram::sort_work_table);
-}
-
-void sort_entries(const routine& r, uint32_t last) {
-    r.call(engine::fn::sort_entries_recursive, int16_t{0}, static_cast<int16_t>(last));
-}
 
 // 1 + the team's participant record index, 0 for a team without one (index 255).
 uint32_t participant_tie_break(const routine& r, uint32_t t) {
@@ -96,16 +69,6 @@ void build_result_key(uint8_t* rdram, recomp_context* ctx) {
     store_key(result_entry(r, i), 0 - key);
 }
 
-// Teams per group, asked again wherever the loops test it; a group larger than the work table
-// would sort the memory behind it.
-uint32_t group_size(const routine& r) {
-    const int32_t n = r.call<int32_t>(engine::fn::get_mode_setting_byte);
-    if (n > static_cast<int32_t>(engine::ram::sort_work_table_entries)) {
-        r.fatal("a group of %d teams, the work table holds %u\n", n, engine::ram::sort_work_table_entries);
-    }
-    return n > 0 ? static_cast<uint32_t>(n) : 0;
-}
-
 void rebuild_result_entries(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rebuild_result_entries);
     const int8_t round = r.arg<int8_t>();
@@ -115,17 +78,11 @@ void rebuild_result_entries(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::build_result_key, static_cast<uint16_t>(k), static_cast<uint16_t>(base + k), 0u, int16_t{0}, int16_t{0});
         }
         sort_entries(r, group_size(r) - 1);
-        for (uint32_t p = 0; p < group_size(r); p++) {
-            const sort_entry e = result_entry(r, p);
-            const int64_t key = restored_key(e);
-            r.at(engine::ram::standings_order, base + p) = static_cast<uint8_t>((key >> 8) & 0x7F);
-            store_key(e, static_cast<uint64_t>(key >> 24));
-        }
-        for (uint32_t p = 0; p < group_size(r); p++) {
-            const uint32_t t = r.at(engine::ram::standings_order, base + p);
-            const int32_t rank = rank_of(r, p, group_size(r));
-            team(r, t).round_byte(static_cast<uint32_t>(int32_t{round}), 0) = static_cast<uint8_t>(rank);
-        }
+        const auto standings = [&](uint32_t p) { return r.at(engine::ram::standings_order, base + p); };
+        rank_sorted_entries(
+            r, [&r] { return group_size(r); }, [&](uint32_t p, uint8_t t) { standings(p) = t; },
+            [&](uint32_t p) { return standings(p).get(); },
+            [&](uint32_t t, int32_t rank) { team(r, t).round_byte(static_cast<uint32_t>(int32_t{round}), 0) = static_cast<uint8_t>(rank); });
     }
 }
 

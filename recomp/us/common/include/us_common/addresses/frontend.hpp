@@ -1618,3 +1618,23 @@ constexpr global<double> recovery_k4{0x801FFC58};
 constexpr global<double> recovery_k5{0x801FFC60};
 constexpr uint32_t month_recovery = 0x8009E168;
 } // namespace us::frontend::ram
+// Section 19: adjusting the score of a settled match against the what-if standings.
+namespace us::frontend::fn {
+US_FN(adjust_settled_score, 0x801F9C40);
+US_FN(try_winning_margins, 0x801F9E50);
+US_FN(try_draw_scores, 0x801F9EEC);
+US_FN(check_user_top_two_not_level, 0x801F9FB0);
+US_FN(check_group_teams_1_2_not_level, 0x801FA044);
+US_FN(check_group_teams_1_2_3_not_level, 0x801FA094);
+US_FN(strip_common_goals, 0x801FA10C);
+US_FN(narrow_to_one_goal, 0x801FA154);
+US_FN(add_goal_to_winner, 0x801FA1D4);
+US_FN(build_what_if_table, 0x801FCB90);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Section 19's zero-filled data: side 0's group in what-if standings order, and the what-if
+// rank of each team by its competition team index.
+constexpr uint32_t what_if_entries = 48;
+constexpr global_array<uint8_t, what_if_entries> what_if_order{0x801FFC70};
+constexpr global_array<uint8_t, what_if_entries> what_if_rank{0x801FFCA0};
+} // namespace us::frontend::ram
