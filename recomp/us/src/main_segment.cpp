@@ -482,6 +482,7 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_squad_status_routines(),
         frontend::competition_match_setup_routines(),
         frontend::competition_score_adjustment_routines(),
+        frontend::competition_simulated_result_routines(),
     };
     return tables;
 }

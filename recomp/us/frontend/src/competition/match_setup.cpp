@@ -119,7 +119,7 @@ void setup_match_from_competition_records(uint8_t* rdram, recomp_context* ctx) {
     }
     // A replayed knockout match keeps the record of the first game.
     const uint8_t stage = h.stage();
-    const bool record = ram::replay_gate(rdram) == 0 || (category == knockout_category && stage <= 16) ||
+    const bool record = ram::neutral_ground(rdram) == 0 || (category == knockout_category && stage <= 16) ||
                         ((category == 6 || category == 7) && stage < 17);
     if (record) {
         r.call(fn::save_match_setup_record, swap);

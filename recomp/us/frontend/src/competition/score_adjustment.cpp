@@ -183,7 +183,7 @@ void strip_common_goals(uint8_t* rdram, recomp_context* ctx) {
 std::optional<fn_addr> settled_score_check(const routine& r) {
     const competition_header h = header(r);
     const int32_t category = mode_category(r);
-    if (ram::replay_gate(r.rdram()) == 0 && h.stage().get() == league_end_stage && h.round().get() >= league_end_round) {
+    if (ram::neutral_ground(r.rdram()) == 0 && h.stage().get() == league_end_stage && h.round().get() >= league_end_round) {
         return fn::check_user_top_two_not_level;
     }
     if (category == 2 && h.round().get() == group_last_round) {

@@ -38,7 +38,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             log.add(fn::draw_side_events_with_players, "events");
             log.add(fn::apply_random_player_changes, "changes");
             const support::RoutineStub& entry = log.add(fn::get_mode_entry, "mode entry", mode_entry);
-            const support::RoutineStub& result = log.add(fn::func_801FADCC_ovl_31B780, "result");
+            const support::RoutineStub& result = log.add(fn::write_simulated_score, "result");
             const support::RoutineStub& picks = log.add(fn::pick_ranked_players_random, "picks");
             const support::RoutineStub& go = log.add(fn::goto_step_now, "go");
             const support::RoutineStub& next = log.add(fn::set_next_step, "next");

@@ -1387,7 +1387,7 @@ US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
 US_FN(func_803B2010_ovl_32F090, 0x803B2010);
 US_FN(skip_match_step_c, 0x803B2734);
 // Section 19's result setter of a match that is not played.
-US_FN(func_801FADCC_ovl_31B780, 0x801FADCC);
+US_FN(write_simulated_score, 0x801FADCC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
@@ -1596,7 +1596,7 @@ constexpr global<uint8_t> venue_byte{0x80131078};
 constexpr global<uint8_t> match_conditions{0x80131071};
 constexpr global<uint8_t> match_conditions_flag{0x80131077};
 constexpr global<uint8_t> match_conditions_companion{0x8013107A};
-constexpr global<uint8_t> replay_gate{0x80130A6C};
+constexpr global<uint8_t> neutral_ground{0x80130A6C};
 constexpr uint32_t match_setup_record_addr = 0x80130A9E;
 // Climate: a zone per venue (halfwords), two percentages per zone and month (24-byte rows).
 constexpr uint32_t venue_climate_zones = 0x8009DB28;
@@ -1637,4 +1637,36 @@ namespace us::frontend::ram {
 constexpr uint32_t what_if_entries = 48;
 constexpr global_array<uint8_t, what_if_entries> what_if_order{0x801FFC70};
 constexpr global_array<uint8_t, what_if_entries> what_if_rank{0x801FFCA0};
+} // namespace us::frontend::ram
+// Section 19: simulated results of matches settled without play.
+namespace us::frontend::fn {
+US_FN(apply_level_score_rule, 0x801FB228);
+US_FN(add_extra_time_goal, 0x801FB2D0);
+US_FN(add_extra_time_goal_period3, 0x801FB334);
+US_FN(undo_extra_time, 0x801FB398);
+US_FN(clear_shootout_goals, 0x801FB3D4);
+US_FN(test_scores_differ, 0x801FB404);
+US_FN(rate_match_outcome, 0x801FB438);
+US_FN(test_low_scoring_pairing, 0x801FBC28);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The rating model's game data: 13 item codes with their weights, home bytes by team id, venue
+// rows of 100 bytes, the two factors, the goal tables (16 bytes each) and the shoot-out pairs.
+constexpr uint32_t result_items = 0x8009DE00;
+constexpr uint32_t result_item_weights = 0x8009DE10;
+constexpr uint32_t result_item_count = 13;
+constexpr uint32_t home_bytes = 0x8009DF10;
+constexpr uint32_t venue_rows = 0x8009DF74;
+constexpr uint32_t venue_row_bytes = 100;
+constexpr global<uint8_t> venue_row{0x8017BEB9};
+constexpr global<double> venue_factor{0x801FFB48};
+constexpr global<double> clear_result_margin{0x801FFB50};
+constexpr uint32_t clear_win_loser_goals = 0x8009DE8C;
+constexpr uint32_t clear_win_margins = 0x8009DE9C;
+constexpr uint32_t low_scoring_margins = 0x8009DEAC;
+constexpr uint32_t draw_goals = 0x8009DEBC;
+constexpr uint32_t narrow_win_loser_goals = 0x8009DECC;
+constexpr uint32_t goal_table_bytes = 16;
+constexpr uint32_t shootout_pairs = 0x801FFB38;
+constexpr uint32_t shootout_pair_count = 8;
 } // namespace us::frontend::ram
