@@ -483,6 +483,7 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_match_setup_routines(),
         frontend::competition_score_adjustment_routines(),
         frontend::competition_simulated_result_routines(),
+        frontend::competition_post_match_routines(),
     };
     return tables;
 }

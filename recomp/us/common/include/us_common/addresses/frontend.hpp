@@ -1670,3 +1670,21 @@ constexpr uint32_t goal_table_bytes = 16;
 constexpr uint32_t shootout_pairs = 0x801FFB38;
 constexpr uint32_t shootout_pair_count = 8;
 } // namespace us::frontend::ram
+// Section 19: the post-match sequence that records the played match and settles the rest of
+// the round.
+namespace us::frontend::fn {
+US_FN(settle_league_round_after_match, 0x801F9328);
+US_FN(settle_open_league_matches, 0x801F938C);
+US_FN(simulate_league_match, 0x801F94B0);
+US_FN(settle_round_after_match, 0x801F9530);
+US_FN(settle_round_until_user_match, 0x801F958C);
+US_FN(simulate_competition_match, 0x801F9BB8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The league of match mode 8: per match of the round, its status (1 = settled by the
+// competition logic) and its decided flag; the setting that leaves out cautions.
+constexpr uint32_t league_matches = 4;
+constexpr global_array<uint8_t, league_matches> league_match_status{0x8017BEBA};
+constexpr global_array<uint8_t, league_matches> league_match_decided{0x8017BEBE};
+constexpr global<uint8_t> no_league_cautions{0x8013614D};
+} // namespace us::frontend::ram
