@@ -34,18 +34,23 @@ void settle_round_after_match(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int8_t>(r.call<int32_t>(fn::settle_round_until_user_match, round, m)));
 }
 
+// Match j set up and settled: the index to stop at when j is past the round or a user must
+// play it, or none when it was settled.
+std::optional<int32_t> settle_or_stop(const routine& r, uint8_t round, int32_t j) {
+    if (j >= matches_in_round(r)) {
+        return j;
+    }
+    set_up(r, round, j);
+    if (user_match(r)) {
+        return j;
+    }
+    return std::nullopt;
+}
+
 // The index the walk stops at, or none to go on and record match j.
 std::optional<int32_t> next_settled_match(const routine& r, uint8_t round, int32_t& j, int32_t k) {
     if (mode_category(r) < first_knockout_category) {
-        j++;
-        if (j >= matches_in_round(r)) {
-            return j;
-        }
-        set_up(r, round, j);
-        if (user_match(r)) {
-            return j;
-        }
-        return std::nullopt;
+        return settle_or_stop(r, round, ++j);
     }
     // The knockout walk starts again from the first match; a user's match is passed over for
     // the one after it.
@@ -53,23 +58,12 @@ std::optional<int32_t> next_settled_match(const routine& r, uint8_t round, int32
     if (matches_in_round(r) == 1) {
         return j + 1;
     }
-    if (j >= matches_in_round(r)) {
-        return j;
+    const std::optional<int32_t> stop = settle_or_stop(r, round, j);
+    if (!stop || j >= matches_in_round(r)) {
+        return stop;
     }
-    set_up(r, round, j);
-    if (!user_match(r)) {
-        return std::nullopt;
-    }
-    j++;
-    if (j >= matches_in_round(r)) {
-        return j;
-    }
-    set_up(r, round, j);
     // Two user matches in a row: the second is left to be played, not recorded unsettled.
-    if (user_match(r)) {
-        return j;
-    }
-    return std::nullopt;
+    return settle_or_stop(r, round, ++j);
 }
 
 void settle_round_until_user_match(uint8_t* rdram, recomp_context* ctx) {
