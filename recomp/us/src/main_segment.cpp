@@ -484,6 +484,7 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_score_adjustment_routines(),
         frontend::competition_simulated_result_routines(),
         frontend::competition_post_match_routines(),
+        frontend::competition_goal_event_routines(),
     };
     return tables;
 }

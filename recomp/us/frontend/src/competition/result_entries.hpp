@@ -32,9 +32,11 @@ inline int32_t rank_of(const routine& r, uint32_t i, uint32_t count) {
                            engine::ram::sort_work_table);
 }
 
-inline void sort_entries(const routine& r, uint32_t last) {
-    r.call(engine::fn::sort_entries_recursive, int16_t{0}, static_cast<int16_t>(last));
+inline void sort_entries_between(const routine& r, uint32_t first, uint32_t last) {
+    r.call(engine::fn::sort_entries_recursive, static_cast<int16_t>(first), static_cast<int16_t>(last));
 }
+
+inline void sort_entries(const routine& r, uint32_t last) { sort_entries_between(r, 0, last); }
 
 // Teams per group, asked again wherever the loops test it; a group larger than the work table
 // would sort the memory behind it.

@@ -1688,3 +1688,27 @@ constexpr global_array<uint8_t, league_matches> league_match_status{0x8017BEBA};
 constexpr global_array<uint8_t, league_matches> league_match_decided{0x8017BEBE};
 constexpr global<uint8_t> no_league_cautions{0x8013614D};
 } // namespace us::frontend::ram
+// Section 19: goal events of matches settled without play.
+namespace us::frontend::fn {
+US_FN(rank_scorers, 0x801FC2FC);
+US_FN(rank_assistants, 0x801FC62C);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The 64-byte ranking area: the scorer list at its start, the assistant list 21 bytes on.
+constexpr uint32_t ranking_area = 0x801FFCD0;
+constexpr uint32_t ranking_area_bytes = 64;
+constexpr uint32_t scorer_list = ranking_area;
+constexpr uint32_t assistant_list = ranking_area + 0x15;
+// Goal events' game data: the scorer depths, and per list its items, weights and bonuses.
+constexpr uint32_t scorer_depths = 0x8009DE4C;
+constexpr uint32_t scorer_depth_count = 64;
+constexpr uint32_t scorer_items = 0x8009DE20;
+constexpr uint32_t scorer_item_weights = 0x8009DE2C;
+constexpr uint32_t scorer_line_bonuses = 0x8009DE38;
+constexpr uint32_t scorer_slot_bonuses = 0x8009DE40;
+constexpr uint32_t assistant_items = 0x8009DEDC;
+constexpr uint32_t assistant_item_weights = 0x8009DEE4;
+constexpr uint32_t assistant_line_bonuses = 0x8009DEEC;
+constexpr uint32_t assistant_slot_bonuses = 0x8009DEF4;
+constexpr global<uint16_t> match_clock{0x801307BE};
+} // namespace us::frontend::ram
