@@ -17,6 +17,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::CompetitionTest;
+using us_test::RandomModel;
 
 constexpr uint32_t state_word = 0x800A7878;
 constexpr uint32_t period = 0x800A0910;
@@ -26,21 +27,6 @@ constexpr uint32_t assistant_list = 0x801FFCE5;
 constexpr uint32_t depths = 0x8009DE4C;
 constexpr uint32_t mode_entry = 0x80300000;
 
-// The engine's state word: the linear generator behind the bounded draws and the 16-bit shift
-// register behind the small ones.
-struct RandomModel {
-    uint32_t state;
-    uint32_t below(uint32_t n) {
-        state = state * 0x5D588B65u + 1u;
-        return static_cast<uint32_t>(static_cast<double>(n) * (static_cast<double>(state) / 4294967296.0)) & 0xFFFF;
-    }
-    uint32_t lfsr() {
-        for (int i = 0; i < 7; i++) {
-            state = (state & 1) ? (state >> 1) ^ 0x8812u : state >> 1;
-        }
-        return state & 0xFFFF;
-    }
-};
 
 struct Goal {
     uint32_t side, scorer, assistant, own, value, index, clock, period;

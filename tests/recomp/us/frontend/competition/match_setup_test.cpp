@@ -21,6 +21,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace shared_fn = us::frontend::shared::fn;
 using us_test::CompetitionTest;
+using us_test::RandomModel;
 using Names = std::vector<std::string>;
 
 constexpr uint32_t pairs = 0x8017E5A8;
@@ -304,21 +305,6 @@ TEST_F(CompetitionMatchSetup, TheDesignatedPlayerIsALineUpPosition) {
     EXPECT_EQ(default_slot.calls().back().arg(1), 17u);
 }
 
-// The engine's shared state word: the linear generator behind the fractions and the 16-bit
-// shift register behind the small draws.
-struct RandomModel {
-    uint32_t state;
-    uint32_t below(uint32_t n) {
-        state = state * 0x5D588B65u + 1u;
-        return static_cast<uint32_t>(static_cast<double>(n) * (static_cast<double>(state) / 4294967296.0));
-    }
-    uint32_t lfsr() {
-        for (int i = 0; i < 7; i++) {
-            state = (state & 1) ? (state >> 1) ^ 0x8812u : state >> 1;
-        }
-        return state & 0xFFFF;
-    }
-};
 
 TEST_F(CompetitionMatchSetup, ConditionsAreDrawnFromTheVenuesClimateInTheirOrder) {
     support::RoutineStub entry(fn::get_mode_entry, [](uint8_t*, recomp_context* c) { c->r2 = mode_entry; });

@@ -18,6 +18,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::CompetitionTest;
+using Lfsr = us_test::RandomModel;
 
 constexpr uint32_t state_word = 0x800A7878;
 constexpr uint32_t period = 0x800A0910;
@@ -33,16 +34,6 @@ constexpr uint32_t k1 = 0x801FFB48;
 constexpr uint32_t k2 = 0x801FFB50;
 constexpr uint32_t shootout_pairs = 0x801FFB38;
 
-// The shift register of the engine's state word: seven steps, XOR 0x8812.
-struct Lfsr {
-    uint32_t state;
-    uint32_t next() {
-        for (int i = 0; i < 7; i++) {
-            state = (state & 1) ? (state >> 1) ^ 0x8812u : state >> 1;
-        }
-        return state & 0xFFFF;
-    }
-};
 
 class SimulatedResults : public CompetitionTest {
 protected:
@@ -98,7 +89,7 @@ int32_t model_outcome(const ModelInput& in, Lfsr& lfsr) {
     if (std::fabs(d) > in.k2) {
         return d > 0 ? 0 : 2;
     }
-    uint32_t r = lfsr.next() & 3;
+    uint32_t r = lfsr.lfsr() & 3;
     if (in.neutral && r == 1) {
         r = 0;
     }
@@ -109,8 +100,8 @@ int32_t model_outcome(const ModelInput& in, Lfsr& lfsr) {
         }
         return e > 0 ? 1 : 3;
     }
-    const float q0 = static_cast<float>(lfsr.next() & 7);
-    const float q1 = static_cast<float>(lfsr.next() & 7);
+    const float q0 = static_cast<float>(lfsr.lfsr() & 7);
+    const float q1 = static_cast<float>(lfsr.lfsr() & 7);
     const float e = r == 1 ? (l[0] + h[0] + q0) - (l[1] + h[1] + q1) : (x[0] + l[0] + q0) - (l[1] + x[1] + q1);
     const float small = r == 1 ? 0.98f : 0.88f;
     const float large = r == 1 ? 8.5f : 12.0f;
