@@ -41,7 +41,7 @@ int8_t signed_byte_at(const routine& r, uint32_t addr) { return r.span<int8_t>(a
 
 void rank_players(const routine& r, const ranking_kind& kind) {
     const auto [s, w, list_addr] = r.args<uint8_t, int16_t, uint32_t>();
-    for (uint32_t j = first_ranked_slot; j <= last_ranked_slot; j++) {
+    rank_slots(r, first_ranked_slot, last_ranked_slot, list_addr, [&](uint32_t j) {
         int64_t score = 0;
         if (eligible(r, s, j)) {
             for (uint32_t k = 0; k < kind.count; k++) {
@@ -55,14 +55,8 @@ void rank_players(const routine& r, const ranking_kind& kind) {
             score += line_bonus_factor * signed_byte_at(r, kind.line_bonuses + line) +
                      slot_bonus_factor * signed_byte_at(r, kind.slot_bonuses + slot_byte) + (flag ? kind.flag_bonus : 0);
         }
-        const uint64_t key = (static_cast<uint64_t>(score) << 31) | (uint64_t{j} << 23);
-        store_key(result_entry(r, j), 0 - key);
-    }
-    sort_entries_between(r, first_ranked_slot, last_ranked_slot);
-    const mem_span<uint8_t> list = r.span<uint8_t>(list_addr, last_ranked_slot);
-    for (uint32_t p = first_ranked_slot; p <= last_ranked_slot; p++) {
-        list[p - first_ranked_slot] = static_cast<uint8_t>((restored_key(result_entry(r, p)) >> 23) & 0x7F);
-    }
+        return score;
+    });
 }
 
 void rank_scorers(uint8_t* rdram, recomp_context* ctx) { rank_players(routine(rdram, ctx, fn::rank_scorers), scorers); }

@@ -64,4 +64,20 @@ void rank_sorted_entries(const routine& r, Count count, Place place, TeamAt team
     }
 }
 
+// Line-up slots first..last ranked by `score`(j) (64-bit, 0 for a player who may not play):
+// entries -((score << 31) | (j << 23)) at positions first..last, sorted, and the slots written
+// to the list best first, the higher slot first among equal scores.
+template <class Score>
+void rank_slots(const routine& r, uint32_t first, uint32_t last, uint32_t list_addr, Score score) {
+    for (uint32_t j = first; j <= last; j++) {
+        const uint64_t key = (static_cast<uint64_t>(score(j)) << 31) | (uint64_t{j} << 23);
+        store_key(result_entry(r, j), 0 - key);
+    }
+    sort_entries_between(r, first, last);
+    const mem_span<uint8_t> list = r.span<uint8_t>(list_addr, last - first + 1);
+    for (uint32_t p = first; p <= last; p++) {
+        list[p - first] = static_cast<uint8_t>((restored_key(result_entry(r, p)) >> 23) & 0x7F);
+    }
+}
+
 } // namespace us::frontend::competition
