@@ -485,6 +485,7 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_simulated_result_routines(),
         frontend::competition_post_match_routines(),
         frontend::competition_goal_event_routines(),
+        frontend::competition_player_event_routines(),
     };
     return tables;
 }

@@ -100,5 +100,6 @@ routine_table competition_score_adjustment_routines();
 routine_table competition_simulated_result_routines();
 routine_table competition_post_match_routines();
 routine_table competition_goal_event_routines();
+routine_table competition_player_event_routines();
 
 } // namespace us::frontend

@@ -1712,3 +1712,18 @@ constexpr uint32_t assistant_line_bonuses = 0x8009DEEC;
 constexpr uint32_t assistant_slot_bonuses = 0x8009DEF4;
 constexpr global<uint16_t> match_clock{0x801307BE};
 } // namespace us::frontend::ram
+// Section 19: player events of matches settled without play.
+namespace us::frontend::fn {
+US_FN(rank_lineup_for_cautions, 0x801FE148);
+US_FN(rank_lineup_for_injuries, 0x801FED40);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The caution and injury lists of the ranking area, and the events' game data: condition loss
+// by line, caution counts and pick depths (two rows of 16), and the injury factor.
+constexpr uint32_t caution_list = ranking_area + 0x2A;
+constexpr uint32_t injury_list = ranking_area + 0x35;
+constexpr uint32_t condition_losses = 0x801FFC68;
+constexpr uint32_t caution_counts = 0x801FFBF0;
+constexpr uint32_t caution_depths = 0x801FFC10;
+constexpr global<double> injury_factor{0x801FFC30};
+} // namespace us::frontend::ram
