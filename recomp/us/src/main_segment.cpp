@@ -529,6 +529,16 @@ std::span<const routine_table> routine_tables() {
         kernel::match_world_routines(),
         // engine: returning from a match and the front-end exit
         engine::match_handover_routines(),
+        // the competition overlay: standings, match set-up, outcome records, squad status
+        frontend::competition_standings_routines(),
+        frontend::competition_outcome_routines(),
+        frontend::competition_squad_status_routines(),
+        frontend::competition_match_setup_routines(),
+        frontend::competition_score_adjustment_routines(),
+        frontend::competition_simulated_result_routines(),
+        frontend::competition_post_match_routines(),
+        frontend::competition_goal_event_routines(),
+        frontend::competition_player_event_routines(),
     };
     return tables;
 }

@@ -17,7 +17,24 @@ struct match_setup_copy : record_view<match_setup_copy> {
     mem_ref<int8_t> signed_byte(uint32_t n) const { return element<int8_t, 0, size>(n); }
 };
 
+// The last competition match set up for a user, kept so that it can be played again: both
+// team ids, the low halves of both sides' match words, the pairing's swap flag, the conditions
+// with their flag, the venue and the conditions' companion byte.
+struct match_setup_record : record_view<match_setup_record> {
+    static constexpr uint32_t size = 11;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> team_id(uint32_t side) const { return element<uint8_t, 0, 2>(side); }
+    mem_ref<uint16_t> match_word_low(uint32_t side) const { return element<uint16_t, 2, 2>(side); }
+    mem_ref<uint8_t> swap() const { return field<uint8_t, 6>(); }
+    mem_ref<uint8_t> conditions() const { return field<uint8_t, 7>(); }
+    mem_ref<uint8_t> conditions_flag() const { return field<uint8_t, 8>(); }
+    mem_ref<uint8_t> venue() const { return field<uint8_t, 9>(); }
+    mem_ref<uint8_t> companion() const { return field<uint8_t, 10>(); }
+};
+
 namespace ram {
+constexpr record_pool<match_setup_record, 1> match_setup_records{0x80130A9E};
 constexpr uint32_t settings_block_addr = 0x80136140;
 constexpr uint32_t match_setup_copy_addr = 0x80131070;
 constexpr uint32_t setup_block = 0x80130830;

@@ -107,5 +107,15 @@ routine_table swap_strategy_routines();
 routine_table tactic_decision_routines();
 routine_table scripted_input_routines();
 routine_table team_manager_routines();
+// The competition overlay (section 19): standings, match set-up, outcome records, squad status.
+routine_table competition_standings_routines();
+routine_table competition_outcome_routines();
+routine_table competition_squad_status_routines();
+routine_table competition_match_setup_routines();
+routine_table competition_score_adjustment_routines();
+routine_table competition_simulated_result_routines();
+routine_table competition_post_match_routines();
+routine_table competition_goal_event_routines();
+routine_table competition_player_event_routines();
 
 } // namespace us::frontend

@@ -3,6 +3,7 @@
 // records as a routine reaches them (every index checked, bad data ending the program with the
 // routine's name) and the mode category they branch on.
 #include <cstdint>
+#include <optional>
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -53,5 +54,27 @@ inline uint32_t team_records_counted(const routine& r, int32_t n) {
     }
     return n > 0 ? static_cast<uint32_t>(n) : 0;
 }
+
+// The side's participant record (`find_1240_record_for_slot`), or none for a computer-managed
+// team: the lookup's byte read as negative (255 = no record).
+inline std::optional<participant_record> side_participant(const routine& r, uint32_t s) {
+    const int8_t i = static_cast<int8_t>(r.call<uint32_t>(engine::fn::find_1240_record_for_slot, s));
+    if (i < 0) {
+        return std::nullopt;
+    }
+    r.require_index(static_cast<uint32_t>(int32_t{i}), us::ram::participant_slots, "participant record");
+    return participant(r, static_cast<uint32_t>(int32_t{i}));
+}
+
+// The user's control bytes a participant record keeps of its team record (offsets in each);
+// the button configuration (+0x06, +0x08) comes from the per-side bytes beside them.
+struct control_field {
+    uint32_t participant;
+    uint32_t team;
+};
+constexpr control_field control_fields[] = {
+    {0x07, 0xE00}, {0x09, 0xE01}, {0x0A, 0xE02}, {0x0F, 0xE03}, {0x10, 0xE04}, {0x11, 0xE05}, {0x12, 0xE06},
+    {0x13, 0xE07}, {0x14, 0xE08}, {0x15, 0xE09}, {0x16, 0xE0A}, {0x17, 0xE0B}, {0x18, 0xE0C}, {0x19, 0xE0D}, {0x1A, 0xE0E},
+};
 
 } // namespace us::frontend::competition

@@ -37,7 +37,7 @@ void settle_match(const routine& r, a_button a) {
     const uint32_t outcome = skip_outcome(r, a);
     const int32_t entry_index = engine::ram::competition_stage_byte(rdram);
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, entry_index);
-    r.call(fn::func_801FADCC_ovl_31B780, outcome, static_cast<uint32_t>(r.span<uint16_t>(entry + 2, 1)[0]));
+    r.call(fn::write_simulated_score, outcome, static_cast<uint32_t>(r.span<uint16_t>(entry + 2, 1)[0]));
     r.call(fn::pick_ranked_players_random, entry_index);
 }
 

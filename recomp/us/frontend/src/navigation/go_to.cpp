@@ -123,11 +123,11 @@ void run_extra(const routine& r, extra e) {
         r.call(engine::fn::func_8001B790, uint32_t{2});
         break;
     case extra::setup_then_byte_800a08b0:
-        r.call(fn::func_801F926C_ovl_31B780);
+        r.call(fn::replay_saved_match_setup);
         ram::byte_800a08b0(rdram) = 1;
         break;
     case extra::setup_then_half_800a085c:
-        r.call(fn::func_801F926C_ovl_31B780);
+        r.call(fn::replay_saved_match_setup);
         ram::halfword_800a085c(rdram) = 1;
         break;
     case extra::match_mode_11:

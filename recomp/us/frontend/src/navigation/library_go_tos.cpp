@@ -300,8 +300,8 @@ bool line_up_exits(const routine& r, go_to_row&) {
     put_word(r, 0x803D34C8, ram::team_screen_entered(r.rdram()) == 1 ? 0x803AE9E0 : 0x803AED70);
     put_word(r, 0x803D34E0, 0x803AEC78);
     put_word(r, 0x803D34DC, 0x803AEC78);
-    r.call(fn::func_801F4424_ovl_31B780, uint32_t{0});
-    r.call(fn::func_801F4424_ovl_31B780, uint32_t{1});
+    r.call(fn::reset_squad_order_identity, uint32_t{0});
+    r.call(fn::reset_squad_order_identity, uint32_t{1});
     r.call(engine::fn::copy_team_orders_to_lineups);
     r.call(shared::fn::mark_special_squad_members);
     r.call(engine::fn::store_lineups_to_teams);
@@ -371,7 +371,7 @@ bool series_after_match(const routine& r, go_to_row&) {
     return true;
 }
 bool series_round(const routine& r, go_to_row&) {
-    r.call(fn::func_801F926C_ovl_31B780);
+    r.call(fn::replay_saved_match_setup);
     styles_now(r, 0, 0);
     r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, ram::leading_competition_record(r.rdram()));
     r.call(fn::reset_player_entry_history);

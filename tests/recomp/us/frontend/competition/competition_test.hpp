@@ -67,4 +67,21 @@ private:
     uint32_t state_;
 };
 
+// The engine's shared state word 0x800A7878: the linear generator behind the bounded draws
+// (a fraction of 2^32 times the bound, truncated) and the 16-bit shift register behind the
+// small ones (seven steps, XOR 0x8812).
+struct RandomModel {
+    uint32_t state;
+    uint32_t below(uint32_t n) {
+        state = state * 0x5D588B65u + 1u;
+        return static_cast<uint32_t>(static_cast<double>(n) * (static_cast<double>(state) / 4294967296.0)) & 0xFFFF;
+    }
+    uint32_t lfsr() {
+        for (int i = 0; i < 7; i++) {
+            state = (state & 1) ? (state >> 1) ^ 0x8812u : state >> 1;
+        }
+        return state & 0xFFFF;
+    }
+};
+
 } // namespace us_test

@@ -38,7 +38,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             log.add(fn::draw_side_events_with_players, "events");
             log.add(fn::apply_random_player_changes, "changes");
             const support::RoutineStub& entry = log.add(fn::get_mode_entry, "mode entry", mode_entry);
-            const support::RoutineStub& result = log.add(fn::func_801FADCC_ovl_31B780, "result");
+            const support::RoutineStub& result = log.add(fn::write_simulated_score, "result");
             const support::RoutineStub& picks = log.add(fn::pick_ranked_players_random, "picks");
             const support::RoutineStub& go = log.add(fn::goto_step_now, "go");
             const support::RoutineStub& next = log.add(fn::set_next_step, "next");
@@ -205,7 +205,7 @@ protected:
         log.add(fn::setup_match_from_competition_records, "match set-up");
         log.add(fn::get_434_record_byte0, "record team", team);
         log.add(fn::second_side_ahead, "ranking", second_ahead);
-        log.add(fn::func_801F926C_ovl_31B780, "set-up");
+        log.add(fn::replay_saved_match_setup, "set-up");
         log.add(fn::reset_player_entry_history, "41f4");
         log.add(fn::func_803AE020_ovl_32F090, "team test", second_ahead);
         log.add(fn::func_801F3E08_ovl_31B780, "3e08");

@@ -154,7 +154,7 @@ protected:
         log.add(fn::reset_bytes_8013087a, "reset byte");
         log.add(us::frontend::shared::fn::set_team_bytes_b51, "b51");
         log.add(us::frontend::shared::fn::set_team_bytes_b5b, "b58");
-        log.add(fn::func_801F4424_ovl_31B780, "orders");
+        log.add(fn::reset_squad_order_identity, "orders");
         log.add(fn::copy_team_orders_to_lineups, "copy orders");
         log.add(us::frontend::shared::fn::mark_special_squad_members, "line-up");
         log.add(fn::store_lineups_to_teams, "store line-ups");

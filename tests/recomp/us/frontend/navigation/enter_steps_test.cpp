@@ -52,7 +52,7 @@ TEST_F(EnterSteps, CallOnlyTheirNeighboursInOrder) {
         {0x803ACA78, 0x802BA8F0, 0x803F0D48, {}, {"screen"}, {}},
         {0x803AD154, 0x80283774, 0x803F0D58, {{fn::request_sound_1, "sound 1"}}, {"sound 1", "in", "out", "screen"}, {0, 0}},
         {0x803AF308, 0x800407C0, 0x803F0F1C, {{fn::func_8001B790, "saved data"}}, {"in", "out", "saved data", "screen"}, {0, 0}},
-        {0x803AFF28, 0x802ABD14, 0x803F0FF0, {{fn::func_801F926C_ovl_31B780, "set-up"}}, {"in", "out", "set-up", "screen"}, {0, 0}},
+        {0x803AFF28, 0x802ABD14, 0x803F0FF0, {{fn::replay_saved_match_setup, "set-up"}}, {"in", "out", "set-up", "screen"}, {0, 0}},
         {0x803B2F94, 0x802A9F78, 0x803F1298,
          {{fn::queue_file_list_801be480, "file list"}, {fn::queue_frame_entry_1be488, "frame entry"}},
          {"file list", "frame entry", "in", "out", "screen"}, {0, 0}},
@@ -111,7 +111,7 @@ TEST_F(EnterSteps, ValuesTheRowsSet) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.address);
         write(c.address, c.width, c.before);
         support::RoutineStub screen(recomp::fn_addr{c.entry});
-        support::RoutineStub neighbours[] = {support::RoutineStub(fn::func_801F926C_ovl_31B780),
+        support::RoutineStub neighbours[] = {support::RoutineStub(fn::replay_saved_match_setup),
                                              support::RoutineStub(us::frontend::shared::fn::build_special_team_name_textures),
                                              support::RoutineStub(fn::func_8001B790)};
         run(recomp::fn_addr{c.step}, root_task, 0u);

@@ -1235,7 +1235,7 @@ US_FN(func_801F3670_ovl_31B780, 0x801F3670);
 US_FN(func_801F3778_ovl_31B780, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
 US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
-US_FN(func_801F926C_ovl_31B780, 0x801F926C);
+US_FN(replay_saved_match_setup, 0x801F926C);
 US_FN(simulate_match_result, 0x801FABE4);
 US_FN(pick_ranked_players_random, 0x801FBEC8);
 US_FN(draw_side_events_with_players, 0x801FE3A0);
@@ -1336,7 +1336,7 @@ US_FN(get_route_word_d, 0x803AF190);
 namespace us::frontend::fn {
 US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
 US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
-US_FN(func_801F4424_ovl_31B780, 0x801F4424);
+US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
@@ -1387,7 +1387,7 @@ US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
 US_FN(func_803B2010_ovl_32F090, 0x803B2010);
 US_FN(skip_match_step_c, 0x803B2734);
 // Section 19's result setter of a match that is not played.
-US_FN(func_801FADCC_ovl_31B780, 0x801FADCC);
+US_FN(write_simulated_score, 0x801FADCC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
@@ -1540,4 +1540,190 @@ constexpr uint32_t lineup_lists = 0x8007D020;
 constexpr global<uint8_t> resume_time_mode{0x80130AD0};
 constexpr global<uint8_t> match_scene_byte{0x800A0860};
 constexpr global<uint8_t> match_period_byte{0x800A0910};
+} // namespace us::frontend::ram
+// Competition standings and rankings, match set-up from the competition records, outcome
+// records with the cup bracket, and the squads' status after a match (section 19).
+namespace us::frontend::fn {
+US_FN(build_result_key, 0x801FCF6C);
+US_FN(rebuild_result_entries, 0x801FC95C);
+US_FN(rank_third_placed_teams, 0x801FCE64);
+US_FN(update_top_player_list_a, 0x801FD264);
+US_FN(round_end_stub, 0x801FD2B8);
+US_FN(build_top_player_list_a, 0x801FD2C0);
+US_FN(fill_player_keys_a, 0x801FD57C);
+US_FN(update_top_player_list_b, 0x801FD700);
+US_FN(build_top_player_list_b, 0x801FD754);
+US_FN(fill_player_keys_b, 0x801FDA44);
+US_FN(pick_match_conditions, 0x801F8924);
+US_FN(apply_pairing_side_flags, 0x801F8A38);
+US_FN(pick_venue, 0x801F8A58);
+US_FN(load_squads_for_user_match, 0x801F8FB4);
+US_FN(prepare_lineups_for_match, 0x801F90A4);
+US_FN(save_match_setup_record, 0x801F91AC);
+US_FN(restore_match_setup_record, 0x801F920C);
+US_FN(restore_team_tactics_table, 0x801F4490);
+US_FN(restore_team_formation, 0x801F481C);
+US_FN(restore_team_slot_bytes, 0x801F4B50);
+US_FN(restore_user_controls, 0x801F4EBC);
+US_FN(restore_player_conditions, 0x801FDF50);
+US_FN(resolve_designated_player, 0x801FF52C);
+US_FN(update_squads_after_match, 0x801FA238);
+US_FN(store_formations_to_participants, 0x801F45F4);
+US_FN(store_formation_choice_to_participants, 0x801F4954);
+US_FN(store_team_setup_to_participants, 0x801F4C60);
+US_FN(store_team_options_to_participants, 0x801F5078);
+US_FN(get_designated_member, 0x801FF4D8);
+US_FN(empty_post_match_side_hook, 0x801F4488);
+US_FN(update_suspension, 0x801FDD24);
+US_FN(update_injury_recovery, 0x801FE784);
+US_FN(update_condition_recovery, 0x801FEF48);
+US_FN(get_recovery_amount, 0x801FF244);
+US_FN(store_player_status_entry, 0x801FDE84);
+US_FN(record_match_outcome, 0x801F9754);
+US_FN(adjust_outcome_for_empty_side, 0x801F9B88);
+US_FN(record_team_result, 0x801FA35C);
+US_FN(record_participant_statistics, 0x801FA608);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The player lists' debug text; the word that holds the debug message routine.
+constexpr uint32_t top_list_debug_text = 0x801FFB58;
+constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
+constexpr global<uint8_t> points_rule_setting{0x80136150};
+// Match set-up: each side's participant record index, the venue, the conditions and their
+// flag, the conditions' companion byte, and the replay gate.
+constexpr global_array<uint8_t, 2> side_participant_indexes{0x80131011};
+constexpr global<uint8_t> venue_byte{0x80131078};
+constexpr global<uint8_t> match_conditions{0x80131071};
+constexpr global<uint8_t> match_conditions_flag{0x80131077};
+constexpr global<uint8_t> match_conditions_companion{0x8013107A};
+constexpr global<uint8_t> neutral_ground{0x80130A6C};
+constexpr uint32_t match_setup_record_addr = 0x80130A9E;
+// Climate: a zone per venue (halfwords), two percentages per zone and month (24-byte rows).
+constexpr uint32_t venue_climate_zones = 0x8009DB28;
+constexpr uint32_t climate_percentages = 0x8009E204;
+constexpr uint32_t climate_row_bytes = 24;
+// Venues: one byte per database team; the special teams' 26-byte entries of each side.
+constexpr uint32_t team_venues = 0x80079FA0;
+constexpr uint32_t special_team_entries_side0 = 0x80130D6A;
+constexpr uint32_t special_team_entries_side1 = 0x80130EA2;
+constexpr uint32_t special_team_entry_bytes = 26;
+// Per-side control bytes restored from and stored to the participant records.
+constexpr uint32_t side_control_bytes = 0x8013086D;
+// Condition recovery: a signed byte per player class, the five factors, the month table.
+constexpr uint32_t class_recovery = 0x801FFC38;
+constexpr global<double> recovery_k1{0x801FFC40};
+constexpr global<double> recovery_k2{0x801FFC48};
+constexpr global<double> recovery_k3{0x801FFC50};
+constexpr global<double> recovery_k4{0x801FFC58};
+constexpr global<double> recovery_k5{0x801FFC60};
+constexpr uint32_t month_recovery = 0x8009E168;
+} // namespace us::frontend::ram
+// Section 19: adjusting the score of a settled match against the what-if standings.
+namespace us::frontend::fn {
+US_FN(adjust_settled_score, 0x801F9C40);
+US_FN(try_winning_margins, 0x801F9E50);
+US_FN(try_draw_scores, 0x801F9EEC);
+US_FN(check_user_top_two_not_level, 0x801F9FB0);
+US_FN(check_group_teams_1_2_not_level, 0x801FA044);
+US_FN(check_group_teams_1_2_3_not_level, 0x801FA094);
+US_FN(strip_common_goals, 0x801FA10C);
+US_FN(narrow_to_one_goal, 0x801FA154);
+US_FN(add_goal_to_winner, 0x801FA1D4);
+US_FN(build_what_if_table, 0x801FCB90);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// Section 19's zero-filled data: side 0's group in what-if standings order, and the what-if
+// rank of each team by its competition team index.
+constexpr uint32_t what_if_entries = 48;
+constexpr global_array<uint8_t, what_if_entries> what_if_order{0x801FFC70};
+constexpr global_array<uint8_t, what_if_entries> what_if_rank{0x801FFCA0};
+} // namespace us::frontend::ram
+// Section 19: simulated results of matches settled without play.
+namespace us::frontend::fn {
+US_FN(apply_level_score_rule, 0x801FB228);
+US_FN(add_extra_time_goal, 0x801FB2D0);
+US_FN(add_extra_time_goal_period3, 0x801FB334);
+US_FN(undo_extra_time, 0x801FB398);
+US_FN(clear_shootout_goals, 0x801FB3D4);
+US_FN(test_scores_differ, 0x801FB404);
+US_FN(rate_match_outcome, 0x801FB438);
+US_FN(test_low_scoring_pairing, 0x801FBC28);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The rating model's game data: 13 item codes with their weights, home bytes by team id, venue
+// rows of 100 bytes, the two factors, the goal tables (16 bytes each) and the shoot-out pairs.
+constexpr uint32_t result_items = 0x8009DE00;
+constexpr uint32_t result_item_weights = 0x8009DE10;
+constexpr uint32_t result_item_count = 13;
+constexpr uint32_t home_bytes = 0x8009DF10;
+constexpr uint32_t venue_rows = 0x8009DF74;
+constexpr uint32_t venue_row_bytes = 100;
+constexpr global<uint8_t> venue_row{0x8017BEB9};
+constexpr global<double> venue_factor{0x801FFB48};
+constexpr global<double> clear_result_margin{0x801FFB50};
+constexpr uint32_t clear_win_loser_goals = 0x8009DE8C;
+constexpr uint32_t clear_win_margins = 0x8009DE9C;
+constexpr uint32_t low_scoring_margins = 0x8009DEAC;
+constexpr uint32_t draw_goals = 0x8009DEBC;
+constexpr uint32_t narrow_win_loser_goals = 0x8009DECC;
+constexpr uint32_t goal_table_bytes = 16;
+constexpr uint32_t shootout_pairs = 0x801FFB38;
+constexpr uint32_t shootout_pair_count = 8;
+} // namespace us::frontend::ram
+// Section 19: the post-match sequence that records the played match and settles the rest of
+// the round.
+namespace us::frontend::fn {
+US_FN(settle_league_round_after_match, 0x801F9328);
+US_FN(settle_open_league_matches, 0x801F938C);
+US_FN(simulate_league_match, 0x801F94B0);
+US_FN(settle_round_after_match, 0x801F9530);
+US_FN(settle_round_until_user_match, 0x801F958C);
+US_FN(simulate_competition_match, 0x801F9BB8);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The league of match mode 8: per match of the round, its status (1 = settled by the
+// competition logic) and its decided flag; the setting that leaves out cautions.
+constexpr uint32_t league_matches = 4;
+constexpr global_array<uint8_t, league_matches> league_match_status{0x8017BEBA};
+constexpr global_array<uint8_t, league_matches> league_match_decided{0x8017BEBE};
+constexpr global<uint8_t> no_league_cautions{0x8013614D};
+} // namespace us::frontend::ram
+// Section 19: goal events of matches settled without play.
+namespace us::frontend::fn {
+US_FN(rank_scorers, 0x801FC2FC);
+US_FN(rank_assistants, 0x801FC62C);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The 64-byte ranking area: the scorer list at its start, the assistant list 21 bytes on.
+constexpr uint32_t ranking_area = 0x801FFCD0;
+constexpr uint32_t ranking_area_bytes = 64;
+constexpr uint32_t scorer_list = ranking_area;
+constexpr uint32_t assistant_list = ranking_area + 0x15;
+// Goal events' game data: the scorer depths, and per list its items, weights and bonuses.
+constexpr uint32_t scorer_depths = 0x8009DE4C;
+constexpr uint32_t scorer_depth_count = 64;
+constexpr uint32_t scorer_items = 0x8009DE20;
+constexpr uint32_t scorer_item_weights = 0x8009DE2C;
+constexpr uint32_t scorer_line_bonuses = 0x8009DE38;
+constexpr uint32_t scorer_slot_bonuses = 0x8009DE40;
+constexpr uint32_t assistant_items = 0x8009DEDC;
+constexpr uint32_t assistant_item_weights = 0x8009DEE4;
+constexpr uint32_t assistant_line_bonuses = 0x8009DEEC;
+constexpr uint32_t assistant_slot_bonuses = 0x8009DEF4;
+constexpr global<uint16_t> match_clock{0x801307BE};
+} // namespace us::frontend::ram
+// Section 19: player events of matches settled without play.
+namespace us::frontend::fn {
+US_FN(rank_lineup_for_cautions, 0x801FE148);
+US_FN(rank_lineup_for_injuries, 0x801FED40);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The caution and injury lists of the ranking area, and the events' game data: condition loss
+// by line, caution counts and pick depths (two rows of 16), and the injury factor.
+constexpr uint32_t caution_list = ranking_area + 0x2A;
+constexpr uint32_t injury_list = ranking_area + 0x35;
+constexpr uint32_t condition_losses = 0x801FFC68;
+constexpr uint32_t caution_counts = 0x801FFBF0;
+constexpr uint32_t caution_depths = 0x801FFC10;
+constexpr global<double> injury_factor{0x801FFC30};
 } // namespace us::frontend::ram
