@@ -248,7 +248,7 @@ int32_t badge_of(uint8_t bits) {
 }
 void badge_look(const routine& r, const sprite_record& s) {
     r.call(gfx2d::fn::point_sprite_palette, s.addr(), uint16_t{32}, uint16_t{208});
-    r.call(frontend::fn::set_draw_mode_bits, s.addr(), 0u, 0u, 2u, 0u);
+    r.call(frontend::fn::set_draw_mode_bits, s.addr(), 0u, 0u, 2u, 0u, 0u);
     s.alpha() = 200;
 }
 

@@ -127,6 +127,24 @@ TEST_F(TeamSprites, PositionBadgesForEveryPositionByte) {
     EXPECT_EQ(u32(s + 8), 0x04000000u);
 }
 
+// The draw-mode routine takes its flag from the sixth argument, a stack word: the badge passes it
+// as 0, so stale words on the stack never set bit 24.
+TEST_F(TeamSprites, BadgeDrawModeFlagIsPassedNotLeftOnTheStack) {
+    const uint32_t s = layer(121), player = 0x80350000;
+    data_.returns(player);
+    put_u8(player + 0x33, 1);
+    put_u8(player + 0x34, 12);
+    const uint32_t sp = static_cast<uint32_t>(ctx.r29);
+    for (const us::routine_id& routine :
+         {sh::fn::set_position_badge, sh::fn::show_player_position_badge, sh::fn::set_player_position_badge}) {
+        fill_rdram(sp - 0x100, 0xFF, 0x100);
+        put_u32(s + 8, 0x00ABCDEF);
+        const bool by_record = routine.addr.vram == sh::fn::set_position_badge.addr.vram;
+        run(routine, s, by_record ? player : 3u, 4u);
+        EXPECT_EQ(u32(s + 8), 0x04ABCDEFu) << routine.name;
+    }
+}
+
 TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
     for (uint32_t t = 0; t < 106; t++) {
         put_u8(ram::team_emblem_indices + t, static_cast<uint8_t>(105 - t));

@@ -14,13 +14,7 @@ constexpr uint32_t frames = 600;
 class TeamScenario : public TeamTest {
 protected:
     TeamScenario() {
-        put_u8(ram::runner_counts.addr + 0, 5);
-        put_u8(ram::runner_counts.addr + 7, 4);
-        put_f64(ram::attack_direction_limit.addr, 1.0);
-        for (uint32_t s = 0; s < us::sides; s++) {
-            team(s).forward_line() = -100;
-            team(s).rear_line() = -300;
-        }
+        open_play_lines();
         team(1).team_mode() = 7;
         team(1).set_piece_side() = 1;
     }
@@ -113,30 +107,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::mt19937 rng{1140};
-    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
-                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
-                       }};
-    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
-                                 const auto n = static_cast<uint32_t>(ctx->r4);
-                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
-                             }};
-    RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
-    RoutineStub towards_ball{fn::list_players_towards_ball};
+    ScenarioNeighbours neighbours{1140};
     RoutineStub restart_taking{fn::func_801B9354_ovl_25D3D0};
     RoutineStub restart_other{fn::func_801B98A8_ovl_25D3D0};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};
     RoutineStub challenger{fn::choose_loose_ball_challenger};
-    // The distance to the goal mouth at the figure's end of the pitch.
-    RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {
-                             float z = 0.0f;
-                             float x = 0.0f;
-                             std::memcpy(&z, &ctx->r5, 4);
-                             std::memcpy(&x, &ctx->r6, 4);
-                             const float end = z > 0.0f ? 509.0f : -509.0f;
-                             const float dx = std::fabs(x) > 75.0f ? std::fabs(x) - 75.0f : 0.0f;
-                             recomp::write_result(ctx, std::sqrt(dx * dx + (z - end) * (z - end)));
-                         }};
 };
 
 TEST_F(TeamScenario, SixHundredFramesOfBothTeams) {

@@ -5,6 +5,7 @@
 // neighbours outside the loaded sections replaced by stubs that follow their own rules.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <functional>
 #include <random>
@@ -73,6 +74,17 @@ public:
         }
     }
 
+    // The attack's runner counts, direction limit and lines a scenario of open play runs with.
+    void open_play_lines() {
+        put_u8(ram::runner_counts.addr + 0, 5);
+        put_u8(ram::runner_counts.addr + 7, 4);
+        put_f64(ram::attack_direction_limit.addr, 1.0);
+        for (uint32_t s = 0; s < us::sides; s++) {
+            team(s).forward_line() = -100;
+            team(s).rear_line() = -300;
+        }
+    }
+
     void match_flags(uint32_t v) { put_u32(ram::restart_state_addr + 0x20, v); }
     void taker(uint32_t f) { put_u32(ram::restart_state_addr, f); }
     // Writes an ordered list of slots (ended by 0xFFFF when shorter than eleven).
@@ -111,5 +123,34 @@ inline void team_forward_z(uint8_t* rdram, recomp_context* ctx) {
     z = z >= 510 ? 509 : (z <= -510 ? -509 : z);
     recomp::write_result(ctx, static_cast<uint32_t>(z));
 }
+
+// The neighbours a many-frame scenario of both teams keeps answering: the console's draws from a
+// seeded generator, the team's forward z, an empty towards-ball list and the distance to the
+// goal mouth at the figure's end of the pitch.
+struct ScenarioNeighbours {
+    explicit ScenarioNeighbours(uint32_t seed) : rng(seed) {}
+    ScenarioNeighbours(const ScenarioNeighbours&) = delete;
+    ScenarioNeighbours& operator=(const ScenarioNeighbours&) = delete;
+
+    std::mt19937 rng;
+    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
+                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
+                       }};
+    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
+                                 const auto n = static_cast<uint32_t>(ctx->r4);
+                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
+                             }};
+    RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
+    RoutineStub towards_ball{fn::list_players_towards_ball};
+    RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {
+                             float z = 0.0f;
+                             float x = 0.0f;
+                             std::memcpy(&z, &ctx->r5, 4);
+                             std::memcpy(&x, &ctx->r6, 4);
+                             const float end = z > 0.0f ? 509.0f : -509.0f;
+                             const float dx = std::fabs(x) > 75.0f ? std::fabs(x) - 75.0f : 0.0f;
+                             recomp::write_result(ctx, std::sqrt(dx * dx + (z - end) * (z - end)));
+                         }};
+};
 
 } // namespace team_test
