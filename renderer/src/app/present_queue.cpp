@@ -37,7 +37,7 @@ void PresentQueue::setup(const PresentQueueSetup& record) {
 }
 
 void PresentQueue::stop() {
-    running_.exchange(false);
+    if (!running_.exchange(false) && !thread_.joinable()) return;
     {
         std::lock_guard lock(cursorMutex_);
         cursorChanged_.notify_all();

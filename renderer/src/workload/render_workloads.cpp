@@ -266,7 +266,7 @@ void WorkloadQueue::renderWorkloads(const OutputFrame& frame, const std::array<i
         prerequisites_.insert(prerequisites_.end(), jobUploaders.begin(), jobUploaders.end());
         jobUploaders.clear();
 
-        std::lock_guard queueRender(renderMutex_);
+        std::unique_lock queueRender(renderMutex_);
         strata::RenderCommandList* list = worker->commandList.get();
         list->begin();
         list->resetQueryPool(timestampPool_.get(), 0, 2);
@@ -366,6 +366,8 @@ void WorkloadQueue::renderWorkloads(const OutputFrame& frame, const std::array<i
         targetLock.unlock();
         worker->execute();
         worker->wait();
+        // targetMutex is taken before the queue's render mutex, never while holding it.
+        queueRender.unlock();
         targetLock.lock();
         timestampPool_->queryResults();
         const uint64_t* stamps = timestampPool_->getResults();

@@ -44,7 +44,8 @@ void WorkloadQueue::setup(const WorkloadQueueSetup& record) {
 }
 
 void WorkloadQueue::stop() {
-    running_.exchange(false);
+    // A second stop (the destructor's) must not reach the present queue, which may be gone.
+    if (!running_.exchange(false) && !workloadThread_.joinable()) return;
     // Each wait re-checks `running` under its own mutex: notify under it so that none misses this.
     for (auto [mutex, condition] : {std::pair{&cursorMutex_, &cursorChanged_}, std::pair{&idleMutex_, &idleChanged_},
                                     std::pair{&completionMutex_, &completionChanged_}}) {

@@ -163,8 +163,8 @@ protected:
     void endQueues() {
         if (workloadQueue) workloadQueue->stop();
         if (presentQueue) presentQueue->stop();
-        presentQueue.reset();
         workloadQueue.reset();
+        presentQueue.reset();
         shared.reset();
     }
 
