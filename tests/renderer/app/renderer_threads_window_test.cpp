@@ -129,7 +129,6 @@ protected:
     void startQueues(bool startPresenting = true) {
         shared = std::make_unique<SharedResources>();
         shared->userConfig.resolution = UserConfiguration::Resolution::Original;
-        shared->userConfig.idleWorkActive = false;
         shared->swapChainWidth = swapChain->getWidth();
         shared->swapChainHeight = swapChain->getHeight();
         workloadQueue = std::make_unique<WorkloadQueue>();
