@@ -95,6 +95,9 @@ bool WorkloadQueue::setupFramebufferPair(Workload& workload, uint32_t pairIndex,
     main->invMisalignX = c.misalign != 0 ? uint32_t(std::lroundf(c.scale[1])) - c.misalign : 0;
     std::memcpy(c.storageKey.data(), &c.colorKey, sizeof(c.colorKey));
     std::memcpy(c.storageKey.data() + sizeof(c.colorKey), &c.depthKey, sizeof(c.depthKey));
+    // An interpolation target stands in for the colour target under the same key: its GPU
+    // framebuffer is told apart by the frame's target index.
+    std::memcpy(c.storageKey.data() + 2 * sizeof(RenderTargetKey), &c.targetIndex, sizeof(c.targetIndex));
     return true;
 }
 

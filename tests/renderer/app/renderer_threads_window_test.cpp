@@ -129,6 +129,9 @@ protected:
     void startQueues(bool startPresenting = true) {
         shared = std::make_unique<SharedResources>();
         shared->userConfig.resolution = UserConfiguration::Resolution::Original;
+        // Idle dispatches share the software driver's one queue with the presents, and the
+        // validation layer's synchronisation check then flags presents now and then.
+        shared->userConfig.idleWorkActive = false;
         shared->swapChainWidth = swapChain->getWidth();
         shared->swapChainHeight = swapChain->getHeight();
         workloadQueue = std::make_unique<WorkloadQueue>();
@@ -180,7 +183,7 @@ protected:
         call.fillColor = (colour16 << 16) | colour16;
         pair.addDrawCall(call);
         w.drawCallCount = 1;
-        w.rate = 60;
+        w.rate = gameRate;
         w.screenWidth = 320;
         w.screenHeight = 240;
         w.workloadId = workloadId;
@@ -198,6 +201,7 @@ protected:
         presentQueue->advanceWrite();
     }
 
+    uint32_t gameRate = 60;
     std::unique_ptr<ObservedSwapChain> observed;
     std::unique_ptr<ShaderLibrary> library;
     std::unique_ptr<RasterShaderCache> shaders;
@@ -261,6 +265,33 @@ TEST_F(RendererThreadsTest, ShowsTheRenderedTargetTheRamCopyOrNothing) {
         EXPECT_EQ(presentQueue->presentedId(), uint64_t(id));
         EXPECT_EQ(settledPixel(100, 60, 0x000000), 0x000000ul);
     }
+}
+
+// At twice the game's rate a shown framebuffer gets an in-between frame, drawn into an
+// interpolation target and shown after the game frame's own. A slow game rate leaves each frame
+// far more time than the software driver needs, so none is skipped for lateness.
+TEST_F(RendererThreadsTest, AboveTheGameRateTheInBetweenFrameIsShown) {
+    gameRate = 2;
+    startQueues();
+    {
+        std::lock_guard lock(shared->configMutex);
+        shared->userConfig.refreshRate = UserConfiguration::RefreshRate::Manual;
+        shared->userConfig.refreshRateTarget = 4;
+    }
+    const uint32_t colours[] = {Green16, Red16, Blue16};
+    const unsigned long shownColours[] = {0x00FF00, 0xFF0000, 0x0000FF};
+    for (uint64_t id = 1; id <= 3; ++id) {
+        submitWorkload(id, id - 1, colours[id - 1]);
+        publish(picture320(), id, id);
+        presentQueue->waitForPresentId(id);
+        EXPECT_EQ(settledPixel(100, 60, shownColours[id - 1]), shownColours[id - 1]) << "frame " << id;
+    }
+    std::lock_guard lock(shared->presentMutex);
+    const PresentProgress& progress = shared->presentRecords[shared->presentIndex];
+    // The first game frame had no shown framebuffer yet; the later ones make two frames each.
+    EXPECT_EQ(progress.total, 2u);
+    EXPECT_EQ(progress.rendered, 1u);
+    EXPECT_EQ(shared->interpolationTargets.size(), 1u);
 }
 
 TEST_F(RendererThreadsTest, AnEmptySwapChainSkipsEveryRecordWhileIdsAdvance) {
