@@ -3,6 +3,7 @@
 // given and how it is taken back, the flags of the restart state they test, and the routines of
 // the scene overlays that are reached through the lookup.
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 #include "team_access.hpp"
@@ -53,5 +54,20 @@ inline void call_loaded(const routine& r, uint32_t routine_addr, Args... a) {
     }
     r.call(recomp::fn_addr{routine_addr}, a...);
 }
+
+} // namespace us::match::team
+
+namespace us::match::team {
+
+// The team's gathering point for the foul scene: halfwords +0xEE8 (z) and +0xEEA (x).
+inline mem_span<int16_t> gathering_point(const routine& r, const team_record& t) {
+    return r.span<int16_t>(t.addr() + 0xEE8, 2);
+}
+inline float angle_between(const routine& r, float z1, float x1, float z2, float x2) {
+    return r.call<float>(fn::get_angle_to_point, z1, x1, z2, x2);
+}
+inline restart_state restart(const routine& r) { return match_state(r); }
+inline match_figure offender(const routine& r) { return figure_at(r, restart(r).offender()); }
+inline match_figure fouled(const routine& r) { return figure_at(r, restart(r).fouled()); }
 
 } // namespace us::match::team
