@@ -130,18 +130,8 @@ void func_801B98A8_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
             figure_at(r, focus).action_record() = goal_focus_record;
         }
         break;
-    case 11:
-    case 12:
-        call_loaded(r, ram::period_scene_routine, a);
-        break;
-    case 13:
-    case 15:
-        r.call(fn::assign_team_action_records, a);
-        break;
-    case 16:
-        r.call(fn::set_up_phase_16_team, a);
-        break;
     default:
+        set_up_scene_phase(r, restart_phase(r), a);
         break;
     }
     t.flags_ea4() &= ~restart_set_up_due;

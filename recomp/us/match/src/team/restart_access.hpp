@@ -66,6 +66,26 @@ inline mem_span<int16_t> gathering_point(const routine& r, const team_record& t)
 inline float angle_between(const routine& r, float z1, float x1, float z2, float x2) {
     return r.call<float>(fn::get_angle_to_point, z1, x1, z2, x2);
 }
+// The phases whose set-up both teams leave to the scene overlays: ends of periods (11, 12),
+// further scenes (13, 15) and phase 16.
+inline void set_up_scene_phase(const routine& r, uint8_t phase, uint32_t team_addr) {
+    switch (phase) {
+    case 11:
+    case 12:
+        call_loaded(r, ram::period_scene_routine, team_addr);
+        break;
+    case 13:
+    case 15:
+        r.call(fn::assign_team_action_records, team_addr);
+        break;
+    case 16:
+        r.call(fn::set_up_phase_16_team, team_addr);
+        break;
+    default:
+        break;
+    }
+}
+
 inline restart_state restart(const routine& r) { return match_state(r); }
 inline match_figure offender(const routine& r) { return figure_at(r, restart(r).offender()); }
 inline match_figure fouled(const routine& r) { return figure_at(r, restart(r).fouled()); }

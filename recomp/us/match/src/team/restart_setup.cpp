@@ -321,18 +321,8 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         }
         call_loaded(r, ram::goal_camera_routine);
         break;
-    case 11:
-    case 12:
-        call_loaded(r, ram::period_scene_routine, a);
-        break;
-    case 13:
-    case 15:
-        r.call(fn::assign_team_action_records, a);
-        break;
-    case 16:
-        r.call(fn::set_up_phase_16_team, a);
-        break;
     default:
+        set_up_scene_phase(r, restart_phase(r), a);
         break;
     }
     if (d != 0) {
