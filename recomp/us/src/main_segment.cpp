@@ -296,6 +296,7 @@ std::span<const routine_table> routine_tables() {
         // Restart set-ups of both teams, the foul decision, the foul scene and set-piece places.
         match::restart_taking_routines(),
         match::foul_decision_routines(),
+        match::foul_scene_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

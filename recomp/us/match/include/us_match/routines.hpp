@@ -138,6 +138,7 @@ routine_table loose_ball_challenger_routines();
 // Restart set-ups of both teams, the foul decision, the foul scene and the set-piece places.
 routine_table restart_taking_routines();
 routine_table foul_decision_routines();
+routine_table foul_scene_routines();
 
 } // namespace us::match
 
