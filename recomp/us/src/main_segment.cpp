@@ -297,6 +297,7 @@ std::span<const routine_table> routine_tables() {
         match::restart_taking_routines(),
         match::foul_decision_routines(),
         match::foul_scene_routines(),
+        match::set_piece_place_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -139,6 +139,7 @@ routine_table loose_ball_challenger_routines();
 routine_table restart_taking_routines();
 routine_table foul_decision_routines();
 routine_table foul_scene_routines();
+routine_table set_piece_place_routines();
 
 } // namespace us::match
 
