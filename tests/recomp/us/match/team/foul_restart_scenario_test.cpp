@@ -1,7 +1,6 @@
 // A foul in open play: both restart set-ups through the positioning step, the foul scene, then
 // frames of the record steps until the free-kick taker's record starts the kick.
 #include <cmath>
-#include <random>
 
 #include "team_test.hpp"
 
@@ -57,14 +56,7 @@ protected:
         }
     }
 
-    std::mt19937 rng{116};
-    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
-                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
-                       }};
-    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
-                                 const auto n = static_cast<uint32_t>(ctx->r4);
-                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
-                             }};
+    SeededDraws draws{116};
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
     RoutineStub towards_ball{fn::list_players_towards_ball};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};

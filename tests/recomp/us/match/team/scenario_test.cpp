@@ -113,14 +113,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::mt19937 rng{1140};
-    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
-                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
-                       }};
-    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
-                                 const auto n = static_cast<uint32_t>(ctx->r4);
-                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
-                             }};
+    SeededDraws draws{1140};
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
     RoutineStub towards_ball{fn::list_players_towards_ball};
     RoutineStub restart_taking{fn::func_801B9354_ovl_25D3D0};

@@ -101,6 +101,19 @@ public:
     support::FatalThrowScope fatal_throws;
 };
 
+// The console's draws replaced by a seeded host generator, for the scenario tests.
+struct SeededDraws {
+    explicit SeededDraws(uint32_t seed) : rng(seed) {}
+    std::mt19937 rng;
+    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
+                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
+                       }};
+    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
+                                 const auto n = static_cast<uint32_t>(ctx->r4);
+                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
+                             }};
+};
+
 // The team's forward z of a pitch z, as its own rule gives it.
 inline void team_forward_z(uint8_t* rdram, recomp_context* ctx) {
     const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "stub");
