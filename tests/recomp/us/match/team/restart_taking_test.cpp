@@ -239,6 +239,13 @@ TEST_F(SecondTaker, BestOfTheOtherFootElseBestOfAll) {
     player(0, 7).rating(2) = 0;
     match.active(0, 10, false);
     EXPECT_EQ(choose(), addr(0, 9)) << "players not handled each frame are left out";
+    // With nobody but the taker handled there is no second taker, and nothing past the list is read.
+    for (uint32_t k = 1; k < us::pitch_slots; k++) {
+        match.active(0, k, k == 7);
+    }
+    EXPECT_EQ(choose(), 0u);
+    match.active(0, 7, false);
+    EXPECT_EQ(choose(), 0u);
 }
 
 TEST_F(SecondTaker, NoSecondTakerInModeNineOrFarDirectKicks) {
