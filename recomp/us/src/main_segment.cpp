@@ -293,6 +293,11 @@ std::span<const routine_table> routine_tables() {
         match::set_piece_attack_routines(),
         match::loose_ball_chaser_routines(),
         match::loose_ball_challenger_routines(),
+        // Restart set-ups of both teams, the foul decision, the foul scene and set-piece places.
+        match::restart_taking_routines(),
+        match::foul_decision_routines(),
+        match::foul_scene_routines(),
+        match::set_piece_place_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -135,6 +135,11 @@ routine_table set_piece_attack_routines();
 routine_table loose_ball_chaser_routines();
 // The loose-ball challenger of the team without possession.
 routine_table loose_ball_challenger_routines();
+// Restart set-ups of both teams, the foul decision, the foul scene and the set-piece places.
+routine_table restart_taking_routines();
+routine_table foul_decision_routines();
+routine_table foul_scene_routines();
+routine_table set_piece_place_routines();
 
 } // namespace us::match
 

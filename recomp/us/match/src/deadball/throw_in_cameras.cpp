@@ -190,7 +190,7 @@ void run_alt_restart_camera_2(uint8_t* rdram, recomp_context* ctx) {
     const match_camera c = cam(r);
     switch (c.script_state()) {
     case 0:
-        r.call(fn::set_scene_spot_from_figure);
+        r.call(fn::start_foul_scene_at_fouled_figure);
         r.call(fn::focus_on_scene_spot);
         place_alt_camera(r, c);
         c.script_timer() = 30;

@@ -76,7 +76,7 @@ protected:
         put_u8(ram::camera_view_setting.addr, 0);
         calls.add(fn::show_restart_hud_for_phase, "hud");
         calls.add(fn::show_corner_hud_when_ready, "corner hud");
-        calls.add(fn::set_scene_spot_from_figure, "scene spot");
+        calls.add(fn::start_foul_scene_at_fouled_figure, "scene spot");
     }
 
     us::match_camera cam() const { return us::match_camera::at(rdram, "test"); }

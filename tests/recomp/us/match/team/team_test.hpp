@@ -113,6 +113,19 @@ public:
     support::FatalThrowScope fatal_throws;
 };
 
+// The console's draws replaced by a seeded host generator, for the scenario tests.
+struct SeededDraws {
+    explicit SeededDraws(uint32_t seed) : rng(seed) {}
+    std::mt19937 rng;
+    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
+                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
+                       }};
+    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
+                                 const auto n = static_cast<uint32_t>(ctx->r4);
+                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
+                             }};
+};
+
 // The team's forward z of a pitch z, as its own rule gives it.
 inline void team_forward_z(uint8_t* rdram, recomp_context* ctx) {
     const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "stub");
@@ -128,18 +141,11 @@ inline void team_forward_z(uint8_t* rdram, recomp_context* ctx) {
 // seeded generator, the team's forward z, an empty towards-ball list and the distance to the
 // goal mouth at the figure's end of the pitch.
 struct ScenarioNeighbours {
-    explicit ScenarioNeighbours(uint32_t seed) : rng(seed) {}
+    explicit ScenarioNeighbours(uint32_t seed) : draws(seed) {}
     ScenarioNeighbours(const ScenarioNeighbours&) = delete;
     ScenarioNeighbours& operator=(const ScenarioNeighbours&) = delete;
 
-    std::mt19937 rng;
-    RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) {
-                           recomp::write_result(ctx, static_cast<uint32_t>(rng() & 0x7FFF));
-                       }};
-    RoutineStub random_below{fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
-                                 const auto n = static_cast<uint32_t>(ctx->r4);
-                                 recomp::write_result(ctx, n == 0 ? 0u : static_cast<uint32_t>(rng() % n));
-                             }};
+    SeededDraws draws;
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
     RoutineStub towards_ball{fn::list_players_towards_ball};
     RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {

@@ -951,7 +951,6 @@ US_FN(reset_camera_to_scene_spot, 0x801F6C30);
 US_FN(run_alt_restart_camera_1, 0x801F6CA4);
 US_FN(focus_on_scene_spot, 0x801F6E10);
 US_FN(run_alt_restart_camera_2, 0x801F6E5C);
-US_FN(set_scene_spot_from_figure, 0x801BB1F0);
 US_FN(show_restart_hud_for_phase, 0x801E1AC8);
 US_FN(show_corner_hud_when_ready, 0x801E1B90);
 // The scene cameras.
@@ -1455,4 +1454,91 @@ constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
 constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
 constexpr global_array<uint8_t, 256> line_step_modes{0x801DBDD8};
 constexpr global<double> flagged_ball_height{0x801DBDC8};
+} // namespace us::match::ram
+
+// Restart set-ups of both teams, the foul decision, the foul scene and the set-piece places
+// (section 1), with the neighbours of other areas they reach.
+namespace us::match::fn {
+US_FN(choose_second_free_kick_taker, 0x801B74D8);
+US_FN(choose_free_kick_taker, 0x801B8F30);
+US_FN(find_role_player_nearest_spot, 0x801B8FD0);
+US_FN(choose_throw_in_options, 0x801B916C);
+US_FN(start_turn_when_facing_away, 0x801B91D4);
+US_FN(check_first_ranked_player_turn, 0x801B9250);
+US_FN(set_free_kick_taker_record, 0x801B92EC);
+US_FN(func_801B9D6C_ovl_25D3D0, 0x801B9D6C);
+US_FN(is_fouled_figure_in_central_area, 0x801B9CFC);
+US_FN(set_offender_gathering_point, 0x801BA4A4);
+US_FN(find_nearest_fault_team_player, 0x801B9C18);
+US_FN(set_view_point_beside_fouled_figure, 0x801BA724);
+US_FN(is_fouled_figure_in_box, 0x801BA86C);
+US_FN(clear_figures_around_fouled_figure, 0x801BA8F8);
+US_FN(place_teammate_beside_offender, 0x801BAB64);
+US_FN(find_free_fault_team_player, 0x801BACE8);
+US_FN(place_gathering_group, 0x801BAD54);
+US_FN(start_foul_scene, 0x801BAFB8);
+US_FN(start_foul_scene_at_fouled_figure, 0x801BB1F0);
+US_FN(place_beside_offender, 0x801BB364);
+US_FN(place_for_quick_restart, 0x801B7700);
+US_FN(place_at_restart_spot_offset, 0x801B775C);
+US_FN(run_corner_run_up, 0x801B77BC);
+US_FN(place_at_corner_run_up, 0x801B7AB0);
+US_FN(place_at_corner_defence_far, 0x801B7B40);
+US_FN(place_at_corner_defence_near, 0x801B7B78);
+US_FN(place_at_corner_flag_point, 0x801B7BB0);
+US_FN(place_at_restart_spot, 0x801B7BE8);
+US_FN(clamp_target_to_set_piece_area, 0x801B7C04);
+US_FN(check_player_byte_21_in_state_6, 0x801B7C5C);
+US_FN(place_around_restart_spot, 0x801B7CC4);
+US_FN(place_beside_spot_by_taker_foot, 0x801B7E98);
+US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
+US_FN(place_behind_spot_by_foot, 0x801B7FEC);
+US_FN(walk_to_touchline_beside_partner, 0x801B80E8);
+US_FN(place_at_touchline_by_partner, 0x801B81C0);
+US_FN(place_at_team_gathering_point, 0x801B8214);
+US_FN(place_at_offender, 0x801B8230);
+US_FN(place_at_placement_point, 0x801B8268);
+US_FN(place_ahead_of_fouled_figure, 0x801B8338);
+US_FN(walk_back_onto_pitch, 0x801B83D0);
+US_FN(queue_restart_taker_cue, 0x802485C4);
+US_FN(place_first_official, 0x8023CA68);
+US_FN(set_fouled_figure_action_95, 0x8023F7B4);
+US_FN(set_fouled_figure_action_94, 0x8023FABC);
+US_FN(func_801EE7C8_ovl_2BEAE0, 0x801EE7C8);
+US_FN(assign_team_action_records, 0x801EF424);
+US_FN(set_up_phase_16_team, 0x801EF86C);
+US_FN(set_up_goal_scene_other_team, 0x801EFB58);
+US_FN(set_team_top_three_records, 0x801EFE08);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The restart's further figures and values: the throw-in options, the second free-kick taker,
+// the free-kick halfword cleared at phases 6 and 7, the goal scene variant, the turn threshold
+// of the first-ranked player, and the routines of the goal camera and scene overlays reached
+// through the lookup.
+constexpr global<uint32_t> throw_in_option_a{0x801A6D84};
+constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
+constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
+constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
+constexpr global<uint8_t> goal_scene_variant{0x802DBDF9};
+constexpr global<double> facing_away_threshold{0x801DBFD0};
+constexpr uint32_t goal_camera_routine = 0x801F5770;
+constexpr uint32_t period_scene_routine = 0x801EF29C;
+// The foul decision: variation code, the reaction tables, the view angle and point, the
+// gathering point's offset angle and the placement point's doubles.
+constexpr global<uint16_t> foul_variation{0x802DBDDC};
+constexpr global_array<uint32_t, 3> reaction_records{0x801DB2B0};
+constexpr global_array<uint32_t, 13> variation_records{0x801DB2BC};
+constexpr global<float> view_angle{0x802DBD20};
+constexpr global<int16_t> view_point_z{0x802DBDB4};
+constexpr global<int16_t> view_point_x{0x802DBDB6};
+constexpr global<double> view_angle_offset{0x801DC070};
+constexpr global<double> gathering_offset{0x801DC078};
+// Set-piece places: the corner run-up lines, the wide offset and radius of a strong free-kick
+// taker, and the angle that ends the walk back onto the pitch.
+constexpr global_array<int16_t, 16> corner_run_up_lines{0x801DBE40};
+constexpr global<double> strong_taker_offset{0x801DBE60};
+constexpr global<double> walk_back_angle{0x801DBE68};
+constexpr global<float> strong_taker_radius{0x8007CE44};
+constexpr global<float> strong_taker_offset_scale{0x8007CE48};
 } // namespace us::match::ram
