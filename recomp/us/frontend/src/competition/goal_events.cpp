@@ -41,7 +41,7 @@ int8_t signed_byte_at(const routine& r, uint32_t addr) { return r.span<int8_t>(a
 
 void rank_players(const routine& r, const ranking_kind& kind) {
     const auto [s, w, list_addr] = r.args<uint8_t, int16_t, uint32_t>();
-    rank_slots(r, first_ranked_slot, last_ranked_slot, list_addr, [&](uint32_t j) {
+    rank_slots(r, first_ranked_slot, last_ranked_slot, list_addr, [&, s = s, w = w](uint32_t j) {
         int64_t score = 0;
         if (eligible(r, s, j)) {
             for (uint32_t k = 0; k < kind.count; k++) {

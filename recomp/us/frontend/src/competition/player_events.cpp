@@ -52,7 +52,7 @@ float side_unit(const routine& r, uint32_t s, int16_t w) {
 void rank_lineup_for_cautions(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rank_lineup_for_cautions);
     const auto [s, w, list, item] = r.args<uint8_t, int16_t, uint32_t, uint8_t>();
-    rank_slots(r, 0, line_up_slots - 1, list, [&](uint32_t j) -> int64_t {
+    rank_slots(r, 0, line_up_slots - 1, list, [&, item = item, s = s, w = w](uint32_t j) -> int64_t {
         if (!eligible(r, s, j)) {
             return 0;
         }
@@ -64,7 +64,7 @@ void rank_lineup_for_cautions(uint8_t* rdram, recomp_context* ctx) {
 void rank_lineup_for_injuries(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rank_lineup_for_injuries);
     const auto [s, w, list] = r.args<uint8_t, int16_t, uint32_t>();
-    rank_slots(r, 0, line_up_slots - 1, list, [&](uint32_t j) -> int64_t {
+    rank_slots(r, 0, line_up_slots - 1, list, [&, s = s, w = w](uint32_t j) -> int64_t {
         return eligible(r, s, j) ? rating(r, engine::fn::rate_lineup_player, s, j, severity_item, w) : 0;
     });
 }
