@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "round_game_data.hpp"
 
 namespace {
 
@@ -19,8 +20,6 @@ namespace fn = us_test::fn;
 using us_test::CompetitionTest;
 
 constexpr uint32_t pairs = 0x8017E5A8;
-constexpr uint32_t strategy_sets = 0x8029F2E0;
-constexpr uint32_t zero_area = 0x80310000;
 constexpr uint32_t group_fixtures = us_test::ram::fixtures_groups;
 
 // A stub that logs a call and then runs the routine it replaces.
@@ -62,69 +61,10 @@ protected:
 class SettledRound : public FrontEndSections {
 protected:
 
-    // Game data: curves, strategy sets, goal, depth, item and event tables with values of the
-    // test's own, spread so that every branch of the score and event draws can come up.
-    void game_data(uint32_t teams) {
-        uint32_t x = 12345;
-        const auto next = [&x](uint32_t n) {
-            x = x * 1103515245u + 12345u;
-            return (x >> 16) % n;
-        };
-        for (uint32_t t = 0; t < teams; t++) {
-            const uint32_t curves = team(t) + us::competition_team_record::curves_offset;
-            const uint16_t periods[4] = {73, 53, 37, static_cast<uint16_t>(150 + 7 * t)};
-            for (uint32_t k = 0; k < 4; k++) {
-                put_u16(curves + 4 * k, periods[k]);
-                put_u8(curves + 4 * k + 2, static_cast<uint8_t>(next(37)));
-                put_u8(curves + 4 * k + 3, k == 3 ? 120 : 60);
-            }
-            for (uint32_t set = 0; set < 5; set++) {
-                put_u32(strategy_sets + 20 * t + 4 * set, zero_area);
-            }
-            put_u8(0x8009DF10 + t, static_cast<uint8_t>(100 + next(56)));
-            put_u8(0x8009DF74 + t, static_cast<uint8_t>(64 + next(128)));
-        }
-        for (uint32_t k = 0; k < 3; k++) {
-            put_u8(0x8009D8E4 + k, static_cast<uint8_t>(23 + 6 * k));
-        }
-        for (uint32_t i = 0; i < 13; i++) {
-            put_u8(0x8009DE00 + i, static_cast<uint8_t>(0x81 + i % 6));
-            put_u8(0x8009DE10 + i, static_cast<uint8_t>(1 + i));
-        }
-        for (uint32_t table = 0x8009DE8C; table < 0x8009DEDC; table++) {
-            put_u8(table, static_cast<uint8_t>(next(3)));
-        }
-        for (uint32_t i = 0; i < 64; i++) {
-            put_u8(0x8009DE4C + i, static_cast<uint8_t>(next(12)));
-        }
-        for (uint32_t i = 0; i < 9; i++) {
-            put_u8(0x8009DE20 + i, static_cast<uint8_t>(0x81 + i % 6));
-            put_u8(0x8009DE2C + i, static_cast<uint8_t>(1 + i));
-        }
-        for (uint32_t i = 0; i < 6; i++) {
-            put_u8(0x8009DEDC + i, static_cast<uint8_t>(0x81 + i));
-            put_u8(0x8009DEE4 + i, static_cast<uint8_t>(2 + i));
-        }
-        for (uint32_t i = 0; i < 8; i++) {
-            put_u8(0x801FFB38 + 2 * i, static_cast<uint8_t>(3 + i % 3));
-            put_u8(0x801FFB39 + 2 * i, static_cast<uint8_t>(2 + i % 4));
-        }
-        put_f64(0x801FFB48, 1.0);
-        put_f64(0x801FFB50, 6.0);
-        for (uint32_t i = 0; i < 32; i++) {
-            put_u8(0x801FFBF0 + i, static_cast<uint8_t>(next(5)));
-            put_u8(0x801FFC10 + i, static_cast<uint8_t>(next(6)));
-        }
-        put_f64(0x801FFC30, 0.01);
-        for (uint32_t i = 0; i < 4; i++) {
-            put_u8(0x801FFC68 + i, static_cast<uint8_t>(1 + i));
-        }
-    }
-
     void lay_out(const RoundCase& c) {
         match_mode(c.mode);
         category = c.category;
-        game_data(c.teams);
+        us_test::round_data::write(rdram, c.teams);
         put_u8(0x8009D998 + static_cast<uint32_t>(c.category), static_cast<uint8_t>(c.teams / c.groups));
         put_u8(0x8009D9A0 + static_cast<uint32_t>(c.category), static_cast<uint8_t>(c.groups));
         const us::competition_header h(rdram, us::ram::competition_block, "test");
