@@ -539,6 +539,8 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_post_match_routines(),
         frontend::competition_goal_event_routines(),
         frontend::competition_player_event_routines(),
+        // the competition screens' queries, rewards and small services
+        frontend::competition_query_routines(),
     };
     return tables;
 }

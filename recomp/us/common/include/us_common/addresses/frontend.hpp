@@ -1231,8 +1231,8 @@ US_FN(skip_match_step, 0x8029D9FC);
 US_FN(restart_front_end, 0x801B7940);
 // Section 19: the pre-checks of three go-tos, the set-up some enter steps run, the fall-back
 // step of the saved-data check, the byte-pair reset and the after-match routines.
-US_FN(func_801F3670_ovl_31B780, 0x801F3670);
-US_FN(func_801F3778_ovl_31B780, 0x801F3778);
+US_FN(count_participants_top_two, 0x801F3670);
+US_FN(count_participants_qualified, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
 US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
 US_FN(replay_saved_match_setup, 0x801F926C);
@@ -1335,7 +1335,7 @@ US_FN(get_route_word_d, 0x803AF190);
 // Conditional enter steps of the library and the neighbours they call.
 namespace us::frontend::fn {
 US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
-US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
+US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
@@ -1726,4 +1726,35 @@ constexpr uint32_t condition_losses = 0x801FFC68;
 constexpr uint32_t caution_counts = 0x801FFBF0;
 constexpr uint32_t caution_depths = 0x801FFC10;
 constexpr global<double> injury_factor{0x801FFC30};
+} // namespace us::frontend::ram
+// Section 19: the competition screens' queries, the rewards and small services.
+namespace us::frontend::fn {
+US_FN(is_team_out_of_round, 0x801F3550);
+US_FN(best_participant_final_place, 0x801F5E60);
+US_FN(best_participant_current_place, 0x801F5F78);
+US_FN(get_competition_winner_team, 0x801F6090);
+US_FN(get_user_progress_value, 0x801F6100);
+US_FN(user_did_not_win, 0x801F6140);
+US_FN(user_not_in_final_pair, 0x801F61AC);
+US_FN(get_mode_category_class, 0x801FF668);
+US_FN(grant_cup_reward_option, 0x801F38E8);
+US_FN(grant_league_reward_team, 0x801F6584);
+US_FN(backup_team_records, 0x801F3950);
+US_FN(run_option_byte_resets, 0x801F54F8);
+US_FN(visit_each_team, 0x801FF5E4);
+US_FN(do_nothing_801f5d60, 0x801F5D60);
+US_FN(do_nothing_801ff634, 0x801FF634);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The bracket's round ranges (first slot, slot count per round), one pair for category 6 and
+// one for the others; the competition kind byte; the settings bytes the rewards write; the
+// backup of both team records in the library's work memory.
+constexpr global_array<uint8_t, 8> round_first_slot{0x801FF980};
+constexpr global_array<uint8_t, 8> round_slot_count{0x801FF988};
+constexpr global_array<uint8_t, 4> round_first_slot_c6{0x801FF990};
+constexpr global_array<uint8_t, 4> round_slot_count_c6{0x801FF994};
+constexpr global<uint8_t> competition_kind{0x80130A6C};
+constexpr global<uint8_t> cup_reward_option{0x80136155};
+constexpr global<uint8_t> league_reward_team{0x80136149};
+constexpr uint32_t team_record_backup = 0x803F7150;
 } // namespace us::frontend::ram
