@@ -162,6 +162,9 @@ void run_extra(const routine& r, extra e) {
     case extra::clear_nav_flag_b:
         ram::nav_flag_b(rdram) = 0;
         break;
+    case extra::side_setup_both:
+        r.call(engine::fn::run_side_setup_both);
+        break;
     }
 }
 

@@ -1744,6 +1744,8 @@ US_FN(run_option_byte_resets, 0x801F54F8);
 US_FN(visit_each_team, 0x801FF5E4);
 US_FN(do_nothing_801f5d60, 0x801F5D60);
 US_FN(do_nothing_801ff634, 0x801FF634);
+// The go-to step that runs another load step of group S.
+US_FN(func_801F7080_ovl_31B780, 0x801F7080);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The bracket's round ranges (first slot, slot count per round), one pair for category 6 and
