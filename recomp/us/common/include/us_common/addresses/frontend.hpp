@@ -1760,3 +1760,25 @@ constexpr global<uint8_t> cup_reward_option{0x80136155};
 constexpr global<uint8_t> league_reward_team{0x80136149};
 constexpr uint32_t team_record_backup = 0x803F7150;
 } // namespace us::frontend::ram
+// Section 22: the league of match mode 8, its fixtures, round bookkeeping and record identity.
+namespace us::frontend::fn {
+US_FN(build_round_fixtures, 0x803D0F8C);
+US_FN(make_round_fixtures_130a6e, 0x803D0F64);
+US_FN(count_set_bytes_8017bebe, 0x803D1590);
+US_FN(clear_decided_flags, 0x803D15FC);
+US_FN(set_match_status_flags, 0x803D1674);
+US_FN(count_played_matches, 0x803D1A14);
+US_FN(get_current_match_status, 0x803D19E4);
+US_FN(set_mapped_team_id, 0x803D14E0);
+US_FN(reset_records_identity, 0x803D1318);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
+// screen's own round pairs, and the slot map from team slot to competition team record.
+constexpr uint32_t fixtures_4 = 0x803F0960, fixtures_6 = 0x803F096C, fixtures_8 = 0x803F098C;
+constexpr uint32_t screen_round_pairs = 0x80130A6E;
+constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
+constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
+constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
+constexpr global<int8_t> mode8_user_match{0x8017BEA9};
+} // namespace us::frontend::ram
