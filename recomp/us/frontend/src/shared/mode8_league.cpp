@@ -1,6 +1,7 @@
 // The front-end library's lookups over the competition block for its league of match mode 8.
 #include "us_frontend/routines.hpp"
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/competition.hpp"
@@ -136,6 +137,46 @@ void reset_records_identity(uint8_t* rdram, recomp_context* ctx) {
     r.span<uint8_t>(us::ram::competition_team_records.address_of(static_cast<uint32_t>(int32_t{first})) + 1, 1)[0] = 0;
 }
 
+constexpr int8_t all_user_sides = 8;
+constexpr int8_t both_users_below = 4;
+constexpr uint8_t default_level = 2;
+constexpr uint32_t level_byte = 0xE40;
+
+// The level byte of both sides' team records: the setting's level for a user side, 2 for the
+// computer's.
+void set_team_byte_e40_from_settings(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_team_byte_e40_from_settings);
+    const int8_t s = ram::players_setting(rdram);
+    const uint8_t level = engine::ram::setting_byte_145(rdram);
+    const uint8_t side0 = s == all_user_sides ? level : default_level;
+    const uint8_t side1 = s == all_user_sides || s < both_users_below ? level : default_level;
+    r.span<uint8_t>(us::ram::team_records.address_of(0) + level_byte, 1)[0] = side0;
+    r.span<uint8_t>(us::ram::team_records.address_of(1) + level_byte, 1)[0] = side1;
+}
+
+void update_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_mode8_side_bytes);
+    const uint8_t mode = kernel::ram::match_mode(rdram);
+    if (mode != 8) {
+        r.ret(static_cast<uint32_t>(mode));
+        return;
+    }
+    if (r.at(ram::mode8_side_bytes, 2).get() != 0) {
+        r.at(ram::mode8_side_bytes, 1) = 0;
+        r.at(ram::mode8_side_bytes, 3) = 1;
+    } else {
+        r.at(ram::mode8_side_bytes, 0) = 0;
+        r.at(ram::mode8_side_bytes, 2) = 1;
+    }
+}
+
+void clear_side_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_side_byte_pairs);
+    for (uint32_t i = 0; i < 4; i++) {
+        r.at(ram::mode8_side_bytes, i) = 0;
+    }
+}
+
 } // namespace
 
 routine_table mode8_league_routines() {
@@ -150,6 +191,9 @@ routine_table mode8_league_routines() {
         US_ROUTINE(get_current_match_status),
         US_ROUTINE(set_mapped_team_id),
         US_ROUTINE(reset_records_identity),
+        US_ROUTINE(set_team_byte_e40_from_settings),
+        US_ROUTINE(update_mode8_side_bytes),
+        US_ROUTINE(clear_side_byte_pairs),
     };
     return {front_end_library_section, table};
 }

@@ -159,3 +159,41 @@ TEST_F(Mode8League, IdentityResetThenTeamsNamedThroughTheSlotMap) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Mode8League, LevelBytesAndSideBytes) {
+    const uint32_t level0 = us::ram::team_records.address_of(0) + 0xE40;
+    const uint32_t level1 = us::ram::team_records.address_of(1) + 0xE40;
+    put_u8(0x80136145, 5);
+    const struct {
+        uint8_t setting, side0, side1;
+    } cases[] = {{8, 5, 5}, {0, 2, 5}, {3, 2, 5}, {4, 2, 2}, {7, 2, 2}, {0xFF, 2, 5}};
+    for (const auto& c : cases) {
+        put_u8(0x80136140, c.setting);
+        run(fn::set_team_byte_e40_from_settings);
+        EXPECT_EQ(u8(level0), c.side0) << int{c.setting};
+        EXPECT_EQ(u8(level1), c.side1) << int{c.setting};
+    }
+    const struct {
+        uint8_t mode;
+        std::string before, after;
+    } sides[] = {
+        {8, std::string("\x01\x01\x00\x00", 4), std::string("\x00\x01\x01\x00", 4)},
+        {8, std::string("\x01\x01\x01\x00", 4), std::string("\x01\x00\x01\x01", 4)},
+        {6, std::string("\x01\x01\x01\x00", 4), std::string("\x01\x01\x01\x00", 4)},
+    };
+    for (const auto& c : sides) {
+        put_u8(us::kernel::ram::match_mode.addr, c.mode);
+        put_bytes(ram::mode8_side_bytes.addr, c.before);
+        const uint32_t v0 = run(fn::update_mode8_side_bytes);
+        EXPECT_EQ(bytes(ram::mode8_side_bytes.addr, 4), std::vector<uint8_t>(c.after.begin(), c.after.end()));
+        if (c.mode != 8) {
+            EXPECT_EQ(v0, c.mode);
+        }
+    }
+    run(fn::clear_side_byte_pairs);
+    EXPECT_EQ(bytes(ram::mode8_side_bytes.addr, 4), std::vector<uint8_t>(4, 0));
+}
+
+} // namespace

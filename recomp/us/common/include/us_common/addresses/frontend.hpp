@@ -1782,3 +1782,10 @@ constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
 constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
 constexpr global<int8_t> mode8_user_match{0x8017BEA9};
 } // namespace us::frontend::ram
+// Section 22: the mode-8 side bytes (two pairs) and their update.
+namespace us::frontend::fn {
+US_FN(update_mode8_side_bytes, 0x803D1968);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
+} // namespace us::frontend::ram
