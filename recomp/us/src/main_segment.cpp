@@ -544,6 +544,11 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_post_match_routines(),
         frontend::competition_goal_event_routines(),
         frontend::competition_player_event_routines(),
+        // the competition screens' queries, rewards and small services
+        frontend::competition_query_routines(),
+        // the competition overlay's go-to steps
+        frontend::competition_go_to_routines(),
+        frontend::competition_go_to_extra_routines(),
     };
     return tables;
 }

@@ -63,6 +63,8 @@ enum class extra : uint8_t {
     clear_side_byte_pairs,
     clear_nav_flag_a,
     clear_nav_flag_b,
+    // section 19's go-tos
+    side_setup_both,
 };
 
 // Which exit table the enter step hands over.
@@ -121,5 +123,7 @@ constexpr go_to_row enter_only(uint32_t enter, uint32_t entry, uint8_t section, 
 // The rows of the library (section 22) and of its helper overlay (section 26).
 std::span<const go_to_row> library_go_to_rows();
 std::span<const go_to_row> helper_go_to_rows();
+// The rows of the competition overlay (section 19).
+std::span<const go_to_row> competition_go_to_rows();
 
 } // namespace us::frontend::navigation

@@ -117,5 +117,10 @@ routine_table competition_simulated_result_routines();
 routine_table competition_post_match_routines();
 routine_table competition_goal_event_routines();
 routine_table competition_player_event_routines();
+// the competition screens' queries, rewards and small services (section 19)
+routine_table competition_query_routines();
+// the competition overlay's go-to steps (section 19)
+routine_table competition_go_to_routines();
+routine_table competition_go_to_extra_routines();
 
 } // namespace us::frontend

@@ -55,7 +55,7 @@ bool run_lead_in(const routine& r, const go_to_row& row) {
         return true;
     case lead_in::check_3778:
     case lead_in::check_3670: {
-        const routine_id& check = row.lead == lead_in::check_3778 ? fn::func_801F3778_ovl_31B780 : fn::func_801F3670_ovl_31B780;
+        const routine_id& check = row.lead == lead_in::check_3778 ? fn::count_participants_qualified : fn::count_participants_top_two;
         if ((r.call<uint32_t>(check) & 0xFF) != 0) {
             return true;
         }
@@ -161,6 +161,9 @@ void run_extra(const routine& r, extra e) {
         break;
     case extra::clear_nav_flag_b:
         ram::nav_flag_b(rdram) = 0;
+        break;
+    case extra::side_setup_both:
+        r.call(engine::fn::run_side_setup_both);
         break;
     }
 }

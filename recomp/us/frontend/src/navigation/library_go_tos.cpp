@@ -102,7 +102,7 @@ bool saved_data(const routine& r, uint32_t check) { return r.call<uint32_t>(engi
 void go_now(const routine& r, uint32_t step) { r.call(fn::goto_step_now, step); }
 void restart(const routine& r) { r.call(fn::goto_step_now, fn::restart_front_end); }
 uint32_t mode_category(const routine& r) { return r.call<uint32_t>(engine::fn::get_mode_category) & 0xFFFF; }
-bool section_19_test(const routine& r) { return (r.call<uint32_t>(fn::func_801F34A4_ovl_31B780) & 0xFF) != 0; }
+bool section_19_test(const routine& r) { return (r.call<uint32_t>(fn::count_participants_in_round) & 0xFF) != 0; }
 void save_option(const routine& r, uint8_t bit) {
     ram::option_unlock_bits(r.rdram()) |= bit;
     r.call(engine::fn::store_settings_to_save);
@@ -234,7 +234,7 @@ bool table_by_round_and_0837(const routine& r, go_to_row& row) {
 }
 bool test_then_table_by_0837(const routine& r, go_to_row& row) {
     styles_now(r, 0, 0);
-    r.call(fn::func_801F34A4_ovl_31B780);
+    r.call(fn::count_participants_in_round);
     ram::halfword_800a085c(r.rdram()) = 1;
     row.table = byte_0837_set(r) ? 0x803F10E0 : 0x803F10D8;
     return true;

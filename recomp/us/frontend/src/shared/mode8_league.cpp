@@ -1,7 +1,9 @@
 // The front-end library's lookups over the competition block for its league of match mode 8.
 #include "us_frontend/routines.hpp"
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/routine.hpp"
 
@@ -23,11 +25,175 @@ void find_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
     r.ret(i);
 }
 
+constexpr uint32_t records_checked = 8;
+constexpr uint8_t no_team = 0xFF;
+
+competition_header league_header(const routine& r) { return r.at(us::ram::competition_headers, 0); }
+
+// Teams n (2-8: the fixture rows divide by n - 1) and matches per round n / 2.
+int32_t league_teams(const routine& r) {
+    const int32_t n = league_header(r).team_count();
+    if (n < 2 || n > static_cast<int32_t>(records_checked)) {
+        r.fatal("%d teams in the league, its fixtures hold 2 to 8\n", n);
+    }
+    return n;
+}
+uint32_t matches_per_round(const routine& r) { return static_cast<uint32_t>(league_teams(r) / 2); }
+
+// Each round's pairs come from the fixture row of the round within its half; the second half
+// plays the same pairs with home and away exchanged.
+void build_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::build_round_fixtures);
+    const auto [dest, round] = r.args<uint32_t, int8_t>();
+    const int32_t n = league_teams(r);
+    const int32_t h = r.rem(static_cast<int32_t>(round), n - 1);
+    const uint32_t table = n == 8 ? ram::fixtures_8 : n == 6 ? ram::fixtures_6 : ram::fixtures_4;
+    const uint32_t width = n == 8 ? 8 : n == 6 ? 6 : 4;
+    const mem_span<uint8_t> row = r.span<uint8_t>(table + static_cast<uint32_t>(h) * width, width);
+    const mem_span<uint8_t> out = r.span<uint8_t>(dest, static_cast<uint32_t>(n / 2) * 2);
+    const bool second_half = round >= n - 1;
+    for (uint32_t w = 0; w < static_cast<uint32_t>(n / 2) * 2; w += 2) {
+        out[w] = row[second_half ? w + 1 : w].get();
+        out[w + 1] = row[second_half ? w : w + 1].get();
+    }
+}
+
+void make_round_fixtures_130a6e(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::make_round_fixtures_130a6e);
+    r.call(fn::build_round_fixtures, ram::screen_round_pairs, r.arg<int8_t>());
+}
+
+uint32_t decided_matches(const routine& r) {
+    uint32_t count = 0;
+    for (uint32_t j = 0; j < matches_per_round(r); j++) {
+        count += r.at(ram::mode8_decided, j).get() != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+void count_set_bytes_8017bebe(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::count_set_bytes_8017bebe);
+    r.ret(decided_matches(r));
+}
+
+void clear_decided_flags(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_decided_flags);
+    for (uint32_t j = 0; j < matches_per_round(r); j++) {
+        r.at(ram::mode8_decided, j) = 0;
+    }
+}
+
+void set_match_status_flags(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_match_status_flags);
+    for (uint32_t j = 0; j < matches_per_round(r); j++) {
+        r.at(ram::mode8_match_status, j) = 1;
+    }
+}
+
+void count_played_matches(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::count_played_matches);
+    const uint32_t played = static_cast<uint32_t>(int32_t{league_header(r).round().get()}) * matches_per_round(r) + decided_matches(r);
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(played)));
+}
+
+void get_current_match_status(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_current_match_status);
+    if (kernel::ram::match_mode(rdram) != 8) {
+        r.ret(0u);
+        return;
+    }
+    const int8_t j = ram::mode8_user_match(rdram);
+    r.ret(static_cast<uint32_t>(r.at(ram::mode8_match_status, static_cast<uint32_t>(int32_t{j})).get()));
+}
+
+void set_mapped_team_id(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_mapped_team_id);
+    const auto [slot, id] = r.args<uint16_t, uint8_t>();
+    const uint32_t t = r.at(ram::mode8_slot_map, slot).get();
+    r.at(us::ram::competition_team_records, t).team_id() = static_cast<int8_t>(id);
+}
+
+// A fresh identity: participant i plays as team record i, the slot map is the identity, and
+// every team but the first participant's counts as one without a participant record.
+void reset_records_identity(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_records_identity);
+    for (uint32_t t = 0; t < us::ram::competition_team_records.count; t++) {
+        r.at(us::ram::competition_team_records, t).team_id() = static_cast<int8_t>(no_team);
+    }
+    const auto no_participant = [&r](uint32_t t) { r.span<uint8_t>(us::ram::competition_team_records.address_of(t) + 1, 1)[0] = 1; };
+    for (uint32_t i = 0; i < records_checked; i++) {
+        r.at(us::ram::participant_records, i).id() = static_cast<int8_t>(no_team);
+        no_participant(i);
+        r.at(ram::mode8_slot_map, i) = static_cast<uint16_t>(i);
+    }
+    for (int32_t i = 0; i < league_header(r).team_count(); i++) {
+        r.at(us::ram::participant_records, static_cast<uint32_t>(i)).id() = static_cast<int8_t>(i);
+    }
+    for (int32_t i = 0; i < league_header(r).participant_count(); i++) {
+        no_participant(static_cast<uint32_t>(i));
+    }
+    const int8_t first = r.at(us::ram::participant_records, 0).id();
+    r.require_index(static_cast<uint32_t>(int32_t{first}), us::ram::competition_team_records.count, "competition team record");
+    r.span<uint8_t>(us::ram::competition_team_records.address_of(static_cast<uint32_t>(int32_t{first})) + 1, 1)[0] = 0;
+}
+
+constexpr int8_t all_user_sides = 8;
+constexpr int8_t both_users_below = 4;
+constexpr uint8_t default_level = 2;
+constexpr uint32_t level_byte = 0xE40;
+
+// The level byte of both sides' team records: the setting's level for a user side, 2 for the
+// computer's.
+void set_team_byte_e40_from_settings(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_team_byte_e40_from_settings);
+    const int8_t s = ram::players_setting(rdram);
+    const uint8_t level = engine::ram::setting_byte_145(rdram);
+    const uint8_t side0 = s == all_user_sides ? level : default_level;
+    const uint8_t side1 = s == all_user_sides || s < both_users_below ? level : default_level;
+    r.span<uint8_t>(us::ram::team_records.address_of(0) + level_byte, 1)[0] = side0;
+    r.span<uint8_t>(us::ram::team_records.address_of(1) + level_byte, 1)[0] = side1;
+}
+
+void update_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_mode8_side_bytes);
+    const uint8_t mode = kernel::ram::match_mode(rdram);
+    if (mode != 8) {
+        r.ret(static_cast<uint32_t>(mode));
+        return;
+    }
+    if (r.at(ram::mode8_side_bytes, 2).get() != 0) {
+        r.at(ram::mode8_side_bytes, 1) = 0;
+        r.at(ram::mode8_side_bytes, 3) = 1;
+    } else {
+        r.at(ram::mode8_side_bytes, 0) = 0;
+        r.at(ram::mode8_side_bytes, 2) = 1;
+    }
+}
+
+void clear_side_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_side_byte_pairs);
+    for (uint32_t i = 0; i < 4; i++) {
+        r.at(ram::mode8_side_bytes, i) = 0;
+    }
+}
+
 } // namespace
 
 routine_table mode8_league_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(find_1240_record_by_id),
+        US_ROUTINE(build_round_fixtures),
+        US_ROUTINE(make_round_fixtures_130a6e),
+        US_ROUTINE(count_set_bytes_8017bebe),
+        US_ROUTINE(clear_decided_flags),
+        US_ROUTINE(set_match_status_flags),
+        US_ROUTINE(count_played_matches),
+        US_ROUTINE(get_current_match_status),
+        US_ROUTINE(set_mapped_team_id),
+        US_ROUTINE(reset_records_identity),
+        US_ROUTINE(set_team_byte_e40_from_settings),
+        US_ROUTINE(update_mode8_side_bytes),
+        US_ROUTINE(clear_side_byte_pairs),
     };
     return {front_end_library_section, table};
 }

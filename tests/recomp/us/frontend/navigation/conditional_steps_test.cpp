@@ -146,7 +146,7 @@ protected:
         log.add(fn::set_transition_out_style, "out");
         log.add(fn::func_8001B790, "saved data", a.saved_data);
         log.add(fn::get_mode_category, "category", a.category);
-        log.add(fn::func_801F34A4_ovl_31B780, "test", a.test);
+        log.add(fn::count_participants_in_round, "test", a.test);
         log.add(fn::get_434_record_byte0, "record team", a.record_team);
         log.add(fn::prepare_team_lineups, "line-ups");
         log.add(fn::store_settings_to_save, "save settings");

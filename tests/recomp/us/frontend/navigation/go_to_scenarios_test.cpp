@@ -126,7 +126,7 @@ TEST_F(GoToScenarios, AFailedPreCheckPlaysSound7AndGoesToTheFallBackLater) {
     for (uint32_t load : {0x803AFE00u, 0x803B01D0u, 0x803B09D8u}) {
         SCOPED_TRACE(testing::Message() << std::hex << load);
         support::CallLog log;
-        log.add(load == 0x803B09D8u ? fn::func_801F3670_ovl_31B780 : fn::func_801F3778_ovl_31B780, "check", 0x100);
+        log.add(load == 0x803B09D8u ? fn::count_participants_top_two : fn::count_participants_qualified, "check", 0x100);
         log.add(fn::request_sound_7, "sound 7");
         Screen fallback(*this, 0x802BC270); // entered by the fall-back go-to 0x803B2688
         put_u32(ram::scene_group_word.addr, 0x0400);
@@ -143,7 +143,7 @@ TEST_F(GoToScenarios, AFailedPreCheckPlaysSound7AndGoesToTheFallBackLater) {
 }
 
 TEST_F(GoToScenarios, APassedPreCheckLoadsAsUsual) {
-    support::RoutineStub check(fn::func_801F3778_ovl_31B780);
+    support::RoutineStub check(fn::count_participants_qualified);
     check.returns(1);
     Screen next(*this, 0x802BAA70);
     put_u32(ram::scene_group_word.addr, 0x0800);

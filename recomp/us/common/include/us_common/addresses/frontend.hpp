@@ -1231,8 +1231,8 @@ US_FN(skip_match_step, 0x8029D9FC);
 US_FN(restart_front_end, 0x801B7940);
 // Section 19: the pre-checks of three go-tos, the set-up some enter steps run, the fall-back
 // step of the saved-data check, the byte-pair reset and the after-match routines.
-US_FN(func_801F3670_ovl_31B780, 0x801F3670);
-US_FN(func_801F3778_ovl_31B780, 0x801F3778);
+US_FN(count_participants_top_two, 0x801F3670);
+US_FN(count_participants_qualified, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
 US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
 US_FN(replay_saved_match_setup, 0x801F926C);
@@ -1335,7 +1335,7 @@ US_FN(get_route_word_d, 0x803AF190);
 // Conditional enter steps of the library and the neighbours they call.
 namespace us::frontend::fn {
 US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
-US_FN(func_801F34A4_ovl_31B780, 0x801F34A4);
+US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
@@ -1726,4 +1726,66 @@ constexpr uint32_t condition_losses = 0x801FFC68;
 constexpr uint32_t caution_counts = 0x801FFBF0;
 constexpr uint32_t caution_depths = 0x801FFC10;
 constexpr global<double> injury_factor{0x801FFC30};
+} // namespace us::frontend::ram
+// Section 19: the competition screens' queries, the rewards and small services.
+namespace us::frontend::fn {
+US_FN(is_team_out_of_round, 0x801F3550);
+US_FN(best_participant_final_place, 0x801F5E60);
+US_FN(best_participant_current_place, 0x801F5F78);
+US_FN(get_competition_winner_team, 0x801F6090);
+US_FN(get_user_progress_value, 0x801F6100);
+US_FN(user_did_not_win, 0x801F6140);
+US_FN(user_not_in_final_pair, 0x801F61AC);
+US_FN(get_mode_category_class, 0x801FF668);
+US_FN(grant_cup_reward_option, 0x801F38E8);
+US_FN(grant_league_reward_team, 0x801F6584);
+US_FN(backup_team_records, 0x801F3950);
+US_FN(run_option_byte_resets, 0x801F54F8);
+US_FN(visit_each_team, 0x801FF5E4);
+US_FN(do_nothing_801f5d60, 0x801F5D60);
+US_FN(do_nothing_801ff634, 0x801FF634);
+// The go-to step that runs another load step of group S.
+US_FN(func_801F7080_ovl_31B780, 0x801F7080);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The bracket's round ranges (first slot, slot count per round), one pair for category 6 and
+// one for the others; the competition kind byte; the settings bytes the rewards write; the
+// backup of both team records in the library's work memory.
+constexpr global_array<uint8_t, 8> round_first_slot{0x801FF980};
+constexpr global_array<uint8_t, 8> round_slot_count{0x801FF988};
+constexpr global_array<uint8_t, 4> round_first_slot_c6{0x801FF990};
+constexpr global_array<uint8_t, 4> round_slot_count_c6{0x801FF994};
+constexpr global<uint8_t> competition_kind{0x80130A6C};
+constexpr global<uint8_t> cup_reward_option{0x80136155};
+constexpr global<uint8_t> league_reward_team{0x80136149};
+constexpr uint32_t team_record_backup = 0x803F7150;
+} // namespace us::frontend::ram
+// Section 22: the league of match mode 8, its fixtures, round bookkeeping and record identity.
+namespace us::frontend::fn {
+US_FN(build_round_fixtures, 0x803D0F8C);
+US_FN(make_round_fixtures_130a6e, 0x803D0F64);
+US_FN(count_set_bytes_8017bebe, 0x803D1590);
+US_FN(clear_decided_flags, 0x803D15FC);
+US_FN(set_match_status_flags, 0x803D1674);
+US_FN(count_played_matches, 0x803D1A14);
+US_FN(get_current_match_status, 0x803D19E4);
+US_FN(set_mapped_team_id, 0x803D14E0);
+US_FN(reset_records_identity, 0x803D1318);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+// The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
+// screen's own round pairs, and the slot map from team slot to competition team record.
+constexpr uint32_t fixtures_4 = 0x803F0960, fixtures_6 = 0x803F096C, fixtures_8 = 0x803F098C;
+constexpr uint32_t screen_round_pairs = 0x80130A6E;
+constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
+constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
+constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
+constexpr global<int8_t> mode8_user_match{0x8017BEA9};
+} // namespace us::frontend::ram
+// Section 22: the mode-8 side bytes (two pairs) and their update.
+namespace us::frontend::fn {
+US_FN(update_mode8_side_bytes, 0x803D1968);
+} // namespace us::frontend::fn
+namespace us::frontend::ram {
+constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 } // namespace us::frontend::ram

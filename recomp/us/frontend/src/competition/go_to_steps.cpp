@@ -1,0 +1,84 @@
+// The competition overlay's go-to steps: the rows that bring the front end from a competition
+// screen to the next one, loading the screen's scene group first where it may not be resident.
+// Ten screens are reached by two enter steps with different exit tables, so that the same
+// screens continue differently in the two flows that use them.
+#include "../navigation/go_to.hpp"
+
+#include "competition_block.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_frontend/routines.hpp"
+
+namespace us::frontend {
+namespace navigation {
+namespace {
+
+constexpr uint32_t P = group_p, S = group_s, P2 = group_p2;
+using enum extra;
+
+// The group-S load step that a second step also runs.
+constexpr uint32_t load_s_goto_802acb04 = 0x801F6FF8;
+
+constexpr go_to_row rows[] = {
+    enter_only(0x801F65F0, 0x803BF984, 22, 0x801FFA40),
+    enter_only(0x801F6628, 0x803C0758, 22, 0x801FFA4C),
+    go(0x801F6660, S, 0x801F66B0, 0x802A53B4, 41, 0x801FFA54),
+    go(0x801F66E8, S, 0x801F6738, 0x802A53E8, 41, 0x801FFA60),
+    enter_only(0x801F6770, 0x802ABAA4, 41, 0x801FFA6C),
+    go(0x801F67A8, S, 0x801F67F8, 0x802B9AB4, 43, 0x801FFA74),
+    before(go(0x801F6830, P, 0x801F6880, 0x802B980C, 34, 0x801FFA7C), reset_byte_pairs),
+    go(0x801F68C0, P, 0x801F6910, 0x802B9848, 34, 0x801FFA7C),
+    enter_only(0x801F6948, 0x802CEBF0, 36, 0x801FFAA4),
+    enter_only(0x801F6980, 0x802A754C, 32, 0x801FFAA4),
+    go(0x801F69B8, P2, 0x801F6A08, 0x802C0720, 37, 0x801FFAA4),
+    enter_only(0x801F6A40, 0x802B1BE0, 33, 0x801FFAA4),
+    enter_only(0x801F6A78, 0x802C8E6C, 36, 0x801FFAA4),
+    enter_only(0x801F6AB0, 0x802BB18C, 34, 0x801FFAA4),
+    enter_only(0x801F6AE8, 0x803C078C, 22, 0x801FFAA4),
+    enter_only(0x801F6B20, 0x802C05B4, 35, 0x801FFAA4),
+    enter_only(0x801F6B58, 0x802BECE8, 35, 0x801FFAB4),
+    styles(go(0x801F6B90, P, 0x801F6BE0, 0x80283774, 31, 0x801FFABC), 1, 0),
+    go(0x801F6C18, P, 0x801F6C68, 0x802B980C, 34, 0x801FFAC4),
+    go(0x801F6CA0, P, 0x801F6CF0, 0x802B9848, 34, 0x801FFAC4),
+    enter_only(0x801F6D28, 0x802CEBF0, 36, 0x801FFAEC),
+    enter_only(0x801F6D60, 0x802A754C, 32, 0x801FFAEC),
+    go(0x801F6D98, P2, 0x801F6DE8, 0x802C0720, 37, 0x801FFAEC),
+    enter_only(0x801F6E20, 0x802B1BE0, 33, 0x801FFAEC),
+    enter_only(0x801F6E58, 0x802C8E6C, 36, 0x801FFAEC),
+    enter_only(0x801F6E90, 0x802BB18C, 34, 0x801FFAEC),
+    enter_only(0x801F6EC8, 0x803C078C, 22, 0x801FFAEC),
+    enter_only(0x801F6F00, 0x802C05B4, 35, 0x801FFAEC),
+    styles(enter_only(0x801F6F38, 0x80283774, 31, 0x801FFAF4), 1, 0),
+    styles(go(0x801F6F70, S, 0x801F6FC0, 0x802ACAD8, 41, 0x801FFAFC), 5, 0),
+    styles(go(load_s_goto_802acb04, S, 0x801F7048, 0x802ACB04, 41, 0x801FFAFC), 5, 0),
+    before(styles(go(0x801F709C, P, 0x801F70EC, 0x80283774, 31, 0x801FFB0C), 1, 0), side_setup_both),
+    enter_only(0x801F712C, 0x802CAFE0, 36, 0x801FFB14),
+    enter_only(0x801F7164, 0x802CB020, 36, 0x801FFB1C),
+};
+
+} // namespace
+
+std::span<const go_to_row> competition_go_to_rows() { return rows; }
+
+} // namespace navigation
+
+namespace {
+
+void func_801F7080_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_801F7080_ovl_31B780);
+    r.call(fn_addr{navigation::load_s_goto_802acb04});
+}
+
+} // namespace
+
+routine_table competition_go_to_routines() {
+    return {competition::section, navigation::go_to_steps<navigation::rows, 0x31B780>::routines()};
+}
+
+routine_table competition_go_to_extra_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(func_801F7080_ovl_31B780),
+    };
+    return {competition::section, table};
+}
+
+} // namespace us::frontend
