@@ -18,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -320,6 +321,12 @@ TEST_F(RendererThreadsTest, OfTwoWaitingRecordsOnlyTheNewerIsDrawn) {
     presentQueue->waitForPresentId(2);
     EXPECT_EQ(presentQueue->presentedId(), 2u);
     EXPECT_EQ(settledPixel(100, 60, 0x000000), 0x000000ul);
+    // The id is reported as soon as the image is drawn, before it goes to the swap chain: give the
+    // one present a bounded moment to happen, then make sure no second one follows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (observed->presents.load() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(observed->presents.load(), 1);
 }
 
