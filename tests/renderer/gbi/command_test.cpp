@@ -283,4 +283,160 @@ TEST_F(CommandTest, PlayerShadowsComeForwardUnlessSwitchedOff) {
     unsetenv("VLM_PLAYER_SHADOWS");
 }
 
+// The renderer's own commands under the opcode a list chose for them.
+class ExtendedCommandTest : public CommandTest {
+protected:
+    static constexpr uint8_t SetOpcode = 0xDA;
+    static constexpr uint32_t FloatMatrixAddress = 0x2800;
+
+    ExtendedCommandTest() {
+        use(GBIUcode::F3DEX2);
+        state.extendedOpcode = SetOpcode;
+    }
+
+    static GBIInstruction ext(uint32_t index, uint32_t w1) {
+        return instruction(recomp::gfx::extended_command(SetOpcode, index, w1));
+    }
+    static float4x4 translation(float x, float y, float z) {
+        return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+    }
+    // Runs the first command of `commands` alone; returns how many commands it stepped over.
+    ptrdiff_t runOne(const std::vector<GBIInstruction>& commands) {
+        put(ListAddress, commands);
+        const GBIInstruction* first = reinterpret_cast<const GBIInstruction*>(&ram[ListAddress]);
+        const GBIInstruction* cursor = first;
+        interpreter.extendedHandler(&state, &cursor);
+        return cursor - first;
+    }
+};
+
+TEST_F(ExtendedCommandTest, IndicesDecodeTheirFieldsAndConsumeTheirData) {
+    std::memcpy(&ram[FloatMatrixAddress], translation(1, 2, 3).data(), sizeof(float4x4));
+    const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    for (uint32_t i = 0; i < 8; i++) putHalf(ViewportAddress + 2 * i, uint16_t(viewport[i]));
+
+    auto alignment = [](uint16_t left, uint16_t right, std::array<int32_t, 4> offsets, std::array<int32_t, 4> bounds) {
+        RectAlignment a;
+        a.originLeft = left;
+        a.originRight = right;
+        a.offsetLeft = offsets[0], a.offsetTop = offsets[1], a.offsetRight = offsets[2], a.offsetBottom = offsets[3];
+        a.boundLeft = bounds[0], a.boundTop = bounds[1], a.boundRight = bounds[2], a.boundBottom = bounds[3];
+        return a;
+    };
+    constexpr std::array<int32_t, 4> Unbounded{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    struct Case {
+        const char* name;
+        std::vector<GBIInstruction> commands;
+        ptrdiff_t consumed;
+        std::function<void(State&)> check;
+    };
+    const Case cases[] = {
+        {"no-op", {ext(0, 0xFFFFFFFF)}, 0, [](State&) {}},
+        {"aligned texture rectangle takes two", {ext(2, 0), {0, 0}, {0, 0}}, 2, [](State&) {}},
+        {"aligned fill rectangle takes one", {ext(3, 0), {0, 0}}, 1, [](State&) {}},
+        {"aligned viewport", {ext(4, 0x400), {0, ViewportAddress}}, 1,
+         [](State& s) { EXPECT_EQ(s.rsp->viewportOrigins[0], 0x400); }},
+        {"aligned scissor", {ext(5, 2 | 0x100 << 2 | 0x200 << 14), {0x00040008, 0x0500003C}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rdp->scissorStack.current().mode, 2);
+             EXPECT_EQ(s.rdp->scissorStack.current().originLeft, 0x100);
+             EXPECT_EQ(s.rdp->scissorStack.current().originRight, 0x200);
+         }},
+        {"rectangle alignment",
+         {ext(6, 0x123 | 0x456 << 12), {0xFFFC0008, 0x00100000 | 0xFFF0}}, 1,
+         [&](State& s) { EXPECT_EQ(s.rdp->rectAlign, alignment(0x123, 0x456, {-4, 8, 16, -16}, Unbounded)); }},
+        {"viewport alignment", {ext(7, 0x300), {0xFFF80010, 0}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->viewportOrigin, 0x300);
+             EXPECT_EQ(s.rsp->viewportOffsetX, -8);
+             EXPECT_EQ(s.rsp->viewportOffsetY, 16);
+         }},
+        {"scissor alignment takes two",
+         {ext(8, 1 | 2 << 12), {0x00010002, 0x00030004}, {0xFFFF0000, 0x01400F00}}, 2,
+         [&](State& s) { EXPECT_EQ(s.rdp->scissorAlign, alignment(1, 2, {1, 2, 3, 4}, {-1, 0, 320, 3840})); }},
+        {"refresh rate", {ext(9, 0x1003C)}, 0, [](State& s) { EXPECT_EQ(s.refreshRateOverride, 60); }},
+        {"push transform group", {ext(12, 0xCAFE), {1 | 1 << 3 | 3 << 22 | 1 << 19, 0}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->modelViewGroups.size, 2);
+             EXPECT_EQ(s.rsp->modelViewGroups.entries[1], (TransformGroup{0xCAFE, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}));
+         }},
+        {"enhancement flags", {ext(14, 1), ext(15, 3), ext(16, 1)}, 0,
+         [](State& s) { EXPECT_EQ(s.rdp->enhancementFlags, 0x1 | 0x6 | 0x8); }},
+        {"force branch", {ext(17, 1)}, 0, [](State& s) { EXPECT_EQ(s.rsp->extForceBranch, 1); }},
+        {"render to RAM off", {ext(18, 0)}, 0, [](State& s) { EXPECT_EQ(s.renderToRAMOverride, 0); }},
+        {"vertices past the table load nothing", {ext(20, 10 << 8 | 250), {0, 0x3000}}, 1,
+         [&](State&) { EXPECT_TRUE(workload.drawData.positions.empty()); }},
+        {"dither strength", {ext(43, 512)}, 0, [](State& s) { EXPECT_EQ(s.ditherNoiseStrength, 0.5f); }},
+        {"extended RDRAM", {ext(44, 1)}, 0, [](State& s) { EXPECT_TRUE(s.extendedRDRAM); }},
+        {"extended view", {ext(46, FloatMatrixAddress)}, 0,
+         [](State& s) { EXPECT_EQ(s.rsp->extViewMatrix, translation(1, 2, 3)); }},
+        {"near clipping off", {ext(47, 0)}, 0, [](State& s) { EXPECT_EQ(s.rsp->noNearClip, 1); }},
+        {"float matrix without push", {ext(48, state.rsp->loadFlag ^ state.rsp->pushFlag), {0, FloatMatrixAddress}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->modelViewStackSize, 1);
+             EXPECT_EQ(s.rsp->modelViewStack[0], translation(1, 2, 3));
+         }},
+        {"vertex override", {ext(49, 1 | 1 << 1), {0x111, 0x222}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->overrideEnabled[1], 1);
+             EXPECT_EQ(s.rsp->overrideArrays[1].dataAddress, 0x111u);
+             EXPECT_EQ(s.rsp->overrideArrays[1].baseAddress, 0x222u);
+         }},
+        {"frame offset", {ext(50, 0xFFFC0008)}, 0,
+         [](State& s) {
+             EXPECT_EQ(s.frameOffset[0], -1.0f);
+             EXPECT_EQ(s.frameOffset[1], 2.0f);
+         }},
+        {"extended bytes", {ext(51, 6), ext(52, 1)}, 0,
+         [](State& s) { EXPECT_EQ(s.rdp->extendedBytes, (std::array<uint8_t, 2>{2, 1})); }},
+        {"indices past the last are ignored", {ext(53, 1), {0, 0}}, 0, [](State&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        state.rsp->reset();
+        state.rsp->setGBI(*interpreter.currentGBI);
+        state.rdp->reset();
+        state.refreshRateOverride = 0xFFFF;
+        state.renderToRAMOverride = 0xFF;
+        // Several commands in a row run as a list; a single one alone, to see what it steps over.
+        if (c.commands.size() > 1 && c.commands[1].w0 >> 24 == SetOpcode) run(c.commands);
+        else EXPECT_EQ(runOne(c.commands), c.consumed);
+        c.check(state);
+    }
+}
+
+TEST_F(ExtendedCommandTest, DataCommandsNeverRunAndStacksPopOnlyWhatWasPushed) {
+    // The texture rectangle's two data words are half-1 commands that would set the word if run.
+    state.rdpHalf1 = 0;
+    run({ext(2, 0), {0xE1000000, 0xAA}, {0xE1000000, 0xBB}});
+    EXPECT_EQ(state.rdpHalf1, 0u);
+
+    // The combiner: a pop after the reset does nothing; push, set, pop, pop restores the first.
+    state.rdp->reset();
+    run({{0xFC111111, 0x22222222}, ext(28, 0)});
+    EXPECT_EQ(state.rdp->combineStack.current(), (WordPair{0xFC111111, 0x22222222}));
+    run({ext(27, 0), {0xFC333333, 0x44444444}, ext(28, 0), ext(28, 0)});
+    EXPECT_EQ(state.rdp->combineStack.current(), (WordPair{0xFC111111, 0x22222222}));
+    EXPECT_EQ(state.rdp->combineStack.depth, 1);
+
+    // Rate 0xFFFF gives the rate back to the video interface.
+    run({ext(9, 30), ext(9, 0xFFFF)});
+    EXPECT_EQ(state.refreshRateOverride, 0xFFFF);
+}
+
+TEST_F(ExtendedCommandTest, ExtendedAddressingBypassesTheSegmentTable) {
+    // Segment 0 points at 0x8000; a list at 0x600 and one at 0x8600 tell the two paths apart.
+    state.rsp->setSegment(0, 0x8000);
+    auto half1List = [&](uint32_t address, uint32_t value) {
+        put(address, {{0xE1000000, value}, {0xDF000000, 0}});
+    };
+    half1List(0x600, 0x11);
+    half1List(0x8600, 0x22);
+    run({ext(44, 1), {0xDE000000, 0x80000600}});
+    EXPECT_EQ(state.rdpHalf1, 0x11u);
+    run({ext(44, 0), {0xDE000000, 0x80000600}});
+    EXPECT_EQ(state.rdpHalf1, 0x22u);
+}
+
 } // namespace
