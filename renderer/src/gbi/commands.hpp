@@ -99,6 +99,14 @@ void moveWordF3D(State* state, const GBIInstruction** command);
 void moveWordF3DEX2(State* state, const GBIInstruction** command);
 void moveMemoryF3D(State* state, const GBIInstruction** command);
 void moveMemoryF3DEX2(State* state, const GBIInstruction** command);
+// The 2D microcodes' own commands.
+void objectRenderMode(State* state, const GBIInstruction** command);
+void moveWordS2DEX(State* state, const GBIInstruction** command);
+void moveWordS2DEX2(State* state, const GBIInstruction** command);
+void texRectS2DEX(State* state, const GBIInstruction** command);
+void texRectS2DEX2(State* state, const GBIInstruction** command);
+void objectLoad(State* state, const GBIInstruction** command);
+void backgroundCopy(State* state, const GBIInstruction** command);
 // The renderer's own command set: the process-wide handler table and its dispatcher.
 void fillExtendedTable();
 void runExtendedCommand(State* state, const GBIInstruction** command);

@@ -77,7 +77,7 @@ protected:
         // The end command: 0xB8 in the first generation, 0xDF in the second.
         const uint32_t family = interpreter.currentGBI->ucode;
         const bool secondGeneration = family == uint32_t(GBIUcode::F3DEX2) || family == uint32_t(GBIUcode::F3DZEX2) ||
-                                      family == uint32_t(GBIUcode::L3DEX2);
+                                      family == uint32_t(GBIUcode::L3DEX2) || family == uint32_t(GBIUcode::S2DEX2);
         commands.push_back({secondGeneration ? 0xDF000000u : 0xB8000000u, 0});
         put(ListAddress, commands);
         interpreter.runDisplayList(ListAddress, reinterpret_cast<const GBIInstruction*>(&ram[ListAddress]));
@@ -437,6 +437,146 @@ TEST_F(ExtendedCommandTest, ExtendedAddressingBypassesTheSegmentTable) {
     EXPECT_EQ(state.rdpHalf1, 0x11u);
     run({ext(44, 0), {0xDE000000, 0x80000600}});
     EXPECT_EQ(state.rdpHalf1, 0x22u);
+}
+
+} // namespace
+
+namespace {
+
+// The 2D microcodes' object loads and copied backgrounds, as their display lists give them.
+class ObjectCommandTest : public CommandTest {
+protected:
+    static constexpr uint32_t RecordAddress = 0x5000, ImageAddress = 0x8000;
+
+    ObjectCommandTest() {
+        state.rdp->setColorImage(0, 2, 320, 0xA000);
+        state.rdp->setOtherMode(0, 0);
+    }
+
+    void putByte(uint32_t address, uint8_t value) { ram[address ^ 3] = value; }
+    void putWord(uint32_t address, uint32_t value) { std::memcpy(&ram[address], &value, 4); }
+    // A background record: srcWidth and srcHeight in whole lines, the lines per load in quarter lines.
+    void putBackground(uint32_t width, uint32_t height, uint32_t lines, uint8_t format, uint8_t texelSize) {
+        const uint16_t halves[16] = {0,   uint16_t(width * 4), 8,   uint16_t(width * 4), 0, uint16_t(height * 4), 12,
+                                     uint16_t(height * 4), 0, 0, 0, 0, 0, 0, 0, uint16_t(lines)};
+        for (uint32_t i = 0; i < 16; i++) putHalf(RecordAddress + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, ImageAddress);
+        putByte(RecordAddress + 22, format);
+        putByte(RecordAddress + 23, texelSize);
+    }
+    void putObject(uint32_t kind, uint16_t loadSize, uint16_t lineWidth, uint16_t statusId, uint32_t flag,
+                   uint32_t mask) {
+        putWord(RecordAddress, kind);
+        putWord(RecordAddress + 4, ImageAddress);
+        const uint16_t halves[4] = {0x10, loadSize, lineWidth, statusId};
+        for (uint32_t i = 0; i < 4; i++) putHalf(RecordAddress + 8 + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, flag);
+        putWord(RecordAddress + 20, mask);
+    }
+    const std::vector<LoadOperation>& loads() { return workload.drawData.loadOperations; }
+    size_t rectangles() { return workload.drawData.triTexcoords.size() / 12; }
+};
+
+TEST_F(ObjectCommandTest, CopyBackgroundsDrawWholeStripsOnly) {
+    struct Case {
+        const char* name;
+        uint32_t height, lines;  // lines per load in quarter lines
+        uint8_t format;
+        std::vector<uint16_t> loadTops;  // ult of each strip's load, quarter lines
+    };
+    const Case cases[] = {
+        {"three strips and two lines left over", 3 * 20 + 2, 80, 0, {0, 80, 160}},
+        {"an image shorter than a strip draws nothing", 19, 80, 0, {}},
+        {"colour-indexed images halve the lines", 20, 80, 2, {0, 40}},
+        // Without lines per load the strip count would divide by zero.
+        {"no lines per load", 20, 0, 0, {}},
+        {"one colour-indexed line per load", 20, 1, 2, {}},
+    };
+    for (GBIUcode family : {GBIUcode::S2DEX, GBIUcode::S2DEX2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            workload.reset();
+            use(family);
+            putBackground(64, c.height, c.lines, c.format, 2);
+            const uint32_t opcode = family == GBIUcode::S2DEX ? 0x02 : 0x0A;
+            run({{opcode << 24, RecordAddress}});
+            std::vector<uint16_t> tops;
+            for (const LoadOperation& load : loads()) {
+                EXPECT_EQ(load.tileIndex, 7);
+                EXPECT_EQ(load.lrs, 64 * 4 - 4);
+                tops.push_back(load.ult);
+            }
+            EXPECT_EQ(tops, c.loadTops);
+            EXPECT_EQ(rectangles(), c.loadTops.size());
+            EXPECT_EQ(state.rdp->tiles[0].line, 64 * 2 / 8);  // 16-bit texels
+        }
+    }
+}
+
+TEST_F(ObjectCommandTest, ObjectLoadsKeepTheirStatusWords) {
+    use(GBIUcode::S2DEX2);
+    auto load = [&] { run({{0x05000017, RecordAddress}}); };
+    // A tile load of 16-bit texels, 32 wide, into TMEM word 0x10; status slot 1 owns bits 0xF0.
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    load();
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].type, LoadOperation::Type::Tile);
+    EXPECT_EQ(loads()[0].lrs, (31 * 4) | 1);
+    EXPECT_EQ(loads()[0].lrt, 8);
+    EXPECT_EQ(state.rdp->tiles[7].tmem, 0x10);
+    EXPECT_EQ(state.rsp->objectStatus[1], 0x30u);
+    // The same status, or one that differs only outside the mask, is already loaded.
+    load();
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    putWord(RecordAddress + 16, 0x30);
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+    state.rsp->objectStatus[1] |= 0x0F;
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+
+    // Kind 0x31 sets the image and tile 7 but loads nothing.
+    putObject(0x00FF1031, 15, 0, 8, 1, 1);
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+    EXPECT_EQ(state.rdp->texture.width, 16);
+    EXPECT_EQ(state.rsp->objectStatus[2], 1u);
+
+    // A status slot past the four there are has no status to test: every such load runs.
+    putObject(0x00FF1033, 31, 0x800, 16, 1, 1);
+    load();
+    load();
+    ASSERT_EQ(loads().size(), 3u);
+    EXPECT_EQ(loads()[2].type, LoadOperation::Type::Block);
+    EXPECT_EQ(loads()[2].lrt, 0x800);
+    EXPECT_EQ(state.rsp->objectStatus, (std::array<uint32_t, 4>{0, 0x3F, 1, 0}));
+
+    // The second family's reset clears the statuses; a repeated load then runs again.
+    interpreter.currentGBI->resetFromTask(&state);
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    load();
+    EXPECT_EQ(loads().size(), 4u);
+}
+
+TEST_F(ObjectCommandTest, TextureRectanglesNeedTheirHalfWordAfterThem) {
+    struct Case {
+        GBIUcode family;
+        uint32_t half1, other;
+    };
+    for (const Case& c : {Case{GBIUcode::S2DEX, 0xB4, 0xB3}, Case{GBIUcode::S2DEX2, 0xE1, 0xF1}}) {
+        SCOPED_TRACE(int(c.family));
+        workload.reset();
+        use(c.family);
+        state.rdp->setScissor(0, 0, 0, 320 * 4, 240 * 4);
+        const GBIInstruction rect{0xE4000000 | 40 << 12 | 40, 0 << 24 | 8 << 12 | 8};
+        // Followed by the other half-word command the rectangle is skipped and that command runs.
+        state.rdpHalf2 = 0;
+        run({rect, {c.other << 24, 0x55}});
+        EXPECT_EQ(rectangles(), 0u);
+        EXPECT_EQ(state.rdpHalf2, 0x55u);
+        run({rect, {c.half1 << 24, 0}, {c.other << 24, 0x04000400}});
+        EXPECT_EQ(rectangles(), 1u);
+    }
 }
 
 } // namespace

@@ -160,7 +160,10 @@ public:
     uint8_t textureOn = 0;
     uint16_t textureScaleS = 0;
     uint16_t textureScaleT = 0;
-    uint32_t extendedDrawWord = 0;
+    uint32_t extendedDrawWord = 0;  // the 2D microcodes' object render mode
+    // The 2D microcodes' copy of the last object record and their four texture-load status words.
+    std::array<uint8_t, 256> objectBuffer{};
+    std::array<uint32_t, 4> objectStatus{};
     std::array<float, 2> fog{};
     uint8_t noNearClip = 0;
     uint32_t cullBothMask = 0, cullFrontMask = 0, projectionFlag = 0, loadFlag = 0, pushFlag = 0,
