@@ -107,6 +107,7 @@ void texRectS2DEX(State* state, const GBIInstruction** command);
 void texRectS2DEX2(State* state, const GBIInstruction** command);
 void objectLoad(State* state, const GBIInstruction** command);
 void backgroundCopy(State* state, const GBIInstruction** command);
+void backgroundScaled(State* state, const GBIInstruction** command);
 // The renderer's own command set: the process-wide handler table and its dispatcher.
 void fillExtendedTable();
 void runExtendedCommand(State* state, const GBIInstruction** command);

@@ -153,7 +153,7 @@ void resetS2DEX2(State* state) {
 
 void GBI::setupS2DEX(GBI& gbi) {
     install(gbi, {
-        {0x00, noOp}, {0x01, nullptr}, {0x02, backgroundCopy}, {0x06, callDisplayList}, {0xAF, loadMicrocode},
+        {0x00, noOp}, {0x01, backgroundScaled}, {0x02, backgroundCopy}, {0x06, callDisplayList}, {0xAF, loadMicrocode},
         {0xB1, objectRenderMode}, {0xB3, rdpHalf2}, {0xB4, rdpHalf1}, {0xB8, endDisplayList},
         {0xB9, otherModeLF3D}, {0xBA, otherModeHF3D}, {0xBC, moveWordS2DEX}, {0xC1, objectLoad},
         {0xC2, objectLoad}, {0xC3, objectLoad}, {0xC4, objectLoad}, {0xE4, texRectS2DEX}
@@ -167,7 +167,7 @@ void GBI::setupS2DEX(GBI& gbi) {
 void GBI::setupS2DEX2(GBI& gbi) {
     install(gbi, {
         {0x00, ignored}, {0x05, objectLoad}, {0x06, objectLoad}, {0x07, objectLoad}, {0x08, objectLoad},
-        {0x09, nullptr}, {0x0A, backgroundCopy}, {0x0B, objectRenderMode}, {0xDB, moveWordS2DEX2},
+        {0x09, backgroundScaled}, {0x0A, backgroundCopy}, {0x0B, objectRenderMode}, {0xDB, moveWordS2DEX2},
         {0xDD, loadMicrocode}, {0xDE, callDisplayList}, {0xDF, endDisplayList}, {0xE0, noOp}, {0xE1, rdpHalf1},
         {0xE2, otherModeLF3DEX2}, {0xE3, otherModeHF3DEX2}, {0xE4, texRectS2DEX2}, {0xEF, wholeOtherMode},
         {0xF1, rdpHalf2}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -577,6 +578,132 @@ TEST_F(ObjectCommandTest, TextureRectanglesNeedTheirHalfWordAfterThem) {
         run({rect, {c.half1 << 24, 0}, {c.other << 24, 0x04000400}});
         EXPECT_EQ(rectangles(), 1u);
     }
+}
+
+// A scaled background record in the record's own units.
+struct ScaledBackground {
+    uint16_t srcX, srcWidth;
+    int16_t dstX;
+    uint16_t dstWidth, srcY, srcHeight;
+    int16_t dstY;
+    uint16_t dstHeight;
+    uint8_t format, texelSize;
+    uint16_t flip, scaleX, scaleY;
+};
+
+class ScaledBackgroundTest : public ObjectCommandTest {
+protected:
+    // The images stay below the colour image, so no load reads what the rectangles drew.
+    ScaledBackgroundTest() { state.rdp->setColorImage(0, 2, 320, 0xC000); }
+
+    void put(const ScaledBackground& b) {
+        const uint16_t halves[8] = {b.srcX, b.srcWidth, uint16_t(b.dstX), b.dstWidth,
+                                    b.srcY, b.srcHeight, uint16_t(b.dstY), b.dstHeight};
+        for (uint32_t i = 0; i < 8; i++) putHalf(RecordAddress + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, ImageAddress);
+        putByte(RecordAddress + 22, b.format);
+        putByte(RecordAddress + 23, b.texelSize);
+        putHalf(RecordAddress + 26, b.flip);
+        putHalf(RecordAddress + 28, b.scaleX);
+        putHalf(RecordAddress + 30, b.scaleY);
+        putWord(RecordAddress + 32, 0);
+    }
+    // Each drawn rectangle's corners, in drawing order.
+    std::vector<std::array<int32_t, 4>> drawnRectangles() {
+        state.flush();
+        std::vector<std::array<int32_t, 4>> rects;
+        for (uint32_t p = 0; p < workload.fbPairCount; p++)
+            for (uint32_t j = 0; j < workload.fbPairs[p].projectionCount; j++) {
+                const Projection& projection = workload.fbPairs[p].projections[j];
+                for (uint32_t d = 0; d < projection.drawCallCount; d++) {
+                    const FixedRect& r = projection.drawCalls[d].rect;
+                    rects.push_back({r.ulx, r.uly, r.lrx, r.lry});
+                }
+            }
+        return rects;
+    }
+    void draw(GBIUcode family) {
+        const uint32_t opcode = family == GBIUcode::S2DEX ? 0x01 : 0x09;
+        run({{opcode << 24, RecordAddress}});
+    }
+};
+
+TEST_F(ScaledBackgroundTest, BandsCoverEveryVisibleRowOnce) {
+    std::mt19937 random(68);
+    auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    state.fixRectLR = false;
+    for (int trial = 0; trial < 200; trial++) {
+        const GBIUcode family = trial % 2 ? GBIUcode::S2DEX : GBIUcode::S2DEX2;
+        workload.reset();
+        use(family);
+        const bool indexed = pick(0, 3) == 0;
+        const uint8_t texelSize = indexed ? 1 : uint8_t(pick(2, 3));
+        const ScaledBackground b{uint16_t(pick(0, 15) * 4), uint16_t(pick(16, 64) * 4), int16_t(pick(-20, 40) * 4),
+                                 uint16_t(pick(20, 320) * 4), uint16_t(pick(0, 30) * 4), uint16_t(pick(8, 48) * 4),
+                                 int16_t(pick(-20, 40) * 4), uint16_t(pick(8, 240) * 4), uint8_t(indexed ? 2 : 0),
+                                 texelSize, uint16_t(pick(0, 1)), uint16_t(pick(300, 3000)),
+                                 uint16_t(pick(300, 3000))};
+        const int32_t scissorTop = pick(0, 60) * 4, scissorBottom = scissorTop + pick(1, 180) * 4;
+        const int32_t scissorLeft = pick(0, 60) * 4, scissorRight = scissorLeft + pick(1, 260) * 4;
+        state.rdp->setScissor(0, scissorLeft, scissorTop, scissorRight, scissorBottom);
+        put(b);
+        draw(family);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+
+        // The visible part: the screen area the scaled image fills, inside the scissor.
+        const int32_t scaledW = ((b.srcWidth * 1024 / b.scaleX) - 1) & ~3;
+        const int32_t scaledH = ((b.srcHeight * 1024 / b.scaleY) - 1) & ~3;
+        const int32_t excessW = std::max(b.dstWidth - scaledW, 0), excessH = std::max(b.dstHeight - scaledH, 0);
+        const int32_t left = b.dstX + (b.flip ? excessW : 0);
+        const int32_t right = std::min(left + b.dstWidth - excessW, scissorRight);
+        const int32_t top = std::max<int32_t>(b.dstY, scissorTop);
+        const int32_t bottom = std::min(b.dstY + b.dstHeight - excessH, scissorBottom);
+        const int32_t visibleLeft = std::max(left, scissorLeft);
+        const auto rects = drawnRectangles();
+        if (right <= visibleLeft || bottom - top < 4) {
+            EXPECT_TRUE(rects.empty());
+            continue;
+        }
+        std::vector<int> covered(size_t(bottom / 4 + 1), 0);
+        for (const auto& r : rects) {
+            EXPECT_EQ(r[0], visibleLeft);
+            EXPECT_EQ(r[2], right);
+            for (int32_t row = r[1] / 4; row < r[3] / 4; row++)
+                if (row >= 0 && size_t(row) < covered.size()) covered[size_t(row)]++;
+        }
+        const int32_t rows = (bottom - top) >> 2;
+        for (int32_t row = top >> 2; row < (top >> 2) + rows; row++) EXPECT_EQ(covered[size_t(row)], 1) << row;
+        // Every band loads its lines before it is drawn.
+        EXPECT_GE(loads().size(), rects.size());
+    }
+}
+
+TEST_F(ScaledBackgroundTest, RecordsThatCannotBeDrawnDrawNothing) {
+    struct Case {
+        const char* name;
+        ScaledBackground record;
+    };
+    const Case cases[] = {
+        {"entirely outside the scissor", {0, 64 * 4, 400 * 4, 64 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        // The source wrap loops would subtract zero forever.
+        {"no image width", {0, 0, 0, 64 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        {"no image height", {0, 64 * 4, 0, 64 * 4, 0, 0, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        // A line wider than TMEM leaves no line per load, and the band loop would never advance.
+        {"lines wider than TMEM", {0, 4000 * 4, 0, 4000 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+    };
+    state.developerMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        use(GBIUcode::S2DEX2);
+        state.rdp->setScissor(0, 0, 0, 320 * 4, 240 * 4);
+        put(c.record);
+        draw(GBIUcode::S2DEX2);
+        EXPECT_TRUE(drawnRectangles().empty());
+        EXPECT_TRUE(loads().empty());
+    }
+    // Records the renderer refuses say so on the workload in developer mode.
+    EXPECT_FALSE(workload.messages.empty());
 }
 
 } // namespace
