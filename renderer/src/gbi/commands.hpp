@@ -99,7 +99,17 @@ void moveWordF3D(State* state, const GBIInstruction** command);
 void moveWordF3DEX2(State* state, const GBIInstruction** command);
 void moveMemoryF3D(State* state, const GBIInstruction** command);
 void moveMemoryF3DEX2(State* state, const GBIInstruction** command);
-// The extended command set's dispatcher; its table fills as the extended commands are built.
+// The 2D microcodes' own commands.
+void objectRenderMode(State* state, const GBIInstruction** command);
+void moveWordS2DEX(State* state, const GBIInstruction** command);
+void moveWordS2DEX2(State* state, const GBIInstruction** command);
+void texRectS2DEX(State* state, const GBIInstruction** command);
+void texRectS2DEX2(State* state, const GBIInstruction** command);
+void objectLoad(State* state, const GBIInstruction** command);
+void backgroundCopy(State* state, const GBIInstruction** command);
+void backgroundScaled(State* state, const GBIInstruction** command);
+// The renderer's own command set: the process-wide handler table and its dispatcher.
+void fillExtendedTable();
 void runExtendedCommand(State* state, const GBIInstruction** command);
 
 } // namespace Tessera::Commands

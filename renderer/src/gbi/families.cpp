@@ -141,6 +141,45 @@ void GBI::setupL3DEX2(GBI& gbi) { setupF3DEX2(gbi); }
 
 namespace {
 
+void resetS2DEX(State* state) { state->rsp->extendedDrawWord = 0; }
+
+void resetS2DEX2(State* state) {
+    resetS2DEX(state);
+    state->rsp->objectBuffer.fill(0);
+    state->rsp->objectStatus.fill(0);
+}
+
+} // namespace
+
+void GBI::setupS2DEX(GBI& gbi) {
+    install(gbi, {
+        {0x00, noOp}, {0x01, backgroundScaled}, {0x02, backgroundCopy}, {0x06, callDisplayList}, {0xAF, loadMicrocode},
+        {0xB1, objectRenderMode}, {0xB3, rdpHalf2}, {0xB4, rdpHalf1}, {0xB8, endDisplayList},
+        {0xB9, otherModeLF3D}, {0xBA, otherModeHF3D}, {0xBC, moveWordS2DEX}, {0xC1, objectLoad},
+        {0xC2, objectLoad}, {0xC3, objectLoad}, {0xC4, objectLoad}, {0xE4, texRectS2DEX}
+    });
+    segmentedImages(gbi);
+    gbi.constants = firstGenerationConstants();
+    gbi.resetFromTask = resetS2DEX;
+    gbi.resetFromLoad = nullptr;
+}
+
+void GBI::setupS2DEX2(GBI& gbi) {
+    install(gbi, {
+        {0x00, ignored}, {0x05, objectLoad}, {0x06, objectLoad}, {0x07, objectLoad}, {0x08, objectLoad},
+        {0x09, backgroundScaled}, {0x0A, backgroundCopy}, {0x0B, objectRenderMode}, {0xDB, moveWordS2DEX2},
+        {0xDD, loadMicrocode}, {0xDE, callDisplayList}, {0xDF, endDisplayList}, {0xE0, noOp}, {0xE1, rdpHalf1},
+        {0xE2, otherModeLF3DEX2}, {0xE3, otherModeHF3DEX2}, {0xE4, texRectS2DEX2}, {0xEF, wholeOtherMode},
+        {0xF1, rdpHalf2}
+    });
+    segmentedImages(gbi);
+    gbi.constants = secondGenerationConstants();
+    gbi.resetFromTask = resetS2DEX2;
+    gbi.resetFromLoad = resetS2DEX2;
+}
+
+namespace {
+
 template <void (*familySetup)(GBI&)>
 void displayListFamily(GBI& gbi) {
     GBI::setupRDP(gbi, true);
@@ -157,8 +196,7 @@ std::array<GBIManager::FamilySetup, GBIUcodeCount> GBIManager::defaultFamilySetu
             displayListFamily<GBI::setupF3DPD>, displayListFamily<GBI::setupF3DWaveRace>,
             displayListFamily<GBI::setupF3DEX>, displayListFamily<GBI::setupF3DEX2>,
             displayListFamily<GBI::setupF3DZEX2>,
-            // The 2D families' own commands come with their handlers.
-            displayListFamily<nullptr>,        displayListFamily<nullptr>,
+            displayListFamily<GBI::setupS2DEX>, displayListFamily<GBI::setupS2DEX2>,
             displayListFamily<GBI::setupL3DEX2>};
 }
 

@@ -25,6 +25,7 @@ uint32_t bigEndian(const std::array<char, 2048>& bytes, uint32_t offset, uint32_
 } // namespace
 
 GBIManager::GBIManager() : extendedHandler(Commands::runExtendedCommand), rows_(builtInMicrocodes()) {
+    Commands::fillExtendedTable();
     rebuildTables();
 }
 

@@ -12,7 +12,6 @@ namespace Tessera::Commands {
 namespace {
 
 constexpr uint32_t ExtendedMarker = 0x545358;
-constexpr uint32_t ExtendedCommandCount = 53;
 
 int16_t signed16(uint32_t value) { return int16_t(uint16_t(value)); }
 RSP& rspOf(State* state) { return *state->rsp; }
@@ -71,11 +70,6 @@ void setClipRatioFromWord(State* state, uint32_t offset, uint32_t w1) {
 
 void setFogFromWord(State* state, uint32_t w1) { state->rsp->setFog(signed16(w1 >> 16), signed16(w1)); }
 
-const std::array<GBIFunction, ExtendedCommandCount>& extendedTable() {
-    static const std::array<GBIFunction, ExtendedCommandCount> table{};
-    return table;
-}
-
 } // namespace
 
 void noOp(State* state, const GBIInstruction** command) {
@@ -95,12 +89,6 @@ void noOp(State* state, const GBIInstruction** command) {
     case 4: jump(state, command, p); break;
     default: break;
     }
-}
-
-void runExtendedCommand(State* state, const GBIInstruction** command) {
-    const uint32_t index = field((*command)->w0, 0, 24);
-    if (index >= ExtendedCommandCount) return;
-    if (GBIFunction handler = extendedTable()[index]) handler(state, command);
 }
 
 void loadMatrixF3D(State* state, const GBIInstruction** command) {

@@ -36,11 +36,8 @@ void RSP::loadMatrix(uint32_t address, uint8_t flags) {
 }
 
 void RSP::loadFloatMatrix(uint32_t address, uint8_t flags) {
-    const uint8_t* block = state->rdramPointer(fromSegmentedMasked(address), sizeof(float4x4));
-    if (!block) return;
     float4x4 matrix;
-    std::memcpy(matrix.data(), block, sizeof(float4x4));
-    applyMatrix(matrix, address, flags);
+    if (readFloatMatrix(address, matrix)) applyMatrix(matrix, address, flags);
 }
 
 void RSP::applyMatrix(const float4x4& matrix, uint32_t address, uint8_t flags) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -77,7 +78,7 @@ protected:
         // The end command: 0xB8 in the first generation, 0xDF in the second.
         const uint32_t family = interpreter.currentGBI->ucode;
         const bool secondGeneration = family == uint32_t(GBIUcode::F3DEX2) || family == uint32_t(GBIUcode::F3DZEX2) ||
-                                      family == uint32_t(GBIUcode::L3DEX2);
+                                      family == uint32_t(GBIUcode::L3DEX2) || family == uint32_t(GBIUcode::S2DEX2);
         commands.push_back({secondGeneration ? 0xDF000000u : 0xB8000000u, 0});
         put(ListAddress, commands);
         interpreter.runDisplayList(ListAddress, reinterpret_cast<const GBIInstruction*>(&ram[ListAddress]));
@@ -281,6 +282,428 @@ TEST_F(CommandTest, PlayerShadowsComeForwardUnlessSwitchedOff) {
         EXPECT_EQ(fresh.rdp->primDepthStack.current().x, c.z);
     }
     unsetenv("VLM_PLAYER_SHADOWS");
+}
+
+// The renderer's own commands under the opcode a list chose for them.
+class ExtendedCommandTest : public CommandTest {
+protected:
+    static constexpr uint8_t SetOpcode = 0xDA;
+    static constexpr uint32_t FloatMatrixAddress = 0x2800;
+
+    ExtendedCommandTest() {
+        use(GBIUcode::F3DEX2);
+        state.extendedOpcode = SetOpcode;
+    }
+
+    static GBIInstruction ext(uint32_t index, uint32_t w1) {
+        return instruction(recomp::gfx::extended_command(SetOpcode, index, w1));
+    }
+    static float4x4 translation(float x, float y, float z) {
+        return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
+    }
+    // Runs the first command of `commands` alone; returns how many commands it stepped over.
+    ptrdiff_t runOne(const std::vector<GBIInstruction>& commands) {
+        put(ListAddress, commands);
+        const GBIInstruction* first = reinterpret_cast<const GBIInstruction*>(&ram[ListAddress]);
+        const GBIInstruction* cursor = first;
+        interpreter.extendedHandler(&state, &cursor);
+        return cursor - first;
+    }
+};
+
+TEST_F(ExtendedCommandTest, IndicesDecodeTheirFieldsAndConsumeTheirData) {
+    std::memcpy(&ram[FloatMatrixAddress], translation(1, 2, 3).data(), sizeof(float4x4));
+    const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+    for (uint32_t i = 0; i < 8; i++) putHalf(ViewportAddress + 2 * i, uint16_t(viewport[i]));
+
+    auto alignment = [](uint16_t left, uint16_t right, std::array<int32_t, 4> offsets, std::array<int32_t, 4> bounds) {
+        RectAlignment a;
+        a.originLeft = left;
+        a.originRight = right;
+        a.offsetLeft = offsets[0], a.offsetTop = offsets[1], a.offsetRight = offsets[2], a.offsetBottom = offsets[3];
+        a.boundLeft = bounds[0], a.boundTop = bounds[1], a.boundRight = bounds[2], a.boundBottom = bounds[3];
+        return a;
+    };
+    constexpr std::array<int32_t, 4> Unbounded{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    struct Case {
+        const char* name;
+        std::vector<GBIInstruction> commands;
+        ptrdiff_t consumed;
+        std::function<void(State&)> check;
+    };
+    const Case cases[] = {
+        {"no-op", {ext(0, 0xFFFFFFFF)}, 0, [](State&) {}},
+        {"aligned texture rectangle takes two", {ext(2, 0), {0, 0}, {0, 0}}, 2, [](State&) {}},
+        {"aligned fill rectangle takes one", {ext(3, 0), {0, 0}}, 1, [](State&) {}},
+        {"aligned viewport", {ext(4, 0x400), {0, ViewportAddress}}, 1,
+         [](State& s) { EXPECT_EQ(s.rsp->viewportOrigins[0], 0x400); }},
+        {"aligned scissor", {ext(5, 2 | 0x100 << 2 | 0x200 << 14), {0x00040008, 0x0500003C}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rdp->scissorStack.current().mode, 2);
+             EXPECT_EQ(s.rdp->scissorStack.current().originLeft, 0x100);
+             EXPECT_EQ(s.rdp->scissorStack.current().originRight, 0x200);
+         }},
+        {"rectangle alignment",
+         {ext(6, 0x123 | 0x456 << 12), {0xFFFC0008, 0x00100000 | 0xFFF0}}, 1,
+         [&](State& s) { EXPECT_EQ(s.rdp->rectAlign, alignment(0x123, 0x456, {-4, 8, 16, -16}, Unbounded)); }},
+        {"viewport alignment", {ext(7, 0x300), {0xFFF80010, 0}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->viewportOrigin, 0x300);
+             EXPECT_EQ(s.rsp->viewportOffsetX, -8);
+             EXPECT_EQ(s.rsp->viewportOffsetY, 16);
+         }},
+        {"scissor alignment takes two",
+         {ext(8, 1 | 2 << 12), {0x00010002, 0x00030004}, {0xFFFF0000, 0x01400F00}}, 2,
+         [&](State& s) { EXPECT_EQ(s.rdp->scissorAlign, alignment(1, 2, {1, 2, 3, 4}, {-1, 0, 320, 3840})); }},
+        {"refresh rate", {ext(9, 0x1003C)}, 0, [](State& s) { EXPECT_EQ(s.refreshRateOverride, 60); }},
+        {"push transform group", {ext(12, 0xCAFE), {1 | 1 << 3 | 3 << 22 | 1 << 19, 0}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->modelViewGroups.size, 2);
+             EXPECT_EQ(s.rsp->modelViewGroups.entries[1], (TransformGroup{0xCAFE, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}));
+         }},
+        {"enhancement flags", {ext(14, 1), ext(15, 3), ext(16, 1)}, 0,
+         [](State& s) { EXPECT_EQ(s.rdp->enhancementFlags, 0x1 | 0x6 | 0x8); }},
+        {"force branch", {ext(17, 1)}, 0, [](State& s) { EXPECT_EQ(s.rsp->extForceBranch, 1); }},
+        {"render to RAM off", {ext(18, 0)}, 0, [](State& s) { EXPECT_EQ(s.renderToRAMOverride, 0); }},
+        {"vertices past the table load nothing", {ext(20, 10 << 8 | 250), {0, 0x3000}}, 1,
+         [&](State&) { EXPECT_TRUE(workload.drawData.positions.empty()); }},
+        {"dither strength", {ext(43, 512)}, 0, [](State& s) { EXPECT_EQ(s.ditherNoiseStrength, 0.5f); }},
+        {"extended RDRAM", {ext(44, 1)}, 0, [](State& s) { EXPECT_TRUE(s.extendedRDRAM); }},
+        {"extended view", {ext(46, FloatMatrixAddress)}, 0,
+         [](State& s) { EXPECT_EQ(s.rsp->extViewMatrix, translation(1, 2, 3)); }},
+        {"near clipping off", {ext(47, 0)}, 0, [](State& s) { EXPECT_EQ(s.rsp->noNearClip, 1); }},
+        {"float matrix without push", {ext(48, state.rsp->loadFlag ^ state.rsp->pushFlag), {0, FloatMatrixAddress}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->modelViewStackSize, 1);
+             EXPECT_EQ(s.rsp->modelViewStack[0], translation(1, 2, 3));
+         }},
+        {"vertex override", {ext(49, 1 | 1 << 1), {0x111, 0x222}}, 1,
+         [](State& s) {
+             EXPECT_EQ(s.rsp->overrideEnabled[1], 1);
+             EXPECT_EQ(s.rsp->overrideArrays[1].dataAddress, 0x111u);
+             EXPECT_EQ(s.rsp->overrideArrays[1].baseAddress, 0x222u);
+         }},
+        {"frame offset", {ext(50, 0xFFFC0008)}, 0,
+         [](State& s) {
+             EXPECT_EQ(s.frameOffset[0], -1.0f);
+             EXPECT_EQ(s.frameOffset[1], 2.0f);
+         }},
+        {"extended bytes", {ext(51, 6), ext(52, 1)}, 0,
+         [](State& s) { EXPECT_EQ(s.rdp->extendedBytes, (std::array<uint8_t, 2>{2, 1})); }},
+        {"indices past the last are ignored", {ext(53, 1), {0, 0}}, 0, [](State&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        state.rsp->reset();
+        state.rsp->setGBI(*interpreter.currentGBI);
+        state.rdp->reset();
+        state.refreshRateOverride = 0xFFFF;
+        state.renderToRAMOverride = 0xFF;
+        // Several commands in a row run as a list; a single one alone, to see what it steps over.
+        if (c.commands.size() > 1 && c.commands[1].w0 >> 24 == SetOpcode) run(c.commands);
+        else EXPECT_EQ(runOne(c.commands), c.consumed);
+        c.check(state);
+    }
+}
+
+TEST_F(ExtendedCommandTest, DataCommandsNeverRunAndStacksPopOnlyWhatWasPushed) {
+    // The texture rectangle's two data words are half-1 commands that would set the word if run.
+    state.rdpHalf1 = 0;
+    run({ext(2, 0), {0xE1000000, 0xAA}, {0xE1000000, 0xBB}});
+    EXPECT_EQ(state.rdpHalf1, 0u);
+
+    // The combiner: a pop after the reset does nothing; push, set, pop, pop restores the first.
+    state.rdp->reset();
+    run({{0xFC111111, 0x22222222}, ext(28, 0)});
+    EXPECT_EQ(state.rdp->combineStack.current(), (WordPair{0xFC111111, 0x22222222}));
+    run({ext(27, 0), {0xFC333333, 0x44444444}, ext(28, 0), ext(28, 0)});
+    EXPECT_EQ(state.rdp->combineStack.current(), (WordPair{0xFC111111, 0x22222222}));
+    EXPECT_EQ(state.rdp->combineStack.depth, 1);
+
+    // Rate 0xFFFF gives the rate back to the video interface.
+    run({ext(9, 30), ext(9, 0xFFFF)});
+    EXPECT_EQ(state.refreshRateOverride, 0xFFFF);
+}
+
+TEST_F(ExtendedCommandTest, ExtendedAddressingBypassesTheSegmentTable) {
+    // Segment 0 points at 0x8000; a list at 0x600 and one at 0x8600 tell the two paths apart.
+    state.rsp->setSegment(0, 0x8000);
+    auto half1List = [&](uint32_t address, uint32_t value) {
+        put(address, {{0xE1000000, value}, {0xDF000000, 0}});
+    };
+    half1List(0x600, 0x11);
+    half1List(0x8600, 0x22);
+    run({ext(44, 1), {0xDE000000, 0x80000600}});
+    EXPECT_EQ(state.rdpHalf1, 0x11u);
+    run({ext(44, 0), {0xDE000000, 0x80000600}});
+    EXPECT_EQ(state.rdpHalf1, 0x22u);
+}
+
+} // namespace
+
+namespace {
+
+// The 2D microcodes' object loads and copied backgrounds, as their display lists give them.
+class ObjectCommandTest : public CommandTest {
+protected:
+    static constexpr uint32_t RecordAddress = 0x5000, ImageAddress = 0x8000;
+
+    ObjectCommandTest() {
+        state.rdp->setColorImage(0, 2, 320, 0xA000);
+        state.rdp->setOtherMode(0, 0);
+    }
+
+    void putByte(uint32_t address, uint8_t value) { ram[address ^ 3] = value; }
+    void putWord(uint32_t address, uint32_t value) { std::memcpy(&ram[address], &value, 4); }
+    // A background record: srcWidth and srcHeight in whole lines, the lines per load in quarter lines.
+    void putBackground(uint32_t width, uint32_t height, uint32_t lines, uint8_t format, uint8_t texelSize) {
+        const uint16_t halves[16] = {0,   uint16_t(width * 4), 8,   uint16_t(width * 4), 0, uint16_t(height * 4), 12,
+                                     uint16_t(height * 4), 0, 0, 0, 0, 0, 0, 0, uint16_t(lines)};
+        for (uint32_t i = 0; i < 16; i++) putHalf(RecordAddress + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, ImageAddress);
+        putByte(RecordAddress + 22, format);
+        putByte(RecordAddress + 23, texelSize);
+    }
+    void putObject(uint32_t kind, uint16_t loadSize, uint16_t lineWidth, uint16_t statusId, uint32_t flag,
+                   uint32_t mask) {
+        putWord(RecordAddress, kind);
+        putWord(RecordAddress + 4, ImageAddress);
+        const uint16_t halves[4] = {0x10, loadSize, lineWidth, statusId};
+        for (uint32_t i = 0; i < 4; i++) putHalf(RecordAddress + 8 + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, flag);
+        putWord(RecordAddress + 20, mask);
+    }
+    const std::vector<LoadOperation>& loads() { return workload.drawData.loadOperations; }
+    size_t rectangles() { return workload.drawData.triTexcoords.size() / 12; }
+};
+
+TEST_F(ObjectCommandTest, CopyBackgroundsDrawWholeStripsOnly) {
+    struct Case {
+        const char* name;
+        uint32_t height, lines;  // lines per load in quarter lines
+        uint8_t format;
+        std::vector<uint16_t> loadTops;  // ult of each strip's load, quarter lines
+    };
+    const Case cases[] = {
+        {"three strips and two lines left over", 3 * 20 + 2, 80, 0, {0, 80, 160}},
+        {"an image shorter than a strip draws nothing", 19, 80, 0, {}},
+        {"colour-indexed images halve the lines", 20, 80, 2, {0, 40}},
+        // Without lines per load the strip count would divide by zero.
+        {"no lines per load", 20, 0, 0, {}},
+        {"one colour-indexed line per load", 20, 1, 2, {}},
+    };
+    for (GBIUcode family : {GBIUcode::S2DEX, GBIUcode::S2DEX2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            workload.reset();
+            use(family);
+            putBackground(64, c.height, c.lines, c.format, 2);
+            const uint32_t opcode = family == GBIUcode::S2DEX ? 0x02 : 0x0A;
+            run({{opcode << 24, RecordAddress}});
+            std::vector<uint16_t> tops;
+            for (const LoadOperation& load : loads()) {
+                EXPECT_EQ(load.tileIndex, 7);
+                EXPECT_EQ(load.lrs, 64 * 4 - 4);
+                tops.push_back(load.ult);
+            }
+            EXPECT_EQ(tops, c.loadTops);
+            EXPECT_EQ(rectangles(), c.loadTops.size());
+            EXPECT_EQ(state.rdp->tiles[0].line, 64 * 2 / 8);  // 16-bit texels
+        }
+    }
+}
+
+TEST_F(ObjectCommandTest, ObjectLoadsKeepTheirStatusWords) {
+    use(GBIUcode::S2DEX2);
+    auto load = [&] { run({{0x05000017, RecordAddress}}); };
+    // A tile load of 16-bit texels, 32 wide, into TMEM word 0x10; status slot 1 owns bits 0xF0.
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    load();
+    ASSERT_EQ(loads().size(), 1u);
+    EXPECT_EQ(loads()[0].type, LoadOperation::Type::Tile);
+    EXPECT_EQ(loads()[0].lrs, (31 * 4) | 1);
+    EXPECT_EQ(loads()[0].lrt, 8);
+    EXPECT_EQ(state.rdp->tiles[7].tmem, 0x10);
+    EXPECT_EQ(state.rsp->objectStatus[1], 0x30u);
+    // The same status, or one that differs only outside the mask, is already loaded.
+    load();
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    putWord(RecordAddress + 16, 0x30);
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+    state.rsp->objectStatus[1] |= 0x0F;
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+
+    // Kind 0x31 sets the image and tile 7 but loads nothing.
+    putObject(0x00FF1031, 15, 0, 8, 1, 1);
+    load();
+    EXPECT_EQ(loads().size(), 1u);
+    EXPECT_EQ(state.rdp->texture.width, 16);
+    EXPECT_EQ(state.rsp->objectStatus[2], 1u);
+
+    // A status slot past the four there are has no status to test: every such load runs.
+    putObject(0x00FF1033, 31, 0x800, 16, 1, 1);
+    load();
+    load();
+    ASSERT_EQ(loads().size(), 3u);
+    EXPECT_EQ(loads()[2].type, LoadOperation::Type::Block);
+    EXPECT_EQ(loads()[2].lrt, 0x800);
+    EXPECT_EQ(state.rsp->objectStatus, (std::array<uint32_t, 4>{0, 0x3F, 1, 0}));
+
+    // The second family's reset clears the statuses; a repeated load then runs again.
+    interpreter.currentGBI->resetFromTask(&state);
+    putObject(0x00FF1034, 31, 0x1008, 4, 0x30, 0xF0);
+    load();
+    EXPECT_EQ(loads().size(), 4u);
+}
+
+TEST_F(ObjectCommandTest, TextureRectanglesNeedTheirHalfWordAfterThem) {
+    struct Case {
+        GBIUcode family;
+        uint32_t half1, other;
+    };
+    for (const Case& c : {Case{GBIUcode::S2DEX, 0xB4, 0xB3}, Case{GBIUcode::S2DEX2, 0xE1, 0xF1}}) {
+        SCOPED_TRACE(int(c.family));
+        workload.reset();
+        use(c.family);
+        state.rdp->setScissor(0, 0, 0, 320 * 4, 240 * 4);
+        const GBIInstruction rect{0xE4000000 | 40 << 12 | 40, 0 << 24 | 8 << 12 | 8};
+        // Followed by the other half-word command the rectangle is skipped and that command runs.
+        state.rdpHalf2 = 0;
+        run({rect, {c.other << 24, 0x55}});
+        EXPECT_EQ(rectangles(), 0u);
+        EXPECT_EQ(state.rdpHalf2, 0x55u);
+        run({rect, {c.half1 << 24, 0}, {c.other << 24, 0x04000400}});
+        EXPECT_EQ(rectangles(), 1u);
+    }
+}
+
+// A scaled background record in the record's own units.
+struct ScaledBackground {
+    uint16_t srcX, srcWidth;
+    int16_t dstX;
+    uint16_t dstWidth, srcY, srcHeight;
+    int16_t dstY;
+    uint16_t dstHeight;
+    uint8_t format, texelSize;
+    uint16_t flip, scaleX, scaleY;
+};
+
+class ScaledBackgroundTest : public ObjectCommandTest {
+protected:
+    // The images stay below the colour image, so no load reads what the rectangles drew.
+    ScaledBackgroundTest() { state.rdp->setColorImage(0, 2, 320, 0xC000); }
+
+    void put(const ScaledBackground& b) {
+        const uint16_t halves[8] = {b.srcX, b.srcWidth, uint16_t(b.dstX), b.dstWidth,
+                                    b.srcY, b.srcHeight, uint16_t(b.dstY), b.dstHeight};
+        for (uint32_t i = 0; i < 8; i++) putHalf(RecordAddress + 2 * i, halves[i]);
+        putWord(RecordAddress + 16, ImageAddress);
+        putByte(RecordAddress + 22, b.format);
+        putByte(RecordAddress + 23, b.texelSize);
+        putHalf(RecordAddress + 26, b.flip);
+        putHalf(RecordAddress + 28, b.scaleX);
+        putHalf(RecordAddress + 30, b.scaleY);
+        putWord(RecordAddress + 32, 0);
+    }
+    // Each drawn rectangle's corners, in drawing order.
+    std::vector<std::array<int32_t, 4>> drawnRectangles() {
+        state.flush();
+        std::vector<std::array<int32_t, 4>> rects;
+        for (uint32_t p = 0; p < workload.fbPairCount; p++)
+            for (uint32_t j = 0; j < workload.fbPairs[p].projectionCount; j++) {
+                const Projection& projection = workload.fbPairs[p].projections[j];
+                for (uint32_t d = 0; d < projection.drawCallCount; d++) {
+                    const FixedRect& r = projection.drawCalls[d].rect;
+                    rects.push_back({r.ulx, r.uly, r.lrx, r.lry});
+                }
+            }
+        return rects;
+    }
+    void draw(GBIUcode family) {
+        const uint32_t opcode = family == GBIUcode::S2DEX ? 0x01 : 0x09;
+        run({{opcode << 24, RecordAddress}});
+    }
+};
+
+TEST_F(ScaledBackgroundTest, BandsCoverEveryVisibleRowOnce) {
+    std::mt19937 random(68);
+    auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
+    state.fixRectLR = false;
+    for (int trial = 0; trial < 200; trial++) {
+        const GBIUcode family = trial % 2 ? GBIUcode::S2DEX : GBIUcode::S2DEX2;
+        workload.reset();
+        use(family);
+        const bool indexed = pick(0, 3) == 0;
+        const uint8_t texelSize = indexed ? 1 : uint8_t(pick(2, 3));
+        const ScaledBackground b{uint16_t(pick(0, 15) * 4), uint16_t(pick(16, 64) * 4), int16_t(pick(-20, 40) * 4),
+                                 uint16_t(pick(20, 320) * 4), uint16_t(pick(0, 30) * 4), uint16_t(pick(8, 48) * 4),
+                                 int16_t(pick(-20, 40) * 4), uint16_t(pick(8, 240) * 4), uint8_t(indexed ? 2 : 0),
+                                 texelSize, uint16_t(pick(0, 1)), uint16_t(pick(300, 3000)),
+                                 uint16_t(pick(300, 3000))};
+        const int32_t scissorTop = pick(0, 60) * 4, scissorBottom = scissorTop + pick(1, 180) * 4;
+        const int32_t scissorLeft = pick(0, 60) * 4, scissorRight = scissorLeft + pick(1, 260) * 4;
+        state.rdp->setScissor(0, scissorLeft, scissorTop, scissorRight, scissorBottom);
+        put(b);
+        draw(family);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial);
+
+        // The visible part: the screen area the scaled image fills, inside the scissor.
+        const int32_t scaledW = ((b.srcWidth * 1024 / b.scaleX) - 1) & ~3;
+        const int32_t scaledH = ((b.srcHeight * 1024 / b.scaleY) - 1) & ~3;
+        const int32_t excessW = std::max(b.dstWidth - scaledW, 0), excessH = std::max(b.dstHeight - scaledH, 0);
+        const int32_t left = b.dstX + (b.flip ? excessW : 0);
+        const int32_t right = std::min(left + b.dstWidth - excessW, scissorRight);
+        const int32_t top = std::max<int32_t>(b.dstY, scissorTop);
+        const int32_t bottom = std::min(b.dstY + b.dstHeight - excessH, scissorBottom);
+        const int32_t visibleLeft = std::max(left, scissorLeft);
+        const auto rects = drawnRectangles();
+        if (right <= visibleLeft || bottom - top < 4) {
+            EXPECT_TRUE(rects.empty());
+            continue;
+        }
+        std::vector<int> covered(size_t(bottom / 4 + 1), 0);
+        for (const auto& r : rects) {
+            EXPECT_EQ(r[0], visibleLeft);
+            EXPECT_EQ(r[2], right);
+            for (int32_t row = r[1] / 4; row < r[3] / 4; row++)
+                if (row >= 0 && size_t(row) < covered.size()) covered[size_t(row)]++;
+        }
+        const int32_t rows = (bottom - top) >> 2;
+        for (int32_t row = top >> 2; row < (top >> 2) + rows; row++) EXPECT_EQ(covered[size_t(row)], 1) << row;
+        // Every band loads its lines before it is drawn.
+        EXPECT_GE(loads().size(), rects.size());
+    }
+}
+
+TEST_F(ScaledBackgroundTest, RecordsThatCannotBeDrawnDrawNothing) {
+    struct Case {
+        const char* name;
+        ScaledBackground record;
+    };
+    const Case cases[] = {
+        {"entirely outside the scissor", {0, 64 * 4, 400 * 4, 64 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        // The source wrap loops would subtract zero forever.
+        {"no image width", {0, 0, 0, 64 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        {"no image height", {0, 64 * 4, 0, 64 * 4, 0, 0, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+        // A line wider than TMEM leaves no line per load, and the band loop would never advance.
+        {"lines wider than TMEM", {0, 4000 * 4, 0, 4000 * 4, 0, 64 * 4, 0, 64 * 4, 0, 2, 0, 1024, 1024}},
+    };
+    state.developerMode = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        use(GBIUcode::S2DEX2);
+        state.rdp->setScissor(0, 0, 0, 320 * 4, 240 * 4);
+        put(c.record);
+        draw(GBIUcode::S2DEX2);
+        EXPECT_TRUE(drawnRectangles().empty());
+        EXPECT_TRUE(loads().empty());
+    }
+    // Records the renderer refuses say so on the workload in developer mode.
+    EXPECT_FALSE(workload.messages.empty());
 }
 
 } // namespace

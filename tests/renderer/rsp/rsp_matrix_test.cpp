@@ -160,4 +160,121 @@ TEST_F(RspMatrixTest, ViewportsScaleAndAlign) {
     EXPECT_TRUE(rsp().viewportChanged);
 }
 
+// Transform groups and the extended matrices need a workload for the records they append.
+class RspTransformGroupTest : public RspMatrixTest {
+protected:
+    static constexpr uint32_t ModelViewAddress = 0x3040, ProjectionAddress = 0x3000, FloatAddress = 0x3800,
+                              VertexAddress = 0x1000;
+    using Settings = std::array<uint8_t, 12>;
+    static constexpr Settings Locked{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+    static constexpr Settings Editable{3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1};
+    static constexpr Settings Replacement{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 0};
+
+    RspTransformGroupTest() {
+        workload.reset();
+        state.setWorkload(&workload);
+        state.rdp->setColorImage(0, 2, 320, 0x8000);
+        state.rdp->setScissor(0, 0, 0, 320 * 4, 240 * 4);
+    }
+
+    DrawData& data() { return workload.drawData; }
+    void putFloatMatrix(uint32_t address, const float4x4& m) { std::memcpy(&ram[address], m.data(), sizeof(m)); }
+    void loadModelView(const float4x4& m) {
+        putFixedMatrix(ModelViewAddress, m);
+        rsp().loadMatrix(ModelViewAddress, Load);
+    }
+    void loadVertices() { rsp().loadVertices(VertexAddress, 3, 0); }
+    void push(uint32_t id, bool projection, const Settings& settings) {
+        rsp().pushTransformGroup(id, true, projection, 1, settings, false, false);
+    }
+
+    Workload workload;
+};
+
+TEST_F(RspTransformGroupTest, StacksHoldAtMost256AndPopsStopAtOne) {
+    for (bool projection : {false, true}) {
+        SCOPED_TRACE(projection ? "projection" : "modelview");
+        RSP::GroupStack& stack = projection ? rsp().projectionGroups : rsp().modelViewGroups;
+        for (uint32_t id = 1; id <= 300; id++) push(id, projection, Locked);
+        EXPECT_EQ(stack.size, 256);
+        EXPECT_EQ(stack.entries[255].id, 300u);  // pushes past the limit replace the top
+        EXPECT_EQ(stack.entries[254].id, 254u);
+        // Without the push bit the top is replaced in place.
+        rsp().pushTransformGroup(7, false, projection, 0, Replacement, false, false);
+        EXPECT_EQ(stack.size, 256);
+        EXPECT_EQ(stack.entries[255], (TransformGroup{7, 0, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 0}));
+
+        rsp().resetExtended();
+        push(1, projection, Locked);
+        push(2, projection, Locked);
+        stack.changed = 0;
+        rsp().popTransformGroups(10, projection);
+        EXPECT_EQ(stack.size, 1);
+        EXPECT_EQ(stack.changed, 1);
+        EXPECT_EQ(stack.entries[0], TransformGroup{});
+    }
+}
+
+TEST_F(RspTransformGroupTest, GroupsReachTheDrawDataAndEditsNeedTheEditableFlag) {
+    struct Case {
+        const char* name;
+        Settings settings;
+        bool edited;
+    };
+    const Case cases[] = {{"locked", Locked, false}, {"editable", Editable, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        rsp().reset();
+        rsp().setGBI(gbi);
+        push(0x1234, false, c.settings);
+        loadModelView(translation(1, 2, 3));
+        loadVertices();
+        // A workload starts with the default group and an identity world transform at index 0.
+        ASSERT_EQ(data().transformGroups.size(), 2u);
+        ASSERT_EQ(data().worldGroups.size(), 2u);
+        EXPECT_EQ(data().worldGroups[1], 1);
+        const TransformGroup before = data().transformGroups[1];
+        EXPECT_EQ(before.id, 0x1234u);
+
+        // An edit names the matrix by its address, and leaves the stacks alone.
+        rsp().pushTransformGroup(ModelViewAddress, true, false, 0, Replacement, true, true);
+        EXPECT_EQ(rsp().modelViewGroups.size, 2);
+        const TransformGroup expected =
+            c.edited ? TransformGroup{0x1234, 0, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 0} : before;
+        EXPECT_EQ(data().transformGroups[1], expected);
+        // An edit of an address without a recorded transform does nothing.
+        rsp().pushTransformGroup(0x5000, true, false, 1, Editable, true, true);
+        EXPECT_EQ(data().transformGroups[1], expected);
+    }
+}
+
+TEST_F(RspTransformGroupTest, ExtendedViewMapsModelViewIntoWorldSpace) {
+    const float4x4 modelView = translation(2, 0, 0);
+    const float4x4 view = translation(0, 0, -10);
+    putFloatMatrix(FloatAddress, view);
+    putFloatMatrix(FloatAddress + 64, float4x4::identity());
+    rsp().setExtendedView(FloatAddress);
+    rsp().setExtendedProjection(FloatAddress + 64);
+    EXPECT_EQ(rsp().extViewProj, view);
+    EXPECT_EQ(rsp().invExtViewMatrix, translation(0, 0, 10));
+    EXPECT_EQ(rsp().invExtViewProj, translation(0, 0, 10));
+    // The rotation rows of a translation leave directions as they are.
+    EXPECT_EQ(rsp().extViewRotation, (float3x3{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}));
+    EXPECT_TRUE(rsp().lightsChanged && rsp().lookAtChanged && rsp().projectionChanged);
+
+    putFixedMatrix(ProjectionAddress, float4x4::identity());
+    rsp().loadMatrix(ProjectionAddress, Projection | Load);
+    loadModelView(modelView);
+    loadVertices();
+    ASSERT_EQ(data().worldTransforms.size(), 2u);
+    EXPECT_EQ(data().worldTransforms[1], mul(modelView, view));
+    ASSERT_FALSE(data().viewTransforms.empty());
+    EXPECT_EQ(data().viewTransforms.back(), translation(0, 0, 10));
+
+    // A reset brings the identity back.
+    rsp().resetExtended();
+    EXPECT_EQ(rsp().extViewProj, float4x4::identity());
+}
+
 } // namespace

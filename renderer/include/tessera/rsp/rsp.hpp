@@ -104,6 +104,17 @@ public:
     void endVertexTestZ();
     void setForceBranch(bool force) { extForceBranch = force; }
 
+    // Transform groups tag the matrices that follow for frame interpolation. `settings` are the
+    // group's twelve settings from `posMode` to `editable`, in the record's order. With both edit
+    // flags set, `id` is the segmented address of a matrix and the editable groups recorded for it
+    // this frame take the new settings; the stacks stay as they are.
+    void pushTransformGroup(uint32_t id, bool push, bool projection, uint8_t decompose,
+                            const std::array<uint8_t, 12>& settings, bool editA, bool editB);
+    void popTransformGroups(uint8_t count, bool projection);
+    // Matrices of 16 host-order floats mapping the game's view space to the renderer's world space.
+    void setExtendedView(uint32_t address);
+    void setExtendedProjection(uint32_t address);
+
     State* state;
     std::array<float4x4, 32> modelViewStack{};
     std::array<uint32_t, 32> modelViewSegmentedAddresses{};
@@ -149,7 +160,10 @@ public:
     uint8_t textureOn = 0;
     uint16_t textureScaleS = 0;
     uint16_t textureScaleT = 0;
-    uint32_t extendedDrawWord = 0;
+    uint32_t extendedDrawWord = 0;  // the 2D microcodes' object render mode
+    // The 2D microcodes' copy of the last object record and their four texture-load status words.
+    std::array<uint8_t, 256> objectBuffer{};
+    std::array<uint32_t, 4> objectStatus{};
     std::array<float, 2> fog{};
     uint8_t noNearClip = 0;
     uint32_t cullBothMask = 0, cullFrontMask = 0, projectionFlag = 0, loadFlag = 0, pushFlag = 0,
@@ -190,6 +204,10 @@ private:
     // The bytes of a load that fits the vertex table and mapped memory, or null.
     const uint8_t* vertexSource(uint32_t physical, uint32_t count, uint32_t firstSlot, uint32_t layoutSize) const;
     void appendGroupIfChanged(GroupStack& groups);
+    void editTransformGroups(uint32_t address, bool projection, uint8_t decompose,
+                             const std::array<uint8_t, 12>& settings);
+    bool readFloatMatrix(uint32_t address, float4x4& matrix) const;
+    void extendedMatricesChanged();
     RSPLight lightRecord(uint32_t index, uint32_t geometryMode) const;
     void applyOverride(uint32_t slot, uint32_t address, uint32_t firstVertex, uint32_t count, uint32_t layoutSize);
     bool drawDataIndexValid(uint32_t index) const;

@@ -61,6 +61,8 @@ struct GBI {
     static void setupF3DEX2(GBI& gbi);
     static void setupF3DZEX2(GBI& gbi);
     static void setupL3DEX2(GBI& gbi);
+    static void setupS2DEX(GBI& gbi);
+    static void setupS2DEX2(GBI& gbi);
 };
 
 } // namespace Tessera

@@ -265,6 +265,8 @@ public:
     uint8_t extendedOpcode = 0;
     // The interpreter walking the lists, for the command that loads another microcode.
     Interpreter* interpreter = nullptr;
+    // A warning on the workload, kept in developer mode only.
+    void addWarning(const char* text);
     // The words the half-word commands leave for the commands after them.
     uint32_t rdpHalf1 = 0;
     uint32_t rdpHalf2 = 0;
@@ -285,7 +287,6 @@ private:
     void applyMultisampling();
     void beginRenderBatch();
     void settleTile(Workload& target, FramebufferPair& pair, const DrawCall& call, TextureTile& tile);
-    void addWarning(const char* text);
 
     EmptyTextureService noTextures_;
     // Render to RAM's state within one full synchronisation.
