@@ -64,6 +64,12 @@ void make_round_fixtures_130a6e(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::build_round_fixtures, ram::screen_round_pairs, r.arg<int8_t>());
 }
 
+void make_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::make_round_fixtures);
+    r.call(fn::build_round_fixtures, us::ram::round_pairs, league_header(r).round().get());
+    r.call(engine::fn::clear_member_byte_3f_both);
+}
+
 uint32_t decided_matches(const routine& r) {
     uint32_t count = 0;
     for (uint32_t j = 0; j < matches_per_round(r); j++) {
@@ -308,6 +314,7 @@ routine_table mode8_league_routines() {
         US_ROUTINE(test_round_entry_flag),
         US_ROUTINE(test_top_player_a),
         US_ROUTINE(test_top_player_b),
+        US_ROUTINE(make_round_fixtures),
     };
     return {front_end_library_section, table};
 }

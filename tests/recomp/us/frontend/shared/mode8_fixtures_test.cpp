@@ -308,3 +308,23 @@ TEST_F(Mode8League, ScreenTestsOfTheLeaguesLeaders) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Mode8League, CurrentRoundFixturesThenBothSidesPrepared) {
+    put_bytes(ram::fixtures_4, std::string("\x00\x01\x02\x03\x00\x02\x01\x03\x00\x03\x01\x02", 12));
+    teams(4);
+    const struct {
+        int8_t round;
+        std::string pairs;
+    } cases[] = {{1, std::string("\x00\x02\x01\x03", 4)}, {5, std::string("\x03\x00\x02\x01", 4)}};
+    for (const auto& c : cases) {
+        support::RoutineStub prepare{fn::clear_member_byte_3f_both};
+        put_u8(header + 0x01, static_cast<uint8_t>(c.round));
+        run(fn::make_round_fixtures);
+        EXPECT_EQ(bytes(us::ram::round_pairs, 4), std::vector<uint8_t>(c.pairs.begin(), c.pairs.end()));
+        EXPECT_EQ(prepare.calls().size(), 1u);
+    }
+}
+
+} // namespace

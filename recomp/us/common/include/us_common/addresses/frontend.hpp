@@ -1777,6 +1777,7 @@ US_FN(reset_team_record_result_entries, 0x803D0B34);
 US_FN(reset_participant_blocks, 0x803D0A6C);
 US_FN(clear_player_entry_halfwords, 0x803D0C20);
 US_FN(clear_player_entry_bytes, 0x803D0CB4);
+US_FN(make_round_fixtures, 0x803D12AC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
