@@ -182,7 +182,7 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
     const mem_ref<int16_t>& index = ram::team_loop_index(rdram);
     while (index < engine::ram::competition_team_count(rdram)) {
         const int16_t i = index;
-        if (r.call<uint32_t>(fn::skip_team_screen, static_cast<int32_t>(i)) == 0) {
+        if (r.call<uint32_t>(fn::test_round_entry_flag, static_cast<int32_t>(i)) == 0) {
             const uint32_t record = ram::competition_records + ram::competition_record_size * static_cast<uint32_t>(i);
             engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
             enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
@@ -216,11 +216,11 @@ void enter_next_entry_screen(const routine& r, const screen_loop& loop) {
 
 void enter_next_entry_screen_a(uint8_t* rdram, recomp_context* ctx) {
     enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_a),
-                            {0x802BB848, 0x802A3748, &fn::skip_entry_screen_a, 0x8029D5A4});
+                            {0x802BB848, 0x802A3748, &fn::test_top_player_a, 0x8029D5A4});
 }
 void enter_next_entry_screen_b(uint8_t* rdram, recomp_context* ctx) {
     enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_b),
-                            {0x802BBBB0, 0x802A3750, &fn::skip_entry_screen_b, 0x8029D6C4});
+                            {0x802BBBB0, 0x802A3750, &fn::test_top_player_b, 0x8029D6C4});
 }
 
 // Settles a match without playing it and continues in the competition's after-match

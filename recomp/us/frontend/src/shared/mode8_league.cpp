@@ -5,6 +5,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::frontend {
@@ -61,6 +62,12 @@ void build_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
 void make_round_fixtures_130a6e(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::make_round_fixtures_130a6e);
     r.call(fn::build_round_fixtures, ram::screen_round_pairs, r.arg<int8_t>());
+}
+
+void make_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::make_round_fixtures);
+    r.call(fn::build_round_fixtures, us::ram::round_pairs, league_header(r).round().get());
+    r.call(engine::fn::clear_member_byte_3f_both);
 }
 
 uint32_t decided_matches(const routine& r) {
@@ -177,6 +184,111 @@ void clear_side_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// Only side 0 plays a participant when side 1 has none.
+void record_match_appearances(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::record_match_appearances);
+    const uint32_t sides = us::ram::byte_80130836(rdram) == 0 ? 2 : 1;
+    for (uint32_t side = 0; side < sides; side++) {
+        r.call(engine::fn::update_appearance_bits, r.at(ram::side_participant_indexes, side).get(), side);
+    }
+}
+
+constexpr uint32_t records_reset = 8;
+
+// The second half doubles both the round pairs and the round history in use.
+void reset_team_record_result_entries(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_team_record_result_entries);
+    const bool both_halves = league_header(r).league_size().get() != 0;
+    const mem_span<uint8_t> pairs = r.span<uint8_t>(us::ram::round_pairs, both_halves ? 32 : 16);
+    for (uint32_t w = 0; w < pairs.size(); w++) {
+        pairs[w] = 0xFF;
+    }
+    const uint32_t entries = both_halves ? 62 : 30;
+    for (uint32_t t = 0; t < records_reset; t++) {
+        const competition_team_record record = r.at(us::ram::competition_team_records, t);
+        for (uint32_t j = 0; j < entries; j++) {
+            record.round_byte(j, 1) = 0xFF;
+            record.round_byte(j, 2) = 0xFF;
+        }
+    }
+}
+
+void reset_participant_blocks(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_participant_blocks);
+    for (int32_t i = 0; i < league_header(r).participant_count(); i++) {
+        const participant_record p = r.at(us::ram::participant_records, static_cast<uint32_t>(i));
+        for (uint32_t b = 0; b < participant_record::stats_bytes; b++) {
+            p.byte(participant_record::stats_offset + b) = 0;
+        }
+        p.quickest_scorer() = 0xFF;
+        p.quickest_time() = 0xFFFF;
+        for (uint32_t offset : {0x56u, 0x58u, 0x5Cu, 0x62u, 0x67u, 0x6Au}) {
+            p.byte(offset) = 0xFF;
+        }
+    }
+}
+
+template <typename Clear>
+void clear_player_entries(const routine& r, Clear clear) {
+    for (uint32_t t = 0; t < records_reset; t++) {
+        const competition_team_record record = r.at(us::ram::competition_team_records, t);
+        for (uint32_t k = 0; k < squad_members; k++) {
+            clear(record, k);
+        }
+    }
+}
+
+void clear_player_entry_halfwords(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_player_entry_halfwords);
+    clear_player_entries(r, [](const competition_team_record& t, uint32_t k) {
+        t.goals(k) = 0;
+        t.assists(k) = 0;
+    });
+}
+
+void clear_player_entry_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_player_entry_bytes);
+    clear_player_entries(r, [](const competition_team_record& t, uint32_t k) {
+        t.player_byte(k, 2) = 0;
+        t.player_byte(k, 3) = 0;
+    });
+}
+
+// 0 when a participant's team ranked first after the last round played, else 1.
+void test_round_entry_flag(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::test_round_entry_flag);
+    const competition_team_record t = r.at(us::ram::competition_team_records, r.arg<uint16_t>());
+    const int32_t round = league_header(r).round();
+    const uint32_t last = static_cast<uint32_t>(round > 0 ? round - 1 : 0);
+    r.ret(t.round_byte(last, 0).get() == 1 && t.participant().get() == 0 ? 0u : 1u);
+}
+
+// 1 unless the entry is a participant's top-ranked player with a positive statistic.
+uint32_t top_player_test(const routine& r, uint32_t list, bool statistic_b) {
+    const top_player_list l = r.at(us::ram::top_player_lists, list);
+    const uint32_t k = r.arg<uint16_t>();
+    if (l.rank(k).get() != 1) {
+        return 1;
+    }
+    const competition_team_record t = r.at(us::ram::competition_team_records, l.team(k).get());
+    if (t.participant().get() != 0) {
+        return 1;
+    }
+    const uint32_t player = l.player(k).get();
+    const int16_t statistic = static_cast<int16_t>(statistic_b ? t.assists(player).get() : t.goals(player).get());
+    return statistic <= 0 ? 1 : 0;
+}
+
+void test_top_player_a(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::test_top_player_a);
+    r.ret(top_player_test(r, 0, false));
+}
+
+void test_top_player_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::test_top_player_b);
+    r.ret(top_player_test(r, 2, true));
+}
+
 } // namespace
 
 routine_table mode8_league_routines() {
@@ -194,6 +306,15 @@ routine_table mode8_league_routines() {
         US_ROUTINE(set_team_byte_e40_from_settings),
         US_ROUTINE(update_mode8_side_bytes),
         US_ROUTINE(clear_side_byte_pairs),
+        US_ROUTINE(record_match_appearances),
+        US_ROUTINE(reset_team_record_result_entries),
+        US_ROUTINE(reset_participant_blocks),
+        US_ROUTINE(clear_player_entry_halfwords),
+        US_ROUTINE(clear_player_entry_bytes),
+        US_ROUTINE(test_round_entry_flag),
+        US_ROUTINE(test_top_player_a),
+        US_ROUTINE(test_top_player_b),
+        US_ROUTINE(make_round_fixtures),
     };
     return {front_end_library_section, table};
 }

@@ -29,9 +29,9 @@ protected:
         skip_a.does(stub(entries_a));
         skip_b.does(stub(entries_b));
     }
-    support::RoutineStub skip_team{fn::skip_team_screen};
-    support::RoutineStub skip_a{fn::skip_entry_screen_a};
-    support::RoutineStub skip_b{fn::skip_entry_screen_b};
+    support::RoutineStub skip_team{fn::test_round_entry_flag};
+    support::RoutineStub skip_a{fn::test_top_player_a};
+    support::RoutineStub skip_b{fn::test_top_player_b};
     int16_t notice_flag_a = 0;
 };
 

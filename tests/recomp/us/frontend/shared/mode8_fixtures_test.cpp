@@ -197,3 +197,134 @@ TEST_F(Mode8League, LevelBytesAndSideBytes) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t team_at(uint32_t t) { return us::ram::competition_team_records.address_of(t); }
+uint32_t player_at(uint32_t t, uint32_t k) { return team_at(t) + 4 + 10 * k; }
+
+TEST_F(Mode8League, AppearancesOfSideOneOnlyWhenItHasAParticipant) {
+    put_u8(0x80131011, 5);
+    put_u8(0x80131012, 6);
+    for (uint8_t no_side1 : {0, 1}) {
+        support::RoutineStub shift{fn::update_appearance_bits};
+        put_u8(0x80130836, no_side1);
+        run(fn::record_match_appearances);
+        std::vector<std::pair<uint8_t, uint8_t>> got;
+        for (const auto& call : shift.calls()) {
+            const auto [index, side] = call.args<uint8_t, uint8_t>();
+            got.emplace_back(index, side);
+        }
+        const std::vector<std::pair<uint8_t, uint8_t>> want =
+            no_side1 ? std::vector<std::pair<uint8_t, uint8_t>>{{5, 0}} : std::vector<std::pair<uint8_t, uint8_t>>{{5, 0}, {6, 1}};
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(Mode8League, ResetsTouchOnlyTheLeaguesRecordsAndEntries) {
+    for (uint8_t both_halves : {0, 1}) {
+        SCOPED_TRACE(int{both_halves});
+        fill_rdram(us::ram::round_pairs, 0x11, 48);
+        fill_rdram(team_at(0), 0x22, 9 * 434);
+        fill_rdram(us::ram::participant_records.address_of(0), 0x33, 4 * 1240);
+        put_u8(header + 0x16, both_halves);
+        put_u8(header + 0x0B, 3);
+        run(fn::reset_team_record_result_entries);
+        run(fn::reset_participant_blocks);
+        run(fn::clear_player_entry_halfwords);
+        run(fn::clear_player_entry_bytes);
+        const uint32_t pair_bytes = both_halves ? 32 : 16, entries = both_halves ? 62 : 30;
+        for (uint32_t w = 0; w < 48; w++) {
+            EXPECT_EQ(u8(us::ram::round_pairs + w), w < pair_bytes ? 0xFF : 0x11) << w;
+        }
+        for (uint32_t t = 0; t < 9; t++) {
+            for (uint32_t j = 0; j < 62; j++) {
+                const uint8_t want = t < 8 && j < entries ? 0xFF : 0x22;
+                EXPECT_EQ(u8(team_at(t) + 0xE0 + 3 * j), 0x22);
+                EXPECT_EQ(u8(team_at(t) + 0xE1 + 3 * j), want) << t << " " << j;
+                EXPECT_EQ(u8(team_at(t) + 0xE2 + 3 * j), want);
+            }
+            for (uint32_t k = 0; k < 22; k++) {
+                const std::vector<uint8_t> cleared{0, 0, 0, 0, 0x22, 0x22, 0, 0, 0x22, 0x22};
+                EXPECT_EQ(bytes(player_at(t, k), 10), t < 8 ? cleared : std::vector<uint8_t>(10, 0x22)) << t << " " << k;
+            }
+        }
+        for (uint32_t i = 0; i < 4; i++) {
+            const std::vector<uint8_t> block = bytes(us::ram::participant_records.address_of(i) + 0x34, 0x3A);
+            std::vector<uint8_t> want(0x3A, 0x33);
+            if (i < 3) {
+                std::fill(want.begin(), want.end(), 0);
+                for (uint32_t offset : {0x53u, 0x54u, 0x55u, 0x56u, 0x58u, 0x5Cu, 0x62u, 0x67u, 0x6Au}) {
+                    want[offset - 0x34] = 0xFF;
+                }
+            }
+            EXPECT_EQ(block, want) << i;
+        }
+    }
+}
+
+TEST_F(Mode8League, ScreenTestsOfTheLeaguesLeaders) {
+    const uint32_t list_a = 0x80188F60, list_b = 0x80188F9C;
+    // Team 3 a participant's, ranked first after round 1 with a scorer and an assist maker;
+    // team 4 without a participant.
+    put_u8(team_at(3) + 1, 0);
+    put_u8(team_at(4) + 1, 1);
+    put_u8(team_at(3) + 0xE0 + 3, 1);
+    put_u8(team_at(4) + 0xE0 + 3, 1);
+    put_u8(team_at(3) + 0xE0, 2);
+    put_u16(player_at(3, 7), 4);
+    put_u16(player_at(3, 8) + 6, 2);
+    put_u16(player_at(3, 9), 0x8000);
+    const struct {
+        int8_t round;
+        uint16_t team;
+        uint32_t v0;
+    } rounds[] = {{2, 3, 0}, {2, 4, 1}, {1, 3, 1}, {0, 3, 1}};
+    for (const auto& c : rounds) {
+        put_u8(header + 0x01, static_cast<uint8_t>(c.round));
+        EXPECT_EQ(run(fn::test_round_entry_flag, c.team), c.v0) << int{c.round} << " " << c.team;
+    }
+    const struct {
+        uint8_t team, player, rank;
+        uint32_t a, b;
+    } entries[] = {
+        {3, 7, 1, 0, 1},  // a scorer only
+        {3, 8, 1, 1, 0},  // an assist maker only
+        {3, 7, 2, 1, 1},  // not first
+        {4, 7, 1, 1, 1},  // no participant
+        {3, 9, 1, 1, 1},  // a negative statistic
+    };
+    for (uint32_t k = 0; k < std::size(entries); k++) {
+        const auto& e = entries[k];
+        for (uint32_t list : {list_a, list_b}) {
+            put_bytes(list + 3 * k, std::string{static_cast<char>(e.team), static_cast<char>(e.player), static_cast<char>(e.rank)});
+        }
+        EXPECT_EQ(run(fn::test_top_player_a, static_cast<uint16_t>(k)), e.a) << k;
+        EXPECT_EQ(run(fn::test_top_player_b, static_cast<uint16_t>(k)), e.b) << k;
+    }
+    EXPECT_FATAL(run(fn::test_round_entry_flag, uint16_t{100}), 1, "test_round_entry_flag");
+    put_bytes(list_a, std::string{3, 22, 1});
+    EXPECT_FATAL(run(fn::test_top_player_a, uint16_t{0}), 1, "test_top_player_a");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Mode8League, CurrentRoundFixturesThenBothSidesPrepared) {
+    put_bytes(ram::fixtures_4, std::string("\x00\x01\x02\x03\x00\x02\x01\x03\x00\x03\x01\x02", 12));
+    teams(4);
+    const struct {
+        int8_t round;
+        std::string pairs;
+    } cases[] = {{1, std::string("\x00\x02\x01\x03", 4)}, {5, std::string("\x03\x00\x02\x01", 4)}};
+    for (const auto& c : cases) {
+        support::RoutineStub prepare{fn::clear_member_byte_3f_both};
+        put_u8(header + 0x01, static_cast<uint8_t>(c.round));
+        run(fn::make_round_fixtures);
+        EXPECT_EQ(bytes(us::ram::round_pairs, 4), std::vector<uint8_t>(c.pairs.begin(), c.pairs.end()));
+        EXPECT_EQ(prepare.calls().size(), 1u);
+    }
+}
+
+} // namespace

@@ -1243,9 +1243,9 @@ US_FN(apply_random_player_changes, 0x801FE8DC);
 US_FN(reroll_lineup_attribute1, 0x801FF27C);
 // Section 22's shared screen helpers.
 US_FN(func_803D0650_ovl_32F090, 0x803D0650);
-US_FN(skip_team_screen, 0x803D1744);
-US_FN(skip_entry_screen_a, 0x803D17C8);
-US_FN(skip_entry_screen_b, 0x803D1864);
+US_FN(test_round_entry_flag, 0x803D1744);
+US_FN(test_top_player_a, 0x803D17C8);
+US_FN(test_top_player_b, 0x803D1864);
 US_FN(set_team_byte_e40_from_settings, 0x803D1900);
 US_FN(clear_side_byte_pairs, 0x803D19A8);
 } // namespace us::frontend::fn
@@ -1771,6 +1771,13 @@ US_FN(count_played_matches, 0x803D1A14);
 US_FN(get_current_match_status, 0x803D19E4);
 US_FN(set_mapped_team_id, 0x803D14E0);
 US_FN(reset_records_identity, 0x803D1318);
+// The league's resets and appearance record.
+US_FN(record_match_appearances, 0x803D16F0);
+US_FN(reset_team_record_result_entries, 0x803D0B34);
+US_FN(reset_participant_blocks, 0x803D0A6C);
+US_FN(clear_player_entry_halfwords, 0x803D0C20);
+US_FN(clear_player_entry_bytes, 0x803D0CB4);
+US_FN(make_round_fixtures, 0x803D12AC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
