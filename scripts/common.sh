@@ -52,7 +52,7 @@ velmora_tsan_tests() {
     "$t/src/velmora_shell_tests --gtest_filter=NetSession.*:NetLan.*:NetReachability.*:Lockstep.*:LockstepPair.*:ScriptedServer.*:AudioDisk.*"
     "$t/ext/HarborRuntime/librecomp/librecomp_tests --gtest_filter=OsAdapters.*:RspTaskRunner.*"
     "$t/rhi/strata_tests"
-    "$t/renderer/tessera_tests --gtest_filter=PackLoadingTest.*:StreamingTest.*"
+    "$t/renderer/tessera_tests --gtest_filter=PackLoadingTest.*:StreamingTest.*:EditorDialogs.*"
   )
   local run
   for run in "${runs[@]}"; do

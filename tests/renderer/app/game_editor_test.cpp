@@ -2,10 +2,8 @@
 // worker threads, and what it shows.
 #include "tessera/app/game_editor.hpp"
 
+#include "editor_rig.hpp"
 #include "headless_imgui.hpp"
-#include "tessera/app/shared_resources.hpp"
-#include "tessera/state/state.hpp"
-#include "tessera/tools/inspector_ui.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -19,8 +17,6 @@ namespace {
 using namespace Tessera;
 using velmora_test::HeadlessImGui;
 using U = UserConfiguration;
-
-void noInterruptCheck() {}
 
 TEST(GameEditorHandOver, FollowsWhatChanged) {
     struct Case {
@@ -73,16 +69,9 @@ TEST(GameEditorHandOver, FollowsWhatChanged) {
     }
 }
 
-class GameEditorTest : public ::testing::Test {
+class GameEditorTest : public ::testing::Test, protected editor_test::EditorRig {
 protected:
-    GameEditorTest() : ram(0x100), state(ram.data(), ram.size(), &interrupts, noInterruptCheck) {
-        targets.inspectorMutex = &inspectorMutex;
-        targets.inspector = &inspector;
-        targets.inspectorOpened = &inspectorOpened;
-        targets.userConfig = &user;
-        targets.emulatorConfig = &emulator;
-        targets.enhancementConfig = &enhancement;
-        targets.shared = &shared;
+    GameEditorTest() : EditorRig(inspector) {
         targets.updateMultisampling = [this] {
             // What the workers hold when multisampling is rebuilt.
             rebuiltWith.push_back(shared.userConfig.antialiasing);
@@ -103,18 +92,8 @@ protected:
         inspectorOpened = true;
     }
 
-    std::vector<uint8_t> ram;
-    uint32_t interrupts = 0;
-    State state;
-    UserConfiguration user;
-    EmulatorConfiguration emulator;
-    EnhancementConfiguration enhancement;
-    SharedResources shared;
-    std::recursive_mutex inspectorMutex;
     std::unique_ptr<InspectorUI> inspector;
-    std::atomic<bool> inspectorOpened{false};
     std::vector<U::Antialiasing> rebuiltWith;
-    GameEditorTargets targets;
 };
 
 TEST_F(GameEditorTest, WithTheInspectorClosedTheCallReturnsAtOnce) {
@@ -129,14 +108,6 @@ TEST_F(GameEditorTest, WithTheInspectorClosedTheCallReturnsAtOnce) {
     state.inspect();
 }
 
-std::vector<std::string> tabNames(ImGuiWindow* window) {
-    std::vector<std::string> names;
-    ImGuiTabBar* bar = GImGui->TabBars.GetByKey(window->GetID("##tabs"));
-    if (bar == nullptr) return names;
-    for (const ImGuiTabItem& tab : bar->Tabs) names.push_back(bar->GetTabName(&tab));
-    return names;
-}
-
 // The whole call over the inspector's interface layer: the window with its tabs, then edits made
 // through the controls and what of them reaches the shared resources.
 TEST_F(GameEditorTest, EditsReachTheWorkersAsTheyShould) {
@@ -147,9 +118,8 @@ TEST_F(GameEditorTest, EditsReachTheWorkersAsTheyShould) {
     state.inspect();
     EXPECT_FALSE(inspectorOpened);
     EXPECT_FALSE(state.debuggerInspector->freeCamera.enabled);
-    ImGuiWindow* window = HeadlessImGui::window("Game editor");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(tabNames(window), (std::vector<std::string>{"Configuration", "Textures", "Debugger", "Render"}));
+    EXPECT_EQ(editor_test::editorTabNames(),
+              (std::vector<std::string>{"Configuration", "Textures", "Debugger", "Render"}));
     EXPECT_FALSE(state.saveConfigurationRequested);
 
     auto press = [&](const char* label) {
@@ -200,7 +170,7 @@ TEST_F(GameEditorTest, MultisamplingIsRebuiltBeforeTheConfigurationIsCopied) {
 TEST(GameEditorTabs, ShowTheirTextsWithoutTheApplicationsObjects) {
     std::vector<uint8_t> ram(0x100);
     uint32_t interrupts = 0;
-    State state(ram.data(), ram.size(), &interrupts, noInterruptCheck);
+    State state(ram.data(), ram.size(), &interrupts, editor_test::noInterruptCheck);
     UserConfiguration user;
     user.graphicsAPI = U::GraphicsAPI::D3D12;
     user.internalColorFormat = U::InternalColorFormat::Standard;
