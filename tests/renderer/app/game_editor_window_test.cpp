@@ -4,6 +4,7 @@
 #include "tessera/app/game_editor.hpp"
 
 #include "editor_rig.hpp"
+#include "tessera/textures/texture_cache.hpp"
 #include "headless_imgui.hpp"
 #include "tools/debugger_support.hpp"
 #include "tools/inspector_window_fixture.hpp"
@@ -12,7 +13,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -51,13 +55,42 @@ TEST_F(GameEditorWindowTest, EveryTabDrawsOverTheGame) {
     ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(HeadlessImGui::window("Game editor")->GetID("##tabs"));
     keepScreenshot("game_editor_configuration.png");
 
-    for (const char* tab : {"Textures", "Debugger", "Render"}) {
-        SCOPED_TRACE(tab);
+    auto select = [&](const char* tab) {
         ImGui::ActivateItem(HeadlessImGui::itemId("Game editor", {"##tabs"}, tab));
         frame();
         frame();
-        EXPECT_EQ(tabs->SelectedTabId, HeadlessImGui::itemId("Game editor", {"##tabs"}, tab));
+        EXPECT_EQ(tabs->SelectedTabId, HeadlessImGui::itemId("Game editor", {"##tabs"}, tab)) << tab;
+    };
+    select("Textures");
+    // Dialog results reach the texture cache and the dump folder: a folder pack with an empty
+    // database is loaded and listed, and dumping starts in the chosen folder.
+    const std::filesystem::path pack = std::filesystem::temp_directory_path() /
+                                       ("velmora-editor-pack-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pack);
+    std::ofstream(pack / "tessera.json")
+        << R"({"configuration": {"configurationVersion": 3, "hashVersion": 5}, "textures": []})";
+    {
+        std::lock_guard lock(state.fileDialogResults->mutex);
+        state.fileDialogResults->directoryPath = pack;
+        state.fileDialogResults->dumpPath = pack / "dump";
     }
+    frame(); // loads the folder
+    frame(); // lists it, and takes the dump folder
+    frame();
+    EXPECT_NE(HeadlessImGui::drawnGlyphs().find("Texturereplacementpath:"), std::string::npos);
+    textures->withTextureMap([&](TextureMap& map) {
+        ASSERT_EQ(map.replacementMap.directories.size(), 1u);
+        EXPECT_EQ(map.replacementMap.directories[0].path, pack);
+    });
+    EXPECT_EQ(state.textureDumpPath, pack / "dump");
+    EXPECT_TRUE(state.fileDialogResults->directoryPath.empty());
+    EXPECT_TRUE(state.fileDialogResults->dumpPath.empty());
+    keepScreenshot("game_editor_textures.png");
+    textures->clearReplacements();
+    std::filesystem::remove_all(pack);
+
+    select("Debugger");
+    select("Render");
     keepScreenshot("game_editor_render.png");
 }
 
