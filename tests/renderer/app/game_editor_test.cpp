@@ -4,6 +4,7 @@
 
 #include "editor_rig.hpp"
 #include "headless_imgui.hpp"
+#include "tools/debugger_support.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -203,6 +204,46 @@ TEST(GameEditorTabs, ShowTheirTextsWithoutTheApplicationsObjects) {
     EXPECT_TRUE(ui.drew("Update Screen (VI Changed)")); // a legend entry
     EXPECT_TRUE(ui.shows("Average Display List (CPU): 0.000000ms (inf FPS)"));
     EXPECT_TRUE(ui.shows("Graphics API: Vulkan"));
+}
+
+// A right click over the game picture picks what lies under it, in the console's display pixels;
+// a click over the window itself does not.
+TEST(GameEditorTabs, ARightClickOnThePicturePicksTheCallsUnderIt) {
+    std::vector<uint8_t> ram(0x100);
+    uint32_t interrupts = 0;
+    State state(ram.data(), ram.size(), &interrupts, editor_test::noInterruptCheck);
+    // A 320 x 240 picture filling a 640 x 480 display.
+    state.lastVI.status = 2;
+    state.lastVI.width = 320;
+    state.lastVI.hStart = (108u << 16) | 748u;
+    state.lastVI.vStart = (37u << 16) | 511u;
+    state.lastVI.xScale = 0x200;
+    state.lastVI.yScale = 0x400;
+    Workload workload;
+    FramebufferPair& pair = debugger_test::addPair(workload, 0x100000, 0);
+    Projection& raw = debugger_test::addProjection(pair, Projection::Triangle);
+    debugger_test::addRawTriangle(workload, debugger_test::addCall(workload, raw),
+                                  {{290, 210, 0.5f, 1}, {310, 210, 0.5f, 1}, {290, 230, 0.5f, 1}});
+    state.setWorkload(&workload);
+    GameEditor editor(GameEditorTargets{});
+    HeadlessImGui ui(ImVec2(640, 480));
+    auto frame = [&] { ui.frame([&] { editor.drawWindow(state); }); };
+    frame();
+    const ImGuiWindow* window = HeadlessImGui::window("Game editor");
+    ASSERT_NE(window, nullptr);
+    const ImVec2 overWindow(window->Pos.x + 10.0f, window->Pos.y + 40.0f);
+    for (const ImVec2 cursor : {overWindow, ImVec2(20.0f, 20.0f), ImVec2(596.0f, 436.0f)}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = cursor;
+        frame(); // hovering
+        io.MouseDown[1] = true;
+        frame();
+        io.MouseDown[1] = false;
+        frame();
+        const bool picked = !state.debuggerInspector->callIndices.empty();
+        EXPECT_EQ(picked, cursor.x == 596.0f) << cursor.x << ", " << cursor.y;
+    }
+    EXPECT_EQ(GImGui->OpenPopupStack.Size, 1); // the debugger's list of what was picked
 }
 
 } // namespace
