@@ -1,6 +1,8 @@
-// The front-end library's lookups over the competition block for its league of match mode 8.
+// The front-end library's league of match mode 8: its progress between the league screens, its
+// start and team set-up, fixtures, round bookkeeping and the lookups and resets its screens use.
 #include "us_frontend/routines.hpp"
 
+#include "../competition/competition_block.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -28,6 +30,7 @@ void find_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
 
 constexpr uint32_t records_checked = 8;
 constexpr uint8_t no_team = 0xFF;
+constexpr int8_t new_league_teams = 4;
 
 competition_header league_header(const routine& r) { return r.at(us::ram::competition_headers, 0); }
 
@@ -289,6 +292,95 @@ void test_top_player_b(uint8_t* rdram, recomp_context* ctx) {
     r.ret(top_player_test(r, 2, true));
 }
 
+
+// A new league of four teams with eight participant records, none tied to a team yet; match 0
+// of the first round is the user's, the others wait for the competition logic.
+void init_mode8_league(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_mode8_league);
+    competition::clear_for_new_competition(r);
+    ram::match_options_byte16(rdram) = competition::mode_category(r) < 4 ? 2 : 1;
+    const competition_header h = league_header(r);
+    h.participant_count() = static_cast<int8_t>(records_checked);
+    h.team_count() = new_league_teams;
+    h.league_size() = 0;
+    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    r.call(fn::reset_participant_record_blocks);
+    for (uint32_t i = 0; i < ram::saved_squad_flags.count; i++) {
+        r.at(ram::saved_squad_flags, i) = 1;
+    }
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        r.at(us::ram::participant_records, i).id() = static_cast<int8_t>(no_team);
+        r.at(us::ram::competition_team_records, i).participant() = 1;
+    }
+    r.at(ram::mode8_match_status, 0) = 0;
+    for (uint32_t j = 1; j < ram::mode8_match_status.count; j++) {
+        r.at(ram::mode8_match_status, j) = 1;
+        r.at(ram::mode8_decided, j) = 0;
+    }
+    for (uint32_t t = 0; t < us::ram::competition_team_records.count; t++) {
+        r.at(us::ram::competition_team_records, t).team_id() = static_cast<int8_t>(no_team);
+    }
+    r.call(fn::reset_player_entry_history);
+    r.call(fn::reset_team_record_result_entries);
+    r.call(engine::fn::copy_64_bytes_8017bf1c_to_801309c8);
+}
+
+// Every participant record takes its team's control bytes, its team standing in for side 0.
+void copy_teams_to_participants(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::copy_teams_to_participants);
+    competition::reset_control_bytes(r);
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        competition::side0_team(r).team_id() = competition::participant_team_id(r, i);
+        competition::copy_side0_controls(r, r.at(us::ram::participant_records, i));
+    }
+}
+
+// The skip flag leaves the squads and the participants' copies as they are.
+void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_mode8_league_teams);
+    const competition_header h = league_header(r);
+    h.round() = 0;
+    h.user_match() = 0;
+    for (uint32_t j = 0; j < ram::mode8_match_status.count; j++) {
+        r.at(ram::mode8_match_status, j) = 1;
+    }
+    const auto skipping = [&r] { return us::ram::byte_80130837(r.rdram()) != 0; };
+    if (!skipping()) {
+        r.call(engine::fn::run_team_setup_steps);
+        r.call(engine::fn::build_squad_byte_table_0_105);
+    }
+    r.call(engine::fn::init_record_curves);
+    r.call(fn::reset_participant_squad_orders);
+    if (!skipping()) {
+        r.call(fn::copy_formations_to_participants);
+        r.call(fn::copy_slot_bytes_to_participants);
+        r.call(fn::copy_teams_to_participants);
+        r.call(fn::reset_player_entry_condition);
+    }
+}
+
+// The pairs with a participant's team move to the front in their order, each exchanged with
+// the pair standing where it goes.
+void move_participant_pairs_first(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::move_participant_pairs_first);
+    const uint32_t table = r.arg<uint32_t>();
+    const uint32_t m = matches_per_round(r);
+    const mem_span<uint8_t> pairs = r.span<uint8_t>(table, 2 * m);
+    uint32_t c = 0;
+    for (uint32_t j = 0; j < m; j++) {
+        const uint8_t home = pairs[2 * j];
+        const uint8_t away = pairs[2 * j + 1];
+        if ((r.call<uint32_t>(engine::fn::test_1240_record_alt_pair, static_cast<int8_t>(home), static_cast<int8_t>(away)) & 0xFF) == 0) {
+            continue;
+        }
+        pairs[2 * j] = pairs[2 * c].get();
+        pairs[2 * j + 1] = pairs[2 * c + 1].get();
+        pairs[2 * c] = home;
+        pairs[2 * c + 1] = away;
+        c++;
+    }
+}
+
 } // namespace
 
 routine_table mode8_league_routines() {
@@ -315,6 +407,10 @@ routine_table mode8_league_routines() {
         US_ROUTINE(test_top_player_a),
         US_ROUTINE(test_top_player_b),
         US_ROUTINE(make_round_fixtures),
+        US_ROUTINE(init_mode8_league),
+        US_ROUTINE(copy_teams_to_participants),
+        US_ROUTINE(setup_mode8_league_teams),
+        US_ROUTINE(move_participant_pairs_first),
     };
     return {front_end_library_section, table};
 }
