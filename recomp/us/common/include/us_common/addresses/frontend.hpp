@@ -1778,6 +1778,11 @@ US_FN(reset_participant_blocks, 0x803D0A6C);
 US_FN(clear_player_entry_halfwords, 0x803D0C20);
 US_FN(clear_player_entry_bytes, 0x803D0CB4);
 US_FN(make_round_fixtures, 0x803D12AC);
+// The league's stage work and the order of a round's pairs.
+US_FN(init_mode8_league, 0x803D0840);
+US_FN(setup_mode8_league_teams, 0x803D0E98);
+US_FN(copy_teams_to_participants, 0x803D0D48);
+US_FN(move_participant_pairs_first, 0x803D11A0);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
@@ -1788,6 +1793,8 @@ constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
 constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
 constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
 constexpr global<int8_t> mode8_user_match{0x8017BEA9};
+// One saved-squad flag per participant record.
+constexpr global_array<uint8_t, 8> saved_squad_flags{0x80130844};
 } // namespace us::frontend::ram
 // Section 22: the mode-8 side bytes (two pairs) and their update.
 namespace us::frontend::fn {
