@@ -160,8 +160,8 @@ constexpr uint32_t level_byte = 0xE40;
 
 // The level byte of both sides' team records: the setting's level for a user side, 2 for the
 // computer's.
-void set_team_byte_e40_from_settings(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_team_byte_e40_from_settings);
+void set_team_level_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_team_level_bytes);
     const int8_t s = ram::players_setting(rdram);
     const uint8_t level = engine::ram::setting_byte_145(rdram);
     const uint8_t side0 = s == all_user_sides ? level : default_level;
@@ -186,8 +186,8 @@ void update_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void clear_side_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::clear_side_byte_pairs);
+void clear_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_mode8_side_bytes);
     for (uint32_t i = 0; i < 4; i++) {
         r.at(ram::mode8_side_bytes, i) = 0;
     }
@@ -474,9 +474,9 @@ routine_table mode8_league_routines() {
         US_ROUTINE(get_current_match_status),
         US_ROUTINE(set_mapped_team_id),
         US_ROUTINE(reset_records_identity),
-        US_ROUTINE(set_team_byte_e40_from_settings),
+        US_ROUTINE(set_team_level_bytes),
         US_ROUTINE(update_mode8_side_bytes),
-        US_ROUTINE(clear_side_byte_pairs),
+        US_ROUTINE(clear_mode8_side_bytes),
         US_ROUTINE(record_match_appearances),
         US_ROUTINE(reset_team_record_result_entries),
         US_ROUTINE(reset_participant_blocks),

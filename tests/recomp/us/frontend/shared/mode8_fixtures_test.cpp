@@ -158,7 +158,7 @@ TEST_F(Mode8League, LevelBytesAndSideBytes) {
     } cases[] = {{8, 5, 5}, {0, 2, 5}, {3, 2, 5}, {4, 2, 2}, {7, 2, 2}, {0xFF, 2, 5}};
     for (const auto& c : cases) {
         put_u8(0x80136140, c.setting);
-        run(fn::set_team_byte_e40_from_settings);
+        run(fn::set_team_level_bytes);
         EXPECT_EQ(u8(level0), c.side0) << int{c.setting};
         EXPECT_EQ(u8(level1), c.side1) << int{c.setting};
     }
@@ -179,7 +179,7 @@ TEST_F(Mode8League, LevelBytesAndSideBytes) {
             EXPECT_EQ(v0, c.mode);
         }
     }
-    run(fn::clear_side_byte_pairs);
+    run(fn::clear_mode8_side_bytes);
     EXPECT_EQ(bytes(ram::mode8_side_bytes.addr, 4), std::vector<uint8_t>(4, 0));
 }
 

@@ -1246,8 +1246,8 @@ US_FN(func_803D0650_ovl_32F090, 0x803D0650);
 US_FN(test_round_entry_flag, 0x803D1744);
 US_FN(test_top_player_a, 0x803D17C8);
 US_FN(test_top_player_b, 0x803D1864);
-US_FN(set_team_byte_e40_from_settings, 0x803D1900);
-US_FN(clear_side_byte_pairs, 0x803D19A8);
+US_FN(set_team_level_bytes, 0x803D1900);
+US_FN(clear_mode8_side_bytes, 0x803D19A8);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Section 22's BSS: the flag and route words screens and go-tos pass choices through, the exit
