@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -235,6 +237,170 @@ TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
         return v;
     }();
     EXPECT_EQ(continued, want_continued);
+}
+
+// A match-mode-7 tournament: 48 teams drawn into twelve groups that play a double round robin,
+// 32 of them seeded into eight groups of a second stage, 16 into the knockout rounds. The user's
+// team wins every match it plays; the screens move the stage on after each phase's last round.
+class Tournament : public Season {
+protected:
+    static constexpr uint32_t group_teams = 48, second_teams = 32, knockout_teams = 16;
+
+    void write_tournament_data() {
+        // Mode tables by category: teams per group, groups, teams in the category.
+        const struct {
+            int32_t category;
+            uint8_t per_group, groups, count;
+        } categories[] = {{2, 4, 12, group_teams}, {3, 4, 8, second_teams}, {4, 4, 4, knockout_teams}};
+        for (const auto& c : categories) {
+            put_u8(us::engine::ram::category_settings + c.category, c.per_group);
+            put_u8(us::engine::ram::category_bytes_b + c.category, c.groups);
+            put_u8(ram::category_team_counts.addr + c.category, c.count);
+        }
+        // Fixture rows: a double round robin in a group of four, a single one in the second
+        // stage, and the bracket: round r's pairs of slots, their winners into the next row and
+        // the final's winner into slot 62.
+        const char* group_rows = "\x00\x01\x02\x03\x00\x02\x01\x03\x00\x03\x01\x02\x01\x00\x03\x02\x02\x00\x03\x01\x03\x00\x02\x01";
+        put_bytes(ram::fixtures_groups, std::string_view(group_rows, 24));
+        put_bytes(ram::fixtures_slot_groups, std::string_view(group_rows, 12));
+        fill_rdram(ram::fixtures_knockout_8, 0xFF, 32 * 5);
+        uint8_t slot = 0;
+        for (uint32_t r = 0; r < 4; r++) {
+            for (uint32_t k = 0; k < (8u >> r); k++) {
+                put_u8(ram::fixtures_knockout_8 + 32 * r + 2 * k, slot++);
+                put_u8(ram::fixtures_knockout_8 + 32 * r + 2 * k + 1, slot++);
+            }
+            put_u8(us::engine::ram::stage_pairings_cat4 + r, static_cast<uint8_t>(8u >> r));
+        }
+        put_u8(ram::fixtures_knockout_8 + 32 * 4, 62);
+        // Seeds: the twelve group winners and runners-up and the first eight groups' thirds; then
+        // each second-stage winner against the runner-up of the group before it.
+        for (uint32_t i = 0; i < second_teams; i++) {
+            put_u8(ram::seeds_from_groups_32.addr + i, static_cast<uint8_t>(i < 24 ? 4 * (i / 2) + i % 2 : 4 * (i - 24) + 2));
+        }
+        for (uint32_t g = 0; g < 8; g++) {
+            put_u8(ram::final_stage_seeds_16.addr + 2 * g, static_cast<uint8_t>(2 * g));
+            put_u8(ram::final_stage_seeds_16.addr + 2 * g + 1, static_cast<uint8_t>((2 * g + 3) % 16));
+        }
+        // Pots of team ids 0-51, the user's team in the first; nobody in the user lists.
+        const us::frontend::ram::pot_table pots[] = {ram::group_pot_1, ram::group_pot_2, ram::group_pot_3, ram::group_pot_4,
+                                                     ram::group_pot_5, ram::group_pot_6, ram::group_pot_7};
+        uint16_t id = 0;
+        for (const auto& pot : pots) {
+            for (uint32_t k = 0; k < pot.entries; k++) {
+                put_u16(pot.addr + 2 * k, id == 2 ? user_team_id : id);
+                id++;
+            }
+        }
+        const us::frontend::ram::pot_table users[] = {ram::group_pot_3_users, ram::group_pot_4_users, ram::group_pot_5_users,
+                                                      ram::group_pot_6_users, ram::group_pot_7_users};
+        for (const auto& list : users) {
+            for (uint32_t k = 0; k < list.entries; k++) {
+                put_u16(list.addr + 2 * k, 200);
+            }
+        }
+        // The places of pot 2 and pot 3: every team record below 20 that pot 1 leaves.
+        uint32_t place = 0;
+        for (uint16_t t = 0; t < 20; t++) {
+            if (t % 4 == 0) {
+                continue;
+            }
+            const uint32_t list = place < 12 ? ram::group_pot_2_places.addr + 2 * place : ram::group_pot_3_places.addr + 2 * (place - 12);
+            put_u16(list, t);
+            place++;
+        }
+    }
+
+    // The user's match won 3-0 from side 0, where the match set-up puts the user's team.
+    void win_users_match() { play_users_match(3, 0); }
+
+    std::set<uint8_t> slot_teams(uint32_t first, uint32_t n) const {
+        std::set<uint8_t> out;
+        for (uint32_t s = first; s < first + n; s++) {
+            out.insert(u8(ram::bracket_slots.addr + s));
+        }
+        return out;
+    }
+};
+
+TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
+    match_mode(7);
+    put_u8(ram::competition_kind.addr, 1);
+    write_tournament_data();
+    put_u8(us::ram::team_records.address_of(0), user_team_id);
+
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 1);
+    EXPECT_EQ(u8(header(0x0A)), 4);
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 2);
+    EXPECT_EQ(u8(header(0x0A)), group_teams);
+    const uint8_t user = u8(participant(0));
+    ASSERT_EQ(team_id(user), user_team_id);
+
+    // The group phase: six rounds, the last at stage 7; every match of a round recorded.
+    for (uint32_t r = 0; r < 6; r++) {
+        win_users_match();
+        run(fn::func_801F2AF0_ovl_31B780);
+    }
+    EXPECT_EQ(stage(), 7);
+    EXPECT_EQ(round(), 6);
+    EXPECT_EQ(played.size(), 6u * 24u);
+    put_u8(header(0x00), 8);
+
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 9);
+    EXPECT_EQ(slot_teams(0, second_teams).size(), second_teams) << "32 different teams in the second stage";
+    for (uint32_t r = 0; r < 3; r++) {
+        win_users_match();
+        run(fn::func_801F2AF0_ovl_31B780);
+    }
+    EXPECT_EQ(stage(), 11);
+    EXPECT_EQ(played.size(), 6u * 24u + 3u * 16u);
+    put_u8(header(0x00), 12);
+
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 13);
+    std::set<uint8_t> field = slot_teams(0, knockout_teams);
+    EXPECT_EQ(field.size(), knockout_teams);
+    EXPECT_TRUE(field.count(user));
+    uint32_t first = 0;
+    for (uint32_t n = knockout_teams; n > 1; n /= 2) {
+        SCOPED_TRACE(std::to_string(n) + " teams");
+        const uint8_t s = stage();
+        for (uint32_t call = 0; call < 4 && stage() == s; call++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        ASSERT_EQ(stage(), s + 1);
+        // Each winner goes on from its pair, with at least the loser's score.
+        const uint32_t next = first + n;
+        const uint32_t winners_first = n == 2 ? 62 : next;
+        const std::set<uint8_t> winners = slot_teams(winners_first, n / 2);
+        EXPECT_EQ(winners.size(), n / 2);
+        for (uint32_t k = 0; k < n / 2; k++) {
+            const uint32_t a = first + 2 * k, b = a + 1;
+            const uint8_t w = u8(ram::bracket_slots.addr + winners_first + k);
+            ASSERT_TRUE(w == u8(ram::bracket_slots.addr + a) || w == u8(ram::bracket_slots.addr + b)) << "pair " << k;
+            const uint32_t won = w == u8(ram::bracket_slots.addr + a) ? a : b, lost = won == a ? b : a;
+            const auto score = [this](uint32_t slot) {
+                return std::pair{u8(ram::slot_scores.addr + 2 * slot), u8(ram::slot_scores.addr + 2 * slot + 1)};
+            };
+            EXPECT_GE(score(won), score(lost)) << "pair " << k;
+        }
+        for (uint8_t t : winners) {
+            EXPECT_TRUE(field.count(t));
+        }
+        field = winners;
+        first = next;
+    }
+    EXPECT_EQ(stage(), 17);
+    EXPECT_EQ(u8(ram::bracket_slots.addr + 62), user) << "the user's team won every match";
+    for (uint8_t s = 17; s < 20; s++) {
+        run(fn::func_801F2AF0_ovl_31B780);
+    }
+    EXPECT_EQ(stage(), 20);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 11);
 }
 
 } // namespace
