@@ -57,7 +57,13 @@ void prepare_next_competition_match(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::clear_member_byte_3f_both);
     clear_member_marks(r);
     if (ram::competition_kind(rdram) != 0) {
-        h.user_match() = static_cast<uint8_t>(r.call<int32_t>(engine::fn::find_pair_with_comp_entry, us::ram::round_pairs));
+        const auto x = static_cast<int8_t>(r.call<int32_t>(engine::fn::find_pair_with_comp_entry, us::ram::round_pairs));
+        h.user_match() = static_cast<uint8_t>(x);
+        // A user knocked out has no pair in the round: there is no match to set up, rather than
+        // one read from before the pair table.
+        if (x < 0) {
+            return;
+        }
     }
     set_up_match(r, h.round(), static_cast<int8_t>(h.user_match().get()));
 }

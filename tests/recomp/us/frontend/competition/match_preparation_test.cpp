@@ -44,7 +44,6 @@ protected:
 TEST_F(MatchPreparation, NextMatchOfTheRoundIsTheUsersPairWhenTheCompetitionIsKnockout) {
     log.add_with_args(fn::func_801F551C_ovl_31B780, "pairs", 3);
     log.add_with_args(fn::find_pair_with_comp_entry, "find_user_pair", 1, 3);
-    const Calls tail = {"setup(6,X)", "side_prep(0)", "side_prep(1)", "copy_user"};
     struct Case {
         uint8_t kind;
         uint8_t x;
@@ -63,6 +62,12 @@ TEST_F(MatchPreparation, NextMatchOfTheRoundIsTheUsersPairWhenTheCompetitionIsKn
         EXPECT_EQ(log.take(), want) << "kind " << int{c.kind};
         EXPECT_EQ(u8(header(0x09)), c.x);
     }
+    // A user knocked out has no pair in the round: no match is set up.
+    support::RoutineStub no_pair(fn::find_pair_with_comp_entry);
+    no_pair.returns(0xFFFFFFFF);
+    run(fn::prepare_next_competition_match);
+    EXPECT_EQ(log.take(), (Calls{"pairs(" + pairs_arg + ",6,1)", "byte3f", "marks", "byte3e"}));
+    EXPECT_EQ(u8(header(0x09)), 0xFF);
 }
 
 // The pair's team ids 0x41 and 0x52 stand in competition team records 7 and 12.

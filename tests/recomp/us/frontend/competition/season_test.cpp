@@ -314,6 +314,47 @@ protected:
     // The user's match won 3-0 from side 0, where the match set-up puts the user's team.
     void win_users_match() { play_users_match(3, 0); }
 
+    // From stage 0 to the knockout set-up: the groups, the second stage and the screens' stage
+    // moves after each phase's last round.
+    uint8_t play_to_knockout() {
+        match_mode(7);
+        put_u8(ram::competition_kind.addr, 1);
+        write_tournament_data();
+        put_u8(us::ram::team_records.address_of(0), user_team_id);
+
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 1);
+        EXPECT_EQ(u8(header(0x0A)), 4);
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 2);
+        EXPECT_EQ(u8(header(0x0A)), group_teams);
+        const uint8_t user = u8(participant(0));
+        EXPECT_EQ(team_id(user), user_team_id);
+
+        // The group phase: six rounds, the last at stage 7; every match of a round recorded.
+        for (uint32_t r = 0; r < 6; r++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        EXPECT_EQ(stage(), 7);
+        EXPECT_EQ(round(), 6);
+        EXPECT_EQ(played.size(), 6u * 24u);
+        put_u8(header(0x00), 8);
+
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 9);
+        EXPECT_EQ(slot_teams(0, second_teams).size(), second_teams) << "32 different teams in the second stage";
+        for (uint32_t r = 0; r < 3; r++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        EXPECT_EQ(stage(), 11);
+        EXPECT_EQ(played.size(), 6u * 24u + 3u * 16u);
+        put_u8(header(0x00), 12);
+
+        return user;
+    }
+
     std::set<uint8_t> slot_teams(uint32_t first, uint32_t n) const {
         std::set<uint8_t> out;
         for (uint32_t s = first; s < first + n; s++) {
@@ -324,41 +365,7 @@ protected:
 };
 
 TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
-    match_mode(7);
-    put_u8(ram::competition_kind.addr, 1);
-    write_tournament_data();
-    put_u8(us::ram::team_records.address_of(0), user_team_id);
-
-    run(fn::func_801F2AF0_ovl_31B780);
-    ASSERT_EQ(stage(), 1);
-    EXPECT_EQ(u8(header(0x0A)), 4);
-    run(fn::func_801F2AF0_ovl_31B780);
-    ASSERT_EQ(stage(), 2);
-    EXPECT_EQ(u8(header(0x0A)), group_teams);
-    const uint8_t user = u8(participant(0));
-    ASSERT_EQ(team_id(user), user_team_id);
-
-    // The group phase: six rounds, the last at stage 7; every match of a round recorded.
-    for (uint32_t r = 0; r < 6; r++) {
-        win_users_match();
-        run(fn::func_801F2AF0_ovl_31B780);
-    }
-    EXPECT_EQ(stage(), 7);
-    EXPECT_EQ(round(), 6);
-    EXPECT_EQ(played.size(), 6u * 24u);
-    put_u8(header(0x00), 8);
-
-    run(fn::func_801F2AF0_ovl_31B780);
-    ASSERT_EQ(stage(), 9);
-    EXPECT_EQ(slot_teams(0, second_teams).size(), second_teams) << "32 different teams in the second stage";
-    for (uint32_t r = 0; r < 3; r++) {
-        win_users_match();
-        run(fn::func_801F2AF0_ovl_31B780);
-    }
-    EXPECT_EQ(stage(), 11);
-    EXPECT_EQ(played.size(), 6u * 24u + 3u * 16u);
-    put_u8(header(0x00), 12);
-
+    const uint8_t user = play_to_knockout();
     run(fn::func_801F2AF0_ovl_31B780);
     ASSERT_EQ(stage(), 13);
     std::set<uint8_t> field = slot_teams(0, knockout_teams);
@@ -401,6 +408,29 @@ TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
     }
     EXPECT_EQ(stage(), 20);
     EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 11);
+}
+
+// Knocked out in the first round, the user has no match in the next one: the call settles the
+// round and pairs the next, and leaves the match set-up alone instead of reading a pair from
+// before the pair table.
+TEST_F(Tournament, UserKnockedOutLeavesNoMatchToPrepare) {
+    const uint8_t user = play_to_knockout();
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 13);
+    std::vector<int32_t> set_up_rounds;
+    const Spy setups{fn::setup_match_from_competition_records, [&set_up_rounds](uint8_t*, recomp_context* ctx) {
+                         set_up_rounds.push_back(static_cast<int8_t>(ctx->r4));
+                     }};
+    play_users_match(0, 3);
+    run(fn::func_801F2AF0_ovl_31B780);
+    EXPECT_EQ(stage(), 14);
+    EXPECT_EQ(round(), 1);
+    EXPECT_EQ(u8(header(0x09)), 0xFF) << "no pair of the round has the user's team";
+    EXPECT_EQ(slot_teams(16, 8).size(), 8u);
+    EXPECT_FALSE(slot_teams(16, 8).count(user));
+    EXPECT_FALSE(set_up_rounds.empty());
+    EXPECT_EQ(std::count(set_up_rounds.begin(), set_up_rounds.end(), 0), static_cast<int32_t>(set_up_rounds.size()))
+        << "the round's matches were set up to be settled, none of the next round";
 }
 
 } // namespace
