@@ -1803,3 +1803,16 @@ US_FN(update_mode8_side_bytes, 0x803D1968);
 namespace us::frontend::ram {
 constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 } // namespace us::frontend::ram
+// Section 19: the progress routines of the tournaments and of the mode-6 league, and the
+// preparation of competition matches; section 22's preparation of the mode-8 league's match.
+namespace us::frontend::fn {
+US_FN(func_801F2AF0_ovl_31B780, 0x801F2AF0);
+US_FN(func_801F39F4_ovl_31B780, 0x801F39F4);
+US_FN(setup_special_team_challenge, 0x801F2DF4);
+US_FN(setup_special_team_100_match, 0x801F3428);
+US_FN(prepare_next_competition_match, 0x801F5B70);
+US_FN(prepare_playoff_match, 0x801F5BFC);
+US_FN(clear_lineup_attr_bit1_both_sides, 0x801F5CB4);
+US_FN(call_func_801F551C_on_130a6e, 0x801FF640);
+US_FN(prepare_competition_match, 0x803D12D8);
+} // namespace us::frontend::fn
