@@ -1,6 +1,7 @@
 // Full synchronisation without a GPU: the render flags of draw calls, the tile checks, the hand-over
 // of workloads to the queue, the raster-shader requests, materials and presets, and the extended
 // overrides that last one frame.
+#include "tessera/app/present_queue.hpp"
 #include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/state/render_flags.hpp"
 #include "tessera/state/state.hpp"
@@ -392,6 +393,63 @@ TEST_F(FullSyncTest, MaterialsStartFromTheCallAndTakeMatchingPresets) {
     EXPECT_EQ(w->presetLights[0].position, (float3{12.0f, 24.0f, 36.0f}));
     EXPECT_EQ(w->presetLights[0].diffuseColor, (float3{0.5f, 0.25f, 1.0f}));
     EXPECT_EQ(w->presetLights[0].attenuationRadius, 10.0f);
+}
+
+// A 320-pixel 16-bit picture of the image at `address`, whose origin points one line in.
+VI picture(uint32_t address) {
+    VI vi;
+    vi.status = 2;
+    vi.origin = address + 640;
+    vi.width = 320;
+    vi.hStart = (108u << 16) | 748u;
+    return vi;
+}
+
+TEST(FullSync, PresentsEarlyTheLastPictureTheFrameDrew) {
+    constexpr uint32_t Shown = 0x100000, Other = 0x180000;
+    // A rectangle blending the blend colour over the image: a fade, not a picture of its own.
+    constexpr uint32_t FadeOver = ForceBlend | 0x0C840000;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> pairs;  // colour address, other mode low of its one call
+        bool ramView = false;
+        EnhancementConfiguration::PresentationMode mode = EnhancementConfiguration::PresentationMode::PresentEarly;
+        bool presented;
+    };
+    using Mode = EnhancementConfiguration::PresentationMode;
+    const Case cases[] = {
+        {"the last shown image before another one", {{Shown, 0}, {Other, 0}}, false, Mode::PresentEarly, true},
+        {"a fade over the shown image ends its address", {{Shown, 0}, {Shown, FadeOver}}, false, Mode::PresentEarly,
+         false},
+        {"a fade over another image", {{Shown, 0}, {Other, FadeOver}}, false, Mode::PresentEarly, true},
+        {"the RAM view shows RDRAM instead", {{Shown, 0}}, true, Mode::PresentEarly, false},
+        {"presenting at the interrupts", {{Shown, 0}}, false, Mode::SkipBuffering, false},
+        {"no image of the history", {{Other, 0}}, false, Mode::PresentEarly, false},
+    };
+    for (const Case& c : cases) {
+        SyncedState s;
+        PresentQueue presents;
+        presents.ramView = c.ramView;
+        s.state.presentQueue = &presents;
+        s.enhancement.presentationMode = c.mode;
+        std::vector<VI> shown;
+        uint64_t workloadAtPresent = 0;
+        s.state.presentEarly = [&](const VI& vi) {
+            shown.push_back(vi);
+            workloadAtPresent = s.state.workloadCounter;
+        };
+        s.state.viHistory.pushVI(picture(0x300000), 320);
+        s.state.viHistory.pushVI(picture(Shown), 320);
+        for (const auto& [address, low] : c.pairs) {
+            s.state.workload->addFramebufferPair(address, 0, 2, 320, 0);
+            s.addCall(Projection::Rectangle, low, OneCycle);
+        }
+        s.state.fullSync();
+        ASSERT_EQ(shown.size(), c.presented ? 1u : 0u) << c.name;
+        if (!c.presented) continue;
+        EXPECT_EQ(shown[0], picture(Shown)) << c.name;
+        EXPECT_EQ(workloadAtPresent, 1u) << c.name << ": after the hand-over";
+    }
 }
 
 TEST(FullSync, ExtendedOverridesLastUntilTheEndOfTheirFrame) {
