@@ -489,7 +489,8 @@ void State::fullSync() {
         w.screenHeight = size.height;
     }
 
-    displayListTimes.end();
+    // The first frame's display lists began before any synchronisation started the timer.
+    if (displayListTimes.running()) displayListTimes.end();
     displayListTimes.log();
     screenUpdateTimes.log();
     screenUpdateTimes.clearAccumulated();

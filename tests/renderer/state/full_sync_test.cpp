@@ -263,6 +263,9 @@ TEST_F(FullSyncTest, FramesWithoutDrawCallsAreStillHandedOver) {
     Workload* first = state.workload;
     state.fullSync();
     EXPECT_EQ(first->workloadId, 1u);
+    // No time was taken before the first synchronisation: its sample is empty, not the clock's age.
+    EXPECT_EQ(state.displayListTimes.historyData()[0], 0.0);
+    EXPECT_TRUE(state.displayListTimes.running());
     EXPECT_EQ(state.workload, &queue.writeWorkload());
     EXPECT_NE(state.workload, first);
     EXPECT_EQ(state.workloadIndexAtLastSync, 0u);
