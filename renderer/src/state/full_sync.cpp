@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace Tessera {
 
@@ -496,8 +497,8 @@ void State::fullSync() {
     screenUpdateTimes.clearAccumulated();
 
     if (workloadQueue) {
-        const ptrdiff_t index = &w - workloadQueue->workloads.data();
-        if (index >= 0 && size_t(index) < workloadQueue->workloads.size()) workloadIndexAtLastSync = uint32_t(index);
+        for (uint32_t i = 0; i < workloadQueue->workloads.size(); ++i)
+            if (&workloadQueue->workloads[i] == &w) workloadIndexAtLastSync = i;
     }
     applyPresets(*this, w);
 
@@ -505,7 +506,8 @@ void State::fullSync() {
     const bool presentingEarly = presentEarly && !(presentQueue && presentQueue->ramView.load()) && enhancement &&
                                  enhancement->presentationMode ==
                                      EnhancementConfiguration::PresentationMode::PresentEarly;
-    const VI* earlyVI = presentingEarly ? earlyPicture(w, viHistory) : nullptr;
+    const VI* picked = presentingEarly ? earlyPicture(w, viHistory) : nullptr;
+    const std::optional<VI> earlyVI = picked ? std::optional<VI>(*picked) : std::nullopt;
 
     w.workloadId = ++workloadCounter;
     w.presentId = presentCounter;
