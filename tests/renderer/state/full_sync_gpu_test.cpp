@@ -1,6 +1,7 @@
 // Display lists ending in the full-sync command on the software driver: each frame is uploaded,
 // handed to the workload queue with the DP interrupt raised, and, while render to RDRAM is in force,
 // leaves its pixels in RDRAM; the extended switch that turns it off holds for its own frame only.
+#include "tessera/app/shared_resources.hpp"
 #include "tessera/gbi/interpreter.hpp"
 #include "tessera/state/state.hpp"
 #include "tessera/workload/workload_queue.hpp"
@@ -146,6 +147,36 @@ TEST_F(FullSyncGpuTest, FramesReachTheQueueAndRdramWhileRenderToRamHolds) {
     runFrame(Blue);
     EXPECT_EQ(state->workloadCounter, 3u);
     EXPECT_TRUE(imageIs(Blue));
+}
+
+// With the workload thread running, the handed frame is drawn: the queue reports its id complete.
+TEST_F(FullSyncGpuTest, TheWorkloadThreadDrawsTheHandedFrame) {
+    SharedResources shared;
+    shared.userConfig.resolution = UserConfiguration::Resolution::Original;
+    shared.userConfig.idleWorkActive = false;
+    shared.swapChainWidth = 320;
+    shared.swapChainHeight = 240;
+    auto workloadWorker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);
+    std::unique_ptr<BufferUploader> queueUploaders[3];
+    for (auto& uploader : queueUploaders) uploader = std::make_unique<BufferUploader>(device.get());
+    WorkloadQueueSetup setup;
+    setup.device = device.get();
+    setup.worker = workloadWorker.get();
+    setup.uploaders = {queueUploaders[0].get(), queueUploaders[1].get(), queueUploaders[2].get()};
+    setup.shared = &shared;
+    setup.rasterShaderCache = shaders.get();
+    setup.textureCache = cache.get();
+    setup.shaderLibrary = library.get();
+    setup.graphicsApi = 1;
+    queue->setup(setup);
+
+    emulator.renderToRAM = false;
+    runFrame(0x07C1);
+    queue->waitForWorkloadId(1);
+    EXPECT_EQ(queue->completedId(), 1u);
+    // The queue's objects go before the worker and uploaders they were made with.
+    state->workloadQueue = nullptr;
+    queue.reset();
 }
 
 } // namespace
