@@ -269,8 +269,23 @@ TEST_F(FullSyncTest, FramesWithoutDrawCallsAreStillHandedOver) {
     EXPECT_EQ(state.workload, &queue.writeWorkload());
     EXPECT_NE(state.workload, first);
     EXPECT_EQ(state.workloadIndexAtLastSync, 0u);
+    // The picture on screen gives the workload its size; the extended rate was left unset and the
+    // history has no steady rate yet.
+    VI shown;
+    shown.status = 2;
+    shown.width = 320;
+    shown.hStart = (108u << 16) | 748u;
+    shown.vStart = (37u << 16) | 511u;
+    shown.xScale = 0x200;
+    shown.yScale = 0x400;
+    state.viHistory.pushVI(shown, 320);
+    ASSERT_TRUE(shown.visible());
     state.fullSync();
     EXPECT_EQ(queue.workloads[1].workloadId, 2u);
+    EXPECT_EQ(queue.workloads[1].screenWidth, shown.screenSize().width);
+    EXPECT_EQ(queue.workloads[1].screenHeight, shown.screenSize().height);
+    EXPECT_NE(queue.workloads[1].screenHeight, 0u);
+    EXPECT_EQ(queue.workloads[1].rate, 0u);
     EXPECT_EQ(state.workloadIndexAtLastSync, 1u);
     EXPECT_EQ(state.workloadCounter, 2u);
     EXPECT_EQ(state.frameCounter, 2u);
@@ -350,7 +365,11 @@ TEST_F(FullSyncTest, MaterialsStartFromTheCallAndTakeMatchingPresets) {
     addCall(Projection::Rectangle, 0, OneCycle).maxModelMatrix = 1;  // no depth at all
     w->drawData.worldTransforms.push_back(float4x4::identity());
     w->drawData.worldTransforms.back()[3] = {10.0f, 20.0f, 30.0f, 1.0f};
+    state.estimateSunLight = true;
     state.fullSync();
+    EXPECT_EQ(w->fbPairs[0].projections[0].lightRecordCount, 1u) << "sun of the perspective projection";
+    EXPECT_EQ(w->fbPairs[0].projections[1].lightRecordCount, 0u);
+    state.estimateSunLight = false;
     ASSERT_EQ(w->drawData.materials.size(), 3u);
     EXPECT_EQ(w->drawData.materials[0].depthDecalBias, 0.0f);
     EXPECT_EQ(w->drawData.materials[0].lightGroupMaskBits, 0xFFFFFFFFu);
