@@ -151,6 +151,21 @@ TEST_F(GameEditorTest, EditsReachTheWorkersAsTheyShould) {
     EXPECT_TRUE(rebuiltWith.empty());
 }
 
+// A full synchronisation draws the editor in developer mode only.
+TEST_F(GameEditorTest, FullSynchronisationDrawsTheEditorInDeveloperMode) {
+    openInspector();
+    GameEditor editor(targets);
+    state.gameEditor = &editor;
+    Workload workload;
+    state.setWorkload(&workload);
+    for (const bool developer : {false, true}) {
+        state.developerMode = developer;
+        inspectorOpened = true;
+        state.fullSync();
+        EXPECT_EQ(inspectorOpened.load(), !developer);
+    }
+}
+
 TEST_F(GameEditorTest, MultisamplingIsRebuiltBeforeTheConfigurationIsCopied) {
     GameEditor editor(targets);
     const EditorConfigurations before{user, emulator, enhancement};
