@@ -112,7 +112,7 @@ TEST_F(ScreenUpdateTest, RawCopiesFollowThePixelType) {
     const Case cases[] = {
         {"16-bit", Color16, 320 * 240 * 2, true},
         {"32-bit", Color32, 320 * 240 * 4, true},
-        {"the reserved type counts as 8-bit: no copy", Reserved, 0, false},
+        {"the reserved type, neither 16- nor 32-bit: no copy", Reserved, 0, false},
         {"blank: no copy", Blank, 0, false},
     };
     for (const Case& c : cases) {
