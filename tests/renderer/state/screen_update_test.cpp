@@ -129,6 +129,28 @@ TEST_F(ScreenUpdateTest, RawCopiesFollowThePixelType) {
     }
 }
 
+// A picture placed by game data near or past the end of RDRAM must not read beyond it.
+TEST_F(ScreenUpdateTest, PicturesReachingPastRDRAMAreCopiedAsFarAsTheyLie) {
+    struct Case {
+        const char* name;
+        uint32_t address;
+        size_t copyBytes;
+    };
+    const Case cases[] = {
+        {"the last 1000 bytes", RamSize - 1000, 1000},
+        {"wholly past the end", RamSize + 0x10000, 0},
+    };
+    ram.back() = 0xA5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(update(picture(Color16, c.address)));
+        EXPECT_EQ(published().ramCopy.size(), c.copyBytes);
+        if (c.copyBytes != 0) {
+            EXPECT_EQ(published().ramCopy.back(), 0xA5);
+        }
+    }
+}
+
 TEST_F(ScreenUpdateTest, BlankPicturesPresentOnlyWhenTheRegistersChange) {
     VI vi = picture(Blank);
     ASSERT_TRUE(update(vi));
