@@ -298,6 +298,18 @@ public:
     RenderWorker* framebufferWorker = nullptr;
     const ShaderLibrary* shaderLibrary = nullptr;
 
+    // Screen update, on every video interrupt and, with `early`, from full synchronisation when
+    // frames are presented the moment they are drawn: feeds the VI history, uploads a shown
+    // framebuffer the CPU wrote into, and publishes a present record when something visible
+    // changed. While the debugger is paused it repeats the last workload instead. Without both
+    // queues only the VI history is kept.
+    void updateScreen(const VI& vi, bool early);
+    class WorkloadQueue* workloadQueue = nullptr;
+    class PresentQueue* presentQueue = nullptr;
+    // Scratch of the shown framebuffer's upload; it never discards.
+    std::vector<Framebuffer*> shownFramebuffer;
+    std::vector<uint32_t> shownDiscards;
+
 private:
     void updateTextureTiles();
     void applyMultisampling();
