@@ -52,7 +52,7 @@ void State::updateScreen(const VI& vi, bool early) {
         record->framebufferChanges.clear();
     }
     const EnhancementConfiguration* options = setupRecord.enhancementConfig;
-    const bool presentEarly = presentQueue && !presentQueue->ramView.load() && options &&
+    const bool presentingEarly = presentQueue && !presentQueue->ramView.load() && options &&
                               options->presentationMode == EnhancementConfiguration::PresentationMode::PresentEarly;
     const uint32_t address = vi.framebufferAddress();
     const VI::Size size = vi.screenSize();
@@ -72,7 +72,7 @@ void State::updateScreen(const VI& vi, bool early) {
             viUpdateCount++;
         }
     }
-    if ((presentEarly && !early) || !record || !workloadQueue)
+    if ((presentingEarly && !early) || !record || !workloadQueue)
         return;
 
     screenUpdateTimes.start();

@@ -189,7 +189,8 @@ public:
     WorkloadQueue* workloadQueue = nullptr;
     // Its RAM view switch keeps the early presentation off.
     PresentQueue* presentQueue = nullptr;
-    // The screen update for a picture that is presented the moment its frame is drawn.
+    // Takes the place of the screen update for a picture presented the moment its frame is
+    // drawn; unset, `updateScreen(vi, true)` presents it.
     std::function<void(const VI&)> presentEarly;
 
     // Operations for the command handlers.
@@ -304,8 +305,6 @@ public:
     // changed. While the debugger is paused it repeats the last workload instead. Without both
     // queues only the VI history is kept.
     void updateScreen(const VI& vi, bool early);
-    class WorkloadQueue* workloadQueue = nullptr;
-    class PresentQueue* presentQueue = nullptr;
     // Scratch of the shown framebuffer's upload; it never discards.
     std::vector<Framebuffer*> shownFramebuffer;
     std::vector<uint32_t> shownDiscards;
