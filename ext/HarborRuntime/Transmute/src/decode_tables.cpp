@@ -5,9 +5,65 @@ namespace Transmute::detail {
 namespace {
 
 constexpr uint8_t code_of(InstrId id) { return kDecodeInfo[static_cast<size_t>(id)].code; }
-constexpr uint32_t index_of(InstrId id) { return static_cast<uint32_t>(id); }
 
-// The instruction each encoding class's code selects.
+template <class Place>
+constexpr void for_each_coded(Encoding e, Place place) {
+    for (size_t i = 0; i < std::size(kDecodeInfo); ++i)
+        if (kDecodeInfo[i].encoding == e)
+            place(kDecodeInfo[i].code, static_cast<InstrId>(i));
+}
+
+constexpr uint32_t table_entry(InstrId id) {
+    const uint32_t e = make_entry(id);
+    return e | (e & (kEntryBranch | kEntryJump)) << kEntryKindCopyShift;
+}
+
+// The pseudo forms the option switches, each with the instruction it stands for while the option is off.
+struct Switched {
+    InstrId pseudo, base;
+};
+constexpr Switched kSwitched[] = {
+    {InstrId::Beqz, InstrId::Beq}, {InstrId::Bnez, InstrId::Bne},   {InstrId::Bal, InstrId::Bgezal},
+    {InstrId::Move, InstrId::Or},  {InstrId::Not, InstrId::Nor},
+};
+
+constexpr InstrId as_configured(InstrId id, bool pseudo_forms) {
+    if (!pseudo_forms)
+        for (const Switched& s : kSwitched)
+            if (id == s.pseudo)
+                return s.base;
+    return id;
+}
+
+constexpr DecodeRows build_rows(bool pseudo_forms) {
+    DecodeRows r{};
+    auto put = [&](size_t row, uint32_t code, InstrId id) {
+        r.entry[row * 64 + code] = table_entry(as_configured(id, pseudo_forms));
+    };
+    for (size_t row = 0; row < kRows; ++row)
+        for (uint32_t code = 0; code < 64; ++code)
+            put(row, code, row < kFunctionRows ? InstrId::Invalid : static_cast<InstrId>(row - kFunctionRows));
+    auto fill = [&](FunctionRow row, Encoding e) {
+        for_each_coded(e, [&](uint8_t code, InstrId id) { put(row, code, id); });
+    };
+    for (FunctionRow row : {kSpecial, kSpecialRsZero, kSpecialRtZero, kSpecialRsRtZero})
+        fill(row, Encoding::Special);
+    fill(kCop0Function, Encoding::Cop0Function);
+    fill(kCop1Single, Encoding::Cop1Single);
+    fill(kCop1Double, Encoding::Cop1Double);
+    fill(kCop1Word, Encoding::Cop1Word);
+    fill(kCop1Long, Encoding::Cop1Long);
+    // negu is subu from zero whatever the option; move and not only while it is on.
+    for (FunctionRow row : {kSpecialRsZero, kSpecialRsRtZero})
+        put(row, code_of(InstrId::Subu), InstrId::Negu);
+    for (FunctionRow row : {kSpecialRtZero, kSpecialRsRtZero}) {
+        put(row, code_of(InstrId::Or), InstrId::Move);
+        put(row, code_of(InstrId::Nor), InstrId::Not);
+    }
+    return r;
+}
+
+// The instruction each encoding class's code selects, for building the row map.
 struct ClassRows {
     InstrId id[static_cast<size_t>(Encoding::Pseudo)][64];
 };
@@ -27,125 +83,74 @@ constexpr ClassRows build_class_rows() {
 
 constexpr ClassRows kClassRows = build_class_rows();
 
-constexpr InstrId by_class(Encoding e, uint32_t code) { return kClassRows.id[static_cast<size_t>(e)][code]; }
-
-constexpr EntryTable build_entries() {
-    EntryTable t{};
-    for (size_t i = 0; i < kIdentifierEntries; ++i)
-        t.entry[i] = make_entry(static_cast<InstrId>(i));
-    // SPECIAL: plain, rt zero, rs zero, both zero. negu is subu from zero whatever the option; move
-    // and not only while it is on, so the steps for "off" never reach the rt-zero blocks.
-    for (uint32_t block = 0; block < 4; ++block) {
-        const bool rt_zero = block & 1, rs_zero = block & 2;
-        for (uint32_t f = 0; f < 64; ++f) {
-            InstrId id = by_class(Encoding::Special, f);
-            if (rs_zero && id == InstrId::Subu)
-                id = InstrId::Negu;
-            if (rt_zero && id == InstrId::Or)
-                id = InstrId::Move;
-            if (rt_zero && id == InstrId::Nor)
-                id = InstrId::Not;
-            t.entry[kSpecialEntries + 64 * block + f] = make_entry(id);
-        }
-    }
-    for (uint32_t rt = 0; rt < 32; ++rt) {
-        const InstrId id = by_class(Encoding::Regimm, rt);
-        t.entry[kRegimmEntries + rt] = make_entry(id);
-        t.entry[kRegimmEntries + 32 + rt] = make_entry(id == InstrId::Bgezal ? InstrId::Bal : id);
-    }
-    constexpr Encoding branches[3] = {Encoding::Cop0Branch, Encoding::Cop1Branch, Encoding::Cop2Branch};
-    for (uint32_t z = 0; z < 3; ++z)
-        for (uint32_t rt = 0; rt < 32; ++rt)
-            t.entry[kCopBranchEntries + 32 * z + rt] = make_entry(by_class(branches[z], rt));
-    constexpr Encoding functions[5] = {Encoding::Cop0Function, Encoding::Cop1Single, Encoding::Cop1Double,
-                                       Encoding::Cop1Word, Encoding::Cop1Long};
-    for (uint32_t b = 0; b < 5; ++b)
-        for (uint32_t f = 0; f < 64; ++f)
-            t.entry[kCopFunctionEntries + 64 * b + f] = make_entry(by_class(functions[b], f));
-    return t;
-}
-
-constexpr uint32_t step(uint32_t base, uint32_t field_masks = 0, uint32_t rt_zero_offset = 0) {
-    return base | field_masks | rt_zero_offset << kStepRtZeroShift;
-}
-constexpr uint32_t naming(InstrId id) { return step(index_of(id)); }
-
-constexpr uint32_t step_for(uint32_t opcode, uint32_t rs, bool pseudo_forms) {
+constexpr uint32_t upper_half_row(uint32_t upper) {
+    const uint32_t opcode = upper >> 10, rs = (upper >> 5) & 31, rt = upper & 31;
+    auto by = [](Encoding e, uint32_t code) { return row_naming(kClassRows.id[static_cast<size_t>(e)][code]); };
     switch (opcode) {
-    case 0x00: {
-        const uint32_t base = kSpecialEntries + (rs == 0 ? 128 : 0);
-        return step(base, kStepFunction, pseudo_forms ? 64 : 0);
-    }
-    case 0x01:
-        return step(kRegimmEntries + (pseudo_forms && rs == 0 ? 32 : 0), kStepRt);
-    case 0x04: {
-        // b (beq zero,zero) whatever the option; beqz only while it is on.
-        uint32_t to = index_of(InstrId::Beq);
+    case 0x00:
+        if (rs == 0 && rt == 0)
+            return kSpecialRsRtZero;
         if (rs == 0)
-            to = index_of(InstrId::B);
-        else if (pseudo_forms)
-            to = index_of(InstrId::Beqz);
-        return step(index_of(InstrId::Beq), 0, to - index_of(InstrId::Beq));
-    }
+            return kSpecialRsZero;
+        if (rt == 0)
+            return kSpecialRtZero;
+        return kSpecial;
+    case 0x01:
+        if (rs == 0 && rt == code_of(InstrId::Bgezal))
+            return row_naming(InstrId::Bal);
+        return by(Encoding::Regimm, rt);
+    case 0x04:
+        if (rs == 0 && rt == 0)
+            return row_naming(InstrId::B);
+        return row_naming(rt == 0 ? InstrId::Beqz : InstrId::Beq);
     case 0x05:
-        return step(index_of(InstrId::Bne), 0, pseudo_forms ? index_of(InstrId::Bnez) - index_of(InstrId::Bne) : 0);
+        return row_naming(rt == 0 ? InstrId::Bnez : InstrId::Bne);
     case 0x10:
     case 0x11:
     case 0x12: {
-        const uint32_t z = opcode - 0x10;
+        const uint32_t n = opcode - 0x10;
         constexpr Encoding moves[3] = {Encoding::Cop0, Encoding::Cop1, Encoding::Cop2};
+        constexpr Encoding branches[3] = {Encoding::Cop0Branch, Encoding::Cop1Branch, Encoding::Cop2Branch};
         if (rs == 0x08)
-            return step(kCopBranchEntries + 32 * z, kStepRt);
+            return by(branches[n], rt);
         if (rs < 0x10)
-            return naming(by_class(moves[z], rs));
-        if (z == 0)
-            return step(kCopFunctionEntries, kStepFunction);
-        if (z == 2)
-            return naming(InstrId::C2);
+            return by(moves[n], rs);
+        if (n == 0)
+            return kCop0Function;
+        if (n == 2)
+            return row_naming(InstrId::C2);
         switch (rs) {
         case 0x10:
-            return step(kCopFunctionEntries + 64 * 1, kStepFunction);
+            return kCop1Single;
         case 0x11:
-            return step(kCopFunctionEntries + 64 * 2, kStepFunction);
+            return kCop1Double;
         case 0x14:
-            return step(kCopFunctionEntries + 64 * 3, kStepFunction);
+            return kCop1Word;
         case 0x15:
-            return step(kCopFunctionEntries + 64 * 4, kStepFunction);
+            return kCop1Long;
         default:
-            return naming(InstrId::Invalid);
+            return row_naming(InstrId::Invalid);
         }
     }
     default:
-        return naming(by_class(Encoding::Main, opcode));
+        return by(Encoding::Main, opcode);
     }
 }
 
-constexpr StepTable build_steps(bool pseudo_forms) {
-    StepTable t{};
-    for (uint32_t top = 0; top < (1u << 11); ++top)
-        t.step[top] = step_for(top >> 5, top & 31, pseudo_forms);
-    return t;
-}
-
-// The furthest entry any step can reach stays inside the entry table.
-constexpr bool steps_stay_inside(const StepTable& t) {
-    for (uint32_t s : t.step) {
-        const uint32_t last = (s & ((1u << kStepBaseBits) - 1)) + ((s >> kStepFunctionShift) & 63) +
-                              ((s >> kStepRtShift) & 31) + (s >> kStepRtZeroShift);
-        if (last >= kEntries)
-            return false;
-    }
-    return true;
+constexpr RowMap build_row_map() {
+    RowMap m{};
+    for (uint32_t upper = 0; upper < (1u << 16); ++upper)
+        m.row_start[upper] = upper_half_row(upper) * 64;
+    return m;
 }
 
 } // namespace
 
-constexpr EntryTable kEntryTable = build_entries();
-constexpr StepTable kStepTables[2] = {build_steps(false), build_steps(true)};
+constexpr RowMap kRowMap = build_row_map();
+constexpr DecodeRows kDecodeRows[2] = {build_rows(false), build_rows(true)};
 
-static_assert(steps_stay_inside(kStepTables[0]) && steps_stay_inside(kStepTables[1]));
 // decode_entry turns the all-zero word into nop by flipping an sll entry.
-static_assert(kEntryTable.entry[kSpecialEntries + 128] == make_entry(InstrId::Sll) &&
-              kEntryTable.entry[kSpecialEntries + 192] == make_entry(InstrId::Sll));
+static_assert(kDecodeRows[0].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll) &&
+              kDecodeRows[1].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll));
 
 } // namespace Transmute::detail

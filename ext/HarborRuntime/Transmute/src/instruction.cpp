@@ -82,11 +82,11 @@ std::string_view mnemonic(InstrId id) {
 }
 
 void set_pseudo_forms(bool enabled) {
-    const detail::StepTable* wanted = &detail::kStepTables[enabled];
-    if (detail::g_step_table != wanted)
-        detail::g_step_table = wanted;
+    const detail::DecodeRows* wanted = &detail::kDecodeRows[enabled];
+    if (detail::g_decode_rows != wanted)
+        detail::g_decode_rows = wanted;
 }
-bool pseudo_forms_enabled() { return detail::g_step_table == &detail::kStepTables[1]; }
+bool pseudo_forms_enabled() { return detail::g_decode_rows == &detail::kDecodeRows[1]; }
 void init_instruction_decoder() { set_pseudo_forms(false); }
 
 std::string Instruction::disassemble(std::string_view operand_override) const {

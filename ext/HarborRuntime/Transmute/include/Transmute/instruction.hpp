@@ -55,10 +55,10 @@ public:
         const uint32_t delay_slot = vram_ + 4;
         const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
         const uint32_t jump = (delay_slot & 0xF0000000u) | (vlm::BitField<0, 26>::get(word_) << 2);
-        // The kind bits become the masks directly: a table read here would be a second dependent
-        // load per word, and one a vectorised loop would have to gather.
-        const uint32_t keep_branch = 0u - ((entry_ >> detail::kEntryKindShift) & 1);
-        const uint32_t keep_jump = 0u - ((entry_ >> (detail::kEntryKindShift + 1)) & 1);
+        // The entry's top two bits become the masks directly: a table read here would be a second
+        // dependent load per word, and one a vectorised loop would have to gather.
+        const uint32_t keep_branch = static_cast<uint32_t>(static_cast<int32_t>(entry_ << 1) >> 31);
+        const uint32_t keep_jump = static_cast<uint32_t>(static_cast<int32_t>(entry_) >> 31);
         return (branch & keep_branch) | (jump & keep_jump);
     }
     bool writes_rd() const { return entry_ & detail::kEntryWritesRd; }

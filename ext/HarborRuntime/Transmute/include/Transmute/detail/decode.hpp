@@ -58,16 +58,16 @@ static_assert(std::size(kDecodeInfo) == static_cast<size_t>(InstrId::Count));
 
 constexpr uint8_t properties(InstrId id) { return kDecodeInfo[static_cast<size_t>(id)].properties; }
 
-// Decoding is two table steps, both small enough to stay in the first-level cache. The opcode and
-// rs fields (the top eleven bits) pick a step; the step says where the instruction's entries start
-// in one shared entry table and which field, function or rt, picks among them. Every pseudo form
-// but nop depends on rs and rt being zero: rs is part of the step's index, and a step also carries
-// how far the entries for rt zero lie from the others. One step table per setting of the
-// process-wide option, sharing the entries. An entry carries the instruction's properties beside
-// its identifier, so nothing more is read to answer what kind of instruction it is. No step
-// branches and every value is a 32-bit lane, so a loop over words compiles to vector code:
-// instruction kinds mix unpredictably in compiled code, and a mispredicted branch costs more than
-// the whole decode.
+// Decoding is two table steps. The upper half of a word (opcode, rs, rt) picks a row of 64
+// entries, and the function field picks the entry: a row either names one instruction in all 64
+// places or follows the function field (SPECIAL, and coprocessor operations from rs 16 on).
+// Every pseudo form but nop depends on rs and rt alone, so it is folded into the rows too: the row
+// map is the same whatever the process-wide option, and each setting has its own rows (in a row
+// that names beqz, bnez or bal, the rows for "off" name beq, bne or bgezal). An entry carries the
+// instruction's properties beside its identifier, so nothing more is read to answer what kind of
+// instruction it is. No step branches, and every table value is a 32-bit lane: instruction kinds
+// mix unpredictably in compiled code, a mispredicted branch costs more than the whole decode, and
+// a loop over words then compiles to vector code.
 using DecodeEntry = uint16_t; // identifier in the low byte, properties in the high one
 static_assert(static_cast<size_t>(InstrId::Count) <= 256, "an identifier must fit an entry's low byte");
 
@@ -75,58 +75,60 @@ constexpr DecodeEntry make_entry(InstrId id) {
     return static_cast<DecodeEntry>(static_cast<uint32_t>(id) | uint32_t{properties(id)} << 8);
 }
 
-// A step: the first entry's index, then the masks applied to the function and rt fields (all ones
-// for the field that selects, zero for the other), then the distance to the entries for rt zero.
-constexpr uint32_t kStepBaseBits = 12, kStepFunctionShift = 12, kStepRtShift = 18, kStepRtZeroShift = 23;
-constexpr uint32_t kStepFunction = 63u << kStepFunctionShift, kStepRt = 31u << kStepRtShift;
-
-// The entry table: one entry per identifier (the steps whose instruction does not depend on a
-// field point there), then the blocks a field selects in.
-constexpr size_t kIdentifierEntries = static_cast<size_t>(InstrId::Count);
-constexpr size_t kSpecialEntries = kIdentifierEntries; // SPECIAL by function: plain, rt zero, rs zero, both
-constexpr size_t kRegimmEntries = kSpecialEntries + 4 * 64; // REGIMM by rt: plain, rs zero
-constexpr size_t kCopBranchEntries = kRegimmEntries + 2 * 32; // coprocessor 0..2 branches by rt
-constexpr size_t kCopFunctionEntries = kCopBranchEntries + 3 * 32; // COP0 function, COP1 S, D, W, L formats
-constexpr size_t kEntries = kCopFunctionEntries + 5 * 64;
-static_assert(kEntries <= (1u << kStepBaseBits), "an entry index must fit a step's base");
-
-struct StepTable {
-    uint32_t step[1 << 11];
+enum FunctionRow : uint8_t {
+    kSpecial,
+    kSpecialRsZero,
+    kSpecialRtZero,
+    kSpecialRsRtZero,
+    kCop0Function,
+    kCop1Single,
+    kCop1Double,
+    kCop1Word,
+    kCop1Long,
+    kFunctionRows
 };
 
-struct EntryTable {
-    uint32_t entry[kEntries];
+// The function-field rows, then one row per identifier that names it in all 64 places.
+constexpr size_t kRows = kFunctionRows + static_cast<size_t>(InstrId::Count);
+
+constexpr uint32_t row_naming(InstrId id) { return static_cast<uint32_t>(kFunctionRows + static_cast<size_t>(id)); }
+
+struct DecodeRows {
+    uint32_t entry[kRows * 64];
+};
+
+// For each upper half-word, where its row starts in the rows.
+struct RowMap {
+    uint32_t row_start[1 << 16];
 };
 
 // Built once, at compile time, in the decoder's own source.
-extern const EntryTable kEntryTable;
-extern const StepTable kStepTables[2]; // indexed by whether pseudo forms are on
+extern const RowMap kRowMap;
+extern const DecodeRows kDecodeRows[2]; // indexed by whether pseudo forms are on
 
 // Not atomic on purpose: an atomic load is reread for every word and keeps the compiler from
 // vectorising a decoding loop. The option is set at start-up, before any code is decoded, and
 // setting it to the value it has writes nothing, so repeated start-up calls race with no reader.
-inline const StepTable* g_step_table = &kStepTables[1];
+inline const DecodeRows* g_decode_rows = &kDecodeRows[1];
 
 constexpr uint32_t all_if(bool b) { return 0u - static_cast<uint32_t>(b); }
 
 constexpr uint32_t kEntryBranch = uint32_t{kBranch} << 8, kEntryJump = uint32_t{kJump} << 8;
 constexpr uint32_t kEntryWritesRd = uint32_t{kWritesRd} << 8, kEntryWritesRt = uint32_t{kWritesRt} << 8;
-constexpr uint32_t kEntryKindShift = 14;
-static_assert(kEntryBranch >> kEntryKindShift == 1 && kEntryJump >> kEntryKindShift == 2);
+// A table entry repeats the branch and jump bits in its top two bits, where an arithmetic shift
+// turns each into the mask target() needs.
+constexpr uint32_t kEntryKindCopyShift = 16;
+static_assert(kEntryBranch << kEntryKindCopyShift == 1u << 30 && kEntryJump << kEntryKindCopyShift == 1u << 31);
 
-inline uint32_t decode_entry(uint32_t word, const StepTable& steps) {
-    const uint32_t step = steps.step[word >> 21];
-    const uint32_t rt = (word >> 16) & 31;
-    const uint32_t index = (step & ((1u << kStepBaseBits) - 1)) + (word & (step >> kStepFunctionShift) & 63) +
-                           (rt & (step >> kStepRtShift) & 31) + ((step >> kStepRtZeroShift) & all_if(rt == 0));
-    const uint32_t entry = kEntryTable.entry[index];
+inline uint32_t decode_entry(uint32_t word, const DecodeRows& rows) {
+    const uint32_t entry = rows.entry[kRowMap.row_start[word >> 16] + (word & 63)];
     // nop is the all-zero word, which the tables decode as sll: flipping the bits where the two
     // entries differ turns one into the other.
     constexpr uint32_t sll_to_nop = make_entry(InstrId::Sll) ^ make_entry(InstrId::Nop);
     return entry ^ (sll_to_nop & all_if(word == 0));
 }
 
-inline uint32_t decode_entry(uint32_t word) { return decode_entry(word, *g_step_table); }
+inline uint32_t decode_entry(uint32_t word) { return decode_entry(word, *g_decode_rows); }
 
 } // namespace detail
 } // namespace Transmute
