@@ -17,7 +17,8 @@ std::string_view mnemonic(InstrId id);
 
 // Process-wide: whether beqz, bnez, move, not and bal are produced in place of beq, bne, or,
 // nor and bgezal. On until switched off. b (beq zero,zero), negu (subu rd,zero,rt) and nop
-// are produced either way.
+// are produced either way. Changing it while another thread decodes is a data race; setting the
+// value it already has changes nothing and is safe from any thread.
 void set_pseudo_forms(bool enabled);
 bool pseudo_forms_enabled();
 
