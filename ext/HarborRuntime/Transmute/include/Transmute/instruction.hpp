@@ -31,7 +31,7 @@ public:
     // `word` in host order (already read big-endian from the code); `vram` its address.
     Instruction(uint32_t word, uint32_t vram) : word_(word), vram_(vram), entry_(detail::decode_entry(word)) {}
 
-    InstrId id() const { return static_cast<InstrId>(entry_ & 0xFF); }
+    InstrId id() const { return static_cast<InstrId>(static_cast<uint8_t>(entry_)); }
     std::string_view mnemonic() const { return Transmute::mnemonic(id()); }
     uint32_t word() const { return word_; }
     uint32_t vram() const { return vram_; }
