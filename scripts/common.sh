@@ -51,6 +51,7 @@ velmora_tsan_tests() {
     "$t/ext/HarborRuntime/solstice/solstice_tests"
     "$t/src/velmora_shell_tests --gtest_filter=NetSession.*:NetLan.*:NetReachability.*:Lockstep.*:LockstepPair.*:ScriptedServer.*:AudioDisk.*"
     "$t/ext/HarborRuntime/librecomp/librecomp_tests --gtest_filter=OsAdapters.*:RspTaskRunner.*"
+    "$t/ext/HarborRuntime/Transmute/transmute_tests --gtest_filter=MipsDecoder.*"
     "$t/rhi/strata_tests"
     "$t/renderer/tessera_tests --gtest_filter=PackLoadingTest.*:StreamingTest.*:EditorDialogs.*"
   )

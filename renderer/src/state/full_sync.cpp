@@ -499,7 +499,7 @@ void State::fullSync() {
     applyPresets(*this, w);
 
     // The picture is chosen before the hand-over: from then on the workload thread owns the pairs.
-    const bool presentingEarly = presentEarly && !(presentQueue && presentQueue->ramView.load()) && enhancement &&
+    const bool presentingEarly = !(presentQueue && presentQueue->ramView.load()) && enhancement &&
                                  enhancement->presentationMode ==
                                      EnhancementConfiguration::PresentationMode::PresentEarly;
     const VI* picked = presentingEarly ? earlyPicture(w, viHistory) : nullptr;
@@ -515,7 +515,12 @@ void State::fullSync() {
     displayListTimes.clearAccumulated();
     displayListTimes.start();
 
-    if (earlyVI) presentEarly(*earlyVI);
+    if (earlyVI) {
+        if (presentEarly)
+            presentEarly(*earlyVI);
+        else
+            updateScreen(*earlyVI, true);
+    }
 
     if (workloadQueue) workload = &workloadQueue->writeWorkload();
     workload->begin(frameCounter);

@@ -13,13 +13,38 @@ constexpr void for_each_coded(Encoding e, Place place) {
             place(kDecodeInfo[i].code, static_cast<InstrId>(i));
 }
 
-constexpr DecodeRows build_rows() {
+constexpr uint32_t table_entry(InstrId id) {
+    const uint32_t e = make_entry(id);
+    return e | (e & (kEntryBranch | kEntryJump)) << kEntryKindCopyShift;
+}
+
+// The pseudo forms the option switches, each with the instruction it stands for while the option is off.
+struct Switched {
+    InstrId pseudo, base;
+};
+constexpr Switched kSwitched[] = {
+    {InstrId::Beqz, InstrId::Beq}, {InstrId::Bnez, InstrId::Bne},   {InstrId::Bal, InstrId::Bgezal},
+    {InstrId::Move, InstrId::Or},  {InstrId::Not, InstrId::Nor},
+};
+
+constexpr InstrId as_configured(InstrId id, bool pseudo_forms) {
+    if (!pseudo_forms)
+        for (const Switched& s : kSwitched)
+            if (id == s.pseudo)
+                return s.base;
+    return id;
+}
+
+constexpr DecodeRows build_rows(bool pseudo_forms) {
     DecodeRows r{};
+    auto put = [&](size_t row, uint32_t code, InstrId id) {
+        r.entry[row * 64 + code] = table_entry(as_configured(id, pseudo_forms));
+    };
     for (size_t row = 0; row < kRows; ++row)
-        for (auto& e : r.entry[row])
-            e = make_entry(row < kFunctionRows ? InstrId::Invalid : static_cast<InstrId>(row - kFunctionRows));
+        for (uint32_t code = 0; code < 64; ++code)
+            put(row, code, row < kFunctionRows ? InstrId::Invalid : static_cast<InstrId>(row - kFunctionRows));
     auto fill = [&](FunctionRow row, Encoding e) {
-        for_each_coded(e, [&](uint8_t code, InstrId id) { r.entry[row][code] = make_entry(id); });
+        for_each_coded(e, [&](uint8_t code, InstrId id) { put(row, code, id); });
     };
     for (FunctionRow row : {kSpecial, kSpecialRsZero, kSpecialRtZero, kSpecialRsRtZero})
         fill(row, Encoding::Special);
@@ -28,18 +53,17 @@ constexpr DecodeRows build_rows() {
     fill(kCop1Double, Encoding::Cop1Double);
     fill(kCop1Word, Encoding::Cop1Word);
     fill(kCop1Long, Encoding::Cop1Long);
-    // negu is subu from zero whatever the option; move and not only while it is on, so the map
-    // for "off" never picks the rows that hold them.
+    // negu is subu from zero whatever the option; move and not only while it is on.
     for (FunctionRow row : {kSpecialRsZero, kSpecialRsRtZero})
-        r.entry[row][code_of(InstrId::Subu)] = make_entry(InstrId::Negu);
+        put(row, code_of(InstrId::Subu), InstrId::Negu);
     for (FunctionRow row : {kSpecialRtZero, kSpecialRsRtZero}) {
-        r.entry[row][code_of(InstrId::Or)] = make_entry(InstrId::Move);
-        r.entry[row][code_of(InstrId::Nor)] = make_entry(InstrId::Not);
+        put(row, code_of(InstrId::Or), InstrId::Move);
+        put(row, code_of(InstrId::Nor), InstrId::Not);
     }
     return r;
 }
 
-// The instruction each encoding class's code selects, for building the tables below.
+// The instruction each encoding class's code selects, for building the row map.
 struct ClassRows {
     InstrId id[static_cast<size_t>(Encoding::Pseudo)][64];
 };
@@ -59,31 +83,28 @@ constexpr ClassRows build_class_rows() {
 
 constexpr ClassRows kClassRows = build_class_rows();
 
-constexpr uint8_t upper_half_row(uint32_t upper, bool pseudo_forms) {
+constexpr uint32_t upper_half_row(uint32_t upper) {
     const uint32_t opcode = upper >> 10, rs = (upper >> 5) & 31, rt = upper & 31;
     auto by = [](Encoding e, uint32_t code) { return row_naming(kClassRows.id[static_cast<size_t>(e)][code]); };
-    auto row = [](FunctionRow r) { return static_cast<uint8_t>(r); };
     switch (opcode) {
     case 0x00:
         if (rs == 0 && rt == 0)
-            return row(pseudo_forms ? kSpecialRsRtZero : kSpecialRsZero);
+            return kSpecialRsRtZero;
         if (rs == 0)
-            return row(kSpecialRsZero);
+            return kSpecialRsZero;
         if (rt == 0)
-            return row(pseudo_forms ? kSpecialRtZero : kSpecial);
-        return row(kSpecial);
+            return kSpecialRtZero;
+        return kSpecial;
     case 0x01:
-        if (pseudo_forms && rs == 0 && rt == code_of(InstrId::Bgezal))
+        if (rs == 0 && rt == code_of(InstrId::Bgezal))
             return row_naming(InstrId::Bal);
         return by(Encoding::Regimm, rt);
     case 0x04:
         if (rs == 0 && rt == 0)
             return row_naming(InstrId::B);
-        if (pseudo_forms && rt == 0)
-            return row_naming(InstrId::Beqz);
-        return row_naming(InstrId::Beq);
+        return row_naming(rt == 0 ? InstrId::Beqz : InstrId::Beq);
     case 0x05:
-        return row_naming(pseudo_forms && rt == 0 ? InstrId::Bnez : InstrId::Bne);
+        return row_naming(rt == 0 ? InstrId::Bnez : InstrId::Bne);
     case 0x10:
     case 0x11:
     case 0x12: {
@@ -95,18 +116,18 @@ constexpr uint8_t upper_half_row(uint32_t upper, bool pseudo_forms) {
         if (rs < 0x10)
             return by(moves[n], rs);
         if (n == 0)
-            return row(kCop0Function);
+            return kCop0Function;
         if (n == 2)
             return row_naming(InstrId::C2);
         switch (rs) {
         case 0x10:
-            return row(kCop1Single);
+            return kCop1Single;
         case 0x11:
-            return row(kCop1Double);
+            return kCop1Double;
         case 0x14:
-            return row(kCop1Word);
+            return kCop1Word;
         case 0x15:
-            return row(kCop1Long);
+            return kCop1Long;
         default:
             return row_naming(InstrId::Invalid);
         }
@@ -116,20 +137,20 @@ constexpr uint8_t upper_half_row(uint32_t upper, bool pseudo_forms) {
     }
 }
 
-constexpr RowMap build_row_map(bool pseudo_forms) {
+constexpr RowMap build_row_map() {
     RowMap m{};
     for (uint32_t upper = 0; upper < (1u << 16); ++upper)
-        m.row[upper] = upper_half_row(upper, pseudo_forms);
+        m.row_start[upper] = upper_half_row(upper) * 64;
     return m;
 }
 
 } // namespace
 
-constexpr DecodeRows kDecodeRows = build_rows();
-constexpr RowMap kRowMaps[2] = {build_row_map(false), build_row_map(true)};
+constexpr RowMap kRowMap = build_row_map();
+constexpr DecodeRows kDecodeRows[2] = {build_rows(false), build_rows(true)};
 
 // decode_entry turns the all-zero word into nop by flipping an sll entry.
-static_assert(kDecodeRows.entry[kRowMaps[0].row[0]][0] == make_entry(InstrId::Sll) &&
-              kDecodeRows.entry[kRowMaps[1].row[0]][0] == make_entry(InstrId::Sll));
+static_assert(kDecodeRows[0].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll) &&
+              kDecodeRows[1].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll));
 
 } // namespace Transmute::detail

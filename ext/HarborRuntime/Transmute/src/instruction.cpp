@@ -81,8 +81,12 @@ std::string_view mnemonic(InstrId id) {
     return id < InstrId::Count ? info(id).mnemonic : info(InstrId::Invalid).mnemonic;
 }
 
-void set_pseudo_forms(bool enabled) { detail::g_row_map.store(&detail::kRowMaps[enabled], std::memory_order_relaxed); }
-bool pseudo_forms_enabled() { return detail::g_row_map.load(std::memory_order_relaxed) == &detail::kRowMaps[1]; }
+void set_pseudo_forms(bool enabled) {
+    const detail::DecodeRows* wanted = &detail::kDecodeRows[enabled];
+    if (detail::g_decode_rows != wanted)
+        detail::g_decode_rows = wanted;
+}
+bool pseudo_forms_enabled() { return detail::g_decode_rows == &detail::kDecodeRows[1]; }
 void init_instruction_decoder() { set_pseudo_forms(false); }
 
 std::string Instruction::disassemble(std::string_view operand_override) const {

@@ -187,7 +187,8 @@ public:
     WorkloadQueue* workloadQueue = nullptr;
     // Its RAM view switch keeps the early presentation off.
     PresentQueue* presentQueue = nullptr;
-    // The screen update for a picture that is presented the moment its frame is drawn.
+    // Takes the place of the screen update for a picture presented the moment its frame is
+    // drawn; unset, `updateScreen(vi, true)` presents it.
     std::function<void(const VI&)> presentEarly;
 
     // Operations for the command handlers.
@@ -301,6 +302,16 @@ public:
     // From the application's set-up; until then framebuffers the CPU changed are not uploaded.
     RenderWorker* framebufferWorker = nullptr;
     const ShaderLibrary* shaderLibrary = nullptr;
+
+    // Screen update, on every video interrupt and, with `early`, from full synchronisation when
+    // frames are presented the moment they are drawn: feeds the VI history, uploads a shown
+    // framebuffer the CPU wrote into, and publishes a present record when something visible
+    // changed. While the debugger is paused it repeats the last workload instead. Without both
+    // queues only the VI history is kept.
+    void updateScreen(const VI& vi, bool early);
+    // Scratch of the shown framebuffer's upload; it never discards.
+    std::vector<Framebuffer*> shownFramebuffer;
+    std::vector<uint32_t> shownDiscards;
 
 private:
     void updateTextureTiles();

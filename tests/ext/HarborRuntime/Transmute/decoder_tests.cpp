@@ -1,8 +1,10 @@
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,37 @@ TEST(MipsDecoder, InitSwitchesOffOnlyTheFivePseudoForms) {
     EXPECT_FALSE(pseudo_forms_enabled());
     for (const Case& c : cases)
         EXPECT_EQ(Instruction(c.word, 0).id(), c.off) << std::hex << c.word;
+}
+
+// The option is read without synchronisation by every decode; start-up may run again while mods
+// are being recompiled on other threads, so asking for the value it has must not write it. Run
+// under ThreadSanitizer (scripts/test --tsan), an unconditional store is reported here.
+TEST(MipsDecoder, RepeatedStartUpWhileOtherThreadsDecode) {
+    init_instruction_decoder();
+    const uint32_t words[] = {0x1080001c, 0x00a02025, 0x04110018, 0x46241033, 0x8fa4fffc, 0x00000000};
+    std::vector<InstrId> expected;
+    for (uint32_t w : words)
+        expected.push_back(Instruction(w, 0).id());
+    std::atomic<bool> stop{false};
+    std::atomic<int> mismatches{0}, rounds{0};
+    std::vector<std::thread> decoders;
+    for (int t = 0; t < 3; ++t)
+        decoders.emplace_back([&] {
+            while (!stop.load()) {
+                for (size_t i = 0; i < std::size(words); ++i)
+                    if (Instruction(words[i], 0).id() != expected[i])
+                        ++mismatches;
+                ++rounds;
+            }
+        });
+    for (int i = 0; i < 2000 || rounds.load() < 3000; ++i) {
+        init_instruction_decoder();
+        set_pseudo_forms(false);
+    }
+    stop = true;
+    for (std::thread& t : decoders)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(MipsDecoder, FieldsTargetsAndRegisterWrites) {

@@ -17,7 +17,8 @@ std::string_view mnemonic(InstrId id);
 
 // Process-wide: whether beqz, bnez, move, not and bal are produced in place of beq, bne, or,
 // nor and bgezal. On until switched off. b (beq zero,zero), negu (subu rd,zero,rt) and nop
-// are produced either way.
+// are produced either way. Changing it while another thread decodes is a data race; setting the
+// value it already has changes nothing and is safe from any thread.
 void set_pseudo_forms(bool enabled);
 bool pseudo_forms_enabled();
 
@@ -30,7 +31,7 @@ public:
     // `word` in host order (already read big-endian from the code); `vram` its address.
     Instruction(uint32_t word, uint32_t vram) : word_(word), vram_(vram), entry_(detail::decode_entry(word)) {}
 
-    InstrId id() const { return static_cast<InstrId>(entry_ & 0xFF); }
+    InstrId id() const { return static_cast<InstrId>(static_cast<uint8_t>(entry_)); }
     std::string_view mnemonic() const { return Transmute::mnemonic(id()); }
     uint32_t word() const { return word_; }
     uint32_t vram() const { return vram_; }
@@ -55,8 +56,11 @@ public:
         const uint32_t delay_slot = vram_ + 4;
         const uint32_t branch = delay_slot + (static_cast<uint32_t>(static_cast<int32_t>(imm16())) << 2);
         const uint32_t jump = (delay_slot & 0xF0000000u) | (vlm::BitField<0, 26>::get(word_) << 2);
-        const detail::TargetMasks& keep = detail::kTargetMasks[entry_ >> detail::kEntryKindShift];
-        return (branch & keep.branch) | (jump & keep.jump);
+        // The entry's top two bits become the masks directly: a table read here would be a second
+        // dependent load per word, and one a vectorised loop would have to gather.
+        const uint32_t keep_branch = static_cast<uint32_t>(static_cast<int32_t>(entry_ << 1) >> 31);
+        const uint32_t keep_jump = static_cast<uint32_t>(static_cast<int32_t>(entry_) >> 31);
+        return (branch & keep_branch) | (jump & keep_jump);
     }
     bool writes_rd() const { return entry_ & detail::kEntryWritesRd; }
     bool writes_rt() const { return entry_ & detail::kEntryWritesRt; }

@@ -3,7 +3,6 @@
 // that turn a word into its identifier. They live in a header so that decoding inlines into the
 // loops that walk a function: mods are recompiled while the game starts, and users wait for it.
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,11 +61,13 @@ constexpr uint8_t properties(InstrId id) { return kDecodeInfo[static_cast<size_t
 // Decoding is two table steps. The upper half of a word (opcode, rs, rt) picks a row of 64
 // entries, and the function field picks the entry: a row either names one instruction in all 64
 // places or follows the function field (SPECIAL, and coprocessor operations from rs 16 on).
-// Every pseudo form but nop depends on rs and rt alone, so it is folded into the rows too: one
-// row map per setting of the process-wide option, sharing the rows. An entry carries the
+// Every pseudo form but nop depends on rs and rt alone, so it is folded into the rows too: the row
+// map is the same whatever the process-wide option, and each setting has its own rows (in a row
+// that names beqz, bnez or bal, the rows for "off" name beq, bne or bgezal). An entry carries the
 // instruction's properties beside its identifier, so nothing more is read to answer what kind of
-// instruction it is. No step branches: instruction kinds mix unpredictably in compiled code, and a
-// mispredicted branch costs more than the whole decode.
+// instruction it is. No step branches, and every table value is a 32-bit lane: instruction kinds
+// mix unpredictably in compiled code, a mispredicted branch costs more than the whole decode, and
+// a loop over words then compiles to vector code.
 using DecodeEntry = uint16_t; // identifier in the low byte, properties in the high one
 static_assert(static_cast<size_t>(InstrId::Count) <= 256, "an identifier must fit an entry's low byte");
 
@@ -89,47 +90,45 @@ enum FunctionRow : uint8_t {
 
 // The function-field rows, then one row per identifier that names it in all 64 places.
 constexpr size_t kRows = kFunctionRows + static_cast<size_t>(InstrId::Count);
-static_assert(kRows <= 256, "a row index must fit the row map's bytes");
 
-constexpr uint8_t row_naming(InstrId id) { return static_cast<uint8_t>(kFunctionRows + static_cast<size_t>(id)); }
+constexpr uint32_t row_naming(InstrId id) { return static_cast<uint32_t>(kFunctionRows + static_cast<size_t>(id)); }
 
 struct DecodeRows {
-    DecodeEntry entry[kRows][64];
+    uint32_t entry[kRows * 64];
 };
 
+// For each upper half-word, where its row starts in the rows.
 struct RowMap {
-    uint8_t row[1 << 16];
+    uint32_t row_start[1 << 16];
 };
 
 // Built once, at compile time, in the decoder's own source.
-extern const DecodeRows kDecodeRows;
-extern const RowMap kRowMaps[2]; // indexed by whether pseudo forms are on
+extern const RowMap kRowMap;
+extern const DecodeRows kDecodeRows[2]; // indexed by whether pseudo forms are on
 
-inline std::atomic<const RowMap*> g_row_map{&kRowMaps[1]};
+// Not atomic on purpose: an atomic load is reread for every word and keeps the compiler from
+// vectorising a decoding loop. The option is set at start-up, before any code is decoded, and
+// setting it to the value it has writes nothing, so repeated start-up calls race with no reader.
+inline const DecodeRows* g_decode_rows = &kDecodeRows[1];
 
 constexpr uint32_t all_if(bool b) { return 0u - static_cast<uint32_t>(b); }
 
 constexpr uint32_t kEntryBranch = uint32_t{kBranch} << 8, kEntryJump = uint32_t{kJump} << 8;
 constexpr uint32_t kEntryWritesRd = uint32_t{kWritesRd} << 8, kEntryWritesRt = uint32_t{kWritesRt} << 8;
-constexpr uint32_t kEntryKindShift = 14;
+// A table entry repeats the branch and jump bits in its top two bits, where an arithmetic shift
+// turns each into the mask target() needs.
+constexpr uint32_t kEntryKindCopyShift = 16;
+static_assert(kEntryBranch << kEntryKindCopyShift == 1u << 30 && kEntryJump << kEntryKindCopyShift == 1u << 31);
 
-// Indexed by an entry's target kind (none, branch, jump): which of the two candidate targets holds.
-struct TargetMasks {
-    uint32_t branch, jump;
-};
-inline constexpr TargetMasks kTargetMasks[4] = {{0, 0}, {~0u, 0}, {0, ~0u}, {0, 0}};
-static_assert(kEntryBranch >> kEntryKindShift == 1 && kEntryJump >> kEntryKindShift == 2);
-
-// Widened to 32 bits on return, which spares the callers' shifts a mask.
-inline uint32_t decode_entry(uint32_t word, const RowMap& map) {
-    const uint32_t entry = kDecodeRows.entry[map.row[word >> 16]][word & 63];
+inline uint32_t decode_entry(uint32_t word, const DecodeRows& rows) {
+    const uint32_t entry = rows.entry[kRowMap.row_start[word >> 16] + (word & 63)];
     // nop is the all-zero word, which the tables decode as sll: flipping the bits where the two
     // entries differ turns one into the other.
     constexpr uint32_t sll_to_nop = make_entry(InstrId::Sll) ^ make_entry(InstrId::Nop);
     return entry ^ (sll_to_nop & all_if(word == 0));
 }
 
-inline uint32_t decode_entry(uint32_t word) { return decode_entry(word, *g_row_map.load(std::memory_order_relaxed)); }
+inline uint32_t decode_entry(uint32_t word) { return decode_entry(word, *g_decode_rows); }
 
 } // namespace detail
 } // namespace Transmute
