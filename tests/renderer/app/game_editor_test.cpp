@@ -10,7 +10,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -181,6 +183,29 @@ TEST_F(GameEditorTest, MultisamplingIsRebuiltBeforeTheConfigurationIsCopied) {
     validated.validate();
     EXPECT_EQ(shared.userConfig, validated);
     EXPECT_EQ(user, validated);
+}
+
+// One dialog at a time runs on the editor's own thread; the game goes on meanwhile, and the editor
+// leaves no thread behind.
+TEST(GameEditorDialogs, RunOneAtATimeOffTheGraphicsThread) {
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<int> ran{0};
+    std::thread::id dialogThread;
+    {
+        GameEditor editor(GameEditorTargets{});
+        EXPECT_TRUE(editor.runDialog([&] {
+            dialogThread = std::this_thread::get_id();
+            answered.wait();
+            ++ran;
+        }));
+        EXPECT_FALSE(editor.runDialog([&] { ++ran; })); // the first is still on screen
+        answer.set_value();
+        while (ran.load() == 0) std::this_thread::yield();
+        while (!editor.runDialog([&] { ++ran; })) std::this_thread::yield();
+    }
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_NE(dialogThread, std::this_thread::get_id());
 }
 
 TEST(GameEditorTabs, ShowTheirTextsWithoutTheApplicationsObjects) {
