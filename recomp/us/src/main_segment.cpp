@@ -549,6 +549,10 @@ std::span<const routine_table> routine_tables() {
         // the competition overlay's go-to steps
         frontend::competition_go_to_routines(),
         frontend::competition_go_to_extra_routines(),
+        // the competition progress routines and match preparation
+        frontend::competition_progress_routines(),
+        frontend::competition_match_preparation_routines(),
+        frontend::competition_library_match_routines(),
     };
     return tables;
 }

@@ -35,6 +35,8 @@ void convert(State* state, const GBIInstruction** command);
 void keyR(State* state, const GBIInstruction** command);
 void keyGB(State* state, const GBIInstruction** command);
 void ignored(State* state, const GBIInstruction** command);
+// Closes the frame into a workload and hands it over, then raises the DP interrupt.
+void fullSync(State* state, const GBIInstruction** command);
 // Texture rectangles take S, T and the steps from the two following commands in display lists and
 // from their own second word pair in command lists.
 void texRectDisplayList(State* state, const GBIInstruction** command);

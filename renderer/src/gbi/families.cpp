@@ -62,9 +62,8 @@ void GBI::setupRDP(GBI& gbi, bool displayList) {
     h[base + 0x24] = displayList ? texRectDisplayList : texRectCommandList;
     h[base + 0x25] = displayList ? texRectFlipDisplayList : texRectFlipCommandList;
     for (uint32_t opcode : {0x26u, 0x27u, 0x28u}) h[base + opcode] = ignored;
-    // 0x29, full synchronisation, comes with the hand-over of workloads.
     const TableEntry entries[] = {
-        {0x2A, keyGB}, {0x2B, keyR}, {0x2C, convert}, {0x2D, scissor}, {0x2E, primDepth},
+        {0x29, fullSync}, {0x2A, keyGB}, {0x2B, keyR}, {0x2C, convert}, {0x2D, scissor}, {0x2E, primDepth},
         {0x2F, otherMode}, {0x30, loadTLUT}, {0x32, setTileSize}, {0x33, loadBlock}, {0x34, loadTile},
         {0x35, setTile}, {0x36, fillRect}, {0x37, fillColor}, {0x38, fogColor}, {0x39, blendColor},
         {0x3A, primColor}, {0x3B, envColor}, {0x3C, combine}, {0x3D, textureImage}, {0x3E, depthImage},

@@ -142,6 +142,11 @@ void keyGB(State* state, const GBIInstruction** command) {
 
 void ignored(State*, const GBIInstruction**) {}
 
+void fullSync(State* state, const GBIInstruction**) {
+    state->fullSync();
+    state->signalDPInterrupt();
+}
+
 void texRectDisplayList(State* state, const GBIInstruction** command) { texRectInList(state, command, false); }
 void texRectFlipDisplayList(State* state, const GBIInstruction** command) { texRectInList(state, command, true); }
 void texRectCommandList(State* state, const GBIInstruction** command) { texRectInCommand(state, command, false); }

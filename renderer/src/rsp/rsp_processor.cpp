@@ -38,6 +38,11 @@ RSPProcessor::RSPProcessor() = default;
 
 RSPProcessor::~RSPProcessor() { destroy(); }
 
+RSPInputBuffers rspInputBuffers(StagedBuffer* b) {
+    return {&b[0], &b[1], &b[2],  &b[3],  &b[4],  &b[5],  &b[6],  &b[7],  &b[8],
+            &b[9], &b[10], &b[19], &b[20], &b[21], &b[22], &b[24], &b[23], &b[12]};
+}
+
 void RSPProcessor::setup(strata::RenderDevice* device) {
     destroy();
     processSet = std::make_unique<RSPProcessDescriptorSet>(device);

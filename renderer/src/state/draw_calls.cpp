@@ -2,6 +2,8 @@
 
 #include "tessera/base/combiner_inputs.hpp"
 
+#include "tile_limits.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +19,6 @@ constexpr uint32_t PointLightingGeometryBit = 0x00400000;
 
 uint32_t cycleType(const WordPair& otherMode) { return (otherMode.H >> 20) & 3; }
 
-bool isRGBA32(const TileDescriptor& tile) { return tile.fmt == 0 && tile.siz == 3; }
-
 // Does one combiner cycle read `texel` (C_TEXEL0 or C_TEXEL1)?
 bool cycleReads(const WordPair& combine, bool secondCycle, uint32_t texel) {
     const uint32_t texelAlpha = texel == C_TEXEL0 ? C_TEXEL0_ALPHA : C_TEXEL1_ALPHA;
@@ -29,11 +29,6 @@ bool cycleReads(const WordPair& combine, bool secondCycle, uint32_t texel) {
     for (uint32_t slot = 0; slot < 4; slot++)
         if (decodeAlphaInput(combine.L, combine.H, slot, secondCycle) == alphaTexel) return true;
     return false;
-}
-
-// Shift factor of a tile: shifts 0-10 divide, 11-15 multiply by 2^(16 - shift).
-float shiftFactor(uint8_t shift) {
-    return shift <= 10 ? std::ldexp(1.0f, -int(shift)) : std::ldexp(1.0f, 16 - int(shift));
 }
 
 struct Extent {
@@ -204,11 +199,8 @@ void State::updateTextureTiles() {
         textureTile.sampleWidth = s.samples;
         textureTile.sampleHeight = tt.samples;
 
-        const uint32_t sizShift = std::min<uint8_t>(tile.siz, 2);
-        const uint64_t spanBytes = ((uint64_t(textureTile.sampleWidth) << sizShift) >> 1) +
-                                   (uint64_t(textureTile.sampleHeight) * 8 - 8) * tile.line;
-        const uint64_t limit = (rgba32 || tlut != 0) ? 2048 : 4096;
-        textureTile.noFastPath = spanBytes > limit;
+        const uint64_t spanBytes = tmemSpanBytes(tile, textureTile.sampleWidth, textureTile.sampleHeight);
+        textureTile.noFastPath = exceedsTMEM(tile, textureTile.sampleWidth, textureTile.sampleHeight, tlut);
 
         RDPTile& rdpTile = data.rdpTiles[k];
         rdpTile.fmt = tile.fmt;

@@ -2,6 +2,8 @@
 
 #include "tessera/gpu/render_worker.hpp"
 
+#include "pending_operations.hpp"
+
 #include <algorithm>
 
 namespace Tessera {
@@ -29,6 +31,15 @@ uint8_t changedSince(const Framebuffer& framebuffer) {
 
 } // namespace
 
+void movePendingOperations(State& state, FramebufferPair& pair) {
+    pair.operationsBefore.insert(pair.operationsBefore.end(), state.pendingFramebufferOperations.begin(),
+                                 state.pendingFramebufferOperations.end());
+    pair.discardedFramebuffers.insert(pair.discardedFramebuffers.end(), state.pendingDiscardedFramebuffers.begin(),
+                                      state.pendingDiscardedFramebuffers.end());
+    state.pendingFramebufferOperations.clear();
+    state.pendingDiscardedFramebuffers.clear();
+}
+
 FramebufferPair& State::currentFramebufferPair() {
     if (workload->fbPairCount == 0) {
         const ColorImage& color = rdp->colorImage;
@@ -42,12 +53,7 @@ void State::endFramebufferPair(uint32_t reason) {
     const uint32_t pairIndex = workload->currentFramebufferPairIndex();
     FramebufferPair& pair = workload->fbPairs[pairIndex];
     pair.flushReason = reason;
-    pair.operationsBefore.insert(pair.operationsBefore.end(), pendingFramebufferOperations.begin(),
-                                 pendingFramebufferOperations.end());
-    pair.discardedFramebuffers.insert(pair.discardedFramebuffers.end(), pendingDiscardedFramebuffers.begin(),
-                                      pendingDiscardedFramebuffers.end());
-    pendingFramebufferOperations.clear();
-    pendingDiscardedFramebuffers.clear();
+    movePendingOperations(*this, pair);
 
     if (!pair.drawRect.isEmpty()) {
         const uint32_t rows = uint32_t(std::max(pair.drawRect.bottom(1), 0));

@@ -135,7 +135,8 @@ void State::renderToRAM(uint32_t loadStart, uint32_t tileStart) {
         }
     }
     dropChangedFramebuffers(*framebufferCache, worker);
-    // Textures the cache retires meanwhile stay until the frame's draws are done.
+    // Textures the cache retires meanwhile stay until the frame's draws are done: full
+    // synchronisation lets go of them after it has taken the cache's eviction report.
     if (setupRecord.textureCache) setupRecord.textureCache->incrementLock();
 
     beginRenderBatch();
@@ -149,7 +150,6 @@ void State::renderToRAM(uint32_t loadStart, uint32_t tileStart) {
         resolveTextures(w, w.fbPairs[i], batch_.loadCursor, batch_.tileCursor);
     }
     renderFramebufferPairs(w.fbPairCount);
-    if (setupRecord.textureCache) setupRecord.textureCache->decrementLock();
 }
 
 void State::renderFramebufferPairs(uint32_t end) {

@@ -1,5 +1,7 @@
 #include "tessera/workload/framebuffer_pair.hpp"
 
+#include "tessera/rdp/blender_analysis.hpp"
+
 namespace Tessera {
 
 namespace {
@@ -7,13 +9,12 @@ namespace {
 // Other mode low word.
 constexpr uint32_t DepthCompareBit = 0x10;
 constexpr uint32_t DepthUpdateBit = 0x20;
-constexpr uint32_t ForceBlendBit = 0x4000;
 // Blender selectors of cycle 0 and cycle 1: 0 for the first factor, the blend colour for the
 // memory colour, the memory alpha for the second factor.
 constexpr uint32_t Cycle0BlenderMask = 0x0CCC0000, Cycle0ConstantOverMemory = 0x0C840000;
 constexpr uint32_t Cycle1BlenderMask = 0x03330000, Cycle1ConstantOverMemory = 0x03210000;
 // Other mode high word.
-constexpr uint32_t CycleTypeMask = 0x300000, OneCycle = 0, TwoCycle = 0x100000, FillCycle = 0x300000;
+constexpr uint32_t CycleTypeMask = 0x300000, FillCycle = 0x300000;
 
 } // namespace
 
@@ -92,9 +93,7 @@ bool FramebufferPair::isDisplayCandidate() const {
         const Projection& projection = projections[i];
         if (projection.kind != Projection::Rectangle || projection.drawCallCount == 0) continue;
         const WordPair& mode = projection.drawCalls[0].otherMode;
-        const uint32_t cycleType = mode.H & CycleTypeMask;
-        int cycles = cycleType == OneCycle ? 1 : cycleType == TwoCycle ? 2 : 0;
-        if (!(mode.L & ForceBlendBit) && cycles > 0) cycles--;
+        const uint32_t cycles = analyzeBlender(mode.L, mode.H).cyclesComputed;
         if (cycles == 0) continue;
         if ((mode.L & Cycle0BlenderMask) == Cycle0ConstantOverMemory) return false;
         if (cycles == 2 && (mode.L & Cycle1BlenderMask) == Cycle1ConstantOverMemory) return false;

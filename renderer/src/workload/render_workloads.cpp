@@ -153,9 +153,7 @@ void WorkloadQueue::renderWorkloads(const OutputFrame& frame, const std::array<i
     for (const uint32_t slot : frameMaps_.current().workloadIndices) {
         Workload& w = workloads[slot];
         w.clearOutputUsage();
-        auto& b = w.drawBuffers;
-        const RSPInputBuffers inputs{&b[0],  &b[1],  &b[2],  &b[3],  &b[4],  &b[5],  &b[6],  &b[7],  &b[8],
-                                     &b[9],  &b[10], &b[19], &b[20], &b[21], &b[22], &b[24], &b[23], &b[12]};
+        const RSPInputBuffers inputs = rspInputBuffers(w.drawBuffers.data());
         RSPOutputBuffers outputs{{w.outputBuffers[0].buffer.get(), 0},
                                  {w.outputBuffers[1].buffer.get(), 0},
                                  {w.outputBuffers[2].buffer.get(), 0}};

@@ -3,6 +3,7 @@
 // threads with work in flight.
 #include "tessera/app/present_queue.hpp"
 #include "tessera/app/shared_resources.hpp"
+#include "tessera/state/state.hpp"
 #include "tessera/workload/workload_queue.hpp"
 
 #include "../drawing/renderer_fixture.hpp"
@@ -266,6 +267,35 @@ TEST_F(RendererThreadsTest, ShowsTheRenderedTargetTheRamCopyOrNothing) {
         EXPECT_EQ(presentQueue->presentedId(), uint64_t(id));
         EXPECT_EQ(settledPixel(100, 60, 0x000000), 0x000000ul);
     }
+}
+
+// The screen update of each video interrupt through the present thread: a picture no render
+// target holds is shown from the RDRAM bytes the game wrote, again whenever they change, and an
+// interrupt that changes nothing shows nothing new.
+TEST_F(RendererThreadsTest, ScreenUpdatesShowWhatTheGameWroteIntoRDRAM) {
+    startQueues();
+    std::vector<uint8_t> ram(0x200000);
+    uint32_t interrupts = 0;
+    State state(ram.data(), ram.size(), &interrupts, [] {});
+    state.workloadQueue = workloadQueue.get();
+    state.presentQueue = presentQueue.get();
+    auto write = [&](uint32_t top16, uint32_t bottom16) {
+        const std::vector<uint8_t> bytes = twoBands(top16, bottom16);
+        std::memcpy(&ram[FramebufferAddress], bytes.data(), bytes.size());
+    };
+    write(Red16, Blue16);
+    state.updateScreen(picture320(), false);
+    presentQueue->waitForPresentId(1);
+    EXPECT_EQ(settledPixel(100, 30, 0xFF0000), 0xFF0000ul);
+    EXPECT_EQ(settledPixel(100, 90, 0x0000FF), 0x0000FFul) << "bottom band";
+
+    state.updateScreen(picture320(), false);
+    EXPECT_EQ(state.presentCounter, 1u);
+    write(Green16, Green16);
+    state.updateScreen(picture320(), false);
+    ASSERT_EQ(state.presentCounter, 2u);
+    presentQueue->waitForPresentId(2);
+    EXPECT_EQ(settledPixel(100, 90, 0x00FF00), 0x00FF00ul);
 }
 
 // At twice the game's rate a shown framebuffer gets an in-between frame, drawn into an

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -589,6 +591,7 @@ struct ScaledBackground {
     uint16_t dstHeight;
     uint8_t format, texelSize;
     uint16_t flip, scaleX, scaleY;
+    int32_t srcYOrigin = 0;
 };
 
 class ScaledBackgroundTest : public ObjectCommandTest {
@@ -606,25 +609,55 @@ protected:
         putHalf(RecordAddress + 26, b.flip);
         putHalf(RecordAddress + 28, b.scaleX);
         putHalf(RecordAddress + 30, b.scaleY);
-        putWord(RecordAddress + 32, 0);
+        putWord(RecordAddress + 32, uint32_t(b.srcYOrigin));
     }
-    // Each drawn rectangle's corners, in drawing order.
-    std::vector<std::array<int32_t, 4>> drawnRectangles() {
+    // The drawn rectangles in drawing order; each carries the loads made since the one before.
+    std::vector<const DrawCall*> drawnCalls() {
         state.flush();
-        std::vector<std::array<int32_t, 4>> rects;
+        std::vector<const DrawCall*> calls;
         for (uint32_t p = 0; p < workload.fbPairCount; p++)
             for (uint32_t j = 0; j < workload.fbPairs[p].projectionCount; j++) {
                 const Projection& projection = workload.fbPairs[p].projections[j];
-                for (uint32_t d = 0; d < projection.drawCallCount; d++) {
-                    const FixedRect& r = projection.drawCalls[d].rect;
-                    rects.push_back({r.ulx, r.uly, r.lrx, r.lry});
-                }
+                for (uint32_t d = 0; d < projection.drawCallCount; d++)
+                    calls.push_back(&projection.drawCalls[d]);
             }
+        return calls;
+    }
+    std::vector<std::array<int32_t, 4>> drawnRectangles() {
+        std::vector<std::array<int32_t, 4>> rects;
+        for (const DrawCall* call : drawnCalls())
+            rects.push_back({call->rect.ulx, call->rect.uly, call->rect.lrx, call->rect.lry});
         return rects;
     }
-    void draw(GBIUcode family) {
+    // Bit 3 of the object render mode asks for the extra line bilinear filtering reads.
+    void draw(GBIUcode family, uint32_t renderMode = 0) {
         const uint32_t opcode = family == GBIUcode::S2DEX ? 0x01 : 0x09;
-        run({{opcode << 24, RecordAddress}});
+        const uint32_t renderModeOpcode = family == GBIUcode::S2DEX ? 0xB1 : 0x0B;
+        run({{renderModeOpcode << 24, renderMode}, {opcode << 24, RecordAddress}});
+    }
+};
+
+int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+int64_t wrapInto(int64_t value, int64_t count) { return ((value % count) + count) % count; }
+
+// The image line a scaled background shows on each screen row, as the microcode steps through the
+// image: whole screen rows are counted from the image's Y origin at the vertical scale, and each
+// band of `lines` image lines (what TMEM holds) begins at the first whole row at or after the
+// position its first line falls on, sampled from that line again.
+struct ScaledLineModel {
+    int64_t firstRow;    // rows from the origin to the top visible row
+    int64_t topRow;      // that row on screen
+    int64_t scaleY;      // 5.10
+    int64_t lines;       // per band
+    int64_t rowsPerBand; // 1/1024 rows
+    int64_t originLine;  // the origin's image line, one further down for each right-edge wrap of the start
+    int64_t imageLines;
+
+    int64_t line(int64_t screenRow) const {
+        const int64_t r = firstRow + screenRow - topRow;
+        const int64_t band = floorDivide((r + 1) * 1024 - 1, rowsPerBand);
+        const int64_t intoBand = r - floorDivide(band * rowsPerBand, 1024);
+        return wrapInto(originLine + band * lines + floorDivide(intoBand * scaleY, 1024), imageLines);
     }
 };
 
@@ -638,16 +671,21 @@ TEST_F(ScaledBackgroundTest, BandsCoverEveryVisibleRowOnce) {
         use(family);
         const bool indexed = pick(0, 3) == 0;
         const uint8_t texelSize = indexed ? 1 : uint8_t(pick(2, 3));
-        const ScaledBackground b{uint16_t(pick(0, 15) * 4), uint16_t(pick(16, 64) * 4), int16_t(pick(-20, 40) * 4),
-                                 uint16_t(pick(20, 320) * 4), uint16_t(pick(0, 30) * 4), uint16_t(pick(8, 48) * 4),
-                                 int16_t(pick(-20, 40) * 4), uint16_t(pick(8, 240) * 4), uint8_t(indexed ? 2 : 0),
-                                 texelSize, uint16_t(pick(0, 1)), uint16_t(pick(300, 3000)),
-                                 uint16_t(pick(300, 3000))};
+        ScaledBackground b{uint16_t(pick(0, 40) * 16), uint16_t(pick(16, 64) * 4),
+                           int16_t(pick(-20, 40) * 4), uint16_t(pick(20, 320) * 4),
+                           uint16_t(pick(0, 30) * 4),  uint16_t(pick(8, 48) * 4),
+                           int16_t(pick(-20, 40) * 4), uint16_t(pick(8, 240) * 4),
+                           uint8_t(indexed ? 2 : 0),   texelSize,
+                           uint16_t(pick(0, 1)),       uint16_t(pick(300, 3000)),
+                           uint16_t(pick(300, 3000))};
+        b.srcYOrigin = pick(-100, 100) * 13;
+        const bool bilinear = pick(0, 2) == 0;
+        state.rdp->setOtherMode(bilinear ? 0x2000 : 0, 0);
         const int32_t scissorTop = pick(0, 60) * 4, scissorBottom = scissorTop + pick(1, 180) * 4;
         const int32_t scissorLeft = pick(0, 60) * 4, scissorRight = scissorLeft + pick(1, 260) * 4;
         state.rdp->setScissor(0, scissorLeft, scissorTop, scissorRight, scissorBottom);
         put(b);
-        draw(family);
+        draw(family, bilinear ? 8 : 0);
         SCOPED_TRACE(::testing::Message() << "trial " << trial);
 
         // The visible part: the screen area the scaled image fills, inside the scissor.
@@ -669,12 +707,114 @@ TEST_F(ScaledBackgroundTest, BandsCoverEveryVisibleRowOnce) {
             EXPECT_EQ(r[0], visibleLeft);
             EXPECT_EQ(r[2], right);
             for (int32_t row = r[1] / 4; row < r[3] / 4; row++)
-                if (row >= 0 && size_t(row) < covered.size()) covered[size_t(row)]++;
+                if (row >= 0 && size_t(row) < covered.size())
+                    covered[size_t(row)]++;
         }
         const int32_t rows = (bottom - top) >> 2;
-        for (int32_t row = top >> 2; row < (top >> 2) + rows; row++) EXPECT_EQ(covered[size_t(row)], 1) << row;
+        for (int32_t row = top >> 2; row < (top >> 2) + rows; row++)
+            EXPECT_EQ(covered[size_t(row)], 1) << row;
         // Every band loads its lines before it is drawn.
         EXPECT_GE(loads().size(), rects.size());
+
+        // Where the image lines come from: 16-bit loads per line for images up to 16-bit, one run
+        // of 32-bit texels a load for 32-bit images; lines start at the clipped start column.
+        const int64_t adj = bilinear ? 1 : 0;
+        const int64_t texelsPerWord = 512 >> texelSize, srcW8 = b.srcWidth * 8, imageLines = b.srcHeight / 4;
+        const int64_t lineBytes = srcW8 / texelsPerWord * 8;
+        const int64_t clipTop = std::max<int32_t>(scissorTop - b.dstY, 0);
+        const int64_t clipX =
+            b.flip ? std::max(left + b.dstWidth - excessW - scissorRight, 0) : std::max(scissorLeft - left, 0);
+        int64_t sx = uint16_t(b.srcX + (clipX * b.scaleX >> 7));
+        int64_t sy = uint16_t(b.srcY + (clipTop * b.scaleY >> 7));
+        int64_t wraps = 0;
+        while (sx >= srcW8)
+            sx -= srcW8, wraps++;
+        const int64_t sxBytes = sx / texelsPerWord * 8;
+        const auto calls = drawnCalls();
+        ASSERT_GT(calls[0]->loadOpCount, 0u);
+        const LoadOperation& firstLoad = loads()[calls[0]->loadOpStart];
+        const int64_t tmemLine = firstLoad.tile.line; // 64-bit words
+        const int64_t lines = (texelSize == 3 ? 480 : indexed ? 256 : 512) / tmemLine - adj;
+        const ScaledLineModel model{floorDivide((sy - b.srcYOrigin) * 32, b.scaleY),
+                                    top / 4,
+                                    b.scaleY,
+                                    lines,
+                                    (lines << 20) / b.scaleY,
+                                    (b.srcYOrigin >> 5) + wraps,
+                                    imageLines};
+        // The image line whose shown part starts at `address`, or -1 for any other address.
+        auto lineAt = [&](int64_t address) -> int64_t {
+            const int64_t offset = address - ImageAddress - sxBytes;
+            return offset >= 0 && offset % lineBytes == 0 && offset / lineBytes < imageLines ? offset / lineBytes : -1;
+        };
+        auto lineAtColumn0 = [&](int64_t address) -> int64_t {
+            const int64_t offset = address - ImageAddress;
+            return offset >= 0 && offset % lineBytes == 0 && offset / lineBytes < imageLines ? offset / lineBytes : -1;
+        };
+        // Rows reading at least one texel past the right edge.
+        const int64_t shownWidth = (right - visibleLeft) * b.scaleX >> 7;
+        const bool pastRightEdge = shownWidth + adj * 32 + sx > srcW8 + 32;
+        for (const DrawCall* call : calls) {
+            const int64_t firstRow = call->rect.uly / 4, endRow = call->rect.lry / 4;
+            std::map<int64_t, int64_t> continuation; // by TMEM line
+            const int64_t first = model.line(firstRow);
+            SCOPED_TRACE(::testing::Message() << "rows " << firstRow << "-" << endRow << ", first line " << first);
+            std::set<int64_t> loaded;
+            int64_t mainStart = -2;
+            for (uint32_t i = call->loadOpStart; i < call->loadOpStart + call->loadOpCount; i++) {
+                const LoadOperation& load = loads()[i];
+                const int64_t stride = (int64_t(load.texture.width) << load.texture.siz) >> 1;
+                const int64_t rowBytes = ((int64_t(load.lrs >> 2) + 1) << load.texture.siz) >> 1;
+                if (load.tile.tmem == 0)
+                    mainStart = lineAt(load.texture.address);
+                if (texelSize == 3) {
+                    // One run of texels: every line whose shown part starts inside it.
+                    for (int64_t line = 0; line < imageLines; line++) {
+                        const int64_t start = ImageAddress + sxBytes + line * lineBytes;
+                        if (start >= load.texture.address && start < load.texture.address + rowBytes)
+                            loaded.insert(line);
+                    }
+                    continue;
+                }
+                // A row reaching past the image's right edge goes on with the next line from its
+                // first column; a load of that part alone lands mid-line in TMEM.
+                const int64_t edge = lineBytes - sxBytes;
+                if (load.tile.tmem % tmemLine != 0) {
+                    for (int64_t row = 0; row <= load.lrt >> 2; row++)
+                        continuation[load.tile.tmem / tmemLine + row] =
+                            lineAtColumn0(load.texture.address + row * stride);
+                    continue;
+                }
+                for (int64_t row = 0; row <= load.lrt >> 2; row++) {
+                    if (rowBytes > edge)
+                        continuation[load.tile.tmem / tmemLine + row] =
+                            lineAtColumn0(load.texture.address + row * stride + edge);
+                    const int64_t line = lineAt(load.texture.address + row * stride);
+                    if (line < 0)
+                        continue; // a line before the image that a later load replaces
+                    loaded.insert(line);
+                    // TMEM line k holds the k-th line after the band's first.
+                    EXPECT_EQ(line, wrapInto(first + load.tile.tmem / tmemLine + row, imageLines)) << "load " << i;
+                }
+            }
+            EXPECT_EQ(mainStart, first);
+            std::set<int64_t> needed;
+            for (int64_t row = firstRow; row < endRow; row++) {
+                needed.insert(model.line(row));
+                if (adj)
+                    needed.insert(wrapInto(model.line(row) + 1, imageLines));
+            }
+            for (int64_t line : needed) {
+                EXPECT_TRUE(loaded.count(line)) << "line " << line << " not loaded";
+                if (pastRightEdge && texelSize != 3) {
+                    EXPECT_EQ(continuation[wrapInto(line - first, imageLines)], wrapInto(line + 1, imageLines))
+                        << "line " << line << " goes on with another line";
+                }
+            }
+            if (texelSize != 3) {
+                EXPECT_LE(loaded.size(), size_t(lines + adj + 1));
+            }
+        }
     }
 }
 

@@ -99,7 +99,7 @@ void choice_confirm(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 8:
         r.call(frontend::fn::set_nav_flag_a, 1u);
-        r.call(frontend::fn::reset_mode8_setup);
+        r.call(frontend::fn::init_mode8_league);
         r.call(engine::fn::reset_match_setup_state);
         break;
     default:

@@ -71,6 +71,10 @@ public:
     void waitForIdle();
 
     uint64_t presentedId();
+    // The screen update uploads a shown framebuffer the CPU changed into the changes pool, under
+    // the same mutex the present thread applies and releases those changes with.
+    std::mutex& framebufferChangesMutex() { return framebufferChangesMutex_; }
+    FramebufferChangePool& changesPool() { return changesPool_; }
     bool running() const { return running_.load(); }
 
     std::array<Present, RingSize> ring;

@@ -36,6 +36,9 @@ struct RSPInputBuffers {
     StagedBuffer* vertexEdits = nullptr;  // two u32 per edit
 };
 
+// The inputs as a workload's draw-buffer slots hold them.
+RSPInputBuffers rspInputBuffers(StagedBuffer* slots);
+
 // An output buffer with the byte offset up to which earlier runs have processed it.
 struct RSPOutputBuffer {
     strata::RenderBuffer* buffer = nullptr;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,8 +27,10 @@
 namespace Tessera {
 
 class Interpreter;
+class PresentQueue;
 class RasterShaderCache;
 class TextureCache;
+class WorkloadQueue;
 
 // The application's objects the state works with once they exist; any may be null in a state that
 // only records draw calls.
@@ -168,13 +171,27 @@ public:
     bool resolvePairTarget(uint32_t pairIndex, PairTarget& target);
     // Draws the workload's pairs on the framebuffer worker and writes what they drew into RDRAM,
     // in batches that end before a pair reading what earlier pairs drew. Texture resolution runs
-    // as each pair is reached, from the given load-operation and tile starts.
+    // as each pair is reached, from the given load-operation and tile starts. The texture cache is
+    // left held for full synchronisation to release once it has taken the eviction report.
     void renderToRAM(uint32_t loadStart, uint32_t tileStart);
     // Draws the pairs from those already rendered up to `end` - 1 as one batch and writes them back.
     void renderFramebufferPairs(uint32_t end);
     // Whether each pair starts a batch of its own: with copying on the GPU only pairs that read
     // framebuffers through RDRAM do, else every pair after the first (and is marked as reading).
     static void markBatchCuts(Workload& target, bool copyWithGPU, std::vector<bool>& cuts);
+
+    // Full synchronisation: closes the frame's draw calls into the current workload, gives each its
+    // render flags and material, uploads and resolves the frame's data (or renders it to RDRAM),
+    // hands the workload to the workload queue, begins the next one and ends the frame's
+    // extended overrides. Returns once the workload was handed over.
+    void fullSync();
+    // Where finished workloads go; without one the workload is begun again in place.
+    WorkloadQueue* workloadQueue = nullptr;
+    // Its RAM view switch keeps the early presentation off.
+    PresentQueue* presentQueue = nullptr;
+    // Takes the place of the screen update for a picture presented the moment its frame is
+    // drawn; unset, `updateScreen(vi, true)` presents it.
+    std::function<void(const VI&)> presentEarly;
 
     // Operations for the command handlers.
     // False when the stack is full; the caller ends the display list.
@@ -281,6 +298,16 @@ public:
     // From the application's set-up; until then framebuffers the CPU changed are not uploaded.
     RenderWorker* framebufferWorker = nullptr;
     const ShaderLibrary* shaderLibrary = nullptr;
+
+    // Screen update, on every video interrupt and, with `early`, from full synchronisation when
+    // frames are presented the moment they are drawn: feeds the VI history, uploads a shown
+    // framebuffer the CPU wrote into, and publishes a present record when something visible
+    // changed. While the debugger is paused it repeats the last workload instead. Without both
+    // queues only the VI history is kept.
+    void updateScreen(const VI& vi, bool early);
+    // Scratch of the shown framebuffer's upload; it never discards.
+    std::vector<Framebuffer*> shownFramebuffer;
+    std::vector<uint32_t> shownDiscards;
 
 private:
     void updateTextureTiles();

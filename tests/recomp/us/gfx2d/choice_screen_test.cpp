@@ -120,7 +120,7 @@ TEST_F(ChoiceScreen, ResultsByChoiceAndMode) {
     record(fn::func_801F3E08_ovl_31B780, "competition_scene", false);
     record(fn::reset_knockout_bracket, "competition_setup", false);
     record(fn::reset_match_setup_state, "reset_match_setup_state", false);
-    record(fn::reset_mode8_setup, "reset_mode8_setup", false);
+    record(fn::init_mode8_league, "init_mode8_league", false);
     const struct {
         uint16_t selection;
         uint8_t mode;
@@ -133,7 +133,7 @@ TEST_F(ChoiceScreen, ResultsByChoiceAndMode) {
         {0, 6, {"sound_256", "competition_scene", "reset_match_setup_state", "route(1)", "exit(2)"}},
         {0, 7,
          {"sound_256", "competition_setup", "competition_scene", "reset_match_setup_state", "route(1)", "exit(2)"}},
-        {0, 8, {"sound_256", "mode8_word(1)", "reset_mode8_setup", "reset_match_setup_state", "route(1)", "exit(2)"}},
+        {0, 8, {"sound_256", "mode8_word(1)", "init_mode8_league", "reset_match_setup_state", "route(1)", "exit(2)"}},
     };
     for (const auto& k : cases) {
         events.clear();

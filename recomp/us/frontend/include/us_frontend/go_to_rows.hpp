@@ -60,7 +60,7 @@ enum class extra : uint8_t {
     first_flag_record40,
     reset_byte_pairs,
     reset_byte_pairs_and_lineups,
-    clear_side_byte_pairs,
+    clear_mode8_side_bytes,
     clear_nav_flag_a,
     clear_nav_flag_b,
     // section 19's go-tos

@@ -122,5 +122,9 @@ routine_table competition_query_routines();
 // the competition overlay's go-to steps (section 19)
 routine_table competition_go_to_routines();
 routine_table competition_go_to_extra_routines();
+// the competition progress routines and match preparation (section 19; one routine of section 22)
+routine_table competition_progress_routines();
+routine_table competition_match_preparation_routines();
+routine_table competition_library_match_routines();
 
 } // namespace us::frontend

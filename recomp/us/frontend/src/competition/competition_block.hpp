@@ -77,4 +77,47 @@ constexpr control_field control_fields[] = {
     {0x13, 0xE07}, {0x14, 0xE08}, {0x15, 0xE09}, {0x16, 0xE0A}, {0x17, 0xE0B}, {0x18, 0xE0C}, {0x19, 0xE0D}, {0x1A, 0xE0E},
 };
 
+
+// The team of participant record i (`get_1240_record_434_byte`).
+inline uint8_t participant_team_id(const routine& r, uint32_t i) {
+    return static_cast<uint8_t>(r.call<int32_t>(engine::fn::get_1240_record_434_byte, static_cast<int16_t>(i)));
+}
+
+// Before participants take their control bytes from side 0: the configuration bytes set
+// afresh and both team records' match bytes reset.
+inline void reset_control_bytes(const routine& r) {
+    r.call(engine::fn::set_five_bytes_80130873_to_1);
+    r.call(engine::fn::set_five_bytes_80130873_by_config);
+    r.call(engine::fn::clear_bytes_8013086d_and_reset_controls);
+    r.call(engine::fn::reset_team_match_fields);
+}
+
+// Participant p takes side 0's control bytes after the side's own reset (+0xE00 always 0).
+inline void copy_side0_controls(const routine& r, const participant_record& p) {
+    engine::ram::match_flag_byte(r.rdram()) = 0;
+    r.call(kernel::fn::reset_team_pair_bytes_and_notify, 0u, 2u);
+    const uint8_t config = ram::button_config_byte(r.rdram());
+    const team_record side0 = side0_team(r);
+    side0.byte(0xE00) = 0;
+    p.option_byte(0x06) = config;
+    p.option_byte(0x08) = r.span<uint8_t>(engine::ram::five_config_bytes, 1)[0].get();
+    for (const control_field& f : control_fields) {
+        p.option_byte(f.participant) = side0.byte(f.team).get();
+    }
+}
+
+// The start of every new competition: the block and the standings cleared, the match options
+// and the configuration bytes back to their defaults.
+inline void clear_for_new_competition(const routine& r) {
+    r.call(engine::fn::clear_bytes, us::ram::competition_block, us::ram::competition_block_bytes);
+    r.call(engine::fn::clear_bytes, engine::ram::standings_order.addr, engine::ram::standings_order.count);
+    ram::match_options_byte0(r.rdram()) = 0;
+    ram::players_setting(r.rdram()) = 0;
+    r.call(engine::fn::set_five_bytes_80130873_by_config);
+    engine::ram::match_length_setting(r.rdram()) = 1;
+    ram::match_options_byte11(r.rdram()) = 0;
+    ram::match_options_byte12(r.rdram()) = 0;
+    ram::match_options_byte13(r.rdram()) = 0;
+}
+
 } // namespace us::frontend::competition

@@ -11,7 +11,6 @@ namespace {
 
 using namespace competition;
 
-constexpr uint32_t standings_bytes = engine::ram::standings_order.count;
 constexpr uint32_t first_round_slots = 32;
 constexpr uint32_t first_round_slots_two_stage = 16;
 constexpr uint8_t full_condition = 12;
@@ -43,15 +42,7 @@ void for_all_player_entries(const routine& r, uint32_t count, F f) {
 
 void func_801F3E08_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801F3E08_ovl_31B780);
-    r.call(engine::fn::clear_bytes, us::ram::competition_block, us::ram::competition_block_bytes);
-    r.call(engine::fn::clear_bytes, engine::ram::standings_order.addr, standings_bytes);
-    ram::match_options_byte0(rdram) = 0;
-    r.span<uint8_t>(us::ram::settings_block_addr, 1)[0] = 0;
-    r.call(engine::fn::set_five_bytes_80130873_by_config);
-    engine::ram::match_length_setting(rdram) = 1;
-    ram::match_options_byte11(rdram) = 0;
-    ram::match_options_byte12(rdram) = 0;
-    ram::match_options_byte13(rdram) = 0;
+    clear_for_new_competition(r);
     switch (mode_category(r)) {
     case 0:
     case 1:

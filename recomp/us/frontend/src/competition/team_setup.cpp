@@ -18,10 +18,6 @@ constexpr uint32_t seeded_places = 2;
 
 bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
 
-uint8_t participant_team_id(const routine& r, uint32_t i) {
-    return static_cast<uint8_t>(r.call<int32_t>(engine::fn::get_1240_record_434_byte, static_cast<int16_t>(i)));
-}
-
 void func_801F51DC_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801F51DC_ovl_31B780);
     if (mode_category(r) != 0) {
@@ -195,26 +191,9 @@ void copy_slot_bytes_to_participants(uint8_t* rdram, recomp_context* ctx) {
 
 void copy_options_to_participants(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_options_to_participants);
-    r.call(engine::fn::set_five_bytes_80130873_to_1);
-    r.call(engine::fn::set_five_bytes_80130873_by_config);
-    r.call(engine::fn::clear_bytes_8013086d_and_reset_controls);
-    r.call(engine::fn::reset_team_match_fields);
+    reset_control_bytes(r);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
-        engine::ram::match_flag_byte(rdram) = 0;
-        r.call(kernel::fn::reset_team_pair_bytes_and_notify, 0u, 2u);
-        const uint8_t config = ram::button_config_byte(rdram);
-        const team_record side0 = side0_team(r);
-        const participant_record p = participant(r, i);
-        side0.byte(0xE00) = 0;
-        p.option_byte(0x06) = config;
-        p.option_byte(0x07) = side0.byte(0xE00).get();
-        p.option_byte(0x08) = r.span<uint8_t>(engine::ram::five_config_bytes, 1)[0].get();
-        p.option_byte(0x09) = side0.byte(0xE01).get();
-        p.option_byte(0x0A) = side0.byte(0xE02).get();
-        for (uint32_t k = 0; k < 6; k++) {
-            p.option_byte(0x0F + k) = side0.byte(0xE03 + k).get();
-            p.option_byte(0x15 + k) = side0.byte(0xE09 + k).get();
-        }
+        copy_side0_controls(r, participant(r, i));
     }
 }
 

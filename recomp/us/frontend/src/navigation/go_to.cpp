@@ -153,8 +153,8 @@ void run_extra(const routine& r, extra e) {
         r.call(fn::reset_bytes_8013087a_and_80130881);
         r.call(gfx2d::fn::prepare_team_lineups);
         break;
-    case extra::clear_side_byte_pairs:
-        r.call(fn::clear_side_byte_pairs);
+    case extra::clear_mode8_side_bytes:
+        r.call(fn::clear_mode8_side_bytes);
         break;
     case extra::clear_nav_flag_a:
         ram::nav_flag_a(rdram) = 0;

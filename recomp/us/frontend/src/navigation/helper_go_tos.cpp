@@ -30,8 +30,8 @@ constexpr go_to_row rows[] = {
     go(0x8029C038, T, 0x8029C088, 0x802A9690, 44, 0x802A3650),
     go(0x8029C0C0, R, 0x8029C110, 0x802A6860, 27, 0x802A365C),
     after(before(go(0x8029C174, P, 0x8029C1C4, 0x802B980C, 34, 0x802A3664), reset_byte_pairs_and_lineups),
-          clear_side_byte_pairs),
-    after(go(0x8029C214, P, 0x8029C264, 0x802B9848, 34, 0x802A3664), clear_side_byte_pairs),
+          clear_mode8_side_bytes),
+    after(go(0x8029C214, P, 0x8029C264, 0x802B9848, 34, 0x802A3664), clear_mode8_side_bytes),
     go(0x8029C2A4, P, 0x8029C2F4, 0x802BECE8, 35, 0x802A368C),
     enter_only(0x8029C32C, 0x802CEBF0, 36, 0x802A3694),
     enter_only(0x8029C364, 0x802A754C, 32, 0x802A3694),
@@ -66,8 +66,8 @@ constexpr go_to_row rows[] = {
     enter_only(0x8029CF70, 0x803C078C, 22, 0x802A3718),
     enter_only(0x8029CFA8, 0x802C05B4, 35, 0x802A3718),
     after(before(go(0x8029CFE0, P, 0x8029D030, 0x802B980C, 34, 0x802A1DC0), reset_byte_pairs_and_lineups),
-          clear_side_byte_pairs),
-    after(go(0x8029D080, P, 0x8029D0D0, 0x802B9848, 34, 0x802A1DC0), clear_side_byte_pairs),
+          clear_mode8_side_bytes),
+    after(go(0x8029D080, P, 0x8029D0D0, 0x802B9848, 34, 0x802A1DC0), clear_mode8_side_bytes),
     go(0x8029D110, T, 0x8029D160, 0x802A673C, 44, 0x802A3720),
     go(0x8029D198, Q, 0x8029D1E8, 0x802C51D4, 40, 0x802A3728),
     go(0x8029D220, S, 0x8029D270, 0x802B3D9C, 42, 0x802A3730),
@@ -75,7 +75,7 @@ constexpr go_to_row rows[] = {
     lead(load_only(0x8029D330, S, 0x8029D388), reset_team_loop),
     lead(load_only(0x8029D484, S, 0x8029D4D8), reset_entry_loop),
     lead(load_only(0x8029D5A4, S, 0x8029D5F8), reset_entry_loop),
-    after(go(0x8029D6C4, Q, 0x8029D714, 0x802ABD14, 38, 0x802A3758), clear_side_byte_pairs),
+    after(go(0x8029D6C4, Q, 0x8029D714, 0x802ABD14, 38, 0x802A3758), clear_mode8_side_bytes),
     go(0x8029D754, S, 0x8029D7A4, 0x802B3D9C, 42, 0x802A376C),
     go(0x8029D7DC, Q, 0x8029D82C, 0x802B4780, 39, 0x802A376C),
     go(0x8029D864, Q, 0x8029D8B4, 0x802A952C, 38, 0x802A376C),
@@ -159,12 +159,12 @@ void func_8029BC50_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
 // Two lead-ins that settle the team records' byte +0xE40 before a group-P go-to.
 void func_8029C148_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_8029C148_ovl_3AFF70);
-    r.call(fn::set_team_byte_e40_from_settings);
+    r.call(fn::set_team_level_bytes);
     r.call(fn::goto_step_now, uint32_t{0x8029C174});
 }
 void func_8029CD6C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_8029CD6C_ovl_3AFF70);
-    r.call(fn::set_team_byte_e40_from_settings);
+    r.call(fn::set_team_level_bytes);
     r.call(fn::goto_step_now, uint32_t{0x8029CFE0});
 }
 

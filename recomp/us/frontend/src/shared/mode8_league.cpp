@@ -1,6 +1,8 @@
-// The front-end library's lookups over the competition block for its league of match mode 8.
+// The front-end library's league of match mode 8: its progress between the league screens, its
+// start and team set-up, fixtures, round bookkeeping and the lookups and resets its screens use.
 #include "us_frontend/routines.hpp"
 
+#include "../competition/competition_block.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -28,6 +30,7 @@ void find_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
 
 constexpr uint32_t records_checked = 8;
 constexpr uint8_t no_team = 0xFF;
+constexpr int8_t new_league_teams = 4;
 
 competition_header league_header(const routine& r) { return r.at(us::ram::competition_headers, 0); }
 
@@ -50,10 +53,12 @@ void build_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
     const int32_t h = r.rem(static_cast<int32_t>(round), n - 1);
     const uint32_t table = n == 8 ? ram::fixtures_8 : n == 6 ? ram::fixtures_6 : ram::fixtures_4;
     const uint32_t width = n == 8 ? 8 : n == 6 ? 6 : 4;
-    const mem_span<uint8_t> row = r.span<uint8_t>(table + static_cast<uint32_t>(h) * width, width);
-    const mem_span<uint8_t> out = r.span<uint8_t>(dest, static_cast<uint32_t>(n / 2) * 2);
+    // An odd count of 5 or 7 reads its pairs on past the 4-team row, into the rows after it.
+    const uint32_t pair_bytes = static_cast<uint32_t>(n / 2) * 2;
+    const mem_span<uint8_t> row = r.span<uint8_t>(table + static_cast<uint32_t>(h) * width, pair_bytes);
+    const mem_span<uint8_t> out = r.span<uint8_t>(dest, pair_bytes);
     const bool second_half = round >= n - 1;
-    for (uint32_t w = 0; w < static_cast<uint32_t>(n / 2) * 2; w += 2) {
+    for (uint32_t w = 0; w < pair_bytes; w += 2) {
         out[w] = row[second_half ? w + 1 : w].get();
         out[w + 1] = row[second_half ? w : w + 1].get();
     }
@@ -133,11 +138,15 @@ void reset_records_identity(uint8_t* rdram, recomp_context* ctx) {
         no_participant(i);
         r.at(ram::mode8_slot_map, i) = static_cast<uint16_t>(i);
     }
-    for (int32_t i = 0; i < league_header(r).team_count(); i++) {
+    const int32_t teams = league_header(r).team_count();
+    if (teams > static_cast<int32_t>(records_checked)) {
+        r.fatal("%d teams in the league, it has %u participant records\n", teams, records_checked);
+    }
+    for (int32_t i = 0; i < teams; i++) {
         r.at(us::ram::participant_records, static_cast<uint32_t>(i)).id() = static_cast<int8_t>(i);
     }
-    for (int32_t i = 0; i < league_header(r).participant_count(); i++) {
-        no_participant(static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        no_participant(i);
     }
     const int8_t first = r.at(us::ram::participant_records, 0).id();
     r.require_index(static_cast<uint32_t>(int32_t{first}), us::ram::competition_team_records.count, "competition team record");
@@ -151,8 +160,8 @@ constexpr uint32_t level_byte = 0xE40;
 
 // The level byte of both sides' team records: the setting's level for a user side, 2 for the
 // computer's.
-void set_team_byte_e40_from_settings(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_team_byte_e40_from_settings);
+void set_team_level_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_team_level_bytes);
     const int8_t s = ram::players_setting(rdram);
     const uint8_t level = engine::ram::setting_byte_145(rdram);
     const uint8_t side0 = s == all_user_sides ? level : default_level;
@@ -177,8 +186,8 @@ void update_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void clear_side_byte_pairs(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::clear_side_byte_pairs);
+void clear_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_mode8_side_bytes);
     for (uint32_t i = 0; i < 4; i++) {
         r.at(ram::mode8_side_bytes, i) = 0;
     }
@@ -215,8 +224,8 @@ void reset_team_record_result_entries(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_participant_blocks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_participant_blocks);
-    for (int32_t i = 0; i < league_header(r).participant_count(); i++) {
-        const participant_record p = r.at(us::ram::participant_records, static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        const participant_record p = r.at(us::ram::participant_records, i);
         for (uint32_t b = 0; b < participant_record::stats_bytes; b++) {
             p.byte(participant_record::stats_offset + b) = 0;
         }
@@ -289,6 +298,168 @@ void test_top_player_b(uint8_t* rdram, recomp_context* ctx) {
     r.ret(top_player_test(r, 2, true));
 }
 
+
+// A new league of four teams with eight participant records, none tied to a team yet; match 0
+// of the first round is the user's, the others wait for the competition logic.
+void init_mode8_league(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_mode8_league);
+    competition::clear_for_new_competition(r);
+    ram::match_options_byte16(rdram) = competition::mode_category(r) < 4 ? 2 : 1;
+    const competition_header h = league_header(r);
+    h.participant_count() = static_cast<int8_t>(records_checked);
+    h.team_count() = new_league_teams;
+    h.league_size() = 0;
+    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    r.call(fn::reset_participant_record_blocks);
+    for (uint32_t i = 0; i < ram::saved_squad_flags.count; i++) {
+        r.at(ram::saved_squad_flags, i) = 1;
+    }
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        r.at(us::ram::participant_records, i).id() = static_cast<int8_t>(no_team);
+        r.at(us::ram::competition_team_records, i).participant() = 1;
+    }
+    r.at(ram::mode8_match_status, 0) = 0;
+    for (uint32_t j = 1; j < ram::mode8_match_status.count; j++) {
+        r.at(ram::mode8_match_status, j) = 1;
+        r.at(ram::mode8_decided, j) = 0;
+    }
+    for (uint32_t t = 0; t < us::ram::competition_team_records.count; t++) {
+        r.at(us::ram::competition_team_records, t).team_id() = static_cast<int8_t>(no_team);
+    }
+    r.call(fn::reset_player_entry_history);
+    r.call(fn::reset_team_record_result_entries);
+    r.call(engine::fn::copy_64_bytes_8017bf1c_to_801309c8);
+}
+
+// Every participant record takes its team's control bytes, its team standing in for side 0.
+void copy_teams_to_participants(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::copy_teams_to_participants);
+    competition::reset_control_bytes(r);
+    for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        competition::side0_team(r).team_id() = competition::participant_team_id(r, i);
+        competition::copy_side0_controls(r, r.at(us::ram::participant_records, i));
+    }
+}
+
+// The skip flag leaves the squads and the participants' copies as they are.
+void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_mode8_league_teams);
+    const competition_header h = league_header(r);
+    h.round() = 0;
+    h.user_match() = 0;
+    for (uint32_t j = 0; j < ram::mode8_match_status.count; j++) {
+        r.at(ram::mode8_match_status, j) = 1;
+    }
+    const auto skipping = [&r] { return us::ram::byte_80130837(r.rdram()) != 0; };
+    if (!skipping()) {
+        r.call(engine::fn::run_team_setup_steps);
+        r.call(engine::fn::build_squad_byte_table_0_105);
+    }
+    r.call(engine::fn::init_record_curves);
+    r.call(fn::reset_participant_squad_orders);
+    if (!skipping()) {
+        r.call(fn::copy_formations_to_participants);
+        r.call(fn::copy_slot_bytes_to_participants);
+        r.call(fn::copy_teams_to_participants);
+        r.call(fn::reset_player_entry_condition);
+    }
+}
+
+// The pairs with a participant's team move to the front in their order, each exchanged with
+// the pair standing where it goes.
+void move_participant_pairs_first(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::move_participant_pairs_first);
+    const uint32_t table = r.arg<uint32_t>();
+    const uint32_t m = matches_per_round(r);
+    const mem_span<uint8_t> pairs = r.span<uint8_t>(table, 2 * m);
+    uint32_t c = 0;
+    for (uint32_t j = 0; j < m; j++) {
+        const uint8_t home = pairs[2 * j];
+        const uint8_t away = pairs[2 * j + 1];
+        if ((r.call<uint32_t>(engine::fn::test_1240_record_alt_pair, static_cast<int8_t>(home), static_cast<int8_t>(away)) & 0xFF) == 0) {
+            continue;
+        }
+        pairs[2 * j] = pairs[2 * c].get();
+        pairs[2 * j + 1] = pairs[2 * c + 1].get();
+        pairs[2 * c] = home;
+        pairs[2 * c + 1] = away;
+        c++;
+    }
+}
+
+enum league_stage : uint8_t {
+    stage_new,
+    stage_teams,
+    stage_first_half,
+    stage_second_half,
+    stage_last_round = 6,
+    stage_finished,
+    stages,
+};
+
+// After the user's match the round is settled as far as the competition logic can; once every
+// match is decided the next round's fixtures are made and the half or the season may end.
+void settle_league_round(const routine& r, uint8_t s) {
+    const competition_header h = league_header(r);
+    const int8_t round = h.round();
+    const uint32_t m = matches_per_round(r);
+    r.call(fn::record_match_appearances);
+    r.call(fn::settle_league_round_after_match, round, static_cast<int8_t>(h.user_match().get()));
+    r.call(fn::rebuild_result_entries, round);
+    r.call(fn::update_top_player_list_a);
+    r.call(fn::update_top_player_list_b);
+    if (r.call<int32_t>(fn::count_set_bytes_8017bebe) < static_cast<int32_t>(m)) {
+        return;
+    }
+    r.call(fn::clear_decided_flags);
+    r.call(fn::set_match_status_flags);
+    h.user_match() = 0;
+    h.round() = static_cast<int8_t>(round + 1);
+    if (s == stage_last_round) {
+        h.stage() = stage_finished;
+        return;
+    }
+    r.call(fn::make_round_fixtures);
+    const int32_t next = h.round();
+    const int32_t n = league_teams(r);
+    if (s != stage_first_half) {
+        if (next >= 2 * n - 2) {
+            h.stage() = stage_last_round;
+        }
+    } else if (next >= n - 1) {
+        h.stage() = h.league_size() != 0 ? stage_second_half : stage_last_round;
+    }
+}
+
+// Entered like a screen; the caller's continuation table picks the next screen by the stage
+// at entry, whatever this call changed.
+void func_803D0650_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_803D0650_ovl_32F090);
+    const competition_header h = league_header(r);
+    const uint8_t s = h.stage();
+    if (us::ram::byte_80130837(rdram) == 0 && s < stages) {
+        switch (s) {
+        case stage_new:
+            r.call(fn::init_mode8_league);
+            r.call(engine::fn::reset_match_setup_state);
+            h.stage() = stage_teams;
+            break;
+        case stage_teams:
+            r.call(engine::fn::reset_side0_setup);
+            r.call(fn::setup_mode8_league_teams);
+            r.call(fn::make_round_fixtures);
+            h.stage() = stage_first_half;
+            break;
+        case stage_finished:
+            break;
+        default:
+            settle_league_round(r, s);
+            break;
+        }
+    }
+    r.call(engine::fn::call_task_table_entry, uint32_t{s});
+}
+
 } // namespace
 
 routine_table mode8_league_routines() {
@@ -303,9 +474,9 @@ routine_table mode8_league_routines() {
         US_ROUTINE(get_current_match_status),
         US_ROUTINE(set_mapped_team_id),
         US_ROUTINE(reset_records_identity),
-        US_ROUTINE(set_team_byte_e40_from_settings),
+        US_ROUTINE(set_team_level_bytes),
         US_ROUTINE(update_mode8_side_bytes),
-        US_ROUTINE(clear_side_byte_pairs),
+        US_ROUTINE(clear_mode8_side_bytes),
         US_ROUTINE(record_match_appearances),
         US_ROUTINE(reset_team_record_result_entries),
         US_ROUTINE(reset_participant_blocks),
@@ -315,6 +486,11 @@ routine_table mode8_league_routines() {
         US_ROUTINE(test_top_player_a),
         US_ROUTINE(test_top_player_b),
         US_ROUTINE(make_round_fixtures),
+        US_ROUTINE(init_mode8_league),
+        US_ROUTINE(copy_teams_to_participants),
+        US_ROUTINE(setup_mode8_league_teams),
+        US_ROUTINE(move_participant_pairs_first),
+        US_ROUTINE(func_803D0650_ovl_32F090),
     };
     return {front_end_library_section, table};
 }

@@ -2,12 +2,14 @@
 // Fixture for the competition overlay (section 19): its routines installed as when the section
 // is loaded, the mode category answered by a stub, and addresses of the block's records.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
+#include "librecomp/functions.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/competition.hpp"
 
@@ -43,6 +45,31 @@ protected:
 private:
     support::FatalThrowScope fatal_;
     support::RoutineStub category_{fn::get_mode_category};
+};
+
+// The front end's kernel and library sections, live before the spies and stubs take their places.
+class FrontEndSections : public CompetitionTest {
+protected:
+    FrontEndSections() {
+        us::install_routines(us::section_routines(17));
+        us::install_routines(us::section_routines(22));
+    }
+};
+
+// A stub that logs a call and then runs the routine it replaces.
+class Spy {
+public:
+    using Log = std::function<void(uint8_t*, recomp_context*)>;
+    Spy(recomp::fn_addr routine, Log log)
+        : real_(recomp::get_function(static_cast<int32_t>(routine.vram))),
+          stub_(routine, [this, log](uint8_t* rdram, recomp_context* ctx) {
+              log(rdram, ctx);
+              real_(rdram, ctx);
+          }) {}
+
+private:
+    recomp_func_t* real_;
+    support::RoutineStub stub_;
 };
 
 // The engine's main generator as the draws use it: a linear congruential state word, a

@@ -18,25 +18,11 @@ namespace {
 
 namespace fn = us_test::fn;
 using us_test::CompetitionTest;
+using us_test::FrontEndSections;
+using us_test::Spy;
 
 constexpr uint32_t pairs = 0x8017E5A8;
 constexpr uint32_t group_fixtures = us_test::ram::fixtures_groups;
-
-// A stub that logs a call and then runs the routine it replaces.
-class Spy {
-public:
-    using Log = std::function<void(uint8_t*, recomp_context*)>;
-    Spy(recomp::fn_addr routine, Log log)
-        : real_(recomp::get_function(static_cast<int32_t>(routine.vram))),
-          stub_(routine, [this, log](uint8_t* rdram, recomp_context* ctx) {
-              log(rdram, ctx);
-              real_(rdram, ctx);
-          }) {}
-
-private:
-    recomp_func_t* real_;
-    support::RoutineStub stub_;
-};
 
 struct RoundCase {
     const char* name;
@@ -47,15 +33,6 @@ struct RoundCase {
     uint32_t groups;
     uint8_t second_user;        // the second participant's team; the first one's is team 0
     uint32_t second_user_match; // where the pairing puts the second participant's match
-};
-
-// The front end's kernel and library sections, live before the spies and stubs take their places.
-class FrontEndSections : public CompetitionTest {
-protected:
-    FrontEndSections() {
-        us::install_routines(us::section_routines(17));
-        us::install_routines(us::section_routines(22));
-    }
 };
 
 class SettledRound : public FrontEndSections {

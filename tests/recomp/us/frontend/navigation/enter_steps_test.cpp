@@ -62,9 +62,9 @@ TEST_F(EnterSteps, CallOnlyTheirNeighboursInOrder) {
         {0x8029BBC0, 0x802C77C8, 0x802A35F4, {{us::frontend::shared::fn::build_special_team_name_textures, "menu tables"}}, {"in", "out", "menu tables", "screen"}, {0, 0}},
         {0x8029C1C4, 0x802B980C, 0x802A3664,
          {{fn::reset_bytes_8013087a_and_80130881, "reset pairs"}, {fn::prepare_team_lineups, "line-ups"},
-          {fn::clear_side_byte_pairs, "clear pairs"}},
+          {fn::clear_mode8_side_bytes, "clear pairs"}},
          {"reset pairs", "line-ups", "in", "out", "clear pairs", "screen"}, {0, 0}},
-        {0x8029D0D0, 0x802B9848, 0x802A1DC0, {{fn::clear_side_byte_pairs, "clear pairs"}}, {"in", "out", "clear pairs", "screen"}, {0, 0}},
+        {0x8029D0D0, 0x802B9848, 0x802A1DC0, {{fn::clear_mode8_side_bytes, "clear pairs"}}, {"in", "out", "clear pairs", "screen"}, {0, 0}},
         {0x8029BAAC, 0x800407C0, 0x802A35DC, {{fn::func_8001B790, "saved data"}}, {"saved data", "in", "out", "screen"}, {0, 0}},
         {0x8029BF64, 0x802BAEF0, 0x802A3640, {}, {"screen"}, {}},
     };

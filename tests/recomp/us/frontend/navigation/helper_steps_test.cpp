@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(HelperSteps, LoopsWithEverythingSkippedTakeOneFrameEach) {
-    support::RoutineStub clear_pairs(fn::clear_side_byte_pairs);
+    support::RoutineStub clear_pairs(fn::clear_mode8_side_bytes);
     for (int8_t count : {int8_t{0}, int8_t{5}}) {
         SCOPED_TRACE(int{count});
         Screen q_screen(*this, 0x802ABD14);
@@ -170,11 +170,11 @@ TEST_F(HelperSteps, LeadInsSettleTheTeamBytesThenGoToTheirLoadStepAtOnce) {
     for (const auto [lead_in, entry] : {std::pair{0x8029C148u, 0x802B980Cu}, std::pair{0x8029CD6Cu, 0x802B980Cu}}) {
         SCOPED_TRACE(testing::Message() << std::hex << lead_in);
         support::CallLog log;
-        log.add(fn::set_team_byte_e40_from_settings, "team bytes");
+        log.add(fn::set_team_level_bytes, "team bytes");
         log.add(fn::load_scene_group_p, "load P", 1);
         log.add(fn::reset_bytes_8013087a_and_80130881, "reset pairs");
         log.add(fn::prepare_team_lineups, "line-ups");
-        log.add(fn::clear_side_byte_pairs, "clear pairs");
+        log.add(fn::clear_mode8_side_bytes, "clear pairs");
         Screen screen(*this, entry);
         start(lead_in);
         frames_run(2);

@@ -8,6 +8,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "mode8_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
@@ -26,21 +27,7 @@ protected:
     support::FatalThrowScope fatal_;
 };
 
-// Circle method: slot n - 1 stays, the others turn one place per round.
-std::vector<std::vector<uint8_t>> circle_rows(uint32_t n) {
-    std::vector<std::vector<uint8_t>> rows;
-    for (uint32_t h = 0; h + 1 < n; h++) {
-        std::vector<uint8_t> row;
-        for (uint32_t k = 0; k < n / 2; k++) {
-            const uint32_t a = k == 0 ? n - 1 : (h + k) % (n - 1);
-            const uint32_t b = (h + n - 1 - k) % (n - 1);
-            row.push_back(static_cast<uint8_t>(h % 2 == 0 ? a : b));
-            row.push_back(static_cast<uint8_t>(h % 2 == 0 ? b : a));
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
+using us_test::circle_rows;
 
 TEST_F(Mode8League, FixturesMeetEachPairOncePerHalfWithTheSecondHalfSwapped) {
     const std::pair<uint32_t, uint32_t> tables[] = {{4, ram::fixtures_4}, {6, ram::fixtures_6}, {8, ram::fixtures_8}};
@@ -171,7 +158,7 @@ TEST_F(Mode8League, LevelBytesAndSideBytes) {
     } cases[] = {{8, 5, 5}, {0, 2, 5}, {3, 2, 5}, {4, 2, 2}, {7, 2, 2}, {0xFF, 2, 5}};
     for (const auto& c : cases) {
         put_u8(0x80136140, c.setting);
-        run(fn::set_team_byte_e40_from_settings);
+        run(fn::set_team_level_bytes);
         EXPECT_EQ(u8(level0), c.side0) << int{c.setting};
         EXPECT_EQ(u8(level1), c.side1) << int{c.setting};
     }
@@ -192,7 +179,7 @@ TEST_F(Mode8League, LevelBytesAndSideBytes) {
             EXPECT_EQ(v0, c.mode);
         }
     }
-    run(fn::clear_side_byte_pairs);
+    run(fn::clear_mode8_side_bytes);
     EXPECT_EQ(bytes(ram::mode8_side_bytes.addr, 4), std::vector<uint8_t>(4, 0));
 }
 

@@ -1246,8 +1246,8 @@ US_FN(func_803D0650_ovl_32F090, 0x803D0650);
 US_FN(test_round_entry_flag, 0x803D1744);
 US_FN(test_top_player_a, 0x803D17C8);
 US_FN(test_top_player_b, 0x803D1864);
-US_FN(set_team_byte_e40_from_settings, 0x803D1900);
-US_FN(clear_side_byte_pairs, 0x803D19A8);
+US_FN(set_team_level_bytes, 0x803D1900);
+US_FN(clear_mode8_side_bytes, 0x803D19A8);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Section 22's BSS: the flag and route words screens and go-tos pass choices through, the exit
@@ -1778,6 +1778,11 @@ US_FN(reset_participant_blocks, 0x803D0A6C);
 US_FN(clear_player_entry_halfwords, 0x803D0C20);
 US_FN(clear_player_entry_bytes, 0x803D0CB4);
 US_FN(make_round_fixtures, 0x803D12AC);
+// The league's stage work and the order of a round's pairs.
+US_FN(init_mode8_league, 0x803D0840);
+US_FN(setup_mode8_league_teams, 0x803D0E98);
+US_FN(copy_teams_to_participants, 0x803D0D48);
+US_FN(move_participant_pairs_first, 0x803D11A0);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The fixture tables of 4, 6 and 8 teams (a row per round of {home slot, away slot} pairs), a
@@ -1788,6 +1793,8 @@ constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
 constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
 constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
 constexpr global<int8_t> mode8_user_match{0x8017BEA9};
+// One saved-squad flag per participant record.
+constexpr global_array<uint8_t, 8> saved_squad_flags{0x80130844};
 } // namespace us::frontend::ram
 // Section 22: the mode-8 side bytes (two pairs) and their update.
 namespace us::frontend::fn {
@@ -1796,3 +1803,16 @@ US_FN(update_mode8_side_bytes, 0x803D1968);
 namespace us::frontend::ram {
 constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 } // namespace us::frontend::ram
+// Section 19: the progress routines of the tournaments and of the mode-6 league, and the
+// preparation of competition matches; section 22's preparation of the mode-8 league's match.
+namespace us::frontend::fn {
+US_FN(func_801F2AF0_ovl_31B780, 0x801F2AF0);
+US_FN(func_801F39F4_ovl_31B780, 0x801F39F4);
+US_FN(setup_special_team_challenge, 0x801F2DF4);
+US_FN(setup_special_team_100_match, 0x801F3428);
+US_FN(prepare_next_competition_match, 0x801F5B70);
+US_FN(prepare_playoff_match, 0x801F5BFC);
+US_FN(clear_lineup_attr_bit1_both_sides, 0x801F5CB4);
+US_FN(call_func_801F551C_on_130a6e, 0x801FF640);
+US_FN(prepare_competition_match, 0x803D12D8);
+} // namespace us::frontend::fn

@@ -517,7 +517,6 @@ constexpr uint32_t choice_screen_layout = 0x800886D8;
 // The front-end screen helpers the two-choice screen calls. Those without a known game address
 // stand at project addresses until the helpers' own code registers them there.
 namespace us::frontend::fn {
-US_FN(reset_mode8_setup, 0x803D0840);
 US_FN(set_sprite_palette_by_mode, 0x803CB414);
 } // namespace us::frontend::fn
 namespace us::engine::fn {

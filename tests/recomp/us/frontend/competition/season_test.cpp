@@ -1,0 +1,436 @@
+// Whole competitions from stage 0, every competition routine live and the other areas' routines
+// live where they have landed, on synthetic game data (circle-method fixture rows, pots, the
+// round tables of the settled rounds). Between two calls of the progress routine the test plays
+// the screens' part: the user's scores in the team records and the header bytes the screens
+// write. Only the computer teams' line-up choice and pre-match tactics (which need a real squad
+// and formation database), the console clock, the sound request, the debug message and the continuation table are
+// replaced.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "competition_test.hpp"
+#include "round_game_data.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+using us_test::FrontEndSections;
+using us_test::Spy;
+
+constexpr uint32_t pairs = us::ram::round_pairs;
+constexpr uint32_t teams = 16;
+constexpr uint8_t user_team_id = 50;
+constexpr uint32_t task = 0x80320000;
+constexpr uint32_t task_object = 0x80320100;
+constexpr recomp::fn_addr debug_message{0x80250000};
+
+recomp_func_t* translated(recomp::fn_addr routine) {
+    for (const us::routine_table& table : us::routine_tables()) {
+        for (const us::routine_entry& e : table.routines) {
+            if (e.vram == routine.vram) {
+                return e.func;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class Season : public FrontEndSections {
+protected:
+    Season() {
+        // Game data for every team id the pots hold.
+        us_test::round_data::write(rdram, 100);
+        put_u32(us::frontend::ram::current_task.addr, task);
+        put_u32(task + 0x14, task_object);
+        put_u32(ram::current_task_word.addr, task_object);
+        put_u32(ram::debug_message_routine.addr, debug_message.vram);
+        // The team records name their figures, which the set-up resets.
+        put_u32(us::ram::team_records.address_of(0) + 0x18, 0x80330000);
+        put_u32(us::ram::team_records.address_of(1) + 0x18, 0x80338000);
+    }
+
+    // The 16-team league's circle method: team 15 stays, the others turn one place a round; the
+    // first pair alternates home and away.
+    void write_league_fixtures() {
+        for (uint32_t f = 0; f < teams - 1; f++) {
+            const uint32_t row = ram::fixtures_league_16 + teams * f;
+            for (uint32_t k = 0; k < teams / 2; k++) {
+                uint8_t a = static_cast<uint8_t>(k == 0 ? teams - 1 : (f + k) % (teams - 1));
+                uint8_t b = static_cast<uint8_t>((f + teams - 1 - k) % (teams - 1));
+                if (k == 0 && f % 2 == 1) {
+                    std::swap(a, b);
+                }
+                put_u8(row + 2 * k, a);
+                put_u8(row + 2 * k + 1, b);
+            }
+        }
+    }
+
+    // The pots hold team ids 0-99 between them; the user's team is among them.
+    void write_pots() {
+        uint16_t id = 0;
+        for (const auto& pot : us::frontend::ram::league_pots) {
+            for (uint32_t k = 0; k < pot.pot.entries; k++) {
+                put_u16(pot.pot.addr + 2 * k, id++);
+            }
+        }
+    }
+
+    uint8_t stage() const { return u8(header(0x00)); }
+    int8_t round() const { return static_cast<int8_t>(u8(header(0x01))); }
+
+    // The user's match as the match leaves it: goals in both team records, no shoot-out.
+    void play_users_match(uint16_t goals0, uint16_t goals1) {
+        for (uint32_t s = 0; s < 2; s++) {
+            put_u16(us::ram::team_records.address_of(s) + 0x0C, s == 0 ? goals0 : goals1);
+            put_u16(us::ram::team_records.address_of(s) + 0x0E, 0);
+        }
+        put_u8(ram::match_period_byte.addr, 1);
+    }
+
+    // Per recorded match: the home and away teams of its pair, its goals and its period.
+    struct Played {
+        uint8_t home, away;
+        uint16_t home_goals, away_goals;
+        uint8_t period;
+    };
+    std::vector<Played> played;
+    std::vector<uint32_t> continued;
+
+private:
+    support::RoutineStub live_category_{fn::get_mode_category, translated(fn::get_mode_category)};
+    Spy record_{fn::record_match_outcome, [this](uint8_t*, recomp_context* ctx) {
+                    const uint32_t m = ctx->r5 & 0xFF;
+                    const us::competition_header h(rdram, us::ram::competition_block, "test");
+                    const bool sides_kept = h.side_team(0) == u8(pairs + 2 * m);
+                    const uint16_t g0 = u16(us::ram::team_records.address_of(0) + 0x0C);
+                    const uint16_t g1 = u16(us::ram::team_records.address_of(1) + 0x0C);
+                    played.push_back({u8(pairs + 2 * m), u8(pairs + 2 * m + 1), sides_kept ? g0 : g1, sides_kept ? g1 : g0,
+                                      u8(ram::match_period_byte.addr)});
+                }};
+    support::RoutineStub continuation_{fn::call_task_table_entry,
+                                       [this](uint8_t*, recomp_context* ctx) { continued.push_back(ctx->r4 & 0xFFFF); }};
+    support::RoutineStub line_up_{fn::sort_cpu_squad};
+    support::RoutineStub fix_line_up_{fn::fix_cpu_lineup};
+    support::RoutineStub clock_{fn::osGetCount};
+    support::RoutineStub sound_{fn::request_sound};
+    support::RoutineStub debug_message_{debug_message};
+};
+
+// Points as the mode-6 league counts them: 3 for a win in the regular periods, 2 for a later
+// win, 1 for a draw.
+uint32_t points(const us::competition_team_record& rec) {
+    return 3u * (rec.result_count(0) - rec.result_count(1)) + 2u * rec.result_count(1) + rec.result_count(3);
+}
+
+TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
+    match_mode(6);
+    write_league_fixtures();
+    write_pots();
+    // The mode table of category 0: one group of sixteen.
+    put_u8(us::engine::ram::category_settings + 0, teams);
+    put_u8(us::engine::ram::category_bytes_b + 0, 1);
+    put_u8(us::ram::team_records.address_of(0), user_team_id);
+
+    run(fn::func_801F39F4_ovl_31B780);
+    ASSERT_EQ(stage(), 1);
+    // Stage 0 cleared the team count and the category-0 set-up sets none: the screens do.
+    put_u8(header(0x0A), teams);
+    run(fn::func_801F39F4_ovl_31B780);
+    ASSERT_EQ(stage(), 2);
+    std::vector<uint8_t> ids;
+    for (uint32_t t = 0; t < teams; t++) {
+        ids.push_back(team_id(t));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "sixteen different teams drawn";
+    EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), user_team_id));
+    const uint8_t user = u8(participant(0));
+    EXPECT_EQ(team_id(user), user_team_id);
+
+    // The season: one user match a round; stage 4 is the break between the halves.
+    std::vector<uint8_t> stages;
+    for (uint32_t call = 0; call < 40 && stage() < 7; call++) {
+        stages.push_back(stage());
+        const auto r = static_cast<uint32_t>(round());
+        play_users_match(static_cast<uint16_t>(r % 3), static_cast<uint16_t>((r * 7) % 4));
+        run(fn::func_801F39F4_ovl_31B780);
+    }
+    ASSERT_EQ(stage(), 7);
+    EXPECT_EQ(round(), 30);
+    std::vector<uint8_t> want_stages(14, 2);
+    want_stages.push_back(3);
+    want_stages.push_back(4);
+    want_stages.insert(want_stages.end(), 14, 5);
+    want_stages.push_back(6);
+    EXPECT_EQ(stages, want_stages);
+
+    ASSERT_EQ(played.size(), 30u * 8u);
+    std::map<uint8_t, uint32_t> matches, home;
+    std::map<std::pair<uint8_t, uint8_t>, uint32_t> fixtures;
+    uint32_t expected_points = 0;
+    for (const Played& p : played) {
+        matches[p.home]++;
+        matches[p.away]++;
+        home[p.home]++;
+        fixtures[{p.home, p.away}]++;
+        const uint32_t win = p.period < 2 ? 3 : 2;
+        expected_points += p.home_goals == p.away_goals ? 2 : win;
+    }
+    for (uint8_t t = 0; t < teams; t++) {
+        EXPECT_EQ(matches[t], 30u) << "team " << int{t};
+        EXPECT_EQ(home[t], 15u) << "team " << int{t};
+    }
+    EXPECT_EQ(fixtures.size(), 240u) << "each pair once at each end";
+    uint32_t counted_points = 0;
+    for (uint32_t t = 0; t < teams; t++) {
+        const us::competition_team_record rec(rdram, team(t), "test");
+        EXPECT_EQ(rec.result_count(0) + rec.result_count(2) + rec.result_count(3), 30) << "team " << t;
+        counted_points += points(rec);
+    }
+    EXPECT_EQ(counted_points, expected_points);
+
+    // The screens name the play-off pair; stage 7 sets the final standings and the first match.
+    const auto other = static_cast<uint8_t>((user + 1) % teams);
+    put_u8(header(0x22), team_id(user));
+    put_u8(header(0x23), team_id(other));
+    run(fn::func_801F39F4_ovl_31B780);
+    ASSERT_EQ(stage(), 8);
+    // Final standings: points, goal difference, goals, the participant's team first, then the
+    // higher index.
+    std::vector<std::tuple<uint32_t, int32_t, uint32_t, uint32_t, uint32_t>> model;
+    for (uint32_t t = 0; t < teams; t++) {
+        const us::competition_team_record rec(rdram, team(t), "test");
+        model.emplace_back(points(rec), rec.goals_for() - rec.goals_against(), rec.goals_for(), t == user ? 1 : 0, t);
+    }
+    std::sort(model.rbegin(), model.rend());
+    for (uint32_t p = 0; p < teams; p++) {
+        EXPECT_EQ(u8(ram::standings_order.addr + p), std::get<4>(model[p])) << "place " << p;
+    }
+    EXPECT_EQ(bytes(pairs, 2), (std::vector<uint8_t>{user, other}));
+    EXPECT_EQ(u8(header(0x14)), user);
+
+    play_users_match(2, 2);
+    run(fn::func_801F39F4_ovl_31B780);
+    ASSERT_EQ(stage(), 9);
+    EXPECT_EQ(bytes(ram::standings_order.addr + 104, 4), (std::vector<uint8_t>{2, 2, 1, 1}));
+    EXPECT_EQ(bytes(pairs, 2), (std::vector<uint8_t>{other, user})) << "the second play-off match at the other ground";
+    EXPECT_EQ(u8(header(0x14)), user) << "the user's team stays side 0";
+    EXPECT_EQ(round(), 31);
+
+    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::func_801F39F4_ovl_31B780);
+    EXPECT_EQ(stage(), 10);
+    EXPECT_EQ(u8(us::ram::team_records.address_of(0)), user_team_id);
+    const std::vector<uint32_t> want_continued = [&] {
+        std::vector<uint32_t> v = {0, 1};
+        v.insert(v.end(), want_stages.begin(), want_stages.end());
+        v.insert(v.end(), {7, 8, 9, 10});
+        return v;
+    }();
+    EXPECT_EQ(continued, want_continued);
+}
+
+// A match-mode-7 tournament: 48 teams drawn into twelve groups that play a double round robin,
+// 32 of them seeded into eight groups of a second stage, 16 into the knockout rounds. The user's
+// team wins every match it plays; the screens move the stage on after each phase's last round.
+class Tournament : public Season {
+protected:
+    static constexpr uint32_t group_teams = 48, second_teams = 32, knockout_teams = 16;
+
+    void write_tournament_data() {
+        // Mode tables by category: teams per group, groups, teams in the category.
+        const struct {
+            int32_t category;
+            uint8_t per_group, groups, count;
+        } categories[] = {{2, 4, 12, group_teams}, {3, 4, 8, second_teams}, {4, 4, 4, knockout_teams}};
+        for (const auto& c : categories) {
+            put_u8(us::engine::ram::category_settings + c.category, c.per_group);
+            put_u8(us::engine::ram::category_bytes_b + c.category, c.groups);
+            put_u8(ram::category_team_counts.addr + c.category, c.count);
+        }
+        // Fixture rows: a double round robin in a group of four, a single one in the second
+        // stage, and the bracket: round r's pairs of slots, their winners into the next row and
+        // the final's winner into slot 62.
+        const char* group_rows = "\x00\x01\x02\x03\x00\x02\x01\x03\x00\x03\x01\x02\x01\x00\x03\x02\x02\x00\x03\x01\x03\x00\x02\x01";
+        put_bytes(ram::fixtures_groups, std::string_view(group_rows, 24));
+        put_bytes(ram::fixtures_slot_groups, std::string_view(group_rows, 12));
+        fill_rdram(ram::fixtures_knockout_8, 0xFF, 32 * 5);
+        uint8_t slot = 0;
+        for (uint32_t r = 0; r < 4; r++) {
+            for (uint32_t k = 0; k < (8u >> r); k++) {
+                put_u8(ram::fixtures_knockout_8 + 32 * r + 2 * k, slot++);
+                put_u8(ram::fixtures_knockout_8 + 32 * r + 2 * k + 1, slot++);
+            }
+            put_u8(us::engine::ram::stage_pairings_cat4 + r, static_cast<uint8_t>(8u >> r));
+        }
+        put_u8(ram::fixtures_knockout_8 + 32 * 4, 62);
+        // Seeds: the twelve group winners and runners-up and the first eight groups' thirds; then
+        // each second-stage winner against the runner-up of the group before it.
+        for (uint32_t i = 0; i < second_teams; i++) {
+            put_u8(ram::seeds_from_groups_32.addr + i, static_cast<uint8_t>(i < 24 ? 4 * (i / 2) + i % 2 : 4 * (i - 24) + 2));
+        }
+        for (uint32_t g = 0; g < 8; g++) {
+            put_u8(ram::final_stage_seeds_16.addr + 2 * g, static_cast<uint8_t>(2 * g));
+            put_u8(ram::final_stage_seeds_16.addr + 2 * g + 1, static_cast<uint8_t>((2 * g + 3) % 16));
+        }
+        // Pots of team ids 0-51, the user's team in the first; nobody in the user lists.
+        const us::frontend::ram::pot_table pots[] = {ram::group_pot_1, ram::group_pot_2, ram::group_pot_3, ram::group_pot_4,
+                                                     ram::group_pot_5, ram::group_pot_6, ram::group_pot_7};
+        uint16_t id = 0;
+        for (const auto& pot : pots) {
+            for (uint32_t k = 0; k < pot.entries; k++) {
+                put_u16(pot.addr + 2 * k, id == 2 ? user_team_id : id);
+                id++;
+            }
+        }
+        const us::frontend::ram::pot_table users[] = {ram::group_pot_3_users, ram::group_pot_4_users, ram::group_pot_5_users,
+                                                      ram::group_pot_6_users, ram::group_pot_7_users};
+        for (const auto& list : users) {
+            for (uint32_t k = 0; k < list.entries; k++) {
+                put_u16(list.addr + 2 * k, 200);
+            }
+        }
+        // The places of pot 2 and pot 3: every team record below 20 that pot 1 leaves.
+        uint32_t place = 0;
+        for (uint16_t t = 0; t < 20; t++) {
+            if (t % 4 == 0) {
+                continue;
+            }
+            const uint32_t list = place < 12 ? ram::group_pot_2_places.addr + 2 * place : ram::group_pot_3_places.addr + 2 * (place - 12);
+            put_u16(list, t);
+            place++;
+        }
+    }
+
+    // The user's match won 3-0 from side 0, where the match set-up puts the user's team.
+    void win_users_match() { play_users_match(3, 0); }
+
+    // From stage 0 to the knockout set-up: the groups, the second stage and the screens' stage
+    // moves after each phase's last round.
+    uint8_t play_to_knockout() {
+        match_mode(7);
+        put_u8(ram::competition_kind.addr, 1);
+        write_tournament_data();
+        put_u8(us::ram::team_records.address_of(0), user_team_id);
+
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 1);
+        EXPECT_EQ(u8(header(0x0A)), 4);
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 2);
+        EXPECT_EQ(u8(header(0x0A)), group_teams);
+        const uint8_t user = u8(participant(0));
+        EXPECT_EQ(team_id(user), user_team_id);
+
+        // The group phase: six rounds, the last at stage 7; every match of a round recorded.
+        for (uint32_t r = 0; r < 6; r++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        EXPECT_EQ(stage(), 7);
+        EXPECT_EQ(round(), 6);
+        EXPECT_EQ(played.size(), 6u * 24u);
+        put_u8(header(0x00), 8);
+
+        run(fn::func_801F2AF0_ovl_31B780);
+        EXPECT_EQ(stage(), 9);
+        EXPECT_EQ(slot_teams(0, second_teams).size(), second_teams) << "32 different teams in the second stage";
+        for (uint32_t r = 0; r < 3; r++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        EXPECT_EQ(stage(), 11);
+        EXPECT_EQ(played.size(), 6u * 24u + 3u * 16u);
+        put_u8(header(0x00), 12);
+
+        return user;
+    }
+
+    std::set<uint8_t> slot_teams(uint32_t first, uint32_t n) const {
+        std::set<uint8_t> out;
+        for (uint32_t s = first; s < first + n; s++) {
+            out.insert(u8(ram::bracket_slots.addr + s));
+        }
+        return out;
+    }
+};
+
+TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
+    const uint8_t user = play_to_knockout();
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 13);
+    std::set<uint8_t> field = slot_teams(0, knockout_teams);
+    EXPECT_EQ(field.size(), knockout_teams);
+    EXPECT_TRUE(field.count(user));
+    uint32_t first = 0;
+    for (uint32_t n = knockout_teams; n > 1; n /= 2) {
+        SCOPED_TRACE(std::to_string(n) + " teams");
+        const uint8_t s = stage();
+        for (uint32_t call = 0; call < 4 && stage() == s; call++) {
+            win_users_match();
+            run(fn::func_801F2AF0_ovl_31B780);
+        }
+        ASSERT_EQ(stage(), s + 1);
+        // Each winner goes on from its pair, with at least the loser's score.
+        const uint32_t next = first + n;
+        const uint32_t winners_first = n == 2 ? 62 : next;
+        const std::set<uint8_t> winners = slot_teams(winners_first, n / 2);
+        EXPECT_EQ(winners.size(), n / 2);
+        for (uint32_t k = 0; k < n / 2; k++) {
+            const uint32_t a = first + 2 * k, b = a + 1;
+            const uint8_t w = u8(ram::bracket_slots.addr + winners_first + k);
+            ASSERT_TRUE(w == u8(ram::bracket_slots.addr + a) || w == u8(ram::bracket_slots.addr + b)) << "pair " << k;
+            const uint32_t won = w == u8(ram::bracket_slots.addr + a) ? a : b, lost = won == a ? b : a;
+            const auto score = [this](uint32_t slot) {
+                return std::pair{u8(ram::slot_scores.addr + 2 * slot), u8(ram::slot_scores.addr + 2 * slot + 1)};
+            };
+            EXPECT_GE(score(won), score(lost)) << "pair " << k;
+        }
+        for (uint8_t t : winners) {
+            EXPECT_TRUE(field.count(t));
+        }
+        field = winners;
+        first = next;
+    }
+    EXPECT_EQ(stage(), 17);
+    EXPECT_EQ(u8(ram::bracket_slots.addr + 62), user) << "the user's team won every match";
+    for (uint8_t s = 17; s < 20; s++) {
+        run(fn::func_801F2AF0_ovl_31B780);
+    }
+    EXPECT_EQ(stage(), 20);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 11);
+}
+
+// Knocked out in the first round, the user has no match in the next one: the call settles the
+// round and pairs the next, and leaves the match set-up alone instead of reading a pair from
+// before the pair table.
+TEST_F(Tournament, UserKnockedOutLeavesNoMatchToPrepare) {
+    const uint8_t user = play_to_knockout();
+    run(fn::func_801F2AF0_ovl_31B780);
+    ASSERT_EQ(stage(), 13);
+    std::vector<int32_t> set_up_rounds;
+    const Spy setups{fn::setup_match_from_competition_records, [&set_up_rounds](uint8_t*, recomp_context* ctx) {
+                         set_up_rounds.push_back(static_cast<int8_t>(ctx->r4));
+                     }};
+    play_users_match(0, 3);
+    run(fn::func_801F2AF0_ovl_31B780);
+    EXPECT_EQ(stage(), 14);
+    EXPECT_EQ(round(), 1);
+    EXPECT_EQ(u8(header(0x09)), 0xFF) << "no pair of the round has the user's team";
+    EXPECT_EQ(slot_teams(16, 8).size(), 8u);
+    EXPECT_FALSE(slot_teams(16, 8).count(user));
+    EXPECT_FALSE(set_up_rounds.empty());
+    EXPECT_EQ(std::count(set_up_rounds.begin(), set_up_rounds.end(), 0), static_cast<int32_t>(set_up_rounds.size()))
+        << "the round's matches were set up to be settled, none of the next round";
+}
+
+} // namespace
