@@ -242,6 +242,9 @@ Application::SetupResult Application::setup(uint32_t) {
     stateSetup.enhancementConfig = &enhancementConfig;
     stateSetup.userConfig = &userConfig;
     state->setup(stateSetup);
+    state->workloadQueue = workloadQueue.get();
+    state->presentQueue = presentQueue.get();
+    state->setWorkload(&workloadQueue->writeWorkload());
 
     state->rdp->commandListHandlers = interpreter->manager.getRDPGBI();
     return SetupResult::Success;
@@ -281,8 +284,7 @@ void Application::processDisplayList(uint8_t* rdram, uint32_t startAddress, uint
 void Application::updateScreen() {
     appWindow->ensureEventFilter();
     screenUpdateTimes.logAndRestart();
-    const VI vi = makeVISnapshot(bindings);
-    (void)vi;
+    state->updateScreen(makeVISnapshot(bindings), false);
 }
 
 void Application::updateUserConfig(bool discardFramebuffers) {
