@@ -12,6 +12,7 @@
 
 #include "support/file_size_limit.hpp"
 #include "support/rom_builder.hpp"
+#include "support/thread_names.hpp"
 #include "window_fixture.hpp"
 // Xlib names macros after words the renderer uses.
 #undef None
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,19 +40,6 @@ public:
     float presentationWeight() const override { return 1.0f; }
     FreeCameraRecord freeCamera() const override { return {}; }
 };
-
-bool anyRendererThread() {
-    DIR* dir = opendir("/proc/self/task");
-    bool found = false;
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        found = found || name.rfind("Tessera", 0) == 0;
-    }
-    if (dir) closedir(dir);
-    return found;
-}
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -270,7 +257,7 @@ TEST_F(ApplicationTest, SetUpUseAndEndTwiceInOneProcess) {
         EXPECT_EQ(app->device, nullptr);
         EXPECT_EQ(app->renderInterface, nullptr);
         EXPECT_NE(app->interpreter, nullptr);
-        EXPECT_FALSE(anyRendererThread());
+        EXPECT_FALSE(support::any_thread_named({"Tessera"}));
         app.reset();
     }
 }
