@@ -153,7 +153,8 @@ void take_screenshot() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = XOpenDisplay(nullptr);
+    // The server the window lives on, which an earlier test of the program may have chosen.
+    Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
     if (display == nullptr) return;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, info.info.x11.window, &attributes);
