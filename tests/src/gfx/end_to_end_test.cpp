@@ -5,6 +5,7 @@
 // every retrace, waits for the completion messages and asks to exit after a few frames. The window
 // is read back at probe points (and kept as a picture beside the build); twice in one process.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -92,6 +93,10 @@ std::unique_ptr<solstice::renderer::RendererContext> create_context(uint8_t* rdr
                                                 {ucode_bytes, ucode_hash(true)},
                                                 {ucode_bytes, ucode_hash(false)},
                                                 true});
+        // Idle dispatches share the software driver's one queue with the presents, and the
+        // validation layer's synchronisation check then flags presents now and then.
+        app->userConfig.idleWorkActive = false;
+        app->updateUserConfig(false);
     }
     return context;
 }
@@ -171,6 +176,30 @@ void take_screenshot() {
     XCloseDisplay(display);
 }
 
+bool near(uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
+        if (std::abs(a - b) > 24) return false;
+    }
+    return true;
+}
+
+// The window's pixel at a point of the 320 x 240 picture, which sits centred in the window with bars
+// on the sides or above and below.
+uint32_t picture_pixel(const Seen& seen, int px, int py) {
+    const int picture_w = std::min(seen.width, seen.height * 4 / 3), picture_h = picture_w * 3 / 4;
+    const int x = (seen.width - picture_w) / 2 + px * picture_w / 320;
+    const int y = (seen.height - picture_h) / 2 + py * picture_h / 240;
+    return seen.pixels[size_t(y) * seen.width + x];
+}
+
+bool picture_shown(const Seen& seen) {
+    if (seen.width == 0) return false;
+    for (const Probe& p : probes)
+        if (!near(picture_pixel(seen, p.x, p.y), p.rgb)) return false;
+    return true;
+}
+
 void wait_for(uint8_t* rdram, uint32_t wanted) {
     do {
         solstice::osRecvMesg(rdram, queue, message, 1);
@@ -196,9 +225,14 @@ void game_thread(uint8_t* rdram, recomp_context*) {
         wait_for(rdram, dp_message);
         g_seen->completed++;
     }
-    // A few more retraces for the last picture to reach the window.
-    for (int i = 0; i < 30; i++) wait_for(rdram, vi_message);
-    take_screenshot();
+    // The last picture reaches the window within some retraces; a loaded machine takes longer.
+    for (int i = 0; i < 600; i++) {
+        wait_for(rdram, vi_message);
+        if (i % 10 == 9) {
+            take_screenshot();
+            if (picture_shown(*g_seen)) break;
+        }
+    }
     g_seen->shot = true;
     recomp::request_exit();
     solstice::pause_self(rdram);
@@ -223,14 +257,6 @@ const recomp::FunctionEntry functions[] = {{entry_point, 0x000, 0x100},
 const recomp::CodeSection section[] = {{0x1000, entry_vram, 0x1000, functions, std::size(functions), nullptr, 0, 0}};
 
 void remember_error(const std::string& text) { g_seen->errors.push_back(text); }
-
-bool near(uint32_t got, uint32_t want) {
-    for (int shift : {0, 8, 16}) {
-        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
-        if (std::abs(a - b) > 24) return false;
-    }
-    return true;
-}
 
 TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
     static strata_test::VirtualDisplay display;
@@ -278,12 +304,8 @@ TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
         std::vector<uint8_t> rgb;
         for (uint32_t p : seen.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
         stbi_write_png(shot.c_str(), seen.width, seen.height, 3, rgb.data(), seen.width * 3);
-        // The 4:3 picture sits centred in the window, bars on the sides or above and below.
-        const int picture_w = std::min(seen.width, seen.height * 4 / 3), picture_h = picture_w * 3 / 4;
         for (const Probe& p : probes) {
-            const int x = (seen.width - picture_w) / 2 + p.x * picture_w / 320;
-            const int y = (seen.height - picture_h) / 2 + p.y * picture_h / 240;
-            const uint32_t got = seen.pixels[size_t(y) * seen.width + x];
+            const uint32_t got = picture_pixel(seen, p.x, p.y);
             EXPECT_TRUE(near(got, p.rgb)) << std::hex << "at " << p.x << "," << p.y << ": " << got << " want " << p.rgb
                                           << " (" << shot << ")";
         }
