@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/tessera_context.hpp"
 #include "launcher/launcher.hpp"
 #include "launcher/rom_choice.hpp"
 #include "librecomp/env.hpp"
@@ -300,8 +301,7 @@ int run_program(const std::vector<std::string>& args) {
         config.argc = static_cast<int32_t>(argv.size());
         config.argv = argv.data();
         config.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        // The renderer is not part of this build: the OS layer reports its absence and stops.
-        config.renderer.create_render_context = nullptr;
+        config.renderer.create_render_context = renderer::create_tessera_context;
         config.audio = {queue_samples, get_frames_remaining, set_frequency};
         config.input = {poll_input, get_input, host_set_rumble, get_connected_device_info};
         config.gfx = {create_gfx, create_window, update_gfx};

@@ -59,6 +59,13 @@ FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibra
     commonSet = std::make_unique<RasterCommonDescriptorSet>(library->linearSamplers, library->nearestSamplers,
                                                             device->getCapabilities().raytracing, device);
     boundless_ = TextureDescriptorSet::usesBoundlessSlots(device->getCapabilities());
+    // Stands in for the per-frame buffers a frame did not need (a frame without texture tiles has
+    // no tile buffer): every binding the raster programs declare must hold a buffer when they draw.
+    strata::RenderBufferDesc desc;
+    desc.size = 4096;
+    desc.heapType = strata::RenderHeapType::DEFAULT;
+    desc.flags = strata::RenderBufferFlag::UNORDERED_ACCESS;
+    placeholderBuffer = device->createBuffer(desc);
 }
 
 FramebufferRenderer::~FramebufferRenderer() {
@@ -72,6 +79,7 @@ FramebufferRenderer::~FramebufferRenderer() {
     framebufferResources.clear();
     frameParamsBuffer = {};
     renderIndicesBuffer = {};
+    placeholderBuffer.reset();
     bufferUploader.reset();
 }
 
@@ -239,7 +247,8 @@ void FramebufferRenderer::endFramebuffers(RenderWorker* worker, const Workload& 
     }
 
     strata::RenderDescriptorSet* common = commonSet->descriptorSet.get();
-    auto bind = [common](uint32_t index, const strata::RenderBuffer* buffer, uint32_t stride) {
+    auto bind = [this, common](uint32_t index, const strata::RenderBuffer* buffer, uint32_t stride) {
+        if (!buffer) buffer = placeholderBuffer.get();
         if (!buffer) return;
         const strata::RenderBufferStructuredView view{stride, 0};
         common->setBuffer(index, buffer, 0, &view);

@@ -1,6 +1,7 @@
 #include "tessera/textures/texture_cache.hpp"
 
 #include "tessera/platform/timing.hpp"
+#include "tessera/util/atomic_toggle.hpp"
 
 #include "../packs/stream_thread.hpp"
 
@@ -339,6 +340,9 @@ void TextureCache::setPoolLimit(uint64_t bytes) {
     std::lock_guard lock(textureMapMutex);
     textureMap.replacementMap.memoryLimit = bytes;
 }
+
+// Not under the map's lock: the key's thread never waits for a texture batch.
+void TextureCache::toggleReplacements() { toggleFlag(textureMap.replacementsEnabled); }
 
 void TextureCache::getPoolStatistics(uint64_t& used, uint64_t& cached, uint64_t& limit) {
     std::lock_guard lock(textureMapMutex);

@@ -8,6 +8,7 @@
 
 #include "../drawing/renderer_fixture.hpp"
 #include "window_fixture.hpp"
+#include "support/thread_names.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -75,28 +76,9 @@ VI picture320() {
     return vi;
 }
 
-// The names of this process's threads.
-std::vector<std::string> threadNames() {
-    std::vector<std::string> names;
-    DIR* dir = opendir("/proc/self/task");
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    if (dir) closedir(dir);
-    return names;
-}
-
 bool anyRendererThread() {
-    for (const std::string& name : threadNames())
-        // Linux keeps 15 characters of a thread's name.
-        if (name.rfind("Tessera Workloa", 0) == 0 || name.rfind("Tessera Present", 0) == 0 ||
-            name.rfind("Tessera Idle", 0) == 0)
-            return true;
-    return false;
+    // Linux keeps 15 characters of a thread's name.
+    return support::any_thread_named({"Tessera Workloa", "Tessera Present", "Tessera Idle"});
 }
 
 class RendererThreadsTest : public strata_test::WindowTest {
@@ -376,9 +358,9 @@ TEST_F(RendererThreadsTest, EndingWithWorkInFlightLeavesNoThreadBehind) {
             for (uint64_t id = 1; id <= 3; ++id) publish(picture320(), id, 1000);
             endQueues();
             EXPECT_FALSE(anyRendererThread()) << "round " << round;
-            if (round == 0) threadsAfterFirst = threadNames().size();
+            if (round == 0) threadsAfterFirst = support::thread_names().size();
         }
-        return std::pair{threadsAfterFirst, threadNames().size()};
+        return std::pair{threadsAfterFirst, support::thread_names().size()};
     });
     if (run.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
         // A hung end cannot be joined: leave at once rather than block the test program forever.

@@ -238,9 +238,10 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
 }
 
 // The whole start path of a local game: start-up picks the stored release, opens the audio device,
-// starts the runtime, which creates the window and starts the OS layer, which finds no renderer in
-// this build and ends the program: its message on standard error, a sentence for the user in the box.
-TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
+// starts the runtime, which creates the window and starts the OS layer, whose graphics thread sets
+// the renderer up on the window. The synthetic image is too short for the release's code, so the
+// boot stops with a message in the box; closing the window then ends the program normally.
+TEST(ProgramDeathTest, LocalGameStartSetsUpTheRendererAndEndsWhenClosed) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
@@ -249,20 +250,27 @@ TEST(ProgramDeathTest, LocalGameStartEndsAtTheMissingRenderer) {
     EXPECT_EXIT(
         {
             setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
+            setenv("HOME", dir.path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             recomp::set_data_folder(dir.path());
             // The USA release under its own ids, with the hash of a synthetic image.
             const std::vector<uint8_t> image = synthetic_release_image(0);
             register_synthetic_release(0, image);
             support::write_file(dir / "usa.z64", image);
-            // The error box would wait for a click: answer it at once, telling what it showed.
+            // The error box would wait for a click: answer it at once, telling what it showed, and
+            // close the window as the user would.
             vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
                 std::fprintf(stderr, "box: %s\n", text);
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
                 return 0;
             });
-            std::exit(vlm::run_program({"velmora", "--no-launcher", (dir / "usa.z64").string()}));
+            const int status = vlm::run_program({"velmora", "--no-launcher", (dir / "usa.z64").string()});
+            // The renderer made its per-user folder: in a home folder without ".config", ".tessera".
+            std::exit(status == 0 && std::filesystem::is_directory(dir / ".tessera") ? 0 : 2);
         },
-        ::testing::ExitedWithCode(1), "`create_render_context` was not registered\n.*box: This build cannot draw the game yet\.");
+        ::testing::ExitedWithCode(0), "box: Section [0-9]+ \\(ROM .*\\) lies past the end of the ROM image");
 }
 
 // A European release is recognised and stored, but its translated code is not in this build: the

@@ -216,6 +216,7 @@ public:
     // What bounded slots hold until a texture is written there: every slot of a bounded set must
     // hold an image of its view's dimension.
     std::unique_ptr<strata::RenderTexture> placeholderImage, placeholderTMEM;
+    std::unique_ptr<strata::RenderBuffer> placeholderBuffer;
     bool placeholdersReady = false;
     std::vector<uint32_t> appliedTextureVersions;
     uint32_t appliedTextureMapVersion = 0;

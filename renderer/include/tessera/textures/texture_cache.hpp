@@ -57,6 +57,8 @@ public:
     void resetStreamStatistics();
     void recordStreamLoad(uint64_t microseconds);
     void setPoolLimit(uint64_t bytes);
+    // Replacement textures are used while the switch is on; it starts on.
+    void toggleReplacements();
     // Makes a texture of every record of a low-mip cache file that `lowMipTextures` does not hold
     // yet and records their filling on the open `commandList`, which the caller submits and waits
     // for before it lets go of the upload buffer. False, with nothing made or recorded, for a file

@@ -8,6 +8,7 @@
 #include "tessera/packs/replacement_map.hpp"
 #include "tessera/textures/texture.hpp"
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -60,7 +61,8 @@ public:
     std::vector<AccessList::iterator> accessIterators;
     // Textures a workload in flight may still sample; deleted once no workload holds the cache.
     std::vector<std::unique_ptr<Texture>> evictedTextures;
-    bool replacementsEnabled = true;
+    // Flipped by the developer key on the event thread while the texture threads read it.
+    std::atomic<bool> replacementsEnabled{true};
     // The loaded packs and their resident images.
     ReplacementMap replacementMap;
 
