@@ -21,6 +21,23 @@
 
 namespace tools_test {
 
+// Waits for the window's picture to reach the server, keeps it as `name`, and checks that it shows
+// more than the clear colour.
+inline void keepWindowScreenshot(SDL_Window* window, int width, int height, const char* name) {
+    strata_test::settledWindowPixel(window, 2, 2, strata_test::windowPixel(window, 2, 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<uint8_t> image = strata_test::windowImage(window, width, height);
+    ASSERT_EQ(image.size(), size_t(width) * height * 4);
+    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_BINARY_DIR) / "test-artifacts";
+    std::filesystem::create_directories(artifacts);
+    stbi_write_png((artifacts / name).c_str(), width, height, 4, image.data(), width * 4);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i + 3 < image.size(); i += 4) {
+        colours.insert(uint32_t(image[i]) << 16 | uint32_t(image[i + 1]) << 8 | image[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 8u) << name;
+}
+
 class InspectorWindowTest : public strata_test::WindowTest {
 protected:
     void SetUp() override {
@@ -55,22 +72,7 @@ protected:
         });
     }
 
-    // Waits for the picture to reach the server, keeps it as `name`, and checks that it shows
-    // more than the clear colour.
-    void keepScreenshot(const char* name) {
-        strata_test::settledWindowPixel(window, 2, 2, strata_test::windowPixel(window, 2, 2));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::vector<uint8_t> image = strata_test::windowImage(window, windowWidth, windowHeight);
-        ASSERT_EQ(image.size(), size_t(windowWidth) * windowHeight * 4);
-        const std::filesystem::path artifacts = std::filesystem::path(VELMORA_BINARY_DIR) / "test-artifacts";
-        std::filesystem::create_directories(artifacts);
-        stbi_write_png((artifacts / name).c_str(), windowWidth, windowHeight, 4, image.data(), windowWidth * 4);
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < image.size(); i += 4) {
-            colours.insert(uint32_t(image[i]) << 16 | uint32_t(image[i + 1]) << 8 | image[i + 2]);
-        }
-        EXPECT_GT(colours.size(), 8u) << name;
-    }
+    void keepScreenshot(const char* name) { keepWindowScreenshot(window, windowWidth, windowHeight, name); }
 
     std::unique_ptr<Tessera::RenderWorker> worker, copyWorker;
     std::unique_ptr<Tessera::ShaderLibrary> library;
