@@ -53,7 +53,7 @@ velmora_tsan_tests() {
     "$t/ext/HarborRuntime/librecomp/librecomp_tests --gtest_filter=OsAdapters.*:RspTaskRunner.*"
     "$t/ext/HarborRuntime/Transmute/transmute_tests --gtest_filter=MipsDecoder.*"
     "$t/rhi/strata_tests"
-    "$t/renderer/tessera_tests --gtest_filter=PackLoadingTest.*:StreamingTest.*"
+    "$t/renderer/tessera_tests --gtest_filter=PackLoadingTest.*:StreamingTest.*:EditorDialogs.*:GameEditorDialogs.*"
   )
   local run
   for run in "${runs[@]}"; do

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -74,6 +75,25 @@ inline unsigned long windowPixel(SDL_Window* window, int x, int y) {
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
+}
+
+// The window's picture as RGBA rows, read back from the X server; empty when it cannot be read.
+inline std::vector<uint8_t> windowImage(SDL_Window* window, int width, int height) {
+    std::vector<uint8_t> rgba;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return rgba;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width), unsigned(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return rgba;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const unsigned long p = XGetPixel(image, x, y);
+            rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
+        }
+    }
+    XDestroyImage(image);
+    return rgba;
 }
 
 // Presentation reaches the X server asynchronously: polls until the colour shows or time is up,

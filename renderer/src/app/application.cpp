@@ -1,5 +1,7 @@
 #include "tessera/app/application.hpp"
 
+#include "tessera/app/developer_inspector.hpp"
+#include "tessera/app/game_editor.hpp"
 #include "tessera/app/present_queue.hpp"
 #include "tessera/app/shared_resources.hpp"
 #include "tessera/gbi/interpreter.hpp"
@@ -10,6 +12,7 @@
 #include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/state/state.hpp"
 #include "tessera/textures/texture_cache.hpp"
+#include "tessera/tools/file_dialog.hpp"
 #include "tessera/util/atomic_toggle.hpp"
 #include "tessera/workload/workload_queue.hpp"
 
@@ -80,6 +83,8 @@ VI Application::makeVISnapshot(const ConsoleBindings& b) {
 Application::Application(const ConsoleBindings& consoleBindings, const StartupOptions& options)
     : bindings(consoleBindings), applicationName(options.applicationName), dataPath(options.dataPath),
       findUserDataPath(options.findUserDataPath), persistConfiguration(options.persistConfiguration) {
+    // Without a desktop portal the dialogs answer with nothing chosen; that is all a failure means.
+    FileDialog::initialize();
     const uint32_t reported = std::thread::hardware_concurrency();
     threadCount = reported == 0 ? 1 : reported;
     if (findUserDataPath) dataPath = userDataPath(applicationName.string());
@@ -247,11 +252,35 @@ Application::SetupResult Application::setup(uint32_t) {
     state->setWorkload(&workloadQueue->writeWorkload());
 
     state->rdp->commandListHandlers = interpreter->manager.getRDPGBI();
+
+    GameEditorTargets editor;
+    editor.inspectorMutex = &presentQueue->inspectorMutex;
+    editor.inspector = &presentQueue->inspector;
+    editor.inspectorOpened = &inspectorOpened;
+    editor.userConfig = &userConfig;
+    editor.emulatorConfig = &emulatorConfig;
+    editor.enhancementConfig = &enhancementConfig;
+    editor.shared = sharedResources.get();
+    editor.workloadQueue = workloadQueue.get();
+    editor.presentQueue = presentQueue.get();
+    editor.textureCache = textureCache.get();
+    editor.rasterShaderCache = rasterShaderCache.get();
+    editor.shaderLibrary = shaderLibrary.get();
+    editor.device = device.get();
+    editor.swapChain = swapChain.get();
+    editor.window = appWindow.get();
+    editor.framebufferWorker = framebufferGraphicsWorker.get();
+    editor.graphicsAPI = chosenAPI;
+    editor.displayListTimes = &displayListTimes;
+    editor.screenUpdateTimes = &screenUpdateTimes;
+    editor.updateMultisampling = [this] { updateMultisampling(); };
+    gameEditor = std::make_unique<GameEditor>(editor);
+    state->gameEditor = gameEditor.get();
     return SetupResult::Success;
 }
 
 void Application::processDisplayList(uint8_t* rdram, uint32_t startAddress, uint32_t endAddress, bool isHLE) {
-    if (state->debuggerInspector->paused()) {
+    if (state->debuggerInspector->paused) {
         // The picture stands still while the game keeps running on the interrupts it waits for.
         state->signalDPInterrupt();
         if (isHLE) state->signalSPInterrupt();
@@ -336,12 +365,18 @@ void Application::setFullscreen(bool fullscreen) { appWindow->setFullscreen(full
 
 void Application::toggleInspector(int32_t kind) {
     switch (kind) {
-    case 0:
-        if (!userConfig.developerMode) {
-            std::printf("Inspector is not available: developer mode is not enabled in the configuration.\n");
-            std::fflush(stdout);
-        }
+    case 0: {
+        InspectorHost host;
+        host.presentQueue = presentQueue.get();
+        host.renderInterface = renderInterface.get();
+        host.swapChain = swapChain.get();
+        host.graphicsAPI = chosenAPI;
+        host.window = appWindow ? appWindow->windowHandle : nullptr;
+        host.layoutPath = appPaths.imguiPath;
+        host.opened = &inspectorOpened;
+        toggleDeveloperInspector(userConfig.developerMode, host);
         break;
+    }
     case 1:
         break;
     case 2:
@@ -358,6 +393,7 @@ void Application::toggleInspector(int32_t kind) {
 bool Application::wantsEventFilter() { return userConfig.developerMode; }
 
 bool Application::filterEvent(SDL_Event* event) {
+    if (userConfig.developerMode && presentQueue && state && inspectorTakesEvent(*presentQueue, *event)) return true;
     if (event->type != SDL_KEYDOWN) return false;
     switch (event->key.keysym.scancode) {
     case SDL_SCANCODE_F1: toggleInspector(0); return true;
@@ -390,6 +426,7 @@ void Application::end() {
     if (workloadQueue) workloadQueue->stop();
     if (presentQueue) presentQueue->stop();
     release(state);
+    release(gameEditor);
     release(workloadQueue);
     release(presentQueue);
     for (auto& uploader : bufferUploaders) release(uploader);
@@ -405,6 +442,7 @@ void Application::end() {
     release(shaderLibrary);
     release(device);
     release(renderInterface);
+    FileDialog::finish();
 }
 
 } // namespace Tessera

@@ -21,6 +21,11 @@ struct ShownPicture {
 PresentQueue::~PresentQueue() {
     // Every submission was waited for on the thread that made it.
     stop();
+    {
+        // Its GPU objects go before the device does; nothing draws it any more.
+        std::lock_guard lock(inspectorMutex);
+        inspector.reset();
+    }
     viRenderer_.reset();
     presentSemaphores_.clear();
     acquireSemaphore_.reset();
@@ -449,6 +454,10 @@ void PresentQueue::present(Present& record, bool& swapChainValid) {
                 params.vi = vi;
                 params.removeBlackBorders = removeBlackBorders;
                 viRenderer_->draw(params);
+            }
+            {
+                std::lock_guard lock(inspectorMutex);
+                if (inspector) inspector->draw(list);
             }
             const strata::RenderTextureBarrier toPresent{swapTexture, strata::RenderTextureLayout::PRESENT};
             list->barriers(strata::RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);

@@ -105,7 +105,7 @@ const MaterialField materialFields[] = {
 };
 #undef TESSERA_MATERIAL_FIELD
 
-void applyMaterialOverrides(DrawCallMaterial& material, const DrawCallMaterial& preset) {
+void applyMaterialOverrides(DrawCallMaterial& material, const MaterialDescription& preset) {
     auto* to = reinterpret_cast<uint8_t*>(&material);
     const auto* from = reinterpret_cast<const uint8_t*>(&preset);
     for (const MaterialField& field : materialFields)
@@ -131,7 +131,7 @@ DrawCallMaterial defaultMaterial(const DrawCall& call, bool overrideDiffuseMix, 
 // as it is, 0 leaves the light alone.
 float tint(float value, float weight) { return weight > 0.0f ? (value - 1.0f) * weight + 1.0f : 1.0f; }
 
-LightRecord placedLight(const LightRecord& light, const services::DrawCallPresetMatch& match, const float4x4& world,
+LightRecord placedLight(const LightRecord& light, const PresetMaterial& match, const float4x4& world,
                         const RDPParams& params) {
     LightRecord placed = light;
     const float4& translation = world[3];
@@ -291,12 +291,6 @@ void forEachDrawCall(Workload& w, F&& f) {
     }
 }
 
-// Scratch of one full synchronisation, kept per thread so that steady frames do not allocate.
-struct SyncScratch {
-    std::vector<services::DrawCallPresetMatch> matches;
-};
-thread_local SyncScratch syncScratch;
-
 void warnAboutTiles(State& state, Workload& w) {
     std::vector<TextureTile>& tiles = w.drawData.textureTiles;
     for (uint32_t i = 0; i < tiles.size(); ++i) {
@@ -360,27 +354,28 @@ void finishUploads(State& state) {
 }
 
 void applyPresets(State& state, Workload& w) {
-    for (const auto& [name, preset] : state.lightsLibrary) {
+    for (const auto& [name, preset] : state.lightsLibrary.presetMap) {
         if (!preset.enabled) continue;
-        for (const services::PresetLight& light : preset.lights)
-            if (light.enabled) w.presetLights.push_back(light.light);
+        for (const auto& [lightName, light] : preset.lights)
+            if (light.enabled) w.presetLights.push_back(light.description);
     }
-    std::vector<services::DrawCallPresetMatch>& matches = syncScratch.matches;
     DrawData& data = w.drawData;
+    PresetDrawCallLibrary& library = state.drawCallLibrary;
     forEachDrawCall(w, [&](uint32_t, uint32_t, uint32_t, FramebufferPair&, Projection&, DrawCall& call) {
         call.material = defaultMaterial(call, state.overrideRSPLightDiffuseMix, state.rspLightDiffuseMixValue);
-        state.drawCallLibrary->match(call, data, state.materialLibrary, matches);
-        for (const services::DrawCallPresetMatch& match : matches) {
-            applyMaterialOverrides(call.material, match.material);
+        const DrawCallKey key = DrawCallKey::fromDrawCall(call, data);
+        for (uint32_t position : library.findMaterials(key, state.materialLibrary)) {
+            const PresetMaterial& match = library.materialList[position];
+            applyMaterialOverrides(call.material, match.description);
             call.interpolationEnabled = match.interpolationEnabled;
             if (match.lightPresetName.empty()) continue;
-            const auto lights = state.lightsLibrary.find(match.lightPresetName);
-            if (lights == state.lightsLibrary.end()) continue;
+            const auto lights = state.lightsLibrary.presetMap.find(match.lightPresetName);
+            if (lights == state.lightsLibrary.presetMap.end()) continue;
             const float4x4& world = call.maxModelMatrix < data.worldTransforms.size()
                                         ? data.worldTransforms[call.maxModelMatrix]
                                         : float4x4::identity();
-            for (const services::PresetLight& light : lights->second.lights)
-                if (light.enabled) w.presetLights.push_back(placedLight(light.light, match, world, call.rdpParams));
+            for (const auto& [lightName, light] : lights->second.lights)
+                if (light.enabled) w.presetLights.push_back(placedLight(light.description, match, world, call.rdpParams));
         }
         data.materials.push_back(call.material);
     });
@@ -500,6 +495,7 @@ void State::fullSync() {
         for (uint32_t i = 0; i < workloadQueue->workloads.size(); ++i)
             if (&workloadQueue->workloads[i] == &w) workloadIndexAtLastSync = i;
     }
+    if (developerMode) inspect();
     applyPresets(*this, w);
 
     // The picture is chosen before the hand-over: from then on the workload thread owns the pairs.
@@ -511,9 +507,9 @@ void State::fullSync() {
 
     w.workloadId = ++workloadCounter;
     w.presentId = presentCounter;
-    w.cameraOverride = debuggerInspector->freeCamera();
-    w.debugLimits = debuggerInspector->drawingLimits();
-    w.presentWeight = debuggerInspector->presentationWeight();
+    w.cameraOverride = debuggerFreeCamera(*debuggerInspector);
+    w.debugLimits = debuggerDrawingLimits(*debuggerInspector);
+    w.presentWeight = debuggerPresentationWeight(*debuggerInspector);
     w.presentOnly = 0;
     if (workloadQueue) workloadQueue->advanceToNextWorkload();
     displayListTimes.clearAccumulated();

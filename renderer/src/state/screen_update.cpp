@@ -21,19 +21,20 @@ void stampOverride(PresentQueue::Present& record, const std::array<int32_t, 4>& 
 } // namespace
 
 void State::updateScreen(const VI& vi, bool early) {
-    if (debuggerInspector->paused() && !early && workloadQueue && presentQueue) {
+    if (debuggerInspector->paused && !early && workloadQueue && presentQueue) {
+        if (developerMode) inspect(); // where the user may unpause
         // Both threads finish what they hold before its slot and record are rewritten.
         workloadQueue->waitForWorkloadId(workloadCounter);
         presentQueue->waitForPresentId(presentCounter);
         workloadQueue->waitForIdle();
         presentQueue->waitForIdle();
-        const std::array<int32_t, 4> limits = debuggerInspector->drawingLimits();
+        const std::array<int32_t, 4> limits = debuggerDrawingLimits(*debuggerInspector);
         Workload& last = workloadQueue->workloads[workloadQueue->lastWorkloadIndex()];
         last.workloadId = ++workloadCounter;
         last.presentId = presentCounter;
         last.debugLimits = limits;
-        last.presentWeight = debuggerInspector->presentationWeight();
-        last.cameraOverride = debuggerInspector->freeCamera();
+        last.presentWeight = debuggerPresentationWeight(*debuggerInspector);
+        last.cameraOverride = debuggerFreeCamera(*debuggerInspector);
         last.presentOnly = 1;
         PresentQueue::Present& shown = presentQueue->ring[size_t(presentQueue->latestIndex())];
         shown.presentId = ++presentCounter;
@@ -42,7 +43,7 @@ void State::updateScreen(const VI& vi, bool early) {
         stampOverride(shown, limits);
         workloadQueue->repeatLastWorkload();
         presentQueue->skipToLatest();
-        if (debuggerInspector->paused())
+        if (debuggerInspector->paused)
             return;
     }
 
@@ -125,7 +126,7 @@ void State::updateScreen(const VI& vi, bool early) {
         record->presentId = ++presentCounter;
         record->workloadId = workloadCounter;
         record->repeat = false;
-        stampOverride(*record, debuggerInspector->drawingLimits());
+        stampOverride(*record, debuggerDrawingLimits(*debuggerInspector));
         presentQueue->advanceWrite();
         // The picture changed without the VI changing: the count so far is the whole count.
         if (!changed && !early && !applied) {

@@ -3,7 +3,6 @@
 #include "tessera/textures/texture_cache.hpp"
 #include "tessera/textures/tmem_hash.hpp"
 
-#include <cstring>
 
 namespace Tessera {
 
@@ -30,18 +29,24 @@ bool CachedTextureService::evictedHashes(uint64_t frame, std::vector<uint64_t>& 
     return cache_.evictTextures(frame, hashes);
 }
 
-namespace {
-
-template <size_t N>
-void putText(std::array<char, N>& buffer, const char* text) {
-    std::strncpy(buffer.data(), text, N - 1);
+std::array<int32_t, 4> debuggerDrawingLimits(const DebuggerInspector& debugger) {
+    return {debugger.viewDepthBuffer ? 1 : 0, debugger.viewFramebufferIndex, int32_t(debugger.viewFramebufferAddress),
+            debugger.viewDrawCallIndex};
 }
 
-} // namespace
+float debuggerPresentationWeight(const DebuggerInspector& debugger) { return debugger.interpolationWeight; }
 
-services::PresetLibraryInspector::PresetLibraryInspector() {
-    putText(newPresetName, "New preset name");
-    putText(deletePresetName, "Delete preset");
+FreeCameraRecord debuggerFreeCamera(const DebuggerInspector& debugger) {
+    const DebuggerCamera& camera = debugger.freeCamera;
+    FreeCameraRecord record;
+    // A camera never enabled has no projection yet; the workload keeps identities then.
+    if (!camera.enabled) return record;
+    record.enabled = 1;
+    record.view = camera.viewMatrix;
+    record.projection = camera.projectionMatrix;
+    record.viewProjection = mul(camera.viewMatrix, camera.projectionMatrix);
+    record.groupIndex = camera.targetIndex;
+    return record;
 }
 
 } // namespace Tessera

@@ -9,10 +9,14 @@
 #include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/state/state.hpp"
 #include "tessera/textures/texture_cache.hpp"
+#include "tessera/tools/inspector_ui.hpp"
 
 #include "support/file_size_limit.hpp"
 #include "support/rom_builder.hpp"
 #include "support/thread_names.hpp"
+#include "editor_rig.hpp"
+#include "fake_portal.hpp"
+#include "tools/inspector_window_fixture.hpp"
 #include "window_fixture.hpp"
 // Xlib names macros after words the renderer uses.
 #undef None
@@ -33,14 +37,6 @@ using namespace Tessera;
 std::atomic<int> interruptChecks{0};
 void countInterruptCheck() { interruptChecks++; }
 
-class PausedDebugger final : public DebuggerSettings {
-public:
-    bool paused() const override { return true; }
-    std::array<int32_t, 4> drawingLimits() const override { return {-1, -1, -1, -1}; }
-    float presentationWeight() const override { return 1.0f; }
-    FreeCameraRecord freeCamera() const override { return {}; }
-};
-
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -56,7 +52,7 @@ protected:
         strata_test::ValidationLog::instance().mark();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("tessera", 0, 0, 160, 120, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("tessera", 0, 0, windowWidth, windowHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         bindings.window = window;
         bindings.rdram = rdram.data();
@@ -91,6 +87,8 @@ protected:
     std::array<uint32_t, 9> registers{};
     std::array<uint32_t, 14> vi{};
     ConsoleBindings bindings;
+    int windowWidth = 160;
+    int windowHeight = 120;
     SDL_Window* window = nullptr;
     std::unique_ptr<Application> app;
 };
@@ -214,7 +212,7 @@ TEST_F(ApplicationTest, SetUpUseAndEndTwiceInOneProcess) {
 
         // While paused a list draws nothing and raises the interrupts the game waits for: both for a
         // display list, only the DP's for raw RDP commands.
-        app->state->setDebugger(std::make_unique<PausedDebugger>());
+        app->state->debuggerInspector->paused = true;
         const uint64_t lists = app->state->displayListCounter;
         for (const bool hle : {true, false}) {
             registers[0] = 0;
@@ -294,6 +292,79 @@ TEST_F(ApplicationTest, ConfigurationFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(readFile(file), saved);
     app = makeApplication();
     EXPECT_FALSE(app->saveConfiguration());
+}
+
+// A window large enough to show the editor over the game.
+class ApplicationInspectorTest : public ApplicationTest {
+protected:
+    void SetUp() override {
+        windowWidth = 640;
+        windowHeight = 480;
+        rdram.assign(0x100000, 0); // room for the picture's framebuffer
+        ApplicationTest::SetUp();
+    }
+
+    // F1 as the window's event thread receives it; true when it was left for the game.
+    static bool pressF1() {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_F1;
+        event.key.keysym.sym = SDLK_F1;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_PushEvent(&event); // the event filter sees it here
+        bool reached = false;
+        while (SDL_PollEvent(&event)) reached |= event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F1;
+        return reached;
+    }
+
+    bool inspectorOpen() {
+        std::lock_guard lock(app->presentQueue->inspectorMutex);
+        return app->presentQueue->inspector != nullptr;
+    }
+};
+
+// In developer mode F1 opens the inspector over the game; after a full synchronisation the editor
+// is in the interface with its four tabs and is presented without a validation message; F1 closes
+// it again. Outside developer mode no filter is installed and F1 reaches the game.
+TEST_F(ApplicationInspectorTest, F1OpensTheGameEditorInDeveloperModeOnly) {
+    velmora_test::FakePortal noPortal(false); // a private session bus: the dialogs find no portal
+    app = makeApplication();
+    app->userConfig.developerMode = true;
+    ASSERT_EQ(app->setup(0), Application::SetupResult::Success);
+    app->updateScreen(); // the first screen update installs the event filter
+    EXPECT_FALSE(pressF1());
+    ASSERT_TRUE(inspectorOpen());
+    EXPECT_TRUE(app->inspectorOpened);
+
+    // A 320 x 240 picture on screen, so that every interrupt presents.
+    vi[0] = 2;
+    vi[2] = 320;
+    vi[9] = 108u << 16 | 748u;
+    vi[10] = 37u << 16 | 511u;
+    vi[12] = 0x200;
+    vi[13] = 0x400;
+    for (int frame = 0; frame < 3; frame++) { // a new window sizes itself first, then shows
+        vi[1] = frame % 2 == 0 ? 0x100 : 0x200; // another origin each frame
+        app->state->fullSync();
+        app->updateScreen();
+    }
+    EXPECT_FALSE(app->inspectorOpened);
+    EXPECT_EQ(editor_test::editorTabNames(),
+              (std::vector<std::string>{"Configuration", "Textures", "Debugger", "Render"}));
+    app->waitForWorkers();
+    tools_test::keepWindowScreenshot(window, windowWidth, windowHeight, "application_game_editor.png");
+
+    EXPECT_FALSE(pressF1());
+    EXPECT_FALSE(inspectorOpen());
+    app->end();
+    app.reset();
+
+    app = makeApplication();
+    ASSERT_EQ(app->setup(0), Application::SetupResult::Success);
+    app->updateScreen();
+    EXPECT_TRUE(pressF1());
+    EXPECT_FALSE(inspectorOpen());
 }
 
 } // namespace

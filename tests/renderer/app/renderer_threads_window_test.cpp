@@ -11,6 +11,7 @@
 #include "support/thread_names.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <chrono>
 #include <cstdio>
@@ -368,6 +369,38 @@ TEST_F(RendererThreadsTest, EndingWithWorkInFlightLeavesNoThreadBehind) {
     }
     const auto [first, last] = run.get();
     EXPECT_EQ(first, last);
+}
+
+// The developer inspector is drawn over the game's picture in every presented frame, and is gone
+// from the next one once it is closed.
+TEST_F(RendererThreadsTest, TheInspectorIsDrawnOverThePicture) {
+    startQueues();
+    {
+        std::lock_guard lock(presentQueue->inspectorMutex);
+        presentQueue->inspector = std::make_unique<InspectorUI>();
+        presentQueue->inspector->setup(renderInterface.get(), swapChain.get(), InspectorUI::GraphicsAPI::Vulkan, window);
+        presentQueue->inspector->newFrame();
+        ImGui::SetNextWindowPos(ImVec2(80, 40));
+        ImGui::SetNextWindowSize(ImVec2(60, 40));
+        ImGui::Begin("Over the game", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::End();
+        presentQueue->inspector->endFrame();
+    }
+    // What the window shows under the inspector's window once the picture beside it is green.
+    auto underTheWindow = [this](uint64_t presentId) {
+        submitWorkload(presentId, 0, Green16);
+        publish(picture320(), presentId, presentId);
+        presentQueue->waitForPresentId(presentId);
+        EXPECT_EQ(settledPixel(30, 10, 0x00FF00), 0x00FF00ul) << "the picture beside the window";
+        return strata_test::windowPixel(window, 100, 60);
+    };
+    EXPECT_NE(underTheWindow(1), 0x00FF00ul);
+    {
+        std::lock_guard lock(presentQueue->inspectorMutex);
+        presentQueue->inspector.reset();
+    }
+    underTheWindow(2);
+    EXPECT_EQ(settledPixel(100, 60, 0x00FF00), 0x00FF00ul);
 }
 
 } // namespace

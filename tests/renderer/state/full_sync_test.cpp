@@ -348,16 +348,6 @@ TEST_F(FullSyncTest, TileAndBlenderWarningsOnlyInDeveloperMode) {
     }
 }
 
-// Presets that match every call: one overriding two material fields and placing a light.
-class EveryCallLibrary final : public services::PresetDrawCallLibrary {
-public:
-    void match(const DrawCall&, const DrawData&, const services::PresetMaterialLibrary&,
-               std::vector<services::DrawCallPresetMatch>& matches) override {
-        matches.assign(1, preset);
-    }
-    services::DrawCallPresetMatch preset;
-};
-
 TEST_F(FullSyncTest, MaterialsStartFromTheCallAndTakeMatchingPresets) {
     Workload* w = state.workload;
     addCall(Projection::Perspective, 0x20, OneCycle);            // updates depth without comparing
@@ -379,25 +369,30 @@ TEST_F(FullSyncTest, MaterialsStartFromTheCallAndTakeMatchingPresets) {
     EXPECT_EQ(w->drawData.materials[2].selfLight, (float3{1, 1, 1}));
     EXPECT_EQ(w->drawData.materials[2].lightGroupMaskBits, 0u);
 
-    auto library = std::make_unique<EveryCallLibrary>();
-    library->preset.material.specularExponent = 9.0f;
-    library->preset.material.selfLight = {0.5f, 0.5f, 0.5f};
-    library->preset.material.shadowRayBias = 4.0f;  // not enabled: stays
-    library->preset.material.enabledAttributes = 1u << 8 | 1u << 14;
-    library->preset.interpolationEnabled = 0;
-    library->preset.lightPresetName = "lamp";
-    library->preset.lightScale = 2.0f;
-    library->preset.lightPrimColorTint = 1.0f;
-    state.setDrawCallLibrary(std::move(library));
-    services::PresetLights lamp;
-    lamp.enabled = 0;  // placed by presets only
-    services::PresetLight light;
-    light.enabled = 1;
-    light.light.position = {1.0f, 2.0f, 3.0f};
-    light.light.diffuseColor = {1.0f, 1.0f, 1.0f};
-    light.light.attenuationRadius = 5.0f;
-    lamp.lights.push_back(light);
-    state.lightsLibrary["lamp"] = lamp;
+    // A draw-call preset that masks nothing matches every call: its material overrides two fields
+    // and places a light.
+    PresetDrawCall everyCall;
+    everyCall.materialPresetName = "shiny";
+    state.drawCallLibrary.presetMap["every call"] = everyCall;
+    PresetMaterial shiny;
+    shiny.description.specularExponent = 9.0f;
+    shiny.description.selfLight = {0.5f, 0.5f, 0.5f};
+    shiny.description.shadowRayBias = 4.0f;  // not enabled: stays
+    shiny.description.enabledAttributes = 1u << 8 | 1u << 14;
+    shiny.interpolationEnabled = false;
+    shiny.lightPresetName = "lamp";
+    shiny.lightScale = 2.0f;
+    shiny.lightPrimColorTint = 1.0f;
+    state.materialLibrary.presetMap["shiny"] = shiny;
+    PresetLights lamp;
+    lamp.enabled = false;  // placed by presets only
+    PresetLights::Light& light = lamp.lights["bulb"];
+    light.enabled = true;
+    light.description.position = {1.0f, 2.0f, 3.0f};
+    light.description.diffuseColor = {1.0f, 1.0f, 1.0f};
+    light.description.attenuationRadius = 5.0f;
+    state.lightsLibrary.presetMap["lamp"] = lamp;
+    state.drawCallLibrary.clearCaches();  // as the preset editors do after a change
 
     w = state.workload;
     DrawCall& lit = addCall(Projection::Perspective, 0x30, OneCycle);

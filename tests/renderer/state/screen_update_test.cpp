@@ -1,10 +1,12 @@
 // Screen updates on the display-list thread against both queues without their threads: what each
 // video interrupt publishes, what it feeds the VI history, and the debugger pause's repeats.
+#include "tessera/app/game_editor.hpp"
 #include "tessera/app/present_queue.hpp"
 #include "tessera/state/state.hpp"
 #include "tessera/workload/workload_queue.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstring>
 #include <vector>
@@ -31,14 +33,6 @@ VI picture(uint32_t type, uint32_t address = Framebuffer16) {
     vi.yScale = 0x400;
     return vi;
 }
-
-class PausedDebugger final : public DebuggerSettings {
-public:
-    bool paused() const override { return true; }
-    std::array<int32_t, 4> drawingLimits() const override { return {-1, 1, 0x123400, -1}; }
-    float presentationWeight() const override { return 0.25f; }
-    FreeCameraRecord freeCamera() const override { return {}; }
-};
 
 class ScreenUpdateTest : public ::testing::Test {
 protected:
@@ -187,7 +181,12 @@ TEST_F(ScreenUpdateTest, PausedUpdatesRepeatTheLastWorkloadWithRisingIds) {
     const VI vi = picture(Color16);
     ASSERT_TRUE(update(vi));
     state.workloadCounter = 5;
-    state.setDebugger(std::make_unique<PausedDebugger>());
+    // The debugger paused on the framebuffer at 0x123400, pairs up to the second drawn.
+    DebuggerInspector& debugger = *state.debuggerInspector;
+    debugger.paused = true;
+    debugger.viewFramebufferIndex = 1;
+    debugger.viewFramebufferAddress = 0x123400;
+    debugger.interpolationWeight = 0.25f;
     const int32_t latest = presents.latestIndex();
     const Workload& last = workloads.workloads[workloads.lastWorkloadIndex()];
     for (uint64_t i = 1; i <= 3; i++) {
@@ -210,6 +209,31 @@ TEST_F(ScreenUpdateTest, PausedUpdatesRepeatTheLastWorkloadWithRisingIds) {
     // The early call of full synchronisation still presents the new frame.
     EXPECT_TRUE(update(vi, true));
     EXPECT_FALSE(published().repeat.load());
+}
+
+// While the debugger holds the picture, every screen update draws the editor in developer mode:
+// it is where the pause can end.
+TEST_F(ScreenUpdateTest, PausedUpdatesDrawTheEditorInDeveloperMode) {
+    const VI vi = picture(Color16);
+    ASSERT_TRUE(update(vi));
+    presents.inspector = std::make_unique<InspectorUI>();
+    presents.inspector->setup(nullptr, nullptr, InspectorUI::GraphicsAPI::Automatic, nullptr);
+    ImGui::GetIO().DisplaySize = ImVec2(640, 480);
+    std::atomic<bool> opened{true};
+    GameEditorTargets targets;
+    targets.inspectorMutex = &presents.inspectorMutex;
+    targets.inspector = &presents.inspector;
+    targets.inspectorOpened = &opened;
+    GameEditor editor(targets);
+    state.gameEditor = &editor;
+    state.debuggerInspector->paused = true;
+    for (const bool developer : {false, true}) {
+        state.developerMode = developer;
+        opened = true;
+        state.updateScreen(vi, false);
+        EXPECT_EQ(opened.load(), !developer);
+    }
+    presents.inspector.reset();
 }
 
 } // namespace

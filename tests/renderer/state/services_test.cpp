@@ -37,30 +37,67 @@ protected:
 };
 
 TEST_F(StateServicesTest, ToolsBehaveAsFreshlyConstructed) {
-    EXPECT_FALSE(state.debuggerInspector->paused());
-    EXPECT_EQ(state.debuggerInspector->drawingLimits(), (std::array<int32_t, 4>{-1, -1, -1, -1}));
-    EXPECT_EQ(state.debuggerInspector->presentationWeight(), 1.0f);
-    EXPECT_EQ(state.debuggerInspector->freeCamera().enabled, 0u);
-    EXPECT_TRUE(state.lightsLibrary.empty());
-    EXPECT_TRUE(state.materialLibrary.empty());
-    EXPECT_TRUE(state.sceneLibrary.empty());
+    const DebuggerInspector& debugger = *state.debuggerInspector;
+    EXPECT_FALSE(debugger.paused);
+    EXPECT_EQ(debuggerDrawingLimits(debugger), (std::array<int32_t, 4>{0, -1, 0, -1}));
+    EXPECT_EQ(debuggerPresentationWeight(debugger), 1.0f);
+    EXPECT_EQ(debuggerFreeCamera(debugger).enabled, 0u);
+    EXPECT_TRUE(state.drawCallLibrary.presetMap.empty());
+    EXPECT_TRUE(state.lightsLibrary.presetMap.empty());
+    EXPECT_TRUE(state.materialLibrary.presetMap.empty());
+    EXPECT_TRUE(state.sceneLibrary.presetMap.empty());
 
-    std::vector<services::DrawCallPresetMatch> matches(2);
-    state.drawCallLibrary->match(state.drawCall, Workload().drawData, state.materialLibrary, matches);
-    EXPECT_TRUE(matches.empty());
+    // No preset matches a draw call.
+    const DrawCallKey key = DrawCallKey::fromDrawCall(state.drawCall, Workload().drawData);
+    EXPECT_TRUE(state.drawCallLibrary.findMaterials(key, state.materialLibrary).empty());
 
-    for (const services::PresetLibraryInspector* inspector :
-         {&state.drawCallLibraryInspector, &state.lightsLibraryInspector, &state.materialLibraryInspector,
-          &state.sceneLibraryInspector}) {
-        EXPECT_EQ(std::string(inspector->newPresetName.data()), "New preset name");
-        EXPECT_EQ(std::string(inspector->deletePresetName.data()), "Delete preset");
-        EXPECT_EQ(inspector->filter[0], 0);
-        ASSERT_NE(inspector->fileDialogResults, nullptr);
-    }
+    auto checkEditor = [](const auto& inspector) {
+        EXPECT_STREQ(inspector.namePopupId, "New preset name");
+        EXPECT_STREQ(inspector.deletePopupId, "Delete preset");
+        EXPECT_TRUE(inspector.selectedPresetName.empty());
+        EXPECT_TRUE(inspector.deletePresetName.empty());
+        EXPECT_EQ(inspector.nameBuffer[0], 0);
+        ASSERT_NE(inspector.fileDialogResults, nullptr);
+        EXPECT_TRUE(inspector.fileDialogResults->loadPath.empty());
+        EXPECT_TRUE(inspector.fileDialogResults->savePath.empty());
+    };
+    checkEditor(state.drawCallLibraryInspector);
+    checkEditor(state.lightsLibraryInspector);
+    checkEditor(state.materialLibraryInspector);
+    checkEditor(state.sceneLibraryInspector);
     // Each editor has its own dialog record.
-    EXPECT_NE(state.drawCallLibraryInspector.fileDialogResults, state.lightsLibraryInspector.fileDialogResults);
+    EXPECT_NE(static_cast<const void*>(state.drawCallLibraryInspector.fileDialogResults.get()),
+              static_cast<const void*>(state.lightsLibraryInspector.fileDialogResults.get()));
     ASSERT_NE(state.fileDialogResults, nullptr);
     EXPECT_FALSE(state.fileDialogResults->openPacksDialog);
+    EXPECT_FALSE(state.fileDialogResults->openDirectoriesDialog);
+    EXPECT_TRUE(state.fileDialogResults->packLocations.empty());
+}
+
+TEST_F(StateServicesTest, DebuggerSettingsReachTheWorkloadFields) {
+    DebuggerInspector& debugger = *state.debuggerInspector;
+    debugger.viewDepthBuffer = true;
+    debugger.viewFramebufferIndex = 2;
+    debugger.viewFramebufferAddress = 0x80100000u;
+    debugger.viewDrawCallIndex = 7;
+    debugger.interpolationWeight = 0.25f;
+    EXPECT_EQ(debuggerDrawingLimits(debugger), (std::array<int32_t, 4>{1, 2, int32_t(0x80100000u), 7}));
+    EXPECT_EQ(debuggerPresentationWeight(debugger), 0.25f);
+
+    // The record carries the camera's matrices and their product, view first.
+    DebuggerCamera& camera = debugger.freeCamera;
+    camera.enabled = true;
+    camera.targetIndex = 3;
+    camera.viewMatrix = float4x4::identity();
+    camera.viewMatrix[3] = float4(1.0f, 2.0f, 3.0f, 1.0f);
+    camera.projectionMatrix = float4x4::identity();
+    camera.projectionMatrix[0].x = 2.0f;
+    const FreeCameraRecord record = debuggerFreeCamera(debugger);
+    EXPECT_EQ(record.enabled, 1u);
+    EXPECT_EQ(record.groupIndex, 3u);
+    EXPECT_EQ(record.viewProjection[3].x, 2.0f);
+    EXPECT_EQ(record.viewProjection[3].y, 2.0f);
+    EXPECT_EQ(record.view[3].z, 3.0f);
 }
 
 TEST_F(StateServicesTest, TexturesAreRequestedOnceUntilEvicted) {

@@ -4,21 +4,15 @@
 #include "tessera/tools/debugger/debugger_inspector.hpp"
 
 #include "debugger_support.hpp"
+#include "inspector_window_fixture.hpp"
 #include "tessera/framebuffer/framebuffer_manager.hpp"
-#include "tessera/gpu/render_worker.hpp"
-#include "tessera/gpu/shader_library.hpp"
-#include "tessera/textures/texture_cache.hpp"
-#include "tessera/tools/inspector_ui.hpp"
 #include "tessera/tools/presets/preset_draw_call.hpp"
 #include "tessera/vi/vi.hpp"
-#include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <stb/stb_image_write.h>
 
 #include <atomic>
-#include <set>
 #include <thread>
 
 namespace {
@@ -26,51 +20,8 @@ namespace {
 using namespace Tessera;
 using namespace debugger_test;
 
-class DebuggerWindowTest : public strata_test::WindowTest {
+class DebuggerWindowTest : public tools_test::InspectorWindowTest {
 protected:
-    void SetUp() override {
-        windowWidth = 640;
-        windowHeight = 480;
-        WindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(swapChain && swapChain->resize());
-        worker = std::make_unique<RenderWorker>(device.get(), "Test Graphics", strata::RenderCommandListType::DIRECT);
-        copyWorker = std::make_unique<RenderWorker>(device.get(), "Test Copy", strata::RenderCommandListType::COPY);
-        library = std::make_unique<ShaderLibrary>(false, false);
-        textures = std::make_unique<TextureCache>(worker.get(), copyWorker.get(), library.get(), 1);
-        ui.setup(renderInterface.get(), swapChain.get(), InspectorUI::GraphicsAPI::Vulkan, window);
-    }
-    void releaseObjects() override {
-        ui.shutdown();
-        textures.reset();
-        library.reset();
-        copyWorker.reset();
-        worker.reset();
-    }
-
-    // The window's picture as RGBA rows, read back from the X server.
-    std::vector<uint8_t> screenshot() {
-        std::vector<uint8_t> rgba;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return rgba;
-        XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(windowWidth),
-                                  unsigned(windowHeight), AllPlanes, ZPixmap);
-        if (!image) return rgba;
-        for (int y = 0; y < windowHeight; y++) {
-            for (int x = 0; x < windowWidth; x++) {
-                const unsigned long p = XGetPixel(image, x, y);
-                rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
-            }
-        }
-        XDestroyImage(image);
-        return rgba;
-    }
-
-    InspectorUI ui;
-    std::unique_ptr<RenderWorker> worker, copyWorker;
-    std::unique_ptr<ShaderLibrary> library;
-    std::unique_ptr<TextureCache> textures;
     FramebufferManager framebuffers;
 };
 
@@ -93,7 +44,7 @@ TEST_F(DebuggerWindowTest, TheTabDrawsOverASyntheticWorkload) {
     bool createDrawCallMod = true;
     const VI vi;
     auto drawFrame = [&] {
-        ui.newFrame();
+        ui->newFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("Game editor");
@@ -105,11 +56,8 @@ TEST_F(DebuggerWindowTest, TheTabDrawsOverASyntheticWorkload) {
             ImGui::EndTabBar();
         }
         ImGui::End();
-        ui.endFrame();
-        presentWith([this](strata::RenderCommandList* commandList, strata::RenderFramebuffer*) {
-            commandList->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
-            ui.draw(commandList);
-        });
+        ui->endFrame();
+        presentInterface();
     };
     drawFrame();
     // As a warning about the tile does: the tree opens at its call and tile and scrolls there.
@@ -120,19 +68,7 @@ TEST_F(DebuggerWindowTest, TheTabDrawsOverASyntheticWorkload) {
     drawFrame();
     EXPECT_FALSE(createDrawCallMod);
 
-    // Wait for the picture to reach the server, then keep it.
-    strata_test::settledWindowPixel(window, 2, 2, strata_test::windowPixel(window, 2, 2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::vector<uint8_t> image = screenshot();
-    ASSERT_EQ(image.size(), size_t(windowWidth) * windowHeight * 4);
-    const std::filesystem::path artifacts = std::filesystem::path(VELMORA_BINARY_DIR) / "test-artifacts";
-    std::filesystem::create_directories(artifacts);
-    stbi_write_png((artifacts / "debugger_tab.png").c_str(), windowWidth, windowHeight, 4, image.data(),
-                   windowWidth * 4);
-    // The window, its tab and its text: many colours, not the clear colour alone.
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < image.size(); i += 4) colours.insert(uint32_t(image[i]) << 16 | image[i + 1] << 8 | image[i + 2]);
-    EXPECT_GT(colours.size(), 8u);
+    keepScreenshot("debugger_tab.png");
 
     // A dialog result written elsewhere holds the window back until it is done.
     std::atomic<bool> drawn{false};

@@ -20,6 +20,7 @@
 namespace Tessera {
 
 class BufferUploader;
+class GameEditor;
 class Interpreter;
 class PresentQueue;
 class RasterShaderCache;
@@ -114,6 +115,8 @@ public:
     // Owned, in the order the destructor frees them last first.
     std::unique_ptr<Interpreter> interpreter;
     std::unique_ptr<State> state;
+    // The window the state draws while the inspector is open; it goes right after the state.
+    std::unique_ptr<GameEditor> gameEditor;
     std::unique_ptr<ApplicationWindow> appWindow;
     std::unique_ptr<strata::RenderDevice> device;
     std::unique_ptr<strata::RenderSwapChain> swapChain;

@@ -8,6 +8,7 @@
 #include "tessera/framebuffers/framebuffer.hpp"
 #include "tessera/platform/timing.hpp"
 #include "tessera/present/video_interface_pass.hpp"
+#include "tessera/tools/inspector_ui.hpp"
 #include "tessera/vi/vi.hpp"
 
 #include <array>
@@ -80,6 +81,11 @@ public:
     std::array<Present, RingSize> ring;
     std::atomic<bool> ramView{false};
     ProfilingTimer presentTimes{120};  // "Present"
+    // The developer inspector, drawn over every presented frame while it exists. The application
+    // creates and destroys it; the game editor and the window's event filter use it; all under
+    // this mutex, which is taken before the inspector's own.
+    std::recursive_mutex inspectorMutex;
+    std::unique_ptr<InspectorUI> inspector;
 
 private:
     void threadLoop();

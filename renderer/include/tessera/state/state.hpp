@@ -117,8 +117,6 @@ public:
     void setWorkload(Workload* target) { workload = target; }
     // Null goes back to the stand-in that holds no textures.
     void setTextureService(TextureService* service) { textureService = service ? service : &noTextures_; }
-    void setDebugger(std::unique_ptr<DebuggerSettings> debugger) { debuggerInspector = std::move(debugger); }
-    void setDrawCallLibrary(std::unique_ptr<services::PresetDrawCallLibrary> library) { drawCallLibrary = std::move(library); }
     // Records the hash as requested and, the first time, asks the texture service for its texture.
     void requestTextureByHash(uint64_t frame, uint32_t width, uint32_t height, uint64_t hash);
     // Forgets the hashes the texture service evicted since `frameCounter`, so they are asked again.
@@ -252,15 +250,21 @@ public:
     uint64_t lastRawFramebufferHash = 0;
     uint32_t viUpdateCount = 0;
     VIHistory viHistory;
-    std::unique_ptr<services::PresetDrawCallLibrary> drawCallLibrary = std::make_unique<services::EmptyDrawCallLibrary>();
-    services::PresetLightsLibrary lightsLibrary;
-    services::PresetMaterialLibrary materialLibrary;
-    services::PresetSceneLibrary sceneLibrary;
-    services::PresetLibraryInspector drawCallLibraryInspector;
-    services::PresetLibraryInspector lightsLibraryInspector;
-    services::PresetLibraryInspector materialLibraryInspector;
-    services::PresetLibraryInspector sceneLibraryInspector;
-    std::unique_ptr<DebuggerSettings> debuggerInspector = std::make_unique<IdleDebugger>();
+    // The developer tools' records: the presets applied at full synchronisation, their editors and
+    // the debugger, built in this order with the state.
+    PresetDrawCallLibrary drawCallLibrary;
+    PresetLightsLibrary lightsLibrary;
+    PresetMaterialLibrary materialLibrary;
+    PresetSceneLibrary sceneLibrary;
+    PresetDrawCallInspector drawCallLibraryInspector;
+    PresetLightsInspector lightsLibraryInspector;
+    PresetMaterialInspector materialLibraryInspector;
+    PresetSceneInspector sceneLibraryInspector;
+    std::unique_ptr<DebuggerInspector> debuggerInspector = std::make_unique<DebuggerInspector>();
+    // The "Game editor" window, drawn over the game while the inspector is open; the application
+    // owns the editor and hands it over at set-up. Without one, inspect does nothing.
+    class GameEditor* gameEditor = nullptr;
+    void inspect();
     ProfilingTimer displayListTimes{120};    // "Display List (CPU)"
     ProfilingTimer screenUpdateTimes{120};   // "Update Screen (CPU)"
     ProfilingTimer viChangeTimes{120};       // "Update Screen (VI Changed)"
