@@ -6,6 +6,7 @@
 #include "tessera/base/descriptor_set.hpp"
 #include "tessera/gpu/sampler_set.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,7 +107,8 @@ public:
     SamplerSet linearSamplers;
     SamplerSet nearestSamplers;
     bool usesHDR;
-    bool usesHardwareResolve;
+    // The game editor switches it on the graphics thread while the workers resolve targets.
+    std::atomic<bool> usesHardwareResolve;
 
     ShaderRecord bicubicScaling, boxFilter, compose, visualization, fbChangesReset, fbChangesDrawColor,
         fbChangesDrawDepth, fbChangesCompare, fbChangesFill, fbReinterpret, fbReadbackColor, fbReadbackDepth,
