@@ -79,10 +79,11 @@ void append_filters(DBusMessageIter* dict, const std::vector<FileFilter>& filter
     dbus_message_iter_close_container(dict, &entry);
 }
 
-// Reads the first entry of results["uris"] (as) from a Response signal's second argument.
-std::string first_uri(DBusMessageIter* results) {
+// Reads every entry of results["uris"] (as) from a Response signal's second argument.
+std::vector<std::string> all_uris(DBusMessageIter* results) {
+    std::vector<std::string> out;
     if (dbus_message_iter_get_arg_type(results) != DBUS_TYPE_ARRAY) {
-        return {};
+        return out;
     }
     DBusMessageIter dict;
     dbus_message_iter_recurse(results, &dict);
@@ -99,16 +100,17 @@ std::string first_uri(DBusMessageIter* results) {
             if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_ARRAY) {
                 DBusMessageIter uris;
                 dbus_message_iter_recurse(&variant, &uris);
-                if (dbus_message_iter_get_arg_type(&uris) == DBUS_TYPE_STRING) {
+                for (; dbus_message_iter_get_arg_type(&uris) == DBUS_TYPE_STRING; dbus_message_iter_next(&uris)) {
                     const char* uri = nullptr;
                     dbus_message_iter_get_basic(&uris, &uri);
-                    return uri != nullptr ? uri : "";
+                    out.emplace_back(uri != nullptr ? uri : "");
                 }
             }
+            return out;
         }
         dbus_message_iter_next(&dict);
     }
-    return {};
+    return out;
 }
 
 std::string sanitize_for_path(const char* unique_name) {
@@ -197,21 +199,41 @@ void FileDialog::shutdown() {
 }
 
 DialogResult FileDialog::open_file(const std::string& title, const std::vector<FileFilter>& filters, std::string& path) {
-    return run_request("OpenFile", title, filters, false, {}, path);
+    return run_single("OpenFile", title, filters, false, {}, path);
 }
 
 DialogResult FileDialog::pick_folder(const std::string& title, std::string& path) {
-    return run_request("OpenFile", title, {}, true, {}, path);
+    return run_single("OpenFile", title, {}, true, {}, path);
+}
+
+DialogResult FileDialog::open_files(const std::string& title, const std::vector<FileFilter>& filters,
+                                    std::vector<std::string>& paths) {
+    return run_request("OpenFile", title, filters, false, true, {}, paths);
+}
+
+DialogResult FileDialog::pick_folders(const std::string& title, std::vector<std::string>& paths) {
+    return run_request("OpenFile", title, {}, true, true, {}, paths);
 }
 
 DialogResult FileDialog::save_file(const std::string& title, const std::vector<FileFilter>& filters,
                                    const std::string& suggested_name, std::string& path) {
-    return run_request("SaveFile", title, filters, false, suggested_name, path);
+    return run_single("SaveFile", title, filters, false, suggested_name, path);
+}
+
+DialogResult FileDialog::run_single(const char* method, const std::string& title,
+                                    const std::vector<FileFilter>& filters, bool directory,
+                                    const std::string& suggested_name, std::string& path) {
+    std::vector<std::string> paths;
+    const DialogResult result = run_request(method, title, filters, directory, false, suggested_name, paths);
+    if (result == DialogResult::Okay) {
+        path = paths.front();
+    }
+    return result;
 }
 
 DialogResult FileDialog::run_request(const char* method, const std::string& title,
-                                     const std::vector<FileFilter>& filters, bool directory,
-                                     const std::string& suggested_name, std::string& path) {
+                                     const std::vector<FileFilter>& filters, bool directory, bool multiple,
+                                     const std::string& suggested_name, std::vector<std::string>& paths) {
     if (!bus_) {
         error_ = "the file dialog is not available";
         return DialogResult::Error;
@@ -246,7 +268,7 @@ DialogResult FileDialog::run_request(const char* method, const std::string& titl
     append_string_option(&dict, "handle_token", token);
     append_bool_option(&dict, "modal", TRUE);
     if (std::string(method) == "OpenFile") {
-        append_bool_option(&dict, "multiple", FALSE);
+        append_bool_option(&dict, "multiple", multiple ? TRUE : FALSE);
         if (directory) {
             append_bool_option(&dict, "directory", TRUE);
         }
@@ -286,8 +308,15 @@ DialogResult FileDialog::run_request(const char* method, const std::string& titl
                     dbus_message_iter_next(&it);
                 }
                 if (code == 0) {
-                    path = file_uri_to_path(first_uri(&it));
-                    if (path.empty()) {
+                    // Items that are not local files cannot be opened here and are left out.
+                    paths.clear();
+                    for (const std::string& uri : all_uris(&it)) {
+                        std::string path = file_uri_to_path(uri);
+                        if (!path.empty()) {
+                            paths.push_back(std::move(path));
+                        }
+                    }
+                    if (paths.empty()) {
                         error_ = "the portal returned no local file";
                     } else {
                         result = DialogResult::Okay;

@@ -415,20 +415,13 @@ void GameEditor::texturesTab(State& state) {
     if (ImGui::Button("Load packs")) results.openPacksDialog = true;
     ImGui::SameLine();
     if (ImGui::Button("Load directories")) results.openDirectoriesDialog = true;
-    // The file chooser picks one item at a time: each selection is that item, then the end.
-    auto selection = [](FileDialogCallback done) {
-        return [done = std::move(done)](const std::filesystem::path& path) {
-            done(path);
-            if (!path.empty()) done(std::filesystem::path());
-        };
-    };
     if (results.openPacksDialog) {
-        runDialog([packFilter, done = selection(editorDialogCallback(shared, EditorDialog::LoadPacks))] {
-            FileDialog::openFile(packFilter, done);
+        runDialog([packFilter, done = editorDialogCallback(shared, EditorDialog::LoadPacks)] {
+            FileDialog::openFiles(packFilter, done);
         });
     } else if (results.openDirectoriesDialog) {
-        runDialog([done = selection(editorDialogCallback(shared, EditorDialog::LoadDirectories))] {
-            FileDialog::pickFolder(done);
+        runDialog([done = editorDialogCallback(shared, EditorDialog::LoadDirectories)] {
+            FileDialog::pickFolders(done);
         });
     } else {
         std::vector<ReplacementDirectory> directories;

@@ -44,6 +44,19 @@ void runDialog(const FileDialogCallback& callback, Ask ask) {
     FileDialog::isOpen.exchange(false);
 }
 
+template <typename Ask>
+void runSelection(const FileDialogCallback& callback, Ask ask) {
+    FileDialog::isOpen.exchange(true);
+    std::vector<std::string> chosen;
+    {
+        std::lock_guard lock(clientMutex);
+        if (client && ask(*client, chosen) != vlm::platform::DialogResult::Okay) chosen.clear();
+    }
+    for (const std::string& path : chosen) callback(std::filesystem::path(path));
+    callback(std::filesystem::path());
+    FileDialog::isOpen.exchange(false);
+}
+
 } // namespace
 
 bool FileDialog::initialize() {
@@ -66,6 +79,18 @@ void FileDialog::openFile(const std::vector<FileFilter>& filters, const FileDial
 void FileDialog::saveFile(const std::vector<FileFilter>& filters, const FileDialogCallback& callback) {
     runDialog(callback, [&](vlm::platform::FileDialog& dialog, std::string& path) {
         return dialog.save_file("Save File", portalFilters(filters), {}, path);
+    });
+}
+
+void FileDialog::openFiles(const std::vector<FileFilter>& filters, const FileDialogCallback& callback) {
+    runSelection(callback, [&](vlm::platform::FileDialog& dialog, std::vector<std::string>& paths) {
+        return dialog.open_files("Open Files", portalFilters(filters), paths);
+    });
+}
+
+void FileDialog::pickFolders(const FileDialogCallback& callback) {
+    runSelection(callback, [&](vlm::platform::FileDialog& dialog, std::vector<std::string>& paths) {
+        return dialog.pick_folders("Select Folders", paths);
     });
 }
 

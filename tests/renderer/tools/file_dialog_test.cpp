@@ -85,6 +85,47 @@ TEST(FileDialogPortal, AnswersBecomeAPathOrNothing) {
     }
 }
 
+// Several items in one dialog: each local item in the portal's order, then the empty path that
+// ends the selection; items that are not local files are left out.
+TEST(FileDialogPortal, SeveralItemsArriveInOrderThenTheEnd) {
+    struct Case {
+        uint32_t code;
+        std::vector<std::string> uris;
+        std::vector<fs::path> paths; // before the closing empty path
+    };
+    const Case cases[] = {
+        {0, {"file:///tmp/one.tsz", "https://example.invalid/two.tsz", "file:///tmp/a%20b.tsz"},
+         {"/tmp/one.tsz", "/tmp/a b.tsz"}},
+        {0, {"file:///tmp/only"}, {"/tmp/only"}},
+        {0, {"https://example.invalid/remote.tsz"}, {}},
+        {1, {"file:///tmp/cancelled.tsz"}, {}},
+        {2, {}, {}},
+    };
+    for (const Case& c : cases) {
+        DialogSession session;
+        session.portal.respond(c.code, c.uris);
+        for (int dialog = 0; dialog < 2; ++dialog) {
+            std::vector<fs::path> got;
+            auto callback = [&](const fs::path& path) { got.push_back(path); };
+            if (dialog == 0) FileDialog::openFiles({{"TSZ Files", "tsz"}}, callback);
+            if (dialog == 1) FileDialog::pickFolders(callback);
+            std::vector<fs::path> expected = c.paths;
+            expected.emplace_back();
+            EXPECT_EQ(got, expected) << c.code << " dialog " << dialog;
+        }
+        const std::vector<FakePortal::Request> requests = session.portal.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_TRUE(requests[0].multiple && !requests[0].directory);
+        EXPECT_TRUE(requests[1].multiple && requests[1].directory);
+    }
+    DialogSession single;
+    single.portal.respond(0, std::vector<std::string>{"file:///tmp/first", "file:///tmp/second"});
+    fs::path got;
+    FileDialog::openFile({}, [&](const fs::path& path) { got = path; });
+    EXPECT_EQ(got, "/tmp/first");
+    EXPECT_FALSE(single.portal.requests().at(0).multiple);
+}
+
 // "Load library" and "Save library" complete inside inspectBottom, whose lock their callbacks take
 // again on the same thread.
 TEST(FileDialogPortal, LibraryButtonsLoadAndSaveThroughThePortal) {

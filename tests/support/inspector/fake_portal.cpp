@@ -154,9 +154,13 @@ FakePortal::~FakePortal() {
 }
 
 void FakePortal::respond(uint32_t code, std::string uri) {
+    respond(code, uri.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(uri)});
+}
+
+void FakePortal::respond(uint32_t code, std::vector<std::string> uris) {
     std::lock_guard lock(mutex_);
     code_ = code;
-    uri_ = std::move(uri);
+    uris_ = std::move(uris);
 }
 
 std::vector<FakePortal::Request> FakePortal::requests() const {
@@ -191,10 +195,10 @@ void FakePortal::serve() {
                 const std::string name = key;
                 if (name == "filters") {
                     request.filters = readFilters(&variant);
-                } else if (name == "directory") {
+                } else if (name == "directory" || name == "multiple") {
                     dbus_bool_t value = FALSE;
                     dbus_message_iter_get_basic(&variant, &value);
-                    request.directory = value;
+                    (name == "directory" ? request.directory : request.multiple) = value;
                 } else if (name == "handle_token") {
                     const char* value = "";
                     dbus_message_iter_get_basic(&variant, &value);
@@ -202,12 +206,12 @@ void FakePortal::serve() {
                 }
             }
             uint32_t code;
-            std::string uri;
+            std::vector<std::string> uris;
             {
                 std::lock_guard lock(mutex_);
                 requests_.push_back(request);
                 code = code_;
-                uri = uri_;
+                uris = uris_;
             }
             const std::string handle = requestPath(dbus_message_get_sender(message), token);
             DBusMessage* reply = dbus_message_new_method_return(message);
@@ -216,22 +220,24 @@ void FakePortal::serve() {
             dbus_connection_send(service_, reply, nullptr);
             dbus_message_unref(reply);
 
-            // Response(u code, a{sv} results) with results["uris"] = [uri].
+            // Response(u code, a{sv} results) with results["uris"] = the scripted URIs.
             DBusMessage* signal = dbus_message_new_signal(handle.c_str(), "org.freedesktop.portal.Request", "Response");
             dbus_message_set_destination(signal, dbus_message_get_sender(message));
-            DBusMessageIter out, results, entry, variant, uris;
+            DBusMessageIter out, results, entry, variant, list;
             dbus_message_iter_init_append(signal, &out);
             dbus_message_iter_append_basic(&out, DBUS_TYPE_UINT32, &code);
             dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &results);
-            if (!uri.empty()) {
+            if (!uris.empty()) {
                 const char* key = "uris";
-                const char* value = uri.c_str();
                 dbus_message_iter_open_container(&results, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
                 dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
                 dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "as", &variant);
-                dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "s", &uris);
-                dbus_message_iter_append_basic(&uris, DBUS_TYPE_STRING, &value);
-                dbus_message_iter_close_container(&variant, &uris);
+                dbus_message_iter_open_container(&variant, DBUS_TYPE_ARRAY, "s", &list);
+                for (const std::string& uri : uris) {
+                    const char* value = uri.c_str();
+                    dbus_message_iter_append_basic(&list, DBUS_TYPE_STRING, &value);
+                }
+                dbus_message_iter_close_container(&variant, &list);
                 dbus_message_iter_close_container(&entry, &variant);
                 dbus_message_iter_close_container(&results, &entry);
             }

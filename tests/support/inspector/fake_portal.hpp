@@ -27,6 +27,7 @@ public:
         std::string method; // "OpenFile" or "SaveFile"
         std::vector<Filter> filters;
         bool directory = false;
+        bool multiple = false;
     };
 
     explicit FakePortal(bool withService = true);
@@ -37,6 +38,8 @@ public:
     bool running() const { return !withService_ || service_ != nullptr; }
     // Response code (0 chosen, 1 cancelled, 2 other) and the chosen file's URI.
     void respond(uint32_t code, std::string uri);
+    // The same with every URI of a multiple selection, in order.
+    void respond(uint32_t code, std::vector<std::string> uris);
     std::vector<Request> requests() const;
 
 private:
@@ -48,7 +51,7 @@ private:
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     uint32_t code_ = 1;
-    std::string uri_;
+    std::vector<std::string> uris_;
     std::vector<Request> requests_;
 };
 

@@ -29,6 +29,10 @@ public:
 
     DialogResult open_file(const std::string& title, const std::vector<FileFilter>& filters, std::string& path);
     DialogResult pick_folder(const std::string& title, std::string& path);
+    // Several files or folders in one dialog: every chosen item, in the portal's order.
+    DialogResult open_files(const std::string& title, const std::vector<FileFilter>& filters,
+                            std::vector<std::string>& paths);
+    DialogResult pick_folders(const std::string& title, std::vector<std::string>& paths);
     DialogResult save_file(const std::string& title, const std::vector<FileFilter>& filters,
                            const std::string& suggested_name, std::string& path);
 
@@ -37,7 +41,10 @@ public:
 private:
     struct Bus;
     DialogResult run_request(const char* method, const std::string& title, const std::vector<FileFilter>& filters,
-                             bool directory, const std::string& suggested_name, std::string& path);
+                             bool directory, bool multiple, const std::string& suggested_name,
+                             std::vector<std::string>& paths);
+    DialogResult run_single(const char* method, const std::string& title, const std::vector<FileFilter>& filters,
+                            bool directory, const std::string& suggested_name, std::string& path);
 
     std::unique_ptr<Bus> bus_;
     std::string error_;

@@ -28,6 +28,10 @@ public:
     static void openFile(const std::vector<FileFilter>& filters, const FileDialogCallback& callback);
     static void saveFile(const std::vector<FileFilter>& filters, const FileDialogCallback& callback);
     static void pickFolder(const FileDialogCallback& callback);
+    // Several items in one dialog: the callback gets each chosen path in order, then an empty
+    // path that ends the selection (only the empty path when nothing was chosen).
+    static void openFiles(const std::vector<FileFilter>& filters, const FileDialogCallback& callback);
+    static void pickFolders(const FileDialogCallback& callback);
 
     // True exactly while a dialog is on screen; the window's event thread reads it.
     static std::atomic<bool> isOpen;
