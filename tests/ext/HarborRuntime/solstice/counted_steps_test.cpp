@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -104,11 +105,14 @@ public:
             }
         });
     }
-    ~HostTiming() {
+    ~HostTiming() { stop(); }
+    // Ends the host's own threads. The game threads may still send tasks until their session
+    // ends; those are taken and never answered.
+    void stop() {
         stop_ = true;
         cv_.notify_all();
-        retraces_.join();
-        replier_.join();
+        if (retraces_.joinable()) retraces_.join();
+        if (replier_.joinable()) replier_.join();
     }
     // Called by the stepping thread as it sends its task or starts a read; the answer goes to
     // `queue`.
@@ -135,7 +139,8 @@ std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
     solstice::set_count_source(&frame_source);
     std::vector<uint32_t> read;
     {
-        OsHarness os;
+        auto harness = std::make_unique<OsHarness>();
+        OsHarness& os = *harness;
         HostTiming host(seed, max_reply_ms);
         // The stepping thread, as the audio thread: a step per retrace, then the task's reply.
         set_routine(1, [&host] {
@@ -188,6 +193,10 @@ std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
             start(2);
         });
         EXPECT_TRUE(os.log.wait_for_size(2, std::chrono::seconds(20))) << "the game thread did not finish";
+        // The stepping thread calls the host until the session ends, so the host outlives it;
+        // the host's threads post to the session's queues, so they end before it does.
+        host.stop();
+        harness.reset();
     }
     solstice::set_count_source(nullptr);
     g_source_applies = false;
