@@ -164,8 +164,8 @@ void GameEditor::drawWindow(State& state) {
         debugger.freeCamera.enabled = false;
     } else if (debugger.freeCamera.enabled) {
         const ImGuiIO& io = ImGui::GetIO();
-        cameraController_.update(debugger.freeCamera, float2(io.MousePos.x, io.MousePos.y),
-                                 float2(io.DisplaySize.x, io.DisplaySize.y));
+        cameraController_.update(debugger.freeCamera, float2{io.MousePos.x, io.MousePos.y},
+                                 float2{io.DisplaySize.x, io.DisplaySize.y});
     }
     pickAtCursor(state);
 
@@ -217,7 +217,7 @@ void GameEditor::pickAtCursor(State& state) {
         if (rect.valid && rect.viewport.width > 0.0f && rect.viewport.height > 0.0f) {
             const float x = (io.MousePos.x - rect.viewport.x) / rect.viewport.width;
             const float y = (io.MousePos.y - rect.viewport.y) / rect.viewport.height;
-            state.debuggerInspector->pickDrawCalls(workload, float2(x * float(size.width), y * float(size.height)));
+            state.debuggerInspector->pickDrawCalls(workload, float2{x * float(size.width), y * float(size.height)});
         }
     }
     state.debuggerInspector->callIndicesPopup(workload);
