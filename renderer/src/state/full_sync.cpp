@@ -150,12 +150,6 @@ LightRecord placedLight(const LightRecord& light, const PresetMaterial& match, c
     return placed;
 }
 
-// Whether the state has what drawing the frame at the console's resolution takes.
-bool canRenderToRAM(const State& state) {
-    return state.workload && state.framebufferWorker && state.framebufferRenderer && state.framebufferCache &&
-           state.shaderLibrary;
-}
-
 // The picture the video interface shows from one of the frame's images: the last pair that can
 // hold a displayed image, tried against the VI history's snapshots in slot order.
 const VI* earlyPicture(const Workload& w, const VIHistory& history) {
@@ -425,7 +419,7 @@ void State::fullSync() {
     const bool renderToRAMSetting =
         renderToRAMOverride != 0xFF ? renderToRAMOverride != 0 : (emulator ? emulator->renderToRAM : false);
     // Without the objects to draw with, the frame's textures are resolved as for the screen alone.
-    const bool toRAM = renderToRAMSetting && canRenderToRAM(*this);
+    const bool toRAM = renderToRAMSetting && canRenderToRAM();
     RenderFlagSettings settings;
     if (user) {
         developerMode = user->developerMode;

@@ -96,7 +96,7 @@ void State::beginRenderBatch() {
 }
 
 void State::renderToRAM(uint32_t loadStart, uint32_t tileStart) {
-    if (!workload || !framebufferWorker || !framebufferRenderer || !framebufferCache || !shaderLibrary) return;
+    if (!canRenderToRAM()) return;
     RenderWorker* worker = framebufferWorker;
     Workload& w = *workload;
     scratch.changedTargets.clear();

@@ -32,27 +32,26 @@ std::vector<vlm::platform::FileFilter> portalFilters(const std::vector<FileFilte
     return out;
 }
 
+// The portal's answer, or nothing when there is no portal client or nothing was chosen.
+template <typename Chosen, typename Ask>
+Chosen askPortal(Ask ask) {
+    Chosen chosen{};
+    std::lock_guard lock(clientMutex);
+    if (client && ask(*client, chosen) != vlm::platform::DialogResult::Okay) chosen = Chosen{};
+    return chosen;
+}
+
 template <typename Ask>
 void runDialog(const FileDialogCallback& callback, Ask ask) {
     FileDialog::isOpen.exchange(true);
-    std::string chosen;
-    {
-        std::lock_guard lock(clientMutex);
-        if (client && ask(*client, chosen) != vlm::platform::DialogResult::Okay) chosen.clear();
-    }
-    callback(std::filesystem::path(chosen));
+    callback(std::filesystem::path(askPortal<std::string>(ask)));
     FileDialog::isOpen.exchange(false);
 }
 
 template <typename Ask>
 void runSelection(const FileDialogCallback& callback, Ask ask) {
     FileDialog::isOpen.exchange(true);
-    std::vector<std::string> chosen;
-    {
-        std::lock_guard lock(clientMutex);
-        if (client && ask(*client, chosen) != vlm::platform::DialogResult::Okay) chosen.clear();
-    }
-    for (const std::string& path : chosen) callback(std::filesystem::path(path));
+    for (const std::string& path : askPortal<std::vector<std::string>>(ask)) callback(std::filesystem::path(path));
     callback(std::filesystem::path());
     FileDialog::isOpen.exchange(false);
 }

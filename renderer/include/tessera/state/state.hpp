@@ -171,7 +171,12 @@ public:
     // in batches that end before a pair reading what earlier pairs drew. Texture resolution runs
     // as each pair is reached, from the given load-operation and tile starts. The texture cache is
     // left held for full synchronisation to release once it has taken the eviction report.
+    // Does nothing unless `canRenderToRAM`.
     void renderToRAM(uint32_t loadStart, uint32_t tileStart);
+    // Whether the state has what drawing the frame at the console's resolution takes.
+    bool canRenderToRAM() const {
+        return workload && framebufferWorker && framebufferRenderer && framebufferCache && shaderLibrary;
+    }
     // Draws the pairs from those already rendered up to `end` - 1 as one batch and writes them back.
     void renderFramebufferPairs(uint32_t end);
     // Whether each pair starts a batch of its own: with copying on the GPU only pairs that read
