@@ -100,7 +100,7 @@ void State::endFramebufferPair(uint32_t reason) {
 
 void State::checkFramebufferRAM() {
     if (!ramCheckPending || !workload) return;
-    const RdramView view{rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))};
+    const RdramView view = rdramView();
     framebufferManager.snapshotRam(workload->fbChanges, view, workload->currentFramebufferPairIndex());
     changedFramebuffers.clear();
     // Until set-up gives a worker nothing can be uploaded, so the changes stay unrecorded.

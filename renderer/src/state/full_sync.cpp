@@ -466,7 +466,7 @@ void State::fullSync() {
     if (toRAM) {
         // Taken by the render to RDRAM; the textures retired meanwhile are freed now.
         if (setupRecord.textureCache) setupRecord.textureCache->decrementLock();
-        framebufferManager.updateRamHashes({rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))});
+        framebufferManager.updateRamHashes(rdramView());
         framebufferRenderer->advanceFrame();
         ramCheckPending = true;
     }

@@ -157,7 +157,7 @@ void State::renderFramebufferPairs(uint32_t end) {
     Workload& w = *workload;
     const uint32_t start = batch_.rendered;
     TextureCache* cache = setupRecord.textureCache;
-    const RdramView ram{rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))};
+    const RdramView ram = rdramView();
 
     for (uint32_t j = start; j < end; ++j) {
         framebufferManager.prepareOperations(worker, w.fbPairs[j].operationsBefore, NativeScale, renderTargetManager,

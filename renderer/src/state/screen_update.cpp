@@ -85,7 +85,7 @@ void State::updateScreen(const VI& vi, bool early) {
             const uint64_t hash = XXH3_64bits(bytes, shown->ramSize);
             // Until set-up gives a worker the CPU's writes cannot be uploaded.
             if (hash != shown->ramHash && framebufferWorker) {
-                const RdramView view{rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))};
+                const RdramView view = rdramView();
                 shownFramebuffer.assign(1, shown);
                 {
                     RenderWorkerExecution execution(framebufferWorker);

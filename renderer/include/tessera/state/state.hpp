@@ -15,6 +15,7 @@
 #include "tessera/vi/vi.hpp"
 #include "tessera/workload/workload.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -125,6 +126,8 @@ public:
     // `length` bytes at `offset`, or null when they do not all lie in mapped RDRAM (a warning goes
     // on the workload in developer mode).
     uint8_t* rdramPointer(uint64_t offset, uint64_t length);
+    // The mapped RDRAM as the framebuffer code reads it (bounded to 4 GiB).
+    RdramView rdramView() const { return {rdram, uint32_t(std::min<uint64_t>(rdramSize, UINT32_MAX))}; }
     // A message on the workload to fill in, in developer mode only (null otherwise).
     WorkloadMessage* newWarning(int32_t kind, uint32_t value);
     void signalDPInterrupt();
