@@ -1,38 +1,14 @@
 // The decoder's tables, evaluated once here rather than in every file that decodes.
-#include "Transmute/detail/decode.hpp"
+#include "decode_classes.hpp"
 
 namespace Transmute::detail {
 namespace {
-
-constexpr uint8_t code_of(InstrId id) { return kDecodeInfo[static_cast<size_t>(id)].code; }
 
 template <class Place>
 constexpr void for_each_coded(Encoding e, Place place) {
     for (size_t i = 0; i < std::size(kDecodeInfo); ++i)
         if (kDecodeInfo[i].encoding == e)
             place(kDecodeInfo[i].code, static_cast<InstrId>(i));
-}
-
-constexpr uint32_t table_entry(InstrId id) {
-    const uint32_t e = make_entry(id);
-    return e | (e & (kEntryBranch | kEntryJump)) << kEntryKindCopyShift;
-}
-
-// The pseudo forms the option switches, each with the instruction it stands for while the option is off.
-struct Switched {
-    InstrId pseudo, base;
-};
-constexpr Switched kSwitched[] = {
-    {InstrId::Beqz, InstrId::Beq}, {InstrId::Bnez, InstrId::Bne},   {InstrId::Bal, InstrId::Bgezal},
-    {InstrId::Move, InstrId::Or},  {InstrId::Not, InstrId::Nor},
-};
-
-constexpr InstrId as_configured(InstrId id, bool pseudo_forms) {
-    if (!pseudo_forms)
-        for (const Switched& s : kSwitched)
-            if (id == s.pseudo)
-                return s.base;
-    return id;
 }
 
 constexpr DecodeRows build_rows(bool pseudo_forms) {
@@ -63,29 +39,9 @@ constexpr DecodeRows build_rows(bool pseudo_forms) {
     return r;
 }
 
-// The instruction each encoding class's code selects, for building the row map.
-struct ClassRows {
-    InstrId id[static_cast<size_t>(Encoding::Pseudo)][64];
-};
-
-constexpr ClassRows build_class_rows() {
-    ClassRows r{};
-    for (auto& row : r.id)
-        for (auto& id : row)
-            id = InstrId::Invalid;
-    for (size_t i = 0; i < std::size(kDecodeInfo); ++i) {
-        const DecodeInfo& d = kDecodeInfo[i];
-        if (d.encoding != Encoding::None && d.encoding != Encoding::Pseudo)
-            r.id[static_cast<size_t>(d.encoding)][d.code] = static_cast<InstrId>(i);
-    }
-    return r;
-}
-
-constexpr ClassRows kClassRows = build_class_rows();
-
 constexpr uint32_t upper_half_row(uint32_t upper) {
     const uint32_t opcode = upper >> 10, rs = (upper >> 5) & 31, rt = upper & 31;
-    auto by = [](Encoding e, uint32_t code) { return row_naming(kClassRows.id[static_cast<size_t>(e)][code]); };
+    auto by = [](Encoding e, uint32_t code) { return row_naming(kClassRows.at(e, code)); };
     switch (opcode) {
     case 0x00:
         if (rs == 0 && rt == 0)
@@ -150,7 +106,7 @@ constexpr RowMap kRowMap = build_row_map();
 constexpr DecodeRows kDecodeRows[2] = {build_rows(false), build_rows(true)};
 
 // decode_entry turns the all-zero word into nop by flipping an sll entry.
-static_assert(kDecodeRows[0].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll) &&
-              kDecodeRows[1].entry[kRowMap.row_start[0]] == make_entry(InstrId::Sll));
+static_assert(kDecodeRows[0].entry[kRowMap.row_start[0]] == table_entry(InstrId::Sll) &&
+              kDecodeRows[1].entry[kRowMap.row_start[0]] == table_entry(InstrId::Sll));
 
 } // namespace Transmute::detail

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <set>
 
@@ -10,13 +9,6 @@
 
 namespace Transmute {
 namespace {
-
-// Function words are kept in the code binary's (big-endian) byte order.
-uint32_t host_order(uint32_t stored) {
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap32(stored);
-    return stored;
-}
 
 bool fail(std::ostream& output, const char* format, const std::string& name) {
     fmt::print(stderr, fmt::runtime(format), name);
@@ -53,8 +45,8 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
                     function.name);
     }
 
-    std::vector<Instruction> instructions;
-    instructions.reserve(function.words.size());
+    std::vector<Instruction> instructions(function.words.size(), Instruction(0, 0));
+    decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
     std::set<uint32_t> branch_labels;
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
     // Only targets inside the function get a label; a branch leaving it is handled where it is made.
@@ -62,13 +54,9 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         if (target >= function.vram && target < function_end)
             branch_labels.insert(target);
     };
-    uint32_t vram = function.vram;
-    for (uint32_t word : function.words) {
-        const Instruction& in = instructions.emplace_back(host_order(word), vram);
+    for (const Instruction& in : instructions)
         if (in.is_branch() || in.id() == InstrId::J)
             add_label(in.target());
-        vram += 4;
-    }
 
     std::vector<JumpTable> jump_tables;
     if (!analyze_function(context, function, instructions, jump_tables))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,28 @@ bool pseudo_forms_enabled();
 // Set once by the runtime's start-up before any mod code is decoded: the translation and the
 // operation tables must see the base instructions behind those pseudo forms.
 void init_instruction_decoder();
+
+class Instruction;
+
+// How the words handed to decode_block are stored: in host order, or as read from the code
+// binary, whose words are big-endian.
+enum class WordOrder : uint8_t { Host, BigEndian };
+
+// Decodes words[i], at address vram + 4 * i, into out[i] for every i, with the same result as
+// Instruction(words[i], vram + 4 * i): a function's words at a time, sixteen words per step where
+// the processor has the vector instructions for it (chosen when the program starts). `out` holds
+// at least words.size() instructions.
+void decode_block(std::span<const uint32_t> words, uint32_t vram, Instruction* out,
+                  WordOrder order = WordOrder::Host);
+
+namespace detail {
+enum class BlockKernel : uint8_t { Scalar, Vector };
+// Whether this processor runs the vector kernel; decode_block uses it when it does.
+bool vector_block_kernel_available();
+// decode_block with a given kernel, for comparing the two; Vector needs the processor support.
+void decode_block_with(BlockKernel kernel, std::span<const uint32_t> words, uint32_t vram, Instruction* out,
+                       WordOrder order);
+} // namespace detail
 
 class Instruction {
 public:
@@ -70,6 +93,9 @@ public:
     std::string disassemble(std::string_view operand_override = {}) const;
 
 private:
+    friend void detail::decode_block_with(detail::BlockKernel, std::span<const uint32_t>, uint32_t, Instruction*,
+                                          WordOrder);
+
     uint32_t word_;
     uint32_t vram_;
     uint32_t entry_; // a decoded entry: identifier and properties

@@ -115,16 +115,21 @@ constexpr uint32_t all_if(bool b) { return 0u - static_cast<uint32_t>(b); }
 
 constexpr uint32_t kEntryBranch = uint32_t{kBranch} << 8, kEntryJump = uint32_t{kJump} << 8;
 constexpr uint32_t kEntryWritesRd = uint32_t{kWritesRd} << 8, kEntryWritesRt = uint32_t{kWritesRt} << 8;
-// A table entry repeats the branch and jump bits in its top two bits, where an arithmetic shift
-// turns each into the mask target() needs.
+// A table entry repeats its properties byte in its top byte, which puts the branch and jump bits
+// in the top two bits, where an arithmetic shift turns each into the mask target() needs.
 constexpr uint32_t kEntryKindCopyShift = 16;
 static_assert(kEntryBranch << kEntryKindCopyShift == 1u << 30 && kEntryJump << kEntryKindCopyShift == 1u << 31);
+
+constexpr uint32_t table_entry(InstrId id) {
+    const uint32_t e = make_entry(id);
+    return e | (e & 0xFF00u) << kEntryKindCopyShift;
+}
 
 inline uint32_t decode_entry(uint32_t word, const DecodeRows& rows) {
     const uint32_t entry = rows.entry[kRowMap.row_start[word >> 16] + (word & 63)];
     // nop is the all-zero word, which the tables decode as sll: flipping the bits where the two
     // entries differ turns one into the other.
-    constexpr uint32_t sll_to_nop = make_entry(InstrId::Sll) ^ make_entry(InstrId::Nop);
+    constexpr uint32_t sll_to_nop = table_entry(InstrId::Sll) ^ table_entry(InstrId::Nop);
     return entry ^ (sll_to_nop & all_if(word == 0));
 }
 
