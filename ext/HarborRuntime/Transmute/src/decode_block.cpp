@@ -1,13 +1,14 @@
-// Decoding a function's words at a time. The vector kernel keeps sixteen words in one register and
-// finds their identifiers by byte lookups in tables held in registers: one lookup by the opcode
-// for every word, one by the function field kept for the SPECIAL words, and a few comparisons for
-// the forms picked from the operands. Nothing is read from memory but the words, and nothing
-// branches on what a word holds. REGIMM and coprocessor words (a few in a hundred in compiled code)
+// Decoding a function's words at a time. The vector kernel takes sixty-four words a step and finds
+// their identifiers by byte lookups in tables held in registers: one lookup by the opcode for
+// every word, one by the function field kept for the SPECIAL words, and a few comparisons for the
+// forms picked from the operands. Nothing is read from memory but the words, and nothing branches
+// on what a word holds. REGIMM and coprocessor words (a few in a hundred in compiled code)
 // have more ways to pick their instruction than are worth a lookup for every word: the kernel
 // lists where they are, and the one-word decoder fills in their entries afterwards.
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -23,6 +24,7 @@ constexpr uint8_t kListedMarker = 0xFF;
 static_assert(static_cast<size_t>(InstrId::Count) <= kListedMarker);
 
 constexpr uint8_t byte_of(InstrId id) { return static_cast<uint8_t>(id); }
+constexpr uint32_t bytes(uint8_t b) { return b * 0x01010101u; }
 
 // The identifiers the kernel itself can produce: the opcode and function tables', and the forms
 // it picks from the operands.
@@ -78,19 +80,17 @@ struct alignas(64) VectorTables {
     uint8_t main[128];       // opcode, + 64 when rt is zero
     uint8_t special[128];    // function field, + 64 when rt is zero
     uint8_t properties[128]; // at properties_index(identifier, kPropertiesOffset)
-    uint32_t b, negu, nop, listed = kListedMarker;
-    // Read from here rather than built in registers: the tables take many registers, and a
-    // constant rebuilt from an integer register every step costs more than a broadcast read.
-    uint32_t rt_field = 0x001F0000;
-    uint32_t upper_half = 0xFFFF0000u;
-    uint32_t b_word = 0x10000000;          // beq zero,zero
-    uint32_t function_field = 63;
-    uint32_t opcode_field = 0xFC000000u;
-    uint32_t negu_fields = 0xFFE0003Fu;    // opcode, rs and function
-    uint32_t negu_word = 0x23;             // subu with rs zero
-    uint32_t step = 64;                    // index bit 6, and the bytes sixteen words take
-    uint32_t lanes = 16;
-    uint32_t properties_offset = static_cast<uint32_t>(kPropertiesOffset) * 0x01010101u;
+    // Byte constants, each repeated in the four bytes of a word. Read from here rather than built
+    // in registers: the tables take many registers, and a constant rebuilt from an integer register
+    // every step costs more than a broadcast read.
+    uint32_t b = 0, negu = 0, nop = 0;
+    uint32_t listed = bytes(kListedMarker);
+    uint32_t low6 = bytes(0x3F), rt_bits = bytes(0x1F), rs_low_bits = bytes(0xE0), opcode_bits = bytes(0xFC);
+    uint32_t key_bit = bytes(64);
+    uint32_t beq_rs_zero = bytes(0x10); // the top byte of beq with rs's top two bits zero
+    uint32_t subu = bytes(0x23);
+    uint32_t properties_offset = bytes(static_cast<uint8_t>(kPropertiesOffset));
+    uint32_t group_bytes = 64;          // the addresses sixteen words take
 };
 
 constexpr VectorTables build_vector_tables(bool pseudo) {
@@ -117,9 +117,9 @@ constexpr VectorTables build_vector_tables(bool pseudo) {
     for (size_t id = 0; id < static_cast<size_t>(InstrId::Count); ++id)
         if (produced.by_id[id])
             t.properties[properties_index(static_cast<int>(id), kPropertiesOffset)] = kDecodeInfo[id].properties;
-    t.b = byte_of(InstrId::B);
-    t.negu = byte_of(InstrId::Negu);
-    t.nop = byte_of(InstrId::Nop);
+    t.b = bytes(byte_of(InstrId::B));
+    t.negu = bytes(byte_of(InstrId::Negu));
+    t.nop = bytes(byte_of(InstrId::Nop));
     return t;
 }
 
@@ -143,18 +143,36 @@ uint32_t host_word(uint32_t w, WordOrder order) {
     return w;
 }
 
-// For output register c of the three that hold sixteen instructions (word, address, entry each):
-// which lane of the words or entries each place takes, and the places that hold addresses with
-// their offset from the first word's address. Addresses are added in, not shuffled: a shuffle
-// costs more than an addition.
-struct Interleave {
+// A step takes sixty-four words, four registers of sixteen. Their bytes are first gathered into
+// four byte planes (byte 0 of every word, byte 1, ...), so that each table lookup and comparison
+// works on all sixty-four words at once. A plane holds the words in the order in which unpacking
+// identifiers and properties byte by byte, then half-word by half-word, puts the entries of each
+// group of sixteen back in the group's own order: plane place 16L + 4g + d holds word
+// 16g + 4L + d (g the group, L the 128-bit lane, d the place in the lane).
+constexpr uint32_t word_at_plane_place(uint32_t k) { return 16 * ((k % 16) / 4) + 4 * (k / 16) + k % 4; }
+
+struct StepLayout {
+    // For plane j: where each place's byte is in the pair of registers (group 0 and 1, or 2 and 3).
+    alignas(64) uint8_t plane_source[4][64];
+    // Each place's word within the step.
+    alignas(64) uint8_t word_index[64];
+    // For output register c of the three that hold sixteen instructions (word, address, entry
+    // each): which lane of the words or entries each place takes, and the places that hold
+    // addresses with their offset from the group's first address. Addresses are added in, not
+    // shuffled: a shuffle costs more than an addition.
     alignas(64) uint32_t from_word_or_entry[3][16];
     alignas(64) uint32_t address_offset[3][16];
     uint16_t address_places[3];
 };
 
-constexpr Interleave build_interleave() {
-    Interleave x{};
+constexpr StepLayout build_step_layout() {
+    StepLayout x{};
+    for (uint32_t k = 0; k < 64; ++k) {
+        const uint32_t word = word_at_plane_place(k), group = word / 16, lane = word % 16;
+        for (uint32_t j = 0; j < 4; ++j)
+            x.plane_source[j][k] = static_cast<uint8_t>((group & 1) * 64 + 4 * lane + j);
+        x.word_index[k] = static_cast<uint8_t>(word);
+    }
     for (uint32_t c = 0; c < 3; ++c)
         for (uint32_t p = 0; p < 16; ++p) {
             const uint32_t g = 16 * c + p, lane = g / 3, field = g % 3;
@@ -166,33 +184,34 @@ constexpr Interleave build_interleave() {
     return x;
 }
 
-constexpr Interleave kInterleave = build_interleave();
+constexpr StepLayout kStep = build_step_layout();
+// Plane places whose words are in groups 2 and 3.
+constexpr __mmask64 kUpperGroups = 0xFF00FF00FF00FF00ull;
 
-// A byte shuffle that applies `pattern` to each word of every 128-bit lane (0x80 clears a byte).
-struct WordShuffle {
+// A byte shuffle that reverses the bytes of every word.
+struct ByteSwap {
     alignas(64) uint8_t control[64];
 };
 
-constexpr WordShuffle word_shuffle(const uint8_t (&pattern)[4]) {
-    WordShuffle s{};
-    for (int i = 0; i < 64; ++i) {
-        const uint8_t b = pattern[i % 4];
-        s.control[i] = b == 0x80 ? b : static_cast<uint8_t>(b + 4 * ((i / 4) % 4));
-    }
+constexpr ByteSwap build_byte_swap() {
+    ByteSwap s{};
+    for (int i = 0; i < 64; ++i)
+        s.control[i] = static_cast<uint8_t>((i & ~3) + 3 - (i & 3));
     return s;
 }
 
-constexpr WordShuffle kByteSwap = word_shuffle({3, 2, 1, 0});
-// Byte 0 (the identifier) into bytes 0, 1 and 3, byte 2 cleared.
-constexpr WordShuffle kSpreadIdentifier = word_shuffle({0, 0, 0x80, 0});
+constexpr ByteSwap kByteSwap = build_byte_swap();
 
-alignas(64) constexpr uint32_t kLaneIndex[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// Steps handed to the kernel in one call; the words it leaves to the one-word decoder are listed
+// on the stack, each step's in a row of its own.
+constexpr size_t kKernelSteps = 64;
 
-// Words handed to the kernel in one call: its list of words left to the one-word decoder is on
-// the stack.
-constexpr size_t kKernelSteps = 256;
+struct Listed {
+    alignas(64) uint8_t word[kKernelSteps][64];
+    uint8_t count[kKernelSteps];
+};
 
-#define TRANSMUTE_VECTOR_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define TRANSMUTE_VECTOR_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2")))
 
 // GCC's intrinsics start some results from a self-initialised "undefined" register and warn about it.
 #pragma GCC diagnostic push
@@ -205,73 +224,91 @@ TRANSMUTE_VECTOR_KERNEL inline __m512i load64(const void* p) { return _mm512_loa
 
 #define C(name) _mm512_set1_epi32(static_cast<int>(t.name))
 
-// Decodes 16 * steps words into out (three words per instruction) and lists, in `listed`, the
-// index of every word it leaves to the one-word decoder; returns how many. `listed` has room for
-// 16 * steps + 16 indices.
+TRANSMUTE_VECTOR_KERNEL inline __m512i gather_plane(const __m512i (&w)[4], __m512i source) {
+    return _mm512_mask_blend_epi8(kUpperGroups, _mm512_permutex2var_epi8(w[0], source, w[1]),
+                                  _mm512_permutex2var_epi8(w[2], source, w[3]));
+}
+
+// Decodes 64 * steps words into out (three words per instruction) and lists, per step, the words
+// it leaves to the one-word decoder.
 template <bool Swap>
-TRANSMUTE_VECTOR_KERNEL size_t decode_vector(const uint32_t* words, size_t steps, uint32_t vram, uint32_t* out,
-                                             uint32_t* listed, const VectorTables& t) {
+TRANSMUTE_VECTOR_KERNEL void decode_vector(const uint32_t* words, size_t steps, uint32_t vram, uint32_t* out,
+                                           Listed& listed, const VectorTables& t) {
     const __m512i main_lo = load64(t.main), main_hi = load64(t.main + 64);
     const __m512i special_lo = load64(t.special), special_hi = load64(t.special + 64);
     const __m512i props_lo = load64(t.properties), props_hi = load64(t.properties + 64);
     const __m512i byte_swap = load64(kByteSwap.control);
-    const __m512i spread_id = load64(kSpreadIdentifier.control);
-    constexpr __mmask64 kPropertyBytes = 0xAAAAAAAAAAAAAAAAull; // bytes 1 and 3 of every word
-    const __m512i interleave_0 = load64(kInterleave.from_word_or_entry[0]);
-    const __m512i interleave_1 = load64(kInterleave.from_word_or_entry[1]);
-    const __m512i interleave_2 = load64(kInterleave.from_word_or_entry[2]);
-    const __m512i offset_0 = load64(kInterleave.address_offset[0]);
-    const __m512i offset_1 = load64(kInterleave.address_offset[1]);
-    const __m512i offset_2 = load64(kInterleave.address_offset[2]);
+    const __m512i plane_0 = load64(kStep.plane_source[0]), plane_1 = load64(kStep.plane_source[1]);
+    const __m512i plane_2 = load64(kStep.plane_source[2]), plane_3 = load64(kStep.plane_source[3]);
+    const __m512i word_index = load64(kStep.word_index);
+    const __m512i interleave_0 = load64(kStep.from_word_or_entry[0]);
+    const __m512i interleave_1 = load64(kStep.from_word_or_entry[1]);
+    const __m512i interleave_2 = load64(kStep.from_word_or_entry[2]);
+    const __m512i offset_0 = load64(kStep.address_offset[0]);
+    const __m512i offset_1 = load64(kStep.address_offset[1]);
+    const __m512i offset_2 = load64(kStep.address_offset[2]);
+    const __m512i zero = _mm512_setzero_si512();
     __m512i first = _mm512_set1_epi32(static_cast<int>(vram));
-    __m512i place = load64(kLaneIndex);
-    const uint32_t* const listed_start = listed;
 
     for (size_t s = 0; s < steps; ++s) {
-        __m512i w = _mm512_loadu_si512(words + 16 * s);
-        if constexpr (Swap)
-            w = _mm512_shuffle_epi8(w, byte_swap);
-        const __m512i op = _mm512_srli_epi32(w, 26);
-        const __mmask16 rt_zero = _mm512_testn_epi32_mask(w, C(rt_field));
+        __m512i w[4];
+        for (int g = 0; g < 4; ++g) {
+            w[g] = _mm512_loadu_si512(words + 64 * s + 16 * g);
+            if constexpr (Swap)
+                w[g] = _mm512_shuffle_epi8(w[g], byte_swap);
+        }
+        const __m512i b0 = gather_plane(w, plane_0), b1 = gather_plane(w, plane_1);
+        const __m512i b2 = gather_plane(w, plane_2), b3 = gather_plane(w, plane_3);
+
+        // Byte 3 is the opcode and rs's top two bits; byte 2 rs's low three bits and rt.
+        const __m512i op = _mm512_and_si512(_mm512_srli_epi16(b3, 2), C(low6));
+        const __mmask64 rt_zero = _mm512_testn_epi8_mask(b2, C(rt_bits));
+        const __mmask64 top_zero = _mm512_testn_epi8_mask(b3, b3); // opcode 0, rs < 8
+        const __mmask64 byte2_zero = _mm512_testn_epi8_mask(b2, b2);
 
         // Every word starts as its opcode's instruction (beq and bne with rt zero already split);
         // b is beq zero,zero whatever the option.
-        __m512i key = _mm512_mask_or_epi32(op, rt_zero, op, C(step));
-        __m512i id = _mm512_permutex2var_epi8(main_lo, key, main_hi);
-        // REGIMM and coprocessor words are listed for the one-word decoder. The opcode table's
-        // lookup leaves the other bytes of their lanes zero (entry 0 is SPECIAL's, no instruction).
-        const __mmask16 listed_here = _mm512_cmpeq_epi32_mask(id, C(listed));
-        _mm512_storeu_si512(listed, _mm512_maskz_compress_epi32(listed_here, place));
-        listed += __builtin_popcount(listed_here);
-        place = _mm512_add_epi32(place, C(lanes));
-        id = _mm512_mask_mov_epi32(id, _mm512_cmpeq_epi32_mask(_mm512_and_si512(w, C(upper_half)), C(b_word)),
-                                   C(b));
+        __m512i id = _mm512_permutex2var_epi8(main_lo, _mm512_mask_add_epi8(op, rt_zero, op, C(key_bit)), main_hi);
+        id = _mm512_mask_mov_epi8(id, _mm512_mask_cmpeq_epi8_mask(byte2_zero, b3, C(beq_rs_zero)), C(b));
+        // REGIMM and coprocessor words are listed for the one-word decoder.
+        const __mmask64 handed_back = _mm512_cmpeq_epi8_mask(id, C(listed));
+        _mm512_store_si512(listed.word[s], _mm512_maskz_compress_epi8(handed_back, word_index));
+        listed.count[s] = static_cast<uint8_t>(__builtin_popcountll(handed_back));
 
         // SPECIAL by its function field; negu is subu from zero; the all-zero word is nop.
-        const __m512i function = _mm512_and_si512(w, C(function_field));
-        key = _mm512_mask_or_epi32(function, rt_zero, function, C(step));
-        id = _mm512_mask_mov_epi32(id, _mm512_testn_epi32_mask(w, C(opcode_field)),
-                                   _mm512_permutex2var_epi8(special_lo, key, special_hi));
-        id = _mm512_mask_mov_epi32(id, _mm512_cmpeq_epi32_mask(_mm512_and_si512(w, C(negu_fields)), C(negu_word)),
-                                   C(negu));
-        id = _mm512_mask_mov_epi32(id, _mm512_testn_epi32_mask(w, w), C(nop));
+        const __m512i function = _mm512_and_si512(b0, C(low6));
+        id = _mm512_mask_mov_epi8(
+            id, _mm512_testn_epi8_mask(b3, C(opcode_bits)),
+            _mm512_permutex2var_epi8(special_lo, _mm512_mask_add_epi8(function, rt_zero, function, C(key_bit)),
+                                     special_hi));
+        const __mmask64 rs_zero = top_zero & _mm512_testn_epi8_mask(b2, C(rs_low_bits));
+        id = _mm512_mask_mov_epi8(id, _mm512_mask_cmpeq_epi8_mask(rs_zero, function, C(subu)), C(negu));
+        id = _mm512_mask_mov_epi8(id, _mm512_mask_testn_epi8_mask(top_zero & byte2_zero, _mm512_or_si512(b0, b1),
+                                                                  _mm512_or_si512(b0, b1)),
+                                  C(nop));
 
-        // The entry: identifier, and its properties in bytes 1 and 3.
-        __m512i spread = _mm512_shuffle_epi8(id, spread_id);
-        spread = _mm512_mask_add_epi8(spread, _mm512_movepi8_mask(spread) & kPropertyBytes, spread,
-                                      C(properties_offset));
-        const __m512i entry = _mm512_mask2_permutex2var_epi8(props_lo, spread, kPropertyBytes, props_hi);
+        // Properties by identifier, then entries: identifier, properties, zero, properties.
+        const __m512i index =
+            _mm512_mask_add_epi8(id, _mm512_movepi8_mask(id), id, C(properties_offset));
+        const __m512i props = _mm512_permutex2var_epi8(props_lo, index, props_hi);
+        const __m512i low_lo = _mm512_unpacklo_epi8(id, props), low_hi = _mm512_unpackhi_epi8(id, props);
+        const __m512i high_lo = _mm512_unpacklo_epi8(zero, props), high_hi = _mm512_unpackhi_epi8(zero, props);
+        const __m512i entry[4] = {_mm512_unpacklo_epi16(low_lo, high_lo), _mm512_unpackhi_epi16(low_lo, high_lo),
+                                  _mm512_unpacklo_epi16(low_hi, high_hi), _mm512_unpackhi_epi16(low_hi, high_hi)};
 
-        uint32_t* o = out + 48 * s;
-        _mm512_storeu_si512(o, _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w, interleave_0, entry),
-                                                     kInterleave.address_places[0], first, offset_0));
-        _mm512_storeu_si512(o + 16, _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w, interleave_1, entry),
-                                                          kInterleave.address_places[1], first, offset_1));
-        _mm512_storeu_si512(o + 32, _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w, interleave_2, entry),
-                                                          kInterleave.address_places[2], first, offset_2));
-        first = _mm512_add_epi32(first, C(step));
+        for (int g = 0; g < 4; ++g) {
+            uint32_t* o = out + 192 * s + 48 * g;
+            _mm512_storeu_si512(o, _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w[g], interleave_0, entry[g]),
+                                                         kStep.address_places[0], first, offset_0));
+            _mm512_storeu_si512(o + 16,
+                                _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w[g], interleave_1, entry[g]),
+                                                      kStep.address_places[1], first, offset_1));
+            _mm512_storeu_si512(o + 32,
+                                _mm512_mask_add_epi32(_mm512_permutex2var_epi32(w[g], interleave_2, entry[g]),
+                                                      kStep.address_places[2], first, offset_2));
+            first = _mm512_add_epi32(first, C(group_bytes));
+        }
     }
-    return static_cast<size_t>(listed - listed_start);
 }
 
 #undef C
@@ -280,7 +317,7 @@ TRANSMUTE_VECTOR_KERNEL size_t decode_vector(const uint32_t* words, size_t steps
 bool processor_has_vector_kernel() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi");
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
 }
 
 } // namespace
@@ -300,18 +337,32 @@ void decode_block_with(BlockKernel kernel, std::span<const uint32_t> words, uint
     if (kernel == BlockKernel::Vector) {
         const VectorTables& tables = kVectorTables[pseudo_forms_enabled()];
         const bool swap = std::endian::native == std::endian::little && order == WordOrder::BigEndian;
-        uint32_t listed[kKernelSteps * 16 + 16];
-        while (words.size() - done >= 16) {
-            const size_t steps = std::min(kKernelSteps, (words.size() - done) / 16);
-            const uint32_t at = vram + 4 * static_cast<uint32_t>(done);
-            Instruction* const first = out + done;
-            const size_t n = swap ? decode_vector<true>(words.data() + done, steps, at, reinterpret_cast<uint32_t*>(first), listed, tables)
-                                  : decode_vector<false>(words.data() + done, steps, at, reinterpret_cast<uint32_t*>(first), listed, tables);
-            for (size_t i = 0; i < n; ++i) {
-                Instruction& in = first[listed[i]];
-                in.entry_ = decode_entry(in.word_);
-            }
-            done += steps * 16;
+        auto run = [&](const uint32_t* from, size_t steps, uint32_t at, uint32_t* to) {
+            Listed listed;
+            if (swap)
+                decode_vector<true>(from, steps, at, to, listed, tables);
+            else
+                decode_vector<false>(from, steps, at, to, listed, tables);
+            for (size_t s = 0; s < steps; ++s)
+                for (size_t j = 0; j < listed.count[s]; ++j) {
+                    uint32_t* in = to + 3 * (64 * s + listed.word[s][j]);
+                    in[2] = decode_entry(in[0]);
+                }
+        };
+        while (words.size() - done >= 64) {
+            const size_t steps = std::min(kKernelSteps, (words.size() - done) / 64);
+            run(words.data() + done, steps, vram + 4 * static_cast<uint32_t>(done),
+                reinterpret_cast<uint32_t*>(out + done));
+            done += 64 * steps;
+        }
+        if (const size_t rest = words.size() - done) {
+            // The last words make one step with zero words after them (nop, in either order).
+            alignas(64) uint32_t padded[64] = {};
+            alignas(64) uint32_t decoded[64 * 3];
+            std::memcpy(padded, words.data() + done, rest * sizeof(uint32_t));
+            run(padded, 1, vram + 4 * static_cast<uint32_t>(done), decoded);
+            std::memcpy(static_cast<void*>(out + done), decoded, rest * sizeof(Instruction));
+            done = words.size();
         }
     }
     for (size_t i = done; i < words.size(); ++i)

@@ -100,7 +100,7 @@ TEST(MipsBlockDecoder, LengthsMixesAndPlacesInMemory) {
                          {"only handed-back words", 0, 1, 0},
                          {"only picked forms", 0, 0, 1},
                          {"all three", 2, 1, 1}};
-    const size_t lengths[] = {0, 1, 15, 16, 17, 31, 33, 4095, 4096, 4097, 4111, 8192 + 5};
+    const size_t lengths[] = {0, 1, 15, 16, 17, 33, 63, 64, 65, 4095, 4096, 4097, 4111, 8192 + 5};
     for (bool pseudo : {false, true}) {
         PseudoFormsScope scope(pseudo);
         for (BlockKernel kernel : kernels())

@@ -34,7 +34,7 @@ class Instruction;
 enum class WordOrder : uint8_t { Host, BigEndian };
 
 // Decodes words[i], at address vram + 4 * i, into out[i] for every i, with the same result as
-// Instruction(words[i], vram + 4 * i): a function's words at a time, sixteen words per step where
+// Instruction(words[i], vram + 4 * i): a function's words at a time, sixty-four words per step where
 // the processor has the vector instructions for it (chosen when the program starts). `out` holds
 // at least words.size() instructions.
 void decode_block(std::span<const uint32_t> words, uint32_t vram, Instruction* out,
