@@ -86,7 +86,7 @@ struct alignas(64) VectorTables {
     uint32_t b = 0, negu = 0, nop = 0;
     uint32_t listed = bytes(kListedMarker);
     uint32_t low6 = bytes(0x3F), rt_bits = bytes(0x1F), rs_low_bits = bytes(0xE0), opcode_bits = bytes(0xFC);
-    uint32_t key_bit = bytes(64);
+    uint32_t key_bit = bytes(64);       // also the words in a step
     uint32_t beq_rs_zero = bytes(0x10); // the top byte of beq with rs's top two bits zero
     uint32_t subu = bytes(0x23);
     uint32_t properties_offset = bytes(static_cast<uint8_t>(kPropertiesOffset));
@@ -202,13 +202,14 @@ constexpr ByteSwap build_byte_swap() {
 
 constexpr ByteSwap kByteSwap = build_byte_swap();
 
-// Steps handed to the kernel in one call; the words it leaves to the one-word decoder are listed
-// on the stack, each step's in a row of its own.
-constexpr size_t kKernelSteps = 64;
+// Steps handed to the kernel in one call: few enough that a word's index in the call fits the
+// byte the kernel lists it by, so that the words it leaves to the one-word decoder make one list.
+constexpr size_t kKernelSteps = 4;
+static_assert(kKernelSteps * 64 <= 256);
 
 struct Listed {
-    alignas(64) uint8_t word[kKernelSteps][64];
-    uint8_t count[kKernelSteps];
+    uint8_t word[kKernelSteps * 64 + 64]; // room for a whole step's store past the last entry
+    size_t count = 0;
 };
 
 #define TRANSMUTE_VECTOR_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2")))
@@ -229,8 +230,8 @@ TRANSMUTE_VECTOR_KERNEL inline __m512i gather_plane(const __m512i (&w)[4], __m51
                                   _mm512_permutex2var_epi8(w[2], source, w[3]));
 }
 
-// Decodes 64 * steps words into out (three words per instruction) and lists, per step, the words
-// it leaves to the one-word decoder.
+// Decodes 64 * steps words into out (three words per instruction) and lists the words it leaves
+// to the one-word decoder.
 template <bool Swap>
 TRANSMUTE_VECTOR_KERNEL void decode_vector(const uint32_t* words, size_t steps, uint32_t vram, uint32_t* out,
                                            Listed& listed, const VectorTables& t) {
@@ -240,7 +241,7 @@ TRANSMUTE_VECTOR_KERNEL void decode_vector(const uint32_t* words, size_t steps, 
     const __m512i byte_swap = load64(kByteSwap.control);
     const __m512i plane_0 = load64(kStep.plane_source[0]), plane_1 = load64(kStep.plane_source[1]);
     const __m512i plane_2 = load64(kStep.plane_source[2]), plane_3 = load64(kStep.plane_source[3]);
-    const __m512i word_index = load64(kStep.word_index);
+    __m512i word_index = load64(kStep.word_index);
     const __m512i interleave_0 = load64(kStep.from_word_or_entry[0]);
     const __m512i interleave_1 = load64(kStep.from_word_or_entry[1]);
     const __m512i interleave_2 = load64(kStep.from_word_or_entry[2]);
@@ -272,8 +273,9 @@ TRANSMUTE_VECTOR_KERNEL void decode_vector(const uint32_t* words, size_t steps, 
         id = _mm512_mask_mov_epi8(id, _mm512_mask_cmpeq_epi8_mask(byte2_zero, b3, C(beq_rs_zero)), C(b));
         // REGIMM and coprocessor words are listed for the one-word decoder.
         const __mmask64 handed_back = _mm512_cmpeq_epi8_mask(id, C(listed));
-        _mm512_store_si512(listed.word[s], _mm512_maskz_compress_epi8(handed_back, word_index));
-        listed.count[s] = static_cast<uint8_t>(__builtin_popcountll(handed_back));
+        _mm512_storeu_si512(listed.word + listed.count, _mm512_maskz_compress_epi8(handed_back, word_index));
+        listed.count += static_cast<size_t>(__builtin_popcountll(handed_back));
+        word_index = _mm512_add_epi8(word_index, C(key_bit));
 
         // SPECIAL by its function field; negu is subu from zero; the all-zero word is nop.
         const __m512i function = _mm512_and_si512(b0, C(low6));
@@ -343,11 +345,10 @@ void decode_block_with(BlockKernel kernel, std::span<const uint32_t> words, uint
                 decode_vector<true>(from, steps, at, to, listed, tables);
             else
                 decode_vector<false>(from, steps, at, to, listed, tables);
-            for (size_t s = 0; s < steps; ++s)
-                for (size_t j = 0; j < listed.count[s]; ++j) {
-                    uint32_t* in = to + 3 * (64 * s + listed.word[s][j]);
-                    in[2] = decode_entry(in[0]);
-                }
+            for (size_t j = 0; j < listed.count; ++j) {
+                uint32_t* in = to + 3 * size_t{listed.word[j]};
+                in[2] = decode_entry(in[0]);
+            }
         };
         while (words.size() - done >= 64) {
             const size_t steps = std::min(kKernelSteps, (words.size() - done) / 64);
