@@ -4,13 +4,6 @@
 namespace Transmute::detail {
 namespace {
 
-template <class Place>
-constexpr void for_each_coded(Encoding e, Place place) {
-    for (size_t i = 0; i < std::size(kDecodeInfo); ++i)
-        if (kDecodeInfo[i].encoding == e)
-            place(kDecodeInfo[i].code, static_cast<InstrId>(i));
-}
-
 constexpr DecodeRows build_rows(bool pseudo_forms) {
     DecodeRows r{};
     auto put = [&](size_t row, uint32_t code, InstrId id) {
@@ -20,7 +13,8 @@ constexpr DecodeRows build_rows(bool pseudo_forms) {
         for (uint32_t code = 0; code < 64; ++code)
             put(row, code, row < kFunctionRows ? InstrId::Invalid : static_cast<InstrId>(row - kFunctionRows));
     auto fill = [&](FunctionRow row, Encoding e) {
-        for_each_coded(e, [&](uint8_t code, InstrId id) { put(row, code, id); });
+        for (uint32_t code = 0; code < 64; ++code)
+            put(row, code, kClassRows.at(e, code));
     };
     for (FunctionRow row : {kSpecial, kSpecialRsZero, kSpecialRtZero, kSpecialRsRtZero})
         fill(row, Encoding::Special);
