@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <signal.h>
 #include <spawn.h>
@@ -32,22 +33,40 @@ using namespace strata;
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        int n = 100 + getpid() % 800;
-        while (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-            ++n;
-        }
-        std::string name = ":" + std::to_string(n);
-        const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        // Two programs starting together can pick the same number; the server that loses exits
+        // at once, and its program moves on to the next number rather than using the other's.
+        for (int n = 100 + getpid() % 800, tries = 0; tries < 20; ++n, ++tries) {
+            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                continue;
+            }
+            const std::string name = ":" + std::to_string(n);
+            const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+                                  nullptr};
+            if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+                pid_ = 0;
+                return;
+            }
+            // Ours once the display's lock names our server and its socket exists.
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            bool ours = false, exited = false;
+            for (int i = 0; i < 100 && !ours && !exited; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                exited = waitpid(pid_, nullptr, WNOHANG) == pid_;
+                ours = !exited && lock_holder(lock) == pid_ && std::filesystem::exists(socket);
+            }
+            if (ours) {
+                setenv("DISPLAY", name.c_str(), 1);
+                return;
+            }
+            if (!exited) {
+                // Too slow to start: the environment's display is used, as without Xvfb.
+                kill(pid_, SIGTERM);
+                waitpid(pid_, nullptr, 0);
+                pid_ = 0;
+                return;
+            }
             pid_ = 0;
-            return;
-        }
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (std::filesystem::exists(socket)) {
-            setenv("DISPLAY", name.c_str(), 1);
         }
     }
     ~VirtualDisplay() {
@@ -58,6 +77,13 @@ public:
     }
 
 private:
+    // The process id an X server writes into its display's lock file; 0 when there is none.
+    static pid_t lock_holder(const std::string& path) {
+        std::ifstream in(path);
+        long pid = 0;
+        return in >> pid ? static_cast<pid_t>(pid) : 0;
+    }
+
     pid_t pid_ = 0;
 };
 
