@@ -12,10 +12,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
+#include "librecomp/mod_management.hpp"
+#include "librecomp/mods/mod_context.hpp"
 #include "librecomp/os_adapters.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/rsp_task.hpp"
@@ -35,6 +39,8 @@
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
 #include "solstice/renderer.hpp"
+#include "bps_encoder.hpp"
+#include "support/mod_archive.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
@@ -123,6 +129,35 @@ const StandIn stand_ins[] = {
     {"fill_table_800caae0", fn::fill_table_800caae0},
 };
 
+// What the test's mods write into their log (see ModBuild): one entry per call they see.
+enum class Seen : uint32_t { replacement = 1, entry_hook = 2, return_hook = 3, export_call = 4, event = 5 };
+struct ModNote {
+    Seen what;
+    uint32_t first;
+    uint32_t second;
+    bool operator==(const ModNote&) const = default;
+};
+constexpr uint32_t mod_log = 0x80720000; // count word, then 16-byte entries from +16
+constexpr uint32_t mod_log_entries = 48;
+
+std::vector<ModNote> read_mod_log(const uint8_t* rdram) {
+    std::vector<ModNote> notes;
+    const uint32_t count = std::min(recomp::load_u32(rdram, mod_log), mod_log_entries);
+    for (uint32_t i = 0; i < count; i++) {
+        const uint32_t at = mod_log + 16 + 16 * i;
+        notes.push_back({static_cast<Seen>(recomp::load_u32(rdram, at)), recomp::load_u32(rdram, at + 4),
+                         recomp::load_u32(rdram, at + 8)});
+    }
+    return notes;
+}
+
+using EntryBytes = std::array<uint8_t, 16>;
+EntryBytes entry_bytes(recomp_func_t* function) {
+    EntryBytes bytes;
+    std::memcpy(bytes.data(), reinterpret_cast<const void*>(function), bytes.size());
+    return bytes;
+}
+
 struct Boot;
 Boot* g_boot = nullptr;
 
@@ -155,6 +190,7 @@ struct Boot {
     };
     std::vector<Delivered> lists;
     int splash_lists = 0; // frames whose list calls the splash's render list
+    std::set<uint32_t> rectangle_x; // left edges of the texture rectangles the lists drew
     struct Created {
         int32_t id;
         int32_t priority;
@@ -163,6 +199,12 @@ struct Boot {
     std::vector<Created> threads;
     std::unique_ptr<support::RoutineStub> create_thread;
     std::atomic<bool> audio_on_sp_task_thread{true};
+    std::vector<ModNote> mod_notes; // the mods' log as the last sequence wanted found it
+    // The native entries of the routines the mods change, when the run must leave them alone.
+    std::vector<std::pair<recomp_func_t*, EntryBytes>> untouched_entries;
+    bool entries_untouched = true;
+    bool quit_when_idle = false; // for starts that boot nothing: close the window
+    int idle_updates = 0;
 };
 
 // Around the game's own scene handler: counts the frame sequences that reach it, notes the
@@ -179,6 +221,13 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
         calls = static_cast<int>(b.sequence_counters.size());
     }
     b.real_scene_handler(rdram, ctx);
+    if (calls == sequences_wanted) {
+        std::lock_guard lock(b.mutex);
+        b.mod_notes = read_mod_log(rdram);
+        for (const auto& [function, bytes] : b.untouched_entries) {
+            b.entries_untouched = b.entries_untouched && entry_bytes(function) == bytes;
+        }
+    }
     if (calls == sequences_wanted) {
         b.exits++;
         recomp::request_exit();
@@ -274,6 +323,78 @@ void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
 }
 
+// Release A's mods, made the way a user's come: MIPS assembled by the cross assembler, the symbol
+// file and binary written by the fixture tool, each mod zipped into the data folder's "mods".
+// Every mod function notes what it saw in the log at mod_log (tag, two words), at most
+// mod_log_entries times.
+std::string hex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", v);
+    return text;
+}
+
+std::string function(const std::string& name, const std::string& body) {
+    return "        .globl " + name + "\n        .type " + name + ", @function\n" + name + ":\n" + body +
+           "        .size " + name + ", .-" + name + "\n";
+}
+
+const std::string assembly_head = "        .set noreorder\n        .set noat\n        .text\n";
+
+// note(t0 = tag, t1, t2): appends one entry while the log has room; clobbers t3-t5 only.
+std::string note_function() {
+    return function("note", "        lui $t3, " + hex(mod_log >> 16) +
+                                "\n"
+                                "        lw $t4, 0($t3)\n"
+                                "        sltiu $t5, $t4, " + std::to_string(mod_log_entries) +
+                                "\n"
+                                "        beq $t5, $zero, 1f\n"
+                                "        sll $t5, $t4, 4\n"
+                                "        addu $t5, $t5, $t3\n"
+                                "        sw $t0, 16($t5)\n"
+                                "        sw $t1, 20($t5)\n"
+                                "        sw $t2, 24($t5)\n"
+                                "        addiu $t4, $t4, 1\n"
+                                "        sw $t4, 0($t3)\n"
+                                "1:      jr $ra\n"
+                                "        nop\n");
+}
+
+uint32_t tag(Seen s) { return static_cast<uint32_t>(s); }
+
+// The game's frame of a graphics task: frame k's task word is at +0x10008.
+uint32_t frame_of_task(uint32_t task) {
+    return task == ram::gfx_task_0 ? ram::gfx_frame_0 : task == ram::gfx_task_1 ? ram::gfx_frame_1 : 0;
+}
+
+// gfx_frame_of_task as the cartridge holds it: the MIPS the hooks regenerate the routine from.
+std::string frame_of_task_code() {
+    return assembly_head + function("gfx_frame_of_task",
+                                    "        li $t0, " + hex(ram::gfx_frame_0) +
+                                        "\n"
+                                        "        lui $at, 1\n"
+                                        "        addu $t1, $t0, $at\n"
+                                        "        lw $t2, 8($t1)\n"
+                                        "        beq $t2, $a0, 1f\n"
+                                        "        move $v0, $t0\n"
+                                        "        li $t0, " + hex(ram::gfx_frame_1) +
+                                        "\n"
+                                        "        addu $t1, $t0, $at\n"
+                                        "        lw $t2, 8($t1)\n"
+                                        "        beq $t2, $a0, 1f\n"
+                                        "        move $v0, $t0\n"
+                                        "        move $v0, $zero\n"
+                                        "1:      jr $ra\n"
+                                        "        nop\n");
+}
+
+std::vector<uint8_t> frame_of_task_code_bytes() {
+    static const std::vector<uint8_t> bytes = support::assemble_mips(frame_of_task_code());
+    return bytes;
+}
+
+uint32_t main_rom() { return us::section(us::main_segment).rom(); }
+uint32_t main_offset(recomp::fn_addr routine) { return routine.vram - us::section(us::main_segment).ram(); }
+
 void remember_error(const std::string& text) {
     std::lock_guard lock(g_boot->mutex);
     g_boot->errors.push_back(text);
@@ -282,7 +403,11 @@ void remember_error(const std::string& text) {
 int g_token;
 void* create_gfx() { return &g_token; }
 solstice::WindowHandle create_window(void*) { return &g_token; }
-void update_gfx(void*) {}
+void update_gfx(void*) {
+    if (g_boot != nullptr && g_boot->quit_when_idle && ++g_boot->idle_updates == 3) {
+        recomp::request_exit();
+    }
+}
 
 class GameBoot : public ::testing::Test {
 protected:
@@ -299,6 +424,10 @@ protected:
             for (uint32_t at = d.list; at < d.list + task->data_size; at += 8) {
                 if (recomp::load_u32(b.rdram, at) >> 24 == 0xFF) {
                     d.colour_images.push_back(recomp::load_u32(b.rdram, at + 4));
+                }
+                if (recomp::load_u32(b.rdram, at) >> 24 == 0xE4) {
+                    std::lock_guard lock(b.mutex);
+                    b.rectangle_x.insert(recomp::load_u32(b.rdram, at + 4) >> 14 & 0x3FF);
                 }
                 splash = splash || (recomp::load_u32(b.rdram, at) == 0xDE000000 &&
                                     recomp::load_u32(b.rdram, at + 4) == splash_render_list);
@@ -379,18 +508,20 @@ protected:
             rom.put_u32(in_splash(rects), 0x90080800);
             rom.put_u32(in_splash(rects) + 4, static_cast<uint32_t>(x) << 16 | 100);
         }
+        // The MIPS of the routine the mods' tests hook, which the hook translates again. One image
+        // serves every test: the registry keeps the first hash registered for the release.
+        rom.put(main_rom() + main_offset(fn::gfx_frame_of_task), frame_of_task_code_bytes());
         return rom.build();
     }
 
-    void start(Boot& boot) {
+    void start(Boot& boot, const std::vector<uint8_t>& rom = image(), const std::vector<const char*>& options = {}) {
         g_boot = &boot;
-        const std::vector<uint8_t> rom = image();
         recomp::Configuration c;
         c.renderer.create_render_context = support::recording_renderer_factory();
         c.rsp.get_rsp_microcode = choose_microcode;
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
-        us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c);
+        us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
         boot.recorders.clear();
         boot.create_thread.reset();
         boot.scene.reset();
@@ -491,6 +622,364 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
         EXPECT_TRUE(boot.audio_on_task_thread);
         EXPECT_TRUE(boot.audio_on_sp_task_thread);
     }
+}
+
+// A hook's or replacement's entry: [function, section ROM, routine address, flags].
+std::string at_routine(const std::string& function, recomp::fn_addr routine, uint32_t flags) {
+    return "[\"" + function + "\", " + std::to_string(main_rom()) + ", " + std::to_string(routine.vram) + ", " +
+           std::to_string(flags) + "]";
+}
+std::string reference(recomp::fn_addr routine) {
+    return "[" + std::to_string(main_rom()) + ", " + std::to_string(main_offset(routine)) + "]";
+}
+
+// "frame_watch" hooks gfx_frame_of_task at entry and return and handles announcer's event;
+// "swap_rule" replaces bind_framebuffer (as the game's does, through the game's own routines) and
+// exports frame_number; "announcer" exports announce, which calls frame_number and raises
+// frame_announced.
+struct CodeModSpec {
+    std::string id;
+    std::string manifest_fields;
+    std::string source;
+    std::string description;
+};
+
+std::vector<CodeModSpec> code_mods() {
+    const std::string frame_watch =
+        assembly_head + note_function() +
+        function("on_entry", "        addiu $sp, $sp, -24\n"
+                             "        sw $ra, 20($sp)\n"
+                             "        li $t0, " + std::to_string(tag(Seen::entry_hook)) +
+                                 "\n"
+                                 "        move $t1, $a0\n"
+                                 "        jal note\n"
+                                 "        move $t2, $zero\n"
+                                 "        lw $ra, 20($sp)\n"
+                                 "        jr $ra\n"
+                                 "        addiu $sp, $sp, 24\n") +
+        function("on_return", "        addiu $sp, $sp, -32\n"
+                              "        sw $ra, 28($sp)\n"
+                              "        sw $a0, 24($sp)\n"
+                              "        jal recomphook_get_return_s32\n"
+                              "        nop\n"
+                              "        sw $v0, 20($sp)\n"
+                              "        li $t0, " + std::to_string(tag(Seen::return_hook)) +
+                                  "\n"
+                                  "        lw $t1, 24($sp)\n"
+                                  "        jal note\n"
+                                  "        move $t2, $v0\n"
+                                  "        jal announce\n"
+                                  "        lw $a0, 20($sp)\n"
+                                  "        lw $ra, 28($sp)\n"
+                                  "        jr $ra\n"
+                                  "        addiu $sp, $sp, 32\n") +
+        function("on_announced", "        addiu $sp, $sp, -24\n"
+                                 "        sw $ra, 20($sp)\n"
+                                 "        li $t0, " + std::to_string(tag(Seen::event)) +
+                                     "\n"
+                                     "        move $t1, $a0\n"
+                                     "        jal note\n"
+                                     "        move $t2, $a1\n"
+                                     "        lw $ra, 20($sp)\n"
+                                     "        jr $ra\n"
+                                     "        addiu $sp, $sp, 24\n");
+    const std::string swap_rule =
+        assembly_head + note_function() +
+        function("bind_replacement", "        addiu $sp, $sp, -40\n"
+                                     "        sw $ra, 28($sp)\n"
+                                     "        sw $a0, 32($sp)\n"
+                                     "        sw $a1, 36($sp)\n"
+                                     "        li $t0, " + std::to_string(tag(Seen::replacement)) +
+                                         "\n"
+                                         "        move $t1, $a0\n"
+                                         "        jal note\n"
+                                         "        move $t2, $a1\n"
+                                         "        lw $a0, 32($sp)\n"
+                                         "        lw $t0, 12($a0)\n"
+                                         "        bne $t0, $zero, 1f\n"
+                                         "        lw $a1, 36($sp)\n"
+                                         "        lw $t1, 4($a1)\n"
+                                         "        sw $t1, 12($a0)\n"
+                                         "        li $t2, 1\n"
+                                         "        sw $t2, 0($a1)\n"
+                                         "        jal gfx_frame_of_task\n"
+                                         "        sw $t1, 24($sp)\n"
+                                         "        beq $v0, $zero, 1f\n"
+                                         "        move $a0, $v0\n"
+                                         "        jal patch_color_images\n"
+                                         "        lw $a1, 24($sp)\n"
+                                         "1:      lw $ra, 28($sp)\n"
+                                         "        jr $ra\n"
+                                         "        addiu $sp, $sp, 40\n") +
+        function("frame_number", "        addiu $sp, $sp, -24\n"
+                                 "        sw $ra, 20($sp)\n"
+                                 "        sw $a0, 16($sp)\n"
+                                 "        li $t0, " + std::to_string(tag(Seen::export_call)) +
+                                     "\n"
+                                     "        move $t1, $a0\n"
+                                     "        jal note\n"
+                                     "        move $t2, $zero\n"
+                                     "        lw $a0, 16($sp)\n"
+                                     "        li $t0, " + hex(ram::gfx_frame_0) +
+                                     "\n"
+                                     "        beq $a0, $t0, 1f\n"
+                                     "        move $v0, $zero\n"
+                                     "        li $t0, " + hex(ram::gfx_frame_1) +
+                                     "\n"
+                                     "        beq $a0, $t0, 1f\n"
+                                     "        li $v0, 1\n"
+                                     "        li $v0, -1\n"
+                                     "1:      lw $ra, 20($sp)\n"
+                                     "        jr $ra\n"
+                                     "        addiu $sp, $sp, 24\n");
+    const std::string announcer = assembly_head + function("announce", "        addiu $sp, $sp, -24\n"
+                                                                       "        sw $ra, 20($sp)\n"
+                                                                       "        jal frame_number\n"
+                                                                       "        sw $a0, 16($sp)\n"
+                                                                       "        lw $a0, 16($sp)\n"
+                                                                       "        jal frame_announced\n"
+                                                                       "        move $a1, $v0\n"
+                                                                       "        lw $ra, 20($sp)\n"
+                                                                       "        jr $ra\n"
+                                                                       "        addiu $sp, $sp, 24\n");
+    const std::string ram = R"("ram": {".text": 2164260864}, "link": true)";
+    return {
+        {"frame_watch", R"("dependencies": ["announcer"])", frame_watch,
+         "{" + ram + R"(, "dependencies": ["*", "announcer"],
+             "imports": [["recomphook_get_return_s32", "*"], ["announce", "announcer"]],
+             "dependency_events": [["announcer", "frame_announced"]], "callbacks": [["on_announced", 0]],
+             "hooks": [)" +
+             at_routine("on_entry", fn::gfx_frame_of_task, 0) + ", " + at_routine("on_return", fn::gfx_frame_of_task, 1) +
+             "]}"},
+        {"swap_rule", "", swap_rule,
+         "{" + ram + R"(, "dependencies": ["*"], "exports": ["frame_number"],
+             "references": {"gfx_frame_of_task": )" +
+             reference(fn::gfx_frame_of_task) + R"(, "patch_color_images": )" + reference(fn::patch_color_images) +
+             R"(},
+             "replacements": [)" +
+             at_routine("bind_replacement", fn::bind_framebuffer, 0) + "]}"},
+        {"announcer", R"("dependencies": ["swap_rule"])", announcer,
+         "{" + ram + R"(, "dependencies": ["swap_rule"], "imports": [["frame_number", "swap_rule"]],
+             "events": ["frame_announced"], "exports": ["announce"]})"},
+    };
+}
+
+std::string manifest(const std::string& id, const std::string& fields) {
+    return R"({"game_id": ")" + std::string(vlm::releases[0].mod_game_id) + R"(", "id": ")" + id +
+           R"(", "display_name": ")" + id + R"(", "version": "1.0.0", "authors": ["T"],
+              "minimum_recomp_version": "0.0.0")" +
+           (fields.empty() ? "" : ", " + fields) + "}";
+}
+
+// The splash images' rectangles (section 13's data, which the boot reads from the cartridge when
+// it loads the overlay, after the mods): each moved right by `shift`.
+constexpr uint32_t splash_rectangles[] = {0x801B9AD8, 0x801B0B10, 0x801B5658};
+constexpr uint32_t splash_x[] = {0, 100, 200};
+constexpr uint32_t patched_shift = 40;
+std::vector<uint8_t> with_splash_shift(std::vector<uint8_t> rom, uint32_t shift) {
+    const us::section_row& splash = us::section(13);
+    for (size_t i = 0; i < std::size(splash_rectangles); i++) {
+        const uint32_t at = splash.rom_start + (splash_rectangles[i] - splash.vram) + 4;
+        const uint32_t x = splash_x[i] + shift;
+        rom[at] = static_cast<uint8_t>(x >> 8);
+        rom[at + 1] = static_cast<uint8_t>(x);
+    }
+    return rom;
+}
+
+recomp_func_t* native_of(recomp::fn_addr routine) {
+    const recomp::CodeSection& main = us::code_sections()[us::main_segment];
+    for (size_t i = 0; i < main.function_count; i++) {
+        if (main.functions[i].offset == main_offset(routine)) {
+            return main.functions[i].native_function;
+        }
+    }
+    return nullptr;
+}
+
+std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class GameBootMods : public GameBoot {
+protected:
+    void SetUp() override {
+        GameBoot::SetUp();
+        recomp::install_mod_service(recomp::mods::make_mod_service(context_));
+        rom_ = image();
+        std::filesystem::create_directories(data_ / "mods");
+    }
+    void TearDown() override {
+        recomp::install_mod_service(nullptr);
+        GameBoot::TearDown();
+    }
+
+    void add_code_mods() {
+        for (const CodeModSpec& m : code_mods()) {
+            const std::filesystem::path folder = data_ / ("src_" + m.id);
+            std::filesystem::remove_all(folder);
+            support::write_code_mod(folder, m.source, m.description);
+            ASSERT_TRUE(support::write_file(folder / "mod.json",
+                                            support_bytes(manifest(m.id, m.manifest_fields))));
+            support::zip_folder(folder, data_ / "mods" / (m.id + ".nrm"));
+        }
+    }
+    void add_files_mod(const std::string& id, std::map<std::string, std::string> files, const std::string& fields = "") {
+        files["mod.json"] = manifest(id, fields);
+        support::zip_files(data_ / ("src_" + id), data_ / "mods" / (id + ".nrm"), files);
+    }
+    void remove_mods() {
+        std::filesystem::remove_all(data_ / "mods");
+        std::filesystem::create_directories(data_ / "mods");
+    }
+    static std::vector<uint8_t> support_bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+    void start_logged(Boot& boot, const std::vector<const char*>& options = {}) {
+        renderer_ = std::make_unique<support::Log>();
+        support::renderer_script().log = renderer_.get();
+        start(boot, rom_, options);
+    }
+
+    recomp::mods::ModContext context_;
+    std::vector<uint8_t> rom_;
+};
+
+// The boot reached the splash of section 13 through its usual scenes.
+void expect_splash(const Boot& boot) {
+    ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
+    EXPECT_EQ(boot.exits, 1);
+    ASSERT_GE(boot.kernel_scenes.size(), static_cast<size_t>(sequences_wanted));
+    EXPECT_EQ(std::vector<uint8_t>(boot.kernel_scenes.begin(), boot.kernel_scenes.begin() + 6),
+              (std::vector<uint8_t>{0, 0, 0, 1, 11, 2}));
+    EXPECT_GT(boot.splash_lists, 0);
+}
+
+// Each call the mods see, in the order the rules of the mods give: the replacement's own note,
+// then (when the task had no buffer yet) the hooked routine's entry and return with the frame of
+// the task, the export announcer calls and the event frame_watch handles. Returns how many
+// replacement calls led to the hooked routine.
+int check_notes(const std::vector<ModNote>& notes) {
+    const uint32_t slots[] = {ram::framebuffer_slots, ram::framebuffer_slots + 8, ram::framebuffer_slots + 16};
+    int bound = 0;
+    size_t i = 0;
+    auto expect_next = [&](const ModNote& expected) {
+        if (i < notes.size()) { // the log may be full mid-call
+            EXPECT_EQ(notes[i], expected) << "note " << i;
+            i++;
+        }
+    };
+    while (i < notes.size()) {
+        const ModNote first = notes[i];
+        uint32_t task = first.first;
+        EXPECT_TRUE(task == ram::gfx_task_0 || task == ram::gfx_task_1) << "note " << i << " task " << std::hex << task;
+        if (first.what == Seen::replacement) {
+            EXPECT_NE(std::find(std::begin(slots), std::end(slots), first.second), std::end(slots)) << "note " << i;
+            i++;
+            if (i == notes.size() || notes[i].what != Seen::entry_hook) {
+                continue; // the task had its buffer already
+            }
+            bound++;
+        }
+        const uint32_t frame = frame_of_task(task);
+        expect_next({Seen::entry_hook, task, 0});
+        expect_next({Seen::return_hook, task, frame});
+        expect_next({Seen::export_call, frame, 0});
+        expect_next({Seen::event, frame, frame == ram::gfx_frame_0 ? 0u : 1u});
+    }
+    return bound;
+}
+
+TEST_F(GameBootMods, HooksAReplacementAndAnEventRunInTheBootAndGoAwayWithTheMods) {
+    add_code_mods();
+    std::vector<uint8_t> patched = with_splash_shift(rom_, patched_shift);
+    add_files_mod("origin_patch", {{"patch.bps", text(bps_tool::encode(rom_, patched))}});
+    add_files_mod("cup", {}, R"("custom_gamemode": true)");
+    recomp_func_t* const changed[] = {native_of(fn::gfx_frame_of_task), native_of(fn::bind_framebuffer)};
+    std::vector<std::pair<recomp_func_t*, EntryBytes>> originals;
+    for (recomp_func_t* f : changed) {
+        ASSERT_NE(f, nullptr);
+        originals.emplace_back(f, entry_bytes(f));
+    }
+
+    // The custom game mode is listed when the option has no value, and nothing boots.
+    {
+        Boot boot;
+        boot.quit_when_idle = true;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        start_logged(boot, {"--game-mode"});
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("No argument was specified for the game mode. Possible options are:\n\"cup\" (cup)\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_TRUE(boot.threads.empty());
+    }
+
+    for (int run = 0; run < 3; run++) {
+        const bool with_mods = run != 1;
+        SCOPED_TRACE(with_mods ? "start with mods, run " + std::to_string(run) : "start without mods");
+        if (run == 1) {
+            remove_mods();
+        } else if (run == 2) {
+            add_code_mods();
+            add_files_mod("origin_patch", {{"patch.bps", text(bps_tool::encode(rom_, patched))}});
+            add_files_mod("cup", {}, R"("custom_gamemode": true)");
+        }
+        Boot boot;
+        if (!with_mods) {
+            boot.untouched_entries = originals;
+        }
+        testing::internal::CaptureStdout();
+        start_logged(boot, with_mods ? std::vector<const char*>{"--game-mode", "cup"} : std::vector<const char*>{});
+        const std::string out = testing::internal::GetCapturedStdout();
+        expect_splash(boot);
+        if (with_mods) {
+            for (const char* id : {"frame_watch", "swap_rule", "announcer", "origin_patch", "cup"}) {
+                EXPECT_NE(out.find(std::string("Loading mod ") + id + "\n"), std::string::npos) << out;
+            }
+            EXPECT_EQ(context_.get_latest_game_mode(), "cup");
+            ASSERT_FALSE(boot.mod_notes.empty());
+            EXPECT_GT(check_notes(boot.mod_notes), 0);
+            // Both frames' tasks came through the replacement, and a finished frame's swap
+            // reached the hook alone.
+            EXPECT_EQ(boot.mod_notes.front().what, Seen::replacement);
+            EXPECT_NE(std::find_if(boot.mod_notes.begin() + 1, boot.mod_notes.end(),
+                                   [&](const ModNote& n) {
+                                       return n.what == Seen::entry_hook;
+                                   }),
+                      boot.mod_notes.end());
+        } else {
+            EXPECT_TRUE(boot.mod_notes.empty());
+            EXPECT_TRUE(boot.entries_untouched);
+        }
+        // The splash drew its rectangles where the (patched) cartridge placed them.
+        std::set<uint32_t> expected_x;
+        for (const uint32_t x : splash_x) {
+            expected_x.insert(x + (with_mods ? patched_shift : 0));
+        }
+        ASSERT_FALSE(boot.rectangle_x.empty());
+        for (const uint32_t x : boot.rectangle_x) {
+            EXPECT_EQ(expected_x.count(x), 1u) << x;
+        }
+        // Once the run is over, every entry the mods changed holds its own code again.
+        for (const auto& [function, bytes] : originals) {
+            EXPECT_EQ(entry_bytes(function), bytes);
+        }
+    }
+}
+
+TEST_F(GameBootMods, APatchForAnotherImageStopsTheStartAndLeavesTheStoredImage) {
+    std::vector<uint8_t> other = rom_;
+    other.resize(other.size() + 4);
+    add_files_mod("foreign_patch", {{"patch.bps", text(bps_tool::encode(other, with_splash_shift(other, patched_shift)))}});
+    Boot boot;
+    testing::internal::CaptureStdout();
+    start_logged(boot);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(boot.errors.size(), 1u);
+    EXPECT_EQ(boot.errors[0], "Error loading mods:\n\nforeign_patch: Invalid ROM patch\n");
+    EXPECT_TRUE(boot.threads.empty());
+    const recomp::GameEntry release = vlm::game_entry(vlm::releases[0]);
+    EXPECT_EQ(support::read_file(data_ / recomp::stored_rom_name(release)), rom_);
 }
 
 } // namespace

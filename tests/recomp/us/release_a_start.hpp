@@ -1,7 +1,8 @@
 #pragma once
 // Starts the runtime on a synthetic image of release A as the program does: the image stored as
 // the release (its hash in place of the real one), the release's section registration, then
-// recomp::start with the caller's callbacks. Returns once the program has quit.
+// recomp::start with the caller's callbacks and any further options (a game mode). Returns once
+// the program has quit.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace us_test {
 
 inline void start_release_a(const support::TempDir& data, const std::vector<uint8_t>& image, recomp_func_t* entrypoint,
-                            recomp::Configuration config) {
+                            recomp::Configuration config, const std::vector<const char*>& options = {}) {
     const vlm::VersionRecord& release = vlm::releases[0];
     recomp::GameEntry entry = vlm::game_entry(release);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
@@ -25,7 +26,8 @@ inline void start_release_a(const support::TempDir& data, const std::vector<uint
 
     vlm::set_current_version(&release);
     release.section_registration();
-    const std::vector<const char*> args = {"velmora", "--game", release.mod_game_id};
+    std::vector<const char*> args = {"velmora", "--game", release.mod_game_id};
+    args.insert(args.end(), options.begin(), options.end());
     config.argc = static_cast<int32_t>(args.size());
     config.argv = args.data();
     recomp::start(config);

@@ -41,6 +41,18 @@ void set_game_status(int32_t status) {
     g_game_status.notify_all();
 }
 
+void end_failed_start() {
+    int32_t expected = game_status_running;
+    g_game_status.compare_exchange_strong(expected, game_status_none);
+    // An exit requested while the status was still 1 left it there (raise_exit_flag moves only
+    // 0 -> 2); the flag is stored before that exchange, so it is seen here.
+    if (exit_requested()) {
+        expected = game_status_none;
+        g_game_status.compare_exchange_strong(expected, game_status_quitting);
+    }
+    g_game_status.notify_all();
+}
+
 void wait_game_status_change(int32_t old) { g_game_status.wait(old); }
 
 void select_game_for_threads(ThreadCreateHook thread_create_hook) {

@@ -29,6 +29,14 @@ std::string version_text(const Version& v) {
     return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
 }
 
+// A failure's detail; every number is passed as unsigned long long.
+template <typename... Numbers>
+std::string hex_text(const char* format, Numbers... numbers) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(numbers)...);
+    return text;
+}
+
 bool has_content(const ModEntry& mod, ModContentTypeId type) {
     return std::find(mod.content_type_ids.begin(), mod.content_type_ids.end(), type) != mod.content_type_ids.end();
 }
@@ -81,7 +89,7 @@ std::vector<std::pair<LoadFailure, std::string>> ModContext::check_dependencies(
 
 CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& section_map,
                                                ModEntry& mod, uint32_t load_address, bool hooks_allowed,
-                                               uint32_t& used_bytes) {
+                                               uint32_t& used_bytes, std::string& detail) {
     used_bytes = 0;
     bool has_symbols = false;
     bool has_code = false;
@@ -125,9 +133,14 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
             continue;
         }
         const uint64_t span = uint64_t{section.size} + section.bss_size;
-        if (uint64_t{section.rom_addr} + section.size > code.size() || cursor + span > rdram_rw_end_vaddr) {
-            std::printf("Mod %s: section %zu lies outside its code file or emulated memory\n",
-                        mod.manifest.mod_id.c_str(), i);
+        // The failure names the section: a user sees this line, not the loader's output.
+        if (uint64_t{section.rom_addr} + section.size > code.size()) {
+            detail = hex_text("section %llu (0x%llx bytes from 0x%llx) lies outside the code file of 0x%llx bytes", i,
+                              section.size, section.rom_addr, code.size());
+            return CodeLoadFailure::SymbolParseFailed;
+        }
+        if (cursor + span > rdram_rw_end_vaddr) {
+            detail = hex_text("section %llu (0x%llx bytes) does not fit in writable memory at 0x%llx", i, span, cursor);
             return CodeLoadFailure::SymbolParseFailed;
         }
         addresses[i] = static_cast<uint32_t>(cursor);
@@ -149,20 +162,21 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
                 continue;
             }
             if (reloc.target_section >= context.sections.size()) {
+                detail = hex_text("a relocation of section %llu names section %llu, which the mod does not have", s,
+                                  reloc.target_section);
                 return CodeLoadFailure::SymbolParseFailed;
             }
             const uint64_t offset = uint64_t{reloc.address} - section.ram_addr;
             if (reloc.address < section.ram_addr || (offset & 3) != 0 ||
                 offset + 4 > uint64_t{section.size} + section.bss_size) {
-                std::printf("Mod %s: a relocation of section %zu lies outside it\n", mod.manifest.mod_id.c_str(), s);
+                detail = hex_text("a relocation of section %llu at 0x%llx lies outside it", s, reloc.address);
                 return CodeLoadFailure::SymbolParseFailed;
             }
             const Transmute::Section& target = context.sections[reloc.target_section];
             const uint32_t word = addresses[s] + static_cast<uint32_t>(offset);
             // A fixed-address section may name any address; its words must still be memory.
             if (!rdram_range_ok(word, 4)) {
-                std::printf("Mod %s: a relocation of section %zu lies outside emulated memory\n",
-                            mod.manifest.mod_id.c_str(), s);
+                detail = hex_text("a relocation of section %llu at 0x%llx lies outside emulated memory", s, word);
                 return CodeLoadFailure::SymbolParseFailed;
             }
             store_u32(rdram, word, load_u32(rdram, word) + (addresses[reloc.target_section] - target.ram_addr));
@@ -292,10 +306,11 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
     for (size_t i : code_mods) {
         const uint32_t base = next_event_index;
         uint32_t used = 0;
+        std::string detail;
         const CodeLoadFailure placed = place_mod_sections(rdram, section_map, opened_mods[i], address,
-                                                          hooks_allowed, used);
+                                                          hooks_allowed, used, detail);
         if (placed != CodeLoadFailure::Good) {
-            code_failure(i, placed, {});
+            code_failure(i, placed, detail);
             continue;
         }
         used_bytes += used;

@@ -106,12 +106,12 @@ bool boot_game(uint8_t* rdram, recomp_context& ctx) {
     }
     if (!load_stored_rom(game->entry.game_id)) {
         show_error("Error opening stored ROM! Please restart this program.");
-        set_game_status(game_status_none);
+        end_failed_start();
         return false;
     }
     if (const std::optional<std::string> error = section_past_rom_end()) {
         show_error(*error);
-        set_game_status(game_status_none);
+        end_failed_start();
         return false;
     }
 
@@ -124,7 +124,7 @@ bool boot_game(uint8_t* rdram, recomp_context& ctx) {
 
     const std::optional<uint32_t> mods_size = load_game_mods(rdram, *game);
     if (!mods_size) {
-        set_game_status(game_status_none);
+        end_failed_start();
         return false;
     }
     init_recomp_heap(rdram, mod_code_vaddr + *mods_size);

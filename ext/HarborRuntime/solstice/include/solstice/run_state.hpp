@@ -21,6 +21,9 @@ int32_t game_status();
 bool is_game_started();
 // Stores a status and wakes every waiter.
 void set_game_status(int32_t status);
+// A start that failed before the game's entry ran: back to 0, waiting for the next start, unless
+// the exit was asked for meanwhile (then 2, so the start thread ends and can be joined).
+void end_failed_start();
 // Blocks while the status equals old (spinning briefly, then sleeping).
 void wait_game_status_change(int32_t old);
 

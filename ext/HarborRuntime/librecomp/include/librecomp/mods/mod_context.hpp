@@ -282,10 +282,11 @@ public:
         const std::unordered_map<recomp_func_t*, PatchFunctionTags>& base_patched, std::span<const uint8_t> rom_bytes);
     bool mods_loaded() const { return active_game != -1 || !replaced_functions.empty(); }
     std::vector<std::pair<LoadFailure, std::string>> check_dependencies(ModEntry& mod);
-    // section_map: a game section's ROM address to its index.
+    // section_map: a game section's ROM address to its index. A failure of the mod's own layout
+    // leaves its text, naming the section, in detail.
     CodeLoadFailure place_mod_sections(uint8_t* rdram, const std::unordered_map<uint32_t, uint16_t>& section_map,
                                        ModEntry& mod, uint32_t load_address, bool hooks_allowed,
-                                       uint32_t& used_bytes);
+                                       uint32_t& used_bytes, std::string& detail);
 
     // Paths and the game mode.
     void set_mods_json_path(const std::filesystem::path& path) { mods_json_path = path; }
