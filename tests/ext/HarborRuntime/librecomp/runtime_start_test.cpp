@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +30,7 @@
 #include "solstice/renderer.hpp"
 #include "solstice/threads.hpp"
 #include "support/fake_renderer.hpp"
+#include "support/mod_archive.hpp"
 #include "support/rom_builder.hpp"
 
 namespace {
@@ -158,7 +162,13 @@ void update_gfx_then_quit(void*) {
         recomp::request_exit();
     }
 }
+// The OS layer keeps the last start's error callback after the run; a later test's error (with
+// no run of this fixture in progress) goes to standard error.
 void remember_error(const std::string& text) {
+    if (g_seen == nullptr) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
     std::lock_guard lock(g_seen->errors_mutex);
     g_seen->errors.push_back(text);
 }
@@ -529,6 +539,210 @@ TEST_F(RuntimeModContext, ReportsModsItCouldNotOpenAndStartsOnlyEnabledGameModes
         EXPECT_NE(out.find(scan), std::string::npos) << out;
     }
     EXPECT_EQ(context_.get_latest_game_mode(), "cup_mode");
+}
+
+// A mod's files as an archive in the mods folder, the way users install them.
+using ModFiles = std::map<std::string, std::string>;
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The synthetic game's routines, for the fixture tool: [section ROM, address] in its descriptions.
+const std::string game_section = std::to_string(boot_section[0].rom);
+std::string game_routine(uint32_t vram) { return game_section + ", " + std::to_string(vram); }
+
+const std::string code_ram = R"("ram": {".text": 2164260864})";
+const std::string data_ram = R"("ram": {".data": 2164264960})";
+
+// A code mod made by the assembler and the fixture tool: its two files.
+ModFiles code_files(const support::TempDir& work, const std::string& body, const std::string& description) {
+    const std::filesystem::path folder = work / "code";
+    std::filesystem::remove_all(folder);
+    support::write_code_mod(folder,
+                            "        .set noreorder\n        .text\n        .globl f\n        .type f, @function\nf:\n" +
+                                body + "        .size f, .-f\n",
+                            "{" + code_ram + (description.empty() ? "" : ", " + description) + "}");
+    return {{"mod_syms.bin", text_of(support::read_file(folder / "mod_syms.bin"))},
+            {"mod_binary.bin", text_of(support::read_file(folder / "mod_binary.bin"))}};
+}
+
+// A mod of data alone: 16 bytes whose first word points at itself (a relocation of its section).
+ModFiles data_files(const support::TempDir& work) {
+    const std::filesystem::path folder = work / "data";
+    std::filesystem::remove_all(folder);
+    support::write_code_mod(folder, "        .data\nhere:   .word here, 0, 0, 0\n", "{" + data_ram + "}");
+    return {{"mod_syms.bin", text_of(support::read_file(folder / "mod_syms.bin"))},
+            {"mod_binary.bin", text_of(support::read_file(folder / "mod_binary.bin"))}};
+}
+
+// Fields of a symbol file the fixture tool wrote: the first section's record follows the header
+// (magic, version and ten counts, the last the string bytes) and the strings; its first
+// relocation follows the record when the section has no functions.
+uint32_t read_le(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+void write_le(std::string& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+constexpr size_t symbol_header_bytes = 8 + 11 * 4;
+constexpr size_t section_bss_field = 16;
+constexpr size_t first_relocation_field = 28;
+void set_section_field(ModFiles& files, size_t field, uint32_t value) {
+    std::string& symbols = files["mod_syms.bin"];
+    write_le(symbols, symbol_header_bytes + read_le(symbols, symbol_header_bytes - 4) + field, value);
+}
+
+std::string manifest(const std::string& id, const std::string& fields = "") {
+    return R"({"game_id": "synthetic", "id": ")" + id + R"(", "display_name": "Mod )" + id +
+           R"(", "version": "1.0.0", "authors": ["T"], "minimum_recomp_version": "0.0.0")" +
+           (fields.empty() ? "" : ", " + fields) + "}";
+}
+
+class RuntimeModArchives : public RuntimeModContext {
+protected:
+    void add_archive(const std::string& id, ModFiles files, const std::string& fields = "") {
+        files["mod.json"] = manifest(id, fields);
+        support::zip_files(work_ / id, data_ / "mods" / (id + ".nrm"), files);
+        archives_.push_back(data_ / "mods" / (id + ".nrm"));
+    }
+    void remove_archives() {
+        for (const std::filesystem::path& a : archives_) {
+            std::filesystem::remove(a);
+        }
+        archives_.clear();
+    }
+    support::TempDir work_;
+    std::vector<std::filesystem::path> archives_;
+};
+
+// One case per failure the start can reach with a mod from an archive: the mod "bad" (and the
+// helpers the case needs) stop the start with the line naming it and the cause.
+TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
+    ASSERT_TRUE(store_rom());
+    const std::string returns = "        jr $ra\n        nop\n";
+    std::vector<uint8_t> foreign = rom_;
+    foreign.push_back(0);
+    std::vector<uint8_t> foreign_target = foreign;
+    foreign_target[0x10] ^= 1;
+    const std::string good_patch = text_of(bps_tool::encode(rom_, rom_));
+
+    ModFiles outside_binary = data_files(work_);
+    outside_binary["mod_binary.bin"].resize(8);
+    ModFiles past_memory = data_files(work_);
+    set_section_field(past_memory, section_bss_field, 0x20000000);
+    ModFiles reloc_outside = data_files(work_);
+    set_section_field(reloc_outside, first_relocation_field, 0x20);
+
+    struct Helper {
+        std::string id;
+        ModFiles files;
+        std::string fields;
+    };
+    struct Case {
+        const char* name;
+        std::function<ModFiles()> files;
+        std::string fields;
+        std::string line; // after "Error loading mods:\n\n"
+        std::vector<Helper> helpers = {};
+    };
+    const std::string code = "Failed to load mod code (";
+    const Case cases[] = {
+        {"runtime too old", [] { return ModFiles{}; }, R"("minimum_recomp_version": "99.0.0")",
+         "Mod bad: Mod requires a newer version of this project (99.0.0)"},
+        {"missing dependency", [] { return ModFiles{}; }, R"("dependencies": ["nowhere"])",
+         "Mod bad: Missing dependency (nowhere)"},
+        {"wrong dependency version", [] { return ModFiles{}; }, R"("dependencies": ["dep:2.0.0"])",
+         "Mod bad: Wrong dependency version (requires mod \"dep\" 2.0.0, got 1.0.0)", {{"dep", {}, ""}}},
+        {"second ROM patch", [&] { return ModFiles{{"patch.bps", good_patch}}; }, "",
+         "Mod bad: ROM patch mod conflict (conflicts with Mod a_patch)", {{"a_patch", {{"patch.bps", good_patch}}, ""}}},
+        {"patch for another image",
+         [&] { return ModFiles{{"patch.bps", text_of(bps_tool::encode(foreign, foreign_target))}}; }, "",
+         "Mod bad: Invalid ROM patch"},
+        {"symbols alone", [&] { return ModFiles{{"mod_syms.bin", data_files(work_)["mod_syms.bin"]}}; }, "",
+         "Mod bad: " + code + "Mod has a symbol file but no binary file)"},
+        {"not a symbol file", [&] { return ModFiles{{"mod_syms.bin", "junk"}, {"mod_binary.bin", "code"}}; }, "",
+         "Mod bad: " + code + "Failed to parse mod symbol file)"},
+        {"section outside its binary", [&] { return outside_binary; }, "",
+         "Mod bad: " + code +
+             "Failed to parse mod symbol file:section 0 (0x10 bytes from 0x0) lies outside the code file of 0x8 bytes)"},
+        {"placement past writable memory", [&] { return past_memory; }, "",
+         "Mod bad: " + code +
+             "Failed to parse mod symbol file:section 0 (0x20000010 bytes) does not fit in writable memory at "
+             "0x81000000)"},
+        {"relocation outside its section", [&] { return reloc_outside; }, "",
+         "Mod bad: " + code + "Failed to parse mod symbol file:a relocation of section 0 at 0x81001020 lies outside it)"},
+        {"dependency the manifest lacks",
+         [&] { return code_files(work_, returns, R"("dependencies": ["*", "stranger"])"); }, "",
+         "Mod bad: " + code + "Dependency is present in mod symbols but not in the manifest)"},
+        // A call into its own range where the mod has no function.
+        {"code that cannot be translated",
+         [&] { return code_files(work_, "        .word 0x0C400040\n        nop\n" + returns, ""); }, "",
+         "Mod bad: " + code + "Failed to recompile mod)"},
+        {"call to no routine of the game",
+         [&] {
+             return code_files(work_, "        jal game_gap\n        nop\n" + returns,
+                               R"("dependencies": ["*"], "references": {"game_gap": [)" + game_section + ", 80]}");
+         },
+         "", "Mod bad: " + code + "Reference symbol does not exist:section: 0 func offset: 0x50)"},
+        {"import the runtime lacks",
+         [&] {
+             return code_files(work_, "        jal absent_export\n        nop\n" + returns,
+                               R"("dependencies": ["*"], "imports": [["absent_export", "*"]])");
+         },
+         "", "Mod bad: " + code + "Imported function not found:*:absent_export)"},
+        {"callback for no event",
+         [&] {
+             return code_files(work_, returns,
+                               R"("dependencies": ["*"], "dependency_events": [["*", "absent_event"]],
+                                  "callbacks": [["f", 0]])");
+         },
+         "", "Mod bad: " + code + "Event for callback not found:*:absent_event)"},
+        {"replacement of no routine",
+         [&] {
+             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
+                                                   game_routine(0x80000450) + ", 0]]");
+         },
+         "", "Mod bad: " + code + "Function to be replaced does not exist:section: 0x1000 func: 0x80000450)"},
+        {"replacement another mod made",
+         [&] {
+             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
+                                                   game_routine(thread_vram) + ", 0]]");
+         },
+         "", "Mod bad: " + code + "Conflicts with other mod:a_repl)",
+         {{"a_repl",
+           code_files(work_, returns,
+                      R"("dependencies": ["*"], "replacements": [["f", )" + game_routine(thread_vram) + ", 0]]"),
+           ""}}},
+        // The hooked routines are translated again for all mods together; a failure there names
+        // no mod.
+        {"hook of no routine",
+         [&] {
+             return code_files(work_, returns,
+                               R"("dependencies": ["*"], "hooks": [["f", )" + game_routine(0x80000450) + ", 0]]");
+         },
+         "", ": " + code + "Function to be hooked does not exist:section: 0x1000 func: 0x80000450)"},
+        {"native library that is not there", [&] { return code_files(work_, returns, ""); },
+         R"("native_libraries": {"absent": ["f"]})",
+         "Mod bad: " + code + "Failed to load mod library:absent.so)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove_archives();
+        for (const Helper& h : c.helpers) {
+            add_archive(h.id, h.files, h.fields);
+        }
+        add_archive("bad", c.files(), c.fields);
+        seen_.~Observed();
+        new (&seen_) Observed();
+        recomp::Configuration conf = config({"velmora", "--game", "synthetic"});
+        conf.gfx.update_gfx = update_gfx_quit_on_error;
+        testing::internal::CaptureStdout();
+        recomp::start(conf);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(seen_.error_texts().size(), 1u) << out;
+        EXPECT_EQ(seen_.error_texts()[0], "Error loading mods:\n\n" + c.line + "\n");
+        EXPECT_EQ(seen_.entry_calls, 0);
+        EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), rom_);
+    }
 }
 
 } // namespace
