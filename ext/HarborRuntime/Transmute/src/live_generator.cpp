@@ -744,6 +744,10 @@ void LiveGenerator::gen_function_start(const std::string& function_name, uint64_
     s.entries[function_index] = c.label();
     c.enter({j::ArgType::Word, j::ArgType::Word}, 6, kSaveds);
     c.op2(Op2::Add, R(kBase), R(kBase), j::imm(0x80000000));
+    // hi, lo and the float condition start at zero in every function, as the C text's locals do:
+    // left as the caller had them, a read before the first write would see the host's registers.
+    for (const Reg local : {kHi, kLo, kCond})
+        c.mov(Mov::Word, R(local), j::imm(int64_t{0}));
     if (auto it = s.inputs.entry_hooks.find(function_index); it != s.inputs.entry_hooks.end())
         s.run_hook(it->second);
 }

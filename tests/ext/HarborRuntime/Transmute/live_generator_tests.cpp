@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <sstream>
 
 #include <unicorn/unicorn.h>
@@ -561,6 +563,9 @@ TEST_F(LiveFixture, CallsAndServicesReachTheRuntime) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pause"}));
 }
 
+// The whole function still runs as one (its 64-bit, floating-point and control-flow rows, which
+// the 32-bit peer cannot run, are checked against the C text by the translation tests); the rows
+// the peer runs are checked one by one in PeerCheck.TableOperationsAgreeWithTheEmulatorOneByOne.
 TEST_F(LiveFixture, EveryTableOperationRuns) {
     // all_operations reads and writes around a0 + 8, calls callee and ends with jr ra.
     tctx.r[4] = 0xFFFFFFFF80000100ull;
@@ -587,18 +592,29 @@ protected:
     void compare(const char* name, std::vector<uint32_t> args, int table_register = 0) {
         SCOPED_TRACE(::testing::Message() << name << " " << ::testing::PrintToString(args));
         args.resize(4);
-        std::vector<uint8_t> bytes = image();
+        uint32_t regs[32] = {};
+        for (int r = 0; r < 4; ++r)
+            regs[4 + r] = args[r];
+        run_both(image(), regs, function(name).vram, code.functions.at(index_of(name)), table_register);
+    }
 
+    static uint32_t be_word(const std::vector<uint8_t>& b, size_t at) {
+        return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+    }
+
+    // The peer from `start` and `ours` from the same registers (sp and ra set here) and memory;
+    // every register but ra (and `skip_register`) and every word of memory must agree.
+    void run_both(const std::vector<uint8_t>& bytes, uint32_t (&regs)[32], uint32_t start, TranslatedFunction* ours,
+                  int skip_register = 0) {
+        regs[29] = kStack;
+        regs[31] = kReturn;
         uc_engine* uc = nullptr;
         ASSERT_EQ(uc_open(UC_ARCH_MIPS, uc_mode(UC_MODE_MIPS32 | UC_MODE_BIG_ENDIAN), &uc), UC_ERR_OK);
         ASSERT_EQ(uc_mem_map(uc, 0, kMemory, UC_PROT_ALL), UC_ERR_OK);
         ASSERT_EQ(uc_mem_write(uc, 0, bytes.data(), bytes.size()), UC_ERR_OK);
-        auto set = [&](int reg, uint32_t value) { uc_reg_write(uc, UC_MIPS_REG_0 + reg, &value); };
-        for (int r = 0; r < 4; ++r)
-            set(4 + r, args[r]);
-        set(29, kStack);
-        set(31, kReturn);
-        ASSERT_EQ(uc_emu_start(uc, function(name).vram, kReturn, 0, 100000), UC_ERR_OK);
+        for (int r = 1; r < 32; ++r)
+            uc_reg_write(uc, UC_MIPS_REG_0 + r, &regs[r]);
+        ASSERT_EQ(uc_emu_start(uc, start, kReturn, 0, 100000), UC_ERR_OK);
         uint32_t peer_regs[32];
         for (int r = 0; r < 32; ++r)
             uc_reg_read(uc, UC_MIPS_REG_0 + r, &peer_regs[r]);
@@ -608,32 +624,91 @@ protected:
 
         // Ours: each word in host order at its address.
         memory.assign(kMemory, 0);
-        auto be_word = [](const std::vector<uint8_t>& b, size_t at) {
-            return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-        };
         for (size_t at = 0; at < kMemory; at += 4) {
             uint32_t w = be_word(bytes, at);
             std::memcpy(memory.data() + at, &w, 4);
         }
         std::memset(&tctx.r, 0, sizeof tctx.r);
-        for (int r = 0; r < 4; ++r)
-            tctx.r[4 + r] = uint64_t(int64_t(int32_t(args[r])));
-        tctx.r[29] = uint64_t(int64_t(int32_t(kStack)));
-        code.functions.at(index_of(name))(memory.data(), reinterpret_cast<recomp_context*>(&tctx));
+        for (int r = 1; r < 32; ++r)
+            tctx.r[r] = uint64_t(int64_t(int32_t(regs[r])));
+        ours(memory.data(), reinterpret_cast<recomp_context*>(&tctx));
 
         // ra is written by the peer's jal and bgezal; the translation makes those native calls.
         for (int r = 1; r < 31; ++r) {
-            if (r != table_register) {
+            if (r != skip_register) {
                 EXPECT_EQ(tctx.r[r], uint64_t(int64_t(int32_t(peer_regs[r])))) << "register " << r;
             }
         }
         for (size_t at = 0; at < kMemory; at += 4) {
-            uint32_t ours;
-            std::memcpy(&ours, memory.data() + at, 4);
-            ASSERT_EQ(ours, be_word(peer_bytes, at)) << "word at 0x" << std::hex << (0x80000000u + at);
+            uint32_t w;
+            std::memcpy(&w, memory.data() + at, 4);
+            ASSERT_EQ(w, be_word(peer_bytes, at)) << "word at 0x" << std::hex << (0x80000000u + at);
         }
     }
 };
+
+// Each row of all_operations that a 32-bit processor runs, alone in a function of its own (the
+// operation, then mfhi v0, mflo v1, jr ra, nop), from the same registers and memory as the peer;
+// every register and every word of memory must come out the same. hi and lo are a translated
+// function's own and start at zero, as the C text's locals do; v0 and v1 show them.
+TEST_F(PeerCheck, TableOperationsAgreeWithTheEmulatorOneByOne) {
+    static const std::set<std::string_view> peer_runs = {
+        "add",  "addi", "addiu", "addu", "and",  "andi", "lb",   "lbu",  "lh",  "lhu",  "lui",  "lw",
+        "lwl",  "lwr",  "mfhi",  "mflo", "mthi", "mtlo", "nor",  "or",   "ori", "sb",   "sh",   "sll",
+        "sllv", "slt",  "slti",  "sltiu", "sltu", "sra", "srav", "srl",  "srlv", "sub", "subu", "sw",
+        "swl",  "swr",  "xor",   "xori"};
+    constexpr uint32_t kAt = 0x80001000;
+    const uint32_t tail[] = {__builtin_bswap32(0x00001010u), __builtin_bswap32(0x00001812u),
+                             __builtin_bswap32(0x03E00008u), 0};
+    constexpr uint32_t kBytes = 20;
+    const Function& all = function("all_operations");
+    std::set<std::string_view> checked;
+    for (size_t i = 0; i < all.words.size(); ++i) {
+        const Instruction ins(__builtin_bswap32(all.words[i]), all.vram + 4 * static_cast<uint32_t>(i));
+        if (peer_runs.count(ins.mnemonic()) == 0)
+            continue;
+        SCOPED_TRACE(ins.disassemble());
+        checked.insert(ins.mnemonic());
+
+        // Words keep the code binary's byte order, as the symbol-file reader leaves them.
+        Context one;
+        Section section;
+        section.rom_addr = 0;
+        section.ram_addr = kAt;
+        section.size = kBytes;
+        one.sections.push_back(section);
+        Function alone;
+        alone.vram = kAt;
+        alone.rom = 0;
+        alone.name = "alone";
+        alone.words = {all.words[i], tail[0], tail[1], tail[2], tail[3]};
+        one.functions.push_back(alone);
+        one.section_functions.push_back({0});
+        one.functions_by_vram[kAt].push_back(0);
+        one.binary.resize(kBytes);
+        std::memcpy(one.binary.data(), alone.words.data(), kBytes);
+        LiveGenerator g(1, test_inputs());
+        std::ostringstream discard;
+        ASSERT_TRUE(recompile_function_live(g, one, 0, discard, {}, true));
+        const GeneratedCode alone_code = g.finish();
+        ASSERT_TRUE(alone_code.good);
+
+        // Registers that give every row distinct, non-overflowing operands; memory a pattern.
+        uint32_t regs[32] = {};
+        regs[4] = 0x80000100;
+        regs[5] = 0x80000200;
+        regs[8] = 0x0BADF00D;
+        regs[9] = 0x12345678;
+        regs[10] = 0x0000000B;
+        std::vector<uint8_t> bytes(kMemory);
+        for (size_t b = 0; b < bytes.size(); ++b)
+            bytes[b] = static_cast<uint8_t>(b * 7 + 3);
+        std::memcpy(bytes.data() + (kAt - 0x80000000u), one.binary.data(), kBytes);
+        run_both(bytes, regs, kAt, alone_code.functions.at(0));
+    }
+    // Every row of the set appears in the fixture.
+    EXPECT_EQ(checked.size(), peer_runs.size());
+}
 
 TEST_F(PeerCheck, FixtureFunctionsAgreeWithTheEmulator) {
     const uint32_t data = ctx.sections[1].ram_addr + 16;
