@@ -854,8 +854,9 @@ void expect_splash(const Boot& boot) {
 
 // Each call the mods see, in the order the rules of the mods give: the replacement's own note,
 // then (when the task had no buffer yet) the hooked routine's entry and return with the frame of
-// the task, the export announcer calls and the event frame_watch handles. Returns how many
-// replacement calls led to the hooked routine.
+// the task, the export announcer calls and the event frame_watch handles; a finished frame's swap
+// reaches the hooked routine without the replacement. Returns how many replacement calls led to
+// the hooked routine.
 int check_notes(const std::vector<ModNote>& notes) {
     const uint32_t slots[] = {ram::framebuffer_slots, ram::framebuffer_slots + 8, ram::framebuffer_slots + 16};
     int bound = 0;
@@ -871,10 +872,13 @@ int check_notes(const std::vector<ModNote>& notes) {
         uint32_t task = first.first;
         EXPECT_TRUE(task == ram::gfx_task_0 || task == ram::gfx_task_1) << "note " << i << " task " << std::hex << task;
         if (first.what == Seen::replacement) {
-            EXPECT_NE(std::find(std::begin(slots), std::end(slots), first.second), std::end(slots)) << "note " << i;
+            // No free slot (0) reaches the routine only for a task that has its buffer already.
+            EXPECT_TRUE(first.second == 0 ||
+                        std::find(std::begin(slots), std::end(slots), first.second) != std::end(slots))
+                << "note " << i;
             i++;
-            if (i == notes.size() || notes[i].what != Seen::entry_hook) {
-                continue; // the task had its buffer already
+            if (i == notes.size() || notes[i].what != Seen::entry_hook || notes[i].first != task) {
+                continue; // the task had its buffer already; what follows is a finished frame's swap
             }
             bound++;
         }
@@ -931,6 +935,7 @@ TEST_F(GameBootMods, HooksAReplacementAndAnEventRunInTheBootAndGoAwayWithTheMods
         testing::internal::CaptureStdout();
         start_logged(boot, with_mods ? std::vector<const char*>{"--game-mode", "cup"} : std::vector<const char*>{});
         const std::string out = testing::internal::GetCapturedStdout();
+        SCOPED_TRACE(out);
         expect_splash(boot);
         if (with_mods) {
             for (const char* id : {"frame_watch", "swap_rule", "announcer", "origin_patch", "cup"}) {
