@@ -637,14 +637,14 @@ std::string reference(recomp::fn_addr routine) {
 // "swap_rule" replaces bind_framebuffer (as the game's does, through the game's own routines) and
 // exports frame_number; "announcer" exports announce, which calls frame_number and raises
 // frame_announced.
-struct CodeModSpec {
+struct CodeMod {
     std::string id;
     std::string manifest_fields;
     std::string source;
     std::string description;
 };
 
-std::vector<CodeModSpec> code_mods() {
+std::vector<CodeMod> code_mods() {
     const std::string frame_watch =
         assembly_head + note_function() +
         function("on_entry", "        addiu $sp, $sp, -24\n"
@@ -813,7 +813,7 @@ protected:
     }
 
     void add_code_mods() {
-        for (const CodeModSpec& m : code_mods()) {
+        for (const CodeMod& m : code_mods()) {
             const std::filesystem::path folder = data_ / ("src_" + m.id);
             std::filesystem::remove_all(folder);
             support::write_code_mod(folder, m.source, m.description);
