@@ -165,6 +165,9 @@ void SaveMemory::load_file() {
     persist_ = true;
     std::fill(buffer_.begin(), buffer_.end(), 0);
     const uint64_t expected = buffer_.size();
+    if (expected == 0) {
+        return; // no save memory, nothing to load
+    }
     std::filesystem::path backup = file_;
     backup += ".bak";
     const std::optional<uint64_t> size = regular_file_size(file_);
@@ -179,9 +182,14 @@ void SaveMemory::load_file() {
     // A file of another size is not this game's save as it left it (an interrupted copy, a full
     // disk, another program's file): the backup is loaded when it has the right size, and the
     // odd file is kept aside, since the next write would replace it.
-    const std::string this_save = "this game's save has " + bytes_text(expected);
-    std::string what = !size ? "The save file " + file_.string() + " is missing"
-                             : "The save file " + file_.string() + " has " + bytes_text(*size) + " where " + this_save;
+    std::string what = "The save file " + file_.string();
+    if (!size) {
+        what += " is missing";
+    } else if (*size == expected) {
+        what += " cannot be read";
+    } else {
+        what += " has " + bytes_text(*size) + " where this game's save has " + bytes_text(expected);
+    }
     std::filesystem::path odd = file_;
     if (size && *size > 0) {
         std::filesystem::path kept;
