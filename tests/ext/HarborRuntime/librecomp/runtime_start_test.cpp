@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -163,10 +162,9 @@ void update_gfx_then_quit(void*) {
     }
 }
 // The OS layer keeps the last start's error callback after the run; a later test's error (with
-// no run of this fixture in progress) goes to standard error.
+// no run of this fixture in progress) has already gone to standard error and needs no box.
 void remember_error(const std::string& text) {
     if (g_seen == nullptr) {
-        std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
     std::lock_guard lock(g_seen->errors_mutex);
