@@ -3,6 +3,7 @@
 // the last texture and colour so that a run of glyphs from one sheet loads it only once.
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -75,7 +76,7 @@ uint8_t half_width_entry(const routine& r, uint32_t code) {
 
 // Every glyph passes through the routines below. Each is registered at its address and reached
 // through the function lookup; its work is a body on typed values, which a caller in this file
-// runs directly while the lookup still names the routine here (routine::call_own).
+// runs directly while the lookup names the routine here (glyph_neighbours_own).
 void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx);
 void glyph_rectangle(uint8_t* rdram, recomp_context* ctx);
 void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx);
@@ -86,6 +87,42 @@ void load_glyph_texture(uint8_t* rdram, recomp_context* ctx);
 void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx);
 void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx);
 void set_glyph_tint(uint8_t* rdram, recomp_context* ctx);
+
+} // namespace
+
+bool glyph_neighbours_own() {
+    static constexpr std::pair<routine_id, recomp_func_t*> neighbours[] = {
+        {fn::glyph_texture_origin, glyph_texture_origin},
+        {fn::glyph_rectangle, glyph_rectangle},
+        {fn::centre_scaled_glyph, centre_scaled_glyph},
+        {fn::glyph_texture_steps, glyph_texture_steps},
+        {fn::glyph_image_address, glyph_image_address},
+        {fn::glyph_texture_size, glyph_texture_size},
+        {fn::load_glyph_texture, load_glyph_texture},
+        {fn::load_tinted_glyph_texture, load_tinted_glyph_texture},
+        {fn::load_palette_glyph_texture, load_palette_glyph_texture},
+        {fn::set_glyph_tint, set_glyph_tint},
+    };
+    for (const auto& [id, own] : neighbours) {
+        if (recomp::get_function(static_cast<int32_t>(id.addr.vram)) != own) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// A neighbour of the glyph drawer: its body run straight when the caller has found the lookup
+// giving this file's routines (Resolved), else through the lookup call by call.
+template <bool Resolved, typename R, typename Body, typename... A>
+R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& body, A... a) {
+    if constexpr (Resolved) {
+        return r.run_own<R>(id, body, a...);
+    } else {
+        return r.call_own<R>(id, own, body, a...);
+    }
+}
 
 void texture_origin_of(const routine& r, uint16_t code) {
     const int32_t type = type_of(r);
@@ -119,6 +156,7 @@ void centre_scaled_of(const routine& r, int32_t w, int32_t h) {
         state.glyph_top() + static_cast<int32_t>((1.0f - state.scale_y()) * static_cast<float>(h) * 0.5f));
 }
 
+template <bool Resolved>
 uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
     const element_draw_state state = draw_state(r);
     const int32_t type = type_of(r);
@@ -127,7 +165,7 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
     state.glyph_top() = y;
     const uint16_t placement = state.placement();
     if (type <= 4 && (placement & keep_corner) == 0) {
-        r.call_own<void>(fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
+        neighbour<Resolved, void>(r, fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
     }
     const float sx = state.scale_x();
     const float sy = state.scale_y();
@@ -242,12 +280,13 @@ void set_tint_of(const routine& r, uint8_t index) {
     append(r, {{0xFA000000, uint32_t{colours[0]} << 24 | uint32_t{colours[1]} << 16 | uint32_t{colours[2]} << 8 | alpha}});
 }
 
+template <bool Resolved>
 void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (colour != state.last_colour()) {
         state.last_colour() = colour;
-        r.call_own<void>(fn::set_glyph_tint, set_glyph_tint, set_tint_of, colour);
+        neighbour<Resolved, void>(r, fn::set_glyph_tint, set_glyph_tint, set_tint_of, colour);
         reload = true;
     }
     if (address == state.last_texture() && !reload) {
@@ -298,17 +337,19 @@ void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
                {0xF2000000, b.tile_size}});
 }
 
+template <bool Resolved>
 void load_texture_of(const routine& r, uint32_t address, uint8_t colour) {
     if (ram::element_tinted(r.rdram()) == 1) {
-        r.call_own<void>(fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of, address, colour);
+        neighbour<Resolved, void>(r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of<Resolved>, address,
+                                  colour);
     } else {
-        r.call_own<void>(fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of, address, colour);
+        neighbour<Resolved, void>(r, fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of, address,
+                                  colour);
     }
 }
 
-} // namespace
-
-void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
+template <bool Resolved>
+void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
     uint8_t* rdram = r.rdram();
     const element_draw_state state = draw_state(r);
     const int32_t type = state.draw_type();
@@ -321,14 +362,14 @@ void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_
                                  ram::two_byte_blank_trail(rdram).get())) {
         return;
     }
-    r.call_own<void>(fn::glyph_texture_origin, glyph_texture_origin, texture_origin_of, code);
-    if (r.call_own<uint32_t>(fn::glyph_rectangle, glyph_rectangle, rectangle_of, x, y) == 0) {
+    neighbour<Resolved, void>(r, fn::glyph_texture_origin, glyph_texture_origin, texture_origin_of, code);
+    if (neighbour<Resolved, uint32_t>(r, fn::glyph_rectangle, glyph_rectangle, rectangle_of<Resolved>, x, y) == 0) {
         return;
     }
-    r.call_own<void>(fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
-    const uint32_t address = r.call_own<uint32_t>(fn::glyph_image_address, glyph_image_address, image_address_of, code);
-    r.call_own<void>(fn::glyph_texture_size, glyph_texture_size, texture_size_of);
-    r.call_own<void>(fn::load_glyph_texture, load_glyph_texture, load_texture_of, address, colour);
+    neighbour<Resolved, void>(r, fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
+    const uint32_t address = neighbour<Resolved, uint32_t>(r, fn::glyph_image_address, glyph_image_address, image_address_of, code);
+    neighbour<Resolved, void>(r, fn::glyph_texture_size, glyph_texture_size, texture_size_of);
+    neighbour<Resolved, void>(r, fn::load_glyph_texture, load_glyph_texture, load_texture_of<Resolved>, address, colour);
     if (type == 1 || type == 3) {
         if ((state.parent_flags() & mirror_s) != 0) {
             state.s() = mirrored_origin;
@@ -358,10 +399,20 @@ void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_
     }
 }
 
+} // namespace
+
+void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour, bool neighbours_own) {
+    if (neighbours_own) {
+        draw_glyph_body<true>(r, code, x, y, colour);
+    } else {
+        draw_glyph_body<false>(r, code, x, y, colour);
+    }
+}
+
 void draw_glyph(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_glyph);
     const auto [code, x, y, colour] = r.args<uint16_t, int16_t, int16_t, uint8_t>();
-    draw_glyph_of(r, code, x, y, colour);
+    draw_glyph_body<false>(r, code, x, y, colour);
 }
 
 namespace {
@@ -380,7 +431,7 @@ void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx) {
 void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::glyph_rectangle);
     const auto [x, y] = r.args<int16_t, int16_t>();
-    r.ret(rectangle_of(r, x, y));
+    r.ret(rectangle_of<false>(r, x, y));
 }
 
 void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {
@@ -399,13 +450,13 @@ void glyph_texture_size(uint8_t* rdram, recomp_context* ctx) {
 void load_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_glyph_texture);
     const auto [address, colour] = r.args<uint32_t, uint8_t>();
-    load_texture_of(r, address, colour);
+    load_texture_of<false>(r, address, colour);
 }
 
 void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_tinted_glyph_texture);
     const auto [address, colour] = r.args<uint32_t, uint8_t>();
-    load_tinted_of(r, address, colour);
+    load_tinted_of<false>(r, address, colour);
 }
 
 void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {

@@ -44,6 +44,9 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     uint32_t text = text_arg;
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
+    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        draw_glyph_of(d, code, gx, gy, c, own);
+    };
     const bool proportional = ram::proportional_text(rdram) == 1;
     const int16_t x0 = x;
     const int16_t y0 = y;
@@ -62,11 +65,11 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
             const uint8_t trail = next_byte();
             const uint16_t code = r.call<uint16_t>(fn::two_byte_glyph_code, b, trail);
             if (proportional) {
-                r.call_own<void>(fn::draw_glyph, draw_glyph, draw_glyph_of, code, x, y, colour);
+                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
                 x = static_cast<int16_t>(x + scaled(full_width + state.letter_spacing(), state.scale_x()));
             } else {
                 x = column_x();
-                r.call_own<void>(fn::draw_glyph, draw_glyph, draw_glyph_of, code, x, y, colour);
+                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
             }
             drawn = static_cast<int16_t>(drawn + 2);
             count_glyphs(state, 2);
@@ -78,7 +81,7 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
             } else {
                 x = column_x();
             }
-            r.call_own<void>(fn::draw_glyph, draw_glyph, draw_glyph_of, uint16_t{b}, x, y, colour);
+            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, uint16_t{b}, x, y, colour);
             drawn = static_cast<int16_t>(drawn + 1);
             count_glyphs(state, 1);
             column += 1;
@@ -132,6 +135,9 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         r.args<int32_t, int16_t, int16_t, uint8_t, int16_t, uint8_t, uint16_t>();
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
+    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        draw_glyph_of(d, code, gx, gy, c, own);
+    };
     const uint16_t base = (flags & number_flag::hexadecimal) != 0 ? 16 : 10;
     const int32_t type = state.draw_type();
     const int16_t advance = scaled(digit_cell(type, state.letter_spacing()), state.scale_x());
@@ -155,7 +161,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & number_flag::sign) != 0) {
         const bool small_sheet = type == 3 || type == 4;
         const uint16_t sign = static_cast<uint16_t>((value >= 0 ? 10 : 11) + (small_sheet ? 6 : 0));
-        r.call_own<void>(fn::draw_glyph, draw_glyph, draw_glyph_of, sign, x, y, colour);
+        r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, sign, x, y, colour);
         step(advance);
     }
     uint32_t rest = magnitude;
@@ -172,7 +178,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         } else if (leading_zero && (flags & number_flag::full_blanks) != 0) {
             step(advance);
         } else {
-            r.call_own<void>(fn::draw_glyph, draw_glyph, draw_glyph_of, static_cast<uint16_t>(d), x, y, colour);
+            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, static_cast<uint16_t>(d), x, y, colour);
             step(advance);
         }
     }

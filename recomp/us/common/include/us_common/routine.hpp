@@ -91,6 +91,12 @@ public:
         if (recomp::get_function(static_cast<int32_t>(id.addr.vram)) != own) [[unlikely]] {
             return call<R>(id.addr, a...);
         }
+        return run_own<R>(id, body, a...);
+    }
+    // call_own's second half, for a caller that has already found the lookup giving `id`'s own
+    // build (once for a run of calls).
+    template <typename R = uint32_t, typename Body, typename... Args>
+    R run_own(const routine_id& id, Body&& body, Args... a) const {
         const routine callee(rdram_, ctx_, id);
         if constexpr (std::is_void_v<R>) {
             body(callee, a...);
