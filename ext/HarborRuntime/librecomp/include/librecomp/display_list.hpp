@@ -4,7 +4,6 @@
 // moves on by 8. The fields are named once here; builders encode through them and the tests'
 // decoder reads through the same definitions.
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -207,16 +206,14 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
     if (!rdram_range_ok(list, uint64_t{8} * commands.size())) {
         append_outside_memory(head_word, list, false, who);
     }
-    // The room is checked, so the commands go through one host pointer: no address is worked
-    // out again for every word.
-    uint8_t* out = rdram + host_offset(list);
+    uint32_t at = list;
 #pragma GCC unroll 16
     for (const command& c : commands) {
-        std::memcpy(out, &c.w0, 4);
-        std::memcpy(out + 4, &c.w1, 4);
-        out += 8;
+        store_u32(rdram, at, c.w0);
+        store_u32(rdram, at + 4, c.w1);
+        at += 8;
     }
-    store_u32(rdram, head_word, list + 8 * static_cast<uint32_t>(commands.size()));
+    store_u32(rdram, head_word, at);
 }
 
 // The 2D drawers' render state: primitive colour with its LOD fields, and other-mode writes.
