@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench_support/game_frame.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "frame_walker.hpp"
 
@@ -14,15 +15,7 @@ namespace {
 
 using namespace Tessera;
 
-class KnownTextures final : public TextureService {
-public:
-    bool hasTexture(uint64_t hash) override { return known.count(hash) != 0; }
-    void requestTexture(uint64_t hash, uint64_t, uint32_t, uint32_t) override { known.insert(hash); }
-    bool evictedHashes(uint64_t, std::vector<uint64_t>&) override { return false; }
-
-private:
-    std::unordered_set<uint64_t> known;
-};
+using bench_support::KnownTextures;
 
 constexpr support::gbi::FrameShape BusyFrame{
     .vertexLoads = 300, .twoTrianglesPerLoad = 5, .textureLoads = 200, .rectangleEvery = 3};

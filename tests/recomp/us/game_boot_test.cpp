@@ -1,15 +1,17 @@
 // The translated game as a whole, booted the way the program boots it: a synthetic cartridge
 // image of release A started through the runtime, the game's own entry, threads, scheduler and
 // frame loop, its kernel scenes from the boot work through the pak-manager check to the opening
-// splash of section 13, with recorders standing in for the routines that no area serves yet, and
-// an audio thread of the test, started where the boot scene starts the sound system, that keeps
-// the sound path's tasks going through the scheduler.
+// splash of section 13, with recorders standing in for the routines that no area serves yet. The
+// sound system is the game's own on synthetic banks: its audio thread, the scheduler, the task
+// thread and the audio microcode make the samples that the host's audio queue receives.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,8 @@
 #include "hooks/hooks.hpp"
 #include "librecomp/game_hooks.hpp"
 #include "release_a_start.hpp"
+#include "sound/sound_test.hpp"
+#include "support/audio_task_fixture.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
@@ -37,6 +41,7 @@
 #include "librecomp/rsp_task.hpp"
 #include "librecomp/runtime.hpp"
 #include "librecomp/sections.hpp"
+#include "recomp_rsp/asp_main.hpp"
 #include "recomp_us/release_a.hpp"
 #include "solstice/renderer.hpp"
 #include "bps_encoder.hpp"
@@ -54,23 +59,8 @@ namespace ram = us_test::ram;
 
 constexpr int sequences_wanted = 12; // frame sequences before the scene counter asks to quit
 
-// The test's audio thread and its records, in memory the boot leaves alone.
-constexpr recomp::fn_addr audio_entry{0x80700000};
-constexpr uint32_t audio_thread = 0x80710000;
-constexpr uint32_t audio_stack_top = 0x80718000;
-constexpr uint32_t audio_queue = 0x80718100;
-constexpr uint32_t audio_ring = 0x80718120;
-constexpr uint32_t audio_client = 0x80718200;
-constexpr uint32_t audio_message = 0x80718210;
-constexpr uint32_t audio_task = 0x80718300;
-constexpr uint32_t audio_done = 0x80718400; // its first halfword: 2, as the game's done records
-constexpr uint32_t audio_ucode = 0x80718800;
-constexpr uint32_t audio_ucode_data = 0x80719000;
 constexpr int32_t audio_thread_id = 3;
 constexpr int32_t audio_priority = 40;
-constexpr uint32_t task_type_audio = 2;
-constexpr uint32_t needs_rsp = 2;
-constexpr uint32_t message_retrace = 1;
 constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr uint32_t video_control = 0x0000311E;
 constexpr uint32_t mode_origin = 0x280;
@@ -79,6 +69,88 @@ constexpr uint32_t scene_handler_table = 0x8009D40C;
 constexpr uint32_t splash_render_list = 0x801B9FA0;
 constexpr uint32_t patch_scratch = 0x8071F000;
 constexpr uint32_t file_list_end = 0x40000000;
+
+// The synthetic sound data: bank 0 holds one instrument on a sine of `sine_period` samples; the
+// driver's tables (semitone ratios, envelope times, instrument record, script handlers, effect
+// block) sit where the game keeps them in its main segment. Bank files and samples lie past every
+// section in the cartridge ROM.
+constexpr double sine_period = 100; // 441 Hz at the unit ratio and 44.1 kHz
+constexpr int16_t sine_peak = 12000;
+constexpr uint32_t bank_rom = 0x700000;
+constexpr uint32_t sample_rom = 0x800000;
+namespace sound_ram = us::sound::ram;
+constexpr uint32_t audio_microcode_data = 0x8009D110;
+constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables end here
+// Records the tables point at: memory past the game's sections that the boot leaves alone.
+constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900,
+                   instrument_record = 0x80718A00;
+constexpr uint32_t effect_id = 300;
+// Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
+constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
+constexpr int effect_pan = 32;
+
+void put_sound_data(support::RomBuilder& rom) {
+    const auto in_main = [](uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); };
+    const std::vector<std::vector<us_test::TestWave>> banks = {
+        {us_test::adpcm_wave(us_test::sine(sine_period, 200000, sine_peak))}};
+    uint32_t at = bank_rom;
+    for (uint32_t i = 0; i < 4; i++) {
+        std::vector<uint32_t> offsets;
+        const auto file = us_test::bank_file(i < banks.size() ? banks[i] : std::vector<us_test::TestWave>{}, offsets);
+        rom.put(at, file);
+        rom.put_u32(in_main(sound_ram::bank_rom_starts + 4 * i), at);
+        rom.put_u32(in_main(sound_ram::bank_rom_ends + 4 * i), at + static_cast<uint32_t>(file.size()));
+        rom.put_u32(in_main(sound_ram::bank_sample_tables + 4 * i), sample_rom);
+        at += static_cast<uint32_t>(file.size());
+        for (std::size_t w = 0; i < banks.size() && w < banks[i].size(); w++) {
+            rom.put(sample_rom + offsets[w], banks[i][w].data);
+        }
+    }
+    // The effect unit's starting delay and feedback: no echo, so the dry mix is what is heard.
+    rom.put_u32(in_main(sound_ram::effect_table + 12), 4096);
+    rom.put_u32(in_main(sound_ram::effect_table + 16), 0);
+    for (uint32_t s = 0; s < 74; s++) {
+        rom.put_u32(in_main(sound_ram::pitch_ratios + 4 * s), std::bit_cast<uint32_t>(std::pow(2.0f, static_cast<float>(s) / 12.0f)));
+    }
+    // Envelope times of 20 steps (100 ms), 40 for the release that record byte 0 names.
+    for (uint32_t i = 0; i < 128; i += 2) {
+        rom.put_u32(in_main(sound_ram::envelope_table + 2 * i), 20u << 16 | (i + 1 == 125 ? 40u : 20u));
+    }
+    rom.put_u32(in_main(sound_ram::instrument_records), instrument_record);
+    const std::pair<uint8_t, recomp::fn_addr> commands[] = {{0xD8, fn::seq_cmd_set_volume},
+                                                            {0xD1, fn::seq_cmd_set_instrument},
+                                                            {0xDA, fn::seq_cmd_set_pan},
+                                                            {0xFF, fn::end_seq_channel}};
+    for (const auto& [byte, handler] : commands) {
+        rom.put_u32(in_main(sound_ram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
+    }
+    // Which control handler each id 1-15 names comes with the ROM data: here the empty one for all.
+    for (uint32_t id = 1; id <= 15; id++) {
+        rom.put_u32(in_main(sound_ram::control_handlers + 4 * id), fn::control_nop.addr.vram);
+    }
+    rom.put_u32(in_main(sound_ram::effect_tables + 4), effect_block);
+    const auto image = rsp_test::DataImage::usual();
+    rom.put(in_main(audio_microcode_data),
+            std::vector<uint8_t>(image.bytes().begin(), image.bytes().begin() + usual_image_used));
+}
+
+// The records those tables point at, outside every section, written just before the request
+// (the boot clears that memory): effect 300 of block 1 (priority 10, bank 0) with one part playing the script,
+// and instrument 0 (no tuning, attack 0, no decay depth, held, release 0, centred).
+void put_sound_records(uint8_t* rdram) {
+    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+    recomp::store_u8(rdram, entry, 10);
+    recomp::store_u8(rdram, entry + 1, 0);
+    recomp::store_u32(rdram, entry + 4, effect_parts);
+    recomp::store_u32(rdram, effect_parts, effect_script);
+    for (uint32_t i = 0; i < std::size(effect_bytes); i++) {
+        recomp::store_u8(rdram, effect_script + i, effect_bytes[i]);
+    }
+    const uint8_t instrument[] = {0, 0, 0, 0, 0, 0, 0x40};
+    for (uint32_t i = 0; i < std::size(instrument); i++) {
+        recomp::store_u8(rdram, instrument_record + i, instrument[i]);
+    }
+}
 
 // Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
 // recorder takes the place of each one the lookup does not have; one that has landed runs itself.
@@ -169,17 +241,21 @@ struct Boot {
     std::vector<std::string> stood_in;
     std::vector<std::unique_ptr<support::RoutineStub>> recorders;
     std::unique_ptr<support::RoutineStub> scene;
-    std::unique_ptr<support::RoutineStub> audio;
-    std::unique_ptr<support::RoutineStub> sound_system;
     recomp_func_t* real_scene_handler = nullptr;
     std::vector<uint16_t> sequence_counters; // game_state +0x28 as each scene call saw it
     std::vector<uint8_t> kernel_scenes;      // the kernel scene each call ran
     std::vector<int32_t> unblank_at_scene;
-    std::atomic<int> audio_tasks_sent{0};
-    std::atomic<int> audio_tasks_done{0};
-    std::atomic<int> audio_tasks_run{0};
-    std::atomic<uint32_t> audio_task_type_seen{0};
-    std::atomic<bool> audio_on_task_thread{false};
+    // The sound effect the game requests, if any, after the frame sequence it names; the boot
+    // then runs on until the host has received that many sample pairs after the request.
+    uint32_t effect = 0;
+    int request_after_sequence = 6;
+    std::size_t pairs_after_request = 0;
+    std::size_t request_at_pair = 0; // pairs the host had when the request was made
+    bool requested = false;
+    // What reached the host's audio queue: interleaved left, right; and the rate it was told.
+    std::vector<int16_t> heard;
+    std::atomic<int> buffers_heard{0};
+    std::atomic<uint32_t> host_rate{0};
     std::atomic<int> exits{0};
     uint8_t* rdram = nullptr;
     struct Delivered {
@@ -198,7 +274,6 @@ struct Boot {
     };
     std::vector<Created> threads;
     std::unique_ptr<support::RoutineStub> create_thread;
-    std::atomic<bool> audio_on_sp_task_thread{true};
     std::vector<ModNote> mod_notes; // the mods' log as the last sequence wanted found it
     // The native entries of the routines the mods change, when the run must leave them alone.
     std::vector<std::pair<recomp_func_t*, EntryBytes>> untouched_entries;
@@ -228,72 +303,42 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
             b.entries_untouched = b.entries_untouched && entry_bytes(function) == bytes;
         }
     }
-    if (calls == sequences_wanted) {
+    // The game's own request entry, from its main thread between two scene calls.
+    if (b.effect != 0 && calls == b.request_after_sequence) {
+        {
+            std::lock_guard lock(b.mutex);
+            b.request_at_pair = b.heard.size() / 2;
+            b.requested = true;
+        }
+        put_sound_records(rdram);
+        recomp::call(rdram, ctx, fn::request_sound, b.effect);
+    }
+    bool heard_enough;
+    {
+        std::lock_guard lock(b.mutex);
+        heard_enough = b.effect == 0 || (b.requested && b.heard.size() / 2 >= b.request_at_pair + b.pairs_after_request);
+    }
+    if (calls >= sequences_wanted && heard_enough && b.exits == 0) {
         b.exits++;
         recomp::request_exit();
     }
 }
 
-// The sound system's start as the boot scene reaches it: the test's audio thread in place of the
-// driver's.
-void stand_in_sound_system(uint8_t* rdram, recomp_context* ctx) {
-    recomp::call(rdram, ctx, fn::osCreateThread, audio_thread, audio_thread_id, audio_entry.vram, 0u, audio_stack_top,
-                 audio_priority);
-    recomp::call(rdram, ctx, fn::osStartThread, audio_thread);
-}
-
-// One audio task in flight at a time, sent at a retrace as the sound driver does, through the
-// scheduler's command queue and the 665 notice.
-void stand_in_audio_thread(uint8_t* rdram, recomp_context* ctx) {
+// The host's audio queue. Emulated memory holds each stereo pair word-swizzled, right before left.
+void hear_samples(int16_t* samples, std::size_t count) {
     Boot& b = *g_boot;
-    recomp::store_u16(rdram, audio_done, 2);
-    recomp::call(rdram, ctx, fn::osCreateMesgQueue, audio_queue, audio_ring, 8u);
-    recomp::store_u32(rdram, audio_client, 0);
-    recomp::store_u32(rdram, audio_client + 4, 0);
-    recomp::call(rdram, ctx, fn::add_scheduler_client, ram::scheduler, audio_client, audio_queue);
-    bool in_flight = false;
-    for (;;) {
-        recomp::call(rdram, ctx, fn::osRecvMesg, audio_queue, audio_message, 1u);
-        const uint32_t message = recomp::load_u32(rdram, audio_message);
-        if (message == audio_done) {
-            b.audio_tasks_done++;
-            in_flight = false;
-            continue;
-        }
-        if (static_cast<int16_t>(recomp::load_u16(rdram, message)) != message_retrace || in_flight) {
-            continue;
-        }
-        for (uint32_t at = 0; at < 88; at += 4) {
-            recomp::store_u32(rdram, audio_task + at, 0);
-        }
-        recomp::store_u32(rdram, audio_task + 0x08, needs_rsp);
-        recomp::store_u32(rdram, audio_task + 0x10, task_type_audio);
-        recomp::store_u32(rdram, audio_task + 0x20, audio_ucode);
-        recomp::store_u32(rdram, audio_task + 0x28, audio_ucode_data);
-        recomp::store_u32(rdram, audio_task + 0x50, audio_queue);
-        recomp::store_u32(rdram, audio_task + 0x54, audio_done);
-        in_flight = true;
-        b.audio_tasks_sent++;
-        recomp::call(rdram, ctx, fn::osSendMesg, recomp::load_u32(rdram, ram::scheduler_command_queue.addr), audio_task,
-                     1u);
-        recomp::call(rdram, ctx, fn::notify_scheduler);
+    b.buffers_heard++;
+    std::lock_guard lock(b.mutex);
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        b.heard.push_back(samples[i + 1]);
+        b.heard.push_back(samples[i]);
     }
 }
-
-// The sound microcode's place: records what the task runner hands it.
-int32_t audio_microcode_recorder(uint8_t*, recomp::RspDataMemory& dmem, uint32_t ucode) {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    if (std::string(name) != "SP Task Thread") {
-        g_boot->audio_on_sp_task_thread = false;
+uint32_t nothing_queued() { return 0; }
+void host_frequency(uint32_t rate) {
+    if (g_boot != nullptr) {
+        g_boot->host_rate = rate;
     }
-    g_boot->audio_task_type_seen = dmem.load_u32(recomp::rsp_dmem_task_offset);
-    g_boot->audio_on_task_thread = ucode == audio_ucode;
-    g_boot->audio_tasks_run++;
-    return 1;
-}
-recomp::RspMicrocode choose_microcode(const recomp::RspTask& task) {
-    return task.type() == recomp::rsp_task_type_audio ? audio_microcode_recorder : nullptr;
 }
 
 // The release's entry as the program registers it, with the recorders put in place first: the
@@ -318,8 +363,6 @@ void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
     }
     b.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
     b.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, counting_scene);
-    b.sound_system = std::make_unique<support::RoutineStub>(fn::init_sound_system, stand_in_sound_system);
-    b.audio = std::make_unique<support::RoutineStub>(audio_entry, stand_in_audio_thread);
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
 }
 
@@ -436,6 +479,7 @@ protected:
             b.lists.push_back(d);
             b.splash_lists += splash ? 1 : 0;
         };
+        recomp::set_audio_microcode(recomp::aspMain);
         recomp::set_data_folder(data_.path());
         us::attach_release_a();
         // The shell's hooks as the program installs them: the overlay tracker that makes each
@@ -450,6 +494,7 @@ protected:
             recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
         }
         unsetenv("VLM_VI_RATE");
+        recomp::set_audio_microcode(nullptr);
         support::renderer_script() = support::RendererScript{};
         recomp::register_overlays({});
     }
@@ -490,7 +535,7 @@ protected:
             rom.put_u32(list_rom + 4, patch_scratch);
         }
         // The variant patches of sections 18 and 59: every target word a scratch word of the test's.
-        for (const auto [section, targets, count] :
+        for (const auto& [section, targets, count] :
              {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
               std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
             const us::section_row& patches = us::section(section);
@@ -501,7 +546,7 @@ protected:
         // Section 13's splash images: one 8 x 8 texture and one rectangle each, its last.
         const us::section_row& splash = us::section(13);
         const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
-        for (const auto [textures, rects, x] : {std::tuple{0x801B9F70u, 0x801B9AD8u, 0}, std::tuple{0x801B9E98u, 0x801B0B10u, 100},
+        for (const auto& [textures, rects, x] : {std::tuple{0x801B9F70u, 0x801B9AD8u, 0}, std::tuple{0x801B9E98u, 0x801B0B10u, 100},
                                                 std::tuple{0x801B9F10u, 0x801B5658u, 200}}) {
             rom.put_u32(in_splash(textures), 8u << 16 | 8);
             rom.put_u32(in_splash(textures) + 8, 0x80300000);
@@ -511,6 +556,7 @@ protected:
         // The MIPS of the routine the mods' tests hook, which the hook translates again. One image
         // serves every test: the registry keeps the first hash registered for the release.
         rom.put(main_rom() + main_offset(fn::gfx_frame_of_task), frame_of_task_code_bytes());
+        put_sound_data(rom);
         return rom.build();
     }
 
@@ -518,15 +564,14 @@ protected:
         g_boot = &boot;
         recomp::Configuration c;
         c.renderer.create_render_context = support::recording_renderer_factory();
-        c.rsp.get_rsp_microcode = choose_microcode;
+        c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
+        c.audio = {hear_samples, nothing_queued, host_frequency};
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
         us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
         boot.recorders.clear();
         boot.create_thread.reset();
         boot.scene.reset();
-        boot.audio.reset();
-        boot.sound_system.reset();
         g_boot = nullptr;
     }
 
@@ -613,14 +658,68 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
             EXPECT_NE(std::find(shown.begin(), shown.end(), origin), shown.end()) << std::hex << origin;
         }
 
-        // Audio tasks went through the command queue and the scheduler, ran on the task thread
-        // and came back done.
-        EXPECT_GT(boot.audio_tasks_sent, 1);
-        EXPECT_GE(boot.audio_tasks_run + 1, boot.audio_tasks_sent.load());
-        EXPECT_GE(boot.audio_tasks_done + 1, boot.audio_tasks_sent.load());
-        EXPECT_EQ(boot.audio_task_type_seen, task_type_audio);
-        EXPECT_TRUE(boot.audio_on_task_thread);
-        EXPECT_TRUE(boot.audio_on_sp_task_thread);
+        // The game's audio thread sent its frames through the scheduler and the task thread, and
+        // their buffers reached the host at the rate the sound system asked for; nothing was
+        // requested, so nothing sounds.
+        EXPECT_GT(boot.buffers_heard, 1);
+        EXPECT_EQ(boot.host_rate, 44100u);
+        EXPECT_LT(us_test::rms(boot.heard, 0, 0, boot.heard.size() / 2), 1.0);
+    }
+}
+
+// The frequency of one channel from its rising zero crossings, placed between samples by linear
+// interpolation; in cycles per sample.
+double measured_frequency(const std::vector<int16_t>& x, int channel, std::size_t from, std::size_t to) {
+    double first = -1, last = -1;
+    int cycles = -1;
+    for (std::size_t i = from; i + 1 < to; i++) {
+        const double a = x.at(2 * i + channel), b = x.at(2 * i + 2 + channel);
+        if (a < 0 && b >= 0) {
+            const double at = static_cast<double>(i) + a / (a - b);
+            first = first < 0 ? at : first;
+            last = at;
+            cycles++;
+        }
+    }
+    return cycles > 0 ? cycles / (last - first) : 0;
+}
+
+TEST_F(GameBoot, AnEffectTheGameRequestsIsHeardAtItsPitchAndLevelThenStops) {
+    Boot boot;
+    boot.effect = effect_id;
+    boot.pairs_after_request = 44100; // one second
+    start(boot);
+    ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
+    ASSERT_TRUE(boot.requested);
+    EXPECT_EQ(boot.host_rate, 44100u);
+    const std::vector<int16_t>& heard = boot.heard;
+    ASSERT_GE(heard.size() / 2, boot.request_at_pair + boot.pairs_after_request);
+
+    // Silence until the request (the boot had sent frames by then); then the effect starts within the frames already queued and
+    // the 50 ms the driver takes to start it.
+    ASSERT_GT(boot.request_at_pair, 0u);
+    EXPECT_LT(us_test::rms(heard, 0, 0, boot.request_at_pair), 1.0);
+    std::size_t start = boot.request_at_pair;
+    while (start < heard.size() / 2 && std::abs(heard[2 * start]) < 50) {
+        start++;
+    }
+    ASSERT_LT(start, boot.request_at_pair + 4 * 912 + 2205) << "heard nothing after the request";
+    const auto ms = [&](double t) { return start + static_cast<std::size_t>(t * 44.1); };
+
+    // Semitone 5 of the ratio table over the sine's 441 Hz, within 1 %.
+    const double expected_hz = 44100.0 / sine_period * std::pow(2.0, 5.0 / 12.0);
+    // Velocity 127 x volume 0x7F00 >> 8, at the envelope's full level, through the pan law at 32
+    // with no effect send.
+    const int voice_volume = (127 * 0x7F00) >> 8;
+    for (int ch = 0; ch < 2; ch++) {
+        SCOPED_TRACE(ch == 0 ? "left" : "right");
+        const double hz = measured_frequency(heard, ch, ms(150), ms(350)) * boot.host_rate;
+        EXPECT_NEAR(hz / expected_hz, 1.0, 0.01) << hz << " Hz";
+        const double level = us_test::rms(heard, ch, ms(150), ms(350));
+        const double expected_level = sine_peak / std::sqrt(2.0) * us_test::channel_gain(voice_volume, effect_pan, 0, ch);
+        EXPECT_NEAR(us_test::db(level / expected_level), 0, 0.5);
+        // Released after 39 of its 40 ticks (390 ms) over 40 steps of 5 ms: silent from 600 ms.
+        EXPECT_LT(us_test::rms(heard, ch, ms(650), ms(900)), 0.01 * level);
     }
 }
 

@@ -1,0 +1,140 @@
+// One whole game frame during a synthetic match: the logic step of 22 figures with the outfield's
+// behaviour steps and both teams' positioning live, the 3D scene of 22 skinned figures, 40 static
+// objects and 300 filed records drawn into a display list, the renderer's interpreter walking
+// that list, and one audio task of sixteen voices, all on one emulated memory.
+#include <cstdint>
+#include <string>
+
+#include "bench_support/game_frame.hpp"
+#include "bench_support/match_step_setup.hpp"
+#include "bench_support/scene_frame_setup.hpp"
+#include "bench_support/sound_chain_setup.hpp"
+#include "librecomp/rdram.hpp"
+#include "us_common/addresses/kernel.hpp"
+
+namespace {
+
+// Every model the scene draws (each figure node, the prop, the static objects and the filed
+// records) names an 8-byte slot; each slot branches to one small mesh of eight vertices and four
+// triangles, so the renderer has geometry to transform, clip and file.
+constexpr uint32_t mesh_list = 0x80450000;
+constexpr uint32_t mesh_vertices = 0x80450100;
+constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
+
+void put_mesh(uint8_t* rdram) {
+    for (uint32_t v = 0; v < 8; v++) {
+        const int16_t x = static_cast<int16_t>((v & 1) != 0 ? 20 : -20), y = static_cast<int16_t>((v & 2) != 0 ? 40 : 0),
+                      z = static_cast<int16_t>((v & 4) != 0 ? 20 : -20);
+        const uint32_t at = mesh_vertices + 16 * v;
+        recomp::store_u32(rdram, at, static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y));
+        recomp::store_u32(rdram, at + 4, static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16);
+        recomp::store_u32(rdram, at + 8, 0);
+        recomp::store_u32(rdram, at + 12, 0x808080FF);
+    }
+    const uint32_t words[] = {
+        0x01008010, physical(mesh_vertices), // eight vertices into slots 0-7
+        0x06000204, 0x00040206,              // two triangles
+        0x06080A0C, 0x000C0A0E,              // two more
+        0xDF000000, 0,                       // the end
+    };
+    for (uint32_t i = 0; i < std::size(words); i++) {
+        recomp::store_u32(rdram, mesh_list + 4 * i, words[i]);
+    }
+    const auto branch = [&](uint32_t slot) {
+        recomp::store_u32(rdram, slot, 0xDE010000);
+        recomp::store_u32(rdram, slot + 4, physical(mesh_list));
+    };
+    using Scene = bench_support::SceneFrameSetup;
+
+    for (uint32_t j = 1; j < 19; j++) {
+        branch(0x80460000 + 8 * j);
+    }
+    branch(0x80470000);
+    for (uint32_t i = 0; i < Scene::static_objects; i++) {
+        branch(0x80470100 + 8 * i);
+    }
+    for (uint32_t i = 0; i < Scene::records; i++) {
+        branch(Scene::lists + 8 * i);
+    }
+}
+
+struct SyntheticMatch {
+    using Scene = bench_support::SceneFrameSetup;
+    // The match sections first (loading them empties the lookup), then the sound chain, whose
+    // fixture starts from zeroed memory, then the scene and the match's records.
+    bool loaded = (bench_support::MatchStepSetup::load_sections(), true);
+    bench_support::SixteenVoiceChain sound;
+    bench_support::SceneFrameSetup scene;
+    bench_support::MatchStepSetup match{true, true, loaded};
+    bench_support::ListInterpreter renderer{scene.rdram, 0x800000};
+    uint32_t skipped = 0;
+
+    SyntheticMatch() {
+        put_mesh(scene.rdram);
+        sound.build();
+        stand_in_rom_lists();
+    }
+
+    // The render set-up lists and the viewport the scene's list calls in the main segment come
+    // with the cartridge ROM: with none here, each is an empty list and a full-screen viewport.
+    void stand_in_rom_lists() {
+        scene.frame();
+        const uint32_t end = recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr);
+        for (uint32_t at = Scene::list_buffer; at < end; at += 8) {
+            const uint32_t w0 = recomp::load_u32(scene.rdram, at), target = recomp::load_u32(scene.rdram, at + 4);
+            if (physical(target) >= main_segment_end || recomp::load_u32(scene.rdram, target | 0x80000000) != 0) {
+                continue;
+            }
+            if (w0 == 0xDE000000) {
+                recomp::store_u32(scene.rdram, target | 0x80000000, 0xDF000000);
+            } else if (w0 == 0xDC080008) {
+                const uint32_t viewport[4] = {640u << 16 | 480, 511u << 16, 640u << 16 | 480, 511u << 16};
+                for (uint32_t i = 0; i < 4; i++) {
+                    recomp::store_u32(scene.rdram, (target | 0x80000000) + 4 * i, viewport[i]);
+                }
+            }
+        }
+    }
+    static constexpr uint32_t main_segment_end = 0x000A0600;
+
+    bench_support::GameFrameStages stages() {
+        return {
+            [this] {
+                skipped |= recomp::call<uint32_t>(match.rdram, &match.ctx, us::match::fn::run_match_logic_step);
+                ++us::ram::match_frame_counter(match.rdram);
+            },
+            [this] {
+                scene.frame();
+                // The kernel closes the frame's list after the scene; here the list ends with it.
+                const uint32_t end = recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr);
+                recomp::store_u32(scene.rdram, end, 0xDF000000);
+                recomp::store_u32(scene.rdram, end + 4, 0);
+                return physical(Scene::list_buffer);
+            },
+            [this] {
+                sound.execute();
+                sound.build();
+            },
+            [this]() -> std::string {
+                if (skipped != 0) {
+                    return "the match step ended a frame early";
+                }
+                if (recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr) <= Scene::list_buffer) {
+                    return "the scene drew nothing";
+                }
+                if (sound.voices_on() != 16 || !(sound.level() > 0)) {
+                    return "the sixteen voices are not all sounding";
+                }
+                return {};
+            },
+        };
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    static SyntheticMatch m;
+    bench_support::GameFrameStages stages = m.stages();
+    return bench_support::run_game_frame_main(argc, argv, "synthetic match frame", stages, m.renderer);
+}
