@@ -320,7 +320,10 @@ protected:
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = uint8_t(i * 37 + 11);
         sc.texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
-        sc.tmemBytes = makeTexture(uint32_t(texels.size()), 1, RenderFormat::R8_UINT, 0, texels.data(), 1, 1,
+        // Texture memory images are the whole 4096 bytes, as the texture cache makes them.
+        std::vector<uint8_t> tmem(4096, 0);
+        std::copy(texels.begin(), texels.end(), tmem.begin());
+        sc.tmemBytes = makeTexture(uint32_t(tmem.size()), 1, RenderFormat::R8_UINT, 0, tmem.data(), 1, 1,
                                    RenderTextureDimension::TEXTURE_1D);
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < copySize; ++x)
