@@ -3,9 +3,6 @@
 
 #include "check.hpp"
 
-#include <chrono>
-#include <thread>
-
 namespace strata {
 
 namespace {
@@ -104,16 +101,13 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
     // The wait that finds the fence signalled is made under the queue's lock, never beside another
     // thread's submission to the queue: the validation layer retires the fence's batches when that
     // wait returns, and doing so while a submission is recorded it can lose a semaphore wait (a
-    // present then seems to race its image's layout change). So the fence is polled, sleeping
-    // between looks outside the lock.
+    // present then seems to race its image's layout change). So the fence is waited for in short
+    // slices under the lock, letting other threads submit between them.
+    constexpr uint64_t sliceNanoseconds = 1000000;
     VkResult res = VK_TIMEOUT;
-    while (true) {
-        {
-            std::lock_guard lock(*queue->mutex);
-            res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, 0);
-        }
-        if (res != VK_TIMEOUT) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (res == VK_TIMEOUT) {
+        std::lock_guard lock(*queue->mutex);
+        res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, sliceNanoseconds);
     }
     if (!succeeded(res, "vkWaitForFences")) {
         return;
