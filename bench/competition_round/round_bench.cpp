@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -101,13 +102,17 @@ void BM_GroupRoundSettled(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GroupRoundSettled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupRoundSettled)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter;
+    bench_support::pin_to_current_core();
+    // Medians of CPU time: the machine these run on is shared, and a run that waits for a core
+    // is not slower code.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (auto round_time = reporter.seconds("BM_GroupRoundSettled")) {
         std::printf("ratio  48-team group round, 23 matches settled / 16.7 ms frame    %6.3f (%.0f us; aim <= 0.5)\n",

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
@@ -73,34 +74,38 @@ void BM_HiresSingle(benchmark::State& state) {
         scene().draw(single_sprite);
     }
 }
-BENCHMARK(BM_HiresSingle);
+BENCHMARK(BM_HiresSingle)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BlockCopySingle(benchmark::State& state) {
     for (auto _ : state) {
         scene().copy(scene().single_bytes);
     }
 }
-BENCHMARK(BM_BlockCopySingle);
+BENCHMARK(BM_BlockCopySingle)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_HiresTriple(benchmark::State& state) {
     for (auto _ : state) {
         scene().draw(triple_sprite);
     }
 }
-BENCHMARK(BM_HiresTriple);
+BENCHMARK(BM_HiresTriple)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BlockCopyTriple(benchmark::State& state) {
     for (auto _ : state) {
         scene().copy(scene().triple_bytes);
     }
 }
-BENCHMARK(BM_BlockCopyTriple);
+BENCHMARK(BM_BlockCopyTriple)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter;
+    bench_support::pin_to_current_core();
+    // Medians of CPU time: the machine these run on is shared, and a run that waits for a core
+    // is not slower code.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("1000 pieces, single form / block copy", "BM_HiresSingle", "BM_BlockCopySingle", 4.0);
     reporter.print_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTriple", "BM_BlockCopyTriple", 4.0);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support/plain_stores.hpp"
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
@@ -93,19 +94,23 @@ void BM_DrawElements(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(s.words.size() / 2);
 }
-BENCHMARK(BM_DrawElements);
+BENCHMARK(BM_DrawElements)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PlainStoresSameWords(benchmark::State& state) {
     Screen& s = screen();
     bench_support::store_words_each_iteration(state, s.rdram, list_at, s.words, us::kernel::ram::dl_head.addr);
 }
-BENCHMARK(BM_PlainStoresSameWords);
+BENCHMARK(BM_PlainStoresSameWords)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter;
+    bench_support::pin_to_current_core();
+    // Medians of CPU time: the machine these run on is shared, and a run that waits for a core
+    // is not slower code.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("draw_element (80 texts and numbers) / plain stores", "BM_DrawElements",
                          "BM_PlainStoresSameWords", 4.0);

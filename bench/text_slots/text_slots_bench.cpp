@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/rdram.hpp"
@@ -68,7 +69,7 @@ void BM_DrawTextSlots(benchmark::State& state) {
     }
     state.counters["commands"] = static_cast<double>(s.words.size() / 2);
 }
-BENCHMARK(BM_DrawTextSlots);
+BENCHMARK(BM_DrawTextSlots)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_StoreSameCommands(benchmark::State& state) {
     Setup& s = setup();
@@ -82,13 +83,17 @@ void BM_StoreSameCommands(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_StoreSameCommands);
+BENCHMARK(BM_StoreSameCommands)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter;
+    bench_support::pin_to_current_core();
+    // Medians of CPU time: the machine these run on is shared, and a run that waits for a core
+    // is not slower code.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("draw_text_slots / storing the same commands", "BM_DrawTextSlots", "BM_StoreSameCommands", 2.0);
     benchmark::Shutdown();

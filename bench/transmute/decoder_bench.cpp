@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Transmute/instruction.hpp"
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "byte_io/bit_field.hpp"
 
@@ -28,19 +29,32 @@ const std::vector<uint32_t>& code() {
     return words;
 }
 
+// The words as the code binary stores them (big-endian), which is how the loader hands them over.
+const std::vector<uint32_t>& stored_code() {
+    static const std::vector<uint32_t> words = [] {
+        std::vector<uint32_t> out(code().size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = __builtin_bswap32(code()[i]);
+        return out;
+    }();
+    return words;
+}
+
 // The recompiler decodes a function's words at a time into the function's instruction list; here
 // the code is taken as functions of 1024 words, each decoded into a list that stays in the cache,
-// as the recompiler's does while it translates the function.
+// as the recompiler's does while it translates the function. The words come in the loader's
+// order, so the byte swap it needs is counted.
 void BM_Decode(benchmark::State& state) {
     Transmute::init_instruction_decoder();
-    const std::vector<uint32_t>& words = code();
+    const std::vector<uint32_t>& words = stored_code();
     constexpr size_t kFunctionWords = 1024;
     std::vector<Transmute::Instruction> function(kFunctionWords, Transmute::Instruction(0, 0));
     for (auto _ : state) {
         uint32_t vram = 0x80000000;
         for (size_t at = 0; at < words.size(); at += kFunctionWords) {
             const size_t n = std::min(kFunctionWords, words.size() - at);
-            Transmute::decode_block(std::span(words).subspan(at, n), vram, function.data());
+            Transmute::decode_block(std::span(words).subspan(at, n), vram, function.data(),
+                                    Transmute::WordOrder::BigEndian);
             benchmark::DoNotOptimize(function.data());
             benchmark::ClobberMemory();
             vram += 4 * static_cast<uint32_t>(n);
@@ -84,12 +98,15 @@ BENCHMARK(BM_OpcodeFieldFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    bench_support::pin_to_current_core();
     if (code().size() != (1u << 20) / 4) {
         std::fprintf(stderr, "the assembled code block is missing: %s\n", TRANSMUTE_BENCH_CODE);
         return 1;
     }
-    // Medians of the repetitions: other work on the machine makes single runs noisy.
-    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
+    // Medians of the repetitions' CPU time: other work on the machine makes single runs noisy, and
+    // a run that waits for a core is not slower code.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto decode = reporter.seconds("BM_Decode");
     auto floor = reporter.seconds("BM_OpcodeFieldFloor");

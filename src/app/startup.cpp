@@ -9,6 +9,7 @@
 #include "launcher/launcher.hpp"
 #include "launcher/rom_choice.hpp"
 #include "librecomp/env.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "librecomp/runtime.hpp"
@@ -207,10 +208,24 @@ solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwi
     return g;
 }
 
-int run_program(const std::vector<std::string>& args) {
-    const std::filesystem::path data = resolve_data_folder();
+std::string make_data_folder(const std::filesystem::path& data) {
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
+    if (!ec && !std::filesystem::is_directory(data, ec)) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (!ec) {
+        return {};
+    }
+    return "The data folder " + data.string() + " cannot be created (" + ec.message() +
+           "). Saves, controller paks, settings and the ROM cannot be kept until it can.";
+}
+
+int run_program(const std::vector<std::string>& args) {
+    const std::filesystem::path data = resolve_data_folder();
+    if (const std::string problem = make_data_folder(data); !problem.empty()) {
+        recomp::show_error(problem);
+    }
     recomp::set_data_folder(data);
     shell_settings().data_folder = data;
     set_pak_folder(data);

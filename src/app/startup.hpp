@@ -17,6 +17,10 @@ namespace vlm {
 // velmorarecomp_data in the working directory.
 std::filesystem::path resolve_data_folder();
 
+// Makes the data folder and its parents. Empty when the folder is there; otherwise the message
+// naming the folder and the reason, which start-up shows before anything else needs the folder.
+std::string make_data_folder(const std::filesystem::path& data);
+
 struct StartOptions {
     bool launcher = true;
     net::NetplayConfig online;

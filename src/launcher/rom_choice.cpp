@@ -20,6 +20,10 @@ RomChoice select_rom_for_versions(const std::filesystem::path& path) {
             choice.release = &r;
             return choice;
         }
+        // The file is this release's; the other releases would only call it another version.
+        if (code == static_cast<int>(recomp::RomSelectResult::not_stored)) {
+            return choice;
+        }
     }
     return choice;
 }
@@ -82,6 +86,9 @@ std::string rom_status_line(int code, const VersionRecord* release) {
         }
         return line + ".";
     }
+    case 7:
+        return "That ROM is right, but it could not be copied into the data folder " +
+               recomp::get_data_folder().string() + ".";
     default:
         return "Could not use that ROM.";
     }

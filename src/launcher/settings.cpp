@@ -10,11 +10,18 @@
 namespace vlm {
 
 LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder) {
-    LauncherSettings s;
     std::ifstream in(data_folder / launcher_settings_file_name, std::ios::binary);
     if (!in) {
-        return s;
+        return {};
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_launcher_settings(text.str());
+}
+
+LauncherSettings parse_launcher_settings(const std::string& text) {
+    LauncherSettings s;
+    std::istringstream in(text);
     std::string key;
     std::string value;
     // Whitespace-separated pairs regardless of line breaks; a key without a value ends the read.
@@ -59,8 +66,7 @@ std::string stored_room_words(const std::string& typed) {
 
 } // namespace
 
-bool save_launcher_settings(const std::filesystem::path& data_folder, const LauncherSettings& s,
-                            std::string* error) {
+std::string launcher_settings_text(const LauncherSettings& s) {
     std::ostringstream out;
     out << "fullscreen " << (s.fullscreen ? 1 : 0) << '\n';
     out << "widescreen " << (s.widescreen ? 1 : 0) << '\n';
@@ -73,7 +79,13 @@ bool save_launcher_settings(const std::filesystem::path& data_folder, const Laun
         out << "room_words " << words << '\n';
     }
     out << "region " << s.region << '\n';
-    vlm::FileWriteResult r = vlm::write_file_atomic(data_folder / launcher_settings_file_name, out.str());
+    return out.str();
+}
+
+bool save_launcher_settings(const std::filesystem::path& data_folder, const LauncherSettings& s,
+                            std::string* error) {
+    vlm::FileWriteResult r =
+        vlm::write_file_atomic(data_folder / launcher_settings_file_name, launcher_settings_text(s));
     if (!r.ok && error != nullptr) {
         *error = r.error;
     }

@@ -26,6 +26,10 @@ constexpr const char* launcher_settings_file_name = "launcher.ini";
 // Defaults, overridden by what "launcher.ini" in the data folder holds. Never fails.
 LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder);
 
+// The file's text and what it reads as (defaults for what it does not hold).
+LauncherSettings parse_launcher_settings(const std::string& text);
+std::string launcher_settings_text(const LauncherSettings& settings);
+
 // Replaces "launcher.ini" atomically. Returns false and fills `error` when it could not be written.
 bool save_launcher_settings(const std::filesystem::path& data_folder, const LauncherSettings& settings,
                             std::string* error = nullptr);

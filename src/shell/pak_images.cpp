@@ -40,26 +40,20 @@ uint16_t be16(const PakImage& image, uint32_t at) {
     return r.u16_be();
 }
 
-bool read_whole_image(const std::filesystem::path& path, PakImage& image) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    in.read(reinterpret_cast<char*>(image.data()), image.size());
-    return static_cast<uint64_t>(in.gcount()) == image.size();
-}
-
-// A first free "<name>.bad", "<name>.bad1", ... so an earlier unusable copy is not replaced.
-std::filesystem::path free_bad_name(const std::filesystem::path& path) {
+// A pak image is exactly 32 KiB. Anything else is kept aside rather than cut or padded: the first
+// write would otherwise replace it. Empty on success, else what is wrong with the file.
+std::string read_whole_image(const std::filesystem::path& path, PakImage& image) {
     std::error_code ec;
-    for (int i = 0; i < 100; i++) {
-        std::filesystem::path bad = path;
-        bad += i == 0 ? std::string(".bad") : ".bad" + std::to_string(i);
-        if (!std::filesystem::exists(std::filesystem::symlink_status(bad, ec))) {
-            return bad;
-        }
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return "cannot be read (" + ec.message() + ")";
     }
-    return {};
+    if (size != image.size()) {
+        return "has " + std::to_string(size) + " bytes where a pak has " + std::to_string(image.size());
+    }
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(image.data()), image.size());
+    return static_cast<uint64_t>(in.gcount()) == image.size() ? std::string() : "cannot be read";
 }
 
 } // namespace
@@ -149,10 +143,11 @@ PakImages::Slot* PakImages::load(int32_t port) {
         slot.persist = true;
         slot.write_failure_reported = false;
         slot.dirty = false;
-        if (read_whole_image(slot.path, slot.image)) {
+        const std::string problem = read_whole_image(slot.path, slot.image);
+        if (problem.empty()) {
             std::fprintf(stderr, "[pak] port %d: loaded %s\n", port + 1, slot.path.c_str());
         } else {
-            create_formatted(port, slot);
+            create_formatted(port, slot, problem);
         }
         slot.loaded = true;
         if (online_.load()) {
@@ -163,30 +158,31 @@ PakImages::Slot* PakImages::load(int32_t port) {
     return &slot;
 }
 
-void PakImages::create_formatted(int32_t port, Slot& slot) {
+void PakImages::create_formatted(int32_t port, Slot& slot, const std::string& problem) {
     slot.image = formatted_pak_image();
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(slot.path, ec))) {
-        // A short or unreadable pak may still hold the user's saves: keep it for recovery.
-        const std::filesystem::path bad = free_bad_name(slot.path);
-        if (bad.empty() || (std::filesystem::rename(slot.path, bad, ec), ec)) {
+        // A short, long or unreadable pak may still hold the user's saves: keep it for recovery.
+        std::filesystem::path bad;
+        const vlm::FileWriteResult moved = vlm::move_aside(slot.path, ".bad", bad);
+        if (!moved.ok) {
             slot.persist = false;
-            recomp::show_error("The controller pak " + slot.path.string() +
-                               " cannot be read and could not be moved aside" +
-                               (ec ? " (" + ec.message() + ")" : std::string()) +
-                               ". It is left as it is, and this session's pak changes will not be saved.");
+            recomp::show_error("The controller pak " + slot.path.string() + " " + problem +
+                               " and could not be moved aside (" + moved.error +
+                               "). It is left as it is, and this session's pak changes will not be saved.");
             return;
         }
-        std::fprintf(stderr, "[pak] port %d: kept the unreadable or short %s as %s\n", port + 1, slot.path.c_str(),
+        std::fprintf(stderr, "[pak] port %d: %s %s; kept it as %s\n", port + 1, slot.path.c_str(), problem.c_str(),
                      bad.c_str());
     }
-    save(port, slot);
-    std::fprintf(stderr, "[pak] port %d: created formatted pak %s\n", port + 1, slot.path.c_str());
+    if (save(port, slot)) {
+        std::fprintf(stderr, "[pak] port %d: created formatted pak %s\n", port + 1, slot.path.c_str());
+    }
 }
 
-void PakImages::save(int32_t port, Slot& slot) {
+bool PakImages::save(int32_t port, Slot& slot) {
     if (!slot.persist) {
-        return;
+        return false;
     }
     std::string_view bytes(reinterpret_cast<const char*>(slot.image.data()), slot.image.size());
     vlm::FileWriteResult r = vlm::write_file_atomic(slot.path, bytes);
@@ -198,6 +194,25 @@ void PakImages::save(int32_t port, Slot& slot) {
         recomp::show_error("The controller pak of port " + std::to_string(port + 1) + " could not be saved (" +
                            r.error + "). The game goes on with the pak in memory; its changes may be lost.");
     }
+    return r.ok;
+}
+
+void PakImages::serve_from_memory(int32_t port, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    if (port < 0 || port >= pak_ports) {
+        return;
+    }
+    Slot& slot = slots_[port];
+    slot.path.clear();
+    slot.persist = false;
+    slot.write_failure_reported = false;
+    slot.dirty = false;
+    if (bytes.size() == slot.image.size()) {
+        std::copy(bytes.begin(), bytes.end(), slot.image.begin());
+    } else {
+        slot.image = formatted_pak_image();
+    }
+    slot.loaded = true;
 }
 
 uint32_t PakImages::status(int32_t port) {

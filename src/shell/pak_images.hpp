@@ -51,6 +51,11 @@ public:
     void set_online(bool online);
     bool present(int32_t port) const;
 
+    // Serves the port from these bytes instead of its file, and writes nothing back (fuzz targets
+    // and benchmarks, which have no use for a file per run). Bytes of another size than a pak's
+    // give a formatted pak, as such a file does. Until set_online changes the set.
+    void serve_from_memory(int32_t port, std::span<const uint8_t> bytes);
+
     std::mutex& mutex() { return mutex_; }
     // The caller holds mutex(). Null when the port has no pak.
     Slot* load(int32_t port);
@@ -65,8 +70,10 @@ public:
 
 private:
     std::filesystem::path file_path(int32_t port) const;
-    void create_formatted(int32_t port, Slot& slot);
-    void save(int32_t port, Slot& slot);
+    // `problem` says what is wrong with the file in the slot's place, if one is there.
+    void create_formatted(int32_t port, Slot& slot, const std::string& problem);
+    // False when the image did not reach the disk (or is not to be saved).
+    bool save(int32_t port, Slot& slot);
     void flush_locked(int32_t port, Slot& slot);
 
     mutable std::mutex mutex_;

@@ -77,6 +77,11 @@ inline std::vector<uint8_t> identified_rom() {
 // bytes, at most max_symbol_binary), then the symbol file.
 constexpr size_t max_symbol_binary = size_t{16} << 20;
 
+// Display-list inputs: a microcode family number, the renderer's extended opcode, then the first
+// bytes of an emulated memory of this size, whose list starts at address 0.
+constexpr size_t display_list_ram_size = 0x10000;
+constexpr uint64_t display_list_command_budget = 4096;
+
 // Session inputs: a scenario byte, then datagrams, each a length byte and its bytes.
 enum class SessionScenario : uint8_t { HostDirect, JoinDirect, HostTraversal, JoinTraversal, Count };
 

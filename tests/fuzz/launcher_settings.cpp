@@ -1,5 +1,6 @@
-// "launcher.ini": read as the launcher reads it at start; what it read must survive a save and
-// a second read. The same bytes as a typed pass phrase must read back as the same phrase.
+// "launcher.ini": read as the launcher reads it at start; what it read must survive being written
+// and read again. The same bytes as a typed pass phrase must read back as the same phrase. The
+// file's text is handled in memory: the file round trip adds nothing but time.
 #include "fuzz_support.hpp"
 #include "launcher/settings.hpp"
 #include "net/pass_phrase.hpp"
@@ -15,20 +16,16 @@ bool same_stored_fields(const vlm::LauncherSettings& a, const vlm::LauncherSetti
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path& folder = fuzz::scratch_folder();
-    fuzz::write_bytes(folder / vlm::launcher_settings_file_name, data, size);
-    const vlm::LauncherSettings read = vlm::load_launcher_settings(folder);
-    if (!vlm::save_launcher_settings(folder, read) || !same_stored_fields(vlm::load_launcher_settings(folder), read)) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const vlm::LauncherSettings read = vlm::parse_launcher_settings(text);
+    if (!same_stored_fields(vlm::parse_launcher_settings(vlm::launcher_settings_text(read)), read)) {
         __builtin_trap();
     }
 
     vlm::LauncherSettings typed;
-    typed.room_words.assign(reinterpret_cast<const char*>(data), size);
+    typed.room_words = text;
     typed.region = "NA";
-    if (!vlm::save_launcher_settings(folder, typed)) {
-        __builtin_trap();
-    }
-    const vlm::LauncherSettings back = vlm::load_launcher_settings(folder);
+    const vlm::LauncherSettings back = vlm::parse_launcher_settings(vlm::launcher_settings_text(typed));
     if (back.region != "NA" ||
         vlm::net::normalize_pass_phrase(back.room_words) != vlm::net::normalize_pass_phrase(typed.room_words)) {
         __builtin_trap();

@@ -1,6 +1,7 @@
-// A controller pak image file as the game's pak file system reads it: opened through the
-// kernel's wrappers, every note's state, the search, each note read whole, then a note created,
-// written and deleted. Damaged images must give result codes, never a fault.
+// A controller pak image as the game's pak file system reads it: opened through the kernel's
+// wrappers, every note's state, the search, each note read whole, then a note created, written and
+// deleted. Damaged images must give result codes, never a fault. The image is served from memory,
+// so the flushes the writes end with touch no file.
 #include "fuzz_support.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/game_hooks.hpp"
@@ -25,12 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static uint8_t* rdram = support::shared_rdram();
     static const bool installed = (us::install_main_segment(), vlm::install_pak_hooks(), true);
     (void)installed;
-    const std::filesystem::path folder = fuzz::scratch_folder() / "pak_fs";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    fuzz::write_bytes(folder / "controllerpak_p1.mpk", data, size);
     vlm::PakImages paks(1, [] { return std::string(); });
-    paks.set_folder(folder);
+    paks.serve_from_memory(0, std::span<const uint8_t>(data, size));
     vlm::serve_pak_hooks_from(&paks);
 
     recomp_context ctx{};

@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       recomp::SaveType::sram, recomp::SaveType::flash, recomp::SaveType::all};
     const recomp::SaveType type = types[data[0] % std::size(types)];
     const std::filesystem::path file = fuzz::scratch_folder() / "saves" / "game.bin";
+    // A file of the wrong size is moved aside: each run starts from an empty folder.
+    std::filesystem::remove_all(file.parent_path());
     std::filesystem::create_directories(file.parent_path());
-    std::filesystem::remove(file.string() + ".bak");
     fuzz::write_bytes(file, data + 1, size - 1);
     recomp::SaveMemory save(std::chrono::milliseconds(0));
     save.init(file, type);

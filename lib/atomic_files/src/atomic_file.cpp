@@ -129,8 +129,38 @@ FileWriteResult move_file_into_place(const std::filesystem::path& from, const st
     return {true, {}};
 }
 
+FileWriteResult move_aside(const std::filesystem::path& path, const char* suffix, std::filesystem::path& moved_to) {
+    moved_to.clear();
+    for (int i = 0; i < 100; i++) {
+        std::filesystem::path aside = path;
+        aside += i == 0 ? std::string(suffix) : suffix + std::to_string(i);
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) {
+            continue;
+        }
+        // The free name is taken at once, so a second program moving its own copy aside at the
+        // same moment cannot land on it.
+        if (::link(path.c_str(), aside.c_str()) != 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            // File systems without hard links: a rename, which may replace a copy made meanwhile.
+            if (::rename(path.c_str(), aside.c_str()) != 0) {
+                return failure("cannot rename", path);
+            }
+        } else if (::unlink(path.c_str()) != 0) {
+            FileWriteResult r = failure("cannot remove", path);
+            ::unlink(aside.c_str());
+            return r;
+        }
+        moved_to = aside;
+        return {true, {}};
+    }
+    return {false, "no free name beside " + path.string() + " to keep it under"};
+}
+
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
-                                  const char* backup_suffix, const char* temp_suffix) {
+                                  const char* backup_suffix, const char* temp_suffix, const BackupFilter& keep_backup) {
     std::filesystem::path tmp;
     if (FileWriteResult r = write_scratch_file(path, data, temp_suffix, tmp); !r.ok) {
         return r;
@@ -143,7 +173,7 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
         remove_orphaned_scratch_files(bak, ".tmp");
         const std::filesystem::path bak_tmp = scratch_name(bak, ".tmp");
         std::error_code exists_error;
-        if (std::filesystem::exists(path, exists_error)) {
+        if (std::filesystem::exists(path, exists_error) && (!keep_backup || keep_backup(path))) {
             // File systems without hard links get a copy instead.
             std::error_code copy_error;
             const bool kept = ::link(path.c_str(), bak_tmp.c_str()) == 0 ||

@@ -61,10 +61,16 @@ bool Interpreter::insideRdram(const void* command) const {
 void Interpreter::runDisplayList(uint32_t address, const GBIInstruction* first) {
     beginList(address);
     const GBIInstruction* command = first;
+    uint64_t commandsRun = 0;
     while (command && currentGBI) {
         // A list without an end, or a branch into garbage, would walk on past emulated memory.
         if (!insideRdram(command)) {
             std::fprintf(stderr, "Display list at 0x%08X left emulated memory and was ended.\n", address);
+            break;
+        }
+        if (commandsRun++ == commandBudget) {
+            std::fprintf(stderr, "Display list at 0x%08X ran more than %llu commands and was ended.\n", address,
+                         (unsigned long long)commandBudget);
             break;
         }
         const uint32_t opcode = command->w0 >> 24;

@@ -39,7 +39,9 @@ bool readBackground(State* state, uint32_t segmented, Background& b) {
     if (!r) return false;
     b = {halfAt(r, 0),  halfAt(r, 2),  int16_t(halfAt(r, 4)), halfAt(r, 6),  halfAt(r, 8),
          halfAt(r, 10), int16_t(halfAt(r, 12)), halfAt(r, 14), wordAt(r, 16), halfAt(r, 20),
-         byteAt(r, 22), byteAt(r, 23), halfAt(r, 24), halfAt(r, 26), halfAt(r, 28),
+         // The microcode puts these bytes into the RDP's 3-bit format and 2-bit size fields;
+         // anything above those widths never reaches the hardware.
+         uint8_t(byteAt(r, 22) & 7), uint8_t(byteAt(r, 23) & 3), halfAt(r, 24), halfAt(r, 26), halfAt(r, 28),
          halfAt(r, 30), int32_t(wordAt(r, 32))};
     return true;
 }

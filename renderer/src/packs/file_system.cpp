@@ -18,6 +18,18 @@ namespace Tessera {
 
 namespace fs = std::filesystem;
 
+bool FileSystem::readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit) const {
+    const size_t size = getSize(path);
+    if (size == 0) return false;
+    if (size > limit) {
+        std::fprintf(stderr, "The texture pack file %s has %zu bytes, over the limit of %llu bytes; it was not read.\n",
+                     path.c_str(), size, (unsigned long long)limit);
+        return false;
+    }
+    bytes.resize(size);
+    return load(path, bytes.data(), size);
+}
+
 std::string FileSystem::findCanonical(const std::string& path, CanonicalFolders&) const {
     std::string canonical = makeCanonical(path);
     return !canonical.empty() && exists(canonical) ? canonical : std::string();
@@ -251,7 +263,6 @@ struct ZipArchiveHandle {
 
 namespace {
 
-constexpr uint64_t maxEntrySize = uint64_t(1) << 30;
 // DEFLATE cannot expand data by more than this: one 258-byte match per two bits at best.
 constexpr uint64_t maxDeflateRatio = 1032;
 constexpr uint16_t zipMethodStored = 0, zipMethodDeflate = 8, zipMethodZstd = 93;
@@ -277,7 +288,7 @@ void closeHandle(ZipArchiveHandle* handle) {
 
 // Whether the central directory's sizes are believable before anyone allocates them.
 bool sizesReadable(const FileSystemZip::Entry& entry) {
-    if (entry.uncompressedSize > maxEntrySize) return false;
+    if (entry.uncompressedSize > MaxEntrySize) return false;
     switch (entry.compression) {
     case FileSystemZip::Compression::Stored: return entry.compressedSize == entry.uncompressedSize;
     case FileSystemZip::Compression::Deflate:

@@ -20,17 +20,15 @@ bool TextureCache::addReplacement(uint64_t hash, const std::string& path, Replac
     std::string imagePath = path;
     std::replace(imagePath.begin(), imagePath.end(), '\\', '/');
     const FileSystem& fileSystem = *map.fileSystems.front();
-    const size_t size = fileSystem.getSize(imagePath);
-    if (size == 0) return false;
-    std::vector<uint8_t> bytes(size);
-    if (!fileSystem.load(imagePath, bytes.data(), size)) return false;
+    std::vector<uint8_t> bytes;
+    if (!fileSystem.readWhole(imagePath, bytes)) return false;
 
     Texture* resident = map.findResident(0, imagePath);
     std::unique_ptr<Texture> texture;
     if (resident == nullptr) {
         std::unique_ptr<strata::RenderBuffer> uploadBuffer;
         loaderCommandList->begin();
-        texture = decodeReplacement(copyWorker->device, loaderCommandList.get(), bytes.data(), size, uploadBuffer);
+        texture = decodeReplacement(copyWorker->device, loaderCommandList.get(), bytes.data(), bytes.size(), uploadBuffer);
         loaderCommandList->end();
         if (texture == nullptr) return false;
         const strata::RenderCommandList* lists[] = {loaderCommandList.get()};

@@ -17,13 +17,6 @@ constexpr const char* lowMipCacheName = "tessera-low-mip-cache.bin";
 // A database larger than this is no database a pack maker wrote; it is not read into memory.
 constexpr size_t maxDatabaseSize = size_t(256) << 20;
 
-bool readWhole(const FileSystem& fileSystem, const std::string& path, std::vector<uint8_t>& bytes, size_t limit) {
-    const size_t size = fileSystem.getSize(path);
-    if (size == 0 || size > limit) return false;
-    bytes.resize(size);
-    return fileSystem.load(path, bytes.data(), size);
-}
-
 } // namespace
 
 void TextureCache::intakeLoadedReplacements(std::vector<LoadedReplacement>& loaded,
@@ -88,7 +81,7 @@ void TextureCache::resolveMatches(std::vector<ResolvedReplacement>& matches, str
             continue;
         }
         // Everything else is loaded at once, on this batch's copy list.
-        if (!readWhole(*map.fileSystems.at(match.fsIndex), match.path, bytes, SIZE_MAX)) continue;
+        if (!map.fileSystems.at(match.fsIndex)->readWhole(match.path, bytes)) continue;
         replacementUploadBuffers.emplace_back();
         std::unique_ptr<Texture> texture = decodeReplacement(copyWorker->device, copyList, bytes.data(), bytes.size(),
                                                              replacementUploadBuffers.back());
@@ -216,7 +209,7 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
         FileSystem& fileSystem = *fileSystems[i];
         if (fileSystem.getSize(databaseName) > maxDatabaseSize) {
             std::fprintf(stderr, "JSON parsing error: %s\n", "the database is larger than 256 MiB");
-        } else if (readWhole(fileSystem, databaseName, bytes, maxDatabaseSize)) {
+        } else if (fileSystem.readWhole(databaseName, bytes, maxDatabaseSize)) {
             try {
                 // Comments are errors, as in any JSON.
                 ReplacementDatabase database =
@@ -232,7 +225,7 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
             }
         }
         bytes.clear();
-        if (readWhole(fileSystem, lowMipCacheName, bytes, SIZE_MAX)) {
+        if (fileSystem.readWhole(lowMipCacheName, bytes)) {
             lowMipBuffers.emplace_back();
             if (!loadLowMipCache(copyWorker->device, loaderCommandList.get(), bytes.data(), bytes.size(),
                                  lowMipBuffers.back(), map.lowMipTextures, lowMipBytes))

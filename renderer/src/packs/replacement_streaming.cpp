@@ -52,19 +52,14 @@ void TextureCache::StreamThread::serve(const StreamRequest& request, std::vector
     const auto start = std::chrono::steady_clock::now();
     // The pack tables change only while every stream thread waits for work.
     const FileSystem& fileSystem = *cache->textureMap.replacementMap.fileSystems.at(request.fsIndex);
-    const size_t size = fileSystem.getSize(request.path);
-    bool loaded = false;
-    if (size > 0) {
-        bytes.resize(size);
-        loaded = fileSystem.load(request.path, bytes.data(), size);
-    }
+    const bool loaded = fileSystem.readWhole(request.path, bytes);
     cache->recordStreamLoad(uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                                          std::chrono::steady_clock::now() - start)
                                          .count()));
     if (!loaded) return;
     worker.commandList->begin();
     std::unique_ptr<Texture> texture =
-        decodeReplacement(worker.device, worker.commandList.get(), bytes.data(), size, uploadBuffer);
+        decodeReplacement(worker.device, worker.commandList.get(), bytes.data(), bytes.size(), uploadBuffer);
     worker.commandList->end();
     if (texture == nullptr) return;
     worker.execute();

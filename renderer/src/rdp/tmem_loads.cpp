@@ -12,6 +12,7 @@ namespace Tessera {
 namespace {
 
 constexpr uint32_t TmemBytes = 4096;
+constexpr uint16_t MaxLoadCoordinate = 0xFFF;
 
 bool isRGBA32(const TileDescriptor& tile) { return tile.fmt == 0 && tile.siz == 3; }
 
@@ -88,9 +89,11 @@ struct RowPlan {
 
 RowPlan planRows(const LoadGeometry& g, const TileDescriptor& tile, uint32_t byteMask, bool rgba32) {
     RowPlan plan{g.start, uint32_t(8 * tile.tmem) & byteMask, 0, g.rows};
-    if (g.tmemStride == 0 || g.rowBytes > g.tmemStride) return plan;
     const int64_t size = rgba32 ? 2048 : 4096;
-    const int64_t fitting = (g.tmemStride + size - 1) / g.tmemStride;
+    // With no TMEM line every row lands where the one before it did. Rows alternate the halves of
+    // their words, so the last row of each parity is all that stays.
+    if (g.tmemStride != 0 && g.rowBytes > g.tmemStride) return plan;
+    const int64_t fitting = g.tmemStride == 0 ? 2 : (g.tmemStride + size - 1) / g.tmemStride;
     if (g.rows <= fitting) return plan;
     const int64_t skipped = g.rows - fitting;
     plan.sourceStart += skipped * g.stride;
@@ -161,6 +164,10 @@ void RDP::loadTLUT(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint1
 }
 
 void RDP::runLoad(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    // The load commands carry 12-bit coordinates. The 2D microcodes' records hold 16-bit sizes,
+    // and a damaged one would otherwise make one load of thousands of rows.
+    uls = std::min(uls, MaxLoadCoordinate), ult = std::min(ult, MaxLoadCoordinate);
+    lrs = std::min(lrs, MaxLoadCoordinate), lrt = std::min(lrt, MaxLoadCoordinate);
     TileDescriptor& t = tiles[tile & 7];
     t.uls = uls, t.ult = ult, t.lrs = lrs, t.lrt = lrt;
     const uint32_t number = loadOperationNumber();

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <iterator>
 #include <map>
 
@@ -17,7 +19,10 @@
 #include "librecomp/mods/manifest.hpp"
 #include "net/pass_phrase.hpp"
 #include "net/wire.hpp"
+#include "pack_files.hpp"
 #include "shell/pak_images.hpp"
+#include "support/gbi_families.hpp"
+#include "tessera/gbi/gbi_manager.hpp"
 
 namespace {
 
@@ -296,6 +301,197 @@ void texture_pack_seeds(const fs::path& scratch) {
     seed("texture_pack_archive", "database_and_images", read_whole(archive));
 }
 
+// Emulated memory as the display-list target takes it: the list at 0 and its data behind it, in
+// the console's word order (words stored in host order, as the renderer reads them).
+class ListMemory {
+public:
+    static constexpr uint32_t data = 0x2000, vertices = 0x2100, image = 0x3000, record = 0x4000;
+
+    explicit ListMemory(size_t size = 0x5000) : ram_(size) {
+        // An identity projection and modelview, a viewport and a unit square of vertices.
+        for (uint32_t i = 0; i < 4; i++) put_half(data + 2 * (5 * i), 1);
+        const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
+        for (uint32_t i = 0; i < 8; i++) put_half(data + 0x80 + 2 * i, uint16_t(viewport[i]));
+        const int16_t corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (uint32_t i = 0; i < 4; i++) {
+            put_half(vertices + 16 * i, uint16_t(corners[i][0]));
+            put_half(vertices + 16 * i + 2, uint16_t(corners[i][1]));
+        }
+        for (uint32_t i = 0; i < 0x800; i += 4) put_word(image + i, 0x8040C0FF ^ i);
+    }
+    void put_half(uint32_t address, uint16_t value) { std::memcpy(&ram_[address ^ 2], &value, 2); }
+    void put_word(uint32_t address, uint32_t value) { std::memcpy(&ram_[address], &value, 4); }
+    void put_list(const std::vector<recomp::gfx::command>& list) {
+        for (size_t i = 0; i < list.size(); i++) {
+            put_word(uint32_t(8 * i), list[i].w0);
+            put_word(uint32_t(8 * i + 4), list[i].w1);
+        }
+    }
+    Bytes input(Tessera::GBIUcode family, uint8_t extended_opcode = 0) const {
+        Bytes in{uint8_t(family), extended_opcode};
+        in.insert(in.end(), ram_.begin(), ram_.end());
+        return in;
+    }
+
+private:
+    Bytes ram_;
+};
+
+// The commands whose encoding differs between the families, from the tests' builders.
+struct FamilyCommands {
+    recomp::gfx::command segment, viewport, projection, modelview, geometry_mode, other_mode_h, texture, vertices,
+        triangle, quad, end;
+};
+#define VLM_FAMILY_COMMANDS(ns)                                                                                        \
+    FamilyCommands {                                                                                                   \
+        ns::set_segment(1, ListMemory::data), ns::move_memory(ns::viewport, ListMemory::data + 0x80),                 \
+            ns::load_matrix(ns::matrix.projection | ns::matrix.load, ListMemory::data),                                \
+            ns::load_matrix(ns::matrix.load, ListMemory::data), ns::set_geometry_mode(0x20005),                        \
+            ns::other_mode_h(20, 2, 0x00200000), ns::texture(1, 0, true, 0x8000, 0x8000),                              \
+            ns::vertex(4, 0, ListMemory::vertices), ns::triangle(0, 1, 2), ns::quad(0, 1, 2, 3), ns::end_display_list() \
+    }
+
+// The same frame in each family's encoding: segment, viewport, matrices, modes, a texture load,
+// four vertices, a triangle, a quad and a textured rectangle.
+std::vector<recomp::gfx::command> geometry_list(const FamilyCommands& f) {
+    namespace g = recomp::gfx;
+    using L = ListMemory;
+    return {f.segment,
+            g::set_color_image(320, 0x8000),
+            support::gbi::scissor(0, 0, 320 * 4, 240 * 4),
+            f.viewport,
+            f.projection,
+            f.modelview,
+            f.geometry_mode,
+            f.other_mode_h,
+            f.texture,
+            g::set_texture_image(0, 2, 32, L::image),
+            g::set_tile(0, 2, 8, 0, 7, 0, 0),
+            g::load_block(7, 32 * 32 - 1, 0x800 / 8),
+            g::set_tile(0, 2, 8, 0, 0, 0, 0),
+            g::set_tile_size(0, 31 * 4, 31 * 4),
+            f.vertices,
+            f.triangle,
+            f.quad,
+            g::texture_rectangle(8, 8, 40, 40, 0),
+            g::rdp_half_1(0),
+            g::rdp_half_2(0x04000400),
+            g::full_sync(),
+            f.end};
+}
+
+Bytes pseudo_random(size_t size, uint32_t seed) {
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+// Images as packs carry them: DDS in the legacy and the DX10 header, and the PNG images the pack
+// tests' fixture script writes; low-mip cache files of an RGBA and a block-compressed record.
+void pack_image_seeds(const fs::path& scratch) {
+    using tessera_test::code;
+    tessera_test::DDSFields bc1;
+    bc1.width = 100;
+    bc1.height = 60;
+    bc1.mipCount = 3;
+    bc1.pixelFlags = 0x4;
+    bc1.fourCC = code("DXT1");
+    seed("replacement_images", "bc1_levels", tessera_test::ddsFile(bc1, pseudo_random((25 * 15 + 13 * 8 + 7 * 4) * 8, 5)));
+    tessera_test::DDSFields rgba;
+    rgba.dx10 = true;
+    rgba.dxgi = 28;
+    rgba.width = 16;
+    rgba.height = 16;
+    rgba.mipCount = 5;
+    seed("replacement_images", "rgba_dx10_chain", tessera_test::ddsFile(rgba, pseudo_random(4 * (256 + 64 + 16 + 4 + 1), 6)));
+    tessera_test::DDSFields legacy;
+    legacy.width = 8;
+    legacy.height = 8;
+    legacy.pixelFlags = 0x41;
+    legacy.bits = 32;
+    legacy.masks[0] = 0xFF, legacy.masks[1] = 0xFF00, legacy.masks[2] = 0xFF0000, legacy.masks[3] = 0xFF000000;
+    seed("replacement_images", "rgba_legacy", tessera_test::ddsFile(legacy, pseudo_random(8 * 8 * 4, 7)));
+    tessera_test::DDSFields volume = rgba;
+    volume.width = volume.height = volume.depth = 4;
+    volume.mipCount = 1;
+    volume.dimension = 4;
+    seed("replacement_images", "volume", tessera_test::ddsFile(volume, pseudo_random(4 * 4 * 4 * 4, 8)));
+    const fs::path pngs = scratch / "pack_fixtures";
+    fs::create_directories(pngs);
+    const std::string command = "python3 '" VELMORA_PACK_FIXTURE_SCRIPT "' '" + pngs.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "fuzz_seeds: the pack fixture script failed\n");
+        std::exit(1);
+    }
+    seed("replacement_images", "png_rgba", read_whole(pngs / "rgba_100x50.png"));
+    seed("replacement_images", "png_rgb", read_whole(pngs / "rgb_256x3.png"));
+
+    tessera_test::LowMipFile cache;
+    cache.add({"ui/menu.png", 64, 4, 28, {{256, pseudo_random(1024, 9)}, {256, pseudo_random(512, 10)}}});
+    cache.add({"pitch\\grass.dds", 16, 8, 71, {{32, pseudo_random(64, 11)}, {16, pseudo_random(16, 12)}}});
+    seed("low_mip_cache", "two_records", cache.bytes);
+}
+
+void display_list_seeds() {
+    using Tessera::GBIUcode;
+    namespace gbi = support::gbi;
+    const auto first = geometry_list(VLM_FAMILY_COMMANDS(gbi::f3d));
+    const auto extended = geometry_list(VLM_FAMILY_COMMANDS(gbi::f3dex));
+    const auto second = geometry_list(VLM_FAMILY_COMMANDS(gbi::f3dex2));
+    const struct {
+        GBIUcode family;
+        const char* name;
+        const std::vector<recomp::gfx::command>* list;
+    } geometry[] = {
+        {GBIUcode::F3D, "f3d", &first},           {GBIUcode::F3DGE007, "f3dge007", &first},
+        {GBIUcode::F3DPD, "f3dpd", &first},       {GBIUcode::F3DWaveRace, "f3dwaverace", &first},
+        {GBIUcode::F3DEX, "f3dex", &extended},    {GBIUcode::F3DEX2, "f3dex2", &second},
+        {GBIUcode::F3DZEX2, "f3dzex2", &second},  {GBIUcode::L3DEX2, "l3dex2", &second},
+        {GBIUcode::Unsupported, "unsupported", &second},
+    };
+    for (const auto& g : geometry) {
+        ListMemory ram;
+        ram.put_list(*g.list);
+        seed("display_lists", g.name, ram.input(g.family));
+    }
+    {
+        // The renderer's own commands, reached through the extended opcode.
+        ListMemory ram;
+        namespace g = recomp::gfx;
+        ram.put_list({g::extended_set(0, g::set_action::enable, 0), g::extended_command(0xDD, 1, 0),
+                      g::extended_byte_1(0xDD, 5), gbi::f3dex2::end_display_list()});
+        seed("display_lists", "extended", ram.input(GBIUcode::F3DEX2, 0xDD));
+    }
+    // The 2D microcodes: an object load and a copied and a scaled background.
+    for (const auto& [family, bg_copy, bg_scaled, obj_load, end] :
+         {std::tuple{GBIUcode::S2DEX, 0x02u, 0x01u, 0xC1u, 0xB8u}, std::tuple{GBIUcode::S2DEX2, 0x0Au, 0x09u, 0x05u, 0xDFu}}) {
+        ListMemory ram;
+        using L = ListMemory;
+        const uint16_t background[16] = {0, 64 * 4, 8, 64 * 4, 0, 20 * 4, 12, 20 * 4, 0, 0, 0, 0, 0, 0x400, 0, 80};
+        for (uint32_t i = 0; i < 16; i++) ram.put_half(L::record + 2 * i, background[i]);
+        ram.put_word(L::record + 16, L::image);
+        ram.put_word(L::record + 0x40, 0x00330034);
+        ram.put_word(L::record + 0x44, L::image);
+        ram.put_list({recomp::gfx::raw(bg_copy << 24, L::record), recomp::gfx::raw(bg_scaled << 24, L::record),
+                      recomp::gfx::raw(obj_load << 24 | 0x17, L::record + 0x40), recomp::gfx::raw(end << 24, 0)});
+        seed("display_lists", family == GBIUcode::S2DEX ? "s2dex" : "s2dex2", ram.input(family));
+    }
+    {
+        // Raw RDP commands: an image, a fill and a texture load.
+        ListMemory ram;
+        namespace g = recomp::gfx;
+        ram.put_list({g::set_color_image(320, 0x8000), g::set_fill_color(0xFFFF0001), g::fill_rectangle(0, 0, 64, 64),
+                      g::set_texture_image(0, 2, 32, ListMemory::image), g::set_tile(0, 2, 8, 0, 7, 0, 0),
+                      g::load_block(7, 1023, 0x100), g::full_sync()});
+        Bytes in = ram.input(GBIUcode::RDP);
+        in.resize(2 + 7 * 8);
+        seed("display_lists", "rdp", in);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +508,8 @@ int main(int argc, char** argv) {
     net_seeds();
     rom_file_seeds();
     texture_pack_seeds(scratch);
+    display_list_seeds();
+    pack_image_seeds(scratch);
     fs::remove_all(scratch);
     return 0;
 }

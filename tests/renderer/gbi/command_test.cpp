@@ -516,6 +516,35 @@ TEST_F(ObjectCommandTest, CopyBackgroundsDrawWholeStripsOnly) {
     }
 }
 
+TEST_F(ObjectCommandTest, DamagedCopyBackgroundsStayInsideTheRdpFields) {
+    struct Case {
+        const char* name;
+        uint32_t width, height, lines;
+        uint8_t format, texelSize;
+        uint8_t tileFormat, tileSize;
+        uint16_t lrs, lrt;  // of the one strip's load
+    };
+    const Case cases[] = {
+        // Bytes past the 3-bit format and 2-bit size would shift by more than 64 bits.
+        {"format and size above their fields", 64, 20, 80, 0xF8, 0xFE, 0, 2, 64 * 4 - 4, 76},
+        // 16-bit sizes where the load command has 12 bits: 13,000 rows of 16,000 texels.
+        {"sizes beyond the load fields", 16383, 16383, 52000, 0, 0, 0, 0, 0xFFF, 0xFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.reset();
+        use(GBIUcode::S2DEX2);
+        putBackground(c.width, c.height, c.lines, c.format, c.texelSize);
+        run({{0x0A000000, RecordAddress}});
+        EXPECT_EQ(state.rdp->tiles[0].fmt, c.tileFormat);
+        EXPECT_EQ(state.rdp->tiles[0].siz, c.tileSize);
+        EXPECT_EQ(state.rdp->tiles[7].siz, c.tileSize);
+        ASSERT_EQ(loads().size(), 1u);
+        EXPECT_EQ(loads()[0].lrs, c.lrs);
+        EXPECT_EQ(loads()[0].lrt, c.lrt);
+    }
+}
+
 TEST_F(ObjectCommandTest, ObjectLoadsKeepTheirStatusWords) {
     use(GBIUcode::S2DEX2);
     auto load = [&] { run({{0x05000017, RecordAddress}}); };

@@ -117,6 +117,39 @@ TEST_F(InterpreterTest, ListsEndWhereEmulatedMemoryEnds) {
     EXPECT_EQ(seen, (std::vector<uint32_t>{0x01000001, 0x01000002, 0x01000002}));
 }
 
+TEST_F(InterpreterTest, ListsEndAfterTheirCommandBudget) {
+    // A branch to itself never ends by itself; a loop over a command ends after the budget.
+    struct Case {
+        const char* name;
+        uint64_t budget;
+        size_t recorded;
+    };
+    const Case cases[] = {
+        {"a small budget", 9, 5},  // five recorded commands and four branches
+        {"the default budget", Interpreter::DefaultCommandBudget, size_t(Interpreter::DefaultCommandBudget / 2)},
+    };
+    put(0x100, {{0x01000001, 0}, {0x07000000, 0x100}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        interpreter.commandBudget = c.budget;
+        testing::internal::CaptureStderr();
+        interpreter.runDisplayList(0x100, list(0x100));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Display list at 0x00000100 ran more than " + std::to_string(c.budget) + " commands and was ended.\n");
+        EXPECT_EQ(seen.size(), c.recorded);
+    }
+    // The budget is per list: the next one starts with all of it.
+    seen.clear();
+    interpreter.commandBudget = 3;
+    put(0x200, {{0x01000001, 0}, {0x01000002, 0}, {0xDF000000, 0}});
+    testing::internal::CaptureStderr();
+    interpreter.runDisplayList(0x200, list(0x200));
+    interpreter.runDisplayList(0x200, list(0x200));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(InterpreterTest, RdpCommandsSplitAcrossListsRunOnce) {
     put(0x100, {{0x29000001, 0}, {0x29000002, 0}});
     const uint8_t* bytes = &ram[0x100];

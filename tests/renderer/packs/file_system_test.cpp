@@ -278,6 +278,37 @@ TEST_F(FileSystemDirectoryTest, WalkListsFilesAndLinksToFiles) {
     EXPECT_TRUE(first->equals(*copy)) << "copies share one position";
 }
 
+TEST_F(FileSystemDirectoryTest, WholeReadsStopAtTheEntryCap) {
+    // Sparse files that claim sizes no pack file has: nothing of that size may be allocated.
+    struct Case {
+        const char* name;
+        uint64_t size;
+        uint64_t limit;
+        bool read;
+    };
+    const Case cases[] = {
+        {"just past the pack cap", Tessera::MaxEntrySize + 1, Tessera::MaxEntrySize, false},
+        {"a 64 GiB low-mip cache", uint64_t(64) << 30, Tessera::MaxEntrySize, false},
+        {"past a smaller cap", 4097, 4096, false},
+        {"at a smaller cap", 4096, 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = root / "big.bin";
+        fs::remove(file);
+        writeFile(file, textBytes("x"));
+        fs::resize_file(file, c.size);
+        std::vector<uint8_t> bytes;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(fileSystem->readWhole("big.bin", bytes, c.limit), c.read);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bytes.size(), c.read ? c.size : 0);
+        EXPECT_EQ(message, c.read ? std::string()
+                                  : "The texture pack file big.bin has " + std::to_string(c.size) +
+                                        " bytes, over the limit of " + std::to_string(c.limit) + " bytes; it was not read.\n");
+    }
+}
+
 TEST_F(FileSystemDirectoryTest, RootsThatCannotBeListedWalkEmpty) {
     for (const fs::path& badRoot : {root / "missing", root / "a.png"}) {
         FileSystemDirectory bad(badRoot);

@@ -2,6 +2,7 @@
 // textures the software device holds afterwards, and files that must be refused as a whole.
 #include "tessera/textures/texture_cache.hpp"
 
+#include "pack_files.hpp"
 #include "pack_fixtures.hpp"
 #include "pack_gpu.hpp"
 
@@ -11,47 +12,6 @@ using namespace tessera_test;
 using namespace Tessera;
 
 namespace {
-
-struct LowMipLevelData {
-    uint32_t rowPitch;
-    std::vector<uint8_t> data;
-};
-
-struct LowMipRecordData {
-    std::string path;
-    uint32_t width, height, format;
-    std::vector<LowMipLevelData> levels;
-    uint32_t version = 3;
-};
-
-class LowMipFile {
-public:
-    // Appends a record; returns the file offsets of its levels' data.
-    std::vector<uint64_t> add(const LowMipRecordData& record) {
-        const auto put = [this](uint32_t value) {
-            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
-        };
-        put(0x434D4F4C);
-        put(record.version);
-        put(record.width);
-        put(record.height);
-        put(record.format);
-        put(uint32_t(record.levels.size()));
-        put(uint32_t(record.path.size()));
-        for (const auto& level : record.levels) put(uint32_t(level.data.size()));
-        for (const auto& level : record.levels) put(level.rowPitch);
-        bytes.insert(bytes.end(), record.path.begin(), record.path.end());
-        std::vector<uint64_t> offsets;
-        for (const auto& level : record.levels) {
-            bytes.resize((bytes.size() + 511) / 512 * 512);
-            offsets.push_back(bytes.size());
-            bytes.insert(bytes.end(), level.data.begin(), level.data.end());
-        }
-        return offsets;
-    }
-
-    std::vector<uint8_t> bytes;
-};
 
 std::vector<uint8_t> filled(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);

@@ -3,6 +3,7 @@
 #include "tessera/packs/replacement_image.hpp"
 
 #include "pack_fixtures.hpp"
+#include "pack_files.hpp"
 #include "pack_gpu.hpp"
 
 #include <cstring>
@@ -12,45 +13,6 @@ using namespace Tessera;
 using strata::RenderFormat;
 
 namespace {
-
-constexpr uint32_t code(const char (&text)[5]) {
-    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-           uint32_t(uint8_t(text[3])) << 24;
-}
-
-struct DDSFields {
-    uint32_t width = 1, height = 1, depth = 0, mipCount = 0;
-    uint32_t pixelFlags = 0, fourCC = 0, bits = 0;
-    uint32_t masks[4] = {};
-    uint32_t flags = 0, caps2 = 0;
-    bool dx10 = false;
-    uint32_t dxgi = 0, dimension = 3, misc = 0;
-};
-
-std::vector<uint8_t> ddsFile(const DDSFields& f, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> bytes(f.dx10 ? 148 : 128);
-    const auto put = [&bytes](size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); };
-    put(0, code("DDS "));
-    put(4, 124);
-    put(8, f.flags);
-    put(12, f.height);
-    put(16, f.width);
-    put(24, f.depth);
-    put(28, f.mipCount);
-    put(80, f.dx10 ? 0x4 : f.pixelFlags);
-    put(84, f.dx10 ? code("DX10") : f.fourCC);
-    put(88, f.bits);
-    for (int i = 0; i < 4; ++i) put(92 + 4 * i, f.masks[i]);
-    put(112, f.caps2);
-    if (f.dx10) {
-        put(128, f.dxgi);
-        put(132, f.dimension);
-        put(136, f.misc);
-        put(140, 1);
-    }
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
 
 DDSFields dx10(uint32_t dxgi, uint32_t width, uint32_t height, uint32_t mips = 1) {
     DDSFields f;

@@ -181,6 +181,24 @@ TEST_F(TmemLoadTest, TallLoadDropsRowsThatLaterRowsOverwrite) {
     EXPECT_EQ(copied(tile, image, LoadOperation::Type::Tile), skipped);
 }
 
+TEST_F(TmemLoadTest, LoadsWithoutALineLeaveTheLastRowOfEachSwap) {
+    // Every row of a tile with no TMEM line lands on the one before; a thousand rows leave what
+    // the last two wrote. 32-bit RGBA rows of an odd word count show both.
+    for (const uint8_t siz : {uint8_t(2), uint8_t(3)}) {
+        SCOPED_TRACE(int(siz));
+        TileDescriptor tile;
+        tile.siz = siz;
+        tile.line = 0;
+        tile.tmem = 3;
+        tile.lrs = uint16_t(((siz == 3 ? 7 : 8) * (16 >> siz) - 1) * 4);
+        tile.lrt = 999 * 4;
+        const TextureImage image{0x1000, 0, siz, 40};
+        Tmem expected{};
+        modelTileLoad(expected, ram, tile, image);
+        EXPECT_EQ(copied(tile, image, LoadOperation::Type::Tile), expected);
+    }
+}
+
 TEST_F(TmemLoadTest, BlockLineCounterAndPaletteLayout) {
     // dxt 0x800 counts a whole line per word: every word starts a new line with the other swap.
     TileDescriptor block;

@@ -142,6 +142,21 @@ TEST(StartOptions, DataFolderOrder) {
     unsetenv("VLM_DATA_DIR");
 }
 
+TEST(StartOptions, ADataFolderThatCannotBeMadeIsNamedWithTheReason) {
+    support::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    EXPECT_EQ(vlm::make_data_folder(dir / "new" / "data"), "");
+    EXPECT_TRUE(fs::is_directory(dir / "new" / "data"));
+    EXPECT_EQ(vlm::make_data_folder(dir / "file" / "data"),
+              "The data folder " + (dir / "file" / "data").string() +
+                  " cannot be created (Not a directory). Saves, controller paks, settings and the ROM cannot be kept "
+                  "until it can.");
+    EXPECT_EQ(vlm::make_data_folder(dir / "file"),
+              "The data folder " + (dir / "file").string() +
+                  " cannot be created (Not a directory). Saves, controller paks, settings and the ROM cannot be kept "
+                  "until it can.");
+}
+
 TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
     support::TempDir dir;
     std::string out;

@@ -45,6 +45,18 @@ TEST_F(LauncherRoms, FailuresKeepTheLastTellingCode) {
     EXPECT_EQ(vlm::select_rom_for_versions(dir_ / "missing.rom").code, 1);
 }
 
+TEST_F(LauncherRoms, AnImageThatCannotBeStoredIsNotBlamedOnTheRom) {
+    const fs::path input = file(images_[0], "us.rom");
+    recomp::set_data_folder(dir_ / "no" / "such" / "folder");
+    testing::internal::CaptureStderr();
+    const vlm::RomChoice c = vlm::select_rom_for_versions(input);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.code, 7);
+    EXPECT_EQ(c.release, nullptr);
+    EXPECT_EQ(vlm::rom_status_line(c.code, c.release),
+              "That ROM is right, but it could not be copied into the data folder " + (dir_ / "no" / "such" / "folder").string() + ".");
+}
+
 TEST(LauncherRomStatus, LinesByCode) {
     EXPECT_EQ(vlm::rom_status_line(0, &releases[0]), "ROM accepted: USA (Rev 1). Ready to play!");
     EXPECT_EQ(vlm::rom_status_line(4, nullptr), "That game is not supported.");
@@ -52,6 +64,11 @@ TEST(LauncherRomStatus, LinesByCode) {
               "That version of the game is not supported. Supported: USA (Rev 1), Europe (English, German), "
               "Europe (French, Italian).");
     EXPECT_EQ(vlm::rom_status_line(6, nullptr), "Could not use that ROM.");
+    const fs::path data_folder = recomp::get_data_folder();
+    recomp::set_data_folder("/data/folder");
+    EXPECT_EQ(vlm::rom_status_line(7, nullptr),
+              "That ROM is right, but it could not be copied into the data folder /data/folder.");
+    recomp::set_data_folder(data_folder);
 }
 
 TEST_F(LauncherRoms, StoredVersionsArePickedAndStepped) {

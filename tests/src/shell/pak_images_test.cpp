@@ -134,7 +134,7 @@ TEST_F(PakImagesTest, ShortOrUnreadableFileIsKeptAsBadCopy) {
     EXPECT_EQ(support::read_file(dir / "controllerpak_p2.mpk"), as_vector(vlm::formatted_pak_image()));
 }
 
-TEST_F(PakImagesTest, LongerFileIsLoadedAsIs) {
+TEST_F(PakImagesTest, LongerFileIsKeptAsBadCopyNotCut) {
     PakImages paks = make(1);
     use(paks);
     std::vector<uint8_t> image(vlm::pak_image_size + 100);
@@ -147,9 +147,47 @@ TEST_F(PakImagesTest, LongerFileIsLoadedAsIs) {
     PakImages::Slot* slot = paks.load(0);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(slot, nullptr);
-    EXPECT_NE(log.find("[pak] port 1: loaded "), std::string::npos) << log;
-    EXPECT_TRUE(std::equal(slot->image.begin(), slot->image.end(), image.begin()));
-    EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk").size(), image.size());
+    const fs::path file = dir / "controllerpak_p1.mpk";
+    EXPECT_NE(log.find("[pak] port 1: " + file.string() + " has 32868 bytes where a pak has 32768; kept it as " +
+                       file.string() + ".bad"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(as_vector(slot->image), as_vector(vlm::formatted_pak_image()));
+    EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk.bad"), image);
+    EXPECT_EQ(support::read_file(file), as_vector(vlm::formatted_pak_image()));
+}
+
+TEST_F(PakImagesTest, FormattedPakThatCannotBeWrittenIsNotReportedAsCreated) {
+    // A data folder that cannot take files: here a file stands where the folder should be.
+    ASSERT_TRUE(support::write_file(dir / "not_a_folder", {1}));
+    PakImages paks = make(1);
+    paks.set_folder(dir / "not_a_folder");
+    shelltest::ErrorCapture errors;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(paks.status(0), 0u);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("created formatted pak"), std::string::npos) << log;
+    ASSERT_EQ(errors.messages().size(), 1u);
+    EXPECT_NE(errors.messages()[0].find("port 1 could not be saved (cannot create " +
+                                        (dir / "not_a_folder").string() + "/controllerpak_p1.mpk"),
+              std::string::npos)
+        << errors.messages()[0];
+}
+
+TEST_F(PakImagesTest, MemoryImagesAreServedAndNeverWritten) {
+    PakImages paks = make(2);
+    use(paks);
+    std::vector<uint8_t> image(vlm::pak_image_size, 0x5A);
+    paks.serve_from_memory(0, image);
+    paks.serve_from_memory(1, std::vector<uint8_t>(100, 1)); // not a pak: formatted
+    EXPECT_EQ(paks.read_block(rdram, 0, 3, buffer), 0u);
+    EXPECT_EQ(emulated(buffer, 32), std::vector<uint8_t>(32, 0x5A));
+    EXPECT_EQ(paks.read_block(rdram, 1, 0x100 / 32, buffer), 0u);
+    const vlm::PakImage formatted = vlm::formatted_pak_image();
+    EXPECT_EQ(emulated(buffer, 32), std::vector<uint8_t>(formatted.begin() + 0x100, formatted.begin() + 0x120));
+    EXPECT_EQ(paks.write_block(rdram, 0, 3, buffer), 0u);
+    EXPECT_EQ(paks.flush(0), 0u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST_F(PakImagesTest, BlocksRoundTripAndReachTheFile) {

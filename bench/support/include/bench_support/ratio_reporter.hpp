@@ -17,7 +17,13 @@ public:
     // other work on the machine makes single runs too noisy to compare.
     enum class Take { Single, Median };
 
-    explicit RatioReporter(Take take = Take::Single) : take_(take) {}
+    // Which time stands for a run: wall-clock time, or the CPU time of the thread that ran it.
+    // On a loaded machine a benchmark and its peer, run one after the other, wait for a core for
+    // different shares of their wall-clock time, and their ratio swings with the load; the CPU
+    // time counts only the work. Only for benchmarks that do all their work on their own thread.
+    enum class Clock { Real, Cpu };
+
+    explicit RatioReporter(Take take = Take::Single, Clock clock = Clock::Real) : take_(take), clock_(clock) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
@@ -29,13 +35,14 @@ public:
                                     : r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (wanted) {
                 // Seconds, so benchmarks reported in different units still compare.
-                seconds_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                const double t = clock_ == Clock::Cpu ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                seconds_[r.run_name.function_name] = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Real time per iteration of a benchmark by its function name; nothing when it did not run.
+    // Time per iteration of a benchmark by its function name; nothing when it did not run.
     std::optional<double> seconds(const std::string& name) const {
         auto it = seconds_.find(name);
         if (it == seconds_.end()) {
@@ -72,6 +79,7 @@ public:
 
 private:
     Take take_;
+    Clock clock_;
     std::map<std::string, double> seconds_;
 };
 

@@ -3,6 +3,7 @@
 // temporary file beside the target, flushed to disk and renamed over it, so a crash or a full
 // disk leaves either the old file or the new one, never a torn one.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,21 @@ struct FileWriteResult {
     std::string error; // what failed, for the caller's message
 };
 
+// Whether the file about to be replaced is worth keeping as the backup.
+using BackupFilter = std::function<bool(const std::filesystem::path& current)>;
+
 // Writes data to `path` through a scratch file of its own beside it, "<path><temp_suffix>.<pid>.<n>",
 // so writers sharing a folder never meet in one. When backup_suffix is given and the target
-// exists, the old file is kept as "<path><backup_suffix>" first.
+// exists, the old file is kept as "<path><backup_suffix>" first, unless `keep_backup` says it is
+// not worth it (a damaged file must not push out the last good backup).
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
-                                  const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp");
+                                  const char* backup_suffix = nullptr, const char* temp_suffix = ".tmp",
+                                  const BackupFilter& keep_backup = {});
+
+// Renames a file the program cannot use to the first free "<path><suffix>", "<path><suffix>1", ...
+// so the user can recover it and an earlier such copy is not replaced. The new path goes to
+// `moved_to`.
+FileWriteResult move_aside(const std::filesystem::path& path, const char* suffix, std::filesystem::path& moved_to);
 
 // The two halves of write_file_atomic, for callers that act between them. The first writes and
 // flushes a whole file (removing what it wrote when that fails); the second renames a finished

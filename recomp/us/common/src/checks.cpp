@@ -10,12 +10,10 @@
 
 namespace us {
 
-void require_range(uint32_t addr, uint64_t len, const char* who) {
-    if (len != 0 && !recomp::rdram_range_ok(addr, len)) {
-        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
-                                 "%s: game address 0x%08X + 0x%llX lies outside emulated memory\n", who, addr,
-                                 static_cast<unsigned long long>(len));
-    }
+void range_outside_memory(uint32_t addr, uint64_t len, const char* who) {
+    recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                             "%s: game address 0x%08X + 0x%llX lies outside emulated memory\n", who, addr,
+                             static_cast<unsigned long long>(len));
 }
 
 void index_outside_table(uint32_t index, uint32_t count, const char* what, const char* who) {

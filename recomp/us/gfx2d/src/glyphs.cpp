@@ -3,6 +3,7 @@
 // the last texture and colour so that a run of glyphs from one sheet loads it only once.
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -13,6 +14,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 #include "us_gfx2d/routines.hpp"
+#include "glyphs.hpp"
 
 namespace us::gfx2d {
 namespace {
@@ -62,7 +64,9 @@ int32_t type_of(const routine& r) {
     return type;
 }
 
-void append(const routine& r, std::initializer_list<command> commands) {
+// Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
+// of unknown length.
+[[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
     recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
 }
 
@@ -70,60 +74,57 @@ uint8_t half_width_entry(const routine& r, uint32_t code) {
     return r.span<uint8_t>(ram::half_width_map.addr + code, 1)[0];
 }
 
-void draw_glyph(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::draw_glyph);
-    const auto [code, x, y, colour] = r.args<uint16_t, int16_t, int16_t, uint8_t>();
-    const element_draw_state state = draw_state(r);
-    const int32_t type = state.draw_type();
-    if (type == 2 && code == ram::one_byte_blank(rdram)) {
-        return;
-    }
-    const uint8_t variant = state.draw_variant();
-    if (type == 1 && (variant == 0 || variant == 2 || variant == 3) &&
-        code == r.call<uint16_t>(fn::two_byte_glyph_code, ram::two_byte_blank_lead(rdram).get(),
-                                 ram::two_byte_blank_trail(rdram).get())) {
-        return;
-    }
-    r.call(fn::glyph_texture_origin, code);
-    if (r.call<uint32_t>(fn::glyph_rectangle, x, y) == 0) {
-        return;
-    }
-    r.call(fn::glyph_texture_steps);
-    const uint32_t address = r.call<uint32_t>(fn::glyph_image_address, code);
-    r.call(fn::glyph_texture_size);
-    r.call(fn::load_glyph_texture, address, colour);
-    if (type == 1 || type == 3) {
-        if ((state.parent_flags() & mirror_s) != 0) {
-            state.s() = mirrored_origin;
+// Every glyph passes through the routines below. Each is registered at its address and reached
+// through the function lookup; its work is a body on typed values, which a caller in this file
+// runs directly while the lookup names the routine here (glyph_neighbours_own).
+void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx);
+void glyph_rectangle(uint8_t* rdram, recomp_context* ctx);
+void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx);
+void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx);
+void glyph_image_address(uint8_t* rdram, recomp_context* ctx);
+void glyph_texture_size(uint8_t* rdram, recomp_context* ctx);
+void load_glyph_texture(uint8_t* rdram, recomp_context* ctx);
+void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx);
+void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx);
+void set_glyph_tint(uint8_t* rdram, recomp_context* ctx);
+
+} // namespace
+
+bool glyph_neighbours_own() {
+    static constexpr std::pair<routine_id, recomp_func_t*> neighbours[] = {
+        {fn::glyph_texture_origin, glyph_texture_origin},
+        {fn::glyph_rectangle, glyph_rectangle},
+        {fn::centre_scaled_glyph, centre_scaled_glyph},
+        {fn::glyph_texture_steps, glyph_texture_steps},
+        {fn::glyph_image_address, glyph_image_address},
+        {fn::glyph_texture_size, glyph_texture_size},
+        {fn::load_glyph_texture, load_glyph_texture},
+        {fn::load_tinted_glyph_texture, load_tinted_glyph_texture},
+        {fn::load_palette_glyph_texture, load_palette_glyph_texture},
+        {fn::set_glyph_tint, set_glyph_tint},
+    };
+    for (const auto& [id, own] : neighbours) {
+        if (recomp::get_function(static_cast<int32_t>(id.addr.vram)) != own) {
+            return false;
         }
-        if ((state.parent_flags() & mirror_t) != 0) {
-            state.t() = mirrored_origin;
-        }
     }
-    const auto left = static_cast<uint32_t>(state.glyph_left().get());
-    const auto top = static_cast<uint32_t>(state.glyph_top().get());
-    const auto right = static_cast<uint32_t>(state.glyph_right().get());
-    const auto bottom = static_cast<uint32_t>(state.glyph_bottom().get());
-    const auto s = static_cast<uint32_t>(state.s().get());
-    const auto t = static_cast<uint32_t>(state.t().get());
-    const auto dsdx = static_cast<uint32_t>(state.dsdx().get());
-    const auto dtdy = static_cast<uint32_t>(state.dtdy().get());
-    const uint32_t texture = (s & 0xFFFF) << 16 | (t & 0xFFFF);
-    if (game_state::current(r).high_resolution() == 0) {
-        append(r, {{0xE4000000 | (right & 0xFFF) << 12 | (bottom & 0xFFF), (left & 0xFFF) << 12 | (top & 0xFFF)},
-                   {0xE1000000, texture},
-                   {0xF1000000, (dsdx & 0xFFFF) << 16 | (dtdy & 0xFFFF)}});
+    return true;
+}
+
+namespace {
+
+// A neighbour of the glyph drawer: its body run straight when the caller has found the lookup
+// giving this file's routines (Resolved), else through the lookup call by call.
+template <bool Resolved, typename R, typename Body, typename... A>
+R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& body, A... a) {
+    if constexpr (Resolved) {
+        return r.run_own<R>(id, body, a...);
     } else {
-        append(r, {{0xE4000000 | ((right * 2) & 0xFFE) << 12 | ((bottom * 2) & 0xFFE),
-                    ((left * 2) & 0xFFE) << 12 | ((top * 2) & 0xFFE)},
-                   {0xE1000000, texture},
-                   {0xF1000000, ((dsdx >> 1) & 0xFFFF) << 16 | ((dtdy >> 1) & 0xFFFF)}});
+        return r.call_own<R>(id, own, body, a...);
     }
 }
 
-void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::glyph_texture_origin);
-    const auto [code] = r.args<uint16_t>();
+void texture_origin_of(const routine& r, uint16_t code) {
     const int32_t type = type_of(r);
     const glyph_type& g = glyph_types[type];
     int32_t s = 0;
@@ -144,19 +145,19 @@ void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx) {
     state.t() = t * 32;
 }
 
-void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::centre_scaled_glyph);
-    const auto [w, h] = r.args<int32_t, int32_t>();
+void centre_scaled_of(const routine& r, int32_t w, int32_t h) {
     const element_draw_state state = draw_state(r);
     state.glyph_left() = static_cast<int16_t>(
         state.glyph_left() + static_cast<int32_t>((1.0f - state.scale_x()) * static_cast<float>(w) * 0.5f));
+    // One halfword at a time: the caller has just stored the two separately, and a load of both
+    // as one word could not take its value from those two pending stores and would wait for them.
+    asm volatile("" ::: "memory");
     state.glyph_top() = static_cast<int16_t>(
         state.glyph_top() + static_cast<int32_t>((1.0f - state.scale_y()) * static_cast<float>(h) * 0.5f));
 }
 
-void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::glyph_rectangle);
-    const auto [x, y] = r.args<int16_t, int16_t>();
+template <bool Resolved>
+uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
     const element_draw_state state = draw_state(r);
     const int32_t type = type_of(r);
     const glyph_type& g = glyph_types[type];
@@ -164,7 +165,7 @@ void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
     state.glyph_top() = y;
     const uint16_t placement = state.placement();
     if (type <= 4 && (placement & keep_corner) == 0) {
-        r.call(fn::centre_scaled_glyph, g.cell_w, g.cell_h);
+        neighbour<Resolved, void>(r, fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
     }
     const float sx = state.scale_x();
     const float sy = state.scale_y();
@@ -182,8 +183,7 @@ void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
         frame_bottom = static_cast<int16_t>(window.bottom().get());
     }
     if (!(left < frame_right && top < frame_bottom && frame_left < right && frame_top < bottom)) {
-        r.ret(uint32_t{0});
-        return;
+        return 0;
     }
     if (left < frame_left) {
         state.s() = state.s() + static_cast<int32_t>(static_cast<float>((frame_left - left) * 32) / sx);
@@ -203,11 +203,10 @@ void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
     state.glyph_top() = static_cast<int16_t>(top * 4);
     state.glyph_right() = static_cast<int16_t>(right * 4);
     state.glyph_bottom() = static_cast<int16_t>(bottom * 4);
-    r.ret(uint32_t{1});
+    return 1;
 }
 
-void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::glyph_texture_steps);
+void texture_steps_of(const routine& r) {
     const element_draw_state state = draw_state(r);
     if (state.copy_mode() == 1) {
         // The copy mode reads four texels per cycle.
@@ -219,34 +218,27 @@ void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void glyph_image_address(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::glyph_image_address);
-    const auto [code] = r.args<uint16_t>();
+uint32_t image_address_of(const routine& r, uint16_t code) {
     const int32_t type = type_of(r);
-    uint32_t address = 0;
     switch (type) {
     case 1:
         switch (draw_state(r).draw_variant()) {
-        case 0: address = ram::two_byte_font + glyph_bytes * code; break;
-        case 1: address = ram::two_byte_font_page; break;
-        case 2: address = ram::two_byte_font_page + glyph_bytes * code; break;
-        default: address = ram::two_byte_font_alt + glyph_bytes * code; break;
+        case 0: return ram::two_byte_font + glyph_bytes * code;
+        case 1: return ram::two_byte_font_page;
+        case 2: return ram::two_byte_font_page + glyph_bytes * code;
+        default: return ram::two_byte_font_alt + glyph_bytes * code;
         }
-        break;
-    case 2: address = ram::one_byte_font + glyph_bytes * (code >> 1); break;
-    case 3: address = ram::two_byte_font; break;
-    case 4: address = ram::one_byte_font + glyph_bytes * (half_width_entry(r, code) >> 1); break;
+    case 2: return ram::one_byte_font + glyph_bytes * (code >> 1);
+    case 3: return ram::two_byte_font;
+    case 4: return ram::one_byte_font + glyph_bytes * (half_width_entry(r, code) >> 1);
     default: {
         const glyph_type& g = glyph_types[type];
-        address = r.call<uint32_t>(engine::fn::get_image_word8, g.image_group, g.image_index);
-        break;
+        return r.call<uint32_t>(engine::fn::get_image_word8, g.image_group, g.image_index);
     }
     }
-    r.ret(address);
 }
 
-void glyph_texture_size(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::glyph_texture_size);
+void texture_size_of(const routine& r) {
     const glyph_type& g = glyph_types[type_of(r)];
     const element_draw_state state = draw_state(r);
     state.texture_width() = g.texture_w;
@@ -268,41 +260,7 @@ texture_block block_of(const element_draw_state& state) {
     return b;
 }
 
-void load_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::load_glyph_texture);
-    const auto [address, colour] = r.args<uint32_t, uint8_t>();
-    r.call(ram::element_tinted(rdram) == 1 ? fn::load_tinted_glyph_texture : fn::load_palette_glyph_texture, address,
-           colour);
-}
-
-void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::load_tinted_glyph_texture);
-    const auto [address, colour] = r.args<uint32_t, uint8_t>();
-    const element_draw_state state = draw_state(r);
-    bool reload = false;
-    if (colour != state.last_colour()) {
-        state.last_colour() = colour;
-        r.call(fn::set_glyph_tint, colour);
-        reload = true;
-    }
-    if (address == state.last_texture() && !reload) {
-        return;
-    }
-    state.last_texture() = address;
-    const texture_block b = block_of(state);
-    append(r, {{0xE3001001, 0x00000000},
-               {0xFD900000, address},
-               {0xF5900000, 0x07064190},
-               {0xE6000000, 0},
-               {0xF3000000, 0x07000000 | b.lrs << 12 | b.dxt},
-               {0xE7000000, 0},
-               {0xF5800000 | b.line << 9, 0x00F64190},
-               {0xF2000000, b.tile_size}});
-}
-
-void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_glyph_tint);
-    const auto [index] = r.args<uint8_t>();
+void set_tint_of(const routine& r, uint8_t index) {
     const element_draw_state state = draw_state(r);
     const auto colours = r.span<uint8_t>(ram::element_colour_table.addr + 3u * index, 3);
     for (uint32_t c = 0; c < 3; c++) {
@@ -322,9 +280,31 @@ void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
     append(r, {{0xFA000000, uint32_t{colours[0]} << 24 | uint32_t{colours[1]} << 16 | uint32_t{colours[2]} << 8 | alpha}});
 }
 
-void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::load_palette_glyph_texture);
-    const auto [address, palette] = r.args<uint32_t, uint8_t>();
+template <bool Resolved>
+void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
+    const element_draw_state state = draw_state(r);
+    bool reload = false;
+    if (colour != state.last_colour()) {
+        state.last_colour() = colour;
+        neighbour<Resolved, void>(r, fn::set_glyph_tint, set_glyph_tint, set_tint_of, colour);
+        reload = true;
+    }
+    if (address == state.last_texture() && !reload) {
+        return;
+    }
+    state.last_texture() = address;
+    const texture_block b = block_of(state);
+    append(r, {{0xE3001001, 0x00000000},
+               {0xFD900000, address},
+               {0xF5900000, 0x07064190},
+               {0xE6000000, 0},
+               {0xF3000000, 0x07000000 | b.lrs << 12 | b.dxt},
+               {0xE7000000, 0},
+               {0xF5800000 | b.line << 9, 0x00F64190},
+               {0xF2000000, b.tile_size}});
+}
+
+void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (palette != state.last_colour()) {
@@ -355,6 +335,139 @@ void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
                {0xE7000000, 0},
                {0xF5400000 | b.line << 9, 0x00F681A0},
                {0xF2000000, b.tile_size}});
+}
+
+template <bool Resolved>
+void load_texture_of(const routine& r, uint32_t address, uint8_t colour) {
+    if (ram::element_tinted(r.rdram()) == 1) {
+        neighbour<Resolved, void>(r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of<Resolved>, address,
+                                  colour);
+    } else {
+        neighbour<Resolved, void>(r, fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of, address,
+                                  colour);
+    }
+}
+
+template <bool Resolved>
+void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
+    uint8_t* rdram = r.rdram();
+    const element_draw_state state = draw_state(r);
+    const int32_t type = state.draw_type();
+    if (type == 2 && code == ram::one_byte_blank(rdram)) {
+        return;
+    }
+    const uint8_t variant = state.draw_variant();
+    if (type == 1 && (variant == 0 || variant == 2 || variant == 3) &&
+        code == r.call<uint16_t>(fn::two_byte_glyph_code, ram::two_byte_blank_lead(rdram).get(),
+                                 ram::two_byte_blank_trail(rdram).get())) {
+        return;
+    }
+    neighbour<Resolved, void>(r, fn::glyph_texture_origin, glyph_texture_origin, texture_origin_of, code);
+    if (neighbour<Resolved, uint32_t>(r, fn::glyph_rectangle, glyph_rectangle, rectangle_of<Resolved>, x, y) == 0) {
+        return;
+    }
+    neighbour<Resolved, void>(r, fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
+    const uint32_t address = neighbour<Resolved, uint32_t>(r, fn::glyph_image_address, glyph_image_address, image_address_of, code);
+    neighbour<Resolved, void>(r, fn::glyph_texture_size, glyph_texture_size, texture_size_of);
+    neighbour<Resolved, void>(r, fn::load_glyph_texture, load_glyph_texture, load_texture_of<Resolved>, address, colour);
+    if (type == 1 || type == 3) {
+        if ((state.parent_flags() & mirror_s) != 0) {
+            state.s() = mirrored_origin;
+        }
+        if ((state.parent_flags() & mirror_t) != 0) {
+            state.t() = mirrored_origin;
+        }
+    }
+    const auto left = static_cast<uint32_t>(state.glyph_left().get());
+    const auto top = static_cast<uint32_t>(state.glyph_top().get());
+    const auto right = static_cast<uint32_t>(state.glyph_right().get());
+    const auto bottom = static_cast<uint32_t>(state.glyph_bottom().get());
+    const auto s = static_cast<uint32_t>(state.s().get());
+    const auto t = static_cast<uint32_t>(state.t().get());
+    const auto dsdx = static_cast<uint32_t>(state.dsdx().get());
+    const auto dtdy = static_cast<uint32_t>(state.dtdy().get());
+    const uint32_t texture = (s & 0xFFFF) << 16 | (t & 0xFFFF);
+    if (game_state::current(r).high_resolution() == 0) {
+        append(r, {{0xE4000000 | (right & 0xFFF) << 12 | (bottom & 0xFFF), (left & 0xFFF) << 12 | (top & 0xFFF)},
+                   {0xE1000000, texture},
+                   {0xF1000000, (dsdx & 0xFFFF) << 16 | (dtdy & 0xFFFF)}});
+    } else {
+        append(r, {{0xE4000000 | ((right * 2) & 0xFFE) << 12 | ((bottom * 2) & 0xFFE),
+                    ((left * 2) & 0xFFE) << 12 | ((top * 2) & 0xFFE)},
+                   {0xE1000000, texture},
+                   {0xF1000000, ((dsdx >> 1) & 0xFFFF) << 16 | ((dtdy >> 1) & 0xFFFF)}});
+    }
+}
+
+} // namespace
+
+void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour, bool neighbours_own) {
+    if (neighbours_own) {
+        draw_glyph_body<true>(r, code, x, y, colour);
+    } else {
+        draw_glyph_body<false>(r, code, x, y, colour);
+    }
+}
+
+void draw_glyph(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_glyph);
+    const auto [code, x, y, colour] = r.args<uint16_t, int16_t, int16_t, uint8_t>();
+    draw_glyph_body<false>(r, code, x, y, colour);
+}
+
+namespace {
+
+void glyph_texture_origin(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_texture_origin);
+    texture_origin_of(r, r.arg<uint16_t>());
+}
+
+void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::centre_scaled_glyph);
+    const auto [w, h] = r.args<int32_t, int32_t>();
+    centre_scaled_of(r, w, h);
+}
+
+void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_rectangle);
+    const auto [x, y] = r.args<int16_t, int16_t>();
+    r.ret(rectangle_of<false>(r, x, y));
+}
+
+void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {
+    texture_steps_of(routine(rdram, ctx, fn::glyph_texture_steps));
+}
+
+void glyph_image_address(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::glyph_image_address);
+    r.ret(image_address_of(r, r.arg<uint16_t>()));
+}
+
+void glyph_texture_size(uint8_t* rdram, recomp_context* ctx) {
+    texture_size_of(routine(rdram, ctx, fn::glyph_texture_size));
+}
+
+void load_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_glyph_texture);
+    const auto [address, colour] = r.args<uint32_t, uint8_t>();
+    load_texture_of<false>(r, address, colour);
+}
+
+void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_tinted_glyph_texture);
+    const auto [address, colour] = r.args<uint32_t, uint8_t>();
+    load_tinted_of<false>(r, address, colour);
+}
+
+void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_glyph_tint);
+    set_tint_of(r, r.arg<uint8_t>());
+}
+
+void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_palette_glyph_texture);
+    const auto [address, palette] = r.args<uint32_t, uint8_t>();
+    load_palette_of(r, address, palette);
 }
 
 } // namespace

@@ -4,23 +4,27 @@
 #include "us_common/gfx2d.hpp"
 #include "us_common/routine.hpp"
 #include "us_gfx2d/routines.hpp"
+#include "text_encoding.hpp"
 
 namespace us::gfx2d {
-namespace {
+
+uint32_t classify_text_byte_of(const routine&, uint32_t byte) {
+    const uint32_t b = byte & 0xFF;
+    if (b == 0xFF) {
+        return text_class::escape;
+    }
+    if (b == 0xF5) {
+        return text_class::skipped;
+    }
+    return b >= 0xF6 ? text_class::two_byte_lead : text_class::one_byte;
+}
 
 void classify_text_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::classify_text_byte);
-    const uint32_t b = r.arg<uint32_t>() & 0xFF;
-    uint32_t kind = text_class::one_byte;
-    if (b == 0xFF) {
-        kind = text_class::escape;
-    } else if (b == 0xF5) {
-        kind = text_class::skipped;
-    } else if (b >= 0xF6) {
-        kind = text_class::two_byte_lead;
-    }
-    r.ret(kind);
+    r.ret(classify_text_byte_of(r, r.arg<uint32_t>()));
 }
+
+namespace {
 
 uint32_t full_code(uint32_t lead, uint32_t trail) { return ((lead & 0xFF) - 0xF6) * 256 + (trail & 0xFF); }
 

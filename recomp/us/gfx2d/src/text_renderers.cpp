@@ -5,6 +5,8 @@
 #include "us_common/gfx2d.hpp"
 #include "us_common/routine.hpp"
 #include "us_gfx2d/routines.hpp"
+#include "glyphs.hpp"
+#include "text_encoding.hpp"
 
 namespace us::gfx2d {
 namespace {
@@ -42,6 +44,9 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     uint32_t text = text_arg;
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
+    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        draw_glyph_of(d, code, gx, gy, c, own);
+    };
     const bool proportional = ram::proportional_text(rdram) == 1;
     const int16_t x0 = x;
     const int16_t y0 = y;
@@ -54,17 +59,17 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     };
     while (!limit_reached(state, limit)) {
         const uint8_t b = next_byte();
-        const uint32_t kind = r.call<uint32_t>(fn::classify_text_byte, b);
+        const uint32_t kind = r.call_own<uint32_t>(fn::classify_text_byte, classify_text_byte, classify_text_byte_of, b);
         state.draw_type() = static_cast<int32_t>(kind);
         if (kind == text_class::two_byte_lead) {
             const uint8_t trail = next_byte();
             const uint16_t code = r.call<uint16_t>(fn::two_byte_glyph_code, b, trail);
             if (proportional) {
-                r.call(fn::draw_glyph, code, x, y, colour);
+                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
                 x = static_cast<int16_t>(x + scaled(full_width + state.letter_spacing(), state.scale_x()));
             } else {
                 x = column_x();
-                r.call(fn::draw_glyph, code, x, y, colour);
+                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
             }
             drawn = static_cast<int16_t>(drawn + 2);
             count_glyphs(state, 2);
@@ -76,7 +81,7 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
             } else {
                 x = column_x();
             }
-            r.call(fn::draw_glyph, uint16_t{b}, x, y, colour);
+            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, uint16_t{b}, x, y, colour);
             drawn = static_cast<int16_t>(drawn + 1);
             count_glyphs(state, 1);
             column += 1;
@@ -101,6 +106,18 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     r.ret(drawn);
 }
 
+uint32_t int_power_of(const routine&, uint16_t base, int16_t exponent) {
+    if (base == 0) {
+        return 0;
+    }
+    uint32_t result = 1;
+    for (int32_t i = 0; i < exponent; i++) {
+        result *= base;
+    }
+    return result;
+}
+void int_power(uint8_t* rdram, recomp_context* ctx);
+
 // Width of one digit cell of a digit sheet, before scaling.
 int32_t digit_cell(int32_t type, int32_t spacing) {
     switch (type) {
@@ -118,6 +135,9 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         r.args<int32_t, int16_t, int16_t, uint8_t, int16_t, uint8_t, uint16_t>();
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
+    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        draw_glyph_of(d, code, gx, gy, c, own);
+    };
     const uint16_t base = (flags & number_flag::hexadecimal) != 0 ? 16 : 10;
     const int32_t type = state.draw_type();
     const int16_t advance = scaled(digit_cell(type, state.letter_spacing()), state.scale_x());
@@ -127,7 +147,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     // negatives longer than the digit count still give digits below the base.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     const bool all_fit = base == 16 && digits >= 8;
-    const uint32_t bound = all_fit ? 0 : r.call<uint32_t>(fn::int_power, base, int16_t{digits});
+    const uint32_t bound = all_fit ? 0 : r.call_own<uint32_t>(fn::int_power, int_power, int_power_of, base, int16_t{digits});
     if (bound != 0 && magnitude >= bound) {
         magnitude = (flags & number_flag::wrap) != 0 ? magnitude % bound : bound - 1;
     }
@@ -141,7 +161,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & number_flag::sign) != 0) {
         const bool small_sheet = type == 3 || type == 4;
         const uint16_t sign = static_cast<uint16_t>((value >= 0 ? 10 : 11) + (small_sheet ? 6 : 0));
-        r.call(fn::draw_glyph, sign, x, y, colour);
+        r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, sign, x, y, colour);
         step(advance);
     }
     uint32_t rest = magnitude;
@@ -149,7 +169,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         if (limit_reached(state, limit)) {
             break;
         }
-        const uint32_t divisor = r.call<uint32_t>(fn::int_power, base, static_cast<int16_t>(k - 1));
+        const uint32_t divisor = r.call_own<uint32_t>(fn::int_power, int_power, int_power_of, base, static_cast<int16_t>(k - 1));
         const uint32_t d = r.div(rest, divisor);
         rest = r.rem(rest, divisor);
         const bool leading_zero = d == 0 && k > 1 && magnitude < divisor;
@@ -158,7 +178,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         } else if (leading_zero && (flags & number_flag::full_blanks) != 0) {
             step(advance);
         } else {
-            r.call(fn::draw_glyph, static_cast<uint16_t>(d), x, y, colour);
+            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, static_cast<uint16_t>(d), x, y, colour);
             step(advance);
         }
     }
@@ -168,15 +188,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
 void int_power(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::int_power);
     const auto [base, exponent] = r.args<uint16_t, int16_t>();
-    uint32_t result = 1;
-    if (base == 0) {
-        result = 0;
-    } else {
-        for (int32_t i = 0; i < exponent; i++) {
-            result *= base;
-        }
-    }
-    r.ret(result);
+    r.ret(int_power_of(r, base, exponent));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // drawn late in the frame with an 8 x 8 font as textured rectangles.
 #include "us_kernel/routines.hpp"
 
+#include <cstring>
+
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
@@ -59,16 +61,19 @@ public:
         if (y < 0) {
             t -= 32u * static_cast<uint32_t>(y);
         }
-        put(0xE4000000u | corner(cx + 7) << 12 | corner(y + 7), corner(cx) << 12 | corner(y));
-        put(0xE1000000u, (s & 0xFFFF) << 16 | (t & 0xFFFF));
-        put(0xF1000000u, 0x10000400u);
+        // The room is checked: the words go through one host pointer, one at a time (gathered
+        // into one block first they would be read back before their own stores had landed).
+        uint8_t* out = rdram_ + recomp::host_offset(at_);
+        put(out, 0xE4000000u | corner(cx + 7) << 12 | corner(y + 7), corner(cx) << 12 | corner(y));
+        put(out + 8, 0xE1000000u, (s & 0xFFFF) << 16 | (t & 0xFFFF));
+        put(out + 16, 0xF1000000u, 0x10000400u);
+        at_ += 24;
     }
 
 private:
-    void put(uint32_t w0, uint32_t w1) {
-        store<uint32_t>(rdram_, at_, w0);
-        store<uint32_t>(rdram_, at_ + 4, w1);
-        at_ += 8;
+    static void put(uint8_t* out, uint32_t w0, uint32_t w1) {
+        std::memcpy(out, &w0, 4);
+        std::memcpy(out + 4, &w1, 4);
     }
 
     const routine& r_;

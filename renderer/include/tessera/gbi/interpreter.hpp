@@ -23,8 +23,8 @@ public:
     void selectMicrocode(uint32_t textAddress, uint32_t dataAddress, bool fromTask);
 
     // `first` points at the list's first command in emulated memory (null: an empty list). The
-    // list ends when a handler clears the command pointer, or when the pointer leaves emulated
-    // memory. Without a current microcode the list is not walked.
+    // list ends when a handler clears the command pointer, when the pointer leaves emulated
+    // memory, or after `commandBudget` commands. Without a current microcode the list is not walked.
     void runDisplayList(uint32_t address, const GBIInstruction* first);
     // Commands in [first, end); a command that reaches past `end` waits for the next list. Without
     // an end nothing runs.
@@ -39,6 +39,11 @@ public:
     GBIFunction extendedHandler;
     uint32_t lastTextAddress = 0;
     uint32_t lastDataAddress = 0;
+    // Commands one task may run. A busy frame runs a few thousand; a list that branches to itself
+    // (from a mod or a damaged image) would otherwise hang the renderer and, looping over vertex
+    // loads, grow the frame's vertex data without end.
+    static constexpr uint64_t DefaultCommandBudget = uint64_t(1) << 18;
+    uint64_t commandBudget = DefaultCommandBudget;
 
 private:
     void beginList(uint32_t address);

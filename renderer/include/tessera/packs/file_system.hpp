@@ -27,9 +27,16 @@ public:
 // Copies share one position: advancing one copy moves them all.
 using FileSystemIterator = std::shared_ptr<FileSystemIteratorImplementation>;
 
+// No image or cache a pack maker writes comes near this; a larger entry (or a sparse file that
+// claims to be one) is refused rather than allocated whole.
+constexpr uint64_t MaxEntrySize = uint64_t(1) << 30;
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // The whole entry into `bytes`. False for a missing, empty or unreadable entry, and for one
+    // larger than `limit`, which is reported with its name.
+    bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = MaxEntrySize) const;
     virtual FileSystemIterator begin() = 0;
     virtual FileSystemIterator end() = 0;
     // Reads the whole entry into `destination`, which holds `size` bytes.

@@ -138,9 +138,14 @@ TEST_F(RomStore, ResultCodesForFilesItRefuses) {
     }
 }
 
-TEST_F(RomStore, ReportsACopyItCouldNotStoreAsUnreadable) {
+TEST_F(RomStore, ReportsACopyItCouldNotStoreAsNotStoredNotAsUnreadable) {
     recomp::set_data_folder(dir_.path() / "no" / "such" / "folder");
-    EXPECT_EQ(recomp::select_rom(input(image_), game_id_), RomSelectResult::unreadable);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(recomp::select_rom(input(image_), game_id_), RomSelectResult::not_stored);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("The ROM could not be stored: cannot create " + (dir_.path() / "no").string()),
+              std::string::npos)
+        << message;
     EXPECT_FALSE(fs::exists(dir_.path() / "no"));
 }
 

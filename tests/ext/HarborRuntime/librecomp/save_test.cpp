@@ -69,35 +69,77 @@ TEST_F(SaveFile, KeepsThePreviousFileAsBackupAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST_F(SaveFile, LoadsFromTheBackupWhenTheFileIsMissingOrEmptyAndReadsOnlyTheBufferSize) {
-    fs::create_directories(file().parent_path());
-    std::vector<uint8_t> long_file(600, 0x33);
-    support::write_file(with(".bak"), long_file);
-    recomp::SaveMemory save;
-    save.init(file(), recomp::SaveType::eeprom_4k);
+TEST_F(SaveFile, FilesOfAnotherSizeGiveWayToAWholeBackupAndAreKeptAside) {
+    using Bytes = std::optional<std::vector<uint8_t>>;
+    const std::vector<uint8_t> good(512, 0x33), bad_before{0x01};
+    auto bytes = [](size_t n, uint8_t v) { return Bytes(std::vector<uint8_t>(n, v)); };
+    struct Case {
+        const char* name;
+        Bytes file, backup;
+        bool earlier_bad;          // a ".bad" from an earlier run is in the folder
+        std::vector<uint8_t> loaded;
+        std::string message;       // with F for the file's path
+        Bytes kept;                // what the odd file's ".bad" holds
+        Bytes backup_after_write;
+    };
+    std::vector<uint8_t> first_100(512, 0);
+    std::fill_n(first_100.begin(), 100, 0x44);
+    const Case cases[] = {
+        {"a first start", {}, {}, false, std::vector<uint8_t>(512, 0), "", {}, {}},
+        {"missing, with a whole backup", {}, good, false, good, "The save file F is missing. Loaded its backup F.bak.\n",
+         {}, good},
+        {"missing, with a backup of another size", {}, bytes(600, 0x33), false, std::vector<uint8_t>(512, 0),
+         "The save file F is missing, and its backup F.bak has 600 bytes (not loaded). The game starts with an empty "
+         "save.\n",
+         {}, bytes(600, 0x33)},
+        {"truncated, with a whole backup", bytes(100, 0x44), good, false, good,
+         "The save file F has 100 bytes where this game's save has 512 bytes; it is kept as F.bad. Loaded its backup "
+         "F.bak.\n",
+         bytes(100, 0x44), good},
+        {"overlong, with a whole backup; an earlier odd file stays", bytes(600, 0x44), good, true, good,
+         "The save file F has 600 bytes where this game's save has 512 bytes; it is kept as F.bad1. Loaded its backup "
+         "F.bak.\n",
+         bytes(600, 0x44), good},
+        {"truncated, without a backup", bytes(100, 0x44), {}, false, first_100,
+         "The save file F has 100 bytes where this game's save has 512 bytes; it is kept as F.bad. Loaded its first "
+         "100 bytes; the rest of the save starts empty.\n",
+         bytes(100, 0x44), {}},
+        {"empty, with a whole backup", bytes(0, 0), good, false, good,
+         "The save file F has 0 bytes where this game's save has 512 bytes. Loaded its backup F.bak.\n", {}, good},
+        {"empty, with a backup of another size", bytes(0, 0), bytes(100, 0x33), false, std::vector<uint8_t>(512, 0),
+         "The save file F has 0 bytes where this game's save has 512 bytes, and its backup F.bak has 100 bytes (not "
+         "loaded). The game starts with an empty save.\n",
+         {}, bytes(100, 0x33)},
+    };
     uint8_t* ram = support::shared_rdram();
-    save.read_to_rdram(ram, 0x80400000, 0, 512);
-    std::vector<uint8_t> got(512);
-    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
-    EXPECT_EQ(got, std::vector<uint8_t>(512, 0x33));
-
-    // A shorter file only replaces its own length.
-    fs::path other = dir_.path() / "saves" / "short.bin";
-    support::write_file(other, std::vector<uint8_t>(100, 0x44));
-    save.switch_file(other);
-    save.read_to_rdram(ram, 0x80400000, 98, 4);
-    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 4, "test");
-    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 4), (std::vector<uint8_t>{0x44, 0x44, 0x33, 0x33}));
-
-    // An empty file counts as unreadable: the backup is loaded, not zeros.
-    fs::path emptied = dir_.path() / "saves" / "emptied.bin";
-    support::write_file(emptied, {});
-    support::write_file(emptied.string() + ".bak", std::vector<uint8_t>(512, 0x77));
-    save.switch_file(emptied);
-    save.read_to_rdram(ram, 0x80400000, 0, 512);
-    recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
-    EXPECT_EQ(got, std::vector<uint8_t>(512, 0x77));
-    save.stop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file().parent_path());
+        fs::create_directories(file().parent_path());
+        if (c.file) support::write_file(file(), *c.file);
+        if (c.backup) support::write_file(with(".bak"), *c.backup);
+        if (c.earlier_bad) support::write_file(with(".bad"), bad_before);
+        recomp::SaveMemory save;
+        ::testing::internal::CaptureStderr();
+        save.init(file(), recomp::SaveType::eeprom_4k);
+        std::string expected_message = c.message;
+        for (size_t at = 0; (at = expected_message.find('F', at)) != std::string::npos; at += file().string().size()) {
+            expected_message.replace(at, 1, file().string());
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected_message);
+        save.read_to_rdram(ram, 0x80400000, 0, 512);
+        std::vector<uint8_t> got(512);
+        recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
+        EXPECT_EQ(got, c.loaded);
+        if (c.kept) EXPECT_EQ(support::read_file(c.earlier_bad ? with(".bad1") : with(".bad")), *c.kept);
+        if (c.earlier_bad) EXPECT_EQ(support::read_file(with(".bad")), bad_before);
+        // The first write keeps the backup unless the file it replaces was a whole save.
+        save.fill(0, 0x55, 512);
+        save.stop();
+        EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x55));
+        EXPECT_EQ(fs::exists(with(".bak")), c.backup_after_write.has_value());
+        if (c.backup_after_write) EXPECT_EQ(support::read_file(with(".bak")), *c.backup_after_write);
+    }
 }
 
 TEST_F(SaveFile, SwitchingFinishesThePendingWriteOfTheOldFile) {
@@ -161,7 +203,8 @@ TEST_F(SaveFile, FailedWriteIsReportedAndTheBufferKeptForTheNextAttempt) {
         save.fill(0, 0x77, 256);
         save.flush();
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("Failed to write to the save file."), std::string::npos) << err;
+        EXPECT_NE(err.find("Failed to write the save file " + file().string() + " ("), std::string::npos) << err;
+        EXPECT_NE(err.find(full_disk ? "File too large" : "Is a directory"), std::string::npos) << err;
         EXPECT_EQ(save.writes_done(), 0u);
 
         limit.reset();

@@ -2,6 +2,8 @@
 // and high-resolution modes, and blanks.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "glyph_test.hpp"
 
 namespace us_test {
@@ -50,6 +52,17 @@ TEST_F(GlyphDrawing, TintChangeReloadsTheSameTexture) {
     restart_list();
     draw(0x41, 22, 20, 5);
     EXPECT_EQ(emitted().size(), 12u);
+}
+
+// A text finds the glyph drawer's neighbours through the lookup: one replaced for the test is
+// called for every glyph, and its answer (nothing to draw) holds.
+TEST_F(GlyphDrawing, TextReachesAReplacedNeighbourForEveryGlyph) {
+    support::RoutineStub rectangle(fn::glyph_rectangle);
+    put_bytes(0x80300000, "AB\xFF\x11");
+    run(fn::draw_text, 0x80300000u, int16_t{100}, int16_t{50}, uint8_t{1}, int16_t{-1});
+    ASSERT_EQ(rectangle.call_count(), 2u);
+    EXPECT_EQ((rectangle.calls()[1].args<int16_t, int16_t>()), std::make_tuple(int16_t{106}, int16_t{50}));
+    EXPECT_TRUE(emitted().empty());
 }
 
 TEST_F(GlyphDrawing, RectanglesByModeScaleAndClip) {

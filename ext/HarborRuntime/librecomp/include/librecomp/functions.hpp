@@ -7,12 +7,44 @@
 
 namespace recomp {
 
-// The native function at vram; a miss prints "Failed to find function at 0x%08X" and ends
-// the program with status 1.
-recomp_func_t* get_function(int32_t vram);
+namespace detail {
+// The first 8 MiB of address space (the main segment and the overlay slots of the console's
+// standard memory) are mirrored in a flat table indexed by word, so the common lookup is one
+// bounds test and one load, inlined into every caller; the hash map behind it stays the
+// authority and serves everything else.
+inline constexpr uint32_t flat_first = 0x80000000u;
+inline constexpr uint32_t flat_span = 0x00800000u;
+inline constexpr uint32_t flat_entries = flat_span / 4;
+extern recomp_func_t* flat_functions[flat_entries];
+
+// Index into the flat table, or flat_entries when the address is not mirrored there.
+inline uint32_t flat_index(uint32_t vram) {
+    const uint32_t rel = vram - flat_first;
+    return rel < flat_span && (rel & 3) == 0 ? rel / 4 : flat_entries;
+}
+
+recomp_func_t* find_unmirrored_function(uint32_t vram);
+[[noreturn, gnu::cold]] void missing_function(uint32_t vram);
+} // namespace detail
 
 // The native function at vram, or null.
-recomp_func_t* find_function(int32_t vram);
+inline recomp_func_t* find_function(int32_t vram) {
+    const uint32_t i = detail::flat_index(static_cast<uint32_t>(vram));
+    if (i < detail::flat_entries) [[likely]] {
+        return detail::flat_functions[i];
+    }
+    return detail::find_unmirrored_function(static_cast<uint32_t>(vram));
+}
+
+// The native function at vram; a miss prints "Failed to find function at 0x%08X" and ends
+// the program with status 1.
+inline recomp_func_t* get_function(int32_t vram) {
+    recomp_func_t* f = find_function(vram);
+    if (f == nullptr) [[unlikely]] {
+        detail::missing_function(static_cast<uint32_t>(vram));
+    }
+    return f;
+}
 
 // Inserts or replaces one entry.
 void add_function(int32_t vram, recomp_func_t* func);

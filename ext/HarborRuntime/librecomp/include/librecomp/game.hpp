@@ -54,11 +54,12 @@ bool find_game(std::string_view game_id, GameEntry& out);
 
 enum class RomSelectResult : int {
     stored = 0,
-    unreadable = 1, // also: the accepted image could not be stored
+    unreadable = 1,
     not_a_rom = 2,
     other_game = 3,
     other_revision = 5, // the game's internal name with another hash
     unknown_game = 6,
+    not_stored = 7, // the image is the game's, but it could not be written into the data folder
 };
 
 // Identifies the image at `path` as the game `game_id` and stores it big-endian in the data

@@ -46,7 +46,11 @@ public:
     SaveMemory(const SaveMemory&) = delete;
     SaveMemory& operator=(const SaveMemory&) = delete;
 
-    // Sizes the buffer, loads the file (or its backup) and starts the writer once.
+    // Sizes the buffer, loads the file and starts the writer once. A file missing, or of another
+    // size than the save type's, gives way to "<file>.bak" when that has the right size; an odd
+    // file is kept aside as "<file>.bad" and what was loaded is reported. Each write goes through a
+    // scratch file "<file>.temp.<pid>.<n>" and keeps the file it replaces as "<file>.bak" when that
+    // file has the save's size.
     void init(const std::filesystem::path& file, SaveType type);
     // Returns once the writer has written (or failed to write) every change made before.
     void flush();
@@ -83,6 +87,8 @@ private:
     std::thread writer_;
     std::atomic<bool> exit_{false};
     std::atomic<uint64_t> writes_done_{0};
+    // False when an odd file could not be moved aside: nothing is written over it.
+    bool persist_ = true;
 };
 
 // The runtime's save memory for the started game.
@@ -96,9 +102,5 @@ void save_init(std::string_view game_id);
 bool change_save_file(std::string_view subfolder, std::string_view name);
 void join_save_writer();
 
-// Opens the path for reading, or "<path>.bak" when the path cannot be opened or is empty. The save file is
-// written with vlm::write_file_atomic (atomic_files/atomic_file.hpp) through a scratch file
-// "<path>.temp.<pid>.<n>", keeping "<path>.bak".
-std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode = std::ios::binary);
 
 } // namespace recomp

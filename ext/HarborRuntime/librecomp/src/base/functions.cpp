@@ -5,17 +5,15 @@
 #include "librecomp/error.hpp"
 
 namespace recomp {
+namespace detail {
+recomp_func_t* flat_functions[flat_entries];
+} // namespace detail
+
 namespace {
 
-// Every call of the game resolves its target here. The first 8 MiB of address space (the
-// main segment and the overlay slots of the console's standard memory) are mirrored in a flat
-// table indexed by word, so the common lookup is one bounds test and one load; the hash map
-// stays the authority and serves everything else.
-constexpr uint32_t flat_first = 0x80000000u;
-constexpr uint32_t flat_span = 0x00800000u;
-constexpr uint32_t flat_entries = flat_span / 4;
-
-recomp_func_t* g_flat[flat_entries];
+using detail::flat_entries;
+using detail::flat_functions;
+using detail::flat_index;
 
 std::unordered_map<uint32_t, recomp_func_t*>& function_map() {
     static std::unordered_map<uint32_t, recomp_func_t*> map = [] {
@@ -26,32 +24,16 @@ std::unordered_map<uint32_t, recomp_func_t*>& function_map() {
     return map;
 }
 
-// Index into the flat table, or flat_entries when the address is not mirrored there.
-inline uint32_t flat_index(uint32_t vram) {
-    const uint32_t rel = vram - flat_first;
-    return rel < flat_span && (rel & 3) == 0 ? rel / 4 : flat_entries;
-}
-
 } // namespace
 
-recomp_func_t* find_function(int32_t vram) {
-    const uint32_t addr = static_cast<uint32_t>(vram);
-    const uint32_t i = flat_index(addr);
-    if (i < flat_entries) {
-        return g_flat[i];
-    }
+recomp_func_t* detail::find_unmirrored_function(uint32_t vram) {
     const auto& map = function_map();
-    auto it = map.find(addr);
+    auto it = map.find(vram);
     return it == map.end() ? nullptr : it->second;
 }
 
-recomp_func_t* get_function(int32_t vram) {
-    recomp_func_t* f = find_function(vram);
-    if (__builtin_expect(f == nullptr, 0)) {
-        terminate_printf(1, FatalStream::standard_error, "Failed to find function at 0x%08X\n",
-                         static_cast<uint32_t>(vram));
-    }
-    return f;
+void detail::missing_function(uint32_t vram) {
+    terminate_printf(1, FatalStream::standard_error, "Failed to find function at 0x%08X\n", vram);
 }
 
 void add_function(int32_t vram, recomp_func_t* func) {
@@ -63,7 +45,7 @@ void add_function(int32_t vram, recomp_func_t* func) {
     function_map()[addr] = func;
     const uint32_t i = flat_index(addr);
     if (i < flat_entries) {
-        g_flat[i] = func;
+        flat_functions[i] = func;
     }
 }
 
@@ -72,7 +54,7 @@ void remove_function(int32_t vram) {
     function_map().erase(addr);
     const uint32_t i = flat_index(addr);
     if (i < flat_entries) {
-        g_flat[i] = nullptr;
+        flat_functions[i] = nullptr;
     }
 }
 
@@ -82,7 +64,7 @@ void clear_functions() {
     for (const auto& [addr, func] : map) {
         const uint32_t i = flat_index(addr);
         if (i < flat_entries) {
-            g_flat[i] = nullptr;
+            flat_functions[i] = nullptr;
         }
     }
     map.clear();

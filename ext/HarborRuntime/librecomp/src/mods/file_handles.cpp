@@ -138,6 +138,19 @@ bool ZipModFileHandle::file_exists(const std::string& filepath) const {
     return archive_ != nullptr && zip_name_locate(archive_, filepath.c_str(), 0) >= 0;
 }
 
+uint64_t ZipModFileHandle::file_size(const std::string& filepath) const {
+    if (archive_ == nullptr) {
+        return 0;
+    }
+    const zip_int64_t index = zip_name_locate(archive_, filepath.c_str(), 0);
+    zip_stat_t st;
+    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        (st.valid & ZIP_STAT_SIZE) == 0) {
+        return 0;
+    }
+    return st.size;
+}
+
 LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root_path_(path) {
     std::error_code ec;
     std::filesystem::file_status st = std::filesystem::status(path, ec);
@@ -176,6 +189,12 @@ std::vector<uint8_t> LooseModFileHandle::read_file(const std::string& filepath, 
 bool LooseModFileHandle::file_exists(const std::string& filepath) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(root_path_ / filepath, ec);
+}
+
+uint64_t LooseModFileHandle::file_size(const std::string& filepath) const {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(root_path_ / filepath, ec);
+    return ec || !file_exists(filepath) ? 0 : size;
 }
 
 } // namespace recomp::mods

@@ -87,6 +87,14 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& error_para
         if (error != ModOpenError::Good) {
             return error;
         }
+    } else if (manifest.file_handle->file_exists("mod.json")) {
+        // There but refused: say why rather than call it missing.
+        const uint64_t size = manifest.file_handle->file_size("mod.json");
+        const size_t cap = max_mod_file_size("mod.json");
+        error_param = size > cap ? "mod.json has " + std::to_string(size) + " bytes, over the limit of " +
+                                       std::to_string(cap) + " bytes"
+                                 : "mod.json";
+        return ModOpenError::FileReadError;
     } else if (needs_manifest) {
         return ModOpenError::MissingManifest;
     } else {

@@ -136,8 +136,9 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
     }
     convert_rom_image(image, order);
     const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
-    if (!vlm::write_file_atomic(stored_rom_path(game), data).ok) {
-        return RomSelectResult::unreadable;
+    if (const vlm::FileWriteResult r = vlm::write_file_atomic(stored_rom_path(game), data); !r.ok) {
+        std::fprintf(stderr, "The ROM could not be stored: %s\n", r.error.c_str());
+        return RomSelectResult::not_stored;
     }
     return RomSelectResult::stored;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "atomic_files/atomic_file.hpp"
 #include "librecomp/error.hpp"
@@ -16,9 +18,9 @@ namespace {
 // A steady stream of changes still reaches the disk every 129 requests.
 constexpr int max_changes_per_write = 129;
 
-constexpr const char* write_failed_message =
-    "Failed to write to the save file. Check your file permissions and whether the save folder has been "
-    "moved to Dropbox or similar, as this can cause issues.";
+constexpr const char* write_failed_advice =
+    "Check your file permissions and whether the save folder has been moved to Dropbox or similar, as this can "
+    "cause issues.";
 
 // A name a mod gives must not leave the folder it is meant for.
 bool is_single_name(std::string_view name) {
@@ -133,17 +135,92 @@ void SaveMemory::stop() {
     }
 }
 
+namespace {
+
+// The size of a regular file; nothing for a missing file or anything that is not a file.
+std::optional<uint64_t> regular_file_size(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? std::nullopt : std::optional<uint64_t>(size);
+}
+
+// Reads up to buffer.size() bytes; true when that many were read.
+bool read_into(const std::filesystem::path& path, std::vector<uint8_t>& buffer) {
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    return in.gcount() == static_cast<std::streamsize>(buffer.size());
+}
+
+std::string bytes_text(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+} // namespace
+
 void SaveMemory::load_file() {
     std::lock_guard lock(lock_);
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ifstream in = open_with_backup(file_);
-    if (!in.is_open()) {
-        std::fill(buffer_.begin(), buffer_.end(), 0);
+    persist_ = true;
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    const uint64_t expected = buffer_.size();
+    if (expected == 0) {
+        return; // no save memory, nothing to load
+    }
+    std::filesystem::path backup = file_;
+    backup += ".bak";
+    const std::optional<uint64_t> size = regular_file_size(file_);
+    if (size == expected && read_into(file_, buffer_)) {
         return;
     }
-    // A shorter file leaves the rest of the buffer as it was.
-    in.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(buffer_.size()));
+    const std::optional<uint64_t> backup_size = regular_file_size(backup);
+    if (!size && !backup_size) {
+        return; // a first start
+    }
+
+    // A file of another size is not this game's save as it left it (an interrupted copy, a full
+    // disk, another program's file): the backup is loaded when it has the right size, and the
+    // odd file is kept aside, since the next write would replace it.
+    std::string what = "The save file " + file_.string();
+    if (!size) {
+        what += " is missing";
+    } else if (*size == expected) {
+        what += " cannot be read";
+    } else {
+        what += " has " + bytes_text(*size) + " where this game's save has " + bytes_text(expected);
+    }
+    std::filesystem::path odd = file_;
+    if (size && *size > 0) {
+        std::filesystem::path kept;
+        const vlm::FileWriteResult moved = vlm::move_aside(file_, ".bad", kept);
+        if (moved.ok) {
+            odd = kept;
+            what += "; it is kept as " + kept.string();
+        } else {
+            // Left where it is, nothing is written over it.
+            persist_ = false;
+            what += "; it could not be moved aside (" + moved.error + "), so this session's saves will not be written";
+        }
+    }
+    if (backup_size == expected && read_into(backup, buffer_)) {
+        show_error(what + ". Loaded its backup " + backup.string() + ".");
+        return;
+    }
+    std::fill(buffer_.begin(), buffer_.end(), 0);
+    if (backup_size) {
+        what += ", and its backup " + backup.string() + " has " + bytes_text(*backup_size) + " (not loaded)";
+    }
+    if (size && *size > 0) {
+        // With no good backup, what the file holds is still the best guess at the user's save.
+        std::vector<uint8_t> part(std::min(*size, expected));
+        read_into(odd, part);
+        std::copy(part.begin(), part.end(), buffer_.begin());
+        show_error(what + ". Loaded its first " + bytes_text(part.size()) +
+                   (part.size() < expected ? "; the rest of the save starts empty." : "."));
+        return;
+    }
+    show_error(what + ". The game starts with an empty save.");
 }
 
 void SaveMemory::writer_loop() {
@@ -183,11 +260,20 @@ void SaveMemory::write_file() {
     std::filesystem::path file;
     {
         std::lock_guard lock(lock_);
+        if (!persist_) {
+            return;
+        }
         bytes.assign(reinterpret_cast<const char*>(buffer_.data()), buffer_.size());
         file = file_;
     }
-    if (!vlm::write_file_atomic(file, bytes, ".bak", ".temp").ok) {
-        show_error(write_failed_message);
+    // Only a whole save becomes the backup: an odd file kept in place must not push out the last
+    // good backup.
+    const uint64_t expected = bytes.size();
+    const vlm::FileWriteResult r = vlm::write_file_atomic(file, bytes, ".bak", ".temp", [expected](const auto& current) {
+        return regular_file_size(current) == expected;
+    });
+    if (!r.ok) {
+        show_error("Failed to write the save file " + file.string() + " (" + r.error + "). " + write_failed_advice);
         return;
     }
     writes_done_.fetch_add(1);
@@ -267,21 +353,5 @@ bool change_save_file(std::string_view subfolder, std::string_view name) {
 }
 
 void join_save_writer() { save_memory().stop(); }
-
-std::ifstream open_with_backup(const std::filesystem::path& path, std::ios::openmode mode) {
-    std::ifstream in(path, mode | std::ios::in);
-    // An empty file is what an interrupted copy or a full disk leaves: loading it would give
-    // zeros, and the next write would turn the good backup into a copy of it.
-    std::error_code ec;
-    if (!in.is_open() || std::filesystem::file_size(path, ec) == 0) {
-        std::filesystem::path bak = path;
-        bak += ".bak";
-        std::ifstream backup(bak, mode | std::ios::in);
-        if (backup.is_open()) {
-            return backup;
-        }
-    }
-    return in;
-}
 
 } // namespace recomp

@@ -57,9 +57,17 @@ inline void store(uint8_t* rdram, uint32_t a, std::type_identity_t<T> v) {
     }
 }
 
+[[noreturn, gnu::cold]] void range_outside_memory(uint32_t addr, uint64_t len, const char* who);
+
 // Ends the program naming the routine when [addr, addr + len) is not in emulated memory:
 // a null or wild game pointer must never reach the host's memory. An empty range is fine.
-void require_range(uint32_t addr, uint64_t len, const char* who);
+// Inlined: every record view and span checks its range when made, and with a fixed address and
+// size the check folds away.
+inline void require_range(uint32_t addr, uint64_t len, const char* who) {
+    if (len != 0 && !recomp::rdram_range_ok(addr, len)) [[unlikely]] {
+        range_outside_memory(addr, len, who);
+    }
+}
 
 // Ends the program naming the routine when an index read from game data lies past its table.
 [[noreturn]] void index_outside_table(uint32_t index, uint32_t count, const char* what, const char* who);

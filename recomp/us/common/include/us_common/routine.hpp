@@ -80,6 +80,33 @@ public:
         return recomp::call<R>(rdram_, ctx_, f, a...);
     }
 
+    // A call through the function lookup that, when the lookup gives `own` (the caller's own
+    // build of that routine, as registered at its address), runs `body(callee, a...)` on the
+    // typed values instead of passing them through the registers: routines called for every
+    // glyph or piece pay for the lookup alone. A mod or a test that replaces the routine is
+    // called as usual. `body` is what `own` does with those arguments, read as its own types;
+    // the caller gets its result as it would read it from v0.
+    template <typename R = uint32_t, typename Body, typename... Args>
+    R call_own(const routine_id& id, recomp_func_t* own, Body&& body, Args... a) const {
+        if (recomp::get_function(static_cast<int32_t>(id.addr.vram)) != own) [[unlikely]] {
+            return call<R>(id.addr, a...);
+        }
+        return run_own<R>(id, body, a...);
+    }
+    // call_own's second half, for a caller that has already found the lookup giving `id`'s own
+    // build (once for a run of calls).
+    template <typename R = uint32_t, typename Body, typename... Args>
+    R run_own(const routine_id& id, Body&& body, Args... a) const {
+        const routine callee(rdram_, ctx_, id);
+        if constexpr (std::is_void_v<R>) {
+            body(callee, a...);
+        } else {
+            static_assert(std::is_integral_v<R> && sizeof(R) <= 4, "a word result");
+            // Through the low word of v0, as the register would carry it.
+            return recomp::abi::from_bits<R>(static_cast<uint32_t>(recomp::abi::bits64(body(callee, a...))));
+        }
+    }
+
     template <typename T>
     void ret(T v) const {
         recomp::write_result(ctx_, v);

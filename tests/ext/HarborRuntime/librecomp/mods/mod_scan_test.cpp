@@ -204,6 +204,21 @@ TEST_F(ModScan, OpeningAPathThatIsNoModAnswersWithoutOpeningIt) {
     EXPECT_EQ(context->get_mod_count(), 0u);
 }
 
+TEST_F(ModScan, AManifestOverItsSizeCapIsNotCalledMissing) {
+    const size_t cap = recomp::mods::max_mod_file_size("mod.json");
+    const std::string big = manifest("big") + std::string(cap, ' ');
+    zip_mod(mods() / "big.nrm", {{"mod.json", big}});
+    folder_mod(mods() / "big_folder", {{"mod.json", big}});
+    auto context = make_context();
+    for (const char* entry : {"big.nrm", "big_folder"}) {
+        std::string param;
+        EXPECT_EQ(context->open_mod_from_path(mods() / entry, param, {}, true), ModOpenError::FileReadError) << entry;
+        EXPECT_EQ(param, "mod.json has " + std::to_string(big.size()) + " bytes, over the limit of " +
+                             std::to_string(cap) + " bytes")
+            << entry;
+    }
+}
+
 TEST_F(ModScan, AStoredConfigurationIsLoadedOnlyWhenItNamesTheMod) {
     const nlohmann::json schema = {
         {"options", {{{"id", "label"}, {"name", "Label"}, {"type", "String"}, {"default", "plain"}}}}};

@@ -53,6 +53,8 @@ public:
     // one that cannot be read, or one larger than its kind may be, gives `exists` false.
     virtual std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const = 0;
     virtual bool file_exists(const std::string& filepath) const = 0;
+    // The stored (uncompressed) size of a file that exists; 0 for a missing one.
+    virtual uint64_t file_size(const std::string& filepath) const = 0;
 };
 
 // The largest file of each kind a mod may carry; bigger entries are refused before anything is
@@ -70,6 +72,7 @@ public:
 
     std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const override;
     bool file_exists(const std::string& filepath) const override;
+    uint64_t file_size(const std::string& filepath) const override;
 
 private:
     zip* archive_ = nullptr; // owns the archive file's stream once opened
@@ -81,6 +84,7 @@ public:
 
     std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const override;
     bool file_exists(const std::string& filepath) const override;
+    uint64_t file_size(const std::string& filepath) const override;
 
 private:
     std::filesystem::path root_path_;
