@@ -111,11 +111,12 @@ vec4 fetchSlot(uint slot, ivec2 texel, ivec2 dims, int cms, int cmt) {
     return texelFetch(gTextures[slot], ivec2(addressTexel(texel.x, dims.x, cms), addressTexel(texel.y, dims.y, cmt)), 0);
 }
 
-// The texture cache's TMEM image of a slot; an image without bytes has one texel and reads stay
-// inside it.
+// The texture cache's TMEM image of a slot. Every TMEM image, the placeholder's too, is the whole
+// 4096 bytes, so no read needs the image's size: the software driver answers a size query on an
+// element of this array with the first element's size, and clamping to it read byte 0 for every
+// texel of a tile whose slot was not the first.
 uint tmemByte(uint slot, uint position) {
-    int last = textureSize(gTMEM[slot], 0) - 1;
-    return texelFetch(gTMEM[slot], min(int(position & 4095u), last), 0).r;
+    return texelFetch(gTMEM[slot], int(position & 4095u), 0).r;
 }
 
 #include "tmem_texel.glsl"
@@ -162,7 +163,8 @@ vec4 sampleTile(RenderParams rp, uint tileIndex, vec2 uv) {
     // the coordinate lies in. At the console's own pixels the coordinate is exactly what it computes,
     // often a whole texel, and the interpolated value can land a hair below that edge: it is
     // rounded to 1/256 texel before the texel is taken. The texel is fetched, wrapped, mirrored or
-    // clamped here, so no sampler can mix in its neighbours.
+    // clamped here at integer coordinates: the software driver scales a sampled read of an element of
+    // the texture array by another element's size, so only fetches read the right texel there.
     bool linear = cycleType(rp) != cycleCopy && (rp.omH & 0x3000u) != 0u;
     if (!linear) {
         tc = floor(round(tc * 256.0) / 256.0);

@@ -98,7 +98,17 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
         std::fprintf(stderr, "Fence wait skipped: its submission failed.\n");
         return;
     }
-    VkResult res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, UINT64_MAX);
+    // The wait that finds the fence signalled is made under the queue's lock, never beside another
+    // thread's submission to the queue: the validation layer retires the fence's batches when that
+    // wait returns, and doing so while a submission is recorded it can lose a semaphore wait (a
+    // present then seems to race its image's layout change). So the fence is waited for in short
+    // slices under the lock, letting other threads submit between them.
+    constexpr uint64_t sliceNanoseconds = 1000000;
+    VkResult res = VK_TIMEOUT;
+    while (res == VK_TIMEOUT) {
+        std::lock_guard lock(*queue->mutex);
+        res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, sliceNanoseconds);
+    }
     if (!succeeded(res, "vkWaitForFences")) {
         return;
     }

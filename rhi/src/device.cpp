@@ -242,6 +242,11 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
         vkGetPhysicalDeviceProperties2(physicalDevice, &extraProperties);
         rtPipelineProperties.pNext = nullptr;
     }
+    VkPhysicalDeviceDriverProperties driverProperties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES};
+    extraProperties.pNext = &driverProperties;
+    vkGetPhysicalDeviceProperties2(physicalDevice, &extraProperties);
+    description.driverId = static_cast<uint32_t>(driverProperties.driverID);
+    static_assert(SoftwareRasterizerDriverId == VK_DRIVER_ID_MESA_LLVMPIPE);
     bool sampleLocationsOffered = has(VK_EXT_SAMPLE_LOCATIONS_EXTENSION_NAME);
     if (sampleLocationsOffered) {
         sampleLocationProperties = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_SAMPLE_LOCATIONS_PROPERTIES_EXT};

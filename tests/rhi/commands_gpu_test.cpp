@@ -463,3 +463,87 @@ TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
     a.join();
     b.join();
 }
+
+// Raster draws into four samples of colour with a four-sample depth image, depth tested and written,
+// then a hardware resolve of the colour, as a renderer frame with multisampling does; twice, so the
+// second frame starts from the layouts the first left. The resolved image holds the nearer
+// triangle's colour where the two overlap and the clear colour where neither is drawn.
+TEST_F(GpuTest, MultisampledDepthDrawsAndAHardwareResolveAfterThem) {
+    Readback readback(*device);
+    strata_test::TriangleScene scene(*device);
+    ASSERT_TRUE(scene.valid());
+    RenderTextureDesc colorDesc = targetDesc(RenderTextureFlag::RENDER_TARGET);
+    colorDesc.multisampling.sampleCount = 4;
+    RenderTextureDesc depthDesc = targetDesc(RenderTextureFlag::DEPTH_TARGET);
+    depthDesc.format = RenderFormat::D32_FLOAT;
+    depthDesc.multisampling.sampleCount = 4;
+    auto color = device->createTexture(colorDesc);
+    auto depth = device->createTexture(depthDesc);
+    auto resolved = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
+    const RenderTexture* colors[] = {color.get()};
+    RenderFramebufferDesc fbDesc;
+    fbDesc.colorAttachments = colors;
+    fbDesc.colorAttachmentsCount = 1;
+    fbDesc.depthAttachment = depth.get();
+    auto framebuffer = device->createFramebuffer(fbDesc);
+    RenderInputElement position{"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0};
+    RenderGraphicsPipelineDesc pipelineDesc;
+    pipelineDesc.pipelineLayout = scene.layout.get();
+    pipelineDesc.vertexShader = scene.vertexShader.get();
+    pipelineDesc.pixelShader = scene.pixelShader.get();
+    pipelineDesc.depthClipEnabled = true;
+    pipelineDesc.depthEnabled = true;
+    pipelineDesc.depthWriteEnabled = true;
+    pipelineDesc.depthFunction = RenderComparisonFunction::LESS;
+    pipelineDesc.depthTargetFormat = RenderFormat::D32_FLOAT;
+    pipelineDesc.multisampling.sampleCount = 4;
+    pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+    pipelineDesc.renderTargetCount = 1;
+    pipelineDesc.inputSlots = &scene.slot;
+    pipelineDesc.inputSlotsCount = 1;
+    pipelineDesc.inputElements = &position;
+    pipelineDesc.inputElementsCount = 1;
+    auto pipeline = device->createGraphicsPipeline(pipelineDesc);
+    ASSERT_TRUE(color && depth && resolved && framebuffer && pipeline);
+
+    // The scene's triangle covers the upper-left half; the push constant's alpha is unused, its
+    // depth comes from the vertices (0), so the second draw, equally deep, fails the LESS test.
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f}, red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (int frame = 0; frame < 2; ++frame) {
+        list->begin();
+        const RenderTextureBarrier toDraw[] = {{color.get(), RenderTextureLayout::COLOR_WRITE},
+                                               {depth.get(), RenderTextureLayout::DEPTH_WRITE}};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 2);
+        list->setFramebuffer(framebuffer.get());
+        list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
+        list->clearDepth(true, false, 1.0f, 0);
+        const RenderViewport viewport{0, 0, float(Size), float(Size), 0, 1};
+        const RenderRect scissor{0, 0, int32_t(Size), int32_t(Size)};
+        list->setViewports(&viewport, 1);
+        list->setScissors(&scissor, 1);
+        list->setPipeline(pipeline.get());
+        list->setGraphicsPipelineLayout(scene.layout.get());
+        RenderVertexBufferView vertexView{scene.vertices.get(), 0};
+        list->setVertexBuffers(0, &vertexView, 1, &scene.slot);
+        RenderIndexBufferView indexView{scene.indices.get(), 0, 6, RenderFormat::R16_UINT};
+        list->setIndexBuffer(&indexView);
+        list->setGraphicsPushConstants(0, green);
+        list->drawIndexedInstanced(3, 1, 0, 0, 0);
+        list->setGraphicsPushConstants(0, red);
+        list->drawIndexedInstanced(3, 1, 0, 0, 0);
+        const RenderTextureBarrier toResolve[] = {{color.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                                  {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+        list->barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
+        list->resolveTexture(resolved.get(), color.get());
+        readback.record(*list, resolved.get());
+        list->end();
+        submitAndWait(list.get());
+        const std::vector<uint32_t> texels = readback.read();
+        for (uint32_t y = 0; y < Size; ++y)
+            for (uint32_t x = 0; x < Size; ++x) {
+                if (x + y == Size - 1) continue;  // pixels the edge crosses mix both colours
+                const uint32_t want = x + y < Size - 1 ? packColor(0, 255, 0, 255) : packColor(0, 0, 0, 255);
+                ASSERT_EQ(texels[y * Size + x], want) << "frame " << frame << " pixel " << x << "," << y;
+            }
+    }
+}

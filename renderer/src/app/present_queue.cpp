@@ -360,11 +360,8 @@ void PresentQueue::present(Present& record, bool& swapChainValid) {
                 ramFramebuffer_.uploadToChange(worker, ramUploadPool_, 1, 0, record.ramCopy.data(), record.ramCopy.size(),
                                                display.height, setup_.shaderLibrary->usesHDR, true, setup_.shaderLibrary);
             // Rows the copy does not reach stay cleared: the pool's texture may hold an older picture.
-            const uint64_t rowBytes = ramFramebuffer_.rowBytes(display.width);
-            const uint32_t rows = rowBytes != 0 ? uint32_t(std::min<uint64_t>(
-                                                      display.height, (record.ramCopy.size() + rowBytes - 1) / rowBytes))
-                                                : 0;
-            if (change && rows != 0) target->copyFromChanges(worker, *change, display.width, rows, 0, setup_.shaderLibrary);
+            if (change)
+                target->copyFromChanges(worker, *change, display.width, change->rows, 0, setup_.shaderLibrary);
             worker->commandList->end();
             worker->execute();
             worker->wait();

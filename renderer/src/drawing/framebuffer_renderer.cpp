@@ -202,8 +202,9 @@ void FramebufferRenderer::createTextureSets(strata::RenderDevice* device, uint32
         placeholderImage = makeTexture(device, strata::RenderTextureDimension::TEXTURE_2D, 1, 1,
                                        strata::RenderFormat::R8G8B8A8_UNORM, 0, {},
                                        "Framebuffer Renderer Texture Placeholder");
-        // Of the texture cache's TMEM image format: the programs read unsigned bytes there.
-        placeholderTMEM = makeTexture(device, strata::RenderTextureDimension::TEXTURE_1D, 1, 1,
+        // Of the texture cache's TMEM image format and size: the programs read unsigned bytes at any
+        // position below 4096 there.
+        placeholderTMEM = makeTexture(device, strata::RenderTextureDimension::TEXTURE_1D, 4096, 1,
                                       strata::RenderFormat::R8_UINT, 0, {},
                                       "Framebuffer Renderer TMEM Placeholder");
         placeholdersReady = false;

@@ -135,7 +135,7 @@ void fillNewTarget(RenderWorker* worker, RenderTarget* target, Framebuffer& fram
     FramebufferChange* change = framebuffer.uploadSnapshotRows(worker, *snapshots, pool, kind, fmt, pairIndex, 0,
                                                                framebuffer.height, shaderLibrary->usesHDR,
                                                                shaderLibrary);
-    if (change) target->copyFromChanges(worker, *change, framebuffer.width, change->height, 0, shaderLibrary);
+    if (change) target->copyFromChanges(worker, *change, framebuffer.width, change->rows, 0, shaderLibrary);
 }
 
 } // namespace
@@ -254,7 +254,7 @@ void FramebufferManager::executeOperations(RenderWorker* worker, FramebufferChan
             auto known = targets.targets.find(key.hash());
             FramebufferChange* change = pool.find(operation.writeChanges.texture);
             if (known == targets.targets.end() || known->second->isEmpty() || !change) break;
-            known->second->copyFromChanges(worker, *change, framebuffer->width, change->height, 0, shaderLibrary);
+            known->second->copyFromChanges(worker, *change, framebuffer->width, change->rows, 0, shaderLibrary);
             break;
         }
         case FramebufferOperation::Type::CreateTileCopy: {

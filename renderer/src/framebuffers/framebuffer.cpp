@@ -119,6 +119,7 @@ FramebufferChange* Framebuffer::uploadToChange(RenderWorker* worker, Framebuffer
     const uint32_t count = storage.upload(worker, change, width, rows, siz, fmt, pixelCopy.data(), noCompare,
                                           shaderLibrary);
     if (changed) *changed = count;
+    change->rows = rows;
     return change;
 }
 
@@ -194,6 +195,7 @@ FramebufferChange* FramebufferChangePool::acquire(RenderWorker* worker, bool isD
     for (auto& [id, entry] : entries) {
         if (!entry.inUse && entry.isDepth == uint32_t(isDepth) && entry.width == w && entry.height == h) {
             entry.inUse = true;
+            entry.rows = 0;
             return &entry;
         }
     }

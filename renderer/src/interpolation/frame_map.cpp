@@ -514,7 +514,10 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
     orthographicGroups.clear();
     workloadIndices.assign(slots.begin(), slots.end());
     for (uint32_t slot : slots) {
-        const Workload& w = workloads[slot];
+        Workload& w = workloads[slot];
+        // Built for every frame, matched or not: the next frame pairs its identifiers against this
+        // one's, and the first frame after a start has nothing to match itself.
+        buildTransformIdMap(w);
         for (uint32_t pair = 0; pair < w.fbPairCount; ++pair) {
             const FramebufferPair& P = w.fbPairs[pair];
             for (uint32_t q = 0; q < P.projectionCount; ++q) {
@@ -528,9 +531,11 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
     for (const ProjectionGroup& group : perspectiveGroups)
         for (const ProjectionReference& r : group) {
             Workload& w = workloads[r.workloadIndex];
+            if (w.presetLightsPlaced) continue;
             Projection& projection = w.fbPairs[r.fbPairIndex].projections[r.projectionIndex];
             for (const LightRecord& light : w.presetLights) projection.addLightRecord(light);
         }
+    for (uint32_t slot : slots) workloads[slot].presetLightsPlaced = true;
     workloadInterpolations.resize(WorkloadRingSize);
     for (WorkloadInterpolation& state : workloadInterpolations) resetState(state);
 }
@@ -558,7 +563,6 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
         state.previousWorldUsed.assign(P.drawData.worldTransforms.size(), false);
         state.previousTilesUsed.assign(P.drawData.rdpTiles.size(), false);
         state.previousLookAtsUsed.assign(P.drawData.rspLookAts.size(), false);
-        buildTransformIdMap(W);
         const WorkloadInterpolation* previousState =
             previous.matched && p < previous.workloadInterpolations.size() && previous.workloadInterpolations[p].valid
                 ? &previous.workloadInterpolations[p]

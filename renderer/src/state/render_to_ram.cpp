@@ -269,7 +269,7 @@ void State::renderFramebufferPairs(uint32_t end) {
                         worker, w.fbChanges, w.texturePool, kind, fmt, j, framebuffer.syncedRows,
                         framebuffer.height - framebuffer.syncedRows, shaderLibrary->usesHDR, shaderLibrary);
                     if (change) {
-                        target->copyFromChanges(worker, *change, framebuffer.width, change->height,
+                        target->copyFromChanges(worker, *change, framebuffer.width, change->rows,
                                                 framebuffer.syncedRows, shaderLibrary);
                         uploaded = true;
                     }

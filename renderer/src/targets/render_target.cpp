@@ -70,6 +70,13 @@ strata::RenderFramebuffer* makeFramebuffer(std::unique_ptr<strata::RenderFramebu
 
 uint32_t clampedRound(float value) { return uint32_t(std::clamp<long>(std::lroundf(value), 1, 16384)); }
 
+// The user's choice, except on the software rasteriser, whose hardware resolve after raster draws
+// into multisampled targets crashes it.
+bool resolvesInHardware(RenderWorker* worker, const ShaderLibrary* shaderLibrary) {
+    return shaderLibrary->usesHardwareResolve &&
+           worker->device->getDescription().driverId != strata::SoftwareRasterizerDriverId;
+}
+
 } // namespace
 
 strata::RenderTextureDesc describeTexture2D(uint32_t width, uint32_t height, strata::RenderFormat format,
@@ -290,7 +297,7 @@ void RenderTarget::clearDepthTarget(RenderWorker* worker) {
 void RenderTarget::resolveTarget(RenderWorker* worker, const ShaderLibrary* shaderLibrary) {
     if (!resolveNeeded || !resolvedTexture) return;
     strata::RenderCommandList* list = worker->commandList.get();
-    if (shaderLibrary->usesHardwareResolve) {
+    if (resolvesInHardware(worker, shaderLibrary)) {
         const RenderTextureBarrier barriers[2] = {{texture.get(), RenderTextureLayout::RESOLVE_SOURCE},
                                                   {resolvedTexture.get(), RenderTextureLayout::RESOLVE_DEST}};
         list->barriers(RenderBarrierStage::COPY, nullptr, 0, barriers, 2);
@@ -332,7 +339,7 @@ void RenderTarget::drawTextureCopy(RenderWorker* worker, strata::RenderDescripto
 void RenderTarget::resolveFromTarget(RenderWorker* worker, RenderTarget* source, const ShaderLibrary* shaderLibrary) {
     const uint32_t w = std::min(width, source->width), h = std::min(height, source->height);
     strata::RenderCommandList* list = worker->commandList.get();
-    if (shaderLibrary->usesHardwareResolve && worker->device->getCapabilities().resolveTextureRegion) {
+    if (resolvesInHardware(worker, shaderLibrary) && worker->device->getCapabilities().resolveTextureRegion) {
         const RenderTextureBarrier barriers[2] = {{source->texture.get(), RenderTextureLayout::RESOLVE_SOURCE},
                                                   {texture.get(), RenderTextureLayout::RESOLVE_DEST}};
         list->barriers(RenderBarrierStage::COPY, nullptr, 0, barriers, 2);

@@ -149,14 +149,17 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
         texture->loadTile = upload.loadTile;
         texture->bytes = std::move(upload.bytes);
         texture->decodeTMEM = upload.decodeTMEM;
-        const uint32_t byteCount = std::max<uint32_t>(uint32_t(texture->bytes.size()), 1);
+        // The whole of TMEM, zeros past the bytes loaded: the raster programs read any position below
+        // 4096 without asking the image's size.
         texture->tmem = copyWorker->device->createTexture(textureDesc(strata::RenderTextureDimension::TEXTURE_1D,
-                                                                      byteCount, 1, strata::RenderFormat::R8_UINT, 0));
+                                                                      tmemBytes, 1, strata::RenderFormat::R8_UINT, 0));
         if (!texture->tmem) continue;
         texture->tmem->setName("Texture Cache TMEM #" + std::to_string(tmemTextureCounter++));
-        if (!texture->bytes.empty() && tmemUploadBuffers[i]) {
-            if (void* mapped = tmemUploadBuffers[i]->map()) {
-                std::memcpy(mapped, texture->bytes.data(), texture->bytes.size());
+        if (tmemUploadBuffers[i]) {
+            if (auto* mapped = static_cast<uint8_t*>(tmemUploadBuffers[i]->map())) {
+                const size_t loaded = std::min<size_t>(texture->bytes.size(), tmemBytes);
+                if (loaded) std::memcpy(mapped, texture->bytes.data(), loaded);
+                std::memset(mapped + loaded, 0, tmemBytes - loaded);
                 tmemUploadBuffers[i]->unmap();
             }
         }
@@ -169,12 +172,11 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
         Texture* texture = textures[i].get();
         if (texture == nullptr) continue;
         const TextureUpload& upload = uploads[i];
-        const uint32_t byteCount = uint32_t(texture->bytes.size());
-        if (byteCount > 0 && tmemUploadBuffers[i]) {
+        if (tmemUploadBuffers[i]) {
             copyList->copyTextureRegion(strata::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
                                         strata::RenderTextureCopyLocation::PlacedFootprint(
-                                            tmemUploadBuffers[i].get(), strata::RenderFormat::R8_UINT, byteCount, 1,
-                                            1, byteCount));
+                                            tmemUploadBuffers[i].get(), strata::RenderFormat::R8_UINT, tmemBytes, 1,
+                                            1, tmemBytes));
         }
         toRead.push_back({texture->tmem.get(), RenderTextureLayout::SHADER_READ});
         if (!upload.decodeTMEM) continue;

@@ -314,8 +314,7 @@ void WorkloadQueue::renderWorkloads(const OutputFrame& frame, const std::array<i
                             worker, w.fbChanges, w.texturePool, kind, fmt, j, fb.syncedRows, fb.height - fb.syncedRows,
                             setup_.shaderLibrary->usesHDR, setup_.shaderLibrary);
                         if (change) {
-                            target->copyFromChanges(worker, *change, fb.width,
-                                                    std::min(change->height, fb.height - fb.syncedRows), fb.syncedRows,
+                            target->copyFromChanges(worker, *change, fb.width, change->rows, fb.syncedRows,
                                                     setup_.shaderLibrary);
                             uploaded = true;
                         }

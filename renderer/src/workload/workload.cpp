@@ -90,6 +90,7 @@ void Workload::reset() {
     s2dCommands.clear();
     drawCallGroups.clear();
     presetLights.clear();
+    presetLightsPlaced = false;
     texturePool.releaseAll();
     fbChanges.clear();
     transformMap.clear();

@@ -28,7 +28,14 @@ struct RenderDeviceDescription {
     uint32_t vendor = 0;
     uint64_t driverVersion = 0;
     uint64_t dedicatedVideoMemory = 0;
+    // The Vulkan driver id (VkDriverId); 0 when the driver gives none.
+    uint32_t driverId = 0;
 };
+
+// Mesa's software rasteriser (VK_DRIVER_ID_MESA_LLVMPIPE). It segfaults on its queue thread when a
+// hardware resolve follows the raster programs' draws into four samples with a multisampled depth
+// image, with the validation layer silent, so renderers resolve in a shader there.
+inline constexpr uint32_t SoftwareRasterizerDriverId = 13;
 
 struct RenderDeviceCapabilities {
     bool geometryShader = false;

@@ -78,8 +78,6 @@ protected:
         options.findUserDataPath = false;
         options.persistConfiguration = !dataPath.empty();
         auto made = std::make_unique<Application>(bindings, options);
-        // Idle dispatches share the software driver's one queue with the presents.
-        made->userConfig.idleWorkActive = false;
         return made;
     }
 

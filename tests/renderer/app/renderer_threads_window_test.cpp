@@ -114,9 +114,6 @@ protected:
     void startQueues(bool startPresenting = true) {
         shared = std::make_unique<SharedResources>();
         shared->userConfig.resolution = UserConfiguration::Resolution::Original;
-        // Idle dispatches share the software driver's one queue with the presents, and the
-        // validation layer's synchronisation check then flags presents now and then.
-        shared->userConfig.idleWorkActive = false;
         shared->swapChainWidth = swapChain->getWidth();
         shared->swapChainHeight = swapChain->getHeight();
         workloadQueue = std::make_unique<WorkloadQueue>();

@@ -22,25 +22,14 @@ namespace {
 using namespace tessera_test;
 namespace fs = std::filesystem;
 
-constexpr uint32_t ClipSpacePositions = 1;
 constexpr uint64_t ReplacedHash = 0xABCD, TileCopyId = 9;
 
-class FramebufferSceneTest : public CachedRendererTest {
+class FramebufferSceneTest : public WorkloadDrawTest {
 protected:
     void SetUp() override {
-        CachedRendererTest::SetUp();
-        shaders = ubershaderCache(device.get(), *library);
-        drawUploader = std::make_unique<BufferUploader>(device.get());
-        tileUploader = std::make_unique<BufferUploader>(device.get());
+        WorkloadDrawTest::SetUp();
         fileTextures();
         buildWorkload();
-    }
-
-    void releaseCacheUsers() override {
-        drawUploader.reset();
-        tileUploader.reset();
-        framebuffers.reset();
-        shaders.reset();
     }
 
     // A 4 × 4 texture whose replacement is an 8 × 8 checkerboard, and a 16 × 16 tile copy holding a
@@ -63,7 +52,6 @@ protected:
         replacement->texture = makeTexture(8, 8, RenderFormat::R8G8B8A8_UNORM, 0, checker.data());
         cache->withTextureMap([&](TextureMap& map) { map.replace(ReplacedHash, replacement, false, false); });
 
-        framebuffers = std::make_unique<FramebufferManager>();
         std::vector<uint8_t> gradient;
         for (uint32_t y = 0; y < 16; y++)
             for (uint32_t x = 0; x < 16; x++) gradient.insert(gradient.end(), {uint8_t(x * 16), 0, uint8_t(y * 16), 255});
@@ -73,60 +61,6 @@ protected:
                                    gradient.data());
         copy.textureWidth = copy.textureHeight = 16;
         copy.width = copy.height = 16;
-    }
-
-    uint32_t addCall(DrawCall call, Cycle cycle, uint32_t flags) {
-        setCombiner(call, cycle, flags);
-        call.sequence = uint32_t(workload->drawData.renderParams.size());
-        workload->drawData.renderParams.push_back(call.renderParams);
-        workload->drawData.rdpParams.emplace_back();
-        pair().addDrawCall(call);
-        return call.sequence;
-    }
-
-    // Six corners of a rectangle in the renderer's unit square, with texture coordinates 0 to `texels`.
-    uint32_t addRectVertices(float texels) {
-        DrawData& data = workload->drawData;
-        const uint32_t first = uint32_t(data.triPositions.size() / 4);
-        const float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
-        for (const auto& c : corners) {
-            data.triPositions.insert(data.triPositions.end(), {c[0], c[1], 0.0f, 1.0f});
-            data.triTexcoords.insert(data.triTexcoords.end(), {(c[0] + 1) / 2 * texels, (1 - c[1]) / 2 * texels});
-            data.triColors.insert(data.triColors.end(), {1.0f, 1.0f, 1.0f, 1.0f});
-        }
-        return first;
-    }
-
-    uint32_t addTile(uint64_t hash, bool tileCopy, float texels) {
-        DrawData& data = workload->drawData;
-        RDPTile tile;
-        tile.shifts = tile.shiftt = 1.0f;
-        tile.lrs = tile.lrt = texels - 1;
-        data.rdpTiles.push_back(tile);
-        TextureTile textureTile;
-        textureTile.used = 1;
-        textureTile.hash = hash;
-        textureTile.fromTileCopy = tileCopy;
-        textureTile.tileCopyWidth = textureTile.tileCopyHeight = uint16_t(texels);
-        data.textureTiles.push_back(textureTile);
-        return uint32_t(data.rdpTiles.size() - 1);
-    }
-
-    // Processed vertices in console pixels with depth, and the face indices that use them.
-    uint32_t addVertex(float x, float y, float z, std::array<float, 4> color) {
-        positions.insert(positions.end(), {x, y, z, 1.0f});
-        colors.insert(colors.end(), color.begin(), color.end());
-        workload->drawData.worldIndices.push_back(0);
-        return uint32_t(positions.size() / 4 - 1);
-    }
-    uint32_t addTriangles(std::initializer_list<std::array<float, 3>> corners, std::array<float, 4> color) {
-        std::vector<uint32_t>& faces = workload->drawData.faceIndices;
-        const uint32_t start = uint32_t(faces.size());
-        for (const auto& c : corners) faces.push_back(addVertex(c[0], c[1], c[2], color));
-        return start;
-    }
-    uint32_t addQuad(float l, float t, float r, float b, float z, std::array<float, 4> color) {
-        return addTriangles({{l, t, z}, {r, t, z}, {l, b, z}, {r, t, z}, {r, b, z}, {l, b, z}}, color);
     }
 
     void buildWorkload() {
@@ -193,54 +127,6 @@ protected:
         workload->drawData.gpuTiles.resize(workload->drawData.rdpTiles.size());
     }
 
-    // What the workload queue does for one frame of this pair; returns the colour target's bytes.
-    std::vector<uint8_t> draw(FramebufferRenderer::AddParams p, uint32_t width) {
-        const uint32_t height = 3 * NativeHeight;
-        FramebufferStorageEntry* storage = makeStorage(width, height);
-        p.storage = storage;
-        p.shaderCache = shaders.get();
-        p.maxDrawCalls = pair().drawCallCount;
-
-        workload->updateDrawRanges();
-        workload->uploadDrawData(worker.get(), *drawUploader);
-        workload->ensureOutputBuffers(worker.get());
-        // The vertex processing's results, written here as the GPU pass would.
-        const std::vector<float>* streams[3] = {&positions, &texcoords, &colors};
-        texcoords.assign(positions.size() / 2, 0.0f);
-        for (size_t i = 0; i < 3; i++) {
-            workload->outputBuffers[i].buffer =
-                makeBuffer(streams[i]->size() * 4, RenderHeapType::UPLOAD,
-                           RenderBufferFlag::VERTEX | RenderBufferFlag::UNORDERED_ACCESS, streams[i]->data());
-        }
-
-        cache->incrementLock();
-        renderer->updateTextureCache(cache.get());
-        renderer->resetFramebuffers(worker.get(), false, RenderMultisampling{}, 1.0f);
-        renderer->addFramebuffer(p);
-        std::vector<GPUTile>& gpuTiles = workload->drawData.gpuTiles;
-        renderer->resolveTiles(workload->drawData.textureTiles.data(), uint32_t(gpuTiles.size()), gpuTiles.data(),
-                               *framebuffers, cache.get(), 1);
-        tileUploader->queueUploads(worker.get(), {{gpuTiles.data(), 0, gpuTiles.size(), sizeof(GPUTile),
-                                                   RenderBufferFlag::UNORDERED_ACCESS, {},
-                                                   &workload->drawBuffers[DrawBufferSlots::GPUTiles]}});
-        renderer->endFramebuffers(worker.get(), *workload);
-        worker->commandList->begin();
-        renderer->recordSetup(worker.get(), {drawUploader.get(), tileUploader.get()}, nullptr, nullptr);
-        storage->depthTarget->clearDepthTarget(worker.get());
-        renderer->recordFramebuffer(worker.get(), 0);
-        worker->commandList->end();
-        renderer->waitForUploaders();
-        worker->execute();
-        worker->wait();
-        cache->decrementLock();
-        renderer->advanceFrame();
-
-        const std::vector<float> texels = readTexture(storage->colorTarget->texture.get(), width, height);
-        std::vector<uint8_t> bytes(texels.size());
-        for (size_t i = 0; i < texels.size(); i++) bytes[i] = uint8_t(std::lround(texels[i] * 255.0f));
-        return bytes;
-    }
-
     void expectGolden(const std::vector<uint8_t>& image, uint32_t width, uint32_t height, const std::string& name) {
         const fs::path golden = fs::path(VELMORA_TEST_DATA_DIR) / "drawing" / "golden" / (name + ".png");
         if (std::getenv("VELMORA_UPDATE_GOLDEN")) {
@@ -271,10 +157,6 @@ protected:
                       << "; the image is in " << artifacts;
     }
 
-    std::unique_ptr<RasterShaderCache> shaders;
-    std::unique_ptr<BufferUploader> drawUploader, tileUploader;
-    std::unique_ptr<FramebufferManager> framebuffers;
-    std::vector<float> positions, texcoords, colors;
     uint32_t copyInstance = 0;
 };
 

@@ -204,4 +204,61 @@ TEST_F(FramebufferOperationsTest, WriteChangesNeedADrawnTarget) {
     }
 }
 
+// A copy of fewer rows than the image (RAM ends, or the snapshot is short) lands in a pool entry
+// rounded up to 32 rows whose other rows still hold an earlier upload; only the rows the copy holds
+// may reach the target, whether a drawn target takes changes or a new target is filled.
+TEST_F(FramebufferOperationsTest, ShortCopiesWriteOnlyTheRowsTheyHold) {
+    constexpr uint32_t HeldRows = 3;
+    ConsoleRam stale(Width * Height * 2);
+    for (uint32_t i = 0; i < Width * Height; ++i) stale.put16(2 * i, 0xF801);  // opaque red
+    const std::vector<uint8_t> image(snapshots.bytesOf(snapshots.entries[0]),
+                                     snapshots.bytesOf(snapshots.entries[0]) + HeldRows * Width * 2);
+    const uint8_t* held = image.data();
+    for (const bool writeChanges : {true, false}) {
+        SCOPED_TRACE(writeChanges ? "changes into a drawn target" : "a new target for a tile copy");
+        targets.destroyAll();
+        pool->releaseAll();
+        Framebuffer* framebuffer = manager->find(Address);
+        framebuffer->lastUsage = 1;
+        FramebufferChange* change = nullptr;
+        RenderTarget* target = nullptr;
+        process({}, 1.0f, [&] {
+            // The pool entry first holds a whole red image, then is taken again for the short copy.
+            ASSERT_NE(framebuffer->uploadToChange(worker.get(), *pool, 1, 0, stale.bytes.data(), stale.bytes.size(),
+                                                  Height, false, true, library.get()),
+                      nullptr);
+            pool->releaseAll();
+            if (!writeChanges) return;
+            ::testing::internal::CaptureStderr();
+            change = framebuffer->uploadToChange(worker.get(), *pool, 1, 0, held, HeldRows * Width * 2, Height,
+                                                 false, true, library.get());
+            ::testing::internal::GetCapturedStderr();
+            target = targets.get({Address, Width, 2, 1});
+            target->setupColor(worker.get(), Width, Height);
+            target->clearColorTarget(worker.get());
+        });
+        if (writeChanges) {
+            ASSERT_NE(change, nullptr);
+            EXPECT_EQ(change->rows, HeldRows);
+            process({FramebufferOperation::makeWriteChanges(Address, change->id)});
+        } else {
+            snapshots.clear();
+            snapshots.append(0, Address, held, HeldRows * Width * 2);
+            ::testing::internal::CaptureStderr();
+            process({tileCopy(1, 0, 0, Width, Height)});
+            ::testing::internal::GetCapturedStderr();
+            target = targets.get({Address, Width, 2, 1});
+        }
+        const std::vector<float> texels = readTexture(target->texture.get(), Width, Height);
+        for (uint32_t y = 0; y < Height; ++y)
+            for (uint32_t x = 0; x < Width; ++x) {
+                const uint32_t i = y * Width + x;
+                const std::array<uint8_t, 4> expected =
+                    y < HeldRows ? colourOf5551((i * 37 + 1) & 0xFFFF) : std::array<uint8_t, 4>{0, 0, 0, 0};
+                for (uint32_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(toByte(texels[i * 4 + c]), expected[c]) << x << "," << y << " channel " << c;
+            }
+    }
+}
+
 } // namespace

@@ -37,7 +37,6 @@ TEST_F(FrameMapTest, IdentifiersPairByMergeJoinInInsertionOrder) {
         Workload& w = begin(slot);
         for (int i = 0; i < 4; ++i) WorkloadRing::addWorld(w, translated(float(i)), WorkloadRing::addGroup(w, group(ids[i])));
     }
-    buildTransformIdMap(ring[0]);
     const uint32_t slot0[1] = {0};
     maps[0].prepare(ring.span(), slot0);
     match(1);
@@ -249,6 +248,59 @@ TEST(FrameMaps, PausedWorkloadKeepsMatchingAgainstTheSameFrame) {
         EXPECT_EQ(maps.current().workloadIndices, std::vector<uint32_t>{s.slot});
         const std::vector<uint32_t>& previous = maps.previous().workloadIndices;
         EXPECT_EQ(previous.empty() ? UINT32_MAX : previous[0], s.previousFirst);
+    }
+}
+
+// The first three frames after a start, through the workload queue's pair of maps: the first has
+// nothing to match, the second and the third pair their identified transforms with the frame before.
+TEST(FrameMaps, IdentifiersPairFromTheSecondFrameAfterAStart) {
+    WorkloadRing ring;
+    FrameMaps maps;
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        Workload& w = ring.begin(frame);
+        WorkloadRing::addProjection(w, 0);
+        const uint32_t identified = WorkloadRing::addGroup(w, group(5));
+        WorkloadRing::addWorld(w, translated(float(frame)), identified);
+        maps.begin(ring.span(), frame, false);
+        maps.current().matchPrevious(nullptr, ring.span(), maps.previous(), ring.sink, ring.uploadsQueued,
+                                     ring.tilesChanged, ring.lookAtsChanged);
+        const WorkloadInterpolation& s = maps.current().workloadInterpolations[frame];
+        ASSERT_EQ(s.valid, frame > 0) << frame;
+        if (frame == 0) continue;
+        EXPECT_EQ(s.previousWorkloadIndex, frame - 1);
+        // World transform 0 is the workload's default one.
+        ASSERT_EQ(s.worldInterpolations.size(), 2u);
+        EXPECT_TRUE(s.worldInterpolations[1].matched) << frame;
+        EXPECT_EQ(s.worldInterpolations[1].previousIndex, 1u) << frame;
+    }
+}
+
+// The inspector holds a workload: every showing prepares it again, and it keeps one copy of the
+// workload's lights and its pairing with the frame before.
+TEST(FrameMaps, PausedWorkloadPreparedAgainKeepsItsLightsOnce) {
+    WorkloadRing ring;
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        Workload& w = ring.begin(slot);
+        WorkloadRing::addProjection(w, 0);
+        WorkloadRing::addWorld(w, translated(float(slot)), WorkloadRing::addGroup(w, group(5)));
+        LightRecord light;
+        light.attenuationRadius = 3.0f;
+        w.presetLights.push_back(light);
+    }
+    FrameMaps maps;
+    for (bool paused : {false, false, true, true}) {
+        const uint32_t slot = paused ? 1 : (maps.current().workloadIndices.empty() ? 0 : 1);
+        maps.begin(ring.span(), slot, paused);
+        maps.current().matchPrevious(nullptr, ring.span(), maps.previous(), ring.sink, ring.uploadsQueued,
+                                     ring.tilesChanged, ring.lookAtsChanged);
+        const Projection& projection = ring[slot].fbPairs[0].projections[0];
+        ASSERT_EQ(projection.lightRecordCount, 1u) << slot << paused;
+        EXPECT_EQ(projection.lightRecords[0].attenuationRadius, 3.0f);
+        if (slot == 0) continue;
+        const WorkloadInterpolation& s = maps.current().workloadInterpolations[1];
+        EXPECT_TRUE(s.valid) << paused;
+        EXPECT_EQ(s.previousWorkloadIndex, 0u) << paused;
+        EXPECT_TRUE(s.worldInterpolations[1].matched) << paused;
     }
 }
 

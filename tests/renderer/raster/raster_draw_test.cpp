@@ -255,7 +255,8 @@ std::vector<Description> descriptions() {
 }
 
 // One colour target of the draws, with its depth target; multisampled targets are resolved into
-// `resolved` by the shader library's averaging copy before they are read.
+// `resolved` before they are read: by the hardware, or where the driver cannot, by the shader
+// library's averaging copy through `resolveSet`.
 struct DrawTarget {
     std::unique_ptr<RenderTexture> color, depth, resolved;
     std::unique_ptr<DeviceSet> resolveSet;
@@ -320,7 +321,10 @@ protected:
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = uint8_t(i * 37 + 11);
         sc.texture2D = makeTexture(4, 4, RenderFormat::R8G8B8A8_UNORM, 0, texels.data());
-        sc.tmemBytes = makeTexture(uint32_t(texels.size()), 1, RenderFormat::R8_UINT, 0, texels.data(), 1, 1,
+        // Texture memory images are the whole 4096 bytes, as the texture cache makes them.
+        std::vector<uint8_t> tmem(4096, 0);
+        std::copy(texels.begin(), texels.end(), tmem.begin());
+        sc.tmemBytes = makeTexture(uint32_t(tmem.size()), 1, RenderFormat::R8_UINT, 0, tmem.data(), 1, 1,
                                    RenderTextureDimension::TEXTURE_1D);
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < copySize; ++x)
@@ -497,18 +501,25 @@ protected:
         list->setScissors(&scissor, 1);
         list->setVertexBuffers(0, views, 3, slots);
         list->drawInstanced(6, 1, 0, 0);
-        if (target.resolved) {
+        const bool hardware = target.resolved && hardwareResolve;
+        if (hardware) {
+            // Resolved right after the draw with its multisampled depth, as a frame is.
+            const RenderTextureBarrier toResolve[] = {{target.color.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                                      {target.resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+            list->barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
+            list->resolveTexture(target.resolved.get(), target.color.get());
+        } else if (target.resolved) {
             const RenderTextureBarrier toRead{target.color.get(), RenderTextureLayout::SHADER_READ};
             list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
         }
         list->end();
         submitAndWait(list.get());
-        if (!target.resolved)
-            return readTexture(target.color.get(), size, size);
-        const float copyAll[4] = {0.0f, 0.0f, float(size), float(size)};
-        draw(library->textureCopyMS, target.resolveSet->descriptorSet.get(), copyAll, sizeof(copyAll),
-             target.resolved.get(), nullptr, size, size);
-        return readTexture(target.resolved.get(), size, size);
+        if (target.resolved && !hardware) {
+            const float copyAll[4] = {0.0f, 0.0f, float(size), float(size)};
+            draw(library->textureCopyMS, target.resolveSet->descriptorSet.get(), copyAll, sizeof(copyAll),
+                 target.resolved.get(), nullptr, size, size);
+        }
+        return readTexture((target.resolved ? target.resolved : target.color).get(), size, size);
     }
 
     // Draws each description with the generic and the specialized pipeline of the cache: the images
@@ -562,7 +573,12 @@ protected:
         }
     }
 
+    // Whether the driver survives a hardware resolve after these draws (see the test of it below).
+    void drawMultisampledPixelSlots();
+    bool softwareRasterizer() const { return device->getDescription().driverId == strata::SoftwareRasterizerDriverId; }
+
     std::unique_ptr<Scene> scene;
+    bool hardwareResolve = true;
     // The common set the draws bind.
     RasterCommonDescriptorSet* common = nullptr;
 };
@@ -594,10 +610,28 @@ TEST_F(RasterDrawTest, SpecializedDrawsThePixelsOfTheGenericPipeline) {
     expectSpecializedDrawsTheGenericPixels(sixteenBitCache, RenderMultisampling{}, sixteenBit, wideTarget);
 }
 
+// Four samples at the driver's own positions (this driver has no programmable locations): the pixel
+// programs of slots 3 (no flat colour) and 9 (flat colour) reading a multisampled background, with
+// multisampled depth, resolved before they are compared: by the hardware, as a frame is, except on
+// the software rasteriser (the test after this one).
+
 TEST_F(RasterDrawTest, MultisampledPixelSlotsDrawLikeTheGenericPipeline) {
-    // Four samples at the driver's own positions (this driver has no programmable locations): the
-    // pixel programs of slots 3 (no flat colour) and 9 (flat colour) reading a multisampled
-    // background, resolved before they are compared.
+    hardwareResolve = !softwareRasterizer();
+    drawMultisampledPixelSlots();
+}
+
+// The software rasteriser segfaults on its queue thread at the first hardware resolve after these
+// draws, with the validation layer silent; the same resolve after plain draws into four samples
+// with multisampled depth (the render interface's own test) works. Elsewhere the hardware resolve
+// must serve.
+TEST_F(RasterDrawTest, MultisampledDrawsResolvedByTheHardware) {
+    if (softwareRasterizer())
+        GTEST_SKIP() << "the software rasteriser crashes on a hardware resolve after multisampled raster draws";
+    hardwareResolve = true;
+    drawMultisampledPixelSlots();
+}
+
+void RasterDrawTest::drawMultisampledPixelSlots() {
     RenderMultisampling four;
     four.sampleCount = 4;
     RasterShaderCache cache(2, 4);

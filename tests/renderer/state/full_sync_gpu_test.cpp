@@ -153,7 +153,6 @@ TEST_F(FullSyncGpuTest, FramesReachTheQueueAndRdramWhileRenderToRamHolds) {
 TEST_F(FullSyncGpuTest, TheWorkloadThreadDrawsTheHandedFrame) {
     SharedResources shared;
     shared.userConfig.resolution = UserConfiguration::Resolution::Original;
-    shared.userConfig.idleWorkActive = false;
     shared.swapChainWidth = 320;
     shared.swapChainHeight = 240;
     auto workloadWorker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", RenderCommandListType::DIRECT);

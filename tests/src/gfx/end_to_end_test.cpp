@@ -93,40 +93,9 @@ std::unique_ptr<solstice::renderer::RendererContext> create_context(uint8_t* rdr
                                                 {ucode_bytes, ucode_hash(true)},
                                                 {ucode_bytes, ucode_hash(false)},
                                                 true});
-        // Idle dispatches share the software driver's one queue with the presents, and the
-        // validation layer's synchronisation check then flags presents now and then.
-        app->userConfig.idleWorkActive = false;
         app->updateUserConfig(false);
     }
     return context;
-}
-
-// The installed validation layer races with itself when one thread submits while another waits
-// for a fence on the same queue (here the workload thread against the present thread, on the
-// software driver's single queue): it can lose the present thread's wait and then report the
-// present of an image whose layout change the present's own semaphore covers. That report has
-// one shape, a present after a layout change with no barrier at all; every other message stays.
-std::string without_layer_present_race(const std::string& log) {
-    std::string kept, block;
-    auto flush = [&] {
-        const bool race = block.find("SYNC-HAZARD-PRESENT-AFTER-WRITE") != std::string::npos &&
-                          block.find("prior_usage: SYNC_IMAGE_LAYOUT_TRANSITION, write_barriers: 0,") !=
-                              std::string::npos;
-        if (!race) kept += block;
-        block.clear();
-    };
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        end = end == std::string::npos ? log.size() : end + 1;
-        const std::string line = log.substr(start, end - start);
-        // A message starts at an unindented line; its object list follows indented.
-        if (!line.empty() && line[0] != ' ' && line[0] != '\n') flush();
-        block += line;
-        start = end;
-    }
-    flush();
-    return kept;
 }
 
 void put_matrix(uint8_t* rdram, uint32_t at, const float (&m)[16]) {
@@ -286,23 +255,6 @@ const recomp::CodeSection section[] = {{0x1000, entry_vram, 0x1000, functions, s
 
 void remember_error(const std::string& text) { g_seen->errors.push_back(text); }
 
-TEST(EndToEnd, OnlyTheLayersOwnPresentRaceIsSetAside) {
-    const std::string race =
-        "SYNC-HAZARD-PRESENT-AFTER-WRITE(ERROR / SPEC): msgNum: 1 - vkQueuePresentKHR: Access info (usage: "
-        "SYNC_PRESENT_ENGINE_SYNCVAL_PRESENT_PRESENTED_SYNCVAL, prior_usage: SYNC_IMAGE_LAYOUT_TRANSITION, "
-        "write_barriers: 0, queue: VkQueue 0x1[]).\n    Objects: 1\n        [0] 0x1, type: 4, name: NULL\n";
-    const std::string drawn =
-        "SYNC-HAZARD-PRESENT-AFTER-WRITE(ERROR / SPEC): msgNum: 1 - vkQueuePresentKHR: Access info (usage: "
-        "SYNC_PRESENT_ENGINE_SYNCVAL_PRESENT_PRESENTED_SYNCVAL, prior_usage: "
-        "SYNC_COLOR_ATTACHMENT_OUTPUT_COLOR_ATTACHMENT_WRITE, write_barriers: 0, queue: VkQueue 0x1[]).\n"
-        "    Objects: 1\n        [0] 0x1, type: 4, name: NULL\n";
-    const std::string other = "VUID-vkCmdDraw-None-02699(ERROR / SPEC): msgNum: 2 - descriptor not updated\n"
-                              "    Objects: 1\n        [0] 0x2, type: 6, name: NULL\n";
-    EXPECT_EQ(without_layer_present_race(race + other + race), other);
-    EXPECT_EQ(without_layer_present_race(drawn + race), drawn);
-    EXPECT_EQ(without_layer_present_race(race), "");
-}
-
 TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
     static strata_test::VirtualDisplay display;
     strata_test::ValidationLog::instance().mark();
@@ -356,7 +308,7 @@ TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
         }
         EXPECT_FALSE(support::any_thread_named({"Tessera", "Gfx Thread"}));
     }
-    const std::string messages = without_layer_present_race(strata_test::ValidationLog::instance().sinceMark());
+    const std::string messages = strata_test::ValidationLog::instance().sinceMark();
     EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
 }
 

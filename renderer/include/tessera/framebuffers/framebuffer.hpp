@@ -38,6 +38,9 @@ struct FramebufferChange {
     uint32_t isDepth = 0;
     uint32_t width = 0;
     uint32_t height = 0;
+    // Rows the last upload filled: `height` is rounded up for reuse, and rows past these hold
+    // whatever an earlier user of the entry left there.
+    uint32_t rows = 0;
     std::unique_ptr<strata::RenderTexture> pixels;
     std::unique_ptr<strata::RenderTexture> mask;
     std::unique_ptr<FramebufferChangeDrawSet> sampleSet;

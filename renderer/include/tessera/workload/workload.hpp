@@ -183,6 +183,9 @@ public:
     std::vector<S2DCommand> s2dCommands;
     std::vector<DrawCallGroup> drawCallGroups;
     std::vector<LightRecord> presetLights;
+    // Frame matching has given `presetLights` to the perspective projections; a paused workload is
+    // prepared again on every showing and must not gain them twice.
+    bool presetLightsPlaced = false;
     uint32_t fbPairCount = 0;
     uint32_t endedPairCount = 0;
     uint32_t drawCallCount = 0;
