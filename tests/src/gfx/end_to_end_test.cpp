@@ -36,6 +36,7 @@
 #include "tessera/app/application.hpp"
 #include "tessera/gbi/interpreter.hpp"
 #include "window_fixture.hpp"  // with the X11 and window-system headers, after gtest
+#include "window_picture.hpp"
 #undef None
 #undef Success
 
@@ -70,8 +71,7 @@ constexpr Probe probes[] = {
 struct Seen {
     std::atomic<int> completed{0};
     std::atomic<bool> shot{false};
-    std::vector<uint32_t> pixels;  // of the window, 0x00RRGGBB
-    int width = 0, height = 0;
+    strata_test::WindowPicture picture;
     std::vector<std::string> errors;
 };
 Seen* g_seen = nullptr;
@@ -149,49 +149,13 @@ void write_frame(uint8_t* rdram) {
               "end to end");
 }
 
-// The window as the X server holds it, read on a connection of this thread's own.
-void take_screenshot() {
-    SDL_Window* window = vlm::main_window();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    // The server the window lives on, which an earlier test of the program may have chosen.
-    Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
-    if (display == nullptr) return;
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, info.info.x11.window, &attributes);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        g_seen->width = attributes.width;
-        g_seen->height = attributes.height;
-        g_seen->pixels.resize(size_t(attributes.width) * attributes.height);
-        for (int y = 0; y < attributes.height; y++)
-            for (int x = 0; x < attributes.width; x++)
-                g_seen->pixels[size_t(y) * attributes.width + x] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-}
+// The window's pixel at a point of the 320 x 240 picture.
+uint32_t picture_pixel(const Seen& seen, int px, int py) { return seen.picture.at(px, py); }
 
-bool near(uint32_t got, uint32_t want) {
-    for (int shift : {0, 8, 16}) {
-        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
-        if (std::abs(a - b) > 24) return false;
-    }
-    return true;
-}
-
-// The window's pixel at a point of the 320 x 240 picture, which sits centred in the window with bars
-// on the sides or above and below.
-uint32_t picture_pixel(const Seen& seen, int px, int py) {
-    const int picture_w = std::min(seen.width, seen.height * 4 / 3), picture_h = picture_w * 3 / 4;
-    const int x = (seen.width - picture_w) / 2 + px * picture_w / 320;
-    const int y = (seen.height - picture_h) / 2 + py * picture_h / 240;
-    return seen.pixels[size_t(y) * seen.width + x];
-}
+bool near(uint32_t got, uint32_t want) { return strata_test::nearColour(got, want, 24); }
 
 bool picture_shown(const Seen& seen) {
-    if (seen.width == 0) return false;
+    if (seen.picture.width == 0) return false;
     for (const Probe& p : probes)
         if (!near(picture_pixel(seen, p.x, p.y), p.rgb)) return false;
     return true;
@@ -226,7 +190,7 @@ void game_thread(uint8_t* rdram, recomp_context*) {
     for (int i = 0; i < 600; i++) {
         wait_for(rdram, vi_message);
         if (i % 10 == 9) {
-            take_screenshot();
+            g_seen->picture = strata_test::readWindow(vlm::main_window());
             if (picture_shown(*g_seen)) break;
         }
     }
@@ -295,12 +259,12 @@ TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
         EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
         EXPECT_EQ(seen.completed, frames);
         ASSERT_TRUE(seen.shot);
-        ASSERT_GT(seen.width, 0);
+        ASSERT_GT(seen.picture.width, 0);
         const std::filesystem::path shot =
             std::filesystem::path(VELMORA_BINARY_DIR) / ("end_to_end_" + std::to_string(run) + ".png");
         std::vector<uint8_t> rgb;
-        for (uint32_t p : seen.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        stbi_write_png(shot.c_str(), seen.width, seen.height, 3, rgb.data(), seen.width * 3);
+        for (uint32_t p : seen.picture.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        stbi_write_png(shot.c_str(), seen.picture.width, seen.picture.height, 3, rgb.data(), seen.picture.width * 3);
         for (const Probe& p : probes) {
             const uint32_t got = picture_pixel(seen, p.x, p.y);
             EXPECT_TRUE(near(got, p.rgb)) << std::hex << "at " << p.x << "," << p.y << ": " << got << " want " << p.rgb
