@@ -46,10 +46,7 @@
 #include "recomp_us/release_a.hpp"
 #include "solstice/renderer.hpp"
 #include "bps_encoder.hpp"
-#include "gfx/tessera_context.hpp"
 #include "shell/window.hpp"
-#include "tessera/app/application.hpp"
-#include "tessera/gbi/interpreter.hpp"
 #include "support/mod_archive.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -57,8 +54,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/sections.hpp"
 
-#include <xxhash.h>
-
+#include "synthetic_game.hpp"
 #include "window_fixture.hpp" // with the X11 headers, after gtest
 #include "window_picture.hpp"
 #undef None
@@ -214,10 +210,6 @@ struct Microcode {
     uint32_t text, data;
 };
 constexpr Microcode frame_microcodes[] = {{ram::frame_microcode_text, ram::frame_microcode_data}, {0x8006A5E0, 0x8009CD00}};
-constexpr uint32_t microcode_bytes = 0x40;
-uint32_t microcode_word(size_t code, bool text, uint32_t i) {
-    return (text ? 0x1F3D0000u : 0x2E4C0000u) + static_cast<uint32_t>(code) * 0x00100000u + i * 0x01010101u;
-}
 
 // Lists in the main segment's data that the frames call; the cartridge holds their commands, here
 // each is an empty list. The 2D drawing's first mode list is one of them.
@@ -230,10 +222,10 @@ constexpr uint32_t empty_rom_lists[] = {
 
 void put_picture_data(support::RomBuilder& rom) {
     const auto in_main = [](uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); };
-    for (size_t code = 0; code < std::size(frame_microcodes); code++) {
-        for (uint32_t i = 0; i < microcode_bytes / 4; i++) {
-            rom.put_u32(in_main(frame_microcodes[code].text) + 4 * i, microcode_word(code, true, i));
-            rom.put_u32(in_main(frame_microcodes[code].data) + 4 * i, microcode_word(code, false, i));
+    for (uint32_t code = 0; code < std::size(frame_microcodes); code++) {
+        for (uint32_t i = 0; i < synthetic_game::microcode_bytes / 4; i++) {
+            rom.put_u32(in_main(frame_microcodes[code].text) + 4 * i, synthetic_game::microcode_word(code, true, i));
+            rom.put_u32(in_main(frame_microcodes[code].data) + 4 * i, synthetic_game::microcode_word(code, false, i));
         }
     }
     for (const uint32_t list : empty_rom_lists) {
@@ -649,28 +641,6 @@ void update_gfx(void*) {
     }
 }
 
-// The program's renderer on the window, told the frame lists' microcodes by their fingerprints.
-std::unique_ptr<solstice::renderer::RendererContext> create_window_context(uint8_t* rdram, solstice::WindowHandle window,
-                                                                           bool developer_mode) {
-    auto context = vlm::renderer::create_tessera_context(rdram, window, developer_mode);
-    auto* tessera = static_cast<vlm::renderer::TesseraContext*>(context.get());
-    if (Tessera::Application* app = tessera->application()) {
-        for (size_t code = 0; code < std::size(frame_microcodes); code++) {
-            std::array<uint32_t, microcode_bytes / 4> text{}, data{};
-            for (uint32_t i = 0; i < text.size(); i++) {
-                text[i] = microcode_word(code, true, i);
-                data[i] = microcode_word(code, false, i);
-            }
-            app->interpreter->manager.addMicrocode({{"frame lists", Tessera::GBIUcode::F3DEX2, false, false, false},
-                                                    {microcode_bytes, XXH3_64bits(text.data(), microcode_bytes)},
-                                                    {microcode_bytes, XXH3_64bits(data.data(), microcode_bytes)},
-                                                    true});
-        }
-        app->updateUserConfig(false);
-    }
-    return context;
-}
-
 class GameBoot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -775,15 +745,14 @@ protected:
         recomp::Configuration c;
         c.renderer.create_render_context = support::recording_renderer_factory();
         c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        c.audio = {hear_samples, nothing_queued, host_frequency};
         c.gfx = {create_gfx, create_window, update_gfx};
-        if (boot.on_window) {
-            // The program's own window and renderer, with the settings of the other window tests.
-            c.renderer.create_render_context = create_window_context;
-            c.gfx = {vlm::create_gfx, vlm::create_window, vlm::update_gfx};
-            c.message_flags = {true, true, true, false, false, false, true};
-        }
         c.error.show_error_message = remember_error;
+        if (boot.on_window) {
+            // The program's own window and renderer, knowing both microcodes the frames load.
+            c = synthetic_game::window_configuration(synthetic_game::renderer<std::size(frame_microcodes)>,
+                                                     remember_error);
+        }
+        c.audio = {hear_samples, nothing_queued, host_frequency};
         us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
         boot.recorders.clear();
         boot.create_thread.reset();
