@@ -19,12 +19,13 @@ struct WindowPicture {
     std::vector<uint32_t> pixels; // 0x00RRGGBB, row by row
     int width = 0, height = 0;
 
-    // The window's pixel at (px, py) of the console's picture of picture_w x picture_h.
+    // The window's pixel under the centre of pixel (px, py) of the console's picture of
+    // picture_w x picture_h.
     uint32_t at(int px, int py, int picture_w = 320, int picture_h = 240) const {
         if (width == 0 || height == 0) return ~0u;
         const int shown_w = std::min(width, height * picture_w / picture_h), shown_h = shown_w * picture_h / picture_w;
-        const int x = (width - shown_w) / 2 + px * shown_w / picture_w;
-        const int y = (height - shown_h) / 2 + py * shown_h / picture_h;
+        const int x = (width - shown_w) / 2 + (2 * px + 1) * shown_w / (2 * picture_w);
+        const int y = (height - shown_h) / 2 + (2 * py + 1) * shown_h / (2 * picture_h);
         return pixels[size_t(y) * size_t(width) + size_t(x)];
     }
 

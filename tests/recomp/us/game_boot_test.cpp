@@ -160,28 +160,33 @@ void put_sound_records(uint8_t* rdram) {
 }
 
 // The synthetic pictures. The splash's three images (backdrop, first, second) are 32 x 32 texels
-// of 8-bit palette indices, one index per quadrant, at their places on the 320 x 240 screen. The
-// splash's render list draws texel times the environment colour, alpha one, without blending, so
-// each quadrant shows its palette colour scaled by that colour whatever the fade.
+// of 8-bit palette indices at their places on the 320 x 240 screen, each index filling a block of
+// 4 texels by 8 rows: a block a texture word wide, so texels read from the wrong word or row of
+// texture memory show another block's colour. The splash's render list draws texel times the
+// environment colour, alpha one, without blending, so each block shows its palette colour scaled
+// by that colour whatever the fade.
 struct SplashImage {
     const uint32_t (&tables)[3]; // textures, palette, rectangles
     uint32_t texels;             // in the overlay's data, as the image's texture record says
     uint32_t x;
-    std::array<uint16_t, 4> colours; // RGBA 5551 of the quadrants, left to right, top to bottom
 };
 constexpr uint32_t splash_y = 100;
 constexpr uint32_t splash_side = 32;
-constexpr uint32_t rgba5551(uint32_t r, uint32_t g, uint32_t b) { return r << 11 | g << 6 | b << 1 | 1; }
+constexpr uint32_t block_w = 4, block_h = 8;
 const SplashImage splash_images[] = {
-    {ram::splash_backdrop_tables, 0x801B1000, 0,
-     {rgba5551(20, 5, 25), rgba5551(5, 25, 10), rgba5551(28, 28, 0), rgba5551(0, 20, 28)}},
-    {ram::splash_image_1_tables, 0x801B1800, 100,
-     {rgba5551(31, 31, 31), rgba5551(0, 31, 0), rgba5551(0, 0, 31), rgba5551(31, 16, 0)}},
-    {ram::splash_image_2_tables, 0x801B2000, 200,
-     {rgba5551(31, 0, 0), rgba5551(10, 10, 31), rgba5551(31, 31, 8), rgba5551(16, 31, 31)}},
+    {ram::splash_backdrop_tables, 0x801B1000, 0},
+    {ram::splash_image_1_tables, 0x801B1800, 100},
+    {ram::splash_image_2_tables, 0x801B2000, 200},
 };
 constexpr uint32_t splash_environment = 0xFFC080FF;
-uint8_t palette_index(size_t image, uint32_t quadrant) { return static_cast<uint8_t>(16 + 40 * image + 7 * quadrant); }
+uint8_t palette_index(size_t image, uint32_t u, uint32_t t) {
+    constexpr uint32_t blocks = (splash_side / block_w) * (splash_side / block_h);
+    return static_cast<uint8_t>(1 + blocks * image + (t / block_h) * (splash_side / block_w) + u / block_w);
+}
+// RGBA 5551 of palette entry n, neighbours far apart in every channel.
+uint16_t palette_colour(uint32_t n) {
+    return static_cast<uint16_t>(((n * 5 + 3) & 31) << 11 | ((n * 11 + 7) & 31) << 6 | ((n * 17 + 13) & 31) << 1 | 1);
+}
 
 // One-cycle combiner words: colour (a - b) * c + d and alpha likewise, the same in both cycles.
 recomp::gfx::command combine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac,
@@ -245,14 +250,12 @@ void put_picture_data(support::RomBuilder& rom) {
         std::vector<uint8_t> texels(splash_side * splash_side);
         for (uint32_t t = 0; t < splash_side; t++) {
             for (uint32_t u = 0; u < splash_side; u++) {
-                texels[t * splash_side + u] = palette_index(image, (t >= splash_side / 2 ? 2 : 0) + (u >= splash_side / 2 ? 1 : 0));
+                texels[t * splash_side + u] = palette_index(image, u, t);
+                const uint32_t c = palette_colour(palette_index(image, u, t));
+                rom.put(in_splash(s.tables[1]) + 2 * palette_index(image, u, t), {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
             }
         }
         rom.put(in_splash(s.texels), texels);
-        for (uint32_t q = 0; q < 4; q++) {
-            const uint32_t c = s.colours[q];
-            rom.put(in_splash(s.tables[1]) + 2 * palette_index(image, q), {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
-        }
     }
     for (size_t i = 0; i < std::size(splash_render_commands); i++) {
         rom.put_u32(in_splash(ram::splash_render_list) + 8 * static_cast<uint32_t>(i), splash_render_commands[i].w0);
@@ -260,7 +263,7 @@ void put_picture_data(support::RomBuilder& rom) {
     }
 }
 
-// The colour a quadrant shows: the palette entry's 5-bit channels widened to 8 bits by repeating
+// The colour a texel shows: the palette entry's 5-bit channels widened to 8 bits by repeating
 // their high bits, times the environment colour's.
 uint32_t shown_colour(uint16_t rgba) {
     uint32_t rgb = 0;
@@ -406,6 +409,7 @@ struct Boot {
     // when the boot gave up.
     bool on_window = false;
     size_t stages_seen = 0;
+    bool splash_was_active = false, splash_over = false;
     std::vector<strata_test::WindowPicture> pictures;
     std::vector<std::vector<struct Probe>> probes; // what each picture was checked against
 };
@@ -416,12 +420,17 @@ struct Probe {
 };
 constexpr size_t splash_stages = 2;
 constexpr int screen_sequences_limit = 1500; // 25 s of frames at 60 Hz
+constexpr int32_t second_image_hold = 2;     // the second image's phases: idle, fade-in, hold, ...
 
-// The four quadrants' centres of an image.
-void add_quadrants(std::vector<Probe>& probes, size_t image) {
-    for (uint32_t q = 0; q < 4; q++) {
-        probes.push_back({splash_images[image].x + splash_side / 4 + (q & 1) * splash_side / 2,
-                          splash_y + splash_side / 4 + (q >> 1) * splash_side / 2, shown_colour(splash_images[image].colours[q])});
+// Two texels of each block of an image, one in an even row and one in an odd row.
+void add_blocks(std::vector<Probe>& probes, size_t image) {
+    for (uint32_t t = 0; t < splash_side; t += block_h) {
+        for (uint32_t u = 0; u < splash_side; u += block_w) {
+            for (const auto& [du, dt] : {std::pair{1u, 3u}, std::pair{2u, 4u}}) {
+                probes.push_back({splash_images[image].x + u + du, splash_y + t + dt,
+                                  shown_colour(palette_colour(palette_index(image, u + du, t + dt)))});
+            }
+        }
     }
 }
 
@@ -431,11 +440,11 @@ void add_quadrants(std::vector<Probe>& probes, size_t image) {
 std::vector<Probe> stage_probes(const uint8_t* rdram, size_t stage) {
     std::vector<Probe> probes;
     if (stage == 0) {
-        add_quadrants(probes, 0);
-        add_quadrants(probes, 1);
+        add_blocks(probes, 0);
+        add_blocks(probes, 1);
         return probes;
     }
-    add_quadrants(probes, 2);
+    add_blocks(probes, 2);
     uint32_t clear = 0;
     for (uint32_t at : {0x06u, 0x08u, 0x0Au}) {
         const uint32_t five = recomp::load_u16(rdram, us::game_state_addr + at) >> 3 & 0x1F;
@@ -454,15 +463,22 @@ bool shows(const strata_test::WindowPicture& picture, const std::vector<Probe>& 
     });
 }
 
-// Looks at the window every third frame sequence until it shows the splash's next stage.
+// Looks at the window every third frame sequence until it shows the splash's next stage, or
+// until the last stage is over.
 void watch_window(Boot& b, const uint8_t* rdram, int calls) {
-    if (!b.on_window || b.stages_seen == splash_stages || calls < sequences_wanted || calls % 3 != 0) {
+    if (!b.on_window || b.stages_seen == splash_stages || b.splash_over || calls < sequences_wanted || calls % 3 != 0) {
         return;
     }
+    // The second image has been on the screen through its fade-in once it holds; the test looks
+    // no further.
+    const bool active = recomp::load_u32(rdram, ram::splash_active.addr) == 1;
+    const bool second_holds = static_cast<int32_t>(recomp::load_u32(rdram, ram::splash_image_2 + 4)) >= second_image_hold;
+    b.splash_over = b.splash_was_active && (!active || second_holds);
+    b.splash_was_active = b.splash_was_active || active;
     strata_test::WindowPicture picture = strata_test::readWindow(vlm::main_window());
     std::vector<Probe> probes = stage_probes(rdram, b.stages_seen);
     const bool matched = shows(picture, probes);
-    if (matched || calls >= screen_sequences_limit) {
+    if (matched || b.splash_over || calls >= screen_sequences_limit) {
         b.pictures.push_back(std::move(picture));
         b.probes.push_back(std::move(probes));
     }
@@ -501,7 +517,8 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
         recomp::call(rdram, ctx, fn::request_sound, b.effect);
     }
     watch_window(b, rdram, calls);
-    const bool seen_enough = !b.on_window || b.stages_seen == splash_stages || calls >= screen_sequences_limit;
+    const bool seen_enough =
+        !b.on_window || b.stages_seen == splash_stages || b.splash_over || calls >= screen_sequences_limit;
     bool heard_enough;
     {
         std::lock_guard lock(b.mutex);
