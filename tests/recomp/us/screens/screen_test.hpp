@@ -1,8 +1,8 @@
 #pragma once
 // Fixtures for the front end's screen overlays (sections 28-40).
 //
-// `ScreensTest`: the main segment with the screen sections' routines installed, for routines
-// run one at a time with their neighbours stubbed.
+// `ScreensTest`: the main segment, the front-end kernel and the screen sections' routines
+// installed, for routines run one at a time with their neighbours stubbed.
 //
 // `ScreenHarness`: a screen as a boot reaches it. Sections 17 and 22 installed as `SharedTest`
 // installs them, the screen's scene group loaded through the front end's own group loader from
@@ -39,6 +39,7 @@ namespace scr = us::screens;
 class ScreensTest : public GameTest {
 protected:
     ScreensTest() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s31::section));
         us::install_routines(us::section_routines(s40::section));
     }
@@ -77,6 +78,8 @@ protected:
             const uint32_t code = static_cast<uint8_t>(c->r4);
             note("exit " + std::to_string(code));
             recomp::call<void>(rdram, c, fn::call_task_table_entry, code);
+            // The screen's task steps no more once it has left.
+            recomp::call<void>(rdram, c, fn::set_next_step, fn::step_idle);
         });
     }
 
