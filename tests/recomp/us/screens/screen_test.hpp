@@ -8,8 +8,9 @@
 // installs them, the screen's scene group loaded through the front end's own group loader from
 // a synthetic ROM that carries the test's data image (handler tables, positions), the screen
 // entered through `call_with_task_object` with a successor table of recorders, and frames run
-// with given pad halfwords. `events` lists the neighbours the test notes ("name@frame"), the
-// exit ("exit N@frame") and the successor entry the kernel then runs ("successor N@frame").
+// with given pad halfwords. `events` (a `ScreenEvents` list) holds the neighbours the test
+// notes ("name@frame"), the entry effect ("entry@frame"), the exit ("exit N@frame") and the
+// successor entry the kernel then runs ("successor N@frame").
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "addresses.hpp"
+#include "frontend/shared/shared_test.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "section_boot.hpp"
@@ -70,10 +72,7 @@ protected:
             successors_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{successor_base + 0x10 * k}));
             successors_.back()->does([this, k](uint8_t*, recomp_context*) { note("successor " + std::to_string(k)); });
         }
-        entry_.does([this](uint8_t* rdram, recomp_context* c) {
-            note("entry");
-            recomp::call<void>(rdram, c, fn::wait_frames_then, static_cast<uint32_t>(c->r4), static_cast<int16_t>(c->r5));
-        });
+        ev_.entry_effect(entry_);
         exit_.does([this](uint8_t* rdram, recomp_context* c) {
             const uint32_t code = static_cast<uint8_t>(c->r4);
             note("exit " + std::to_string(code));
@@ -85,9 +84,7 @@ protected:
 
     void note(const std::string& what) { events.push_back(what + "@" + std::to_string(frame)); }
     // Notes each call of a neighbour as "name@frame".
-    void note_calls(support::RoutineStub& stub, const std::string& name) {
-        stub.does([this, name](uint8_t*, recomp_context*) { note(name); });
-    }
+    void note_calls(support::RoutineStub& stub, const std::string& name) { ev_.note(stub, name, false); }
 
     // Loads a scene group through its loader: one overlay arrives per frame, from the ROM that
     // holds the test's data, padded to the group's last section.
@@ -137,9 +134,10 @@ protected:
     }
     void press(uint16_t pad) { frames(1, pad); }
 
-    int frame = 0;
+    ScreenEvents ev_;
+    int& frame = ev_.frame;
+    std::vector<std::string>& events = ev_.list;
     uint32_t screen_task = 0;
-    std::vector<std::string> events;
     support::RoutineStub entry_{fn::begin_screen_entry};
     support::RoutineStub exit_{fn::begin_screen_exit};
     std::vector<std::unique_ptr<support::RoutineStub>> successors_;
