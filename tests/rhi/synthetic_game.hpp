@@ -39,7 +39,8 @@ inline uint32_t microcode_word(uint32_t code, bool text, uint32_t i) {
 }
 inline uint64_t microcode_hash(uint32_t code, bool text) {
     std::array<uint32_t, microcode_bytes / 4> words{};
-    for (uint32_t i = 0; i < words.size(); i++) words[i] = microcode_word(code, text, i);
+    for (uint32_t i = 0; i < words.size(); i++)
+        words[i] = microcode_word(code, text, i);
     return XXH3_64bits(words.data(), microcode_bytes);
 }
 inline void put_microcode(uint8_t* rdram, uint32_t code, uint32_t text, uint32_t data) {
@@ -155,7 +156,8 @@ struct GraphicsTask {
     uint32_t queue, message, done;
 };
 inline void run_graphics_task(uint8_t* rdram, const GraphicsTask& t, uint32_t list) {
-    for (uint32_t i = 0; i < 16; i++) recomp::store_u32(rdram, t.task + 4 * i, 0);
+    for (uint32_t i = 0; i < 16; i++)
+        recomp::store_u32(rdram, t.task + 4 * i, 0);
     recomp::store_u32(rdram, t.task + 0x00, solstice::task_type_graphics);
     recomp::store_u32(rdram, t.task + 0x10, t.text);
     recomp::store_u32(rdram, t.task + 0x18, t.data);

@@ -22,7 +22,8 @@ struct WindowPicture {
     // The window's pixel under the centre of pixel (px, py) of the console's picture of
     // picture_w x picture_h.
     uint32_t at(int px, int py, int picture_w = 320, int picture_h = 240) const {
-        if (width == 0 || height == 0) return ~0u;
+        if (width == 0 || height == 0)
+            return ~0u;
         const int shown_w = std::min(width, height * picture_w / picture_h), shown_h = shown_w * picture_h / picture_w;
         const int x = (width - shown_w) / 2 + (2 * px + 1) * shown_w / (2 * picture_w);
         const int y = (height - shown_h) / 2 + (2 * py + 1) * shown_h / (2 * picture_h);
@@ -33,7 +34,8 @@ struct WindowPicture {
     void save(const std::filesystem::path& path) const {
         std::ofstream out(path, std::ios::binary);
         out << "P6\n" << width << " " << height << "\n255\n";
-        for (uint32_t p : pixels) out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+        for (uint32_t p : pixels)
+            out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
     }
 };
 
@@ -43,10 +45,12 @@ inline WindowPicture readWindow(SDL_Window* window) {
     WindowPicture picture;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return picture;
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return picture;
     // The server the window lives on, which an earlier test of the program may have chosen.
     Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
-    if (display == nullptr) return picture;
+    if (display == nullptr)
+        return picture;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, info.info.x11.window, &attributes);
     XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(attributes.width),
@@ -68,7 +72,8 @@ inline WindowPicture readWindow(SDL_Window* window) {
 // Each of the three channels within `tolerance`.
 inline bool nearColour(uint32_t got, uint32_t want, int tolerance) {
     for (int shift : {0, 8, 16}) {
-        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > tolerance) return false;
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > tolerance)
+            return false;
     }
     return true;
 }

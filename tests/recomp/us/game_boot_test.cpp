@@ -3,7 +3,9 @@
 // frame loop, its kernel scenes from the boot work through the pak-manager check to the opening
 // splash of section 13, with recorders standing in for the routines that no area serves yet. The
 // sound system is the game's own on synthetic banks: its audio thread, the scheduler, the task
-// thread and the audio microcode make the samples that the host's audio queue receives.
+// thread and the audio microcode make the samples that the host's audio queue receives. The frames'
+// lists go to a recording renderer, or to the program's renderer and window, where the splash's
+// synthetic images are checked at probe points against the colours their data give.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -47,6 +49,7 @@
 #include "solstice/renderer.hpp"
 #include "bps_encoder.hpp"
 #include "shell/window.hpp"
+#include "support/gbi_families.hpp"
 #include "support/mod_archive.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -63,6 +66,8 @@
 namespace {
 
 namespace fn = us_test::fn;
+namespace gbi = support::gbi;
+namespace cc = support::gbi::cc;
 namespace ram = us_test::ram;
 
 constexpr int sequences_wanted = 12; // frame sequences before the scene counter asks to quit
@@ -188,24 +193,16 @@ uint16_t palette_colour(uint32_t n) {
     return static_cast<uint16_t>(((n * 5 + 3) & 31) << 11 | ((n * 11 + 7) & 31) << 6 | ((n * 17 + 13) & 31) << 1 | 1);
 }
 
-// One-cycle combiner words: colour (a - b) * c + d and alpha likewise, the same in both cycles.
-recomp::gfx::command combine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac,
-                             uint32_t ad) {
-    return recomp::gfx::raw(0xFC000000u | a << 20 | c << 15 | aa << 12 | ac << 9 | a << 5 | c,
-                            b << 28 | b << 24 | aa << 21 | ac << 18 | d << 15 | ab << 12 | ad << 9 | d << 6 | ab << 3 | ad);
-}
-enum : uint32_t { cc_texel0 = 1, cc_environment = 5, cc_zero_ab = 15, cc_zero_c = 31, cc_zero_d = 7 };
-enum : uint32_t { ac_zero = 7, ac_one = 6 };
 // Other-mode high word: one cycle, RGBA16 palettes, point sampling, filtered (not converted)
 // texels, no dithering.
 constexpr uint32_t splash_mode_h = 2u << 14 | 6u << 9 | 3u << 6 | 3u << 4;
-constexpr uint32_t opaque_surface = 0x0F0A4000; // blender: the pixel as it comes, forced
 const recomp::gfx::command splash_render_commands[] = {
     recomp::gfx::pipe_sync(),
     recomp::gfx::set_other_mode_h(0, 24, splash_mode_h),
-    recomp::gfx::set_other_mode_l(0, 32, opaque_surface),
+    recomp::gfx::set_other_mode_l(0, 32, gbi::opaque_surface),
     recomp::gfx::raw(0xFB000000, splash_environment),
-    combine(cc_texel0, cc_zero_ab, cc_environment, cc_zero_d, ac_zero, ac_zero, ac_zero, ac_one),
+    gbi::combine(cc::texel0, cc::zero_ab, cc::environment, cc::zero_d, cc::alpha_zero, cc::alpha_zero, cc::alpha_zero,
+                 cc::alpha_one),
     recomp::gfx::end_display_list(),
 };
 
@@ -214,7 +211,8 @@ const recomp::gfx::command splash_render_commands[] = {
 struct Microcode {
     uint32_t text, data;
 };
-constexpr Microcode frame_microcodes[] = {{ram::frame_microcode_text, ram::frame_microcode_data}, {0x8006A5E0, 0x8009CD00}};
+constexpr Microcode frame_microcodes[] = {{ram::frame_microcode_text, ram::frame_microcode_data},
+                                          {0x8006A5E0, 0x8009CD00}};
 
 // Lists in the main segment's data that the frames call; the cartridge holds their commands, here
 // each is an empty list. The 2D drawing's first mode list is one of them.
@@ -252,7 +250,8 @@ void put_picture_data(support::RomBuilder& rom) {
             for (uint32_t u = 0; u < splash_side; u++) {
                 texels[t * splash_side + u] = palette_index(image, u, t);
                 const uint32_t c = palette_colour(palette_index(image, u, t));
-                rom.put(in_splash(s.tables[1]) + 2 * palette_index(image, u, t), {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+                rom.put(in_splash(s.tables[1]) + 2 * palette_index(image, u, t),
+                        {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
             }
         }
         rom.put(in_splash(s.texels), texels);

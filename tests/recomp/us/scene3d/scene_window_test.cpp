@@ -43,6 +43,8 @@
 namespace {
 
 namespace fn = us_test::fn;
+namespace gbi = support::gbi;
+namespace cc = support::gbi::cc;
 namespace ram = us_test::ram;
 namespace g = recomp::gfx;
 namespace f3dex2 = support::gbi::f3dex2;
@@ -80,20 +82,14 @@ constexpr uint32_t texture_side = 32;
 constexpr uint32_t gm_zbuffer = 0x1, gm_shade = 0x4, gm_cull_both = 0x600, gm_fog = 0x10000, gm_lighting = 0x20000,
                    gm_texture_gen = 0x40000, gm_smooth = 0x200000;
 
-// One-cycle combiner words: colour (a - b) * c + d and alpha likewise, the same in both cycles.
-g::command combine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac, uint32_t ad) {
-    return g::raw(0xFC000000u | a << 20 | c << 15 | aa << 12 | ac << 9 | a << 5 | c,
-                  b << 28 | b << 24 | aa << 21 | ac << 18 | d << 15 | ab << 12 | ad << 9 | d << 6 | ab << 3 | ad);
-}
-enum : uint32_t { cc_texel0 = 1, cc_shade = 4, cc_zero_ab = 15, cc_zero_c = 31, cc_zero_d = 7 };
-enum : uint32_t { ac_zero = 7, ac_one = 6 };
 // Other-mode high word: one cycle, perspective-correct texels, point sampling, filtered (not
 // converted) texels, no dithering; low word: the pixel as it comes, forced, no depth.
 constexpr uint32_t model_mode_h = 1u << 19 | 6u << 9 | 3u << 6 | 3u << 4;
-constexpr uint32_t opaque_surface = 0x0F0A4000;
 
 uint32_t widen(uint32_t five) { return five << 3 | five >> 2; }
-uint32_t rgb_of_5551(uint16_t c) { return widen(c >> 11 & 0x1F) << 16 | widen(c >> 6 & 0x1F) << 8 | widen(c >> 1 & 0x1F); }
+uint32_t rgb_of_5551(uint16_t c) {
+    return widen(c >> 11 & 0x1F) << 16 | widen(c >> 6 & 0x1F) << 8 | widen(c >> 1 & 0x1F);
+}
 // A product of two 8-bit channels as the combiner rounds it.
 uint32_t scaled(uint32_t rgb, uint32_t rgba) {
     uint32_t out = 0;
@@ -184,29 +180,33 @@ void put_models(uint8_t* rdram) {
     const auto material = [](bool textured) {
         return std::vector<g::command>{
             g::pipe_sync(),
-            f3dex2::geometry_mode(~(gm_zbuffer | gm_cull_both | gm_fog | gm_lighting | gm_texture_gen | gm_smooth) & 0xFFFFFF,
-                                  gm_shade | (textured ? gm_smooth : 0)),
+            f3dex2::geometry_mode(
+                ~(gm_zbuffer | gm_cull_both | gm_fog | gm_lighting | gm_texture_gen | gm_smooth) & 0xFFFFFF,
+                gm_shade | (textured ? gm_smooth : 0)),
             g::set_other_mode_h(0, 24, model_mode_h),
-            g::set_other_mode_l(0, 32, opaque_surface),
-            textured ? combine(cc_texel0, cc_zero_ab, cc_shade, cc_zero_d, ac_zero, ac_zero, ac_zero, ac_one)
-                     : combine(cc_zero_ab, cc_zero_ab, cc_zero_c, cc_shade, ac_zero, ac_zero, ac_zero, ac_one),
+            g::set_other_mode_l(0, 32, gbi::opaque_surface),
+            textured ? gbi::combine(cc::texel0, cc::zero_ab, cc::shade, cc::zero_d, cc::alpha_zero, cc::alpha_zero,
+                                    cc::alpha_zero, cc::alpha_one)
+                     : gbi::combine(cc::zero_ab, cc::zero_ab, cc::zero_c, cc::shade, cc::alpha_zero, cc::alpha_zero,
+                                    cc::alpha_zero, cc::alpha_one),
         };
     };
     recomp::store_u32(rdram, list_head, flat_model);
-    for (const g::command& c : material(false)) g::append(rdram, list_head, {c}, "scene test");
+    for (const g::command& c : material(false))
+        g::append(rdram, list_head, {c}, "scene test");
     g::append(rdram, list_head,
               {f3dex2::texture(0, 0, false, 0xFFFF, 0xFFFF), f3dex2::vertex(4, 0, flat_vertices & 0x1FFFFFFF),
                f3dex2::two_triangles(0, 1, 2, 0, 2, 3), f3dex2::end_display_list()},
               "scene test");
     recomp::store_u32(rdram, list_head, textured_model);
-    for (const g::command& c : material(true)) g::append(rdram, list_head, {c}, "scene test");
+    for (const g::command& c : material(true))
+        g::append(rdram, list_head, {c}, "scene test");
     constexpr uint32_t line = texture_side * 2 / 8; // 64-bit words per row of 16-bit texels
     g::append(rdram, list_head,
               {f3dex2::texture(0, 0, true, 0xFFFF, 0xFFFF), g::set_texture_image(0, 2, 1, texture & 0x1FFFFFFF),
                g::set_tile(0, 2, 0, 0, 7, 0, 0), g::load_sync(),
                g::load_block(7, texture_side * texture_side - 1, (2048 + line - 1) / line), g::pipe_sync(),
-               g::set_tile(0, 2, line, 0, 0, 0, 0),
-               g::set_tile_size(0, (texture_side - 1) * 4, (texture_side - 1) * 4),
+               g::set_tile(0, 2, line, 0, 0, 0, 0), g::set_tile_size(0, (texture_side - 1) * 4, (texture_side - 1) * 4),
                f3dex2::vertex(4, 0, textured_vertices & 0x1FFFFFFF), f3dex2::two_triangles(0, 1, 2, 0, 2, 3),
                f3dex2::texture(0, 0, false, 0xFFFF, 0xFFFF), f3dex2::end_display_list()},
               "scene test");
@@ -242,7 +242,8 @@ void build_scene(uint8_t* rdram, recomp_context* ctx) {
     // An empty grid of filed lists.
     recomp::store_f64(rdram, ram::box_enlargement.addr, 1.0);
     const double factors[5] = {6000.0, 1.0 / 12000.0, 0.0, 6000.0, 1.0 / 12000.0};
-    for (uint32_t i = 0; i < 5; i++) recomp::store_f64(rdram, ram::cell_factors + 8 * i, factors[i]);
+    for (uint32_t i = 0; i < 5; i++)
+        recomp::store_f64(rdram, ram::cell_factors + 8 * i, factors[i]);
     run(fn::init_draw_records);
     run(fn::clear_grid_cells);
     run(fn::reset_grid_nodes);
@@ -261,12 +262,14 @@ void build_frame(uint8_t* rdram, recomp_context* ctx) {
     run(fn::update_scene_frame);
     run(fn::begin_grid_query);
     run(fn::draw_grid_cells_in_box, -6000, 6000, 0, 0, -6000, 6000);
-    for (uint32_t pass : {0u, 32u, 64u, 96u, 128u}) run(fn::emit_view_draw, 0u, pass);
+    for (uint32_t pass : {0u, 32u, 64u, 96u, 128u})
+        run(fn::emit_view_draw, 0u, pass);
     g::append(rdram, ram::dl_head.addr, {f3dex2::end_display_list()}, "scene test");
     const uint32_t end = recomp::load_u32(rdram, ram::dl_head.addr);
     for (uint32_t at = scene_list; at < end; at += 8) {
         const uint32_t w0 = recomp::load_u32(rdram, at), target = recomp::load_u32(rdram, at + 4) | 0x80000000;
-        if (w0 >> 24 != 0xDE) continue;
+        if (w0 >> 24 != 0xDE)
+            continue;
         if (std::find(g_seen->called_lists.begin(), g_seen->called_lists.end(), target) == g_seen->called_lists.end()) {
             g_seen->called_lists.push_back(target);
         }
@@ -292,9 +295,11 @@ void game_thread(uint8_t* rdram, recomp_context* ctx) {
     solstice::osViSetEvent(queue, vi_message, 1);
     solstice::osSetEventMesg(9, queue, dp_message);
     // The console's 320 x 240 16-bit mode.
-    const uint32_t mode[20] = {0x02000000, 0x311E, 320, 0x03E52239, 525, 0xC15, 0x0C150C15, 0x006C02EC, 0x200, 0,
-                               640, 0x400, 0x002501FF, 0x000E0204, 2, 640, 0x400, 0x002501FF, 0x000E0204, 2};
-    for (uint32_t i = 0; i < 20; i++) recomp::store_u32(rdram, vi_mode + 4 * i, mode[i]);
+    const uint32_t mode[20] = {0x02000000, 0x311E, 320,   0x03E52239, 525,        0xC15,      0x0C150C15,
+                               0x006C02EC, 0x200,  0,     640,        0x400,      0x002501FF, 0x000E0204,
+                               2,          640,    0x400, 0x002501FF, 0x000E0204, 2};
+    for (uint32_t i = 0; i < 20; i++)
+        recomp::store_u32(rdram, vi_mode + 4 * i, mode[i]);
     synthetic_game::put_microcode(rdram, 0, ucode_text, ucode_data);
     // The engine's routines, and the kernel's colour-image record, which needs a game frame this
     // game does not keep: the frame's list sets the colour image itself.
@@ -311,7 +316,8 @@ void game_thread(uint8_t* rdram, recomp_context* ctx) {
     for (int frame = 0; frame < 600 && !recomp::exit_requested(); frame++) {
         wait_for(rdram, vi_message);
         build_frame(rdram, ctx);
-        synthetic_game::run_graphics_task(rdram, {task, ucode_text, ucode_data, queue, message, dp_message}, frame_list);
+        synthetic_game::run_graphics_task(rdram, {task, ucode_text, ucode_data, queue, message, dp_message},
+                                          frame_list);
         g_seen->completed++;
         if (frame % 5 == 4) {
             g_seen->picture = strata_test::readWindow(vlm::main_window());
@@ -328,7 +334,8 @@ void game_thread(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void remember_error(const std::string& text) {
-    if (g_seen != nullptr) g_seen->errors.push_back(text);
+    if (g_seen != nullptr)
+        g_seen->errors.push_back(text);
 }
 
 TEST(SceneOnWindow, TheEnginesSceneListDrawsItsModelsWhereTheCameraPutsThem) {
@@ -361,8 +368,8 @@ TEST(SceneOnWindow, TheEnginesSceneListDrawsItsModelsWhereTheCameraPutsThem) {
     for (const Probe& p : probes()) {
         const uint32_t got = seen.picture.at(p.x, p.y);
         EXPECT_TRUE(strata_test::nearColour(got, p.rgb, 3))
-            << std::hex << "at " << std::dec << p.x << "," << p.y << std::hex << ": " << got << " want " << p.rgb << " ("
-            << shot << ")";
+            << std::hex << "at " << std::dec << p.x << "," << p.y << std::hex << ": " << got << " want " << p.rgb
+            << " (" << shot << ")";
     }
     const std::string messages = strata_test::ValidationLog::instance().sinceMark();
     EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
