@@ -48,6 +48,7 @@
 #include "recomp_us/release_a.hpp"
 #include "solstice/renderer.hpp"
 #include "bps_encoder.hpp"
+#include "shell/pak_images.hpp"
 #include "shell/window.hpp"
 #include "support/gbi_families.hpp"
 #include "support/mod_archive.hpp"
@@ -686,6 +687,9 @@ protected:
         };
         recomp::set_audio_microcode(recomp::aspMain);
         recomp::set_data_folder(data_.path());
+        // The boot scene probes the paks: their images belong in the run's data folder, not in
+        // whatever folder the test program was started from.
+        vlm::set_pak_folder(data_.path());
         us::attach_release_a();
         // The shell's hooks as the program installs them: the overlay tracker that makes each
         // loaded section callable, and the controller paks the boot scene probes.
@@ -699,6 +703,7 @@ protected:
             recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
         }
         unsetenv("VLM_VI_RATE");
+        vlm::set_pak_folder({});
         recomp::set_audio_microcode(nullptr);
         support::renderer_script() = support::RendererScript{};
         recomp::register_overlays({});
