@@ -164,7 +164,7 @@ void guard_ball_position_jump(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::guard_ball_position_jump);
     const ball_record b = match_ball_record(r);
     if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && ball_ram::pause_flag(rdram) == 0 &&
-        ball_ram::hud_mode(rdram) != hud_mode_goal_sequence) {
+        ram::hud_mode(rdram) != hud_mode_goal_sequence) {
         const float dx = b.x() - ball_ram::saved_x(rdram);
         const float dz = b.z() - ball_ram::saved_z(rdram);
         if (std::sqrt(dx * dx + dz * dz) > largest_jump) {

@@ -28,11 +28,9 @@ constexpr global<float> deflected_shot_x{0x802DBD0C};
 constexpr global<uint32_t> deflected_shot_kicker{0x802DBAE8};
 constexpr global<uint16_t> deflected_shot_events{0x802DBD8C};
 constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint16_t> measured_goal_distance{0x801307B2};
 constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint32_t> goal_word{0x802DBCB8};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
-constexpr global<uint32_t> free_kick_line{0x8007CC90};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
 
 constexpr uint32_t goal_scored = 0x20;
@@ -87,7 +85,7 @@ void get_free_kick_line_threshold(uint8_t* rdram, recomp_context* ctx) {
     const auto [t] = r.args<team_record>();
     const match_figure taker = listed_figure(r, t, t.designated_slot(0));
     const int32_t rating = r.view<team_player>(taker.player()).rating(1);
-    const auto line = static_cast<int32_t>(free_kick_line(rdram).get());
+    const auto line = static_cast<int32_t>(ram::free_kick_distance(rdram).get());
     r.ret(rating <= 89 ? line : line - 10 * (rating - 90));
 }
 
@@ -145,7 +143,7 @@ void classification::run() {
         set_phase(r_, phase_practice);
         ram::restart_phase(rdram_) = phase_practice;
         r_.call(fn::func_802C7E20_ovl_389970);
-        practice_ready(rdram_) = 1;
+        ram::score_display_idle(rdram_) = 1;
         if (kernel::ram::match_mode(rdram_) == drill_mode && practice_drill(rdram_) == 0) {
             r_.call(fn::judge_practice_shot);
         }
@@ -284,7 +282,7 @@ float classification::scoring_distance(const team_record& conceding) {
     const auto line = static_cast<float>(conceding.reference_z().get());
     float d = 0.0f;
     if ((b_.flags_b() & 0x4000000) != 0) {
-        d = static_cast<float>(measured_goal_distance(rdram_).get());
+        d = static_cast<float>(ram::attacked_goal_distance(rdram_).get());
     } else if (between_posts) {
         d = std::fabs(z - line);
     } else {
@@ -426,7 +424,7 @@ void classification::finish() {
         r_.call(fn::check_ball_at_restart_spot);
     }
     if (practice_mode(mode)) {
-        practice_ready(rdram_) = 1;
+        ram::score_display_idle(rdram_) = 1;
     }
 }
 

@@ -53,7 +53,6 @@ US_FN(sort_bytes_ascending, 0x802D0818);
 US_FN(measure_team_players_to_ball, 0x802D0888);
 US_FN(count_players_near_ball, 0x802D0C5C);
 
-
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -233,7 +232,7 @@ constexpr uint32_t team_trait_bytes = 0x802D1A9C;
 // Rumble and control state: the controller configuration (8 = rumble off), the assignment of
 // controllers to teams (9 signed bytes per controller), the per-team control bytes, the team
 // sound table and the byte that leaves mode 5's featured player unassigned.
-constexpr global<uint8_t> controller_configuration{0x800A0602};
+constexpr global<uint8_t> control_layout{0x800A0602};
 constexpr uint32_t controller_configurations = 9;
 constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
@@ -1540,4 +1539,13 @@ constexpr global<double> strong_taker_offset{0x801DBE60};
 constexpr global<double> walk_back_angle{0x801DBE68};
 constexpr global<float> strong_taker_radius{0x8007CE44};
 constexpr global<float> strong_taker_offset_scale{0x8007CE48};
+// Match state that several of the match modules read and write.
+constexpr global<float> rumble_strength{0x8007CCA0};
+constexpr global<uint32_t> designated_receiver{0x800C4320};
+constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
+constexpr global<uint16_t> clock_elapsed{0x801307BE};
+constexpr global<uint16_t> match_clock{0x801307C0};
+constexpr global<uint8_t> hud_mode{0x80130807};
+constexpr global<uint8_t> score_display_idle{0x8013081B};
+constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 } // namespace us::match::ram
