@@ -282,6 +282,8 @@ std::span<const routine_table> routine_tables() {
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),
         match::goal_history_routines(),
+        // the control-switching and goalkeeping overlay
+        match::ball_speed_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),

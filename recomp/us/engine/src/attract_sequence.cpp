@@ -7,6 +7,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
@@ -107,7 +108,7 @@ void attract_state_start_demo(uint8_t* rdram, recomp_context* ctx) {
 
 void randomise_demo_match_settings(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::randomise_demo_match_settings);
-    ram::match_copy_m0(rdram) = 8;
+    match::ram::control_layout(rdram) = 8;
     for (auto [k, v] : {std::pair{5u, 4}, {10u, 0}, {11u, 1}, {12u, 1}, {13u, 1}, {16u, 0}, {17u, 1}, {18u, 1},
                         {6u, 1}, {14u, 0}}) {
         setup_byte(r, k) = static_cast<uint8_t>(v);

@@ -6,13 +6,13 @@
 #include "competition_records.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
 namespace {
 
 constexpr int32_t not_found = -1;
-
 
 int32_t first_entry_with_id(const routine& r, int32_t from, int32_t n, int8_t id) {
     for (int32_t i = from; i < n; i++) {
@@ -99,7 +99,7 @@ void classify_result_pair(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const bool first_ahead = a > c;
-    if (ram::match_flag_byte(rdram) < 2) {
+    if (ram::match_period(rdram) < 2) {
         r.ret(first_ahead ? 0 : 4);
         return;
     }

@@ -11,8 +11,10 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
@@ -21,7 +23,6 @@ namespace {
 using kernel::ram::match_mode;
 using kernel::ram::match_scene_mode;
 
-constexpr global<uint16_t> front_end_entry_code{0x80079EBE};
 constexpr global<uint8_t> exit_kind{0x80079EAD};
 constexpr global<uint8_t> entry_code_for_mode{0x80130A6D};
 constexpr uint32_t entry_codes_by_mode = 0x8009D590;
@@ -39,9 +40,6 @@ constexpr global<uint16_t> game_state_half_14{0x8013DF14};
 constexpr global<uint8_t> match_byte_0838{0x80130838};
 constexpr global<uint8_t> match_byte_0857{0x80130857};
 constexpr global<uint8_t> match_hand_over{0x80086C40};
-constexpr global<uint8_t> match_setup_0910{0x800A0910};
-constexpr global<uint8_t> match_setup_0602{0x800A0602};
-constexpr global<uint16_t> sub_mode{0x8012BEFC};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 constexpr global<uint8_t> drill_setting{0x80130856};
 constexpr uint32_t attr7_bit4_flags = 0x80130883;
@@ -96,7 +94,7 @@ void finish_start(const routine& r, uint8_t flags) {
 }
 
 void finish_end(const routine& r, uint16_t code) {
-    front_end_entry_code(r.rdram()) = code;
+    ram::fe_entry_code(r.rdram()) = code;
     r.call(kernel::fn::request_scene, scene_front_end);
 }
 
@@ -130,7 +128,7 @@ void finish_match_hook(uint8_t* rdram, recomp_context* ctx) { const routine r(rd
 void finish_match_to_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_match_to_front_end);
     finish_start(r, 0);
-    front_end_entry_code(rdram) = entry_code_for_mode(rdram).get();
+    ram::fe_entry_code(rdram) = entry_code_for_mode(rdram).get();
     if (match_mode(rdram) == 5) {
         r.call(fn::finish_match_hook);
     }
@@ -202,7 +200,7 @@ void finish_match_to_front_end_g(uint8_t* rdram, recomp_context* ctx) {
 // The two routines that also leave the section-56 scene behind.
 void finish_with_screen_reset(const routine& r, uint16_t code) {
     finish_start(r, 0);
-    front_end_entry_code(r.rdram()) = code;
+    ram::fe_entry_code(r.rdram()) = code;
     global_flags(r.rdram()) &= static_cast<uint8_t>(~flag_section_56);
     r.call(fn::reset_screen_object_pools);
     r.call(kernel::fn::request_scene, scene_front_end);
@@ -335,7 +333,7 @@ void front_end_exit_team_setup(uint8_t* rdram, recomp_context* ctx) {
         r.call(frontend::fn::prepare_tactics_for_match);
     }
     r.call(gfx2d::fn::copy_squad_display_names);
-    r.call(gfx2d::fn::set_element_draw_variant, drill && sub_mode(rdram) == 1 ? 2u : 1u);
+    r.call(gfx2d::fn::set_element_draw_variant, drill && ram::sub_mode(rdram) == 1 ? 2u : 1u);
 }
 
 // The match scene once the display is in high resolution: the presentation for scene mode 9
@@ -349,7 +347,7 @@ uint32_t presentation_in_scene_mode_9(uint8_t* rdram) {
 }
 
 uint32_t scene_by_scene_mode(uint8_t* rdram) {
-    if (match_scene_mode(rdram) == 12 && match_setup_0910(rdram) == 3) {
+    if (match_scene_mode(rdram) == 12 && ram::match_period(rdram) == 3) {
         match_hand_over(rdram) = 1;
         match_scene_mode(rdram) = 9;
         return scene_presentation;
@@ -401,13 +399,13 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 5:
         reload_modules(r);
-        if (sub_mode(rdram) == 2) {
+        if (ram::sub_mode(rdram) == 2) {
             match_mode(rdram) = 9;
             drill_setting(rdram) = sub_mode_setting(rdram);
             r.call(scene3d::fn::init_drill_record);
             match_scene_mode(rdram) = 1;
-        } else if (sub_mode(rdram) == 1) {
-            match_setup_0602(rdram) = 4;
+        } else if (ram::sub_mode(rdram) == 1) {
+            match::ram::control_layout(rdram) = 4;
             r.call(kernel::fn::request_scene, scene_drill);
             global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
             r.call(scene3d::fn::clear_flags_8007dbb0_bit1);

@@ -8,6 +8,7 @@
 #include "competition_records.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/match_setup.hpp"
@@ -240,7 +241,7 @@ float team_base(const routine& r, uint32_t side, uint32_t plain) {
         return 0.0f;
     }
     const uint32_t team_id = side_team(r, side).team_id();
-    int32_t b = load<uint8_t>(r.rdram(), ram::team_values + team_id);
+    int32_t b = load<uint8_t>(r.rdram(), frontend::ram::home_bytes + team_id);
     const uint32_t h = r.call(fn::side1_flag_bit3);
     if ((side == 0 && h == 0) || (side == 1 && h != 0)) {
         b = 256 - b;

@@ -11,6 +11,7 @@
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
@@ -305,8 +306,8 @@ void clear_member_byte_3f_both(uint8_t* rdram, recomp_context* ctx) {
 
 void is_match_scene_mode_set(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_match_scene_mode_set);
-    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || ram::match_half_7c0(rdram) != 0 ||
-                     ram::match_flag_byte(rdram) != 0;
+    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || match::ram::match_clock(rdram) != 0 ||
+                     ram::match_period(rdram) != 0;
     r.ret(set ? 1 : 0);
 }
 

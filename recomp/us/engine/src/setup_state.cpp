@@ -8,8 +8,11 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 
@@ -105,7 +108,7 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
         m.byte(5) = static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
     }
     ram::match_copy_m5(rdram) = m.byte(5).get();
-    if (mode == 5 && ram::mode5_half_befc(rdram) == 2) {
+    if (mode == 5 && ram::sub_mode(rdram) == 2) {
         m.byte(8) = 0xFF;
         m.byte(6) = 0;
         m.byte(7) = 0;
@@ -121,7 +124,7 @@ void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
     const auto players = static_cast<uint8_t>(clamp(r, s.signed_byte(0), 0, 8));
     s.byte(0) = players;
     m.byte(0) = players;
-    ram::match_copy_m0(rdram) = players;
+    match::ram::control_layout(rdram) = players;
     r.call(fn::set_five_bytes_80130873_by_config);
     r.call(fn::copy_side_bytes_to_teams_e00);
     ram::byte_80130837(rdram) = 0;
@@ -186,7 +189,7 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
     store<uint8_t>(rdram, 0x80130A6D, 0);
     r.call(fn::func_8000B100);
     game_state::current(r).overlay_group_word() = 0;
-    ram::match_copy_m0(rdram) = 0;
+    match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
     settings(r).byte(0) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);
@@ -204,9 +207,9 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_match_setup_state);
-    ram::match_half_7be(rdram) = 0;
-    ram::match_half_7c0(rdram) = 0;
-    ram::match_flag_byte(rdram) = 0;
+    match::ram::clock_elapsed(rdram) = 0;
+    match::ram::match_clock(rdram) = 0;
+    ram::match_period(rdram) = 0;
     ram::match_byte_938(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;
     store<uint8_t>(rdram, ram::side_pair_bytes, 0);
@@ -218,7 +221,7 @@ void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_setup_areas(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_setup_areas);
-    r.call(fn::clear_bytes, ram::setup_work_area, ram::setup_work_area_bytes);
+    r.call(fn::clear_bytes, ram::goal_records.addr, ram::setup_work_area_bytes);
     for (uint32_t side = 0; side < sides; side++) {
         r.call(fn::clear_bytes, side_team(r, side).addr() + setup_area_team_offset, setup_area_team_bytes);
     }
@@ -312,7 +315,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::copy_team_byte_0b_both);
     r.call(fn::set_five_bytes_80130873_to_1);
     r.call(fn::clear_bytes_80130871);
-    ram::match_copy_m0(rdram) = 0;
+    match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
     settings(r).byte(0) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);

@@ -33,12 +33,12 @@ void nop_routine_b(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram,
 
 void sum_setting_halfwords_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords_b);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(engine::ram::match_half_7be(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::clock_elapsed(rdram) + period_entry(r, period(rdram)))));
 }
 
 void sum_setting_halfwords(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(frontend::ram::period_clock(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::match_clock(rdram) + period_entry(r, period(rdram)))));
 }
 
 void scale_setting_value(uint8_t* rdram, recomp_context* ctx) {
@@ -101,7 +101,7 @@ void count_substitutions_made(uint8_t* rdram, recomp_context* ctx) {
 void test_port_table_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_port_table_entry);
     const int32_t player = r.arg<int32_t>();
-    if (match::ram::controller_configuration(rdram) == every_port) {
+    if (match::ram::control_layout(rdram) == every_port) {
         r.ret(1u);
         return;
     }

@@ -46,7 +46,7 @@ control_record marker_record(const routine& r, uint32_t i) {
 
 uint8_t colour_byte(const routine& r, uint32_t i) {
     r.require_index(i, marked_records, "marker record");
-    const uint32_t configuration = match::ram::controller_configuration(r.rdram());
+    const uint32_t configuration = match::ram::control_layout(r.rdram());
     return r.span<uint8_t>(ram::marker_colour_bytes + marked_records * configuration + i, 1)[0];
 }
 
@@ -107,7 +107,7 @@ void attach_marker_to_control_record(uint8_t* rdram, recomp_context* ctx) {
     c.ground_marker() = o;
     if (i < 4) {
         c.pad() = us::ram::controller_inputs.address_of(i);
-    } else if (match::ram::controller_configuration(rdram) == every_port) {
+    } else if (match::ram::control_layout(rdram) == every_port) {
         c.pad() = us::ram::controller_inputs.address_of(1);
     }
     r.ret(c.addr());

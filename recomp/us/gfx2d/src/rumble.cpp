@@ -81,7 +81,7 @@ void set_rumble(uint8_t* rdram, recomp_context* ctx) {
     const auto [controller, asked_run, asked_pause] = r.args<uint32_t, uint32_t, uint32_t>();
     const game_state gs = game_state::current(r);
     if (r.span<uint8_t>(gs.addr() + scene_byte_offset, 1)[0] == no_rumble_scene ||
-        match::ram::controller_configuration(rdram) == no_rumble_configuration) {
+        match::ram::control_layout(rdram) == no_rumble_configuration) {
         return;
     }
     uint16_t run = static_cast<uint16_t>(asked_run), pause = static_cast<uint16_t>(asked_pause);

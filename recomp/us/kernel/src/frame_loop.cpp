@@ -122,7 +122,7 @@ bool match_effect_due(const routine& r) {
     if (scene == 18 || (scene == 14 && ram::match_mode(rdram) == 2) || mode == 15 || mode == 16) {
         return true;
     }
-    if (mode == 10 && ram::byte_80130807(rdram) != 3) {
+    if (mode == 10 && match::ram::hud_mode(rdram) != 3) {
         return true;
     }
     return mode == 13 && load<uint16_t>(rdram, ram::team_record_side_0 + team_half_offset) !=
@@ -153,7 +153,7 @@ void draw_frame(const routine& r) {
     r.call(scene3d::fn::draw_panorama_backdrop);
     recomp::run_game_hook(recomp::GameHook::hud_wide_end, rdram, r.ctx());
     r.call(scene3d::fn::check_overlay_hook_alive);
-    r.call((ram::scene_view_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
+    r.call((scene3d::ram::scene_change_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
     r.call(gfx2d::fn::step_screen_flash);
     r.call(gfx2d::fn::draw_confetti);
     r.call(fn::emit_segment_setup);

@@ -61,7 +61,6 @@ constexpr uint32_t scene_wait_for_start_next = 2;
 constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
-constexpr global<uint8_t> play_phase_byte_1b{0x8013081B};
 constexpr global<uint8_t> play_phase_byte_17{0x80130817};
 constexpr global<uint8_t> prematch_step_done{0x80131009};
 constexpr global<uint8_t> match_variant_byte{0x80131077};
@@ -126,7 +125,7 @@ void run_scene_window_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::window_half_1386(rdram) = 256;
     ram::window_half_1388(rdram) = 112;
     ram::window_half_1384(rdram) = 112;
-    r.call(fn::queue_file_list, ram::window_file_list);
+    r.call(fn::queue_file_list, ram::match_file_list_b);
     window_random_byte(rdram) = static_cast<uint8_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 4u));
     window_byte_082c(rdram) = 0;
     state(r).match_frame_counter() = 0;
@@ -170,7 +169,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::setup_match_frame_state);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
-    play_phase_byte_1b(rdram) = 1;
+    match::ram::score_display_idle(rdram) = 1;
     play_phase_byte_17(rdram) = 0;
     r.call(match::fn::set_ball_taker_table_pointers, ram::match_recording_first_frame);
     const game_state gs = state(r);
@@ -219,7 +218,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     r.call(gfx2d::fn::run_timed_computer_substitutions);
     r.call(scene3d::fn::update_end_situation_flags);
     r.call(match::fn::func_801DD3B8_ovl_289BA0);
-    r.call(match::fn::step_match_phase_b);
+    r.call(match::fn::track_ball_for_goal_nets);
     r.call(match::fn::update_camera_geometry);
     gs.match_frame_counter() = static_cast<uint16_t>(gs.match_frame_counter() + 1);
     step_phase_and_cues(r);
@@ -297,14 +296,14 @@ void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
         copy_rom_section(r, section(7));
         r.call(match::fn::start_section_7_scene);
         break;
-    default: r.call(match::fn::run_section_7_scene); break;
+    default: r.call(match::fn::run_paged_screen); break;
     }
 }
 
 void run_scene_section_57(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_57);
     if (state(r).scene_index(substep_level) != 0) {
-        r.call(match::fn::run_section_57_frame);
+        r.call(match::fn::run_mode_title_screen);
         return;
     }
     r.call(fn::set_scene_substep, 1u);
@@ -315,7 +314,7 @@ void run_scene_section_57(uint8_t* rdram, recomp_context* ctx) {
 void run_scene_display_reset(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_display_reset);
     r.call(fn::set_display_resolution, 0u);
-    ram::word_800a076c(rdram) = 0;
+    scene3d::ram::body_block(rdram) = 0;
     r.call(fn::select_double_buffering);
     ram::front_end_entry_frames(rdram) = 0;
     r.call(sound::fn::set_audio_thread_priority);
@@ -372,9 +371,9 @@ void run_scene_wait_for_start(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_reset_and_finish(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_reset_and_finish);
-    ram::word_80079ed0(rdram) = 0;
+    engine::ram::career_active(rdram) = 0;
     r.call(sound::fn::request_sound, 1u);
-    ram::word_800a076c(rdram) = 0;
+    scene3d::ram::body_block(rdram) = 0;
     r.call(engine::fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_element_pool);
     r.call(scene3d::fn::reset_scene_objects);
@@ -449,7 +448,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_section_56_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_56_frame);
-    r.call(match::fn::run_section_56_frame);
+    r.call(match::fn::run_walk_around_scene);
 }
 
 void empty_scene_handler_a(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::empty_scene_handler_a); }
@@ -554,7 +553,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     case 0:
         r.call(match::fn::run_presentation_frame_step);
         r.call(scene3d::fn::update_end_situation_flags);
-        r.call(match::fn::step_match_phase_b);
+        r.call(match::fn::track_ball_for_goal_nets);
         step_phase_and_cues(r);
         break;
     case 1:

@@ -61,7 +61,7 @@ void opening_scene_init(uint8_t* rdram, recomp_context* ctx) {
     ram::intro_sprite_alpha(rdram) = 0;
     ram::intro_start_delay(rdram) = 30;
     r.call(engine::fn::stop_fade);
-    ram::intro_reflection_step(rdram) = reflection_step;
+    scene3d::ram::reflection_step(rdram) = reflection_step;
 }
 
 void setup_intro_sprite(uint8_t* rdram, recomp_context* ctx) {

@@ -262,7 +262,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     const int32_t index = ram::viewer_playback_index(rdram);
     r.require_index(static_cast<uint32_t>(index), last_playback + 1, "playback entry");
     const int32_t frame = ram::viewer_frame(rdram) + 1;
-    const int32_t frames = load<uint16_t>(rdram, ram::viewer_playback_frames + 2 * static_cast<uint32_t>(index));
+    const int32_t frames = load<uint16_t>(rdram, scene3d::ram::anim_last_frames + 2 * static_cast<uint32_t>(index));
     ram::viewer_frame(rdram) = frame > frames ? 0 : frame;
 }
 

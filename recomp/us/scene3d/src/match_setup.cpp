@@ -148,7 +148,7 @@ void init_team_for_match(uint8_t* rdram, recomp_context* ctx) {
     team.first_figure() = side_figures(side);
     team.opponent_figures() = side_figures(1 - side);
     team.opponent_team() = side_team(1 - side);
-    at<uint32_t>(r, t + 0x20) = ram::team_pointer_tables[side] + 10 * match::ram::controller_configuration(rdram);
+    at<uint32_t>(r, t + 0x20) = ram::team_pointer_tables[side] + 10 * match::ram::control_layout(rdram);
     r.call(fn::set_team_random_timer, t);
     r.call(kernel::fn::reset_team_block_ec8, t);
     team.marking_style() = 0;
@@ -292,7 +292,7 @@ uint32_t ordered_figure(const routine& r, const team_record& team, uint32_t entr
 }
 
 int32_t control_count(const routine& r, const team_record& team) {
-    return at<uint8_t>(r, ram::control_count_table + 2 * match::ram::controller_configuration(r.rdram()) +
+    return at<uint8_t>(r, ram::control_count_table + 2 * match::ram::control_layout(r.rdram()) +
                               team.side_index());
 }
 

@@ -177,8 +177,8 @@ void finish_scene(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(fn::setup_scoreboard_textures, uint32_t{ram::match_venue(rdram)});
     r.call(gfx2d::fn::set_colour_triple_0_rgba16, image_colour(r, ram::scoreboard_slot_6, 0x1E));
-    r.call(gfx2d::fn::set_colour_triple_1_rgba16, image_colour(r, ram::scoreboard_slot_0, 0x1E));
-    r.call(gfx2d::fn::set_colour_triple_3_rgba16, image_colour(r, ram::scoreboard_slot_0, 0xBE));
+    r.call(gfx2d::fn::set_colour_triple_1_rgba16, image_colour(r, ram::texture_slot_table, 0x1E));
+    r.call(gfx2d::fn::set_colour_triple_3_rgba16, image_colour(r, ram::texture_slot_table, 0xBE));
     const int8_t variant = ram::match_variant(rdram);
     const uint8_t condition = kernel::ram::match_condition(rdram);
     const uint32_t entry = 4 * (variant != 0 ? 1 : 0) + condition;

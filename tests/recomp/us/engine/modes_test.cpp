@@ -4,6 +4,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(CompetitionLookups, ResultPairOutcomes) {
     };
     put_u16(ram::plain_mode_half.addr, 0);
     for (const Case& c : cases) {
-        put_u8(ram::match_flag_byte.addr, c.x);
+        put_u8(ram::match_period.addr, c.x);
         set_mode(c.mode);
         set_header(c.header);
         EXPECT_EQ(run<int32_t>(fn::classify_result_pair, c.a, c.b, c.c, c.d), c.want)
@@ -234,7 +235,7 @@ TEST_F(CompetitionLookups, ResultPairOutcomes) {
     put_u8(team_record_434(4) + 226 + 3 * 5, 1);
     put_u8(team_record_434(9) + 225 + 3 * 5, 2);
     put_u8(team_record_434(9) + 226 + 3 * 5, 0xFF);
-    put_u8(ram::match_flag_byte.addr, 0);
+    put_u8(ram::match_period.addr, 0);
     EXPECT_EQ(run<int32_t>(fn::compare_434_result_entries, 5, 4, 9), 3);
     EXPECT_EQ(run<int32_t>(fn::compare_434_result_entries, 5, 9, 4), 7);
     EXPECT_FATAL(run(fn::compare_434_result_entries, 5, 4, 100), 1, "compare_434_result_entries");

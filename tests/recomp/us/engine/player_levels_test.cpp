@@ -399,7 +399,7 @@ protected:
         }
         for (uint32_t side = 0; side < 2; side++) {
             put_u8(team(side), team_ids[side]);
-            put_u8(ram::team_values + team_ids[side], team_value[side]);
+            put_u8(ram::home_bytes + team_ids[side], team_value[side]);
         }
         for (uint32_t k = 0; k < 100; k++) {
             put_u8(team_record_434(k), 100);

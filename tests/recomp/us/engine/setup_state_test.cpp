@@ -8,6 +8,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -170,7 +171,7 @@ protected:
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u8(ram::match_scene_mode.addr, w.scene_mode);
         put_u16(ram::mode5_half_bb60.addr, w.half_bb60);
-        put_u16(ram::mode5_half_befc.addr, w.half_befc);
+        put_u16(ram::sub_mode.addr, w.half_befc);
         put_u8(ram::entry_setting.addr, w.entry_setting);
         put_u8(ram::competition_level_byte.addr, w.level_byte);
     }
@@ -231,7 +232,7 @@ TEST_F(MatchCopy, AgainstTheReferenceOverRandomSettings) {
                 ASSERT_EQ(got_s[i], want.s[i]) << "S[" << i << "] mode " << int(w.mode) << " round " << round;
                 ASSERT_EQ(got_m[i], want.m[i]) << "M[" << i << "] mode " << int(w.mode) << " round " << round;
             }
-            EXPECT_EQ(u8(ram::match_copy_m0.addr), want.m0_copy);
+            EXPECT_EQ(u8(ram::control_layout.addr), want.m0_copy);
             EXPECT_EQ(u8(ram::match_copy_m1.addr), want.m1_copy) << int(w.mode);
             EXPECT_EQ(u8(ram::match_copy_m5.addr), want.m5_copy) << int(w.mode);
             EXPECT_EQ(u8(ram::match_copy_m10.addr), want.m10_copy) << int(w.mode);
@@ -321,13 +322,13 @@ TEST_F(SetupState, MatchStateAndSideResets) {
     fill_rdram(team(1) + 0x11C6, 0x11, 0x22);
     fill_rdram(0x8012BF78, 0x33, 792);
     fill_rdram(team(1) + 0xDAA, 0x33, 88);
-    put_u8(ram::match_flag_byte.addr, 5);
+    put_u8(ram::match_period.addr, 5);
     put_u8(ram::match_scene_mode.addr, 5);
-    put_u16(ram::match_half_7c0.addr, 5);
+    put_u16(ram::match_clock.addr, 5);
     run(fn::reset_match_setup_state);
-    EXPECT_EQ(u8(ram::match_flag_byte.addr), 0);
+    EXPECT_EQ(u8(ram::match_period.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0);
-    EXPECT_EQ(u16(ram::match_half_7c0.addr), 0);
+    EXPECT_EQ(u16(ram::match_clock.addr), 0);
     EXPECT_EQ(bytes(0x8012BF78, 792), std::vector<uint8_t>(792, 0));
     std::vector<uint8_t> area(88, 0);
     area[86] = area[87] = 0x33;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -198,8 +199,8 @@ TEST_F(TeamModels, ScreenModelsAndPlayerFigures) {
     for (uint32_t i = 0; i < 5; i++) {
         put_u32(ram::appearance_items + 4 * i, 10 * i);
     }
-    put_u8(ram::squad_table + 44 * 3 + 2 * 4, 77);
-    put_u8(ram::squad_table + 44 * 3 + 2 * 4 + 1, 12);
+    put_u8(ram::squad_table.addr + 44 * 3 + 2 * 4, 77);
+    put_u8(ram::squad_table.addr + 44 * 3 + 2 * 4 + 1, 12);
     run(fn::setup_player_model_from_squad, object, int8_t{3}, int8_t{4});
     ASSERT_EQ(item.call_count(), 5u);
     EXPECT_EQ(item.calls()[0].arg(0), 77u);

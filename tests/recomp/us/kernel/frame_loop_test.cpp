@@ -248,7 +248,7 @@ TEST_F(FrameBuilders, FrozenDrawListsOnlyLoadFilesAndCount) {
 TEST_F(FrameBuilders, HighResolutionRunsASecondLogicStep) {
     put_u8(gs + 0x12, 1);
     put_u16(gs + 0x22, 5);
-    put_u32(ram::scene_view_flags.addr, 2);
+    put_u32(ram::scene_change_flags.addr, 2);
     Names expected = drawing_block;
     for (std::string& n : expected) {
         if (n == "scene") {
@@ -303,7 +303,7 @@ TEST_F(FrameBuilders, MatchEffectTest) {
         put_u8(gs + 0x34, c.scene);
         put_u8(ram::match_mode.addr, c.mode);
         put_u8(ram::match_scene_mode.addr, c.scene_mode);
-        put_u8(ram::byte_80130807.addr, c.byte_807);
+        put_u8(ram::hud_mode.addr, c.byte_807);
         put_u16(ram::team_record_side_0 + 0x0C, c.team0);
         put_u16(ram::team_record_side_1 + 0x0C, c.team1);
         put_u32(gs + 0x24, c.groups);

@@ -99,7 +99,7 @@ constexpr uint32_t pak_bookkeeping = 0x800C39D0;
 constexpr uint32_t pak_bookkeeping_bytes = 660;
 // The name store: 32 team ids (0xFF free) and 32 x 22 eight-byte texts.
 constexpr global_array<uint8_t, 32> name_store_ids{0x800D1380};
-constexpr uint32_t name_store_texts = 0x800CAD90;
+constexpr uint32_t edited_name_table = 0x800CAD90;
 constexpr uint32_t name_store_entries = 32;
 // The edit teams' marker lists: 5 x 22 bytes.
 constexpr uint32_t edit_team_lists = 0x800CAAE0;

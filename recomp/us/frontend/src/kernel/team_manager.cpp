@@ -58,7 +58,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_mode(rdram) == 3 && (team.flags_ea4() & manager_held) != 0) {
         job = last_job;
     }
-    if (match_under_way(r) && ram::match_scene_byte(rdram) != 11 && ram::match_period_byte(rdram) == 0 &&
+    if (match_under_way(r) && kernel::ram::match_scene_mode(rdram) != 11 && ram::match_period(rdram) == 0 &&
         (team.flags_ea4() & manager_keeps_running) == 0) {
         job = last_job;
     }
@@ -328,8 +328,8 @@ void restore_match_state(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < ball.size(); i++) {
         ball[i] = 0;
     }
-    ram::match_scene_byte(rdram) = rec_u8(r, rec, 1);
-    ram::match_period_byte(rdram) = rec_u8(r, rec, 2);
+    kernel::ram::match_scene_mode(rdram) = rec_u8(r, rec, 1);
+    ram::match_period(rdram) = rec_u8(r, rec, 2);
     r.call(fn::restore_match_times, rec, flag);
     r.call(fn::set_match_team_pointer, rec);
     r.call(fn::set_match_position_values, rec);
@@ -363,7 +363,7 @@ void store_match_resume_record(uint8_t* rdram, recomp_context* ctx) {
 void find_in_lineup_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_in_lineup_list);
     const auto [list, value] = r.args<uint8_t, uint8_t>();
-    const mem_span<uint8_t> bytes = r.span<uint8_t>(ram::lineup_lists + squad_members * list, squad_members);
+    const mem_span<uint8_t> bytes = r.span<uint8_t>(ram::default_squad_order + squad_members * list, squad_members);
     for (uint32_t i = 0; i < squad_members; i++) {
         if (bytes[i] == value) {
             r.ret(i);

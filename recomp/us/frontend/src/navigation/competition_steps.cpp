@@ -6,6 +6,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -59,7 +60,7 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::second_side_ahead);
     const uint8_t g0 = r.span<uint8_t>(side0_record + 0x0D, 1)[0];
     const uint8_t g1 = r.span<uint8_t>(side1_record + 0x0D, 1)[0];
-    const uint8_t win = engine::ram::match_flag_byte(rdram) < 2 ? 3 : 2;
+    const uint8_t win = ram::match_period(rdram) < 2 ? 3 : 2;
     const uint8_t p0 = g0 == g1 ? 1 : g0 > g1 ? win : 0;
     const uint8_t p1 = g0 == g1 ? 1 : g1 > g0 ? win : 0;
     const mem_span<uint8_t> totals = r.span<uint8_t>(ram::series_totals, 4);

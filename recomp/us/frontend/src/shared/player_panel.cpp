@@ -16,6 +16,7 @@
 #include "us_common/plates.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::frontend::shared {
 namespace {
@@ -73,7 +74,7 @@ void init_player_panel(uint8_t* rdram, recomp_context* ctx) {
     p.flags() = 0;
     p.x() = x;
     p.y() = y;
-    p.player() = ram::panel_default_player;
+    p.player() = ram::default_player_data;
     p.attributes() = ram::panel_default_attributes;
     p.name() = ram::panel_default_name;
     p.item_a() = 0;

@@ -156,4 +156,6 @@ routine_table restart_view_routines();
 routine_table restart_countdown_routines();
 routine_table stoppage_classification_routines();
 routine_table goal_history_routines();
+// The ball-speed service of the control-switching and goalkeeping overlay (section 23).
+routine_table ball_speed_routines();
 } // namespace us::match

@@ -164,7 +164,7 @@ void guard_ball_position_jump(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::guard_ball_position_jump);
     const ball_record b = match_ball_record(r);
     if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && ball_ram::pause_flag(rdram) == 0 &&
-        ball_ram::hud_mode(rdram) != hud_mode_goal_sequence) {
+        ram::hud_mode(rdram) != hud_mode_goal_sequence) {
         const float dx = b.x() - ball_ram::saved_x(rdram);
         const float dz = b.z() - ball_ram::saved_z(rdram);
         if (std::sqrt(dx * dx + dz * dz) > largest_jump) {
@@ -299,7 +299,7 @@ void update_ball_spin_visual(uint8_t* rdram, recomp_context* ctx) {
 void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_match_ball_frame);
     const ball_record b = match_ball_record(r);
-    r.call(fn::watch_touch_team_change);
+    r.call(fn::check_last_touch_turnover);
     b.previous_x() = b.x().get();
     b.previous_y() = b.y().get();
     b.previous_z() = b.z().get();

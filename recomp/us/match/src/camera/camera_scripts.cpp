@@ -162,7 +162,7 @@ void run_phase9_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_phase9_camera);
     if (((side(r, 0).flags_ea4() | side(r, 1).flags_ea4()) & decision_follows_figure) != 0) {
         follow_figure_place(cam(r), figure_at(r, concerned_figure));
-        move_done(rdram) = 1;
+        ram::restart_camera_ready(rdram) = 1;
         return;
     }
     r.call(fn::run_phase9_camera_script);
@@ -201,7 +201,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         }
         c.script_state() = 2;
         set_fovy(r, 15.0f);
-        screen_mode(rdram) = phase9_screen;
+        ram::hud_mode(rdram) = phase9_screen;
         r.call(fn::start_phase9_frame_move);
         break;
     case 2:
@@ -222,7 +222,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 3:
-        move_done(rdram) = 1;
+        ram::restart_camera_ready(rdram) = 1;
         break;
     default:
         break;
@@ -240,7 +240,7 @@ uint32_t filled_entries(const team_record& t) {
 void start_touchline_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_touchline_camera);
     const match_camera c = cam(r);
-    move_done(rdram) = 1;
+    ram::restart_camera_ready(rdram) = 1;
     r.call(fn::place_camera_at_touchline, int16_t{12}, uint8_t{0});
     c.script_state() = 0;
     c.camera_variant() = team_flagged(r, 0) && team_flagged(r, 1) ? 1 : 0;
@@ -373,7 +373,7 @@ void save_camera_view_and_follow_ball(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     c.follow_z() = b.pos_z();
     c.follow_x() = b.pos_x();
-    move_done(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     c.script_state() = 0;
     c.restart_camera_view() = 0;
 }

@@ -89,7 +89,7 @@ void step_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_fixed_view_move);
     const task_node n = r.arg<task_node>();
     const move_node m{n};
-    if (screen_mode(rdram) == replay_screen) {
+    if (ram::hud_mode(rdram) == replay_screen) {
         r.call(fn::unlink_list_node, n.addr());
         return;
     }
@@ -115,7 +115,7 @@ void step_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (stage == 1) {
-        kernel::ram::scene_view_flags(rdram) |= live_view_to_slot_1;
+        scene3d::ram::scene_change_flags(rdram) |= live_view_to_slot_1;
         r.call(scene3d::fn::set_viewport, slot_1_view, 0u, 0u, 1u, 1u);
     } else if (stage == 2) {
         const uint32_t scale = game_state::current(r).high_resolution() != 0 ? 2 : 1;

@@ -56,7 +56,7 @@ void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
     if (scene == fixed_fovy_scene_a || scene == fixed_fovy_scene_b) {
         set_fovy(r, 33.0f);
     } else {
-        if (screen_mode(rdram) == replay_screen) {
+        if (ram::hud_mode(rdram) == replay_screen) {
             r.call(fn::position_replay_camera);
         } else {
             r.call(fn::update_match_camera);
@@ -88,7 +88,7 @@ void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
         if (c.view_target_y() < 12.0f) {
             c.view_target_y() = 12.0f;
         }
-        if ((kernel::ram::scene_view_flags(rdram) & live_view_to_slot_1) != 0) {
+        if ((scene3d::ram::scene_change_flags(rdram) & live_view_to_slot_1) != 0) {
             look_at(r, 1);
         }
         c.eye_x() = c.fixed_view(0);
@@ -114,7 +114,7 @@ void update_match_camera(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t phase = scene_phase(r);
     if (hold) {
         c.yaw_target() = c.base_yaw();
-    } else if (screen_mode(rdram) != replay_screen && turns_with_play(phase) && !touchline_running(r) &&
+    } else if (ram::hud_mode(rdram) != replay_screen && turns_with_play(phase) && !touchline_running(r) &&
                c.base_yaw() != c.yaw_target()) {
         if (c.yaw_turn_down() == 1) {
             c.base_yaw() -= 10.0f;
@@ -437,7 +437,7 @@ void start_focus_speed_limit(uint8_t* rdram, recomp_context* ctx) {
 void start_stoppage_camera_limit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_stoppage_camera_limit);
     r.call(fn::start_focus_speed_limit, int16_t{10}, 4.0f);
-    move_done(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     cam(r).script_state() = 0;
 }
 

@@ -34,7 +34,6 @@ constexpr uint32_t list_a_sets = (shuffle_list_b - shuffle_list_a) / 4;
 constexpr uint32_t list_b_sets = (category_intervals - shuffle_list_b) / 4;
 constexpr uint32_t max_set_entries = 20;
 
-constexpr global<uint16_t> clock_elapsed{0x801307BE};
 constexpr global<uint8_t> match_state_byte{0x801A6D9B};
 constexpr global<uint8_t> scene_byte{0x8013DF2C};
 constexpr uint16_t goal_stoppage = 0x20;
@@ -132,7 +131,7 @@ void shuffle_list(const routine& r, uint32_t list, uint32_t max_sets) {
 
 void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_cue_gate_closed);
-    const uint16_t clock = clock_elapsed(rdram);
+    const uint16_t clock = ram::clock_elapsed(rdram);
     const bool closed = ram::match_period(rdram) <= 1 && clock >= 1 && clock <= 9 &&
                         (match_state_byte(rdram) & 0x2) == 0 && (the_ball(r).stoppage_flags() & goal_stoppage) == 0;
     r.ret(closed ? 1u : 0u);

@@ -113,7 +113,7 @@ void step_team_rumble_pattern(uint8_t* rdram, recomp_context* ctx) {
     p.pulse_left() = static_cast<int16_t>(length);
     p.phase() = on ? 1 : 0;
     const int32_t team = p.team();
-    const uint8_t setup = ram::controller_configuration(rdram);
+    const uint8_t setup = ram::control_layout(rdram);
     for (uint32_t k = 0; k < controllers; k++) {
         if (r.at(ram::controller_assignment, k * ram::controller_configurations + setup) == team) {
             r.call(fn::set_rumble, k, length, uint16_t{on ? uint16_t{1} : uint16_t{0}});

@@ -27,8 +27,6 @@ constexpr global<double> stick_limit{0x801DC870};
 constexpr uint32_t control_kind = 0x80131087;
 constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr uint32_t latched_preset = 0x801DCCF0;
-constexpr global<uint8_t> control_layout{0x800A0602};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr uint8_t match_view_drawn = 4;
@@ -111,7 +109,7 @@ void update_control_inputs(uint8_t* rdram, recomp_context* ctx) {
 void update_locked_control_input(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_locked_control_input);
     const control_record c = r.arg<control_record>();
-    if (control_layout(rdram) == 8) {
+    if (ram::control_layout(rdram) == 8) {
         r.call(fn::read_control_buttons, c.addr());
         r.call(fn::run_team_shortcuts, c.addr());
     } else {
@@ -319,7 +317,7 @@ void update_control_record_input(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_scene_mode(rdram) != 1 && (match_state_flags(rdram) & 0xCu) == 0) {
         r.call(fn::detect_flick_switch, c.addr());
     }
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (restart == 6 || restart == 7) {
         r.call(fn::roll_team_random_choice, c.addr());
     }

@@ -29,7 +29,6 @@ constexpr global<uint16_t> request_word{0x802DBD78};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr uint32_t control_kind = 0x80131087;
 constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr float smoothing_turn = 0.62831855f;
@@ -83,7 +82,7 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
         if (g.slot() == 0 && g.behaviour() == 21) {
             g.behaviour() = 34;
         }
-        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || phase(r) > 8 || restart_phase_byte(rdram) == 1) {
+        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || phase(r) > 8 || ram::restart_phase(rdram) == 1) {
             code = r.call(fn::apply_assisted_control, g.addr());
         } else {
             code = r.call(fn::apply_direct_control, g.addr());
@@ -111,7 +110,7 @@ void end_practice_attempt(const routine& r) {
     r.call(fn::reset_play_state);
     b.restart_countdown() = 0xFFFF;
     kernel::ram::match_scene_mode(rdram) = attempt_over;
-    restart_phase_byte(rdram) = attempt_over;
+    ram::restart_phase(rdram) = attempt_over;
     b.stoppage_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     b.stoppage_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
     r.call(fn::func_802C7E20_ovl_389970);
@@ -155,7 +154,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     uint32_t m = 0;
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
             if (tap_block(rdram) != 0) {

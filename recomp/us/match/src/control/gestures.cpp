@@ -70,7 +70,6 @@ constexpr global<uint16_t> random_choice_frames{0x802DBDA0};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr global<uint32_t> state_flags_b{0x801A6D98};
 constexpr global<uint16_t> step_random{0x801A6D9C};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr uint32_t short_pass_action_record = 0x80277324;
 constexpr uint32_t direct_action_record = 0x8027731C;
 
@@ -408,7 +407,7 @@ void draw_team_choice(const routine& r, const team_record& t) {
 void roll_team_random_choice(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::roll_team_random_choice);
     const control_record c = r.arg<control_record>();
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (restart != 6 && restart != 7) {
         return;
     }

@@ -205,7 +205,6 @@ void is_hold_beyond(uint8_t* rdram, recomp_context* ctx) {
 
 constexpr global<uint16_t> frame_counter{0x8013DF22};
 constexpr global<uint16_t> last_fallback_frame{0x802DBDD0};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr uint16_t z_or_l = 0x20 | 0x2000;
 constexpr uint16_t no_code = 0x8000;
 constexpr uint32_t request_running = 0x100000;
@@ -271,7 +270,7 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t possessor = b.possessor();
     if (possessor != 0 || g.record_step() != b.possession_team()) {
         g.flags_c0() &= ~request_running;
-        if (g.action_record() == 0 && restart_phase_byte(rdram) != 1) {
+        if (g.action_record() == 0 && ram::restart_phase(rdram) != 1) {
             g.flags_c4() &= ~0x400u;
         }
         const bool running = g.request_timer() != 0;
@@ -346,7 +345,6 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
 }
 
 constexpr global<uint32_t> second_set_piece_figure{0x802DBCC4};
-constexpr global<uint32_t> pass_receiver{0x800C4320};
 constexpr uint16_t set_piece_walk_in = 71;
 constexpr uint32_t meeting_search_steps = 30;
 constexpr int32_t meeting_close = 4;
@@ -513,7 +511,7 @@ void start_pass_to_called_player(uint8_t* rdram, recomp_context* ctx) {
             called.called_receiver_copy() = q;
             receiver.pass_record() = g.control();
             receiver.flags_c0() = (receiver.flags_c0() | 0x200000u) & ~0x8000u;
-            pass_receiver(rdram) = q;
+            ram::designated_receiver(rdram) = q;
             called.flags() &= ~0x80000000u;
             called.called_pass() = 1000;
             r.call(fn::pick_receiver_marker, g.addr(), q);

@@ -17,7 +17,6 @@ namespace us::match::deadball {
 constexpr uint32_t dead_ball_section = 6;
 
 // 0 while a restart camera runs; the set-piece execution waits for 1.
-constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 // The goal-kick camera follows the goalkeeper placing the ball.
 constexpr global<int16_t> goal_keeper_follow_flag{0x801307F2};
 // 1 when the free-kick camera has turned into place; the set-piece side answers 3.
@@ -25,7 +24,6 @@ constexpr global<uint8_t> free_kick_handshake{0x801307FE};
 constexpr uint8_t handshake_answered = 3;
 constexpr global<int16_t> free_kick_heading_target{0x801307EE};
 constexpr global<uint8_t> free_kick_turn_flag{0x80130821};
-constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
 constexpr global<int16_t> wide_zone_heading_target{0x801307B4};
 // Match state words: the restart's waits and the throw-in's open-play follow.
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
@@ -61,7 +59,7 @@ inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.r
 inline bool second_style(const routine& r) { return ram::camera_view_setting(r.rdram()) != 0; }
 inline float heading_offset(const routine& r) { return ram::camera_yaw_offset(r.rdram()); }
 inline void set_fovy(const routine& r, float fovy) { r.call(scene3d::fn::set_camera_fovy, fovy); }
-inline void set_ready(const routine& r) { restart_camera_ready(r.rdram()) = 1; }
+inline void set_ready(const routine& r) { ram::restart_camera_ready(r.rdram()) = 1; }
 
 // The team whose figure takes the restart.
 inline team_record restarting_team(const routine& r) {

@@ -459,7 +459,7 @@ void store_distance_to_attacked_goal(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t dz = static_cast<uint32_t>(int32_t{b.restart_z()} - goal_z);
     const uint32_t dx = static_cast<uint32_t>(int32_t{b.restart_x()});
     const int32_t squares = static_cast<int32_t>(dz * dz + dx * dx);
-    attacked_goal_distance(rdram) = static_cast<uint16_t>(trunc_u32(std::sqrt(static_cast<float>(squares))));
+    ram::attacked_goal_distance(rdram) = static_cast<uint16_t>(trunc_u32(std::sqrt(static_cast<float>(squares))));
 }
 
 void signal_free_kick_camera_arrived(uint8_t* rdram, recomp_context* ctx) {

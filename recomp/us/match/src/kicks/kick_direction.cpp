@@ -17,7 +17,6 @@ using motion::console_cos;
 using motion::console_sin;
 
 constexpr global<uint32_t> active_control{0x800C42FC};
-constexpr global<uint32_t> named_receiver{0x800C4320};
 constexpr global<float> set_piece_direction{0x802DBD5C};
 constexpr global<float> aim_point_z{0x802DBD44};
 constexpr global<float> aim_point_x{0x802DBD48};
@@ -136,13 +135,13 @@ void choose_pass_target_figure(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t practice = r.span<uint32_t>(f.team() + practice_receiver, 1)[0];
         result = practice != 0 ? practice : fallback;
     } else if (controlled) {
-        result = named_receiver(rdram) != 0 ? named_receiver(rdram).get() : fallback;
+        result = ram::designated_receiver(rdram) != 0 ? ram::designated_receiver(rdram).get() : fallback;
     } else {
         const uint32_t e = r.call(fn::choose_pass_receiver, f.addr(), a);
         if (e != 0 && (f.flags_c4() & no_correction) == 0) {
             result = e;
         } else {
-            result = named_receiver(rdram) != 0 ? named_receiver(rdram).get() : fallback;
+            result = ram::designated_receiver(rdram) != 0 ? ram::designated_receiver(rdram).get() : fallback;
         }
     }
     r.ret(result);

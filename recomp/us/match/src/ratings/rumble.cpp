@@ -29,7 +29,7 @@ int32_t assignment(const routine& r, uint32_t controller, uint8_t configuration)
 void rumble_for_figure(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rumble_for_figure);
     const auto [f, strength, second, whole_team] = r.args<match_figure, uint16_t, uint16_t, uint32_t>();
-    const uint8_t configuration = ram::controller_configuration(rdram);
+    const uint8_t configuration = ram::control_layout(rdram);
     if (configuration == rumble_off) {
         return;
     }

@@ -47,7 +47,6 @@ constexpr global<uint32_t> last_releaser{0x802DBD30};
 constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr global<float> drop_rebound{0x8007CE8C};
 constexpr global<float> net_rumble{0x8007CC98};
-constexpr global<float> frame_rumble{0x8007CCA0};
 constexpr global<uint8_t> drill_byte{0x80130856};
 
 void settle_in_net(const ball_record& b) {
@@ -161,10 +160,10 @@ void play_frame_hit_effects(uint8_t* rdram, recomp_context* ctx) {
     }
     if (s > 7.0f) {
         r.call(fn::request_sound_if_nonzero, hard_hit_sound);
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, frame_rumble), uint16_t{0});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::rumble_strength), uint16_t{0});
     } else if (s > 3.5f) {
         r.call(fn::request_sound_if_nonzero, hit_sound);
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, frame_rumble), uint16_t{1});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::rumble_strength), uint16_t{1});
     } else {
         r.call(fn::request_sound_if_nonzero, soft_hit_sound);
     }

@@ -109,7 +109,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     const match_figure keeper = r.view<match_figure>(defending.first_figure());
     if (!shoot && kernel::ram::match_mode(rdram) == featured_mode) {
-        r.call(fn::featured_player_penalty_cue, keeper.addr(), taker.addr());
+        r.call(fn::tally_possession_take, keeper.addr(), taker.addr());
     }
     r.call(fn::set_set_piece_teams, taker_team.addr(), defending.addr());
 

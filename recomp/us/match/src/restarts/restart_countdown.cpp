@@ -17,7 +17,6 @@ namespace {
 using namespace restart;
 
 constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
-constexpr global<uint32_t> ball_record_word{0x8007D010};
 constexpr global<uint8_t> double_touch_off{0x8013107C};
 constexpr global<uint32_t> figure_cc4{0x802DBCC4};
 constexpr global<uint32_t> figure_cc8{0x802DBCC8};
@@ -60,7 +59,7 @@ void force_restart(const routine& r, const match_ball& b) {
         b.foul_flags() |= off_the_spot;
     }
     b.flags_a() |= countdown_expired;
-    r.call(fn::reset_ball_motion, ball_record_word(rdram).get());
+    r.call(fn::reset_ball_motion, ram::ball_pointer(rdram).get());
     b.holder() = 0;
     b.possessor() = 0;
     if ((b.foul_flags() & placed_on_spot) != 0) {

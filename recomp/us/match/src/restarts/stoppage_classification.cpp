@@ -28,11 +28,9 @@ constexpr global<float> deflected_shot_x{0x802DBD0C};
 constexpr global<uint32_t> deflected_shot_kicker{0x802DBAE8};
 constexpr global<uint16_t> deflected_shot_events{0x802DBD8C};
 constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint16_t> measured_goal_distance{0x801307B2};
 constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint32_t> goal_word{0x802DBCB8};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
-constexpr global<uint32_t> free_kick_line{0x8007CC90};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
 
 constexpr uint32_t goal_scored = 0x20;
@@ -87,7 +85,7 @@ void get_free_kick_line_threshold(uint8_t* rdram, recomp_context* ctx) {
     const auto [t] = r.args<team_record>();
     const match_figure taker = listed_figure(r, t, t.designated_slot(0));
     const int32_t rating = r.view<team_player>(taker.player()).rating(1);
-    const auto line = static_cast<int32_t>(free_kick_line(rdram).get());
+    const auto line = static_cast<int32_t>(ram::free_kick_distance(rdram).get());
     r.ret(rating <= 89 ? line : line - 10 * (rating - 90));
 }
 
@@ -145,9 +143,9 @@ void classification::run() {
         set_phase(r_, phase_practice);
         ram::restart_phase(rdram_) = phase_practice;
         r_.call(fn::func_802C7E20_ovl_389970);
-        practice_ready(rdram_) = 1;
+        ram::score_display_idle(rdram_) = 1;
         if (kernel::ram::match_mode(rdram_) == drill_mode && practice_drill(rdram_) == 0) {
-            r_.call(fn::score_practice_attempt);
+            r_.call(fn::judge_practice_shot);
         }
         return;
     }
@@ -227,8 +225,8 @@ void classification::goal() {
     }
     match_state(r_).focus_figure() = scorer;
     credit_scorer(conceding, scorer, events);
-    r_.call(fn::prepare_goal_scene);
-    r_.call(fn::cue_featured_assist);
+    r_.call(fn::pick_goal_cues);
+    r_.call(fn::tally_stoppage_on_pass_target);
     r_.call(fn::record_goal_in_history, scoring.addr());
     if (conceding.addr() == team_at(r_, 1).addr()) {
         const uint32_t category = r_.call(engine::fn::get_mode_category);
@@ -246,9 +244,9 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
     const bool own_goal = scorer_team.addr() == conceding.addr();
     if (own_goal) {
         own_goal_flag(rdram_) = 1;
-        r_.call(fn::cue_featured_own_goal);
+        r_.call(fn::tally_stoppage_by_featured);
     } else {
-        r_.call(fn::cue_goal_against_featured_team);
+        r_.call(fn::tally_stoppage_other_side);
         if ((events & 0x800) == 0) {
             r_.call(engine::fn::inc_team_counter_db6, uint32_t{scorer_team.side_index()});
             const team_player p = r_.view<team_player>(scorer.player());
@@ -284,7 +282,7 @@ float classification::scoring_distance(const team_record& conceding) {
     const auto line = static_cast<float>(conceding.reference_z().get());
     float d = 0.0f;
     if ((b_.flags_b() & 0x4000000) != 0) {
-        d = static_cast<float>(measured_goal_distance(rdram_).get());
+        d = static_cast<float>(ram::attacked_goal_distance(rdram_).get());
     } else if (between_posts) {
         d = std::fabs(z - line);
     } else {
@@ -420,13 +418,13 @@ void classification::finish() {
     ram::restart_phase(rdram_) = phase;
     r_.call(fn::func_802C7E20_ovl_389970);
     if (mode == featured_mode) {
-        r_.call(fn::cue_featured_restart_taker);
+        r_.call(fn::tally_foul_won);
     }
     if (phase == phase_free_kick || phase == phase_free_kick_far) {
         r_.call(fn::check_ball_at_restart_spot);
     }
     if (practice_mode(mode)) {
-        practice_ready(rdram_) = 1;
+        ram::score_display_idle(rdram_) = 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             EXPECT_EQ(entry.calls()[0].arg(0), 0xFFFFFF85u) << "the signed entry index";
             EXPECT_EQ(picks.calls()[0].arg(0), 0xFFFFFF85u);
             EXPECT_EQ((step_b ? go : next).calls()[0].arg(0), step_b ? 0x803AC440u : 0x803AF250u);
-            EXPECT_EQ(u8(ram::match_flag_byte.addr), 1);
+            EXPECT_EQ(u8(ram::match_period.addr), 1);
             EXPECT_EQ(u16(ram::fe_entry_code.addr), 0x0C);
         }
     }
@@ -91,7 +92,7 @@ TEST_F(CompetitionSteps, SecondSideAheadRanksByCountThenPointsThenGoals) {
         for (uint32_t i = 0; i < 4; i++) {
             put_u8(ram::series_totals + i, c.totals[i]);
         }
-        put_u8(ram::match_flag_byte.addr, c.flag);
+        put_u8(ram::match_period.addr, c.flag);
         EXPECT_EQ(run(fn::second_side_ahead), c.ahead);
         EXPECT_EQ(u8(ram::series_totals + 2), c.totals[2]) << "the totals are not stored";
     }

@@ -9,6 +9,7 @@
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/pak_save_state.hpp"
 
 namespace {
 
@@ -108,10 +109,10 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         put_u8(ram::save_pending.addr, c.save_pending);
         put_u32(ram::save_items_changed.addr, c.changed);
         put_u16(ram::fe_entry_code.addr, 9);
-        put_u16(ram::halfword_800c39d4.addr, 3);
+        put_u16(us::pak_save_state::note_choices.addr, 3);
         run(fn::step_front_end_start, root_task, 0u);
         EXPECT_EQ(pak.call_count(), static_cast<size_t>(c.pak_checks));
-        EXPECT_EQ(u16(ram::halfword_800c39d4.addr), 0);
+        EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0);
         if (c.save) {
             EXPECT_EQ(u16(ram::fe_entry_code.addr), 20);
             ASSERT_EQ(next.call_count(), 1u);

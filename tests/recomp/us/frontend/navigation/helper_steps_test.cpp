@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
     EXPECT_EQ(log.log(), (names{"apply settings", "reroll", "events", "changes", "result", "picks", "next"}));
     EXPECT_EQ(log.stub(5).calls()[0].arg(0), 0xFFFFFFFEu) << "the round, sign-extended";
     EXPECT_EQ(log.stub(6).calls()[0].arg(0), fn::enter_competition_progress.addr.vram);
-    EXPECT_EQ(u8(ram::match_flag_byte.addr), 1);
+    EXPECT_EQ(u8(ram::match_period.addr), 1);
     EXPECT_EQ(u16(ram::fe_entry_code.addr), 0xB3);
 }
 
@@ -190,6 +191,5 @@ TEST_F(HelperSteps, FlagAccessors) {
     run(fn::set_nav_flag_b, 3);
     EXPECT_EQ(run(fn::get_nav_flag_b), 3u);
 }
-
 
 } // namespace

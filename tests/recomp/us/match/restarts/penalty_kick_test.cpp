@@ -39,7 +39,7 @@ protected:
     support::RoutineStub dive{fn::get_dive_contact_frame};
     support::RoutineStub take{fn::take_ball_possession};
     support::RoutineStub sum{fn::inc_team_counter_db6};
-    support::RoutineStub featured{fn::featured_player_penalty_cue};
+    support::RoutineStub featured{fn::tally_possession_take};
     support::RoutineStub teams{fn::set_set_piece_teams};
     support::RoutineStub cue{fn::request_cue_if_allowed};
     support::RoutineStub cue_id{fn::submit_cue_id_if_allowed};

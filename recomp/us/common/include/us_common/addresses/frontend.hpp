@@ -552,9 +552,6 @@ using namespace ::us::ram;
 // Name entry: the blank byte of name places, the pad byte written after the last character
 // (also taken as blank), and a two-byte grid cell's blank halves.
 constexpr global<uint8_t> name_blank_byte{0x8007C770};
-constexpr global<uint8_t> name_pad_byte{0x8007C728};
-constexpr global<uint8_t> grid_blank_first{0x8007C720};
-constexpr global<uint8_t> grid_blank_second{0x8007C721};
 // Tables of the small helpers.
 constexpr uint32_t item_image_words = 0x801C1E00;
 constexpr uint32_t entry_list_addresses = 0x801C2050;
@@ -640,7 +637,6 @@ constexpr global<int8_t> players_setting{0x80136140};
 constexpr uint32_t team_records = 0x801A80CC;
 constexpr uint32_t team_record_bytes = 4584;
 constexpr uint32_t team_flags_offset = 0xEA8;
-constexpr uint32_t squad_table = 0x80127CC0;
 constexpr uint32_t model_instances = 0x801A305C;
 constexpr uint32_t model_instance_bytes = 256;
 constexpr uint32_t appearance_items = 0x80079E40;
@@ -750,6 +746,14 @@ US_FN(run_setup_s60, 0x802DD474);
 // The data-code codec (section 20) and its tables.
 namespace us::frontend::fn {
 US_FN(data_code_records_equal, 0x80203440);
+US_FN(pack_by_width_table, 0x802036C0);
+US_FN(unpack_by_width_table, 0x8020377C);
+US_FN(put_code_bit, 0x80203860);
+US_FN(encode_code_units, 0x802038D4);
+US_FN(units_to_bytes, 0x80203EE8);
+US_FN(decode_code_units, 0x80203FAC);
+US_FN(pack_code_record, 0x80204540);
+US_FN(unpack_code_record, 0x8020485C);
 US_FN(put_code_char, 0x80204B60);
 US_FN(data_code_unit_of_char, 0x80204B94);
 US_FN(data_code_char, 0x80204BD4);
@@ -764,6 +768,8 @@ namespace us::frontend::ram {
 constexpr uint32_t data_code_width_table = 0x80205100;
 constexpr uint32_t data_code_scramble_table = 0x80205138;
 constexpr uint32_t data_code_alphabet = 0x80205140;
+// How many bits of the current code unit `put_code_bit` has filled (the section's BSS).
+constexpr global<uint8_t> code_unit_bits{0x80205190};
 // Two-byte text codes of the alphabet's characters in the front-end library's data.
 constexpr uint32_t data_code_glyphs = 0x803D3890;
 constexpr uint32_t data_code_blank_glyph = 0x803D3928;
@@ -978,7 +984,6 @@ constexpr uint32_t matchup_profiles = 0x803F6BF0;
 // period and the halfword that is 0 before the match's first kick.
 constexpr global<uint8_t> match_length{0x80131076};
 constexpr uint32_t period_lengths = 0x8009A90C;
-constexpr global<int16_t> period_clock{0x801307C0};
 constexpr global<int16_t> match_started{0x801307B6};
 constexpr global<int16_t> reference_period_length{0x8009A90E};
 // The line-up bytes `build_lineup_bytes` writes: 11 per side.
@@ -992,7 +997,6 @@ constexpr uint32_t attacker_weight_tables = 0x803F162C;
 constexpr uint32_t defender_weight_tables = 0x803F163C;
 constexpr uint32_t condition_factors = 0x803D3820;
 constexpr uint32_t level_factors = 0x803D3838;
-constexpr uint32_t goal_log = 0x8012BF78;
 // Squad-change pairs: the history index and eight entries per side, the strategies' work row,
 // the squad size and the flag that keeps restricted players out.
 constexpr global_array<uint8_t, 2> recent_swap_index{0x80130A20};
@@ -1318,7 +1322,7 @@ US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
-constexpr global<int16_t> expansion_screen_kind{0x8012BEFA};
+constexpr global<int16_t> hub_entry_kind{0x8012BEFA};
 } // namespace us::frontend::ram
 
 // The library's route words: how screens and go-tos pass a choice to later go-tos (section 22).
@@ -1366,7 +1370,6 @@ namespace us::frontend::ram {
 // Word n is the entry step for front-end entry code n (kernel overlay data).
 constexpr global_array<uint32_t, 21> fe_entry_table{0x801E52EC};
 constexpr global<uint32_t> save_items_changed{0x8013106C};
-constexpr global<uint16_t> halfword_800c39d4{0x800C39D4};
 constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
 constexpr global<uint32_t> console_reset_type{0x8000030C};
 } // namespace us::frontend::ram
@@ -1536,10 +1539,7 @@ constexpr uint32_t strategy_menu_script = 0x801E59AC;
 constexpr uint32_t marking_menu_script = 0x801E59B4;
 // Match-state helpers: the resume record and the mode byte the times are raised by.
 constexpr uint32_t match_resume_record = 0x80131070;
-constexpr uint32_t lineup_lists = 0x8007D020;
 constexpr global<uint8_t> resume_time_mode{0x80130AD0};
-constexpr global<uint8_t> match_scene_byte{0x800A0860};
-constexpr global<uint8_t> match_period_byte{0x800A0910};
 } // namespace us::frontend::ram
 // Competition standings and rankings, match set-up from the competition records, outcome
 // records with the cup bracket, and the squads' status after a match (section 19).
@@ -1587,7 +1587,6 @@ US_FN(record_participant_statistics, 0x801FA608);
 namespace us::frontend::ram {
 // The player lists' debug text; the word that holds the debug message routine.
 constexpr uint32_t top_list_debug_text = 0x801FFB58;
-constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
 constexpr global<uint8_t> points_rule_setting{0x80136150};
 // Match set-up: each side's participant record index, the venue, the conditions and their
 // flag, the conditions' companion byte, and the replay gate.
@@ -1710,7 +1709,6 @@ constexpr uint32_t assistant_items = 0x8009DEDC;
 constexpr uint32_t assistant_item_weights = 0x8009DEE4;
 constexpr uint32_t assistant_line_bonuses = 0x8009DEEC;
 constexpr uint32_t assistant_slot_bonuses = 0x8009DEF4;
-constexpr global<uint16_t> match_clock{0x801307BE};
 } // namespace us::frontend::ram
 // Section 19: player events of matches settled without play.
 namespace us::frontend::fn {

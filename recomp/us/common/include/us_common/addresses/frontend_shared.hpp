@@ -908,9 +908,7 @@ constexpr uint32_t kit_palettes_second = 0x803F2B10;
 constexpr uint32_t digit_buffer = 0x803F6E30;
 constexpr global<uint8_t> competition_byte_beb6{0x8017BEB6};
 constexpr global<int8_t> first_participant_team{0x8017BEE8};
-constexpr uint32_t squad_table = 0x80127CC0;
 constexpr uint32_t squad_table_team_bytes = 44;
-constexpr uint32_t alternative_names = 0x800CAD90;
 constexpr uint32_t alternative_name_record_bytes = 176;
 
 // Grid and screen objects: the grid objects and their zoom counter and step (ROM data, a double
@@ -956,7 +954,6 @@ constexpr uint32_t panel_page2_palettes = 0x803EEB44;
 constexpr uint32_t panel_skill_entries = 0x803F2A34;
 constexpr uint32_t panel_skill_icon_offsets = 0x803EEB48;
 constexpr uint32_t panel_skill_marker_offsets = 0x803EEB60;
-constexpr uint32_t panel_default_player = 0x80079F30;
 constexpr uint32_t panel_default_attributes = 0x803EEB2C;
 constexpr uint32_t panel_default_name = 0x801C2218;
 

@@ -167,8 +167,6 @@ constexpr uint32_t scaled_triple_words[4][3] = {{0x800A0610, 0x800A0698, 0x800A0
                                                 {0x800A0834, 0x800A0968, 0x800A08DC},
                                                 {0x800A08FC, 0x800A0818, 0x800A079C},
                                                 {0x800A07F4, 0x800A08C8, 0x800A0718}};
-constexpr global<uint32_t> source_palette_pointer{0x800A092C};
-constexpr global<uint32_t> live_palette_pointer{0x800A07A0};
 // Stadium extents along the two axes of the fog blend, for a negative and a positive direction.
 constexpr global<int32_t> fog_extent_1_negative{0x800A06EC};
 constexpr global<int32_t> fog_extent_1_positive{0x800A0638};
@@ -195,7 +193,6 @@ constexpr uint32_t screen_flash_list = 0x80089CC0;
 constexpr uint32_t screen_flash_list_high = 0x80089D40;
 constexpr uint32_t button_sequence_1 = 0x80088374;
 constexpr global<uint16_t> button_progress_1{0x80088370};
-constexpr global<uint16_t> button_code_1_flag{0x80088308};
 constexpr uint32_t button_sequence_2 = 0x8008838C;
 constexpr global<uint16_t> button_progress_2{0x8008838A};
 constexpr global<uint16_t> button_code_2_flag{0x8008830C};
