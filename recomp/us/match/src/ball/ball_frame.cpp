@@ -9,6 +9,7 @@
 #include "ball_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 
 namespace us::match {
@@ -163,7 +164,7 @@ void save_ball_position(uint8_t* rdram, recomp_context* ctx) {
 void guard_ball_position_jump(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::guard_ball_position_jump);
     const ball_record b = match_ball_record(r);
-    if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && ball_ram::pause_flag(rdram) == 0 &&
+    if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && scene3d::ram::pause_flag(rdram) == 0 &&
         ram::hud_mode(rdram) != hud_mode_goal_sequence) {
         const float dx = b.x() - ball_ram::saved_x(rdram);
         const float dz = b.z() - ball_ram::saved_z(rdram);

@@ -9,6 +9,7 @@
 #include "ball_access.hpp"
 #include "match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 
@@ -44,7 +45,6 @@ constexpr global<int16_t> release_point_z{0x802DBDB0};
 constexpr global<int16_t> release_point_x{0x802DBDB2};
 constexpr global<uint16_t> shot_flags{0x802DBDC2};
 constexpr global<uint16_t> match_flags_a_low{0x801A6DB0};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr uint32_t per_kick_halfwords[] = {0x802DBD76, 0x802DBD7A, 0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86,
                                            0x802DBD94, 0x802DBD96, 0x802DBD98, 0x802DBDC0, 0x802DBDF2};
 constexpr uint32_t per_kick_bytes[] = {0x802DBDF5, 0x802DBDF7, 0x802DBE01};
@@ -383,7 +383,7 @@ void record_possession_change(uint8_t* rdram, recomp_context* ctx) {
     entry[0] = match_ball_record(r).state().get();
     entry[1] = history_value(rdram).get();
     if (play_phase(r) < phase_goal && kernel::ram::match_mode(rdram) != practice_mode &&
-        ball_ram::scene_byte(rdram) == match_view_scene) {
+        scene3d::ram::scene_number(rdram) == match_view_scene) {
         r.call(fn::clear_both_team_mark_slots);
     }
 }
@@ -460,7 +460,7 @@ void reset_ball_motion(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     b.flags_b() |= flight_b::rebuild_path;
-    if (kernel::ram::match_mode(rdram) == practice_mode && drill_byte(rdram) == 0 && play_phase(r) == 0) {
+    if (kernel::ram::match_mode(rdram) == practice_mode && ram::practice_drill(rdram) == 0 && play_phase(r) == 0) {
         restart_practice_drill_at_ball(r);
     }
 }

@@ -83,5 +83,4 @@ constexpr global<uint32_t> restart_taker{0x801A6D74};
 constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
 constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The venue byte the goal and period-end cameras and the fixed-view move index tables with.
-constexpr global<int8_t> venue_setting{0x80131078};
 } // namespace us::match::camera

@@ -4,6 +4,7 @@
 // the step set when the figure has no steering input this frame.
 #include "../match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
@@ -29,8 +30,6 @@ constexpr global<uint16_t> request_word{0x802DBD78};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr uint32_t control_kind = 0x80131087;
-constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
 
@@ -140,9 +139,9 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t slot = t.side_index();
-    if (r.span<uint8_t>(control_kind, 4)[slot] != 0) {
+    if (r.span<uint8_t>(ram::team_control_any.addr, 4)[slot] != 0) {
         bool goes_on = false;
-        if (r.span<uint8_t>(control_kind_b, 4)[slot] != 0) {
+        if (r.span<uint8_t>(ram::team_control_first_only.addr, 4)[slot] != 0) {
             if ((c.pressed() & 0x8000) != 0 && !possessor && t.byte(0xE00) != 0) {
                 t.match_word() |= 0x4u;
             }
@@ -244,7 +243,7 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t special = b.request_figure();
-    if (b.possessor() == g.addr() && ram::scene_byte(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
+    if (b.possessor() == g.addr() && scene3d::ram::scene_number(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
         (g.control_flags() & 0x800) == 0) {
         bool hand_on = g.addr() != special;
         if (!hand_on && b.active_control() != 0) {

@@ -55,7 +55,6 @@ constexpr uint16_t flick_active = 0x80;
 // The record's timers +0x94.. by their use.
 constexpr uint32_t double_timer = 0, combo_timer = 1, repeat_timer = 2, charge_timer = 3, window_timer = 4;
 
-constexpr global<uint16_t> frame_counter{0x8013DF22};
 constexpr global<int32_t> double_press_frames{0x8007CD84};
 constexpr global<int32_t> repeat_window{0x8007CCFC};
 constexpr global<int32_t> repeat_pause{0x8007CD00};
@@ -176,12 +175,12 @@ void detect_flick_switch(uint8_t* rdram, recomp_context* ctx) {
     }
     bool event = false;
     if ((c.pressed() & tap_button) != 0) {
-        c.press_stamp() = frame_counter(rdram).get();
+        c.press_stamp() = ram::match_frame_counter(rdram).get();
         event = true;
     }
     const bool dpad = (r.view<pad_record>(c.pad()).pressed() & dpad_bits) != 0;
     if ((c.flags() & stick_centred) != 0 && (c.magnitude() > 40.0f || dpad)) {
-        c.flick_stamp() = frame_counter(rdram).get();
+        c.flick_stamp() = ram::match_frame_counter(rdram).get();
         c.flags() &= ~stick_centred;
         event = true;
     }

@@ -77,7 +77,6 @@ constexpr global<int16_t> power_shot_turn{0x802DBDE2};
 constexpr uint32_t mate_distance_list = 0x802DB750;
 constexpr global<uint16_t> frame_random{0x801A6D9C};
 constexpr global<uint32_t> match_flags_b{0x801A6D98};
-constexpr global<uint8_t> control_variant{0x80131083};
 } // namespace kick_ram
 
 namespace kick_a {

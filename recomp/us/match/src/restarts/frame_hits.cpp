@@ -47,7 +47,6 @@ constexpr global<uint32_t> last_releaser{0x802DBD30};
 constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr global<float> drop_rebound{0x8007CE8C};
 constexpr global<float> net_rumble{0x8007CC98};
-constexpr global<uint8_t> drill_byte{0x80130856};
 
 void settle_in_net(const ball_record& b) {
     b.state() = state_in_net;
@@ -205,7 +204,8 @@ void is_marked_kick_in_own_half(uint8_t* rdram, recomp_context* ctx) {
 
 void restart_practice_after_frame_hit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restart_practice_after_frame_hit);
-    if (kernel::ram::match_mode(rdram) != 9 || drill_byte(rdram) != 0 || !(match_ball_record(r).vel_z() > moving_z)) {
+    if (kernel::ram::match_mode(rdram) != 9 || ram::practice_drill(rdram) != 0 ||
+        !(match_ball_record(r).vel_z() > moving_z)) {
         return;
     }
     restart_practice_drill_at_ball(r);

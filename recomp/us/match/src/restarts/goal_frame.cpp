@@ -62,7 +62,6 @@ constexpr global<uint8_t> goal_frame_hold{0x802DBDF4};
 constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint8_t> struck_parts{0x802DBDF6};
 constexpr global<uint8_t> back_net_latch{0x802DBDF7};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr global<double> line_slope_limit{0x802DB5A0};
 constexpr global<double> roof_bounce{0x802DB5A8};
 
@@ -418,10 +417,10 @@ void update_ball_against_goal_frame(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (kernel::ram::match_mode(rdram) == 9) {
-        if (drill_byte(rdram) == 1) {
+        if (ram::practice_drill(rdram) == 1) {
             return;
         }
-        if (drill_byte(rdram) == 0) {
+        if (ram::practice_drill(rdram) == 0) {
             r.call(fn::run_practice_drill_check);
         }
     }

@@ -16,7 +16,6 @@ using namespace restart;
 constexpr uint32_t history_records = 10;
 constexpr uint32_t history = 0x801A6DEA;
 constexpr uint32_t record_bytes = 4;
-constexpr global<uint8_t> match_length{0x80131076};
 constexpr uint32_t match_lengths = 4;
 constexpr global_array<uint16_t, match_lengths> halves_length{0x802D1B04};
 constexpr global_array<uint16_t, match_lengths> extra_period_length{0x802D1B0C};
@@ -51,7 +50,7 @@ uint16_t traits(const routine& r, const team_record& t) {
 uint8_t period(const routine& r) { return ram::match_period(r.rdram()); }
 
 float period_length(const routine& r) {
-    const uint8_t setting = match_length(r.rdram());
+    const uint8_t setting = engine::ram::match_length_setting(r.rdram());
     r.require_index(setting, match_lengths, "match-length setting");
     const global_array<uint16_t, match_lengths> table = period(r) < 2 ? halves_length : extra_period_length;
     return static_cast<float>(r.at(table, setting).get());

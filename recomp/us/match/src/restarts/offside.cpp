@@ -6,6 +6,7 @@
 
 #include "../ball/ball_access.hpp"
 #include "match_access.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/numbers.hpp"
@@ -21,7 +22,6 @@ constexpr global<int16_t> crossing_x{0x802DBDAE};
 constexpr global<uint16_t> mark_time{0x802DBDD6};
 constexpr global<uint32_t> offender{0x801A6D7C};
 constexpr global<uint32_t> match_flags_b{0x801A6D98};
-constexpr global<uint8_t> offside_off_setting{0x8013107B};
 constexpr global<double> forward_threshold{0x802DB600};
 // One byte per kick type, up to the next table of the overlay's data.
 constexpr global_array<uint8_t, 36> kick_type_bits{0x802D1758};
@@ -110,7 +110,7 @@ void mark_offside_players(uint8_t* rdram, recomp_context* ctx) {
 void call_offside(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_offside);
     auto [f] = r.args<match_figure>();
-    if (!open_play(r) || offside_off_setting(rdram) != 0) {
+    if (!open_play(r) || frontend::ram::offside_off_setting(rdram) != 0) {
         return;
     }
     const match_ball b = ball(r);

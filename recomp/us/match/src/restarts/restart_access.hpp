@@ -15,7 +15,6 @@ constexpr global<uint8_t> own_goal_flag{0x802DBDF9};
 constexpr global<uint32_t> assist_candidate{0x802DBCCC};
 // Set at throw-ins and corners, cleared when play resumes.
 constexpr global<uint16_t> wide_restart{0x802DBD9C};
-constexpr global<uint8_t> scene_number{0x8013DF2C};
 
 constexpr uint16_t action_standing = 3;
 constexpr uint32_t ball_held = 0x40;             // ball flags B

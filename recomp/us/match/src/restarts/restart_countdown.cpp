@@ -8,6 +8,7 @@
 #include "restart_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_match/routines.hpp"
 
@@ -17,7 +18,6 @@ namespace {
 using namespace restart;
 
 constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
-constexpr global<uint8_t> double_touch_off{0x8013107C};
 constexpr global<uint32_t> figure_cc4{0x802DBCC4};
 constexpr global<uint32_t> figure_cc8{0x802DBCC8};
 constexpr global<uint32_t> recorded_kicker{0x802DBCD0};
@@ -178,7 +178,7 @@ void func_802C7E20_ovl_389970(uint8_t* rdram, recomp_context* ctx) {
     const int16_t oz = b.stoppage_z();
     const int16_t ox = b.stoppage_x();
     const bool plus_end = (b.stoppage_flags() & 0x1) != 0;
-    const bool camera_events = scene_number(rdram) == 4;
+    const bool camera_events = scene3d::ram::scene_number(rdram) == 4;
     int16_t z = oz;
     int16_t x = ox;
     fn_addr camera{};
@@ -262,7 +262,7 @@ void check_restart_double_touch(uint8_t* rdram, recomp_context* ctx) {
     const auto [f] = r.args<match_figure>();
     const match_ball b = ball(r);
     if (kernel::ram::match_scene_mode(rdram) != phase_open || (b.flags_b() & restart_just_taken) == 0 ||
-        b.last_touch() != f.addr() || double_touch_off(rdram) != 0) {
+        b.last_touch() != f.addr() || ram::fouls_off(rdram) != 0) {
         return;
     }
     match_state(r).offender() = f.addr();

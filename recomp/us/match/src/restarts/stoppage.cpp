@@ -45,7 +45,6 @@ constexpr float mouth_x = 36.5f;
 constexpr global<uint16_t> frame_pause{0x802DBD76};
 constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint8_t> struck_parts{0x802DBDF6};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr global<double> still_across{0x802DB5B0};
 constexpr uint32_t foul_flags_offset = 0xCE;
 constexpr uint32_t restart_z_offset = 0xD6;
@@ -66,8 +65,8 @@ void is_ball_outside_pitch(uint8_t* rdram, recomp_context* ctx) {
 void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::detect_play_stoppage);
     const ball_record b = match_ball_record(r);
-    if (kernel::ram::match_scene_mode(rdram) != 0 || (kernel::ram::match_mode(rdram) == 9 && drill_byte(rdram) == 1) ||
-        frame_pause(rdram) != 0) {
+    if (kernel::ram::match_scene_mode(rdram) != 0 ||
+        (kernel::ram::match_mode(rdram) == 9 && ram::practice_drill(rdram) == 1) || frame_pause(rdram) != 0) {
         r.ret(uint16_t{0});
         return;
     }

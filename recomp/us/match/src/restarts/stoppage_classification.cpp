@@ -19,7 +19,6 @@ constexpr global<uint16_t> kick_frames{0x800C436A};
 constexpr global<float> goal_distance{0x802DBD4C};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
-constexpr global<uint8_t> practice_drill{0x80130856};
 constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
 constexpr global<float> shot_z{0x802DBD00};
 constexpr global<float> shot_x{0x802DBD04};
@@ -144,7 +143,7 @@ void classification::run() {
         ram::restart_phase(rdram_) = phase_practice;
         r_.call(fn::func_802C7E20_ovl_389970);
         ram::score_display_idle(rdram_) = 1;
-        if (kernel::ram::match_mode(rdram_) == drill_mode && practice_drill(rdram_) == 0) {
+        if (kernel::ram::match_mode(rdram_) == drill_mode && ram::practice_drill(rdram_) == 0) {
             r_.call(fn::judge_practice_shot);
         }
         return;

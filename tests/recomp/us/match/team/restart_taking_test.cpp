@@ -59,7 +59,7 @@ protected:
         ball().restart_z() = z;
         ball().restart_x() = x;
     }
-    void scene(bool match_scene) { put_u8(ram::scene_byte.addr, match_scene ? 4 : 3); }
+    void scene(bool match_scene) { put_u8(ram::scene_number.addr, match_scene ? 4 : 3); }
     us::restart_state restart() const { return {rdram, ram::restart_state_addr, "test"}; }
     uint32_t taker_word() const { return u32(ram::restart_state_addr); }
     bool has_record(uint32_t side, uint32_t slot, uint32_t record) const {

@@ -69,7 +69,6 @@ constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
 
 // The scene byte (4 while the match view is drawn), the 3D point whose screen position the
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
-constexpr global<uint8_t> scene_byte{0x8013DF2C};
 constexpr global<uint32_t> screen_point{0x802B9EB0};
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
@@ -226,7 +225,6 @@ constexpr global_array<double, 3> speed_line{0x802DB5E8};
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
 using us::engine::ram::match_length_setting; // the engine's settings byte
-constexpr global<int16_t> first_condition{0x80131072};
 constexpr global<int8_t> second_condition{0x80131074};
 constexpr uint32_t team_trait_bytes = 0x802D1A9C;
 // Rumble and control state: the controller configuration (8 = rumble off), the assignment of
@@ -238,7 +236,6 @@ constexpr global_array<int8_t, 4 * controller_configurations> controller_assignm
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
 constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
-constexpr global<uint8_t> featured_player_assignment{0x80131078};
 } // namespace us::match::ram
 
 // Figure contact, challenges and ball control, player form and knocks (section 24).
@@ -265,7 +262,6 @@ namespace us::match::ram {
 // 0x2000) and the two doubles of the angle tests.
 constexpr global<uint16_t> challenge_successes{0x802DBD8E};
 constexpr global<uint32_t> pass_receiver{0x802DBD34};
-constexpr global<uint8_t> challenge_setting{0x8013107A};
 constexpr global<uint16_t> play_state{0x802DBD78};
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
 constexpr global<double> challenge_bonus_angle{0x802DB608};
@@ -278,7 +274,7 @@ constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
 constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
 constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
 constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
-constexpr global<uint8_t> knock_setting{0x8013107C};
+constexpr global<uint8_t> fouls_off{0x8013107C};
 } // namespace us::match::ram
 
 // Ball flight: the ball's frame step and path table, flight physics, landing prediction, ball
@@ -593,7 +589,6 @@ US_FN(submit_score_cues, 0x80259864);
 namespace us::match::ram {
 // The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
 // writes its angle to, and the halfword code 6 clears.
-constexpr global<int8_t> turn_cue_setting{0x80131071};
 constexpr global<uint16_t> step_random{0x801A6D9C};
 constexpr global<uint16_t> action_6_halfword{0x802DBD9E};
 } // namespace us::match::ram
@@ -1548,4 +1543,5 @@ constexpr global<uint16_t> match_clock{0x801307C0};
 constexpr global<uint8_t> hud_mode{0x80130807};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
+constexpr global<uint8_t> commentary_off{0x8013107E};
 } // namespace us::match::ram
