@@ -349,7 +349,7 @@ TEST_F(DataCodes, EntryPointsCallTheUnitRoutines) {
     EXPECT_EQ(u8(text_at + 3), 17);
 
     uint8_t first_byte = 0;
-    support::RoutineStub decode(fn::decode_code_units, [&](uint8_t*, recomp_context* ctx) {
+    support::RoutineStub decode_units(fn::decode_code_units, [&](uint8_t*, recomp_context* ctx) {
         put_u8(recomp::arg_u32(ctx, 0), first_byte);
         ctx->r2 = 1;
     });

@@ -111,7 +111,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     if (!shoot && kernel::ram::match_mode(rdram) == featured_mode) {
         r.call(fn::tally_possession_take, keeper.addr(), taker.addr());
     }
-    r.call(fn::set_set_piece_teams, taker_team.addr(), defending.addr());
+    r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
     const uint8_t flags = outcome(rdram);
     const float aim_point_z = mb.restart_z();

@@ -40,7 +40,7 @@ protected:
     support::RoutineStub take{fn::take_ball_possession};
     support::RoutineStub sum{fn::inc_team_counter_db6};
     support::RoutineStub featured{fn::tally_possession_take};
-    support::RoutineStub teams{fn::set_set_piece_teams};
+    support::RoutineStub teams{fn::set_line_teams};
     support::RoutineStub cue{fn::request_cue_if_allowed};
     support::RoutineStub cue_id{fn::submit_cue_id_if_allowed};
     support::RoutineStub bar{fn::cue_ball_hit_bar};
