@@ -169,7 +169,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & outcome_mirrored_dive) != 0) {
         r.call(fn::set_model_flag_0x10, keeper.addr());
     }
-    if (r.call<float>(fn::get_dive_contact_frame, keeper.addr()) < no_dive_frame) {
+    if (r.call<float>(fn::get_keeper_landing_frame, keeper.addr()) < no_dive_frame) {
         keeper.action_step() = 1;
     }
     if ((flags & outcome_keeper_has_ball) != 0) {

@@ -414,7 +414,7 @@ US_FN(take_ball_possession, 0x801D3CEC);
 // addresses are not known.
 US_FN(tally_possession_take, 0x80254650);
 US_FN(set_line_teams, 0xC01070C0);
-US_FN(get_dive_contact_frame, 0xC01070D0);
+US_FN(get_keeper_landing_frame, 0xC01070D0);
 // Commentary: the speech queue and its task list (section 1), the cue requests and the team
 // rumble patterns of the match logic (section 49), and the services they reach by address.
 } // namespace us::match::fn
