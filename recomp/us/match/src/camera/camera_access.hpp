@@ -27,7 +27,6 @@ constexpr global<uint8_t> touchline_done{0x80130828};
 constexpr global<uint8_t> phase9_moving{0x8013DF31};
 constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
-constexpr global<uint32_t> last_releaser{0x802DBD30};
 constexpr uint16_t released_kick = 32;
 
 inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }

@@ -256,7 +256,8 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
 // is drawn in from the touchlines.
 void lead_and_centre(const routine& r, const match_camera& c) {
     const match_ball b = ball(r);
-    const uint32_t toucher = b.kick_type() == released_kick ? last_releaser(r.rdram()).get() : b.last_touch().get();
+    const uint32_t toucher =
+        b.kick_type() == released_kick ? ram::last_releaser(r.rdram()).get() : b.last_touch().get();
     const team_record t = team_of(r, r.view<match_figure>(toucher));
     c.follow_z() += attacks_plus_z(t) ? follow_lead : -follow_lead;
     if (!end_view(r)) {

@@ -22,11 +22,6 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint16_t> aerial_wait{0x802DBDA8};
-constexpr global<uint16_t> tap_block{0x802DBD88};
-constexpr global<uint32_t> shortcut_figures{0x802DBD34};
-constexpr global<uint32_t> ball_taker{0x802DBCC8};
-constexpr global<uint16_t> request_word{0x802DBD78};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
@@ -62,10 +57,10 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
                     r.ret(static_cast<uint16_t>(r.call(fn::start_aerial_run, g.addr())));
                     return;
                 }
-                aerial_wait(rdram) = 0;
+                ram::juggle_trick(rdram) = 0;
             }
         } else {
-            aerial_wait(rdram) = 0;
+            ram::juggle_trick(rdram) = 0;
             if ((c.flags() & 0x1) == 0) {
                 aerial_runner(rdram) = 0;
             }
@@ -156,7 +151,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t restart = ram::restart_phase(rdram);
     if (phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
-            if (tap_block(rdram) != 0) {
+            if ((ram::open_play_word(rdram) >> 16) != 0) { // its first (high) halfword
                 c.tap_count() = 0;
             } else {
                 if (!possessor) {
@@ -312,7 +307,7 @@ void collect_button_requests(uint8_t* rdram, recomp_context* ctx) {
         }
     } else if (b.possessor() != g.addr()) {
         const team_record t = team_of(r, g);
-        if (t.byte(0xE00) != 0 && t.first_figure() != shortcut_figures(rdram)) {
+        if (t.byte(0xE00) != 0 && t.first_figure() != ram::pass_receiver(rdram)) {
             t.match_word() |= 0x4u;
         }
     }
@@ -395,8 +390,8 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.holder() = 0u;
     b.possessor() = g.addr();
-    ball_taker(rdram) = g.addr();
-    request_word(rdram) &= static_cast<uint16_t>(~0x1000);
+    ram::corner_role_figure_b(rdram) = g.addr();
+    ram::play_state(rdram) &= static_cast<uint16_t>(~0x1000);
     match_state_flags_b(rdram) &= ~0x10u;
     match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());

@@ -967,7 +967,6 @@ constexpr uint32_t patched_list_plain = 0x80087898;
 constexpr uint32_t patched_list_attack_1 = 0x80087970;
 constexpr global<uint8_t> side_event_byte{0x800A0960};
 constexpr global<uint32_t> display_frame_counter{0x800A0650};
-constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
 constexpr global<uint32_t> attacking_figure{0x801A6D78};
 } // namespace us::scene3d::ram
 
