@@ -77,7 +77,7 @@ struct MatchStepSetup {
         for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
             recomp::store_u32(rdram, us::match::ram::action_handler_table.addr + 4 * id, handler);
         }
-        recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
+        recomp::store_u8(rdram, us::scene3d::ram::scene_number.addr, 4);
         bench_support::place_two_teams(rdram, models, 20.0f, 50.0f, 30.0f);
         if (behaviours) {
             give_behaviours();

@@ -39,7 +39,7 @@ game_state state(const routine& r) { return game_state::current(r); }
 mem_ref<int32_t> counter(const routine& r) { return ram::attract_counter(r.rdram()); }
 void count(const routine& r) { counter(r) = counter(r) + 1; }
 bool idle_held(const routine& r) { return kernel::ram::idle_timer_disabled(r.rdram()) != 0; }
-bool fade_done(const routine& r) { return (ram::front_end_flags(r.rdram()) & fade_running) == 0; }
+bool fade_done(const routine& r) { return (frontend::ram::fe_status(r.rdram()) & fade_running) == 0; }
 void set_phase(const routine& r, uint8_t phase) { state(r).scene_index(phase_level) = phase; }
 mem_ref<uint8_t> setup_byte(const routine& r, uint32_t k) { return {r.rdram(), us::ram::match_setup_copy_addr + k}; }
 

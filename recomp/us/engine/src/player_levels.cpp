@@ -11,6 +11,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
@@ -39,12 +40,13 @@ struct curve_block : record_view<curve_block> {
 
 curve_block side_curves(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return r.view<curve_block>(ram::side_curves + 2 + ram::side_curves_bytes * static_cast<uint32_t>(side));
+    return r.view<curve_block>(frontend::ram::controller_use_bytes + 2 +
+                               ram::side_curves_bytes * static_cast<uint32_t>(side));
 }
 
 mem_ref<uint8_t> side_curve_flag(const routine& r, uint32_t side) {
     r.require_index(side, sides, "side");
-    return {r.rdram(), ram::side_curves + ram::side_curves_bytes * side};
+    return {r.rdram(), frontend::ram::controller_use_bytes + ram::side_curves_bytes * side};
 }
 
 curve_block record_curves(const routine& r, int32_t k) {
@@ -282,7 +284,7 @@ bool random_step_applies(const routine& r, uint32_t side, uint32_t plain) {
 int32_t apply_flag_rules(const routine& r, uint32_t flags, int32_t level) {
     uint8_t* rdram = r.rdram();
     const int8_t condition = static_cast<int8_t>(kernel::ram::match_condition(rdram).get());
-    const int16_t half = ram::match_condition_half(rdram);
+    const int16_t half = scene3d::ram::setting_value(rdram);
     const auto down = [](int32_t l) { return std::min(l - 1, 1); };
     const auto up = [](int32_t l) { return std::max(l + 1, 2); };
     if ((flags & 0x40) && condition == 2) {

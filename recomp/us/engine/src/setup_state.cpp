@@ -15,6 +15,7 @@
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -103,7 +104,7 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
         ram::match_copy_m10(rdram) = m.byte(10).get();
     }
     if (mode == 3) {
-        m.byte(5) = ram::entry_setting(rdram).get();
+        m.byte(5) = frontend::ram::resume_time_mode(rdram).get();
     } else if (mode != 5) {
         m.byte(5) = static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
     }
@@ -162,8 +163,8 @@ void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::reset_state_bytes_80130a1c);
     if (!scene_mode_set(r)) {
-        store<uint8_t>(rdram, ram::side_pair_bytes, 0);
-        store<uint8_t>(rdram, ram::side_pair_bytes + 1, 0);
+        store<uint8_t>(rdram, ram::substitution_counts, 0);
+        store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
         r.call(fn::reset_word_tables_80130a2c);
         r.call(fn::copy_64_bytes_8017bf1c_to_801309c8);
         r.call(fn::clear_setup_halfword_table);
@@ -212,8 +213,8 @@ void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     ram::match_period(rdram) = 0;
     ram::match_byte_938(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;
-    store<uint8_t>(rdram, ram::side_pair_bytes, 0);
-    store<uint8_t>(rdram, ram::side_pair_bytes + 1, 0);
+    store<uint8_t>(rdram, ram::substitution_counts, 0);
+    store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
     r.call(fn::clear_setup_areas);
     call_for_both_sides(r, fn::reset_side_markers);
     call_for_both_sides(r, fn::reset_side_tail);
@@ -339,7 +340,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
 
 void set_side_and_reset(const routine& r, int32_t side) {
     if (side >= 0) {
-        ram::setup_side(r.rdram()) = static_cast<uint8_t>(side);
+        frontend::ram::current_side(r.rdram()) = static_cast<uint8_t>(side);
     }
     r.call(fn::reset_side_setup);
     r.call(fn::clear_task_locals);
@@ -358,7 +359,7 @@ void clear_task_locals(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_side_setup);
-    const uint32_t side = ram::setup_side(rdram);
+    const uint32_t side = static_cast<uint8_t>(frontend::ram::current_side(rdram).get());
     const team_record team = side_team(r, side);
     for (const uint32_t at : {0x80130831u, 0x80130832u, 0x80130833u}) {
         store<uint8_t>(rdram, at, 0);
@@ -375,7 +376,7 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::setup_team_record(rdram) = team.addr();
     ram::setup_repeat_record(rdram) = us::ram::input_repeat_records.address_of(port) + 4;
     ram::setup_team_order(rdram) = team.addr() + 0x6DC;
-    ram::setup_team_id(rdram) = team.team_id().get();
+    frontend::shared::ram::formation_screen_team(rdram) = team.team_id().get();
     store<uint8_t>(rdram, 0x8013084C + side, 0);
     store<uint8_t>(rdram, 0x8013084E + side, 0);
     store<uint8_t>(rdram, 0x80130850, 1);
@@ -402,9 +403,9 @@ void set_side_control_flag(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side_control_flag);
     const auto side = static_cast<uint32_t>(r.arg<int8_t>());
     const team_record team = side_team(r, side);
-    const uint8_t flag = ram::pak_session_byte(rdram) == 0 ? load<uint8_t>(rdram, ram::side_control_defaults + side)
+    const uint8_t flag = ram::match_in_progress(rdram) == 0 ? load<uint8_t>(rdram, ram::side_control_defaults + side)
                                                             : static_cast<uint8_t>(team.match_word() & 1);
-    store<uint8_t>(rdram, ram::side_control_flags + side, flag);
+    store<uint8_t>(rdram, frontend::shared::ram::side_image_values + side, flag);
 }
 
 // Empty in this program.

@@ -21,7 +21,7 @@ constexpr uint8_t every_port = 8;
 
 // The period's entry of the match length's row.
 int16_t period_entry(const routine& r, uint32_t column) {
-    const int32_t row = static_cast<int8_t>(frontend::ram::match_length(r.rdram()).get());
+    const int32_t row = static_cast<int8_t>(engine::ram::match_length_setting(r.rdram()).get());
     return static_cast<int16_t>(
         r.span<uint16_t>(ram::period_time_table + 2 * column + 8 * static_cast<uint32_t>(row), 1)[0].get());
 }
@@ -119,7 +119,7 @@ void decide_parameter_set_flag(uint8_t* rdram, recomp_context* ctx) {
     uint32_t flag = 0;
     switch (kernel::ram::match_condition(rdram)) {
     case 3:
-        flag = engine::ram::match_condition_half(rdram) < 10 ? 1 : 0;
+        flag = scene3d::ram::setting_value(rdram) < 10 ? 1 : 0;
         break;
     case 2:
         if (match::ram::second_condition(rdram) >= 80) {

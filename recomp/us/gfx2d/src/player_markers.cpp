@@ -72,7 +72,7 @@ bool match_flags_hide(uint8_t* rdram) {
            (sound::ram::match_swell_flags(rdram) & markers_hidden_b) != 0;
 }
 bool in_match_play(uint8_t* rdram) { return scene3d::ram::scene_number(rdram) == 4; }
-bool frozen(uint8_t* rdram) { return scene3d::ram::scene_byte_8013df32(rdram) != 0; }
+bool frozen(uint8_t* rdram) { return scene3d::ram::pause_flag(rdram) != 0; }
 
 // The record among 0-3 whose word names the object, else record 4.
 template <typename Field>

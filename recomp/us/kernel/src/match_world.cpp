@@ -62,8 +62,6 @@ constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
 constexpr global<uint8_t> play_phase_byte_17{0x80130817};
-constexpr global<uint8_t> prematch_step_done{0x80131009};
-constexpr global<uint8_t> match_variant_byte{0x80131077};
 constexpr global<uint8_t> window_random_byte{0x800A061C};
 constexpr global<uint8_t> window_byte_082c{0x8013082C};
 constexpr global<uint32_t> camera_word_a9e8{0x800CA9E8};
@@ -388,8 +386,8 @@ void run_scene_prematch(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_front_end_group_bits);
     r.call(scene3d::fn::load_overlay_55);
     clear_group_bits(r, group_section_55);
-    if (prematch_step_done(rdram) == 0) {
-        prematch_step_done(rdram) = 1;
+    if (ram::prematch_step_done(rdram) == 0) {
+        ram::prematch_step_done(rdram) = 1;
         r.call(match::fn::empty_prematch_step);
     }
     if (!match_loader_ready(r, loader_argument)) {
@@ -423,7 +421,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::copy_team_table_entries);
         r.call(fn::clear_front_end_group_bits);
         r.call(scene3d::fn::load_overlay_55);
-        match_variant_byte(rdram) = 0;
+        scene3d::ram::match_variant(rdram) = 0;
         ram::match_condition(rdram) = 0;
         clear_group_bits(r, group_section_55);
         store<uint8_t>(rdram, ram::team_record_side_1, load<uint8_t>(rdram, ram::team_record_side_0));

@@ -34,7 +34,7 @@ uint32_t choose_panorama(const routine& r) {
     const int32_t k = static_cast<int8_t>(kernel::ram::match_condition(rdram).get());
     const int32_t variant = ram::match_variant(rdram);
     const int32_t c = ram::setting_value(rdram) / 10;
-    const int32_t s = ram::setting_level(rdram);
+    const int32_t s = match::ram::second_condition(rdram);
     switch (variant) {
     case 0:
         if (k == 0) {

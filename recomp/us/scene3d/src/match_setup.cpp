@@ -14,6 +14,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -441,9 +442,9 @@ void init_drill_record(uint8_t* rdram, recomp_context* ctx) {
     ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~8u);
     zero(r, ram::drill_block, 36);
     at<uint16_t>(r, ram::drill_block + 6) = 10;
-    at<uint8_t>(r, ram::drill_block + 0x1E) = ram::drill_setting(rdram).get();
+    at<uint8_t>(r, ram::drill_block + 0x1E) = ram::camera_view_setting(rdram).get();
     if (match::ram::practice_drill(rdram) == 2) {
-        ram::drill_setting(rdram) = 1;
+        ram::camera_view_setting(rdram) = 1;
     }
     r.call(engine::fn::clear_byte_800c1380);
 }

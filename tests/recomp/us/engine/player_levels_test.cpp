@@ -436,7 +436,7 @@ protected:
         put_u8(ram::mode6_sub_kind.addr, w.mode6_kind);
         put_u8(ram::competition_stage_byte.addr, static_cast<uint8_t>(w.stage));
         put_u8(ram::match_condition.addr, static_cast<uint8_t>(w.condition));
-        put_u16(ram::match_condition_half.addr, static_cast<uint16_t>(w.half));
+        put_u16(ram::setting_value.addr, static_cast<uint16_t>(w.half));
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u32(team(1) + 0xEA8, w.side1_flags);
         rule.returns(w.rule_80000);

@@ -170,7 +170,7 @@ TEST_F(LogicStep, OneFrameRunsInItsOrderAlternatingTheSides) {
     for (const FrameCase& c : cases) {
         log.clear();
         ram::match_frame_counter(rdram) = c.counter;
-        ram::scene_byte(rdram) = c.scene;
+        ram::scene_number(rdram) = c.scene;
         ram::restart_phase(rdram) = c.restart_phase;
         match.the_ball().flags_b() = c.ball_flags;
         results[fn::func_802761F0_ovl_4E23D0.addr.vram] = c.set_piece_result;
@@ -239,7 +239,7 @@ TEST_F(LogicStep, HumanAndRequestingFiguresGetTheirExtraSteps) {
 
 TEST_F(LogicStep, EarlyEnds) {
     install_team_stubs();
-    ram::scene_byte(rdram) = 4;
+    ram::scene_number(rdram) = 4;
     ram::match_frame_counter(rdram) = 1;
     // A handler that starts the presentation on figure 16 (side 1 goes first on an odd frame).
     hooks["handler:16"] = [&] { put_u8(presentation_addr, 1); };
@@ -279,7 +279,7 @@ TEST_F(LogicStep, EarlyEnds) {
     log.clear();
     results.clear();
     put_u32(ram::restart_state_addr + 0x20, 0x100);
-    ram::scene_byte(rdram) = 3;
+    ram::scene_number(rdram) = 3;
     match.script_draws({1});
     EXPECT_EQ(step(), 0u);
     EXPECT_EQ(log.front(), "ball");
@@ -498,7 +498,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
         // Routines other areas own do nothing here, built or not: the run checks the step itself.
         absent.push_back(std::make_unique<RoutineStub>(f));
     }
-    ram::scene_byte(rdram) = 4;
+    ram::scene_number(rdram) = 4;
     match.human(0, 9, 0);
     put_u32(MatchState::control(0) + 0x30, 0x80710000); // the control marker object
     ASSERT_TRUE(match.check_invariants());

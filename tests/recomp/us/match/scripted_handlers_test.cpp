@@ -109,7 +109,7 @@ TEST_F(ScriptedHandlers, TimedStartWait) {
 TEST_F(ScriptedHandlers, HeadForGoalLineStartsAfterThePerFigureDelay) {
     RoutineStub velocity(fn::set_velocity_from_heading);
     RoutineStub apply(fn::apply_horizontal_velocity);
-    ram::scene_byte(rdram) = 4;
+    ram::scene_number(rdram) = 4;
     struct Case {
         const char* name;
         uint16_t delay_bits;

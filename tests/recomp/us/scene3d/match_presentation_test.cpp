@@ -88,7 +88,7 @@ TEST_F(PanoramaChoice, TheSettingsPickThePanorama) {
         put_u8(ram::match_variant.addr, static_cast<uint8_t>(c.variant));
         put_u8(ram::match_condition.addr, static_cast<uint8_t>(c.condition));
         put_u16(ram::setting_value.addr, static_cast<uint16_t>(c.h));
-        put_u8(ram::setting_level.addr, static_cast<uint8_t>(c.s));
+        put_u8(ram::second_condition.addr, static_cast<uint8_t>(c.s));
         put_u8(ram::condition_flag.addr, c.flag);
         category.returns(c.category);
         EXPECT_EQ(run(fn::select_panorama_number), c.expected)

@@ -9,6 +9,7 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -401,10 +402,10 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     // The drill record, in a drill of kind 2.
     support::RoutineStub clear(fn::clear_byte_800c1380);
     fill_rdram(0x801A6CBC, 0xFF, 40);
-    put_u8(ram::drill_setting.addr, 9);
+    put_u8(ram::camera_view_setting.addr, 9);
     put_u8(ram::practice_drill.addr, 2);
     run(fn::init_drill_record);
-    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::drill_setting.addr), u8(0x801A6CBC),
+    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::camera_view_setting.addr), u8(0x801A6CBC),
                                      u8(0x801A6CBC + 36), u16(ram::engine_flag_half.addr)}),
               (std::vector<uint32_t>{10, 9, 1, 0, 0xFF, 0xFFF6}));
 

@@ -93,7 +93,7 @@ namespace ram {
 constexpr record_pool<save_slot_image, 2> save_images{0x80168CD0};
 static_assert(save_images.address_of(1) == 0x801705D0);
 // Bit k: item k of image 0 changed since the note was last written.
-constexpr global<uint32_t> save_item_changed_bits{0x8013106C};
+constexpr global<uint32_t> changed_save_items{0x8013106C};
 // The pak code's bookkeeping, cleared with the images.
 constexpr uint32_t pak_bookkeeping = 0x800C39D0;
 constexpr uint32_t pak_bookkeeping_bytes = 660;

@@ -270,7 +270,7 @@ constexpr uint32_t player23_data = 0x80130B00;
 // The five edit teams: one set inside each save image.
 constexpr record_pool<edit_team_record, 5> edit_teams_image0{0x8016A0AC};
 constexpr record_pool<edit_team_record, 5> edit_teams_image1{0x801719AC};
-constexpr global<uint8_t> edit_team_set_byte{0x8013100D};
+constexpr global<uint8_t> squad_source_byte{0x8013100D};
 // Working line-ups: 22 member indices per side; their saved copies 44 bytes on.
 constexpr global_array<uint8_t, sides * squad_members> lineups{0x801308B7};
 constexpr global_array<uint8_t, sides * squad_members> saved_lineups{0x801308E3};

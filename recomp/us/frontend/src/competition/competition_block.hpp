@@ -8,6 +8,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -115,8 +116,8 @@ inline void clear_for_new_competition(const routine& r) {
     ram::players_setting(r.rdram()) = 0;
     r.call(engine::fn::set_five_bytes_80130873_by_config);
     engine::ram::match_length_setting(r.rdram()) = 1;
-    ram::match_options_byte11(r.rdram()) = 0;
-    ram::match_options_byte12(r.rdram()) = 0;
+    ram::offside_off_setting(r.rdram()) = 0;
+    match::ram::fouls_off(r.rdram()) = 0;
     ram::match_options_byte13(r.rdram()) = 0;
 }
 

@@ -95,7 +95,7 @@ void rate_match_outcome(uint8_t* rdram, recomp_context* ctx) {
         venue[s] = static_cast<float>(v * home[s]);
     }
     float d = (venue[0] + base[0] + rating[0] + lineup[0]) - (venue[1] + base[1] + rating[1] + lineup[1]);
-    if (ram::match_conditions(rdram) >= 2) {
+    if (kernel::ram::match_condition(rdram) >= 2) {
         d = 2 * d * third;
     }
     if (std::fabs(d) > ram::clear_result_margin(rdram)) {

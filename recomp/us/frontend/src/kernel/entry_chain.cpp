@@ -8,6 +8,7 @@
 #include "us_common/fe_task.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 #include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_frontend/scene_groups.hpp"
@@ -76,7 +77,7 @@ void dispatch_fe_entry_code(uint8_t* rdram, recomp_context* ctx) {
 void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_front_end_start);
     r.call(engine::fn::apply_stored_level_entries, uint32_t{0}, uint32_t{0});
-    r.call(engine::fn::set_transition_in_style, uint32_t{ram::halfword_80130862(rdram) == 1 ? 1u : 0u});
+    r.call(engine::fn::set_transition_in_style, uint32_t{ram::plain_mode_half(rdram) == 1 ? 1u : 0u});
     r.call(engine::fn::set_transition_out_style, uint32_t{1});
     r.at(pak_save_state::note_choices, 0) = 0;
     const mem_ref<uint32_t>& flags = r.view<game_state>(game_state_addr).flag_word();
@@ -95,7 +96,7 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    if (ram::save_pending(rdram) != 0 && ram::save_items_changed(rdram) != 0) {
+    if (ram::pak_save_pending(rdram) != 0 && ram::changed_save_items(rdram) != 0) {
         check_pak(r);
         take_save_path(r);
         return;
@@ -108,7 +109,7 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
 void restart_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restart_front_end);
     r.call(engine::fn::apply_stored_level_entries, uint32_t{0}, uint32_t{0});
-    if (ram::save_pending(rdram) != 0) {
+    if (ram::pak_save_pending(rdram) != 0) {
         r.at(pak_save_state::note_choices, 0) = 0;
         check_pak(r);
         take_save_path(r);

@@ -105,7 +105,7 @@ SCRIPT_COMMAND(cmd_jump_table) {
 SCRIPT_COMMAND(cmd_jump_by_mode_byte) {
     c.in.pad(3);
     const uint32_t table = c.in.word();
-    const int8_t mode = static_cast<int8_t>(ram::menu_level1(c.r.rdram()).get());
+    const int8_t mode = static_cast<int8_t>(ram::menu_level_1(c.r.rdram()).get());
     c.in.jump(c.r.span<uint32_t>(table + static_cast<uint32_t>(4 * int32_t{mode}), 1)[0]);
     return 0;
 }

@@ -46,7 +46,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801BC47C_ovl_2E0D90);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     const int8_t s = t.side();
-    if (ram::input_script_phase(rdram) != script_phase_run || side_managed_by_player(r, s)) {
+    if (ram::input_context(rdram) != script_phase_run || side_managed_by_player(r, s)) {
         return;
     }
     t.clear_script();
@@ -142,7 +142,7 @@ bool menu_closed(const routine& r, const manager_task& t) { return r.call<int32_
 void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_closed);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
-    if (ram::input_script_phase(rdram) == script_phase_none || menu_closed(r, t)) {
+    if (ram::input_context(rdram) == script_phase_none || menu_closed(r, t)) {
         next_step(r, fn::func_801BC47C_ovl_2E0D90);
     }
 }
@@ -150,7 +150,7 @@ void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
 void step_cpu_wait_menu_then_swap(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_then_swap);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
-    if (ram::input_script_phase(rdram) == script_phase_none) {
+    if (ram::input_context(rdram) == script_phase_none) {
         next_step(r, fn::func_801BC47C_ovl_2E0D90);
     } else if (menu_closed(r, t)) {
         next_step(r, fn::step_cpu_substitution);
@@ -194,7 +194,7 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_substitution);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     const int8_t s = t.side();
-    if (ram::input_script_phase(rdram) != script_phase_run || side_managed_by_player(r, s)) {
+    if (ram::input_context(rdram) != script_phase_run || side_managed_by_player(r, s)) {
         return;
     }
     if ((screen_markers(r, s) & substitution_change) != 0) {

@@ -163,7 +163,7 @@ void setup_team_model(uint8_t* rdram, recomp_context* ctx) {
     const int32_t v = r.call<int32_t>(fn::return_zero_801bdb78);
     const uint8_t mode = match_mode(r);
     if (mode == 0) {
-        ram::model_height_half(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
+        scene3d::ram::setting_value(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
     }
     r.call(scene3d::fn::test_half_80131072_below_170);
     if (ram::short_model_word(rdram) != 0) {

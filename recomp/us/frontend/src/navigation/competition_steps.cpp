@@ -126,7 +126,7 @@ void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 
 // Match-mode set-ups: section 19 takes over with no styles set.
 void clear_series_bytes(uint8_t* rdram) {
-    ram::byte_8013100d(rdram) = 2;
+    ram::squad_source_byte(rdram) = 2;
     ram::byte_8013100c(rdram) = 0;
     ram::byte_8013100b(rdram) = 0;
 }
@@ -135,7 +135,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_mode6_setup);
     kernel::ram::match_mode(rdram) = 6;
     engine::ram::byte_80130a6c(rdram) = 0;
-    ram::halfword_80130862(rdram) = 0;
+    ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_80130837(rdram) = 0;
     clear_series_bytes(rdram);
@@ -148,7 +148,7 @@ void start_mode(const routine& r, uint8_t mode) {
     engine::ram::mode_header_byte(rdram) = 0;
     engine::ram::byte_80130a6c(rdram) = 1;
     kernel::ram::match_mode(rdram) = mode;
-    ram::halfword_80130862(rdram) = 0;
+    ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_803f6b60(rdram) = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AF250});
@@ -287,7 +287,7 @@ void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::set_up_squad_figures);
     ram::option_unlock_bits(rdram) |= 0x08;
     r.call(engine::fn::store_settings_to_save);
-    ram::save_pending(rdram) = 1;
+    ram::pak_save_pending(rdram) = 1;
     r.call(engine::fn::begin_front_end_exit_kind2);
 }
 void func_803B2610_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {

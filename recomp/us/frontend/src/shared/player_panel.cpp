@@ -255,7 +255,7 @@ void panel_status_numbers(uint8_t* rdram, recomp_context* ctx) {
     if (!plain_mode(rdram) && (flags & panel_flag::suspended) != 0) {
         e = number(r, scene3d::fn::init_element_style4, e, p.x() + 39, p.y() + 30, attribute(r, p, 3));
         uint32_t left = attribute(r, p, 4);
-        if (ram::pak_session_byte(rdram) == 0 && kernel::ram::match_mode(rdram) != 3) {
+        if (ram::match_in_progress(rdram) == 0 && kernel::ram::match_mode(rdram) != 3) {
             left += 1;
         }
         e = number(r, scene3d::fn::init_element_style4, e, p.x() + 117, p.y() + 41, left);

@@ -4,6 +4,7 @@
 
 #include "camera_access.hpp"
 #include "us_match/routines.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us::match {
 namespace {
@@ -20,7 +21,6 @@ constexpr global<double> both_teams_start{0x8026D568};
 constexpr global<double> both_teams_end{0x8026D570};
 // The free camera's degree-to-radian factors, one for each direction it moves in.
 constexpr uint32_t free_camera_factors = 0x8026D578;
-constexpr global<uint16_t> free_camera_buttons{0x8013DF40};
 // The team record's three bytes the touchline camera counts when they are filled (not 0xFF).
 constexpr uint32_t touchline_entries[] = {0x11C1, 0x11C3, 0x11C5};
 constexpr int8_t last_venue = 10;
@@ -416,7 +416,7 @@ void request_frame_effect(uint8_t* rdram, recomp_context* ctx) {
 
 void get_capped_setting_index(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_capped_setting_index);
-    const int8_t v = venue_setting(rdram);
+    const int8_t v = scene3d::ram::match_venue(rdram);
     r.ret(int32_t{v > last_venue ? last_venue + 1 : v});
 }
 
@@ -434,7 +434,7 @@ float wrap_degrees(float a) {
 void run_free_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_free_camera);
     const match_camera c = cam(r);
-    const uint16_t buttons = free_camera_buttons(rdram);
+    const uint16_t buttons = frontend::ram::first_pad_pressed(rdram);
     if ((buttons & 0x2) != 0) {
         c.yaw() -= 5.0f;
     }

@@ -11,7 +11,6 @@ namespace {
 
 using namespace camera;
 
-constexpr global<uint8_t> scene_kind{0x8013DF26};
 constexpr uint8_t match_scene = 6;
 constexpr uint8_t demo_scene = 4;
 constexpr uint8_t fixed_fovy_scene_a = 16;
@@ -19,7 +18,6 @@ constexpr uint8_t fixed_fovy_scene_b = 18;
 constexpr global<float> min_eye_distance{0x8007CDA4};
 constexpr uint32_t live_view_to_slot_1 = 0x2;
 // Set while the match's other modules freeze the focus (the byte the kernel's pause sets).
-constexpr global<uint8_t> follow_paused{0x8013DF32};
 constexpr uint32_t model_positioned = 0x8000000;
 constexpr int16_t blend_frames = 8;
 constexpr float follow_lead = 16.0f;
@@ -34,7 +32,7 @@ struct focus_axis {
 
 void run_match_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_match_camera);
-    const uint8_t kind = scene_kind(rdram);
+    const uint8_t kind = ram::start_signal(rdram);
     if (kind == match_scene || (kind == demo_scene && kernel::ram::demo_match_flag(rdram) == 1)) {
         r.call(fn::build_match_camera_view);
         return;
@@ -52,7 +50,7 @@ void look_at(const routine& r, uint32_t slot) {
 void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_match_camera_view);
     const match_camera c = cam(r);
-    const uint8_t scene = ram::scene_byte(rdram);
+    const uint8_t scene = scene3d::ram::scene_number(rdram);
     if (scene == fixed_fovy_scene_a || scene == fixed_fovy_scene_b) {
         set_fovy(r, 33.0f);
     } else {
@@ -106,7 +104,7 @@ bool turns_with_play(uint8_t phase) { return phase <= 2 || phase == 5; }
 void update_match_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_match_camera);
     const match_camera c = cam(r);
-    if (follow_paused(rdram) == 0) {
+    if (scene3d::ram::pause_flag(rdram) == 0) {
         r.call(fn::update_camera_follow_point);
         r.call(fn::step_camera_focus);
     }
@@ -258,7 +256,8 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
 // is drawn in from the touchlines.
 void lead_and_centre(const routine& r, const match_camera& c) {
     const match_ball b = ball(r);
-    const uint32_t toucher = b.kick_type() == released_kick ? last_releaser(r.rdram()).get() : b.last_touch().get();
+    const uint32_t toucher =
+        b.kick_type() == released_kick ? ram::last_releaser(r.rdram()).get() : b.last_touch().get();
     const team_record t = team_of(r, r.view<match_figure>(toucher));
     c.follow_z() += attacks_plus_z(t) ? follow_lead : -follow_lead;
     if (!end_view(r)) {

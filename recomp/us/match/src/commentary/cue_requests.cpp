@@ -35,7 +35,6 @@ constexpr uint32_t list_b_sets = (category_intervals - shuffle_list_b) / 4;
 constexpr uint32_t max_set_entries = 20;
 
 constexpr global<uint8_t> match_state_byte{0x801A6D9B};
-constexpr global<uint8_t> scene_byte{0x8013DF2C};
 constexpr uint16_t goal_stoppage = 0x20;
 constexpr uint32_t restart_taker_watcher = 0x8024862C;
 constexpr uint8_t match_view_scene = 4;
@@ -395,7 +394,7 @@ void submit_player_name_cue(uint8_t* rdram, recomp_context* ctx) {
 void add_restart_taker_watcher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_restart_taker_watcher);
     const uint32_t figure = r.arg<uint32_t>();
-    if (scene_byte(rdram) != match_view_scene) {
+    if (scene3d::ram::scene_number(rdram) != match_view_scene) {
         return;
     }
     const uint32_t node = r.call(fn::append_to_cue_list, restart_taker_watcher);

@@ -12,7 +12,6 @@ namespace {
 using commentary::task_node;
 
 constexpr uint32_t match_logic_section = 49;
-constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr uint32_t controllers = 4;
 
 // The node fields of a pattern.
@@ -40,10 +39,10 @@ uint32_t start_pattern(const routine& r, uint16_t cycles, uint16_t on, uint16_t 
         return 0;
     }
     r.call(fn::stop_team_rumble_pattern, static_cast<uint32_t>(team));
-    const uint8_t off_byte = commentary_off(r.rdram());
-    commentary_off(r.rdram()) = 0;
+    const uint8_t off_byte = ram::commentary_off(r.rdram());
+    ram::commentary_off(r.rdram()) = 0;
     const uint32_t node = r.call(fn::append_to_cue_list, fn::step_team_rumble_pattern.addr.vram);
-    commentary_off(r.rdram()) = off_byte;
+    ram::commentary_off(r.rdram()) = off_byte;
     if (node != 0) {
         slot = node;
         const task_node n = r.view<task_node>(node);

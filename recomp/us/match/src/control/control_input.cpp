@@ -24,8 +24,6 @@ constexpr global_array<float, 16> dpad_angles{0x801DBB98};
 constexpr global<double> dpad_ramp_limit{0x801DC860};
 constexpr global<double> stick_limit{0x801DC870};
 // Per team slot: how the team is controlled, and the preset when the shortcut latch was taken.
-constexpr uint32_t control_kind = 0x80131087;
-constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr uint32_t latched_preset = 0x801DCCF0;
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
@@ -63,7 +61,7 @@ pad_record pad_of(const routine& r, const control_record& c) { return r.view<pad
 bool has_figure(const control_record& c) { return c.figure() != 0; }
 match_figure figure_of(const routine& r, const control_record& c) { return r.view<match_figure>(c.figure()); }
 team_record team_of_record(const routine& r, const control_record& c) { return team_of(r, figure_of(r, c)); }
-uint8_t view_byte(const routine& r) { return ram::scene_byte(r.rdram()); }
+uint8_t view_byte(const routine& r) { return scene3d::ram::scene_number(r.rdram()); }
 bool assisted(const routine& r) {
     return kernel::ram::match_scene_mode(r.rdram()) < 10 && kernel::ram::match_mode(r.rdram()) != 9;
 }
@@ -91,8 +89,8 @@ void update_control_inputs(uint8_t* rdram, recomp_context* ctx) {
         if (!direct) {
             const match_figure f = figure_of(r, c);
             const uint32_t t = team_of(r, f).side_index();
-            direct = r.span<uint8_t>(control_kind, 4)[t] == 0 ||
-                     (r.span<uint8_t>(control_kind_b, 4)[t] != 0 && f.slot() == 0);
+            direct = r.span<uint8_t>(ram::team_control_any.addr, 4)[t] == 0 ||
+                     (r.span<uint8_t>(ram::team_control_first_only.addr, 4)[t] != 0 && f.slot() == 0);
         }
         if (direct) {
             r.call(fn::update_control_record_input, c.addr());

@@ -4,6 +4,7 @@
 // the step set when the figure has no steering input this frame.
 #include "../match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
@@ -21,16 +22,9 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint16_t> aerial_wait{0x802DBDA8};
-constexpr global<uint16_t> tap_block{0x802DBD88};
-constexpr global<uint32_t> shortcut_figures{0x802DBD34};
-constexpr global<uint32_t> ball_taker{0x802DBCC8};
-constexpr global<uint16_t> request_word{0x802DBD78};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr uint32_t control_kind = 0x80131087;
-constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
 
@@ -63,10 +57,10 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
                     r.ret(static_cast<uint16_t>(r.call(fn::start_aerial_run, g.addr())));
                     return;
                 }
-                aerial_wait(rdram) = 0;
+                ram::juggle_trick(rdram) = 0;
             }
         } else {
-            aerial_wait(rdram) = 0;
+            ram::juggle_trick(rdram) = 0;
             if ((c.flags() & 0x1) == 0) {
                 aerial_runner(rdram) = 0;
             }
@@ -140,9 +134,9 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t slot = t.side_index();
-    if (r.span<uint8_t>(control_kind, 4)[slot] != 0) {
+    if (r.span<uint8_t>(ram::team_control_any.addr, 4)[slot] != 0) {
         bool goes_on = false;
-        if (r.span<uint8_t>(control_kind_b, 4)[slot] != 0) {
+        if (r.span<uint8_t>(ram::team_control_first_only.addr, 4)[slot] != 0) {
             if ((c.pressed() & 0x8000) != 0 && !possessor && t.byte(0xE00) != 0) {
                 t.match_word() |= 0x4u;
             }
@@ -157,7 +151,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t restart = ram::restart_phase(rdram);
     if (phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
-            if (tap_block(rdram) != 0) {
+            if ((ram::open_play_word(rdram) >> 16) != 0) { // its first (high) halfword
                 c.tap_count() = 0;
             } else {
                 if (!possessor) {
@@ -244,7 +238,7 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t special = b.request_figure();
-    if (b.possessor() == g.addr() && ram::scene_byte(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
+    if (b.possessor() == g.addr() && scene3d::ram::scene_number(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
         (g.control_flags() & 0x800) == 0) {
         bool hand_on = g.addr() != special;
         if (!hand_on && b.active_control() != 0) {
@@ -313,7 +307,7 @@ void collect_button_requests(uint8_t* rdram, recomp_context* ctx) {
         }
     } else if (b.possessor() != g.addr()) {
         const team_record t = team_of(r, g);
-        if (t.byte(0xE00) != 0 && t.first_figure() != shortcut_figures(rdram)) {
+        if (t.byte(0xE00) != 0 && t.first_figure() != ram::pass_receiver(rdram)) {
             t.match_word() |= 0x4u;
         }
     }
@@ -396,8 +390,8 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.holder() = 0u;
     b.possessor() = g.addr();
-    ball_taker(rdram) = g.addr();
-    request_word(rdram) &= static_cast<uint16_t>(~0x1000);
+    ram::corner_role_figure_b(rdram) = g.addr();
+    ram::play_state(rdram) &= static_cast<uint16_t>(~0x1000);
     match_state_flags_b(rdram) &= ~0x10u;
     match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());

@@ -38,8 +38,6 @@ constexpr uint32_t camera_move_forbidden = 0x1000;
 constexpr global<uint32_t> restart_taker{0x801A6D74};
 constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The point the alternative cameras frame (z, x).
-constexpr global<int16_t> scene_spot_z{0x802DBDB4};
-constexpr global<int16_t> scene_spot_x{0x802DBDB6};
 
 // The module's data, which comes with the module from the cartridge ROM.
 constexpr uint32_t camera_settings = 4;

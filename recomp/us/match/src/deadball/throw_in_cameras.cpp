@@ -140,7 +140,7 @@ void set_throw_in_view_b(uint8_t* rdram, recomp_context* ctx) {
 
 void frame_scene_spot(const routine& r, const match_camera& c) {
     stop_follow(c);
-    set_follow(c, scene_spot_z(r.rdram()), scene_spot_x(r.rdram()));
+    set_follow(c, ram::view_point_z(r.rdram()), ram::view_point_x(r.rdram()));
 }
 
 void place_alt_camera(const routine& r, const match_camera& c) {
@@ -182,7 +182,7 @@ void focus_on_scene_spot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::focus_on_scene_spot);
     const match_camera c = cam(r);
     stop_follow(c);
-    frame_point(c, scene_spot_z(rdram), scene_spot_x(rdram));
+    frame_point(c, ram::view_point_z(rdram), ram::view_point_x(rdram));
 }
 
 void run_alt_restart_camera_2(uint8_t* rdram, recomp_context* ctx) {

@@ -195,7 +195,7 @@ uint32_t logic_step(const routine& r) {
         r.call(fn::load_presentation_overlays_in_steps);
         return 1;
     }
-    const bool in_match = ram::scene_byte(rdram) == match_scene;
+    const bool in_match = scene3d::ram::scene_number(rdram) == match_scene;
     if ((s.match_flags_a() & replay_playback) != 0 && in_match) {
         r.call(fn::run_replay_playback_step);
         return 0;

@@ -88,7 +88,7 @@ void apply_player_knock(uint8_t* rdram, recomp_context* ctx) {
             if (static_cast<uint8_t>(r.call(engine::fn::test_injury_is_critical, team_id, slot, d)) != 0) {
                 continue;
             }
-            if ((active >= many_active && ram::knock_setting(rdram) == 0) || p.byte(form_drop) / 32 + d < 3) {
+            if ((active >= many_active && ram::fouls_off(rdram) == 0) || p.byte(form_drop) / 32 + d < 3) {
                 r.call(engine::fn::apply_lineup_player_injury, team_id, slot, d);
                 r.ret(1);
                 return;

@@ -16,19 +16,8 @@ namespace {
 using namespace restart;
 
 constexpr global<uint16_t> kick_frames{0x800C436A};
-constexpr global<float> goal_distance{0x802DBD4C};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
-constexpr global<uint8_t> practice_drill{0x80130856};
-constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
-constexpr global<float> shot_z{0x802DBD00};
-constexpr global<float> shot_x{0x802DBD04};
-constexpr global<float> deflected_shot_z{0x802DBD08};
-constexpr global<float> deflected_shot_x{0x802DBD0C};
-constexpr global<uint32_t> deflected_shot_kicker{0x802DBAE8};
-constexpr global<uint16_t> deflected_shot_events{0x802DBD8C};
-constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint32_t> goal_word{0x802DBCB8};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
@@ -117,13 +106,13 @@ void classification::run() {
     r_.call(fn::release_current_list_node);
     r_.call(fn::clear_match_event_word);
     if (kick_frames(rdram_) == 0 || b_.possessor() != 0) {
-        goal_distance(rdram_) = 0.0f;
+        ram::goal_distance(rdram_) = 0.0f;
     }
     call_marker(rdram_) = 128;
     release_possessor();
     if ((match_flags_a(rdram_) & 0x200) != 0) {
         b_.last_touch() = practice_toucher.addr;
-        if ((goal_frame_events(rdram_) & goal_mouth_crossed) != 0) {
+        if ((ram::play_state(rdram_) & goal_mouth_crossed) != 0) {
             r_.call(fn::reset_play_state);
             b_.restart_countdown() = no_restart_countdown;
             set_phase(r_, phase_practice);
@@ -144,7 +133,7 @@ void classification::run() {
         ram::restart_phase(rdram_) = phase_practice;
         r_.call(fn::func_802C7E20_ovl_389970);
         ram::score_display_idle(rdram_) = 1;
-        if (kernel::ram::match_mode(rdram_) == drill_mode && practice_drill(rdram_) == 0) {
+        if (kernel::ram::match_mode(rdram_) == drill_mode && ram::practice_drill(rdram_) == 0) {
             r_.call(fn::judge_practice_shot);
         }
         return;
@@ -180,9 +169,9 @@ void classification::release_possessor() {
     if (b_.holder() != 0) {
         // The launch runs the goal-frame bookkeeping of a kick, which must not touch the events
         // of the stoppage being classified.
-        const uint16_t events = goal_frame_events(rdram_);
+        const uint16_t events = ram::play_state(rdram_);
         r_.call(fn::launch_ball_random_elevation, p.addr(), p.facing().get(), 2.0f);
-        goal_frame_events(rdram_) = events;
+        ram::play_state(rdram_) = events;
     } else {
         b_.possessor() = 0;
     }
@@ -190,8 +179,8 @@ void classification::release_possessor() {
 
 void classification::goal() {
     r_.call(fn::request_mode_dependent_sound, uint32_t{269}, uint32_t{332});
-    own_goal_flag(rdram_) = 0;
-    goal_scene_byte(rdram_) = 0;
+    ram::own_goal_flag(rdram_) = 0;
+    ram::goal_scene_byte(rdram_) = 0;
     set_phase(r_, phase_goal);
     match_flags_a(rdram_) &= ~0x80000u;
     r_.call(kernel::fn::load_overlays_9_with_11_or_12);
@@ -213,15 +202,15 @@ void classification::goal() {
     b_.conceding_team() = conceding.addr();
     conceding.match_word() |= 0x2;
     scoring.match_word() &= ~0x2u;
-    uint16_t events = goal_frame_events(rdram_);
+    uint16_t events = ram::play_state(rdram_);
     b_.restart_countdown() = no_restart_countdown;
     uint32_t scorer = b_.last_touch();
     const team_record toucher_team = team_of_figure(r_, scorer, "last-touch");
-    if (shot_kick(b_.kick_type()) && scorer != last_releaser(rdram_) && toucher_team.addr() == conceding.addr()) {
-        shot_z(rdram_) = deflected_shot_z(rdram_).get();
-        shot_x(rdram_) = deflected_shot_x(rdram_).get();
-        scorer = deflected_shot_kicker(rdram_);
-        events = deflected_shot_events(rdram_);
+    if (shot_kick(b_.kick_type()) && scorer != ram::last_releaser(rdram_) && toucher_team.addr() == conceding.addr()) {
+        ram::release_z(rdram_) = ram::release_z_before(rdram_).get();
+        ram::release_x(rdram_) = ram::release_x_before(rdram_).get();
+        scorer = ram::kick_4_figure_b(rdram_);
+        events = ram::play_flags_before(rdram_);
     }
     match_state(r_).focus_figure() = scorer;
     credit_scorer(conceding, scorer, events);
@@ -243,7 +232,7 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
     const team_record scorer_team = team_of_figure(r_, scorer_addr, "scoring");
     const bool own_goal = scorer_team.addr() == conceding.addr();
     if (own_goal) {
-        own_goal_flag(rdram_) = 1;
+        ram::own_goal_flag(rdram_) = 1;
         r_.call(fn::tally_stoppage_by_featured);
     } else {
         r_.call(fn::tally_stoppage_other_side);
@@ -264,9 +253,9 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
         }
     }
     const float d = scoring_distance(conceding);
-    goal_distance(rdram_) = d;
+    ram::goal_distance(rdram_) = d;
     goal_word(rdram_) = 0;
-    const mem_ref<uint32_t> assist = assist_candidate(rdram_);
+    const mem_ref<uint32_t> assist = ram::assist_candidate(rdram_);
     if (assist != 0 && (team_of_figure(r_, assist, "assist").addr() != scorer_team.addr() || assist == scorer_addr)) {
         assist = 0;
     }
@@ -276,8 +265,8 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
 }
 
 float classification::scoring_distance(const team_record& conceding) {
-    const float z = shot_z(rdram_);
-    const float x = shot_x(rdram_);
+    const float z = ram::release_z(rdram_);
+    const float x = ram::release_x(rdram_);
     const bool between_posts = -post_x < x && x < post_x;
     const auto line = static_cast<float>(conceding.reference_z().get());
     float d = 0.0f;
@@ -293,7 +282,7 @@ float classification::scoring_distance(const team_record& conceding) {
     if (std::fabs(z) > goal_line && between_posts) {
         d = 0.0f;
     }
-    if (frame_mode(rdram_) == 2) {
+    if (ram::frame_mode(rdram_) == 2) {
         d = forced_distance;
     }
     return d;
@@ -381,7 +370,7 @@ void classification::touch_line_stoppage() {
     b_.conceding_team() = fouling.addr();
     set_phase(r_, phase_throw_in);
     r_.call(fn::append_to_cue_list, throw_in_cue);
-    wide_restart(rdram_) = 1;
+    ram::offside_rule_off(rdram_) = 1;
     for (const global<uint32_t>& w : throw_in_receivers) {
         w(rdram_) = 0;
     }
@@ -404,7 +393,7 @@ void classification::goal_line_stoppage() {
         return;
     }
     const team_record other = named_team(r_, fouling.opponent_team(), "corner");
-    wide_restart(rdram_) = 1;
+    ram::offside_rule_off(rdram_) = 1;
     set_phase(r_, phase_corner);
     r_.call(fn::append_to_cue_list, corner_cue);
     r_.call(engine::fn::inc_team_counter_db0, uint32_t{other.side_index()});

@@ -313,7 +313,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         break;
     }
     case 10:
-        if (ram::goal_scene_variant(rdram) != 0) {
+        if (ram::own_goal_flag(rdram) != 0) {
             r.call(fn::set_team_top_three_records, a);
         } else {
             d = s.focus_figure();

@@ -154,7 +154,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
         EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
-        EXPECT_EQ(u8(ram::byte_8013100d.addr), 2);
+        EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
         EXPECT_EQ(u8(ram::byte_8013100c.addr), 0);
     }
     EXPECT_EQ(in_style.call_count() + out_style.call_count(), 0u) << "section 19 takes over with no styles";
@@ -260,7 +260,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
         put_u8(0x80130839, c.byte_0839);
         put_u8(ram::mode_header_byte.addr, 0x55);
         put_u8(ram::option_unlock_bits.addr, 0);
-        put_u8(ram::save_pending.addr, 0);
+        put_u8(ram::pak_save_pending.addr, 0);
         EXPECT_EQ(run_logged(c.step), c.order);
         EXPECT_EQ(calls[0], c.wait);
         if (!c.go.empty()) {
@@ -272,7 +272,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
         EXPECT_EQ(u8(ram::mode_header_byte.addr), c.kind < 0 ? 0x55 : c.kind);
         const bool options = c.step.addr == fn::func_803AEA0C_ovl_32F090.addr || c.step.addr == fn::func_803B224C_ovl_32F090.addr;
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options ? 0x08 : 0);
-        EXPECT_EQ(u8(ram::save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
+        EXPECT_EQ(u8(ram::pak_save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
     }
     // The restart's code address is handed over as the exit table.
     EXPECT_EQ(run_logged(fn::func_803B2218_ovl_32F090), (names{"sound 7", "enter"}));

@@ -74,7 +74,7 @@ TEST_F(MatchCamera, ViewBuildFollowsItsOperationOrderAndPutsTheEyeOnTheSphere) {
 
     // Scene 16 or 18: the field of view 33 and the record's view as it stands.
     for (uint8_t scene : {16, 18}) {
-        put_u8(ram::scene_byte.addr, scene);
+        put_u8(ram::scene_number.addr, scene);
         cam().eye_x() = 1.0f;
         run(fn::build_match_camera_view);
         EXPECT_EQ(f32(ram::field_of_view.addr), 33.0f);
@@ -83,7 +83,7 @@ TEST_F(MatchCamera, ViewBuildFollowsItsOperationOrderAndPutsTheEyeOnTheSphere) {
     EXPECT_EQ(update.call_count(), std::size(rows));
 
     // In the replay the match frame places the camera.
-    put_u8(ram::scene_byte.addr, 4);
+    put_u8(ram::scene_number.addr, 4);
     put_u8(screen_mode, 3);
     support::RoutineStub replay{fn::position_replay_camera};
     run(fn::build_match_camera_view);

@@ -33,7 +33,7 @@ protected:
             put_u32(ram::behaviour_table.addr + 4 * c, fn::do_nothing_behaviour.addr.vram);
         }
         put_u32(ram::behaviour_table.addr + 4 * spot_code, fn::place_at_restart_spot.addr.vram);
-        put_u8(ram::scene_byte.addr, 4);
+        put_u8(ram::scene_number.addr, 4);
 
         // The foul: side 1's slot 6 brings down side 0's slot 4 at (z 150, x -60).
         match.place(0, 4, -60.0f, 150.0f).place(1, 6, -58.0f, 147.0f);

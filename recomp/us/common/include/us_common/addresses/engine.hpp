@@ -592,12 +592,9 @@ constexpr uint32_t nibble_byte_offsets = 0x8009DB58;
 constexpr uint32_t nibble_high_flags = 0x8009DB64;
 constexpr uint32_t appearance_rows = 0x8007A03C;
 constexpr uint32_t appearance_tall_entries = 0x8007A09C;
-constexpr global<uint8_t> special_player_flag{0x8013104A};
-constexpr uint32_t indexed_flag_bytes = 0x80131013;
 constexpr uint32_t special_team_selectors = 0x8013100B;
 // Screen fades and the fade-object list.
 constexpr uint32_t fade_record = 0x800A7890;
-constexpr global<uint16_t> front_end_flags{0x8013085A};
 constexpr global<uint16_t> layer_b_alpha{0x80168842};
 constexpr global<uint32_t> layer_b_flags{0x80168844};
 constexpr uint32_t fade_object_list = 0x800A789C;
@@ -624,7 +621,6 @@ constexpr uint32_t pairing_slots = 0x8017BEB4;
 constexpr global<int8_t> pairing_record_a{standings_order.addr};
 constexpr global<int8_t> pairing_record_b{standings_order.addr + 1};
 // Curves: the sides' flag bytes and curve blocks, the game's tables.
-constexpr uint32_t side_curves = 0x80130AAA;
 constexpr uint32_t side_curves_bytes = 18;
 constexpr uint32_t player_curve_periods = 0x8009D8E4;
 constexpr uint32_t level_thresholds = 0x8009D8B4;
@@ -634,11 +630,9 @@ constexpr global<uint8_t> setting_byte_154{0x80136154};
 constexpr uint32_t setting_bytes_159 = 0x80136159;
 constexpr global<uint8_t> setting_byte_145{0x80136145};
 constexpr global<uint8_t> byte_80130a6c{0x80130A6C};
-constexpr global<int16_t> match_condition_half{0x80131072};
 // Set-up routines' tables and bytes.
 constexpr uint32_t config_rows = 0x80079E80;
 constexpr uint32_t random_mode_bytes = 0x8009D5B0;
-constexpr global<uint8_t> random_mode_copy{0x8013107A};
 constexpr global<uint8_t> match_copy_m10{0x800A08BC};
 constexpr global<uint8_t> match_copy_m1{0x800A0878};
 constexpr global<uint8_t> match_copy_m5{0x800A084F};
@@ -661,7 +655,6 @@ constexpr global<double> skill_weight{0x8009D988};
 constexpr global<double> out_of_position_factor{0x8009D990};
 // Button configurations and the stored level entries.
 constexpr uint32_t button_configs = 0x8007A010;
-constexpr uint32_t level_entries = 0x80130D63;
 // Match conditions.
 constexpr uint32_t condition_values = 0x8009D9C0;
 constexpr uint32_t condition_levels = 0x8009DAB0;
@@ -887,9 +880,6 @@ constexpr global<uint8_t> exit_code{0x8013086A};
 constexpr global<uint16_t> exit_sound_selector{0x8013083C};
 constexpr global<uint8_t> exit_delay_frames{0x8013083E};
 constexpr global<uint8_t> exit_keeps_side_byte{0x80079E6C};
-constexpr global<uint8_t> exit_side_byte{0x8013085E};
-constexpr global<uint8_t> exit_side_mark{0x8013087F};
-constexpr global<uint8_t> exit_byte_80130880{0x80130880};
 constexpr global<uint8_t> full_reset_on_tear_down{0x80130B46};
 constexpr global<double> repeat_scale{0x8009D588};
 constexpr uint32_t closing_wipe_parameters = 0x80079E70;

@@ -391,10 +391,6 @@ US_FN(backspace_text_12, 0x80579938);
 US_FN(text_field_is_blank_12, 0x80579860);
 } // namespace us::expansion::fn
 
-namespace us::expansion::ram {
-constexpr global<uint8_t> menu_focus{0x80130831};
-} // namespace us::expansion::ram
-
 // Section 64: the two-way choice stage of the creation flow.
 namespace us::expansion::fn {
 US_FN(init_choice_caption, 0x8057E610);

@@ -593,10 +593,9 @@ constexpr global<int8_t> current_side{0x8013085E};
 constexpr uint32_t input_lock_bytes = 0x80130868;
 constexpr uint32_t controller_use_bytes = 0x80130AAA;
 constexpr uint32_t controller_use_stride = 18;
-constexpr global<uint8_t> all_controllers_in_use{0x80130880};
 
 // Menu grids and the menu position.
-constexpr global<uint8_t> menu_level1{0x80130831};
+constexpr global<uint8_t> menu_level_1{0x80130831};
 constexpr global<uint8_t> menu_level2{0x80130832};
 constexpr global<uint8_t> menu_level3{0x80130833};
 constexpr uint32_t box_image_entry = 0x801BE440;
@@ -649,7 +648,6 @@ constexpr uint32_t model_slot_values = 0x801E519C;
 constexpr uint32_t team_colour_codes = 0x801E51B0;
 constexpr uint32_t second_colour_bytes = 0x8013086B;
 constexpr global<uint16_t> settings_half_02{0x80136142};
-constexpr global<int16_t> model_height_half{0x80131072};
 constexpr global<uint32_t> short_model_word{0x800A0678};
 
 // 1 while the front end has the looping effect 2306 running.
@@ -841,7 +839,6 @@ namespace us::frontend::ram {
 // Per side: non-zero when the user manages the side's tactics (18 bytes apart), the team
 // screens passed (0x01 substitution, 0x02 formation, 0x04 strategy, 0x08 marking) and the
 // substitution screen's byte.
-constexpr uint32_t tactics_manual_flags = 0x80130AAA;
 constexpr uint32_t tactics_manual_stride = 18;
 constexpr global_array<uint8_t, 2> tactics_screen_markers{0x80130B3C};
 constexpr global_array<uint8_t, 2> substitution_screen_bytes{0x80130A1E};
@@ -982,7 +979,6 @@ constexpr uint32_t strategy_second_ahead = 0x803D381C;
 constexpr uint32_t matchup_profiles = 0x803F6BF0;
 // Match timing: the match-length byte, the period lengths (halfwords), the clock within the
 // period and the halfword that is 0 before the match's first kick.
-constexpr global<uint8_t> match_length{0x80131076};
 constexpr uint32_t period_lengths = 0x8009A90C;
 constexpr global<int16_t> match_started{0x801307B6};
 constexpr global<int16_t> reference_period_length{0x8009A90E};
@@ -1149,8 +1145,7 @@ constexpr global_array<uint8_t, 64> slot_scores{0x801A6D31};
 // Settings and option bytes the initialisation sets.
 constexpr global<uint8_t> saved_squad_flag{0x80130844};
 constexpr global<uint8_t> match_options_byte0{0x80131070};
-constexpr global<uint8_t> match_options_byte11{0x8013107B};
-constexpr global<uint8_t> match_options_byte12{0x8013107C};
+constexpr global<uint8_t> offside_off_setting{0x8013107B};
 constexpr global<uint8_t> match_options_byte13{0x8013107D};
 constexpr global<uint8_t> match_options_byte16{0x80131080};
 constexpr global<uint8_t> button_config_byte{0x8013086D};
@@ -1265,7 +1260,7 @@ constexpr global<uint16_t> pending_group_bit{0x803F6B80};
 constexpr global<uint32_t> pending_group_step{0x803F6B84};
 // The load step a screen's "continue" returns to, and what the kernel's restart reads.
 constexpr global<uint32_t> resume_goto_step{0x80131064};
-constexpr global<uint8_t> save_pending{0x80131068};
+constexpr global<uint8_t> pak_save_pending{0x80131068};
 // Bytes the go-tos test or set.
 constexpr global<uint8_t> skip_group_loads{0x8013105B};
 using us::ram::byte_80130837; // the set-up block's byte (match_setup.hpp)
@@ -1290,7 +1285,6 @@ constexpr uint32_t competition_records = 0x8017E5D8;
 constexpr uint32_t competition_record_size = 434;
 constexpr global<uint16_t> screen_entry_index{0x80188FD8};
 constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
-constexpr global<uint16_t> halfword_80130862{0x80130862};
 } // namespace us::frontend::ram
 
 // The kernel's expansion-memory entry and exit steps (section 17), and what they reach.
@@ -1369,7 +1363,6 @@ US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
 namespace us::frontend::ram {
 // Word n is the entry step for front-end entry code n (kernel overlay data).
 constexpr global_array<uint32_t, 21> fe_entry_table{0x801E52EC};
-constexpr global<uint32_t> save_items_changed{0x8013106C};
 constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
 constexpr global<uint32_t> console_reset_type{0x8000030C};
 } // namespace us::frontend::ram
@@ -1404,7 +1397,6 @@ constexpr global<uint8_t> search_team_b{0x80188F9C};
 constexpr uint32_t series_totals = 0x801A2CC8;
 constexpr global<uint8_t> byte_8013100b{0x8013100B};
 constexpr global<uint8_t> byte_8013100c{0x8013100C};
-constexpr global<uint8_t> byte_8013100d{0x8013100D};
 constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
@@ -1526,7 +1518,7 @@ constexpr uint32_t rating_factors = 0x803D37DC;
 constexpr global<double> late_category_factor{0x803F15E0};
 // The manager: its job per side; the phase of the pre-match screens the scripts watch.
 constexpr global_array<uint8_t, 2> manager_jobs{0x80130B38};
-constexpr global<int8_t> input_script_phase{0x80130880};
+constexpr global<int8_t> input_context{0x80130880};
 // The input records' pressed-buttons field, 28 bytes per side.
 constexpr uint32_t pressed_buttons = 0x80148094;
 constexpr uint32_t input_record_stride = 28;
@@ -1591,12 +1583,8 @@ constexpr global<uint8_t> points_rule_setting{0x80136150};
 // Match set-up: each side's participant record index, the venue, the conditions and their
 // flag, the conditions' companion byte, and the replay gate.
 constexpr global_array<uint8_t, 2> side_participant_indexes{0x80131011};
-constexpr global<uint8_t> venue_byte{0x80131078};
-constexpr global<uint8_t> match_conditions{0x80131071};
-constexpr global<uint8_t> match_conditions_flag{0x80131077};
-constexpr global<uint8_t> match_conditions_companion{0x8013107A};
+constexpr global<uint8_t> official_style{0x8013107A};
 constexpr global<uint8_t> neutral_ground{0x80130A6C};
-constexpr uint32_t match_setup_record_addr = 0x80130A9E;
 // Climate: a zone per venue (halfwords), two percentages per zone and month (24-byte rows).
 constexpr uint32_t venue_climate_zones = 0x8009DB28;
 constexpr uint32_t climate_percentages = 0x8009E204;

@@ -718,9 +718,6 @@ namespace us::frontend::shared::ram {
 // The front end's and the common records' globals are reached as ram:: too.
 using namespace ::us::frontend::ram;
 
-// The line-up callback clears the side's byte here when it picks a replacement.
-constexpr uint32_t replacement_bytes = 0x80130A1C;
-
 // One-pair file-load lists of the library's data, 8 bytes apart.
 constexpr uint32_t common_file_list = 0x803D6430;
 constexpr uint32_t file_list(uint32_t offset) { return common_file_list + offset; }
@@ -810,7 +807,6 @@ constexpr global_array<uint8_t, title_items> caption_images{0x803F21C0};
 constexpr uint32_t notice_positions = 0x803F21F4;
 constexpr uint32_t notice_2_element = 0x803D7878;
 constexpr uint32_t notice_1_element = 0x803D7884;
-constexpr global<int16_t> script_sync{0x8013085C};
 constexpr global<uint8_t> figure_random{0x803D7594};
 constexpr uint32_t figure_script_dim = 0x803F1CF8;
 constexpr uint32_t figure_script_bright = 0x803F1CBC;
@@ -940,7 +936,6 @@ constexpr uint32_t player_panels = 0x803F6D80;
 constexpr uint32_t card_rating_count = 11;
 constexpr global_array<uint16_t, card_rating_count> card_ratings{0x803F6E10};
 constexpr global<uint8_t> keep_hidden_status{0x8013104A};
-constexpr global<uint8_t> pak_session_byte{0x80130834};
 constexpr uint32_t panel_list_items = 0x803F2987;
 constexpr uint32_t panel_list_items_b = 0x803F29AF;
 constexpr uint32_t panel_list_offsets = 0x803F295C;
@@ -960,8 +955,6 @@ constexpr uint32_t panel_default_name = 0x801C2218;
 // Sprite appearance callbacks: the presentation selector and its mode-8 images, the per-side
 // values behind the value images, and their tables and image data words (ROM data).
 constexpr global<uint8_t> presentation_selector{0x80131010};
-constexpr global<uint8_t> mode8_image_side0{0x80131011};
-constexpr global<uint8_t> mode8_image_side1{0x80131012};
 constexpr uint32_t side_image_values = 0x80130925;
 constexpr uint32_t team_image_groups = 0x80130B53;
 constexpr uint32_t team_image_positions = 0x803F3330;

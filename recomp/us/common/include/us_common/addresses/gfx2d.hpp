@@ -353,7 +353,6 @@ US_FN(test_port_table_entry, 0x800462FC);
 namespace us::gfx2d::ram {
 constexpr global<uint8_t> lineups_prepared_flag{0x800C1200};
 constexpr uint32_t order_backup = 0x800C1201; // 22 bytes
-constexpr uint32_t cleared_side_bytes = 0x80130B38; // 2 bytes
 // Per row of the match length: four halfwords added to the time by period; the fourth is also
 // the row's full length (ROM data).
 constexpr uint32_t period_time_table = 0x8009F8A0;
@@ -504,7 +503,6 @@ US_FN(choice_motion_second_step, 0x80040738);
 namespace us::gfx2d::ram {
 constexpr global<int16_t> choice_selection{0x800A069C};
 constexpr global<uint8_t> choice_changed{0x800C03E0};
-constexpr global<uint8_t> layer_effect_bits{0x80130B47};
 constexpr global_array<uint32_t, 10> choice_screen_handlers{0x8009F440};
 constexpr uint32_t choice_selecting_script = 0x8008867C;
 constexpr uint32_t choice_deselecting_script = 0x80088688;

@@ -607,9 +607,6 @@ constexpr uint32_t viewer_node_factors = 0x8009FC30;
 constexpr global<double> viewer_step_up{0x8009FC60};
 constexpr global<double> viewer_step_floor{0x8009FC68};
 constexpr global<double> viewer_step_down{0x8009FC70};
-constexpr global<uint8_t> viewer_byte_80131074{0x80131074};
-constexpr global<uint8_t> viewer_byte_80131071{0x80131071};
-constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
 } // namespace us::kernel::ram
 
 // The serial-interface queue and the controllers set up again before direct pak block writes.
@@ -678,4 +675,5 @@ constexpr uint32_t prematch_file_list = 0x80079D18;
 constexpr uint32_t match_recording_first_frame = 0x802270F0;
 // The boot microcode that graphics and audio tasks start from.
 constexpr uint32_t boot_microcode_text = 0x80069180;
+constexpr global<uint8_t> prematch_step_done{0x80131009};
 } // namespace us::kernel::ram

@@ -69,7 +69,6 @@ constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
 
 // The scene byte (4 while the match view is drawn), the 3D point whose screen position the
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
-constexpr global<uint8_t> scene_byte{0x8013DF2C};
 constexpr global<uint32_t> screen_point{0x802B9EB0};
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
@@ -226,7 +225,6 @@ constexpr global_array<double, 3> speed_line{0x802DB5E8};
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
 using us::engine::ram::match_length_setting; // the engine's settings byte
-constexpr global<int16_t> first_condition{0x80131072};
 constexpr global<int8_t> second_condition{0x80131074};
 constexpr uint32_t team_trait_bytes = 0x802D1A9C;
 // Rumble and control state: the controller configuration (8 = rumble off), the assignment of
@@ -238,7 +236,6 @@ constexpr global_array<int8_t, 4 * controller_configurations> controller_assignm
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
 constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
-constexpr global<uint8_t> featured_player_assignment{0x80131078};
 } // namespace us::match::ram
 
 // Figure contact, challenges and ball control, player form and knocks (section 24).
@@ -265,7 +262,6 @@ namespace us::match::ram {
 // 0x2000) and the two doubles of the angle tests.
 constexpr global<uint16_t> challenge_successes{0x802DBD8E};
 constexpr global<uint32_t> pass_receiver{0x802DBD34};
-constexpr global<uint8_t> challenge_setting{0x8013107A};
 constexpr global<uint16_t> play_state{0x802DBD78};
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
 constexpr global<double> challenge_bonus_angle{0x802DB608};
@@ -278,7 +274,7 @@ constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
 constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
 constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
 constexpr global_array<int8_t, knock_statuses> knock_resistance{0x802D1C08};
-constexpr global<uint8_t> knock_setting{0x8013107C};
+constexpr global<uint8_t> fouls_off{0x8013107C};
 } // namespace us::match::ram
 
 // Ball flight: the ball's frame step and path table, flight physics, landing prediction, ball
@@ -593,7 +589,6 @@ US_FN(submit_score_cues, 0x80259864);
 namespace us::match::ram {
 // The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
 // writes its angle to, and the halfword code 6 clears.
-constexpr global<int8_t> turn_cue_setting{0x80131071};
 constexpr global<uint16_t> step_random{0x801A6D9C};
 constexpr global<uint16_t> action_6_halfword{0x802DBD9E};
 } // namespace us::match::ram
@@ -1518,7 +1513,6 @@ constexpr global<uint32_t> throw_in_option_a{0x801A6D84};
 constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
 constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
-constexpr global<uint8_t> goal_scene_variant{0x802DBDF9};
 constexpr global<double> facing_away_threshold{0x801DBFD0};
 constexpr uint32_t goal_camera_routine = 0x801F5770;
 constexpr uint32_t period_scene_routine = 0x801EF29C;
@@ -1548,4 +1542,36 @@ constexpr global<uint16_t> match_clock{0x801307C0};
 constexpr global<uint8_t> hud_mode{0x80130807};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
+constexpr global<uint8_t> commentary_off{0x8013107E};
+// The kick, release and restart state of the motion library, shared by the ball, kick, control
+// and restart modules.
+constexpr global<float> drift_first{0x802DBC10};
+constexpr global<float> drift_second{0x802DBC14};
+constexpr global<float> drift_direction{0x802DBC18};
+constexpr global<float> drift_speed{0x802DBC1C};
+constexpr global<uint32_t> last_passer{0x802DBC20};
+constexpr global<uint32_t> assist_candidate{0x802DBCCC};
+constexpr global<float> release_z{0x802DBD00};
+constexpr global<float> release_x{0x802DBD04};
+constexpr global<float> release_z_before{0x802DBD08};
+constexpr global<float> release_x_before{0x802DBD0C};
+constexpr global<uint32_t> last_releaser{0x802DBD30};
+constexpr global<float> aim_point_z{0x802DBD44};
+constexpr global<float> aim_point_x{0x802DBD48};
+constexpr global<float> goal_distance{0x802DBD4C};
+constexpr global<float> aerial_heading{0x802DBD58};
+constexpr global<uint16_t> frame_pause{0x802DBD76};
+constexpr global<uint32_t> open_play_word{0x802DBD88};
+constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
+constexpr global<uint16_t> play_flags_before{0x802DBD8C};
+constexpr global<uint16_t> juggle_mirror{0x802DBDA6};
+constexpr global<uint16_t> juggle_trick{0x802DBDA8};
+constexpr global<int16_t> release_point_z{0x802DBDB0};
+constexpr global<int16_t> release_point_x{0x802DBDB2};
+constexpr global<uint16_t> shot_flags{0x802DBDC2};
+constexpr global<uint16_t> assist_weight{0x802DBDCA};
+constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
+constexpr global<uint8_t> frame_mode{0x802DBDF5};
+constexpr global<uint8_t> struck_parts{0x802DBDF6};
+constexpr global<uint8_t> own_goal_flag{0x802DBDF9};
 } // namespace us::match::ram

@@ -914,7 +914,7 @@ constexpr global<double> panorama_row_offset{0x8009F298};
 constexpr global<double> panorama_pitch_offset{0x8009F2A0};
 constexpr global<uint32_t> word_800861c0{0x800861C0};
 constexpr global<uint8_t> scene_number{0x8013DF2C};
-constexpr global<uint8_t> scene_byte_8013df32{0x8013DF32};
+constexpr global<uint8_t> pause_flag{0x8013DF32};
 constexpr global<uint8_t> match_venue{0x80131078};
 // Screen particles.
 constexpr global<uint32_t> particle_pause_word{0x800C0000};
@@ -925,7 +925,6 @@ constexpr uint32_t drift_particle_setup = 0x80086BB0;
 constexpr uint32_t fall_particle_setup = 0x80086B38;
 // Match settings read for the panorama and the density, their tables and the random phases.
 constexpr global<int16_t> setting_value{0x80131072};
-constexpr global<int8_t> setting_level{0x80131074};
 constexpr global<uint8_t> condition_flag{0x80089630};
 constexpr uint32_t panorama_number_bytes = 0x8009F2F8;
 constexpr uint32_t panorama_variant_tables[3] = {0x8009F32C, 0x8009F34C, 0x8009F36C};
@@ -968,7 +967,6 @@ constexpr uint32_t patched_list_plain = 0x80087898;
 constexpr uint32_t patched_list_attack_1 = 0x80087970;
 constexpr global<uint8_t> side_event_byte{0x800A0960};
 constexpr global<uint32_t> display_frame_counter{0x800A0650};
-constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
 constexpr global<uint32_t> attacking_figure{0x801A6D78};
 } // namespace us::scene3d::ram
 
@@ -1187,7 +1185,6 @@ constexpr global<uint32_t> ball_team{0x800C4334};
 constexpr global<uint32_t> restart_flags_word{0x801A6D98};
 constexpr global<int8_t> restart_side{0x80271EFC};
 constexpr uint32_t ball_out_quadrant = 0x800C434C;
-constexpr global<uint8_t> drill_setting{0x80131083};
 constexpr uint32_t overlay_55_rom = 0x4FEC70;
 constexpr uint32_t overlay_55_rom_end = 0x503C30;
 constexpr uint32_t overlay_55 = 0x80226E40;
