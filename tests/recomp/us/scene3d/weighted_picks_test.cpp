@@ -126,7 +126,7 @@ protected:
     Pickers() {
         put_u32(ram::game_state_pointer.addr, us::game_state_addr);
         put_u32(ram::display_frame_counter.addr, 1234);
-        put_u32(ram::attacking_figure.addr, 0x80320000);
+        put_u32(ram::scene_focus_figure.addr, 0x80320000);
         put_u32(0x80320000 + 0xA8, 0x80321000);
     }
     support::RoutineStub weighted{fn::pick_weighted_value, [](uint8_t*, recomp_context* c) {

@@ -141,7 +141,6 @@ constexpr global<float> curve_push{0x8007CE18};
 constexpr global<float> landed_strength_scale{0x8007CE1C};
 constexpr global<uint32_t> landing_effect_id{0x8007CE88};
 constexpr global<float> match_ball_drag{0x800C42BC};
-constexpr global<uint32_t> match_flags_a{0x801A6D94};
 } // namespace ball_ram
 
 inline ball_record match_ball_record(const routine& r) { return r.view<ball_record>(::us::ram::ball_addr); }

@@ -172,7 +172,7 @@ void guard_ball_position_jump(uint8_t* rdram, recomp_context* ctx) {
             b.x() = ball_ram::saved_x(rdram).get();
             b.y() = ball_ram::saved_y(rdram).get();
             b.z() = ball_ram::saved_z(rdram).get();
-            const mem_span<float> shown = r.span<float>(ball_ram::screen_point(rdram), 3);
+            const mem_span<float> shown = r.span<float>(scene3d::ram::ball_object(rdram), 3);
             shown[0] = b.x().get();
             shown[1] = b.y().get();
             shown[2] = b.z().get();

@@ -22,8 +22,6 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
-constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
@@ -126,7 +124,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         no_input(0);
         return;
     }
-    if ((match_state_flags(rdram) & 0x1000000) != 0) {
+    if ((ram::match_state_flags(rdram) & 0x1000000) != 0) {
         if (phase(r) == 0 && !(!possessor && b.pos_z() >= 200.0f)) {
             end_practice_attempt(r);
         }
@@ -364,7 +362,7 @@ void claim_special_ball_role(uint8_t* rdram, recomp_context* ctx) {
 void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::take_ball_on_request);
     const match_figure g = r.arg<match_figure>();
-    if ((match_state_flags(rdram) & 0xDu) != 0) {
+    if ((ram::match_state_flags(rdram) & 0xDu) != 0) {
         return;
     }
     r.call(fn::assist_restart_taker, g.addr());
@@ -392,8 +390,8 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     b.possessor() = g.addr();
     ram::corner_role_figure_b(rdram) = g.addr();
     ram::play_state(rdram) &= static_cast<uint16_t>(~0x1000);
-    match_state_flags_b(rdram) &= ~0x10u;
-    match_state_flags(rdram) |= 0x2u;
+    ram::match_state_flags_b(rdram) &= ~0x10u;
+    ram::match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());
     if ((c.held() & 0x10) != 0 || (team_of(r, g).flags_f2c() & 0x2) != 0) {
         g.request_flags() |= 0x100;

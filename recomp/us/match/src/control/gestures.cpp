@@ -64,8 +64,6 @@ constexpr global<int16_t> charge_start{0x8007CCEE};
 constexpr global<double> full_turn{0x801DC868};
 constexpr global<float> flick_direction_store{0x802DBD64};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr global<uint32_t> state_flags_b{0x801A6D98};
-constexpr global<uint16_t> step_random{0x801A6D9C};
 constexpr uint32_t short_pass_action_record = 0x80277324;
 constexpr uint32_t direct_action_record = 0x8027731C;
 
@@ -433,11 +431,11 @@ void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
     if ((f.flags_e8() & 0x10) != 0) {
         return;
     }
-    state_flags_b(rdram) = (state_flags_b(rdram) & ~0x1000u) | 0x10u;
+    ram::match_state_flags_b(rdram) = (ram::match_state_flags_b(rdram) & ~0x1000u) | 0x10u;
     if (p.ball_distance() <= 15.0f) {
-        if ((step_random(rdram) & 0x1) != 0) {
+        if ((ram::step_random(rdram) & 0x1) != 0) {
             r.call(fn::roll_team_random_choice, c.addr());
-            state_flags_b(rdram) |= 0x800u;
+            ram::match_state_flags_b(rdram) |= 0x800u;
         }
         set_action(r, f, 71);
         r.call(fn::set_animation, f.addr(), 26u);
@@ -446,7 +444,7 @@ void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
         p.target_z() = static_cast<int16_t>(trunc_w(p.pos_z() + 50.0f * r.call<float>(os::fn::cosf, heading)));
         p.target_x() = static_cast<int16_t>(trunc_w(p.pos_x() + 50.0f * r.call<float>(os::fn::sinf, heading)));
     } else {
-        state_flags_b(rdram) |= 0x1010u;
+        ram::match_state_flags_b(rdram) |= 0x1010u;
         set_action(r, f, 7);
         r.call(fn::set_player_action_record, p.addr(), direct_action_record);
     }

@@ -76,7 +76,7 @@ void run_throw_in_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_throw_in_camera);
     const match_camera c = cam(r);
     const match_ball b = ball(r);
-    if ((match_state_flags_b(rdram) & throw_in_follows_ball) != 0) {
+    if ((ram::match_state_flags_b(rdram) & throw_in_follows_ball) != 0) {
         r.call(fn::ease_camera_values);
         set_follow(c, b.pos_z(), b.pos_x());
         c.follow_vel_z() = b.vel_z();
@@ -156,7 +156,7 @@ void run_alt_restart_camera_1(uint8_t* rdram, recomp_context* ctx) {
     switch (c.script_state()) {
     case 0: {
         place_alt_camera(r, c);
-        const uint32_t flags = match_state_flags(rdram);
+        const uint32_t flags = ram::match_state_flags(rdram);
         if ((flags & taker_ready) != 0) {
             c.script_timer() = 10;
             c.distance_step() = (flags & alt_distance_kept) == 0 ? (c.distance() - alt_near_distance) / 10.0f : 0.0f;

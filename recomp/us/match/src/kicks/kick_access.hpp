@@ -61,8 +61,6 @@ constexpr global<float> power_shot_amount{0x802DBD68};
 constexpr global<int16_t> kick_error{0x802DBD84};
 constexpr global<int16_t> kick_target_bonus{0x802DBD86};
 constexpr uint32_t mate_distance_list = 0x802DB750;
-constexpr global<uint16_t> frame_random{0x801A6D9C};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
 } // namespace kick_ram
 
 namespace kick_a {

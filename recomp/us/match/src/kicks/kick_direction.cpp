@@ -129,7 +129,7 @@ void choose_pass_target_figure(uint8_t* rdram, recomp_context* ctx) {
         fallback = team_of(r, f).first_figure();
     }
     uint32_t result;
-    if ((kick_ram::match_flags_b(rdram) & practice_pass_bit) != 0) {
+    if ((ram::match_state_flags_b(rdram) & practice_pass_bit) != 0) {
         const uint32_t practice = r.span<uint32_t>(f.team() + practice_receiver, 1)[0];
         result = practice != 0 ? practice : fallback;
     } else if (controlled) {

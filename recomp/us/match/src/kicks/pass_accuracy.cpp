@@ -69,7 +69,7 @@ void set_kick_target_from_angle(uint8_t* rdram, recomp_context* ctx) {
     if ((player_of(r, p).skill_flags() & bonus_player) != 0) {
         const int32_t bonus = static_cast<int32_t>(random_below(r, 6)) + static_cast<int32_t>(r.call(fn::get_player_form_bonus, p.addr()));
         kick_ram::kick_target_bonus(rdram) = static_cast<int16_t>(std::max(bonus, 0));
-        if ((kick_ram::frame_random(rdram) & quiet_frame_bits) == 0) {
+        if ((ram::step_random(rdram) & quiet_frame_bits) == 0) {
             match_ball_record(r).flags_b() |= kick_b::miskick;
         }
     }
@@ -161,7 +161,7 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
     ram::pass_receiver(rdram) = receiver.addr();
     ram::bend_figure(rdram) = receiver.addr();
     receiver.flags_c0() &= ~receiver_clear_bits;
-    if ((kick_ram::frame_random(rdram) & receiver_look_bits) == 0) {
+    if ((ram::step_random(rdram) & receiver_look_bits) == 0) {
         receiver.look_mode() = receiver_look;
     }
     const int32_t rating = pass_rating_of(r, p, false);
@@ -185,7 +185,7 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
     b.dip() = touch_lofted;
     r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, receiver.addr(), cue_pass);
-    kick_ram::match_flags_b(rdram) &= ~frame_pass_bit;
+    ram::match_state_flags_b(rdram) &= ~frame_pass_bit;
 }
 
 // The first active opposing figure 1 to 10 whose entry in the table names the kicker's number.

@@ -127,7 +127,7 @@ void launch_set_piece_kick(uint8_t* rdram, recomp_context* ctx) {
     b.kick_type() = kick_type_set_piece;
     b.kick_flags() = set_piece_kick_flags;
     b.dip() = set_piece_spin;
-    kick_ram::match_flags_b(rdram) |= set_piece_kicked;
+    ram::match_state_flags_b(rdram) |= set_piece_kicked;
     r.call(fn::cue_set_piece_kick);
     ram::dead_ball_frames(rdram) = 0;
 }

@@ -211,7 +211,7 @@ void launch_ball_flick_from_table(uint8_t* rdram, recomp_context* ctx) {
 void choose_juggle_trick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choose_juggle_trick);
     const int32_t kind = r.arg<int32_t>();
-    ram::juggle_mirror(rdram) = static_cast<uint16_t>(kick_ram::frame_random(rdram) & 1);
+    ram::juggle_mirror(rdram) = static_cast<uint16_t>(ram::step_random(rdram) & 1);
     ram::juggle_trick(rdram) = static_cast<uint16_t>(kind != 0 ? 1 + random_below(r, 6) : 7 + random_below(r, 2));
 }
 

@@ -441,7 +441,7 @@ void update_ball_against_goal_frame(uint8_t* rdram, recomp_context* ctx) {
     }
     if (r.call(fn::check_goal_line_crossing, g[6].get()) != 0) {
         ball_ram::play_state(rdram) |= goal_mouth_crossed;
-        if (phase == 0 && (ball_ram::match_flags_a(rdram) & no_goal_now) == 0 &&
+        if (phase == 0 && (ram::match_state_flags(rdram) & no_goal_now) == 0 &&
             r.call(fn::is_marked_kick_in_own_half) == 0 && (b.kick_flags() & own_goal_guard) == 0) {
             b.flags_a() |= goal_scored;
         }

@@ -19,8 +19,6 @@ using namespace ball_flight;
 
 constexpr global<int16_t> crossing_x{0x802DBDAE};
 constexpr global<uint16_t> mark_time{0x802DBDD6};
-constexpr global<uint32_t> offender{0x801A6D7C};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
 constexpr global<double> forward_threshold{0x802DB600};
 // One byte per kick type, up to the next table of the overlay's data.
 constexpr global_array<uint8_t, 36> kick_type_bits{0x802D1758};
@@ -113,7 +111,7 @@ void call_offside(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const match_ball b = ball(r);
-    offender(rdram) = f.addr();
+    ram::concerned_figure(rdram) = f.addr();
     b.foul_flags() = restart_in_place;
     b.flags_b() &= ~marks_set;
     b.stoppage_z() = ram::restart_line_depth(rdram).get();
@@ -123,7 +121,7 @@ void call_offside(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = team_of(r, f);
     b.conceding_team() = t.addr();
     t.flags_ea4() |= offending_team_flag;
-    match_flags_b(rdram) |= offside_called;
+    ram::match_state_flags_b(rdram) |= offside_called;
     r.call(fn::request_mode_5_dependent_sound, whistle, featured_whistle);
     r.call(fn::release_current_list_node);
     r.call(fn::request_stoppage_spot_cue, f.addr());

@@ -31,7 +31,6 @@ constexpr uint8_t outcome_mirrored_dive = 0x20;
 constexpr global<float> aim_z{0x802DBD14};
 constexpr global<float> aim_x{0x802DBD18};
 constexpr global<uint32_t> shoot_out_kicker{0x802DBCE0};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
 constexpr uint32_t shoot_out = 0x20;
 constexpr uint16_t penalty_play_flag = 0x800;
 constexpr uint16_t goal_mouth_crossed = 0x1000;
@@ -79,7 +78,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     const ball_record b = match_ball_record(r);
     const match_ball mb = ball(r);
     ram::frame_mode(rdram) = 0;
-    const bool shoot = (match_flags_b(rdram) & shoot_out) != 0;
+    const bool shoot = (ram::match_state_flags_b(rdram) & shoot_out) != 0;
     team_record taker_team = r.at(::us::ram::team_records, 0);
     team_record defending = taker_team;
     match_figure taker = r.at(::us::ram::match_figures, 0);
@@ -128,7 +127,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & outcome_goal) != 0) {
         ram::frame_mode(rdram) = posts_off;
         ball_ram::play_state(rdram) |= goal_mouth_crossed;
-        ball_ram::match_flags_a(rdram) |= goal_given;
+        ram::match_state_flags(rdram) |= goal_given;
     } else if ((flags & outcome_wide) != 0) {
         ram::frame_mode(rdram) = tests_off;
     } else {

@@ -8,8 +8,6 @@
 
 namespace us::match::restart {
 
-constexpr global<uint32_t> match_flags_a{0x801A6D94};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
 // Set at throw-ins and corners, cleared when play resumes.
 
 constexpr uint16_t action_standing = 3;

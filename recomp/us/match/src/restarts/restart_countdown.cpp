@@ -78,8 +78,8 @@ void watch_for_stoppage(const routine& r, const match_ball& b) {
     const restart_state s = match_state(r);
     s.stop_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     s.stop_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
-    match_flags_b(rdram) |= 0x2;
-    match_flags_a(rdram) |= 0x202000;
+    ram::match_state_flags_b(rdram) |= 0x2;
+    ram::match_state_flags(rdram) |= 0x202000;
     r.call(fn::classify_play_stoppage);
 }
 
@@ -94,7 +94,7 @@ void resume_play(const routine& r, const match_ball& b) {
     ram::offside_rule_off(rdram) = 0;
     b.flags_a() &= ~countdown_expired;
     b.flags_b() |= restart_just_taken;
-    match_flags_b(rdram) = (match_flags_b(rdram) | 0x18000) & ~0x200u;
+    ram::match_state_flags_b(rdram) = (ram::match_state_flags_b(rdram) | 0x18000) & ~0x200u;
     r.call(fn::apply_camera_settings);
 }
 
@@ -134,8 +134,8 @@ void reset_play_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_play_state);
     const match_ball b = ball(r);
     const restart_state s = match_state(r);
-    match_flags_a(rdram) &= 0xC1E8FEFC;
-    match_flags_b(rdram) &= 0xFFFEFBEF;
+    ram::match_state_flags(rdram) &= 0xC1E8FEFC;
+    ram::match_state_flags_b(rdram) &= 0xFFFEFBEF;
     r.call(fn::clear_request_records);
     s.taker() = 0;
     ram::corner_role_figure_b(rdram) = 0;

@@ -110,7 +110,7 @@ void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
         const bool in_mouth = std::fabs(x) < post_x && b.y() < bar_height && b.previous_y() < bar_height;
         if (ram::frame_mode(rdram) != frame_tests_off && (b.kick_flags() & own_goal_guard) == 0 && played && in_mouth) {
             events |= goal_mouth_crossed;
-            if ((ball_ram::match_flags_a(rdram) & no_goal_now) != 0) {
+            if ((ram::match_state_flags(rdram) & no_goal_now) != 0) {
                 flags |= z < 0.0f ? out_minus_z : out_plus_z;
                 zl = z < 0.0f ? -509 : 509;
             } else {

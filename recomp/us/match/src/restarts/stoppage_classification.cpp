@@ -19,7 +19,6 @@ constexpr global<uint16_t> kick_frames{0x800C436A};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
 constexpr global<uint32_t> goal_word{0x802DBCB8};
-constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
 
 constexpr uint32_t goal_scored = 0x20;
@@ -110,7 +109,7 @@ void classification::run() {
     }
     call_marker(rdram_) = 128;
     release_possessor();
-    if ((match_flags_a(rdram_) & 0x200) != 0) {
+    if ((ram::match_state_flags(rdram_) & 0x200) != 0) {
         b_.last_touch() = practice_toucher.addr;
         if ((ram::play_state(rdram_) & goal_mouth_crossed) != 0) {
             r_.call(fn::reset_play_state);
@@ -124,10 +123,10 @@ void classification::run() {
         }
     }
     r_.call(fn::reset_play_state);
-    if ((match_flags_b(rdram_) & 0x20) != 0) {
+    if ((ram::match_state_flags_b(rdram_) & 0x20) != 0) {
         return;
     }
-    if ((match_flags_a(rdram_) & 0x1000400) != 0) {
+    if ((ram::match_state_flags(rdram_) & 0x1000400) != 0) {
         b_.restart_countdown() = no_restart_countdown;
         set_phase(r_, phase_practice);
         ram::restart_phase(rdram_) = phase_practice;
@@ -159,7 +158,7 @@ void classification::release_possessor() {
     }
     const match_figure p = r_.view<match_figure>(b_.possessor());
     const team_record t = team_of(r_, p);
-    const uint32_t a = match_flags_a(rdram_);
+    const uint32_t a = ram::match_state_flags(rdram_);
     if ((t.side_index() != 0 && (a & 0x400) != 0) || (a & 0x1000000) != 0) {
         return;
     }
@@ -182,7 +181,7 @@ void classification::goal() {
     ram::own_goal_flag(rdram_) = 0;
     ram::goal_scene_byte(rdram_) = 0;
     set_phase(r_, phase_goal);
-    match_flags_a(rdram_) &= ~0x80000u;
+    ram::match_state_flags(rdram_) &= ~0x80000u;
     r_.call(kernel::fn::load_overlays_9_with_11_or_12);
     const team_record conceding = named_team(r_, r_.call(fn::get_team_by_ball_end), "conceding");
     r_.span<uint32_t>(b_.addr() + 0xAC, 1)[0] = conceding.addr();
@@ -220,7 +219,7 @@ void classification::goal() {
     if (conceding.addr() == team_at(r_, 1).addr()) {
         const uint32_t category = r_.call(engine::fn::get_mode_category);
         const uint8_t mode = kernel::ram::match_mode(rdram_);
-        const int8_t stage = competition_stage(rdram_);
+        const int8_t stage = engine::ram::competition_stage(rdram_);
         if ((mode == cup_mode && stage == 4) || (mode == league_mode && (category & 0xFFFF) == 0 && stage >= 29)) {
             r_.call(fn::goal_scene_bonus_event);
         }
@@ -292,7 +291,7 @@ void classification::whistle_if(bool tested) {
     if (!tested) {
         return;
     }
-    match_flags_b(rdram_) &= ~whistle_pending;
+    ram::match_state_flags_b(rdram_) &= ~whistle_pending;
     if (!whistled_) {
         r_.call(fn::request_sound_if_nonzero, uint32_t{whistle});
     }
@@ -306,7 +305,7 @@ void classification::foul_stoppage() {
     }
     if ((b_.foul_flags() & whistle_at_once) != 0) {
         r_.call(fn::request_sound_if_nonzero, uint32_t{whistle});
-        match_flags_b(rdram_) &= ~whistle_pending;
+        ram::match_state_flags_b(rdram_) &= ~whistle_pending;
         whistled_ = true;
     }
     const team_record fouling = named_team(r_, b_.conceding_team(), "fouling");
@@ -315,11 +314,11 @@ void classification::foul_stoppage() {
         free_kick(fouling, other);
         return;
     }
-    match_flags_a(rdram_) |= 0x40000;
+    ram::match_state_flags(rdram_) |= 0x40000;
     r_.call(engine::fn::inc_team_counter_dae, uint32_t{other.side_index()});
     r_.call(engine::fn::inc_team_counter_dbc, uint32_t{fouling.side_index()});
     set_phase(r_, phase_offside);
-    match_flags_b(rdram_) |= 0x200;
+    ram::match_state_flags_b(rdram_) |= 0x200;
     r_.call(fn::copy_view_pair_to_event_record_b);
 }
 
@@ -341,7 +340,7 @@ void classification::free_kick(const team_record& fouling, const team_record& ot
         }
     };
     if ((b_.foul_flags() & indirect) != 0) {
-        match_flags_a(rdram_) |= 0x40000;
+        ram::match_state_flags(rdram_) |= 0x40000;
         const float d =
             r_.call<float>(fn::get_distance_2d, z, x, static_cast<float>(fouling.reference_z().get()), 0.0f);
         if (d < near_goal) {

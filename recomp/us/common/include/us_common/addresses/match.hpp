@@ -69,7 +69,6 @@ constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
 
 // The scene byte (4 while the match view is drawn), the 3D point whose screen position the
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
-constexpr global<uint32_t> screen_point{0x802B9EB0};
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
 } // namespace us::match::ram
@@ -1574,4 +1573,9 @@ constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
 constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint8_t> struck_parts{0x802DBDF6};
 constexpr global<uint8_t> own_goal_flag{0x802DBDF9};
+constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
+constexpr global<uint32_t> concerned_figure{0x801A6D7C};
+constexpr global<uint32_t> match_state_flags{0x801A6D94};
+constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
+constexpr uint32_t corner_record = 0x80276DC0;
 } // namespace us::match::ram
