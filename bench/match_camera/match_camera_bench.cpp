@@ -90,7 +90,7 @@ void BM_MatchCameraFrame(benchmark::State& state) {
     });
     // The frames must have built views and placed figures, not fallen through.
     const us::match_figure last(s.rdram, us::ram::match_figures.address_of(us::figures_per_side + 10), "bench");
-    if ((us::ram::camera_flags(s.rdram) & us::ram::camera_active_bit) == 0 || last.screen_x() == 0.0f ||
+    if ((us::kernel::ram::global_flags(s.rdram) & us::ram::camera_active_bit) == 0 || last.screen_x() == 0.0f ||
         us::match_camera::at(s.rdram, "bench").eye_y() <= 0.0f) {
         state.SkipWithError("the camera did not run its frames");
     }

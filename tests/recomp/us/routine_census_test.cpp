@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "recomp_us/main_segment.hpp"
+#include "support/rom_builder.hpp"
 #include "recomp_us/release_a.hpp"
 #include "us_common/sections.hpp"
 
@@ -383,8 +384,7 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
 
 // The scan itself finds what the code names, in the forms the code uses.
 TEST_F(RoutineCensus, ScanFindsQualifiedAliasedAndPlainUsesAndSkipsComments) {
-    const fs::path dir = fs::temp_directory_path() / "routine_census_scan";
-    fs::create_directories(dir);
+    const support::TempDir dir;
     const fs::path file = dir / "sample.cpp";
     std::ofstream(file) << "#include \"helpers.hpp\"\n"
                            "namespace us::match {\n"
@@ -394,8 +394,7 @@ TEST_F(RoutineCensus, ScanFindsQualifiedAliasedAndPlainUsesAndSkipsComments) {
                            "  kernel_text::aliased; /* fn::in_a_block */ const char* s = \"fn::in_a_string\"; }\n"
                            "static constexpr routine_entry table[] = { US_ROUTINE(f) };\n"
                            "}\n";
-    const source_file f = scan(dir, file);
-    fs::remove_all(dir);
+    const source_file f = scan(dir.path(), file);
     EXPECT_EQ(f.ns, "us::match");
     EXPECT_EQ(f.own_routines, std::set<std::string>{"f"});
     EXPECT_EQ(f.includes, std::set<std::string>{"helpers.hpp"});

@@ -117,7 +117,7 @@ struct MatchStepSetup {
         }
         recomp::store_u32(rdram, ram::press_cooldown.addr, 12);
         // The measure of the players to the ball projects the ball's point while the view is drawn.
-        recomp::store_u32(rdram, ram::screen_point.addr, screen_point);
+        recomp::store_u32(rdram, us::scene3d::ram::ball_object.addr, screen_point);
         recomp::store_u8(rdram, ram::runner_counts.addr, 4);
         for (uint32_t side = 0; side < us::sides; side++) {
             const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");

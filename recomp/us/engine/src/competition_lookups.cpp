@@ -5,6 +5,7 @@
 
 #include "competition_records.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -71,7 +72,7 @@ void lookup_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
 void find_1240_record_for_slot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_1240_record_for_slot);
     const uint8_t slot = r.arg<uint8_t>();
-    const int8_t id = load<int8_t>(rdram, ram::pairing_slots + slot);
+    const int8_t id = load<int8_t>(rdram, frontend::ram::side_competition_records.addr + slot);
     r.ret(static_cast<int32_t>(static_cast<int8_t>(r.call<int32_t>(fn::lookup_1240_record_by_id, static_cast<int32_t>(id)))));
 }
 

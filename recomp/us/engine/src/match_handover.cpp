@@ -29,7 +29,6 @@ constexpr uint32_t entry_codes_by_mode = 0x8009D590;
 // takes the first branch of its team preparation.
 constexpr global<uint8_t> match_flag_b{0x80130835};
 constexpr global<uint8_t> return_byte_0839{0x80130839};
-constexpr global<uint8_t> global_flags{0x80148100};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
 constexpr global<uint8_t> match_byte_0857{0x80130857};
@@ -102,7 +101,7 @@ void restore_team_ids_after_match(uint8_t* rdram, recomp_context* ctx) {
 
 void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_match_common);
-    global_flags(rdram) &= static_cast<uint8_t>(~flags_on_match_end);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~flags_on_match_end);
     r.call(gfx2d::fn::clear_element_draw_variant);
     r.call(scene3d::fn::clear_effect_enable_words);
     r.call(gfx2d::fn::prepare_team_lineups);
@@ -193,7 +192,7 @@ void finish_match_to_front_end_g(uint8_t* rdram, recomp_context* ctx) {
 void finish_with_screen_reset(const routine& r, uint16_t code) {
     finish_start(r, 0);
     ram::fe_entry_code(r.rdram()) = code;
-    global_flags(r.rdram()) &= static_cast<uint8_t>(~flag_section_56);
+    kernel::ram::global_flags(r.rdram()) &= static_cast<uint8_t>(~flag_section_56);
     r.call(fn::reset_screen_object_pools);
     r.call(kernel::fn::request_scene, scene_front_end);
 }
@@ -366,7 +365,7 @@ void reload_modules(const routine& r) { game_state::current(r).overlay_group_wor
 void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::request_scene_after_front_end);
     r.call(fn::func_8000B100);
-    global_flags(rdram) = 0;
+    kernel::ram::global_flags(rdram) = 0;
     game_state_half_14(rdram) = 1;
     const uint8_t kind = exit_kind(rdram);
     if (kind >= 1 && kind <= 3) {
@@ -399,7 +398,7 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
         } else if (ram::sub_mode(rdram) == 1) {
             match::ram::control_layout(rdram) = 4;
             r.call(kernel::fn::request_scene, scene_drill);
-            global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
+            kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
             r.call(scene3d::fn::clear_flags_8007dbb0_bit1);
             scene = scene_drill;
         } else {

@@ -6,6 +6,7 @@
 #include "competition_records.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -59,7 +60,7 @@ void inc_player_counter(uint8_t* rdram, recomp_context* ctx) {
 }
 
 competition_team_record side_comp_team(const routine& r, uint32_t side) {
-    return comp_team(r, load<int8_t>(r.rdram(), ram::pairing_slots + side));
+    return comp_team(r, load<int8_t>(r.rdram(), frontend::ram::side_competition_records.addr + side));
 }
 
 void get_comp_player_goals(uint8_t* rdram, recomp_context* ctx) {

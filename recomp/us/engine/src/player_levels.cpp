@@ -184,7 +184,7 @@ void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
     if (!settled && r.call(fn::next_lfsr16_mod4) == 0) {
         draw = static_cast<uint8_t>(random_below(r, 5));
     }
-    ram::competition_draw_byte(rdram) = draw;
+    frontend::ram::venue_row(rdram) = draw;
 }
 
 void init_side_curves(uint8_t* rdram, recomp_context* ctx) {
@@ -195,7 +195,8 @@ void init_side_curves(uint8_t* rdram, recomp_context* ctx) {
             draw_curves(r, block);
             continue;
         }
-        const int8_t k = load<int8_t>(rdram, ram::pairing_slots + static_cast<uint32_t>(side));
+        const int8_t k =
+            load<int8_t>(rdram, frontend::ram::side_competition_records.addr + static_cast<uint32_t>(side));
         const curve_block source = record_curves(r, k);
         for (uint32_t i = 0; i < curve_block::size; i++) {
             store<uint8_t>(rdram, block.addr() + i, load<uint8_t>(rdram, source.addr() + i));
@@ -269,7 +270,7 @@ bool random_step_applies(const routine& r, uint32_t side, uint32_t plain) {
     if (kernel::ram::match_mode(rdram) == 0) {
         return true;
     }
-    if (plain == 0 && ram::competition_stage_byte(rdram) == 0) {
+    if (plain == 0 && ram::competition_stage(rdram) == 0) {
         return true;
     }
     const auto category = r.call<int32_t>(fn::get_mode_category);
@@ -324,7 +325,7 @@ uint8_t competition_special_level(const routine& r, uint32_t side, uint32_t i, u
         r.call(fn::seed_random_from_time);
         return level;
     }
-    if (ram::competition_stage_byte(rdram) > 3 && i >= 11) {
+    if (ram::competition_stage(rdram) > 3 && i >= 11) {
         const auto q = r.call<int32_t>(fn::dispatch_player_code, 1u, uint32_t{side_team(r, 1).order(i)}, 0x80u);
         const auto r1 = static_cast<int32_t>(percent_draw(r) + 1);
         r.call(fn::seed_random_from_time);
@@ -409,7 +410,7 @@ uint32_t record_strength(const routine& r, int8_t k) {
 void func_80011EE8(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_80011EE8);
     const auto category = r.call<int32_t>(fn::get_mode_category);
-    const int8_t stage = ram::competition_stage_byte(rdram);
+    const int8_t stage = ram::competition_stage(rdram);
     switch (category) {
     case 7: case 8: r.ret(1); return;
     case 4: case 6: r.ret(stage == 0 || stage == 4 ? 1 : 0); return;

@@ -22,7 +22,6 @@ using gfx2d::fn::scale_duration_for_mode;
 namespace us::engine {
 namespace {
 
-constexpr global<uint8_t> global_flags{0x80148100};
 constexpr uint8_t duration_bit = 0x08;
 constexpr uint16_t transition_running = 0x08;
 constexpr uint16_t fade_running = 0x04;
@@ -224,16 +223,16 @@ void finish_screen_entry_effect(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-bool duration_bit_set(uint8_t* rdram) { return (global_flags(rdram) & duration_bit) != 0; }
+bool duration_bit_set(uint8_t* rdram) { return (kernel::ram::global_flags(rdram) & duration_bit) != 0; }
 
 void set_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_flag80148100_bit08);
-    global_flags(rdram) |= duration_bit;
+    kernel::ram::global_flags(rdram) |= duration_bit;
 }
 
 void clear_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_flag80148100_bit08);
-    global_flags(rdram) &= static_cast<uint8_t>(~duration_bit);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~duration_bit);
 }
 
 void test_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {

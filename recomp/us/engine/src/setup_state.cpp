@@ -330,7 +330,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     }
     setup_copy(r).byte(9) = settings(r).byte(9).get();
     ram::mode_header_byte(rdram) = 0;
-    ram::competition_stage_byte(rdram) = 0;
+    ram::competition_stage(rdram) = 0;
     r.call(fn::set_up_match_teams);
     ram::career_active(rdram) = 0;
     for (const uint32_t at : {0x80130B3Eu, 0x80130B3Fu, 0x80131044u}) {

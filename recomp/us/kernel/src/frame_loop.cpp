@@ -138,7 +138,7 @@ void draw_frame(const routine& r) {
     draw_layers(r, 0, first_upper_layer);
     if (ram::splash_active(rdram) == 1) {
         gs.scheduler_running() = 1;
-        ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
+        ram::global_flags(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
         const uint32_t parity = load<uint16_t>(rdram, game_state_addr + parity_offset);
         const uint32_t head = ram::dl_head(rdram);
         ram::dl_head(rdram) = r.call<uint32_t>(frontend::fn::draw_boot_splash, parity, head);
@@ -209,7 +209,7 @@ void run_frame_sequence(uint8_t* rdram, recomp_context* ctx) {
 
 void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_match_frame_hook);
-    if ((ram::global_flags_80148100(rdram) & ram::flag_match_routine) == 0) {
+    if ((ram::global_flags(rdram) & ram::flag_match_routine) == 0) {
         return;
     }
     r.call(match::fn::run_match_camera);
@@ -217,7 +217,7 @@ void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t kernel_scene = gs.scene_index(0);
     const bool in_match = kernel_scene == 6 || (kernel_scene == 4 && ram::demo_match_flag(rdram) == 1);
     if (state_byte(r, hud_off_offset) == 0 && state_byte(r, scene_number_offset) == 4 && in_match &&
-        (ram::match_hud_block_word(rdram) & hud_blocked) == 0) {
+        (match::ram::match_state_flags(rdram) & hud_blocked) == 0) {
         r.call(match::fn::match_hud_routine);
     }
 }

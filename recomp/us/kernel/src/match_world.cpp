@@ -141,7 +141,7 @@ void run_scene_go_to_scene_6(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_go_to_scene_6);
     r.call(fn::request_scene, scene_front_end);
     ram::match_scene_mode(rdram) = 0;
-    ram::global_flags_80148100(rdram) = 0;
+    ram::global_flags(rdram) = 0;
     state(r).overlay_group_word() |= group_reload_modules;
     r.call(fn::clear_text_slots);
 }
@@ -173,14 +173,14 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     const game_state gs = state(r);
     store<uint8_t>(rdram, gs.addr() + pause_flag, 0);
     gs.half_22() = 1;
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(engine::fn::start_fade_level_down, 1u, 32u);
     switch (ram::match_mode(rdram)) {
     case 9: r.call(sound::fn::request_sound, 23u); break;
     case 4: r.call(sound::fn::request_sound, 29u); break;
     default:
-        if ((ram::match_hud_block_word(rdram) & sound_played_this_match) == 0) {
-            ram::match_hud_block_word(rdram) |= sound_played_this_match;
+        if ((match::ram::match_state_flags(rdram) & sound_played_this_match) == 0) {
+            match::ram::match_state_flags(rdram) |= sound_played_this_match;
             r.call(match::fn::request_mode_dependent_sound, 262u, 331u);
         }
         break;
@@ -197,8 +197,8 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::select_triple_buffering);
         ram::triple_buffering_requested(rdram) = 1;
     }
-    if ((ram::match_flag_word_b(rdram) & skip_pause_check) != 0) {
-        ram::match_flag_word_b(rdram) &= ~skip_pause_check;
+    if ((match::ram::match_state_flags_b(rdram) & skip_pause_check) != 0) {
+        match::ram::match_state_flags_b(rdram) &= ~skip_pause_check;
     } else {
         r.call(match::fn::check_match_pause_request);
     }
@@ -238,7 +238,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::func_8022A8C0_ovl_4FEC70);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     state(r).half_22() = 0;
     r.call(scene3d::fn::reset_record_80271c38);
     r.ret(1u);
@@ -247,7 +247,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
 // What a restart or a sub-scene's return leaves behind before the match runs again.
 void leave_sub_scene(const routine& r) {
     ram::loader_skip_flag(r.rdram()) = 1;
-    ram::global_flags_80148100(r.rdram()) &= static_cast<uint8_t>(~ram::flag_match_routine);
+    ram::global_flags(r.rdram()) &= static_cast<uint8_t>(~ram::flag_match_routine);
     r.call(match::fn::free_pending_scene_object);
     r.call(match::fn::clear_flag_byte_80087ac1);
 }
@@ -339,8 +339,8 @@ void run_front_end_scene(uint8_t* rdram, recomp_context* ctx) {
             break;
         }
         r.call(fn::load_overlay_17);
-        ram::match_hud_block_word(rdram) &= ~sound_played_this_match;
-        ram::match_flag_word_b(rdram) &= ~front_end_clears_b;
+        match::ram::match_state_flags(rdram) &= ~sound_played_this_match;
+        match::ram::match_state_flags_b(rdram) &= ~front_end_clears_b;
         clear_group_bits(r, group_left_by_front_end);
         r.call(fn::next_scene_substep);
         break;
@@ -441,7 +441,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_frame_effect_mode, 1u, 0u, 2u);
     r.call(fn::request_next_scene);
     ram::loader_skip_flag(rdram) = 1;
-    ram::global_flags_80148100(rdram) |= flag_section_56;
+    ram::global_flags(rdram) |= flag_section_56;
 }
 
 void run_scene_section_56_frame(uint8_t* rdram, recomp_context* ctx) {
@@ -464,7 +464,7 @@ void run_scene_match_start_plain(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::set_up_model_test_scene);
     load_match_groups(r);
     r.call(match::fn::create_deferred_scene_objects);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     const game_state gs = state(r);
     gs.half_22() = 0;
     r.call(scene3d::fn::clear_effect_enable_words);
@@ -482,7 +482,7 @@ void set_byte_800c1381(uint8_t* rdram, recomp_context* ctx) {
 void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_presentation_camera);
     r.call(fn::clear_front_end_group_bits);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(fn::select_triple_buffering);
     r.call(match::fn::init_match_camera_from_settings);
     camera_word_a9e8(rdram) = 0;
@@ -491,7 +491,7 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     camera_float_a9b0(rdram) = 3.0f;
     camera_float_a9b8(rdram) = 360.0f;
     camera_float_a9d0(rdram) = -600.0f;
-    ram::global_flags_80148100(rdram) |= flag_presentation;
+    ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
     r.call(scene3d::fn::reset_record_80271c38);
     r.call(match::fn::start_presentation_modules);
@@ -561,14 +561,14 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     default:
         r.call(fn::load_overlay_51);
         r.call(fn::load_overlay_5);
-        ram::match_hud_block_word(rdram) |= after_presentation_a;
+        match::ram::match_state_flags(rdram) |= after_presentation_a;
         r.call(match::fn::setup_after_presentation);
         r.call(scene3d::fn::clear_side_event);
         r.call(fn::request_scene, scene_after_presentation);
         r.call(scene3d::fn::assign_initial_controls);
         r.call(scene3d::fn::set_base_lod_level, 2u);
         if ((match::ram::presentation_flags(rdram) & 1) != 0) {
-            ram::match_flag_word_b(rdram) |= after_presentation_b;
+            match::ram::match_state_flags_b(rdram) |= after_presentation_b;
         }
         break;
     }

@@ -206,7 +206,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_viewer);
     const pad p1 = read_pad(r, 0), p2 = read_pad(r, 1), p3 = read_pad(r, 2), p4 = read_pad(r, 3);
     if (p1.has(Z)) {
-        ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~flag_frame_pacing);
+        ram::global_flags(rdram) &= static_cast<uint8_t>(~flag_frame_pacing);
         if (ram::viewer_model(rdram) > model_limit) {
             ram::viewer_model(rdram) = model_fallback;
         }

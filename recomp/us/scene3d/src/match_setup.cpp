@@ -242,7 +242,7 @@ void reset_team_figures(uint8_t* rdram, recomp_context* ctx) {
                 continue;
             }
             at<uint16_t>(r, f + 0x116) = static_cast<uint16_t>(id);
-            at<uint32_t>(r, f + 0xB8) = at<uint32_t>(r, ram::figure_id_table + 4 * id);
+            at<uint32_t>(r, f + 0xB8) = at<uint32_t>(r, match::ram::animation_table.addr + 4 * id);
             id++;
             const uint32_t m = team.slot_byte(k);
             if (m != 0) {
@@ -306,7 +306,7 @@ void assign_initial_controls(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::assign_initial_controls);
     r.call(fn::set_control_record_flags_bit24);
     uint32_t t = ram::ball_team(rdram);
-    if (ram::restart_flags_word(rdram) & 0x20) {
+    if (match::ram::match_state_flags_b(rdram) & 0x20) {
         const auto side = static_cast<uint32_t>(static_cast<int32_t>(ram::restart_side(rdram)));
         t = r.at(ram::team_records, side).opponent_team();
         ram::ball_team(rdram) = t;

@@ -30,8 +30,8 @@ protected:
         }
         put_u8(team(0), 50);
         put_u8(team(1), 60);
-        put_u8(ram::pairing_slots + 0, 12);
-        put_u8(ram::pairing_slots + 1, 30);
+        put_u8(ram::side_competition_records.addr + 0, 12);
+        put_u8(ram::side_competition_records.addr + 1, 30);
         put_u8(ram::entry_record_count.addr, 3);
         put_u8(entry(0), 5);
         put_u8(entry(1), 12);

@@ -191,8 +191,8 @@ TEST_F(CompetitionLookups, SlotsAndFoundFlags) {
     entry(0, 5);
     entry(1, 6);
     put_u8(ram::entry_record_count.addr, 2);
-    put_u8(ram::pairing_slots + 0, 6);
-    put_u8(ram::pairing_slots + 1, 9);
+    put_u8(ram::side_competition_records.addr + 0, 6);
+    put_u8(ram::side_competition_records.addr + 1, 9);
     EXPECT_EQ(run<int32_t>(fn::find_1240_record_for_slot, 0), 1);
     EXPECT_EQ(run<int32_t>(fn::find_1240_record_for_slot, 1), -1);
     const std::tuple<int32_t, int32_t, uint32_t> pairs[] = {{5, 6, 0x11}, {9, 6, 0x10}, {5, 9, 0x01}, {8, 9, 0}};

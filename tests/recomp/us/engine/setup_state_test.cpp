@@ -422,14 +422,14 @@ TEST_F(SetupState, BootAndNewSessionCallOrder) {
 
     const size_t before = log.log().size();
     put_u8(S + 9, 0x3C);
-    put_u8(ram::competition_stage_byte.addr, 9);
+    put_u8(ram::competition_stage.addr, 9);
     put_u8(team(1) + 0xE00, 9);
     run(fn::reset_setup_for_new_session);
     EXPECT_EQ(std::vector<std::string>(log.log().begin() + static_cast<long>(before), log.log().end()),
               (std::vector<std::string>{"sprites", "pools", "controls", "byte_0b", "five_to_1", "clear_871", "five_by_config",
                                         "teams"}));
     EXPECT_EQ(u8(M + 9), 0x3C);
-    EXPECT_EQ(u8(ram::competition_stage_byte.addr), 0);
+    EXPECT_EQ(u8(ram::competition_stage.addr), 0);
     EXPECT_EQ(u8(team(1) + 0xE00), 0);
 }
 

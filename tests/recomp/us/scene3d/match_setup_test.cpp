@@ -93,7 +93,7 @@ TEST_F(MatchSetup, FlagWordsGiveTheTeamsOppositeDirections) {
 
 TEST_F(MatchSetup, FiguresTakeIdsMarkingAndDefaults) {
     for (uint32_t id = 600; id < 700; id++) {
-        put_u32(ram::figure_id_table + 4 * id, 0xA0000000 + id);
+        put_u32(ram::animation_table.addr + 4 * id, 0xA0000000 + id);
     }
     for (uint32_t side = 0; side < 2; side++) {
         put_u32(team[side] + 0x18, figures[side]);
@@ -218,7 +218,7 @@ TEST_F(MatchSetup, FirstControlsGoToThePlayersNearestTheBall) {
         put_u8(ram::control_count_table + 2 * config + 1, static_cast<uint8_t>(counts[1]));
         const bool restart = rng() % 2 == 0;
         const uint32_t t_side = rng() % 2;
-        put_u32(ram::restart_flags_word.addr, restart ? 0x20 : 0);
+        put_u32(ram::match_state_flags_b.addr, restart ? 0x20 : 0);
         put_u8(ram::restart_side.addr, static_cast<uint8_t>(1 - t_side));
         put_u32(ram::ball_team.addr, restart ? 0 : team[t_side]);
         std::vector<uint32_t> orders[2];

@@ -375,7 +375,8 @@ void resolve_designated_player(uint8_t* rdram, recomp_context* ctx) {
     }
     if (c >= line_up_players) {
         const uint32_t id = side.team_id();
-        const uint8_t choice = r.span<uint8_t>(ram::default_formation_entries + squad_entry_bytes * id, squad_entry_bytes)[default_choice_byte];
+        const uint8_t choice = r.span<uint8_t>(scene3d::ram::team_setup_entries + squad_entry_bytes * id,
+                                               squad_entry_bytes)[default_choice_byte];
         c = std::min(r.call<uint32_t>(scene3d::fn::find_default_squad_slot, id, uint32_t{choice}), fallback_position);
     }
     side.byte(0xE48) = static_cast<uint8_t>(c);

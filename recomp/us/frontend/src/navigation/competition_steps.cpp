@@ -36,7 +36,7 @@ void settle_match(const routine& r, a_button a) {
     r.call(scene3d::fn::clear_match_figures);
     begin_unplayed_match(r);
     const uint32_t outcome = skip_outcome(r, a);
-    const int32_t entry_index = engine::ram::competition_stage_byte(rdram);
+    const int32_t entry_index = engine::ram::competition_stage(rdram);
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, entry_index);
     r.call(fn::write_simulated_score, outcome, static_cast<uint32_t>(r.span<uint16_t>(entry + 2, 1)[0]));
     r.call(fn::pick_ranked_players_random, entry_index);
@@ -83,7 +83,7 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
 
 // Whether a competition record holds the team; a count of 0 or less holds none.
 bool team_in_records(const routine& r, uint8_t team) {
-    const int8_t count = ram::competition_record_count(r.rdram());
+    const int8_t count = engine::ram::entry_record_count(r.rdram());
     for (int32_t i = 0; i < count; i++) {
         if (r.span<uint8_t>(ram::series_records + ram::series_record_size * static_cast<uint32_t>(i), 1)[0] == team) {
             return true;
@@ -139,7 +139,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_80130837(rdram) = 0;
     clear_series_bytes(rdram);
-    const uint32_t table = ram::competition_byte_8017beb8(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
+    const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
     r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);
 }
 
@@ -256,7 +256,7 @@ void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 void func_803AEA0C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AEA0C_ovl_32F090);
     ram::option_unlock_bits(rdram) |= 0x08;
-    engine::ram::mode_header_byte(rdram) = ram::competition_byte_8017beb8(rdram) != 0 ? 11 : 6;
+    engine::ram::mode_header_byte(rdram) = ram::double_round(rdram) != 0 ? 11 : 6;
     leave_for_match(r, engine::fn::begin_front_end_exit_kind2);
 }
 void func_803AED70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {

@@ -76,7 +76,7 @@ void init_player_panel(uint8_t* rdram, recomp_context* ctx) {
     p.y() = y;
     p.player() = ram::default_player_data;
     p.attributes() = ram::panel_default_attributes;
-    p.name() = ram::panel_default_name;
+    p.name() = scene3d::ram::player_database;
     p.item_a() = 0;
     p.item_b() = 0;
     r.call(fn::commit_player_panel, p.addr());

@@ -88,7 +88,7 @@ void set_digit_image(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, 
 // Teams.
 
 void get_competition_byte_beb6(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::get_competition_byte_beb6).ret(ram::competition_byte_beb6(rdram).get());
+    routine(rdram, ctx, fn::get_competition_byte_beb6).ret(engine::ram::mode6_sub_kind(rdram).get());
 }
 void match_one_of_two(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::match_one_of_two);

@@ -205,7 +205,7 @@ void handle_ball_ground_contact(uint8_t* rdram, recomp_context* ctx) {
     }
     if (play_phase(r) != 0 && match && (b.flags_a() & stoppage_test_off) == 0) {
         if (r.call(fn::is_ball_outside_pitch) != 0) {
-            ball_ram::match_flags_a(rdram) |= stoppage_bit;
+            ram::match_state_flags(rdram) |= stoppage_bit;
             r.call(fn::classify_play_stoppage);
         }
     }

@@ -27,7 +27,6 @@ constexpr global<uint8_t> touchline_done{0x80130828};
 constexpr global<uint8_t> phase9_moving{0x8013DF31};
 constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
-constexpr global<uint32_t> last_releaser{0x802DBD30};
 constexpr uint16_t released_kick = 32;
 
 inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }
@@ -80,7 +79,5 @@ inline void focus_on_restart_spot(const routine& r) {
 namespace us::match::camera {
 // The figures the restart and decision code names for the cameras.
 constexpr global<uint32_t> restart_taker{0x801A6D74};
-constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
-constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The venue byte the goal and period-end cameras and the fixed-view move index tables with.
 } // namespace us::match::camera

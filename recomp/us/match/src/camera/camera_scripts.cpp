@@ -161,7 +161,7 @@ void follow_figure_place(const match_camera& c, const match_figure& f) {
 void run_phase9_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_phase9_camera);
     if (((side(r, 0).flags_ea4() | side(r, 1).flags_ea4()) & decision_follows_figure) != 0) {
-        follow_figure_place(cam(r), figure_at(r, concerned_figure));
+        follow_figure_place(cam(r), figure_at(r, ram::concerned_figure));
         ram::restart_camera_ready(rdram) = 1;
         return;
     }
@@ -184,7 +184,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         c.script_state() = 1;
         break;
     case 1:
-        follow_figure_place(c, figure_at(r, concerned_figure));
+        follow_figure_place(c, figure_at(r, ram::concerned_figure));
         if (--c.script_timer() != 0) {
             break;
         }
@@ -380,11 +380,11 @@ void save_camera_view_and_follow_ball(uint8_t* rdram, recomp_context* ctx) {
 
 void copy_focus_object_motion(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_focus_object_motion);
-    if (scene_focus_figure(rdram) == 0) {
+    if (ram::scene_focus_figure(rdram) == 0) {
         r.ret(0);
         return;
     }
-    const match_figure f = figure_at(r, scene_focus_figure);
+    const match_figure f = figure_at(r, ram::scene_focus_figure);
     const match_camera c = cam(r);
     c.follow_z() = f.pos_z();
     c.follow_x() = f.pos_x();

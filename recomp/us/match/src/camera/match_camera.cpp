@@ -37,7 +37,7 @@ void run_match_camera(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::build_match_camera_view);
         return;
     }
-    ram::camera_flags(rdram) &= static_cast<uint8_t>(~ram::camera_active_bit);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~ram::camera_active_bit);
 }
 
 void look_at(const routine& r, uint32_t slot) {
@@ -108,7 +108,7 @@ void update_match_camera(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::update_camera_follow_point);
         r.call(fn::step_camera_focus);
     }
-    const bool hold = (ram::camera_flags(rdram) & ram::camera_hold_bit) != 0;
+    const bool hold = (kernel::ram::global_flags(rdram) & ram::camera_hold_bit) != 0;
     const uint8_t phase = scene_phase(r);
     if (hold) {
         c.yaw_target() = c.base_yaw();
@@ -256,7 +256,8 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
 // is drawn in from the touchlines.
 void lead_and_centre(const routine& r, const match_camera& c) {
     const match_ball b = ball(r);
-    const uint32_t toucher = b.kick_type() == released_kick ? last_releaser(r.rdram()).get() : b.last_touch().get();
+    const uint32_t toucher =
+        b.kick_type() == released_kick ? ram::last_releaser(r.rdram()).get() : b.last_touch().get();
     const team_record t = team_of(r, r.view<match_figure>(toucher));
     c.follow_z() += attacks_plus_z(t) ? follow_lead : -follow_lead;
     if (!end_view(r)) {
@@ -280,7 +281,7 @@ void update_camera_follow_point(uint8_t* rdram, recomp_context* ctx) {
     if (phase == 14) {
         return;
     }
-    if ((ram::camera_flags(rdram) & ram::camera_hold_bit) != 0) {
+    if ((kernel::ram::global_flags(rdram) & ram::camera_hold_bit) != 0) {
         follow_point(c, c.focus_z(), c.focus_x(), 0.0f, 0.0f);
     } else if (touchline_running(r)) {
         c.follow_vel_z() = 0.0f;
@@ -478,7 +479,7 @@ void init_match_camera_from_settings(uint8_t* rdram, recomp_context* ctx) {
     ram::camera_last_possessor(rdram) = 0;
     ram::possessor_blend_frames(rdram) = 0;
     ram::step_smoothing_flag(rdram) = 1;
-    ram::camera_flags(rdram) |= ram::camera_active_bit;
+    kernel::ram::global_flags(rdram) |= ram::camera_active_bit;
     r.call(fn::start_match_frame_camera);
     c.camera_mode() = 0;
 }

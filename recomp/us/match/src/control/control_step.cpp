@@ -22,13 +22,6 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint16_t> aerial_wait{0x802DBDA8};
-constexpr global<uint16_t> tap_block{0x802DBD88};
-constexpr global<uint32_t> shortcut_figures{0x802DBD34};
-constexpr global<uint32_t> ball_taker{0x802DBCC8};
-constexpr global<uint16_t> request_word{0x802DBD78};
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
-constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
@@ -62,10 +55,10 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
                     r.ret(static_cast<uint16_t>(r.call(fn::start_aerial_run, g.addr())));
                     return;
                 }
-                aerial_wait(rdram) = 0;
+                ram::juggle_trick(rdram) = 0;
             }
         } else {
-            aerial_wait(rdram) = 0;
+            ram::juggle_trick(rdram) = 0;
             if ((c.flags() & 0x1) == 0) {
                 aerial_runner(rdram) = 0;
             }
@@ -131,7 +124,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         no_input(0);
         return;
     }
-    if ((match_state_flags(rdram) & 0x1000000) != 0) {
+    if ((ram::match_state_flags(rdram) & 0x1000000) != 0) {
         if (phase(r) == 0 && !(!possessor && b.pos_z() >= 200.0f)) {
             end_practice_attempt(r);
         }
@@ -156,7 +149,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t restart = ram::restart_phase(rdram);
     if (phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
-            if (tap_block(rdram) != 0) {
+            if ((ram::open_play_word(rdram) >> 16) != 0) { // its first (high) halfword
                 c.tap_count() = 0;
             } else {
                 if (!possessor) {
@@ -312,7 +305,7 @@ void collect_button_requests(uint8_t* rdram, recomp_context* ctx) {
         }
     } else if (b.possessor() != g.addr()) {
         const team_record t = team_of(r, g);
-        if (t.byte(0xE00) != 0 && t.first_figure() != shortcut_figures(rdram)) {
+        if (t.byte(0xE00) != 0 && t.first_figure() != ram::pass_receiver(rdram)) {
             t.match_word() |= 0x4u;
         }
     }
@@ -369,7 +362,7 @@ void claim_special_ball_role(uint8_t* rdram, recomp_context* ctx) {
 void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::take_ball_on_request);
     const match_figure g = r.arg<match_figure>();
-    if ((match_state_flags(rdram) & 0xDu) != 0) {
+    if ((ram::match_state_flags(rdram) & 0xDu) != 0) {
         return;
     }
     r.call(fn::assist_restart_taker, g.addr());
@@ -395,10 +388,10 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.holder() = 0u;
     b.possessor() = g.addr();
-    ball_taker(rdram) = g.addr();
-    request_word(rdram) &= static_cast<uint16_t>(~0x1000);
-    match_state_flags_b(rdram) &= ~0x10u;
-    match_state_flags(rdram) |= 0x2u;
+    ram::corner_role_figure_b(rdram) = g.addr();
+    ram::play_state(rdram) &= static_cast<uint16_t>(~0x1000);
+    ram::match_state_flags_b(rdram) &= ~0x10u;
+    ram::match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());
     if ((c.held() & 0x10) != 0 || (team_of(r, g).flags_f2c() & 0x2) != 0) {
         g.request_flags() |= 0x100;

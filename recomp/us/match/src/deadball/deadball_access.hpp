@@ -26,8 +26,6 @@ constexpr global<int16_t> free_kick_heading_target{0x801307EE};
 constexpr global<uint8_t> free_kick_turn_flag{0x80130821};
 constexpr global<int16_t> wide_zone_heading_target{0x801307B4};
 // Match state words: the restart's waits and the throw-in's open-play follow.
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
-constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr uint32_t camera_move_held = 0x20000000 | 0x8;
 constexpr uint32_t taker_ready = 0x40;
 constexpr uint32_t alt_distance_kept = 0x18000000;
@@ -36,10 +34,7 @@ constexpr uint32_t throw_in_follows_ball = 0x10000;
 constexpr uint32_t camera_move_forbidden = 0x1000;
 // The figures the restart code names: the taker, and the figure the phase-8 camera follows.
 constexpr global<uint32_t> restart_taker{0x801A6D74};
-constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The point the alternative cameras frame (z, x).
-constexpr global<int16_t> scene_spot_z{0x802DBDB4};
-constexpr global<int16_t> scene_spot_x{0x802DBDB6};
 
 // The module's data, which comes with the module from the cartridge ROM.
 constexpr uint32_t camera_settings = 4;

@@ -105,7 +105,7 @@ void reset_camera_to_scene_spot(uint8_t* rdram, recomp_context* ctx) {
     c.saved_pitch() = c.pitch();
     c.saved_distance() = c.distance();
     c.look_height() = 12.0f;
-    frame_point(c, scene_spot_z(rdram), scene_spot_x(rdram));
+    frame_point(c, ram::view_point_z(rdram), ram::view_point_x(rdram));
 }
 
 } // namespace

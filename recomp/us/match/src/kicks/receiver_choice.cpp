@@ -46,7 +46,6 @@ struct ray_hit : record_view<ray_hit> {
     mem_ref<float> distance() const { return field<float, 0x0C>(); }
 };
 
-constexpr global<uint8_t> pass_pending_byte{0x802DBD78};
 constexpr uint32_t list1_window = 0x802DB480;
 constexpr uint32_t list1_offset = 0x802DB488;
 constexpr uint32_t list_a_offset = 0x802DB470;
@@ -59,7 +58,8 @@ constexpr uint16_t human = 0x1;
 constexpr uint16_t distance_only = 0x80;
 constexpr uint16_t ray_marked = 0x1000;
 constexpr uint16_t marker_requests = 0x2 | 0x10;
-constexpr uint8_t pass_pending = 0x4;
+// Bit 0x04 of the play state's first (high) byte.
+constexpr uint16_t pass_pending = 0x0400;
 constexpr float uncontrolled_window = 1.0471976f; // 60 degrees
 constexpr float first_choice_window = 1.3089969f; // 75 degrees
 constexpr float uncontrolled_offset = 0.5f;
@@ -248,7 +248,7 @@ void find_next_teammate_in_order(uint8_t* rdram, recomp_context* ctx) {
 
 void is_receiver_marker_wanted(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_receiver_marker_wanted);
-    if ((pass_pending_byte(rdram) & pass_pending) != 0) {
+    if ((ram::play_state(rdram) & pass_pending) != 0) {
         r.ret(1);
         return;
     }

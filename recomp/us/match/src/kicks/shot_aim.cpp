@@ -232,7 +232,7 @@ void compute_shot_aim(uint8_t* rdram, recomp_context* ctx) {
     const float wide = std::clamp(std::fabs(b.x().get()) - post_x - angle_margin, 0.0f, angle_term_limit);
     const float angle_term = wide * std::fabs(console_sin(r, opponents.reference_ball_angle()));
     float distance_term;
-    if ((kick_ram::shot_flags(rdram) & fixed_spread_flag) != 0) {
+    if ((ram::shot_flags(rdram) & fixed_spread_flag) != 0) {
         distance_term = fixed_spread;
         budget -= fixed_spread_penalty;
     } else {

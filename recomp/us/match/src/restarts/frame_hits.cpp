@@ -43,8 +43,6 @@ constexpr uint16_t hit_sound = 538;
 constexpr uint16_t soft_hit_sound = 539;
 constexpr uint16_t marked_kick = 0x20;
 constexpr float moving_z = 0.001f;
-constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr global<float> drop_rebound{0x8007CE8C};
 constexpr global<float> net_rumble{0x8007CC98};
 
@@ -82,7 +80,7 @@ void get_credited_toucher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_credited_toucher);
     const ball_record b = match_ball_record(r);
     const uint16_t kick = b.kick_type();
-    if ((kick == kick_type_credit_b || kick == kick_type_credit_a) && last_releaser(rdram) == 0) {
+    if ((kick == kick_type_credit_b || kick == kick_type_credit_a) && ram::last_releaser(rdram) == 0) {
         r.ret(0);
         return;
     }
@@ -127,7 +125,7 @@ void handle_side_net_hit(uint8_t* rdram, recomp_context* ctx) {
         b.direction() = r.call<float>(engine::fn::atan2_by_table, -b.vel_x(), b.vel_z().get());
         b.speed() = side_net_speed;
     }
-    if ((events & bit) == 0 && dead_ball_frames(rdram) <= last_effect_count) {
+    if ((events & bit) == 0 && ram::dead_ball_frames(rdram) <= last_effect_count) {
         events |= bit;
         r.call(fn::play_side_net_effects, s);
     }

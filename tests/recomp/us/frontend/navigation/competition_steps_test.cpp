@@ -45,7 +45,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             const support::RoutineStub& next = log.add(fn::set_next_step, "next");
             put_u16(ram::first_pad_pressed.addr, c.buttons);
             put_u16(ram::screen_entry_index.addr, c.choice);
-            put_u8(ram::competition_stage_byte.addr, 0x85);
+            put_u8(ram::competition_stage.addr, 0x85);
             put_u8(ram::skipped_match_entry_code.addr, 0x0C);
             put_u16(mode_entry + 2, 0x1234);
             run(step, root_task, 0u);
@@ -146,7 +146,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     support::RoutineStub go(fn::goto_step_now);
     support::RoutineStub enter(fn::call_with_task_object);
     for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
-        put_u8(ram::competition_byte_8017beb8.addr, flag);
+        put_u8(ram::double_round.addr, flag);
         put_u8(ram::byte_80130837.addr, 3);
         put_u8(ram::byte_8013100c.addr, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
@@ -256,7 +256,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " " << int{c.mode} << " " << int{c.header_flag});
         put_u8(ram::match_mode.addr, c.mode);
-        put_u8(ram::competition_byte_8017beb8.addr, c.header_flag);
+        put_u8(ram::double_round.addr, c.header_flag);
         put_u8(0x80130839, c.byte_0839);
         put_u8(ram::mode_header_byte.addr, 0x55);
         put_u8(ram::option_unlock_bits.addr, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
     shown({1, 3}, {0, 9}, {4});
     put_u8(ram::competition_team_count.addr, 4);
     for (uint32_t i = 0; i < 4; i++) {
-        put_u8(ram::competition_records + ram::competition_record_size * i, static_cast<uint8_t>(0x40 + i));
+        put_u8(ram::competition_team_records.addr + ram::competition_record_size * i, static_cast<uint8_t>(0x40 + i));
     }
     put_u32(ram::scene_group_word.addr, 0x0800);
     std::vector<std::string> entered;
@@ -99,7 +100,7 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
     log.add(fn::pick_ranked_players_random, "picks");
     log.add(fn::set_next_step, "next");
     put_u8(ram::skipped_match_entry_code.addr, 0xB3);
-    put_u8(ram::competition_stage_byte.addr, 0xFE);
+    put_u8(ram::competition_stage.addr, 0xFE);
     run(fn::skip_match_step, root_task, 0u);
     EXPECT_EQ(log.log(), (names{"apply settings", "reroll", "events", "changes", "result", "picks", "next"}));
     EXPECT_EQ(log.stub(5).calls()[0].arg(0), 0xFFFFFFFEu) << "the round, sign-extended";

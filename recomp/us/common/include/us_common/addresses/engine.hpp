@@ -607,17 +607,15 @@ constexpr uint32_t fade_overlay_list_high = 0x80796918;
 // Mode bytes, competition records, curves and the match set-up.
 namespace us::engine::ram {
 constexpr global<int8_t> mode_header_byte{0x8017BEA0};
-constexpr global<int8_t> competition_stage_byte{0x8017BEA1};
+constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<int8_t> competition_level_byte{0x8017BEA2};
 constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
-constexpr global<uint8_t> competition_draw_byte{0x8017BEB9};
 constexpr global<uint8_t> match_byte_938{0x800A0938};
 // The competition's record counts (its records are in competition.hpp) and the team record
 // index of each side.
 constexpr global<int8_t> entry_record_count{0x8017BEAB};
 // The number of teams; also the records the lookups of match mode 8 search.
 constexpr global<int8_t> competition_team_count{0x8017BEAA};
-constexpr uint32_t pairing_slots = 0x8017BEB4;
 constexpr global<int8_t> pairing_record_a{standings_order.addr};
 constexpr global<int8_t> pairing_record_b{standings_order.addr + 1};
 // Curves: the sides' flag bytes and curve blocks, the game's tables.
@@ -910,6 +908,7 @@ constexpr uint32_t demo_team_pairs = 0x8006C864;
 constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
 constexpr uint32_t prompt_first_line = 0x8009D488;
 constexpr uint32_t prompt_second_line = 0x8009D490;
+constexpr uint32_t front_end_layer_lists = 0x80142F58;
 } // namespace us::engine::ram
 
 // Returning from a match to the front end: the nine finishing routines and their common part,

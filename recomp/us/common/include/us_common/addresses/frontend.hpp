@@ -575,7 +575,6 @@ constexpr global<uint32_t> fe_task_free_head{0x80079EB8};
 constexpr global<uint16_t> fe_task_live_count{0x80079EBC};
 // The running front-end task; its object is the task's word +0x14.
 constexpr global<uint32_t> current_task{0x801EF9D0};
-constexpr global<uint32_t> script_variable_record{0x801EF9D4};
 constexpr global<uint16_t> fe_steps_run{0x801EF9D8};
 
 // Work-block pools: free-list heads (-1 = empty) and in-use counts, per pool.
@@ -601,9 +600,6 @@ constexpr global<uint8_t> menu_level3{0x80130833};
 constexpr uint32_t box_image_entry = 0x801BE440;
 constexpr uint32_t box_image_word = 0x801BE44C;
 constexpr uint32_t box_colour_table = 0x801BE458;
-
-// Palette animations: the palette copy of the 2D graphics, 16 banks of 16 colours.
-constexpr uint32_t palette_copy = 0x801465C8;
 
 // Front-end sprites: the script slot the operand fetchers advance, the scripts' register, the
 // default scripts every new sprite starts with, and the front end's status and stage.
@@ -851,8 +847,6 @@ constexpr global_array<int16_t, 2> decided_strategy_scores{0x800A0830};
 // Formation layouts (ROM data): the teams' default layouts with their formation index (byte 5
 // of a 6-byte entry), the kind records, the formation numbers, the line pattern numbers, the
 // position sets per line and count, the pattern tables per count, and the scratch layout.
-constexpr uint32_t default_layouts = 0x801E32F4;
-constexpr uint32_t default_formation_entries = 0x801E4F10;
 constexpr uint32_t formation_kind_records = 0x802A0390;
 constexpr uint32_t formation_numbers = 0x802A2FD4;
 constexpr uint32_t line_pattern_numbers = 0x802A30A0;
@@ -1281,7 +1275,6 @@ constexpr global<int16_t> nav_flag_a{0x802A3840};
 constexpr global<int16_t> nav_flag_b{0x802A3842};
 constexpr global<int16_t> team_loop_index{0x802A1DF4};
 constexpr global<int16_t> entry_loop_index{0x802A1DF6};
-constexpr uint32_t competition_records = 0x8017E5D8;
 constexpr uint32_t competition_record_size = 434;
 constexpr global<uint16_t> screen_entry_index{0x80188FD8};
 constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
@@ -1337,7 +1330,7 @@ US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
-constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
+constexpr global<uint8_t> double_round{0x8017BEB8};
 constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
 } // namespace us::frontend::ram
 
@@ -1387,7 +1380,6 @@ US_FN(write_simulated_score, 0x801FADCC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
-constexpr global<int8_t> competition_record_count{0x8017BEAB};
 constexpr uint32_t series_records = 0x8017BEE8;
 constexpr uint32_t series_record_size = 1240;
 constexpr global<uint8_t> search_team_a{0x80188F60};
@@ -1744,7 +1736,6 @@ constexpr global_array<uint8_t, 4> round_slot_count_c6{0x801FF994};
 constexpr global<uint8_t> competition_kind{0x80130A6C};
 constexpr global<uint8_t> cup_reward_option{0x80136155};
 constexpr global<uint8_t> league_reward_team{0x80136149};
-constexpr uint32_t team_record_backup = 0x803F7150;
 } // namespace us::frontend::ram
 // Section 22: the league of match mode 8, its fixtures, round bookkeeping and record identity.
 namespace us::frontend::fn {
@@ -1776,8 +1767,6 @@ namespace us::frontend::ram {
 constexpr uint32_t fixtures_4 = 0x803F0960, fixtures_6 = 0x803F096C, fixtures_8 = 0x803F098C;
 constexpr uint32_t screen_round_pairs = 0x80130A6E;
 constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
-constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
-constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
 constexpr global<int8_t> mode8_user_match{0x8017BEA9};
 // One saved-squad flag per participant record.
 constexpr global_array<uint8_t, 8> saved_squad_flags{0x80130844};

@@ -839,7 +839,6 @@ constexpr uint32_t plate_slot_count = 44;
 constexpr uint32_t plate_slots = 0x803FA160;
 constexpr uint32_t plate_image_entries = 0x803D61BC;
 constexpr uint32_t squad_plate_buffers_side0 = 0x802DDE00;
-constexpr uint32_t squad_plate_buffers_side1 = 0x80296C00;
 constexpr uint32_t plate_sprite_word = 0x803F0A00;
 constexpr uint32_t named_teams = 107;
 constexpr uint32_t team_name_table = 0x803F0A90;
@@ -902,7 +901,6 @@ constexpr uint32_t kit_palettes_second = 0x803F2B10;
 // Team and player sprite helpers: the digit buffer, the competition header byte, the first
 // participant record, the squad table, and the alternative names.
 constexpr uint32_t digit_buffer = 0x803F6E30;
-constexpr global<uint8_t> competition_byte_beb6{0x8017BEB6};
 constexpr global<int8_t> first_participant_team{0x8017BEE8};
 constexpr uint32_t squad_table_team_bytes = 44;
 constexpr uint32_t alternative_name_record_bytes = 176;
@@ -950,7 +948,6 @@ constexpr uint32_t panel_skill_entries = 0x803F2A34;
 constexpr uint32_t panel_skill_icon_offsets = 0x803EEB48;
 constexpr uint32_t panel_skill_marker_offsets = 0x803EEB60;
 constexpr uint32_t panel_default_attributes = 0x803EEB2C;
-constexpr uint32_t panel_default_name = 0x801C2218;
 
 // Sprite appearance callbacks: the presentation selector and its mode-8 images, the per-side
 // values behind the value images, and their tables and image data words (ROM data).
@@ -1054,10 +1051,7 @@ constexpr global<uint8_t> option_two_way{0x80131049};
 // by kind, the perspective factor K and the markers' layout (library data).
 constexpr uint32_t formation_count = 17;
 constexpr uint32_t formation_slots = 11;
-constexpr uint32_t standard_formation_table = 0x801E2E90;
-constexpr uint32_t team_slot_rows = 0x801E32F4;
 constexpr uint32_t team_slot_row_count = 109;
-constexpr uint32_t team_formation_records = 0x801E4F10;
 constexpr uint32_t team_formation_record_bytes = 6;
 constexpr global<uint8_t> formation_screen_team{0x80130924};
 constexpr uint32_t pitch_plan_layouts = 0x803F2488;

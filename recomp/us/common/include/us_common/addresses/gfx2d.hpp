@@ -45,7 +45,6 @@ US_FN(func_8003EC18, 0x8003EC18);
 namespace us::gfx2d::ram {
 constexpr global<uint8_t> rumble_stop_frames{0x800C0330};
 // The controller-pak handles that address each controller's motor.
-constexpr uint32_t pak_handles = 0x801A2CCC;
 constexpr uint32_t pak_handle_size = 104;
 } // namespace us::gfx2d::ram
 
@@ -107,7 +106,6 @@ namespace us::gfx2d::ram {
 constexpr global_array<uint32_t, 5> tlut_mode_table{0x8009F768};
 constexpr global_array<uint32_t, 5> image_format_table{0x8009F77C};
 // The sixteen 16-colour palettes, loaded into texture memory as one 256-colour table.
-constexpr uint32_t palette_cache_colours = 0x801465C8;
 } // namespace us::gfx2d::ram
 
 // Layers and sprite drawing.
@@ -541,7 +539,6 @@ constexpr global_array<uint8_t, 256> half_width_map{0x8007C758};
 constexpr global_array<uint8_t, 3 * 256> element_colour_table{0x8008A150};
 constexpr uint32_t one_byte_font = 0x80352800;
 constexpr uint32_t two_byte_font_page = 0x80281D40;
-constexpr uint32_t two_byte_font_alt = 0x8023DC00;
 } // namespace us::gfx2d::ram
 
 // The controller-pak test screen.

@@ -312,14 +312,13 @@ constexpr global<uint16_t> reset_started{0x8006C5EC};
 constexpr global<uint32_t> splash_active{0x80168848};
 constexpr global<uint32_t> scheduler_command_queue{0x800A0634};
 // Bit 0x08: frame pacing; bit 0x20: the match's per-frame routine runs.
-constexpr global<uint8_t> global_flags_80148100{0x80148100};
+constexpr global<uint8_t> global_flags{0x80148100};
 constexpr uint8_t flag_frame_pacing = 0x08;
 constexpr uint8_t flag_match_routine = 0x20;
 constexpr global<uint8_t> no_controller_flag{0x8013105F};
 constexpr global<uint8_t> demo_match_flag{0x800A0A00};
 constexpr global<uint8_t> match_effect_byte{0x80087AC0};
 constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
-constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
 } // namespace us::kernel::ram
 
 // The kernel scene's handler, run once (twice in high resolution) per frame.
@@ -665,7 +664,6 @@ constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
 constexpr global<uint32_t> scene_file_index{0x8009A830};
 constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};
 constexpr global<uint32_t> match_start_a_held{0x8009A838};
-constexpr global<uint32_t> match_flag_word_b{0x801A6D98};
 constexpr global<uint32_t> side0_team_flags{0x801A8F74};
 constexpr global<uint32_t> side1_team_flags{0x801AA15C};
 constexpr uint32_t restart_viewport_words = 0x8007CC3C;

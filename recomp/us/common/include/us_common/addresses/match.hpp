@@ -69,7 +69,6 @@ constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
 
 // The scene byte (4 while the match view is drawn), the 3D point whose screen position the
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
-constexpr global<uint32_t> screen_point{0x802B9EB0};
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
 } // namespace us::match::ram
@@ -409,8 +408,8 @@ US_FN(take_ball_possession, 0x801D3CEC);
 // Neighbours of the penalty kick: the featured player's tally (section 49), and two whose game
 // addresses are not known.
 US_FN(tally_possession_take, 0x80254650);
-US_FN(set_set_piece_teams, 0xC01070C0);
-US_FN(get_dive_contact_frame, 0xC01070D0);
+US_FN(set_line_teams, 0xC01070C0);
+US_FN(get_keeper_landing_frame, 0xC01070D0);
 // Commentary: the speech queue and its task list (section 1), the cue requests and the team
 // rumble patterns of the match logic (section 49), and the services they reach by address.
 } // namespace us::match::fn
@@ -1512,7 +1511,6 @@ constexpr global<uint32_t> throw_in_option_a{0x801A6D84};
 constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
 constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
-constexpr global<uint8_t> goal_scene_variant{0x802DBDF9};
 constexpr global<double> facing_away_threshold{0x801DBFD0};
 constexpr uint32_t goal_camera_routine = 0x801F5770;
 constexpr uint32_t period_scene_routine = 0x801EF29C;
@@ -1543,6 +1541,42 @@ constexpr global<uint8_t> hud_mode{0x80130807};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 constexpr global<uint8_t> commentary_off{0x8013107E};
+// The kick, release and restart state of the motion library, shared by the ball, kick, control
+// and restart modules.
+constexpr global<float> drift_first{0x802DBC10};
+constexpr global<float> drift_second{0x802DBC14};
+constexpr global<float> drift_direction{0x802DBC18};
+constexpr global<float> drift_speed{0x802DBC1C};
+constexpr global<uint32_t> last_passer{0x802DBC20};
+constexpr global<uint32_t> assist_candidate{0x802DBCCC};
+constexpr global<float> release_z{0x802DBD00};
+constexpr global<float> release_x{0x802DBD04};
+constexpr global<float> release_z_before{0x802DBD08};
+constexpr global<float> release_x_before{0x802DBD0C};
+constexpr global<uint32_t> last_releaser{0x802DBD30};
+constexpr global<float> aim_point_z{0x802DBD44};
+constexpr global<float> aim_point_x{0x802DBD48};
+constexpr global<float> goal_distance{0x802DBD4C};
+constexpr global<float> aerial_heading{0x802DBD58};
+constexpr global<uint16_t> frame_pause{0x802DBD76};
+constexpr global<uint32_t> open_play_word{0x802DBD88};
+constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
+constexpr global<uint16_t> play_flags_before{0x802DBD8C};
+constexpr global<uint16_t> juggle_mirror{0x802DBDA6};
+constexpr global<uint16_t> juggle_trick{0x802DBDA8};
+constexpr global<int16_t> release_point_z{0x802DBDB0};
+constexpr global<int16_t> release_point_x{0x802DBDB2};
+constexpr global<uint16_t> shot_flags{0x802DBDC2};
+constexpr global<uint16_t> assist_weight{0x802DBDCA};
+constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
+constexpr global<uint8_t> frame_mode{0x802DBDF5};
+constexpr global<uint8_t> struck_parts{0x802DBDF6};
+constexpr global<uint8_t> own_goal_flag{0x802DBDF9};
+constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
+constexpr global<uint32_t> concerned_figure{0x801A6D7C};
+constexpr global<uint32_t> match_state_flags{0x801A6D94};
+constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
+constexpr uint32_t corner_record = 0x80276DC0;
 } // namespace us::match::ram
 
 // Human control switching (section 23): the assignment operations and the rotation, the per-step

@@ -967,8 +967,6 @@ constexpr uint32_t patched_list_plain = 0x80087898;
 constexpr uint32_t patched_list_attack_1 = 0x80087970;
 constexpr global<uint8_t> side_event_byte{0x800A0960};
 constexpr global<uint32_t> display_frame_counter{0x800A0650};
-constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
-constexpr global<uint32_t> attacking_figure{0x801A6D78};
 } // namespace us::scene3d::ram
 
 // Timed overlay objects: the counting hooks, the display objects they create and their hooks.
@@ -1183,7 +1181,6 @@ constexpr uint32_t kind_table_b = 0x8007DBD4;
 constexpr uint32_t control_count_table = 0x8007DA88;
 constexpr uint32_t team_pointer_tables[2] = {0x8007D980, 0x8007D9DA};
 constexpr global<uint32_t> ball_team{0x800C4334};
-constexpr global<uint32_t> restart_flags_word{0x801A6D98};
 constexpr global<int8_t> restart_side{0x80271EFC};
 constexpr uint32_t ball_out_quadrant = 0x800C434C;
 constexpr uint32_t overlay_55_rom = 0x4FEC70;
@@ -1191,7 +1188,6 @@ constexpr uint32_t overlay_55_rom_end = 0x503C30;
 constexpr uint32_t overlay_55 = 0x80226E40;
 constexpr uint32_t overlay_55_bss = 0x8022BE00;
 constexpr uint32_t overlay_55_bss_bytes = 816;
-constexpr uint32_t figure_id_table = 0x802D1C80;
 } // namespace us::scene3d::ram
 
 // 2D element initialisers.
