@@ -159,6 +159,16 @@ TEST_F(InitialControl, RestartTakerAndTheSlotSwap) {
     }
 }
 
+TEST_F(InitialControl, ARecordStaysUnboundWhenNoFigureIsFree) {
+    for (uint32_t k = 1; k < us::pitch_slots; k++) {
+        fig(1, k).control_flags() = 0x1;
+    }
+    control_list(1, {2});
+    assign(1);
+    EXPECT_EQ(figure_of(2), 0u);
+    EXPECT_FALSE(fig(1, 0).control_flags() & 1) << "not even the goalkeeper";
+}
+
 TEST_F(InitialControl, ListsWithoutAnEnd) {
     for (uint32_t i = 0; i < 16; i++) {
         put_u16(lists + 2 * i, 15);
