@@ -477,14 +477,29 @@ bool isSameProjectionGroup(std::span<const Workload> workloads, const Projection
 }
 
 void addProjection(std::span<const Workload> workloads, std::vector<ProjectionGroup>& groups,
-                   const ProjectionReference& reference) {
+                   std::vector<ProjectionGroup>& spare, const ProjectionReference& reference) {
     for (ProjectionGroup& group : groups) {
         if (isSameProjectionGroup(workloads, group[0], reference)) {
             group.push_back(reference);
             return;
         }
     }
-    groups.push_back({reference});
+    if (spare.empty()) {
+        groups.push_back({reference});
+        return;
+    }
+    groups.push_back(std::move(spare.back()));
+    spare.pop_back();
+    groups.back().push_back(reference);
+}
+
+// Empties `groups`, keeping each group's storage for the next frame's groups.
+void spareGroupsOf(std::vector<ProjectionGroup>& groups, std::vector<ProjectionGroup>& spare) {
+    for (ProjectionGroup& group : groups) {
+        group.clear();
+        spare.push_back(std::move(group));
+    }
+    groups.clear();
 }
 
 void resetState(WorkloadInterpolation& state) {
@@ -526,8 +541,8 @@ void buildTransformIdMap(Workload& workload) {
 
 void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> slots) {
     matched = false;
-    perspectiveGroups.clear();
-    orthographicGroups.clear();
+    spareGroupsOf(perspectiveGroups, spareGroups);
+    spareGroupsOf(orthographicGroups, spareGroups);
     workloadIndices.assign(slots.begin(), slots.end());
     for (uint32_t slot : slots) {
         Workload& w = workloads[slot];
@@ -538,8 +553,8 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
             const FramebufferPair& P = w.fbPairs[pair];
             for (uint32_t q = 0; q < P.projectionCount; ++q) {
                 const uint32_t kind = P.projections[q].kind;
-                if (kind == Projection::Perspective) addProjection(workloads, perspectiveGroups, {slot, pair, q});
-                else if (kind == Projection::Orthographic) addProjection(workloads, orthographicGroups, {slot, pair, q});
+                if (kind == Projection::Perspective) addProjection(workloads, perspectiveGroups, spareGroups, {slot, pair, q});
+                else if (kind == Projection::Orthographic) addProjection(workloads, orthographicGroups, spareGroups, {slot, pair, q});
             }
         }
     }
