@@ -20,6 +20,7 @@
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
+#include "us_screens/routines.hpp"
 #include "us_sound/routines.hpp"
 
 namespace us {
@@ -442,6 +443,12 @@ std::span<const routine_table> routine_tables() {
         expansion::preset_stage_routines(),
         // the creation flow's appearance-value stage
         expansion::appearance_stage_routines(),
+        // the front end's screen overlays: the match result screen (section 31) and the
+        // competition save menu (section 40)
+        screens::s31::match_result_routines(),
+        screens::s31::result_query_routines(),
+        screens::s40::save_menu_routines(),
+        screens::s40::save_menu_entry_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),
