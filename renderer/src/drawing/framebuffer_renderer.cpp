@@ -275,6 +275,12 @@ void FramebufferRenderer::endFramebuffers(RenderWorker* worker, const Workload& 
         }
         appliedTextureMapVersion = textureMapVersion;
     }
+    for (uint32_t slot : tileCopySlotsWritten) {
+        const bool mapped = slot < textureSlots.size();
+        writeTextureSlot(slot, mapped ? textureSlots[slot] : nullptr,
+                         mapped && replacementsEnabled ? replacementSlots[slot] : nullptr);
+    }
+    tileCopySlotsWritten.clear();
     for (const TileCopyBinding& binding : tileCopyBindings) {
         if (boundless_) {
             textureSet->descriptorSet->setTexture(textureSet->textures + binding.slot, binding.texture,
@@ -285,7 +291,7 @@ void FramebufferRenderer::endFramebuffers(RenderWorker* worker, const Workload& 
             tmemSet->descriptorSet->setTexture(tmemSet->textures + binding.slot, placeholderTMEM.get(),
                                                RenderTextureLayout::SHADER_READ);
         }
-        if (binding.slot < appliedTextureVersions.size()) appliedTextureVersions[binding.slot] = 0;
+        tileCopySlotsWritten.push_back(binding.slot);
     }
 
     if (!vertexTestZSet) vertexTestZSet = std::make_unique<VertexTestZDescriptorSet>(device);

@@ -105,6 +105,8 @@ bool TextureMap::evict(uint64_t frame, std::vector<uint64_t>& evictedHashes) {
             slotHashes[slot] = 0;
             creationFrames[slot] = 0;
             freeSlots.push_back(slot);
+            // The slot's descriptor must be rewritten before the texture goes with the last lock.
+            versions[slot] += 1;
             it = accessList.erase(it);
             accessIterators[slot] = accessList.end();
             dropReplacement(slot);
@@ -113,7 +115,9 @@ bool TextureMap::evict(uint64_t frame, std::vector<uint64_t>& evictedHashes) {
             break;
         }
     }
-    return !evictedHashes.empty();
+    if (evictedHashes.empty()) return false;
+    globalVersion += 1;
+    return true;
 }
 
 void TextureMap::clearReplacements() {

@@ -357,6 +357,9 @@ EntryBytes entry_bytes(recomp_func_t* function) {
 struct Boot;
 Boot* g_boot = nullptr;
 
+// The second image's phases: idle, fade-in, hold, fade-out, done.
+constexpr int32_t second_image_hold = 2, second_image_done = 4;
+
 
 
 struct Boot {
@@ -409,6 +412,9 @@ struct Boot {
     // when the boot gave up.
     bool on_window = false;
     size_t stages_seen = 0;
+    // The second image's phase that ends the watch: its hold, or a later one to keep the boot on
+    // the window while the splash lets its images go.
+    int32_t watch_until_phase = second_image_hold;
     bool splash_was_active = false, splash_over = false;
     std::vector<strata_test::WindowPicture> pictures;
     std::vector<std::vector<struct Probe>> probes; // what each picture was checked against
@@ -420,7 +426,6 @@ struct Probe {
 };
 constexpr size_t splash_stages = 2;
 constexpr int screen_sequences_limit = 1500; // 25 s of frames at 60 Hz
-constexpr int32_t second_image_hold = 2;     // the second image's phases: idle, fade-in, hold, ...
 
 // Two texels of each block of an image, one in an even row and one in an odd row.
 void add_blocks(std::vector<Probe>& probes, size_t image) {
@@ -463,18 +468,27 @@ bool shows(const strata_test::WindowPicture& picture, const std::vector<Probe>& 
     });
 }
 
+bool watched_enough(const Boot& b) {
+    return b.splash_over || (b.stages_seen == splash_stages && b.watch_until_phase <= second_image_hold);
+}
+
 // Looks at the window every third frame sequence until it shows the splash's next stage, or
-// until the last stage is over.
+// until the last stage is over; then, if told to, follows the splash to the phase that ends the
+// watch.
 void watch_window(Boot& b, const uint8_t* rdram, int calls) {
-    if (!b.on_window || b.stages_seen == splash_stages || b.splash_over || calls < sequences_wanted || calls % 3 != 0) {
+    if (!b.on_window || watched_enough(b) || calls < sequences_wanted || calls % 3 != 0) {
         return;
     }
     // The second image has been on the screen through its fade-in once it holds; the test looks
-    // no further.
+    // no further unless told to.
     const bool active = recomp::load_u32(rdram, ram::splash_active.addr) == 1;
-    const bool second_holds = static_cast<int32_t>(recomp::load_u32(rdram, ram::splash_image_2 + 4)) >= second_image_hold;
-    b.splash_over = b.splash_was_active && (!active || second_holds);
+    const bool phase_reached =
+        static_cast<int32_t>(recomp::load_u32(rdram, ram::splash_image_2 + 4)) >= b.watch_until_phase;
+    b.splash_over = b.splash_was_active && (!active || phase_reached);
     b.splash_was_active = b.splash_was_active || active;
+    if (b.stages_seen == splash_stages) {
+        return;
+    }
     strata_test::WindowPicture picture = strata_test::readWindow(vlm::main_window());
     std::vector<Probe> probes = stage_probes(rdram, b.stages_seen);
     const bool matched = shows(picture, probes);
@@ -517,8 +531,7 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
         recomp::call(rdram, ctx, fn::request_sound, b.effect);
     }
     watch_window(b, rdram, calls);
-    const bool seen_enough =
-        !b.on_window || b.stages_seen == splash_stages || b.splash_over || calls >= screen_sequences_limit;
+    const bool seen_enough = !b.on_window || watched_enough(b) || calls >= screen_sequences_limit;
     bool heard_enough;
     {
         std::lock_guard lock(b.mutex);
@@ -781,6 +794,20 @@ protected:
         g_boot = nullptr;
     }
 
+    // The boot on the program's own window and renderer, at the console's rate, with validation
+    // messages counted from here.
+    void start_on_window(Boot& boot) {
+        static strata_test::VirtualDisplay display;
+        strata_test::ValidationLog::instance().mark();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+        setenv("HOME", data_.path().c_str(), 1);
+        unsetenv("VLM_VI_RATE"); // the console's rate: each stage stays on the screen a while
+        boot.on_window = true;
+        start(boot);
+        setenv("HOME", home.c_str(), 1);
+    }
+
     support::TempDir data_;
     std::unique_ptr<support::Log> renderer_;
     std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
@@ -933,24 +960,16 @@ TEST_F(GameBoot, AnEffectTheGameRequestsIsHeardAtItsPitchAndLevelThenStops) {
 // validation layer watching: the splash's images reach the window in the colours their texels,
 // palettes, the render list's combiner and their places give, the first over the backdrop, then
 // the second alone.
-TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
-    static strata_test::VirtualDisplay display;
-    strata_test::ValidationLog::instance().mark();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
-    setenv("HOME", data_.path().c_str(), 1);
-    unsetenv("VLM_VI_RATE"); // the console's rate: each stage stays on the screen a while
-    Boot boot;
-    boot.on_window = true;
-    start(boot);
-    setenv("HOME", home.c_str(), 1);
+void check_splash_on_window(Boot& boot, const std::string& shot_name) {
+    const std::string messages = strata_test::ValidationLog::instance().sinceMark();
+    EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
     ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
     ASSERT_FALSE(boot.pictures.empty()) << "the program quit before the splash was shown";
     for (size_t stage = 0; stage < boot.pictures.size(); stage++) {
         SCOPED_TRACE("stage " + std::to_string(stage));
         const strata_test::WindowPicture& picture = boot.pictures[stage];
         const std::filesystem::path shot =
-            std::filesystem::path(VELMORA_BINARY_DIR) / ("game_boot_splash_" + std::to_string(stage) + ".ppm");
+            std::filesystem::path(VELMORA_BINARY_DIR) / (shot_name + "_" + std::to_string(stage) + ".ppm");
         picture.save(shot);
         ASSERT_GT(picture.width, 0);
         for (const Probe& p : boot.probes[stage]) {
@@ -961,8 +980,21 @@ TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
         }
     }
     EXPECT_EQ(boot.stages_seen, splash_stages);
-    const std::string messages = strata_test::ValidationLog::instance().sinceMark();
-    EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
+}
+
+TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
+    Boot boot;
+    start_on_window(boot);
+    check_splash_on_window(boot, "game_boot_splash");
+}
+
+// Past the second image's hold to the splash's end: the images the splash stops drawing go from
+// the renderer while its frames still draw, which must leave nothing behind that a draw reads.
+TEST_F(GameBoot, TheSplashRunsToItsEndOnTheWindow) {
+    Boot boot;
+    boot.watch_until_phase = second_image_done;
+    start_on_window(boot);
+    check_splash_on_window(boot, "game_boot_splash_end");
 }
 
 // A hook's or replacement's entry: [function, section ROM, routine address, flags].

@@ -115,6 +115,56 @@ TEST_F(TextureSetTest, BoundedSetKeepsItsSlotsAsTheMapGrows) {
     EXPECT_EQ(renderer->textureSet.get(), set);
 }
 
+// A slot keeps naming only what the map or this workload's tile copies hold: the texture an
+// eviction let go and a tile copy of an earlier workload are destroyed while the set stays bound.
+TEST_F(TextureSetTest, SlotsLetGoReturnToThePlaceholder) {
+    file(0x11);
+    file(0x22);
+    endWorkload();
+    const TextureDescriptorSet* set = renderer->textureSet.get();
+    const RenderTexture* placeholder = renderer->placeholderImage.get();
+    auto [images, tmem] = logWrites();
+
+    std::vector<uint64_t> evicted;
+    cache->withTextureMap([&](TextureMap& map) {
+        uint32_t slot;
+        float2 scale;
+        float3 dimensions;
+        bool replaced, mipmaps, shift;
+        map.use(0x22, 15, slot, scale, dimensions, replaced, mipmaps, shift);
+        map.evict(20, evicted);
+    });
+    ASSERT_EQ(evicted, std::vector<uint64_t>{0x11});
+    endWorkload();
+    EXPECT_EQ(images->writes, (std::map<uint32_t, const RenderTexture*>{{set->textures + 0, placeholder}}))
+        << "the evicted texture's slot, and only it";
+
+    FramebufferManager framebuffers;
+    TileCopy& copy = framebuffers.tileCopies[7];
+    copy.id = 7;
+    copy.texture = makeTexture(16, 16, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlag::RENDER_TARGET);
+    copy.textureWidth = copy.textureHeight = copy.width = copy.height = 16;
+    std::vector<TextureTile> tiles(1);
+    tiles[0].used = 1;
+    tiles[0].fromTileCopy = 1;
+    tiles[0].hash = 7;
+    tiles[0].tileCopyWidth = tiles[0].tileCopyHeight = 16;
+    std::vector<GPUTile> gpuTiles(1);
+    renderer->resetFramebuffers(worker.get(), false, RenderMultisampling{}, 1.0f);
+    renderer->updateTextureCache(cache.get());
+    renderer->resolveTiles(tiles.data(), 1, gpuTiles.data(), framebuffers, cache.get(), 21);
+    renderer->endFramebuffers(worker.get(), *workload);
+    renderer->waitForUploaders();
+    ASSERT_EQ(gpuTiles[0].textureIndex, 0u) << "the copy takes the free slot";
+    EXPECT_EQ(images->writes[set->textures + 0], copy.texture.get());
+
+    images->writes.clear();
+    endWorkload();
+    EXPECT_EQ(images->writes, (std::map<uint32_t, const RenderTexture*>{{set->textures + 0, placeholder}}))
+        << "the next workload, with no change to the map, gives the copy's slot back";
+    restoreSets();
+}
+
 TEST_F(TextureSetTest, TilesFindTheirSlotsScalesAndCopies) {
     file(0x11);
     file(0x22);

@@ -84,6 +84,13 @@ TEST(TextureMap, EvictedSlotsAreReusedWithTheirVersionsKept) {
     EXPECT_EQ(map.evictedTextures.size(), 1u);
     EXPECT_EQ(map.slotHashes[0], 0u);
     EXPECT_FALSE(use(map, 10, 21).found);
+    // The emptied slot is a change the renderer must see, or its descriptor would keep naming the
+    // texture once that is destroyed; the kept slot is not.
+    EXPECT_EQ(map.versions[0], 2u);
+    EXPECT_EQ(map.versions[1], 1u);
+    EXPECT_EQ(map.globalVersion, 3u);
+    EXPECT_FALSE(map.evict(21, evicted));
+    EXPECT_EQ(map.globalVersion, 3u) << "nothing evicted, nothing changed";
 
     map.add(12, 30, texture(16, 16));
     EXPECT_EQ(map.getSlotCount(), 2u);
@@ -91,8 +98,8 @@ TEST(TextureMap, EvictedSlotsAreReusedWithTheirVersionsKept) {
     EXPECT_TRUE(u.found);
     EXPECT_EQ(u.slot, 0u);
     EXPECT_EQ(u.dimensions, (float3{16.0f, 16.0f, 1.0f}));
-    EXPECT_EQ(map.versions[0], 2u);
-    EXPECT_EQ(map.globalVersion, 3u);
+    EXPECT_EQ(map.versions[0], 3u);
+    EXPECT_EQ(map.globalVersion, 4u);
     EXPECT_EQ(map.creationFrames[0], 30u);
 }
 

@@ -191,6 +191,9 @@ public:
     std::vector<Instruction> instructions;
     std::vector<RenderIndices> renderIndices;
     std::vector<TileCopyBinding> tileCopyBindings;
+    // The slots the last frame's tile copies took: they go back to the map's textures (or the
+    // placeholder) before the copies are retired.
+    std::vector<uint32_t> tileCopySlotsWritten;
     std::vector<strata::RenderTextureBarrier> tileCopyBarriers;
     std::unique_ptr<BufferUploader> bufferUploader;
     std::array<strata::RenderInputSlot, 3> inputSlots;
