@@ -358,7 +358,7 @@ struct Boot;
 Boot* g_boot = nullptr;
 
 // The second image's phases: idle, fade-in, hold, fade-out, done.
-constexpr int32_t second_image_hold = 2, second_image_done = 4;
+constexpr int32_t second_image_hold = 2, second_image_fade_out = 3;
 
 
 
@@ -988,13 +988,14 @@ TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
     check_splash_on_window(boot, "game_boot_splash");
 }
 
-// Past the second image's hold to the splash's end: the images the splash stops drawing go from
-// the renderer while its frames still draw, which must leave nothing behind that a draw reads.
-TEST_F(GameBoot, TheSplashRunsToItsEndOnTheWindow) {
+// Past the second image's hold to its fade-out: the images the splash stopped drawing go from the
+// renderer while its frames still draw, which must leave nothing behind that a draw reads. (The
+// boot stops there: the scene after the splash needs data the test's image does not have.)
+TEST_F(GameBoot, TheSplashRunsToItsFadeOutOnTheWindow) {
     Boot boot;
-    boot.watch_until_phase = second_image_done;
+    boot.watch_until_phase = second_image_fade_out;
     start_on_window(boot);
-    check_splash_on_window(boot, "game_boot_splash_end");
+    check_splash_on_window(boot, "game_boot_splash_fade_out");
 }
 
 // A hook's or replacement's entry: [function, section ROM, routine address, flags].
