@@ -3,8 +3,6 @@
 
 #include "check.hpp"
 
-#include <thread>
-
 namespace strata {
 
 namespace {
@@ -105,15 +103,10 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
     // thread's submission to the queue: the validation layer retires the fence's batches when that
     // wait returns, and doing so while a submission is recorded it can lose a semaphore wait (a
     // present then seems to race its image's layout change). So the fence is waited for in short
-    // slices under the lock, letting other threads submit between them: a thread waiting to submit
-    // goes first, since this one would otherwise take the lock back before the waiter wakes.
-    constexpr uint64_t sliceNanoseconds = 1000000;
-    VkResult res = VK_TIMEOUT;
-    while (res == VK_TIMEOUT) {
-        while (queue->submitters->load() != 0) std::this_thread::yield();
-        std::lock_guard lock(*queue->mutex);
-        res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, sliceNanoseconds);
-    }
+    // slices under the lock, letting other threads submit between them.
+    const VkResult res = queue->waitInSlices([&] {
+        return vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, VulkanQueue::waitSliceNanoseconds);
+    });
     if (!succeeded(res, "vkWaitForFences")) {
         return;
     }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -330,6 +331,22 @@ struct VulkanQueue {
         submitters->fetch_sub(1);
         return lock;
     }
+
+    // Calls `wait`, a wait of one short slice, under `mutex` until it reports something other than
+    // a timeout, letting waiting submissions and presents have the lock between slices (this thread
+    // would otherwise take it back before they wake).
+    template <typename Wait> VkResult waitInSlices(Wait&& wait) {
+        VkResult res = VK_TIMEOUT;
+        while (res == VK_TIMEOUT || res == VK_NOT_READY) {
+            while (submitters->load() != 0) std::this_thread::yield();
+            std::lock_guard lock(*mutex);
+            res = wait();
+        }
+        return res;
+    }
+
+    // A slice of such a wait.
+    static constexpr uint64_t waitSliceNanoseconds = 1000000;
 };
 
 struct VulkanQueueFamily {
