@@ -93,7 +93,7 @@ struct MatchStepSetup {
     void position_teams() {
         namespace fn = us::match::fn;
         namespace ram = us::match::ram;
-        for (const recomp::fn_addr f : {fn::list_players_towards_ball, fn::func_801B9354_ovl_25D3D0, fn::func_801B98A8_ovl_25D3D0,
+        for (const recomp::fn_addr f : {fn::build_team_facing_list, fn::func_801B9354_ovl_25D3D0, fn::func_801B98A8_ovl_25D3D0,
                                         fn::choose_loose_ball_chaser_in_possession, fn::choose_loose_ball_challenger,
                                         fn::get_distance_to_end_line_segment}) {
             recomp::add_function(static_cast<int32_t>(f.vram), match_step_detail::no_op);

@@ -1293,9 +1293,8 @@ US_FN(choose_loose_ball_challenger, 0x801B68DC);
 US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
 US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
 US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
-// The team's forward z of a pitch z, and the list of outfield players towards the ball.
+// The team's forward z of a pitch z.
 US_FN(get_team_forward_z, 0x80274EE0);
-US_FN(list_players_towards_ball, 0x802AA594);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1578,4 +1577,53 @@ constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr uint32_t corner_record = 0x80276DC0;
+} // namespace us::match::ram
+
+// Human control switching (section 23): the assignment operations and the rotation, the per-step
+// driver and its policies, automatic switching, the teammate searches and the loose-ball switch;
+// and the initial control assignment of the match initialisation (section 55). Those without a
+// game address stand in the project's range; `step_human_control`, `switch_control_to_next_player`,
+// `assign_control_ignoring_lock` and `find_next_ranked_active_player` are named with their callers.
+namespace us::match::fn {
+US_FN(build_team_facing_list, 0x802AA594);
+US_FN(assign_to_ball_receiver, 0x802ABED4);
+US_FN(assign_control_during_setup, 0x802AC720);
+US_FN(assign_control_to_player, 0xC0140000);
+US_FN(assign_control_if_allowed, 0xC0140010);
+US_FN(hand_over_to_pending_receivers, 0xC0140020);
+US_FN(step_control_record, 0xC0140030);
+US_FN(step_flagged_control_record, 0xC0140040);
+US_FN(try_select_goalkeeper, 0xC0140050);
+US_FN(assign_next_teammate_in_order, 0xC0140060);
+US_FN(assign_next_teammate_in_area, 0xC0140070);
+US_FN(assign_next_teammate_near_ball, 0xC0140080);
+US_FN(auto_switch_control, 0xC0140090);
+US_FN(switch_for_throw_in, 0xC01400A0);
+US_FN(switch_to_visible_candidate, 0xC01400B0);
+US_FN(switch_in_open_play, 0xC01400C0);
+US_FN(is_switch_candidate, 0xC01400D0);
+US_FN(find_switch_candidate, 0xC01400E0);
+US_FN(find_switch_candidate_any_screen, 0xC01400F0);
+US_FN(check_candidate_on_screen, 0xC0140100);
+US_FN(find_teammate_by_rule, 0xC0140110);
+US_FN(find_free_teammate_in_ranked_list, 0xC0140120);
+US_FN(switch_for_loose_ball, 0xC0140130);
+US_FN(check_nearest_to_ball_path, 0xC0140140);
+US_FN(restore_control_after_switch, 0xC0140150);
+US_FN(assign_initial_human_control, 0xC0140160);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Control switching: the hand-over countdown of the pending receivers, per controller set-up and
+// side the byte that keeps a goalkeeper's record out of the open-play rotation, the angle offset
+// of the facing list, the bearing window of the last-kicker test, the angle limit of the facing
+// list's leader and the scratch list ordered by distance to the ball path.
+constexpr global<uint16_t> hand_over_countdown{0x802DBD96};
+constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
+constexpr global<double> facing_angle_offset{0x802B8960};
+constexpr global<double> kicker_bearing_window{0x802B8968};
+constexpr global<double> leader_angle_limit{0x802B8970};
+constexpr uint32_t ball_path_scratch_list = 0x802B9DB0;
+// Initial control: the restart control slot of each control record, five bytes per controller set-up.
+constexpr uint32_t restart_slot_table = 0x8007DA58;
 } // namespace us::match::ram
