@@ -53,7 +53,7 @@ struct Setup : bench_support::MatchOverlays {
         recomp::store_f32(rdram, us::scene3d::ram::aspect_ratio.addr, 4.0f / 3.0f);
         recomp::call(rdram, &ctx, us::os::fn::perspective, us::scene3d::ram::frame_projections, norm, 15.0f, 4.0f / 3.0f,
                      10.0f, 4000.0f, 1.0f);
-        recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
+        recomp::store_u8(rdram, us::scene3d::ram::scene_number.addr, 4);
         recomp::store_u8(rdram, scene_kind, 6);
         us::kernel::ram::match_scene_mode(rdram) = 0;
         bench_support::place_two_teams(rdram, models, 30.0f, 40.0f, 40.0f);
@@ -90,7 +90,7 @@ void BM_MatchCameraFrame(benchmark::State& state) {
     });
     // The frames must have built views and placed figures, not fallen through.
     const us::match_figure last(s.rdram, us::ram::match_figures.address_of(us::figures_per_side + 10), "bench");
-    if ((us::ram::camera_flags(s.rdram) & us::ram::camera_active_bit) == 0 || last.screen_x() == 0.0f ||
+    if ((us::kernel::ram::global_flags(s.rdram) & us::ram::camera_active_bit) == 0 || last.screen_x() == 0.0f ||
         us::match_camera::at(s.rdram, "bench").eye_y() <= 0.0f) {
         state.SkipWithError("the camera did not run its frames");
     }

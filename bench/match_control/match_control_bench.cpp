@@ -12,6 +12,7 @@
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 #include "us_common/sections.hpp"
@@ -37,7 +38,7 @@ struct Setup : bench_support::MatchOverlays {
               fn::step_requested_ball_run, fn::switch_control_to_next_player}) {
             recomp::add_function(static_cast<int32_t>(f.vram), no_op);
         }
-        recomp::store_u8(rdram, us::match::ram::scene_byte.addr, 4);
+        recomp::store_u8(rdram, us::scene3d::ram::scene_number.addr, 4);
         recomp::store_f64(rdram, 0x8026DFA0, 180.0 / M_PI);
         recomp::store_f64(rdram, 0x801DC860, 61.0);
         recomp::store_f64(rdram, 0x801DC870, 61.0);

@@ -283,6 +283,14 @@ std::span<const routine_table> routine_tables() {
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),
         match::goal_history_routines(),
+        // the control-switching and goalkeeping overlay
+        match::ball_speed_routines(),
+        match::switching::control_assignment_routines(),
+        match::switching::control_policy_routines(),
+        match::switching::auto_switch_routines(),
+        match::switching::teammate_search_routines(),
+        match::switching::loose_ball_switch_routines(),
+        match::switching::initial_control_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),

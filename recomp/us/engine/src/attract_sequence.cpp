@@ -7,6 +7,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
@@ -30,15 +31,12 @@ constexpr uint32_t leave_sound = 10;
 constexpr uint32_t groups_cleared_at_reset = 0x4CB1;
 constexpr uint32_t groups_cleared_for_demo = 0x2831;
 constexpr uint32_t group_demo = 0x2000;
-constexpr global<uint32_t> hud_block_word{0x801A6D94};
-constexpr global<uint32_t> match_flags_word{0x801A6D98};
-constexpr global<uint8_t> global_flags{0x80148100};
 
 game_state state(const routine& r) { return game_state::current(r); }
 mem_ref<int32_t> counter(const routine& r) { return ram::attract_counter(r.rdram()); }
 void count(const routine& r) { counter(r) = counter(r) + 1; }
 bool idle_held(const routine& r) { return kernel::ram::idle_timer_disabled(r.rdram()) != 0; }
-bool fade_done(const routine& r) { return (ram::front_end_flags(r.rdram()) & fade_running) == 0; }
+bool fade_done(const routine& r) { return (frontend::ram::fe_status(r.rdram()) & fade_running) == 0; }
 void set_phase(const routine& r, uint8_t phase) { state(r).scene_index(phase_level) = phase; }
 mem_ref<uint8_t> setup_byte(const routine& r, uint32_t k) { return {r.rdram(), us::ram::match_setup_copy_addr + k}; }
 
@@ -72,8 +70,8 @@ void attract_state_reset(uint8_t* rdram, recomp_context* ctx) {
     r.call(sound::fn::request_sound, demo_sound);
     r.call(scene3d::fn::clear_record_80130764);
     r.call(scene3d::fn::clear_record_800ca9b0);
-    hud_block_word(rdram) &= ~0x80000u;
-    match_flags_word(rdram) &= ~0x20000u;
+    match::ram::match_state_flags(rdram) &= ~0x80000u;
+    match::ram::match_state_flags_b(rdram) &= ~0x20000u;
     state(r).overlay_group_word() &= ~groups_cleared_at_reset;
     kernel::ram::scene_group_word(rdram) &= ~0x10000u;
     r.call(kernel::fn::queue_file_list_801be470_once);
@@ -107,12 +105,12 @@ void attract_state_start_demo(uint8_t* rdram, recomp_context* ctx) {
 
 void randomise_demo_match_settings(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::randomise_demo_match_settings);
-    ram::match_copy_m0(rdram) = 8;
+    match::ram::control_layout(rdram) = 8;
     for (auto [k, v] : {std::pair{5u, 4}, {10u, 0}, {11u, 1}, {12u, 1}, {13u, 1}, {16u, 0}, {17u, 1}, {18u, 1},
                         {6u, 1}, {14u, 0}}) {
         setup_byte(r, k) = static_cast<uint8_t>(v);
     }
-    global_flags(rdram) &= static_cast<uint8_t>(~0x04);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~0x04);
     const uint32_t demo = ram::demo_index(rdram);
     r.require_index(demo, demo_count, "demo");
     setup_byte(r, 8) = load<uint8_t>(rdram, ram::demo_setup_bytes + 4 * demo + 3);

@@ -85,8 +85,9 @@ void test_player_not_suspended(uint8_t* rdram, recomp_context* ctx) {
 void test_player_fit_for_round(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_player_fit_for_round);
     const auto [player, side] = r.args<uint32_t, int8_t>();
-    const int32_t span = static_cast<int16_t>(r.call<int32_t>(fn::get_mode_entry_span, static_cast<int32_t>(side),
-                                                              static_cast<int32_t>(ram::competition_stage_byte(rdram).get())));
+    const int32_t span =
+        static_cast<int16_t>(r.call<int32_t>(fn::get_mode_entry_span, static_cast<int32_t>(side),
+                                             static_cast<int32_t>(ram::competition_stage(rdram).get())));
     if (attribute(r, player, 5) < 3) {
         r.ret(1);
         return;

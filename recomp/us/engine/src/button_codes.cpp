@@ -4,6 +4,7 @@
 #include "us_engine/routines.hpp"
 
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
@@ -57,7 +58,7 @@ void check_button_codes(uint8_t* rdram, recomp_context* ctx) {
         uint16_t sound;
     };
     static constexpr code codes[] = {
-        {ram::button_code_1_flag, ram::button_progress_1, ram::button_sequence_1, code_1_sound},
+        {scene3d::ram::big_heads, ram::button_progress_1, ram::button_sequence_1, code_1_sound},
         {ram::button_code_2_flag, ram::button_progress_2, ram::button_sequence_2, code_2_sound},
     };
     for (const code& c : codes) {

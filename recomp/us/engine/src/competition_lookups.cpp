@@ -5,14 +5,15 @@
 
 #include "competition_records.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
 namespace {
 
 constexpr int32_t not_found = -1;
-
 
 int32_t first_entry_with_id(const routine& r, int32_t from, int32_t n, int8_t id) {
     for (int32_t i = from; i < n; i++) {
@@ -71,7 +72,7 @@ void lookup_1240_record_by_id(uint8_t* rdram, recomp_context* ctx) {
 void find_1240_record_for_slot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_1240_record_for_slot);
     const uint8_t slot = r.arg<uint8_t>();
-    const int8_t id = load<int8_t>(rdram, ram::pairing_slots + slot);
+    const int8_t id = load<int8_t>(rdram, frontend::ram::side_competition_records.addr + slot);
     r.ret(static_cast<int32_t>(static_cast<int8_t>(r.call<int32_t>(fn::lookup_1240_record_by_id, static_cast<int32_t>(id)))));
 }
 
@@ -99,7 +100,7 @@ void classify_result_pair(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const bool first_ahead = a > c;
-    if (ram::match_flag_byte(rdram) < 2) {
+    if (ram::match_period(rdram) < 2) {
         r.ret(first_ahead ? 0 : 4);
         return;
     }

@@ -6,6 +6,7 @@
 #include "competition_records.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/routine.hpp"
 
@@ -13,7 +14,7 @@ namespace us::engine {
 namespace {
 
 int32_t category(const routine& r) { return r.call<int32_t>(fn::get_mode_category); }
-int32_t stage(const routine& r) { return ram::competition_stage_byte(r.rdram()); }
+int32_t stage(const routine& r) { return ram::competition_stage(r.rdram()); }
 
 int8_t signed_byte_at(const routine& r, uint32_t table, int32_t index) {
     const uint32_t at = table + static_cast<uint32_t>(index);
@@ -87,8 +88,8 @@ void get_mode_entry_span(uint8_t* rdram, recomp_context* ctx) {
     const auto [side, s] = r.args<int8_t, int16_t>();
     r.require_index(static_cast<uint32_t>(side), sides, "side");
     if (category(r) == 2) {
-        const auto first = static_cast<int32_t>(load<int8_t>(rdram, ram::pairing_slots));
-        const auto second = static_cast<int32_t>(load<int8_t>(rdram, ram::pairing_slots + 1));
+        const auto first = static_cast<int32_t>(load<int8_t>(rdram, frontend::ram::side_competition_records.addr));
+        const auto second = static_cast<int32_t>(load<int8_t>(rdram, frontend::ram::side_competition_records.addr + 1));
         const uint32_t found = r.call(fn::compare_1240_record_lookups, first, second);
         int32_t x = side;
         // Only the first side has an entry: on odd stages the two sides' bytes trade places.

@@ -3,11 +3,13 @@
 #include "us_engine/routines.hpp"
 
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -42,8 +44,8 @@ void apply_button_config(uint8_t* rdram, recomp_context* ctx) {
 void update_input_repeat_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_input_repeat_flags);
     for (uint32_t i = 0; i < 2; i++) {
-        const bool set = load<int8_t>(rdram, ram::side_curves + ram::side_curves_bytes * i) == 0 &&
-                         static_cast<int8_t>(ram::setup_state_byte_880(rdram).get()) > 0;
+        const bool set = load<int8_t>(rdram, frontend::ram::controller_use_bytes + ram::side_curves_bytes * i) == 0 &&
+                         static_cast<int8_t>(frontend::ram::input_context(rdram).get()) > 0;
         const mem_ref<uint8_t> flags(rdram, r.at(us::ram::input_repeat_records, i).addr() + 0x1A);
         flags = static_cast<uint8_t>((flags & 0xFE) | (set ? 1 : 0));
     }
@@ -56,7 +58,8 @@ void apply_stored_level_entries(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     // Groups are 312 bytes apart, two sets' worth: the game addresses them so.
-    const uint32_t first = ram::level_entries + level_group_stride * group + level_set_stride * set;
+    const uint32_t first =
+        frontend::shared::ram::special_team_records + level_group_stride * group + level_set_stride * set;
     for (uint32_t e = 0; e < level_entries_per_set; e++) {
         const mem_span<uint8_t> entry = r.span<uint8_t>(first + level_entry_bytes * e, level_entry_bytes);
         const uint32_t t = entry[7];

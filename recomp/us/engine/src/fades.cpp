@@ -4,6 +4,7 @@
 
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx2d.hpp"
@@ -42,7 +43,7 @@ void start(const routine& r, uint16_t kind, int16_t level, bool step_down) {
     }
     f.delay() = delay;
     f.end_count() = 0;
-    ram::front_end_flags(r.rdram()) |= fade_active;
+    frontend::ram::fe_status(r.rdram()) |= fade_active;
 }
 
 void start_object_fade(const routine& r, int16_t level, bool step_down, uint16_t layer_alpha) {
@@ -69,7 +70,7 @@ void stop_fade(uint8_t* rdram, recomp_context* ctx) {
     f.delay() = 0;
     f.step() = 0;
     f.end_count() = 0;
-    ram::front_end_flags(rdram) &= static_cast<uint16_t>(~fade_active);
+    frontend::ram::fe_status(rdram) &= static_cast<uint16_t>(~fade_active);
     r.view<gfx2d_global>(ram::gfx2d_global_addr).mode_word() &= ~0x00200000u;
     ram::layer_b_flags(rdram) &= 0x01FFFFFFu;
 }
@@ -107,7 +108,7 @@ void step_fade_level(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_fade_level);
     const fade_state f = fade(r);
     if (f.end_count() != 0) {
-        ram::front_end_flags(rdram) &= static_cast<uint16_t>(~fade_active);
+        frontend::ram::fe_status(rdram) &= static_cast<uint16_t>(~fade_active);
         return;
     }
     f.delay() -= 1;

@@ -18,8 +18,6 @@ constexpr global<uint8_t> front_end_reload{0x80130830};
 constexpr global<uint8_t> drawing_2d_disabled{0x801465B8};
 constexpr global<uint8_t> screen_byte_68{0x80130868};
 constexpr global<uint8_t> screen_byte_69{0x80130869};
-constexpr global<uint8_t> global_flags{0x80148100};
-constexpr uint32_t front_end_layer_lists = 0x80142F58;
 constexpr uint32_t front_end_screen_images = 0x80079E60;
 constexpr uint32_t screen_task_word = 0x801E9694;
 constexpr uint32_t front_end_entry_step = 0x801B7680;
@@ -40,7 +38,7 @@ void reset_front_end_world(uint8_t* rdram, recomp_context* ctx) {
     front_end_reload(rdram) = 0;
     r.call(frontend::fn::clear_palette_cycles);
     r.call(frontend::fn::clear_palette_rotations);
-    r.call(fn::clear_layer_lists, front_end_layer_lists);
+    r.call(fn::clear_layer_lists, ram::front_end_layer_lists);
     r.call(gfx2d::fn::reset_clip_windows);
     r.call(fn::reset_all_sprites);
     r.call(fn::reset_screen_state, front_end_screen_images);
@@ -92,7 +90,7 @@ void reset_front_end_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_screen_state, images);
     r.call(fn::reset_screen_object_pools);
     game_state::current(r).scheduler_running() = 0;
-    global_flags(rdram) = static_cast<uint8_t>(global_flags(rdram) & screen_flags_kept);
+    kernel::ram::global_flags(rdram) = static_cast<uint8_t>(kernel::ram::global_flags(rdram) & screen_flags_kept);
 }
 
 void front_end_first_step(uint8_t* rdram, recomp_context* ctx) {

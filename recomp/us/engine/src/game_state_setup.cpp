@@ -53,7 +53,6 @@ constexpr uint8_t default_team_side0 = 61;
 constexpr uint8_t default_team_side1 = 69;
 constexpr uint16_t fe_entry_code_default = 20;
 
-
 void init_game_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_game_state);
     r.call(fn::clear_bytes, game_state_addr, game_state::size);
@@ -101,7 +100,7 @@ void select_viewports(uint8_t* rdram, recomp_context* ctx) {
     const game_state gs = game_state::current(r);
     const uint32_t source = gs.high_resolution() == 0 ? ram::viewports_low_res : ram::viewports_high_res;
     for (uint32_t at = 0; at < ram::viewport_area_bytes; at += 4) {
-        store<uint32_t>(rdram, ram::viewport_area + at, load<uint32_t>(rdram, source + at));
+        store<uint32_t>(rdram, scene3d::ram::viewports + at, load<uint32_t>(rdram, source + at));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::engine {
@@ -197,7 +198,7 @@ void fill_team_player_lists(uint8_t* rdram, recomp_context* ctx) {
         }
         r.require_index(list, 32, "team player list");
         r.require_index(index, squad_members, "player index");
-        const mem_span<uint8_t> names = r.span<uint8_t>(ram::team_player_lists + ram::team_player_list_bytes * list + 8 * index, 8);
+        const mem_span<uint8_t> names = r.span<uint8_t>(ram::edited_name_table + ram::team_player_list_bytes * list + 8 * index, 8);
         const team_player member = team.member(i);
         for (uint32_t b = 0; b < 8; b++) {
             member.byte(0x18 + b) = names[b].get();

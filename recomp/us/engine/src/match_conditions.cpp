@@ -3,6 +3,7 @@
 #include "us_engine/routines.hpp"
 
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
@@ -18,7 +19,7 @@ void set_match_conditions(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_match_conditions);
     const auto [row, column, k, m] = r.args<int8_t, int8_t, int8_t, int8_t>();
     const auto below = [&](uint32_t n) { return r.call(fn::get_random_below_u16, n); };
-    const int32_t n = load<int16_t>(rdram, ram::condition_rows + static_cast<uint32_t>(2 * row));
+    const int32_t n = load<int16_t>(rdram, frontend::ram::venue_climate_zones + static_cast<uint32_t>(2 * row));
     const auto c = static_cast<uint32_t>(column - 1);
     const auto cell = static_cast<uint32_t>(static_cast<int32_t>(conditions_per_row) * n) + c;
     uint32_t v = load<uint16_t>(rdram, ram::condition_values + 2 * cell);

@@ -11,8 +11,10 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
@@ -21,30 +23,17 @@ namespace {
 using kernel::ram::match_mode;
 using kernel::ram::match_scene_mode;
 
-constexpr global<uint16_t> front_end_entry_code{0x80079EBE};
 constexpr global<uint8_t> exit_kind{0x80079EAD};
-constexpr global<uint8_t> entry_code_for_mode{0x80130A6D};
 constexpr uint32_t entry_codes_by_mode = 0x8009D590;
 // The three flags the finishing routines set together; while the first is 0 the front-end exit
 // takes the first branch of its team preparation.
-constexpr global<uint8_t> match_flag_a{0x80130834};
 constexpr global<uint8_t> match_flag_b{0x80130835};
-constexpr global<uint8_t> match_flag_c{0x80131009};
 constexpr global<uint8_t> return_byte_0839{0x80130839};
-constexpr global<uint8_t> side_choice_a{0x8013087E};
-constexpr global<uint8_t> side_choice_b{0x8013087F};
-constexpr global<uint8_t> global_flags{0x80148100};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
-constexpr global<uint8_t> match_byte_0838{0x80130838};
 constexpr global<uint8_t> match_byte_0857{0x80130857};
 constexpr global<uint8_t> match_hand_over{0x80086C40};
-constexpr global<uint8_t> match_setup_0910{0x800A0910};
-constexpr global<uint8_t> match_setup_0602{0x800A0602};
-constexpr global<uint16_t> sub_mode{0x8012BEFC};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
-constexpr global<uint8_t> drill_setting{0x80130856};
-constexpr uint32_t attr7_bit4_flags = 0x80130883;
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.
 constexpr uint8_t first_special_team = 106;
@@ -83,9 +72,9 @@ bool special_team(uint8_t id) { return id >= first_special_team && id <= last_sp
 bool keeps_special_teams(uint8_t* rdram) { return (match_mode(rdram) & 0xFD) == 0; }
 
 void set_match_flags(uint8_t* rdram, uint8_t value) {
-    match_flag_a(rdram) = value;
+    ram::match_in_progress(rdram) = value;
     match_flag_b(rdram) = value;
-    match_flag_c(rdram) = value;
+    kernel::ram::prematch_step_done(rdram) = value;
 }
 
 // Every finishing routine: the front end's ids back, its flags, the common part, then the code.
@@ -96,7 +85,7 @@ void finish_start(const routine& r, uint8_t flags) {
 }
 
 void finish_end(const routine& r, uint16_t code) {
-    front_end_entry_code(r.rdram()) = code;
+    ram::fe_entry_code(r.rdram()) = code;
     r.call(kernel::fn::request_scene, scene_front_end);
 }
 
@@ -112,7 +101,7 @@ void restore_team_ids_after_match(uint8_t* rdram, recomp_context* ctx) {
 
 void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_match_common);
-    global_flags(rdram) &= static_cast<uint8_t>(~flags_on_match_end);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~flags_on_match_end);
     r.call(gfx2d::fn::clear_element_draw_variant);
     r.call(scene3d::fn::clear_effect_enable_words);
     r.call(gfx2d::fn::prepare_team_lineups);
@@ -121,7 +110,7 @@ void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     r.call(gfx2d::fn::fix_up_team_record, 1u);
     r.call(fn::clear_unusable_slot_bytes_both);
     game_state_half_1a(rdram) = 0;
-    match_byte_0838(rdram) = 0;
+    frontend::ram::sound_2306_playing(rdram) = 0;
     match_byte_0857(rdram) = 0;
 }
 
@@ -130,7 +119,7 @@ void finish_match_hook(uint8_t* rdram, recomp_context* ctx) { const routine r(rd
 void finish_match_to_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_match_to_front_end);
     finish_start(r, 0);
-    front_end_entry_code(rdram) = entry_code_for_mode(rdram).get();
+    ram::fe_entry_code(rdram) = frontend::ram::skipped_match_entry_code(rdram).get();
     if (match_mode(rdram) == 5) {
         r.call(fn::finish_match_hook);
     }
@@ -184,16 +173,16 @@ void finish_match_to_front_end_g(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_bytes_8013087a);
     switch (choice) {
     case 1:
-        ram::exit_side_byte(rdram) = 1;
-        side_choice_a(rdram) = 0xFF;
+        frontend::ram::current_side(rdram) = 1;
+        ram::side_choice_a(rdram) = 0xFF;
         break;
     case 0:
-        ram::exit_side_byte(rdram) = 0;
-        side_choice_b(rdram) = 0xFF;
+        frontend::ram::current_side(rdram) = 0;
+        ram::side_choice_b(rdram) = 0xFF;
         break;
     case 2:
-        ram::exit_side_byte(rdram) = 0;
-        side_choice_b(rdram) = 2;
+        frontend::ram::current_side(rdram) = 0;
+        ram::side_choice_b(rdram) = 2;
         break;
     default: break;
     }
@@ -202,8 +191,8 @@ void finish_match_to_front_end_g(uint8_t* rdram, recomp_context* ctx) {
 // The two routines that also leave the section-56 scene behind.
 void finish_with_screen_reset(const routine& r, uint16_t code) {
     finish_start(r, 0);
-    front_end_entry_code(r.rdram()) = code;
-    global_flags(r.rdram()) &= static_cast<uint8_t>(~flag_section_56);
+    ram::fe_entry_code(r.rdram()) = code;
+    kernel::ram::global_flags(r.rdram()) &= static_cast<uint8_t>(~flag_section_56);
     r.call(fn::reset_screen_object_pools);
     r.call(kernel::fn::request_scene, scene_front_end);
 }
@@ -221,7 +210,7 @@ void finish_match_to_front_end_i(uint8_t* rdram, recomp_context* ctx) {
 
 void set_entry_code_from_mode(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_entry_code_from_mode);
-    entry_code_for_mode(rdram) = load<uint8_t>(rdram, entry_codes_by_mode + match_mode(rdram));
+    frontend::ram::skipped_match_entry_code(rdram) = load<uint8_t>(rdram, entry_codes_by_mode + match_mode(rdram));
 }
 
 void begin_front_end_exit(uint8_t* rdram, recomp_context* ctx) {
@@ -265,7 +254,7 @@ void set_front_end_exit_kind(uint8_t* rdram, recomp_context* ctx) {
 
 void front_end_exit_fade_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::front_end_exit_fade_step);
-    if ((ram::front_end_flags(rdram) & fade_running) != 0) {
+    if ((frontend::ram::fe_status(rdram) & fade_running) != 0) {
         return;
     }
     r.call(frontend::fn::set_next_step, fn::front_end_exit_shutdown_step.addr.vram);
@@ -303,7 +292,7 @@ void front_end_exit_team_step(uint8_t* rdram, recomp_context* ctx) {
 void store_attr7_bit4_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_attr7_bit4_flags);
     const uint32_t side = r.arg<uint32_t>();
-    const mem_span<uint8_t> flags = r.span<uint8_t>(attr7_bit4_flags + 22 * side, lineup_slots);
+    const mem_span<uint8_t> flags = r.span<uint8_t>(ram::mark_copies + 22 * side, lineup_slots);
     for (uint32_t slot = 0; slot < lineup_slots; slot++) {
         flags[slot] = r.call<uint32_t>(fn::test_player_attr7_bit_4, side, slot) == 1 ? 1 : 0;
     }
@@ -315,7 +304,7 @@ void front_end_exit_team_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::set_entry_code_from_mode);
     r.call(fn::reset_bytes_8013087a);
     r.call(fn::reset_team_byte_pairs_11c0);
-    if (match_flag_a(rdram) == 0) {
+    if (ram::match_in_progress(rdram) == 0) {
         r.call(fn::save_lineups);
         r.call(fn::copy_team_setup_bytes_to_sides);
         r.call(fn::copy_team_byte_to_sides);
@@ -335,7 +324,7 @@ void front_end_exit_team_setup(uint8_t* rdram, recomp_context* ctx) {
         r.call(frontend::fn::prepare_tactics_for_match);
     }
     r.call(gfx2d::fn::copy_squad_display_names);
-    r.call(gfx2d::fn::set_element_draw_variant, drill && sub_mode(rdram) == 1 ? 2u : 1u);
+    r.call(gfx2d::fn::set_element_draw_variant, drill && ram::sub_mode(rdram) == 1 ? 2u : 1u);
 }
 
 // The match scene once the display is in high resolution: the presentation for scene mode 9
@@ -349,7 +338,7 @@ uint32_t presentation_in_scene_mode_9(uint8_t* rdram) {
 }
 
 uint32_t scene_by_scene_mode(uint8_t* rdram) {
-    if (match_scene_mode(rdram) == 12 && match_setup_0910(rdram) == 3) {
+    if (match_scene_mode(rdram) == 12 && ram::match_period(rdram) == 3) {
         match_hand_over(rdram) = 1;
         match_scene_mode(rdram) = 9;
         return scene_presentation;
@@ -361,8 +350,8 @@ uint32_t scene_by_scene_mode(uint8_t* rdram) {
 uint32_t scene_for_mode_3(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(kernel::fn::set_display_resolution, 1u);
-    if (match_flag_a(rdram) == 0) {
-        match_flag_a(rdram) = 1;
+    if (ram::match_in_progress(rdram) == 0) {
+        ram::match_in_progress(rdram) = 1;
         r.call(scene3d::fn::clear_flags_8007dbb0_bit1);
         if (match_mode(rdram) == 5) {
             r.call(fn::count_current_entry);
@@ -376,7 +365,7 @@ void reload_modules(const routine& r) { game_state::current(r).overlay_group_wor
 void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::request_scene_after_front_end);
     r.call(fn::func_8000B100);
-    global_flags(rdram) = 0;
+    kernel::ram::global_flags(rdram) = 0;
     game_state_half_14(rdram) = 1;
     const uint8_t kind = exit_kind(rdram);
     if (kind >= 1 && kind <= 3) {
@@ -401,15 +390,15 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 5:
         reload_modules(r);
-        if (sub_mode(rdram) == 2) {
+        if (ram::sub_mode(rdram) == 2) {
             match_mode(rdram) = 9;
-            drill_setting(rdram) = sub_mode_setting(rdram);
+            match::ram::practice_drill(rdram) = sub_mode_setting(rdram);
             r.call(scene3d::fn::init_drill_record);
             match_scene_mode(rdram) = 1;
-        } else if (sub_mode(rdram) == 1) {
-            match_setup_0602(rdram) = 4;
+        } else if (ram::sub_mode(rdram) == 1) {
+            match::ram::control_layout(rdram) = 4;
             r.call(kernel::fn::request_scene, scene_drill);
-            global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
+            kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
             r.call(scene3d::fn::clear_flags_8007dbb0_bit1);
             scene = scene_drill;
         } else {
@@ -421,8 +410,8 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
         scene = scene_for_mode_3(r);
         break;
     default:
-        if (match_flag_a(rdram) == 0) {
-            match_flag_a(rdram) = 1;
+        if (ram::match_in_progress(rdram) == 0) {
+            ram::match_in_progress(rdram) = 1;
         }
         if (match_scene_mode(rdram) == 0) {
             scene = scene_match_world_zero;

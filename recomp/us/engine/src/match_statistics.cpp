@@ -6,6 +6,9 @@
 #include "competition_records.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
@@ -57,7 +60,7 @@ void inc_player_counter(uint8_t* rdram, recomp_context* ctx) {
 }
 
 competition_team_record side_comp_team(const routine& r, uint32_t side) {
-    return comp_team(r, load<int8_t>(r.rdram(), ram::pairing_slots + side));
+    return comp_team(r, load<int8_t>(r.rdram(), frontend::ram::side_competition_records.addr + side));
 }
 
 void get_comp_player_goals(uint8_t* rdram, recomp_context* ctx) {
@@ -76,9 +79,9 @@ void get_match_time(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_match_time);
     const int32_t length = ram::match_length_setting(rdram);
     const int32_t row = length - 3 * r.div(length, 3);
-    const uint32_t at = ram::period_starts + static_cast<uint32_t>(8 * row) + 2 * uint32_t{ram::match_flag_byte(rdram)};
+    const uint32_t at = ram::period_starts + static_cast<uint32_t>(8 * row) + 2 * uint32_t{ram::match_period(rdram)};
     r.require(at, 2);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(load<uint16_t>(rdram, at) + ram::match_half_7be(rdram))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(load<uint16_t>(rdram, at) + match::ram::clock_elapsed(rdram))));
 }
 
 void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
@@ -96,8 +99,8 @@ void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t scorer = team.order(static_cast<uint32_t>(scorer_slot));
     const bool assisted = assist_slot != -1;
     const uint32_t assist = assisted ? uint32_t{team.order(static_cast<uint32_t>(assist_slot))} : no_player;
-    goal.period_side() = static_cast<uint8_t>((ram::match_flag_byte(rdram) << 4) | side);
-    goal.clock() = ram::match_half_7be(rdram).get();
+    goal.period_side() = static_cast<uint8_t>((ram::match_period(rdram) << 4) | side);
+    goal.clock() = match::ram::clock_elapsed(rdram).get();
     if (own != 0) {
         team.byte(0xDB2) += 1;
         goal.scorer() = no_player;

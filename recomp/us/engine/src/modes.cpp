@@ -5,6 +5,7 @@
 
 #include "byte_fill.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match_setup.hpp"
@@ -90,48 +91,48 @@ void test_bytes_8013087e_clear(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_entry_counters(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_entry_counters);
-    ram::current_entry(rdram) = 0xFF;
-    ram::entry_byte_acf(rdram) = 0xFF;
-    ram::entry_setting(rdram) = ram::setting_byte_145(rdram).get();
-    fill_bytes(rdram, ram::entry_counters, ram::entry_count, 0);
-    ram::entry_stop_bits(rdram) = 0;
+    frontend::ram::grid_choice(rdram) = 0xFF;
+    frontend::ram::grid_round_void(rdram) = 0xFF;
+    frontend::ram::resume_time_mode(rdram) = ram::setting_byte_145(rdram).get();
+    fill_bytes(rdram, frontend::ram::grid_round_counts, ram::entry_count, 0);
+    frontend::ram::grid_completed_mask(rdram) = 0;
 }
 
 void test_entry_bit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_entry_bit);
     const uint32_t n = r.arg<uint32_t>();
-    r.ret((1u << (n & 31)) & ram::entry_stop_bits(rdram));
+    r.ret((1u << (n & 31)) & frontend::ram::grid_completed_mask(rdram));
 }
 
 void count_current_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::count_current_entry);
-    const uint32_t c = ram::current_entry(rdram);
+    const uint32_t c = static_cast<uint8_t>(frontend::ram::grid_choice(rdram).get());
     // No entry chosen yet (0xFF after a reset): nothing to count.
     if (c >= ram::entry_count) {
         r.ret(0);
         return;
     }
-    if ((ram::entry_stop_bits(rdram) >> c) & 1) {
+    if ((frontend::ram::grid_completed_mask(rdram) >> c) & 1) {
         r.ret(1);
         return;
     }
-    const mem_ref<uint8_t> counter(rdram, ram::entry_counters + c);
+    const mem_ref<uint8_t> counter(rdram, frontend::ram::grid_round_counts + c);
     ++counter;
     r.ret(counter.get());
 }
 
 void reset_state_bytes_80130a1c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_state_bytes_80130a1c);
-    fill_bytes(rdram, ram::setup_state_bytes, 6, 0);
-    fill_bytes(rdram, ram::setup_state_bytes + 6, 2, 0xFF);
-    ram::setup_state_byte_880(rdram) = 0xFF;
+    fill_bytes(rdram, frontend::ram::follow_up_markers.addr, 6, 0);
+    fill_bytes(rdram, frontend::ram::follow_up_markers.addr + 6, 2, 0xFF);
+    frontend::ram::input_context(rdram) = 0xFF;
     fill_words(rdram, ram::setup_state_words, 2, 0xFFFFFFFF);
 }
 
 void reset_word_tables_80130a2c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_word_tables_80130a2c);
-    fill_bytes(rdram, ram::setup_state_bytes + 4, 2, 0);
-    fill_words(rdram, ram::setup_word_tables, 16, 0xFFFFFFFF);
+    fill_bytes(rdram, frontend::ram::follow_up_markers.addr + 4, 2, 0);
+    fill_words(rdram, frontend::ram::recent_swaps, 16, 0xFFFFFFFF);
     r.call(gfx2d::fn::nop_routine_a);
 }
 
@@ -144,7 +145,7 @@ void reset_state_tables(uint8_t* rdram, recomp_context* ctx) {
 void reset_bytes_80130881_pair(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_bytes_80130881_pair);
     r.call(fn::reset_state_tables);
-    fill_bytes(rdram, ram::side_pair_bytes, 2, 0);
+    fill_bytes(rdram, ram::substitution_counts, 2, 0);
 }
 
 } // namespace

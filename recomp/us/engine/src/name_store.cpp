@@ -23,7 +23,7 @@ mem_ref<uint8_t> entry_id(const routine& r, uint32_t e) { return r.at(ram::name_
 
 mem_span<uint8_t> entry_texts(const routine& r, uint32_t e) {
     r.require_index(e, ram::name_store_entries, "name store entry");
-    return r.span<uint8_t>(ram::name_store_texts + entry_text_bytes * e, entry_text_bytes);
+    return r.span<uint8_t>(ram::edited_name_table + entry_text_bytes * e, entry_text_bytes);
 }
 
 uint32_t player_text(const routine& r, uint32_t team, uint32_t p) {
@@ -197,7 +197,7 @@ void reset_save_item9(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_save_item9);
     const uint32_t slot = r.arg<uint8_t>();
     save_image(r, slot);
-    r.call(fn::clear_bytes, ram::name_store_texts, ram::name_store_entries * entry_text_bytes);
+    r.call(fn::clear_bytes, ram::edited_name_table, ram::name_store_entries * entry_text_bytes);
     for (uint32_t e = 0; e < ram::name_store_entries; e++) {
         entry_id(r, e) = free_entry;
     }

@@ -3,6 +3,7 @@
 // another, and the bookkeeping the pak screens read.
 #include "librecomp/calling_convention.hpp"
 #include "save_access.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/pak_save_state.hpp"
@@ -14,7 +15,6 @@ namespace {
 // The note's descriptor; the first byte of its extension is 0 for the game's own note.
 constexpr uint32_t save_file_desc = 0x8007A0B0;
 constexpr global<uint8_t> save_file_extension{0x8007A0BA};
-constexpr global<uint8_t> note_write_pending{0x80131068};
 // Pak bookkeeping.
 using pak_save_state::channel_status;
 using pak_save_state::found_count;
@@ -176,7 +176,7 @@ void write_save_file_retry(uint8_t* rdram, recomp_context* ctx) {
     const auto [slot, channel, note] = r.args<uint8_t, uint8_t, uint8_t>();
     const int32_t answer = retry(r, fn::write_save_file, nonzero, slot, channel, note);
     if (static_cast<int16_t>(answer) == 0) {
-        note_write_pending(rdram) = 0;
+        frontend::ram::pak_save_pending(rdram) = 0;
     }
     r.ret(static_cast<int16_t>(answer));
 }

@@ -5,9 +5,11 @@
 
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -32,7 +34,7 @@ void get_player_data(uint8_t* rdram, recomp_context* ctx) {
         r.ret(ram::player_database.addr);
     } else {
         // Set 1 lies in save image 1; 0, 2 and any other value mean the set in image 0.
-        const bool image1 = ram::edit_team_set_byte(rdram) == 1;
+        const bool image1 = ram::squad_source_byte(rdram) == 1;
         const edit_team_record record = r.at(image1 ? ram::edit_teams_image1 : ram::edit_teams_image0, team - edit_team_first);
         r.require_index(index, squad_members, "player index");
         r.ret(record.marker(index) == 0xFF ? 0u : record.player_address(index));
@@ -112,9 +114,9 @@ void select_edit_team_set(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t mode = kernel::ram::match_mode(rdram);
     const bool selected = r.span<uint8_t>(ram::special_team_selectors, sides)[static_cast<uint32_t>(side)] != 0;
     if ((mode == 0 || mode == 2) && selected) {
-        ram::edit_team_set_byte(rdram) = side == 1 ? 1 : 0;
+        ram::squad_source_byte(rdram) = side == 1 ? 1 : 0;
     } else {
-        ram::edit_team_set_byte(rdram) = 2;
+        ram::squad_source_byte(rdram) = 2;
     }
 }
 
@@ -166,7 +168,7 @@ void clear_lineup_player(uint8_t* rdram, recomp_context* ctx) {
 void set_special_player_pointer(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_special_player_pointer);
     const uint32_t record = r.arg<uint32_t>();
-    ram::special_player_flag(rdram) = 1;
+    frontend::shared::ram::keep_hidden_status(rdram) = 1;
     r.span<uint32_t>(record + 8, 1)[0] = ram::default_player_data;
     r.span<uint16_t>(record + 2, 1)[0] |= 0x100;
 }
@@ -174,7 +176,7 @@ void set_special_player_pointer(uint8_t* rdram, recomp_context* ctx) {
 void set_indexed_flag_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_indexed_flag_byte);
     const auto [index, value] = r.args<uint8_t, uint8_t>();
-    r.span<uint8_t>(ram::indexed_flag_bytes, 256)[index] = value;
+    r.span<uint8_t>(frontend::shared::ram::special_member_counts_found, 256)[index] = value;
 }
 
 void get_squad_member_stub(uint8_t* rdram, recomp_context* ctx) {

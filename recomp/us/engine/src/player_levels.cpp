@@ -8,8 +8,10 @@
 #include "competition_records.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
@@ -38,12 +40,13 @@ struct curve_block : record_view<curve_block> {
 
 curve_block side_curves(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return r.view<curve_block>(ram::side_curves + 2 + ram::side_curves_bytes * static_cast<uint32_t>(side));
+    return r.view<curve_block>(frontend::ram::controller_use_bytes + 2 +
+                               ram::side_curves_bytes * static_cast<uint32_t>(side));
 }
 
 mem_ref<uint8_t> side_curve_flag(const routine& r, uint32_t side) {
     r.require_index(side, sides, "side");
-    return {r.rdram(), ram::side_curves + ram::side_curves_bytes * side};
+    return {r.rdram(), frontend::ram::controller_use_bytes + ram::side_curves_bytes * side};
 }
 
 curve_block record_curves(const routine& r, int32_t k) {
@@ -181,7 +184,7 @@ void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
     if (!settled && r.call(fn::next_lfsr16_mod4) == 0) {
         draw = static_cast<uint8_t>(random_below(r, 5));
     }
-    ram::competition_draw_byte(rdram) = draw;
+    frontend::ram::venue_row(rdram) = draw;
 }
 
 void init_side_curves(uint8_t* rdram, recomp_context* ctx) {
@@ -192,7 +195,8 @@ void init_side_curves(uint8_t* rdram, recomp_context* ctx) {
             draw_curves(r, block);
             continue;
         }
-        const int8_t k = load<int8_t>(rdram, ram::pairing_slots + static_cast<uint32_t>(side));
+        const int8_t k =
+            load<int8_t>(rdram, frontend::ram::side_competition_records.addr + static_cast<uint32_t>(side));
         const curve_block source = record_curves(r, k);
         for (uint32_t i = 0; i < curve_block::size; i++) {
             store<uint8_t>(rdram, block.addr() + i, load<uint8_t>(rdram, source.addr() + i));
@@ -240,7 +244,7 @@ float team_base(const routine& r, uint32_t side, uint32_t plain) {
         return 0.0f;
     }
     const uint32_t team_id = side_team(r, side).team_id();
-    int32_t b = load<uint8_t>(r.rdram(), ram::team_values + team_id);
+    int32_t b = load<uint8_t>(r.rdram(), frontend::ram::home_bytes + team_id);
     const uint32_t h = r.call(fn::side1_flag_bit3);
     if ((side == 0 && h == 0) || (side == 1 && h != 0)) {
         b = 256 - b;
@@ -266,7 +270,7 @@ bool random_step_applies(const routine& r, uint32_t side, uint32_t plain) {
     if (kernel::ram::match_mode(rdram) == 0) {
         return true;
     }
-    if (plain == 0 && ram::competition_stage_byte(rdram) == 0) {
+    if (plain == 0 && ram::competition_stage(rdram) == 0) {
         return true;
     }
     const auto category = r.call<int32_t>(fn::get_mode_category);
@@ -281,7 +285,7 @@ bool random_step_applies(const routine& r, uint32_t side, uint32_t plain) {
 int32_t apply_flag_rules(const routine& r, uint32_t flags, int32_t level) {
     uint8_t* rdram = r.rdram();
     const int8_t condition = static_cast<int8_t>(kernel::ram::match_condition(rdram).get());
-    const int16_t half = ram::match_condition_half(rdram);
+    const int16_t half = scene3d::ram::setting_value(rdram);
     const auto down = [](int32_t l) { return std::min(l - 1, 1); };
     const auto up = [](int32_t l) { return std::max(l + 1, 2); };
     if ((flags & 0x40) && condition == 2) {
@@ -321,7 +325,7 @@ uint8_t competition_special_level(const routine& r, uint32_t side, uint32_t i, u
         r.call(fn::seed_random_from_time);
         return level;
     }
-    if (ram::competition_stage_byte(rdram) > 3 && i >= 11) {
+    if (ram::competition_stage(rdram) > 3 && i >= 11) {
         const auto q = r.call<int32_t>(fn::dispatch_player_code, 1u, uint32_t{side_team(r, 1).order(i)}, 0x80u);
         const auto r1 = static_cast<int32_t>(percent_draw(r) + 1);
         r.call(fn::seed_random_from_time);
@@ -406,7 +410,7 @@ uint32_t record_strength(const routine& r, int8_t k) {
 void func_80011EE8(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_80011EE8);
     const auto category = r.call<int32_t>(fn::get_mode_category);
-    const int8_t stage = ram::competition_stage_byte(rdram);
+    const int8_t stage = ram::competition_stage(rdram);
     switch (category) {
     case 7: case 8: r.ret(1); return;
     case 4: case 6: r.ret(stage == 0 || stage == 4 ? 1 : 0); return;

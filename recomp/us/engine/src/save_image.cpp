@@ -13,14 +13,14 @@ void mark_save_item_changed(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    ram::save_item_changed_bits(rdram) |= 1u << item;
+    ram::changed_save_items(rdram) |= 1u << item;
     r.ret(1);
 }
 
 void clear_save_item_changed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_save_item_changed);
     // The shift takes the low five bits of the number, as the console's variable shift does.
-    ram::save_item_changed_bits(rdram) &= ~(1u << (r.arg<uint32_t>() & 31));
+    ram::changed_save_items(rdram) &= ~(1u << (r.arg<uint32_t>() & 31));
 }
 
 void clear_save_slot_word(uint8_t* rdram, recomp_context* ctx) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "save_access.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 #include "us_engine/routines.hpp"
@@ -149,14 +150,13 @@ struct record40_field {
     uint32_t size;
 };
 constexpr record40_field record40_counters[] = {
-    {0x00, ram::entry_counters, ram::entry_count},
-    {0x10, ram::entry_stop_bits.addr, 2},
+    {0x00, frontend::ram::grid_round_counts, ram::entry_count},
+    {0x10, frontend::ram::grid_completed_mask.addr, 2},
 };
 constexpr record40_field record40_settings[] = {
     {0x12, 0x80136145, 1}, {0x13, 0x8013086D, 1}, {0x20, 0x80130871, 1}, {0x21, 0x80130873, 1}, {0x24, 0x80136151, 3},
 };
 constexpr uint32_t record40_counter_bytes = 18;
-constexpr global<uint8_t> loaded_record40{0x80130AE4};
 
 uint32_t record40(const routine& r, uint32_t record) {
     if (record > 1) [[unlikely]] {
@@ -198,7 +198,7 @@ void load_save_record40(uint8_t* rdram, recomp_context* ctx) {
         [&] {
             restore_fields(r, at, record40_counters);
             restore_fields(r, at, record40_settings);
-            loaded_record40(rdram) = static_cast<uint8_t>(record);
+            frontend::ram::grid_save_selector(rdram) = static_cast<uint8_t>(record);
         },
         [&] { r.call(fn::reset_save_record40, record); });
     r.ret(0);

@@ -31,9 +31,8 @@ inline void play_screen_exit_sound(const routine& r) {
 // Sprites, the front end's layer lists, the wipe, the layer colour, the element colours, the
 // palette cache and the menu grid, all back to their start.
 inline void shut_down_front_end_display(const routine& r) {
-    constexpr uint32_t front_end_layer_lists = 0x80142F58;
     r.call(fn::reset_all_sprites);
-    r.call(fn::clear_layer_lists, front_end_layer_lists);
+    r.call(fn::clear_layer_lists, ram::front_end_layer_lists);
     r.call(gfx2d::fn::stop_clip_scroll);
     r.call(fn::reset_layer_fade_colour);
     r.call(gfx2d::fn::reset_element_colour);

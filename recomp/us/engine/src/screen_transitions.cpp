@@ -22,7 +22,6 @@ using gfx2d::fn::scale_duration_for_mode;
 namespace us::engine {
 namespace {
 
-constexpr global<uint8_t> global_flags{0x80148100};
 constexpr uint8_t duration_bit = 0x08;
 constexpr uint16_t transition_running = 0x08;
 constexpr uint16_t fade_running = 0x04;
@@ -67,7 +66,7 @@ void start_effect(const routine& r, direction dir, uint8_t style, int32_t d) {
 bool effect_over(const routine& r, direction dir, uint8_t style) {
     const fn_addr ready_routine = dir == direction::exit ? fn::func_8000FC30 : fn::func_8000FC28;
     const auto ready = [&] { return r.call<uint32_t>(ready_routine) != 0; };
-    const auto fade_done = [&] { return (ram::front_end_flags(r.rdram()) & fade_running) == 0; };
+    const auto fade_done = [&] { return (frontend::ram::fe_status(r.rdram()) & fade_running) == 0; };
     switch (style) {
     case 0:
         return ready() && fade_done();
@@ -129,11 +128,11 @@ void begin_screen_exit_u16(uint8_t* rdram, recomp_context* ctx) {
 void begin_screen_exit_timed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::begin_screen_exit_timed);
     const auto [code, fade] = r.args<uint8_t, uint16_t>();
-    ram::exit_byte_80130880(rdram) = 0;
+    frontend::ram::input_context(rdram) = 0;
     ram::exit_code(rdram) = code;
-    ram::front_end_flags(rdram) |= transition_running;
-    if (ram::exit_keeps_side_byte(rdram) == 0 && ram::exit_side_byte(rdram) == 1) {
-        ram::exit_side_mark(rdram) = side_mark;
+    frontend::ram::fe_status(rdram) |= transition_running;
+    if (ram::exit_keeps_side_byte(rdram) == 0 && frontend::ram::current_side(rdram) == 1) {
+        ram::side_choice_b(rdram) = side_mark;
     }
     const int32_t d = static_cast<int16_t>(r.call<uint32_t>(fn::scale_duration_for_mode, uint32_t{fade}));
     start_effect(r, direction::exit, ram::exit_style(rdram), d);
@@ -147,7 +146,7 @@ void screen_exit_wait_step(uint8_t* rdram, recomp_context* ctx) {
     if (!effect_over(r, direction::exit, ram::exit_style(rdram))) {
         return;
     }
-    ram::front_end_flags(rdram) &= static_cast<uint16_t>(~transition_running);
+    frontend::ram::fe_status(rdram) &= static_cast<uint16_t>(~transition_running);
     r.call(fn::tear_down_screen, task);
     r.call(frontend::fn::set_next_step, fn::screen_exit_delay_step.addr.vram);
 }
@@ -199,7 +198,7 @@ void screen_exit_dispatch_step(uint8_t* rdram, recomp_context* ctx) {
 void begin_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::begin_screen_entry);
     const auto [resume, fade] = r.args<uint32_t, int16_t>();
-    ram::front_end_flags(rdram) |= transition_running;
+    frontend::ram::fe_status(rdram) |= transition_running;
     const int32_t d = r.call<int32_t>(fn::scale_duration_for_mode, int32_t{fade});
     start_effect(r, direction::entry, ram::entry_style(rdram), d);
     r.call(frontend::fn::set_saved_step, resume);
@@ -211,7 +210,7 @@ void screen_entry_wait_step(uint8_t* rdram, recomp_context* ctx) {
     if (!effect_over(r, direction::entry, ram::entry_style(rdram))) {
         return;
     }
-    ram::front_end_flags(rdram) &= static_cast<uint16_t>(~transition_running);
+    frontend::ram::fe_status(rdram) &= static_cast<uint16_t>(~transition_running);
     r.call(fn::stop_fade);
     r.call(frontend::fn::resume_saved_step);
 }
@@ -224,16 +223,16 @@ void finish_screen_entry_effect(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-bool duration_bit_set(uint8_t* rdram) { return (global_flags(rdram) & duration_bit) != 0; }
+bool duration_bit_set(uint8_t* rdram) { return (kernel::ram::global_flags(rdram) & duration_bit) != 0; }
 
 void set_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_flag80148100_bit08);
-    global_flags(rdram) |= duration_bit;
+    kernel::ram::global_flags(rdram) |= duration_bit;
 }
 
 void clear_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_flag80148100_bit08);
-    global_flags(rdram) &= static_cast<uint8_t>(~duration_bit);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~duration_bit);
 }
 
 void test_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {

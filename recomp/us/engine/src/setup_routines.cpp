@@ -10,7 +10,9 @@
 #include "byte_fill.hpp"
 #include "team_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
@@ -125,7 +127,8 @@ void init_side_control_bytes(uint8_t* rdram, recomp_context* ctx) {
     const bool mode3 = kernel::ram::match_mode(rdram) == 3;
     uint8_t side1 = ram::setting_byte_145(rdram);
     if (r.call(fn::is_plain_mode) == 0 || mode3) {
-        side1 = mode3 ? ram::entry_setting(rdram).get() : static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
+        side1 = mode3 ? frontend::ram::resume_time_mode(rdram).get()
+                      : static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
     }
     t1.byte(0xE40) = side1;
 }
@@ -248,7 +251,7 @@ void draw_random_mode_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_random_mode_byte);
     const uint32_t n = r.call(fn::next_lfsr16_mod8);
     const uint8_t b = load<uint8_t>(rdram, ram::random_mode_bytes + (n & 7));
-    ram::random_mode_copy(rdram) = b;
+    frontend::ram::official_style(rdram) = b;
     ram::match_copy_m10(rdram) = b;
     r.ret(static_cast<int32_t>(static_cast<int8_t>(b)));
 }
@@ -305,8 +308,8 @@ void clear_member_byte_3f_both(uint8_t* rdram, recomp_context* ctx) {
 
 void is_match_scene_mode_set(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_match_scene_mode_set);
-    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || ram::match_half_7c0(rdram) != 0 ||
-                     ram::match_flag_byte(rdram) != 0;
+    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || match::ram::match_clock(rdram) != 0 ||
+                     ram::match_period(rdram) != 0;
     r.ret(set ? 1 : 0);
 }
 

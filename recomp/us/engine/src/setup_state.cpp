@@ -8,10 +8,14 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -100,12 +104,12 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
         ram::match_copy_m10(rdram) = m.byte(10).get();
     }
     if (mode == 3) {
-        m.byte(5) = ram::entry_setting(rdram).get();
+        m.byte(5) = frontend::ram::resume_time_mode(rdram).get();
     } else if (mode != 5) {
         m.byte(5) = static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
     }
     ram::match_copy_m5(rdram) = m.byte(5).get();
-    if (mode == 5 && ram::mode5_half_befc(rdram) == 2) {
+    if (mode == 5 && ram::sub_mode(rdram) == 2) {
         m.byte(8) = 0xFF;
         m.byte(6) = 0;
         m.byte(7) = 0;
@@ -121,7 +125,7 @@ void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
     const auto players = static_cast<uint8_t>(clamp(r, s.signed_byte(0), 0, 8));
     s.byte(0) = players;
     m.byte(0) = players;
-    ram::match_copy_m0(rdram) = players;
+    match::ram::control_layout(rdram) = players;
     r.call(fn::set_five_bytes_80130873_by_config);
     r.call(fn::copy_side_bytes_to_teams_e00);
     ram::byte_80130837(rdram) = 0;
@@ -159,8 +163,8 @@ void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::reset_state_bytes_80130a1c);
     if (!scene_mode_set(r)) {
-        store<uint8_t>(rdram, ram::side_pair_bytes, 0);
-        store<uint8_t>(rdram, ram::side_pair_bytes + 1, 0);
+        store<uint8_t>(rdram, ram::substitution_counts, 0);
+        store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
         r.call(fn::reset_word_tables_80130a2c);
         r.call(fn::copy_64_bytes_8017bf1c_to_801309c8);
         r.call(fn::clear_setup_halfword_table);
@@ -186,7 +190,7 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
     store<uint8_t>(rdram, 0x80130A6D, 0);
     r.call(fn::func_8000B100);
     game_state::current(r).overlay_group_word() = 0;
-    ram::match_copy_m0(rdram) = 0;
+    match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
     settings(r).byte(0) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);
@@ -204,13 +208,13 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_match_setup_state);
-    ram::match_half_7be(rdram) = 0;
-    ram::match_half_7c0(rdram) = 0;
-    ram::match_flag_byte(rdram) = 0;
+    match::ram::clock_elapsed(rdram) = 0;
+    match::ram::match_clock(rdram) = 0;
+    ram::match_period(rdram) = 0;
     ram::match_byte_938(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;
-    store<uint8_t>(rdram, ram::side_pair_bytes, 0);
-    store<uint8_t>(rdram, ram::side_pair_bytes + 1, 0);
+    store<uint8_t>(rdram, ram::substitution_counts, 0);
+    store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
     r.call(fn::clear_setup_areas);
     call_for_both_sides(r, fn::reset_side_markers);
     call_for_both_sides(r, fn::reset_side_tail);
@@ -218,7 +222,7 @@ void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_setup_areas(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_setup_areas);
-    r.call(fn::clear_bytes, ram::setup_work_area, ram::setup_work_area_bytes);
+    r.call(fn::clear_bytes, ram::goal_records.addr, ram::setup_work_area_bytes);
     for (uint32_t side = 0; side < sides; side++) {
         r.call(fn::clear_bytes, side_team(r, side).addr() + setup_area_team_offset, setup_area_team_bytes);
     }
@@ -312,7 +316,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::copy_team_byte_0b_both);
     r.call(fn::set_five_bytes_80130873_to_1);
     r.call(fn::clear_bytes_80130871);
-    ram::match_copy_m0(rdram) = 0;
+    match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
     settings(r).byte(0) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);
@@ -326,7 +330,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     }
     setup_copy(r).byte(9) = settings(r).byte(9).get();
     ram::mode_header_byte(rdram) = 0;
-    ram::competition_stage_byte(rdram) = 0;
+    ram::competition_stage(rdram) = 0;
     r.call(fn::set_up_match_teams);
     ram::career_active(rdram) = 0;
     for (const uint32_t at : {0x80130B3Eu, 0x80130B3Fu, 0x80131044u}) {
@@ -336,7 +340,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
 
 void set_side_and_reset(const routine& r, int32_t side) {
     if (side >= 0) {
-        ram::setup_side(r.rdram()) = static_cast<uint8_t>(side);
+        frontend::ram::current_side(r.rdram()) = static_cast<uint8_t>(side);
     }
     r.call(fn::reset_side_setup);
     r.call(fn::clear_task_locals);
@@ -355,7 +359,7 @@ void clear_task_locals(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_side_setup);
-    const uint32_t side = ram::setup_side(rdram);
+    const uint32_t side = static_cast<uint8_t>(frontend::ram::current_side(rdram).get());
     const team_record team = side_team(r, side);
     for (const uint32_t at : {0x80130831u, 0x80130832u, 0x80130833u}) {
         store<uint8_t>(rdram, at, 0);
@@ -372,7 +376,7 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::setup_team_record(rdram) = team.addr();
     ram::setup_repeat_record(rdram) = us::ram::input_repeat_records.address_of(port) + 4;
     ram::setup_team_order(rdram) = team.addr() + 0x6DC;
-    ram::setup_team_id(rdram) = team.team_id().get();
+    frontend::shared::ram::formation_screen_team(rdram) = team.team_id().get();
     store<uint8_t>(rdram, 0x8013084C + side, 0);
     store<uint8_t>(rdram, 0x8013084E + side, 0);
     store<uint8_t>(rdram, 0x80130850, 1);
@@ -399,9 +403,9 @@ void set_side_control_flag(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side_control_flag);
     const auto side = static_cast<uint32_t>(r.arg<int8_t>());
     const team_record team = side_team(r, side);
-    const uint8_t flag = ram::pak_session_byte(rdram) == 0 ? load<uint8_t>(rdram, ram::side_control_defaults + side)
+    const uint8_t flag = ram::match_in_progress(rdram) == 0 ? load<uint8_t>(rdram, ram::side_control_defaults + side)
                                                             : static_cast<uint8_t>(team.match_word() & 1);
-    store<uint8_t>(rdram, ram::side_control_flags + side, flag);
+    store<uint8_t>(rdram, frontend::shared::ram::side_image_values + side, flag);
 }
 
 // Empty in this program.

@@ -104,8 +104,8 @@ void set_colour_triple_3_rgba16(uint8_t* rdram, recomp_context* ctx) {
 // channel above 31 spills into its neighbour as on the console.
 void recolour_palette(const routine& r, float k, const int32_t fog[3], float d) {
     uint8_t* rdram = r.rdram();
-    const uint32_t live = ram::live_palette_pointer(rdram);
-    const mem_span<uint16_t> source = r.span<uint16_t>(ram::source_palette_pointer(rdram), palette_entries);
+    const uint32_t live = scene3d::ram::panorama_palette(rdram);
+    const mem_span<uint16_t> source = r.span<uint16_t>(scene3d::ram::panorama_palette_copy(rdram), palette_entries);
     const mem_span<uint16_t> target = r.span<uint16_t>(live, palette_entries);
     float m[3];
     for (uint32_t c = 0; c < 3; c++) {
@@ -128,7 +128,7 @@ void recolour_palette(const routine& r, float k, const int32_t fog[3], float d) 
 
 void tint_stadium_palette(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tint_stadium_palette);
-    if (ram::live_palette_pointer(rdram) == 0) {
+    if (scene3d::ram::panorama_palette(rdram) == 0) {
         return;
     }
     recolour_palette(r, 1.0f, nullptr, 0.0f);
@@ -136,7 +136,7 @@ void tint_stadium_palette(uint8_t* rdram, recomp_context* ctx) {
 
 void fog_stadium_palette(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::fog_stadium_palette);
-    if (ram::live_palette_pointer(rdram) == 0) {
+    if (scene3d::ram::panorama_palette(rdram) == 0) {
         return;
     }
     const int32_t fog[3] = {load<int32_t>(rdram, ram::scaled_triple_words[2][0]) >> 3,

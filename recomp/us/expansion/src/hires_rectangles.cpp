@@ -6,6 +6,7 @@
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
@@ -102,11 +103,11 @@ void emit_hires_render_mode_setup(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & setup_bits::lit) != 0) {
         emit(r, head, 0xD9FFFFFF, 0x00020000);
         emit(r, head, 0xDB020000, 0x00000018);
-        emit(r, head, 0xDC08060A, ram::directional_light);
-        emit(r, head, 0xDC08090A, ram::light_record);
+        emit(r, head, 0xDC08060A, scene3d::ram::directional_light);
+        emit(r, head, 0xDC08090A, scene3d::ram::light_record);
     }
     if ((flags & setup_bits::reflection) != 0) {
-        const uint32_t lookat = ram::lookat_array_physical + 32 * ram::lookat_index(rdram);
+        const uint32_t lookat = ram::lookat_array_physical + 32 * scene3d::ram::frame_buffer_index(rdram);
         emit(r, head, 0xD9FFFFFF, 0x000C0000);
         emit(r, head, 0xDC08000A, lookat);
         emit(r, head, 0xDC08030A, lookat + 16);

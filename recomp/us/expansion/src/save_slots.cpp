@@ -40,7 +40,6 @@ constexpr uint8_t exit_new = 2;
 constexpr int16_t selector_random = 2;
 constexpr int16_t selector_loaded = 3;
 constexpr global<uint8_t> byte_80130738{0x80130738};
-constexpr global<uint8_t> start_intro_flag{0x8012BF73};
 
 constexpr uint32_t text_1_chars = 8;
 constexpr uint32_t text_2_chars = 12;
@@ -140,7 +139,7 @@ void build_slot_screen(uint8_t* rdram, recomp_context* ctx) {
 
 void start_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_slot_screen);
-    if (start_intro_flag(rdram) == 1) {
+    if (ram::start_intro_flag(rdram) == 1) {
         r.call(sound::fn::request_sound, entry_sound);
     }
     r.call(engine::fn::begin_screen_entry, fn::run_slot_screen, entry_frames);
@@ -152,7 +151,7 @@ void run_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     if ((r.at(us::ram::controller_inputs, 0).pressed() & random_player_button) != 0) {
         r.call(fn::randomise_and_commit_draft);
         ram::chosen_slot(rdram) = ram::slot_cursor(rdram).get();
-        ram::screen_selector(rdram) = selector_random;
+        frontend::ram::hub_entry_kind(rdram) = selector_random;
         r.call(sound::fn::request_sound, random_player_sound);
         r.call(engine::fn::begin_screen_exit, exit_continue);
     }
@@ -218,7 +217,7 @@ void pick_slot_item(uint8_t* rdram, recomp_context* ctx) {
 void load_picked_slot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_picked_slot);
     r.call(fn::load_slot_into_record, int32_t{ram::chosen_slot(rdram)});
-    ram::screen_selector(rdram) = selector_loaded;
+    frontend::ram::hub_entry_kind(rdram) = selector_loaded;
     r.call(frontend::fn::set_next_step, fn::finish_slot_pick);
 }
 

@@ -27,7 +27,6 @@ constexpr uint32_t delayed_sound_frames = 8;
 constexpr uint32_t entry_frames = 40;
 constexpr uint8_t exit_code = 1;
 constexpr uint16_t start_sound = 0;
-constexpr global<uint16_t> halfword_8013085c{0x8013085C};
 
 constexpr int16_t palette_bank = 112;
 constexpr int16_t image_list = 116;
@@ -46,7 +45,7 @@ void start_screen_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_front_end_screen, int32_t{0});
     r.call(fn::set_option_byte_bf72, int32_t{0});
     r.call(fn::set_option_byte_bf71, int32_t{1});
-    halfword_8013085c(rdram) = 0;
+    frontend::ram::fe_stage(rdram) = 0;
     r.call(frontend::fn::create_sprite_task, ram::start_sprite_script);
     ram::start_intro_flag(rdram) = 1;
     r.call(frontend::fn::wait_frames_then, fn::start_screen_begin, begin_wait);

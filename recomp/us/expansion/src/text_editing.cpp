@@ -6,6 +6,7 @@
 
 #include "text_stage.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us::expansion {
 namespace {
@@ -239,7 +240,7 @@ void text_field_is_blank_12(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<uint8_t> text = r.span<uint8_t>(text_at, cells_12);
     for (int32_t c = 0; c < cells_12; c++) {
         const uint8_t code = text[static_cast<uint32_t>(c)];
-        if (!single_byte_cell(mask, c) || (code != blank_code(rdram) && code != ram::text_second_blank(rdram))) {
+        if (!single_byte_cell(mask, c) || (code != blank_code(rdram) && code != gfx2d::ram::one_byte_blank(rdram))) {
             r.ret(0);
             return;
         }

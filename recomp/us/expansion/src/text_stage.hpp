@@ -74,7 +74,7 @@ struct text_state {
     mem_ref<int16_t> text_cursor() const { return {rdram(), s.text_cursor}; }
     mem_ref<uint8_t> mask() const { return {rdram(), s.mask}; }
     mem_span<uint8_t> text() const { return r.span<uint8_t>(s.work, s.field_bytes); }
-    uint8_t focus() const { return ram::menu_focus(rdram()); }
+    uint8_t focus() const { return frontend::ram::menu_level_1(rdram()); }
     uint32_t grid() const { return r.call<uint32_t>(s.current_grid); }
 };
 

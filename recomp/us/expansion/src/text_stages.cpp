@@ -50,7 +50,7 @@ template <const routine_id& Id, const text_stage& S>
 void init_text_stage(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     const text_state t{r, S};
-    ram::menu_focus(rdram) = 0;
+    frontend::ram::menu_level_1(rdram) = 0;
     t.set_button(0);
     t.grid_cursor() = 0;
     t.text_cursor() = 0;
@@ -102,7 +102,7 @@ void dispatch_text_input(uint8_t* rdram, recomp_context* ctx) {
     if (K >= 2 && K <= 5) {
         r.call(kernel_text::request_sound_311);
     }
-    const uint32_t focus = ram::menu_focus(rdram);
+    const uint32_t focus = frontend::ram::menu_level_1(rdram);
     r.require_index(focus, focus_values, "menu focus");
     const uint32_t handler = r.span<uint32_t>(S.focus_tables + 24 * K, focus_values)[focus];
     r.call(fn_addr{handler}, task, sprite);

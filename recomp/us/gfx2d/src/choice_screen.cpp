@@ -31,13 +31,13 @@ void choice_screen_enter(uint8_t* rdram, recomp_context* ctx) {
 
 void choice_layer_effects_on(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choice_layer_effects_on);
-    ram::layer_effect_bits(rdram) = all_layer_effects;
+    frontend::shared::ram::screen_layer_flags(rdram) = all_layer_effects;
     ram::choice_changed(rdram) = 0;
 }
 
 void choice_layer_effects_off(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choice_layer_effects_off);
-    ram::layer_effect_bits(rdram) = 0;
+    frontend::shared::ram::screen_layer_flags(rdram) = 0;
 }
 
 void choice_screen_setup(uint8_t* rdram, recomp_context* ctx) {

@@ -7,6 +7,7 @@
 
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
@@ -226,7 +227,8 @@ uint32_t image_address_of(const routine& r, uint16_t code) {
         case 0: return ram::two_byte_font + glyph_bytes * code;
         case 1: return ram::two_byte_font_page;
         case 2: return ram::two_byte_font_page + glyph_bytes * code;
-        default: return ram::two_byte_font_alt + glyph_bytes * code;
+        default:
+            return frontend::shared::ram::squad_plate_scratch + glyph_bytes * code;
         }
     case 2: return ram::one_byte_font + glyph_bytes * (code >> 1);
     case 3: return ram::two_byte_font;

@@ -46,7 +46,7 @@ void get_lineups_prepared(uint8_t* rdram, recomp_context* ctx) {
 void prepare_team_lineups(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_team_lineups);
     r.call(fn::init_side_lineup_values);
-    const auto cleared = r.span<uint8_t>(ram::cleared_side_bytes, 2);
+    const auto cleared = r.span<uint8_t>(frontend::ram::manager_jobs.addr, 2);
     cleared[0] = 0;
     cleared[1] = 0;
     r.call(fn::build_lineup_bytes, 0);
@@ -60,7 +60,7 @@ void init_side_lineup_values(uint8_t* rdram, recomp_context* ctx) {
         const team_record team = side_record(r, side);
         r.at(frontend::ram::base_ratings, side) = team.chance().get();
         r.at(frontend::ram::match_extras, side) =
-            us::ram::pak_session_byte(rdram) != 0
+            ram::match_in_progress(rdram) != 0
                 ? static_cast<int16_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 11u) + 20)
                 : int16_t{0};
         uint16_t total = 0;

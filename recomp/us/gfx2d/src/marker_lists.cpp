@@ -102,7 +102,7 @@ void rotate_marker_palettes_up(uint8_t* rdram, recomp_context* ctx) {
 
 void cycle_marker_palettes(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cycle_marker_palettes);
-    if (scene3d::ram::scene_number(rdram) == 4 && scene3d::ram::scene_byte_8013df32(rdram) != 0) {
+    if (scene3d::ram::scene_number(rdram) == 4 && scene3d::ram::pause_flag(rdram) != 0) {
         return;
     }
     r.call(fn::rotate_marker_palettes_down);

@@ -21,7 +21,7 @@ constexpr uint8_t every_port = 8;
 
 // The period's entry of the match length's row.
 int16_t period_entry(const routine& r, uint32_t column) {
-    const int32_t row = static_cast<int8_t>(frontend::ram::match_length(r.rdram()).get());
+    const int32_t row = static_cast<int8_t>(engine::ram::match_length_setting(r.rdram()).get());
     return static_cast<int16_t>(
         r.span<uint16_t>(ram::period_time_table + 2 * column + 8 * static_cast<uint32_t>(row), 1)[0].get());
 }
@@ -33,12 +33,12 @@ void nop_routine_b(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram,
 
 void sum_setting_halfwords_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords_b);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(engine::ram::match_half_7be(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::clock_elapsed(rdram) + period_entry(r, period(rdram)))));
 }
 
 void sum_setting_halfwords(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(frontend::ram::period_clock(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::match_clock(rdram) + period_entry(r, period(rdram)))));
 }
 
 void scale_setting_value(uint8_t* rdram, recomp_context* ctx) {
@@ -101,7 +101,7 @@ void count_substitutions_made(uint8_t* rdram, recomp_context* ctx) {
 void test_port_table_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_port_table_entry);
     const int32_t player = r.arg<int32_t>();
-    if (match::ram::controller_configuration(rdram) == every_port) {
+    if (match::ram::control_layout(rdram) == every_port) {
         r.ret(1u);
         return;
     }
@@ -119,7 +119,7 @@ void decide_parameter_set_flag(uint8_t* rdram, recomp_context* ctx) {
     uint32_t flag = 0;
     switch (kernel::ram::match_condition(rdram)) {
     case 3:
-        flag = engine::ram::match_condition_half(rdram) < 10 ? 1 : 0;
+        flag = scene3d::ram::setting_value(rdram) < 10 ? 1 : 0;
         break;
     case 2:
         if (match::ram::second_condition(rdram) >= 80) {

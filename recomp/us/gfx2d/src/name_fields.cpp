@@ -21,9 +21,9 @@ uint32_t classify(const routine& r, uint32_t b) { return r.call<uint32_t>(fn::cl
 void layout_name_field(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::layout_name_field);
     uint32_t p = r.arg<uint32_t>();
-    const uint32_t one_byte_blank = frontend::ram::name_pad_byte(rdram);
-    const uint32_t two_byte_blank = r.call<uint32_t>(fn::two_byte_code_full, uint32_t{frontend::ram::grid_blank_first(rdram)},
-                                                     uint32_t{frontend::ram::grid_blank_second(rdram)}) &
+    const uint32_t one_byte_blank = ram::one_byte_blank(rdram);
+    const uint32_t two_byte_blank = r.call<uint32_t>(fn::two_byte_code_full, uint32_t{ram::two_byte_blank_lead(rdram)},
+                                                     uint32_t{ram::two_byte_blank_trail(rdram)}) &
                                     0xFFFF;
     auto next = [&r, &p]() -> uint32_t { return r.span<uint8_t>(p++, 1)[0]; };
     int32_t columns = 0, blanks = 0, characters = 0;

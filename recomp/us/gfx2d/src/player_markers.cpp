@@ -46,7 +46,7 @@ control_record marker_record(const routine& r, uint32_t i) {
 
 uint8_t colour_byte(const routine& r, uint32_t i) {
     r.require_index(i, marked_records, "marker record");
-    const uint32_t configuration = match::ram::controller_configuration(r.rdram());
+    const uint32_t configuration = match::ram::control_layout(r.rdram());
     return r.span<uint8_t>(ram::marker_colour_bytes + marked_records * configuration + i, 1)[0];
 }
 
@@ -68,11 +68,11 @@ void set_scale(const scene_object& o, float s) {
 }
 
 bool match_flags_hide(uint8_t* rdram) {
-    return (kernel::ram::match_hud_block_word(rdram) & markers_hidden_a) != 0 ||
-           (sound::ram::match_swell_flags(rdram) & markers_hidden_b) != 0;
+    return (match::ram::match_state_flags(rdram) & markers_hidden_a) != 0 ||
+           (match::ram::match_state_flags_b(rdram) & markers_hidden_b) != 0;
 }
 bool in_match_play(uint8_t* rdram) { return scene3d::ram::scene_number(rdram) == 4; }
-bool frozen(uint8_t* rdram) { return scene3d::ram::scene_byte_8013df32(rdram) != 0; }
+bool frozen(uint8_t* rdram) { return scene3d::ram::pause_flag(rdram) != 0; }
 
 // The record among 0-3 whose word names the object, else record 4.
 template <typename Field>
@@ -107,7 +107,7 @@ void attach_marker_to_control_record(uint8_t* rdram, recomp_context* ctx) {
     c.ground_marker() = o;
     if (i < 4) {
         c.pad() = us::ram::controller_inputs.address_of(i);
-    } else if (match::ram::controller_configuration(rdram) == every_port) {
+    } else if (match::ram::control_layout(rdram) == every_port) {
         c.pad() = us::ram::controller_inputs.address_of(1);
     }
     r.ret(c.addr());
@@ -178,7 +178,7 @@ void ground_marker_hook(uint8_t* rdram, recomp_context* ctx) {
     if ((f.flags_c0() & figure_model_root) != 0) {
         copy_word(r, f.model() + 0xAC, o.addr() + 0x00);
         copy_word(r, f.model() + 0xB4, o.addr() + 0x08);
-    } else if ((kernel::ram::match_hud_block_word(rdram) & figure_from_model_position) != 0) {
+    } else if ((match::ram::match_state_flags(rdram) & figure_from_model_position) != 0) {
         copy_word(r, f.model() + 0x50, o.addr() + 0x00);
         copy_word(r, f.model() + 0x58, o.addr() + 0x08);
     } else {
@@ -246,7 +246,7 @@ void create_ball_flight_marker(uint8_t* rdram, recomp_context* ctx) {
 void ball_flight_marker_hook(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::ball_flight_marker_hook);
     const scene_object o = r.arg<scene_object>();
-    if ((kernel::ram::match_hud_block_word(rdram) & markers_hidden_a) != 0 || frozen(rdram) || !in_match_play(rdram) ||
+    if ((match::ram::match_state_flags(rdram) & markers_hidden_a) != 0 || frozen(rdram) || !in_match_play(rdram) ||
         kernel::ram::match_scene_mode(rdram) == 10 || static_cast<int8_t>(kernel::ram::match_mode(rdram).get()) == 9) {
         o.z() = away;
     }

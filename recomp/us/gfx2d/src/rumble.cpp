@@ -26,7 +26,7 @@ rumble_record record(const routine& r, uint32_t controller) { return r.at(us::ra
 
 // 0 when the motor took the command; anything else leaves the step to be tried again.
 uint32_t motor(const routine& r, uint32_t controller, uint32_t on) {
-    return r.call<uint32_t>(os::fn::osMotorAccess, ram::pak_handles + ram::pak_handle_size * controller, on);
+    return r.call<uint32_t>(os::fn::osMotorAccess, kernel::ram::pak_handles + ram::pak_handle_size * controller, on);
 }
 
 void clear_rumble_records(uint8_t* rdram, recomp_context* ctx) {
@@ -81,11 +81,11 @@ void set_rumble(uint8_t* rdram, recomp_context* ctx) {
     const auto [controller, asked_run, asked_pause] = r.args<uint32_t, uint32_t, uint32_t>();
     const game_state gs = game_state::current(r);
     if (r.span<uint8_t>(gs.addr() + scene_byte_offset, 1)[0] == no_rumble_scene ||
-        match::ram::controller_configuration(rdram) == no_rumble_configuration) {
+        match::ram::control_layout(rdram) == no_rumble_configuration) {
         return;
     }
     uint16_t run = static_cast<uint16_t>(asked_run), pause = static_cast<uint16_t>(asked_pause);
-    if ((kernel::ram::global_flags_80148100(rdram) & doubling_flag) != 0) {
+    if ((kernel::ram::global_flags(rdram) & doubling_flag) != 0) {
         run = static_cast<uint16_t>(run << 1);
         pause = static_cast<uint16_t>(pause << 1);
     }

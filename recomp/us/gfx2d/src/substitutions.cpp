@@ -128,7 +128,7 @@ void substitution_gate(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t side = r.arg<uint32_t>() & 0xFF;
     const team_record team = side_team(r, static_cast<int32_t>(side));
     const uint32_t period = us::ram::match_period(rdram);
-    const int32_t row = static_cast<int8_t>(frontend::ram::match_length(rdram).get());
+    const int32_t row = static_cast<int8_t>(engine::ram::match_length_setting(rdram).get());
     const uint32_t bases = period > 1 ? ram::late_period_lengths : frontend::ram::period_lengths;
     const int32_t base = static_cast<int16_t>(r.span<uint16_t>(bases + 2 * static_cast<uint32_t>(row), 1)[0].get());
     const uint32_t entry = r.call<uint32_t>(engine::fn::clamp_int, static_cast<int32_t>(period), 0, 3);
@@ -152,7 +152,7 @@ void substitution_gate(uint8_t* rdram, recomp_context* ctx) {
     const int16_t t = static_cast<int16_t>(r.call<uint32_t>(fn::sum_setting_halfwords));
     const int16_t opens = static_cast<int16_t>(r.div(base * a, b));
     const int16_t closes = static_cast<int16_t>(r.div(base * c, d));
-    const int16_t now = static_cast<int16_t>(engine::ram::match_half_7c0(rdram).get());
+    const int16_t now = static_cast<int16_t>(match::ram::match_clock(rdram).get());
     if (now <= opens || now >= closes) {
         return answer(1);
     }
@@ -229,7 +229,8 @@ void request_computer_substitution(uint8_t* rdram, recomp_context* ctx) {
     if ((r.call<uint32_t>(engine::fn::clamp_team_value_by_attr7, side) & 0xFF) == 0) {
         return;
     }
-    const uint32_t tactics = r.span<uint8_t>(frontend::ram::tactics_manual_flags + 18 * static_cast<uint32_t>(side), 1)[0];
+    const uint32_t tactics =
+        r.span<uint8_t>(frontend::ram::controller_use_bytes + 18 * static_cast<uint32_t>(side), 1)[0];
     const uint32_t allowed = r.span<uint8_t>(ram::substitution_allowed + static_cast<uint32_t>(side), 1)[0];
     const uint32_t mode = kernel::ram::match_mode(rdram);
     if ((tactics == 0 && allowed == 0) || (team.flags_ea4() & request_blocked) != 0 || mode == 3 || mode == 4) {
@@ -299,7 +300,7 @@ void run_timed_computer_substitutions(uint8_t* rdram, recomp_context* ctx) {
     if (game_state::current(r).scene_index(0) != 6 || mode == 1 || mode == 2 || mode == 4) {
         return;
     }
-    const uint16_t now = engine::ram::match_half_7c0(rdram);
+    const uint16_t now = match::ram::match_clock(rdram);
     if (static_cast<int32_t>(ram::last_timed_substitution(rdram)) + 10 >= static_cast<int32_t>(now) ||
         match::ram::clock_b(rdram) != 0) {
         return;

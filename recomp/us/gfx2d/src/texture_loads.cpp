@@ -125,7 +125,7 @@ void load_sprite_texture(uint8_t* rdram, recomp_context* ctx) {
     switch (size) {
     case texels::bits4:
         if (state.palette_stale() != 0) {
-            palette_load(r, ram::palette_cache_colours, tmem_palette_table, table_colours);
+            palette_load(r, ram::palette_cache_addr, tmem_palette_table, table_colours);
             state.palette_stale() = 0;
         }
         if (img.palette == own_palette_slot) {

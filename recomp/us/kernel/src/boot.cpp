@@ -102,7 +102,7 @@ void main_thread_main(uint8_t* rdram, recomp_context* ctx) {
     ram::scheduler_command_queue(rdram) = r.call(fn::get_scheduler_command_queue, ram::scheduler);
     r.call(os::fn::osViSetSpecialFeatures, vi_features);
     r.call(fn::init_controllers);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(os::fn::osSetIntMask, saved_mask);
     for (;;) {
         r.call(os::fn::osRecvMesg, ram::main_queue, message, recv_blocking);
@@ -136,7 +136,7 @@ void handle_pre_nmi(uint8_t* rdram, recomp_context* ctx) {
     if (ram::reset_started(rdram) != 0) {
         return;
     }
-    ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
+    ram::global_flags(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
     r.call(sound::fn::request_sound, 1);
     r.call(fn::select_double_buffering);
     ram::reset_started(rdram) = 1;

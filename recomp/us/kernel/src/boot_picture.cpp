@@ -3,6 +3,7 @@
 
 #include "boot_overlays.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -76,7 +77,7 @@ void boot_picture_frame(uint8_t* rdram, recomp_context* ctx) {
 
 void boot_picture_finish(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::boot_picture_finish);
-    if ((engine::ram::front_end_flags(rdram) & fade_running) != 0) {
+    if ((frontend::ram::fe_status(rdram) & fade_running) != 0) {
         return;
     }
     r.call(engine::fn::stop_fade);

@@ -67,7 +67,7 @@ void boot_splash_init(uint8_t* rdram, recomp_context* ctx) {
     r.call(os::fn::osViSetSpecialFeatures, special_features);
     r.call(sound::fn::request_sound, splash_sound);
     state(r).scheduler_running() = 0;
-    ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~splash_clears_flags);
+    ram::global_flags(rdram) &= static_cast<uint8_t>(~splash_clears_flags);
     r.call(engine::fn::stop_fade);
     r.call(fn::reset_splash_state);
     next_phase(r);

@@ -122,7 +122,7 @@ bool match_effect_due(const routine& r) {
     if (scene == 18 || (scene == 14 && ram::match_mode(rdram) == 2) || mode == 15 || mode == 16) {
         return true;
     }
-    if (mode == 10 && ram::byte_80130807(rdram) != 3) {
+    if (mode == 10 && match::ram::hud_mode(rdram) != 3) {
         return true;
     }
     return mode == 13 && load<uint16_t>(rdram, ram::team_record_side_0 + team_half_offset) !=
@@ -138,7 +138,7 @@ void draw_frame(const routine& r) {
     draw_layers(r, 0, first_upper_layer);
     if (ram::splash_active(rdram) == 1) {
         gs.scheduler_running() = 1;
-        ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
+        ram::global_flags(rdram) &= static_cast<uint8_t>(~ram::flag_frame_pacing);
         const uint32_t parity = load<uint16_t>(rdram, game_state_addr + parity_offset);
         const uint32_t head = ram::dl_head(rdram);
         ram::dl_head(rdram) = r.call<uint32_t>(frontend::fn::draw_boot_splash, parity, head);
@@ -153,7 +153,7 @@ void draw_frame(const routine& r) {
     r.call(scene3d::fn::draw_panorama_backdrop);
     recomp::run_game_hook(recomp::GameHook::hud_wide_end, rdram, r.ctx());
     r.call(scene3d::fn::check_overlay_hook_alive);
-    r.call((ram::scene_view_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
+    r.call((scene3d::ram::scene_change_flags(rdram) & views_multi) != 0 ? fn::draw_scene_views : fn::draw_scene);
     r.call(gfx2d::fn::step_screen_flash);
     r.call(gfx2d::fn::draw_confetti);
     r.call(fn::emit_segment_setup);
@@ -209,7 +209,7 @@ void run_frame_sequence(uint8_t* rdram, recomp_context* ctx) {
 
 void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_match_frame_hook);
-    if ((ram::global_flags_80148100(rdram) & ram::flag_match_routine) == 0) {
+    if ((ram::global_flags(rdram) & ram::flag_match_routine) == 0) {
         return;
     }
     r.call(match::fn::run_match_camera);
@@ -217,7 +217,7 @@ void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t kernel_scene = gs.scene_index(0);
     const bool in_match = kernel_scene == 6 || (kernel_scene == 4 && ram::demo_match_flag(rdram) == 1);
     if (state_byte(r, hud_off_offset) == 0 && state_byte(r, scene_number_offset) == 4 && in_match &&
-        (ram::match_hud_block_word(rdram) & hud_blocked) == 0) {
+        (match::ram::match_state_flags(rdram) & hud_blocked) == 0) {
         r.call(match::fn::match_hud_routine);
     }
 }

@@ -37,7 +37,6 @@ constexpr uint32_t mpal_mode_offset = 28;
 constexpr uint32_t video_mode_bytes = 80;
 constexpr uint32_t vi_special_features = 0x4A;
 
-constexpr uint32_t boot_ucode = 0x80069180;
 constexpr uint32_t boot_ucode_size = 208;
 constexpr uint32_t dram_stack = 0x801A68A8;
 constexpr uint32_t dram_stack_size = 1024;
@@ -108,7 +107,7 @@ void init_gfx_task(uint8_t* rdram, recomp_context* ctx) {
     t.data_size() = 0;
     t.type() = task_type_gfx;
     t.task_flags() = task_flags_gfx;
-    t.boot_ucode() = boot_ucode;
+    t.boot_ucode() = ram::boot_microcode_text;
     t.ucode() = text;
     t.ucode_size() = ucode_size;
     t.ucode_data() = data;
@@ -322,9 +321,9 @@ void set_display_resolution(uint8_t* rdram, recomp_context* ctx) {
     const game_state gs = game_state::current(r);
     if (gs.resolution_byte_13() != 0 && resolution != ram::requested_resolution(rdram) &&
         ram::resolution_switch_countdown(rdram) == 0) {
-        const uint32_t routine_address = ram::resolution_switch_routine(rdram);
+        const uint32_t routine_address = ram::debug_message_routine(rdram);
         if (routine_address == 0) {
-            r.fatal("no routine is set in the word 0x%08X\n", ram::resolution_switch_routine.addr);
+            r.fatal("no routine is set in the word 0x%08X\n", ram::debug_message_routine.addr);
         }
         r.call(recomp::fn_addr{routine_address}, ram::resolution_switch_record);
         ram::requested_resolution(rdram) = static_cast<uint8_t>(resolution);

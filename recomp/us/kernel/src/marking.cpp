@@ -37,7 +37,7 @@ position_record position_of(const routine& r, const match_figure& f) {
 }
 
 uint16_t role_mask(const routine& r, const position_record& p) {
-    return load<uint16_t>(r.rdram(), ram::role_masks + 2 * uint32_t{p.position_index()});
+    return load<uint16_t>(r.rdram(), match::ram::position_flags_by_index.addr + 2 * uint32_t{p.position_index()});
 }
 
 keyed_pair candidate(const routine& r, uint32_t list, uint32_t i) {

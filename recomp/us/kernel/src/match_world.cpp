@@ -61,10 +61,7 @@ constexpr uint32_t scene_wait_for_start_next = 2;
 constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
-constexpr global<uint8_t> play_phase_byte_1b{0x8013081B};
 constexpr global<uint8_t> play_phase_byte_17{0x80130817};
-constexpr global<uint8_t> prematch_step_done{0x80131009};
-constexpr global<uint8_t> match_variant_byte{0x80131077};
 constexpr global<uint8_t> window_random_byte{0x800A061C};
 constexpr global<uint8_t> window_byte_082c{0x8013082C};
 constexpr global<uint32_t> camera_word_a9e8{0x800CA9E8};
@@ -126,7 +123,7 @@ void run_scene_window_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::window_half_1386(rdram) = 256;
     ram::window_half_1388(rdram) = 112;
     ram::window_half_1384(rdram) = 112;
-    r.call(fn::queue_file_list, ram::window_file_list);
+    r.call(fn::queue_file_list, ram::match_file_list_b);
     window_random_byte(rdram) = static_cast<uint8_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 4u));
     window_byte_082c(rdram) = 0;
     state(r).match_frame_counter() = 0;
@@ -144,7 +141,7 @@ void run_scene_go_to_scene_6(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_go_to_scene_6);
     r.call(fn::request_scene, scene_front_end);
     ram::match_scene_mode(rdram) = 0;
-    ram::global_flags_80148100(rdram) = 0;
+    ram::global_flags(rdram) = 0;
     state(r).overlay_group_word() |= group_reload_modules;
     r.call(fn::clear_text_slots);
 }
@@ -170,20 +167,20 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::setup_match_frame_state);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
-    play_phase_byte_1b(rdram) = 1;
+    match::ram::score_display_idle(rdram) = 1;
     play_phase_byte_17(rdram) = 0;
     r.call(match::fn::set_ball_taker_table_pointers, ram::match_recording_first_frame);
     const game_state gs = state(r);
     store<uint8_t>(rdram, gs.addr() + pause_flag, 0);
     gs.half_22() = 1;
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(engine::fn::start_fade_level_down, 1u, 32u);
     switch (ram::match_mode(rdram)) {
     case 9: r.call(sound::fn::request_sound, 23u); break;
     case 4: r.call(sound::fn::request_sound, 29u); break;
     default:
-        if ((ram::match_hud_block_word(rdram) & sound_played_this_match) == 0) {
-            ram::match_hud_block_word(rdram) |= sound_played_this_match;
+        if ((match::ram::match_state_flags(rdram) & sound_played_this_match) == 0) {
+            match::ram::match_state_flags(rdram) |= sound_played_this_match;
             r.call(match::fn::request_mode_dependent_sound, 262u, 331u);
         }
         break;
@@ -200,8 +197,8 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::select_triple_buffering);
         ram::triple_buffering_requested(rdram) = 1;
     }
-    if ((ram::match_flag_word_b(rdram) & skip_pause_check) != 0) {
-        ram::match_flag_word_b(rdram) &= ~skip_pause_check;
+    if ((match::ram::match_state_flags_b(rdram) & skip_pause_check) != 0) {
+        match::ram::match_state_flags_b(rdram) &= ~skip_pause_check;
     } else {
         r.call(match::fn::check_match_pause_request);
     }
@@ -219,7 +216,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     r.call(gfx2d::fn::run_timed_computer_substitutions);
     r.call(scene3d::fn::update_end_situation_flags);
     r.call(match::fn::func_801DD3B8_ovl_289BA0);
-    r.call(match::fn::step_match_phase_b);
+    r.call(match::fn::track_ball_for_goal_nets);
     r.call(match::fn::update_camera_geometry);
     gs.match_frame_counter() = static_cast<uint16_t>(gs.match_frame_counter() + 1);
     step_phase_and_cues(r);
@@ -241,7 +238,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::func_8022A8C0_ovl_4FEC70);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     state(r).half_22() = 0;
     r.call(scene3d::fn::reset_record_80271c38);
     r.ret(1u);
@@ -250,7 +247,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
 // What a restart or a sub-scene's return leaves behind before the match runs again.
 void leave_sub_scene(const routine& r) {
     ram::loader_skip_flag(r.rdram()) = 1;
-    ram::global_flags_80148100(r.rdram()) &= static_cast<uint8_t>(~ram::flag_match_routine);
+    ram::global_flags(r.rdram()) &= static_cast<uint8_t>(~ram::flag_match_routine);
     r.call(match::fn::free_pending_scene_object);
     r.call(match::fn::clear_flag_byte_80087ac1);
 }
@@ -297,14 +294,14 @@ void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
         copy_rom_section(r, section(7));
         r.call(match::fn::start_section_7_scene);
         break;
-    default: r.call(match::fn::run_section_7_scene); break;
+    default: r.call(match::fn::run_paged_screen); break;
     }
 }
 
 void run_scene_section_57(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_57);
     if (state(r).scene_index(substep_level) != 0) {
-        r.call(match::fn::run_section_57_frame);
+        r.call(match::fn::run_mode_title_screen);
         return;
     }
     r.call(fn::set_scene_substep, 1u);
@@ -315,7 +312,7 @@ void run_scene_section_57(uint8_t* rdram, recomp_context* ctx) {
 void run_scene_display_reset(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_display_reset);
     r.call(fn::set_display_resolution, 0u);
-    ram::word_800a076c(rdram) = 0;
+    scene3d::ram::body_block(rdram) = 0;
     r.call(fn::select_double_buffering);
     ram::front_end_entry_frames(rdram) = 0;
     r.call(sound::fn::set_audio_thread_priority);
@@ -342,8 +339,8 @@ void run_front_end_scene(uint8_t* rdram, recomp_context* ctx) {
             break;
         }
         r.call(fn::load_overlay_17);
-        ram::match_hud_block_word(rdram) &= ~sound_played_this_match;
-        ram::match_flag_word_b(rdram) &= ~front_end_clears_b;
+        match::ram::match_state_flags(rdram) &= ~sound_played_this_match;
+        match::ram::match_state_flags_b(rdram) &= ~front_end_clears_b;
         clear_group_bits(r, group_left_by_front_end);
         r.call(fn::next_scene_substep);
         break;
@@ -372,9 +369,9 @@ void run_scene_wait_for_start(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_reset_and_finish(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_reset_and_finish);
-    ram::word_80079ed0(rdram) = 0;
+    engine::ram::career_active(rdram) = 0;
     r.call(sound::fn::request_sound, 1u);
-    ram::word_800a076c(rdram) = 0;
+    scene3d::ram::body_block(rdram) = 0;
     r.call(engine::fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_element_pool);
     r.call(scene3d::fn::reset_scene_objects);
@@ -389,8 +386,8 @@ void run_scene_prematch(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_front_end_group_bits);
     r.call(scene3d::fn::load_overlay_55);
     clear_group_bits(r, group_section_55);
-    if (prematch_step_done(rdram) == 0) {
-        prematch_step_done(rdram) = 1;
+    if (ram::prematch_step_done(rdram) == 0) {
+        ram::prematch_step_done(rdram) = 1;
         r.call(match::fn::empty_prematch_step);
     }
     if (!match_loader_ready(r, loader_argument)) {
@@ -424,7 +421,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::copy_team_table_entries);
         r.call(fn::clear_front_end_group_bits);
         r.call(scene3d::fn::load_overlay_55);
-        match_variant_byte(rdram) = 0;
+        scene3d::ram::match_variant(rdram) = 0;
         ram::match_condition(rdram) = 0;
         clear_group_bits(r, group_section_55);
         store<uint8_t>(rdram, ram::team_record_side_1, load<uint8_t>(rdram, ram::team_record_side_0));
@@ -444,12 +441,12 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_frame_effect_mode, 1u, 0u, 2u);
     r.call(fn::request_next_scene);
     ram::loader_skip_flag(rdram) = 1;
-    ram::global_flags_80148100(rdram) |= flag_section_56;
+    ram::global_flags(rdram) |= flag_section_56;
 }
 
 void run_scene_section_56_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_56_frame);
-    r.call(match::fn::run_section_56_frame);
+    r.call(match::fn::run_walk_around_scene);
 }
 
 void empty_scene_handler_a(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::empty_scene_handler_a); }
@@ -467,7 +464,7 @@ void run_scene_match_start_plain(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::set_up_model_test_scene);
     load_match_groups(r);
     r.call(match::fn::create_deferred_scene_objects);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     const game_state gs = state(r);
     gs.half_22() = 0;
     r.call(scene3d::fn::clear_effect_enable_words);
@@ -485,7 +482,7 @@ void set_byte_800c1381(uint8_t* rdram, recomp_context* ctx) {
 void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_presentation_camera);
     r.call(fn::clear_front_end_group_bits);
-    ram::global_flags_80148100(rdram) |= ram::flag_frame_pacing;
+    ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(fn::select_triple_buffering);
     r.call(match::fn::init_match_camera_from_settings);
     camera_word_a9e8(rdram) = 0;
@@ -494,7 +491,7 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     camera_float_a9b0(rdram) = 3.0f;
     camera_float_a9b8(rdram) = 360.0f;
     camera_float_a9d0(rdram) = -600.0f;
-    ram::global_flags_80148100(rdram) |= flag_presentation;
+    ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
     r.call(scene3d::fn::reset_record_80271c38);
     r.call(match::fn::start_presentation_modules);
@@ -554,7 +551,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     case 0:
         r.call(match::fn::run_presentation_frame_step);
         r.call(scene3d::fn::update_end_situation_flags);
-        r.call(match::fn::step_match_phase_b);
+        r.call(match::fn::track_ball_for_goal_nets);
         step_phase_and_cues(r);
         break;
     case 1:
@@ -564,14 +561,14 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     default:
         r.call(fn::load_overlay_51);
         r.call(fn::load_overlay_5);
-        ram::match_hud_block_word(rdram) |= after_presentation_a;
+        match::ram::match_state_flags(rdram) |= after_presentation_a;
         r.call(match::fn::setup_after_presentation);
         r.call(scene3d::fn::clear_side_event);
         r.call(fn::request_scene, scene_after_presentation);
         r.call(scene3d::fn::assign_initial_controls);
         r.call(scene3d::fn::set_base_lod_level, 2u);
         if ((match::ram::presentation_flags(rdram) & 1) != 0) {
-            ram::match_flag_word_b(rdram) |= after_presentation_b;
+            match::ram::match_state_flags_b(rdram) |= after_presentation_b;
         }
         break;
     }

@@ -61,7 +61,7 @@ void opening_scene_init(uint8_t* rdram, recomp_context* ctx) {
     ram::intro_sprite_alpha(rdram) = 0;
     ram::intro_start_delay(rdram) = 30;
     r.call(engine::fn::stop_fade);
-    ram::intro_reflection_step(rdram) = reflection_step;
+    scene3d::ram::reflection_step(rdram) = reflection_step;
 }
 
 void setup_intro_sprite(uint8_t* rdram, recomp_context* ctx) {
@@ -134,8 +134,8 @@ void func_803EB284_ovl_2D8500(uint8_t* rdram, recomp_context* ctx) {
         if (timer_expired(rdram)) {
             r.call(sound::fn::request_sound, model_sound);
             // The scene runs at the halved picture rate; the flags come back when it ends.
-            ram::intro_saved_flags(rdram) = ram::global_flags_80148100(rdram);
-            ram::global_flags_80148100(rdram) |= flag_frame_pacing;
+            ram::intro_saved_flags(rdram) = ram::global_flags(rdram);
+            ram::global_flags(rdram) |= flag_frame_pacing;
             ram::intro_step(rdram) = wait_object;
             ram::intro_timer(rdram) = 300;
             r.call(fn::add_intro_model);
@@ -178,7 +178,7 @@ void func_803EB284_ovl_2D8500(uint8_t* rdram, recomp_context* ctx) {
         break;
     case finish:
         if (timer_expired(rdram)) {
-            ram::global_flags_80148100(rdram) = static_cast<uint8_t>(ram::intro_saved_flags(rdram));
+            ram::global_flags(rdram) = static_cast<uint8_t>(ram::intro_saved_flags(rdram));
             state(r).scene_flag(step_level) = 1;
             r.call(engine::fn::stop_fade);
         }

@@ -218,7 +218,7 @@ void run_scene_match_world(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_reenter(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_reenter);
-    ram::front_end_entry_code(rdram) = reentry_code;
+    engine::ram::fe_entry_code(rdram) = reentry_code;
     r.call(fn::set_scene, scene_pak_manager);
 }
 

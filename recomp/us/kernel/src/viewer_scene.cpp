@@ -8,6 +8,7 @@
 #include "buttons.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
@@ -205,7 +206,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_viewer);
     const pad p1 = read_pad(r, 0), p2 = read_pad(r, 1), p3 = read_pad(r, 2), p4 = read_pad(r, 3);
     if (p1.has(Z)) {
-        ram::global_flags_80148100(rdram) &= static_cast<uint8_t>(~flag_frame_pacing);
+        ram::global_flags(rdram) &= static_cast<uint8_t>(~flag_frame_pacing);
         if (ram::viewer_model(rdram) > model_limit) {
             ram::viewer_model(rdram) = model_fallback;
         }
@@ -215,14 +216,14 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::func_8003E5DC, placed, flag_operation, 0u, 0u, 0u, 0.0f);
     }
     if (p1.has(RIGHT)) {
-        ram::viewer_byte_80131074(rdram) = static_cast<uint8_t>(wrap(ram::viewer_byte_80131074(rdram) + 1, 3));
+        match::ram::second_condition(rdram) = static_cast<uint8_t>(wrap(match::ram::second_condition(rdram) + 1, 3));
     }
     if (p1.has(DOWN)) {
         ram::viewer_variant(rdram) = wrap(ram::viewer_variant(rdram) + 1, 20);
         r.call(scene3d::fn::load_panorama_tiles, static_cast<uint32_t>(ram::viewer_variant(rdram)));
     }
     if (p1.has(UP)) {
-        ram::viewer_byte_80131071(rdram) = static_cast<uint8_t>(wrap(ram::viewer_byte_80131071(rdram) + 1, 4));
+        ram::match_condition(rdram) = static_cast<uint8_t>(wrap(ram::match_condition(rdram) + 1, 4));
         r.call(scene3d::fn::create_hook_object_once);
     }
     edit_triple(r, p2);
@@ -230,8 +231,8 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     move_node(r, p3);
 
     if (p1.has(START)) {
-        const uint8_t count = static_cast<uint8_t>(ram::viewer_byte_80131078(rdram) + 1);
-        ram::viewer_byte_80131078(rdram) = count > 10 ? uint8_t{255} : count;
+        const uint8_t count = static_cast<uint8_t>(scene3d::ram::match_venue(rdram) + 1);
+        scene3d::ram::match_venue(rdram) = count > 10 ? uint8_t{255} : count;
         r.call(fn::request_scene, back_scene);
         return;
     }
@@ -262,7 +263,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     const int32_t index = ram::viewer_playback_index(rdram);
     r.require_index(static_cast<uint32_t>(index), last_playback + 1, "playback entry");
     const int32_t frame = ram::viewer_frame(rdram) + 1;
-    const int32_t frames = load<uint16_t>(rdram, ram::viewer_playback_frames + 2 * static_cast<uint32_t>(index));
+    const int32_t frames = load<uint16_t>(rdram, scene3d::ram::anim_last_frames + 2 * static_cast<uint32_t>(index));
     ram::viewer_frame(rdram) = frame > frames ? 0 : frame;
 }
 

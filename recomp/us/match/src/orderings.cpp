@@ -11,6 +11,7 @@
 #include "match_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
 
@@ -195,9 +196,9 @@ void measure_team_players_to_ball(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     const match_ball b = ball(r);
     constexpr uint8_t match_view_drawn = 4;
-    if (ram::scene_byte(rdram) == match_view_drawn) {
+    if (scene3d::ram::scene_number(rdram) == match_view_drawn) {
         const recomp::StackFrame frame(ctx, 8);
-        r.call(fn::project_position_to_screen, ram::screen_point(rdram).get(), b.screen_x().addr(),
+        r.call(fn::project_position_to_screen, scene3d::ram::ball_object(rdram).get(), b.screen_x().addr(),
                b.screen_y().addr(), frame.addr());
     }
     const bool to_marker = ball_a::marker_stands_in::get(b.flags_a());

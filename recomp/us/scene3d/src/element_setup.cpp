@@ -8,6 +8,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/sprites.hpp"
 #include "us_common/teams.hpp"
 
@@ -221,7 +222,7 @@ void init_squad_name_element(uint8_t* rdram, recomp_context* ctx) {
     const auto [e, id, index, x, y, layer] = r.args<uint32_t, uint8_t, uint8_t, int16_t, int16_t, uint8_t>();
     const uint32_t k = r.call(engine::fn::find_byte_in_list_800d1380, uint32_t{id}) & 0xFF;
     const uint32_t name = k == absent_team ? ram::player_database + 1232 * id + player_data::size * index
-                                           : ram::edited_names + 176 * k + 8 * index;
+                                           : ram::edited_name_table + 176 * k + 8 * index;
     r.call(fn::init_element_from_entry, e, name, name, int32_t{x}, int32_t{y}, uint32_t{layer});
 }
 

@@ -9,6 +9,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -108,7 +109,7 @@ void update_end_situation_flags(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t mode = kernel::ram::match_scene_mode(rdram);
     const uint32_t scene = ram::scene_number(rdram);
     // The period byte.
-    const uint32_t period = engine::ram::match_flag_byte(rdram);
+    const uint32_t period = ram::match_period(rdram);
     const bool level = goals[0] == goals[1];
 
     if (mode == mode_attack) {
@@ -119,7 +120,7 @@ void update_end_situation_flags(uint8_t* rdram, recomp_context* ctx) {
         flags.set_or_clear(n == 1 || (period == 2 && !level), x, first_goal);
         bool credited = false;
         if (goals[t] == goals[1 - t] + 1 && n >= 3) {
-            const mem_span<uint8_t> record = r.span<uint8_t>(frontend::ram::goal_log + goal_record_bytes * (n - 2), 2);
+            const mem_span<uint8_t> record = r.span<uint8_t>(ram::goal_records.addr + goal_record_bytes * (n - 2), 2);
             const uint32_t scorer_side = record[0] & 0xF;
             credited = (record[1] == no_scorer ? scorer_side ^ 1 : scorer_side) == t;
         }

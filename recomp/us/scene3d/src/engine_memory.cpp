@@ -3,6 +3,7 @@
 // code reaches only by address.
 #include "us_scene3d/routines.hpp"
 
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
@@ -76,7 +77,7 @@ void find_frame_block_of_task(uint8_t* rdram, recomp_context* ctx) {
     uint32_t frame = 0;
     for (; frame < 2; frame++) {
         const uint32_t offset = ram::gfx_frame_stride * frame;
-        if (r.span<uint32_t>(ram::gfx_frames + offset + ram::gfx_frame_task_offset, 1)[0] == task) {
+        if (r.span<uint32_t>(kernel::ram::gfx_frame_0 + offset + ram::gfx_frame_task_offset, 1)[0] == task) {
             break;
         }
     }

@@ -242,7 +242,7 @@ void emit_floodlight_shadows_plus_z(uint8_t* rdram, recomp_context* ctx) {
 }
 
 bool shadow_hidden(uint8_t* rdram, const scene_object& o) {
-    const uint8_t scene = match::ram::scene_byte(rdram);
+    const uint8_t scene = ram::scene_number(rdram);
     return o.previous() == 0 || (ram::shadow_hide_word(rdram) & 1) != 0 || (scene >= 6 && scene <= 8);
 }
 

@@ -9,6 +9,7 @@
 
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/scene_object.hpp"
@@ -180,7 +181,7 @@ void place_posed_props(const routine& r, const model_instance& m, uint32_t root,
         r.call(fn::copy_pose_position, ball, pose);
         r.call(fn::place_point_in_object_frame, root, ball);
         const scene_object b = r.view<scene_object>(ball);
-        const mem_span<float> match_ball = r.span<float>(ram::match_ball_position, 3);
+        const mem_span<float> match_ball = r.span<float>(ram::ball_addr, 3);
         match_ball[0] = b.x().get();
         match_ball[1] = b.y().get();
         match_ball[2] = b.z().get();

@@ -7,6 +7,7 @@
 
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/anim_cache.hpp"
+#include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
@@ -324,7 +325,7 @@ void follow_figure(const routine& r, const model_instance& m, const scene_object
         b.x() = m.position(0).get();
         b.y() = m.position(1).get();
         b.z() = m.position(2).get();
-        const mem_span<float> match_ball = r.span<float>(ram::match_ball_position, 3);
+        const mem_span<float> match_ball = r.span<float>(ram::ball_addr, 3);
         match_ball[0] = b.x().get();
         match_ball[1] = b.y().get();
         match_ball[2] = b.z().get();

@@ -4,6 +4,7 @@
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
@@ -33,7 +34,7 @@ uint32_t choose_panorama(const routine& r) {
     const int32_t k = static_cast<int8_t>(kernel::ram::match_condition(rdram).get());
     const int32_t variant = ram::match_variant(rdram);
     const int32_t c = ram::setting_value(rdram) / 10;
-    const int32_t s = ram::setting_level(rdram);
+    const int32_t s = match::ram::second_condition(rdram);
     switch (variant) {
     case 0:
         if (k == 0) {
@@ -90,7 +91,7 @@ void compute_particle_density(uint8_t* rdram, recomp_context* ctx) {
             r.span<float>(ram::density_wave_parameters + wave_entry_bytes * ram::condition_flag(rdram), 6);
         w = {e[0], e[1], e[2], e[3], e[4], e[5]};
     }
-    const uint32_t t = ram::wave_clock(rdram);
+    const uint32_t t = match::ram::match_clock(rdram);
     if (t == 0) {
         ram::density_phase_1(rdram) = static_cast<int32_t>(r.call(fn::get_random_below, phase_range));
         ram::density_phase_2(rdram) = static_cast<int32_t>(r.call(fn::get_random_below, phase_range));

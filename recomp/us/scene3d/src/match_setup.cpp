@@ -14,6 +14,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -148,7 +149,7 @@ void init_team_for_match(uint8_t* rdram, recomp_context* ctx) {
     team.first_figure() = side_figures(side);
     team.opponent_figures() = side_figures(1 - side);
     team.opponent_team() = side_team(1 - side);
-    at<uint32_t>(r, t + 0x20) = ram::team_pointer_tables[side] + 10 * match::ram::controller_configuration(rdram);
+    at<uint32_t>(r, t + 0x20) = ram::team_pointer_tables[side] + 10 * match::ram::control_layout(rdram);
     r.call(fn::set_team_random_timer, t);
     r.call(kernel::fn::reset_team_block_ec8, t);
     team.marking_style() = 0;
@@ -241,7 +242,7 @@ void reset_team_figures(uint8_t* rdram, recomp_context* ctx) {
                 continue;
             }
             at<uint16_t>(r, f + 0x116) = static_cast<uint16_t>(id);
-            at<uint32_t>(r, f + 0xB8) = at<uint32_t>(r, ram::figure_id_table + 4 * id);
+            at<uint32_t>(r, f + 0xB8) = at<uint32_t>(r, match::ram::animation_table.addr + 4 * id);
             id++;
             const uint32_t m = team.slot_byte(k);
             if (m != 0) {
@@ -292,7 +293,7 @@ uint32_t ordered_figure(const routine& r, const team_record& team, uint32_t entr
 }
 
 int32_t control_count(const routine& r, const team_record& team) {
-    return at<uint8_t>(r, ram::control_count_table + 2 * match::ram::controller_configuration(r.rdram()) +
+    return at<uint8_t>(r, ram::control_count_table + 2 * match::ram::control_layout(r.rdram()) +
                               team.side_index());
 }
 
@@ -305,7 +306,7 @@ void assign_initial_controls(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::assign_initial_controls);
     r.call(fn::set_control_record_flags_bit24);
     uint32_t t = ram::ball_team(rdram);
-    if (ram::restart_flags_word(rdram) & 0x20) {
+    if (match::ram::match_state_flags_b(rdram) & 0x20) {
         const auto side = static_cast<uint32_t>(static_cast<int32_t>(ram::restart_side(rdram)));
         t = r.at(ram::team_records, side).opponent_team();
         ram::ball_team(rdram) = t;
@@ -441,9 +442,9 @@ void init_drill_record(uint8_t* rdram, recomp_context* ctx) {
     ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~8u);
     zero(r, ram::drill_block, 36);
     at<uint16_t>(r, ram::drill_block + 6) = 10;
-    at<uint8_t>(r, ram::drill_block + 0x1E) = ram::drill_setting(rdram).get();
+    at<uint8_t>(r, ram::drill_block + 0x1E) = ram::camera_view_setting(rdram).get();
     if (match::ram::practice_drill(rdram) == 2) {
-        ram::drill_setting(rdram) = 1;
+        ram::camera_view_setting(rdram) = 1;
     }
     r.call(engine::fn::clear_byte_800c1380);
 }

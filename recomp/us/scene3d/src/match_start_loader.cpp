@@ -19,7 +19,6 @@ namespace {
 enum state : int32_t { start, load, shared_models, meshes, team_props, stage_steps, wait, finish };
 constexpr uint32_t outside_states = 5;
 constexpr uint8_t venue_none = 255;
-constexpr uint32_t decoder_arena_base = 0x80286C00;
 constexpr uint32_t decoder_arena_bytes = 0x10000;
 constexpr uint32_t start_sound = 1;
 constexpr uint32_t base_lod_level = 2;
@@ -99,7 +98,7 @@ uint32_t run_load(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(kernel::fn::load_overlay_25);
     r.call(engine::fn::init_zeroed_arena, ram::game_state_pointer(rdram) + game_state::decoder_arena_header_offset,
-           decoder_arena_base, decoder_arena_bytes);
+           engine::ram::decoder_arena_base, decoder_arena_bytes);
     ram::shadow_hide_word(rdram) = 0;
     r.call(fn::build_stage_step_list, uint32_t{ram::match_venue(rdram)});
     kernel::ram::overlay_dma_busy(rdram) = 1;
@@ -177,8 +176,8 @@ void finish_scene(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(fn::setup_scoreboard_textures, uint32_t{ram::match_venue(rdram)});
     r.call(gfx2d::fn::set_colour_triple_0_rgba16, image_colour(r, ram::scoreboard_slot_6, 0x1E));
-    r.call(gfx2d::fn::set_colour_triple_1_rgba16, image_colour(r, ram::scoreboard_slot_0, 0x1E));
-    r.call(gfx2d::fn::set_colour_triple_3_rgba16, image_colour(r, ram::scoreboard_slot_0, 0xBE));
+    r.call(gfx2d::fn::set_colour_triple_1_rgba16, image_colour(r, ram::texture_slot_table, 0x1E));
+    r.call(gfx2d::fn::set_colour_triple_3_rgba16, image_colour(r, ram::texture_slot_table, 0xBE));
     const int8_t variant = ram::match_variant(rdram);
     const uint8_t condition = kernel::ram::match_condition(rdram);
     const uint32_t entry = 4 * (variant != 0 ? 1 : 0) + condition;

@@ -53,7 +53,7 @@ void init_model_instance(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_model_instances(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_model_instances);
-    ram::instance_word_09d0(rdram) = 0;
+    ram::overlay_hook_object(rdram) = 0;
     ram::instance_control(rdram) = 0;
     ram::instance_control_copy(rdram) = 0;
     // A body block at the fixed address survives; an allocated one went with the heap.

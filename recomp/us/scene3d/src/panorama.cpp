@@ -173,7 +173,7 @@ void draw_panorama_backdrop(uint8_t* rdram, recomp_context* ctx) {
     ram::panorama_scroll_y(rdram) =
         trunc_w(ram::panorama_pitch_offset(rdram) + static_cast<double>(pitch) * texels_per_radian);
     int32_t rows = trunc_w((ram::panorama_row_offset(rdram) - static_cast<double>(by)) * 25.0);
-    if (mode == 9 || ram::scene_byte_8013df32(rdram) != 0 || scene == 18 || kernel::ram::match_scene_mode(rdram) != 0 ||
+    if (mode == 9 || ram::pause_flag(rdram) != 0 || scene == 18 || kernel::ram::match_scene_mode(rdram) != 0 ||
         ram::match_venue(rdram) == 255) {
         rows = max_rows;
     }

@@ -35,7 +35,7 @@ void copy_image_cells(uint8_t* rdram, recomp_context* ctx) {
     const auto [base, offset, source_cell, slot, dest_cell, cells] =
         r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>();
     const uint32_t id = base + offset;
-    const uint32_t pixels = r.call(fn::load_image, id, ram::glyph_scratch_image);
+    const uint32_t pixels = r.call(fn::load_image, id, ram::side_work_image);
     const uint32_t memory = r.span<uint32_t>(ram::texture_slot_table, ram::texture_slot_count)[slot];
     if (memory == 0) {
         return;

@@ -70,7 +70,7 @@ bool begin_view(const routine& r, uint32_t raw_view, uint32_t pass, bool loads_u
     }
     const bool second_drawn = second && (pass_word & second_pass_drawn) != 0;
     if (loads_ucode && second_drawn) {
-        append(r, {gfx::raw(0xE1000000, ram::second_pass_ucode_data), gfx::raw(0xDD0007FF, ram::second_pass_ucode_text)});
+        append(r, {gfx::raw(0xE1000000, kernel::ram::frame_microcode_data), gfx::raw(0xDD0007FF, kernel::ram::frame_microcode_text)});
     }
     uint32_t base = ram::later_base_list;
     if (pass == 0 || second_drawn) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -79,10 +80,10 @@ void pick_weighted_value(uint8_t* rdram, recomp_context* ctx) {
 }
 
 uint32_t attack_bit(const routine& r) {
-    const uint32_t figure = ram::attacking_figure(r.rdram());
+    const uint32_t figure = match::ram::scene_focus_figure(r.rdram());
     const uint32_t team = r.span<uint32_t>(figure + 0xA8, 1)[0];
     const uint32_t team_word = r.span<uint32_t>(team + 0xEA8, 1)[0];
-    const uint32_t flip = ram::attack_flip_byte(r.rdram()) == 0 ? 1 : 0;
+    const uint32_t flip = match::ram::own_goal_flag(r.rdram()) == 0 ? 1 : 0;
     return flip ^ ((team_word & side_bit) != 0 ? 1 : 0);
 }
 

@@ -88,7 +88,6 @@ constexpr uint16_t message_task_done = 2;
 constexpr uint16_t message_quit = 32;
 constexpr uint32_t scheduler_needs_sp = 2;
 constexpr uint32_t task_type_audio = 2;
-constexpr uint32_t boot_code = 0x80069180;
 constexpr uint32_t boot_code_size = 208;
 constexpr uint32_t microcode = 0x8006B770;
 constexpr uint32_t microcode_data = 0x8009D110;
@@ -276,7 +275,7 @@ void handle_audio_frame(uint8_t* rdram, recomp_context* ctx) {
     info.task_scheduler_flags() = scheduler_needs_sp;
     info.task_type() = task_type_audio;
     info.task_flags() = 0;
-    info.task_boot() = boot_code;
+    info.task_boot() = kernel::ram::boot_microcode_text;
     info.task_boot_size() = boot_code_size;
     info.task_ucode() = microcode;
     info.task_ucode_data() = microcode_data;

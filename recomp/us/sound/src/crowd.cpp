@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -83,7 +84,7 @@ void side0_goals_unchanged(uint8_t* rdram, recomp_context* ctx) {
 
 void step_crowd_flag_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_crowd_flag_state);
-    const uint32_t flags = kernel::ram::match_hud_block_word(rdram);
+    const uint32_t flags = match::ram::match_state_flags(rdram);
     if ((flags & 0x08) == 0) {
         r.ret(0);
         return;
@@ -195,7 +196,7 @@ void follow_play(const routine& r) {
         level = 0;
     }
     raw >>= 4;
-    const mem_ref<uint32_t> swell = ram::match_swell_flags(rdram);
+    const mem_ref<uint32_t> swell = match::ram::match_state_flags_b(rdram);
     if ((swell & 0x4000) != 0) {
         ram::swell_counter(rdram) += 1;
         if (ram::swell_counter(rdram) > 40) {

@@ -9,6 +9,7 @@
 
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
@@ -112,7 +113,7 @@ void handle_effect_request(uint8_t* rdram, recomp_context* ctx) {
     if (id == 263 && !start_crowd(r, id)) {
         return;
     }
-    if (ram::next_scene(rdram) != 7 && is_phrase(id)) {
+    if (scene3d::ram::scene_number(rdram) != 7 && is_phrase(id)) {
         if (id == ram::last_phrase(rdram)) {
             return;
         }

@@ -75,7 +75,7 @@ TEST_F(ButtonCodes, ARecognisedCodeSetsItsFlagAndSound) {
     press(up);
     press(up);
     press(start, z);
-    EXPECT_EQ(u16(ram::button_code_1_flag.addr), 1u);
+    EXPECT_EQ(u16(ram::big_heads.addr), 1u);
     EXPECT_EQ(u16(ram::code_start_sound.addr), 794u);
     press(down);
     press(down);
@@ -97,7 +97,7 @@ TEST_F(ButtonCodes, ResetClearsCountersButKeepsFlagsAndSecondProgress) {
     }
     put_u16(ram::button_progress_1.addr, 2);
     put_u16(ram::button_progress_2.addr, 1);
-    put_u16(ram::button_code_1_flag.addr, 1);
+    put_u16(ram::big_heads.addr, 1);
     put_u16(ram::button_code_2_flag.addr, 1);
     put_u16(ram::code_start_sound.addr, 794);
     run(fn::reset_button_codes);
@@ -107,7 +107,7 @@ TEST_F(ButtonCodes, ResetClearsCountersButKeepsFlagsAndSecondProgress) {
     EXPECT_EQ(u16(ram::button_progress_1.addr), 0u);
     EXPECT_EQ(u16(ram::code_start_sound.addr), 0u);
     EXPECT_EQ(u16(ram::button_progress_2.addr), 1u);
-    EXPECT_EQ(u16(ram::button_code_1_flag.addr), 1u);
+    EXPECT_EQ(u16(ram::big_heads.addr), 1u);
     EXPECT_EQ(u16(ram::button_code_2_flag.addr), 1u);
 }
 

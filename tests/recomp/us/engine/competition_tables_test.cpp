@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(run<int32_t>(fn::get_mode_category), c.category);
     }
     void category(int32_t c) { category(category_modes[c]); }
-    void stage(int8_t s) { put_u8(ram::competition_stage_byte.addr, static_cast<uint8_t>(s)); }
+    void stage(int8_t s) { put_u8(ram::competition_stage.addr, static_cast<uint8_t>(s)); }
     void team_count(int8_t n) { put_u8(ram::competition_team_count.addr, static_cast<uint8_t>(n)); }
 };
 

@@ -77,7 +77,7 @@ protected:
     }
 
     int16_t s16(uint32_t a) const { return static_cast<int16_t>(u16(a)); }
-    bool active() const { return (u16(ram::front_end_flags.addr) & 0x04) != 0; }
+    bool active() const { return (u16(ram::fe_status.addr) & 0x04) != 0; }
 
     std::vector<std::string> update() {
         put_u32(ram::dl_head.addr, list_at);

@@ -114,12 +114,12 @@ TEST_F(GameState, ScreenModeAndViewportsFollowTheResolutionByte) {
     EXPECT_EQ(u16(gs + 0x16), 480);
     EXPECT_EQ(u32(gs + 0x18), 0x80700000u);
     for (uint32_t i = 0; i < 8; i++) {
-        EXPECT_EQ(u32(ram::viewport_area + 4 * i), 0x2000 + i);
+        EXPECT_EQ(u32(ram::viewports + 4 * i), 0x2000 + i);
     }
     put_u8(gs + 0x12, 0);
     run(fn::apply_screen_mode);
     EXPECT_EQ(u16(gs + 0x14), 320);
-    EXPECT_EQ(u32(ram::viewport_area + 28), 0x1007u);
+    EXPECT_EQ(u32(ram::viewports + 28), 0x1007u);
 }
 
 TEST_F(GameState, TexrectOverlayLoadsOnce) {

@@ -155,7 +155,7 @@ TEST_F(IntroCutscene, TitleWaitsForStartOrTimesOut) {
         put_u32(ram::intro_last_model.addr, 0x8030000B);
         put_u32(ram::intro_logo_placed.addr, 1);
         put_u16(ram::code_start_sound.addr, c.code_sound);
-        put_u16(ram::button_code_1_flag.addr, 1);
+        put_u16(ram::big_heads.addr, 1);
         put_u16(ram::button_code_2_flag.addr, 1);
         press(0, c.press ? 0x1000 : 0);
         model_frame = 59.0f;

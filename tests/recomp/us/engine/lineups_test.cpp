@@ -5,6 +5,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -159,11 +160,11 @@ TEST_F(Lineups, TeamPlayerListsCopyEditedNamesOfListedTeams) {
         put_u8(team(0) + 0x6B1 + 2 * i, static_cast<uint8_t>(21 - i));
         fill_rdram(member(0, i) + 0x18, 0xAA, 8);
     }
-    put_bytes(ram::team_player_lists + 176 * 3 + 8 * 21, "NAME0001");
-    put_bytes(ram::team_player_lists + 176 * 3 + 8 * 20, "NAME0002");
+    put_bytes(ram::edited_name_table + 176 * 3 + 8 * 21, "NAME0001");
+    put_bytes(ram::edited_name_table + 176 * 3 + 8 * 20, "NAME0002");
     run(fn::fill_both_team_player_lists);
-    EXPECT_EQ(bytes(member(0, 0) + 0x18, 8), bytes(ram::team_player_lists + 176 * 3 + 8 * 21, 8));
-    EXPECT_EQ(bytes(member(0, 1) + 0x18, 8), bytes(ram::team_player_lists + 176 * 3 + 8 * 20, 8));
+    EXPECT_EQ(bytes(member(0, 0) + 0x18, 8), bytes(ram::edited_name_table + 176 * 3 + 8 * 21, 8));
+    EXPECT_EQ(bytes(member(0, 1) + 0x18, 8), bytes(ram::edited_name_table + 176 * 3 + 8 * 20, 8));
     EXPECT_EQ(bytes(member(0, 2) + 0x18, 8), std::vector<uint8_t>(8, 0xAA)) << "unlisted source teams keep their bytes";
     EXPECT_EQ(find.call_count(), 44u);
 }

@@ -4,6 +4,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -90,40 +91,40 @@ TEST_F(Modes, SideChoiceBytes) {
 
 TEST_F(Modes, EntryCountersCountUntilTheirBitIsSet) {
     put_u8(ram::setting_byte_145.addr, 7);
-    fill_rdram(ram::entry_counters, 9, 16);
-    put_u16(ram::entry_stop_bits.addr, 0xFFFF);
+    fill_rdram(ram::grid_round_counts, 9, 16);
+    put_u16(ram::grid_completed_mask.addr, 0xFFFF);
     run(fn::reset_entry_counters);
-    EXPECT_EQ(u8(ram::current_entry.addr), 0xFF);
-    EXPECT_EQ(u8(ram::entry_byte_acf.addr), 0xFF);
-    EXPECT_EQ(u8(ram::entry_setting.addr), 7);
-    EXPECT_EQ(bytes(ram::entry_counters, 16), std::vector<uint8_t>(16, 0));
-    EXPECT_EQ(u16(ram::entry_stop_bits.addr), 0);
+    EXPECT_EQ(u8(ram::grid_choice.addr), 0xFF);
+    EXPECT_EQ(u8(ram::grid_round_void.addr), 0xFF);
+    EXPECT_EQ(u8(ram::resume_time_mode.addr), 7);
+    EXPECT_EQ(bytes(ram::grid_round_counts, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(u16(ram::grid_completed_mask.addr), 0);
 
     // No entry chosen yet: nothing counted.
     EXPECT_EQ(run(fn::count_current_entry), 0u);
-    EXPECT_EQ(bytes(ram::entry_counters, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(bytes(ram::grid_round_counts, 16), std::vector<uint8_t>(16, 0));
 
-    put_u8(ram::current_entry.addr, 15);
+    put_u8(ram::grid_choice.addr, 15);
     EXPECT_EQ(run(fn::count_current_entry), 1u);
     EXPECT_EQ(run(fn::count_current_entry), 2u);
-    put_u16(ram::entry_stop_bits.addr, 0x8000);
+    put_u16(ram::grid_completed_mask.addr, 0x8000);
     EXPECT_EQ(run(fn::test_entry_bit, 15), 0x8000u);
     EXPECT_EQ(run(fn::test_entry_bit, 14), 0u);
     EXPECT_EQ(run(fn::count_current_entry), 1u);
-    EXPECT_EQ(u8(ram::entry_counters + 15), 2);
+    EXPECT_EQ(u8(ram::grid_round_counts + 15), 2);
 }
 
 TEST_F(Modes, StateBlockResets) {
     support::RoutineStub empty_step(fn::nop_routine_a);
     fill_rdram(0x80130A1C, 0x5A, 0x50);
-    put_u8(ram::setup_state_byte_880.addr, 0x5A);
-    fill_rdram(ram::side_pair_bytes, 0x5A, 2);
+    put_u8(ram::input_context.addr, 0x5A);
+    fill_rdram(ram::substitution_counts, 0x5A, 2);
     run(fn::reset_bytes_80130881_pair);
     std::vector<uint8_t> want(0x50, 0xFF);
     std::fill(want.begin(), want.begin() + 6, 0);
     EXPECT_EQ(bytes(0x80130A1C, 0x50), want);
-    EXPECT_EQ(u8(ram::setup_state_byte_880.addr), 0xFF);
-    EXPECT_EQ(bytes(ram::side_pair_bytes, 2), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(u8(ram::input_context.addr), 0xFF);
+    EXPECT_EQ(bytes(ram::substitution_counts, 2), (std::vector<uint8_t>{0, 0}));
     EXPECT_EQ(empty_step.call_count(), 1u);
 }
 
@@ -190,8 +191,8 @@ TEST_F(CompetitionLookups, SlotsAndFoundFlags) {
     entry(0, 5);
     entry(1, 6);
     put_u8(ram::entry_record_count.addr, 2);
-    put_u8(ram::pairing_slots + 0, 6);
-    put_u8(ram::pairing_slots + 1, 9);
+    put_u8(ram::side_competition_records.addr + 0, 6);
+    put_u8(ram::side_competition_records.addr + 1, 9);
     EXPECT_EQ(run<int32_t>(fn::find_1240_record_for_slot, 0), 1);
     EXPECT_EQ(run<int32_t>(fn::find_1240_record_for_slot, 1), -1);
     const std::tuple<int32_t, int32_t, uint32_t> pairs[] = {{5, 6, 0x11}, {9, 6, 0x10}, {5, 9, 0x01}, {8, 9, 0}};
@@ -222,7 +223,7 @@ TEST_F(CompetitionLookups, ResultPairOutcomes) {
     };
     put_u16(ram::plain_mode_half.addr, 0);
     for (const Case& c : cases) {
-        put_u8(ram::match_flag_byte.addr, c.x);
+        put_u8(ram::match_period.addr, c.x);
         set_mode(c.mode);
         set_header(c.header);
         EXPECT_EQ(run<int32_t>(fn::classify_result_pair, c.a, c.b, c.c, c.d), c.want)
@@ -234,7 +235,7 @@ TEST_F(CompetitionLookups, ResultPairOutcomes) {
     put_u8(team_record_434(4) + 226 + 3 * 5, 1);
     put_u8(team_record_434(9) + 225 + 3 * 5, 2);
     put_u8(team_record_434(9) + 226 + 3 * 5, 0xFF);
-    put_u8(ram::match_flag_byte.addr, 0);
+    put_u8(ram::match_period.addr, 0);
     EXPECT_EQ(run<int32_t>(fn::compare_434_result_entries, 5, 4, 9), 3);
     EXPECT_EQ(run<int32_t>(fn::compare_434_result_entries, 5, 9, 4), 7);
     EXPECT_FATAL(run(fn::compare_434_result_entries, 5, 4, 100), 1, "compare_434_result_entries");

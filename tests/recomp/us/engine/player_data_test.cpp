@@ -4,6 +4,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(PlayerData, RecordOfEveryTeamClass) {
         {1, 109, 21, edit_set1 + 0x44 + 56 * 21},
     };
     for (const Case& c : cases) {
-        put_u8(ram::edit_team_set_byte.addr, c.set_byte);
+        put_u8(ram::squad_source_byte.addr, c.set_byte);
         EXPECT_EQ(run(fn::get_player_data, c.team, c.index), c.expected) << "team " << c.team << " index " << c.index << " set " << int(c.set_byte);
     }
     EXPECT_FATAL(run(fn::get_player_data, 3, 22), 1, "get_player_data");
@@ -98,14 +99,14 @@ TEST_F(PlayerData, DispatchChoosesTheEditSetThenANibbleOrAnItem) {
     for (const Case& c : cases) {
         put_u8(ram::match_mode.addr, c.mode);
         put_u8(ram::special_team_selectors + 1, c.selector1);
-        put_u8(ram::edit_team_set_byte.addr, 9);
+        put_u8(ram::squad_source_byte.addr, 9);
         EXPECT_EQ(run(fn::dispatch_player_code, 1, 3, c.code), c.value) << int(c.code);
-        EXPECT_EQ(u8(ram::edit_team_set_byte.addr), c.set_byte) << int(c.code);
+        EXPECT_EQ(u8(ram::squad_source_byte.addr), c.set_byte) << int(c.code);
     }
     put_u8(ram::match_mode.addr, 0);
     put_u8(ram::special_team_selectors, 1);
     run(fn::select_edit_team_set, 0);
-    EXPECT_EQ(u8(ram::edit_team_set_byte.addr), 0);
+    EXPECT_EQ(u8(ram::squad_source_byte.addr), 0);
     EXPECT_FATAL(run(fn::select_edit_team_set, 2), 1, "select_edit_team_set");
     EXPECT_FATAL(run(fn::get_team_player_nibble, 0, 0, 12), 1, "get_team_player_nibble");
 }
@@ -136,11 +137,11 @@ TEST_F(PlayerData, SmallSetters) {
     constexpr uint32_t p = 0x80300000;
     put_u16(p + 2, 0x0003);
     run(fn::set_special_player_pointer, p);
-    EXPECT_EQ(u8(ram::special_player_flag.addr), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::keep_hidden_status.addr), 1);
     EXPECT_EQ(u32(p + 8), 0x80079F30u);
     EXPECT_EQ(u16(p + 2), 0x0103);
     run(fn::set_indexed_flag_byte, 200, 0x42);
-    EXPECT_EQ(u8(ram::indexed_flag_bytes + 200), 0x42);
+    EXPECT_EQ(u8(us::frontend::shared::ram::special_member_counts_found + 200), 0x42);
 
     put_u8(squad(3) + 4, 17);
     put_u8(squad(3) + 5, 11);

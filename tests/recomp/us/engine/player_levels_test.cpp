@@ -215,15 +215,15 @@ TEST_F(Curves, CompetitionDrawByte) {
             recomp::write_result(ctx, n == 5 ? c.below5 : 0u);
         });
         run(fn::init_record_curves);
-        EXPECT_EQ(u8(ram::competition_draw_byte.addr), c.want) << int(c.level) << " " << int(c.a6c);
+        EXPECT_EQ(u8(ram::venue_row.addr), c.want) << int(c.level) << " " << int(c.a6c);
     }
 }
 
 TEST_F(Curves, SideCurvesCopiedOrDrawn) {
     const Curve record[4] = {{73, 1, 61}, {53, 2, 62}, {37, 3, 63}, {222, 4, 164}};
     put_curves(team_record_434(42) + 418, record);
-    put_u8(ram::pairing_slots + 0, 42);
-    put_u8(ram::pairing_slots + 1, 42);
+    put_u8(ram::side_competition_records.addr + 0, 42);
+    put_u8(ram::side_competition_records.addr + 1, 42);
     put_u8(ram::match_mode.addr, 7);
     run(fn::init_side_curves);
     EXPECT_EQ(bytes(side_block(0), 16), bytes(team_record_434(42) + 418, 16));
@@ -236,7 +236,7 @@ TEST_F(Curves, SideCurvesCopiedOrDrawn) {
         EXPECT_GE(u8(side_block(side) + 15), 100);
     }
     put_u8(ram::match_mode.addr, 7);
-    put_u8(ram::pairing_slots + 1, 100);
+    put_u8(ram::side_competition_records.addr + 1, 100);
     EXPECT_FATAL(run(fn::init_side_curves), 1, "init_side_curves");
 }
 
@@ -399,7 +399,7 @@ protected:
         }
         for (uint32_t side = 0; side < 2; side++) {
             put_u8(team(side), team_ids[side]);
-            put_u8(ram::team_values + team_ids[side], team_value[side]);
+            put_u8(ram::home_bytes + team_ids[side], team_value[side]);
         }
         for (uint32_t k = 0; k < 100; k++) {
             put_u8(team_record_434(k), 100);
@@ -434,9 +434,9 @@ protected:
     void lay_out(const LevelWorld& w, uint32_t shift) {
         put_u8(ram::match_mode.addr, static_cast<uint8_t>(w.mode));
         put_u8(ram::mode6_sub_kind.addr, w.mode6_kind);
-        put_u8(ram::competition_stage_byte.addr, static_cast<uint8_t>(w.stage));
+        put_u8(ram::competition_stage.addr, static_cast<uint8_t>(w.stage));
         put_u8(ram::match_condition.addr, static_cast<uint8_t>(w.condition));
-        put_u16(ram::match_condition_half.addr, static_cast<uint16_t>(w.half));
+        put_u16(ram::setting_value.addr, static_cast<uint16_t>(w.half));
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u32(team(1) + 0xEA8, w.side1_flags);
         rule.returns(w.rule_80000);
@@ -549,7 +549,7 @@ TEST_F(RuleForFlag80000, ByCategoryStageAndRecordStrengths) {
         put_u8(ram::match_mode.addr, static_cast<uint8_t>(c.mode));
         put_u8(ram::mode6_sub_kind.addr, c.kind6);
         put_u8(ram::mode_header_byte.addr, static_cast<uint8_t>(c.header));
-        put_u8(ram::competition_stage_byte.addr, static_cast<uint8_t>(c.stage));
+        put_u8(ram::competition_stage.addr, static_cast<uint8_t>(c.stage));
         put_u8(0x8017BEE8, static_cast<uint8_t>(c.e0));
         put_u8(ram::pairing_record_a.addr, static_cast<uint8_t>(c.a));
         put_u8(ram::pairing_record_b.addr, static_cast<uint8_t>(c.b));

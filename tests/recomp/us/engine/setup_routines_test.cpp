@@ -5,6 +5,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(SetupRoutines, SideControlBytesByMode) {
     // Settings byte 0x80136145 = 5, the entry setting 0x80130AD0 = 6, the competition byte = 7.
     const Case cases[] = {{0, 0, 5}, {3, 0, 6}, {3, 1, 6}, {7, 0, 7}, {13, 0, 7}, {7, 1, 5}, {9, 0, 5}, {5, 0, 5}};
     put_u8(ram::setting_byte_145.addr, 5);
-    put_u8(ram::entry_setting.addr, 6);
+    put_u8(ram::resume_time_mode.addr, 6);
     put_u8(ram::competition_level_byte.addr, 7);
     for (const Case& c : cases) {
         fill_rdram(ram::level_settings, 3, 2);
@@ -202,8 +203,8 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
         {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 2, 0, 1}, {0, 0, 3, 1}, {12, 7, 1, 1}};
     for (const auto& [scene, half, flag, want] : scenes) {
         put_u8(ram::match_scene_mode.addr, scene);
-        put_u16(ram::match_half_7c0.addr, half);
-        put_u8(ram::match_flag_byte.addr, flag);
+        put_u16(ram::match_clock.addr, half);
+        put_u8(ram::match_period.addr, flag);
         EXPECT_EQ(run(fn::is_match_scene_mode_set), want);
     }
     support::RoutineStub mod8(fn::next_lfsr16_mod8);

@@ -8,6 +8,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -170,8 +172,8 @@ protected:
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u8(ram::match_scene_mode.addr, w.scene_mode);
         put_u16(ram::mode5_half_bb60.addr, w.half_bb60);
-        put_u16(ram::mode5_half_befc.addr, w.half_befc);
-        put_u8(ram::entry_setting.addr, w.entry_setting);
+        put_u16(ram::sub_mode.addr, w.half_befc);
+        put_u8(ram::resume_time_mode.addr, w.entry_setting);
         put_u8(ram::competition_level_byte.addr, w.level_byte);
     }
     Block block(uint32_t at) const {
@@ -231,7 +233,7 @@ TEST_F(MatchCopy, AgainstTheReferenceOverRandomSettings) {
                 ASSERT_EQ(got_s[i], want.s[i]) << "S[" << i << "] mode " << int(w.mode) << " round " << round;
                 ASSERT_EQ(got_m[i], want.m[i]) << "M[" << i << "] mode " << int(w.mode) << " round " << round;
             }
-            EXPECT_EQ(u8(ram::match_copy_m0.addr), want.m0_copy);
+            EXPECT_EQ(u8(ram::control_layout.addr), want.m0_copy);
             EXPECT_EQ(u8(ram::match_copy_m1.addr), want.m1_copy) << int(w.mode);
             EXPECT_EQ(u8(ram::match_copy_m5.addr), want.m5_copy) << int(w.mode);
             EXPECT_EQ(u8(ram::match_copy_m10.addr), want.m10_copy) << int(w.mode);
@@ -321,13 +323,13 @@ TEST_F(SetupState, MatchStateAndSideResets) {
     fill_rdram(team(1) + 0x11C6, 0x11, 0x22);
     fill_rdram(0x8012BF78, 0x33, 792);
     fill_rdram(team(1) + 0xDAA, 0x33, 88);
-    put_u8(ram::match_flag_byte.addr, 5);
+    put_u8(ram::match_period.addr, 5);
     put_u8(ram::match_scene_mode.addr, 5);
-    put_u16(ram::match_half_7c0.addr, 5);
+    put_u16(ram::match_clock.addr, 5);
     run(fn::reset_match_setup_state);
-    EXPECT_EQ(u8(ram::match_flag_byte.addr), 0);
+    EXPECT_EQ(u8(ram::match_period.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0);
-    EXPECT_EQ(u16(ram::match_half_7c0.addr), 0);
+    EXPECT_EQ(u16(ram::match_clock.addr), 0);
     EXPECT_EQ(bytes(0x8012BF78, 792), std::vector<uint8_t>(792, 0));
     std::vector<uint8_t> area(88, 0);
     area[86] = area[87] = 0x33;
@@ -351,32 +353,32 @@ TEST_F(SetupState, SideSetUp) {
     put_u8(ram::side_control_defaults + 1, 8);
     put_u8(S, 8);
     fill_rdram(0x80130831, 0x55, 0x30);
-    put_u8(ram::pak_session_byte.addr, 0);
+    put_u8(ram::match_in_progress.addr, 0);
     run(fn::reset_side1_setup);
-    EXPECT_EQ(u8(ram::setup_side.addr), 1);
+    EXPECT_EQ(u8(ram::current_side.addr), 1);
     EXPECT_EQ(bytes(0x80130831, 3), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(u16(0x8013085C), 0);
     EXPECT_EQ(u8(0x80130836), 1);
     EXPECT_EQ(bytes(ram::side_ports, 2), (std::vector<uint8_t>{0, 1}));
-    EXPECT_EQ(bytes(ram::side_control_flags, 2), (std::vector<uint8_t>{9, 8}));
+    EXPECT_EQ(bytes(us::frontend::shared::ram::side_image_values, 2), (std::vector<uint8_t>{9, 8}));
     ASSERT_EQ(repeat.call_count(), 1u);
     EXPECT_EQ(repeat.calls()[0].arg(0), 0x0F00u);
     EXPECT_EQ(u32(ram::setup_team_record.addr), team(1));
     EXPECT_EQ(u32(ram::setup_team_order.addr), team(1) + 0x6DC);
     EXPECT_EQ(u32(ram::setup_repeat_record.addr), 0x80148094u + 28);
-    EXPECT_EQ(u8(ram::setup_team_id.addr), 42);
+    EXPECT_EQ(u8(us::frontend::shared::ram::formation_screen_team.addr), 42);
     EXPECT_EQ(bytes(0x8013084C, 8), (std::vector<uint8_t>{0x55, 0, 0x55, 0, 1, 1, 0, 0}));
     EXPECT_EQ(bytes(0x80200024, 80), std::vector<uint8_t>(80, 0));
     EXPECT_EQ(u8(0x80200024 + 80), 0x77);
 
     // Once a pak session has begun the control flag comes from the team's word.
-    put_u8(ram::pak_session_byte.addr, 1);
+    put_u8(ram::match_in_progress.addr, 1);
     put_u8(S, 4);
     run(fn::reset_side0_setup);
     EXPECT_EQ(u8(0x80130836), 0);
-    EXPECT_EQ(bytes(ram::side_control_flags, 2), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(bytes(us::frontend::shared::ram::side_image_values, 2), (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(u32(ram::setup_team_record.addr), team(0));
-    put_u8(ram::setup_side.addr, 2);
+    put_u8(ram::current_side.addr, 2);
     EXPECT_FATAL(run(fn::reset_current_side_setup), 1, "reset_side_setup");
 }
 
@@ -420,14 +422,14 @@ TEST_F(SetupState, BootAndNewSessionCallOrder) {
 
     const size_t before = log.log().size();
     put_u8(S + 9, 0x3C);
-    put_u8(ram::competition_stage_byte.addr, 9);
+    put_u8(ram::competition_stage.addr, 9);
     put_u8(team(1) + 0xE00, 9);
     run(fn::reset_setup_for_new_session);
     EXPECT_EQ(std::vector<std::string>(log.log().begin() + static_cast<long>(before), log.log().end()),
               (std::vector<std::string>{"sprites", "pools", "controls", "byte_0b", "five_to_1", "clear_871", "five_by_config",
                                         "teams"}));
     EXPECT_EQ(u8(M + 9), 0x3C);
-    EXPECT_EQ(u8(ram::competition_stage_byte.addr), 0);
+    EXPECT_EQ(u8(ram::competition_stage.addr), 0);
     EXPECT_EQ(u8(team(1) + 0xE00), 0);
 }
 

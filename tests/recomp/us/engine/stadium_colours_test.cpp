@@ -125,8 +125,8 @@ TEST_F(StadiumColours, PalettesDoNothingWithoutALivePalette) {
 }
 
 TEST_F(StadiumColours, TintAndUnblendedFogAgree) {
-    put_u32(ram::source_palette_pointer.addr, source_palette);
-    put_u32(ram::live_palette_pointer.addr, live_palette);
+    put_u32(ram::panorama_palette_copy.addr, source_palette);
+    put_u32(ram::panorama_palette.addr, live_palette);
     fill_source(0xFFFF);
     scale(255, 255, 255);
     run(fn::tint_stadium_palette);
@@ -140,8 +140,8 @@ TEST_F(StadiumColours, TintAndUnblendedFogAgree) {
 }
 
 TEST_F(StadiumColours, FogBlendsHalfwayAtHalfTheExtent) {
-    put_u32(ram::source_palette_pointer.addr, source_palette);
-    put_u32(ram::live_palette_pointer.addr, live_palette);
+    put_u32(ram::panorama_palette_copy.addr, source_palette);
+    put_u32(ram::panorama_palette.addr, live_palette);
     put_u16(source_palette, 0xFFFF);
     put_u16(source_palette + 2, 0x0000);
     scale(255, 255, 255);

@@ -32,7 +32,7 @@ protected:
             const int32_t v = static_cast<int32_t>(c->r4);
             c->r2 = fast_ && v >= 2 ? std::max(1, v / 2) : v;
         });
-        put_u8(ram::all_controllers_in_use.addr, 1);
+        put_u8(ram::input_context.addr, 1);
     }
     void repeat(uint16_t mask, uint16_t first, uint16_t interval) { run(fn::set_input_repeat, mask, first, interval); }
     us::input_repeat_record record(uint32_t c) { return us::input_repeat_record(rdram, ram::input_repeat_records.address_of(c), "test"); }
@@ -199,7 +199,7 @@ TEST_F(MenuInput, RecordFlagsAndUseBytesDecideWhatUpdates) {
         record(0).flags() = c.flags;
         record(0).previous_x() = 0;
         put_u8(ram::controller_use_bytes, c.use_byte);
-        put_u8(ram::all_controllers_in_use.addr, c.all_in_use);
+        put_u8(ram::input_context.addr, c.all_in_use);
         put_u16(in + 2, B);
         put_u16(in + 6, 90);
         put_u16(in + 8, 0);

@@ -124,7 +124,7 @@ TEST_F(Menus, MenuLevelsResetTheLevelsBelowAndRaiseFlagBits) {
         put_u32(flags_a0, 0);
         put_u32(flags_a1, 1);
         for (uint32_t l = 0; l < 3; l++) {
-            put_u8(ram::menu_level1.addr + l, c.levels_before[l]);
+            put_u8(ram::menu_level_1.addr + l, c.levels_before[l]);
         }
         if (c.with_argument) {
             run(c.routine, uint8_t{3});
@@ -132,7 +132,8 @@ TEST_F(Menus, MenuLevelsResetTheLevelsBelowAndRaiseFlagBits) {
             run(c.routine);
         }
         for (uint32_t l = 0; l < 3; l++) {
-            EXPECT_EQ(u8(ram::menu_level1.addr + l), c.levels_after[l]) << std::hex << c.routine.vram << " level " << l;
+            EXPECT_EQ(u8(ram::menu_level_1.addr + l), c.levels_after[l])
+                << std::hex << c.routine.vram << " level " << l;
         }
         EXPECT_EQ(u32(flags_a1), c.bits | 1) << std::hex << c.routine.vram;
         EXPECT_EQ(u32(flags_a0), 0u);

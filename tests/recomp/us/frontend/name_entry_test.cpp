@@ -24,7 +24,7 @@ class NameEntry : public us_test::FrontEndTest {
 protected:
     NameEntry() {
         put_u8(ram::name_blank_byte.addr, blank);
-        put_u8(ram::name_pad_byte.addr, pad);
+        put_u8(ram::one_byte_blank.addr, pad);
     }
     void set_field(const std::vector<uint8_t>& bytes) {
         for (uint32_t i = 0; i < 8; i++) {
@@ -80,8 +80,8 @@ TEST_F(NameEntry, GridMoves) {
 TEST_F(NameEntry, TwoByteGridStepsByTwoAndComparesBothHalves) {
     set_grid({});
     put_u8(grid + 4, 1);
-    put_u8(ram::grid_blank_first.addr, 0x81);
-    put_u8(ram::grid_blank_second.addr, 0x40);
+    put_u8(ram::two_byte_blank_lead.addr, 0x81);
+    put_u8(ram::two_byte_blank_trail.addr, 0x40);
     for (int c = 0; c < 12; c++) {
         put_u16(table + 4 * (c + 2 * (c / 4)), 0x81);
         put_u16(table + 4 * (c + 2 * (c / 4)) + 2, 0x40);

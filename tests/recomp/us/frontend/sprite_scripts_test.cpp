@@ -101,7 +101,7 @@ protected:
         as_.add({fn::cmd_yield, "ppp"}, yield_opcode);
         put_u32(W, W);
         put_u32(ram::current_task.addr, root_task);
-        put_u32(ram::script_variable_record.addr, root_task);
+        put_u32(ram::current_task_word.addr, root_task);
         // A parent sprite task and its child sprite, the sprite the commands run on.
         parent_task_ = run(fn::create_sprite_task, program);
         parent_ = task(parent_task_).object();
@@ -252,7 +252,6 @@ TEST_F(SpriteScripts, EveryHandlerReadsItsOperandsAndYieldsByItsSlotRule) {
         EXPECT_TRUE(covered.count(c.handler.vram)) << std::hex << c.handler.vram;
     }
 }
-
 
 // Loops: start, test, body, next; the first pass always enters the body.
 TEST_F(SpriteScripts, LoopsRunTheirBodyForEachValueBelowTheLimit) {
@@ -525,7 +524,6 @@ TEST_F(SpriteScripts, ElementCommandsActOnlyOnARealChain) {
     EXPECT_EQ(own().local(14).get(), 0u);
     EXPECT_EQ(free_chain.call_count(), 2u);
 }
-
 
 // A screen: a parent sprite spawns eleven children; each child's program places it, gives it a
 // velocity, starts a command script that calls a subroutine between waits, and hands its task

@@ -404,7 +404,7 @@ TEST_F(TaskFrames, StepChangesCallWithTheRightTaskAndObject) {
     run(fn::idle_current_task);
     EXPECT_EQ(task(t).step().get().vram, fn::step_idle.addr.vram);
     run(fn::set_script_variable_record, task_address(1));
-    EXPECT_EQ(u32(ram::script_variable_record.addr), task_address(1));
+    EXPECT_EQ(u32(ram::current_task_word.addr), task_address(1));
 }
 
 } // namespace

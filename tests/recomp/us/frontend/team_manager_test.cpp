@@ -23,7 +23,7 @@ protected:
     TeamManager() {
         manager = run(fn::create_child_task, root_task, fn::func_801BC47C_ovl_2E0D90);
         put_u16(manager + 0x26, 1);
-        put_u8(ram::input_script_phase.addr, 1);
+        put_u8(ram::input_context.addr, 1);
         port.returns(0);
         category.returns(5);
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(TeamModels, TeamModelsAreSetUpForTheirSide) {
     support::RoutineStub proportions(fn::set_instance_body_proportions_default);
     support::RoutineStub height(fn::test_half_80131072_below_170);
     height.does([this](uint8_t*, recomp_context*) {
-        put_u32(ram::short_model_word.addr, static_cast<int16_t>(u16(ram::model_height_half.addr)) < 170 ? 2 : 0);
+        put_u32(ram::short_model_word.addr, static_cast<int16_t>(u16(ram::setting_value.addr)) < 170 ? 2 : 0);
     });
     put_u8(team1, 107);
     put_u32(flags1, 0x200);
@@ -137,7 +138,7 @@ TEST_F(TeamModels, TeamModelsAreSetUpForTheirSide) {
     };
     for (const Case& c : {Case{0, 107, 0, 3}, Case{1, 107, 10, 1}}) {
         put_u8(ram::match_mode.addr, c.mode);
-        put_u16(ram::model_height_half.addr, 200);
+        put_u16(ram::setting_value.addr, 200);
         run(fn::setup_team_model, int8_t{1}, int8_t{3});
         const support::RecordedCall& call = setup_instance_.calls().back();
         EXPECT_EQ(call.arg(0), instance + 3 * 256);
@@ -198,8 +199,8 @@ TEST_F(TeamModels, ScreenModelsAndPlayerFigures) {
     for (uint32_t i = 0; i < 5; i++) {
         put_u32(ram::appearance_items + 4 * i, 10 * i);
     }
-    put_u8(ram::squad_table + 44 * 3 + 2 * 4, 77);
-    put_u8(ram::squad_table + 44 * 3 + 2 * 4 + 1, 12);
+    put_u8(ram::squad_table.addr + 44 * 3 + 2 * 4, 77);
+    put_u8(ram::squad_table.addr + 44 * 3 + 2 * 4 + 1, 12);
     run(fn::setup_player_model_from_squad, object, int8_t{3}, int8_t{4});
     ASSERT_EQ(item.call_count(), 5u);
     EXPECT_EQ(item.calls()[0].arg(0), 77u);

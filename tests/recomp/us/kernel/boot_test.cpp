@@ -115,7 +115,7 @@ TEST_F(MainThread, SetsUpInOrderThenDispatchesEveryMessage) {
     EXPECT_EQ(u16(ram::reset_started.addr), 0);
     EXPECT_EQ(u32(ram::splash_active.addr), 0u);
     EXPECT_EQ(u16(us::game_state_addr + 0x1C), 1);
-    EXPECT_EQ(u8(ram::global_flags_80148100.addr) & 0x08, 0x08);
+    EXPECT_EQ(u8(ram::global_flags.addr) & 0x08, 0x08);
     EXPECT_EQ(u32(ram::scheduler_command_queue.addr), 0x80129058u + 600);
     ASSERT_EQ(dispatch.call_count(), 2u);
     EXPECT_EQ(dispatch.calls()[0].arg(0), 0x80129058u);
@@ -189,7 +189,7 @@ TEST_F(Boot, TwoPreNmiDeliveriesActOnce) {
     support::SoundRequestLog sounds(fn::request_sound);
     calls.add(fn::select_double_buffering, "double buffering");
     calls.add(fn::reset_rumble, "reset rumble");
-    put_u8(ram::global_flags_80148100.addr, 0x29);
+    put_u8(ram::global_flags.addr, 0x29);
     put_u16(ram::reset_frame_count.addr, 7);
     // The scheduler thread's direct call, then the main loop's message.
     run(fn::handle_pre_nmi);
@@ -201,7 +201,7 @@ TEST_F(Boot, TwoPreNmiDeliveriesActOnce) {
     EXPECT_EQ(calls.log(), (Names{"double buffering", "reset rumble"}));
     EXPECT_EQ(u16(ram::reset_started.addr), 1);
     EXPECT_EQ(u16(ram::reset_frame_count.addr), 3) << "the second delivery left the count alone";
-    EXPECT_EQ(u8(ram::global_flags_80148100.addr), 0x21);
+    EXPECT_EQ(u8(ram::global_flags.addr), 0x21);
 }
 
 } // namespace

@@ -248,7 +248,7 @@ TEST_F(FrameBuilders, FrozenDrawListsOnlyLoadFilesAndCount) {
 TEST_F(FrameBuilders, HighResolutionRunsASecondLogicStep) {
     put_u8(gs + 0x12, 1);
     put_u16(gs + 0x22, 5);
-    put_u32(ram::scene_view_flags.addr, 2);
+    put_u32(ram::scene_change_flags.addr, 2);
     Names expected = drawing_block;
     for (std::string& n : expected) {
         if (n == "scene") {
@@ -270,7 +270,7 @@ TEST_F(FrameBuilders, HighResolutionRunsASecondLogicStep) {
 TEST_F(FrameBuilders, SplashTakesTheListPointerBackAndClearsFramePacing) {
     put_u32(ram::splash_active.addr, 1);
     put_u16(gs, 1);
-    put_u8(ram::global_flags_80148100.addr, 0x09);
+    put_u8(ram::global_flags.addr, 0x09);
     const support::RoutineStub& splash_stub = calls.add(fn::draw_boot_splash, "splash", 0x80400100);
     const Names seq = sequence();
     const auto at = std::find(seq.begin(), seq.end(), "splash");
@@ -279,7 +279,7 @@ TEST_F(FrameBuilders, SplashTakesTheListPointerBackAndClearsFramePacing) {
     EXPECT_EQ(*(at + 1), "display frame counter");
     EXPECT_EQ(u32(ram::dl_head.addr), 0x80400100u);
     EXPECT_EQ(u16(gs + 0x1C), 1);
-    EXPECT_EQ(u8(ram::global_flags_80148100.addr), 0x01);
+    EXPECT_EQ(u8(ram::global_flags.addr), 0x01);
     const auto splash = splash_stub.calls();
     ASSERT_EQ(splash.size(), 1u);
     EXPECT_EQ(splash[0].arg(0), 1u);
@@ -303,7 +303,7 @@ TEST_F(FrameBuilders, MatchEffectTest) {
         put_u8(gs + 0x34, c.scene);
         put_u8(ram::match_mode.addr, c.mode);
         put_u8(ram::match_scene_mode.addr, c.scene_mode);
-        put_u8(ram::byte_80130807.addr, c.byte_807);
+        put_u8(ram::hud_mode.addr, c.byte_807);
         put_u16(ram::team_record_side_0 + 0x0C, c.team0);
         put_u16(ram::team_record_side_1 + 0x0C, c.team1);
         put_u32(gs + 0x24, c.groups);
@@ -337,12 +337,12 @@ TEST_F(FrameBuilders, MatchFrameHookNeedsItsFlagAndTheMatchScene) {
         {0x20, 6, 0, 4, 0, 0x100, true, false}, {0x20, 5, 1, 4, 0, 0, true, false},
     };
     for (const row& c : rows) {
-        put_u8(ram::global_flags_80148100.addr, c.flags);
+        put_u8(ram::global_flags.addr, c.flags);
         put_u8(gs + 0x2E, c.kernel_scene);
         put_u8(ram::demo_match_flag.addr, c.demo);
         put_u8(gs + 0x34, c.scene);
         put_u8(gs + 0x3A, c.hud_off);
-        put_u32(ram::match_hud_block_word.addr, c.block);
+        put_u32(ram::match_state_flags.addr, c.block);
         const size_t f = calls.stub(36).call_count();
         const size_t h = calls.stub(37).call_count();
         run(fn::run_match_frame_hook);

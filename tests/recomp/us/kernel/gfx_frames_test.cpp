@@ -277,7 +277,7 @@ TEST_F(GfxFrames, ARingEntryWaitsForThePacingAndAdvancesWithTheScreen) {
 
 TEST_F(GfxFrames, TheResolutionSwitchCountsTeamLevelsAndStartsOnce) {
     support::RoutineStub switch_routine(recomp::fn_addr{0x80250000});
-    put_u32(ram::resolution_switch_routine.addr, 0x80250000);
+    put_u32(ram::debug_message_routine.addr, 0x80250000);
     const uint8_t thresholds[6] = {10, 20, 30, 40, 50, 60};
     for (uint32_t i = 0; i < 6; i++) {
         put_u8(ram::team_level_thresholds + i, thresholds[i]);
@@ -319,7 +319,7 @@ TEST_F(GfxFrames, TheShellsHooksGateAndForceTheResolution) {
     log.add(fn::osViBlack, "black");
     log.add(fn::set_default_clip_window, "clip");
     log.add(fn::select_viewports, "viewports");
-    put_u32(ram::resolution_switch_routine.addr, 0x80250000);
+    put_u32(ram::debug_message_routine.addr, 0x80250000);
     put_u8(gs + 0x13, 1);
 
     recomp::set_game_hook(recomp::GameHook::allow_hires, refuse_hires);

@@ -107,7 +107,7 @@ protected:
             }
         }
         for (uint32_t role = 0; role < 16; role++) {
-            put_u16(us::kernel::ram::role_masks + 2 * role, static_cast<uint16_t>(1u << role));
+            put_u16(us::match::ram::position_flags_by_index.addr + 2 * role, static_cast<uint16_t>(1u << role));
         }
         for (uint32_t c = 0; c < 4; c++) {
             put_u16(ram::position_class_offsets + 2 * c, static_cast<uint16_t>(class_offsets[c]));

@@ -167,7 +167,7 @@ TEST_F(ActionSetup, TurnOfExactlyAQuarterBecomesRun) {
 
 TEST_F(ActionSetup, CueTurnEndsAs26WithItsParameter) {
     match.human(0, 5, 4);
-    ram::turn_cue_setting(rdram) = 2;
+    ram::match_condition(rdram) = 2;
     ram::step_random(rdram) = 0x10;
     ram::pass_receiver(rdram) = 0;
     f.flags_c4() = 0;

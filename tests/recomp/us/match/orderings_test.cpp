@@ -210,8 +210,8 @@ TEST_F(MatchOrderings, DistanceListsMeasureAndCountNearTheBall) {
 
     // The match view asks the camera code for the ball's screen position first.
     support::RoutineStub project(fn::project_position_to_screen);
-    put_u8(ram::scene_byte.addr, 4);
-    put_u32(ram::screen_point.addr, 0x80703000);
+    put_u8(ram::scene_number.addr, 4);
+    put_u32(ram::ball_object.addr, 0x80703000);
     run(fn::measure_team_players_to_ball, MatchState::team(0));
     ASSERT_EQ(project.call_count(), 1u);
     EXPECT_EQ(project.calls()[0].arg(0), 0x80703000u);

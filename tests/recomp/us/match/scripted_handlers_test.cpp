@@ -54,8 +54,8 @@ protected:
 
 TEST_F(ScriptedHandlers, TimedStartWait) {
     support::CallLog calls;
-    calls.add(fn::raise_match_stage_cue, "stage_cue");
-    calls.add(fn::raise_score_situation_cue, "score_cue");
+    calls.add(fn::announce_period_start, "stage_cue");
+    calls.add(fn::submit_score_situation_cue, "score_cue");
     calls.add(fn::queue_cue_pause, "cue");
     calls.add(fn::request_team_sound_from_table, "team_sound");
     calls.add(fn::set_flag_byte_80270820, "signal");
@@ -109,7 +109,7 @@ TEST_F(ScriptedHandlers, TimedStartWait) {
 TEST_F(ScriptedHandlers, HeadForGoalLineStartsAfterThePerFigureDelay) {
     RoutineStub velocity(fn::set_velocity_from_heading);
     RoutineStub apply(fn::apply_horizontal_velocity);
-    ram::scene_byte(rdram) = 4;
+    ram::scene_number(rdram) = 4;
     struct Case {
         const char* name;
         uint16_t delay_bits;

@@ -5,6 +5,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(Props, TheBallFollowsThePoseOnlyWhileTheWindowIsOpen) {
         if (c.open) {
             // (10, 20, 30) from the pose in the root's frame, then copied to the match ball.
             expect_at(position(ball), 110.0f, 20.0f, 80.0f, what);
-            expect_at(position(ram::match_ball_position), 110.0f, 20.0f, 80.0f, what);
+            expect_at(position(ram::ball_addr), 110.0f, 20.0f, 80.0f, what);
         } else {
             expect_at(position(ball), -7.0f, -7.0f, -7.0f, what);
         }

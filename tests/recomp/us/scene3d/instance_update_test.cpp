@@ -5,6 +5,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(InstanceUpdate, OffScreenInstancesFollowTheirFigureAndKeepTheirLevel) {
     EXPECT_EQ(f32(root(0) + 4), 2.0f);
     EXPECT_EQ(f32(root(0) + 0x3C), 1.0f);
     EXPECT_EQ(f32(ball + 8), 3.0f);
-    EXPECT_EQ(f32(ram::match_ball_position + 4), 2.0f);
+    EXPECT_EQ(f32(ram::ball_addr + 4), 2.0f);
     EXPECT_EQ(level.call_count(), 0u);
     EXPECT_EQ(u32(record(0) + 0xBC), 3u);
     EXPECT_EQ(apply.call_count(), 1u) << "a ball holder is posed in the pass";

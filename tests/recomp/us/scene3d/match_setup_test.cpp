@@ -9,6 +9,7 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(MatchSetup, FlagWordsGiveTheTeamsOppositeDirections) {
 
 TEST_F(MatchSetup, FiguresTakeIdsMarkingAndDefaults) {
     for (uint32_t id = 600; id < 700; id++) {
-        put_u32(ram::figure_id_table + 4 * id, 0xA0000000 + id);
+        put_u32(ram::animation_table.addr + 4 * id, 0xA0000000 + id);
     }
     for (uint32_t side = 0; side < 2; side++) {
         put_u32(team[side] + 0x18, figures[side]);
@@ -217,7 +218,7 @@ TEST_F(MatchSetup, FirstControlsGoToThePlayersNearestTheBall) {
         put_u8(ram::control_count_table + 2 * config + 1, static_cast<uint8_t>(counts[1]));
         const bool restart = rng() % 2 == 0;
         const uint32_t t_side = rng() % 2;
-        put_u32(ram::restart_flags_word.addr, restart ? 0x20 : 0);
+        put_u32(ram::match_state_flags_b.addr, restart ? 0x20 : 0);
         put_u8(ram::restart_side.addr, static_cast<uint8_t>(1 - t_side));
         put_u32(ram::ball_team.addr, restart ? 0 : team[t_side]);
         std::vector<uint32_t> orders[2];
@@ -401,10 +402,10 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     // The drill record, in a drill of kind 2.
     support::RoutineStub clear(fn::clear_byte_800c1380);
     fill_rdram(0x801A6CBC, 0xFF, 40);
-    put_u8(ram::drill_setting.addr, 9);
+    put_u8(ram::camera_view_setting.addr, 9);
     put_u8(ram::practice_drill.addr, 2);
     run(fn::init_drill_record);
-    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::drill_setting.addr), u8(0x801A6CBC),
+    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::camera_view_setting.addr), u8(0x801A6CBC),
                                      u8(0x801A6CBC + 36), u16(ram::engine_flag_half.addr)}),
               (std::vector<uint32_t>{10, 9, 1, 0, 0xFF, 0xFFF6}));
 

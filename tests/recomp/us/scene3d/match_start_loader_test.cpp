@@ -54,7 +54,7 @@ protected:
         stubs["panorama_number"] = &log.add(fn::select_panorama_number, "panorama_number", 7);
         stubs["attribute"] = &log.add(fn::get_attribute_or_standard, "attribute", 0x1234);
         put_u32(ram::scoreboard_slot_6, scoreboard_6);
-        put_u32(ram::scoreboard_slot_0, scoreboard_0);
+        put_u32(ram::texture_slot_table, scoreboard_0);
         put_u16(scoreboard_6 + 0x1E, 0x1111);
         put_u16(scoreboard_0 + 0x1E, 0x2222);
         put_u16(scoreboard_0 + 0xBE, 0x3333);

@@ -166,9 +166,9 @@ TEST_F(Panorama, TheRowCountFollowsTheCameraHeightAndTheForcingSettings) {
     // Settings that force eight rows even with the camera above the offset.
     back_vector(0.0f, 5.0f, 0.0f);
     const std::vector<std::pair<uint32_t, uint8_t>> forcing = {{ram::match_mode.addr, 9},
-                                                                {ram::scene_byte_8013df32.addr, 1},
-                                                                {ram::match_scene_mode.addr, 2},
-                                                                {ram::match_venue.addr, 255}};
+                                                               {ram::pause_flag.addr, 1},
+                                                               {ram::match_scene_mode.addr, 2},
+                                                               {ram::match_venue.addr, 255}};
     for (const auto& [address, value] : forcing) {
         put_u8(address, value);
         EXPECT_EQ(draw(3.0f, 0.0f), reference(3, 288, 8, false, map())) << std::hex << address;

@@ -94,7 +94,7 @@ TEST_F(Glyphs, EveryWriterCopiesItsCellsIntoItsSlot) {
         for (size_t i = 0; i < row.copies.size(); i++) {
             const auto& call = load.calls()[before + i];
             EXPECT_EQ(call.arg(0), row.copies[i].first) << row.writer;
-            EXPECT_EQ(call.arg(1), ram::glyph_scratch_image) << row.writer;
+            EXPECT_EQ(call.arg(1), ram::side_work_image) << row.writer;
             EXPECT_EQ(slot_cell(row.slot, row.first + static_cast<uint32_t>(i)),
                       image_cell(row.copies[i].first, row.copies[i].second))
                 << row.writer << " cell " << i;

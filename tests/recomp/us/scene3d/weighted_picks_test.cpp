@@ -126,7 +126,7 @@ protected:
     Pickers() {
         put_u32(ram::game_state_pointer.addr, us::game_state_addr);
         put_u32(ram::display_frame_counter.addr, 1234);
-        put_u32(ram::attacking_figure.addr, 0x80320000);
+        put_u32(ram::scene_focus_figure.addr, 0x80320000);
         put_u32(0x80320000 + 0xA8, 0x80321000);
     }
     support::RoutineStub weighted{fn::pick_weighted_value, [](uint8_t*, recomp_context* c) {
@@ -170,7 +170,7 @@ TEST_F(Pickers, EachPickerChoosesItsTableAndFactorBySide) {
         put_u8(ram::scene_number.addr, state.scene);
         put_u8(ram::side_event_byte.addr, state.event);
         put_u8(ram::match_scene_mode.addr, state.mode);
-        put_u8(ram::attack_flip_byte.addr, static_cast<uint8_t>(state.flip_byte));
+        put_u8(ram::own_goal_flag.addr, static_cast<uint8_t>(state.flip_byte));
         if ((state.event & 0xF) < 2) {
             put_u32(0x801A80CC + 4584 * (state.event & 0xFu) + 0xEA8, state.team_bit != 0 ? 0x8 : 0xFFFFFFF7);
         }
@@ -211,7 +211,7 @@ TEST_F(Pickers, ConditionAndPatchedPickers) {
                          Case{3, 10, 1, ram::patched_list_attack_0, ram::patched_list_attack_1}}) {
         put_u8(ram::scene_number.addr, c.scene);
         put_u8(ram::match_scene_mode.addr, c.mode);
-        put_u8(ram::attack_flip_byte.addr, c.flip);
+        put_u8(ram::own_goal_flag.addr, c.flip);
         for (const auto& [routine, list] : {std::pair{fn::pick_variant_patched_a, c.a_list},
                                             std::pair{fn::pick_variant_patched_b, c.b_list}}) {
             put_u32(ram::pick_table_patched, 0x11111111);

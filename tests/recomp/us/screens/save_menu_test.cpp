@@ -133,7 +133,7 @@ TEST_F(SaveMenu, StateMachineTable) {
         stored_test_.returns(c.answer);
         record_empty_.returns(c.answer);
         put_u8(scr::ram::save_menu_return_flag.addr, 0);
-        put_u8(ram::save_pending.addr, 0);
+        put_u8(ram::pak_save_pending.addr, 0);
         support::SoundRequestLog sounds(fn::request_sound);
         calls_.take();
         run(*handlers[c.button], 0u, 0u);
@@ -145,7 +145,7 @@ TEST_F(SaveMenu, StateMachineTable) {
         EXPECT_EQ(sounds.ids(), c.sounds);
         const bool stored = !c.calls.empty() && c.calls[0] == "store(0)";
         EXPECT_EQ(u8(scr::ram::save_menu_return_flag.addr), stored ? 1 : 0);
-        EXPECT_EQ(u8(ram::save_pending.addr), stored ? 1 : 0);
+        EXPECT_EQ(u8(ram::pak_save_pending.addr), stored ? 1 : 0);
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(SaveMenuScreen, StoreCycleReopensAtTheClosingQuestion) {
     press(us_test::pad_a); // confirmed
     EXPECT_EQ(events, (std::vector<std::string>{"exit 2@" + std::to_string(frame), "successor 2@" + std::to_string(frame)}));
     EXPECT_EQ(store_.call_count(), 1u);
-    EXPECT_EQ(u8(ram::save_pending.addr), 1);
+    EXPECT_EQ(u8(ram::pak_save_pending.addr), 1);
     EXPECT_EQ(u8(us::screens::ram::save_menu_return_flag.addr), 1);
 
     // The pak writer ran; the menu is entered again.
@@ -340,7 +340,7 @@ TEST_F(SaveMenuScreen, TheStoreVariantKeepsItsCursorAndTheOthersStartAtTheTop) {
     EXPECT_EQ(u8(s40::ram::save_menu_cursor.addr), 0);
     EXPECT_EQ(phase(), 1);
     EXPECT_EQ(message(), 11);
-    EXPECT_EQ(u8(ram::save_pending.addr), 1);
+    EXPECT_EQ(u8(ram::pak_save_pending.addr), 1);
 }
 
 TEST_F(SaveMenuScreen, ResumingWithNothingToResumeLeavesOnA) {

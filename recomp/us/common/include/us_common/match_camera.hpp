@@ -110,7 +110,6 @@ constexpr global<int16_t> focus_speed_frames{0x8026E000};
 constexpr global<int16_t> focus_speed_team{0x8026E002};
 constexpr global<int16_t> touchline_entry_count{0x8026E004};
 // Bit 0x20 runs the camera each frame; bit 0x04 holds focus and yaw.
-constexpr global<uint8_t> camera_flags{0x80148100};
 constexpr uint8_t camera_active_bit = 0x20;
 constexpr uint8_t camera_hold_bit = 0x04;
 

@@ -44,15 +44,12 @@ static_assert(setup_block + setup_block_bytes == match_setup_copy_addr);
 // Fields of the set-up block the set-up routines write.
 constexpr global<uint16_t> plain_mode_half{0x80130862};
 constexpr global<uint8_t> setup_changed{0x80130858};
-constexpr global<uint8_t> setup_side{0x8013085E};
-constexpr global<uint8_t> pak_session_byte{0x80130834};
+constexpr global<uint8_t> match_in_progress{0x80130834};
 constexpr global<uint8_t> byte_80130836{0x80130836};
 constexpr global<uint8_t> byte_80130837{0x80130837};
 constexpr uint32_t side_ports = 0x8013085F;
-constexpr uint32_t side_control_flags = 0x80130925;
 constexpr global<uint32_t> setup_team_record{0x8013091C};
 constexpr global<uint32_t> setup_team_order{0x80130920};
-constexpr global<uint8_t> setup_team_id{0x80130924};
 // Address of the set-up side's input repeat record + 4.
 constexpr global<uint32_t> setup_repeat_record{0x80130864};
 // The copy of the competition header words that `compare_setup_copy` checks against.
@@ -63,17 +60,8 @@ constexpr uint32_t setup_halfword_table = 0x80130A08;
 constexpr uint32_t side_choice_bytes = 0x8013087A;
 constexpr global<int8_t> side_choice_a{0x8013087E};
 constexpr global<int8_t> side_choice_b{0x8013087F};
-constexpr global<uint8_t> current_entry{0x80130ACE};
-constexpr global<uint8_t> entry_byte_acf{0x80130ACF};
-constexpr global<uint8_t> entry_setting{0x80130AD0};
-constexpr uint32_t entry_counters = 0x80130AD1;
 constexpr uint32_t entry_count = 16;
-constexpr global<uint16_t> entry_stop_bits{0x80130AE2};
-constexpr uint32_t setup_state_bytes = 0x80130A1C;
 constexpr uint32_t setup_state_words = 0x80130A24;
-constexpr uint32_t setup_word_tables = 0x80130A2C;
-constexpr global<uint8_t> setup_state_byte_880{0x80130880};
-constexpr uint32_t side_pair_bytes = 0x80130881;
 // Level settings per side: 0 = computed, n = fixed level n - 1.
 constexpr uint32_t level_settings = 0x80130878;
 } // namespace ram

@@ -8,7 +8,9 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
 
@@ -77,7 +79,6 @@ constexpr control_field control_fields[] = {
     {0x13, 0xE07}, {0x14, 0xE08}, {0x15, 0xE09}, {0x16, 0xE0A}, {0x17, 0xE0B}, {0x18, 0xE0C}, {0x19, 0xE0D}, {0x1A, 0xE0E},
 };
 
-
 // The team of participant record i (`get_1240_record_434_byte`).
 inline uint8_t participant_team_id(const routine& r, uint32_t i) {
     return static_cast<uint8_t>(r.call<int32_t>(engine::fn::get_1240_record_434_byte, static_cast<int16_t>(i)));
@@ -94,7 +95,7 @@ inline void reset_control_bytes(const routine& r) {
 
 // Participant p takes side 0's control bytes after the side's own reset (+0xE00 always 0).
 inline void copy_side0_controls(const routine& r, const participant_record& p) {
-    engine::ram::match_flag_byte(r.rdram()) = 0;
+    ram::match_period(r.rdram()) = 0;
     r.call(kernel::fn::reset_team_pair_bytes_and_notify, 0u, 2u);
     const uint8_t config = ram::button_config_byte(r.rdram());
     const team_record side0 = side0_team(r);
@@ -115,8 +116,8 @@ inline void clear_for_new_competition(const routine& r) {
     ram::players_setting(r.rdram()) = 0;
     r.call(engine::fn::set_five_bytes_80130873_by_config);
     engine::ram::match_length_setting(r.rdram()) = 1;
-    ram::match_options_byte11(r.rdram()) = 0;
-    ram::match_options_byte12(r.rdram()) = 0;
+    ram::offside_off_setting(r.rdram()) = 0;
+    match::ram::fouls_off(r.rdram()) = 0;
     ram::match_options_byte13(r.rdram()) = 0;
 }
 

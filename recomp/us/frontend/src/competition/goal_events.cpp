@@ -5,6 +5,8 @@
 
 #include "competition_block.hpp"
 #include "result_entries.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace us::frontend {
 namespace {
@@ -155,8 +157,8 @@ void pick_ranked_players_random(uint8_t* rdram, recomp_context* ctx) {
     const int16_t round = r.arg<int16_t>();
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, int32_t{round});
     const int16_t w = r.span<int16_t>(entry + 2, 1)[0];
-    const mem_ref<uint16_t>& clock = ram::match_clock(rdram);
-    const mem_ref<uint8_t>& period = ram::match_period_byte(rdram);
+    const mem_ref<uint16_t>& clock = match::ram::clock_elapsed(rdram);
+    const mem_ref<uint8_t>& period = ram::match_period(rdram);
     for (uint32_t s = 0; s < sides; s++) {
         r.call(fn::rank_scorers, s, w, ram::scorer_list);
         r.call(fn::rank_assistants, s, w, ram::assistant_list);

@@ -79,7 +79,7 @@ void setup_match_from_competition_records(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::apply_pairing_side_flags, swap);
     r.call(fn::pick_venue, swap);
     if (category == knockout_category && (h.stage() == 14 || h.stage() == 15)) {
-        ram::venue_byte(rdram) = 1;
+        scene3d::ram::match_venue(rdram) = 1;
     }
     r.call(mode == league_mode ? fn::load_squads_for_user_match : engine::fn::load_team_squads);
     r.call(scene3d::fn::reset_team_flag_words);
@@ -98,11 +98,11 @@ void setup_match_from_competition_records(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::clear_member_byte_3d_both);
     if (!skipping(r)) {
         r.call(engine::fn::draw_random_mode_byte);
-        r.call(fn::pick_match_conditions, round, m, ram::venue_byte(rdram).get());
+        r.call(fn::pick_match_conditions, round, m, scene3d::ram::match_venue(rdram).get());
     }
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, int32_t{round});
-    r.call(engine::fn::set_match_conditions, ram::venue_byte(rdram).get(), r.span<uint8_t>(entry, 1)[0].get(),
-           ram::match_conditions(rdram).get(), ram::match_conditions_flag(rdram).get());
+    r.call(engine::fn::set_match_conditions, scene3d::ram::match_venue(rdram).get(), r.span<uint8_t>(entry, 1)[0].get(),
+           kernel::ram::match_condition(rdram).get(), scene3d::ram::match_variant(rdram).get());
     r.call(gfx2d::fn::decide_parameter_set_flag);
     r.call(fn::prepare_lineups_for_match);
     r.call(engine::fn::copy_team_orders_to_lineups);
@@ -146,8 +146,8 @@ void pick_match_conditions(uint8_t* rdram, recomp_context* ctx) {
     } else {
         condition = 3;
     }
-    ram::match_conditions(rdram) = condition;
-    ram::match_conditions_flag(rdram) = r.call<uint32_t>(engine::fn::next_lfsr16_mod4) == 0 ? 1 : 0;
+    kernel::ram::match_condition(rdram) = condition;
+    scene3d::ram::match_variant(rdram) = r.call<uint32_t>(engine::fn::next_lfsr16_mod4) == 0 ? 1 : 0;
 }
 
 void apply_pairing_side_flags(uint8_t* rdram, recomp_context* ctx) {
@@ -167,7 +167,7 @@ void pick_venue(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t entries = s == 0 ? ram::special_team_entries_side0 : ram::special_team_entries_side1;
         venue = r.span<uint8_t>(entries + ram::special_team_entry_bytes * (id - database_teams), ram::special_team_entry_bytes)[special_venue_byte];
     }
-    ram::venue_byte(rdram) = venue;
+    scene3d::ram::match_venue(rdram) = venue;
 }
 
 void load_squads_for_user_match(uint8_t* rdram, recomp_context* ctx) {
@@ -179,7 +179,7 @@ void load_squads_for_user_match(uint8_t* rdram, recomp_context* ctx) {
         r.require_index(i, competition_header::size - 0x0C, "participant flag");
         const uint8_t saved = r.span<uint8_t>(header(r).addr() + 0x0C + i, 1)[0];
         if (saved != 0) {
-            ram::byte_8013100d(rdram) = saved_squad_source;
+            ram::squad_source_byte(rdram) = saved_squad_source;
             r.call(shared::fn::load_save_slot0_items);
             r.call(engine::fn::load_team_squad, s);
             r.call(shared::fn::refresh_side_team_players, s);
@@ -221,10 +221,10 @@ void save_match_setup_record(uint8_t* rdram, recomp_context* ctx) {
         rec.match_word_low(s) = static_cast<uint16_t>(side_team(r, s).match_word().get());
     }
     rec.swap() = swap;
-    rec.conditions() = ram::match_conditions(rdram).get();
-    rec.conditions_flag() = ram::match_conditions_flag(rdram).get();
-    rec.venue() = ram::venue_byte(rdram).get();
-    rec.companion() = ram::match_conditions_companion(rdram).get();
+    rec.conditions() = kernel::ram::match_condition(rdram).get();
+    rec.conditions_flag() = scene3d::ram::match_variant(rdram).get();
+    rec.venue() = scene3d::ram::match_venue(rdram).get();
+    rec.companion() = ram::official_style(rdram).get();
 }
 
 void restore_match_setup_record(uint8_t* rdram, recomp_context* ctx) {
@@ -234,10 +234,10 @@ void restore_match_setup_record(uint8_t* rdram, recomp_context* ctx) {
         side_team(r, s).team_id() = rec.team_id(s).get();
         side_team(r, s).match_word() = rec.match_word_low(s).get();
     }
-    ram::match_conditions(rdram) = rec.conditions().get();
-    ram::match_conditions_flag(rdram) = rec.conditions_flag().get();
-    ram::venue_byte(rdram) = rec.venue().get();
-    ram::match_conditions_companion(rdram) = rec.companion().get();
+    kernel::ram::match_condition(rdram) = rec.conditions().get();
+    scene3d::ram::match_variant(rdram) = rec.conditions_flag().get();
+    scene3d::ram::match_venue(rdram) = rec.venue().get();
+    ram::official_style(rdram) = rec.companion().get();
     r.ret(rec.swap().get());
 }
 
@@ -375,7 +375,8 @@ void resolve_designated_player(uint8_t* rdram, recomp_context* ctx) {
     }
     if (c >= line_up_players) {
         const uint32_t id = side.team_id();
-        const uint8_t choice = r.span<uint8_t>(ram::default_formation_entries + squad_entry_bytes * id, squad_entry_bytes)[default_choice_byte];
+        const uint8_t choice = r.span<uint8_t>(scene3d::ram::team_setup_entries + squad_entry_bytes * id,
+                                               squad_entry_bytes)[default_choice_byte];
         c = std::min(r.call<uint32_t>(scene3d::fn::find_default_squad_slot, id, uint32_t{choice}), fallback_position);
     }
     side.byte(0xE48) = static_cast<uint8_t>(c);

@@ -6,6 +6,7 @@
 #include "us_frontend/routines.hpp"
 
 #include "competition_block.hpp"
+#include "us_common/match.hpp"
 
 namespace us::frontend {
 namespace {
@@ -100,10 +101,10 @@ void simulate_competition_match(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     settle_set_up_match(r, true);
-    const uint8_t period = ram::match_period_byte(rdram);
+    const uint8_t period = ram::match_period(rdram);
     r.call(fn::adjust_settled_score);
     r.call(fn::pick_ranked_players_random, static_cast<uint8_t>(h.round().get()));
-    ram::match_period_byte(rdram) = period;
+    ram::match_period(rdram) = period;
     r.ret(0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "competition_block.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match.hpp"
 
 namespace us::frontend {
 namespace {
@@ -203,7 +204,7 @@ void record_first_playoff_match(const routine& r) {
     constexpr uint8_t won = 3, won_late = 2, drawn = 1, lost = 0;
     const auto g0 = static_cast<int16_t>(r.at(us::ram::team_records, 0).goals().get());
     const auto g1 = static_cast<int16_t>(r.at(us::ram::team_records, 1).goals().get());
-    const uint8_t win = ram::match_period_byte(r.rdram()) < regular_periods ? won : won_late;
+    const uint8_t win = ram::match_period(r.rdram()) < regular_periods ? won : won_late;
     const auto place = [&r](uint32_t i) { return r.at(engine::ram::standings_order, record + i); };
     place(0) = static_cast<uint8_t>(g0);
     place(1) = static_cast<uint8_t>(g1);

@@ -7,6 +7,7 @@
 #include "competition_block.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 
 namespace us::frontend {
@@ -195,8 +196,8 @@ void grant_league_reward_team(uint8_t* rdram, recomp_context* ctx) {
 void backup_team_records(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::backup_team_records);
     for (uint32_t side = 0; side < sides; side++) {
-        copy_bytes(r, ram::team_record_backup + team_record::size * side, us::ram::team_records.address_of(side),
-                   team_record::size);
+        copy_bytes(r, frontend::shared::ram::team_backup + team_record::size * side,
+                   us::ram::team_records.address_of(side), team_record::size);
     }
 }
 

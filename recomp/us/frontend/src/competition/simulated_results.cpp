@@ -9,6 +9,7 @@
 
 #include "competition_block.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace us::frontend {
@@ -94,7 +95,7 @@ void rate_match_outcome(uint8_t* rdram, recomp_context* ctx) {
         venue[s] = static_cast<float>(v * home[s]);
     }
     float d = (venue[0] + base[0] + rating[0] + lineup[0]) - (venue[1] + base[1] + rating[1] + lineup[1]);
-    if (ram::match_conditions(rdram) >= 2) {
+    if (kernel::ram::match_condition(rdram) >= 2) {
         d = 2 * d * third;
     }
     if (std::fabs(d) > ram::clear_result_margin(rdram)) {
@@ -205,7 +206,7 @@ void write_simulated_score(uint8_t* rdram, recomp_context* ctx) {
             r.call(engine::fn::seed_random_from_time);
             if (draw(r, engine::fn::next_lfsr16_mod4) != 0) {
                 goals(r, s) = static_cast<int16_t>(goals(r, s) + 1);
-                ram::match_period_byte(rdram) = extra_time_period;
+                ram::match_period(rdram) = extra_time_period;
             }
         } else {
             const mem_span<uint8_t> pairs = r.span<uint8_t>(ram::shootout_pairs, 2 * ram::shootout_pair_count);
@@ -284,7 +285,7 @@ void add_extra_time_goal_in(const routine& r, uint8_t period) {
     if (r.call<uint32_t>(fn::test_scores_differ) != 0) {
         return;
     }
-    ram::match_period_byte(r.rdram()) = period;
+    ram::match_period(r.rdram()) = period;
     const uint32_t s = (r.call<uint32_t>(engine::fn::get_random_below_u16, uint16_t{100}) & 0xFFFE) < 50 ? 0 : 1;
     goals(r, s) = static_cast<int16_t>(goals(r, s) + 1);
 }
@@ -299,8 +300,8 @@ void add_extra_time_goal_period3(uint8_t* rdram, recomp_context* ctx) {
 
 void undo_extra_time(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::undo_extra_time);
-    if (ram::match_period_byte(rdram) >= extra_time_period) {
-        ram::match_period_byte(rdram) = 1;
+    if (ram::match_period(rdram) >= extra_time_period) {
+        ram::match_period(rdram) = 1;
         shootout_goals(r, 0) = 0;
         shootout_goals(r, 1) = 0;
         goals(r, 0) = goals(r, 1).get();

@@ -7,6 +7,7 @@
 
 #include "competition_block.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 
 namespace us::frontend {
@@ -184,13 +185,13 @@ void update_condition_recovery(uint8_t* rdram, recomp_context* ctx) {
         x = static_cast<float>(x - ram::recovery_k2(rdram) * a);
     }
     if (j < line_up_players || (get(r, p, flags) & 1) != 0) {
-        if (ram::match_conditions(rdram) < month_modifier_conditions) {
+        if (kernel::ram::match_condition(rdram) < month_modifier_conditions) {
             const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, round);
             const uint32_t month = r.span<uint8_t>(entry, 1)[0];
-            const uint32_t venue = ram::venue_byte(rdram);
+            const uint32_t venue = scene3d::ram::match_venue(rdram);
             const int8_t modifier = r.span<int8_t>(ram::month_recovery + months * venue + month - 1, 1)[0];
             float m = static_cast<float>(modifier) * 0.01f;
-            if (ram::match_conditions_flag(rdram) != 0) {
+            if (scene3d::ram::match_variant(rdram) != 0) {
                 m = static_cast<float>(ram::recovery_k4(rdram) * (m / 2) + m / 2);
             }
             x = x + m * a;

@@ -154,9 +154,9 @@ void build_top_player_list(const routine& r, const player_list_kind& kind) {
         const int32_t statistic = static_cast<int32_t>(key >> 32);
         store_key(e, static_cast<uint64_t>(int64_t{statistic}));
         if (kind.statistic_b) {
-            const uint32_t debug_message = ram::debug_message_routine(r.rdram());
+            const uint32_t debug_message = kernel::ram::debug_message_routine(r.rdram());
             if (debug_message == 0) {
-                r.fatal("no routine is set in the word 0x%08X\n", ram::debug_message_routine.addr);
+                r.fatal("no routine is set in the word 0x%08X\n", kernel::ram::debug_message_routine.addr);
             }
             r.call(fn_addr{debug_message}, ram::top_list_debug_text, 0u,
                    recomp::dword{static_cast<uint64_t>(statistic & 127)});

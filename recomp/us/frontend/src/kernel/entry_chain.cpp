@@ -7,6 +7,8 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 #include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_frontend/scene_groups.hpp"
@@ -20,7 +22,6 @@ constexpr uint32_t file_lists_queued = 0x10000;
 constexpr uint16_t save_entry_code = 20;
 
 void wait_then(const routine& r, const routine_id& step, int16_t frames) { r.call(fn::wait_frames_then, step, frames); }
-
 
 // The library overlays (each loads once under its bit) and group P, which is always wanted first.
 void load_library_and_group_p(const routine& r) {
@@ -76,9 +77,9 @@ void dispatch_fe_entry_code(uint8_t* rdram, recomp_context* ctx) {
 void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_front_end_start);
     r.call(engine::fn::apply_stored_level_entries, uint32_t{0}, uint32_t{0});
-    r.call(engine::fn::set_transition_in_style, uint32_t{ram::halfword_80130862(rdram) == 1 ? 1u : 0u});
+    r.call(engine::fn::set_transition_in_style, uint32_t{ram::plain_mode_half(rdram) == 1 ? 1u : 0u});
     r.call(engine::fn::set_transition_out_style, uint32_t{1});
-    ram::halfword_800c39d4(rdram) = 0;
+    r.at(pak_save_state::note_choices, 0) = 0;
     const mem_ref<uint32_t>& flags = r.view<game_state>(game_state_addr).flag_word();
     if ((flags & started_before) == 0) {
         const uint16_t pak = check_pak(r);
@@ -95,7 +96,7 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    if (ram::save_pending(rdram) != 0 && ram::save_items_changed(rdram) != 0) {
+    if (ram::pak_save_pending(rdram) != 0 && ram::changed_save_items(rdram) != 0) {
         check_pak(r);
         take_save_path(r);
         return;
@@ -108,8 +109,8 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
 void restart_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restart_front_end);
     r.call(engine::fn::apply_stored_level_entries, uint32_t{0}, uint32_t{0});
-    if (ram::save_pending(rdram) != 0) {
-        ram::halfword_800c39d4(rdram) = 0;
+    if (ram::pak_save_pending(rdram) != 0) {
+        r.at(pak_save_state::note_choices, 0) = 0;
         check_pak(r);
         take_save_path(r);
         return;

@@ -11,7 +11,6 @@
 namespace us::frontend {
 namespace {
 
-
 // The loader's low byte is non-zero when its block was in memory already.
 void load_then(const routine& r, const routine_id& loader, const routine_id& next, int16_t frames) {
     if ((r.call<uint32_t>(loader) & 0xFF) != 0) {
@@ -59,7 +58,7 @@ void step_expansion_branch_c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_expansion_branch_c);
     engine::ram::career_active(rdram) = 1;
     r.call(fn::set_next_step,
-           ram::expansion_screen_kind(rdram) == 4 ? fn::step_expansion_entry_h : fn::step_expansion_load_c);
+           ram::hub_entry_kind(rdram) == 4 ? fn::step_expansion_entry_h : fn::step_expansion_load_c);
 }
 
 void step_expansion_load_c(uint8_t* rdram, recomp_context* ctx) {

@@ -41,7 +41,7 @@ inline uint32_t checked_side(const routine& r, int8_t side) {
 
 // Non-zero while a player manages the side.
 inline bool side_managed_by_player(const routine& r, int8_t side) {
-    return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * checked_side(r, side), 1)[0] != 0;
+    return r.span<uint8_t>(ram::controller_use_bytes + ram::tactics_manual_stride * checked_side(r, side), 1)[0] != 0;
 }
 
 // The per-side byte a run of the scripted input sets when it ends.

@@ -136,15 +136,15 @@ void set_level(const routine& r, const global<uint8_t>& level, uint8_t value, fn
 
 void set_mode_byte_130832(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_mode_byte_130832);
-    set_level(r, ram::menu_level1, r.arg<uint8_t>(), fn::set_menu_level2, level1_changed);
+    set_level(r, ram::menu_level_1, r.arg<uint8_t>(), fn::set_menu_level2, level1_changed);
 }
 void next_menu_level1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::next_menu_level1);
-    set_level(r, ram::menu_level1, ram::menu_level1(rdram) + 1, fn::set_menu_level2, level1_changed);
+    set_level(r, ram::menu_level_1, ram::menu_level_1(rdram) + 1, fn::set_menu_level2, level1_changed);
 }
 void prev_menu_level1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prev_menu_level1);
-    set_level(r, ram::menu_level1, ram::menu_level1(rdram) - 1, fn::set_menu_level2, level1_changed);
+    set_level(r, ram::menu_level_1, ram::menu_level_1(rdram) - 1, fn::set_menu_level2, level1_changed);
 }
 void set_menu_level2(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_menu_level2);

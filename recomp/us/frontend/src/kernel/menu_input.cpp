@@ -152,7 +152,7 @@ bool record_updates(const routine& r, const input_repeat_record& rec, uint32_t c
     if ((rec.flags() & input_record_off) != 0) {
         return false;
     }
-    const uint8_t all_in_use = ram::all_controllers_in_use(r.rdram());
+    const uint8_t all_in_use = ram::input_context(r.rdram());
     const uint8_t in_use = r.span<uint8_t>(ram::controller_use_bytes + controller * ram::controller_use_stride, 1)[0];
     return in_use != 0 || (all_in_use >= 1 && all_in_use <= 4);
 }

@@ -53,9 +53,9 @@ struct grid {
         const uint32_t table = word_at(r, record);
         const auto entry = r.span<uint16_t>(table + 4u * static_cast<uint32_t>(index(cell)), 2);
         if (step() == 2) {
-            return entry[0] == ram::grid_blank_first(r.rdram()) && entry[1] == ram::grid_blank_second(r.rdram());
+            return entry[0] == gfx2d::ram::two_byte_blank_lead(r.rdram()) && entry[1] == gfx2d::ram::two_byte_blank_trail(r.rdram());
         }
-        return entry[0] == ram::name_pad_byte(r.rdram());
+        return entry[0] == gfx2d::ram::one_byte_blank(r.rdram());
     }
     int16_t row_start(int16_t cell) const { return static_cast<int16_t>(columns() * r.div(cell, columns())); }
     int16_t row_end(int16_t cell) const { return static_cast<int16_t>(row_start(cell) + columns() - step()); }
@@ -300,7 +300,7 @@ void is_name_field_empty(uint8_t* rdram, recomp_context* ctx) {
     const auto field = r.span<uint8_t>(address, name_places);
     for (uint32_t i = 0; i < name_places; i++) {
         if (!narrow_at(static_cast<int8_t>(i), mask) ||
-            (field[i] != ram::name_blank_byte(rdram) && field[i] != ram::name_pad_byte(rdram))) {
+            (field[i] != ram::name_blank_byte(rdram) && field[i] != gfx2d::ram::one_byte_blank(rdram))) {
             r.ret(0);
             return;
         }
@@ -318,7 +318,7 @@ void pad_name_after_last_char(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     for (uint32_t i = last + 1; i < name_places; i++) {
-        field[i] = ram::name_pad_byte(rdram);
+        field[i] = gfx2d::ram::one_byte_blank(rdram);
     }
 }
 

@@ -15,7 +15,7 @@ constexpr uint32_t colours_per_bank = 16;
 constexpr uint32_t colour_bytes = 2;
 
 uint32_t palette_entry(uint32_t bank, uint32_t entry) {
-    return ram::palette_copy + colour_bytes * (colours_per_bank * bank + entry);
+    return ram::palette_cache_addr + colour_bytes * (colours_per_bank * bank + entry);
 }
 
 template <typename Record, uint32_t Count>

@@ -4,6 +4,7 @@
 #include "us_frontend/routines.hpp"
 
 #include "script_operands.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/game_state.hpp"
 
 namespace us::frontend {
@@ -105,7 +106,7 @@ SCRIPT_COMMAND(cmd_jump_table) {
 SCRIPT_COMMAND(cmd_jump_by_mode_byte) {
     c.in.pad(3);
     const uint32_t table = c.in.word();
-    const int8_t mode = static_cast<int8_t>(ram::menu_level1(c.r.rdram()).get());
+    const int8_t mode = static_cast<int8_t>(ram::menu_level_1(c.r.rdram()).get());
     c.in.jump(c.r.span<uint32_t>(table + static_cast<uint32_t>(4 * int32_t{mode}), 1)[0]);
     return 0;
 }
@@ -321,7 +322,7 @@ SCRIPT_COMMAND(cmd_register_from_parent_param) {
 }
 SCRIPT_COMMAND(cmd_register_from_variable) {
     const uint16_t k = static_cast<uint16_t>(half_after_pad(c));
-    reg(c) = record_half(c.r, ram::script_variable_record(c.r.rdram()), k).get();
+    reg(c) = record_half(c.r, engine::ram::current_task_word(c.r.rdram()), k).get();
     return 0;
 }
 SCRIPT_COMMAND(cmd_register_from_task_local) {
@@ -360,7 +361,7 @@ SCRIPT_COMMAND(cmd_parent_param_from_register) {
 }
 SCRIPT_COMMAND(cmd_variable_from_register) {
     const uint16_t k = static_cast<uint16_t>(half_after_pad(c));
-    record_half(c.r, ram::script_variable_record(c.r.rdram()), k) = reg(c).get();
+    record_half(c.r, engine::ram::current_task_word(c.r.rdram()), k) = reg(c).get();
     return 0;
 }
 SCRIPT_COMMAND(cmd_set_stage) {

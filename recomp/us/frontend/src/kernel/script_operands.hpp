@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "sprite_links.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/routine.hpp"
@@ -81,7 +82,7 @@ inline int16_t variable(const routine& r, uint8_t k) {
     if (k == register_variable) {
         return ram::script_register(r.rdram());
     }
-    return r.span<int16_t>(ram::script_variable_record(r.rdram()) + 0x24 + 2 * uint32_t{k}, 1)[0];
+    return r.span<int16_t>(engine::ram::current_task_word(r.rdram()) + 0x24 + 2 * uint32_t{k}, 1)[0];
 }
 // Commands that add a variable to an operand read k = 0 as none.
 inline int16_t added_variable(const routine& r, uint8_t k) { return k == 0 ? 0 : variable(r, k); }

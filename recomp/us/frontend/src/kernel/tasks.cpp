@@ -2,6 +2,7 @@
 // child first), stepped once per frame, with waits, step changes and deferred kills.
 #include "us_frontend/routines.hpp"
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/frontend_records.hpp"
@@ -348,7 +349,7 @@ void idle_current_task(uint8_t* rdram, recomp_context* ctx) {
 
 void set_script_variable_record(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_script_variable_record);
-    ram::script_variable_record(rdram) = r.arg<uint32_t>();
+    engine::ram::current_task_word(rdram) = r.arg<uint32_t>();
 }
 
 void step_idle(uint8_t*, recomp_context*) {}

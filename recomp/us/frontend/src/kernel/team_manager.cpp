@@ -46,7 +46,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801BC47C_ovl_2E0D90);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     const int8_t s = t.side();
-    if (ram::input_script_phase(rdram) != script_phase_run || side_managed_by_player(r, s)) {
+    if (ram::input_context(rdram) != script_phase_run || side_managed_by_player(r, s)) {
         return;
     }
     t.clear_script();
@@ -58,7 +58,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_mode(rdram) == 3 && (team.flags_ea4() & manager_held) != 0) {
         job = last_job;
     }
-    if (match_under_way(r) && ram::match_scene_byte(rdram) != 11 && ram::match_period_byte(rdram) == 0 &&
+    if (match_under_way(r) && kernel::ram::match_scene_mode(rdram) != 11 && ram::match_period(rdram) == 0 &&
         (team.flags_ea4() & manager_keeps_running) == 0) {
         job = last_job;
     }
@@ -142,7 +142,7 @@ bool menu_closed(const routine& r, const manager_task& t) { return r.call<int32_
 void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_closed);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
-    if (ram::input_script_phase(rdram) == script_phase_none || menu_closed(r, t)) {
+    if (ram::input_context(rdram) == script_phase_none || menu_closed(r, t)) {
         next_step(r, fn::func_801BC47C_ovl_2E0D90);
     }
 }
@@ -150,7 +150,7 @@ void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
 void step_cpu_wait_menu_then_swap(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_then_swap);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
-    if (ram::input_script_phase(rdram) == script_phase_none) {
+    if (ram::input_context(rdram) == script_phase_none) {
         next_step(r, fn::func_801BC47C_ovl_2E0D90);
     } else if (menu_closed(r, t)) {
         next_step(r, fn::step_cpu_substitution);
@@ -194,7 +194,7 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_substitution);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     const int8_t s = t.side();
-    if (ram::input_script_phase(rdram) != script_phase_run || side_managed_by_player(r, s)) {
+    if (ram::input_context(rdram) != script_phase_run || side_managed_by_player(r, s)) {
         return;
     }
     if ((screen_markers(r, s) & substitution_change) != 0) {
@@ -328,8 +328,8 @@ void restore_match_state(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < ball.size(); i++) {
         ball[i] = 0;
     }
-    ram::match_scene_byte(rdram) = rec_u8(r, rec, 1);
-    ram::match_period_byte(rdram) = rec_u8(r, rec, 2);
+    kernel::ram::match_scene_mode(rdram) = rec_u8(r, rec, 1);
+    ram::match_period(rdram) = rec_u8(r, rec, 2);
     r.call(fn::restore_match_times, rec, flag);
     r.call(fn::set_match_team_pointer, rec);
     r.call(fn::set_match_position_values, rec);
@@ -363,7 +363,7 @@ void store_match_resume_record(uint8_t* rdram, recomp_context* ctx) {
 void find_in_lineup_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_in_lineup_list);
     const auto [list, value] = r.args<uint8_t, uint8_t>();
-    const mem_span<uint8_t> bytes = r.span<uint8_t>(ram::lineup_lists + squad_members * list, squad_members);
+    const mem_span<uint8_t> bytes = r.span<uint8_t>(ram::default_squad_order + squad_members * list, squad_members);
     for (uint32_t i = 0; i < squad_members; i++) {
         if (bytes[i] == value) {
             r.ret(i);

@@ -8,6 +8,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::frontend {
 namespace {
@@ -83,7 +84,7 @@ void setup_player_model_from_squad(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_player_model_from_squad);
     const auto [object, team, slot] = r.args<uint32_t, int8_t, int8_t>();
     r.require_index(static_cast<uint32_t>(static_cast<int32_t>(slot)), squad_entries, "squad entry");
-    const uint32_t entry = ram::squad_table + static_cast<uint32_t>(static_cast<int32_t>(team)) * squad_entries * squad_entry_bytes +
+    const uint32_t entry = ram::squad_table.addr + static_cast<uint32_t>(static_cast<int32_t>(team)) * squad_entries * squad_entry_bytes +
                            static_cast<uint32_t>(slot) * squad_entry_bytes;
     const mem_span<uint8_t> source = r.span<uint8_t>(entry, squad_entry_bytes);
     r.call<void>(fn::setup_player_model_appearance, object, source[0].get(), source[1].get());
@@ -162,7 +163,7 @@ void setup_team_model(uint8_t* rdram, recomp_context* ctx) {
     const int32_t v = r.call<int32_t>(fn::return_zero_801bdb78);
     const uint8_t mode = match_mode(r);
     if (mode == 0) {
-        ram::model_height_half(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
+        scene3d::ram::setting_value(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
     }
     r.call(scene3d::fn::test_half_80131072_below_170);
     if (ram::short_model_word(rdram) != 0) {

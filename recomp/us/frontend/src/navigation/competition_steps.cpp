@@ -6,6 +6,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -35,7 +36,7 @@ void settle_match(const routine& r, a_button a) {
     r.call(scene3d::fn::clear_match_figures);
     begin_unplayed_match(r);
     const uint32_t outcome = skip_outcome(r, a);
-    const int32_t entry_index = engine::ram::competition_stage_byte(rdram);
+    const int32_t entry_index = engine::ram::competition_stage(rdram);
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, entry_index);
     r.call(fn::write_simulated_score, outcome, static_cast<uint32_t>(r.span<uint16_t>(entry + 2, 1)[0]));
     r.call(fn::pick_ranked_players_random, entry_index);
@@ -59,7 +60,7 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::second_side_ahead);
     const uint8_t g0 = r.span<uint8_t>(side0_record + 0x0D, 1)[0];
     const uint8_t g1 = r.span<uint8_t>(side1_record + 0x0D, 1)[0];
-    const uint8_t win = engine::ram::match_flag_byte(rdram) < 2 ? 3 : 2;
+    const uint8_t win = ram::match_period(rdram) < 2 ? 3 : 2;
     const uint8_t p0 = g0 == g1 ? 1 : g0 > g1 ? win : 0;
     const uint8_t p1 = g0 == g1 ? 1 : g1 > g0 ? win : 0;
     const mem_span<uint8_t> totals = r.span<uint8_t>(ram::series_totals, 4);
@@ -82,7 +83,7 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
 
 // Whether a competition record holds the team; a count of 0 or less holds none.
 bool team_in_records(const routine& r, uint8_t team) {
-    const int8_t count = ram::competition_record_count(r.rdram());
+    const int8_t count = engine::ram::entry_record_count(r.rdram());
     for (int32_t i = 0; i < count; i++) {
         if (r.span<uint8_t>(ram::series_records + ram::series_record_size * static_cast<uint32_t>(i), 1)[0] == team) {
             return true;
@@ -125,7 +126,7 @@ void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 
 // Match-mode set-ups: section 19 takes over with no styles set.
 void clear_series_bytes(uint8_t* rdram) {
-    ram::byte_8013100d(rdram) = 2;
+    ram::squad_source_byte(rdram) = 2;
     ram::byte_8013100c(rdram) = 0;
     ram::byte_8013100b(rdram) = 0;
 }
@@ -134,11 +135,11 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_mode6_setup);
     kernel::ram::match_mode(rdram) = 6;
     engine::ram::byte_80130a6c(rdram) = 0;
-    ram::halfword_80130862(rdram) = 0;
+    ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_80130837(rdram) = 0;
     clear_series_bytes(rdram);
-    const uint32_t table = ram::competition_byte_8017beb8(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
+    const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
     r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);
 }
 
@@ -147,7 +148,7 @@ void start_mode(const routine& r, uint8_t mode) {
     engine::ram::mode_header_byte(rdram) = 0;
     engine::ram::byte_80130a6c(rdram) = 1;
     kernel::ram::match_mode(rdram) = mode;
-    ram::halfword_80130862(rdram) = 0;
+    ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_803f6b60(rdram) = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AF250});
@@ -255,7 +256,7 @@ void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 void func_803AEA0C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AEA0C_ovl_32F090);
     ram::option_unlock_bits(rdram) |= 0x08;
-    engine::ram::mode_header_byte(rdram) = ram::competition_byte_8017beb8(rdram) != 0 ? 11 : 6;
+    engine::ram::mode_header_byte(rdram) = ram::double_round(rdram) != 0 ? 11 : 6;
     leave_for_match(r, engine::fn::begin_front_end_exit_kind2);
 }
 void func_803AED70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
@@ -286,7 +287,7 @@ void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::set_up_squad_figures);
     ram::option_unlock_bits(rdram) |= 0x08;
     r.call(engine::fn::store_settings_to_save);
-    ram::save_pending(rdram) = 1;
+    ram::pak_save_pending(rdram) = 1;
     r.call(engine::fn::begin_front_end_exit_kind2);
 }
 void func_803B2610_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {

@@ -9,6 +9,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
 #include "us_frontend/routines.hpp"
 
 namespace us::frontend::navigation {
@@ -226,7 +227,6 @@ void run_enter_step(const routine& r, const go_to_row& fixed) {
     r.call(engine::fn::call_with_task_object, row.entry, exit_table_of(r, row));
 }
 
-
 namespace {
 
 void go_to_scene_group(uint8_t* rdram, recomp_context* ctx) {
@@ -258,7 +258,7 @@ namespace us::frontend {
 void begin_unplayed_match(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(engine::fn::func_8000B100);
-    engine::ram::match_flag_byte(rdram) = 1;
+    ram::match_period(rdram) = 1;
     engine::ram::fe_entry_code(rdram) = ram::skipped_match_entry_code(rdram).get();
     r.call(fn::reroll_lineup_attribute1);
     r.call(fn::draw_side_events_with_players);

@@ -33,7 +33,7 @@ void store_grid_progress(uint8_t* rdram, recomp_context* ctx) {
         selector = 0;
     }
     r.call(engine::fn::store_save_record40, static_cast<uint32_t>(selector));
-    ram::save_pending(rdram) = 1;
+    ram::pak_save_pending(rdram) = 1;
 }
 
 // The choice indexes a table of 16 counters and a 16-bit mask.

@@ -6,6 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
 #include "us_frontend/routines.hpp"
 
 namespace us::frontend {
@@ -115,7 +116,7 @@ void enter_competition_progress(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_competition_progress);
     engine::ram::byte_80130a6c(rdram) = 0;
     kernel::ram::match_mode(rdram) = 8;
-    ram::halfword_80130862(rdram) = 0;
+    ram::plain_mode_half(rdram) = 0;
     r.call(engine::fn::call_with_task_object, fn::func_803D0650_ovl_32F090, competition_progress_table);
 }
 
@@ -183,7 +184,8 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
     while (index < engine::ram::competition_team_count(rdram)) {
         const int16_t i = index;
         if (r.call<uint32_t>(fn::test_round_entry_flag, static_cast<int32_t>(i)) == 0) {
-            const uint32_t record = ram::competition_records + ram::competition_record_size * static_cast<uint32_t>(i);
+            const uint32_t record =
+                ram::competition_team_records.addr + ram::competition_record_size * static_cast<uint32_t>(i);
             engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
             enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
             index = static_cast<int16_t>(i + 1);
@@ -229,7 +231,7 @@ void skip_match_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::skip_match_step);
     begin_unplayed_match(r);
     r.call(fn::simulate_match_result);
-    r.call(fn::pick_ranked_players_random, static_cast<int32_t>(engine::ram::competition_stage_byte(rdram).get()));
+    r.call(fn::pick_ranked_players_random, static_cast<int32_t>(engine::ram::competition_stage(rdram).get()));
     r.call(fn::set_next_step, fn::enter_competition_progress);
 }
 

@@ -171,7 +171,7 @@ bool team_list_or_round(const routine& r, go_to_row&) {
     if (!clear_routes(r)) {
         return true;
     }
-    if (engine::ram::competition_stage_byte(r.rdram()) >= 61) {
+    if (engine::ram::competition_stage(r.rdram()) >= 61) {
         raise_competition_kind(r);
     }
     go_now(r, 0x803AD408);
@@ -192,7 +192,7 @@ bool next_kind_when_0837(const routine& r, go_to_row&) {
 }
 bool team_screen_or_list(const routine& r, go_to_row&) {
     ram::team_screen_entered(r.rdram()) = 1;
-    if (ram::competition_byte_8017beb8(r.rdram()) == 0) {
+    if (ram::double_round(r.rdram()) == 0) {
         return true;
     }
     go_now(r, 0x803AD8B0);
@@ -203,7 +203,7 @@ bool leading_team_screen(const routine& r, go_to_row& row) {
     const uint8_t team = static_cast<uint8_t>(
         r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(ram::leading_competition_record(rdram).get())));
     ram::competition_byte_8017bec2(rdram) = team;
-    if (ram::competition_byte_8017beb8(rdram) != 0) {
+    if (ram::double_round(rdram) != 0) {
         return true;
     }
     if (team != engine::ram::side0_team_id(rdram)) {
@@ -229,7 +229,7 @@ bool strategy_or_competition(const routine& r, go_to_row&) {
 bool table_by_round_and_0837(const routine& r, go_to_row& row) {
     ram::halfword_800a085c(r.rdram()) = 0;
     const uint32_t base = byte_0837_set(r) ? 0x803F10A0 : 0x803F1090;
-    row.table = engine::ram::competition_stage_byte(r.rdram()) != 0 ? base + 8 : base;
+    row.table = engine::ram::competition_stage(r.rdram()) != 0 ? base + 8 : base;
     return true;
 }
 bool test_then_table_by_0837(const routine& r, go_to_row& row) {
@@ -317,7 +317,7 @@ bool exits_by_category(const routine& r, go_to_row& row) {
     } else if (category == 4 || category == 6) {
         put_word(r, Word, 0x803B0B64);
     } else if (category == 2) {
-        put_word(r, Word, engine::ram::competition_stage_byte(r.rdram()) == 0 ? CategoryTwoFirstRound : 0x803AFB14);
+        put_word(r, Word, engine::ram::competition_stage(r.rdram()) == 0 ? CategoryTwoFirstRound : 0x803AFB14);
     }
     return write_exits<AddressThenStep...>(r, row);
 }
@@ -326,7 +326,7 @@ bool exits_by_category(const routine& r, go_to_row& row) {
 bool mode_10_and_option_1(const routine& r, go_to_row&) {
     kernel::ram::match_mode(r.rdram()) = 10;
     save_option(r, 0x01);
-    engine::ram::competition_stage_byte(r.rdram()) = 0;
+    engine::ram::competition_stage(r.rdram()) = 0;
     return true;
 }
 bool option_2(const routine& r, go_to_row&) {

@@ -27,7 +27,7 @@ constexpr uint32_t role_code_item = 22;
 
 manager_task task_arg(const routine& r) { return r.view<manager_task>(r.arg<uint32_t>()); }
 manager_task current_task(const routine& r) { return r.view<manager_task>(ram::current_task(r.rdram())); }
-int8_t phase(const routine& r) { return ram::input_script_phase(r.rdram()); }
+int8_t phase(const routine& r) { return ram::input_context(r.rdram()); }
 bool active(const routine& r, const manager_task& t) { return ram::current_side(r.rdram()) == t.side(); }
 
 void next_step(const routine& r, fn_addr step) { r.call(fn::set_next_step, step); }
@@ -555,7 +555,7 @@ void func_8029F04C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
     } else if (p == 3) {
         next_step(r, fn::finish_side_input);
     } else if (p == 0 || p > 3) {
-        ram::input_script_phase(rdram) = 0;
+        ram::input_context(rdram) = 0;
         input_done_byte(r, t.side()) = 1;
         back_to_manager(r);
     }

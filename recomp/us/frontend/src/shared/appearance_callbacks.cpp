@@ -396,7 +396,7 @@ void set_mode8_side_image(uint8_t* rdram, recomp_context* ctx) {
         h = 8;
         p = 1;
     } else if (mode_byte(rdram) == 8) {
-        h = side1 ? ram::mode8_image_side1(rdram) : ram::mode8_image_side0(rdram);
+        h = r.at(ram::side_participant_indexes, side1 ? 1 : 0);
     } else {
         h = side1 ? 1 : 0;
     }

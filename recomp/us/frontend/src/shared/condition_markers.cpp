@@ -55,7 +55,7 @@ void set_lineup_marker_palette_by_line(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     bool in_line = false;
-    if (ram::menu_level1(rdram) != lines_off_item) {
+    if (ram::menu_level_1(rdram) != lines_off_item) {
         const int32_t s = slot;
         in_line = (line == 1 && 1 <= s && s <= n1) || (line == 2 && n1 < s && s <= n1 + n2) ||
                   (line == 3 && n1 + n2 < s && s <= n1 + n2 + n3);

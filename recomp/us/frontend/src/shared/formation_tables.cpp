@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/routine.hpp"
@@ -32,7 +33,8 @@ formation_position standard_entry(const routine& r, int32_t index) {
     if (index < 0 || static_cast<uint32_t>(index) >= formation_entries) {
         r.fatal("formation entry %d lies past the table of %u\n", index, formation_entries);
     }
-    return r.view<formation_position>(ram::standard_formation_table + formation_position::size * static_cast<uint32_t>(index));
+    return r.view<formation_position>(scene3d::ram::standard_formations +
+                                      formation_position::size * static_cast<uint32_t>(index));
 }
 formation_position standard_slot(const routine& r, int32_t formation, int32_t slot) {
     if (slot < 0 || static_cast<uint32_t>(slot) >= ram::formation_slots) {
@@ -48,7 +50,8 @@ formation_position team_slot(const routine& r, int32_t team, int32_t slot) {
         static_cast<uint32_t>(slot) >= ram::formation_slots) {
         r.fatal("slot %d of team %d lies past the team rows\n", slot, team);
     }
-    return r.view<formation_position>(ram::team_slot_rows + formation_position::layout_size * static_cast<uint32_t>(team) +
+    return r.view<formation_position>(scene3d::ram::team_formations +
+                                      formation_position::layout_size * static_cast<uint32_t>(team) +
                                       formation_position::size * static_cast<uint32_t>(slot));
 }
 
@@ -95,7 +98,8 @@ void get_team_slot_byte5(uint8_t* rdram, recomp_context* ctx) { team_field(rdram
 void team_info(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint32_t offset) {
     const routine r(rdram, ctx, id);
     const uint32_t team = ram::formation_screen_team(rdram);
-    r.ret(r.span<uint8_t>(ram::team_formation_records + ram::team_formation_record_bytes * team + offset, 1)[0].get());
+    r.ret(r.span<uint8_t>(scene3d::ram::team_setup_entries + ram::team_formation_record_bytes * team + offset, 1)[0]
+              .get());
 }
 void get_current_team_info_byte0(uint8_t* rdram, recomp_context* ctx) { team_info(rdram, ctx, fn::get_current_team_info_byte0, 0); }
 void get_current_team_info_byte1(uint8_t* rdram, recomp_context* ctx) { team_info(rdram, ctx, fn::get_current_team_info_byte1, 1); }

@@ -49,7 +49,7 @@ void pick_order0_replacement(uint8_t* rdram, recomp_context* ctx) {
     }
     const int32_t pick = chosen != no_replacement ? chosen : fallback;
     if (pick != no_replacement) {
-        mem_ref<uint8_t>(rdram, ram::replacement_bytes + side) = 0;
+        mem_ref<uint8_t>(rdram, ram::follow_up_markers.addr + side) = 0;
     }
     r.ret(pick);
 }

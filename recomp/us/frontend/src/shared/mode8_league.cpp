@@ -78,7 +78,7 @@ void make_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
 uint32_t decided_matches(const routine& r) {
     uint32_t count = 0;
     for (uint32_t j = 0; j < matches_per_round(r); j++) {
-        count += r.at(ram::mode8_decided, j).get() != 0 ? 1 : 0;
+        count += r.at(ram::league_match_decided, j).get() != 0 ? 1 : 0;
     }
     return count;
 }
@@ -91,14 +91,14 @@ void count_set_bytes_8017bebe(uint8_t* rdram, recomp_context* ctx) {
 void clear_decided_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_decided_flags);
     for (uint32_t j = 0; j < matches_per_round(r); j++) {
-        r.at(ram::mode8_decided, j) = 0;
+        r.at(ram::league_match_decided, j) = 0;
     }
 }
 
 void set_match_status_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_match_status_flags);
     for (uint32_t j = 0; j < matches_per_round(r); j++) {
-        r.at(ram::mode8_match_status, j) = 1;
+        r.at(ram::league_match_status, j) = 1;
     }
 }
 
@@ -115,7 +115,7 @@ void get_current_match_status(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const int8_t j = ram::mode8_user_match(rdram);
-    r.ret(static_cast<uint32_t>(r.at(ram::mode8_match_status, static_cast<uint32_t>(int32_t{j})).get()));
+    r.ret(static_cast<uint32_t>(r.at(ram::league_match_status, static_cast<uint32_t>(int32_t{j})).get()));
 }
 
 void set_mapped_team_id(uint8_t* rdram, recomp_context* ctx) {
@@ -298,7 +298,6 @@ void test_top_player_b(uint8_t* rdram, recomp_context* ctx) {
     r.ret(top_player_test(r, 2, true));
 }
 
-
 // A new league of four teams with eight participant records, none tied to a team yet; match 0
 // of the first round is the user's, the others wait for the competition logic.
 void init_mode8_league(uint8_t* rdram, recomp_context* ctx) {
@@ -318,10 +317,10 @@ void init_mode8_league(uint8_t* rdram, recomp_context* ctx) {
         r.at(us::ram::participant_records, i).id() = static_cast<int8_t>(no_team);
         r.at(us::ram::competition_team_records, i).participant() = 1;
     }
-    r.at(ram::mode8_match_status, 0) = 0;
-    for (uint32_t j = 1; j < ram::mode8_match_status.count; j++) {
-        r.at(ram::mode8_match_status, j) = 1;
-        r.at(ram::mode8_decided, j) = 0;
+    r.at(ram::league_match_status, 0) = 0;
+    for (uint32_t j = 1; j < ram::league_match_status.count; j++) {
+        r.at(ram::league_match_status, j) = 1;
+        r.at(ram::league_match_decided, j) = 0;
     }
     for (uint32_t t = 0; t < us::ram::competition_team_records.count; t++) {
         r.at(us::ram::competition_team_records, t).team_id() = static_cast<int8_t>(no_team);
@@ -347,8 +346,8 @@ void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
     const competition_header h = league_header(r);
     h.round() = 0;
     h.user_match() = 0;
-    for (uint32_t j = 0; j < ram::mode8_match_status.count; j++) {
-        r.at(ram::mode8_match_status, j) = 1;
+    for (uint32_t j = 0; j < ram::league_match_status.count; j++) {
+        r.at(ram::league_match_status, j) = 1;
     }
     const auto skipping = [&r] { return us::ram::byte_80130837(r.rdram()) != 0; };
     if (!skipping()) {

@@ -113,7 +113,7 @@ void build_squad_plates(uint8_t* rdram, recomp_context* ctx, const routine_id& i
     r.call(engine::fn::select_edit_team_set, side);
     r.call(fn::begin_plate_loading, uint8_t{1});
     const team_record team = r.at(::us::ram::team_records, side);
-    const uint32_t first_buffer = side == 0 ? ram::squad_plate_buffers_side0 : ram::squad_plate_buffers_side1;
+    const uint32_t first_buffer = side == 0 ? ram::squad_plate_buffers_side0 : ram::plate_scratch;
     for (uint32_t i = 0; i < squad_size; i++) {
         const recomp::StackFrame frame(ctx, 8);
         if (kernel::ram::match_mode(rdram) == match_mode_team_players) {

@@ -46,7 +46,7 @@ constexpr uint32_t elements_option46_2 = 0x803EEFE0;
 constexpr uint32_t elements_option46_2_with_45 = 0x803EEFEC;
 constexpr uint32_t elements_item_54 = 0x803EF004;
 
-uint8_t cursor_item(uint8_t* rdram) { return ram::menu_level1(rdram); }
+uint8_t cursor_item(uint8_t* rdram) { return ram::menu_level_1(rdram); }
 // The page items with indicators are 50 to 54; a step's items are a mask of them.
 constexpr uint32_t first_item = 50;
 constexpr uint32_t items(std::initializer_list<uint32_t> list) {

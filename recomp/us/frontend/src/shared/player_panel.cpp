@@ -16,6 +16,7 @@
 #include "us_common/plates.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::frontend::shared {
 namespace {
@@ -73,9 +74,9 @@ void init_player_panel(uint8_t* rdram, recomp_context* ctx) {
     p.flags() = 0;
     p.x() = x;
     p.y() = y;
-    p.player() = ram::panel_default_player;
+    p.player() = ram::default_player_data;
     p.attributes() = ram::panel_default_attributes;
-    p.name() = ram::panel_default_name;
+    p.name() = scene3d::ram::player_database;
     p.item_a() = 0;
     p.item_b() = 0;
     r.call(fn::commit_player_panel, p.addr());
@@ -254,7 +255,7 @@ void panel_status_numbers(uint8_t* rdram, recomp_context* ctx) {
     if (!plain_mode(rdram) && (flags & panel_flag::suspended) != 0) {
         e = number(r, scene3d::fn::init_element_style4, e, p.x() + 39, p.y() + 30, attribute(r, p, 3));
         uint32_t left = attribute(r, p, 4);
-        if (ram::pak_session_byte(rdram) == 0 && kernel::ram::match_mode(rdram) != 3) {
+        if (ram::match_in_progress(rdram) == 0 && kernel::ram::match_mode(rdram) != 3) {
             left += 1;
         }
         e = number(r, scene3d::fn::init_element_style4, e, p.x() + 117, p.y() + 41, left);

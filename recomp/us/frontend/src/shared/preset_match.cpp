@@ -124,8 +124,8 @@ void setup_preset_match(uint8_t* rdram, recomp_context* ctx) {
 void select_preset_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::select_preset_match);
     const uint8_t n = r.arg<uint8_t>();
-    ::us::ram::current_entry(rdram) = n;
-    ::us::ram::entry_byte_acf(rdram) = 1;
+    ram::grid_choice(rdram) = n;
+    ram::grid_round_void(rdram) = 1;
     r.call(fn::setup_preset_squads, n);
 }
 void finish_preset_lineups(uint8_t* rdram, recomp_context* ctx) {

@@ -47,7 +47,7 @@ constexpr int8_t match_mode_group = -1;
 
 sprite_record layer_record(const routine& r, uint32_t layer) { return r.at(ram::sprite_pool, layer); }
 
-bool doubled(uint8_t* rdram) { return (kernel::ram::global_flags_80148100(rdram) & double_step) != 0; }
+bool doubled(uint8_t* rdram) { return (kernel::ram::global_flags(rdram) & double_step) != 0; }
 
 void set_draw_kind(const sprite_record& s, uint32_t kind_and_flags) {
     s.render_options() = (s.render_options() & draw_low_bits) | kind_and_flags;

@@ -55,7 +55,7 @@ void set_shared_screen_flag(uint8_t* rdram, recomp_context* ctx) {
 }
 // The side byte beside the halfword stays.
 void clear_halfword_085c(uint8_t* rdram, recomp_context* ctx) {
-    store(rdram, ctx, fn::clear_halfword_085c, ram::script_sync, int16_t{0});
+    store(rdram, ctx, fn::clear_halfword_085c, ram::fe_stage, int16_t{0});
 }
 void set_block_release_flag(uint8_t* rdram, recomp_context* ctx) {
     store(rdram, ctx, fn::set_block_release_flag, ram::block_release_flag, uint8_t{1});

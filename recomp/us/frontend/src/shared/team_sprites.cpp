@@ -12,6 +12,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/sprites.hpp"
 #include "us_common/teams.hpp"
 
@@ -87,7 +88,7 @@ void set_digit_image(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, 
 // Teams.
 
 void get_competition_byte_beb6(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::get_competition_byte_beb6).ret(ram::competition_byte_beb6(rdram).get());
+    routine(rdram, ctx, fn::get_competition_byte_beb6).ret(engine::ram::mode6_sub_kind(rdram).get());
 }
 void match_one_of_two(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::match_one_of_two);
@@ -123,7 +124,7 @@ void set_user_team_marker(uint8_t* rdram, recomp_context* ctx) {
 }
 
 uint32_t squad_member_address(uint8_t team, uint8_t member) {
-    return ram::squad_table + ram::squad_table_team_bytes * team + 2u * member;
+    return ram::squad_table.addr + ram::squad_table_team_bytes * team + 2u * member;
 }
 void get_squad_member_address(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_squad_member_address);
@@ -300,7 +301,7 @@ uint32_t alternative_name(const routine& r, uint8_t team, uint8_t index) {
     if (entry == no_name_entry) {
         return 0;
     }
-    return ram::alternative_names + ram::alternative_name_record_bytes * entry + 8u * index;
+    return ram::edited_name_table + ram::alternative_name_record_bytes * entry + 8u * index;
 }
 
 void show_player_name_text(uint8_t* rdram, recomp_context* ctx) {

@@ -144,7 +144,7 @@ void title_piece_fly_step(uint8_t* rdram, recomp_context* ctx) {
         s.alpha() = fall(s.alpha(), 26);
     }
     if (between(phase_of(r, last_piece), phase_glow, phase_settle)) {
-        ram::script_sync(rdram) = sync_flash;
+        ram::fe_stage(rdram) = sync_flash;
     }
     const point end = table_point(r, ram::piece_end_positions, ram::title_pieces, piece);
     if (s.x() <= end.x && s.y() >= end.y) {
@@ -165,7 +165,7 @@ void title_piece_flash_step(uint8_t* rdram, recomp_context* ctx) {
         s.alpha() = fall(s.alpha(), 26);
     }
     if ((phase_of(r, last_piece) & (phase_settle | phase_done)) == phase_settle) {
-        ram::script_sync(rdram) = sync_glow;
+        ram::fe_stage(rdram) = sync_glow;
     }
     update(r, s);
 }
@@ -188,7 +188,7 @@ void title_piece_glow_step(uint8_t* rdram, recomp_context* ctx) {
         s.alpha() = fall(s.alpha(), 7);
     }
     if ((phase_of(r, last_piece) & phase_done) != 0) {
-        ram::script_sync(rdram) = sync_settle;
+        ram::fe_stage(rdram) = sync_settle;
     }
     update(r, s);
 }

@@ -4,6 +4,7 @@
 #include "tactics.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_frontend/routines.hpp"
 
 namespace us::frontend {
@@ -79,7 +80,8 @@ mem_span<int8_t> kind_record(const routine& r, uint32_t id, uint32_t kind) {
 layout_source find_layout_source(const routine& r, const team_record& team, uint32_t kind) {
     const uint32_t id = team.team_id();
     if (kind == default_kind) {
-        return {id, kind, r.span<uint8_t>(ram::default_formation_entries + default_entry_size * id, default_entry_size)[5]};
+        return {id, kind,
+                r.span<uint8_t>(scene3d::ram::team_setup_entries + default_entry_size * id, default_entry_size)[5]};
     }
     return {id, kind, static_cast<uint8_t>(kind_record(r, id, kind)[0])};
 }
@@ -89,7 +91,7 @@ layout_source find_layout_source(const routine& r, const team_record& team, uint
 void write_layout(const routine& r, const layout_source& source, uint32_t dest) {
     r.require(dest, formation_position::layout_size);
     if (source.kind == default_kind) {
-        const uint32_t from = ram::default_layouts + formation_position::layout_size * source.team_id;
+        const uint32_t from = scene3d::ram::team_formations + formation_position::layout_size * source.team_id;
         for (uint32_t slot = 0; slot < pitch_slots; slot++) {
             const formation_position in = layout_entry(r, from, slot);
             const formation_position out = layout_entry(r, dest, slot);

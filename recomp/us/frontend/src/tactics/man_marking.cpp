@@ -60,7 +60,7 @@ void swap_word_entries(uint8_t* rdram, recomp_context* ctx) {
 int32_t match_term(const routine& r, int8_t side, uint32_t player, int32_t goals) {
     int32_t bonus = 0;
     for (int32_t e = 0; e < goals - 1; e++) {
-        const mem_span<uint8_t> entry = r.span<uint8_t>(ram::goal_log + 8 * static_cast<uint32_t>(e), 3);
+        const mem_span<uint8_t> entry = r.span<uint8_t>(ram::goal_records.addr + 8 * static_cast<uint32_t>(e), 3);
         if (entry[1] == 0xFF || static_cast<int32_t>(entry[0] & 0x0F) != side) {
             continue;
         }

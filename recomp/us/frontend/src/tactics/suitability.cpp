@@ -6,6 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/numbers.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -92,7 +93,7 @@ void player_lacks_role(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0u);
         return;
     }
-    const uint16_t mask = r.span<uint16_t>(ram::role_masks + 2 * role, 1)[0];
+    const uint16_t mask = r.span<uint16_t>(match::ram::position_flags_by_index.addr + 2 * role, 1)[0];
     r.ret((player_code(r, side, slot, role_item) & mask) == 0 ? 1u : 0u);
 }
 

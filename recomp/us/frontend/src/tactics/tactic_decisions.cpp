@@ -6,6 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/numbers.hpp"
 #include "us_frontend/routines.hpp"
 
@@ -202,7 +203,7 @@ void decide_strategy_change(uint8_t* rdram, recomp_context* ctx) {
             r.at(ram::decided_strategy_directions, s) = c.direction;
             team.changed_flags() |= strategy_change;
         }
-    } else if (!scene_11_period(r) && ram::match_period_byte(rdram) == 0) {
+    } else if (!scene_11_period(r) && ram::match_period(rdram) == 0) {
         team.changed_flags() |= strategy_change;
     }
 }

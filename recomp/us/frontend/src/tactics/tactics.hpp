@@ -4,6 +4,7 @@
 // the period lengths and the weights of the computer's random terms.
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
@@ -76,14 +77,15 @@ inline double random_weight(int32_t draw, double offset) { return draw * 0.0001 
 // The running match's period lengths: by the match-length byte for the two halves, four rows
 // further for the periods after them.
 inline int32_t period_length(const routine& r, uint32_t period) {
-    const uint32_t length = ram::match_length(r.rdram());
+    const uint32_t length = static_cast<uint8_t>(engine::ram::match_length_setting(r.rdram()).get());
     const uint32_t column = period < 2 ? length : length + 4;
     return r.span<uint16_t>(ram::period_lengths + 2 * column, 1)[0];
 }
 
 inline bool manual_side(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return r.span<uint8_t>(ram::tactics_manual_flags + ram::tactics_manual_stride * static_cast<uint32_t>(side), 1)[0] != 0;
+    return r.span<uint8_t>(ram::controller_use_bytes + ram::tactics_manual_stride * static_cast<uint32_t>(side),
+                           1)[0] != 0;
 }
 
 // A squad change (high half out, low half in): valid when both halves are line-up slots 0-21.

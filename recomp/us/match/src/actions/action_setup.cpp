@@ -195,8 +195,9 @@ void turn_on_ball(setup& s) {
     const routine& r = s.r;
     const match_figure f = s.f;
     const uint16_t m = (r.view<team_player>(f.player()).match_flags() & 0x20) != 0 ? 15 : 3;
-    if ((f.control_flags() & 0x1) != 0 && ram::turn_cue_setting(r.rdram()) >= 2 && (ram::step_random(r.rdram()) & m) == 0 &&
-        (f.flags_c4() & 0x800) == 0 && ram::pass_receiver(r.rdram()) != f.addr()) {
+    if ((f.control_flags() & 0x1) != 0 && static_cast<int8_t>(kernel::ram::match_condition(r.rdram()).get()) >= 2 &&
+        (ram::step_random(r.rdram()) & m) == 0 && (f.flags_c4() & 0x800) == 0 &&
+        ram::pass_receiver(r.rdram()) != f.addr()) {
         nested(s, 26);
         param_half(s, 0xCC) = 28;
         r.call(fn::request_cue_record_8026bd88);

@@ -131,31 +131,16 @@ constexpr global<double> flight_elevation_scale{0x802DB4A8};
 constexpr global<float> saved_z{0x802DB740};
 constexpr global<float> saved_x{0x802DB744};
 constexpr global<float> saved_y{0x802DB748};
-constexpr global<float> drift_first{0x802DBC10};
-constexpr global<float> drift_second{0x802DBC14};
-constexpr global<float> drift_direction{0x802DBC18};
-constexpr global<float> drift_speed{0x802DBC1C};
-constexpr global<uint32_t> last_passer{0x802DBC20};
-constexpr global<uint32_t> assist_candidate{0x802DBCCC};
-constexpr global<uint16_t> assist_timer{0x802DBDCA};
 constexpr global<float> path_apex{0x802DBD1C};
-constexpr global<int32_t> frame_counter_a{0x802DBD3C};
-constexpr global<int32_t> frame_counter_b{0x802DBD40};
 constexpr global<float> landing_frames{0x802DBD54};
 constexpr global<float> base_gravity{0x802DBD70};
 constexpr global<uint16_t> bounce_counter{0x802DBD7A};
-constexpr global<uint16_t> push_counter{0x802DBD9E};
 constexpr global<uint16_t> seen_possession{0x802DBDD4};
 constexpr global<uint8_t> seen_kick_type{0x802DBE03};
-constexpr global<uint8_t> frame_flag{0x802DBDF6};
 constexpr global<float> curve_push{0x8007CE18};
 constexpr global<float> landed_strength_scale{0x8007CE1C};
 constexpr global<uint32_t> landing_effect_id{0x8007CE88};
 constexpr global<float> match_ball_drag{0x800C42BC};
-constexpr global<int8_t> pitch_condition{0x80131071};
-constexpr global<uint32_t> match_flags_a{0x801A6D94};
-constexpr global<uint8_t> pause_flag{0x8013DF32};
-constexpr global<uint8_t> hud_mode{0x80130807};
 } // namespace ball_ram
 
 inline ball_record match_ball_record(const routine& r) { return r.view<ball_record>(::us::ram::ball_addr); }

@@ -9,6 +9,7 @@
 #include "ball_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 
 namespace us::match {
@@ -163,15 +164,15 @@ void save_ball_position(uint8_t* rdram, recomp_context* ctx) {
 void guard_ball_position_jump(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::guard_ball_position_jump);
     const ball_record b = match_ball_record(r);
-    if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && ball_ram::pause_flag(rdram) == 0 &&
-        ball_ram::hud_mode(rdram) != hud_mode_goal_sequence) {
+    if (play_phase(r) == 0 && (b.flags_b() & flight_b::jump_guard_off) == 0 && scene3d::ram::pause_flag(rdram) == 0 &&
+        ram::hud_mode(rdram) != hud_mode_goal_sequence) {
         const float dx = b.x() - ball_ram::saved_x(rdram);
         const float dz = b.z() - ball_ram::saved_z(rdram);
         if (std::sqrt(dx * dx + dz * dz) > largest_jump) {
             b.x() = ball_ram::saved_x(rdram).get();
             b.y() = ball_ram::saved_y(rdram).get();
             b.z() = ball_ram::saved_z(rdram).get();
-            const mem_span<float> shown = r.span<float>(ball_ram::screen_point(rdram), 3);
+            const mem_span<float> shown = r.span<float>(scene3d::ram::ball_object(rdram), 3);
             shown[0] = b.x().get();
             shown[1] = b.y().get();
             shown[2] = b.z().get();
@@ -299,11 +300,11 @@ void update_ball_spin_visual(uint8_t* rdram, recomp_context* ctx) {
 void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_match_ball_frame);
     const ball_record b = match_ball_record(r);
-    r.call(fn::watch_touch_team_change);
+    r.call(fn::check_last_touch_turnover);
     b.previous_x() = b.x().get();
     b.previous_y() = b.y().get();
     b.previous_z() = b.z().get();
-    ball_ram::frame_flag(rdram) = 0;
+    ram::struck_parts(rdram) = 0;
     r.call(fn::track_possession_kick_type);
     if (b.possessor() == 0) {
         b.free_z() = b.z().get();
@@ -324,10 +325,10 @@ void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
         count_down(a);
     }
     if (count_down(0x802DBD86u)) {
-        const float dir = ball_ram::drift_direction(rdram);
-        const float speed = ball_ram::drift_speed(rdram);
-        ball_ram::drift_first(rdram) = ball_ram::drift_first(rdram) + console_cos(r, dir) * speed;
-        ball_ram::drift_second(rdram) = ball_ram::drift_second(rdram) + console_sin(r, dir) * speed;
+        const float dir = ram::drift_direction(rdram);
+        const float speed = ram::drift_speed(rdram);
+        ram::drift_first(rdram) = ram::drift_first(rdram) + console_cos(r, dir) * speed;
+        ram::drift_second(rdram) = ram::drift_second(rdram) + console_sin(r, dir) * speed;
     }
     count_down(0x802DBD94u);
     count_down(0x802DBDA0u);
@@ -336,8 +337,8 @@ void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
             count_down(::us::ram::team_records.address_of(s) + team_countdown);
         }
     }
-    ++ball_ram::frame_counter_b(rdram);
-    ++ball_ram::frame_counter_a(rdram);
+    ++ram::play_counter(rdram);
+    ++ram::kicker_distance(rdram);
     r.call(fn::check_offside_involvement);
     r.call(fn::run_ball_aftertouch);
     r.call(fn::update_ball_spin_visual);
@@ -349,16 +350,16 @@ void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
     if (b.holder() != 0) {
         b.possessor() = b.holder().get();
     }
-    if (b.last_toucher() != ball_ram::last_passer(rdram)) {
+    if (b.last_toucher() != ram::last_passer(rdram)) {
         r.call(fn::update_assist_candidate);
     }
-    if (b.possessor() != 0 && ball_ram::assist_candidate(rdram) != 0) {
-        --ball_ram::assist_timer(rdram);
-        if (ball_ram::assist_timer(rdram) == 0xFFFF) {
-            ball_ram::assist_candidate(rdram) = 0;
+    if (b.possessor() != 0 && ram::assist_candidate(rdram) != 0) {
+        --ram::assist_weight(rdram);
+        if (ram::assist_weight(rdram) == 0xFFFF) {
+            ram::assist_candidate(rdram) = 0;
         }
     }
-    ball_ram::last_passer(rdram) = b.last_toucher().get();
+    ram::last_passer(rdram) = b.last_toucher().get();
 }
 
 } // namespace

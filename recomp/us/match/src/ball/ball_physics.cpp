@@ -30,7 +30,7 @@ uint32_t state_handler(const routine& r, uint32_t state) {
 }
 
 float condition_entry(const routine& r, const global_array<float, pitch_conditions>& table) {
-    const int32_t c = ball_ram::pitch_condition(r.rdram());
+    const int32_t c = static_cast<int8_t>(kernel::ram::match_condition(r.rdram()).get());
     if (c < 0 || c >= static_cast<int32_t>(pitch_conditions)) {
         r.fatal("pitch condition %d lies outside its tables\n", c);
     }
@@ -195,7 +195,8 @@ void handle_ball_ground_contact(uint8_t* rdram, recomp_context* ctx) {
         spawn_landing_effect(r, b);
         const float fall = b.vel_y();
         if (fall < sound_fall && within_unit(b.pan()) && within_unit(b.pan_height())) {
-            const uint16_t id = bounce_sound(b, ball_ram::bounce_counter(rdram), ball_ram::pitch_condition(rdram), fall);
+            const uint16_t id =
+                bounce_sound(b, ball_ram::bounce_counter(rdram), kernel::ram::match_condition(rdram), fall);
             if (id != 0) {
                 r.call(fn::request_sound_with_pan, id, b.pan().get());
             }
@@ -204,7 +205,7 @@ void handle_ball_ground_contact(uint8_t* rdram, recomp_context* ctx) {
     }
     if (play_phase(r) != 0 && match && (b.flags_a() & stoppage_test_off) == 0) {
         if (r.call(fn::is_ball_outside_pitch) != 0) {
-            ball_ram::match_flags_a(rdram) |= stoppage_bit;
+            ram::match_state_flags(rdram) |= stoppage_bit;
             r.call(fn::classify_play_stoppage);
         }
     }

@@ -120,7 +120,7 @@ void keep_ball_at_feet(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::place_ball_ahead_of_holder, f.addr(), f.facing().get());
         return;
     }
-    uint32_t n = ball_ram::push_counter(rdram);
+    uint32_t n = ram::action_6_halfword(rdram);
     const float nf = static_cast<float>(n);
     float distance = push_base + nf - push_decay * nf * nf;
     if (turn > push_turn_limit) {
@@ -133,7 +133,7 @@ void keep_ball_at_feet(uint8_t* rdram, recomp_context* ctx) {
             n = 0;
         }
     }
-    ball_ram::push_counter(rdram) = static_cast<uint16_t>(n);
+    ram::action_6_halfword(rdram) = static_cast<uint16_t>(n);
     const float facing = f.facing();
     b.direction() = facing;
     b.z() = f.pos_z() + distance * console_cos(r, facing);
@@ -149,7 +149,7 @@ struct touch_factors {
 
 touch_factors player_touch_factors(const routine& r, const match_figure& f) {
     const recomp::StackFrame local(r.ctx(), 8);
-    r.call(fn::get_player_touch_factors, f.addr(), local.addr());
+    r.call(fn::get_kick_strength_factors, f.addr(), local.addr());
     const mem_span<float> v = r.span<float>(local.addr(), 2);
     return {v[0], v[1]};
 }

@@ -1,5 +1,5 @@
 // Who has the ball: a release when the holder plays it, a give when a figure takes it, the rest
-// state of a ball-type record, and around them the possession history, the per-kick words and
+// state of a ball-type record, and around them the possession ram::kick_4_figure_a.addr, the per-kick words and
 // the designated receivers. The order of the steps matters: later steps read what earlier ones
 // wrote (the previous last toucher, the kick type of the flight that ends, the ball state).
 #include "us_match/routines.hpp"
@@ -9,6 +9,7 @@
 #include "ball_access.hpp"
 #include "match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 
@@ -18,38 +19,19 @@ namespace {
 using namespace ball_flight;
 
 // Work words of the possession and per-kick state.
-constexpr uint32_t history = 0x802DBAE0;
 constexpr uint32_t history_entries = 3;
 constexpr uint32_t history_entry_size = 8;
-constexpr global<uint32_t> marked_opponent{0x802DBCE8};
-constexpr global<uint32_t> marked_opponent_copy{0x802DBCEC};
-constexpr global<uint32_t> first_opponent{0x802DBCF0};
 constexpr global<float> releaser_reference_value{0x802DBCFC};
-constexpr global<float> release_z{0x802DBD00};
-constexpr global<float> release_x{0x802DBD04};
-constexpr global<float> release_z_before{0x802DBD08};
-constexpr global<float> release_x_before{0x802DBD0C};
-constexpr global<uint32_t> kick_word_24{0x802DBD24};
 constexpr global<uint32_t> holder_receiver{0x802DBD28};
 constexpr global<uint32_t> last_releaser{0x802DBD2C};
-constexpr global<uint32_t> releaser_before{0x802DBD30};
-constexpr global<uint32_t> pass_receiver_copy{0x802DBD38};
-constexpr global<float> forward_release_measure{0x802DBD4C};
 constexpr global<uint16_t> history_value{0x802DBD74};
 constexpr global<int16_t> kick_rating_a{0x802DBD80};
 constexpr global<int16_t> kick_rating_b{0x802DBD82};
-constexpr global<uint16_t> play_flags_before{0x802DBD8C};
-constexpr global<uint32_t> open_play_word{0x802DBD88};
-constexpr global<int16_t> release_point_z{0x802DBDB0};
-constexpr global<int16_t> release_point_x{0x802DBDB2};
-constexpr global<uint16_t> shot_flags{0x802DBDC2};
 constexpr global<uint16_t> match_flags_a_low{0x801A6DB0};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr uint32_t per_kick_halfwords[] = {0x802DBD76, 0x802DBD7A, 0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86,
                                            0x802DBD94, 0x802DBD96, 0x802DBD98, 0x802DBDC0, 0x802DBDF2};
 constexpr uint32_t per_kick_bytes[] = {0x802DBDF5, 0x802DBDF7, 0x802DBE01};
 constexpr uint32_t give_halfwords[] = {0x802DBD76, 0x802DBD96, 0x802DBDC0};
-constexpr uint32_t give_byte = 0x802DBDF5;
 
 constexpr uint16_t toucher_change_bit = 0x4000;
 constexpr uint16_t shot_power_accepted = 0x2;
@@ -138,19 +120,19 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     const match_figure p = r.arg<match_figure>();
     const ball_record b = match_ball_record(r);
     if (b.last_toucher() == p.addr()) {
-        marked_opponent_copy(rdram) = marked_opponent(rdram).get();
+        ram::pursued_kick_other(rdram) = ram::pursued_kick_figure(rdram).get();
     } else {
         ball_ram::challenge_successes(rdram) = 0;
-        marked_opponent_copy(rdram) = 0;
+        ram::pursued_kick_other(rdram) = 0;
         match_flags_a_low(rdram) &= static_cast<uint16_t>(~toucher_change_bit);
     }
     const uint32_t previous_toucher = b.last_toucher();
     r.call(fn::clear_contender_control_record);
     r.call(fn::check_restart_double_touch, p.addr());
-    releaser_before(rdram) = last_releaser(rdram).get();
+    ram::last_releaser(rdram) = last_releaser(rdram).get();
     last_releaser(rdram) = p.addr();
     word_at<uint16_t>(r, 0x802DBDF2) = 0;
-    shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
+    ram::shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
 
     p.touch_countdown() = release_countdown;
     p.random_bits() = static_cast<uint16_t>(r.call(scene3d::fn::get_random));
@@ -174,16 +156,16 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     b.curve_rate() = 0.0f;
     b.carry() = 0.0f;
     b.profile_position() = 0;
-    kick_word_24(rdram) = 0;
+    ram::marked_runner(rdram) = 0;
     ball_ram::recorded_kicker(rdram) = 0;
     ball_ram::sector_test_figure(rdram) = 0;
 
     limit_power_shooter(r, p.addr());
     ball_ram::power_shooter(rdram) = 0;
-    marked_opponent(rdram) = 0;
-    first_opponent(rdram) = 0;
+    ram::pursued_kick_figure(rdram) = 0;
+    ram::challenger_of_action(rdram) = 0;
     ball_ram::pass_receiver(rdram) = 0;
-    pass_receiver_copy(rdram) = 0;
+    ram::bend_figure(rdram) = 0;
     for (uint32_t a : per_kick_halfwords) {
         word_at<uint16_t>(r, a) = 0;
     }
@@ -206,7 +188,7 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     }
     const uint16_t kick = b.kick_type();
     if (kick == kick_type_pass) {
-        ball_ram::last_passer(rdram) = 0;
+        ram::last_passer(rdram) = 0;
     }
     if (kick != kick_type_dribble && kick != kick_type_keep) {
         new_b &= ~kept_by_dribbles;
@@ -216,15 +198,15 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     const uint16_t flags = static_cast<uint16_t>(ball_ram::play_state(rdram) | release_play_flag);
     const bool goal_phase = play_phase(r) == phase_goal;
     if (!goal_phase) {
-        play_flags_before(rdram) = flags;
+        ram::play_flags_before(rdram) = flags;
     }
     ball_ram::play_state(rdram) = static_cast<uint16_t>(flags & release_play_keep);
     const team_record team = team_of(r, p);
     if (!goal_phase) {
-        release_z_before(rdram) = release_z(rdram).get();
-        release_x_before(rdram) = release_x(rdram).get();
-        release_z(rdram) = b.z().get();
-        release_x(rdram) = b.x().get();
+        ram::release_z_before(rdram) = ram::release_z(rdram).get();
+        ram::release_x_before(rdram) = ram::release_x(rdram).get();
+        ram::release_z(rdram) = b.z().get();
+        ram::release_x(rdram) = b.x().get();
         const uint32_t reference = word_at<uint32_t>(r, team.addr() + team_reference_figure);
         releaser_reference_value(rdram) = r.view<match_figure>(reference).ball_distance().get();
     }
@@ -242,7 +224,7 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     word_at<uint16_t>(r, team.addr() + team_release_random) = static_cast<uint16_t>(r.call(scene3d::fn::get_random));
     r.call(fn::clear_team_possession_words);
 
-    if (forward_release_measure(rdram) < forward_release_limit && b.speed() > forward_release_speed) {
+    if (ram::goal_distance(rdram) < forward_release_limit && b.speed() > forward_release_speed) {
         const float attack = attacks_plus_z(team) ? 0.0f : pi_f;
         if (motion::abs_difference(r, b.direction(), attack) <= forward_release_window) {
             b.flags_b() |= forward_release_bit;
@@ -252,10 +234,10 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_team_pass_words, 0u);
     r.call(fn::clear_team_pass_words, 1u);
 
-    release_point_z(rdram) = static_cast<int16_t>(trunc_w(b.z().get()));
-    release_point_x(rdram) = static_cast<int16_t>(trunc_w(b.x().get()));
+    ram::release_point_z(rdram) = static_cast<int16_t>(trunc_w(b.z().get()));
+    ram::release_point_x(rdram) = static_cast<int16_t>(trunc_w(b.x().get()));
     for (uint32_t s = 0; s < 2; s++) {
-        r.call(fn::roll_team_reaction_level, ::us::ram::team_records.address_of(s));
+        r.call(fn::update_keeper_levels_on_release, ::us::ram::team_records.address_of(s));
     }
 
     const team_record opponents = r.view<team_record>(word_at<uint32_t>(r, team.addr() + team_opponent));
@@ -287,15 +269,15 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     const match_figure p = r.arg<match_figure>();
     const ball_record b = match_ball_record(r);
     r.call(fn::check_restart_double_touch, p.addr());
-    r.call(fn::store_new_holder_facing, p.addr());
+    r.call(fn::reset_shield_state, p.addr());
     holder_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
-    shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
+    ram::shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
     if (b.last_toucher() == p.addr()) {
-        marked_opponent_copy(rdram) = marked_opponent(rdram).get();
+        ram::pursued_kick_other(rdram) = ram::pursued_kick_figure(rdram).get();
     } else {
         b.value_94() = 0.0f;
         ball_ram::challenge_successes(rdram) = 0;
-        marked_opponent_copy(rdram) = 0;
+        ram::pursued_kick_other(rdram) = 0;
         match_flags_a_low(rdram) &= static_cast<uint16_t>(~toucher_change_bit);
         ball_ram::play_state(rdram) &= static_cast<uint16_t>(~give_toucher_play_flag);
         r.call(fn::clear_offside_marks);
@@ -303,7 +285,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
 
     b.state() = 1;
     if (b.kick_type() == kick_type_pass) {
-        ball_ram::last_passer(rdram) = 0;
+        ram::last_passer(rdram) = 0;
     }
     b.kick_type() = 0;
     b.holder() = p.addr();
@@ -323,15 +305,15 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     b.curve_spin() = 0;
     b.spin_rate() = 0;
     b.speed() = 0.0f;
-    kick_word_24(rdram) = 0;
+    ram::marked_runner(rdram) = 0;
     ball_ram::recorded_kicker(rdram) = 0;
     ball_ram::sector_test_figure(rdram) = 0;
     ball_ram::pass_receiver(rdram) = 0;
-    pass_receiver_copy(rdram) = 0;
+    ram::bend_figure(rdram) = 0;
     for (uint32_t a : give_halfwords) {
         word_at<uint16_t>(r, a) = 0;
     }
-    word_at<uint8_t>(r, give_byte) = 0;
+    word_at<uint8_t>(r, ram::frame_mode.addr) = 0;
 
     b.y() = rest_height;
     b.gravity() = rest_gravity;
@@ -359,32 +341,32 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < receiver_control_records; i++) {
         word_at<uint16_t>(r, ::us::ram::control_records.address_of(i) + control_countdown) = give_control_countdown;
     }
-    r.call(fn::start_possession_cue);
+    r.call(fn::start_long_possession_watch);
 }
 
 void record_possession_change(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_possession_change);
     const match_figure p = r.arg<match_figure>();
-    const mem_span<uint32_t> h = r.span<uint32_t>(history, history_entries * history_entry_size / 4);
+    const mem_span<uint32_t> h = r.span<uint32_t>(ram::kick_4_figure_a.addr, history_entries * history_entry_size / 4);
     const uint32_t newest = h[0];
     if (newest == p.addr()) {
         return;
     }
-    ball_ram::frame_counter_a(rdram) = 0;
+    ram::kicker_distance(rdram) = 0;
     if (newest == 0 || r.view<match_figure>(newest).team() != p.team()) {
-        ball_ram::frame_counter_b(rdram) = 0;
+        ram::play_counter(rdram) = 0;
     }
     for (uint32_t i = history_entries - 1; i > 0; i--) {
         h[2 * i] = h[2 * (i - 1)].get();
         h[2 * i + 1] = h[2 * (i - 1) + 1].get();
     }
     h[0] = p.addr();
-    const mem_span<uint16_t> entry = r.span<uint16_t>(history + 4, 2);
+    const mem_span<uint16_t> entry = r.span<uint16_t>(ram::kick_4_figure_a.addr + 4, 2);
     entry[0] = match_ball_record(r).state().get();
     entry[1] = history_value(rdram).get();
     if (play_phase(r) < phase_goal && kernel::ram::match_mode(rdram) != practice_mode &&
-        ball_ram::scene_byte(rdram) == match_view_scene) {
-        r.call(fn::update_first_figures);
+        scene3d::ram::scene_number(rdram) == match_view_scene) {
+        r.call(fn::clear_both_team_mark_slots);
     }
 }
 
@@ -409,7 +391,7 @@ void clear_team_possession_words(uint8_t* rdram, recomp_context* ctx) {
             r.at(::us::ram::team_records, s).designated_figure() = 0;
         }
         word_at<uint32_t>(r, ::us::ram::restart_state_addr) = 0;
-        open_play_word(rdram) = 0;
+        ram::open_play_word(rdram) = 0;
     }
 }
 
@@ -460,7 +442,7 @@ void reset_ball_motion(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     b.flags_b() |= flight_b::rebuild_path;
-    if (kernel::ram::match_mode(rdram) == practice_mode && drill_byte(rdram) == 0 && play_phase(r) == 0) {
+    if (kernel::ram::match_mode(rdram) == practice_mode && ram::practice_drill(rdram) == 0 && play_phase(r) == 0) {
         restart_practice_drill_at_ball(r);
     }
 }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace team;
 
-constexpr uint32_t corner_record = 0x80276DC0;
 constexpr uint32_t penalty_quick_record = 0x802771E8;
 constexpr uint8_t stage_off_pitch = 0x20;  // figure +0x126
 constexpr uint8_t stage_back_on = 0x8;     // figure +0x126
@@ -86,7 +85,7 @@ void run_corner_run_up(uint8_t* rdram, recomp_context* ctx) {
     step(r, fn::update_player_target_bearing, f);
     if (f.target_distance() < 5.0f) {
         f.flags_f2() &= static_cast<uint16_t>(~run_up_reached);
-        r.call(fn::set_player_action_record, f.addr(), corner_record);
+        r.call(fn::set_player_action_record, f.addr(), ram::corner_record);
         set_target(f, t0z, t0x);
     }
 }

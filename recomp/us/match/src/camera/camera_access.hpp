@@ -19,17 +19,14 @@ constexpr uint32_t touchline_team = 0x100;
 constexpr uint32_t other_side_figure = 0x8;
 
 // Set when a scripted move has reached its end state; read by the match frame.
-constexpr global<uint8_t> move_done{0x8013081C};
 // Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
 constexpr global<uint8_t> phase_camera_choice{0x8013080E};
 // Set at the end of the two-team touchline move; while set the phase-9 move steps the frame.
 constexpr global<uint8_t> touchline_done{0x80130828};
 // The phase-9 move's moving states.
 constexpr global<uint8_t> phase9_moving{0x8013DF31};
-constexpr global<uint8_t> screen_mode{0x80130807};
 constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
-constexpr global<uint32_t> last_releaser{0x802DBD30};
 constexpr uint16_t released_kick = 32;
 
 inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }
@@ -82,8 +79,5 @@ inline void focus_on_restart_spot(const routine& r) {
 namespace us::match::camera {
 // The figures the restart and decision code names for the cameras.
 constexpr global<uint32_t> restart_taker{0x801A6D74};
-constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
-constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The venue byte the goal and period-end cameras and the fixed-view move index tables with.
-constexpr global<int8_t> venue_setting{0x80131078};
 } // namespace us::match::camera

@@ -210,7 +210,7 @@ void update_view_cone(const routine& r, const match_camera& c) {
 void update_figure_screen_position(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_figure_screen_position);
     const match_figure f = r.arg<match_figure>();
-    if (ram::scene_byte(rdram) != match_view_drawn) {
+    if (scene3d::ram::scene_number(rdram) != match_view_drawn) {
         return;
     }
     const match_camera c = cam(r);

@@ -4,6 +4,7 @@
 
 #include "camera_access.hpp"
 #include "us_match/routines.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us::match {
 namespace {
@@ -20,7 +21,6 @@ constexpr global<double> both_teams_start{0x8026D568};
 constexpr global<double> both_teams_end{0x8026D570};
 // The free camera's degree-to-radian factors, one for each direction it moves in.
 constexpr uint32_t free_camera_factors = 0x8026D578;
-constexpr global<uint16_t> free_camera_buttons{0x8013DF40};
 // The team record's three bytes the touchline camera counts when they are filled (not 0xFF).
 constexpr uint32_t touchline_entries[] = {0x11C1, 0x11C3, 0x11C5};
 constexpr int8_t last_venue = 10;
@@ -161,8 +161,8 @@ void follow_figure_place(const match_camera& c, const match_figure& f) {
 void run_phase9_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_phase9_camera);
     if (((side(r, 0).flags_ea4() | side(r, 1).flags_ea4()) & decision_follows_figure) != 0) {
-        follow_figure_place(cam(r), figure_at(r, concerned_figure));
-        move_done(rdram) = 1;
+        follow_figure_place(cam(r), figure_at(r, ram::concerned_figure));
+        ram::restart_camera_ready(rdram) = 1;
         return;
     }
     r.call(fn::run_phase9_camera_script);
@@ -184,7 +184,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         c.script_state() = 1;
         break;
     case 1:
-        follow_figure_place(c, figure_at(r, concerned_figure));
+        follow_figure_place(c, figure_at(r, ram::concerned_figure));
         if (--c.script_timer() != 0) {
             break;
         }
@@ -201,7 +201,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         }
         c.script_state() = 2;
         set_fovy(r, 15.0f);
-        screen_mode(rdram) = phase9_screen;
+        ram::hud_mode(rdram) = phase9_screen;
         r.call(fn::start_phase9_frame_move);
         break;
     case 2:
@@ -222,7 +222,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 3:
-        move_done(rdram) = 1;
+        ram::restart_camera_ready(rdram) = 1;
         break;
     default:
         break;
@@ -240,7 +240,7 @@ uint32_t filled_entries(const team_record& t) {
 void start_touchline_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_touchline_camera);
     const match_camera c = cam(r);
-    move_done(rdram) = 1;
+    ram::restart_camera_ready(rdram) = 1;
     r.call(fn::place_camera_at_touchline, int16_t{12}, uint8_t{0});
     c.script_state() = 0;
     c.camera_variant() = team_flagged(r, 0) && team_flagged(r, 1) ? 1 : 0;
@@ -373,18 +373,18 @@ void save_camera_view_and_follow_ball(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     c.follow_z() = b.pos_z();
     c.follow_x() = b.pos_x();
-    move_done(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     c.script_state() = 0;
     c.restart_camera_view() = 0;
 }
 
 void copy_focus_object_motion(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_focus_object_motion);
-    if (scene_focus_figure(rdram) == 0) {
+    if (ram::scene_focus_figure(rdram) == 0) {
         r.ret(0);
         return;
     }
-    const match_figure f = figure_at(r, scene_focus_figure);
+    const match_figure f = figure_at(r, ram::scene_focus_figure);
     const match_camera c = cam(r);
     c.follow_z() = f.pos_z();
     c.follow_x() = f.pos_x();
@@ -416,7 +416,7 @@ void request_frame_effect(uint8_t* rdram, recomp_context* ctx) {
 
 void get_capped_setting_index(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_capped_setting_index);
-    const int8_t v = venue_setting(rdram);
+    const int8_t v = scene3d::ram::match_venue(rdram);
     r.ret(int32_t{v > last_venue ? last_venue + 1 : v});
 }
 
@@ -434,7 +434,7 @@ float wrap_degrees(float a) {
 void run_free_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_free_camera);
     const match_camera c = cam(r);
-    const uint16_t buttons = free_camera_buttons(rdram);
+    const uint16_t buttons = frontend::ram::first_pad_pressed(rdram);
     if ((buttons & 0x2) != 0) {
         c.yaw() -= 5.0f;
     }

@@ -17,7 +17,6 @@ constexpr uint32_t view_choice_table = 0x802696B4;
 constexpr uint32_t view_records = 0x802696C0;
 constexpr uint32_t venue_count = 11;
 constexpr int8_t no_view = -1;
-constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr uint32_t move_alternation = 0x40000;
 constexpr uint32_t live_view_to_slot_1 = 0x2;
 constexpr uint32_t wait_frames = 40;
@@ -44,7 +43,7 @@ struct move_node {
 
 void start_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_fixed_view_move);
-    const int8_t venue = venue_setting(rdram);
+    const int8_t venue = scene3d::ram::match_venue(rdram);
     if (venue == no_view) {
         return;
     }
@@ -70,10 +69,10 @@ void start_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & move_alternation) == 0) {
         return;
     }
-    const uint8_t off = commentary_off(rdram);
-    commentary_off(rdram) = 0;
+    const uint8_t off = ram::commentary_off(rdram);
+    ram::commentary_off(rdram) = 0;
     const uint32_t node = r.call(fn::append_to_cue_list, fn::step_fixed_view_move.addr.vram);
-    commentary_off(rdram) = off;
+    ram::commentary_off(rdram) = off;
     if (node == 0) {
         return;
     }
@@ -89,7 +88,7 @@ void step_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_fixed_view_move);
     const task_node n = r.arg<task_node>();
     const move_node m{n};
-    if (screen_mode(rdram) == replay_screen) {
+    if (ram::hud_mode(rdram) == replay_screen) {
         r.call(fn::unlink_list_node, n.addr());
         return;
     }
@@ -115,7 +114,7 @@ void step_fixed_view_move(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (stage == 1) {
-        kernel::ram::scene_view_flags(rdram) |= live_view_to_slot_1;
+        scene3d::ram::scene_change_flags(rdram) |= live_view_to_slot_1;
         r.call(scene3d::fn::set_viewport, slot_1_view, 0u, 0u, 1u, 1u);
     } else if (stage == 2) {
         const uint32_t scale = game_state::current(r).high_resolution() != 0 ? 2 : 1;

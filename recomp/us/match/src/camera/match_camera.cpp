@@ -11,7 +11,6 @@ namespace {
 
 using namespace camera;
 
-constexpr global<uint8_t> scene_kind{0x8013DF26};
 constexpr uint8_t match_scene = 6;
 constexpr uint8_t demo_scene = 4;
 constexpr uint8_t fixed_fovy_scene_a = 16;
@@ -19,7 +18,6 @@ constexpr uint8_t fixed_fovy_scene_b = 18;
 constexpr global<float> min_eye_distance{0x8007CDA4};
 constexpr uint32_t live_view_to_slot_1 = 0x2;
 // Set while the match's other modules freeze the focus (the byte the kernel's pause sets).
-constexpr global<uint8_t> follow_paused{0x8013DF32};
 constexpr uint32_t model_positioned = 0x8000000;
 constexpr int16_t blend_frames = 8;
 constexpr float follow_lead = 16.0f;
@@ -34,12 +32,12 @@ struct focus_axis {
 
 void run_match_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_match_camera);
-    const uint8_t kind = scene_kind(rdram);
+    const uint8_t kind = ram::start_signal(rdram);
     if (kind == match_scene || (kind == demo_scene && kernel::ram::demo_match_flag(rdram) == 1)) {
         r.call(fn::build_match_camera_view);
         return;
     }
-    ram::camera_flags(rdram) &= static_cast<uint8_t>(~ram::camera_active_bit);
+    kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~ram::camera_active_bit);
 }
 
 void look_at(const routine& r, uint32_t slot) {
@@ -52,11 +50,11 @@ void look_at(const routine& r, uint32_t slot) {
 void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_match_camera_view);
     const match_camera c = cam(r);
-    const uint8_t scene = ram::scene_byte(rdram);
+    const uint8_t scene = scene3d::ram::scene_number(rdram);
     if (scene == fixed_fovy_scene_a || scene == fixed_fovy_scene_b) {
         set_fovy(r, 33.0f);
     } else {
-        if (screen_mode(rdram) == replay_screen) {
+        if (ram::hud_mode(rdram) == replay_screen) {
             r.call(fn::position_replay_camera);
         } else {
             r.call(fn::update_match_camera);
@@ -88,7 +86,7 @@ void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
         if (c.view_target_y() < 12.0f) {
             c.view_target_y() = 12.0f;
         }
-        if ((kernel::ram::scene_view_flags(rdram) & live_view_to_slot_1) != 0) {
+        if ((scene3d::ram::scene_change_flags(rdram) & live_view_to_slot_1) != 0) {
             look_at(r, 1);
         }
         c.eye_x() = c.fixed_view(0);
@@ -106,15 +104,15 @@ bool turns_with_play(uint8_t phase) { return phase <= 2 || phase == 5; }
 void update_match_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_match_camera);
     const match_camera c = cam(r);
-    if (follow_paused(rdram) == 0) {
+    if (scene3d::ram::pause_flag(rdram) == 0) {
         r.call(fn::update_camera_follow_point);
         r.call(fn::step_camera_focus);
     }
-    const bool hold = (ram::camera_flags(rdram) & ram::camera_hold_bit) != 0;
+    const bool hold = (kernel::ram::global_flags(rdram) & ram::camera_hold_bit) != 0;
     const uint8_t phase = scene_phase(r);
     if (hold) {
         c.yaw_target() = c.base_yaw();
-    } else if (screen_mode(rdram) != replay_screen && turns_with_play(phase) && !touchline_running(r) &&
+    } else if (ram::hud_mode(rdram) != replay_screen && turns_with_play(phase) && !touchline_running(r) &&
                c.base_yaw() != c.yaw_target()) {
         if (c.yaw_turn_down() == 1) {
             c.base_yaw() -= 10.0f;
@@ -258,7 +256,8 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
 // is drawn in from the touchlines.
 void lead_and_centre(const routine& r, const match_camera& c) {
     const match_ball b = ball(r);
-    const uint32_t toucher = b.kick_type() == released_kick ? last_releaser(r.rdram()).get() : b.last_touch().get();
+    const uint32_t toucher =
+        b.kick_type() == released_kick ? ram::last_releaser(r.rdram()).get() : b.last_touch().get();
     const team_record t = team_of(r, r.view<match_figure>(toucher));
     c.follow_z() += attacks_plus_z(t) ? follow_lead : -follow_lead;
     if (!end_view(r)) {
@@ -282,7 +281,7 @@ void update_camera_follow_point(uint8_t* rdram, recomp_context* ctx) {
     if (phase == 14) {
         return;
     }
-    if ((ram::camera_flags(rdram) & ram::camera_hold_bit) != 0) {
+    if ((kernel::ram::global_flags(rdram) & ram::camera_hold_bit) != 0) {
         follow_point(c, c.focus_z(), c.focus_x(), 0.0f, 0.0f);
     } else if (touchline_running(r)) {
         c.follow_vel_z() = 0.0f;
@@ -437,7 +436,7 @@ void start_focus_speed_limit(uint8_t* rdram, recomp_context* ctx) {
 void start_stoppage_camera_limit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_stoppage_camera_limit);
     r.call(fn::start_focus_speed_limit, int16_t{10}, 4.0f);
-    move_done(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     cam(r).script_state() = 0;
 }
 
@@ -480,7 +479,7 @@ void init_match_camera_from_settings(uint8_t* rdram, recomp_context* ctx) {
     ram::camera_last_possessor(rdram) = 0;
     ram::possessor_blend_frames(rdram) = 0;
     ram::step_smoothing_flag(rdram) = 1;
-    ram::camera_flags(rdram) |= ram::camera_active_bit;
+    kernel::ram::global_flags(rdram) |= ram::camera_active_bit;
     r.call(fn::start_match_frame_camera);
     c.camera_mode() = 0;
 }

@@ -4,6 +4,7 @@
 #include "cue_block.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
@@ -14,9 +15,7 @@ namespace {
 using namespace commentary;
 
 constexpr global<int16_t> remaining_time{0x8013DF24};
-constexpr global<uint8_t> pause_byte{0x8013DF32};
 constexpr global<uint32_t> variant_word{0x8013DF08};
-constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr global<uint16_t> last_given_id{0x801DBC50};
 constexpr uint8_t featured_player_mode = 5;
 constexpr uint8_t goal_phase = 10;
@@ -29,7 +28,7 @@ bool no_commentary_mode(const routine& r) {
     return mode == 4 || mode == 9;
 }
 
-bool queue_closed(const routine& r) { return no_commentary_mode(r) || commentary_off(r.rdram()) != 0; }
+bool queue_closed(const routine& r) { return no_commentary_mode(r) || ram::commentary_off(r.rdram()) != 0; }
 
 uint32_t next_element(uint32_t e) { return e == last_element ? element_ring : e + 4; }
 uint32_t next_entry(uint32_t e) { return e == last_entry ? entry_ring : e + entry_size; }
@@ -133,7 +132,7 @@ uint32_t queue_element(const routine& r, uint16_t value, uint32_t kind) {
 }
 
 uint16_t queued_total(const routine& r) {
-    if (no_commentary_mode(r) || r.call(fn::check_match_mode_4_5_9) != 0 || commentary_off(r.rdram()) != 0) {
+    if (no_commentary_mode(r) || r.call(fn::check_match_mode_4_5_9) != 0 || ram::commentary_off(r.rdram()) != 0) {
         return 0;
     }
     const cue_block b = block(r);
@@ -526,7 +525,7 @@ void process_cue_queue(uint8_t* rdram, recomp_context* ctx) {
     const cue_block b = block(r);
     ++b.frame_counter();
     ++b.idle_frames();
-    if (pause_byte(rdram) == 0) {
+    if (scene3d::ram::pause_flag(rdram) == 0) {
         r.call(fn::run_cue_tasks);
         if (b.countdown() != 0) {
             --b.countdown();

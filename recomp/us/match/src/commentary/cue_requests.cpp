@@ -34,9 +34,7 @@ constexpr uint32_t list_a_sets = (shuffle_list_b - shuffle_list_a) / 4;
 constexpr uint32_t list_b_sets = (category_intervals - shuffle_list_b) / 4;
 constexpr uint32_t max_set_entries = 20;
 
-constexpr global<uint16_t> clock_elapsed{0x801307BE};
 constexpr global<uint8_t> match_state_byte{0x801A6D9B};
-constexpr global<uint8_t> scene_byte{0x8013DF2C};
 constexpr uint16_t goal_stoppage = 0x20;
 constexpr uint32_t restart_taker_watcher = 0x8024862C;
 constexpr uint8_t match_view_scene = 4;
@@ -132,7 +130,7 @@ void shuffle_list(const routine& r, uint32_t list, uint32_t max_sets) {
 
 void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_cue_gate_closed);
-    const uint16_t clock = clock_elapsed(rdram);
+    const uint16_t clock = ram::clock_elapsed(rdram);
     const bool closed = ram::match_period(rdram) <= 1 && clock >= 1 && clock <= 9 &&
                         (match_state_byte(rdram) & 0x2) == 0 && (the_ball(r).stoppage_flags() & goal_stoppage) == 0;
     r.ret(closed ? 1u : 0u);
@@ -396,7 +394,7 @@ void submit_player_name_cue(uint8_t* rdram, recomp_context* ctx) {
 void add_restart_taker_watcher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_restart_taker_watcher);
     const uint32_t figure = r.arg<uint32_t>();
-    if (scene_byte(rdram) != match_view_scene) {
+    if (scene3d::ram::scene_number(rdram) != match_view_scene) {
         return;
     }
     const uint32_t node = r.call(fn::append_to_cue_list, restart_taker_watcher);

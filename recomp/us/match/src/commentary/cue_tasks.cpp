@@ -12,7 +12,6 @@ namespace {
 
 using namespace commentary;
 
-constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr uint16_t hold_runs = 150;
 
 // A node address taken from a caller or from a link must be one of the twenty.
@@ -25,7 +24,7 @@ task_node node_at(const routine& r, uint32_t addr) {
 
 uint32_t alloc_node(const routine& r) {
     const uint8_t mode = kernel::ram::match_mode(r.rdram());
-    if (mode == 4 || mode == 9 || commentary_off(r.rdram()) != 0) {
+    if (mode == 4 || mode == 9 || ram::commentary_off(r.rdram()) != 0) {
         return 0;
     }
     for (uint32_t i = 0; i < task_count; i++) {

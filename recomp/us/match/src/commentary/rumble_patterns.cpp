@@ -12,7 +12,6 @@ namespace {
 using commentary::task_node;
 
 constexpr uint32_t match_logic_section = 49;
-constexpr global<uint8_t> commentary_off{0x8013107E};
 constexpr uint32_t controllers = 4;
 
 // The node fields of a pattern.
@@ -40,10 +39,10 @@ uint32_t start_pattern(const routine& r, uint16_t cycles, uint16_t on, uint16_t 
         return 0;
     }
     r.call(fn::stop_team_rumble_pattern, static_cast<uint32_t>(team));
-    const uint8_t off_byte = commentary_off(r.rdram());
-    commentary_off(r.rdram()) = 0;
+    const uint8_t off_byte = ram::commentary_off(r.rdram());
+    ram::commentary_off(r.rdram()) = 0;
     const uint32_t node = r.call(fn::append_to_cue_list, fn::step_team_rumble_pattern.addr.vram);
-    commentary_off(r.rdram()) = off_byte;
+    ram::commentary_off(r.rdram()) = off_byte;
     if (node != 0) {
         slot = node;
         const task_node n = r.view<task_node>(node);
@@ -113,7 +112,7 @@ void step_team_rumble_pattern(uint8_t* rdram, recomp_context* ctx) {
     p.pulse_left() = static_cast<int16_t>(length);
     p.phase() = on ? 1 : 0;
     const int32_t team = p.team();
-    const uint8_t setup = ram::controller_configuration(rdram);
+    const uint8_t setup = ram::control_layout(rdram);
     for (uint32_t k = 0; k < controllers; k++) {
         if (r.at(ram::controller_assignment, k * ram::controller_configurations + setup) == team) {
             r.call(fn::set_rumble, k, length, uint16_t{on ? uint16_t{1} : uint16_t{0}});

@@ -24,12 +24,7 @@ constexpr global_array<float, 16> dpad_angles{0x801DBB98};
 constexpr global<double> dpad_ramp_limit{0x801DC860};
 constexpr global<double> stick_limit{0x801DC870};
 // Per team slot: how the team is controlled, and the preset when the shortcut latch was taken.
-constexpr uint32_t control_kind = 0x80131087;
-constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr uint32_t latched_preset = 0x801DCCF0;
-constexpr global<uint8_t> control_layout{0x800A0602};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr uint8_t match_view_drawn = 4;
 constexpr uint8_t presentation_view = 14;
@@ -65,7 +60,7 @@ pad_record pad_of(const routine& r, const control_record& c) { return r.view<pad
 bool has_figure(const control_record& c) { return c.figure() != 0; }
 match_figure figure_of(const routine& r, const control_record& c) { return r.view<match_figure>(c.figure()); }
 team_record team_of_record(const routine& r, const control_record& c) { return team_of(r, figure_of(r, c)); }
-uint8_t view_byte(const routine& r) { return ram::scene_byte(r.rdram()); }
+uint8_t view_byte(const routine& r) { return scene3d::ram::scene_number(r.rdram()); }
 bool assisted(const routine& r) {
     return kernel::ram::match_scene_mode(r.rdram()) < 10 && kernel::ram::match_mode(r.rdram()) != 9;
 }
@@ -93,8 +88,8 @@ void update_control_inputs(uint8_t* rdram, recomp_context* ctx) {
         if (!direct) {
             const match_figure f = figure_of(r, c);
             const uint32_t t = team_of(r, f).side_index();
-            direct = r.span<uint8_t>(control_kind, 4)[t] == 0 ||
-                     (r.span<uint8_t>(control_kind_b, 4)[t] != 0 && f.slot() == 0);
+            direct = r.span<uint8_t>(ram::team_control_any.addr, 4)[t] == 0 ||
+                     (r.span<uint8_t>(ram::team_control_first_only.addr, 4)[t] != 0 && f.slot() == 0);
         }
         if (direct) {
             r.call(fn::update_control_record_input, c.addr());
@@ -111,7 +106,7 @@ void update_control_inputs(uint8_t* rdram, recomp_context* ctx) {
 void update_locked_control_input(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_locked_control_input);
     const control_record c = r.arg<control_record>();
-    if (control_layout(rdram) == 8) {
+    if (ram::control_layout(rdram) == 8) {
         r.call(fn::read_control_buttons, c.addr());
         r.call(fn::run_team_shortcuts, c.addr());
     } else {
@@ -195,7 +190,7 @@ void read_control_buttons(uint8_t* rdram, recomp_context* ctx) {
     c.held() = held;
     c.released() = released;
     if ((flags & buttons_only) == 0 && kernel::ram::match_scene_mode(rdram) == 6 &&
-        (match_state_flags(rdram) & 0x20000) != 0 && c.figure() == set_piece_taker(rdram) &&
+        (ram::match_state_flags(rdram) & 0x20000) != 0 && c.figure() == set_piece_taker(rdram) &&
         (ball(r).flags_b() & 0x800) != 0 && (c.pressed_copy() & (button_l | button_z)) != 0) {
         r.call(fn::hand_over_set_piece, c.addr());
     }
@@ -316,10 +311,10 @@ void update_control_record_input(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::watch_press_window, c.addr());
     }
     r.call(fn::track_button_hold, c.addr());
-    if (kernel::ram::match_scene_mode(rdram) != 1 && (match_state_flags(rdram) & 0xCu) == 0) {
+    if (kernel::ram::match_scene_mode(rdram) != 1 && (ram::match_state_flags(rdram) & 0xCu) == 0) {
         r.call(fn::detect_flick_switch, c.addr());
     }
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (restart == 6 || restart == 7) {
         r.call(fn::roll_team_random_choice, c.addr());
     }

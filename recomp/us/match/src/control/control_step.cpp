@@ -4,6 +4,7 @@
 // the step set when the figure has no steering input this frame.
 #include "../match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
@@ -21,17 +22,7 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint16_t> aerial_wait{0x802DBDA8};
-constexpr global<uint16_t> tap_block{0x802DBD88};
-constexpr global<uint32_t> shortcut_figures{0x802DBD34};
-constexpr global<uint32_t> ball_taker{0x802DBCC8};
-constexpr global<uint16_t> request_word{0x802DBD78};
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
-constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
-constexpr uint32_t control_kind = 0x80131087;
-constexpr uint32_t control_kind_b = 0x8013108B;
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
 
@@ -64,10 +55,10 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
                     r.ret(static_cast<uint16_t>(r.call(fn::start_aerial_run, g.addr())));
                     return;
                 }
-                aerial_wait(rdram) = 0;
+                ram::juggle_trick(rdram) = 0;
             }
         } else {
-            aerial_wait(rdram) = 0;
+            ram::juggle_trick(rdram) = 0;
             if ((c.flags() & 0x1) == 0) {
                 aerial_runner(rdram) = 0;
             }
@@ -83,7 +74,7 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
         if (g.slot() == 0 && g.behaviour() == 21) {
             g.behaviour() = 34;
         }
-        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || phase(r) > 8 || restart_phase_byte(rdram) == 1) {
+        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || phase(r) > 8 || ram::restart_phase(rdram) == 1) {
             code = r.call(fn::apply_assisted_control, g.addr());
         } else {
             code = r.call(fn::apply_direct_control, g.addr());
@@ -111,7 +102,7 @@ void end_practice_attempt(const routine& r) {
     r.call(fn::reset_play_state);
     b.restart_countdown() = 0xFFFF;
     kernel::ram::match_scene_mode(rdram) = attempt_over;
-    restart_phase_byte(rdram) = attempt_over;
+    ram::restart_phase(rdram) = attempt_over;
     b.stoppage_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     b.stoppage_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
     r.call(fn::func_802C7E20_ovl_389970);
@@ -133,7 +124,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         no_input(0);
         return;
     }
-    if ((match_state_flags(rdram) & 0x1000000) != 0) {
+    if ((ram::match_state_flags(rdram) & 0x1000000) != 0) {
         if (phase(r) == 0 && !(!possessor && b.pos_z() >= 200.0f)) {
             end_practice_attempt(r);
         }
@@ -141,9 +132,9 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t slot = t.side_index();
-    if (r.span<uint8_t>(control_kind, 4)[slot] != 0) {
+    if (r.span<uint8_t>(ram::team_control_any.addr, 4)[slot] != 0) {
         bool goes_on = false;
-        if (r.span<uint8_t>(control_kind_b, 4)[slot] != 0) {
+        if (r.span<uint8_t>(ram::team_control_first_only.addr, 4)[slot] != 0) {
             if ((c.pressed() & 0x8000) != 0 && !possessor && t.byte(0xE00) != 0) {
                 t.match_word() |= 0x4u;
             }
@@ -155,10 +146,10 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     uint32_t m = 0;
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
-            if (tap_block(rdram) != 0) {
+            if ((ram::open_play_word(rdram) >> 16) != 0) { // its first (high) halfword
                 c.tap_count() = 0;
             } else {
                 if (!possessor) {
@@ -245,7 +236,7 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t special = b.request_figure();
-    if (b.possessor() == g.addr() && ram::scene_byte(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
+    if (b.possessor() == g.addr() && scene3d::ram::scene_number(rdram) == 4 && (g.flags_c4() & 0x400) == 0 &&
         (g.control_flags() & 0x800) == 0) {
         bool hand_on = g.addr() != special;
         if (!hand_on && b.active_control() != 0) {
@@ -314,7 +305,7 @@ void collect_button_requests(uint8_t* rdram, recomp_context* ctx) {
         }
     } else if (b.possessor() != g.addr()) {
         const team_record t = team_of(r, g);
-        if (t.byte(0xE00) != 0 && t.first_figure() != shortcut_figures(rdram)) {
+        if (t.byte(0xE00) != 0 && t.first_figure() != ram::pass_receiver(rdram)) {
             t.match_word() |= 0x4u;
         }
     }
@@ -371,7 +362,7 @@ void claim_special_ball_role(uint8_t* rdram, recomp_context* ctx) {
 void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::take_ball_on_request);
     const match_figure g = r.arg<match_figure>();
-    if ((match_state_flags(rdram) & 0xDu) != 0) {
+    if ((ram::match_state_flags(rdram) & 0xDu) != 0) {
         return;
     }
     r.call(fn::assist_restart_taker, g.addr());
@@ -397,10 +388,10 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.holder() = 0u;
     b.possessor() = g.addr();
-    ball_taker(rdram) = g.addr();
-    request_word(rdram) &= static_cast<uint16_t>(~0x1000);
-    match_state_flags_b(rdram) &= ~0x10u;
-    match_state_flags(rdram) |= 0x2u;
+    ram::corner_role_figure_b(rdram) = g.addr();
+    ram::play_state(rdram) &= static_cast<uint16_t>(~0x1000);
+    ram::match_state_flags_b(rdram) &= ~0x10u;
+    ram::match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());
     if ((c.held() & 0x10) != 0 || (team_of(r, g).flags_f2c() & 0x2) != 0) {
         g.request_flags() |= 0x100;

@@ -55,7 +55,6 @@ constexpr uint16_t flick_active = 0x80;
 // The record's timers +0x94.. by their use.
 constexpr uint32_t double_timer = 0, combo_timer = 1, repeat_timer = 2, charge_timer = 3, window_timer = 4;
 
-constexpr global<uint16_t> frame_counter{0x8013DF22};
 constexpr global<int32_t> double_press_frames{0x8007CD84};
 constexpr global<int32_t> repeat_window{0x8007CCFC};
 constexpr global<int32_t> repeat_pause{0x8007CD00};
@@ -63,14 +62,8 @@ constexpr global<int32_t> charge_grace{0x8007CCF0};
 constexpr global<int32_t> charge_release{0x8007CCF4};
 constexpr global<int16_t> charge_start{0x8007CCEE};
 constexpr global<double> full_turn{0x801DC868};
-constexpr global<uint32_t> flick_partner{0x802DBD38};
-constexpr global<uint32_t> hand_over_receiver{0x802DBCC4};
 constexpr global<float> flick_direction_store{0x802DBD64};
-constexpr global<uint16_t> random_choice_frames{0x802DBDA0};
 constexpr global<uint32_t> set_piece_taker{0x801A6D74};
-constexpr global<uint32_t> state_flags_b{0x801A6D98};
-constexpr global<uint16_t> step_random{0x801A6D9C};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr uint32_t short_pass_action_record = 0x80277324;
 constexpr uint32_t direct_action_record = 0x8027731C;
 
@@ -177,12 +170,12 @@ void detect_flick_switch(uint8_t* rdram, recomp_context* ctx) {
     }
     bool event = false;
     if ((c.pressed() & tap_button) != 0) {
-        c.press_stamp() = frame_counter(rdram).get();
+        c.press_stamp() = ram::match_frame_counter(rdram).get();
         event = true;
     }
     const bool dpad = (r.view<pad_record>(c.pad()).pressed() & dpad_bits) != 0;
     if ((c.flags() & stick_centred) != 0 && (c.magnitude() > 40.0f || dpad)) {
-        c.flick_stamp() = frame_counter(rdram).get();
+        c.flick_stamp() = ram::match_frame_counter(rdram).get();
         c.flags() &= ~stick_centred;
         event = true;
     }
@@ -201,7 +194,7 @@ void detect_flick_switch(uint8_t* rdram, recomp_context* ctx) {
     if (ball(r).possessor() == f.addr()) {
         flick_direction_store(rdram) = direction;
     }
-    const uint32_t partner = flick_partner(rdram);
+    const uint32_t partner = ram::bend_figure(rdram);
     if (partner != 0 && same_team(r, partner, f.addr()) &&
         r.call(fn::switch_control_to_next_player, partner, 1u) == c.addr()) {
         r.view<match_figure>(partner).flags_c0() |= 0x40000000u;
@@ -402,13 +395,13 @@ void watch_press_window(uint8_t* rdram, recomp_context* ctx) {
 
 void draw_team_choice(const routine& r, const team_record& t) {
     t.timing_bits() = static_cast<uint16_t>(r.call(scene3d::fn::get_random));
-    random_choice_frames(r.rdram()) = 4;
+    ram::free_kick_halfword(r.rdram()) = 4;
 }
 
 void roll_team_random_choice(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::roll_team_random_choice);
     const control_record c = r.arg<control_record>();
-    const uint8_t restart = restart_phase_byte(rdram);
+    const uint8_t restart = ram::restart_phase(rdram);
     if (restart != 6 && restart != 7) {
         return;
     }
@@ -434,15 +427,15 @@ void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hand_over_set_piece);
     const control_record c = r.arg<control_record>();
     const match_figure p = r.view<match_figure>(set_piece_taker(rdram));
-    const match_figure f = r.view<match_figure>(hand_over_receiver(rdram));
+    const match_figure f = r.view<match_figure>(ram::second_free_kick_taker(rdram));
     if ((f.flags_e8() & 0x10) != 0) {
         return;
     }
-    state_flags_b(rdram) = (state_flags_b(rdram) & ~0x1000u) | 0x10u;
+    ram::match_state_flags_b(rdram) = (ram::match_state_flags_b(rdram) & ~0x1000u) | 0x10u;
     if (p.ball_distance() <= 15.0f) {
-        if ((step_random(rdram) & 0x1) != 0) {
+        if ((ram::step_random(rdram) & 0x1) != 0) {
             r.call(fn::roll_team_random_choice, c.addr());
-            state_flags_b(rdram) |= 0x800u;
+            ram::match_state_flags_b(rdram) |= 0x800u;
         }
         set_action(r, f, 71);
         r.call(fn::set_animation, f.addr(), 26u);
@@ -451,7 +444,7 @@ void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
         p.target_z() = static_cast<int16_t>(trunc_w(p.pos_z() + 50.0f * r.call<float>(os::fn::cosf, heading)));
         p.target_x() = static_cast<int16_t>(trunc_w(p.pos_x() + 50.0f * r.call<float>(os::fn::sinf, heading)));
     } else {
-        state_flags_b(rdram) |= 0x1010u;
+        ram::match_state_flags_b(rdram) |= 0x1010u;
         set_action(r, f, 7);
         r.call(fn::set_player_action_record, p.addr(), direct_action_record);
     }

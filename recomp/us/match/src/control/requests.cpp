@@ -16,11 +16,7 @@ namespace {
 constexpr uint32_t aerial_points = 0x801DBBE8;
 constexpr uint32_t aerial_point_size = 12;
 constexpr uint32_t aerial_step_limits = 0x801DBBD8;
-constexpr global<uint16_t> aerial_stage{0x802DBDA8};
-constexpr global<uint16_t> aerial_mirror{0x802DBDA6};
 constexpr global<uint16_t> aerial_result{0x802DBDAA};
-constexpr global<float> aerial_heading{0x802DBD58};
-constexpr global<uint16_t> request_word{0x802DBD78};
 constexpr global<double> aim_window{0x801DC878};
 constexpr uint32_t aerial_heading_set = 0x80000;
 constexpr float plain_run_speed = 7.5f;
@@ -36,18 +32,18 @@ void clear_figure_request_state(uint8_t* rdram, recomp_context* ctx) {
     g.request_timer() = 0;
     g.flags_c0() &= ~0x100000u;
     g.request_flags() &= static_cast<uint16_t>(~0xE);
-    request_word(rdram) &= static_cast<uint16_t>(~0x400);
+    ram::play_state(rdram) &= static_cast<uint16_t>(~0x400);
 }
 
 void run_to_aerial_point(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_to_aerial_point);
     const auto [g, mode] = r.args<match_figure, int32_t>();
     g.flags_c4() |= 0x400000u;
-    const uint16_t stage = aerial_stage(rdram);
+    const uint16_t stage = ram::juggle_trick(rdram);
     const bool first = stage == 0;
     const uint32_t k = first ? 0 : stage - 1u;
     if (first) {
-        aerial_stage(rdram) = 1;
+        ram::juggle_trick(rdram) = 1;
     }
     const mem_span<float> entry = r.span<float>(aerial_points + aerial_point_size * k, 3);
     const match_ball b = ball(r);
@@ -66,18 +62,19 @@ void run_to_aerial_point(uint8_t* rdram, recomp_context* ctx) {
                                           frame.addr(8));
         const float distance = r.span<float>(frame.addr(8), 2)[1];
         b.flags_b() |= aerial_heading_set;
-        aerial_heading(rdram) = angle;
+        ram::aerial_heading(rdram) = angle;
         if (distance < 7.0f) {
-            aerial_stage(rdram) = 2;
+            ram::juggle_trick(rdram) = 2;
         }
         if (distance < 3.0f) {
-            aerial_heading(rdram) = g.facing();
+            ram::aerial_heading(rdram) = g.facing();
         }
     }
-    const float across = aerial_mirror(rdram) != 0 ? -entry[0] : entry[0].get();
+    const float across = ram::juggle_mirror(rdram) != 0 ? -entry[0] : entry[0].get();
     const float turn = r.call<float>(fn::get_angle_and_distance_to_point, 0.0f, 0.0f, entry[2].get(), across, frame.addr(8));
     const float length = r.span<float>(frame.addr(8), 2)[1];
-    const float a = turn + ((b.flags_b() & aerial_heading_set) != 0 ? aerial_heading(rdram).get() : b.direction().get());
+    const float a =
+        turn + ((b.flags_b() & aerial_heading_set) != 0 ? ram::aerial_heading(rdram).get() : b.direction().get());
     g.target_z() = static_cast<int16_t>(trunc_w(p.z() - length * r.call<float>(os::fn::cosf, a)));
     g.target_x() = static_cast<int16_t>(trunc_w(p.x() - length * r.call<float>(os::fn::sinf, a)));
     g.behaviour() = 30;
@@ -203,9 +200,7 @@ void is_hold_beyond(uint8_t* rdram, recomp_context* ctx) {
     r.ret((g.control_flags() & 0x4000) != 0 || limit - 5 < int32_t{g.kick_power()} ? 1 : 0);
 }
 
-constexpr global<uint16_t> frame_counter{0x8013DF22};
 constexpr global<uint16_t> last_fallback_frame{0x802DBDD0};
-constexpr global<uint8_t> restart_phase_byte{0x800A0614};
 constexpr uint16_t z_or_l = 0x20 | 0x2000;
 constexpr uint16_t no_code = 0x8000;
 constexpr uint32_t request_running = 0x100000;
@@ -271,7 +266,7 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t possessor = b.possessor();
     if (possessor != 0 || g.record_step() != b.possession_team()) {
         g.flags_c0() &= ~request_running;
-        if (g.action_record() == 0 && restart_phase_byte(rdram) != 1) {
+        if (g.action_record() == 0 && ram::restart_phase(rdram) != 1) {
             g.flags_c4() &= ~0x400u;
         }
         const bool running = g.request_timer() != 0;
@@ -322,7 +317,7 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (g.request_timer() != 0 && static_cast<uint16_t>(k) != no_code &&
-        static_cast<uint16_t>(frame_counter(rdram) - last_fallback_frame(rdram)) != 3) {
+        static_cast<uint16_t>(ram::match_frame_counter(rdram) - last_fallback_frame(rdram)) != 3) {
         run_behaviour(r, g);
         r.ret(0);
         return;
@@ -345,8 +340,6 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     r.ret(uint32_t{g.button_events()});
 }
 
-constexpr global<uint32_t> second_set_piece_figure{0x802DBCC4};
-constexpr global<uint32_t> pass_receiver{0x800C4320};
 constexpr uint16_t set_piece_walk_in = 71;
 constexpr uint32_t meeting_search_steps = 30;
 constexpr int32_t meeting_close = 4;
@@ -380,7 +373,7 @@ void step_requested_ball_run(uint8_t* rdram, recomp_context* ctx) {
         g.behaviour() = 25;
     }
     if (kernel::ram::match_scene_mode(rdram) == 0 && zl_released(r, g)) {
-        request_word(rdram) &= static_cast<uint16_t>(~0x400);
+        ram::play_state(rdram) &= static_cast<uint16_t>(~0x400);
         drop_called_receiver(r, g);
         r.call(fn::clear_figure_request_state, g.addr());
         return;
@@ -432,7 +425,7 @@ void step_requested_ball_run(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    if (phase == 6 && second_set_piece_figure(rdram) == g.addr() && g.action_id() == set_piece_walk_in) {
+    if (phase == 6 && ram::second_free_kick_taker(rdram) == g.addr() && g.action_id() == set_piece_walk_in) {
         return;
     }
     float speed = (g.flags_e8() & 0x10) != 0 ? 10.0f : r.call<float>(fn::choose_receiver_run_speed, g.addr());
@@ -491,7 +484,7 @@ void start_pass_to_called_player(uint8_t* rdram, recomp_context* ctx) {
                         (controlled || (mem_ref<uint32_t>{rdram, t.addr() + 0xF30} & 0x1u) == 0);
     if (!passes) {
         g.request_flags() &= static_cast<uint16_t>(~0x10);
-        request_word(rdram) &= static_cast<uint16_t>(~0x400);
+        ram::play_state(rdram) &= static_cast<uint16_t>(~0x400);
         called.called_receiver() = 0u;
         t.designated_receiver() = 0u;
         called.dropped_figure() = 0u;
@@ -513,7 +506,7 @@ void start_pass_to_called_player(uint8_t* rdram, recomp_context* ctx) {
             called.called_receiver_copy() = q;
             receiver.pass_record() = g.control();
             receiver.flags_c0() = (receiver.flags_c0() | 0x200000u) & ~0x8000u;
-            pass_receiver(rdram) = q;
+            ram::designated_receiver(rdram) = q;
             called.flags() &= ~0x80000000u;
             called.called_pass() = 1000;
             r.call(fn::pick_receiver_marker, g.addr(), q);

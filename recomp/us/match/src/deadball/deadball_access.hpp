@@ -17,7 +17,6 @@ namespace us::match::deadball {
 constexpr uint32_t dead_ball_section = 6;
 
 // 0 while a restart camera runs; the set-piece execution waits for 1.
-constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 // The goal-kick camera follows the goalkeeper placing the ball.
 constexpr global<int16_t> goal_keeper_follow_flag{0x801307F2};
 // 1 when the free-kick camera has turned into place; the set-piece side answers 3.
@@ -25,11 +24,8 @@ constexpr global<uint8_t> free_kick_handshake{0x801307FE};
 constexpr uint8_t handshake_answered = 3;
 constexpr global<int16_t> free_kick_heading_target{0x801307EE};
 constexpr global<uint8_t> free_kick_turn_flag{0x80130821};
-constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
 constexpr global<int16_t> wide_zone_heading_target{0x801307B4};
 // Match state words: the restart's waits and the throw-in's open-play follow.
-constexpr global<uint32_t> match_state_flags{0x801A6D94};
-constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr uint32_t camera_move_held = 0x20000000 | 0x8;
 constexpr uint32_t taker_ready = 0x40;
 constexpr uint32_t alt_distance_kept = 0x18000000;
@@ -38,10 +34,7 @@ constexpr uint32_t throw_in_follows_ball = 0x10000;
 constexpr uint32_t camera_move_forbidden = 0x1000;
 // The figures the restart code names: the taker, and the figure the phase-8 camera follows.
 constexpr global<uint32_t> restart_taker{0x801A6D74};
-constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 // The point the alternative cameras frame (z, x).
-constexpr global<int16_t> scene_spot_z{0x802DBDB4};
-constexpr global<int16_t> scene_spot_x{0x802DBDB6};
 
 // The module's data, which comes with the module from the cartridge ROM.
 constexpr uint32_t camera_settings = 4;
@@ -61,7 +54,7 @@ inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.r
 inline bool second_style(const routine& r) { return ram::camera_view_setting(r.rdram()) != 0; }
 inline float heading_offset(const routine& r) { return ram::camera_yaw_offset(r.rdram()); }
 inline void set_fovy(const routine& r, float fovy) { r.call(scene3d::fn::set_camera_fovy, fovy); }
-inline void set_ready(const routine& r) { restart_camera_ready(r.rdram()) = 1; }
+inline void set_ready(const routine& r) { ram::restart_camera_ready(r.rdram()) = 1; }
 
 // The team whose figure takes the restart.
 inline team_record restarting_team(const routine& r) {

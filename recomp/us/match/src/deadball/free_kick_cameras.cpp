@@ -37,7 +37,7 @@ constexpr global<double> wing_heading_wrap{0x801F8F38};
 constexpr global<double> far_wing_distance_base{0x801F8F58};
 constexpr global<double> far_wing_heading_base{0x801F8F60};
 
-bool camera_move_held_back(const routine& r) { return (match_state_flags(r.rdram()) & camera_move_held) != 0; }
+bool camera_move_held_back(const routine& r) { return (ram::match_state_flags(r.rdram()) & camera_move_held) != 0; }
 
 // The phase-5 and phase-8 programs share their last two states: back out to the far distance of
 // the setting, then keep the prompt, the view and the ready flag every frame.
@@ -97,7 +97,7 @@ void run_phase8_restart_camera(uint8_t* rdram, recomp_context* ctx) {
     const match_camera c = cam(r);
     switch (c.script_state()) {
     case 0: {
-        const match_figure f = r.view<match_figure>(concerned_figure(rdram));
+        const match_figure f = r.view<match_figure>(ram::concerned_figure(rdram));
         const float dx = f.pos_x() - c.focus_x();
         const float dz = f.pos_z() - c.focus_z();
         follow_concerned_figure(c, f);
@@ -115,7 +115,7 @@ void run_phase8_restart_camera(uint8_t* rdram, recomp_context* ctx) {
         break;
     }
     case 1:
-        follow_concerned_figure(c, r.view<match_figure>(concerned_figure(rdram)));
+        follow_concerned_figure(c, r.view<match_figure>(ram::concerned_figure(rdram)));
         if (count_down(c)) {
             c.script_state() = 2;
         }
@@ -459,7 +459,7 @@ void store_distance_to_attacked_goal(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t dz = static_cast<uint32_t>(int32_t{b.restart_z()} - goal_z);
     const uint32_t dx = static_cast<uint32_t>(int32_t{b.restart_x()});
     const int32_t squares = static_cast<int32_t>(dz * dz + dx * dx);
-    attacked_goal_distance(rdram) = static_cast<uint16_t>(trunc_u32(std::sqrt(static_cast<float>(squares))));
+    ram::attacked_goal_distance(rdram) = static_cast<uint16_t>(trunc_u32(std::sqrt(static_cast<float>(squares))));
 }
 
 void signal_free_kick_camera_arrived(uint8_t* rdram, recomp_context* ctx) {

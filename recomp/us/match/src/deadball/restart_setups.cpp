@@ -21,13 +21,13 @@ void start_program(const match_camera& c) {
 }
 
 void common_reset(const routine& r) {
-    restart_camera_ready(r.rdram()) = 0;
+    ram::restart_camera_ready(r.rdram()) = 0;
     start_program(cam(r));
 }
 
 void start_goal_kick_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_goal_kick_camera);
-    restart_camera_ready(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     r.call(fn::init_goal_kick_camera);
 }
 
@@ -45,7 +45,7 @@ void set_camera_for_spot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_camera_for_spot);
     const match_camera c = cam(r);
     const match_ball b = ball(r);
-    restart_camera_ready(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     c.script_state() = 0;
     c.restart_camera_view() = 0;
     stop_follow(c);
@@ -99,13 +99,13 @@ void mark_event_10_with_spot_zone(uint8_t* rdram, recomp_context* ctx) {
 void reset_camera_to_scene_spot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_camera_to_scene_spot);
     const match_camera c = cam(r);
-    restart_camera_ready(rdram) = 0;
+    ram::restart_camera_ready(rdram) = 0;
     c.script_state() = 0;
     stop_follow(c);
     c.saved_pitch() = c.pitch();
     c.saved_distance() = c.distance();
     c.look_height() = 12.0f;
-    frame_point(c, scene_spot_z(rdram), scene_spot_x(rdram));
+    frame_point(c, ram::view_point_z(rdram), ram::view_point_x(rdram));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ void run_throw_in_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_throw_in_camera);
     const match_camera c = cam(r);
     const match_ball b = ball(r);
-    if ((match_state_flags_b(rdram) & throw_in_follows_ball) != 0) {
+    if ((ram::match_state_flags_b(rdram) & throw_in_follows_ball) != 0) {
         r.call(fn::ease_camera_values);
         set_follow(c, b.pos_z(), b.pos_x());
         c.follow_vel_z() = b.vel_z();
@@ -140,7 +140,7 @@ void set_throw_in_view_b(uint8_t* rdram, recomp_context* ctx) {
 
 void frame_scene_spot(const routine& r, const match_camera& c) {
     stop_follow(c);
-    set_follow(c, scene_spot_z(r.rdram()), scene_spot_x(r.rdram()));
+    set_follow(c, ram::view_point_z(r.rdram()), ram::view_point_x(r.rdram()));
 }
 
 void place_alt_camera(const routine& r, const match_camera& c) {
@@ -156,7 +156,7 @@ void run_alt_restart_camera_1(uint8_t* rdram, recomp_context* ctx) {
     switch (c.script_state()) {
     case 0: {
         place_alt_camera(r, c);
-        const uint32_t flags = match_state_flags(rdram);
+        const uint32_t flags = ram::match_state_flags(rdram);
         if ((flags & taker_ready) != 0) {
             c.script_timer() = 10;
             c.distance_step() = (flags & alt_distance_kept) == 0 ? (c.distance() - alt_near_distance) / 10.0f : 0.0f;
@@ -182,7 +182,7 @@ void focus_on_scene_spot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::focus_on_scene_spot);
     const match_camera c = cam(r);
     stop_follow(c);
-    frame_point(c, scene_spot_z(rdram), scene_spot_x(rdram));
+    frame_point(c, ram::view_point_z(rdram), ram::view_point_x(rdram));
 }
 
 void run_alt_restart_camera_2(uint8_t* rdram, recomp_context* ctx) {

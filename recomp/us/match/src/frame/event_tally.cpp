@@ -26,9 +26,6 @@ constexpr float low_threshold = 30.0f;
 constexpr float high_threshold = 40.0f;
 constexpr uint16_t low_threshold_flag = 0x2;
 // Values the ball-flight code keeps.
-constexpr global<int16_t> release_point_z{0x802DBDB0};
-constexpr global<int16_t> release_point_x{0x802DBDB2};
-constexpr global<uint16_t> flight_flags{0x802DBDC2};
 constexpr global_array<int16_t, 2> side_point_z{0x802DBDE6};
 constexpr global_array<int16_t, 2> side_point_x{0x802DBDEA};
 
@@ -61,8 +58,8 @@ bool trait_holder_counts(const routine& r, const match_figure& f) {
     if ((ball(r).flags_a() & ball_counts_at_once) != 0) {
         return true;
     }
-    const float rx = f.pos_x() - static_cast<float>(release_point_x(rdram).get());
-    const float rz = f.pos_z() - static_cast<float>(release_point_z(rdram).get());
+    const float rx = f.pos_x() - static_cast<float>(ram::release_point_x(rdram).get());
+    const float rz = f.pos_z() - static_cast<float>(ram::release_point_z(rdram).get());
     if (std::sqrt(rx * rx + rz * rz) < release_radius) {
         return true;
     }
@@ -74,7 +71,7 @@ bool trait_holder_counts(const routine& r, const match_figure& f) {
     const int32_t dx = r.at(side_point_x, k) - static_cast<int16_t>(trunc_w(f.pos_x().get()));
     const float d = std::sqrt(static_cast<float>(dz * dz + dx * dx));
     const float e = (r.call<float>(fn::get_ball_speed) - reference_speed) * speed_weight + d;
-    const float threshold = (flight_flags(rdram) & low_threshold_flag) != 0 ? low_threshold : high_threshold;
+    const float threshold = (ram::shot_flags(rdram) & low_threshold_flag) != 0 ? low_threshold : high_threshold;
     return e > threshold;
 }
 

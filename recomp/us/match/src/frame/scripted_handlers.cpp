@@ -7,6 +7,7 @@
 
 #include "../match_access.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::match {
@@ -26,7 +27,6 @@ mem_ref<uint16_t> half(const routine& r, const match_figure& f, uint32_t offset)
 mem_ref<uint16_t> frames(const routine& r, const match_figure& f) { return half(r, f, 0xCC); }
 mem_ref<uint16_t> running(const routine& r, const match_figure& f) { return half(r, f, 0xCE); }
 mem_ref<uint16_t> wait_frames(const routine& r, const match_figure& f) { return half(r, f, 0xD0); }
-
 
 void set_animation(const routine& r, const match_figure& f, uint16_t id) {
     r.call(fn::set_animation, f.addr(), uint32_t{id});
@@ -71,9 +71,9 @@ void run_timed_start_wait(uint8_t* rdram, recomp_context* ctx) {
     if (c == cue_frame) {
         if ((s.match_flags_b() & stage_cue_due) != 0) {
             s.match_flags_b() &= ~stage_cue_due;
-            r.call(fn::raise_match_stage_cue);
+            r.call(fn::announce_period_start);
         } else {
-            r.call(fn::raise_score_situation_cue);
+            r.call(fn::submit_score_situation_cue);
         }
         r.call(fn::queue_cue_pause, uint32_t{kick_off_cue});
     } else if (c == sound_frame) {
@@ -229,7 +229,7 @@ void head_for_goal_line(uint8_t* rdram, recomp_context* ctx) {
         f.speed() = std::min(f.speed() + f.acceleration(), limit);
         r.call(fn::set_velocity_from_heading, f.addr(), f.speed().get(), f.facing().get());
         r.call(fn::apply_horizontal_velocity, f.addr());
-        if (ram::scene_byte(rdram) == match_scene && ++frames(r, f) == 15 + f.random_bits() % 15) {
+        if (scene3d::ram::scene_number(rdram) == match_scene && ++frames(r, f) == 15 + f.random_bits() % 15) {
             f.action_id() = action_walk_off;
         }
     }

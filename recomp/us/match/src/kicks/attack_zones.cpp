@@ -20,7 +20,6 @@ using motion::console_sin;
 
 constexpr uint32_t zone_pair_table = 0x802D1858; // 16 x 16 bytes
 constexpr uint32_t zones = 16;
-constexpr uint32_t position_flag_table = 0x8009FCC0;
 constexpr uint16_t wide_positions = 0x130;
 constexpr int32_t wide_x = 250;
 constexpr int32_t flagged_wide_x = 200;
@@ -68,7 +67,7 @@ void is_receiver_out_wide(uint8_t* rdram, recomp_context* ctx) {
     bool wide = x > wide_x;
     if (!wide && x > flagged_wide_x) {
         const uint8_t index = r.view<position_record>(f.position_record()).position_index();
-        wide = (r.span<uint16_t>(position_flag_table + 2u * index, 1)[0] & wide_positions) != 0;
+        wide = (r.span<uint16_t>(ram::position_flags_by_index.addr + 2u * index, 1)[0] & wide_positions) != 0;
     }
     r.ret(wide ? 1 : 0);
 }

@@ -188,7 +188,7 @@ void deflect_ball_off_figure(uint8_t* rdram, recomp_context* ctx) {
         heading = incoming + g;
         const float d2 = motion::wrapped_difference(r, own_goal, heading);
         const double limit = rom_double(r, deflection_turn_limit);
-        if (std::fabs(static_cast<double>(d2)) > limit && (kick_ram::frame_random(rdram) & quiet_frame_bits) != 0) {
+        if (std::fabs(static_cast<double>(d2)) > limit && (ram::step_random(rdram) & quiet_frame_bits) != 0) {
             heading = static_cast<float>(static_cast<double>(heading) + (d2 > 0.0f ? -limit : limit));
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What the kick routines share: the per-kick work words of the overlay, the team and figure
 // fields only kicks read, the flight steps every launch makes in the same order (release, state,
-// kick type, flight, after-touch, extras), and the pass epilogue with its challenger choice.
+// kick type, flight, after-touch, extras), and the pass epilogue with its ram::last_kicker_follower choice.
 #include <cstdint>
 
 #include "../ball/ball_access.hpp"
@@ -56,28 +56,11 @@ struct input_record : record_view<input_record> {
 
 namespace kick_ram {
 using namespace ::us::match::ram;
-constexpr global<float> kick_target_z{0x802DBC10};
-constexpr global<float> kick_target_x{0x802DBC14};
-constexpr global<float> kick_target_angle{0x802DBC18};
-constexpr global<float> kick_target_value{0x802DBC1C};
-constexpr global<uint32_t> power_shooter{0x802DBCE4};
-constexpr global<uint32_t> marked_opponent{0x802DBCE8};
-constexpr global<uint32_t> first_active_opponent{0x802DBCF0};
-constexpr global<uint32_t> challenger{0x802DBCF4};
-constexpr global<uint32_t> challenged_kicker{0x802DBCF8};
-constexpr global<uint32_t> pass_receiver{0x802DBD34};
-constexpr global<uint32_t> pass_receiver_copy{0x802DBD38};
 constexpr global<float> lob_elevation{0x802DBD60};
 constexpr global<float> power_shot_amount{0x802DBD68};
-constexpr global<uint16_t> play_flags{0x802DBD78};
 constexpr global<int16_t> kick_error{0x802DBD84};
 constexpr global<int16_t> kick_target_bonus{0x802DBD86};
-constexpr global<uint16_t> shot_flags{0x802DBDC2};
-constexpr global<int16_t> power_shot_turn{0x802DBDE2};
 constexpr uint32_t mate_distance_list = 0x802DB750;
-constexpr global<uint16_t> frame_random{0x801A6D9C};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
-constexpr global<uint8_t> control_variant{0x80131083};
 } // namespace kick_ram
 
 namespace kick_a {
@@ -173,17 +156,17 @@ inline void predict_landing(const routine& r) { r.call(fn::predict_ball_landing)
 // raised, the opponents' cues always.
 inline void pass_epilogue(const routine& r, const match_figure& kicker, uint32_t receiver, uint32_t cue) {
     if (r.call(fn::choose_kick_challenger, kicker.addr(), receiver) == 0) {
-        r.call(fn::append_cue_for_mode_5_player, kicker.addr(), cue);
+        r.call(fn::add_featured_player_watcher, kicker.addr(), cue);
     }
-    r.call(fn::cue_mode_5_opponent_kick_once, kicker.addr());
-    r.call(fn::cue_mode_5_opponent_pass, kicker.addr());
+    r.call(fn::start_own_goal_kick_watch, kicker.addr());
+    r.call(fn::start_interception_watch_b, kicker.addr());
 }
 
 // The featured-player cues that follow a shot.
 inline void shot_epilogue(const routine& r, const match_figure& kicker) {
-    r.call(fn::append_cue_for_mode_5_player, kicker.addr(), cue_shot);
-    r.call(fn::cue_mode_5_featured_shot, kicker.addr());
-    r.call(fn::cue_mode_5_opponent_shot, kicker.addr());
+    r.call(fn::add_featured_player_watcher, kicker.addr(), cue_shot);
+    r.call(fn::start_marked_kick_watch, kicker.addr());
+    r.call(fn::start_interception_watch, kicker.addr());
 }
 
 } // namespace us::match::kicks

@@ -17,10 +17,7 @@ using motion::console_cos;
 using motion::console_sin;
 
 constexpr global<uint32_t> active_control{0x800C42FC};
-constexpr global<uint32_t> named_receiver{0x800C4320};
 constexpr global<float> set_piece_direction{0x802DBD5C};
-constexpr global<float> aim_point_z{0x802DBD44};
-constexpr global<float> aim_point_x{0x802DBD48};
 constexpr uint32_t practice_receiver = 0xF28;
 constexpr uint16_t set_piece_kicker = 0x10;
 constexpr uint16_t aim_at_side_target = 0x4000;
@@ -61,8 +58,8 @@ float special_figure_aim(const routine& r, const match_figure& k) {
     const mem_span<float> pair = r.span<float>(local.addr(), 2);
     const float angle = pair[0];
     const float distance = pair[1];
-    aim_point_z(r.rdram()) = k.pos_z() + distance * console_cos(r, angle);
-    aim_point_x(r.rdram()) = k.pos_x() + distance * console_sin(r, angle);
+    ram::aim_point_z(r.rdram()) = k.pos_z() + distance * console_cos(r, angle);
+    ram::aim_point_x(r.rdram()) = k.pos_x() + distance * console_sin(r, angle);
     return angle;
 }
 
@@ -79,7 +76,7 @@ float open_play_aim(const routine& r, const match_figure& k, uint32_t mate) {
         if (r.call(fn::is_in_own_half, k.addr()) != 0) {
             return k.direction();
         }
-        kick_ram::shot_flags(r.rdram()) &= static_cast<uint16_t>(~skip_bar_search);
+        ram::shot_flags(r.rdram()) &= static_cast<uint16_t>(~skip_bar_search);
         const recomp::StackFrame local(r.ctx(), 8);
         return r.call<float>(fn::compute_shot_aim, k.addr(), local.addr(), 0.0f, 1u);
     }
@@ -132,17 +129,17 @@ void choose_pass_target_figure(uint8_t* rdram, recomp_context* ctx) {
         fallback = team_of(r, f).first_figure();
     }
     uint32_t result;
-    if ((kick_ram::match_flags_b(rdram) & practice_pass_bit) != 0) {
+    if ((ram::match_state_flags_b(rdram) & practice_pass_bit) != 0) {
         const uint32_t practice = r.span<uint32_t>(f.team() + practice_receiver, 1)[0];
         result = practice != 0 ? practice : fallback;
     } else if (controlled) {
-        result = named_receiver(rdram) != 0 ? named_receiver(rdram).get() : fallback;
+        result = ram::designated_receiver(rdram) != 0 ? ram::designated_receiver(rdram).get() : fallback;
     } else {
         const uint32_t e = r.call(fn::choose_pass_receiver, f.addr(), a);
         if (e != 0 && (f.flags_c4() & no_correction) == 0) {
             result = e;
         } else {
-            result = named_receiver(rdram) != 0 ? named_receiver(rdram).get() : fallback;
+            result = ram::designated_receiver(rdram) != 0 ? ram::designated_receiver(rdram).get() : fallback;
         }
     }
     r.ret(result);

@@ -110,7 +110,7 @@ void launch_ball_scaled_speed(uint8_t* rdram, recomp_context* ctx) {
     launch_speed_elevation(r, static_cast<float>(power) * factor + scaled_base, direction, elevation);
     b.dip() = touch_lofted;
     r.call(fn::set_kick_error_value, p.addr());
-    r.call(fn::record_passer_slot, p.addr());
+    r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, 0, cue_pass);
 }
 
@@ -301,11 +301,11 @@ void mark_power_shot_opponent(const routine& r, const kick_team& team, const bal
         if (o.active() == 0 || o.slot() == 0) {
             continue;
         }
-        if (kick_ram::first_active_opponent(r.rdram()) == 0) {
-            kick_ram::first_active_opponent(r.rdram()) = o.addr();
+        if (ram::challenger_of_action(r.rdram()) == 0) {
+            ram::challenger_of_action(r.rdram()) = o.addr();
         }
         if (abs_difference(r, o.ball_bearing(), ball_angle) > half_pi_f) {
-            kick_ram::marked_opponent(r.rdram()) = o.addr();
+            ram::pursued_kick_figure(r.rdram()) = o.addr();
             return;
         }
     }
@@ -324,18 +324,18 @@ void launch_power_ground_shot(uint8_t* rdram, recomp_context* ctx) {
     b.state() = ball_flight::state_flight;
     launch_speed_elevation(r, speed + bonus, direction, three_degrees);
     b.dip() = touch_low;
-    kick_ram::power_shooter(rdram) = p.addr();
-    kick_ram::power_shot_turn(rdram) = static_cast<int16_t>(trunc_w(rom_float(r, power_shot_turn_value)));
+    ram::power_shooter(rdram) = p.addr();
+    ram::power_shooter_count(rdram) = static_cast<int16_t>(trunc_w(rom_float(r, power_shot_turn_value)));
     b.flags_b() |= kick_b::power_shot;
-    r.call(fn::set_turn_limit_quarter_pi);
+    r.call(fn::reset_meeting_deflection);
     r.call(fn::request_sound_with_pan, low_kick_sound, b.pan().get());
     if (abs_difference(r, p.facing(), direction) <= quarter_pi_f) {
         b.flags_b() |= kick_b::facing_power_shot;
     }
     mark_power_shot_opponent(r, kick_team_of(r, p), b);
-    const uint32_t marked = kick_ram::marked_opponent(rdram);
+    const uint32_t marked = ram::pursued_kick_figure(rdram);
     if (marked != 0 && r.view<match_figure>(marked).ball_distance() > marked_distance_limit) {
-        kick_ram::marked_opponent(rdram) = 0;
+        ram::pursued_kick_figure(rdram) = 0;
     }
 }
 

@@ -65,20 +65,20 @@ void set_kick_target_from_angle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_kick_target_from_angle);
     const auto [p, value, angle, distance] = r.args<match_figure, float, float, float>();
     kick_ram::kick_target_bonus(rdram) = 0;
-    kick_ram::play_flags(rdram) &= static_cast<uint16_t>(~bonus_play_flag);
+    ram::play_state(rdram) &= static_cast<uint16_t>(~bonus_play_flag);
     if ((player_of(r, p).skill_flags() & bonus_player) != 0) {
         const int32_t bonus = static_cast<int32_t>(random_below(r, 6)) + static_cast<int32_t>(r.call(fn::get_player_form_bonus, p.addr()));
         kick_ram::kick_target_bonus(rdram) = static_cast<int16_t>(std::max(bonus, 0));
-        if ((kick_ram::frame_random(rdram) & quiet_frame_bits) == 0) {
+        if ((ram::step_random(rdram) & quiet_frame_bits) == 0) {
             match_ball_record(r).flags_b() |= kick_b::miskick;
         }
     }
     const int16_t table_part = error_table_entry(r, target_bonus_table, opposing_team(r, kick_team_of(r, p)));
     kick_ram::kick_target_bonus(rdram) = static_cast<int16_t>(kick_ram::kick_target_bonus(rdram) + table_part);
-    kick_ram::kick_target_z(rdram) = p.pos_z() + distance * console_cos(r, angle);
-    kick_ram::kick_target_x(rdram) = p.pos_x() + distance * console_sin(r, angle);
-    kick_ram::kick_target_angle(rdram) = angle;
-    kick_ram::kick_target_value(rdram) = value;
+    ram::drift_first(rdram) = p.pos_z() + distance * console_cos(r, angle);
+    ram::drift_second(rdram) = p.pos_x() + distance * console_sin(r, angle);
+    ram::drift_direction(rdram) = angle;
+    ram::drift_speed(rdram) = value;
 }
 
 // The passer's kick rating by the side trait, never below 1.
@@ -158,10 +158,10 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
     const bool was_held = b.possessor() != 0;
     release(r, p);
     b.pass_receiver() = receiver.addr();
-    kick_ram::pass_receiver(rdram) = receiver.addr();
-    kick_ram::pass_receiver_copy(rdram) = receiver.addr();
+    ram::pass_receiver(rdram) = receiver.addr();
+    ram::bend_figure(rdram) = receiver.addr();
     receiver.flags_c0() &= ~receiver_clear_bits;
-    if ((kick_ram::frame_random(rdram) & receiver_look_bits) == 0) {
+    if ((ram::step_random(rdram) & receiver_look_bits) == 0) {
         receiver.look_mode() = receiver_look;
     }
     const int32_t rating = pass_rating_of(r, p, false);
@@ -183,9 +183,9 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
                                           static_cast<float>(plan.target_z()) - b.z());
     launch_speed_elevation(r, speed, direction, elevation);
     b.dip() = touch_lofted;
-    r.call(fn::record_passer_slot, p.addr());
+    r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, receiver.addr(), cue_pass);
-    kick_ram::match_flags_b(rdram) &= ~frame_pass_bit;
+    ram::match_state_flags_b(rdram) &= ~frame_pass_bit;
 }
 
 // The first active opposing figure 1 to 10 whose entry in the table names the kicker's number.
@@ -211,7 +211,7 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_challenged);
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_challenged);
     const ball_record b = match_ball_record(r);
     b.flags_a() = (b.flags_a() & ~kick_a::request_bits) | kick_a::request_hold;
     b.request_player() = receiver;
@@ -219,21 +219,21 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
     if (receiver == 0) {
         r.view<control_record>(k.control()).flags() |= challenge_control_bit;
     }
-    kick_ram::challenged_kicker(rdram) = k.addr();
-    kick_ram::challenger(rdram) = 0;
+    ram::intercepted_runner(rdram) = k.addr();
+    ram::last_kicker_follower(rdram) = 0;
     if (k.slot() != 0) {
         const kick_team opponents = opposing_team(r, kick_team_of(r, k));
         const uint32_t first = find_challenger(r, opponents, k.slot(), false);
         if (first != 0) {
-            kick_ram::challenger(rdram) = first;
+            ram::last_kicker_follower(rdram) = first;
         }
         const uint32_t second = find_challenger(r, opponents, k.slot(), true);
         if (second != 0) {
-            kick_ram::challenger(rdram) = second;
+            ram::last_kicker_follower(rdram) = second;
         }
     }
-    if (kick_ram::challenger(rdram) == 0) {
-        kick_ram::challenger(rdram) = r.call(fn::choose_fallback_challenger, k.addr());
+    if (ram::last_kicker_follower(rdram) == 0) {
+        ram::last_kicker_follower(rdram) = r.call(fn::choose_fallback_challenger, k.addr());
     }
     r.ret(1);
 }

@@ -9,6 +9,7 @@
 
 #include "../motion/motion_access.hpp"
 #include "kick_access.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 
 namespace us::match {
@@ -45,9 +46,6 @@ struct ray_hit : record_view<ray_hit> {
     mem_ref<float> distance() const { return field<float, 0x0C>(); }
 };
 
-constexpr global<uint32_t> marker_word{0x800A07CC};
-constexpr global<uint32_t> designated_receiver{0x800C4320};
-constexpr global<uint8_t> pass_pending_byte{0x802DBD78};
 constexpr uint32_t list1_window = 0x802DB480;
 constexpr uint32_t list1_offset = 0x802DB488;
 constexpr uint32_t list_a_offset = 0x802DB470;
@@ -60,7 +58,8 @@ constexpr uint16_t human = 0x1;
 constexpr uint16_t distance_only = 0x80;
 constexpr uint16_t ray_marked = 0x1000;
 constexpr uint16_t marker_requests = 0x2 | 0x10;
-constexpr uint8_t pass_pending = 0x4;
+// Bit 0x04 of the play state's first (high) byte.
+constexpr uint16_t pass_pending = 0x0400;
 constexpr float uncontrolled_window = 1.0471976f; // 60 degrees
 constexpr float first_choice_window = 1.3089969f; // 75 degrees
 constexpr float uncontrolled_offset = 0.5f;
@@ -70,7 +69,6 @@ constexpr float hidden = 1000.0f;
 constexpr float marker_height = 0.1f;
 constexpr float marker_scale = 0.25f;
 constexpr float human_marker_scale = 0.3f;
-constexpr uint32_t marker_list_home = 0x80088F48;
 constexpr uint32_t marker_list_away = 0x80088FC8;
 constexpr uint32_t ray_list_home = 0x800890B8;
 constexpr uint32_t ray_list_away = 0x800891B8;
@@ -250,7 +248,7 @@ void find_next_teammate_in_order(uint8_t* rdram, recomp_context* ctx) {
 
 void is_receiver_marker_wanted(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_receiver_marker_wanted);
-    if ((pass_pending_byte(rdram) & pass_pending) != 0) {
+    if ((ram::play_state(rdram) & pass_pending) != 0) {
         r.ret(1);
         return;
     }
@@ -258,7 +256,7 @@ void is_receiver_marker_wanted(uint8_t* rdram, recomp_context* ctx) {
     r.ret(possessor != 0 && (r.view<match_figure>(possessor).request_flags() & marker_requests) != 0 ? 1 : 0);
 }
 
-marker_record marker(const routine& r) { return r.view<marker_record>(marker_word(r.rdram())); }
+marker_record marker(const routine& r) { return r.view<marker_record>(gfx2d::ram::ball_flight_marker(r.rdram())); }
 
 bool away_list(const routine& r, const match_figure& f) { return team_of(r, f).byte(0x08) != 0; }
 
@@ -280,7 +278,7 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
     m.z() = hit.z().get();
     m.tilt() = 0.0f;
     m.roll() = 0.0f;
-    const match_figure receiver = r.view<match_figure>(designated_receiver(rdram));
+    const match_figure receiver = r.view<match_figure>(ram::designated_receiver(rdram));
     m.angle() = times_double(r, receiver.ball_bearing() + half_pi_f, ray_angle_scale);
     m.display_list() = away_list(r, f) ? ray_list_away : ray_list_home;
     m.flags() = (m.flags() & ~ray_clear) | ray_set;
@@ -289,7 +287,7 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
 void place_receiver_marker(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::place_receiver_marker);
     const match_figure f = r.arg<match_figure>();
-    designated_receiver(rdram) = f.addr();
+    ram::designated_receiver(rdram) = f.addr();
     if ((f.flags_f2() & ray_marked) != 0) {
         r.call(fn::place_marker_by_camera_ray, f.addr());
         return;
@@ -301,7 +299,7 @@ void place_receiver_marker(uint8_t* rdram, recomp_context* ctx) {
     const float scale = (f.control_flags() & human) != 0 ? human_marker_scale : marker_scale;
     m.scale_a() = scale;
     m.scale_b() = scale;
-    m.display_list() = away_list(r, f) ? marker_list_away : marker_list_home;
+    m.display_list() = away_list(r, f) ? marker_list_away : gfx2d::ram::ball_flight_marker_list;
     m.flags() = (m.flags() & marker_keep) | marker_set;
 }
 
@@ -310,18 +308,18 @@ void update_receiver_marker(uint8_t* rdram, recomp_context* ctx) {
     const ball_record b = match_ball_record(r);
     if ((b.flags_b() & hide_once_b) != 0) {
         b.flags_b() &= ~hide_once_b;
-    } else if ((ram::match_frame_counter(rdram) & 1) != 0 && designated_receiver(rdram) != 0) {
-        r.call(fn::place_receiver_marker, designated_receiver(rdram).get());
+    } else if ((ram::match_frame_counter(rdram) & 1) != 0 && ram::designated_receiver(rdram) != 0) {
+        r.call(fn::place_receiver_marker, ram::designated_receiver(rdram).get());
         return;
     }
     const marker_record m = marker(r);
     m.x() = hidden;
     m.z() = hidden;
-    if (r.call(fn::is_receiver_marker_wanted) != 0 && designated_receiver(rdram) != 0) {
-        r.call(fn::place_receiver_marker, designated_receiver(rdram).get());
+    if (r.call(fn::is_receiver_marker_wanted) != 0 && ram::designated_receiver(rdram) != 0) {
+        r.call(fn::place_receiver_marker, ram::designated_receiver(rdram).get());
         return;
     }
-    designated_receiver(rdram) = 0;
+    ram::designated_receiver(rdram) = 0;
     const uint32_t possessor = b.possessor();
     if (kernel::ram::match_scene_mode(rdram) >= marker_phase_limit || possessor == 0 || (b.flags_a() & no_marker_a) != 0 ||
         b.kicker_control() != 0) {

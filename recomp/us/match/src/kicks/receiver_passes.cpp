@@ -14,10 +14,6 @@ namespace {
 
 using namespace kicks;
 
-constexpr global<uint32_t> requested_receiver{0x802DBD24};
-constexpr global<float> requested_target_z{0x802DBD44};
-constexpr global<float> requested_target_x{0x802DBD48};
-constexpr global<uint16_t> receiver_path_step{0x802DBDE4};
 constexpr uint32_t requested_speed_caps = 0x802D1980;
 constexpr uint32_t through_speed_caps = 0x802D198C;
 constexpr uint32_t kick_kinds = 3;
@@ -183,12 +179,12 @@ void launch_pass_to_requested_receiver(uint8_t* rdram, recomp_context* ctx) {
     predict_landing(r);
     r.call(fn::set_play_target_at_angle, k.addr(), to.angle, to.distance);
     const play_record plan = play_record_of(r, k);
-    requested_target_z(rdram) = static_cast<float>(plan.target_z());
-    requested_target_x(rdram) = static_cast<float>(plan.target_x());
-    kick_ram::play_flags(rdram) |= pass_event;
-    requested_receiver(rdram) = receiver.addr();
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_requested_pass);
-    r.call(fn::cue_pass_for_featured_player, k.addr());
+    ram::aim_point_z(rdram) = static_cast<float>(plan.target_z());
+    ram::aim_point_x(rdram) = static_cast<float>(plan.target_x());
+    ram::play_state(rdram) |= pass_event;
+    ram::marked_runner(rdram) = receiver.addr();
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_requested_pass);
+    r.call(fn::start_interception_watch_b, k.addr());
 }
 
 void estimate_steps_to_point(uint8_t* rdram, recomp_context* ctx) {
@@ -290,7 +286,7 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
         lofted(r, to.distance, kind, through_speed_caps, h, v);
         r.view<control_record>(k.control()).flags() |= uint32_t{lofted_control_bit} << 24;
     }
-    receiver_path_step(rdram) = static_cast<uint16_t>(std::clamp(steps, 0, int32_t{path_step_last}));
+    ram::receiver_path_step(rdram) = static_cast<uint16_t>(std::clamp(steps, 0, int32_t{path_step_last}));
     if (scattered) {
         b.flags_a() |= scattered_a;
     }
@@ -305,9 +301,9 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
     b.kick_flags() |= through_kick_flags;
     team.pass_point_z() = plan.target_z().get();
     team.pass_point_x() = plan.target_x().get();
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_through_pass);
-    r.call(fn::cue_through_pass_for_featured_player, k.addr());
-    r.call(fn::cue_pass_for_featured_player, k.addr());
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_through_pass);
+    r.call(fn::start_marked_kick_watch_b, k.addr());
+    r.call(fn::start_interception_watch_b, k.addr());
 }
 
 } // namespace

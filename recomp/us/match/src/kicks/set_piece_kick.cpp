@@ -12,7 +12,6 @@ namespace {
 
 using namespace kicks;
 
-constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr uint32_t heading_step = 0x802DB588;
 constexpr uint32_t heading_offset = 0x802DB590;
 constexpr uint32_t skilled_near_base = 0x8007CF38;
@@ -128,9 +127,9 @@ void launch_set_piece_kick(uint8_t* rdram, recomp_context* ctx) {
     b.kick_type() = kick_type_set_piece;
     b.kick_flags() = set_piece_kick_flags;
     b.dip() = set_piece_spin;
-    kick_ram::match_flags_b(rdram) |= set_piece_kicked;
+    ram::match_state_flags_b(rdram) |= set_piece_kicked;
     r.call(fn::cue_set_piece_kick);
-    dead_ball_frames(rdram) = 0;
+    ram::dead_ball_frames(rdram) = 0;
 }
 
 } // namespace

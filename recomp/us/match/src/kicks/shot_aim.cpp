@@ -10,6 +10,7 @@
 
 #include "../motion/motion_access.hpp"
 #include "kick_access.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace us::match {
 namespace {
@@ -111,7 +112,7 @@ void get_facing_aim_offset(uint8_t* rdram, recomp_context* ctx) {
     const match_figure k = r.arg<match_figure>();
     const bool side = attacks_plus_z(kick_team_of(r, k));
     float reference;
-    if (kick_ram::control_variant(rdram) != 0) {
+    if (ram::camera_view_setting(rdram) != 0) {
         reference = side ? three_half_pi_f : half_pi_f;
     } else {
         reference = side ? 0.0f : pi_f;
@@ -141,7 +142,7 @@ void get_goal_line_distance_excess(uint8_t* rdram, recomp_context* ctx) {
 // the inner and outer aims (5 and 12) exchanged on both sides.
 float button_aim(const routine& r, const control_record& c, bool side) {
     const uint32_t row = (c.held() >> 8) & 0xF;
-    const uint32_t column = kick_ram::control_variant(r.rdram()) != 0 ? 1 : 0;
+    const uint32_t column = ram::camera_view_setting(r.rdram()) != 0 ? 1 : 0;
     int16_t v = r.span<int16_t>(button_aim_table, 32)[2 * row + column];
     if (side) {
         switch (v) {
@@ -187,7 +188,8 @@ float lateral_factor(const routine& r, const match_figure& k, const kick_team& t
     if ((k.flags_c4() & kicker_facing_aim) != 0 || (k.request_flags() & request_facing_aim) != 0) {
         return r.call<float>(fn::get_facing_aim_offset, k.addr());
     }
-    const routine_id stick = kick_ram::control_variant(r.rdram()) != 0 ? fn::get_stick_aim_offset_b : fn::get_stick_aim_offset_a;
+    const routine_id stick =
+        ram::camera_view_setting(r.rdram()) != 0 ? fn::get_stick_aim_offset_b : fn::get_stick_aim_offset_a;
     return r.call<float>(stick, k.addr(), c.addr());
 }
 
@@ -208,7 +210,7 @@ int32_t shot_budget(const routine& r, const match_figure& k, const kick_team& te
         budget += k.random_bits() % 10;
     }
     if ((c4 & kicker_no_pressure) == 0) {
-        const int32_t p = trunc_w(r.call<float>(fn::measure_opponent_pressure, k.addr()));
+        const int32_t p = trunc_w(r.call<float>(fn::get_weighted_nearest_opponent_distance, k.addr()));
         if (p >= pressure_floor) {
             budget += p - pressure_floor >= pressure_cap ? pressure_bonus_cap : (p - pressure_floor) / 2;
         }
@@ -230,7 +232,7 @@ void compute_shot_aim(uint8_t* rdram, recomp_context* ctx) {
     const float wide = std::clamp(std::fabs(b.x().get()) - post_x - angle_margin, 0.0f, angle_term_limit);
     const float angle_term = wide * std::fabs(console_sin(r, opponents.reference_ball_angle()));
     float distance_term;
-    if ((kick_ram::shot_flags(rdram) & fixed_spread_flag) != 0) {
+    if ((ram::shot_flags(rdram) & fixed_spread_flag) != 0) {
         distance_term = fixed_spread;
         budget -= fixed_spread_penalty;
     } else {

@@ -89,7 +89,7 @@ float aimed_elevation(const routine& r, const match_figure& p, int32_t n, float 
     const float error = std::min(std::fabs(drawn) * error_scale, error_limit);
     const float k = motion::model_of(r, p).base_animation() == special_animation ? special_animation_units : static_cast<float>(n);
     float elevation = times_double(r, error + rom_float(r, base_elevation_units) + k, elevation_unit);
-    if ((kick_ram::shot_flags(r.rdram()) & skip_bar_search) == 0) {
+    if ((ram::shot_flags(r.rdram()) & skip_bar_search) == 0) {
         if (static_cast<int32_t>(random_below(r, 105)) < a || r.call(fn::roll_shot_skill_chance, p.addr()) != 0) {
             elevation = r.call<float>(fn::find_elevation_below_bar, speed, elevation, distance);
         }
@@ -184,12 +184,12 @@ void check_power_shot(uint8_t* rdram, recomp_context* ctx) {
     if (static_cast<double>(motion::abs_difference(r, p.facing(), goal_angle)) > rom_double(r, power_shot_window)) {
         return;
     }
-    float v = r.call<float>(fn::measure_opponent_pressure, p.addr()) - pressure_floor;
+    float v = r.call<float>(fn::get_weighted_nearest_opponent_distance, p.addr()) - pressure_floor;
     if (v >= 0.0f) {
         v -= r.call<float>(fn::get_goal_line_distance_excess, p.addr());
     }
     if (v >= 0.0f && static_cast<float>(static_cast<int32_t>(random_below(r, 50))) <= v) {
-        kick_ram::shot_flags(rdram) |= power_shot_accepted;
+        ram::shot_flags(rdram) |= power_shot_accepted;
         kick_ram::power_shot_amount(rdram) = v;
     }
 }

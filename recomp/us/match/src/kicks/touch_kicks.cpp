@@ -18,12 +18,6 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr global<uint32_t> last_kicker{0x802DBCD0};
-constexpr global<uint32_t> last_kicker_copy{0x802DBCD4};
-constexpr global<uint16_t> juggle_count{0x802DBDA4};
-constexpr global<uint16_t> juggle_mirror{0x802DBDA6};
-constexpr global<uint16_t> juggle_trick{0x802DBDA8};
-constexpr global<float> juggle_heading{0x802DBD58};
 constexpr uint32_t trick_table = 0x801DBBDC; // {lateral, height factor, forward} by trick index
 constexpr uint32_t trick_record_size = 12;
 constexpr uint32_t tricks = 9;
@@ -114,8 +108,8 @@ void launch_perturbed(const routine& r, const match_figure& k, float h, float v,
 }
 
 void touch_epilogue(const routine& r, const match_figure& k) {
-    juggle_count(r.rdram()) = 0;
-    juggle_trick(r.rdram()) = 0;
+    ram::kicker_timer(r.rdram()) = 0;
+    ram::juggle_trick(r.rdram()) = 0;
     r.call(fn::record_kicker, k.addr());
     const ball_record b = match_ball_record(r);
     b.flags_a() |= touch_kick_a;
@@ -141,8 +135,8 @@ void record_kicker(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_kicker);
     const match_figure f = r.arg<match_figure>();
     if (!is_request_figure(r, f)) {
-        last_kicker(rdram) = f.addr();
-        last_kicker_copy(rdram) = f.addr();
+        ram::recorded_kicker(rdram) = f.addr();
+        ram::sector_test_figure(rdram) = f.addr();
     }
 }
 
@@ -208,8 +202,8 @@ void launch_ball_flick_from_table(uint8_t* rdram, recomp_context* ctx) {
     launch_perturbed(r, k, h, v, direction);
     const ball_record b = ball_in_flight(r);
     b.kick_type() = kind != 0 ? kick_type_flick : kick_type_plain_flick;
-    juggle_count(rdram) = 0;
-    juggle_trick(rdram) = 0;
+    ram::kicker_timer(rdram) = 0;
+    ram::juggle_trick(rdram) = 0;
     set_gravity(r, flick_gravity);
     touch_epilogue(r, k);
 }
@@ -217,8 +211,8 @@ void launch_ball_flick_from_table(uint8_t* rdram, recomp_context* ctx) {
 void choose_juggle_trick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choose_juggle_trick);
     const int32_t kind = r.arg<int32_t>();
-    juggle_mirror(rdram) = static_cast<uint16_t>(kick_ram::frame_random(rdram) & 1);
-    juggle_trick(rdram) = static_cast<uint16_t>(kind != 0 ? 1 + random_below(r, 6) : 7 + random_below(r, 2));
+    ram::juggle_mirror(rdram) = static_cast<uint16_t>(ram::step_random(rdram) & 1);
+    ram::juggle_trick(rdram) = static_cast<uint16_t>(kind != 0 ? 1 + random_below(r, 6) : 7 + random_below(r, 2));
 }
 
 // The larger root of the fall from vertical speed v down to height `to` under the ball's gravity.
@@ -238,7 +232,7 @@ float from_ball(const routine& r, float z, float x, uint32_t out) {
 void get_juggle_target(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_juggle_target);
     const auto [f, heading, v, out] = r.args<match_figure, float, float, uint32_t>();
-    const uint32_t k = juggle_trick(rdram);
+    const uint32_t k = ram::juggle_trick(rdram);
     if (k >= tricks) {
         r.fatal("trick index %u lies past the trick table\n", k);
     }
@@ -248,7 +242,7 @@ void get_juggle_target(uint8_t* rdram, recomp_context* ctx) {
     if (t < fall_time_min || t > fall_time_max) {
         t = 1.0f;
     }
-    const float lateral = juggle_mirror(rdram) != 0 ? -trick[0] : trick[0].get();
+    const float lateral = ram::juggle_mirror(rdram) != 0 ? -trick[0] : trick[0].get();
     const float along = std::max(console_cos(r, std::fabs(f.facing() - heading)), 0.0f);
     const float forward = along * r.span<float>(trick_forward_factors + 4 * k, 1)[0] + trick[2];
     const recomp::StackFrame local(ctx, 8);
@@ -297,9 +291,9 @@ void juggle_ball_touch(uint8_t* rdram, recomp_context* ctx) {
     predict_landing(r);
     b.kick_type() = kick_type_juggle;
     r.call(fn::record_kicker, f.addr());
-    juggle_heading(rdram) = heading;
+    ram::aerial_heading(rdram) = heading;
     b.flags_b() |= juggle_b;
-    juggle_count(rdram) = static_cast<uint16_t>(juggle_count(rdram) + 1);
+    ram::kicker_timer(rdram) = static_cast<uint16_t>(ram::kicker_timer(rdram) + 1);
     r.call(fn::request_sound_if_nonzero, touch_sound);
 }
 
@@ -314,7 +308,7 @@ void juggle_ball_by_record(uint8_t* rdram, recomp_context* ctx) {
     const float rise = std::max(height - b.y() + record_rise_min, record_rise_min);
     const float v = std::sqrt(static_cast<float>(rom_double(r, record_touch_scale) * static_cast<double>(rise)));
     const float t = std::max(fall_time(r, v, height), record_fall_time_min);
-    const float toward = juggle_mirror(rdram) != 0 ? f.facing() - angle : f.facing() + angle;
+    const float toward = ram::juggle_mirror(rdram) != 0 ? f.facing() - angle : f.facing() + angle;
     const float z = f.pos_z() + distance * console_cos(r, toward);
     const float x = f.pos_x() + distance * console_sin(r, toward);
     const recomp::StackFrame local(ctx, 8);
@@ -327,7 +321,7 @@ void juggle_ball_by_record(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::launch_ball_horizontal_vertical, to_spot / t, v, a);
     predict_landing(r);
     r.call(fn::record_kicker, f.addr());
-    juggle_count(rdram) = static_cast<uint16_t>(juggle_count(rdram) + 1);
+    ram::kicker_timer(rdram) = static_cast<uint16_t>(ram::kicker_timer(rdram) + 1);
     r.call(fn::request_sound_if_nonzero, touch_sound);
 }
 

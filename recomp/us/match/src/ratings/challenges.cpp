@@ -6,6 +6,7 @@
 #include "motion/motion_access.hpp"
 #include "rating_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 
@@ -118,7 +119,7 @@ void resolve_body_contest(uint8_t* rdram, recomp_context* ctx) {
 void grade_challenge_from_behind(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::grade_challenge_from_behind);
     const auto [a, b, keep] = r.args<match_figure, match_figure, uint16_t>();
-    const uint8_t setting = ram::challenge_setting(rdram);
+    const uint8_t setting = frontend::ram::official_style(rdram);
     if (just_gained_ball::get(a.flags_e8())) {
         if (keep == 0) {
             a.flags_e8() &= static_cast<uint16_t>(~just_gained_ball::mask);

@@ -5,6 +5,7 @@
 
 #include "rating_access.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us::match {
 namespace {
@@ -38,7 +39,7 @@ void compute_team_condition_factor(uint8_t* rdram, recomp_context* ctx) {
     const int8_t setting = ram::match_length_setting(rdram);
     const float v = r.at(ram::match_length_factors, static_cast<uint32_t>(static_cast<int32_t>(setting)));
     t.team_factor() = v;
-    const int32_t first = ram::first_condition(rdram);
+    const int32_t first = scene3d::ram::setting_value(rdram);
     if (first <= condition_threshold) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "rating_access.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us::match {
 namespace {
@@ -29,7 +30,7 @@ int32_t assignment(const routine& r, uint32_t controller, uint8_t configuration)
 void rumble_for_figure(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rumble_for_figure);
     const auto [f, strength, second, whole_team] = r.args<match_figure, uint16_t, uint16_t, uint32_t>();
-    const uint8_t configuration = ram::controller_configuration(rdram);
+    const uint8_t configuration = ram::control_layout(rdram);
     if (configuration == rumble_off) {
         return;
     }
@@ -105,9 +106,8 @@ void check_player_control_state(uint8_t* rdram, recomp_context* ctx) {
 
 void check_match_mode_5_unassigned(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_match_mode_5_unassigned);
-    r.ret(kernel::ram::match_mode(rdram) == featured_player_mode && ram::featured_player_assignment(rdram) == unassigned
-              ? 1
-              : 0);
+    r.ret(kernel::ram::match_mode(rdram) == featured_player_mode && scene3d::ram::match_venue(rdram) == unassigned ? 1
+                                                                                                                   : 0);
 }
 
 void request_team_sound_from_table(uint8_t* rdram, recomp_context* ctx) {

@@ -16,7 +16,6 @@ constexpr uint32_t barrier_table = 0x802D1A18;
 constexpr uint32_t barrier_count = 11;
 constexpr uint32_t barrier_size = 12;
 constexpr global<uint16_t> hit_mask{0x802DBDF2};
-constexpr global<float> rumble_strength{0x8007CCA0};
 constexpr float lowest = 1.4f;
 constexpr float highest = 9.0f;
 constexpr float strong_rumble_speed = 7.0f;
@@ -69,7 +68,7 @@ void bounce_ball_off_barriers(uint8_t* rdram, recomp_context* ctx) {
                                : r.call<float>(engine::fn::atan2_by_table, -vx, vz);
         const uint32_t toucher = r.call(fn::get_credited_toucher);
         const float speed = b.speed();
-        const uint16_t strength = static_cast<uint16_t>(trunc_w(rumble_strength(rdram).get()));
+        const uint16_t strength = static_cast<uint16_t>(trunc_w(ram::rumble_strength(rdram).get()));
         if (speed >= strong_rumble_speed) {
             r.call(fn::rumble_player_controller, toucher, strength, uint16_t{0});
         } else if (speed >= weak_rumble_speed) {

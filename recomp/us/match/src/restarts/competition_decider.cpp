@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/competition.hpp"
@@ -18,7 +19,6 @@ constexpr uint8_t short_cup_modes[] = {10, 13};
 constexpr uint8_t short_cup_round = 2;
 constexpr int32_t points_margin = 3;
 constexpr uint32_t frame_bytes = 0x40;
-constexpr global<uint8_t> double_round{0x8017BEB8};
 
 struct league_size {
     uint32_t teams;
@@ -89,8 +89,8 @@ bool league_decider(const routine& r, uint8_t a, uint8_t b, int32_t w, int32_t e
         return false;
     }
     const league_size& size = league_sizes[category];
-    const int8_t last = double_round(rdram) != 0 ? size.last_double_round : size.last_round;
-    if (engine::ram::competition_stage_byte(rdram) != last) {
+    const int8_t last = frontend::ram::double_round(rdram) != 0 ? size.last_double_round : size.last_round;
+    if (engine::ram::competition_stage(rdram) != last) {
         return false;
     }
     // The four result words sit in a frame below the caller's stack, above the callees'
@@ -115,7 +115,7 @@ void is_competition_decider(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_competition_decider);
     auto [a, b, w, ea, eb] = r.args<uint8_t, uint8_t, int32_t, int32_t, int32_t>();
     const uint8_t mode = kernel::ram::match_mode(rdram);
-    const int8_t round = engine::ram::competition_stage_byte(rdram);
+    const int8_t round = engine::ram::competition_stage(rdram);
     bool decider = false;
     if (mode == league_mode) {
         decider = league_decider(r, a, b, w, ea, eb);

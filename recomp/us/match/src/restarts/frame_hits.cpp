@@ -43,12 +43,8 @@ constexpr uint16_t hit_sound = 538;
 constexpr uint16_t soft_hit_sound = 539;
 constexpr uint16_t marked_kick = 0x20;
 constexpr float moving_z = 0.001f;
-constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr global<float> drop_rebound{0x8007CE8C};
 constexpr global<float> net_rumble{0x8007CC98};
-constexpr global<float> frame_rumble{0x8007CCA0};
-constexpr global<uint8_t> drill_byte{0x80130856};
 
 void settle_in_net(const ball_record& b) {
     b.state() = state_in_net;
@@ -84,7 +80,7 @@ void get_credited_toucher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_credited_toucher);
     const ball_record b = match_ball_record(r);
     const uint16_t kick = b.kick_type();
-    if ((kick == kick_type_credit_b || kick == kick_type_credit_a) && last_releaser(rdram) == 0) {
+    if ((kick == kick_type_credit_b || kick == kick_type_credit_a) && ram::last_releaser(rdram) == 0) {
         r.ret(0);
         return;
     }
@@ -129,7 +125,7 @@ void handle_side_net_hit(uint8_t* rdram, recomp_context* ctx) {
         b.direction() = r.call<float>(engine::fn::atan2_by_table, -b.vel_x(), b.vel_z().get());
         b.speed() = side_net_speed;
     }
-    if ((events & bit) == 0 && dead_ball_frames(rdram) <= last_effect_count) {
+    if ((events & bit) == 0 && ram::dead_ball_frames(rdram) <= last_effect_count) {
         events |= bit;
         r.call(fn::play_side_net_effects, s);
     }
@@ -161,10 +157,10 @@ void play_frame_hit_effects(uint8_t* rdram, recomp_context* ctx) {
     }
     if (s > 7.0f) {
         r.call(fn::request_sound_if_nonzero, hard_hit_sound);
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, frame_rumble), uint16_t{0});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::rumble_strength), uint16_t{0});
     } else if (s > 3.5f) {
         r.call(fn::request_sound_if_nonzero, hit_sound);
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, frame_rumble), uint16_t{1});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::rumble_strength), uint16_t{1});
     } else {
         r.call(fn::request_sound_if_nonzero, soft_hit_sound);
     }
@@ -206,7 +202,8 @@ void is_marked_kick_in_own_half(uint8_t* rdram, recomp_context* ctx) {
 
 void restart_practice_after_frame_hit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restart_practice_after_frame_hit);
-    if (kernel::ram::match_mode(rdram) != 9 || drill_byte(rdram) != 0 || !(match_ball_record(r).vel_z() > moving_z)) {
+    if (kernel::ram::match_mode(rdram) != 9 || ram::practice_drill(rdram) != 0 ||
+        !(match_ball_record(r).vel_z() > moving_z)) {
         return;
     }
     restart_practice_drill_at_ball(r);

@@ -55,14 +55,8 @@ constexpr uint8_t phase_goal = 10;
 constexpr uint8_t frame_tests_off = 1;
 constexpr uint16_t side_net_left = 32;
 constexpr uint16_t side_net_right = 64;
-constexpr global<uint16_t> frame_pause{0x802DBD76};
-constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
 constexpr global<uint16_t> bar_pause{0x802DBD98};
-constexpr global<uint8_t> goal_frame_hold{0x802DBDF4};
-constexpr global<uint8_t> frame_mode{0x802DBDF5};
-constexpr global<uint8_t> struck_parts{0x802DBDF6};
 constexpr global<uint8_t> back_net_latch{0x802DBDF7};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr global<double> line_slope_limit{0x802DB5A0};
 constexpr global<double> roof_bounce{0x802DB5A8};
 
@@ -271,7 +265,7 @@ void check_back_net_hit(uint8_t* rdram, recomp_context* ctx) {
     r.ret(1);
 }
 
-bool effects_allowed(uint8_t* rdram) { return dead_ball_frames(rdram) <= last_effect_count; }
+bool effects_allowed(uint8_t* rdram) { return ram::dead_ball_frames(rdram) <= last_effect_count; }
 
 void after_frame_contact(const routine& r, float s) {
     r.call(fn::predict_ball_landing);
@@ -309,7 +303,7 @@ void test_crossbar(const routine& r, const ball_record& b, const mem_span<float>
     r.call(fn::knock_ball_from_holder);
     b.flags_a() |= frame_struck | crossbar;
     b.flags_b() |= flight_b::rebuild_path;
-    struck_parts(rdram) |= 4;
+    ram::struck_parts(rdram) |= 4;
     b.z() = c[0].get();
     b.y() = c[1].get();
     const float reflected = r.call<float>(fn::reflect_direction_about_normal, bz, by, c[0].get(), c[1].get(), c[2].get());
@@ -339,7 +333,7 @@ void test_post(const routine& r, const ball_record& b, float kz, float kx, uint3
     const float s = r.call<float>(fn::get_ball_speed);
     b.flags_a() |= frame_struck | flag;
     b.flags_b() |= flight_b::rebuild_path;
-    struck_parts(r.rdram()) |= part;
+    ram::struck_parts(r.rdram()) |= part;
     b.z() = c[0].get();
     b.x() = c[1].get();
     b.direction() = r.call<float>(fn::reflect_direction_about_normal, kz, kx, c[0].get(), c[1].get(), c[2].get());
@@ -370,7 +364,7 @@ void test_nets(const routine& r, const ball_record& b, uint32_t goal, uint32_t p
             b.y() = held_under_roof;
             const float s = r.call<float>(fn::get_ball_speed);
             r.call(fn::stop_ball_in_net);
-            if ((events & roof_sound) == 0 && dead_ball_frames(rdram) < last_effect_count + 1) {
+            if ((events & roof_sound) == 0 && ram::dead_ball_frames(rdram) < last_effect_count + 1) {
                 events |= roof_sound;
                 r.call(fn::play_side_net_effects, s);
             }
@@ -409,19 +403,19 @@ void update_ball_against_goal_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_ball_against_goal_frame);
     const ball_record b = match_ball_record(r);
     const uint8_t phase = kernel::ram::match_scene_mode(rdram);
-    if (frame_mode(rdram) == frame_tests_off || (b.flags_b() & flight_b::jump_guard_off) != 0 ||
-        (phase == phase_goal && goal_frame_hold(rdram) != 0)) {
+    if (ram::frame_mode(rdram) == frame_tests_off || (b.flags_b() & flight_b::jump_guard_off) != 0 ||
+        (phase == phase_goal && ram::goal_scene_byte(rdram) != 0)) {
         return;
     }
-    if (frame_pause(rdram) != 0) {
-        --frame_pause(rdram);
+    if (ram::frame_pause(rdram) != 0) {
+        --ram::frame_pause(rdram);
         return;
     }
     if (kernel::ram::match_mode(rdram) == 9) {
-        if (drill_byte(rdram) == 1) {
+        if (ram::practice_drill(rdram) == 1) {
             return;
         }
-        if (drill_byte(rdram) == 0) {
+        if (ram::practice_drill(rdram) == 0) {
             r.call(fn::run_practice_drill_check);
         }
     }
@@ -437,7 +431,7 @@ void update_ball_against_goal_frame(uint8_t* rdram, recomp_context* ctx) {
     const recomp::StackFrame local(ctx, 16);
     const uint32_t contact = local.addr();
     test_crossbar(r, b, g, contact);
-    if (b.y() <= bar_height && frame_mode(rdram) == 0) {
+    if (b.y() <= bar_height && ram::frame_mode(rdram) == 0) {
         if ((b.flags_a() & first_post) == 0) {
             test_post(r, b, g[0], g[1], first_post, 1, contact);
         }
@@ -447,7 +441,7 @@ void update_ball_against_goal_frame(uint8_t* rdram, recomp_context* ctx) {
     }
     if (r.call(fn::check_goal_line_crossing, g[6].get()) != 0) {
         ball_ram::play_state(rdram) |= goal_mouth_crossed;
-        if (phase == 0 && (ball_ram::match_flags_a(rdram) & no_goal_now) == 0 &&
+        if (phase == 0 && (ram::match_state_flags(rdram) & no_goal_now) == 0 &&
             r.call(fn::is_marked_kick_in_own_half) == 0 && (b.kick_flags() & own_goal_guard) == 0) {
             b.flags_a() |= goal_scored;
         }

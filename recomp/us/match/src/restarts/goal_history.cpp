@@ -16,14 +16,9 @@ using namespace restart;
 constexpr uint32_t history_records = 10;
 constexpr uint32_t history = 0x801A6DEA;
 constexpr uint32_t record_bytes = 4;
-constexpr global<uint16_t> match_clock{0x801307C0};
-constexpr global<uint8_t> match_length{0x80131076};
 constexpr uint32_t match_lengths = 4;
 constexpr global_array<uint16_t, match_lengths> halves_length{0x802D1B04};
 constexpr global_array<uint16_t, match_lengths> extra_period_length{0x802D1B0C};
-constexpr uint32_t trait_halfwords = 0x802D1A9C;
-constexpr global<uint16_t> assist_weight{0x802DBDCA};
-constexpr global<uint32_t> last_passer{0x802DBC20};
 constexpr uint32_t assist_cleared = 0x400000; // ball flags A
 constexpr uint8_t own_goal_bit = 0x80;
 constexpr uint8_t period_columns = 4;
@@ -46,19 +41,19 @@ history_record read_history(const routine& r, uint32_t k) { return {history_byte
 bool counts_for(uint8_t who, const team_record& t) { return (who & 0xF) == t.side_index() + 1u; }
 
 uint16_t traits(const routine& r, const team_record& t) {
-    return r.span<uint16_t>(trait_halfwords + 2 * uint32_t{t.team_id()}, 1)[0];
+    return r.span<uint16_t>(ram::team_trait_bytes + 2 * uint32_t{t.team_id()}, 1)[0];
 }
 
 uint8_t period(const routine& r) { return ram::match_period(r.rdram()); }
 
 float period_length(const routine& r) {
-    const uint8_t setting = match_length(r.rdram());
+    const uint8_t setting = engine::ram::match_length_setting(r.rdram());
     r.require_index(setting, match_lengths, "match-length setting");
     const global_array<uint16_t, match_lengths> table = period(r) < 2 ? halves_length : extra_period_length;
     return static_cast<float>(r.at(table, setting).get());
 }
 
-float clock(const routine& r) { return static_cast<float>(match_clock(r.rdram()).get()); }
+float clock(const routine& r) { return static_cast<float>(ram::match_clock(r.rdram()).get()); }
 
 bool late_goal(const routine& r) { return clock(r) > 0.9f * period_length(r); }
 
@@ -136,7 +131,7 @@ void get_morale_loss(uint8_t* rdram, recomp_context* ctx) {
     const uint16_t bits = traits(r, t);
     int32_t w = 0;
     const int32_t resilience = (bits >> 6) & 3;
-    if (own_goal_flag(rdram) == 0 && resilience != 0 &&
+    if (ram::own_goal_flag(rdram) == 0 && resilience != 0 &&
         resilience >= int32_t{opponent(r, t).goals()} - int32_t{t.goals()}) {
         w = -(30 + random_below(r, 30));
     }
@@ -241,7 +236,7 @@ void lower_morale_after_goal(uint8_t* rdram, recomp_context* ctx) {
     const auto [d] = r.args<team_record>();
     const int32_t x = d.chance();
     const uint8_t c = situation_now(r);
-    const int32_t base = own_goal_flag(rdram) != 0 ? own_goal_loss_base(r, d, c) : loss_base(r, d, c);
+    const int32_t base = ram::own_goal_flag(rdram) != 0 ? own_goal_loss_base(r, d, c) : loss_base(r, d, c);
     if (base < 0) {
         return;
     }
@@ -257,9 +252,9 @@ void record_goal_in_history(uint8_t* rdram, recomp_context* ctx) {
             history_byte(r, k, i) = history_byte(r, k - 1, i).get();
         }
     }
-    const uint8_t own = own_goal_flag(rdram) != 0 ? own_goal_bit : 0;
+    const uint8_t own = ram::own_goal_flag(rdram) != 0 ? own_goal_bit : 0;
     history_byte(r, 0, 0) = static_cast<uint8_t>(period(r) * 16 + s.side_index() + 1 + own);
-    r.span<uint16_t>(history + 2, 1)[0] = match_clock(rdram).get();
+    r.span<uint16_t>(history + 2, 1)[0] = ram::match_clock(rdram).get();
     history_byte(r, 0, 1) = static_cast<uint8_t>(r.call(fn::get_score_situation, s.addr(), uint32_t{1}));
     r.call(fn::raise_morale_after_goal, s.addr());
     r.call(fn::lower_morale_after_goal, s.opponent_team().get());
@@ -267,18 +262,18 @@ void record_goal_in_history(uint8_t* rdram, recomp_context* ctx) {
 
 void update_assist_candidate(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_assist_candidate);
-    assist_weight(rdram) = 0;
+    ram::assist_weight(rdram) = 0;
     if (kernel::ram::match_scene_mode(rdram) != phase_open) {
         return;
     }
     const match_ball b = ball(r);
-    const mem_ref<uint32_t> candidate = assist_candidate(rdram);
+    const mem_ref<uint32_t> candidate = ram::assist_candidate(rdram);
     if ((b.flags_a() & assist_cleared) != 0) {
         b.flags_a() &= ~assist_cleared;
         candidate = 0;
         return;
     }
-    const uint32_t passer = last_passer(rdram);
+    const uint32_t passer = ram::last_passer(rdram);
     if (passer == 0) {
         return;
     }
@@ -292,12 +287,12 @@ void update_assist_candidate(uint8_t* rdram, recomp_context* ctx) {
     }
     const float m = attacks_plus_z(u) ? -p.pos_z() : p.pos_z().get();
     if (m < static_cast<float>(opponent(r, u).last_line().get())) {
-        assist_weight(rdram) = 150;
+        ram::assist_weight(rdram) = 150;
         candidate = passer;
     } else if (r.call(fn::classify_point_against_side_rect, p.addr(), p.pos_z().get(), p.pos_x().get()) != 0) {
         candidate = b.possessor() != 0 ? 0u : passer;
     } else {
-        assist_weight(rdram) = 90;
+        ram::assist_weight(rdram) = 90;
         candidate = passer;
     }
 }

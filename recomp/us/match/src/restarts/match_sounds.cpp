@@ -7,6 +7,7 @@
 #include "match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/numbers.hpp"
 
@@ -34,8 +35,8 @@ uint16_t mode_dependent_id(const routine& r, uint16_t ordinary, uint16_t practic
 void check_match_mode_4_5_9(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_match_mode_4_5_9);
     const uint8_t mode = match_mode(r);
-    const bool practice = practice_pair_mode(mode) ||
-                          (mode == featured_player_mode && ram::featured_player_assignment(rdram) == unassigned);
+    const bool practice =
+        practice_pair_mode(mode) || (mode == featured_player_mode && scene3d::ram::match_venue(rdram) == unassigned);
     r.ret(practice ? 1 : 0);
 }
 
@@ -67,7 +68,7 @@ void request_sound_with_pan(uint8_t* rdram, recomp_context* ctx) {
     }
     const int32_t q = trunc_w(pan * pan_scale + pan_centre);
     const int32_t byte = q >= pan_right + 1 ? pan_right : q < pan_left + 1 ? pan_left : q;
-    r.call(fn::queue_panned_sound_request, id, static_cast<uint8_t>(byte));
+    r.call(sound::fn::request_sound_panned, id, static_cast<uint8_t>(byte));
 }
 
 void request_mode_dependent_sound_with_pan(uint8_t* rdram, recomp_context* ctx) {

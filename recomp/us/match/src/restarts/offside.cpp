@@ -6,6 +6,7 @@
 
 #include "../ball/ball_access.hpp"
 #include "match_access.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/numbers.hpp"
@@ -16,12 +17,8 @@ namespace {
 
 using namespace ball_flight;
 
-constexpr global<int16_t> offside_line_z{0x802DBDAC};
 constexpr global<int16_t> crossing_x{0x802DBDAE};
 constexpr global<uint16_t> mark_time{0x802DBDD6};
-constexpr global<uint32_t> offender{0x801A6D7C};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
-constexpr global<uint8_t> offside_off_setting{0x8013107B};
 constexpr global<double> forward_threshold{0x802DB600};
 // One byte per kick type, up to the next table of the overlay's data.
 constexpr global_array<uint8_t, 36> kick_type_bits{0x802D1758};
@@ -85,7 +82,7 @@ void mark_offside_players(uint8_t* rdram, recomp_context* ctx) {
     }
     const int16_t e = r.view<team_record>(a.opponent_team()).last_line();
     const int16_t line = plus_z ? static_cast<int16_t>(-e) : e;
-    offside_line_z(rdram) = line;
+    ram::restart_line_depth(rdram) = line;
     if (static_cast<double>(c) > forward_threshold(rdram)) {
         const float s = console_sin(r, b.direction());
         crossing_x(rdram) = static_cast<int16_t>(trunc_w(b.pos_x() + (static_cast<float>(line) - b.pos_z()) * s / c));
@@ -110,24 +107,24 @@ void mark_offside_players(uint8_t* rdram, recomp_context* ctx) {
 void call_offside(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_offside);
     auto [f] = r.args<match_figure>();
-    if (!open_play(r) || offside_off_setting(rdram) != 0) {
+    if (!open_play(r) || frontend::ram::offside_off_setting(rdram) != 0) {
         return;
     }
     const match_ball b = ball(r);
-    offender(rdram) = f.addr();
+    ram::concerned_figure(rdram) = f.addr();
     b.foul_flags() = restart_in_place;
     b.flags_b() &= ~marks_set;
-    b.stoppage_z() = offside_line_z(rdram).get();
+    b.stoppage_z() = ram::restart_line_depth(rdram).get();
     const int32_t lo = trunc_w(f.pos_x() - restart_spread);
     const int32_t hi = trunc_w(f.pos_x() + restart_spread);
     b.stoppage_x() = static_cast<int16_t>(std::clamp<int32_t>(crossing_x(rdram), lo, hi));
     const team_record t = team_of(r, f);
     b.conceding_team() = t.addr();
     t.flags_ea4() |= offending_team_flag;
-    match_flags_b(rdram) |= offside_called;
+    ram::match_state_flags_b(rdram) |= offside_called;
     r.call(fn::request_mode_5_dependent_sound, whistle, featured_whistle);
     r.call(fn::release_current_list_node);
-    r.call(fn::request_offside_cue, f.addr());
+    r.call(fn::request_stoppage_spot_cue, f.addr());
 }
 
 void check_offside_involvement(uint8_t* rdram, recomp_context* ctx) {

@@ -1,7 +1,7 @@
 // The penalty kick going on in live play after the playback of its run-up: the taker and the
 // goalkeeper found, the ball released and put in flight from the penalty record, the keeper's
 // dive and the taker's kick continued, every figure snapped to its model, the goal-frame tests
-// set for the outcome and the sounds and cues that fit it.
+// set for the ram::presentation_flags and the sounds and cues that fit it.
 #include "us_match/routines.hpp"
 
 #include "../ball/ball_access.hpp"
@@ -9,6 +9,7 @@
 #include "match_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us::match {
 namespace {
@@ -16,11 +17,9 @@ namespace {
 using namespace ball_flight;
 
 // The penalty record the match logic keeps.
-constexpr global<uint8_t> outcome{0x80271ECC};
 constexpr uint32_t penalty_values = 0x80271ED0; // ball x, y, z, direction, speed, vy; keeper vx, vy, vz
 constexpr global<int16_t> keeper_state{0x80271EF4};
 constexpr global<float> keeper_frame{0x80271EF8};
-constexpr global<int8_t> shoot_out_side{0x80271EFC};
 constexpr global<int8_t> shoot_out_taker{0x80271EFD};
 constexpr uint8_t outcome_goal = 0x1;
 constexpr uint8_t outcome_keeper_released = 0x2;
@@ -29,19 +28,9 @@ constexpr uint8_t outcome_frame_hit = 0x8;
 constexpr uint8_t outcome_wide = 0x10;
 constexpr uint8_t outcome_mirrored_dive = 0x20;
 // Work words of the ball code.
-constexpr global<uint8_t> frame_mode{0x802DBDF5};
-constexpr global<uint16_t> frame_pause{0x802DBD76};
-constexpr global<uint16_t> play_flags_before{0x802DBD8C};
-constexpr global<float> release_z{0x802DBD00};
-constexpr global<float> release_x{0x802DBD04};
-constexpr global<float> release_z_before{0x802DBD08};
-constexpr global<float> release_x_before{0x802DBD0C};
 constexpr global<float> aim_z{0x802DBD14};
 constexpr global<float> aim_x{0x802DBD18};
 constexpr global<uint32_t> shoot_out_kicker{0x802DBCE0};
-constexpr global<uint32_t> assist_candidate{0x802DBCCC};
-constexpr global<uint32_t> last_seen_toucher{0x802DBC20};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
 constexpr uint32_t shoot_out = 0x20;
 constexpr uint16_t penalty_play_flag = 0x800;
 constexpr uint16_t goal_mouth_crossed = 0x1000;
@@ -88,13 +77,13 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_penalty_kick);
     const ball_record b = match_ball_record(r);
     const match_ball mb = ball(r);
-    frame_mode(rdram) = 0;
-    const bool shoot = (match_flags_b(rdram) & shoot_out) != 0;
+    ram::frame_mode(rdram) = 0;
+    const bool shoot = (ram::match_state_flags_b(rdram) & shoot_out) != 0;
     team_record taker_team = r.at(::us::ram::team_records, 0);
     team_record defending = taker_team;
     match_figure taker = r.at(::us::ram::match_figures, 0);
     if (shoot) {
-        const int8_t side = shoot_out_side(rdram);
+        const int8_t side = scene3d::ram::restart_side(rdram);
         r.require_index(static_cast<uint32_t>(side), 2, "shoot-out side");
         taker_team = r.at(::us::ram::team_records, static_cast<uint32_t>(side));
         defending = r.view<team_record>(r.span<uint32_t>(taker_team.addr() + team_opponent, 1)[0]);
@@ -109,40 +98,40 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     const match_figure keeper = r.view<match_figure>(defending.first_figure());
     if (!shoot && kernel::ram::match_mode(rdram) == featured_mode) {
-        r.call(fn::featured_player_penalty_cue, keeper.addr(), taker.addr());
+        r.call(fn::tally_possession_take, keeper.addr(), taker.addr());
     }
-    r.call(fn::set_set_piece_teams, taker_team.addr(), defending.addr());
+    r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
-    const uint8_t flags = outcome(rdram);
+    const uint8_t flags = ram::presentation_flags(rdram);
     const float aim_point_z = mb.restart_z();
     const float aim_point_x = mb.restart_x();
     if ((flags & outcome_keeper_released) == 0) {
         r.call(fn::release_ball_from_player, taker.addr());
         b.kick_type() = kick_type_penalty;
         b.kick_flags() = kick_flags_penalty;
-        play_flags_before(rdram) |= penalty_play_flag;
+        ram::play_flags_before(rdram) |= penalty_play_flag;
         aim_z(rdram) = aim_point_z;
         aim_x(rdram) = aim_point_x;
     } else {
         r.call(fn::release_ball_from_player, keeper.addr());
         b.kick_type() = kick_type_keeper;
-        play_flags_before(rdram) = ball_ram::play_state(rdram).get();
+        ram::play_flags_before(rdram) = ball_ram::play_state(rdram).get();
         ball_ram::play_state(rdram) &= static_cast<uint16_t>(~penalty_play_flag);
-        release_z(rdram) = b.z().get();
-        release_x(rdram) = b.x().get();
-        release_z_before(rdram) = aim_point_z;
-        release_x_before(rdram) = aim_point_x;
+        ram::release_z(rdram) = b.z().get();
+        ram::release_x(rdram) = b.x().get();
+        ram::release_z_before(rdram) = aim_point_z;
+        ram::release_x_before(rdram) = aim_point_x;
     }
 
-    frame_pause(rdram) = 0;
+    ram::frame_pause(rdram) = 0;
     if ((flags & outcome_goal) != 0) {
-        frame_mode(rdram) = posts_off;
+        ram::frame_mode(rdram) = posts_off;
         ball_ram::play_state(rdram) |= goal_mouth_crossed;
-        ball_ram::match_flags_a(rdram) |= goal_given;
+        ram::match_state_flags(rdram) |= goal_given;
     } else if ((flags & outcome_wide) != 0) {
-        frame_mode(rdram) = tests_off;
+        ram::frame_mode(rdram) = tests_off;
     } else {
-        frame_pause(rdram) = pause_frames;
+        ram::frame_pause(rdram) = pause_frames;
     }
 
     const mem_span<float> v = r.span<float>(penalty_values, 9);
@@ -169,7 +158,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & outcome_mirrored_dive) != 0) {
         r.call(fn::set_model_flag_0x10, keeper.addr());
     }
-    if (r.call<float>(fn::get_dive_contact_frame, keeper.addr()) < no_dive_frame) {
+    if (r.call<float>(fn::get_keeper_landing_frame, keeper.addr()) < no_dive_frame) {
         keeper.action_step() = 1;
     }
     if ((flags & outcome_keeper_has_ball) != 0) {
@@ -218,8 +207,8 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     } else if (shoot) {
         r.call(fn::request_cue_if_allowed, cue_scored_shoot_out);
     }
-    assist_candidate(rdram) = 0;
-    last_seen_toucher(rdram) = 0;
+    ram::assist_candidate(rdram) = 0;
+    ram::last_passer(rdram) = 0;
 }
 
 } // namespace

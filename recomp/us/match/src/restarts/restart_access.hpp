@@ -8,15 +8,7 @@
 
 namespace us::match::restart {
 
-constexpr global<uint32_t> match_flags_a{0x801A6D94};
-constexpr global<uint32_t> match_flags_b{0x801A6D98};
-constexpr global<uint16_t> goal_frame_events{0x802DBD78};
-constexpr global<uint8_t> own_goal_flag{0x802DBDF9};
-constexpr global<uint32_t> assist_candidate{0x802DBCCC};
 // Set at throw-ins and corners, cleared when play resumes.
-constexpr global<uint16_t> wide_restart{0x802DBD9C};
-constexpr global<uint8_t> practice_ready{0x8013081B};
-constexpr global<uint8_t> scene_number{0x8013DF2C};
 
 constexpr uint16_t action_standing = 3;
 constexpr uint32_t ball_held = 0x40;             // ball flags B

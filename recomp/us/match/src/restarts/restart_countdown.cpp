@@ -8,6 +8,7 @@
 #include "restart_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_match/routines.hpp"
 
@@ -15,15 +16,6 @@ namespace us::match {
 namespace {
 
 using namespace restart;
-
-constexpr global<uint16_t> dead_ball_frames{0x802DBD8A};
-constexpr global<uint32_t> ball_record_word{0x8007D010};
-constexpr global<uint8_t> double_touch_off{0x8013107C};
-constexpr global<uint32_t> figure_cc4{0x802DBCC4};
-constexpr global<uint32_t> figure_cc8{0x802DBCC8};
-constexpr global<uint32_t> recorded_kicker{0x802DBCD0};
-constexpr global<uint32_t> sector_figure{0x802DBCD4};
-constexpr global<uint16_t> record_signals{0x802DBDDA};
 
 constexpr uint32_t countdown_ended_quietly = 0x8; // ball flags B
 constexpr uint32_t countdown_expired = 0x200;     // ball flags A
@@ -60,11 +52,11 @@ void force_restart(const routine& r, const match_ball& b) {
         b.foul_flags() |= off_the_spot;
     }
     b.flags_a() |= countdown_expired;
-    r.call(fn::reset_ball_motion, ball_record_word(rdram).get());
+    r.call(fn::reset_ball_motion, ram::ball_pointer(rdram).get());
     b.holder() = 0;
     b.possessor() = 0;
     if ((b.foul_flags() & placed_on_spot) != 0) {
-        goal_frame_events(rdram) &= static_cast<uint16_t>(~goal_mouth_crossed);
+        ram::play_state(rdram) &= static_cast<uint16_t>(~goal_mouth_crossed);
         b.pos_z() = static_cast<float>(b.restart_z().get());
         b.pos_y() = rest_height;
         b.pos_x() = static_cast<float>(b.restart_x().get());
@@ -86,8 +78,8 @@ void watch_for_stoppage(const routine& r, const match_ball& b) {
     const restart_state s = match_state(r);
     s.stop_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     s.stop_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
-    match_flags_b(rdram) |= 0x2;
-    match_flags_a(rdram) |= 0x202000;
+    ram::match_state_flags_b(rdram) |= 0x2;
+    ram::match_state_flags(rdram) |= 0x202000;
     r.call(fn::classify_play_stoppage);
 }
 
@@ -99,10 +91,10 @@ void resume_play(const routine& r, const match_ball& b) {
     b.stoppage_flags() = 0;
     b.foul_flags() = 0;
     match_state(r).stoppage_counter() = 0;
-    wide_restart(rdram) = 0;
+    ram::offside_rule_off(rdram) = 0;
     b.flags_a() &= ~countdown_expired;
     b.flags_b() |= restart_just_taken;
-    match_flags_b(rdram) = (match_flags_b(rdram) | 0x18000) & ~0x200u;
+    ram::match_state_flags_b(rdram) = (ram::match_state_flags_b(rdram) | 0x18000) & ~0x200u;
     r.call(fn::apply_camera_settings);
 }
 
@@ -119,7 +111,7 @@ void run_restart_countdown(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_scene_mode(rdram) == phase_open) {
         return;
     }
-    ++dead_ball_frames(rdram);
+    ++ram::dead_ball_frames(rdram);
     if ((b.flags_a() & restart_not_taken) == 0 && r.call(fn::is_ball_outside_pitch) == 0) {
         resume_play(r, b);
     }
@@ -142,18 +134,18 @@ void reset_play_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_play_state);
     const match_ball b = ball(r);
     const restart_state s = match_state(r);
-    match_flags_a(rdram) &= 0xC1E8FEFC;
-    match_flags_b(rdram) &= 0xFFFEFBEF;
+    ram::match_state_flags(rdram) &= 0xC1E8FEFC;
+    ram::match_state_flags_b(rdram) &= 0xFFFEFBEF;
     r.call(fn::clear_request_records);
     s.taker() = 0;
-    figure_cc8(rdram) = 0;
-    figure_cc4(rdram) = 0;
+    ram::corner_role_figure_b(rdram) = 0;
+    ram::second_free_kick_taker(rdram) = 0;
     s.special_receiver() = 0;
     b.restart_countdown() = reset_countdown;
     b.kicker() = 0;
-    recorded_kicker(rdram) = 0;
-    sector_figure(rdram) = 0;
-    record_signals(rdram) = 0;
+    ram::recorded_kicker(rdram) = 0;
+    ram::sector_test_figure(rdram) = 0;
+    ram::record_signals(rdram) = 0;
     b.request_figure() = 0;
     b.active_control() = 0;
     for (uint32_t side = 0; side < sides; side++) {
@@ -179,7 +171,7 @@ void func_802C7E20_ovl_389970(uint8_t* rdram, recomp_context* ctx) {
     const int16_t oz = b.stoppage_z();
     const int16_t ox = b.stoppage_x();
     const bool plus_end = (b.stoppage_flags() & 0x1) != 0;
-    const bool camera_events = scene_number(rdram) == 4;
+    const bool camera_events = scene3d::ram::scene_number(rdram) == 4;
     int16_t z = oz;
     int16_t x = ox;
     fn_addr camera{};
@@ -263,7 +255,7 @@ void check_restart_double_touch(uint8_t* rdram, recomp_context* ctx) {
     const auto [f] = r.args<match_figure>();
     const match_ball b = ball(r);
     if (kernel::ram::match_scene_mode(rdram) != phase_open || (b.flags_b() & restart_just_taken) == 0 ||
-        b.last_touch() != f.addr() || double_touch_off(rdram) != 0) {
+        b.last_touch() != f.addr() || ram::fouls_off(rdram) != 0) {
         return;
     }
     match_state(r).offender() = f.addr();

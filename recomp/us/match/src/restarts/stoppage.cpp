@@ -42,10 +42,6 @@ constexpr uint8_t phase_goal_kick = 3;
 constexpr uint8_t phase_corner = 4;
 constexpr float held_under_bar = 25.0f;
 constexpr float mouth_x = 36.5f;
-constexpr global<uint16_t> frame_pause{0x802DBD76};
-constexpr global<uint8_t> frame_mode{0x802DBDF5};
-constexpr global<uint8_t> struck_parts{0x802DBDF6};
-constexpr global<uint8_t> drill_byte{0x80130856};
 constexpr global<double> still_across{0x802DB5B0};
 constexpr uint32_t foul_flags_offset = 0xCE;
 constexpr uint32_t restart_z_offset = 0xD6;
@@ -66,8 +62,8 @@ void is_ball_outside_pitch(uint8_t* rdram, recomp_context* ctx) {
 void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::detect_play_stoppage);
     const ball_record b = match_ball_record(r);
-    if (kernel::ram::match_scene_mode(rdram) != 0 || (kernel::ram::match_mode(rdram) == 9 && drill_byte(rdram) == 1) ||
-        frame_pause(rdram) != 0) {
+    if (kernel::ram::match_scene_mode(rdram) != 0 ||
+        (kernel::ram::match_mode(rdram) == 9 && ram::practice_drill(rdram) == 1) || ram::frame_pause(rdram) != 0) {
         r.ret(uint16_t{0});
         return;
     }
@@ -112,9 +108,9 @@ void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & goal_lines) != 0 || std::fabs(z) > near_goal_line) {
         const bool played = b.holder() != 0 || b.kicker() != 0 || (events & goal_events) != 0;
         const bool in_mouth = std::fabs(x) < post_x && b.y() < bar_height && b.previous_y() < bar_height;
-        if (frame_mode(rdram) != frame_tests_off && (b.kick_flags() & own_goal_guard) == 0 && played && in_mouth) {
+        if (ram::frame_mode(rdram) != frame_tests_off && (b.kick_flags() & own_goal_guard) == 0 && played && in_mouth) {
             events |= goal_mouth_crossed;
-            if ((ball_ram::match_flags_a(rdram) & no_goal_now) != 0) {
+            if ((ram::match_state_flags(rdram) & no_goal_now) != 0) {
                 flags |= z < 0.0f ? out_minus_z : out_plus_z;
                 zl = z < 0.0f ? -509 : 509;
             } else {
@@ -124,10 +120,10 @@ void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
     }
     if ((b.flags_a() & goal_scored) != 0) {
         flags |= goal;
-    } else if (frame_mode(rdram) == next_is_goal && flags != 0) {
+    } else if (ram::frame_mode(rdram) == next_is_goal && flags != 0) {
         flags |= goal;
         b.flags_a() |= goal_scored;
-        frame_mode(rdram) = 0;
+        ram::frame_mode(rdram) = 0;
         if (b.x() < -post_x) {
             b.x() = -mouth_x;
         } else if (b.x() > post_x) {
@@ -214,7 +210,7 @@ void contain_ball_at_goal_frame(uint8_t* rdram, recomp_context* ctx) {
         b.y() = held_under_bar;
         b.previous_y() = held_under_bar;
     }
-    const uint8_t parts = struck_parts(rdram);
+    const uint8_t parts = ram::struck_parts(rdram);
     if (phase == 0 || parts == 0) {
         return;
     }

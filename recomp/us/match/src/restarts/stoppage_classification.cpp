@@ -16,23 +16,9 @@ namespace {
 using namespace restart;
 
 constexpr global<uint16_t> kick_frames{0x800C436A};
-constexpr global<float> goal_distance{0x802DBD4C};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
-constexpr global<uint8_t> practice_drill{0x80130856};
-constexpr global<uint8_t> goal_scene_byte{0x802DBDF4};
-constexpr global<float> shot_z{0x802DBD00};
-constexpr global<float> shot_x{0x802DBD04};
-constexpr global<float> deflected_shot_z{0x802DBD08};
-constexpr global<float> deflected_shot_x{0x802DBD0C};
-constexpr global<uint32_t> deflected_shot_kicker{0x802DBAE8};
-constexpr global<uint16_t> deflected_shot_events{0x802DBD8C};
-constexpr global<uint32_t> last_releaser{0x802DBD30};
-constexpr global<uint16_t> measured_goal_distance{0x801307B2};
-constexpr global<uint8_t> frame_mode{0x802DBDF5};
 constexpr global<uint32_t> goal_word{0x802DBCB8};
-constexpr global<int8_t> competition_stage{0x8017BEA1};
-constexpr global<uint32_t> free_kick_line{0x8007CC90};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
 
 constexpr uint32_t goal_scored = 0x20;
@@ -87,7 +73,7 @@ void get_free_kick_line_threshold(uint8_t* rdram, recomp_context* ctx) {
     const auto [t] = r.args<team_record>();
     const match_figure taker = listed_figure(r, t, t.designated_slot(0));
     const int32_t rating = r.view<team_player>(taker.player()).rating(1);
-    const auto line = static_cast<int32_t>(free_kick_line(rdram).get());
+    const auto line = static_cast<int32_t>(ram::free_kick_distance(rdram).get());
     r.ret(rating <= 89 ? line : line - 10 * (rating - 90));
 }
 
@@ -119,13 +105,13 @@ void classification::run() {
     r_.call(fn::release_current_list_node);
     r_.call(fn::clear_match_event_word);
     if (kick_frames(rdram_) == 0 || b_.possessor() != 0) {
-        goal_distance(rdram_) = 0.0f;
+        ram::goal_distance(rdram_) = 0.0f;
     }
     call_marker(rdram_) = 128;
     release_possessor();
-    if ((match_flags_a(rdram_) & 0x200) != 0) {
+    if ((ram::match_state_flags(rdram_) & 0x200) != 0) {
         b_.last_touch() = practice_toucher.addr;
-        if ((goal_frame_events(rdram_) & goal_mouth_crossed) != 0) {
+        if ((ram::play_state(rdram_) & goal_mouth_crossed) != 0) {
             r_.call(fn::reset_play_state);
             b_.restart_countdown() = no_restart_countdown;
             set_phase(r_, phase_practice);
@@ -137,17 +123,17 @@ void classification::run() {
         }
     }
     r_.call(fn::reset_play_state);
-    if ((match_flags_b(rdram_) & 0x20) != 0) {
+    if ((ram::match_state_flags_b(rdram_) & 0x20) != 0) {
         return;
     }
-    if ((match_flags_a(rdram_) & 0x1000400) != 0) {
+    if ((ram::match_state_flags(rdram_) & 0x1000400) != 0) {
         b_.restart_countdown() = no_restart_countdown;
         set_phase(r_, phase_practice);
         ram::restart_phase(rdram_) = phase_practice;
         r_.call(fn::func_802C7E20_ovl_389970);
-        practice_ready(rdram_) = 1;
-        if (kernel::ram::match_mode(rdram_) == drill_mode && practice_drill(rdram_) == 0) {
-            r_.call(fn::score_practice_attempt);
+        ram::score_display_idle(rdram_) = 1;
+        if (kernel::ram::match_mode(rdram_) == drill_mode && ram::practice_drill(rdram_) == 0) {
+            r_.call(fn::judge_practice_shot);
         }
         return;
     }
@@ -172,7 +158,7 @@ void classification::release_possessor() {
     }
     const match_figure p = r_.view<match_figure>(b_.possessor());
     const team_record t = team_of(r_, p);
-    const uint32_t a = match_flags_a(rdram_);
+    const uint32_t a = ram::match_state_flags(rdram_);
     if ((t.side_index() != 0 && (a & 0x400) != 0) || (a & 0x1000000) != 0) {
         return;
     }
@@ -182,9 +168,9 @@ void classification::release_possessor() {
     if (b_.holder() != 0) {
         // The launch runs the goal-frame bookkeeping of a kick, which must not touch the events
         // of the stoppage being classified.
-        const uint16_t events = goal_frame_events(rdram_);
+        const uint16_t events = ram::play_state(rdram_);
         r_.call(fn::launch_ball_random_elevation, p.addr(), p.facing().get(), 2.0f);
-        goal_frame_events(rdram_) = events;
+        ram::play_state(rdram_) = events;
     } else {
         b_.possessor() = 0;
     }
@@ -192,10 +178,10 @@ void classification::release_possessor() {
 
 void classification::goal() {
     r_.call(fn::request_mode_dependent_sound, uint32_t{269}, uint32_t{332});
-    own_goal_flag(rdram_) = 0;
-    goal_scene_byte(rdram_) = 0;
+    ram::own_goal_flag(rdram_) = 0;
+    ram::goal_scene_byte(rdram_) = 0;
     set_phase(r_, phase_goal);
-    match_flags_a(rdram_) &= ~0x80000u;
+    ram::match_state_flags(rdram_) &= ~0x80000u;
     r_.call(kernel::fn::load_overlays_9_with_11_or_12);
     const team_record conceding = named_team(r_, r_.call(fn::get_team_by_ball_end), "conceding");
     r_.span<uint32_t>(b_.addr() + 0xAC, 1)[0] = conceding.addr();
@@ -215,25 +201,25 @@ void classification::goal() {
     b_.conceding_team() = conceding.addr();
     conceding.match_word() |= 0x2;
     scoring.match_word() &= ~0x2u;
-    uint16_t events = goal_frame_events(rdram_);
+    uint16_t events = ram::play_state(rdram_);
     b_.restart_countdown() = no_restart_countdown;
     uint32_t scorer = b_.last_touch();
     const team_record toucher_team = team_of_figure(r_, scorer, "last-touch");
-    if (shot_kick(b_.kick_type()) && scorer != last_releaser(rdram_) && toucher_team.addr() == conceding.addr()) {
-        shot_z(rdram_) = deflected_shot_z(rdram_).get();
-        shot_x(rdram_) = deflected_shot_x(rdram_).get();
-        scorer = deflected_shot_kicker(rdram_);
-        events = deflected_shot_events(rdram_);
+    if (shot_kick(b_.kick_type()) && scorer != ram::last_releaser(rdram_) && toucher_team.addr() == conceding.addr()) {
+        ram::release_z(rdram_) = ram::release_z_before(rdram_).get();
+        ram::release_x(rdram_) = ram::release_x_before(rdram_).get();
+        scorer = ram::kick_4_figure_b(rdram_);
+        events = ram::play_flags_before(rdram_);
     }
     match_state(r_).focus_figure() = scorer;
     credit_scorer(conceding, scorer, events);
-    r_.call(fn::prepare_goal_scene);
-    r_.call(fn::cue_featured_assist);
+    r_.call(fn::pick_goal_cues);
+    r_.call(fn::tally_stoppage_on_pass_target);
     r_.call(fn::record_goal_in_history, scoring.addr());
     if (conceding.addr() == team_at(r_, 1).addr()) {
         const uint32_t category = r_.call(engine::fn::get_mode_category);
         const uint8_t mode = kernel::ram::match_mode(rdram_);
-        const int8_t stage = competition_stage(rdram_);
+        const int8_t stage = engine::ram::competition_stage(rdram_);
         if ((mode == cup_mode && stage == 4) || (mode == league_mode && (category & 0xFFFF) == 0 && stage >= 29)) {
             r_.call(fn::goal_scene_bonus_event);
         }
@@ -245,10 +231,10 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
     const team_record scorer_team = team_of_figure(r_, scorer_addr, "scoring");
     const bool own_goal = scorer_team.addr() == conceding.addr();
     if (own_goal) {
-        own_goal_flag(rdram_) = 1;
-        r_.call(fn::cue_featured_own_goal);
+        ram::own_goal_flag(rdram_) = 1;
+        r_.call(fn::tally_stoppage_by_featured);
     } else {
-        r_.call(fn::cue_goal_against_featured_team);
+        r_.call(fn::tally_stoppage_other_side);
         if ((events & 0x800) == 0) {
             r_.call(engine::fn::inc_team_counter_db6, uint32_t{scorer_team.side_index()});
             const team_player p = r_.view<team_player>(scorer.player());
@@ -266,9 +252,9 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
         }
     }
     const float d = scoring_distance(conceding);
-    goal_distance(rdram_) = d;
+    ram::goal_distance(rdram_) = d;
     goal_word(rdram_) = 0;
-    const mem_ref<uint32_t> assist = assist_candidate(rdram_);
+    const mem_ref<uint32_t> assist = ram::assist_candidate(rdram_);
     if (assist != 0 && (team_of_figure(r_, assist, "assist").addr() != scorer_team.addr() || assist == scorer_addr)) {
         assist = 0;
     }
@@ -278,13 +264,13 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
 }
 
 float classification::scoring_distance(const team_record& conceding) {
-    const float z = shot_z(rdram_);
-    const float x = shot_x(rdram_);
+    const float z = ram::release_z(rdram_);
+    const float x = ram::release_x(rdram_);
     const bool between_posts = -post_x < x && x < post_x;
     const auto line = static_cast<float>(conceding.reference_z().get());
     float d = 0.0f;
     if ((b_.flags_b() & 0x4000000) != 0) {
-        d = static_cast<float>(measured_goal_distance(rdram_).get());
+        d = static_cast<float>(ram::attacked_goal_distance(rdram_).get());
     } else if (between_posts) {
         d = std::fabs(z - line);
     } else {
@@ -295,7 +281,7 @@ float classification::scoring_distance(const team_record& conceding) {
     if (std::fabs(z) > goal_line && between_posts) {
         d = 0.0f;
     }
-    if (frame_mode(rdram_) == 2) {
+    if (ram::frame_mode(rdram_) == 2) {
         d = forced_distance;
     }
     return d;
@@ -305,7 +291,7 @@ void classification::whistle_if(bool tested) {
     if (!tested) {
         return;
     }
-    match_flags_b(rdram_) &= ~whistle_pending;
+    ram::match_state_flags_b(rdram_) &= ~whistle_pending;
     if (!whistled_) {
         r_.call(fn::request_sound_if_nonzero, uint32_t{whistle});
     }
@@ -319,7 +305,7 @@ void classification::foul_stoppage() {
     }
     if ((b_.foul_flags() & whistle_at_once) != 0) {
         r_.call(fn::request_sound_if_nonzero, uint32_t{whistle});
-        match_flags_b(rdram_) &= ~whistle_pending;
+        ram::match_state_flags_b(rdram_) &= ~whistle_pending;
         whistled_ = true;
     }
     const team_record fouling = named_team(r_, b_.conceding_team(), "fouling");
@@ -328,11 +314,11 @@ void classification::foul_stoppage() {
         free_kick(fouling, other);
         return;
     }
-    match_flags_a(rdram_) |= 0x40000;
+    ram::match_state_flags(rdram_) |= 0x40000;
     r_.call(engine::fn::inc_team_counter_dae, uint32_t{other.side_index()});
     r_.call(engine::fn::inc_team_counter_dbc, uint32_t{fouling.side_index()});
     set_phase(r_, phase_offside);
-    match_flags_b(rdram_) |= 0x200;
+    ram::match_state_flags_b(rdram_) |= 0x200;
     r_.call(fn::copy_view_pair_to_event_record_b);
 }
 
@@ -354,7 +340,7 @@ void classification::free_kick(const team_record& fouling, const team_record& ot
         }
     };
     if ((b_.foul_flags() & indirect) != 0) {
-        match_flags_a(rdram_) |= 0x40000;
+        ram::match_state_flags(rdram_) |= 0x40000;
         const float d =
             r_.call<float>(fn::get_distance_2d, z, x, static_cast<float>(fouling.reference_z().get()), 0.0f);
         if (d < near_goal) {
@@ -383,7 +369,7 @@ void classification::touch_line_stoppage() {
     b_.conceding_team() = fouling.addr();
     set_phase(r_, phase_throw_in);
     r_.call(fn::append_to_cue_list, throw_in_cue);
-    wide_restart(rdram_) = 1;
+    ram::offside_rule_off(rdram_) = 1;
     for (const global<uint32_t>& w : throw_in_receivers) {
         w(rdram_) = 0;
     }
@@ -406,7 +392,7 @@ void classification::goal_line_stoppage() {
         return;
     }
     const team_record other = named_team(r_, fouling.opponent_team(), "corner");
-    wide_restart(rdram_) = 1;
+    ram::offside_rule_off(rdram_) = 1;
     set_phase(r_, phase_corner);
     r_.call(fn::append_to_cue_list, corner_cue);
     r_.call(engine::fn::inc_team_counter_db0, uint32_t{other.side_index()});
@@ -420,13 +406,13 @@ void classification::finish() {
     ram::restart_phase(rdram_) = phase;
     r_.call(fn::func_802C7E20_ovl_389970);
     if (mode == featured_mode) {
-        r_.call(fn::cue_featured_restart_taker);
+        r_.call(fn::tally_foul_won);
     }
     if (phase == phase_free_kick || phase == phase_free_kick_far) {
         r_.call(fn::check_ball_at_restart_spot);
     }
     if (practice_mode(mode)) {
-        practice_ready(rdram_) = 1;
+        ram::score_display_idle(rdram_) = 1;
     }
 }
 

@@ -125,7 +125,7 @@ void func_801B98A8_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 10:
         r.call(fn::set_up_goal_scene_other_team, a);
-        if (ram::goal_scene_variant(rdram) != 0) {
+        if (ram::own_goal_flag(rdram) != 0) {
             focus = s.focus_figure();
             figure_at(r, focus).action_record() = goal_focus_record;
         }

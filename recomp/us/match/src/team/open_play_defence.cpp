@@ -375,7 +375,7 @@ bool defend_zone_a(const routine& r, const team_record& t) {
         if (receiver != 0) {
             if (const uint32_t a = nearest_with_role(r, t, 0x700, 0); a != 0) {
                 const match_figure f = figure_at(r, a);
-                if (match::ram::scene_byte(r.rdram()) == match_view_scene) {
+                if (scene3d::ram::scene_number(r.rdram()) == match_view_scene) {
                     f.behaviour() = zone_marking_code;
                     f.marked_slot() = figure_at(r, receiver).squad_slot().get();
                 } else {

@@ -25,7 +25,7 @@ constexpr uint8_t match_scene = 4;
 
 using motion::model_of;
 inline team_player player_of(const routine& r, const match_figure& f) { return r.view<team_player>(f.player()); }
-inline bool in_match_scene(const routine& r) { return ram::scene_byte(r.rdram()) == match_scene; }
+inline bool in_match_scene(const routine& r) { return scene3d::ram::scene_number(r.rdram()) == match_scene; }
 
 // The record's first step names the behaviour the figure starts with; a record outside
 // emulated memory is bad game data and stops before the figure changes.

@@ -13,7 +13,6 @@ using namespace team;
 // Action records of the takers (ROM data).
 constexpr uint32_t throw_in_record_scene = 0x80276DA0;
 constexpr uint32_t throw_in_record = 0x80276DAC;
-constexpr uint32_t corner_record = 0x80276DC0;
 constexpr uint32_t goal_kick_record = 0x80276DC8;
 constexpr uint32_t scripted_free_kick_record = 0x80276DD0;
 constexpr uint32_t second_taker_record = 0x80276DF0;
@@ -246,7 +245,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         const bool negative = static_cast<int32_t>(b.restart_z()) * static_cast<int32_t>(b.restart_x()) < 0;
         const match_figure f = taker_in_slot(r, t, negative ? 0xE45 : 0xE44);
         set_foot_bit(r, f, negative);
-        f.action_record() = corner_record;
+        f.action_record() = ram::corner_record;
         f.flags_f2() &= static_cast<uint16_t>(~run_up_reached);
         model_of(r, f).flags() |= model_kept_visible;
         s.taker() = f.addr();
@@ -313,7 +312,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         break;
     }
     case 10:
-        if (ram::goal_scene_variant(rdram) != 0) {
+        if (ram::own_goal_flag(rdram) != 0) {
             r.call(fn::set_team_top_three_records, a);
         } else {
             d = s.focus_figure();

@@ -64,7 +64,7 @@ void enter_save_menu(uint8_t* rdram, recomp_context* ctx) {
     message(rdram) = Kind.message;
     menu_variant(rdram) = Kind.operation;
     if (Kind.marks_pak_write) {
-        frontend::ram::save_pending(rdram) = 1;
+        frontend::ram::pak_save_pending(rdram) = 1;
     }
     r.call(frontend::fn::wait_frames_then, Kind.setup, entry_wait);
 }
@@ -301,7 +301,7 @@ void answer_confirmation(const routine& r, int16_t v) {
     } else if (v == store) {
         ram::save_menu_store_item(rdram) = cursor(rdram);
         r.call(engine::fn::store_save_item5, competition_block);
-        frontend::ram::save_pending(rdram) = 1;
+        frontend::ram::pak_save_pending(rdram) = 1;
         r.call(fn::func_802C8754_ovl_448DB0);
         screen_phase(rdram) = closing;
         screens::ram::save_menu_return_flag(rdram) = 1;

@@ -10,6 +10,7 @@
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -266,7 +267,7 @@ TEST_F(Progress, FirstPlayoffMatchIsRecordedWithBothSidesResults) {
         put_u8(header(0x01), 30);
         put_u16(us::ram::team_records.address_of(0) + 0x0C, c.g0);
         put_u16(us::ram::team_records.address_of(1) + 0x0C, c.g1);
-        put_u8(ram::match_period_byte.addr, c.period);
+        put_u8(ram::match_period.addr, c.period);
         run(fn::func_801F39F4_ovl_31B780);
         EXPECT_EQ(bytes(ram::standings_order.addr + 104, 4), c.record) << c.g0 << ":" << c.g1 << " period " << int{c.period};
     }

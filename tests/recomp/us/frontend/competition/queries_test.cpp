@@ -7,6 +7,7 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -225,11 +226,12 @@ TEST_F(CompetitionQueries, BackupCopiesBothTeamRecordsWhole) {
     for (uint32_t i = 0; i < 2 * us::team_record::size; i++) {
         put_u8(side0 + i, static_cast<uint8_t>(i * 7 + 3));
     }
-    fill_rdram(ram::team_record_backup - 4, 0xEE, 2 * us::team_record::size + 8);
+    fill_rdram(us::frontend::shared::ram::team_backup - 4, 0xEE, 2 * us::team_record::size + 8);
     run(fn::backup_team_records);
-    EXPECT_EQ(bytes(ram::team_record_backup, 2 * us::team_record::size), bytes(side0, 2 * us::team_record::size));
-    EXPECT_EQ(u32(ram::team_record_backup - 4), 0xEEEEEEEEu);
-    EXPECT_EQ(u32(ram::team_record_backup + 2 * us::team_record::size), 0xEEEEEEEEu);
+    EXPECT_EQ(bytes(us::frontend::shared::ram::team_backup, 2 * us::team_record::size),
+              bytes(side0, 2 * us::team_record::size));
+    EXPECT_EQ(u32(us::frontend::shared::ram::team_backup - 4), 0xEEEEEEEEu);
+    EXPECT_EQ(u32(us::frontend::shared::ram::team_backup + 2 * us::team_record::size), 0xEEEEEEEEu);
 }
 
 TEST_F(CompetitionQueries, SmallServicesCallTheirNeighboursInOrder) {

@@ -17,6 +17,7 @@
 
 #include "competition_test.hpp"
 #include "round_game_data.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
             put_u16(us::ram::team_records.address_of(s) + 0x0C, s == 0 ? goals0 : goals1);
             put_u16(us::ram::team_records.address_of(s) + 0x0E, 0);
         }
-        put_u8(ram::match_period_byte.addr, 1);
+        put_u8(ram::match_period.addr, 1);
     }
 
     // Per recorded match: the home and away teams of its pair, its goals and its period.
@@ -114,7 +115,7 @@ private:
                     const uint16_t g0 = u16(us::ram::team_records.address_of(0) + 0x0C);
                     const uint16_t g1 = u16(us::ram::team_records.address_of(1) + 0x0C);
                     played.push_back({u8(pairs + 2 * m), u8(pairs + 2 * m + 1), sides_kept ? g0 : g1, sides_kept ? g1 : g0,
-                                      u8(ram::match_period_byte.addr)});
+                                      u8(ram::match_period.addr)});
                 }};
     support::RoutineStub continuation_{fn::call_task_table_entry,
                                        [this](uint8_t*, recomp_context* ctx) { continued.push_back(ctx->r4 & 0xFFFF); }};

@@ -8,6 +8,7 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -281,7 +282,7 @@ TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {
     }
     put_u8(ram::button_config_byte.addr, 7);
     put_u8(0x80130873, 9);
-    put_u8(ram::match_flag_byte.addr, 3);
+    put_u8(ram::match_period.addr, 3);
     run(fn::copy_options_to_participants);
     EXPECT_EQ(log2.log(), (Names{"to 1", "by config", "clear controls", "match fields", "notify", "notify", "notify"}));
     EXPECT_EQ(notify.calls()[0].arg(0), 0u);
@@ -292,7 +293,7 @@ TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {
         EXPECT_EQ(bytes(participant(i) + 6, 21), want) << i;
     }
     EXPECT_EQ(u8(side0 + 0xE00), 0);
-    EXPECT_EQ(u8(ram::match_flag_byte.addr), 0);
+    EXPECT_EQ(u8(ram::match_period.addr), 0);
 }
 
 TEST_F(ParticipantCopies, SquadOrdersCountUp) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             const support::RoutineStub& next = log.add(fn::set_next_step, "next");
             put_u16(ram::first_pad_pressed.addr, c.buttons);
             put_u16(ram::screen_entry_index.addr, c.choice);
-            put_u8(ram::competition_stage_byte.addr, 0x85);
+            put_u8(ram::competition_stage.addr, 0x85);
             put_u8(ram::skipped_match_entry_code.addr, 0x0C);
             put_u16(mode_entry + 2, 0x1234);
             run(step, root_task, 0u);
@@ -55,7 +56,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             EXPECT_EQ(entry.calls()[0].arg(0), 0xFFFFFF85u) << "the signed entry index";
             EXPECT_EQ(picks.calls()[0].arg(0), 0xFFFFFF85u);
             EXPECT_EQ((step_b ? go : next).calls()[0].arg(0), step_b ? 0x803AC440u : 0x803AF250u);
-            EXPECT_EQ(u8(ram::match_flag_byte.addr), 1);
+            EXPECT_EQ(u8(ram::match_period.addr), 1);
             EXPECT_EQ(u16(ram::fe_entry_code.addr), 0x0C);
         }
     }
@@ -91,7 +92,7 @@ TEST_F(CompetitionSteps, SecondSideAheadRanksByCountThenPointsThenGoals) {
         for (uint32_t i = 0; i < 4; i++) {
             put_u8(ram::series_totals + i, c.totals[i]);
         }
-        put_u8(ram::match_flag_byte.addr, c.flag);
+        put_u8(ram::match_period.addr, c.flag);
         EXPECT_EQ(run(fn::second_side_ahead), c.ahead);
         EXPECT_EQ(u8(ram::series_totals + 2), c.totals[2]) << "the totals are not stored";
     }
@@ -145,7 +146,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     support::RoutineStub go(fn::goto_step_now);
     support::RoutineStub enter(fn::call_with_task_object);
     for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
-        put_u8(ram::competition_byte_8017beb8.addr, flag);
+        put_u8(ram::double_round.addr, flag);
         put_u8(ram::byte_80130837.addr, 3);
         put_u8(ram::byte_8013100c.addr, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
@@ -153,7 +154,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
         EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
-        EXPECT_EQ(u8(ram::byte_8013100d.addr), 2);
+        EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
         EXPECT_EQ(u8(ram::byte_8013100c.addr), 0);
     }
     EXPECT_EQ(in_style.call_count() + out_style.call_count(), 0u) << "section 19 takes over with no styles";
@@ -255,11 +256,11 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " " << int{c.mode} << " " << int{c.header_flag});
         put_u8(ram::match_mode.addr, c.mode);
-        put_u8(ram::competition_byte_8017beb8.addr, c.header_flag);
+        put_u8(ram::double_round.addr, c.header_flag);
         put_u8(0x80130839, c.byte_0839);
         put_u8(ram::mode_header_byte.addr, 0x55);
         put_u8(ram::option_unlock_bits.addr, 0);
-        put_u8(ram::save_pending.addr, 0);
+        put_u8(ram::pak_save_pending.addr, 0);
         EXPECT_EQ(run_logged(c.step), c.order);
         EXPECT_EQ(calls[0], c.wait);
         if (!c.go.empty()) {
@@ -271,7 +272,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
         EXPECT_EQ(u8(ram::mode_header_byte.addr), c.kind < 0 ? 0x55 : c.kind);
         const bool options = c.step.addr == fn::func_803AEA0C_ovl_32F090.addr || c.step.addr == fn::func_803B224C_ovl_32F090.addr;
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options ? 0x08 : 0);
-        EXPECT_EQ(u8(ram::save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
+        EXPECT_EQ(u8(ram::pak_save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
     }
     // The restart's code address is handed over as the exit table.
     EXPECT_EQ(run_logged(fn::func_803B2218_ovl_32F090), (names{"sound 7", "enter"}));

@@ -9,6 +9,8 @@
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -105,13 +107,13 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         put_u8(ram::byte_800a0738.addr, c.byte_a0738);
         put_u8(ram::last_memory_byte.addr, c.last_byte);
         put_u32(ram::console_reset_type.addr, c.reset_type);
-        put_u8(ram::save_pending.addr, c.save_pending);
-        put_u32(ram::save_items_changed.addr, c.changed);
+        put_u8(ram::pak_save_pending.addr, c.save_pending);
+        put_u32(ram::changed_save_items.addr, c.changed);
         put_u16(ram::fe_entry_code.addr, 9);
-        put_u16(ram::halfword_800c39d4.addr, 3);
+        put_u16(us::pak_save_state::note_choices.addr, 3);
         run(fn::step_front_end_start, root_task, 0u);
         EXPECT_EQ(pak.call_count(), static_cast<size_t>(c.pak_checks));
-        EXPECT_EQ(u16(ram::halfword_800c39d4.addr), 0);
+        EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0);
         if (c.save) {
             EXPECT_EQ(u16(ram::fe_entry_code.addr), 20);
             ASSERT_EQ(next.call_count(), 1u);
@@ -133,7 +135,7 @@ TEST_F(EntryChain, TheFirstScreenComesInWithStyleOneAfterAMatchReturn) {
         support::RoutineStub levels(fn::apply_stored_level_entries);
         support::RoutineStub enter(fn::call_with_task_object);
         put_u32(flag_word, 0x20000000);
-        put_u16(ram::halfword_80130862.addr, halfword);
+        put_u16(ram::plain_mode_half.addr, halfword);
         run(fn::step_front_end_start, root_task, 0u);
         EXPECT_EQ(u8(style_in), in);
         EXPECT_EQ(u8(style_out), 1);
@@ -162,7 +164,7 @@ TEST_F(EntryChain, RestartTakesTheSavePathReloadsInMode5OrEntersAtOnce) {
         log.add(fn::load_scene_group_p, "P");
         const support::RoutineStub& next = log.add(fn::set_next_step, "next");
         const support::RoutineStub& wait = log.add(fn::wait_frames_then, "wait");
-        put_u8(ram::save_pending.addr, c.save_pending);
+        put_u8(ram::pak_save_pending.addr, c.save_pending);
         put_u8(ram::match_mode.addr, c.mode);
         put_u16(ram::fe_entry_code.addr, 4);
         put_u32(ram::scene_group_word.addr, 0x0F00);

@@ -46,7 +46,7 @@ TEST_F(GridChoice, ARoundCountsCompletesSavesAndRoutes) {
         put_u8(ram::grid_save_selector.addr, c.selector);
         put_u8(ram::grid_round_counts + static_cast<uint32_t>(c.choice), 4);
         put_u8(ram::option_unlock_bits.addr, 0x21);
-        put_u8(ram::save_pending.addr, 0);
+        put_u8(ram::pak_save_pending.addr, 0);
         const size_t saves = save_record.call_count();
         const size_t option_saves = save_options.call_count();
         const size_t resets = reset_flags.call_count();
@@ -57,7 +57,7 @@ TEST_F(GridChoice, ARoundCountsCompletesSavesAndRoutes) {
         ASSERT_EQ(save_record.call_count(), saves + 1);
         EXPECT_EQ(save_record.calls().back().arg(0), c.saved_selector);
         EXPECT_EQ(u8(ram::grid_save_selector.addr), c.saved_selector);
-        EXPECT_EQ(u8(ram::save_pending.addr), 1);
+        EXPECT_EQ(u8(ram::pak_save_pending.addr), 1);
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), c.option ? 0x25 : 0x21);
         EXPECT_EQ(save_options.call_count(), option_saves + (c.option ? 1 : 0));
         EXPECT_EQ(next_step.calls().back().arg(0), c.next);

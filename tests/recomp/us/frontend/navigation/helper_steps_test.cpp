@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
     shown({1, 3}, {0, 9}, {4});
     put_u8(ram::competition_team_count.addr, 4);
     for (uint32_t i = 0; i < 4; i++) {
-        put_u8(ram::competition_records + ram::competition_record_size * i, static_cast<uint8_t>(0x40 + i));
+        put_u8(ram::competition_team_records.addr + ram::competition_record_size * i, static_cast<uint8_t>(0x40 + i));
     }
     put_u32(ram::scene_group_word.addr, 0x0800);
     std::vector<std::string> entered;
@@ -98,12 +100,12 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
     log.add(fn::pick_ranked_players_random, "picks");
     log.add(fn::set_next_step, "next");
     put_u8(ram::skipped_match_entry_code.addr, 0xB3);
-    put_u8(ram::competition_stage_byte.addr, 0xFE);
+    put_u8(ram::competition_stage.addr, 0xFE);
     run(fn::skip_match_step, root_task, 0u);
     EXPECT_EQ(log.log(), (names{"apply settings", "reroll", "events", "changes", "result", "picks", "next"}));
     EXPECT_EQ(log.stub(5).calls()[0].arg(0), 0xFFFFFFFEu) << "the round, sign-extended";
     EXPECT_EQ(log.stub(6).calls()[0].arg(0), fn::enter_competition_progress.addr.vram);
-    EXPECT_EQ(u8(ram::match_flag_byte.addr), 1);
+    EXPECT_EQ(u8(ram::match_period.addr), 1);
     EXPECT_EQ(u16(ram::fe_entry_code.addr), 0xB3);
 }
 
@@ -111,7 +113,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
     support::RoutineStub progress(fn::func_803D0650_ovl_32F090);
     put_u8(ram::byte_80130a6c.addr, 4);
     put_u8(ram::match_mode.addr, 2);
-    put_u16(ram::halfword_80130862.addr, 9);
+    put_u16(ram::plain_mode_half.addr, 9);
     put_u8(ram::mode_header_byte.addr, 6);
     start(0x8029BA40);
     frames_run(1);
@@ -119,7 +121,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 0);
     EXPECT_EQ(u8(ram::byte_80130a6c.addr), 0);
     EXPECT_EQ(u8(ram::match_mode.addr), 8);
-    EXPECT_EQ(u16(ram::halfword_80130862.addr), 0);
+    EXPECT_EQ(u16(ram::plain_mode_half.addr), 0);
     EXPECT_EQ(u32(ram::current_exit_table.addr), 0x802A35BCu);
 }
 
@@ -190,6 +192,5 @@ TEST_F(HelperSteps, FlagAccessors) {
     run(fn::set_nav_flag_b, 3);
     EXPECT_EQ(run(fn::get_nav_flag_b), 3u);
 }
-
 
 } // namespace

@@ -26,7 +26,7 @@ protected:
         prepared.returns(1);
         manager = run(fn::create_child_task, root_task, fn::step_idle);
         put_u16(manager + 0x26, 1);
-        put_u8(ram::input_script_phase.addr, 1);
+        put_u8(ram::input_context.addr, 1);
         put_u8(ram::script_start_phases.addr + 1, 1);
         put_u32(ram::current_task.addr, manager);
     }
@@ -70,7 +70,7 @@ TEST_F(ScriptedInput, EachCodeIsWrittenForOneFrameAndTheNextEntryFollowsItsFrame
     // A phase change waits 10 frames before the next entry.
     put_u16(manager + 0x2E, 0);
     put_u16(manager + 0x2C, 0);
-    put_u8(ram::input_script_phase.addr, 2);
+    put_u8(ram::input_context.addr, 2);
     for (int i = 1; i < 10; i++) EXPECT_EQ(frame_of_script(), 0) << i;
     EXPECT_EQ(frame_of_script(), 0x10);
     EXPECT_EQ(static_cast<int8_t>(u8(ram::script_start_phases.addr + 1)), 2);
@@ -276,7 +276,7 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
     };
     put_u8(ram::current_side.addr, 1);
     for (const Case& c : cases) {
-        put_u8(ram::input_script_phase.addr, static_cast<uint8_t>(c.phase));
+        put_u8(ram::input_context.addr, static_cast<uint8_t>(c.phase));
         put_u8(ram::substitution_screen_bytes.addr + 1, 0);
         put_u32(manager + 0x30, 0);
         task(manager).step() = fn::step_idle;
@@ -296,11 +296,12 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
         }
         const bool closes = c.step.addr.vram == 0x8029F04C && (c.phase == 0 || c.phase > 3);
         EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), closes ? 1 : 0) << what;
-        if (closes) EXPECT_EQ(u8(ram::input_script_phase.addr), 0) << what;
+        if (closes)
+            EXPECT_EQ(u8(ram::input_context.addr), 0) << what;
     }
     // Only the side the screens show moves on.
     put_u8(ram::current_side.addr, 0);
-    put_u8(ram::input_script_phase.addr, 1);
+    put_u8(ram::input_context.addr, 1);
     task(manager).step() = fn::step_idle;
     run(fn::finish_side_input, manager, 0u);
     EXPECT_EQ(step(), fn::step_idle.addr.vram);
@@ -317,7 +318,7 @@ TEST_F(ScriptedInput, TheRoleSlotIsTheSavedPlayersElseTheHighestRoleCode) {
     constexpr uint32_t team = 0x801A92B4;
     for (uint32_t i = 0; i < 11; i++) put_u8(team + 0x6DC + i, static_cast<uint8_t>(30 + i));
     put_u8(ram::current_side.addr, 1);
-    put_u8(ram::input_script_phase.addr, 2);
+    put_u8(ram::input_context.addr, 2);
     struct Case {
         int8_t saved;
         std::array<int8_t, 11> codes;
@@ -366,7 +367,7 @@ TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
         {2, 0, 0, 0x801BC47C, 0}, {1, 3, 0, 0x8029E72C, 2}, {1, 0, 0, 0x8029DB18, 13}, {1, 0, 1, 0x8029DB18, 64},
     };
     for (const Start& c : starts) {
-        put_u8(ram::input_script_phase.addr, static_cast<uint8_t>(c.phase));
+        put_u8(ram::input_context.addr, static_cast<uint8_t>(c.phase));
         page = c.page;
         port.returns(c.slow);
         task(manager).step() = fn::step_idle;
@@ -438,7 +439,7 @@ TEST_F(ScriptedInput, TheSwapChainWalksBothCursorsOntoThePairAndSelectsIt) {
     put_u16(manager + 0x26, 1);
     put_u32(manager + 0x28, pair(3, 14));
     put_u8(ram::current_side.addr, 1);
-    put_u8(ram::input_script_phase.addr, 3);
+    put_u8(ram::input_context.addr, 3);
     put_u8(ram::script_start_phases.addr + 1, 3);
     frames_run(120);
     EXPECT_EQ(presses, (std::vector<uint16_t>{forward, forward, forward, select, cross_a, forward, forward, forward, confirm}));

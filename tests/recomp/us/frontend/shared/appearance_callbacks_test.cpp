@@ -310,7 +310,7 @@ class PresentationImages : public AppearanceCallbacks {
 protected:
     PresentationImages() {
         put_u32(ram::current_task.addr, root_task);
-        put_u32(ram::script_variable_record.addr, root_task);
+        put_u32(ram::current_task_word.addr, root_task);
         const uint32_t parent_task = run(fn::create_sprite_task, graphic);
         parent_ = task(parent_task).object();
         s_ = run(fn::create_child_sprite, motion(parent_).addr(), graphic);
@@ -445,7 +445,7 @@ TEST_F(AppearanceCallbacks, PresentationColourTintsBySelectorEveryFrame) {
 TEST_F(AppearanceCallbacks, ScriptCallsGoOnOnlyAfterAZeroResult) {
     us_test::ScriptAssembler as(rdram, {{fn::cmd_call_routine, "pppw"}, {fn::cmd_set_alpha, "bpp"}, {fn::cmd_yield, "ppp"}});
     put_u32(ram::current_task.addr, root_task);
-    put_u32(ram::script_variable_record.addr, root_task);
+    put_u32(ram::current_task_word.addr, root_task);
     const uint32_t t = run(fn::create_sprite_task, 0x80350000u);
     const uint32_t s = task(t).object();
     const uint32_t script = 0x80340000;

@@ -63,15 +63,16 @@ TEST_F(LibraryCallbacks, ReplacementMatchesABruteForceOverEveryEligibilityMask) 
                     want = fallback;
                 }
             }
-            put_u8(sh::ram::replacement_bytes, 0x33);
-            put_u8(sh::ram::replacement_bytes + 1, 0x44);
+            put_u8(us::frontend::ram::follow_up_markers.addr, 0x33);
+            put_u8(us::frontend::ram::follow_up_markers.addr + 1, 0x44);
             attributes_read.clear();
             ASSERT_EQ(run<int32_t>(sh::fn::pick_order0_replacement, side | 0x100, 0xDEAD), want) << side << " " << mask;
             ASSERT_EQ(attributes_read, want_reads) << mask;
             ASSERT_EQ(side_seen, static_cast<int8_t>(side));
             const bool cleared = want >= 0;
-            ASSERT_EQ(u8(sh::ram::replacement_bytes + side), cleared ? 0 : (side == 0 ? 0x33 : 0x44)) << mask;
-            ASSERT_EQ(u8(sh::ram::replacement_bytes + (1 - side)), side == 1 ? 0x33 : 0x44);
+            ASSERT_EQ(u8(us::frontend::ram::follow_up_markers.addr + side), cleared ? 0 : (side == 0 ? 0x33 : 0x44))
+                << mask;
+            ASSERT_EQ(u8(us::frontend::ram::follow_up_markers.addr + (1 - side)), side == 1 ? 0x33 : 0x44);
         }
     }
 }

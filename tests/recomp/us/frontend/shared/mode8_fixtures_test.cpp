@@ -82,16 +82,16 @@ TEST_F(Mode8League, RoundBookkeepingOverTheRoundsMatches) {
     for (const Case& c : cases) {
         teams(c.n);
         put_u8(header + 0x01, static_cast<uint8_t>(c.round));
-        put_bytes(ram::mode8_decided.addr, std::string(c.decided.begin(), c.decided.end()));
-        fill_rdram(ram::mode8_match_status.addr, 0, 4);
+        put_bytes(ram::league_match_decided.addr, std::string(c.decided.begin(), c.decided.end()));
+        fill_rdram(ram::league_match_status.addr, 0, 4);
         EXPECT_EQ(run(fn::count_set_bytes_8017bebe), c.count);
         EXPECT_EQ(run<int32_t>(fn::count_played_matches), c.played);
         run(fn::clear_decided_flags);
         run(fn::set_match_status_flags);
         const uint32_t m = c.n / 2;
         for (uint32_t j = 0; j < 4; j++) {
-            EXPECT_EQ(u8(ram::mode8_decided.addr + j), j < m ? 0 : c.decided[j]) << j;
-            EXPECT_EQ(u8(ram::mode8_match_status.addr + j), j < m ? 1 : 0) << j;
+            EXPECT_EQ(u8(ram::league_match_decided.addr + j), j < m ? 0 : c.decided[j]) << j;
+            EXPECT_EQ(u8(ram::league_match_status.addr + j), j < m ? 1 : 0) << j;
         }
     }
     teams(10);
@@ -99,7 +99,7 @@ TEST_F(Mode8League, RoundBookkeepingOverTheRoundsMatches) {
 }
 
 TEST_F(Mode8League, CurrentMatchStatusOnlyInModeEight) {
-    put_bytes(ram::mode8_match_status.addr, std::string("\x00\x01\x00\x01", 4));
+    put_bytes(ram::league_match_status.addr, std::string("\x00\x01\x00\x01", 4));
     const struct {
         uint8_t mode;
         int8_t match;

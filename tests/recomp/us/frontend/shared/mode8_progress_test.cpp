@@ -67,7 +67,7 @@ TEST_F(Mode8Progress, EachCallDoesItsStagesWorkOnceAndContinuesByTheStageAtEntry
         log.add(fn::record_match_appearances, "appearances");
         log.add_with_args(fn::settle_league_round_after_match, "settle", 2, 0, [&](recomp_context*) {
             for (uint32_t j = 0; j < c.decided; j++) {
-                put_u8(ram::mode8_decided.addr + j, 1);
+                put_u8(ram::league_match_decided.addr + j, 1);
             }
         });
         log.add_with_args(fn::rebuild_result_entries, "rebuild", 1);
@@ -104,8 +104,8 @@ TEST_F(Mode8Progress, EachCallDoesItsStagesWorkOnceAndContinuesByTheStageAtEntry
         for (uint32_t j = 0; j < 4; j++) {
             const bool settled = std::find(c.work.begin(), c.work.end(), "settle") != c.work.end();
             const bool left_decided = settled && !advanced && j < c.decided;
-            EXPECT_EQ(u8(ram::mode8_decided.addr + j), left_decided ? 1 : 0) << j;
-            EXPECT_EQ(u8(ram::mode8_match_status.addr + j), advanced && j < m ? 1 : 0) << j;
+            EXPECT_EQ(u8(ram::league_match_decided.addr + j), left_decided ? 1 : 0) << j;
+            EXPECT_EQ(u8(ram::league_match_status.addr + j), advanced && j < m ? 1 : 0) << j;
         }
         EXPECT_EQ(u8(teams_byte), c.teams);
         EXPECT_EQ(u8(size_flag_byte), c.size_flag);
@@ -286,7 +286,7 @@ TEST_F(Mode8Season, EveryMatchOfEveryRoundRecordedOnceThroughTheStages) {
                     }
                 }
                 EXPECT_EQ(u8(user_match_byte), 0);
-                EXPECT_EQ(flags(ram::mode8_decided.addr), std::vector<uint8_t>(4, 0));
+                EXPECT_EQ(flags(ram::league_match_decided.addr), std::vector<uint8_t>(4, 0));
             }
             EXPECT_EQ(u8(round_byte), rounds);
             EXPECT_EQ(u8(stage_byte), 7);

@@ -47,7 +47,7 @@ TEST_F(Mode8Setup, ANewLeagueClearsTheBlockAndTakesItsDefaults) {
         at(teams_byte) = 4;
         at(participants_byte) = 8;
         for (uint32_t j = 1; j < 4; j++) {
-            at(ram::mode8_match_status.addr + j) = 1;
+            at(ram::league_match_status.addr + j) = 1;
         }
         for (uint32_t i = 0; i < 8; i++) {
             at(participant_at(i)) = 0xFF;
@@ -108,14 +108,14 @@ TEST_F(Mode8Setup, TeamSetUpLoadsAndCopiesOnlyWithoutTheSkipFlag) {
         put_u8(skip_flag, c.skip);
         put_u8(round_byte, 5);
         put_u8(user_match_byte, 2);
-        put_bytes(ram::mode8_match_status.addr, std::string("\x00\x02\x00\x00", 4));
+        put_bytes(ram::league_match_status.addr, std::string("\x00\x02\x00\x00", 4));
 
         run(fn::setup_mode8_league_teams);
 
         EXPECT_EQ(log.take(), c.calls);
         EXPECT_EQ(u8(round_byte), 0);
         EXPECT_EQ(u8(user_match_byte), 0);
-        EXPECT_EQ(flags(ram::mode8_match_status.addr), std::vector<uint8_t>(4, 1));
+        EXPECT_EQ(flags(ram::league_match_status.addr), std::vector<uint8_t>(4, 1));
     }
 }
 

@@ -106,12 +106,12 @@ TEST_F(TitleSprites, PieceFadesFollowTheirPhases) {
         put_u16(sprite + 0x24, 10);
         phases(c.phase, c.index, c.last);
         put_u8(sh::ram::title_returning.addr, c.returning ? 1 : 0);
-        put_u16(sh::ram::script_sync.addr, 7);
+        put_u16(us::frontend::ram::fe_stage.addr, 7);
         put_u8(sprite + 0x11, c.alpha);
         const size_t updates = update_.call_count();
         step(c.routine, sprite);
         EXPECT_EQ(u8(sprite + 0x11), c.want);
-        EXPECT_EQ(static_cast<int16_t>(u16(sh::ram::script_sync.addr)), c.sync < 0 ? 7 : c.sync);
+        EXPECT_EQ(static_cast<int16_t>(u16(us::frontend::ram::fe_stage.addr)), c.sync < 0 ? 7 : c.sync);
         ASSERT_EQ(update_.call_count(), updates + 1);
         EXPECT_EQ(update_.calls().back().arg(0), sprite);
         EXPECT_EQ(update_.calls().back().arg(1), motion_addr);

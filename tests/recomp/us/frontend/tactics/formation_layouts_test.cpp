@@ -68,9 +68,9 @@ protected:
     }
     // The team's default layout (kind 2) and its formation index.
     void put_default_layout(uint8_t index) {
-        put_u8(ram::default_formation_entries + 6 * team_id + 5, index);
+        put_u8(ram::team_setup_entries + 6 * team_id + 5, index);
         for (uint32_t slot = 0; slot < 11; slot++) {
-            put_position(entry(ram::default_layouts + 66 * team_id, slot),
+            put_position(entry(ram::team_formations + 66 * team_id, slot),
                          {int16_t(50 * slot), int16_t(slot % 2 ? 30 : -40), uint8_t(0x80 | slot % 4), uint8_t(slot)});
         }
     }

@@ -7,6 +7,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -62,9 +63,9 @@ protected:
         put_u16(0x8017E5DC + 434 * season_record + 10 * player + 6, static_cast<uint16_t>(assists));
     }
     void put_log(uint32_t e, uint8_t scoring_side, uint8_t scorer, uint8_t assist) {
-        put_u8(ram::goal_log + 8 * e, static_cast<uint8_t>(0xA0 | scoring_side));
-        put_u8(ram::goal_log + 8 * e + 1, scorer);
-        put_u8(ram::goal_log + 8 * e + 2, assist);
+        put_u8(ram::goal_records.addr + 8 * e, static_cast<uint8_t>(0xA0 | scoring_side));
+        put_u8(ram::goal_records.addr + 8 * e + 1, scorer);
+        put_u8(ram::goal_records.addr + 8 * e + 2, assist);
     }
     void put_goals(uint16_t side0, uint16_t side1) {
         put_u16(team(0) + 0x0C, side0);

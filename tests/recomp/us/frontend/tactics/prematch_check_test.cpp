@@ -19,9 +19,10 @@ protected:
     PrematchCheck() {
         put_u8(team(0), team_id);
         // The default layout of kind 2, formation 4, applied to side 0.
-        put_u8(ram::default_formation_entries + 6 * team_id + 5, 4);
+        put_u8(ram::team_setup_entries + 6 * team_id + 5, 4);
         for (uint32_t slot = 0; slot < 11; slot++) {
-            put_position(entry(ram::default_layouts + 66 * team_id, slot), {int16_t(slot), int16_t(-3), uint8_t(slot % 4), uint8_t(slot)});
+            put_position(entry(ram::team_formations + 66 * team_id, slot),
+                         {int16_t(slot), int16_t(-3), uint8_t(slot % 4), uint8_t(slot)});
         }
         support::RoutineStub clock(fn::sum_setting_halfwords);
         run(fn::apply_formation_kind, int8_t{0}, uint8_t{2});

@@ -304,7 +304,7 @@ TEST_F(Suitability, SmallLookups) {
     EXPECT_EQ(run(fn::get_position_role, int8_t{0}, int8_t{9}), 9u);
     EXPECT_EQ(run(fn::get_position_role, int8_t{0}, int8_t{12}), 11u);
     // Role masks against the player's role code (item 38).
-    put_u16(us::frontend::ram::role_masks + 2 * 6, 0x0030);
+    put_u16(us::match::ram::position_flags_by_index.addr + 2 * 6, 0x0030);
     support::RoutineStub role_code(fn::dispatch_player_code, answer([](const uint32_t* a) { return a[1] == 21 - 2 ? 0x10 : 0x0F; }));
     EXPECT_EQ(run(fn::player_lacks_role, int8_t{0}, uint8_t{2}, int8_t{6}), 0u);
     EXPECT_EQ(run(fn::player_lacks_role, int8_t{0}, uint8_t{3}, int8_t{6}), 1u);

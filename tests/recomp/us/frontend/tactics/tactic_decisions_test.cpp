@@ -5,6 +5,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(Decisions, StrategyNeeds45And10AboveTheStoredScore) {
     }
     // A low score still asks for the strategy screen in a first-period break of scene 11.
     scene11.returns(0);
-    put_u8(ram::match_period_byte.addr, 0);
+    put_u8(ram::match_period.addr, 0);
     put_u16(team(1) + 0x11E0, 0);
     sb = 20;
     run(fn::decide_strategy_change, int8_t{1});

@@ -33,8 +33,8 @@ protected:
     int16_t score(uint32_t a) { return static_cast<int16_t>(u16(a)); }
     void put_period(uint8_t period, uint8_t length, int16_t clock) {
         put_u8(0x800A0910, period);
-        put_u8(ram::match_length.addr, length);
-        put_u16(ram::period_clock.addr, static_cast<uint16_t>(clock));
+        put_u8(ram::match_length_setting.addr, length);
+        put_u16(ram::match_clock.addr, static_cast<uint16_t>(clock));
     }
 };
 

@@ -50,7 +50,9 @@ protected:
         };
     }
     // The side's manual flag, 18 bytes per side.
-    void set_manual(uint32_t side, uint8_t v) { put_u8(ram::tactics_manual_flags + ram::tactics_manual_stride * side, v); }
+    void set_manual(uint32_t side, uint8_t v) {
+        put_u8(ram::controller_use_bytes + ram::tactics_manual_stride * side, v);
+    }
 };
 
 } // namespace us_test

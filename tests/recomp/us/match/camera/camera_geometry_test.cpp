@@ -176,11 +176,11 @@ TEST_F(CameraGeometry, FigureScreenFlagsAtTheEdges) {
         EXPECT_EQ(f.flags_f2(), row.f2) << row.screen;
     }
     // Outside the match view nothing is written.
-    put_u8(ram::scene_byte.addr, 3);
+    put_u8(ram::scene_number.addr, 3);
     screen = 2.0f;
     run(fn::update_figure_screen_position, f.addr());
     EXPECT_EQ(f.screen_x(), 0.2f);
-    put_u8(ram::scene_byte.addr, 4);
+    put_u8(ram::scene_number.addr, 4);
 
     // A figure behind the eye is projected from the ground at the view's radius in its direction.
     match.place(0, 3, 0.0f, -1500.0f);

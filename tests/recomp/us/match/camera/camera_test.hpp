@@ -62,7 +62,7 @@ protected:
         put_u8(ram::camera_elevation_setting.addr, 1);
         put_u8(ram::camera_distance_setting.addr, 2);
         put_u8(ram::camera_view_setting.addr, 0);
-        put_u8(ram::scene_byte.addr, 4);
+        put_u8(ram::scene_number.addr, 4);
     }
 
     us::match_camera cam() const { return us::match_camera::at(rdram, "test"); }

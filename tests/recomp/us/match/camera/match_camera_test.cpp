@@ -74,7 +74,7 @@ TEST_F(MatchCamera, ViewBuildFollowsItsOperationOrderAndPutsTheEyeOnTheSphere) {
 
     // Scene 16 or 18: the field of view 33 and the record's view as it stands.
     for (uint8_t scene : {16, 18}) {
-        put_u8(ram::scene_byte.addr, scene);
+        put_u8(ram::scene_number.addr, scene);
         cam().eye_x() = 1.0f;
         run(fn::build_match_camera_view);
         EXPECT_EQ(f32(ram::field_of_view.addr), 33.0f);
@@ -83,7 +83,7 @@ TEST_F(MatchCamera, ViewBuildFollowsItsOperationOrderAndPutsTheEyeOnTheSphere) {
     EXPECT_EQ(update.call_count(), std::size(rows));
 
     // In the replay the match frame places the camera.
-    put_u8(ram::scene_byte.addr, 4);
+    put_u8(ram::scene_number.addr, 4);
     put_u8(screen_mode, 3);
     support::RoutineStub replay{fn::position_replay_camera};
     run(fn::build_match_camera_view);
@@ -151,13 +151,13 @@ TEST_F(MatchCamera, FrameEntryBuildsOnlyInTheMatchScenes) {
     };
     const Row rows[] = {{6, 0, true}, {4, 1, true}, {4, 0, false}, {5, 1, false}, {0, 0, false}};
     for (const Row& row : rows) {
-        put_u8(ram::camera_flags.addr, ram::camera_active_bit | ram::camera_hold_bit);
+        put_u8(ram::global_flags.addr, ram::camera_active_bit | ram::camera_hold_bit);
         put_u8(0x8013DF26, row.kind);
         put_u8(ram::demo_match_flag.addr, row.demo);
         const size_t before = build.call_count();
         run(fn::run_match_camera);
         EXPECT_EQ(build.call_count() - before, row.builds ? 1u : 0u) << int(row.kind);
-        EXPECT_EQ(u8(ram::camera_flags.addr), row.builds ? 0x24u : 0x04u) << int(row.kind);
+        EXPECT_EQ(u8(ram::global_flags.addr), row.builds ? 0x24u : 0x04u) << int(row.kind);
     }
 }
 
@@ -250,7 +250,7 @@ TEST_F(MatchCamera, FollowPointByPhaseAndTheHold) {
 
     // The hold: the follow point stays on the focus, no turn, no offset.
     match.phase(0).mode(0);
-    put_u8(ram::camera_flags.addr, ram::camera_hold_bit);
+    put_u8(ram::global_flags.addr, ram::camera_hold_bit);
     const us::match_camera c = cam();
     c.focus_z() = 100.0f;
     c.focus_x() = -30.0f;
@@ -415,7 +415,7 @@ TEST_F(MatchCamera, StartAndReappliedSettings) {
     EXPECT_EQ(c.fovy_limit_reached(), 0u);
     EXPECT_EQ(c.camera_mode(), 0u);
     EXPECT_EQ(u16(ram::step_smoothing_flag.addr), 1u);
-    EXPECT_EQ(u8(ram::camera_flags.addr) & ram::camera_active_bit, ram::camera_active_bit);
+    EXPECT_EQ(u8(ram::global_flags.addr) & ram::camera_active_bit, ram::camera_active_bit);
     EXPECT_EQ(calls.log(), (std::vector<std::string>{"frame start"}));
 
     // Re-applied: the side view's 360; in phase 2's camera the elevation and distance stay.

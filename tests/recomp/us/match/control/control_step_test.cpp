@@ -23,7 +23,7 @@ class ControlStep : public us_test::MatchTest {
 protected:
     ControlStep() {
         match.human(0, 9, 0).phase(0);
-        put_u8(ram::scene_byte.addr, 4);
+        put_u8(ram::scene_number.addr, 4);
         put_u8(0x80131087, 0);
         for (const auto& [f, name] : std::initializer_list<std::pair<recomp::fn_addr, const char*>>{
                  {fn::start_aerial_run, "aerial"},

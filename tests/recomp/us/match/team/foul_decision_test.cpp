@@ -17,7 +17,7 @@ constexpr uint32_t fouled_slot = 4;
 class FoulDecision : public TeamTest {
 protected:
     FoulDecision() {
-        put_u8(ram::scene_byte.addr, 4);
+        put_u8(ram::scene_number.addr, 4);
         put_u32(ram::restart_state_addr + 0x08, addr(1, offender_slot));
         put_u32(ram::restart_state_addr + 0x0C, addr(0, fouled_slot));
         taker(addr(0, 9));
@@ -83,7 +83,7 @@ TEST_F(FoulDecision, OtherTeamsKeeperAndOffenderRecords) {
         }
         match.place(1, 0, c.keeper_x, c.keeper_z);
         ball().restart_x() = -5;
-        put_u8(ram::scene_byte.addr, c.scene4 ? 4 : 3);
+        put_u8(ram::scene_number.addr, c.scene4 ? 4 : 3);
         put_u16(ram::restart_state_addr + 0x28, c.drawn);
         o.celebration() = c.offender_byte;
         ram::restart_phase(rdram) = c.phase;
@@ -167,7 +167,7 @@ TEST_F(FoulDecision, VariationByFoulFlagsLevelAndPhase) {
     }
     // Outside the scene, with scripts off or with flag 0x20 nothing is decided.
     for (const auto& [scene, flags, foul] : {std::tuple{3, 0u, 0x100}, {4, 0x1000u, 0x100}, {4, 0u, 0x120}}) {
-        put_u8(ram::scene_byte.addr, static_cast<uint8_t>(scene));
+        put_u8(ram::scene_number.addr, static_cast<uint8_t>(scene));
         restart().match_flags_a() = flags | 0xC0;
         ball().foul_flags() = static_cast<uint16_t>(foul);
         ram::foul_variation(rdram) = 0xEE;

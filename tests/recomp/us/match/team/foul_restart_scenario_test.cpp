@@ -33,7 +33,7 @@ protected:
             put_u32(ram::behaviour_table.addr + 4 * c, fn::do_nothing_behaviour.addr.vram);
         }
         put_u32(ram::behaviour_table.addr + 4 * spot_code, fn::place_at_restart_spot.addr.vram);
-        put_u8(ram::scene_byte.addr, 4);
+        put_u8(ram::scene_number.addr, 4);
 
         // The foul: side 1's slot 6 brings down side 0's slot 4 at (z 150, x -60).
         match.place(0, 4, -60.0f, 150.0f).place(1, 6, -58.0f, 147.0f);
@@ -58,7 +58,7 @@ protected:
 
     SeededDraws draws{116};
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
-    RoutineStub towards_ball{fn::list_players_towards_ball};
+    RoutineStub towards_ball{fn::build_team_facing_list};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};
     RoutineStub challenger{fn::choose_loose_ball_challenger};
     RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {

@@ -189,7 +189,7 @@ TEST_F(OpenPlayDefence, OtherTeamsThrowInInZoneAEndsTheFrame) {
     EXPECT_EQ(fig(0, 9).behaviour(), 30);
     EXPECT_EQ(fig(0, 9).target_z(), -200);
     EXPECT_EQ(fig(0, 9).target_x(), 291);
-    put_u8(ram::scene_byte.addr, 4);
+    put_u8(ram::scene_number.addr, 4);
     defend();
     EXPECT_EQ(fig(0, 9).behaviour(), 23);
     EXPECT_EQ(fig(0, 9).marked_slot(), 9);

@@ -59,7 +59,7 @@ protected:
         ball().restart_z() = z;
         ball().restart_x() = x;
     }
-    void scene(bool match_scene) { put_u8(ram::scene_byte.addr, match_scene ? 4 : 3); }
+    void scene(bool match_scene) { put_u8(ram::scene_number.addr, match_scene ? 4 : 3); }
     us::restart_state restart() const { return {rdram, ram::restart_state_addr, "test"}; }
     uint32_t taker_word() const { return u32(ram::restart_state_addr); }
     bool has_record(uint32_t side, uint32_t slot, uint32_t record) const {
@@ -155,7 +155,7 @@ TEST_F(RestartTaking, GoalInstallsTheFocusFiguresRecord) {
     EXPECT_EQ(set_up(10), (Log{"goal_team", "goal_camera", "turn"}));
     EXPECT_TRUE(has_record(0, 9, 0x80276DC8));
     EXPECT_EQ(taker_word(), addr(0, 9));
-    put_u8(ram::goal_scene_variant.addr, 1);
+    put_u8(ram::own_goal_flag.addr, 1);
     taker(0);
     EXPECT_EQ(set_up(10), (Log{"top_three", "goal_camera", "turn"}));
     EXPECT_EQ(taker_word(), 0u);

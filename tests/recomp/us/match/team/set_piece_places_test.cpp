@@ -41,7 +41,6 @@ protected:
     RoutineStub bearing{fn::update_player_target_bearing};
 };
 
-
 using Point = std::pair<int, int>;
 
 // Points computed through the console's sine and cosine match a host model to a unit.
@@ -51,7 +50,7 @@ void expect_near(const Point& got, const Point& want, const char* what) {
 }
 
 TEST_F(SetPiecePlaces, CornerPointsBySidesAndFoot) {
-    put_u8(ram::scene_byte.addr, 3);
+    put_u8(ram::scene_number.addr, 3);
     const struct {
         us::routine_id routine;
         bool other_foot;
@@ -174,11 +173,11 @@ TEST_F(SetPiecePlaces, CornerRunUpOnlyInTheMatchScene) {
     const us::match_figure f = fig(0, 8);
     f.flags_c4() = 0;
     match.place(0, 8, 250.0f, 460.0f);
-    put_u8(ram::scene_byte.addr, 3);
+    put_u8(ram::scene_number.addr, 3);
     EXPECT_EQ(target_of(fn::place_at_corner_run_up, 0, 8), (Point{539, 361}));
     EXPECT_EQ(f.flags_f2() & 0x100, 0);
 
-    put_u8(ram::scene_byte.addr, 4);
+    put_u8(ram::scene_number.addr, 4);
     EXPECT_EQ(target_of(fn::place_at_corner_run_up, 0, 8), (Point{450, 300})) << "inside the wedge: the waypoint";
     EXPECT_EQ(f.flags_f2() & 0x100, 0x100);
     match.place(0, 8, 320.0f, 460.0f);

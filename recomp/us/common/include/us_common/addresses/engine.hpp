@@ -493,7 +493,6 @@ constexpr global<uint32_t> career_active{0x80079ED0};
 constexpr uint32_t standard_file_list = 0x80079CD0;
 constexpr uint32_t viewports_low_res = 0x80079DF8;
 constexpr uint32_t viewports_high_res = 0x80079E18;
-constexpr uint32_t viewport_area = 0x8007A1C8;
 constexpr uint32_t viewport_area_bytes = 32;
 constexpr global<uint8_t> byte_800a0738{0x800A0738};
 constexpr uint32_t settings_block = 0x80136140;
@@ -579,7 +578,6 @@ constexpr uint32_t mark_copies = 0x80130883;
 constexpr uint32_t side_setup_bytes = 0x8013090F;
 constexpr uint32_t side_setup_byte = 0x80130917;
 // The names edited on the controller pak: 176 bytes per team of the list at 0x800D1380.
-constexpr uint32_t team_player_lists = 0x800CAD90;
 constexpr uint32_t team_player_list_bytes = 176;
 // The summaries' scale factor and the rating tables of the game's data.
 constexpr global<double> summary_scale{0x8009D5C0};
@@ -594,12 +592,9 @@ constexpr uint32_t nibble_byte_offsets = 0x8009DB58;
 constexpr uint32_t nibble_high_flags = 0x8009DB64;
 constexpr uint32_t appearance_rows = 0x8007A03C;
 constexpr uint32_t appearance_tall_entries = 0x8007A09C;
-constexpr global<uint8_t> special_player_flag{0x8013104A};
-constexpr uint32_t indexed_flag_bytes = 0x80131013;
 constexpr uint32_t special_team_selectors = 0x8013100B;
 // Screen fades and the fade-object list.
 constexpr uint32_t fade_record = 0x800A7890;
-constexpr global<uint16_t> front_end_flags{0x8013085A};
 constexpr global<uint16_t> layer_b_alpha{0x80168842};
 constexpr global<uint32_t> layer_b_flags{0x80168844};
 constexpr uint32_t fade_object_list = 0x800A789C;
@@ -612,41 +607,31 @@ constexpr uint32_t fade_overlay_list_high = 0x80796918;
 // Mode bytes, competition records, curves and the match set-up.
 namespace us::engine::ram {
 constexpr global<int8_t> mode_header_byte{0x8017BEA0};
-constexpr global<int8_t> competition_stage_byte{0x8017BEA1};
+constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<int8_t> competition_level_byte{0x8017BEA2};
 constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
-constexpr global<uint8_t> competition_draw_byte{0x8017BEB9};
-constexpr global<uint8_t> match_flag_byte{0x800A0910};
 constexpr global<uint8_t> match_byte_938{0x800A0938};
-constexpr global<uint16_t> match_half_7be{0x801307BE};
-constexpr global<uint16_t> match_half_7c0{0x801307C0};
 // The competition's record counts (its records are in competition.hpp) and the team record
 // index of each side.
 constexpr global<int8_t> entry_record_count{0x8017BEAB};
 // The number of teams; also the records the lookups of match mode 8 search.
 constexpr global<int8_t> competition_team_count{0x8017BEAA};
-constexpr uint32_t pairing_slots = 0x8017BEB4;
 constexpr global<int8_t> pairing_record_a{standings_order.addr};
 constexpr global<int8_t> pairing_record_b{standings_order.addr + 1};
 // Curves: the sides' flag bytes and curve blocks, the game's tables.
-constexpr uint32_t side_curves = 0x80130AAA;
 constexpr uint32_t side_curves_bytes = 18;
 constexpr uint32_t player_curve_periods = 0x8009D8E4;
 constexpr uint32_t level_thresholds = 0x8009D8B4;
 constexpr uint32_t level_adjustments = 0x8009D894;
-constexpr uint32_t team_values = 0x8009DF10;
 constexpr uint32_t side_setting_table = 0x8009D5C8;
 constexpr global<uint8_t> setting_byte_154{0x80136154};
 constexpr uint32_t setting_bytes_159 = 0x80136159;
 constexpr global<uint8_t> setting_byte_145{0x80136145};
 constexpr global<uint8_t> byte_80130a6c{0x80130A6C};
-constexpr global<int16_t> match_condition_half{0x80131072};
 // Set-up routines' tables and bytes.
 constexpr uint32_t config_rows = 0x80079E80;
 constexpr uint32_t random_mode_bytes = 0x8009D5B0;
-constexpr global<uint8_t> random_mode_copy{0x8013107A};
 constexpr global<uint8_t> match_copy_m10{0x800A08BC};
-constexpr global<uint8_t> match_copy_m0{0x800A0602};
 constexpr global<uint8_t> match_copy_m1{0x800A0878};
 constexpr global<uint8_t> match_copy_m5{0x800A084F};
 constexpr uint32_t five_config_bytes = 0x80130873;
@@ -655,8 +640,7 @@ constexpr uint32_t side_e00_bytes = 0x80130871;
 constexpr uint32_t setup_format_string = 0x8009D5A0;
 constexpr uint32_t side_control_defaults = 0x8009D584;
 constexpr global<uint16_t> mode5_half_bb60{0x8012BB60};
-constexpr global<uint16_t> mode5_half_befc{0x8012BEFC};
-constexpr uint32_t setup_work_area = 0x8012BF78;
+constexpr global<uint16_t> sub_mode{0x8012BEFC};
 constexpr uint32_t setup_work_area_bytes = 792;
 constexpr global<uint32_t> current_task_word{0x801EF9D4};
 // Ratings: the line masks, the team nibbles and the weights (the formation tables are the 3D
@@ -669,9 +653,7 @@ constexpr global<double> skill_weight{0x8009D988};
 constexpr global<double> out_of_position_factor{0x8009D990};
 // Button configurations and the stored level entries.
 constexpr uint32_t button_configs = 0x8007A010;
-constexpr uint32_t level_entries = 0x80130D63;
 // Match conditions.
-constexpr uint32_t condition_rows = 0x8009DB28;
 constexpr uint32_t condition_values = 0x8009D9C0;
 constexpr uint32_t condition_levels = 0x8009DAB0;
 constexpr global<uint8_t> shift_random_flag{0x800A081C};
@@ -896,9 +878,6 @@ constexpr global<uint8_t> exit_code{0x8013086A};
 constexpr global<uint16_t> exit_sound_selector{0x8013083C};
 constexpr global<uint8_t> exit_delay_frames{0x8013083E};
 constexpr global<uint8_t> exit_keeps_side_byte{0x80079E6C};
-constexpr global<uint8_t> exit_side_byte{0x8013085E};
-constexpr global<uint8_t> exit_side_mark{0x8013087F};
-constexpr global<uint8_t> exit_byte_80130880{0x80130880};
 constexpr global<uint8_t> full_reset_on_tear_down{0x80130B46};
 constexpr global<double> repeat_scale{0x8009D588};
 constexpr uint32_t closing_wipe_parameters = 0x80079E70;
@@ -929,6 +908,7 @@ constexpr uint32_t demo_team_pairs = 0x8006C864;
 constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
 constexpr uint32_t prompt_first_line = 0x8009D488;
 constexpr uint32_t prompt_second_line = 0x8009D490;
+constexpr uint32_t front_end_layer_lists = 0x80142F58;
 } // namespace us::engine::ram
 
 // Returning from a match to the front end: the nine finishing routines and their common part,

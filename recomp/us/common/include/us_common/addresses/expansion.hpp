@@ -22,11 +22,8 @@ constexpr uint32_t plane_list = 0x80796B50;
 constexpr uint32_t plane_list_end = 0x8079AED0;
 constexpr uint32_t plane_strip = 0x8079C558;
 constexpr uint32_t hires_frame_buffer_3 = 0x8062C000;
-constexpr uint32_t light_record = 0x8007A1E8;
-constexpr uint32_t directional_light = 0x8007A1F0;
 // Physical: the console's segment-0 address the microcode reads.
 constexpr uint32_t lookat_array_physical = 0x001A2E70;
-constexpr global<uint32_t> lookat_index{0x800A07B8};
 } // namespace us::expansion::ram
 
 // Section 64: the player-creation flow, its stage 0, the commit and the start screen.
@@ -198,7 +195,6 @@ namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> option_byte_bf71{0x8012BF71};
 constexpr global<uint8_t> option_byte_bf72{0x8012BF72};
-constexpr global<uint16_t> screen_selector{0x8012BEFA};
 constexpr uint32_t default_text_1 = 0x804E8A10;
 constexpr uint32_t default_text_2 = 0x804E8A1C;
 } // namespace us::expansion::ram
@@ -394,11 +390,6 @@ US_FN(delete_text_cell_12, 0x805799F8);
 US_FN(backspace_text_12, 0x80579938);
 US_FN(text_field_is_blank_12, 0x80579860);
 } // namespace us::expansion::fn
-
-namespace us::expansion::ram {
-constexpr global<uint8_t> menu_focus{0x80130831};
-constexpr global<uint8_t> text_second_blank{0x8007C728};
-} // namespace us::expansion::ram
 
 // Section 64: the two-way choice stage of the creation flow.
 namespace us::expansion::fn {

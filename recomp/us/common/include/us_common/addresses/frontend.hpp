@@ -552,9 +552,6 @@ using namespace ::us::ram;
 // Name entry: the blank byte of name places, the pad byte written after the last character
 // (also taken as blank), and a two-byte grid cell's blank halves.
 constexpr global<uint8_t> name_blank_byte{0x8007C770};
-constexpr global<uint8_t> name_pad_byte{0x8007C728};
-constexpr global<uint8_t> grid_blank_first{0x8007C720};
-constexpr global<uint8_t> grid_blank_second{0x8007C721};
 // Tables of the small helpers.
 constexpr uint32_t item_image_words = 0x801C1E00;
 constexpr uint32_t entry_list_addresses = 0x801C2050;
@@ -578,7 +575,6 @@ constexpr global<uint32_t> fe_task_free_head{0x80079EB8};
 constexpr global<uint16_t> fe_task_live_count{0x80079EBC};
 // The running front-end task; its object is the task's word +0x14.
 constexpr global<uint32_t> current_task{0x801EF9D0};
-constexpr global<uint32_t> script_variable_record{0x801EF9D4};
 constexpr global<uint16_t> fe_steps_run{0x801EF9D8};
 
 // Work-block pools: free-list heads (-1 = empty) and in-use counts, per pool.
@@ -596,18 +592,14 @@ constexpr global<int8_t> current_side{0x8013085E};
 constexpr uint32_t input_lock_bytes = 0x80130868;
 constexpr uint32_t controller_use_bytes = 0x80130AAA;
 constexpr uint32_t controller_use_stride = 18;
-constexpr global<uint8_t> all_controllers_in_use{0x80130880};
 
 // Menu grids and the menu position.
-constexpr global<uint8_t> menu_level1{0x80130831};
+constexpr global<uint8_t> menu_level_1{0x80130831};
 constexpr global<uint8_t> menu_level2{0x80130832};
 constexpr global<uint8_t> menu_level3{0x80130833};
 constexpr uint32_t box_image_entry = 0x801BE440;
 constexpr uint32_t box_image_word = 0x801BE44C;
 constexpr uint32_t box_colour_table = 0x801BE458;
-
-// Palette animations: the palette copy of the 2D graphics, 16 banks of 16 colours.
-constexpr uint32_t palette_copy = 0x801465C8;
 
 // Front-end sprites: the script slot the operand fetchers advance, the scripts' register, the
 // default scripts every new sprite starts with, and the front end's status and stage.
@@ -640,7 +632,6 @@ constexpr global<int8_t> players_setting{0x80136140};
 constexpr uint32_t team_records = 0x801A80CC;
 constexpr uint32_t team_record_bytes = 4584;
 constexpr uint32_t team_flags_offset = 0xEA8;
-constexpr uint32_t squad_table = 0x80127CC0;
 constexpr uint32_t model_instances = 0x801A305C;
 constexpr uint32_t model_instance_bytes = 256;
 constexpr uint32_t appearance_items = 0x80079E40;
@@ -653,7 +644,6 @@ constexpr uint32_t model_slot_values = 0x801E519C;
 constexpr uint32_t team_colour_codes = 0x801E51B0;
 constexpr uint32_t second_colour_bytes = 0x8013086B;
 constexpr global<uint16_t> settings_half_02{0x80136142};
-constexpr global<int16_t> model_height_half{0x80131072};
 constexpr global<uint32_t> short_model_word{0x800A0678};
 
 // 1 while the front end has the looping effect 2306 running.
@@ -750,6 +740,14 @@ US_FN(run_setup_s60, 0x802DD474);
 // The data-code codec (section 20) and its tables.
 namespace us::frontend::fn {
 US_FN(data_code_records_equal, 0x80203440);
+US_FN(pack_by_width_table, 0x802036C0);
+US_FN(unpack_by_width_table, 0x8020377C);
+US_FN(put_code_bit, 0x80203860);
+US_FN(encode_code_units, 0x802038D4);
+US_FN(units_to_bytes, 0x80203EE8);
+US_FN(decode_code_units, 0x80203FAC);
+US_FN(pack_code_record, 0x80204540);
+US_FN(unpack_code_record, 0x8020485C);
 US_FN(put_code_char, 0x80204B60);
 US_FN(data_code_unit_of_char, 0x80204B94);
 US_FN(data_code_char, 0x80204BD4);
@@ -764,6 +762,8 @@ namespace us::frontend::ram {
 constexpr uint32_t data_code_width_table = 0x80205100;
 constexpr uint32_t data_code_scramble_table = 0x80205138;
 constexpr uint32_t data_code_alphabet = 0x80205140;
+// How many bits of the current code unit `put_code_bit` has filled (the section's BSS).
+constexpr global<uint8_t> code_unit_bits{0x80205190};
 // Two-byte text codes of the alphabet's characters in the front-end library's data.
 constexpr uint32_t data_code_glyphs = 0x803D3890;
 constexpr uint32_t data_code_blank_glyph = 0x803D3928;
@@ -835,7 +835,6 @@ namespace us::frontend::ram {
 // Per side: non-zero when the user manages the side's tactics (18 bytes apart), the team
 // screens passed (0x01 substitution, 0x02 formation, 0x04 strategy, 0x08 marking) and the
 // substitution screen's byte.
-constexpr uint32_t tactics_manual_flags = 0x80130AAA;
 constexpr uint32_t tactics_manual_stride = 18;
 constexpr global_array<uint8_t, 2> tactics_screen_markers{0x80130B3C};
 constexpr global_array<uint8_t, 2> substitution_screen_bytes{0x80130A1E};
@@ -848,8 +847,6 @@ constexpr global_array<int16_t, 2> decided_strategy_scores{0x800A0830};
 // Formation layouts (ROM data): the teams' default layouts with their formation index (byte 5
 // of a 6-byte entry), the kind records, the formation numbers, the line pattern numbers, the
 // position sets per line and count, the pattern tables per count, and the scratch layout.
-constexpr uint32_t default_layouts = 0x801E32F4;
-constexpr uint32_t default_formation_entries = 0x801E4F10;
 constexpr uint32_t formation_kind_records = 0x802A0390;
 constexpr uint32_t formation_numbers = 0x802A2FD4;
 constexpr uint32_t line_pattern_numbers = 0x802A30A0;
@@ -976,9 +973,7 @@ constexpr uint32_t strategy_second_ahead = 0x803D381C;
 constexpr uint32_t matchup_profiles = 0x803F6BF0;
 // Match timing: the match-length byte, the period lengths (halfwords), the clock within the
 // period and the halfword that is 0 before the match's first kick.
-constexpr global<uint8_t> match_length{0x80131076};
 constexpr uint32_t period_lengths = 0x8009A90C;
-constexpr global<int16_t> period_clock{0x801307C0};
 constexpr global<int16_t> match_started{0x801307B6};
 constexpr global<int16_t> reference_period_length{0x8009A90E};
 // The line-up bytes `build_lineup_bytes` writes: 11 per side.
@@ -992,7 +987,6 @@ constexpr uint32_t attacker_weight_tables = 0x803F162C;
 constexpr uint32_t defender_weight_tables = 0x803F163C;
 constexpr uint32_t condition_factors = 0x803D3820;
 constexpr uint32_t level_factors = 0x803D3838;
-constexpr uint32_t goal_log = 0x8012BF78;
 // Squad-change pairs: the history index and eight entries per side, the strategies' work row,
 // the squad size and the flag that keeps restricted players out.
 constexpr global_array<uint8_t, 2> recent_swap_index{0x80130A20};
@@ -1145,8 +1139,7 @@ constexpr global_array<uint8_t, 64> slot_scores{0x801A6D31};
 // Settings and option bytes the initialisation sets.
 constexpr global<uint8_t> saved_squad_flag{0x80130844};
 constexpr global<uint8_t> match_options_byte0{0x80131070};
-constexpr global<uint8_t> match_options_byte11{0x8013107B};
-constexpr global<uint8_t> match_options_byte12{0x8013107C};
+constexpr global<uint8_t> offside_off_setting{0x8013107B};
 constexpr global<uint8_t> match_options_byte13{0x8013107D};
 constexpr global<uint8_t> match_options_byte16{0x80131080};
 constexpr global<uint8_t> button_config_byte{0x8013086D};
@@ -1261,7 +1254,7 @@ constexpr global<uint16_t> pending_group_bit{0x803F6B80};
 constexpr global<uint32_t> pending_group_step{0x803F6B84};
 // The load step a screen's "continue" returns to, and what the kernel's restart reads.
 constexpr global<uint32_t> resume_goto_step{0x80131064};
-constexpr global<uint8_t> save_pending{0x80131068};
+constexpr global<uint8_t> pak_save_pending{0x80131068};
 // Bytes the go-tos test or set.
 constexpr global<uint8_t> skip_group_loads{0x8013105B};
 using us::ram::byte_80130837; // the set-up block's byte (match_setup.hpp)
@@ -1282,11 +1275,9 @@ constexpr global<int16_t> nav_flag_a{0x802A3840};
 constexpr global<int16_t> nav_flag_b{0x802A3842};
 constexpr global<int16_t> team_loop_index{0x802A1DF4};
 constexpr global<int16_t> entry_loop_index{0x802A1DF6};
-constexpr uint32_t competition_records = 0x8017E5D8;
 constexpr uint32_t competition_record_size = 434;
 constexpr global<uint16_t> screen_entry_index{0x80188FD8};
 constexpr global<uint8_t> skipped_match_entry_code{0x80130A6D};
-constexpr global<uint16_t> halfword_80130862{0x80130862};
 } // namespace us::frontend::ram
 
 // The kernel's expansion-memory entry and exit steps (section 17), and what they reach.
@@ -1318,7 +1309,7 @@ US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
-constexpr global<int16_t> expansion_screen_kind{0x8012BEFA};
+constexpr global<int16_t> hub_entry_kind{0x8012BEFA};
 } // namespace us::frontend::ram
 
 // The library's route words: how screens and go-tos pass a choice to later go-tos (section 22).
@@ -1339,7 +1330,7 @@ US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
-constexpr global<uint8_t> competition_byte_8017beb8{0x8017BEB8};
+constexpr global<uint8_t> double_round{0x8017BEB8};
 constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
 } // namespace us::frontend::ram
 
@@ -1365,8 +1356,6 @@ US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
 namespace us::frontend::ram {
 // Word n is the entry step for front-end entry code n (kernel overlay data).
 constexpr global_array<uint32_t, 21> fe_entry_table{0x801E52EC};
-constexpr global<uint32_t> save_items_changed{0x8013106C};
-constexpr global<uint16_t> halfword_800c39d4{0x800C39D4};
 constexpr global<uint8_t> last_memory_byte{0x807FFFFF};
 constexpr global<uint32_t> console_reset_type{0x8000030C};
 } // namespace us::frontend::ram
@@ -1391,7 +1380,6 @@ US_FN(write_simulated_score, 0x801FADCC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
-constexpr global<int8_t> competition_record_count{0x8017BEAB};
 constexpr uint32_t series_records = 0x8017BEE8;
 constexpr uint32_t series_record_size = 1240;
 constexpr global<uint8_t> search_team_a{0x80188F60};
@@ -1401,7 +1389,6 @@ constexpr global<uint8_t> search_team_b{0x80188F9C};
 constexpr uint32_t series_totals = 0x801A2CC8;
 constexpr global<uint8_t> byte_8013100b{0x8013100B};
 constexpr global<uint8_t> byte_8013100c{0x8013100C};
-constexpr global<uint8_t> byte_8013100d{0x8013100D};
 constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
@@ -1523,7 +1510,7 @@ constexpr uint32_t rating_factors = 0x803D37DC;
 constexpr global<double> late_category_factor{0x803F15E0};
 // The manager: its job per side; the phase of the pre-match screens the scripts watch.
 constexpr global_array<uint8_t, 2> manager_jobs{0x80130B38};
-constexpr global<int8_t> input_script_phase{0x80130880};
+constexpr global<int8_t> input_context{0x80130880};
 // The input records' pressed-buttons field, 28 bytes per side.
 constexpr uint32_t pressed_buttons = 0x80148094;
 constexpr uint32_t input_record_stride = 28;
@@ -1536,10 +1523,7 @@ constexpr uint32_t strategy_menu_script = 0x801E59AC;
 constexpr uint32_t marking_menu_script = 0x801E59B4;
 // Match-state helpers: the resume record and the mode byte the times are raised by.
 constexpr uint32_t match_resume_record = 0x80131070;
-constexpr uint32_t lineup_lists = 0x8007D020;
 constexpr global<uint8_t> resume_time_mode{0x80130AD0};
-constexpr global<uint8_t> match_scene_byte{0x800A0860};
-constexpr global<uint8_t> match_period_byte{0x800A0910};
 } // namespace us::frontend::ram
 // Competition standings and rankings, match set-up from the competition records, outcome
 // records with the cup bracket, and the squads' status after a match (section 19).
@@ -1587,17 +1571,12 @@ US_FN(record_participant_statistics, 0x801FA608);
 namespace us::frontend::ram {
 // The player lists' debug text; the word that holds the debug message routine.
 constexpr uint32_t top_list_debug_text = 0x801FFB58;
-constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
 constexpr global<uint8_t> points_rule_setting{0x80136150};
 // Match set-up: each side's participant record index, the venue, the conditions and their
 // flag, the conditions' companion byte, and the replay gate.
 constexpr global_array<uint8_t, 2> side_participant_indexes{0x80131011};
-constexpr global<uint8_t> venue_byte{0x80131078};
-constexpr global<uint8_t> match_conditions{0x80131071};
-constexpr global<uint8_t> match_conditions_flag{0x80131077};
-constexpr global<uint8_t> match_conditions_companion{0x8013107A};
+constexpr global<uint8_t> official_style{0x8013107A};
 constexpr global<uint8_t> neutral_ground{0x80130A6C};
-constexpr uint32_t match_setup_record_addr = 0x80130A9E;
 // Climate: a zone per venue (halfwords), two percentages per zone and month (24-byte rows).
 constexpr uint32_t venue_climate_zones = 0x8009DB28;
 constexpr uint32_t climate_percentages = 0x8009E204;
@@ -1710,7 +1689,6 @@ constexpr uint32_t assistant_items = 0x8009DEDC;
 constexpr uint32_t assistant_item_weights = 0x8009DEE4;
 constexpr uint32_t assistant_line_bonuses = 0x8009DEEC;
 constexpr uint32_t assistant_slot_bonuses = 0x8009DEF4;
-constexpr global<uint16_t> match_clock{0x801307BE};
 } // namespace us::frontend::ram
 // Section 19: player events of matches settled without play.
 namespace us::frontend::fn {
@@ -1758,7 +1736,6 @@ constexpr global_array<uint8_t, 4> round_slot_count_c6{0x801FF994};
 constexpr global<uint8_t> competition_kind{0x80130A6C};
 constexpr global<uint8_t> cup_reward_option{0x80136155};
 constexpr global<uint8_t> league_reward_team{0x80136149};
-constexpr uint32_t team_record_backup = 0x803F7150;
 } // namespace us::frontend::ram
 // Section 22: the league of match mode 8, its fixtures, round bookkeeping and record identity.
 namespace us::frontend::fn {
@@ -1790,8 +1767,6 @@ namespace us::frontend::ram {
 constexpr uint32_t fixtures_4 = 0x803F0960, fixtures_6 = 0x803F096C, fixtures_8 = 0x803F098C;
 constexpr uint32_t screen_round_pairs = 0x80130A6E;
 constexpr global_array<uint16_t, 8> mode8_slot_map{0x803FA150};
-constexpr global_array<uint8_t, 4> mode8_match_status{0x8017BEBA};
-constexpr global_array<uint8_t, 4> mode8_decided{0x8017BEBE};
 constexpr global<int8_t> mode8_user_match{0x8017BEA9};
 // One saved-squad flag per participant record.
 constexpr global_array<uint8_t, 8> saved_squad_flags{0x80130844};

@@ -718,9 +718,6 @@ namespace us::frontend::shared::ram {
 // The front end's and the common records' globals are reached as ram:: too.
 using namespace ::us::frontend::ram;
 
-// The line-up callback clears the side's byte here when it picks a replacement.
-constexpr uint32_t replacement_bytes = 0x80130A1C;
-
 // One-pair file-load lists of the library's data, 8 bytes apart.
 constexpr uint32_t common_file_list = 0x803D6430;
 constexpr uint32_t file_list(uint32_t offset) { return common_file_list + offset; }
@@ -810,7 +807,6 @@ constexpr global_array<uint8_t, title_items> caption_images{0x803F21C0};
 constexpr uint32_t notice_positions = 0x803F21F4;
 constexpr uint32_t notice_2_element = 0x803D7878;
 constexpr uint32_t notice_1_element = 0x803D7884;
-constexpr global<int16_t> script_sync{0x8013085C};
 constexpr global<uint8_t> figure_random{0x803D7594};
 constexpr uint32_t figure_script_dim = 0x803F1CF8;
 constexpr uint32_t figure_script_bright = 0x803F1CBC;
@@ -843,7 +839,6 @@ constexpr uint32_t plate_slot_count = 44;
 constexpr uint32_t plate_slots = 0x803FA160;
 constexpr uint32_t plate_image_entries = 0x803D61BC;
 constexpr uint32_t squad_plate_buffers_side0 = 0x802DDE00;
-constexpr uint32_t squad_plate_buffers_side1 = 0x80296C00;
 constexpr uint32_t plate_sprite_word = 0x803F0A00;
 constexpr uint32_t named_teams = 107;
 constexpr uint32_t team_name_table = 0x803F0A90;
@@ -906,11 +901,8 @@ constexpr uint32_t kit_palettes_second = 0x803F2B10;
 // Team and player sprite helpers: the digit buffer, the competition header byte, the first
 // participant record, the squad table, and the alternative names.
 constexpr uint32_t digit_buffer = 0x803F6E30;
-constexpr global<uint8_t> competition_byte_beb6{0x8017BEB6};
 constexpr global<int8_t> first_participant_team{0x8017BEE8};
-constexpr uint32_t squad_table = 0x80127CC0;
 constexpr uint32_t squad_table_team_bytes = 44;
-constexpr uint32_t alternative_names = 0x800CAD90;
 constexpr uint32_t alternative_name_record_bytes = 176;
 
 // Grid and screen objects: the grid objects and their zoom counter and step (ROM data, a double
@@ -942,7 +934,6 @@ constexpr uint32_t player_panels = 0x803F6D80;
 constexpr uint32_t card_rating_count = 11;
 constexpr global_array<uint16_t, card_rating_count> card_ratings{0x803F6E10};
 constexpr global<uint8_t> keep_hidden_status{0x8013104A};
-constexpr global<uint8_t> pak_session_byte{0x80130834};
 constexpr uint32_t panel_list_items = 0x803F2987;
 constexpr uint32_t panel_list_items_b = 0x803F29AF;
 constexpr uint32_t panel_list_offsets = 0x803F295C;
@@ -956,15 +947,11 @@ constexpr uint32_t panel_page2_palettes = 0x803EEB44;
 constexpr uint32_t panel_skill_entries = 0x803F2A34;
 constexpr uint32_t panel_skill_icon_offsets = 0x803EEB48;
 constexpr uint32_t panel_skill_marker_offsets = 0x803EEB60;
-constexpr uint32_t panel_default_player = 0x80079F30;
 constexpr uint32_t panel_default_attributes = 0x803EEB2C;
-constexpr uint32_t panel_default_name = 0x801C2218;
 
 // Sprite appearance callbacks: the presentation selector and its mode-8 images, the per-side
 // values behind the value images, and their tables and image data words (ROM data).
 constexpr global<uint8_t> presentation_selector{0x80131010};
-constexpr global<uint8_t> mode8_image_side0{0x80131011};
-constexpr global<uint8_t> mode8_image_side1{0x80131012};
 constexpr uint32_t side_image_values = 0x80130925;
 constexpr uint32_t team_image_groups = 0x80130B53;
 constexpr uint32_t team_image_positions = 0x803F3330;
@@ -1064,10 +1051,7 @@ constexpr global<uint8_t> option_two_way{0x80131049};
 // by kind, the perspective factor K and the markers' layout (library data).
 constexpr uint32_t formation_count = 17;
 constexpr uint32_t formation_slots = 11;
-constexpr uint32_t standard_formation_table = 0x801E2E90;
-constexpr uint32_t team_slot_rows = 0x801E32F4;
 constexpr uint32_t team_slot_row_count = 109;
-constexpr uint32_t team_formation_records = 0x801E4F10;
 constexpr uint32_t team_formation_record_bytes = 6;
 constexpr global<uint8_t> formation_screen_team{0x80130924};
 constexpr uint32_t pitch_plan_layouts = 0x803F2488;

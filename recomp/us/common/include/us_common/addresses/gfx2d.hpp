@@ -45,7 +45,6 @@ US_FN(func_8003EC18, 0x8003EC18);
 namespace us::gfx2d::ram {
 constexpr global<uint8_t> rumble_stop_frames{0x800C0330};
 // The controller-pak handles that address each controller's motor.
-constexpr uint32_t pak_handles = 0x801A2CCC;
 constexpr uint32_t pak_handle_size = 104;
 } // namespace us::gfx2d::ram
 
@@ -107,7 +106,6 @@ namespace us::gfx2d::ram {
 constexpr global_array<uint32_t, 5> tlut_mode_table{0x8009F768};
 constexpr global_array<uint32_t, 5> image_format_table{0x8009F77C};
 // The sixteen 16-colour palettes, loaded into texture memory as one 256-colour table.
-constexpr uint32_t palette_cache_colours = 0x801465C8;
 } // namespace us::gfx2d::ram
 
 // Layers and sprite drawing.
@@ -167,8 +165,6 @@ constexpr uint32_t scaled_triple_words[4][3] = {{0x800A0610, 0x800A0698, 0x800A0
                                                 {0x800A0834, 0x800A0968, 0x800A08DC},
                                                 {0x800A08FC, 0x800A0818, 0x800A079C},
                                                 {0x800A07F4, 0x800A08C8, 0x800A0718}};
-constexpr global<uint32_t> source_palette_pointer{0x800A092C};
-constexpr global<uint32_t> live_palette_pointer{0x800A07A0};
 // Stadium extents along the two axes of the fog blend, for a negative and a positive direction.
 constexpr global<int32_t> fog_extent_1_negative{0x800A06EC};
 constexpr global<int32_t> fog_extent_1_positive{0x800A0638};
@@ -195,7 +191,6 @@ constexpr uint32_t screen_flash_list = 0x80089CC0;
 constexpr uint32_t screen_flash_list_high = 0x80089D40;
 constexpr uint32_t button_sequence_1 = 0x80088374;
 constexpr global<uint16_t> button_progress_1{0x80088370};
-constexpr global<uint16_t> button_code_1_flag{0x80088308};
 constexpr uint32_t button_sequence_2 = 0x8008838C;
 constexpr global<uint16_t> button_progress_2{0x8008838A};
 constexpr global<uint16_t> button_code_2_flag{0x8008830C};
@@ -356,7 +351,6 @@ US_FN(test_port_table_entry, 0x800462FC);
 namespace us::gfx2d::ram {
 constexpr global<uint8_t> lineups_prepared_flag{0x800C1200};
 constexpr uint32_t order_backup = 0x800C1201; // 22 bytes
-constexpr uint32_t cleared_side_bytes = 0x80130B38; // 2 bytes
 // Per row of the match length: four halfwords added to the time by period; the fourth is also
 // the row's full length (ROM data).
 constexpr uint32_t period_time_table = 0x8009F8A0;
@@ -507,7 +501,6 @@ US_FN(choice_motion_second_step, 0x80040738);
 namespace us::gfx2d::ram {
 constexpr global<int16_t> choice_selection{0x800A069C};
 constexpr global<uint8_t> choice_changed{0x800C03E0};
-constexpr global<uint8_t> layer_effect_bits{0x80130B47};
 constexpr global_array<uint32_t, 10> choice_screen_handlers{0x8009F440};
 constexpr uint32_t choice_selecting_script = 0x8008867C;
 constexpr uint32_t choice_deselecting_script = 0x80088688;
@@ -546,7 +539,6 @@ constexpr global_array<uint8_t, 256> half_width_map{0x8007C758};
 constexpr global_array<uint8_t, 3 * 256> element_colour_table{0x8008A150};
 constexpr uint32_t one_byte_font = 0x80352800;
 constexpr uint32_t two_byte_font_page = 0x80281D40;
-constexpr uint32_t two_byte_font_alt = 0x8023DC00;
 } // namespace us::gfx2d::ram
 
 // The controller-pak test screen.

@@ -223,7 +223,7 @@ constexpr global<uint32_t> retraces_since_change{0x800A09D8};
 constexpr global<uint8_t> gfx_frame_toggle{0x8006C5F8};
 constexpr global<uint8_t> resolution_switch_countdown{0x8006C5F0};
 constexpr uint32_t team_level_thresholds = 0x8006C6A0;
-constexpr global<uint32_t> resolution_switch_routine{0x8006C6D4};
+constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
 constexpr uint32_t resolution_switch_record = 0x8009D3D0;
 constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr global<uint32_t> tv_type{0x80000300};
@@ -249,7 +249,6 @@ constexpr global<uint32_t> layer_group_0_list{0x800A094C};
 constexpr global<uint32_t> layer_group_32_list{0x800A0888};
 constexpr global<uint32_t> layer_group_64_list{0x800A0640};
 constexpr global<uint32_t> layer_group_96_list{0x800A0848};
-constexpr global<uint32_t> scene_view_flags{0x800A099C};
 constexpr global<uint16_t> reset_frame_count{0x8006C5EE};
 
 constexpr uint32_t font_render_list = 0x8006C6E0;
@@ -313,15 +312,13 @@ constexpr global<uint16_t> reset_started{0x8006C5EC};
 constexpr global<uint32_t> splash_active{0x80168848};
 constexpr global<uint32_t> scheduler_command_queue{0x800A0634};
 // Bit 0x08: frame pacing; bit 0x20: the match's per-frame routine runs.
-constexpr global<uint8_t> global_flags_80148100{0x80148100};
+constexpr global<uint8_t> global_flags{0x80148100};
 constexpr uint8_t flag_frame_pacing = 0x08;
 constexpr uint8_t flag_match_routine = 0x20;
 constexpr global<uint8_t> no_controller_flag{0x8013105F};
 constexpr global<uint8_t> demo_match_flag{0x800A0A00};
 constexpr global<uint8_t> match_effect_byte{0x80087AC0};
 constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
-constexpr global<uint8_t> byte_80130807{0x80130807};
-constexpr global<uint32_t> match_hud_block_word{0x801A6D94};
 } // namespace us::kernel::ram
 
 // The kernel scene's handler, run once (twice in high resolution) per frame.
@@ -386,7 +383,6 @@ US_FN(reset_team_pair_bytes_and_notify, 0x8005746C);
 namespace us::kernel::ram {
 // Marking: role masks per role, offsets per position class, the candidate marker slots, and the
 // two work arrays of {u16 slot, u16, f32 key}.
-constexpr uint32_t role_masks = 0x8009FCC0;
 constexpr uint32_t position_class_offsets = 0x8009A930;
 constexpr uint32_t marker_slot_list = 0x8009FCD8;
 constexpr uint32_t opponent_candidates = 0x800C13E0;
@@ -487,7 +483,6 @@ constexpr uint32_t overlay_15_data = 0x803EBF50;
 constexpr global<uint8_t> sound_started{0x8006C6B0};
 constexpr global<int32_t> pak_manager_result{0x800A7390};
 constexpr global<uint8_t> overlay_15_frames{0x800A7394};
-constexpr global<uint16_t> front_end_entry_code{0x80079EBE};
 constexpr global<uint8_t> pak_manager_byte{0x801465B8};
 constexpr uint32_t boot_file_lists[] = {0x80079CC0, 0x80079D30, 0x801BE470};
 constexpr uint32_t no_controller_text = 0x8006C6B4;
@@ -542,7 +537,6 @@ constexpr global<int32_t> intro_start_delay{0x803EBF60};
 constexpr uint32_t intro_sprite_image = 0x803EBE7C;
 constexpr uint32_t intro_sprite_second_word = 0x803EBD80;
 constexpr uint32_t intro_object_display = 0x803EBEF0;
-constexpr global<float> intro_reflection_step{0x800A0748};
 } // namespace us::kernel::ram
 
 // The controller-pak manager screen: its frame, input repeat, blits and pak text.
@@ -606,23 +600,14 @@ constexpr global<int32_t> viewer_triple{0x8009A8C0};
 constexpr uint32_t viewer_triples[5] = {0x8009A8B0, 0x8009A8C4, 0x8009A8DC, 0x8009A8E8, 0x8009A8D0};
 constexpr global<int32_t> viewer_variant{0x8009A8F4};
 constexpr global<int32_t> viewer_model{0x8009A8F8};
-constexpr uint32_t viewer_playback_frames = 0x8007C280;
 constexpr uint32_t viewer_placement_tables[3] = {0x8007FA9C, 0x8007FD48, 0x8007FFF4};
 // Node steps: up, down, left, right, camera right, camera left; then the step's own limits.
 constexpr uint32_t viewer_node_factors = 0x8009FC30;
 constexpr global<double> viewer_step_up{0x8009FC60};
 constexpr global<double> viewer_step_floor{0x8009FC68};
 constexpr global<double> viewer_step_down{0x8009FC70};
-constexpr global<uint8_t> viewer_byte_80131074{0x80131074};
-constexpr global<uint8_t> viewer_byte_80131071{0x80131071};
-constexpr global<uint8_t> viewer_byte_80131078{0x80131078};
 } // namespace us::kernel::ram
 
-// The serial-interface queue and the controllers set up again before direct pak block writes.
-// No description gives its address.
-namespace us::kernel::fn {
-US_FN(init_serial_access, 0xC08211A0);
-} // namespace us::kernel::fn
 
 // The match-world level: its dispatcher, the scene handlers, the presentation camera set-up and
 // the accessors of the match-scene state bytes; the empty routines the handlers call.
@@ -674,15 +659,14 @@ constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
 constexpr global<uint32_t> scene_file_index{0x8009A830};
 constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};
 constexpr global<uint32_t> match_start_a_held{0x8009A838};
-constexpr global<uint32_t> match_flag_word_b{0x801A6D98};
 constexpr global<uint32_t> side0_team_flags{0x801A8F74};
 constexpr global<uint32_t> side1_team_flags{0x801AA15C};
-constexpr global<uint32_t> word_800a076c{0x800A076C};
-constexpr global<uint32_t> word_80079ed0{0x80079ED0};
 constexpr uint32_t restart_viewport_words = 0x8007CC3C;
 constexpr uint32_t wait_for_start_text = 0x8009FA50;
 constexpr uint32_t window_clip_rect = 0x8013EE5C;
-constexpr uint32_t window_file_list = 0x80079D48;
 constexpr uint32_t prematch_file_list = 0x80079D18;
 constexpr uint32_t match_recording_first_frame = 0x802270F0;
+// The boot microcode that graphics and audio tasks start from.
+constexpr uint32_t boot_microcode_text = 0x80069180;
+constexpr global<uint8_t> prematch_step_done{0x80131009};
 } // namespace us::kernel::ram

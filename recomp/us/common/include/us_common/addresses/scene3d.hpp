@@ -17,7 +17,6 @@ US_FN(reset_grid_state, 0x800392B0);
 US_FN(setup_grid_meshes, 0x8003931C);
 US_FN(bind_object_data54, 0x80039498);
 
-
 // Formations, default squads, designated players, kit flags and player build curves.
 US_FN(find_default_squad_slot, 0x8002C990);
 US_FN(set_team_slot_bytes, 0x8002C9D8);
@@ -318,7 +317,6 @@ constexpr global<uint32_t> time_stamp_high{0x800AA0C8};
 constexpr global<uint32_t> time_stamp_low{0x800AA0CC};
 constexpr global<uint32_t> debug_print_word{0x800AA0D0};
 // The graphics frame blocks whose task pointers find_frame_block_of_task compares.
-constexpr uint32_t gfx_frames = 0x800D2C00;
 constexpr uint32_t gfx_frame_stride = 0x10060;
 constexpr uint32_t gfx_frame_task_offset = 0x10008;
 
@@ -346,7 +344,6 @@ constexpr global<uint32_t> file_cache_next{0x800B9940};
 constexpr global<int32_t> file_cache_count{0x800B9944};
 constexpr uint32_t texture_slot_table = 0x8012A504;
 constexpr uint32_t texture_slot_count = 16;
-constexpr uint32_t glyph_scratch_image = 0x8012A710;
 constexpr uint32_t team_letter_codes = 0x80087A10;
 
 // Images: the per-id tables, the archive staging buffer, the stadium images and the team
@@ -420,7 +417,6 @@ constexpr uint32_t model_instances = 0x801A305C;
 constexpr uint32_t model_instance_count = 35;
 constexpr global<uint32_t> instance_control{0x800A0778};
 constexpr global<uint32_t> instance_control_copy{0x800B9584};
-constexpr global<uint32_t> instance_word_09d0{0x800A09D0};
 constexpr global<uint32_t> body_block{0x800A076C};
 constexpr uint32_t fixed_body_block = 0x80386000;
 constexpr uint32_t prop_words[] = {0x800A09DC, 0x800A09F8, 0x800A09F0, 0x800B9580, 0x800A0624, 0x800A0958,
@@ -455,8 +451,6 @@ constexpr global<int32_t> instance_frame_counter{0x800802A0};
 constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
 constexpr global<uint32_t> prop_frame_flags{0x800B9588};
 constexpr global<uint32_t> ball_object{0x802B9EB0};
-constexpr uint32_t match_ball_position = 0x800C428C;
-
 
 // Matrix and vector math and the scene objects' matrices: the element cursor, the inherited
 // scale, the last view matrix, the angle factors, the current parent matrix and its root, the
@@ -479,7 +473,6 @@ constexpr uint32_t orientation_matrix_scratch = 0x800AA074;
 constexpr global<float> field_of_view{0x800A07D4};
 constexpr global<float> aspect_ratio{0x800A07E8};
 constexpr global<double> fovy_to_radians{0x8009E680};
-
 
 // Cameras (per-camera float arrays, camera c at base + 4c), the shared projection words, the
 // matrices derived from them each frame, the frustum block of the culling, the corner
@@ -517,7 +510,6 @@ constexpr uint32_t frustum_slices = 0x8013D574;
 constexpr global<uint32_t> grid_query_camera{0x800A07BC};
 constexpr global<double> slice_fov_factor{0x8009E6C0};
 constexpr global<double> slice_extent_factor{0x8009E6C8};
-
 
 // Render state: the light record (ambient, its copy, the directional colour and its copy, the
 // direction), the fog switch and colour, the colour scale, the distance fade and the static
@@ -804,8 +796,6 @@ constexpr uint32_t view_count = 2;
 constexpr uint32_t base_list = 0x8007A200;
 constexpr uint32_t hires_base_list = 0x80796788;
 constexpr uint32_t later_base_list = 0x8007A2D0;
-constexpr uint32_t second_pass_ucode_text = 0x80069250;
-constexpr uint32_t second_pass_ucode_data = 0x8009C8E0;
 constexpr global<uint32_t> pass_128_word{0x800A068C};
 constexpr uint32_t view_matrices = 0x800CEC68;
 
@@ -924,7 +914,7 @@ constexpr global<double> panorama_row_offset{0x8009F298};
 constexpr global<double> panorama_pitch_offset{0x8009F2A0};
 constexpr global<uint32_t> word_800861c0{0x800861C0};
 constexpr global<uint8_t> scene_number{0x8013DF2C};
-constexpr global<uint8_t> scene_byte_8013df32{0x8013DF32};
+constexpr global<uint8_t> pause_flag{0x8013DF32};
 constexpr global<uint8_t> match_venue{0x80131078};
 // Screen particles.
 constexpr global<uint32_t> particle_pause_word{0x800C0000};
@@ -935,9 +925,7 @@ constexpr uint32_t drift_particle_setup = 0x80086BB0;
 constexpr uint32_t fall_particle_setup = 0x80086B38;
 // Match settings read for the panorama and the density, their tables and the random phases.
 constexpr global<int16_t> setting_value{0x80131072};
-constexpr global<int8_t> setting_level{0x80131074};
 constexpr global<uint8_t> condition_flag{0x80089630};
-constexpr global<uint16_t> wave_clock{0x801307C0};
 constexpr uint32_t panorama_number_bytes = 0x8009F2F8;
 constexpr uint32_t panorama_variant_tables[3] = {0x8009F32C, 0x8009F34C, 0x8009F36C};
 constexpr uint32_t density_wave_parameters = 0x8009F3AC;
@@ -979,8 +967,6 @@ constexpr uint32_t patched_list_plain = 0x80087898;
 constexpr uint32_t patched_list_attack_1 = 0x80087970;
 constexpr global<uint8_t> side_event_byte{0x800A0960};
 constexpr global<uint32_t> display_frame_counter{0x800A0650};
-constexpr global<uint8_t> attack_flip_byte{0x802DBDF9};
-constexpr global<uint32_t> attacking_figure{0x801A6D78};
 } // namespace us::scene3d::ram
 
 // Timed overlay objects: the counting hooks, the display objects they create and their hooks.
@@ -1123,7 +1109,6 @@ constexpr uint32_t stadium_setup_rom = 0x2D9450;
 constexpr uint32_t stadium_setup_rom_end = 0x2E0D90;
 constexpr uint32_t stadium_setup = 0x803EB000;
 constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
-constexpr uint32_t scoreboard_slot_0 = 0x8012A504;
 } // namespace us::scene3d::ram
 
 // Team kit flags and the match's random appearance choices.
@@ -1196,16 +1181,13 @@ constexpr uint32_t kind_table_b = 0x8007DBD4;
 constexpr uint32_t control_count_table = 0x8007DA88;
 constexpr uint32_t team_pointer_tables[2] = {0x8007D980, 0x8007D9DA};
 constexpr global<uint32_t> ball_team{0x800C4334};
-constexpr global<uint32_t> restart_flags_word{0x801A6D98};
 constexpr global<int8_t> restart_side{0x80271EFC};
 constexpr uint32_t ball_out_quadrant = 0x800C434C;
-constexpr global<uint8_t> drill_setting{0x80131083};
 constexpr uint32_t overlay_55_rom = 0x4FEC70;
 constexpr uint32_t overlay_55_rom_end = 0x503C30;
 constexpr uint32_t overlay_55 = 0x80226E40;
 constexpr uint32_t overlay_55_bss = 0x8022BE00;
 constexpr uint32_t overlay_55_bss_bytes = 816;
-constexpr uint32_t figure_id_table = 0x802D1C80;
 } // namespace us::scene3d::ram
 
 // 2D element initialisers.
@@ -1245,7 +1227,6 @@ US_FN(do_nothing_8002c6f0, 0x8002C6F0);
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
-constexpr uint32_t edited_names = 0x800CAD90;
 constexpr uint32_t player_database = 0x801C2218;
 } // namespace us::scene3d::ram
 
@@ -1276,4 +1257,3 @@ US_FN(select_save_pak_channel, 0x8003D954);
 US_FN(copy_save_file_count, 0x8003D9EC);
 US_FN(reset_both_save_slots, 0x8003DA08);
 } // namespace us::scene3d::fn
-

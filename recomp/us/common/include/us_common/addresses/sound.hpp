@@ -197,7 +197,6 @@ constexpr global<uint8_t> streamed_bank{0x8008A4B4};
 constexpr uint32_t stream_buffer = 0x8012C7D0;
 constexpr uint32_t stream_buffer_end = 0x80133CD4; // the bank-file words follow it
 constexpr global<uint8_t> state_flag_13{0x8013DF0B}; // game_state + 0x13
-constexpr global<uint8_t> next_scene{0x8013DF2C};
 constexpr uint32_t refused_format = 0x8009F94C;
 } // namespace us::sound::ram
 
@@ -429,6 +428,5 @@ constexpr uint16_t fallback_chant = 2314;
 // Match data read by the crowd logic.
 constexpr global<float> crowd_camera_x{0x800CAA0C};
 constexpr global<float> crowd_camera_z{0x800CAA14};
-constexpr global<uint32_t> match_swell_flags{0x801A6D98};
 constexpr global<uint8_t> match_logic_side{0x80271C60};
 } // namespace us::sound::ram
