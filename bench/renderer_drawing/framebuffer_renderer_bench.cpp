@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "bench_support/frame_share.hpp"
 #include "bench_support/ratio_reporter.hpp"
@@ -67,9 +68,9 @@ void buildWorkload(Workload& workload) {
 }
 
 void BM_AddAndRecordFramebuffer(benchmark::State& state) {
-    Workload workload;
-    buildWorkload(workload);
-    bench_support::RecordingScene scene(workload, nativeWidth, nativeHeight);
+    auto workload = std::make_unique<Workload>();
+    buildWorkload(*workload);
+    bench_support::RecordingScene scene(std::move(workload), nativeWidth, nativeHeight);
     if (!scene.renderer) {
         state.SkipWithError("no Vulkan device");
         return;

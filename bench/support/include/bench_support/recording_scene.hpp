@@ -2,7 +2,8 @@
 // The framebuffer renderer on the software driver, ready to translate and record one workload's
 // first framebuffer pair into a target of four by three times the console's size: the device, a
 // workload worker, the shader library and raster shader cache, colour and depth targets. The
-// workload is uploaded once here; `record` is the CPU work of one frame.
+// workload is uploaded once here; `record` is the CPU work of one frame. A workload the scene does
+// not own must be gone before the scene, since its draw buffers belong to the scene's device.
 #include <memory>
 
 #include "tessera/drawing/framebuffer_renderer.hpp"
@@ -23,6 +24,7 @@ struct RecordingScene {
     std::unique_ptr<Tessera::FramebufferStorage> storage;
     std::unique_ptr<Tessera::FramebufferRenderer> renderer;
     Tessera::FramebufferRenderer::AddParams params;
+    std::unique_ptr<Tessera::Workload> ownedWorkload;
 
     RecordingScene(Tessera::Workload& workload, uint32_t nativeWidth, uint32_t nativeHeight) {
         using namespace Tessera;
@@ -66,7 +68,14 @@ struct RecordingScene {
         renderer->waitForUploaders();
     }
 
+    // A scene that owns its workload, whose draw buffers go before the device.
+    RecordingScene(std::unique_ptr<Tessera::Workload> workload, uint32_t nativeWidth, uint32_t nativeHeight)
+        : RecordingScene(*workload, nativeWidth, nativeHeight) {
+        ownedWorkload = std::move(workload);
+    }
+
     ~RecordingScene() {
+        ownedWorkload.reset();
         renderer.reset();
         storage.reset();
         depth.reset();
