@@ -172,7 +172,7 @@ TEST_F(Substitution, RoutinesAreAskedInTheirOrderInABreakAndBeforeAMatch) {
     in_match.returns(0);
     answers[0x803BF044] = pair(0, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "reserves", "keeper", "push", "move_to_first_choice"}));
-    put_u8(ram::players_setting.addr, 8);
+    put_u8(ram::settings_block, 8);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "keeper", "push", "move_to_first_choice"}));
     put_u8(ram::match_mode.addr, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{}));

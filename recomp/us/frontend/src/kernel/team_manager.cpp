@@ -52,7 +52,8 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     t.clear_script();
     const team_record team = side_team(r, s);
     mem_ref<uint8_t> job = r.at(ram::manager_jobs, checked_side(r, s));
-    if (ram::players_setting(rdram) == 8 && r.call<uint16_t>(engine::fn::get_mode_category) > 8 && !match_under_way(r) && job == 0) {
+    if (ram::match_control_mode(rdram) == 8 && r.call<uint16_t>(engine::fn::get_mode_category) > 8 &&
+        !match_under_way(r) && job == 0) {
         job = last_job;
     }
     if (kernel::ram::match_mode(rdram) == 3 && (team.flags_ea4() & manager_held) != 0) {
@@ -214,7 +215,7 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
             next_step(r, fn::func_801BC47C_ovl_2E0D90);
             return;
         }
-        t.pair() = ram::players_setting(rdram) == 8 ? none : strategy_pair(r, s, fn::substitute_from_reserves);
+        t.pair() = ram::match_control_mode(rdram) == 8 ? none : strategy_pair(r, s, fn::substitute_from_reserves);
         if (!tactics::valid_pair(t.pair())) {
             t.pair() = strategy_pair(r, s, shared::fn::pick_order0_replacement);
         }
@@ -348,7 +349,7 @@ void restore_match_state(uint8_t* rdram, recomp_context* ctx) {
 void store_match_resume_record(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_match_resume_record);
     const uint32_t rec = saved_record(r);
-    const match_setup_copy out = r.view<match_setup_copy>(ram::match_resume_record);
+    const match_setup_copy out = r.view<match_setup_copy>(ram::match_setup_copy_addr);
     for (uint32_t n = 0; n < match_setup_copy::size; n++) {
         out.byte(n) = rec_u8(r, rec, n);
     }
