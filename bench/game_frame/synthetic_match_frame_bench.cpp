@@ -122,8 +122,14 @@ struct SyntheticMatch {
                 if (recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr) <= Scene::list_buffer) {
                     return "the scene drew nothing";
                 }
-                if (sound.voices_on() != 16 || !(sound.level() > 0)) {
-                    return "the sixteen voices are not all sounding";
+                // The voices attack together and start each note from silence, so the frame the
+                // check lands on may be a silent one: all sixteen must sound within a few frames.
+                for (int frame = 0; sound.voices_on() != 16 || !(sound.level() > 0); frame++) {
+                    if (frame == 8) {
+                        return "the sixteen voices are not all sounding";
+                    }
+                    sound.execute();
+                    sound.build();
                 }
                 return {};
             },

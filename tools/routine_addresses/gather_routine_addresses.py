@@ -2,12 +2,17 @@
 """Gathers every routine address constant of the translated game's address headers.
 
 Usage: gather_routine_addresses.py OUTPUT.cpp HEADER...
+       gather_routine_addresses.py --constants OUTPUT.tsv HEADER...
 
 A routine address is a constant (or a `US_FN(name, address)` line) declared inside a namespace
 whose last part is `fn`; globals
 (`ram`) and everything else are skipped. The output defines us::known_routines(): one entry per
 address, in address order, so that a section's routine sizes can run up to the next routine the
 game is known to have, written or not.
+
+With --constants the output is instead one line per constant, namesakes included, in header
+order: the namespace it is declared in, its name and its address, separated by tabs. The routine
+census test reads it to resolve the constants that translated code names.
 """
 import re
 import sys
@@ -16,31 +21,59 @@ NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*(//.*)?$")
 CONSTANT = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)")
 ROUTINE = re.compile(r"US_FN\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)")
+# A second name for a routine of the same namespace: `constexpr routine_id b = a;`.
+ALIAS = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*=\s*(\w+)\s*;")
 
 
 def routines_of(path):
+    """(address, name, namespace) of every routine constant of one header."""
     stack = []
     found = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             opened = NAMESPACE_OPEN.match(line)
             if opened:
-                stack.append(opened.group(1).split("::")[-1])
+                stack.append(opened.group(1))
                 continue
             if NAMESPACE_CLOSE.match(line) and stack:
                 stack.pop()
                 continue
-            if stack and stack[-1] == "fn":
+            if stack and stack[-1].split("::")[-1] == "fn":
+                namespace = "::".join(stack)
                 for name, value in CONSTANT.findall(line) + ROUTINE.findall(line):
-                    found.append((int(value, 16), name))
+                    found.append((int(value, 16), name, namespace))
+                for name, other in ALIAS.findall(line):
+                    found += [(address, name, namespace) for address, known, ns in found if known == other and ns == namespace][:1]
     return found
 
 
+def write_if_changed(output, text):
+    try:
+        with open(output, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(output, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def write_constants(output, headers):
+    lines = []
+    for header in sorted(headers):
+        for address, name, namespace in routines_of(header):
+            lines.append(f"{namespace}\t{name}\t0x{address:08X}")
+    write_if_changed(output, "\n".join(lines) + "\n")
+
+
 def main():
+    if sys.argv[1] == "--constants":
+        write_constants(sys.argv[2], sys.argv[3:])
+        return
     output, headers = sys.argv[1], sys.argv[2:]
     by_address = {}
     for header in sorted(headers):
-        for address, name in routines_of(header):
+        for address, name, _ in routines_of(header):
             by_address.setdefault(address, name)
     lines = [
         "// Generated from the address headers by tools/routine_addresses; do not edit.",
@@ -61,15 +94,7 @@ def main():
         "} // namespace us",
         "",
     ]
-    text = "\n".join(lines)
-    try:
-        with open(output, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(output, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(output, "\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 #include "us_kernel/routines.hpp"
 #include "us_match/routines.hpp"
 #include "us_scene3d/routines.hpp"
+#include "us_screens/routines.hpp"
 #include "us_sound/routines.hpp"
 
 namespace us {
@@ -282,6 +283,14 @@ std::span<const routine_table> routine_tables() {
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),
         match::goal_history_routines(),
+        // the control-switching and goalkeeping overlay
+        match::ball_speed_routines(),
+        match::switching::control_assignment_routines(),
+        match::switching::control_policy_routines(),
+        match::switching::auto_switch_routines(),
+        match::switching::teammate_search_routines(),
+        match::switching::loose_ball_switch_routines(),
+        match::switching::initial_control_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),
@@ -442,6 +451,12 @@ std::span<const routine_table> routine_tables() {
         expansion::preset_stage_routines(),
         // the creation flow's appearance-value stage
         expansion::appearance_stage_routines(),
+        // the front end's screen overlays: the match result screen (section 31) and the
+        // competition save menu (section 40)
+        screens::s31::match_result_routines(),
+        screens::s31::result_query_routines(),
+        screens::s40::save_menu_routines(),
+        screens::s40::save_menu_entry_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -3,7 +3,9 @@
 // frame loop, its kernel scenes from the boot work through the pak-manager check to the opening
 // splash of section 13, with recorders standing in for the routines that no area serves yet. The
 // sound system is the game's own on synthetic banks: its audio thread, the scheduler, the task
-// thread and the audio microcode make the samples that the host's audio queue receives.
+// thread and the audio microcode make the samples that the host's audio queue receives. The frames'
+// lists go to a recording renderer, or to the program's renderer and window, where the splash's
+// synthetic images are checked at probe points against the colours their data give.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -31,6 +33,7 @@
 #include "sound/sound_test.hpp"
 #include "support/audio_task_fixture.hpp"
 #include "librecomp/calling_convention.hpp"
+#include "librecomp/display_list.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
@@ -45,6 +48,9 @@
 #include "recomp_us/release_a.hpp"
 #include "solstice/renderer.hpp"
 #include "bps_encoder.hpp"
+#include "shell/pak_images.hpp"
+#include "shell/window.hpp"
+#include "support/gbi_families.hpp"
 #include "support/mod_archive.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -52,9 +58,17 @@
 #include "us_common/game_state.hpp"
 #include "us_common/sections.hpp"
 
+#include "synthetic_game.hpp"
+#include "window_fixture.hpp" // with the X11 headers, after gtest
+#include "window_picture.hpp"
+#undef None
+#undef Success
+
 namespace {
 
 namespace fn = us_test::fn;
+namespace gbi = support::gbi;
+namespace cc = support::gbi::cc;
 namespace ram = us_test::ram;
 
 constexpr int sequences_wanted = 12; // frame sequences before the scene counter asks to quit
@@ -66,7 +80,6 @@ constexpr uint32_t video_control = 0x0000311E;
 constexpr uint32_t mode_origin = 0x280;
 constexpr uint32_t model_table = 0x80087CC0;
 constexpr uint32_t scene_handler_table = 0x8009D40C;
-constexpr uint32_t splash_render_list = 0x801B9FA0;
 constexpr uint32_t patch_scratch = 0x8071F000;
 constexpr uint32_t file_list_end = 0x40000000;
 
@@ -150,6 +163,117 @@ void put_sound_records(uint8_t* rdram) {
     for (uint32_t i = 0; i < std::size(instrument); i++) {
         recomp::store_u8(rdram, instrument_record + i, instrument[i]);
     }
+}
+
+// The synthetic pictures. The splash's three images (backdrop, first, second) are 32 x 32 texels
+// of 8-bit palette indices at their places on the 320 x 240 screen, each index filling a block of
+// 4 texels by 8 rows: a block a texture word wide, so texels read from the wrong word or row of
+// texture memory show another block's colour. The splash's render list draws texel times the
+// environment colour, alpha one, without blending, so each block shows its palette colour scaled
+// by that colour whatever the fade.
+struct SplashImage {
+    const uint32_t (&tables)[3]; // textures, palette, rectangles
+    uint32_t texels;             // in the overlay's data, as the image's texture record says
+    uint32_t x;
+};
+constexpr uint32_t splash_y = 100;
+constexpr uint32_t splash_side = 32;
+constexpr uint32_t block_w = 4, block_h = 8;
+const SplashImage splash_images[] = {
+    {ram::splash_backdrop_tables, 0x801B1000, 0},
+    {ram::splash_image_1_tables, 0x801B1800, 100},
+    {ram::splash_image_2_tables, 0x801B2000, 200},
+};
+constexpr uint32_t splash_environment = 0xFFC080FF;
+uint8_t palette_index(size_t image, uint32_t u, uint32_t t) {
+    constexpr uint32_t blocks = (splash_side / block_w) * (splash_side / block_h);
+    return static_cast<uint8_t>(1 + blocks * image + (t / block_h) * (splash_side / block_w) + u / block_w);
+}
+// RGBA 5551 of palette entry n, neighbours far apart in every channel.
+uint16_t palette_colour(uint32_t n) {
+    return static_cast<uint16_t>(((n * 5 + 3) & 31) << 11 | ((n * 11 + 7) & 31) << 6 | ((n * 17 + 13) & 31) << 1 | 1);
+}
+
+// Other-mode high word: one cycle, RGBA16 palettes, point sampling, filtered (not converted)
+// texels, no dithering.
+constexpr uint32_t splash_mode_h = 2u << 14 | 6u << 9 | 3u << 6 | 3u << 4;
+const recomp::gfx::command splash_render_commands[] = {
+    recomp::gfx::pipe_sync(),
+    recomp::gfx::set_other_mode_h(0, 24, splash_mode_h),
+    recomp::gfx::set_other_mode_l(0, 32, gbi::opaque_surface),
+    recomp::gfx::raw(0xFB000000, splash_environment),
+    gbi::combine(cc::texel0, cc::zero_ab, cc::environment, cc::zero_d, cc::alpha_zero, cc::alpha_zero, cc::alpha_zero,
+                 cc::alpha_one),
+    recomp::gfx::end_display_list(),
+};
+
+// The graphics microcodes the frame lists load (the frame's own and the 3D passes' other one):
+// synthetic bytes the renderer knows by their fingerprints.
+struct Microcode {
+    uint32_t text, data;
+};
+constexpr Microcode frame_microcodes[] = {{ram::frame_microcode_text, ram::frame_microcode_data},
+                                          {0x8006A5E0, 0x8009CD00}};
+
+// Lists in the main segment's data that the frames call; the cartridge holds their commands, here
+// each is an empty list. The 2D drawing's first mode list is one of them.
+constexpr uint32_t empty_rom_lists[] = {
+    ram::frame_setup_list_low, ram::frame_setup_list_high, ram::background_list_low, ram::background_list_high,
+    ram::start_2d_list,        ram::base_list,             ram::later_base_list,     ram::fog_off_list,
+    0x8007A420,                0x8007A460,                 0x8007A520,               0x8007A5A0,
+    0x8007A620,                ram::font_render_list,
+};
+
+void put_picture_data(support::RomBuilder& rom) {
+    const auto in_main = [](uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); };
+    for (uint32_t code = 0; code < std::size(frame_microcodes); code++) {
+        for (uint32_t i = 0; i < synthetic_game::microcode_bytes / 4; i++) {
+            rom.put_u32(in_main(frame_microcodes[code].text) + 4 * i, synthetic_game::microcode_word(code, true, i));
+            rom.put_u32(in_main(frame_microcodes[code].data) + 4 * i, synthetic_game::microcode_word(code, false, i));
+        }
+    }
+    for (const uint32_t list : empty_rom_lists) {
+        rom.put_u32(in_main(list), recomp::gfx::end_display_list().w0);
+    }
+    rom.put_u32(in_main(ram::render_mode_lists.addr), ram::start_2d_list);
+
+    const us::section_row& splash = us::section(13);
+    const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
+    for (size_t image = 0; image < std::size(splash_images); image++) {
+        const SplashImage& s = splash_images[image];
+        rom.put_u32(in_splash(s.tables[0]), splash_side << 16 | splash_side);
+        rom.put_u32(in_splash(s.tables[0]) + 8, s.texels);
+        // The image's only rectangle, its last, with a texture; at (x, y) from texel (0, 0).
+        rom.put_u32(in_splash(s.tables[2]), 0x90u << 24 | splash_side << 16 | splash_side << 8);
+        rom.put_u32(in_splash(s.tables[2]) + 4, s.x << 16 | splash_y);
+        std::vector<uint8_t> texels(splash_side * splash_side);
+        for (uint32_t t = 0; t < splash_side; t++) {
+            for (uint32_t u = 0; u < splash_side; u++) {
+                texels[t * splash_side + u] = palette_index(image, u, t);
+                const uint32_t c = palette_colour(palette_index(image, u, t));
+                rom.put(in_splash(s.tables[1]) + 2 * palette_index(image, u, t),
+                        {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+            }
+        }
+        rom.put(in_splash(s.texels), texels);
+    }
+    for (size_t i = 0; i < std::size(splash_render_commands); i++) {
+        rom.put_u32(in_splash(ram::splash_render_list) + 8 * static_cast<uint32_t>(i), splash_render_commands[i].w0);
+        rom.put_u32(in_splash(ram::splash_render_list) + 8 * static_cast<uint32_t>(i) + 4, splash_render_commands[i].w1);
+    }
+}
+
+// The colour a texel shows: the palette entry's 5-bit channels widened to 8 bits by repeating
+// their high bits, times the environment colour's.
+uint32_t shown_colour(uint16_t rgba) {
+    uint32_t rgb = 0;
+    for (int channel = 0; channel < 3; channel++) {
+        const uint32_t five = rgba >> (11 - 5 * channel) & 0x1F;
+        const uint32_t eight = five << 3 | five >> 2;
+        const uint32_t scale = splash_environment >> (24 - 8 * channel) & 0xFF;
+        rgb = rgb << 8 | (eight * scale + 127) / 255;
+    }
+    return rgb;
 }
 
 // Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
@@ -280,7 +404,86 @@ struct Boot {
     bool entries_untouched = true;
     bool quit_when_idle = false; // for starts that boot nothing: close the window
     int idle_updates = 0;
+    // On the window: the splash's two stages seen there in turn (the first image over the
+    // backdrop, then the second image alone), and the window as it was when each matched or
+    // when the boot gave up.
+    bool on_window = false;
+    size_t stages_seen = 0;
+    bool splash_was_active = false, splash_over = false;
+    std::vector<strata_test::WindowPicture> pictures;
+    std::vector<std::vector<struct Probe>> probes; // what each picture was checked against
 };
+
+// A point of the 320 x 240 screen and the colour the data and the rules give it there.
+struct Probe {
+    uint32_t x, y, rgb;
+};
+constexpr size_t splash_stages = 2;
+constexpr int screen_sequences_limit = 1500; // 25 s of frames at 60 Hz
+constexpr int32_t second_image_hold = 2;     // the second image's phases: idle, fade-in, hold, ...
+
+// Two texels of each block of an image, one in an even row and one in an odd row.
+void add_blocks(std::vector<Probe>& probes, size_t image) {
+    for (uint32_t t = 0; t < splash_side; t += block_h) {
+        for (uint32_t u = 0; u < splash_side; u += block_w) {
+            for (const auto& [du, dt] : {std::pair{1u, 3u}, std::pair{2u, 4u}}) {
+                probes.push_back({splash_images[image].x + u + du, splash_y + t + dt,
+                                  shown_colour(palette_colour(palette_index(image, u + du, t + dt)))});
+            }
+        }
+    }
+}
+
+// Stage 0: the backdrop and the first image (it holds over the backdrop). Stage 1: the second
+// image, and where the first was, the frame's clear colour, which the game state's colour words
+// give (5 bits each, as the clear's fill colour keeps them).
+std::vector<Probe> stage_probes(const uint8_t* rdram, size_t stage) {
+    std::vector<Probe> probes;
+    if (stage == 0) {
+        add_blocks(probes, 0);
+        add_blocks(probes, 1);
+        return probes;
+    }
+    add_blocks(probes, 2);
+    uint32_t clear = 0;
+    for (uint32_t at : {0x06u, 0x08u, 0x0Au}) {
+        const uint32_t five = recomp::load_u16(rdram, us::game_state_addr + at) >> 3 & 0x1F;
+        clear = clear << 8 | five << 3 | five >> 2;
+    }
+    probes.push_back({splash_images[1].x + splash_side / 2, splash_y + splash_side / 2, clear});
+    return probes;
+}
+
+// The combiner rounds its products; nothing else may move a channel.
+constexpr int picture_tolerance = 3;
+
+bool shows(const strata_test::WindowPicture& picture, const std::vector<Probe>& probes) {
+    return std::all_of(probes.begin(), probes.end(), [&](const Probe& p) {
+        return strata_test::nearColour(picture.at(static_cast<int>(p.x), static_cast<int>(p.y)), p.rgb, picture_tolerance);
+    });
+}
+
+// Looks at the window every third frame sequence until it shows the splash's next stage, or
+// until the last stage is over.
+void watch_window(Boot& b, const uint8_t* rdram, int calls) {
+    if (!b.on_window || b.stages_seen == splash_stages || b.splash_over || calls < sequences_wanted || calls % 3 != 0) {
+        return;
+    }
+    // The second image has been on the screen through its fade-in once it holds; the test looks
+    // no further.
+    const bool active = recomp::load_u32(rdram, ram::splash_active.addr) == 1;
+    const bool second_holds = static_cast<int32_t>(recomp::load_u32(rdram, ram::splash_image_2 + 4)) >= second_image_hold;
+    b.splash_over = b.splash_was_active && (!active || second_holds);
+    b.splash_was_active = b.splash_was_active || active;
+    strata_test::WindowPicture picture = strata_test::readWindow(vlm::main_window());
+    std::vector<Probe> probes = stage_probes(rdram, b.stages_seen);
+    const bool matched = shows(picture, probes);
+    if (matched || b.splash_over || calls >= screen_sequences_limit) {
+        b.pictures.push_back(std::move(picture));
+        b.probes.push_back(std::move(probes));
+    }
+    b.stages_seen += matched ? 1 : 0;
+}
 
 // Around the game's own scene handler: counts the frame sequences that reach it, notes the
 // kernel scene it runs, and asks the program to quit on the last one wanted.
@@ -313,12 +516,15 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
         put_sound_records(rdram);
         recomp::call(rdram, ctx, fn::request_sound, b.effect);
     }
+    watch_window(b, rdram, calls);
+    const bool seen_enough =
+        !b.on_window || b.stages_seen == splash_stages || b.splash_over || calls >= screen_sequences_limit;
     bool heard_enough;
     {
         std::lock_guard lock(b.mutex);
         heard_enough = b.effect == 0 || (b.requested && b.heard.size() / 2 >= b.request_at_pair + b.pairs_after_request);
     }
-    if (calls >= sequences_wanted && heard_enough && b.exits == 0) {
+    if (calls >= sequences_wanted && heard_enough && seen_enough && b.exits == 0) {
         b.exits++;
         recomp::request_exit();
     }
@@ -473,7 +679,7 @@ protected:
                     b.rectangle_x.insert(recomp::load_u32(b.rdram, at + 4) >> 14 & 0x3FF);
                 }
                 splash = splash || (recomp::load_u32(b.rdram, at) == 0xDE000000 &&
-                                    recomp::load_u32(b.rdram, at + 4) == splash_render_list);
+                                    recomp::load_u32(b.rdram, at + 4) == ram::splash_render_list);
             }
             std::lock_guard lock(b.mutex);
             b.lists.push_back(d);
@@ -481,6 +687,9 @@ protected:
         };
         recomp::set_audio_microcode(recomp::aspMain);
         recomp::set_data_folder(data_.path());
+        // The boot scene probes the paks: their images belong in the run's data folder, not in
+        // whatever folder the test program was started from.
+        vlm::set_pak_folder(data_.path());
         us::attach_release_a();
         // The shell's hooks as the program installs them: the overlay tracker that makes each
         // loaded section callable, and the controller paks the boot scene probes.
@@ -494,6 +703,7 @@ protected:
             recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
         }
         unsetenv("VLM_VI_RATE");
+        vlm::set_pak_folder({});
         recomp::set_audio_microcode(nullptr);
         support::renderer_script() = support::RendererScript{};
         recomp::register_overlays({});
@@ -543,16 +753,7 @@ protected:
                 rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
             }
         }
-        // Section 13's splash images: one 8 x 8 texture and one rectangle each, its last.
-        const us::section_row& splash = us::section(13);
-        const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
-        for (const auto& [textures, rects, x] : {std::tuple{0x801B9F70u, 0x801B9AD8u, 0}, std::tuple{0x801B9E98u, 0x801B0B10u, 100},
-                                                std::tuple{0x801B9F10u, 0x801B5658u, 200}}) {
-            rom.put_u32(in_splash(textures), 8u << 16 | 8);
-            rom.put_u32(in_splash(textures) + 8, 0x80300000);
-            rom.put_u32(in_splash(rects), 0x90080800);
-            rom.put_u32(in_splash(rects) + 4, static_cast<uint32_t>(x) << 16 | 100);
-        }
+        put_picture_data(rom);
         // The MIPS of the routine the mods' tests hook, which the hook translates again. One image
         // serves every test: the registry keeps the first hash registered for the release.
         rom.put(main_rom() + main_offset(fn::gfx_frame_of_task), frame_of_task_code_bytes());
@@ -565,9 +766,14 @@ protected:
         recomp::Configuration c;
         c.renderer.create_render_context = support::recording_renderer_factory();
         c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        c.audio = {hear_samples, nothing_queued, host_frequency};
         c.gfx = {create_gfx, create_window, update_gfx};
         c.error.show_error_message = remember_error;
+        if (boot.on_window) {
+            // The program's own window and renderer, knowing both microcodes the frames load.
+            c = synthetic_game::window_configuration(synthetic_game::renderer<std::size(frame_microcodes)>,
+                                                     remember_error);
+        }
+        c.audio = {hear_samples, nothing_queued, host_frequency};
         us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
         boot.recorders.clear();
         boot.create_thread.reset();
@@ -723,6 +929,42 @@ TEST_F(GameBoot, AnEffectTheGameRequestsIsHeardAtItsPitchAndLevelThenStops) {
     }
 }
 
+// The boot on the program's window, drawn by the renderer on the software driver with the
+// validation layer watching: the splash's images reach the window in the colours their texels,
+// palettes, the render list's combiner and their places give, the first over the backdrop, then
+// the second alone.
+TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
+    static strata_test::VirtualDisplay display;
+    strata_test::ValidationLog::instance().mark();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";
+    setenv("HOME", data_.path().c_str(), 1);
+    unsetenv("VLM_VI_RATE"); // the console's rate: each stage stays on the screen a while
+    Boot boot;
+    boot.on_window = true;
+    start(boot);
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
+    ASSERT_FALSE(boot.pictures.empty()) << "the program quit before the splash was shown";
+    for (size_t stage = 0; stage < boot.pictures.size(); stage++) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        const strata_test::WindowPicture& picture = boot.pictures[stage];
+        const std::filesystem::path shot =
+            std::filesystem::path(VELMORA_BINARY_DIR) / ("game_boot_splash_" + std::to_string(stage) + ".ppm");
+        picture.save(shot);
+        ASSERT_GT(picture.width, 0);
+        for (const Probe& p : boot.probes[stage]) {
+            const uint32_t got = picture.at(static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_TRUE(strata_test::nearColour(got, p.rgb, picture_tolerance))
+                << std::hex << "at " << std::dec << p.x << "," << p.y << std::hex << ": " << got << " want " << p.rgb << " ("
+                << shot << ")";
+        }
+    }
+    EXPECT_EQ(boot.stages_seen, splash_stages);
+    const std::string messages = strata_test::ValidationLog::instance().sinceMark();
+    EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;
+}
+
 // A hook's or replacement's entry: [function, section ROM, routine address, flags].
 std::string at_routine(const std::string& function, recomp::fn_addr routine, uint32_t flags) {
     return "[\"" + function + "\", " + std::to_string(main_rom()) + ", " + std::to_string(routine.vram) + ", " +
@@ -872,14 +1114,12 @@ std::string manifest(const std::string& id, const std::string& fields) {
 
 // The splash images' rectangles (section 13's data, which the boot reads from the cartridge when
 // it loads the overlay, after the mods): each moved right by `shift`.
-constexpr uint32_t splash_rectangles[] = {0x801B9AD8, 0x801B0B10, 0x801B5658};
-constexpr uint32_t splash_x[] = {0, 100, 200};
 constexpr uint32_t patched_shift = 40;
 std::vector<uint8_t> with_splash_shift(std::vector<uint8_t> rom, uint32_t shift) {
     const us::section_row& splash = us::section(13);
-    for (size_t i = 0; i < std::size(splash_rectangles); i++) {
-        const uint32_t at = splash.rom_start + (splash_rectangles[i] - splash.vram) + 4;
-        const uint32_t x = splash_x[i] + shift;
+    for (const SplashImage& image : splash_images) {
+        const uint32_t at = splash.rom_start + (image.tables[2] - splash.vram) + 4;
+        const uint32_t x = image.x + shift;
         rom[at] = static_cast<uint8_t>(x >> 8);
         rom[at + 1] = static_cast<uint8_t>(x);
     }
@@ -1057,8 +1297,8 @@ TEST_F(GameBootMods, HooksAReplacementAndAnEventRunInTheBootAndGoAwayWithTheMods
         }
         // The splash drew its rectangles where the (patched) cartridge placed them.
         std::set<uint32_t> expected_x;
-        for (const uint32_t x : splash_x) {
-            expected_x.insert(x + (with_mods ? patched_shift : 0));
+        for (const SplashImage& image : splash_images) {
+            expected_x.insert(image.x + (with_mods ? patched_shift : 0));
         }
         ASSERT_FALSE(boot.rectangle_x.empty());
         for (const uint32_t x : boot.rectangle_x) {

@@ -16,9 +16,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <stb/stb_image_write.h>
-#include <xxhash.h>
 
-#include "gfx/tessera_context.hpp"
 #include "librecomp/display_list.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
@@ -33,9 +31,9 @@
 #include "support/gbi_families.hpp"
 #include "support/rom_builder.hpp"
 #include "support/thread_names.hpp"
-#include "tessera/app/application.hpp"
-#include "tessera/gbi/interpreter.hpp"
+#include "synthetic_game.hpp"
 #include "window_fixture.hpp"  // with the X11 and window-system headers, after gtest
+#include "window_picture.hpp"
 #undef None
 #undef Success
 
@@ -44,10 +42,9 @@ namespace {
 namespace g = recomp::gfx;
 namespace f3dex2 = support::gbi::f3dex2;
 
-constexpr uint32_t entry_vram = 0x80000400, thread_vram = 0x80000500, idle_vram = 0x80000600;
-constexpr uint32_t idle_record = 0x80200200, thread_record = 0x80200000, queue = 0x80200400, queue_buffer = 0x80200440, message = 0x80200480;
+constexpr uint32_t queue = 0x80200400, queue_buffer = 0x80200440, message = 0x80200480;
 constexpr uint32_t vi_mode = 0x80090000, task = 0x80092000, list_head = 0x80093000;
-constexpr uint32_t ucode_text = 0x80080000, ucode_data = 0x80081000, ucode_bytes = 0x40;
+constexpr uint32_t ucode_text = 0x80080000, ucode_data = 0x80081000;
 constexpr uint32_t framebuffer = 0x80100000, list = 0x80180000, data = 0x80170000;
 constexpr uint32_t projection = data, modelview = data + 0x40, viewport = data + 0x80, vertices = data + 0x100;
 constexpr uint32_t vi_message = 1, sp_message = 2, dp_message = 3;
@@ -70,33 +67,10 @@ constexpr Probe probes[] = {
 struct Seen {
     std::atomic<int> completed{0};
     std::atomic<bool> shot{false};
-    std::vector<uint32_t> pixels;  // of the window, 0x00RRGGBB
-    int width = 0, height = 0;
+    strata_test::WindowPicture picture;
     std::vector<std::string> errors;
 };
 Seen* g_seen = nullptr;
-
-// The microcode's segments: any bytes, known to the renderer through a fingerprint row.
-uint32_t ucode_word(uint32_t i, bool text) { return (text ? 0x1F3D0000u : 0x2E4C0000u) + i * 0x01010101u; }
-uint64_t ucode_hash(bool text) {
-    std::vector<uint32_t> words(ucode_bytes / 4);
-    for (uint32_t i = 0; i < words.size(); i++) words[i] = ucode_word(i, text);
-    return XXH3_64bits(words.data(), ucode_bytes);
-}
-
-std::unique_ptr<solstice::renderer::RendererContext> create_context(uint8_t* rdram, solstice::WindowHandle window,
-                                                                    bool developer_mode) {
-    auto context = vlm::renderer::create_tessera_context(rdram, window, developer_mode);
-    auto* tessera = static_cast<vlm::renderer::TesseraContext*>(context.get());
-    if (Tessera::Application* app = tessera->application()) {
-        app->interpreter->manager.addMicrocode({{"F3DEX2 test", Tessera::GBIUcode::F3DEX2, false, false, false},
-                                                {ucode_bytes, ucode_hash(true)},
-                                                {ucode_bytes, ucode_hash(false)},
-                                                true});
-        app->updateUserConfig(false);
-    }
-    return context;
-}
 
 void put_matrix(uint8_t* rdram, uint32_t at, const float (&m)[16]) {
     for (uint32_t i = 0; i < 16; i++) {
@@ -111,10 +85,7 @@ void write_frame(uint8_t* rdram) {
     const uint32_t mode[20] = {0x02000000, 0x311E, 320, 0x03E52239, 525, 0xC15, 0x0C150C15, 0x006C02EC, 0x200, 0,
                                640, 0x400, 0x002501FF, 0x000E0204, 2, 640, 0x400, 0x002501FF, 0x000E0204, 2};
     for (uint32_t i = 0; i < 20; i++) recomp::store_u32(rdram, vi_mode + 4 * i, mode[i]);
-    for (uint32_t i = 0; i < ucode_bytes / 4; i++) {
-        recomp::store_u32(rdram, ucode_text + 4 * i, ucode_word(i, true));
-        recomp::store_u32(rdram, ucode_data + 4 * i, ucode_word(i, false));
-    }
+    synthetic_game::put_microcode(rdram, 0, ucode_text, ucode_data);
     // Pixels map straight to the picture: x right, y up from the centre.
     const float ortho[16] = {1.0f / 160, 0, 0, 0, 0, 1.0f / 120, 0, 0, 0, 0, 1.0f / 1024, 0, 0, 0, 0, 1};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -149,59 +120,19 @@ void write_frame(uint8_t* rdram) {
               "end to end");
 }
 
-// The window as the X server holds it, read on a connection of this thread's own.
-void take_screenshot() {
-    SDL_Window* window = vlm::main_window();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    // The server the window lives on, which an earlier test of the program may have chosen.
-    Display* display = XOpenDisplay(XDisplayString(info.info.x11.display));
-    if (display == nullptr) return;
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, info.info.x11.window, &attributes);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        g_seen->width = attributes.width;
-        g_seen->height = attributes.height;
-        g_seen->pixels.resize(size_t(attributes.width) * attributes.height);
-        for (int y = 0; y < attributes.height; y++)
-            for (int x = 0; x < attributes.width; x++)
-                g_seen->pixels[size_t(y) * attributes.width + x] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-}
+// The window's pixel at a point of the 320 x 240 picture.
+uint32_t picture_pixel(const Seen& seen, int px, int py) { return seen.picture.at(px, py); }
 
-bool near(uint32_t got, uint32_t want) {
-    for (int shift : {0, 8, 16}) {
-        const int a = int(got >> shift & 0xFF), b = int(want >> shift & 0xFF);
-        if (std::abs(a - b) > 24) return false;
-    }
-    return true;
-}
-
-// The window's pixel at a point of the 320 x 240 picture, which sits centred in the window with bars
-// on the sides or above and below.
-uint32_t picture_pixel(const Seen& seen, int px, int py) {
-    const int picture_w = std::min(seen.width, seen.height * 4 / 3), picture_h = picture_w * 3 / 4;
-    const int x = (seen.width - picture_w) / 2 + px * picture_w / 320;
-    const int y = (seen.height - picture_h) / 2 + py * picture_h / 240;
-    return seen.pixels[size_t(y) * seen.width + x];
-}
+bool near(uint32_t got, uint32_t want) { return strata_test::nearColour(got, want, 24); }
 
 bool picture_shown(const Seen& seen) {
-    if (seen.width == 0) return false;
+    if (seen.picture.width == 0) return false;
     for (const Probe& p : probes)
         if (!near(picture_pixel(seen, p.x, p.y), p.rgb)) return false;
     return true;
 }
 
-void wait_for(uint8_t* rdram, uint32_t wanted) {
-    do {
-        solstice::osRecvMesg(rdram, queue, message, 1);
-    } while (recomp::load_u32(rdram, message) != wanted && !recomp::exit_requested());
-}
+void wait_for(uint8_t* rdram, uint32_t wanted) { synthetic_game::wait_for(rdram, queue, message, wanted); }
 
 void game_thread(uint8_t* rdram, recomp_context*) {
     solstice::osCreateMesgQueue(rdram, queue, queue_buffer, 16);
@@ -213,20 +144,14 @@ void game_thread(uint8_t* rdram, recomp_context*) {
     solstice::osViSwapBuffer(framebuffer);
     for (int frame = 0; frame < frames; frame++) {
         wait_for(rdram, vi_message);
-        for (uint32_t i = 0; i < 16; i++) recomp::store_u32(rdram, task + 4 * i, 0);
-        recomp::store_u32(rdram, task + 0x00, solstice::task_type_graphics);
-        recomp::store_u32(rdram, task + 0x10, ucode_text);
-        recomp::store_u32(rdram, task + 0x18, ucode_data);
-        recomp::store_u32(rdram, task + 0x30, list);
-        solstice::osSpTaskStartGo(rdram, task);
-        wait_for(rdram, dp_message);
+        synthetic_game::run_graphics_task(rdram, {task, ucode_text, ucode_data, queue, message, dp_message}, list);
         g_seen->completed++;
     }
     // The last picture reaches the window within some retraces; a loaded machine takes longer.
     for (int i = 0; i < 600; i++) {
         wait_for(rdram, vi_message);
         if (i % 10 == 9) {
-            take_screenshot();
+            g_seen->picture = strata_test::readWindow(vlm::main_window());
             if (picture_shown(*g_seen)) break;
         }
     }
@@ -234,24 +159,6 @@ void game_thread(uint8_t* rdram, recomp_context*) {
     recomp::request_exit();
     solstice::pause_self(rdram);
 }
-
-// The game's idle thread, as the console's games start theirs: it starts the game thread, then
-// carries the OS layer's messages in while that thread waits.
-void idle_thread(uint8_t* rdram, recomp_context*) {
-    solstice::osCreateThread(rdram, thread_record, 2, thread_vram, 0, 0x80400000, 10);
-    solstice::osStartThread(rdram, thread_record);
-    solstice::pause_self(rdram);
-}
-
-void entry_point(uint8_t* rdram, recomp_context*) {
-    solstice::osCreateThread(rdram, idle_record, 1, idle_vram, 0, 0x80380000, 1);
-    solstice::osStartThread(rdram, idle_record);
-}
-
-const recomp::FunctionEntry functions[] = {{entry_point, 0x000, 0x100},
-                                           {game_thread, thread_vram - entry_vram, 0x100},
-                                           {idle_thread, idle_vram - entry_vram, 0x100}};
-const recomp::CodeSection section[] = {{0x1000, entry_vram, 0x1000, functions, std::size(functions), nullptr, 0, 0}};
 
 void remember_error(const std::string& text) { g_seen->errors.push_back(text); }
 
@@ -261,46 +168,24 @@ TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     support::TempDir data;
     setenv("HOME", data.path().c_str(), 1);
-    recomp::set_data_folder(data.path());
-    const std::vector<uint8_t> rom = support::RomBuilder().size(0x3000).build();
-    recomp::GameEntry game;
-    game.rom_hash = recomp::rom_image_hash(rom, recomp::RomByteOrder::big_endian);
-    game.internal_name = "VELMORA.00";
-    game.display_name = "Synthetic";
-    game.game_id = "test.pictures";
-    game.mod_game_id = "pictures";
-    game.entrypoint_address = static_cast<int64_t>(static_cast<int32_t>(entry_vram));
-    game.entrypoint = entry_point;
-    recomp::register_game(game);
-    recomp::register_overlays({{section, 1, 1}, {nullptr, 0}});
-    ASSERT_TRUE(support::write_file(data / "dump.z64", rom));
-    ASSERT_EQ(recomp::select_rom(data / "dump.z64", "test.pictures"), recomp::RomSelectResult::stored);
+    synthetic_game::register_game(data, "pictures", game_thread);
 
     for (int run = 0; run < 2; run++) {
         SCOPED_TRACE("run " + std::to_string(run));
         Seen seen;
         g_seen = &seen;
-        std::vector<const char*> args = {"velmora", "--game", "pictures"};
-        recomp::Configuration c;
-        c.argc = int32_t(args.size());
-        c.argv = args.data();
-        c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        c.renderer.create_render_context = create_context;
-        c.gfx = {vlm::create_gfx, vlm::create_window, vlm::update_gfx};
-        c.error.show_error_message = remember_error;
-        c.message_flags = {true, true, true, false, false, false, true};
-        recomp::start(c);
+        synthetic_game::start("pictures", synthetic_game::window_configuration(synthetic_game::renderer<1>, remember_error));
         g_seen = nullptr;
 
         EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
         EXPECT_EQ(seen.completed, frames);
         ASSERT_TRUE(seen.shot);
-        ASSERT_GT(seen.width, 0);
+        ASSERT_GT(seen.picture.width, 0);
         const std::filesystem::path shot =
             std::filesystem::path(VELMORA_BINARY_DIR) / ("end_to_end_" + std::to_string(run) + ".png");
         std::vector<uint8_t> rgb;
-        for (uint32_t p : seen.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        stbi_write_png(shot.c_str(), seen.width, seen.height, 3, rgb.data(), seen.width * 3);
+        for (uint32_t p : seen.picture.pixels) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        stbi_write_png(shot.c_str(), seen.picture.width, seen.picture.height, 3, rgb.data(), seen.picture.width * 3);
         for (const Probe& p : probes) {
             const uint32_t got = picture_pixel(seen, p.x, p.y);
             EXPECT_TRUE(near(got, p.rgb)) << std::hex << "at " << p.x << "," << p.y << ": " << got << " want " << p.rgb

@@ -72,6 +72,21 @@ struct MatrixFlags {
     uint32_t projection, load, push;
 };
 
+// The combiner, which every generation passes to the RDP as it is: in one-cycle mode, colour
+// (a - b) * c + d and alpha (aa - ab) * ac + ad, the same in both cycles.
+constexpr command combine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac,
+                          uint32_t ad) {
+    return recomp::gfx::raw(0xFC000000u | a << 20 | c << 15 | aa << 12 | ac << 9 | a << 5 | c,
+                            b << 28 | b << 24 | aa << 21 | ac << 18 | d << 15 | ab << 12 | ad << 9 | d << 6 | ab << 3 | ad);
+}
+// The combiner's inputs used here, by slot: the colour's a, b, c and d, and the alpha's.
+namespace cc {
+enum : uint32_t { texel0 = 1, shade = 4, environment = 5, zero_ab = 15, zero_c = 31, zero_d = 7 };
+enum : uint32_t { alpha_zero = 7, alpha_one = 6 };
+} // namespace cc
+// The blender's words for an opaque surface: the pixel as it comes, forced, no depth.
+constexpr uint32_t opaque_surface = 0x0F0A4000;
+
 // The scissor, which every generation passes to the RDP as it is: unlike the rectangles, it carries
 // the upper-left corner in w0 and the lower-right one in w1, in 10.2 fixed point.
 constexpr command scissor(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {

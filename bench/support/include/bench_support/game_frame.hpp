@@ -79,9 +79,12 @@ struct GameFrameStages {
 // stage's share of the frame beside the whole frame's against the aim.
 inline int run_game_frame_main(int argc, char** argv, const char* label, GameFrameStages& stages,
                                ListInterpreter& renderer, double aim = 0.05) {
-    const auto once = [&stages](benchmark::State& state) {
-        if (const std::string fault = stages.check(); !fault.empty()) {
-            state.SkipWithError(fault.c_str());
+    // A skip after the timed loop crashes this benchmark library's statistics over the
+    // repetitions: the first fault a stage's frames show is reported once all have run.
+    std::string fault;
+    const auto once = [&stages, &fault](benchmark::State&) {
+        if (fault.empty()) {
+            fault = stages.check();
         }
     };
     uint32_t list = stages.build_scene_list();
@@ -116,6 +119,10 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
     RatioReporter reporter(RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (!fault.empty()) {
+        std::fprintf(stderr, "%s: %s\n", label, fault.c_str());
+        return 1;
+    }
     renderer.run(list);
     std::printf("%s: %zu triangles in the frame's list\n", label, renderer.triangles());
     for (const Stage& s : parts) {

@@ -74,7 +74,7 @@ void float_checks(InstructionState& s, bool fr, bool nan, OperandKind output,
     if (nan) {
         for (OperandKind input : inputs)
             check_nan(s.generator, input, s.fields);
-        s.output << "\n";
+        s.new_line();
         s.print_indent();
     }
 }
@@ -177,7 +177,7 @@ bool process_hand_written(InstructionState& s, InstrId id, bool& ok) {
         g.gen_do_break(s.vram());
         return true;
     case InstrId::Nop:
-        s.output << "\n";
+        s.new_line();
         return true;
     case InstrId::Mfc0:
     case InstrId::Mtc0: {
@@ -297,7 +297,8 @@ bool process_instruction(Generator& generator, const Context& context, const Fun
             s.print_indent();
     }
     s.print_indent();
-    generator.gen_comment(comment_text(in));
+    if (generator.writes_text)
+        generator.gen_comment(comment_text(in));
 
     // A jump-table load yields the entry's address; the dispatch at the jr works from it.
     InstrId id = jump_table_loads.count(in.vram()) ? InstrId::Addiu : in.id();

@@ -342,7 +342,9 @@ struct LiveGenerator::State {
 };
 
 LiveGenerator::LiveGenerator(size_t num_functions, const LiveInputs& inputs)
-    : state_(std::make_unique<State>(num_functions, inputs)) {}
+    : state_(std::make_unique<State>(num_functions, inputs)) {
+    writes_text = false;
+}
 
 LiveGenerator::~LiveGenerator() = default;
 

@@ -46,7 +46,14 @@ struct InstructionState {
     // with an ordinary delay-slot failure.
     bool fatal = false;
 
-    void print_indent() const { output << "    "; }
+    void print_indent() const {
+        if (generator.writes_text)
+            output << "    ";
+    }
+    void new_line() const {
+        if (generator.writes_text)
+            output << "\n";
+    }
 };
 
 std::string label_name(uint32_t vram);

@@ -95,7 +95,7 @@ void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
         r.fatal("goal index %d lies before the goal list\n", index);
     }
     // The 99th and every later goal share the last record.
-    const goal_record goal = r.at(us::ram::goal_records, std::min<uint32_t>(static_cast<uint32_t>(index), last_goal_record));
+    const goal_entry goal = r.at(us::ram::goal_records, std::min<uint32_t>(static_cast<uint32_t>(index), last_goal_record));
     const uint32_t scorer = team.order(static_cast<uint32_t>(scorer_slot));
     const bool assisted = assist_slot != -1;
     const uint32_t assist = assisted ? uint32_t{team.order(static_cast<uint32_t>(assist_slot))} : no_player;
@@ -202,7 +202,7 @@ void apply_match_forfeit(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t other = forfeiter ^ 1;
     const team_record team = side_team(r, forfeiter);
     for (uint32_t i = 0; i < goals_of(r, forfeiter) + goals_of(r, other) && i < us::ram::goal_records.count; i++) {
-        const goal_record goal = r.at(us::ram::goal_records, i);
+        const goal_entry goal = r.at(us::ram::goal_records, i);
         const uint32_t scorer = goal.scorer();
         if ((goal.period_side() & 1) != forfeiter || scorer == no_player) {
             continue;

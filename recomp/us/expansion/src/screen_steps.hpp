@@ -12,11 +12,6 @@
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 
-// A table line for a routine made from a template on its address: one body the game has at
-// several addresses keeps one native entry per address, which mods patch one by one.
-#define US_TEMPLATE_ROUTINE(routine_name, ...) \
-    ::us::routine_entry { fn::routine_name.addr.vram, &__VA_ARGS__, fn::routine_name.name }
-
 namespace us::expansion {
 
 constexpr uint16_t repeat_buttons = 0x0F00;
@@ -147,11 +142,6 @@ void confirm_stage(uint8_t* rdram, recomp_context* ctx) {
 template <const routine_id& Id>
 void back_from_stage(uint8_t* rdram, recomp_context* ctx) {
     routine(rdram, ctx, Id).call(fn::go_to_previous_stage);
-}
-
-template <const routine_id& Id>
-void no_effect(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, Id);
 }
 
 // A stage's per-frame step: the handler of the menu code (ten-code form) from the stage's

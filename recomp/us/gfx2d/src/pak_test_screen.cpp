@@ -145,7 +145,9 @@ void wipe_pak_blocks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::wipe_pak_blocks);
     const recomp::StackFrame frame(ctx, block_bytes);
     r.call(engine::fn::fill_bytes_ff, frame.addr(), block_bytes);
-    r.call(kernel::fn::init_serial_access);
+    // The controller start-up again, which also opens the game's serial-interface queue that the
+    // block writes wait on.
+    r.call(kernel::fn::init_controllers);
     const auto hook = [&](recomp::GameHook h, uint32_t block) {
         recomp_context c{};
         c.r4 = recomp::sext64(kernel::ram::si_queue);

@@ -45,15 +45,6 @@ void init_controllers(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void init_serial_access(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::init_serial_access);
-    open_serial_queue(r);
-    recomp::StackFrame frame(ctx, 8);
-    const uint32_t pattern = frame.addr(0);
-    store<uint8_t>(rdram, pattern, 0);
-    r.call(os::fn::osContInit, ram::si_queue, pattern, ram::startup_controller_status);
-}
-
 void read_controllers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::read_controllers);
     r.call(os::fn::osRecvMesg, ram::si_queue, 0, recv_blocking);
@@ -90,7 +81,6 @@ void disable_idle_timer(uint8_t* rdram, recomp_context* ctx) {
 routine_table controller_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_controllers),
-        US_ROUTINE(init_serial_access),
         US_ROUTINE(read_controllers),
         US_ROUTINE(query_controller_status),
         US_ROUTINE(disable_idle_timer),

@@ -211,7 +211,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     r.call(gfx2d::fn::run_timed_computer_substitutions);
     r.call(scene3d::fn::update_end_situation_flags);
     r.call(match::fn::func_801DD3B8_ovl_289BA0);
-    r.call(match::fn::step_match_phase_b);
+    r.call(match::fn::track_ball_for_goal_nets);
     r.call(match::fn::update_camera_geometry);
     gs.match_frame_counter() = static_cast<uint16_t>(gs.match_frame_counter() + 1);
     step_phase_and_cues(r);
@@ -289,14 +289,14 @@ void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
         copy_rom_section(r, section(7));
         r.call(match::fn::start_section_7_scene);
         break;
-    default: r.call(match::fn::run_section_7_scene); break;
+    default: r.call(match::fn::run_paged_screen); break;
     }
 }
 
 void run_scene_section_57(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_57);
     if (state(r).scene_index(substep_level) != 0) {
-        r.call(match::fn::run_section_57_frame);
+        r.call(match::fn::run_mode_title_screen);
         return;
     }
     r.call(fn::set_scene_substep, 1u);
@@ -441,7 +441,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_section_56_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_section_56_frame);
-    r.call(match::fn::run_section_56_frame);
+    r.call(match::fn::run_walk_around_scene);
 }
 
 void empty_scene_handler_a(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::empty_scene_handler_a); }
@@ -547,7 +547,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     case 0:
         r.call(match::fn::run_presentation_frame_step);
         r.call(scene3d::fn::update_end_situation_flags);
-        r.call(match::fn::step_match_phase_b);
+        r.call(match::fn::track_ball_for_goal_nets);
         step_phase_and_cues(r);
         break;
     case 1:

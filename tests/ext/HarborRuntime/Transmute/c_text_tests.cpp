@@ -61,14 +61,56 @@ void DDIV(int64_t, int64_t, uint64_t*, uint64_t*) {}
 void DDIVU(uint64_t, uint64_t, uint64_t*, uint64_t*) {}
 void DMULT(int64_t, int64_t, uint64_t*, uint64_t*) {}
 void DMULTU(uint64_t, uint64_t, uint64_t*, uint64_t*) {}
-gpr do_lwl(uint8_t*, gpr rt, gpr, int32_t) { return rt; }
-gpr do_lwr(uint8_t*, gpr rt, gpr, int32_t) { return rt; }
-gpr do_ldl(uint8_t*, gpr rt, gpr, int32_t) { return rt; }
-gpr do_ldr(uint8_t*, gpr rt, gpr, int32_t) { return rt; }
-void do_swl(uint8_t*, int32_t, gpr, gpr) {}
-void do_swr(uint8_t*, int32_t, gpr, gpr) {}
-void do_sdl(uint8_t*, int32_t, gpr, gpr) {}
-void do_sdr(uint8_t*, int32_t, gpr, gpr) {}
+}
+
+namespace {
+
+// The unaligned loads and stores as the processor defines them, on memory that keeps each word
+// in host order: the byte at address a is at (a - 0x80000000) ^ 3. "Left" forms move the bytes
+// from the address to the end of its word (or doubleword) into the register's high end, "right"
+// forms those from the start of the word up to the address into its low end.
+uint8_t& byte_at(uint8_t* rdram, uint32_t address) { return rdram[(address - 0x80000000u) ^ 3]; }
+
+// Calls `move(memory byte, register byte number)` for each byte a left or right form moves: byte i
+// of the aligned unit meets register byte size - 1 - (i - k) for "left" (k: the address's place in
+// the unit), k - i for "right".
+template <typename Move>
+void each_part(uint8_t* rdram, gpr base, int32_t offset, unsigned size, bool left, Move move) {
+    const uint32_t address = static_cast<uint32_t>(base) + static_cast<uint32_t>(offset);
+    const unsigned k = address & (size - 1);
+    const uint32_t aligned = address & ~(size - 1);
+    for (unsigned i = left ? k : 0; i <= (left ? size - 1 : k); ++i)
+        move(byte_at(rdram, aligned + i), left ? size - 1 - (i - k) : k - i);
+}
+
+uint64_t load_part(uint8_t* rdram, uint64_t rt, gpr base, int32_t offset, unsigned size, bool left) {
+    each_part(rdram, base, offset, size, left, [&](uint8_t byte, unsigned to) {
+        rt = (rt & ~(uint64_t{0xFF} << (8 * to))) | uint64_t{byte} << (8 * to);
+    });
+    return rt;
+}
+
+void store_part(uint8_t* rdram, int32_t offset, gpr base, uint64_t value, unsigned size, bool left) {
+    each_part(rdram, base, offset, size, left,
+              [&](uint8_t& byte, unsigned from) { byte = static_cast<uint8_t>(value >> (8 * from)); });
+}
+
+} // namespace
+
+extern "C" {
+// The word forms give the 32-bit result sign-extended, as the word loads do.
+gpr do_lwl(uint8_t* rdram, gpr rt, gpr base, int32_t offset) {
+    return static_cast<gpr>(static_cast<int32_t>(load_part(rdram, static_cast<uint32_t>(rt), base, offset, 4, true)));
+}
+gpr do_lwr(uint8_t* rdram, gpr rt, gpr base, int32_t offset) {
+    return static_cast<gpr>(static_cast<int32_t>(load_part(rdram, static_cast<uint32_t>(rt), base, offset, 4, false)));
+}
+gpr do_ldl(uint8_t* rdram, gpr rt, gpr base, int32_t offset) { return load_part(rdram, rt, base, offset, 8, true); }
+gpr do_ldr(uint8_t* rdram, gpr rt, gpr base, int32_t offset) { return load_part(rdram, rt, base, offset, 8, false); }
+void do_swl(uint8_t* rdram, int32_t offset, gpr base, gpr value) { store_part(rdram, offset, base, value, 4, true); }
+void do_swr(uint8_t* rdram, int32_t offset, gpr base, gpr value) { store_part(rdram, offset, base, value, 4, false); }
+void do_sdl(uint8_t* rdram, int32_t offset, gpr base, gpr value) { store_part(rdram, offset, base, value, 8, true); }
+void do_sdr(uint8_t* rdram, int32_t offset, gpr base, gpr value) { store_part(rdram, offset, base, value, 8, false); }
 }
 
 namespace {

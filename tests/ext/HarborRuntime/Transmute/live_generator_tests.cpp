@@ -12,6 +12,7 @@
 
 #include "Transmute/live_generator.hpp"
 #include "fixture_results.hpp"
+#include "operation_rows.h"
 #include "recording_generator.hpp"
 
 namespace Transmute {
@@ -563,14 +564,99 @@ TEST_F(LiveFixture, CallsAndServicesReachTheRuntime) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pause"}));
 }
 
-// The whole function still runs as one (its 64-bit, floating-point and control-flow rows, which
-// the 32-bit peer cannot run, are checked against the C text by the translation tests); the rows
-// the peer runs are checked one by one in PeerCheck.TableOperationsAgreeWithTheEmulatorOneByOne.
+// The whole function still runs as one; each of its rows is checked alone against the C text in
+// OperationRows.EachRowGivesWhatTheCTextGives, and the rows a 32-bit processor runs against the
+// emulator in PeerCheck.TableOperationsAgreeWithTheEmulatorOneByOne.
 TEST_F(LiveFixture, EveryTableOperationRuns) {
     // all_operations reads and writes around a0 + 8, calls callee and ends with jr ra.
     tctx.r[4] = 0xFFFFFFFF80000100ull;
     run("all_operations", 0xFFFFFFFF80000100ull, 0);
     SUCCEED();
+}
+
+// Every row of the operation tables alone in a function (fixtures/operation_rows.s), translated
+// live and run beside the compiled C text from the same registers, float registers and memory.
+class OperationRows : public TranslationFixture {
+protected:
+    std::string fixture_name() const override { return "rows"; }
+    void SetUp() override {
+        TranslationFixture::SetUp();
+        LiveGenerator g(ctx.functions.size(), test_inputs());
+        for (size_t i = 0; i < ctx.functions.size(); ++i) {
+            std::ostringstream discard;
+            EXPECT_TRUE(recompile_function_live(g, ctx, i, discard, {}, true)) << ctx.functions[i].name;
+        }
+        code = g.finish();
+        ASSERT_TRUE(code.good);
+    }
+    GeneratedCode code;
+};
+
+TEST_F(OperationRows, EachRowGivesWhatTheCTextGives) {
+    // The integer operands t1 and t2 (the branch rows compare them), and f2 and f4: doubles whose
+    // low halves are singles, so the .s and .d rows both see ordinary numbers.
+    // t0 is what the stores write and what the unaligned loads merge into.
+    struct Operands {
+        const char* name;
+        uint64_t t0, t1, t2, f2, f4;
+    };
+    constexpr uint64_t pi_like = 0x40091EB83FC00000ull, one_and_a_half = 0x3FF80000C0100000ull;
+    constexpr uint64_t word = 0xFFFFFFFF85060708ull;
+    const Operands states[] = {
+        {"ordinary", word, 0x12345678, 0xB, pi_like, one_and_a_half},
+        {"negative and equal", word, 0xFFFFFFFFFDB97532ull, 0xFFFFFFFFFDB97532ull, one_and_a_half, pi_like},
+        {"zero and the largest word", word, 0, 0x7FFFFFFF, pi_like, pi_like},
+        {"full doublewords", 0x0102030405060708ull, 0x123456789ABCDEF0ull, 0xFEDCBA9876543210ull, pi_like,
+         0xC0091EB8BFC00000ull},
+    };
+    // A word load merging into a register that holds no sign-extended word: the processor leaves
+    // the upper half of a partial merge unpredictable, so only well-formed words are merged into.
+    const std::set<std::string_view> word_merges = {"row_lwl", "row_lwr"};
+    constexpr size_t kMemory = 0x20000;
+    const std::set<std::string_view> unaligned_rows = {"row_lwl", "row_lwr", "row_swl", "row_swr",
+                                                       "row_ldl", "row_ldr", "row_sdl", "row_sdr"};
+    ASSERT_EQ(operation_row_count, ctx.functions.size());
+    for (size_t row = 0; row < operation_row_count; ++row) {
+        const std::string_view name = operation_rows[row].name;
+        SCOPED_TRACE(name);
+        TranslatedFunction* const live = code.functions.at(index_of(std::string(name)));
+        // The unaligned forms also from every place in a doubleword.
+        std::vector<uint32_t> offsets = {0};
+        if (unaligned_rows.count(name) != 0)
+            offsets = {0, 1, 2, 3, 4, 5, 6, 7};
+        for (const Operands& state : states) {
+            if (word_merges.count(name) != 0 && state.t0 != word)
+                continue;
+            for (const uint32_t offset : offsets) {
+                SCOPED_TRACE(::testing::Message() << state.name << ", a0 + " << offset);
+                TestContext start{};
+                start.r[4] = 0xFFFFFFFF80000100ull + offset;
+                start.r[5] = 0xFFFFFFFF80000200ull;
+                start.r[8] = state.t0;
+                start.r[9] = state.t1;
+                start.r[10] = state.t2;
+                start.r[29] = 0xFFFFFFFF80010000ull;
+                start.f[2] = state.f2;
+                start.f[4] = state.f4;
+                std::vector<uint8_t> start_memory(kMemory);
+                for (size_t b = 0; b < kMemory; ++b)
+                    start_memory[b] = static_cast<uint8_t>(b * 7 + 3);
+
+                TestContext expected = start, got = start;
+                expected.f_odd = reinterpret_cast<uint32_t*>(&expected.f[0]) + 1;
+                got.f_odd = reinterpret_cast<uint32_t*>(&got.f[0]) + 1;
+                std::vector<uint8_t> expected_memory = start_memory, got_memory = start_memory;
+                operation_rows[row].c_text(expected_memory.data(), &expected);
+                live(got_memory.data(), reinterpret_cast<recomp_context*>(&got));
+
+                for (int r = 1; r < 32; ++r)
+                    EXPECT_EQ(got.r[r], expected.r[r]) << "register " << r;
+                for (int f = 0; f < 32; ++f)
+                    EXPECT_EQ(got.f[f], expected.f[f]) << "float register " << f;
+                EXPECT_TRUE(got_memory == expected_memory) << "memory";
+            }
+        }
+    }
 }
 
 // The same words run by a MIPS32 big-endian emulator, from the same registers and memory.

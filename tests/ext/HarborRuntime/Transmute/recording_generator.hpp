@@ -123,9 +123,13 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The fixture's files are "<name>_syms.bin" and "<name>_binary.bin".
+    virtual std::string fixture_name() const { return "translate"; }
+
     void SetUp() override {
         init_instruction_decoder();
-        std::vector<uint8_t> syms = load("translate_syms.bin"), binary = load("translate_binary.bin");
+        const std::string name = fixture_name();
+        std::vector<uint8_t> syms = load((name + "_syms.bin").c_str()), binary = load((name + "_binary.bin").c_str());
         ASSERT_FALSE(syms.empty());
         ::testing::internal::CaptureStdout();
         SymbolFileResult r =

@@ -597,10 +597,20 @@ std::string manifest(const std::string& id, const std::string& fields = "") {
 
 class RuntimeModArchives : public RuntimeModContext {
 protected:
-    void add_archive(const std::string& id, ModFiles files, const std::string& fields = "") {
+    // `file` is the archive's name in the mods folder (the id with ".nrm" when empty).
+    void add_archive(const std::string& id, ModFiles files, const std::string& fields = "", std::string file = "") {
+        if (file.empty()) {
+            file = id + ".nrm";
+        }
         files["mod.json"] = manifest(id, fields);
-        support::zip_files(work_ / id, data_ / "mods" / (id + ".nrm"), files);
-        archives_.push_back(data_ / "mods" / (id + ".nrm"));
+        support::zip_files(work_ / id, data_ / "mods" / file, files);
+        archives_.push_back(data_ / "mods" / file);
+    }
+    // One of the native mod libraries the build made, copied beside the archives under `name`.
+    void add_library(const std::string& built, const std::string& name) {
+        std::filesystem::copy_file(std::filesystem::path(NATIVE_FIXTURE_DIR) / built, data_ / "mods" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        archives_.push_back(data_ / "mods" / name);
     }
     void remove_archives() {
         for (const std::filesystem::path& a : archives_) {
@@ -641,7 +651,10 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
         std::string fields;
         std::string line; // after "Error loading mods:\n\n"
         std::vector<Helper> helpers = {};
+        std::string archive = {};                                     // the archive's file name
+        std::vector<std::pair<std::string, std::string>> libraries = {}; // built library, name in mods
     };
+    const std::string offline_library = (data_ / "mods" / "bad.offline.so").string();
     const std::string code = "Failed to load mod code (";
     const Case cases[] = {
         {"runtime too old", [] { return ModFiles{}; }, R"("minimum_recomp_version": "99.0.0")",
@@ -721,6 +734,23 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
         {"native library that is not there", [&] { return code_files(work_, returns, ""); },
          R"("native_libraries": {"absent": ["f"]})",
          "Mod bad: " + code + "Failed to load mod library:absent.so)"},
+        {"native library without the export", [&] { return code_files(work_, returns, ""); },
+         R"("native_libraries": {"extras": ["absent"]})",
+         "Mod bad: " + code + "Failed to find native export:extras:absent)", {}, "", {{"extras.so", "extras.so"}}},
+        {"two native libraries with one export", [&] { return code_files(work_, returns, ""); },
+         R"("native_libraries": {"extras": ["init"], "extras_init_only": ["init"]})",
+         "Mod bad: " + code + "Duplicate exports in mod:init)", {}, "",
+         {{"extras.so", "extras.so"}, {"extras_init_only.so", "extras_init_only.so"}}},
+        {"native library of another version", [&] { return code_files(work_, returns, ""); },
+         R"("native_libraries": {"offline_v2": []})",
+         "Mod bad: " + code + "Mod DLL has an unsupported API version:offline_v2.so:2)", {}, "",
+         {{"offline_v2.so", "offline_v2.so"}}},
+        // An offline mod's code is its library beside the archive, not translated at start.
+        {"offline mod without its library", [&] { return code_files(work_, returns, ""); }, "",
+         "Mod bad: " + code + "Failed to load offline mod library:" + offline_library + ")", {}, "bad.offline.nrm"},
+        {"offline library without a version", [&] { return code_files(work_, returns, ""); }, "",
+         "Mod bad: " + code + "Mod DLL does not specify an API version:" + offline_library + ")", {},
+         "bad.offline.nrm", {{"offline_no_version.so", "bad.offline.so"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -728,7 +758,10 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
         for (const Helper& h : c.helpers) {
             add_archive(h.id, h.files, h.fields);
         }
-        add_archive("bad", c.files(), c.fields);
+        for (const auto& [built, name] : c.libraries) {
+            add_library(built, name);
+        }
+        add_archive("bad", c.files(), c.fields, c.archive);
         seen_.~Observed();
         new (&seen_) Observed();
         recomp::Configuration conf = config({"velmora", "--game", "synthetic"});

@@ -264,6 +264,100 @@ TEST_F(DataCodes, RecordWithBitEightIsRejected) {
     EXPECT_EQ(u8(code_at) & 0x08, 0x08);
 }
 
+// The unit stream: bits go in most significant first and a filled unit opens the next, cleared.
+TEST_F(DataCodes, CodeBitsFillUnitsMostSignificantFirst) {
+    struct Put {
+        uint32_t value, count;
+    };
+    struct Case {
+        std::vector<Put> puts;
+        byte_list units;   // the units written, from list_at
+        uint32_t current;  // the unit the last put leaves current, from list_at
+        uint8_t filled;    // its bits already filled
+    } cases[] = {
+        {{{0b101, 3}, {0b111, 3}}, {0b101111, 0}, 1, 0},
+        {{{0b1100, 4}, {0b1010, 4}}, {0b110010, 0b100000}, 1, 2},
+        {{{0xFFFFFFFF, 32}}, {63, 63, 63, 63, 63, 0b110000}, 5, 2},
+        {{{0x80, 8}, {0, 0}}, {0b100000, 0}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        fill_rdram(list_at, 0xEE, 16);
+        put_u8(list_at, 0);
+        put_u8(ram::code_unit_bits.addr, 0);
+        uint32_t unit = list_at;
+        for (const Put& p : c.puts) {
+            unit = run(fn::put_code_bit, unit, p.value, p.count);
+        }
+        EXPECT_EQ(unit, list_at + c.current);
+        EXPECT_EQ(u8(ram::code_unit_bits.addr), c.filled);
+        for (uint32_t i = 0; i < c.units.size(); i++) {
+            EXPECT_EQ(u8(list_at + i), c.units[i]) << "unit " << i;
+        }
+        EXPECT_EQ(u8(list_at + static_cast<uint32_t>(c.units.size())), 0xEE) << "nothing past the current unit";
+    }
+    // Units read back as bytes, most significant bit first.
+    const byte_list units = {0b101010, 0b010101, 0b111111, 0b000000};
+    for (uint32_t i = 0; i < units.size(); i++) {
+        put_u8(list_at + i, units[i]);
+    }
+    run(fn::units_to_bytes, list_at, code_at, 3u);
+    EXPECT_EQ(u8(code_at), 0xA9);
+    EXPECT_EQ(u8(code_at + 1), 0x5F);
+    EXPECT_EQ(u8(code_at + 2), 0xC0);
+}
+
+// The code record's fields pass through the width table into a cleared payload area and back.
+TEST_F(DataCodes, CodeRecordPacksByTheWidthTable) {
+    set_widths({4, 4, 8, 8, 3});
+    fill_rdram(code_at, 0, 54);
+    put_u8(code_at, 0x1A);
+    put_u8(code_at + 1, 0x2B);
+    put_u16(code_at + 2, 0xCDEF);
+    put_u8(code_at + 4, 0x7E);
+    fill_rdram(list_at, 0xFF, 50);
+    EXPECT_EQ(run(fn::pack_code_record, code_at, list_at), 4u) << "27 bits reach 4 bytes";
+    const byte_list packed = {0xAB, 0xCD, 0xEF, 0xC0, 0};
+    for (uint32_t i = 0; i < packed.size(); i++) {
+        EXPECT_EQ(u8(list_at + i), packed[i]) << i;
+    }
+    EXPECT_EQ(u8(list_at + 49), 0) << "the area is cleared first";
+    fill_rdram(code_at + 0x100, 0xEE, 54);
+    run(fn::unpack_code_record, list_at, code_at + 0x100);
+    EXPECT_EQ(u8(code_at + 0x100), 0x0A);
+    EXPECT_EQ(u8(code_at + 0x101), 0x0B);
+    EXPECT_EQ(u16(code_at + 0x102), 0xCDEF);
+    EXPECT_EQ(u8(code_at + 0x104), 0x06);
+    EXPECT_EQ(u8(code_at + 0x105), 0) << "bytes past the table come back as 0";
+}
+
+// The entry points hand the stream work to their own routines, which a mod may replace.
+TEST_F(DataCodes, EntryPointsCallTheUnitRoutines) {
+    support::RoutineStub units(fn::encode_code_units, [this](uint8_t*, recomp_context* ctx) {
+        const uint32_t list = recomp::arg_u32(ctx, 1);
+        put_u8(list, 7);
+        put_u8(list + 1, 255);
+    });
+    for (uint32_t i = 0; i < 52; i++) {
+        put_u8(record_at + i, 0);
+    }
+    run(fn::encode_data_code, record_at, text_at, 0x25u);
+    ASSERT_EQ(units.call_count(), 1u);
+    EXPECT_EQ(recomp::arg_u32(&units.calls()[0].ctx, 2), 0x25u);
+    // One character, then the end pair.
+    EXPECT_EQ(u8(text_at), 0x82);
+    EXPECT_EQ(u8(text_at + 2), 255);
+    EXPECT_EQ(u8(text_at + 3), 17);
+
+    uint8_t first_byte = 0;
+    support::RoutineStub decode_units(fn::decode_code_units, [&](uint8_t*, recomp_context* ctx) {
+        put_u8(recomp::arg_u32(ctx, 0), first_byte);
+        ctx->r2 = 1;
+    });
+    EXPECT_EQ(decode(byte_list{}), 1u);
+    first_byte = 0x08;
+    EXPECT_EQ(decode(byte_list{}), 0u) << "a decoded record with bit 0x08 is refused";
+}
+
 TEST_F(DataCodes, TablesAndHelpers) {
     EXPECT_EQ(run(fn::data_code_unit_of_char, 0x105u), 0u) << "the low 8 bits";
     EXPECT_EQ(run(fn::data_code_char, 1u), 42u);

@@ -197,7 +197,7 @@ void write_hook(uint8_t* rdram, recomp_context* c) {
 void flush_hook(uint8_t*, recomp_context*) { pak_calls.push_back({"flush", 0, 0, {}}); }
 
 TEST_F(PakTestScreen, WipeWritesBlocksZeroToThirtyNineThenFlushes) {
-    support::RoutineStub serial{fn::init_serial_access};
+    support::RoutineStub serial{fn::init_controllers};
     pak_calls.clear();
     recomp::set_game_hook(recomp::GameHook::pak_write_block, write_hook);
     recomp::set_game_hook(recomp::GameHook::pak_flush, flush_hook);

@@ -43,7 +43,7 @@ protected:
     uint16_t connected(uint32_t p) { return u16(port_record(p)); }
 
     // Only the controller routines stay live; the console OS calls are the stubs below.
-    bool strict = (only_live({fn::init_controllers, fn::init_serial_access, fn::read_controllers, fn::query_controller_status,
+    bool strict = (only_live({fn::init_controllers, fn::read_controllers, fn::query_controller_status,
                               fn::disable_idle_timer}),
                    true);
     support::RoutineStub create_queue{fn::osCreateMesgQueue};
@@ -86,19 +86,6 @@ TEST_F(Controllers, StartUpMarksThePortsThatAnsweredWithoutError) {
     EXPECT_EQ(create_queue.calls()[1].arg(2), 1u);
     EXPECT_EQ(set_event.calls()[1].arg(1), ram::si_queue);
     EXPECT_EQ(set_event.calls()[1].arg(2), 0u);
-}
-
-TEST_F(Controllers, SerialAccessSetsUpTheGamesQueueThenTheControllersOnIt) {
-    run(fn::init_serial_access);
-    ASSERT_EQ(create_queue.call_count(), 1u);
-    EXPECT_EQ(create_queue.calls()[0].arg(0), ram::si_queue);
-    EXPECT_EQ(create_queue.calls()[0].arg(1), ram::si_queue_buffer);
-    ASSERT_EQ(set_event.call_count(), 1u);
-    EXPECT_EQ(set_event.calls()[0].arg(0), 5u);
-    EXPECT_EQ(set_event.calls()[0].arg(1), ram::si_queue);
-    ASSERT_EQ(cont_init.call_count(), 1u);
-    EXPECT_EQ(cont_init.calls()[0].arg(0), ram::si_queue);
-    EXPECT_EQ(cont_init.calls()[0].arg(2), ram::startup_controller_status);
 }
 
 TEST_F(Controllers, NewlyPressedLastsOneFrame) {

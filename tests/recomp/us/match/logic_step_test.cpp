@@ -52,7 +52,7 @@ protected:
         {fn::run_restart_countdown, "restart_countdown"},
         {fn::reset_frame_figure_lists, "reset_lists"},
         {fn::update_control_inputs, "control_records"},
-        {fn::step_control_switching, "control_switching"},
+        {fn::step_human_control, "control_switching"},
         {fn::func_802761F0_ovl_4E23D0, "set_piece"},
         {fn::detect_figure_contacts, "contacts"},
         {fn::keep_figures_in_bounds, "bounds"},
@@ -347,7 +347,7 @@ TEST_F(StepRoutines, MotionRefreshWalksAllTwentyEightEntries) {
 }
 
 TEST_F(StepRoutines, PossessorReaction) {
-    RoutineStub contact(fn::run_figure_contact_step);
+    RoutineStub contact(fn::resolve_body_contact);
     RoutineStub dispatch(fn::func_802497E8_ovl_4A9360);
     RoutineStub animation(fn::set_animation);
     const us::match_figure f = match.fig(0, 6);
@@ -483,18 +483,18 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     std::vector<std::unique_ptr<RoutineStub>> absent;
     for (const recomp::fn_addr f :
          {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
-          fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_control_switching,
+          fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
           fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::list_figure_for_frame, fn::run_figure_control_step,
-          fn::handle_player_request_flags, fn::update_figure_screen_position, fn::run_figure_contact_step,
+          fn::handle_player_request_flags, fn::update_figure_screen_position, fn::resolve_body_contact,
           fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
-          fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::pick_touch_request, fn::pick_free_ball_candidate,
+          fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver,
           fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::step_palette_animation,
           fn::step_match_officials, fn::step_extra_model_figures, fn::make_rotation_axes_degrees,
-          fn::switch_control_to_next_player, fn::find_ball_meeting_step, fn::enter_action_123_near_point,
+          fn::switch_control_to_next_player, fn::find_ball_meeting_step, fn::check_ball_path_contact,
           // Neighbours of the ball's routines that no area serves yet.
-          fn::watch_touch_team_change, fn::get_ball_speed, fn::get_player_touch_factors, fn::store_new_holder_facing,
-          fn::start_possession_cue, fn::update_first_figures, fn::check_team_figure_in_angle_window,
-          fn::roll_team_reaction_level, fn::queue_panned_sound_request, fn::mark_offside_players, fn::check_offside_involvement}) {
+          fn::check_last_touch_turnover, fn::get_ball_speed, fn::get_kick_strength_factors, fn::reset_shield_state,
+          fn::start_long_possession_watch, fn::clear_both_team_mark_slots, fn::check_team_figure_in_angle_window,
+          fn::update_keeper_levels_on_release, fn::request_sound_panned, fn::mark_offside_players, fn::check_offside_involvement}) {
         // Routines other areas own do nothing here, built or not: the run checks the step itself.
         absent.push_back(std::make_unique<RoutineStub>(f));
     }

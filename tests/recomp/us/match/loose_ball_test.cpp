@@ -29,8 +29,8 @@ using us_test::a1;
 
 class LooseBall : public us_test::MatchTest {
 protected:
-    RoutineStub request{fn::pick_touch_request};
-    RoutineStub candidate{fn::pick_free_ball_candidate};
+    RoutineStub request{fn::find_ball_contact_entry};
+    RoutineStub candidate{fn::find_loose_ball_receiver};
     RoutineStub carry_out{fn::func_801D4D84_ovl_25D3D0};
     RoutineStub free_ball{fn::func_801D18BC_ovl_25D3D0};
     RoutineStub steer{fn::steer_loose_ball_contender};
@@ -99,7 +99,7 @@ protected:
     const us::control_record k{rdram, control, "test"};
     RoutineStub dispatch{fn::func_802497E8_ovl_4A9360};
     RoutineStub switch_control{fn::switch_control_to_next_player};
-    RoutineStub near_point{fn::enter_action_123_near_point};
+    RoutineStub near_point{fn::check_ball_path_contact};
     RoutineStub control_state{fn::check_player_control_state};
     RoutineStub meeting{fn::find_ball_meeting_step};
     RoutineStub meeting_standing{fn::find_ball_meeting_step_standing};

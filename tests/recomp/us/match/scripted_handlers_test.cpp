@@ -54,8 +54,8 @@ protected:
 
 TEST_F(ScriptedHandlers, TimedStartWait) {
     support::CallLog calls;
-    calls.add(fn::raise_match_stage_cue, "stage_cue");
-    calls.add(fn::raise_score_situation_cue, "score_cue");
+    calls.add(fn::announce_period_start, "stage_cue");
+    calls.add(fn::submit_score_situation_cue, "score_cue");
     calls.add(fn::queue_cue_pause, "cue");
     calls.add(fn::request_team_sound_from_table, "team_sound");
     calls.add(fn::set_flag_byte_80270820, "signal");

@@ -70,6 +70,10 @@ class Generator {
 public:
     TRANSMUTE_GENERATOR_OPERATIONS(virtual, = 0)
 
+    // False for a generator of native code: the translation then writes none of the text that
+    // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).
+    bool writes_text = true;
+
 protected:
     // Generators are owned by their concrete type; nothing deletes one through this interface.
     ~Generator() = default;

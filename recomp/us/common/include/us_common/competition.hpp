@@ -140,7 +140,7 @@ private:
     }
 };
 
-struct goal_record : record_view<goal_record> {
+struct goal_entry : record_view<goal_entry> {
     static constexpr uint32_t size = 8;
     using record_view::record_view;
 
@@ -182,7 +182,7 @@ static_assert(participant_records.address_of(participant_slots) == round_pairs);
 static_assert(round_pairs + round_pair_bytes == competition_team_records.addr);
 static_assert(top_player_lists.end() <= competition_block + competition_block_bytes);
 // The goal list holds 99 records.
-constexpr record_pool<goal_record, 99> goal_records{0x8012BF78};
+constexpr record_pool<goal_entry, 99> goal_records{0x8012BF78};
 } // namespace ram
 
 } // namespace us

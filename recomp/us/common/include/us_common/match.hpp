@@ -353,6 +353,8 @@ struct control_record : record_view<control_record> {
     mem_ref<uint16_t> tap_energy() const { return field<uint16_t, 0x82>(); }
     mem_ref<uint16_t> hold_frames() const { return field<uint16_t, 0x84>(); }
     mem_ref<uint16_t> frames_without_direction() const { return field<uint16_t, 0x86>(); }
+    // Steps since the record last took a figure.
+    mem_ref<uint16_t> steps_since_switch() const { return field<uint16_t, 0x88>(); }
     mem_ref<uint16_t> press_stamp() const { return field<uint16_t, 0x8C>(); }
     mem_ref<uint16_t> flick_stamp() const { return field<uint16_t, 0x8E>(); }
     mem_ref<uint16_t> collected_requests() const { return field<uint16_t, 0x90>(); }
@@ -408,6 +410,8 @@ struct restart_state : record_view<restart_state> {
     mem_ref<int16_t> stop_z() const { return field<int16_t, 0x38>(); }
     mem_ref<int16_t> stop_x() const { return field<int16_t, 0x3A>(); }
     mem_ref<uint16_t> state_bits() const { return field<uint16_t, 0x3C>(); }
+    // The control slot a restart asks its taker's controller to hold (0x80: none).
+    mem_ref<uint8_t> restart_control_slot() const { return field<uint8_t, 0x40>(); }
     mem_ref<uint8_t> stoppage_counter() const { return field<uint8_t, 0x41>(); }
     mem_ref<uint8_t> presentation_state() const { return field<uint8_t, 0x75>(); }
 };

@@ -31,6 +31,17 @@ struct routine_table {
 #define US_ROUTINE(routine_name) \
     ::us::routine_entry{fn::routine_name.addr.vram, &routine_name, fn::routine_name.name}
 
+// A table line for a routine made from a template on its address: one body the game has at
+// several addresses keeps one native entry per address, which mods patch one by one.
+#define US_TEMPLATE_ROUTINE(routine_name, ...) \
+    ::us::routine_entry { fn::routine_name.addr.vram, &__VA_ARGS__, fn::routine_name.name }
+
+// The body of a routine that does nothing, for each address the game has one at.
+template <const routine_id& Id>
+void no_effect(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, Id);
+}
+
 // Makes every routine of the list callable at its address in the function lookup.
 void install_routines(routine_list routines);
 

@@ -39,6 +39,10 @@ constexpr uint32_t match_frame_loop_section = 2;
 constexpr uint32_t match_motion_section = 24;
 // The match logic's action set-up section.
 constexpr uint32_t match_actions_section = 49;
+// The control-switching, goalkeeping and ball-reception overlay, loaded with the motion library.
+constexpr uint32_t match_control_section = 23;
+// The match initialisation overlay: kick-off placement, restart set-up and control assignment.
+constexpr uint32_t match_initialisation_section = 55;
 
 // Index = section number; the ROM start rises with it. Each row names the routine whose copy
 // gives its ROM range, address and zero-filled area, and where its size comes from when that is

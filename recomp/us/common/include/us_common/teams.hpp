@@ -149,6 +149,16 @@ struct team_record : record_view<team_record> {
     mem_ref<float> depth_factor() const { return field<float, 0xEBC>(); }
     mem_ref<uint32_t> designated_figure() const { return field<uint32_t, 0xEC0>(); }
     mem_ref<uint32_t> flagged_ball_figure() const { return field<uint32_t, 0xEC4>(); }
+    // Control switching: the rotation index into the control list (s16 entries, the low four bits a
+    // control record, a negative entry its end), the goalkeeper control setting (non-zero lets a
+    // human steer the goalkeeper, 2 also hands him to a controller at a penalty), the penalty
+    // taker's figure index and the outfield players facing the play, ordered by key.
+    static constexpr uint32_t facing_list_offset = 0x74C;
+    uint32_t facing_list() const { return addr() + facing_list_offset; }
+    mem_ref<uint16_t> control_rotation() const { return field<uint16_t, 0x12>(); }
+    mem_ref<uint32_t> control_list() const { return field<uint32_t, 0x20>(); }
+    mem_ref<uint8_t> keeper_control() const { return field<uint8_t, 0xE00>(); }
+    mem_ref<uint8_t> penalty_taker_slot() const { return field<uint8_t, 0xE46>(); }
     mem_ref<uint32_t> designated_runner() const { return field<uint32_t, 0xEC8>(); }
     mem_ref<uint32_t> designated_receiver() const { return field<uint32_t, 0xED8>(); }
     mem_ref<int16_t> pass_point_z() const { return field<int16_t, 0xEDC>(); }

@@ -43,49 +43,43 @@ using kind_bit_1 = vlm::BitField<5, 1, uint32_t, uint32_t>;
 using suppressed_flag = vlm::BitField<4, 1, bool, uint32_t>;
 using count_low = vlm::BitField<0, 4, uint32_t, uint32_t>;
 constexpr uint8_t unit_mask = 0x3F;
+constexpr uint32_t unit_bits = 6;
 
 using units_t = std::array<uint8_t, max_units>;
 using payload_t = std::array<uint8_t, payload_bytes>;
 using code_record_t = std::array<uint8_t, code_record_bytes>;
 
-// Bits appended most significant first into a byte sequence of `Bits` per element.
-template <unsigned Bits, typename Out>
+// Bits appended most significant first into bytes.
 class bit_sink {
 public:
-    explicit bit_sink(Out& out) : out_(out) {}
-    bool put(uint32_t value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            if (index_ >= out_.size()) {
-                return false;
-            }
-            // Counts above 32 put leading zero bits (the header's room).
-            const uint32_t bit = i < 32 ? (value >> i) & 1u : 0u;
-            out_[index_] = static_cast<uint8_t>(out_[index_] | (bit << (Bits - 1 - bit_)));
-            if (++bit_ == Bits) {
+    explicit bit_sink(payload_t& out) : out_(out) {}
+    void put(uint32_t value, unsigned count) {
+        for (unsigned i = count; i-- > 0 && index_ < out_.size();) {
+            out_[index_] = static_cast<uint8_t>(out_[index_] | ((value >> i) & 1u) << (7 - bit_));
+            if (++bit_ == 8) {
                 bit_ = 0;
                 index_++;
             }
         }
-        return true;
     }
-    size_t bits() const { return index_ * Bits + bit_; }
+    size_t bits() const { return index_ * 8 + bit_; }
 
 private:
-    Out& out_;
+    payload_t& out_;
     size_t index_ = 0;
     unsigned bit_ = 0;
 };
 
-template <unsigned Bits, typename In>
+// Bits taken most significant first from bytes; zero bits past the end.
 class bit_source {
 public:
-    bit_source(const In& in, size_t count) : in_(in), count_(count) {}
+    explicit bit_source(const payload_t& in) : in_(in) {}
     uint32_t get(unsigned count) {
         uint32_t v = 0;
         for (unsigned i = 0; i < count; i++) {
-            const uint32_t bit = index_ < count_ ? (in_[index_] >> (Bits - 1 - bit_)) & 1u : 0;
+            const uint32_t bit = index_ < in_.size() ? (in_[index_] >> (7 - bit_)) & 1u : 0;
             v = v << 1 | bit;
-            if (++bit_ == Bits) {
+            if (++bit_ == 8) {
                 bit_ = 0;
                 index_++;
             }
@@ -94,11 +88,27 @@ public:
     }
 
 private:
-    const In& in_;
-    size_t count_;
+    const payload_t& in_;
     size_t index_ = 0;
     unsigned bit_ = 0;
 };
+
+template <typename Array>
+Array read_bytes(const routine& r, uint32_t addr) {
+    Array out{};
+    const auto bytes = r.span<uint8_t>(addr, static_cast<uint32_t>(out.size()));
+    for (uint32_t i = 0; i < out.size(); i++) {
+        out[i] = bytes[i];
+    }
+    return out;
+}
+template <typename Array>
+void write_bytes(const routine& r, uint32_t addr, const Array& in, size_t count) {
+    const auto bytes = r.span<uint8_t>(addr, static_cast<uint32_t>(count));
+    for (uint32_t i = 0; i < count; i++) {
+        bytes[i] = in[i];
+    }
+}
 
 // The width table: how many low bits of each code-record byte the code keeps.
 std::vector<uint8_t> read_widths(const routine& r) {
@@ -124,25 +134,141 @@ std::vector<uint8_t> read_widths(const routine& r) {
     }
 }
 
-// The packed bytes of the payload area that the widths fill.
-size_t pack_code_record(const routine& r, const code_record_t& record, payload_t& payload) {
+// The code record's bytes in order (54), added to the payload area's bits by the width table;
+// v0 = the bytes the packed bits reach.
+void pack_by_width_table(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pack_by_width_table);
+    const auto [from, to] = r.args<uint32_t, uint32_t>();
     const std::vector<uint8_t> widths = read_widths(r);
-    payload.fill(0);
-    bit_sink<8, payload_t> sink(payload);
+    const code_record_t bytes = read_bytes<code_record_t>(r, from);
+    payload_t payload = read_bytes<payload_t>(r, to);
+    bit_sink sink(payload);
     for (size_t i = 0; i < widths.size(); i++) {
-        sink.put(record[i], widths[i]);
+        sink.put(bytes[i], widths[i]);
     }
-    return (sink.bits() + 7) / 8;
+    write_bytes(r, to, payload, payload.size());
+    r.ret(static_cast<uint32_t>((sink.bits() + 7) / 8));
 }
 
-code_record_t unpack_code_record(const routine& r, const payload_t& payload) {
+// The payload area's bits back into the 54 bytes by the width table; bytes past the table's
+// end are 0.
+void unpack_by_width_table(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::unpack_by_width_table);
+    const auto [from, to] = r.args<uint32_t, uint32_t>();
     const std::vector<uint8_t> widths = read_widths(r);
-    code_record_t record{};
-    bit_source<8, payload_t> source(payload, payload.size());
+    const payload_t payload = read_bytes<payload_t>(r, from);
+    code_record_t bytes{};
+    bit_source source(payload);
     for (size_t i = 0; i < widths.size(); i++) {
-        record[i] = static_cast<uint8_t>(source.get(widths[i]));
+        bytes[i] = static_cast<uint8_t>(source.get(widths[i]));
     }
-    return record;
+    write_bytes(r, to, bytes, bytes.size());
+}
+
+// The code record's fields in order, each big-endian, as the byte sequence the widths apply to.
+constexpr struct {
+    uint32_t offset, width;
+} code_record_fields[] = {{0x00, 1}, {0x01, 1}, {0x02, 2}, {0x04, 4}, {0x08, 4}, {0x0C, 2}, {0x0E, 2}};
+constexpr uint32_t code_record_bytes_from = 0x10;
+
+void serialise_code_record(const routine& r, uint32_t record, uint32_t bytes) {
+    for (const auto& f : code_record_fields) {
+        const uint32_t v = f.width == 1 ? load<uint8_t>(r.rdram(), record + f.offset)
+                           : f.width == 2 ? load<uint16_t>(r.rdram(), record + f.offset)
+                                          : load<uint32_t>(r.rdram(), record + f.offset);
+        for (uint32_t k = 0; k < f.width; k++) {
+            store<uint8_t>(r.rdram(), bytes + f.offset + k, static_cast<uint8_t>(v >> (8 * (f.width - 1 - k))));
+        }
+    }
+    for (uint32_t i = code_record_bytes_from; i < code_record_bytes; i++) {
+        store<uint8_t>(r.rdram(), bytes + i, load<uint8_t>(r.rdram(), record + i));
+    }
+}
+
+void deserialise_code_record(const routine& r, uint32_t bytes, uint32_t record) {
+    for (const auto& f : code_record_fields) {
+        uint32_t v = 0;
+        for (uint32_t k = 0; k < f.width; k++) {
+            v = v << 8 | load<uint8_t>(r.rdram(), bytes + f.offset + k);
+        }
+        if (f.width == 1) {
+            store<uint8_t>(r.rdram(), record + f.offset, static_cast<uint8_t>(v));
+        } else if (f.width == 2) {
+            store<uint16_t>(r.rdram(), record + f.offset, static_cast<uint16_t>(v));
+        } else {
+            store<uint32_t>(r.rdram(), record + f.offset, v);
+        }
+    }
+    for (uint32_t i = code_record_bytes_from; i < code_record_bytes; i++) {
+        store<uint8_t>(r.rdram(), record + i, load<uint8_t>(r.rdram(), bytes + i));
+    }
+}
+
+// The payload area, cleared, then filled from the code record; v0 = the packed bytes.
+void pack_code_record(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pack_code_record);
+    const auto [record, payload] = r.args<uint32_t, uint32_t>();
+    r.require(record, code_record_bytes);
+    recomp::StackFrame frame(ctx, code_record_bytes);
+    serialise_code_record(r, record, frame.addr());
+    write_bytes(r, payload, payload_t{}, payload_bytes);
+    r.ret(r.call(fn::pack_by_width_table, frame.addr(), payload));
+}
+
+void unpack_code_record(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::unpack_code_record);
+    const auto [payload, record] = r.args<uint32_t, uint32_t>();
+    r.require(record, code_record_bytes);
+    recomp::StackFrame frame(ctx, code_record_bytes);
+    r.call(fn::unpack_by_width_table, payload, frame.addr());
+    deserialise_code_record(r, frame.addr(), record);
+}
+
+// Appends the low `count` bits of a value (at most 32), most significant first, to the unit at
+// the address given; after the sixth bit of a unit the next one is cleared and becomes the
+// current unit. v0 = the current unit's address afterwards.
+void put_code_bit(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::put_code_bit);
+    auto [unit, value, count] = r.args<uint32_t, uint32_t, uint32_t>();
+    if (count > 32) {
+        r.fatal("%u bits asked for at once\n", count);
+    }
+    auto filled = ram::code_unit_bits(rdram);
+    for (uint32_t i = count; i-- > 0;) {
+        const uint8_t n = filled;
+        if (n >= unit_bits) {
+            r.fatal("bit counter %u runs past a unit\n", n);
+        }
+        const auto current = r.span<uint8_t>(unit, 1);
+        current[0] = static_cast<uint8_t>(current[0] | ((value >> i) & 1u) << (unit_bits - 1 - n));
+        if (n + 1 == unit_bits) {
+            filled = 0;
+            unit++;
+            r.span<uint8_t>(unit, 1)[0] = 0;
+        } else {
+            filled = static_cast<uint8_t>(n + 1);
+        }
+    }
+    r.ret(unit);
+}
+
+// `count` bytes read from the 6-bit units at the first address, most significant bit first.
+void units_to_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::units_to_bytes);
+    const auto [units_addr, bytes_addr, count] = r.args<uint32_t, uint32_t, uint32_t>();
+    if (count > max_units) {
+        r.fatal("%u bytes asked for from the units\n", count);
+    }
+    const auto units = r.span<uint8_t>(units_addr, (count * 8 + unit_bits - 1) / unit_bits);
+    const auto bytes = r.span<uint8_t>(bytes_addr, count);
+    for (uint32_t b = 0; b < count; b++) {
+        uint8_t v = 0;
+        for (uint32_t k = 0; k < 8; k++) {
+            const uint32_t j = 8 * b + k;
+            v = static_cast<uint8_t>(v << 1 | ((units[j / unit_bits] >> (unit_bits - 1 - j % unit_bits)) & 1u));
+        }
+        bytes[b] = v;
+    }
 }
 
 // The suppressed form, or nothing when it would be longer than `packed` bytes.
@@ -221,14 +347,9 @@ void deinterleave(const routine& r, units_t& units, size_t n) {
     units = out;
 }
 
-// CRC-32 of `count` unit bytes through the kernel's routine, on an emulated copy.
-uint32_t units_crc(const routine& r, const units_t& units, size_t first, size_t count) {
-    recomp::StackFrame frame(r.ctx(), max_units);
-    const auto bytes = r.span<uint8_t>(frame.addr(), max_units);
-    for (size_t i = 0; i < count; i++) {
-        bytes[i] = units[first + i];
-    }
-    return r.call(engine::fn::crc32_bytes, frame.addr(), static_cast<uint32_t>(count));
+// CRC-32 of `count` unit bytes in emulated memory, each unit taken as one byte.
+uint32_t units_crc(const routine& r, uint32_t units, size_t count) {
+    return r.call(engine::fn::crc32_bytes, units, static_cast<uint32_t>(count));
 }
 
 void data_code_records_equal(uint8_t* rdram, recomp_context* ctx) {
@@ -346,99 +467,113 @@ void record_to_code_record(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The code record as a unit list: the payload packed (and its zeros suppressed when that is not
+// longer), the header with the kind, the flag and the count, the checksum, then the units
+// interleaved, scrambled and ended by 255.
+void encode_code_units(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::encode_code_units);
+    const auto [record, list, kind] = r.args<uint32_t, uint32_t, uint8_t>();
+    recomp::StackFrame frame(ctx, payload_bytes + 2 + max_units);
+    const uint32_t payload_addr = frame.addr();
+    const uint32_t units_addr = frame.addr(payload_bytes + 2);
+    const size_t packed = r.call(fn::pack_code_record, record, payload_addr);
+    payload_t payload = read_bytes<payload_t>(r, payload_addr);
+    const bool suppressed = suppress_zeros(payload, packed);
+
+    // The payload from unit 8 on, bit by bit; the header units follow once the payload's
+    // checksum is known.
+    write_bytes(r, units_addr, units_t{}, max_units);
+    ram::code_unit_bits(rdram) = 0;
+    uint32_t unit = units_addr + header_units;
+    for (uint8_t b : payload) {
+        unit = r.call(fn::put_code_bit, unit, uint32_t{b}, 8u);
+    }
+    const auto header = r.span<uint8_t>(units_addr, header_units);
+    header[6] = static_cast<uint8_t>(kind_high::make(kind >> 4) | count_high::make(code_units >> 4));
+    header[7] = static_cast<uint8_t>(kind_bit_1::make(kind >> 1) | suppressed_flag::make(suppressed) |
+                                     count_low::make(code_units));
+    const uint32_t crc = units_crc(r, units_addr + header_units, payload_units);
+    ram::code_unit_bits(rdram) = 0;
+    r.call(fn::put_code_bit, units_addr, crc, 32u);
+
+    units_t units = read_bytes<units_t>(r, units_addr);
+    interleave(r, units, code_units);
+    units[code_units] = end_mark;
+    write_bytes(r, list, units, code_units + 1);
+}
+
 void encode_data_code(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::encode_data_code);
     const auto [record, text, kind] = r.args<uint32_t, uint32_t, uint8_t>();
-    recomp::StackFrame frame(ctx, code_record_bytes + max_units + 2);
+    recomp::StackFrame frame(ctx, code_record_bytes + 2 + code_units + 1);
     const uint32_t code_addr = frame.addr();
     const uint32_t units_addr = frame.addr(code_record_bytes + 2);
     r.call(fn::record_to_code_record, record, code_addr);
-    code_record_t code{};
-    const auto code_bytes = r.span<uint8_t>(code_addr, code_record_bytes);
-    for (uint32_t i = 0; i < code_record_bytes; i++) {
-        code[i] = code_bytes[i];
-    }
-    payload_t payload{};
-    const size_t packed = pack_code_record(r, code, payload);
-    const bool suppressed = suppress_zeros(payload, packed);
-
-    units_t units{};
-    bit_sink<6, units_t> payload_sink(units);
-    payload_sink.put(0, header_units * 6);
-    for (uint8_t b : payload) {
-        payload_sink.put(b, 8);
-    }
-    units[6] = static_cast<uint8_t>(kind_high::make(kind >> 4) | count_high::make(code_units >> 4));
-    units[7] = static_cast<uint8_t>(kind_bit_1::make(kind >> 1) | suppressed_flag::make(suppressed) |
-                                    count_low::make(code_units));
-    const uint32_t crc = units_crc(r, units, header_units, payload_units);
-    bit_sink<6, units_t> crc_sink(units);
-    crc_sink.put(crc, 32);
-
-    interleave(r, units, code_units);
-    const auto out = r.span<uint8_t>(units_addr, code_units + 1);
-    for (uint32_t i = 0; i < code_units; i++) {
-        out[i] = units[i];
-    }
-    out[code_units] = end_mark;
+    r.call(fn::encode_code_units, code_addr, units_addr, uint32_t{kind});
     r.call(fn::format_data_code_text, units_addr, text);
 }
 
-// Accepts a unit list or rejects it (false) at the first failed test; on acceptance the code
-// record is written.
-bool decode_code_units(const routine& r, uint32_t record_addr, uint32_t list) {
+// Accepts a unit list (v0 = 1) or rejects it (0) at the first failed test; only an accepted list
+// writes the code record.
+void decode_code_units(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::decode_code_units);
+    const auto [record, list] = r.args<uint32_t, uint32_t>();
     units_t units{};
     size_t n = 0;
     for (;; n++) {
         if (n == max_units) {
-            return false;
+            r.ret(0u);
+            return;
         }
         const uint8_t unit = r.span<uint8_t>(list + static_cast<uint32_t>(n), 1)[0];
         if (unit == end_mark) {
             break;
         }
         if (unit > unit_mask) {
-            return false;
+            r.ret(0u);
+            return;
         }
         units[n] = unit;
     }
     if (n < header_units) {
-        return false;
+        r.ret(0u);
+        return;
     }
     deinterleave(r, units, n);
     const uint32_t count = count_high::get(units[6]) << 4 | count_low::get(units[7]);
     // The count may not run past the units entered nor the payload past its area.
-    if (count <= header_units || count > n || (count - header_units) * 6 / 8 > payload_bytes) {
-        return false;
+    if (count <= header_units || count > n || (count - header_units) * unit_bits / 8 > payload_bytes) {
+        r.ret(0u);
+        return;
     }
-    bit_source<6, units_t> crc_source(units, header_units);
-    const uint32_t crc = crc_source.get(32);
-    if (units_crc(r, units, header_units, count - header_units) != crc) {
-        return false;
+    recomp::StackFrame frame(ctx, max_units + payload_bytes + 2 + 4);
+    const uint32_t units_addr = frame.addr();
+    const uint32_t payload_addr = frame.addr(max_units);
+    const uint32_t crc_addr = frame.addr(max_units + payload_bytes + 2);
+    write_bytes(r, units_addr, units, max_units);
+    r.call(fn::units_to_bytes, units_addr, crc_addr, 4u);
+    if (units_crc(r, units_addr + header_units, count - header_units) != load<uint32_t>(rdram, crc_addr)) {
+        r.ret(0u);
+        return;
     }
-    payload_t payload{};
-    const size_t available = (count - header_units) * 6 / 8;
-    bit_source<6, units_t> payload_source(units, count);
-    payload_source.get(header_units * 6);
-    for (size_t i = 0; i < available; i++) {
-        payload[i] = static_cast<uint8_t>(payload_source.get(8));
-    }
+    const size_t available = (count - header_units) * unit_bits / 8;
+    write_bytes(r, payload_addr, payload_t{}, payload_bytes);
+    r.call(fn::units_to_bytes, units_addr + header_units, payload_addr, static_cast<uint32_t>(available));
+    payload_t payload = read_bytes<payload_t>(r, payload_addr);
     if (suppressed_flag::get(units[7]) && !expand_zeros(payload, available)) {
-        return false;
+        r.ret(0u);
+        return;
     }
-    const code_record_t code = unpack_code_record(r, payload);
-    const auto out = r.span<uint8_t>(record_addr, code_record_bytes);
-    for (uint32_t i = 0; i < code_record_bytes; i++) {
-        out[i] = code[i];
-    }
-    return true;
+    write_bytes(r, payload_addr, payload, payload.size());
+    r.call(fn::unpack_code_record, payload_addr, record);
+    r.ret(1u);
 }
 
 void decode_data_code(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::decode_data_code);
     const auto [record, list] = r.args<uint32_t, uint32_t>();
-    const bool accepted = decode_code_units(r, record, list) &&
-                          (r.span<uint8_t>(record, 1)[0] & rejected_record_bit) == 0;
+    const bool accepted =
+        r.call(fn::decode_code_units, record, list) != 0 && (r.span<uint8_t>(record, 1)[0] & rejected_record_bit) == 0;
     r.ret(uint32_t{accepted});
 }
 
@@ -447,6 +582,14 @@ void decode_data_code(uint8_t* rdram, recomp_context* ctx) {
 routine_table data_code_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(data_code_records_equal),
+        US_ROUTINE(pack_by_width_table),
+        US_ROUTINE(unpack_by_width_table),
+        US_ROUTINE(put_code_bit),
+        US_ROUTINE(encode_code_units),
+        US_ROUTINE(units_to_bytes),
+        US_ROUTINE(decode_code_units),
+        US_ROUTINE(pack_code_record),
+        US_ROUTINE(unpack_code_record),
         US_ROUTINE(put_code_char),
         US_ROUTINE(data_code_unit_of_char),
         US_ROUTINE(data_code_char),

@@ -156,4 +156,18 @@ routine_table restart_view_routines();
 routine_table restart_countdown_routines();
 routine_table stoppage_classification_routines();
 routine_table goal_history_routines();
+// The ball-speed service of the control-switching and goalkeeping overlay (section 23).
+routine_table ball_speed_routines();
 } // namespace us::match
+
+namespace us::match::switching {
+// Human control switching (section 23): the assignment operations and the rotation, the per-step
+// driver and its policies, automatic switching, the teammate searches and the loose-ball switch.
+routine_table control_assignment_routines();
+routine_table control_policy_routines();
+routine_table auto_switch_routines();
+routine_table teammate_search_routines();
+routine_table loose_ball_switch_routines();
+// The initial control assignment of the match initialisation (section 55).
+routine_table initial_control_routines();
+} // namespace us::match::switching

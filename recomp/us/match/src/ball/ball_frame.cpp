@@ -300,7 +300,7 @@ void update_ball_spin_visual(uint8_t* rdram, recomp_context* ctx) {
 void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_match_ball_frame);
     const ball_record b = match_ball_record(r);
-    r.call(fn::watch_touch_team_change);
+    r.call(fn::check_last_touch_turnover);
     b.previous_x() = b.x().get();
     b.previous_y() = b.y().get();
     b.previous_z() = b.z().get();

@@ -149,7 +149,7 @@ struct touch_factors {
 
 touch_factors player_touch_factors(const routine& r, const match_figure& f) {
     const recomp::StackFrame local(r.ctx(), 8);
-    r.call(fn::get_player_touch_factors, f.addr(), local.addr());
+    r.call(fn::get_kick_strength_factors, f.addr(), local.addr());
     const mem_span<float> v = r.span<float>(local.addr(), 2);
     return {v[0], v[1]};
 }

@@ -237,7 +237,7 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     ram::release_point_z(rdram) = static_cast<int16_t>(trunc_w(b.z().get()));
     ram::release_point_x(rdram) = static_cast<int16_t>(trunc_w(b.x().get()));
     for (uint32_t s = 0; s < 2; s++) {
-        r.call(fn::roll_team_reaction_level, ::us::ram::team_records.address_of(s));
+        r.call(fn::update_keeper_levels_on_release, ::us::ram::team_records.address_of(s));
     }
 
     const team_record opponents = r.view<team_record>(word_at<uint32_t>(r, team.addr() + team_opponent));
@@ -269,7 +269,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     const match_figure p = r.arg<match_figure>();
     const ball_record b = match_ball_record(r);
     r.call(fn::check_restart_double_touch, p.addr());
-    r.call(fn::store_new_holder_facing, p.addr());
+    r.call(fn::reset_shield_state, p.addr());
     holder_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
     ram::shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
     if (b.last_toucher() == p.addr()) {
@@ -341,7 +341,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < receiver_control_records; i++) {
         word_at<uint16_t>(r, ::us::ram::control_records.address_of(i) + control_countdown) = give_control_countdown;
     }
-    r.call(fn::start_possession_cue);
+    r.call(fn::start_long_possession_watch);
 }
 
 void record_possession_change(uint8_t* rdram, recomp_context* ctx) {
@@ -366,7 +366,7 @@ void record_possession_change(uint8_t* rdram, recomp_context* ctx) {
     entry[1] = history_value(rdram).get();
     if (play_phase(r) < phase_goal && kernel::ram::match_mode(rdram) != practice_mode &&
         scene3d::ram::scene_number(rdram) == match_view_scene) {
-        r.call(fn::update_first_figures);
+        r.call(fn::clear_both_team_mark_slots);
     }
 }
 

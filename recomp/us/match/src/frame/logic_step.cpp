@@ -95,7 +95,7 @@ void check_possessor_reaction(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_possessor_reaction);
     const match_figure f = r.arg<match_figure>();
     if ((f.flags_e8() & paired_contact_due) != 0) {
-        r.call(fn::run_figure_contact_step, f.addr());
+        r.call(fn::resolve_body_contact, f.addr());
         return;
     }
     const match_ball b = ball(r);
@@ -214,7 +214,7 @@ uint32_t logic_step(const routine& r) {
 
     r.call(fn::reset_frame_figure_lists);
     r.call(fn::update_control_inputs);
-    r.call(fn::step_control_switching);
+    r.call(fn::step_human_control);
     const uint16_t set_piece = static_cast<uint16_t>(r.call<uint32_t>(fn::func_802761F0_ovl_4E23D0));
     for (uint32_t side = 0; side < sides; side++) {
         const team_record t = team(r, side);

@@ -88,7 +88,7 @@ bool steer_onto_ball(const routine& r, const match_figure& p) {
         const float towards = r.call<float>(fn::get_angle_to_point, b.pos_z().get(), b.pos_x().get(), p.pos_z().get(), p.pos_x().get());
         r.call(fn::turn_angle_towards, towards, ball_bend_per_frame, b.addr() + 0x20);
     }
-    if (r.call<int32_t>(fn::enter_action_123_near_point, p.addr()) == 1) {
+    if (r.call<int32_t>(fn::check_ball_path_contact, p.addr()) == 1) {
         set_action(r, p, action_near_point);
         p.facing() = p.ball_bearing() + pi;
     }
@@ -146,8 +146,8 @@ void steer_loose_ball_contender(uint8_t* rdram, recomp_context* ctx) {
 
 void resolve_loose_ball(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::resolve_loose_ball);
-    const uint32_t request = r.call<uint32_t>(fn::pick_touch_request);
-    const uint32_t candidate = r.call<uint32_t>(fn::pick_free_ball_candidate);
+    const uint32_t request = r.call<uint32_t>(fn::find_ball_contact_entry);
+    const uint32_t candidate = r.call<uint32_t>(fn::find_loose_ball_receiver);
     if (request != 0 && candidate != 0) {
         const uint32_t requester = r.span<uint32_t>(request, 1)[0];
         if (candidate == requester ||

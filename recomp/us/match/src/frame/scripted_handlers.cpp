@@ -71,9 +71,9 @@ void run_timed_start_wait(uint8_t* rdram, recomp_context* ctx) {
     if (c == cue_frame) {
         if ((s.match_flags_b() & stage_cue_due) != 0) {
             s.match_flags_b() &= ~stage_cue_due;
-            r.call(fn::raise_match_stage_cue);
+            r.call(fn::announce_period_start);
         } else {
-            r.call(fn::raise_score_situation_cue);
+            r.call(fn::submit_score_situation_cue);
         }
         r.call(fn::queue_cue_pause, uint32_t{kick_off_cue});
     } else if (c == sound_frame) {

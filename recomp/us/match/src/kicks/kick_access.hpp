@@ -156,17 +156,17 @@ inline void predict_landing(const routine& r) { r.call(fn::predict_ball_landing)
 // raised, the opponents' cues always.
 inline void pass_epilogue(const routine& r, const match_figure& kicker, uint32_t receiver, uint32_t cue) {
     if (r.call(fn::choose_kick_challenger, kicker.addr(), receiver) == 0) {
-        r.call(fn::append_cue_for_mode_5_player, kicker.addr(), cue);
+        r.call(fn::add_featured_player_watcher, kicker.addr(), cue);
     }
-    r.call(fn::cue_mode_5_opponent_kick_once, kicker.addr());
-    r.call(fn::cue_mode_5_opponent_pass, kicker.addr());
+    r.call(fn::start_own_goal_kick_watch, kicker.addr());
+    r.call(fn::start_interception_watch_b, kicker.addr());
 }
 
 // The featured-player cues that follow a shot.
 inline void shot_epilogue(const routine& r, const match_figure& kicker) {
-    r.call(fn::append_cue_for_mode_5_player, kicker.addr(), cue_shot);
-    r.call(fn::cue_mode_5_featured_shot, kicker.addr());
-    r.call(fn::cue_mode_5_opponent_shot, kicker.addr());
+    r.call(fn::add_featured_player_watcher, kicker.addr(), cue_shot);
+    r.call(fn::start_marked_kick_watch, kicker.addr());
+    r.call(fn::start_interception_watch, kicker.addr());
 }
 
 } // namespace us::match::kicks

@@ -110,7 +110,7 @@ void launch_ball_scaled_speed(uint8_t* rdram, recomp_context* ctx) {
     launch_speed_elevation(r, static_cast<float>(power) * factor + scaled_base, direction, elevation);
     b.dip() = touch_lofted;
     r.call(fn::set_kick_error_value, p.addr());
-    r.call(fn::record_passer_slot, p.addr());
+    r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, 0, cue_pass);
 }
 
@@ -327,7 +327,7 @@ void launch_power_ground_shot(uint8_t* rdram, recomp_context* ctx) {
     ram::power_shooter(rdram) = p.addr();
     ram::power_shooter_count(rdram) = static_cast<int16_t>(trunc_w(rom_float(r, power_shot_turn_value)));
     b.flags_b() |= kick_b::power_shot;
-    r.call(fn::set_turn_limit_quarter_pi);
+    r.call(fn::reset_meeting_deflection);
     r.call(fn::request_sound_with_pan, low_kick_sound, b.pan().get());
     if (abs_difference(r, p.facing(), direction) <= quarter_pi_f) {
         b.flags_b() |= kick_b::facing_power_shot;

@@ -183,7 +183,7 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
                                           static_cast<float>(plan.target_z()) - b.z());
     launch_speed_elevation(r, speed, direction, elevation);
     b.dip() = touch_lofted;
-    r.call(fn::record_passer_slot, p.addr());
+    r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, receiver.addr(), cue_pass);
     ram::match_state_flags_b(rdram) &= ~frame_pass_bit;
 }
@@ -211,7 +211,7 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_challenged);
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_challenged);
     const ball_record b = match_ball_record(r);
     b.flags_a() = (b.flags_a() & ~kick_a::request_bits) | kick_a::request_hold;
     b.request_player() = receiver;

@@ -183,8 +183,8 @@ void launch_pass_to_requested_receiver(uint8_t* rdram, recomp_context* ctx) {
     ram::aim_point_x(rdram) = static_cast<float>(plan.target_x());
     ram::play_state(rdram) |= pass_event;
     ram::marked_runner(rdram) = receiver.addr();
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_requested_pass);
-    r.call(fn::cue_pass_for_featured_player, k.addr());
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_requested_pass);
+    r.call(fn::start_interception_watch_b, k.addr());
 }
 
 void estimate_steps_to_point(uint8_t* rdram, recomp_context* ctx) {
@@ -301,9 +301,9 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
     b.kick_flags() |= through_kick_flags;
     team.pass_point_z() = plan.target_z().get();
     team.pass_point_x() = plan.target_x().get();
-    r.call(fn::append_cue_for_mode_5_player, k.addr(), cue_through_pass);
-    r.call(fn::cue_through_pass_for_featured_player, k.addr());
-    r.call(fn::cue_pass_for_featured_player, k.addr());
+    r.call(fn::add_featured_player_watcher, k.addr(), cue_through_pass);
+    r.call(fn::start_marked_kick_watch_b, k.addr());
+    r.call(fn::start_interception_watch_b, k.addr());
 }
 
 } // namespace

@@ -210,7 +210,7 @@ int32_t shot_budget(const routine& r, const match_figure& k, const kick_team& te
         budget += k.random_bits() % 10;
     }
     if ((c4 & kicker_no_pressure) == 0) {
-        const int32_t p = trunc_w(r.call<float>(fn::measure_opponent_pressure, k.addr()));
+        const int32_t p = trunc_w(r.call<float>(fn::get_weighted_nearest_opponent_distance, k.addr()));
         if (p >= pressure_floor) {
             budget += p - pressure_floor >= pressure_cap ? pressure_bonus_cap : (p - pressure_floor) / 2;
         }

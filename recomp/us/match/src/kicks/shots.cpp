@@ -184,7 +184,7 @@ void check_power_shot(uint8_t* rdram, recomp_context* ctx) {
     if (static_cast<double>(motion::abs_difference(r, p.facing(), goal_angle)) > rom_double(r, power_shot_window)) {
         return;
     }
-    float v = r.call<float>(fn::measure_opponent_pressure, p.addr()) - pressure_floor;
+    float v = r.call<float>(fn::get_weighted_nearest_opponent_distance, p.addr()) - pressure_floor;
     if (v >= 0.0f) {
         v -= r.call<float>(fn::get_goal_line_distance_excess, p.addr());
     }

@@ -4,6 +4,7 @@
 #include "us_match/routines.hpp"
 
 #include "rating_access.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -84,11 +85,11 @@ void apply_player_knock(uint8_t* rdram, recomp_context* ctx) {
         const uint8_t slot = f.squad_slot();
         // The worst severity the squad data can take and the rules allow, walking down.
         for (; d >= 1; d--) {
-            if (static_cast<uint8_t>(r.call(fn::test_squad_player_mark, team_id, slot, d)) != 0) {
+            if (static_cast<uint8_t>(r.call(engine::fn::test_injury_is_critical, team_id, slot, d)) != 0) {
                 continue;
             }
             if ((active >= many_active && ram::fouls_off(rdram) == 0) || p.byte(form_drop) / 32 + d < 3) {
-                r.call(fn::set_squad_player_mark, team_id, slot, d);
+                r.call(engine::fn::apply_lineup_player_injury, team_id, slot, d);
                 r.ret(1);
                 return;
             }

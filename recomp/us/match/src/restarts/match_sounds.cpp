@@ -68,7 +68,7 @@ void request_sound_with_pan(uint8_t* rdram, recomp_context* ctx) {
     }
     const int32_t q = trunc_w(pan * pan_scale + pan_centre);
     const int32_t byte = q >= pan_right + 1 ? pan_right : q < pan_left + 1 ? pan_left : q;
-    r.call(fn::queue_panned_sound_request, id, static_cast<uint8_t>(byte));
+    r.call(sound::fn::request_sound_panned, id, static_cast<uint8_t>(byte));
 }
 
 void request_mode_dependent_sound_with_pan(uint8_t* rdram, recomp_context* ctx) {

@@ -124,7 +124,7 @@ void call_offside(uint8_t* rdram, recomp_context* ctx) {
     ram::match_state_flags_b(rdram) |= offside_called;
     r.call(fn::request_mode_5_dependent_sound, whistle, featured_whistle);
     r.call(fn::release_current_list_node);
-    r.call(fn::request_offside_cue, f.addr());
+    r.call(fn::request_stoppage_spot_cue, f.addr());
 }
 
 void check_offside_involvement(uint8_t* rdram, recomp_context* ctx) {

@@ -98,9 +98,9 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     const match_figure keeper = r.view<match_figure>(defending.first_figure());
     if (!shoot && kernel::ram::match_mode(rdram) == featured_mode) {
-        r.call(fn::featured_player_penalty_cue, keeper.addr(), taker.addr());
+        r.call(fn::tally_possession_take, keeper.addr(), taker.addr());
     }
-    r.call(fn::set_set_piece_teams, taker_team.addr(), defending.addr());
+    r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
     const uint8_t flags = ram::presentation_flags(rdram);
     const float aim_point_z = mb.restart_z();
@@ -158,7 +158,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & outcome_mirrored_dive) != 0) {
         r.call(fn::set_model_flag_0x10, keeper.addr());
     }
-    if (r.call<float>(fn::get_dive_contact_frame, keeper.addr()) < no_dive_frame) {
+    if (r.call<float>(fn::get_keeper_landing_frame, keeper.addr()) < no_dive_frame) {
         keeper.action_step() = 1;
     }
     if ((flags & outcome_keeper_has_ball) != 0) {

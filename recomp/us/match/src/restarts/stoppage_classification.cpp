@@ -133,7 +133,7 @@ void classification::run() {
         r_.call(fn::func_802C7E20_ovl_389970);
         ram::score_display_idle(rdram_) = 1;
         if (kernel::ram::match_mode(rdram_) == drill_mode && ram::practice_drill(rdram_) == 0) {
-            r_.call(fn::score_practice_attempt);
+            r_.call(fn::judge_practice_shot);
         }
         return;
     }
@@ -213,8 +213,8 @@ void classification::goal() {
     }
     match_state(r_).focus_figure() = scorer;
     credit_scorer(conceding, scorer, events);
-    r_.call(fn::prepare_goal_scene);
-    r_.call(fn::cue_featured_assist);
+    r_.call(fn::pick_goal_cues);
+    r_.call(fn::tally_stoppage_on_pass_target);
     r_.call(fn::record_goal_in_history, scoring.addr());
     if (conceding.addr() == team_at(r_, 1).addr()) {
         const uint32_t category = r_.call(engine::fn::get_mode_category);
@@ -232,9 +232,9 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
     const bool own_goal = scorer_team.addr() == conceding.addr();
     if (own_goal) {
         ram::own_goal_flag(rdram_) = 1;
-        r_.call(fn::cue_featured_own_goal);
+        r_.call(fn::tally_stoppage_by_featured);
     } else {
-        r_.call(fn::cue_goal_against_featured_team);
+        r_.call(fn::tally_stoppage_other_side);
         if ((events & 0x800) == 0) {
             r_.call(engine::fn::inc_team_counter_db6, uint32_t{scorer_team.side_index()});
             const team_player p = r_.view<team_player>(scorer.player());
@@ -406,7 +406,7 @@ void classification::finish() {
     ram::restart_phase(rdram_) = phase;
     r_.call(fn::func_802C7E20_ovl_389970);
     if (mode == featured_mode) {
-        r_.call(fn::cue_featured_restart_taker);
+        r_.call(fn::tally_foul_won);
     }
     if (phase == phase_free_kick || phase == phase_free_kick_far) {
         r_.call(fn::check_ball_at_restart_spot);

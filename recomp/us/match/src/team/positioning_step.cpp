@@ -41,7 +41,7 @@ void update_team_positioning(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::measure_team_players_to_ball, a);
     r.call(fn::sort_float_keyed_pairs, 0, static_cast<int32_t>(pitch_slots - 1), t.distance_list());
     r.call(fn::order_team_players_by_position, a);
-    r.call(fn::list_players_towards_ball, a);
+    r.call(fn::build_team_facing_list, a);
     r.call(fn::assign_default_behaviours, a);
 
     if (t.possession() != 0) {

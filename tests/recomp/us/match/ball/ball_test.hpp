@@ -121,7 +121,7 @@ protected:
     support::SoundRequestLog sounds{fn::request_sound_with_pan};
     support::RoutineStub outside{fn::is_ball_outside_pitch};
     support::RoutineStub classify{fn::classify_play_stoppage};
-    support::RoutineStub watch{fn::watch_touch_team_change};
+    support::RoutineStub watch{fn::check_last_touch_turnover};
     support::RoutineStub mark_offside{fn::mark_offside_players};
     support::RoutineStub offside_involvement{fn::check_offside_involvement};
     support::RoutineStub barriers{fn::bounce_ball_off_barriers};

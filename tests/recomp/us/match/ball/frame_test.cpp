@@ -33,7 +33,7 @@ protected:
 
 TEST_F(BallFrame, FrameStepRunsItsPartsInOrder) {
     support::CallLog log;
-    log.add(fn::watch_touch_team_change, "watch");
+    log.add(fn::check_last_touch_turnover, "watch");
     log.add(fn::track_possession_kick_type, "track");
     log.add(fn::mark_offside_players, "mark offside");
     log.add(fn::check_offside_involvement, "offside involvement");
@@ -81,7 +81,7 @@ TEST_F(BallFrame, FrameStepRunsItsPartsInOrder) {
 
     // Open play, a holder, the same last toucher, an assist candidate whose timer wraps.
     support::CallLog quiet;
-    for (auto f : {fn::watch_touch_team_change, fn::track_possession_kick_type, fn::check_offside_involvement,
+    for (auto f : {fn::check_last_touch_turnover, fn::track_possession_kick_type, fn::check_offside_involvement,
                    fn::run_ball_aftertouch, fn::update_ball_spin_visual, fn::update_ball_path_table}) {
         quiet.add(f, "");
     }

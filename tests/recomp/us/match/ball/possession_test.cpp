@@ -28,10 +28,10 @@ protected:
     Possession() {
         log.add(fn::clear_contender_control_record, "clear contender");
         log.add(fn::check_restart_double_touch, "double touch");
-        log.add(fn::roll_team_reaction_level, "reaction");
-        log.add(fn::update_first_figures, "first figures");
-        log.add(fn::store_new_holder_facing, "holder facing");
-        log.add(fn::start_possession_cue, "possession cue");
+        log.add(fn::update_keeper_levels_on_release, "reaction");
+        log.add(fn::clear_both_team_mark_slots, "first figures");
+        log.add(fn::reset_shield_state, "holder facing");
+        log.add(fn::start_long_possession_watch, "possession cue");
         log.add(fn::clear_offside_marks, "clear offside");
         window = &log.add(fn::check_team_figure_in_angle_window, "angle window");
         match.phase(0);

@@ -270,7 +270,7 @@ TEST_F(BallPrediction, PushProfileReadings) {
         float f, g;
     };
     Factors factors{1.0f, 1.0f};
-    support::RoutineStub touch{fn::get_player_touch_factors, [&factors](uint8_t* rdram, recomp_context* ctx) {
+    support::RoutineStub touch{fn::get_kick_strength_factors, [&factors](uint8_t* rdram, recomp_context* ctx) {
                                    const uint32_t out = static_cast<uint32_t>(ctx->r5);
                                    recomp::store_f32(rdram, out, factors.f);
                                    recomp::store_f32(rdram, out + 4, factors.g);

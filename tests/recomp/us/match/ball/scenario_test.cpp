@@ -17,11 +17,11 @@ class BallScenario : public BallTest {
 protected:
     support::RoutineStub contender{fn::clear_contender_control_record};
     support::RoutineStub double_touch{fn::check_restart_double_touch};
-    support::RoutineStub reaction{fn::roll_team_reaction_level};
-    support::RoutineStub first_figures{fn::update_first_figures};
+    support::RoutineStub reaction{fn::update_keeper_levels_on_release};
+    support::RoutineStub first_figures{fn::clear_both_team_mark_slots};
     support::RoutineStub window{fn::check_team_figure_in_angle_window};
-    support::RoutineStub facing{fn::store_new_holder_facing};
-    support::RoutineStub cue{fn::start_possession_cue};
+    support::RoutineStub facing{fn::reset_shield_state};
+    support::RoutineStub cue{fn::start_long_possession_watch};
     support::RoutineStub offside_marks{fn::clear_offside_marks};
     support::RoutineStub rating{fn::limit_modified_rating};
     support::RoutineStub form{fn::get_player_form_bonus};

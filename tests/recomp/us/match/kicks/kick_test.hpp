@@ -139,18 +139,18 @@ protected:
     support::RoutineStub modifiers{fn::apply_rating_modifiers, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r5; }};
     support::RoutineStub foot{fn::get_side_trait_factor,
                               [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, foot_factor); }};
-    support::RoutineStub pressure_stub{fn::measure_opponent_pressure,
+    support::RoutineStub pressure_stub{fn::get_weighted_nearest_opponent_distance,
                                        [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, pressure); }};
     support::RoutineStub fallback_stub{fn::choose_fallback_challenger,
                                        [this](uint8_t*, recomp_context* ctx) { ctx->r2 = recomp::sext64(fallback); }};
     support::RoutineStub form{fn::get_player_form_bonus};
-    support::RoutineStub passer_slot{fn::record_passer_slot};
-    support::RoutineStub turn_limit{fn::set_turn_limit_quarter_pi};
-    support::RoutineStub cue_player{fn::append_cue_for_mode_5_player};
-    support::RoutineStub cue_kick_once{fn::cue_mode_5_opponent_kick_once};
-    support::RoutineStub cue_pass{fn::cue_mode_5_opponent_pass};
-    support::RoutineStub cue_featured_shot{fn::cue_mode_5_featured_shot};
-    support::RoutineStub cue_opponent_shot{fn::cue_mode_5_opponent_shot};
+    support::RoutineStub passer_slot{fn::enlist_forward_runner};
+    support::RoutineStub turn_limit{fn::reset_meeting_deflection};
+    support::RoutineStub cue_player{fn::add_featured_player_watcher};
+    support::RoutineStub cue_kick_once{fn::start_own_goal_kick_watch};
+    support::RoutineStub cue_pass{fn::start_interception_watch_b};
+    support::RoutineStub cue_featured_shot{fn::start_marked_kick_watch};
+    support::RoutineStub cue_opponent_shot{fn::start_interception_watch};
     support::RoutineStub plain_sound{fn::request_sound_if_nonzero};
     // The goal-line segment at z = c, |x| up to 75.
     support::RoutineStub axis_segment{fn::get_distance_to_axis_segment, [](uint8_t* mem, recomp_context* ctx) {
@@ -165,8 +165,8 @@ protected:
     // Neighbours of the live release.
     support::RoutineStub contender{fn::clear_contender_control_record};
     support::RoutineStub double_touch{fn::check_restart_double_touch};
-    support::RoutineStub reaction{fn::roll_team_reaction_level};
-    support::RoutineStub first_figures{fn::update_first_figures};
+    support::RoutineStub reaction{fn::update_keeper_levels_on_release};
+    support::RoutineStub first_figures{fn::clear_both_team_mark_slots};
     support::RoutineStub window{fn::check_team_figure_in_angle_window};
     support::RoutineStub offside_marks{fn::clear_offside_marks};
     support::RoutineStub limit{fn::limit_modified_rating};

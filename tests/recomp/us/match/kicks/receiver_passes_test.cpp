@@ -36,8 +36,8 @@ protected:
                                        recomp::write_result(ctx, predicted_distance);
                                    }};
     support::RoutineStub challenger_stub{fn::choose_kick_challenger};
-    support::RoutineStub featured_pass{fn::cue_pass_for_featured_player};
-    support::RoutineStub featured_through{fn::cue_through_pass_for_featured_player};
+    support::RoutineStub featured_pass{fn::start_interception_watch_b};
+    support::RoutineStub featured_through{fn::start_marked_kick_watch_b};
 };
 
 TEST_F(PassToReceiverTest, StepsToAPoint) {

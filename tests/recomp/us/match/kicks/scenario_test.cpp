@@ -157,8 +157,8 @@ TEST_F(KickScenario, ThroughPassReachesThePartnersTarget) {
                                           recomp::write_result(ctx, 2.0f * static_cast<float>(static_cast<int32_t>(ctx->r5)));
                                       }};
     support::RoutineStub error{fn::set_kick_error_value};
-    support::RoutineStub featured_through{fn::cue_through_pass_for_featured_player};
-    support::RoutineStub featured_pass{fn::cue_pass_for_featured_player};
+    support::RoutineStub featured_through{fn::start_marked_kick_watch_b};
+    support::RoutineStub featured_pass{fn::start_interception_watch_b};
     const uint32_t partner = MatchState::figure(side, 6);
     struct row {
         float tx;

@@ -43,8 +43,8 @@ protected:
         return out;
     }
 
-    support::RoutineStub test_mark{fn::test_squad_player_mark};
-    support::RoutineStub set_mark{fn::set_squad_player_mark};
+    support::RoutineStub test_mark{fn::test_injury_is_critical};
+    support::RoutineStub set_mark{fn::apply_lineup_player_injury};
 };
 
 TEST_F(Knocks, TimersCountDownInOpenPlayOnly) {

@@ -27,7 +27,7 @@ protected:
         put_f32(0x8007CE8C, 0.2f);
     }
     support::RoutineStub plain{fn::request_sound};
-    support::RoutineStub queue{fn::queue_panned_sound_request};
+    support::RoutineStub queue{fn::request_sound_panned};
     support::RoutineStub rumble{fn::rumble_player_controller};
     support::RoutineStub bar_cue{fn::cue_ball_hit_bar};
     support::RoutineStub post_cue{fn::cue_ball_hit_post};

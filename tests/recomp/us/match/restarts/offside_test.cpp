@@ -57,7 +57,7 @@ protected:
 
     support::RoutineStub sound{fn::request_mode_5_dependent_sound};
     support::RoutineStub release{fn::release_current_list_node};
-    support::RoutineStub cue{fn::request_offside_cue};
+    support::RoutineStub cue{fn::request_stoppage_spot_cue};
 };
 
 TEST_F(Offside, ForwardPassMarksTeamMatesBeyondTheLine) {

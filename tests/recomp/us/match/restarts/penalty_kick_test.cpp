@@ -36,11 +36,11 @@ protected:
     float dive_frame = 33.0f;
     support::RoutineStub actions{fn::func_802497E8_ovl_4A9360};
     support::RoutineStub release{fn::release_ball_from_player};
-    support::RoutineStub dive{fn::get_dive_contact_frame};
+    support::RoutineStub dive{fn::get_keeper_landing_frame};
     support::RoutineStub take{fn::take_ball_possession};
     support::RoutineStub sum{fn::inc_team_counter_db6};
-    support::RoutineStub featured{fn::featured_player_penalty_cue};
-    support::RoutineStub teams{fn::set_set_piece_teams};
+    support::RoutineStub featured{fn::tally_possession_take};
+    support::RoutineStub teams{fn::set_line_teams};
     support::RoutineStub cue{fn::request_cue_if_allowed};
     support::RoutineStub cue_id{fn::submit_cue_id_if_allowed};
     support::RoutineStub bar{fn::cue_ball_hit_bar};

@@ -132,14 +132,14 @@ protected:
         {fn::set_camera_for_spot, "corner camera"},
         {fn::start_goal_kick_camera, "goal-kick module"},
         {fn::set_team_cue_entry, "team cue"},
-        {fn::cue_goal_against_featured_team, "goal cue"},
-        {fn::cue_featured_assist, "assist cue"},
-        {fn::prepare_goal_scene, "goal scene"},
+        {fn::tally_stoppage_other_side, "goal cue"},
+        {fn::tally_stoppage_on_pass_target, "assist cue"},
+        {fn::pick_goal_cues, "goal scene"},
         {fn::record_goal, "goal record"},
         {fn::get_mode_category, "category"},
         {fn::apply_camera_settings, "camera"},
         {fn::func_802497E8_ovl_4A9360, "action"},
-        {fn::request_offside_cue, "offside cue"},
+        {fn::request_stoppage_spot_cue, "offside cue"},
     };
 };
 

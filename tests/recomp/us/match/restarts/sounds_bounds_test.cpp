@@ -20,7 +20,7 @@ protected:
         }
         return out;
     }
-    support::RoutineStub queue{fn::queue_panned_sound_request};
+    support::RoutineStub queue{fn::request_sound_panned};
     support::SoundRequestLog plain{fn::request_sound};
 };
 

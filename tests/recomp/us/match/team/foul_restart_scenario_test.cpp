@@ -58,7 +58,7 @@ protected:
 
     SeededDraws draws{116};
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
-    RoutineStub towards_ball{fn::list_players_towards_ball};
+    RoutineStub towards_ball{fn::build_team_facing_list};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};
     RoutineStub challenger{fn::choose_loose_ball_challenger};
     RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {

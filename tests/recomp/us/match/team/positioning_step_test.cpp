@@ -19,7 +19,7 @@ protected:
             {fn::measure_team_players_to_ball, "measure"},
             {fn::sort_float_keyed_pairs, "sort"},
             {fn::order_team_players_by_position, "order"},
-            {fn::list_players_towards_ball, "towards_ball"},
+            {fn::build_team_facing_list, "towards_ball"},
             {fn::assign_default_behaviours, "defaults"},
             {fn::func_801B9354_ovl_25D3D0, "restart_taking"},
             {fn::choose_loose_ball_chaser_in_possession, "chaser"},

@@ -147,7 +147,7 @@ struct ScenarioNeighbours {
 
     SeededDraws draws;
     RoutineStub forward_z{fn::get_team_forward_z, team_forward_z};
-    RoutineStub towards_ball{fn::list_players_towards_ball};
+    RoutineStub towards_ball{fn::build_team_facing_list};
     RoutineStub end_line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) {
                              float z = 0.0f;
                              float x = 0.0f;

@@ -738,6 +738,14 @@ US_FN(run_setup_s60, 0x802DD474);
 // The data-code codec (section 20) and its tables.
 namespace us::frontend::fn {
 US_FN(data_code_records_equal, 0x80203440);
+US_FN(pack_by_width_table, 0x802036C0);
+US_FN(unpack_by_width_table, 0x8020377C);
+US_FN(put_code_bit, 0x80203860);
+US_FN(encode_code_units, 0x802038D4);
+US_FN(units_to_bytes, 0x80203EE8);
+US_FN(decode_code_units, 0x80203FAC);
+US_FN(pack_code_record, 0x80204540);
+US_FN(unpack_code_record, 0x8020485C);
 US_FN(put_code_char, 0x80204B60);
 US_FN(data_code_unit_of_char, 0x80204B94);
 US_FN(data_code_char, 0x80204BD4);
@@ -752,6 +760,8 @@ namespace us::frontend::ram {
 constexpr uint32_t data_code_width_table = 0x80205100;
 constexpr uint32_t data_code_scramble_table = 0x80205138;
 constexpr uint32_t data_code_alphabet = 0x80205140;
+// How many bits of the current code unit `put_code_bit` has filled (the section's BSS).
+constexpr global<uint8_t> code_unit_bits{0x80205190};
 // Two-byte text codes of the alphabet's characters in the front-end library's data.
 constexpr uint32_t data_code_glyphs = 0x803D3890;
 constexpr uint32_t data_code_blank_glyph = 0x803D3928;

@@ -607,11 +607,6 @@ constexpr global<double> viewer_step_floor{0x8009FC68};
 constexpr global<double> viewer_step_down{0x8009FC70};
 } // namespace us::kernel::ram
 
-// The serial-interface queue and the controllers set up again before direct pak block writes.
-// No description gives its address.
-namespace us::kernel::fn {
-US_FN(init_serial_access, 0xC08211A0);
-} // namespace us::kernel::fn
 
 // The match-world level: its dispatcher, the scene handlers, the presentation camera set-up and
 // the accessors of the match-scene state bytes; the empty routines the handlers call.

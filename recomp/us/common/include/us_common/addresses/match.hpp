@@ -250,12 +250,9 @@ US_FN(count_down_condition_timers, 0x802CF2EC);
 US_FN(apply_player_knock, 0x802CF34C);
 US_FN(ball_escapes_receiver, 0x802CFBFC);
 US_FN(record_team_attempt, 0x802CFE18);
-// Neighbours: the mode-dependent sound request and the distance to the
-// goal-line segment; the squad data's mark test and setter, whose game addresses are not known.
+// Neighbours: the mode-dependent sound request and the distance to the goal-line segment.
 US_FN(request_mode_dependent_sound, 0x802CB590);
 US_FN(get_distance_to_end_line_segment, 0x8027A738);
-US_FN(test_squad_player_mark, 0xC0105010);
-US_FN(set_squad_player_mark, 0xC0105020);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -351,15 +348,17 @@ US_FN(mark_offside_players, 0x802CDDB4);
 US_FN(clear_contender_control_record, 0x801E7A44);
 US_FN(set_result_marker_sprite, 0x801EF8BC);
 US_FN(spawn_pooled_effect, 0x8024A8C8);
-// Neighbours whose game addresses are not known.
-US_FN(get_ball_speed, 0xC0107000);
-US_FN(get_player_touch_factors, 0xC0107010);
-US_FN(store_new_holder_facing, 0xC0107020);
-US_FN(start_possession_cue, 0xC0107030);
-US_FN(update_first_figures, 0xC0107040);
-US_FN(check_team_figure_in_angle_window, 0xC0107050);
-US_FN(roll_team_reaction_level, 0xC0107060);
-US_FN(watch_touch_team_change, 0xC0107070);
+// Neighbours in the control-switching overlay (section 23), the player overlay (section 1), the
+// match logic (section 49) and the mode modules' slot.
+US_FN(get_ball_speed, 0x802B2498);
+US_FN(check_team_figure_in_angle_window, 0x802B57E4);
+US_FN(get_kick_strength_factors, 0x801C4B10);
+US_FN(reset_shield_state, 0x801C9938);
+US_FN(start_long_possession_watch, 0x80243F8C);
+US_FN(check_last_touch_turnover, 0x802464DC);
+US_FN(clear_both_team_mark_slots, 0x801F1DA0);
+// The goalkeeper levels' redraw; its game address is not known.
+US_FN(update_keeper_levels_on_release, 0xC0107060);
 } // namespace us::match::fn
 
 // Match sound requests, pitch bounds and the button hold counter, and the barrier bounces
@@ -375,8 +374,6 @@ US_FN(advance_player_hold_counter, 0x802CC62C);
 US_FN(push_figure_out_of_rects, 0x802CC798);
 US_FN(keep_figures_in_bounds, 0x802CC8CC);
 US_FN(project_point_to_screen, 0x8025A0EC);
-// The sound driver's panned request; its game address is not known.
-US_FN(queue_panned_sound_request, 0xC0107080);
 // Frame and net hit responses, and the action set-up dispatcher they reach.
 US_FN(drop_ball_from_net, 0x802C5010);
 US_FN(stop_ball_in_net, 0x802C5124);
@@ -408,10 +405,11 @@ US_FN(clamp_restart_spot, 0x802C7D70);
 // The penalty kick launch and the neighbours it reaches.
 US_FN(start_penalty_kick, 0x802CF588);
 US_FN(take_ball_possession, 0x801D3CEC);
-// Neighbours of the penalty kick whose game addresses are not known.
-US_FN(featured_player_penalty_cue, 0xC01070B0);
-US_FN(set_set_piece_teams, 0xC01070C0);
-US_FN(get_dive_contact_frame, 0xC01070D0);
+// Neighbours of the penalty kick: the featured player's tally (section 49), and two whose game
+// addresses are not known.
+US_FN(tally_possession_take, 0x80254650);
+US_FN(set_line_teams, 0xC01070C0);
+US_FN(get_keeper_landing_frame, 0xC01070D0);
 // Commentary: the speech queue and its task list (section 1), the cue requests and the team
 // rumble patterns of the match logic (section 49), and the services they reach by address.
 } // namespace us::match::fn
@@ -531,10 +529,11 @@ US_FN(test_team_command_gate, 0x802B2E34);
 US_FN(run_team_command, 0x802B2F84);
 US_FN(update_receiver_marker, 0x802BD780);
 US_FN(run_restart_countdown, 0x802C9244);
-// Neighbours whose game addresses are not known.
-US_FN(step_control_switching, 0xC0104100);
+// Neighbours in the control-switching overlay (section 23) and the player overlay (section 1).
+US_FN(step_human_control, 0x802AAF4C);
+US_FN(resolve_body_contact, 0x801C61CC);
+// The palette animation's match step; its game address is not known.
 US_FN(step_palette_animation, 0xC0104110);
-US_FN(run_figure_contact_step, 0xC0104120);
 } // namespace us::match::fn
 
 // Loose-ball resolution (section 2) and the ball-claim routines it calls.
@@ -544,10 +543,10 @@ US_FN(steer_loose_ball_contender, 0x801E7A54);
 US_FN(func_801D18BC_ovl_25D3D0, 0x801D18BC);
 US_FN(func_801D4D84_ovl_25D3D0, 0x801D4D84);
 US_FN(switch_control_to_next_player, 0x802AC760);
-// Neighbours whose game addresses are not known.
-US_FN(pick_touch_request, 0xC0104130);
-US_FN(pick_free_ball_candidate, 0xC0104140);
-US_FN(enter_action_123_near_point, 0xC0104150);
+// The ball contest of the player overlay (section 1).
+US_FN(find_ball_contact_entry, 0x801CFB00);
+US_FN(find_loose_ball_receiver, 0x801D050C);
+US_FN(check_ball_path_contact, 0x801C4D0C);
 } // namespace us::match::fn
 
 // Scripted figure handlers around restarts and breaks (section 2) and what they call.
@@ -563,9 +562,9 @@ US_FN(do_nothing_handler, 0x801E7934);
 US_FN(set_player_action_record, 0x801B74B0);
 US_FN(set_flag_byte_80270820, 0x8023BF3C);
 US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
-// Neighbours whose game addresses are not known.
-US_FN(raise_match_stage_cue, 0xC0104160);
-US_FN(raise_score_situation_cue, 0xC0104170);
+// The period and score cues of the match logic (section 49).
+US_FN(announce_period_start, 0x802452B8);
+US_FN(submit_score_situation_cue, 0x80258DF4);
 } // namespace us::match::fn
 
 // The action set-up dispatcher and its companions (section 49), and the routines its set-ups call.
@@ -1140,21 +1139,19 @@ US_FN(estimate_steps_to_point, 0x802C33F4);
 US_FN(scatter_aim_point, 0x802C3494);
 US_FN(launch_through_pass, 0x802C35B0);
 US_FN(get_run_distance_in_steps, 0x8027928C);
-US_FN(cue_pass_for_featured_player, 0x80253BE0);
-US_FN(cue_through_pass_for_featured_player, 0x80253A20);
+US_FN(start_interception_watch_b, 0x80253BE0);
+US_FN(start_marked_kick_watch_b, 0x80253A20);
 // The set-piece kick.
 US_FN(launch_set_piece_kick, 0x802C4BB0);
 US_FN(cue_set_piece_kick, 0x80246EF0);
-// Neighbours whose game addresses are not known.
-US_FN(measure_opponent_pressure, 0xC0108000);
+// The opponent pressure value (section 1) and the featured player's watchers (section 49).
+US_FN(get_weighted_nearest_opponent_distance, 0x801C1628);
+US_FN(add_featured_player_watcher, 0x80252690);
+US_FN(start_own_goal_kick_watch, 0x80254098);
+US_FN(start_marked_kick_watch, 0x80253940);
+US_FN(start_interception_watch, 0x80253B10);
+// The fallback challenger's choice; its game address is not known.
 US_FN(choose_fallback_challenger, 0xC0108010);
-US_FN(record_passer_slot, 0xC0108020);
-US_FN(set_turn_limit_quarter_pi, 0xC0108030);
-US_FN(append_cue_for_mode_5_player, 0xC0108040);
-US_FN(cue_mode_5_opponent_kick_once, 0xC0108050);
-US_FN(cue_mode_5_opponent_pass, 0xC0108060);
-US_FN(cue_mode_5_featured_shot, 0xC0108070);
-US_FN(cue_mode_5_opponent_shot, 0xC0108080);
 } // namespace us::match::fn
 
 namespace us::match::fn {
@@ -1165,15 +1162,15 @@ US_FN(tally_team_event_for_trait_holder, 0x801ECE90);
 US_FN(get_team_points_and_goal_difference, 0x802D0D04);
 US_FN(check_team_leads_table, 0x802D0DB0);
 US_FN(is_competition_decider, 0x802D0E88);
-// Offside: the call and its commentary cue (whose game address is not known).
+// Offside: the call and its commentary cue (section 49).
 US_FN(call_offside, 0x802CDAA0);
-US_FN(request_offside_cue, 0xC01110A0);
+US_FN(request_stoppage_spot_cue, 0x802456EC);
 } // namespace us::match::fn
 
 // Routines of the match overlays (sections 2, 3, 7, 23, 49, 55, 56 and 57) that the
-// match-world scene handlers call. The per-frame steps of sections 7, 56 and 57, the second
-// match-phase step and the second match-frame set-up have no known game address and stand in
-// the project range.
+// match-world scene handlers call. The per-frame steps of sections 56 (the team walk-around) and
+// 57 (the mode title screen) and the second match-frame set-up have no known game address and
+// stand in the project range.
 namespace us::match::fn {
 US_FN(setup_match_frame_state, 0x801DD1D8);
 US_FN(clear_match_state_bytes, 0x801DD2E4);
@@ -1200,10 +1197,10 @@ US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
 US_FN(func_802B67C8_ovl_379BE0, 0x802B67C8);
 US_FN(setup_match_frame_state_alt, 0xC0830000);
-US_FN(step_match_phase_b, 0xC0830010);
-US_FN(run_section_7_scene, 0xC0830020);
-US_FN(run_section_56_frame, 0xC0830030);
-US_FN(run_section_57_frame, 0xC0830040);
+US_FN(track_ball_for_goal_nets, 0x802491D4);
+US_FN(run_paged_screen, 0x801EDB68);
+US_FN(run_walk_around_scene, 0xC0830030);
+US_FN(run_mode_title_screen, 0xC0830040);
 } // namespace us::match::fn
 namespace us::match::ram {
 constexpr global<uint8_t> team_sound_choice{0x80271C59};
@@ -1226,15 +1223,17 @@ US_FN(lower_morale_after_goal, 0x802CA25C);
 US_FN(clear_match_event_word, 0x801E2250);
 // The dead-ball and goal-scene modules' routines, reached in the module loaded in their slot.
 US_FN(goal_scene_bonus_event, 0x801F3D10);
+// Neighbours of the classification: the featured player's tallies (section 49), the goal cues
+// and the practice judgement of the modules loaded in their slots.
+US_FN(tally_stoppage_by_featured, 0x8025460C);
+US_FN(tally_stoppage_other_side, 0x802545C0);
+US_FN(tally_stoppage_on_pass_target, 0x802532A8);
+US_FN(tally_foul_won, 0x80253318);
+US_FN(pick_goal_cues, 0x801F3AFC);
+US_FN(judge_practice_shot, 0x801EE480);
 // Neighbours of the classification whose game addresses are not known.
 US_FN(set_team_cue_entry, 0xC01110B0);
-US_FN(cue_featured_own_goal, 0xC01110C0);
-US_FN(cue_goal_against_featured_team, 0xC01110D0);
-US_FN(cue_featured_assist, 0xC01110E0);
-US_FN(cue_featured_restart_taker, 0xC01110F0);
-US_FN(prepare_goal_scene, 0xC0111100);
 US_FN(mark_event_10_for_penalty, 0xC0111110);
-US_FN(score_practice_attempt, 0xC0111120);
 } // namespace us::match::fn
 // Team positioning: frame marks and default behaviours, player selection and team draws, the
 // open-play defence, the marking assignment and the team in possession (section 1), with the
@@ -1294,9 +1293,8 @@ US_FN(choose_loose_ball_challenger, 0x801B68DC);
 US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
 US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
 US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
-// The team's forward z of a pitch z, and the list of outfield players towards the ball.
+// The team's forward z of a pitch z.
 US_FN(get_team_forward_z, 0x80274EE0);
-US_FN(list_players_towards_ball, 0x802AA594);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1579,4 +1577,53 @@ constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 constexpr uint32_t corner_record = 0x80276DC0;
+} // namespace us::match::ram
+
+// Human control switching (section 23): the assignment operations and the rotation, the per-step
+// driver and its policies, automatic switching, the teammate searches and the loose-ball switch;
+// and the initial control assignment of the match initialisation (section 55). Those without a
+// game address stand in the project's range; `step_human_control`, `switch_control_to_next_player`,
+// `assign_control_ignoring_lock` and `find_next_ranked_active_player` are named with their callers.
+namespace us::match::fn {
+US_FN(build_team_facing_list, 0x802AA594);
+US_FN(assign_to_ball_receiver, 0x802ABED4);
+US_FN(assign_control_during_setup, 0x802AC720);
+US_FN(assign_control_to_player, 0xC0140000);
+US_FN(assign_control_if_allowed, 0xC0140010);
+US_FN(hand_over_to_pending_receivers, 0xC0140020);
+US_FN(step_control_record, 0xC0140030);
+US_FN(step_flagged_control_record, 0xC0140040);
+US_FN(try_select_goalkeeper, 0xC0140050);
+US_FN(assign_next_teammate_in_order, 0xC0140060);
+US_FN(assign_next_teammate_in_area, 0xC0140070);
+US_FN(assign_next_teammate_near_ball, 0xC0140080);
+US_FN(auto_switch_control, 0xC0140090);
+US_FN(switch_for_throw_in, 0xC01400A0);
+US_FN(switch_to_visible_candidate, 0xC01400B0);
+US_FN(switch_in_open_play, 0xC01400C0);
+US_FN(is_switch_candidate, 0xC01400D0);
+US_FN(find_switch_candidate, 0xC01400E0);
+US_FN(find_switch_candidate_any_screen, 0xC01400F0);
+US_FN(check_candidate_on_screen, 0xC0140100);
+US_FN(find_teammate_by_rule, 0xC0140110);
+US_FN(find_free_teammate_in_ranked_list, 0xC0140120);
+US_FN(switch_for_loose_ball, 0xC0140130);
+US_FN(check_nearest_to_ball_path, 0xC0140140);
+US_FN(restore_control_after_switch, 0xC0140150);
+US_FN(assign_initial_human_control, 0xC0140160);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Control switching: the hand-over countdown of the pending receivers, per controller set-up and
+// side the byte that keeps a goalkeeper's record out of the open-play rotation, the angle offset
+// of the facing list, the bearing window of the last-kicker test, the angle limit of the facing
+// list's leader and the scratch list ordered by distance to the ball path.
+constexpr global<uint16_t> hand_over_countdown{0x802DBD96};
+constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
+constexpr global<double> facing_angle_offset{0x802B8960};
+constexpr global<double> kicker_bearing_window{0x802B8968};
+constexpr global<double> leader_angle_limit{0x802B8970};
+constexpr uint32_t ball_path_scratch_list = 0x802B9DB0;
+// Initial control: the restart control slot of each control record, five bytes per controller set-up.
+constexpr uint32_t restart_slot_table = 0x8007DA58;
 } // namespace us::match::ram

@@ -1,0 +1,140 @@
+#pragma once
+// Game addresses of the front end's screen overlays (sections 28-40 of scene groups P and Q),
+// one namespace per section, because screens repeat each other's names. What several sections
+// of the area read sits in us::screens::ram.
+#include <cstdint>
+
+#include "us_common/record.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/screen_records.hpp"
+
+// Front-end globals that only these screens read or write.
+namespace us::screens::ram {
+// When not 0, the score-table column that receives a match's final score in place of the
+// period the match ended in (main segment data).
+constexpr global<uint8_t> final_period_override{0x8007D014};
+// The competition save menu's operation: 0 store, 1 resume, 2 pick a save record, 3 resume with
+// nothing to resume.
+constexpr global<int16_t> save_menu_variant{0x800A099A};
+// The save menu's cursor kept across visits, and the same while match mode 3 runs.
+constexpr global<uint8_t> saved_menu_cursor{0x80130B3E};
+constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
+// 1 once the save menu handed over to the pak writer after a store: it reopens at its closing
+// question.
+constexpr global<uint8_t> save_menu_return_flag{0x80131060};
+} // namespace us::screens::ram
+
+// Section 31: the match result screen, in the slot of the DEFLATE decoder.
+namespace us::screens::s31 {
+constexpr uint32_t section = 31;
+} // namespace us::screens::s31
+
+namespace us::screens::s31::fn {
+US_FN(goal_for_list_row, 0x80282AA4);
+US_FN(enter_match_result_screen, 0x80283774);
+US_FN(setup_match_result_screen, 0x802837B0);
+US_FN(match_result_frame_step, 0x8028388C);
+US_FN(result_press_a, 0x80283910);
+US_FN(result_press_b, 0x80283988);
+US_FN(result_press_up, 0x802839D0);
+US_FN(result_press_down, 0x80283A24);
+US_FN(result_press_left, 0x80283A84);
+US_FN(result_press_right, 0x80283A8C);
+US_FN(result_no_press, 0x80283A94);
+US_FN(set_result_layer_effects, 0x80283ABC);
+US_FN(clear_result_layer_effects, 0x80283AD0);
+US_FN(prepare_match_result, 0x80283AE0);
+US_FN(set_result_limit_flags, 0x80284080);
+US_FN(result_limit_exempt, 0x80284150);
+// The result query: a display side and a code.
+US_FN(func_8028419C_ovl_3E61C0, 0x8028419C);
+US_FN(count_goals_per_scorer, 0x802845A4);
+US_FN(count_goals_per_second_player, 0x802846B0);
+US_FN(find_top_player_counts, 0x802847BC);
+// The goal field query: a goal and a field.
+US_FN(func_8028489C_ovl_3E61C0, 0x8028489C);
+// The goal rules: a goal and a rule (0 = all four).
+US_FN(func_80284AC4_ovl_3E61C0, 0x80284AC4);
+US_FN(goal_rule_time, 0x80284C44);
+US_FN(goal_match_time, 0x80284D48);
+US_FN(goal_rule_value, 0x80284DD0);
+US_FN(goal_rule_scorer_count, 0x80284F1C);
+US_FN(goal_rule_second_count, 0x80285024);
+US_FN(display_side_of_team, 0x8028512C);
+US_FN(is_ordinary_scene_mode, 0x80285150);
+US_FN(create_result_emblems, 0x802851EC);
+} // namespace us::screens::s31::fn
+
+namespace us::screens::s31::ram {
+// Overlay data that comes with the cartridge ROM.
+constexpr uint32_t result_screen_data = 0x80285F3C;
+constexpr uint32_t result_display_script = 0x80286438;
+constexpr global_array<uint8_t, 2> result_emblem_x{0x80286568};
+constexpr global_array<uint8_t, 2> result_emblem_y{0x8028656C};
+constexpr global_array<uint32_t, 7> result_handlers{0x80286FE4};
+// The overlay's zero-filled area.
+constexpr record_pool<match_result_table, 1> match_result_tables{0x802870D0};
+constexpr global<int16_t> result_scroll{0x80287116};
+constexpr global<int16_t> result_scroll_limit{0x80287118};
+constexpr global<int16_t> result_goal_count{0x8028711A};
+constexpr global<uint8_t> result_page{0x8028714B};
+constexpr global_array<uint32_t, 2> result_emblem_objects{0x8028714C};
+static_assert(match_result_tables.addr + match_result_table::scroll_offset == result_scroll.addr &&
+              match_result_tables.end() == result_page.addr);
+} // namespace us::screens::s31::ram
+
+// Section 40: the competition save menu (the third overlay of scene group Q).
+namespace us::screens::s40 {
+constexpr uint32_t section = 40;
+} // namespace us::screens::s40
+
+namespace us::screens::s40::fn {
+US_FN(enter_save_menu_store, 0x802C7778);
+US_FN(enter_save_menu_load, 0x802C77C8);
+US_FN(enter_save_menu_pick, 0x802C7818);
+US_FN(setup_save_menu_screen, 0x802C7878);
+US_FN(setup_load_menu_screen, 0x802C7918);
+US_FN(save_menu_frame_step, 0x802C79C0);
+US_FN(save_menu_press_a, 0x802C7A64);
+US_FN(save_menu_press_b, 0x802C7EBC);
+US_FN(save_menu_press_up, 0x802C7F18);
+US_FN(save_menu_press_down, 0x802C7F78);
+US_FN(save_menu_press_left, 0x802C8004);
+US_FN(save_menu_press_right, 0x802C8074);
+US_FN(save_menu_no_press, 0x802C80E4);
+US_FN(prepare_save_menu_state, 0x802C80EC);
+US_FN(remember_save_menu_cursor, 0x802C8248);
+// The resume set-up of an entry's kind.
+US_FN(func_802C8284_ovl_448DB0, 0x802C8284);
+US_FN(resume_kind_0_1_competition, 0x802C837C);
+US_FN(resume_kind_2_10_competition, 0x802C83C4);
+US_FN(resume_kind_3_11_competition, 0x802C8400);
+US_FN(resume_kind_4_6_competition, 0x802C843C);
+US_FN(resume_kind_7_competition, 0x802C8484);
+US_FN(resume_kind_8_competition, 0x802C84D4);
+US_FN(resume_kind_5_competition, 0x802C8524);
+// The match mode and the menu's exit code of an entry's kind.
+US_FN(func_802C85A0_ovl_448DB0, 0x802C85A0);
+// Builds both save menu entries.
+US_FN(func_802C8754_ovl_448DB0, 0x802C8754);
+US_FN(restore_squads_for_resume, 0x802C8CD4);
+US_FN(count_competition_matches_played, 0x802C8D24);
+US_FN(count_played_fixture_flags, 0x802C8E04);
+} // namespace us::screens::s40::fn
+
+namespace us::screens::s40::ram {
+// Overlay data that comes with the cartridge ROM.
+constexpr uint32_t save_menu_screen_data = 0x802CE058;
+constexpr uint32_t save_menu_script = 0x802CE7E8;
+constexpr uint32_t load_menu_script = 0x802CE830;
+constexpr uint32_t save_menu_script_mode3 = 0x802CE878;
+constexpr uint32_t load_menu_script_mode3 = 0x802CE8CC;
+constexpr global_array<uint32_t, 7> save_menu_handlers{0x802CFB38};
+// The overlay's zero-filled area.
+constexpr global<uint8_t> save_menu_store_item{0x802CFD70};
+constexpr global<uint8_t> save_menu_chosen_item{0x802CFD71};
+constexpr record_pool<save_menu_item, 2> save_menu_items{0x802CFD72};
+constexpr global<uint8_t> save_menu_cursor_moved{0x802CFF10};
+constexpr global<uint8_t> save_menu_cursor{0x802CFF11};
+constexpr global<uint8_t> save_menu_message{0x802CFF12};
+} // namespace us::screens::s40::ram

@@ -1,0 +1,20 @@
+#pragma once
+// The translated routines of the front end's screen overlays (scene groups P and Q), one table
+// per source file, in the namespace of its section; each table names that section.
+#include "us_common/routine_table.hpp"
+
+// Section 31: the match result screen.
+namespace us::screens::s31 {
+// The screen's entry, set-up, result table, emblems and input.
+routine_table match_result_routines();
+// The result queries, the goal list's fields and the goal rules.
+routine_table result_query_routines();
+} // namespace us::screens::s31
+
+// Section 40: the competition save menu.
+namespace us::screens::s40 {
+// The menu's entries, set-ups, frame step and input.
+routine_table save_menu_routines();
+// The menu's list entries and the resume of a stored competition.
+routine_table save_menu_entry_routines();
+} // namespace us::screens::s40

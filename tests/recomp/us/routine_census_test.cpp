@@ -1,0 +1,406 @@
+// Every routine that translated code names must be reachable on a real boot: registered in
+// release A's section table, in a section that can be loaded beside the caller's, or listed in
+// the census of routines not built yet (recomp/us/unreached_routines.md). The census must shrink
+// with the code: a listed routine that has become registered, or that nothing names any more,
+// fails as well, and so does a row out of address order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recomp_us/main_segment.hpp"
+#include "support/rom_builder.hpp"
+#include "recomp_us/release_a.hpp"
+#include "us_common/sections.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct constant {
+    std::string ns; // the namespace that declares it, e.g. "us::match::fn"
+    uint32_t address;
+};
+
+// Every routine constant of the address headers, namesakes included, by name.
+std::multimap<std::string, constant> read_constants() {
+    std::multimap<std::string, constant> out;
+    std::ifstream in(US_ROUTINE_CONSTANTS);
+    std::string ns, name, address;
+    while (std::getline(in, ns, '\t') && std::getline(in, name, '\t') && std::getline(in, address)) {
+        out.emplace(name, constant{ns, static_cast<uint32_t>(std::stoul(address, nullptr, 16))});
+    }
+    return out;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The code alone: comments and the contents of literals blanked, line breaks kept so that line
+// numbers stay.
+std::string code_of(const std::string& text) {
+    std::string out = text;
+    for (size_t i = 0; i < out.size(); i++) {
+        // A quote after a digit separates digits (1'000'000) and opens no literal.
+        const bool separator = out[i] == '\'' && i > 0 && std::isalnum(static_cast<unsigned char>(out[i - 1]));
+        if ((out[i] == '"' || out[i] == '\'') && !separator) {
+            const char quote = out[i];
+            for (i++; i < out.size() && out[i] != quote && out[i] != '\n'; i++) {
+                if (out[i] == '\\' && i + 1 < out.size()) {
+                    out[i++] = ' ';
+                }
+                out[i] = ' ';
+            }
+        } else if (out.compare(i, 2, "//") == 0) {
+            for (; i < out.size() && out[i] != '\n'; i++) {
+                out[i] = ' ';
+            }
+        } else if (out.compare(i, 2, "/*") == 0) {
+            for (; i < out.size() && out.compare(i, 2, "*/") != 0; i++) {
+                if (out[i] != '\n') out[i] = ' ';
+            }
+            if (i + 1 < out.size()) {
+                out[i] = out[i + 1] = ' ';
+                i++;
+            }
+        }
+    }
+    return out;
+}
+
+bool is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string word_at(const std::string& s, size_t at) {
+    size_t end = at;
+    while (end < s.size() && is_word(s[end])) end++;
+    return s.substr(at, end - at);
+}
+
+// A named routine constant: `fn::name`, `area::fn::name`, or an alias of an area's `fn`.
+struct use {
+    std::string qualifier; // "engine::", "::us::sound::" or empty
+    std::string name;
+    size_t line;
+};
+
+struct source_file {
+    std::string path; // relative to recomp/us
+    std::string ns;   // the innermost `us` namespace it declares, e.g. "us::match"
+    std::vector<use> uses;
+    std::set<std::string> own_routines; // the routines its tables list
+    std::set<std::string> includes;     // quoted includes, by file name
+};
+
+source_file scan(const fs::path& root, const fs::path& p) {
+    source_file f;
+    f.path = fs::relative(p, root).generic_string();
+    const std::string raw = read_file(p);
+    std::string text = code_of(raw);
+    // Macro bodies name their parameters, not routines; what they name comes with each use.
+    for (size_t at = text.find("#define"); at != std::string::npos; at = text.find("#define", at + 1)) {
+        for (char previous = 0; at < text.size() && (text[at] != '\n' || previous == '\\'); at++) {
+            previous = text[at];
+            if (text[at] != '\n') text[at] = ' ';
+        }
+    }
+    auto line_of = [&](size_t at) { return static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1; };
+
+    // Namespace aliases of an area's `fn` (`namespace kernel_text = frontend::fn;`).
+    std::map<std::string, std::string> aliases;
+    for (size_t at = text.find("namespace "); at != std::string::npos; at = text.find("namespace ", at + 1)) {
+        const std::string alias = word_at(text, at + 10);
+        size_t eq = at + 10 + alias.size();
+        while (eq < text.size() && text[eq] == ' ') eq++;
+        if (!alias.empty() && eq < text.size() && text[eq] == '=') {
+            size_t target = eq + 1;
+            while (target < text.size() && text[target] == ' ') target++;
+            const size_t end = text.find(';', target);
+            const std::string to = text.substr(target, end - target);
+            if (to == "fn" || (to.size() > 4 && to.ends_with("::fn"))) {
+                aliases[alias] = to.substr(0, to.size() - 2);
+            }
+        } else if (alias == "us") {
+            size_t end = at + 10;
+            while (end < text.size() && (is_word(text[end]) || text[end] == ':')) end++;
+            const std::string ns = text.substr(at + 10, end - at - 10);
+            if (ns.size() > f.ns.size() && !ns.ends_with("::fn")) f.ns = ns;
+        }
+    }
+    auto qualifier_before = [&](size_t at) {
+        size_t start = at;
+        while (start > 0 && (is_word(text[start - 1]) || text[start - 1] == ':')) start--;
+        return text.substr(start, at - start);
+    };
+    for (size_t at = text.find("fn::"); at != std::string::npos; at = text.find("fn::", at + 4)) {
+        if (at > 0 && is_word(text[at - 1])) continue;
+        const std::string name = word_at(text, at + 4);
+        if (!name.empty()) f.uses.push_back({qualifier_before(at), name, line_of(at)});
+    }
+    for (const auto& [alias, target] : aliases) {
+        const std::string token = alias + "::";
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
+            if (at > 0 && (is_word(text[at - 1]) || text[at - 1] == ':')) continue;
+            const std::string name = word_at(text, at + token.size());
+            if (!name.empty()) f.uses.push_back({target, name, line_of(at)});
+        }
+    }
+    for (const char* macro : {"US_ROUTINE(", "US_TEMPLATE_ROUTINE("}) {
+        const std::string m = macro;
+        for (size_t at = text.find(m); at != std::string::npos; at = text.find(m, at + 1)) {
+            if (at > 0 && is_word(text[at - 1])) continue;
+            const std::string name = word_at(text, at + m.size());
+            if (!name.empty()) f.own_routines.insert(name);
+        }
+    }
+    for (size_t at = raw.find("#include \""); at != std::string::npos; at = raw.find("#include \"", at + 1)) {
+        const size_t end = raw.find('"', at + 10);
+        f.includes.insert(fs::path(raw.substr(at + 10, end - at - 10)).filename().string());
+    }
+    return f;
+}
+
+// The translated code: every source of the release's areas but the address headers, which only
+// declare the constants.
+std::vector<source_file> scan_translated_code() {
+    const fs::path root = US_SOURCE_DIR;
+    std::vector<source_file> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const fs::path& p = e.path();
+        if (!e.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".hpp")) continue;
+        if (p.parent_path().filename() == "addresses") continue;
+        files.push_back(scan(root, p));
+    }
+    std::sort(files.begin(), files.end(), [](const source_file& a, const source_file& b) { return a.path < b.path; });
+    return files;
+}
+
+struct census_row {
+    uint32_t address;
+    std::string name, described_in, reason;
+    size_t line;
+};
+
+std::string trim(std::string s) {
+    const auto first = s.find_first_not_of(" `");
+    const auto last = s.find_last_not_of(" `");
+    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+// The census rows: `| 0x802B57E4 | name | described in | why it is not built yet |`.
+std::vector<census_row> read_census() {
+    std::vector<census_row> rows;
+    std::ifstream in(US_UNREACHED_ROUTINES);
+    std::string line;
+    for (size_t n = 1; std::getline(in, line); n++) {
+        if (!line.starts_with("| 0x")) continue;
+        std::vector<std::string> cells;
+        std::stringstream s(line.substr(1));
+        for (std::string cell; std::getline(s, cell, '|');) cells.push_back(trim(cell));
+        if (cells.size() < 4) {
+            ADD_FAILURE() << "census line " << n << " has " << cells.size() << " cells, not 4: " << line;
+            continue;
+        }
+        rows.push_back({static_cast<uint32_t>(std::stoul(cells[0], nullptr, 16)), cells[1], cells[2], cells[3], n});
+    }
+    return rows;
+}
+
+std::string hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
+    return buf;
+}
+
+class RoutineCensus : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        constants_ = new std::multimap<std::string, constant>(read_constants());
+        files_ = new std::vector<source_file>(scan_translated_code());
+    }
+    static void TearDownTestSuite() {
+        delete constants_;
+        delete files_;
+        constants_ = nullptr;
+        files_ = nullptr;
+    }
+
+    // The address a use names, resolved as the compiler would: the qualifier's area, else the
+    // file's own namespace and its parents; namesakes of one address are one routine.
+    static bool resolve(const source_file& f, const use& u, uint32_t& address, std::string& problem) {
+        std::vector<constant> found;
+        for (auto [it, end] = constants_->equal_range(u.name); it != end; ++it) found.push_back(it->second);
+        if (found.empty()) {
+            problem = "names no routine constant of the address headers";
+            return false;
+        }
+        auto keep = [&](auto pred) {
+            std::vector<constant> kept;
+            std::copy_if(found.begin(), found.end(), std::back_inserter(kept), pred);
+            if (!kept.empty()) found = kept;
+            return !kept.empty();
+        };
+        if (!u.qualifier.empty()) {
+            std::string q = u.qualifier.starts_with("::") ? u.qualifier.substr(2) : u.qualifier;
+            keep([&](const constant& c) { return c.ns == q + "fn" || c.ns.ends_with("::" + q + "fn"); });
+        } else {
+            for (std::string ns = f.ns; !ns.empty(); ns = ns.rfind("::") == std::string::npos ? "" : ns.substr(0, ns.rfind("::"))) {
+                if (keep([&](const constant& c) { return c.ns == ns + "::fn"; })) break;
+            }
+        }
+        std::set<uint32_t> addresses;
+        for (const constant& c : found) addresses.insert(c.address);
+        if (addresses.size() != 1) {
+            problem = "could be any of " + std::to_string(addresses.size()) + " routines of that name; name its area";
+            return false;
+        }
+        address = *addresses.begin();
+        return true;
+    }
+
+    static std::multimap<std::string, constant>* constants_;
+    static std::vector<source_file>* files_;
+};
+
+std::multimap<std::string, constant>* RoutineCensus::constants_ = nullptr;
+std::vector<source_file>* RoutineCensus::files_ = nullptr;
+
+// Two sections can be loaded at once unless their code shares memory.
+bool can_be_resident_together(uint32_t a, uint32_t b) {
+    const us::section_row& x = us::section(a);
+    const us::section_row& y = us::section(b);
+    return x.vram + x.size <= y.vram || y.vram + y.size <= x.vram;
+}
+
+TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
+    // Where each address is registered, and in which sections each registered routine name runs.
+    std::map<uint32_t, std::set<uint32_t>> registered;
+    for (const recomp::CodeSection& s : us::code_sections()) {
+        for (size_t i = 0; i < s.function_count; i++) {
+            registered[s.ram + s.functions[i].offset].insert(s.index);
+        }
+    }
+    std::map<std::string, std::set<uint32_t>> sections_of_routine;
+    for (const us::routine_table& t : us::routine_tables()) {
+        for (const us::routine_entry& e : t.routines) sections_of_routine[e.name].insert(t.section);
+    }
+    // The sections a file's code runs in: those of its own routines, or, for a helper header,
+    // those of the files that include it.
+    std::map<std::string, std::set<uint32_t>> runs_in;
+    for (const source_file& f : *files_) {
+        for (const std::string& r : f.own_routines) {
+            const auto it = sections_of_routine.find(r);
+            if (it != sections_of_routine.end()) runs_in[f.path].insert(it->second.begin(), it->second.end());
+        }
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const source_file& f : *files_) {
+            for (const source_file& header : *files_) {
+                if (header.path.ends_with(".hpp") && f.includes.contains(fs::path(header.path).filename().string())) {
+                    std::set<uint32_t>& into = runs_in[header.path];
+                    const size_t before = into.size();
+                    into.insert(runs_in[f.path].begin(), runs_in[f.path].end());
+                    grew |= into.size() != before;
+                }
+            }
+        }
+    }
+
+    const std::vector<census_row> rows = read_census();
+    std::map<uint32_t, const census_row*> listed;
+    for (size_t i = 0; i < rows.size(); i++) {
+        const census_row& row = rows[i];
+        if (i > 0 && rows[i - 1].address >= row.address) {
+            ADD_FAILURE() << "census line " << row.line << ": " << hex(row.address) << " " << row.name
+                          << " is out of address order (one row per routine, rising addresses)";
+        }
+        listed.emplace(row.address, &row);
+        bool declared = false;
+        for (auto [it, end] = constants_->equal_range(row.name); it != end; ++it) declared |= it->second.address == row.address;
+        EXPECT_TRUE(declared) << "census line " << row.line << ": no routine constant `" << row.name << "` stands at "
+                              << hex(row.address);
+        EXPECT_FALSE(row.described_in.empty() || row.reason.empty())
+            << "census line " << row.line << ": say where " << row.name << " is described and why it is not built yet";
+        if (registered.contains(row.address)) {
+            ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
+                          << "): it is registered now, in section " << *registered[row.address].begin();
+        }
+    }
+
+    std::map<uint32_t, std::string> missing; // address -> the first use that names it
+    std::set<uint32_t> reached;
+    for (const source_file& f : *files_) {
+        for (const use& u : f.uses) {
+            uint32_t address = 0;
+            std::string problem;
+            if (!resolve(f, u, address, problem)) {
+                ADD_FAILURE() << f.path << ":" << u.line << ": `" << u.qualifier << "fn::" << u.name << "` " << problem;
+                continue;
+            }
+            reached.insert(address);
+            const auto in = registered.find(address);
+            if (in == registered.end()) {
+                if (!listed.contains(address)) {
+                    missing.emplace(address, u.name + " (named at " + f.path + ":" + std::to_string(u.line) + ")");
+                }
+                continue;
+            }
+            for (uint32_t caller : runs_in[f.path]) {
+                const bool loaded = std::any_of(in->second.begin(), in->second.end(), [&](uint32_t callee) {
+                    return callee == us::main_segment || callee == caller || can_be_resident_together(caller, callee);
+                });
+                EXPECT_TRUE(loaded) << f.path << ":" << u.line << ": " << u.name << " at " << hex(address)
+                                    << " is registered only in sections that share memory with section " << caller
+                                    << ", where this code runs";
+            }
+        }
+    }
+    for (const auto& [address, what] : missing) {
+        ADD_FAILURE() << "no routine is registered at " << hex(address) << " for " << what
+                      << "; build it or add the census row\n| " << hex(address) << " | `"
+                      << what.substr(0, what.find(' ')) << "` | <where it is described, or no description> | <why it is not built yet> |";
+    }
+    for (const census_row& row : rows) {
+        if (!reached.contains(row.address) && !registered.contains(row.address)) {
+            ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
+                          << "): no translated code names it any more";
+        }
+    }
+}
+
+// The scan itself finds what the code names, in the forms the code uses.
+TEST_F(RoutineCensus, ScanFindsQualifiedAliasedAndPlainUsesAndSkipsComments) {
+    const support::TempDir dir;
+    const fs::path file = dir / "sample.cpp";
+    std::ofstream(file) << "#include \"helpers.hpp\"\n"
+                           "namespace us::match {\n"
+                           "namespace kernel_text = frontend::fn;\n"
+                           "// fn::in_a_comment is not a use\n"
+                           "void f() { r.call(fn::plain); r.call<float>(engine::fn::qualified, 1);\n"
+                           "  kernel_text::aliased; /* fn::in_a_block */ const char* s = \"fn::in_a_string\"; }\n"
+                           "static constexpr routine_entry table[] = { US_ROUTINE(f) };\n"
+                           "}\n";
+    const source_file f = scan(dir.path(), file);
+    EXPECT_EQ(f.ns, "us::match");
+    EXPECT_EQ(f.own_routines, std::set<std::string>{"f"});
+    EXPECT_EQ(f.includes, std::set<std::string>{"helpers.hpp"});
+    std::vector<std::string> seen;
+    for (const use& u : f.uses) seen.push_back(u.qualifier + u.name + "@" + std::to_string(u.line));
+    EXPECT_EQ(seen, (std::vector<std::string>{"plain@5", "engine::qualified@5", "frontend::aliased@6"}));
+}
+
+} // namespace

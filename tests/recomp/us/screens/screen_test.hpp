@@ -1,0 +1,146 @@
+#pragma once
+// Fixtures for the front end's screen overlays (sections 28-40).
+//
+// `ScreensTest`: the main segment, the front-end kernel and the screen sections' routines
+// installed, for routines run one at a time with their neighbours stubbed.
+//
+// `ScreenHarness`: a screen as a boot reaches it. Sections 17 and 22 installed as `SharedTest`
+// installs them, the screen's scene group loaded through the front end's own group loader from
+// a synthetic ROM that carries the test's data image (handler tables, positions), the screen
+// entered through `call_with_task_object` with a successor table of recorders, and frames run
+// with given pad halfwords. `events` (a `ScreenEvents` list) holds the neighbours the test
+// notes ("name@frame"), the entry effect ("entry@frame"), the exit ("exit N@frame") and the
+// successor entry the kernel then runs ("successor N@frame").
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "addresses.hpp"
+#include "frontend/shared/shared_test.hpp"
+#include "game_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "section_boot.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/match.hpp"
+#include "us_common/sections.hpp"
+
+namespace us_test {
+
+namespace s31 = us::screens::s31;
+namespace s40 = us::screens::s40;
+namespace scr = us::screens;
+
+class ScreensTest : public GameTest {
+protected:
+    ScreensTest() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(s31::section));
+        us::install_routines(us::section_routines(s40::section));
+    }
+};
+
+constexpr uint16_t pad_a = 0x8000, pad_b = 0x4000, pad_up = 0x0800, pad_down = 0x0400, pad_left = 0x0200,
+                   pad_right = 0x0100;
+
+class ScreenHarness : public SectionBootTest {
+protected:
+    static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
+    static constexpr uint32_t menu_pad = 0x80148094;
+    // Where the test keeps the entering step's successor table and the recorders it names.
+    static constexpr uint32_t successor_table = 0x80300000;
+    static constexpr uint32_t successor_base = 0x80370000;
+    static constexpr uint32_t successor_count = 8;
+
+    ScreenHarness() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(22));
+        put_u32(ram::fe_task_list_head.addr, root_task);
+        run(fn::init_fe_task_pool, fn::step_idle);
+        run(fn::reset_block_pools);
+        put_u32(ram::current_task.addr, root_task);
+        put_u32(us::ram::setup_repeat_record.addr, menu_pad);
+        for (uint32_t k = 0; k < successor_count; k++) {
+            put_u32(successor_table + 4 * k, successor_base + 0x10 * k);
+            successors_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{successor_base + 0x10 * k}));
+            successors_.back()->does([this, k](uint8_t*, recomp_context*) { note("successor " + std::to_string(k)); });
+        }
+        ev_.entry_effect(entry_);
+        exit_.does([this](uint8_t* rdram, recomp_context* c) {
+            const uint32_t code = static_cast<uint8_t>(c->r4);
+            note("exit " + std::to_string(code));
+            recomp::call<void>(rdram, c, fn::call_task_table_entry, code);
+            // The screen's task steps no more once it has left.
+            recomp::call<void>(rdram, c, fn::set_next_step, fn::step_idle);
+        });
+    }
+
+    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(frame)); }
+    // Notes each call of a neighbour as "name@frame".
+    void note_calls(support::RoutineStub& stub, const std::string& name) { ev_.note(stub, name, false); }
+
+    // Loads a scene group through its loader: one overlay arrives per frame, from the ROM that
+    // holds the test's data, padded to the group's last section.
+    void load_group(const us::routine_id& loader, std::initializer_list<uint32_t> group_sections) {
+        uint32_t end = 0;
+        for (uint32_t n : group_sections) {
+            end = std::max(end, us::section(n).rom_end);
+        }
+        rom.size(end);
+        install_rom();
+        put_u32(us::game_state_addr + 0x10, 2u << 30);
+        put_u32(ram::scene_group_word.addr, 0);
+        run(loader);
+        for (size_t i = 0; i <= group_sections.size(); i++) {
+            run(fn::run_fe_tasks);
+        }
+    }
+    // A screen's handler table in its section's data, in the order of the menu input codes.
+    void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
+        uint32_t at = table;
+        for (const us::routine_id& h : handlers) {
+            put_section_u32(section, at, h.addr.vram);
+            at += 4;
+        }
+    }
+
+    // Enters a screen the way a go-to step does, runs its entry wait and entry effect, and
+    // returns the screen's task.
+    uint32_t enter(const us::routine_id& entry, int entry_frames = 6, int effect_frames = 40) {
+        frame = 0;
+        screen_task = run(fn::create_child_task, root_task, fn::step_idle);
+        put_u32(ram::current_task.addr, screen_task);
+        run(fn::call_with_task_object, entry, successor_table);
+        frames(entry_frames + effect_frames);
+        return screen_task;
+    }
+    // Runs frames; the pad halfword is pressed in the last one. Flag words A start every frame
+    // clear, as the front end's root step leaves them.
+    void frames(int n, uint16_t pad = 0) {
+        for (int i = 0; i < n; i++) {
+            frame++;
+            put_u16(menu_pad, i == n - 1 ? pad : 0);
+            put_u32(ram::fe_flags_a.addr, 0);
+            put_u32(ram::fe_flags_a.addr + 4, 0);
+            run(fn::run_fe_tasks);
+        }
+    }
+    void press(uint16_t pad) { frames(1, pad); }
+
+    ScreenEvents ev_;
+    int& frame = ev_.frame;
+    std::vector<std::string>& events = ev_.list;
+    uint32_t screen_task = 0;
+    support::RoutineStub entry_{fn::begin_screen_entry};
+    support::RoutineStub exit_{fn::begin_screen_exit};
+    std::vector<std::unique_ptr<support::RoutineStub>> successors_;
+};
+
+} // namespace us_test
