@@ -96,7 +96,7 @@ void front_end_first_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::spawn_task, frontend::fn::step_entry_delay.addr.vram);
     for (uint16_t n = 0; n < 2; n++) {
         const uint32_t task = r.call<uint32_t>(frontend::fn::spawn_delayed_task,
-                                               frontend::fn::func_801BC47C_ovl_2E0D90.addr.vram, delayed_start);
+                                               frontend::fn::front_end_delayed_step.addr.vram, delayed_start);
         r.require(task + task_first_local_half, 2);
         store<uint16_t>(rdram, task + task_first_local_half, n);
     }

@@ -1301,7 +1301,7 @@ US_FN(step_expansion_exit_library, 0x801BBB5C);
 US_FN(step_expansion_exit_load_r, 0x801BBB88);
 US_FN(step_expansion_exit_enter_r, 0x801BBBC8);
 // Overlay 62's routine the exit steps run before the library comes back.
-US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
+US_FN(leave_career_mode, 0x80416AEC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
@@ -1347,7 +1347,7 @@ US_FN(step_save_go_group_t, 0x801B7AB4);
 US_FN(step_save_enter_screen, 0x801B7AE8);
 US_FN(empty_entry_routine, 0x801B7B20);
 US_FN(step_continue_stored_or_save, 0x801B7B28);
-US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
+US_FN(queue_file_lists_0_4, 0x802D3A80);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Word n is the entry step for front-end entry code n (kernel overlay data).
@@ -1434,7 +1434,7 @@ US_FN(restore_saved_role_slots, 0x801BC2E4);
 US_FN(restore_saved_fifth_role_slot, 0x801BC35C);
 US_FN(is_valid_swap_pair, 0x801BC400);
 US_FN(kernel_return_zero, 0x801BC474);
-US_FN(func_801BC47C_ovl_2E0D90, 0x801BC47C);
+US_FN(front_end_delayed_step, 0x801BC47C);
 US_FN(step_cpu_formation_input, 0x801BC948);
 US_FN(step_cpu_wait_menu_then_swap, 0x801BCA0C);
 US_FN(step_cpu_strategy_input, 0x801BCA60);
