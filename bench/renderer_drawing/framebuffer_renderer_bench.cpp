@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "bench_support/frame_share.hpp"
 #include "bench_support/ratio_reporter.hpp"
-#include "tessera/drawing/framebuffer_renderer.hpp"
-#include "tessera/raster/raster_shader_cache.hpp"
-#include "tessera/targets/render_target.hpp"
+#include "bench_support/recording_scene.hpp"
 #include "tessera/workload/workload.hpp"
 
 namespace {
@@ -19,7 +18,7 @@ using namespace Tessera;
 
 constexpr uint32_t drawCount = 2000, drawsPerProjection = 25;
 constexpr uint32_t nativeWidth = 320, nativeHeight = 240;
-constexpr double share_aim = 0.15;
+constexpr double share_aim = 0.05;
 
 FixedRect pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return FixedRect::fromCoordinates(left * 4, top * 4, right * 4, bottom * 4);
@@ -68,89 +67,15 @@ void buildWorkload(Workload& workload) {
     }
 }
 
-struct Scene {
-    std::unique_ptr<strata::RenderInterface> renderInterface = strata::CreateVulkanInterface(nullptr);
-    std::unique_ptr<strata::RenderDevice> device = renderInterface ? renderInterface->createDevice("") : nullptr;
-    std::unique_ptr<RenderWorker> worker;
-    std::unique_ptr<ShaderLibrary> library;
-    std::unique_ptr<RasterShaderCache> shaders;
-    std::unique_ptr<Workload> workload;
-    std::unique_ptr<BufferUploader> uploader;
-    std::unique_ptr<RenderTarget> color, depth;
-    std::unique_ptr<FramebufferStorage> storage;
-    std::unique_ptr<FramebufferRenderer> renderer;
-    FramebufferRenderer::AddParams params;
-
-    Scene() {
-        if (!device) return;
-        worker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", strata::RenderCommandListType::DIRECT);
-        library = std::make_unique<ShaderLibrary>(false, true);
-        library->setupCommonShaders(renderInterface.get(), device.get());
-        library->setupMultisamplingShaders(renderInterface.get(), device.get(), {});
-        shaders = std::make_unique<RasterShaderCache>(1, 4);
-        shaders->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *library, {});
-        shaders->getUber()->joinThreads();
-        workload = std::make_unique<Workload>();
-        buildWorkload(*workload);
-        workload->updateDrawRanges();
-        uploader = std::make_unique<BufferUploader>(device.get());
-        workload->uploadDrawData(worker.get(), *uploader);
-        uploader->waitForStaging();
-        workload->ensureOutputBuffers(worker.get());
-
-        const uint32_t width = 4 * nativeWidth, height = 3 * nativeHeight;
-        color = std::make_unique<RenderTarget>(1, 1, strata::RenderMultisampling{}, false);
-        color->setupColor(worker.get(), width, height);
-        depth = std::make_unique<RenderTarget>(2, 2, strata::RenderMultisampling{}, false);
-        depth->setupDepth(worker.get(), width, height);
-        storage = std::make_unique<FramebufferStorage>(device.get());
-        renderer = std::make_unique<FramebufferRenderer>(worker.get(), library.get());
-
-        params.worker = worker.get();
-        params.storage = &storage->get({}, color.get(), depth.get());
-        params.workload = workload.get();
-        params.nativeWidth = nativeWidth;
-        params.nativeHeight = nativeHeight;
-        params.targetWidth = width;
-        params.targetHeight = height;
-        params.shaderCache = shaders.get();
-        params.resolutionScale = {4.0f, 3.0f};
-        params.targetAspectRatio = 16.0f / 9.0f;
-        params.originWeight = 1.0f;
-        params.maxDrawCalls = drawCount;
-        renderer->resetFramebuffers(worker.get(), false, {}, 1.0f);
-        renderer->addFramebuffer(params);
-        renderer->endFramebuffers(worker.get(), *workload);
-        renderer->waitForUploaders();
-    }
-
-    ~Scene() {
-        renderer.reset();
-        storage.reset();
-        depth.reset();
-        color.reset();
-        uploader.reset();
-        workload.reset();
-        shaders.reset();
-        library.reset();
-        worker.reset();
-    }
-};
-
 void BM_AddAndRecordFramebuffer(benchmark::State& state) {
-    Scene scene;
+    auto workload = std::make_unique<Workload>();
+    buildWorkload(*workload);
+    bench_support::RecordingScene scene(std::move(workload), nativeWidth, nativeHeight);
     if (!scene.renderer) {
         state.SkipWithError("no Vulkan device");
         return;
     }
-    strata::RenderCommandList* list = scene.worker->commandList.get();
-    bench_support::timed_frames(state, [&] {
-        scene.renderer->resetFramebuffers(scene.worker.get(), false, {}, 1.0f);
-        scene.renderer->addFramebuffer(scene.params);
-        list->begin();
-        scene.renderer->recordFramebuffer(scene.worker.get(), 0);
-        list->end();
-    });
+    bench_support::timed_frames(state, [&] { scene.record(); });
     state.counters["instructions"] = double(scene.renderer->instructions.size());
 }
 

@@ -17,7 +17,7 @@ namespace {
 using namespace Tessera;
 
 constexpr uint32_t Transforms = 1000, CallsPerTransform = 3, VerticesPerTransform = 60;
-constexpr double ShareAim = 0.05;
+constexpr double ShareAim = 0.03;
 
 struct NoUploads : BufferUploadSink {
     void queueUploads(RenderWorker*, const std::vector<BufferUploadRequest>&) override {}

@@ -3,6 +3,8 @@
 
 #include "check.hpp"
 
+#include <thread>
+
 namespace strata {
 
 namespace {
@@ -32,6 +34,7 @@ VulkanCommandQueue::VulkanCommandQueue(VulkanDevice* device, RenderCommandListTy
     VulkanQueue& record = queues[chosen];
     if (!record.mutex) {
         record.mutex = std::make_unique<std::mutex>();
+        record.submitters = std::make_unique<std::atomic<uint32_t>>(0);
     }
     queue = &record;
     queueIndex = chosen;
@@ -81,7 +84,7 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     auto fence = static_cast<VulkanCommandFence*>(signalFence);
     VkResult res;
     {
-        std::lock_guard lock(*queue->mutex);
+        const auto lock = queue->lockForSubmission();
         res = vkQueueSubmit(queue->vk, 1, &submit, fence ? fence->vk : VK_NULL_HANDLE);
     }
     if (fence) {
@@ -102,10 +105,12 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
     // thread's submission to the queue: the validation layer retires the fence's batches when that
     // wait returns, and doing so while a submission is recorded it can lose a semaphore wait (a
     // present then seems to race its image's layout change). So the fence is waited for in short
-    // slices under the lock, letting other threads submit between them.
+    // slices under the lock, letting other threads submit between them: a thread waiting to submit
+    // goes first, since this one would otherwise take the lock back before the waiter wakes.
     constexpr uint64_t sliceNanoseconds = 1000000;
     VkResult res = VK_TIMEOUT;
     while (res == VK_TIMEOUT) {
+        while (queue->submitters->load() != 0) std::this_thread::yield();
         std::lock_guard lock(*queue->mutex);
         res = vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, sliceNanoseconds);
     }

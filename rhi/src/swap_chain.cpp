@@ -263,7 +263,7 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** wa
     }
     VkResult res;
     {
-        std::lock_guard lock(*commandQueue->queue->mutex);
+        const auto lock = commandQueue->queue->lockForSubmission();
         res = vkQueuePresentKHR(commandQueue->queue->vk, &presentInfo);
     }
     return res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR;

@@ -305,12 +305,15 @@ void PresentQueue::present(Present& record, bool& swapChainValid) {
                 Framebuffer* shownFb = walkEnd ? walkEnd : chosen;
                 if (walkEnd) walkEnd->presented = true;
                 shown.presented = shownFb->presented;
+                // The framebuffer's own targets, never the workload thread's override: while it draws
+                // an in-between frame the override names that frame's target, drawn but maybe not yet
+                // submitted, and this frame shows the game's own picture.
                 RenderTarget* colour =
-                    shared.renderTargetManager.get({shownFb->address, shownFb->width, shownFb->siz, 1});
+                    shared.renderTargetManager.get({shownFb->address, shownFb->width, shownFb->siz, 1}, true);
                 shown.target = colour->isEmpty() ? nullptr : colour;
                 if (shownFb->lastUsage == 2 && shown.target) {
                     RenderTarget* depth =
-                        shared.renderTargetManager.get({shownFb->address, shownFb->width, shownFb->siz, 2});
+                        shared.renderTargetManager.get({shownFb->address, shownFb->width, shownFb->siz, 2}, true);
                     if (!depth->isEmpty()) {
                         shown.depthSource = depth;
                         const FixedRect& area = shownFb->drawnRect;

@@ -2,12 +2,16 @@
 
 #include "tessera/workload/workload.hpp"
 
+// Inlined: a frame hashes thousands of 28-byte draw-call keys, and a call into the library for each
+// cost more than the hashing.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace Tessera {
 
@@ -74,6 +78,18 @@ struct WorldCandidate {
 
 using IndexPair = std::pair<uint32_t, uint32_t>;
 
+// Candidates by score, equal scores in the order they were listed (by current index, then previous
+// index, which is how both lists are built). Sorting on that whole key needs no buffer, where a
+// stable sort would allocate one for every group. A score that is not a number sorts last.
+template <typename Candidate>
+void sortByScore(std::vector<Candidate>& candidates) {
+    const auto key = [](const Candidate& c) {
+        return std::tuple(std::isnan(c.score), std::isnan(c.score) ? 0.0f : c.score, c.current, c.previous);
+    };
+    std::sort(candidates.begin(), candidates.end(),
+              [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
+}
+
 // Containers of one matching, kept with their capacity from frame to frame on the workload thread.
 struct Scratch {
     std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
@@ -131,8 +147,9 @@ std::pair<uint32_t, uint32_t> vertexRange(const Workload& w, uint32_t t) {
     return {starts[t], std::max(starts[t], end)};
 }
 
-uint64_t hashFloats(const std::vector<float>& values, size_t first, size_t count) {
-    return XXH3_64bits(values.data() + first, count * sizeof(float));
+// Whether two runs of floats differ in any bit.
+bool bitsDiffer(const std::vector<float>& a, size_t aFirst, const std::vector<float>& b, size_t bFirst, size_t count) {
+    return count != 0 && std::memcmp(a.data() + aFirst, b.data() + bFirst, count * sizeof(float)) != 0;
 }
 
 // Pairs world transform c of `current` with world transform p of `previous`; returns the change flags.
@@ -160,8 +177,7 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     const DrawData& prev = previous.drawData;
     bool positionsDiffer = false;
     if (g.vertMode != 0 || g.tcMode == 2) {
-        positionsDiffer = hashFloats(cur.positions, 3 * size_t(cs), 3 * size_t(n)) !=
-                          hashFloats(prev.positions, 3 * size_t(ps), 3 * size_t(n));
+        positionsDiffer = bitsDiffer(cur.positions, 3 * size_t(cs), prev.positions, 3 * size_t(ps), 3 * size_t(n));
         if (g.vertMode != 0 && positionsDiffer) {
             for (size_t i = 0; i < 3 * size_t(n); ++i)
                 cur.velocities[3 * size_t(cs) + i] = cur.positions[3 * size_t(cs) + i] - prev.positions[3 * size_t(ps) + i];
@@ -170,8 +186,8 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     }
     if (g.tcMode != 0) {
         changes |= TexcoordsChanged;
-        const bool texcoordsDiffer = hashFloats(cur.texcoords, 2 * size_t(cs), 2 * size_t(n)) !=
-                                     hashFloats(prev.texcoords, 2 * size_t(ps), 2 * size_t(n));
+        const bool texcoordsDiffer =
+            bitsDiffer(cur.texcoords, 2 * size_t(cs), prev.texcoords, 2 * size_t(ps), 2 * size_t(n));
         // In mode 2 a mesh whose vertices moved is animated, not scrolled: its coordinates stay.
         if (texcoordsDiffer && n != 0 && !(g.tcMode == 2 && positionsDiffer)) {
             for (size_t i = 0; i < 2 * size_t(n); ++i) {
@@ -268,8 +284,7 @@ public:
                                     matrixDistance(da.projTransforms[a.transformsIndex], db.projTransforms[b.transformsIndex]);
                 s.groupCandidates.push_back({i, j, score});
             }
-        std::stable_sort(s.groupCandidates.begin(), s.groupCandidates.end(),
-                         [](const GroupCandidate& a, const GroupCandidate& b) { return a.score < b.score; });
+        sortByScore(s.groupCandidates);
         s.currentGroupsUsed.assign(current.size(), false);
         s.previousGroupsUsed.assign(previous.size(), false);
         for (size_t k = 0; k < s.groupCandidates.size(); ++k) {
@@ -365,8 +380,7 @@ private:
                 s.worldCandidates.push_back({x, y, finiteOrZero(score.screen) + finiteOrZero(score.world) +
                                                        finiteOrZero(score.axes)});
         }
-        std::stable_sort(s.worldCandidates.begin(), s.worldCandidates.end(),
-                         [](const WorldCandidate& a, const WorldCandidate& b) { return a.score < b.score; });
+        sortByScore(s.worldCandidates);
         uint8_t changes = 0;
         for (const WorldCandidate& c : s.worldCandidates) {
             if (state.worldInterpolations[c.current].matched || state.previousWorldUsed[c.previous]) continue;
@@ -463,14 +477,29 @@ bool isSameProjectionGroup(std::span<const Workload> workloads, const Projection
 }
 
 void addProjection(std::span<const Workload> workloads, std::vector<ProjectionGroup>& groups,
-                   const ProjectionReference& reference) {
+                   std::vector<ProjectionGroup>& spare, const ProjectionReference& reference) {
     for (ProjectionGroup& group : groups) {
         if (isSameProjectionGroup(workloads, group[0], reference)) {
             group.push_back(reference);
             return;
         }
     }
-    groups.push_back({reference});
+    if (spare.empty()) {
+        groups.push_back({reference});
+        return;
+    }
+    groups.push_back(std::move(spare.back()));
+    spare.pop_back();
+    groups.back().push_back(reference);
+}
+
+// Empties `groups`, keeping each group's storage for the next frame's groups.
+void spareGroupsOf(std::vector<ProjectionGroup>& groups, std::vector<ProjectionGroup>& spare) {
+    for (ProjectionGroup& group : groups) {
+        group.clear();
+        spare.push_back(std::move(group));
+    }
+    groups.clear();
 }
 
 void resetState(WorkloadInterpolation& state) {
@@ -504,14 +533,16 @@ void buildTransformIdMap(Workload& workload) {
         }
         // Transforms ordered by draw pair through their draw calls instead.
         if (g.order != 0) continue;
-        workload.transformIdMap.emplace(g.id, t);
+        workload.transformIdMap.push_back({g.id, t});
     }
+    // By identifier, transforms of one identifier in the order they were made.
+    std::sort(workload.transformIdMap.begin(), workload.transformIdMap.end());
 }
 
 void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> slots) {
     matched = false;
-    perspectiveGroups.clear();
-    orthographicGroups.clear();
+    spareGroupsOf(perspectiveGroups, spareGroups);
+    spareGroupsOf(orthographicGroups, spareGroups);
     workloadIndices.assign(slots.begin(), slots.end());
     for (uint32_t slot : slots) {
         Workload& w = workloads[slot];
@@ -522,8 +553,8 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
             const FramebufferPair& P = w.fbPairs[pair];
             for (uint32_t q = 0; q < P.projectionCount; ++q) {
                 const uint32_t kind = P.projections[q].kind;
-                if (kind == Projection::Perspective) addProjection(workloads, perspectiveGroups, {slot, pair, q});
-                else if (kind == Projection::Orthographic) addProjection(workloads, orthographicGroups, {slot, pair, q});
+                if (kind == Projection::Perspective) addProjection(workloads, perspectiveGroups, spareGroups, {slot, pair, q});
+                else if (kind == Projection::Orthographic) addProjection(workloads, orthographicGroups, spareGroups, {slot, pair, q});
             }
         }
     }

@@ -34,19 +34,17 @@ void RSP::editTransformGroups(uint32_t address, bool projection, uint8_t decompo
     if (!state->workload) return;
     Workload& workload = *state->workload;
     DrawData& data = workload.drawData;
-    // Equal keys of the map keep their insertion order, so the edits land in the order recorded.
-    const auto [first, last] = workload.transformMap.equal_range(fromSegmentedMasked(address));
-    for (auto entry = first; entry != last; ++entry) {
-        const uint32_t k = entry->second;
+    // A key's values keep their insertion order, so the edits land in the order recorded.
+    workload.transformMap.forEach(fromSegmentedMasked(address), [&](uint32_t k) {
         int32_t g;
         if (projection && k < data.viewProjGroups.size()) g = data.viewProjGroups[k];
         else if (k < data.worldGroups.size()) g = data.worldGroups[k];
-        else continue;
-        if (g < 0 || size_t(g) >= data.transformGroups.size()) continue;
+        else return;
+        if (g < 0 || size_t(g) >= data.transformGroups.size()) return;
         TransformGroup& group = data.transformGroups[size_t(g)];
-        if (group.editable != 1) continue;
+        if (group.editable != 1) return;
         group = groupOf(group.id, decompose, settings);
-    }
+    });
 }
 
 void RSP::popTransformGroups(uint8_t count, bool projection) {

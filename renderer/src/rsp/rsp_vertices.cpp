@@ -1,5 +1,6 @@
 #include "tessera/rsp/rsp.hpp"
 
+#include "tessera/rsp/vertex_transform.hpp"
 #include "tessera/state/state.hpp"
 
 #include <algorithm>
@@ -27,10 +28,8 @@ float3 rowTimes(const float3& v, const float3x3& m) {
 }
 
 template <typename T>
-T* grow(std::vector<T>& array, size_t count) {
-    const size_t start = array.size();
-    array.resize(start + count);
-    return array.data() + start;
+void append(std::vector<T>& array, const T* values, size_t count) {
+    array.insert(array.end(), values, values + count);
 }
 
 } // namespace
@@ -232,68 +231,66 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
 
     const uint32_t count = end - first;
     const uint32_t v = uint32_t(data.worldIndices.size());
-    float* positions = grow(data.positions, 3 * size_t(count));
     if (layoutSize != 24) {
         data.velocities.insert(data.velocities.end(), 3 * size_t(count), 0.0f);
         data.texcoordVelocities.insert(data.texcoordVelocities.end(), 2 * size_t(count), 0.0f);
     }
-    float* texcoords = grow(data.texcoords, 2 * size_t(count));
-    uint8_t* colors = grow(data.colorsNormals, 4 * size_t(count));
     data.viewProjIndices.insert(data.viewProjIndices.end(), count, curViewProjIndex);
     data.worldIndices.insert(data.worldIndices.end(), count, curWorldIndex);
     data.fogIndices.insert(data.fogIndices.end(), count, curFogIndex);
     data.lightIndices.insert(data.lightIndices.end(), count, curLightIndex);
     data.lightCounts.insert(data.lightCounts.end(), count, curLightCount);
     data.lookAtIndices.insert(data.lookAtIndices.end(), count, curLookAtIndex);
-    // Appended one by one: growing these first would construct every element only to overwrite it.
-    std::vector<float4>& clip = data.clipPositions;
-    std::vector<float4>& screen = data.screenPositions;
-    clip.reserve(clip.size() + count);
-    screen.reserve(screen.size() + count);
-    // Copies, so the compiler knows the stores below cannot change them.
-    const RSPViewport viewport = viewportStack[size_t(viewportStackSize - 1)];
-    const float4x4 transform = modelViewProj;
-    auto project = [&](float x, float y, float z) {
-        const float4 c = mul(float4{x, y, z, 1.0f}, transform);
-        clip.push_back(c);
-        screen.push_back({viewport.translate.x + viewport.scale.x * c.x / c.w,
-                          viewport.translate.y - viewport.scale.y * c.y / c.w,
-                          viewport.translate.z + viewport.scale.z * c.z / c.w, 0.0f});
-    };
-    // Overridden positions are projected once they are in place.
-    const bool positionsFinal = !overrideEnabled[0];
+    // Made here and appended whole: growing the arrays first would set every element only to
+    // overwrite it. The positions also go to the transform as three arrays, which it may take
+    // eight at a time.
+    float positions[3 * 256], texcoords[2 * 256], xs[256], ys[256], zs[256];
+    uint8_t colors[4 * 256];
+    // Bytes, which hold float4 values without setting each one first.
+    alignas(float4) unsigned char clipBytes[256 * sizeof(float4)], screenBytes[256 * sizeof(float4)];
+    float4* clip = reinterpret_cast<float4*>(clipBytes);
+    float4* screen = reinterpret_cast<float4*>(screenBytes);
+    VertexTransformJob job{xs, ys, zs, count, modelViewProj, viewportStack[size_t(viewportStackSize - 1)], clip, screen};
+    // Locals, so the stores below cannot be taken to change them.
+    const uint16_t scaleS = textureScaleS, scaleT = textureScaleT;
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
     for (uint32_t i = 0; i < count; i++) {
-        const uint32_t slot = first + i;
         // The entry's four words as emulated memory holds them: x:y, z:flag, s:t, r:g:b:a.
         uint32_t words[4];
-        std::memcpy(words, vertices[slot].data(), sizeof(words));
+        std::memcpy(words, vertices[first + i].data(), sizeof(words));
         const float x = int16_t(words[0] >> 16), y = int16_t(words[0]), z = int16_t(words[1] >> 16);
-        positions[3 * i] = x;
-        positions[3 * i + 1] = y;
-        positions[3 * i + 2] = z;
-        if (positionsFinal) project(x, y, z);
-        if (generated) {
-            texcoords[2 * i] = textureScaleS;
-            texcoords[2 * i + 1] = textureScaleT;
-        } else {
-            // Rounding the product to float and then scaling by a power of two gives the same value
-            // as scaling it exactly and rounding once.
-            texcoords[2 * i] = float(int32_t(int16_t(words[2] >> 16)) * int32_t(textureScaleS)) * 0x1p-21f;
-            texcoords[2 * i + 1] = float(int32_t(int16_t(words[2])) * int32_t(textureScaleT)) * 0x1p-21f;
-        }
-        for (uint32_t n = 0; n < 4; n++) colors[4 * i + n] = uint8_t(words[3] >> (24 - 8 * n));
-        vertexIndices[slot] = v + i;
-        usedVertices.reset(slot);
+        positions[3 * i] = xs[i] = x;
+        positions[3 * i + 1] = ys[i] = y;
+        positions[3 * i + 2] = zs[i] = z;
+        // Rounding the product to float and then scaling by a power of two gives the same value as
+        // scaling it exactly and rounding once.
+        texcoords[2 * i] = generated ? float(scaleS) : float(int32_t(int16_t(words[2] >> 16)) * int32_t(scaleS)) * 0x1p-21f;
+        texcoords[2 * i + 1] = generated ? float(scaleT) : float(int32_t(int16_t(words[2])) * int32_t(scaleT)) * 0x1p-21f;
+        // Red first, as the console's bytes come.
+        const uint32_t rgba = __builtin_bswap32(words[3]);
+        std::memcpy(colors + 4 * i, &rgba, 4);
     }
+    for (uint32_t i = 0; i < count; i++) vertexIndices[first + i] = v + i;
+    usedVertices &= ~((std::bitset<256>().set() >> (256 - count)) << first);
+    append(data.positions, positions, 3 * count);
+    append(data.texcoords, texcoords, 2 * count);
+    append(data.colorsNormals, colors, 4 * count);
 
     for (uint32_t k = 0; k < 2; k++) {
         if (overrideEnabled[k]) applyOverride(k, address, v, count, layoutSize);
     }
-    if (!positionsFinal) {
+    // Overridden positions are projected once they are in place.
+    if (overrideEnabled[0]) {
         const float* final = data.positions.data() + 3 * size_t(v);
-        for (uint32_t i = 0; i < count; i++) project(final[3 * i], final[3 * i + 1], final[3 * i + 2]);
+        for (uint32_t i = 0; i < count; i++) {
+            xs[i] = final[3 * i];
+            ys[i] = final[3 * i + 1];
+            zs[i] = final[3 * i + 2];
+        }
     }
+    transformVertices(job);
+    append(data.clipPositions, clip, count);
+    append(data.screenPositions, screen, count);
 }
 
 void RSP::applyOverride(uint32_t slot, uint32_t address, uint32_t firstVertex, uint32_t count, uint32_t layoutSize) {

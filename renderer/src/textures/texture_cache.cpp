@@ -105,6 +105,14 @@ void TextureCache::uploadThreadLoop() {
             batchRunning = true;
         }
         runBatch(uploads, matches, loaded);
+        {
+            // Enough spare buffers for a busy frame's new tiles; the rest are freed.
+            constexpr size_t spareLimit = 1024;
+            std::lock_guard lock(uploadQueueMutex);
+            for (TextureUpload& upload : uploads)
+                if (upload.bytes.capacity() != 0 && spareUploadBytes.size() < spareLimit)
+                    spareUploadBytes.push_back(std::move(upload.bytes));
+        }
         uploads.clear();
         matches.clear();
         loaded.clear();
@@ -147,7 +155,7 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
         texture->height = upload.height;
         texture->tlut = upload.tlut;
         texture->loadTile = upload.loadTile;
-        texture->bytes = std::move(upload.bytes);
+        texture->bytes.assign(upload.bytes.begin(), upload.bytes.end());
         texture->decodeTMEM = upload.decodeTMEM;
         // The whole of TMEM, zeros past the bytes loaded: the raster programs read any position below
         // 4096 without asking the image's size.
@@ -261,11 +269,17 @@ void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, con
     upload.height = height;
     upload.tlut = tlut;
     upload.loadTile = loadTile;
-    // Never more than an upload buffer holds.
-    if (bytes != nullptr && size > 0) upload.bytes.assign(bytes, bytes + std::min<uint32_t>(uint32_t(size), tmemBytes));
     upload.decodeTMEM = decodeTMEM;
     {
         std::lock_guard lock(uploadQueueMutex);
+        // Never more than an upload buffer holds.
+        if (bytes != nullptr && size > 0) {
+            if (!spareUploadBytes.empty()) {
+                upload.bytes = std::move(spareUploadBytes.back());
+                spareUploadBytes.pop_back();
+            }
+            upload.bytes.assign(bytes, bytes + std::min<uint32_t>(uint32_t(size), tmemBytes));
+        }
         uploadQueue.push_back(std::move(upload));
     }
     uploadQueueChanged.notify_all();

@@ -66,7 +66,7 @@ std::string textureDumpName(uint64_t hash) {
 uint64_t TextureTracker::useTile(const TextureTrackerView& view, const LoadTile& tile, TextureCache& cache,
                                  uint64_t creationFrame, uint16_t width, uint16_t height, uint32_t tlut) {
     const uint64_t hash = hashTMEM(view.tmem, tile, width, height, tlut, currentTMEMHashVersion);
-    if (knownHashes.insert(hash).second)
+    if (knownHashes.insert(hash))
         cache.queueTextureUpload(hash, creationFrame, view.tmem, int32_t(tmemSize), width, height, tlut, tile, true);
     if (!view.dumpFolder.empty()) dump(hash, view, tile, width, height, tlut, true);
     return hash;
@@ -76,7 +76,7 @@ uint64_t TextureTracker::useTMEMRange(const TextureTrackerView& view, const Load
                                       uint64_t creationFrame, uint16_t offset, uint16_t length, uint16_t width,
                                       uint16_t height, uint32_t tlut) {
     const uint64_t hash = hashTMEMRange(view.tmem, offset, length);
-    if (knownHashes.insert(hash).second)
+    if (knownHashes.insert(hash))
         cache.queueTextureUpload(hash, creationFrame, view.tmem, int32_t(tmemSize), width, height, 0, LoadTile{}, false);
     if (!view.dumpFolder.empty() && width >= 1 && width <= 4096 && height >= 1 && height <= 4096)
         dump(hash, view, tile, width, height, tlut, false);
@@ -85,7 +85,7 @@ uint64_t TextureTracker::useTMEMRange(const TextureTrackerView& view, const Load
 
 void TextureTracker::useHash(TextureCache& cache, uint64_t creationFrame, uint16_t width, uint16_t height,
                              uint64_t hash) {
-    if (knownHashes.insert(hash).second)
+    if (knownHashes.insert(hash))
         cache.queueTextureUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile{}, false);
 }
 
@@ -96,7 +96,7 @@ void TextureTracker::forget(const std::vector<uint64_t>& hashes) {
 void TextureTracker::dump(uint64_t hash, const TextureTrackerView& view, const LoadTile& tile, uint32_t width,
                           uint32_t height, uint32_t tlut, bool png) {
     // Recorded first: a dump whose files fail is not tried again in this folder.
-    if (!dumpedHashes.insert(hash).second) return;
+    if (!dumpedHashes.insert(hash)) return;
     // The name is the hash alone, so nothing from the game reaches the path.
     const std::filesystem::path stem = view.dumpFolder / textureDumpName(hash);
     writeDumpFile(stem.string() + ".tmem", {reinterpret_cast<const char*>(view.tmem), tmemSize});

@@ -9,6 +9,7 @@
 #include <volk.h>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -317,7 +318,18 @@ public:
 struct VulkanQueue {
     VkQueue vk = VK_NULL_HANDLE;
     std::unique_ptr<std::mutex> mutex;
+    // Submissions and presents waiting for `mutex`: a fence wait, which takes the lock in slices,
+    // lets them have it first.
+    std::unique_ptr<std::atomic<uint32_t>> submitters;
     std::unordered_set<VulkanCommandQueue*> virtualQueues;
+
+    // Takes `mutex` for a submission or a present.
+    std::unique_lock<std::mutex> lockForSubmission() {
+        submitters->fetch_add(1);
+        std::unique_lock lock(*mutex);
+        submitters->fetch_sub(1);
+        return lock;
+    }
 };
 
 struct VulkanQueueFamily {

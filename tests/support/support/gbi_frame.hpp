@@ -17,6 +17,9 @@ struct FrameShape {
     uint32_t twoTrianglesPerLoad = 2;  // each command draws two triangles
     uint32_t textureLoads = 2;         // one before each of the first vertex loads
     uint32_t rectangleEvery = 1;       // a textured rectangle after every n-th vertex load (0: none)
+    uint32_t modelViewEvery = 0;       // the modelview loaded again before every n-th vertex load (0: once)
+    // Objects of n sizes in turn: vertex load i draws 1 + i % n commands instead (0: all alike).
+    uint32_t objectSizes = 0;
 };
 
 // Physical addresses. Segment 1 holds the frame's data.
@@ -63,8 +66,11 @@ public:
         add(f3dex2::texture(1, 0, true, 0xFFFF, 0xFFFF));
         for (uint32_t load = 0; load < shape.vertexLoads; load++) {
             if (load < shape.textureLoads) addTextureLoad(load);
+            if (shape.modelViewEvery != 0 && load % shape.modelViewEvery == 0)
+                add(f3dex2::load_matrix(f3dex2::matrix.load, L::segmented(L::ModelView)));
             add(f3dex2::vertex(L::VerticesPerLoad, 0, L::segmented(L::Vertices)));
-            for (uint32_t t = 0; t < shape.twoTrianglesPerLoad; t++) {
+            const uint32_t commands = shape.objectSizes != 0 ? 1 + load % shape.objectSizes : shape.twoTrianglesPerLoad;
+            for (uint32_t t = 0; t < commands; t++) {
                 const uint32_t a = (2 * t) % (L::VerticesPerLoad - 3);
                 add(f3dex2::two_triangles(a, a + 1, a + 2, a + 2, a + 1, a + 3));
             }

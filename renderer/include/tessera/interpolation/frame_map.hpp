@@ -80,6 +80,10 @@ public:
     std::vector<ProjectionGroup> orthographicGroups;
     std::vector<uint32_t> workloadIndices;
     bool matched = false;
+
+private:
+    // Emptied groups of earlier frames, whose storage new groups take.
+    std::vector<ProjectionGroup> spareGroups;
 };
 
 // The workload queue's two maps: the current frame's and the previous frame's.

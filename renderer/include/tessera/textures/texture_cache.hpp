@@ -135,6 +135,9 @@ private:
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
+    // Byte buffers of filed uploads, handed to new ones: a tile queued on the workload thread then
+    // copies into memory it has used before, and the texture's own copy is made on the upload thread.
+    std::vector<std::vector<uint8_t>> spareUploadBytes;
     size_t uploadsInFlight = 0;  // taken by the batch under way, not yet filed
     bool batchRunning = false;
     std::vector<ResolvedReplacement> pendingMatches;

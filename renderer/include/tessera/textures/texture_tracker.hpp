@@ -6,10 +6,10 @@
 
 #include "tessera/textures/load_operation.hpp"
 #include "tessera/textures/texture_cache.hpp"
+#include "tessera/util/hash_set64.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 namespace Tessera {
@@ -38,8 +38,8 @@ public:
     // A new dump folder dumps every texture again.
     void setDumpFolderChanged() { dumpedHashes.clear(); }
 
-    std::set<uint64_t> knownHashes;
-    std::set<uint64_t> dumpedHashes;
+    HashSet64 knownHashes;
+    HashSet64 dumpedHashes;
 
 private:
     void dump(uint64_t hash, const TextureTrackerView& view, const LoadTile& tile, uint32_t width, uint32_t height,

@@ -6,6 +6,7 @@
 
 #include "tessera/framebuffers/framebuffer.hpp"
 #include "tessera/gpu/buffer_uploader.hpp"
+#include "tessera/util/keyed_list.hpp"
 #include "tessera/util/warning.hpp"
 #include "tessera/workload/draw_records.hpp"
 #include "tessera/workload/framebuffer_pair.hpp"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tessera {
@@ -198,10 +200,11 @@ public:
     std::array<int32_t, 4> debugLimits{-1, -1, -1, -1};
     float presentWeight = 1.0f;
     FreeCameraRecord cameraOverride;
-    // Frame matching's identifier -> world transform map and transforms that never blend, kept for
-    // the next frame's matching against this one.
-    std::multimap<uint32_t, uint32_t> transformIdMap;
-    std::multimap<uint32_t, uint32_t> transformMap;
+    // Frame matching's (identifier, world transform) pairs, sorted, and transforms that never blend,
+    // kept for the next frame's matching against this one.
+    std::vector<std::pair<uint32_t, uint32_t>> transformIdMap;
+    // Matrix address -> index of the world or view transform made from it, for group edits.
+    KeyedList transformMap;
     std::vector<uint32_t> noGroupTransforms;
     uint64_t workloadId = 0;
     uint64_t presentId = 0;
