@@ -13,7 +13,6 @@
 namespace us::engine {
 namespace {
 
-constexpr uint32_t header_addr = 0x8017BEA0;
 constexpr uint32_t header_bytes = 0x24;
 constexpr uint32_t record_bytes = 10720;
 constexpr uint32_t entry_block_at = 0x50;
@@ -54,7 +53,7 @@ struct competition_pack {
     uint32_t kind;
 
     mem_span<uint8_t> rec() const { return r.span<uint8_t>(record, record_bytes); }
-    mem_span<uint8_t> header() const { return r.span<uint8_t>(header_addr, header_bytes); }
+    mem_span<uint8_t> header() const { return r.span<uint8_t>(ram::competition_block, header_bytes); }
 
     void move(uint32_t offset, uint32_t addr, uint32_t n = 1) const {
         if (offset + n > record_bytes) [[unlikely]] {
@@ -86,19 +85,19 @@ struct competition_pack {
     }
 
     void header_fields() const {
-        move(0x01, header_addr, 2);
+        move(0x01, ram::competition_block, 2);
         for (uint32_t i = 0; i < 7; i++) {
             move(0x03 + i, settings_sources[i]);
         }
-        move(0x0A, header_addr + 0x09);
-        move(0x0C, header_addr + 0x0A);
-        move(0x15, header_addr + 0x16);
+        move(0x0A, ram::competition_block + 0x09);
+        move(0x0C, ram::competition_block + 0x0A);
+        move(0x15, ram::competition_block + 0x16);
         for (uint32_t i = 0; i < 3; i++) {
             move(0x16 + i, setup_sources[i]);
         }
-        move(0x19, header_addr + 0x19);
+        move(0x19, ram::competition_block + 0x19);
         if (kind == kind_many_entries) {
-            move(0x1A, header_addr + 0x1A, 8);
+            move(0x1A, ram::competition_block + 0x1A, 8);
         }
         for (uint32_t side = 0; side < sides; side++) {
             const team_record team = r.at(ram::team_records, side);
@@ -106,12 +105,12 @@ struct competition_pack {
                 move_byte(0x22 + squad_members * side + k, team.member(k).byte(team_player::attributes_offset));
             }
         }
-        move(0x4E, header_addr + 0x22, 2);
-        move(0x29DC, header_addr + 0x18);
+        move(0x4E, ram::competition_block + 0x22, 2);
+        move(0x29DC, ram::competition_block + 0x18);
     }
 
     void entry_block(uint32_t e) const {
-        move(0x0D + e, header_addr + 0x0C + e);
+        move(0x0D + e, ram::competition_block + 0x0C + e);
         const uint32_t block = entry_block_at + entry_block_bytes * e;
         const participant_record entry = r.at(ram::participant_records, e);
         move(block, entry.addr(), 0x1B);

@@ -9,21 +9,16 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::engine {
 namespace {
 
-constexpr global<uint8_t> front_end_reload{0x80130830};
-constexpr global<uint8_t> drawing_2d_disabled{0x801465B8};
-constexpr global<uint8_t> screen_byte_68{0x80130868};
-constexpr global<uint8_t> screen_byte_69{0x80130869};
 constexpr uint32_t front_end_screen_images = 0x80079E60;
 constexpr uint32_t screen_task_word = 0x801E9694;
-constexpr uint32_t front_end_entry_step = 0x801B7680;
-constexpr uint32_t front_end_delayed_step = 0x801BC47C;
 constexpr uint32_t fe_reload_routines[] = {0x801B7C3C, 0x801B02A0, 0x801B8AE4, 0x801B8CEC};
-constexpr uint32_t start_fe_kernel = 0x801B00B0;
 // Bit 0x20 and the duration bit 0x08 of the global flags.
 constexpr uint8_t screen_flags_kept = 0xD7;
 constexpr uint32_t directions = 0x0F00;
@@ -35,7 +30,7 @@ constexpr uint32_t restart_sound = 1;
 
 void reset_front_end_world(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_front_end_world);
-    front_end_reload(rdram) = 0;
+    ram::front_end_reload(rdram) = 0;
     r.call(frontend::fn::clear_palette_cycles);
     r.call(frontend::fn::clear_palette_rotations);
     r.call(fn::clear_layer_lists, ram::front_end_layer_lists);
@@ -60,7 +55,7 @@ void start_front_end_task_world(uint8_t* rdram, recomp_context* ctx) {
 void reset_screen_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_screen_state);
     const uint32_t images = r.arg<uint32_t>();
-    drawing_2d_disabled(rdram) = 0;
+    r.view<gfx2d_global>(us::ram::gfx2d_global_addr).layers_off() = 0;
     r.call(fn::clear_layer_sort_flags);
     r.call(fn::reset_sprites_from_5);
     r.call(fn::reset_layer_fade_colour);
@@ -74,8 +69,10 @@ void reset_screen_state(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::clear_menu_grid);
     r.call(fn::clear_fade_objects);
     r.call(frontend::fn::clear_menu_grid);
-    screen_byte_68(rdram) = 0;
-    screen_byte_69(rdram) = 0;
+    // Both sides' input locks.
+    const mem_span<uint8_t> locks = r.span<uint8_t>(frontend::ram::input_lock_bytes, 2);
+    locks[0] = 0;
+    locks[1] = 0;
     // No exit sound and no exit delay.
     r.call(fn::clear_byte_80079e6c);
     r.call(fn::set_half_8013083c_byte_8013083e, 0u, 0u);
@@ -96,9 +93,10 @@ void reset_front_end_screen(uint8_t* rdram, recomp_context* ctx) {
 void front_end_first_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::front_end_first_step);
     r.call(frontend::fn::set_input_repeat, directions, repeat_frames, repeat_frames);
-    r.call(frontend::fn::spawn_task, front_end_entry_step);
+    r.call(frontend::fn::spawn_task, frontend::fn::step_entry_delay.addr.vram);
     for (uint16_t n = 0; n < 2; n++) {
-        const uint32_t task = r.call<uint32_t>(frontend::fn::spawn_delayed_task, front_end_delayed_step, delayed_start);
+        const uint32_t task = r.call<uint32_t>(frontend::fn::spawn_delayed_task,
+                                               frontend::fn::front_end_delayed_step.addr.vram, delayed_start);
         r.require(task + task_first_local_half, 2);
         store<uint16_t>(rdram, task + task_first_local_half, n);
     }
@@ -107,7 +105,7 @@ void front_end_first_step(uint8_t* rdram, recomp_context* ctx) {
 
 void front_end_reload_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::front_end_reload_step);
-    if (front_end_reload(rdram) != 1) {
+    if (ram::front_end_reload(rdram) != 1) {
         return;
     }
     for (uint32_t routine_addr : fe_reload_routines) {
@@ -118,9 +116,9 @@ void front_end_reload_step(uint8_t* rdram, recomp_context* ctx) {
 void front_end_restart(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::front_end_restart);
     r.call(sound::fn::request_sound, restart_sound);
-    r.call(fn_addr{start_fe_kernel});
+    r.call(frontend::fn::reset_sprite_scripts);
     r.call(frontend::fn::reset_block_pools);
-    front_end_reload(rdram) = 1;
+    ram::front_end_reload(rdram) = 1;
 }
 
 } // namespace

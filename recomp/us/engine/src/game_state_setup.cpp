@@ -8,7 +8,9 @@
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 
 namespace us::engine {
 namespace {
@@ -31,12 +33,7 @@ constexpr uint32_t expansion_buffer_bytes = 0x96000;
 constexpr uint32_t expansion_buffers[] = {0x80500000, 0x80596000, 0x8062C000, 0x80700000};
 
 // The texture-rectangle overlay: code and data from ROM, then its zeroed BSS.
-constexpr uint32_t texrect_rom_start = 0x518500;
-constexpr uint32_t texrect_rom_end = 0x519050;
-constexpr uint32_t texrect_vram = 0x80796000;
-constexpr uint32_t texrect_bss = 0x80796B50;
-constexpr uint32_t texrect_bss_bytes = 38416;
-static_assert(texrect_vram + (texrect_rom_end - texrect_rom_start) == texrect_bss);
+constexpr uint32_t texrect_section = 61;
 
 // Default settings: the bytes that are not zero after the block is cleared.
 struct setting_default {
@@ -118,8 +115,9 @@ void load_texrect_overlay_once(uint8_t* rdram, recomp_context* ctx) {
     }
     ram::texrect_overlay_loaded(rdram) = 1;
     kernel::ram::overlay_dma_busy(rdram) = 1;
-    r.call(kernel::fn::dma_rom_to_ram, texrect_rom_start, texrect_vram, texrect_rom_end - texrect_rom_start);
-    r.call(os::fn::bzero, texrect_bss, texrect_bss_bytes);
+    const section_row& texrect = sections[texrect_section];
+    r.call(kernel::fn::dma_rom_to_ram, texrect.rom_start, texrect.vram, texrect.rom_end - texrect.rom_start);
+    r.call(os::fn::bzero, texrect.bss, texrect.bss_bytes);
     kernel::ram::overlay_dma_busy(rdram) = 0;
     r.ret(1);
 }

@@ -41,7 +41,7 @@ void set_match_conditions(uint8_t* rdram, recomp_context* ctx) {
         v -= below(30);
         q -= below(3);
     }
-    for (const uint32_t block : {us::ram::settings_block_addr, us::ram::match_setup_copy_addr}) {
+    for (const uint32_t block : {ram::settings_block, us::ram::match_setup_copy_addr}) {
         store<uint16_t>(rdram, block + 2, static_cast<uint16_t>(v));
         store<uint8_t>(rdram, block + 4, static_cast<uint8_t>(q));
     }

@@ -41,7 +41,6 @@ constexpr uint8_t last_special_team = 108;
 constexpr uint8_t special_id_side_0 = 106;
 constexpr uint8_t special_id_side_1 = 107;
 constexpr global_array<uint8_t, 2> saved_team_ids{0x80131007};
-constexpr global_array<uint8_t, 2> record_selectors{0x8013100B};
 constexpr uint32_t special_records[2] = {0x80130D63, 0x80130E9B};
 constexpr uint32_t records_in_use[2] = {0x80130FD3, 0x80130FED};
 constexpr uint32_t special_record_bytes = 26;
@@ -441,7 +440,7 @@ void store_special_team_records(uint8_t* rdram, recomp_context* ctx) {
         if (!special_team(ids[side])) {
             continue;
         }
-        const uint32_t selector = r.at(record_selectors, side);
+        const uint32_t selector = r.at(ram::special_team_selectors, side);
         if (selector > highest_selector) [[unlikely]] {
             r.fatal("record selector %u of side %u is past the four record sets\n", selector, side);
         }

@@ -112,7 +112,7 @@ void select_edit_team_set(uint8_t* rdram, recomp_context* ctx) {
     const int8_t side = r.arg<int8_t>();
     r.require_index(static_cast<uint32_t>(static_cast<int32_t>(side)), sides, "side");
     const uint8_t mode = kernel::ram::match_mode(rdram);
-    const bool selected = r.span<uint8_t>(ram::special_team_selectors, sides)[static_cast<uint32_t>(side)] != 0;
+    const bool selected = r.span<uint8_t>(ram::special_team_selectors.addr, sides)[static_cast<uint32_t>(side)] != 0;
     if ((mode == 0 || mode == 2) && selected) {
         ram::squad_source_byte(rdram) = side == 1 ? 1 : 0;
     } else {

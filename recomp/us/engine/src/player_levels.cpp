@@ -179,8 +179,8 @@ void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
         draw_curves(r, record_curves(r, static_cast<int32_t>(k)));
     }
     uint8_t draw = 4;
-    const bool settled = ram::competition_level_byte(rdram) >= ram::setting_byte_154(rdram) &&
-                         ram::byte_80130a6c(rdram) == 0;
+    const bool settled =
+        ram::competition_level_byte(rdram) >= ram::setting_byte_154(rdram) && frontend::ram::neutral_ground(rdram) == 0;
     if (!settled && r.call(fn::next_lfsr16_mod4) == 0) {
         draw = static_cast<uint8_t>(random_below(r, 5));
     }
@@ -208,13 +208,13 @@ void get_side_setting_table_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_side_setting_table_byte);
     const auto side = static_cast<uint32_t>(r.arg<int8_t>());
     r.require_index(side, sides, "side");
-    const uint32_t setting = load<uint8_t>(rdram, ram::settings_block_addr);
+    const uint32_t setting = load<uint8_t>(rdram, ram::settings_block);
     r.ret(uint32_t{load<uint8_t>(rdram, ram::side_setting_table + 9 * side + setting)});
 }
 
 void set_side_curve_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side_curve_flags);
-    const uint32_t setting = load<uint8_t>(rdram, ram::settings_block_addr);
+    const uint32_t setting = load<uint8_t>(rdram, ram::settings_block);
     const uint32_t mode = kernel::ram::match_mode(rdram);
     for (uint32_t side = 0; side < 2; side++) {
         uint8_t flag = r.call(fn::get_side_setting_table_byte, side) == 0 ? 1 : 0;

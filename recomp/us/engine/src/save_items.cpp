@@ -21,7 +21,7 @@ constexpr uint32_t competition_record = 0x8016BE70;
 
 // Item 3 in image 0.
 mem_span<uint8_t> settings_item(const routine& r) { return r.span<uint8_t>(image0(r).item_addr(3), settings_bytes); }
-mem_span<uint8_t> live_settings(const routine& r) { return r.span<uint8_t>(ram::settings_block_addr, settings_bytes); }
+mem_span<uint8_t> live_settings(const routine& r) { return r.span<uint8_t>(ram::settings_block, settings_bytes); }
 
 void finish_settings_store(const routine& r) {
     finish_store(r, 0, 3);
@@ -30,7 +30,7 @@ void finish_settings_store(const routine& r) {
 
 void store_settings_to_save(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_settings_to_save);
-    copy_rdram(r, ram::settings_block_addr, image0(r).item_addr(3), settings_bytes);
+    copy_rdram(r, ram::settings_block, image0(r).item_addr(3), settings_bytes);
     finish_settings_store(r);
 }
 

@@ -136,7 +136,7 @@ void init_side_control_bytes(uint8_t* rdram, recomp_context* ctx) {
 void set_side1_control_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side1_control_byte);
     side_team(r, 0).byte(0xE40) = 2;
-    const int8_t setting = load<int8_t>(rdram, ram::settings_block_addr);
+    const int8_t setting = load<int8_t>(rdram, ram::settings_block);
     side_team(r, 1).byte(0xE40) = setting > 3 ? 2 : ram::setting_byte_145(rdram).get();
 }
 
@@ -213,7 +213,7 @@ void fill_table_800caae0(uint8_t* rdram, recomp_context* ctx) {
 
 void set_five_bytes_80130873_by_config(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_five_bytes_80130873_by_config);
-    const int32_t row = load<int8_t>(rdram, ram::settings_block_addr);
+    const int32_t row = load<int8_t>(rdram, ram::settings_block);
     for (uint32_t n = 0; n < 5; n++) {
         const uint8_t v = load<uint8_t>(rdram, ram::config_rows + static_cast<uint32_t>(5 * row) + n);
         const uint8_t b = v == 0 ? 0 : v == 2 ? 1 : load<uint8_t>(rdram, ram::five_config_bytes + n);

@@ -78,7 +78,7 @@ void set_up_match_teams_from_lineups(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_side0_setup);
     r.call(fn::reset_bytes_8013087a);
     r.call(fn::clear_slot_bytes_both_sides);
-    const int8_t players = load<int8_t>(rdram, ram::settings_block_addr);
+    const int8_t players = load<int8_t>(rdram, ram::settings_block);
     if (players == 8) {
         reform_side(r, 0);
     }

@@ -26,7 +26,7 @@ constexpr uint32_t setup_area_team_bytes = 86;
 constexpr uint32_t task_locals_offset = 0x24;
 constexpr uint32_t task_locals_bytes = 80;
 
-match_setup_copy settings(const routine& r) { return r.view<match_setup_copy>(ram::settings_block_addr); }
+match_setup_copy settings(const routine& r) { return r.view<match_setup_copy>(ram::settings_block); }
 match_setup_copy setup_copy(const routine& r) { return r.view<match_setup_copy>(ram::match_setup_copy_addr); }
 
 int32_t clamp(const routine& r, int32_t v, int32_t lo, int32_t hi) { return r.call<int32_t>(fn::clamp_int, v, lo, hi); }
@@ -306,7 +306,7 @@ void take_setup_changed_flag(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_setup_for_new_session);
-    ram::byte_80130a6c(rdram) = 0;
+    frontend::ram::neutral_ground(rdram) = 0;
     r.call(fn::reset_all_sprites);
     r.call(frontend::fn::reset_block_pools);
     for (uint32_t side = 0; side < sides; side++) {

@@ -10,7 +10,8 @@
 
 namespace us::expansion::preview {
 
-constexpr uint32_t instance = 0x801A305C;
+// The 3D engine's first model instance.
+constexpr uint32_t instance = scene3d::ram::model_instances;
 constexpr uint32_t model_set = 106;
 constexpr uint32_t callback_data = 0x8057FB70;
 constexpr uint32_t whole_model = 0xC0000000;

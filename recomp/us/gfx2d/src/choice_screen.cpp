@@ -143,7 +143,7 @@ void label_step(const routine& r, int16_t choice) {
     if (ram::choice_selection(r.rdram()) == choice) {
         r.call(fn::set_sprite_palette, sprite, selected_palette_bank, selected_palette);
     } else {
-        r.call(frontend::fn::set_sprite_palette_by_mode, sprite);
+        r.call(frontend::shared::fn::set_sprite_palette_by_mode, sprite);
     }
     r.call(frontend::fn::update_sprite_no_motion, sprite, motion_of(r, sprite));
 }

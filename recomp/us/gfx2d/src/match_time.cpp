@@ -105,7 +105,7 @@ void test_port_table_entry(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1u);
         return;
     }
-    const int32_t column = frontend::ram::players_setting(rdram);
+    const int32_t column = ram::match_control_mode(rdram);
     const int32_t at = static_cast<int32_t>(match::ram::controller_configurations) * player + column;
     if (at < 0) {
         r.fatal("port table entry %d of player %d lies before the table\n", at, player);

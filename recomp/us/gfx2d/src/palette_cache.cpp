@@ -2,6 +2,7 @@
 // finds none free carries its own palette in slot 15, and 8-bit images bypass the cache.
 #include "us_gfx2d/routines.hpp"
 
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/gfx2d.hpp"
 #include "us_common/routine.hpp"
@@ -16,8 +17,9 @@ constexpr uint8_t code_none = 0xFF;
 constexpr uint8_t released_slot = 0xFF;
 constexpr uint32_t own_palette_slot = 15;
 constexpr uint32_t max_colours = 256;
-// Image entries above this address are not looked at by a release (the game's own test).
-constexpr uint32_t entry_limit = 0x807FFFFF;
+// Image entries above the last byte of main memory are not looked at by a release (the game's
+// own test).
+constexpr uint32_t entry_limit = frontend::ram::last_memory_byte.addr;
 
 palette_cache cache(const routine& r) { return r.view<palette_cache>(ram::palette_cache_addr); }
 

@@ -8,6 +8,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace us::kernel {
 namespace {
@@ -44,7 +45,7 @@ void boot_picture_init(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::boot_picture_init);
     r.call(engine::fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_palette_slots);
-    ram::pak_manager_byte(rdram) = 0;
+    r.view<gfx2d_global>(us::ram::gfx2d_global_addr).layers_off() = 0;
     const game_state gs = state(r);
     for (const auto& c : clip_words) {
         store<int32_t>(rdram, gs.addr() + c.offset, c.value);

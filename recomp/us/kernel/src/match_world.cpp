@@ -13,6 +13,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
 
@@ -64,12 +65,6 @@ constexpr uint32_t scene_presentation_direct_next = 14;
 constexpr global<uint8_t> play_phase_byte_17{0x80130817};
 constexpr global<uint8_t> window_random_byte{0x800A061C};
 constexpr global<uint8_t> window_byte_082c{0x8013082C};
-constexpr global<uint32_t> camera_word_a9e8{0x800CA9E8};
-constexpr global<uint32_t> camera_word_a9d4{0x800CA9D4};
-constexpr global<float> camera_float_a9c4{0x800CA9C4};
-constexpr global<float> camera_float_a9b0{0x800CA9B0};
-constexpr global<float> camera_float_a9b8{0x800CA9B8};
-constexpr global<float> camera_float_a9d0{0x800CA9D0};
 
 game_state state(const routine& r) { return game_state::current(r); }
 
@@ -485,12 +480,13 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     ram::global_flags(rdram) |= ram::flag_frame_pacing;
     r.call(fn::select_triple_buffering);
     r.call(match::fn::init_match_camera_from_settings);
-    camera_word_a9e8(rdram) = 0;
-    camera_word_a9d4(rdram) = 0;
-    camera_float_a9c4(rdram) = 90.0f;
-    camera_float_a9b0(rdram) = 3.0f;
-    camera_float_a9b8(rdram) = 360.0f;
-    camera_float_a9d0(rdram) = -600.0f;
+    const match_camera cam = r.view<match_camera>(match_camera::addr_in_ram);
+    cam.look_height() = 0.0f;
+    cam.focus_x() = 0.0f;
+    cam.base_yaw() = 90.0f;
+    cam.pitch() = 3.0f;
+    cam.distance() = 360.0f;
+    cam.focus_z() = -600.0f;
     ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
     r.call(scene3d::fn::reset_record_80271c38);

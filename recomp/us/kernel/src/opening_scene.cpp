@@ -10,6 +10,7 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace us::kernel {
 namespace {
@@ -50,7 +51,7 @@ void opening_scene_init(uint8_t* rdram, recomp_context* ctx) {
     r.call(sound::fn::request_sound, opening_sound);
     r.call(fn::select_triple_buffering);
     r.call(engine::fn::reset_all_sprites);
-    ram::pak_manager_byte(rdram) = 0;
+    r.view<gfx2d_global>(us::ram::gfx2d_global_addr).layers_off() = 0;
     r.call(gfx2d::fn::reset_palette_slots);
     r.call(scene3d::fn::reset_scene_objects);
     r.call(scene3d::fn::load_sine_table);

@@ -16,6 +16,7 @@
 #include "us_common/pak_save_state.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace us::kernel {
 namespace {
@@ -141,9 +142,9 @@ void run_pak_manager_scene(uint8_t* rdram, recomp_context* ctx) {
         if (wanted && r.call<uint32_t>(fn::pak_manager_init) == 0) {
             r.call(fn::load_overlay_21);
             r.call(fn::load_overlay_17);
-            r.call(frontend::fn::init_fe_task_pool, ram::pak_manager_first_step);
+            r.call(frontend::fn::init_fe_task_pool, frontend::fn::start_pak_menu.addr.vram);
             r.call(engine::fn::reset_front_end_world);
-            ram::pak_manager_byte(rdram) = 0;
+            r.view<gfx2d_global>(us::ram::gfx2d_global_addr).layers_off() = 0;
             r.call(fn::next_scene_phase);
         } else {
             r.call(fn::set_scene, scene_reset_elements);
@@ -235,7 +236,7 @@ void run_scene_load_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     const section_row& s = section(15);
     r.call(fn::dma_rom_to_ram, s.rom_start, s.vram, s.rom_end - s.rom_start);
     r.call(os::fn::bzero, s.bss, s.bss_bytes);
-    r.call(fn_addr{ram::overlay_15_slot});
+    r.call(fn::opening_scene_init);
     ram::overlay_15_frames(rdram) = 0;
     r.call(fn::next_scene);
     if (ram::no_controller_flag(rdram) != 0) {
@@ -246,7 +247,7 @@ void run_scene_load_overlay_15(uint8_t* rdram, recomp_context* ctx) {
 void run_scene_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_overlay_15);
     if (state(r).scene_flag(scene_number) != 1) {
-        r.call(fn_addr{ram::overlay_15_step});
+        r.call(fn::func_803EB284_ovl_2D8500);
         return;
     }
     // The front-end start, spread over frames while the loads settle.
@@ -258,7 +259,7 @@ void run_scene_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     } else if (frames >= overlay_15_frames_to_start) {
         r.call(fn::set_scene, scene_fe_tasks);
         r.call(gfx2d::fn::start_intro_cutscene);
-        r.call(frontend::fn::init_fe_task_pool, ram::front_end_task_start);
+        r.call(frontend::fn::init_fe_task_pool, frontend::fn::start_intro.addr.vram);
         r.call(engine::fn::reset_front_end_world);
     }
     ram::overlay_15_frames(rdram) = static_cast<uint8_t>(frames + 1);

@@ -98,13 +98,13 @@ TEST_F(PlayerData, DispatchChoosesTheEditSetThenANibbleOrAnItem) {
     };
     for (const Case& c : cases) {
         put_u8(ram::match_mode.addr, c.mode);
-        put_u8(ram::special_team_selectors + 1, c.selector1);
+        put_u8(ram::special_team_selectors.addr + 1, c.selector1);
         put_u8(ram::squad_source_byte.addr, 9);
         EXPECT_EQ(run(fn::dispatch_player_code, 1, 3, c.code), c.value) << int(c.code);
         EXPECT_EQ(u8(ram::squad_source_byte.addr), c.set_byte) << int(c.code);
     }
     put_u8(ram::match_mode.addr, 0);
-    put_u8(ram::special_team_selectors, 1);
+    put_u8(ram::special_team_selectors.addr, 1);
     run(fn::select_edit_team_set, 0);
     EXPECT_EQ(u8(ram::squad_source_byte.addr), 0);
     EXPECT_FATAL(run(fn::select_edit_team_set, 2), 1, "select_edit_team_set");

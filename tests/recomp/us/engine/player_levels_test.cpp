@@ -208,7 +208,7 @@ TEST_F(Curves, CompetitionDrawByte) {
     for (const Case& c : cases) {
         put_u8(ram::competition_level_byte.addr, static_cast<uint8_t>(c.level));
         put_u8(ram::setting_byte_154.addr, c.setting);
-        put_u8(ram::byte_80130a6c.addr, c.a6c);
+        put_u8(ram::neutral_ground.addr, c.a6c);
         mod4.returns(c.mod4);
         below.does([&](uint8_t* rd, recomp_context* ctx) {
             const uint32_t n = std::get<0>(recomp::read_args<uint16_t>(rd, ctx));
@@ -251,7 +251,7 @@ TEST_F(Curves, SideCurveFlags) {
         {3, 1, 1, 0, 0, 0x04000000, 0, 1}, {3, 0, 0, 0, 5, 0x10000000, 0, 0}, {3, 1, 1, 0, 4, 0, 1, 1},
     };
     for (const Case& c : cases) {
-        put_u8(ram::settings_block_addr, c.setting);
+        put_u8(ram::settings_block, c.setting);
         put_u8(ram::side_setting_table + c.setting, c.table0);
         put_u8(ram::side_setting_table + 9 + c.setting, c.table1);
         put_u8(ram::setting_bytes_159 + 0, c.byte159);

@@ -61,7 +61,7 @@ TEST_F(ExpansionSteps, EachStepCallsItsNeighboursInOrderAndGoesOn) {
         log.add(fn::load_expansion_data_d, "data d", c.loaded);
         log.add(fn::load_overlay_63, "63", c.loaded);
         log.add(fn::queue_overlays_64_65, "64/65", c.loaded);
-        log.add(fn::func_80416AEC_ovl_519050, "overlay 62 exit");
+        log.add(fn::leave_career_mode, "overlay 62 exit");
         log.add(fn::load_overlay_19, "19");
         log.add(fn::load_overlays_22_26, "22/26");
         log.add(fn::queue_file_list_801be480, "file list");

@@ -71,7 +71,7 @@ TEST_F(TeamEmblems, PakAvailabilityFollowsThePlayersSetting) {
     support::RoutineStub paks(fn::init_rumble_paks);
     const int in_play[] = {1, 2, 3, 4, 2, 3, 4, 4, 2}; // settings 0-8
     for (int setting = -1; setting <= 9; setting++) {
-        put_u8(ram::players_setting.addr, static_cast<uint8_t>(setting));
+        put_u8(ram::settings_block, static_cast<uint8_t>(setting));
         for (uint32_t failed = 0; failed < 16; failed++) {
             paks.returns(failed | 0xF0);
             bool available = true;

@@ -21,7 +21,7 @@ constexpr uint32_t team0 = 0x801A80CC;
 class TeamManager : public us_test::NavigationTest {
 protected:
     TeamManager() {
-        manager = run(fn::create_child_task, root_task, fn::func_801BC47C_ovl_2E0D90);
+        manager = run(fn::create_child_task, root_task, fn::front_end_delayed_step);
         put_u16(manager + 0x26, 1);
         put_u8(ram::input_context.addr, 1);
         port.returns(0);
@@ -50,11 +50,13 @@ TEST_F(TeamManager, AHumanSideIdlesEveryFrame) {
     frames_run(100);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(job(), 0);
-    EXPECT_EQ(task(manager).step().get().vram, fn::func_801BC47C_ovl_2E0D90.addr.vram);
+    EXPECT_EQ(task(manager).step().get().vram, fn::front_end_delayed_step.addr.vram);
 }
 
 TEST_F(TeamManager, JobsCycleOnePerVisitAndComeBackAfterTheWait) {
-    const auto back_to_manager = [](uint8_t* rd, recomp_context* c) { recomp::call(rd, c, fn::set_next_step, fn::func_801BC47C_ovl_2E0D90); };
+    const auto back_to_manager = [](uint8_t* rd, recomp_context* c) {
+        recomp::call(rd, c, fn::set_next_step, fn::front_end_delayed_step);
+    };
     logs(fn::decide_formation_change, "formation");
     logs(fn::step_cpu_substitution, "substitution", back_to_manager);
     logs(fn::decide_strategy_change, "strategy");
@@ -74,7 +76,7 @@ TEST_F(TeamManager, JobsCycleOnePerVisitAndComeBackAfterTheWait) {
         events.clear();
         frame = 0;
         put_u8(ram::manager_jobs.addr + 1, 0);
-        task(manager).step() = fn::func_801BC47C_ovl_2E0D90;
+        task(manager).step() = fn::front_end_delayed_step;
         port.returns(c.slow);
         frames_run(c.slow ? 133 : 13);
         EXPECT_EQ(events, c.events) << c.slow;
@@ -115,9 +117,9 @@ TEST_F(TeamManager, APendingChangeDrivesItsMenuToTheTargetPageAndPlaysTheScript)
     // The formation screen already passed: no driving.
     put_u8(ram::manager_jobs.addr + 1, 0);
     put_u8(ram::tactics_screen_markers.addr + 1, 0x02);
-    task(manager).step() = fn::func_801BC47C_ovl_2E0D90;
+    task(manager).step() = fn::front_end_delayed_step;
     frames_run(1);
-    EXPECT_EQ(task(manager).saved_step().get().vram, fn::func_801BC47C_ovl_2E0D90.addr.vram);
+    EXPECT_EQ(task(manager).saved_step().get().vram, fn::front_end_delayed_step.addr.vram);
 }
 
 class Substitution : public TeamManager {
@@ -172,11 +174,11 @@ TEST_F(Substitution, RoutinesAreAskedInTheirOrderInABreakAndBeforeAMatch) {
     in_match.returns(0);
     answers[0x803BF044] = pair(0, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "reserves", "keeper", "push", "move_to_first_choice"}));
-    put_u8(ram::players_setting.addr, 8);
+    put_u8(ram::settings_block, 8);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "keeper", "push", "move_to_first_choice"}));
     put_u8(ram::match_mode.addr, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{}));
-    EXPECT_EQ(task(manager).step().get().vram, fn::func_801BC47C_ovl_2E0D90.addr.vram);
+    EXPECT_EQ(task(manager).step().get().vram, fn::front_end_delayed_step.addr.vram);
     // A passed substitution screen ends the job before anything is asked.
     put_u8(ram::match_mode.addr, 0);
     put_u8(ram::tactics_screen_markers.addr + 1, 0x01);

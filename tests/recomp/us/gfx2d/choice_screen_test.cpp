@@ -157,7 +157,7 @@ TEST_F(ChoiceScreen, ResultsByChoiceAndMode) {
 
 TEST_F(ChoiceScreen, SpriteStepsFollowTheSelection) {
     record(fn::set_sprite_palette, "palette");
-    record(fn::set_sprite_palette_by_mode, "palette_by_mode");
+    record(us::frontend::shared::fn::set_sprite_palette_by_mode, "palette_by_mode");
     record(fn::update_sprite_no_motion, "update_no_motion");
     record(fn::update_sprite, "update");
     record(fn::start_sprite_script, "script");

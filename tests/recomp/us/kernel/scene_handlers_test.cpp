@@ -55,8 +55,8 @@ protected:
                  {fn::start_intro_cutscene, "fe display"},
                  {fn::reset_element_pool, "element pool"},
                  {recomp::fn_addr{kram::boot_overlay_slot}, "boot overlay"},
-                 {recomp::fn_addr{kram::overlay_15_slot}, "ovl15 entry"},
-                 {recomp::fn_addr{kram::overlay_15_step}, "ovl15 step"},
+                 {fn::opening_scene_init, "ovl15 entry"},
+                 {fn::func_803EB284_ovl_2D8500, "ovl15 step"},
              }) {
             stubs[name] = &log.add(routine, name);
         }

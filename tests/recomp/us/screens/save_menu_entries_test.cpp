@@ -224,13 +224,13 @@ TEST_F(SaveMenuEntries, ResumeSetUpByKind) {
         SCOPED_TRACE(int(c.kind));
         put_u8(item0 + item_bytes + 2, c.kind);
         put_u8(ram::match_mode.addr, 0x33);
-        put_u8(ram::competition_kind.addr, 0x5A);
+        put_u8(us::frontend::ram::neutral_ground.addr, 0x5A);
         put_u8(0x80130837, 0);
         put_u16(ram::plain_mode_half.addr, 0x1234);
         run(s40::fn::func_802C8284_ovl_448DB0, uint8_t{1});
         EXPECT_EQ(calls.take(), c.calls);
         EXPECT_EQ(u8(ram::match_mode.addr), c.mode);
-        EXPECT_EQ(u8(ram::competition_kind.addr), c.kind_byte);
+        EXPECT_EQ(u8(us::frontend::ram::neutral_ground.addr), c.kind_byte);
         EXPECT_EQ(u8(0x80130837), c.calls.empty() ? 0 : 1);
         EXPECT_EQ(u16(ram::plain_mode_half.addr), c.calls.empty() ? 0x1234 : 0);
     }

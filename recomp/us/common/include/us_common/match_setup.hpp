@@ -35,13 +35,17 @@ struct match_setup_record : record_view<match_setup_record> {
 
 namespace ram {
 constexpr record_pool<match_setup_record, 1> match_setup_records{0x80130A9E};
-constexpr uint32_t settings_block_addr = 0x80136140;
+constexpr uint32_t settings_block = 0x80136140;
 constexpr uint32_t match_setup_copy_addr = 0x80131070;
 constexpr uint32_t setup_block = 0x80130830;
 constexpr uint32_t setup_block_bytes = 2112;
 static_assert(setup_block + setup_block_bytes == match_setup_copy_addr);
 
-// Fields of the set-up block the set-up routines write.
+// The settings block's first byte: which controllers play which side (0-8).
+constexpr global<int8_t> match_control_mode{settings_block};
+// Fields of the set-up block the set-up routines write; its first byte is 1 once the front end
+// has restarted and its screens may reload.
+constexpr global<uint8_t> front_end_reload{setup_block};
 constexpr global<uint16_t> plain_mode_half{0x80130862};
 constexpr global<uint8_t> setup_changed{0x80130858};
 constexpr global<uint8_t> match_in_progress{0x80130834};

@@ -97,7 +97,7 @@ inline void reset_control_bytes(const routine& r) {
 inline void copy_side0_controls(const routine& r, const participant_record& p) {
     ram::match_period(r.rdram()) = 0;
     r.call(kernel::fn::reset_team_pair_bytes_and_notify, 0u, 2u);
-    const uint8_t config = ram::button_config_byte(r.rdram());
+    const uint8_t config = r.span<uint8_t>(ram::side_control_bytes, 1)[0]; // side 0's
     const team_record side0 = side0_team(r);
     side0.byte(0xE00) = 0;
     p.option_byte(0x06) = config;
@@ -112,8 +112,8 @@ inline void copy_side0_controls(const routine& r, const participant_record& p) {
 inline void clear_for_new_competition(const routine& r) {
     r.call(engine::fn::clear_bytes, us::ram::competition_block, us::ram::competition_block_bytes);
     r.call(engine::fn::clear_bytes, engine::ram::standings_order.addr, engine::ram::standings_order.count);
-    ram::match_options_byte0(r.rdram()) = 0;
-    ram::players_setting(r.rdram()) = 0;
+    r.span<uint8_t>(ram::match_setup_copy_addr, 1)[0] = 0;
+    ram::match_control_mode(r.rdram()) = 0;
     r.call(engine::fn::set_five_bytes_80130873_by_config);
     engine::ram::match_length_setting(r.rdram()) = 1;
     ram::offside_off_setting(r.rdram()) = 0;

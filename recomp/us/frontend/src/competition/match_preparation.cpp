@@ -56,7 +56,7 @@ void prepare_next_competition_match(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::func_801F551C_ovl_31B780, us::ram::round_pairs, static_cast<uint8_t>(h.round().get()), uint8_t{1});
     r.call(engine::fn::clear_member_byte_3f_both);
     clear_member_marks(r);
-    if (ram::competition_kind(rdram) != 0) {
+    if (ram::neutral_ground(rdram) != 0) {
         const auto x = static_cast<int8_t>(r.call<int32_t>(engine::fn::find_pair_with_comp_entry, us::ram::round_pairs));
         h.user_match() = static_cast<uint8_t>(x);
         // A user knocked out has no pair in the round: there is no match to set up, rather than
@@ -104,7 +104,7 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::func_801F3E08_ovl_31B780);
     r.call(engine::fn::reset_match_setup_state);
     header(r).saved_squad(0) = kept_squad;
-    ram::saved_squad_flag(rdram) = kept_squad;
+    r.at(ram::saved_squad_flags, 0) = kept_squad;
     r.call(fn::func_801F51DC_ovl_31B780);
     for (uint32_t i = 0; i < participant_record::size; i++) {
         participant0[i] = kept_participant[i];

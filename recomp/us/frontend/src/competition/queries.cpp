@@ -26,7 +26,7 @@ constexpr uint32_t final_round_16 = 29, final_round_32 = 61;
 constexpr uint32_t places_16 = 16, places_32 = 32;
 constexpr uint8_t qualifying_mode = 7;
 
-bool knockout(const routine& r) { return ram::competition_kind(r.rdram()) != 0; }
+bool knockout(const routine& r) { return ram::neutral_ground(r.rdram()) != 0; }
 
 int32_t participant_team(const routine& r, uint32_t i) { return participant(r, i).id().get(); }
 
@@ -173,7 +173,7 @@ void store_reward(const routine& r, const routine_id& store) {
 }
 
 bool reward_earned(const routine& r, uint8_t kind) {
-    return ram::competition_kind(r.rdram()) == kind &&
+    return ram::neutral_ground(r.rdram()) == kind &&
            static_cast<int8_t>(header(r).difficulty().get()) >= reward_difficulty;
 }
 

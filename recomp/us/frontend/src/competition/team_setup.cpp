@@ -26,9 +26,9 @@ void func_801F51DC_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
     const competition_header h = header(r);
     h.round() = 0;
     h.user_match() = 0;
-    h.saved_squad(0) = ram::saved_squad_flag(rdram).get();
+    h.saved_squad(0) = r.at(ram::saved_squad_flags, 0).get();
     if (!skipping(r)) {
-        if (ram::saved_squad_flag(rdram) != 0) {
+        if (r.at(ram::saved_squad_flags, 0) != 0) {
             r.call(engine::fn::load_squads_from_save, 0u);
             r.call(engine::fn::load_save_item11, 0u);
         } else {

@@ -146,7 +146,7 @@ void step_save_go_group_r(uint8_t* rdram, recomp_context* ctx) {
 
 void step_save_go_group_t(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_save_go_group_t);
-    r.call(fn::func_802D3A80_ovl_4A0150);
+    r.call(fn::queue_file_lists_0_4);
     r.call(fn::queue_frame_entry_1be490);
     r.call(fn::go_to_scene_group, group_t, fn::step_save_enter_screen);
 }

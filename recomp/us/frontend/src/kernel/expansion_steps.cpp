@@ -106,7 +106,7 @@ void step_expansion_enter_h(uint8_t* rdram, recomp_context* ctx) {
 
 void step_expansion_exit_restart(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_expansion_exit_restart);
-    r.call(fn::func_80416AEC_ovl_519050);
+    r.call(fn::leave_career_mode);
     r.call(fn::load_overlay_19);
     r.call(fn::load_overlays_22_26);
     r.call(fn::wait_frames_then, fn::step_expansion_exit_files, int16_t{10});
@@ -119,7 +119,7 @@ void step_expansion_exit_files(uint8_t* rdram, recomp_context* ctx) {
 }
 void step_expansion_exit_to_r(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_expansion_exit_to_r);
-    r.call(fn::func_80416AEC_ovl_519050);
+    r.call(fn::leave_career_mode);
     r.call(fn::load_overlay_19);
     r.call(fn::wait_frames_then, fn::step_expansion_exit_library, int16_t{6});
 }

@@ -131,7 +131,7 @@ void func_801BBE74_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801BBE74_ovl_2E0D90);
     const uint32_t failed = r.call(kernel::fn::init_rumble_paks) & failed_pak_bits;
     uint32_t controllers = 0;
-    switch (ram::players_setting(rdram)) {
+    switch (ram::match_control_mode(rdram)) {
     case 0:
         controllers = 1;
         break;

@@ -42,8 +42,8 @@ void wait_then(const routine& r, const routine_id& step, int16_t frames) { r.cal
 uint32_t stored_pair(const routine& r, const team_record& team) { return r.span<uint32_t>(team.addr() + 0x11C0, 1)[0]; }
 mem_ref<uint8_t> noted_flags(const team_record& team) { return team.byte(0x11D5); }
 
-void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BC47C_ovl_2E0D90);
+void front_end_delayed_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::front_end_delayed_step);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     const int8_t s = t.side();
     if (ram::input_context(rdram) != script_phase_run || side_managed_by_player(r, s)) {
@@ -52,7 +52,8 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     t.clear_script();
     const team_record team = side_team(r, s);
     mem_ref<uint8_t> job = r.at(ram::manager_jobs, checked_side(r, s));
-    if (ram::players_setting(rdram) == 8 && r.call<uint16_t>(engine::fn::get_mode_category) > 8 && !match_under_way(r) && job == 0) {
+    if (ram::match_control_mode(rdram) == 8 && r.call<uint16_t>(engine::fn::get_mode_category) > 8 &&
+        !match_under_way(r) && job == 0) {
         job = last_job;
     }
     if (kernel::ram::match_mode(rdram) == 3 && (team.flags_ea4() & manager_held) != 0) {
@@ -68,7 +69,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
     // The manager comes back after W frames unless a job hands the task to a menu driver.
     const auto driver_if = [&](uint8_t kind, const routine_id& driver) {
         const bool pending = (team.changed_flags() & kind) != 0 && (screen_markers(r, s) & kind) == 0;
-        wait_then(r, pending ? driver : fn::func_801BC47C_ovl_2E0D90, w);
+        wait_then(r, pending ? driver : fn::front_end_delayed_step, w);
     };
     const bool held = (team.flags_ea4() & manager_held) != 0;
     switch (job.get()) {
@@ -81,7 +82,7 @@ void func_801BC47C_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 1:
         job = 2;
-        wait_then(r, held && (team.timing_bits() & 3) != 0 ? fn::func_801BC47C_ovl_2E0D90 : fn::step_cpu_substitution, w);
+        wait_then(r, held && (team.timing_bits() & 3) != 0 ? fn::front_end_delayed_step : fn::step_cpu_substitution, w);
         break;
     case 2:
         job = 3;
@@ -143,7 +144,7 @@ void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_closed);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     if (ram::input_context(rdram) == script_phase_none || menu_closed(r, t)) {
-        next_step(r, fn::func_801BC47C_ovl_2E0D90);
+        next_step(r, fn::front_end_delayed_step);
     }
 }
 
@@ -151,7 +152,7 @@ void step_cpu_wait_menu_then_swap(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_then_swap);
     const manager_task t = r.view<manager_task>(r.arg<uint32_t>());
     if (ram::input_context(rdram) == script_phase_none) {
-        next_step(r, fn::func_801BC47C_ovl_2E0D90);
+        next_step(r, fn::front_end_delayed_step);
     } else if (menu_closed(r, t)) {
         next_step(r, fn::step_cpu_substitution);
     }
@@ -203,7 +204,7 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
     t.clear_script();
     ram::strategy_squad_size(rdram) = squad_members;
     if (input_done_byte(r, s) != 0) {
-        next_step(r, fn::func_801BC47C_ovl_2E0D90);
+        next_step(r, fn::front_end_delayed_step);
         return;
     }
     const team_record team = side_team(r, s);
@@ -211,10 +212,10 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
         match_swap(r, t, s, team);
     } else {
         if (kernel::ram::match_mode(rdram) == 3 || r.call<uint32_t>(engine::fn::return_one) == 0) {
-            next_step(r, fn::func_801BC47C_ovl_2E0D90);
+            next_step(r, fn::front_end_delayed_step);
             return;
         }
-        t.pair() = ram::players_setting(rdram) == 8 ? none : strategy_pair(r, s, fn::substitute_from_reserves);
+        t.pair() = ram::match_control_mode(rdram) == 8 ? none : strategy_pair(r, s, fn::substitute_from_reserves);
         if (!tactics::valid_pair(t.pair())) {
             t.pair() = strategy_pair(r, s, shared::fn::pick_order0_replacement);
         }
@@ -224,7 +225,7 @@ void step_cpu_substitution(uint8_t* rdram, recomp_context* ctx) {
         team.flags_ea4() &= ~stored_pair_wanted;
         r.call(fn::goto_step_now, fn::move_to_first_choice);
     } else {
-        next_step(r, fn::func_801BC47C_ovl_2E0D90);
+        next_step(r, fn::front_end_delayed_step);
     }
 }
 
@@ -348,7 +349,7 @@ void restore_match_state(uint8_t* rdram, recomp_context* ctx) {
 void store_match_resume_record(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_match_resume_record);
     const uint32_t rec = saved_record(r);
-    const match_setup_copy out = r.view<match_setup_copy>(ram::match_resume_record);
+    const match_setup_copy out = r.view<match_setup_copy>(ram::match_setup_copy_addr);
     for (uint32_t n = 0; n < match_setup_copy::size; n++) {
         out.byte(n) = rec_u8(r, rec, n);
     }
@@ -444,30 +445,18 @@ void check_side_change_ready(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table team_manager_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(restore_match_state),
-        US_ROUTINE(restore_match_times),
-        US_ROUTINE(set_match_team_pointer),
-        US_ROUTINE(set_match_position_values),
-        US_ROUTINE(store_match_resume_record),
-        US_ROUTINE(func_801BC1E0_ovl_2E0D90),
-        US_ROUTINE(restore_side_flags),
-        US_ROUTINE(restore_team_rating),
-        US_ROUTINE(restore_saved_role_slots),
-        US_ROUTINE(restore_saved_fifth_role_slot),
-        US_ROUTINE(find_in_lineup_list),
-        US_ROUTINE(is_valid_swap_pair),
-        US_ROUTINE(kernel_return_zero),
-        US_ROUTINE(func_801BC47C_ovl_2E0D90),
-        US_ROUTINE(step_cpu_formation_input),
-        US_ROUTINE(step_cpu_wait_menu_then_swap),
-        US_ROUTINE(step_cpu_strategy_input),
-        US_ROUTINE(step_cpu_marking_input),
-        US_ROUTINE(step_cpu_wait_menu_closed),
-        US_ROUTINE(step_cpu_substitution),
-        US_ROUTINE(check_cpu_change_timer),
-        US_ROUTINE(note_cpu_side_changes),
-        US_ROUTINE(check_team_change_flags),
-        US_ROUTINE(check_side_change_ready),
+        US_ROUTINE(restore_match_state),       US_ROUTINE(restore_match_times),
+        US_ROUTINE(set_match_team_pointer),    US_ROUTINE(set_match_position_values),
+        US_ROUTINE(store_match_resume_record), US_ROUTINE(func_801BC1E0_ovl_2E0D90),
+        US_ROUTINE(restore_side_flags),        US_ROUTINE(restore_team_rating),
+        US_ROUTINE(restore_saved_role_slots),  US_ROUTINE(restore_saved_fifth_role_slot),
+        US_ROUTINE(find_in_lineup_list),       US_ROUTINE(is_valid_swap_pair),
+        US_ROUTINE(kernel_return_zero),        US_ROUTINE(front_end_delayed_step),
+        US_ROUTINE(step_cpu_formation_input),  US_ROUTINE(step_cpu_wait_menu_then_swap),
+        US_ROUTINE(step_cpu_strategy_input),   US_ROUTINE(step_cpu_marking_input),
+        US_ROUTINE(step_cpu_wait_menu_closed), US_ROUTINE(step_cpu_substitution),
+        US_ROUTINE(check_cpu_change_timer),    US_ROUTINE(note_cpu_side_changes),
+        US_ROUTINE(check_team_change_flags),   US_ROUTINE(check_side_change_ready),
     };
     return {front_end_kernel_section, table};
 }

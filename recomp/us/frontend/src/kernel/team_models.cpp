@@ -104,7 +104,8 @@ void setup_player_model_appearance(uint8_t* rdram, recomp_context* ctx) {
 }
 
 uint32_t model_instance(int8_t slot) {
-    return ram::model_instances + static_cast<uint32_t>(static_cast<int32_t>(slot)) * ram::model_instance_bytes;
+    return scene3d::ram::model_instances +
+           static_cast<uint32_t>(static_cast<int32_t>(slot)) * ram::model_instance_bytes;
 }
 
 void place_model(const routine& r, uint32_t instance) {

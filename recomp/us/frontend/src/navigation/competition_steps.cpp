@@ -5,6 +5,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "screen_entry.hpp"
@@ -85,7 +86,8 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
 bool team_in_records(const routine& r, uint8_t team) {
     const int8_t count = engine::ram::entry_record_count(r.rdram());
     for (int32_t i = 0; i < count; i++) {
-        if (r.span<uint8_t>(ram::series_records + ram::series_record_size * static_cast<uint32_t>(i), 1)[0] == team) {
+        if (r.span<uint8_t>(ram::participant_records.addr + ram::series_record_size * static_cast<uint32_t>(i), 1)[0] ==
+            team) {
             return true;
         }
     }
@@ -109,7 +111,7 @@ void search_then_go(const routine& r, uint8_t team, uint32_t found, uint32_t not
 
 void func_803AEA68_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AEA68_ovl_32F090);
-    search_then_load(r, ram::search_team_a(rdram), 0x803AEB38, 0x803AEB70);
+    search_then_load(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803AEB38, 0x803AEB70);
 }
 void func_803AEB70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AEB70_ovl_32F090);
@@ -117,7 +119,7 @@ void func_803AEB70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 }
 void func_803B1EEC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803B1EEC_ovl_32F090);
-    search_then_go(r, ram::search_team_a(rdram), 0x803B1F88, 0x803B2010);
+    search_then_go(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803B1F88, 0x803B2010);
 }
 void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803B2010_ovl_32F090);
@@ -127,14 +129,15 @@ void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 // Match-mode set-ups: section 19 takes over with no styles set.
 void clear_series_bytes(uint8_t* rdram) {
     ram::squad_source_byte(rdram) = 2;
-    ram::byte_8013100c(rdram) = 0;
-    ram::byte_8013100b(rdram) = 0;
+    for (uint32_t side = 0; side < 2; side++) {
+        engine::ram::special_team_selectors(rdram, side, "clear_series_bytes") = 0;
+    }
 }
 
 void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_mode6_setup);
     kernel::ram::match_mode(rdram) = 6;
-    engine::ram::byte_80130a6c(rdram) = 0;
+    ram::neutral_ground(rdram) = 0;
     ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
     ram::byte_80130837(rdram) = 0;
@@ -146,7 +149,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
 void start_mode(const routine& r, uint8_t mode) {
     uint8_t* rdram = r.rdram();
     engine::ram::mode_header_byte(rdram) = 0;
-    engine::ram::byte_80130a6c(rdram) = 1;
+    ram::neutral_ground(rdram) = 1;
     kernel::ram::match_mode(rdram) = mode;
     ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
@@ -190,7 +193,7 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<uint8_t> kept = r.span<uint8_t>(0x801A2CC4, 4);
     const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
     r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
-    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
     engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
     r.call(fn::func_801F3E08_ovl_31B780);
@@ -206,7 +209,7 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
 
 void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AE18C_ovl_32F090);
-    engine::ram::byte_80130a6c(rdram) = 1;
+    ram::neutral_ground(rdram) = 1;
     kernel::ram::match_mode(rdram) = 10;
     if (engine::ram::competition_level_byte(rdram) >= 3) {
         ram::option_unlock_bits(rdram) |= 0x01;
@@ -240,7 +243,7 @@ void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AE978_ovl_32F090);
     r.call(engine::fn::clear_byte_800c1380);
     r.call(scene3d::fn::set_up_squad_figures);
-    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::series_records, 1)[0].get());
+    const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
     engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     r.call(engine::fn::begin_front_end_exit_kind1);
 }

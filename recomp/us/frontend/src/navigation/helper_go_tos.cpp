@@ -114,7 +114,7 @@ constexpr uint32_t competition_progress_table = 0x802A35BC;
 
 void enter_competition_progress(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_competition_progress);
-    engine::ram::byte_80130a6c(rdram) = 0;
+    ram::neutral_ground(rdram) = 0;
     kernel::ram::match_mode(rdram) = 8;
     ram::plain_mode_half(rdram) = 0;
     r.call(engine::fn::call_with_task_object, fn::func_803D0650_ovl_32F090, competition_progress_table);

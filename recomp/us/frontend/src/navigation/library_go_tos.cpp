@@ -346,7 +346,7 @@ bool mode_13_and_option_8(const routine& r, go_to_row&) {
 }
 bool entry_index_cleared(const routine& r, go_to_row&) {
     ram::screen_entry_index(r.rdram()) = 0;
-    engine::ram::byte_80130a6c(r.rdram()) = 1;
+    ram::neutral_ground(r.rdram()) = 1;
     styles_now(r, 0, 0);
     r.call(fn::get_route_word_d);
     return true;

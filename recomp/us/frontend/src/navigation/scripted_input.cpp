@@ -32,7 +32,7 @@ bool active(const routine& r, const manager_task& t) { return ram::current_side(
 
 void next_step(const routine& r, fn_addr step) { r.call(fn::set_next_step, step); }
 void wait_then(const routine& r, fn_addr step, int16_t frames) { r.call(fn::wait_frames_then, step, frames); }
-void back_to_manager(const routine& r) { next_step(r, fn::func_801BC47C_ovl_2E0D90); }
+void back_to_manager(const routine& r) { next_step(r, fn::front_end_delayed_step); }
 
 mem_ref<uint16_t> pressed_field(const routine& r, int8_t side) {
     return r.span<uint16_t>(ram::pressed_buttons + ram::input_record_stride * checked_side(r, side), 1)[0];
@@ -54,7 +54,7 @@ void run_input_script(uint8_t* rdram, recomp_context* ctx) {
     mem_ref<uint16_t> pressed = pressed_field(r, s);
     if (r.call<uint32_t>(gfx2d::fn::get_lineups_prepared) == 0 || side_managed_by_player(r, s)) {
         pressed = 0;
-        r.call(fn::set_task_step, task, fn::func_801BC47C_ovl_2E0D90);
+        r.call(fn::set_task_step, task, fn::front_end_delayed_step);
         return;
     }
     if (r.span<uint8_t>(ram::input_lock_bytes + checked_side(r, s), 1)[0] != 0) {
@@ -120,7 +120,7 @@ void start_phase1_input(uint8_t* rdram, recomp_context* ctx) {
     if (phase(r) != 1) {
         back_to_manager(r);
     } else if (r.call<int32_t>(fn::get_team_menu_page, t.side().get()) != 0) {
-        t.return_step() = fn_addr{fn::func_801BC47C_ovl_2E0D90};
+        t.return_step() = fn_addr{fn::front_end_delayed_step};
         wait_then(r, fn::func_8029E72C_ovl_3AFF70, 2);
     } else {
         const bool slow = r.call<uint32_t>(gfx2d::fn::test_port_table_entry, t.side().get()) != 0;
@@ -137,7 +137,7 @@ void run_phase1_script(uint8_t* rdram, recomp_context* ctx) {
     }
     input_done_byte(r, t.side()) = static_cast<uint8_t>(phase(r));
     r.at(ram::follow_up_markers, checked_side(r, t.side())) = 0;
-    t.return_step() = fn_addr{fn::func_801BC47C_ovl_2E0D90};
+    t.return_step() = fn_addr{fn::front_end_delayed_step};
     play(r, t, 0x802A3780);
 }
 
@@ -540,7 +540,7 @@ void func_8029EF40_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
 
 void func_8029F01C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_8029F01C_ovl_3AFF70);
-    task_arg(r).return_step() = fn_addr{fn::func_801BC47C_ovl_2E0D90};
+    task_arg(r).return_step() = fn_addr{fn::front_end_delayed_step};
     wait_then(r, fn::func_8029E6E4_ovl_3AFF70, 4);
 }
 

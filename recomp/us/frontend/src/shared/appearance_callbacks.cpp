@@ -35,7 +35,7 @@ constexpr uint16_t mode8_palette_bank = 9;
 constexpr uint8_t settings_two_sides = 8;
 
 uint8_t mode_byte(uint8_t* rdram) { return kernel::ram::match_mode(rdram); }
-uint8_t settings_byte(uint8_t* rdram) { return static_cast<uint8_t>(ram::players_setting(rdram).get()); }
+uint8_t settings_byte(uint8_t* rdram) { return static_cast<uint8_t>(ram::match_control_mode(rdram).get()); }
 int8_t script_register(const routine& r) { return r.call<int8_t>(frontend::fn::get_script_register); }
 
 void palette(const routine& r, uint32_t sprite, uint16_t bank, uint16_t code) {

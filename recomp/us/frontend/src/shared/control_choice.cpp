@@ -53,7 +53,7 @@ constexpr uint8_t request_down = 2;
 
 uint8_t mode(uint8_t* rdram) { return kernel::ram::match_mode(rdram); }
 bool flag_set(uint8_t* rdram) { return ::us::ram::byte_80130836(rdram) != 0; }
-uint8_t settings(uint8_t* rdram) { return static_cast<uint8_t>(ram::players_setting(rdram).get()); }
+uint8_t settings(uint8_t* rdram) { return static_cast<uint8_t>(ram::match_control_mode(rdram).get()); }
 
 // The availability table pair of the screen's category: 1 for the modes 0, 2, 5 and 12; for
 // mode 8, 3 while the flag byte is clear and 4 when it is set with the settings byte 8; 2 for
@@ -313,7 +313,7 @@ void apply_control_choice(uint8_t* rdram, recomp_context* ctx) {
     ram::screen_layer_flags(rdram) = 0;
     const uint8_t choice = first_cursor(rdram);
     const mem_ref<uint8_t> flag = ::us::ram::byte_80130836(rdram);
-    const mem_ref<int8_t> setting = ram::players_setting(rdram);
+    const mem_ref<int8_t> setting = ram::match_control_mode(rdram);
     if (level(rdram) == second_level && choice == 1) {
         flag = 0;
         setting = static_cast<int8_t>(second_cursor(rdram) + 4);

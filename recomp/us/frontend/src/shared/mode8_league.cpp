@@ -162,7 +162,7 @@ constexpr uint32_t level_byte = 0xE40;
 // computer's.
 void set_team_level_bytes(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_team_level_bytes);
-    const int8_t s = ram::players_setting(rdram);
+    const int8_t s = ram::match_control_mode(rdram);
     const uint8_t level = engine::ram::setting_byte_145(rdram);
     const uint8_t side0 = s == all_user_sides ? level : default_level;
     const uint8_t side1 = s == all_user_sides || s < both_users_below ? level : default_level;

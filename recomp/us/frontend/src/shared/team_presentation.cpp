@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/routine.hpp"
@@ -133,7 +134,7 @@ void set_team_kit_palette_first(uint8_t* rdram, recomp_context* ctx) {
 void build_special_team_kit_palette(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_special_team_kit_palette);
     const auto [sprite, team, kit, side] = r.args<uint32_t, uint8_t, uint8_t, uint8_t>();
-    const int8_t block = r.span<int8_t>(ram::kit_blocks + side, 1)[0];
+    const int8_t block = r.span<int8_t>(engine::ram::special_team_selectors.addr + side, 1)[0];
     const mem_span<uint8_t> rec = r.span<uint8_t>(special_record(side, block, team), 22);
     const uint32_t rows[3] = {rec[16 + kit], rec[18 + kit], rec[20 + kit]};
     const uint32_t palette = side != 0 ? ram::kit_palette_side1 : ram::kit_palette_side0;

@@ -11,6 +11,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/sprites.hpp"
@@ -99,7 +100,8 @@ void match_one_of_two(uint8_t* rdram, recomp_context* ctx) {
 void get_user_team_code(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_user_team_code);
     const uint8_t team = r.arg<uint8_t>();
-    const uint8_t user = r.call<uint8_t>(engine::fn::get_434_record_byte0, ram::first_participant_team(rdram).get());
+    const uint8_t user = r.call<uint8_t>(engine::fn::get_434_record_byte0,
+                                         static_cast<int8_t>(load<uint8_t>(rdram, ram::participant_records.addr)));
     r.ret(team == user ? 0 : 4);
 }
 void set_user_team_colours(uint8_t* rdram, recomp_context* ctx) {

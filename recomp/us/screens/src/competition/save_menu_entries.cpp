@@ -198,7 +198,7 @@ void resume_competition(uint8_t* rdram, recomp_context* ctx) {
         kernel::ram::match_mode(rdram) = static_cast<uint8_t>(Setup.mode);
     }
     if (Setup.competition_kind >= 0) {
-        frontend::ram::competition_kind(rdram) = static_cast<uint8_t>(Setup.competition_kind);
+        frontend::ram::neutral_ground(rdram) = static_cast<uint8_t>(Setup.competition_kind);
     }
     if (Setup.mode8_league) {
         r.call(frontend::fn::init_mode8_league);

@@ -49,7 +49,7 @@ TEST_F(MatchPreparation, NextMatchOfTheRoundIsTheUsersPairWhenTheCompetitionIsKn
         uint8_t x;
     };
     for (const Case c : {Case{0, 2}, Case{1, 3}}) {
-        put_u8(ram::competition_kind.addr, c.kind);
+        put_u8(ram::neutral_ground.addr, c.kind);
         put_u8(header(0x01), 6);
         put_u8(header(0x09), 2);
         run(fn::prepare_next_competition_match);
@@ -144,7 +144,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         kept[0] = record[0];
         EXPECT_EQ(kept, record);
         EXPECT_EQ(u8(header(0x0C)), 1);
-        EXPECT_EQ(u8(ram::saved_squad_flag.addr), 1);
+        EXPECT_EQ(u8(ram::saved_squad_flags.addr), 1);
         EXPECT_EQ(u8(header(0x22)), kept_team);
         EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
         EXPECT_EQ(u8(header(0x0B)), 1);

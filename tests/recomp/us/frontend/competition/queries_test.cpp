@@ -131,7 +131,7 @@ TEST_F(CompetitionQueries, BestPlaceOfTheUsersTeamsInTheLeague) {
         rank(3, 3, 9);
         EXPECT_EQ(query(fn::best_participant_final_place), c.final_place);
         EXPECT_EQ(query(fn::best_participant_current_place), c.current_place);
-        put_u8(us::engine::ram::byte_80130a6c.addr, 0);
+        put_u8(us::frontend::ram::neutral_ground.addr, 0);
         EXPECT_EQ(query(fn::get_user_progress_value), c.final_place);
         EXPECT_EQ(query(fn::user_did_not_win), c.final_place == 0 ? 0 : 1);
     }
@@ -157,7 +157,7 @@ TEST_F(CompetitionQueries, WinnerByCompetitionKind) {
     };
     const Case cases[] = {{1, 12, 12, 0, 5}, {1, 13, 12, 1, 5}, {0, 13, 13, -1, -1}};
     for (const Case& c : cases) {
-        put_u8(us::engine::ram::byte_80130a6c.addr, c.kind);
+        put_u8(us::frontend::ram::neutral_ground.addr, c.kind);
         user_team.returns(c.user);
         EXPECT_EQ(query(fn::get_competition_winner_team), c.winner);
         if (c.kind != 0) {
@@ -200,7 +200,7 @@ TEST_F(CompetitionQueries, RewardsOverDifficultyKindAndPakStatus) {
                 log.add_with_args(fn::check_save_pak, "check", 1, pak);
                 log.add_with_args(fn::write_save_file_to_pak, "write", 1);
                 put_u8(header(0x02), difficulty);
-                put_u8(us::engine::ram::byte_80130a6c.addr, kind);
+                put_u8(us::frontend::ram::neutral_ground.addr, kind);
                 put_u8(ram::cup_reward_option.addr, 0);
                 put_u8(ram::league_reward_team.addr, 0);
                 run(fn::grant_cup_reward_option);

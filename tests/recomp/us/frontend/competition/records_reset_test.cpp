@@ -175,7 +175,7 @@ TEST_F(CompetitionReset, StartingACompetitionClearsTheBlockAndSetsItsDefaults) {
         fill_pattern(block - 1, block_bytes + 2);
         fill_pattern(ram::standings_order.addr - 1, ram::standings_order.count + 2);
         put_u8(ram::match_options_byte16.addr, 0x5A);
-        put_u8(ram::match_options_byte0.addr, 0x77);
+        put_u8(us::ram::match_setup_copy_addr, 0x77);
         put_u8(0x80136140, 0x77);
         put_u8(0x80136145, 0x42);
         support::CallLog log;

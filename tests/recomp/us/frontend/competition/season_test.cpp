@@ -319,7 +319,7 @@ protected:
     // moves after each phase's last round.
     uint8_t play_to_knockout() {
         match_mode(7);
-        put_u8(ram::competition_kind.addr, 1);
+        put_u8(ram::neutral_ground.addr, 1);
         write_tournament_data();
         put_u8(us::ram::team_records.address_of(0), user_team_id);
 

@@ -83,7 +83,7 @@ TEST_F(TeamSetup, CallOrderAndParticipantBytesPerCategory) {
                 fill_rdram(block, 0xEE, block_bytes);
                 put_u8(header(0x0A), static_cast<uint8_t>(preset_team_count));
                 put_u8(ram::byte_80130837.addr, skip);
-                put_u8(ram::saved_squad_flag.addr, saved);
+                put_u8(ram::saved_squad_flags.addr, saved);
                 put_u8(0x80136145, 0x42);
                 put_u8(side0, user_team);
                 const size_t from = log.log().size();
@@ -280,7 +280,7 @@ TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {
     for (uint32_t x = 0; x < 15; x++) {
         put_u8(side0 + 0xE00 + x, static_cast<uint8_t>(0x40 + x));
     }
-    put_u8(ram::button_config_byte.addr, 7);
+    put_u8(ram::side_control_bytes, 7);
     put_u8(0x80130873, 9);
     put_u8(ram::match_period.addr, 3);
     run(fn::copy_options_to_participants);

@@ -148,14 +148,14 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
         put_u8(ram::double_round.addr, flag);
         put_u8(ram::byte_80130837.addr, 3);
-        put_u8(ram::byte_8013100c.addr, 3);
+        put_u8(us::engine::ram::special_team_selectors.addr + 1, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
         EXPECT_EQ(enter.calls().back().arg(0), 0x801F39F4u);
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
         EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
         EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
-        EXPECT_EQ(u8(ram::byte_8013100c.addr), 0);
+        EXPECT_EQ(u8(us::engine::ram::special_team_selectors.addr + 1), 0);
     }
     EXPECT_EQ(in_style.call_count() + out_style.call_count(), 0u) << "section 19 takes over with no styles";
 
@@ -166,7 +166,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         run(step, root_task, 0u);
         EXPECT_EQ(u8(ram::match_mode.addr), mode);
         EXPECT_EQ(u8(ram::mode_header_byte.addr), 0);
-        EXPECT_EQ(u8(ram::byte_80130a6c.addr), 1);
+        EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
         EXPECT_EQ(u8(ram::byte_803f6b60.addr), 0);
         EXPECT_EQ(go.calls().back().arg(0), 0x803AF250u);
         run(fn::enter_mode7_setup, root_task, 0u);
@@ -351,7 +351,7 @@ TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options) << int{level};
         EXPECT_EQ(save.call_count(), saves);
         EXPECT_EQ(u8(ram::match_mode.addr), 10);
-        EXPECT_EQ(u8(ram::byte_80130a6c.addr), 1);
+        EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
     }
     put_u8(0x80131077, 4);
     put_u8(0x80131071, 5);

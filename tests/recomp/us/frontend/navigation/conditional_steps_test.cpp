@@ -437,7 +437,7 @@ TEST_F(DecidingSteps, ModesAndOptions) {
     put_u16(ram::screen_entry_index.addr, 4);
     EXPECT_EQ(run_strict(0x803AF538, {}), (names{"in", "out", "route d", "enter"}));
     EXPECT_EQ(u16(ram::screen_entry_index.addr), 0);
-    EXPECT_EQ(u8(ram::byte_80130a6c.addr), 1);
+    EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
     EXPECT_EQ(entered, std::pair(0x803C0758u, 0x803D3598u));
 
     EXPECT_EQ(run_strict(0x803AF69C, {}), (names{"exit"}));

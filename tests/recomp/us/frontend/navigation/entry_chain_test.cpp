@@ -203,7 +203,7 @@ TEST_F(EntryChain, TheRestartInMode5EntersItsScreenEightFramesLater) {
 
 TEST_F(EntryChain, TheSavePathLoadsRThenTAndEntersThePakSaveScreen) {
     Screen save_screen(*this, 0x802B65CC);
-    support::RoutineStub overlay_48(fn::func_802D3A80_ovl_4A0150);
+    support::RoutineStub overlay_48(fn::queue_file_lists_0_4);
     support::RoutineStub frame_entry(fn::queue_frame_entry_1be490);
     put_u32(ram::scene_group_word.addr, 0x0200);
     put_u32(ram::resume_goto_step.addr, 0);

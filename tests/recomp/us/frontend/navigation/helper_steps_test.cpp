@@ -111,7 +111,7 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
 
 TEST_F(HelperSteps, CompetitionProgressEntry) {
     support::RoutineStub progress(fn::func_803D0650_ovl_32F090);
-    put_u8(ram::byte_80130a6c.addr, 4);
+    put_u8(ram::neutral_ground.addr, 4);
     put_u8(ram::match_mode.addr, 2);
     put_u16(ram::plain_mode_half.addr, 9);
     put_u8(ram::mode_header_byte.addr, 6);
@@ -119,7 +119,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
     frames_run(1);
     EXPECT_EQ(progress.call_count(), 1u);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 0);
-    EXPECT_EQ(u8(ram::byte_80130a6c.addr), 0);
+    EXPECT_EQ(u8(ram::neutral_ground.addr), 0);
     EXPECT_EQ(u8(ram::match_mode.addr), 8);
     EXPECT_EQ(u16(ram::plain_mode_half.addr), 0);
     EXPECT_EQ(u32(ram::current_exit_table.addr), 0x802A35BCu);

@@ -84,7 +84,7 @@ TEST_F(ScriptedInput, APlayerSideOrUnpreparedLineUpsSendTheTaskBack) {
         prepared.returns(c == 0 ? 0 : 1);
         put_u8(ram::controller_use_bytes + ram::controller_use_stride, c == 0 ? 0 : 1);
         EXPECT_EQ(frame_of_script(), 0);
-        EXPECT_EQ(step(), fn::func_801BC47C_ovl_2E0D90.addr.vram);
+        EXPECT_EQ(step(), fn::front_end_delayed_step.addr.vram);
     }
 }
 

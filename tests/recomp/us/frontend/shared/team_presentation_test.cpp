@@ -109,7 +109,7 @@ TEST_F(TeamPresentation, KitPalettesFromTheTablesOrComposedFromTheRecordsRows) {
                           {sh::fn::set_team_kit_palette_first, 107, 0, 1, 0},
                           {sh::fn::set_team_kit_palette, 110, 1, 0, 0}};
     for (const Case& c : cases) {
-        put_u8(sh::ram::kit_blocks + c.side, static_cast<uint8_t>(c.block));
+        put_u8(us::engine::ram::special_team_selectors.addr + c.side, static_cast<uint8_t>(c.block));
         const uint32_t rec = record(c.side, c.block, c.team);
         for (uint32_t k = 0; k < 6; k++) {
             put_u8(rec + 16 + k, static_cast<uint8_t>(3 + 5 * k));

@@ -8,6 +8,7 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
 TEST_F(TeamSprites, TheUsersTeamIsMarked) {
     support::RoutineStub user(fn::get_434_record_byte0);
     user.returns(17);
-    put_u8(sh::ram::first_participant_team.addr, 3);
+    put_u8(us::ram::participant_records.addr, 3);
     const uint32_t s = layer(123);
     struct Case {
         uint32_t team, variant;

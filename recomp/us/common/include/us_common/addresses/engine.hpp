@@ -495,7 +495,6 @@ constexpr uint32_t viewports_low_res = 0x80079DF8;
 constexpr uint32_t viewports_high_res = 0x80079E18;
 constexpr uint32_t viewport_area_bytes = 32;
 constexpr global<uint8_t> byte_800a0738{0x800A0738};
-constexpr uint32_t settings_block = 0x80136140;
 constexpr uint32_t settings_block_bytes = 32;
 constexpr global<uint8_t> side0_team_id{0x801A80CC};
 constexpr global<uint8_t> side1_team_id{0x801A92B4};
@@ -592,7 +591,6 @@ constexpr uint32_t nibble_byte_offsets = 0x8009DB58;
 constexpr uint32_t nibble_high_flags = 0x8009DB64;
 constexpr uint32_t appearance_rows = 0x8007A03C;
 constexpr uint32_t appearance_tall_entries = 0x8007A09C;
-constexpr uint32_t special_team_selectors = 0x8013100B;
 // Screen fades and the fade-object list.
 constexpr uint32_t fade_record = 0x800A7890;
 constexpr global<uint16_t> layer_b_alpha{0x80168842};
@@ -627,7 +625,6 @@ constexpr uint32_t side_setting_table = 0x8009D5C8;
 constexpr global<uint8_t> setting_byte_154{0x80136154};
 constexpr uint32_t setting_bytes_159 = 0x80136159;
 constexpr global<uint8_t> setting_byte_145{0x80136145};
-constexpr global<uint8_t> byte_80130a6c{0x80130A6C};
 // Set-up routines' tables and bytes.
 constexpr uint32_t config_rows = 0x80079E80;
 constexpr uint32_t random_mode_bytes = 0x8009D5B0;
@@ -909,6 +906,7 @@ constexpr global_array<uint32_t, 6> attract_phases{0x8009D470};
 constexpr uint32_t prompt_first_line = 0x8009D488;
 constexpr uint32_t prompt_second_line = 0x8009D490;
 constexpr uint32_t front_end_layer_lists = 0x80142F58;
+constexpr global_array<uint8_t, 2> special_team_selectors{0x8013100B};
 } // namespace us::engine::ram
 
 // Returning from a match to the front end: the nine finishing routines and their common part,

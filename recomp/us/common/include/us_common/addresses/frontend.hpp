@@ -625,14 +625,12 @@ constexpr global<uint8_t> pak_status_shown{0x8013105E};
 // The two sides' presentation bytes, written from their teams' emblems.
 constexpr uint32_t presentation_bytes = 0x80130B51;
 // How many controllers the settings put in play (the settings block's first byte).
-constexpr global<int8_t> players_setting{0x80136140};
 
 // Team screens: the two team records (team id at +0, flags word at +0xEA8), the squad table,
 // model instances, the screen mapping constants, the colour codes and the second-colour bytes.
 constexpr uint32_t team_records = 0x801A80CC;
 constexpr uint32_t team_record_bytes = 4584;
 constexpr uint32_t team_flags_offset = 0xEA8;
-constexpr uint32_t model_instances = 0x801A305C;
 constexpr uint32_t model_instance_bytes = 256;
 constexpr uint32_t appearance_items = 0x80079E40;
 constexpr global<double> plane_scale{0x801E59C0};
@@ -974,7 +972,8 @@ constexpr uint32_t matchup_profiles = 0x803F6BF0;
 // Match timing: the match-length byte, the period lengths (halfwords), the clock within the
 // period and the halfword that is 0 before the match's first kick.
 constexpr uint32_t period_lengths = 0x8009A90C;
-constexpr global<int16_t> match_started{0x801307B6};
+// The first of the pair-range halfwords.
+constexpr global<int16_t> match_started{pair_range_halfwords};
 constexpr global<int16_t> reference_period_length{0x8009A90E};
 // The line-up bytes `build_lineup_bytes` writes: 11 per side.
 constexpr uint32_t lineup_marking_bytes = 0x800CED70;
@@ -1137,12 +1136,9 @@ constexpr global<uint8_t> bracket_progress{0x801A6CE0};
 constexpr global_array<uint8_t, 16> first_draw_copy{0x801A6CE1};
 constexpr global_array<uint8_t, 64> slot_scores{0x801A6D31};
 // Settings and option bytes the initialisation sets.
-constexpr global<uint8_t> saved_squad_flag{0x80130844};
-constexpr global<uint8_t> match_options_byte0{0x80131070};
 constexpr global<uint8_t> offside_off_setting{0x8013107B};
 constexpr global<uint8_t> match_options_byte13{0x8013107D};
 constexpr global<uint8_t> match_options_byte16{0x80131080};
-constexpr global<uint8_t> button_config_byte{0x8013086D};
 // ROM data of the overlay: teams by mode category, the league pots, and the group draws' pots,
 // place lists and user-team lists.
 constexpr global_array<int8_t, 10> category_team_counts{0x801FFA14};
@@ -1305,7 +1301,7 @@ US_FN(step_expansion_exit_library, 0x801BBB5C);
 US_FN(step_expansion_exit_load_r, 0x801BBB88);
 US_FN(step_expansion_exit_enter_r, 0x801BBBC8);
 // Overlay 62's routine the exit steps run before the library comes back.
-US_FN(func_80416AEC_ovl_519050, 0x80416AEC);
+US_FN(leave_career_mode, 0x80416AEC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
@@ -1351,7 +1347,7 @@ US_FN(step_save_go_group_t, 0x801B7AB4);
 US_FN(step_save_enter_screen, 0x801B7AE8);
 US_FN(empty_entry_routine, 0x801B7B20);
 US_FN(step_continue_stored_or_save, 0x801B7B28);
-US_FN(func_802D3A80_ovl_4A0150, 0x802D3A80);
+US_FN(queue_file_lists_0_4, 0x802D3A80);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // Word n is the entry step for front-end entry code n (kernel overlay data).
@@ -1380,15 +1376,11 @@ US_FN(write_simulated_score, 0x801FADCC);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint16_t> first_pad_pressed{0x8013DF40};
-constexpr uint32_t series_records = 0x8017BEE8;
 constexpr uint32_t series_record_size = 1240;
-constexpr global<uint8_t> search_team_a{0x80188F60};
 constexpr global<uint8_t> search_team_b{0x80188F9C};
 // Goals and points of a two-team series so far: side 0 goals, side 1 goals, side 0 points,
 // side 1 points.
 constexpr uint32_t series_totals = 0x801A2CC8;
-constexpr global<uint8_t> byte_8013100b{0x8013100B};
-constexpr global<uint8_t> byte_8013100c{0x8013100C};
 constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
@@ -1442,7 +1434,7 @@ US_FN(restore_saved_role_slots, 0x801BC2E4);
 US_FN(restore_saved_fifth_role_slot, 0x801BC35C);
 US_FN(is_valid_swap_pair, 0x801BC400);
 US_FN(kernel_return_zero, 0x801BC474);
-US_FN(func_801BC47C_ovl_2E0D90, 0x801BC47C);
+US_FN(front_end_delayed_step, 0x801BC47C);
 US_FN(step_cpu_formation_input, 0x801BC948);
 US_FN(step_cpu_wait_menu_then_swap, 0x801BCA0C);
 US_FN(step_cpu_strategy_input, 0x801BCA60);
@@ -1522,7 +1514,6 @@ constexpr uint32_t formation_menu_script = 0x801E59A4;
 constexpr uint32_t strategy_menu_script = 0x801E59AC;
 constexpr uint32_t marking_menu_script = 0x801E59B4;
 // Match-state helpers: the resume record and the mode byte the times are raised by.
-constexpr uint32_t match_resume_record = 0x80131070;
 constexpr global<uint8_t> resume_time_mode{0x80130AD0};
 } // namespace us::frontend::ram
 // Competition standings and rankings, match set-up from the competition records, outcome
@@ -1733,7 +1724,6 @@ constexpr global_array<uint8_t, 8> round_first_slot{0x801FF980};
 constexpr global_array<uint8_t, 8> round_slot_count{0x801FF988};
 constexpr global_array<uint8_t, 4> round_first_slot_c6{0x801FF990};
 constexpr global_array<uint8_t, 4> round_slot_count_c6{0x801FF994};
-constexpr global<uint8_t> competition_kind{0x80130A6C};
 constexpr global<uint8_t> cup_reward_option{0x80136155};
 constexpr global<uint8_t> league_reward_team{0x80136149};
 } // namespace us::frontend::ram

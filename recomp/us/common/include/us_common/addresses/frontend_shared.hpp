@@ -887,7 +887,6 @@ constexpr uint32_t special_team_records = 0x80130D63;
 constexpr uint32_t special_team_side_bytes = 312;
 constexpr uint32_t special_team_block_bytes = 156;
 constexpr uint32_t special_team_record_bytes = 26;
-constexpr uint32_t kit_blocks = 0x8013100B;
 constexpr uint32_t emblem_table_0 = 0x803EE90C;
 constexpr uint32_t emblem_table_1 = 0x803EE976;
 constexpr uint32_t emblem_table_2 = 0x803EE9E0;
@@ -901,7 +900,6 @@ constexpr uint32_t kit_palettes_second = 0x803F2B10;
 // Team and player sprite helpers: the digit buffer, the competition header byte, the first
 // participant record, the squad table, and the alternative names.
 constexpr uint32_t digit_buffer = 0x803F6E30;
-constexpr global<int8_t> first_participant_team{0x8017BEE8};
 constexpr uint32_t squad_table_team_bytes = 44;
 constexpr uint32_t alternative_name_record_bytes = 176;
 

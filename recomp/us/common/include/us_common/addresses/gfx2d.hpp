@@ -507,13 +507,6 @@ constexpr uint32_t choice_deselecting_script = 0x80088688;
 constexpr uint32_t choice_screen_reset_record = 0x80088560;
 constexpr uint32_t choice_screen_layout = 0x800886D8;
 } // namespace us::gfx2d::ram
-// The front-end screen helpers the two-choice screen calls. Those without a known game address
-// stand at project addresses until the helpers' own code registers them there.
-namespace us::frontend::fn {
-US_FN(set_sprite_palette_by_mode, 0x803CB414);
-} // namespace us::frontend::fn
-namespace us::engine::fn {
-} // namespace us::engine::fn
 
 // Glyph drawing, and the text and number renderers' helper.
 namespace us::gfx2d::fn {

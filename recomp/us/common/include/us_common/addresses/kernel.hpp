@@ -4,6 +4,7 @@
 
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 
 namespace us::kernel::fn {
 
@@ -298,10 +299,11 @@ constexpr uint32_t boot_stack_top = 0x800CEC50;
 constexpr uint32_t idle_thread = 0x800A0A08;
 constexpr uint32_t idle_thread_stack = 0x800A2BB8;
 constexpr uint32_t main_thread = 0x800D2250;
-constexpr uint32_t main_thread_stack = 0x800A6BB8;
 constexpr uint32_t scheduler_stack = 0x801AFCB8;
 // The cartridge command queue handed to the PI manager, 400 entries.
 constexpr uint32_t pi_command_queue = 0x800A6BB8;
+// The main thread's stack tops out where that queue begins.
+constexpr uint32_t main_thread_stack = pi_command_queue;
 constexpr uint32_t pi_command_buffer = 0x800A6BD0;
 constexpr uint32_t dma_reply_buffer = 0x800A7210;
 constexpr uint32_t main_queue_buffer = 0x800A7250;
@@ -476,18 +478,15 @@ US_FN(func_8000496C, 0x8000496C);
 US_FN(run_match_world_scene, 0x80053280);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
-constexpr uint32_t boot_overlay_slot = 0x801B00B0;
-constexpr uint32_t overlay_15_slot = 0x803EB000;
-constexpr uint32_t overlay_15_step = 0x803EB284;
-constexpr uint32_t overlay_15_data = 0x803EBF50;
+// The boot splash (section 13) and the boot picture (section 14) load at one slot; the boot
+// scenes call whichever of them is there through its first routine.
+constexpr uint32_t boot_overlay_slot = sections[13].vram;
+static_assert(sections[14].vram == boot_overlay_slot);
 constexpr global<uint8_t> sound_started{0x8006C6B0};
 constexpr global<int32_t> pak_manager_result{0x800A7390};
 constexpr global<uint8_t> overlay_15_frames{0x800A7394};
-constexpr global<uint8_t> pak_manager_byte{0x801465B8};
 constexpr uint32_t boot_file_lists[] = {0x80079CC0, 0x80079D30, 0x801BE470};
 constexpr uint32_t no_controller_text = 0x8006C6B4;
-constexpr uint32_t pak_manager_first_step = 0x801F389C;
-constexpr uint32_t front_end_task_start = 0x801F30F4;
 } // namespace us::kernel::ram
 
 // The boot overlays: section 13's opening splash, section 14's picture and section 15's opening

@@ -78,7 +78,8 @@ constexpr uint32_t sound_player = 0x800C1350;
 // The sample DMA cache.
 constexpr uint32_t dma_buffers = 0x8012C290; // 48 x 20 bytes
 constexpr uint32_t dma_pool = 0x800D13A0;
-constexpr global<uint8_t> dma_pool_ready{0x800D13A0};
+// The pool state's first byte: 1 once the pool is set up.
+constexpr global<uint8_t> dma_pool_ready{dma_pool};
 constexpr global<uint32_t> dma_used_head{0x800D13A4};
 constexpr global<uint32_t> dma_free_head{0x800D13A8};
 constexpr uint32_t dma_io_messages = 0x800C3C8C; // 24 bytes per DMA of a frame
@@ -195,7 +196,7 @@ constexpr global<uint16_t> last_phrase{0x800A08F4};
 constexpr global<uint32_t> waiting_stream_word{0x800A0730};
 constexpr global<uint8_t> streamed_bank{0x8008A4B4};
 constexpr uint32_t stream_buffer = 0x8012C7D0;
-constexpr uint32_t stream_buffer_end = 0x80133CD4; // the bank-file words follow it
+constexpr uint32_t stream_buffer_end = bank_files;   // the bank-file words follow it
 constexpr global<uint8_t> state_flag_13{0x8013DF0B}; // game_state + 0x13
 constexpr uint32_t refused_format = 0x8009F94C;
 } // namespace us::sound::ram
