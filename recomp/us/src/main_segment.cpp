@@ -233,6 +233,8 @@ std::span<const routine_table> routine_tables() {
         match::logic_step_routines(),
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
+        // the match HUD
+        match::hud_sprite_routines(),
         match::action_setup_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),

@@ -81,7 +81,7 @@ void get_match_time(uint8_t* rdram, recomp_context* ctx) {
     const int32_t row = length - 3 * r.div(length, 3);
     const uint32_t at = ram::period_starts + static_cast<uint32_t>(8 * row) + 2 * uint32_t{ram::match_period(rdram)};
     r.require(at, 2);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(load<uint16_t>(rdram, at) + match::ram::clock_elapsed(rdram))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(load<uint16_t>(rdram, at) + match::ram::clock_seconds_elapsed(rdram))));
 }
 
 void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
@@ -100,7 +100,7 @@ void record_goal_at(uint8_t* rdram, recomp_context* ctx) {
     const bool assisted = assist_slot != -1;
     const uint32_t assist = assisted ? uint32_t{team.order(static_cast<uint32_t>(assist_slot))} : no_player;
     goal.period_side() = static_cast<uint8_t>((ram::match_period(rdram) << 4) | side);
-    goal.clock() = match::ram::clock_elapsed(rdram).get();
+    goal.clock() = match::ram::clock_seconds_elapsed(rdram).get();
     if (own != 0) {
         team.byte(0xDB2) += 1;
         goal.scorer() = no_player;

@@ -308,7 +308,7 @@ void clear_member_byte_3f_both(uint8_t* rdram, recomp_context* ctx) {
 
 void is_match_scene_mode_set(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_match_scene_mode_set);
-    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || match::ram::match_clock(rdram) != 0 ||
+    const bool set = kernel::ram::match_scene_mode(rdram) != 0 || match::ram::play_seconds_elapsed(rdram) != 0 ||
                      ram::match_period(rdram) != 0;
     r.ret(set ? 1 : 0);
 }

@@ -208,8 +208,8 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_match_setup_state);
-    match::ram::clock_elapsed(rdram) = 0;
-    match::ram::match_clock(rdram) = 0;
+    match::ram::clock_seconds_elapsed(rdram) = 0;
+    match::ram::play_seconds_elapsed(rdram) = 0;
     ram::match_period(rdram) = 0;
     ram::match_byte_938(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;

@@ -33,12 +33,12 @@ void nop_routine_b(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram,
 
 void sum_setting_halfwords_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords_b);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::clock_elapsed(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::clock_seconds_elapsed(rdram) + period_entry(r, period(rdram)))));
 }
 
 void sum_setting_halfwords(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sum_setting_halfwords);
-    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::match_clock(rdram) + period_entry(r, period(rdram)))));
+    r.ret(static_cast<int32_t>(static_cast<int16_t>(match::ram::play_seconds_elapsed(rdram) + period_entry(r, period(rdram)))));
 }
 
 void scale_setting_value(uint8_t* rdram, recomp_context* ctx) {
@@ -56,7 +56,7 @@ void test_scene_mode_11_period(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1u);
         return;
     }
-    if (match::ram::clock_a(rdram) != 0 || match::ram::clock_b(rdram) != 0) {
+    if (match::ram::play_seconds_left(rdram) != 0 || match::ram::play_tick_frames(rdram) != 0) {
         r.ret(1u);
         return;
     }
@@ -65,8 +65,8 @@ void test_scene_mode_11_period(uint8_t* rdram, recomp_context* ctx) {
 
 void test_scene_mode_12_period(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::test_scene_mode_12_period);
-    if (kernel::ram::match_scene_mode(rdram) != 12 || match::ram::clock_a(rdram) != 0 ||
-        match::ram::clock_b(rdram) != 0) {
+    if (kernel::ram::match_scene_mode(rdram) != 12 || match::ram::play_seconds_left(rdram) != 0 ||
+        match::ram::play_tick_frames(rdram) != 0) {
         r.ret(1u);
         return;
     }

@@ -152,7 +152,7 @@ void substitution_gate(uint8_t* rdram, recomp_context* ctx) {
     const int16_t t = static_cast<int16_t>(r.call<uint32_t>(fn::sum_setting_halfwords));
     const int16_t opens = static_cast<int16_t>(r.div(base * a, b));
     const int16_t closes = static_cast<int16_t>(r.div(base * c, d));
-    const int16_t now = static_cast<int16_t>(match::ram::match_clock(rdram).get());
+    const int16_t now = static_cast<int16_t>(match::ram::play_seconds_elapsed(rdram).get());
     if (now <= opens || now >= closes) {
         return answer(1);
     }
@@ -300,9 +300,9 @@ void run_timed_computer_substitutions(uint8_t* rdram, recomp_context* ctx) {
     if (game_state::current(r).scene_index(0) != 6 || mode == 1 || mode == 2 || mode == 4) {
         return;
     }
-    const uint16_t now = match::ram::match_clock(rdram);
+    const uint16_t now = match::ram::play_seconds_elapsed(rdram);
     if (static_cast<int32_t>(ram::last_timed_substitution(rdram)) + 10 >= static_cast<int32_t>(now) ||
-        match::ram::clock_b(rdram) != 0) {
+        match::ram::play_tick_frames(rdram) != 0) {
         return;
     }
     ram::last_timed_substitution(rdram) = now;

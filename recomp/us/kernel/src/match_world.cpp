@@ -159,7 +159,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::func_8022A8C0_ovl_4FEC70);
     const bool alternative =
         ((ram::side0_team_flags(rdram) | ram::side1_team_flags(rdram)) & alternative_frame_state) != 0;
-    r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::setup_match_frame_state);
+    r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::start_match_hud);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
     match::ram::score_display_idle(rdram) = 1;
@@ -528,7 +528,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
         load_match_groups(r);
         r.call(fn::queue_match_file_lists_once);
         r.call(match::fn::func_8022A8C0_ovl_4FEC70);
-        r.call(match::fn::clear_match_state_bytes);
+        r.call(match::fn::reset_match_hud_state);
         r.call(gfx2d::fn::free_held_scene_objects);
     }
     load_presentation_groups(r);

@@ -126,7 +126,7 @@ void update_end_situation_flags(uint8_t* rdram, recomp_context* ctx) {
         }
         flags.set_or_clear(credited, x, leading_by_one);
         flags.set_or_clear(period >= 2 && frontend::ram::match_options_byte16(rdram) == 0, x, late_period);
-        flags.set_or_clear(period != 0 && match::ram::clock_a(rdram) <= 59 && level, x, level_early);
+        flags.set_or_clear(period != 0 && match::ram::play_seconds_left(rdram) <= 59 && level, x, level_early);
         flags.set_or_clear(period >= 2 && level, x, level_late);
     } else {
         for (uint32_t e = 0; e < 2; e++) {

@@ -91,7 +91,7 @@ void compute_particle_density(uint8_t* rdram, recomp_context* ctx) {
             r.span<float>(ram::density_wave_parameters + wave_entry_bytes * ram::condition_flag(rdram), 6);
         w = {e[0], e[1], e[2], e[3], e[4], e[5]};
     }
-    const uint32_t t = match::ram::match_clock(rdram);
+    const uint32_t t = match::ram::play_seconds_elapsed(rdram);
     if (t == 0) {
         ram::density_phase_1(rdram) = static_cast<int32_t>(r.call(fn::get_random_below, phase_range));
         ram::density_phase_2(rdram) = static_cast<int32_t>(r.call(fn::get_random_below, phase_range));

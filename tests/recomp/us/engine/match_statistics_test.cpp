@@ -39,7 +39,7 @@ protected:
         put_u16(entry(1) + 0x54, 5000);
         put_u16(entry(1) + 0x5A, 40);
         put_u8(ram::match_period.addr, 1);
-        put_u16(ram::clock_elapsed.addr, 300);
+        put_u16(ram::clock_seconds_elapsed.addr, 300);
         // Length setting 4: row 1 of the period starts {0, 2700, 5400, 8100}.
         put_u8(ram::match_length_setting.addr, 4);
         const uint16_t starts[4] = {0, 2700, 5400, 8100};
@@ -79,7 +79,7 @@ TEST_F(MatchStatistics, GoalsGoToTheListTheTeamAndTheCompetition) {
     EXPECT_EQ(u8(entry(1) + 0x5C), 60);
 
     // A slower, smaller goal changes neither record; side 1 has no entry record.
-    put_u16(ram::clock_elapsed.addr, 2400);
+    put_u16(ram::clock_seconds_elapsed.addr, 2400);
     goal(0, 3, -1, 0, 20, 1);
     EXPECT_EQ(u16(entry(1) + 0x54), 3000);
     EXPECT_EQ(u16(entry(1) + 0x5A), 55);

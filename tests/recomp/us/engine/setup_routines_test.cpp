@@ -203,7 +203,7 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
         {0, 0, 0, 0}, {1, 0, 0, 1}, {0, 2, 0, 1}, {0, 0, 3, 1}, {12, 7, 1, 1}};
     for (const auto& [scene, half, flag, want] : scenes) {
         put_u8(ram::match_scene_mode.addr, scene);
-        put_u16(ram::match_clock.addr, half);
+        put_u16(ram::play_seconds_elapsed.addr, half);
         put_u8(ram::match_period.addr, flag);
         EXPECT_EQ(run(fn::is_match_scene_mode_set), want);
     }

@@ -325,11 +325,11 @@ TEST_F(SetupState, MatchStateAndSideResets) {
     fill_rdram(team(1) + 0xDAA, 0x33, 88);
     put_u8(ram::match_period.addr, 5);
     put_u8(ram::match_scene_mode.addr, 5);
-    put_u16(ram::match_clock.addr, 5);
+    put_u16(ram::play_seconds_elapsed.addr, 5);
     run(fn::reset_match_setup_state);
     EXPECT_EQ(u8(ram::match_period.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0);
-    EXPECT_EQ(u16(ram::match_clock.addr), 0);
+    EXPECT_EQ(u16(ram::play_seconds_elapsed.addr), 0);
     EXPECT_EQ(bytes(0x8012BF78, 792), std::vector<uint8_t>(792, 0));
     std::vector<uint8_t> area(88, 0);
     area[86] = area[87] = 0x33;

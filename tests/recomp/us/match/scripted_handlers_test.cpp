@@ -260,8 +260,8 @@ TEST_F(ScriptedHandlers, CrossCentreLineAndWait) {
         f.action_id() = 200;
         f.action_step() = 1;
         ram::match_scene_mode(rdram) = c.mode;
-        ram::clock_a(rdram) = c.clock_a;
-        ram::clock_b(rdram) = c.clock_b;
+        ram::play_seconds_left(rdram) = c.clock_a;
+        ram::play_tick_frames(rdram) = c.clock_b;
         run(fn::cross_centre_line_and_wait, f.addr());
         EXPECT_EQ(f.action_id(), c.ends ? 3u : 200u) << c.name;
     }

@@ -138,7 +138,7 @@ TEST_F(ParticleDensity, TheDensityFollowsTwoSineWavesWithPhasesDrawnAtClockZero)
         for (const uint8_t f : {0, 1}) {
             put_u8(ram::match_condition.addr, condition);
             put_u8(ram::condition_flag.addr, f);
-            put_u16(ram::match_clock.addr, 0);
+            put_u16(ram::play_seconds_elapsed.addr, 0);
             const size_t draws = random.call_count();
             run(fn::compute_particle_density);
             ASSERT_EQ(random.call_count(), draws + 2);
@@ -148,7 +148,7 @@ TEST_F(ParticleDensity, TheDensityFollowsTwoSineWavesWithPhasesDrawnAtClockZero)
             EXPECT_EQ(r2, phases[(draws + 1) % 4]);
             EXPECT_EQ(ctx.f0.fl, expected(0, r1, r2, f, true));
             for (const uint32_t t : {1u, 100u, 359u, 840u, 65535u}) {
-                put_u16(ram::match_clock.addr, static_cast<uint16_t>(t));
+                put_u16(ram::play_seconds_elapsed.addr, static_cast<uint16_t>(t));
                 run(fn::compute_particle_density);
                 EXPECT_EQ(ctx.f0.fl, expected(t, r1, r2, f, true)) << t;
             }
@@ -160,7 +160,7 @@ TEST_F(ParticleDensity, TheDensityFollowsTwoSineWavesWithPhasesDrawnAtClockZero)
 TEST_F(ParticleDensity, OtherConditionsGiveNoParticlesAndTheUpdateSetsTheCount) {
     for (const uint8_t condition : {0, 1, 4}) {
         put_u8(ram::match_condition.addr, condition);
-        put_u16(ram::match_clock.addr, 77);
+        put_u16(ram::play_seconds_elapsed.addr, 77);
         put_u32(ram::particle_count.addr, 30);
         run(fn::update_particle_density);
         EXPECT_EQ(u32(ram::particle_count.addr), 0u) << int{condition};
@@ -171,7 +171,7 @@ TEST_F(ParticleDensity, OtherConditionsGiveNoParticlesAndTheUpdateSetsTheCount) 
     put_u8(ram::condition_flag.addr, 1);
     put_u32(ram::density_phase_1.addr, 10);
     put_u32(ram::density_phase_2.addr, 20);
-    put_u16(ram::match_clock.addr, 300);
+    put_u16(ram::play_seconds_elapsed.addr, 300);
     run(fn::update_particle_density);
     const float d = std::min(std::max(expected(300, 10, 20, 1, true), 0.0f), 1.0f);
     EXPECT_EQ(static_cast<int32_t>(u32(ram::particle_count.addr)), static_cast<int32_t>(static_cast<double>(d) * 49.0));

@@ -413,6 +413,8 @@ struct restart_state : record_view<restart_state> {
     // The control slot a restart asks its taker's controller to hold (0x80: none).
     mem_ref<uint8_t> restart_control_slot() const { return field<uint8_t, 0x40>(); }
     mem_ref<uint8_t> stoppage_counter() const { return field<uint8_t, 0x41>(); }
+    // The role marker value the restart's special figure (the word 0x801A6D7C) shows.
+    mem_ref<uint8_t> special_marker() const { return field<uint8_t, 0x74>(); }
     mem_ref<uint8_t> presentation_state() const { return field<uint8_t, 0x75>(); }
 };
 

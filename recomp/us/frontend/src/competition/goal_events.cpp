@@ -157,7 +157,7 @@ void pick_ranked_players_random(uint8_t* rdram, recomp_context* ctx) {
     const int16_t round = r.arg<int16_t>();
     const uint32_t entry = r.call<uint32_t>(engine::fn::get_mode_entry, int32_t{round});
     const int16_t w = r.span<int16_t>(entry + 2, 1)[0];
-    const mem_ref<uint16_t>& clock = match::ram::clock_elapsed(rdram);
+    const mem_ref<uint16_t>& clock = match::ram::clock_seconds_elapsed(rdram);
     const mem_ref<uint8_t>& period = ram::match_period(rdram);
     for (uint32_t s = 0; s < sides; s++) {
         r.call(fn::rank_scorers, s, w, ram::scorer_list);

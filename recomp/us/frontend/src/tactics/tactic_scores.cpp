@@ -56,7 +56,7 @@ int32_t change_too_soon(const routine& r, int8_t side, uint8_t kind) {
     const int32_t length = period_length(r, period);
     const int32_t lo = r.div(window[0] * length, int32_t{window[1]});
     const int32_t hi = r.div(window[2] * length, int32_t{window[3]});
-    const int32_t clock = match::ram::match_clock(r.rdram());
+    const int32_t clock = match::ram::play_seconds_elapsed(r.rdram());
     if (lo >= clock || clock >= hi) {
         return 1;
     }
@@ -161,7 +161,7 @@ struct in_match_tables {
 void in_match_scores(const routine& r, int8_t side, uint32_t out_a, uint32_t out_b, const in_match_tables& t) {
     const int32_t p = ::us::ram::match_period(r.rdram());
     const int32_t length = period_length(r, static_cast<uint32_t>(p));
-    const int32_t clock = match::ram::match_clock(r.rdram());
+    const int32_t clock = match::ram::play_seconds_elapsed(r.rdram());
     int32_t base = 0, index = 0;
     if (clock == length) {
         base = weight(r, t.fine_time, 0) + weight(r, t.period, p + 1);

@@ -71,6 +71,9 @@ routine_table rating_modifier_routines();
 routine_table logic_step_routines();
 routine_table loose_ball_routines();
 routine_table scripted_handler_routines();
+// The match HUD: the sprite routines, the dispatcher, the clock, the team and player panels,
+// the banners and the figure sprite codes.
+routine_table hud_sprite_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 

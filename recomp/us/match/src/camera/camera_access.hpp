@@ -18,13 +18,8 @@ constexpr uint32_t match_logic_section = 49;
 constexpr uint32_t touchline_team = 0x100;
 constexpr uint32_t other_side_figure = 0x8;
 
-// Set when a scripted move has reached its end state; read by the match frame.
-// Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
-constexpr global<uint8_t> phase_camera_choice{0x8013080E};
 // Set at the end of the two-team touchline move; while set the phase-9 move steps the frame.
 constexpr global<uint8_t> touchline_done{0x80130828};
-// The phase-9 move's moving states.
-constexpr global<uint8_t> phase9_moving{0x8013DF31};
 constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
 constexpr uint16_t released_kick = 32;

@@ -188,7 +188,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         if (--c.script_timer() != 0) {
             break;
         }
-        phase9_moving(rdram) = 1;
+        ram::start_lock(rdram) = 1;
         c.height_step() = c.look_height() / -20.0f;
         c.distance_step() = (c.distance() - 360.0f) / 20.0f;
         c.pitch_step() = (c.pitch() - 3.0f) / 20.0f;
@@ -217,7 +217,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
             c.focus_z() = goal_z;
             c.base_yaw() = (plus_z ? 270.0f : 90.0f) - offset;
             c.pitch() = 3.0f;
-            phase9_moving(rdram) = 0;
+            ram::start_lock(rdram) = 0;
             c.script_state() = 3;
         }
         break;

@@ -237,7 +237,7 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
         follow_restart_spot(c, b);
         break;
     }
-    switch (phase_camera_choice(rdram)) {
+    switch (ram::phase_camera_choice(rdram)) {
     case 0:
         r.call(fn::func_80236830_ovl_4A9360);
         break;
@@ -467,7 +467,7 @@ void init_match_camera_from_settings(uint8_t* rdram, recomp_context* ctx) {
     c.base_yaw() = yaw;
     c.yaw_target() = yaw;
     c.yaw_turn_down() = 0;
-    phase_camera_choice(rdram) = 0;
+    ram::phase_camera_choice(rdram) = 0;
     c.scene_work_d2() = 0;
     c.pitch() = elevation_at_focus(r);
     c.look_height() = 5.0f;

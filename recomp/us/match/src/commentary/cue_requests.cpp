@@ -130,7 +130,7 @@ void shuffle_list(const routine& r, uint32_t list, uint32_t max_sets) {
 
 void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_cue_gate_closed);
-    const uint16_t clock = ram::clock_elapsed(rdram);
+    const uint16_t clock = ram::clock_seconds_elapsed(rdram);
     const bool closed = ram::match_period(rdram) <= 1 && clock >= 1 && clock <= 9 &&
                         (match_state_byte(rdram) & 0x2) == 0 && (the_ball(r).stoppage_flags() & goal_stoppage) == 0;
     r.ret(closed ? 1u : 0u);

@@ -19,9 +19,10 @@ constexpr uint32_t dead_ball_section = 6;
 // 0 while a restart camera runs; the set-piece execution waits for 1.
 // The goal-kick camera follows the goalkeeper placing the ball.
 constexpr global<int16_t> goal_keeper_follow_flag{0x801307F2};
-// 1 when the free-kick camera has turned into place; the set-piece side answers 3.
-constexpr global<uint8_t> free_kick_handshake{0x801307FE};
-constexpr uint8_t handshake_answered = 3;
+// The free-kick camera starts the sliding panel (state 1) once it has turned into place and
+// waits for the panel to be shown in full (state 3).
+constexpr uint8_t sliding_panel_start = 1;
+constexpr uint8_t sliding_panel_shown = 3;
 constexpr global<int16_t> free_kick_heading_target{0x801307EE};
 constexpr global<uint8_t> free_kick_turn_flag{0x80130821};
 constexpr global<int16_t> wide_zone_heading_target{0x801307B4};

@@ -51,7 +51,7 @@ void back_out_or_keep(const routine& r, const match_camera& c) {
         }
         return;
     }
-    r.call(fn::show_restart_hud_for_phase);
+    r.call(fn::show_help_banner_for_phase);
     r.call(fn::func_801F4370_ovl_2AD1E0);
     set_ready(r);
 }
@@ -465,15 +465,15 @@ void store_distance_to_attacked_goal(uint8_t* rdram, recomp_context* ctx) {
 void signal_free_kick_camera_arrived(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::signal_free_kick_camera_arrived);
     if (!camera_move_held_back(r)) {
-        free_kick_handshake(rdram) = 1;
+        ram::sliding_panel_state(rdram) = sliding_panel_start;
     }
 }
 
 void finish_free_kick_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_free_kick_camera);
-    if (!camera_move_held_back(r) && free_kick_handshake(rdram) == handshake_answered) {
+    if (!camera_move_held_back(r) && ram::sliding_panel_state(rdram) == sliding_panel_shown) {
         set_ready(r);
-        r.call(fn::show_restart_hud_for_phase);
+        r.call(fn::show_help_banner_for_phase);
         r.call(fn::func_801F4370_ovl_2AD1E0);
     }
 }

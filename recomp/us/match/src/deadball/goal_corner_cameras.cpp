@@ -284,7 +284,7 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 6:
-        r.call(fn::show_corner_hud_when_ready);
+        r.call(fn::show_help_banner_for_action);
         r.call(fn::follow_corner_taker, int32_t{1});
         r.call(fn::func_801F4370_ovl_2AD1E0);
         break;

@@ -100,7 +100,7 @@ void run_throw_in_camera(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 2:
         r.call(zone < 2 ? fn::set_throw_in_view_a : fn::set_throw_in_view_b);
-        r.call(fn::show_restart_hud_for_phase);
+        r.call(fn::show_help_banner_for_phase);
         break;
     default:
         break;

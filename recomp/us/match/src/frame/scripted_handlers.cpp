@@ -119,7 +119,7 @@ void cross_centre_line_and_wait(uint8_t* rdram, recomp_context* ctx) {
     if (mode == 0) {
         set_action(r, f, action_stand);
     }
-    if (ram::clock_a(rdram) == 0 && ram::clock_b(rdram) == 0 && mode >= 11 && mode <= 13) {
+    if (ram::play_seconds_left(rdram) == 0 && ram::play_tick_frames(rdram) == 0 && mode >= 11 && mode <= 13) {
         set_action(r, f, action_stand);
     }
 }

@@ -53,7 +53,7 @@ float period_length(const routine& r) {
     return static_cast<float>(r.at(table, setting).get());
 }
 
-float clock(const routine& r) { return static_cast<float>(ram::match_clock(r.rdram()).get()); }
+float clock(const routine& r) { return static_cast<float>(ram::play_seconds_elapsed(r.rdram()).get()); }
 
 bool late_goal(const routine& r) { return clock(r) > 0.9f * period_length(r); }
 
@@ -254,7 +254,7 @@ void record_goal_in_history(uint8_t* rdram, recomp_context* ctx) {
     }
     const uint8_t own = ram::own_goal_flag(rdram) != 0 ? own_goal_bit : 0;
     history_byte(r, 0, 0) = static_cast<uint8_t>(period(r) * 16 + s.side_index() + 1 + own);
-    r.span<uint16_t>(history + 2, 1)[0] = ram::match_clock(rdram).get();
+    r.span<uint16_t>(history + 2, 1)[0] = ram::play_seconds_elapsed(rdram).get();
     history_byte(r, 0, 1) = static_cast<uint8_t>(r.call(fn::get_score_situation, s.addr(), uint32_t{1}));
     r.call(fn::raise_morale_after_goal, s.addr());
     r.call(fn::lower_morale_after_goal, s.opponent_team().get());

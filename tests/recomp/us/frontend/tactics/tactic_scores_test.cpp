@@ -34,7 +34,7 @@ protected:
     void put_period(uint8_t period, uint8_t length, int16_t clock) {
         put_u8(0x800A0910, period);
         put_u8(ram::match_length_setting.addr, length);
-        put_u16(ram::match_clock.addr, static_cast<uint16_t>(clock));
+        put_u16(ram::play_seconds_elapsed.addr, static_cast<uint16_t>(clock));
     }
 };
 

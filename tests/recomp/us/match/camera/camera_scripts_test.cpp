@@ -13,7 +13,7 @@ constexpr uint32_t restart_taker = 0x801A6D74;
 constexpr uint32_t scene_focus_figure = 0x801A6D78;
 constexpr uint32_t concerned_figure = 0x801A6D7C;
 constexpr uint32_t touchline_done = 0x80130828;
-constexpr uint32_t phase9_moving = 0x8013DF31;
+constexpr uint32_t start_lock = 0x8013DF31;
 constexpr uint32_t both_teams_start = 0x8026D568;
 constexpr uint32_t both_teams_end = 0x8026D570;
 constexpr uint32_t venue = 0x80131078;
@@ -75,7 +75,7 @@ TEST_F(CameraScripts, PhaseNineScriptRunsEightyAndTwentyFramesInBothDirections) 
         EXPECT_EQ(c.script_state(), 2u);
         EXPECT_EQ(start.call_count(), starts + 1);
         EXPECT_EQ(u8(screen_mode), 6u);
-        EXPECT_EQ(u8(phase9_moving), 1u);
+        EXPECT_EQ(u8(start_lock), 1u);
         EXPECT_EQ(f32(ram::field_of_view.addr), 15.0f);
         EXPECT_EQ(c.follow_x(), 0.0f);
         EXPECT_FLOAT_EQ(c.yaw_step(), row.yaw_step);
@@ -93,7 +93,7 @@ TEST_F(CameraScripts, PhaseNineScriptRunsEightyAndTwentyFramesInBothDirections) 
         EXPECT_EQ(c.pitch(), 3.0f);
         EXPECT_NEAR(c.distance(), 360.0f, 1e-3);
         EXPECT_NEAR(c.look_height(), 0.0f, 1e-5);
-        EXPECT_EQ(u8(phase9_moving), 0u);
+        EXPECT_EQ(u8(start_lock), 0u);
         EXPECT_EQ(u8(move_done), 0u);
         run(fn::run_phase9_camera);
         EXPECT_EQ(u8(move_done), 1u);

@@ -74,8 +74,8 @@ protected:
         }
         put_u8(ram::camera_distance_setting.addr, 1);
         put_u8(ram::camera_view_setting.addr, 0);
-        calls.add(fn::show_restart_hud_for_phase, "hud");
-        calls.add(fn::show_corner_hud_when_ready, "corner hud");
+        calls.add(fn::show_help_banner_for_phase, "hud");
+        calls.add(fn::show_help_banner_for_action, "corner hud");
         calls.add(fn::start_foul_scene_at_fouled_figure, "scene spot");
     }
 

@@ -2,6 +2,7 @@
 // Game addresses of the front-end kernel (section 17): its routines (`fn`) and its globals (`ram`).
 #include <cstdint>
 
+#include "us_common/addresses/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
@@ -560,7 +561,7 @@ constexpr uint32_t expansion_table_words = 0x804EE07C;
 constexpr uint32_t kernel_table_words = 0x801EFBE4;
 // The pair ranges: six halfwords from 0x801307B6, four bytes from 0x801307F4, the byte whose
 // successor goes to 0x801307F5, and two engine halfwords cleared with them.
-constexpr uint32_t pair_range_halfwords = 0x801307B6;
+constexpr uint32_t pair_range_halfwords = match::ram::clock_seconds_left.addr;
 constexpr uint32_t pair_range_bytes = 0x801307F4;
 constexpr global<uint8_t> pair_range_base{0x801C2069};
 constexpr global<uint16_t> pair_range_clear_a{0x800A0798};

@@ -597,8 +597,8 @@ namespace us::match::ram {
 // game state's start-signal byte, the control-switching delay, the kick-off action record and
 // the turn the centre-line walk adds to the reference angle.
 constexpr global<uint8_t> practice_drill{0x80130856};
-constexpr global<uint16_t> clock_a{0x801307BA};
-constexpr global<uint16_t> clock_b{0x801307BC};
+constexpr global<uint16_t> play_seconds_left{0x801307BA};
+constexpr global<uint16_t> play_tick_frames{0x801307BC};
 constexpr global<uint16_t> practice_marker{0x801A6CD0};
 constexpr global<uint8_t> start_signal{0x8013DF26};
 constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
@@ -943,8 +943,6 @@ US_FN(reset_camera_to_scene_spot, 0x801F6C30);
 US_FN(run_alt_restart_camera_1, 0x801F6CA4);
 US_FN(focus_on_scene_spot, 0x801F6E10);
 US_FN(run_alt_restart_camera_2, 0x801F6E5C);
-US_FN(show_restart_hud_for_phase, 0x801E1AC8);
-US_FN(show_corner_hud_when_ready, 0x801E1B90);
 // The scene cameras.
 US_FN(period_end_camera, 0x801F5804);
 US_FN(goal_camera, 0x801F5B78);
@@ -1172,9 +1170,6 @@ US_FN(request_stoppage_spot_cue, 0x802456EC);
 // 57 (the mode title screen) and the second match-frame set-up have no known game address and
 // stand in the project range.
 namespace us::match::fn {
-US_FN(setup_match_frame_state, 0x801DD1D8);
-US_FN(clear_match_state_bytes, 0x801DD2E4);
-US_FN(func_801DD3B8_ovl_289BA0, 0x801DD3B8);
 US_FN(run_match_pause_mode, 0x801DE710);
 US_FN(check_match_pause_request, 0x801E0128);
 US_FN(setup_after_presentation, 0x801EAA68);
@@ -1535,8 +1530,8 @@ constexpr global<float> strong_taker_offset_scale{0x8007CE48};
 constexpr global<float> rumble_strength{0x8007CCA0};
 constexpr global<uint32_t> designated_receiver{0x800C4320};
 constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
-constexpr global<uint16_t> clock_elapsed{0x801307BE};
-constexpr global<uint16_t> match_clock{0x801307C0};
+constexpr global<uint16_t> clock_seconds_elapsed{0x801307BE};
+constexpr global<uint16_t> play_seconds_elapsed{0x801307C0};
 constexpr global<uint8_t> hud_mode{0x80130807};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
@@ -1626,4 +1621,135 @@ constexpr global<double> leader_angle_limit{0x802B8970};
 constexpr uint32_t ball_path_scratch_list = 0x802B9DB0;
 // Initial control: the restart control slot of each control record, five bytes per controller set-up.
 constexpr uint32_t restart_slot_table = 0x8007DA58;
+} // namespace us::match::ram
+
+// The match HUD (section 2): the sprite routines every display shows its sprites with, the
+// dispatcher and its lifecycle, the clock, the team and player panels, the banners and the
+// figure sprite codes.
+namespace us::match::fn {
+US_FN(uses_alt_hud_images, 0x801DD1A0);
+US_FN(start_match_hud, 0x801DD1D8);
+US_FN(reset_match_hud_state, 0x801DD2E4);
+US_FN(load_team_hud_resources, 0x801DD308);
+US_FN(func_801DD3B8_ovl_289BA0, 0x801DD3B8);
+US_FN(rebuild_match_hud, 0x801DD6A0);
+US_FN(show_hud_backdrop, 0x801DD708);
+US_FN(show_team_emblem_sprites, 0x801DD77C);
+US_FN(hud_no_op, 0x801DD894);
+US_FN(draw_match_hud_panels, 0x801DD89C);
+US_FN(draw_score_panel, 0x801DD90C);
+US_FN(init_period_clock, 0x801DD9EC);
+US_FN(draw_clock_panel, 0x801DDA90);
+US_FN(start_clock_panel_transition, 0x801DDAC0);
+US_FN(step_clock_panel_transition, 0x801DDB00);
+US_FN(show_clock_transition_frame, 0x801DDC4C);
+US_FN(show_clock_digits, 0x801DDCA4);
+US_FN(hide_clock_digits, 0x801DDE0C);
+US_FN(draw_clock_face, 0x801DDE28);
+US_FN(tick_match_clock, 0x801DE1EC);
+US_FN(reset_match_hud_sprites, 0x801DE68C);
+US_FN(draw_team_flag_markers, 0x801DEB28);
+US_FN(show_team_flag_marker, 0x801DEBB4);
+US_FN(reset_pause_sprites, 0x801DFCD4);
+US_FN(set_team_flags_by_button_combo, 0x801DFD2C);
+US_FN(show_sprite_at_origin, 0x801E0424);
+US_FN(show_sprite_tinted, 0x801E0468);
+US_FN(show_sprite_white, 0x801E04E0);
+US_FN(show_sprite_black, 0x801E0534);
+US_FN(show_sprite_at_position, 0x801E0588);
+US_FN(show_sprite_at_sprite, 0x801E0618);
+US_FN(show_panel_number, 0x801E065C);
+US_FN(show_panel_digit, 0x801E0750);
+US_FN(show_panel_role_marker, 0x801E07F0);
+US_FN(show_team_indicator, 0x801E093C);
+US_FN(draw_team_indicators, 0x801E0AC8);
+US_FN(show_left_score, 0x801E0B24);
+US_FN(show_right_score, 0x801E0C10);
+US_FN(func_801E0D3C_ovl_289BA0, 0x801E0D3C);
+US_FN(func_801E0FCC_ovl_289BA0, 0x801E0FCC);
+US_FN(controlled_figure_ball_distance, 0x801E1078);
+US_FN(draw_team0_player_panel, 0x801E110C);
+US_FN(draw_team1_player_panel, 0x801E12FC);
+US_FN(reset_player_panel_sprites, 0x801E14BC);
+US_FN(show_panel_condition, 0x801E1534);
+US_FN(show_panel_position, 0x801E15BC);
+US_FN(show_panel_name, 0x801E16BC);
+US_FN(func_801E183C_ovl_289BA0, 0x801E183C);
+US_FN(show_restart_banner, 0x801E1928);
+US_FN(show_help_banner_for_phase, 0x801E1AC8);
+US_FN(hide_help_banner, 0x801E1B5C);
+US_FN(show_help_banner_for_action, 0x801E1B90);
+US_FN(show_help_banner, 0x801E1C18);
+US_FN(func_801E1CF8_ovl_289BA0, 0x801E1CF8);
+US_FN(draw_sliding_panel, 0x801E1DEC);
+US_FN(figure_marker_image, 0x801E20D0);
+US_FN(figure_palette_bank, 0x801E215C);
+US_FN(figure_palette_code, 0x801E21A0);
+// The screens of the HUD modes the dispatcher hands the frame to (section 2).
+US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
+US_FN(return_to_match_view, 0x801E4C48);
+US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
+US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
+// The practice module's frame step and HUD (match mode 9, in the mode modules' slot).
+US_FN(draw_practice_hud, 0x801EF594);
+US_FN(practice_frame_pre_step, 0x801EFA30);
+// The event banners and the team resources of the match logic (section 49).
+US_FN(step_event_banner, 0x80239300);
+US_FN(run_event_banner_frame, 0x8023933C);
+US_FN(choose_event_banner_for_phase, 0x80239CF4);
+US_FN(load_match_team_files, 0x8023A8C0);
+US_FN(store_team_resource_pair_entries, 0x8023ECF4);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// START is ignored by the pause toggle in the frame after this is set (game state +0x39).
+constexpr global<uint8_t> start_lock{0x8013DF31};
+// Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
+constexpr global<uint8_t> phase_camera_choice{0x8013080E};
+// Added to many image ids of the HUD and the pause screen (311 with the second image set).
+constexpr global<uint16_t> hud_image_offset{0x801307E4};
+constexpr global<uint16_t> team_resource_layout{0x801307E6};
+// The event banner's code and the clock second its banner started at.
+constexpr global<uint8_t> event_banner_code{0x8013081E};
+constexpr global<uint16_t> event_banner_second{0x801307C8};
+// The player card's screen objects (0 when none).
+constexpr global_array<uint32_t, 3> panel_screen_objects{0x801306E8};
+constexpr uint32_t match_image_descriptors = 0x80266694;
+// The match clock: the period clock and the playing time, each in clock seconds with its
+// frame counter, their elapsed seconds, and the frames of play.
+constexpr global<uint16_t> clock_seconds_left{0x801307B6};
+constexpr global<uint16_t> clock_tick_frames{0x801307B8};
+constexpr global_array<uint16_t, 2> play_frames{0x801307C2};
+// The clock panel: the blink counter of the expired clock, the time marks passed, the layout
+// (0 play, 1 stoppage) and its transition (running, step, first frame shown, wait).
+constexpr global<uint16_t> clock_blink_frames{0x801307F0};
+constexpr global<uint8_t> clock_mark_index{0x801307F5};
+constexpr global<uint8_t> clock_panel_layout{0x801307F6};
+constexpr global<uint8_t> clock_transition_running{0x801307F7};
+constexpr global<uint8_t> clock_transition_step{0x801307F8};
+constexpr global<uint8_t> clock_transition_shown{0x801307F9};
+constexpr global<uint8_t> clock_transition_wait{0x801307FA};
+// Rows of 15 clock-second thresholds by match length, and the row of each length in later
+// periods.
+constexpr uint32_t time_mark_rows = 0x801ED270;
+constexpr uint32_t later_period_mark_rows = 0x801ED2E8;
+// The team panels: role markers {image, palette code} by panel side and role, the indicator
+// pictures (22 per direction) and the position colours {red, green, blue} by position code.
+constexpr global_array<uint8_t, 16> role_marker_images{0x801ED300};
+constexpr global_array<uint16_t, 44> team_indicator_images{0x801ED310};
+constexpr global_array<uint8_t, 12> position_colours{0x801ED368};
+// The controlled-player panels: the controller each team's panel follows, the last distance
+// measured, the shirt numbers shown, the figures shown while the replay viewer runs, the
+// placeholder picture and where the name elements sit.
+constexpr global_array<uint8_t, 2> panel_controllers{0x8013081F};
+constexpr global<float> panel_ball_distance{0x801307A8};
+constexpr global_array<uint8_t, 2> panel_shirt_numbers{0x801307FC};
+constexpr global_array<uint32_t, 4> replay_panel_figures{0x802DBC84};
+constexpr uint32_t panel_placeholder_image = 0x802DAF60;
+constexpr global<uint8_t> panel_name_left_x{0x8007CCCB};
+constexpr global<uint8_t> panel_name_right_x{0x8007CCCF};
+constexpr global<int16_t> panel_name_y{0x8007CCD2};
+// The sliding panel: its state (0 idle, 1 start, 2 in, 3 shown, 4 out) and offset in pixels.
+constexpr global<uint8_t> sliding_panel_state{0x801307FE};
+constexpr global<int16_t> sliding_panel_offset{0x801307CA};
 } // namespace us::match::ram
