@@ -74,6 +74,7 @@ routine_table scripted_handler_routines();
 // The match HUD: the sprite routines, the dispatcher, the clock, the team and player panels,
 // the banners and the figure sprite codes.
 routine_table hud_sprite_routines();
+routine_table match_clock_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 
