@@ -237,6 +237,7 @@ std::span<const routine_table> routine_tables() {
         match::hud_sprite_routines(),
         match::match_clock_routines(),
         match::team_panel_routines(),
+        match::player_panel_routines(),
         match::action_setup_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
