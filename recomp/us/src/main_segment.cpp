@@ -238,6 +238,8 @@ std::span<const routine_table> routine_tables() {
         match::match_clock_routines(),
         match::team_panel_routines(),
         match::player_panel_routines(),
+        match::banner_routines(),
+        match::figure_sprite_code_routines(),
         match::action_setup_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),

@@ -77,6 +77,8 @@ routine_table hud_sprite_routines();
 routine_table match_clock_routines();
 routine_table team_panel_routines();
 routine_table player_panel_routines();
+routine_table banner_routines();
+routine_table figure_sprite_code_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 
