@@ -240,6 +240,7 @@ std::span<const routine_table> routine_tables() {
         match::player_panel_routines(),
         match::banner_routines(),
         match::figure_sprite_code_routines(),
+        match::hud_dispatcher_routines(),
         match::action_setup_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),

@@ -79,6 +79,7 @@ routine_table team_panel_routines();
 routine_table player_panel_routines();
 routine_table banner_routines();
 routine_table figure_sprite_code_routines();
+routine_table hud_dispatcher_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 
