@@ -80,7 +80,6 @@ constexpr uint32_t pause_last = 135;
 struct rgb {
     uint8_t red, green, blue;
 };
-inline rgb colour_at(const mem_span<uint8_t>& bytes) { return {bytes[0], bytes[1], bytes[2]}; }
 constexpr rgb white{255, 255, 255};
 constexpr rgb black{0, 0, 0};
 constexpr rgb cyan{0, 255, 255};

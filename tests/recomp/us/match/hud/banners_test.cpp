@@ -100,6 +100,11 @@ TEST_F(Banners, SlidingPanelTakesEightFramesInAndOut) {
     }
 }
 
+TEST_F(Banners, ASlidingPanelStatePastItsStepsEndsTheProgram) {
+    put_u8(ram::sliding_panel_state.addr, 5);
+    EXPECT_FATAL(run(fn::func_801E1CF8_ovl_289BA0), 1, "func_801E1CF8_ovl_289BA0");
+}
+
 TEST_F(Banners, HideHelpBannerStartsTheSlideOutOnlyFromShown) {
     for (const uint8_t state : {0, 1, 2, 4}) {
         put_u8(ram::sliding_panel_state.addr, state);
