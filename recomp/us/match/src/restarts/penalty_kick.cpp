@@ -1,7 +1,7 @@
 // The penalty kick going on in live play after the playback of its run-up: the taker and the
 // goalkeeper found, the ball released and put in flight from the penalty record, the keeper's
 // dive and the taker's kick continued, every figure snapped to its model, the goal-frame tests
-// set for the ram::presentation_flags and the sounds and cues that fit it.
+// set for the outcome of the deciding kick and the sounds and cues that fit it.
 #include "us_match/routines.hpp"
 
 #include "../ball/ball_access.hpp"
@@ -10,6 +10,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/shootout.hpp"
 
 namespace us::match {
 namespace {
@@ -102,7 +103,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
-    const uint8_t flags = ram::presentation_flags(rdram);
+    const uint8_t flags = shootout_state::at(rdram, r.name()).deciding_flags();
     const float aim_point_z = mb.restart_z();
     const float aim_point_x = mb.restart_x();
     if ((flags & outcome_keeper_released) == 0) {
