@@ -234,6 +234,8 @@ std::span<const routine_table> routine_tables() {
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
         match::action_setup_routines(),
+        // the penalty scene: state and scoring
+        match::shootout_state_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),

@@ -73,6 +73,8 @@ routine_table loose_ball_routines();
 routine_table scripted_handler_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
+// Section 49: the penalty scene's state and scoring.
+routine_table shootout_state_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
