@@ -234,8 +234,9 @@ std::span<const routine_table> routine_tables() {
         match::loose_ball_routines(),
         match::scripted_handler_routines(),
         match::action_setup_routines(),
-        // the penalty scene: state and scoring
+        // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
+        match::shootout_figure_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),
