@@ -480,7 +480,9 @@ TEST_F(ShootoutState, TheDecidedStateEndsOnceByKind) {
         play(goal);
     }
     EXPECT_EQ(state().timer(), 36);
-    take();
+    for (const std::string& line : take()) {
+        EXPECT_NE(line.rfind("free", 0), 0u) << "a kick played without markers frees none";
+    }
     for (int frame = 1; frame < 36; frame++) {
         EXPECT_EQ(step(), 0u);
     }
