@@ -126,6 +126,8 @@ struct shootout_actor : record_view<shootout_actor> {
     mem_ref<float> position(uint32_t axis) const { return element<float, 0x5C, 3>(axis); }
     // Degrees about x, y and z; y is also the facing.
     mem_ref<float> angle(uint32_t axis) const { return element<float, 0x68, 3>(axis); }
+    // The goalkeeper's velocity x, y and, during a dive, z.
+    mem_ref<uint32_t> velocity_word(uint32_t axis) const { return element<uint32_t, 0x80, 3>(axis); }
     mem_ref<uint32_t> kicker_figure() const { return field<uint32_t, 0xAC>(); }
     mem_ref<uint32_t> keeper_figure() const { return field<uint32_t, 0xB4>(); }
 };
@@ -259,9 +261,9 @@ struct shootout_state : record_view<shootout_state> {
     // The deciding kick, as the match replays it.
     mem_ref<uint8_t> deciding_flags() const { return field<uint8_t, deciding_offset>(); }
     mem_ref<uint16_t> deciding_frames() const { return field<uint16_t, 0x276>(); }
-    // The shot ball's first six words, then three of the kicker's.
+    // The shot ball's first six words, then the goalkeeper's velocity.
     mem_ref<uint32_t> deciding_ball_word(uint32_t i) const { return element<uint32_t, 0x278, 6>(i); }
-    mem_ref<uint32_t> deciding_kicker_word(uint32_t i) const { return element<uint32_t, 0x290, 3>(i); }
+    mem_ref<uint32_t> deciding_keeper_velocity(uint32_t axis) const { return element<uint32_t, 0x290, 3>(axis); }
     mem_ref<uint16_t> deciding_keeper_animation() const { return field<uint16_t, 0x29C>(); }
     mem_ref<float> deciding_keeper_frame() const { return field<float, 0x2A0>(); }
     mem_ref<uint8_t> deciding_side() const { return field<uint8_t, 0x2A4>(); }

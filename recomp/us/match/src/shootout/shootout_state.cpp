@@ -331,9 +331,8 @@ void store_deciding_kick(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < 6; i++) {
         s.deciding_ball_word(i) = ball_words[i].get();
     }
-    const mem_span<uint32_t> keeper_words = r.span<uint32_t>(s.addr() + 0x1A8, 3);
-    for (uint32_t i = 0; i < 3; i++) {
-        s.deciding_kicker_word(i) = keeper_words[i].get();
+    for (uint32_t axis = 0; axis < 3; axis++) {
+        s.deciding_keeper_velocity(axis) = s.keeper().velocity_word(axis).get();
     }
     const match_model m = figure_model(r, s.keeper().keeper_figure());
     s.deciding_keeper_animation() = r.span<uint16_t>(m.addr() + 0x82, 1)[0].get();

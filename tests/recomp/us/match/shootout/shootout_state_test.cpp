@@ -491,6 +491,37 @@ TEST_F(ShootoutState, TheDecidedStateEndsOnceByKind) {
                                "reset_palette_slots", "load_match_team_files", "set_byte_800c1381(1)"}));
 }
 
+TEST_F(ShootoutState, TheDecidingKickKeepsTheBallAndTheGoalkeeper) {
+    start(1);
+    state().kicking_side() = 1;
+    state().side(1).kicker() = 6;
+    for (uint32_t i = 0; i < 6; i++) {
+        put_u32(state().ball().addr() + 4 * i, 0xE0000000u + i);
+    }
+    for (uint32_t axis = 0; axis < 3; axis++) {
+        put_u32(state_addr + 0x128 + 0x80 + 4 * axis, 0xF0000000u + axis);
+    }
+    const uint32_t model = MatchState::model(1, 0);
+    put_u16(model + 0x82, 0x1234);
+    put_f32(model + 0x84, 17.5f);
+    put_u32(model + 0x74, 0x11);
+    state().deciding_flags() = 0x01;
+    run(fn::store_deciding_kick, state_addr);
+    EXPECT_EQ(u32(state_addr + 0x278), 0xE0000000u);
+    EXPECT_EQ(u32(state_addr + 0x28C), 0xE0000005u);
+    EXPECT_EQ(u32(state_addr + 0x290), 0xF0000000u);
+    EXPECT_EQ(u32(state_addr + 0x298), 0xF0000002u);
+    EXPECT_EQ(u16(state_addr + 0x29C), 0x1234);
+    EXPECT_EQ(f32(state_addr + 0x2A0), 17.5f);
+    EXPECT_EQ(state().deciding_flags(), 0xE1) << "stored, one more frame, mirrored; the outcome kept";
+    EXPECT_EQ(state().deciding_side(), 1);
+    EXPECT_EQ(state().deciding_kicker(), 6);
+    put_u32(model + 0x74, 0x01);
+    state().deciding_flags() = 0;
+    run(fn::store_deciding_kick, state_addr);
+    EXPECT_EQ(state().deciding_flags(), 0xC0);
+}
+
 TEST_F(ShootoutState, SmallStepsOfTheScene) {
     run(fn::set_exit_mode_byte);
     EXPECT_EQ(ram::penalty_scene_kind(rdram), 2);
