@@ -261,7 +261,9 @@ struct shootout_state : record_view<shootout_state> {
     // The deciding kick, as the match replays it.
     mem_ref<uint8_t> deciding_flags() const { return field<uint8_t, deciding_offset>(); }
     mem_ref<uint16_t> deciding_frames() const { return field<uint16_t, 0x276>(); }
-    // The shot ball's first six words, then the goalkeeper's velocity.
+    // The shot ball's first six words, then the goalkeeper's velocity; the match's penalty kick
+    // reads the nine as floats.
+    static constexpr uint32_t deciding_values_offset = 0x278;
     mem_ref<uint32_t> deciding_ball_word(uint32_t i) const { return element<uint32_t, 0x278, 6>(i); }
     mem_ref<uint32_t> deciding_keeper_velocity(uint32_t axis) const { return element<uint32_t, 0x290, 3>(axis); }
     mem_ref<uint16_t> deciding_keeper_animation() const { return field<uint16_t, 0x29C>(); }
