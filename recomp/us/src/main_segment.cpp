@@ -242,6 +242,11 @@ std::span<const routine_table> routine_tables() {
         match::figure_sprite_code_routines(),
         match::hud_dispatcher_routines(),
         match::action_setup_routines(),
+        // the penalty scene: state and scoring, figures, camera, sprites and pause menu
+        match::shootout_state_routines(),
+        match::shootout_figure_routines(),
+        match::shootout_camera_routines(),
+        match::shootout_sprite_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),

@@ -156,7 +156,7 @@ const std::vector<pending_address> pending = {
     // which no record uses (routine index 0 calls nothing).
     {0x800803D8, {"us::scene3d::ram::next_stadium_team", "us::scene3d::ram::pre_draw_routines"}},
     // The penalty scene's kind byte lies in the fog colour table's first entry.
-    {0x80086C40, {"us::engine::(anonymous)::match_hand_over", "us::scene3d::ram::fog_colour_table"}},
+    {0x80086C40, {"us::ram::penalty_scene_kind", "us::scene3d::ram::fog_colour_table"}},
     // Records whose first field is still a global of its own.
     {0x800C39D0, {"us::ram::pak_bookkeeping", "us::pak_save_state::slot_channels"}},
     {0x8017BEA0, {"us::engine::ram::mode_header_byte", "us::ram::competition_block"}},

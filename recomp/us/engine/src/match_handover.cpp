@@ -16,6 +16,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/shootout.hpp"
 
 namespace us::engine {
 namespace {
@@ -32,7 +33,6 @@ constexpr global<uint8_t> return_byte_0839{0x80130839};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
 constexpr global<uint8_t> match_byte_0857{0x80130857};
-constexpr global<uint8_t> match_hand_over{0x80086C40};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.
@@ -332,13 +332,13 @@ uint32_t presentation_in_scene_mode_9(uint8_t* rdram) {
     if (match_scene_mode(rdram) != 9) {
         return scene_match;
     }
-    match_hand_over(rdram) = 3;
+    ::us::ram::penalty_scene_kind(rdram) = 3;
     return scene_presentation;
 }
 
 uint32_t scene_by_scene_mode(uint8_t* rdram) {
     if (match_scene_mode(rdram) == 12 && ram::match_period(rdram) == 3) {
-        match_hand_over(rdram) = 1;
+        ::us::ram::penalty_scene_kind(rdram) = 1;
         match_scene_mode(rdram) = 9;
         return scene_presentation;
     }
@@ -375,7 +375,7 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
     switch (static_cast<int8_t>(match_mode(rdram))) {
     case 2:
         r.call(kernel::fn::set_display_resolution, 1u);
-        match_hand_over(rdram) = 0;
+        ::us::ram::penalty_scene_kind(rdram) = 0;
         scene = scene_presentation;
         break;
     case 4:

@@ -16,6 +16,7 @@
 #include "us_common/match_camera.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/shootout.hpp"
 
 namespace us::kernel::fn {
 // The engine library names the skip flag's clearing routine; it lives here with its neighbours.
@@ -536,7 +537,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::setup_presentation_camera);
     clear_group_bits(r, group_section_55);
     r.call(fn::request_next_scene);
-    if (match::ram::team_sound_choice(rdram) == 2) {
+    if (shootout_state::at(rdram, r.name()).kind() == shootout_state::kind_single_kick) {
         r.call(match::fn::request_team_sound_from_table);
     }
 }
@@ -563,7 +564,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::request_scene, scene_after_presentation);
         r.call(scene3d::fn::assign_initial_controls);
         r.call(scene3d::fn::set_base_lod_level, 2u);
-        if ((match::ram::presentation_flags(rdram) & 1) != 0) {
+        if ((shootout_state::at(rdram, r.name()).deciding_flags() & shootout_state::deciding_goal) != 0) {
             match::ram::match_state_flags_b(rdram) |= after_presentation_b;
         }
         break;

@@ -82,6 +82,12 @@ routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
+// Section 49: the penalty scene's state and scoring.
+routine_table shootout_state_routines();
+// Section 49: the penalty scene's figures, camera, sprites and pause menu.
+routine_table shootout_figure_routines();
+routine_table shootout_camera_routines();
+routine_table shootout_sprite_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();

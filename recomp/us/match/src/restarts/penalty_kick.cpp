@@ -1,7 +1,7 @@
 // The penalty kick going on in live play after the playback of its run-up: the taker and the
 // goalkeeper found, the ball released and put in flight from the penalty record, the keeper's
 // dive and the taker's kick continued, every figure snapped to its model, the goal-frame tests
-// set for the ram::presentation_flags and the sounds and cues that fit it.
+// set for the outcome of the deciding kick and the sounds and cues that fit it.
 #include "us_match/routines.hpp"
 
 #include "../ball/ball_access.hpp"
@@ -10,17 +10,16 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/shootout.hpp"
 
 namespace us::match {
 namespace {
 
 using namespace ball_flight;
 
-// The penalty record the match logic keeps.
-constexpr uint32_t penalty_values = 0x80271ED0; // ball x, y, z, direction, speed, vy; keeper vx, vy, vz
-constexpr global<int16_t> keeper_state{0x80271EF4};
-constexpr global<float> keeper_frame{0x80271EF8};
-constexpr global<int8_t> shoot_out_taker{0x80271EFD};
+// The deciding kick of the penalty scene's record: ball x, y, z, direction, speed, vy, then the
+// goalkeeper's vx, vy, vz.
+constexpr uint32_t penalty_value_count = 9;
 constexpr uint8_t outcome_goal = 0x1;
 constexpr uint8_t outcome_keeper_released = 0x2;
 constexpr uint8_t outcome_keeper_has_ball = 0x4;
@@ -88,7 +87,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         taker_team = r.at(::us::ram::team_records, static_cast<uint32_t>(side));
         defending = r.view<team_record>(r.span<uint32_t>(taker_team.addr() + team_opponent, 1)[0]);
         mb.conceding_team() = defending.addr();
-        taker = listed_figure(r, taker_team, static_cast<uint8_t>(shoot_out_taker(rdram)));
+        taker = listed_figure(r, taker_team, shootout_state::at(rdram, r.name()).deciding_kicker().get());
         shoot_out_kicker(rdram) = taker.addr();
     } else {
         defending = r.view<team_record>(mb.conceding_team());
@@ -102,7 +101,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
-    const uint8_t flags = ram::presentation_flags(rdram);
+    const uint8_t flags = shootout_state::at(rdram, r.name()).deciding_flags();
     const float aim_point_z = mb.restart_z();
     const float aim_point_x = mb.restart_x();
     if ((flags & outcome_keeper_released) == 0) {
@@ -134,7 +133,9 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         ram::frame_pause(rdram) = pause_frames;
     }
 
-    const mem_span<float> v = r.span<float>(penalty_values, 9);
+    const shootout_state deciding = shootout_state::at(rdram, r.name());
+    const mem_span<float> v =
+        r.span<float>(deciding.addr() + shootout_state::deciding_values_offset, penalty_value_count);
     b.x() = v[0].get();
     b.y() = v[1].get();
     b.z() = v[2].get();
@@ -153,8 +154,9 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::func_802497E8_ovl_4A9360, keeper.addr(), keeper_action);
     const match_model keeper_model = motion::model_of(r, keeper);
     keeper_model.flags() &= ~model_flag_1;
-    keeper_model.base_animation() = static_cast<uint32_t>(static_cast<int32_t>(keeper_state(rdram)));
-    keeper_model.current_frame() = keeper_frame(rdram).get();
+    keeper_model.base_animation() = static_cast<uint32_t>(
+        static_cast<int32_t>(static_cast<int16_t>(deciding.deciding_keeper_animation().get())));
+    keeper_model.current_frame() = deciding.deciding_keeper_frame().get();
     if ((flags & outcome_mirrored_dive) != 0) {
         r.call(fn::set_model_flag_0x10, keeper.addr());
     }

@@ -1197,10 +1197,6 @@ US_FN(run_paged_screen, 0x801EDB68);
 US_FN(run_walk_around_scene, 0xC0830030);
 US_FN(run_mode_title_screen, 0xC0830040);
 } // namespace us::match::fn
-namespace us::match::ram {
-constexpr global<uint8_t> team_sound_choice{0x80271C59};
-constexpr global<uint8_t> presentation_flags{0x80271ECC};
-} // namespace us::match::ram
 namespace us::match::fn {
 // Stoppage classification, the restart countdown and spot, the goal history and team morale.
 US_FN(update_restart_spot_from_stop_point, 0x802C7FD4);
@@ -1752,4 +1748,89 @@ constexpr global<int16_t> panel_name_y{0x8007CCD2};
 // The sliding panel: its state (0 idle, 1 start, 2 in, 3 shown, 4 out) and offset in pixels.
 constexpr global<uint8_t> sliding_panel_state{0x801307FE};
 constexpr global<int16_t> sliding_panel_offset{0x801307CA};
+namespace us::match::fn {
+// The penalty scene's state, scoring and kick order, its figures, camera, sprites and pause menu
+// (section 49).
+US_FN(line_up_shootout_players, 0x8024B970);
+US_FN(get_shootout_result_kind, 0x8024BC10);
+US_FN(start_winner_frame_effect, 0x8024BCC4);
+US_FN(show_shootout_result_caption, 0x8024BD14);
+US_FN(run_shootout_pause_menu, 0x8024BD88);
+US_FN(clear_kick_marks, 0x8024C2CC);
+US_FN(clear_shootout_side_counts, 0x8024C304);
+US_FN(init_shootout_side, 0x8024C328);
+US_FN(copy_shootout_defaults, 0x8024C4D8);
+US_FN(set_shootout_camera_mode, 0x8024C51C);
+US_FN(init_shootout, 0x8024CAC4);
+US_FN(record_kick_result, 0x8024CDAC);
+US_FN(store_deciding_kick, 0x8024CE50);
+US_FN(judge_shootout_kick, 0x8024CF08);
+US_FN(advance_kicker_order, 0x8024D0C4);
+US_FN(prepare_next_kick, 0x8024D144);
+US_FN(step_shootout_state, 0x8024D22C);
+US_FN(pose_players_after_decision, 0x8025ADB0);
+US_FN(move_shootout_camera, 0x8025B120);
+US_FN(slide_shootout_sprites, 0x8025B8B0);
+US_FN(blink_shootout_sprites, 0x8025BB44);
+US_FN(set_sprite_range_byte, 0x8025BC38);
+US_FN(place_shootout_figures, 0x8025BCC4);
+// What the penalty scene reaches besides: the team files, the team images' enable bytes and
+// positions (section 49) and one frame of the match recording (section 2).
+US_FN(load_match_team_files, 0x8023A8C0);
+US_FN(store_byte_in_index_table, 0x8023ECB0);
+US_FN(store_halfword_pair_by_index, 0x8023ECCC);
+US_FN(record_match_frame, 0x801EB030);
+// The shoot-out set's entries the match logic calls: the panel (section 52), the kick, the
+// controllers and the aim marker (section 53), the goalkeeper and the ball (section 54).
+US_FN(show_panel_sprite, 0x80272090);
+US_FN(prepare_shootout_sprites, 0x80272150);
+US_FN(layout_kicking_side_banner, 0x802721CC);
+US_FN(layout_keeping_side_banner, 0x80272600);
+US_FN(build_shootout_panel, 0x80272C64);
+US_FN(show_left_player_card, 0x802736C8);
+US_FN(show_right_player_card, 0x80273960);
+US_FN(show_kick_mark, 0x80273BF8);
+US_FN(show_panel_slot_56, 0x80273D60);
+US_FN(pulse_panel_highlight, 0x80273D8C);
+US_FN(run_computer_kicker, 0x80274724);
+US_FN(run_computer_keeper, 0x80275300);
+US_FN(call_shootout_result_view, 0x80275490);
+US_FN(cue_before_kick, 0x80275644);
+US_FN(cue_first_kicker, 0x802756A0);
+US_FN(cue_before_kick_b, 0x80275794);
+US_FN(cue_kick_outcome, 0x802758E4);
+US_FN(bind_controller_by_side, 0x80276100);
+US_FN(take_over_computer_actor, 0x80276150);
+US_FN(get_side_controller, 0x80276274);
+US_FN(read_side_input, 0x80276298);
+US_FN(pulse_aim_marker, 0x802763F0);
+US_FN(prepare_penalty_kick, 0x80276974);
+US_FN(run_shootout_kicker, 0x80277D44);
+US_FN(place_ball_on_penalty_spot, 0x8027B200);
+US_FN(run_shootout_ball_frame, 0x8027D940);
+US_FN(setup_shootout_keeper, 0x8027DA00);
+US_FN(run_shootout_keeper_frame, 0x80280B3C);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The penalty scene's ROM data in the match logic: the line-up places (x, then z, one per
+// position of a kicking order), the deciding-kick block's defaults, the waiting animations, the
+// reaction tables of winners and losers and the reaction index list.
+constexpr global_array<int16_t, 11> line_up_x{0x8026C480};
+constexpr global_array<int16_t, 11> line_up_z{0x8026C498};
+constexpr global_array<uint32_t, 13> deciding_kick_defaults{0x8026C4B0};
+constexpr uint32_t first_figure_waiting_animation = 0x8026C4F0;
+constexpr global_array<uint32_t, 2> waiting_animations{0x8026C588};
+constexpr uint32_t winner_reactions = 0x8026D298;
+constexpr uint32_t loser_reactions = 0x8026D2C8;
+constexpr global_array<uint8_t, 12> reaction_index_list{0x8026DFB0};
+// The set's data: the controller rotas by who holds the two sides' controllers (rows of two
+// words, one per side), the panel slots' resting y, and the pause menu's sprite descriptors.
+constexpr uint32_t controller_rotas_none = 0x80277DA4;
+constexpr uint32_t controller_rotas_second = 0x80277DEC;
+constexpr uint32_t controller_rotas_first = 0x80277E34;
+constexpr uint32_t controller_rotas_both = 0x80277E7C;
+constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
+constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
+constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
 } // namespace us::match::ram

@@ -1,0 +1,59 @@
+#pragma once
+// What the penalty scene's routines share, in the match logic and in the shoot-out set's three
+// sections alike (with the helpers of us_common/shootout.hpp): the state record's sides, the
+// figures they name and the markers.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "../motion/motion_access.hpp"
+#include "match_access.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/shootout.hpp"
+
+namespace us::match::shootout {
+
+constexpr uint32_t model_animates = 0x1;
+constexpr uint32_t model_keeper_holds = 0x8;
+constexpr uint32_t model_mirrored = shootout_model_mirrored;
+
+inline shootout_state state_arg(const routine& r) { return r.arg<shootout_state>(); }
+
+inline team_record side_team(const routine& r, const shootout_side& e) { return r.view<team_record>(e.team()); }
+
+// Position p (0-10) of the side's kicking order: a figure index or shootout_side::no_figure.
+inline uint8_t order_entry(const routine& r, const shootout_side& e, uint32_t p) {
+    return r.span<uint8_t>(e.kicking_order(), shootout_side::order_length)[p];
+}
+
+// Figure index i of the side's team; an index past the team's figures is bad game data.
+inline match_figure side_figure(const routine& r, const shootout_side& e, uint32_t i) {
+    return listed_figure(r, side_team(r, e), i);
+}
+
+// The side's figure still in play after the decision: the kicker of the side now kicking, the
+// other side's second figure (its goalkeeper).
+inline uint8_t figure_in_play(const shootout_state& s, uint32_t side) {
+    const shootout_side e = s.side(side);
+    return s.kicking_side() == side ? e.kicker() : e.second_figure();
+}
+
+inline match_model figure_model(const routine& r, uint32_t figure) { return shootout_model(r, figure); }
+
+// Frees a marker object; a side whose marker could not be made keeps 0 there, and freeing 0
+// would write near address 0.
+inline void free_marker(const routine& r, const shootout_actor& a) {
+    const uint32_t marker = a.marker_object();
+    if (marker != 0) {
+        r.call(scene3d::fn::free_scene_object, marker);
+    }
+}
+
+// The sprite and recording part of place_shootout_figures: sprite mode 0 shows the scene's
+// sprites by its state, 1 leaves them, 2 hides them all.
+void show_scene_sprites(const routine& r, const shootout_state& s, uint32_t mode);
+
+} // namespace us::match::shootout
