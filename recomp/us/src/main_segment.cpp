@@ -250,9 +250,10 @@ std::span<const routine_table> routine_tables() {
         match::camera_script_routines(),
         match::fixed_view_move_routines(),
         match::camera_geometry_routines(),
-        // the match officials
+        // the match officials and the referee's signals
         match::referee_routines(),
         match::line_official_routines(),
+        match::referee_signal_routines(),
         // controller input of the control records
         match::control_input_routines(),
         match::control::gesture_routines(),

@@ -102,9 +102,10 @@ routine_table camera_script_routines();
 routine_table fixed_view_move_routines();
 routine_table camera_geometry_routines();
 
-// The match officials (section 49): the referee and the line officials.
+// The match officials (section 49): the referee, the line officials and the referee's signals.
 routine_table referee_routines();
 routine_table line_official_routines();
+routine_table referee_signal_routines();
 
 // Controller input of the control records (section 1).
 routine_table control_input_routines();
