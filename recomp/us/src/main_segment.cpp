@@ -263,6 +263,12 @@ std::span<const routine_table> routine_tables() {
         match::camera_script_routines(),
         match::fixed_view_move_routines(),
         match::camera_geometry_routines(),
+        // the match officials, the referee's signals, the scene officials and the scene figures
+        match::referee_routines(),
+        match::line_official_routines(),
+        match::referee_signal_routines(),
+        match::prematch_official_routines(),
+        match::scene_figure_routines(),
         // controller input of the control records
         match::control_input_routines(),
         match::control::gesture_routines(),

@@ -66,7 +66,7 @@ struct MatchStepSetup {
               fn::count_down_condition_timers, fn::detect_figure_contacts, fn::keep_figures_in_bounds,
               fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver, fn::contain_ball_at_goal_frame,
               fn::init_figure_motion_from_ratings, fn::update_ball_landing_point, fn::step_palette_animation,
-              fn::step_match_officials, fn::step_extra_model_figures}) {
+              fn::update_officials, fn::run_scene_figures}) {
             const bool live = positioning && (f.vram == fn::update_team_positioning.addr.vram ||
                                               f.vram == fn::order_team_players_by_position.addr.vram);
             if (!live) {

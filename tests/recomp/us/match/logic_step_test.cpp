@@ -62,8 +62,8 @@ protected:
         {fn::refresh_next_figure_motion, "refresh_motion"},
         {fn::update_ball_landing_point, "landing_point"},
         {fn::step_palette_animation, "palette"},
-        {fn::step_match_officials, "officials"},
-        {fn::step_extra_model_figures, "scene_figures"},
+        {fn::update_officials, "officials"},
+        {fn::run_scene_figures, "scene_figures"},
     };
     // Routines given a team record log "name:side".
     static inline const std::vector<named> per_team = {
@@ -489,7 +489,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
           fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
           fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver,
           fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::step_palette_animation,
-          fn::step_match_officials, fn::step_extra_model_figures, fn::make_rotation_axes_degrees,
+          fn::update_officials, fn::run_scene_figures, fn::make_rotation_axes_degrees,
           fn::switch_control_to_next_player, fn::find_ball_meeting_step, fn::check_ball_path_contact,
           // Neighbours of the ball's routines that no area serves yet.
           fn::check_last_touch_turnover, fn::get_ball_speed, fn::get_kick_strength_factors, fn::reset_shield_state,

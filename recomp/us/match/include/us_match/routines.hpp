@@ -117,6 +117,15 @@ routine_table camera_script_routines();
 routine_table fixed_view_move_routines();
 routine_table camera_geometry_routines();
 
+// The match officials and the scene figures (section 49): the referee, the line officials, the
+// referee's signals, the officials of the pre-match, coin-toss and break scenes, and the scene
+// figures.
+routine_table referee_routines();
+routine_table line_official_routines();
+routine_table referee_signal_routines();
+routine_table prematch_official_routines();
+routine_table scene_figure_routines();
+
 // Controller input of the control records (section 1).
 routine_table control_input_routines();
 // The per-figure control step (section 1).

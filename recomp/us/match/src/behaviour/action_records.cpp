@@ -56,7 +56,7 @@ void check_record_signal_21(uint8_t* rdram, recomp_context* ctx) {
 void set_official_signal_and_advance(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_official_signal_and_advance);
     const match_figure f = r.arg<match_figure>();
-    r.call(fn::set_official_signal, uint32_t{step_at(r, f.action_record()).arg});
+    r.call(fn::play_referee_signal, uint32_t{step_at(r, f.action_record()).arg});
     advance(r, f);
 }
 

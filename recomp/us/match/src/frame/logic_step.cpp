@@ -259,8 +259,8 @@ uint32_t logic_step(const routine& r) {
     }
     r.call(fn::update_ball_landing_point);
     r.call(fn::step_palette_animation);
-    r.call(fn::step_match_officials);
-    r.call(fn::step_extra_model_figures);
+    r.call(fn::update_officials);
+    r.call(fn::run_scene_figures);
     return 0;
 }
 

@@ -191,10 +191,10 @@ void place_gathering_group(uint8_t* rdram, recomp_context* ctx) {
 // gets up at once.
 void fouled_figure_reaction(const routine& r, const match_figure& v) {
     if (r.call<uint32_t>(fn::is_fouled_figure_in_box) != 0) {
-        r.call(fn::set_fouled_figure_action_94, v.addr());
+        r.call(fn::start_figure_pair_scene, v.addr());
         r.call(fn::clear_figures_around_fouled_figure);
     } else {
-        r.call(fn::set_fouled_figure_action_95, v.addr());
+        r.call(fn::start_single_figure_scene, v.addr());
     }
 }
 
@@ -211,7 +211,7 @@ void start_foul_scene(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<int16_t> p = gathering_point(r, ot);
     const float pz = p[0];
     const float px = p[1];
-    r.call(fn::place_first_official, px, pz, ram::view_angle(rdram).get());
+    r.call(fn::place_referee_at_spot, px, pz, ram::view_angle(rdram).get());
     const float aim = o.direction();
     o.pos_z() = pz - 40.0f * console_cos(r, aim);
     o.pos_x() = px - 40.0f * console_sin(r, aim);
@@ -235,7 +235,7 @@ void start_foul_scene(uint8_t* rdram, recomp_context* ctx) {
     }
     const match_figure v = fouled(r);
     if ((team_of(r, v).flags_ea4() & fouled_stays_down) == 0) {
-        r.call(fn::set_fouled_figure_action_95, v.addr());
+        r.call(fn::start_single_figure_scene, v.addr());
     } else {
         fouled_figure_reaction(r, v);
     }
@@ -248,7 +248,7 @@ void start_foul_scene_at_fouled_figure(uint8_t* rdram, recomp_context* ctx) {
     const float z = side_step(v.pos_z());
     const float x = v.pos_x() - 10.0f;
     const float a = angle_between(r, z, x, v.pos_z(), v.pos_x());
-    r.call(fn::place_first_official, x, z, a);
+    r.call(fn::place_referee_at_spot, x, z, a);
     const mem_span<int16_t> p = gathering_point(r, team_of(r, offender(r)));
     p[0] = trunc16(v.pos_z().get());
     p[1] = trunc16(v.pos_x().get());

@@ -41,7 +41,7 @@ public:
     size_t actions_before = 0;
     size_t signals_before = 0;
     support::RoutineStub action{fn::func_802497E8_ovl_4A9360};
-    support::RoutineStub signal{fn::set_official_signal};
+    support::RoutineStub signal{fn::play_referee_signal};
 };
 
 TEST_F(ActionRecords, EveryOperationChainsOrStopsAndWritesItsFields) {

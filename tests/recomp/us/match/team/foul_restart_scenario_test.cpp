@@ -72,11 +72,11 @@ protected:
     RoutineStub cue{fn::queue_restart_taker_cue};
     RoutineStub sound{fn::request_mode_dependent_sound};
     RoutineStub nodes{fn::refresh_team_list_nodes};
-    RoutineStub official{fn::place_first_official};
-    RoutineStub up{fn::set_fouled_figure_action_95};
-    RoutineStub down{fn::set_fouled_figure_action_94};
+    RoutineStub official{fn::place_referee_at_spot};
+    RoutineStub up{fn::start_single_figure_scene};
+    RoutineStub down{fn::start_figure_pair_scene};
     RoutineStub commentary{fn::submit_cue_id_if_allowed};
-    RoutineStub signal{fn::set_official_signal};
+    RoutineStub signal{fn::play_referee_signal};
     RoutineStub screen{fn::project_position_to_screen};
     // The shapes of both teams round the set piece are not what this scenario follows.
     RoutineStub attack_shape{fn::func_801B5534_ovl_25D3D0};

@@ -102,13 +102,13 @@ TEST_F(FoulScene, StartPlacesOfficialAndOffenderAndRunsTheVariation) {
         {fn::refresh_team_list_nodes, "nodes", 3},
         {fn::set_offender_gathering_point, "gathering", 0},
         {fn::set_view_point_beside_fouled_figure, "view", 0},
-        {fn::place_first_official, "official", 0},
+        {fn::place_referee_at_spot, "official", 0},
         {fn::func_802497E8_ovl_4A9360, "action", 1},
         {fn::place_teammate_beside_offender, "beside", 0},
         {fn::place_gathering_group, "group", 0},
         {fn::submit_cue_id_if_allowed, "cue", 1},
-        {fn::set_fouled_figure_action_94, "down", 0},
-        {fn::set_fouled_figure_action_95, "up", 0},
+        {fn::start_figure_pair_scene, "down", 0},
+        {fn::start_single_figure_scene, "up", 0},
         {fn::clear_figures_around_fouled_figure, "clear", 0},
     });
     RoutineStub box{fn::is_fouled_figure_in_box};
@@ -174,9 +174,9 @@ TEST_F(FoulScene, StartPlacesOfficialAndOffenderAndRunsTheVariation) {
 
 TEST_F(FoulScene, OfficialBesideTheFouledFigure) {
     calls.add_all({
-        {fn::place_first_official, "official", 0},
-        {fn::set_fouled_figure_action_94, "down", 0},
-        {fn::set_fouled_figure_action_95, "up", 0},
+        {fn::place_referee_at_spot, "official", 0},
+        {fn::start_figure_pair_scene, "down", 0},
+        {fn::start_single_figure_scene, "up", 0},
         {fn::clear_figures_around_fouled_figure, "clear", 0},
         {fn::free_pending_scene_object, "free", 0},
     });

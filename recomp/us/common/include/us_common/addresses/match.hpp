@@ -516,8 +516,6 @@ US_FN(run_match_logic_step, 0x801E853C);
 US_FN(update_team_positioning, 0x801B7294);
 US_FN(list_figure_for_frame, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
-US_FN(step_match_officials, 0x8023CFD4);
-US_FN(step_extra_model_figures, 0x80240854);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
 US_FN(check_period_clock, 0x80255810);
 US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
@@ -560,7 +558,6 @@ US_FN(pause_then_move, 0x801E76C4);
 US_FN(head_for_goal_line, 0x801E7740);
 US_FN(do_nothing_handler, 0x801E7934);
 US_FN(set_player_action_record, 0x801B74B0);
-US_FN(set_flag_byte_80270820, 0x8023BF3C);
 US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
 // The period and score cues of the match logic (section 49).
 US_FN(announce_period_start, 0x802452B8);
@@ -773,7 +770,6 @@ US_FN(ease_run_speed_when_near, 0x801BFC6C);
 US_FN(slow_down_by_team_chance, 0x801BFD18);
 US_FN(steer_bearing_past_official, 0x801B8E68);
 US_FN(test_player_data_mask, 0x801F19F8);
-US_FN(get_match_object_by_index, 0x8023AC54);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -817,7 +813,6 @@ US_FN(set_official_signal_and_advance, 0x801B8484);
 US_FN(start_action_28_from_record, 0x801B84B8);
 US_FN(func_801B8524_ovl_25D3D0, 0x801B8524);
 US_FN(func_801B8904_ovl_25D3D0, 0x801B8904);
-US_FN(set_official_signal, 0x8023CAC0);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1483,9 +1478,6 @@ US_FN(place_at_placement_point, 0x801B8268);
 US_FN(place_ahead_of_fouled_figure, 0x801B8338);
 US_FN(walk_back_onto_pitch, 0x801B83D0);
 US_FN(queue_restart_taker_cue, 0x802485C4);
-US_FN(place_first_official, 0x8023CA68);
-US_FN(set_fouled_figure_action_95, 0x8023F7B4);
-US_FN(set_fouled_figure_action_94, 0x8023FABC);
 US_FN(func_801EE7C8_ovl_2BEAE0, 0x801EE7C8);
 US_FN(assign_team_action_records, 0x801EF424);
 US_FN(set_up_phase_16_team, 0x801EF86C);
@@ -1776,7 +1768,6 @@ US_FN(set_sprite_range_byte, 0x8025BC38);
 US_FN(place_shootout_figures, 0x8025BCC4);
 // What the penalty scene reaches besides: the team files, the team images' enable bytes and
 // positions (section 49) and one frame of the match recording (section 2).
-US_FN(load_match_team_files, 0x8023A8C0);
 US_FN(store_byte_in_index_table, 0x8023ECB0);
 US_FN(store_halfword_pair_by_index, 0x8023ECCC);
 US_FN(record_match_frame, 0x801EB030);
@@ -1834,3 +1825,107 @@ constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
 constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
 } // namespace us::match::ram
+// The match officials and the scene figures (section 49): the referee and the line officials,
+// the referee's signals, the officials of the pre-match, coin-toss and break scenes, and the
+// scene figures beside a player or by the touch line.
+namespace us::match::fn {
+US_FN(clear_extra_figures, 0x8023AA80);
+US_FN(get_distance_to_nearest_official, 0x8023AACC);
+US_FN(pack_official_vertices_b, 0x8023AB84);
+US_FN(pack_official_vertices_a, 0x8023ABEC);
+US_FN(get_match_object_by_index, 0x8023AC54);
+US_FN(place_referee_for_play, 0x8023AC78);
+US_FN(place_line_official, 0x8023ADE4);
+US_FN(create_officials, 0x8023AF28);
+US_FN(update_line_official, 0x8023B138);
+US_FN(update_line_official_target, 0x8023B180);
+US_FN(func_8023B264_ovl_4A9360, 0x8023B264);
+US_FN(adjust_line_official_target, 0x8023B3A8);
+US_FN(set_official_action, 0x8023B538);
+US_FN(set_line_official_standing, 0x8023B598);
+US_FN(line_official_standing_step, 0x8023B5D4);
+US_FN(start_line_official_sidestep, 0x8023B634);
+US_FN(line_official_sidestep_step, 0x8023B6DC);
+US_FN(start_line_official_stop, 0x8023B890);
+US_FN(line_official_stop_step, 0x8023B8FC);
+US_FN(start_line_official_turn, 0x8023B978);
+US_FN(line_official_turn_step, 0x8023BA38);
+US_FN(start_line_official_raise, 0x8023BAC0);
+US_FN(line_official_raise_step, 0x8023BB20);
+US_FN(start_line_official_flag, 0x8023BB74);
+US_FN(line_official_flag_step, 0x8023BBD4);
+US_FN(start_line_official_direction_sign, 0x8023BC44);
+US_FN(official_pose_step_61, 0x8023BCE8);
+US_FN(start_line_official_goal_kick_sign, 0x8023BD3C);
+US_FN(official_pose_step_50, 0x8023BD8C);
+US_FN(start_line_official_corner_sign, 0x8023BDE0);
+US_FN(official_wait_animation_end_a, 0x8023BE1C);
+US_FN(start_line_official_flag_phase8, 0x8023BE4C);
+US_FN(official_wait_animation_end_b, 0x8023BE88);
+US_FN(empty_step_8023beb8, 0x8023BEB8);
+US_FN(update_referee, 0x8023BEC0);
+US_FN(set_flag_byte_80270820, 0x8023BF3C);
+US_FN(set_referee_open_play_target, 0x8023BF50);
+US_FN(check_referee_free_kick_distance, 0x8023C0F8);
+US_FN(func_8023C268_ovl_4A9360, 0x8023C268);
+US_FN(reset_referee_signals, 0x8023C408);
+US_FN(set_referee_standing, 0x8023C4C4);
+US_FN(referee_standing_step, 0x8023C4F8);
+US_FN(start_referee_run, 0x8023C5D8);
+US_FN(set_speed_limit_by_target_distance, 0x8023C618);
+US_FN(referee_running_step, 0x8023C658);
+US_FN(start_referee_gesture, 0x8023C820);
+US_FN(referee_gesture_step, 0x8023C948);
+US_FN(start_referee_running_signal, 0x8023C978);
+US_FN(referee_running_signal_step, 0x8023C9E0);
+US_FN(place_referee_at_spot, 0x8023CA68);
+US_FN(play_referee_signal, 0x8023CAC0);
+US_FN(empty_step_8023cbd8, 0x8023CBD8);
+US_FN(referee_decision_step, 0x8023CBE0);
+US_FN(place_officials_from_entries, 0x8023CF6C);
+US_FN(update_officials, 0x8023CFD4);
+US_FN(update_officials_in_prematch, 0x8023D038);
+US_FN(free_coin_object, 0x8023D074);
+US_FN(set_up_prematch_officials, 0x8023D09C);
+US_FN(place_officials_for_coin_toss, 0x8023D1EC);
+US_FN(clear_official_model_flag_1, 0x8023D328);
+US_FN(place_officials_at_centre, 0x8023D36C);
+US_FN(empty_step_8023d450, 0x8023D450);
+US_FN(step_coin_toss, 0x8023D458);
+US_FN(coin_object_hook, 0x8023D53C);
+US_FN(create_coin_object, 0x8023D5B8);
+US_FN(clear_scene_figures, 0x8023F250);
+US_FN(setup_single_scene_figure, 0x8023F29C);
+US_FN(reset_single_figure_scene, 0x8023F320);
+US_FN(release_scene_figure_a_model, 0x8023F34C);
+US_FN(step_single_figure_scene, 0x8023F378);
+US_FN(start_single_figure_scene, 0x8023F7B4);
+US_FN(setup_pair_figure_a, 0x8023F960);
+US_FN(setup_pair_figure_b, 0x8023F9F0);
+US_FN(reset_figure_pair_scene, 0x8023FA84);
+US_FN(start_figure_pair_scene, 0x8023FABC);
+US_FN(is_pair_scene_not_done, 0x8023FBF0);
+US_FN(func_8023FC04_ovl_4A9360, 0x8023FC04);
+US_FN(copy_figure_a_pose, 0x8024020C);
+US_FN(clear_side_list, 0x80240230);
+US_FN(clear_side_lists, 0x802402A0);
+US_FN(add_side_list_pair, 0x802402C4);
+US_FN(setup_side_figure_a, 0x80240324);
+US_FN(setup_side_figure_b, 0x802403E4);
+US_FN(create_side_figures, 0x802404A8);
+US_FN(count_down_scene_figure_slots, 0x80240530);
+US_FN(func_802405D8_ovl_4A9360, 0x802405D8);
+US_FN(step_side_figure_a, 0x802407F4);
+US_FN(step_side_figure_b, 0x80240824);
+US_FN(run_scene_figures, 0x80240854);
+US_FN(func_802408D0_ovl_4A9360, 0x802408D0);
+// Neighbours the officials and the scene figures reach by address: the running and standing
+// helpers of the player overlay (section 1), the effect spawn and the pair scene's cue
+// (section 49), and the scene-file placement of the match initialisation (section 55).
+US_FN(update_running_animation, 0x801C7468);
+US_FN(choose_run_start_animation, 0x801C899C);
+US_FN(advance_figure_counter_cc, 0x801CA29C);
+US_FN(place_figure_from_entry, 0x8022B12C);
+US_FN(submit_cue_1860, 0x80245940);
+US_FN(spawn_rising_effect, 0x8024AE4C);
+} // namespace us::match::fn
