@@ -52,7 +52,7 @@ TEST_F(ShootoutCamera, TheIntroductionSwingsInThenSlowsToTheBaseYaw) {
     EXPECT_EQ(camera().distance(), 800.0f);
     EXPECT_EQ(camera().pitch(), 1.0f);
     EXPECT_NE(state().flags() & shootout_state::introduction, 0);
-    // Part 1: -0.625 a frame from 300 to 280, the distance easing from 800 towards 740.
+    // First stretch: -0.625 a frame from 300 to 280, the distance easing from 800 towards 740.
     int frames = 0;
     while (state().camera().phase() == 1) {
         const float before = camera().base_yaw();
@@ -68,7 +68,7 @@ TEST_F(ShootoutCamera, TheIntroductionSwingsInThenSlowsToTheBaseYaw) {
     EXPECT_EQ(frames, 32);
     EXPECT_EQ(camera().base_yaw(), 280.0f);
     EXPECT_EQ(camera().distance(), 740.0f);
-    // Part 2: each step 0.95 of the last, never below 0.2, until the base yaw.
+    // Second stretch: each step 0.95 of the last, never below 0.2, until the base yaw.
     float expected_step = 0.625f;
     while ((state().flags() & shootout_state::introduction) != 0) {
         const float before = camera().base_yaw();

@@ -1740,6 +1740,8 @@ constexpr global<int16_t> panel_name_y{0x8007CCD2};
 // The sliding panel: its state (0 idle, 1 start, 2 in, 3 shown, 4 out) and offset in pixels.
 constexpr global<uint8_t> sliding_panel_state{0x801307FE};
 constexpr global<int16_t> sliding_panel_offset{0x801307CA};
+} // namespace us::match::ram
+
 namespace us::match::fn {
 // The penalty scene's state, scoring and kick order, its figures, camera, sprites and pause menu
 // (section 49).
