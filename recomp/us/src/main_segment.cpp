@@ -455,6 +455,7 @@ std::span<const routine_table> routine_tables() {
         // competition save menu (section 40)
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
+        screens::s31::result_display_routines(),
         screens::s40::save_menu_routines(),
         screens::s40::save_menu_entry_routines(),
         // held models, stadium display hooks and end situation flags

@@ -9,6 +9,8 @@ namespace us::screens::s31 {
 routine_table match_result_routines();
 // The result queries, the goal list's fields and the goal rules.
 routine_table result_query_routines();
+// The routines the result screen's display scripts call: numbers, goal rows, fades, slides.
+routine_table result_display_routines();
 } // namespace us::screens::s31
 
 // Section 40: the competition save menu.

@@ -22,6 +22,9 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 // 1 once the save menu handed over to the pak writer after a store: it reopens at its closing
 // question.
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
+// The word naming the image a goal list shows for a goal without a scorer (front-end library
+// data).
+constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -30,7 +33,57 @@ constexpr uint32_t section = 31;
 } // namespace us::screens::s31
 
 namespace us::screens::s31::fn {
+// The displays' placement routines: start positions, plates, row labels and banners.
+US_FN(result_start_left, 0x80281D40);
+US_FN(result_start_origin_1, 0x80281D68);
+US_FN(set_period_banner, 0x80281D90);
+US_FN(result_start_origin_2, 0x80281E78);
+US_FN(result_start_right, 0x80281EA0);
+US_FN(set_sprite_word30_a, 0x80281EC8);
+US_FN(fade_a_wait, 0x80281EDC);
+US_FN(fade_a_run, 0x80281F50);
+US_FN(fade_a_hold, 0x8028201C);
+US_FN(set_sprite_word30_b, 0x80282060);
+US_FN(fade_b_wait, 0x80282074);
+US_FN(fade_b_run, 0x80282108);
+US_FN(fade_b_hold, 0x802821D4);
+US_FN(set_sprite_word30_c, 0x80282218);
+US_FN(anim_c_wait, 0x8028222C);
+US_FN(anim_c_run, 0x802822C0);
+US_FN(anim_c_hold, 0x802823C4);
+US_FN(build_stat_number, 0x80282408);
+US_FN(set_side_colour_alpha, 0x8028249C);
+US_FN(place_plate_left, 0x8028250C);
+US_FN(result_start_row_label, 0x8028255C);
+US_FN(place_plate_right, 0x80282594);
+US_FN(place_row_label, 0x802825E4);
+US_FN(set_period_image, 0x80282618);
+US_FN(place_banner_left, 0x80282688);
+US_FN(result_start_origin_3, 0x802826C8);
+US_FN(place_banner_right, 0x802826F0);
+US_FN(result_start_from_table_a, 0x80282730);
+US_FN(result_start_from_table_b, 0x80282778);
+US_FN(build_score_numbers, 0x802827C0);
 US_FN(goal_for_list_row, 0x80282AA4);
+US_FN(set_goal_period_icon, 0x80282AF8);
+US_FN(colour_row_elements, 0x80282B58);
+US_FN(colour_failed_row_elements, 0x80282BC8);
+US_FN(alloc_row_elements, 0x80282C5C);
+US_FN(build_goal_row, 0x80282C90);
+US_FN(init_row_number, 0x80282FE8);
+US_FN(attach_row_element, 0x8028310C);
+US_FN(test_goal_rule_to_register, 0x80283158);
+US_FN(show_rule_marker, 0x802831A8);
+US_FN(set_colour_white, 0x80283210);
+US_FN(set_side_colour_dark, 0x80283238);
+US_FN(set_colour_black, 0x802832AC);
+US_FN(set_colour_white_b, 0x802832D4);
+US_FN(set_side_colour, 0x802832FC);
+US_FN(goal_row_visible, 0x80283370);
+US_FN(goal_row_step, 0x802833B4);
+US_FN(set_goal_row_plate, 0x80283508);
+US_FN(scroll_arrows_step, 0x80283638);
+US_FN(set_scroll_arrows_image, 0x80283710);
 US_FN(enter_match_result_screen, 0x80283774);
 US_FN(setup_match_result_screen, 0x802837B0);
 US_FN(match_result_frame_step, 0x8028388C);
@@ -41,6 +94,11 @@ US_FN(result_press_down, 0x80283A24);
 US_FN(result_press_left, 0x80283A84);
 US_FN(result_press_right, 0x80283A8C);
 US_FN(result_no_press, 0x80283A94);
+// Routines of the displays that do nothing, named by the overlay's data.
+US_FN(result_empty_routine_1, 0x80283A9C);
+US_FN(result_empty_routine_2, 0x80283AA4);
+US_FN(result_empty_routine_3, 0x80283AAC);
+US_FN(result_empty_routine_4, 0x80283AB4);
 US_FN(set_result_layer_effects, 0x80283ABC);
 US_FN(clear_result_layer_effects, 0x80283AD0);
 US_FN(prepare_match_result, 0x80283AE0);
@@ -61,7 +119,13 @@ US_FN(goal_rule_value, 0x80284DD0);
 US_FN(goal_rule_scorer_count, 0x80284F1C);
 US_FN(goal_rule_second_count, 0x80285024);
 US_FN(display_side_of_team, 0x8028512C);
+US_FN(result_empty_routine_5, 0x80285148);
 US_FN(is_ordinary_scene_mode, 0x80285150);
+US_FN(result_empty_routine_6, 0x80285184);
+US_FN(result_empty_routine_7, 0x8028518C);
+US_FN(result_empty_routine_8, 0x80285194);
+US_FN(result_empty_routine_9, 0x8028519C);
+US_FN(result_return_zero, 0x802851A4);
 US_FN(create_result_emblems, 0x802851EC);
 } // namespace us::screens::s31::fn
 
@@ -72,6 +136,31 @@ constexpr uint32_t result_display_script = 0x80286438;
 constexpr global_array<uint8_t, 2> result_emblem_x{0x80286568};
 constexpr global_array<uint8_t, 2> result_emblem_y{0x8028656C};
 constexpr global_array<uint32_t, 7> result_handlers{0x80286FE4};
+// The displays' tables: alpha per fade step, frames and image per step of animation C, the
+// records the three word-30 setters store, period icons, the goal field per row element.
+constexpr global_array<uint8_t, 17> fade_alpha_steps{0x802861C0};
+constexpr global_array<uint8_t, 8> anim_c_frames{0x80286228};
+constexpr global_array<int8_t, 8> anim_c_images{0x80286230};
+constexpr uint32_t sprite_word30_a_record = 0x80285E40;
+constexpr uint32_t sprite_word30_b_record = 0x80285E28;
+constexpr uint32_t sprite_word30_c_record = 0x80285E1C;
+constexpr uint32_t period_icon_ids = 0x802863B4;
+constexpr uint32_t row_element_fields = 0x802863BB;
+constexpr uint32_t goal_row_plate_words = 0x802863E0;
+constexpr global_array<uint32_t, 4> scroll_arrow_words{0x80286428};
+constexpr uint32_t plate_heights = 0x80286898;
+constexpr uint32_t final_period_image_ids = 0x80286948;
+constexpr uint32_t start_positions_a = 0x80286954;
+constexpr uint32_t start_positions_b = 0x8028695C;
+constexpr uint32_t period_number_positions = 0x802869D8;
+constexpr uint32_t row_element_colours = 0x80286A5C;
+constexpr uint32_t row_element_failed_colours = 0x80286A64;
+constexpr uint32_t row_element_positions = 0x80286AC0;
+constexpr uint32_t goal_row_start_positions = 0x80286EA8;
+constexpr uint32_t goal_row_target_positions = 0x80286EBC;
+constexpr uint32_t goal_page_slide_script = 0x80286ED0;
+constexpr uint32_t goal_list_down_script = 0x80286F04;
+constexpr uint32_t goal_list_up_script = 0x80286F14;
 // The overlay's zero-filled area.
 constexpr record_pool<match_result_table, 1> match_result_tables{0x802870D0};
 constexpr global<int16_t> result_scroll{0x80287116};
@@ -79,6 +168,13 @@ constexpr global<int16_t> result_scroll_limit{0x80287118};
 constexpr global<int16_t> result_goal_count{0x8028711A};
 constexpr global<uint8_t> result_page{0x8028714B};
 constexpr global_array<uint32_t, 2> result_emblem_objects{0x8028714C};
+// The goal page's animations: fades A and B (frames left, step) and animation C (step, frames).
+constexpr global<uint8_t> fade_a_timer{0x80287154};
+constexpr global<uint8_t> fade_a_step{0x80287155};
+constexpr global<uint8_t> fade_b_timer{0x80287156};
+constexpr global<uint8_t> fade_b_step{0x80287157};
+constexpr global<int8_t> anim_c_step{0x80287158};
+constexpr global<uint8_t> anim_c_timer{0x80287159};
 static_assert(match_result_tables.addr + match_result_table::scroll_offset == result_scroll.addr &&
               match_result_tables.end() == result_page.addr);
 } // namespace us::screens::s31::ram
