@@ -29,10 +29,17 @@ inline uint16_t merged_menu_buttons(const routine& r) {
 }
 
 // The handler the screen's table names for the frame's menu code, called through the lookup
-// with the step's task and object: a word naming no routine ends there.
-inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, 7>& handlers,
+// with the step's task and object: a word naming no routine ends there. The table's size tells
+// the reader: 7 codes (A, B, the D-pad, none), 10 (with L, Z and R) or 15 (with the C buttons
+// and Start).
+template <uint32_t Codes>
+inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, Codes>& handlers,
                                 uint16_t buttons) {
-    const uint8_t code = r.call<uint8_t>(frontend::fn::read_menu_input6, buttons);
+    static_assert(Codes == 7 || Codes == 10 || Codes == 15, "a menu reader's number of codes");
+    const routine_id& reader = Codes == 7    ? frontend::fn::read_menu_input6
+                               : Codes == 10 ? frontend::fn::read_menu_input10
+                                             : frontend::fn::read_menu_input15;
+    const uint8_t code = r.call<uint8_t>(reader, buttons);
     r.call(fn_addr{r.at(handlers, code).get()}, task, object);
 }
 

@@ -13,6 +13,12 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 38: the round fixtures screen.
+namespace us::screens::s38 {
+// The screen's entry, set-up, frame step, input, pairing order and match set-up.
+routine_table round_fixtures_routines();
+} // namespace us::screens::s38
+
 // Section 40: the competition save menu.
 namespace us::screens::s40 {
 // The menu's entries, set-ups, frame step and input.

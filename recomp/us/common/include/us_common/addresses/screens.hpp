@@ -22,6 +22,8 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 // 1 once the save menu handed over to the pak writer after a store: it reopens at its closing
 // question.
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
+// The round a competition screen shows: the rounds played less one unless the screen pages.
+constexpr global<int16_t> latest_round_index{0x800A094A};
 // The word naming the image a goal list shows for a goal without a scorer (front-end library
 // data).
 constexpr uint32_t no_scorer_image_word = 0x803FA57C;
@@ -178,6 +180,107 @@ constexpr global<uint8_t> anim_c_timer{0x80287159};
 static_assert(match_result_tables.addr + match_result_table::scroll_offset == result_scroll.addr &&
               match_result_tables.end() == result_page.addr);
 } // namespace us::screens::s31::ram
+
+// Section 38: the round fixtures screen (the first overlay of scene group Q).
+namespace us::screens::s38 {
+constexpr uint32_t section = 38;
+} // namespace us::screens::s38
+
+namespace us::screens::s38::fn {
+US_FN(set_attribute_from_param, 0x802A3860);
+US_FN(fixtures_user_marker_home_step, 0x802A3878);
+US_FN(fixtures_user_marker_away_step, 0x802A38F4);
+US_FN(fixtures_flag_home_init, 0x802A3970);
+US_FN(fixtures_flag_home_step, 0x802A3A20);
+US_FN(fixtures_flag_away_init, 0x802A3AB0);
+US_FN(fixtures_flag_away_step, 0x802A3B68);
+US_FN(fixtures_round_variant_step, 0x802A3C00);
+US_FN(fixtures_previous_round_arrow_step, 0x802A3CC8);
+US_FN(fixtures_next_round_arrow_step, 0x802A3CE8);
+US_FN(fixtures_more_above_step, 0x802A3D40);
+US_FN(fixtures_more_below_step, 0x802A3D60);
+US_FN(register_more_above_arrow, 0x802A3D9C);
+US_FN(register_more_below_arrow, 0x802A3DC8);
+US_FN(fixtures_row_highlight_home_step, 0x802A3E10);
+US_FN(fixtures_row_highlight_away_step, 0x802A3F48);
+US_FN(place_fixtures_plate_home, 0x802A4080);
+US_FN(place_fixtures_plate_away, 0x802A415C);
+US_FN(fixtures_plate_home_step, 0x802A4238);
+US_FN(fixtures_plate_away_step, 0x802A42C8);
+US_FN(set_sprite_word30_6464, 0x802A4358);
+US_FN(set_sprite_word30_64b8, 0x802A436C);
+US_FN(set_sprite_word30_65b4, 0x802A4380);
+US_FN(rebind_fixtures_flags, 0x802A4394);
+US_FN(zoom_shared_flags_step, 0x802A43FC);
+US_FN(hide_fixtures_flags_b, 0x802A4430);
+US_FN(shift_right_for_single_leg, 0x802A444C);
+US_FN(round_entry_e0_tens_step, 0x802A4478);
+US_FN(round_entry_e0_label_step, 0x802A450C);
+US_FN(round_entry_e1_tens_step, 0x802A459C);
+US_FN(round_entry_e1_units_step, 0x802A4620);
+US_FN(leg_round_tens_step, 0x802A4698);
+US_FN(leg_round_units_step, 0x802A4794);
+US_FN(leg_round_suffix_step, 0x802A488C);
+US_FN(leg_label_step, 0x802A4A20);
+US_FN(leg_label_b_step, 0x802A4A74);
+US_FN(played_round_marker_step, 0x802A4AC8);
+US_FN(place_at_row_height, 0x802A4AF4);
+US_FN(plain_sprite_step, 0x802A4BA8);
+US_FN(set_attribute_from_param_b, 0x802A4BC8);
+US_FN(fixtures_screen_entry, 0x802A4BE0);
+US_FN(fixtures_queue_files_step, 0x802A4C04);
+US_FN(fixtures_reset_step, 0x802A4C30);
+US_FN(fixtures_load_wait_step, 0x802A4C88);
+US_FN(fixtures_setup_step, 0x802A4CBC);
+US_FN(fixtures_frame_step, 0x802A4E5C);
+US_FN(fixtures_go_forward, 0x802A4F74);
+US_FN(fixtures_go_back, 0x802A4FA8);
+US_FN(fixtures_scroll_up, 0x802A4FCC);
+US_FN(fixtures_scroll_down, 0x802A5028);
+US_FN(fixtures_no_action_1, 0x802A50A0);
+US_FN(fixtures_no_action_2, 0x802A50A8);
+US_FN(fixtures_previous_round, 0x802A50B0);
+US_FN(fixtures_next_round, 0x802A5114);
+US_FN(fixtures_previous_round_b, 0x802A51BC);
+US_FN(fixtures_no_action_3, 0x802A5220);
+US_FN(round_change_stub, 0x802A5228);
+US_FN(prepare_fixtures_state, 0x802A5270);
+US_FN(set_match_teams_from_pairing, 0x802A52D4);
+US_FN(hide_fixtures_flags, 0x802A53E4);
+US_FN(pairing_team_id, 0x802A54C8);
+US_FN(sort_round_pairings, 0x802A5520);
+// The same sort over the last round results screen's list.
+US_FN(sort_round_pairings_b, 0x802A757C);
+} // namespace us::screens::s38::fn
+
+namespace us::screens::s38::ram {
+// Overlay data that comes with the cartridge ROM.
+constexpr uint32_t fixtures_screen_data = 0x802AF1C4;
+// Three words per row parameter: for the first round, a middle round and the last round.
+constexpr uint32_t round_variant_records = 0x802AF1D0;
+constexpr uint32_t fixtures_script = 0x802AF84C;
+constexpr uint32_t fixtures_script_two_legs = 0x802AF8D0;
+constexpr global_array<int16_t, 7> fixtures_row_heights{0x802B23D0};
+constexpr global_array<int16_t, 7> row_heights_a{0x802B23E0};
+constexpr global_array<int16_t, 7> row_heights_b{0x802B23F0};
+constexpr global_array<uint32_t, 10> fixtures_handlers{0x802B241C};
+// Records of the group's second overlay that three script routines store in a sprite.
+constexpr uint32_t sprite_word30_6464_record = 0x802B6464;
+constexpr uint32_t sprite_word30_64b8_record = 0x802B64B8;
+constexpr uint32_t sprite_word30_65b4_record = 0x802B65B4;
+// The overlay's zero-filled area.
+constexpr global<int16_t> fixtures_visible_rows{0x802B2788};
+constexpr global<uint32_t> fixtures_more_above_arrow{0x802B278C};
+constexpr global<uint32_t> fixtures_more_below_arrow{0x802B2790};
+// Object 2k is the home flag, 2k + 1 the away flag of visible row k.
+constexpr global_array<uint32_t, 14> fixtures_flag_objects{0x802B2794};
+// The teams of pairing 0 of the round shown at set-up.
+constexpr global<uint8_t> user_match_home_team{0x802B27CC};
+constexpr global<uint8_t> user_match_away_team{0x802B27CD};
+// The pairing lists the fixtures and the last round results displays read.
+constexpr global<uint32_t> results_list_address{0x802B27D0};
+constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
+} // namespace us::screens::s38::ram
 
 // Section 40: the competition save menu (the third overlay of scene group Q).
 namespace us::screens::s40 {
