@@ -457,6 +457,7 @@ std::span<const routine_table> routine_tables() {
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),
         screens::s38::round_fixtures_routines(),
+        screens::s38::round_fixtures_display_routines(),
         screens::s40::save_menu_routines(),
         screens::s40::save_menu_entry_routines(),
         // held models, stadium display hooks and end situation flags

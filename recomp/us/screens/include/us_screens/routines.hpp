@@ -17,6 +17,8 @@ routine_table result_display_routines();
 namespace us::screens::s38 {
 // The screen's entry, set-up, frame step, input, pairing order and match set-up.
 routine_table round_fixtures_routines();
+// The routines its display scripts call: rows, plates, flags, arrows and the round heading.
+routine_table round_fixtures_display_routines();
 } // namespace us::screens::s38
 
 // Section 40: the competition save menu.
