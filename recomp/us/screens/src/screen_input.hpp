@@ -1,13 +1,17 @@
 #pragma once
 // What the screens of this area share: the D-pad repeat every set-up asks for, the menu buttons
-// of the controller that drives the menus, and the call of the screen's handler for the menu
-// code of a frame.
+// of the controller that drives the menus, the call of the screen's handler for the menu code of
+// a frame, and the match set-up of the screens that lead to a match.
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::screens {
 
@@ -41,6 +45,17 @@ inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object
                                              : frontend::fn::read_menu_input15;
     const uint8_t code = r.call<uint8_t>(reader, buttons);
     r.call(fn_addr{r.at(handlers, code).get()}, task, object);
+}
+
+// The coming match's teams into both team records, their presentation bytes and line-ups: what
+// the competition screens do on leaving towards a match.
+inline void set_up_match_teams(const routine& r, uint8_t side0, uint8_t side1) {
+    r.at(::us::ram::team_records, 0).team_id() = side0;
+    r.at(::us::ram::team_records, 1).team_id() = side1;
+    r.call(frontend::shared::fn::set_team_bytes_b51, side0, side1);
+    r.call(frontend::shared::fn::set_team_bytes_b5b, side0, side1);
+    r.call(engine::fn::reset_bytes_8013087a);
+    r.call(gfx2d::fn::prepare_team_lineups);
 }
 
 } // namespace us::screens

@@ -127,21 +127,10 @@ protected:
     // Enters at round `round` with the first user team on entry `user`, and runs to the frame
     // step; the arrows the display would register are two sprites of the test.
     void enter_round(int8_t round, uint8_t user, uint8_t legs = 0) {
-        // The screen entered before leaves first, as a boot would have it.
-        if (screen_task != 0) {
-            put_u32(ram::current_task.addr, screen_task);
-            run(fn::end_current_task);
-            frames(1);
-        }
         put_u8(header + 1, static_cast<uint8_t>(round));
         put_u8(header + 0x18, legs);
         put_u8(us::ram::participant_records.addr, user);
-        enter(s38::fn::fixtures_screen_entry, setup_frame, 40);
-        // The set-up doubles the front end's durations, the entry effect's wait among them.
-        for (int i = 0; i < 100 && u32(screen_task + 0x0C) != s38::fn::fixtures_frame_step.addr.vram; i++) {
-            frames(1);
-        }
-        ASSERT_EQ(u32(screen_task + 0x0C), s38::fn::fixtures_frame_step.addr.vram);
+        enter_until(s38::fn::fixtures_screen_entry, s38::fn::fixtures_frame_step);
         put_u32(s38::ram::fixtures_more_above_arrow.addr, above);
         put_u32(s38::ram::fixtures_more_below_arrow.addr, below);
         put_u8(above + 4, 0);

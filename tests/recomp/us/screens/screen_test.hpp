@@ -138,6 +138,22 @@ protected:
         frames(entry_frames + effect_frames);
         return screen_task;
     }
+    // Enters a screen and runs frames until its task reaches `frame_step` (the entry effect done;
+    // a set-up that doubles the front end's durations doubles that wait too). A screen entered
+    // before and still up is ended first.
+    uint32_t enter_until(const us::routine_id& entry, const us::routine_id& frame_step, int limit = 400) {
+        if (screen_task != 0) {
+            put_u32(ram::current_task.addr, screen_task);
+            run(fn::end_current_task);
+            frames(1);
+        }
+        enter(entry, 0, 0);
+        for (int i = 0; i < limit && u32(screen_task + 0x0C) != frame_step.addr.vram; i++) {
+            frames(1);
+        }
+        EXPECT_EQ(u32(screen_task + 0x0C), frame_step.addr.vram) << "the screen's frame step runs";
+        return screen_task;
+    }
     // Runs frames; the pad halfword is pressed in the last one. Flag words A start every frame
     // clear, as the front end's root step leaves them.
     void frames(int n, uint16_t pad = 0) {

@@ -27,4 +27,6 @@ namespace us::screens::s40 {
 routine_table save_menu_routines();
 // The menu's list entries and the resume of a stored competition.
 routine_table save_menu_entry_routines();
+// The knockout round screen: entries, set-up, bracket tables, frame step and input.
+routine_table knockout_round_routines();
 } // namespace us::screens::s40

@@ -244,12 +244,7 @@ void set_match_teams_from_pairing(uint8_t* rdram, recomp_context* ctx) {
     const bool user_home = int32_t{home} == user_team;
     const uint8_t side0 = user_home ? home : away;
     const uint8_t side1 = user_home ? away : home;
-    r.at(::us::ram::team_records, 0).team_id() = side0;
-    r.at(::us::ram::team_records, 1).team_id() = side1;
-    r.call(frontend::shared::fn::set_team_bytes_b51, side0, side1);
-    r.call(frontend::shared::fn::set_team_bytes_b5b, side0, side1);
-    r.call(engine::fn::reset_bytes_8013087a);
-    r.call(gfx2d::fn::prepare_team_lineups);
+    set_up_match_teams(r, side0, side1);
 }
 
 } // namespace

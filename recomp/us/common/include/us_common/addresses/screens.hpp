@@ -319,6 +319,31 @@ US_FN(func_802C8754_ovl_448DB0, 0x802C8754);
 US_FN(restore_squads_for_resume, 0x802C8CD4);
 US_FN(count_competition_matches_played, 0x802C8D24);
 US_FN(count_played_fixture_flags, 0x802C8E04);
+// The knockout round screen.
+US_FN(enter_knockout_round_next_match, 0x802CB2C8);
+US_FN(enter_knockout_round_results, 0x802CB364);
+US_FN(enter_knockout_round_results_back, 0x802CB404);
+US_FN(knockout_load_step, 0x802CB4A4);
+US_FN(knockout_reset_step, 0x802CB4D8);
+US_FN(knockout_wait_step, 0x802CB528);
+US_FN(setup_knockout_screen, 0x802CB55C);
+US_FN(knockout_frame_step, 0x802CB654);
+US_FN(knockout_press_a, 0x802CB704);
+US_FN(knockout_press_b, 0x802CB748);
+US_FN(knockout_press_up, 0x802CB784);
+US_FN(knockout_press_down, 0x802CB800);
+US_FN(knockout_press_left, 0x802CB87C);
+US_FN(knockout_press_right, 0x802CB884);
+US_FN(knockout_press_l, 0x802CB88C);
+US_FN(knockout_press_z, 0x802CB8FC);
+US_FN(knockout_press_r, 0x802CB96C);
+US_FN(knockout_no_press, 0x802CB9DC);
+US_FN(prepare_knockout_view_state, 0x802CB9E4);
+US_FN(setup_next_knockout_match, 0x802CBAF0);
+US_FN(build_knockout_bracket, 0x802CBBFC);
+US_FN(knockout_empty_count, 0x802CBF80);
+US_FN(round_heading_four_rounds, 0x802CC8B4);
+US_FN(round_heading_three_rounds, 0x802CC954);
 } // namespace us::screens::s40::fn
 
 namespace us::screens::s40::ram {
@@ -329,11 +354,38 @@ constexpr uint32_t load_menu_script = 0x802CE830;
 constexpr uint32_t save_menu_script_mode3 = 0x802CE878;
 constexpr uint32_t load_menu_script_mode3 = 0x802CE8CC;
 constexpr global_array<uint32_t, 7> save_menu_handlers{0x802CFB38};
+constexpr uint32_t knockout_screen_data = 0x802CEA3C;
+// Four scripts: +32 for mode category 6, +64 when the teams are kept.
+constexpr uint32_t knockout_scripts = 0x802CF7F0;
+constexpr global_array<uint32_t, 10> knockout_handlers{0x802CFBF0};
 // The overlay's zero-filled area.
 constexpr global<uint8_t> save_menu_store_item{0x802CFD70};
 constexpr global<uint8_t> save_menu_chosen_item{0x802CFD71};
 constexpr record_pool<save_menu_item, 2> save_menu_items{0x802CFD72};
 constexpr global<uint8_t> save_menu_cursor_moved{0x802CFF10};
 constexpr global<uint8_t> save_menu_cursor{0x802CFF11};
+// The knockout round screen: the round shown and the competition's current round, the half of
+// a 16-entrant bracket on screen, the view and a view change asked for this frame.
+constexpr global<uint8_t> knockout_round_shown{0x802CFDA0};
+constexpr global<uint8_t> knockout_round_current{0x802CFDA1};
+constexpr global<int16_t> knockout_half{0x802CFDA4};
+constexpr global<int16_t> knockout_view_switch{0x802CFDAA};
+constexpr global<uint8_t> knockout_view{0x802CFDAC};
+constexpr global<uint32_t> knockout_fixture_table_ptr{0x802CFDB0};
+// The bracket per slot: team id, first and second result, and whether the entrant goes through.
+constexpr uint32_t knockout_table_slots = 62;
+constexpr global_array<uint8_t, knockout_table_slots> knockout_team_ids{0x802CFE04};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_results{0x802CFE42};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_results_tiebreak{0x802CFE80};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_advanced{0x802CFEBE};
+constexpr global<uint8_t> knockout_heading{0x802CFEFC};
+constexpr global<uint8_t> knockout_player_entrant{0x802CFEFD};
+constexpr global<uint8_t> knockout_first_round_slots{0x802CFEFE};
+constexpr global<uint8_t> knockout_keep_teams{0x802CFF02};
+constexpr global<uint8_t> knockout_back_allowed{0x802CFF03};
 constexpr global<uint8_t> save_menu_message{0x802CFF12};
+// The slots of the first round, of the first two and of the first three (n, n + n/2, n + n/2 + n/4).
+constexpr global<uint8_t> knockout_round_mark_3{0x802CFF13};
+constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
+constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
