@@ -470,12 +470,17 @@ std::span<const routine_table> routine_tables() {
         expansion::preset_stage_routines(),
         // the creation flow's appearance-value stage
         expansion::appearance_stage_routines(),
-        // the front end's screen overlays: the match result screen (section 31) and the
-        // competition save menu (section 40)
+        // the front end's screen overlays: the match result screen (section 31), the round
+        // fixtures screen (section 38), the competition save menu and the knockout round screen
+        // (section 40)
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
+        screens::s31::result_display_routines(),
+        screens::s38::round_fixtures_routines(),
+        screens::s38::round_fixtures_display_routines(),
         screens::s40::save_menu_routines(),
         screens::s40::save_menu_entry_routines(),
+        screens::s40::knockout_round_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

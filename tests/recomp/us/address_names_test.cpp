@@ -177,7 +177,10 @@ const std::vector<pending_address> pending = {
     // Slots that a section's code shares with data loaded there while it is out.
     {0x801E59F0, {"us::frontend::ram::block_pool_heads", "us::match::fn::func_801E59F0_ovl_289BA0"}},
     {0x801F5E84, {"us::frontend::ram::intro_file_list", "us::match::fn::func_801F5E84_ovl_2AD1E0"}},
-    {0x80281D40, {"us::ram::preset_matches", "us::engine::fn::inflate_rom_file", "us::gfx2d::ram::two_byte_font_page"}},
+    // The match result screen's first routine lies where the decoder starts.
+    {0x80281D40,
+     {"us::ram::preset_matches", "us::engine::fn::inflate_rom_file", "us::gfx2d::ram::two_byte_font_page",
+      "us::screens::s31::fn::result_start_left"}},
     {0x803EB000, {"us::kernel::fn::opening_scene_init", "us::scene3d::ram::stadium_setup"}},
 };
 

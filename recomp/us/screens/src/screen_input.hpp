@@ -1,13 +1,17 @@
 #pragma once
 // What the screens of this area share: the D-pad repeat every set-up asks for, the menu buttons
-// of the controller that drives the menus, and the call of the screen's handler for the menu
-// code of a frame.
+// of the controller that drives the menus, the call of the screen's handler for the menu code of
+// a frame, and the match set-up of the screens that lead to a match.
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::screens {
 
@@ -29,11 +33,29 @@ inline uint16_t merged_menu_buttons(const routine& r) {
 }
 
 // The handler the screen's table names for the frame's menu code, called through the lookup
-// with the step's task and object: a word naming no routine ends there.
-inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, 7>& handlers,
+// with the step's task and object: a word naming no routine ends there. The table's size tells
+// the reader: 7 codes (A, B, the D-pad, none), 10 (with L, Z and R) or 15 (with the C buttons
+// and Start).
+template <uint32_t Codes>
+inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, Codes>& handlers,
                                 uint16_t buttons) {
-    const uint8_t code = r.call<uint8_t>(frontend::fn::read_menu_input6, buttons);
+    static_assert(Codes == 7 || Codes == 10 || Codes == 15, "a menu reader's number of codes");
+    const routine_id& reader = Codes == 7    ? frontend::fn::read_menu_input6
+                               : Codes == 10 ? frontend::fn::read_menu_input10
+                                             : frontend::fn::read_menu_input15;
+    const uint8_t code = r.call<uint8_t>(reader, buttons);
     r.call(fn_addr{r.at(handlers, code).get()}, task, object);
+}
+
+// The coming match's teams into both team records, their presentation bytes and line-ups: what
+// the competition screens do on leaving towards a match.
+inline void set_up_match_teams(const routine& r, uint8_t side0, uint8_t side1) {
+    r.at(::us::ram::team_records, 0).team_id() = side0;
+    r.at(::us::ram::team_records, 1).team_id() = side1;
+    r.call(frontend::shared::fn::set_team_bytes_b51, side0, side1);
+    r.call(frontend::shared::fn::set_team_bytes_b5b, side0, side1);
+    r.call(engine::fn::reset_bytes_8013087a);
+    r.call(gfx2d::fn::prepare_team_lineups);
 }
 
 } // namespace us::screens

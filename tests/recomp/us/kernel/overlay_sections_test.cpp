@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "recomp_us/main_segment.hpp"
 #include "section_boot.hpp"
 #include "us_common/addresses/engine.hpp"
 
@@ -48,12 +49,19 @@ TEST_F(OverlaySections, LoadedSectionIsCallableUntilItsSlotIsReused) {
         ASSERT_EQ(u8(destination + i), static_cast<uint8_t>(plain[i])) << i;
     }
 
-    // The slot's other occupant replaces it.
+    // The slot's other occupant replaces it: the decoder's entry address now holds section 31's
+    // first routine, and the decoder's others are gone.
     run(fn::dma_rom_to_ram, other.rom(), slot, other.rom_end - other.rom_start);
-    EXPECT_FALSE(callable(fn::inflate_rom_file));
+    recomp_func_t* occupant = nullptr;
+    for (const us::routine_entry& e : us::section_routines(section_31)) {
+        if (e.vram == slot) {
+            occupant = e.func;
+        }
+    }
+    ASSERT_NE(occupant, nullptr);
+    EXPECT_EQ(recomp::get_function(static_cast<int32_t>(slot)), occupant);
     EXPECT_FALSE(callable(fn::arena_free));
     EXPECT_EQ(recomp::loaded_section_address(section_31), slot);
-    EXPECT_FATAL(run(fn::load_rom_file, 42, destination), 1, "Failed to find function at 0x80281D40");
 
     // Back again, then plain data over part of the slot.
     run(fn::load_overlay_25);

@@ -258,7 +258,7 @@ protected:
                       s40::fn::save_menu_press_down, s40::fn::save_menu_press_left, s40::fn::save_menu_press_right,
                       s40::fn::save_menu_no_press});
         load_group(fn::load_scene_group_q, {38, 39, 40});
-        note_calls(sprites_, "sprites");
+        note_calls(road_.sprites, "sprites");
         note_calls(doubled_, "doubled");
         category_.returns(2);
         // A stored competition of kind 2 that names team entry 0, team 33.
@@ -271,19 +271,10 @@ protected:
     int16_t phase() { return static_cast<int16_t>(u16(ram::fe_stage.addr)); }
 
     support::RoutineStub category_{fn::get_mode_category};
-    support::RoutineStub side0_{fn::reset_side0_setup};
-    support::RoutineStub screen_{fn::reset_front_end_screen};
-    support::RoutineStub sprites_{fn::create_sprite_task};
+    us_test::ScreenRoadStubs road_;
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
     support::RoutineStub lists_b_{fn::queue_frame_entry_1be490};
     support::RoutineStub lists_c_{us::frontend::shared::fn::queue_file_list_3d6480};
-    support::RoutineStub layers0_{us::frontend::shared::fn::setup_screen_layer_0};
-    support::RoutineStub layers34_{us::frontend::shared::fn::setup_screen_layers_3_4};
-    support::RoutineStub layers12_{us::frontend::shared::fn::setup_screen_layers_1_2};
-    support::RoutineStub scroll34_{us::frontend::shared::fn::scroll_screen_layers_3_4};
-    support::RoutineStub update12_{us::frontend::shared::fn::update_screen_layers_1_2};
-    support::RoutineStub draw_states_{us::frontend::shared::fn::reset_draw_states_0_4};
-    support::RoutineStub finish_{fn::finish_screen_entry_effect};
     support::RoutineStub doubled_{fn::set_flag80148100_bit08};
     support::RoutineStub store_{fn::store_save_item5};
     support::RoutineStub slots_{fn::clear_text_slots};
@@ -292,7 +283,7 @@ protected:
 TEST_F(SaveMenuScreen, StoreCycleReopensAtTheClosingQuestion) {
     enter(s40::fn::enter_save_menu_store);
     EXPECT_EQ(events, (std::vector<std::string>{"sprites@6", "entry@6"}));
-    EXPECT_EQ(sprites_.calls().back().arg(0), s40::ram::save_menu_script);
+    EXPECT_EQ(road_.sprites.calls().back().arg(0), s40::ram::save_menu_script);
     EXPECT_EQ(message(), 4);
     events.clear();
     press(us_test::pad_a); // the opening question: store
@@ -348,7 +339,7 @@ TEST_F(SaveMenuScreen, ResumingWithNothingToResumeLeavesOnA) {
     put_u8(ram::match_mode.addr, 6);
     enter(s40::fn::enter_save_menu_load);
     EXPECT_EQ(events, (std::vector<std::string>{"sprites@6", "doubled@6", "entry@6"}));
-    EXPECT_EQ(sprites_.calls().back().arg(0), s40::ram::load_menu_script);
+    EXPECT_EQ(road_.sprites.calls().back().arg(0), s40::ram::load_menu_script);
     EXPECT_EQ(static_cast<int16_t>(u16(us::screens::ram::save_menu_variant.addr)), 3);
     EXPECT_EQ(message(), 13);
     events.clear();

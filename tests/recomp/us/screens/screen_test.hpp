@@ -35,6 +35,7 @@
 namespace us_test {
 
 namespace s31 = us::screens::s31;
+namespace s38 = us::screens::s38;
 namespace s40 = us::screens::s40;
 namespace scr = us::screens;
 
@@ -43,12 +44,28 @@ protected:
     ScreensTest() {
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s31::section));
+        us::install_routines(us::section_routines(s38::section));
         us::install_routines(us::section_routines(s40::section));
     }
 };
 
 constexpr uint16_t pad_a = 0x8000, pad_b = 0x4000, pad_up = 0x0800, pad_down = 0x0400, pad_left = 0x0200,
-                   pad_right = 0x0100;
+                   pad_right = 0x0100, pad_l = 0x0020, pad_r = 0x0010, pad_z = 0x2000;
+
+// The neighbours every competition screen's road calls: the resets, the sprite task, the
+// background layers and the entry effect's finish, stubbed for the harness.
+struct ScreenRoadStubs {
+    support::RoutineStub side0{fn::reset_side0_setup};
+    support::RoutineStub screen{fn::reset_front_end_screen};
+    support::RoutineStub sprites{fn::create_sprite_task};
+    support::RoutineStub layers0{us::frontend::shared::fn::setup_screen_layer_0};
+    support::RoutineStub layers34{us::frontend::shared::fn::setup_screen_layers_3_4};
+    support::RoutineStub layers12{us::frontend::shared::fn::setup_screen_layers_1_2};
+    support::RoutineStub scroll34{us::frontend::shared::fn::scroll_screen_layers_3_4};
+    support::RoutineStub update12{us::frontend::shared::fn::update_screen_layers_1_2};
+    support::RoutineStub draw_states{us::frontend::shared::fn::reset_draw_states_0_4};
+    support::RoutineStub finish{fn::finish_screen_entry_effect};
+};
 
 class ScreenHarness : public SectionBootTest {
 protected:
@@ -119,6 +136,22 @@ protected:
         put_u32(ram::current_task.addr, screen_task);
         run(fn::call_with_task_object, entry, successor_table);
         frames(entry_frames + effect_frames);
+        return screen_task;
+    }
+    // Enters a screen and runs frames until its task reaches `frame_step` (the entry effect done;
+    // a set-up that doubles the front end's durations doubles that wait too). A screen entered
+    // before and still up is ended first.
+    uint32_t enter_until(const us::routine_id& entry, const us::routine_id& frame_step, int limit = 400) {
+        if (screen_task != 0) {
+            put_u32(ram::current_task.addr, screen_task);
+            run(fn::end_current_task);
+            frames(1);
+        }
+        enter(entry, 0, 0);
+        for (int i = 0; i < limit && u32(screen_task + 0x0C) != frame_step.addr.vram; i++) {
+            frames(1);
+        }
+        EXPECT_EQ(u32(screen_task + 0x0C), frame_step.addr.vram) << "the screen's frame step runs";
         return screen_task;
     }
     // Runs frames; the pad halfword is pressed in the last one. Flag words A start every frame

@@ -32,6 +32,8 @@ struct competition_header : record_view<competition_header> {
     mem_ref<uint8_t> league_size() const { return field<uint8_t, 0x16>(); }
     // Non-zero: the league draw keeps the team list as it stands.
     mem_ref<uint8_t> team_list_preset() const { return field<uint8_t, 0x17>(); }
+    // 1: every pairing is played twice, which doubles the rounds.
+    mem_ref<uint8_t> legs() const { return field<uint8_t, 0x18>(); }
     // Team ids of the league's play-off pair; the first is also the kept team of the special
     // team challenge.
     mem_ref<uint8_t> playoff_team(uint32_t i) const { return element<uint8_t, 0x22, 2>(i); }

@@ -9,7 +9,17 @@ namespace us::screens::s31 {
 routine_table match_result_routines();
 // The result queries, the goal list's fields and the goal rules.
 routine_table result_query_routines();
+// The routines the result screen's display scripts call: numbers, goal rows, fades, slides.
+routine_table result_display_routines();
 } // namespace us::screens::s31
+
+// Section 38: the round fixtures screen.
+namespace us::screens::s38 {
+// The screen's entry, set-up, frame step, input, pairing order and match set-up.
+routine_table round_fixtures_routines();
+// The routines its display scripts call: rows, plates, flags, arrows and the round heading.
+routine_table round_fixtures_display_routines();
+} // namespace us::screens::s38
 
 // Section 40: the competition save menu.
 namespace us::screens::s40 {
@@ -17,4 +27,6 @@ namespace us::screens::s40 {
 routine_table save_menu_routines();
 // The menu's list entries and the resume of a stored competition.
 routine_table save_menu_entry_routines();
+// The knockout round screen: entries, set-up, bracket tables, frame step and input.
+routine_table knockout_round_routines();
 } // namespace us::screens::s40

@@ -22,6 +22,11 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 // 1 once the save menu handed over to the pak writer after a store: it reopens at its closing
 // question.
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
+// The round a competition screen shows: the rounds played less one unless the screen pages.
+constexpr global<int16_t> latest_round_index{0x800A094A};
+// The word naming the image a goal list shows for a goal without a scorer (front-end library
+// data).
+constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -30,7 +35,57 @@ constexpr uint32_t section = 31;
 } // namespace us::screens::s31
 
 namespace us::screens::s31::fn {
+// The displays' placement routines: start positions, plates, row labels and banners.
+US_FN(result_start_left, 0x80281D40);
+US_FN(result_start_origin_1, 0x80281D68);
+US_FN(set_period_banner, 0x80281D90);
+US_FN(result_start_origin_2, 0x80281E78);
+US_FN(result_start_right, 0x80281EA0);
+US_FN(set_sprite_word30_a, 0x80281EC8);
+US_FN(fade_a_wait, 0x80281EDC);
+US_FN(fade_a_run, 0x80281F50);
+US_FN(fade_a_hold, 0x8028201C);
+US_FN(set_sprite_word30_b, 0x80282060);
+US_FN(fade_b_wait, 0x80282074);
+US_FN(fade_b_run, 0x80282108);
+US_FN(fade_b_hold, 0x802821D4);
+US_FN(set_sprite_word30_c, 0x80282218);
+US_FN(anim_c_wait, 0x8028222C);
+US_FN(anim_c_run, 0x802822C0);
+US_FN(anim_c_hold, 0x802823C4);
+US_FN(build_stat_number, 0x80282408);
+US_FN(set_side_colour_alpha, 0x8028249C);
+US_FN(place_plate_left, 0x8028250C);
+US_FN(result_start_row_label, 0x8028255C);
+US_FN(place_plate_right, 0x80282594);
+US_FN(place_row_label, 0x802825E4);
+US_FN(set_period_image, 0x80282618);
+US_FN(place_banner_left, 0x80282688);
+US_FN(result_start_origin_3, 0x802826C8);
+US_FN(place_banner_right, 0x802826F0);
+US_FN(result_start_from_table_a, 0x80282730);
+US_FN(result_start_from_table_b, 0x80282778);
+US_FN(build_score_numbers, 0x802827C0);
 US_FN(goal_for_list_row, 0x80282AA4);
+US_FN(set_goal_period_icon, 0x80282AF8);
+US_FN(colour_row_elements, 0x80282B58);
+US_FN(colour_failed_row_elements, 0x80282BC8);
+US_FN(alloc_row_elements, 0x80282C5C);
+US_FN(build_goal_row, 0x80282C90);
+US_FN(init_row_number, 0x80282FE8);
+US_FN(attach_row_element, 0x8028310C);
+US_FN(test_goal_rule_to_register, 0x80283158);
+US_FN(show_rule_marker, 0x802831A8);
+US_FN(set_colour_white, 0x80283210);
+US_FN(set_side_colour_dark, 0x80283238);
+US_FN(set_colour_black, 0x802832AC);
+US_FN(set_colour_white_b, 0x802832D4);
+US_FN(set_side_colour, 0x802832FC);
+US_FN(goal_row_visible, 0x80283370);
+US_FN(goal_row_step, 0x802833B4);
+US_FN(set_goal_row_plate, 0x80283508);
+US_FN(scroll_arrows_step, 0x80283638);
+US_FN(set_scroll_arrows_image, 0x80283710);
 US_FN(enter_match_result_screen, 0x80283774);
 US_FN(setup_match_result_screen, 0x802837B0);
 US_FN(match_result_frame_step, 0x8028388C);
@@ -41,6 +96,11 @@ US_FN(result_press_down, 0x80283A24);
 US_FN(result_press_left, 0x80283A84);
 US_FN(result_press_right, 0x80283A8C);
 US_FN(result_no_press, 0x80283A94);
+// Routines of the displays that do nothing, named by the overlay's data.
+US_FN(result_empty_routine_1, 0x80283A9C);
+US_FN(result_empty_routine_2, 0x80283AA4);
+US_FN(result_empty_routine_3, 0x80283AAC);
+US_FN(result_empty_routine_4, 0x80283AB4);
 US_FN(set_result_layer_effects, 0x80283ABC);
 US_FN(clear_result_layer_effects, 0x80283AD0);
 US_FN(prepare_match_result, 0x80283AE0);
@@ -61,7 +121,13 @@ US_FN(goal_rule_value, 0x80284DD0);
 US_FN(goal_rule_scorer_count, 0x80284F1C);
 US_FN(goal_rule_second_count, 0x80285024);
 US_FN(display_side_of_team, 0x8028512C);
+US_FN(result_empty_routine_5, 0x80285148);
 US_FN(is_ordinary_scene_mode, 0x80285150);
+US_FN(result_empty_routine_6, 0x80285184);
+US_FN(result_empty_routine_7, 0x8028518C);
+US_FN(result_empty_routine_8, 0x80285194);
+US_FN(result_empty_routine_9, 0x8028519C);
+US_FN(result_return_zero, 0x802851A4);
 US_FN(create_result_emblems, 0x802851EC);
 } // namespace us::screens::s31::fn
 
@@ -72,6 +138,31 @@ constexpr uint32_t result_display_script = 0x80286438;
 constexpr global_array<uint8_t, 2> result_emblem_x{0x80286568};
 constexpr global_array<uint8_t, 2> result_emblem_y{0x8028656C};
 constexpr global_array<uint32_t, 7> result_handlers{0x80286FE4};
+// The displays' tables: alpha per fade step, frames and image per step of animation C, the
+// records the three word-30 setters store, period icons, the goal field per row element.
+constexpr global_array<uint8_t, 17> fade_alpha_steps{0x802861C0};
+constexpr global_array<uint8_t, 8> anim_c_frames{0x80286228};
+constexpr global_array<int8_t, 8> anim_c_images{0x80286230};
+constexpr uint32_t sprite_word30_a_record = 0x80285E40;
+constexpr uint32_t sprite_word30_b_record = 0x80285E28;
+constexpr uint32_t sprite_word30_c_record = 0x80285E1C;
+constexpr uint32_t period_icon_ids = 0x802863B4;
+constexpr uint32_t row_element_fields = 0x802863BB;
+constexpr uint32_t goal_row_plate_words = 0x802863E0;
+constexpr global_array<uint32_t, 4> scroll_arrow_words{0x80286428};
+constexpr uint32_t plate_heights = 0x80286898;
+constexpr uint32_t final_period_image_ids = 0x80286948;
+constexpr uint32_t start_positions_a = 0x80286954;
+constexpr uint32_t start_positions_b = 0x8028695C;
+constexpr uint32_t period_number_positions = 0x802869D8;
+constexpr uint32_t row_element_colours = 0x80286A5C;
+constexpr uint32_t row_element_failed_colours = 0x80286A64;
+constexpr uint32_t row_element_positions = 0x80286AC0;
+constexpr uint32_t goal_row_start_positions = 0x80286EA8;
+constexpr uint32_t goal_row_target_positions = 0x80286EBC;
+constexpr uint32_t goal_page_slide_script = 0x80286ED0;
+constexpr uint32_t goal_list_down_script = 0x80286F04;
+constexpr uint32_t goal_list_up_script = 0x80286F14;
 // The overlay's zero-filled area.
 constexpr record_pool<match_result_table, 1> match_result_tables{0x802870D0};
 constexpr global<int16_t> result_scroll{0x80287116};
@@ -79,9 +170,117 @@ constexpr global<int16_t> result_scroll_limit{0x80287118};
 constexpr global<int16_t> result_goal_count{0x8028711A};
 constexpr global<uint8_t> result_page{0x8028714B};
 constexpr global_array<uint32_t, 2> result_emblem_objects{0x8028714C};
+// The goal page's animations: fades A and B (frames left, step) and animation C (step, frames).
+constexpr global<uint8_t> fade_a_timer{0x80287154};
+constexpr global<uint8_t> fade_a_step{0x80287155};
+constexpr global<uint8_t> fade_b_timer{0x80287156};
+constexpr global<uint8_t> fade_b_step{0x80287157};
+constexpr global<int8_t> anim_c_step{0x80287158};
+constexpr global<uint8_t> anim_c_timer{0x80287159};
 static_assert(match_result_tables.addr + match_result_table::scroll_offset == result_scroll.addr &&
               match_result_tables.end() == result_page.addr);
 } // namespace us::screens::s31::ram
+
+// Section 38: the round fixtures screen (the first overlay of scene group Q).
+namespace us::screens::s38 {
+constexpr uint32_t section = 38;
+} // namespace us::screens::s38
+
+namespace us::screens::s38::fn {
+US_FN(set_attribute_from_param, 0x802A3860);
+US_FN(fixtures_user_marker_home_step, 0x802A3878);
+US_FN(fixtures_user_marker_away_step, 0x802A38F4);
+US_FN(fixtures_flag_home_init, 0x802A3970);
+US_FN(fixtures_flag_home_step, 0x802A3A20);
+US_FN(fixtures_flag_away_init, 0x802A3AB0);
+US_FN(fixtures_flag_away_step, 0x802A3B68);
+US_FN(fixtures_round_variant_step, 0x802A3C00);
+US_FN(fixtures_previous_round_arrow_step, 0x802A3CC8);
+US_FN(fixtures_next_round_arrow_step, 0x802A3CE8);
+US_FN(fixtures_more_above_step, 0x802A3D40);
+US_FN(fixtures_more_below_step, 0x802A3D60);
+US_FN(register_more_above_arrow, 0x802A3D9C);
+US_FN(register_more_below_arrow, 0x802A3DC8);
+US_FN(fixtures_row_highlight_home_step, 0x802A3E10);
+US_FN(fixtures_row_highlight_away_step, 0x802A3F48);
+US_FN(place_fixtures_plate_home, 0x802A4080);
+US_FN(place_fixtures_plate_away, 0x802A415C);
+US_FN(fixtures_plate_home_step, 0x802A4238);
+US_FN(fixtures_plate_away_step, 0x802A42C8);
+US_FN(set_sprite_word30_6464, 0x802A4358);
+US_FN(set_sprite_word30_64b8, 0x802A436C);
+US_FN(set_sprite_word30_65b4, 0x802A4380);
+US_FN(rebind_fixtures_flags, 0x802A4394);
+US_FN(zoom_shared_flags_step, 0x802A43FC);
+US_FN(hide_fixtures_flags_b, 0x802A4430);
+US_FN(shift_right_for_single_leg, 0x802A444C);
+US_FN(round_entry_e0_tens_step, 0x802A4478);
+US_FN(round_entry_e0_label_step, 0x802A450C);
+US_FN(round_entry_e1_tens_step, 0x802A459C);
+US_FN(round_entry_e1_units_step, 0x802A4620);
+US_FN(leg_round_tens_step, 0x802A4698);
+US_FN(leg_round_units_step, 0x802A4794);
+US_FN(leg_round_suffix_step, 0x802A488C);
+US_FN(leg_label_step, 0x802A4A20);
+US_FN(leg_label_b_step, 0x802A4A74);
+US_FN(played_round_marker_step, 0x802A4AC8);
+US_FN(place_at_row_height, 0x802A4AF4);
+US_FN(plain_sprite_step, 0x802A4BA8);
+US_FN(set_attribute_from_param_b, 0x802A4BC8);
+US_FN(fixtures_screen_entry, 0x802A4BE0);
+US_FN(fixtures_queue_files_step, 0x802A4C04);
+US_FN(fixtures_reset_step, 0x802A4C30);
+US_FN(fixtures_load_wait_step, 0x802A4C88);
+US_FN(fixtures_setup_step, 0x802A4CBC);
+US_FN(fixtures_frame_step, 0x802A4E5C);
+US_FN(fixtures_go_forward, 0x802A4F74);
+US_FN(fixtures_go_back, 0x802A4FA8);
+US_FN(fixtures_scroll_up, 0x802A4FCC);
+US_FN(fixtures_scroll_down, 0x802A5028);
+US_FN(fixtures_no_action_1, 0x802A50A0);
+US_FN(fixtures_no_action_2, 0x802A50A8);
+US_FN(fixtures_previous_round, 0x802A50B0);
+US_FN(fixtures_next_round, 0x802A5114);
+US_FN(fixtures_previous_round_b, 0x802A51BC);
+US_FN(fixtures_no_action_3, 0x802A5220);
+US_FN(round_change_stub, 0x802A5228);
+US_FN(prepare_fixtures_state, 0x802A5270);
+US_FN(set_match_teams_from_pairing, 0x802A52D4);
+US_FN(hide_fixtures_flags, 0x802A53E4);
+US_FN(pairing_team_id, 0x802A54C8);
+US_FN(sort_round_pairings, 0x802A5520);
+// The same sort over the last round results screen's list.
+US_FN(sort_round_pairings_b, 0x802A757C);
+} // namespace us::screens::s38::fn
+
+namespace us::screens::s38::ram {
+// Overlay data that comes with the cartridge ROM.
+constexpr uint32_t fixtures_screen_data = 0x802AF1C4;
+// Three words per row parameter: for the first round, a middle round and the last round.
+constexpr uint32_t round_variant_records = 0x802AF1D0;
+constexpr uint32_t fixtures_script = 0x802AF84C;
+constexpr uint32_t fixtures_script_two_legs = 0x802AF8D0;
+constexpr global_array<int16_t, 7> fixtures_row_heights{0x802B23D0};
+constexpr global_array<int16_t, 7> row_heights_a{0x802B23E0};
+constexpr global_array<int16_t, 7> row_heights_b{0x802B23F0};
+constexpr global_array<uint32_t, 10> fixtures_handlers{0x802B241C};
+// Records of the group's second overlay that three script routines store in a sprite.
+constexpr uint32_t sprite_word30_6464_record = 0x802B6464;
+constexpr uint32_t sprite_word30_64b8_record = 0x802B64B8;
+constexpr uint32_t sprite_word30_65b4_record = 0x802B65B4;
+// The overlay's zero-filled area.
+constexpr global<int16_t> fixtures_visible_rows{0x802B2788};
+constexpr global<uint32_t> fixtures_more_above_arrow{0x802B278C};
+constexpr global<uint32_t> fixtures_more_below_arrow{0x802B2790};
+// Object 2k is the home flag, 2k + 1 the away flag of visible row k.
+constexpr global_array<uint32_t, 14> fixtures_flag_objects{0x802B2794};
+// The teams of pairing 0 of the round shown at set-up.
+constexpr global<uint8_t> user_match_home_team{0x802B27CC};
+constexpr global<uint8_t> user_match_away_team{0x802B27CD};
+// The pairing lists the fixtures and the last round results displays read.
+constexpr global<uint32_t> results_list_address{0x802B27D0};
+constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
+} // namespace us::screens::s38::ram
 
 // Section 40: the competition save menu (the third overlay of scene group Q).
 namespace us::screens::s40 {
@@ -120,6 +319,31 @@ US_FN(func_802C8754_ovl_448DB0, 0x802C8754);
 US_FN(restore_squads_for_resume, 0x802C8CD4);
 US_FN(count_competition_matches_played, 0x802C8D24);
 US_FN(count_played_fixture_flags, 0x802C8E04);
+// The knockout round screen.
+US_FN(enter_knockout_round_next_match, 0x802CB2C8);
+US_FN(enter_knockout_round_results, 0x802CB364);
+US_FN(enter_knockout_round_results_back, 0x802CB404);
+US_FN(knockout_load_step, 0x802CB4A4);
+US_FN(knockout_reset_step, 0x802CB4D8);
+US_FN(knockout_wait_step, 0x802CB528);
+US_FN(setup_knockout_screen, 0x802CB55C);
+US_FN(knockout_frame_step, 0x802CB654);
+US_FN(knockout_press_a, 0x802CB704);
+US_FN(knockout_press_b, 0x802CB748);
+US_FN(knockout_press_up, 0x802CB784);
+US_FN(knockout_press_down, 0x802CB800);
+US_FN(knockout_press_left, 0x802CB87C);
+US_FN(knockout_press_right, 0x802CB884);
+US_FN(knockout_press_l, 0x802CB88C);
+US_FN(knockout_press_z, 0x802CB8FC);
+US_FN(knockout_press_r, 0x802CB96C);
+US_FN(knockout_no_press, 0x802CB9DC);
+US_FN(prepare_knockout_view_state, 0x802CB9E4);
+US_FN(setup_next_knockout_match, 0x802CBAF0);
+US_FN(build_knockout_bracket, 0x802CBBFC);
+US_FN(knockout_empty_count, 0x802CBF80);
+US_FN(round_heading_four_rounds, 0x802CC8B4);
+US_FN(round_heading_three_rounds, 0x802CC954);
 } // namespace us::screens::s40::fn
 
 namespace us::screens::s40::ram {
@@ -130,11 +354,38 @@ constexpr uint32_t load_menu_script = 0x802CE830;
 constexpr uint32_t save_menu_script_mode3 = 0x802CE878;
 constexpr uint32_t load_menu_script_mode3 = 0x802CE8CC;
 constexpr global_array<uint32_t, 7> save_menu_handlers{0x802CFB38};
+constexpr uint32_t knockout_screen_data = 0x802CEA3C;
+// Four scripts: +32 for mode category 6, +64 when the teams are kept.
+constexpr uint32_t knockout_scripts = 0x802CF7F0;
+constexpr global_array<uint32_t, 10> knockout_handlers{0x802CFBF0};
 // The overlay's zero-filled area.
 constexpr global<uint8_t> save_menu_store_item{0x802CFD70};
 constexpr global<uint8_t> save_menu_chosen_item{0x802CFD71};
 constexpr record_pool<save_menu_item, 2> save_menu_items{0x802CFD72};
 constexpr global<uint8_t> save_menu_cursor_moved{0x802CFF10};
 constexpr global<uint8_t> save_menu_cursor{0x802CFF11};
+// The knockout round screen: the round shown and the competition's current round, the half of
+// a 16-entrant bracket on screen, the view and a view change asked for this frame.
+constexpr global<uint8_t> knockout_round_shown{0x802CFDA0};
+constexpr global<uint8_t> knockout_round_current{0x802CFDA1};
+constexpr global<int16_t> knockout_half{0x802CFDA4};
+constexpr global<int16_t> knockout_view_switch{0x802CFDAA};
+constexpr global<uint8_t> knockout_view{0x802CFDAC};
+constexpr global<uint32_t> knockout_fixture_table_ptr{0x802CFDB0};
+// The bracket per slot: team id, first and second result, and whether the entrant goes through.
+constexpr uint32_t knockout_table_slots = 62;
+constexpr global_array<uint8_t, knockout_table_slots> knockout_team_ids{0x802CFE04};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_results{0x802CFE42};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_results_tiebreak{0x802CFE80};
+constexpr global_array<uint8_t, knockout_table_slots> knockout_advanced{0x802CFEBE};
+constexpr global<uint8_t> knockout_heading{0x802CFEFC};
+constexpr global<uint8_t> knockout_player_entrant{0x802CFEFD};
+constexpr global<uint8_t> knockout_first_round_slots{0x802CFEFE};
+constexpr global<uint8_t> knockout_keep_teams{0x802CFF02};
+constexpr global<uint8_t> knockout_back_allowed{0x802CFF03};
 constexpr global<uint8_t> save_menu_message{0x802CFF12};
+// The slots of the first round, of the first two and of the first three (n, n + n/2, n + n/2 + n/4).
+constexpr global<uint8_t> knockout_round_mark_3{0x802CFF13};
+constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
+constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
