@@ -165,7 +165,7 @@ uint32_t decode_stream(const routine& r, stream_source& src, uint32_t file, uint
             return 0;
         }
         if ((header & deflate_file_bit) != 0) {
-            return r.call(fn::inflate_rom_file, file, out.pos, length);
+            return r.call(s25::fn::inflate_rom_file, file, out.pos, length);
         }
         uint32_t block_end;
         if (header < interleaved_header) {

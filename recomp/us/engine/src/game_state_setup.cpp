@@ -149,8 +149,8 @@ void init_engine_defaults(uint8_t* rdram, recomp_context* ctx) {
 
 void set_default_team_ids(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_default_team_ids);
-    ram::side0_team_id(rdram) = default_team_side0;
-    ram::side1_team_id(rdram) = default_team_side1;
+    r.at(::us::ram::team_records, 0).team_id() = default_team_side0;
+    r.at(::us::ram::team_records, 1).team_id() = default_team_side1;
 }
 
 void queue_standard_file_list(uint8_t* rdram, recomp_context* ctx) {

@@ -32,7 +32,8 @@ constexpr global<uint8_t> return_byte_0839{0x80130839};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
 constexpr global<uint8_t> match_byte_0857{0x80130857};
-constexpr global<uint8_t> match_hand_over{0x80086C40};
+// The match scene's hand-over kind shares its byte with the first entry of the fog colour table.
+constexpr global<uint8_t> match_hand_over{scene3d::ram::fog_colour_table};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.
@@ -46,7 +47,7 @@ constexpr uint32_t records_in_use[2] = {0x80130FD3, 0x80130FED};
 constexpr uint32_t special_record_bytes = 26;
 constexpr uint32_t records_per_set = 6;
 constexpr uint32_t highest_selector = 3;
-constexpr uint32_t team_id_bytes[2] = {kernel::ram::team_record_side_0, kernel::ram::team_record_side_1};
+constexpr uint32_t team_id_bytes[2] = {::us::ram::team_records.address_of(0), ::us::ram::team_records.address_of(1)};
 
 constexpr uint8_t flags_on_match_end = 0x08 | 0x20;
 constexpr uint8_t flag_section_56 = 0x40;

@@ -1,6 +1,7 @@
 // The save images as a whole: changed-item bits, the CRC words of the items that serve both
 // images, checking and rebuilding an image, and loading or storing every item in order.
 #include "save_access.hpp"
+#include "us_common/pak_save_state.hpp"
 #include "us_engine/routines.hpp"
 
 namespace us::engine {
@@ -139,7 +140,7 @@ void check_save_slot_word(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_save_buffers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_save_buffers);
-    r.call(fn::clear_bytes, ram::pak_bookkeeping, ram::pak_bookkeeping_bytes);
+    r.call(fn::clear_bytes, pak_save_state::block, pak_save_state::block_bytes);
     for (uint32_t slot = 0; slot < ram::save_images.count; slot++) {
         r.call(fn::clear_bytes, ram::save_images.address_of(slot), save_slot_image::size);
     }

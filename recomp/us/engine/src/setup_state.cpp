@@ -308,7 +308,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_setup_for_new_session);
     frontend::ram::neutral_ground(rdram) = 0;
     r.call(fn::reset_all_sprites);
-    r.call(frontend::fn::reset_block_pools);
+    r.call(frontend::s17::fn::reset_block_pools);
     for (uint32_t side = 0; side < sides; side++) {
         side_team(r, side).byte(0xE00) = 0;
     }

@@ -155,7 +155,7 @@ void run_slot_screen(uint8_t* rdram, recomp_context* ctx) {
         r.call(sound::fn::request_sound, random_player_sound);
         r.call(engine::fn::begin_screen_exit, exit_continue);
     }
-    const uint32_t code = r.call<uint8_t>(frontend::fn::map_pad_to_menu_code6, menu_pad(r));
+    const uint32_t code = r.call<uint8_t>(frontend::s17::fn::map_pad_to_menu_code6, menu_pad(r));
     r.call(fn_addr{r.at(ram::slot_input_table, code).get()}, task, object);
 }
 

@@ -49,7 +49,7 @@ constexpr uint8_t opaque_above = 240;
 bool faded_out(uint8_t alpha) { return (alpha & 0xFE) < 10; }
 
 void boot_splash_entry(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::boot_splash_entry);
+    const routine r(rdram, ctx, s13::fn::boot_splash_entry);
     switch (state(r).scene_index(phase_level)) {
     case 0:
         r.call(fn::boot_splash_init);
@@ -277,7 +277,7 @@ void draw_splash_image(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table boot_splash_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(boot_splash_entry),
+        US_SECTION_ROUTINE(s13, boot_splash_entry),
         US_ROUTINE(boot_splash_init),
         US_ROUTINE(reset_splash_state),
         US_ROUTINE(boot_splash_frame),

@@ -158,7 +158,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     clear_group_bits(r, group_front_end_task);
     r.call(match::fn::func_8022A8C0_ovl_4FEC70);
     const bool alternative =
-        ((ram::side0_team_flags(rdram) | ram::side1_team_flags(rdram)) & alternative_frame_state) != 0;
+        ((r.at(ram::team_records, 0).match_word() | r.at(ram::team_records, 1).match_word()) & alternative_frame_state) != 0;
     r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::setup_match_frame_state);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
@@ -419,7 +419,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
         scene3d::ram::match_variant(rdram) = 0;
         ram::match_condition(rdram) = 0;
         clear_group_bits(r, group_section_55);
-        store<uint8_t>(rdram, ram::team_record_side_1, load<uint8_t>(rdram, ram::team_record_side_0));
+        store<uint8_t>(rdram, ram::team_records.address_of(1), load<uint8_t>(rdram, ram::team_records.address_of(0)));
     }
     if (!match_loader_ready(r, loader_argument)) {
         return;

@@ -143,14 +143,14 @@ void func_80033348(uint8_t* rdram, recomp_context* ctx) {
 
 void get_team_byte0_side0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_team_byte0_side0);
-    const bool swapped = (ram::team_swap_word(rdram) & 8) != 0;
-    r.ret(uint32_t{swapped ? engine::ram::side1_team_id(rdram) : engine::ram::side0_team_id(rdram)});
+    const bool swapped = (r.at(::us::ram::team_records, 0).match_word() & 8) != 0;
+    r.ret(uint32_t{r.at(::us::ram::team_records, swapped ? 1u : 0u).team_id()});
 }
 
 void get_team_byte0_side1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_team_byte0_side1);
-    const bool swapped = (ram::team_swap_word(rdram) & 8) != 0;
-    r.ret(uint32_t{swapped ? engine::ram::side0_team_id(rdram) : engine::ram::side1_team_id(rdram)});
+    const bool swapped = (r.at(::us::ram::team_records, 0).match_word() & 8) != 0;
+    r.ret(uint32_t{r.at(::us::ram::team_records, swapped ? 0u : 1u).team_id()});
 }
 
 void resolve_team_id(uint8_t* rdram, recomp_context* ctx) {

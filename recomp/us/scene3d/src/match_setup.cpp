@@ -74,7 +74,7 @@ void clear_three_state_blocks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_three_state_blocks);
     zero(r, ram::ball_addr, match_ball::size);
     zero(r, ram::no_control_record, control_record::size);
-    zero(r, ram::state_block_160, 160);
+    zero(r, ::us::ram::restart_state_addr, restart_state::size);
 }
 
 void clear_match_figures(uint8_t* rdram, recomp_context* ctx) {

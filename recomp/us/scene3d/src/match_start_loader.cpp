@@ -11,6 +11,7 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::scene3d {
@@ -102,8 +103,8 @@ uint32_t run_load(const routine& r) {
     ram::shadow_hide_word(rdram) = 0;
     r.call(fn::build_stage_step_list, uint32_t{ram::match_venue(rdram)});
     kernel::ram::overlay_dma_busy(rdram) = 1;
-    r.call(kernel::fn::dma_rom_to_ram, ram::stadium_setup_rom, ram::stadium_setup,
-           ram::stadium_setup_rom_end - ram::stadium_setup_rom);
+    const section_row& stadium = section(ram::stadium_setup_section);
+    r.call(kernel::fn::dma_rom_to_ram, stadium.rom_start, stadium.vram, stadium.rom_end - stadium.rom_start);
     r.call(kernel::fn::dma_rom_to_ram, ram::overlay_data_rom, ram::overlay_data, ram::overlay_data_bytes);
     kernel::ram::overlay_dma_busy(rdram) = 0;
     r.call(kernel::fn::load_match_overlays_1_2);

@@ -180,8 +180,8 @@ TEST_F(GameState, EngineDefaultsInOrderWithTheSettingsBlock) {
               std::vector<uint8_t>({0, 0, 0x01, 0x75, 50, 2, 1, 0, 0, 106, 1, 0, 0, 0, 0, 0, 0, 1,
                                     1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(u16(ram::fe_entry_code.addr), 20);
-    EXPECT_EQ(u8(ram::side0_team_id.addr), 61);
-    EXPECT_EQ(u8(ram::side1_team_id.addr), 69);
+    EXPECT_EQ(u8(ram::team_records.address_of(0)), 61);
+    EXPECT_EQ(u8(ram::team_records.address_of(1)), 69);
     EXPECT_EQ(u32(ram::career_active.addr), 0u);
 }
 

@@ -201,7 +201,7 @@ TEST_F(SaveMenuEntries, AStoredTeamEntryPastTheRecordEndsNamingTheBuilder) {
 
 TEST_F(SaveMenuEntries, ResumeSetUpByKind) {
     support::CallLog calls;
-    calls.add(fn::func_801F3E08_ovl_31B780, "start");
+    calls.add(fn::start_new_competition, "start");
     calls.add(fn::reset_match_setup_state, "reset set-up");
     calls.add(fn::func_801F51DC_ovl_31B780, "set-up steps");
     calls.add(fn::reset_knockout_bracket, "bracket");

@@ -100,8 +100,8 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
         kept_participant[i] = participant0[i];
     }
 
-    r.call(fn::reset_knockout_bracket);
-    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(s19::fn::reset_knockout_bracket);
+    r.call(fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
     header(r).saved_squad(0) = kept_squad;
     r.at(ram::saved_squad_flags, 0) = kept_squad;

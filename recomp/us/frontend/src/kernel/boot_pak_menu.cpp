@@ -162,7 +162,7 @@ void build_pak_menu(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::set_input_repeat, repeat_buttons, repeat_first_delay, repeat_interval);
     r.at(ram::input_repeat_records, 0).flags() = 0;
     r.span<uint8_t>(ram::controller_use_bytes, 1)[0] = 1;
-    r.call(fn::reset_block_pools);
+    r.call(s17::fn::reset_block_pools);
     r.call(engine::fn::reset_screen_state, ram::pak_menu_screen_data);
     r.call(engine::fn::set_flag80148100_bit08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;

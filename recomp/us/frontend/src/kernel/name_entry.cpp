@@ -365,7 +365,7 @@ void get_expansion_table_word(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void get_kernel_table_word(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_kernel_table_word);
+    const routine r(rdram, ctx, s17::fn::get_kernel_table_word);
     r.ret(word_of_table(r, ram::kernel_table_words, r.arg<uint8_t>()));
 }
 
@@ -427,7 +427,7 @@ routine_table name_entry_routines() {
         US_ROUTINE(is_name_field_empty),
         US_ROUTINE(pad_name_after_last_char),
         US_ROUTINE(get_expansion_table_word),
-        US_ROUTINE(get_kernel_table_word),
+        US_SECTION_ROUTINE(s17, get_kernel_table_word),
         US_ROUTINE(setup_pair_ranges),
         US_ROUTINE(increment_option_counter),
         US_ROUTINE(reset_option_counter),

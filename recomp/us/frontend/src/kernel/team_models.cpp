@@ -33,7 +33,7 @@ constexpr uint32_t object_word_60 = 0x60;
 
 uint32_t team_record(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return ram::team_records + static_cast<uint32_t>(side) * ram::team_record_bytes;
+    return ::us::ram::team_records.addr + static_cast<uint32_t>(side) * ram::team_record_bytes;
 }
 uint8_t team_id(const routine& r, int32_t side) { return r.span<uint8_t>(team_record(r, side), 1)[0]; }
 mem_ref<uint32_t> team_flags(const routine& r, int32_t side) {

@@ -14,8 +14,6 @@
 namespace us::frontend {
 namespace {
 
-constexpr uint32_t side0_record = 0x801A80CC;
-constexpr uint32_t side1_record = 0x801A92B4;
 constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_r = 0x0010;
 
 // The outcome handed to the result setter: the buttons held, else the per-entry screen's choice.
@@ -59,8 +57,8 @@ void skip_match_step_c(uint8_t* rdram, recomp_context* ctx) {
 // then points, then goals, all counted in bytes as the console does.
 void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::second_side_ahead);
-    const uint8_t g0 = r.span<uint8_t>(side0_record + 0x0D, 1)[0];
-    const uint8_t g1 = r.span<uint8_t>(side1_record + 0x0D, 1)[0];
+    const uint8_t g0 = r.span<uint8_t>(::us::ram::team_records.address_of(0) + 0x0D, 1)[0];
+    const uint8_t g1 = r.span<uint8_t>(::us::ram::team_records.address_of(1) + 0x0D, 1)[0];
     const uint8_t win = ram::match_period(rdram) < 2 ? 3 : 2;
     const uint8_t p0 = g0 == g1 ? 1 : g0 > g1 ? win : 0;
     const uint8_t p1 = g0 == g1 ? 1 : g1 > g0 ? win : 0;
@@ -69,8 +67,8 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t goals1 = static_cast<uint8_t>(totals[1] + g1);
     const uint8_t points0 = static_cast<uint8_t>(totals[2] + p0);
     const uint8_t points1 = static_cast<uint8_t>(totals[3] + p1);
-    const int16_t count0 = static_cast<int16_t>(r.span<uint16_t>(side0_record + 0x0E, 1)[0].get());
-    const int16_t count1 = static_cast<int16_t>(r.span<uint16_t>(side1_record + 0x0E, 1)[0].get());
+    const int16_t count0 = static_cast<int16_t>(r.span<uint16_t>(::us::ram::team_records.address_of(0) + 0x0E, 1)[0].get());
+    const int16_t count1 = static_cast<int16_t>(r.span<uint16_t>(::us::ram::team_records.address_of(1) + 0x0E, 1)[0].get());
     uint32_t ahead = 0;
     if (count0 != count1) {
         ahead = count1 > count0 ? 1 : 0;
@@ -194,9 +192,9 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
     r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
-    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.at(::us::ram::team_records, 0).team_id() = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
-    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
     engine::ram::mode_header_byte(rdram) = 1;
     for (uint32_t i = 0; i < 4; i++) {
@@ -220,7 +218,7 @@ void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 // 2 when the team kept in the competition header is not side 0's, else 0.
 void func_803AE020_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AE020_ovl_32F090);
-    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != engine::ram::side0_team_id(rdram) ? 2u : 0u});
+    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != r.at(::us::ram::team_records, 0).team_id() ? 2u : 0u});
 }
 
 // Timed chains: a sound, a wait, then the front end is left for a match or goes on.
@@ -244,14 +242,14 @@ void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::clear_byte_800c1380);
     r.call(scene3d::fn::set_up_squad_figures);
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
-    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.at(::us::ram::team_records, 0).team_id() = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     r.call(engine::fn::begin_front_end_exit_kind1);
 }
 void func_803AE9BC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_803AE9BC_ovl_32F090);
     r.span<uint8_t>(0x80131077, 1)[0] = 0;
     r.span<uint8_t>(0x80131071, 1)[0] = 0;
-    engine::ram::side1_team_id(rdram) = engine::ram::side0_team_id(rdram).get();
+    r.at(::us::ram::team_records, 1).team_id() = r.at(::us::ram::team_records, 0).team_id().get();
 }
 void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     sound_then(routine(rdram, ctx, fn::func_803AE9E0_ovl_32F090), 0x803AEA0C, 50);
@@ -323,7 +321,7 @@ void func_803AC5F0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restore_team_records);
     constexpr uint32_t copy = 0x803F7150, record_size = 4584;
-    const uint32_t targets[2] = {side0_record, side1_record};
+    const uint32_t targets[2] = {::us::ram::team_records.address_of(0), ::us::ram::team_records.address_of(1)};
     for (uint32_t side = 0; side < 2; side++) {
         const mem_span<uint8_t> from = r.span<uint8_t>(copy + record_size * side, record_size);
         const mem_span<uint8_t> to = r.span<uint8_t>(targets[side], record_size);

@@ -186,7 +186,7 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
         if (r.call<uint32_t>(fn::test_round_entry_flag, static_cast<int32_t>(i)) == 0) {
             const uint32_t record =
                 ram::competition_team_records.addr + ram::competition_record_size * static_cast<uint32_t>(i);
-            engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
+            r.at(::us::ram::team_records, 0).team_id() = r.span<uint8_t>(record, 1)[0];
             enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
             index = static_cast<int16_t>(i + 1);
             return;

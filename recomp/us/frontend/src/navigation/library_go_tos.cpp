@@ -201,12 +201,12 @@ bool team_screen_or_list(const routine& r, go_to_row&) {
 bool leading_team_screen(const routine& r, go_to_row& row) {
     uint8_t* rdram = r.rdram();
     const uint8_t team = static_cast<uint8_t>(
-        r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(ram::leading_competition_record(rdram).get())));
+        r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(engine::ram::pairing_record_a(rdram).get())));
     ram::competition_byte_8017bec2(rdram) = team;
     if (ram::double_round(rdram) != 0) {
         return true;
     }
-    if (team != engine::ram::side0_team_id(rdram)) {
+    if (team != r.at(::us::ram::team_records, 0).team_id()) {
         put_word(r, 0x803F0DC4, 0x803AEA68);
         put_word(r, 0x803F0DC8, 0x803AEA68);
     } else {
@@ -288,8 +288,8 @@ bool register_exits_and_team_bytes(const routine& r, go_to_row&) {
     r.call(fn::reset_bytes_8013087a_and_80130881);
     put_words<0x803D351C, 0x803AE300, 0x803D3510, 0x803AE4CC, 0x803D350C, 0x803AE4CC, 0x803D34C8, 0x803AE4CC,
               0x803D34E0, 0x803AD044, 0x803D34DC, 0x803AD044>(r);
-    const uint32_t side0 = engine::ram::side0_team_id(rdram);
-    const uint32_t side1 = engine::ram::side1_team_id(rdram);
+    const uint32_t side0 = r.at(::us::ram::team_records, 0).team_id();
+    const uint32_t side1 = r.at(::us::ram::team_records, 1).team_id();
     r.call(shared::fn::set_team_bytes_b51, side0, side1);
     r.call(shared::fn::set_team_bytes_b5b, side0, side1);
     r.call(engine::fn::reset_bytes_8013087a);
@@ -373,7 +373,7 @@ bool series_after_match(const routine& r, go_to_row&) {
 bool series_round(const routine& r, go_to_row&) {
     r.call(fn::replay_saved_match_setup);
     styles_now(r, 0, 0);
-    r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, ram::leading_competition_record(r.rdram()));
+    r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, engine::ram::pairing_record_a(r.rdram()));
     r.call(fn::reset_player_entry_history);
     const bool other_team = r.call<uint32_t>(fn::func_803AE020_ovl_32F090) != 0;
     const uint32_t next = other_team ? 0x803AEA68 : 0x803AE89C;

@@ -358,7 +358,7 @@ void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_participant_squad_orders);
     if (!skipping()) {
         r.call(fn::copy_formations_to_participants);
-        r.call(fn::copy_slot_bytes_to_participants);
+        r.call(s19::fn::copy_slot_bytes_to_participants);
         r.call(fn::copy_teams_to_participants);
         r.call(fn::reset_player_entry_condition);
     }

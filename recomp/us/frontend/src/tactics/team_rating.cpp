@@ -88,7 +88,7 @@ int32_t standing_term(const routine& r, uint32_t side) {
     const int8_t opponent = side_record_number(r, 1 - side);
     const int32_t own_points = r.call<int32_t>(fn::count_points, own);
     const int32_t opponent_points = r.call<int32_t>(fn::count_points, opponent);
-    const int32_t top_points = r.call<int32_t>(fn::count_points, static_cast<int8_t>(ram::leading_competition_record(r.rdram())));
+    const int32_t top_points = r.call<int32_t>(fn::count_points, static_cast<int8_t>(engine::ram::pairing_record_a(r.rdram())));
     const int32_t played = r.call<int32_t>(fn::count_games_played, own);
     const int32_t remaining = r.call<int16_t>(fn::count_remaining_games, own);
     int32_t v = 0;

@@ -171,7 +171,7 @@ void run_phase9_camera(uint8_t* rdram, recomp_context* ctx) {
 void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_phase9_camera_script);
     const match_camera c = cam(r);
-    const bool plus_z = attacks_plus_z(team_of(r, figure_at(r, restart_taker)));
+    const bool plus_z = attacks_plus_z(team_of(r, r.view<match_figure>(match_state(r).taker())));
     const float goal_z = plus_z ? phase9_goal_z : -phase9_goal_z;
     const uint8_t state = c.script_state();
     if (state >= 2) {

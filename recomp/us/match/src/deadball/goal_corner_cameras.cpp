@@ -262,7 +262,7 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 4:
         c.distance() -= c.distance_step().get();
-        r.call(fn::follow_corner_taker, int32_t{0});
+        r.call(s6::fn::follow_corner_taker, int32_t{0});
         if (waited(c)) {
             c.script_timer() = 20;
             c.distance() = 300.0f;
@@ -275,7 +275,7 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         if (c.base_yaw() < 0.0f) {
             c.base_yaw() = static_cast<float>(double(c.base_yaw()) + corner_heading_wrap(rdram));
         }
-        r.call(fn::follow_corner_taker, int32_t{1});
+        r.call(s6::fn::follow_corner_taker, int32_t{1});
         if (waited(c)) {
             set_ready(r);
             c.script_state() = 6;
@@ -285,8 +285,8 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 6:
         r.call(fn::show_corner_hud_when_ready);
-        r.call(fn::follow_corner_taker, int32_t{1});
-        r.call(fn::func_801F4370_ovl_2AD1E0);
+        r.call(s6::fn::follow_corner_taker, int32_t{1});
+        r.call(fn::apply_restart_camera_view);
         break;
     case 7:
         break;
@@ -321,7 +321,7 @@ match_figure corner_taker(const routine& r) {
 }
 
 void follow_corner_taker(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::follow_corner_taker);
+    const routine r(rdram, ctx, s6::fn::follow_corner_taker);
     const int32_t drift = r.arg<int32_t>();
     const match_camera c = cam(r);
     const uint8_t zone = c.camera_variant();
@@ -379,7 +379,7 @@ routine_table goal_corner_camera_routines() {
         US_ROUTINE(func_801F3ED8_ovl_2AD1E0),
         US_ROUTINE(set_corner_zone),
         US_ROUTINE(set_corner_focus),
-        US_ROUTINE(follow_corner_taker),
+        US_SECTION_ROUTINE(s6, follow_corner_taker),
         US_ROUTINE(func_801F4CD0_ovl_2AD1E0),
     };
     return {dead_ball_section, table};

@@ -58,7 +58,7 @@ void update_team_positioning(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::func_801B98A8_ovl_25D3D0, a);
     }
     if (possessor(r) == 0 && play_phase(r) == 0) {
-        r.call(fn::choose_loose_ball_challenger, a);
+        r.call(s1::fn::choose_loose_ball_challenger, a);
     }
     r.call(fn::set_team_line_factors, a);
     r.call(fn::func_801B7034_ovl_25D3D0, a);

@@ -207,9 +207,9 @@ void resume_competition(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (Setup.reset_bracket) {
-        r.call(frontend::fn::reset_knockout_bracket);
+        r.call(frontend::s19::fn::reset_knockout_bracket);
     }
-    r.call(frontend::fn::func_801F3E08_ovl_31B780);
+    r.call(frontend::fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
     r.call(frontend::fn::func_801F51DC_ovl_31B780);
 }

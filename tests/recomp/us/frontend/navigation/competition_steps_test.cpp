@@ -209,7 +209,7 @@ protected:
         log.add(fn::replay_saved_match_setup, "set-up");
         log.add(fn::reset_player_entry_history, "41f4");
         log.add(fn::func_803AE020_ovl_32F090, "team test", second_ahead);
-        log.add(fn::func_801F3E08_ovl_31B780, "3e08");
+        log.add(fn::start_new_competition, "3e08");
         log.add(fn::reset_match_setup_state, "reset set-up");
         log.add(fn::set_transition_in_style, "in");
         log.add(fn::set_transition_out_style, "out");
@@ -318,7 +318,7 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
 }
 
 TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
-    support::RoutineStub set_up(fn::func_801F3E08_ovl_31B780, [](uint8_t* r, recomp_context*) {
+    support::RoutineStub set_up(fn::start_new_competition, [](uint8_t* r, recomp_context*) {
         for (uint32_t i = 0; i < 4; i++) {
             recomp::store_u8(r, 0x801A2CC4 + i, 0xEE);
         }

@@ -73,7 +73,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
     // Each screen leaves straight back to the loop step, as its exit table does.
     const auto screen = [&](uint32_t entry, uint32_t loop_step, const char* what) {
         return support::RoutineStub(recomp::fn_addr{entry}, [&entered, this, loop_step, what](uint8_t* r, recomp_context* c) {
-            const uint32_t value = std::string(what) == "team" ? u8(ram::side0_team_id.addr) : u16(ram::screen_entry_index.addr);
+            const uint32_t value = std::string(what) == "team" ? u8(ram::team_records.address_of(0)) : u16(ram::screen_entry_index.addr);
             entered.push_back(std::string(what) + " " + std::to_string(value));
             recomp::call(r, c, fn::set_next_step, loop_step);
         });

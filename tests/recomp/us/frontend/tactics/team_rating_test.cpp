@@ -79,7 +79,7 @@ TEST_F(TeamRating, SetUpRatingByModeCategory) {
     put_u8(ram::strength_table_b + 10, 120);
     put_u8(ram::side_competition_records.addr, 2);
     put_u8(ram::side_competition_records.addr + 1, 3);
-    put_u8(ram::leading_competition_record.addr, 4);
+    put_u8(ram::pairing_record_a.addr, 4);
     put_counters(2, {3, 1, 0, 1}); // 5 played, 12 points
     put_counters(3, {2, 1, 0, 0}); // 8 points
     put_counters(4, {5, 0, 0, 0}); // 15 points

@@ -322,9 +322,9 @@ TEST_F(GoalCornerCameras, StatesOutsideAProgramEndThroughTheJumpTableError) {
     const Row rows[] = {
         {fn::func_801F3530_ovl_2AD1E0, 0, 6},  {fn::func_801F3ED8_ovl_2AD1E0, 0, 8},
         {fn::run_phase5_restart_camera, 0, 4}, {fn::run_phase8_restart_camera, 0, 4},
-        {fn::func_801F522C_ovl_2AD1E0, 1, 5},  {fn::func_801F55F0_ovl_2AD1E0, 4, 5},
-        {fn::func_801F58A4_ovl_2AD1E0, 5, 5},  {fn::func_801F5B64_ovl_2AD1E0, 9, 6},
-        {fn::func_801F5E84_ovl_2AD1E0, 8, 6},  {fn::run_alt_restart_camera_1, 0, 3},
+        {fn::run_front_zone_camera, 1, 5},  {fn::run_corner_side_zone_camera, 4, 5},
+        {fn::run_box_side_zone_camera, 5, 5},  {fn::run_wing_camera_by_opponents, 9, 6},
+        {fn::run_wing_camera_by_depth, 8, 6},  {fn::run_alt_restart_camera_1, 0, 3},
         {fn::run_alt_restart_camera_2, 0, 3},
     };
     for (const Row& row : rows) {

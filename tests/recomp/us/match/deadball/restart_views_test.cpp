@@ -159,7 +159,7 @@ TEST_F(RestartViews, ViewApplicationByPhaseAndView) {
         restart_at(row.rz, row.rx);
         match.the_ball().pos_z() = row.ball_z;
         put_f32(ram::field_of_view.addr, -1.0f);
-        run(fn::func_801F4370_ovl_2AD1E0);
+        run(fn::apply_restart_camera_view);
         EXPECT_FLOAT_EQ(c.distance(), row.distance);
         EXPECT_EQ(c.pitch(), row.tilt);
         EXPECT_EQ(c.follow_z(), row.follow_z);

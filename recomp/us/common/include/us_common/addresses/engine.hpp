@@ -2,6 +2,7 @@
 // Game addresses of the engine library: its routines (`fn`) and its globals and data (`ram`).
 #include <cstdint>
 
+#include "us_common/competition.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
@@ -133,7 +134,6 @@ US_FN(stream_return_80008470, 0x80008470);
 
 // The decompressor overlay (section 25): its driver, the allocation routines the decoding
 // library calls, and the arena allocator.
-US_FN(inflate_rom_file, 0x80281D40);
 US_FN(decoder_free, 0x80281E7C);
 US_FN(decoder_calloc, 0x80281EAC);
 US_FN(init_zeroed_arena, 0x802851B0);
@@ -496,8 +496,6 @@ constexpr uint32_t viewports_high_res = 0x80079E18;
 constexpr uint32_t viewport_area_bytes = 32;
 constexpr global<uint8_t> byte_800a0738{0x800A0738};
 constexpr uint32_t settings_block_bytes = 32;
-constexpr global<uint8_t> side0_team_id{0x801A80CC};
-constexpr global<uint8_t> side1_team_id{0x801A92B4};
 
 // Image data of the game: per image group the address of its 12-byte entries; per
 // descriptor list the address of its descriptors; per sprite group {first, count}.
@@ -604,7 +602,8 @@ constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
 // Mode bytes, competition records, curves and the match set-up.
 namespace us::engine::ram {
-constexpr global<int8_t> mode_header_byte{0x8017BEA0};
+// The competition header's first byte, the competition's sub-kind.
+constexpr global<int8_t> mode_header_byte{competition_block};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<int8_t> competition_level_byte{0x8017BEA2};
 constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
@@ -938,3 +937,9 @@ US_FN(normalise_special_team_ids, 0x8000E7B4);
 US_FN(restore_team_ids_after_match, 0x8000E840);
 US_FN(store_attr7_bit4_flags, 0x8000E87C);
 } // namespace us::engine::fn
+
+// Section 25's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::engine::s25::fn {
+US_FN(inflate_rom_file, 0x80281D40);
+} // namespace us::engine::s25::fn

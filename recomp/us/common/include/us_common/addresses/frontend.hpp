@@ -53,7 +53,6 @@ US_FN(step_idle, 0x801B6848);
 // Work-block pools.
 US_FN(get_pool_use_count, 0x801B6850);
 US_FN(get_task_pool, 0x801B68A4);
-US_FN(reset_block_pools, 0x801B68DC);
 US_FN(reset_block_pool0, 0x801B6948);
 US_FN(reset_block_pool1, 0x801B69B0);
 US_FN(reset_block_pool2, 0x801B6A18);
@@ -96,7 +95,6 @@ US_FN(test_fe_flag_b_of, 0x801B04B0);
 US_FN(mask_fe_flag_b, 0x801B04E8);
 
 // Front-end sprites and sprite tasks.
-US_FN(reset_sprite_scripts, 0x801B00B0);
 US_FN(release_sprite_motion, 0x801B00F4);
 US_FN(alloc_sprite_motion, 0x801B0150);
 US_FN(init_sprite_motion, 0x801B019C);
@@ -138,7 +136,6 @@ US_FN(update_sprite_frame, 0x801B1D6C);
 US_FN(update_sprite, 0x801B1DBC);
 US_FN(clear_motion_fractions, 0x801B28C8);
 US_FN(set_motion_offset_from_start, 0x801B2918);
-US_FN(set_motion_start, 0x801B298C);
 US_FN(set_motion_position, 0x801B29E4);
 US_FN(copy_parent_position, 0x801B2A68);
 US_FN(copy_parent_start, 0x801B2AC0);
@@ -206,7 +203,6 @@ US_FN(set_side0_presentation_bytes, 0x801BBCF8);
 US_FN(set_side1_presentation_bytes, 0x801BBD50);
 US_FN(set_sprite_number, 0x801BBDA8);
 US_FN(set_number_image, 0x801BBE14);
-US_FN(set_number_palette, 0x801BBE44);
 US_FN(func_801BBE74_ovl_2E0D90, 0x801BBE74);
 US_FN(init_paks_check_channel0, 0x801BBEF4);
 US_FN(show_if_byte_8013105e, 0x801BBF18);
@@ -244,7 +240,6 @@ US_FN(get_repeat_delay, 0x801B7DB0);
 US_FN(map_stick_to_dpad, 0x801B7E20);
 US_FN(clear_input_repeat_record, 0x801B7F64);
 US_FN(input_repeat_record_on, 0x801B7F84);
-US_FN(map_pad_to_menu_code6, 0x801B7F94);
 US_FN(read_menu_input6, 0x801B7FFC);
 US_FN(map_pad_to_menu_code10, 0x801B803C);
 US_FN(read_menu_input10, 0x801B80D4);
@@ -340,7 +335,6 @@ US_FN(delete_narrow_before_narrow, 0x801BB358);
 US_FN(is_name_field_empty, 0x801BB418);
 US_FN(pad_name_after_last_char, 0x801BB4A8);
 US_FN(get_expansion_table_word, 0x801BB530);
-US_FN(get_kernel_table_word, 0x801BB54C);
 US_FN(setup_pair_ranges, 0x801BB568);
 US_FN(increment_option_counter, 0x801BB5DC);
 US_FN(reset_option_counter, 0x801BB614);
@@ -628,7 +622,6 @@ constexpr uint32_t presentation_bytes = 0x80130B51;
 
 // Team screens: the two team records (team id at +0, flags word at +0xEA8), the squad table,
 // model instances, the screen mapping constants, the colour codes and the second-colour bytes.
-constexpr uint32_t team_records = 0x801A80CC;
 constexpr uint32_t team_record_bytes = 4584;
 constexpr uint32_t team_flags_offset = 0xEA8;
 constexpr uint32_t model_instance_bytes = 256;
@@ -861,7 +854,6 @@ constexpr uint32_t strategy_compare_buffer = 0x803F6BD2;
 constexpr global_array<int8_t, 2> side_competition_records{0x8017BEB4};
 constexpr uint32_t strength_table_a = 0x803F2338;
 constexpr uint32_t strength_table_b = 0x803F23A8;
-constexpr global<int8_t> leading_competition_record{0x801A2C60};
 constexpr global_array<uint8_t, 2> base_ratings{0x800A06B0};
 constexpr global_array<int16_t, 2> reference_sums{0x800A0904};
 constexpr global_array<int16_t, 2> match_extras{0x800A0874};
@@ -1007,7 +999,6 @@ constexpr uint32_t role_masks = 0x803D3870;
 // The intro sequence and the boot controller-pak menu (section 21).
 namespace us::frontend::fn {
 // Sprite script routines of the intro and the menu.
-US_FN(place_left_of_screen, 0x801F2AF0);
 US_FN(start_above_screen, 0x801F2B30);
 US_FN(place_right_of_screen, 0x801F2B74);
 US_FN(start_below_screen, 0x801F2BB0);
@@ -1025,7 +1016,6 @@ US_FN(start_intro, 0x801F30F4);
 US_FN(build_intro_screen, 0x801F3154);
 US_FN(count_intro_frames, 0x801F31C8);
 US_FN(set_stage_minus_one, 0x801F31E4);
-US_FN(intro_yield, 0x801F31F8);
 US_FN(restart_intro, 0x801F3200);
 US_FN(queue_intro_files, 0x801F3224);
 // The pak menu's sprite steps.
@@ -1082,7 +1072,6 @@ constexpr global_array<uint32_t, 6> pak_message_images{0x801F61FC};
 constexpr global_array<uint32_t, 6> pak_menu_handlers{0x801F69DC};
 constexpr uint32_t intro_screen_data = 0x801F5BEC;
 constexpr uint32_t intro_sprite_script = 0x801F5E74;
-constexpr uint32_t intro_file_list = 0x801F5E84;
 constexpr uint32_t pak_menu_screen_data = 0x801F61A4;
 constexpr uint32_t pak_menu_sprite_scripts[2] = {0x801F62B8, 0x801F6314};
 constexpr uint32_t pak_element_data = 0x801F632C;
@@ -1102,9 +1091,8 @@ US_FN(reset_competition_for_knockout, 0x801F2FCC);
 US_FN(clear_all_results_histories, 0x801F3028);
 US_FN(seed_knockout_from_groups, 0x801F3078);
 US_FN(clear_all_team_results, 0x801F3184);
-US_FN(reset_knockout_bracket, 0x801F31F8);
 US_FN(seed_final_stage_from_groups, 0x801F328C);
-US_FN(func_801F3E08_ovl_31B780, 0x801F3E08);
+US_FN(start_new_competition, 0x801F3E08);
 US_FN(reset_participant_record_blocks, 0x801F3F5C);
 US_FN(reset_pairings_and_round_entries, 0x801F4024);
 US_FN(clear_first16_team_results, 0x801F4110);
@@ -1113,7 +1101,6 @@ US_FN(reset_player_entry_history, 0x801F41F4);
 US_FN(clear_all_player_entry_halfwords, 0x801F4268);
 US_FN(clear_all_player_entry_bytes, 0x801F42FC);
 US_FN(copy_formations_to_participants, 0x801F46FC);
-US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
 US_FN(copy_options_to_participants, 0x801F4D74);
 US_FN(func_801F51DC_ovl_31B780, 0x801F51DC);
 US_FN(set_team_count_by_category, 0x801F5470);
@@ -1771,8 +1758,7 @@ constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 // Section 19: the progress routines of the tournaments and of the mode-6 league, and the
 // preparation of competition matches; section 22's preparation of the mode-8 league's match.
 namespace us::frontend::fn {
-US_FN(func_801F2AF0_ovl_31B780, 0x801F2AF0);
-US_FN(func_801F39F4_ovl_31B780, 0x801F39F4);
+US_FN(run_league_stage, 0x801F39F4);
 US_FN(setup_special_team_challenge, 0x801F2DF4);
 US_FN(setup_special_team_100_match, 0x801F3428);
 US_FN(prepare_next_competition_match, 0x801F5B70);
@@ -1781,3 +1767,35 @@ US_FN(clear_lineup_attr_bit1_both_sides, 0x801F5CB4);
 US_FN(call_func_801F551C_on_130a6e, 0x801FF640);
 US_FN(prepare_competition_match, 0x803D12D8);
 } // namespace us::frontend::fn
+
+// Section 17's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s17::fn {
+US_FN(reset_sprite_scripts, 0x801B00B0);
+US_FN(set_motion_start, 0x801B298C);
+US_FN(reset_block_pools, 0x801B68DC);
+US_FN(map_pad_to_menu_code6, 0x801B7F94);
+US_FN(get_kernel_table_word, 0x801BB54C);
+US_FN(set_number_palette, 0x801BBE44);
+} // namespace us::frontend::s17::fn
+
+// Section 21's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s21::fn {
+US_FN(place_left_of_screen, 0x801F2AF0);
+US_FN(intro_yield, 0x801F31F8);
+} // namespace us::frontend::s21::fn
+
+// Section 19's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s19::fn {
+US_FN(run_tournament_stage, 0x801F2AF0);
+US_FN(reset_knockout_bracket, 0x801F31F8);
+US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
+} // namespace us::frontend::s19::fn
+
+// Section 21's data at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s21::ram {
+constexpr uint32_t intro_file_list = 0x801F5E84;
+} // namespace us::frontend::s21::ram

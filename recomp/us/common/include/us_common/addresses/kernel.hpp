@@ -2,9 +2,11 @@
 // Game addresses of the kernel: its routines (`fn`) and globals (`ram`).
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::kernel::fn {
 
@@ -228,8 +230,6 @@ constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
 constexpr uint32_t resolution_switch_record = 0x8009D3D0;
 constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr global<uint32_t> tv_type{0x80000300};
-constexpr uint32_t team_record_side_0 = 0x801A80CC;
-constexpr uint32_t team_record_side_1 = 0x801A92B4;
 
 constexpr uint32_t scheduler = 0x80129058;
 constexpr global<int32_t> immediate_task_delay{0x8007A154};
@@ -299,7 +299,8 @@ constexpr uint32_t boot_stack_top = 0x800CEC50;
 constexpr uint32_t idle_thread = 0x800A0A08;
 constexpr uint32_t idle_thread_stack = 0x800A2BB8;
 constexpr uint32_t main_thread = 0x800D2250;
-constexpr uint32_t scheduler_stack = 0x801AFCB8;
+// The scheduler thread's stack tops out where the engine's merge buffer begins.
+constexpr uint32_t scheduler_stack = engine::ram::merge_buffer;
 // The cartridge command queue handed to the PI manager, 400 entries.
 constexpr uint32_t pi_command_queue = 0x800A6BB8;
 // The main thread's stack tops out where that queue begins.
@@ -492,14 +493,12 @@ constexpr uint32_t no_controller_text = 0x8006C6B4;
 // The boot overlays: section 13's opening splash, section 14's picture and section 15's opening
 // scene, with their state in their own data.
 namespace us::kernel::fn {
-US_FN(boot_splash_entry, 0x801B00B0);
 US_FN(boot_splash_init, 0x801B00FC);
 US_FN(reset_splash_state, 0x801B015C);
 US_FN(boot_splash_frame, 0x801B01A8);
 US_FN(update_splash_image_1, 0x801B0268);
 US_FN(func_801B03A0_ovl_2CB900, 0x801B03A0);
 US_FN(draw_splash_image, 0x801B05D4);
-US_FN(boot_picture_entry, 0x801B00B0);
 US_FN(boot_picture_init, 0x801B0104);
 US_FN(boot_picture_frame, 0x801B0228);
 US_FN(boot_picture_finish, 0x801B02BC);
@@ -658,8 +657,6 @@ constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
 constexpr global<uint32_t> scene_file_index{0x8009A830};
 constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};
 constexpr global<uint32_t> match_start_a_held{0x8009A838};
-constexpr global<uint32_t> side0_team_flags{0x801A8F74};
-constexpr global<uint32_t> side1_team_flags{0x801AA15C};
 constexpr uint32_t restart_viewport_words = 0x8007CC3C;
 constexpr uint32_t wait_for_start_text = 0x8009FA50;
 constexpr uint32_t window_clip_rect = 0x8013EE5C;
@@ -669,3 +666,15 @@ constexpr uint32_t match_recording_first_frame = 0x802270F0;
 constexpr uint32_t boot_microcode_text = 0x80069180;
 constexpr global<uint8_t> prematch_step_done{0x80131009};
 } // namespace us::kernel::ram
+
+// Section 13's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::kernel::s13::fn {
+US_FN(boot_splash_entry, 0x801B00B0);
+} // namespace us::kernel::s13::fn
+
+// Section 14's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::kernel::s14::fn {
+US_FN(boot_picture_entry, 0x801B00B0);
+} // namespace us::kernel::s14::fn

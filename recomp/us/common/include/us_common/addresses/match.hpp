@@ -639,7 +639,6 @@ US_FN(guard_goal_on_ball_line, 0x801BBA8C);
 US_FN(take_formation_zone_behind_ball, 0x801BBBB4);
 US_FN(take_zone_ahead_of_rear_line, 0x801BBC84);
 US_FN(take_support_spot_beside_ball, 0x801BBD40);
-US_FN(get_team_focus_position, 0x801BBE44);
 US_FN(take_throw_in_spot, 0x801BBEAC);
 US_FN(take_wide_spot, 0x801BBEE8);
 US_FN(scale_target_x_by_depth, 0x801BB3D0);
@@ -647,7 +646,6 @@ US_FN(keep_target_z_from_own_goal_line, 0x801BB470);
 US_FN(orient_target_z_for_side, 0x801BB494);
 US_FN(get_formation_x_for_side, 0x801BB4BC);
 US_FN(add_lateral_shift_to_target_x, 0x801BB4E4);
-US_FN(push_target_x_to_wing, 0x801BB54C);
 US_FN(take_spot_on_ball_circle, 0x801BB5A8);
 US_FN(clamp_target_to_pitch, 0x801BC144);
 US_FN(limit_player_target_to_area, 0x801BC19C);
@@ -915,9 +913,8 @@ US_FN(set_camera_for_spot, 0x801F3DE4);
 US_FN(func_801F3ED8_ovl_2AD1E0, 0x801F3ED8);
 US_FN(set_corner_zone, 0x801F42C4);
 US_FN(set_corner_focus, 0x801F4338);
-US_FN(func_801F4370_ovl_2AD1E0, 0x801F4370);
+US_FN(apply_restart_camera_view, 0x801F4370);
 US_FN(func_801F47A8_ovl_2AD1E0, 0x801F47A8);
-US_FN(follow_corner_taker, 0x801F4A7C);
 US_FN(func_801F4CD0_ovl_2AD1E0, 0x801F4CD0);
 US_FN(focus_on_restart_spot, 0x801F4D7C);
 US_FN(copy_view_pair_to_event_record_b, 0x801F4DB8);
@@ -925,12 +922,11 @@ US_FN(run_phase8_restart_camera, 0x801F4DE4);
 US_FN(store_distance_to_attacked_goal, 0x801F5014);
 US_FN(mark_event_10_with_spot_zone, 0x801F50D4);
 US_FN(run_free_kick_camera, 0x801F51D8);
-US_FN(func_801F522C_ovl_2AD1E0, 0x801F522C);
-US_FN(func_801F55F0_ovl_2AD1E0, 0x801F55F0);
-US_FN(func_801F58A4_ovl_2AD1E0, 0x801F58A4);
-US_FN(func_801F5B64_ovl_2AD1E0, 0x801F5B64);
-US_FN(func_801F5E84_ovl_2AD1E0, 0x801F5E84);
-US_FN(func_801F61E0_ovl_2AD1E0, 0x801F61E0);
+US_FN(run_front_zone_camera, 0x801F522C);
+US_FN(run_corner_side_zone_camera, 0x801F55F0);
+US_FN(run_box_side_zone_camera, 0x801F58A4);
+US_FN(run_wing_camera_by_opponents, 0x801F5B64);
+US_FN(run_free_kick_zone_camera, 0x801F61E0);
 US_FN(signal_free_kick_camera_arrived, 0x801F6264);
 US_FN(finish_free_kick_camera, 0x801F6290);
 US_FN(mark_event_10_at_ball, 0x801F62E4);
@@ -1239,7 +1235,6 @@ US_FN(mark_event_10_for_penalty, 0xC0111110);
 // open-play defence, the marking assignment and the team in possession (section 1), with the
 // neighbours they reach by address.
 namespace us::match::fn {
-US_FN(roll_team_depths, 0x801B00B0);
 US_FN(draw_random_entries_without_repeat, 0x801B0108);
 US_FN(assign_wide_player, 0x801B0230);
 US_FN(assign_second_presser, 0x801B02EC);
@@ -1265,7 +1260,6 @@ US_FN(count_forward_runners, 0x801B2158);
 US_FN(enlist_forward_runner, 0x801B2674);
 US_FN(find_nearest_player_with_role, 0x801B2780);
 US_FN(find_nearest_available_player, 0x801B2938);
-US_FN(keep_designated_runner, 0x801B298C);
 US_FN(apply_width_flags, 0x801B2AD4);
 US_FN(assign_short_option, 0x801B2BC4);
 US_FN(choose_short_option, 0x801B2C54);
@@ -1289,7 +1283,6 @@ US_FN(keep_players_clear_of_spot, 0x801B43A0);
 US_FN(position_penalty_attack, 0x801B4664);
 US_FN(set_behaviour_for_roles, 0x801B475C);
 US_FN(choose_loose_ball_chaser_in_possession, 0x801B52C8);
-US_FN(choose_loose_ball_challenger, 0x801B68DC);
 US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
 US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
 US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
@@ -1482,7 +1475,6 @@ US_FN(clamp_target_to_set_piece_area, 0x801B7C04);
 US_FN(check_player_byte_21_in_state_6, 0x801B7C5C);
 US_FN(place_around_restart_spot, 0x801B7CC4);
 US_FN(place_beside_spot_by_taker_foot, 0x801B7E98);
-US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
 US_FN(place_behind_spot_by_foot, 0x801B7FEC);
 US_FN(walk_to_touchline_beside_partner, 0x801B80E8);
 US_FN(place_at_touchline_by_partner, 0x801B81C0);
@@ -1627,3 +1619,21 @@ constexpr uint32_t ball_path_scratch_list = 0x802B9DB0;
 // Initial control: the restart control slot of each control record, five bytes per controller set-up.
 constexpr uint32_t restart_slot_table = 0x8007DA58;
 } // namespace us::match::ram
+
+// Section 1's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::match::s1::fn {
+US_FN(roll_team_depths, 0x801B00B0);
+US_FN(keep_designated_runner, 0x801B298C);
+US_FN(choose_loose_ball_challenger, 0x801B68DC);
+US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
+US_FN(push_target_x_to_wing, 0x801BB54C);
+US_FN(get_team_focus_position, 0x801BBE44);
+} // namespace us::match::s1::fn
+
+// Section 6's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::match::s6::fn {
+US_FN(follow_corner_taker, 0x801F4A7C);
+US_FN(run_wing_camera_by_depth, 0x801F5E84);
+} // namespace us::match::s6::fn

@@ -361,7 +361,6 @@ constexpr uint32_t stadium_fixed_image_ids = 0x800803A4;
 constexpr uint32_t team_image_bases = 0x800802BC;
 constexpr global<uint32_t> display_scroll_shift{0x800802B4};
 constexpr uint32_t special_team_offsets = 0x800803D4;
-constexpr global<uint32_t> team_swap_word{0x801A8F74};
 constexpr global<uint32_t> current_prepare_entry{0x800A07EC};
 constexpr global<int8_t> match_variant{0x80131077};
 
@@ -738,6 +737,8 @@ constexpr uint32_t kind_first_records = 0x800D2214;
 constexpr uint32_t kind_last_records = 0x800D21DC;
 constexpr uint32_t record_kind_keys = 0x8007A3A0;
 constexpr uint32_t record_key_set = 0x800D13AC;
+// Routine table of the records' pre-draw step, by routine index. Index 0 calls nothing, so its
+// word is free: the stadium image loader keeps its team counter there (next_stadium_team).
 constexpr uint32_t pre_draw_routines = 0x800803D8;
 constexpr uint32_t kind_fog_colours[3][3] = {{0x800A0834, 0x800A0968, 0x800A08DC},
                                              {0x800A07F4, 0x800A08C8, 0x800A0718},
@@ -893,7 +894,8 @@ constexpr uint32_t cloth_keyframe_offsets = 0x80087008;
 constexpr uint32_t cloth_keyframe_angles = 0x80086CC0;
 constexpr global<int32_t> preload_counter{0x80087338};
 constexpr uint32_t team_kit_colour_codes = 0x8009F2E0;
-constexpr global<uint32_t> next_stadium_team{0x800803D8};
+// The team whose images load next, in the unused entry 0 of the pre-draw routine table.
+constexpr global<uint32_t> next_stadium_team{pre_draw_routines};
 // The panorama: tile and palette buffers, scrolls, placement lists and their write pointers,
 // the game's choice, image and map tables, its constants and the scene bytes it reads.
 constexpr uint32_t panorama_tiles = 0x800BEA60;
@@ -1103,11 +1105,12 @@ constexpr global<int32_t> match_start_variant{0x800C0264};
 constexpr global_array<uint16_t, 16> stage_step_list{0x800C0268};
 constexpr global<int32_t> stage_step_index{0x800C0288};
 constexpr global<uint32_t> match_lighting_word{0x8007A418};
+// Eight {red, green, blue} word entries. The first byte doubles as the kind of scene the match
+// hands over to (the engine's match_hand_over).
 constexpr uint32_t fog_colour_table = 0x80086C40;
-// The section 16 image copied at the match start and the texture slots whose images give colours.
-constexpr uint32_t stadium_setup_rom = 0x2D9450;
-constexpr uint32_t stadium_setup_rom_end = 0x2E0D90;
-constexpr uint32_t stadium_setup = 0x803EB000;
+// The stadium set-up section, copied at the match start (it has no zero-filled area), and the
+// texture slots whose images give colours.
+constexpr uint32_t stadium_setup_section = 16;
 constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
 } // namespace us::scene3d::ram
 
@@ -1172,7 +1175,6 @@ US_FN(free_overlay49_scene_object, 0x8024B940);
 namespace us::scene3d::ram {
 constexpr uint32_t no_control_record = 0x8012D5D8;
 constexpr uint32_t drill_block = 0x801A6CBC;
-constexpr uint32_t state_block_160 = 0x801A6D74;
 constexpr uint32_t team_backup = 0x800B94D0;
 constexpr global<uint16_t> engine_flag_half{0x8007DBB0};
 constexpr global<uint16_t> model_instance_counter{0x8007DBB2};
