@@ -364,7 +364,7 @@ void reload_modules(const routine& r) { game_state::current(r).overlay_group_wor
 
 void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::request_scene_after_front_end);
-    r.call(fn::func_8000B100);
+    r.call(fn::apply_stored_match_settings);
     kernel::ram::global_flags(rdram) = 0;
     game_state_half_14(rdram) = 1;
     const uint8_t kind = exit_kind(rdram);

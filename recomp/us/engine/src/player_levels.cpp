@@ -249,7 +249,7 @@ float team_base(const routine& r, uint32_t side, uint32_t plain) {
     if ((side == 0 && h == 0) || (side == 1 && h != 0)) {
         b = 256 - b;
     }
-    const auto c = r.call<int32_t>(fn::func_8000FD24, uint32_t{side_team(r, 0).team_id()},
+    const auto c = r.call<int32_t>(fn::get_pairing_level_base, uint32_t{side_team(r, 0).team_id()},
                                    uint32_t{side_team(r, 1).team_id()});
     return static_cast<float>(c + b) * 0.01953125f - 5.0f;
 }
@@ -303,7 +303,7 @@ int32_t apply_flag_rules(const routine& r, uint32_t flags, int32_t level) {
     if ((flags & 0x400) && half > 299) {
         level = down(level);
     }
-    if ((flags & 0x80000) && r.call(fn::func_80011EE8) == 1) {
+    if ((flags & 0x80000) && r.call(fn::level_flag_rule_applies) == 1) {
         level = 4;
     }
     return level;
@@ -407,8 +407,8 @@ uint32_t record_strength(const routine& r, int8_t k) {
                   uint32_t{record.byte(413)});
 }
 
-void func_80011EE8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80011EE8);
+void level_flag_rule_applies(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::level_flag_rule_applies);
     const auto category = r.call<int32_t>(fn::get_mode_category);
     const int8_t stage = ram::competition_stage(rdram);
     switch (category) {
@@ -456,7 +456,7 @@ routine_table player_level_routines() {
         US_ROUTINE(set_player_levels),
         US_ROUTINE(set_player_levels_by_setting),
         US_ROUTINE(set_player_levels_both_sides),
-        US_ROUTINE(func_80011EE8),
+        US_ROUTINE(level_flag_rule_applies),
     };
     return {main_segment, table};
 }

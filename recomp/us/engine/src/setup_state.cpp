@@ -1,5 +1,5 @@
 // The match set-up state: the resets of the set-up block at boot, for a new session and per
-// side, and `func_8000B100`, which checks the settings block and derives the match set-up copy
+// side, and `apply_stored_match_settings`, which checks the settings block and derives the match set-up copy
 // from it by the match mode.
 #include "us_engine/routines.hpp"
 
@@ -116,8 +116,8 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
     }
 }
 
-void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8000B100);
+void apply_stored_match_settings(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_stored_match_settings);
     const match_setup_copy s = settings(r);
     const match_setup_copy m = setup_copy(r);
     const int32_t mode = static_cast<int8_t>(kernel::ram::match_mode(rdram).get());
@@ -188,7 +188,7 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
     kernel::ram::no_controller_flag(rdram) = connected ? 0 : 1;
     ram::fe_entry_code(rdram) = 0;
     store<uint8_t>(rdram, 0x80130A6D, 0);
-    r.call(fn::func_8000B100);
+    r.call(fn::apply_stored_match_settings);
     game_state::current(r).overlay_group_word() = 0;
     match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
@@ -409,24 +409,24 @@ void set_side_control_flag(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Empty in this program.
-void func_8000B864(uint8_t*, recomp_context*) {}
-void func_8000CA54(uint8_t*, recomp_context*) {}
-void func_8000CA5C(uint8_t*, recomp_context*) {}
-void func_8000CA64(uint8_t*, recomp_context*) {}
-void func_8000CA6C(uint8_t*, recomp_context*) {}
-void func_8000CA74(uint8_t*, recomp_context*) {}
+void empty_state_routine_a(uint8_t*, recomp_context*) {}
+void empty_state_routine_b(uint8_t*, recomp_context*) {}
+void empty_state_routine_c(uint8_t*, recomp_context*) {}
+void empty_state_routine_d(uint8_t*, recomp_context*) {}
+void empty_state_routine_e(uint8_t*, recomp_context*) {}
+void empty_state_routine_f(uint8_t*, recomp_context*) {}
 
 } // namespace
 
 routine_table setup_state_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_front_end_state),
-        US_ROUTINE(func_8000B100),
+        US_ROUTINE(apply_stored_match_settings),
         US_ROUTINE(copy_64_bytes_8017bf1c_to_801309c8),
         US_ROUTINE(compare_setup_copy),
         US_ROUTINE(clear_setup_halfword_table),
         US_ROUTINE(take_setup_changed_flag),
-        US_ROUTINE(func_8000B864),
+        US_ROUTINE(empty_state_routine_a),
         US_ROUTINE(reset_setup_for_new_session),
         US_ROUTINE(reset_match_setup_state),
         US_ROUTINE(reset_side_markers),
@@ -441,11 +441,11 @@ routine_table setup_state_routines() {
         US_ROUTINE(set_side_controller),
         US_ROUTINE(test_byte_above_3_not_8),
         US_ROUTINE(set_side_control_flag),
-        US_ROUTINE(func_8000CA54),
-        US_ROUTINE(func_8000CA5C),
-        US_ROUTINE(func_8000CA64),
-        US_ROUTINE(func_8000CA6C),
-        US_ROUTINE(func_8000CA74),
+        US_ROUTINE(empty_state_routine_b),
+        US_ROUTINE(empty_state_routine_c),
+        US_ROUTINE(empty_state_routine_d),
+        US_ROUTINE(empty_state_routine_e),
+        US_ROUTINE(empty_state_routine_f),
     };
     return {main_segment, table};
 }

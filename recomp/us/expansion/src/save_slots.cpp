@@ -72,7 +72,7 @@ void init_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_slot_screen);
     r.at(ram::slot_copy_pointers, 0) = ram::slot_copy_0;
     r.at(ram::slot_copy_pointers, 1) = ram::slot_copy_1;
-    const uint32_t mask = r.call<uint32_t>(engine::fn::func_8001B790, used_slot_selector);
+    const uint32_t mask = r.call<uint32_t>(engine::fn::get_saved_things_mask, used_slot_selector);
     for (uint32_t slot = 0; slot < slot_count; slot++) {
         r.at(ram::slot_used, slot) = (mask >> slot) & 1;
     }

@@ -103,7 +103,7 @@ void boot_splash_frame(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     r.call(fn::update_splash_image_1);
-    r.call(fn::func_801B03A0_ovl_2CB900);
+    r.call(fn::update_splash_image_2);
 }
 
 void update_splash_image_1(uint8_t* rdram, recomp_context* ctx) {
@@ -145,8 +145,8 @@ void update_splash_image_1(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_801B03A0_ovl_2CB900(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B03A0_ovl_2CB900);
+void update_splash_image_2(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_splash_image_2);
     const splash_image two = r.view<splash_image>(ram::splash_image_2);
     switch (two.phase()) {
     case two_idle:
@@ -282,7 +282,7 @@ routine_table boot_splash_routines() {
         US_ROUTINE(reset_splash_state),
         US_ROUTINE(boot_splash_frame),
         US_ROUTINE(update_splash_image_1),
-        US_ROUTINE(func_801B03A0_ovl_2CB900),
+        US_ROUTINE(update_splash_image_2),
         US_ROUTINE(draw_boot_splash),
         US_ROUTINE(draw_splash_image),
     };

@@ -78,7 +78,7 @@ bool match_loader_ready(const routine& r, uint32_t argument) {
         ram::loader_skip_flag(rdram) = 0;
         return true;
     }
-    return r.call<uint32_t>(scene3d::fn::func_800382F0, argument) == 0;
+    return r.call<uint32_t>(scene3d::fn::step_match_start_loader, argument) == 0;
 }
 
 void load_match_groups(const routine& r) {
@@ -156,7 +156,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     load_match_groups(r);
     r.call(fn::queue_match_file_lists_once);
     clear_group_bits(r, group_front_end_task);
-    r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+    r.call(match::fn::run_match_initialisation);
     const bool alternative =
         ((r.at(ram::team_records, 0).match_word() | r.at(ram::team_records, 1).match_word()) & alternative_frame_state) != 0;
     r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::setup_match_frame_state);
@@ -230,7 +230,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     load_match_groups(r);
     r.call(match::fn::prepare_team_choices);
     r.call(fn::queue_match_file_lists_once);
-    r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+    r.call(match::fn::run_match_initialisation);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
     ram::global_flags(rdram) |= ram::flag_frame_pacing;
@@ -264,7 +264,7 @@ void run_scene_match_restart(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_transition(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_transition);
-    r.call(match::fn::func_802B67C8_ovl_379BE0);
+    r.call(match::fn::step_match_scene_transition);
 }
 
 void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
@@ -527,7 +527,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
         }
         load_match_groups(r);
         r.call(fn::queue_match_file_lists_once);
-        r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+        r.call(match::fn::run_match_initialisation);
         r.call(match::fn::clear_match_state_bytes);
         r.call(gfx2d::fn::free_held_scene_objects);
     }

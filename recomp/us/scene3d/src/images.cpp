@@ -106,8 +106,8 @@ uint32_t segment_texture_mode(uint32_t id, uint32_t g) {
     }
 }
 
-void func_80033348(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80033348);
+void resolve_image_reference(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::resolve_image_reference);
     uint32_t id = r.arg<uint32_t>();
     if (ram::match_variant(rdram) != 0 && id == 1977) {
         id = 1439;
@@ -265,7 +265,7 @@ routine_table image_routines() {
         US_ROUTINE(load_stadium_images), US_ROUTINE(get_stadium_image),
         US_ROUTINE(load_image),          US_ROUTINE(get_image),
         US_ROUTINE(load_image_to),       US_ROUTINE(empty_image_routine),
-        US_ROUTINE(func_80033348),
+        US_ROUTINE(resolve_image_reference),
         // Team image cycling for the stadium screens.
         US_ROUTINE(load_next_team_images),
     };

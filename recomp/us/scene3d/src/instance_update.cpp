@@ -347,7 +347,7 @@ void choose_frame_level(const routine& r, const model_instance& m, const scene_o
         root.flags() &= ~unsorted_root;
     }
     if (level != m.detail_level() || m.flags() != m.last_flags() || control != ram::instance_control_copy(rdram)) {
-        r.call(fn::func_8002E504, m.addr(), level);
+        r.call(fn::set_instance_detail_level, m.addr(), level);
         m.detail_level() = level;
     }
 }

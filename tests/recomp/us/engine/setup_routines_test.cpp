@@ -218,7 +218,7 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
     put_u32(team(1) + 0xEA8, 0x0008FFF7);
     EXPECT_EQ(run(fn::side1_flag_bit3), 0u);
     const std::pair<us::routine_id, uint32_t> constants[] = {
-        {fn::func_8000EDE4, 1}, {fn::func_8000FC28, 1}, {fn::func_8000FC30, 1}, {fn::func_8000FD24, 0x80}};
+        {fn::unused_setup_answer_one, 1}, {fn::entry_fade_ready, 1}, {fn::exit_fade_ready, 1}, {fn::get_pairing_level_base, 0x80}};
     for (const auto& [routine, want] : constants) {
         EXPECT_EQ(run(routine), want) << routine;
     }

@@ -51,7 +51,7 @@ protected:
     }
 
     support::RoutineStub category_{fn::get_mode_category};
-    support::RoutineStub descriptions_{fn::func_80013490};
+    support::RoutineStub descriptions_{fn::get_category_table_entry};
 };
 
 // The entry rules as the list describes them.

@@ -134,7 +134,7 @@ void move_user_pairs_first(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::move_user_pairs_first);
     const uint32_t dest_addr = r.arg<uint32_t>();
     const pair_table dest{r.span<uint8_t>(dest_addr, us::ram::round_pair_bytes)};
-    const int32_t n = r.call<int32_t>(engine::fn::func_80013328);
+    const int32_t n = r.call<int32_t>(engine::fn::get_round_match_count);
     if (n > static_cast<int32_t>(max_pairs)) {
         r.fatal("%d pairs in a round, the pair table holds %u\n", n, max_pairs);
     }

@@ -76,7 +76,7 @@ uint8_t tournament_knockout_round(const routine& r, uint8_t s) {
     const int8_t x = settle_round(r);
     update_player_lists(r);
     ram::bracket_progress(r.rdram()) = 0;
-    if (int16_t{x} < static_cast<int16_t>(r.call<int32_t>(engine::fn::func_80013328))) {
+    if (int16_t{x} < static_cast<int16_t>(r.call<int32_t>(engine::fn::get_round_match_count))) {
         return s;
     }
     header(r).user_match() = 0;

@@ -97,7 +97,7 @@ void setup_player_model_appearance(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<uint32_t> items = r.span<uint32_t>(ram::appearance_items, appearance_item_count);
     uint8_t look[appearance_item_count];
     for (uint32_t i = 0; i < appearance_item_count; i++) {
-        look[i] = r.call<uint8_t>(kernel::fn::func_8001CA60, team, player, static_cast<uint8_t>(items[i].get()));
+        look[i] = r.call<uint8_t>(kernel::fn::get_database_player_attribute, team, player, static_cast<uint8_t>(items[i].get()));
     }
     r.call(scene3d::fn::setup_figure_object_images, object, look[0], look[1], look[2], look[3], look[4]);
     r.call<void>(engine::fn::set_object_scale_by_index, object, static_cast<int8_t>(look[0]));

@@ -131,7 +131,7 @@ void enter_competition_progress_kind0(uint8_t* rdram, recomp_context* ctx) {
 bool saved_data_present(const routine& r, uint32_t out_style) {
     r.call(engine::fn::set_transition_in_style, uint32_t{0});
     r.call(engine::fn::set_transition_out_style, out_style);
-    return r.call<uint32_t>(engine::fn::func_8001B790, uint32_t{2}) != 0;
+    return r.call<uint32_t>(engine::fn::get_saved_things_mask, uint32_t{2}) != 0;
 }
 
 void func_8029BAF4_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {

@@ -98,7 +98,7 @@ void styles_now(const routine& r, uint32_t in, uint32_t out) {
     r.call(engine::fn::set_transition_in_style, in);
     r.call(engine::fn::set_transition_out_style, out);
 }
-bool saved_data(const routine& r, uint32_t check) { return r.call<uint32_t>(engine::fn::func_8001B790, check) != 0; }
+bool saved_data(const routine& r, uint32_t check) { return r.call<uint32_t>(engine::fn::get_saved_things_mask, check) != 0; }
 void go_now(const routine& r, uint32_t step) { r.call(fn::goto_step_now, step); }
 void restart(const routine& r) { r.call(fn::goto_step_now, fn::restart_front_end); }
 uint32_t mode_category(const routine& r) { return r.call<uint32_t>(engine::fn::get_mode_category) & 0xFFFF; }

@@ -134,7 +134,7 @@ void func_803BAA70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
             continue;
         }
         const uint32_t player = team.member(team.order(slot)).addr();
-        const int32_t rating = r.call<int16_t>(engine::fn::func_800112A8, player, role);
+        const int32_t rating = r.call<int16_t>(engine::fn::get_position_rating, player, role);
         if (rating > best) {
             best = rating;
             chosen = static_cast<int32_t>(slot);

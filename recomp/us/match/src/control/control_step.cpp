@@ -104,7 +104,7 @@ void end_practice_attempt(const routine& r) {
     ram::restart_phase(rdram) = attempt_over;
     b.stoppage_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     b.stoppage_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
-    r.call(fn::func_802C7E20_ovl_389970);
+    r.call(fn::set_restart_spot_for_phase);
 }
 
 void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {

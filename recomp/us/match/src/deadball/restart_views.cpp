@@ -30,8 +30,8 @@ void restore_programmed_view(const match_camera& c) {
     frame_point(c, c.view_saved_follow_z(), c.view_saved_follow_x());
 }
 
-void func_801F47A8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F47A8_ovl_2AD1E0);
+void switch_restart_view(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::switch_restart_view);
     const match_camera c = cam(r);
     if (c.restart_camera_view() == 0) {
         keep_programmed_view(c);
@@ -184,7 +184,7 @@ void focus_on_restart_spot(uint8_t* rdram, recomp_context* ctx) {
 routine_table restart_view_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(apply_restart_camera_view),
-        US_ROUTINE(func_801F47A8_ovl_2AD1E0),
+        US_ROUTINE(switch_restart_view),
         US_ROUTINE(focus_on_restart_spot),
     };
     return {dead_ball_section, table};

@@ -475,8 +475,8 @@ void end_when_play_resumed(const routine& r) {
     }
 }
 
-void func_801B5534_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B5534_ovl_25D3D0);
+void run_team_possession_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_team_possession_step);
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     t.flags_ea4() &= ~uint32_t{1};
@@ -560,7 +560,7 @@ void func_801B5534_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table team_possession_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801B5534_ovl_25D3D0),
+        US_ROUTINE(run_team_possession_step),
         US_ROUTINE(assign_special_receiver),
         US_ROUTINE(run_open_play_attack),
         US_ROUTINE(assign_designated_receiver),

@@ -118,7 +118,7 @@ void fill_round_fields(const routine& r, const saved_competition& b, const save_
         e.round_adjusted() = 0;
     }
     const uint32_t description =
-        r.call(engine::fn::func_80013490, static_cast<int16_t>(b.kind().get()), static_cast<int16_t>(round - 1));
+        r.call(engine::fn::get_category_table_entry, static_cast<int16_t>(b.kind().get()), static_cast<int16_t>(round - 1));
     const mem_span<uint8_t> pair = r.span<uint8_t>(description, 2);
     e.round_description(0) = pair[0];
     e.round_description(1) = pair[1];

@@ -205,7 +205,7 @@ protected:
 
 private:
     support::RoutineStub compare_{fn::compare_1240_record_lookups};
-    support::RoutineStub count_{fn::func_80013328};
+    support::RoutineStub count_{fn::get_round_match_count};
 };
 
 // The reference: pair k exchanged with pair m whenever pair k has a user team.

@@ -51,7 +51,7 @@ protected:
             {fn::store_lineups_to_teams, "to_teams", 0},
         });
         log.add_with_args(fn::settle_round_after_match, "settle", 2, 0, [this](recomp_context* c) { c->r2 = settled; });
-        log.add_with_args(fn::func_80013328, "matches", 0, 0, [this](recomp_context* c) { c->r2 = matches; });
+        log.add_with_args(fn::get_round_match_count, "matches", 0, 0, [this](recomp_context* c) { c->r2 = matches; });
         log.add_with_args(fn::prepare_next_competition_match, "prepare", 0, 0,
                           [this](recomp_context*) { log.note("  at round " + std::to_string(int8_t(u8(header(1))))); });
         log.add_with_args(fn::get_434_record_byte0, "team_of", 1, 0x2A);

@@ -34,7 +34,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             only_live({step});
             support::CallLog log;
             log.add(fn::clear_match_figures, "clear figures");
-            log.add(fn::func_8000B100, "apply settings");
+            log.add(fn::apply_stored_match_settings, "apply settings");
             log.add(fn::reroll_lineup_attribute1, "reroll");
             log.add(fn::draw_side_events_with_players, "events");
             log.add(fn::apply_random_player_changes, "changes");

@@ -92,7 +92,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
 TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
     only_live({fn::skip_match_step});
     support::CallLog log;
-    log.add(fn::func_8000B100, "apply settings");
+    log.add(fn::apply_stored_match_settings, "apply settings");
     log.add(fn::reroll_lineup_attribute1, "reroll");
     log.add(fn::draw_side_events_with_players, "events");
     log.add(fn::apply_random_player_changes, "changes");
@@ -128,7 +128,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
 TEST_F(HelperSteps, SavedDataChecks) {
     struct Case {
         uint32_t step;
-        uint32_t saved; // func_8001B790 (2)
+        uint32_t saved; // get_saved_things_mask (2)
         uint32_t entry, table;
         int16_t flag_a, flag_b;
         uint32_t out_style;
@@ -141,7 +141,7 @@ TEST_F(HelperSteps, SavedDataChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.saved);
-        support::RoutineStub check(fn::func_8001B790);
+        support::RoutineStub check(fn::get_saved_things_mask);
         check.returns(c.saved);
         support::RoutineStub notice(fn::func_801F65F0_ovl_31B780, [this](uint8_t*, recomp_context*) {
             notice_flag_a = static_cast<int16_t>(u16(ram::nav_flag_a.addr));

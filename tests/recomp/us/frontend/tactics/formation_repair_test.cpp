@@ -196,7 +196,7 @@ TEST_F(FormationRepair, FitPlayerChosenForTheAskedRole) {
     std::array<int16_t, 11> ratings{};
     uint32_t unfit_slot = 0;
     support::RoutineStub eligible(fn::test_player_eligible_attrs, answer([&](const uint32_t* a) { return a[1] == unfit_slot ? 0 : 1; }));
-    support::RoutineStub rating(fn::func_800112A8, answer([&](const uint32_t* a) {
+    support::RoutineStub rating(fn::get_position_rating, answer([&](const uint32_t* a) {
         return int32_t(ratings[(a[0] - member(0, 0)) / 76]);
     }));
     const std::array<int16_t, 11> rising = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};

@@ -17,7 +17,7 @@ US_FN(boot_main, 0x800007B8);
 US_FN(idle_thread_main, 0x80000814);
 US_FN(main_thread_main, 0x80000894);
 US_FN(dispatch_main_message, 0x80000ACC);
-US_FN(func_8001D1AC, 0x8001D1AC); // the scheduler thread's body
+US_FN(scheduler_thread_main, 0x8001D1AC); // the scheduler thread's body
 
 // The resolution switch that the shell's hooks watch.
 US_FN(set_display_resolution, 0x80001D1C);
@@ -81,7 +81,7 @@ US_FN(skip_sequence_bytes_2, 0x8005310C);
 US_FN(skip_sequence_bytes_3, 0x80053128);
 
 // Player attribute lookups.
-US_FN(func_8001C650, 0x8001C650);
+US_FN(get_record_attribute, 0x8001C650);
 US_FN(standard_attribute_value, 0x8001C6BC);
 US_FN(read_packed_bytes, 0x8001C6F8);
 US_FN(read_packed_attribute, 0x8001C734);
@@ -89,9 +89,9 @@ US_FN(read_packed_field, 0x8001C784);
 US_FN(set_byte_8007a14a, 0x8001C9A4);
 US_FN(clear_byte_8007a14a, 0x8001C9B4);
 US_FN(get_attribute_or_standard, 0x8001C9C0);
-US_FN(func_8001CA60, 0x8001CA60);
-US_FN(func_8001CBEC, 0x8001CBEC);
-US_FN(func_8001CE24, 0x8001CE24);
+US_FN(get_database_player_attribute, 0x8001CA60);
+US_FN(get_match_member_attribute, 0x8001CBEC);
+US_FN(get_team114_player_attribute, 0x8001CE24);
 // Controller paks: the front end's availability test reads which channels failed.
 US_FN(init_rumble_paks, 0x80006DE0);
 // Graphics frames, frame buffers, the coprocessor scheduler, the frame's fixed display-list
@@ -144,7 +144,7 @@ US_FN(take_queued_task, 0x8001DC08);
 US_FN(start_tasks, 0x8001DC5C);
 US_FN(yield_rsp_task, 0x8001DD20);
 US_FN(bind_framebuffer, 0x8001DD58);
-US_FN(func_8001DDA8, 0x8001DDA8);
+US_FN(take_next_tasks, 0x8001DDA8);
 
 } // namespace us::kernel::fn
 
@@ -333,7 +333,7 @@ US_FN(run_scene_handler, 0x800029B0);
 namespace us::kernel::fn {
 US_FN(measure_count_rate, 0x80056240);
 US_FN(store_count_rate, 0x80056318);
-US_FN(func_80056324, 0x80056324);
+US_FN(mark_meter_time, 0x80056324);
 US_FN(draw_performance_meter, 0x8005678C);
 US_FN(draw_meter_ticks, 0x80056978);
 US_FN(draw_meter_bar, 0x80056AB0);
@@ -352,8 +352,8 @@ constexpr global<double> meter_divisor_factor{0x8009FCB0};
 
 // The formatted debug print to a development cartridge's print buffer.
 namespace us::kernel::fn {
-US_FN(func_80003500, 0x80003500);
-US_FN(func_80003558, 0x80003558);
+US_FN(empty_debug_routine_a, 0x80003500);
+US_FN(empty_debug_routine_b, 0x80003558);
 US_FN(print_formatted, 0x80003614);
 US_FN(debug_print_a, 0x80003650);
 US_FN(debug_print_b, 0x8000368C);
@@ -475,7 +475,7 @@ US_FN(run_scene_overlay_15, 0x800030C0);
 US_FN(run_scene_reset_elements, 0x80003170);
 US_FN(run_scene_wait_step, 0x800031A4);
 US_FN(pak_manager_init, 0x8000475C);
-US_FN(func_8000496C, 0x8000496C);
+US_FN(step_boot_pak_manager, 0x8000496C);
 US_FN(run_match_world_scene, 0x80053280);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
@@ -497,7 +497,7 @@ US_FN(boot_splash_init, 0x801B00FC);
 US_FN(reset_splash_state, 0x801B015C);
 US_FN(boot_splash_frame, 0x801B01A8);
 US_FN(update_splash_image_1, 0x801B0268);
-US_FN(func_801B03A0_ovl_2CB900, 0x801B03A0);
+US_FN(update_splash_image_2, 0x801B03A0);
 US_FN(draw_splash_image, 0x801B05D4);
 US_FN(boot_picture_init, 0x801B0104);
 US_FN(boot_picture_frame, 0x801B0228);
@@ -508,7 +508,7 @@ US_FN(show_intro_sprite, 0x803EB134);
 US_FN(add_intro_model, 0x803EB1B4);
 US_FN(fade_in_object_alpha, 0x803EB200);
 US_FN(create_intro_object, 0x803EB234);
-US_FN(func_803EB284_ovl_2D8500, 0x803EB284);
+US_FN(opening_scene_step, 0x803EB284);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
 // Section 13: per image a frame counter, phase, visible flag and alpha byte, 16 bytes apart.
@@ -581,7 +581,7 @@ constexpr uint32_t manager_render_list_fade = 0x8006C7F0;
 // The animation and lighting viewer scene.
 namespace us::kernel::fn {
 US_FN(run_scene_viewer, 0x800541B8);
-US_FN(func_80053FE4, 0x80053FE4);
+US_FN(set_viewer_animation, 0x80053FE4);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
 constexpr global<int32_t> viewer_animation{0x8009A83C};

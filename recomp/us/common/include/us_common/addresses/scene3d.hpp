@@ -83,7 +83,7 @@ US_FN(load_image, 0x8003317C);
 US_FN(get_image, 0x80033284);
 US_FN(load_image_to, 0x800332A0);
 US_FN(empty_image_routine, 0x80033340);
-US_FN(func_80033348, 0x80033348);
+US_FN(resolve_image_reference, 0x80033348);
 US_FN(relocate_display_list, 0x80033510);
 US_FN(copy_image_cells, 0x8003B980);
 US_FN(clear_texture_slots, 0x8003BA14);
@@ -166,7 +166,7 @@ US_FN(reset_model_instances, 0x800307EC);
 // Model instances and their detail levels.
 US_FN(load_head_display_lists, 0x8002E2C0);
 US_FN(choose_detail_level, 0x8002E3F0);
-US_FN(func_8002E504, 0x8002E504);
+US_FN(set_instance_detail_level, 0x8002E504);
 US_FN(load_model_file_457, 0x80030DB4);
 US_FN(model_file_457_address, 0x80031804);
 US_FN(load_model_file_457_fixed, 0x8003192C);
@@ -1089,9 +1089,9 @@ US_FN(reset_engine_modules, 0x80027BD4);
 US_FN(append_stage_step, 0x80037E60);
 US_FN(build_stage_step_list, 0x80037EA4);
 US_FN(reset_match_start_loader, 0x800382DC);
-US_FN(func_800382F0, 0x800382F0);
+US_FN(step_match_start_loader, 0x800382F0);
 // The stadium set-up routine of section 16 and the scene objects of section 49.
-US_FN(func_803F20F8_ovl_2D9450, 0x803F20F8);
+US_FN(build_stadium_piece, 0x803F20F8);
 US_FN(reset_record_80271c38, 0x80248EC0);
 US_FN(create_section49_scene_objects, 0x80248EEC);
 } // namespace us::scene3d::fn
