@@ -343,7 +343,7 @@ void commit(const routine& r, bool user_texts) {
     p.appearance_level() = draft.appearance_level().get();
     p.list_choice() = draft.list_item().get();
     p.list_choice_copy() = draft.list_item().get();
-    const int16_t group = r.call<uint8_t>(frontend::fn::func_801BA8A0_ovl_2E0D90, static_cast<uint8_t>(draft.list_item()));
+    const int16_t group = r.call<uint8_t>(frontend::fn::get_position_group, static_cast<uint8_t>(draft.list_item()));
     p.group() = group;
     p.group_capped() = group > 2 ? int16_t{3} : group;
 

@@ -32,7 +32,7 @@ protected:
         log.add(xfn::get_career_table_byte, "class test").does([](uint8_t*, recomp_context* ctx) {
             ctx->r2 = ctx->r5 == 9 ? 1 : 0;
         });
-        log.add(fn::func_801BA8A0_ovl_2E0D90, "group").does([](uint8_t*, recomp_context* ctx) {
+        log.add(fn::get_position_group, "group").does([](uint8_t*, recomp_context* ctx) {
             static constexpr uint8_t groups[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
             const uint32_t v = ctx->r4 & 0xFF;
             ctx->r2 = v < 11 ? groups[v] : 0;

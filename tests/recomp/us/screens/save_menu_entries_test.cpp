@@ -203,7 +203,7 @@ TEST_F(SaveMenuEntries, ResumeSetUpByKind) {
     support::CallLog calls;
     calls.add(fn::start_new_competition, "start");
     calls.add(fn::reset_match_setup_state, "reset set-up");
-    calls.add(fn::func_801F51DC_ovl_31B780, "set-up steps");
+    calls.add(fn::set_up_competition_teams, "set-up steps");
     calls.add(fn::reset_knockout_bracket, "bracket");
     calls.add(fn::init_mode8_league, "mode 8 init");
     calls.add(fn::setup_mode8_league_teams, "mode 8 start");

@@ -34,8 +34,8 @@ void pair_first(const routine& r, uint8_t home, uint8_t away) {
 }
 
 void prepare_both_sides(const routine& r) {
-    r.call(fn::func_803B5CF0_ovl_32F090, 0u);
-    r.call(fn::func_803B5CF0_ovl_32F090, 1u);
+    r.call(fn::prepare_side_for_competition_match, 0u);
+    r.call(fn::prepare_side_for_competition_match, 1u);
 }
 
 // The set-up of match m of round r, both sides' preparation and the user's record fields.
@@ -53,7 +53,7 @@ void clear_member_marks(const routine& r) {
 void prepare_next_competition_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_next_competition_match);
     const competition_header h = header(r);
-    r.call(fn::func_801F551C_ovl_31B780, us::ram::round_pairs, static_cast<uint8_t>(h.round().get()), uint8_t{1});
+    r.call(fn::write_round_pairs, us::ram::round_pairs, static_cast<uint8_t>(h.round().get()), uint8_t{1});
     r.call(engine::fn::clear_member_byte_3f_both);
     clear_member_marks(r);
     if (ram::neutral_ground(rdram) != 0) {
@@ -105,7 +105,7 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_match_setup_state);
     header(r).saved_squad(0) = kept_squad;
     r.at(ram::saved_squad_flags, 0) = kept_squad;
-    r.call(fn::func_801F51DC_ovl_31B780);
+    r.call(fn::set_up_competition_teams);
     for (uint32_t i = 0; i < participant_record::size; i++) {
         participant0[i] = kept_participant[i];
     }
@@ -161,7 +161,7 @@ void setup_special_team_100_match(uint8_t* rdram, recomp_context* ctx) {
 void call_func_801F551C_on_130a6e(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_func_801F551C_on_130a6e);
     const uint8_t round = r.arg<uint8_t>();
-    r.ret(r.call<uint32_t>(fn::func_801F551C_ovl_31B780, ram::screen_round_pairs, round, uint8_t{0}));
+    r.ret(r.call<uint32_t>(fn::write_round_pairs, ram::screen_round_pairs, round, uint8_t{0}));
 }
 
 // The mode-8 league's current match: the header's round and user match index.

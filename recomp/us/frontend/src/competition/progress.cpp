@@ -90,7 +90,7 @@ uint8_t tournament_knockout_round(const routine& r, uint8_t s) {
 }
 
 void set_up_tournament_phase(const routine& r) {
-    r.call(fn::func_801F51DC_ovl_31B780);
+    r.call(fn::set_up_competition_teams);
     prepare_next_match(r);
 }
 
@@ -222,7 +222,7 @@ uint8_t league_stage_work(const routine& r, uint8_t s) {
     case 1:
         r.call(engine::fn::load_squads_from_save, 0u);
         r.call(engine::fn::reset_side0_setup);
-        r.call(fn::func_801F51DC_ovl_31B780);
+        r.call(fn::set_up_competition_teams);
         prepare_next_match(r);
         r.call(engine::fn::set_member_byte_39_both);
         return 2;

@@ -18,8 +18,8 @@ constexpr uint32_t seeded_places = 2;
 
 bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
 
-void func_801F51DC_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F51DC_ovl_31B780);
+void set_up_competition_teams(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_competition_teams);
     if (mode_category(r) != 0) {
         r.call(fn::set_team_count_by_category);
     }
@@ -207,7 +207,7 @@ routine_table competition_team_setup_routines() {
         US_ROUTINE(copy_formations_to_participants),
         US_SECTION_ROUTINE(s19, copy_slot_bytes_to_participants),
         US_ROUTINE(copy_options_to_participants),
-        US_ROUTINE(func_801F51DC_ovl_31B780),
+        US_ROUTINE(set_up_competition_teams),
         US_ROUTINE(set_team_count_by_category),
     };
     return {section, table};

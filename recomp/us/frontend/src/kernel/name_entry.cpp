@@ -324,8 +324,8 @@ void pad_name_after_last_char(uint8_t* rdram, recomp_context* ctx) {
 
 // ---- Small helpers ----
 
-void func_801BA8A0_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BA8A0_ovl_2E0D90);
+void get_position_group(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_position_group);
     static constexpr uint8_t groups[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
     const uint8_t selector = r.arg<uint8_t>();
     r.ret(selector < std::size(groups) ? groups[selector] : 0);
@@ -407,7 +407,7 @@ void reset_option_counter(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table name_entry_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801BA8A0_ovl_2E0D90),
+        US_ROUTINE(get_position_group),
         US_ROUTINE(set_sprite_item_image),
         US_ROUTINE(set_sprite_highlight_palette),
         US_ROUTINE(get_list_entry_address),

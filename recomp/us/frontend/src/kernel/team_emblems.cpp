@@ -127,8 +127,8 @@ void init_paks_check_channel0(uint8_t* rdram, recomp_context* ctx) {
 
 // A pak is available when one of the controllers in play has one that works; settings outside
 // 0-8 need none.
-void func_801BBE74_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BBE74_ovl_2E0D90);
+void is_pak_ready_for_players_setting(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::is_pak_ready_for_players_setting);
     const uint32_t failed = r.call(kernel::fn::init_rumble_paks) & failed_pak_bits;
     uint32_t controllers = 0;
     switch (ram::match_control_mode(rdram)) {
@@ -189,7 +189,7 @@ routine_table team_emblem_routines() {
         US_ROUTINE(set_sprite_number),
         US_ROUTINE(set_number_image),
         US_SECTION_ROUTINE(s17, set_number_palette),
-        US_ROUTINE(func_801BBE74_ovl_2E0D90),
+        US_ROUTINE(is_pak_ready_for_players_setting),
         US_ROUTINE(init_paks_check_channel0),
         US_ROUTINE(show_if_byte_8013105e),
         US_ROUTINE(init_pak_status_element),

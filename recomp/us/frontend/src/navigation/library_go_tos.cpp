@@ -375,7 +375,7 @@ bool series_round(const routine& r, go_to_row&) {
     styles_now(r, 0, 0);
     r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, engine::ram::pairing_record_a(r.rdram()));
     r.call(fn::reset_player_entry_history);
-    const bool other_team = r.call<uint32_t>(fn::func_803AE020_ovl_32F090) != 0;
+    const bool other_team = r.call<uint32_t>(fn::kept_team_differs_from_side0) != 0;
     const uint32_t next = other_team ? 0x803AEA68 : 0x803AE89C;
     put_word(r, 0x803D3574, next);
     put_word(r, 0x803D3570, next);

@@ -432,8 +432,8 @@ void settle_league_round(const routine& r, uint8_t s) {
 
 // Entered like a screen; the caller's continuation table picks the next screen by the stage
 // at entry, whatever this call changed.
-void func_803D0650_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803D0650_ovl_32F090);
+void run_after_match_progress(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_after_match_progress);
     const competition_header h = league_header(r);
     const uint8_t s = h.stage();
     if (us::ram::byte_80130837(rdram) == 0 && s < stages) {
@@ -489,7 +489,7 @@ routine_table mode8_league_routines() {
         US_ROUTINE(copy_teams_to_participants),
         US_ROUTINE(setup_mode8_league_teams),
         US_ROUTINE(move_participant_pairs_first),
-        US_ROUTINE(func_803D0650_ovl_32F090),
+        US_ROUTINE(run_after_match_progress),
     };
     return {front_end_library_section, table};
 }

@@ -65,8 +65,8 @@ void move_cursor_851_dir2(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Statuses past 7 (a check still failing after its retries) all read as 8.
-void func_803C9C4C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803C9C4C_ovl_32F090);
+void get_pak_status_for_menu(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_pak_status_for_menu);
     const uint16_t status = r.call<uint16_t>(engine::fn::check_save_pak, r.arg<uint8_t>());
     r.ret(status < 8 ? status : 8);
 }
@@ -91,7 +91,7 @@ routine_table screen_control_routines() {
         US_ROUTINE(move_cursor_851_dir3),
         US_ROUTINE(move_cursor_851_dir2),
         US_ROUTINE(spawn_sprite_block_chain),
-        US_ROUTINE(func_803C9C4C_ovl_32F090),
+        US_ROUTINE(get_pak_status_for_menu),
         US_ROUTINE(start_match_exit_38),
         US_ROUTINE(begin_exit_kind_0),
         US_ROUTINE(start_match_exit_38_b),

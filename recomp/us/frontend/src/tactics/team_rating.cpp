@@ -106,8 +106,8 @@ int32_t standing_term(const routine& r, uint32_t side) {
     return v;
 }
 
-void func_803B5CF0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B5CF0_ovl_32F090);
+void prepare_side_for_competition_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::prepare_side_for_competition_match);
     const auto side = r.arg<uint8_t>();
     r.require_index(side, sides, "side");
     const team_record own = side_team(r, side);
@@ -184,7 +184,7 @@ routine_table team_rating_routines() {
         US_ROUTINE(rate_lineup),
         US_ROUTINE(rate_both_lineups),
         US_ROUTINE(compute_recent_form),
-        US_ROUTINE(func_803B5CF0_ovl_32F090),
+        US_ROUTINE(prepare_side_for_competition_match),
     };
     return {front_end_library_section, table};
 }

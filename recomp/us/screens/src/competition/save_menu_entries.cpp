@@ -211,7 +211,7 @@ void resume_competition(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(frontend::fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
-    r.call(frontend::fn::func_801F51DC_ovl_31B780);
+    r.call(frontend::fn::set_up_competition_teams);
 }
 
 // Resume set-up by the entry's kind: the match mode set first (0 = left to the routine).

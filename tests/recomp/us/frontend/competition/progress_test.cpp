@@ -29,7 +29,7 @@ protected:
             {fn::start_new_competition, "start", 0},
             {fn::reset_match_setup_state, "reset_setup", 0},
             {fn::reset_side0_setup, "reset_side0", 0},
-            {fn::func_801F51DC_ovl_31B780, "team_setup", 0},
+            {fn::set_up_competition_teams, "team_setup", 0},
             {fn::set_member_byte_39_both, "byte39", 0},
             {fn::rebuild_result_entries, "rebuild", 1},
             {fn::round_end_stub, "round_end", 0},

@@ -110,7 +110,7 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
 }
 
 TEST_F(HelperSteps, CompetitionProgressEntry) {
-    support::RoutineStub progress(fn::func_803D0650_ovl_32F090);
+    support::RoutineStub progress(fn::run_after_match_progress);
     put_u8(ram::neutral_ground.addr, 4);
     put_u8(ram::match_mode.addr, 2);
     put_u16(ram::plain_mode_half.addr, 9);
@@ -143,7 +143,7 @@ TEST_F(HelperSteps, SavedDataChecks) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.saved);
         support::RoutineStub check(fn::get_saved_things_mask);
         check.returns(c.saved);
-        support::RoutineStub notice(fn::func_801F65F0_ovl_31B780, [this](uint8_t*, recomp_context*) {
+        support::RoutineStub notice(fn::goto_803bf984, [this](uint8_t*, recomp_context*) {
             notice_flag_a = static_cast<int16_t>(u16(ram::nav_flag_a.addr));
         });
         support::RoutineStub screen(recomp::fn_addr{c.entry == 0 ? 0x802C77C8u : c.entry});

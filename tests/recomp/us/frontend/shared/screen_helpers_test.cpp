@@ -327,7 +327,7 @@ TEST_F(ScreenHelpers, PakStatusPassesZeroToSevenAndFoldsTheRestIntoEight) {
     const std::pair<uint32_t, uint32_t> cases[] = {{0, 0}, {1, 1}, {7, 7}, {8, 8}, {9, 8}, {0xFFFF, 8}, {0x10003, 3}};
     for (const auto& [status, want] : cases) {
         check.returns(status);
-        EXPECT_EQ(run(sh::fn::func_803C9C4C_ovl_32F090, 0x102u), want) << status;
+        EXPECT_EQ(run(sh::fn::get_pak_status_for_menu, 0x102u), want) << status;
         EXPECT_EQ(check.calls().back().arg(0) & 0xFF, 2u);
     }
 }

@@ -203,7 +203,7 @@ US_FN(set_side0_presentation_bytes, 0x801BBCF8);
 US_FN(set_side1_presentation_bytes, 0x801BBD50);
 US_FN(set_sprite_number, 0x801BBDA8);
 US_FN(set_number_image, 0x801BBE14);
-US_FN(func_801BBE74_ovl_2E0D90, 0x801BBE74);
+US_FN(is_pak_ready_for_players_setting, 0x801BBE74);
 US_FN(init_paks_check_channel0, 0x801BBEF4);
 US_FN(show_if_byte_8013105e, 0x801BBF18);
 US_FN(init_pak_status_element, 0x801BBF38);
@@ -315,7 +315,7 @@ US_FN(request_sound_24, 0x801BA880);
 
 // Name entry: the character grid's cursor, the name field's edits and the small helpers that the
 // same screens use.
-US_FN(func_801BA8A0_ovl_2E0D90, 0x801BA8A0);
+US_FN(get_position_group, 0x801BA8A0);
 US_FN(set_sprite_item_image, 0x801BA8EC);
 US_FN(set_sprite_highlight_palette, 0x801BA974);
 US_FN(get_list_entry_address, 0x801BA9AC);
@@ -800,7 +800,7 @@ US_FN(mark_line_pattern, 0x803B5764);
 US_FN(rate_lineup, 0x803B5900);
 US_FN(rate_both_lineups, 0x803B5B1C);
 US_FN(compute_recent_form, 0x803B5B60);
-US_FN(func_803B5CF0_ovl_32F090, 0x803B5CF0);
+US_FN(prepare_side_for_competition_match, 0x803B5CF0);
 US_FN(apply_formation_kind, 0x803B60E8);
 US_FN(apply_formation_kind_from_table, 0x803B646C);
 US_FN(clear_byte_80130b3c_plus, 0x803B6494);
@@ -814,7 +814,7 @@ US_FN(shift_strategy_index, 0x803B8890);
 US_FN(profile_formation_lines, 0x803BA374);
 US_FN(profile_fit_positions, 0x803BA624);
 US_FN(find_unfit_in_role, 0x803BA968);
-US_FN(func_803BAA70_ovl_32F090, 0x803BAA70);
+US_FN(find_best_line_player, 0x803BAA70);
 US_FN(repair_attack_line, 0x803BAE30);
 US_FN(repair_defence_line, 0x803BB024);
 US_FN(choose_formation_repair, 0x803BB294);
@@ -1102,9 +1102,9 @@ US_FN(clear_all_player_entry_halfwords, 0x801F4268);
 US_FN(clear_all_player_entry_bytes, 0x801F42FC);
 US_FN(copy_formations_to_participants, 0x801F46FC);
 US_FN(copy_options_to_participants, 0x801F4D74);
-US_FN(func_801F51DC_ovl_31B780, 0x801F51DC);
+US_FN(set_up_competition_teams, 0x801F51DC);
 US_FN(set_team_count_by_category, 0x801F5470);
-US_FN(func_801F551C_ovl_31B780, 0x801F551C);
+US_FN(write_round_pairs, 0x801F551C);
 US_FN(move_user_pairs_first, 0x801F5D68);
 US_FN(backup_first16_team_records, 0x801F621C);
 US_FN(backup_first16_team_records_keep_results, 0x801F6340);
@@ -1181,7 +1181,7 @@ constexpr uint32_t fixtures_knockout_4 = 0x802A0348;
 // (section 26), the grid-choice round, and the neighbours of sections 19 and 22 they call. The
 // plain go-to steps themselves are rows of their file's table and are reached by address.
 namespace us::frontend::fn {
-US_FN(func_803AEEFC_ovl_32F090, 0x803AEEFC);
+US_FN(stay_in_empty_step, 0x803AEEFC);
 US_FN(select_exit_table_by_mode, 0x803B3568);
 US_FN(finish_grid_choice, 0x803B3594);
 US_FN(route_grid_choice, 0x803B3668);
@@ -1194,11 +1194,11 @@ US_FN(set_nav_flag_b, 0x8029BA20);
 US_FN(get_nav_flag_b, 0x8029BA30);
 US_FN(enter_competition_progress_kind0, 0x8029BA40);
 US_FN(enter_competition_progress, 0x8029BA6C);
-US_FN(func_8029BAAC_ovl_3AFF70, 0x8029BAAC);
-US_FN(func_8029BAF4_ovl_3AFF70, 0x8029BAF4);
-US_FN(func_8029BC50_ovl_3AFF70, 0x8029BC50);
-US_FN(func_8029C148_ovl_3AFF70, 0x8029C148);
-US_FN(func_8029CD6C_ovl_3AFF70, 0x8029CD6C);
+US_FN(probe_saved_data_and_clear_nav_flag, 0x8029BAAC);
+US_FN(check_saved_data_then_enter, 0x8029BAF4);
+US_FN(check_saved_data_then_enter_group_q, 0x8029BC50);
+US_FN(settle_team_levels_then_go_to_a, 0x8029C148);
+US_FN(settle_team_levels_then_go_to_b, 0x8029CD6C);
 US_FN(enter_next_team_screen, 0x8029D388);
 US_FN(enter_next_entry_screen_a, 0x8029D4D8);
 US_FN(enter_next_entry_screen_b, 0x8029D5F8);
@@ -1210,7 +1210,7 @@ US_FN(restart_front_end, 0x801B7940);
 US_FN(count_participants_top_two, 0x801F3670);
 US_FN(count_participants_qualified, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
-US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
+US_FN(goto_803bf984, 0x801F65F0);
 US_FN(replay_saved_match_setup, 0x801F926C);
 US_FN(simulate_match_result, 0x801FABE4);
 US_FN(pick_ranked_players_random, 0x801FBEC8);
@@ -1218,7 +1218,7 @@ US_FN(draw_side_events_with_players, 0x801FE3A0);
 US_FN(apply_random_player_changes, 0x801FE8DC);
 US_FN(reroll_lineup_attribute1, 0x801FF27C);
 // Section 22's shared screen helpers.
-US_FN(func_803D0650_ovl_32F090, 0x803D0650);
+US_FN(run_after_match_progress, 0x803D0650);
 US_FN(test_round_entry_flag, 0x803D1744);
 US_FN(test_top_player_a, 0x803D17C8);
 US_FN(test_top_player_b, 0x803D1864);
@@ -1308,7 +1308,7 @@ US_FN(get_route_word_d, 0x803AF190);
 } // namespace us::frontend::fn
 // Conditional enter steps of the library and the neighbours they call.
 namespace us::frontend::fn {
-US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
+US_FN(leave_by_exit_1, 0x803AF69C);
 US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
@@ -1348,15 +1348,15 @@ namespace us::frontend::fn {
 US_FN(enter_mode6_setup, 0x803AC490);
 US_FN(second_side_ahead, 0x803AE6D4);
 US_FN(skip_match_step_b, 0x803AEFE0);
-US_FN(func_803AEA68_ovl_32F090, 0x803AEA68);
-US_FN(func_803AEB70_ovl_32F090, 0x803AEB70);
-US_FN(func_803AF120_ovl_32F090, 0x803AF120);
-US_FN(func_803AF154_ovl_32F090, 0x803AF154);
-US_FN(func_803AF1A0_ovl_32F090, 0x803AF1A0);
-US_FN(func_803AF1F8_ovl_32F090, 0x803AF1F8);
+US_FN(find_first_team_then_load, 0x803AEA68);
+US_FN(find_second_team_then_load, 0x803AEB70);
+US_FN(restart_mode6_setup_afresh, 0x803AF120);
+US_FN(restart_mode6_setup, 0x803AF154);
+US_FN(start_mode7_competition, 0x803AF1A0);
+US_FN(start_mode13_competition, 0x803AF1F8);
 US_FN(enter_mode7_setup, 0x803AF2A0);
-US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
-US_FN(func_803B2010_ovl_32F090, 0x803B2010);
+US_FN(find_first_team_then_go, 0x803B1EEC);
+US_FN(find_second_team_then_go, 0x803B2010);
 US_FN(skip_match_step_c, 0x803B2734);
 // Section 19's result setter of a match that is not played.
 US_FN(write_simulated_score, 0x801FADCC);
@@ -1372,26 +1372,26 @@ constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
 namespace us::frontend::fn {
-US_FN(func_803AC5F0_ovl_32F090, 0x803AC5F0);
-US_FN(func_803AE020_ovl_32F090, 0x803AE020);
-US_FN(func_803AE18C_ovl_32F090, 0x803AE18C);
-US_FN(func_803AE89C_ovl_32F090, 0x803AE89C);
+US_FN(restart_front_end_after_return, 0x803AC5F0);
+US_FN(kept_team_differs_from_side0, 0x803AE020);
+US_FN(set_up_mode10_match, 0x803AE18C);
+US_FN(set_up_recorded_match_then_wait, 0x803AE89C);
 US_FN(restore_team_records, 0x803AE8D4);
-US_FN(func_803AE978_ovl_32F090, 0x803AE978);
-US_FN(func_803AE9BC_ovl_32F090, 0x803AE9BC);
-US_FN(func_803AE9E0_ovl_32F090, 0x803AE9E0);
-US_FN(func_803AEA0C_ovl_32F090, 0x803AEA0C);
-US_FN(func_803AED70_ovl_32F090, 0x803AED70);
+US_FN(leave_for_recorded_match, 0x803AE978);
+US_FN(copy_side0_team_to_side1, 0x803AE9BC);
+US_FN(confirm_then_leave_for_kind6, 0x803AE9E0);
+US_FN(leave_for_kind6_or_11_match, 0x803AEA0C);
+US_FN(confirm_then_wait_72_frames, 0x803AED70);
 US_FN(start_competition_kind_1, 0x803AEF04);
-US_FN(func_803B1D7C_ovl_32F090, 0x803B1D7C);
-US_FN(func_803B1DA8_ovl_32F090, 0x803B1DA8);
-US_FN(func_803B21EC_ovl_32F090, 0x803B21EC);
-US_FN(func_803B2218_ovl_32F090, 0x803B2218);
-US_FN(func_803B224C_ovl_32F090, 0x803B224C);
-US_FN(func_803B2610_ovl_32F090, 0x803B2610);
-US_FN(func_803B2634_ovl_32F090, 0x803B2634);
-US_FN(func_803B2658_ovl_32F090, 0x803B2658);
-US_FN(func_803B2710_ovl_32F090, 0x803B2710);
+US_FN(confirm_then_leave_for_kind16, 0x803B1D7C);
+US_FN(leave_for_kind16_or_17_match, 0x803B1DA8);
+US_FN(confirm_then_wait_for_next_entry, 0x803B21EC);
+US_FN(confirm_then_hand_over_restart, 0x803B2218);
+US_FN(leave_for_kind19_match, 0x803B224C);
+US_FN(wait_before_kind10_restart, 0x803B2610);
+US_FN(queue_kind10_restart, 0x803B2634);
+US_FN(set_kind10_and_restart, 0x803B2658);
+US_FN(go_to_front_end_restart, 0x803B2710);
 US_FN(setup_match_from_competition_records, 0x801F8B24);
 } // namespace us::frontend::fn
 
@@ -1414,7 +1414,7 @@ US_FN(apply_decided_strategy, 0x803B891C);
 US_FN(restore_match_times, 0x801BC098);
 US_FN(set_match_team_pointer, 0x801BC118);
 US_FN(set_match_position_values, 0x801BC154);
-US_FN(func_801BC1E0_ovl_2E0D90, 0x801BC1E0);
+US_FN(empty_match_state_hook, 0x801BC1E0);
 US_FN(restore_side_flags, 0x801BC1E8);
 US_FN(restore_team_rating, 0x801BC2A4);
 US_FN(restore_saved_role_slots, 0x801BC2E4);
@@ -1442,32 +1442,32 @@ US_FN(move_to_second_choice, 0x8029DCD4);
 US_FN(run_phase3_script, 0x8029DDEC);
 US_FN(wait_for_phase3, 0x8029DE4C);
 US_FN(move_to_first_swap_slot, 0x8029DEDC);
-US_FN(func_8029E160_ovl_3AFF70, 0x8029E160);
-US_FN(func_8029E184_ovl_3AFF70, 0x8029E184);
+US_FN(play_next_group_script, 0x8029E160);
+US_FN(play_previous_group_script, 0x8029E184);
 US_FN(move_to_second_swap_slot, 0x8029E1A8);
 US_FN(choose_next_swap, 0x8029E3FC);
-US_FN(func_8029E630_ovl_3AFF70, 0x8029E630);
-US_FN(func_8029E654_ovl_3AFF70, 0x8029E654);
-US_FN(func_8029E678_ovl_3AFF70, 0x8029E678);
-US_FN(func_8029E69C_ovl_3AFF70, 0x8029E69C);
-US_FN(func_8029E6C0_ovl_3AFF70, 0x8029E6C0);
-US_FN(func_8029E6E4_ovl_3AFF70, 0x8029E6E4);
-US_FN(func_8029E708_ovl_3AFF70, 0x8029E708);
-US_FN(func_8029E72C_ovl_3AFF70, 0x8029E72C);
-US_FN(func_8029E750_ovl_3AFF70, 0x8029E750);
-US_FN(func_8029E774_ovl_3AFF70, 0x8029E774);
-US_FN(func_8029E798_ovl_3AFF70, 0x8029E798);
+US_FN(play_spare_move_script, 0x8029E630);
+US_FN(play_cursor_up_script, 0x8029E654);
+US_FN(play_cursor_down_script, 0x8029E678);
+US_FN(play_cursor_wrap_script, 0x8029E69C);
+US_FN(play_select_slot_script, 0x8029E6C0);
+US_FN(play_confirm_swap_script, 0x8029E6E4);
+US_FN(play_open_choice_script, 0x8029E708);
+US_FN(play_phase1_page_script, 0x8029E72C);
+US_FN(play_choice_up_script, 0x8029E750);
+US_FN(play_choice_down_script, 0x8029E774);
+US_FN(play_choice_wrap_script, 0x8029E798);
 US_FN(finish_side_input, 0x8029E7BC);
 US_FN(start_role_slot_choice, 0x8029E86C);
 US_FN(move_to_role_menu, 0x8029E930);
 US_FN(choose_list_direction, 0x8029EB84);
 US_FN(choose_second_direction, 0x8029EC84);
 US_FN(move_to_role_slot, 0x8029EE10);
-US_FN(func_8029EF14_ovl_3AFF70, 0x8029EF14);
-US_FN(func_8029EF40_ovl_3AFF70, 0x8029EF40);
-US_FN(func_8029EF70_ovl_3AFF70, 0x8029EF70);
-US_FN(func_8029F01C_ovl_3AFF70, 0x8029F01C);
-US_FN(func_8029F04C_ovl_3AFF70, 0x8029F04C);
+US_FN(play_role_slot_script, 0x8029EF14);
+US_FN(return_to_role_slot_choice, 0x8029EF40);
+US_FN(continue_after_role_slot, 0x8029EF70);
+US_FN(return_to_manager_after_swap, 0x8029F01C);
+US_FN(end_side_input_by_phase, 0x8029F04C);
 US_FN(check_input_script_abort, 0x8029F0EC);
 US_FN(run_input_script, 0x8029F14C);
 // Overlay 34's team-menu getters and overlay 36's line-up cursors.
@@ -1701,7 +1701,7 @@ US_FN(visit_each_team, 0x801FF5E4);
 US_FN(do_nothing_801f5d60, 0x801F5D60);
 US_FN(do_nothing_801ff634, 0x801FF634);
 // The go-to step that runs another load step of group S.
-US_FN(func_801F7080_ovl_31B780, 0x801F7080);
+US_FN(load_s_goto_802acb04_b, 0x801F7080);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The bracket's round ranges (first slot, slot count per round), one pair for category 6 and
