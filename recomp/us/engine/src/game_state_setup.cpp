@@ -67,7 +67,7 @@ void init_game_state(uint8_t* rdram, recomp_context* ctx) {
 
 void init_video_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_video_state);
-    ram::byte_800a0738(rdram) = 0;
+    ram::skip_first_pak_check(rdram) = 0;
     const uint32_t memory_size = r.call(os::fn::osGetMemSize);
     const game_state gs = game_state::current(r);
     gs.expansion_present() = memory_size >= expansion_memory_size ? 1 : 0;

@@ -180,7 +180,7 @@ void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
     }
     uint8_t draw = 4;
     const bool settled =
-        ram::competition_level_byte(rdram) >= ram::setting_byte_154(rdram) && frontend::ram::neutral_ground(rdram) == 0;
+        ram::competition_level_byte(rdram) >= ram::competition_level_threshold(rdram) && frontend::ram::neutral_ground(rdram) == 0;
     if (!settled && r.call(fn::next_lfsr16_mod4) == 0) {
         draw = static_cast<uint8_t>(random_below(r, 5));
     }
@@ -221,7 +221,7 @@ void set_side_curve_flags(uint8_t* rdram, recomp_context* ctx) {
         if (setting == 8) {
             flag = 1;
         }
-        if (setting == 1 && load<uint8_t>(rdram, ram::setting_bytes_159 + side) != 0) {
+        if (setting == 1 && load<uint8_t>(rdram, ram::side_level_settings + side) != 0) {
             flag = 0;
         }
         if ((side_team(r, side).flags_ea4() & 0x14000000u) != 0) {

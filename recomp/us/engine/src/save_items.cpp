@@ -356,7 +356,7 @@ void get_item_12_13_data(uint8_t* rdram, recomp_context* ctx) {
 
 void store_save_item14(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_save_item14);
-    r.call(fn::save_stub_800189fc);
+    r.call(fn::empty_save_routine_d);
     r.ret(0);
 }
 

@@ -125,7 +125,7 @@ void init_side_control_bytes(uint8_t* rdram, recomp_context* ctx) {
     t0.byte(0x0B) = 0xB2;
     t1.byte(0x0B) = 0xB2;
     const bool mode3 = kernel::ram::match_mode(rdram) == 3;
-    uint8_t side1 = ram::setting_byte_145(rdram);
+    uint8_t side1 = ram::difficulty_setting(rdram);
     if (r.call(fn::is_plain_mode) == 0 || mode3) {
         side1 = mode3 ? frontend::ram::resume_time_mode(rdram).get()
                       : static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
@@ -137,7 +137,7 @@ void set_side1_control_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side1_control_byte);
     side_team(r, 0).byte(0xE40) = 2;
     const int8_t setting = load<int8_t>(rdram, ram::settings_block);
-    side_team(r, 1).byte(0xE40) = setting > 3 ? 2 : ram::setting_byte_145(rdram).get();
+    side_team(r, 1).byte(0xE40) = setting > 3 ? 2 : ram::difficulty_setting(rdram).get();
 }
 
 void set_bytes_8013086b(uint8_t* rdram, recomp_context* ctx) {

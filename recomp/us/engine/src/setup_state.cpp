@@ -96,7 +96,7 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
     if (mode == 3) {
         m.byte(16) = 2;
     } else if (mode == 5) {
-        const uint32_t h = ram::mode5_half_bb60(rdram);
+        const uint32_t h = ram::career_week_stage(rdram);
         m.byte(16) = (h == 1 || h == 2 || h == 8 || h == 9) ? 2 : 0;
     }
     ram::match_copy_m1(rdram) = m.byte(1).get();
@@ -128,7 +128,7 @@ void apply_stored_match_settings(uint8_t* rdram, recomp_context* ctx) {
     match::ram::control_layout(rdram) = players;
     r.call(fn::set_five_bytes_80130873_by_config);
     r.call(fn::copy_side_bytes_to_teams_e00);
-    ram::byte_80130837(rdram) = 0;
+    ram::competition_skip_flag(rdram) = 0;
 
     if (mode == 8 || (r.call(fn::is_plain_mode) != 0 && mode != 3 && mode != 5)) {
         derive_from_settings(r, mode, s, m);
@@ -211,7 +211,7 @@ void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     match::ram::clock_elapsed(rdram) = 0;
     match::ram::match_clock(rdram) = 0;
     ram::match_period(rdram) = 0;
-    ram::match_byte_938(rdram) = 0;
+    ram::clear_direction_side(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;
     store<uint8_t>(rdram, ram::substitution_counts, 0);
     store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
@@ -366,7 +366,7 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     }
     store<uint16_t>(rdram, 0x8013085C, 0);
     const uint32_t above = r.call(fn::test_byte_above_3_not_8, static_cast<int32_t>(settings(r).signed_byte(0)));
-    ram::byte_80130836(rdram) = above == 0 ? 1 : 0;
+    ram::single_side_control(rdram) = above == 0 ? 1 : 0;
     for (uint32_t k = 0; k < sides; k++) {
         r.call(fn::set_side_controller, k, k);
         r.call(fn::set_side_control_flag, k);

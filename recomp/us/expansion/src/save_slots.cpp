@@ -84,8 +84,8 @@ void init_slot_screen(uint8_t* rdram, recomp_context* ctx) {
 
 void open_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::open_slot_screen);
-    ram::option_byte_bf71(rdram) = 0;
-    ram::option_byte_bf72(rdram) = 0;
+    ram::career_flag_a(rdram) = 0;
+    ram::career_flag_b(rdram) = 0;
     r.call(fn::queue_mode_files_a);
     r.call(fn::queue_mode_files_b);
     r.call(engine::fn::reset_side0_setup);

@@ -85,7 +85,7 @@ void choice_confirm(uint8_t* rdram, recomp_context* ctx) {
     if (mode == 3) {
         r.call(engine::fn::reset_entry_counters);
     }
-    us::ram::byte_80130837(rdram) = 0;
+    us::ram::competition_skip_flag(rdram) = 0;
     engine::ram::mode_header_byte(rdram) = 0;
     switch (mode) {
     case 6:

@@ -385,7 +385,7 @@ void refresh_model_instance(uint8_t* rdram, recomp_context* ctx) {
 
 void update_model_instances(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_model_instances);
-    ram::instance_word_08e0(rdram) = 0;
+    ram::instance_update_word(rdram) = 0;
     if (!engine_ready(rdram)) {
         return;
     }

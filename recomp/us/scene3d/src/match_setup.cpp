@@ -161,7 +161,7 @@ void reset_team_flag_words(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t side = 0; side < 2; side++) {
         const team_record team = r.at(ram::team_records, side);
         team.match_word() &= 0xFFFFE7FE;
-        if (side != engine::ram::match_byte_938(rdram)) {
+        if (side != engine::ram::clear_direction_side(rdram)) {
             team.match_word() |= 1;
         }
         team.goals() = 0;

@@ -42,7 +42,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     put_u32(gs + 0x10, 0xFFFFFFFF);
     put_u8(ram::texrect_overlay_loaded.addr, 1);
     put_u8(ram::overlay_dma_busy.addr, 1);
-    put_u8(ram::byte_800a0738.addr, 1);
+    put_u8(ram::skip_first_pak_check.addr, 1);
     put_u32(0x8013DEF4, 0x12345678); // just before the block
     put_u32(0x80168858, 0x9ABCDEF0); // just after it
 
@@ -55,7 +55,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     EXPECT_EQ(u32(us_test::ram::game_state_pointer.addr), gs);
     EXPECT_EQ(u8(ram::texrect_overlay_loaded.addr), 0);
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
-    EXPECT_EQ(u8(ram::byte_800a0738.addr), 0);
+    EXPECT_EQ(u8(ram::skip_first_pak_check.addr), 0);
     EXPECT_EQ(u32(0x8013DEF4), 0x12345678u);
     EXPECT_EQ(u32(0x80168858), 0x9ABCDEF0u);
 

@@ -207,7 +207,7 @@ TEST_F(Curves, CompetitionDrawByte) {
     support::RoutineStub mod4(fn::next_lfsr16_mod4);
     for (const Case& c : cases) {
         put_u8(ram::competition_level_byte.addr, static_cast<uint8_t>(c.level));
-        put_u8(ram::setting_byte_154.addr, c.setting);
+        put_u8(ram::competition_level_threshold.addr, c.setting);
         put_u8(ram::neutral_ground.addr, c.a6c);
         mod4.returns(c.mod4);
         below.does([&](uint8_t* rd, recomp_context* ctx) {
@@ -254,8 +254,8 @@ TEST_F(Curves, SideCurveFlags) {
         put_u8(ram::settings_block, c.setting);
         put_u8(ram::side_setting_table + c.setting, c.table0);
         put_u8(ram::side_setting_table + 9 + c.setting, c.table1);
-        put_u8(ram::setting_bytes_159 + 0, c.byte159);
-        put_u8(ram::setting_bytes_159 + 1, c.byte159);
+        put_u8(ram::side_level_settings + 0, c.byte159);
+        put_u8(ram::side_level_settings + 1, c.byte159);
         put_u8(ram::match_mode.addr, c.mode);
         put_u32(team(1) + 0xEA4, c.ea4_side1);
         run(fn::set_side_curve_flags);

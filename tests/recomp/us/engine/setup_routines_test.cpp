@@ -88,7 +88,7 @@ TEST_F(SetupRoutines, SideControlBytesByMode) {
     };
     // Settings byte 0x80136145 = 5, the entry setting 0x80130AD0 = 6, the competition byte = 7.
     const Case cases[] = {{0, 0, 5}, {3, 0, 6}, {3, 1, 6}, {7, 0, 7}, {13, 0, 7}, {7, 1, 5}, {9, 0, 5}, {5, 0, 5}};
-    put_u8(ram::setting_byte_145.addr, 5);
+    put_u8(ram::difficulty_setting.addr, 5);
     put_u8(ram::resume_time_mode.addr, 6);
     put_u8(ram::competition_level_byte.addr, 7);
     for (const Case& c : cases) {

@@ -171,7 +171,7 @@ protected:
         put_u8(ram::mode_header_byte.addr, static_cast<uint8_t>(w.header));
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u8(ram::match_scene_mode.addr, w.scene_mode);
-        put_u16(ram::mode5_half_bb60.addr, w.half_bb60);
+        put_u16(ram::career_week_stage.addr, w.half_bb60);
         put_u16(ram::sub_mode.addr, w.half_befc);
         put_u8(ram::resume_time_mode.addr, w.entry_setting);
         put_u8(ram::competition_level_byte.addr, w.level_byte);

@@ -92,7 +92,7 @@ void prepare_playoff_match(uint8_t* rdram, recomp_context* ctx) {
 void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_special_team_challenge);
     const uint8_t kept_team = header(r).playoff_team(0);
-    const uint8_t kept_skip = us::ram::byte_80130837(rdram);
+    const uint8_t kept_skip = us::ram::competition_skip_flag(rdram);
     const uint8_t kept_squad = header(r).saved_squad(0);
     std::array<uint8_t, participant_record::size> kept_participant{};
     const mem_span<uint8_t> participant0 = r.span<uint8_t>(us::ram::participant_records.address_of(0), participant_record::size);
@@ -130,7 +130,7 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_member_byte_39_both);
     r.call(shared::fn::set_team_bytes_b51, kept_team, opponent);
     r.call(shared::fn::set_team_bytes_b5b, kept_team, opponent);
-    us::ram::byte_80130837(rdram) = kept_skip;
+    us::ram::competition_skip_flag(rdram) = kept_skip;
     r.call(engine::fn::reset_bytes_8013087a);
     r.call(gfx2d::fn::prepare_team_lineups);
     header(r).playoff_team(0) = kept_team;

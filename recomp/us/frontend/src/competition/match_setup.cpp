@@ -35,7 +35,7 @@ constexpr uint8_t saved_squad_source = 2;
 constexpr int16_t lineup_preparation = 5;
 constexpr uint32_t tactics_bytes = participant_record::tactics_entries * participant_record::tactics_entry_bytes;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 team_record side_team(const routine& r, uint32_t s) { return r.at(us::ram::team_records, s); }
 
 // The team id behind a competition team index; a bye (0xFF) has no record and stands for 0xFF.

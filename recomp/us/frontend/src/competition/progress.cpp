@@ -14,7 +14,7 @@ namespace {
 
 using namespace competition;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 
 // The continuation entry of the stage at entry: the signed stage byte as an unsigned halfword.
 void continue_with_stage(const routine& r, uint8_t stage) {

@@ -63,7 +63,7 @@ void start_new_competition(uint8_t* rdram, recomp_context* ctx) {
     }
     const competition_header h = header(r);
     h.participant_count() = 1;
-    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    h.difficulty() = engine::ram::difficulty_setting(rdram).get();
     r.call(fn::reset_participant_record_blocks);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
         participant(r, i).id() = static_cast<int8_t>(none);

@@ -16,7 +16,7 @@ constexpr uint32_t challenge_opponent_base = 100;
 constexpr uint32_t places_per_group = 4;
 constexpr uint32_t seeded_places = 2;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 
 void set_up_competition_teams(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_competition_teams);
@@ -97,7 +97,7 @@ void set_up_competition_teams(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::reset_player_entry_condition);
         }
     }
-    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    h.difficulty() = engine::ram::difficulty_setting(rdram).get();
 }
 
 void set_team_count_by_category(uint8_t* rdram, recomp_context* ctx) {

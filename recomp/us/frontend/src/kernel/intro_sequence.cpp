@@ -182,7 +182,7 @@ void end_intro_after_456(uint8_t* rdram, recomp_context* ctx) {
     end_intro_after(routine(rdram, ctx, fn::end_intro_after_456), 456);
 }
 
-void intro_return_801f30c4(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_return_801f30c4); }
+void intro_empty_step(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_empty_step); }
 
 void end_intro_on_kernel_word(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::end_intro_on_kernel_word);
@@ -242,7 +242,7 @@ routine_table intro_routines() {
         US_ROUTINE(end_intro_after_176),
         US_ROUTINE(end_intro_after_240),
         US_ROUTINE(end_intro_after_456),
-        US_ROUTINE(intro_return_801f30c4),
+        US_ROUTINE(intro_empty_step),
         US_ROUTINE(end_intro_on_kernel_word),
         US_ROUTINE(start_intro),
         US_ROUTINE(build_intro_screen),

@@ -138,7 +138,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::neutral_ground(rdram) = 0;
     ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
-    ram::byte_80130837(rdram) = 0;
+    ram::competition_skip_flag(rdram) = 0;
     clear_series_bytes(rdram);
     const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
     r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);

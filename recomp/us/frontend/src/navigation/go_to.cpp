@@ -182,7 +182,7 @@ uint32_t exit_table_of(const routine& r, const go_to_row& row) {
     case table_pick::by_nav_flag_a:
         return ram::nav_flag_a(rdram) == 1 ? row.alt_table : row.table;
     case table_pick::by_byte_0837:
-        return ram::byte_80130837(rdram) != 0 ? row.alt_table : row.table;
+        return ram::competition_skip_flag(rdram) != 0 ? row.alt_table : row.table;
     }
     return row.table;
 }

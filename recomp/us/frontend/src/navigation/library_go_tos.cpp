@@ -22,7 +22,7 @@ using enum extra;
 void put_word(const routine& r, uint32_t address, uint32_t value) { r.span<uint32_t>(address, 1)[0] = value; }
 bool route_a_set(const routine& r) { return ram::route_word_a(r.rdram()) == 1; }
 bool route_b_set(const routine& r) { return ram::route_word_b(r.rdram()) == 1; }
-bool byte_0837_set(const routine& r) { return ram::byte_80130837(r.rdram()) != 0; }
+bool byte_0837_set(const routine& r) { return ram::competition_skip_flag(r.rdram()) != 0; }
 bool late_competition(const routine& r) { return engine::ram::mode_header_byte(r.rdram()) >= 8; }
 bool match_mode_7(const routine& r) { return kernel::ram::match_mode(r.rdram()) == 7; }
 
@@ -89,7 +89,7 @@ bool write_exits(const routine& r, go_to_row&) {
     return true;
 }
 bool exit_by_0837(const routine& r, go_to_row& row) {
-    put_word(r, row.table, ram::byte_80130837(r.rdram()) == 1 ? 0x803AF45C : 0x803B22A8);
+    put_word(r, row.table, ram::competition_skip_flag(r.rdram()) == 1 ? 0x803AF45C : 0x803B22A8);
     return true;
 }
 
@@ -202,7 +202,7 @@ bool leading_team_screen(const routine& r, go_to_row& row) {
     uint8_t* rdram = r.rdram();
     const uint8_t team = static_cast<uint8_t>(
         r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(engine::ram::pairing_record_a(rdram).get())));
-    ram::competition_byte_8017bec2(rdram) = team;
+    ram::leading_team_id(rdram) = team;
     if (ram::double_round(rdram) != 0) {
         return true;
     }

@@ -54,7 +54,7 @@ void release_sprite_blocks_if_flag(uint8_t* rdram, recomp_context* ctx) {
 
 void move_cursor_851(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint8_t direction) {
     const routine r(rdram, ctx, id);
-    const mem_ref<uint8_t> cursor = ram::menu_cursor_851(rdram);
+    const mem_ref<uint8_t> cursor = ram::menu_cursor(rdram);
     cursor = r.call<uint8_t>(frontend::fn::move_menu_cursor, cursor.get(), ram::menu_grid_851, direction);
 }
 void move_cursor_851_dir3(uint8_t* rdram, recomp_context* ctx) {

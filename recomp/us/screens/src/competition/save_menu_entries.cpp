@@ -192,7 +192,7 @@ constexpr resume_setup kind_5{8, 0, false, true};
 template <const routine_id& Id, const resume_setup& Setup>
 void resume_competition(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
-    ::us::ram::byte_80130837(rdram) = 1;
+    ::us::ram::competition_skip_flag(rdram) = 1;
     ::us::ram::plain_mode_half(rdram) = 0;
     if (Setup.mode >= 0) {
         kernel::ram::match_mode(rdram) = static_cast<uint8_t>(Setup.mode);

@@ -107,7 +107,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
     // The team set-up of the new competition overwrites participant record 0 and the skip flag.
     log.add_with_args(fn::set_up_competition_teams, "team_setup", 0, 0, [this](recomp_context*) {
         fill_rdram(participant(0), 0xEE, us::participant_record::size);
-        put_u8(ram::byte_80130837.addr, 0x5A);
+        put_u8(ram::competition_skip_flag.addr, 0x5A);
     });
     uint32_t seed = 0;
     log.add_with_args(fn::seed_random_from_time, "seed", 0, 0, [this, &seed](recomp_context*) { put_u32(lfsr_state, seed); });
@@ -128,7 +128,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         put_bytes(participant(0), std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
         put_u8(header(0x22), kept_team);
         put_u8(header(0x0C), 1);
-        put_u8(ram::byte_80130837.addr, 0);
+        put_u8(ram::competition_skip_flag.addr, 0);
         seed = s;
         us_test::RandomModel model{s};
         const auto opponent = static_cast<uint8_t>(100 + (model.lfsr() & 3));
@@ -146,7 +146,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         EXPECT_EQ(u8(header(0x0C)), 1);
         EXPECT_EQ(u8(ram::saved_squad_flags.addr), 1);
         EXPECT_EQ(u8(header(0x22)), kept_team);
-        EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
+        EXPECT_EQ(u8(ram::competition_skip_flag.addr), 0);
         EXPECT_EQ(u8(header(0x0B)), 1);
         EXPECT_EQ(u8(header(0x0A)), 2);
         EXPECT_EQ(team_id(0), kept_team);

@@ -153,7 +153,7 @@ TEST_F(Progress, TournamentStagesDoTheirWorkOnceAndContinueWithTheStageAtEntry) 
 }
 
 TEST_F(Progress, TournamentCountsStagesWhileTheSkipFlagIsSet) {
-    put_u8(ram::byte_80130837.addr, 1);
+    put_u8(ram::competition_skip_flag.addr, 1);
     for (uint8_t s : {0, 7, 16, 25}) {
         check(fn::run_tournament_stage, {s, 3, 2, {cont(s)}, static_cast<uint8_t>(s + 1), 3, 2});
     }
@@ -225,7 +225,7 @@ TEST_F(Progress, LeagueStagesDoTheirWorkOnceAndContinueWithTheStageAtEntry) {
 }
 
 TEST_F(Progress, LeagueIsAPassThroughWhileTheSkipFlagIsSetButStageNineStillReArmsTheSound) {
-    put_u8(ram::byte_80130837.addr, 1);
+    put_u8(ram::competition_skip_flag.addr, 1);
     for (uint8_t s : {0, 2, 7, 9}) {
         check(fn::run_league_stage, {s, 3, 2, {cont(s)}, s, 3, 2});
     }

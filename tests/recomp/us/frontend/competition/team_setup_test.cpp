@@ -82,7 +82,7 @@ TEST_F(TeamSetup, CallOrderAndParticipantBytesPerCategory) {
                 match_mode(c.mode);
                 fill_rdram(block, 0xEE, block_bytes);
                 put_u8(header(0x0A), static_cast<uint8_t>(preset_team_count));
-                put_u8(ram::byte_80130837.addr, skip);
+                put_u8(ram::competition_skip_flag.addr, skip);
                 put_u8(ram::saved_squad_flags.addr, saved);
                 put_u8(0x80136145, 0x42);
                 put_u8(side0, user_team);

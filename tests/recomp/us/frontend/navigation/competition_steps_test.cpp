@@ -147,13 +147,13 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     support::RoutineStub enter(fn::call_with_task_object);
     for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
         put_u8(ram::double_round.addr, flag);
-        put_u8(ram::byte_80130837.addr, 3);
+        put_u8(ram::competition_skip_flag.addr, 3);
         put_u8(us::engine::ram::special_team_selectors.addr + 1, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
         EXPECT_EQ(enter.calls().back().arg(0), 0x801F39F4u);
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
-        EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
+        EXPECT_EQ(u8(ram::competition_skip_flag.addr), 0);
         EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
         EXPECT_EQ(u8(us::engine::ram::special_team_selectors.addr + 1), 0);
     }

@@ -137,8 +137,8 @@ TEST_F(EnterSteps, ExitTablesPickedAtRunTime) {
         {0x803B351C, 0x802C05B4, ram::match_mode.addr, 1, 3, 0x803F130C, 0x803F6B7C},
         {0x8029BD9C, 0x802A41C8, ram::nav_flag_a.addr, 2, 1, 0x802A3628, 0},
         {0x8029BD9C, 0x802A41C8, ram::nav_flag_a.addr, 2, 2, 0x802A3620, 0},
-        {0x8029CBFC, 0x802A673C, ram::byte_80130837.addr, 1, 0, 0x802A36F4, 0},
-        {0x8029CBFC, 0x802A673C, ram::byte_80130837.addr, 1, 0x80, 0x802A36FC, 0},
+        {0x8029CBFC, 0x802A673C, ram::competition_skip_flag.addr, 1, 0, 0x802A36F4, 0},
+        {0x8029CBFC, 0x802A673C, ram::competition_skip_flag.addr, 1, 0x80, 0x802A36FC, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.value);

@@ -177,11 +177,11 @@ TEST_F(GoalCornerCameras, CornerStepsOutFollowsTheTakerAndTurns) {
         const us::match_figure taker = match.fig(0, row.z * row.x >= 0 ? 9 : 10);
         taker.target_distance() = 100.0f; // still walking to the flag
         put_u8(ram::camera_view_setting.addr, row.setting);
-        put_u32(ram::word_800861c0.addr, 0);
+        put_u32(ram::corner_camera_set.addr, 0);
         run(fn::set_camera_for_spot);
         // Each state waits its countdown out and acts one frame later.
         EXPECT_EQ(frames_in_state(fn::run_corner_kick_camera), 31);
-        EXPECT_EQ(u32(ram::word_800861c0.addr), 1u);
+        EXPECT_EQ(u32(ram::corner_camera_set.addr), 1u);
         EXPECT_EQ(c.camera_variant(), row.zone);
         EXPECT_EQ(c.follow_z(), row.z >= 0 ? 460.0f : -490.0f);
         EXPECT_EQ(c.follow_x(), 0.0f);

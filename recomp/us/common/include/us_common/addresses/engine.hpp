@@ -130,10 +130,10 @@ US_FN(decode_bytecode_block, 0x80007C90);
 US_FN(stream_compressed_file, 0x80007DE8);
 US_FN(next_stream_byte, 0x80008350);
 US_FN(refill_stream_buffer, 0x800083D0);
-US_FN(stream_return_80008470, 0x80008470);
+US_FN(empty_stream_routine, 0x80008470);
 
-// The decompressor overlay (section 25): its driver, the allocation routines the decoding
-// library calls, and the arena allocator.
+// The decompressor overlay (section 25): the allocation routines the decoding library calls and
+// the arena allocator; its driver, inflate_rom_file, is in us::engine::s25::fn.
 US_FN(decoder_free, 0x80281E7C);
 US_FN(decoder_calloc, 0x80281EAC);
 US_FN(init_zeroed_arena, 0x802851B0);
@@ -494,7 +494,7 @@ constexpr uint32_t standard_file_list = 0x80079CD0;
 constexpr uint32_t viewports_low_res = 0x80079DF8;
 constexpr uint32_t viewports_high_res = 0x80079E18;
 constexpr uint32_t viewport_area_bytes = 32;
-constexpr global<uint8_t> byte_800a0738{0x800A0738};
+constexpr global<uint8_t> skip_first_pak_check{0x800A0738};
 constexpr uint32_t settings_block_bytes = 32;
 
 // Image data of the game: per image group the address of its 12-byte entries; per
@@ -607,7 +607,7 @@ constexpr global<int8_t> mode_header_byte{competition_block};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<int8_t> competition_level_byte{0x8017BEA2};
 constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
-constexpr global<uint8_t> match_byte_938{0x800A0938};
+constexpr global<uint8_t> clear_direction_side{0x800A0938};
 // The competition's record counts (its records are in competition.hpp) and the team record
 // index of each side.
 constexpr global<int8_t> entry_record_count{0x8017BEAB};
@@ -621,9 +621,9 @@ constexpr uint32_t player_curve_periods = 0x8009D8E4;
 constexpr uint32_t level_thresholds = 0x8009D8B4;
 constexpr uint32_t level_adjustments = 0x8009D894;
 constexpr uint32_t side_setting_table = 0x8009D5C8;
-constexpr global<uint8_t> setting_byte_154{0x80136154};
-constexpr uint32_t setting_bytes_159 = 0x80136159;
-constexpr global<uint8_t> setting_byte_145{0x80136145};
+constexpr global<uint8_t> competition_level_threshold{0x80136154};
+constexpr uint32_t side_level_settings = 0x80136159;
+constexpr global<uint8_t> difficulty_setting{0x80136145};
 // Set-up routines' tables and bytes.
 constexpr uint32_t config_rows = 0x80079E80;
 constexpr uint32_t random_mode_bytes = 0x8009D5B0;
@@ -635,7 +635,7 @@ constexpr uint32_t five_control_bytes = 0x801A6DB7;
 constexpr uint32_t side_e00_bytes = 0x80130871;
 constexpr uint32_t setup_format_string = 0x8009D5A0;
 constexpr uint32_t side_control_defaults = 0x8009D584;
-constexpr global<uint16_t> mode5_half_bb60{0x8012BB60};
+constexpr global<uint16_t> career_week_stage{0x8012BB60};
 constexpr global<uint16_t> sub_mode{0x8012BEFC};
 constexpr uint32_t setup_work_area_bytes = 792;
 constexpr global<uint32_t> current_task_word{0x801EF9D4};
@@ -739,13 +739,13 @@ US_FN(load_save_item11, 0x8001888C);
 US_FN(reset_save_item14, 0x80018960);
 US_FN(store_save_item14, 0x800189B4);
 US_FN(return_zero, 0x800189DC);
-US_FN(save_stub_800189e4, 0x800189E4);
-US_FN(save_stub_800189ec, 0x800189EC);
-US_FN(save_stub_800189f4, 0x800189F4);
-US_FN(save_stub_800189fc, 0x800189FC);
-US_FN(save_stub_80018a04, 0x80018A04);
-US_FN(save_zero_80018a0c, 0x80018A0C);
-US_FN(save_zero_80018a14, 0x80018A14);
+US_FN(empty_save_routine_a, 0x800189E4);
+US_FN(empty_save_routine_b, 0x800189EC);
+US_FN(empty_save_routine_c, 0x800189F4);
+US_FN(empty_save_routine_d, 0x800189FC);
+US_FN(empty_save_routine_e, 0x80018A04);
+US_FN(zero_save_routine_a, 0x80018A0C);
+US_FN(zero_save_routine_b, 0x80018A14);
 US_FN(reset_save_item5, 0x8001995C);
 US_FN(store_save_item5, 0x800199DC);
 US_FN(restore_save_item5_from_image1, 0x80019AE8);
@@ -938,8 +938,8 @@ US_FN(restore_team_ids_after_match, 0x8000E840);
 US_FN(store_attr7_bit4_flags, 0x8000E87C);
 } // namespace us::engine::fn
 
-// Section 25's routine at an overlay slot that another section shares: each section keeps its
-// own constant there, in its own namespace.
+// The decompressor's driver, at the start of an overlay slot that other sections and data share:
+// each keeps its own constant there, in its own namespace.
 namespace us::engine::s25::fn {
 US_FN(inflate_rom_file, 0x80281D40);
 } // namespace us::engine::s25::fn

@@ -225,7 +225,7 @@ US_FN(setup_team_model, 0x801BD8EC);
 US_FN(setup_model_slot_from_table, 0x801BDA68);
 US_FN(setup_side_team_model, 0x801BDAC8);
 US_FN(setup_side_team_model_from_register, 0x801BDB3C);
-US_FN(return_zero_801bdb78, 0x801BDB78);
+US_FN(empty_number_offset_hook, 0x801BDB78);
 US_FN(choose_side_colour_sets, 0x801BDB80);
 US_FN(colour_codes_clash, 0x801BDC90);
 US_FN(colour_pair_test_9, 0x801BDDE4);
@@ -305,10 +305,10 @@ US_FN(request_sound_7, 0x801BA7B8);
 US_FN(request_sound_8, 0x801BA7D4);
 US_FN(request_sound_9, 0x801BA7F0);
 US_FN(request_sound_10, 0x801BA80C);
-US_FN(sound_cue_return_801ba828, 0x801BA828);
-US_FN(sound_cue_return_801ba830, 0x801BA830);
-US_FN(sound_cue_return_801ba838, 0x801BA838);
-US_FN(sound_cue_return_801ba840, 0x801BA840);
+US_FN(empty_sound_cue_routine_a, 0x801BA828);
+US_FN(empty_sound_cue_routine_b, 0x801BA830);
+US_FN(empty_sound_cue_routine_c, 0x801BA838);
+US_FN(empty_sound_cue_routine_d, 0x801BA840);
 US_FN(request_sound_2306, 0x801BA848);
 US_FN(request_sound_26, 0x801BA864);
 US_FN(request_sound_24, 0x801BA880);
@@ -658,7 +658,7 @@ US_FN(load_overlay_19, 0x801B8E50);
 US_FN(load_overlays_22_26, 0x801B8ECC);
 US_FN(load_overlay_59, 0x801B8F88);
 US_FN(load_overlay_58, 0x801B9084);
-US_FN(scene_loader_return_801b9188, 0x801B9188);
+US_FN(empty_scene_loader_routine_a, 0x801B9188);
 US_FN(load_scene_group_r, 0x801B9190);
 US_FN(load_overlay_27, 0x801B9264);
 US_FN(load_overlay_28, 0x801B92CC);
@@ -700,11 +700,11 @@ US_FN(queue_frame_entry_1be490, 0x801BA29C);
 US_FN(queue_frame_entry_1be498, 0x801BA2C0);
 US_FN(queue_frame_entry_1be4a0, 0x801BA2E4);
 US_FN(queue_frame_entry_1be4a8, 0x801BA308);
-US_FN(scene_loader_return_801ba32c, 0x801BA32C);
+US_FN(empty_scene_loader_routine_b, 0x801BA32C);
 US_FN(queue_frame_entry_1be4b0, 0x801BA334);
-US_FN(scene_loader_return_801ba358, 0x801BA358);
-US_FN(scene_loader_return_801ba360, 0x801BA360);
-US_FN(scene_loader_return_801ba368, 0x801BA368);
+US_FN(empty_scene_loader_routine_c, 0x801BA358);
+US_FN(empty_scene_loader_routine_d, 0x801BA360);
+US_FN(empty_scene_loader_routine_e, 0x801BA368);
 US_FN(queue_frame_entry_1be4c0, 0x801BA370);
 US_FN(queue_frame_entry_1be4c8, 0x801BA394);
 US_FN(queue_frame_entry_1be4d0, 0x801BA3B8);
@@ -723,9 +723,9 @@ US_FN(queue_frame_entry_1be530, 0x801BA568);
 US_FN(return_byte_arg, 0x801BA58C);
 US_FN(load_overlays_58_60_59, 0x801BA594);
 // The set-up routines that the loaders of sections 58, 59 and 60 run right after the copy.
-US_FN(run_setup_s58, 0x802DA420);
+US_FN(apply_release_patches, 0x802DA420);
 US_FN(run_variant_patches_s59, 0x803FA9FC);
-US_FN(run_setup_s60, 0x802DD474);
+US_FN(s60_init, 0x802DD474);
 } // namespace us::frontend::fn
 
 // The data-code codec (section 20) and its tables.
@@ -1010,7 +1010,7 @@ US_FN(advance_reveal_windows, 0x801F2DE4);
 US_FN(end_intro_after_176, 0x801F3040);
 US_FN(end_intro_after_240, 0x801F306C);
 US_FN(end_intro_after_456, 0x801F3098);
-US_FN(intro_return_801f30c4, 0x801F30C4);
+US_FN(intro_empty_step, 0x801F30C4);
 US_FN(end_intro_on_kernel_word, 0x801F30CC);
 US_FN(start_intro, 0x801F30F4);
 US_FN(build_intro_screen, 0x801F3154);
@@ -1035,11 +1035,11 @@ US_FN(build_pak_menu, 0x801F38C0);
 US_FN(pak_menu_step, 0x801F3990);
 US_FN(pak_menu_confirm, 0x801F3A2C);
 US_FN(pak_menu_ignore, 0x801F3B80);
-US_FN(pak_menu_ignore_801f3b88, 0x801F3B88);
-US_FN(pak_menu_ignore_801f3b90, 0x801F3B90);
+US_FN(pak_menu_ignore_b, 0x801F3B88);
+US_FN(pak_menu_ignore_c, 0x801F3B90);
 US_FN(pak_menu_prev, 0x801F3B98);
 US_FN(pak_menu_next, 0x801F3BD4);
-US_FN(pak_menu_ignore_801f3c10, 0x801F3C10);
+US_FN(pak_menu_ignore_d, 0x801F3C10);
 US_FN(find_pak_menu_controller, 0x801F3C18);
 US_FN(read_pak_status, 0x801F3CA8);
 US_FN(set_pak_element_image, 0x801F3CC8);
@@ -1240,7 +1240,7 @@ constexpr global<uint32_t> resume_goto_step{0x80131064};
 constexpr global<uint8_t> pak_save_pending{0x80131068};
 // Bytes the go-tos test or set.
 constexpr global<uint8_t> skip_group_loads{0x8013105B};
-using us::ram::byte_80130837; // the set-up block's byte (match_setup.hpp)
+using us::ram::competition_skip_flag; // the set-up block's byte (match_setup.hpp)
 constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
 constexpr global<uint16_t> halfword_800a085c{0x800A085C};
 constexpr global<uint16_t> halfword_80130b0a{0x80130B0A};
@@ -1314,7 +1314,7 @@ US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint8_t> double_round{0x8017BEB8};
-constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
+constexpr global<uint8_t> leading_team_id{0x8017BEC2};
 } // namespace us::frontend::ram
 
 // Entering the front end: the entry chain, the dispatcher, the restart and the save path

@@ -747,13 +747,13 @@ constexpr global_array<uint32_t, 5> indicator_words{0x803EEAE8};
 constexpr uint32_t palette_cycle_params = 0x803EEAFC;
 constexpr uint32_t team_backup = 0x803F7150;
 constexpr uint32_t team_backup_bytes = 12288;
-constexpr global<uint8_t> byte_80130850{0x80130850};
+constexpr global<uint8_t> plate_display_mode{0x80130850};
 constexpr uint32_t menu_lock_script = 0x803F2FE4;
 
 // Screen control: the block release flag, the shared menu cursor and its grid, and the sprite
 // reserve's descriptor and palette tables (ROM data).
 constexpr global<uint8_t> block_release_flag{0x80130B4C};
-constexpr global<uint8_t> menu_cursor_851{0x80130851};
+constexpr global<uint8_t> menu_cursor{0x80130851};
 constexpr uint32_t menu_grid_851 = 0x803EE900;
 constexpr uint32_t reserve_sprite_count = 16;
 constexpr global_array<uint8_t, reserve_sprite_count> reserve_entries{0x803F2A78};
@@ -916,8 +916,8 @@ constexpr uint32_t name_patterns = 0x803DA640;
 constexpr uint32_t special_name_textures = 0x8029AE00;
 constexpr uint32_t name_pattern_file = 0x801BE488;
 constexpr uint32_t name_pattern_buffer = 0x802617C0;
-constexpr uint32_t file_list_803f0670 = 0x803F0670;
-constexpr uint32_t file_list_803f0678 = 0x803F0678;
+constexpr uint32_t grid_file_list = 0x803F0670;
+constexpr uint32_t result_screen_file_list = 0x803F0678;
 
 // Special-team squad members: the marks per side (22 bytes each), the working counts, the
 // counts as found, and the reordering's scratch byte.

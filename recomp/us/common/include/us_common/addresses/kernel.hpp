@@ -72,8 +72,8 @@ US_FN(load_expansion_data_c, 0x80057960);
 US_FN(queue_overlays_64_65, 0x800579D8);
 US_FN(load_overlay_64_step, 0x80057A38);
 US_FN(load_overlay_65_step, 0x80057AA0);
-US_FN(end_task_step_80057b08, 0x80057B08);
-US_FN(end_task_step_80057b24, 0x80057B24);
+US_FN(end_task_step_a, 0x80057B08);
+US_FN(end_task_step_b, 0x80057B24);
 
 // Sequence read-pointer steps.
 US_FN(skip_sequence_bytes_1, 0x800530F0);
@@ -175,10 +175,10 @@ constexpr uint32_t rom_file_count = 742;
 // File-load lists the kernel queues by address, and the word of loaded front-end scene groups
 // whose bit 0x10000 marks the first of them queued.
 constexpr global<uint32_t> scene_group_word{0x80130840};
-constexpr uint32_t file_list_801be470 = 0x801BE470;
-constexpr uint32_t file_list_801be478 = 0x801BE478;
-constexpr uint32_t file_list_801be480 = 0x801BE480;
-constexpr uint32_t file_list_80079cd8 = 0x80079CD8;
+constexpr uint32_t front_end_file_list = 0x801BE470;
+constexpr uint32_t front_end_requeue_file_list = 0x801BE478;
+constexpr uint32_t frame_sequence_file_list = 0x801BE480;
+constexpr uint32_t entry_chain_file_list = 0x80079CD8;
 constexpr uint32_t match_file_list_a = 0x80079D40;
 constexpr uint32_t match_file_list_b = 0x80079D48;
 constexpr uint32_t match_file_list_default = 0x80079D50;

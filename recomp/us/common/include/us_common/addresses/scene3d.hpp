@@ -447,7 +447,7 @@ constexpr global<int32_t> lod_priority_count{0x800B958C};
 // counter, the pass's cleared word, the flag accumulator, the ball's object and position.
 constexpr uint32_t default_instance_script = 0x802D294C;
 constexpr global<int32_t> instance_frame_counter{0x800802A0};
-constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
+constexpr global<uint32_t> instance_update_word{0x800A08E0};
 constexpr global<uint32_t> prop_frame_flags{0x800B9588};
 constexpr global<uint32_t> ball_object{0x802B9EB0};
 
@@ -914,7 +914,7 @@ constexpr uint32_t panorama_tile_map = 0x800862EC;
 constexpr global<double> panorama_texels_per_radian{0x8009F290};
 constexpr global<double> panorama_row_offset{0x8009F298};
 constexpr global<double> panorama_pitch_offset{0x8009F2A0};
-constexpr global<uint32_t> word_800861c0{0x800861C0};
+constexpr global<uint32_t> corner_camera_set{0x800861C0};
 constexpr global<uint8_t> scene_number{0x8013DF2C};
 constexpr global<uint8_t> pause_flag{0x8013DF32};
 constexpr global<uint8_t> match_venue{0x80131078};
