@@ -69,7 +69,7 @@ struct Round {
         recomp::store_u8(rdram, us::ram::participant_records.address_of(0), 0);
         const std::string_view row("\x00\x03\x01\x02", 4);
         recomp::copy_to_rdram(rdram, group_fixtures + 4 * round, row.data(), row.size(), "bench");
-        recomp::call(rdram, &ctx, us::frontend::fn::func_801F551C_ovl_31B780, pairs, round, uint8_t{1});
+        recomp::call(rdram, &ctx, us::frontend::fn::write_round_pairs, pairs, round, uint8_t{1});
         snapshot.resize(snapshot_bytes);
         recomp::copy_from_rdram(rdram, snapshot.data(), snapshot_first, snapshot_bytes, "bench");
     }

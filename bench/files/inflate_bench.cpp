@@ -110,7 +110,7 @@ void BM_InflateRomFile(benchmark::State& state) {
         recomp::call(s.rdram, &s.ctx, engine::fn::init_zeroed_arena, arena_header, engine::ram::decoder_arena_base,
                      engine::ram::decoder_arena_bytes);
         const uint32_t end =
-            recomp::call(s.rdram, &s.ctx, engine::fn::inflate_rom_file, file_rom, destination, s.file_length);
+            recomp::call(s.rdram, &s.ctx, engine::s25::fn::inflate_rom_file, file_rom, destination, s.file_length);
         if (end != destination + s.plain.size()) {
             state.SkipWithError("inflate_rom_file failed");
             break;

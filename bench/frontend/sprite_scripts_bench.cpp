@@ -40,7 +40,7 @@ struct Screen {
         recomp::add_function(static_cast<int32_t>(us::engine::fn::test_flag80148100_bit08.addr.vram), normal_speed);
         recomp::store_u32(rdram, ram::fe_task_list_head.addr, us::ram::fe_task_pool.addr);
         recomp::call(rdram, &ctx, fn::init_fe_task_pool, fn::step_idle);
-        recomp::call(rdram, &ctx, fn::reset_block_pools);
+        recomp::call(rdram, &ctx, us::frontend::s17::fn::reset_block_pools);
         for (uint32_t i = 5; i < us::ram::sprite_pool.count; i++) {
             recomp::store_u32(rdram, us::ram::sprite_pool.address_of(i) + 8, 0x00026642);
             recomp::store_u32(rdram, us::ram::sprite_pool.address_of(i) + 0x38, us::no_record);

@@ -1,8 +1,8 @@
 // One constant per game address. The test reads every routine constant (US_FN) and every data
 // constant whose value lies in the console's main memory from the translated code's sources,
 // as written, and finds the addresses that more than one constant names. Only overlay slots that
-// several sections share may carry one routine per section, and each of those is listed with
-// its sections, which must hold the address.
+// several sections share may carry one constant per section, each in its section's namespace and
+// listed with its section, which must hold the address.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,83 +105,57 @@ const std::map<uint32_t, std::vector<constant>>& game_constants() {
     return found;
 }
 
-struct slot_routine {
+// A constant at an overlay slot that several sections share: the routine or data that one
+// section holds there, or data that a loader brings into the slot while no section holds it.
+struct slot_constant {
     const char* name;
     uint32_t section;
 };
+constexpr uint32_t loaded_data = UINT32_MAX;
 struct shared_slot {
     uint32_t address;
-    std::vector<slot_routine> routines;
+    std::vector<slot_constant> constants;
 };
 
-// Overlay slots whose sections each have a routine at the same address: one constant per
-// section, named by the routine that section holds there.
+// Overlay slots whose sections each have a routine or data at the same address: one constant per
+// section, in that section's namespace, named by what the section holds there.
 const std::vector<shared_slot> shared_slots = {
     {0x801B00B0,
-     {{"us::kernel::fn::boot_splash_entry", 13},
-      {"us::kernel::fn::boot_picture_entry", 14},
-      {"us::frontend::fn::reset_sprite_scripts", us::front_end_kernel_section},
-      {"us::match::fn::roll_team_depths", us::match_player_section}}},
+     {{"us::kernel::s13::fn::boot_splash_entry", 13},
+      {"us::kernel::s14::fn::boot_picture_entry", 14},
+      {"us::frontend::s17::fn::reset_sprite_scripts", us::front_end_kernel_section},
+      {"us::match::s1::fn::roll_team_depths", us::match_player_section}}},
     {0x801B298C,
-     {{"us::frontend::fn::set_motion_start", us::front_end_kernel_section},
-      {"us::match::fn::keep_designated_runner", us::match_player_section}}},
+     {{"us::frontend::s17::fn::set_motion_start", us::front_end_kernel_section},
+      {"us::match::s1::fn::keep_designated_runner", us::match_player_section}}},
     {0x801B68DC,
-     {{"us::frontend::fn::reset_block_pools", us::front_end_kernel_section},
-      {"us::match::fn::choose_loose_ball_challenger", us::match_player_section}}},
+     {{"us::frontend::s17::fn::reset_block_pools", us::front_end_kernel_section},
+      {"us::match::s1::fn::choose_loose_ball_challenger", us::match_player_section}}},
     {0x801B7F94,
-     {{"us::frontend::fn::map_pad_to_menu_code6", us::front_end_kernel_section},
-      {"us::match::fn::place_at_fixed_point_by_foot", us::match_player_section}}},
+     {{"us::frontend::s17::fn::map_pad_to_menu_code6", us::front_end_kernel_section},
+      {"us::match::s1::fn::place_at_fixed_point_by_foot", us::match_player_section}}},
     {0x801BB54C,
-     {{"us::frontend::fn::get_kernel_table_word", us::front_end_kernel_section},
-      {"us::match::fn::push_target_x_to_wing", us::match_player_section}}},
+     {{"us::frontend::s17::fn::get_kernel_table_word", us::front_end_kernel_section},
+      {"us::match::s1::fn::push_target_x_to_wing", us::match_player_section}}},
     {0x801BBE44,
-     {{"us::frontend::fn::set_number_palette", us::front_end_kernel_section},
-      {"us::match::fn::get_team_focus_position", us::match_player_section}}},
-    {0x801F2AF0, {{"us::frontend::fn::place_left_of_screen", 21}, {"us::frontend::fn::func_801F2AF0_ovl_31B780", 19}}},
-    {0x801F31F8, {{"us::frontend::fn::intro_yield", 21}, {"us::frontend::fn::reset_knockout_bracket", 19}}},
+     {{"us::frontend::s17::fn::set_number_palette", us::front_end_kernel_section},
+      {"us::match::s1::fn::get_team_focus_position", us::match_player_section}}},
+    {0x801F2AF0, {{"us::frontend::s21::fn::place_left_of_screen", 21}, {"us::frontend::s19::fn::run_tournament_stage", 19}}},
+    {0x801F31F8, {{"us::frontend::s21::fn::intro_yield", 21}, {"us::frontend::s19::fn::reset_knockout_bracket", 19}}},
     {0x801F4A7C,
-     {{"us::frontend::fn::copy_slot_bytes_to_participants", 19}, {"us::match::fn::follow_corner_taker", 6}}},
-};
-
-// Addresses that still carry a second constant, each to be folded into one: a record's base
-// beside a global for one of its fields (the field becomes the record view's), a buffer or
-// table that the game reuses for a second purpose, or a slot that a section shares with data
-// loaded there at other times. An entry must leave this list once its address has one name.
-struct pending_address {
-    uint32_t address;
-    std::set<std::string> names;
-};
-const std::vector<pending_address> pending = {
-    // The team cycled through the stadium images is also entry 0 of the pre-draw routine table,
-    // which no record uses (routine index 0 calls nothing).
-    {0x800803D8, {"us::scene3d::ram::next_stadium_team", "us::scene3d::ram::pre_draw_routines"}},
-    // The penalty scene's kind byte lies in the fog colour table's first entry.
-    {0x80086C40, {"us::ram::penalty_scene_kind", "us::scene3d::ram::fog_colour_table"}},
-    // Records whose first field is still a global of its own.
-    {0x800C39D0, {"us::ram::pak_bookkeeping", "us::pak_save_state::slot_channels"}},
-    {0x8017BEA0, {"us::engine::ram::mode_header_byte", "us::ram::competition_block"}},
-    {0x801A2C60, {"us::frontend::ram::leading_competition_record", "us::engine::ram::standings_order"}},
-    {0x801A6D74,
-     {"us::ram::restart_state_addr", "us::scene3d::ram::state_block_160", "us::match::(anonymous)::set_piece_taker",
-      "us::match::control::(anonymous)::set_piece_taker", "us::match::camera::restart_taker",
-      "us::match::deadball::restart_taker"}},
-    {0x801A80CC,
-     {"us::frontend::(anonymous)::side0_record", "us::ram::team_records", "us::kernel::ram::team_record_side_0",
-      "us::frontend::ram::team_records", "us::engine::ram::side0_team_id"}},
-    {0x801A8F74, {"us::kernel::ram::side0_team_flags", "us::scene3d::ram::team_swap_word"}},
-    {0x801A92B4,
-     {"us::frontend::(anonymous)::side1_record", "us::kernel::ram::team_record_side_1",
-      "us::engine::ram::side1_team_id"}},
-    // The scheduler's stack tops out where the merge buffer begins.
-    {0x801AFCB8, {"us::kernel::ram::scheduler_stack", "us::engine::ram::merge_buffer"}},
-    // Slots that a section's code shares with data loaded there while it is out.
-    {0x801E59F0, {"us::frontend::ram::block_pool_heads", "us::match::fn::func_801E59F0_ovl_289BA0"}},
-    {0x801F5E84, {"us::frontend::ram::intro_file_list", "us::match::fn::func_801F5E84_ovl_2AD1E0"}},
-    // The match result screen's first routine lies where the decoder starts.
+     {{"us::frontend::s19::fn::copy_slot_bytes_to_participants", 19}, {"us::match::s6::fn::follow_corner_taker", 6}}},
+    // The intro's file list lies in its section's data, where section 6 has code.
+    {0x801F5E84, {{"us::frontend::s21::ram::intro_file_list", 21}, {"us::match::s6::fn::run_wing_camera_by_depth", 6}}},
+    // The decompressor's slot also receives the preset match records and a page of the two-byte
+    // font while the decompressor is out.
     {0x80281D40,
-     {"us::ram::preset_matches", "us::engine::fn::inflate_rom_file", "us::gfx2d::ram::two_byte_font_page",
-      "us::screens::s31::fn::result_start_left"}},
-    {0x803EB000, {"us::kernel::fn::opening_scene_init", "us::scene3d::ram::stadium_setup"}},
+     {{"us::engine::s25::fn::inflate_rom_file", us::decompressor_section},
+      {"us::ram::preset_matches", loaded_data},
+      {"us::gfx2d::ram::two_byte_font_page", loaded_data},
+      {"us::screens::s31::fn::result_start_left", 31}}},
+    // The substitution display's frame step lies in the front-end kernel's work-block heads.
+    {0x801E59F0,
+     {{"us::match::s2::fn::func_801E59F0_ovl_289BA0", 2}, {"us::frontend::s17::ram::block_pool_heads", 17}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {
@@ -220,16 +194,6 @@ TEST(AddressNames, EveryGameAddressHasOneConstant) {
         if (cs.size() < 2) {
             continue;
         }
-        const auto waiting = std::find_if(pending.begin(), pending.end(),
-                                          [&](const pending_address& p) { return p.address == address; });
-        if (waiting != pending.end()) {
-            std::set<std::string> declared;
-            for (const constant& c : cs) {
-                declared.insert(c.name);
-            }
-            EXPECT_EQ(declared, waiting->names) << std::hex << std::uppercase << "0x" << address << ":" << names_at(cs);
-            continue;
-        }
         const auto slot = slots.find(address);
         if (slot == slots.end()) {
             ADD_FAILURE() << std::hex << std::uppercase << "0x" << address << " has " << std::dec << cs.size()
@@ -237,8 +201,8 @@ TEST(AddressNames, EveryGameAddressHasOneConstant) {
             continue;
         }
         std::set<std::string> listed, declared;
-        for (const slot_routine& r : slot->second->routines) {
-            listed.insert(r.name);
+        for (const slot_constant& c : slot->second->constants) {
+            listed.insert(c.name);
         }
         for (const constant& c : cs) {
             EXPECT_TRUE(declared.insert(c.name).second) << c.name << " is declared twice:" << names_at(cs);
@@ -247,23 +211,32 @@ TEST(AddressNames, EveryGameAddressHasOneConstant) {
     }
 }
 
-TEST(AddressNames, EveryPendingAddressStillHasTwoNames) {
-    const auto& found = game_constants();
-    for (const pending_address& p : pending) {
-        const auto it = found.find(p.address);
-        EXPECT_TRUE(it != found.end() && it->second.size() >= 2)
-            << std::hex << std::uppercase << "0x" << p.address << " has one name now: take it off the list";
-    }
-}
-
 TEST(AddressNames, EachSharedSlotIsHeldByEverySectionListedWithIt) {
     const auto& found = game_constants();
     for (const shared_slot& s : shared_slots) {
         std::set<uint32_t> sections;
-        for (const slot_routine& r : s.routines) {
-            ASSERT_LT(r.section, us::section_count) << r.name;
-            EXPECT_TRUE(us::sections[r.section].holds(s.address)) << r.name << " in section " << r.section;
-            EXPECT_TRUE(sections.insert(r.section).second) << r.name << ": one routine per section";
+        for (const slot_constant& c : s.constants) {
+            const std::string name = c.name;
+            if (c.section == loaded_data) {
+                // Loaded data needs a slot there, which some section occupies at other times.
+                EXPECT_TRUE(std::any_of(us::sections.begin(), us::sections.end(),
+                                        [&](const us::section_row& row) { return row.holds(s.address); }))
+                    << name;
+                continue;
+            }
+            ASSERT_LT(c.section, us::section_count) << name;
+            const us::section_row& row = us::sections[c.section];
+            EXPECT_NE(name.find("::s" + std::to_string(c.section) + "::"), std::string::npos)
+                << name << " lies outside the namespace of section " << c.section;
+            if (name.find("::fn::") != std::string::npos) {
+                EXPECT_TRUE(row.holds(s.address)) << name << " in the code of section " << c.section;
+            } else {
+                // Data lies anywhere the section's copy or its BSS reaches.
+                EXPECT_TRUE((s.address >= row.vram && s.address - row.vram < row.rom_end - row.rom_start) ||
+                            (s.address >= row.bss && s.address - row.bss < row.bss_bytes))
+                    << name << " in the data of section " << c.section;
+            }
+            EXPECT_TRUE(sections.insert(c.section).second) << name << ": one constant per section";
         }
         // A slot that no longer carries two names is listed for nothing.
         const auto it = found.find(s.address);

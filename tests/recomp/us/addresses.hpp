@@ -27,6 +27,16 @@ using namespace us::sound::fn;
 using namespace us::match::fn;
 // The 2D graphics also have a `place_sprite`; the front end's keeps the plain name here.
 using us::frontend::fn::place_sprite;
+// Routines at overlay slots that two sections share, each in its section's namespace.
+using namespace us::engine::s25::fn;
+using namespace us::frontend::s17::fn;
+using namespace us::frontend::s19::fn;
+using namespace us::frontend::s21::fn;
+using namespace us::kernel::s13::fn;
+using namespace us::kernel::s14::fn;
+using namespace us::match::s1::fn;
+using namespace us::match::s6::fn;
+using namespace us::match::s2::fn;
 // The front end's tactics also have an `assign_man_markers`; the match logic's is named in full.
 using us::frontend::fn::assign_man_markers;
 } // namespace us_test::fn

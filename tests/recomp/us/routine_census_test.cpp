@@ -166,6 +166,17 @@ source_file scan(const fs::path& root, const fs::path& p) {
             if (!name.empty()) f.own_routines.insert(name);
         }
     }
+    // `US_SECTION_ROUTINE(s21, name)`: the routine's name follows its section's namespace.
+    const std::string section_macro = "US_SECTION_ROUTINE(";
+    for (size_t at = text.find(section_macro); at != std::string::npos; at = text.find(section_macro, at + 1)) {
+        if (at > 0 && is_word(text[at - 1])) continue;
+        size_t name_at = text.find(',', at);
+        if (name_at == std::string::npos) continue;
+        for (name_at++; name_at < text.size() && std::isspace(static_cast<unsigned char>(text[name_at])); name_at++) {
+        }
+        const std::string name = word_at(text, name_at);
+        if (!name.empty()) f.own_routines.insert(name);
+    }
     for (size_t at = raw.find("#include \""); at != std::string::npos; at = raw.find("#include \"", at + 1)) {
         const size_t end = raw.find('"', at + 10);
         f.includes.insert(fs::path(raw.substr(at + 10, end - at - 10)).filename().string());

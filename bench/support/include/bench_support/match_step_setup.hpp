@@ -57,12 +57,12 @@ struct MatchStepSetup {
         }
         namespace fn = us::match::fn;
         for (const recomp::fn_addr f :
-             {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
+             {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
               fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
-              fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::order_team_players_by_position,
+              fn::update_team_in_possession, fn::update_team_positioning, fn::order_team_players_by_position,
               fn::list_figure_for_frame, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
               fn::handle_player_request_flags, fn::reset_figure_frame_flags, fn::update_figure_screen_position,
-              fn::update_object_model_transform, fn::resolve_body_contact, fn::func_802497E8_ovl_4A9360,
+              fn::update_object_model_transform, fn::resolve_body_contact, fn::dispatch_action_setup,
               fn::count_down_condition_timers, fn::detect_figure_contacts, fn::keep_figures_in_bounds,
               fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver, fn::contain_ball_at_goal_frame,
               fn::init_figure_motion_from_ratings, fn::update_ball_landing_point, fn::step_palette_animation,
@@ -93,12 +93,12 @@ struct MatchStepSetup {
     void position_teams() {
         namespace fn = us::match::fn;
         namespace ram = us::match::ram;
-        for (const recomp::fn_addr f : {fn::build_team_facing_list, fn::func_801B9354_ovl_25D3D0, fn::func_801B98A8_ovl_25D3D0,
-                                        fn::choose_loose_ball_chaser_in_possession, fn::choose_loose_ball_challenger,
+        for (const recomp::fn_addr f : {fn::build_team_facing_list, fn::set_up_taking_team_restart, fn::set_up_defending_team_restart,
+                                        fn::choose_loose_ball_chaser_in_possession, us::match::s1::fn::choose_loose_ball_challenger,
                                         fn::get_distance_to_end_line_segment}) {
             recomp::add_function(static_cast<int32_t>(f.vram), match_step_detail::no_op);
         }
-        recomp::add_function(static_cast<int32_t>(fn::func_802761F0_ovl_4E23D0.addr.vram), possession_update);
+        recomp::add_function(static_cast<int32_t>(fn::update_team_in_possession.addr.vram), possession_update);
         recomp::add_function(static_cast<int32_t>(fn::get_team_forward_z.addr.vram), team_forward_z);
         // Every code the team logic gives runs a zone behaviour, unless named above.
         for (uint32_t code = 0; code < ram::behaviour_code_count; code++) {

@@ -18,7 +18,7 @@ constexpr int32_t top_band = 5;
 
 uint32_t attribute(const routine& r, uint32_t player, uint32_t n) { return r.call<uint8_t>(fn::get_player_attribute, player, n); }
 void set_attribute(const routine& r, uint32_t player, uint32_t n, uint32_t v) {
-    r.call(fn::func_80010CA0, player, n, v & 0xFFu);
+    r.call(fn::set_block_attribute, player, n, v & 0xFFu);
 }
 
 uint32_t slot_player(const routine& r, int8_t side, int8_t slot) {

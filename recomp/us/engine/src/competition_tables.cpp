@@ -39,8 +39,8 @@ uint32_t entry_total(const routine& r, uint32_t entry) {
     return load<uint16_t>(r.rdram(), entry + 2);
 }
 
-void func_80013328(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80013328);
+void get_round_match_count(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_round_match_count);
     int32_t pairings;
     switch (category(r)) {
     case 2: pairings = 24; break;
@@ -53,16 +53,16 @@ void func_80013328(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int32_t>(static_cast<int8_t>(pairings)));
 }
 
-void func_800133F8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800133F8);
+void adjust_stage_for_category(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::adjust_stage_for_category);
     const int16_t v = r.arg<int16_t>();
     const int32_t c = category(r);
     const bool extended = c == 4 || c == 6 || c == 7 || c == 8;
     r.ret(static_cast<int32_t>(static_cast<int16_t>(extended ? v + 3 : v)));
 }
 
-void func_80013490(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80013490);
+void get_category_table_entry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_category_table_entry);
     const auto [c, s] = r.args<int16_t, int16_t>();
     r.ret(entry_table(c) + static_cast<uint32_t>(4 * static_cast<int32_t>(s)));
 }
@@ -70,7 +70,7 @@ void func_80013490(uint8_t* rdram, recomp_context* ctx) {
 void get_mode_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_mode_entry);
     const int16_t s = r.arg<int16_t>();
-    r.ret(r.call(fn::func_80013490, category(r), static_cast<int32_t>(s)));
+    r.ret(r.call(fn::get_category_table_entry, category(r), static_cast<int32_t>(s)));
 }
 
 void get_special_mode_entry_half2(uint8_t* rdram, recomp_context* ctx) {
@@ -185,7 +185,7 @@ void find_pair_with_comp_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_pair_with_comp_entry);
     const uint32_t pairs = r.arg<uint32_t>();
     // The pairing count is read again for every pair.
-    for (int32_t i = 0; i < static_cast<int16_t>(r.call<int32_t>(fn::func_80013328)); i++) {
+    for (int32_t i = 0; i < static_cast<int16_t>(r.call<int32_t>(fn::get_round_match_count)); i++) {
         const mem_span<int8_t> pair = r.span<int8_t>(pairs + 2 * static_cast<uint32_t>(i), 2);
         if (r.call(fn::compare_1240_record_lookups, static_cast<int32_t>(pair[0]), static_cast<int32_t>(pair[1])) != 0) {
             r.ret(static_cast<int32_t>(static_cast<int8_t>(i)));
@@ -201,10 +201,10 @@ routine_table competition_table_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(get_comp_team_side),
         US_ROUTINE(find_pair_with_comp_entry),
-        US_ROUTINE(func_80013328),
-        US_ROUTINE(func_800133F8),
+        US_ROUTINE(get_round_match_count),
+        US_ROUTINE(adjust_stage_for_category),
         US_ROUTINE(get_mode_entry),
-        US_ROUTINE(func_80013490),
+        US_ROUTINE(get_category_table_entry),
         US_ROUTINE(get_special_mode_entry_half2),
         US_ROUTINE(get_mode_entry_span),
         US_ROUTINE(get_mode_table_byte),

@@ -165,7 +165,7 @@ uint32_t decode_stream(const routine& r, stream_source& src, uint32_t file, uint
             return 0;
         }
         if ((header & deflate_file_bit) != 0) {
-            return r.call(fn::inflate_rom_file, file, out.pos, length);
+            return r.call(s25::fn::inflate_rom_file, file, out.pos, length);
         }
         uint32_t block_end;
         if (header < interleaved_header) {
@@ -265,8 +265,8 @@ void decode_bytecode_block(uint8_t* rdram, recomp_context* ctx) {
     r.ret(out.pos);
 }
 
-void stream_return_80008470(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::stream_return_80008470);
+void empty_stream_routine(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::empty_stream_routine);
 }
 
 } // namespace
@@ -277,7 +277,7 @@ routine_table compressed_file_routines() {
         US_ROUTINE(stream_compressed_file),
         US_ROUTINE(next_stream_byte),
         US_ROUTINE(refill_stream_buffer),
-        US_ROUTINE(stream_return_80008470),
+        US_ROUTINE(empty_stream_routine),
     };
     return {main_segment, table};
 }

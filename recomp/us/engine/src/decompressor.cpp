@@ -168,7 +168,7 @@ uint32_t inflate_file(const routine& r, uint32_t file, uint32_t destination, uin
 }
 
 void inflate_rom_file(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::inflate_rom_file);
+    const routine r(rdram, ctx, s25::fn::inflate_rom_file);
     const auto [file, destination, length] = r.args<uint32_t, uint32_t, uint32_t>();
     r.ret(inflate_file(r, file, destination, length));
 }
@@ -305,7 +305,7 @@ void arena_free(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table decompressor_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(inflate_rom_file),
+        US_SECTION_ROUTINE(s25, inflate_rom_file),
         US_ROUTINE(decoder_free),
         US_ROUTINE(decoder_calloc),
         US_ROUTINE(init_zeroed_arena),

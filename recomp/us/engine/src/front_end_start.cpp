@@ -82,7 +82,7 @@ void reset_screen_state(uint8_t* rdram, recomp_context* ctx) {
 void reset_front_end_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_front_end_screen);
     const uint32_t images = r.arg<uint32_t>();
-    r.call(frontend::fn::reset_block_pools);
+    r.call(frontend::s17::fn::reset_block_pools);
     r.call(frontend::fn::clear_fe_flags_b);
     r.call(fn::reset_screen_state, images);
     r.call(fn::reset_screen_object_pools);
@@ -116,8 +116,8 @@ void front_end_reload_step(uint8_t* rdram, recomp_context* ctx) {
 void front_end_restart(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::front_end_restart);
     r.call(sound::fn::request_sound, restart_sound);
-    r.call(frontend::fn::reset_sprite_scripts);
-    r.call(frontend::fn::reset_block_pools);
+    r.call(frontend::s17::fn::reset_sprite_scripts);
+    r.call(frontend::s17::fn::reset_block_pools);
     ram::front_end_reload(rdram) = 1;
 }
 

@@ -67,7 +67,7 @@ void init_game_state(uint8_t* rdram, recomp_context* ctx) {
 
 void init_video_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_video_state);
-    ram::byte_800a0738(rdram) = 0;
+    ram::skip_first_pak_check(rdram) = 0;
     const uint32_t memory_size = r.call(os::fn::osGetMemSize);
     const game_state gs = game_state::current(r);
     gs.expansion_present() = memory_size >= expansion_memory_size ? 1 : 0;
@@ -149,8 +149,8 @@ void init_engine_defaults(uint8_t* rdram, recomp_context* ctx) {
 
 void set_default_team_ids(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_default_team_ids);
-    ram::side0_team_id(rdram) = default_team_side0;
-    ram::side1_team_id(rdram) = default_team_side1;
+    r.at(::us::ram::team_records, 0).team_id() = default_team_side0;
+    r.at(::us::ram::team_records, 1).team_id() = default_team_side1;
 }
 
 void queue_standard_file_list(uint8_t* rdram, recomp_context* ctx) {

@@ -58,7 +58,7 @@ struct script_entry : record_view<script_entry> {
 };
 
 void model_command(const routine& r, uint32_t object, int32_t command, float value = 0.0f) {
-    r.call(scene3d::fn::func_8003E5DC, object, command, 0u, 0u, 0u, value, 0u, 0u);
+    r.call(scene3d::fn::apply_animation_command, object, command, 0u, 0u, 0u, value, 0u, 0u);
 }
 
 // The newly pressed buttons of all four controllers together.

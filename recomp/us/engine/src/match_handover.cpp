@@ -29,10 +29,10 @@ constexpr uint32_t entry_codes_by_mode = 0x8009D590;
 // The three flags the finishing routines set together; while the first is 0 the front-end exit
 // takes the first branch of its team preparation.
 constexpr global<uint8_t> match_flag_b{0x80130835};
-constexpr global<uint8_t> return_byte_0839{0x80130839};
+constexpr global<uint8_t> front_end_return_code{0x80130839};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
-constexpr global<uint8_t> match_byte_0857{0x80130857};
+constexpr global<uint8_t> saved_option_choice{0x80130857};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.
@@ -46,7 +46,7 @@ constexpr uint32_t records_in_use[2] = {0x80130FD3, 0x80130FED};
 constexpr uint32_t special_record_bytes = 26;
 constexpr uint32_t records_per_set = 6;
 constexpr uint32_t highest_selector = 3;
-constexpr uint32_t team_id_bytes[2] = {kernel::ram::team_record_side_0, kernel::ram::team_record_side_1};
+constexpr uint32_t team_id_bytes[2] = {::us::ram::team_records.address_of(0), ::us::ram::team_records.address_of(1)};
 
 constexpr uint8_t flags_on_match_end = 0x08 | 0x20;
 constexpr uint8_t flag_section_56 = 0x40;
@@ -110,7 +110,7 @@ void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_unusable_slot_bytes_both);
     game_state_half_1a(rdram) = 0;
     frontend::ram::sound_2306_playing(rdram) = 0;
-    match_byte_0857(rdram) = 0;
+    saved_option_choice(rdram) = 0;
 }
 
 void finish_match_hook(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::finish_match_hook); }
@@ -130,12 +130,12 @@ void finish_match_to_front_end_b(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::restore_team_ids_after_match);
     r.call(fn::finish_match_common);
     if (match_mode(rdram) == 4) {
-        return_byte_0839(rdram) = 0;
+        front_end_return_code(rdram) = 0;
         finish_end(r, 13);
         return;
     }
     set_match_flags(rdram, 1);
-    return_byte_0839(rdram) = 2;
+    front_end_return_code(rdram) = 2;
     finish_end(r, 1);
 }
 
@@ -167,7 +167,7 @@ void finish_match_to_front_end_g(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_match_to_front_end_g);
     const uint32_t choice = r.arg<uint32_t>();
     finish_start(r, 1);
-    return_byte_0839(rdram) = 2;
+    front_end_return_code(rdram) = 2;
     finish_end(r, 14);
     r.call(fn::reset_bytes_8013087a);
     switch (choice) {
@@ -317,7 +317,7 @@ void front_end_exit_team_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::mark_players_attr7_bit_2);
     r.call(fn::store_attr7_bit4_flags, 0u);
     r.call(fn::store_attr7_bit4_flags, 1u);
-    return_byte_0839(rdram) = 0;
+    front_end_return_code(rdram) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);
     if (!drill) {
         r.call(frontend::fn::prepare_tactics_for_match);
@@ -363,7 +363,7 @@ void reload_modules(const routine& r) { game_state::current(r).overlay_group_wor
 
 void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::request_scene_after_front_end);
-    r.call(fn::func_8000B100);
+    r.call(fn::apply_stored_match_settings);
     kernel::ram::global_flags(rdram) = 0;
     game_state_half_14(rdram) = 1;
     const uint8_t kind = exit_kind(rdram);

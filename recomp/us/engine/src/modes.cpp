@@ -93,7 +93,7 @@ void reset_entry_counters(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_entry_counters);
     frontend::ram::grid_choice(rdram) = 0xFF;
     frontend::ram::grid_round_void(rdram) = 0xFF;
-    frontend::ram::resume_time_mode(rdram) = ram::setting_byte_145(rdram).get();
+    frontend::ram::resume_time_mode(rdram) = ram::difficulty_setting(rdram).get();
     fill_bytes(rdram, frontend::ram::grid_round_counts, ram::entry_count, 0);
     frontend::ram::grid_completed_mask(rdram) = 0;
 }

@@ -72,21 +72,21 @@ void get_player_data_item(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_player_data_item);
     const auto [team, index, item] = r.args<uint8_t, uint8_t, uint8_t>();
     const uint32_t data = r.call<uint32_t>(fn::get_player_data, team, index);
-    r.ret(r.call<uint8_t>(fn::func_800110B4, data, item));
+    r.ret(r.call<uint8_t>(fn::get_player_item, data, item));
 }
 
 void get_team_player_item(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_team_player_item);
     const auto [side, index, item] = r.args<uint8_t, int8_t, uint8_t>();
     const uint32_t member = side_team(r, side).member(static_cast<uint32_t>(static_cast<int32_t>(index))).addr();
-    r.ret(r.call<uint8_t>(fn::func_800110B4, member, item));
+    r.ret(r.call<uint8_t>(fn::get_player_item, member, item));
 }
 
 void get_squad_member_item(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_squad_member_item);
     const auto [team, member, item] = r.args<uint8_t, uint8_t, uint8_t>();
     const uint32_t data = r.call<uint32_t>(fn::get_squad_member_data, team, member);
-    r.ret(r.call<uint8_t>(fn::func_800110B4, data, item));
+    r.ret(r.call<uint8_t>(fn::get_player_item, data, item));
 }
 
 void get_comp_team_member_item(uint8_t* rdram, recomp_context* ctx) {
@@ -162,7 +162,7 @@ void clear_lineup_player(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t b = 0; b < player_data::size; b++) {
         head.byte(b) = 0;
     }
-    r.call(fn::func_80010CA0, member, uint8_t{14}, uint8_t{1});
+    r.call(fn::set_block_attribute, member, uint8_t{14}, uint8_t{1});
 }
 
 void set_special_player_pointer(uint8_t* rdram, recomp_context* ctx) {

@@ -180,7 +180,7 @@ void init_record_curves(uint8_t* rdram, recomp_context* ctx) {
     }
     uint8_t draw = 4;
     const bool settled =
-        ram::competition_level_byte(rdram) >= ram::setting_byte_154(rdram) && frontend::ram::neutral_ground(rdram) == 0;
+        ram::competition_level_byte(rdram) >= ram::competition_level_threshold(rdram) && frontend::ram::neutral_ground(rdram) == 0;
     if (!settled && r.call(fn::next_lfsr16_mod4) == 0) {
         draw = static_cast<uint8_t>(random_below(r, 5));
     }
@@ -221,7 +221,7 @@ void set_side_curve_flags(uint8_t* rdram, recomp_context* ctx) {
         if (setting == 8) {
             flag = 1;
         }
-        if (setting == 1 && load<uint8_t>(rdram, ram::setting_bytes_159 + side) != 0) {
+        if (setting == 1 && load<uint8_t>(rdram, ram::side_level_settings + side) != 0) {
             flag = 0;
         }
         if ((side_team(r, side).flags_ea4() & 0x14000000u) != 0) {
@@ -249,7 +249,7 @@ float team_base(const routine& r, uint32_t side, uint32_t plain) {
     if ((side == 0 && h == 0) || (side == 1 && h != 0)) {
         b = 256 - b;
     }
-    const auto c = r.call<int32_t>(fn::func_8000FD24, uint32_t{side_team(r, 0).team_id()},
+    const auto c = r.call<int32_t>(fn::get_pairing_level_base, uint32_t{side_team(r, 0).team_id()},
                                    uint32_t{side_team(r, 1).team_id()});
     return static_cast<float>(c + b) * 0.01953125f - 5.0f;
 }
@@ -303,7 +303,7 @@ int32_t apply_flag_rules(const routine& r, uint32_t flags, int32_t level) {
     if ((flags & 0x400) && half > 299) {
         level = down(level);
     }
-    if ((flags & 0x80000) && r.call(fn::func_80011EE8) == 1) {
+    if ((flags & 0x80000) && r.call(fn::level_flag_rule_applies) == 1) {
         level = 4;
     }
     return level;
@@ -407,8 +407,8 @@ uint32_t record_strength(const routine& r, int8_t k) {
                   uint32_t{record.byte(413)});
 }
 
-void func_80011EE8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80011EE8);
+void level_flag_rule_applies(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::level_flag_rule_applies);
     const auto category = r.call<int32_t>(fn::get_mode_category);
     const int8_t stage = ram::competition_stage(rdram);
     switch (category) {
@@ -456,7 +456,7 @@ routine_table player_level_routines() {
         US_ROUTINE(set_player_levels),
         US_ROUTINE(set_player_levels_by_setting),
         US_ROUTINE(set_player_levels_both_sides),
-        US_ROUTINE(func_80011EE8),
+        US_ROUTINE(level_flag_rule_applies),
     };
     return {main_segment, table};
 }

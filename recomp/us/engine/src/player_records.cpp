@@ -43,8 +43,8 @@ uint8_t player_item(const player_data& p, uint32_t item) {
     }
 }
 
-void func_800110B4(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800110B4);
+void get_player_item(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_player_item);
     const auto [record, item] = r.args<uint32_t, uint8_t>();
     if (item >= player_items) {
         r.ret(0u);
@@ -78,8 +78,8 @@ uint8_t block_item(const attribute_block& b, uint32_t item) {
     }
 }
 
-void func_80010B60(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80010B60);
+void get_block_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_block_attribute);
     const auto [block, item] = r.args<uint32_t, uint8_t>();
     if (item > 15) {
         r.ret(0u);
@@ -95,8 +95,8 @@ uint8_t set_bits(const attribute_block& b, uint32_t offset, uint8_t mask, uint8_
     return v & mask;
 }
 
-void func_80010CA0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80010CA0);
+void set_block_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_block_attribute);
     const auto [member, item, v] = r.args<uint32_t, uint8_t, uint8_t>();
     if (item > 15) {
         r.ret(v);
@@ -149,7 +149,7 @@ void func_80010CA0(uint8_t* rdram, recomp_context* ctx) {
 void get_player_attribute(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_player_attribute);
     const auto [member, item] = r.args<uint32_t, uint8_t>();
-    r.ret(r.call<uint8_t>(fn::func_80010B60, member + team_player::attributes_offset, item));
+    r.ret(r.call<uint8_t>(fn::get_block_attribute, member + team_player::attributes_offset, item));
 }
 
 void get_player_attribute_level(uint8_t* rdram, recomp_context* ctx) {
@@ -203,7 +203,7 @@ void get_lineup_player_value(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_lineup_player_value);
     const auto [side, slot, item] = r.args<uint8_t, uint8_t, uint8_t>();
     const uint32_t member = r.call<uint32_t>(fn::get_player_by_lineup_slot, side, slot);
-    r.ret(r.call<uint8_t>(fn::func_800110B4, member, item));
+    r.ret(r.call<uint8_t>(fn::get_player_item, member, item));
 }
 
 void get_lineup_player_value31(uint8_t* rdram, recomp_context* ctx) {
@@ -218,11 +218,11 @@ void get_lineup_position_code(uint8_t* rdram, recomp_context* ctx) {
     const auto [side, slot] = r.args<uint8_t, uint8_t>();
     const uint32_t member = r.call<uint32_t>(fn::get_player_by_lineup_slot, side, slot);
     const uint8_t flags = r.view<team_player>(member).data().position_flags();
-    r.ret(r.call<uint32_t>(fn::func_80010988, flags));
+    r.ret(r.call<uint32_t>(fn::get_position_icon_code, flags));
 }
 
-void func_80010988(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80010988);
+void get_position_icon_code(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_position_icon_code);
     const uint8_t flags = r.arg<uint8_t>();
     // Single-group flags name their group; mixtures of groups have codes of their own or 8.
     static constexpr uint8_t codes[15] = {8, 0, 1, 8, 2, 8, 5, 8, 3, 4, 6, 8, 7, 8, 8};
@@ -255,7 +255,7 @@ void compute_weighted_rating(uint8_t* rdram, recomp_context* ctx) {
     uint32_t sum = 0;
     uint32_t sum_w = 0;
     for (uint32_t k = 0; k < ram::rating_terms; k++) {
-        const int32_t v = r.call<uint8_t>(fn::func_800110B4, player, items[k].get());
+        const int32_t v = r.call<uint8_t>(fn::get_player_item, player, items[k].get());
         int32_t d = references[k];
         if (d == 99) {
             d = 98;
@@ -268,11 +268,11 @@ void compute_weighted_rating(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int16_t>(r.div(static_cast<int32_t>(sum), static_cast<int32_t>(sum_w))));
 }
 
-void func_800112A8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800112A8);
+void get_position_rating(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_position_rating);
     const auto [player, position] = r.args<uint32_t, uint8_t>();
     const int16_t rating = r.call<int16_t>(fn::compute_weighted_rating, player, static_cast<int8_t>(position));
-    const uint8_t flags = r.call<uint8_t>(fn::func_800110B4, player, uint8_t{32});
+    const uint8_t flags = r.call<uint8_t>(fn::get_player_item, player, uint8_t{32});
     const uint8_t group_bit = position == 0 ? 1 : position <= 4 ? 2 : position <= 7 ? 4 : 8;
     const float factor = (flags & group_bit) != 0 ? 1.0f : 0.8f;
     int32_t value = trunc_w(static_cast<float>(rating) * factor);
@@ -294,9 +294,9 @@ void func_800112A8(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table player_record_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_800110B4),
-        US_ROUTINE(func_80010B60),
-        US_ROUTINE(func_80010CA0),
+        US_ROUTINE(get_player_item),
+        US_ROUTINE(get_block_attribute),
+        US_ROUTINE(set_block_attribute),
         US_ROUTINE(get_player_attribute),
         US_ROUTINE(get_player_attribute_level),
         US_ROUTINE(get_player_by_lineup_slot),
@@ -307,11 +307,11 @@ routine_table player_record_routines() {
         US_ROUTINE(get_lineup_player_value),
         US_ROUTINE(get_lineup_player_value31),
         US_ROUTINE(get_lineup_position_code),
-        US_ROUTINE(func_80010988),
+        US_ROUTINE(get_position_icon_code),
         US_ROUTINE(count_bits_capped),
         US_ROUTINE(load_word),
         US_ROUTINE(compute_weighted_rating),
-        US_ROUTINE(func_800112A8),
+        US_ROUTINE(get_position_rating),
     };
     return {main_segment, table};
 }

@@ -1,6 +1,7 @@
 // The save images as a whole: changed-item bits, the CRC words of the items that serve both
 // images, checking and rebuilding an image, and loading or storing every item in order.
 #include "save_access.hpp"
+#include "us_common/pak_save_state.hpp"
 #include "us_engine/routines.hpp"
 
 namespace us::engine {
@@ -139,7 +140,7 @@ void check_save_slot_word(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_save_buffers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_save_buffers);
-    r.call(fn::clear_bytes, ram::pak_bookkeeping, ram::pak_bookkeeping_bytes);
+    r.call(fn::clear_bytes, pak_save_state::block, pak_save_state::block_bytes);
     for (uint32_t slot = 0; slot < ram::save_images.count; slot++) {
         r.call(fn::clear_bytes, ram::save_images.address_of(slot), save_slot_image::size);
     }
@@ -188,16 +189,16 @@ void store_all_save_items(uint8_t* rdram, recomp_context* ctx) {
 
 // Routines of the save code that do nothing, or answer 0.
 void do_nothing_save_stub(uint8_t*, recomp_context*) {}
-void save_stub_800189e4(uint8_t*, recomp_context*) {}
-void save_stub_800189ec(uint8_t*, recomp_context*) {}
-void save_stub_800189f4(uint8_t*, recomp_context*) {}
-void save_stub_800189fc(uint8_t*, recomp_context*) {}
-void save_stub_80018a04(uint8_t*, recomp_context*) {}
+void empty_save_routine_a(uint8_t*, recomp_context*) {}
+void empty_save_routine_b(uint8_t*, recomp_context*) {}
+void empty_save_routine_c(uint8_t*, recomp_context*) {}
+void empty_save_routine_d(uint8_t*, recomp_context*) {}
+void empty_save_routine_e(uint8_t*, recomp_context*) {}
 void return_zero(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::return_zero).ret(0); }
 void return_zero_d(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::return_zero_d).ret(0); }
 void return_zero_e(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::return_zero_e).ret(0); }
-void save_zero_80018a0c(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::save_zero_80018a0c).ret(0); }
-void save_zero_80018a14(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::save_zero_80018a14).ret(0); }
+void zero_save_routine_a(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::zero_save_routine_a).ret(0); }
+void zero_save_routine_b(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::zero_save_routine_b).ret(0); }
 
 } // namespace
 
@@ -224,16 +225,16 @@ routine_table save_image_routines() {
         US_ROUTINE(load_all_save_items),
         US_ROUTINE(store_all_save_items),
         US_ROUTINE(do_nothing_save_stub),
-        US_ROUTINE(save_stub_800189e4),
-        US_ROUTINE(save_stub_800189ec),
-        US_ROUTINE(save_stub_800189f4),
-        US_ROUTINE(save_stub_800189fc),
-        US_ROUTINE(save_stub_80018a04),
+        US_ROUTINE(empty_save_routine_a),
+        US_ROUTINE(empty_save_routine_b),
+        US_ROUTINE(empty_save_routine_c),
+        US_ROUTINE(empty_save_routine_d),
+        US_ROUTINE(empty_save_routine_e),
         US_ROUTINE(return_zero),
         US_ROUTINE(return_zero_d),
         US_ROUTINE(return_zero_e),
-        US_ROUTINE(save_zero_80018a0c),
-        US_ROUTINE(save_zero_80018a14),
+        US_ROUTINE(zero_save_routine_a),
+        US_ROUTINE(zero_save_routine_b),
     };
     return {main_segment, table};
 }

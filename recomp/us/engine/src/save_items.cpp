@@ -356,7 +356,7 @@ void get_item_12_13_data(uint8_t* rdram, recomp_context* ctx) {
 
 void store_save_item14(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_save_item14);
-    r.call(fn::save_stub_800189fc);
+    r.call(fn::empty_save_routine_d);
     r.ret(0);
 }
 
@@ -369,8 +369,8 @@ void reset_save_item14(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Which saved things exist, for the menus.
-void func_8001B790(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001B790);
+void get_saved_things_mask(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_saved_things_mask);
     const uint32_t selector = r.arg<uint8_t>();
     const uint32_t kind = r.span<uint8_t>(competition_record, 1)[0];
     uint32_t mask = 0;
@@ -427,7 +427,7 @@ routine_table save_item_routines() {
         US_ROUTINE(get_item_12_13_data),
         US_ROUTINE(store_save_item14),
         US_ROUTINE(reset_save_item14),
-        US_ROUTINE(func_8001B790),
+        US_ROUTINE(get_saved_things_mask),
     };
     return {main_segment, table};
 }

@@ -64,7 +64,7 @@ void start_effect(const routine& r, direction dir, uint8_t style, int32_t d) {
 
 // Whether the effect of `style` is over. `ready` is the constant routine of the direction.
 bool effect_over(const routine& r, direction dir, uint8_t style) {
-    const fn_addr ready_routine = dir == direction::exit ? fn::func_8000FC30 : fn::func_8000FC28;
+    const fn_addr ready_routine = dir == direction::exit ? fn::exit_fade_ready : fn::entry_fade_ready;
     const auto ready = [&] { return r.call<uint32_t>(ready_routine) != 0; };
     const auto fade_done = [&] { return (frontend::ram::fe_status(r.rdram()) & fade_running) == 0; };
     switch (style) {

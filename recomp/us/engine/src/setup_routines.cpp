@@ -125,7 +125,7 @@ void init_side_control_bytes(uint8_t* rdram, recomp_context* ctx) {
     t0.byte(0x0B) = 0xB2;
     t1.byte(0x0B) = 0xB2;
     const bool mode3 = kernel::ram::match_mode(rdram) == 3;
-    uint8_t side1 = ram::setting_byte_145(rdram);
+    uint8_t side1 = ram::difficulty_setting(rdram);
     if (r.call(fn::is_plain_mode) == 0 || mode3) {
         side1 = mode3 ? frontend::ram::resume_time_mode(rdram).get()
                       : static_cast<uint8_t>(ram::competition_level_byte(rdram).get());
@@ -137,7 +137,7 @@ void set_side1_control_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_side1_control_byte);
     side_team(r, 0).byte(0xE40) = 2;
     const int8_t setting = load<int8_t>(rdram, ram::settings_block);
-    side_team(r, 1).byte(0xE40) = setting > 3 ? 2 : ram::setting_byte_145(rdram).get();
+    side_team(r, 1).byte(0xE40) = setting > 3 ? 2 : ram::difficulty_setting(rdram).get();
 }
 
 void set_bytes_8013086b(uint8_t* rdram, recomp_context* ctx) {
@@ -314,17 +314,17 @@ void is_match_scene_mode_set(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Left in the program as fixed answers.
-void func_8000EC20(uint8_t*, recomp_context*) {}
-void func_8000EC28(uint8_t*, recomp_context*) {}
-void func_8000EC30(uint8_t*, recomp_context*) {}
-void func_8000EDD4(uint8_t*, recomp_context*) {}
-void func_8000EDDC(uint8_t*, recomp_context*) {}
-void func_8000EDEC(uint8_t*, recomp_context*) {}
-void func_8000EDF4(uint8_t*, recomp_context*) {}
-void func_8000EDE4(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
-void func_8000FC28(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
-void func_8000FC30(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
-void func_8000FD24(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0x80); }
+void empty_setup_routine_a(uint8_t*, recomp_context*) {}
+void empty_setup_routine_b(uint8_t*, recomp_context*) {}
+void empty_setup_routine_c(uint8_t*, recomp_context*) {}
+void empty_setup_routine_d(uint8_t*, recomp_context*) {}
+void empty_setup_routine_e(uint8_t*, recomp_context*) {}
+void empty_setup_routine_f(uint8_t*, recomp_context*) {}
+void empty_setup_routine_g(uint8_t*, recomp_context*) {}
+void unused_setup_answer_one(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
+void entry_fade_ready(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
+void exit_fade_ready(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1); }
+void get_pairing_level_base(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0x80); }
 
 } // namespace
 
@@ -332,17 +332,17 @@ routine_table setup_routine_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(count_lineup_changes),
         US_ROUTINE(record_lineup_changes),
-        US_ROUTINE(func_8000EC20),
-        US_ROUTINE(func_8000EC28),
-        US_ROUTINE(func_8000EC30),
+        US_ROUTINE(empty_setup_routine_a),
+        US_ROUTINE(empty_setup_routine_b),
+        US_ROUTINE(empty_setup_routine_c),
         US_ROUTINE(save_lineups),
         US_ROUTINE(copy_team_setup_bytes_to_sides),
         US_ROUTINE(copy_team_byte_to_sides),
-        US_ROUTINE(func_8000EDD4),
-        US_ROUTINE(func_8000EDDC),
-        US_ROUTINE(func_8000EDE4),
-        US_ROUTINE(func_8000EDEC),
-        US_ROUTINE(func_8000EDF4),
+        US_ROUTINE(empty_setup_routine_d),
+        US_ROUTINE(empty_setup_routine_e),
+        US_ROUTINE(unused_setup_answer_one),
+        US_ROUTINE(empty_setup_routine_f),
+        US_ROUTINE(empty_setup_routine_g),
         US_ROUTINE(init_side_control_bytes),
         US_ROUTINE(set_side1_control_byte),
         US_ROUTINE(set_bytes_8013086b),
@@ -361,11 +361,11 @@ routine_table setup_routine_routines() {
         US_ROUTINE(clear_bytes_80130871),
         US_ROUTINE(copy_side_bytes_to_teams_e00),
         US_ROUTINE(format_string_to_stack),
-        US_ROUTINE(func_8000FC28),
-        US_ROUTINE(func_8000FC30),
+        US_ROUTINE(entry_fade_ready),
+        US_ROUTINE(exit_fade_ready),
         US_ROUTINE(draw_random_mode_byte),
         US_ROUTINE(side1_flag_bit3),
-        US_ROUTINE(func_8000FD24),
+        US_ROUTINE(get_pairing_level_base),
         US_ROUTINE(clear_member_bytes_3a_3c_both),
         US_ROUTINE(clear_member_bytes_3a_3c),
         US_ROUTINE(clear_member_byte_3d_both),

@@ -1,5 +1,5 @@
 // The match set-up state: the resets of the set-up block at boot, for a new session and per
-// side, and `func_8000B100`, which checks the settings block and derives the match set-up copy
+// side, and `apply_stored_match_settings`, which checks the settings block and derives the match set-up copy
 // from it by the match mode.
 #include "us_engine/routines.hpp"
 
@@ -96,7 +96,7 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
     if (mode == 3) {
         m.byte(16) = 2;
     } else if (mode == 5) {
-        const uint32_t h = ram::mode5_half_bb60(rdram);
+        const uint32_t h = ram::career_week_stage(rdram);
         m.byte(16) = (h == 1 || h == 2 || h == 8 || h == 9) ? 2 : 0;
     }
     ram::match_copy_m1(rdram) = m.byte(1).get();
@@ -116,8 +116,8 @@ void derive_from_mode(const routine& r, int32_t mode, const match_setup_copy& m)
     }
 }
 
-void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8000B100);
+void apply_stored_match_settings(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_stored_match_settings);
     const match_setup_copy s = settings(r);
     const match_setup_copy m = setup_copy(r);
     const int32_t mode = static_cast<int8_t>(kernel::ram::match_mode(rdram).get());
@@ -128,7 +128,7 @@ void func_8000B100(uint8_t* rdram, recomp_context* ctx) {
     match::ram::control_layout(rdram) = players;
     r.call(fn::set_five_bytes_80130873_by_config);
     r.call(fn::copy_side_bytes_to_teams_e00);
-    ram::byte_80130837(rdram) = 0;
+    ram::competition_skip_flag(rdram) = 0;
 
     if (mode == 8 || (r.call(fn::is_plain_mode) != 0 && mode != 3 && mode != 5)) {
         derive_from_settings(r, mode, s, m);
@@ -188,7 +188,7 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
     kernel::ram::no_controller_flag(rdram) = connected ? 0 : 1;
     ram::fe_entry_code(rdram) = 0;
     store<uint8_t>(rdram, 0x80130A6D, 0);
-    r.call(fn::func_8000B100);
+    r.call(fn::apply_stored_match_settings);
     game_state::current(r).overlay_group_word() = 0;
     match::ram::control_layout(rdram) = 0;
     setup_copy(r).byte(0) = 0;
@@ -211,7 +211,7 @@ void reset_match_setup_state(uint8_t* rdram, recomp_context* ctx) {
     match::ram::clock_seconds_elapsed(rdram) = 0;
     match::ram::play_seconds_elapsed(rdram) = 0;
     ram::match_period(rdram) = 0;
-    ram::match_byte_938(rdram) = 0;
+    ram::clear_direction_side(rdram) = 0;
     kernel::ram::match_scene_mode(rdram) = 0;
     store<uint8_t>(rdram, ram::substitution_counts, 0);
     store<uint8_t>(rdram, ram::substitution_counts + 1, 0);
@@ -308,7 +308,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_setup_for_new_session);
     frontend::ram::neutral_ground(rdram) = 0;
     r.call(fn::reset_all_sprites);
-    r.call(frontend::fn::reset_block_pools);
+    r.call(frontend::s17::fn::reset_block_pools);
     for (uint32_t side = 0; side < sides; side++) {
         side_team(r, side).byte(0xE00) = 0;
     }
@@ -366,7 +366,7 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     }
     store<uint16_t>(rdram, 0x8013085C, 0);
     const uint32_t above = r.call(fn::test_byte_above_3_not_8, static_cast<int32_t>(settings(r).signed_byte(0)));
-    ram::byte_80130836(rdram) = above == 0 ? 1 : 0;
+    ram::single_side_control(rdram) = above == 0 ? 1 : 0;
     for (uint32_t k = 0; k < sides; k++) {
         r.call(fn::set_side_controller, k, k);
         r.call(fn::set_side_control_flag, k);
@@ -409,24 +409,24 @@ void set_side_control_flag(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Empty in this program.
-void func_8000B864(uint8_t*, recomp_context*) {}
-void func_8000CA54(uint8_t*, recomp_context*) {}
-void func_8000CA5C(uint8_t*, recomp_context*) {}
-void func_8000CA64(uint8_t*, recomp_context*) {}
-void func_8000CA6C(uint8_t*, recomp_context*) {}
-void func_8000CA74(uint8_t*, recomp_context*) {}
+void empty_state_routine_a(uint8_t*, recomp_context*) {}
+void empty_state_routine_b(uint8_t*, recomp_context*) {}
+void empty_state_routine_c(uint8_t*, recomp_context*) {}
+void empty_state_routine_d(uint8_t*, recomp_context*) {}
+void empty_state_routine_e(uint8_t*, recomp_context*) {}
+void empty_state_routine_f(uint8_t*, recomp_context*) {}
 
 } // namespace
 
 routine_table setup_state_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(init_front_end_state),
-        US_ROUTINE(func_8000B100),
+        US_ROUTINE(apply_stored_match_settings),
         US_ROUTINE(copy_64_bytes_8017bf1c_to_801309c8),
         US_ROUTINE(compare_setup_copy),
         US_ROUTINE(clear_setup_halfword_table),
         US_ROUTINE(take_setup_changed_flag),
-        US_ROUTINE(func_8000B864),
+        US_ROUTINE(empty_state_routine_a),
         US_ROUTINE(reset_setup_for_new_session),
         US_ROUTINE(reset_match_setup_state),
         US_ROUTINE(reset_side_markers),
@@ -441,11 +441,11 @@ routine_table setup_state_routines() {
         US_ROUTINE(set_side_controller),
         US_ROUTINE(test_byte_above_3_not_8),
         US_ROUTINE(set_side_control_flag),
-        US_ROUTINE(func_8000CA54),
-        US_ROUTINE(func_8000CA5C),
-        US_ROUTINE(func_8000CA64),
-        US_ROUTINE(func_8000CA6C),
-        US_ROUTINE(func_8000CA74),
+        US_ROUTINE(empty_state_routine_b),
+        US_ROUTINE(empty_state_routine_c),
+        US_ROUTINE(empty_state_routine_d),
+        US_ROUTINE(empty_state_routine_e),
+        US_ROUTINE(empty_state_routine_f),
     };
     return {main_segment, table};
 }

@@ -46,8 +46,8 @@ uint8_t pick(const routine& r, const byte_list& list) {
 }
 
 // Class of a stage-0 item: the item groups 0..13, 14..16, 17..20 and 21..23; anything else 4.
-void func_80575508_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80575508_ovl_5F7410);
+void get_stage0_item_class(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_stage0_item_class);
     const int32_t item = r.arg<int8_t>();
     int32_t c = 4;
     if (item >= 0 && item <= 13) {
@@ -73,7 +73,7 @@ void roll_player_attributes(const routine& r, const creation_draft& draft, const
         }
         const uint32_t k = word & 0xFFFF;
         r.require_index(k, created_player_record::attribute_slots, "attribute index");
-        const bool in_class = r.call<uint32_t>(fn::func_80416798_ovl_519050, int32_t{list_class}, k) != 0;
+        const bool in_class = r.call<uint32_t>(fn::get_career_table_byte, int32_t{list_class}, k) != 0;
         p.attribute(k) = static_cast<int16_t>(in_class ? 108 + random_below(r, 21) : 120 + random_below(r, 15));
     }
     const int16_t wheel = draft.wheel_value();
@@ -187,8 +187,8 @@ void roll_rare_flag(const routine& r, const created_player_record& p) {
 
 int32_t picker_tens(const routine& r) { return r.div(int32_t{draft_of(r).picker_item()}, 10); }
 
-void func_80575EAC_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80575EAC_ovl_5F7410);
+void draw_entry_rule_1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_entry_rule_1);
     const int32_t i = r.arg<int32_t>();
     const int32_t v = picker_tens(r);
     int32_t out = v;
@@ -239,8 +239,8 @@ const byte_list& rule_2_list(int32_t c, bool entry_15) {
     return entry_15 ? *late[row] : *early[row];
 }
 
-void func_80575F98_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80575F98_ovl_5F7410);
+void draw_entry_rule_2(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_entry_rule_2);
     const int32_t i = r.arg<int32_t>();
     const created_player_record p = record_of(r);
     const int32_t chosen = p.stage0_choice();
@@ -258,8 +258,8 @@ void func_80575F98_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
     r.ret(out);
 }
 
-void func_805762E8_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_805762E8_ovl_5F7410);
+void draw_entry_rule_3(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_entry_rule_3);
     const int32_t i = r.arg<int32_t>();
     const creation_draft draft = draft_of(r);
     int32_t out = -1;
@@ -276,8 +276,8 @@ void func_805762E8_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
 constexpr uint32_t position_row_bytes = 6;
 constexpr uint32_t position_rows = 11;
 
-void func_805763AC_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_805763AC_ovl_5F7410);
+void draw_entry_rule_4(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_entry_rule_4);
     const int32_t i = r.arg<int32_t>();
     const int32_t d = draft_of(r).list_item();
     int32_t out = 0;
@@ -303,10 +303,10 @@ int16_t entry_flag_rule(uint32_t i) {
 
 void fill_entry_tables(const routine& r, const created_player_record& p) {
     for (uint32_t i = 0; i < created_player_record::entry_count; i++) {
-        p.entry_rule_1(i) = r.call<int16_t>(fn::func_80575EAC_ovl_5F7410, i);
-        p.entry_rule_2(i) = r.call<int16_t>(fn::func_80575F98_ovl_5F7410, i);
-        p.entry_rule_3(i) = r.call<int16_t>(fn::func_805762E8_ovl_5F7410, i);
-        p.entry_rule_4(i) = r.call<int16_t>(fn::func_805763AC_ovl_5F7410, i);
+        p.entry_rule_1(i) = r.call<int16_t>(fn::draw_entry_rule_1, i);
+        p.entry_rule_2(i) = r.call<int16_t>(fn::draw_entry_rule_2, i);
+        p.entry_rule_3(i) = r.call<int16_t>(fn::draw_entry_rule_3, i);
+        p.entry_rule_4(i) = r.call<int16_t>(fn::draw_entry_rule_4, i);
         p.entry_flags(i) = entry_flag_rule(i);
     }
 }
@@ -334,7 +334,7 @@ void commit(const routine& r, bool user_texts) {
 
     p.stage0_choice() = draft.stage0_item().get();
     r.call(engine::fn::make_shuffled_sequence, int16_t{shuffled_count}, ram::shuffled_order);
-    p.choice_class() = r.call<int16_t>(fn::func_80575508_ovl_5F7410, static_cast<int8_t>(draft.stage0_item()));
+    p.choice_class() = r.call<int16_t>(fn::get_stage0_item_class, static_cast<int8_t>(draft.stage0_item()));
     p.picker_choice() = draft.picker_item().get();
     p.variant() = draft.variant().get();
     for (uint32_t j = 0; j < creation_draft::appearance_bytes; j++) {
@@ -343,7 +343,7 @@ void commit(const routine& r, bool user_texts) {
     p.appearance_level() = draft.appearance_level().get();
     p.list_choice() = draft.list_item().get();
     p.list_choice_copy() = draft.list_item().get();
-    const int16_t group = r.call<uint8_t>(frontend::fn::func_801BA8A0_ovl_2E0D90, static_cast<uint8_t>(draft.list_item()));
+    const int16_t group = r.call<uint8_t>(frontend::fn::get_position_group, static_cast<uint8_t>(draft.list_item()));
     p.group() = group;
     p.group_capped() = group > 2 ? int16_t{3} : group;
 
@@ -415,11 +415,11 @@ void randomise_and_commit_draft(uint8_t* rdram, recomp_context* ctx) {
 routine_table creation_commit_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(commit_creation_draft),
-        US_ROUTINE(func_80575508_ovl_5F7410),
-        US_ROUTINE(func_80575EAC_ovl_5F7410),
-        US_ROUTINE(func_80575F98_ovl_5F7410),
-        US_ROUTINE(func_805762E8_ovl_5F7410),
-        US_ROUTINE(func_805763AC_ovl_5F7410),
+        US_ROUTINE(get_stage0_item_class),
+        US_ROUTINE(draw_entry_rule_1),
+        US_ROUTINE(draw_entry_rule_2),
+        US_ROUTINE(draw_entry_rule_3),
+        US_ROUTINE(draw_entry_rule_4),
         US_ROUTINE(randomise_and_commit_draft),
     };
     return {creation_section, table};

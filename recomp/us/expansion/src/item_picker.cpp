@@ -254,8 +254,8 @@ routine_table item_picker_routines() {
         US_TEMPLATE_ROUTINE(init_picker_caption, init_stage_caption<fn::init_picker_caption, ram::picker_caption>),
         US_TEMPLATE_ROUTINE(step_stage_caption, caption_step<fn::step_stage_caption>),
         US_ROUTINE(step_picker_cursor),
-        US_TEMPLATE_ROUTINE(place_sprite_at_item_slot_80577394,
-                            place_sprite_at_item_slot_body<fn::place_sprite_at_item_slot_80577394>),
+        US_TEMPLATE_ROUTINE(place_sprite_at_item_slot_copy,
+                            place_sprite_at_item_slot_body<fn::place_sprite_at_item_slot_copy>),
         US_ROUTINE(set_item_image),
         US_ROUTINE(step_item_icon),
         US_ROUTINE(set_item_palette),
@@ -270,7 +270,7 @@ routine_table item_picker_routines() {
         US_TEMPLATE_ROUTINE(step_item_units_digit, digit_step<fn::step_item_units_digit, fn::set_item_units_digit>),
         US_ROUTINE(step_picker_item_name),
         US_ROUTINE(step_picker_mark),
-        US_TEMPLATE_ROUTINE(empty_handler_80577A24, no_effect<fn::empty_handler_80577A24>),
+        US_TEMPLATE_ROUTINE(empty_counting_handler, no_effect<fn::empty_counting_handler>),
         US_ROUTINE(enter_item_picker_stage),
         US_ROUTINE(init_picker_cursor),
         US_ROUTINE(store_picker_choice),
@@ -282,7 +282,7 @@ routine_table item_picker_routines() {
         US_ROUTINE(picker_move_left),
         US_ROUTINE(picker_move_right),
         US_TEMPLATE_ROUTINE(picker_flip_page, picker_flip<fn::picker_flip_page>),
-        US_TEMPLATE_ROUTINE(picker_flip_page_80577D80, picker_flip<fn::picker_flip_page_80577D80>),
+        US_TEMPLATE_ROUTINE(picker_flip_page_copy, picker_flip<fn::picker_flip_page_copy>),
         US_TEMPLATE_ROUTINE(empty_handler, no_effect<fn::empty_handler>),
     };
     return {creation_section, table};

@@ -114,8 +114,8 @@ void number_down_5(uint8_t* rdram, recomp_context* ctx) {
     move(routine(rdram, ctx, fn::number_down_5), -5, lowest, down);
 }
 
-void func_8057DC74_ovl_5F7410(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8057DC74_ovl_5F7410);
+void step_start_screen_wheel(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_start_screen_wheel);
     const stage_sprite s = step_sprite(r);
     if (s.ended(true)) {
         return;
@@ -210,7 +210,7 @@ routine_table number_stage_routines() {
     static constexpr routine_entry table[] = {
         US_TEMPLATE_ROUTINE(init_number_caption, init_stage_caption<fn::init_number_caption, ram::number_caption>),
         US_TEMPLATE_ROUTINE(number_caption_step, caption_step<fn::number_caption_step>),
-        US_ROUTINE(func_8057DC74_ovl_5F7410),
+        US_ROUTINE(step_start_screen_wheel),
         US_ROUTINE(show_wheel_digit),
         US_ROUTINE(wheel_digit),
         US_ROUTINE(place_wheel_sprite),

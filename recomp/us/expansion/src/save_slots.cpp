@@ -72,7 +72,7 @@ void init_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_slot_screen);
     r.at(ram::slot_copy_pointers, 0) = ram::slot_copy_0;
     r.at(ram::slot_copy_pointers, 1) = ram::slot_copy_1;
-    const uint32_t mask = r.call<uint32_t>(engine::fn::func_8001B790, used_slot_selector);
+    const uint32_t mask = r.call<uint32_t>(engine::fn::get_saved_things_mask, used_slot_selector);
     for (uint32_t slot = 0; slot < slot_count; slot++) {
         r.at(ram::slot_used, slot) = (mask >> slot) & 1;
     }
@@ -84,8 +84,8 @@ void init_slot_screen(uint8_t* rdram, recomp_context* ctx) {
 
 void open_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::open_slot_screen);
-    ram::option_byte_bf71(rdram) = 0;
-    ram::option_byte_bf72(rdram) = 0;
+    ram::career_flag_a(rdram) = 0;
+    ram::career_flag_b(rdram) = 0;
     r.call(fn::queue_mode_files_a);
     r.call(fn::queue_mode_files_b);
     r.call(engine::fn::reset_side0_setup);
@@ -155,7 +155,7 @@ void run_slot_screen(uint8_t* rdram, recomp_context* ctx) {
         r.call(sound::fn::request_sound, random_player_sound);
         r.call(engine::fn::begin_screen_exit, exit_continue);
     }
-    const uint32_t code = r.call<uint8_t>(frontend::fn::map_pad_to_menu_code6, menu_pad(r));
+    const uint32_t code = r.call<uint8_t>(frontend::s17::fn::map_pad_to_menu_code6, menu_pad(r));
     r.call(fn_addr{r.at(ram::slot_input_table, code).get()}, task, object);
 }
 

@@ -136,7 +136,7 @@ void place_start_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 void set_start_sprite_origin(uint8_t* rdram, recomp_context* ctx) {
     with_start_sprite(rdram, ctx, fn::set_start_sprite_origin, [](const start_sprite& s) {
-        s.r.call(frontend::fn::set_motion_start, s.motion.addr(), s.half_of(ram::start_origins, 2 * s.index()),
+        s.r.call(frontend::s17::fn::set_motion_start, s.motion.addr(), s.half_of(ram::start_origins, 2 * s.index()),
                  s.half_of(ram::start_origins, 2 * s.index() + 1));
     });
 }

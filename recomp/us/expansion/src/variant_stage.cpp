@@ -131,7 +131,7 @@ void step_variant_object(uint8_t* rdram, recomp_context* ctx) {
 routine_table variant_stage_routines() {
     static constexpr routine_entry table[] = {
         US_TEMPLATE_ROUTINE(init_variant_caption, init_stage_caption<fn::init_variant_caption, ram::variant_caption>),
-        US_TEMPLATE_ROUTINE(step_stage_caption_8057A4AC, caption_step<fn::step_stage_caption_8057A4AC>),
+        US_TEMPLATE_ROUTINE(step_stage_caption_b, caption_step<fn::step_stage_caption_b>),
         US_ROUTINE(set_variant_tens_digit),
         US_TEMPLATE_ROUTINE(step_variant_tens_digit, digit_step<fn::step_variant_tens_digit, fn::set_variant_tens_digit>),
         US_ROUTINE(set_variant_units_digit),
@@ -148,7 +148,7 @@ routine_table variant_stage_routines() {
         US_ROUTINE(variant_scale_half),
         US_ROUTINE(variant_previous),
         US_ROUTINE(variant_next),
-        US_TEMPLATE_ROUTINE(empty_handler_8057A9FC, no_effect<fn::empty_handler_8057A9FC>),
+        US_TEMPLATE_ROUTINE(empty_handler_b, no_effect<fn::empty_handler_b>),
     };
     return {creation_section, table};
 }

@@ -85,16 +85,16 @@ void choice_confirm(uint8_t* rdram, recomp_context* ctx) {
     if (mode == 3) {
         r.call(engine::fn::reset_entry_counters);
     }
-    us::ram::byte_80130837(rdram) = 0;
+    us::ram::competition_skip_flag(rdram) = 0;
     engine::ram::mode_header_byte(rdram) = 0;
     switch (mode) {
     case 6:
-        r.call(frontend::fn::func_801F3E08_ovl_31B780);
+        r.call(frontend::fn::start_new_competition);
         r.call(engine::fn::reset_match_setup_state);
         break;
     case 7:
-        r.call(frontend::fn::reset_knockout_bracket);
-        r.call(frontend::fn::func_801F3E08_ovl_31B780);
+        r.call(frontend::s19::fn::reset_knockout_bracket);
+        r.call(frontend::fn::start_new_competition);
         r.call(engine::fn::reset_match_setup_state);
         break;
     case 8:

@@ -46,7 +46,7 @@ void setup_pak_test_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::reset_draw_states_0_4);
     r.call(frontend::shared::fn::setup_screen_layer_0);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::begin_screen_entry, fn::func_80043828, entry_frames);
+    r.call(engine::fn::begin_screen_entry, fn::pak_test_screen_frame, entry_frames);
 }
 
 void reset_pak_test_cursor(uint8_t* rdram, recomp_context* ctx) {
@@ -55,8 +55,8 @@ void reset_pak_test_cursor(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::load_save_file_from_pak, port);
 }
 
-void func_80043828(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80043828);
+void pak_test_screen_frame(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pak_test_screen_frame);
     const auto [task, object] = r.args<uint32_t, uint32_t>();
     set_text(r, 0, ram::pak_test_header_texts[0], text_x, 128);
     set_text(r, 1, ram::pak_test_header_texts[1], text_x, 136);
@@ -166,7 +166,7 @@ void wipe_pak_blocks(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table pak_test_screen_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(enter_pak_test_screen), US_ROUTINE(setup_pak_test_screen), US_ROUTINE(func_80043828),
+        US_ROUTINE(enter_pak_test_screen), US_ROUTINE(setup_pak_test_screen), US_ROUTINE(pak_test_screen_frame),
         US_ROUTINE(pak_test_exit),         US_ROUTINE(pak_test_input_nop_a),  US_ROUTINE(pak_test_cursor_up),
         US_ROUTINE(pak_test_cursor_down),  US_ROUTINE(pak_test_show_text_a),  US_ROUTINE(pak_test_show_text_b),
         US_ROUTINE(pak_test_input_nop_b),  US_ROUTINE(reset_pak_test_cursor), US_ROUTINE(pak_test_nop_c),

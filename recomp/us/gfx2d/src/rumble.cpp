@@ -104,8 +104,8 @@ void set_rumble(uint8_t* rdram, recomp_context* ctx) {
     rec.run_length() = run;
 }
 
-void func_8003EC18(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8003EC18);
+void step_rumble_motor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_rumble_motor);
     const auto [controller, at] = r.args<uint32_t, uint32_t>();
     if (controller >= controllers) {
         r.fatal("controller %u has no rumble record\n", controller);
@@ -160,7 +160,7 @@ void update_rumble(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t c = 0; c < controllers; c++) {
         const rumble_record rec = record(r, c);
         if ((rec.flags() & stepped) == stepped) {
-            r.call(fn::func_8003EC18, c, rec.addr());
+            r.call(fn::step_rumble_motor, c, rec.addr());
         }
     }
 }
@@ -176,7 +176,7 @@ routine_table rumble_routines() {
         US_ROUTINE(reset_rumble),
         US_ROUTINE(step_rumble_stop),
         {match::fn::set_rumble.addr.vram, &set_rumble, match::fn::set_rumble.name},
-        US_ROUTINE(func_8003EC18),
+        US_ROUTINE(step_rumble_motor),
         US_ROUTINE(update_rumble),
     };
     return {main_segment, table};

@@ -74,8 +74,8 @@ void read_packed_bytes(uint8_t* rdram, recomp_context* ctx) {
 
 bool packed_id(uint8_t id) { return id == 25 || id == 27 || id == 28 || id == 29 || id == 30 || id == 36; }
 
-void func_8001CE24(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001CE24);
+void get_team114_player_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_team114_player_attribute);
     const auto [player, id] = r.args<uint8_t, uint8_t>();
     const uint32_t record = ram::team114_records + team114_record_size * player;
     const mem_span<uint8_t> bytes = r.span<uint8_t>(record, team114_record_size);
@@ -123,11 +123,11 @@ uint8_t record_value(const routine& r, uint32_t record, uint8_t id) {
     return 0;
 }
 
-void func_8001CA60(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001CA60);
+void get_database_player_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_database_player_attribute);
     const auto [team, player, id] = r.args<uint8_t, uint8_t, uint8_t>();
     if (team == team114) {
-        r.ret(r.call<uint8_t>(fn::func_8001CE24, player, id));
+        r.ret(r.call<uint8_t>(fn::get_team114_player_attribute, player, id));
         return;
     }
     if (id == 64) {
@@ -148,8 +148,8 @@ void func_8001CA60(uint8_t* rdram, recomp_context* ctx) {
     r.ret(record_value(r, record, id));
 }
 
-void func_8001CBEC(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001CBEC);
+void get_match_member_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_match_member_attribute);
     const auto [side, member, id] = r.args<uint8_t, uint8_t, uint8_t>();
     const team_record team = r.at(us::ram::team_records, side);
     if (id == 64) {
@@ -175,17 +175,17 @@ void get_attribute_or_standard(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_attribute_or_standard);
     const auto [team, player, id] = r.args<uint8_t, uint8_t, uint8_t>();
     if (team == team114) {
-        r.ret(r.call<uint8_t>(fn::func_8001CE24, player, id));
+        r.ret(r.call<uint8_t>(fn::get_team114_player_attribute, player, id));
     } else if (player == player23) {
-        r.ret(r.call<uint8_t>(fn::func_8001CA60, uint8_t{255}, uint8_t{23}, id));
+        r.ret(r.call<uint8_t>(fn::get_database_player_attribute, uint8_t{255}, uint8_t{23}, id));
     } else {
         const uint8_t standard = r.call<uint8_t>(fn::standard_attribute_value, team, id);
-        r.ret(standard != 255 ? standard : r.call<uint8_t>(fn::func_8001CA60, team, player, id));
+        r.ret(standard != 255 ? standard : r.call<uint8_t>(fn::get_database_player_attribute, team, player, id));
     }
 }
 
-void func_8001C650(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001C650);
+void get_record_attribute(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_record_attribute);
     const auto [id, record] = r.args<uint8_t, uint32_t>();
     int32_t offset = -1;
     switch (id) {
@@ -214,7 +214,7 @@ void clear_byte_8007a14a(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table attribute_lookup_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_8001C650),
+        US_ROUTINE(get_record_attribute),
         US_ROUTINE(standard_attribute_value),
         US_ROUTINE(read_packed_bytes),
         US_ROUTINE(read_packed_attribute),
@@ -222,9 +222,9 @@ routine_table attribute_lookup_routines() {
         US_ROUTINE(set_byte_8007a14a),
         US_ROUTINE(clear_byte_8007a14a),
         US_ROUTINE(get_attribute_or_standard),
-        US_ROUTINE(func_8001CA60),
-        US_ROUTINE(func_8001CBEC),
-        US_ROUTINE(func_8001CE24),
+        US_ROUTINE(get_database_player_attribute),
+        US_ROUTINE(get_match_member_attribute),
+        US_ROUTINE(get_team114_player_attribute),
     };
     return {main_segment, table};
 }

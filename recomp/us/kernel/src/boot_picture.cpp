@@ -33,7 +33,7 @@ constexpr struct {
                   {0x8970, 1272}, {0x8974, 952}, {0x8958, 0},    {0x895C, 0}};
 
 void boot_picture_entry(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::boot_picture_entry);
+    const routine r(rdram, ctx, s14::fn::boot_picture_entry);
     const uint8_t phase = state(r).scene_index(phase_level);
     if (phase >= ram::picture_phases.count) {
         r.fatal("phase %u is past the overlay's three-word phase table\n", phase);
@@ -90,7 +90,7 @@ void boot_picture_finish(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table boot_picture_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(boot_picture_entry),
+        US_SECTION_ROUTINE(s14, boot_picture_entry),
         US_ROUTINE(boot_picture_init),
         US_ROUTINE(boot_picture_frame),
         US_ROUTINE(boot_picture_finish),

@@ -49,7 +49,7 @@ constexpr uint8_t opaque_above = 240;
 bool faded_out(uint8_t alpha) { return (alpha & 0xFE) < 10; }
 
 void boot_splash_entry(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::boot_splash_entry);
+    const routine r(rdram, ctx, s13::fn::boot_splash_entry);
     switch (state(r).scene_index(phase_level)) {
     case 0:
         r.call(fn::boot_splash_init);
@@ -103,7 +103,7 @@ void boot_splash_frame(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     r.call(fn::update_splash_image_1);
-    r.call(fn::func_801B03A0_ovl_2CB900);
+    r.call(fn::update_splash_image_2);
 }
 
 void update_splash_image_1(uint8_t* rdram, recomp_context* ctx) {
@@ -145,8 +145,8 @@ void update_splash_image_1(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_801B03A0_ovl_2CB900(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B03A0_ovl_2CB900);
+void update_splash_image_2(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_splash_image_2);
     const splash_image two = r.view<splash_image>(ram::splash_image_2);
     switch (two.phase()) {
     case two_idle:
@@ -277,12 +277,12 @@ void draw_splash_image(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table boot_splash_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(boot_splash_entry),
+        US_SECTION_ROUTINE(s13, boot_splash_entry),
         US_ROUTINE(boot_splash_init),
         US_ROUTINE(reset_splash_state),
         US_ROUTINE(boot_splash_frame),
         US_ROUTINE(update_splash_image_1),
-        US_ROUTINE(func_801B03A0_ovl_2CB900),
+        US_ROUTINE(update_splash_image_2),
         US_ROUTINE(draw_boot_splash),
         US_ROUTINE(draw_splash_image),
     };

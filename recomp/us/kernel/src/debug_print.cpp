@@ -99,14 +99,14 @@ void debug_print_b(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Empty in this program.
-void func_80003500(uint8_t*, recomp_context*) {}
-void func_80003558(uint8_t*, recomp_context*) {}
+void empty_debug_routine_a(uint8_t*, recomp_context*) {}
+void empty_debug_routine_b(uint8_t*, recomp_context*) {}
 
 } // namespace
 
 routine_table debug_print_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_80003500),   US_ROUTINE(func_80003558), US_ROUTINE(print_formatted),
+        US_ROUTINE(empty_debug_routine_a),   US_ROUTINE(empty_debug_routine_b), US_ROUTINE(print_formatted),
         US_ROUTINE(debug_print_a),   US_ROUTINE(debug_print_b), US_ROUTINE(debug_print_sink),
     };
     return {main_segment, table};

@@ -104,11 +104,11 @@ void load_overlay_65_step(uint8_t* rdram, recomp_context* ctx) {
     load_step(routine(rdram, ctx, fn::load_overlay_65_step), section(65));
 }
 
-void end_task_step_80057b08(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::end_task_step_80057b08).call(frontend::fn::end_current_task);
+void end_task_step_a(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::end_task_step_a).call(frontend::fn::end_current_task);
 }
-void end_task_step_80057b24(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::end_task_step_80057b24).call(frontend::fn::end_current_task);
+void end_task_step_b(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::end_task_step_b).call(frontend::fn::end_current_task);
 }
 
 } // namespace
@@ -125,8 +125,8 @@ routine_table expansion_loader_routines() {
         US_ROUTINE(queue_overlays_64_65),
         US_ROUTINE(load_overlay_64_step),
         US_ROUTINE(load_overlay_65_step),
-        US_ROUTINE(end_task_step_80057b08),
-        US_ROUTINE(end_task_step_80057b24),
+        US_ROUTINE(end_task_step_a),
+        US_ROUTINE(end_task_step_b),
     };
     return {main_segment, table};
 }

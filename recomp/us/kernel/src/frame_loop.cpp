@@ -125,8 +125,8 @@ bool match_effect_due(const routine& r) {
     if (mode == 10 && match::ram::hud_mode(rdram) != 3) {
         return true;
     }
-    return mode == 13 && load<uint16_t>(rdram, ram::team_record_side_0 + team_half_offset) !=
-                             load<uint16_t>(rdram, ram::team_record_side_1 + team_half_offset);
+    return mode == 13 && load<uint16_t>(rdram, ram::team_records.address_of(0) + team_half_offset) !=
+                             load<uint16_t>(rdram, ram::team_records.address_of(1) + team_half_offset);
 }
 
 void draw_frame(const routine& r) {

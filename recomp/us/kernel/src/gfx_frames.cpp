@@ -310,7 +310,7 @@ void set_display_resolution(uint8_t* rdram, recomp_context* ctx) {
     recomp::run_game_hook(recomp::GameHook::allow_hires, rdram, ctx);
     const routine r(rdram, ctx, fn::set_display_resolution);
     const auto resolution = r.arg<uint32_t>();
-    for (const uint32_t team : {ram::team_record_side_0, ram::team_record_side_1}) {
+    for (const uint32_t team : {ram::team_records.address_of(0), ram::team_records.address_of(1)}) {
         const uint8_t id = load<uint8_t>(rdram, team);
         uint8_t level = 0;
         while (level < team_level_threshold_count && load<uint8_t>(rdram, ram::team_level_thresholds + level) < id) {

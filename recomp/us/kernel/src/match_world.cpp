@@ -79,7 +79,7 @@ bool match_loader_ready(const routine& r, uint32_t argument) {
         ram::loader_skip_flag(rdram) = 0;
         return true;
     }
-    return r.call<uint32_t>(scene3d::fn::func_800382F0, argument) == 0;
+    return r.call<uint32_t>(scene3d::fn::step_match_start_loader, argument) == 0;
 }
 
 void load_match_groups(const routine& r) {
@@ -157,9 +157,9 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     load_match_groups(r);
     r.call(fn::queue_match_file_lists_once);
     clear_group_bits(r, group_front_end_task);
-    r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+    r.call(match::fn::run_match_initialisation);
     const bool alternative =
-        ((ram::side0_team_flags(rdram) | ram::side1_team_flags(rdram)) & alternative_frame_state) != 0;
+        ((r.at(ram::team_records, 0).match_word() | r.at(ram::team_records, 1).match_word()) & alternative_frame_state) != 0;
     r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::start_match_hud);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
@@ -231,7 +231,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     load_match_groups(r);
     r.call(match::fn::prepare_team_choices);
     r.call(fn::queue_match_file_lists_once);
-    r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+    r.call(match::fn::run_match_initialisation);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
     ram::global_flags(rdram) |= ram::flag_frame_pacing;
@@ -265,7 +265,7 @@ void run_scene_match_restart(uint8_t* rdram, recomp_context* ctx) {
 
 void run_scene_transition(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_transition);
-    r.call(match::fn::func_802B67C8_ovl_379BE0);
+    r.call(match::fn::step_match_scene_transition);
 }
 
 void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
@@ -420,7 +420,7 @@ void run_scene_section_56_start(uint8_t* rdram, recomp_context* ctx) {
         scene3d::ram::match_variant(rdram) = 0;
         ram::match_condition(rdram) = 0;
         clear_group_bits(r, group_section_55);
-        store<uint8_t>(rdram, ram::team_record_side_1, load<uint8_t>(rdram, ram::team_record_side_0));
+        store<uint8_t>(rdram, ram::team_records.address_of(1), load<uint8_t>(rdram, ram::team_records.address_of(0)));
     }
     if (!match_loader_ready(r, loader_argument)) {
         return;
@@ -528,7 +528,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
         }
         load_match_groups(r);
         r.call(fn::queue_match_file_lists_once);
-        r.call(match::fn::func_8022A8C0_ovl_4FEC70);
+        r.call(match::fn::run_match_initialisation);
         r.call(match::fn::reset_match_hud_state);
         r.call(gfx2d::fn::free_held_scene_objects);
     }

@@ -94,7 +94,7 @@ void show_intro_sprite(uint8_t* rdram, recomp_context* ctx) {
 void add_intro_model(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_intro_model);
     const uint32_t root = r.call<uint32_t>(scene3d::fn::instantiate_model, intro_model);
-    r.call(scene3d::fn::func_8003E5DC, root, model_scale_operation, 0u, 0u, 0u, model_scale);
+    r.call(scene3d::fn::apply_animation_command, root, model_scale_operation, 0u, 0u, 0u, model_scale);
 }
 
 void fade_in_object_alpha(uint8_t* rdram, recomp_context* ctx) {
@@ -116,8 +116,8 @@ void create_intro_object(uint8_t* rdram, recomp_context* ctx) {
     object.z() = object_z;
 }
 
-void func_803EB284_ovl_2D8500(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803EB284_ovl_2D8500);
+void opening_scene_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::opening_scene_step);
     const int32_t delay = ram::intro_start_delay(rdram) - 1;
     ram::intro_start_delay(rdram) = delay;
     const int32_t step = ram::intro_step(rdram);
@@ -199,7 +199,7 @@ routine_table opening_scene_routines() {
         US_ROUTINE(add_intro_model),
         US_ROUTINE(fade_in_object_alpha),
         US_ROUTINE(create_intro_object),
-        US_ROUTINE(func_803EB284_ovl_2D8500),
+        US_ROUTINE(opening_scene_step),
     };
     return {opening_section, table};
 }

@@ -558,8 +558,8 @@ private:
     uint32_t block_;
 };
 
-void func_8000496C(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8000496C);
+void step_boot_pak_manager(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_boot_pak_manager);
     const auto [head, block] = r.args<uint32_t, uint32_t>();
     manager_frame frame(r, head, block);
     r.ret(frame.run());
@@ -570,7 +570,7 @@ void func_8000496C(uint8_t* rdram, recomp_context* ctx) {
 routine_table pak_manager_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(pak_manager_init),
-        US_ROUTINE(func_8000496C),
+        US_ROUTINE(step_boot_pak_manager),
         US_ROUTINE(draw_pak_text),
         US_ROUTINE(draw_pak_number),
         US_ROUTINE(blit_block_16),

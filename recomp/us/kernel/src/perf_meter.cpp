@@ -82,8 +82,8 @@ void close_interval(const routine& r, uint32_t i, uint64_t now) {
     store<float>(rdram, interval_value(i), static_cast<float>(scaled / static_cast<double>(rate)));
 }
 
-void func_80056324(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80056324);
+void mark_meter_time(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::mark_meter_time);
     const auto [mark] = r.args<uint32_t>();
     if (mark > 5) {
         return;
@@ -167,7 +167,7 @@ void draw_meter_ticks(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table perf_meter_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(measure_count_rate),     US_ROUTINE(store_count_rate), US_ROUTINE(func_80056324),
+        US_ROUTINE(measure_count_rate),     US_ROUTINE(store_count_rate), US_ROUTINE(mark_meter_time),
         US_ROUTINE(draw_performance_meter), US_ROUTINE(draw_meter_ticks), US_ROUTINE(draw_meter_bar),
     };
     return {main_segment, table};

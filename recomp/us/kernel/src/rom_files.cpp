@@ -115,25 +115,25 @@ void queue_file_list_801be470_once(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     groups |= file_list_once_bit;
-    r.call(fn::queue_file_list, ram::file_list_801be470);
+    r.call(fn::queue_file_list, ram::front_end_file_list);
     r.ret(0);
 }
 
 void queue_file_list_801be478(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::queue_file_list_801be478);
     ram::scene_group_word(rdram) &= ~file_list_once_bit;
-    r.call(fn::queue_file_list, ram::file_list_801be478);
+    r.call(fn::queue_file_list, ram::front_end_requeue_file_list);
     r.ret(0);
 }
 
 void queue_file_list_801be480(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::queue_file_list_801be480);
-    r.call(fn::queue_file_list, ram::file_list_801be480);
+    r.call(fn::queue_file_list, ram::frame_sequence_file_list);
 }
 
 void queue_file_list_80079cd8(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::queue_file_list_80079cd8);
-    r.ret(r.call(fn::queue_file_list, ram::file_list_80079cd8));
+    r.ret(r.call(fn::queue_file_list, ram::entry_chain_file_list));
 }
 
 void queue_match_file_lists_once(uint8_t* rdram, recomp_context* ctx) {

@@ -155,7 +155,7 @@ void run_pak_manager_scene(uint8_t* rdram, recomp_context* ctx) {
         gs.draw_lists_frozen() = 0;
         r.call(frontend::fn::run_fe_tasks);
         const int8_t result = static_cast<int8_t>(
-            r.call<uint32_t>(fn::func_8000496C, ram::dl_head.addr, gs.loaded_file(2).get()));
+            r.call<uint32_t>(fn::step_boot_pak_manager, ram::dl_head.addr, gs.loaded_file(2).get()));
         ram::pak_manager_result(rdram) = result;
         if (result == 1) {
             r.call(fn::next_scene_phase);
@@ -247,7 +247,7 @@ void run_scene_load_overlay_15(uint8_t* rdram, recomp_context* ctx) {
 void run_scene_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_overlay_15);
     if (state(r).scene_flag(scene_number) != 1) {
-        r.call(fn::func_803EB284_ovl_2D8500);
+        r.call(fn::opening_scene_step);
         return;
     }
     // The front-end start, spread over frames while the loads settle.

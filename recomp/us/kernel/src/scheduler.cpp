@@ -79,7 +79,7 @@ void schedule(const routine& r, const scheduler_state& s, uint32_t avail) {
     recomp::StackFrame frame(r.ctx(), 8);
     store<uint32_t>(r.rdram(), frame.addr(0), 0);
     store<uint32_t>(r.rdram(), frame.addr(4), 0);
-    const uint32_t left = r.call(fn::func_8001DDA8, s.addr(), frame.addr(0), frame.addr(4), avail);
+    const uint32_t left = r.call(fn::take_next_tasks, s.addr(), frame.addr(0), frame.addr(4), avail);
     if (left != avail) {
         r.call(fn::start_tasks, s.addr(), load<uint32_t>(r.rdram(), frame.addr(0)),
                load<uint32_t>(r.rdram(), frame.addr(4)));
@@ -190,7 +190,7 @@ void create_scheduler(uint8_t* rdram, recomp_context* ctx) {
     ram::unblank_countdown(rdram) = 1;
     ram::pre_nmi_state(rdram) = -1;
     const uint32_t thread = s.addr() + scheduler_state::thread_offset;
-    r.call(os::fn::osCreateThread, thread, scheduler_thread_id, fn::func_8001D1AC.addr.vram, s.addr(), stack, priority);
+    r.call(os::fn::osCreateThread, thread, scheduler_thread_id, fn::scheduler_thread_main.addr.vram, s.addr(), stack, priority);
     r.call(os::fn::osStartThread, thread);
 }
 
@@ -228,8 +228,8 @@ void get_scheduler_command_queue(uint8_t* rdram, recomp_context* ctx) {
     r.ret(r.arg<uint32_t>() + scheduler_state::command_queue_offset);
 }
 
-void func_8001D1AC(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001D1AC);
+void scheduler_thread_main(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::scheduler_thread_main);
     const scheduler_state s = scheduler(r);
     recomp::StackFrame frame(ctx, 8);
     for (;;) {
@@ -406,8 +406,8 @@ void yield_rsp_task(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_8001DDA8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8001DDA8);
+void take_next_tasks(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::take_next_tasks);
     const auto [s, sp_out, dp_out, first_avail] = r.args<scheduler_state, uint32_t, uint32_t, uint32_t>();
     r.require(sp_out, 4);
     r.require(dp_out, 4);
@@ -488,14 +488,14 @@ routine_table scheduler_routines() {
         US_ROUTINE(add_scheduler_client),
         US_ROUTINE(remove_scheduler_client),
         US_ROUTINE(get_scheduler_command_queue),
-        US_ROUTINE(func_8001D1AC),
+        US_ROUTINE(scheduler_thread_main),
         US_ROUTINE(handle_retrace),
         US_ROUTINE(handle_rsp_done),
         US_ROUTINE(handle_rdp_done),
         US_ROUTINE(handle_task_queued),
         US_ROUTINE(append_task),
         US_ROUTINE(yield_rsp_task),
-        US_ROUTINE(func_8001DDA8),
+        US_ROUTINE(take_next_tasks),
         US_ROUTINE(start_tasks),
         US_ROUTINE(complete_task),
         US_ROUTINE(take_queued_task),

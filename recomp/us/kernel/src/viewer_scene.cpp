@@ -161,8 +161,8 @@ void edit_placement(const routine& r, const pad& p4) {
     }
 }
 
-void func_80053FE4(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80053FE4);
+void set_viewer_animation(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_viewer_animation);
     const int32_t n = r.arg<int32_t>();
     const int32_t cls = ram::viewer_class(rdram);
     uint32_t flags = 0x40000000;
@@ -213,7 +213,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t model = static_cast<uint32_t>(ram::viewer_model(rdram));
         r.call(scene3d::fn::load_model, model);
         const uint32_t placed = r.call<uint32_t>(scene3d::fn::place_model_third_step, model);
-        r.call(scene3d::fn::func_8003E5DC, placed, flag_operation, 0u, 0u, 0u, 0.0f);
+        r.call(scene3d::fn::apply_animation_command, placed, flag_operation, 0u, 0u, 0u, 0.0f);
     }
     if (p1.has(RIGHT)) {
         match::ram::second_condition(rdram) = static_cast<uint8_t>(wrap(match::ram::second_condition(rdram) + 1, 3));
@@ -253,7 +253,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
     }
     if (restart) {
         ram::viewer_animation(rdram) = wrap_animation_number(ram::viewer_animation(rdram));
-        r.call(fn::func_80053FE4, ram::viewer_animation(rdram).get());
+        r.call(fn::set_viewer_animation, ram::viewer_animation(rdram).get());
         return;
     }
     for (uint32_t i = 0; i < instance_count; i++) {
@@ -271,7 +271,7 @@ void run_scene_viewer(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table viewer_scene_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_80053FE4),
+        US_ROUTINE(set_viewer_animation),
         US_ROUTINE(run_scene_viewer),
     };
     return {main_segment, table};

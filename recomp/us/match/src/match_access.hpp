@@ -38,7 +38,7 @@ inline restart_state match_state(const routine& r) { return r.view<restart_state
 
 // Gives the figure a new action through the action set-up dispatcher.
 inline void set_action(const routine& r, const match_figure& f, uint16_t code) {
-    r.call(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{code});
+    r.call(fn::dispatch_action_setup, f.addr(), uint32_t{code});
 }
 
 // Runs the per-frame handler the figure's action id selects from the overlay's table; an id past

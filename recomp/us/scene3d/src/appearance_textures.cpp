@@ -435,7 +435,7 @@ void gather_team_player_appearance(uint8_t* rdram, recomp_context* ctx) {
         owner = ram::designed_match_team(rdram);
     }
     gather(r, owner, flags, outputs,
-           [&, player = player, side = side](uint32_t number) { return r.call(kernel::fn::func_8001CBEC, side, player, number); });
+           [&, player = player, side = side](uint32_t number) { return r.call(kernel::fn::get_match_member_attribute, side, player, number); });
 }
 
 // Looks a key up; the value when present.

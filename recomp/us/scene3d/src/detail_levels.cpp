@@ -44,10 +44,10 @@ uint32_t linked_object(const routine& r, const model_instance& m, int32_t index)
     return m.node(static_cast<uint32_t>(index));
 }
 
-void func_8002E504(uint8_t* rdram, recomp_context* ctx) {
+void set_instance_detail_level(uint8_t* rdram, recomp_context* ctx) {
     // The host's level override sees the game's registers first.
     recomp::run_game_hook(recomp::GameHook::player_lod, rdram, ctx);
-    const routine r(rdram, ctx, fn::func_8002E504);
+    const routine r(rdram, ctx, fn::set_instance_detail_level);
     const auto [m, level] = r.args<model_instance, uint32_t>();
     r.require_index(level, ram::lod_levels, "detail level");
     const auto variant = static_cast<uint16_t>(m.variant().get());
@@ -183,7 +183,7 @@ void model_file_457_address(uint8_t* rdram, recomp_context* ctx) {
 routine_table detail_level_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(load_head_display_lists),   US_ROUTINE(choose_detail_level),
-        US_ROUTINE(func_8002E504),             US_ROUTINE(load_model_file_457),
+        US_ROUTINE(set_instance_detail_level),             US_ROUTINE(load_model_file_457),
         US_ROUTINE(set_base_lod_level),        US_ROUTINE(model_file_457_address),
         US_ROUTINE(load_model_file_457_fixed),
     };

@@ -337,8 +337,8 @@ constexpr uint32_t set_step = 4;
 constexpr uint32_t set_frame = 7;
 constexpr uint32_t set_reflection = 15;
 
-void func_8003E5DC(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8003E5DC);
+void apply_animation_command(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_animation_command);
     // The value comes in the sixth argument slot; the three between are unused.
     const auto args = r.args<scene_object, uint32_t, uint32_t, uint32_t, uint32_t, float>();
     const uint32_t op = std::get<1>(args);
@@ -364,7 +364,7 @@ routine_table held_model_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(instantiate_model),      US_ROUTINE(hold_scene_object),    US_ROUTINE(release_held_model),
         US_ROUTINE(update_held_models),     US_ROUTINE(animate_held_model),   US_ROUTINE(apply_model_part_frame),
-        US_ROUTINE(get_nth_child_object),   US_ROUTINE(get_model_frame),      US_ROUTINE(func_8003E5DC),
+        US_ROUTINE(get_nth_child_object),   US_ROUTINE(get_model_frame),      US_ROUTINE(apply_animation_command),
     };
     return {main_segment, table};
 }

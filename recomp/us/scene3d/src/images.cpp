@@ -106,8 +106,8 @@ uint32_t segment_texture_mode(uint32_t id, uint32_t g) {
     }
 }
 
-void func_80033348(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80033348);
+void resolve_image_reference(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::resolve_image_reference);
     uint32_t id = r.arg<uint32_t>();
     if (ram::match_variant(rdram) != 0 && id == 1977) {
         id = 1439;
@@ -143,14 +143,14 @@ void func_80033348(uint8_t* rdram, recomp_context* ctx) {
 
 void get_team_byte0_side0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_team_byte0_side0);
-    const bool swapped = (ram::team_swap_word(rdram) & 8) != 0;
-    r.ret(uint32_t{swapped ? engine::ram::side1_team_id(rdram) : engine::ram::side0_team_id(rdram)});
+    const bool swapped = (r.at(::us::ram::team_records, 0).match_word() & 8) != 0;
+    r.ret(uint32_t{r.at(::us::ram::team_records, swapped ? 1u : 0u).team_id()});
 }
 
 void get_team_byte0_side1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_team_byte0_side1);
-    const bool swapped = (ram::team_swap_word(rdram) & 8) != 0;
-    r.ret(uint32_t{swapped ? engine::ram::side0_team_id(rdram) : engine::ram::side1_team_id(rdram)});
+    const bool swapped = (r.at(::us::ram::team_records, 0).match_word() & 8) != 0;
+    r.ret(uint32_t{r.at(::us::ram::team_records, swapped ? 0u : 1u).team_id()});
 }
 
 void resolve_team_id(uint8_t* rdram, recomp_context* ctx) {
@@ -265,7 +265,7 @@ routine_table image_routines() {
         US_ROUTINE(load_stadium_images), US_ROUTINE(get_stadium_image),
         US_ROUTINE(load_image),          US_ROUTINE(get_image),
         US_ROUTINE(load_image_to),       US_ROUTINE(empty_image_routine),
-        US_ROUTINE(func_80033348),
+        US_ROUTINE(resolve_image_reference),
         // Team image cycling for the stadium screens.
         US_ROUTINE(load_next_team_images),
     };

@@ -85,8 +85,8 @@ void apply_instance_appearance(uint8_t* rdram, recomp_context* ctx) {
     if (match_team) {
         options = (options & ~(from_match_team | by_side)) | by_side;
         const uint32_t side = id < 1 ? id : 1;
-        head = static_cast<int32_t>(r.call(kernel::fn::func_8001CBEC, side, idx, attribute_head));
-        height = static_cast<int32_t>(r.call(kernel::fn::func_8001CBEC, side, idx, attribute_height));
+        head = static_cast<int32_t>(r.call(kernel::fn::get_match_member_attribute, side, idx, attribute_head));
+        height = static_cast<int32_t>(r.call(kernel::fn::get_match_member_attribute, side, idx, attribute_height));
     } else {
         options &= ~from_match_team;
         height = static_cast<int32_t>(r.call(kernel::fn::get_attribute_or_standard, team, idx, attribute_height));
@@ -109,7 +109,7 @@ void apply_instance_appearance(uint8_t* rdram, recomp_context* ctx) {
     root.word_90() = m.appearance(5).get();
     r.view<scene_node>(m.node(head_node)).object_data() = m.appearance(3).get();
     r.view<scene_node>(m.node(4)).object_data() = m.appearance(2).get();
-    r.call(fn::func_8002E504, m.addr(), 0);
+    r.call(fn::set_instance_detail_level, m.addr(), 0);
     m.detail_level() = 0;
 }
 

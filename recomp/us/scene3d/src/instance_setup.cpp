@@ -62,7 +62,7 @@ void link_skeleton(const routine& r, const model_instance& m) {
         node.x() = offset[0].get();
         node.y() = offset[1].get();
         node.z() = offset[2].get();
-        r.call(fn::func_8002E504, m.addr(), 0);
+        r.call(fn::set_instance_detail_level, m.addr(), 0);
         const int32_t parent = r.span<int32_t>(ram::lod_links + 12 * j, 1)[0];
         if (parent >= 0) {
             r.require_index(static_cast<uint32_t>(parent), nodes, "parent node");

@@ -347,7 +347,7 @@ void choose_frame_level(const routine& r, const model_instance& m, const scene_o
         root.flags() &= ~unsorted_root;
     }
     if (level != m.detail_level() || m.flags() != m.last_flags() || control != ram::instance_control_copy(rdram)) {
-        r.call(fn::func_8002E504, m.addr(), level);
+        r.call(fn::set_instance_detail_level, m.addr(), level);
         m.detail_level() = level;
     }
 }
@@ -385,7 +385,7 @@ void refresh_model_instance(uint8_t* rdram, recomp_context* ctx) {
 
 void update_model_instances(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_model_instances);
-    ram::instance_word_08e0(rdram) = 0;
+    ram::instance_update_word(rdram) = 0;
     if (!engine_ready(rdram)) {
         return;
     }

@@ -74,7 +74,7 @@ void clear_three_state_blocks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_three_state_blocks);
     zero(r, ram::ball_addr, match_ball::size);
     zero(r, ram::no_control_record, control_record::size);
-    zero(r, ram::state_block_160, 160);
+    zero(r, ::us::ram::restart_state_addr, restart_state::size);
 }
 
 void clear_match_figures(uint8_t* rdram, recomp_context* ctx) {
@@ -161,7 +161,7 @@ void reset_team_flag_words(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t side = 0; side < 2; side++) {
         const team_record team = r.at(ram::team_records, side);
         team.match_word() &= 0xFFFFE7FE;
-        if (side != engine::ram::match_byte_938(rdram)) {
+        if (side != engine::ram::clear_direction_side(rdram)) {
             team.match_word() |= 1;
         }
         team.goals() = 0;

@@ -11,6 +11,7 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::scene3d {
@@ -102,8 +103,8 @@ uint32_t run_load(const routine& r) {
     ram::shadow_hide_word(rdram) = 0;
     r.call(fn::build_stage_step_list, uint32_t{ram::match_venue(rdram)});
     kernel::ram::overlay_dma_busy(rdram) = 1;
-    r.call(kernel::fn::dma_rom_to_ram, ram::stadium_setup_rom, ram::stadium_setup,
-           ram::stadium_setup_rom_end - ram::stadium_setup_rom);
+    const section_row& stadium = section(ram::stadium_setup_section);
+    r.call(kernel::fn::dma_rom_to_ram, stadium.rom_start, stadium.vram, stadium.rom_end - stadium.rom_start);
     r.call(kernel::fn::dma_rom_to_ram, ram::overlay_data_rom, ram::overlay_data, ram::overlay_data_bytes);
     kernel::ram::overlay_dma_busy(rdram) = 0;
     r.call(kernel::fn::load_match_overlays_1_2);
@@ -211,7 +212,7 @@ uint32_t run_stage_step(const routine& r) {
     uint8_t* rdram = r.rdram();
     const auto i = static_cast<uint32_t>(ram::stage_step_index(rdram).get());
     if (const uint16_t id = r.at(ram::stage_step_list, i); id != 0) {
-        r.call(fn::func_803F20F8_ovl_2D9450, uint32_t{id}, 0u);
+        r.call(fn::build_stadium_piece, uint32_t{id}, 0u);
         r.call(fn::walk_grid_lists);
         wait_then(rdram, stage_steps, 0);
         ram::stage_step_index(rdram) = static_cast<int32_t>(i + 1);
@@ -231,8 +232,8 @@ uint32_t run_wait(uint8_t* rdram) {
     return 6;
 }
 
-void func_800382F0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800382F0);
+void step_match_start_loader(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_match_start_loader);
     ram::match_start_variant(rdram) = ram::match_variant(rdram).get();
     uint32_t result = outside_states;
     switch (ram::match_start_state(rdram)) {
@@ -276,7 +277,7 @@ routine_table match_start_loader_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(append_stage_step),
         US_ROUTINE(build_stage_step_list),
-        US_ROUTINE(func_800382F0),
+        US_ROUTINE(step_match_start_loader),
     };
     return {main_segment, table};
 }

@@ -73,7 +73,7 @@ void reset_model_instances(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void reapply_detail_level(const routine& r, const model_instance& m) {
-    r.call(fn::func_8002E504, m.addr(), m.detail_level().get());
+    r.call(fn::set_instance_detail_level, m.addr(), m.detail_level().get());
 }
 
 void set_model_instance_flags(uint8_t* rdram, recomp_context* ctx) {

@@ -71,8 +71,8 @@ void place_model_third_step(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t id = r.arg<uint32_t>();
     r.call(fn::load_model, id);
     const uint32_t root = r.call(fn::instantiate_model, id);
-    r.call(fn::func_8003E5DC, root, release_at_last_frame, 0u, 0u, 0u, 0u);
-    r.call(fn::func_8003E5DC, root, set_frame_step, 0u, 0u, 0u, third);
+    r.call(fn::apply_animation_command, root, release_at_last_frame, 0u, 0u, 0u, 0u);
+    r.call(fn::apply_animation_command, root, set_frame_step, 0u, 0u, 0u, third);
     r.ret(root);
 }
 

@@ -121,7 +121,7 @@ void relocate_display_list(uint8_t* rdram, recomp_context* ctx) {
             if (id >= ram::image_count) {
                 r.fatal("image id %u is above %u\n", id, ram::image_count - 1);
             }
-            const uint32_t result = (flags & resolve_for_prepared_entry) ? r.call(fn::func_80033348, id, extra)
+            const uint32_t result = (flags & resolve_for_prepared_entry) ? r.call(fn::resolve_image_reference, id, extra)
                                                                          : r.call(fn::get_image, id);
             words[1] = resolved_image_word(result, own);
             const uint32_t remap = r.span<uint16_t>(ram::image_remaps, ram::image_count)[id];

@@ -76,8 +76,8 @@ void load_panorama_tiles(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void set_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::word_800861c0(rdram) = 1; }
-void clear_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::word_800861c0(rdram) = 0; }
+void set_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 1; }
+void clear_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 0; }
 
 bool backdrop_scene(uint32_t scene) { return scene >= 3 && scene <= 18 && (scene < 6 || scene > 8); }
 

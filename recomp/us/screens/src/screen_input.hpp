@@ -26,7 +26,7 @@ inline uint16_t menu_buttons(const routine& r) { return r.span<uint16_t>(::us::r
 // The same with the second controller's merged in, unless the set-up turned that off.
 inline uint16_t merged_menu_buttons(const routine& r) {
     uint16_t buttons = menu_buttons(r);
-    if (::us::ram::byte_80130836(r.rdram()) != 1) {
+    if (::us::ram::single_side_control(r.rdram()) != 1) {
         buttons |= r.at(::us::ram::input_repeat_records, 1).pressed();
     }
     return buttons;

@@ -214,8 +214,8 @@ void follow_play(const routine& r) {
     }
 }
 
-void func_8004EA64(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8004EA64);
+void update_crowd_level(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_crowd_level);
     const mem_ref<int16_t> level = ram::crowd_level(rdram);
     const mem_ref<uint8_t> flags = ram::seq_control_flags(rdram);
     const mem_ref<uint8_t> state = ram::crowd_state(rdram);
@@ -297,7 +297,7 @@ void func_8004EA64(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table crowd_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_8004EA64),
+        US_ROUTINE(update_crowd_level),
         US_ROUTINE(check_attack_zone_entry),
         US_ROUTINE(get_ball_owner_team_value),
         US_ROUTINE(side0_goals_unchanged),

@@ -41,8 +41,8 @@ void end_here(const routine& r) {
     r.call(fn::end_seq_channel);
 }
 
-void func_800516E4(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800516E4);
+void handle_speech_control_command(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::handle_speech_control_command);
     const uint8_t kind = next_byte(r), sub = next_byte(r);
     if (kind == 2) {
         const seq_channel commentary = channel(r, commentary_channel);
@@ -95,8 +95,8 @@ void func_800516E4(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_800527DC(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_800527DC);
+void handle_music_control_command(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::handle_music_control_command);
     const uint8_t sub = next_byte(r);
     switch (sub) {
     case 0:
@@ -254,8 +254,8 @@ void seq_cmd_store_ramp_pan(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table script_control_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_800516E4),
-        US_ROUTINE(func_800527DC),
+        US_ROUTINE(handle_speech_control_command),
+        US_ROUTINE(handle_music_control_command),
         US_ROUTINE(seq_cmd_random_trigger),
         US_ROUTINE(seq_cmd_store_request),
         US_ROUTINE(seq_cmd_store_fade),

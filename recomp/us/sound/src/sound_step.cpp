@@ -104,7 +104,7 @@ void sound_step(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::run_variant_requests);
     }
     if (ram::stored_count(rdram) != 0) {
-        r.call(fn::func_8004CCF8);
+        r.call(fn::clear_stored_sound_requests);
     }
     if (ram::request_busy(rdram) == 0) {
         r.call(fn::dispatch_sound_requests);
@@ -121,7 +121,7 @@ void sound_step(uint8_t* rdram, recomp_context* ctx) {
             const int16_t swell = kernel::ram::match_scene_mode(rdram) == scene_mode_crowd_swell ? crowd_swell : 0;
             r.call(fn::queue_channel_modulation, crowd_modulation_id, 1u, static_cast<int32_t>(swell));
         } else {
-            r.call(fn::func_8004EA64);
+            r.call(fn::update_crowd_level);
         }
     }
     r.call(fn::step_sequence_player);
@@ -195,8 +195,8 @@ void run_variant_requests(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_8004CCF8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8004CCF8);
+void clear_stored_sound_requests(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_stored_sound_requests);
     while (ram::stored_count(rdram) != 0) {
         ram::stored_count(rdram) -= 1;
         const stored_request s = r.at(stored, ram::stored_count(rdram));
@@ -331,7 +331,7 @@ routine_table sound_step_routines() {
         US_ROUTINE(compute_modulation_value),
         US_ROUTINE(apply_channel_modulation),
         US_ROUTINE(run_variant_requests),
-        US_ROUTINE(func_8004CCF8),
+        US_ROUTINE(clear_stored_sound_requests),
         US_ROUTINE(fade_out_sound),
         US_ROUTINE(ramp_sound_parameter),
     };

@@ -23,7 +23,7 @@ protected:
         }
     }
     uint32_t player(uint32_t side, uint32_t slot) const { return member(side, u8(order(side) + slot)); }
-    void set(uint32_t p, uint32_t n, uint32_t v) { run(fn::func_80010CA0, p, n, v); }
+    void set(uint32_t p, uint32_t n, uint32_t v) { run(fn::set_block_attribute, p, n, v); }
     uint32_t get(uint32_t p, uint32_t n) { return run(fn::get_player_attribute, p, n); }
     void mode(int8_t m) { put_u8(ram::match_mode.addr, static_cast<uint8_t>(m)); }
 };

@@ -48,16 +48,16 @@ TEST_F(CompetitionTables, PairingsAndOffsetsByCategory) {
     };
     for (const auto& [c, pairings, offset] : cases) {
         category(c);
-        EXPECT_EQ(run<int32_t>(fn::func_80013328), pairings) << c;
-        EXPECT_EQ(run<int32_t>(fn::func_800133F8, 10), offset) << c;
+        EXPECT_EQ(run<int32_t>(fn::get_round_match_count), pairings) << c;
+        EXPECT_EQ(run<int32_t>(fn::adjust_stage_for_category, 10), offset) << c;
     }
     // Category 3 outside mode 7 has 8; a negative team count halves toward zero.
     put_u8(ram::match_mode.addr, 13);
     put_u8(ram::mode_header_byte.addr, 9);
-    EXPECT_EQ(run<int32_t>(fn::func_80013328), 8);
+    EXPECT_EQ(run<int32_t>(fn::get_round_match_count), 8);
     category(9);
     team_count(-3);
-    EXPECT_EQ(run<int32_t>(fn::func_80013328), -1);
+    EXPECT_EQ(run<int32_t>(fn::get_round_match_count), -1);
 }
 
 TEST_F(CompetitionTables, EntryTablesAndSpans) {
@@ -67,8 +67,8 @@ TEST_F(CompetitionTables, EntryTablesAndSpans) {
         {5, 0x803F09C4},
     };
     for (const auto& [c, table] : tables) {
-        EXPECT_EQ(run(fn::func_80013490, c, 3), table + 12) << c;
-        EXPECT_EQ(run(fn::func_80013490, c, -1), table - 4) << c;
+        EXPECT_EQ(run(fn::get_category_table_entry, c, 3), table + 12) << c;
+        EXPECT_EQ(run(fn::get_category_table_entry, c, -1), table - 4) << c;
     }
     // Category 4's running totals: 0, 10, 25, 45.
     const uint16_t totals[] = {0, 10, 25, 45};
@@ -155,7 +155,7 @@ TEST_F(CompetitionTables, RecordsAndSides) {
         EXPECT_EQ(run<int32_t>(fn::get_comp_team_side, 7), want);
     }
 
-    support::RoutineStub pairings(fn::func_80013328);
+    support::RoutineStub pairings(fn::get_round_match_count);
     support::RoutineStub lookups(fn::compare_1240_record_lookups, [](uint8_t* rd, recomp_context* c) {
         const auto [a, b] = recomp::read_args<int8_t, int8_t>(rd, c);
         recomp::write_result(c, a == 4 || b == -4 ? 1u : 0u);

@@ -42,7 +42,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     put_u32(gs + 0x10, 0xFFFFFFFF);
     put_u8(ram::texrect_overlay_loaded.addr, 1);
     put_u8(ram::overlay_dma_busy.addr, 1);
-    put_u8(ram::byte_800a0738.addr, 1);
+    put_u8(ram::skip_first_pak_check.addr, 1);
     put_u32(0x8013DEF4, 0x12345678); // just before the block
     put_u32(0x80168858, 0x9ABCDEF0); // just after it
 
@@ -55,7 +55,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
     EXPECT_EQ(u32(us_test::ram::game_state_pointer.addr), gs);
     EXPECT_EQ(u8(ram::texrect_overlay_loaded.addr), 0);
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
-    EXPECT_EQ(u8(ram::byte_800a0738.addr), 0);
+    EXPECT_EQ(u8(ram::skip_first_pak_check.addr), 0);
     EXPECT_EQ(u32(0x8013DEF4), 0x12345678u);
     EXPECT_EQ(u32(0x80168858), 0x9ABCDEF0u);
 
@@ -180,8 +180,8 @@ TEST_F(GameState, EngineDefaultsInOrderWithTheSettingsBlock) {
               std::vector<uint8_t>({0, 0, 0x01, 0x75, 50, 2, 1, 0, 0, 106, 1, 0, 0, 0, 0, 0, 0, 1,
                                     1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}));
     EXPECT_EQ(u16(ram::fe_entry_code.addr), 20);
-    EXPECT_EQ(u8(ram::side0_team_id.addr), 61);
-    EXPECT_EQ(u8(ram::side1_team_id.addr), 69);
+    EXPECT_EQ(u8(ram::team_records.address_of(0)), 61);
+    EXPECT_EQ(u8(ram::team_records.address_of(1)), 69);
     EXPECT_EQ(u32(ram::career_active.addr), 0u);
 }
 

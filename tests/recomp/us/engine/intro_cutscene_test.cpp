@@ -31,7 +31,7 @@ protected:
         log.add(fn::set_clip_planes, "planes").does([this](uint8_t*, recomp_context* c) {
             log_line("planes " + std::to_string(c->f12.fl) + " " + std::to_string(c->f14.fl));
         });
-        log.add(fn::func_8003E5DC, "command").does([this](uint8_t* rdram, recomp_context* c) {
+        log.add(fn::apply_animation_command, "command").does([this](uint8_t* rdram, recomp_context* c) {
             const uint32_t value = recomp::load_u32(rdram, static_cast<uint32_t>(c->r29) + 20);
             char line[64];
             std::snprintf(line, sizeof line, "command %X %d %08X", static_cast<uint32_t>(c->r4),

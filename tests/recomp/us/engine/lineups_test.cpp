@@ -81,7 +81,7 @@ TEST_F(Lineups, ChainStopsAtAttributeFive) {
     put_attr(0, 2, 4, 3 << 5);
     only_live({fn::test_player_attr7_chain, fn::test_player_attr7_bit_4, fn::test_player_attr11_set, fn::test_player_attr5_below_3,
                fn::get_lineup_player_attribute, fn::get_player_by_lineup_slot, fn::get_player_attribute_level,
-               fn::get_player_attribute, fn::func_80010B60});
+               fn::get_player_attribute, fn::get_block_attribute});
     // Reaching the attribute-14 or -15 test would fail on the lookup.
     EXPECT_EQ(run(fn::test_player_attr7_chain, 0, 2), 0u);
 }

@@ -96,7 +96,7 @@ protected:
             {fn::prepare_tactics_for_match, "side_selections", 0},
             {fn::copy_squad_display_names, "team_2d", 0},
             {fn::set_element_draw_variant, "variant", 1},
-            {fn::func_8000B100, "b100", 0},
+            {fn::apply_stored_match_settings, "b100", 0},
             {fn::set_display_resolution, "resolution", 1},
             {fn::reset_team_match_fields, "team_fields", 0},
             {fn::set_mode_byte_from_setting, "mode_setting", 0},

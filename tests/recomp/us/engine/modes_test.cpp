@@ -90,7 +90,7 @@ TEST_F(Modes, SideChoiceBytes) {
 }
 
 TEST_F(Modes, EntryCountersCountUntilTheirBitIsSet) {
-    put_u8(ram::setting_byte_145.addr, 7);
+    put_u8(ram::difficulty_setting.addr, 7);
     fill_rdram(ram::grid_round_counts, 9, 16);
     put_u16(ram::grid_completed_mask.addr, 0xFFFF);
     run(fn::reset_entry_counters);

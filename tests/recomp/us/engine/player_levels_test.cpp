@@ -207,7 +207,7 @@ TEST_F(Curves, CompetitionDrawByte) {
     support::RoutineStub mod4(fn::next_lfsr16_mod4);
     for (const Case& c : cases) {
         put_u8(ram::competition_level_byte.addr, static_cast<uint8_t>(c.level));
-        put_u8(ram::setting_byte_154.addr, c.setting);
+        put_u8(ram::competition_level_threshold.addr, c.setting);
         put_u8(ram::neutral_ground.addr, c.a6c);
         mod4.returns(c.mod4);
         below.does([&](uint8_t* rd, recomp_context* ctx) {
@@ -254,8 +254,8 @@ TEST_F(Curves, SideCurveFlags) {
         put_u8(ram::settings_block, c.setting);
         put_u8(ram::side_setting_table + c.setting, c.table0);
         put_u8(ram::side_setting_table + 9 + c.setting, c.table1);
-        put_u8(ram::setting_bytes_159 + 0, c.byte159);
-        put_u8(ram::setting_bytes_159 + 1, c.byte159);
+        put_u8(ram::side_level_settings + 0, c.byte159);
+        put_u8(ram::side_level_settings + 1, c.byte159);
         put_u8(ram::match_mode.addr, c.mode);
         put_u32(team(1) + 0xEA4, c.ea4_side1);
         run(fn::set_side_curve_flags);
@@ -277,7 +277,7 @@ struct LevelWorld {
     int16_t half;      // 0x80131072
     uint16_t plain_half;
     uint32_t side1_flags; // side 1's word +0xEA8
-    uint32_t rule_80000;  // what func_80011EE8 answers
+    uint32_t rule_80000;  // what level_flag_rule_applies answers
 };
 
 constexpr int8_t thresholds[4] = {40, 80, 105, 125};
@@ -461,7 +461,7 @@ protected:
     support::RoutineStub curve{fn::average_player_curve};
     support::RoutineStub value{fn::get_player_value};
     support::RoutineStub dispatch{fn::dispatch_player_code};
-    support::RoutineStub rule{fn::func_80011EE8};
+    support::RoutineStub rule{fn::level_flag_rule_applies};
     support::RoutineStub seed{fn::seed_random_from_time};
 };
 
@@ -555,7 +555,7 @@ TEST_F(RuleForFlag80000, ByCategoryStageAndRecordStrengths) {
         put_u8(ram::pairing_record_b.addr, static_cast<uint8_t>(c.b));
         put_u8(team_record_434(static_cast<uint32_t>(c.a)) + 410, c.strength_a);
         put_u8(team_record_434(static_cast<uint32_t>(c.b)) + 410, c.strength_b);
-        EXPECT_EQ(run(fn::func_80011EE8), c.want) << "mode " << int(c.mode) << " stage " << int(c.stage) << " e0 " << int(c.e0);
+        EXPECT_EQ(run(fn::level_flag_rule_applies), c.want) << "mode " << int(c.mode) << " stage " << int(c.stage) << " e0 " << int(c.e0);
     }
 }
 

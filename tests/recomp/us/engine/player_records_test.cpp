@@ -101,7 +101,7 @@ TEST_F(PlayerRecords, AttributeBlockReadsEveryItemAsTheModel) {
         put_block(1, 4, pattern);
         const BlockModel model{pattern};
         for (uint32_t item = 0; item <= 20; item++) {
-            EXPECT_EQ(run<uint8_t>(fn::func_80010B60, member(1, 4) + 0x38, item), model.read(item)) << "item " << item << " byte 4 " << int(pattern[4]);
+            EXPECT_EQ(run<uint8_t>(fn::get_block_attribute, member(1, 4) + 0x38, item), model.read(item)) << "item " << item << " byte 4 " << int(pattern[4]);
             EXPECT_EQ(run<uint8_t>(fn::get_player_attribute, member(1, 4), item), model.read(item)) << "item " << item;
         }
     }
@@ -118,7 +118,7 @@ TEST_F(PlayerRecords, AttributeBlockWritesEveryItemAsTheModel) {
                     put_u8(member(0, 21) + 0x40, 0xC5);
                     BlockModel model{pattern, mode6};
                     const uint8_t stored = model.write(item, v);
-                    EXPECT_EQ(run<uint8_t>(fn::func_80010CA0, member(0, 21), item, v), stored) << "item " << item << " v " << int(v) << " mode6 " << mode6;
+                    EXPECT_EQ(run<uint8_t>(fn::set_block_attribute, member(0, 21), item, v), stored) << "item " << item << " v " << int(v) << " mode6 " << mode6;
                     EXPECT_EQ(block(0, 21), model.b) << "item " << item << " v " << int(v) << " mode6 " << mode6;
                     ASSERT_EQ(u8(member(0, 21) + 0x37), 0x5C);
                     ASSERT_EQ(u8(member(0, 21) + 0x40), 0xC5);
@@ -176,16 +176,16 @@ TEST_F(PlayerRecords, PlayerDataItemsOnDistinctBytes) {
         put_u8(record_addr + i, p[i]);
     }
     for (uint32_t item = 0; item <= 40; item++) {
-        EXPECT_EQ(run<uint8_t>(fn::func_800110B4, record_addr, item), expected_item(p, item)) << "item " << item;
+        EXPECT_EQ(run<uint8_t>(fn::get_player_item, record_addr, item), expected_item(p, item)) << "item " << item;
     }
-    EXPECT_EQ(run<uint8_t>(fn::func_800110B4, 0u, 39), 0) << "items past the table read nothing";
-    EXPECT_FATAL(run(fn::func_800110B4, 0u, 5), 1, "func_800110B4");
+    EXPECT_EQ(run<uint8_t>(fn::get_player_item, 0u, 39), 0) << "items past the table read nothing";
+    EXPECT_FATAL(run(fn::get_player_item, 0u, 5), 1, "get_player_item");
 }
 
 TEST_F(PlayerRecords, PositionCodesOfEveryFlagsByte) {
     const uint8_t codes[15] = {8, 0, 1, 8, 2, 8, 5, 8, 3, 4, 6, 8, 7, 8, 8};
     for (uint32_t flags = 0; flags < 256; flags++) {
-        EXPECT_EQ(run<uint8_t>(fn::func_80010988, flags), flags < 15 ? codes[flags] : 8) << flags;
+        EXPECT_EQ(run<uint8_t>(fn::get_position_icon_code, flags), flags < 15 ? codes[flags] : 8) << flags;
     }
     identity_lineups();
     put_u8(lineup(1) + 3, 9);
@@ -305,7 +305,7 @@ TEST_F(Ratings, WeightedRatingAndPositionRatingMatchAnIndependentComputation) {
         const std::vector<uint8_t> p = put_random_record();
         for (uint32_t c = 0; c <= 10; c++) {
             EXPECT_EQ(run<int16_t>(fn::compute_weighted_rating, record_addr, static_cast<int8_t>(c)), expected_weighted(p, c)) << "position " << c;
-            const int16_t rating = run<int16_t>(fn::func_800112A8, record_addr, c);
+            const int16_t rating = run<int16_t>(fn::get_position_rating, record_addr, c);
             EXPECT_EQ(rating, expected_rating(p, c)) << "position " << c;
             EXPECT_TRUE(rating >= 0 && rating <= 99);
         }
@@ -322,9 +322,9 @@ TEST_F(Ratings, GoalkeeperWithoutTheFlagLosesAFifthAndTwoPoints) {
     put_u8(record_addr + 0x20, 4);
     put_u8(record_addr + 0x33, 0);
     EXPECT_EQ(run<int16_t>(fn::compute_weighted_rating, record_addr, 0), 80);
-    EXPECT_EQ(run<int16_t>(fn::func_800112A8, record_addr, 0), 62);
+    EXPECT_EQ(run<int16_t>(fn::get_position_rating, record_addr, 0), 62);
     put_u8(record_addr + 0x33, 1);
-    EXPECT_EQ(run<int16_t>(fn::func_800112A8, record_addr, 0), 84);
+    EXPECT_EQ(run<int16_t>(fn::get_position_rating, record_addr, 0), 84);
 }
 
 TEST_F(Ratings, ZeroWeightsBreakAndPositionsPastTheTableEndTheProgram) {
@@ -336,7 +336,7 @@ TEST_F(Ratings, ZeroWeightsBreakAndPositionsPastTheTableEndTheProgram) {
     EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, 3), 1, "Encountered break at original vram 0x80011430");
     EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, 11), 1, "compute_weighted_rating: position 11");
     EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, -1), 1, "compute_weighted_rating");
-    EXPECT_FATAL(run(fn::func_800112A8, record_addr, 200), 1, "compute_weighted_rating");
+    EXPECT_FATAL(run(fn::get_position_rating, record_addr, 200), 1, "compute_weighted_rating");
 }
 
 } // namespace

@@ -270,7 +270,7 @@ TEST_F(SaveItems, SavedThingsMask) {
         put_u8(item_addr(0, 13), c.e13);
         put_u8(item_addr(0, 8), c.counter1);
         for (uint32_t selector = 0; selector < 6; selector++) {
-            EXPECT_EQ(run(fn::func_8001B790, selector), c.masks[selector]) << "kind " << int(c.kind) << " selector " << selector;
+            EXPECT_EQ(run(fn::get_saved_things_mask, selector), c.masks[selector]) << "kind " << int(c.kind) << " selector " << selector;
         }
     }
 }

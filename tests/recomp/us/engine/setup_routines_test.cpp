@@ -88,7 +88,7 @@ TEST_F(SetupRoutines, SideControlBytesByMode) {
     };
     // Settings byte 0x80136145 = 5, the entry setting 0x80130AD0 = 6, the competition byte = 7.
     const Case cases[] = {{0, 0, 5}, {3, 0, 6}, {3, 1, 6}, {7, 0, 7}, {13, 0, 7}, {7, 1, 5}, {9, 0, 5}, {5, 0, 5}};
-    put_u8(ram::setting_byte_145.addr, 5);
+    put_u8(ram::difficulty_setting.addr, 5);
     put_u8(ram::resume_time_mode.addr, 6);
     put_u8(ram::competition_level_byte.addr, 7);
     for (const Case& c : cases) {
@@ -218,7 +218,7 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
     put_u32(team(1) + 0xEA8, 0x0008FFF7);
     EXPECT_EQ(run(fn::side1_flag_bit3), 0u);
     const std::pair<us::routine_id, uint32_t> constants[] = {
-        {fn::func_8000EDE4, 1}, {fn::func_8000FC28, 1}, {fn::func_8000FC30, 1}, {fn::func_8000FD24, 0x80}};
+        {fn::unused_setup_answer_one, 1}, {fn::entry_fade_ready, 1}, {fn::exit_fade_ready, 1}, {fn::get_pairing_level_base, 0x80}};
     for (const auto& [routine, want] : constants) {
         EXPECT_EQ(run(routine), want) << routine;
     }

@@ -171,7 +171,7 @@ protected:
         put_u8(ram::mode_header_byte.addr, static_cast<uint8_t>(w.header));
         put_u16(ram::plain_mode_half.addr, w.plain_half);
         put_u8(ram::match_scene_mode.addr, w.scene_mode);
-        put_u16(ram::mode5_half_bb60.addr, w.half_bb60);
+        put_u16(ram::career_week_stage.addr, w.half_bb60);
         put_u16(ram::sub_mode.addr, w.half_befc);
         put_u8(ram::resume_time_mode.addr, w.entry_setting);
         put_u8(ram::competition_level_byte.addr, w.level_byte);
@@ -225,7 +225,7 @@ TEST_F(MatchCopy, AgainstTheReferenceOverRandomSettings) {
             put_u8(ram::match_copy_m1.addr, m1_before);
             put_u8(ram::match_copy_m10.addr, m10_before);
             put_u8(ram::setup_changed.addr, 1);
-            run(fn::func_8000B100);
+            run(fn::apply_stored_match_settings);
             const SetupResult want = reference(w, s, m, m1_before, m10_before);
             const Block got_s = block(S);
             const Block got_m = block(M);
@@ -246,7 +246,7 @@ TEST_F(MatchCopy, CasesOfTheDescription) {
     // Mode 0 with the plain halfword set: S = 0x0C, 0x05, then zeros.
     lay_out({0, 0, 0, 1, 0, 0, 0, 0, 0, 0});
     put_block(S, Block{0x0C, 0x05});
-    run(fn::func_8000B100);
+    run(fn::apply_stored_match_settings);
     EXPECT_EQ(u8(S + 0), 8);
     EXPECT_EQ(u8(S + 1), 0);
     EXPECT_EQ(u8(M + 0), 8);
@@ -258,7 +258,7 @@ TEST_F(MatchCopy, CasesOfTheDescription) {
     s.fill(0x01);
     s[1] = 3;
     put_block(S, s);
-    run(fn::func_8000B100);
+    run(fn::apply_stored_match_settings);
     EXPECT_EQ(u8(M + 1), 0);
     EXPECT_EQ(u8(M + 7), 0);
     EXPECT_EQ(u8(M + 8), 0xFF);
@@ -268,14 +268,14 @@ TEST_F(MatchCopy, CasesOfTheDescription) {
     // Mode 5: the fixed flags, and S[10] = 3 replaced by the random byte only in the copy.
     lay_out({5, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     put_block(S, s);
-    run(fn::func_8000B100);
+    run(fn::apply_stored_match_settings);
     EXPECT_EQ(bytes(M + 22, 7), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0}));
     lay_out({0, 0, 0, 1, 0, 0, 0, 0, 0, 0x44});
     s[10] = 3;
     s[17] = 7;
     s[19] = 5;
     put_block(S, s);
-    run(fn::func_8000B100);
+    run(fn::apply_stored_match_settings);
     EXPECT_EQ(u8(M + 10), 0x44);
     EXPECT_EQ(u8(S + 10), 3);
     EXPECT_EQ(u8(S + 17), 2);
@@ -387,7 +387,7 @@ TEST_F(SetupState, BootAndNewSessionCallOrder) {
     for (const auto& [routine, name] : std::initializer_list<std::pair<us::routine_id, const char*>>{
              {fn::set_default_clip_window, "clip"},
              {fn::clear_setup_block, "clear_block"},
-             {fn::func_8000B100, "derive"},
+             {fn::apply_stored_match_settings, "derive"},
              {fn::set_five_bytes_80130873_by_config, "five_by_config"},
              {fn::reset_match_setup_state, "reset_match"},
              {fn::clear_bytes_8013086d_and_reset_controls, "controls"},

@@ -22,17 +22,17 @@ constexpr uint32_t attribute_list = 0x805803E8;
 class CommitTest : public ExpansionTest {
 protected:
     CommitTest() {
-        only_live({xfn::commit_creation_draft, xfn::randomise_and_commit_draft, xfn::func_80575508_ovl_5F7410,
-                   xfn::func_80575EAC_ovl_5F7410, xfn::func_80575F98_ovl_5F7410, xfn::func_805762E8_ovl_5F7410,
-                   xfn::func_805763AC_ovl_5F7410});
+        only_live({xfn::commit_creation_draft, xfn::randomise_and_commit_draft, xfn::get_stage0_item_class,
+                   xfn::draw_entry_rule_1, xfn::draw_entry_rule_2, xfn::draw_entry_rule_3,
+                   xfn::draw_entry_rule_4});
         log.add(xfn::clear_player_record, "clear");
         log.add(fn::pad_name_after_last_char, "fill");
         log.add(xfn::close_text, "close");
         log.add(fn::make_shuffled_sequence, "shuffle");
-        log.add(xfn::func_80416798_ovl_519050, "class test").does([](uint8_t*, recomp_context* ctx) {
+        log.add(xfn::get_career_table_byte, "class test").does([](uint8_t*, recomp_context* ctx) {
             ctx->r2 = ctx->r5 == 9 ? 1 : 0;
         });
-        log.add(fn::func_801BA8A0_ovl_2E0D90, "group").does([](uint8_t*, recomp_context* ctx) {
+        log.add(fn::get_position_group, "group").does([](uint8_t*, recomp_context* ctx) {
             static constexpr uint8_t groups[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
             const uint32_t v = ctx->r4 & 0xFF;
             ctx->r2 = v < 11 ? groups[v] : 0;
@@ -53,8 +53,8 @@ protected:
         put_u32(attribute_list + 8, 10);
     }
     void stub_rules() {
-        const recomp::fn_addr rules[] = {xfn::func_80575EAC_ovl_5F7410, xfn::func_80575F98_ovl_5F7410,
-                                         xfn::func_805762E8_ovl_5F7410, xfn::func_805763AC_ovl_5F7410};
+        const recomp::fn_addr rules[] = {xfn::draw_entry_rule_1, xfn::draw_entry_rule_2,
+                                         xfn::draw_entry_rule_3, xfn::draw_entry_rule_4};
         for (uint32_t k = 0; k < 4; k++) {
             rule_stubs.push_back(std::make_unique<support::RoutineStub>(rules[k], [k](uint8_t*, recomp_context* ctx) {
                 ctx->r2 = 1000 * (k + 1) + ctx->r4;
@@ -181,7 +181,7 @@ TEST_F(CommitTest, ChoiceClasses) {
     const class_case cases[] = {{0, 0}, {13, 0}, {14, 1}, {16, 1}, {17, 2}, {20, 2}, {21, 3}, {23, 3}, {24, 4}, {127, 4},
                                 {-1, 4}, {0x10E, 1}};
     for (const class_case& c : cases) {
-        EXPECT_EQ(run<int32_t>(xfn::func_80575508_ovl_5F7410, c.item), c.klass) << c.item;
+        EXPECT_EQ(run<int32_t>(xfn::get_stage0_item_class, c.item), c.klass) << c.item;
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(CommitTest, EntryRulesOneThreeAndFour) {
         int32_t i;
         int32_t value;
     };
-    const auto r1 = xfn::func_80575EAC_ovl_5F7410, r3 = xfn::func_805762E8_ovl_5F7410, r4 = xfn::func_805763AC_ovl_5F7410;
+    const auto r1 = xfn::draw_entry_rule_1, r3 = xfn::draw_entry_rule_3, r4 = xfn::draw_entry_rule_4;
     const rule_case cases[] = {
         {r1, 35, 0, 13, 0}, {r1, 25, 0, 15, 2}, {r1, 25, 0, 16, 3}, {r1, 15, 0, 16, 1}, {r1, 15, 0, 30, 3},
         {r1, 15, 0, 31, 3}, {r1, 15, 0, 32, 0}, {r1, 15, 0, 33, 0}, {r1, 35, 0, 33, 2}, {r1, 25, 0, 33, 2},
@@ -293,7 +293,7 @@ TEST_F(CommitTest, EntryRulesOneThreeAndFour) {
     }
     support::FatalThrowScope fatal;
     put_u16(draft + 0x2C, 0xFFFF); // an unset list choice has no row
-    EXPECT_FATAL(run(r4, 2), 1, "func_805763AC_ovl_5F7410");
+    EXPECT_FATAL(run(r4, 2), 1, "draw_entry_rule_4");
 }
 
 TEST_F(CommitTest, RuleTwoRedrawsPastExcludedValues) {
@@ -329,7 +329,7 @@ TEST_F(CommitTest, RuleTwoRedrawsPastExcludedValues) {
         put_u16(record + 0x0E4 + 26, 9); // entry 13
         ScriptedRandom random;
         random.script(c.script);
-        EXPECT_EQ(run<int16_t>(xfn::func_80575F98_ovl_5F7410, c.i), c.value);
+        EXPECT_EQ(run<int16_t>(xfn::draw_entry_rule_2, c.i), c.value);
         EXPECT_EQ(random.ns(), c.ns);
     }
     // A list with nothing but excluded values would redraw for ever.
@@ -338,7 +338,7 @@ TEST_F(CommitTest, RuleTwoRedrawsPastExcludedValues) {
     put_u16(record + 0x030, 7);
     put_bytes(0x805804EC, "\x07\x07\x07");
     ScriptedRandom random;
-    EXPECT_FATAL(run(xfn::func_80575F98_ovl_5F7410, 13), 1, "func_80575F98_ovl_5F7410");
+    EXPECT_FATAL(run(xfn::draw_entry_rule_2, 13), 1, "draw_entry_rule_2");
     EXPECT_TRUE(random.ns().empty());
 }
 

@@ -63,9 +63,9 @@ TEST_F(PickerTest, Moves) {
         {xfn::picker_move_vertical_quiet, 2, 1, 7, 1, {"sound 311"}},
         {xfn::picker_move_vertical_quiet, 9, 1, 4, 1, {"sound 311"}},
         {xfn::picker_flip_page, 7, 0, 0, 1, flipped},
-        {xfn::picker_flip_page_80577D80, 3, 1, 0, 0, flipped},
+        {xfn::picker_flip_page_copy, 3, 1, 0, 0, flipped},
         {xfn::empty_handler, 3, 1, 3, 1, {}},
-        {xfn::empty_handler_80577A24, 3, 1, 3, 1, {}},
+        {xfn::empty_counting_handler, 3, 1, 3, 1, {}},
         {xfn::picker_back, 3, 1, 3, 1, {"previous stage"}},
     };
     for (const move_case& c : cases) {
@@ -145,7 +145,7 @@ TEST_F(PickerTest, IconsAndDigitsRefreshOnTheHandlersEvents) {
 
     // Placement: the slot's own entry, the item's entry with the label offsets, the cursor's column.
     put_u16(motion + 0x20, 2);
-    for (const recomp::fn_addr f : {xfn::place_item_sprite, xfn::place_sprite_at_item_slot_80577394,
+    for (const recomp::fn_addr f : {xfn::place_item_sprite, xfn::place_sprite_at_item_slot_copy,
                                     xfn::place_item_number_label, xfn::place_item_tens_digit, xfn::place_item_units_digit}) {
         run(f, sprite, motion);
     }

@@ -143,13 +143,13 @@ TEST_F(NumberTest, WheelsRollByColumnAndRow) {
         wheel(c.index);
         const strings expected =
             c.script ? strings{"roll(0x80150000," + std::string(c.script) + ",0)", update} : strings{update};
-        EXPECT_EQ(step(xfn::func_8057DC74_ovl_5F7410, c.flags), expected);
+        EXPECT_EQ(step(xfn::step_start_screen_wheel, c.flags), expected);
     }
     wheel(4);
-    EXPECT_EQ(step(xfn::func_8057DC74_ovl_5F7410, 0x2001), (strings{"free(0x80151000)", "end"}));
+    EXPECT_EQ(step(xfn::step_start_screen_wheel, 0x2001), (strings{"free(0x80151000)", "end"}));
     support::FatalThrowScope fatal_throws;
     wheel(9);
-    EXPECT_FATAL(step(xfn::func_8057DC74_ovl_5F7410, 0x100), 1, "func_8057DC74_ovl_5F7410");
+    EXPECT_FATAL(step(xfn::step_start_screen_wheel, 0x100), 1, "step_start_screen_wheel");
 }
 
 TEST_F(NumberTest, WheelSpritesShowAndPlaceTheirDigit) {

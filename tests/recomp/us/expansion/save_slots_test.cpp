@@ -184,7 +184,7 @@ TEST_F(SlotTest, OpeningReadsBothSlotsAndBuildsTheirTexts) {
     events.add(fn::reset_front_end_screen, "screen reset", 1);
     events.add(fn::set_input_repeat, "repeat", 3);
     events.add(fn::begin_screen_entry, "entry", 2);
-    events.add(fn::func_8001B790, "used mask", 1, 0x2);
+    events.add(fn::get_saved_things_mask, "used mask", 1, 0x2);
     events.add(xfn::clear_player_record, "clear").does([this](uint8_t*, recomp_context*) {
         events.log.push_back("clear");
         fill_rdram(record, 0, 2018);

@@ -25,7 +25,7 @@ constexpr int8_t none = -1;
 enum Code : uint8_t { ignore = 0, prev = 1, next = 2, confirm = 3, ignore_b = 4, ignore_c = 5 };
 const us::routine_id handlers[6] = {
     fn::pak_menu_ignore,          fn::pak_menu_prev,           fn::pak_menu_next, fn::pak_menu_confirm,
-    fn::pak_menu_ignore_801f3b88, fn::pak_menu_ignore_801f3c10};
+    fn::pak_menu_ignore_b, fn::pak_menu_ignore_d};
 
 class PakMenu : public us_test::SpriteTest {
 protected:

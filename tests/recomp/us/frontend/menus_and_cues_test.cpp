@@ -235,8 +235,8 @@ TEST_F(Menus, EachCueQueuesItsOneSound) {
     }
     EXPECT_EQ(sounds.ids().size(), std::size(cues));
     EXPECT_EQ(u8(ram::sound_2306_playing.addr), 1) << "the plain cue leaves the guard alone";
-    for (recomp::fn_addr quiet : {fn::sound_cue_return_801ba828, fn::sound_cue_return_801ba830,
-                                  fn::sound_cue_return_801ba838, fn::sound_cue_return_801ba840}) {
+    for (recomp::fn_addr quiet : {fn::empty_sound_cue_routine_a, fn::empty_sound_cue_routine_b,
+                                  fn::empty_sound_cue_routine_c, fn::empty_sound_cue_routine_d}) {
         run(quiet);
     }
     EXPECT_EQ(sounds.ids().size(), std::size(cues));

@@ -216,7 +216,7 @@ TEST_F(NameEntry, EmptyFieldAndPadding) {
 TEST_F(NameEntry, SmallHelpers) {
     const uint32_t groups[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0};
     for (uint32_t s = 0; s < std::size(groups); s++) {
-        EXPECT_EQ(run(fn::func_801BA8A0_ovl_2E0D90, uint8_t(s == 12 ? 255 : s)), groups[s]) << s;
+        EXPECT_EQ(run(fn::get_position_group, uint8_t(s == 12 ? 255 : s)), groups[s]) << s;
     }
     put_u32(ram::entry_list_addresses + 8, 0x80310000);
     EXPECT_EQ(run(fn::get_list_entry_address, 2u, 3u), 0x80310000u + 36);

@@ -112,11 +112,11 @@ TEST_F(SceneLoaders, VariantOverlaysRunTheirSetUpThenCopyTheVariantOverIt) {
         bool ends_task;
     };
     const Case cases[] = {
-        {fn::load_overlay_58, fn::run_setup_s58, {0x50B310, 0x802DA340, 0x2A0},
+        {fn::load_overlay_58, fn::apply_release_patches, {0x50B310, 0x802DA340, 0x2A0},
          {{0x50B5B0, 0x802DA340, 0x1300}, {0x50C8B0, 0x802DA340, 0x14A0}}, true},
         {fn::load_overlay_59, fn::run_variant_patches_s59, {0x50DD50, 0x803FA8B0, 0xF10},
          {{0x50EC60, 0x803FA8B0, 0x3FE0}, {0x512C40, 0x803FA8B0, 0x4500}}, false},
-        {fn::load_overlay_60, fn::run_setup_s60, {0x517140, 0x802DD400, 0x3B0},
+        {fn::load_overlay_60, fn::s60_init, {0x517140, 0x802DD400, 0x3B0},
          {{0x5174F0, 0x802DD400, 0x7A0}, {0x517C90, 0x802DD400, 0x870}}, true},
     };
     for (const Case& c : cases) {
@@ -223,7 +223,7 @@ TEST_F(SceneLoaders, GroupLoadersKeepOneGroupAndQueueTheirLoads) {
 }
 
 TEST_F(SceneLoaders, GroupOverlaysArriveOnePerFrame) {
-    support::RoutineStub setup_60(fn::run_setup_s60);
+    support::RoutineStub setup_60(fn::s60_init);
     put_u32(data_variant_word, 0);
     run(fn::init_fe_task_pool, fn::step_idle);
     put_u32(ram::current_task.addr, root_task);

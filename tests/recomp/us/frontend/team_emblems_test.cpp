@@ -81,7 +81,7 @@ TEST_F(TeamEmblems, PakAvailabilityFollowsThePlayersSetting) {
                     available = available || (failed & (1u << c)) == 0;
                 }
             }
-            EXPECT_EQ(run(fn::func_801BBE74_ovl_2E0D90), available ? 1u : 0u) << setting << " " << failed;
+            EXPECT_EQ(run(fn::is_pak_ready_for_players_setting), available ? 1u : 0u) << setting << " " << failed;
         }
     }
     paks.returns(0xE);

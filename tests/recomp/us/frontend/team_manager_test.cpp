@@ -89,7 +89,7 @@ TEST_F(TeamManager, APendingChangeDrivesItsMenuToTheTargetPageAndPlaysTheScript)
     int32_t page = 0;
     support::RoutineStub page_getter(fn::get_team_menu_page, [&page](uint8_t*, recomp_context* c) { c->r2 = page; });
     logs(fn::run_input_script, "script");
-    for (const us::routine_id* p : {&fn::func_8029E750_ovl_3AFF70, &fn::func_8029E774_ovl_3AFF70, &fn::func_8029E798_ovl_3AFF70}) {
+    for (const us::routine_id* p : {&fn::play_choice_up_script, &fn::play_choice_down_script, &fn::play_choice_wrap_script}) {
         logs(*p, p->name);
     }
     frames_run(1);
@@ -99,7 +99,7 @@ TEST_F(TeamManager, APendingChangeDrivesItsMenuToTheTargetPageAndPlaysTheScript)
         int32_t page;
         std::string press;
     };
-    for (const Case& c : {Case{0, "func_8029E774_ovl_3AFF70"}, Case{3, "func_8029E750_ovl_3AFF70"}, Case{7, "func_8029E798_ovl_3AFF70"}}) {
+    for (const Case& c : {Case{0, "play_choice_down_script"}, Case{3, "play_choice_up_script"}, Case{7, "play_choice_wrap_script"}}) {
         events.clear();
         page = c.page;
         task(manager).step() = fn::step_cpu_formation_input;

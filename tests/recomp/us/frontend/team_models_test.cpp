@@ -192,7 +192,7 @@ TEST_F(TeamModels, ScreenModelsAndPlayerFigures) {
     EXPECT_EQ(f32(instance + 512 + 0x58), -183.0f);
     EXPECT_EQ(u32(object + 0x60), 0x1234u);
 
-    support::RoutineStub item(fn::func_8001CA60);
+    support::RoutineStub item(fn::get_database_player_attribute);
     item.does([](uint8_t*, recomp_context* c) { c->r2 = static_cast<uint32_t>(c->r6) + 1; });
     support::RoutineStub figure(fn::setup_figure_object_images);
     support::RoutineStub scale(fn::set_object_scale_by_index);

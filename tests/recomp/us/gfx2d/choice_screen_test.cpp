@@ -117,7 +117,7 @@ TEST_F(ChoiceScreen, ResultsByChoiceAndMode) {
     record(fn::set_route_word_a, "route");
     record(fn::begin_screen_exit, "exit");
     record(fn::reset_entry_counters, "reset_mode3", false);
-    record(fn::func_801F3E08_ovl_31B780, "competition_scene", false);
+    record(fn::start_new_competition, "competition_scene", false);
     record(fn::reset_knockout_bracket, "competition_setup", false);
     record(fn::reset_match_setup_state, "reset_match_setup_state", false);
     record(fn::init_mode8_league, "init_mode8_league", false);

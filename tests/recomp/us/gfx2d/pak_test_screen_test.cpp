@@ -75,7 +75,7 @@ TEST_F(PakTestScreen, EntryAndSetUpInOrder) {
 
 TEST_F(PakTestScreen, StepHoldsTheCursorAndShowsTheLines) {
     // Strict: only the step, its helpers and the handlers the table names are live.
-    only_live({fn::func_80043828, fn::pak_test_cursor_up, fn::pak_test_cursor_down, fn::pak_test_show_text_a,
+    only_live({fn::pak_test_screen_frame, fn::pak_test_cursor_up, fn::pak_test_cursor_down, fn::pak_test_show_text_a,
                fn::pak_test_input_nop_a, fn::pak_test_nop_b, fn::clamp_int, fn::clear_text_slot});
     record_text_slots();
     support::RoutineStub menu{fn::read_menu_input6};
@@ -104,7 +104,7 @@ TEST_F(PakTestScreen, StepHoldsTheCursorAndShowsTheLines) {
     for (const auto& k : frames) {
         texts.clear();
         menu.returns(k.code);
-        run(fn::func_80043828, task, object);
+        run(fn::pak_test_screen_frame, task, object);
         EXPECT_EQ(static_cast<int16_t>(u16(cursor)), k.cursor) << k.code;
         std::vector<std::string> expected = {"0:8009F7AC@96,128", "1:8009F7B8@96,136"};
         expected.insert(expected.end(), k.feedback.begin(), k.feedback.end());
@@ -149,7 +149,7 @@ TEST_F(PakTestScreen, ActionsOnA) {
         events.clear();
         put_u16(cursor, static_cast<uint16_t>(k.cursor));
         put_u16(pressed0, k.pressed);
-        run(fn::func_80043828, task, object);
+        run(fn::pak_test_screen_frame, task, object);
         std::vector<std::string> expected = {"text", "text", "menu"};
         expected.insert(expected.end(), 6, "text");
         expected.insert(expected.end(), k.actions.begin(), k.actions.end());
@@ -176,7 +176,7 @@ TEST_F(PakTestScreen, HandlerNamingNoRoutineEndsWithTheLookupsMessage) {
     menu.returns(7u);
     put_u32(handlers + 4 * 7, 0x80123450);
     put_u32(repeat_word, 0x80148094);
-    EXPECT_FATAL(run(fn::func_80043828, task, object), 1, "Failed to find function at 0x80123450");
+    EXPECT_FATAL(run(fn::pak_test_screen_frame, task, object), 1, "Failed to find function at 0x80123450");
 }
 
 // The pak hooks as the shell installs them, recording what reaches them.

@@ -131,7 +131,7 @@ TEST_F(ControllerRumble, RequestsThatAreDoubledIgnoredRetriedOrRefused) {
     put_u8(configuration, 0);
 
     EXPECT_THROW(run(fn::set_rumble, 4u, 10u, 0u), support::FatalError);
-    EXPECT_THROW(run(fn::func_8003EC18, 4u, rec(0)), support::FatalError);
+    EXPECT_THROW(run(fn::step_rumble_motor, 4u, rec(0)), support::FatalError);
 }
 
 } // namespace

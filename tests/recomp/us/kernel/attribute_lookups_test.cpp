@@ -105,25 +105,25 @@ TEST_F(AttributeLookups, DatabasePlayersAndPlayer23) {
     put_u8(0x80130B00 + 0x2D, 77);
     put_u8(0x80130B00 + 0x2E, 33);
     for (const uint8_t id : {25, 27, 28, 29, 30, 36}) {
-        EXPECT_EQ(run(fn::func_8001CA60, 5, 3, id), field_of(packed, id)) << int(id);
+        EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, id), field_of(packed, id)) << int(id);
         EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 3, id), field_of(packed, id)) << int(id);
         EXPECT_EQ(run(fn::read_packed_bytes, 0xDE, 0xAD, 0xBE, id), field_of(0xDEADBE00, id)) << int(id);
     }
-    EXPECT_EQ(run(fn::func_8001CA60, 5, 3, 14), 180u);
-    EXPECT_EQ(run(fn::func_8001CA60, 5, 3, 15), 61u);
-    EXPECT_EQ(run(fn::func_8001CA60, 5, 3, 31), 0x2Au);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, 14), 180u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, 15), 61u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, 31), 0x2Au);
     for (const uint8_t id : {0, 13, 16, 26, 37, 63, 65, 255}) {
-        EXPECT_EQ(run(fn::func_8001CA60, 5, 3, id), 0u) << int(id);
+        EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, id), 0u) << int(id);
     }
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 3, 14), 175u);
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 3, 15), 50u);
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 3, 31), 11u);
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 23, 14), 177u);
     EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 23, 15), 33u);
-    EXPECT_EQ(run(fn::func_8001CA60, 200, 23, 14), 177u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 200, 23, 14), 177u);
 
-    EXPECT_FATAL(run(fn::func_8001CA60, 106, 3, 14), 1, "func_8001CA60");
-    EXPECT_FATAL(run(fn::func_8001CA60, 5, 22, 14), 1, "func_8001CA60");
+    EXPECT_FATAL(run(fn::get_database_player_attribute, 106, 3, 14), 1, "get_database_player_attribute");
+    EXPECT_FATAL(run(fn::get_database_player_attribute, 5, 22, 14), 1, "get_database_player_attribute");
 }
 
 TEST_F(AttributeLookups, Team114RecordsAndMembers) {
@@ -132,21 +132,21 @@ TEST_F(AttributeLookups, Team114RecordsAndMembers) {
     put_word_bytes(t114, 0x12345678);
     put_bytes(t114 + 4, "\x50\x2A\x0B");
     for (const auto& [id, value] : {std::pair<uint8_t, uint32_t>{14, 180}, {15, 0x2A}, {31, 0x0B}, {13, 0}, {37, 0}, {64, 0}}) {
-        EXPECT_EQ(run(fn::func_8001CE24, 4, id), value) << int(id);
-        EXPECT_EQ(run(fn::func_8001CA60, 114, 4, id), value) << int(id);
+        EXPECT_EQ(run(fn::get_team114_player_attribute, 4, id), value) << int(id);
+        EXPECT_EQ(run(fn::get_database_player_attribute, 114, 4, id), value) << int(id);
         EXPECT_EQ(run(fn::get_attribute_or_standard, 114, 4, id), value) << int(id);
     }
-    EXPECT_EQ(run(fn::func_8001CE24, 4, 28), field_of(0x12345678, 28));
+    EXPECT_EQ(run(fn::get_team114_player_attribute, 4, 28), field_of(0x12345678, 28));
 
     put_u8(member(1, 9) + 0x2D, 90);
     put_u8(member(1, 9) + 0x0B, 0x3F);
     put_word_bytes(member(1, 9) + 0x11, 0xCAFEF00D);
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 9, 14), 190u);
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 9, 31), 0x3Fu);
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 9, 27), field_of(0xCAFEF00D, 27));
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 9, 65), 0u);
-    EXPECT_FATAL(run(fn::func_8001CBEC, 2, 0, 14), 1, "func_8001CBEC");
-    EXPECT_FATAL(run(fn::func_8001CBEC, 0, 22, 14), 1, "func_8001CBEC");
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 9, 14), 190u);
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 9, 31), 0x3Fu);
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 9, 27), field_of(0xCAFEF00D, 27));
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 9, 65), 0u);
+    EXPECT_FATAL(run(fn::get_match_member_attribute, 2, 0, 14), 1, "get_match_member_attribute");
+    EXPECT_FATAL(run(fn::get_match_member_attribute, 0, 22, 14), 1, "get_match_member_attribute");
 }
 
 TEST_F(AttributeLookups, Id64ComesFromTheNibbleTableOrTheKitFlags) {
@@ -158,22 +158,22 @@ TEST_F(AttributeLookups, Id64ComesFromTheNibbleTableOrTheKitFlags) {
     put_u8(team(0), 50);
     put_u8(team(1), 50);
     put_u32(team(1) + 0xEA8, 0x200);
-    EXPECT_EQ(run(fn::func_8001CA60, 7, 0, 64), 7u);
-    EXPECT_EQ(run(fn::func_8001CA60, 7, 1, 64), (7u + 106) % 16);
-    EXPECT_EQ(run(fn::func_8001CBEC, 0, 5, 64), 50u % 16);
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 5, 64), (50u + 106) % 16);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 7, 0, 64), 7u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 7, 1, 64), (7u + 106) % 16);
+    EXPECT_EQ(run(fn::get_match_member_attribute, 0, 5, 64), 50u % 16);
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 5, 64), (50u + 106) % 16);
     EXPECT_EQ(kit.call_count(), 0u);
     // Team ids of 106 and above take the kit flags' bits 0x30: 3 when any is set, else 5.
     put_u8(team(0), 106);
     put_u8(team(1), 113);
-    EXPECT_EQ(run(fn::func_8001CA60, 7, 0, 64), 3u);
-    EXPECT_EQ(run(fn::func_8001CA60, 7, 1, 64), 5u);
-    EXPECT_EQ(run(fn::func_8001CBEC, 1, 0, 64), 5u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 7, 0, 64), 3u);
+    EXPECT_EQ(run(fn::get_database_player_attribute, 7, 1, 64), 5u);
+    EXPECT_EQ(run(fn::get_match_member_attribute, 1, 0, 64), 5u);
     EXPECT_EQ(kit.call_count(), 3u);
 
     put_u8(team(0), 10);
-    EXPECT_FATAL(run(fn::func_8001CA60, 212, 0, 64), 1, "func_8001CA60");
-    EXPECT_FATAL(run(fn::func_8001CA60, 7, 2, 64), 1, "func_8001CA60");
+    EXPECT_FATAL(run(fn::get_database_player_attribute, 212, 0, 64), 1, "get_database_player_attribute");
+    EXPECT_FATAL(run(fn::get_database_player_attribute, 7, 2, 64), 1, "get_database_player_attribute");
 }
 
 TEST_F(AttributeLookups, SmallHelpers) {
@@ -183,7 +183,7 @@ TEST_F(AttributeLookups, SmallHelpers) {
     }
     put_bytes(record_addr, "ABCDEF");
     for (const auto& [id, value] : {std::pair<uint32_t, uint32_t>{25, 'B'}, {27, 'C'}, {28, 'D'}, {29, 'A'}, {30, 'E'}, {36, 'F'}, {26, 255}, {14, 255}}) {
-        EXPECT_EQ(run(fn::func_8001C650, id, record_addr), value) << id;
+        EXPECT_EQ(run(fn::get_record_attribute, id, record_addr), value) << id;
     }
     run(fn::set_byte_8007a14a);
     EXPECT_EQ(u8(0x8007A14A), 1);

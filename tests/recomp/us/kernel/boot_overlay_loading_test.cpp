@@ -37,7 +37,7 @@ TEST_F(BootOverlayLoading, SlotAnswersWithTheLoadedSectionAndOverlayFifteenStart
     fill_rdram(0x803EBF50, 0xAA, 48);
     put_u8(us::game_state_addr + 0x2E, 9);
     run(fn::run_scene_load_overlay_15);
-    EXPECT_TRUE(callable(fn::func_803EB284_ovl_2D8500));
+    EXPECT_TRUE(callable(fn::opening_scene_step));
     EXPECT_EQ(u8(us::game_state_addr + 0x2E), 10);
     EXPECT_EQ(u32(0x803EBF50), 15u) << "the entry's timer";
     EXPECT_EQ(u32(0x803EBF54), 0u) << "the saved flags, cleared";

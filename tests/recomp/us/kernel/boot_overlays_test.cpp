@@ -53,7 +53,7 @@ protected:
                  {fn::load_sine_table, "sine"},
                  {fn::load_model, "model"},
                  {fn::instantiate_model, "instance"},
-                 {us::scene3d::fn::func_8003E5DC, "model op"},
+                 {us::scene3d::fn::apply_animation_command, "model op"},
              }) {
             log.add(routine, name);
         }
@@ -158,7 +158,7 @@ TEST_F(BootSplash, StartShowsImageOneThenJumpsToImageTwoThenFadesItOut) {
     }
     // A phase outside image 2's cases is the jump table's error.
     put_u32(0x801B9F90, 5);
-    EXPECT_FATAL(run(fn::boot_splash_entry), 1, "func_801B03A0_ovl_2CB900");
+    EXPECT_FATAL(run(fn::boot_splash_entry), 1, "update_splash_image_2");
 }
 
 // Splash data in the overlay's data area, and the words draw_splash_image writes for it.
@@ -321,7 +321,7 @@ TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
             press_start(frame == c.press_at, 0);
             // The closing fade reports 220 on its first frame.
             fade_level.returns(last == 5 ? 0xDF : 0x10);
-            run(fn::func_803EB284_ovl_2D8500);
+            run(fn::opening_scene_step);
             if (u8(step_done) == 1) {
                 seen.emplace_back(frame, -1);
             } else if (step() != last) {
@@ -341,13 +341,13 @@ TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
     fade_level.returns(0);
     press_start(true, 1);
     const auto before = sounds.ids().size();
-    run(fn::func_803EB284_ovl_2D8500);
+    run(fn::opening_scene_step);
     EXPECT_EQ(step(), 5);
     EXPECT_EQ(sounds.ids().size(), before);
 
     press_start(false, 1);
     put_u32(0x803EBEA8, 8);
-    EXPECT_FATAL(run(fn::func_803EB284_ovl_2D8500), 1, "func_803EB284_ovl_2D8500");
+    EXPECT_FATAL(run(fn::opening_scene_step), 1, "opening_scene_step");
 }
 
 TEST_F(OpeningScene, SpriteAndObjectOfTheScene) {

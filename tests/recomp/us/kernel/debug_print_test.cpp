@@ -257,8 +257,8 @@ TEST_F(DebugPrint, PrintFormattedReachesTheSinkWithItsArguments) {
         run(f, format_at, 5u, string_at);
         EXPECT_EQ(device[ram::print_device_write_pos], 6u);
     }
-    run(fn::func_80003500);
-    run(fn::func_80003558);
+    run(fn::empty_debug_routine_a);
+    run(fn::empty_debug_routine_b);
 }
 
 } // namespace

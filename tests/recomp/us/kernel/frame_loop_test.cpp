@@ -304,8 +304,8 @@ TEST_F(FrameBuilders, MatchEffectTest) {
         put_u8(ram::match_mode.addr, c.mode);
         put_u8(ram::match_scene_mode.addr, c.scene_mode);
         put_u8(ram::hud_mode.addr, c.byte_807);
-        put_u16(ram::team_record_side_0 + 0x0C, c.team0);
-        put_u16(ram::team_record_side_1 + 0x0C, c.team1);
+        put_u16(ram::team_records.address_of(0) + 0x0C, c.team0);
+        put_u16(ram::team_records.address_of(1) + 0x0C, c.team1);
         put_u32(gs + 0x24, c.groups);
         put_u8(ram::match_effect_byte.addr, 7);
         const size_t before = calls.stub(33).call_count();

@@ -282,9 +282,9 @@ TEST_F(GfxFrames, TheResolutionSwitchCountsTeamLevelsAndStartsOnce) {
     for (uint32_t i = 0; i < 6; i++) {
         put_u8(ram::team_level_thresholds + i, thresholds[i]);
     }
-    put_u8(ram::team_record_side_0, 35);
-    put_u8(ram::team_record_side_1, 5);
-    put_u8(ram::team_record_side_0 + 0x16, 0xEE);
+    put_u8(ram::team_records.address_of(0), 35);
+    put_u8(ram::team_records.address_of(1), 5);
+    put_u8(ram::team_records.address_of(0) + 0x16, 0xEE);
 
     // Switching disabled, the same resolution, or a switch under way: only the team bytes change.
     struct Case {
@@ -299,8 +299,8 @@ TEST_F(GfxFrames, TheResolutionSwitchCountsTeamLevelsAndStartsOnce) {
         put_u8(ram::resolution_switch_countdown.addr, c.countdown);
         const size_t calls = switch_routine.call_count();
         run(fn::set_display_resolution, c.asked);
-        EXPECT_EQ(u8(ram::team_record_side_0 + 0x16), 3u);
-        EXPECT_EQ(u8(ram::team_record_side_1 + 0x16), 0u);
+        EXPECT_EQ(u8(ram::team_records.address_of(0) + 0x16), 3u);
+        EXPECT_EQ(u8(ram::team_records.address_of(1) + 0x16), 0u);
         EXPECT_EQ(switch_routine.call_count(), calls + (c.starts ? 1 : 0));
         EXPECT_EQ(u8(ram::resolution_switch_countdown.addr), c.starts ? 25u : c.countdown);
     }

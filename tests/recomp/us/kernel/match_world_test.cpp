@@ -67,7 +67,7 @@ protected:
             {fn::load_overlays_23_24, "ovl23_24", 0},
             {fn::load_overlays_49_50_51, "ovl49_50_51", 0},
             {fn::queue_match_file_lists_once, "match_lists", 0},
-            {fn::func_8022A8C0_ovl_4FEC70, "match_init", 0},
+            {fn::run_match_initialisation, "match_init", 0},
             {fn::start_match_hud, "frame_state", 0},
             {fn::setup_match_frame_state_alt, "frame_state_alt", 0},
             {fn::init_match_camera_from_settings, "camera_init", 0},
@@ -82,7 +82,7 @@ protected:
             {fn::load_scene_file_by_index, "scene_file", 1},
             {fn::free_pending_scene_object, "free_pending", 0},
             {fn::clear_flag_byte_80087ac1, "clear_87ac1", 0},
-            {fn::func_802B67C8_ovl_379BE0, "transition", 0},
+            {fn::step_match_scene_transition, "transition", 0},
             {fn::bzero, "bzero", 2},
             {recomp::fn_addr{module_slot}, "slot", 0},
             {fn::reset_scene_objects, "objects", 0},
@@ -155,7 +155,7 @@ protected:
         calls.add_with_args(fn::set_scene_substep, "step", 1, 0,
                             [this](recomp_context* ctx) { put_u8(substep, static_cast<uint8_t>(ctx->r4)); });
         calls.add_with_args(fn::next_scene_substep, "next_step", 0, 0, [this](recomp_context*) { put_u8(substep, u8(substep) + 1); });
-        calls.add_with_args(fn::func_800382F0, "loader", 1, 0,
+        calls.add_with_args(fn::step_match_start_loader, "loader", 1, 0,
                             [this](recomp_context* ctx) { ctx->r2 = loader_frames_left > 0 ? loader_frames_left-- : 0; });
         calls.add_with_args(fn::run_match_logic_step, "logic", 0, 0, [this](recomp_context* ctx) { ctx->r2 = logic_result; });
         calls.add_with_args(fn::get_random_below, "random", 1, 3);

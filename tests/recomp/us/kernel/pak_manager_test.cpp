@@ -63,7 +63,7 @@ protected:
         put_u16(pad0 + 4, pressed);
         put_u16(pad0 + 8, static_cast<uint16_t>(stick_y));
         put_u32(head_word, list);
-        return static_cast<int32_t>(run(fn::func_8000496C, head_word, block));
+        return static_cast<int32_t>(run(fn::step_boot_pak_manager, head_word, block));
     }
     void open() {
         ASSERT_EQ(run(fn::pak_manager_init), 0u);

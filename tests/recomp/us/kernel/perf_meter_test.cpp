@@ -84,21 +84,21 @@ TEST_F(PerfMeter, MarksMeasureThreeIntervals) {
         put_f64(ram::meter_scale_factors + 8 * i, 2.0 * (i + 1));
     }
     times = {0x100000000ull, 0x100000001ull, 0x100000500ull, 0x200, 0x300, 0x1000, 0x1400};
-    run(fn::func_80056324, 0u);
-    run(fn::func_80056324, 0u); // already open: the start stays
-    run(fn::func_80056324, 1u);
+    run(fn::mark_meter_time, 0u);
+    run(fn::mark_meter_time, 0u); // already open: the start stays
+    run(fn::mark_meter_time, 1u);
     EXPECT_EQ(u32(ram::meter_interval_open.addr), 0u);
     EXPECT_FLOAT_EQ(f32(ram::meter_values), 2.0f * 0x500 / 1000);
     EXPECT_EQ(u32(ram::meter_intervals), 1u);
     EXPECT_EQ(u32(ram::meter_intervals + 12), 0x500u);
-    run(fn::func_80056324, 2u);
-    run(fn::func_80056324, 3u);
+    run(fn::mark_meter_time, 2u);
+    run(fn::mark_meter_time, 3u);
     EXPECT_FLOAT_EQ(f32(ram::meter_values + 4), 4.0f * 0x100 / 1000);
-    run(fn::func_80056324, 4u);
-    run(fn::func_80056324, 5u);
+    run(fn::mark_meter_time, 4u);
+    run(fn::mark_meter_time, 5u);
     EXPECT_FLOAT_EQ(f32(ram::meter_values + 8), 6.0f * 0x400 / 1000);
-    run(fn::func_80056324, 6u);
-    run(fn::func_80056324, 0xFFFFFFFFu);
+    run(fn::mark_meter_time, 6u);
+    run(fn::mark_meter_time, 0xFFFFFFFFu);
     EXPECT_EQ(time.call_count(), 7u) << "marks 6 and above read no time";
 }
 

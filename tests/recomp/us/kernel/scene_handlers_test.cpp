@@ -56,7 +56,7 @@ protected:
                  {fn::reset_element_pool, "element pool"},
                  {recomp::fn_addr{kram::boot_overlay_slot}, "boot overlay"},
                  {fn::opening_scene_init, "ovl15 entry"},
-                 {fn::func_803EB284_ovl_2D8500, "ovl15 step"},
+                 {fn::opening_scene_step, "ovl15 step"},
              }) {
             stubs[name] = &log.add(routine, name);
         }
@@ -191,7 +191,7 @@ TEST_F(SceneHandlers, PakManagerWantedByStartOrAPreviousRequest) {
     }
 
     // Phase 1: the manager's answer picks the next phase; 2 runs phase 0 again.
-    support::RoutineStub frame(fn::func_8000496C);
+    support::RoutineStub frame(fn::step_boot_pak_manager);
     for (auto [answer, next_phase] : {std::pair{0u, 1}, std::pair{1u, 2}, std::pair{2u, 0}, std::pair{0xFFu, 1}}) {
         set_level(0, 1, 0);
         set_level(1, 1, 0);

@@ -74,7 +74,7 @@ protected:
     void deliver(std::initializer_list<uint32_t> messages) {
         script.insert(script.end(), messages.begin(), messages.end());
         try {
-            run(fn::func_8001D1AC, sched);
+            run(fn::scheduler_thread_main, sched);
         } catch (const ScriptEnded&) {
         }
     }
@@ -338,7 +338,7 @@ TEST_F(Scheduler, ProcessorChoiceTable) {
         put_u32(sched + 0x640, c.audio ? 1 : 0);
         put_u32(out, 0);
         put_u32(out + 4, 0);
-        EXPECT_EQ(run(fn::func_8001DDA8, sched, out, out + 4, c.avail), c.result);
+        EXPECT_EQ(run(fn::take_next_tasks, sched, out, out + 4, c.avail), c.result);
         EXPECT_EQ(u32(out), c.sp);
         EXPECT_EQ(u32(out + 4), c.dp);
         EXPECT_EQ(u32(sched + 0x628), c.leaves ? 0u : task);

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(ViewerScene, AnimationNumberRowValueAndColourComponentWrapOrStop) {
-    support::RoutineStub restart(fn::func_80053FE4);
+    support::RoutineStub restart(fn::set_viewer_animation);
     put_u32(animation, 218);
     frame(2, C_DOWN);
     EXPECT_EQ(u32(animation), 0u);
@@ -79,7 +79,7 @@ TEST_F(ViewerScene, RestartPicksTheAnimationAndFlagsByClass) {
     for (const class_case& c : cases) {
         put_u32(anim_class, static_cast<uint32_t>(c.cls));
         const size_t before = instance.call_count();
-        run(fn::func_80053FE4, c.n);
+        run(fn::set_viewer_animation, c.n);
         ASSERT_EQ(instance.call_count() - before, 34u);
         for (uint32_t i = 0; i < 34; i++) {
             const auto [record, anim, zero, flags] = instance.calls()[before + i].args<uint32_t, uint32_t, uint32_t, uint32_t>();
@@ -90,7 +90,7 @@ TEST_F(ViewerScene, RestartPicksTheAnimationAndFlagsByClass) {
         }
     }
     put_u32(anim_class, 8);
-    EXPECT_FATAL(run(fn::func_80053FE4, 0), 1, "func_80053FE4");
+    EXPECT_FATAL(run(fn::set_viewer_animation, 0), 1, "set_viewer_animation");
 }
 
 TEST_F(ViewerScene, StartOnControllerFourWritesThePlacementRow) {

@@ -27,7 +27,7 @@ protected:
               fn::measure_ball_offset_ahead_of_figure, fn::choose_standing_turn_animation, fn::pick_cycled_id_by_distance,
               fn::give_ball_to_player, fn::reset_ball_motion, fn::pick_side_from_player_trait, fn::get_facing_sector_to_reference,
               fn::is_model_state_bit_clear, fn::check_player_control_state, fn::request_cue_record_8026bd88,
-              fn::func_8024ED6C_ovl_4A9360, fn::action_setup_hook_a, fn::action_setup_hook_b, fn::decide_for_controlled_possessor}) {
+              fn::choose_team_plan_for_figure, fn::action_setup_hook_a, fn::action_setup_hook_b, fn::decide_for_controlled_possessor}) {
             stubs.push_back(std::make_unique<RoutineStub>(f));
         }
         f.control() = MatchState::control(4);
@@ -44,7 +44,7 @@ protected:
     }
     RoutineStub& pick() { return stub(fn::pick_cycled_id_by_distance); }
     RoutineStub& turn_choice() { return stub(fn::choose_standing_turn_animation); }
-    void set_up(uint16_t code) { run(fn::func_802497E8_ovl_4A9360, f.addr(), uint32_t{code}); }
+    void set_up(uint16_t code) { run(fn::dispatch_action_setup, f.addr(), uint32_t{code}); }
 
     std::vector<std::unique_ptr<RoutineStub>> stubs;
     RoutineStub animation{fn::set_animation};
@@ -143,7 +143,7 @@ TEST_F(ActionSetup, PlayOnWithAndWithoutTheBall) {
     // The ball-record word naming no emulated memory ends the program.
     b.holder() = f.addr();
     put_u32(ram::ball_pointer.addr, 0x7FFFFFF0);
-    EXPECT_FATAL(set_up(5), 1, "func_802497E8_ovl_4A9360");
+    EXPECT_FATAL(set_up(5), 1, "dispatch_action_setup");
 }
 
 TEST_F(ActionSetup, TurnOfExactlyAQuarterBecomesRun) {
@@ -227,7 +227,7 @@ TEST_F(ActionSetup, CodesThatReadTheControlRecordNeedOne) {
     for (const uint16_t code : {23, 25, 49, 82, 84, 89, 127, 133, 9, 12, 44, 72, 75, 79, 88}) {
         f.flags_c8() = 0;
         char expected[96];
-        std::snprintf(expected, sizeof expected, "func_802497E8_ovl_4A9360: figure 0x%08X has no control record for code %u",
+        std::snprintf(expected, sizeof expected, "dispatch_action_setup: figure 0x%08X has no control record for code %u",
                       f.addr(), code);
         EXPECT_FATAL(set_up(code), 1, expected);
     }

@@ -46,14 +46,14 @@ protected:
         {fn::run_replay_playback_step, "playback"},
         {fn::step_match_ball_frame, "ball"},
         {fn::check_period_clock, "period_clock"},
-        {fn::func_80255C78_ovl_4A9360, "match_end"},
+        {fn::get_phase_acted, "match_end"},
         {fn::update_ball_against_goal_frame, "goal_frame"},
         {fn::guard_ball_position_jump, "guard_jump"},
         {fn::run_restart_countdown, "restart_countdown"},
         {fn::reset_frame_figure_lists, "reset_lists"},
         {fn::update_control_inputs, "control_records"},
         {fn::step_human_control, "control_switching"},
-        {fn::func_802761F0_ovl_4E23D0, "set_piece"},
+        {fn::update_team_in_possession, "set_piece"},
         {fn::detect_figure_contacts, "contacts"},
         {fn::keep_figures_in_bounds, "bounds"},
         {fn::update_receiver_marker, "receiver_marker"},
@@ -173,7 +173,7 @@ TEST_F(LogicStep, OneFrameRunsInItsOrderAlternatingTheSides) {
         ram::scene_number(rdram) = c.scene;
         ram::restart_phase(rdram) = c.restart_phase;
         match.the_ball().flags_b() = c.ball_flags;
-        results[fn::func_802761F0_ovl_4E23D0.addr.vram] = c.set_piece_result;
+        results[fn::update_team_in_possession.addr.vram] = c.set_piece_result;
         match.script_draws({0xABCD1234u});
         EXPECT_EQ(step(), 0u) << c.name;
         EXPECT_EQ(log, expected_frame(c)) << c.name;
@@ -260,7 +260,7 @@ TEST_F(LogicStep, EarlyEnds) {
         {"presentation loading", [&] { put_u8(presentation_addr, 2); }, 1, {"load_presentation"}, false},
         {"replay playback in the match scene", [&] { put_u32(ram::restart_state_addr + 0x20, 0x100); }, 0, {"playback"}, false},
         {"period clock", [&] { results[fn::check_period_clock.addr.vram] = 1; }, 1, {"ball", "period_clock"}, true},
-        {"match end", [&] { results[fn::func_80255C78_ovl_4A9360.addr.vram] = 0x80000000u; }, 1,
+        {"match end", [&] { results[fn::get_phase_acted.addr.vram] = 0x80000000u; }, 1,
          {"ball", "period_clock", "match_end"}, true},
     };
     for (const Case& c : cases) {
@@ -348,7 +348,7 @@ TEST_F(StepRoutines, MotionRefreshWalksAllTwentyEightEntries) {
 
 TEST_F(StepRoutines, PossessorReaction) {
     RoutineStub contact(fn::resolve_body_contact);
-    RoutineStub dispatch(fn::func_802497E8_ovl_4A9360);
+    RoutineStub dispatch(fn::dispatch_action_setup);
     RoutineStub animation(fn::set_animation);
     const us::match_figure f = match.fig(0, 6);
     struct Case {
@@ -482,11 +482,11 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     RoutineStub random(fn::get_random, [n = 0u](uint8_t*, recomp_context* c) mutable { c->r2 = (n += 0x9E37u); });
     std::vector<std::unique_ptr<RoutineStub>> absent;
     for (const recomp::fn_addr f :
-         {fn::step_match_ball_frame, fn::check_period_clock, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
+         {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
           fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
-          fn::func_802761F0_ovl_4E23D0, fn::update_team_positioning, fn::list_figure_for_frame, fn::run_figure_control_step,
+          fn::update_team_in_possession, fn::update_team_positioning, fn::list_figure_for_frame, fn::run_figure_control_step,
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::resolve_body_contact,
-          fn::func_802497E8_ovl_4A9360, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
+          fn::dispatch_action_setup, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
           fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver,
           fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::step_palette_animation,
           fn::update_officials, fn::run_scene_figures, fn::make_rotation_axes_degrees,

@@ -31,8 +31,8 @@ class LooseBall : public us_test::MatchTest {
 protected:
     RoutineStub request{fn::find_ball_contact_entry};
     RoutineStub candidate{fn::find_loose_ball_receiver};
-    RoutineStub carry_out{fn::func_801D4D84_ovl_25D3D0};
-    RoutineStub free_ball{fn::func_801D18BC_ovl_25D3D0};
+    RoutineStub carry_out{fn::handle_contact_entry};
+    RoutineStub free_ball{fn::handle_loose_ball_meeting};
     RoutineStub steer{fn::steer_loose_ball_contender};
 };
 
@@ -97,7 +97,7 @@ protected:
     const us::match_figure p = match.fig(0, 8);
     const uint32_t control = MatchState::control(1);
     const us::control_record k{rdram, control, "test"};
-    RoutineStub dispatch{fn::func_802497E8_ovl_4A9360};
+    RoutineStub dispatch{fn::dispatch_action_setup};
     RoutineStub switch_control{fn::switch_control_to_next_player};
     RoutineStub near_point{fn::check_ball_path_contact};
     RoutineStub control_state{fn::check_player_control_state};
@@ -245,7 +245,7 @@ TEST_F(Contender, ReceptionStartsOnlyForAStandingContenderOnARecentKick) {
 
 class Reception : public us_test::MatchTest {
 protected:
-    RoutineStub dispatch{fn::func_802497E8_ovl_4A9360};
+    RoutineStub dispatch{fn::dispatch_action_setup};
     RoutineStub animation{fn::set_animation};
 };
 

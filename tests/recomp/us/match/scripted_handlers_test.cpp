@@ -45,7 +45,7 @@ protected:
 
     const us::match_figure f = match.fig(0, 6);
     std::vector<uint16_t> actions;
-    RoutineStub dispatch{fn::func_802497E8_ovl_4A9360};
+    RoutineStub dispatch{fn::dispatch_action_setup};
     RoutineStub init{fn::init_figure_motion_from_ratings};
     RoutineStub animation{fn::set_animation};
     RoutineStub stop{fn::stop_horizontal_motion};
@@ -161,7 +161,7 @@ TEST_F(ScriptedHandlers, HeadForGoalLineStartsAfterThePerFigureDelay) {
 
 TEST_F(ScriptedHandlers, HoldBallBeforeResume) {
     RoutineStub place(fn::place_ball_ahead_of_holder);
-    RoutineStub decide(fn::func_8024ED6C_ovl_4A9360);
+    RoutineStub decide(fn::choose_team_plan_for_figure);
     RoutineStub marker(fn::set_result_marker_sprite);
     const us::match_ball b = match.the_ball();
     // Normal play: state 1 holds the ball for 31 frames.

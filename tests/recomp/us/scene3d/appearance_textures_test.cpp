@@ -320,7 +320,7 @@ protected:
     std::vector<uint32_t> load_places; // and where each went
     support::RoutineStub attribute{fn::get_attribute_or_standard,
                                    [this](uint8_t*, recomp_context* c) { c->r2 = attributes[static_cast<uint32_t>(c->r6)]; }};
-    support::RoutineStub side_attribute{fn::func_8001CBEC,
+    support::RoutineStub side_attribute{fn::get_match_member_attribute,
                                         [this](uint8_t*, recomp_context* c) { c->r2 = attributes[static_cast<uint32_t>(c->r6)]; }};
     support::RoutineStub alloc{fn::alloc_bump_memory, [this](uint8_t*, recomp_context* c) {
                                    c->r2 = static_cast<int32_t>(next);

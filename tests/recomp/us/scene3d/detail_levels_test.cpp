@@ -27,7 +27,7 @@ int32_t link_b(uint32_t level, uint32_t j) { return j % 3 == 0 ? -1 : static_cas
 class OnlyLevels : public us_test::GameTest {
 protected:
     OnlyLevels() {
-        only_live({fn::func_8002E504, fn::choose_detail_level, fn::set_base_lod_level, fn::load_head_display_lists,
+        only_live({fn::set_instance_detail_level, fn::choose_detail_level, fn::set_base_lod_level, fn::load_head_display_lists,
                    fn::load_model_file_457, fn::load_model_file_457_fixed, fn::model_file_457_address});
     }
 };
@@ -73,7 +73,7 @@ TEST_F(Levels, EveryObjectTakesItsLevelsListFlagsAndLinks) {
                 for (uint32_t j = 0; j < 19; j++) {
                     put_u32(node(j) + 0x28, 0x80000001);
                 }
-                run(fn::func_8002E504, instance, level);
+                run(fn::set_instance_detail_level, instance, level);
                 for (uint32_t j = 0; j < 19; j++) {
                     uint32_t expected = list_word(variant, level, j);
                     const bool fine = level < 2;
@@ -116,7 +116,7 @@ TEST_F(Levels, GroundLinkBitClearsOnlyInMatchScenes) {
         put_u32(ram::instance_control.addr, c.control);
         put_u32(instance + 0x74, c.instance_flags);
         put_u8(us_test::ram::match_scene_mode.addr, c.scene_mode);
-        run(fn::func_8002E504, instance, 0);
+        run(fn::set_instance_detail_level, instance, 0);
         EXPECT_EQ((u32(node(0) + 0x28) & 0x20000000) == 0, c.cleared) << c.control << " " << c.instance_flags;
     }
 }
@@ -125,18 +125,18 @@ void override_level_to_five(uint8_t*, recomp_context* ctx) { ctx->r5 = 5; }
 
 TEST_F(Levels, TheHostHookChoosesTheLevelFirst) {
     recomp::set_game_hook(recomp::GameHook::player_lod, override_level_to_five);
-    run(fn::func_8002E504, instance, 1);
+    run(fn::set_instance_detail_level, instance, 1);
     recomp::set_game_hook(recomp::GameHook::player_lod, nullptr);
     EXPECT_EQ(u32(node(3) + 0x24), body + list_word(0, 5, 3));
 }
 
 TEST_F(Levels, BadVariantsAndLevelsStopTheGame) {
     put_u16(instance + 0xB8, 7);
-    EXPECT_FATAL(run(fn::func_8002E504, instance, 1), 1, "func_8002E504: model variant 7 has no display-list table set");
+    EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 1), 1, "set_instance_detail_level: model variant 7 has no display-list table set");
     put_u16(instance + 0xB8, 0xFFFF);
-    EXPECT_FATAL(run(fn::func_8002E504, instance, 1), 1, "model variant 65535");
+    EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 1), 1, "model variant 65535");
     put_u16(instance + 0xB8, 0);
-    EXPECT_FATAL(run(fn::func_8002E504, instance, 7), 1, "func_8002E504");
+    EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 7), 1, "set_instance_detail_level");
 }
 
 TEST_F(Levels, DistancesChooseLevelsFromTheBaseOut) {

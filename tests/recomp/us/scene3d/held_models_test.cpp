@@ -351,7 +351,7 @@ TEST_F(HeldModels, OperationsSetFlagsStepAndFrame) {
             put_f32(blocks + 0x0C, 2.0f);
             put_f32(ram::reflection_angle.addr, 0.5f);
             ctx.r2 = 77;
-            run(fn::func_8003E5DC, object(0), c.op, 0u, 0u, 0u, 6.5f);
+            run(fn::apply_animation_command, object(0), c.op, 0u, 0u, 0u, 6.5f);
             EXPECT_EQ(static_cast<uint32_t>(ctx.r2), 0u);
             EXPECT_EQ(u16(blocks + 0x10), expected) << c.op << " from " << start;
             EXPECT_EQ(f32(blocks + 0x0C), c.op == 4 ? 6.5f : 2.0f) << c.op;

@@ -158,7 +158,7 @@ TEST_F(Images, IdsAboveTheTablesStopTheGame) {
 // word and stand for texture segments.
 class OnlyImageIds : public us_test::GameTest {
 protected:
-    OnlyImageIds() { only_live({fn::func_80033348}); }
+    OnlyImageIds() { only_live({fn::resolve_image_reference}); }
 };
 
 class ImageIds : public OnlyImageIds {
@@ -189,12 +189,12 @@ TEST_F(ImageIds, ReservedIdsPatchTheModeWordForEachKind) {
     for (const Row& row : rows) {
         for (uint32_t g = 0; g < 8; g++) {
             put_u32(entry + 4, 0xABCDEF00u | 0x50 | g);
-            EXPECT_EQ(run(fn::func_80033348, row.id), row.v0);
+            EXPECT_EQ(run(fn::resolve_image_reference, row.id), row.v0);
             EXPECT_EQ(u32(entry + 4), 0xABC00050u | g | row.field[g]) << row.id << " kind " << g;
         }
     }
     put_u32(entry + 4, 0xABCDEF03);
-    EXPECT_EQ(run(fn::func_80033348, 1136), 1u);
+    EXPECT_EQ(run(fn::resolve_image_reference, 1136), 1u);
     EXPECT_EQ(u32(entry + 4), 0xABCDEF03u);
     EXPECT_EQ(loads.call_count(), 0u);
 }
@@ -221,10 +221,10 @@ TEST_F(ImageIds, OtherIdsLoadTheirImageOrTheSharedOneTheyRemapTo) {
     for (const Case& c : cases) {
         put_u32(ram::current_prepare_entry.addr, c.entry);
         put_u8(ram::match_variant.addr, static_cast<uint8_t>(c.variant));
-        EXPECT_EQ(run(fn::func_80033348, c.id), 0x80300000 + 16 * c.loaded) << c.id;
+        EXPECT_EQ(run(fn::resolve_image_reference, c.id), 0x80300000 + 16 * c.loaded) << c.id;
     }
     put_u32(ram::current_prepare_entry.addr, entry);
-    EXPECT_FATAL(run(fn::func_80033348, 2300), 1, "func_80033348: image id 2300 is above 2231");
+    EXPECT_FATAL(run(fn::resolve_image_reference, 2300), 1, "resolve_image_reference: image id 2300 is above 2231");
 }
 
 class TeamImages : public us_test::GameTest {};

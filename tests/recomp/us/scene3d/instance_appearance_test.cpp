@@ -34,12 +34,12 @@ protected:
     support::RoutineStub attribute{fn::get_attribute_or_standard, [this](uint8_t*, recomp_context* c) {
                                        c->r2 = attributes[static_cast<uint32_t>(c->r6)];
                                    }};
-    support::RoutineStub side_attribute{fn::func_8001CBEC, [this](uint8_t*, recomp_context* c) {
+    support::RoutineStub side_attribute{fn::get_match_member_attribute, [this](uint8_t*, recomp_context* c) {
                                             c->r2 = attributes[static_cast<uint32_t>(c->r6)];
                                         }};
     support::RoutineStub heads{fn::load_head_display_lists};
     support::RoutineStub proportions{fn::set_instance_body_proportions};
-    support::RoutineStub level{fn::func_8002E504};
+    support::RoutineStub level{fn::set_instance_detail_level};
     // The builder writes 0xA0 + n into its n-th output word.
     support::RoutineStub builder{fn::build_player_appearance_textures, [](uint8_t* mem, recomp_context* c) {
                                      const uint32_t sp = static_cast<uint32_t>(c->r29);

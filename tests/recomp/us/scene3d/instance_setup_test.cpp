@@ -60,7 +60,7 @@ protected:
                                    c->r2 = static_cast<int32_t>(next);
                                    next += static_cast<uint32_t>(c->r4);
                                }};
-    support::RoutineStub level{fn::func_8002E504};
+    support::RoutineStub level{fn::set_instance_detail_level};
     support::RoutineStub script{fn::start_instance_script};
     support::RoutineStub states{fn::alloc_anim_state, [](uint8_t*, recomp_context* c) { c->r2 = static_cast<int32_t>(anim_state); }};
     support::RoutineStub select{fn::select_animation};

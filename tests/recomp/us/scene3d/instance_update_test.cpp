@@ -57,7 +57,7 @@ protected:
         run(fn::run_model_instance_frame, record(0));
     }
     support::RoutineStub level{fn::choose_detail_level};
-    support::RoutineStub apply_level{fn::func_8002E504};
+    support::RoutineStub apply_level{fn::set_instance_detail_level};
 };
 
 TEST_F(InstanceUpdate, WindowsAdvanceForwardAndBackward) {

@@ -72,7 +72,7 @@ TEST_F(MatchSetup, FlagWordsGiveTheTeamsOppositeDirections) {
     RoutineStub init(fn::init_team_for_match);
     for (const auto& [byte, bits] : {std::pair{0, std::pair{0u, 1u}}, std::pair{1, std::pair{1u, 0u}},
                                      std::pair{7, std::pair{1u, 1u}}}) {
-        put_u8(ram::match_byte_938.addr, static_cast<uint8_t>(byte));
+        put_u8(ram::clear_direction_side.addr, static_cast<uint8_t>(byte));
         for (uint32_t side = 0; side < 2; side++) {
             put_u32(team[side] + match_word, 0xFFFFFFFF);
             put_u32(team[side] + 0x0C, 0xFFFFFFFF);

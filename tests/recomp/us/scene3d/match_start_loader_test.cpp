@@ -39,7 +39,7 @@ protected:
             {fn::clear_effect_enable_words, "effects"},          {fn::create_band_props, "band_props"},
             {fn::init_screen_particles, "particles"},            {fn::create_instance_props, "instance_props"},
             {fn::reset_draw_grid_modules, "draw_grid"},          {fn::load_stadium_images, "stadium_images"},
-            {fn::func_803F20F8_ovl_2D9450, "stage_step"},        {fn::walk_grid_lists, "walk"},
+            {fn::build_stadium_piece, "stage_step"},        {fn::walk_grid_lists, "walk"},
             {fn::setup_scoreboard_textures, "scoreboard"},       {fn::set_colour_triple_0_rgba16, "colour_a"},
             {fn::set_colour_triple_1_rgba16, "colour_b"},        {fn::set_colour_triple_3_rgba16, "colour_c"},
             {fn::set_fog_colour, "fog"},                         {fn::set_colour_scale, "colour_scale"},
@@ -62,7 +62,7 @@ protected:
             put_u32(ram::fog_colour_table + 4 * i, 100 + i);
         }
     }
-    uint32_t step() { return run(fn::func_800382F0, 100); }
+    uint32_t step() { return run(fn::step_match_start_loader, 100); }
     const support::RecordedCall& last(const char* name) { return stubs.at(name)->calls().back(); }
 
     CallLog log;

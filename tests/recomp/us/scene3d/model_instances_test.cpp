@@ -25,7 +25,7 @@ protected:
 class Instances : public OnlyInstances {
 protected:
     support::RoutineStub base_level{fn::set_base_lod_level};
-    support::RoutineStub apply_level{fn::func_8002E504};
+    support::RoutineStub apply_level{fn::set_instance_detail_level};
 };
 
 TEST_F(Instances, InitialisationKeepsTheCompanionAndAnimationState) {

@@ -26,7 +26,7 @@ protected:
                                          c->r2 = static_cast<int32_t>(root);
                                      }};
     support::RoutineStub ambient{fn::set_ambient_colour};
-    support::RoutineStub operation{fn::func_8003E5DC};
+    support::RoutineStub operation{fn::apply_animation_command};
 };
 
 TEST_F(ModelPlacement, FlagsAndFrameStepFollowTheModelId) {

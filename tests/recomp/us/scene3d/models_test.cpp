@@ -52,7 +52,7 @@ protected:
     support::RoutineStub images{fn::get_image, [](uint8_t*, recomp_context* c) {
                                     c->r2 = answer(static_cast<uint32_t>(c->r4));
                                 }};
-    support::RoutineStub prepared{fn::func_80033348, [](uint8_t*, recomp_context* c) {
+    support::RoutineStub prepared{fn::resolve_image_reference, [](uint8_t*, recomp_context* c) {
                                       c->r2 = answer(static_cast<uint32_t>(c->r4));
                                   }};
 };
@@ -97,7 +97,7 @@ TEST_F(Relocation, FlagsChooseTheResolverAndTheSlotWrite) {
     };
     for (const Case& c : {Case{0, 1, 0, 0}, Case{1, 0, 1, 0}, Case{4, 1, 0, 0x80301244}, Case{5, 0, 1, 0x80301244}}) {
         support::RoutineStub img{fn::get_image, [](uint8_t*, recomp_context* x) { x->r2 = answer(static_cast<uint32_t>(x->r4)); }};
-        support::RoutineStub pre{fn::func_80033348,
+        support::RoutineStub pre{fn::resolve_image_reference,
                                  [](uint8_t*, recomp_context* x) { x->r2 = answer(static_cast<uint32_t>(x->r4)); }};
         put_u32(ram::texture_slot_table + 4 * 15, 0);
         write_list(rdram, list, {gfx::set_texture_image(0, 2, 32, 0xC0000014), gfx::end_display_list()});

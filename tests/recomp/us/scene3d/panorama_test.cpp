@@ -276,9 +276,9 @@ TEST_F(Panorama, LoadingFillsTheBuffersOnceAndReloadsIntoThem) {
         EXPECT_EQ(u8(u32(ram::panorama_palette_copy.addr)), static_cast<uint8_t>(image));
     }
     run(fn::set_flag_800861c0);
-    EXPECT_EQ(u32(ram::word_800861c0.addr), 1u);
+    EXPECT_EQ(u32(ram::corner_camera_set.addr), 1u);
     run(fn::clear_flag_800861c0);
-    EXPECT_EQ(u32(ram::word_800861c0.addr), 0u);
+    EXPECT_EQ(u32(ram::corner_camera_set.addr), 0u);
 }
 
 } // namespace

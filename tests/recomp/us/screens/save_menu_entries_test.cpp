@@ -51,7 +51,7 @@ protected:
     }
 
     support::RoutineStub category_{fn::get_mode_category};
-    support::RoutineStub descriptions_{fn::func_80013490};
+    support::RoutineStub descriptions_{fn::get_category_table_entry};
 };
 
 // The entry rules as the list describes them.
@@ -201,9 +201,9 @@ TEST_F(SaveMenuEntries, AStoredTeamEntryPastTheRecordEndsNamingTheBuilder) {
 
 TEST_F(SaveMenuEntries, ResumeSetUpByKind) {
     support::CallLog calls;
-    calls.add(fn::func_801F3E08_ovl_31B780, "start");
+    calls.add(fn::start_new_competition, "start");
     calls.add(fn::reset_match_setup_state, "reset set-up");
-    calls.add(fn::func_801F51DC_ovl_31B780, "set-up steps");
+    calls.add(fn::set_up_competition_teams, "set-up steps");
     calls.add(fn::reset_knockout_bracket, "bracket");
     calls.add(fn::init_mode8_league, "mode 8 init");
     calls.add(fn::setup_mode8_league_teams, "mode 8 start");

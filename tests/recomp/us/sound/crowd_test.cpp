@@ -75,7 +75,7 @@ TEST_F(Crowd, PlayFollowsHowCloseTheBallIsToGoal) {
         put_u16(kick_type, k.kick);
         put_u32(ball_flags, k.flags);
         const size_t effects = effect.call_count();
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         EXPECT_EQ(level(), k.level);
         EXPECT_EQ(raw(), k.raw);
         EXPECT_EQ(sent_level(), static_cast<uint32_t>(k.level));
@@ -86,16 +86,16 @@ TEST_F(Crowd, PlayFollowsHowCloseTheBallIsToGoal) {
         }
     }
     // The latch holds until the play falls back below 169.
-    run(fn::func_8004EA64);
+    run(fn::update_crowd_level);
     EXPECT_EQ(u8(latch), 1u);
     put_f32(camera_z, 100.0f);
-    run(fn::func_8004EA64);
+    run(fn::update_crowd_level);
     EXPECT_EQ(u8(latch), 0u);
 
     // A swell in the match flags lifts the crowd for 40 calls, then clears itself.
     put_u32(swell_flags, 0x4000);
     for (int call = 0; call < 41; call++) {
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         EXPECT_EQ(level(), 600);
     }
     EXPECT_EQ(u32(swell_flags), 0u);
@@ -128,7 +128,7 @@ TEST_F(Crowd, TheAttackZoneMomentNeedsTheSameSidePressingOn) {
     put_u32(possessor, figure0);
     team_value(team0, 950.0f);
     put_f32(camera_z, 0.0f);
-    run(fn::func_8004EA64);
+    run(fn::update_crowd_level);
     EXPECT_EQ(level(), 600);
     EXPECT_EQ(raw(), 80);
 }
@@ -147,7 +147,7 @@ TEST_F(Crowd, OtherScenesSetTheLevelAndControlFlags) {
         put_u8(scene_mode, k.mode);
         put_u8(control_flags, k.flags_before);
         put_u16(crowd_level, 77);
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         EXPECT_EQ(u8(control_flags), k.flags_after) << int{k.mode};
         EXPECT_EQ(level(), k.level) << int{k.mode};
         EXPECT_EQ(sent_level(), static_cast<uint32_t>(k.level)) << int{k.mode};
@@ -159,7 +159,7 @@ TEST_F(Crowd, OtherScenesSetTheLevelAndControlFlags) {
     put_u16(crowd_level, 300);
     int calls = 0;
     while (u8(crowd_state) != 3 && calls < 1000) {
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         calls++;
     }
     EXPECT_EQ(calls, 1 + 601 + 1);
@@ -169,17 +169,17 @@ TEST_F(Crowd, OtherScenesSetTheLevelAndControlFlags) {
     put_u32(state_flags, 0x08);
     put_u8(flag_state, 0);
     put_u8(crowd_state, 0);
-    run(fn::func_8004EA64);
+    run(fn::update_crowd_level);
     EXPECT_EQ(u8(flag_state), 1u);
     EXPECT_EQ(u8(crowd_state), 0u) << "the crowd state waits";
     for (int call = 0; call < 50; call++) {
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         EXPECT_EQ(level(), 400);
     }
     EXPECT_EQ(u8(flag_state), 2u);
     put_u32(state_flags, 0x88);
     put_u8(crowd_state, 2);
-    run(fn::func_8004EA64);
+    run(fn::update_crowd_level);
     EXPECT_EQ(u8(flag_state), 3u);
     EXPECT_EQ(u8(crowd_state), 0u);
 }
@@ -199,12 +199,12 @@ TEST_F(Crowd, ChantsBySideGroupAndScore) {
         put_u8(crowd_state, 0);
         put_u16(crowd_level, 55);
         for (int call = 0; call < 14; call++) {
-            run(fn::func_8004EA64);
+            run(fn::update_crowd_level);
         }
         EXPECT_EQ(u8(crowd_state), 3u);
         EXPECT_EQ(u32(chant), id);
         EXPECT_EQ(level(), 55) << "the level holds until the state after";
-        run(fn::func_8004EA64);
+        run(fn::update_crowd_level);
         EXPECT_EQ(level(), 0);
     }
 

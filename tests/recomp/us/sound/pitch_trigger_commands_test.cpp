@@ -224,7 +224,7 @@ TEST_F(ScriptControl, EndingScriptsAndTheSpeechQueue) {
         put_u8(speech_count, 3);
         put_u8(speech_read, 2);
         put_u8(speech_flag, 1);
-        command(fn::func_800516E4, {1, k.sub});
+        command(fn::handle_speech_control_command, {1, k.sub});
         EXPECT_EQ(u8(control_flags), k.flags_after);
         EXPECT_EQ(u32(channel(c)) == 0, k.ends);
         EXPECT_EQ(u8(speech_count) == 0 && u8(speech_read) == 0 && u8(speech_flag) == 0, k.empties_speech);
@@ -233,7 +233,7 @@ TEST_F(ScriptControl, EndingScriptsAndTheSpeechQueue) {
     // Kind 2 stops the commentary channel; the reader then stops after the command.
     put_u32(channel(14), 0x0350);
     put_u8(channel(14) + chf::voice_on, 1);
-    command(fn::func_800516E4, {2, 0});
+    command(fn::handle_speech_control_command, {2, 0});
     EXPECT_EQ(u32(channel(14)), 0u);
     EXPECT_EQ(u8(channel(14) + chf::voice_stop), 1u);
     EXPECT_EQ(volume_out.calls().back().arg(1), 0x8012A544u + 28 * 14);
@@ -271,11 +271,11 @@ TEST_F(ScriptControl, MusicControlRequests) {
         put_u32(channel(9), k.chant_word);
         put_u16(watched, k.watched_id);
         put_u16(fade_a_level, k.fade_a);
-        command(fn::func_800527DC, {k.sub});
+        command(fn::handle_music_control_command, {k.sub});
         EXPECT_EQ(secondary_words(), k.words);
     }
 
-    command(fn::func_800527DC, {3});
+    command(fn::handle_music_control_command, {3});
     EXPECT_EQ(f8(chf::restart_mark), 0x80u);
 
     for (const auto& [piece, restores] : std::vector<std::pair<uint8_t, bool>>{{0x2B, true}, {0xC0, true}, {0x2C, false}}) {
@@ -283,7 +283,7 @@ TEST_F(ScriptControl, MusicControlRequests) {
         put_u8(saved_piece, piece);
         put_u8(resume_countdown, 0);
         put_u16(resume_piece, 0);
-        command(fn::func_800527DC, {6});
+        command(fn::handle_music_control_command, {6});
         EXPECT_EQ(u8(resume_countdown), restores ? 14u : 0u) << int{piece};
         EXPECT_EQ(u16(resume_piece), restores ? piece : 0u);
         EXPECT_EQ(secondary_words(), restores ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
@@ -293,7 +293,7 @@ TEST_F(ScriptControl, MusicControlRequests) {
     put_u32(0x800A090C, channel(14));
     put_u8(0x800A0794, 14);
     put_u8(speech_flag, 1);
-    command(fn::func_800527DC, {2});
+    command(fn::handle_music_control_command, {2});
     EXPECT_EQ(u8(speech_flag), 0u);
 }
 

@@ -26,11 +26,11 @@ protected:
                  {fn::start_pending_sequence, "start"},
                  {fn::start_streamed_bank_effect, "streamed"},
                  {fn::run_variant_requests, "variants"},
-                 {fn::func_8004CCF8, "stored"},
+                 {fn::clear_stored_sound_requests, "stored"},
                  {fn::dispatch_sound_requests, "dispatch"},
                  {fn::dispatch_secondary_requests, "secondary"},
                  {fn::queue_channel_modulation, "modulate"},
-                 {fn::func_8004EA64, "crowd"},
+                 {fn::update_crowd_level, "crowd"},
                  {fn::step_sequence_player, "player"},
                  {fn::init_sound_channels, "channels"}}) {
             calls.add(routine, name);
@@ -208,7 +208,7 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     for (const auto& f : fades) {
         stored(0, 700, 1, f.time, 0);
         put_u8(0x800A09AA, 1);
-        run(fn::func_8004CCF8);
+        run(fn::clear_stored_sound_requests);
         for (uint32_t c : {2u, 5u, 17u}) {
             EXPECT_EQ(u8(channel(c) + 0xBE), 255u);
             EXPECT_EQ(u8(channel(c) + 0xBF), f.step) << "time " << int(f.time);
@@ -220,7 +220,7 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     stored(1, 20, 1, 0, 0);
     put_u32(channel(0), 20);
     put_u8(0x800A09AA, 2);
-    run(fn::func_8004CCF8);
+    run(fn::clear_stored_sound_requests);
     EXPECT_EQ(stop_music.call_count(), 1u);
     ASSERT_EQ(stop.call_count(), 3u);
     EXPECT_EQ(stop.calls()[2].arg(0), 17u);
@@ -229,14 +229,14 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     // the target holds at once.
     stored(0, 700, 3, 4, 100);
     put_u8(0x800A09AA, 1);
-    run(fn::func_8004CCF8);
+    run(fn::clear_stored_sound_requests);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(2) + 0xCC + 2)), 25);
     EXPECT_EQ(u8(channel(2) + 0xD2 + 1), 4u);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(2) + 0xC0 + 2)), 100);
     EXPECT_EQ(u8(channel(17) + 0xD2 + 1), 0u);
     stored(0, 700, 4, 0, -40);
     put_u8(0x800A09AA, 1);
-    run(fn::func_8004CCF8);
+    run(fn::clear_stored_sound_requests);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(5) + 0xC6 + 4)), -40);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(5) + 0xC0 + 4)), -40);
     EXPECT_EQ(u8(channel(5) + 0xD2 + 2), 0u);

@@ -10,8 +10,11 @@
 
 namespace us::pak_save_state {
 
+// The whole block, cleared with the save images; its first field is the slot channels.
+constexpr uint32_t block = 0x800C39D0;
+constexpr uint32_t block_bytes = 660;
 // Channel of pak position (or save slot) 0 and 1; the note choice (or file index) of each.
-constexpr global_array<int16_t, 2> slot_channels{0x800C39D0};
+constexpr global_array<int16_t, 2> slot_channels{block};
 constexpr global_array<int16_t, 2> note_choices{0x800C39D4};
 constexpr global_array<int16_t, 16> found_notes{0x800C39D8};
 constexpr global<int32_t> max_notes{0x800C39F8};

@@ -31,6 +31,11 @@ struct routine_table {
 #define US_ROUTINE(routine_name) \
     ::us::routine_entry{fn::routine_name.addr.vram, &routine_name, fn::routine_name.name}
 
+// A table line for a routine at an overlay slot that another section shares, whose constant
+// lives in its section's namespace: `US_SECTION_ROUTINE(s21, place_left_of_screen)`.
+#define US_SECTION_ROUTINE(section_namespace, routine_name) \
+    ::us::routine_entry{section_namespace::fn::routine_name.addr.vram, &routine_name, section_namespace::fn::routine_name.name}
+
 // A table line for a routine made from a template on its address: one body the game has at
 // several addresses keeps one native entry per address, which mods patch one by one.
 #define US_TEMPLATE_ROUTINE(routine_name, ...) \

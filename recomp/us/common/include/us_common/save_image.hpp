@@ -94,9 +94,6 @@ constexpr record_pool<save_slot_image, 2> save_images{0x80168CD0};
 static_assert(save_images.address_of(1) == 0x801705D0);
 // Bit k: item k of image 0 changed since the note was last written.
 constexpr global<uint32_t> changed_save_items{0x8013106C};
-// The pak code's bookkeeping, cleared with the images.
-constexpr uint32_t pak_bookkeeping = 0x800C39D0;
-constexpr uint32_t pak_bookkeeping_bytes = 660;
 // The name store: 32 team ids (0xFF free) and 32 x 22 eight-byte texts.
 constexpr global_array<uint8_t, 32> name_store_ids{0x800D1380};
 constexpr uint32_t edited_name_table = 0x800CAD90;

@@ -66,7 +66,7 @@ inline constexpr std::array<section_row, section_count> sections = {{
     {{0x2CB900, 0x2D58A0, 0x801B00B0, 0x801BA050, 0}, 0x9FA0}, // 13: load_boot_overlay_13; nothing cleared
     {{0x2D58A0, 0x2D8500, 0x801B00B0, 0x801B2D10, 0}, 0x2C60}, // 14: load_boot_overlay_14; nothing cleared
     {{0x2D8500, 0x2D9450, 0x803EB000, 0x803EBF50, 48}, 0xF50}, // 15: run_scene_load_overlay_15
-    // 16: the match-start loader's loading state (func_800382F0); nothing cleared
+    // 16: the match-start loader's loading state (step_match_start_loader); nothing cleared
     {{0x2D9450, 0x2E0D90, 0x803EB000, 0x803F2940, 0}, 0x7940},
     {{0x2E0D90, 0x3166C0, 0x801B00B0, 0x801E59E0, 41680}, 0x35930}, // 17: load_overlay_17
     {{0x3166C0, 0x317040, 0x801EFCB0, 0x801F0630, 0}, 0x980}, // 18: load_overlay_18_and_data, before its data variant

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
@@ -326,8 +327,9 @@ inline void set_keeper_mirroring(const routine& r, const shootout_state& s, floa
 
 namespace ram {
 // The kind of penalty scene to play, written before the scene starts: 0 or 1 a shoot-out, 2 a
-// single kick, 3 and above a single kick that forces its own ending.
-constexpr global<uint8_t> penalty_scene_kind{0x80086C40};
+// single kick, 3 and above a single kick that forces its own ending. It shares its byte with the
+// first entry of the fog colour table.
+constexpr global<uint8_t> penalty_scene_kind{scene3d::ram::fog_colour_table};
 } // namespace ram
 
 } // namespace us

@@ -63,8 +63,8 @@ std::span<const go_to_row> competition_go_to_rows() { return rows; }
 
 namespace {
 
-void func_801F7080_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F7080_ovl_31B780);
+void load_s_goto_802acb04_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_s_goto_802acb04_b);
     r.call(fn_addr{navigation::load_s_goto_802acb04});
 }
 
@@ -76,7 +76,7 @@ routine_table competition_go_to_routines() {
 
 routine_table competition_go_to_extra_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801F7080_ovl_31B780),
+        US_ROUTINE(load_s_goto_802acb04_b),
     };
     return {competition::section, table};
 }

@@ -34,8 +34,8 @@ void pair_first(const routine& r, uint8_t home, uint8_t away) {
 }
 
 void prepare_both_sides(const routine& r) {
-    r.call(fn::func_803B5CF0_ovl_32F090, 0u);
-    r.call(fn::func_803B5CF0_ovl_32F090, 1u);
+    r.call(fn::prepare_side_for_competition_match, 0u);
+    r.call(fn::prepare_side_for_competition_match, 1u);
 }
 
 // The set-up of match m of round r, both sides' preparation and the user's record fields.
@@ -53,7 +53,7 @@ void clear_member_marks(const routine& r) {
 void prepare_next_competition_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_next_competition_match);
     const competition_header h = header(r);
-    r.call(fn::func_801F551C_ovl_31B780, us::ram::round_pairs, static_cast<uint8_t>(h.round().get()), uint8_t{1});
+    r.call(fn::write_round_pairs, us::ram::round_pairs, static_cast<uint8_t>(h.round().get()), uint8_t{1});
     r.call(engine::fn::clear_member_byte_3f_both);
     clear_member_marks(r);
     if (ram::neutral_ground(rdram) != 0) {
@@ -92,7 +92,7 @@ void prepare_playoff_match(uint8_t* rdram, recomp_context* ctx) {
 void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_special_team_challenge);
     const uint8_t kept_team = header(r).playoff_team(0);
-    const uint8_t kept_skip = us::ram::byte_80130837(rdram);
+    const uint8_t kept_skip = us::ram::competition_skip_flag(rdram);
     const uint8_t kept_squad = header(r).saved_squad(0);
     std::array<uint8_t, participant_record::size> kept_participant{};
     const mem_span<uint8_t> participant0 = r.span<uint8_t>(us::ram::participant_records.address_of(0), participant_record::size);
@@ -100,12 +100,12 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
         kept_participant[i] = participant0[i];
     }
 
-    r.call(fn::reset_knockout_bracket);
-    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(s19::fn::reset_knockout_bracket);
+    r.call(fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
     header(r).saved_squad(0) = kept_squad;
     r.at(ram::saved_squad_flags, 0) = kept_squad;
-    r.call(fn::func_801F51DC_ovl_31B780);
+    r.call(fn::set_up_competition_teams);
     for (uint32_t i = 0; i < participant_record::size; i++) {
         participant0[i] = kept_participant[i];
     }
@@ -130,7 +130,7 @@ void setup_special_team_challenge(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_member_byte_39_both);
     r.call(shared::fn::set_team_bytes_b51, kept_team, opponent);
     r.call(shared::fn::set_team_bytes_b5b, kept_team, opponent);
-    us::ram::byte_80130837(rdram) = kept_skip;
+    us::ram::competition_skip_flag(rdram) = kept_skip;
     r.call(engine::fn::reset_bytes_8013087a);
     r.call(gfx2d::fn::prepare_team_lineups);
     header(r).playoff_team(0) = kept_team;
@@ -161,7 +161,7 @@ void setup_special_team_100_match(uint8_t* rdram, recomp_context* ctx) {
 void call_func_801F551C_on_130a6e(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_func_801F551C_on_130a6e);
     const uint8_t round = r.arg<uint8_t>();
-    r.ret(r.call<uint32_t>(fn::func_801F551C_ovl_31B780, ram::screen_round_pairs, round, uint8_t{0}));
+    r.ret(r.call<uint32_t>(fn::write_round_pairs, ram::screen_round_pairs, round, uint8_t{0}));
 }
 
 // The mode-8 league's current match: the header's round and user match index.

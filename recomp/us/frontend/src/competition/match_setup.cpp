@@ -35,7 +35,7 @@ constexpr uint8_t saved_squad_source = 2;
 constexpr int16_t lineup_preparation = 5;
 constexpr uint32_t tactics_bytes = participant_record::tactics_entries * participant_record::tactics_entry_bytes;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 team_record side_team(const routine& r, uint32_t s) { return r.at(us::ram::team_records, s); }
 
 // The team id behind a competition team index; a bye (0xFF) has no record and stands for 0xFF.
@@ -48,7 +48,7 @@ void setup_match_from_competition_records(uint8_t* rdram, recomp_context* ctx) {
     const auto [round, m] = r.args<int8_t, int8_t>();
     const uint8_t mode = kernel::ram::match_mode(rdram);
     if (mode == group_mode || mode == two_stage_mode) {
-        r.call(fn::func_801F551C_ovl_31B780, us::ram::round_pairs, round, uint8_t{1});
+        r.call(fn::write_round_pairs, us::ram::round_pairs, round, uint8_t{1});
     }
     const mem_span<uint8_t> pairs = r.span<uint8_t>(us::ram::round_pairs, us::ram::round_pair_bytes);
     r.require_index(static_cast<uint32_t>(int32_t{m}), us::ram::round_pair_bytes / 2, "match");

@@ -59,8 +59,8 @@ void copy_bracket_row(const routine& r, const pair_table& dest, uint32_t row_add
     }
 }
 
-void func_801F551C_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F551C_ovl_31B780);
+void write_round_pairs(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::write_round_pairs);
     const auto [dest_addr, round, flag] = r.args<uint32_t, uint8_t, uint8_t>();
     const pair_table dest{r.span<uint8_t>(dest_addr, us::ram::round_pair_bytes)};
     switch (mode_category(r)) {
@@ -134,7 +134,7 @@ void move_user_pairs_first(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::move_user_pairs_first);
     const uint32_t dest_addr = r.arg<uint32_t>();
     const pair_table dest{r.span<uint8_t>(dest_addr, us::ram::round_pair_bytes)};
-    const int32_t n = r.call<int32_t>(engine::fn::func_80013328);
+    const int32_t n = r.call<int32_t>(engine::fn::get_round_match_count);
     if (n > static_cast<int32_t>(max_pairs)) {
         r.fatal("%d pairs in a round, the pair table holds %u\n", n, max_pairs);
     }
@@ -155,7 +155,7 @@ void move_user_pairs_first(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table competition_pairing_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801F551C_ovl_31B780),
+        US_ROUTINE(write_round_pairs),
         US_ROUTINE(move_user_pairs_first),
     };
     return {section, table};

@@ -86,7 +86,7 @@ void reroll_lineup_attribute1(uint8_t* rdram, recomp_context* ctx) {
             const int32_t t = r.span<uint8_t>(ram::condition_losses, 5)[line + flag];
             const float form = random_float(r, 0.02f * static_cast<float>(e));
             const float x = static_cast<float>(c - t) + (form - random_float(r, 3.0f));
-            r.call(engine::fn::func_80010CA0, p, 1u, std::clamp(trunc_w(x), 1, max_condition));
+            r.call(engine::fn::set_block_attribute, p, 1u, std::clamp(trunc_w(x), 1, max_condition));
         }
     }
 }

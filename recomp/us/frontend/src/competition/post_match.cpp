@@ -15,7 +15,7 @@ using namespace competition;
 
 constexpr int32_t first_knockout_category = 4;
 
-int32_t matches_in_round(const routine& r) { return r.call<int32_t>(engine::fn::func_80013328); }
+int32_t matches_in_round(const routine& r) { return r.call<int32_t>(engine::fn::get_round_match_count); }
 
 void set_up(const routine& r, uint8_t round, int32_t j) {
     r.call(fn::setup_match_from_competition_records, static_cast<int8_t>(round), static_cast<int8_t>(j));

@@ -14,7 +14,7 @@ namespace {
 
 using namespace competition;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 
 // The continuation entry of the stage at entry: the signed stage byte as an unsigned halfword.
 void continue_with_stage(const routine& r, uint8_t stage) {
@@ -76,7 +76,7 @@ uint8_t tournament_knockout_round(const routine& r, uint8_t s) {
     const int8_t x = settle_round(r);
     update_player_lists(r);
     ram::bracket_progress(r.rdram()) = 0;
-    if (int16_t{x} < static_cast<int16_t>(r.call<int32_t>(engine::fn::func_80013328))) {
+    if (int16_t{x} < static_cast<int16_t>(r.call<int32_t>(engine::fn::get_round_match_count))) {
         return s;
     }
     header(r).user_match() = 0;
@@ -90,15 +90,15 @@ uint8_t tournament_knockout_round(const routine& r, uint8_t s) {
 }
 
 void set_up_tournament_phase(const routine& r) {
-    r.call(fn::func_801F51DC_ovl_31B780);
+    r.call(fn::set_up_competition_teams);
     prepare_next_match(r);
 }
 
 uint8_t tournament_stage_work(const routine& r, uint8_t s) {
     switch (s) {
     case 0:
-        r.call(fn::reset_knockout_bracket);
-        r.call(fn::func_801F3E08_ovl_31B780);
+        r.call(s19::fn::reset_knockout_bracket);
+        r.call(fn::start_new_competition);
         r.call(engine::fn::reset_match_setup_state);
         header(r).team_count() = tournament_teams;
         return 1;
@@ -112,7 +112,7 @@ uint8_t tournament_stage_work(const routine& r, uint8_t s) {
         set_up_tournament_phase(r);
         return 9;
     case 12:
-        r.call(fn::reset_knockout_bracket);
+        r.call(s19::fn::reset_knockout_bracket);
         set_up_tournament_phase(r);
         r.call(engine::fn::set_member_byte_39_both);
         return 13;
@@ -138,8 +138,8 @@ uint8_t tournament_stage_work(const routine& r, uint8_t s) {
 }
 
 // While the skip flag is set the routine only counts stages.
-void func_801F2AF0_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F2AF0_ovl_31B780);
+void run_tournament_stage(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, s19::fn::run_tournament_stage);
     const uint8_t s = header(r).stage();
     if (skipping(r)) {
         header(r).stage() = static_cast<uint8_t>(s + 1);
@@ -215,14 +215,14 @@ void record_first_playoff_match(const routine& r) {
 uint8_t league_stage_work(const routine& r, uint8_t s) {
     switch (s) {
     case 0:
-        r.call(fn::func_801F3E08_ovl_31B780);
+        r.call(fn::start_new_competition);
         r.call(engine::fn::clear_bytes_8013086d_and_reset_controls);
         r.call(engine::fn::reset_match_setup_state);
         return 1;
     case 1:
         r.call(engine::fn::load_squads_from_save, 0u);
         r.call(engine::fn::reset_side0_setup);
-        r.call(fn::func_801F51DC_ovl_31B780);
+        r.call(fn::set_up_competition_teams);
         prepare_next_match(r);
         r.call(engine::fn::set_member_byte_39_both);
         return 2;
@@ -260,8 +260,8 @@ uint8_t league_stage_work(const routine& r, uint8_t s) {
     }
 }
 
-void func_801F39F4_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F39F4_ovl_31B780);
+void run_league_stage(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_league_stage);
     const uint8_t s = header(r).stage();
     if (!skipping(r) && s < league_stages) {
         const uint8_t next = league_stage_work(r, s);
@@ -277,8 +277,8 @@ void func_801F39F4_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table competition_progress_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801F2AF0_ovl_31B780),
-        US_ROUTINE(func_801F39F4_ovl_31B780),
+        US_SECTION_ROUTINE(s19, run_tournament_stage),
+        US_ROUTINE(run_league_stage),
     };
     return {section, table};
 }

@@ -40,8 +40,8 @@ void for_all_player_entries(const routine& r, uint32_t count, F f) {
     });
 }
 
-void func_801F3E08_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F3E08_ovl_31B780);
+void start_new_competition(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_new_competition);
     clear_for_new_competition(r);
     switch (mode_category(r)) {
     case 0:
@@ -63,7 +63,7 @@ void func_801F3E08_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
     }
     const competition_header h = header(r);
     h.participant_count() = 1;
-    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    h.difficulty() = engine::ram::difficulty_setting(rdram).get();
     r.call(fn::reset_participant_record_blocks);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
         participant(r, i).id() = static_cast<int8_t>(none);
@@ -73,7 +73,7 @@ void func_801F3E08_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void reset_knockout_bracket(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reset_knockout_bracket);
+    const routine r(rdram, ctx, s19::fn::reset_knockout_bracket);
     for (uint32_t s = 0; s < first_round_slots; s++) {
         r.at(engine::ram::bracket_slots, s) = none;
     }
@@ -235,8 +235,8 @@ routine_table competition_reset_routines() {
         US_ROUTINE(reset_competition_for_knockout),
         US_ROUTINE(clear_all_results_histories),
         US_ROUTINE(clear_all_team_results),
-        US_ROUTINE(reset_knockout_bracket),
-        US_ROUTINE(func_801F3E08_ovl_31B780),
+        US_SECTION_ROUTINE(s19, reset_knockout_bracket),
+        US_ROUTINE(start_new_competition),
         US_ROUTINE(reset_participant_record_blocks),
         US_ROUTINE(reset_pairings_and_round_entries),
         US_ROUTINE(clear_first16_team_results),

@@ -49,7 +49,7 @@ int32_t get(const routine& r, uint32_t p, attribute a) {
     return static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_player_attribute, p, static_cast<uint32_t>(a)));
 }
 void set(const routine& r, uint32_t p, attribute a, int32_t v) {
-    r.call(engine::fn::func_80010CA0, p, static_cast<uint32_t>(a), v);
+    r.call(engine::fn::set_block_attribute, p, static_cast<uint32_t>(a), v);
 }
 
 uint32_t player_word(const routine& r, uint32_t p) { return r.view<team_player>(p).match_flags(); }

@@ -134,7 +134,7 @@ void fill_player_keys_b(uint8_t* rdram, recomp_context* ctx) {
 
 void build_top_player_list(const routine& r, const player_list_kind& kind) {
     const auto [t0, n] = r.args<uint8_t, int16_t>();
-    const bool skip = us::ram::byte_80130837(r.rdram()) != 0;
+    const bool skip = us::ram::competition_skip_flag(r.rdram()) != 0;
     r.call(kind.fill, t0, uint16_t{0});
     for (int32_t i = 1; i < n; i++) {
         r.call(kind.fill, static_cast<uint8_t>(t0 + i), static_cast<uint16_t>(squad_members));

@@ -16,10 +16,10 @@ constexpr uint32_t challenge_opponent_base = 100;
 constexpr uint32_t places_per_group = 4;
 constexpr uint32_t seeded_places = 2;
 
-bool skipping(const routine& r) { return us::ram::byte_80130837(r.rdram()) != 0; }
+bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram()) != 0; }
 
-void func_801F51DC_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F51DC_ovl_31B780);
+void set_up_competition_teams(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_competition_teams);
     if (mode_category(r) != 0) {
         r.call(fn::set_team_count_by_category);
     }
@@ -92,12 +92,12 @@ void func_801F51DC_ovl_31B780(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::reset_participant_squad_orders);
         if (!skipping(r)) {
             r.call(fn::copy_formations_to_participants);
-            r.call(fn::copy_slot_bytes_to_participants);
+            r.call(s19::fn::copy_slot_bytes_to_participants);
             r.call(fn::copy_options_to_participants);
             r.call(fn::reset_player_entry_condition);
         }
     }
-    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    h.difficulty() = engine::ram::difficulty_setting(rdram).get();
 }
 
 void set_team_count_by_category(uint8_t* rdram, recomp_context* ctx) {
@@ -176,7 +176,7 @@ void copy_formations_to_participants(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void copy_slot_bytes_to_participants(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::copy_slot_bytes_to_participants);
+    const routine r(rdram, ctx, s19::fn::copy_slot_bytes_to_participants);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
         const team_record side0 = side0_team(r);
         side0.team_id() = participant_team_id(r, i);
@@ -205,9 +205,9 @@ routine_table competition_team_setup_routines() {
         US_ROUTINE(seed_final_stage_from_groups),
         US_ROUTINE(reset_participant_squad_orders),
         US_ROUTINE(copy_formations_to_participants),
-        US_ROUTINE(copy_slot_bytes_to_participants),
+        US_SECTION_ROUTINE(s19, copy_slot_bytes_to_participants),
         US_ROUTINE(copy_options_to_participants),
-        US_ROUTINE(func_801F51DC_ovl_31B780),
+        US_ROUTINE(set_up_competition_teams),
         US_ROUTINE(set_team_count_by_category),
     };
     return {section, table};

@@ -127,14 +127,14 @@ void pak_menu_prev(uint8_t* rdram, recomp_context* ctx) { move_option(routine(rd
 void pak_menu_next(uint8_t* rdram, recomp_context* ctx) { move_option(routine(rdram, ctx, fn::pak_menu_next), 1); }
 
 void pak_menu_ignore(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::pak_menu_ignore); }
-void pak_menu_ignore_801f3b88(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::pak_menu_ignore_801f3b88);
+void pak_menu_ignore_b(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::pak_menu_ignore_b);
 }
-void pak_menu_ignore_801f3b90(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::pak_menu_ignore_801f3b90);
+void pak_menu_ignore_c(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::pak_menu_ignore_c);
 }
-void pak_menu_ignore_801f3c10(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::pak_menu_ignore_801f3c10);
+void pak_menu_ignore_d(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::pak_menu_ignore_d);
 }
 
 void find_pak_menu_controller(uint8_t* rdram, recomp_context* ctx) {
@@ -162,7 +162,7 @@ void build_pak_menu(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::set_input_repeat, repeat_buttons, repeat_first_delay, repeat_interval);
     r.at(ram::input_repeat_records, 0).flags() = 0;
     r.span<uint8_t>(ram::controller_use_bytes, 1)[0] = 1;
-    r.call(fn::reset_block_pools);
+    r.call(s17::fn::reset_block_pools);
     r.call(engine::fn::reset_screen_state, ram::pak_menu_screen_data);
     r.call(engine::fn::set_flag80148100_bit08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
@@ -328,11 +328,11 @@ routine_table boot_pak_menu_routines() {
         US_ROUTINE(pak_menu_step),
         US_ROUTINE(pak_menu_confirm),
         US_ROUTINE(pak_menu_ignore),
-        US_ROUTINE(pak_menu_ignore_801f3b88),
-        US_ROUTINE(pak_menu_ignore_801f3b90),
+        US_ROUTINE(pak_menu_ignore_b),
+        US_ROUTINE(pak_menu_ignore_c),
         US_ROUTINE(pak_menu_prev),
         US_ROUTINE(pak_menu_next),
-        US_ROUTINE(pak_menu_ignore_801f3c10),
+        US_ROUTINE(pak_menu_ignore_d),
         US_ROUTINE(find_pak_menu_controller),
         US_ROUTINE(read_pak_status),
         US_ROUTINE(set_pak_element_image),

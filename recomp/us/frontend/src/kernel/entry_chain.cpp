@@ -86,7 +86,7 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
         bool save = true;
         if (pak != 0 && pak != 3) {
             save = true;
-        } else if (((flags >> 16) & 0xFF) != 1 || engine::ram::byte_800a0738(rdram) != 0) {
+        } else if (((flags >> 16) & 0xFF) != 1 || engine::ram::skip_first_pak_check(rdram) != 0) {
             save = false;
         } else if (pak == 0) {
             save = !(ram::last_memory_byte(rdram) == 0xC9 && ram::console_reset_type(rdram) == 1);

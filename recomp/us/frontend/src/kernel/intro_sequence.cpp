@@ -66,7 +66,7 @@ void set_window(const routine& r, uint32_t k, int32_t top, int32_t right, int32_
 // Script routines: the sprite, then its motion record; 0 lets the script go on.
 
 void place_left_of_screen(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::place_left_of_screen);
+    const routine r(rdram, ctx, s21::fn::place_left_of_screen);
     const sprite_record s = r.arg<sprite_record>();
     const int32_t p = static_cast<int32_t>(parameter_of(r, s));
     r.call(fn::set_fe_sprite_position, s.addr(), s16(-screen_width - horizontal_stagger * p), int16_t{0});
@@ -85,7 +85,7 @@ void start_above_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_above_screen);
     const auto [s, m] = r.args<sprite_record, sprite_motion>();
     const int32_t p = m.parameter();
-    r.call(fn::set_motion_start, m.addr(), int16_t{0}, s16(-screen_height - vertical_stagger * p));
+    r.call(s17::fn::set_motion_start, m.addr(), int16_t{0}, s16(-screen_height - vertical_stagger * p));
     r.ret(0);
 }
 
@@ -93,7 +93,7 @@ void start_below_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_below_screen);
     const auto [s, m] = r.args<sprite_record, sprite_motion>();
     const int32_t p = m.parameter();
-    r.call(fn::set_motion_start, m.addr(), int16_t{0}, s16(screen_height + vertical_stagger * p));
+    r.call(s17::fn::set_motion_start, m.addr(), int16_t{0}, s16(screen_height + vertical_stagger * p));
     r.ret(0);
 }
 
@@ -130,7 +130,7 @@ void set_stage_minus_one(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void intro_yield(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_yield).ret(1); }
+void intro_yield(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, s21::fn::intro_yield).ret(1); }
 
 // Task steps: the task, then its object word (a sprite task's sprite).
 
@@ -182,7 +182,7 @@ void end_intro_after_456(uint8_t* rdram, recomp_context* ctx) {
     end_intro_after(routine(rdram, ctx, fn::end_intro_after_456), 456);
 }
 
-void intro_return_801f30c4(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_return_801f30c4); }
+void intro_empty_step(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_empty_step); }
 
 void end_intro_on_kernel_word(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::end_intro_on_kernel_word);
@@ -204,7 +204,7 @@ void start_intro(uint8_t* rdram, recomp_context* ctx) {
 void build_intro_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_intro_screen);
     r.call(engine::fn::reset_side0_setup);
-    r.call(fn::reset_block_pools);
+    r.call(s17::fn::reset_block_pools);
     r.call(engine::fn::reset_screen_state, ram::intro_screen_data);
     r.call(engine::fn::set_flag80148100_bit08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
@@ -224,14 +224,14 @@ void restart_intro(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void queue_intro_files(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::queue_intro_files).call(kernel::fn::queue_file_list, ram::intro_file_list);
+    routine(rdram, ctx, fn::queue_intro_files).call(kernel::fn::queue_file_list, s21::ram::intro_file_list);
 }
 
 } // namespace
 
 routine_table intro_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(place_left_of_screen),
+        US_SECTION_ROUTINE(s21, place_left_of_screen),
         US_ROUTINE(start_above_screen),
         US_ROUTINE(place_right_of_screen),
         US_ROUTINE(start_below_screen),
@@ -242,13 +242,13 @@ routine_table intro_routines() {
         US_ROUTINE(end_intro_after_176),
         US_ROUTINE(end_intro_after_240),
         US_ROUTINE(end_intro_after_456),
-        US_ROUTINE(intro_return_801f30c4),
+        US_ROUTINE(intro_empty_step),
         US_ROUTINE(end_intro_on_kernel_word),
         US_ROUTINE(start_intro),
         US_ROUTINE(build_intro_screen),
         US_ROUTINE(count_intro_frames),
         US_ROUTINE(set_stage_minus_one),
-        US_ROUTINE(intro_yield),
+        US_SECTION_ROUTINE(s21, intro_yield),
         US_ROUTINE(restart_intro),
         US_ROUTINE(queue_intro_files),
     };

@@ -187,7 +187,7 @@ void map_codes(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint32
     const routine r(rdram, ctx, id);
     r.ret(menu_code(r.arg<uint16_t>(), codes));
 }
-void map_pad_to_menu_code6(uint8_t* rdram, recomp_context* ctx) { map_codes(rdram, ctx, fn::map_pad_to_menu_code6, 6); }
+void map_pad_to_menu_code6(uint8_t* rdram, recomp_context* ctx) { map_codes(rdram, ctx, s17::fn::map_pad_to_menu_code6, 6); }
 void map_pad_to_menu_code10(uint8_t* rdram, recomp_context* ctx) { map_codes(rdram, ctx, fn::map_pad_to_menu_code10, 9); }
 void map_pad_to_menu_code15(uint8_t* rdram, recomp_context* ctx) { map_codes(rdram, ctx, fn::map_pad_to_menu_code15, 14); }
 
@@ -203,7 +203,7 @@ void read_codes(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fn_ad
     r.ret(r.call<uint8_t>(map, locked ? uint16_t{0} : buttons));
 }
 void read_menu_input6(uint8_t* rdram, recomp_context* ctx) {
-    read_codes(rdram, ctx, fn::read_menu_input6, fn::map_pad_to_menu_code6);
+    read_codes(rdram, ctx, fn::read_menu_input6, s17::fn::map_pad_to_menu_code6);
 }
 void read_menu_input10(uint8_t* rdram, recomp_context* ctx) {
     read_codes(rdram, ctx, fn::read_menu_input10, fn::map_pad_to_menu_code10);
@@ -247,7 +247,7 @@ routine_table menu_input_routines() {
         US_ROUTINE(map_stick_to_dpad),
         US_ROUTINE(clear_input_repeat_record),
         US_ROUTINE(input_repeat_record_on),
-        US_ROUTINE(map_pad_to_menu_code6),
+        US_SECTION_ROUTINE(s17, map_pad_to_menu_code6),
         US_ROUTINE(read_menu_input6),
         US_ROUTINE(map_pad_to_menu_code10),
         US_ROUTINE(read_menu_input10),

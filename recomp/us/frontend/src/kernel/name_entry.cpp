@@ -324,8 +324,8 @@ void pad_name_after_last_char(uint8_t* rdram, recomp_context* ctx) {
 
 // ---- Small helpers ----
 
-void func_801BA8A0_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BA8A0_ovl_2E0D90);
+void get_position_group(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_position_group);
     static constexpr uint8_t groups[] = {0, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3};
     const uint8_t selector = r.arg<uint8_t>();
     r.ret(selector < std::size(groups) ? groups[selector] : 0);
@@ -365,7 +365,7 @@ void get_expansion_table_word(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void get_kernel_table_word(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_kernel_table_word);
+    const routine r(rdram, ctx, s17::fn::get_kernel_table_word);
     r.ret(word_of_table(r, ram::kernel_table_words, r.arg<uint8_t>()));
 }
 
@@ -407,7 +407,7 @@ void reset_option_counter(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table name_entry_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801BA8A0_ovl_2E0D90),
+        US_ROUTINE(get_position_group),
         US_ROUTINE(set_sprite_item_image),
         US_ROUTINE(set_sprite_highlight_palette),
         US_ROUTINE(get_list_entry_address),
@@ -427,7 +427,7 @@ routine_table name_entry_routines() {
         US_ROUTINE(is_name_field_empty),
         US_ROUTINE(pad_name_after_last_char),
         US_ROUTINE(get_expansion_table_word),
-        US_ROUTINE(get_kernel_table_word),
+        US_SECTION_ROUTINE(s17, get_kernel_table_word),
         US_ROUTINE(setup_pair_ranges),
         US_ROUTINE(increment_option_counter),
         US_ROUTINE(reset_option_counter),

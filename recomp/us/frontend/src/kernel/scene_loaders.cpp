@@ -105,12 +105,12 @@ void load_shared_slot_data(uint8_t* rdram, recomp_context* ctx) {
 
 void load_overlay_58(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_58);
-    load_with_variant(r, variants_58, fn::run_setup_s58);
+    load_with_variant(r, variants_58, fn::apply_release_patches);
     r.call(fn::end_current_task);
 }
 void load_overlay_60(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_overlay_60);
-    load_with_variant(r, variants_60, fn::run_setup_s60);
+    load_with_variant(r, variants_60, fn::s60_init);
     r.call(fn::end_current_task);
 }
 void load_overlay_59(uint8_t* rdram, recomp_context* ctx) {
@@ -259,11 +259,11 @@ FRAME_ENTRY(1be528, 0x801BE528)
 FRAME_ENTRY(1be530, 0x801BE530)
 #undef FRAME_ENTRY
 
-void scene_loader_return_801b9188(uint8_t*, recomp_context*) {}
-void scene_loader_return_801ba32c(uint8_t*, recomp_context*) {}
-void scene_loader_return_801ba358(uint8_t*, recomp_context*) {}
-void scene_loader_return_801ba360(uint8_t*, recomp_context*) {}
-void scene_loader_return_801ba368(uint8_t*, recomp_context*) {}
+void empty_scene_loader_routine_a(uint8_t*, recomp_context*) {}
+void empty_scene_loader_routine_b(uint8_t*, recomp_context*) {}
+void empty_scene_loader_routine_c(uint8_t*, recomp_context*) {}
+void empty_scene_loader_routine_d(uint8_t*, recomp_context*) {}
+void empty_scene_loader_routine_e(uint8_t*, recomp_context*) {}
 
 void return_byte_arg(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::return_byte_arg);
@@ -279,7 +279,7 @@ routine_table scene_loader_routines() {
         US_ROUTINE(load_overlays_22_26),
         US_ROUTINE(load_overlay_59),
         US_ROUTINE(load_overlay_58),
-        US_ROUTINE(scene_loader_return_801b9188),
+        US_ROUTINE(empty_scene_loader_routine_a),
         US_ROUTINE(load_scene_group_r),
         US_ROUTINE(load_overlay_27),
         US_ROUTINE(load_overlay_28),
@@ -321,11 +321,11 @@ routine_table scene_loader_routines() {
         US_ROUTINE(queue_frame_entry_1be498),
         US_ROUTINE(queue_frame_entry_1be4a0),
         US_ROUTINE(queue_frame_entry_1be4a8),
-        US_ROUTINE(scene_loader_return_801ba32c),
+        US_ROUTINE(empty_scene_loader_routine_b),
         US_ROUTINE(queue_frame_entry_1be4b0),
-        US_ROUTINE(scene_loader_return_801ba358),
-        US_ROUTINE(scene_loader_return_801ba360),
-        US_ROUTINE(scene_loader_return_801ba368),
+        US_ROUTINE(empty_scene_loader_routine_c),
+        US_ROUTINE(empty_scene_loader_routine_d),
+        US_ROUTINE(empty_scene_loader_routine_e),
         US_ROUTINE(queue_frame_entry_1be4c0),
         US_ROUTINE(queue_frame_entry_1be4c8),
         US_ROUTINE(queue_frame_entry_1be4d0),

@@ -32,7 +32,7 @@ cursor::pair lookup_pair(const command& c) {
 // Positions.
 
 SCRIPT_COMMAND(cmd_set_position) { return with_pair(c, fn::set_fe_sprite_position, c.s.addr()); }
-SCRIPT_COMMAND(cmd_set_start) { return with_pair(c, fn::set_motion_start, c.m.addr()); }
+SCRIPT_COMMAND(cmd_set_start) { return with_pair(c, s17::fn::set_motion_start, c.m.addr()); }
 SCRIPT_COMMAND(cmd_set_motion_position) {
     with_pair(c, fn::set_motion_position, c.m.addr());
     c.r.call<void>(fn::clear_motion_fractions, c.m.addr());

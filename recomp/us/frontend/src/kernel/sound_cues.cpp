@@ -56,10 +56,10 @@ void stop_sound_2306_with_7(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Four routines of the group that return at once; screens still call them.
-void sound_cue_return_801ba828(uint8_t*, recomp_context*) {}
-void sound_cue_return_801ba830(uint8_t*, recomp_context*) {}
-void sound_cue_return_801ba838(uint8_t*, recomp_context*) {}
-void sound_cue_return_801ba840(uint8_t*, recomp_context*) {}
+void empty_sound_cue_routine_a(uint8_t*, recomp_context*) {}
+void empty_sound_cue_routine_b(uint8_t*, recomp_context*) {}
+void empty_sound_cue_routine_c(uint8_t*, recomp_context*) {}
+void empty_sound_cue_routine_d(uint8_t*, recomp_context*) {}
 
 } // namespace
 
@@ -83,10 +83,10 @@ routine_table sound_cue_routines() {
         US_ROUTINE(request_sound_8),
         US_ROUTINE(request_sound_9),
         US_ROUTINE(request_sound_10),
-        US_ROUTINE(sound_cue_return_801ba828),
-        US_ROUTINE(sound_cue_return_801ba830),
-        US_ROUTINE(sound_cue_return_801ba838),
-        US_ROUTINE(sound_cue_return_801ba840),
+        US_ROUTINE(empty_sound_cue_routine_a),
+        US_ROUTINE(empty_sound_cue_routine_b),
+        US_ROUTINE(empty_sound_cue_routine_c),
+        US_ROUTINE(empty_sound_cue_routine_d),
         US_ROUTINE(request_sound_2306),
         US_ROUTINE(request_sound_26),
         US_ROUTINE(request_sound_24),

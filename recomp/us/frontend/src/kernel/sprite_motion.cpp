@@ -240,7 +240,7 @@ void set_motion_offset_from_start(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void set_motion_start(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_motion_start);
+    const routine r(rdram, ctx, s17::fn::set_motion_start);
     const auto [m, x, y] = r.args<sprite_motion, int16_t, int16_t>();
     m.start_x() = x;
     m.start_y() = y;
@@ -443,7 +443,7 @@ routine_table sprite_motion_routines() {
         US_ROUTINE(update_sprite),
         US_ROUTINE(clear_motion_fractions),
         US_ROUTINE(set_motion_offset_from_start),
-        US_ROUTINE(set_motion_start),
+        US_SECTION_ROUTINE(s17, set_motion_start),
         US_ROUTINE(set_motion_position),
         US_ROUTINE(copy_parent_position),
         US_ROUTINE(copy_parent_start),

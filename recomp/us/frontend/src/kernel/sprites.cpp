@@ -20,7 +20,7 @@ constexpr uint16_t draw_flags_copied = 0x7FFF;
 constexpr uint32_t mirror_flags = motion_flag::mirror_x | motion_flag::mirror_y;
 
 void reset_sprite_scripts(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reset_sprite_scripts);
+    const routine r(rdram, ctx, s17::fn::reset_sprite_scripts);
     r.call<void>(engine::fn::clear_bytes, ram::motion_block_pool, motion_pool_bytes);
     ram::script_slot(rdram) = 0;
     ram::script_register(rdram) = 0;
@@ -252,7 +252,7 @@ void continue_as_sprite_task(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table sprite_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(reset_sprite_scripts),
+        US_SECTION_ROUTINE(s17, reset_sprite_scripts),
         US_ROUTINE(release_sprite_motion),
         US_ROUTINE(alloc_sprite_motion),
         US_ROUTINE(init_sprite_motion),

@@ -54,7 +54,7 @@ void set_number_image(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void set_number_palette(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_number_palette);
+    const routine r(rdram, ctx, s17::fn::set_number_palette);
     const auto [sprite, number] = r.args<uint32_t, int8_t>();
     const uint8_t entry = byte_at(r, ram::number_palette_entries + signed_offset(number, 1));
     r.call(gfx2d::fn::set_sprite_palette, sprite, number_palette_bank, entry);
@@ -67,7 +67,7 @@ void show_number(const routine& r, uint32_t sprite, int8_t number) {
     }
     r.call(engine::fn::set_sprite_word30_from_list, sprite, number_descriptor_list, number_descriptor_entry);
     r.call<void>(fn::set_number_image, sprite, number);
-    r.call<void>(fn::set_number_palette, sprite, number);
+    r.call<void>(s17::fn::set_number_palette, sprite, number);
 }
 
 void set_sprite_number(uint8_t* rdram, recomp_context* ctx) {
@@ -127,8 +127,8 @@ void init_paks_check_channel0(uint8_t* rdram, recomp_context* ctx) {
 
 // A pak is available when one of the controllers in play has one that works; settings outside
 // 0-8 need none.
-void func_801BBE74_ovl_2E0D90(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BBE74_ovl_2E0D90);
+void is_pak_ready_for_players_setting(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::is_pak_ready_for_players_setting);
     const uint32_t failed = r.call(kernel::fn::init_rumble_paks) & failed_pak_bits;
     uint32_t controllers = 0;
     switch (ram::match_control_mode(rdram)) {
@@ -188,8 +188,8 @@ routine_table team_emblem_routines() {
         US_ROUTINE(set_side1_presentation_bytes),
         US_ROUTINE(set_sprite_number),
         US_ROUTINE(set_number_image),
-        US_ROUTINE(set_number_palette),
-        US_ROUTINE(func_801BBE74_ovl_2E0D90),
+        US_SECTION_ROUTINE(s17, set_number_palette),
+        US_ROUTINE(is_pak_ready_for_players_setting),
         US_ROUTINE(init_paks_check_channel0),
         US_ROUTINE(show_if_byte_8013105e),
         US_ROUTINE(init_pak_status_element),

@@ -115,11 +115,11 @@ void drive_menu(const routine& r, const routine_id& driver, int32_t target, uint
     }
     t.return_step() = fn_addr{driver};
     if (page > last_menu_page) {
-        wait_then(r, fn::func_8029E798_ovl_3AFF70, 2);
+        wait_then(r, fn::play_choice_wrap_script, 2);
     } else if (page > target && presses_back) {
-        wait_then(r, fn::func_8029E750_ovl_3AFF70, 2);
+        wait_then(r, fn::play_choice_up_script, 2);
     } else if (page < target) {
-        wait_then(r, fn::func_8029E774_ovl_3AFF70, 2);
+        wait_then(r, fn::play_choice_down_script, 2);
     }
 }
 
@@ -281,7 +281,7 @@ void set_match_position_values(uint8_t* rdram, recomp_context* ctx) {
     halves[1] = static_cast<int16_t>(9 * static_cast<int16_t>(rec_u16(r, rec, 0x0C)) - 342);
 }
 
-void func_801BC1E0_ovl_2E0D90(uint8_t*, recomp_context*) {}
+void empty_match_state_hook(uint8_t*, recomp_context*) {}
 
 void restore_side_flags(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restore_side_flags);
@@ -334,7 +334,7 @@ void restore_match_state(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::restore_match_times, rec, flag);
     r.call(fn::set_match_team_pointer, rec);
     r.call(fn::set_match_position_values, rec);
-    r.call(fn::func_801BC1E0_ovl_2E0D90);
+    r.call(fn::empty_match_state_hook);
     for (int8_t side = 0; side < static_cast<int8_t>(sides); side++) {
         const team_record team = side_team(r, side);
         r.span<uint16_t>(team.addr() + 0x0E, 1)[0] = 0;
@@ -447,7 +447,7 @@ routine_table team_manager_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(restore_match_state),       US_ROUTINE(restore_match_times),
         US_ROUTINE(set_match_team_pointer),    US_ROUTINE(set_match_position_values),
-        US_ROUTINE(store_match_resume_record), US_ROUTINE(func_801BC1E0_ovl_2E0D90),
+        US_ROUTINE(store_match_resume_record), US_ROUTINE(empty_match_state_hook),
         US_ROUTINE(restore_side_flags),        US_ROUTINE(restore_team_rating),
         US_ROUTINE(restore_saved_role_slots),  US_ROUTINE(restore_saved_fifth_role_slot),
         US_ROUTINE(find_in_lineup_list),       US_ROUTINE(is_valid_swap_pair),

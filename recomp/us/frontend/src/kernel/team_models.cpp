@@ -33,7 +33,7 @@ constexpr uint32_t object_word_60 = 0x60;
 
 uint32_t team_record(const routine& r, int32_t side) {
     r.require_index(static_cast<uint32_t>(side), sides, "side");
-    return ram::team_records + static_cast<uint32_t>(side) * ram::team_record_bytes;
+    return ::us::ram::team_records.addr + static_cast<uint32_t>(side) * ram::team_record_bytes;
 }
 uint8_t team_id(const routine& r, int32_t side) { return r.span<uint8_t>(team_record(r, side), 1)[0]; }
 mem_ref<uint32_t> team_flags(const routine& r, int32_t side) {
@@ -97,7 +97,7 @@ void setup_player_model_appearance(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<uint32_t> items = r.span<uint32_t>(ram::appearance_items, appearance_item_count);
     uint8_t look[appearance_item_count];
     for (uint32_t i = 0; i < appearance_item_count; i++) {
-        look[i] = r.call<uint8_t>(kernel::fn::func_8001CA60, team, player, static_cast<uint8_t>(items[i].get()));
+        look[i] = r.call<uint8_t>(kernel::fn::get_database_player_attribute, team, player, static_cast<uint8_t>(items[i].get()));
     }
     r.call(scene3d::fn::setup_figure_object_images, object, look[0], look[1], look[2], look[3], look[4]);
     r.call<void>(engine::fn::set_object_scale_by_index, object, static_cast<int8_t>(look[0]));
@@ -139,7 +139,7 @@ void setup_screen_model_from_register(uint8_t* rdram, recomp_context* ctx) {
 }
 
 int32_t model_value(const routine& r) {
-    return r.call<int32_t>(fn::return_zero_801bdb78) == special_model_value ? special_model_value : team_model_value;
+    return r.call<int32_t>(fn::empty_number_offset_hook) == special_model_value ? special_model_value : team_model_value;
 }
 
 void update_screen_model(uint8_t* rdram, recomp_context* ctx) {
@@ -161,7 +161,7 @@ void setup_team_model(uint8_t* rdram, recomp_context* ctx) {
     const auto [side, slot] = r.args<int8_t, int8_t>();
     const uint32_t instance = model_instance(slot);
     uint32_t flags = (team_flags(r, side) & second_colours) != 0 ? 1 : 0;
-    const int32_t v = r.call<int32_t>(fn::return_zero_801bdb78);
+    const int32_t v = r.call<int32_t>(fn::empty_number_offset_hook);
     const uint8_t mode = match_mode(r);
     if (mode == 0) {
         scene3d::ram::setting_value(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
@@ -212,7 +212,7 @@ void set_z_58_to_2000(uint8_t* rdram, recomp_context* ctx) {
     r.span<float>(r.arg<uint32_t>() + instance_position + 8, 1)[0] = far_z;
 }
 
-void return_zero_801bdb78(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::return_zero_801bdb78).ret(0); }
+void empty_number_offset_hook(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::empty_number_offset_hook).ret(0); }
 
 // The three pair tests: 0 for the pairs that clash although their codes differ.
 void pair_test(uint8_t* rdram, recomp_context* ctx, const routine_id& id, int8_t code, int8_t partner_a, int8_t partner_b) {
@@ -292,7 +292,7 @@ routine_table team_model_routines() {
         US_ROUTINE(setup_team_model),
         US_ROUTINE(setup_model_slot_from_table),
         US_ROUTINE(setup_side_team_model),
-        US_ROUTINE(return_zero_801bdb78),
+        US_ROUTINE(empty_number_offset_hook),
         US_ROUTINE(choose_side_colour_sets),
         US_ROUTINE(colour_codes_clash),
         US_ROUTINE(colour_pair_test_9),

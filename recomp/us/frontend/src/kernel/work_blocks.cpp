@@ -92,7 +92,7 @@ void reset_block_pool2(uint8_t* rdram, recomp_context* ctx) { relink_pool(routin
 // A second controller holding a D-pad direction while a screen starts keeps a pool's blocks
 // where they are: a debugging aid the game kept.
 void reset_block_pools(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reset_block_pools);
+    const routine r(rdram, ctx, s17::fn::reset_block_pools);
     const uint16_t held = r.at(ram::controller_inputs, second_controller).held();
     constexpr struct {
         uint32_t pool;
@@ -505,7 +505,7 @@ routine_table work_block_routines() {
         US_ROUTINE(spawn_task_with_blocks),
         US_ROUTINE(get_pool_use_count),
         US_ROUTINE(get_task_pool),
-        US_ROUTINE(reset_block_pools),
+        US_SECTION_ROUTINE(s17, reset_block_pools),
         US_ROUTINE(reset_block_pool0),
         US_ROUTINE(reset_block_pool1),
         US_ROUTINE(reset_block_pool2),

@@ -14,8 +14,6 @@
 namespace us::frontend {
 namespace {
 
-constexpr uint32_t side0_record = 0x801A80CC;
-constexpr uint32_t side1_record = 0x801A92B4;
 constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_r = 0x0010;
 
 // The outcome handed to the result setter: the buttons held, else the per-entry screen's choice.
@@ -59,8 +57,8 @@ void skip_match_step_c(uint8_t* rdram, recomp_context* ctx) {
 // then points, then goals, all counted in bytes as the console does.
 void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::second_side_ahead);
-    const uint8_t g0 = r.span<uint8_t>(side0_record + 0x0D, 1)[0];
-    const uint8_t g1 = r.span<uint8_t>(side1_record + 0x0D, 1)[0];
+    const uint8_t g0 = r.span<uint8_t>(::us::ram::team_records.address_of(0) + 0x0D, 1)[0];
+    const uint8_t g1 = r.span<uint8_t>(::us::ram::team_records.address_of(1) + 0x0D, 1)[0];
     const uint8_t win = ram::match_period(rdram) < 2 ? 3 : 2;
     const uint8_t p0 = g0 == g1 ? 1 : g0 > g1 ? win : 0;
     const uint8_t p1 = g0 == g1 ? 1 : g1 > g0 ? win : 0;
@@ -69,8 +67,8 @@ void second_side_ahead(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t goals1 = static_cast<uint8_t>(totals[1] + g1);
     const uint8_t points0 = static_cast<uint8_t>(totals[2] + p0);
     const uint8_t points1 = static_cast<uint8_t>(totals[3] + p1);
-    const int16_t count0 = static_cast<int16_t>(r.span<uint16_t>(side0_record + 0x0E, 1)[0].get());
-    const int16_t count1 = static_cast<int16_t>(r.span<uint16_t>(side1_record + 0x0E, 1)[0].get());
+    const int16_t count0 = static_cast<int16_t>(r.span<uint16_t>(::us::ram::team_records.address_of(0) + 0x0E, 1)[0].get());
+    const int16_t count1 = static_cast<int16_t>(r.span<uint16_t>(::us::ram::team_records.address_of(1) + 0x0E, 1)[0].get());
     uint32_t ahead = 0;
     if (count0 != count1) {
         ahead = count1 > count0 ? 1 : 0;
@@ -109,20 +107,20 @@ void search_then_go(const routine& r, uint8_t team, uint32_t found, uint32_t not
     r.call(fn::goto_step_now, team_in_records(r, team) ? found : not_found);
 }
 
-void func_803AEA68_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AEA68_ovl_32F090);
+void find_first_team_then_load(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::find_first_team_then_load);
     search_then_load(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803AEB38, 0x803AEB70);
 }
-void func_803AEB70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AEB70_ovl_32F090);
+void find_second_team_then_load(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::find_second_team_then_load);
     search_then_load(r, ram::search_team_b(rdram), 0x803AEC40, 0x803AEC78);
 }
-void func_803B1EEC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B1EEC_ovl_32F090);
+void find_first_team_then_go(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::find_first_team_then_go);
     search_then_go(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803B1F88, 0x803B2010);
 }
-void func_803B2010_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2010_ovl_32F090);
+void find_second_team_then_go(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::find_second_team_then_go);
     search_then_go(r, ram::search_team_b(rdram), 0x803B20AC, 0x803B2218);
 }
 
@@ -140,7 +138,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::neutral_ground(rdram) = 0;
     ram::plain_mode_half(rdram) = 0;
     ram::byte_800a08b0(rdram) = 0;
-    ram::byte_80130837(rdram) = 0;
+    ram::competition_skip_flag(rdram) = 0;
     clear_series_bytes(rdram);
     const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
     r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);
@@ -156,11 +154,11 @@ void start_mode(const routine& r, uint8_t mode) {
     ram::byte_803f6b60(rdram) = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AF250});
 }
-void func_803AF1A0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    start_mode(routine(rdram, ctx, fn::func_803AF1A0_ovl_32F090), 7);
+void start_mode7_competition(uint8_t* rdram, recomp_context* ctx) {
+    start_mode(routine(rdram, ctx, fn::start_mode7_competition), 7);
 }
-void func_803AF1F8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    start_mode(routine(rdram, ctx, fn::func_803AF1F8_ovl_32F090), 13);
+void start_mode13_competition(uint8_t* rdram, recomp_context* ctx) {
+    start_mode(routine(rdram, ctx, fn::start_mode13_competition), 13);
 }
 
 void enter_mode7_setup(uint8_t* rdram, recomp_context* ctx) {
@@ -171,14 +169,14 @@ void enter_mode7_setup(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Mode 6 again from the start: the game kernel's overlays all load anew.
-void func_803AF120_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AF120_ovl_32F090);
+void restart_mode6_setup_afresh(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restart_mode6_setup_afresh);
     r.view<game_state>(game_state_addr).overlay_group_word() = 0;
     engine::ram::mode_header_byte(rdram) = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AC440});
 }
-void func_803AF154_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AF154_ovl_32F090);
+void restart_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restart_mode6_setup);
     r.view<game_state>(game_state_addr).overlay_group_word() = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AC440});
 }
@@ -194,9 +192,9 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
     r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
-    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.at(::us::ram::team_records, 0).team_id() = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
-    r.call(fn::func_801F3E08_ovl_31B780);
+    r.call(fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
     engine::ram::mode_header_byte(rdram) = 1;
     for (uint32_t i = 0; i < 4; i++) {
@@ -207,8 +205,8 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::goto_step_now, uint32_t{0x803AC9A0});
 }
 
-void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AE18C_ovl_32F090);
+void set_up_mode10_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_mode10_match);
     ram::neutral_ground(rdram) = 1;
     kernel::ram::match_mode(rdram) = 10;
     if (engine::ram::competition_level_byte(rdram) >= 3) {
@@ -218,9 +216,9 @@ void func_803AE18C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // 2 when the team kept in the competition header is not side 0's, else 0.
-void func_803AE020_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AE020_ovl_32F090);
-    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != engine::ram::side0_team_id(rdram) ? 2u : 0u});
+void kept_team_differs_from_side0(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::kept_team_differs_from_side0);
+    r.ret(uint32_t{r.span<uint8_t>(0x8017BEC3, 1)[0] != r.at(::us::ram::team_records, 0).team_id() ? 2u : 0u});
 }
 
 // Timed chains: a sound, a wait, then the front end is left for a match or goes on.
@@ -234,57 +232,57 @@ void leave_for_match(const routine& r, const routine_id& exit) {
     r.call(exit);
 }
 
-void func_803AE89C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AE89C_ovl_32F090);
+void set_up_recorded_match_then_wait(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_recorded_match_then_wait);
     r.call(fn::setup_match_from_competition_records, uint32_t{29}, uint32_t{0});
     sound_then(r, 0x803AE978, 50);
 }
-void func_803AE978_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AE978_ovl_32F090);
+void leave_for_recorded_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::leave_for_recorded_match);
     r.call(engine::fn::clear_byte_800c1380);
     r.call(scene3d::fn::set_up_squad_figures);
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
-    engine::ram::side0_team_id(rdram) = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
+    r.at(::us::ram::team_records, 0).team_id() = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     r.call(engine::fn::begin_front_end_exit_kind1);
 }
-void func_803AE9BC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AE9BC_ovl_32F090);
+void copy_side0_team_to_side1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::copy_side0_team_to_side1);
     r.span<uint8_t>(0x80131077, 1)[0] = 0;
     r.span<uint8_t>(0x80131071, 1)[0] = 0;
-    engine::ram::side1_team_id(rdram) = engine::ram::side0_team_id(rdram).get();
+    r.at(::us::ram::team_records, 1).team_id() = r.at(::us::ram::team_records, 0).team_id().get();
 }
-void func_803AE9E0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::func_803AE9E0_ovl_32F090), 0x803AEA0C, 50);
+void confirm_then_leave_for_kind6(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind6), 0x803AEA0C, 50);
 }
-void func_803AEA0C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AEA0C_ovl_32F090);
+void leave_for_kind6_or_11_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::leave_for_kind6_or_11_match);
     ram::option_unlock_bits(rdram) |= 0x08;
     engine::ram::mode_header_byte(rdram) = ram::double_round(rdram) != 0 ? 11 : 6;
     leave_for_match(r, engine::fn::begin_front_end_exit_kind2);
 }
-void func_803AED70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::func_803AED70_ovl_32F090), 0x803AED9C, 72);
+void confirm_then_wait_72_frames(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::confirm_then_wait_72_frames), 0x803AED9C, 72);
 }
-void func_803B1D7C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::func_803B1D7C_ovl_32F090), 0x803B1DA8, 50);
+void confirm_then_leave_for_kind16(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind16), 0x803B1DA8, 50);
 }
-void func_803B1DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B1DA8_ovl_32F090);
+void leave_for_kind16_or_17_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::leave_for_kind16_or_17_match);
     engine::ram::mode_header_byte(rdram) = kernel::ram::match_mode(rdram) == 7 ? 17 : 16;
     leave_for_match(r, engine::fn::begin_front_end_exit_kind1);
 }
-void func_803B21EC_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::func_803B21EC_ovl_32F090), 0x803B2688, 72);
+void confirm_then_wait_for_next_entry(uint8_t* rdram, recomp_context* ctx) {
+    sound_then(routine(rdram, ctx, fn::confirm_then_wait_for_next_entry), 0x803B2688, 72);
 }
 // Hands the restart's code address over as the exit table: the next step leaves the front end
 // before any exit reads it.
-void func_803B2218_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2218_ovl_32F090);
+void confirm_then_hand_over_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::confirm_then_hand_over_restart);
     r.call(fn::request_sound_7);
-    r.call(engine::fn::call_with_task_object, fn::func_803B224C_ovl_32F090, fn::restart_front_end);
+    r.call(engine::fn::call_with_task_object, fn::leave_for_kind19_match, fn::restart_front_end);
 }
-void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B224C_ovl_32F090);
+void leave_for_kind19_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::leave_for_kind19_match);
     engine::ram::mode_header_byte(rdram) = 19;
     r.call(engine::fn::clear_byte_800c1380);
     r.call(scene3d::fn::set_up_squad_figures);
@@ -293,25 +291,25 @@ void func_803B224C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     ram::pak_save_pending(rdram) = 1;
     r.call(engine::fn::begin_front_end_exit_kind2);
 }
-void func_803B2610_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2610_ovl_32F090);
-    r.call(fn::wait_frames_then, fn::func_803B2634_ovl_32F090, int16_t{20});
+void wait_before_kind10_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::wait_before_kind10_restart);
+    r.call(fn::wait_frames_then, fn::queue_kind10_restart, int16_t{20});
 }
-void func_803B2634_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2634_ovl_32F090);
-    r.call(fn::set_next_step, fn::func_803B2658_ovl_32F090);
+void queue_kind10_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::queue_kind10_restart);
+    r.call(fn::set_next_step, fn::set_kind10_and_restart);
 }
-void func_803B2658_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2658_ovl_32F090);
+void set_kind10_and_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_kind10_and_restart);
     engine::ram::mode_header_byte(rdram) = 10;
-    r.call(fn::goto_step_now, fn::func_803B2710_ovl_32F090);
+    r.call(fn::goto_step_now, fn::go_to_front_end_restart);
 }
-void func_803B2710_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B2710_ovl_32F090);
+void go_to_front_end_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::go_to_front_end_restart);
     r.call(fn::goto_step_now, fn::restart_front_end);
 }
-void func_803AC5F0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AC5F0_ovl_32F090);
+void restart_front_end_after_return(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restart_front_end_after_return);
     if (r.span<uint8_t>(0x80130839, 1)[0] == 1) {
         sound_then(r, fn::restart_front_end.addr.vram, 40);
     } else {
@@ -323,7 +321,7 @@ void func_803AC5F0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restore_team_records);
     constexpr uint32_t copy = 0x803F7150, record_size = 4584;
-    const uint32_t targets[2] = {side0_record, side1_record};
+    const uint32_t targets[2] = {::us::ram::team_records.address_of(0), ::us::ram::team_records.address_of(1)};
     for (uint32_t side = 0; side < 2; side++) {
         const mem_span<uint8_t> from = r.span<uint8_t>(copy + record_size * side, record_size);
         const mem_span<uint8_t> to = r.span<uint8_t>(targets[side], record_size);
@@ -338,22 +336,22 @@ void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
 routine_table competition_step_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(enter_mode6_setup),        US_ROUTINE(second_side_ahead),
-        US_ROUTINE(func_803AEA68_ovl_32F090), US_ROUTINE(func_803AEB70_ovl_32F090),
-        US_ROUTINE(skip_match_step_b),        US_ROUTINE(func_803AF120_ovl_32F090),
-        US_ROUTINE(func_803AF154_ovl_32F090), US_ROUTINE(func_803AF1A0_ovl_32F090),
-        US_ROUTINE(func_803AF1F8_ovl_32F090), US_ROUTINE(enter_mode7_setup),
-        US_ROUTINE(func_803B1EEC_ovl_32F090), US_ROUTINE(func_803B2010_ovl_32F090),
+        US_ROUTINE(find_first_team_then_load), US_ROUTINE(find_second_team_then_load),
+        US_ROUTINE(skip_match_step_b),        US_ROUTINE(restart_mode6_setup_afresh),
+        US_ROUTINE(restart_mode6_setup), US_ROUTINE(start_mode7_competition),
+        US_ROUTINE(start_mode13_competition), US_ROUTINE(enter_mode7_setup),
+        US_ROUTINE(find_first_team_then_go), US_ROUTINE(find_second_team_then_go),
         US_ROUTINE(skip_match_step_c),
-        US_ROUTINE(start_competition_kind_1), US_ROUTINE(func_803AE18C_ovl_32F090),
-        US_ROUTINE(func_803AE020_ovl_32F090), US_ROUTINE(func_803AE89C_ovl_32F090),
-        US_ROUTINE(func_803AE978_ovl_32F090), US_ROUTINE(func_803AE9BC_ovl_32F090),
-        US_ROUTINE(func_803AE9E0_ovl_32F090), US_ROUTINE(func_803AEA0C_ovl_32F090),
-        US_ROUTINE(func_803AED70_ovl_32F090), US_ROUTINE(func_803B1D7C_ovl_32F090),
-        US_ROUTINE(func_803B1DA8_ovl_32F090), US_ROUTINE(func_803B21EC_ovl_32F090),
-        US_ROUTINE(func_803B2218_ovl_32F090), US_ROUTINE(func_803B224C_ovl_32F090),
-        US_ROUTINE(func_803B2610_ovl_32F090), US_ROUTINE(func_803B2634_ovl_32F090),
-        US_ROUTINE(func_803B2658_ovl_32F090), US_ROUTINE(func_803B2710_ovl_32F090),
-        US_ROUTINE(func_803AC5F0_ovl_32F090), US_ROUTINE(restore_team_records),
+        US_ROUTINE(start_competition_kind_1), US_ROUTINE(set_up_mode10_match),
+        US_ROUTINE(kept_team_differs_from_side0), US_ROUTINE(set_up_recorded_match_then_wait),
+        US_ROUTINE(leave_for_recorded_match), US_ROUTINE(copy_side0_team_to_side1),
+        US_ROUTINE(confirm_then_leave_for_kind6), US_ROUTINE(leave_for_kind6_or_11_match),
+        US_ROUTINE(confirm_then_wait_72_frames), US_ROUTINE(confirm_then_leave_for_kind16),
+        US_ROUTINE(leave_for_kind16_or_17_match), US_ROUTINE(confirm_then_wait_for_next_entry),
+        US_ROUTINE(confirm_then_hand_over_restart), US_ROUTINE(leave_for_kind19_match),
+        US_ROUTINE(wait_before_kind10_restart), US_ROUTINE(queue_kind10_restart),
+        US_ROUTINE(set_kind10_and_restart), US_ROUTINE(go_to_front_end_restart),
+        US_ROUTINE(restart_front_end_after_return), US_ROUTINE(restore_team_records),
     };
     return {22, table};
 }

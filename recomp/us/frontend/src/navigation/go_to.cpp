@@ -118,10 +118,10 @@ void run_extra(const routine& r, extra e) {
         ram::team_screen_entered(rdram) = 1;
         break;
     case extra::saved_data_check_1:
-        r.call(engine::fn::func_8001B790, uint32_t{1});
+        r.call(engine::fn::get_saved_things_mask, uint32_t{1});
         break;
     case extra::saved_data_check_2:
-        r.call(engine::fn::func_8001B790, uint32_t{2});
+        r.call(engine::fn::get_saved_things_mask, uint32_t{2});
         break;
     case extra::setup_then_byte_800a08b0:
         r.call(fn::replay_saved_match_setup);
@@ -182,7 +182,7 @@ uint32_t exit_table_of(const routine& r, const go_to_row& row) {
     case table_pick::by_nav_flag_a:
         return ram::nav_flag_a(rdram) == 1 ? row.alt_table : row.table;
     case table_pick::by_byte_0837:
-        return ram::byte_80130837(rdram) != 0 ? row.alt_table : row.table;
+        return ram::competition_skip_flag(rdram) != 0 ? row.alt_table : row.table;
     }
     return row.table;
 }
@@ -257,7 +257,7 @@ namespace us::frontend {
 
 void begin_unplayed_match(const routine& r) {
     uint8_t* rdram = r.rdram();
-    r.call(engine::fn::func_8000B100);
+    r.call(engine::fn::apply_stored_match_settings);
     ram::match_period(rdram) = 1;
     engine::ram::fe_entry_code(rdram) = ram::skipped_match_entry_code(rdram).get();
     r.call(fn::reroll_lineup_attribute1);

@@ -69,11 +69,11 @@ void route_grid_choice(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The enter step of the load step 0x803AEEAC: it names no next step, so its task stays here.
-void func_803AEEFC_ovl_32F090(uint8_t*, recomp_context*) {}
+void stay_in_empty_step(uint8_t*, recomp_context*) {}
 
 // Leaves through exit 1 of the current table, as the screen that entered it would.
-void func_803AF69C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803AF69C_ovl_32F090);
+void leave_by_exit_1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::leave_by_exit_1);
     r.call(engine::fn::call_task_table_entry, uint32_t{1});
 }
 
@@ -81,8 +81,8 @@ void func_803AF69C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table grid_choice_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_803AEEFC_ovl_32F090),
-        US_ROUTINE(func_803AF69C_ovl_32F090),
+        US_ROUTINE(stay_in_empty_step),
+        US_ROUTINE(leave_by_exit_1),
         US_ROUTINE(select_exit_table_by_mode),
         US_ROUTINE(finish_grid_choice),
         US_ROUTINE(route_grid_choice),

@@ -117,7 +117,7 @@ void enter_competition_progress(uint8_t* rdram, recomp_context* ctx) {
     ram::neutral_ground(rdram) = 0;
     kernel::ram::match_mode(rdram) = 8;
     ram::plain_mode_half(rdram) = 0;
-    r.call(engine::fn::call_with_task_object, fn::func_803D0650_ovl_32F090, competition_progress_table);
+    r.call(engine::fn::call_with_task_object, fn::run_after_match_progress, competition_progress_table);
 }
 
 void enter_competition_progress_kind0(uint8_t* rdram, recomp_context* ctx) {
@@ -131,11 +131,11 @@ void enter_competition_progress_kind0(uint8_t* rdram, recomp_context* ctx) {
 bool saved_data_present(const routine& r, uint32_t out_style) {
     r.call(engine::fn::set_transition_in_style, uint32_t{0});
     r.call(engine::fn::set_transition_out_style, out_style);
-    return r.call<uint32_t>(engine::fn::func_8001B790, uint32_t{2}) != 0;
+    return r.call<uint32_t>(engine::fn::get_saved_things_mask, uint32_t{2}) != 0;
 }
 
-void func_8029BAF4_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029BAF4_ovl_3AFF70);
+void check_saved_data_then_enter(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_saved_data_then_enter);
     if (saved_data_present(r, 0)) {
         ram::nav_flag_a(rdram) = 0;
         r.call(engine::fn::call_with_task_object, uint32_t{0x800407C0}, uint32_t{0x802A35E8});
@@ -143,28 +143,28 @@ void func_8029BAF4_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
     }
     ram::nav_flag_a(rdram) = 1;
     ram::nav_flag_b(rdram) = 0;
-    r.call(fn::goto_step_now, fn::func_801F65F0_ovl_31B780);
+    r.call(fn::goto_step_now, fn::goto_803bf984);
 }
 
-void func_8029BC50_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029BC50_ovl_3AFF70);
+void check_saved_data_then_enter_group_q(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_saved_data_then_enter_group_q);
     if (saved_data_present(r, 2)) {
         ram::nav_flag_a(rdram) = 0;
         r.call(engine::fn::call_with_task_object, uint32_t{0x802C77C8}, uint32_t{0x802A35FC});
         return;
     }
-    r.call(fn::goto_step_now, fn::func_801F65F0_ovl_31B780);
+    r.call(fn::goto_step_now, fn::goto_803bf984);
     ram::nav_flag_a(rdram) = 1;
 }
 
 // Two lead-ins that settle the team records' byte +0xE40 before a group-P go-to.
-void func_8029C148_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029C148_ovl_3AFF70);
+void settle_team_levels_then_go_to_a(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::settle_team_levels_then_go_to_a);
     r.call(fn::set_team_level_bytes);
     r.call(fn::goto_step_now, uint32_t{0x8029C174});
 }
-void func_8029CD6C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029CD6C_ovl_3AFF70);
+void settle_team_levels_then_go_to_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::settle_team_levels_then_go_to_b);
     r.call(fn::set_team_level_bytes);
     r.call(fn::goto_step_now, uint32_t{0x8029CFE0});
 }
@@ -186,7 +186,7 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
         if (r.call<uint32_t>(fn::test_round_entry_flag, static_cast<int32_t>(i)) == 0) {
             const uint32_t record =
                 ram::competition_team_records.addr + ram::competition_record_size * static_cast<uint32_t>(i);
-            engine::ram::side0_team_id(rdram) = r.span<uint8_t>(record, 1)[0];
+            r.at(::us::ram::team_records, 0).team_id() = r.span<uint8_t>(record, 1)[0];
             enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
             index = static_cast<int16_t>(i + 1);
             return;
@@ -249,10 +249,10 @@ routine_table helper_step_routines() {
         US_ROUTINE(get_nav_flag_b),
         US_ROUTINE(enter_competition_progress_kind0),
         US_ROUTINE(enter_competition_progress),
-        US_ROUTINE(func_8029BAF4_ovl_3AFF70),
-        US_ROUTINE(func_8029BC50_ovl_3AFF70),
-        US_ROUTINE(func_8029C148_ovl_3AFF70),
-        US_ROUTINE(func_8029CD6C_ovl_3AFF70),
+        US_ROUTINE(check_saved_data_then_enter),
+        US_ROUTINE(check_saved_data_then_enter_group_q),
+        US_ROUTINE(settle_team_levels_then_go_to_a),
+        US_ROUTINE(settle_team_levels_then_go_to_b),
         US_ROUTINE(enter_next_team_screen),
         US_ROUTINE(enter_next_entry_screen_a),
         US_ROUTINE(enter_next_entry_screen_b),

@@ -22,7 +22,7 @@ using enum extra;
 void put_word(const routine& r, uint32_t address, uint32_t value) { r.span<uint32_t>(address, 1)[0] = value; }
 bool route_a_set(const routine& r) { return ram::route_word_a(r.rdram()) == 1; }
 bool route_b_set(const routine& r) { return ram::route_word_b(r.rdram()) == 1; }
-bool byte_0837_set(const routine& r) { return ram::byte_80130837(r.rdram()) != 0; }
+bool byte_0837_set(const routine& r) { return ram::competition_skip_flag(r.rdram()) != 0; }
 bool late_competition(const routine& r) { return engine::ram::mode_header_byte(r.rdram()) >= 8; }
 bool match_mode_7(const routine& r) { return kernel::ram::match_mode(r.rdram()) == 7; }
 
@@ -89,7 +89,7 @@ bool write_exits(const routine& r, go_to_row&) {
     return true;
 }
 bool exit_by_0837(const routine& r, go_to_row& row) {
-    put_word(r, row.table, ram::byte_80130837(r.rdram()) == 1 ? 0x803AF45C : 0x803B22A8);
+    put_word(r, row.table, ram::competition_skip_flag(r.rdram()) == 1 ? 0x803AF45C : 0x803B22A8);
     return true;
 }
 
@@ -98,7 +98,7 @@ void styles_now(const routine& r, uint32_t in, uint32_t out) {
     r.call(engine::fn::set_transition_in_style, in);
     r.call(engine::fn::set_transition_out_style, out);
 }
-bool saved_data(const routine& r, uint32_t check) { return r.call<uint32_t>(engine::fn::func_8001B790, check) != 0; }
+bool saved_data(const routine& r, uint32_t check) { return r.call<uint32_t>(engine::fn::get_saved_things_mask, check) != 0; }
 void go_now(const routine& r, uint32_t step) { r.call(fn::goto_step_now, step); }
 void restart(const routine& r) { r.call(fn::goto_step_now, fn::restart_front_end); }
 uint32_t mode_category(const routine& r) { return r.call<uint32_t>(engine::fn::get_mode_category) & 0xFFFF; }
@@ -201,12 +201,12 @@ bool team_screen_or_list(const routine& r, go_to_row&) {
 bool leading_team_screen(const routine& r, go_to_row& row) {
     uint8_t* rdram = r.rdram();
     const uint8_t team = static_cast<uint8_t>(
-        r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(ram::leading_competition_record(rdram).get())));
-    ram::competition_byte_8017bec2(rdram) = team;
+        r.call<uint32_t>(engine::fn::get_434_record_byte0, static_cast<int32_t>(engine::ram::pairing_record_a(rdram).get())));
+    ram::leading_team_id(rdram) = team;
     if (ram::double_round(rdram) != 0) {
         return true;
     }
-    if (team != engine::ram::side0_team_id(rdram)) {
+    if (team != r.at(::us::ram::team_records, 0).team_id()) {
         put_word(r, 0x803F0DC4, 0x803AEA68);
         put_word(r, 0x803F0DC8, 0x803AEA68);
     } else {
@@ -288,8 +288,8 @@ bool register_exits_and_team_bytes(const routine& r, go_to_row&) {
     r.call(fn::reset_bytes_8013087a_and_80130881);
     put_words<0x803D351C, 0x803AE300, 0x803D3510, 0x803AE4CC, 0x803D350C, 0x803AE4CC, 0x803D34C8, 0x803AE4CC,
               0x803D34E0, 0x803AD044, 0x803D34DC, 0x803AD044>(r);
-    const uint32_t side0 = engine::ram::side0_team_id(rdram);
-    const uint32_t side1 = engine::ram::side1_team_id(rdram);
+    const uint32_t side0 = r.at(::us::ram::team_records, 0).team_id();
+    const uint32_t side1 = r.at(::us::ram::team_records, 1).team_id();
     r.call(shared::fn::set_team_bytes_b51, side0, side1);
     r.call(shared::fn::set_team_bytes_b5b, side0, side1);
     r.call(engine::fn::reset_bytes_8013087a);
@@ -373,9 +373,9 @@ bool series_after_match(const routine& r, go_to_row&) {
 bool series_round(const routine& r, go_to_row&) {
     r.call(fn::replay_saved_match_setup);
     styles_now(r, 0, 0);
-    r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, ram::leading_competition_record(r.rdram()));
+    r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, engine::ram::pairing_record_a(r.rdram()));
     r.call(fn::reset_player_entry_history);
-    const bool other_team = r.call<uint32_t>(fn::func_803AE020_ovl_32F090) != 0;
+    const bool other_team = r.call<uint32_t>(fn::kept_team_differs_from_side0) != 0;
     const uint32_t next = other_team ? 0x803AEA68 : 0x803AE89C;
     put_word(r, 0x803D3574, next);
     put_word(r, 0x803D3570, next);

@@ -99,13 +99,13 @@ struct script_step {
     uint32_t script;
 };
 constexpr script_step script_steps[] = {
-    {fn::func_8029E160_ovl_3AFF70, 0x802A379C}, {fn::func_8029E184_ovl_3AFF70, 0x802A37A4},
-    {fn::func_8029E630_ovl_3AFF70, 0x802A37AC}, {fn::func_8029E654_ovl_3AFF70, 0x802A37B4},
-    {fn::func_8029E678_ovl_3AFF70, 0x802A37BC}, {fn::func_8029E69C_ovl_3AFF70, 0x802A37C4},
-    {fn::func_8029E6C0_ovl_3AFF70, 0x802A37CC}, {fn::func_8029E6E4_ovl_3AFF70, 0x802A37D4},
-    {fn::func_8029E708_ovl_3AFF70, 0x802A37DC}, {fn::func_8029E72C_ovl_3AFF70, 0x802A37E4},
-    {fn::func_8029E750_ovl_3AFF70, 0x802A37EC}, {fn::func_8029E774_ovl_3AFF70, 0x802A37F4},
-    {fn::func_8029E798_ovl_3AFF70, 0x802A37FC},
+    {fn::play_next_group_script, 0x802A379C}, {fn::play_previous_group_script, 0x802A37A4},
+    {fn::play_spare_move_script, 0x802A37AC}, {fn::play_cursor_up_script, 0x802A37B4},
+    {fn::play_cursor_down_script, 0x802A37BC}, {fn::play_cursor_wrap_script, 0x802A37C4},
+    {fn::play_select_slot_script, 0x802A37CC}, {fn::play_confirm_swap_script, 0x802A37D4},
+    {fn::play_open_choice_script, 0x802A37DC}, {fn::play_phase1_page_script, 0x802A37E4},
+    {fn::play_choice_up_script, 0x802A37EC}, {fn::play_choice_down_script, 0x802A37F4},
+    {fn::play_choice_wrap_script, 0x802A37FC},
 };
 
 template <size_t I>
@@ -121,7 +121,7 @@ void start_phase1_input(uint8_t* rdram, recomp_context* ctx) {
         back_to_manager(r);
     } else if (r.call<int32_t>(fn::get_team_menu_page, t.side().get()) != 0) {
         t.return_step() = fn_addr{fn::front_end_delayed_step};
-        wait_then(r, fn::func_8029E72C_ovl_3AFF70, 2);
+        wait_then(r, fn::play_phase1_page_script, 2);
     } else {
         const bool slow = r.call<uint32_t>(gfx2d::fn::test_port_table_entry, t.side().get()) != 0;
         wait_then(r, fn::run_phase1_script, slow ? int16_t{64} : int16_t{13});
@@ -150,9 +150,9 @@ void move_to_first_choice(uint8_t* rdram, recomp_context* ctx) {
         wait_then(r, fn::run_phase2_confirm_script, 2);
     } else {
         press_and_return(r, t, fn::move_to_first_choice,
-                         v <= 0  ? fn::func_8029E774_ovl_3AFF70
-                         : v > 4 ? fn::func_8029E798_ovl_3AFF70
-                                 : fn::func_8029E750_ovl_3AFF70);
+                         v <= 0  ? fn::play_choice_down_script
+                         : v > 4 ? fn::play_choice_wrap_script
+                                 : fn::play_choice_up_script);
     }
 }
 
@@ -183,14 +183,14 @@ void move_menu_choice(const routine& r, fn_addr here, int8_t target, fn_addr the
         const int8_t v = r.call<int8_t>(fn::get_lineup_menu_choice);
         if (v == target) {
             t.return_step() = then;
-            next_step(r, fn::func_8029E708_ovl_3AFF70);
+            next_step(r, fn::play_open_choice_script);
             if (reset_moves) {
                 t.moves() = 0;
             }
             t.stage() = 3;
         } else {
             t.return_step() = here;
-            next_step(r, v > target - 1 ? fn::func_8029E750_ovl_3AFF70 : fn::func_8029E774_ovl_3AFF70);
+            next_step(r, v > target - 1 ? fn::play_choice_up_script : fn::play_choice_down_script);
         }
     } else if (t.stage() != 2 || phase(r) == 1) {
         input_done_byte(r, t.side()) = 1;
@@ -342,11 +342,11 @@ void move_to_first_swap_slot(uint8_t* rdram, recomp_context* ctx) {
         const bool round = r.call<uint32_t>(fn::choose_list_direction, c, static_cast<int8_t>(target)) == 1;
         fn_addr move;
         if (c == 22 || c == 23) {
-            move = round ? fn::func_8029E654_ovl_3AFF70 : fn::func_8029E678_ovl_3AFF70;
+            move = round ? fn::play_cursor_up_script : fn::play_cursor_down_script;
         } else if (round) {
-            move = fn::func_8029E69C_ovl_3AFF70;
+            move = fn::play_cursor_wrap_script;
         } else {
-            move = c < static_cast<int8_t>(target) ? fn::func_8029E678_ovl_3AFF70 : fn::func_8029E654_ovl_3AFF70;
+            move = c < static_cast<int8_t>(target) ? fn::play_cursor_down_script : fn::play_cursor_up_script;
         }
         r.call(fn::goto_step_now, move);
         return;
@@ -354,7 +354,7 @@ void move_to_first_swap_slot(uint8_t* rdram, recomp_context* ctx) {
     t.stage() = 5;
     t.moves() = 0;
     t.return_step() = fn_addr{fn::move_to_second_swap_slot};
-    wait_then(r, fn::func_8029E6C0_ovl_3AFF70, 4);
+    wait_then(r, fn::play_select_slot_script, 4);
 }
 
 void move_to_second_swap_slot(uint8_t* rdram, recomp_context* ctx) {
@@ -372,7 +372,7 @@ void move_to_second_swap_slot(uint8_t* rdram, recomp_context* ctx) {
         const int8_t first = r.call<int8_t>(fn::get_first_lineup_cursor);
         const bool round = r.call<uint32_t>(fn::choose_second_direction, first, c, static_cast<int8_t>(target)) == 1;
         const bool forward = (c < static_cast<int8_t>(target)) != round;
-        r.call(fn::goto_step_now, forward ? fn::func_8029E678_ovl_3AFF70 : fn::func_8029E654_ovl_3AFF70);
+        r.call(fn::goto_step_now, forward ? fn::play_cursor_down_script : fn::play_cursor_up_script);
         return;
     }
     t.stage() = 6;
@@ -380,7 +380,7 @@ void move_to_second_swap_slot(uint8_t* rdram, recomp_context* ctx) {
     t.selected() = static_cast<int16_t>(t.selected() + 1);
     t.return_step() = fn_addr{fn::choose_next_swap};
     const bool leaves_pitch = t.first_slot() <= 10 && t.second_slot() > 10;
-    wait_then(r, leaves_pitch ? fn::func_8029E6E4_ovl_3AFF70 : fn::func_8029E6C0_ovl_3AFF70, 4);
+    wait_then(r, leaves_pitch ? fn::play_confirm_swap_script : fn::play_select_slot_script, 4);
 }
 
 // 1 when the way round the list (d2) is shorter than the direct way (d1), as signed bytes.
@@ -459,7 +459,7 @@ void start_role_slot_choice(uint8_t* rdram, recomp_context* ctx) {
     if (active(r, t) && phase(r) == 2) {
         const int8_t pick = pick_role_slot(r, t.side());
         if (pick == -1 || pick == static_cast<int8_t>(tactics::side_team(r, t.side()).designated_slot_4().get())) {
-            next_step(r, fn::func_8029EF70_ovl_3AFF70);
+            next_step(r, fn::continue_after_role_slot);
         } else {
             wait_then(r, fn::move_to_role_menu, 8);
         }
@@ -473,21 +473,21 @@ void move_to_role_slot(uint8_t* rdram, recomp_context* ctx) {
     const int8_t c = r.call<int8_t>(fn::get_second_lineup_cursor);
     const int8_t slot = ram::chosen_role_slot(rdram);
     if (c == slot) {
-        t.return_step() = fn_addr{fn::func_8029EF14_ovl_3AFF70};
-        wait_then(r, fn::func_8029E6C0_ovl_3AFF70, 4);
+        t.return_step() = fn_addr{fn::play_role_slot_script};
+        wait_then(r, fn::play_select_slot_script, 4);
         return;
     }
     t.return_step() = fn_addr{fn::move_to_role_slot};
     const int8_t first = r.call<int8_t>(fn::get_first_lineup_cursor);
     const bool round = r.call<uint32_t>(fn::choose_second_direction, first, c, slot) == 1;
     const bool forward = (c == 22 || c == 23 || c < slot) != round;
-    r.call(fn::goto_step_now, forward ? fn::func_8029E678_ovl_3AFF70 : fn::func_8029E654_ovl_3AFF70);
+    r.call(fn::goto_step_now, forward ? fn::play_cursor_down_script : fn::play_cursor_up_script);
 }
 
-void func_8029EF14_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029EF14_ovl_3AFF70);
+void play_role_slot_script(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::play_role_slot_script);
     const manager_task t = task_arg(r);
-    t.return_step() = fn_addr{fn::func_8029EF70_ovl_3AFF70};
+    t.return_step() = fn_addr{fn::continue_after_role_slot};
     play(r, t, 0x802A3810);
 }
 
@@ -517,41 +517,41 @@ void continue_by_phase(const routine& r, const manager_task& t, fn_addr phase2, 
         }
         break;
     default:
-        wait_then(r, fn::func_8029F04C_ovl_3AFF70, 32);
+        wait_then(r, fn::end_side_input_by_phase, 32);
         break;
     }
 }
 
 void finish_side_input(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_side_input);
-    continue_by_phase(r, task_arg(r), fn::func_8029EF70_ovl_3AFF70, fn::func_8029EF40_ovl_3AFF70, 0x802A3804);
+    continue_by_phase(r, task_arg(r), fn::continue_after_role_slot, fn::return_to_role_slot_choice, 0x802A3804);
 }
 
-void func_8029EF70_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029EF70_ovl_3AFF70);
-    continue_by_phase(r, task_arg(r), fn::func_8029F01C_ovl_3AFF70, fn::finish_side_input, 0);
+void continue_after_role_slot(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::continue_after_role_slot);
+    continue_by_phase(r, task_arg(r), fn::return_to_manager_after_swap, fn::finish_side_input, 0);
 }
 
-void func_8029EF40_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029EF40_ovl_3AFF70);
+void return_to_role_slot_choice(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::return_to_role_slot_choice);
     task_arg(r).return_step() = fn_addr{fn::start_role_slot_choice};
-    wait_then(r, fn::func_8029E6E4_ovl_3AFF70, 4);
+    wait_then(r, fn::play_confirm_swap_script, 4);
 }
 
-void func_8029F01C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029F01C_ovl_3AFF70);
+void return_to_manager_after_swap(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::return_to_manager_after_swap);
     task_arg(r).return_step() = fn_addr{fn::front_end_delayed_step};
-    wait_then(r, fn::func_8029E6E4_ovl_3AFF70, 4);
+    wait_then(r, fn::play_confirm_swap_script, 4);
 }
 
-void func_8029F04C_ovl_3AFF70(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_8029F04C_ovl_3AFF70);
+void end_side_input_by_phase(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::end_side_input_by_phase);
     const manager_task t = task_arg(r);
     const int8_t p = phase(r);
     if (p == -1 || p == 1) {
         back_to_manager(r);
     } else if (p == 2) {
-        next_step(r, fn::func_8029EF70_ovl_3AFF70);
+        next_step(r, fn::continue_after_role_slot);
     } else if (p == 3) {
         next_step(r, fn::finish_side_input);
     } else if (p == 0 || p > 3) {
@@ -587,11 +587,11 @@ routine_table scripted_input_routines() {
         US_ROUTINE(choose_list_direction),
         US_ROUTINE(choose_second_direction),
         US_ROUTINE(move_to_role_slot),
-        US_ROUTINE(func_8029EF14_ovl_3AFF70),
-        US_ROUTINE(func_8029EF40_ovl_3AFF70),
-        US_ROUTINE(func_8029EF70_ovl_3AFF70),
-        US_ROUTINE(func_8029F01C_ovl_3AFF70),
-        US_ROUTINE(func_8029F04C_ovl_3AFF70),
+        US_ROUTINE(play_role_slot_script),
+        US_ROUTINE(return_to_role_slot_choice),
+        US_ROUTINE(continue_after_role_slot),
+        US_ROUTINE(return_to_manager_after_swap),
+        US_ROUTINE(end_side_input_by_phase),
         US_ROUTINE(check_input_script_abort),
         US_ROUTINE(run_input_script),
     };

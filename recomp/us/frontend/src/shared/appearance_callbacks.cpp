@@ -389,7 +389,7 @@ void set_mode8_side_image(uint8_t* rdram, recomp_context* ctx) {
     const sprite_record s = r.arg<sprite_record>();
     copy_parent_order(r, s);
     const bool side1 = ram::presentation_selector(rdram) != 0;
-    const bool together = side1 ? ram::byte_80130836(rdram) == 1 : settings_byte(rdram) == settings_two_sides;
+    const bool together = side1 ? ram::single_side_control(rdram) == 1 : settings_byte(rdram) == settings_two_sides;
     uint32_t h = 0;
     uint32_t p = 0;
     if (together) {

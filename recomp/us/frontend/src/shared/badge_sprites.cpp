@@ -139,7 +139,7 @@ void set_label_style_9(uint8_t* rdram, recomp_context* ctx) {
 void set_position_icon_image(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_position_icon_image);
     const auto [sprite, bits] = r.args<uint32_t, uint8_t>();
-    const int8_t code = r.call<int8_t>(engine::fn::func_80010988, bits);
+    const int8_t code = r.call<int8_t>(engine::fn::get_position_icon_code, bits);
     image(r, sprite, 29, table_half(r, ram::position_icon_images, code));
 }
 void set_position_icon_palette(uint8_t* rdram, recomp_context* ctx) {

@@ -52,7 +52,7 @@ constexpr uint8_t request_up = 1;
 constexpr uint8_t request_down = 2;
 
 uint8_t mode(uint8_t* rdram) { return kernel::ram::match_mode(rdram); }
-bool flag_set(uint8_t* rdram) { return ::us::ram::byte_80130836(rdram) != 0; }
+bool flag_set(uint8_t* rdram) { return ::us::ram::single_side_control(rdram) != 0; }
 uint8_t settings(uint8_t* rdram) { return static_cast<uint8_t>(ram::match_control_mode(rdram).get()); }
 
 // The availability table pair of the screen's category: 1 for the modes 0, 2, 5 and 12; for
@@ -312,7 +312,7 @@ void apply_control_choice(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_control_choice);
     ram::screen_layer_flags(rdram) = 0;
     const uint8_t choice = first_cursor(rdram);
-    const mem_ref<uint8_t> flag = ::us::ram::byte_80130836(rdram);
+    const mem_ref<uint8_t> flag = ::us::ram::single_side_control(rdram);
     const mem_ref<int8_t> setting = ram::match_control_mode(rdram);
     if (level(rdram) == second_level && choice == 1) {
         flag = 0;

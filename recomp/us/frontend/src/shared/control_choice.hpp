@@ -24,7 +24,7 @@ inline uint8_t count(uint8_t* rdram) { return ram::control_count(rdram); }
 
 // Match mode 8 while the flag byte is clear: its first level needs two controllers.
 inline bool mode8_flag_clear(uint8_t* rdram) {
-    return kernel::ram::match_mode(rdram) == 8 && ::us::ram::byte_80130836(rdram) == 0;
+    return kernel::ram::match_mode(rdram) == 8 && ::us::ram::single_side_control(rdram) == 0;
 }
 
 // The displays in which nothing can be chosen: no controller, or one controller where the

@@ -69,7 +69,7 @@ void marker_start(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uin
     const routine r(rdram, ctx, id);
     const uint32_t motion = std::get<1>(r.args<uint32_t, uint32_t>());
     const uint32_t p = marker_point(r, mode);
-    r.call(frontend::fn::set_motion_start, motion, static_cast<int16_t>(p >> 16), static_cast<int16_t>(p));
+    r.call(frontend::s17::fn::set_motion_start, motion, static_cast<int16_t>(p >> 16), static_cast<int16_t>(p));
     r.ret(0);
 }
 void set_formation_marker_start_mode1(uint8_t* rdram, recomp_context* ctx) {

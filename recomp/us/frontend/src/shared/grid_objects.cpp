@@ -171,10 +171,10 @@ void queue_list(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint3
     r.ret(r.call(kernel::fn::queue_file_list, list));
 }
 void queue_file_list_803f0670(uint8_t* rdram, recomp_context* ctx) {
-    queue_list(rdram, ctx, fn::queue_file_list_803f0670, ram::file_list_803f0670);
+    queue_list(rdram, ctx, fn::queue_file_list_803f0670, ram::grid_file_list);
 }
 void queue_file_list_803f0678(uint8_t* rdram, recomp_context* ctx) {
-    queue_list(rdram, ctx, fn::queue_file_list_803f0678, ram::file_list_803f0678);
+    queue_list(rdram, ctx, fn::queue_file_list_803f0678, ram::result_screen_file_list);
 }
 
 mem_ref<uint32_t> screen_object_slot(const routine& r, uint8_t row, uint8_t column) {

@@ -163,7 +163,7 @@ constexpr uint32_t level_byte = 0xE40;
 void set_team_level_bytes(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_team_level_bytes);
     const int8_t s = ram::match_control_mode(rdram);
-    const uint8_t level = engine::ram::setting_byte_145(rdram);
+    const uint8_t level = engine::ram::difficulty_setting(rdram);
     const uint8_t side0 = s == all_user_sides ? level : default_level;
     const uint8_t side1 = s == all_user_sides || s < both_users_below ? level : default_level;
     r.span<uint8_t>(us::ram::team_records.address_of(0) + level_byte, 1)[0] = side0;
@@ -196,7 +196,7 @@ void clear_mode8_side_bytes(uint8_t* rdram, recomp_context* ctx) {
 // Only side 0 plays a participant when side 1 has none.
 void record_match_appearances(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_match_appearances);
-    const uint32_t sides = us::ram::byte_80130836(rdram) == 0 ? 2 : 1;
+    const uint32_t sides = us::ram::single_side_control(rdram) == 0 ? 2 : 1;
     for (uint32_t side = 0; side < sides; side++) {
         r.call(engine::fn::update_appearance_bits, r.at(ram::side_participant_indexes, side).get(), side);
     }
@@ -308,7 +308,7 @@ void init_mode8_league(uint8_t* rdram, recomp_context* ctx) {
     h.participant_count() = static_cast<int8_t>(records_checked);
     h.team_count() = new_league_teams;
     h.league_size() = 0;
-    h.difficulty() = engine::ram::setting_byte_145(rdram).get();
+    h.difficulty() = engine::ram::difficulty_setting(rdram).get();
     r.call(fn::reset_participant_record_blocks);
     for (uint32_t i = 0; i < ram::saved_squad_flags.count; i++) {
         r.at(ram::saved_squad_flags, i) = 1;
@@ -349,7 +349,7 @@ void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t j = 0; j < ram::league_match_status.count; j++) {
         r.at(ram::league_match_status, j) = 1;
     }
-    const auto skipping = [&r] { return us::ram::byte_80130837(r.rdram()) != 0; };
+    const auto skipping = [&r] { return us::ram::competition_skip_flag(r.rdram()) != 0; };
     if (!skipping()) {
         r.call(engine::fn::run_team_setup_steps);
         r.call(engine::fn::build_squad_byte_table_0_105);
@@ -358,7 +358,7 @@ void setup_mode8_league_teams(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_participant_squad_orders);
     if (!skipping()) {
         r.call(fn::copy_formations_to_participants);
-        r.call(fn::copy_slot_bytes_to_participants);
+        r.call(s19::fn::copy_slot_bytes_to_participants);
         r.call(fn::copy_teams_to_participants);
         r.call(fn::reset_player_entry_condition);
     }
@@ -432,11 +432,11 @@ void settle_league_round(const routine& r, uint8_t s) {
 
 // Entered like a screen; the caller's continuation table picks the next screen by the stage
 // at entry, whatever this call changed.
-void func_803D0650_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803D0650_ovl_32F090);
+void run_after_match_progress(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_after_match_progress);
     const competition_header h = league_header(r);
     const uint8_t s = h.stage();
-    if (us::ram::byte_80130837(rdram) == 0 && s < stages) {
+    if (us::ram::competition_skip_flag(rdram) == 0 && s < stages) {
         switch (s) {
         case stage_new:
             r.call(fn::init_mode8_league);
@@ -489,7 +489,7 @@ routine_table mode8_league_routines() {
         US_ROUTINE(copy_teams_to_participants),
         US_ROUTINE(setup_mode8_league_teams),
         US_ROUTINE(move_participant_pairs_first),
-        US_ROUTINE(func_803D0650_ovl_32F090),
+        US_ROUTINE(run_after_match_progress),
     };
     return {front_end_library_section, table};
 }

@@ -163,13 +163,13 @@ void player_panel_unchanged(uint8_t* rdram, recomp_context* ctx) {
 }
 
 uint32_t attribute(const routine& r, const player_panel_record& p, uint32_t n) {
-    return r.call<uint8_t>(engine::fn::func_80010B60, p.attributes().get(), n);
+    return r.call<uint8_t>(engine::fn::get_block_attribute, p.attributes().get(), n);
 }
 uint32_t item(const routine& r, const player_panel_record& p, uint32_t n) {
-    return r.call<uint8_t>(engine::fn::func_800110B4, p.player().get(), n);
+    return r.call<uint8_t>(engine::fn::get_player_item, p.player().get(), n);
 }
 uint32_t rating(const routine& r, const player_panel_record& p, uint32_t n) {
-    return r.call<uint16_t>(engine::fn::func_800112A8, p.player().get(), n);
+    return r.call<uint16_t>(engine::fn::get_position_rating, p.player().get(), n);
 }
 
 // Status flags from the attribute block; the byte 0x8013104A keeps the hidden status for one

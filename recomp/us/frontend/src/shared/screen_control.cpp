@@ -54,7 +54,7 @@ void release_sprite_blocks_if_flag(uint8_t* rdram, recomp_context* ctx) {
 
 void move_cursor_851(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint8_t direction) {
     const routine r(rdram, ctx, id);
-    const mem_ref<uint8_t> cursor = ram::menu_cursor_851(rdram);
+    const mem_ref<uint8_t> cursor = ram::menu_cursor(rdram);
     cursor = r.call<uint8_t>(frontend::fn::move_menu_cursor, cursor.get(), ram::menu_grid_851, direction);
 }
 void move_cursor_851_dir3(uint8_t* rdram, recomp_context* ctx) {
@@ -65,8 +65,8 @@ void move_cursor_851_dir2(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Statuses past 7 (a check still failing after its retries) all read as 8.
-void func_803C9C4C_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803C9C4C_ovl_32F090);
+void get_pak_status_for_menu(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_pak_status_for_menu);
     const uint16_t status = r.call<uint16_t>(engine::fn::check_save_pak, r.arg<uint8_t>());
     r.ret(status < 8 ? status : 8);
 }
@@ -91,7 +91,7 @@ routine_table screen_control_routines() {
         US_ROUTINE(move_cursor_851_dir3),
         US_ROUTINE(move_cursor_851_dir2),
         US_ROUTINE(spawn_sprite_block_chain),
-        US_ROUTINE(func_803C9C4C_ovl_32F090),
+        US_ROUTINE(get_pak_status_for_menu),
         US_ROUTINE(start_match_exit_38),
         US_ROUTINE(begin_exit_kind_0),
         US_ROUTINE(start_match_exit_38_b),

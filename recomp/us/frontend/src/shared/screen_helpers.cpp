@@ -240,7 +240,7 @@ void step_sprite_alpha_by_flag(uint8_t* rdram, recomp_context* ctx) {
 void cycle_byte_80130850(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cycle_byte_80130850);
     r.call(frontend::fn::set_fe_flag_a, uint32_t{0x2000000});
-    const mem_ref<uint8_t> v = ram::byte_80130850(rdram);
+    const mem_ref<uint8_t> v = ram::plate_display_mode(rdram);
     v = static_cast<uint8_t>(v == 3 ? 1 : v + 1);
 }
 

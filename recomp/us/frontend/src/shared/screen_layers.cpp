@@ -61,8 +61,8 @@ void set_colour_from_table(const routine& r, const sprite_record& s, uint32_t ta
     r.call(engine::fn::set_sprite_rgb, s.addr(), rgb[0].get(), rgb[1].get(), rgb[2].get());
 }
 
-void func_803C3E70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803C3E70_ovl_32F090);
+void get_layer_sprite_record(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_layer_sprite_record);
     const uint8_t layer = r.arg<uint8_t>();
     r.ret(ram::sprite_pool.address_of(layer < layer_count ? layer : 0));
 }
@@ -79,8 +79,8 @@ void get_layer_image_group(uint8_t* rdram, recomp_context* ctx) {
     r.ret(group);
 }
 
-void func_803C4DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803C4DA8_ovl_32F090);
+void apply_layer_image_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_layer_image_step);
     const auto [s, group, layer] = r.args<sprite_record, int8_t, uint8_t>();
     const auto apply = [&, s = s](uint32_t entry) {
         r.call(engine::fn::set_sprite_by_group_entry, s.addr(), layer_image_list, static_cast<uint16_t>(entry));
@@ -108,8 +108,8 @@ void func_803C4DA8_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::show_sprite, s.addr());
 }
 
-void func_803C4E88_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803C4E88_ovl_32F090);
+void apply_layer_colour_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_layer_colour_step);
     const auto [s, group, layer] = r.args<sprite_record, int8_t, uint8_t>();
     if (layer == 0) {
         const uint8_t code = r.at(ram::layer0_palette_codes, static_cast<uint32_t>(group));
@@ -125,12 +125,12 @@ void func_803C4E88_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
 // `match_mode_group`, and the colour read as `colour_layer`'s (two band variants read layer 3's
 // table for layer 4).
 uint32_t setup_layer(const routine& r, uint8_t layer, int8_t image_group, int8_t colour_group, uint8_t colour_layer) {
-    const uint32_t s = r.call(fn::func_803C3E70_ovl_32F090, layer);
+    const uint32_t s = r.call(fn::get_layer_sprite_record, layer);
     const int8_t mode_group = r.call<int8_t>(fn::get_layer_image_group);
     const int8_t image = image_group == match_mode_group ? mode_group : image_group;
     const int8_t colour = colour_group == match_mode_group ? mode_group : colour_group;
-    r.call(fn::func_803C4DA8_ovl_32F090, s, image, layer);
-    r.call(fn::func_803C4E88_ovl_32F090, s, colour, colour_layer);
+    r.call(fn::apply_layer_image_step, s, image, layer);
+    r.call(fn::apply_layer_colour_step, s, colour, colour_layer);
     return s;
 }
 
@@ -148,9 +148,9 @@ void setup_fixed(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fixe
         return;
     }
     // The background's groups are constants: no match-mode lookup is made.
-    const uint32_t s = r.call(fn::func_803C3E70_ovl_32F090, f.layer);
-    r.call(fn::func_803C4DA8_ovl_32F090, s, f.image_group, f.layer);
-    r.call(fn::func_803C4E88_ovl_32F090, s, f.colour_group, f.colour_layer);
+    const uint32_t s = r.call(fn::get_layer_sprite_record, f.layer);
+    r.call(fn::apply_layer_image_step, s, f.image_group, f.layer);
+    r.call(fn::apply_layer_colour_step, s, f.colour_group, f.colour_layer);
 }
 
 void setup_screen_layer(uint8_t* rdram, recomp_context* ctx) {
@@ -437,7 +437,7 @@ void reset_draw_states_0_4(uint8_t* rdram, recomp_context* ctx) {
 routine_table screen_layer_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(reset_draw_states_0_4),
-        US_ROUTINE(func_803C3E70_ovl_32F090),
+        US_ROUTINE(get_layer_sprite_record),
         US_ROUTINE(setup_screen_layer),
         US_ROUTINE(setup_screen_layer_0),
         US_ROUTINE(setup_screen_layer_0_by_side),
@@ -476,8 +476,8 @@ routine_table screen_layer_routines() {
         US_ROUTINE(reset_screen_layers_3_4),
         US_ROUTINE(reset_screen_layers_0_4),
         US_ROUTINE(get_layer_image_group),
-        US_ROUTINE(func_803C4DA8_ovl_32F090),
-        US_ROUTINE(func_803C4E88_ovl_32F090),
+        US_ROUTINE(apply_layer_image_step),
+        US_ROUTINE(apply_layer_colour_step),
     };
     return {front_end_library_section, table};
 }

@@ -61,7 +61,7 @@ void scan_side(const routine& r, uint32_t side) {
         }
         count(r, side) += 1;
         marks(r, side)[i] = 1;
-        r.call(engine::fn::func_80010CA0, lineup_player(r, side, i), special_member_field, uint8_t{1});
+        r.call(engine::fn::set_block_attribute, lineup_player(r, side, i), special_member_field, uint8_t{1});
     }
 }
 

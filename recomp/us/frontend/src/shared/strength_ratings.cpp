@@ -38,10 +38,10 @@ member member_of(const routine& r) {
     if (is_special_team(origin)) {
         return {0, 0};
     }
-    return {data, r.call<uint8_t>(engine::fn::func_800110B4, data, uint32_t{32})};
+    return {data, r.call<uint8_t>(engine::fn::get_player_item, data, uint32_t{32})};
 }
 int32_t item(const routine& r, uint32_t data, uint32_t n) {
-    return r.call<uint8_t>(engine::fn::func_800110B4, data, n);
+    return r.call<uint8_t>(engine::fn::get_player_item, data, n);
 }
 bool back_only(uint32_t bits) { return (bits & 0x04) != 0 && (bits & 0x08) == 0; }
 

@@ -335,8 +335,8 @@ void set_player_name_source(uint8_t* rdram, recomp_context* ctx) {
 
 // A digit sprite of three numbers, its kind in the motion record's parameter: even kinds the
 // tens, odd kinds the units.
-void func_803CFAA4_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803CFAA4_ovl_32F090);
+void set_calendar_digit_sprite(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_calendar_digit_sprite);
     const auto [s, a, b, c] = r.args<sprite_record, uint8_t, uint8_t, uint8_t>();
     const uint16_t kind = r.span<uint16_t>(s.motion_record() + 0x20, 1)[0];
     if (kind >= 6) {
@@ -385,7 +385,7 @@ routine_table team_sprite_routines() {
         US_ROUTINE(set_digit_image),
         US_ROUTINE(set_user_team_colours),
         US_ROUTINE(set_user_team_marker),
-        US_ROUTINE(func_803CFAA4_ovl_32F090),
+        US_ROUTINE(set_calendar_digit_sprite),
         US_ROUTINE(set_player_position_badge),
         US_ROUTINE(set_position_badge),
         US_ROUTINE(get_player_data_by_bytes),

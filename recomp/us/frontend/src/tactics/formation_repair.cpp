@@ -117,8 +117,8 @@ bool role_accepts(int32_t asked, int32_t held, bool flag) {
 
 // The best fit player holding a position of the line, rated for the asked role; a rating of 0
 // or below never wins.
-void func_803BAA70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803BAA70_ovl_32F090);
+void find_best_line_player(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::find_best_line_player);
     const auto [side, role, line, flag] = r.args<int16_t, int8_t, int8_t, uint8_t>();
     const team_record team = side_team(r, side);
     const uint32_t layout = current_layout(team);
@@ -134,7 +134,7 @@ void func_803BAA70_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
             continue;
         }
         const uint32_t player = team.member(team.order(slot)).addr();
-        const int32_t rating = r.call<int16_t>(engine::fn::func_800112A8, player, role);
+        const int32_t rating = r.call<int16_t>(engine::fn::get_position_rating, player, role);
         if (rating > best) {
             best = rating;
             chosen = static_cast<int32_t>(slot);
@@ -161,7 +161,7 @@ profiles built_profiles(const routine& r) {
 // half is 0xFFFF when nobody qualifies.
 int32_t swap_pair(const routine& r, int16_t side, int32_t role, uint32_t line, uint8_t flag) {
     const int32_t out = r.call<int32_t>(fn::find_unfit_in_role, side, static_cast<int8_t>(role));
-    const int32_t in = r.call<int32_t>(fn::func_803BAA70_ovl_32F090, side, static_cast<int8_t>(role),
+    const int32_t in = r.call<int32_t>(fn::find_best_line_player, side, static_cast<int8_t>(role),
                                        static_cast<int8_t>(line), flag);
     return static_cast<int32_t>(static_cast<uint32_t>(out) << 16 | (static_cast<uint32_t>(in) & 0xFFFF));
 }
@@ -337,7 +337,7 @@ routine_table formation_repair_routines() {
         US_ROUTINE(profile_formation_lines),
         US_ROUTINE(profile_fit_positions),
         US_ROUTINE(find_unfit_in_role),
-        US_ROUTINE(func_803BAA70_ovl_32F090),
+        US_ROUTINE(find_best_line_player),
         US_ROUTINE(repair_attack_line),
         US_ROUTINE(repair_defence_line),
         US_ROUTINE(choose_formation_repair),

@@ -196,7 +196,7 @@ void pick_set_aside_candidate(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
         const uint32_t player = team.member(team.order(slot)).addr();
-        const int32_t value = r.call<int16_t>(engine::fn::func_800112A8, player, static_cast<int8_t>(position.role_code()));
+        const int32_t value = r.call<int16_t>(engine::fn::get_position_rating, player, static_cast<int8_t>(position.role_code()));
         if (value < lowest) {
             lowest = value;
             candidate = slot;

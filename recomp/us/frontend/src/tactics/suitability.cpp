@@ -105,7 +105,7 @@ void get_role_weight(uint8_t* rdram, recomp_context* ctx) {
         address = ram::pitch_role_weights + 2 * position_role(r, side, slot) + column;
     } else {
         const uint32_t line_code = player_code(r, side, static_cast<uint32_t>(slot), keeper_item);
-        const int32_t code = r.call<int32_t>(engine::fn::func_80010988, static_cast<uint8_t>(line_code));
+        const int32_t code = r.call<int32_t>(engine::fn::get_position_icon_code, static_cast<uint8_t>(line_code));
         address = ram::bench_role_weights + 2 * static_cast<uint32_t>(code) + column;
     }
     r.ret(r.span<int8_t>(address, 1)[0].get());
@@ -221,7 +221,7 @@ int32_t player_score(const routine& r, int8_t side, uint32_t c, int32_t p, uint3
         s += weight * (prof(selection::skill_base) + 2 * x);
         int32_t items = 0;
         for (uint32_t k = 0; k < 10; k++) {
-            items += r.call<uint8_t>(engine::fn::func_800110B4, player, static_cast<uint8_t>(k));
+            items += r.call<uint8_t>(engine::fn::get_player_item, player, static_cast<uint8_t>(k));
         }
         const int32_t a = items / 10;
         s += prof(selection::skill_base) +

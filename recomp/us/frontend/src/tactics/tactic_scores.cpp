@@ -116,7 +116,7 @@ void score_formation_prematch(uint8_t* rdram, recomp_context* ctx) {
         const int32_t n = r.call<uint8_t>(engine::fn::get_mode_setting_byte);
         const int8_t group = static_cast<int8_t>(r.call<int32_t>(engine::fn::divide_by_mode_setting, int32_t{own}) * n);
         const auto standing = [&](int32_t place) {
-            const int8_t record = r.span<int8_t>(ram::leading_competition_record.addr + static_cast<uint32_t>(place), 1)[0];
+            const int8_t record = r.span<int8_t>(engine::ram::pairing_record_a.addr + static_cast<uint32_t>(place), 1)[0];
             return r.call<int32_t>(fn::count_points, record);
         };
         const int32_t top = standing(group);

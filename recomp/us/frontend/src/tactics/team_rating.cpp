@@ -88,7 +88,7 @@ int32_t standing_term(const routine& r, uint32_t side) {
     const int8_t opponent = side_record_number(r, 1 - side);
     const int32_t own_points = r.call<int32_t>(fn::count_points, own);
     const int32_t opponent_points = r.call<int32_t>(fn::count_points, opponent);
-    const int32_t top_points = r.call<int32_t>(fn::count_points, static_cast<int8_t>(ram::leading_competition_record(r.rdram())));
+    const int32_t top_points = r.call<int32_t>(fn::count_points, static_cast<int8_t>(engine::ram::pairing_record_a(r.rdram())));
     const int32_t played = r.call<int32_t>(fn::count_games_played, own);
     const int32_t remaining = r.call<int16_t>(fn::count_remaining_games, own);
     int32_t v = 0;
@@ -106,8 +106,8 @@ int32_t standing_term(const routine& r, uint32_t side) {
     return v;
 }
 
-void func_803B5CF0_ovl_32F090(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_803B5CF0_ovl_32F090);
+void prepare_side_for_competition_match(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::prepare_side_for_competition_match);
     const auto side = r.arg<uint8_t>();
     r.require_index(side, sides, "side");
     const team_record own = side_team(r, side);
@@ -184,7 +184,7 @@ routine_table team_rating_routines() {
         US_ROUTINE(rate_lineup),
         US_ROUTINE(rate_both_lineups),
         US_ROUTINE(compute_recent_form),
-        US_ROUTINE(func_803B5CF0_ovl_32F090),
+        US_ROUTINE(prepare_side_for_competition_match),
     };
     return {front_end_library_section, table};
 }

@@ -46,7 +46,7 @@ control_record control_of(const setup& s) {
     return s.r.view<control_record>(c);
 }
 
-void nested(const setup& s, uint16_t code) { s.r.call(fn::func_802497E8_ovl_4A9360, s.f.addr(), uint32_t{code}); }
+void nested(const setup& s, uint16_t code) { s.r.call(fn::dispatch_action_setup, s.f.addr(), uint32_t{code}); }
 void call_f(const setup& s, recomp::fn_addr routine) { s.r.call(routine, s.f.addr()); }
 
 void set_flags(const setup& s, uint16_t e6, uint32_t c4, uint32_t c8) {
@@ -419,7 +419,7 @@ bool set_up_code(setup& s) {
         }
         f.flags_e8() |= 0x40;
         if (!((f.random_bits() & 3) != 0 && r.span<uint16_t>(f.team() + 0xF0C, 1)[0] != 0)) {
-            call_f(s, fn::func_8024ED6C_ovl_4A9360);
+            call_f(s, fn::choose_team_plan_for_figure);
         }
         break;
     default:
@@ -428,8 +428,8 @@ bool set_up_code(setup& s) {
     return false;
 }
 
-void func_802497E8_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_802497E8_ovl_4A9360);
+void dispatch_action_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::dispatch_action_setup);
     const auto [f, code_word] = r.args<match_figure, uint32_t>();
     if ((f.flags_c8() & blocked_c8) != 0) {
         return;
@@ -475,7 +475,7 @@ void set_action_keeping_mirror_flag(uint8_t* rdram, recomp_context* ctx) {
     const auto [f, code] = r.args<match_figure, uint32_t>();
     const match_model m = r.view<match_model>(f.model());
     const uint32_t mirrored = m.flags() & mirror_flag;
-    r.call(fn::func_802497E8_ovl_4A9360, f.addr(), code & 0xFFFF);
+    r.call(fn::dispatch_action_setup, f.addr(), code & 0xFFFF);
     m.flags() = (m.flags() & ~mirror_flag) | mirrored;
 }
 
@@ -495,7 +495,7 @@ void decide_for_controlled_possessor(uint8_t* rdram, recomp_context* ctx) {
         word &= ~0x8u;
         return;
     }
-    r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
+    r.call(fn::choose_team_plan_for_figure, f.addr());
 }
 
 } // namespace
@@ -504,7 +504,7 @@ routine_table action_setup_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(set_action_keeping_mirror_flag),
         US_ROUTINE(decide_for_controlled_possessor),
-        US_ROUTINE(func_802497E8_ovl_4A9360),
+        US_ROUTINE(dispatch_action_setup),
     };
     return {match_actions_section, table};
 }

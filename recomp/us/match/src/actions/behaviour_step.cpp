@@ -173,7 +173,7 @@ void run_player_behaviour_step(uint8_t* rdram, recomp_context* ctx) {
         if ((rs.match_flags_a() & steering_scene) != 0 && rs.offender() == f.addr() && (f.flags_c4() & steering_past) != 0) {
             step(r, fn::steer_bearing_past_official, f);
         }
-        step(r, fn::func_801BFDB4_ovl_25D3D0, f);
+        step(r, fn::run_figure_behaviour, f);
         const bool scaled_code = (f.flags_c0() & unscaled_speed) == 0 && ((step_entry(r, f) & 1) != 0);
         if (scaled_code || r.view<team_player>(f.player()).byte(0x48) == 6) {
             f.speed_limit() = f.speed_limit() * ram::behaviour_speed_scale(rdram);
@@ -193,7 +193,7 @@ void run_player_behaviour_step(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (f.arrival_radius() > f.target_distance()) {
-        step(r, fn::func_801B8904_ovl_25D3D0, f);
+        step(r, fn::run_behaviour_selector, f);
         r.ret(1u);
         return;
     }

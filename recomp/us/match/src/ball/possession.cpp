@@ -460,7 +460,7 @@ void restart_practice_drill_at_ball(const routine& r) {
     ::us::ram::restart_phase(rdram) = practice_restart_phase;
     b.drill_z() = static_cast<int16_t>(trunc_w(b.z().get()));
     b.drill_x() = static_cast<int16_t>(trunc_w(b.x().get()));
-    r.call(fn::func_802C7E20_ovl_389970);
+    r.call(fn::set_restart_spot_for_phase);
     r.call(fn::set_result_marker_sprite, 1u);
 }
 

@@ -35,7 +35,7 @@ step_bytes step_at(const routine& r, uint32_t addr) {
     return {s[0], s[1]};
 }
 
-void advance(const routine& r, const match_figure& f) { r.call(fn::func_801B8524_ovl_25D3D0, f.addr()); }
+void advance(const routine& r, const match_figure& f) { r.call(fn::run_next_behaviour_step, f.addr()); }
 
 // The record's facing state (+0xF4), which the figure handlers turn the player by.
 void facing_state(const match_figure& f, uint16_t v) { f.look_mode() = v; }
@@ -74,8 +74,8 @@ void start_action_28_from_record(uint8_t* rdram, recomp_context* ctx) {
     advance(r, f);
 }
 
-void func_801B8524_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B8524_ovl_25D3D0);
+void run_next_behaviour_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_next_behaviour_step);
     const match_figure f = r.arg<match_figure>();
     if (chain_depth >= chain_limit) {
         r.fatal("the action record at 0x%08X chains more than %d steps without stopping\n", f.action_record().get(),
@@ -201,8 +201,8 @@ bool facing(const routine& r, const match_figure& f, float x) {
 
 float offset_angle(float a, double offset) { return static_cast<float>(static_cast<double>(a) + offset); }
 
-void func_801B8904_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B8904_ovl_25D3D0);
+void run_behaviour_selector(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_behaviour_selector);
     const match_figure f = r.arg<match_figure>();
     if (f.action_record() == 0) {
         return;
@@ -348,8 +348,8 @@ routine_table action_record_routines() {
         US_ROUTINE(check_record_signal_21),
         US_ROUTINE(set_official_signal_and_advance),
         US_ROUTINE(start_action_28_from_record),
-        US_ROUTINE(func_801B8524_ovl_25D3D0),
-        US_ROUTINE(func_801B8904_ovl_25D3D0),
+        US_ROUTINE(run_next_behaviour_step),
+        US_ROUTINE(run_behaviour_selector),
     };
     return {match_player_section, table};
 }

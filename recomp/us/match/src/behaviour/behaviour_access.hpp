@@ -120,7 +120,7 @@ struct focus_point {
 };
 inline focus_point team_focus(const routine& r, const match_figure& f) {
     const recomp::StackFrame local(r.ctx(), 16);
-    r.call(fn::get_team_focus_position, local.addr(), f.addr());
+    r.call(s1::fn::get_team_focus_position, local.addr(), f.addr());
     const mem_span<float> v = r.span<float>(local.addr(), 3);
     return {v[0], v[2]};
 }

@@ -568,8 +568,8 @@ void run_code(const handler& h, uint32_t code) {
     }
 }
 
-void func_801BFDB4_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801BFDB4_ovl_25D3D0);
+void run_figure_behaviour(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_figure_behaviour);
     const match_figure f = r.arg<match_figure>();
     const handler h{r, f, team_of(r, f)};
     const bool designated = h.t.designated_figure() == f.addr();
@@ -633,7 +633,7 @@ void set_default_jog_speed(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table behaviour_handler_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801BFDB4_ovl_25D3D0),
+        US_ROUTINE(run_figure_behaviour),
         US_ROUTINE(widen_arrival_radius_beyond_line),
         US_ROUTINE(is_standing_or_still),
         US_ROUTINE(set_default_jog_speed),

@@ -165,7 +165,7 @@ void place_beside_spot_by_taker_foot(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void place_at_fixed_point_by_foot(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::place_at_fixed_point_by_foot);
+    const routine r(rdram, ctx, s1::fn::place_at_fixed_point_by_foot);
     const match_figure f = r.arg<match_figure>();
     int32_t z = 360;
     int32_t x = player_of(r, f).foot_trait() < 50 ? -10 : 10;
@@ -280,7 +280,7 @@ routine_table set_piece_place_routines() {
         US_ROUTINE(check_player_byte_21_in_state_6),
         US_ROUTINE(place_around_restart_spot),
         US_ROUTINE(place_beside_spot_by_taker_foot),
-        US_ROUTINE(place_at_fixed_point_by_foot),
+        US_SECTION_ROUTINE(s1, place_at_fixed_point_by_foot),
         US_ROUTINE(place_behind_spot_by_foot),
         US_ROUTINE(walk_to_touchline_beside_partner),
         US_ROUTINE(place_at_touchline_by_partner),

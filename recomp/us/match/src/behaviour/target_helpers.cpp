@@ -72,7 +72,7 @@ void add_lateral_shift_to_target_x(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void push_target_x_to_wing(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::push_target_x_to_wing);
+    const routine r(rdram, ctx, s1::fn::push_target_x_to_wing);
     const match_figure f = r.arg<match_figure>();
     if (formation_x_for_side(r, f) >= 0) {
         if (f.target_x() < wing_line) {
@@ -128,7 +128,7 @@ void set_target_z_from_formation(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void get_team_focus_position(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_team_focus_position);
+    const routine r(rdram, ctx, s1::fn::get_team_focus_position);
     const auto [vector, f] = r.args<uint32_t, match_figure>();
     const mem_span<float> v = r.span<float>(vector, 3);
     const uint32_t designated = team_of(r, f).designated_figure();
@@ -157,11 +157,11 @@ routine_table behaviour_target_helper_routines() {
         US_ROUTINE(orient_target_z_for_side),
         US_ROUTINE(get_formation_x_for_side),
         US_ROUTINE(add_lateral_shift_to_target_x),
-        US_ROUTINE(push_target_x_to_wing),
+        US_SECTION_ROUTINE(s1, push_target_x_to_wing),
         US_ROUTINE(set_target_x_towards_ball),
         US_ROUTINE(clamp_target_to_pitch),
         US_ROUTINE(set_target_z_from_formation),
-        US_ROUTINE(get_team_focus_position),
+        US_SECTION_ROUTINE(s1, get_team_focus_position),
         US_ROUTINE(set_player_target_to_position),
     };
     return {match_player_section, table};

@@ -236,7 +236,7 @@ void take_compressed_zone_on_wing(uint8_t* rdram, recomp_context* ctx) {
     f.target_x() = formation_x_for_side(r, f);
     if (t.possession() != 0) {
         step(r, fn::add_lateral_shift_to_target_x, f);
-        step(r, fn::push_target_x_to_wing, f);
+        step(r, s1::fn::push_target_x_to_wing, f);
     } else {
         keep_from_own_goal_line(r, f, keep_far);
         step(r, fn::scale_target_x_by_depth, f);

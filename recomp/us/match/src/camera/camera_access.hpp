@@ -70,9 +70,3 @@ inline void focus_on_restart_spot(const routine& r) {
 }
 
 } // namespace us::match::camera
-
-namespace us::match::camera {
-// The figures the restart and decision code names for the cameras.
-constexpr global<uint32_t> restart_taker{0x801A6D74};
-// The venue byte the goal and period-end cameras and the fixed-view move index tables with.
-} // namespace us::match::camera

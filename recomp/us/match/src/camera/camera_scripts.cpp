@@ -25,15 +25,15 @@ constexpr uint32_t free_camera_factors = 0x8026D578;
 constexpr uint32_t touchline_entries[] = {0x11C1, 0x11C3, 0x11C5};
 constexpr int8_t last_venue = 10;
 
-void func_80236830_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80236830_ovl_4A9360);
+void follow_camera_point_by_default(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::follow_camera_point_by_default);
     const match_camera c = cam(r);
     switch (scene_phase(r)) {
     case 2:
         r.call(fn::run_throw_in_camera);
         break;
     case 3:
-        r.call(fn::func_801F3530_ovl_2AD1E0);
+        r.call(fn::run_goal_kick_camera);
         break;
     case 5:
         r.call(fn::run_phase5_restart_camera);
@@ -56,7 +56,7 @@ void func_80236830_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 13:
     case 15:
-        r.call(fn::func_801F5D08_ovl_2CAB40);
+        r.call(fn::run_match_end_camera);
         break;
     case 16:
         r.call(fn::scene_camera_phase_16);
@@ -171,7 +171,7 @@ void run_phase9_camera(uint8_t* rdram, recomp_context* ctx) {
 void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_phase9_camera_script);
     const match_camera c = cam(r);
-    const bool plus_z = attacks_plus_z(team_of(r, figure_at(r, restart_taker)));
+    const bool plus_z = attacks_plus_z(team_of(r, r.view<match_figure>(match_state(r).taker())));
     const float goal_z = plus_z ? phase9_goal_z : -phase9_goal_z;
     const uint8_t state = c.script_state();
     if (state >= 2) {
@@ -479,7 +479,7 @@ void run_free_camera(uint8_t* rdram, recomp_context* ctx) {
 routine_table camera_script_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(get_capped_setting_index),
-        US_ROUTINE(func_80236830_ovl_4A9360),
+        US_ROUTINE(follow_camera_point_by_default),
         US_ROUTINE(set_restart_camera_variant),
         US_ROUTINE(place_camera_at_touchline),
         US_ROUTINE(start_touchline_camera),

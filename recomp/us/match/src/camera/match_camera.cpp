@@ -203,7 +203,7 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
     case 4:
         c.follow_vel_z() = 0.0f;
         c.follow_vel_x() = 0.0f;
-        r.call(fn::func_801F3ED8_ovl_2AD1E0);
+        r.call(fn::run_corner_kick_camera);
         return;
     case 1: {
         const uint8_t mode = kernel::ram::match_mode(rdram);
@@ -239,7 +239,7 @@ void follow_in_stopped_play(const routine& r, const match_camera& c, uint8_t pha
     }
     switch (ram::phase_camera_choice(rdram)) {
     case 0:
-        r.call(fn::func_80236830_ovl_4A9360);
+        r.call(fn::follow_camera_point_by_default);
         break;
     case 1:
         r.call(fn::run_alt_restart_camera_1);

@@ -25,7 +25,6 @@ constexpr global<double> dpad_ramp_limit{0x801DC860};
 constexpr global<double> stick_limit{0x801DC870};
 // Per team slot: how the team is controlled, and the preset when the shortcut latch was taken.
 constexpr uint32_t latched_preset = 0x801DCCF0;
-constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr uint8_t match_view_drawn = 4;
 constexpr uint8_t presentation_view = 14;
 constexpr float full_magnitude = 61.0f;
@@ -190,7 +189,7 @@ void read_control_buttons(uint8_t* rdram, recomp_context* ctx) {
     c.held() = held;
     c.released() = released;
     if ((flags & buttons_only) == 0 && kernel::ram::match_scene_mode(rdram) == 6 &&
-        (ram::match_state_flags(rdram) & 0x20000) != 0 && c.figure() == set_piece_taker(rdram) &&
+        (ram::match_state_flags(rdram) & 0x20000) != 0 && c.figure() == match_state(r).taker() &&
         (ball(r).flags_b() & 0x800) != 0 && (c.pressed_copy() & (button_l | button_z)) != 0) {
         r.call(fn::hand_over_set_piece, c.addr());
     }

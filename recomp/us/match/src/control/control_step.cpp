@@ -22,7 +22,6 @@ constexpr uint16_t long_hold = 0x80;
 constexpr global<uint16_t> control_steps{0x802DBCA2};
 constexpr global<uint32_t> called_player{0x802DBBD4};
 constexpr global<uint32_t> aerial_runner{0x802DBBD0};
-constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
 
@@ -105,7 +104,7 @@ void end_practice_attempt(const routine& r) {
     ram::restart_phase(rdram) = attempt_over;
     b.stoppage_z() = static_cast<int16_t>(trunc_w(b.pos_z().get()));
     b.stoppage_x() = static_cast<int16_t>(trunc_w(b.pos_x().get()));
-    r.call(fn::func_802C7E20_ovl_389970);
+    r.call(fn::set_restart_spot_for_phase);
 }
 
 void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
@@ -229,7 +228,7 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
             code = r.call(fn::choose_ai_request_flags, g.addr());
         }
         const control_record c = record_of(r, g);
-        const bool face = g.addr() == set_piece_taker(rdram) || (g.flags_e8() & 0x40) != 0;
+        const bool face = g.addr() == match_state(r).taker() || (g.flags_e8() & 0x40) != 0;
         c.smoothed_direction() = r.call<float>(fn::step_angle_towards, c.smoothed_direction().get(),
                                                face ? g.facing().get() : g.target_angle().get(), smoothing_turn);
         r.ret(code);

@@ -63,7 +63,6 @@ constexpr global<int32_t> charge_release{0x8007CCF4};
 constexpr global<int16_t> charge_start{0x8007CCEE};
 constexpr global<double> full_turn{0x801DC868};
 constexpr global<float> flick_direction_store{0x802DBD64};
-constexpr global<uint32_t> set_piece_taker{0x801A6D74};
 constexpr uint32_t short_pass_action_record = 0x80277324;
 constexpr uint32_t direct_action_record = 0x8027731C;
 
@@ -426,7 +425,7 @@ void roll_opponent_random_choice(uint8_t* rdram, recomp_context* ctx) {
 void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hand_over_set_piece);
     const control_record c = r.arg<control_record>();
-    const match_figure p = r.view<match_figure>(set_piece_taker(rdram));
+    const match_figure p = r.view<match_figure>(match_state(r).taker());
     const match_figure f = r.view<match_figure>(ram::second_free_kick_taker(rdram));
     if ((f.flags_e8() & 0x10) != 0) {
         return;

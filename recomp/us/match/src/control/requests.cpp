@@ -187,7 +187,7 @@ void run_to_ball_meeting_point(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::update_player_target_bearing, g.addr());
     g.flags_c4() = (g.flags_c4() | 0x400u) & ~0x1u;
     if (g.target_distance() >= 4.0f) {
-        r.call(fn::func_801BFDB4_ovl_25D3D0, g.addr());
+        r.call(fn::run_figure_behaviour, g.addr());
         r.call(fn::set_speed_from_turn_angle, g.addr());
     } else {
         g.control_flags() |= 0x8;

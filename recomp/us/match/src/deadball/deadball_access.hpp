@@ -33,8 +33,6 @@ constexpr uint32_t alt_distance_kept = 0x18000000;
 constexpr uint32_t throw_in_follows_ball = 0x10000;
 // A team record's word +0xEA4 with this bit forbids the free-kick camera move.
 constexpr uint32_t camera_move_forbidden = 0x1000;
-// The figures the restart code names: the taker, and the figure the phase-8 camera follows.
-constexpr global<uint32_t> restart_taker{0x801A6D74};
 // The point the alternative cameras frame (z, x).
 
 // The module's data, which comes with the module from the cartridge ROM.
@@ -59,7 +57,7 @@ inline void set_ready(const routine& r) { ram::restart_camera_ready(r.rdram()) =
 
 // The team whose figure takes the restart.
 inline team_record restarting_team(const routine& r) {
-    return team_of(r, r.view<match_figure>(restart_taker(r.rdram())));
+    return team_of(r, r.view<match_figure>(match_state(r).taker()));
 }
 
 // The game's state switches have no default: a state outside their cases leaves through the

@@ -52,7 +52,7 @@ void back_out_or_keep(const routine& r, const match_camera& c) {
         return;
     }
     r.call(fn::show_help_banner_for_phase);
-    r.call(fn::func_801F4370_ovl_2AD1E0);
+    r.call(fn::apply_restart_camera_view);
     set_ready(r);
 }
 
@@ -137,33 +137,33 @@ void run_free_kick_camera(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    r.call(fn::func_801F61E0_ovl_2AD1E0);
+    r.call(fn::run_free_kick_zone_camera);
 }
 
-void func_801F61E0_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F61E0_ovl_2AD1E0);
+void run_free_kick_zone_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_free_kick_zone_camera);
     switch (cam(r).camera_variant()) {
     case 0:
     case 1:
     case 2:
     case 3:
-        r.call(fn::func_801F522C_ovl_2AD1E0);
+        r.call(fn::run_front_zone_camera);
         break;
     case 4:
     case 7:
-        r.call(fn::func_801F55F0_ovl_2AD1E0);
+        r.call(fn::run_corner_side_zone_camera);
         break;
     case 5:
     case 6:
-        r.call(fn::func_801F58A4_ovl_2AD1E0);
+        r.call(fn::run_box_side_zone_camera);
         break;
     case 9:
     case 10:
-        r.call(fn::func_801F5B64_ovl_2AD1E0);
+        r.call(fn::run_wing_camera_by_opponents);
         break;
     case 8:
     case 11:
-        r.call(fn::func_801F5E84_ovl_2AD1E0);
+        r.call(s6::fn::run_wing_camera_by_depth);
         break;
     default:
         break;
@@ -209,8 +209,8 @@ void wait_for_handshake(const routine& r, uint8_t state, uint8_t waiting) {
     }
 }
 
-void func_801F522C_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F522C_ovl_2AD1E0);
+void run_front_zone_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_front_zone_camera);
     const match_camera c = cam(r);
     const match_ball b = ball(r);
     switch (c.script_state()) {
@@ -327,13 +327,13 @@ void run_side_zone_camera(const routine& r) {
     }
 }
 
-void func_801F55F0_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F55F0_ovl_2AD1E0);
+void run_corner_side_zone_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_corner_side_zone_camera);
     run_side_zone_camera(r);
 }
 
-void func_801F58A4_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F58A4_ovl_2AD1E0);
+void run_box_side_zone_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_box_side_zone_camera);
     run_side_zone_camera(r);
 }
 
@@ -442,13 +442,13 @@ bool turn_by_depth(const routine& r, const match_camera& c, float& arrival) {
     return done;
 }
 
-void func_801F5B64_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F5B64_ovl_2AD1E0);
+void run_wing_camera_by_opponents(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_wing_camera_by_opponents);
     run_wing_camera(r, {wing_distance_base, aim_by_opponents, turn_to_opponents});
 }
 
-void func_801F5E84_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F5E84_ovl_2AD1E0);
+void run_wing_camera_by_depth(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, s6::fn::run_wing_camera_by_depth);
     run_wing_camera(r, {far_wing_distance_base, aim_by_depth, turn_by_depth});
 }
 
@@ -474,7 +474,7 @@ void finish_free_kick_camera(uint8_t* rdram, recomp_context* ctx) {
     if (!camera_move_held_back(r) && ram::sliding_panel_state(rdram) == sliding_panel_shown) {
         set_ready(r);
         r.call(fn::show_help_banner_for_phase);
-        r.call(fn::func_801F4370_ovl_2AD1E0);
+        r.call(fn::apply_restart_camera_view);
     }
 }
 
@@ -485,12 +485,12 @@ routine_table free_kick_camera_routines() {
         US_ROUTINE(run_phase8_restart_camera),
         US_ROUTINE(store_distance_to_attacked_goal),
         US_ROUTINE(run_free_kick_camera),
-        US_ROUTINE(func_801F522C_ovl_2AD1E0),
-        US_ROUTINE(func_801F55F0_ovl_2AD1E0),
-        US_ROUTINE(func_801F58A4_ovl_2AD1E0),
-        US_ROUTINE(func_801F5B64_ovl_2AD1E0),
-        US_ROUTINE(func_801F5E84_ovl_2AD1E0),
-        US_ROUTINE(func_801F61E0_ovl_2AD1E0),
+        US_ROUTINE(run_front_zone_camera),
+        US_ROUTINE(run_corner_side_zone_camera),
+        US_ROUTINE(run_box_side_zone_camera),
+        US_ROUTINE(run_wing_camera_by_opponents),
+        US_SECTION_ROUTINE(s6, run_wing_camera_by_depth),
+        US_ROUTINE(run_free_kick_zone_camera),
         US_ROUTINE(signal_free_kick_camera_arrived),
         US_ROUTINE(finish_free_kick_camera),
         US_ROUTINE(run_phase5_restart_camera),

@@ -87,8 +87,8 @@ void turn_goal_kick_camera(const routine& r, const match_camera& c) {
     }
 }
 
-void func_801F3530_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F3530_ovl_2AD1E0);
+void run_goal_kick_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_goal_kick_camera);
     const match_camera c = cam(r);
     const bool far_zone = c.camera_variant() == 1;
     switch (c.script_state()) {
@@ -206,8 +206,8 @@ void set_goal_kick_end_view(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F3ED8_ovl_2AD1E0);
+void run_corner_kick_camera(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_corner_kick_camera);
     const match_camera c = cam(r);
     const bool second = c.camera_setting_copy() != 0;
     switch (c.script_state()) {
@@ -262,7 +262,7 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 4:
         c.distance() -= c.distance_step().get();
-        r.call(fn::follow_corner_taker, int32_t{0});
+        r.call(s6::fn::follow_corner_taker, int32_t{0});
         if (waited(c)) {
             c.script_timer() = 20;
             c.distance() = 300.0f;
@@ -275,7 +275,7 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         if (c.base_yaw() < 0.0f) {
             c.base_yaw() = static_cast<float>(double(c.base_yaw()) + corner_heading_wrap(rdram));
         }
-        r.call(fn::follow_corner_taker, int32_t{1});
+        r.call(s6::fn::follow_corner_taker, int32_t{1});
         if (waited(c)) {
             set_ready(r);
             c.script_state() = 6;
@@ -285,8 +285,8 @@ void func_801F3ED8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 6:
         r.call(fn::show_help_banner_for_action);
-        r.call(fn::follow_corner_taker, int32_t{1});
-        r.call(fn::func_801F4370_ovl_2AD1E0);
+        r.call(s6::fn::follow_corner_taker, int32_t{1});
+        r.call(fn::apply_restart_camera_view);
         break;
     case 7:
         break;
@@ -321,7 +321,7 @@ match_figure corner_taker(const routine& r) {
 }
 
 void follow_corner_taker(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::follow_corner_taker);
+    const routine r(rdram, ctx, s6::fn::follow_corner_taker);
     const int32_t drift = r.arg<int32_t>();
     const match_camera c = cam(r);
     const uint8_t zone = c.camera_variant();
@@ -334,7 +334,7 @@ void follow_corner_taker(uint8_t* rdram, recomp_context* ctx) {
         const float threshold = (zone == 2 || zone == 6) ? 40.0f : 60.0f;
         if (taker.target_distance() < threshold) {
             c.corner_follow_state() = 1;
-            r.call(fn::func_801F4CD0_ovl_2AD1E0);
+            r.call(fn::set_corner_focus_by_zone);
         }
         break;
     }
@@ -346,15 +346,15 @@ void follow_corner_taker(uint8_t* rdram, recomp_context* ctx) {
             const float distance = c.distance() + 10.0f;
             c.distance() = distance >= 600.0f ? 600.0f : distance;
         }
-        r.call(fn::func_801F4CD0_ovl_2AD1E0);
+        r.call(fn::set_corner_focus_by_zone);
         break;
     default:
         break;
     }
 }
 
-void func_801F4CD0_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F4CD0_ovl_2AD1E0);
+void set_corner_focus_by_zone(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_corner_focus_by_zone);
     const match_camera c = cam(r);
     stop_follow(c);
     const uint8_t zone = c.camera_variant();
@@ -374,13 +374,13 @@ void func_801F4CD0_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table goal_corner_camera_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801F3530_ovl_2AD1E0),
+        US_ROUTINE(run_goal_kick_camera),
         US_ROUTINE(set_goal_kick_end_view),
-        US_ROUTINE(func_801F3ED8_ovl_2AD1E0),
+        US_ROUTINE(run_corner_kick_camera),
         US_ROUTINE(set_corner_zone),
         US_ROUTINE(set_corner_focus),
-        US_ROUTINE(follow_corner_taker),
-        US_ROUTINE(func_801F4CD0_ovl_2AD1E0),
+        US_SECTION_ROUTINE(s6, follow_corner_taker),
+        US_ROUTINE(set_corner_focus_by_zone),
     };
     return {dead_ball_section, table};
 }

@@ -30,8 +30,8 @@ void restore_programmed_view(const match_camera& c) {
     frame_point(c, c.view_saved_follow_z(), c.view_saved_follow_x());
 }
 
-void func_801F47A8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F47A8_ovl_2AD1E0);
+void switch_restart_view(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::switch_restart_view);
     const match_camera c = cam(r);
     if (c.restart_camera_view() == 0) {
         keep_programmed_view(c);
@@ -92,7 +92,7 @@ void apply_corner_view(const routine& r, const match_camera& c, uint8_t view) {
         c.pitch() = 20.0f;
         frame_point(c, by_ball_end(r, 445.0f), 0.0f);
     } else {
-        r.call(fn::follow_corner_taker, int32_t{1});
+        r.call(s6::fn::follow_corner_taker, int32_t{1});
     }
 }
 
@@ -143,8 +143,8 @@ void apply_free_kick_view(const routine& r, const match_camera& c, uint8_t view)
     }
 }
 
-void func_801F4370_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801F4370_ovl_2AD1E0);
+void apply_restart_camera_view(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_restart_camera_view);
     const match_camera c = cam(r);
     const uint8_t phase = play_phase(r);
     const uint8_t view = c.restart_camera_view();
@@ -183,8 +183,8 @@ void focus_on_restart_spot(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table restart_view_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801F4370_ovl_2AD1E0),
-        US_ROUTINE(func_801F47A8_ovl_2AD1E0),
+        US_ROUTINE(apply_restart_camera_view),
+        US_ROUTINE(switch_restart_view),
         US_ROUTINE(focus_on_restart_spot),
     };
     return {dead_ball_section, table};

@@ -152,14 +152,14 @@ void resolve_loose_ball(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t requester = r.span<uint32_t>(request, 1)[0];
         if (candidate == requester ||
             r.call<uint32_t>(fn::compare_distances_to_ball_reference, requester, candidate) != 0) {
-            r.call(fn::func_801D4D84_ovl_25D3D0, request);
+            r.call(fn::handle_contact_entry, request);
         } else {
-            r.call(fn::func_801D18BC_ovl_25D3D0, candidate);
+            r.call(fn::handle_loose_ball_meeting, candidate);
         }
     } else if (request != 0) {
-        r.call(fn::func_801D4D84_ovl_25D3D0, request);
+        r.call(fn::handle_contact_entry, request);
     } else if (candidate != 0) {
-        r.call(fn::func_801D18BC_ovl_25D3D0, candidate);
+        r.call(fn::handle_loose_ball_meeting, candidate);
     } else if (ball(r).named_figure(0) != 0) {
         r.call(fn::steer_loose_ball_contender);
     }

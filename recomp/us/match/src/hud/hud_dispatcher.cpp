@@ -139,7 +139,7 @@ void func_801DD3B8_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case hud_modes::substitutions:
         lock_start(r);
-        r.call(fn::func_801E59F0_ovl_289BA0);
+        r.call(s2::fn::func_801E59F0_ovl_289BA0);
         break;
     case hud_modes::return_to_view:
         r.call(fn::return_to_match_view);

@@ -114,8 +114,8 @@ void end_look(const routine& r, const match_figure& f) {
     model_of(r, f).flags() &= ~model_bits::head_turn::mask;
 }
 
-void func_802D01F8_ovl_389970(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_802D01F8_ovl_389970);
+void step_look_around_sweep(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_look_around_sweep);
     const match_figure f = r.arg<match_figure>();
     const team_record opponents = r.view<team_record>(team_of(r, f).opponent_team());
     if (opponents.reference_ball_distance() < look_around_end_distance ||
@@ -276,7 +276,7 @@ routine_table animation_routines() {
         US_ROUTINE(set_model_look_direction),
         US_ROUTINE(start_look_around),
         US_ROUTINE(start_fixed_look),
-        US_ROUTINE(func_802D01F8_ovl_389970),
+        US_ROUTINE(step_look_around_sweep),
         US_ROUTINE(step_look_towards_ball),
         US_ROUTINE(update_object_model_transform),
         US_ROUTINE(set_model_flag_0x10),

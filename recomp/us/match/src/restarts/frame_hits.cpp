@@ -94,7 +94,7 @@ void knock_ball_from_holder(uint8_t* rdram, recomp_context* ctx) {
     if (holder == 0) {
         return;
     }
-    r.call(fn::func_802497E8_ovl_4A9360, holder, uint32_t{standing_action});
+    r.call(fn::dispatch_action_setup, holder, uint32_t{standing_action});
     r.call(fn::release_ball_from_player, holder);
     b.state() = state_flight;
     b.kick_type() = kick_type_knocked;

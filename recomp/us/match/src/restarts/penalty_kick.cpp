@@ -151,7 +151,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     keeper.vel_y() = v[7].get();
     keeper.vel_z() = v[8].get();
     heading_from_velocity(r, keeper.vel_z(), keeper.vel_x(), keeper.heading(), keeper.speed());
-    r.call(fn::func_802497E8_ovl_4A9360, keeper.addr(), keeper_action);
+    r.call(fn::dispatch_action_setup, keeper.addr(), keeper_action);
     const match_model keeper_model = motion::model_of(r, keeper);
     keeper_model.flags() &= ~model_flag_1;
     keeper_model.base_animation() = static_cast<uint32_t>(
@@ -173,7 +173,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         }
     }
 
-    r.call(fn::func_802497E8_ovl_4A9360, taker.addr(), taker_action);
+    r.call(fn::dispatch_action_setup, taker.addr(), taker_action);
     motion::model_of(r, taker).flags() &= ~model_flag_1;
 
     for (uint32_t i = 0; i < match_figure_count; i++) {

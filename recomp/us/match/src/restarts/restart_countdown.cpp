@@ -165,8 +165,8 @@ void reset_play_state(uint8_t* rdram, recomp_context* ctx) {
 
 int16_t either(bool plus, int16_t v) { return plus ? v : static_cast<int16_t>(-v); }
 
-void func_802C7E20_ovl_389970(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_802C7E20_ovl_389970);
+void set_restart_spot_for_phase(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_restart_spot_for_phase);
     const match_ball b = ball(r);
     const int16_t oz = b.stoppage_z();
     const int16_t ox = b.stoppage_x();
@@ -228,7 +228,7 @@ void update_restart_spot_from_stop_point(uint8_t* rdram, recomp_context* ctx) {
     if (r.span<float>(local.addr(), 2)[1] > spot_moved) {
         b.stoppage_z() = s.stop_z().get();
         b.stoppage_x() = s.stop_x().get();
-        r.call(fn::func_802C7E20_ovl_389970);
+        r.call(fn::set_restart_spot_for_phase);
     }
 }
 
@@ -272,7 +272,7 @@ void check_restart_double_touch(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table restart_countdown_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_802C7E20_ovl_389970),   US_ROUTINE(update_restart_spot_from_stop_point),
+        US_ROUTINE(set_restart_spot_for_phase),   US_ROUTINE(update_restart_spot_from_stop_point),
         US_ROUTINE(check_restart_double_touch), US_ROUTINE(clear_request_records),
         US_ROUTINE(reset_play_state),           US_ROUTINE(check_ball_at_restart_spot),
         US_ROUTINE(run_restart_countdown),

@@ -118,7 +118,7 @@ void classification::run() {
             ram::restart_phase(rdram_) = phase_practice;
             b_.stoppage_z() = static_cast<int16_t>(trunc_w(b_.pos_z().get()));
             b_.stoppage_x() = static_cast<int16_t>(trunc_w(b_.pos_x().get()));
-            r_.call(fn::func_802C7E20_ovl_389970);
+            r_.call(fn::set_restart_spot_for_phase);
             return;
         }
     }
@@ -130,7 +130,7 @@ void classification::run() {
         b_.restart_countdown() = no_restart_countdown;
         set_phase(r_, phase_practice);
         ram::restart_phase(rdram_) = phase_practice;
-        r_.call(fn::func_802C7E20_ovl_389970);
+        r_.call(fn::set_restart_spot_for_phase);
         ram::score_display_idle(rdram_) = 1;
         if (kernel::ram::match_mode(rdram_) == drill_mode && ram::practice_drill(rdram_) == 0) {
             r_.call(fn::judge_practice_shot);
@@ -387,7 +387,7 @@ void classification::goal_line_stoppage() {
     if (((b_.stoppage_flags() & plus_z_end) != 0) == attacks_plus_z(fouling)) {
         set_phase(r_, phase_goal_kick);
         r_.call(fn::append_to_cue_list, goal_kick_cue);
-        r_.call(fn::func_802C7E20_ovl_389970);
+        r_.call(fn::set_restart_spot_for_phase);
         r_.call(fn::start_goal_kick_camera);
         return;
     }
@@ -404,7 +404,7 @@ void classification::finish() {
     const uint8_t phase = kernel::ram::match_scene_mode(rdram_);
     const uint8_t mode = kernel::ram::match_mode(rdram_);
     ram::restart_phase(rdram_) = phase;
-    r_.call(fn::func_802C7E20_ovl_389970);
+    r_.call(fn::set_restart_spot_for_phase);
     if (mode == featured_mode) {
         r_.call(fn::tally_foul_won);
     }

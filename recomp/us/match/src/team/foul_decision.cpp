@@ -71,8 +71,8 @@ void set_offender_gathering_point(uint8_t* rdram, recomp_context* ctx) {
     ram::view_point_x(rdram) = trunc16(static_cast<float>(p[1]) + 10.0f * console_sin(r, view));
 }
 
-void func_801B98A8_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B98A8_ovl_25D3D0);
+void set_up_defending_team_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_defending_team_restart);
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     const restart_state s = restart(r);
@@ -151,8 +151,8 @@ void face_first_official(const routine& r, const match_figure& o) {
     o.direction() = angle_between(r, o.pos_z(), o.pos_x(), official.pos_z(), official.pos_x());
 }
 
-void func_801B9D6C_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B9D6C_ovl_25D3D0);
+void decide_after_foul(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::decide_after_foul);
     const team_record t = r.arg<team_record>();
     const restart_state s = restart(r);
     const uint16_t foul = ball(r).foul_flags();
@@ -284,8 +284,8 @@ void func_801B9D6C_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table foul_decision_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801B98A8_ovl_25D3D0),
-        US_ROUTINE(func_801B9D6C_ovl_25D3D0),
+        US_ROUTINE(set_up_defending_team_restart),
+        US_ROUTINE(decide_after_foul),
         US_ROUTINE(is_fouled_figure_in_central_area),
         US_ROUTINE(set_offender_gathering_point),
     };

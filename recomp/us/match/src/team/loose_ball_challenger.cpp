@@ -416,7 +416,7 @@ void do_nothing_for_challenger(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void choose_loose_ball_challenger(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::choose_loose_ball_challenger);
+    const routine r(rdram, ctx, s1::fn::choose_loose_ball_challenger);
     const team_record t = r.arg<team_record>();
     const recomp::StackFrame local(ctx, 4 * result_words);
     const result_record out{r.span<uint32_t>(local.addr(), result_words)};
@@ -467,7 +467,7 @@ void choose_loose_ball_challenger(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table loose_ball_challenger_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(choose_loose_ball_challenger),
+        US_SECTION_ROUTINE(s1, choose_loose_ball_challenger),
         US_ROUTINE(step_up_line_behind_ball),
         US_ROUTINE(find_deepest_attacker),
         US_ROUTINE(choose_challenger_on_flagged_ball),

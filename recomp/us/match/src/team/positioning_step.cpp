@@ -46,22 +46,22 @@ void update_team_positioning(uint8_t* rdram, recomp_context* ctx) {
 
     if (t.possession() != 0) {
         if ((t.flags_ea4() & restart_due) != 0) {
-            r.call(fn::func_801B9354_ovl_25D3D0, a);
+            r.call(fn::set_up_taking_team_restart, a);
         }
         if (possessor(r) == 0 && play_phase(r) == 0) {
             r.call(fn::choose_loose_ball_chaser_in_possession, a);
         }
-        r.call(fn::func_801B5534_ovl_25D3D0, a);
+        r.call(fn::run_team_possession_step, a);
         return;
     }
     if ((t.flags_ea4() & restart_due) != 0) {
-        r.call(fn::func_801B98A8_ovl_25D3D0, a);
+        r.call(fn::set_up_defending_team_restart, a);
     }
     if (possessor(r) == 0 && play_phase(r) == 0) {
-        r.call(fn::choose_loose_ball_challenger, a);
+        r.call(s1::fn::choose_loose_ball_challenger, a);
     }
     r.call(fn::set_team_line_factors, a);
-    r.call(fn::func_801B7034_ovl_25D3D0, a);
+    r.call(fn::run_team_phase_step, a);
     if ((t.flags_ea4() & snapshot_due) == 0) {
         const auto count = static_cast<int16_t>(ram::snapshot_clock(rdram) + 1);
         ram::snapshot_clock(rdram) = static_cast<uint16_t>(count);

@@ -219,7 +219,7 @@ bool level_or_behind_ball(const routine& r, const team_record& t, const match_fi
 }
 
 void keep_designated_runner(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::keep_designated_runner);
+    const routine r(rdram, ctx, s1::fn::keep_designated_runner);
     const team_record t = r.arg<team_record>();
     if (t.team_mode() != strategy_designated_runner) {
         return;
@@ -448,7 +448,7 @@ void run_open_play_attack(uint8_t* rdram, recomp_context* ctx) {
         give(r, nearest_ball_x(r, t, 0x80, 0), attacking_winger_code);
         r.call(fn::assign_strikers, t.addr());
     }
-    r.call(fn::keep_designated_runner, t.addr());
+    r.call(s1::fn::keep_designated_runner, t.addr());
     r.call(fn::assign_short_option, c);
     r.call(fn::apply_width_flags, t.addr());
 }
@@ -475,8 +475,8 @@ void end_when_play_resumed(const routine& r) {
     }
 }
 
-void func_801B5534_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B5534_ovl_25D3D0);
+void run_team_possession_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_team_possession_step);
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     t.flags_ea4() &= ~uint32_t{1};
@@ -501,7 +501,7 @@ void func_801B5534_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         set_for_roles(r, t, 0x700, holding_code);
         r.call(fn::enlist_random_forward_runner, a);
         r.call(fn::send_forward_runners, a);
-        r.call(fn::keep_designated_runner, a);
+        r.call(s1::fn::keep_designated_runner, a);
         r.call(fn::assign_short_option, restart_taker(r));
         r.call(fn::apply_width_flags, a);
         end_when_play_resumed(r);
@@ -560,7 +560,7 @@ void func_801B5534_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table team_possession_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801B5534_ovl_25D3D0),
+        US_ROUTINE(run_team_possession_step),
         US_ROUTINE(assign_special_receiver),
         US_ROUTINE(run_open_play_attack),
         US_ROUTINE(assign_designated_receiver),
@@ -571,7 +571,7 @@ routine_table team_possession_routines() {
         US_ROUTINE(count_forward_runners),
         US_ROUTINE(enlist_forward_runner),
         US_ROUTINE(enlist_random_forward_runner),
-        US_ROUTINE(keep_designated_runner),
+        US_SECTION_ROUTINE(s1, keep_designated_runner),
         US_ROUTINE(assign_short_option),
         US_ROUTINE(choose_short_option),
         US_ROUTINE(apply_width_flags),

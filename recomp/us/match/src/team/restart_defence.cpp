@@ -384,8 +384,8 @@ void after_set_piece(const routine& r, const team_record& t) {
     }
 }
 
-void func_801B7034_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B7034_ovl_25D3D0);
+void run_team_phase_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_team_phase_step);
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     switch (restart_phase(r)) {
@@ -443,7 +443,7 @@ void func_801B7034_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table restart_defence_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_801B7034_ovl_25D3D0),
+        US_ROUTINE(run_team_phase_step),
         US_ROUTINE(clear_behaviours_for_kick_off),
         US_ROUTINE(set_behaviour_for_roles),
         US_ROUTINE(send_player_to_set_piece_spot),

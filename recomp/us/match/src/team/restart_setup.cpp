@@ -207,8 +207,8 @@ match_figure taker_in_slot(const routine& r, const team_record& t, uint32_t offs
     return team_mate_in_slot(r, t, t.byte(offset));
 }
 
-void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_801B9354_ovl_25D3D0);
+void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_up_taking_team_restart);
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     const restart_state s = match_state(r);
@@ -258,7 +258,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
     case 5: {
         const match_figure f = figure_at(r, r.call<uint32_t>(fn::choose_free_kick_taker, a));
         s.taker() = f.addr();
-        r.call(fn::func_801B9D6C_ovl_25D3D0, t.opponent_team().get());
+        r.call(fn::decide_after_foul, t.opponent_team().get());
         set_foot_bit(r, f, true);
         if (stops_script(f)) {
             return;
@@ -279,7 +279,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
             f.flags_c4() |= other_foot;
         }
         r.call(fn::choose_second_free_kick_taker, a);
-        r.call(fn::func_801B9D6C_ovl_25D3D0, t.opponent_team().get());
+        r.call(fn::decide_after_foul, t.opponent_team().get());
         if (stops_script(f)) {
             if (const uint32_t second = ram::second_free_kick_taker(rdram); second != 0) {
                 withdraw_record(figure_at(r, second));
@@ -302,7 +302,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
     case 9: {
         const match_figure f = taker_in_slot(r, t, 0xE46);
         s.taker() = f.addr();
-        r.call(fn::func_801B9D6C_ovl_25D3D0, t.opponent_team().get());
+        r.call(fn::decide_after_foul, t.opponent_team().get());
         s.match_flags_a() |= penalty_set;
         if ((s.match_flags_a() & level_stops_scene) != 0 || !in_match_scene(r)) {
             return;
@@ -316,7 +316,7 @@ void func_801B9354_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::set_team_top_three_records, a);
         } else {
             d = s.focus_figure();
-            r.call(fn::func_801EE7C8_ovl_2BEAE0, a);
+            r.call(fn::set_up_goal_celebration, a);
         }
         call_loaded(r, ram::goal_camera_routine);
         break;
@@ -345,7 +345,7 @@ routine_table restart_taking_routines() {
         US_ROUTINE(check_first_ranked_player_turn),
         US_ROUTINE(clear_team_figure_flag_800),
         US_ROUTINE(set_free_kick_taker_record),
-        US_ROUTINE(func_801B9354_ovl_25D3D0),
+        US_ROUTINE(set_up_taking_team_restart),
     };
     return {match_player_section, table};
 }

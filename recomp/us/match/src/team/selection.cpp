@@ -104,7 +104,7 @@ void draw_random_entries_without_repeat(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void roll_team_depths(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::roll_team_depths);
+    const routine r(rdram, ctx, s1::fn::roll_team_depths);
     const team_record t = r.arg<team_record>();
     for (uint32_t k = 0; k < lane_count; k++) {
         t.lane_depth_limit(k) = static_cast<int16_t>(deepest_lane - static_cast<int32_t>(random_below(r, lane_depth_spread)));
@@ -120,7 +120,7 @@ routine_table team_selection_routines() {
         US_ROUTINE(find_available_player_near_path_step),
         US_ROUTINE(find_ball_drop_step),
         US_ROUTINE(draw_random_entries_without_repeat),
-        US_ROUTINE(roll_team_depths),
+        US_SECTION_ROUTINE(s1, roll_team_depths),
     };
     return {match_player_section, table};
 }

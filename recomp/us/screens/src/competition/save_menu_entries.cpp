@@ -118,7 +118,7 @@ void fill_round_fields(const routine& r, const saved_competition& b, const save_
         e.round_adjusted() = 0;
     }
     const uint32_t description =
-        r.call(engine::fn::func_80013490, static_cast<int16_t>(b.kind().get()), static_cast<int16_t>(round - 1));
+        r.call(engine::fn::get_category_table_entry, static_cast<int16_t>(b.kind().get()), static_cast<int16_t>(round - 1));
     const mem_span<uint8_t> pair = r.span<uint8_t>(description, 2);
     e.round_description(0) = pair[0];
     e.round_description(1) = pair[1];
@@ -192,7 +192,7 @@ constexpr resume_setup kind_5{8, 0, false, true};
 template <const routine_id& Id, const resume_setup& Setup>
 void resume_competition(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
-    ::us::ram::byte_80130837(rdram) = 1;
+    ::us::ram::competition_skip_flag(rdram) = 1;
     ::us::ram::plain_mode_half(rdram) = 0;
     if (Setup.mode >= 0) {
         kernel::ram::match_mode(rdram) = static_cast<uint8_t>(Setup.mode);
@@ -207,11 +207,11 @@ void resume_competition(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (Setup.reset_bracket) {
-        r.call(frontend::fn::reset_knockout_bracket);
+        r.call(frontend::s19::fn::reset_knockout_bracket);
     }
-    r.call(frontend::fn::func_801F3E08_ovl_31B780);
+    r.call(frontend::fn::start_new_competition);
     r.call(engine::fn::reset_match_setup_state);
-    r.call(frontend::fn::func_801F51DC_ovl_31B780);
+    r.call(frontend::fn::set_up_competition_teams);
 }
 
 // Resume set-up by the entry's kind: the match mode set first (0 = left to the routine).

@@ -51,7 +51,7 @@ mem_span<int16_t> score_row(const routine& r, uint32_t t) {
 void enter_match_result_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_match_result_screen);
     r.call(frontend::fn::queue_frame_entry_1be488);
-    r.call(kernel::fn::queue_file_list, frontend::shared::ram::file_list_803f0678);
+    r.call(kernel::fn::queue_file_list, frontend::shared::ram::result_screen_file_list);
     r.call(frontend::fn::wait_frames_then, fn::setup_match_result_screen, entry_wait);
 }
 

@@ -148,7 +148,8 @@ TEST_F(CompetitionGoTos, EveryStepIsARoutineOfTheOverlayUnderItsAddressAndName) 
     EXPECT_EQ(addresses.size(), 48u);
     const std::vector<us::routine_entry> routines = us::section_routines(19);
     for (uint32_t a : addresses) {
-        const std::string name = "func_" + hex(a) + "_ovl_31B780";
+        // The second load step has a name of its own; the others go by their addresses.
+        const std::string name = a == second_load_s_step ? "load_s_goto_802acb04_b" : "func_" + hex(a) + "_ovl_31B780";
         EXPECT_TRUE(std::any_of(routines.begin(), routines.end(),
                                 [&](const us::routine_entry& e) { return e.vram == a && e.name == name; }))
             << name;

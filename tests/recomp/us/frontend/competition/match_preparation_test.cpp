@@ -34,7 +34,7 @@ protected:
             {shared_fn::clear_match_player_marks, "marks", 0},
             {fn::clear_member_byte_3e_both, "byte3e", 0},
             {fn::setup_match_from_competition_records, "setup", 2},
-            {fn::func_803B5CF0_ovl_32F090, "side_prep", 1},
+            {fn::prepare_side_for_competition_match, "side_prep", 1},
             {fn::copy_1240_record_fields_slot0, "copy_user", 0},
         });
     }
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(MatchPreparation, NextMatchOfTheRoundIsTheUsersPairWhenTheCompetitionIsKnockout) {
-    log.add_with_args(fn::func_801F551C_ovl_31B780, "pairs", 3);
+    log.add_with_args(fn::write_round_pairs, "pairs", 3);
     log.add_with_args(fn::find_pair_with_comp_entry, "find_user_pair", 1, 3);
     struct Case {
         uint8_t kind;
@@ -105,9 +105,9 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         record[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     // The team set-up of the new competition overwrites participant record 0 and the skip flag.
-    log.add_with_args(fn::func_801F51DC_ovl_31B780, "team_setup", 0, 0, [this](recomp_context*) {
+    log.add_with_args(fn::set_up_competition_teams, "team_setup", 0, 0, [this](recomp_context*) {
         fill_rdram(participant(0), 0xEE, us::participant_record::size);
-        put_u8(ram::byte_80130837.addr, 0x5A);
+        put_u8(ram::competition_skip_flag.addr, 0x5A);
     });
     uint32_t seed = 0;
     log.add_with_args(fn::seed_random_from_time, "seed", 0, 0, [this, &seed](recomp_context*) { put_u32(lfsr_state, seed); });
@@ -128,7 +128,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         put_bytes(participant(0), std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
         put_u8(header(0x22), kept_team);
         put_u8(header(0x0C), 1);
-        put_u8(ram::byte_80130837.addr, 0);
+        put_u8(ram::competition_skip_flag.addr, 0);
         seed = s;
         us_test::RandomModel model{s};
         const auto opponent = static_cast<uint8_t>(100 + (model.lfsr() & 3));
@@ -146,7 +146,7 @@ TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTh
         EXPECT_EQ(u8(header(0x0C)), 1);
         EXPECT_EQ(u8(ram::saved_squad_flags.addr), 1);
         EXPECT_EQ(u8(header(0x22)), kept_team);
-        EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
+        EXPECT_EQ(u8(ram::competition_skip_flag.addr), 0);
         EXPECT_EQ(u8(header(0x0B)), 1);
         EXPECT_EQ(u8(header(0x0A)), 2);
         EXPECT_EQ(team_id(0), kept_team);
@@ -203,7 +203,7 @@ TEST_F(MatchPreparation, MatchAgainstSpecialTeamHundredAndTheModeEightLeaguesMat
 }
 
 TEST_F(MatchPreparation, ScreensPairsOfARoundGoToTheirOwnList) {
-    log.add_with_args(fn::func_801F551C_ovl_31B780, "pairs", 3, 7);
+    log.add_with_args(fn::write_round_pairs, "pairs", 3, 7);
     EXPECT_EQ(run(fn::call_func_801F551C_on_130a6e, 0x1234u), 7u);
     EXPECT_EQ(log.take(), (Calls{"pairs(" + screen_pairs_arg + ",52,0)"}));
 }

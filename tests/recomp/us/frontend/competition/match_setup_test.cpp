@@ -40,7 +40,7 @@ protected:
     // Every neighbour of the set-up logged by name, its own sub-routines included.
     void stub_all() {
         only_live({fn::setup_match_from_competition_records});
-        log.add(fn::func_801F551C_ovl_31B780, "pairing");
+        log.add(fn::write_round_pairs, "pairing");
         compare.emplace(fn::compare_1240_record_lookups);
         log.add(fn::find_1240_record_by_id, "find record");
         // Strict mode dropped the fixture's category stub: answer it again.

@@ -74,7 +74,7 @@ TEST_F(Pairing, LeaguesPlayEveryPairTwiceOnceEachWay) {
         const size_t moves = move_.call_count();
         for (uint32_t r = 0; r < 2 * (n - 1); r++) {
             fill_rdram(dest, 0xEE, 48);
-            run(fn::func_801F551C_ovl_31B780, dest, r, 0u);
+            run(fn::write_round_pairs, dest, r, 0u);
             for (const auto& p : pairs(n / 2)) {
                 met[p] += 1;
             }
@@ -89,7 +89,7 @@ TEST_F(Pairing, LeaguesPlayEveryPairTwiceOnceEachWay) {
         EXPECT_EQ(move_.calls().back().arg(0), dest);
         // Past the last round nothing is written.
         fill_rdram(dest, 0xEE, 48);
-        run(fn::func_801F551C_ovl_31B780, dest, 2 * (n - 1), 0u);
+        run(fn::write_round_pairs, dest, 2 * (n - 1), 0u);
         EXPECT_EQ(bytes(dest, 48), std::vector<uint8_t>(48, 0xEE));
     }
 }
@@ -104,14 +104,14 @@ TEST_F(Pairing, SecondHalfRowsAreShiftedAndExchanged) {
         bool exchanged;
     } cases[] = {{0, 0, false}, {14, 14, false}, {15, 6, true}, {23, 14, true}, {24, 0, true}, {29, 5, true}};
     for (const auto& c : cases) {
-        run(fn::func_801F551C_ovl_31B780, dest, c.round, 0u);
+        run(fn::write_round_pairs, dest, c.round, 0u);
         EXPECT_EQ(pairs(8), c.exchanged ? swapped(circle_row(16, c.row)) : circle_row(16, c.row)) << "round " << c.round;
     }
     category = 1;
     for (uint32_t r = 0; r < 31; r++) {
         put_pairs(ram::fixtures_league_32 + 32 * r, circle_row(32, r));
     }
-    run(fn::func_801F551C_ovl_31B780, dest, 31u, 0u);
+    run(fn::write_round_pairs, dest, 31u, 0u);
     EXPECT_EQ(pairs(16), swapped(circle_row(32, 0)));
 }
 
@@ -133,7 +133,7 @@ TEST_F(Pairing, GroupRowsPairPositionsWithinEachGroup) {
         match_mode(c.mode);
         fill_rdram(dest, 0xEE, 48);
         const size_t moves = move_.call_count();
-        run(fn::func_801F551C_ovl_31B780, dest, uint32_t{c.round}, uint32_t{c.flag});
+        run(fn::write_round_pairs, dest, uint32_t{c.round}, uint32_t{c.flag});
         Pairs want;
         for (uint32_t d = 0; d < c.groups; d++) {
             const auto at = [&](uint32_t p) {
@@ -174,20 +174,20 @@ TEST_F(Pairing, BracketRowsTurnSlotsIntoTeamsAndNegativeEntriesIntoByes) {
         category = c.category;
         match_mode(c.mode);
         fill_rdram(dest, 0xEE, 48);
-        run(fn::func_801F551C_ovl_31B780, dest, 3u, 1u);
+        run(fn::write_round_pairs, dest, 3u, 1u);
         EXPECT_EQ(pairs(c.n), Pairs(all.begin(), all.begin() + c.n));
         EXPECT_EQ(u8(dest + 2 * c.n), 0xEE);
     }
     for (const int32_t c : {5, 8, 9}) {
         category = c;
         fill_rdram(dest, 0xEE, 48);
-        run(fn::func_801F551C_ovl_31B780, dest, 3u, 1u);
+        run(fn::write_round_pairs, dest, 3u, 1u);
         EXPECT_EQ(bytes(dest, 48), std::vector<uint8_t>(48, 0xEE)) << "category " << c;
     }
     category = 4;
     match_mode(7);
     put_u8(ram::fixtures_knockout_8 + 32 * 3, 64);
-    EXPECT_FATAL(run(fn::func_801F551C_ovl_31B780, dest, 3u, 1u), 1, "func_801F551C_ovl_31B780");
+    EXPECT_FATAL(run(fn::write_round_pairs, dest, 3u, 1u), 1, "write_round_pairs");
 }
 
 class MoveUserPairs : public PairTableTest {
@@ -205,7 +205,7 @@ protected:
 
 private:
     support::RoutineStub compare_{fn::compare_1240_record_lookups};
-    support::RoutineStub count_{fn::func_80013328};
+    support::RoutineStub count_{fn::get_round_match_count};
 };
 
 // The reference: pair k exchanged with pair m whenever pair k has a user team.

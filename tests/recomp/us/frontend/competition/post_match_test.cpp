@@ -40,7 +40,7 @@ protected:
         stubs_.emplace_back(std::make_unique<support::RoutineStub>(fn::update_squads_after_match,
                                                                    [this](uint8_t*, recomp_context*) { walk.push_back("squads"); }));
         stubs_.emplace_back(std::make_unique<support::RoutineStub>(
-            fn::func_80013328, [this](uint8_t*, recomp_context* c) { c->r2 = static_cast<uint32_t>(matches); }));
+            fn::get_round_match_count, [this](uint8_t*, recomp_context* c) { c->r2 = static_cast<uint32_t>(matches); }));
     }
     Names walk;
     std::set<int32_t> users;

@@ -26,10 +26,10 @@ protected:
         us::install_routines(us::section_routines(17));
         log.add_all({
             {fn::reset_knockout_bracket, "reset_bracket", 0},
-            {fn::func_801F3E08_ovl_31B780, "start", 0},
+            {fn::start_new_competition, "start", 0},
             {fn::reset_match_setup_state, "reset_setup", 0},
             {fn::reset_side0_setup, "reset_side0", 0},
-            {fn::func_801F51DC_ovl_31B780, "team_setup", 0},
+            {fn::set_up_competition_teams, "team_setup", 0},
             {fn::set_member_byte_39_both, "byte39", 0},
             {fn::rebuild_result_entries, "rebuild", 1},
             {fn::round_end_stub, "round_end", 0},
@@ -51,7 +51,7 @@ protected:
             {fn::store_lineups_to_teams, "to_teams", 0},
         });
         log.add_with_args(fn::settle_round_after_match, "settle", 2, 0, [this](recomp_context* c) { c->r2 = settled; });
-        log.add_with_args(fn::func_80013328, "matches", 0, 0, [this](recomp_context* c) { c->r2 = matches; });
+        log.add_with_args(fn::get_round_match_count, "matches", 0, 0, [this](recomp_context* c) { c->r2 = matches; });
         log.add_with_args(fn::prepare_next_competition_match, "prepare", 0, 0,
                           [this](recomp_context*) { log.note("  at round " + std::to_string(int8_t(u8(header(1))))); });
         log.add_with_args(fn::get_434_record_byte0, "team_of", 1, 0x2A);
@@ -141,7 +141,7 @@ TEST_F(Progress, TournamentStagesDoTheirWorkOnceAndContinueWithTheStageAtEntry) 
         settled = 5;
         put_u8(ram::bracket_progress.addr, 9);
         match_mode(7);
-        check(fn::func_801F2AF0_ovl_31B780, c);
+        check(fn::run_tournament_stage, c);
         if (c.stage >= 13 && c.stage <= 16) {
             EXPECT_EQ(u8(ram::bracket_progress.addr), 0);
         }
@@ -153,9 +153,9 @@ TEST_F(Progress, TournamentStagesDoTheirWorkOnceAndContinueWithTheStageAtEntry) 
 }
 
 TEST_F(Progress, TournamentCountsStagesWhileTheSkipFlagIsSet) {
-    put_u8(ram::byte_80130837.addr, 1);
+    put_u8(ram::competition_skip_flag.addr, 1);
     for (uint8_t s : {0, 7, 16, 25}) {
-        check(fn::func_801F2AF0_ovl_31B780, {s, 3, 2, {cont(s)}, static_cast<uint8_t>(s + 1), 3, 2});
+        check(fn::run_tournament_stage, {s, 3, 2, {cont(s)}, static_cast<uint8_t>(s + 1), 3, 2});
     }
 }
 
@@ -218,20 +218,20 @@ TEST_F(Progress, LeagueStagesDoTheirWorkOnceAndContinueWithTheStageAtEntry) {
         put_u8(header(0x16), c.size);
         settled = c.settled;
         put_u8(side0, 0);
-        check(fn::func_801F39F4_ovl_31B780, c.stage);
+        check(fn::run_league_stage, c.stage);
         const bool users_team = (c.stage.stage == 6 && c.stage.next == 7) || c.stage.stage == 9;
         EXPECT_EQ(u8(side0), users_team ? 0x2A : 0);
     }
 }
 
 TEST_F(Progress, LeagueIsAPassThroughWhileTheSkipFlagIsSetButStageNineStillReArmsTheSound) {
-    put_u8(ram::byte_80130837.addr, 1);
+    put_u8(ram::competition_skip_flag.addr, 1);
     for (uint8_t s : {0, 2, 7, 9}) {
-        check(fn::func_801F39F4_ovl_31B780, {s, 3, 2, {cont(s)}, s, 3, 2});
+        check(fn::run_league_stage, {s, 3, 2, {cont(s)}, s, 3, 2});
     }
     put_u8(header(0x00), 9);
     put_u8(ram::sound_2306_playing.addr, 1);
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
     EXPECT_EQ(u8(ram::sound_2306_playing.addr), 0);
 }
 
@@ -241,7 +241,7 @@ TEST_F(Progress, TheLoopingSoundIsRequestedOnceUntilStageNineReArmsIt) {
     Calls sounds;
     for (uint8_t s : visits) {
         put_u8(header(0x00), s);
-        run(fn::func_801F39F4_ovl_31B780);
+        run(fn::run_league_stage);
         for (const std::string& line : log.take()) {
             if (line.rfind("sound", 0) == 0) {
                 sounds.push_back(std::to_string(s) + ": " + line);
@@ -268,7 +268,7 @@ TEST_F(Progress, FirstPlayoffMatchIsRecordedWithBothSidesResults) {
         put_u16(us::ram::team_records.address_of(0) + 0x0C, c.g0);
         put_u16(us::ram::team_records.address_of(1) + 0x0C, c.g1);
         put_u8(ram::match_period.addr, c.period);
-        run(fn::func_801F39F4_ovl_31B780);
+        run(fn::run_league_stage);
         EXPECT_EQ(bytes(ram::standings_order.addr + 104, 4), c.record) << c.g0 << ":" << c.g1 << " period " << int{c.period};
     }
 }

@@ -181,7 +181,7 @@ TEST_F(CompetitionReset, StartingACompetitionClearsTheBlockAndSetsItsDefaults) {
         support::CallLog log;
         log.add(fn::set_five_bytes_80130873_by_config, "config");
         log.add(fn::copy_64_bytes_8017bf1c_to_801309c8, "copy statistics");
-        run(fn::func_801F3E08_ovl_31B780);
+        run(fn::start_new_competition);
 
         Image want(block_bytes, 0);
         want[header_at + 0x0B] = 1;

@@ -141,11 +141,11 @@ TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
     put_u8(us::engine::ram::category_bytes_b + 0, 1);
     put_u8(us::ram::team_records.address_of(0), user_team_id);
 
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
     ASSERT_EQ(stage(), 1);
     // Stage 0 cleared the team count and the category-0 set-up sets none: the screens do.
     put_u8(header(0x0A), teams);
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
     ASSERT_EQ(stage(), 2);
     std::vector<uint8_t> ids;
     for (uint32_t t = 0; t < teams; t++) {
@@ -163,7 +163,7 @@ TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
         stages.push_back(stage());
         const auto r = static_cast<uint32_t>(round());
         play_users_match(static_cast<uint16_t>(r % 3), static_cast<uint16_t>((r * 7) % 4));
-        run(fn::func_801F39F4_ovl_31B780);
+        run(fn::run_league_stage);
     }
     ASSERT_EQ(stage(), 7);
     EXPECT_EQ(round(), 30);
@@ -203,7 +203,7 @@ TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
     const auto other = static_cast<uint8_t>((user + 1) % teams);
     put_u8(header(0x22), team_id(user));
     put_u8(header(0x23), team_id(other));
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
     ASSERT_EQ(stage(), 8);
     // Final standings: points, goal difference, goals, the participant's team first, then the
     // higher index.
@@ -220,15 +220,15 @@ TEST_F(Season, SixteenTeamLeagueToTheEndOfItsPlayoff) {
     EXPECT_EQ(u8(header(0x14)), user);
 
     play_users_match(2, 2);
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
     ASSERT_EQ(stage(), 9);
     EXPECT_EQ(bytes(ram::standings_order.addr + 104, 4), (std::vector<uint8_t>{2, 2, 1, 1}));
     EXPECT_EQ(bytes(pairs, 2), (std::vector<uint8_t>{other, user})) << "the second play-off match at the other ground";
     EXPECT_EQ(u8(header(0x14)), user) << "the user's team stays side 0";
     EXPECT_EQ(round(), 31);
 
-    run(fn::func_801F39F4_ovl_31B780);
-    run(fn::func_801F39F4_ovl_31B780);
+    run(fn::run_league_stage);
+    run(fn::run_league_stage);
     EXPECT_EQ(stage(), 10);
     EXPECT_EQ(u8(us::ram::team_records.address_of(0)), user_team_id);
     const std::vector<uint32_t> want_continued = [&] {
@@ -323,10 +323,10 @@ protected:
         write_tournament_data();
         put_u8(us::ram::team_records.address_of(0), user_team_id);
 
-        run(fn::func_801F2AF0_ovl_31B780);
+        run(fn::run_tournament_stage);
         EXPECT_EQ(stage(), 1);
         EXPECT_EQ(u8(header(0x0A)), 4);
-        run(fn::func_801F2AF0_ovl_31B780);
+        run(fn::run_tournament_stage);
         EXPECT_EQ(stage(), 2);
         EXPECT_EQ(u8(header(0x0A)), group_teams);
         const uint8_t user = u8(participant(0));
@@ -335,19 +335,19 @@ protected:
         // The group phase: six rounds, the last at stage 7; every match of a round recorded.
         for (uint32_t r = 0; r < 6; r++) {
             win_users_match();
-            run(fn::func_801F2AF0_ovl_31B780);
+            run(fn::run_tournament_stage);
         }
         EXPECT_EQ(stage(), 7);
         EXPECT_EQ(round(), 6);
         EXPECT_EQ(played.size(), 6u * 24u);
         put_u8(header(0x00), 8);
 
-        run(fn::func_801F2AF0_ovl_31B780);
+        run(fn::run_tournament_stage);
         EXPECT_EQ(stage(), 9);
         EXPECT_EQ(slot_teams(0, second_teams).size(), second_teams) << "32 different teams in the second stage";
         for (uint32_t r = 0; r < 3; r++) {
             win_users_match();
-            run(fn::func_801F2AF0_ovl_31B780);
+            run(fn::run_tournament_stage);
         }
         EXPECT_EQ(stage(), 11);
         EXPECT_EQ(played.size(), 6u * 24u + 3u * 16u);
@@ -367,7 +367,7 @@ protected:
 
 TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
     const uint8_t user = play_to_knockout();
-    run(fn::func_801F2AF0_ovl_31B780);
+    run(fn::run_tournament_stage);
     ASSERT_EQ(stage(), 13);
     std::set<uint8_t> field = slot_teams(0, knockout_teams);
     EXPECT_EQ(field.size(), knockout_teams);
@@ -378,7 +378,7 @@ TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
         const uint8_t s = stage();
         for (uint32_t call = 0; call < 4 && stage() == s; call++) {
             win_users_match();
-            run(fn::func_801F2AF0_ovl_31B780);
+            run(fn::run_tournament_stage);
         }
         ASSERT_EQ(stage(), s + 1);
         // Each winner goes on from its pair, with at least the loser's score.
@@ -405,7 +405,7 @@ TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
     EXPECT_EQ(stage(), 17);
     EXPECT_EQ(u8(ram::bracket_slots.addr + 62), user) << "the user's team won every match";
     for (uint8_t s = 17; s < 20; s++) {
-        run(fn::func_801F2AF0_ovl_31B780);
+        run(fn::run_tournament_stage);
     }
     EXPECT_EQ(stage(), 20);
     EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 11);
@@ -416,14 +416,14 @@ TEST_F(Tournament, ModeSevenTournamentToItsChampion) {
 // before the pair table.
 TEST_F(Tournament, UserKnockedOutLeavesNoMatchToPrepare) {
     const uint8_t user = play_to_knockout();
-    run(fn::func_801F2AF0_ovl_31B780);
+    run(fn::run_tournament_stage);
     ASSERT_EQ(stage(), 13);
     std::vector<int32_t> set_up_rounds;
     const Spy setups{fn::setup_match_from_competition_records, [&set_up_rounds](uint8_t*, recomp_context* ctx) {
                          set_up_rounds.push_back(static_cast<int8_t>(ctx->r4));
                      }};
     play_users_match(0, 3);
-    run(fn::func_801F2AF0_ovl_31B780);
+    run(fn::run_tournament_stage);
     EXPECT_EQ(stage(), 14);
     EXPECT_EQ(round(), 1);
     EXPECT_EQ(u8(header(0x09)), 0xFF) << "no pair of the round has the user's team";

@@ -59,7 +59,7 @@ protected:
         // pairs first, as the progress routine did before the users' first match.
         if (c.category == 2) {
             put_bytes(group_fixtures + 4 * c.round, std::string_view("\x00\x03\x01\x02", 4));
-            run(fn::func_801F551C_ovl_31B780, pairs, c.round, uint8_t{1});
+            run(fn::write_round_pairs, pairs, c.round, uint8_t{1});
         }
     }
 

@@ -44,7 +44,7 @@ protected:
     static constexpr uint32_t side(uint32_t s) { return us::ram::team_records.address_of(s); }
     static constexpr uint32_t member(uint32_t s, uint32_t m) { return side(s) + 0x28 + 76 * m; }
     uint8_t attribute(uint32_t p, uint32_t n) { return static_cast<uint8_t>(run(fn::get_player_attribute, p, n)); }
-    void set(uint32_t p, uint32_t n, uint32_t v) { run(fn::func_80010CA0, p, n, v); }
+    void set(uint32_t p, uint32_t n, uint32_t v) { run(fn::set_block_attribute, p, n, v); }
     support::RoutineStub entry_{fn::get_mode_entry};
 };
 

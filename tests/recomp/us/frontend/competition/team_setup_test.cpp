@@ -82,13 +82,13 @@ TEST_F(TeamSetup, CallOrderAndParticipantBytesPerCategory) {
                 match_mode(c.mode);
                 fill_rdram(block, 0xEE, block_bytes);
                 put_u8(header(0x0A), static_cast<uint8_t>(preset_team_count));
-                put_u8(ram::byte_80130837.addr, skip);
+                put_u8(ram::competition_skip_flag.addr, skip);
                 put_u8(ram::saved_squad_flags.addr, saved);
                 put_u8(0x80136145, 0x42);
                 put_u8(side0, user_team);
                 const size_t from = log.log().size();
                 const size_t lookups = lookup.call_count();
-                run(fn::func_801F51DC_ovl_31B780);
+                run(fn::set_up_competition_teams);
 
                 Names want;
                 if (c.category != 0) {
@@ -136,9 +136,9 @@ TEST_F(TeamSetup, MoreTeamsThanTheBlockHoldsEndTheProgram) {
     stub_neighbours();
     category = 5;
     put_u8(header(0x0A), 101);
-    EXPECT_FATAL(run(fn::func_801F51DC_ovl_31B780), 1, "func_801F51DC_ovl_31B780");
+    EXPECT_FATAL(run(fn::set_up_competition_teams), 1, "set_up_competition_teams");
     put_u8(header(0x0A), 100);
-    run(fn::func_801F51DC_ovl_31B780);
+    run(fn::set_up_competition_teams);
     EXPECT_EQ(u8(team(99) + 1), 0);
 }
 

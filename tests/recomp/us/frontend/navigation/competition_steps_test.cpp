@@ -34,7 +34,7 @@ TEST_F(CompetitionSteps, SkipMatchOutcomeFromButtonsAndTheEntryChoice) {
             only_live({step});
             support::CallLog log;
             log.add(fn::clear_match_figures, "clear figures");
-            log.add(fn::func_8000B100, "apply settings");
+            log.add(fn::apply_stored_match_settings, "apply settings");
             log.add(fn::reroll_lineup_attribute1, "reroll");
             log.add(fn::draw_side_events_with_players, "events");
             log.add(fn::apply_random_player_changes, "changes");
@@ -108,15 +108,15 @@ TEST_F(CompetitionSteps, TeamSearches) {
         uint32_t next;
     };
     const Case cases[] = {
-        {fn::func_803AEA68_ovl_32F090, 0x80188F60, 3, 2, 0, 0x803AEB38},
-        {fn::func_803AEA68_ovl_32F090, 0x80188F60, 2, 2, 0x803AEB70, 0},
-        {fn::func_803AEA68_ovl_32F090, 0x80188F60, 0, 0, 0x803AEB70, 0},
-        {fn::func_803AEB70_ovl_32F090, 0x80188F9C, -1, 0, 0x803AEC78, 0},
-        {fn::func_803AEB70_ovl_32F090, 0x80188F9C, 1, 0, 0, 0x803AEC40},
-        {fn::func_803B1EEC_ovl_32F090, 0x80188F60, 4, 3, 0x803B1F88, 0},
-        {fn::func_803B1EEC_ovl_32F090, 0x80188F60, 4, -1, 0x803B2010, 0},
-        {fn::func_803B2010_ovl_32F090, 0x80188F9C, 1, 0, 0x803B20AC, 0},
-        {fn::func_803B2010_ovl_32F090, 0x80188F9C, 0, -1, 0x803B2218, 0},
+        {fn::find_first_team_then_load, 0x80188F60, 3, 2, 0, 0x803AEB38},
+        {fn::find_first_team_then_load, 0x80188F60, 2, 2, 0x803AEB70, 0},
+        {fn::find_first_team_then_load, 0x80188F60, 0, 0, 0x803AEB70, 0},
+        {fn::find_second_team_then_load, 0x80188F9C, -1, 0, 0x803AEC78, 0},
+        {fn::find_second_team_then_load, 0x80188F9C, 1, 0, 0, 0x803AEC40},
+        {fn::find_first_team_then_go, 0x80188F60, 4, 3, 0x803B1F88, 0},
+        {fn::find_first_team_then_go, 0x80188F60, 4, -1, 0x803B2010, 0},
+        {fn::find_second_team_then_go, 0x80188F9C, 1, 0, 0x803B20AC, 0},
+        {fn::find_second_team_then_go, 0x80188F9C, 0, -1, 0x803B2218, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " count " << int{c.count} << " at " << c.found_at);
@@ -147,20 +147,20 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     support::RoutineStub enter(fn::call_with_task_object);
     for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
         put_u8(ram::double_round.addr, flag);
-        put_u8(ram::byte_80130837.addr, 3);
+        put_u8(ram::competition_skip_flag.addr, 3);
         put_u8(us::engine::ram::special_team_selectors.addr + 1, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
         EXPECT_EQ(enter.calls().back().arg(0), 0x801F39F4u);
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
-        EXPECT_EQ(u8(ram::byte_80130837.addr), 0);
+        EXPECT_EQ(u8(ram::competition_skip_flag.addr), 0);
         EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
         EXPECT_EQ(u8(us::engine::ram::special_team_selectors.addr + 1), 0);
     }
     EXPECT_EQ(in_style.call_count() + out_style.call_count(), 0u) << "section 19 takes over with no styles";
 
-    for (const auto [step, mode, table] : {std::tuple{fn::func_803AF1A0_ovl_32F090, 7, 0x803F0E7Cu},
-                                           std::tuple{fn::func_803AF1F8_ovl_32F090, 13, 0x803F0ECCu}}) {
+    for (const auto [step, mode, table] : {std::tuple{fn::start_mode7_competition, 7, 0x803F0E7Cu},
+                                           std::tuple{fn::start_mode13_competition, 13, 0x803F0ECCu}}) {
         put_u8(ram::mode_header_byte.addr, 5);
         put_u8(ram::byte_803f6b60.addr, 1);
         run(step, root_task, 0u);
@@ -174,7 +174,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         EXPECT_EQ(enter.calls().back().arg(1), table);
     }
 
-    for (const auto [step, kind_after] : {std::pair{fn::func_803AF120_ovl_32F090, 0}, std::pair{fn::func_803AF154_ovl_32F090, 5}}) {
+    for (const auto [step, kind_after] : {std::pair{fn::restart_mode6_setup_afresh, 0}, std::pair{fn::restart_mode6_setup, 5}}) {
         put_u32(us::game_state_addr + 0x24, 0xFF);
         put_u8(ram::mode_header_byte.addr, 5);
         run(step, root_task, 0u);
@@ -208,8 +208,8 @@ protected:
         log.add(fn::second_side_ahead, "ranking", second_ahead);
         log.add(fn::replay_saved_match_setup, "set-up");
         log.add(fn::reset_player_entry_history, "41f4");
-        log.add(fn::func_803AE020_ovl_32F090, "team test", second_ahead);
-        log.add(fn::func_801F3E08_ovl_31B780, "3e08");
+        log.add(fn::kept_team_differs_from_side0, "team test", second_ahead);
+        log.add(fn::start_new_competition, "3e08");
         log.add(fn::reset_match_setup_state, "reset set-up");
         log.add(fn::set_transition_in_style, "in");
         log.add(fn::set_transition_out_style, "out");
@@ -235,23 +235,23 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
         int kind;
     };
     const Case cases[] = {
-        {fn::func_803AE89C_ovl_32F090, 0, 0, 0, {"match set-up", "sound 7", "wait"}, {0x803AE978, 50}, {}, {}, -1},
-        {fn::func_803AE978_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "record team", "exit 1"}, {}, {}, {}, -1},
-        {fn::func_803AE9E0_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803AEA0C, 50}, {}, {}, -1},
-        {fn::func_803AEA0C_ovl_32F090, 0, 1, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 11},
-        {fn::func_803AEA0C_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 6},
-        {fn::func_803AED70_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803AED9C, 72}, {}, {}, -1},
-        {fn::func_803B1D7C_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803B1DA8, 50}, {}, {}, -1},
-        {fn::func_803B1DA8_ovl_32F090, 7, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 17},
-        {fn::func_803B1DA8_ovl_32F090, 13, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 16},
-        {fn::func_803B21EC_ovl_32F090, 0, 0, 0, {"sound 7", "wait"}, {0x803B2688, 72}, {}, {}, -1},
-        {fn::func_803B224C_ovl_32F090, 0, 0, 0, {"clear c1380", "team set-up", "save settings", "exit 2"}, {}, {}, {}, 19},
-        {fn::func_803B2610_ovl_32F090, 0, 0, 0, {"wait"}, {0x803B2634, 20}, {}, {}, -1},
-        {fn::func_803B2634_ovl_32F090, 0, 0, 0, {"next"}, {}, {}, {0x803B2658, 0}, -1},
-        {fn::func_803B2658_ovl_32F090, 0, 0, 0, {"go"}, {}, {0x803B2710, 0}, {}, 10},
-        {fn::func_803B2710_ovl_32F090, 0, 0, 0, {"go"}, {}, {0x801B7940, 0}, {}, -1},
-        {fn::func_803AC5F0_ovl_32F090, 0, 0, 1, {"sound 7", "wait"}, {0x801B7940, 40}, {}, {}, -1},
-        {fn::func_803AC5F0_ovl_32F090, 0, 0, 2, {"go"}, {}, {0x801B7940, 0}, {}, -1},
+        {fn::set_up_recorded_match_then_wait, 0, 0, 0, {"match set-up", "sound 7", "wait"}, {0x803AE978, 50}, {}, {}, -1},
+        {fn::leave_for_recorded_match, 0, 0, 0, {"clear c1380", "team set-up", "record team", "exit 1"}, {}, {}, {}, -1},
+        {fn::confirm_then_leave_for_kind6, 0, 0, 0, {"sound 7", "wait"}, {0x803AEA0C, 50}, {}, {}, -1},
+        {fn::leave_for_kind6_or_11_match, 0, 1, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 11},
+        {fn::leave_for_kind6_or_11_match, 0, 0, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 6},
+        {fn::confirm_then_wait_72_frames, 0, 0, 0, {"sound 7", "wait"}, {0x803AED9C, 72}, {}, {}, -1},
+        {fn::confirm_then_leave_for_kind16, 0, 0, 0, {"sound 7", "wait"}, {0x803B1DA8, 50}, {}, {}, -1},
+        {fn::leave_for_kind16_or_17_match, 7, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 17},
+        {fn::leave_for_kind16_or_17_match, 13, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 16},
+        {fn::confirm_then_wait_for_next_entry, 0, 0, 0, {"sound 7", "wait"}, {0x803B2688, 72}, {}, {}, -1},
+        {fn::leave_for_kind19_match, 0, 0, 0, {"clear c1380", "team set-up", "save settings", "exit 2"}, {}, {}, {}, 19},
+        {fn::wait_before_kind10_restart, 0, 0, 0, {"wait"}, {0x803B2634, 20}, {}, {}, -1},
+        {fn::queue_kind10_restart, 0, 0, 0, {"next"}, {}, {}, {0x803B2658, 0}, -1},
+        {fn::set_kind10_and_restart, 0, 0, 0, {"go"}, {}, {0x803B2710, 0}, {}, 10},
+        {fn::go_to_front_end_restart, 0, 0, 0, {"go"}, {}, {0x801B7940, 0}, {}, -1},
+        {fn::restart_front_end_after_return, 0, 0, 1, {"sound 7", "wait"}, {0x801B7940, 40}, {}, {}, -1},
+        {fn::restart_front_end_after_return, 0, 0, 2, {"go"}, {}, {0x801B7940, 0}, {}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " " << int{c.mode} << " " << int{c.header_flag});
@@ -270,12 +270,12 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
             EXPECT_EQ(calls[2].at(0), c.next[0]);
         }
         EXPECT_EQ(u8(ram::mode_header_byte.addr), c.kind < 0 ? 0x55 : c.kind);
-        const bool options = c.step.addr == fn::func_803AEA0C_ovl_32F090.addr || c.step.addr == fn::func_803B224C_ovl_32F090.addr;
+        const bool options = c.step.addr == fn::leave_for_kind6_or_11_match.addr || c.step.addr == fn::leave_for_kind19_match.addr;
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options ? 0x08 : 0);
-        EXPECT_EQ(u8(ram::pak_save_pending.addr), c.step.addr == fn::func_803B224C_ovl_32F090.addr ? 1 : 0);
+        EXPECT_EQ(u8(ram::pak_save_pending.addr), c.step.addr == fn::leave_for_kind19_match.addr ? 1 : 0);
     }
     // The restart's code address is handed over as the exit table.
-    EXPECT_EQ(run_logged(fn::func_803B2218_ovl_32F090), (names{"sound 7", "enter"}));
+    EXPECT_EQ(run_logged(fn::confirm_then_hand_over_restart), (names{"sound 7", "enter"}));
     EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x803B224C, 0x801B7940}));
 }
 
@@ -313,12 +313,12 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
     for (const auto [header_team, result] : {std::pair{uint8_t{5}, 0u}, std::pair{uint8_t{6}, 2u}}) {
         put_u8(0x801A80CC, 5);
         put_u8(0x8017BEC3, header_team);
-        EXPECT_EQ(run(fn::func_803AE020_ovl_32F090), result);
+        EXPECT_EQ(run(fn::kept_team_differs_from_side0), result);
     }
 }
 
 TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
-    support::RoutineStub set_up(fn::func_801F3E08_ovl_31B780, [](uint8_t* r, recomp_context*) {
+    support::RoutineStub set_up(fn::start_new_competition, [](uint8_t* r, recomp_context*) {
         for (uint32_t i = 0; i < 4; i++) {
             recomp::store_u8(r, 0x801A2CC4 + i, 0xEE);
         }
@@ -347,7 +347,7 @@ TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
         support::RoutineStub save(fn::store_settings_to_save);
         put_u8(ram::option_unlock_bits.addr, 0x40);
         put_u8(0x8017BEA2, static_cast<uint8_t>(level));
-        run(fn::func_803AE18C_ovl_32F090);
+        run(fn::set_up_mode10_match);
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options) << int{level};
         EXPECT_EQ(save.call_count(), saves);
         EXPECT_EQ(u8(ram::match_mode.addr), 10);
@@ -356,7 +356,7 @@ TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
     put_u8(0x80131077, 4);
     put_u8(0x80131071, 5);
     put_u8(0x801A80CC, 0x19);
-    run(fn::func_803AE9BC_ovl_32F090);
+    run(fn::copy_side0_team_to_side1);
     EXPECT_EQ(u8(0x80131077), 0);
     EXPECT_EQ(u8(0x80131071), 0);
     EXPECT_EQ(u8(0x801A92B4), 0x19);

@@ -144,7 +144,7 @@ protected:
         support::CallLog log;
         log.add(fn::set_transition_in_style, "in");
         log.add(fn::set_transition_out_style, "out");
-        log.add(fn::func_8001B790, "saved data", a.saved_data);
+        log.add(fn::get_saved_things_mask, "saved data", a.saved_data);
         log.add(fn::get_mode_category, "category", a.category);
         log.add(fn::count_participants_in_round, "test", a.test);
         log.add(fn::get_434_record_byte0, "record team", a.record_team);
@@ -229,7 +229,7 @@ TEST_F(DecidingSteps, RouteWordsAroundTheRestart) {
     // 0x803AC574 sets the route words before it restarts; 0x803AC71C sets a only once the
     // restart has returned.
     for (const auto [step, seen_a, seen_b] : {std::tuple{0x803AC574u, 1u, 0u}, std::tuple{0x803AC71Cu, 7u, 5u}}) {
-        support::RoutineStub check(fn::func_8001B790);
+        support::RoutineStub check(fn::get_saved_things_mask);
         std::vector<uint32_t> seen;
         support::RoutineStub go(fn::goto_step_now, [&seen](uint8_t* r, recomp_context*) {
             seen = {recomp::load_u32(r, ram::route_word_a.addr), recomp::load_u32(r, ram::route_word_b.addr)};

@@ -51,7 +51,7 @@ TEST_F(EnterSteps, CallOnlyTheirNeighboursInOrder) {
         {0x803AC694, 0x802C77C8, 0x803F0CF8, {}, {"in", "out", "screen"}, {0, 2}},
         {0x803ACA78, 0x802BA8F0, 0x803F0D48, {}, {"screen"}, {}},
         {0x803AD154, 0x80283774, 0x803F0D58, {{fn::request_sound_1, "sound 1"}}, {"sound 1", "in", "out", "screen"}, {0, 0}},
-        {0x803AF308, 0x800407C0, 0x803F0F1C, {{fn::func_8001B790, "saved data"}}, {"in", "out", "saved data", "screen"}, {0, 0}},
+        {0x803AF308, 0x800407C0, 0x803F0F1C, {{fn::get_saved_things_mask, "saved data"}}, {"in", "out", "saved data", "screen"}, {0, 0}},
         {0x803AFF28, 0x802ABD14, 0x803F0FF0, {{fn::replay_saved_match_setup, "set-up"}}, {"in", "out", "set-up", "screen"}, {0, 0}},
         {0x803B2F94, 0x802A9F78, 0x803F1298,
          {{fn::queue_file_list_801be480, "file list"}, {fn::queue_frame_entry_1be488, "frame entry"}},
@@ -65,7 +65,7 @@ TEST_F(EnterSteps, CallOnlyTheirNeighboursInOrder) {
           {fn::clear_mode8_side_bytes, "clear pairs"}},
          {"reset pairs", "line-ups", "in", "out", "clear pairs", "screen"}, {0, 0}},
         {0x8029D0D0, 0x802B9848, 0x802A1DC0, {{fn::clear_mode8_side_bytes, "clear pairs"}}, {"in", "out", "clear pairs", "screen"}, {0, 0}},
-        {0x8029BAAC, 0x800407C0, 0x802A35DC, {{fn::func_8001B790, "saved data"}}, {"saved data", "in", "out", "screen"}, {0, 0}},
+        {0x8029BAAC, 0x800407C0, 0x802A35DC, {{fn::get_saved_things_mask, "saved data"}}, {"saved data", "in", "out", "screen"}, {0, 0}},
         {0x8029BF64, 0x802BAEF0, 0x802A3640, {}, {"screen"}, {}},
     };
     for (const Case& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(EnterSteps, ValuesTheRowsSet) {
         support::RoutineStub screen(recomp::fn_addr{c.entry});
         support::RoutineStub neighbours[] = {support::RoutineStub(fn::replay_saved_match_setup),
                                              support::RoutineStub(us::frontend::shared::fn::build_special_team_name_textures),
-                                             support::RoutineStub(fn::func_8001B790)};
+                                             support::RoutineStub(fn::get_saved_things_mask)};
         run(recomp::fn_addr{c.step}, root_task, 0u);
         EXPECT_EQ(read(c.address, c.width), c.after);
         EXPECT_EQ(screen.call_count(), 1u);
@@ -137,8 +137,8 @@ TEST_F(EnterSteps, ExitTablesPickedAtRunTime) {
         {0x803B351C, 0x802C05B4, ram::match_mode.addr, 1, 3, 0x803F130C, 0x803F6B7C},
         {0x8029BD9C, 0x802A41C8, ram::nav_flag_a.addr, 2, 1, 0x802A3628, 0},
         {0x8029BD9C, 0x802A41C8, ram::nav_flag_a.addr, 2, 2, 0x802A3620, 0},
-        {0x8029CBFC, 0x802A673C, ram::byte_80130837.addr, 1, 0, 0x802A36F4, 0},
-        {0x8029CBFC, 0x802A673C, ram::byte_80130837.addr, 1, 0x80, 0x802A36FC, 0},
+        {0x8029CBFC, 0x802A673C, ram::competition_skip_flag.addr, 1, 0, 0x802A36F4, 0},
+        {0x8029CBFC, 0x802A673C, ram::competition_skip_flag.addr, 1, 0x80, 0x802A36FC, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.value);

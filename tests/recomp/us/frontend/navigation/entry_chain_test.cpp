@@ -104,7 +104,7 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         const support::RoutineStub& next = log.add(fn::set_next_step, "next");
         const support::RoutineStub& enter = log.add(fn::call_with_task_object, "enter");
         put_u32(flag_word, c.flags);
-        put_u8(ram::byte_800a0738.addr, c.byte_a0738);
+        put_u8(ram::skip_first_pak_check.addr, c.byte_a0738);
         put_u8(ram::last_memory_byte.addr, c.last_byte);
         put_u32(ram::console_reset_type.addr, c.reset_type);
         put_u8(ram::pak_save_pending.addr, c.save_pending);

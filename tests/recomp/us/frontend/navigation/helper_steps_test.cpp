@@ -73,7 +73,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
     // Each screen leaves straight back to the loop step, as its exit table does.
     const auto screen = [&](uint32_t entry, uint32_t loop_step, const char* what) {
         return support::RoutineStub(recomp::fn_addr{entry}, [&entered, this, loop_step, what](uint8_t* r, recomp_context* c) {
-            const uint32_t value = std::string(what) == "team" ? u8(ram::side0_team_id.addr) : u16(ram::screen_entry_index.addr);
+            const uint32_t value = std::string(what) == "team" ? u8(ram::team_records.address_of(0)) : u16(ram::screen_entry_index.addr);
             entered.push_back(std::string(what) + " " + std::to_string(value));
             recomp::call(r, c, fn::set_next_step, loop_step);
         });
@@ -92,7 +92,7 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
 TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
     only_live({fn::skip_match_step});
     support::CallLog log;
-    log.add(fn::func_8000B100, "apply settings");
+    log.add(fn::apply_stored_match_settings, "apply settings");
     log.add(fn::reroll_lineup_attribute1, "reroll");
     log.add(fn::draw_side_events_with_players, "events");
     log.add(fn::apply_random_player_changes, "changes");
@@ -110,7 +110,7 @@ TEST_F(HelperSteps, SkipMatchSettlesTheMatchInOrder) {
 }
 
 TEST_F(HelperSteps, CompetitionProgressEntry) {
-    support::RoutineStub progress(fn::func_803D0650_ovl_32F090);
+    support::RoutineStub progress(fn::run_after_match_progress);
     put_u8(ram::neutral_ground.addr, 4);
     put_u8(ram::match_mode.addr, 2);
     put_u16(ram::plain_mode_half.addr, 9);
@@ -128,7 +128,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
 TEST_F(HelperSteps, SavedDataChecks) {
     struct Case {
         uint32_t step;
-        uint32_t saved; // func_8001B790 (2)
+        uint32_t saved; // get_saved_things_mask (2)
         uint32_t entry, table;
         int16_t flag_a, flag_b;
         uint32_t out_style;
@@ -141,9 +141,9 @@ TEST_F(HelperSteps, SavedDataChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.saved);
-        support::RoutineStub check(fn::func_8001B790);
+        support::RoutineStub check(fn::get_saved_things_mask);
         check.returns(c.saved);
-        support::RoutineStub notice(fn::func_801F65F0_ovl_31B780, [this](uint8_t*, recomp_context*) {
+        support::RoutineStub notice(fn::goto_803bf984, [this](uint8_t*, recomp_context*) {
             notice_flag_a = static_cast<int16_t>(u16(ram::nav_flag_a.addr));
         });
         support::RoutineStub screen(recomp::fn_addr{c.entry == 0 ? 0x802C77C8u : c.entry});

@@ -54,8 +54,8 @@ protected:
     int frame = 0;
     std::vector<uint32_t> copies; // ROM starts of the overlay copies
     support::RoutineStub dma{fn::dma_rom_to_ram};
-    support::RoutineStub setup_58{fn::run_setup_s58};
-    support::RoutineStub setup_60{fn::run_setup_s60};
+    support::RoutineStub setup_58{fn::apply_release_patches};
+    support::RoutineStub setup_60{fn::s60_init};
     support::RoutineStub in_style{fn::set_transition_in_style};
     support::RoutineStub out_style{fn::set_transition_out_style};
 };

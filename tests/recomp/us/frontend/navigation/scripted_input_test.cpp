@@ -190,12 +190,12 @@ TEST_F(ScriptedInput, CursorMovesGiveUpAtTheirLimits) {
     // the bench, with the confirm script, and the run goes on with the next pair.
     EXPECT_EQ(u16(manager + 0x24), 6);
     EXPECT_EQ(u16(manager + 0x38), 41);
-    EXPECT_EQ(saved_step(), fn::func_8029E6E4_ovl_3AFF70.addr.vram);
+    EXPECT_EQ(saved_step(), fn::play_confirm_swap_script.addr.vram);
     EXPECT_EQ(u32(manager + 0x30), fn::choose_next_swap.addr.vram);
     put_u16(manager + 0x38, 0);
     run(fn::move_to_first_swap_slot, manager, 0u);
     EXPECT_EQ(u16(manager + 0x24), 5);
-    EXPECT_EQ(saved_step(), fn::func_8029E6C0_ovl_3AFF70.addr.vram);
+    EXPECT_EQ(saved_step(), fn::play_select_slot_script.addr.vram);
     EXPECT_EQ(u32(manager + 0x30), fn::move_to_second_swap_slot.addr.vram);
 }
 
@@ -204,8 +204,8 @@ TEST_F(ScriptedInput, CursorsCrossGroupsThenMoveTheShorterWay) {
     support::RoutineStub list(fn::choose_list_direction);
     std::map<uint32_t, int> pressed_steps;
     std::vector<std::unique_ptr<support::RoutineStub>> presses;
-    for (const us::routine_id* p : {&fn::func_8029E160_ovl_3AFF70, &fn::func_8029E184_ovl_3AFF70, &fn::func_8029E654_ovl_3AFF70,
-                                    &fn::func_8029E678_ovl_3AFF70, &fn::func_8029E69C_ovl_3AFF70}) {
+    for (const us::routine_id* p : {&fn::play_next_group_script, &fn::play_previous_group_script, &fn::play_cursor_up_script,
+                                    &fn::play_cursor_down_script, &fn::play_cursor_wrap_script}) {
         presses.push_back(std::make_unique<support::RoutineStub>(*p));
     }
     struct Case {
@@ -263,16 +263,16 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
         {fn::finish_side_input, 3, none_step, 0x802A3804, 0x8029EF40},
         {fn::finish_side_input, -1, wait, 0, 0},
         {fn::finish_side_input, 5, wait, 0, 0},
-        {fn::func_8029EF70_ovl_3AFF70, 1, manager_step, 0, 0},
-        {fn::func_8029EF70_ovl_3AFF70, 2, none_step, 0x802A381C, 0x8029F01C},
-        {fn::func_8029EF70_ovl_3AFF70, 3, 0x8029E7BC, 0, 0},
-        {fn::func_8029EF70_ovl_3AFF70, 0, wait, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, -1, manager_step, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, 1, manager_step, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, 2, 0x8029EF70, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, 3, 0x8029E7BC, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, 0, manager_step, 0, 0},
-        {fn::func_8029F04C_ovl_3AFF70, 4, manager_step, 0, 0},
+        {fn::continue_after_role_slot, 1, manager_step, 0, 0},
+        {fn::continue_after_role_slot, 2, none_step, 0x802A381C, 0x8029F01C},
+        {fn::continue_after_role_slot, 3, 0x8029E7BC, 0, 0},
+        {fn::continue_after_role_slot, 0, wait, 0, 0},
+        {fn::end_side_input_by_phase, -1, manager_step, 0, 0},
+        {fn::end_side_input_by_phase, 1, manager_step, 0, 0},
+        {fn::end_side_input_by_phase, 2, 0x8029EF70, 0, 0},
+        {fn::end_side_input_by_phase, 3, 0x8029E7BC, 0, 0},
+        {fn::end_side_input_by_phase, 0, manager_step, 0, 0},
+        {fn::end_side_input_by_phase, 4, manager_step, 0, 0},
     };
     put_u8(ram::current_side.addr, 1);
     for (const Case& c : cases) {
@@ -346,7 +346,7 @@ TEST_F(ScriptedInput, TheRoleSlotIsTheSavedPlayersElseTheHighestRoleCode) {
         if (c.moves) {
             EXPECT_EQ(saved_step(), fn::move_to_role_menu.addr.vram);
         } else {
-            EXPECT_EQ(step(), fn::func_8029EF70_ovl_3AFF70.addr.vram);
+            EXPECT_EQ(step(), fn::continue_after_role_slot.addr.vram);
         }
     }
     EXPECT_EQ(copy_a.call_count(), copy_b.call_count());

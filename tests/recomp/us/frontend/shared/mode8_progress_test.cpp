@@ -56,7 +56,7 @@ TEST_F(Mode8Progress, EachCallDoesItsStagesWorkOnceAndContinuesByTheStageAtEntry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        only_live({fn::func_803D0650_ovl_32F090, fn::count_set_bytes_8017bebe, fn::clear_decided_flags,
+        only_live({fn::run_after_match_progress, fn::count_set_bytes_8017bebe, fn::clear_decided_flags,
                    fn::set_match_status_flags});
         support::CallLog log;
         log.add(fn::init_mode8_league, "init");
@@ -82,7 +82,7 @@ TEST_F(Mode8Progress, EachCallDoesItsStagesWorkOnceAndContinuesByTheStageAtEntry
         put_u8(size_flag_byte, c.size_flag);
         put_u8(skip_flag, c.skip);
 
-        run(fn::func_803D0650_ovl_32F090);
+        run(fn::run_after_match_progress);
 
         std::vector<std::string> want;
         for (const std::string& w : c.work) {
@@ -125,7 +125,7 @@ TEST_F(Mode8Progress, CountsPastTheRecordsEndTheProgram) {
     for (const uint8_t teams : {9, 10}) {
         put_u8(teams_byte, teams);
         put_u8(stage_byte, 2);
-        EXPECT_FATAL(run(fn::func_803D0650_ovl_32F090), 1, "func_803D0650_ovl_32F090");
+        EXPECT_FATAL(run(fn::run_after_match_progress), 1, "run_after_match_progress");
         EXPECT_FATAL(run(fn::move_participant_pairs_first, us::ram::round_pairs), 1, "move_participant_pairs_first");
     }
     EXPECT_EQ(settle.call_count(), 0u);
@@ -175,7 +175,7 @@ protected:
     }
 
     void live() {
-        only_live({fn::func_803D0650_ovl_32F090, fn::init_mode8_league, fn::setup_mode8_league_teams,
+        only_live({fn::run_after_match_progress, fn::init_mode8_league, fn::setup_mode8_league_teams,
                    fn::copy_teams_to_participants, fn::make_round_fixtures, fn::build_round_fixtures,
                    fn::record_match_appearances, fn::count_set_bytes_8017bebe, fn::clear_decided_flags,
                    fn::set_match_status_flags, fn::reset_records_identity, fn::set_mapped_team_id,
@@ -215,7 +215,7 @@ protected:
     // One visit of the league screens: the stage at entry must pick the continuation.
     void visit() {
         const uint32_t at_entry = u8(stage_byte);
-        run(fn::func_803D0650_ovl_32F090);
+        run(fn::run_after_match_progress);
         ASSERT_EQ(continued.size(), ++visits);
         EXPECT_EQ(continued.back(), at_entry);
     }

@@ -85,9 +85,9 @@ protected:
     uint32_t record = 0;
     std::vector<uint32_t> sprites, elements;
     std::map<uint32_t, uint32_t> attrs, items, entries;
-    support::RoutineStub attr_{fn::func_80010B60};
-    support::RoutineStub item_{fn::func_800110B4};
-    support::RoutineStub rating_{fn::func_800112A8};
+    support::RoutineStub attr_{fn::get_block_attribute};
+    support::RoutineStub item_{fn::get_player_item};
+    support::RoutineStub rating_{fn::get_position_rating};
     support::RoutineStub entry_{fn::set_sprite_by_group_entry};
     support::RoutineStub palette_{fn::set_sprite_palette};
     support::RoutineStub image_{fn::set_sprite_image};

@@ -217,9 +217,9 @@ TEST_F(ScreenHelpers, CycleByteRunsOneTwoThreeAndFlagsTheSide) {
     support::RoutineStub flag(fn::set_fe_flag_a);
     const std::pair<uint8_t, uint8_t> cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 1}, {4, 5}, {255, 0}};
     for (const auto& [before, after] : cases) {
-        put_u8(sh::ram::byte_80130850.addr, before);
+        put_u8(sh::ram::plate_display_mode.addr, before);
         run(sh::fn::cycle_byte_80130850);
-        EXPECT_EQ(u8(sh::ram::byte_80130850.addr), after) << int(before);
+        EXPECT_EQ(u8(sh::ram::plate_display_mode.addr), after) << int(before);
     }
     ASSERT_EQ(flag.call_count(), std::size(cases));
     EXPECT_EQ(flag.calls()[0].arg(0), 0x2000000u);
@@ -314,9 +314,9 @@ TEST_F(ScreenHelpers, SharedCursorMovesOnItsGrid) {
     support::RoutineStub move(fn::move_menu_cursor);
     move.does([](uint8_t*, recomp_context* c) { c->r2 = (c->r4 & 0xFF) + 10 * (c->r6 & 0xFF); });
     for (const auto& [routine, direction] : {std::pair{sh::fn::move_cursor_851_dir3, 3u}, {sh::fn::move_cursor_851_dir2, 2u}}) {
-        put_u8(sh::ram::menu_cursor_851.addr, 4);
+        put_u8(sh::ram::menu_cursor.addr, 4);
         run(routine);
-        EXPECT_EQ(u8(sh::ram::menu_cursor_851.addr), 4 + 10 * direction);
+        EXPECT_EQ(u8(sh::ram::menu_cursor.addr), 4 + 10 * direction);
         EXPECT_EQ(move.calls().back().arg(1), sh::ram::menu_grid_851);
         EXPECT_EQ(move.calls().back().arg(0) & 0xFF, 4u);
     }
@@ -327,7 +327,7 @@ TEST_F(ScreenHelpers, PakStatusPassesZeroToSevenAndFoldsTheRestIntoEight) {
     const std::pair<uint32_t, uint32_t> cases[] = {{0, 0}, {1, 1}, {7, 7}, {8, 8}, {9, 8}, {0xFFFF, 8}, {0x10003, 3}};
     for (const auto& [status, want] : cases) {
         check.returns(status);
-        EXPECT_EQ(run(sh::fn::func_803C9C4C_ovl_32F090, 0x102u), want) << status;
+        EXPECT_EQ(run(sh::fn::get_pak_status_for_menu, 0x102u), want) << status;
         EXPECT_EQ(check.calls().back().arg(0) & 0xFF, 2u);
     }
 }

@@ -196,7 +196,7 @@ TEST_F(ScreenLayers, TransitionNeedsBothArmedAndRunning) {
 
 TEST_F(ScreenLayers, RecordOfALayerNumberAndImageGroupOfAMode) {
     for (uint32_t n = 0; n < 256; n++) {
-        EXPECT_EQ(run(sh::fn::func_803C3E70_ovl_32F090, n | 0xFFFFFF00u), layer(n < 5 ? n : 0)) << n;
+        EXPECT_EQ(run(sh::fn::get_layer_sprite_record, n | 0xFFFFFF00u), layer(n < 5 ? n : 0)) << n;
     }
     for (uint32_t mode = 0; mode < 256; mode++) {
         put_u8(ram::match_mode.addr, static_cast<uint8_t>(mode));

@@ -55,7 +55,7 @@ TEST_F(TeamSprites, DigitSpritesShowTensOnlyFromTen) {
         put_u16(motion_addr + 0x20, c.kind);
         put_u8(s + 4, 1);
         category.returns(c.category);
-        run(sh::fn::func_803CFAA4_ovl_32F090, s, c.a, c.b, c.c);
+        run(sh::fn::set_calendar_digit_sprite, s, c.a, c.b, c.c);
         EXPECT_EQ(u8(s + 4) != 0, c.visible) << c.kind << " " << int(c.a) << int(c.b) << int(c.c);
         EXPECT_EQ(image(s), (c.entry < 0 ? std::pair{-1, -1} : std::pair{51, c.entry})) << c.kind;
     }

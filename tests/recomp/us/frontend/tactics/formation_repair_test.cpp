@@ -127,7 +127,7 @@ TEST_F(FormationRepair, RulesPickRoleLineAndFlag) {
     });
     // The unfit player is named by role, the fit one by line and flag.
     support::RoutineStub unfit(fn::find_unfit_in_role, answer([](const uint32_t* a) { return 10 * int32_t(int8_t(a[1])); }));
-    support::RoutineStub candidate(fn::func_803BAA70_ovl_32F090, answer([](const uint32_t* a) {
+    support::RoutineStub candidate(fn::find_best_line_player, answer([](const uint32_t* a) {
         return 100 * int32_t(int8_t(a[2])) + int32_t(a[3] & 0xFF);
     }));
 
@@ -196,7 +196,7 @@ TEST_F(FormationRepair, FitPlayerChosenForTheAskedRole) {
     std::array<int16_t, 11> ratings{};
     uint32_t unfit_slot = 0;
     support::RoutineStub eligible(fn::test_player_eligible_attrs, answer([&](const uint32_t* a) { return a[1] == unfit_slot ? 0 : 1; }));
-    support::RoutineStub rating(fn::func_800112A8, answer([&](const uint32_t* a) {
+    support::RoutineStub rating(fn::get_position_rating, answer([&](const uint32_t* a) {
         return int32_t(ratings[(a[0] - member(0, 0)) / 76]);
     }));
     const std::array<int16_t, 11> rising = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
@@ -223,7 +223,7 @@ TEST_F(FormationRepair, FitPlayerChosenForTheAskedRole) {
         ratings = c.ratings;
         unfit_slot = c.unfit;
         const size_t rated = rating.call_count();
-        EXPECT_EQ(static_cast<int32_t>(run(fn::func_803BAA70_ovl_32F090, int16_t{0}, c.role, c.line, c.flag)), c.slot)
+        EXPECT_EQ(static_cast<int32_t>(run(fn::find_best_line_player, int16_t{0}, c.role, c.line, c.flag)), c.slot)
             << int(c.role) << " " << int(c.line) << " " << int(c.flag) << " " << c.unfit;
         if (rating.call_count() > rated) {
             EXPECT_EQ(rating.calls().back().arg(1), static_cast<uint32_t>(c.role)) << "rated for the asked role";

@@ -174,7 +174,7 @@ TEST_F(SetAside, CandidateIsTheWeakestOfTheLineOrOneWhoDoesNotFit) {
     }
     // Values by player record; slot s holds member 21 - s.
     std::array<int16_t, 11> value{};
-    support::RoutineStub rating(fn::func_800112A8, answer([&](const uint32_t* a) {
+    support::RoutineStub rating(fn::get_position_rating, answer([&](const uint32_t* a) {
         const uint32_t slot = 21 - (a[0] - member(0, 0)) / 76;
         return slot < 11 ? value[slot] : 0x7FFF;
     }));

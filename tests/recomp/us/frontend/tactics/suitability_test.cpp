@@ -22,7 +22,7 @@ constexpr int32_t situation = 2;
 struct player_values {
     std::map<uint32_t, int32_t> skills;    // item -> skill value
     std::array<uint8_t, 16> attributes{};  // attribute n
-    std::array<uint8_t, 10> items{};       // func_800110B4 by k
+    std::array<uint8_t, 10> items{};       // get_player_item by k
     uint8_t side_preference = 50, rating = 0, line_code = 0;
     uint16_t position_set = 0;
 };
@@ -31,8 +31,8 @@ class Suitability : public TacticsTest {
 protected:
     Suitability()
         : situation_stub(fn::compare_team_halfwords), available(fn::is_slot_player_eligible), skill(fn::rate_lineup_player),
-          attribute(fn::get_player_attribute), items(fn::func_800110B4), codes(fn::dispatch_player_code),
-          role_of_code(fn::func_80010988), random(fn::get_random_below_u16) {
+          attribute(fn::get_player_attribute), items(fn::get_player_item), codes(fn::dispatch_player_code),
+          role_of_code(fn::get_position_icon_code), random(fn::get_random_below_u16) {
         situation_stub.returns(situation);
         for (uint32_t s = 0; s < 22; s++) put_u8(order(0) + s, static_cast<uint8_t>(21 - s));
         for (uint32_t n = 0; n < 11; n++) {

@@ -123,7 +123,7 @@ TEST_F(TacticScores, PrematchFormationScoresFromTheSeasonStanding) {
     // Side 1 plays record 5 against record 2; places 4-7 of the standing hold group 1.
     put_u8(ram::side_competition_records.addr, 2);
     put_u8(ram::side_competition_records.addr + 1, 5);
-    put_bytes(ram::leading_competition_record.addr + 4, std::string("\x06\x05\x02\x07", 4));
+    put_bytes(ram::pairing_record_a.addr + 4, std::string("\x06\x05\x02\x07", 4));
     auto points = [&](uint32_t record, uint8_t wins, uint8_t draws, uint8_t played) {
         put_u8(0x8017E5D8 + 434 * record + 410, wins);
         put_u8(0x8017E5D8 + 434 * record + 413, draws);

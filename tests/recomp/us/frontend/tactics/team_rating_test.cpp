@@ -79,7 +79,7 @@ TEST_F(TeamRating, SetUpRatingByModeCategory) {
     put_u8(ram::strength_table_b + 10, 120);
     put_u8(ram::side_competition_records.addr, 2);
     put_u8(ram::side_competition_records.addr + 1, 3);
-    put_u8(ram::leading_competition_record.addr, 4);
+    put_u8(ram::pairing_record_a.addr, 4);
     put_counters(2, {3, 1, 0, 1}); // 5 played, 12 points
     put_counters(3, {2, 1, 0, 0}); // 8 points
     put_counters(4, {5, 0, 0, 0}); // 15 points
@@ -112,7 +112,7 @@ TEST_F(TeamRating, SetUpRatingByModeCategory) {
         put_u8(ram::strength_table_a + 20, c.opponent_strength);
         put_u8(team(0) + 0x0A, 0);
         const size_t draws = random.call_count();
-        run(fn::func_803B5CF0_ovl_32F090, uint8_t{0});
+        run(fn::prepare_side_for_competition_match, uint8_t{0});
         EXPECT_EQ(u8(team(0) + 0x0A), c.rating) << c.category << " " << int(c.opponent_strength);
         ASSERT_EQ(random.call_count(), draws + 2);
         EXPECT_EQ(random.calls()[draws].arg(0), 2u);
@@ -122,11 +122,11 @@ TEST_F(TeamRating, SetUpRatingByModeCategory) {
     random.does(answer([](const uint32_t* a) { return a[0] == 2 ? 0 : 5; }));
     category.returns(2);
     put_u8(ram::strength_table_a + 20, 0);
-    run(fn::func_803B5CF0_ovl_32F090, uint8_t{0});
+    run(fn::prepare_side_for_competition_match, uint8_t{0});
     EXPECT_EQ(u8(team(0) + 0x0A), 195);
     category.returns(4);
     put_form(2, group(1, 7));
-    run(fn::func_803B5CF0_ovl_32F090, uint8_t{0});
+    run(fn::prepare_side_for_competition_match, uint8_t{0});
     EXPECT_EQ(u8(team(0) + 0x0A), 255) << "200 - 5 + 70";
 }
 

@@ -382,7 +382,7 @@ TEST_F(Possession, HistoryKeepsTheLastThreePossessors) {
 TEST_F(Possession, RestKeepsTheVelocityWordsAndRestartsAPracticeDrill) {
     support::CallLog drill;
     drill.add(fn::reset_play_state, "reset play");
-    drill.add(fn::func_802C7E20_ovl_389970, "restart spot");
+    drill.add(fn::set_restart_spot_for_phase, "restart spot");
     auto& marker_sprite = drill.add(fn::set_result_marker_sprite, "result marker");
     for (uint32_t rec : {ball, sim_ball}) {
         for (uint8_t mode : {0, 9}) {

@@ -33,14 +33,14 @@ public:
         f().action_record() = script;
     }
     uint32_t at() const { return f().action_record() == 0 ? 0 : f().action_record() - script; }
-    void advance() { run(fn::func_801B8524_ovl_25D3D0, f().addr()); }
-    void arrive() { run(fn::func_801B8904_ovl_25D3D0, f().addr()); }
+    void advance() { run(fn::run_next_behaviour_step, f().addr()); }
+    void arrive() { run(fn::run_behaviour_selector, f().addr()); }
     uint16_t facing_state() const { return f().look_mode(); }
     us::restart_state rs() const { return {rdram, us::ram::restart_state_addr, "test"}; }
 
     size_t actions_before = 0;
     size_t signals_before = 0;
-    support::RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    support::RoutineStub action{fn::dispatch_action_setup};
     support::RoutineStub signal{fn::play_referee_signal};
 };
 
@@ -218,14 +218,14 @@ TEST_F(ActionRecords, ARecordThatNeverStopsOrLiesOutsideMemoryEndsTheProgram) {
         put_u8(script + 2 * i + 1, 0);
     }
     f().action_record() = script;
-    EXPECT_FATAL(advance(), 1, "func_801B8524_ovl_25D3D0: the action record at 0x80703");
+    EXPECT_FATAL(advance(), 1, "run_next_behaviour_step: the action record at 0x80703");
     // The next call starts counting afresh.
     lay_out({{1, 7}, {14, 0}, {3, 0}});
     advance();
     EXPECT_EQ(at(), 4u);
     f().action_record() = 0x00400000;
-    EXPECT_FATAL(advance(), 1, "func_801B8524_ovl_25D3D0");
-    EXPECT_FATAL(arrive(), 1, "func_801B8904_ovl_25D3D0");
+    EXPECT_FATAL(advance(), 1, "run_next_behaviour_step");
+    EXPECT_FATAL(arrive(), 1, "run_behaviour_selector");
 }
 
 } // namespace

@@ -255,7 +255,7 @@ TEST_F(Handler, EveryCodeRow) {
         trace.clear();
         f().behaviour() = static_cast<uint8_t>(rw.code);
         rw.prepare(*this);
-        run(fn::func_801BFDB4_ovl_25D3D0, f().addr());
+        run(fn::run_figure_behaviour, f().addr());
         EXPECT_EQ(trace, rw.trace) << "code " << rw.code;
         EXPECT_NEAR(f().speed_limit(), rw.s, 1e-6) << "code " << rw.code;
         EXPECT_FLOAT_EQ(f().arrival_radius(), rw.r) << "code " << rw.code;
@@ -298,7 +298,7 @@ TEST_F(Handler, EarlyReturnsKeepTheSpeedOrWalkSlowly) {
     f().flags_c8() = 0x100;
     standing.returns(1);
     f().behaviour() = 26;
-    run(fn::func_801BFDB4_ovl_25D3D0, f().addr());
+    run(fn::run_figure_behaviour, f().addr());
     EXPECT_FLOAT_EQ(f().speed_limit(), 2.2f) << "frozen by the rotation";
     EXPECT_FLOAT_EQ(f().arrival_radius(), 5.0f);
     EXPECT_EQ(trace, "");
@@ -306,7 +306,7 @@ TEST_F(Handler, EarlyReturnsKeepTheSpeedOrWalkSlowly) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
     rs.match_flags_a() = 0x10;
     rs.offender() = f().addr();
-    run(fn::func_801BFDB4_ovl_25D3D0, f().addr());
+    run(fn::run_figure_behaviour, f().addr());
     EXPECT_FLOAT_EQ(f().speed_limit(), 0.5f);
     EXPECT_FLOAT_EQ(f().arrival_radius(), 5.0f);
     EXPECT_EQ(f().saved_speed_limit(), 0.0f) << "no copies on an early return";

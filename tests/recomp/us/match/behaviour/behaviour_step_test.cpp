@@ -191,10 +191,10 @@ protected:
     support::RoutineStub& mark = calls.add(fn::keep_target_ahead_of_team_mark, "mark");
     support::RoutineStub& bearing_update = calls.add(fn::update_player_target_bearing, "bearing");
     support::RoutineStub& steer = calls.add(fn::steer_bearing_past_official, "steer");
-    support::RoutineStub& handler = calls.add(fn::func_801BFDB4_ovl_25D3D0, "handler");
+    support::RoutineStub& handler = calls.add(fn::run_figure_behaviour, "handler");
     support::RoutineStub& turn = calls.add(fn::set_speed_from_turn_angle, "turn");
     support::RoutineStub& zone = calls.add(fn::flag_figure_in_side_zone, "zone");
-    support::RoutineStub& arrival = calls.add(fn::func_801B8904_ovl_25D3D0, "arrival");
+    support::RoutineStub& arrival = calls.add(fn::run_behaviour_selector, "arrival");
 };
 
 TEST_F(StepOrder, DueFramesDecideAndOtherFramesOnlyKeepTheCircle) {

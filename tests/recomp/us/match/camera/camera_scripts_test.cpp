@@ -324,18 +324,18 @@ TEST_F(CameraScripts, RestartVariantsAndTheCornerTables) {
 TEST_F(CameraScripts, DispatcherChoosesThePhaseCamera) {
     support::CallLog calls;
     calls.add(fn::run_throw_in_camera, "2");
-    calls.add(fn::func_801F3530_ovl_2AD1E0, "3");
+    calls.add(fn::run_goal_kick_camera, "3");
     calls.add(fn::run_phase5_restart_camera, "5");
     calls.add(fn::run_free_kick_camera, "6/7");
     calls.add(fn::run_phase8_restart_camera, "8");
     calls.add(fn::run_phase9_camera, "9");
     calls.add(fn::period_end_camera, "11/12");
-    calls.add(fn::func_801F5D08_ovl_2CAB40, "13/15");
+    calls.add(fn::run_match_end_camera, "13/15");
     calls.add(fn::scene_camera_phase_16, "16");
     cam().follow_vel_x() = 5.0f;
     for (uint8_t phase = 0; phase <= 18; phase++) {
         match.phase(phase);
-        run(fn::func_80236830_ovl_4A9360);
+        run(fn::follow_camera_point_by_default);
     }
     EXPECT_EQ(calls.log(), (std::vector<std::string>{"2", "3", "5", "6/7", "6/7", "8", "9", "11/12", "11/12", "13/15",
                                                      "13/15", "16"}));

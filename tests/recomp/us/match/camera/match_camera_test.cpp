@@ -216,7 +216,7 @@ TEST_F(MatchCamera, FollowPointByPhaseAndTheHold) {
     b.restart_x() = 120;
     loose_ball(5.0f, 6.0f, 1.0f, 1.0f);
     cam().distance_override_timer() = 5;
-    support::RoutineStub corner{fn::func_801F3ED8_ovl_2AD1E0}, goal{fn::goal_camera}, dispatch{fn::func_80236830_ovl_4A9360},
+    support::RoutineStub corner{fn::run_corner_kick_camera}, goal{fn::goal_camera}, dispatch{fn::follow_camera_point_by_default},
         choice_1{fn::run_alt_restart_camera_1}, choice_2{fn::run_alt_restart_camera_2};
     struct Row {
         uint8_t phase, choice;

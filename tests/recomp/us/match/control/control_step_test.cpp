@@ -35,7 +35,7 @@ protected:
                  {fn::assist_restart_taker, "assist taker"},
                  {fn::switch_control_to_next_player, "switch"},
                  {fn::reset_play_state, "reset play"},
-                 {fn::func_802C7E20_ovl_389970, "after reset"},
+                 {fn::set_restart_spot_for_phase, "after reset"},
                  {fn::set_ball_taker_table_pointers, "taker tables"},
                  {fn::prepare_player_request_state, "prepare"},
                  {fn::handle_player_request_0x20, "request 0x20"}}) {

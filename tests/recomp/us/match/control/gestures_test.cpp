@@ -263,7 +263,7 @@ TEST_F(Gestures, RepeatChargeAndWindowStateMachines) {
 
 TEST_F(Gestures, SetPieceHandOverInBothForms) {
     support::CallLog calls;
-    calls.add(fn::func_802497E8_ovl_4A9360, "action");
+    calls.add(fn::dispatch_action_setup, "action");
     calls.add(fn::set_animation, "animation");
     calls.add(fn::set_player_action_record, "action record");
     calls.add(fn::find_next_ranked_active_player, "ranked");

@@ -263,7 +263,7 @@ TEST_F(Requests, HoldBeyondAndTheMeetingRun) {
     support::CallLog calls;
     calls.add(fn::set_ball_meeting_step, "meeting step");
     calls.add(fn::target_ball_at_height_1_4, "height 1.4");
-    calls.add(fn::func_801BFDB4_ovl_25D3D0, "handler");
+    calls.add(fn::run_figure_behaviour, "handler");
     calls.add(fn::set_speed_from_turn_angle, "speed");
     g().target_z() = 30;
     g().control_flags() = 0;

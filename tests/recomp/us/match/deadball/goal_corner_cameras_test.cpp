@@ -52,21 +52,21 @@ TEST_F(GoalCornerCameras, GoalKickWaitsZoomsAndTurnsToItsEndFraming) {
         put_u8(ready, 1);
         run(fn::start_goal_kick_camera);
         EXPECT_EQ(u8(ready), 0u);
-        EXPECT_EQ(frames_in_state(fn::func_801F3530_ovl_2AD1E0), 1);
+        EXPECT_EQ(frames_in_state(fn::run_goal_kick_camera), 1);
         EXPECT_EQ(c.follow_z(), -500.0f);
-        EXPECT_EQ(frames_in_state(fn::func_801F3530_ovl_2AD1E0), 31);
+        EXPECT_EQ(frames_in_state(fn::run_goal_kick_camera), 31);
         EXPECT_EQ(c.pitch_step(), (25.0f - 5.0f) * one_24th);
         EXPECT_EQ(c.distance_step(), (400.0f - 180.0f) * one_24th);
         EXPECT_EQ(c.fovy(), 15.0f);
         EXPECT_EQ(static_cast<int16_t>(u16(keeper_follow)), 0);
-        EXPECT_EQ(frames_in_state(fn::func_801F3530_ovl_2AD1E0), 40);
+        EXPECT_EQ(frames_in_state(fn::run_goal_kick_camera), 40);
         ASSERT_EQ(c.script_state(), 3u);
         // The zoom: the field of view counts up and is held at 20, flagged on the frame it would pass.
         int frame = 0;
         while (c.script_state() == 3 && frame < 400) {
             const float yaw = c.base_yaw();
             EXPECT_EQ(u8(ready), 0u);
-            run(fn::func_801F3530_ovl_2AD1E0);
+            run(fn::run_goal_kick_camera);
             frame++;
             EXPECT_EQ(c.fovy(), std::min(15.0f + float(frame), 20.0f)) << frame;
             EXPECT_EQ(fovy(), c.fovy());
@@ -80,7 +80,7 @@ TEST_F(GoalCornerCameras, GoalKickWaitsZoomsAndTurnsToItsEndFraming) {
         ASSERT_EQ(c.script_state(), 4u);
         EXPECT_EQ(u8(ready), 1u);
         EXPECT_EQ(c.pitch(), 5.0f);
-        run(fn::func_801F3530_ovl_2AD1E0); // the end framing of view 0
+        run(fn::run_goal_kick_camera); // the end framing of view 0
         EXPECT_EQ(c.base_yaw(), row.end_yaw);
         EXPECT_EQ(c.distance(), row.end_distance);
         EXPECT_EQ(c.pitch(), 5.0f);
@@ -103,12 +103,12 @@ TEST_F(GoalCornerCameras, GoalKickFollowsTheKeeperWhilePlacingTheBall) {
     match.the_ball().pos_z() = 460.0f;
     c.script_state() = 1;
     c.script_timer() = 0;
-    run(fn::func_801F3530_ovl_2AD1E0);
+    run(fn::run_goal_kick_camera);
     EXPECT_EQ(static_cast<int16_t>(u16(keeper_follow)), 1);
     EXPECT_EQ(c.distance_step(), (400.0f - 200.0f) * one_24th);
     EXPECT_EQ(c.height_step(), 5.0f);
     for (int i = 0; i < 30; i++) {
-        run(fn::func_801F3530_ovl_2AD1E0);
+        run(fn::run_goal_kick_camera);
         EXPECT_EQ(c.script_state(), 2u);
         EXPECT_EQ(c.follow_x(), 12.0f);
         EXPECT_EQ(c.follow_z(), 470.0f - 16.0f);
@@ -120,12 +120,12 @@ TEST_F(GoalCornerCameras, GoalKickFollowsTheKeeperWhilePlacingTheBall) {
     match.fig(0, 0).action_id() = placing_ball;
     match.place(0, 0, -5.0f, -470.0f);
     match.the_ball().pos_z() = -1.0f;
-    run(fn::func_801F3530_ovl_2AD1E0);
+    run(fn::run_goal_kick_camera);
     EXPECT_EQ(c.follow_z(), -470.0f + 16.0f);
     match.fig(0, 0).action_id() = MatchState::standing;
     keeper.action_id() = MatchState::standing;
     const float distance = c.distance();
-    run(fn::func_801F3530_ovl_2AD1E0);
+    run(fn::run_goal_kick_camera);
     EXPECT_EQ(c.script_state(), 3u);
     EXPECT_EQ(c.look_height(), 5.0f);
     EXPECT_EQ(c.distance_step(), (distance - 400.0f) * one_24th);
@@ -177,18 +177,18 @@ TEST_F(GoalCornerCameras, CornerStepsOutFollowsTheTakerAndTurns) {
         const us::match_figure taker = match.fig(0, row.z * row.x >= 0 ? 9 : 10);
         taker.target_distance() = 100.0f; // still walking to the flag
         put_u8(ram::camera_view_setting.addr, row.setting);
-        put_u32(ram::word_800861c0.addr, 0);
+        put_u32(ram::corner_camera_set.addr, 0);
         run(fn::set_camera_for_spot);
         // Each state waits its countdown out and acts one frame later.
-        EXPECT_EQ(frames_in_state(fn::func_801F3ED8_ovl_2AD1E0), 31);
-        EXPECT_EQ(u32(ram::word_800861c0.addr), 1u);
+        EXPECT_EQ(frames_in_state(fn::run_corner_kick_camera), 31);
+        EXPECT_EQ(u32(ram::corner_camera_set.addr), 1u);
         EXPECT_EQ(c.camera_variant(), row.zone);
         EXPECT_EQ(c.follow_z(), row.z >= 0 ? 460.0f : -490.0f);
         EXPECT_EQ(c.follow_x(), 0.0f);
         const float turn = row.zone < 6 ? 1.625f : 2.875f;
         for (int i = 1; i <= 41; i++) {
             const float yaw = c.base_yaw();
-            run(fn::func_801F3ED8_ovl_2AD1E0);
+            run(fn::run_corner_kick_camera);
             if (i < 41) {
                 float want = row.setting != 0 ? yaw + turn : yaw;
                 EXPECT_EQ(c.base_yaw(), want > 360.0f ? want - 360.0f : want) << i;
@@ -198,18 +198,18 @@ TEST_F(GoalCornerCameras, CornerStepsOutFollowsTheTakerAndTurns) {
         if (row.setting != 0) {
             EXPECT_EQ(c.base_yaw(), row.zone < 6 ? 335.0f : 25.0f);
         }
-        EXPECT_EQ(frames_in_state(fn::func_801F3ED8_ovl_2AD1E0), 21);
+        EXPECT_EQ(frames_in_state(fn::run_corner_kick_camera), 21);
         EXPECT_EQ(c.pitch(), 8.0f);
         EXPECT_EQ(c.distance(), 500.0f);
-        EXPECT_EQ(frames_in_state(fn::func_801F3ED8_ovl_2AD1E0), 21);
+        EXPECT_EQ(frames_in_state(fn::run_corner_kick_camera), 21);
         EXPECT_EQ(c.corner_follow_state(), 0u);
-        EXPECT_EQ(frames_in_state(fn::func_801F3ED8_ovl_2AD1E0), 21);
+        EXPECT_EQ(frames_in_state(fn::run_corner_kick_camera), 21);
         EXPECT_EQ(c.distance(), 300.0f);
         EXPECT_EQ(c.follow_z(), taker.pos_z()); // following the taker
         const float yaw5 = c.base_yaw();
         for (int i = 1; i <= 21; i++) {
             EXPECT_EQ(u8(ready), 0u) << i;
-            run(fn::func_801F3ED8_ovl_2AD1E0);
+            run(fn::run_corner_kick_camera);
             if (i < 21) {
                 float want = yaw5 + float(i) * (corner_turn_values[row.zone] / 20.0f);
                 EXPECT_NEAR(c.base_yaw(), want < 0.0f ? want + 360.0f : want, 1e-3) << i;
@@ -222,7 +222,7 @@ TEST_F(GoalCornerCameras, CornerStepsOutFollowsTheTakerAndTurns) {
         match.phase(4);
         const size_t huds = count("corner hud");
         taker.target_distance() = 10.0f;
-        run(fn::func_801F3ED8_ovl_2AD1E0);
+        run(fn::run_corner_kick_camera);
         EXPECT_EQ(count("corner hud"), huds + 1);
         EXPECT_EQ(c.corner_follow_state(), 1u);
         EXPECT_EQ(c.script_state(), 6u);
@@ -307,7 +307,7 @@ TEST_F(GoalCornerCameras, CornerFocusByZone) {
         c.follow_z() = 1.0f;
         c.follow_x() = 1.0f;
         c.follow_vel_x() = 4.0f;
-        run(fn::func_801F4CD0_ovl_2AD1E0);
+        run(fn::set_corner_focus_by_zone);
         EXPECT_EQ(c.follow_z(), row.z) << int(row.zone);
         EXPECT_EQ(c.follow_x(), row.x) << int(row.zone);
         EXPECT_EQ(c.follow_vel_x(), 0.0f);
@@ -320,11 +320,11 @@ TEST_F(GoalCornerCameras, StatesOutsideAProgramEndThroughTheJumpTableError) {
         uint8_t zone, state;
     };
     const Row rows[] = {
-        {fn::func_801F3530_ovl_2AD1E0, 0, 6},  {fn::func_801F3ED8_ovl_2AD1E0, 0, 8},
+        {fn::run_goal_kick_camera, 0, 6},  {fn::run_corner_kick_camera, 0, 8},
         {fn::run_phase5_restart_camera, 0, 4}, {fn::run_phase8_restart_camera, 0, 4},
-        {fn::func_801F522C_ovl_2AD1E0, 1, 5},  {fn::func_801F55F0_ovl_2AD1E0, 4, 5},
-        {fn::func_801F58A4_ovl_2AD1E0, 5, 5},  {fn::func_801F5B64_ovl_2AD1E0, 9, 6},
-        {fn::func_801F5E84_ovl_2AD1E0, 8, 6},  {fn::run_alt_restart_camera_1, 0, 3},
+        {fn::run_front_zone_camera, 1, 5},  {fn::run_corner_side_zone_camera, 4, 5},
+        {fn::run_box_side_zone_camera, 5, 5},  {fn::run_wing_camera_by_opponents, 9, 6},
+        {fn::run_wing_camera_by_depth, 8, 6},  {fn::run_alt_restart_camera_1, 0, 3},
         {fn::run_alt_restart_camera_2, 0, 3},
     };
     for (const Row& row : rows) {

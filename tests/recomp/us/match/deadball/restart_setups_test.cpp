@@ -143,7 +143,7 @@ TEST_F(RestartSetups, DrillAndPracticeModesPlaceTheLookPoint) {
 }
 
 TEST_F(RestartSetups, ProgramsAreCallableOnlyWhileTheModuleIsInTheSlot) {
-    for (recomp::fn_addr f : {fn::start_goal_kick_camera, fn::func_801F3530_ovl_2AD1E0, fn::func_801F47A8_ovl_2AD1E0,
+    for (recomp::fn_addr f : {fn::start_goal_kick_camera, fn::run_goal_kick_camera, fn::switch_restart_view,
                               fn::run_alt_restart_camera_2}) {
         EXPECT_TRUE(us_test::callable(f)) << f.vram;
     }
@@ -153,9 +153,9 @@ TEST_F(RestartSetups, ProgramsAreCallableOnlyWhileTheModuleIsInTheSlot) {
     const us::section_row& open_play = us::section(5);
     recomp::load_overlays(open_play.rom_start, static_cast<int32_t>(open_play.vram),
                           open_play.rom_end - open_play.rom_start);
-    EXPECT_FALSE(us_test::callable(fn::func_801F3530_ovl_2AD1E0));
+    EXPECT_FALSE(us_test::callable(fn::run_goal_kick_camera));
     match.phase(3);
-    EXPECT_FATAL(run(fn::func_80236830_ovl_4A9360), 1, "0x801F3530");
+    EXPECT_FATAL(run(fn::follow_camera_point_by_default), 1, "0x801F3530");
 }
 
 } // namespace

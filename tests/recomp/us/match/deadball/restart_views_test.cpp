@@ -34,18 +34,18 @@ TEST_F(RestartViews, ThreePressesGiveBackTheProgrammedFraming) {
         c.camera_variant() = 9;
         c.saved_used_yaw() = 100.0f;
         // Views 1 and 2 move the camera as the view application would.
-        run(fn::func_801F47A8_ovl_2AD1E0);
+        run(fn::switch_restart_view);
         EXPECT_EQ(c.restart_camera_view(), 1u);
         c.distance() = 999.0f;
         c.pitch() = 1.0f;
         c.follow_x() = 5.0f;
         c.focus_z() = 0.0f;
-        run(fn::func_801F47A8_ovl_2AD1E0);
+        run(fn::switch_restart_view);
         EXPECT_EQ(c.restart_camera_view(), 2u);
         c.base_yaw() = 3.0f;
         c.follow_z() = 0.0f;
         c.focus_x() = 0.0f;
-        run(fn::func_801F47A8_ovl_2AD1E0);
+        run(fn::switch_restart_view);
         EXPECT_EQ(c.restart_camera_view(), 0u);
         EXPECT_EQ(c.distance(), 433.25f);
         EXPECT_EQ(c.pitch(), 12.5f);
@@ -59,10 +59,10 @@ TEST_F(RestartViews, ThreePressesGiveBackTheProgrammedFraming) {
     // Other phases have two views only.
     match.phase(2);
     programmed_framing();
-    run(fn::func_801F47A8_ovl_2AD1E0);
+    run(fn::switch_restart_view);
     EXPECT_EQ(c.restart_camera_view(), 1u);
     c.distance() = 5.0f;
-    run(fn::func_801F47A8_ovl_2AD1E0);
+    run(fn::switch_restart_view);
     EXPECT_EQ(c.restart_camera_view(), 0u);
     EXPECT_EQ(c.distance(), 433.25f);
 }
@@ -105,7 +105,7 @@ TEST_F(RestartViews, SwitchTurnsToTheViewHeadings) {
         put_u8(ram::camera_view_setting.addr, row.setting);
         const us::team_record t = match.side(0);
         t.match_word() = (t.match_word() & ~1u) | (row.attacks_plus_z ? 1u : 0u);
-        run(fn::func_801F47A8_ovl_2AD1E0);
+        run(fn::switch_restart_view);
         EXPECT_EQ(c.base_yaw(), row.yaw);
         EXPECT_EQ(c.yaw_target(), row.yaw_target);
     }
@@ -159,7 +159,7 @@ TEST_F(RestartViews, ViewApplicationByPhaseAndView) {
         restart_at(row.rz, row.rx);
         match.the_ball().pos_z() = row.ball_z;
         put_f32(ram::field_of_view.addr, -1.0f);
-        run(fn::func_801F4370_ovl_2AD1E0);
+        run(fn::apply_restart_camera_view);
         EXPECT_FLOAT_EQ(c.distance(), row.distance);
         EXPECT_EQ(c.pitch(), row.tilt);
         EXPECT_EQ(c.follow_z(), row.follow_z);

@@ -149,7 +149,7 @@ TEST_F(HeadLook, LookAroundSweepsByFifteenDegreesAndEndsBackAtTheMiddle) {
     while (phase() != 0) {
         const uint8_t p = phase();
         ASSERT_LE(p, 5);
-        run(fn::func_802D01F8_ovl_389970, figure());
+        run(fn::step_look_around_sweep, figure());
         ++frames_in_phase[p];
         const float step = p % 2 == 1 ? 0.2617994f : -0.2617994f;
         ASSERT_EQ(offset(), previous + step);
@@ -183,12 +183,12 @@ TEST_F(HeadLook, LookAroundEndsOnTheBallTheStateOrAStoppage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run(fn::start_look_around, figure());
-        run(fn::func_802D01F8_ovl_389970, figure());
+        run(fn::step_look_around_sweep, figure());
         put_f32(match.side(0).reference_ball_distance().addr(), c.opponents_distance);
         put_u32(model().base_animation().addr(), c.state);
         match.phase(c.play_phase);
         const std::vector<uint8_t> look = bytes(model().look(0).addr(), 12);
-        run(fn::func_802D01F8_ovl_389970, figure());
+        run(fn::step_look_around_sweep, figure());
         EXPECT_EQ(phase(), c.ends ? 0 : 1);
         EXPECT_EQ((model_flags() & 0x80000) != 0, !c.ends);
         if (c.ends) {
@@ -202,7 +202,7 @@ TEST_F(HeadLook, LookAroundEndsOnTheBallTheStateOrAStoppage) {
     // A fixed look keeps its offset.
     run(fn::start_fixed_look, figure());
     EXPECT_EQ(phase(), 8);
-    run(fn::func_802D01F8_ovl_389970, figure());
+    run(fn::step_look_around_sweep, figure());
     EXPECT_EQ(phase(), 8);
     EXPECT_EQ(offset(), 0.0f);
 }

@@ -205,7 +205,7 @@ TEST_F(FrameHits, SideNetKeepsTheBallOnItsSideAndSoundsOncePerBit) {
 
 TEST_F(FrameHits, HolderIsKnockedOffAndPracticeRestarts) {
     support::CallLog log;
-    auto& action = log.add(fn::func_802497E8_ovl_4A9360, "action");
+    auto& action = log.add(fn::dispatch_action_setup, "action");
     auto& release = log.add(fn::release_ball_from_player, "release");
     put_u32(ball + 0x80, toucher);
     put_f32(ball + 0x4C, 0.0f);
@@ -227,7 +227,7 @@ TEST_F(FrameHits, HolderIsKnockedOffAndPracticeRestarts) {
 
     support::CallLog drill;
     drill.add(fn::reset_play_state, "reset");
-    drill.add(fn::func_802C7E20_ovl_389970, "spot");
+    drill.add(fn::set_restart_spot_for_phase, "spot");
     drill.add(fn::set_result_marker_sprite, "marker");
     struct Case {
         uint8_t mode, drill_byte;

@@ -34,7 +34,7 @@ protected:
     }
     std::vector<std::string> log;
     float dive_frame = 33.0f;
-    support::RoutineStub actions{fn::func_802497E8_ovl_4A9360};
+    support::RoutineStub actions{fn::dispatch_action_setup};
     support::RoutineStub release{fn::release_ball_from_player};
     support::RoutineStub dive{fn::get_keeper_landing_frame};
     support::RoutineStub take{fn::take_ball_possession};

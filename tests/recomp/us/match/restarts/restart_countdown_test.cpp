@@ -30,7 +30,7 @@ protected:
         match.phase(p);
     }
 
-    support::RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    support::RoutineStub action{fn::dispatch_action_setup};
     support::RoutineStub open_play_module{fn::load_overlay_5};
     support::RoutineStub camera{fn::apply_camera_settings};
     support::RoutineStub classify{fn::classify_play_stoppage};
@@ -283,7 +283,7 @@ TEST_F(RestartCountdown, SpotOfEachPhase) {
         put_u16(stoppage, c.flags);
         put_u16(out_z, static_cast<uint16_t>(c.oz));
         put_u16(out_x, static_cast<uint16_t>(c.ox));
-        run(fn::func_802C7E20_ovl_389970);
+        run(fn::set_restart_spot_for_phase);
         EXPECT_EQ(s16(u16(spot_z)), c.z);
         EXPECT_EQ(s16(u16(spot_x)), c.x);
         EXPECT_EQ(placed_event.call_count() - placed, static_cast<size_t>(c.placed_events));

@@ -138,7 +138,7 @@ protected:
         {fn::record_goal, "goal record"},
         {fn::get_mode_category, "category"},
         {fn::apply_camera_settings, "camera"},
-        {fn::func_802497E8_ovl_4A9360, "action"},
+        {fn::dispatch_action_setup, "action"},
         {fn::request_stoppage_spot_cue, "offside cue"},
     };
 };

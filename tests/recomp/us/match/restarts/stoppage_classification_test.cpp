@@ -70,7 +70,7 @@ protected:
         events.add(fn::get_mode_category, "category");
         events.add(fn::goal_scene_bonus_event, "bonus");
         events.add(fn::judge_practice_shot, "practice score");
-        events.add(fn::func_802497E8_ovl_4A9360, "action", 2);
+        events.add(fn::dispatch_action_setup, "action", 2);
         events.add(fn::launch_ball_random_elevation, "launch", 1);
         match.phase(0);
     }

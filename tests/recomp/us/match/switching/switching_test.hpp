@@ -109,7 +109,7 @@ public:
     uint32_t figure_of(uint32_t record) const { return rec(record).figure(); }
 
     support::FatalThrowScope fatal_throws;
-    RoutineStub action_setup{fn::func_802497E8_ovl_4A9360};
+    RoutineStub action_setup{fn::dispatch_action_setup};
 };
 
 } // namespace switching_test

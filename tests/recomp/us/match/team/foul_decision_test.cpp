@@ -39,7 +39,7 @@ protected:
     team_player player(uint32_t side, uint32_t slot) const { return {rdram, fig(side, slot).player(), "test"}; }
     us::restart_state restart() const { return {rdram, ram::restart_state_addr, "test"}; }
     std::vector<std::string> decide() {
-        run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+        run(fn::decide_after_foul, MatchState::team(1));
         return calls.take();
     }
     int16_t gathering(uint32_t side, uint32_t i) const { return static_cast<int16_t>(u16(MatchState::team(side) + 0xEE8 + 2 * i)); }
@@ -88,7 +88,7 @@ TEST_F(FoulDecision, OtherTeamsKeeperAndOffenderRecords) {
         o.celebration() = c.offender_byte;
         ram::restart_phase(rdram) = c.phase;
         team(1).flags_ea4() = 0x4;
-        run(fn::func_801B98A8_ovl_25D3D0, MatchState::team(1));
+        run(fn::set_up_defending_team_restart, MatchState::team(1));
         EXPECT_EQ(calls.take(), (Log{"clear", "turn"})) << c.name;
         EXPECT_EQ(team(1).flags_ea4(), 0u) << c.name;
         EXPECT_EQ(g.action_record(), c.keeper_record) << c.name;
@@ -111,7 +111,7 @@ TEST_F(FoulDecision, OtherTeamsKeeperAndOffenderRecords) {
     g.action_record() = 0;
     g.look_mode() = 0;
     put_u16(ram::restart_state_addr + 0x2C, 7);
-    run(fn::func_801B98A8_ovl_25D3D0, MatchState::team(1));
+    run(fn::set_up_defending_team_restart, MatchState::team(1));
     EXPECT_EQ(g.look_mode(), 1);
     EXPECT_EQ(restart().restart_frames(), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(FoulDecision, VariationByFoulFlagsLevelAndPhase) {
         fig(1, offender_slot).action_record() = 0;
         fig(1, offender_slot).flags_c4() = 0x1000;
         match.script_draws(c.draws);
-        run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+        run(fn::decide_after_foul, MatchState::team(1));
         EXPECT_EQ(match.draws_left(), 0u) << c.name;
         EXPECT_EQ(fig(1, offender_slot).flags_c4() & 0x1000, 0u) << c.name;
         if (c.variation < 0) {
@@ -171,7 +171,7 @@ TEST_F(FoulDecision, VariationByFoulFlagsLevelAndPhase) {
         restart().match_flags_a() = flags | 0xC0;
         ball().foul_flags() = static_cast<uint16_t>(foul);
         ram::foul_variation(rdram) = 0xEE;
-        run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+        run(fn::decide_after_foul, MatchState::team(1));
         EXPECT_EQ(ram::foul_variation(rdram), 0xEE);
         EXPECT_EQ(restart().match_flags_a() & 0xC0, 0xC0u);
     }
@@ -211,7 +211,7 @@ TEST_F(FoulDecision, ReactionsOfOffenderAndFouledPlayer) {
         put_u32(ram::second_free_kick_taker.addr, c.fouled_taker == 2 ? addr(0, fouled_slot) : 0);
         ram::restart_step(rdram) = 0;
         match.script_draws(c.draws);
-        run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+        run(fn::decide_after_foul, MatchState::team(1));
         EXPECT_EQ(fig(1, offender_slot).action_record(), c.offender_record) << c.name;
         EXPECT_EQ(fig(0, fouled_slot).action_record(), c.fouled_record) << c.name;
         EXPECT_EQ(ram::restart_step(rdram), c.step) << c.name;
@@ -220,11 +220,11 @@ TEST_F(FoulDecision, ReactionsOfOffenderAndFouledPlayer) {
     player(0, fouled_slot).level_byte() = 0x20;
     put_u16(ram::restart_state_addr + 0x28, 1);
     fig(1, offender_slot).action_record() = 0;
-    run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+    run(fn::decide_after_foul, MatchState::team(1));
     EXPECT_EQ(fig(1, offender_slot).action_record(), 0u);
     player(0, fouled_slot).level_byte() = 0;
     match.place(0, fouled_slot, 301.0f, 0.0f);
-    run(fn::func_801B9D6C_ovl_25D3D0, MatchState::team(1));
+    run(fn::decide_after_foul, MatchState::team(1));
     EXPECT_EQ(fig(1, offender_slot).action_record(), 0u);
 }
 

@@ -65,7 +65,7 @@ protected:
                              recomp::write_result(ctx, 300.0f);
                          }};
     // The action set-up's effect the steps rely on: the figure's action id.
-    RoutineStub action{fn::func_802497E8_ovl_4A9360, [](uint8_t* rd, recomp_context* ctx) {
+    RoutineStub action{fn::dispatch_action_setup, [](uint8_t* rd, recomp_context* ctx) {
                            const us::match_figure f(rd, static_cast<uint32_t>(ctx->r4), "stub");
                            f.action_id() = static_cast<uint16_t>(ctx->r5);
                        }};
@@ -79,10 +79,10 @@ protected:
     RoutineStub signal{fn::play_referee_signal};
     RoutineStub screen{fn::project_position_to_screen};
     // The shapes of both teams round the set piece are not what this scenario follows.
-    RoutineStub attack_shape{fn::func_801B5534_ovl_25D3D0};
-    RoutineStub defence_shape{fn::func_801B7034_ovl_25D3D0};
+    RoutineStub attack_shape{fn::run_team_possession_step};
+    RoutineStub defence_shape{fn::run_team_phase_step};
     // The test moves the taker itself, so the run-speed handler is left out.
-    RoutineStub run_speed{fn::func_801BFDB4_ovl_25D3D0};
+    RoutineStub run_speed{fn::run_figure_behaviour};
 };
 
 TEST_F(FoulRestartScenario, FreeKickTakerReachesTheKick) {
@@ -117,7 +117,7 @@ TEST_F(FoulRestartScenario, FreeKickTakerReachesTheKick) {
         }
         for (uint32_t s = 0; s < 2; s++) {
             for (uint32_t k = 0; k < us::pitch_slots; k++) {
-                run(fn::func_801B8904_ovl_25D3D0, addr(s, k));
+                run(fn::run_behaviour_selector, addr(s, k));
             }
         }
         kicked = taker_fig.action_id() == kick_action;

@@ -103,7 +103,7 @@ TEST_F(FoulScene, StartPlacesOfficialAndOffenderAndRunsTheVariation) {
         {fn::set_offender_gathering_point, "gathering", 0},
         {fn::set_view_point_beside_fouled_figure, "view", 0},
         {fn::place_referee_at_spot, "official", 0},
-        {fn::func_802497E8_ovl_4A9360, "action", 1},
+        {fn::dispatch_action_setup, "action", 1},
         {fn::place_teammate_beside_offender, "beside", 0},
         {fn::place_gathering_group, "group", 0},
         {fn::submit_cue_id_if_allowed, "cue", 1},
@@ -206,7 +206,7 @@ TEST_F(FoulScene, OfficialBesideTheFouledFigure) {
 
 TEST_F(FoulScene, TeamMatesBesideTheOffenderAndGathered) {
     spread_all();
-    RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    RoutineStub action{fn::dispatch_action_setup};
     match.place(1, offender_slot, 0.0f, 100.0f);
     fig(1, offender_slot).direction() = 0.0f;
     ball().restart_z() = 100;

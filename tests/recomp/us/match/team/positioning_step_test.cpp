@@ -21,13 +21,13 @@ protected:
             {fn::order_team_players_by_position, "order"},
             {fn::build_team_facing_list, "towards_ball"},
             {fn::assign_default_behaviours, "defaults"},
-            {fn::func_801B9354_ovl_25D3D0, "restart_taking"},
+            {fn::set_up_taking_team_restart, "restart_taking"},
             {fn::choose_loose_ball_chaser_in_possession, "chaser"},
-            {fn::func_801B5534_ovl_25D3D0, "in_possession"},
-            {fn::func_801B98A8_ovl_25D3D0, "restart_other"},
+            {fn::run_team_possession_step, "in_possession"},
+            {fn::set_up_defending_team_restart, "restart_other"},
             {fn::choose_loose_ball_challenger, "challenger"},
             {fn::set_team_line_factors, "line_factors"},
-            {fn::func_801B7034_ovl_25D3D0, "without_ball"},
+            {fn::run_team_phase_step, "without_ball"},
             {fn::save_marking_snapshot, "snapshot"},
         };
         for (const auto& [f, name] : named) {

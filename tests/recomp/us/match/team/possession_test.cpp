@@ -55,7 +55,7 @@ protected:
         const size_t before = log.log().size();
         put_u8(ram::match_scene_mode.addr, scene);
         ram::restart_phase(rdram) = restart;
-        run(fn::func_801B5534_ovl_25D3D0, MatchState::team(0));
+        run(fn::run_team_possession_step, MatchState::team(0));
         return {log.log().begin() + static_cast<std::ptrdiff_t>(before), log.log().end()};
     }
     support::CallLog log;

@@ -66,7 +66,7 @@ protected:
         const size_t before = log.log().size();
         put_u8(ram::match_scene_mode.addr, scene);
         ram::restart_phase(rdram) = restart;
-        run(fn::func_801B7034_ovl_25D3D0, MatchState::team(0));
+        run(fn::run_team_phase_step, MatchState::team(0));
         return {log.log().begin() + static_cast<std::ptrdiff_t>(before), log.log().end()};
     }
     support::CallLog log;
@@ -128,7 +128,7 @@ TEST_F(RestartDispatch, CornerVariantAdoptedAfterTheLevelsDelay) {
     EXPECT_EQ(u16(ram::restart_state_addr + 0x2C), 0);
     team(0).level() = 8;
     team(1).set_piece_variant() = 1;
-    EXPECT_FATAL(dispatch(4, 4), 1, "func_801B7034_ovl_25D3D0");
+    EXPECT_FATAL(dispatch(4, 4), 1, "run_team_phase_step");
 }
 
 TEST_F(RestartDefence, SpotTargetsAndTheArrivedHumanPlayer) {

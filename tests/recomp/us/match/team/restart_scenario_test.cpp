@@ -187,14 +187,14 @@ protected:
     ScenarioNeighbours neighbours{1150};
     // The restart set-ups: the taking team's names its taker, whose action record keeps the
     // team's jobs away from him; both clear the team's pending bit.
-    RoutineStub restart_taking{fn::func_801B9354_ovl_25D3D0, [this](uint8_t*, recomp_context* ctx) {
+    RoutineStub restart_taking{fn::set_up_taking_team_restart, [this](uint8_t*, recomp_context* ctx) {
                                    const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "stub");
                                    t.flags_ea4() &= ~0x4u;
                                    const uint32_t s = side_of(t.addr());
                                    taker(addr(s, taker_slot));
                                    fig(s, taker_slot).control_flags() |= 0x200;
                                }};
-    RoutineStub restart_other{fn::func_801B98A8_ovl_25D3D0, [this](uint8_t*, recomp_context* ctx) {
+    RoutineStub restart_other{fn::set_up_defending_team_restart, [this](uint8_t*, recomp_context* ctx) {
                                   const us::team_record t(rdram, static_cast<uint32_t>(ctx->r4), "stub");
                                   t.flags_ea4() &= ~0x4u;
                               }};

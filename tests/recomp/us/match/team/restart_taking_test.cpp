@@ -31,9 +31,9 @@ protected:
         calls.add_all({
             {fn::queue_restart_taker_cue, "cue", 0},
             {fn::add_restart_taker_watcher, "throw_cue", 0},
-            {fn::func_801B9D6C_ovl_25D3D0, "decision", 0},
+            {fn::decide_after_foul, "decision", 0},
             {fn::set_team_top_three_records, "top_three", 0},
-            {fn::func_801EE7C8_ovl_2BEAE0, "goal_team", 0},
+            {fn::set_up_goal_celebration, "goal_team", 0},
             {fn::assign_team_action_records, "assign", 0},
             {fn::set_up_phase_16_team, "phase_16", 0},
             {recomp::fn_addr{goal_camera}, "goal_camera", 0},
@@ -71,7 +71,7 @@ protected:
         ram::restart_phase(rdram) = phase;
         match.phase(phase);
         team(0).flags_ea4() |= 0x4;
-        run(fn::func_801B9354_ovl_25D3D0, MatchState::team(0));
+        run(fn::set_up_taking_team_restart, MatchState::team(0));
         EXPECT_EQ(team(0).flags_ea4() & 0x4, 0u);
         return calls.take();
     }
@@ -318,7 +318,7 @@ TEST_F(RestartTaking, NearestRolePlayerRunsDefaultsAndKeepsTargets) {
 }
 
 TEST_F(RestartTaking, FirstRankedPlayerTurnsWhenFacingAway) {
-    RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    RoutineStub action{fn::dispatch_action_setup};
     put_f64(ram::facing_away_threshold.addr, 1.5);
     const struct {
         uint16_t action_id;
@@ -365,7 +365,7 @@ TEST_F(RestartTaking, FirstRankedPlayerTurnsWhenFacingAway) {
 
 TEST_F(RestartTaking, BadGameDataStopsWithTheRoutinesName) {
     team(0).byte(0xE46) = 14;
-    EXPECT_FATAL(set_up(9), 1, "func_801B9354_ovl_25D3D0");
+    EXPECT_FATAL(set_up(9), 1, "set_up_taking_team_restart");
     EXPECT_FATAL(run(fn::set_player_action_record, addr(0, 2), 0x12345678u), 1, "set_player_action_record");
     EXPECT_EQ(fig(0, 2).action_record(), 0u);
 }

@@ -108,8 +108,8 @@ protected:
     }
 
     ScenarioNeighbours neighbours{1140};
-    RoutineStub restart_taking{fn::func_801B9354_ovl_25D3D0};
-    RoutineStub restart_other{fn::func_801B98A8_ovl_25D3D0};
+    RoutineStub restart_taking{fn::set_up_taking_team_restart};
+    RoutineStub restart_other{fn::set_up_defending_team_restart};
     RoutineStub chaser{fn::choose_loose_ball_chaser_in_possession};
     RoutineStub challenger{fn::choose_loose_ball_challenger};
 };

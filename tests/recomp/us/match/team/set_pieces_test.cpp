@@ -196,13 +196,13 @@ TEST_F(AttackingSetPieces, PlacementsSkippedOnceThePhaseIsCleared) {
     ball().flags_b() = 0x40;
     for (const uint8_t phase : {uint8_t{4}, uint8_t{6}, uint8_t{7}}) {
         ram::restart_phase(rdram) = phase;
-        run(fn::func_801B5534_ovl_25D3D0, MatchState::team(0));
+        run(fn::run_team_possession_step, MatchState::team(0));
         EXPECT_EQ(ram::restart_phase(rdram), 0);
     }
     EXPECT_EQ(corner.call_count() + free_kick.call_count(), 0u);
     put_u8(ram::match_scene_mode.addr, 6);
     ram::restart_phase(rdram) = 6;
-    run(fn::func_801B5534_ovl_25D3D0, MatchState::team(0));
+    run(fn::run_team_possession_step, MatchState::team(0));
     EXPECT_EQ(free_kick.call_count(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // Game addresses of the engine library: its routines (`fn`) and its globals and data (`ram`).
 #include <cstdint>
 
+#include "us_common/competition.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 
@@ -129,11 +130,10 @@ US_FN(decode_bytecode_block, 0x80007C90);
 US_FN(stream_compressed_file, 0x80007DE8);
 US_FN(next_stream_byte, 0x80008350);
 US_FN(refill_stream_buffer, 0x800083D0);
-US_FN(stream_return_80008470, 0x80008470);
+US_FN(empty_stream_routine, 0x80008470);
 
-// The decompressor overlay (section 25): its driver, the allocation routines the decoding
-// library calls, and the arena allocator.
-US_FN(inflate_rom_file, 0x80281D40);
+// The decompressor overlay (section 25): the allocation routines the decoding library calls and
+// the arena allocator; its driver, inflate_rom_file, is in us::engine::s25::fn.
 US_FN(decoder_free, 0x80281E7C);
 US_FN(decoder_calloc, 0x80281EAC);
 US_FN(init_zeroed_arena, 0x802851B0);
@@ -214,23 +214,23 @@ US_FN(get_formation_entry_bit7_of_byte4, 0x80010854);
 US_FN(get_squad_source_team, 0x8001087C);
 US_FN(get_squad_player_index, 0x800108BC);
 US_FN(get_lineup_position_code, 0x800108FC);
-US_FN(func_80010988, 0x80010988);
+US_FN(get_position_icon_code, 0x80010988);
 US_FN(get_lineup_player_value31, 0x80010A00);
 US_FN(get_lineup_player_attr_block, 0x80010A38);
 US_FN(get_lineup_player_attribute, 0x80010AAC);
 US_FN(get_player_attribute_level, 0x80010AE8);
 US_FN(get_player_attribute, 0x80010B3C);
-US_FN(func_80010B60, 0x80010B60);
-US_FN(func_80010CA0, 0x80010CA0);
+US_FN(get_block_attribute, 0x80010B60);
+US_FN(set_block_attribute, 0x80010CA0);
 US_FN(get_player_by_lineup_slot, 0x80010EE8);
 US_FN(get_player_by_team_order, 0x80010F58);
 US_FN(get_lineup_player_value, 0x80010FBC);
 US_FN(get_player_by_lineup_slot_b, 0x80010FF8);
 US_FN(get_team_player_record, 0x80011068);
-US_FN(func_800110B4, 0x800110B4);
+US_FN(get_player_item, 0x800110B4);
 US_FN(count_bits_capped, 0x80011234);
 US_FN(load_word, 0x800112A0);
-US_FN(func_800112A8, 0x800112A8);
+US_FN(get_position_rating, 0x800112A8);
 US_FN(compute_weighted_rating, 0x80011430);
 US_FN(get_squad_member_data, 0x800136D0);
 US_FN(get_player_data, 0x80013728);
@@ -314,7 +314,7 @@ US_FN(get_side_setting_table_byte, 0x80010618);
 US_FN(set_player_levels, 0x80011678);
 US_FN(set_player_levels_by_setting, 0x80011588);
 US_FN(set_player_levels_both_sides, 0x8001162C);
-US_FN(func_80011EE8, 0x80011EE8);
+US_FN(level_flag_rule_applies, 0x80011EE8);
 US_FN(rate_eligible_lineup_player, 0x80013B2C);
 // The level rules' name for the same routine.
 inline constexpr ::us::routine_id get_player_value = rate_eligible_lineup_player;
@@ -351,24 +351,24 @@ US_FN(clear_member_byte_3e, 0x8000FF38);
 US_FN(clear_member_byte_3f_both, 0x8000FFB0);
 US_FN(clear_member_byte_3f, 0x8000FFD4);
 US_FN(is_match_scene_mode_set, 0x800100AC);
-US_FN(func_8000EC20, 0x8000EC20);
-US_FN(func_8000EC28, 0x8000EC28);
-US_FN(func_8000EC30, 0x8000EC30);
-US_FN(func_8000EDD4, 0x8000EDD4);
-US_FN(func_8000EDDC, 0x8000EDDC);
-US_FN(func_8000EDE4, 0x8000EDE4);
-US_FN(func_8000EDEC, 0x8000EDEC);
-US_FN(func_8000EDF4, 0x8000EDF4);
-US_FN(func_8000FC28, 0x8000FC28);
-US_FN(func_8000FC30, 0x8000FC30);
-US_FN(func_8000FD24, 0x8000FD24);
-US_FN(func_8000B100, 0x8000B100);
+US_FN(empty_setup_routine_a, 0x8000EC20);
+US_FN(empty_setup_routine_b, 0x8000EC28);
+US_FN(empty_setup_routine_c, 0x8000EC30);
+US_FN(empty_setup_routine_d, 0x8000EDD4);
+US_FN(empty_setup_routine_e, 0x8000EDDC);
+US_FN(unused_setup_answer_one, 0x8000EDE4);
+US_FN(empty_setup_routine_f, 0x8000EDEC);
+US_FN(empty_setup_routine_g, 0x8000EDF4);
+US_FN(entry_fade_ready, 0x8000FC28);
+US_FN(exit_fade_ready, 0x8000FC30);
+US_FN(get_pairing_level_base, 0x8000FD24);
+US_FN(apply_stored_match_settings, 0x8000B100);
 US_FN(init_front_end_state, 0x8000AFCC);
 US_FN(copy_64_bytes_8017bf1c_to_801309c8, 0x8000B6B8);
 US_FN(compare_setup_copy, 0x8000B704);
 US_FN(clear_setup_halfword_table, 0x8000B7D0);
 US_FN(take_setup_changed_flag, 0x8000B844);
-US_FN(func_8000B864, 0x8000B864);
+US_FN(empty_state_routine_a, 0x8000B864);
 US_FN(reset_setup_for_new_session, 0x8000B86C);
 US_FN(reset_match_setup_state, 0x8000B958);
 US_FN(reset_side_markers, 0x8000B9C8);
@@ -383,11 +383,11 @@ US_FN(reset_side_setup, 0x8000BD9C);
 US_FN(set_side_controller, 0x8000BEF4);
 US_FN(test_byte_above_3_not_8, 0x8000BF10);
 US_FN(set_side_control_flag, 0x8000BF3C);
-US_FN(func_8000CA54, 0x8000CA54);
-US_FN(func_8000CA5C, 0x8000CA5C);
-US_FN(func_8000CA64, 0x8000CA64);
-US_FN(func_8000CA6C, 0x8000CA6C);
-US_FN(func_8000CA74, 0x8000CA74);
+US_FN(empty_state_routine_b, 0x8000CA54);
+US_FN(empty_state_routine_c, 0x8000CA5C);
+US_FN(empty_state_routine_d, 0x8000CA64);
+US_FN(empty_state_routine_e, 0x8000CA6C);
+US_FN(empty_state_routine_f, 0x8000CA74);
 US_FN(set_up_match_teams, 0x8000D204);
 US_FN(set_up_match_teams_from_lineups, 0x8000D65C);
 US_FN(reset_save_slot_defaults, 0x80017150);
@@ -425,10 +425,10 @@ US_FN(step_shift_random, 0x8001646C);
 // Mode categories' tables and competition records.
 US_FN(get_comp_team_side, 0x80012FCC);
 US_FN(find_pair_with_comp_entry, 0x800132AC);
-US_FN(func_80013328, 0x80013328);
-US_FN(func_800133F8, 0x800133F8);
+US_FN(get_round_match_count, 0x80013328);
+US_FN(adjust_stage_for_category, 0x800133F8);
 US_FN(get_mode_entry, 0x80013458);
-US_FN(func_80013490, 0x80013490);
+US_FN(get_category_table_entry, 0x80013490);
 US_FN(get_special_mode_entry_half2, 0x8001357C);
 US_FN(get_mode_entry_span, 0x800135B8);
 US_FN(get_mode_table_byte, 0x800136A0);
@@ -494,10 +494,8 @@ constexpr uint32_t standard_file_list = 0x80079CD0;
 constexpr uint32_t viewports_low_res = 0x80079DF8;
 constexpr uint32_t viewports_high_res = 0x80079E18;
 constexpr uint32_t viewport_area_bytes = 32;
-constexpr global<uint8_t> byte_800a0738{0x800A0738};
+constexpr global<uint8_t> skip_first_pak_check{0x800A0738};
 constexpr uint32_t settings_block_bytes = 32;
-constexpr global<uint8_t> side0_team_id{0x801A80CC};
-constexpr global<uint8_t> side1_team_id{0x801A92B4};
 
 // Image data of the game: per image group the address of its 12-byte entries; per
 // descriptor list the address of its descriptors; per sprite group {first, count}.
@@ -604,11 +602,12 @@ constexpr uint32_t fade_overlay_list_high = 0x80796918;
 
 // Mode bytes, competition records, curves and the match set-up.
 namespace us::engine::ram {
-constexpr global<int8_t> mode_header_byte{0x8017BEA0};
+// The competition header's first byte, the competition's sub-kind.
+constexpr global<int8_t> mode_header_byte{competition_block};
 constexpr global<int8_t> competition_stage{0x8017BEA1};
 constexpr global<int8_t> competition_level_byte{0x8017BEA2};
 constexpr global<uint8_t> mode6_sub_kind{0x8017BEB6};
-constexpr global<uint8_t> match_byte_938{0x800A0938};
+constexpr global<uint8_t> clear_direction_side{0x800A0938};
 // The competition's record counts (its records are in competition.hpp) and the team record
 // index of each side.
 constexpr global<int8_t> entry_record_count{0x8017BEAB};
@@ -622,9 +621,9 @@ constexpr uint32_t player_curve_periods = 0x8009D8E4;
 constexpr uint32_t level_thresholds = 0x8009D8B4;
 constexpr uint32_t level_adjustments = 0x8009D894;
 constexpr uint32_t side_setting_table = 0x8009D5C8;
-constexpr global<uint8_t> setting_byte_154{0x80136154};
-constexpr uint32_t setting_bytes_159 = 0x80136159;
-constexpr global<uint8_t> setting_byte_145{0x80136145};
+constexpr global<uint8_t> competition_level_threshold{0x80136154};
+constexpr uint32_t side_level_settings = 0x80136159;
+constexpr global<uint8_t> difficulty_setting{0x80136145};
 // Set-up routines' tables and bytes.
 constexpr uint32_t config_rows = 0x80079E80;
 constexpr uint32_t random_mode_bytes = 0x8009D5B0;
@@ -636,7 +635,7 @@ constexpr uint32_t five_control_bytes = 0x801A6DB7;
 constexpr uint32_t side_e00_bytes = 0x80130871;
 constexpr uint32_t setup_format_string = 0x8009D5A0;
 constexpr uint32_t side_control_defaults = 0x8009D584;
-constexpr global<uint16_t> mode5_half_bb60{0x8012BB60};
+constexpr global<uint16_t> career_week_stage{0x8012BB60};
 constexpr global<uint16_t> sub_mode{0x8012BEFC};
 constexpr uint32_t setup_work_area_bytes = 792;
 constexpr global<uint32_t> current_task_word{0x801EF9D4};
@@ -740,13 +739,13 @@ US_FN(load_save_item11, 0x8001888C);
 US_FN(reset_save_item14, 0x80018960);
 US_FN(store_save_item14, 0x800189B4);
 US_FN(return_zero, 0x800189DC);
-US_FN(save_stub_800189e4, 0x800189E4);
-US_FN(save_stub_800189ec, 0x800189EC);
-US_FN(save_stub_800189f4, 0x800189F4);
-US_FN(save_stub_800189fc, 0x800189FC);
-US_FN(save_stub_80018a04, 0x80018A04);
-US_FN(save_zero_80018a0c, 0x80018A0C);
-US_FN(save_zero_80018a14, 0x80018A14);
+US_FN(empty_save_routine_a, 0x800189E4);
+US_FN(empty_save_routine_b, 0x800189EC);
+US_FN(empty_save_routine_c, 0x800189F4);
+US_FN(empty_save_routine_d, 0x800189FC);
+US_FN(empty_save_routine_e, 0x80018A04);
+US_FN(zero_save_routine_a, 0x80018A0C);
+US_FN(zero_save_routine_b, 0x80018A14);
 US_FN(reset_save_item5, 0x8001995C);
 US_FN(store_save_item5, 0x800199DC);
 US_FN(restore_save_item5_from_image1, 0x80019AE8);
@@ -766,7 +765,7 @@ US_FN(checksum_save_items_12_13, 0x8001B608);
 US_FN(get_record_1300, 0x8001B610);
 US_FN(store_edit_team_player, 0x8001B638);
 US_FN(store_default_squads_to_image0, 0x8001B754);
-US_FN(func_8001B790, 0x8001B790);
+US_FN(get_saved_things_mask, 0x8001B790);
 US_FN(test_saved_competition, 0x8001B990);
 US_FN(reset_save_item3, 0x8001B9F8);
 US_FN(store_settings_to_save, 0x8001BA68);
@@ -938,3 +937,9 @@ US_FN(normalise_special_team_ids, 0x8000E7B4);
 US_FN(restore_team_ids_after_match, 0x8000E840);
 US_FN(store_attr7_bit4_flags, 0x8000E87C);
 } // namespace us::engine::fn
+
+// The decompressor's driver, at the start of an overlay slot that other sections and data share:
+// each keeps its own constant there, in its own namespace.
+namespace us::engine::s25::fn {
+US_FN(inflate_rom_file, 0x80281D40);
+} // namespace us::engine::s25::fn

@@ -44,11 +44,11 @@ US_FN(queue_creation_files, 0x80574FF0);
 US_FN(open_creation_screen, 0x8057501C);
 US_FN(restart_stage0, 0x805751A0);
 US_FN(commit_creation_draft, 0x805751C4);
-US_FN(func_80575508_ovl_5F7410, 0x80575508);
-US_FN(func_80575EAC_ovl_5F7410, 0x80575EAC);
-US_FN(func_80575F98_ovl_5F7410, 0x80575F98);
-US_FN(func_805762E8_ovl_5F7410, 0x805762E8);
-US_FN(func_805763AC_ovl_5F7410, 0x805763AC);
+US_FN(get_stage0_item_class, 0x80575508);
+US_FN(draw_entry_rule_1, 0x80575EAC);
+US_FN(draw_entry_rule_2, 0x80575F98);
+US_FN(draw_entry_rule_3, 0x805762E8);
+US_FN(draw_entry_rule_4, 0x805763AC);
 US_FN(randomise_and_commit_draft, 0x80576498);
 US_FN(enter_stage0, 0x80576EB4);
 US_FN(run_stage0_input, 0x80576F88);
@@ -186,15 +186,15 @@ US_FN(derive_record_values, 0x8041537C);
 US_FN(reset_mode_counters, 0x804155F4);
 US_FN(sum_record_list, 0x80415C88);
 US_FN(request_mode_sound, 0x80416684);
-US_FN(func_80416798_ovl_519050, 0x80416798);
+US_FN(get_career_table_byte, 0x80416798);
 US_FN(close_text, 0x80416EAC);
 US_FN(load_slot_into_record, 0x804182A8);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
-constexpr global<uint8_t> option_byte_bf71{0x8012BF71};
-constexpr global<uint8_t> option_byte_bf72{0x8012BF72};
+constexpr global<uint8_t> career_flag_a{0x8012BF71};
+constexpr global<uint8_t> career_flag_b{0x8012BF72};
 constexpr uint32_t default_text_1 = 0x804E8A10;
 constexpr uint32_t default_text_2 = 0x804E8A1C;
 } // namespace us::expansion::ram
@@ -204,7 +204,7 @@ namespace us::expansion::fn {
 US_FN(init_picker_caption, 0x805772A0);
 US_FN(step_stage_caption, 0x805772DC);
 US_FN(step_picker_cursor, 0x80577334);
-US_FN(place_sprite_at_item_slot_80577394, 0x80577394);
+US_FN(place_sprite_at_item_slot_copy, 0x80577394);
 US_FN(set_item_image, 0x805773DC);
 US_FN(step_item_icon, 0x80577438);
 US_FN(set_item_palette, 0x805774D8);
@@ -219,7 +219,7 @@ US_FN(place_item_units_digit, 0x805777E8);
 US_FN(step_item_units_digit, 0x80577864);
 US_FN(step_picker_item_name, 0x805778D4);
 US_FN(step_picker_mark, 0x805779DC);
-US_FN(empty_handler_80577A24, 0x80577A24);
+US_FN(empty_counting_handler, 0x80577A24);
 US_FN(enter_item_picker_stage, 0x80577A4C);
 US_FN(init_picker_cursor, 0x80577A84);
 US_FN(store_picker_choice, 0x80577B28);
@@ -231,7 +231,7 @@ US_FN(picker_move_vertical_quiet, 0x80577C58);
 US_FN(picker_move_left, 0x80577C9C);
 US_FN(picker_move_right, 0x80577CE4);
 US_FN(picker_flip_page, 0x80577D38);
-US_FN(picker_flip_page_80577D80, 0x80577D80);
+US_FN(picker_flip_page_copy, 0x80577D80);
 US_FN(empty_handler, 0x80577DC8);
 } // namespace us::expansion::fn
 
@@ -254,7 +254,7 @@ constexpr global_array<uint32_t, 10> picker_handlers{0x80580B40};
 // Section 64: the variant stage of the creation flow.
 namespace us::expansion::fn {
 US_FN(init_variant_caption, 0x8057A470);
-US_FN(step_stage_caption_8057A4AC, 0x8057A4AC);
+US_FN(step_stage_caption_b, 0x8057A4AC);
 US_FN(set_variant_tens_digit, 0x8057A504);
 US_FN(step_variant_tens_digit, 0x8057A560);
 US_FN(set_variant_units_digit, 0x8057A5D0);
@@ -271,7 +271,7 @@ US_FN(variant_scale_double, 0x8057A8D0);
 US_FN(variant_scale_half, 0x8057A900);
 US_FN(variant_previous, 0x8057A940);
 US_FN(variant_next, 0x8057A998);
-US_FN(empty_handler_8057A9FC, 0x8057A9FC);
+US_FN(empty_handler_b, 0x8057A9FC);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -371,20 +371,20 @@ US_FN(step_text_field_element_t2, 0x8057957C);
 US_FN(restore_text_field_t2, 0x80579B78);
 US_FN(enter_text_grid_t2, 0x80579010);
 US_FN(current_text_grid_t2, 0x805790DC);
-US_FN(empty_handler_805789D0, 0x805789D0);
-US_FN(empty_handler_80578E28, 0x80578E28);
-US_FN(empty_handler_80578E30, 0x80578E30);
-US_FN(empty_handler_80578E6C, 0x80578E6C);
-US_FN(empty_handler_80578E74, 0x80578E74);
-US_FN(empty_handler_80578EB0, 0x80578EB0);
-US_FN(empty_handler_80579004, 0x80579004);
-US_FN(empty_handler_80579E1C, 0x80579E1C);
-US_FN(empty_handler_8057A284, 0x8057A284);
-US_FN(empty_handler_8057A28C, 0x8057A28C);
-US_FN(empty_handler_8057A2C8, 0x8057A2C8);
-US_FN(empty_handler_8057A2D0, 0x8057A2D0);
-US_FN(empty_handler_8057A30C, 0x8057A30C);
-US_FN(empty_handler_8057A460, 0x8057A460);
+US_FN(empty_handler_c, 0x805789D0);
+US_FN(empty_handler_d, 0x80578E28);
+US_FN(empty_handler_e, 0x80578E30);
+US_FN(empty_handler_f, 0x80578E6C);
+US_FN(empty_handler_g, 0x80578E74);
+US_FN(empty_handler_h, 0x80578EB0);
+US_FN(empty_handler_i, 0x80579004);
+US_FN(empty_handler_j, 0x80579E1C);
+US_FN(empty_handler_k, 0x8057A284);
+US_FN(empty_handler_l, 0x8057A28C);
+US_FN(empty_handler_m, 0x8057A2C8);
+US_FN(empty_handler_n, 0x8057A2D0);
+US_FN(empty_handler_o, 0x8057A30C);
+US_FN(empty_handler_p, 0x8057A460);
 US_FN(move_text_cursor_12, 0x805798F0);
 US_FN(delete_text_cell_12, 0x805799F8);
 US_FN(backspace_text_12, 0x80579938);
@@ -422,7 +422,7 @@ constexpr uint32_t choice_handlers = 0x80581E90;
 namespace us::expansion::fn {
 US_FN(init_number_caption, 0x8057DBE0);
 US_FN(number_caption_step, 0x8057DC1C);
-US_FN(func_8057DC74_ovl_5F7410, 0x8057DC74);
+US_FN(step_start_screen_wheel, 0x8057DC74);
 US_FN(show_wheel_digit, 0x8057DE6C);
 US_FN(wheel_digit, 0x8057DED0);
 US_FN(place_wheel_sprite, 0x8057DF2C);

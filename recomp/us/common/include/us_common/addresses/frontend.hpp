@@ -54,7 +54,6 @@ US_FN(step_idle, 0x801B6848);
 // Work-block pools.
 US_FN(get_pool_use_count, 0x801B6850);
 US_FN(get_task_pool, 0x801B68A4);
-US_FN(reset_block_pools, 0x801B68DC);
 US_FN(reset_block_pool0, 0x801B6948);
 US_FN(reset_block_pool1, 0x801B69B0);
 US_FN(reset_block_pool2, 0x801B6A18);
@@ -97,7 +96,6 @@ US_FN(test_fe_flag_b_of, 0x801B04B0);
 US_FN(mask_fe_flag_b, 0x801B04E8);
 
 // Front-end sprites and sprite tasks.
-US_FN(reset_sprite_scripts, 0x801B00B0);
 US_FN(release_sprite_motion, 0x801B00F4);
 US_FN(alloc_sprite_motion, 0x801B0150);
 US_FN(init_sprite_motion, 0x801B019C);
@@ -139,7 +137,6 @@ US_FN(update_sprite_frame, 0x801B1D6C);
 US_FN(update_sprite, 0x801B1DBC);
 US_FN(clear_motion_fractions, 0x801B28C8);
 US_FN(set_motion_offset_from_start, 0x801B2918);
-US_FN(set_motion_start, 0x801B298C);
 US_FN(set_motion_position, 0x801B29E4);
 US_FN(copy_parent_position, 0x801B2A68);
 US_FN(copy_parent_start, 0x801B2AC0);
@@ -207,8 +204,7 @@ US_FN(set_side0_presentation_bytes, 0x801BBCF8);
 US_FN(set_side1_presentation_bytes, 0x801BBD50);
 US_FN(set_sprite_number, 0x801BBDA8);
 US_FN(set_number_image, 0x801BBE14);
-US_FN(set_number_palette, 0x801BBE44);
-US_FN(func_801BBE74_ovl_2E0D90, 0x801BBE74);
+US_FN(is_pak_ready_for_players_setting, 0x801BBE74);
 US_FN(init_paks_check_channel0, 0x801BBEF4);
 US_FN(show_if_byte_8013105e, 0x801BBF18);
 US_FN(init_pak_status_element, 0x801BBF38);
@@ -230,7 +226,7 @@ US_FN(setup_team_model, 0x801BD8EC);
 US_FN(setup_model_slot_from_table, 0x801BDA68);
 US_FN(setup_side_team_model, 0x801BDAC8);
 US_FN(setup_side_team_model_from_register, 0x801BDB3C);
-US_FN(return_zero_801bdb78, 0x801BDB78);
+US_FN(empty_number_offset_hook, 0x801BDB78);
 US_FN(choose_side_colour_sets, 0x801BDB80);
 US_FN(colour_codes_clash, 0x801BDC90);
 US_FN(colour_pair_test_9, 0x801BDDE4);
@@ -245,7 +241,6 @@ US_FN(get_repeat_delay, 0x801B7DB0);
 US_FN(map_stick_to_dpad, 0x801B7E20);
 US_FN(clear_input_repeat_record, 0x801B7F64);
 US_FN(input_repeat_record_on, 0x801B7F84);
-US_FN(map_pad_to_menu_code6, 0x801B7F94);
 US_FN(read_menu_input6, 0x801B7FFC);
 US_FN(map_pad_to_menu_code10, 0x801B803C);
 US_FN(read_menu_input10, 0x801B80D4);
@@ -311,17 +306,17 @@ US_FN(request_sound_7, 0x801BA7B8);
 US_FN(request_sound_8, 0x801BA7D4);
 US_FN(request_sound_9, 0x801BA7F0);
 US_FN(request_sound_10, 0x801BA80C);
-US_FN(sound_cue_return_801ba828, 0x801BA828);
-US_FN(sound_cue_return_801ba830, 0x801BA830);
-US_FN(sound_cue_return_801ba838, 0x801BA838);
-US_FN(sound_cue_return_801ba840, 0x801BA840);
+US_FN(empty_sound_cue_routine_a, 0x801BA828);
+US_FN(empty_sound_cue_routine_b, 0x801BA830);
+US_FN(empty_sound_cue_routine_c, 0x801BA838);
+US_FN(empty_sound_cue_routine_d, 0x801BA840);
 US_FN(request_sound_2306, 0x801BA848);
 US_FN(request_sound_26, 0x801BA864);
 US_FN(request_sound_24, 0x801BA880);
 
 // Name entry: the character grid's cursor, the name field's edits and the small helpers that the
 // same screens use.
-US_FN(func_801BA8A0_ovl_2E0D90, 0x801BA8A0);
+US_FN(get_position_group, 0x801BA8A0);
 US_FN(set_sprite_item_image, 0x801BA8EC);
 US_FN(set_sprite_highlight_palette, 0x801BA974);
 US_FN(get_list_entry_address, 0x801BA9AC);
@@ -341,7 +336,6 @@ US_FN(delete_narrow_before_narrow, 0x801BB358);
 US_FN(is_name_field_empty, 0x801BB418);
 US_FN(pad_name_after_last_char, 0x801BB4A8);
 US_FN(get_expansion_table_word, 0x801BB530);
-US_FN(get_kernel_table_word, 0x801BB54C);
 US_FN(setup_pair_ranges, 0x801BB568);
 US_FN(increment_option_counter, 0x801BB5DC);
 US_FN(reset_option_counter, 0x801BB614);
@@ -579,7 +573,15 @@ constexpr global<uint32_t> current_task{0x801EF9D0};
 constexpr global<uint16_t> fe_steps_run{0x801EF9D8};
 
 // Work-block pools: free-list heads (-1 = empty) and in-use counts, per pool.
+} // namespace us::frontend::ram
+
+// The pool heads lie in the kernel's BSS where the match HUD's section has code.
+namespace us::frontend::s17::ram {
 constexpr global_array<uint32_t, 3> block_pool_heads{0x801E59F0};
+} // namespace us::frontend::s17::ram
+
+namespace us::frontend::ram {
+using s17::ram::block_pool_heads;
 constexpr global_array<uint16_t, 3> block_pool_use_counts{0x801E59FC};
 constexpr uint32_t motion_block_pool = 0x801E5BB0;
 
@@ -629,7 +631,6 @@ constexpr uint32_t presentation_bytes = 0x80130B51;
 
 // Team screens: the two team records (team id at +0, flags word at +0xEA8), the squad table,
 // model instances, the screen mapping constants, the colour codes and the second-colour bytes.
-constexpr uint32_t team_records = 0x801A80CC;
 constexpr uint32_t team_record_bytes = 4584;
 constexpr uint32_t team_flags_offset = 0xEA8;
 constexpr uint32_t model_instance_bytes = 256;
@@ -666,7 +667,7 @@ US_FN(load_overlay_19, 0x801B8E50);
 US_FN(load_overlays_22_26, 0x801B8ECC);
 US_FN(load_overlay_59, 0x801B8F88);
 US_FN(load_overlay_58, 0x801B9084);
-US_FN(scene_loader_return_801b9188, 0x801B9188);
+US_FN(empty_scene_loader_routine_a, 0x801B9188);
 US_FN(load_scene_group_r, 0x801B9190);
 US_FN(load_overlay_27, 0x801B9264);
 US_FN(load_overlay_28, 0x801B92CC);
@@ -708,11 +709,11 @@ US_FN(queue_frame_entry_1be490, 0x801BA29C);
 US_FN(queue_frame_entry_1be498, 0x801BA2C0);
 US_FN(queue_frame_entry_1be4a0, 0x801BA2E4);
 US_FN(queue_frame_entry_1be4a8, 0x801BA308);
-US_FN(scene_loader_return_801ba32c, 0x801BA32C);
+US_FN(empty_scene_loader_routine_b, 0x801BA32C);
 US_FN(queue_frame_entry_1be4b0, 0x801BA334);
-US_FN(scene_loader_return_801ba358, 0x801BA358);
-US_FN(scene_loader_return_801ba360, 0x801BA360);
-US_FN(scene_loader_return_801ba368, 0x801BA368);
+US_FN(empty_scene_loader_routine_c, 0x801BA358);
+US_FN(empty_scene_loader_routine_d, 0x801BA360);
+US_FN(empty_scene_loader_routine_e, 0x801BA368);
 US_FN(queue_frame_entry_1be4c0, 0x801BA370);
 US_FN(queue_frame_entry_1be4c8, 0x801BA394);
 US_FN(queue_frame_entry_1be4d0, 0x801BA3B8);
@@ -731,9 +732,9 @@ US_FN(queue_frame_entry_1be530, 0x801BA568);
 US_FN(return_byte_arg, 0x801BA58C);
 US_FN(load_overlays_58_60_59, 0x801BA594);
 // The set-up routines that the loaders of sections 58, 59 and 60 run right after the copy.
-US_FN(run_setup_s58, 0x802DA420);
+US_FN(apply_release_patches, 0x802DA420);
 US_FN(run_variant_patches_s59, 0x803FA9FC);
-US_FN(run_setup_s60, 0x802DD474);
+US_FN(s60_init, 0x802DD474);
 } // namespace us::frontend::fn
 
 // The data-code codec (section 20) and its tables.
@@ -808,7 +809,7 @@ US_FN(mark_line_pattern, 0x803B5764);
 US_FN(rate_lineup, 0x803B5900);
 US_FN(rate_both_lineups, 0x803B5B1C);
 US_FN(compute_recent_form, 0x803B5B60);
-US_FN(func_803B5CF0_ovl_32F090, 0x803B5CF0);
+US_FN(prepare_side_for_competition_match, 0x803B5CF0);
 US_FN(apply_formation_kind, 0x803B60E8);
 US_FN(apply_formation_kind_from_table, 0x803B646C);
 US_FN(clear_byte_80130b3c_plus, 0x803B6494);
@@ -822,7 +823,7 @@ US_FN(shift_strategy_index, 0x803B8890);
 US_FN(profile_formation_lines, 0x803BA374);
 US_FN(profile_fit_positions, 0x803BA624);
 US_FN(find_unfit_in_role, 0x803BA968);
-US_FN(func_803BAA70_ovl_32F090, 0x803BAA70);
+US_FN(find_best_line_player, 0x803BAA70);
 US_FN(repair_attack_line, 0x803BAE30);
 US_FN(repair_defence_line, 0x803BB024);
 US_FN(choose_formation_repair, 0x803BB294);
@@ -862,7 +863,6 @@ constexpr uint32_t strategy_compare_buffer = 0x803F6BD2;
 constexpr global_array<int8_t, 2> side_competition_records{0x8017BEB4};
 constexpr uint32_t strength_table_a = 0x803F2338;
 constexpr uint32_t strength_table_b = 0x803F23A8;
-constexpr global<int8_t> leading_competition_record{0x801A2C60};
 constexpr global_array<uint8_t, 2> base_ratings{0x800A06B0};
 constexpr global_array<int16_t, 2> reference_sums{0x800A0904};
 constexpr global_array<int16_t, 2> match_extras{0x800A0874};
@@ -1008,7 +1008,6 @@ constexpr uint32_t role_masks = 0x803D3870;
 // The intro sequence and the boot controller-pak menu (section 21).
 namespace us::frontend::fn {
 // Sprite script routines of the intro and the menu.
-US_FN(place_left_of_screen, 0x801F2AF0);
 US_FN(start_above_screen, 0x801F2B30);
 US_FN(place_right_of_screen, 0x801F2B74);
 US_FN(start_below_screen, 0x801F2BB0);
@@ -1020,13 +1019,12 @@ US_FN(advance_reveal_windows, 0x801F2DE4);
 US_FN(end_intro_after_176, 0x801F3040);
 US_FN(end_intro_after_240, 0x801F306C);
 US_FN(end_intro_after_456, 0x801F3098);
-US_FN(intro_return_801f30c4, 0x801F30C4);
+US_FN(intro_empty_step, 0x801F30C4);
 US_FN(end_intro_on_kernel_word, 0x801F30CC);
 US_FN(start_intro, 0x801F30F4);
 US_FN(build_intro_screen, 0x801F3154);
 US_FN(count_intro_frames, 0x801F31C8);
 US_FN(set_stage_minus_one, 0x801F31E4);
-US_FN(intro_yield, 0x801F31F8);
 US_FN(restart_intro, 0x801F3200);
 US_FN(queue_intro_files, 0x801F3224);
 // The pak menu's sprite steps.
@@ -1046,11 +1044,11 @@ US_FN(build_pak_menu, 0x801F38C0);
 US_FN(pak_menu_step, 0x801F3990);
 US_FN(pak_menu_confirm, 0x801F3A2C);
 US_FN(pak_menu_ignore, 0x801F3B80);
-US_FN(pak_menu_ignore_801f3b88, 0x801F3B88);
-US_FN(pak_menu_ignore_801f3b90, 0x801F3B90);
+US_FN(pak_menu_ignore_b, 0x801F3B88);
+US_FN(pak_menu_ignore_c, 0x801F3B90);
 US_FN(pak_menu_prev, 0x801F3B98);
 US_FN(pak_menu_next, 0x801F3BD4);
-US_FN(pak_menu_ignore_801f3c10, 0x801F3C10);
+US_FN(pak_menu_ignore_d, 0x801F3C10);
 US_FN(find_pak_menu_controller, 0x801F3C18);
 US_FN(read_pak_status, 0x801F3CA8);
 US_FN(set_pak_element_image, 0x801F3CC8);
@@ -1083,7 +1081,6 @@ constexpr global_array<uint32_t, 6> pak_message_images{0x801F61FC};
 constexpr global_array<uint32_t, 6> pak_menu_handlers{0x801F69DC};
 constexpr uint32_t intro_screen_data = 0x801F5BEC;
 constexpr uint32_t intro_sprite_script = 0x801F5E74;
-constexpr uint32_t intro_file_list = 0x801F5E84;
 constexpr uint32_t pak_menu_screen_data = 0x801F61A4;
 constexpr uint32_t pak_menu_sprite_scripts[2] = {0x801F62B8, 0x801F6314};
 constexpr uint32_t pak_element_data = 0x801F632C;
@@ -1103,9 +1100,8 @@ US_FN(reset_competition_for_knockout, 0x801F2FCC);
 US_FN(clear_all_results_histories, 0x801F3028);
 US_FN(seed_knockout_from_groups, 0x801F3078);
 US_FN(clear_all_team_results, 0x801F3184);
-US_FN(reset_knockout_bracket, 0x801F31F8);
 US_FN(seed_final_stage_from_groups, 0x801F328C);
-US_FN(func_801F3E08_ovl_31B780, 0x801F3E08);
+US_FN(start_new_competition, 0x801F3E08);
 US_FN(reset_participant_record_blocks, 0x801F3F5C);
 US_FN(reset_pairings_and_round_entries, 0x801F4024);
 US_FN(clear_first16_team_results, 0x801F4110);
@@ -1114,11 +1110,10 @@ US_FN(reset_player_entry_history, 0x801F41F4);
 US_FN(clear_all_player_entry_halfwords, 0x801F4268);
 US_FN(clear_all_player_entry_bytes, 0x801F42FC);
 US_FN(copy_formations_to_participants, 0x801F46FC);
-US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
 US_FN(copy_options_to_participants, 0x801F4D74);
-US_FN(func_801F51DC_ovl_31B780, 0x801F51DC);
+US_FN(set_up_competition_teams, 0x801F51DC);
 US_FN(set_team_count_by_category, 0x801F5470);
-US_FN(func_801F551C_ovl_31B780, 0x801F551C);
+US_FN(write_round_pairs, 0x801F551C);
 US_FN(move_user_pairs_first, 0x801F5D68);
 US_FN(backup_first16_team_records, 0x801F621C);
 US_FN(backup_first16_team_records_keep_results, 0x801F6340);
@@ -1195,7 +1190,7 @@ constexpr uint32_t fixtures_knockout_4 = 0x802A0348;
 // (section 26), the grid-choice round, and the neighbours of sections 19 and 22 they call. The
 // plain go-to steps themselves are rows of their file's table and are reached by address.
 namespace us::frontend::fn {
-US_FN(func_803AEEFC_ovl_32F090, 0x803AEEFC);
+US_FN(stay_in_empty_step, 0x803AEEFC);
 US_FN(select_exit_table_by_mode, 0x803B3568);
 US_FN(finish_grid_choice, 0x803B3594);
 US_FN(route_grid_choice, 0x803B3668);
@@ -1208,11 +1203,11 @@ US_FN(set_nav_flag_b, 0x8029BA20);
 US_FN(get_nav_flag_b, 0x8029BA30);
 US_FN(enter_competition_progress_kind0, 0x8029BA40);
 US_FN(enter_competition_progress, 0x8029BA6C);
-US_FN(func_8029BAAC_ovl_3AFF70, 0x8029BAAC);
-US_FN(func_8029BAF4_ovl_3AFF70, 0x8029BAF4);
-US_FN(func_8029BC50_ovl_3AFF70, 0x8029BC50);
-US_FN(func_8029C148_ovl_3AFF70, 0x8029C148);
-US_FN(func_8029CD6C_ovl_3AFF70, 0x8029CD6C);
+US_FN(probe_saved_data_and_clear_nav_flag, 0x8029BAAC);
+US_FN(check_saved_data_then_enter, 0x8029BAF4);
+US_FN(check_saved_data_then_enter_group_q, 0x8029BC50);
+US_FN(settle_team_levels_then_go_to_a, 0x8029C148);
+US_FN(settle_team_levels_then_go_to_b, 0x8029CD6C);
 US_FN(enter_next_team_screen, 0x8029D388);
 US_FN(enter_next_entry_screen_a, 0x8029D4D8);
 US_FN(enter_next_entry_screen_b, 0x8029D5F8);
@@ -1224,7 +1219,7 @@ US_FN(restart_front_end, 0x801B7940);
 US_FN(count_participants_top_two, 0x801F3670);
 US_FN(count_participants_qualified, 0x801F3778);
 US_FN(reset_bytes_8013087a_and_80130881, 0x801F54DC);
-US_FN(func_801F65F0_ovl_31B780, 0x801F65F0);
+US_FN(goto_803bf984, 0x801F65F0);
 US_FN(replay_saved_match_setup, 0x801F926C);
 US_FN(simulate_match_result, 0x801FABE4);
 US_FN(pick_ranked_players_random, 0x801FBEC8);
@@ -1232,7 +1227,7 @@ US_FN(draw_side_events_with_players, 0x801FE3A0);
 US_FN(apply_random_player_changes, 0x801FE8DC);
 US_FN(reroll_lineup_attribute1, 0x801FF27C);
 // Section 22's shared screen helpers.
-US_FN(func_803D0650_ovl_32F090, 0x803D0650);
+US_FN(run_after_match_progress, 0x803D0650);
 US_FN(test_round_entry_flag, 0x803D1744);
 US_FN(test_top_player_a, 0x803D17C8);
 US_FN(test_top_player_b, 0x803D1864);
@@ -1254,7 +1249,7 @@ constexpr global<uint32_t> resume_goto_step{0x80131064};
 constexpr global<uint8_t> pak_save_pending{0x80131068};
 // Bytes the go-tos test or set.
 constexpr global<uint8_t> skip_group_loads{0x8013105B};
-using us::ram::byte_80130837; // the set-up block's byte (match_setup.hpp)
+using us::ram::competition_skip_flag; // the set-up block's byte (match_setup.hpp)
 constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
 constexpr global<uint16_t> halfword_800a085c{0x800A085C};
 constexpr global<uint16_t> halfword_80130b0a{0x80130B0A};
@@ -1322,13 +1317,13 @@ US_FN(get_route_word_d, 0x803AF190);
 } // namespace us::frontend::fn
 // Conditional enter steps of the library and the neighbours they call.
 namespace us::frontend::fn {
-US_FN(func_803AF69C_ovl_32F090, 0x803AF69C);
+US_FN(leave_by_exit_1, 0x803AF69C);
 US_FN(count_participants_in_round, 0x801F34A4);
 US_FN(reset_squad_order_identity, 0x801F4424);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 constexpr global<uint8_t> double_round{0x8017BEB8};
-constexpr global<uint8_t> competition_byte_8017bec2{0x8017BEC2};
+constexpr global<uint8_t> leading_team_id{0x8017BEC2};
 } // namespace us::frontend::ram
 
 // Entering the front end: the entry chain, the dispatcher, the restart and the save path
@@ -1362,15 +1357,15 @@ namespace us::frontend::fn {
 US_FN(enter_mode6_setup, 0x803AC490);
 US_FN(second_side_ahead, 0x803AE6D4);
 US_FN(skip_match_step_b, 0x803AEFE0);
-US_FN(func_803AEA68_ovl_32F090, 0x803AEA68);
-US_FN(func_803AEB70_ovl_32F090, 0x803AEB70);
-US_FN(func_803AF120_ovl_32F090, 0x803AF120);
-US_FN(func_803AF154_ovl_32F090, 0x803AF154);
-US_FN(func_803AF1A0_ovl_32F090, 0x803AF1A0);
-US_FN(func_803AF1F8_ovl_32F090, 0x803AF1F8);
+US_FN(find_first_team_then_load, 0x803AEA68);
+US_FN(find_second_team_then_load, 0x803AEB70);
+US_FN(restart_mode6_setup_afresh, 0x803AF120);
+US_FN(restart_mode6_setup, 0x803AF154);
+US_FN(start_mode7_competition, 0x803AF1A0);
+US_FN(start_mode13_competition, 0x803AF1F8);
 US_FN(enter_mode7_setup, 0x803AF2A0);
-US_FN(func_803B1EEC_ovl_32F090, 0x803B1EEC);
-US_FN(func_803B2010_ovl_32F090, 0x803B2010);
+US_FN(find_first_team_then_go, 0x803B1EEC);
+US_FN(find_second_team_then_go, 0x803B2010);
 US_FN(skip_match_step_c, 0x803B2734);
 // Section 19's result setter of a match that is not played.
 US_FN(write_simulated_score, 0x801FADCC);
@@ -1386,26 +1381,26 @@ constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
 namespace us::frontend::fn {
-US_FN(func_803AC5F0_ovl_32F090, 0x803AC5F0);
-US_FN(func_803AE020_ovl_32F090, 0x803AE020);
-US_FN(func_803AE18C_ovl_32F090, 0x803AE18C);
-US_FN(func_803AE89C_ovl_32F090, 0x803AE89C);
+US_FN(restart_front_end_after_return, 0x803AC5F0);
+US_FN(kept_team_differs_from_side0, 0x803AE020);
+US_FN(set_up_mode10_match, 0x803AE18C);
+US_FN(set_up_recorded_match_then_wait, 0x803AE89C);
 US_FN(restore_team_records, 0x803AE8D4);
-US_FN(func_803AE978_ovl_32F090, 0x803AE978);
-US_FN(func_803AE9BC_ovl_32F090, 0x803AE9BC);
-US_FN(func_803AE9E0_ovl_32F090, 0x803AE9E0);
-US_FN(func_803AEA0C_ovl_32F090, 0x803AEA0C);
-US_FN(func_803AED70_ovl_32F090, 0x803AED70);
+US_FN(leave_for_recorded_match, 0x803AE978);
+US_FN(copy_side0_team_to_side1, 0x803AE9BC);
+US_FN(confirm_then_leave_for_kind6, 0x803AE9E0);
+US_FN(leave_for_kind6_or_11_match, 0x803AEA0C);
+US_FN(confirm_then_wait_72_frames, 0x803AED70);
 US_FN(start_competition_kind_1, 0x803AEF04);
-US_FN(func_803B1D7C_ovl_32F090, 0x803B1D7C);
-US_FN(func_803B1DA8_ovl_32F090, 0x803B1DA8);
-US_FN(func_803B21EC_ovl_32F090, 0x803B21EC);
-US_FN(func_803B2218_ovl_32F090, 0x803B2218);
-US_FN(func_803B224C_ovl_32F090, 0x803B224C);
-US_FN(func_803B2610_ovl_32F090, 0x803B2610);
-US_FN(func_803B2634_ovl_32F090, 0x803B2634);
-US_FN(func_803B2658_ovl_32F090, 0x803B2658);
-US_FN(func_803B2710_ovl_32F090, 0x803B2710);
+US_FN(confirm_then_leave_for_kind16, 0x803B1D7C);
+US_FN(leave_for_kind16_or_17_match, 0x803B1DA8);
+US_FN(confirm_then_wait_for_next_entry, 0x803B21EC);
+US_FN(confirm_then_hand_over_restart, 0x803B2218);
+US_FN(leave_for_kind19_match, 0x803B224C);
+US_FN(wait_before_kind10_restart, 0x803B2610);
+US_FN(queue_kind10_restart, 0x803B2634);
+US_FN(set_kind10_and_restart, 0x803B2658);
+US_FN(go_to_front_end_restart, 0x803B2710);
 US_FN(setup_match_from_competition_records, 0x801F8B24);
 } // namespace us::frontend::fn
 
@@ -1428,7 +1423,7 @@ US_FN(apply_decided_strategy, 0x803B891C);
 US_FN(restore_match_times, 0x801BC098);
 US_FN(set_match_team_pointer, 0x801BC118);
 US_FN(set_match_position_values, 0x801BC154);
-US_FN(func_801BC1E0_ovl_2E0D90, 0x801BC1E0);
+US_FN(empty_match_state_hook, 0x801BC1E0);
 US_FN(restore_side_flags, 0x801BC1E8);
 US_FN(restore_team_rating, 0x801BC2A4);
 US_FN(restore_saved_role_slots, 0x801BC2E4);
@@ -1456,32 +1451,32 @@ US_FN(move_to_second_choice, 0x8029DCD4);
 US_FN(run_phase3_script, 0x8029DDEC);
 US_FN(wait_for_phase3, 0x8029DE4C);
 US_FN(move_to_first_swap_slot, 0x8029DEDC);
-US_FN(func_8029E160_ovl_3AFF70, 0x8029E160);
-US_FN(func_8029E184_ovl_3AFF70, 0x8029E184);
+US_FN(play_next_group_script, 0x8029E160);
+US_FN(play_previous_group_script, 0x8029E184);
 US_FN(move_to_second_swap_slot, 0x8029E1A8);
 US_FN(choose_next_swap, 0x8029E3FC);
-US_FN(func_8029E630_ovl_3AFF70, 0x8029E630);
-US_FN(func_8029E654_ovl_3AFF70, 0x8029E654);
-US_FN(func_8029E678_ovl_3AFF70, 0x8029E678);
-US_FN(func_8029E69C_ovl_3AFF70, 0x8029E69C);
-US_FN(func_8029E6C0_ovl_3AFF70, 0x8029E6C0);
-US_FN(func_8029E6E4_ovl_3AFF70, 0x8029E6E4);
-US_FN(func_8029E708_ovl_3AFF70, 0x8029E708);
-US_FN(func_8029E72C_ovl_3AFF70, 0x8029E72C);
-US_FN(func_8029E750_ovl_3AFF70, 0x8029E750);
-US_FN(func_8029E774_ovl_3AFF70, 0x8029E774);
-US_FN(func_8029E798_ovl_3AFF70, 0x8029E798);
+US_FN(play_spare_move_script, 0x8029E630);
+US_FN(play_cursor_up_script, 0x8029E654);
+US_FN(play_cursor_down_script, 0x8029E678);
+US_FN(play_cursor_wrap_script, 0x8029E69C);
+US_FN(play_select_slot_script, 0x8029E6C0);
+US_FN(play_confirm_swap_script, 0x8029E6E4);
+US_FN(play_open_choice_script, 0x8029E708);
+US_FN(play_phase1_page_script, 0x8029E72C);
+US_FN(play_choice_up_script, 0x8029E750);
+US_FN(play_choice_down_script, 0x8029E774);
+US_FN(play_choice_wrap_script, 0x8029E798);
 US_FN(finish_side_input, 0x8029E7BC);
 US_FN(start_role_slot_choice, 0x8029E86C);
 US_FN(move_to_role_menu, 0x8029E930);
 US_FN(choose_list_direction, 0x8029EB84);
 US_FN(choose_second_direction, 0x8029EC84);
 US_FN(move_to_role_slot, 0x8029EE10);
-US_FN(func_8029EF14_ovl_3AFF70, 0x8029EF14);
-US_FN(func_8029EF40_ovl_3AFF70, 0x8029EF40);
-US_FN(func_8029EF70_ovl_3AFF70, 0x8029EF70);
-US_FN(func_8029F01C_ovl_3AFF70, 0x8029F01C);
-US_FN(func_8029F04C_ovl_3AFF70, 0x8029F04C);
+US_FN(play_role_slot_script, 0x8029EF14);
+US_FN(return_to_role_slot_choice, 0x8029EF40);
+US_FN(continue_after_role_slot, 0x8029EF70);
+US_FN(return_to_manager_after_swap, 0x8029F01C);
+US_FN(end_side_input_by_phase, 0x8029F04C);
 US_FN(check_input_script_abort, 0x8029F0EC);
 US_FN(run_input_script, 0x8029F14C);
 // Overlay 34's team-menu getters and overlay 36's line-up cursors.
@@ -1715,7 +1710,7 @@ US_FN(visit_each_team, 0x801FF5E4);
 US_FN(do_nothing_801f5d60, 0x801F5D60);
 US_FN(do_nothing_801ff634, 0x801FF634);
 // The go-to step that runs another load step of group S.
-US_FN(func_801F7080_ovl_31B780, 0x801F7080);
+US_FN(load_s_goto_802acb04_b, 0x801F7080);
 } // namespace us::frontend::fn
 namespace us::frontend::ram {
 // The bracket's round ranges (first slot, slot count per round), one pair for category 6 and
@@ -1772,8 +1767,7 @@ constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 // Section 19: the progress routines of the tournaments and of the mode-6 league, and the
 // preparation of competition matches; section 22's preparation of the mode-8 league's match.
 namespace us::frontend::fn {
-US_FN(func_801F2AF0_ovl_31B780, 0x801F2AF0);
-US_FN(func_801F39F4_ovl_31B780, 0x801F39F4);
+US_FN(run_league_stage, 0x801F39F4);
 US_FN(setup_special_team_challenge, 0x801F2DF4);
 US_FN(setup_special_team_100_match, 0x801F3428);
 US_FN(prepare_next_competition_match, 0x801F5B70);
@@ -1782,3 +1776,35 @@ US_FN(clear_lineup_attr_bit1_both_sides, 0x801F5CB4);
 US_FN(call_func_801F551C_on_130a6e, 0x801FF640);
 US_FN(prepare_competition_match, 0x803D12D8);
 } // namespace us::frontend::fn
+
+// Section 17's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s17::fn {
+US_FN(reset_sprite_scripts, 0x801B00B0);
+US_FN(set_motion_start, 0x801B298C);
+US_FN(reset_block_pools, 0x801B68DC);
+US_FN(map_pad_to_menu_code6, 0x801B7F94);
+US_FN(get_kernel_table_word, 0x801BB54C);
+US_FN(set_number_palette, 0x801BBE44);
+} // namespace us::frontend::s17::fn
+
+// Section 21's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s21::fn {
+US_FN(place_left_of_screen, 0x801F2AF0);
+US_FN(intro_yield, 0x801F31F8);
+} // namespace us::frontend::s21::fn
+
+// Section 19's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s19::fn {
+US_FN(run_tournament_stage, 0x801F2AF0);
+US_FN(reset_knockout_bracket, 0x801F31F8);
+US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
+} // namespace us::frontend::s19::fn
+
+// Section 21's data at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::frontend::s21::ram {
+constexpr uint32_t intro_file_list = 0x801F5E84;
+} // namespace us::frontend::s21::ram

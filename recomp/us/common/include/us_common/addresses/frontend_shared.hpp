@@ -122,7 +122,7 @@ US_FN(move_title_cursor, 0x803C37DC);
 
 // Screen layers.
 US_FN(reset_draw_states_0_4, 0x803C3E50);
-US_FN(func_803C3E70_ovl_32F090, 0x803C3E70);
+US_FN(get_layer_sprite_record, 0x803C3E70);
 US_FN(setup_screen_layer, 0x803C3EF8);
 US_FN(setup_screen_layer_0, 0x803C3F68);
 US_FN(setup_screen_layer_0_by_side, 0x803C3F84);
@@ -161,8 +161,8 @@ US_FN(reset_screen_layers_1_2, 0x803C4BF8);
 US_FN(reset_screen_layers_3_4, 0x803C4C2C);
 US_FN(reset_screen_layers_0_4, 0x803C4C60);
 US_FN(get_layer_image_group, 0x803C4CC8);
-US_FN(func_803C4DA8_ovl_32F090, 0x803C4DA8);
-US_FN(func_803C4E88_ovl_32F090, 0x803C4E88);
+US_FN(apply_layer_image_step, 0x803C4DA8);
+US_FN(apply_layer_colour_step, 0x803C4E88);
 
 // Screen helper routines.
 US_FN(get_input_direction, 0x803C4F94);
@@ -324,7 +324,7 @@ US_FN(release_sprite_blocks_if_flag, 0x803C85C8);
 US_FN(move_cursor_851_dir3, 0x803C8600);
 US_FN(move_cursor_851_dir2, 0x803C863C);
 US_FN(spawn_sprite_block_chain, 0x803C8C10);
-US_FN(func_803C9C4C_ovl_32F090, 0x803C9C4C);
+US_FN(get_pak_status_for_menu, 0x803C9C4C);
 US_FN(start_match_exit_38, 0x803C9CD4);
 US_FN(begin_exit_kind_0, 0x803C9CFC);
 US_FN(start_match_exit_38_b, 0x803C9D18);
@@ -400,7 +400,7 @@ US_FN(set_symbol_image_32, 0x803CF8AC);
 US_FN(set_digit_image, 0x803CF8D4);
 US_FN(set_user_team_colours, 0x803CF8FC);
 US_FN(set_user_team_marker, 0x803CF950);
-US_FN(func_803CFAA4_ovl_32F090, 0x803CFAA4);
+US_FN(set_calendar_digit_sprite, 0x803CFAA4);
 US_FN(set_player_position_badge, 0x803CFC00);
 US_FN(set_position_badge, 0x803CFC38);
 US_FN(get_player_data_by_bytes, 0x803CFD50);
@@ -747,13 +747,13 @@ constexpr global_array<uint32_t, 5> indicator_words{0x803EEAE8};
 constexpr uint32_t palette_cycle_params = 0x803EEAFC;
 constexpr uint32_t team_backup = 0x803F7150;
 constexpr uint32_t team_backup_bytes = 12288;
-constexpr global<uint8_t> byte_80130850{0x80130850};
+constexpr global<uint8_t> plate_display_mode{0x80130850};
 constexpr uint32_t menu_lock_script = 0x803F2FE4;
 
 // Screen control: the block release flag, the shared menu cursor and its grid, and the sprite
 // reserve's descriptor and palette tables (ROM data).
 constexpr global<uint8_t> block_release_flag{0x80130B4C};
-constexpr global<uint8_t> menu_cursor_851{0x80130851};
+constexpr global<uint8_t> menu_cursor{0x80130851};
 constexpr uint32_t menu_grid_851 = 0x803EE900;
 constexpr uint32_t reserve_sprite_count = 16;
 constexpr global_array<uint8_t, reserve_sprite_count> reserve_entries{0x803F2A78};
@@ -916,8 +916,8 @@ constexpr uint32_t name_patterns = 0x803DA640;
 constexpr uint32_t special_name_textures = 0x8029AE00;
 constexpr uint32_t name_pattern_file = 0x801BE488;
 constexpr uint32_t name_pattern_buffer = 0x802617C0;
-constexpr uint32_t file_list_803f0670 = 0x803F0670;
-constexpr uint32_t file_list_803f0678 = 0x803F0678;
+constexpr uint32_t grid_file_list = 0x803F0670;
+constexpr uint32_t result_screen_file_list = 0x803F0678;
 
 // Special-team squad members: the marks per side (22 bytes each), the working counts, the
 // counts as found, and the reordering's scratch byte.

@@ -39,7 +39,7 @@ US_FN(init_rumble_records, 0x8003EA24);
 US_FN(stop_all_rumble_motors, 0x8003EA7C);
 US_FN(reset_rumble, 0x8003EAE8);
 US_FN(step_rumble_stop, 0x8003EB18);
-US_FN(func_8003EC18, 0x8003EC18);
+US_FN(step_rumble_motor, 0x8003EC18);
 } // namespace us::gfx2d::fn
 
 namespace us::gfx2d::ram {
@@ -255,7 +255,7 @@ US_FN(step_intro_cutscene, 0x800472BC);
 namespace us::scene3d::fn {
 US_FN(instantiate_model, 0x8003E2E4);
 US_FN(get_model_frame, 0x8003E5D0);
-US_FN(func_8003E5DC, 0x8003E5DC);
+US_FN(apply_animation_command, 0x8003E5DC);
 } // namespace us::scene3d::fn
 namespace us::gfx2d::ram {
 constexpr global<float> intro_time{0x800C1220};
@@ -538,7 +538,7 @@ constexpr uint32_t two_byte_font_page = 0x80281D40;
 namespace us::gfx2d::fn {
 US_FN(enter_pak_test_screen, 0x80043790);
 US_FN(setup_pak_test_screen, 0x800437B4);
-US_FN(func_80043828, 0x80043828);
+US_FN(pak_test_screen_frame, 0x80043828);
 US_FN(pak_test_exit, 0x80043A10);
 US_FN(pak_test_input_nop_a, 0x80043A08);
 US_FN(pak_test_cursor_up, 0x80043A5C);

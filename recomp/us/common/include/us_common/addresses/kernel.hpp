@@ -2,9 +2,11 @@
 // Game addresses of the kernel: its routines (`fn`) and globals (`ram`).
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::kernel::fn {
 
@@ -15,7 +17,7 @@ US_FN(boot_main, 0x800007B8);
 US_FN(idle_thread_main, 0x80000814);
 US_FN(main_thread_main, 0x80000894);
 US_FN(dispatch_main_message, 0x80000ACC);
-US_FN(func_8001D1AC, 0x8001D1AC); // the scheduler thread's body
+US_FN(scheduler_thread_main, 0x8001D1AC); // the scheduler thread's body
 
 // The resolution switch that the shell's hooks watch.
 US_FN(set_display_resolution, 0x80001D1C);
@@ -70,8 +72,8 @@ US_FN(load_expansion_data_c, 0x80057960);
 US_FN(queue_overlays_64_65, 0x800579D8);
 US_FN(load_overlay_64_step, 0x80057A38);
 US_FN(load_overlay_65_step, 0x80057AA0);
-US_FN(end_task_step_80057b08, 0x80057B08);
-US_FN(end_task_step_80057b24, 0x80057B24);
+US_FN(end_task_step_a, 0x80057B08);
+US_FN(end_task_step_b, 0x80057B24);
 
 // Sequence read-pointer steps.
 US_FN(skip_sequence_bytes_1, 0x800530F0);
@@ -79,7 +81,7 @@ US_FN(skip_sequence_bytes_2, 0x8005310C);
 US_FN(skip_sequence_bytes_3, 0x80053128);
 
 // Player attribute lookups.
-US_FN(func_8001C650, 0x8001C650);
+US_FN(get_record_attribute, 0x8001C650);
 US_FN(standard_attribute_value, 0x8001C6BC);
 US_FN(read_packed_bytes, 0x8001C6F8);
 US_FN(read_packed_attribute, 0x8001C734);
@@ -87,9 +89,9 @@ US_FN(read_packed_field, 0x8001C784);
 US_FN(set_byte_8007a14a, 0x8001C9A4);
 US_FN(clear_byte_8007a14a, 0x8001C9B4);
 US_FN(get_attribute_or_standard, 0x8001C9C0);
-US_FN(func_8001CA60, 0x8001CA60);
-US_FN(func_8001CBEC, 0x8001CBEC);
-US_FN(func_8001CE24, 0x8001CE24);
+US_FN(get_database_player_attribute, 0x8001CA60);
+US_FN(get_match_member_attribute, 0x8001CBEC);
+US_FN(get_team114_player_attribute, 0x8001CE24);
 // Controller paks: the front end's availability test reads which channels failed.
 US_FN(init_rumble_paks, 0x80006DE0);
 // Graphics frames, frame buffers, the coprocessor scheduler, the frame's fixed display-list
@@ -142,7 +144,7 @@ US_FN(take_queued_task, 0x8001DC08);
 US_FN(start_tasks, 0x8001DC5C);
 US_FN(yield_rsp_task, 0x8001DD20);
 US_FN(bind_framebuffer, 0x8001DD58);
-US_FN(func_8001DDA8, 0x8001DDA8);
+US_FN(take_next_tasks, 0x8001DDA8);
 
 } // namespace us::kernel::fn
 
@@ -173,10 +175,10 @@ constexpr uint32_t rom_file_count = 742;
 // File-load lists the kernel queues by address, and the word of loaded front-end scene groups
 // whose bit 0x10000 marks the first of them queued.
 constexpr global<uint32_t> scene_group_word{0x80130840};
-constexpr uint32_t file_list_801be470 = 0x801BE470;
-constexpr uint32_t file_list_801be478 = 0x801BE478;
-constexpr uint32_t file_list_801be480 = 0x801BE480;
-constexpr uint32_t file_list_80079cd8 = 0x80079CD8;
+constexpr uint32_t front_end_file_list = 0x801BE470;
+constexpr uint32_t front_end_requeue_file_list = 0x801BE478;
+constexpr uint32_t frame_sequence_file_list = 0x801BE480;
+constexpr uint32_t entry_chain_file_list = 0x80079CD8;
 constexpr uint32_t match_file_list_a = 0x80079D40;
 constexpr uint32_t match_file_list_b = 0x80079D48;
 constexpr uint32_t match_file_list_default = 0x80079D50;
@@ -228,8 +230,6 @@ constexpr global<uint32_t> debug_message_routine{0x8006C6D4};
 constexpr uint32_t resolution_switch_record = 0x8009D3D0;
 constexpr uint32_t video_mode_table = 0x8009B2B0;
 constexpr global<uint32_t> tv_type{0x80000300};
-constexpr uint32_t team_record_side_0 = 0x801A80CC;
-constexpr uint32_t team_record_side_1 = 0x801A92B4;
 
 constexpr uint32_t scheduler = 0x80129058;
 constexpr global<int32_t> immediate_task_delay{0x8007A154};
@@ -299,7 +299,8 @@ constexpr uint32_t boot_stack_top = 0x800CEC50;
 constexpr uint32_t idle_thread = 0x800A0A08;
 constexpr uint32_t idle_thread_stack = 0x800A2BB8;
 constexpr uint32_t main_thread = 0x800D2250;
-constexpr uint32_t scheduler_stack = 0x801AFCB8;
+// The scheduler thread's stack tops out where the engine's merge buffer begins.
+constexpr uint32_t scheduler_stack = engine::ram::merge_buffer;
 // The cartridge command queue handed to the PI manager, 400 entries.
 constexpr uint32_t pi_command_queue = 0x800A6BB8;
 // The main thread's stack tops out where that queue begins.
@@ -332,7 +333,7 @@ US_FN(run_scene_handler, 0x800029B0);
 namespace us::kernel::fn {
 US_FN(measure_count_rate, 0x80056240);
 US_FN(store_count_rate, 0x80056318);
-US_FN(func_80056324, 0x80056324);
+US_FN(mark_meter_time, 0x80056324);
 US_FN(draw_performance_meter, 0x8005678C);
 US_FN(draw_meter_ticks, 0x80056978);
 US_FN(draw_meter_bar, 0x80056AB0);
@@ -351,8 +352,8 @@ constexpr global<double> meter_divisor_factor{0x8009FCB0};
 
 // The formatted debug print to a development cartridge's print buffer.
 namespace us::kernel::fn {
-US_FN(func_80003500, 0x80003500);
-US_FN(func_80003558, 0x80003558);
+US_FN(empty_debug_routine_a, 0x80003500);
+US_FN(empty_debug_routine_b, 0x80003558);
 US_FN(print_formatted, 0x80003614);
 US_FN(debug_print_a, 0x80003650);
 US_FN(debug_print_b, 0x8000368C);
@@ -474,7 +475,7 @@ US_FN(run_scene_overlay_15, 0x800030C0);
 US_FN(run_scene_reset_elements, 0x80003170);
 US_FN(run_scene_wait_step, 0x800031A4);
 US_FN(pak_manager_init, 0x8000475C);
-US_FN(func_8000496C, 0x8000496C);
+US_FN(step_boot_pak_manager, 0x8000496C);
 US_FN(run_match_world_scene, 0x80053280);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
@@ -492,14 +493,12 @@ constexpr uint32_t no_controller_text = 0x8006C6B4;
 // The boot overlays: section 13's opening splash, section 14's picture and section 15's opening
 // scene, with their state in their own data.
 namespace us::kernel::fn {
-US_FN(boot_splash_entry, 0x801B00B0);
 US_FN(boot_splash_init, 0x801B00FC);
 US_FN(reset_splash_state, 0x801B015C);
 US_FN(boot_splash_frame, 0x801B01A8);
 US_FN(update_splash_image_1, 0x801B0268);
-US_FN(func_801B03A0_ovl_2CB900, 0x801B03A0);
+US_FN(update_splash_image_2, 0x801B03A0);
 US_FN(draw_splash_image, 0x801B05D4);
-US_FN(boot_picture_entry, 0x801B00B0);
 US_FN(boot_picture_init, 0x801B0104);
 US_FN(boot_picture_frame, 0x801B0228);
 US_FN(boot_picture_finish, 0x801B02BC);
@@ -509,7 +508,7 @@ US_FN(show_intro_sprite, 0x803EB134);
 US_FN(add_intro_model, 0x803EB1B4);
 US_FN(fade_in_object_alpha, 0x803EB200);
 US_FN(create_intro_object, 0x803EB234);
-US_FN(func_803EB284_ovl_2D8500, 0x803EB284);
+US_FN(opening_scene_step, 0x803EB284);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
 // Section 13: per image a frame counter, phase, visible flag and alpha byte, 16 bytes apart.
@@ -582,7 +581,7 @@ constexpr uint32_t manager_render_list_fade = 0x8006C7F0;
 // The animation and lighting viewer scene.
 namespace us::kernel::fn {
 US_FN(run_scene_viewer, 0x800541B8);
-US_FN(func_80053FE4, 0x80053FE4);
+US_FN(set_viewer_animation, 0x80053FE4);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {
 constexpr global<int32_t> viewer_animation{0x8009A83C};
@@ -658,8 +657,6 @@ constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
 constexpr global<uint32_t> scene_file_index{0x8009A830};
 constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};
 constexpr global<uint32_t> match_start_a_held{0x8009A838};
-constexpr global<uint32_t> side0_team_flags{0x801A8F74};
-constexpr global<uint32_t> side1_team_flags{0x801AA15C};
 constexpr uint32_t restart_viewport_words = 0x8007CC3C;
 constexpr uint32_t wait_for_start_text = 0x8009FA50;
 constexpr uint32_t window_clip_rect = 0x8013EE5C;
@@ -669,3 +666,15 @@ constexpr uint32_t match_recording_first_frame = 0x802270F0;
 constexpr uint32_t boot_microcode_text = 0x80069180;
 constexpr global<uint8_t> prematch_step_done{0x80131009};
 } // namespace us::kernel::ram
+
+// Section 13's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::kernel::s13::fn {
+US_FN(boot_splash_entry, 0x801B00B0);
+} // namespace us::kernel::s13::fn
+
+// Section 14's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::kernel::s14::fn {
+US_FN(boot_picture_entry, 0x801B00B0);
+} // namespace us::kernel::s14::fn

@@ -124,7 +124,7 @@ US_FN(move_by_animation_curve, 0x802D004C);
 US_FN(move_sideways_by_animation_curve, 0x802D00B8);
 US_FN(set_model_look_direction, 0x802D0158);
 US_FN(start_look_around, 0x802D01C0);
-US_FN(func_802D01F8_ovl_389970, 0x802D01F8);
+US_FN(step_look_around_sweep, 0x802D01F8);
 US_FN(start_fixed_look, 0x802D0354);
 US_FN(step_look_towards_ball, 0x802D038C);
 US_FN(find_nearest_ball_path_step, 0x802D04F8);
@@ -336,7 +336,7 @@ US_FN(give_ball_to_player, 0x802C02FC);
 US_FN(reset_ball_motion, 0x802C0574);
 US_FN(bounce_ball_off_barriers, 0x802C53BC);
 US_FN(is_ball_outside_pitch, 0x802C76C8);
-US_FN(func_802C7E20_ovl_389970, 0x802C7E20);
+US_FN(set_restart_spot_for_phase, 0x802C7E20);
 US_FN(check_restart_double_touch, 0x802C80FC);
 US_FN(reset_play_state, 0x802C81F4);
 US_FN(classify_play_stoppage, 0x802C84C0);
@@ -385,7 +385,7 @@ US_FN(is_ball_in_toucher_attacking_half, 0x802C6828);
 US_FN(reduce_ball_spin, 0x802C6898);
 US_FN(is_marked_kick_in_own_half, 0x802C6904);
 US_FN(restart_practice_after_frame_hit, 0x802C6984);
-US_FN(func_802497E8_ovl_4A9360, 0x802497E8);
+US_FN(dispatch_action_setup, 0x802497E8);
 // Goal frame and net collisions, and the cues and drill check they reach.
 US_FN(intersect_segment_with_post, 0x802C574C);
 US_FN(reflect_direction_about_normal, 0x802C5B7C);
@@ -518,10 +518,10 @@ US_FN(list_figure_for_frame, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
 US_FN(check_period_clock, 0x80255810);
-US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
+US_FN(get_phase_acted, 0x80255C78);
 US_FN(handle_player_request_flags, 0x80257F10);
 US_FN(update_figure_screen_position, 0x8025A29C);
-US_FN(func_802761F0_ovl_4E23D0, 0x802761F0);
+US_FN(update_team_in_possession, 0x802761F0);
 US_FN(free_pending_scene_object, 0x802AA4F4);
 US_FN(test_team_command_gate, 0x802B2E34);
 US_FN(run_team_command, 0x802B2F84);
@@ -538,8 +538,8 @@ US_FN(step_palette_animation, 0xC0104110);
 namespace us::match::fn {
 US_FN(start_ball_reception, 0x801E7968);
 US_FN(steer_loose_ball_contender, 0x801E7A54);
-US_FN(func_801D18BC_ovl_25D3D0, 0x801D18BC);
-US_FN(func_801D4D84_ovl_25D3D0, 0x801D4D84);
+US_FN(handle_loose_ball_meeting, 0x801D18BC);
+US_FN(handle_contact_entry, 0x801D4D84);
 US_FN(switch_control_to_next_player, 0x802AC760);
 // The ball contest of the player overlay (section 1).
 US_FN(find_ball_contact_entry, 0x801CFB00);
@@ -558,7 +558,7 @@ US_FN(pause_then_move, 0x801E76C4);
 US_FN(head_for_goal_line, 0x801E7740);
 US_FN(do_nothing_handler, 0x801E7934);
 US_FN(set_player_action_record, 0x801B74B0);
-US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
+US_FN(choose_team_plan_for_figure, 0x8024ED6C);
 // The period and score cues of the match logic (section 49).
 US_FN(announce_period_start, 0x802452B8);
 US_FN(submit_score_situation_cue, 0x80258DF4);
@@ -636,7 +636,6 @@ US_FN(guard_goal_on_ball_line, 0x801BBA8C);
 US_FN(take_formation_zone_behind_ball, 0x801BBBB4);
 US_FN(take_zone_ahead_of_rear_line, 0x801BBC84);
 US_FN(take_support_spot_beside_ball, 0x801BBD40);
-US_FN(get_team_focus_position, 0x801BBE44);
 US_FN(take_throw_in_spot, 0x801BBEAC);
 US_FN(take_wide_spot, 0x801BBEE8);
 US_FN(scale_target_x_by_depth, 0x801BB3D0);
@@ -644,7 +643,6 @@ US_FN(keep_target_z_from_own_goal_line, 0x801BB470);
 US_FN(orient_target_z_for_side, 0x801BB494);
 US_FN(get_formation_x_for_side, 0x801BB4BC);
 US_FN(add_lateral_shift_to_target_x, 0x801BB4E4);
-US_FN(push_target_x_to_wing, 0x801BB54C);
 US_FN(take_spot_on_ball_circle, 0x801BB5A8);
 US_FN(clamp_target_to_pitch, 0x801BC144);
 US_FN(limit_player_target_to_area, 0x801BC19C);
@@ -792,7 +790,7 @@ constexpr uint32_t late_path_step = 52;
 
 // The behaviour handler: run speed and arrival radius by behaviour code (section 1).
 namespace us::match::fn {
-US_FN(func_801BFDB4_ovl_25D3D0, 0x801BFDB4);
+US_FN(run_figure_behaviour, 0x801BFDB4);
 US_FN(widen_arrival_radius_beyond_line, 0x801C13E0);
 US_FN(set_default_jog_speed, 0x801C156C);
 US_FN(should_hold_back_for_ball_player, 0x801FA0A4);
@@ -811,8 +809,8 @@ namespace us::match::fn {
 US_FN(check_record_signal_21, 0x801B847C);
 US_FN(set_official_signal_and_advance, 0x801B8484);
 US_FN(start_action_28_from_record, 0x801B84B8);
-US_FN(func_801B8524_ovl_25D3D0, 0x801B8524);
-US_FN(func_801B8904_ovl_25D3D0, 0x801B8904);
+US_FN(run_next_behaviour_step, 0x801B8524);
+US_FN(run_behaviour_selector, 0x801B8904);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -855,7 +853,7 @@ US_FN(get_capped_setting_index, 0x80236560);
 US_FN(reset_camera_fovy, 0x8023657C);
 US_FN(init_match_camera_from_settings, 0x802365B8);
 US_FN(set_camera_yaw_offset, 0x8023675C);
-US_FN(func_80236830_ovl_4A9360, 0x80236830);
+US_FN(follow_camera_point_by_default, 0x80236830);
 US_FN(update_camera_follow_point, 0x80236904);
 US_FN(camera_noop, 0x80236FB0);
 US_FN(update_match_camera, 0x80236FB8);
@@ -904,28 +902,26 @@ US_FN(step_phase9_frame_move, 0x801E3A24);
 // restart views, and the neighbours they reach by address.
 US_FN(start_goal_kick_camera, 0x801F34B0);
 US_FN(init_goal_kick_camera, 0x801F34D4);
-US_FN(func_801F3530_ovl_2AD1E0, 0x801F3530);
+US_FN(run_goal_kick_camera, 0x801F3530);
 US_FN(set_goal_kick_end_view, 0x801F3C2C);
 US_FN(set_camera_for_spot, 0x801F3DE4);
-US_FN(func_801F3ED8_ovl_2AD1E0, 0x801F3ED8);
+US_FN(run_corner_kick_camera, 0x801F3ED8);
 US_FN(set_corner_zone, 0x801F42C4);
 US_FN(set_corner_focus, 0x801F4338);
-US_FN(func_801F4370_ovl_2AD1E0, 0x801F4370);
-US_FN(func_801F47A8_ovl_2AD1E0, 0x801F47A8);
-US_FN(follow_corner_taker, 0x801F4A7C);
-US_FN(func_801F4CD0_ovl_2AD1E0, 0x801F4CD0);
+US_FN(apply_restart_camera_view, 0x801F4370);
+US_FN(switch_restart_view, 0x801F47A8);
+US_FN(set_corner_focus_by_zone, 0x801F4CD0);
 US_FN(focus_on_restart_spot, 0x801F4D7C);
 US_FN(copy_view_pair_to_event_record_b, 0x801F4DB8);
 US_FN(run_phase8_restart_camera, 0x801F4DE4);
 US_FN(store_distance_to_attacked_goal, 0x801F5014);
 US_FN(mark_event_10_with_spot_zone, 0x801F50D4);
 US_FN(run_free_kick_camera, 0x801F51D8);
-US_FN(func_801F522C_ovl_2AD1E0, 0x801F522C);
-US_FN(func_801F55F0_ovl_2AD1E0, 0x801F55F0);
-US_FN(func_801F58A4_ovl_2AD1E0, 0x801F58A4);
-US_FN(func_801F5B64_ovl_2AD1E0, 0x801F5B64);
-US_FN(func_801F5E84_ovl_2AD1E0, 0x801F5E84);
-US_FN(func_801F61E0_ovl_2AD1E0, 0x801F61E0);
+US_FN(run_front_zone_camera, 0x801F522C);
+US_FN(run_corner_side_zone_camera, 0x801F55F0);
+US_FN(run_box_side_zone_camera, 0x801F58A4);
+US_FN(run_wing_camera_by_opponents, 0x801F5B64);
+US_FN(run_free_kick_zone_camera, 0x801F61E0);
 US_FN(signal_free_kick_camera_arrived, 0x801F6264);
 US_FN(finish_free_kick_camera, 0x801F6290);
 US_FN(mark_event_10_at_ball, 0x801F62E4);
@@ -942,7 +938,7 @@ US_FN(run_alt_restart_camera_2, 0x801F6E5C);
 US_FN(period_end_camera, 0x801F5804);
 US_FN(goal_camera, 0x801F5B78);
 US_FN(scene_camera_phase_16, 0x801F5BD0);
-US_FN(func_801F5D08_ovl_2CAB40, 0x801F5D08);
+US_FN(run_match_end_camera, 0x801F5D08);
 } // namespace us::match::fn
 
 // Controller input of the control records (section 1), the gesture detectors and the set-piece
@@ -1172,7 +1168,7 @@ US_FN(start_section_7_scene, 0x801EDA20);
 US_FN(init_prematch_state, 0x801F0874);
 US_FN(start_section_56_scene, 0x80205DA4);
 US_FN(reset_match_for_mode_2, 0x802278F4);
-US_FN(func_8022A8C0_ovl_4FEC70, 0x8022A8C0);
+US_FN(run_match_initialisation, 0x8022A8C0);
 US_FN(empty_match_start_step, 0x8022B08C);
 US_FN(prepare_team_choices, 0x8022B094);
 US_FN(load_scene_file_by_index, 0x8022B4F8);
@@ -1185,7 +1181,7 @@ US_FN(update_camera_geometry, 0x80259308);
 US_FN(start_section_57_scene, 0x8027479C);
 US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
-US_FN(func_802B67C8_ovl_379BE0, 0x802B67C8);
+US_FN(step_match_scene_transition, 0x802B67C8);
 US_FN(setup_match_frame_state_alt, 0xC0830000);
 US_FN(track_ball_for_goal_nets, 0x802491D4);
 US_FN(run_paged_screen, 0x801EDB68);
@@ -1225,7 +1221,6 @@ US_FN(mark_event_10_for_penalty, 0xC0111110);
 // open-play defence, the marking assignment and the team in possession (section 1), with the
 // neighbours they reach by address.
 namespace us::match::fn {
-US_FN(roll_team_depths, 0x801B00B0);
 US_FN(draw_random_entries_without_repeat, 0x801B0108);
 US_FN(assign_wide_player, 0x801B0230);
 US_FN(assign_second_presser, 0x801B02EC);
@@ -1251,7 +1246,6 @@ US_FN(count_forward_runners, 0x801B2158);
 US_FN(enlist_forward_runner, 0x801B2674);
 US_FN(find_nearest_player_with_role, 0x801B2780);
 US_FN(find_nearest_available_player, 0x801B2938);
-US_FN(keep_designated_runner, 0x801B298C);
 US_FN(apply_width_flags, 0x801B2AD4);
 US_FN(assign_short_option, 0x801B2BC4);
 US_FN(choose_short_option, 0x801B2C54);
@@ -1262,7 +1256,7 @@ US_FN(run_open_play_attack, 0x801B4094);
 US_FN(find_available_player_in_list, 0x801B47B4);
 US_FN(find_available_player_near_path_step, 0x801B4828);
 US_FN(assign_default_behaviours, 0x801B4914);
-US_FN(func_801B5534_ovl_25D3D0, 0x801B5534);
+US_FN(run_team_possession_step, 0x801B5534);
 US_FN(set_team_line_factors, 0x801B6F00);
 US_FN(clear_team_frame_marks, 0x801B721C);
 // The restart set-ups, loose-ball steps, set pieces and the other team's phase dispatch.
@@ -1275,10 +1269,9 @@ US_FN(keep_players_clear_of_spot, 0x801B43A0);
 US_FN(position_penalty_attack, 0x801B4664);
 US_FN(set_behaviour_for_roles, 0x801B475C);
 US_FN(choose_loose_ball_chaser_in_possession, 0x801B52C8);
-US_FN(choose_loose_ball_challenger, 0x801B68DC);
-US_FN(func_801B7034_ovl_25D3D0, 0x801B7034);
-US_FN(func_801B9354_ovl_25D3D0, 0x801B9354);
-US_FN(func_801B98A8_ovl_25D3D0, 0x801B98A8);
+US_FN(run_team_phase_step, 0x801B7034);
+US_FN(set_up_taking_team_restart, 0x801B9354);
+US_FN(set_up_defending_team_restart, 0x801B98A8);
 // The team's forward z of a pitch z.
 US_FN(get_team_forward_z, 0x80274EE0);
 } // namespace us::match::fn
@@ -1443,7 +1436,7 @@ US_FN(choose_throw_in_options, 0x801B916C);
 US_FN(start_turn_when_facing_away, 0x801B91D4);
 US_FN(check_first_ranked_player_turn, 0x801B9250);
 US_FN(set_free_kick_taker_record, 0x801B92EC);
-US_FN(func_801B9D6C_ovl_25D3D0, 0x801B9D6C);
+US_FN(decide_after_foul, 0x801B9D6C);
 US_FN(is_fouled_figure_in_central_area, 0x801B9CFC);
 US_FN(set_offender_gathering_point, 0x801BA4A4);
 US_FN(find_nearest_fault_team_player, 0x801B9C18);
@@ -1468,7 +1461,6 @@ US_FN(clamp_target_to_set_piece_area, 0x801B7C04);
 US_FN(check_player_byte_21_in_state_6, 0x801B7C5C);
 US_FN(place_around_restart_spot, 0x801B7CC4);
 US_FN(place_beside_spot_by_taker_foot, 0x801B7E98);
-US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
 US_FN(place_behind_spot_by_foot, 0x801B7FEC);
 US_FN(walk_to_touchline_beside_partner, 0x801B80E8);
 US_FN(place_at_touchline_by_partner, 0x801B81C0);
@@ -1478,7 +1470,7 @@ US_FN(place_at_placement_point, 0x801B8268);
 US_FN(place_ahead_of_fouled_figure, 0x801B8338);
 US_FN(walk_back_onto_pitch, 0x801B83D0);
 US_FN(queue_restart_taker_cue, 0x802485C4);
-US_FN(func_801EE7C8_ovl_2BEAE0, 0x801EE7C8);
+US_FN(set_up_goal_celebration, 0x801EE7C8);
 US_FN(assign_team_action_records, 0x801EF424);
 US_FN(set_up_phase_16_team, 0x801EF86C);
 US_FN(set_up_goal_scene_other_team, 0x801EFB58);
@@ -1677,7 +1669,6 @@ US_FN(figure_palette_code, 0x801E21A0);
 US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
-US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
 // The practice module's frame step and HUD (match mode 9, in the mode modules' slot).
 US_FN(draw_practice_hud, 0x801EF594);
 US_FN(practice_frame_pre_step, 0x801EFA30);
@@ -1931,3 +1922,26 @@ US_FN(place_figure_from_entry, 0x8022B12C);
 US_FN(submit_cue_1860, 0x80245940);
 US_FN(spawn_rising_effect, 0x8024AE4C);
 } // namespace us::match::fn
+// Section 1's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::match::s1::fn {
+US_FN(roll_team_depths, 0x801B00B0);
+US_FN(keep_designated_runner, 0x801B298C);
+US_FN(choose_loose_ball_challenger, 0x801B68DC);
+US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
+US_FN(push_target_x_to_wing, 0x801BB54C);
+US_FN(get_team_focus_position, 0x801BBE44);
+} // namespace us::match::s1::fn
+
+// Section 6's routine at an overlay slot that another section shares: each section keeps its
+// own constant there, in its own namespace.
+namespace us::match::s6::fn {
+US_FN(follow_corner_taker, 0x801F4A7C);
+US_FN(run_wing_camera_by_depth, 0x801F5E84);
+} // namespace us::match::s6::fn
+
+// The substitution display's frame step (section 2) lies where the front-end kernel keeps its
+// work-block heads.
+namespace us::match::s2::fn {
+US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
+} // namespace us::match::s2::fn

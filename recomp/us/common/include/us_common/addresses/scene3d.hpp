@@ -83,7 +83,7 @@ US_FN(load_image, 0x8003317C);
 US_FN(get_image, 0x80033284);
 US_FN(load_image_to, 0x800332A0);
 US_FN(empty_image_routine, 0x80033340);
-US_FN(func_80033348, 0x80033348);
+US_FN(resolve_image_reference, 0x80033348);
 US_FN(relocate_display_list, 0x80033510);
 US_FN(copy_image_cells, 0x8003B980);
 US_FN(clear_texture_slots, 0x8003BA14);
@@ -166,7 +166,7 @@ US_FN(reset_model_instances, 0x800307EC);
 // Model instances and their detail levels.
 US_FN(load_head_display_lists, 0x8002E2C0);
 US_FN(choose_detail_level, 0x8002E3F0);
-US_FN(func_8002E504, 0x8002E504);
+US_FN(set_instance_detail_level, 0x8002E504);
 US_FN(load_model_file_457, 0x80030DB4);
 US_FN(model_file_457_address, 0x80031804);
 US_FN(load_model_file_457_fixed, 0x8003192C);
@@ -361,7 +361,6 @@ constexpr uint32_t stadium_fixed_image_ids = 0x800803A4;
 constexpr uint32_t team_image_bases = 0x800802BC;
 constexpr global<uint32_t> display_scroll_shift{0x800802B4};
 constexpr uint32_t special_team_offsets = 0x800803D4;
-constexpr global<uint32_t> team_swap_word{0x801A8F74};
 constexpr global<uint32_t> current_prepare_entry{0x800A07EC};
 constexpr global<int8_t> match_variant{0x80131077};
 
@@ -448,7 +447,7 @@ constexpr global<int32_t> lod_priority_count{0x800B958C};
 // counter, the pass's cleared word, the flag accumulator, the ball's object and position.
 constexpr uint32_t default_instance_script = 0x802D294C;
 constexpr global<int32_t> instance_frame_counter{0x800802A0};
-constexpr global<uint32_t> instance_word_08e0{0x800A08E0};
+constexpr global<uint32_t> instance_update_word{0x800A08E0};
 constexpr global<uint32_t> prop_frame_flags{0x800B9588};
 constexpr global<uint32_t> ball_object{0x802B9EB0};
 
@@ -738,6 +737,8 @@ constexpr uint32_t kind_first_records = 0x800D2214;
 constexpr uint32_t kind_last_records = 0x800D21DC;
 constexpr uint32_t record_kind_keys = 0x8007A3A0;
 constexpr uint32_t record_key_set = 0x800D13AC;
+// Routine table of the records' pre-draw step, by routine index. Index 0 calls nothing, so its
+// word is free: the stadium image loader keeps its team counter there (next_stadium_team).
 constexpr uint32_t pre_draw_routines = 0x800803D8;
 constexpr uint32_t kind_fog_colours[3][3] = {{0x800A0834, 0x800A0968, 0x800A08DC},
                                              {0x800A07F4, 0x800A08C8, 0x800A0718},
@@ -893,7 +894,8 @@ constexpr uint32_t cloth_keyframe_offsets = 0x80087008;
 constexpr uint32_t cloth_keyframe_angles = 0x80086CC0;
 constexpr global<int32_t> preload_counter{0x80087338};
 constexpr uint32_t team_kit_colour_codes = 0x8009F2E0;
-constexpr global<uint32_t> next_stadium_team{0x800803D8};
+// The team whose images load next, in the unused entry 0 of the pre-draw routine table.
+constexpr global<uint32_t> next_stadium_team{pre_draw_routines};
 // The panorama: tile and palette buffers, scrolls, placement lists and their write pointers,
 // the game's choice, image and map tables, its constants and the scene bytes it reads.
 constexpr uint32_t panorama_tiles = 0x800BEA60;
@@ -912,7 +914,7 @@ constexpr uint32_t panorama_tile_map = 0x800862EC;
 constexpr global<double> panorama_texels_per_radian{0x8009F290};
 constexpr global<double> panorama_row_offset{0x8009F298};
 constexpr global<double> panorama_pitch_offset{0x8009F2A0};
-constexpr global<uint32_t> word_800861c0{0x800861C0};
+constexpr global<uint32_t> corner_camera_set{0x800861C0};
 constexpr global<uint8_t> scene_number{0x8013DF2C};
 constexpr global<uint8_t> pause_flag{0x8013DF32};
 constexpr global<uint8_t> match_venue{0x80131078};
@@ -1087,9 +1089,9 @@ US_FN(reset_engine_modules, 0x80027BD4);
 US_FN(append_stage_step, 0x80037E60);
 US_FN(build_stage_step_list, 0x80037EA4);
 US_FN(reset_match_start_loader, 0x800382DC);
-US_FN(func_800382F0, 0x800382F0);
+US_FN(step_match_start_loader, 0x800382F0);
 // The stadium set-up routine of section 16 and the scene objects of section 49.
-US_FN(func_803F20F8_ovl_2D9450, 0x803F20F8);
+US_FN(build_stadium_piece, 0x803F20F8);
 US_FN(reset_record_80271c38, 0x80248EC0);
 US_FN(create_section49_scene_objects, 0x80248EEC);
 } // namespace us::scene3d::fn
@@ -1103,11 +1105,12 @@ constexpr global<int32_t> match_start_variant{0x800C0264};
 constexpr global_array<uint16_t, 16> stage_step_list{0x800C0268};
 constexpr global<int32_t> stage_step_index{0x800C0288};
 constexpr global<uint32_t> match_lighting_word{0x8007A418};
+// Eight {red, green, blue} word entries. The first byte doubles as the kind of scene the match
+// hands over to (the engine's match_hand_over).
 constexpr uint32_t fog_colour_table = 0x80086C40;
-// The section 16 image copied at the match start and the texture slots whose images give colours.
-constexpr uint32_t stadium_setup_rom = 0x2D9450;
-constexpr uint32_t stadium_setup_rom_end = 0x2E0D90;
-constexpr uint32_t stadium_setup = 0x803EB000;
+// The stadium set-up section, copied at the match start (it has no zero-filled area), and the
+// texture slots whose images give colours.
+constexpr uint32_t stadium_setup_section = 16;
 constexpr uint32_t scoreboard_slot_6 = 0x8012A51C;
 } // namespace us::scene3d::ram
 
@@ -1172,7 +1175,6 @@ US_FN(free_overlay49_scene_object, 0x8024B940);
 namespace us::scene3d::ram {
 constexpr uint32_t no_control_record = 0x8012D5D8;
 constexpr uint32_t drill_block = 0x801A6CBC;
-constexpr uint32_t state_block_160 = 0x801A6D74;
 constexpr uint32_t team_backup = 0x800B94D0;
 constexpr global<uint16_t> engine_flag_half{0x8007DBB0};
 constexpr global<uint16_t> model_instance_counter{0x8007DBB2};
