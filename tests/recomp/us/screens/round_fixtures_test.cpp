@@ -155,7 +155,7 @@ protected:
     support::RoutineStub fill_{fn::call_func_801F551C_on_130a6e};
     support::RoutineStub category_{fn::get_mode_category};
     support::RoutineStub class_{fn::get_mode_category_class};
-    support::RoutineStub pairings_{fn::func_80013328};
+    support::RoutineStub pairings_{fn::get_round_match_count};
     support::RoutineStub rounds_{fn::get_mode_table_byte};
     support::RoutineStub bytes_b51_{us::frontend::shared::fn::set_team_bytes_b51};
     support::RoutineStub bytes_b5b_{us::frontend::shared::fn::set_team_bytes_b5b};

@@ -107,7 +107,7 @@ void fixtures_frame_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::update_screen_layers_1_2);
     const int16_t before = first_row(rdram);
     dispatch_menu_input(r, task, object, ram::fixtures_handlers, menu_buttons(r));
-    const int32_t pairings = r.call<int32_t>(engine::fn::func_80013328);
+    const int32_t pairings = r.call<int32_t>(engine::fn::get_round_match_count);
     const int32_t top = pairings - ram::fixtures_visible_rows(rdram);
     first_row(rdram) = static_cast<int16_t>(r.call<int32_t>(engine::fn::clamp_int, int32_t{first_row(rdram)}, 0, top));
     if (first_row(rdram) != before) {

@@ -354,7 +354,7 @@ void place_at_row_height(uint8_t* rdram, recomp_context* ctx) {
     } else {
         r.fatal("sprite parameter %u names no row height (0-6 and 8-14 do)\n", k);
     }
-    r.call(frontend::fn::set_motion_start, motion, int16_t{0}, y);
+    r.call(frontend::s17::fn::set_motion_start, motion, int16_t{0}, y);
     r.ret(0);
 }
 

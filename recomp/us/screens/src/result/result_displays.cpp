@@ -77,7 +77,7 @@ point table_point(const routine& r, uint32_t table, uint32_t i) {
 }
 int16_t plate_height(const routine& r, uint32_t p) { return r.span<int16_t>(ram::plate_heights + 2 * p, 1)[0]; }
 
-void start_at(const routine& r, uint32_t motion, point p) { r.call(frontend::fn::set_motion_start, motion, p.x, p.y); }
+void start_at(const routine& r, uint32_t motion, point p) { r.call(frontend::s17::fn::set_motion_start, motion, p.x, p.y); }
 
 int32_t query(const routine& r, uint8_t side, int8_t code) {
     return r.call<int32_t>(fn::func_8028419C_ovl_3E61C0, static_cast<int8_t>(side), code);

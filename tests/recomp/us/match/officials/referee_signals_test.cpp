@@ -221,7 +221,7 @@ TEST_F(RefereeSignals, PropsShownByPose) {
 }
 
 TEST_F(RefereeSignals, ResetEndsTheSequence) {
-    RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    RoutineStub action{fn::dispatch_action_setup};
     RoutineStub release{fn::release_scene_figure_a_model};
     run(fn::place_referee_at_spot, 0.0f, 0.0f, 0.0f);
     model(0).flags() = 0x1C011;

@@ -43,7 +43,7 @@ protected:
     uint32_t next_model = 0;
     RoutineStub alloc{fn::alloc_model_instance};
     RoutineStub setup{fn::setup_model_instance};
-    RoutineStub action{fn::func_802497E8_ovl_4A9360};
+    RoutineStub action{fn::dispatch_action_setup};
     RoutineStub cue_1860{fn::submit_cue_1860};
     RoutineStub effect{fn::spawn_rising_effect};
     RoutineStub number_a{fn::set_prop_number_a};
