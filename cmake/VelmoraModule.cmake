@@ -11,6 +11,10 @@
 
 function(velmora_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  if(VELMORA_WERROR)
+    # A new warning fails the build instead of scrolling past in a long log.
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # The decoder's tables are built at compile time; clang's default step limit is a thirtieth
   # of GCC's and gives up on them.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=33554432>)
