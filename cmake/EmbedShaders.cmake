@@ -12,9 +12,10 @@
 
 # spirv-opt passes for modules the renderer specializes itself: locals go to SSA form (phis), but
 # expressions on specialization constants stay in the function body instead of becoming constant
-# operations, which the renderer's specializer does not take.
+# operations, which the renderer's specializer does not take. Functions that return early get one
+# return at their end first, so that every call can be inlined.
 set(VELMORA_SPECIALIZABLE_OPT_FLAGS
-    --inline-entry-points-exhaustive --eliminate-local-single-block --eliminate-local-single-store
+    --merge-return --inline-entry-points-exhaustive --eliminate-local-single-block --eliminate-local-single-store
     --eliminate-local-multi-store --eliminate-dead-code-aggressive)
 
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)

@@ -11,6 +11,10 @@
 
 function(velmora_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
+  if(VELMORA_WERROR)
+    # A new warning fails the build instead of scrolling past in a long log.
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # The decoder's tables are built at compile time; clang's default step limit is a thirtieth
   # of GCC's and gives up on them.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fconstexpr-steps=33554432>)
@@ -24,6 +28,10 @@ function(velmora_defaults target)
   endif()
   if(sanitize)
     target_compile_options(${target} PRIVATE ${sanitize})
+    # GCC's manual warns that sanitizer instrumentation yields false -Wmaybe-uninitialized
+    # reports (here inside the standard library's regex engine); the plain build keeps the check,
+    # as an error under VELMORA_WERROR, so the sanitizer builds leave it to that build.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     target_link_options(${target} PRIVATE ${sanitize})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")

@@ -3,10 +3,29 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 build_dir="${VELMORA_BUILD_DIR:-$root/build}"
 
+# Compiler jobs for a build: CMAKE_BUILD_PARALLEL_LEVEL when it is set; otherwise one per core,
+# but no more than the available memory holds at about 1 GB per job (a compiler of the larger
+# sources takes some 700 MB). VELMORA_MEMINFO names another meminfo file, for the script tests.
+velmora_build_jobs() {
+  if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    echo "$CMAKE_BUILD_PARALLEL_LEVEL"
+    return
+  fi
+  local jobs available_kb by_memory
+  jobs=$(nproc)
+  available_kb=$(awk '/^MemAvailable:/ { print $2 }' "${VELMORA_MEMINFO:-/proc/meminfo}" 2>/dev/null || true)
+  if [ -n "$available_kb" ]; then
+    by_memory=$((available_kb / 1048576))
+    [ "$by_memory" -ge 1 ] || by_memory=1
+    [ "$by_memory" -ge "$jobs" ] || jobs=$by_memory
+  fi
+  echo "$jobs"
+}
+
 velmora_build() {
   "$here/setup"
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build_dir" --parallel "$(nproc)"
+  cmake --build "$build_dir" --parallel "$(velmora_build_jobs)"
 }
 
 # Starts a virtual X server when no display is present, so window tests have one.

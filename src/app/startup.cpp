@@ -43,6 +43,11 @@ bool is_decimal(const std::string& text) {
     return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
+// Options whose value cannot be left out: without one there is nothing to join, connect to, or set.
+bool needs_value(const std::string& a) {
+    return a == "--join" || a == "--join-direct" || a == "--broker" || a == "--delay";
+}
+
 // Options of the runtime's own parser: forwarded, and used there.
 bool runtime_option(const std::string& a) { return a == "--game" || a == "--game-mode"; }
 
@@ -52,7 +57,9 @@ std::string no_stored_rom_message(const std::string& off_by) {
     if (off_by == "--no-launcher") {
         return "No valid ROM stored; run without --no-launcher (or pass the ROM path) first.";
     }
-    return "No valid ROM stored; pass the ROM path with " + off_by + ", or choose a ROM in the launcher first.";
+    // The word after an online option is its value (a pass phrase, port or address), so a ROM path
+    // there is not read as one.
+    return "No valid ROM stored; pass the ROM path before " + off_by + ", or choose a ROM in the launcher first.";
 }
 
 // What the shell tells the lockstep exchange, and reads back, each input poll.
@@ -113,6 +120,10 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
         if (turns_launcher_off) {
             o.launcher_off_by = a;
         }
+        if (!value && needs_value(a)) {
+            // Named with the typos, rather than dropped without a word.
+            o.unused.push_back(a + " (no value)");
+        }
         if (a == "--no-launcher") {
             o.launcher = false;
         } else if (a == "--local-p2") {
@@ -130,8 +141,13 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
                 const int64_t port = recomp::env::parse_int(args[++i]);
                 if (port >= 1 && port <= 65535) {
                     o.online.port = static_cast<uint16_t>(port);
-                } else {
+                } else if (is_decimal(args[i])) {
                     std::fprintf(stderr, "[Netplay] Ignoring host port %s: it must lie in 1-65535\n", args[i].c_str());
+                } else {
+                    std::fprintf(stderr,
+                                 "[Netplay] Ignoring host port %s: it is not a number in 1-65535 (a ROM path goes "
+                                 "before --host-direct)\n",
+                                 args[i].c_str());
                 }
             }
         } else if (a == "--join-direct") {
@@ -192,7 +208,7 @@ RomPathCheck check_rom_paths(const std::vector<std::string>& paths) {
         if (c.release == nullptr) {
             // The same words the launcher shows for a file chosen there.
             check.refusal = rom_status_line(c.code, nullptr);
-            std::fprintf(stderr, "ROM rejected: %s (%s)\n", check.refusal.c_str(), path.c_str());
+            std::fprintf(stderr, "%s\n", rom_refusal_report(c, path).c_str());
         }
     }
     return check;

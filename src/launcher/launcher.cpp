@@ -234,6 +234,11 @@ void Launcher::handle_event(const SDL_Event& e) {
                 hits.push_back(static_cast<int>(i));
             }
         }
+        // A click on Online without a ROM says what is missing instead of doing nothing.
+        if (click && hits.empty() && screen_ == LauncherScreen::Main && items_.size() > 1 && !items_[1].enabled &&
+            items_[1].rect.contains(x, y)) {
+            hits.push_back(1);
+        }
         const LauncherScreen screen = screen_;
         for (int i : hits) {
             if (screen_ != screen) {
@@ -385,6 +390,10 @@ void Launcher::use_rom_file(const std::filesystem::path& path) {
         current_ = choice.release;
     }
     set_status(rom_status_line(choice.code, choice.release), choice.code != 0);
+    if (choice.code != 0) {
+        // The status line keeps to a few words; the path and why go to standard error.
+        std::fprintf(stderr, "%s\n", rom_refusal_report(choice, path).c_str());
+    }
     if (current_ != nullptr) {
         selected_ = 0;
     }
@@ -392,7 +401,7 @@ void Launcher::use_rom_file(const std::filesystem::path& path) {
 
 void Launcher::choose_rom_by_dialog() {
     if (dialog_ == nullptr || !dialog_->available()) {
-        set_status("No file dialog available: drag and drop the ROM file onto this window.", true);
+        set_status(no_file_dialog_status, true);
         return;
     }
     std::string path;
@@ -431,10 +440,19 @@ void Launcher::draw_main() {
     }
     launcher::draw_text_centered(renderer_, fonts_.small, status_,
                                  status_error_ ? Color{255, 110, 110} : Color{140, 235, 140}, W_ / 2, H_ - 90);
-    launcher::draw_text_centered(
-        renderer_, fonts_.small,
-        "Tip: Click 'Online' to play 1vs1 P2P with friends worldwide by sharing unique soccer pass phrases.",
-        {160, 170, 190}, W_ / 2, H_ - 45);
+    launcher::draw_text_centered(renderer_, fonts_.small,
+                                 main_menu_tip(current_ != nullptr, !settings_.traversal_server.empty()),
+                                 {160, 170, 190}, W_ / 2, H_ - 45);
+}
+
+std::string main_menu_tip(bool rom, bool traversal_server) {
+    if (rom) {
+        return traversal_server
+                   ? "Tip: Click 'Online' to play 1vs1 P2P with friends worldwide by sharing unique soccer pass phrases."
+                   : "Tip: 'Online' joins 1vs1 by IP address or hostname; pass phrases need a traversal server.";
+    }
+    return traversal_server ? "Tip: Select your ROM to enable 'Online': 1vs1 P2P worldwide by sharing soccer pass phrases."
+                            : "Tip: Select your ROM to enable 'Online': 1vs1 by IP address or hostname.";
 }
 
 LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,

@@ -130,6 +130,14 @@ struct LauncherResult {
 LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,
                             const std::string& refusal = {});
 
+// The main menu's last line: what Online offers with this configuration (a ROM chosen, a traversal
+// server named).
+std::string main_menu_tip(bool rom, bool traversal_server);
+
+// The ROM item's status line when no desktop file dialog could be reached.
+inline constexpr const char* no_file_dialog_status =
+    "No file dialog available: drag and drop the ROM file onto this window, or start the program as: velmora PATH";
+
 // Whether the host screen's status line is one whose dots count up.
 inline bool animates_dots(const std::string& status) {
     return status.find("Waiting") != std::string::npos || status.find("Connecting") != std::string::npos;

@@ -25,6 +25,9 @@ RomChoice select_rom_for_versions(const std::filesystem::path& path) {
             return choice;
         }
     }
+    if (choice.code == static_cast<int>(recomp::RomSelectResult::unreadable)) {
+        choice.problem = recomp::rom_file_problem(path);
+    }
     return choice;
 }
 
@@ -92,6 +95,14 @@ std::string rom_status_line(int code, const VersionRecord* release) {
     default:
         return "Could not use that ROM.";
     }
+}
+
+std::string rom_refusal_report(const RomChoice& choice, const std::filesystem::path& path) {
+    std::string line = "ROM rejected: " + rom_status_line(choice.code, choice.release) + " (" + path.string();
+    if (!choice.problem.empty()) {
+        line += ": " + choice.problem;
+    }
+    return line + ")";
 }
 
 } // namespace vlm

@@ -33,6 +33,11 @@ bool named(const char* driver, const char* requested) {
     return false;
 }
 
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
 } // namespace
 
 std::string invisible_driver_message(const char* driver, const char* requested) {
@@ -44,7 +49,18 @@ std::string invisible_driver_message(const char* driver, const char* requested) 
            " to run without a visible window.";
 }
 
+bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER"); }
+
 bool init_visible_video(const char* who) {
+    // Decided before SDL starts, so that the program's own message comes first rather than the
+    // warnings SDL's drivers print while they look for a display that is not there.
+    if (!display_named()) {
+        std::fprintf(stderr,
+                     "%s: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Set one, "
+                     "or name a video driver in SDL_VIDEODRIVER.\n",
+                     who);
+        return false;
+    }
     if (SDL_InitSubSystem(subsystems) != 0) {
         std::fprintf(stderr, "%s: SDL init failed: %s\n", who, SDL_GetError());
         std::fprintf(stderr, "%s: no display to show the window on. Set DISPLAY or WAYLAND_DISPLAY.\n", who);

@@ -6,6 +6,10 @@
 
 namespace vlm {
 
+// Whether the environment names somewhere to show windows: DISPLAY, WAYLAND_DISPLAY or a driver
+// in SDL_VIDEODRIVER (set and not empty).
+bool display_named();
+
 // Initialises SDL's video (and game-controller) subsystem for `who` ("Launcher", "Game").
 // False, with a message on standard error and the subsystems shut again, when no visible
 // display is available.

@@ -2,6 +2,7 @@
 // the test sees which folder each script configures, with which options, and what it runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -38,8 +39,8 @@ protected:
     }
 
     // Runs scripts/<name> with the stubs first on the path; returns its exit status.
-    int run_script(const std::string& name, const std::string& args) {
-        const std::string cmd = "PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
+    int run_script(const std::string& name, const std::string& args, const std::string& env = "") {
+        const std::string cmd = env + " PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
                                 " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
                                 " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
                                 " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
@@ -75,6 +76,7 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     EXPECT_EQ(calls[2], "velmora --frobnicate rom.z64");
     EXPECT_NE(calls[3].find("-B " + b + " "), std::string::npos) << calls[3];
     EXPECT_NE(calls[3].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[3];
+    EXPECT_NE(calls[3].find("-DVELMORA_WERROR=ON"), std::string::npos) << calls[3];
     EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
     EXPECT_EQ(calls[5], "ctest in " + b);
     EXPECT_NE(calls[6].find("-B " + a + " "), std::string::npos) << calls[6];
@@ -92,15 +94,51 @@ TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
     EXPECT_NE(configure.find("-DVELMORA_BUILD_BENCH=ON"), std::string::npos) << configure;
 }
 
-// `cmake --install` puts the program, its desktop entry and its icon where a desktop finds them.
+// A build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set; otherwise one per core, but no more
+// than the available memory holds at 1 GB each.
+TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
+    FILE* nproc = popen("nproc", "r");
+    ASSERT_NE(nproc, nullptr);
+    int cores = 0;
+    ASSERT_EQ(std::fscanf(nproc, "%d", &cores), 1);
+    pclose(nproc);
+    std::ofstream(dir_ / "meminfo") << "MemTotal:       33554432 kB\nMemAvailable:    3670016 kB\n"; // 3.5 GB
+    std::ofstream(dir_ / "meminfo_low") << "MemAvailable:     524288 kB\n";
+    std::ofstream(dir_ / "meminfo_big") << "MemAvailable:  1073741824 kB\n";
+    struct Case {
+        std::string env;
+        int jobs;
+    } cases[] = {
+        {"CMAKE_BUILD_PARALLEL_LEVEL=3 VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 3},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 3)},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 1},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_big").string(), cores},
+    };
+    for (const Case& c : cases) {
+        fs::remove(log());
+        ASSERT_EQ(run_script("run", "", "env -u CMAKE_BUILD_PARALLEL_LEVEL " + c.env), 0) << read_text(log());
+        const std::string text = read_text(log());
+        const std::string build = "cmake --build " + (dir_ / "build-run").string() + " --parallel ";
+        const size_t at = text.find(build);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(std::stoi(text.substr(at + build.size())), c.jobs) << c.env;
+    }
+}
+
+// `cmake --install --strip`, as the README has it, puts the program and the traversal server, both
+// without their debugging data, and the desktop entry and icon where a desktop finds them.
 TEST(InstallRule, PutsProgramDesktopEntryAndIconInPlace) {
     support::TempDir prefix;
-    const std::string cmd = std::string("cmake --install ") + VELMORA_BINARY_DIR + " --prefix " +
+    const std::string cmd = std::string("cmake --install ") + VELMORA_BINARY_DIR + " --strip --prefix " +
                             prefix.path().string() + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const fs::path program = prefix / "bin/velmora";
-    ASSERT_TRUE(fs::exists(program));
-    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    for (const char* name : {"velmora", "velmora-traversal-server"}) {
+        const fs::path program = prefix / "bin" / name;
+        ASSERT_TRUE(fs::exists(program)) << name;
+        EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none) << name;
+        const std::string sections = std::string("readelf -S ") + program.string() + " | grep -q debug_info";
+        EXPECT_NE(std::system(sections.c_str()), 0) << name << " still carries debugging data";
+    }
     const std::string entry = read_text(prefix / "share/applications/velmora.desktop");
     EXPECT_NE(entry.find("\nExec=velmora %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=velmora\n"), std::string::npos) << entry;

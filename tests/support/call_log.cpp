@@ -22,7 +22,8 @@ RoutineStub& CallLog::add_with_args(recomp::fn_addr routine, std::string name, i
         std::string line = name;
         const uint64_t regs[] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
         for (int i = 0; i < args && i < 4; i++) {
-            line += (i == 0 ? "(" : ",") + std::to_string(static_cast<int32_t>(regs[i]));
+            line += i == 0 ? '(' : ',';
+            line += std::to_string(static_cast<int32_t>(regs[i]));
         }
         log_.push_back(args > 0 ? line + ")" : line);
         ctx->r2 = recomp::sext64(v0);

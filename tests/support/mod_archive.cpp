@@ -11,7 +11,12 @@ namespace support {
 namespace {
 
 // Paths here are the test's own temporary folders; quoting keeps spaces harmless.
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) {
+    std::string text = "'";
+    text += p.string();
+    text += '\'';
+    return text;
+}
 
 void run(const std::string& command) {
     if (std::system(command.c_str()) != 0) {
@@ -49,7 +54,8 @@ void write_code_mod(const std::filesystem::path& folder, const std::string& sour
 void zip_folder(const std::filesystem::path& folder, const std::filesystem::path& archive) {
     std::string names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names += " " + quoted(entry.path().filename());
+        names += ' ';
+        names += quoted(entry.path().filename());
     }
     std::filesystem::remove(archive);
     run("cd " + quoted(folder) + " && zip -q -X " + quoted(archive) + names);

@@ -46,9 +46,8 @@ void write_double(std::string& out, double v) {
     size_t e = sci.find('e');
     std::string_view mantissa = sci.substr(0, e);
     int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-    std::string sign;
-    if (mantissa.front() == '-') {
-        sign = "-";
+    const bool negative = mantissa.front() == '-';
+    if (negative) {
         mantissa.remove_prefix(1);
     }
     std::string digits;
@@ -58,7 +57,9 @@ void write_double(std::string& out, double v) {
         }
     }
     int point = exponent + 1; // digits before the decimal point
-    out += sign;
+    if (negative) {
+        out += '-';
+    }
     if (point > 16 || point < -3) {
         out += digits[0];
         if (digits.size() > 1) {

@@ -44,7 +44,9 @@ TEST_F(DrawTranslationTest, TranslatesUpToTheDrawCallLimit) {
         ASSERT_EQ(renderer->instructions.size(), c.instances.size());
         const FramebufferRenderer::FramebufferResources& r = renderer->framebufferResources[0];
         ASSERT_EQ(r.renderOrder.size(), c.instances.empty() ? 0u : 1u);
-        if (!c.instances.empty()) EXPECT_EQ(r.renderLists[r.renderOrder[0]].size(), c.instances.size());
+        if (!c.instances.empty()) {
+            EXPECT_EQ(r.renderLists[r.renderOrder[0]].size(), c.instances.size());
+        }
     }
 }
 

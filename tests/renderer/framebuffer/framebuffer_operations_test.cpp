@@ -95,7 +95,7 @@ TEST_F(FramebufferOperationsTest, TileCopyHoldsTheSourceRegion) {
     const std::vector<float> tile = readTexture(copy.texture.get(), copy.textureWidth, copy.textureHeight);
     for (uint32_t y = 0; y < 16; ++y) {
         for (uint32_t x = 0; x < 32; ++x) {
-            const std::array<uint8_t, 4> expected = colourOf5551(((y + 4) * Width + x + 8) * 37 + 1 & 0xFFFF);
+            const std::array<uint8_t, 4> expected = colourOf5551((((y + 4) * Width + x + 8) * 37 + 1) & 0xFFFF);
             for (uint32_t c = 0; c < 4; ++c) {
                 ASSERT_EQ(toByte(tile[(y * copy.textureWidth + x) * 4 + c]),
                           toByte(source[((y + 4) * target->width + x + 8) * 4 + c]))

@@ -162,8 +162,11 @@ TEST_F(SamplerFilterTest, TextureArrayElementsAreReadAtTheirOwnSlot) {
         const size_t wrong = wrongPixels(drawQuad(texture.get(), nearest, true, ArrayRead{r.slot, r.mode}), texels);
         if (wrong != 0) faults += std::string(faults.empty() ? "" : "; ") + r.name + ": " + std::to_string(wrong) + " pixels wrong";
     }
-    VkPhysicalDeviceDriverProperties driver{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES};
-    VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2, &driver};
+    VkPhysicalDeviceDriverProperties driver{};
+    driver.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES;
+    VkPhysicalDeviceProperties2 properties{};
+    properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+    properties.pNext = &driver;
     vkGetPhysicalDeviceProperties2(vulkanDevice->physicalDevice, &properties);
     if (driver.driverID == VK_DRIVER_ID_MESA_LLVMPIPE && !faults.empty())
         GTEST_SKIP() << "the software driver misreads texture array elements (" << faults << ")";

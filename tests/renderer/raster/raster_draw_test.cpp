@@ -569,7 +569,9 @@ protected:
                 }
             EXPECT_EQ(differing, 0u);
             EXPECT_EQ(modelDiffering, 0u);
-            if (!d.modelled || modelDrawn > 0) EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+            if (!d.modelled || modelDrawn > 0) {
+                EXPECT_GT(drawn, 0u) << "the draw left the target as it was cleared";
+            }
         }
     }
 

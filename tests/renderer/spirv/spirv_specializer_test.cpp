@@ -76,11 +76,12 @@ TEST(SpirvSpecializer, EverySpecializedOutputValidates) {
 TEST(SpirvSpecializer, FoldedSwitchesAndBranchesKeepOnlyTheTakenPath) {
     LoadedFixture switches("switches");
     // Both specialised switches now lead to one block through the switch constant; the switch on
-    // data keeps its cases.
+    // data keeps its cases. The fourth, with no cases, is the one-pass construct that gives the
+    // function with an early return its single return at the end.
     for (const Constants& constants : {Constants{{0, {7}}, {1, {5}}}, Constants{{0, {100}}, {1, {3}}}}) {
         const std::vector<uint32_t> output = specialize(switches.module, constants);
-        EXPECT_EQ(countInstructions(output, opSwitch), 3u);
-        EXPECT_EQ(countInstructions(output, opSwitch, 3), 2u);
+        EXPECT_EQ(countInstructions(output, opSwitch), 4u);
+        EXPECT_EQ(countInstructions(output, opSwitch, 3), 3u);
     }
     LoadedFixture phis("phis");
     const std::vector<uint32_t> original = fixtureWords("phis");

@@ -497,12 +497,18 @@ TEST(FullSync, ExtendedOverridesLastUntilTheEndOfTheirFrame) {
         SyncedState s;
         c.set(s.state);
         Workload* setting = s.state.workload;
-        if (!c.stamped) EXPECT_TRUE(c.inForce(s.state, *setting)) << c.name;
+        if (!c.stamped) {
+            EXPECT_TRUE(c.inForce(s.state, *setting)) << c.name;
+        }
         s.state.fullSync();
         EXPECT_EQ(setting->workloadId, 1u) << c.name;
-        if (c.stamped) EXPECT_TRUE(c.inForce(s.state, *setting)) << c.name;
+        if (c.stamped) {
+            EXPECT_TRUE(c.inForce(s.state, *setting)) << c.name;
+        }
         Workload* next = s.state.workload;
-        if (!c.stamped) EXPECT_FALSE(c.inForce(s.state, *next)) << c.name;
+        if (!c.stamped) {
+            EXPECT_FALSE(c.inForce(s.state, *next)) << c.name;
+        }
         s.state.fullSync();
         EXPECT_FALSE(c.inForce(s.state, *next)) << c.name;
     }

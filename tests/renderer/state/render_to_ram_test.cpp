@@ -79,7 +79,9 @@ TEST(RenderToRam, PairTargetsCoverTheDrawnRows) {
         EXPECT_EQ(t.depthTop, c.depthTop) << c.name;
         EXPECT_EQ(t.depthBottom, c.depthBottom) << c.name;
         EXPECT_EQ(t.depthFramebuffer != nullptr, c.depthUpdate) << c.name;
-        if (t.depthFramebuffer) EXPECT_TRUE(t.depthFramebuffer->usedAsDepth) << c.name;
+        if (t.depthFramebuffer) {
+            EXPECT_TRUE(t.depthFramebuffer->usedAsDepth) << c.name;
+        }
         EXPECT_EQ(t.colorTarget, state.renderTargetManager.get({0x10000, 320, 2, 1})) << c.name;
     }
     workload.fbPairs[0].drawRect = FixedRect::makeEmpty();

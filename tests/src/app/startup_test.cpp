@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -183,21 +184,109 @@ TEST(Program, TyposAndThePathTakenAreNamed) {
         run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --frobnicate --join-direct 127.0.0.1", out);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("Options not used: --frobnicate\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("No valid ROM stored; pass the ROM path with --join-direct, or choose a ROM in the launcher "
+    EXPECT_NE(out.find("No valid ROM stored; pass the ROM path before --join-direct, or choose a ROM in the launcher "
                        "first.\n"),
               std::string::npos)
         << out;
 }
 
-// With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
-TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
+// A word after an online option is that option's value, so a ROM path there is taken as a pass
+// phrase or a port: the messages say where the path goes instead.
+TEST(Program, ARomPathAfterAnOnlineOptionIsPointedBeforeIt) {
+    support::TempDir dir;
+    const std::string rom = (dir / "x.z64").string();
+    support::write_file(dir / "x.z64", support::RomBuilder().build());
+    struct Case {
+        std::string args;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"--host " + rom, {"No valid ROM stored; pass the ROM path before --host, or choose a ROM in the launcher first.\n"}},
+        {"--join " + rom, {"No valid ROM stored; pass the ROM path before --join, or choose a ROM in the launcher first.\n"}},
+        {"--host-direct " + rom,
+         {"[Netplay] Ignoring host port " + rom + ": it is not a number in 1-65535 (a ROM path goes before --host-direct)\n",
+          "No valid ROM stored; pass the ROM path before --host-direct, or choose a ROM in the launcher first.\n"}},
+        {"--host-direct 70000", {"[Netplay] Ignoring host port 70000: it must lie in 1-65535\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_velmora("VLM_DATA_DIR=" + (dir / "data").string() + " " + velmora + " " + c.args, out), 1) << out;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(out.find(line), std::string::npos) << c.args << "\n" << out;
+        }
+        EXPECT_EQ(out.find("ROM rejected"), std::string::npos) << "the path was not read as a ROM: " << out;
+    }
+}
+
+// An option whose value is missing (at the end, or followed by another option) is named with the
+// unused ones, not dropped without a word.
+TEST(Program, OptionsMissingTheirValueAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"--broker"}, "Options not used: --broker (no value)"},
+        {{"--delay"}, "Options not used: --delay (no value)"},
+        {{"--delay", "--host"}, "Options not used: --delay (no value)"},
+        {{"--join", "--frobnicate", "--join-direct"},
+         "Options not used: --join (no value), --frobnicate, --join-direct (no value)"},
+        {{"--host", "--host-direct"}, ""}, // both values may be left out
+        {{"--delay", "4", "--broker", "127.0.0.1"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vlm::unused_options_line(parse(c.args)), c.line) << c.args[0];
+    }
+    EXPECT_EQ(parse({"--delay"}).online.input_delay, 3) << "the default stays";
+
     support::TempDir dir;
     std::string out;
-    const int status = run_velmora("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER VLM_DATA_DIR=" + dir.path().string() +
-                                       " timeout 60 " + velmora,
-                                   out);
-    EXPECT_EQ(status, 1) << out;
-    EXPECT_NE(out.find("Launcher: no display to show the window on"), std::string::npos) << out;
+    EXPECT_EQ(run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher --broker", out), 1);
+    EXPECT_NE(out.find("Options not used: --broker (no value)\n"), std::string::npos) << out;
+}
+
+// A file that cannot be read keeps the launcher's short status line; standard error says why.
+TEST(Program, AnUnreadableRomFileIsRefusedWithItsReason) {
+    support::TempDir dir;
+    support::write_file(dir / "empty.z64", {});
+    fs::create_directories(dir / "folder.z64");
+    ASSERT_EQ(mkfifo((dir / "pipe.z64").c_str(), 0600), 0);
+    support::write_file(dir / "huge.z64", support::RomBuilder().build());
+    fs::resize_file(dir / "huge.z64", (64u << 20) + 1); // sparse: no disk space taken
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"empty.z64", "empty"},
+        {"folder.z64", "a folder"},
+        {"pipe.z64", "not a regular file"},
+        {"huge.z64", "larger than 64 MiB"},
+        {"missing.z64", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::string out;
+        EXPECT_EQ(run_velmora("VLM_DATA_DIR=" + (dir / "data").string() + " timeout 60 " + velmora + " --no-launcher " + path, out),
+                  1);
+        EXPECT_NE(out.find("ROM rejected: Could not open that file. (" + path + ": " + c.reason + ")\n"), std::string::npos)
+            << out;
+    }
+}
+
+// With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
+// That is decided before SDL starts, so the program's own message is the first line, with no
+// warning of SDL's drivers before it (an unusable XDG_RUNTIME_DIR gives one).
+TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
+    support::TempDir dir;
+    for (const std::string& env : {std::string("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
+                                   std::string("WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=") + dir.path().string() +
+                                       "/none"}) {
+        std::string out;
+        const int status = run_velmora(env + " VLM_DATA_DIR=" + dir.path().string() + " timeout 60 " + velmora, out);
+        EXPECT_EQ(status, 1) << out;
+        EXPECT_EQ(out,
+                  "Launcher: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Set one, or "
+                  "name a video driver in SDL_VIDEODRIVER.\n")
+            << env;
+    }
     EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
     EXPECT_EQ(vlm::invisible_driver_message("offscreen", "x11,offscreen"), "") << "asked for by name";
     EXPECT_NE(vlm::invisible_driver_message("offscreen", "x11"), "");

@@ -122,7 +122,9 @@ TEST_F(LauncherWindow, WithoutAStoredRomOnlyTheRomItemIsOffered) {
     // Enter on Play-less menu activates the ROM item; no dialog here, so the status says so.
     l.set_dialog(nullptr);
     key(SDLK_RETURN);
-    EXPECT_EQ(l.status(), "No file dialog available: drag and drop the ROM file onto this window.");
+    EXPECT_EQ(l.status(),
+              "No file dialog available: drag and drop the ROM file onto this window, or start the program as: "
+              "velmora PATH");
 }
 
 TEST_F(LauncherWindow, DroppedRomIsStoredAndOnlyAReleaseOfThisBuildStarts) {
@@ -219,6 +221,20 @@ TEST_F(LauncherWindow, MouseSelectsAndClicksEnabledItemsOnly) {
     frame();
     frame(); // items are rebuilt at the start of a pass
     EXPECT_EQ(l.items()[5].label, "Widescreen: Off");
+    EXPECT_EQ(l.status(), "Select your Velmora ROM to begin.");
+
+    // Disabled Play ignores the click; disabled Online says what it waits for.
+    std::tie(click.button.x, click.button.y) = centre(0);
+    SDL_PushEvent(&click);
+    frame();
+    EXPECT_TRUE(l.running());
+    EXPECT_EQ(l.status(), "Select your Velmora ROM to begin.");
+    std::tie(click.button.x, click.button.y) = centre(1);
+    SDL_PushEvent(&click);
+    frame();
+    EXPECT_EQ(l.screen(), LauncherScreen::Main);
+    EXPECT_EQ(l.status(), "Please select a ROM first.");
+    EXPECT_TRUE(l.status_is_error());
 }
 
 TEST_F(LauncherWindow, JoinScreenFiltersTypedText) {
@@ -317,19 +333,25 @@ TEST_F(LauncherWindow, CommandLineRefusalIsTheFirstStatusLine) {
     struct Case {
         fs::path path;
         const char* line;
+        const char* reason; // on standard error
     } cases[] = {
-        {file({'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe}, "random.z64"), "That file is not a cartridge ROM."},
-        {file({}, "empty.z64"), "Could not open that file."},
-        {dir_ / "folder.z64", "Could not open that file."},
-        {fifo, "Could not open that file."},
+        {file({'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe}, "random.z64"), "That file is not a cartridge ROM.", ""},
+        {file({}, "empty.z64"), "Could not open that file.", "empty"},
+        {dir_ / "folder.z64", "Could not open that file.", "a folder"},
+        {fifo, "Could not open that file.", "not a regular file"},
         {file(support::RomBuilder().payload({9, 9, 9}).build(), "other_revision.z64"),
          "That version of the game is not supported. Supported: USA (Rev 1), Europe (English, German), Europe "
-         "(French, Italian)."},
+         "(French, Italian).",
+         ""},
     };
     for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
         const vlm::RomPathCheck check = vlm::check_rom_paths({c.path.string()});
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(check.release, nullptr);
         EXPECT_EQ(check.refusal, c.line) << c.path;
+        EXPECT_EQ(said, "ROM rejected: " + std::string(c.line) + " (" + c.path.string() +
+                            (c.reason[0] != 0 ? std::string(": ") + c.reason : "") + ")\n");
     }
     EXPECT_EQ(vlm::check_rom_paths({cases[0].path.string(), file(images_[0], "us.z64").string()}).refusal, "");
     Launcher& l = open(1280, 720, vlm::check_rom_paths({cases[0].path.string()}).refusal);
@@ -412,4 +434,26 @@ TEST_F(LauncherWindow, OnlineScreensSayWhatTheConfigurationCanDo) {
     ASSERT_EQ(l.screen(), LauncherScreen::Online);
     frame();
     EXPECT_EQ(l.items()[0].label, "Host 1vs1 Match (Get Soccer Words)");
+}
+
+// The main menu's tip offers pass phrases only with a traversal server, and tells a user without a
+// ROM that Online waits for one; each fits the narrowest canvas.
+TEST_F(LauncherWindow, MainMenuTipSaysWhatOnlineOffersHere) {
+    Launcher& l = open();
+    struct Case {
+        bool rom, server;
+        const char* must;
+        const char* must_not;
+    } cases[] = {
+        {true, true, "soccer pass phrases", "Select"},
+        {true, false, "IP address or hostname", "sharing"},
+        {false, true, "Select your ROM", "IP address"},
+        {false, false, "Select your ROM", "pass phrase"},
+    };
+    for (const Case& c : cases) {
+        const std::string tip = vlm::main_menu_tip(c.rom, c.server);
+        EXPECT_NE(tip.find(c.must), std::string::npos) << tip;
+        EXPECT_EQ(tip.find(c.must_not), std::string::npos) << tip;
+        EXPECT_LT(vlm::launcher::text_width(l.fonts().small, tip), 1280 - 40) << tip;
+    }
 }

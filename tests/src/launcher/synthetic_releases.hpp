@@ -1,6 +1,7 @@
 #pragma once
 // The three releases registered under their own ids but with hashes of synthetic images, so tests
-// can store "real" releases. Each test runs in a process of its own: the registry starts empty.
+// can store "real" releases. Every test registers the same images, and the stored-ROM check of a
+// fresh data folder starts each test with nothing stored.
 #include <gtest/gtest.h>
 
 #include "launcher/rom_choice.hpp"

@@ -292,7 +292,7 @@ void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint
         }
         auto owned = std::make_unique<UltraThreadContext>();
         ctx = owned.get();
-        s.contexts.emplace(ctx, std::move(owned));
+        s.contexts[ctx] = std::move(owned);
         set_host_context(rdram, t, ctx);
         ctx->host = std::thread(game_thread_body, std::ref(s), rdram, t, entry, arg, ctx);
     }

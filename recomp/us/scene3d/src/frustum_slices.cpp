@@ -49,13 +49,17 @@ void compute_frustum_slices(uint8_t* rdram, recomp_context* ctx) {
     // A positive far distance gives five slices; the count is bounded as well, since a far
     // distance too small for its fifth to be a step would otherwise never end the loop.
     for (uint32_t k = 0; k < slices_per_camera && static_cast<double>(far) - 0.5 * static_cast<double>(step) > static_cast<double>(t); k++) {
+        // The box of the slice's eight corners: the four directions at its near and far depth.
         float lo[3], hi[3];
-        for (uint32_t j = 0; j < 8; j++) {
+        for (uint32_t a = 0; a < 3; a++) {
+            lo[a] = hi[a] = cam.eye[a] + dir[0][a] * t;
+        }
+        for (uint32_t j = 1; j < 8; j++) {
             const float depth = j < 4 ? t : t + step;
             for (uint32_t a = 0; a < 3; a++) {
                 const float v = cam.eye[a] + dir[j & 3][a] * depth;
-                lo[a] = j == 0 ? v : std::min(lo[a], v);
-                hi[a] = j == 0 ? v : std::max(hi[a], v);
+                lo[a] = std::min(lo[a], v);
+                hi[a] = std::max(hi[a], v);
             }
         }
         const mem_span<float> slice = r.span<float>(ram::frustum_slices + 120 * c + slice_bytes * k, 6);

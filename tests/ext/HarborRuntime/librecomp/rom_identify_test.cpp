@@ -33,7 +33,7 @@ protected:
         recomp::set_data_folder(dir_.path() / "data");
         fs::create_directories(dir_.path() / "data");
         image_ = rt::synthetic_rom(test_name, 7, 0x4000);
-        // The registry and the valid set keep their entries for the process: a fresh id per run.
+        // The registry keeps its entries for the process: a fresh id per run.
         static int run = 0;
         game_id_ = std::string("test.") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." +
                    std::to_string(run++);
@@ -177,10 +177,16 @@ TEST_F(RomStore, ValidStoredCopyIsListedAndLoadedIntoTheRomStore) {
     EXPECT_TRUE(std::equal(rom.begin(), rom.end(), image_.begin(), image_.end()));
     EXPECT_FALSE(recomp::load_stored_rom("test.no-such-game"));
 
-    // The valid set only grows: a copy deleted later still counts until the next run.
+    // Each check starts afresh: a copy deleted or spoilt while the program runs no longer counts.
     fs::remove(stored());
     recomp::check_stored_roms();
+    EXPECT_FALSE(recomp::is_rom_valid(game_id_));
+    ASSERT_EQ(recomp::select_rom(input(image_), game_id_), RomSelectResult::stored);
+    recomp::check_stored_roms();
     EXPECT_TRUE(recomp::is_rom_valid(game_id_));
+    support::write_file(stored(), rt::synthetic_rom(test_name, 99, 0x4000));
+    recomp::check_stored_roms();
+    EXPECT_FALSE(recomp::is_rom_valid(game_id_));
 }
 
 TEST_F(RomStore, RealReleasesRejectASyntheticImage) {

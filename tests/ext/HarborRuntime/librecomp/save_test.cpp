@@ -131,14 +131,20 @@ TEST_F(SaveFile, FilesOfAnotherSizeGiveWayToAWholeBackupAndAreKeptAside) {
         std::vector<uint8_t> got(512);
         recomp::copy_from_rdram(ram, got.data(), 0x80400000, 512, "test");
         EXPECT_EQ(got, c.loaded);
-        if (c.kept) EXPECT_EQ(support::read_file(c.earlier_bad ? with(".bad1") : with(".bad")), *c.kept);
-        if (c.earlier_bad) EXPECT_EQ(support::read_file(with(".bad")), bad_before);
+        if (c.kept) {
+            EXPECT_EQ(support::read_file(c.earlier_bad ? with(".bad1") : with(".bad")), *c.kept);
+        }
+        if (c.earlier_bad) {
+            EXPECT_EQ(support::read_file(with(".bad")), bad_before);
+        }
         // The first write keeps the backup unless the file it replaces was a whole save.
         save.fill(0, 0x55, 512);
         save.stop();
         EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x55));
         EXPECT_EQ(fs::exists(with(".bak")), c.backup_after_write.has_value());
-        if (c.backup_after_write) EXPECT_EQ(support::read_file(with(".bak")), *c.backup_after_write);
+        if (c.backup_after_write) {
+            EXPECT_EQ(support::read_file(with(".bak")), *c.backup_after_write);
+        }
     }
 }
 

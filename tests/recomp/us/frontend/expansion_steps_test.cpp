@@ -96,7 +96,7 @@ TEST_F(ExpansionSteps, EachStepCallsItsNeighboursInOrderAndGoesOn) {
 
 TEST_F(ExpansionSteps, TheThirdChainBranchesOnTheScreenKind) {
     support::RoutineStub next(fn::set_next_step);
-    for (const auto [kind, step] : {std::pair{int16_t{4}, fn::step_expansion_entry_h}, std::pair{int16_t{3}, fn::step_expansion_load_c},
+    for (const auto& [kind, step] : {std::pair{int16_t{4}, fn::step_expansion_entry_h}, std::pair{int16_t{3}, fn::step_expansion_load_c},
                                     std::pair{int16_t{-4}, fn::step_expansion_load_c}}) {
         put_u16(ram::hub_entry_kind.addr, static_cast<uint16_t>(kind));
         put_u32(ram::career_active.addr, 0);

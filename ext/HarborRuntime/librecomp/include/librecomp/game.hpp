@@ -66,6 +66,9 @@ enum class RomSelectResult : int {
 // folder. Only regular files up to max_rom_file_size are read.
 RomSelectResult select_rom(const std::filesystem::path& path, std::string_view game_id);
 constexpr uint64_t max_rom_file_size = 64ull << 20;
+// Why select_rom cannot read `path` (result 1), in a few words: "empty", "a folder", "not a
+// regular file", "larger than 64 MiB" or the system's reason. Empty when the file can be read.
+std::string rom_file_problem(const std::filesystem::path& path);
 
 // The three layouts an image can arrive in, by its first word.
 enum class RomByteOrder { big_endian, byteswapped_halves, little_endian_words, unknown };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -24,20 +25,50 @@ Runtime::Games& games() { return runtime_state().games; }
 
 enum class ReadStatus { ok, missing, failed };
 
-// Whole regular files up to the size limit only: a device, a pipe or a huge file named by
-// the user must neither hang the program nor exhaust its memory.
-ReadStatus read_rom_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+struct OpenedRom {
+    int fd = -1; // -1 when the file cannot be used
+    uint64_t size = 0;
+    ReadStatus status = ReadStatus::failed;
+    std::string why; // the reason in a few words, when it cannot
+};
+
+// Opens a whole regular file up to the size limit: a device, a pipe or a huge file named by the
+// user must neither hang the program nor exhaust its memory.
+OpenedRom open_rom_file(const std::filesystem::path& path) {
+    OpenedRom r;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+        r.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
+        r.why = std::strerror(errno);
+        return r;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > max_rom_file_size) {
-        ::close(fd);
-        return ReadStatus::failed;
+    if (::fstat(fd, &st) != 0) {
+        r.why = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        r.why = "a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        r.why = "not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > max_rom_file_size) {
+        r.why = "larger than " + std::to_string(max_rom_file_size >> 20) + " MiB";
+    } else {
+        r.fd = fd;
+        r.size = static_cast<uint64_t>(st.st_size);
+        r.status = ReadStatus::ok;
+        return r;
     }
-    out.resize(static_cast<size_t>(st.st_size));
+    ::close(fd);
+    return r;
+}
+
+ReadStatus read_rom_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+    out.clear();
+    const OpenedRom rom = open_rom_file(path);
+    if (rom.fd < 0) {
+        return rom.status;
+    }
+    const int fd = rom.fd;
+    out.resize(static_cast<size_t>(rom.size));
     size_t got = 0;
     while (got < out.size()) {
         ssize_t n = ::read(fd, out.data() + got, out.size() - got);
@@ -145,6 +176,15 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
 
 std::string stored_rom_name(const GameEntry& game) { return game.game_id + ".z64"; }
 
+std::string rom_file_problem(const std::filesystem::path& path) {
+    const OpenedRom rom = open_rom_file(path);
+    if (rom.fd < 0) {
+        return rom.why;
+    }
+    ::close(rom.fd);
+    return rom.size == 0 ? "empty" : "";
+}
+
 bool stored_rom_valid(const GameEntry& game) {
     std::vector<uint8_t> bytes;
     return verify_stored_rom(game, bytes);
@@ -159,13 +199,16 @@ std::vector<GameEntry> registered_games() {
     return list;
 }
 
+// Built afresh each time: a copy deleted or spoilt since the last check no longer counts.
 void check_stored_roms() {
+    decltype(games().valid_roms) valid;
     for (const GameEntry& game : registered_games()) {
         if (stored_rom_valid(game)) {
-            std::lock_guard lock(games().valid_mutex);
-            games().valid_roms.insert(game.game_id);
+            valid.insert(game.game_id);
         }
     }
+    std::lock_guard lock(games().valid_mutex);
+    games().valid_roms.swap(valid);
 }
 
 bool is_rom_valid(std::string_view game_id) {

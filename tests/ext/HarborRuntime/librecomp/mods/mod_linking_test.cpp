@@ -194,7 +194,7 @@ TEST_F(ModLinking, FailuresNameWhatIsMissing) {
         std::function<void(Transmute::Context&)> shape;
         CodeLoadFailure result;
         const char* detail;
-        std::unordered_map<recomp_func_t*, recomp::PatchFunctionTags> base_patched;
+        std::unordered_map<recomp_func_t*, recomp::PatchFunctionTags> base_patched = {};
     };
     const Case cases[] = {
         {"own export missing", [](auto& c) { c.imports = {{"nope", 0, 0, true, 0}}; }, CodeLoadFailure::ImportMissing,

@@ -145,7 +145,7 @@ TEST_F(CompetitionSteps, TeamSearches) {
 TEST_F(CompetitionSteps, MatchModeSetUps) {
     support::RoutineStub go(fn::goto_step_now);
     support::RoutineStub enter(fn::call_with_task_object);
-    for (const auto [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
+    for (const auto& [flag, table] : {std::pair{uint8_t{0}, 0x803F0C94u}, std::pair{uint8_t{1}, 0x803F0CB0u}}) {
         put_u8(ram::double_round.addr, flag);
         put_u8(ram::competition_skip_flag.addr, 3);
         put_u8(us::engine::ram::special_team_selectors.addr + 1, 3);
@@ -159,7 +159,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     }
     EXPECT_EQ(in_style.call_count() + out_style.call_count(), 0u) << "section 19 takes over with no styles";
 
-    for (const auto [step, mode, table] : {std::tuple{fn::start_mode7_competition, 7, 0x803F0E7Cu},
+    for (const auto& [step, mode, table] : {std::tuple{fn::start_mode7_competition, 7, 0x803F0E7Cu},
                                            std::tuple{fn::start_mode13_competition, 13, 0x803F0ECCu}}) {
         put_u8(ram::mode_header_byte.addr, 5);
         put_u8(ram::byte_803f6b60.addr, 1);
@@ -174,7 +174,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         EXPECT_EQ(enter.calls().back().arg(1), table);
     }
 
-    for (const auto [step, kind_after] : {std::pair{fn::restart_mode6_setup_afresh, 0}, std::pair{fn::restart_mode6_setup, 5}}) {
+    for (const auto& [step, kind_after] : {std::pair{fn::restart_mode6_setup_afresh, 0}, std::pair{fn::restart_mode6_setup, 5}}) {
         put_u32(us::game_state_addr + 0x24, 0xFF);
         put_u8(ram::mode_header_byte.addr, 5);
         run(step, root_task, 0u);
@@ -297,7 +297,7 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
     EXPECT_EQ(u32(0x803D3588), 0x803AEA68u);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 3);
 
-    for (const auto [test, step, kind] : {std::tuple{0u, 0x803AE89Cu, 10}, std::tuple{2u, 0x803AEA68u, 3}}) {
+    for (const auto& [test, step, kind] : {std::tuple{0u, 0x803AE89Cu, 10}, std::tuple{2u, 0x803AEA68u, 3}}) {
         put_u8(ram::mode_header_byte.addr, 3);
         EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803ADF40}, "round"}, test, 0x2B),
                   (names{"set-up", "in", "out", "record team", "41f4", "team test", "enter"}));
@@ -310,7 +310,7 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
 
     // The team test: 2 when the header's team is not side 0's.
     us::install_routines(us::section_routines(22));
-    for (const auto [header_team, result] : {std::pair{uint8_t{5}, 0u}, std::pair{uint8_t{6}, 2u}}) {
+    for (const auto& [header_team, result] : {std::pair{uint8_t{5}, 0u}, std::pair{uint8_t{6}, 2u}}) {
         put_u8(0x801A80CC, 5);
         put_u8(0x8017BEC3, header_team);
         EXPECT_EQ(run(fn::kept_team_differs_from_side0), result);
@@ -342,7 +342,7 @@ TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
 }
 
 TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
-    for (const auto [level, options, saves] : {std::tuple{int8_t{3}, 0x41, 1u}, std::tuple{int8_t{2}, 0x40, 0u},
+    for (const auto& [level, options, saves] : {std::tuple{int8_t{3}, 0x41, 1u}, std::tuple{int8_t{2}, 0x40, 0u},
                                                std::tuple{int8_t{-5}, 0x40, 0u}}) {
         support::RoutineStub save(fn::store_settings_to_save);
         put_u8(ram::option_unlock_bits.addr, 0x40);

@@ -228,7 +228,7 @@ TEST_F(DecidingSteps, SavedDataChecksEnterOrRestart) {
 TEST_F(DecidingSteps, RouteWordsAroundTheRestart) {
     // 0x803AC574 sets the route words before it restarts; 0x803AC71C sets a only once the
     // restart has returned.
-    for (const auto [step, seen_a, seen_b] : {std::tuple{0x803AC574u, 1u, 0u}, std::tuple{0x803AC71Cu, 7u, 5u}}) {
+    for (const auto& [step, seen_a, seen_b] : {std::tuple{0x803AC574u, 1u, 0u}, std::tuple{0x803AC71Cu, 7u, 5u}}) {
         support::RoutineStub check(fn::get_saved_things_mask);
         std::vector<uint32_t> seen;
         support::RoutineStub go(fn::goto_step_now, [&seen](uint8_t* r, recomp_context*) {
@@ -341,7 +341,7 @@ TEST_F(DecidingSteps, TablesByCategoryAndCompetition) {
         EXPECT_EQ(entered, std::pair(0x802A6860u, table)) << int{m} << " " << route_c;
     }
     // 0x803B1D10 points exit 1 of its table by section 19's test.
-    for (const auto [test, step] : {std::pair{0x100u, 0x803B2688u}, std::pair{1u, 0x803B2134u}}) {
+    for (const auto& [test, step] : {std::pair{0x100u, 0x803B2688u}, std::pair{1u, 0x803B2134u}}) {
         EXPECT_EQ(run_strict(0x803B1D10, {.test = test}), (names{"test", "in", "out", "enter"}));
         EXPECT_EQ(u32(0x803D3664), step);
         EXPECT_EQ(entered, std::pair(0x802A92ECu, 0x803D3660u));
@@ -366,7 +366,7 @@ TEST_F(DecidingSteps, ExitWritersAndTeamSetUp) {
     EXPECT_EQ(u32(0x803D34E4), 0x803AD4BCu);
     EXPECT_EQ(u32(0x803D34C8), 0x803AD62Cu);
 
-    for (const auto [entered_before, first] : {std::pair{uint8_t{1}, 0x803AE9E0u}, std::pair{uint8_t{2}, 0x803AED70u}}) {
+    for (const auto& [entered_before, first] : {std::pair{uint8_t{1}, 0x803AE9E0u}, std::pair{uint8_t{2}, 0x803AED70u}}) {
         put_u8(ram::team_screen_entered.addr, entered_before);
         EXPECT_EQ(run_strict(0x803AECC8, {}),
                   (names{"orders", "orders", "copy orders", "line-up", "store line-ups", "in", "out", "enter"}));

@@ -131,7 +131,7 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
 }
 
 TEST_F(EntryChain, TheFirstScreenComesInWithStyleOneAfterAMatchReturn) {
-    for (const auto [halfword, in] : {std::pair{uint16_t{1}, 1u}, std::pair{uint16_t{2}, 0u}}) {
+    for (const auto& [halfword, in] : {std::pair{uint16_t{1}, 1u}, std::pair{uint16_t{2}, 0u}}) {
         support::RoutineStub levels(fn::apply_stored_level_entries);
         support::RoutineStub enter(fn::call_with_task_object);
         put_u32(flag_word, 0x20000000);

@@ -169,7 +169,7 @@ TEST_F(HelperSteps, SavedDataChecks) {
 }
 
 TEST_F(HelperSteps, LeadInsSettleTheTeamBytesThenGoToTheirLoadStepAtOnce) {
-    for (const auto [lead_in, entry] : {std::pair{0x8029C148u, 0x802B980Cu}, std::pair{0x8029CD6Cu, 0x802B980Cu}}) {
+    for (const auto& [lead_in, entry] : {std::pair{0x8029C148u, 0x802B980Cu}, std::pair{0x8029CD6Cu, 0x802B980Cu}}) {
         SCOPED_TRACE(testing::Message() << std::hex << lead_in);
         support::CallLog log;
         log.add(fn::set_team_level_bytes, "team bytes");

@@ -296,8 +296,9 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
         }
         const bool closes = c.step.addr.vram == 0x8029F04C && (c.phase == 0 || c.phase > 3);
         EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), closes ? 1 : 0) << what;
-        if (closes)
+        if (closes) {
             EXPECT_EQ(u8(ram::input_context.addr), 0) << what;
+        }
     }
     // Only the side the screens show moves on.
     put_u8(ram::current_side.addr, 0);

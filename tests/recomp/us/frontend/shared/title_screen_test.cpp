@@ -50,7 +50,7 @@ protected:
         const auto note = [this](support::RoutineStub& stub, std::string name, bool with_arg) {
             stub.does([this, name, with_arg](uint8_t*, recomp_context* c) {
                 char text[64];
-                std::snprintf(text, sizeof text, "%s%s%X@%d", name.c_str(), with_arg ? " " : "", with_arg ? c->r4 : 0, frame_);
+                std::snprintf(text, sizeof text, "%s%s%X@%d", name.c_str(), with_arg ? " " : "", with_arg ? static_cast<unsigned>(c->r4) : 0u, frame_);
                 events_.push_back(with_arg ? text : name + "@" + std::to_string(frame_));
             });
         };
