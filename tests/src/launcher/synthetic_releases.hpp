@@ -1,6 +1,7 @@
 #pragma once
 // The three releases registered under their own ids but with hashes of synthetic images, so tests
-// can store "real" releases. Each test runs in a process of its own: the registry starts empty.
+// can store "real" releases. Each test releases its registration, as the program does when it ends,
+// so the next one starts with an empty registry.
 #include <gtest/gtest.h>
 
 #include "launcher/rom_choice.hpp"
@@ -30,6 +31,7 @@ protected:
         }
         recomp::check_stored_roms();
     }
+    void TearDown() override { recomp::unregister_games(); }
 
     std::filesystem::path file(const std::vector<uint8_t>& bytes, const char* name) {
         std::filesystem::path p = dir_ / name;
