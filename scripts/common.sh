@@ -15,7 +15,10 @@ velmora_start_display() {
     local n=99
     while [ -e "/tmp/.X${n}-lock" ]; do n=$((n + 1)); done
     # Many window tests run at once, each with several connections: more than the default 256 clients.
-    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp -maxclients 2048 >/dev/null 2>&1 &
+    # -noreset: by default the server resets whenever its last client leaves, and refuses
+    # connections while it does; SDL then found no X display and fell back to its off-screen
+    # driver (a window test or the program's child failed now and then).
+    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp -noreset -maxclients 2048 >/dev/null 2>&1 &
     velmora_xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
