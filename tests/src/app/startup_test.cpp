@@ -43,6 +43,51 @@ int run_velmora(const std::string& env_and_args, std::string& output) {
 
 const std::string velmora = std::string(VELMORA_BINARY_DIR) + "/src/velmora";
 
+// The program on a thread of the test's own, as a user would run it; the test plays the user.
+class ProgramThread {
+public:
+    explicit ProgramThread(std::vector<std::string> args)
+        : thread_([this, args = std::move(args)] {
+              status_ = vlm::run_program(args);
+              // The program normally runs on the main thread; SDL keeps per-thread data (its error
+              // text) for a thread it did not start until told.
+              SDL_TLSCleanup();
+              ended_ = true;
+          }) {}
+    ~ProgramThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // Waits until `done` holds or the program has ended (at most two minutes); returns `done`.
+    bool wait_until(const std::function<bool()>& done) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done() && !ended_ && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    // Once the launcher's loop runs, it takes a marker event off the queue; events pushed before
+    // that may be dropped while SDL starts.
+    bool launcher_takes_events() const {
+        SDL_Event marker{};
+        marker.type = SDL_USEREVENT;
+        return wait_until([&] {
+                   return vlm::main_window() == nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PushEvent(&marker) == 1;
+               }) &&
+               wait_until([] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; });
+    }
+    bool ended() const { return ended_; }
+    // The exit status, once the program has ended.
+    int finish() {
+        thread_.join();
+        return status_;
+    }
+
+private:
+    int status_ = -1;
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
+
 } // namespace
 
 TEST(StartOptions, CommandLineTable) {
@@ -227,33 +272,13 @@ TEST(Program, ClosingTheLauncherEndsWithStatusZeroAndKeepsTheSettings) {
     }
     support::TempDir dir;
     setenv("VLM_DATA_DIR", dir.path().c_str(), 1);
-    int status = -1;
-    std::atomic<bool> ended{false};
-    std::thread program([&] {
-        status = vlm::run_program({"velmora", "--delay", "4"});
-        // The program normally runs on the main thread; SDL keeps per-thread data (its error text)
-        // for a thread it did not start until told.
-        SDL_TLSCleanup();
-        ended = true;
-    });
-    // Close the window as a user would, once the launcher's loop is running: the loop has taken a
-    // marker event off the queue. Events pushed before that may be dropped while SDL starts.
-    auto wait_until = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done() && !ended && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
-    SDL_Event marker{};
-    marker.type = SDL_USEREVENT;
-    EXPECT_TRUE(wait_until([&] { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PushEvent(&marker) == 1; }));
-    EXPECT_TRUE(wait_until([] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; }));
+    ProgramThread program({"velmora", "--delay", "4"});
+    // Close the window as a user would, once the launcher's loop is running.
+    EXPECT_TRUE(program.launcher_takes_events());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    program.join();
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(program.finish(), 0);
     EXPECT_TRUE(fs::exists(dir / "launcher.ini"));
 }
 
@@ -335,34 +360,16 @@ TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain)
         host->start_network_worker();
     });
 
-    int status = -1;
-    std::atomic<bool> ended{false};
-    std::thread program([&] {
-        status = vlm::run_program(
-            {"velmora", (dir / "usa.z64").string(), "--join-direct", "127.0.0.1:" + std::to_string(host->bound_port())});
-        SDL_TLSCleanup();
-        ended = true;
-    });
-    auto wait_until = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done() && !ended && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
+    ProgramThread program(
+        {"velmora", (dir / "usa.z64").string(), "--join-direct", "127.0.0.1:" + std::to_string(host->bound_port())});
     // The online game runs: its boot showed the box. Then the peer leaves.
-    EXPECT_TRUE(wait_until([] { return g_boxes_shown.load() == 1; }));
+    EXPECT_TRUE(program.wait_until([] { return g_boxes_shown.load() == 1; }));
     host_driven = false;
     host_driver.join();
     host->reset();
     // Back in the launcher once the game's window is gone and the launcher's loop takes events.
-    SDL_Event marker{};
-    marker.type = SDL_USEREVENT;
-    EXPECT_TRUE(wait_until([&] {
-        return vlm::main_window() == nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_PushEvent(&marker) == 1;
-    }));
-    EXPECT_TRUE(wait_until([] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; }));
-    EXPECT_FALSE(ended.load()) << "the program ended instead of returning to the launcher";
+    EXPECT_TRUE(program.launcher_takes_events());
+    EXPECT_FALSE(program.ended()) << "the program ended instead of returning to the launcher";
     // Enter on the first item starts the game again, offline now.
     SDL_Event enter{};
     enter.type = SDL_KEYDOWN;
@@ -370,12 +377,11 @@ TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain)
     enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
     enter.key.state = SDL_PRESSED;
     SDL_PushEvent(&enter);
-    EXPECT_TRUE(wait_until([] { return g_boxes_shown.load() == 2 && vlm::main_window() != nullptr; }));
+    EXPECT_TRUE(program.wait_until([] { return g_boxes_shown.load() == 2 && vlm::main_window() != nullptr; }));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_TRUE(wait_until([&] { return SDL_PushEvent(&quit) == 1 && ended.load(); }));
-    program.join();
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(program.wait_until([&] { return SDL_PushEvent(&quit) == 1 && program.ended(); }));
+    EXPECT_EQ(program.finish(), 0);
 
     // Nothing of the run is left for a later one in this process.
     EXPECT_TRUE(recomp::registered_games().empty());
