@@ -34,7 +34,10 @@ velmora_start_display() {
     local n=99
     while [ -e "/tmp/.X${n}-lock" ]; do n=$((n + 1)); done
     # Many window tests run at once, each with several connections: more than the default 256 clients.
-    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp -maxclients 2048 >/dev/null 2>&1 &
+    # -noreset: by default the server resets whenever its last client leaves, and refuses
+    # connections while it does; SDL then found no X display and fell back to its off-screen
+    # driver (a window test or the program's child failed now and then).
+    Xvfb ":$n" -screen 0 2560x1440x24 -nolisten tcp -noreset -maxclients 2048 >/dev/null 2>&1 &
     velmora_xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -80,4 +83,29 @@ velmora_tsan_tests() {
     # shellcheck disable=SC2086 # each entry is a program and its arguments
     $run --gtest_shuffle --gtest_repeat="$repeat" --gtest_brief=1
   done
+}
+
+# Every test program of $build_dir with all its tests in one process, in shuffled order, twice:
+# state one test leaves behind (a registration, a callback, a window) meets the others, as a
+# second start of the program in one process meets the first one's. The programs run side by
+# side, each with its log in $build_dir/one-process/; a failing program's log is printed.
+velmora_one_process_tests() {
+  local logs="$build_dir/one-process" program name pids=() names=() failed=0 i
+  rm -rf "$logs" && mkdir -p "$logs"
+  while IFS= read -r program; do
+    name=$(basename "$program")
+    "$program" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+  done < <(find "$build_dir/tests" -type f -name '*_tests' -perm -u+x 2>/dev/null | sort)
+  for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+      echo "one process: ${names[$i]} passed"
+    else
+      echo "one process: ${names[$i]} FAILED ($logs/${names[$i]}.log)" >&2
+      grep -E '^\[  FAILED  \]|Failure$|Assertion|Sanitizer|Segmentation' "$logs/${names[$i]}.log" | head -n 40 >&2 || true
+      failed=1
+    fi
+  done
+  return "$failed"
 }

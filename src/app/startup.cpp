@@ -13,6 +13,7 @@
 #include "librecomp/game.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "librecomp/runtime.hpp"
+#include "librecomp/sections.hpp"
 #include "net/lockstep_clock.hpp"
 #include "net/session.hpp"
 #include "recomp_rsp/asp_main.hpp"
@@ -237,6 +238,31 @@ std::string make_data_folder(const std::filesystem::path& data) {
            "). Saves, controller paks, settings and the ROM cannot be kept until it can.";
 }
 
+namespace {
+
+// What the program's run installs in the runtime goes when the run ends, on every path: the
+// registered releases, the shell's game hooks, the last release's section tables and the audio
+// microcode. A later run in this process starts from a clean runtime.
+struct ProgramRegistrations {
+    ProgramRegistrations() {
+        register_releases();
+        us::attach_release_a();
+        install_game_hooks();
+        recomp::set_audio_microcode(recomp::aspMain);
+    }
+    ~ProgramRegistrations() {
+        set_current_version(nullptr);
+        recomp::register_overlays({});
+        recomp::set_audio_microcode(nullptr);
+        remove_game_hooks();
+        recomp::unregister_games();
+    }
+    ProgramRegistrations(const ProgramRegistrations&) = delete;
+    ProgramRegistrations& operator=(const ProgramRegistrations&) = delete;
+};
+
+} // namespace
+
 int run_program(const std::vector<std::string>& args) {
     const std::filesystem::path data = resolve_data_folder();
     if (const std::string problem = make_data_folder(data); !problem.empty()) {
@@ -245,10 +271,7 @@ int run_program(const std::vector<std::string>& args) {
     recomp::set_data_folder(data);
     shell_settings().data_folder = data;
     set_pak_folder(data);
-    register_releases();
-    us::attach_release_a();
-    install_game_hooks();
-    recomp::set_audio_microcode(recomp::aspMain);
+    const ProgramRegistrations registrations;
 
     StartOptions options = parse_command_line(args);
     if (const std::string unused = unused_options_line(options); !unused.empty()) {
@@ -296,7 +319,7 @@ int run_program(const std::vector<std::string>& args) {
             if (!init_visible_video("Game")) {
                 return 1;
             }
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+            quit_visible_video();
         }
         std::printf("Version: %s\n", release->long_name);
         std::fflush(stdout);
@@ -340,6 +363,7 @@ int run_program(const std::vector<std::string>& args) {
         config.error.show_error_message = show_error_message;
         config.message_flags = {true, true, true, false, false, false, true};
         recomp::start(config);
+        close_window();
 
         audio_output().close_device();
         const bool lost = net::is_connection_lost();

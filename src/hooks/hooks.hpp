@@ -13,6 +13,8 @@ namespace vlm {
 // Makes every hook below reachable from translated code (librecomp/game_hooks.hpp); called by
 // the program's start-up before the first boot.
 void install_game_hooks();
+// Removes them again when the program's run ends.
+void remove_game_hooks();
 
 // Overlay tracking, at the entry of the game's cartridge DMA routine.
 void track_overlay_load(uint8_t* rdram, recomp_context* ctx);

@@ -42,4 +42,10 @@ void install_game_hooks() {
     }
 }
 
+void remove_game_hooks() {
+    for (size_t h = 0; h < static_cast<size_t>(recomp::GameHook::count); h++) {
+        recomp::set_game_hook(static_cast<recomp::GameHook>(h), nullptr);
+    }
+}
+
 } // namespace vlm

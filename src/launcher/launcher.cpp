@@ -462,6 +462,11 @@ LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSe
     if (!init_visible_video("Launcher")) {
         return {nullptr, false};
     }
+    // Released when the launcher ends, so that a return to it after a game finds SDL as the
+    // first start did.
+    struct VideoHeld {
+        ~VideoHeld() { quit_visible_video(); }
+    } const video;
     Launcher launcher(data_folder, settings, refusal);
     if (!launcher.open_window()) {
         std::fprintf(stderr, "Launcher: could not open its window: %s\n", SDL_GetError());

@@ -277,14 +277,13 @@ void Session::pace_video_interrupt() {
         vi_count_started_ = true;
     }
     const uint32_t n = local_vi_count_.fetch_add(1) + 1;
-    GamePacket announce;
-    announce.type = static_cast<uint8_t>(GamePacketType::FrameAnnounce);
-    announce.frame = n;
-    send_game_packet(announce);
+    announce_vi_count(n);
 
     const int64_t deadline = now() + remote_input_timeout;
-    const uint32_t limit = static_cast<uint32_t>(std::max(input_delay_, 1)) + 2;
-    while (n > peer_vi_count_ + limit && state_.load() == NetplayState::Connected && !lost_.load()) {
+    const uint32_t limit = vi_lead_limit();
+    // An announcement is one datagram and may be lost: while waiting, ours goes out again every
+    // tenth of a second, and a peer that has counted further than we heard answers with its count.
+    for (int waits = 1; n > peer_vi_count_ + limit && state_.load() == NetplayState::Connected && !lost_.load(); waits++) {
         if (loss_test_fires(now())) {
             return;
         }
@@ -294,6 +293,32 @@ void Session::pace_video_interrupt() {
             return;
         }
         wake_.wait_for(lock, std::chrono::milliseconds(10));
+        if (waits % 10 == 0) {
+            announce_vi_count(n);
+        }
+    }
+}
+
+uint32_t Session::vi_lead_limit() const { return static_cast<uint32_t>(std::max(input_delay_, 1)) + 2; }
+
+// An announcement also names the highest count heard from the peer (in a field announcements
+// leave unused otherwise), so the peer can tell that we wait on a count of its that was lost.
+void Session::announce_vi_count(uint32_t count) {
+    GamePacket announce;
+    announce.type = static_cast<uint8_t>(GamePacketType::FrameAnnounce);
+    announce.frame = count;
+    announce.hash_frame = peer_vi_count_;
+    send_game_packet(announce);
+}
+
+// A peer that is more than the allowed lead ahead of what it heard from us, while we have counted
+// further, waits for an announcement of ours that was lost: it hears our count again. Our answer
+// names its count as heard, so it never answers back.
+void Session::answer_waiting_peer(uint32_t peer_count, uint32_t heard_from_us) {
+    std::lock_guard lock(mutex_);
+    const uint32_t ours = local_vi_count_.load();
+    if (vi_count_started_ && ours > heard_from_us && peer_count > heard_from_us + vi_lead_limit()) {
+        announce_vi_count(ours);
     }
 }
 

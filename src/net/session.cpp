@@ -697,6 +697,7 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         mark_alive();
         if (state_.load() == NetplayState::Connected) {
             peer_vi_count_ = std::max(peer_vi_count_, packet.frame);
+            answer_waiting_peer(packet.frame, packet.hash_frame);
         }
         break;
     default:

@@ -187,6 +187,11 @@ private:
     bool loss_test_fires(int64_t t);
     void maybe_send_frame_ack();
     bool wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock);
+    // Video interrupt pacing: how far our count may run ahead of the peer's, our announcement,
+    // and the answer to a peer that waits on us.
+    uint32_t vi_lead_limit() const;
+    void announce_vi_count(uint32_t count);
+    void answer_waiting_peer(uint32_t peer_count, uint32_t heard_from_us);
 
     Clock clock_;
     std::function<void(const std::string&)> progress_sink_;

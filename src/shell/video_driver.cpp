@@ -75,4 +75,6 @@ bool init_visible_video(const char* who) {
     return true;
 }
 
+void quit_visible_video() { SDL_QuitSubSystem(subsystems); }
+
 } // namespace vlm

@@ -14,6 +14,8 @@ bool display_named();
 // False, with a message on standard error and the subsystems shut again, when no visible
 // display is available.
 bool init_visible_video(const char* who);
+// Shuts what a successful init_visible_video started.
+void quit_visible_video();
 
 // The sentence for a driver that draws nowhere; empty when `driver` shows windows or the
 // user named it in SDL_VIDEODRIVER.

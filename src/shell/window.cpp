@@ -25,6 +25,8 @@ constexpr float four_by_three = 1.3333334f;
 std::atomic<SDL_Window*> g_window{nullptr};
 // SDL lets only the thread that made a window use it as a message box's parent.
 std::atomic<std::thread::id> g_window_thread{};
+// create_gfx holds the video and controller subsystems until close_window.
+std::atomic<bool> g_gfx_started{false};
 std::atomic<MessageBoxPresenter> g_presenter{&SDL_ShowSimpleMessageBox};
 
 bool connection_lost() {
@@ -102,6 +104,7 @@ void* create_gfx() {
         recomp::terminate_printf(1, recomp::FatalStream::standard_error, "Failed to initialize SDL2: %s\n",
                                  SDL_GetError());
     }
+    g_gfx_started = true;
     return nullptr;
 }
 
@@ -136,6 +139,25 @@ void* create_window(void*) {
 }
 
 SDL_Window* main_window() { return g_window.load(); }
+
+void close_window() {
+    {
+        ControllerSlots& slots = controller_slots();
+        std::lock_guard lock(slots.mutex());
+        for (int i = 0; i < ControllerSlots::count; i++) {
+            if (slots.slot(i) != nullptr) {
+                close_slot(slots.slot(i));
+            }
+        }
+    }
+    if (SDL_Window* window = g_window.exchange(nullptr)) {
+        SDL_DestroyWindow(window);
+    }
+    g_window_thread = std::thread::id{};
+    if (g_gfx_started.exchange(false)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+}
 
 float current_aspect_value() {
     if (session_is_online()) {

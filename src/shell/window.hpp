@@ -30,6 +30,11 @@ WindowSize fit_window_size(int want_w, int want_h, int area_w, int area_h);
 // The window create_window made, or null.
 SDL_Window* main_window();
 
+// Ends what create_gfx and create_window began, once the runtime has returned: the controllers
+// the pump opened are closed, the window goes, and the video and controller subsystems are
+// released, so that the launcher and a later start find SDL as the program found it.
+void close_window();
+
 // The aspect value for the current session and window (at least 1).
 float current_aspect_value();
 

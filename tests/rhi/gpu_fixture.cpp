@@ -98,7 +98,9 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
         if (name.rfind(folder_prefix, 0) != 0) {
             continue;
         }
-        const std::string digits = name.substr(std::strlen(folder_prefix));
+        // "<prefix><pid>-<unique>": the pid ends at the dash.
+        std::string digits = name.substr(std::strlen(folder_prefix));
+        digits = digits.substr(0, digits.find('-'));
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
             continue;
         }
@@ -126,8 +128,15 @@ ValidationLog::ValidationLog() {
     setDefault("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation");
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
     remove_folders_of_ended_runs(temp);
-    auto dir = temp / (std::string(folder_prefix) + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    // A folder no earlier run can have left: with a folder named by the pid only, a later process
+    // given the number of an ended run took over that run's folder while another program was
+    // removing it as an ended run's, and the layer's log and settings went with it.
+    std::string pattern = (temp / (std::string(folder_prefix) + std::to_string(getpid()) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        pattern = (temp / (std::string(folder_prefix) + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(pattern);
+    }
+    const std::filesystem::path dir = pattern;
     dir_ = dir.string();
     owner_ = getpid();
     path_ = (dir / "messages.txt").string();

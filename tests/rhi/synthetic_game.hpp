@@ -134,12 +134,16 @@ inline void register_game(const support::TempDir& data, const std::string& mod_i
     ASSERT_EQ(recomp::select_rom(data / (mod_id + ".z64"), "test." + mod_id), recomp::RomSelectResult::stored);
 }
 
-// Starts the game registered as `mod_id`; returns once it has quit.
+// Starts the game registered as `mod_id`; returns once it has quit, with the program's window
+// closed as the program closes it.
 inline void start(const std::string& mod_id, recomp::Configuration c) {
     std::vector<const char*> args = {"velmora", "--game", mod_id.c_str()};
     c.argc = int32_t(args.size());
     c.argv = args.data();
     recomp::start(c);
+    if (c.gfx.create_window == vlm::create_window) {
+        vlm::close_window();
+    }
 }
 
 // Waits on the game's queue for the message `wanted`, or until the program is asked to quit.

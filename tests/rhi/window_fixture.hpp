@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -32,6 +33,50 @@ using namespace strata;
 // display of the environment is used.
 class VirtualDisplay {
 public:
+    // Points the running test at the program's server (started on first use) through DISPLAY and
+    // SDL_VIDEODRIVER; both are given back when the test ends, so the tests after it meet the
+    // environment's display again (its size, not the small screen's).
+    static void use() {
+        static VirtualDisplay display;
+        static RestoreAfterTest* restore = [] {
+            auto* listener = new RestoreAfterTest;
+            ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+            return listener;
+        }();
+        restore->save();
+        if (!display.name_.empty()) setenv("DISPLAY", display.name_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+
+private:
+    class RestoreAfterTest : public ::testing::EmptyTestEventListener {
+    public:
+        void save() {
+            if (saved_) return;
+            saved_ = true;
+            display_ = read("DISPLAY");
+            driver_ = read("SDL_VIDEODRIVER");
+        }
+        void OnTestEnd(const ::testing::TestInfo&) override {
+            if (!saved_) return;
+            saved_ = false;
+            restore("DISPLAY", display_);
+            restore("SDL_VIDEODRIVER", driver_);
+        }
+
+    private:
+        static std::optional<std::string> read(const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        }
+        static void restore(const char* name, const std::optional<std::string>& value) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+        bool saved_ = false;
+        std::optional<std::string> display_, driver_;
+    };
+
     VirtualDisplay() {
         // Two programs starting together can pick the same number; the server that loses exits
         // at once, and its program moves on to the next number rather than using the other's.
@@ -56,7 +101,7 @@ public:
                 ours = !exited && lock_holder(lock) == pid_ && std::filesystem::exists(socket);
             }
             if (ours) {
-                setenv("DISPLAY", name.c_str(), 1);
+                name_ = name;
                 return;
             }
             if (!exited) {
@@ -85,6 +130,7 @@ private:
     }
 
     pid_t pid_ = 0;
+    std::string name_; // ":N", empty when the environment's display is used
 };
 
 // The window's pixel at (x, y) as the X server holds it (0x00RRGGBB); ~0 when it cannot be read.
@@ -136,7 +182,7 @@ inline unsigned long settledWindowPixel(SDL_Window* window, int x, int y, unsign
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static VirtualDisplay display; // one server for each test program
+        VirtualDisplay::use(); // one server for each test program
         ValidationLog::instance().mark();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

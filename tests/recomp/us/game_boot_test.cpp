@@ -788,6 +788,9 @@ protected:
         }
         c.audio = {hear_samples, nothing_queued, host_frequency};
         us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
+        if (boot.on_window) {
+            vlm::close_window();
+        }
         boot.recorders.clear();
         boot.create_thread.reset();
         boot.scene.reset();
@@ -797,7 +800,7 @@ protected:
     // The boot on the program's own window and renderer, at the console's rate, with validation
     // messages counted from here.
     void start_on_window(Boot& boot) {
-        static strata_test::VirtualDisplay display;
+        strata_test::VirtualDisplay::use();
         strata_test::ValidationLog::instance().mark();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         const std::string home = getenv("HOME") != nullptr ? getenv("HOME") : "";

@@ -2,7 +2,7 @@
 // Starts the runtime on a synthetic image of release A as the program does: the image stored as
 // the release (its hash in place of the real one), the release's section registration, then
 // recomp::start with the caller's callbacks and any further options (a game mode). Returns once
-// the program has quit.
+// the program has quit, with the release's registration released as the program releases it.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@ namespace us_test {
 inline void start_release_a(const support::TempDir& data, const std::vector<uint8_t>& image, recomp_func_t* entrypoint,
                             recomp::Configuration config, const std::vector<const char*>& options = {}) {
     const vlm::VersionRecord& release = vlm::releases[0];
+    struct Registration {
+        ~Registration() { recomp::unregister_games(); }
+    } const registration;
     recomp::GameEntry entry = vlm::game_entry(release);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = entrypoint;

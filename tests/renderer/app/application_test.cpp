@@ -48,7 +48,7 @@ std::string readFile(const std::filesystem::path& path) {
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static strata_test::VirtualDisplay display;
+        strata_test::VirtualDisplay::use();
         strata_test::ValidationLog::instance().mark();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -16,6 +16,12 @@ using namespace debugger_test;
 using namespace tessera_test;
 namespace fs = std::filesystem;
 
+// Closes whatever popup a case opened; one that failed to open leaves nothing to close, and the
+// library asserts on closing an empty popup stack.
+void closePopups() {
+    if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, false);
+}
+
 TEST(DebuggerReplacementShift, AutoUnlessPointSampledOrCopied) {
     struct Case {
         uint32_t filter, cycle;
@@ -83,7 +89,7 @@ TEST_F(ReplacementPanelTest, RefusalsOpenTheirPopups) {
         press(withBytes, "Replace");
         EXPECT_TRUE(HeadlessImGui::isOpen(c.popup)) << c.what;
         EXPECT_TRUE(session.portal.requests().empty()) << c.what << ": no dialog";
-        ImGui::ClosePopupToLevel(0, false);
+        closePopups();
     }
 
     // An image outside the pack folder, then one whose path climbs out through the pack.
@@ -94,7 +100,7 @@ TEST_F(ReplacementPanelTest, RefusalsOpenTheirPopups) {
         EXPECT_TRUE(HeadlessImGui::isOpen(ReplacementPanel::errorPopup)) << outside;
         EXPECT_TRUE(inspector.fileDialogResults->replacementPath.empty());
         EXPECT_TRUE(databaseEntry(withBytes).hashes.tessera.empty()) << "nothing recorded for " << outside;
-        ImGui::ClosePopupToLevel(0, false);
+        closePopups();
     }
     EXPECT_EQ(session.portal.requests()[0].filters, (std::vector<FakePortal::Filter>{{"Image Files", {{0, "*.dds"}, {0, "*.png"}}}}));
 }

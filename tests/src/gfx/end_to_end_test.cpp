@@ -163,7 +163,7 @@ void game_thread(uint8_t* rdram, recomp_context*) {
 void remember_error(const std::string& text) { g_seen->errors.push_back(text); }
 
 TEST(EndToEnd, GameFramesReachTheWindowTwiceInOneProcess) {
-    static strata_test::VirtualDisplay display;
+    strata_test::VirtualDisplay::use();
     strata_test::ValidationLog::instance().mark();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     support::TempDir data;

@@ -228,21 +228,23 @@ TEST(DisplayListDump, WrittenOnlyWhenTheTriggerFileExists) {
 class TesseraContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static strata_test::VirtualDisplay display;
+        strata_test::VirtualDisplay::use();
         strata_test::ValidationLog::instance().mark();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         unsetenv("VLM_BUFFERING");
         // The renderer makes its per-user folder under the home folder even when it keeps no file there.
         if (const char* old = std::getenv("HOME")) saved_home = old;
         setenv("HOME", home.path().c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("velmora", 0, 0, 320, 240, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
     }
     void TearDown() override {
         context.reset();
         if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+        // Only what this test started: SDL_Quit would also end the controller subsystem that
+        // other tests of this program keep running.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (saved_home) setenv("HOME", saved_home->c_str(), 1);
         const std::string messages = strata_test::ValidationLog::instance().sinceMark();
         EXPECT_TRUE(messages.empty()) << "validation messages:\n" << messages;

@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         launcher_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        SyntheticReleases::TearDown();
     }
 
     Launcher& open(int w = 1280, int h = 720, std::string refusal = {}) {

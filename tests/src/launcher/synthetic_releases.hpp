@@ -1,7 +1,8 @@
 #pragma once
 // The three releases registered under their own ids but with hashes of synthetic images, so tests
-// can store "real" releases. Every test registers the same images, and the stored-ROM check of a
-// fresh data folder starts each test with nothing stored.
+// can store "real" releases. Each test releases its registration, as the program does when it ends,
+// so the next one starts with an empty registry, and the stored-ROM check of a fresh data folder
+// starts each test with nothing stored.
 #include <gtest/gtest.h>
 
 #include "launcher/rom_choice.hpp"
@@ -31,6 +32,7 @@ protected:
         }
         recomp::check_stored_roms();
     }
+    void TearDown() override { recomp::unregister_games(); }
 
     std::filesystem::path file(const std::vector<uint8_t>& bytes, const char* name) {
         std::filesystem::path p = dir_ / name;

@@ -309,6 +309,38 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
     EXPECT_EQ(host_->state(), NetplayState::Connected);
 }
 
+// An announcement is a single datagram: when the peer's is lost, the side waiting for it is not
+// held until the connection counts as lost. It announces again while it waits, naming the count
+// it heard, and the peer, having counted further, answers with its count.
+TEST_F(LockstepPair, ALostAnnouncementIsSentAgainWhileThePeerWaits) {
+    connect(1);
+    for (int i = 0; i < 3; i++) {
+        host_->pace_video_interrupt();
+    }
+    // The join starts from the host's count; its first announcement (of 4 + 1) is lost.
+    const auto heard_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (join_->peer_vi_count() < 3 && std::chrono::steady_clock::now() < heard_by) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(join_->peer_vi_count(), 3u);
+    relay_->lose_to_server(1, [](const std::vector<uint8_t>& bytes) {
+        const auto packet = vlm::net::GamePacket::decode(bytes.data(), bytes.size());
+        return packet && packet->type == static_cast<uint8_t>(vlm::net::GamePacketType::FrameAnnounce);
+    });
+    join_->pace_video_interrupt();
+    const auto lost_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (relay_->lost_to_server() < 1 && std::chrono::steady_clock::now() < lost_by) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(relay_->lost_to_server(), 1);
+    // The host's 4 waits for the join's lost 4; with it, 5 to 7 are within 4 + 3 as well.
+    for (int i = 0; i < 4; i++) {
+        host_->pace_video_interrupt();
+    }
+    EXPECT_FALSE(host_->is_connection_lost());
+    EXPECT_EQ(host_->peer_vi_count(), 4u);
+}
+
 TEST(Lockstep, GameClockFollowsTheProgramsSessionWhileConnected) {
     const solstice::CountSource* source = vlm::net::lockstep_count_source();
     Session& host = default_session();

@@ -142,8 +142,25 @@ public:
         thread_.join();
     }
     uint16_t front_port() const { return front_.local_port(); }
+    // Loses the next `count` datagrams to the server for which `which` holds.
+    void lose_to_server(int count, std::function<bool(const std::vector<uint8_t>&)> which) {
+        std::lock_guard lock(lose_mutex_);
+        lose_count_ = count;
+        lose_which_ = std::move(which);
+    }
+    int lost_to_server() const { return lost_.load(); }
 
 private:
+    bool chosen_for_loss(const std::vector<uint8_t>& bytes) {
+        std::lock_guard lock(lose_mutex_);
+        if (lose_count_ > 0 && lose_which_ && lose_which_(bytes)) {
+            lose_count_--;
+            lost_++;
+            return true;
+        }
+        return false;
+    }
+
     struct Held {
         bool to_server;
         std::vector<uint8_t> bytes;
@@ -167,6 +184,9 @@ private:
             }
             Held h{to_server, std::vector<uint8_t>(buf, buf + n),
                    std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delay_ms)};
+            if (to_server && chosen_for_loss(h.bytes)) {
+                continue;
+            }
             if (!queue_.empty() && u(rng_) < faults_.reorder) {
                 queue_.insert(queue_.end() - 1, std::move(h));
             } else {
@@ -200,6 +220,10 @@ private:
     Endpoint client_;
     bool client_known_ = false;
     std::deque<Held> queue_;
+    std::mutex lose_mutex_;
+    int lose_count_ = 0;
+    std::function<bool(const std::vector<uint8_t>&)> lose_which_;
+    std::atomic<int> lost_{0};
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

@@ -26,7 +26,9 @@ int record_box(Uint32, const char* title, const char* text, SDL_Window* parent) 
     return 0;
 }
 
-// One window for the whole program, as the runtime makes it; tests need a display.
+// One window for the suite, as the runtime makes it, closed as the program closes it after a
+// run; tests need a display. A test that resizes it or makes it full screen has that undone
+// after it (the window's made size and place are kept for the tests that check them).
 class Window : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -36,6 +38,15 @@ protected:
         recomp::set_graphics_config(solstice::renderer::GraphicsConfig{});
         vlm::create_gfx();
         window_ = static_cast<SDL_Window*>(vlm::create_window(nullptr));
+        SDL_GetWindowPosition(window_, &made_.x, &made_.y);
+        SDL_GetWindowSize(window_, &made_.w, &made_.h);
+    }
+    static void TearDownTestSuite() {
+        if (window_ != nullptr) {
+            vlm::close_window();
+            EXPECT_EQ(vlm::main_window(), nullptr);
+            window_ = nullptr;
+        }
     }
     void SetUp() override {
         if (window_ == nullptr) {
@@ -53,6 +64,10 @@ protected:
             vlm::set_message_box_presenter(previous_);
             recomp::reset_run_state();
             vlm::shell_settings().launch_mode = 0;
+            recomp::set_graphics_config(solstice::renderer::GraphicsConfig{});
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, made_.w, made_.h);
+            SDL_SetWindowPosition(window_, made_.x, made_.y);
         }
     }
 
@@ -68,17 +83,15 @@ protected:
     static bool fullscreen() { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
     static inline SDL_Window* window_ = nullptr;
+    static inline SDL_Rect made_{};
     vlm::MessageBoxPresenter previous_ = nullptr;
 };
 
 TEST_F(Window, IsMadeWithTitleAndSize) {
     EXPECT_EQ(vlm::main_window(), window_);
     EXPECT_STREQ(SDL_GetWindowTitle(window_), "Orvell Velmora - v1.6");
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    EXPECT_EQ(w, 1600);
-    EXPECT_EQ(h, 900);
+    EXPECT_EQ(made_.w, 1600);
+    EXPECT_EQ(made_.h, 900);
     EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE);
 }
 
@@ -98,10 +111,9 @@ TEST(WindowSize, FitsTheDisplayItOpensOn) {
 }
 
 TEST_F(Window, LiesWithinItsDisplay) {
-    SDL_Rect area{}, frame{};
+    SDL_Rect area{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &area), 0);
-    SDL_GetWindowPosition(window_, &frame.x, &frame.y);
-    SDL_GetWindowSize(window_, &frame.w, &frame.h);
+    const SDL_Rect frame = made_;
     EXPECT_GE(frame.x, area.x);
     EXPECT_GE(frame.y, area.y);
     EXPECT_LE(frame.x + frame.w, area.x + area.w);

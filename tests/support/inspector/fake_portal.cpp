@@ -1,6 +1,7 @@
 #include "fake_portal.hpp"
 
 #include <dbus/dbus.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -111,6 +112,17 @@ private:
     std::string address_;
     pid_t daemon_ = 0;
 };
+
+// The bus library reads the session bus address once per process, at the first connection of
+// whatever code makes it (the application's dialogs do when it starts). The private bus is
+// therefore up before the program's first test, so that no test reaches the desktop's own bus
+// and a later portal is found on the bus every connection uses.
+class PrivateBusFirst : public ::testing::Environment {
+public:
+    void SetUp() override { PrivateBus::address(); }
+};
+[[maybe_unused]] ::testing::Environment* const privateBusFirst =
+    ::testing::AddGlobalTestEnvironment(new PrivateBusFirst);
 
 } // namespace
 

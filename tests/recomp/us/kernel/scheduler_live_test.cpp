@@ -221,7 +221,12 @@ protected:
 
     // Moves the clock to the first microsecond at or after interrupt k and waits until the VI
     // Thread has played it and sleeps towards the next.
+    // The VI Thread must first be asleep towards interrupt k (what the previous call waited for,
+    // and at boot what the thread reaches on its own): a clock moved before it got there lets it
+    // play the interrupt on its way, one sleep short, and the wait below never ends.
     void interrupt(uint64_t k) {
+        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k && clock_.sleeps().size() >= k + 1; }))
+            << "before interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();
         clock_.advance_to_us(static_cast<int64_t>((k * 1000000 + 59) / 60));
         ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1 && clock_.sleeps().size() >= k + 2; }))
             << "interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();

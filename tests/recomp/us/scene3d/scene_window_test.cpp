@@ -339,7 +339,7 @@ void remember_error(const std::string& text) {
 }
 
 TEST(SceneOnWindow, TheEnginesSceneListDrawsItsModelsWhereTheCameraPutsThem) {
-    static strata_test::VirtualDisplay display;
+    strata_test::VirtualDisplay::use();
     strata_test::ValidationLog::instance().mark();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     support::TempDir data;

@@ -46,6 +46,10 @@ void set_mod_game_registrar(ModGameRegistrar registrar);
 // An empty display name ends the program; a game id already registered keeps its first entry.
 void register_game(const GameEntry& entry);
 
+// Removes every registered game and forgets which stored copies were valid: the end of the
+// program's run, so that a later run in this process registers its games afresh.
+void unregister_games();
+
 // Copies of the registered entries, ordered by game id.
 std::vector<GameEntry> registered_games();
 

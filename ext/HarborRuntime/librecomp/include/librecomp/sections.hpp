@@ -149,6 +149,8 @@ struct ManualPatchSymbol {
 };
 // The list ends with an entry whose function is null.
 void register_manual_patch_symbols(const ManualPatchSymbol* symbols);
+// Forgets every registered symbol, so that the build's list can be registered again.
+void unregister_manual_patch_symbols();
 constexpr bool is_manual_patch_symbol(uint32_t vram) { return vram >= 0x8F000000u && vram <= 0x8FFFFFFFu; }
 
 } // namespace recomp

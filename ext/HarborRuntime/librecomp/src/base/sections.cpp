@@ -373,4 +373,6 @@ void register_manual_patch_symbols(const ManualPatchSymbol* symbols) {
     }
 }
 
+void unregister_manual_patch_symbols() { state().manual_patch_symbols.clear(); }
+
 } // namespace recomp

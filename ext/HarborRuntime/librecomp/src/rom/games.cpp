@@ -134,6 +134,15 @@ void register_game(const GameEntry& entry) {
     }
 }
 
+void unregister_games() {
+    {
+        std::lock_guard lock(games().mutex);
+        games().entries.clear();
+    }
+    std::lock_guard lock(games().valid_mutex);
+    games().valid_roms.clear();
+}
+
 bool find_game(std::string_view game_id, GameEntry& out) {
     std::lock_guard lock(games().mutex);
     auto it = games().entries.find(game_id);

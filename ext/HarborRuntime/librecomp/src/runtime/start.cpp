@@ -41,6 +41,20 @@ void install_callbacks(const Configuration& config) {
     solstice::set_init_ai_hook(init_ai);
 }
 
+// What a start installs goes when it returns, on every path: the callbacks belong to the caller's
+// run, and a later start in this process (after a return to the launcher) installs its own. An
+// error reported in between reaches standard error only, never a message box whose owner is gone.
+struct InstalledCallbacks {
+    explicit InstalledCallbacks(const Configuration& config) { install_callbacks(config); }
+    ~InstalledCallbacks() {
+        set_rsp_microcode_callback(nullptr);
+        solstice::set_callbacks({}, {}, {}, {}, {}, {}, {}, {});
+        solstice::set_init_ai_hook(nullptr);
+    }
+    InstalledCallbacks(const InstalledCallbacks&) = delete;
+    InstalledCallbacks& operator=(const InstalledCallbacks&) = delete;
+};
+
 void run_main_loop(const Configuration& config, solstice::gfx_callbacks_t::gfx_data_t gfx_data) {
     while (!exit_requested()) {
         solstice::sleep_milliseconds(1);
@@ -67,7 +81,7 @@ void start(const Configuration& config) {
     reset_run_state();
     copy_project_version(config);
     const runtime::ValidGames valid_games = check_games();
-    install_callbacks(config);
+    const InstalledCallbacks installed(config);
 
     solstice::gfx_callbacks_t::gfx_data_t gfx_data = config.gfx.create_gfx ? config.gfx.create_gfx() : nullptr;
     solstice::WindowHandle window = config.window;

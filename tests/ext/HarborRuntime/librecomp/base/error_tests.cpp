@@ -40,7 +40,8 @@ TEST(FatalExit, NamesFunctionAndSourceThroughTheInstalledHandler) {
 }
 
 TEST(FatalExit, ScopeRestoresThePreviousHandler) {
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     auto counting = [](int, recomp::FatalStream, const std::string&) {
         calls++;
         throw 42;

@@ -188,6 +188,8 @@ TEST_F(SectionTableTest, ManualPatchSymbolsAnswerForTheirRow) {
     const recomp::ManualPatchSymbol again[] = {{0x8F000100, fn<43>}, {0, nullptr}};
     EXPECT_FATAL(recomp::register_manual_patch_symbols(again), 1,
                  "Function register_manual_patch_symbols, at file librecomp/src/base/sections.cpp:323");
+    recomp::unregister_manual_patch_symbols();
+    EXPECT_EQ(recomp::get_section_function(recomp::manual_patch_symbol_row, 0x8F000200), nullptr);
 }
 
 TEST_F(SectionTableTest, PatchBuildsInstallTheirFunctionsAndImage) {
@@ -231,10 +233,13 @@ TEST(ExportRegistry, NamesResolveToWhatWasRegistered) {
     EXPECT_EQ(recomp::find_context_export("test_context_export"), ctx_fn);
     EXPECT_EQ(recomp::find_context_export("test_base_export"), nullptr);
 
+    // The event table lasts for the process: names of their own for each run of this test.
+    static int run = 0;
+    const std::string a = "test_event_a" + std::to_string(run), b = "test_event_b" + std::to_string(run++);
     const size_t before = recomp::base_event_count();
-    const char* const events[] = {"test_event_a", "test_event_b", nullptr};
+    const char* const events[] = {a.c_str(), b.c_str(), nullptr};
     recomp::add_base_events(events);
-    EXPECT_EQ(recomp::find_base_event("test_event_b"), static_cast<int64_t>(1));
+    EXPECT_EQ(recomp::find_base_event(b), static_cast<int64_t>(1));
     EXPECT_EQ(recomp::find_base_event("missing"), -1);
     EXPECT_EQ(recomp::base_event_count(), before + 2);
 }

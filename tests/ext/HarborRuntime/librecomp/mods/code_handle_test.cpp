@@ -79,7 +79,7 @@ TEST(LibraryCodeHandle, WiresTheContractAndRunsTheLibrary) {
     handle.set_imported_function(1, game_function);
     handle.set_local_section_address(1, 0x81000400);
     EXPECT_EQ(v0_of(handle.get_function_handle(0)), 0x81000400u);
-    recomp::register_manual_patch_symbols(nullptr);
+    recomp::unregister_manual_patch_symbols();
 }
 
 TEST(LibraryCodeHandle, AnIncompleteLibraryIsNotGoodAndNothingIsWritten) {
