@@ -307,6 +307,9 @@ std::span<const routine_table> routine_tables() {
         match::foul_decision_routines(),
         match::foul_scene_routines(),
         match::set_piece_place_routines(),
+        // the tactics module: the per-frame driver and the team plan block
+        match::tactics_frame_routines(),
+        match::pass_history_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -141,6 +141,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x801F31F8, {{"us::frontend::fn::intro_yield", 21}, {"us::frontend::fn::reset_knockout_bracket", 19}}},
     {0x801F4A7C,
      {{"us::frontend::fn::copy_slot_bytes_to_participants", 19}, {"us::match::fn::follow_corner_taker", 6}}},
+    {0x801EF29C, {{"us::match::fn::get_strategy_pass_options", 4}, {"us::match::ram::period_scene_routine", 9}}},
+    {0x801F5B64, {{"us::match::fn::cancel_saved_plan", 5}, {"us::match::fn::func_801F5B64_ovl_2AD1E0", 6}}},
 };
 
 // Addresses that still carry a second constant, each to be folded into one: a record's base
@@ -176,6 +178,9 @@ const std::vector<pending_address> pending = {
     {0x801AFCB8, {"us::kernel::ram::scheduler_stack", "us::engine::ram::merge_buffer"}},
     // Slots that a section's code shares with data loaded there while it is out.
     {0x801F5E84, {"us::frontend::ram::intro_file_list", "us::match::fn::func_801F5E84_ovl_2AD1E0"}},
+    {0x801F3358, {"us::frontend::fn::show_pak_message", "us::match::ram::dribble_stick_bounds"}},
+    // The slot the kernel calls through holds the tactics module's pass-history entry in play.
+    {0x801ED9F0, {"us::kernel::ram::module_slot", "us::match::fn::record_pass_sample"}},
     {0x80281D40, {"us::ram::preset_matches", "us::engine::fn::inflate_rom_file", "us::gfx2d::ram::two_byte_font_page"}},
     {0x803EB000, {"us::kernel::fn::opening_scene_init", "us::scene3d::ram::stadium_setup"}},
 };

@@ -171,3 +171,10 @@ routine_table loose_ball_switch_routines();
 // The initial control assignment of the match initialisation (section 55).
 routine_table initial_control_routines();
 } // namespace us::match::switching
+
+namespace us::match {
+// The tactics module (section 4): the per-frame driver and the team plan block.
+routine_table tactics_frame_routines();
+// The pass history, the module's slot entry.
+routine_table pass_history_routines();
+} // namespace us::match
