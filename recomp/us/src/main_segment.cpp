@@ -310,6 +310,7 @@ std::span<const routine_table> routine_tables() {
         // the tactics module: the per-frame driver and the team plan block
         match::tactics_frame_routines(),
         match::pass_history_routines(),
+        match::tactics_roll_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -177,4 +177,6 @@ namespace us::match {
 routine_table tactics_frame_routines();
 // The pass history, the module's slot entry.
 routine_table pass_history_routines();
+// Team setting rolls and player trait tests.
+routine_table tactics_roll_routines();
 } // namespace us::match
