@@ -311,6 +311,7 @@ std::span<const routine_table> routine_tables() {
         match::tactics_frame_routines(),
         match::pass_history_routines(),
         match::tactics_roll_routines(),
+        match::teammate_selection_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

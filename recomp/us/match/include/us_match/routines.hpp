@@ -179,4 +179,6 @@ routine_table tactics_frame_routines();
 routine_table pass_history_routines();
 // Team setting rolls and player trait tests.
 routine_table tactics_roll_routines();
+// Teammate selection and the lane tests.
+routine_table teammate_selection_routines();
 } // namespace us::match
