@@ -181,4 +181,6 @@ routine_table pass_history_routines();
 routine_table tactics_roll_routines();
 // Teammate selection and the lane tests.
 routine_table teammate_selection_routines();
+// Pass, through-pass and one-two plans.
+routine_table pass_plan_routines();
 } // namespace us::match

@@ -82,6 +82,62 @@ inline int32_t int_abs(float v) {
 // The figure a team plan block names (a pass target or a receiver).
 inline match_figure named_figure(const routine& r, uint32_t figure) { return r.view<match_figure>(figure); }
 
+// An option table of the module's data: entries of {role mask, option word}.
+struct option_table {
+    uint32_t addr;
+    uint32_t entries;
+};
+static_assert(ram::option_tables < ram::option_tables_end);
+
+// The pass plans' tables, by the stage that reads them.
+namespace tables {
+constexpr option_table keeper_first{0x801F3090, 2};
+constexpr option_table keeper_repeat{0x801F3098, 2};
+constexpr option_table back_wide{0x801F30A0, 3};
+constexpr option_table back_ahead{0x801F30AC, 1};
+constexpr option_table line_deep{0x801F30B0, 3};
+constexpr option_table back_short{0x801F30BC, 1};
+constexpr option_table midfield_across{0x801F30C0, 1};
+constexpr option_table midfield_first{0x801F30C4, 2};
+constexpr option_table wide_first{0x801F30D0, 2};
+constexpr option_table midfield_long{0x801F30D8, 2};
+constexpr option_table midfield_far{0x801F30E0, 2};
+constexpr option_table midfield_second{0x801F30E8, 1};
+constexpr option_table midfield_ahead{0x801F30EC, 2};
+constexpr option_table midfield_centre{0x801F30F4, 2};
+constexpr option_table midfield_back{0x801F30FC, 1};
+constexpr option_table forward_first{0x801F3100, 2};
+constexpr option_table forward_last{0x801F3108, 1};
+constexpr option_table forward_ahead{0x801F310C, 2};
+constexpr option_table forward_long{0x801F3114, 1};
+constexpr option_table forward_second{0x801F3118, 1};
+constexpr option_table forward_pressed{0x801F311C, 1};
+constexpr option_table centre_forward{0x801F3120, 3};
+constexpr option_table fallback_first{0x801F312C, 1};
+constexpr option_table fallback_last{0x801F3130, 1};
+constexpr option_table deep_first{0x801F3134, 1};
+constexpr option_table deep_second{0x801F3138, 1};
+constexpr option_table fallback_long{0x801F313C, 1};
+constexpr option_table direct{0x801F3140, 2};
+constexpr option_table wide_direct{0x801F3148, 1};
+} // namespace tables
+
+// Plan codes the module writes.
+namespace plan_code {
+constexpr uint16_t pass = 1;
+constexpr uint16_t hold_and_turn = 6;
+constexpr uint16_t forward_pass = 11;
+constexpr uint16_t direct_pass = 17;
+constexpr uint16_t long_pass = 18;
+constexpr uint16_t through_pass = 19;
+constexpr uint16_t last_try = 41;
+} // namespace plan_code
+
+// A pass chosen from an option table; the target, or 0.
+inline uint32_t pass_from(const routine& r, const match_figure& f, const option_table& t, uint16_t code, uint32_t options) {
+    return r.call(fn::set_pass_from_option_table, f.addr(), t.addr, t.entries, uint32_t{code}, options);
+}
+
 // Places the plan point 40 along the target's bearing from the figure.
 inline void point_along(const routine& r, const match_figure& f, const plan_record& plan, const match_figure& target) {
     r.call(fn::place_record_point_ahead_of_figure, f.addr(), plan.addr(), target.ball_bearing().get(), plan_point_distance);
