@@ -313,6 +313,7 @@ std::span<const routine_table> routine_tables() {
         match::tactics_roll_routines(),
         match::teammate_selection_routines(),
         match::pass_plan_routines(),
+        match::holder_decision_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -183,4 +183,6 @@ routine_table tactics_roll_routines();
 routine_table teammate_selection_routines();
 // Pass, through-pass and one-two plans.
 routine_table pass_plan_routines();
+// The ball-holder decision.
+routine_table holder_decision_routines();
 } // namespace us::match
