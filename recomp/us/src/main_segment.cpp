@@ -314,6 +314,7 @@ std::span<const routine_table> routine_tables() {
         match::teammate_selection_routines(),
         match::pass_plan_routines(),
         match::holder_decision_routines(),
+        match::support_run_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

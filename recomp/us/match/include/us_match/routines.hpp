@@ -185,4 +185,6 @@ routine_table teammate_selection_routines();
 routine_table pass_plan_routines();
 // The ball-holder decision.
 routine_table holder_decision_routines();
+// Support runs and the computer's buttons.
+routine_table support_run_routines();
 } // namespace us::match

@@ -1712,6 +1712,7 @@ constexpr global_array<int16_t, 24> strategy_b_percents{0x801F3300};
 constexpr global<double> dribble_turn_limit{0x801F3350};
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 constexpr global<double> run_up_side_angle{0x801F3378};
+// The stick window of the held dribble: 0x801F3358 < d < 0x801F3360, or 0x801F3370 < d < 0x801F3368.
 // The module's zero-filled memory: the candidate lists, the dribble and kick-hold counters and
 // the plan flags (bit 1 keeps the driver from turning the figure back).
 constexpr uint32_t aiming_candidates = 0x801F3380;
