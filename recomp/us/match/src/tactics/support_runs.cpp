@@ -191,19 +191,16 @@ bool keeps_holding(const routine& r, const match_figure& f, const team_record& t
     return (bound(0) < d && d < bound(1)) || (bound(3) < d && d < bound(2)) || s <= -61;
 }
 
-void update_holder_buttons(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::update_holder_buttons);
-    const match_figure f = r.arg<match_figure>();
+void holder_buttons(const routine& r, const match_figure& f) {
+    uint8_t* rdram = r.rdram();
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
     const match_ball b = named_ball(r);
     const control_record c = control_of(r, f);
-    r.ret(0);
     const uint16_t kick = b.kick_type();
     if (kick != dribble_kick_types[0] && kick != dribble_kick_types[1] && b.request_figure() == 0) {
         stop_button_mode(p, c);
         r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
-        r.ret(0);
         return;
     }
     if (!figure_of_team(r, b.last_touch(), t)) {
@@ -214,7 +211,6 @@ void update_holder_buttons(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::wait_for_ball_or_meet_it, f.addr(), ram::aim_point_z(rdram).get(), ram::aim_point_x(rdram).get());
         r.call(fn::update_player_target_bearing, f.addr());
         ram::holder_receiver(rdram) = f.addr();
-        r.ret(0);
         return;
     }
     if ((f.flags_c4() & figure_c4::never_chosen::mask) != 0) {
@@ -225,7 +221,6 @@ void update_holder_buttons(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     r.call(fn::set_target_from_pass_plan, f.addr());
-    r.ret(0);
     if (b.request_figure() != b.holder() || (c.flags() & hold_requests) == 0) {
         return;
     }
@@ -244,6 +239,13 @@ void update_holder_buttons(uint8_t* rdram, recomp_context* ctx) {
     } else {
         c.flags() |= hold_4_request;
     }
+}
+
+// The answer is always 0: the buttons are the holder's request.
+void update_holder_buttons(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::update_holder_buttons);
+    holder_buttons(r, r.arg<match_figure>());
+    r.ret(0);
 }
 
 void apply_computer_button_flags(uint8_t* rdram, recomp_context* ctx) {
