@@ -326,6 +326,14 @@ std::span<const routine_table> routine_tables() {
         match::foul_decision_routines(),
         match::foul_scene_routines(),
         match::set_piece_place_routines(),
+        // the tactics module: the per-frame driver and the team plan block
+        match::tactics_frame_routines(),
+        match::pass_history_routines(),
+        match::tactics_roll_routines(),
+        match::teammate_selection_routines(),
+        match::pass_plan_routines(),
+        match::holder_decision_routines(),
+        match::support_run_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -156,6 +156,13 @@ const std::vector<shared_slot> shared_slots = {
     // The substitution display's frame step lies in the front-end kernel's work-block heads.
     {0x801E59F0,
      {{"us::match::s2::fn::func_801E59F0_ovl_289BA0", 2}, {"us::frontend::s17::ram::block_pool_heads", 17}}},
+    // The tactics module's pass options lie in section 9's period scene routine; its stick window
+    // bounds in the boot pak menu's message step; the open-play module's plan reset in the wing
+    // camera of section 6.
+    {0x801EF29C,
+     {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::ram::period_scene_routine", 9}}},
+    {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},
+    {0x801F5B64, {{"us::match::s5::fn::cancel_saved_plan", 5}, {"us::match::s6::fn::run_wing_camera_by_opponents", 6}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {

@@ -122,6 +122,8 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint32_t> flags_c4() const { return field<uint32_t, 0xC4>(); }
     mem_ref<uint32_t> flags_c8() const { return field<uint32_t, 0xC8>(); }
     mem_ref<uint32_t> action_params(uint32_t i) const { return element<uint32_t, 0xCC, 5>(i); }
+    // Outside the action handlers: non-zero for a figure that takes part in the team orderings.
+    mem_ref<uint16_t> ordering_mark() const { return field<uint16_t, 0xD8>(); }
     mem_ref<uint16_t> active() const { return field<uint16_t, 0xE0>(); }
     mem_ref<uint16_t> action_id() const { return field<uint16_t, 0xE2>(); }
     mem_ref<uint16_t> action_step() const { return field<uint16_t, 0xE4>(); }

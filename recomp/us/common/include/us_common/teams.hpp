@@ -74,6 +74,91 @@ struct team_player : record_view<team_player> {
     mem_ref<int32_t> stamina() const { return field<int32_t, 0x40>(); }
 };
 
+// A plan of the team plan block: what the figure the plan is for does next.
+struct plan_record : record_view<plan_record> {
+    static constexpr uint32_t size = 20;
+    using record_view::record_view;
+
+    // Bit 0: the step ends when the figure faces the plan angle.
+    mem_ref<uint32_t> flags() const { return field<uint32_t, 0x00>(); }
+    mem_ref<float> speed() const { return field<float, 0x04>(); }
+    mem_ref<float> angle() const { return field<float, 0x08>(); }
+    // 0 none; the match logic executes the codes.
+    mem_ref<uint16_t> code() const { return field<uint16_t, 0x0C>(); }
+    // Frames or steps; 0 until the point is reached.
+    mem_ref<uint16_t> duration() const { return field<uint16_t, 0x0E>(); }
+    mem_ref<int16_t> point_z() const { return field<int16_t, 0x10>(); }
+    mem_ref<int16_t> point_x() const { return field<int16_t, 0x12>(); }
+    // The point read as one word: 0 when the plan has none.
+    mem_ref<uint32_t> point_word() const { return field<uint32_t, 0x10>(); }
+};
+
+// The team plan block (team_record +0xF00..+0xF7B): the plans of the computer's ball holder and
+// the state the tactics and open-play modules keep per team.
+struct ball_holder_plan : record_view<ball_holder_plan> {
+    static constexpr uint32_t offset = 0xF00;
+    static constexpr uint32_t size = 0x7C;
+    static constexpr uint32_t move_notes = 4;
+    using record_view::record_view;
+
+    plan_record current() const { return plan_record(rdram(), addr(), who()); }
+    // Support runs and the held kick keep their state here too.
+    plan_record saved() const { return plan_record(rdram(), addr() + 0x14, who()); }
+    mem_ref<uint32_t> pass_target() const { return field<uint32_t, 0x28>(); }
+    mem_ref<uint32_t> tactic_flags() const { return field<uint32_t, 0x2C>(); }
+    mem_ref<uint32_t> second_flags() const { return field<uint32_t, 0x30>(); }
+    mem_ref<int16_t> kick_flight_steps() const { return field<int16_t, 0x34>(); }
+    mem_ref<int16_t> kick_power_steps() const { return field<int16_t, 0x36>(); }
+    mem_ref<int16_t> holder_countdown() const { return field<int16_t, 0x38>(); }
+    mem_ref<uint32_t> off_ball_requester() const { return field<uint32_t, 0x40>(); }
+    mem_ref<float> kick_spin() const { return field<float, 0x44>(); }
+    // Move notes {u8 code, u8 figure id, u16 frame stamp, u32 angle}.
+    mem_ref<uint8_t> note_code(uint32_t i) const { return element<uint8_t, 0x48, 8 * move_notes>(8 * i); }
+    mem_ref<uint8_t> note_figure(uint32_t i) const { return element<uint8_t, 0x48, 8 * move_notes>(8 * i + 1); }
+    mem_ref<uint16_t> note_stamp(uint32_t i) const { return element<uint16_t, 0x48, 4 * move_notes>(4 * i + 1); }
+    mem_ref<uint32_t> note_angle(uint32_t i) const { return element<uint32_t, 0x48, 2 * move_notes>(2 * i + 1); }
+    mem_ref<uint32_t> driven_figure() const { return field<uint32_t, 0x68>(); }
+    mem_ref<int16_t> aggression_countdown() const { return field<int16_t, 0x6C>(); }
+    mem_ref<int16_t> pressing_frames() const { return field<int16_t, 0x6E>(); }
+    mem_ref<uint16_t> kicks_done() const { return field<uint16_t, 0x70>(); }
+    mem_ref<uint16_t> request_raised() const { return field<uint16_t, 0x74>(); }
+    mem_ref<float> move_start_angle() const { return field<float, 0x78>(); }
+};
+
+// Bits of the team tactic flags (ball_holder_plan::tactic_flags) that the tactics and open-play
+// modules and the match logic share.
+namespace tactic_flags {
+constexpr uint32_t kick_plan_armed = 0x1;
+constexpr uint32_t turning_back = 0x2;
+constexpr uint32_t button_mode = 0x4;
+constexpr uint32_t request_waiting = 0x10;
+constexpr uint32_t near_goal = 0x100;
+constexpr uint32_t run_started = 0x200;
+constexpr uint32_t run_ended = 0x400;
+constexpr uint32_t one_two_planned = 0x800;
+constexpr uint32_t answered = 0x1000;
+constexpr uint32_t area_plan_tried = 0x4000;
+constexpr uint32_t hold_mode = 0x8000;
+constexpr uint32_t support_run_armed = 0x10000;
+constexpr uint32_t support_run = 0x20000;
+constexpr uint32_t return_pass_pair = 0x80000;
+constexpr uint32_t close_challenge = 0x100000;
+constexpr uint32_t new_decision = 0x200000;
+constexpr uint32_t await_return_pass = 0x800000;
+constexpr uint32_t dribble_turn = 0x1000000;
+constexpr uint32_t keep_pressure = 0x2000000;
+constexpr uint32_t steer_to_saved = 0x4000000;
+constexpr uint32_t pressing_window = 0x8000000;
+constexpr uint32_t area_dribble = 0x10000000;
+constexpr uint32_t reception_bit = 0x20000000;
+constexpr uint32_t control_request = 0x40000000;
+constexpr uint32_t reception_pending = 0x80000000;
+} // namespace tactic_flags
+// Bits of the second flag word.
+namespace tactic_flags_2 {
+constexpr uint32_t button_request_applied = 0x2;
+} // namespace tactic_flags_2
+
 struct team_record : record_view<team_record> {
     static constexpr uint32_t size = 4584;
     static constexpr uint32_t members_offset = 0x28;
@@ -171,6 +256,7 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
     // Bit 0x20: an uncontrolled figure of the team heads towards the end it attacks.
     mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
+    ball_holder_plan plan() const { return ball_holder_plan(rdram(), addr() + ball_holder_plan::offset, who()); }
     // The team condition factor the stamina drain scales by, and the team's sound index.
     mem_ref<float> team_factor() const { return field<float, 0xF7C>(); }
     // A computer substitution waiting for the match code: (position to vacate << 16) | bench position.
@@ -260,6 +346,7 @@ struct edit_team_record : record_view<edit_team_record> {
 
 // The layouts other areas rely on.
 static_assert(player_data::size == 56 && team_player::size == 76 && team_record::size == 4584);
+static_assert(plan_record::size == 20 && ball_holder_plan::offset + ball_holder_plan::size <= 0xF7C);
 static_assert(squad_entry::size == 2 * squad_members && edit_team_record::size == 1300);
 static_assert(team_player::attributes_offset == player_data::size);
 static_assert(team_record::members_offset + squad_members * team_player::size == 0x6B0, "the squad pairs follow the members");

@@ -195,3 +195,20 @@ routine_table loose_ball_switch_routines();
 // The initial control assignment of the match initialisation (section 55).
 routine_table initial_control_routines();
 } // namespace us::match::switching
+
+namespace us::match {
+// The tactics module (section 4): the per-frame driver and the team plan block.
+routine_table tactics_frame_routines();
+// The pass history, the module's slot entry.
+routine_table pass_history_routines();
+// Team setting rolls and player trait tests.
+routine_table tactics_roll_routines();
+// Teammate selection and the lane tests.
+routine_table teammate_selection_routines();
+// Pass, through-pass and one-two plans.
+routine_table pass_plan_routines();
+// The ball-holder decision.
+routine_table holder_decision_routines();
+// Support runs and the computer's buttons.
+routine_table support_run_routines();
+} // namespace us::match

@@ -22,7 +22,6 @@ using namespace ball_flight;
 constexpr uint32_t history_entries = 3;
 constexpr uint32_t history_entry_size = 8;
 constexpr global<float> releaser_reference_value{0x802DBCFC};
-constexpr global<uint32_t> holder_receiver{0x802DBD28};
 constexpr global<uint32_t> last_releaser{0x802DBD2C};
 constexpr global<uint16_t> history_value{0x802DBD74};
 constexpr global<int16_t> kick_rating_a{0x802DBD80};
@@ -270,7 +269,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     const ball_record b = match_ball_record(r);
     r.call(fn::check_restart_double_touch, p.addr());
     r.call(fn::reset_shield_state, p.addr());
-    holder_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
+    ram::holder_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
     ram::shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
     if (b.last_toucher() == p.addr()) {
         ram::pursued_kick_other(rdram) = ram::pursued_kick_figure(rdram).get();

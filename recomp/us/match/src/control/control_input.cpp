@@ -97,7 +97,7 @@ void update_control_inputs(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::read_control_buttons, c.addr());
         r.call(fn::run_team_shortcuts, c.addr());
         if (assisted(r)) {
-            r.call(fn::run_control_assist, c.addr());
+            r.call(fn::apply_computer_button_flags, c.addr());
         }
     }
 }
@@ -116,7 +116,7 @@ void update_locked_control_input(uint8_t* rdram, recomp_context* ctx) {
         c.stick_magnitude() = 0.0f;
     }
     if (assisted(r)) {
-        r.call(fn::run_control_assist, c.addr());
+        r.call(fn::apply_computer_button_flags, c.addr());
     }
 }
 

@@ -43,7 +43,7 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
         ++control_steps(rdram);
     }
     if (phase(r) == 0 && g.addr() == called_player(rdram) && (g.control_flags() & human) != 0 && controller_free(r, g)) {
-        r.call(fn::assist_called_player, g.addr());
+        r.call(fn::update_held_kick_button, g.addr());
     }
     const match_ball b = ball(r);
     if (g.addr() == aerial_runner(rdram)) {
@@ -225,7 +225,7 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
             }
             r.call(fn::run_practice_control, g.addr());
         } else if ((g.control_flags() & request_lock) == 0) {
-            code = r.call(fn::choose_ai_request_flags, g.addr());
+            code = r.call(fn::run_tactics_for_figure, g.addr());
         }
         const control_record c = record_of(r, g);
         const bool face = g.addr() == match_state(r).taker() || (g.flags_e8() & 0x40) != 0;

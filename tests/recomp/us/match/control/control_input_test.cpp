@@ -71,7 +71,7 @@ protected:
                  {fn::step_charge_detector, "charge"},   {fn::watch_press_window, "window"},
                  {fn::track_button_hold, "hold"},        {fn::detect_flick_switch, "flick"},
                  {fn::roll_team_random_choice, "random"}, {fn::accumulate_stick_rotation, "rotation"},
-                 {fn::hand_over_set_piece, "hand over"}, {fn::run_control_assist, "assist"},
+                 {fn::hand_over_set_piece, "hand over"}, {fn::apply_computer_button_flags, "assist"},
                  {fn::reset_team_block_ec8, "reset block"}}) {
             log.add(f, name);
         }

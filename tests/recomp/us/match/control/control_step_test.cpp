@@ -30,8 +30,8 @@ protected:
                  {fn::step_requested_ball_run, "requested run"},
                  {fn::start_pass_to_called_player, "called pass"},
                  {fn::run_player_behaviour_step, "behaviour"},
-                 {fn::choose_ai_request_flags, "ai"},
-                 {fn::assist_called_player, "assist called"},
+                 {fn::run_tactics_for_figure, "ai"},
+                 {fn::update_held_kick_button, "assist called"},
                  {fn::assist_restart_taker, "assist taker"},
                  {fn::switch_control_to_next_player, "switch"},
                  {fn::reset_play_state, "reset play"},
@@ -40,7 +40,7 @@ protected:
                  {fn::prepare_player_request_state, "prepare"},
                  {fn::handle_player_request_0x20, "request 0x20"}}) {
             // The aerial run answers 7, the computer's choice 2.
-            calls.add(f, name, f == fn::start_aerial_run ? 7 : (f == fn::choose_ai_request_flags ? 2 : 0));
+            calls.add(f, name, f == fn::start_aerial_run ? 7 : (f == fn::run_tactics_for_figure ? 2 : 0));
         }
     }
     us::match_figure g() const { return match.fig(0, 9); }

@@ -1030,7 +1030,6 @@ US_FN(queue_intro_files, 0x801F3224);
 // The pak menu's sprite steps.
 US_FN(show_pak_menu_frame, 0x801F3248);
 US_FN(show_pak_caption, 0x801F32DC);
-US_FN(show_pak_message, 0x801F3358);
 US_FN(show_pak_option_0, 0x801F33BC);
 US_FN(show_pak_option_1, 0x801F3490);
 US_FN(show_pak_option_2, 0x801F3570);
@@ -1808,3 +1807,12 @@ US_FN(copy_slot_bytes_to_participants, 0x801F4A7C);
 namespace us::frontend::s21::ram {
 constexpr uint32_t intro_file_list = 0x801F5E84;
 } // namespace us::frontend::s21::ram
+
+// The boot pak menu's message step (section 21) lies where the tactics module keeps its stick
+// window bounds.
+namespace us::frontend::s21::fn {
+US_FN(show_pak_message, 0x801F3358);
+} // namespace us::frontend::s21::fn
+namespace us::frontend::fn {
+using s21::fn::show_pak_message;
+} // namespace us::frontend::fn

@@ -652,7 +652,7 @@ constexpr global<uint32_t> window_word_138c{0x800C138C};
 constexpr global<uint32_t> window_word_1390{0x800C1390};
 constexpr global<uint8_t> triple_buffering_requested{0x800C1394};
 // The module slot that sections 3, 7 and 8 share; its first word is the slot's routine.
-constexpr uint32_t module_slot = 0x801ED9F0;
+constexpr uint32_t module_slot = us::sections[3].vram;
 constexpr global<uint32_t> front_end_entry_frames{0x8009A834};
 constexpr global<uint32_t> scene_file_index{0x8009A830};
 constexpr global<uint32_t> plain_start_loader_argument{0x8007A178};

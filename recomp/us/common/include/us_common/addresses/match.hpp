@@ -356,7 +356,6 @@ US_FN(get_kick_strength_factors, 0x801C4B10);
 US_FN(reset_shield_state, 0x801C9938);
 US_FN(start_long_possession_watch, 0x80243F8C);
 US_FN(check_last_touch_turnover, 0x802464DC);
-US_FN(clear_both_team_mark_slots, 0x801F1DA0);
 // The goalkeeper levels' redraw; its game address is not known.
 US_FN(update_keeper_levels_on_release, 0xC0107060);
 } // namespace us::match::fn
@@ -767,7 +766,6 @@ US_FN(get_team_setting_offset, 0x801BFC38);
 US_FN(ease_run_speed_when_near, 0x801BFC6C);
 US_FN(slow_down_by_team_chance, 0x801BFD18);
 US_FN(steer_bearing_past_official, 0x801B8E68);
-US_FN(test_player_data_mask, 0x801F19F8);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -920,7 +918,6 @@ US_FN(run_free_kick_camera, 0x801F51D8);
 US_FN(run_front_zone_camera, 0x801F522C);
 US_FN(run_corner_side_zone_camera, 0x801F55F0);
 US_FN(run_box_side_zone_camera, 0x801F58A4);
-US_FN(run_wing_camera_by_opponents, 0x801F5B64);
 US_FN(run_free_kick_zone_camera, 0x801F61E0);
 US_FN(signal_free_kick_camera_arrived, 0x801F6264);
 US_FN(finish_free_kick_camera, 0x801F6290);
@@ -964,7 +961,6 @@ US_FN(update_control_record_input, 0x801D7B84);
 US_FN(update_locked_control_input, 0x801D7F2C);
 US_FN(update_control_inputs, 0x801D7FB4);
 US_FN(bind_pads_to_control_records, 0x801D80F8);
-US_FN(run_control_assist, 0x801F1F00);
 } // namespace us::match::fn
 
 // Controller gestures and the set-piece hand-over (section 1), and what they reach. The player
@@ -1000,8 +996,6 @@ US_FN(set_ball_taker_table_pointers, 0x801EB70C);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
 US_FN(assist_restart_taker, 0x801F06F4);
-US_FN(assist_called_player, 0x801F2AC0);
-US_FN(choose_ai_request_flags, 0x801F2DAC);
 US_FN(handle_player_request_0x20, 0x80257CAC);
 US_FN(prepare_player_request_state, 0x80257D2C);
 } // namespace us::match::fn
@@ -1488,7 +1482,6 @@ constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
 constexpr global<double> facing_away_threshold{0x801DBFD0};
 constexpr uint32_t goal_camera_routine = 0x801F5770;
-constexpr uint32_t period_scene_routine = 0x801EF29C;
 // The foul decision: variation code, the reaction tables, the view angle and point, the
 // gathering point's offset angle and the placement point's doubles.
 constexpr global<uint16_t> foul_variation{0x802DBDDC};
@@ -1945,3 +1938,134 @@ US_FN(run_wing_camera_by_depth, 0x801F5E84);
 namespace us::match::s2::fn {
 US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
 } // namespace us::match::s2::fn
+// The tactics module (section 4, in the slot at 0x801ED9F0): the per-frame driver of the figures
+// the computer runs and the team plan block, the pass history (its slot entry), the team setting
+// rolls and player trait tests, teammate selection, pass plans, the ball-holder decision, support
+// runs and the computer's buttons.
+namespace us::match::fn {
+US_FN(record_pass_sample, 0x801ED9F0);
+US_FN(is_pass_history_repeating, 0x801EDA84);
+US_FN(is_recent_passer, 0x801EDBAC);
+US_FN(roll_team_attack_chance, 0x801EDC98);
+US_FN(pick_teammate_aiming_into_rect, 0x801EDD2C);
+US_FN(find_near_pass_target, 0x801EDECC);
+US_FN(select_teammate_by_options, 0x801EE140);
+US_FN(pick_from_option_table, 0x801EE6D0);
+US_FN(is_bearing_in_windows, 0x801EE7CC);
+US_FN(is_clear_of_figures_within, 0x801EE83C);
+US_FN(is_pass_lane_blocked, 0x801EE8F8);
+US_FN(is_covered_by_ball_chasers, 0x801EEA24);
+US_FN(set_pass_from_option_table, 0x801EEB1C);
+US_FN(roll_pass_skill, 0x801EEBF4);
+US_FN(maybe_plan_through_run, 0x801EEC4C);
+US_FN(try_pass_by_ball_line, 0x801EECA4);
+US_FN(try_pass_deep_tables, 0x801EED58);
+US_FN(plan_forward_pass, 0x801EEDC4);
+US_FN(plan_through_pass, 0x801EEE4C);
+US_FN(plan_pass_or_hold, 0x801EF078);
+US_FN(get_onside_option, 0x801EF200);
+US_FN(plan_direct_pass, 0x801EF258);
+US_FN(roll_strategy_option, 0x801EF2F0);
+US_FN(roll_strategy_table_chance, 0x801EF358);
+US_FN(func_801EF3D8_ovl_29F940, 0x801EF3D8);
+US_FN(roll_setting_27_coin, 0x801F1600);
+US_FN(test_player_style, 0x801F195C);
+US_FN(get_player_style_bits, 0x801F19E8);
+US_FN(test_player_data_mask, 0x801F19F8);
+US_FN(roll_team_setting_chance, 0x801F1A40);
+US_FN(get_preferred_side, 0x801F1ACC);
+US_FN(classify_point_in_team_area, 0x801F1B0C);
+US_FN(wrap_angle_positive, 0x801F1B54);
+US_FN(get_random_side_angle, 0x801F1BA4);
+US_FN(save_pass_plan, 0x801F1C30);
+US_FN(get_first_ranked_opponent, 0x801F1C60);
+US_FN(roll_strategy_chance_b, 0x801F1C8C);
+US_FN(is_ball_deep_and_central, 0x801F1CFC);
+US_FN(clear_team_mark_slots, 0x801F1D6C);
+US_FN(clear_both_team_mark_slots, 0x801F1DA0);
+US_FN(apply_computer_button_flags, 0x801F1F00);
+US_FN(set_target_from_pass_plan, 0x801F2028);
+US_FN(update_support_run, 0x801F20B8);
+US_FN(start_support_run, 0x801F2280);
+US_FN(step_support_run, 0x801F252C);
+US_FN(update_holder_buttons, 0x801F2720);
+US_FN(update_held_kick_button, 0x801F2AC0);
+US_FN(start_held_kick, 0x801F2C0C);
+US_FN(step_kick_run_up, 0x801F2C94);
+US_FN(run_tactics_for_figure, 0x801F2DAC);
+// The open-play module in the slot at 0x801F34B0 (section 5), resident beside this one in open
+// play, and the match logic's plan helpers (section 49).
+US_FN(decide_open_play_request, 0x801F3E54);
+US_FN(place_plan_target, 0x801F527C);
+US_FN(note_move, 0x801F85F8);
+US_FN(run_ball_holder_step, 0x801F923C);
+US_FN(position_off_ball_figure, 0x801FA2D4);
+US_FN(set_plan_angle_from_ball, 0x8024D82C);
+US_FN(place_record_point_ahead_of_figure, 0x8024D8A4);
+US_FN(plan_shot_at_goal, 0x8024DEC4);
+US_FN(plan_look_for_pass, 0x8024F274);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The tactics module's data, which comes with the module from the cartridge ROM: the option
+// tables of {role mask, option word}, the two area rectangles (team side bit set, clear), the
+// bearing windows, the percent tables by strategy, the roll thresholds and the dribble bounds.
+constexpr uint32_t option_tables = 0x801F3090;
+constexpr uint32_t option_tables_end = 0x801F314C;
+constexpr uint32_t team_area_plus_z = 0x801F3150;
+constexpr uint32_t team_area_minus_z = 0x801F3160;
+constexpr global_array<double, 4> candidate_bearing_windows{0x801F3170};
+constexpr global<double> chaser_cover_angle{0x801F3190};
+constexpr global_array<double, 4> hold_turn_windows{0x801F3198};
+// The percent tables fill the room up to the next table: 52 and 24 strategies.
+constexpr global_array<int16_t, 52> strategy_table_percents{0x801F31B8};
+constexpr global_array<int16_t, 4> two_bit_setting_thresholds{0x801F32E0};
+constexpr global_array<int16_t, 8> three_bit_setting_thresholds{0x801F32E8};
+constexpr global_array<int16_t, 24> strategy_b_percents{0x801F3300};
+constexpr global<double> dribble_turn_limit{0x801F3350};
+constexpr global<double> run_up_side_angle{0x801F3378};
+// The stick window of the held dribble: 0x801F3358 < d < 0x801F3360, or 0x801F3370 < d < 0x801F3368.
+// The module's zero-filled memory: the candidate lists, the dribble and kick-hold counters and
+// the plan flags (bit 1 keeps the driver from turning the figure back).
+constexpr uint32_t aiming_candidates = 0x801F3380;
+constexpr uint32_t option_candidates = 0x801F33AC;
+constexpr global<uint16_t> dribble_counter{0x801F3498};
+constexpr global<uint16_t> kick_hold_counter{0x801F349E};
+constexpr global<uint16_t> plan_flags{0x801F34A6};
+// The receiver of the holder's pass as the possession code keeps it; the tactics clear it when
+// their own team's touch brings a new decision.
+constexpr global<uint32_t> holder_receiver{0x802DBD28};
+// The pass history of the motion library's memory: the ring index both sides share and their
+// four samples each.
+constexpr global<uint8_t> pass_ring_index{0x802DBE08};
+constexpr uint32_t pass_samples = 0x802DB7B0;
+// The computer's team tactics settings, one word per team id.
+constexpr global_array<uint32_t, 115> team_setting_words{0x80087AF0};
+} // namespace us::match::ram
+
+// Routines and data at overlay slots that other sections share: each section keeps its own
+// constant there, in its own namespace, and the area's namespace names it as well.
+namespace us::match::s4::fn {
+US_FN(get_strategy_pass_options, 0x801EF29C);
+} // namespace us::match::s4::fn
+namespace us::match::s4::ram {
+constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
+} // namespace us::match::s4::ram
+namespace us::match::s5::fn {
+US_FN(cancel_saved_plan, 0x801F5B64);
+} // namespace us::match::s5::fn
+namespace us::match::s6::fn {
+US_FN(run_wing_camera_by_opponents, 0x801F5B64);
+} // namespace us::match::s6::fn
+namespace us::match::s9::ram {
+constexpr uint32_t period_scene_routine = 0x801EF29C;
+} // namespace us::match::s9::ram
+namespace us::match::fn {
+using s4::fn::get_strategy_pass_options;
+using s5::fn::cancel_saved_plan;
+using s6::fn::run_wing_camera_by_opponents;
+} // namespace us::match::fn
+namespace us::match::ram {
+using s4::ram::dribble_stick_bounds;
+using s9::ram::period_scene_routine;
+} // namespace us::match::ram
