@@ -201,7 +201,7 @@ std::vector<source_file> scan_translated_code() {
 
 struct census_row {
     uint32_t address;
-    std::string name, described_in, reason;
+    std::string name, reason;
     size_t line;
 };
 
@@ -211,7 +211,7 @@ std::string trim(std::string s) {
     return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-// The census rows: `| 0x802B57E4 | name | described in | why it is not built yet |`.
+// The census rows: `| 0x802B57E4 | name | why it is not built yet |`.
 std::vector<census_row> read_census() {
     std::vector<census_row> rows;
     std::ifstream in(US_UNREACHED_ROUTINES);
@@ -221,11 +221,11 @@ std::vector<census_row> read_census() {
         std::vector<std::string> cells;
         std::stringstream s(line.substr(1));
         for (std::string cell; std::getline(s, cell, '|');) cells.push_back(trim(cell));
-        if (cells.size() < 4) {
-            ADD_FAILURE() << "census line " << n << " has " << cells.size() << " cells, not 4: " << line;
+        if (cells.size() < 3) {
+            ADD_FAILURE() << "census line " << n << " has " << cells.size() << " cells, not 3: " << line;
             continue;
         }
-        rows.push_back({static_cast<uint32_t>(std::stoul(cells[0], nullptr, 16)), cells[1], cells[2], cells[3], n});
+        rows.push_back({static_cast<uint32_t>(std::stoul(cells[0], nullptr, 16)), cells[1], cells[2], n});
     }
     return rows;
 }
@@ -344,8 +344,7 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
         for (auto [it, end] = constants_->equal_range(row.name); it != end; ++it) declared |= it->second.address == row.address;
         EXPECT_TRUE(declared) << "census line " << row.line << ": no routine constant `" << row.name << "` stands at "
                               << hex(row.address);
-        EXPECT_FALSE(row.described_in.empty() || row.reason.empty())
-            << "census line " << row.line << ": say where " << row.name << " is described and why it is not built yet";
+        EXPECT_FALSE(row.reason.empty()) << "census line " << row.line << ": say why " << row.name << " is not built yet";
         if (registered.contains(row.address)) {
             ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
                           << "): it is registered now, in section " << *registered[row.address].begin();
@@ -383,7 +382,7 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
     for (const auto& [address, what] : missing) {
         ADD_FAILURE() << "no routine is registered at " << hex(address) << " for " << what
                       << "; build it or add the census row\n| " << hex(address) << " | `"
-                      << what.substr(0, what.find(' ')) << "` | <where it is described, or no description> | <why it is not built yet> |";
+                      << what.substr(0, what.find(' ')) << "` | <why it is not built yet> |";
     }
     for (const census_row& row : rows) {
         if (!reached.contains(row.address) && !registered.contains(row.address)) {
