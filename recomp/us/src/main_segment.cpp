@@ -232,6 +232,7 @@ std::span<const routine_table> routine_tables() {
         match::period_remark_routines(),
         match::clock_score_cue_routines(),
         match::goal_cue_routines(),
+        match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),
         match::loose_ball_routines(),

@@ -93,6 +93,8 @@ routine_table rumble_pattern_routines();
 // (section 49).
 routine_table period_remark_routines();
 routine_table clock_score_cue_routines();
+// The featured player's event tallies (section 49).
+routine_table featured_tally_routines();
 // The goal-scene module's commentary cues at a goal (section 9).
 routine_table goal_cue_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and

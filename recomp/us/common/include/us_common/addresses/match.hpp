@@ -1184,6 +1184,41 @@ US_FN(add_featured_player_watcher, 0x80252690);
 US_FN(start_own_goal_kick_watch, 0x80254098);
 US_FN(start_marked_kick_watch, 0x80253940);
 US_FN(start_interception_watch, 0x80253B10);
+// The featured player's event tallies (section 49): the common steps, the watchers and the
+// direct tallies the installers above and the restart classification reach.
+US_FN(clear_event_tallies, 0x80252640);
+US_FN(bump_event_tally, 0x80252664);
+US_FN(is_listed_kick_type, 0x802526EC);
+US_FN(start_featured_possession_watch, 0x80252740);
+US_FN(track_wing_run, 0x802527E0);
+US_FN(watch_featured_possession, 0x80252904);
+US_FN(is_ball_heading_at_goal, 0x80252AD0);
+US_FN(resolve_possession_watch, 0x80252BA0);
+US_FN(watch_featured_kick_a, 0x80252C68);
+US_FN(watch_featured_kick_b, 0x80252CC0);
+US_FN(watch_featured_kick_c, 0x80252D18);
+US_FN(watch_featured_kick_d, 0x80252D3C);
+US_FN(watch_kick_at_goal, 0x80252D60);
+US_FN(watch_pass_target, 0x80252DCC);
+US_FN(is_ball_heading_at_own_goal, 0x80252E28);
+US_FN(start_opponent_touch_watch, 0x80252EE8);
+US_FN(watch_opponent_touch, 0x80252FA8);
+US_FN(watch_featured_kick_e, 0x80253050);
+US_FN(watch_featured_kick_f, 0x802530F4);
+US_FN(watch_opponent_after_kick, 0x80253218);
+US_FN(tally_ball_flag_bits, 0x802532D8);
+US_FN(watch_marked_kick, 0x80253984);
+US_FN(watch_marked_kick_b, 0x80253A74);
+US_FN(watch_interception, 0x80253B64);
+US_FN(watch_interception_b, 0x80253C34);
+US_FN(is_ball_on_own_wing_deep, 0x80253F40);
+US_FN(is_wide_defender_threatened, 0x80254028);
+US_FN(watch_own_goal_kick, 0x80254154);
+US_FN(watch_jumping_ball, 0x8025422C);
+US_FN(start_holder_watch, 0x802544FC);
+US_FN(watch_holder, 0x80254530);
+US_FN(tally_contest, 0x802546C0);
+US_FN(watch_featured_position, 0x80254740);
 // The fallback challenger's choice; its game address is not known.
 US_FN(choose_fallback_challenger, 0xC0108010);
 } // namespace us::match::fn
