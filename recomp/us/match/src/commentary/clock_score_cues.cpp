@@ -19,12 +19,12 @@ constexpr uint32_t match_logic_section = 49;
 
 // Clock marks: the due bits are raised as the clock passes its points, the armed bits once the
 // ball is in play near the halfway line. Only the last-seconds mark leads to a cue.
-constexpr const auto& clock_cue_due = frontend::ram::pair_range_clear_a;
-constexpr const auto& clock_cue_armed = frontend::ram::pair_range_clear_b;
-constexpr const auto& clock_length_setting = engine::ram::match_length_setting;
-constexpr const auto& pre_match_cue_variant = scene3d::ram::match_variant;
-constexpr const auto& score_cue_intro_done = engine::ram::shift_random_flag;
-constexpr const auto& draw_rule = frontend::ram::match_options_byte16;
+constexpr auto clock_cue_due = frontend::ram::pair_range_clear_a;
+constexpr auto clock_cue_armed = frontend::ram::pair_range_clear_b;
+constexpr auto clock_length_setting = engine::ram::match_length_setting;
+constexpr auto pre_match_cue_variant = scene3d::ram::match_variant;
+constexpr auto score_cue_intro_done = engine::ram::shift_random_flag;
+constexpr auto draw_rule = frontend::ram::match_options_byte16;
 constexpr uint16_t armed_marks = 0x3F;
 constexpr uint16_t final_mark = 0x40;
 constexpr uint16_t closing_seconds = 0x100;

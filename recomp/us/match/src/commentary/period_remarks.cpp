@@ -24,7 +24,7 @@ constexpr uint32_t match_logic_section = 49;
 // remark is made.
 constexpr global_array<uint16_t, 6> period_cues{0x80269690};
 constexpr uint32_t start_remark_choices = 0x8026969C;
-constexpr const auto& start_grid_choice = frontend::ram::grid_choice;
+constexpr auto start_grid_choice = frontend::ram::grid_choice;
 
 // Cue sets.
 constexpr uint32_t start_remark_scene_3 = 0x8026BD80;

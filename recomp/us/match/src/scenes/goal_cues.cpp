@@ -20,8 +20,8 @@ constexpr uint32_t goal_scene_section = 9;
 // The match state the pick notes: the decisive-goal flag (which the score sentence also reads to
 // skip its opening), the goal's kick type and second kick byte, the clock at the goal, and the
 // side of the previous goal.
-constexpr const auto& decisive_goal = engine::ram::shift_random_flag;
-constexpr const auto& draw_rule = frontend::ram::match_options_byte16;
+constexpr auto decisive_goal = engine::ram::shift_random_flag;
+constexpr auto draw_rule = frontend::ram::match_options_byte16;
 constexpr global<uint8_t> goal_kick_type{0x8013082A};
 constexpr global<uint8_t> goal_kick_byte{0x8013082B};
 constexpr global<uint16_t> goal_clock{0x801307C6};
