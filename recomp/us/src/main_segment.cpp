@@ -229,6 +229,10 @@ std::span<const routine_table> routine_tables() {
         match::cue_task_routines(),
         match::cue_request_routines(),
         match::rumble_pattern_routines(),
+        match::period_remark_routines(),
+        match::clock_score_cue_routines(),
+        match::goal_cue_routines(),
+        match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),
         match::loose_ball_routines(),

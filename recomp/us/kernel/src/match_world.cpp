@@ -213,7 +213,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::update_end_situation_flags);
     r.call(match::fn::func_801DD3B8_ovl_289BA0);
     r.call(match::fn::track_ball_for_goal_nets);
-    r.call(match::fn::update_camera_geometry);
+    r.call(match::fn::run_clock_cues);
     gs.match_frame_counter() = static_cast<uint16_t>(gs.match_frame_counter() + 1);
     step_phase_and_cues(r);
 }

@@ -126,7 +126,7 @@ protected:
             {fn::run_timed_computer_substitutions, "ticker", 0},
             {fn::func_801DD3B8_ovl_289BA0, "hud", 0},
             {fn::track_ball_for_goal_nets, "phase_b", 0},
-            {fn::update_camera_geometry, "camera_geometry", 0},
+            {fn::run_clock_cues, "clock_cues", 0},
             {fn::clear_text_slots, "texts", 0},
             {fn::init_screen_rect, "rect", 1},
             {fn::test_half_80131072_below_170, "half_170", 0},
@@ -403,8 +403,8 @@ TEST_F(MatchWorld, MatchFrameRunsPauseOrPlayAndTripleBuffersOnce) {
         uint16_t counter_step;
     };
     const frame_case cases[] = {
-        {0, 0, 0, {"pause_check", "logic", "ticker", "display_state", "hud", "phase_b", "camera_geometry", "phase_a", "cues"}, 1},
-        {0, 0x8000, 0, {"logic", "ticker", "display_state", "hud", "phase_b", "camera_geometry", "phase_a", "cues"}, 1},
+        {0, 0, 0, {"pause_check", "logic", "ticker", "display_state", "hud", "phase_b", "clock_cues", "phase_a", "cues"}, 1},
+        {0, 0x8000, 0, {"logic", "ticker", "display_state", "hud", "phase_b", "clock_cues", "phase_a", "cues"}, 1},
         {0, 0, 1, {"pause_check", "logic"}, 0},
         {1, 0, 0, {"pause_check", "pause", "phase_a", "cues"}, 0},
     };

@@ -435,6 +435,19 @@ struct keyed_pair : record_view<keyed_pair> {
     mem_ref<float> key() const { return field<float, 0x04>(); }
 };
 
+// The featured player's event tallies (match mode 5): the followed figure, the opponent he
+// marked, one bit per running watch kind, and 72 byte counts.
+struct event_tallies : record_view<event_tallies> {
+    static constexpr uint32_t size = 84;
+    static constexpr uint32_t tally_count = 72;
+    using record_view::record_view;
+
+    mem_ref<uint32_t> featured_player() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> marked_opponent() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint32_t> featured_flags() const { return field<uint32_t, 0x08>(); }
+    mem_ref<uint8_t> tally(uint32_t k) const { return element<uint8_t, 0x0C, tally_count>(k); }
+};
+
 static_assert(match_figure::size == 312 && match_ball::size == 272 && control_record::size == 168);
 static_assert(restart_state::size == 160 && ball_path_step::size == 12 && keyed_pair::size == 8);
 
@@ -453,6 +466,7 @@ constexpr global<uint8_t> restart_phase{0x800A0614};
 constexpr global<uint16_t> match_frame_counter{0x8013DF22};
 // 0 and 1 the halves of normal time.
 constexpr global<uint8_t> match_period{0x800A0910};
+constexpr uint32_t event_tallies_addr = 0x80135FD0;
 static_assert(match_figures.address_of(figures_per_side) == 0x80133DB0 + 4368);
 } // namespace ram
 

@@ -284,7 +284,6 @@ bool tables_by_category_and_kind(const routine& r, go_to_row& row) {
 
 // Enter steps that write exits of shared tables and set up the teams.
 bool register_exits_and_team_bytes(const routine& r, go_to_row&) {
-    uint8_t* rdram = r.rdram();
     r.call(fn::reset_bytes_8013087a_and_80130881);
     put_words<0x803D351C, 0x803AE300, 0x803D3510, 0x803AE4CC, 0x803D350C, 0x803AE4CC, 0x803D34C8, 0x803AE4CC,
               0x803D34E0, 0x803AD044, 0x803D34DC, 0x803AD044>(r);

@@ -95,6 +95,14 @@ routine_table cue_task_routines();
 // Commentary: cue requests and team rumble patterns (section 49).
 routine_table cue_request_routines();
 routine_table rumble_pattern_routines();
+// Commentary of the match's course: period and match-time remarks, clock and score cues
+// (section 49).
+routine_table period_remark_routines();
+routine_table clock_score_cue_routines();
+// The featured player's event tallies (section 49).
+routine_table featured_tally_routines();
+// The goal-scene module's commentary cues at a goal (section 9).
+routine_table goal_cue_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

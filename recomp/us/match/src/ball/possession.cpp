@@ -26,7 +26,6 @@ constexpr global<uint32_t> last_releaser{0x802DBD2C};
 constexpr global<uint16_t> history_value{0x802DBD74};
 constexpr global<int16_t> kick_rating_a{0x802DBD80};
 constexpr global<int16_t> kick_rating_b{0x802DBD82};
-constexpr global<uint16_t> match_flags_a_low{0x801A6DB0};
 constexpr uint32_t per_kick_halfwords[] = {0x802DBD76, 0x802DBD7A, 0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86,
                                            0x802DBD94, 0x802DBD96, 0x802DBD98, 0x802DBDC0, 0x802DBDF2};
 constexpr uint32_t per_kick_bytes[] = {0x802DBDF5, 0x802DBDF7, 0x802DBE01};
@@ -123,7 +122,7 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
     } else {
         ball_ram::challenge_successes(rdram) = 0;
         ram::pursued_kick_other(rdram) = 0;
-        match_flags_a_low(rdram) &= static_cast<uint16_t>(~toucher_change_bit);
+        ram::remark_flags(rdram, 0, "possession") &= static_cast<uint16_t>(~toucher_change_bit);
     }
     const uint32_t previous_toucher = b.last_toucher();
     r.call(fn::clear_contender_control_record);
@@ -277,7 +276,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
         b.value_94() = 0.0f;
         ball_ram::challenge_successes(rdram) = 0;
         ram::pursued_kick_other(rdram) = 0;
-        match_flags_a_low(rdram) &= static_cast<uint16_t>(~toucher_change_bit);
+        ram::remark_flags(rdram, 0, "possession") &= static_cast<uint16_t>(~toucher_change_bit);
         ball_ram::play_state(rdram) &= static_cast<uint16_t>(~give_toucher_play_flag);
         r.call(fn::clear_offside_marks);
     }

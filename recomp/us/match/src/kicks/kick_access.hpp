@@ -103,11 +103,11 @@ constexpr float three_half_pi_f = 4.712389f;
 constexpr float three_degrees = 0.05235988f;
 constexpr float rating_unit = 0.00952381f; // 1 / 105
 
-// The cue records of the featured-player mode the launches append.
-constexpr uint32_t cue_pass = 0x80252C68;
-constexpr uint32_t cue_planned_flight = 0x80252CC0;
-constexpr uint32_t cue_challenged = 0x80252D18;
-constexpr uint32_t cue_shot = 0x802530F4;
+// The featured player's kick watchers the launches start.
+constexpr uint32_t cue_pass = fn::watch_featured_kick_a.addr.vram;
+constexpr uint32_t cue_planned_flight = fn::watch_featured_kick_b.addr.vram;
+constexpr uint32_t cue_challenged = fn::watch_featured_kick_c.addr.vram;
+constexpr uint32_t cue_shot = fn::watch_featured_kick_f.addr.vram;
 
 inline kick_team kick_team_of(const routine& r, const match_figure& f) { return r.view<kick_team>(f.team()); }
 inline kick_team opposing_team(const routine& r, const kick_team& t) { return r.view<kick_team>(t.opponent_team()); }

@@ -561,6 +561,40 @@ US_FN(choose_team_plan_for_figure, 0x8024ED6C);
 // The period and score cues of the match logic (section 49).
 US_FN(announce_period_start, 0x802452B8);
 US_FN(submit_score_situation_cue, 0x80258DF4);
+// The period and match-time remarks (section 49).
+US_FN(sentence_both_team_names, 0x80245164);
+US_FN(request_last_touch_team_cue, 0x802451D4);
+US_FN(watch_period_start_names, 0x80245264);
+US_FN(watch_match_start_remark, 0x80246DC0);
+US_FN(start_match_start_remark, 0x80246E2C);
+US_FN(get_side_score_value, 0x80247274);
+US_FN(request_mid_period_remark, 0x802472BC);
+US_FN(request_mid_period_team_remark, 0x80247300);
+US_FN(request_narrow_score_remark, 0x80247358);
+US_FN(watch_mid_period_remark, 0x802473D8);
+US_FN(start_trailing_team_watch, 0x80247650);
+US_FN(watch_trailing_team_regain, 0x8024775C);
+US_FN(start_second_half_spell_watch, 0x80247A44);
+US_FN(store_last_touch_side, 0x80247AC4);
+US_FN(watch_second_half_spell, 0x80247AE4);
+US_FN(request_second_half_remark, 0x80247F74);
+US_FN(watch_period_end_sound, 0x8024803C);
+// The clock and score cues (section 49).
+US_FN(submit_pre_match_cues, 0x80258B70);
+US_FN(empty_period_end_step, 0x80258BD4);
+US_FN(empty_score_cue_routine_b, 0x80258BDC);
+US_FN(relay_score_summary_cue, 0x80258BE4);
+US_FN(is_flagged_side_leading, 0x80258C00);
+US_FN(empty_score_cue_routine_c, 0x80258C48);
+US_FN(submit_period_end_cues, 0x80258C50);
+US_FN(empty_score_cue_routine_d, 0x802591C4);
+US_FN(get_side0_result, 0x802591CC);
+US_FN(empty_score_cue_routine_e, 0x802592B0);
+US_FN(request_kernel_cue_set, 0x802592B8);
+US_FN(empty_score_cue_routine_f, 0x802592DC);
+US_FN(request_match_cue_set, 0x802592E4);
+US_FN(update_clock_cue_windows, 0x80259368);
+US_FN(arm_clock_cues, 0x802596CC);
 } // namespace us::match::fn
 
 // The action set-up dispatcher and its companions (section 49), and the routines its set-ups call.
@@ -585,6 +619,8 @@ namespace us::match::ram {
 // The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
 // writes its angle to, and the halfword code 6 clears.
 constexpr global<uint16_t> step_random{0x801A6D9C};
+// One word of commentary marks per side: remarks made once, the toucher change of possession.
+constexpr global_array<uint16_t, 2> remark_flags{0x801A6DB0};
 constexpr global<uint16_t> action_6_halfword{0x802DBD9E};
 } // namespace us::match::ram
 
@@ -1133,6 +1169,41 @@ US_FN(add_featured_player_watcher, 0x80252690);
 US_FN(start_own_goal_kick_watch, 0x80254098);
 US_FN(start_marked_kick_watch, 0x80253940);
 US_FN(start_interception_watch, 0x80253B10);
+// The featured player's event tallies (section 49): the common steps, the watchers and the
+// direct tallies the installers above and the restart classification reach.
+US_FN(clear_event_tallies, 0x80252640);
+US_FN(bump_event_tally, 0x80252664);
+US_FN(is_listed_kick_type, 0x802526EC);
+US_FN(start_featured_possession_watch, 0x80252740);
+US_FN(track_wing_run, 0x802527E0);
+US_FN(watch_featured_possession, 0x80252904);
+US_FN(is_ball_heading_at_goal, 0x80252AD0);
+US_FN(resolve_possession_watch, 0x80252BA0);
+US_FN(watch_featured_kick_a, 0x80252C68);
+US_FN(watch_featured_kick_b, 0x80252CC0);
+US_FN(watch_featured_kick_c, 0x80252D18);
+US_FN(watch_featured_kick_d, 0x80252D3C);
+US_FN(watch_kick_at_goal, 0x80252D60);
+US_FN(watch_pass_target, 0x80252DCC);
+US_FN(is_ball_heading_at_own_goal, 0x80252E28);
+US_FN(start_opponent_touch_watch, 0x80252EE8);
+US_FN(watch_opponent_touch, 0x80252FA8);
+US_FN(watch_featured_kick_e, 0x80253050);
+US_FN(watch_featured_kick_f, 0x802530F4);
+US_FN(watch_opponent_after_kick, 0x80253218);
+US_FN(tally_ball_flag_bits, 0x802532D8);
+US_FN(watch_marked_kick, 0x80253984);
+US_FN(watch_marked_kick_b, 0x80253A74);
+US_FN(watch_interception, 0x80253B64);
+US_FN(watch_interception_b, 0x80253C34);
+US_FN(is_ball_on_own_wing_deep, 0x80253F40);
+US_FN(is_wide_defender_threatened, 0x80254028);
+US_FN(watch_own_goal_kick, 0x80254154);
+US_FN(watch_jumping_ball, 0x8025422C);
+US_FN(start_holder_watch, 0x802544FC);
+US_FN(watch_holder, 0x80254530);
+US_FN(tally_contest, 0x802546C0);
+US_FN(watch_featured_position, 0x80254740);
 // The fallback challenger's choice; its game address is not known.
 US_FN(choose_fallback_challenger, 0xC0108010);
 } // namespace us::match::fn
@@ -1171,7 +1242,7 @@ US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
 US_FN(step_match_phase_a, 0x80249018);
 US_FN(start_presentation_modules, 0x802493A0);
 US_FN(run_presentation_frame_step, 0x80249450);
-US_FN(update_camera_geometry, 0x80259308);
+US_FN(run_clock_cues, 0x80259308);
 US_FN(start_section_57_scene, 0x8027479C);
 US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
@@ -1206,6 +1277,10 @@ US_FN(tally_stoppage_other_side, 0x802545C0);
 US_FN(tally_stoppage_on_pass_target, 0x802532A8);
 US_FN(tally_foul_won, 0x80253318);
 US_FN(pick_goal_cues, 0x801F3AFC);
+// The goal-scene module's goal cues (section 9), beside the pick.
+US_FN(submit_scorer_cue, 0x801F36C0);
+US_FN(submit_team_goal_cue, 0x801F3768);
+US_FN(submit_goal_shout, 0x801F3A4C);
 US_FN(judge_practice_shot, 0x801EE480);
 // Neighbours of the classification whose game addresses are not known.
 US_FN(set_team_cue_entry, 0xC01110B0);
