@@ -12,6 +12,7 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/numbers.hpp"
+#include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 #include "us_match/routines.hpp"
 
@@ -706,7 +707,7 @@ void tally_possession_take(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tally_possession_take);
     const auto [a, b] = r.args<uint32_t, uint32_t>();
     const uint32_t fp = featured(r);
-    const uint8_t flags = ram::presentation_flags(rdram);
+    const uint8_t flags = shootout_state::at(rdram, r.name()).deciding_flags();
     if ((flags & 0x1) != 0) {
         if (a == fp) {
             tally(r, 55);
