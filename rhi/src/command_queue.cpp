@@ -61,9 +61,11 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     auto& waitStages = scratch<VkPipelineStageFlags>();
     auto& signals = scratch<VkSemaphore, 1>();
     auto& buffers = scratch<VkCommandBuffer>();
+    // A semaphore may stand for any earlier work (an upload on the copy queue as well as a swap
+    // chain image), so every stage of these lists waits for it.
     for (uint32_t i = 0; i < waitSemaphoreCount; ++i) {
         waits.push_back(static_cast<VulkanCommandSemaphore*>(waitSemaphores[i])->vk);
-        waitStages.push_back(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+        waitStages.push_back(VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
     }
     for (uint32_t i = 0; i < signalSemaphoreCount; ++i) {
         signals.push_back(static_cast<VulkanCommandSemaphore*>(signalSemaphores[i])->vk);
