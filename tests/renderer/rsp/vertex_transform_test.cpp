@@ -51,6 +51,7 @@ TEST(VertexTransform, EightLanesMatchTheScalarFormToTheBit) {
         const VertexTransformJob job{x.data(), y.data(), z.data(), n, m, viewport, nullptr, nullptr};
         const Outputs scalar = run(transformVerticesScalar, job);
         const Outputs lanes = run(transformVerticesEightLanes, job);
+        if (n == 0) continue; // nothing written, nothing to compare (and no storage to point at)
         ASSERT_EQ(std::memcmp(scalar.clip.data(), lanes.clip.data(), n * sizeof(float4)), 0) << "trial " << trial;
         ASSERT_EQ(std::memcmp(scalar.screen.data(), lanes.screen.data(), n * sizeof(float4)), 0) << "trial " << trial;
     }
