@@ -491,7 +491,10 @@ void add_side_list_pair(uint8_t* rdram, recomp_context* ctx) {
 // Shows the side figure's list two values at a time, 46 frames each with a 6-frame gap.
 void func_802405D8_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_802405D8_ovl_4A9360);
-    const auto [f, s] = r.args<match_figure, uint32_t>();
+    // Named copies of the arguments, which the lambdas below may capture.
+    const auto [figure, side] = r.args<match_figure, uint32_t>();
+    const match_figure f = figure;
+    const uint32_t s = side;
     const mem_span<uint8_t> list = side_list(r, s);
     const mem_ref<uint16_t> index = counter_cc(f);
     const mem_ref<uint16_t> frames = f.look_counter();

@@ -72,7 +72,10 @@ void assign_next_in_turn(const routine& r, const control_record& c, Test&& test)
 
 void assign_next_teammate_in_order(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::assign_next_teammate_in_order);
-    const auto [c, excluded] = r.args<control_record, uint32_t>();
+    // Named copies of the arguments, which the lambdas below capture.
+    const auto arguments = r.args<control_record, uint32_t>();
+    const control_record c = std::get<0>(arguments);
+    const uint32_t excluded = std::get<1>(arguments);
     assign_next_in_turn(r, c, [&](const match_figure& n) { return n.addr() != excluded; });
 }
 

@@ -51,7 +51,12 @@ void is_switch_candidate(uint8_t* rdram, recomp_context* ctx) {
 
 void find_switch_candidate(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_switch_candidate);
-    const auto [f, limit_x, limit_y, rule] = r.args<match_figure, float, float, uint32_t>();
+    // Named copies of the arguments, which the lambdas below capture.
+    const auto arguments = r.args<match_figure, float, float, uint32_t>();
+    const match_figure f = std::get<0>(arguments);
+    const float limit_x = std::get<1>(arguments);
+    const float limit_y = std::get<2>(arguments);
+    const uint32_t rule = std::get<3>(arguments);
     const team_record t = team_of(r, f);
     auto passes = [&](const match_figure& c) {
         return r.call(fn::is_switch_candidate, f.addr(), c.addr(), limit_x, limit_y, rule) != 0;

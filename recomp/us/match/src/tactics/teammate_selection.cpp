@@ -179,7 +179,12 @@ void select_teammate_by_options(uint8_t* rdram, recomp_context* ctx) {
 
 void pick_from_option_table(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::pick_from_option_table);
-    const auto [f, table, n, extra] = r.args<match_figure, uint32_t, uint32_t, uint32_t>();
+    // Named copies of the arguments, which the lambdas below capture.
+    const auto arguments = r.args<match_figure, uint32_t, uint32_t, uint32_t>();
+    const match_figure f = std::get<0>(arguments);
+    const uint32_t table = std::get<1>(arguments);
+    const uint32_t n = std::get<2>(arguments);
+    const uint32_t extra = std::get<3>(arguments);
     const mem_span<uint16_t> entries = r.span<uint16_t>(table, 2 * n);
     uint32_t i = random_below(r, n);
     const auto next = [&] { i = i + 1 == n ? 0 : i + 1; };

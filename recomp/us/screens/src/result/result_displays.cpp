@@ -368,7 +368,10 @@ void init_row_number(uint8_t* rdram, recomp_context* ctx) {
 
 void build_goal_row(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_goal_row);
-    const auto [sprite, motion] = r.args<uint32_t, uint32_t>();
+    // Named copies of the arguments, which the lambdas below capture.
+    const auto arguments = r.args<uint32_t, uint32_t>();
+    const uint32_t sprite = std::get<0>(arguments);
+    const uint32_t motion = std::get<1>(arguments);
     const uint32_t task = sprite_task(r, motion);
     const mem_ref<uint8_t> failures = row_rule_failures(r, task);
     failures = 0;
