@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "../commentary/cue_block.hpp"
+#include "../match_access.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -30,6 +31,11 @@ constexpr uint32_t target_run_watch = 0x10, opponent_touch_watch = 0x20, approac
 
 // The overlay's angle limits (f64) for a ball heading at a goal.
 constexpr uint32_t at_goal_angle = 0x8026DBE0, at_own_goal_angle = 0x8026DBE8;
+// The angle limits (f64) between the team's reference angle and the featured player's angle to
+// the ball: beyond the first he is closing in on the possessor, below the second he is past him.
+constexpr uint32_t approach_angle = 0x8026DBF0, approach_passed_angle = 0x8026DBF8;
+// The window the featured player's team-mates are looked for in, ahead of him.
+constexpr float window_half_angle = 1.5707964f, window_angle = 1.3089969f;
 constexpr float goal_z = 420.0f, near_goal = 100.0f;
 constexpr uint32_t out_of_position_tally = 68;
 constexpr uint32_t human_controlled = 0x1;
@@ -42,7 +48,6 @@ match_ball the_ball(const routine& r) { return r.view<match_ball>(ram::ball_addr
 match_figure figure_at(const routine& r, uint32_t f) { return r.view<match_figure>(f); }
 uint32_t team_of(const routine& r, uint32_t f) { return f == 0 ? 0 : figure_at(r, f).team().get(); }
 team_record team(const routine& r, uint32_t f) { return r.view<team_record>(figure_at(r, f).team()); }
-bool attacks_plus_z(const team_record& t) { return (t.match_word() & 0x1) != 0; }
 bool on_other_team(const routine& r, uint32_t a, uint32_t b) { return team_of(r, a) != team_of(r, b); }
 
 double read_f64(const routine& r, uint32_t addr) {
@@ -472,6 +477,288 @@ void watch_holder(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// ---- the return watch
+
+// The current ball player: the possessor, the kicker or the motion library's ball players.
+uint32_t ball_player(const routine& r) { return r.call(fn::get_current_ball_player); }
+bool on_featured_side(const routine& r, uint32_t f) { return f != 0 && !on_other_team(r, f, featured(r)); }
+
+void count_return(const routine& r) {
+    tally(r, 28);
+    if ((tallies(r).featured_flags() & window_watch) != 0) {
+        tally(r, 40);
+    }
+}
+
+void start_return_watch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_return_watch);
+    const uint32_t f = r.arg<uint32_t>();
+    const event_tallies t = tallies(r);
+    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & return_watch) != 0) {
+        return;
+    }
+    const uint32_t c = ball_player(r);
+    if (c == 0) {
+        return;
+    }
+    const uint32_t node = add_watch(r, fn::watch_return);
+    if (node != 0) {
+        t.featured_flags() |= return_watch;
+        r.view<task_node>(node).word(2) = c;
+    }
+}
+
+void mark_players_near_ball(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::mark_players_near_ball);
+    const task_node n = r.arg<task_node>();
+    const team_record side0 = r.at(::us::ram::team_records, 0);
+    const uint32_t fp = featured(r);
+    for (uint32_t i = 0; i < pitch_slots; i++) {
+        const match_figure f = team_figure(r, side0, i);
+        const float d = f.ball_distance();
+        const uint16_t action = f.action_id();
+        const bool closing = action == 8 || action == 13 || action == 14;
+        if (d < 10.0f || (d < 30.0f && closing)) {
+            n.half(f.addr() == fp ? 1 : 2) = 1;
+        }
+    }
+}
+
+void watch_return(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_return);
+    const task_node n = r.arg<task_node>();
+    const uint32_t c = ball_player(r);
+    r.call(fn::mark_players_near_ball, n.addr());
+    if (phase(r) != 0) {
+        end_watch(r, n, return_watch);
+        return;
+    }
+    if (c != 0) {
+        if (c == n.word(2)) {
+            return;
+        }
+        if (c == featured(r)) {
+            count_return(r);
+        }
+        end_watch(r, n, return_watch);
+        return;
+    }
+    const match_ball b = the_ball(r);
+    n.half(0) = b.possession_team().get();
+    const uint16_t kick = b.kick_type();
+    if ((kick == 31 || kick == 4) && b.last_touch() == featured(r)) {
+        go_on_with(r, n, fn::watch_return_b);
+        return;
+    }
+    end_watch(r, n, return_watch);
+}
+
+// The ball the featured player played on: back to his side, or the other side has it.
+void watch_return_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_return_b);
+    const task_node n = r.arg<task_node>();
+    if (phase(r) != 0) {
+        end_watch(r, n, return_watch);
+        return;
+    }
+    const uint32_t c = ball_player(r);
+    if (c != 0) {
+        if (on_featured_side(r, c)) {
+            count_return(r);
+        }
+        end_watch(r, n, return_watch);
+        return;
+    }
+    const match_ball b = the_ball(r);
+    if (b.possession_team() == n.half(0)) {
+        return;
+    }
+    if (on_featured_side(r, b.last_touch())) {
+        count_return(r);
+    }
+    end_watch(r, n, return_watch);
+}
+
+// ---- the approach watch
+
+// How far the featured player's angle to the ball turns from his team's reference angle.
+float approach_turn(const routine& r) {
+    const match_figure f = figure_at(r, featured(r));
+    return r.call<float>(fn::get_abs_angle_difference, team(r, f.addr()).reference_ball_angle().get(), f.ball_bearing().get());
+}
+
+void start_approach_watch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_approach_watch);
+    const uint32_t f = r.arg<uint32_t>();
+    const event_tallies t = tallies(r);
+    const uint32_t possessor = the_ball(r).possessor();
+    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & approach_watch) != 0 ||
+        possessor == 0 || !on_other_team(r, possessor, f) || !(figure_at(r, f).ball_distance() < 30.0f) ||
+        !(double{approach_turn(r)} > read_f64(r, approach_angle))) {
+        return;
+    }
+    if (add_watch(r, fn::watch_approach) != 0) {
+        t.featured_flags() |= approach_watch;
+        t.marked_opponent() = possessor;
+    }
+}
+
+void watch_approach(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_approach);
+    const task_node n = r.arg<task_node>();
+    if (opposing(r, n) == 0) {
+        if (!(double{approach_turn(r)} < read_f64(r, approach_passed_angle))) {
+            return;
+        }
+        tally(r, 34);
+    }
+    go_on_with(r, n, fn::watch_approach_end);
+}
+
+// Waits while the marked opponent keeps the ball, for at most 60 frames.
+void watch_approach_end(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_approach_end);
+    const task_node n = r.arg<task_node>();
+    const uint16_t count = static_cast<uint16_t>(n.half(1) + 1);
+    n.half(1) = count;
+    const event_tallies t = tallies(r);
+    if (count <= 60 && the_ball(r).last_touch() == t.marked_opponent()) {
+        return;
+    }
+    t.marked_opponent() = 0;
+    end_watch(r, n, approach_watch);
+}
+
+// ---- the window watch
+
+// Whether a team-mate of the featured player (leaving out `left_out`) stands in the window ahead.
+bool mate_in_window(const routine& r, uint32_t left_out) {
+    return r.call(fn::check_team_figure_in_angle_window, featured(r), window_half_angle, window_angle, left_out) != 0;
+}
+
+void start_window_watch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_window_watch);
+    const uint32_t f = r.arg<uint32_t>();
+    const event_tallies t = tallies(r);
+    const uint32_t possessor = the_ball(r).possessor();
+    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & window_watch) != 0 ||
+        possessor == 0 || !on_other_team(r, possessor, f) || !mate_in_window(r, f) || mate_in_window(r, 0)) {
+        return;
+    }
+    if (add_watch(r, fn::watch_window) != 0) {
+        t.featured_flags() |= window_watch;
+    }
+}
+
+void watch_window(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_window);
+    const task_node n = r.arg<task_node>();
+    if (phase(r) != 0) {
+        n.routine() = fn::end_window_watch.addr.vram;
+        return;
+    }
+    const uint32_t c = ball_player(r);
+    if (c == 0) {
+        end_watch(r, n, window_watch);
+    } else if (c == n.figure()) {
+        if (mate_in_window(r, 0)) {
+            n.routine() = fn::watch_window_hold.addr.vram;
+            tally(r, 41);
+        }
+    } else if (on_featured_side(r, c)) {
+        if (!mate_in_window(r, featured(r))) {
+            end_watch(r, n, window_watch);
+        }
+    } else {
+        n.routine() = fn::end_window_watch.addr.vram;
+    }
+}
+
+void end_window_watch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::end_window_watch);
+    end_watch(r, r.arg<task_node>(), window_watch);
+}
+
+void watch_window_hold(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_window_hold);
+    const task_node n = r.arg<task_node>();
+    if (ball_player(r) != n.figure()) {
+        end_watch(r, n, window_watch);
+    }
+}
+
+// ---- the target-run watch
+
+void start_target_run_watch(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_target_run_watch);
+    const uint32_t f = r.arg<uint32_t>();
+    const event_tallies t = tallies(r);
+    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & target_run_watch) != 0 ||
+        team(r, f).designated_figure() != f) {
+        return;
+    }
+    const uint32_t last = the_ball(r).last_touch();
+    if (last == 0 || last == f || on_other_team(r, last, f)) {
+        return;
+    }
+    const match_figure p = figure_at(r, f);
+    const float z = p.target_z(), x = p.target_x();
+    if (r.call(fn::classify_point_against_side_rect, f, z, x) != 0) {
+        return;
+    }
+    if (add_watch(r, fn::watch_target_run) != 0) {
+        t.featured_flags() |= target_run_watch;
+    }
+}
+
+// v0 = 1 when a stoppage ended the watch.
+void check_target_run_end(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::check_target_run_end);
+    const task_node n = r.arg<task_node>();
+    const uint8_t p = phase(r);
+    if (p == 0) {
+        r.ret(0u);
+        return;
+    }
+    if (p != 10) {
+        tally(r, 53);
+    } else if (ram::scene_focus_figure(rdram) == featured(r)) {
+        tally(r, 52);
+    }
+    end_watch(r, n, target_run_watch);
+    r.ret(1u);
+}
+
+// Counts the frames of the run in the node's half `k`; past `limit` the run came to nothing.
+void count_target_run(const routine& r, const task_node& n, uint32_t k, uint16_t limit) {
+    const uint16_t old = n.half(k);
+    n.half(k) = static_cast<uint16_t>(old + 1);
+    if (old > limit) {
+        tally(r, 53);
+        end_watch(r, n, target_run_watch);
+    }
+}
+
+void watch_target_run(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_target_run);
+    const task_node n = r.arg<task_node>();
+    if (r.call(fn::check_target_run_end, n.addr()) != 0) {
+        return;
+    }
+    if (opposing(r, n) != 0) {
+        n.routine() = fn::watch_target_run_b.addr.vram;
+    }
+    count_target_run(r, n, 1, 60);
+}
+
+void watch_target_run_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::watch_target_run_b);
+    const task_node n = r.arg<task_node>();
+    if (r.call(fn::check_target_run_end, n.addr()) == 0) {
+        count_target_run(r, n, 2, 30);
+    }
+}
+
 // ---- marked kicks and interceptions
 
 void start_marked(const routine& r, const routine_id& watcher, bool needs_side_bit) {
@@ -761,6 +1048,13 @@ routine_table featured_tally_routines() {
         US_ROUTINE(watch_opponent_after_kick),
         US_ROUTINE(tally_stoppage_on_pass_target),
         US_ROUTINE(tally_ball_flag_bits),
+        US_ROUTINE(start_return_watch),
+        US_ROUTINE(mark_players_near_ball),
+        US_ROUTINE(watch_return),
+        US_ROUTINE(watch_return_b),
+        US_ROUTINE(start_approach_watch),
+        US_ROUTINE(watch_approach),
+        US_ROUTINE(watch_approach_end),
         US_ROUTINE(tally_foul_won),
         US_ROUTINE(start_marked_kick_watch),
         US_ROUTINE(watch_marked_kick),
@@ -770,11 +1064,19 @@ routine_table featured_tally_routines() {
         US_ROUTINE(watch_interception),
         US_ROUTINE(start_interception_watch_b),
         US_ROUTINE(watch_interception_b),
+        US_ROUTINE(start_window_watch),
+        US_ROUTINE(watch_window),
+        US_ROUTINE(end_window_watch),
+        US_ROUTINE(watch_window_hold),
         US_ROUTINE(is_ball_on_own_wing_deep),
         US_ROUTINE(is_wide_defender_threatened),
         US_ROUTINE(start_own_goal_kick_watch),
         US_ROUTINE(watch_own_goal_kick),
         US_ROUTINE(watch_jumping_ball),
+        US_ROUTINE(start_target_run_watch),
+        US_ROUTINE(check_target_run_end),
+        US_ROUTINE(watch_target_run),
+        US_ROUTINE(watch_target_run_b),
         US_ROUTINE(start_holder_watch),
         US_ROUTINE(watch_holder),
         US_ROUTINE(tally_stoppage_other_side),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <tuple>
 
 #include "commentary_test.hpp"
 
@@ -346,6 +347,44 @@ TEST_F(CueRequests, PossessionWatchers) {
     EXPECT_EQ(run(fn::get_opposing_ball_player, node), support::MatchState::figure(1, 4));
     EXPECT_EQ(run(fn::is_possession_unchanged, node), 0u);
     EXPECT_EQ(u32(node), 0u); // unlinked
+}
+
+} // namespace
+
+namespace {
+
+// The period start through the real queue and task list: the period cue alone, then one frame of
+// its watcher queues the names sentence as one entry of four ids, in the order side 0's attack
+// bit gives.
+TEST_F(CueRequests, PeriodStartNamesSentenceIsOneEntryOfFourIds) {
+    constexpr uint32_t period = 0x800A0910, period_cues = 0x80269690, team_cue_table = 0x802692C4;
+    constexpr uint32_t write_entry = 0x801DCD00 + 0x1D4, entry_ring = 0x801DCD7C, entry_size = 12;
+    support::RoutineStub cue_index{fn::get_team_cue_id,
+                                   [](uint8_t*, recomp_context* c) { c->r2 = 40 + static_cast<uint32_t>(c->r4); }};
+    put_u16(team_cue_table + 2 * 40, 1840);
+    put_u16(team_cue_table + 2 * 41, 1841);
+    put_u16(period_cues, 1700);
+    put_u8(period, 0);
+    put_u8(support::MatchState::team(0) + 0x08, 0);
+    put_u8(support::MatchState::team(1) + 0x08, 1);
+    for (const auto& [attack_bit, first, second] :
+         {std::tuple{0u, uint16_t{1841}, uint16_t{1840}}, std::tuple{1u, uint16_t{1840}, uint16_t{1841}}}) {
+        SCOPED_TRACE(attack_bit);
+        run(fn::reset_cue_list_state);
+        const size_t before = play.call_count();
+        put_u32(support::MatchState::team(0) + 0xEA8, attack_bit);
+        run(fn::announce_period_start);
+        const uint32_t node = u32(first_task);
+        ASSERT_NE(node, 0u);
+        ASSERT_EQ(u32(node), fn::watch_period_start_names.addr.vram);
+        EXPECT_EQ(u32(write_entry), entry_ring + entry_size);
+        run(fn::watch_period_start_names, node);
+        EXPECT_EQ(u32(write_entry), entry_ring + 2 * entry_size);
+        EXPECT_EQ(u32(first_task), 0u);
+        const std::vector<uint16_t> all = spoken();
+        EXPECT_EQ(std::vector<uint16_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  (std::vector<uint16_t>{1700, 1792, first, 1794, second}));
+    }
 }
 
 } // namespace
