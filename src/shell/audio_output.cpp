@@ -21,7 +21,16 @@ AudioOutput::AudioOutput(AudioSwitches switches, std::function<uint32_t()> vi_ra
 AudioOutput::~AudioOutput() { close_device(); }
 
 bool AudioOutput::open_device(bool large_buffer) {
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    // One hold on SDL's audio (and with it its event queue) per open device, given back when it
+    // closes: a hold left behind kept the queue alive after the run, and a quit event pushed
+    // while the program ended was still there to end the next game at once.
+    if (!audio_held_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "SDL error starting audio: %s\n", SDL_GetError());
+            return false;
+        }
+        audio_held_ = true;
+    }
     if (device_ != 0) {
         SDL_PauseAudioDevice(device_, 1);
         SDL_CloseAudioDevice(device_);
@@ -53,6 +62,10 @@ void AudioOutput::close_device() {
     if (stream_ != nullptr) {
         SDL_FreeAudioStream(stream_);
         stream_ = nullptr;
+    }
+    if (audio_held_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_held_ = false;
     }
 }
 

@@ -52,6 +52,7 @@ private:
     std::function<uint32_t()> vi_rate_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioStream* stream_ = nullptr;
+    bool audio_held_ = false;
     uint32_t game_rate_ = initial_game_rate;
     std::vector<float> floats_;
     std::vector<uint8_t> output_;

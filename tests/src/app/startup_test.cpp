@@ -418,9 +418,7 @@ std::atomic<int> g_boxes_shown{0};
 // second OS-layer session, and a window or video hold left behind would show), and the program's
 // end releases all it registered. (The synthetic image is too short for the release's code: each
 // boot stops with a message in the box, while the window's loop goes on.)
-// Off for now: it passes as a program's first test, but under a loaded machine (2 of 3 suite runs)
-// and when repeated in one process the first game's box does not come and the program ends.
-TEST(ProgramRestart, DISABLED_ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain) {
+TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
@@ -477,8 +475,16 @@ TEST(ProgramRestart, DISABLED_ALostOnlineGameReturnsToTheLauncherWhichStartsTheG
     }));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_TRUE(program.wait_until([&] { return SDL_PushEvent(&quit) == 1 && program.ended(); }));
+    // Pushed until the program ends: once its audio and window are gone, SDL takes no more events.
+    EXPECT_TRUE(program.wait_until([&] {
+        if (program.ended()) return true;
+        SDL_PushEvent(&quit);
+        return false;
+    }));
     EXPECT_EQ(program.finish(), 0);
+    // Quit events pushed while the program ended stay queued when another part of this process
+    // still holds SDL's events: they are the test's, not the program's.
+    SDL_FlushEvent(SDL_QUIT);
 
     // Nothing of the run is left for a later one in this process.
     EXPECT_TRUE(recomp::registered_games().empty());
@@ -488,6 +494,9 @@ TEST(ProgramRestart, DISABLED_ALostOnlineGameReturnsToTheLauncherWhichStartsTheG
     EXPECT_EQ(solstice::callbacks().renderer.create_render_context, nullptr);
     EXPECT_EQ(vlm::main_window(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    // Nor its hold on SDL's audio, which kept the event queue alive: a quit event left in it ended
+    // the next game at once.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     vlm::set_message_box_presenter(previous);
     setenv("HOME", home.c_str(), 1);
     unsetenv("VLM_DATA_DIR");
