@@ -45,12 +45,12 @@ protected:
         return f;
     }
     // Lets the driver play what is queued, closes the device and returns the samples it wrote
-    // after the leading silence.
+    // after the leading silence. The queue is empty once the driver's thread has taken the last
+    // chunk; it writes that chunk before it looks for the end, and closing waits for the thread.
     std::vector<float> played(AudioOutput& out) {
         for (int i = 0; i < 400 && SDL_GetQueuedAudioSize(out.device()) != 0; i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         out.close_device();
         const std::vector<uint8_t> bytes = support::read_file(dir / "out.raw");
         std::vector<float> f(bytes.size() / 4);
