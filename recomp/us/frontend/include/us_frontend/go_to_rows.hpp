@@ -54,7 +54,7 @@ enum class extra : uint8_t {
     setup_then_byte_800a08b0,   // section 19's set-up, then the byte 0x800A08B0 = 1
     setup_then_half_800a085c,   // section 19's set-up, then the halfword 0x800A085C = 1
     match_mode_11,
-    clear_half_80130b0a,
+    clear_edited_player_source,
     queue_file_lists,           // file list 0x801BE480, then frame entry 0x801BE488
     clear_grid_choice,
     first_flag_record40,

@@ -134,8 +134,8 @@ void run_extra(const routine& r, extra e) {
     case extra::match_mode_11:
         kernel::ram::match_mode(rdram) = 11;
         break;
-    case extra::clear_half_80130b0a:
-        ram::halfword_80130b0a(rdram) = 0;
+    case extra::clear_edited_player_source:
+        ram::edited_player_source(rdram) = 0;
         break;
     case extra::queue_file_lists:
         r.call(kernel::fn::queue_file_list_801be480);

@@ -575,7 +575,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B2A1C, 0x802C3148, 29, 0x803F11E8),
     enter_only(0x803B2A54, 0x802C223C, 29, 0x803F11F0),
     enter_only(0x803B2A8C, 0x802A8F54, 27, 0x803F11F8),
-    after(enter_only(0x803B2AC4, 0x802D2CD0, 48, 0x803F1208), clear_half_80130b0a),
+    after(enter_only(0x803B2AC4, 0x802D2CD0, 48, 0x803F1208), clear_edited_player_source),
     enter_only(0x803B2B08, 0x802A9F78, 27, 0x803F1210),
     enter_only(0x803B2B40, 0x802B8B00, 28, 0x803F1218),
     enter_only(0x803B2B78, 0x802CC2E4, 30, 0x803F1224),
@@ -593,7 +593,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B2F24, 0x802AA850, 27, 0x803F1288),
     enter_only(0x803B2F5C, 0x802AAE74, 27, 0x803F1290),
     before(enter_only(0x803B2F94, 0x802A9F78, 27, 0x803F1298), queue_file_lists),
-    after(enter_only(0x803B2FDC, 0x802C0AE8, 29, 0x803F12A0), clear_half_80130b0a),
+    after(enter_only(0x803B2FDC, 0x802C0AE8, 29, 0x803F12A0), clear_edited_player_source),
     enter_only(0x803B3020, 0x802B93A0, 28, 0x803F12AC),
     // The tactics stretch: team screens, mode screens and the grid-choice screen of group V.
     before(by_bit(go(0x803B3060, R, 0x803B3084, 0x800407C0, 0, 0x803F12B8)), clear_grid_choice),

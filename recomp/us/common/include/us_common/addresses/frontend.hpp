@@ -1251,7 +1251,8 @@ constexpr global<uint8_t> skip_group_loads{0x8013105B};
 using us::ram::competition_skip_flag; // the set-up block's byte (match_setup.hpp)
 constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
 constexpr global<uint16_t> halfword_800a085c{0x800A085C};
-constexpr global<uint16_t> halfword_80130b0a{0x80130B0A};
+// The source code of the player being edited (cleared when the edit screens are entered).
+constexpr global<uint16_t> edited_player_source{0x80130B0A};
 constexpr global<uint8_t> option_unlock_bits{0x8013615D};
 // The grid-choice round: the choice (row * 8 + column), the "does not count" byte, the rounds per
 // choice, the mask of completed choices and the save-record selector.
