@@ -147,6 +147,8 @@ routine_table contest_selection_routines();
 routine_table possession_handover_routines();
 routine_table contest_challenge_routines();
 routine_table foul_routines();
+// Strike flights and kick variants (section 1).
+routine_table strike_flight_routines();
 } // namespace us::match
 
 namespace us::match::control {

@@ -656,6 +656,36 @@ constexpr global<uint16_t> gain_reset_halfword{0x802DBDC4};
 constexpr global_array<uint8_t, 36> kick_type_flags{0x802D1758};
 } // namespace us::match::ram
 
+// Strike flights and kick variants of the player overlay (section 1), and the request's
+// preparation of a strike (section 49).
+namespace us::match::fn {
+US_FN(plan_strike_flight, 0x801D3EEC);
+US_FN(get_strike_turn_factor, 0x801D41CC);
+US_FN(strike_ball_power, 0x801D4224);
+US_FN(strike_ball_placed, 0x801D42E0);
+US_FN(strike_ball_tuned, 0x801D439C);
+US_FN(kick_ball_action_122, 0x801D48B0);
+US_FN(kick_ball_action_81, 0x801D493C);
+US_FN(kick_ball_action_121, 0x801D49D4);
+US_FN(kick_ball_action_113, 0x801D4A88);
+US_FN(prepare_requested_strike, 0x80257C08);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The flight planner tables the strikes pass on: the placed strike's two, the clearance's and the
+// power strike's (data of the other match overlays).
+constexpr uint32_t placed_strike_table = 0x8027F904;
+constexpr uint32_t placed_strike_table_b = 0x8027F938;
+constexpr uint32_t clearance_strike_table = 0x8027F96C;
+constexpr uint32_t power_strike_table = 0x8027F9A0;
+// Tunables of the main segment: the speed of the variant of action 113, the tuned strike's base
+// and its three polar step values, and the rumble strength of a shot.
+constexpr global<float> variant_113_speed{0x8007CE3C};
+constexpr global<float> tuned_strike_base{0x8007CE58};
+constexpr global_array<float, 3> tuned_strike_steps{0x8007CE5C};
+constexpr global<int32_t> shot_rumble_strength{0x8007CCA4};
+} // namespace us::match::ram
+
 // Scripted figure handlers around restarts and breaks (section 2) and what they call.
 namespace us::match::fn {
 US_FN(switch_to_action_5, 0x801E7150);
