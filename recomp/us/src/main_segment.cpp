@@ -284,6 +284,7 @@ std::span<const routine_table> routine_tables() {
         match::contest_challenge_routines(),
         match::foul_routines(),
         match::strike_flight_routines(),
+        match::kick_release_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

@@ -149,6 +149,8 @@ routine_table contest_challenge_routines();
 routine_table foul_routines();
 // Strike flights and kick variants (section 1).
 routine_table strike_flight_routines();
+// The kick release (section 1).
+routine_table kick_release_routines();
 } // namespace us::match
 
 namespace us::match::control {

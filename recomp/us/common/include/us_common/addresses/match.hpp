@@ -656,6 +656,47 @@ constexpr global<uint16_t> gain_reset_halfword{0x802DBDC4};
 constexpr global_array<uint8_t, 36> kick_type_flags{0x802D1758};
 } // namespace us::match::ram
 
+// The kick release of the player overlay (section 1), and the commentary and practice routines it
+// calls (sections 49 and 51).
+namespace us::match::fn {
+US_FN(set_kick_type_by_phase, 0x801C15C0);
+US_FN(play_requested_kick, 0x801C170C);
+US_FN(end_action_records_after_kick, 0x801C18E8);
+US_FN(spawn_kick_dust_effect, 0x801C19D0);
+US_FN(release_kick_type_1, 0x801C1A3C);
+US_FN(finish_kick_sound_and_cue, 0x801C1C8C);
+US_FN(release_kick_type_2, 0x801C1D1C);
+US_FN(release_kick_type_3, 0x801C205C);
+US_FN(prepare_dead_ball_kick, 0x801C2280);
+US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
+US_FN(set_foot_flags_for_player, 0x80246F88);
+US_FN(start_ball_lost_window, 0x80247FD0);
+US_FN(show_shots_left, 0x801EF400);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The possession watchers a kick starts: after a pass in open play, a shot, a clearance, and a
+// kick in restart phase 4.
+constexpr uint32_t pass_watcher = 0x80241D58;
+constexpr uint32_t shot_watcher = 0x80243034;
+constexpr uint32_t clearance_watcher = 0x802429EC;
+constexpr uint32_t restart_kick_watcher = 0x80243738;
+// The flight planner tables of a release (data of the match logic).
+constexpr uint32_t release_table_held = 0x8027F8B0;
+constexpr uint32_t release_table = 0x8027F8CC;
+// The release's doubles: the least dead-ball spread, the dead-ball spread's scale and base, the
+// phase-3 power's scale and base, and the played-on spread's scale and base.
+constexpr global<double> least_dead_ball_spread{0x801DC310};
+constexpr global<double> dead_ball_spread_scale{0x801DC318};
+constexpr global<double> dead_ball_spread_base{0x801DC320};
+constexpr global<double> phase_3_power_scale{0x801DC328};
+constexpr global<double> phase_3_power_base{0x801DC330};
+constexpr global<double> played_on_spread_scale{0x801DC338};
+constexpr global<double> played_on_spread_base{0x801DC340};
+// Non-zero while the scene holds its three objects of a set piece.
+constexpr global<uint32_t> held_scene_objects{0x802DAF70};
+} // namespace us::match::ram
+
 // Strike flights and kick variants of the player overlay (section 1), and the request's
 // preparation of a strike (section 49).
 namespace us::match::fn {
