@@ -278,6 +278,13 @@ std::span<const routine_table> routine_tables() {
         match::control::gesture_routines(),
         match::control_step_routines(),
         match::request_routines(),
+        match::short_handler_routines(),
+        match::contest_selection_routines(),
+        match::possession_handover_routines(),
+        match::contest_challenge_routines(),
+        match::foul_routines(),
+        match::strike_flight_routines(),
+        match::kick_release_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

@@ -60,7 +60,7 @@ struct MatchStepSetup {
              {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
               fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
               fn::update_team_in_possession, fn::update_team_positioning, fn::order_team_players_by_position,
-              fn::list_figure_for_frame, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
+              fn::enlist_figure_for_ball_meeting, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
               fn::handle_player_request_flags, fn::reset_figure_frame_flags, fn::update_figure_screen_position,
               fn::update_object_model_transform, fn::resolve_body_contact, fn::dispatch_action_setup,
               fn::count_down_condition_timers, fn::detect_figure_contacts, fn::keep_figures_in_bounds,

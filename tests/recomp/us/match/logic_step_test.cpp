@@ -73,7 +73,7 @@ protected:
         {fn::count_down_condition_timers, "condition_timers"},
     };
     static inline const std::vector<named> per_figure = {
-        {fn::list_figure_for_frame, "list"},
+        {fn::enlist_figure_for_ball_meeting, "list"},
         {fn::run_figure_control_step, "control"},
         {fn::clear_model_flag_8_unless_holder, "model_flag_8"},
         {fn::handle_player_request_flags, "request_flags"},
@@ -316,15 +316,15 @@ TEST_F(LogicStep, PresentationLoadsOverThreeFrames) {
 class StepRoutines : public us_test::MatchTest {};
 
 TEST_F(StepRoutines, FrameListsStartEmpty) {
-    put_u32(ram::candidate_list_end.addr, 0x802DBC40);
-    put_u32(ram::candidate_list, MatchState::figure(0, 1));
-    put_u32(ram::touch_request_list_end.addr, 0x802DBB20);
-    put_u32(ram::touch_request_list, MatchState::figure(0, 1));
+    put_u32(ram::meeting_list_end.addr, 0x802DBC40);
+    put_u32(ram::meeting_list, MatchState::figure(0, 1));
+    put_u32(ram::contact_list_end.addr, 0x802DBB20);
+    put_u32(ram::contact_list, MatchState::figure(0, 1));
     run(fn::reset_frame_figure_lists);
-    EXPECT_EQ(u32(ram::candidate_list_end.addr), ram::candidate_list);
-    EXPECT_EQ(u32(ram::candidate_list), 0u);
-    EXPECT_EQ(u32(ram::touch_request_list_end.addr), ram::touch_request_list);
-    EXPECT_EQ(u32(ram::touch_request_list), 0u);
+    EXPECT_EQ(u32(ram::meeting_list_end.addr), ram::meeting_list);
+    EXPECT_EQ(u32(ram::meeting_list), 0u);
+    EXPECT_EQ(u32(ram::contact_list_end.addr), ram::contact_list);
+    EXPECT_EQ(u32(ram::contact_list), 0u);
 }
 
 TEST_F(StepRoutines, MotionRefreshWalksAllTwentyEightEntries) {
@@ -484,7 +484,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     for (const recomp::fn_addr f :
          {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
           fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
-          fn::update_team_in_possession, fn::update_team_positioning, fn::list_figure_for_frame, fn::run_figure_control_step,
+          fn::update_team_in_possession, fn::update_team_positioning, fn::enlist_figure_for_ball_meeting, fn::run_figure_control_step,
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::resolve_body_contact,
           fn::dispatch_action_setup, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
           fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver,

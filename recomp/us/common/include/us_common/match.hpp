@@ -122,6 +122,9 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint32_t> flags_c4() const { return field<uint32_t, 0xC4>(); }
     mem_ref<uint32_t> flags_c8() const { return field<uint32_t, 0xC8>(); }
     mem_ref<uint32_t> action_params(uint32_t i) const { return element<uint32_t, 0xCC, 5>(i); }
+    // The same action-local words as the actions that keep halfwords or floats there read them.
+    mem_ref<int16_t> action_half(uint32_t i) const { return element<int16_t, 0xCC, 10>(i); }
+    mem_ref<float> action_float(uint32_t i) const { return element<float, 0xCC, 5>(i); }
     // Outside the action handlers: non-zero for a figure that takes part in the team orderings.
     mem_ref<uint16_t> ordering_mark() const { return field<uint16_t, 0xD8>(); }
     mem_ref<uint16_t> active() const { return field<uint16_t, 0xE0>(); }

@@ -118,7 +118,7 @@ inline void clear_for_new_competition(const routine& r) {
     engine::ram::match_length_setting(r.rdram()) = 1;
     ram::offside_off_setting(r.rdram()) = 0;
     match::ram::fouls_off(r.rdram()) = 0;
-    ram::match_options_byte13(r.rdram()) = 0;
+    ram::cards_off(r.rdram()) = 0;
 }
 
 } // namespace us::frontend::competition

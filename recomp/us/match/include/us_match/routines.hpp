@@ -140,6 +140,17 @@ routine_table control_input_routines();
 routine_table control_step_routines();
 // Ball-action requests of a figure: the aerial run, the receiver's line and speed (section 1).
 routine_table request_routines();
+// Ball contests (section 1): the short action handlers and the contact list, the contest
+// selection, the possession hand-over, challenges and knock-downs, fouls and cards.
+routine_table short_handler_routines();
+routine_table contest_selection_routines();
+routine_table possession_handover_routines();
+routine_table contest_challenge_routines();
+routine_table foul_routines();
+// Strike flights and kick variants (section 1).
+routine_table strike_flight_routines();
+// The kick release (section 1).
+routine_table kick_release_routines();
 } // namespace us::match
 
 namespace us::match::control {

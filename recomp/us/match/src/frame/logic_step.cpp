@@ -48,10 +48,10 @@ team_record team(const routine& r, uint32_t side) { return r.at(ram::team_record
 
 void reset_frame_figure_lists(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_frame_figure_lists);
-    ram::candidate_list_end(rdram) = ram::candidate_list;
-    ref<uint32_t>(r, ram::candidate_list) = 0;
-    ram::touch_request_list_end(rdram) = ram::touch_request_list;
-    ref<uint32_t>(r, ram::touch_request_list) = 0;
+    ram::meeting_list_end(rdram) = ram::meeting_list;
+    ref<uint32_t>(r, ram::meeting_list) = 0;
+    ram::contact_list_end(rdram) = ram::contact_list;
+    ref<uint32_t>(r, ram::contact_list) = 0;
 }
 
 void refresh_next_figure_motion(uint8_t* rdram, recomp_context* ctx) {
@@ -163,7 +163,7 @@ void load_presentation_overlays_in_steps(uint8_t* rdram, recomp_context* ctx) {
 
 // One figure's turn of the figure pass; false when its handler started the presentation.
 bool step_figure(const routine& r, const match_figure f) {
-    r.call(fn::list_figure_for_frame, f.addr());
+    r.call(fn::enlist_figure_for_ball_meeting, f.addr());
     f.flags_c0() &= ~fresh_frame_c0;
     const uint16_t request = static_cast<uint16_t>(r.call<uint32_t>(fn::run_figure_control_step, f.addr()));
     call_action_handler(r, f);

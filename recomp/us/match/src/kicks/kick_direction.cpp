@@ -17,7 +17,6 @@ using motion::console_cos;
 using motion::console_sin;
 
 constexpr global<uint32_t> active_control{0x800C42FC};
-constexpr global<float> set_piece_direction{0x802DBD5C};
 constexpr uint32_t practice_receiver = 0xF28;
 constexpr uint16_t set_piece_kicker = 0x10;
 constexpr uint16_t aim_at_side_target = 0x4000;
@@ -87,7 +86,7 @@ float set_piece_aim(const routine& r, const match_figure& k, uint32_t mate) {
     const uint8_t phase = kernel::ram::match_scene_mode(r.rdram());
     if ((phase >= 3 && phase <= 6) || phase == phase_offside) {
         if ((match_ball_record(r).flags_b() & stored_direction_bit) != 0) {
-            return set_piece_direction(r.rdram());
+            return kick_ram::set_piece_direction(r.rdram());
         }
         if ((k.button_events() & mate_request) == 0 || kernel::ram::match_mode(r.rdram()) == practice_mode) {
             return k.direction();

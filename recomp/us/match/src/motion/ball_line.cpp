@@ -55,7 +55,7 @@ void write_point(const routine& r, uint32_t out, point p) {
     s[1] = static_cast<int16_t>(trunc_w(p.z));
 }
 
-bool between(const routine& r, float v, float a, float b) { return r.call(fn::is_between_bounds, v, a, b) != 0; }
+bool between(const routine& r, float v, float a, float b) { return r.call(fn::is_value_between, v, a, b) != 0; }
 
 void intersect_ball_line_with_circle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::intersect_ball_line_with_circle);

@@ -59,7 +59,7 @@ void bounce_ball_off_barriers(uint8_t* rdram, recomp_context* ctx) {
         }
         const float previous = c != 0 ? b.reference_z().get() : b.reference_x().get();
         const float now = c != 0 ? b.pos_z().get() : b.pos_x().get();
-        if (r.call(fn::is_between_bounds, c != 0 ? z : x, previous, now) == 0) {
+        if (r.call(fn::is_value_between, c != 0 ? z : x, previous, now) == 0) {
             continue;
         }
         const float vx = b.vel_x();

@@ -283,7 +283,7 @@ protected:
                                    }
                                    recomp::write_result(ctx, 1u);
                                }};
-    support::RoutineStub between{fn::is_between_bounds, [](uint8_t* rdram, recomp_context* ctx) {
+    support::RoutineStub between{fn::is_value_between, [](uint8_t* rdram, recomp_context* ctx) {
                                      const auto [v, a, b] = recomp::read_args<float, float, float>(rdram, ctx);
                                      recomp::write_result(ctx, v >= std::min(a, b) && v <= std::max(a, b) ? 1u : 0u);
                                  }};

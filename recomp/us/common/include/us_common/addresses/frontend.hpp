@@ -1132,7 +1132,7 @@ constexpr global_array<uint8_t, 16> first_draw_copy{0x801A6CE1};
 constexpr global_array<uint8_t, 64> slot_scores{0x801A6D31};
 // Settings and option bytes the initialisation sets.
 constexpr global<uint8_t> offside_off_setting{0x8013107B};
-constexpr global<uint8_t> match_options_byte13{0x8013107D};
+constexpr global<uint8_t> cards_off{0x8013107D};
 constexpr global<uint8_t> match_options_byte16{0x80131080};
 // ROM data of the overlay: teams by mode category, the league pots, and the group draws' pots,
 // place lists and user-team lists.

@@ -134,7 +134,7 @@ US_FN(check_player_control_state, 0x802D0BCC);
 US_FN(clamp_angle_to_interval, 0x802D1050);
 US_FN(intersect_ball_line_with_circle, 0x802D1278);
 // The player overlay's bounds test (section 1).
-US_FN(is_between_bounds, 0x801D0BBC);
+US_FN(is_value_between, 0x801D0BBC);
 // The ball-meeting code's turn slow-down; its game address is not known.
 US_FN(scale_speed_by_turn_cosine, 0xC0105000);
 } // namespace us::match::fn
@@ -513,7 +513,7 @@ US_FN(run_replay_playback_step, 0x801E8220);
 US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
 US_FN(update_team_positioning, 0x801B7294);
-US_FN(list_figure_for_frame, 0x801CFF7C);
+US_FN(enlist_figure_for_ball_meeting, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
 US_FN(check_period_clock, 0x80255810);
@@ -545,6 +545,187 @@ US_FN(find_ball_contact_entry, 0x801CFB00);
 US_FN(find_loose_ball_receiver, 0x801D050C);
 US_FN(check_ball_path_contact, 0x801C4D0C);
 } // namespace us::match::fn
+
+// Ball contests of the player overlay (section 1): the short action handlers and the contact
+// list, the contest selection, the possession hand-over, challenges and knock-downs, fouls and
+// cards, and the routines of other sections they call.
+namespace us::match::fn {
+US_FN(run_step_turn_handler, 0x801CA828);
+US_FN(run_turn_to_attack_handler, 0x801CBF14);
+US_FN(run_turn_back_handler, 0x801CC058);
+US_FN(run_turn_from_marker_handler, 0x801CC1A4);
+US_FN(run_ball_settle_handler, 0x801CC36C);
+US_FN(get_side_angle_by_footedness, 0x801CC3E8);
+US_FN(run_hold_ball_pause_handler, 0x801CC42C);
+US_FN(run_step_back_handler, 0x801CC480);
+US_FN(run_turn_animation_handler, 0x801CE88C);
+US_FN(run_trap_then_continue_handler, 0x801CEBD4);
+US_FN(run_play_through_340_handler, 0x801CEC40);
+US_FN(run_play_through_446_handler, 0x801CEC90);
+US_FN(run_play_through_451_handler, 0x801CECE0);
+US_FN(run_play_through_475_handler, 0x801CED30);
+US_FN(run_curve_step_handler, 0x801CED80);
+US_FN(run_empty_handler, 0x801CEDF8);
+US_FN(store_team_setting_value, 0x801CF570);
+US_FN(append_player_list_record, 0x801CF644);
+US_FN(resolve_contact_challenge, 0x801CF6A8);
+US_FN(shorten_reach_behind_holder, 0x801CF9A4);
+US_FN(try_head_ball_on_path, 0x801CFFEC);
+US_FN(blend_reach_by_rating, 0x801D0160);
+US_FN(get_ball_meeting_reach, 0x801D01FC);
+US_FN(is_ball_crossing_reach_facing, 0x801D09F0);
+US_FN(is_ball_height_between, 0x801D0B88);
+US_FN(reset_touch_bookkeeping, 0x801D0C10);
+US_FN(decide_after_trap, 0x801D10BC);
+US_FN(check_sending_off_exempt, 0x801D2400);
+US_FN(check_caution_exempt, 0x801D249C);
+US_FN(decide_foul, 0x801D251C);
+US_FN(record_foul, 0x801D2AB0);
+US_FN(turn_fallen_figure_aside, 0x801D2BD8);
+US_FN(knock_down_and_loose_ball, 0x801D2C74);
+US_FN(try_stumble_sequence, 0x801D2D14);
+US_FN(knock_down_ball_holder, 0x801D2D7C);
+US_FN(mirror_figure_towards, 0x801D2F5C);
+US_FN(push_figure_over, 0x801D2FD0);
+US_FN(is_figure_guarding_level, 0x801D3220);
+US_FN(trip_figure, 0x801D3294);
+US_FN(trip_figure_sideways, 0x801D3370);
+US_FN(win_shoulder_duel, 0x801D348C);
+US_FN(fall_over_figure, 0x801D3504);
+US_FN(func_801D3558_ovl_25D3D0, 0x801D3558);
+US_FN(prompt_player_turn_after_gain, 0x801D3BD4);
+US_FN(hand_over_from_possessor, 0x801D3C20);
+US_FN(apply_pending_animation, 0x801D3DD8);
+US_FN(apply_pending_animation_b, 0x801D3E5C);
+// First touches and the dribble start of the player overlay.
+US_FN(choose_first_touch_action, 0x801C5148);
+US_FN(continue_dribble_animation, 0x801C5D0C);
+US_FN(start_dribble_at_speed, 0x801C8364);
+// The ball-holder move sequence, the commentary's foul watch and cues, and the plan after a gain
+// (section 49).
+US_FN(run_ball_holder_move_sequence, 0x802359F4);
+US_FN(raise_dispossession_cue, 0x80244234);
+US_FN(start_foul_decision_watch, 0x802453B4);
+US_FN(raise_foul_cue, 0x802457A4);
+US_FN(plan_after_gaining_ball, 0x8024D78C);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The short handlers' run animations by speed class, their step curve, and the turn doubles: the
+// turn back's heading, the marker turn's two offsets and its rate, the turn animation's two ends.
+constexpr global_array<uint16_t, 4> run_animation_by_class{0x801DB8E8};
+constexpr uint32_t step_curve = 0x801DB944;
+constexpr global<double> turn_back_offset{0x801DC468};
+constexpr global<double> marker_turn_mirrored{0x801DC470};
+constexpr global<double> marker_turn_plain{0x801DC478};
+constexpr global<double> marker_turn_rate{0x801DC480};
+constexpr global<double> turn_animation_plain{0x801DC4C0};
+constexpr global<double> turn_animation_mirrored{0x801DC4C8};
+// The team setting values the kick release stores, by the opponent's level byte.
+constexpr global_array<uint8_t, 16> team_setting_values{0x801DC4F0};
+// The unit of a contact record's extra angle.
+constexpr global<double> contact_angle_unit{0x801DC500};
+// The contact search's accepted entries and their meeting records, the loose-ball search's
+// meeting records and the ball position before it was moved onto the meeting point.
+constexpr uint32_t contact_candidates = 0x801DCA60;
+constexpr uint32_t contact_meetings = 0x801DCABC;
+constexpr uint32_t loose_ball_meetings = 0x801DCB74;
+constexpr global<float> unmoved_ball_z{0x801DCCDC};
+constexpr global<float> unmoved_ball_x{0x801DCCE0};
+// The challenges' spread double and the push's two turn doubles.
+constexpr global<double> knock_spread{0x801DC6E8};
+constexpr global<double> push_turn_plain{0x801DC6F0};
+constexpr global<double> push_turn_mirrored{0x801DC6F8};
+// The caution and sending-off thresholds by strictness.
+constexpr uint32_t strictness_levels = 4;
+constexpr global_array<uint16_t, strictness_levels> caution_threshold{0x801DBB68};
+constexpr global_array<uint16_t, strictness_levels> sending_off_threshold{0x801DBB70};
+// Contact parameter records of the match logic's data: the turn back's and the first-time kick's.
+constexpr uint32_t turn_back_contact = 0x80276808;
+constexpr uint32_t first_time_kick_contact = 0x80276818;
+// The cue record of a clean dispossession.
+constexpr uint32_t clean_tackle_cue = 0x8026BECC;
+// The frames of a meeting an opponent's touch leaves: a pass's and a rated kick's.
+constexpr global<uint16_t> pass_meeting_frames{0x802DBD7C};
+constexpr global<uint16_t> kick_meeting_frames{0x802DBD7E};
+// The byte and halfword a gain of the ball resets.
+constexpr global<uint8_t> gain_reset_byte{0x802DBE00};
+constexpr global<uint16_t> gain_reset_halfword{0x802DBDC4};
+// One byte per kick type: 0x01 the last toucher holds the side while nobody possesses the ball,
+// 0x10 refuses flagged contact entries early in the flight.
+constexpr global_array<uint8_t, 36> kick_type_flags{0x802D1758};
+} // namespace us::match::ram
+
+// The kick release of the player overlay (section 1), and the commentary and practice routines it
+// calls (sections 49 and 51).
+namespace us::match::fn {
+US_FN(set_kick_type_by_phase, 0x801C15C0);
+US_FN(play_requested_kick, 0x801C170C);
+US_FN(end_action_records_after_kick, 0x801C18E8);
+US_FN(spawn_kick_dust_effect, 0x801C19D0);
+US_FN(release_kick_type_1, 0x801C1A3C);
+US_FN(finish_kick_sound_and_cue, 0x801C1C8C);
+US_FN(release_kick_type_2, 0x801C1D1C);
+US_FN(release_kick_type_3, 0x801C205C);
+US_FN(prepare_dead_ball_kick, 0x801C2280);
+US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
+US_FN(set_foot_flags_for_player, 0x80246F88);
+US_FN(start_ball_lost_window, 0x80247FD0);
+US_FN(show_shots_left, 0x801EF400);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The possession watchers a kick starts: after a pass in open play, a shot, a clearance, and a
+// kick in restart phase 4.
+constexpr uint32_t pass_watcher = 0x80241D58;
+constexpr uint32_t shot_watcher = 0x80243034;
+constexpr uint32_t clearance_watcher = 0x802429EC;
+constexpr uint32_t restart_kick_watcher = 0x80243738;
+// The flight planner tables of a release (data of the match logic).
+constexpr uint32_t release_table_held = 0x8027F8B0;
+constexpr uint32_t release_table = 0x8027F8CC;
+// The release's doubles: the least dead-ball spread, the dead-ball spread's scale and base, the
+// phase-3 power's scale and base, and the played-on spread's scale and base.
+constexpr global<double> least_dead_ball_spread{0x801DC310};
+constexpr global<double> dead_ball_spread_scale{0x801DC318};
+constexpr global<double> dead_ball_spread_base{0x801DC320};
+constexpr global<double> phase_3_power_scale{0x801DC328};
+constexpr global<double> phase_3_power_base{0x801DC330};
+constexpr global<double> played_on_spread_scale{0x801DC338};
+constexpr global<double> played_on_spread_base{0x801DC340};
+// Non-zero while the scene holds its three objects of a set piece.
+constexpr global<uint32_t> held_scene_objects{0x802DAF70};
+} // namespace us::match::ram
+
+// Strike flights and kick variants of the player overlay (section 1), and the request's
+// preparation of a strike (section 49).
+namespace us::match::fn {
+US_FN(plan_strike_flight, 0x801D3EEC);
+US_FN(get_strike_turn_factor, 0x801D41CC);
+US_FN(strike_ball_power, 0x801D4224);
+US_FN(strike_ball_placed, 0x801D42E0);
+US_FN(strike_ball_tuned, 0x801D439C);
+US_FN(kick_ball_action_122, 0x801D48B0);
+US_FN(kick_ball_action_81, 0x801D493C);
+US_FN(kick_ball_action_121, 0x801D49D4);
+US_FN(kick_ball_action_113, 0x801D4A88);
+US_FN(prepare_requested_strike, 0x80257C08);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The flight planner tables the strikes pass on: the placed strike's two, the clearance's and the
+// power strike's (data of the other match overlays).
+constexpr uint32_t placed_strike_table = 0x8027F904;
+constexpr uint32_t placed_strike_table_b = 0x8027F938;
+constexpr uint32_t clearance_strike_table = 0x8027F96C;
+constexpr uint32_t power_strike_table = 0x8027F9A0;
+// Tunables of the main segment: the speed of the variant of action 113, the tuned strike's base
+// and its three polar step values, and the rumble strength of a shot.
+constexpr global<float> variant_113_speed{0x8007CE3C};
+constexpr global<float> tuned_strike_base{0x8007CE58};
+constexpr global_array<float, 3> tuned_strike_steps{0x8007CE5C};
+constexpr global<int32_t> shot_rumble_strength{0x8007CCA4};
+} // namespace us::match::ram
 
 // Scripted figure handlers around restarts and breaks (section 2) and what they call.
 namespace us::match::fn {
@@ -639,14 +820,14 @@ constexpr global<double> centre_line_turn{0x801ED830};
 } // namespace us::match::ram
 
 namespace us::match::ram {
-// The byte that keeps both teams' morale full, the frame's candidate list and touch-request
-// list (write pointer, then the first entry), the team-command rectangles by side, the marker's
+// The byte that keeps both teams' morale full, the frame's meeting list and contact list (write
+// pointer, then the first entry), the team-command rectangles by side, the marker's
 // turn scale and the team the ball's word +0xA8 names at the end of a match.
 constexpr global<uint8_t> full_morale{0x80131086};
-constexpr global<uint32_t> candidate_list_end{0x802DBC24};
-constexpr uint32_t candidate_list = 0x802DBC28;
-constexpr global<uint32_t> touch_request_list_end{0x802DBAF8};
-constexpr uint32_t touch_request_list = 0x802DBAFC;
+constexpr global<uint32_t> meeting_list_end{0x802DBC24};
+constexpr uint32_t meeting_list = 0x802DBC28;
+constexpr global<uint32_t> contact_list_end{0x802DBAF8};
+constexpr uint32_t contact_list = 0x802DBAFC;
 constexpr uint32_t team_command_rect_side_0 = 0x802D1B90;
 constexpr uint32_t team_command_rect_side_1 = 0x802D1BA0;
 constexpr global<double> marker_turn_scale{0x801ED840};
@@ -2014,6 +2195,8 @@ US_FN(choose_loose_ball_challenger, 0x801B68DC);
 US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
 US_FN(push_target_x_to_wing, 0x801BB54C);
 US_FN(get_team_focus_position, 0x801BBE44);
+// The first touch's ball placement; the ball meeting code of section 24 has a namesake.
+US_FN(keep_ball_at_feet, 0x801C86A0);
 } // namespace us::match::s1::fn
 
 // Section 6's routine at an overlay slot that another section shares: each section keeps its
