@@ -20,8 +20,6 @@ using namespace ball_flight;
 constexpr global<int16_t> crossing_x{0x802DBDAE};
 constexpr global<uint16_t> mark_time{0x802DBDD6};
 constexpr global<double> forward_threshold{0x802DB600};
-// One byte per kick type, up to the next table of the overlay's data.
-constexpr global_array<uint8_t, 36> kick_type_bits{0x802D1758};
 constexpr uint8_t keeps_marks = 0x4;
 constexpr uint8_t marking_pass = 0x2;
 constexpr uint16_t marked = 0x200;
@@ -65,7 +63,7 @@ void mark_offside_players(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const match_ball b = ball(r);
-    const uint8_t bits = r.at(kick_type_bits, b.kick_type());
+    const uint8_t bits = r.at(ram::kick_type_bits, b.kick_type());
     if ((bits & keeps_marks) == 0) {
         b.flags_b() &= ~marks_set;
         r.call(fn::clear_offside_marks);

@@ -2144,3 +2144,85 @@ namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
 using s9::ram::period_scene_routine;
 } // namespace us::match::ram
+
+// Ball interception and meeting-point searches and the animation-driven ball-action handlers
+// (section 51). The searches other sections reach and the handlers the action-handler table
+// names have project addresses: their game addresses are not known.
+namespace us::match::fn {
+US_FN(step_move_until_event_action, 0x80278FA8);
+US_FN(find_ball_descent_step, 0xC0150010);
+US_FN(find_jump_meeting_step, 0xC0150020);
+US_FN(reserve_jump_meeting_slot, 0xC0150030);
+US_FN(step_run_and_slow_action, 0xC0150040);
+US_FN(step_glide_to_stop_action, 0xC0150050);
+US_FN(step_block_jump_action, 0xC0150060);
+US_FN(step_sideways_jump_action, 0xC0150070);
+US_FN(step_animation_279_action, 0xC0150080);
+US_FN(empty_action_step, 0xC0150090);
+// The player overlay's contact list, to which the handlers append at their key frames (section 1).
+US_FN(append_player_list_record, 0x801CF644);
+} // namespace us::match::fn
+// The ball-reception section's own path step nearest a figure; the motion library has a routine
+// of the same name that looks for the first local minimum of the path.
+namespace us::match::s51::fn {
+US_FN(find_nearest_ball_path_step, 0xC0150000);
+} // namespace us::match::s51::fn
+
+namespace us::match::ram {
+// The chaser ranking, rebuilt on every chaser choice (the section's zero-filled memory).
+constexpr uint32_t chaser_rank_list = 0x8027FDB0;
+// The frame at which a figure was last found already within jumping reach of the ball.
+constexpr global<uint16_t> jump_commit_frame{0x802DBDD0};
+// Game data of the ball-action handlers: the run-and-slow speed drop and the sideways jump's
+// keyed speed curves (forwards, sideways).
+constexpr global<double> run_slow_speed_drop{0x8027FCA0};
+constexpr uint32_t sideways_jump_forward_curve = 0x8027E41C;
+constexpr uint32_t sideways_jump_side_curve = 0x8027E484;
+// One byte per kick type; bit 0 marks the kinds that count as passes within a team.
+constexpr global_array<uint8_t, 36> kick_type_bits{0x802D1758};
+// The releaser's distance from the reference figure, kept at every release of the ball.
+constexpr global<float> releaser_reference_value{0x802DBCFC};
+} // namespace us::match::ram
+
+// The goalkeeper's action frame, its simple handlers, levels and shot contests (section 23).
+// Routines other Parts reach whose game address is not known stand at project addresses.
+namespace us::match::fn {
+US_FN(align_keeper_facing_for_animation, 0x802ACA68);
+US_FN(keeper_wins_shot_contest, 0x802B24C4);
+US_FN(opponent_reaches_target_within, 0x802B35BC);
+US_FN(move_keeper_within_box, 0xC0150100);
+US_FN(check_keeper_hold_timeout, 0xC0150110);
+US_FN(find_ball_step_across_keeper_line, 0xC0150120);
+US_FN(find_path_step_near_figure, 0xC0150130);
+US_FN(turn_keeper_against_ball_direction, 0xC0150140);
+US_FN(steer_keeper_velocity, 0xC0150150);
+US_FN(get_keeper_hand_offset_point, 0xC0150160);
+US_FN(keeper_handles_ball_speed, 0xC0150170);
+US_FN(wait_keeper_animation_end, 0xC0150180);
+US_FN(step_keeper_turnaround_action, 0xC0150190);
+US_FN(step_keeper_recover_action, 0xC01501A0);
+US_FN(step_keeper_random_idle_action, 0xC01501B0);
+US_FN(step_keeper_step_out_action, 0xC01501C0);
+US_FN(step_keeper_short_step_action, 0xC01501D0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Game data of the goalkeeper overlay: the idle animations, the two rectangles a keeper moves in
+// {z max, z min, x max, x min} (the second for a team that attacks +z), the per-side facing of
+// the side-on animations, the level divisors by the keeper's data byte +0x38 and the defence
+// values by level A (the second table for keepers with the level bonus flag).
+constexpr uint32_t keeper_level_count = 13;
+constexpr global_array<uint16_t, 3> keeper_idle_animation_table{0x802B7844};
+constexpr global_array<int16_t, keeper_level_count> keeper_defence_table{0x802B78A0};
+constexpr global_array<int16_t, keeper_level_count> keeper_defence_table_flagged{0x802B78BC};
+constexpr global_array<int8_t, 256> keeper_level_divisors{0x802B7B5C};
+constexpr uint32_t keeper_move_box_minus_z = 0x802B8988;
+constexpr uint32_t keeper_move_box_plus_z = 0x802B8998;
+constexpr global_array<float, 2> keeper_side_facing_angles{0x802B9E10};
+// What the keeper's handlers keep between actions: the frames and walk events of a held ball,
+// and where the ball path crosses the keeper's line.
+constexpr global<uint16_t> keeper_hold_frame_count{0x802DBDC4};
+constexpr global<uint8_t> keeper_hold_walk_count{0x802DBE00};
+constexpr global<int16_t> keeper_ball_line_z{0x802DBDEE};
+constexpr global<int16_t> keeper_ball_line_x{0x802DBDF0};
+} // namespace us::match::ram
