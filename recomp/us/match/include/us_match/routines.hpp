@@ -214,6 +214,10 @@ namespace us::match::keeper {
 routine_table keeper_frame_routines();
 routine_table keeper_handler_routines();
 routine_table keeper_level_routines();
+// Section 23: the reaction planning with its save selection and high balls, and the commands
+// and positioning.
+routine_table keeper_planning_routines();
+routine_table keeper_command_routines();
 } // namespace us::match::keeper
 
 namespace us::match::switching {

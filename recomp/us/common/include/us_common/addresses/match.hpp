@@ -2226,3 +2226,73 @@ constexpr global<uint8_t> keeper_hold_walk_count{0x802DBE00};
 constexpr global<int16_t> keeper_ball_line_z{0x802DBDEE};
 constexpr global<int16_t> keeper_ball_line_x{0x802DBDF0};
 } // namespace us::match::ram
+
+// The goalkeeper's reaction planning, save selection, high balls, commands and positioning
+// (section 23). The positioning routine is reached only through game data, and the stance, jump
+// and guard handlers only through the action-handler table: they stand at project addresses.
+namespace us::match::fn {
+US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+US_FN(plan_keeper_reaction, 0x802B5F6C);
+US_FN(step_keeper_positioning, 0xC0151000);
+US_FN(step_keeper_stance_action, 0xC0151100);
+US_FN(step_keeper_jump_action, 0xC0151110);
+US_FN(step_keeper_guard_action, 0xC0151120);
+// The jumping ball action of the ball-reception section (section 51).
+US_FN(step_jumping_ball_action, 0x8027C544);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The planning pass's scratch words (`keeper_plan_scratch`): the goal step's path record, the
+// jump reach in steps, the goal-mouth flag, the keeper's level copies, and the header pass and
+// its result.
+constexpr global<uint32_t> keeper_plan_goal_record{0x802B9E30};
+constexpr global<float> keeper_plan_jump_reach{0x802B9E34};
+constexpr global<uint32_t> keeper_plan_goal_mouth{0x802B9E38};
+constexpr global<uint32_t> keeper_plan_level_a{0x802B9E3C};
+constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
+constexpr global<uint32_t> keeper_plan_header_pass{0x802B9E44};
+constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
+// The leap step per team side, read by the leap handler.
+constexpr global_array<int16_t, 2> keeper_side_leap_step{0x802DBDC6};
+// Game data of the planning: the slow-ball speed and step bound, the reach lines and caps (low
+// ball, high ball), the narrowing thresholds of skilled keepers and the narrowing aim step.
+constexpr global<double> keeper_slow_ball_speed{0x802B8A88};
+constexpr global<double> keeper_slow_ball_steps{0x802B8A58};
+constexpr global<float> keeper_reach_low_base{0x8007CEA4};
+constexpr global<float> keeper_reach_high_base{0x8007CEA8};
+constexpr global<float> keeper_reach_low_slope{0x8007CEAC};
+constexpr global<float> keeper_reach_high_slope{0x8007CEB0};
+constexpr global<float> keeper_reach_low_cap{0x8007CF28};
+constexpr global<float> keeper_reach_high_cap{0x8007CF2C};
+constexpr global<float> keeper_narrowing_goal_distance{0x8007CF30};
+constexpr global<float> keeper_narrowing_mouth_distance{0x8007CF34};
+constexpr global<int32_t> keeper_narrowing_aim_step{0x8007CD58};
+// Game data of the save choosers, by keeper level B: step-length thresholds, flight-step limits,
+// waiting limits and divisors; the byte divisors in two rows of 16 by the keeper's flag 0x40000.
+constexpr global_array<float, keeper_level_count> keeper_step_length_limits{0x802B7A94};
+constexpr global_array<int16_t, keeper_level_count> keeper_near_flight_limits{0x802B7AC8};
+constexpr global_array<uint16_t, keeper_level_count> keeper_far_flight_limits{0x802B7A78};
+constexpr global_array<uint16_t, keeper_level_count> keeper_wait_limits{0x802B7AE4};
+constexpr global_array<int16_t, keeper_level_count> keeper_wait_divisors{0x802B7B00};
+constexpr global_array<int8_t, 32> keeper_contest_divisors{0x802B7B3C};
+constexpr global_array<uint8_t, 32> keeper_stand_divisors{0x802B7B1C};
+constexpr global<int32_t> keeper_restart_base{0x8007CD60};
+constexpr global<int32_t> keeper_restart_divisor_fast{0x8007CD64};
+constexpr global<int32_t> keeper_restart_divisor{0x8007CD68};
+constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
+constexpr global<float> keeper_stand_height_weight{0x8007CE90};
+constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
+constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
+constexpr global<double> keeper_far_ball_speed{0x802B8A60};
+constexpr global<double> keeper_far_peak_scale{0x802B8A68};
+constexpr global<double> keeper_near_reach_8{0x802B8A70};
+constexpr global<double> keeper_near_reach_7{0x802B8A78};
+constexpr global<double> keeper_near_reach_24{0x802B8A80};
+// The high balls: four jump-time tables of two floats per level A (by ball +0x64 bits
+// 0x10000000 and 0x400), and the reach margins of a team-mate's header and of the line save.
+constexpr uint32_t keeper_jump_time_tables[4] = {0x802B78D8, 0x802B7940, 0x802B79A8, 0x802B7A10};
+constexpr global<double> keeper_header_reach{0x802B8A48};
+constexpr global<double> keeper_line_save_reach{0x802B8A50};
+// The guard distance per unit of goal distance near the goal.
+constexpr global<double> keeper_guard_near_scale{0x802B89D0};
+} // namespace us::match::ram
