@@ -450,8 +450,10 @@ uint32_t choose_keeper_save_near(const routine& r, const match_figure& k, int32_
         return tail();
     }
     const bool flight_early = b.steps_since_kick() < r.at(ram::keeper_near_flight_limits, level);
-    const bool late_variant =
-        (length > 7.0f || b.steps_since_kick() < 8) && (k.random_bits() & 1) != 0 && is_last_toucher_far(r, k);
+    // The late variants need a flight that is short or young, an odd variation and a far last toucher.
+    const auto late_variant = [&] {
+        return (length > 7.0f || b.steps_since_kick() < 8) && (k.random_bits() & 1) != 0 && is_last_toucher_far(r, k);
+    };
     uint16_t command;
     if (h > 16.0f) {
         if (length > threshold && flight_early) {
@@ -459,11 +461,11 @@ uint32_t choose_keeper_save_near(const routine& r, const match_figure& k, int32_
             r.call(fn::reserve_jump_meeting_slot, k.addr(), c);
             return issue(8, c < 10);
         }
-        command = late_variant ? 21 : 3;
+        command = late_variant() ? 21 : 3;
     } else if (length > threshold && flight_early) {
         return issue(10, c < 9);
     } else if (h > 7.0f) {
-        command = late_variant ? 20 : 6;
+        command = late_variant() ? 20 : 6;
     } else {
         command = 1;
     }

@@ -270,6 +270,37 @@ TEST_F(SaveChoice, NearChooserRules) {
     EXPECT_EQ(team().keeper_pending_command(), 1);
 }
 
+TEST_F(SaveChoice, NearChooserCommandsByTheHeightAtTheCrossing) {
+    // Crossing at step 2, 28 from the keeper, short steps (L = 1 within the level's threshold of
+    // 100), 9 in front of the goal line: the command by h = 17.5 y / 10.
+    put_f32(0x802B7A94, 100.0f);
+    crossing = 2;
+    struct Case {
+        float y;
+        uint16_t command;
+    } cases[] = {{12.0f, 7}, {10.0f, 3}, {6.0f, 6}, {2.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        flat_path(20.0f, -500.0f, 1.0f, 0.0f, c.y);
+        team().keeper_command() = 0;
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), c.command);
+    }
+    // From step 4 on a young flight goes to the crossing point or the ball (TAIL): kick type 3
+    // with long steps takes the crossing point.
+    crossing = 6;
+    ball().steps_since_kick() = 4;
+    ball().kick_type() = 3;
+    flat_path(20.0f, -500.0f, 6.0f, 0.0f, 2.0f);
+    team().keeper_command() = 0;
+    EXPECT_EQ(plan(), 1u); // the chooser's non-zero target x settles the pass
+    EXPECT_EQ(f.behaviour(), 99);
+    EXPECT_EQ(f.target_x(), 56);
+    EXPECT_EQ(f.target_z(), -500);
+    EXPECT_EQ(team().keeper_command(), 0);
+}
+
 TEST_F(SaveChoice, TheRandomDrawOfAFastReaction) {
     // No team-mate between ball and goal, the ball just kicked, the keeper running at it.
     for (uint32_t k = 1; k < 11; k++)
