@@ -315,6 +315,14 @@ std::span<const routine_table> routine_tables() {
         match::goal_history_routines(),
         // the control-switching and goalkeeping overlay
         match::ball_speed_routines(),
+        match::keeper::keeper_frame_routines(),
+        match::keeper::keeper_handler_routines(),
+        match::keeper::keeper_level_routines(),
+        match::keeper::keeper_planning_routines(),
+        match::keeper::keeper_command_routines(),
+        // the interception searches and the ball-action handlers of section 51
+        match::reception::interception_routines(),
+        match::reception::ball_action_handler_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

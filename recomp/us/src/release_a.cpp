@@ -13,6 +13,7 @@
 #include "us_common/known_routines.hpp"
 #include "us_common/sections.hpp"
 #include "us_expansion/routines.hpp"
+#include "us_match/routines.hpp"
 
 namespace us {
 namespace {
@@ -176,7 +177,16 @@ std::span<const vlm::OverlayListEntry> overlay_list() {
     return overlays.entries;
 }
 
-std::span<const recomp::TableBinding> table_bindings() { return expansion::table_bindings(); }
+std::span<const recomp::TableBinding> table_bindings() {
+    static const std::vector<recomp::TableBinding> all = [] {
+        std::vector<recomp::TableBinding> out;
+        for (const std::span<const recomp::TableBinding> part : {expansion::table_bindings(), match::action_table_bindings()}) {
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    }();
+    return all;
+}
 
 void register_sections_a() {
     const std::span<const recomp::CodeSection> rows = code_sections();

@@ -150,6 +150,8 @@ struct match_figure : record_view<match_figure> {
     mem_ref<uint16_t> button_events() const { return field<uint16_t, 0x10A>(); }
     mem_ref<int16_t> request_timer() const { return field<int16_t, 0x10C>(); }
     mem_ref<uint16_t> latch_countdown() const { return field<uint16_t, 0x10E>(); }
+    // Counts up while the figure stays near the goal; it lowers the jump bonus there.
+    mem_ref<uint16_t> near_goal_counter() const { return field<uint16_t, 0x110>(); }
     mem_ref<uint16_t> committed_action() const { return field<uint16_t, 0x112>(); }
     mem_ref<uint16_t> kick_power() const { return field<uint16_t, 0x114>(); }
     mem_ref<uint16_t> held_animation() const { return field<uint16_t, 0x116>(); }
@@ -287,6 +289,8 @@ struct match_ball : record_view<match_ball> {
     mem_ref<uint16_t> stoppage_pending() const { return field<uint16_t, 0xC0>(); }
     mem_ref<uint16_t> stoppage_flags() const { return field<uint16_t, 0xC2>(); }
     mem_ref<uint16_t> stoppage_end() const { return field<uint16_t, 0xC4>(); }
+    // Bits 0x3: the predicted path leaves the pitch at the step +0xC8.
+    mem_ref<uint16_t> path_exit_flags() const { return field<uint16_t, 0xC6>(); }
     mem_ref<int16_t> path_step() const { return field<int16_t, 0xC8>(); }
     mem_ref<int16_t> stoppage_z() const { return field<int16_t, 0xCA>(); }
     mem_ref<int16_t> stoppage_x() const { return field<int16_t, 0xCC>(); }

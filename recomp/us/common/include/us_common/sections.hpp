@@ -41,6 +41,9 @@ constexpr uint32_t match_motion_section = 24;
 constexpr uint32_t match_actions_section = 49;
 // The control-switching, goalkeeping and ball-reception overlay, loaded with the motion library.
 constexpr uint32_t match_control_section = 23;
+// The ball-reception and ball-action section loaded with the match logic: the interception
+// searches and the field players' ball-action handlers.
+constexpr uint32_t match_reception_section = 51;
 // The match initialisation overlay: kick-off placement, restart set-up and control assignment.
 constexpr uint32_t match_initialisation_section = 55;
 

@@ -299,8 +299,22 @@ struct team_record : record_view<team_record> {
     // The behaviour handler's run thresholds by zone row, in possession and out of it.
     mem_ref<uint16_t> run_threshold_in(uint32_t i) const { return element<uint16_t, 0xEEE, 3>(i); }
     mem_ref<uint16_t> run_threshold_out(uint32_t i) const { return element<uint16_t, 0xEF6, 3>(i); }
-    // Non-zero while a team command is active.
-    mem_ref<uint16_t> team_command() const { return field<uint16_t, 0xEE0>(); }
+    // Goalkeeping: the base level and levels A and B (0-12) redrawn at every release of the
+    // ball, the narrowing countdown of the keeper's position, and the keeper's command slots (the
+    // command, non-zero while one is to be carried out, and the one pending after it).
+    mem_ref<uint8_t> keeper_base_level() const { return field<uint8_t, 0xE40>(); }
+    mem_ref<uint8_t> keeper_level_a() const { return field<uint8_t, 0xE41>(); }
+    mem_ref<uint8_t> keeper_level_b() const { return field<uint8_t, 0xE42>(); }
+    mem_ref<uint8_t> keeper_narrowing_countdown() const { return field<uint8_t, 0xE50>(); }
+    mem_ref<uint16_t> keeper_command() const { return field<uint16_t, 0xEE0>(); }
+    mem_ref<uint16_t> keeper_pending_command() const { return field<uint16_t, 0xEE2>(); }
+    // The four jump-meeting slots {u32 figure (0 free), s16 z, s16 x}.
+    static constexpr uint32_t jump_meeting_slots_offset = 0xD74;
+    static constexpr uint32_t jump_meeting_slot_count = 4;
+    uint32_t jump_meeting_slot(uint32_t i) const {
+        require_index(i, jump_meeting_slot_count, "jump-meeting slot", who());
+        return addr() + jump_meeting_slots_offset + 8 * i;
+    }
 };
 
 // One position of a formation layout; a layout is eleven, entry 0 the goalkeeper's.

@@ -1,5 +1,8 @@
 #pragma once
 // The match area's translated routines, one table per source file; each names its section.
+#include <span>
+
+#include "librecomp/sections.hpp"
 #include "us_common/routine_table.hpp"
 
 namespace us::match {
@@ -202,6 +205,31 @@ routine_table goal_history_routines();
 // The ball-speed service of the control-switching and goalkeeping overlay (section 23).
 routine_table ball_speed_routines();
 } // namespace us::match
+
+namespace us::match {
+// The handlers the frame loop's action-handler table names for known action ids, bound to the
+// addresses the ROM's table holds for them.
+std::span<const recomp::TableBinding> action_table_bindings();
+} // namespace us::match
+
+namespace us::match::reception {
+// Section 51: the interception and meeting-point searches, and the animation-driven ball-action
+// handlers.
+routine_table interception_routines();
+routine_table ball_action_handler_routines();
+} // namespace us::match::reception
+
+namespace us::match::keeper {
+// Section 23: the goalkeeper's shared action routines and simple handlers, and its levels and
+// shot contests.
+routine_table keeper_frame_routines();
+routine_table keeper_handler_routines();
+routine_table keeper_level_routines();
+// Section 23: the reaction planning with its save selection and high balls, and the commands
+// and positioning.
+routine_table keeper_planning_routines();
+routine_table keeper_command_routines();
+} // namespace us::match::keeper
 
 namespace us::match::switching {
 // Human control switching (section 23): the assignment operations and the rotation, the per-step

@@ -134,7 +134,7 @@ void flag_figure_in_side_zone(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::flag_figure_in_side_zone);
     const match_figure f = r.arg<match_figure>();
     const team_record t = team_of(r, f);
-    if (f.slot() != 0 || t.team_command() == 0 || (f.control_flags() & zone_exempt) != 0) {
+    if (f.slot() != 0 || t.keeper_command() == 0 || (f.control_flags() & zone_exempt) != 0) {
         return;
     }
     if ((f.flags_c4() & zone_flag_forced) != 0) {

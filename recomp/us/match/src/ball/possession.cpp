@@ -21,7 +21,6 @@ using namespace ball_flight;
 // Work words of the possession and per-kick state.
 constexpr uint32_t history_entries = 3;
 constexpr uint32_t history_entry_size = 8;
-constexpr global<float> releaser_reference_value{0x802DBCFC};
 constexpr global<uint32_t> last_releaser{0x802DBD2C};
 constexpr global<uint16_t> history_value{0x802DBD74};
 constexpr global<int16_t> kick_rating_a{0x802DBD80};
@@ -206,7 +205,7 @@ void release_ball_from_player(uint8_t* rdram, recomp_context* ctx) {
         ram::release_z(rdram) = b.z().get();
         ram::release_x(rdram) = b.x().get();
         const uint32_t reference = word_at<uint32_t>(r, team.addr() + team_reference_figure);
-        releaser_reference_value(rdram) = r.view<match_figure>(reference).ball_distance().get();
+        ram::releaser_reference_value(rdram) = r.view<match_figure>(reference).ball_distance().get();
     }
 
     if ((p.request_flags() & request_keep_bits) == 0) {

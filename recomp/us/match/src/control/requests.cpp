@@ -200,7 +200,6 @@ void is_hold_beyond(uint8_t* rdram, recomp_context* ctx) {
     r.ret((g.control_flags() & 0x4000) != 0 || limit - 5 < int32_t{g.kick_power()} ? 1 : 0);
 }
 
-constexpr global<uint16_t> last_fallback_frame{0x802DBDD0};
 constexpr uint16_t z_or_l = 0x20 | 0x2000;
 constexpr uint16_t no_code = 0x8000;
 constexpr uint32_t request_running = 0x100000;
@@ -317,7 +316,7 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (g.request_timer() != 0 && static_cast<uint16_t>(k) != no_code &&
-        static_cast<uint16_t>(ram::match_frame_counter(rdram) - last_fallback_frame(rdram)) != 3) {
+        static_cast<uint16_t>(ram::match_frame_counter(rdram) - ram::jump_commit_frame(rdram)) != 3) {
         run_behaviour(r, g);
         r.ret(0);
         return;

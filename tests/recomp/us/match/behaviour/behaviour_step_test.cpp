@@ -153,7 +153,7 @@ TEST_F(Step, TeamMarkAndZoneFlag) {
 
     match.write_floats(ram::team_command_rect_side_1, {100.0f, -100.0f, 100.0f, -100.0f});
     const us::match_figure keeper = fig(0, 0);
-    t().team_command() = 1;
+    t().keeper_command() = 1;
     match.place(0, 0, 0.0f, 0.0f);
     run(fn::flag_figure_in_side_zone, keeper.addr());
     EXPECT_EQ(keeper.control_flags() & 0x4, 0x4);

@@ -651,8 +651,9 @@ constexpr global<uint16_t> kick_meeting_frames{0x802DBD7E};
 // The byte and halfword a gain of the ball resets.
 constexpr global<uint8_t> gain_reset_byte{0x802DBE00};
 constexpr global<uint16_t> gain_reset_halfword{0x802DBDC4};
-// One byte per kick type: 0x01 the last toucher holds the side while nobody possesses the ball,
-// 0x10 refuses flagged contact entries early in the flight.
+// One byte per kick type: 0x01 the last toucher holds the side while nobody possesses the ball
+// (the kinds that count as passes within a team), 0x10 refuses flagged contact entries early in
+// the flight.
 constexpr global_array<uint8_t, 36> kick_type_flags{0x802D1758};
 } // namespace us::match::ram
 
@@ -2341,4 +2342,154 @@ using s6::fn::run_wing_camera_by_opponents;
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
 using s9::ram::period_scene_routine;
+} // namespace us::match::ram
+
+// Ball interception and meeting-point searches and the animation-driven ball-action handlers
+// (section 51). The searches other sections reach and the handlers the action-handler table
+// names have project addresses: their game addresses are not known.
+namespace us::match::fn {
+US_FN(step_move_until_event_action, 0x80278FA8);
+US_FN(find_ball_descent_step, 0xC0150010);
+US_FN(find_jump_meeting_step, 0xC0150020);
+US_FN(reserve_jump_meeting_slot, 0xC0150030);
+US_FN(step_run_and_slow_action, 0xC0150040);
+US_FN(step_glide_to_stop_action, 0xC0150050);
+US_FN(step_block_jump_action, 0xC0150060);
+US_FN(step_sideways_jump_action, 0xC0150070);
+US_FN(step_animation_279_action, 0xC0150080);
+US_FN(empty_action_step, 0xC0150090);
+// The player overlay's contact list, to which the handlers append at their key frames (section 1).
+US_FN(append_player_list_record, 0x801CF644);
+} // namespace us::match::fn
+// The ball-reception section's own path step nearest a figure; the motion library has a routine
+// of the same name that looks for the first local minimum of the path.
+namespace us::match::s51::fn {
+US_FN(find_nearest_ball_path_step, 0xC0150000);
+} // namespace us::match::s51::fn
+
+namespace us::match::ram {
+// The chaser ranking, rebuilt on every chaser choice (the section's zero-filled memory).
+constexpr uint32_t chaser_rank_list = 0x8027FDB0;
+// The frame at which a figure was last found already within jumping reach of the ball.
+constexpr global<uint16_t> jump_commit_frame{0x802DBDD0};
+// Game data of the ball-action handlers: the run-and-slow speed drop and the sideways jump's
+// keyed speed curves (forwards, sideways).
+constexpr global<double> run_slow_speed_drop{0x8027FCA0};
+constexpr uint32_t sideways_jump_forward_curve = 0x8027E41C;
+constexpr uint32_t sideways_jump_side_curve = 0x8027E484;
+// The releaser's distance from the reference figure, kept at every release of the ball.
+constexpr global<float> releaser_reference_value{0x802DBCFC};
+} // namespace us::match::ram
+
+// The goalkeeper's action frame, its simple handlers, levels and shot contests (section 23).
+// Routines other Parts reach whose game address is not known stand at project addresses.
+namespace us::match::fn {
+US_FN(align_keeper_facing_for_animation, 0x802ACA68);
+US_FN(keeper_wins_shot_contest, 0x802B24C4);
+US_FN(opponent_reaches_target_within, 0x802B35BC);
+US_FN(move_keeper_within_box, 0xC0150100);
+US_FN(check_keeper_hold_timeout, 0xC0150110);
+US_FN(find_ball_step_across_keeper_line, 0xC0150120);
+US_FN(find_path_step_near_figure, 0xC0150130);
+US_FN(turn_keeper_against_ball_direction, 0xC0150140);
+US_FN(steer_keeper_velocity, 0xC0150150);
+US_FN(get_keeper_hand_offset_point, 0xC0150160);
+US_FN(keeper_handles_ball_speed, 0xC0150170);
+US_FN(wait_keeper_animation_end, 0xC0150180);
+US_FN(step_keeper_turnaround_action, 0xC0150190);
+US_FN(step_keeper_recover_action, 0xC01501A0);
+US_FN(step_keeper_random_idle_action, 0xC01501B0);
+US_FN(step_keeper_step_out_action, 0xC01501C0);
+US_FN(step_keeper_short_step_action, 0xC01501D0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// Game data of the goalkeeper overlay: the idle animations, the two rectangles a keeper moves in
+// {z max, z min, x max, x min} (the second for a team that attacks +z), the per-side facing of
+// the side-on animations, the level divisors by the keeper's data byte +0x38 and the defence
+// values by level A (the second table for keepers with the level bonus flag).
+constexpr uint32_t keeper_level_count = 13;
+constexpr global_array<uint16_t, 3> keeper_idle_animation_table{0x802B7844};
+constexpr global_array<int16_t, keeper_level_count> keeper_defence_table{0x802B78A0};
+constexpr global_array<int16_t, keeper_level_count> keeper_defence_table_flagged{0x802B78BC};
+constexpr global_array<int8_t, 256> keeper_level_divisors{0x802B7B5C};
+constexpr uint32_t keeper_move_box_minus_z = 0x802B8988;
+constexpr uint32_t keeper_move_box_plus_z = 0x802B8998;
+constexpr global_array<float, 2> keeper_side_facing_angles{0x802B9E10};
+// What the keeper's handlers keep between actions: the frames and walk events of a held ball,
+// and where the ball path crosses the keeper's line.
+constexpr global<uint16_t> keeper_hold_frame_count{0x802DBDC4};
+constexpr global<uint8_t> keeper_hold_walk_count{0x802DBE00};
+constexpr global<int16_t> keeper_ball_line_z{0x802DBDEE};
+constexpr global<int16_t> keeper_ball_line_x{0x802DBDF0};
+} // namespace us::match::ram
+
+// The goalkeeper's reaction planning, save selection, high balls, commands and positioning
+// (section 23). The positioning routine is reached only through game data, and the stance, jump
+// and guard handlers only through the action-handler table: they stand at project addresses.
+namespace us::match::fn {
+US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+US_FN(plan_keeper_reaction, 0x802B5F6C);
+US_FN(step_keeper_positioning, 0xC0151000);
+US_FN(step_keeper_stance_action, 0xC0151100);
+US_FN(step_keeper_jump_action, 0xC0151110);
+US_FN(step_keeper_guard_action, 0xC0151120);
+// The jumping ball action of the ball-reception section (section 51).
+US_FN(step_jumping_ball_action, 0x8027C544);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The planning pass's scratch words (`keeper_plan_scratch`): the goal step's path record, the
+// jump reach in steps, the goal-mouth flag, the keeper's level copies, and the header pass and
+// its result.
+constexpr global<uint32_t> keeper_plan_goal_record{0x802B9E30};
+constexpr global<float> keeper_plan_jump_reach{0x802B9E34};
+constexpr global<uint32_t> keeper_plan_goal_mouth{0x802B9E38};
+constexpr global<uint32_t> keeper_plan_level_a{0x802B9E3C};
+constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
+constexpr global<uint32_t> keeper_plan_header_pass{0x802B9E44};
+constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
+// The leap step per team side, read by the leap handler.
+constexpr global_array<int16_t, 2> keeper_side_leap_step{0x802DBDC6};
+// Game data of the planning: the slow-ball speed and step bound, the reach lines and caps (low
+// ball, high ball), the narrowing thresholds of skilled keepers and the narrowing aim step.
+constexpr global<double> keeper_slow_ball_speed{0x802B8A88};
+constexpr global<double> keeper_slow_ball_steps{0x802B8A58};
+constexpr global<float> keeper_reach_low_base{0x8007CEA4};
+constexpr global<float> keeper_reach_high_base{0x8007CEA8};
+constexpr global<float> keeper_reach_low_slope{0x8007CEAC};
+constexpr global<float> keeper_reach_high_slope{0x8007CEB0};
+constexpr global<float> keeper_reach_low_cap{0x8007CF28};
+constexpr global<float> keeper_reach_high_cap{0x8007CF2C};
+constexpr global<float> keeper_narrowing_goal_distance{0x8007CF30};
+constexpr global<float> keeper_narrowing_mouth_distance{0x8007CF34};
+constexpr global<int32_t> keeper_narrowing_aim_step{0x8007CD58};
+// Game data of the save choosers, by keeper level B: step-length thresholds, flight-step limits,
+// waiting limits and divisors; the byte divisors in two rows of 16 by the keeper's flag 0x40000.
+constexpr global_array<float, keeper_level_count> keeper_step_length_limits{0x802B7A94};
+constexpr global_array<int16_t, keeper_level_count> keeper_near_flight_limits{0x802B7AC8};
+constexpr global_array<uint16_t, keeper_level_count> keeper_far_flight_limits{0x802B7A78};
+constexpr global_array<uint16_t, keeper_level_count> keeper_wait_limits{0x802B7AE4};
+constexpr global_array<int16_t, keeper_level_count> keeper_wait_divisors{0x802B7B00};
+constexpr global_array<int8_t, 32> keeper_contest_divisors{0x802B7B3C};
+constexpr global_array<uint8_t, 32> keeper_stand_divisors{0x802B7B1C};
+constexpr global<int32_t> keeper_restart_base{0x8007CD60};
+constexpr global<int32_t> keeper_restart_divisor_fast{0x8007CD64};
+constexpr global<int32_t> keeper_restart_divisor{0x8007CD68};
+constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
+constexpr global<float> keeper_stand_height_weight{0x8007CE90};
+constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
+constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
+constexpr global<double> keeper_far_ball_speed{0x802B8A60};
+constexpr global<double> keeper_far_peak_scale{0x802B8A68};
+constexpr global<double> keeper_near_reach_8{0x802B8A70};
+constexpr global<double> keeper_near_reach_7{0x802B8A78};
+constexpr global<double> keeper_near_reach_24{0x802B8A80};
+// The high balls: four jump-time tables of two floats per level A (by ball +0x64 bits
+// 0x10000000 and 0x400), and the reach margins of a team-mate's header and of the line save.
+constexpr uint32_t keeper_jump_time_tables[4] = {0x802B78D8, 0x802B7940, 0x802B79A8, 0x802B7A10};
+constexpr global<double> keeper_header_reach{0x802B8A48};
+constexpr global<double> keeper_line_save_reach{0x802B8A50};
+// The guard distance per unit of goal distance near the goal.
+constexpr global<double> keeper_guard_near_scale{0x802B89D0};
 } // namespace us::match::ram

@@ -1,0 +1,53 @@
+// The per-frame action handlers the game reaches only through the frame loop's action-handler
+// table (ROM data at 0x801ED3B0, one routine address per action id): each handler whose id is
+// known is also registered, while its section is loaded, under the address the ROM's table
+// holds for that id. Handlers whose id only the ROM's table knows stand at their project
+// addresses alone.
+#include "us_match/routines.hpp"
+
+#include <vector>
+
+#include "us_common/addresses/match.hpp"
+#include "us_common/sections.hpp"
+
+namespace us::match {
+namespace {
+
+struct action_binding {
+    uint16_t action_id;
+    const routine_id& handler;
+    routine_table (*table)();
+};
+
+// One row per handler an action id is known for.
+const action_binding bound_actions[] = {
+    {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
+    {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
+};
+
+recomp_func_t* native_of(const action_binding& b) {
+    for (const routine_entry& e : b.table().routines) {
+        if (e.vram == b.handler.addr.vram) {
+            return e.func;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<recomp::TableBinding> make_bindings() {
+    std::vector<recomp::TableBinding> out;
+    for (const action_binding& b : bound_actions) {
+        out.push_back(
+            {b.table().section, match_frame_loop_section, ram::action_handler_table.addr, b.action_id, native_of(b)});
+    }
+    return out;
+}
+
+} // namespace
+
+std::span<const recomp::TableBinding> action_table_bindings() {
+    static const std::vector<recomp::TableBinding> bindings = make_bindings();
+    return bindings;
+}
+
+} // namespace us::match
