@@ -235,6 +235,9 @@ std::span<const routine_table> routine_tables() {
         match::turnover_watcher_routines(),
         match::restart_cue_routines(),
         match::event_cue_routines(),
+        match::kick_watcher_routines(),
+        match::shot_watch_routines(),
+        match::spell_cue_routines(),
         match::goal_cue_routines(),
         match::featured_tally_routines(),
         // the match logic step

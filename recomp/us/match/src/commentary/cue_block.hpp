@@ -101,6 +101,8 @@ struct cue_state : record_view<cue_state> {
     using record_view::record_view;
 
     // The play watchers' slots: each holds the node of its running watcher, 0 when none runs.
+    mem_ref<uint32_t> long_ball_window_slot() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> touch_count_slot() const { return field<uint32_t, 0x04>(); }
     mem_ref<uint32_t> long_possession_slot() const { return field<uint32_t, 0x08>(); }
     mem_ref<uint32_t> beat_marker_slot() const { return field<uint32_t, 0x0C>(); }
     // The last corner taker, kept for 600 frames in a node stamped with him.
@@ -108,6 +110,7 @@ struct cue_state : record_view<cue_state> {
     mem_ref<uint32_t> close_marking_slot() const { return field<uint32_t, 0x14>(); }
     mem_ref<uint32_t> wide_run_slot() const { return field<uint32_t, 0x18>(); }
     mem_ref<uint32_t> idle_control_slot() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<uint32_t> shot_window_slot() const { return field<uint32_t, 0x24>(); }
     mem_ref<uint32_t> flight_window_slot() const { return field<uint32_t, 0x28>(); }
     mem_ref<uint32_t> counter_attack_slot() const { return field<uint32_t, 0x2C>(); }
     mem_ref<uint32_t> shooting_chance_slot() const { return field<uint32_t, 0x30>(); }
@@ -119,6 +122,8 @@ struct cue_state : record_view<cue_state> {
     // The figure of the last goal-approach remark, and the one whose name was toggled on last.
     mem_ref<uint32_t> goal_approach_figure() const { return field<uint32_t, 0x4C>(); }
     mem_ref<uint32_t> toggled_name_figure() const { return field<uint32_t, 0x50>(); }
+    // Possession-spell lines so far, which choose the next one.
+    mem_ref<uint16_t> spell_line_count() const { return field<uint16_t, 0x54>(); }
     mem_ref<uint16_t> cue_flags() const { return field<uint16_t, 0x56>(); }
     mem_ref<uint16_t> name_run_frames() const { return field<uint16_t, 0x58>(); }
     mem_ref<uint16_t> name_cue_count() const { return field<uint16_t, 0x5A>(); }

@@ -180,11 +180,7 @@ void watch_corner_ball_flag(uint8_t* rdram, recomp_context* ctx) {
 
 void remember_corner_taker(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::remember_corner_taker);
-    const mem_ref<uint32_t>& memory = watch_state(r).corner_taker_memory();
-    if (memory != 0) {
-        r.call(fn::unlink_list_node, memory.get());
-    }
-    memory = add_possession_watcher(r, fn::expire_corner_taker);
+    restart_held(r, watch_state(r).corner_taker_memory(), fn::expire_corner_taker);
 }
 
 void expire_corner_taker(uint8_t* rdram, recomp_context* ctx) {

@@ -63,6 +63,15 @@ inline void end_held(const routine& r, const mem_ref<uint32_t>& slot) {
     }
     slot = 0;
 }
+// Ends the watcher a slot holds, if any, and keeps a new possession watcher there.
+inline void restart_held(const routine& r, const mem_ref<uint32_t>& slot, const routine_id& w) {
+    end_held(r, slot);
+    slot = add_possession_watcher(r, w);
+}
+// The distance from a point to the mouth of the goal at the end of the figure's own half.
+inline float end_line_distance(const routine& r, const match_figure& p, float z, float x) {
+    return r.call<float>(fn::get_distance_to_end_line_segment, p.addr(), z, x);
+}
 // The node a slot holds; the slot must hold one.
 inline task_node slot_node(const routine& r, const mem_ref<uint32_t>& slot) { return node_at(r, slot); }
 // The idle-control counter made its remark and no controlled figure has moved since.
