@@ -16,7 +16,7 @@ using namespace commentary_test;
 
 constexpr uint32_t kicker_word = 0x802DBD34, ball_steps = MatchState::ball + 0xDE, path = 0x802DB810;
 constexpr uint32_t name_run = 0x8026E3D4, name_count = 0x8026E3D6, touch_slot = 0x8026E380;
-constexpr uint32_t marker_word = 0x802B9EB4, point = 0x80710000;
+constexpr uint32_t marker_word = 0x802B9EB4, point = 0x80710000, shot_window = 0x8026E3A0;
 
 class KickWatchers : public PlayWatchers {
 protected:
@@ -243,6 +243,17 @@ TEST_F(KickWatchers, PassingCountAfterThreeTouches) {
     match.the_ball().last_touch() = figure(1, 4);
     frames(1);
     EXPECT_EQ(u32(touch_slot), 0u);
+
+    // Slots naming no node of the pool end the program, naming the routine.
+    put_u32(touch_slot, node(2) + 8);
+    EXPECT_FATAL(run(fn::remark_pass_count), 1, "remark_pass_count");
+    put_u32(touch_slot, 0);
+    put_u32(0x8026E37C, 0x80400000);
+    EXPECT_FATAL(run(fn::is_second_long_ball), 1, "is_second_long_ball");
+    put_u32(0x8026E37C, 0);
+    put_u32(shot_window, task_pool - 32);
+    EXPECT_FATAL(run(fn::restart_shot_window), 1, "unlink_list_node");
+    put_u32(shot_window, 0);
 }
 
 TEST_F(KickWatchers, KickedBallInItsTenthFrame) {
