@@ -231,6 +231,13 @@ std::span<const routine_table> routine_tables() {
         match::rumble_pattern_routines(),
         match::period_remark_routines(),
         match::clock_score_cue_routines(),
+        match::attack_watcher_routines(),
+        match::turnover_watcher_routines(),
+        match::restart_cue_routines(),
+        match::event_cue_routines(),
+        match::kick_watcher_routines(),
+        match::shot_watch_routines(),
+        match::spell_cue_routines(),
         match::goal_cue_routines(),
         match::featured_tally_routines(),
         // the match logic step

@@ -102,6 +102,17 @@ routine_table rumble_pattern_routines();
 // (section 49).
 routine_table period_remark_routines();
 routine_table clock_score_cue_routines();
+// Commentary's play watchers: attacking play, turnovers, loose balls and team play, restarts
+// and stoppages, and the event cue entry points (section 49).
+routine_table attack_watcher_routines();
+routine_table turnover_watcher_routines();
+routine_table restart_cue_routines();
+routine_table event_cue_routines();
+// Commentary on take-overs and kicks, shots, corners, ball contacts and spells of possession
+// (section 49).
+routine_table kick_watcher_routines();
+routine_table shot_watch_routines();
+routine_table spell_cue_routines();
 // The featured player's event tallies (section 49).
 routine_table featured_tally_routines();
 // The goal-scene module's commentary cues at a goal (section 9).

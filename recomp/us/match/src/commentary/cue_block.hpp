@@ -81,7 +81,17 @@ struct task_node : record_view<task_node> {
     mem_ref<uint16_t> half(uint32_t i) const { return element<uint16_t, 0x0C, 8>(i); }
     mem_ref<uint32_t> figure() const { return field<uint32_t, 0x18>(); }
     mem_ref<uint16_t> age() const { return field<uint16_t, 0x1C>(); }
+    // A distance a watcher keeps in the word at +0x10.
+    mem_ref<float> kept_distance() const { return field<float, 0x10>(); }
 };
+
+// A node address taken from a caller, a link or a slot must be one of the twenty.
+inline task_node node_at(const routine& r, uint32_t addr) {
+    if (addr < task_pool || addr >= task_pool + task_count * task_node_size || (addr - task_pool) % task_node_size != 0) {
+        r.fatal("0x%08X is not a node of the task list\n", addr);
+    }
+    return r.view<task_node>(addr);
+}
 
 // The match logic's per-match state of the commentary triggers: watcher slots, the two teams'
 // rumble-pattern nodes and the name-run counters, cleared at match start and period end.
@@ -90,7 +100,30 @@ struct cue_state : record_view<cue_state> {
     static constexpr uint32_t size = 96;
     using record_view::record_view;
 
+    // The play watchers' slots: each holds the node of its running watcher, 0 when none runs.
+    mem_ref<uint32_t> long_ball_window_slot() const { return field<uint32_t, 0x00>(); }
+    mem_ref<uint32_t> touch_count_slot() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint32_t> long_possession_slot() const { return field<uint32_t, 0x08>(); }
+    mem_ref<uint32_t> beat_marker_slot() const { return field<uint32_t, 0x0C>(); }
+    // The last corner taker, kept for 600 frames in a node stamped with him.
+    mem_ref<uint32_t> corner_taker_memory() const { return field<uint32_t, 0x10>(); }
+    mem_ref<uint32_t> close_marking_slot() const { return field<uint32_t, 0x14>(); }
+    mem_ref<uint32_t> wide_run_slot() const { return field<uint32_t, 0x18>(); }
+    mem_ref<uint32_t> idle_control_slot() const { return field<uint32_t, 0x1C>(); }
+    mem_ref<uint32_t> shot_window_slot() const { return field<uint32_t, 0x24>(); }
+    mem_ref<uint32_t> flight_window_slot() const { return field<uint32_t, 0x28>(); }
+    mem_ref<uint32_t> counter_attack_slot() const { return field<uint32_t, 0x2C>(); }
+    mem_ref<uint32_t> shooting_chance_slot() const { return field<uint32_t, 0x30>(); }
+    mem_ref<uint32_t> loose_ball_slot() const { return field<uint32_t, 0x34>(); }
+    mem_ref<uint32_t> deep_attack_slot() const { return field<uint32_t, 0x38>(); }
+    mem_ref<uint32_t> key_player_pause_slot() const { return field<uint32_t, 0x3C>(); }
+    mem_ref<uint32_t> regain_pause_slot() const { return field<uint32_t, 0x40>(); }
     mem_ref<uint32_t> rumble_slot(uint32_t team) const { return element<uint32_t, 0x44, 2>(team); }
+    // The figure of the last goal-approach remark, and the one whose name was toggled on last.
+    mem_ref<uint32_t> goal_approach_figure() const { return field<uint32_t, 0x4C>(); }
+    mem_ref<uint32_t> toggled_name_figure() const { return field<uint32_t, 0x50>(); }
+    // Possession-spell lines so far, which choose the next one.
+    mem_ref<uint16_t> spell_line_count() const { return field<uint16_t, 0x54>(); }
     mem_ref<uint16_t> cue_flags() const { return field<uint16_t, 0x56>(); }
     mem_ref<uint16_t> name_run_frames() const { return field<uint16_t, 0x58>(); }
     mem_ref<uint16_t> name_cue_count() const { return field<uint16_t, 0x5A>(); }
@@ -105,6 +138,9 @@ struct sentence_vars : record_view<sentence_vars> {
     mem_ref<uint16_t> stored_team() const { return field<uint16_t, 0x0>(); }
     mem_ref<uint16_t> stored_line_cue() const { return field<uint16_t, 0x2>(); }
     mem_ref<uint16_t> stored_name_cue() const { return field<uint16_t, 0x4>(); }
+    // Frames of the possessor last counted, and the events counted per side.
+    mem_ref<uint16_t> possession_run_count() const { return field<uint16_t, 0x6>(); }
+    mem_ref<uint16_t> side_events(uint32_t side) const { return element<uint16_t, 0x8, 2>(side); }
     mem_ref<uint16_t> restart_watch_stamp() const { return field<uint16_t, 0xC>(); }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cue_block.hpp"
+#include "watchers.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -36,8 +37,6 @@ constexpr uint32_t max_set_entries = 20;
 
 constexpr global<uint8_t> match_state_byte{0x801A6D9B};
 constexpr uint16_t goal_stoppage = 0x20;
-constexpr uint32_t restart_taker_watcher = 0x8024862C;
-constexpr uint8_t match_view_scene = 4;
 
 // Sentence forms of a cue word, in the order they are tested.
 struct sentence_form {
@@ -393,19 +392,7 @@ void submit_player_name_cue(uint8_t* rdram, recomp_context* ctx) {
 
 void add_restart_taker_watcher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_restart_taker_watcher);
-    const uint32_t figure = r.arg<uint32_t>();
-    if (scene3d::ram::scene_number(rdram) != match_view_scene) {
-        return;
-    }
-    const uint32_t node = r.call(fn::append_to_cue_list, restart_taker_watcher);
-    if (node == 0) {
-        return;
-    }
-    const task_node n = r.view<task_node>(node);
-    n.figure() = figure;
-    const uint16_t stamp = ram::match_frame_counter(rdram);
-    sentence(r).restart_watch_stamp() = stamp;
-    n.half(1) = stamp;
+    commentary::add_restart_taker(r, fn::watch_restart_taker_15, r.arg<uint32_t>());
 }
 
 void submit_score_summary_cue(uint8_t* rdram, recomp_context* ctx) {

@@ -14,14 +14,6 @@ using namespace commentary;
 
 constexpr uint16_t hold_runs = 150;
 
-// A node address taken from a caller or from a link must be one of the twenty.
-task_node node_at(const routine& r, uint32_t addr) {
-    if (addr < task_pool || addr >= task_pool + task_count * task_node_size || (addr - task_pool) % task_node_size != 0) {
-        r.fatal("0x%08X is not a node of the task list\n", addr);
-    }
-    return r.view<task_node>(addr);
-}
-
 uint32_t alloc_node(const routine& r) {
     const uint8_t mode = kernel::ram::match_mode(r.rdram());
     if (mode == 4 || mode == 9 || ram::commentary_off(r.rdram()) != 0) {

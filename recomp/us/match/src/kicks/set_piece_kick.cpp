@@ -128,7 +128,7 @@ void launch_set_piece_kick(uint8_t* rdram, recomp_context* ctx) {
     b.kick_flags() = set_piece_kick_flags;
     b.dip() = set_piece_spin;
     ram::match_state_flags_b(rdram) |= set_piece_kicked;
-    r.call(fn::cue_set_piece_kick);
+    r.call(fn::set_cue_flag_4_watch);
     ram::dead_ball_frames(rdram) = 0;
 }
 

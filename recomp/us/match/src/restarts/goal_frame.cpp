@@ -297,7 +297,7 @@ void test_crossbar(const routine& r, const ball_record& b, const mem_span<float>
         return;
     }
     const mem_span<float> c = r.span<float>(contact, 3);
-    cue_first_frame_hit(r, b, fn::cue_ball_hit_bar);
+    cue_first_frame_hit(r, b, fn::start_flight_event_b);
     const float s = r.call<float>(fn::get_ball_speed);
     bar_pause(rdram) = bar_pause_frames;
     r.call(fn::knock_ball_from_holder);
@@ -325,7 +325,7 @@ void test_post(const routine& r, const ball_record& b, float kz, float kx, uint3
         return;
     }
     const mem_span<float> c = r.span<float>(contact, 3);
-    cue_first_frame_hit(r, b, fn::cue_ball_hit_post);
+    cue_first_frame_hit(r, b, fn::start_flight_event_a);
     if (b.holder() == 0) {
         b.possessor() = 0;
     }

@@ -197,7 +197,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::submit_cue_id_if_allowed, keeper_release_cue);
     } else if ((flags & outcome_frame_hit) != 0) {
         r.call(fn::request_sound_if_nonzero, frame_hit_sound);
-        r.call(b.y() > bar_cue_height ? fn::cue_ball_hit_bar : fn::cue_ball_hit_post);
+        r.call(b.y() > bar_cue_height ? fn::start_flight_event_b : fn::start_flight_event_a);
     } else if ((flags & outcome_wide) != 0) {
         uint32_t cue = cue_over;
         if (shoot) {

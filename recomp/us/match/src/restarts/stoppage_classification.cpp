@@ -40,9 +40,6 @@ constexpr float post_x = 37.5f;
 constexpr float goal_line = 509.0f;
 constexpr float forced_distance = 110.0f;
 constexpr uint16_t goal_cap = 99;
-constexpr uint32_t throw_in_cue = 0x80245060;
-constexpr uint32_t goal_kick_cue = 0x80244B84;
-constexpr uint32_t corner_cue = 0x80244C7C;
 constexpr uint8_t featured_mode = 5;
 constexpr uint8_t league_mode = 6;
 constexpr uint8_t cup_mode = 7;
@@ -368,7 +365,7 @@ void classification::touch_line_stoppage() {
     const team_record fouling = team_of_figure(r_, b_.last_touch(), "last-touch");
     b_.conceding_team() = fouling.addr();
     set_phase(r_, phase_throw_in);
-    r_.call(fn::append_to_cue_list, throw_in_cue);
+    r_.call(fn::append_to_cue_list, fn::watch_throw_in_cues.addr.vram);
     ram::offside_rule_off(rdram_) = 1;
     for (const global<uint32_t>& w : throw_in_receivers) {
         w(rdram_) = 0;
@@ -386,7 +383,7 @@ void classification::goal_line_stoppage() {
     b_.conceding_team() = fouling.addr();
     if (((b_.stoppage_flags() & plus_z_end) != 0) == attacks_plus_z(fouling)) {
         set_phase(r_, phase_goal_kick);
-        r_.call(fn::append_to_cue_list, goal_kick_cue);
+        r_.call(fn::append_to_cue_list, fn::watch_goal_kick_cues.addr.vram);
         r_.call(fn::set_restart_spot_for_phase);
         r_.call(fn::start_goal_kick_camera);
         return;
@@ -394,7 +391,7 @@ void classification::goal_line_stoppage() {
     const team_record other = named_team(r_, fouling.opponent_team(), "corner");
     ram::offside_rule_off(rdram_) = 1;
     set_phase(r_, phase_corner);
-    r_.call(fn::append_to_cue_list, corner_cue);
+    r_.call(fn::append_to_cue_list, fn::watch_corner_kick_cues.addr.vram);
     r_.call(engine::fn::inc_team_counter_db0, uint32_t{other.side_index()});
     match_state(r_).taker() = listed_figure(r_, other, other.designated_slot(1)).addr();
     r_.call(fn::set_camera_for_spot);

@@ -20,7 +20,7 @@ constexpr uint32_t restart_set_up_due = 0x4;
 constexpr uint32_t no_set_piece_scripts = 0x1000;
 constexpr uint32_t level_stops_scene = 0x20000000;
 // The plain free-kick record (ROM data).
-constexpr uint32_t free_kick_record = 0x80276DE8;
+using ram::free_kick_record;
 constexpr uint8_t match_scene = 4;
 
 using motion::model_of;

@@ -11,9 +11,7 @@ namespace {
 using namespace team;
 
 // Action records of the takers (ROM data).
-constexpr uint32_t throw_in_record_scene = 0x80276DA0;
 constexpr uint32_t throw_in_record = 0x80276DAC;
-constexpr uint32_t goal_kick_record = 0x80276DC8;
 constexpr uint32_t scripted_free_kick_record = 0x80276DD0;
 constexpr uint32_t second_taker_record = 0x80276DF0;
 constexpr uint32_t penalty_record_a = 0x802771B8;
@@ -215,7 +213,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
     t.flags_ea4() &= ~restart_set_up_due;
     r.call(fn::clear_team_figure_flag_800, a);
     uint32_t d = 0;
-    const auto taker_cue = [&](const match_figure& f) { r.call(fn::queue_restart_taker_cue, f.addr()); };
+    const auto taker_watch = [&](const match_figure& f) { r.call(fn::add_restart_taker_watcher_16, f.addr()); };
     const auto stops_script = [&](const match_figure& f) {
         return player_of(r, f).level_byte() >= 96 || (t.flags_ea4() & no_set_piece_scripts) != 0;
     };
@@ -225,7 +223,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
         if (f.slot() == 0) {
             f = listed_figure(r, t, list_entry(r, t.distance_list(), 1).index());
         }
-        f.action_record() = in_match_scene(r) ? throw_in_record_scene : throw_in_record;
+        f.action_record() = in_match_scene(r) ? ram::throw_in_scene_record : throw_in_record;
         s.taker() = f.addr();
         r.call(fn::choose_throw_in_options, a);
         s.restart_frames() = 0;
@@ -235,8 +233,8 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
     }
     case 3: {
         const match_figure f = team_figure(r, t, 0);
-        f.action_record() = goal_kick_record;
-        taker_cue(f);
+        f.action_record() = ram::goal_kick_record;
+        taker_watch(f);
         d = f.addr();
         break;
     }
@@ -251,7 +249,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
         s.taker() = f.addr();
         ram::corner_role_figure_a(rdram) =
             (s.match_flags_a() & name_corner_marker) != 0 ? r.call<uint32_t>(fn::get_first_ranked_teammate, f.addr()) : 0;
-        taker_cue(f);
+        taker_watch(f);
         d = f.addr();
         break;
     }
@@ -264,7 +262,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
         r.call(fn::set_free_kick_taker_record, f.addr());
-        taker_cue(f);
+        taker_watch(f);
         d = f.addr();
         break;
     }
@@ -287,7 +285,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
         r.call(fn::set_free_kick_taker_record, f.addr());
-        taker_cue(f);
+        taker_watch(f);
         d = f.addr();
         break;
     }
@@ -295,7 +293,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
         const match_figure f = figure_at(r, r.call<uint32_t>(fn::choose_free_kick_taker, a));
         f.action_record() = free_kick_record;
         set_foot_bit(r, f, true);
-        taker_cue(f);
+        taker_watch(f);
         d = f.addr();
         break;
     }

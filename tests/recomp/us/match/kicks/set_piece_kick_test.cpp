@@ -54,7 +54,7 @@ protected:
     }
     float inward(float heading) { return run<float>(fn::limit_heading_to_inward_cone, kicker_addr(), heading); }
 
-    support::RoutineStub cue{fn::cue_set_piece_kick};
+    support::RoutineStub cue{fn::set_cue_flag_4_watch};
     support::RoutineStub predict{fn::predict_ball_landing};
 };
 

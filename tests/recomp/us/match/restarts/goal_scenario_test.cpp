@@ -29,8 +29,8 @@ protected:
     support::RoutineStub plain{fn::request_sound};
     support::RoutineStub queue{fn::request_sound_panned};
     support::RoutineStub rumble{fn::rumble_player_controller};
-    support::RoutineStub bar_cue{fn::cue_ball_hit_bar};
-    support::RoutineStub post_cue{fn::cue_ball_hit_post};
+    support::RoutineStub bar_cue{fn::start_flight_event_b};
+    support::RoutineStub post_cue{fn::start_flight_event_a};
 };
 
 TEST_F(GoalScenario, ShotsNeverEndInsideAPostAndGoalsAreExactlyTheMouthCrossings) {

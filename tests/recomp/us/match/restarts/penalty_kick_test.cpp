@@ -43,8 +43,8 @@ protected:
     support::RoutineStub teams{fn::set_line_teams};
     support::RoutineStub cue{fn::request_cue_if_allowed};
     support::RoutineStub cue_id{fn::submit_cue_id_if_allowed};
-    support::RoutineStub bar{fn::cue_ball_hit_bar};
-    support::RoutineStub post{fn::cue_ball_hit_post};
+    support::RoutineStub bar{fn::start_flight_event_b};
+    support::RoutineStub post{fn::start_flight_event_a};
     support::SoundRequestLog panned{fn::request_mode_dependent_sound_with_pan};
     support::SoundRequestLog sounds{fn::request_sound_if_nonzero};
 };

@@ -69,7 +69,7 @@ protected:
                            const us::match_figure f(rd, static_cast<uint32_t>(ctx->r4), "stub");
                            f.action_id() = static_cast<uint16_t>(ctx->r5);
                        }};
-    RoutineStub cue{fn::queue_restart_taker_cue};
+    RoutineStub cue{fn::add_restart_taker_watcher_16};
     RoutineStub sound{fn::request_mode_dependent_sound};
     RoutineStub nodes{fn::refresh_team_list_nodes};
     RoutineStub official{fn::place_referee_at_spot};

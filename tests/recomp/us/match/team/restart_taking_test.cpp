@@ -29,7 +29,7 @@ protected:
             put_u8(rec + 1, code_of(rec));
         }
         calls.add_all({
-            {fn::queue_restart_taker_cue, "cue", 0},
+            {fn::add_restart_taker_watcher_16, "cue", 0},
             {fn::add_restart_taker_watcher, "throw_cue", 0},
             {fn::decide_after_foul, "decision", 0},
             {fn::set_team_top_three_records, "top_three", 0},
