@@ -2506,8 +2506,6 @@ US_FN(step_block_jump_action, 0xC0150060);
 US_FN(step_sideways_jump_action, 0xC0150070);
 US_FN(step_animation_279_action, 0xC0150080);
 US_FN(empty_action_step, 0xC0150090);
-// The player overlay's contact list, to which the handlers append at their key frames (section 1).
-US_FN(append_player_list_record, 0x801CF644);
 } // namespace us::match::fn
 // The ball-reception section's own path step nearest a figure; the motion library has a routine
 // of the same name that looks for the first local minimum of the path.
