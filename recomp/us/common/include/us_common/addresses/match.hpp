@@ -605,7 +605,6 @@ US_FN(start_dribble_at_speed, 0x801C8364);
 // (section 49).
 US_FN(run_ball_holder_move_sequence, 0x802359F4);
 US_FN(raise_dispossession_cue, 0x80244234);
-US_FN(start_foul_decision_watch, 0x802453B4);
 US_FN(raise_foul_cue, 0x802457A4);
 US_FN(plan_after_gaining_ball, 0x8024D78C);
 } // namespace us::match::fn
@@ -670,8 +669,6 @@ US_FN(release_kick_type_2, 0x801C1D1C);
 US_FN(release_kick_type_3, 0x801C205C);
 US_FN(prepare_dead_ball_kick, 0x801C2280);
 US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
-US_FN(set_foot_flags_for_player, 0x80246F88);
-US_FN(start_ball_lost_window, 0x80247FD0);
 US_FN(show_shots_left, 0x801EF400);
 } // namespace us::match::fn
 
