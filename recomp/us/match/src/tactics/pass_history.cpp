@@ -44,7 +44,7 @@ void record_pass_sample(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_pass_sample);
     const match_figure f = r.arg<match_figure>();
     const team_record t = team_of(r, f);
-    const uint32_t target_word = t.plan().pass_target();
+    const uint32_t target_word = t.plan().plan_partner();
     // The pass execution calls this only for a planned pass.
     if (target_word == 0) {
         r.fatal("team 0x%08X has no pass target\n", t.addr());

@@ -89,8 +89,10 @@ struct option_table {
 };
 static_assert(ram::option_tables < ram::option_tables_end);
 
-// The pass plans' tables, by the stage that reads them.
+// The pass plans' tables, by the stage that reads them (the match logic's plan choice reads the
+// goalkeeper's, the ordered pass's and the fallback's).
 namespace tables {
+constexpr option_table keeper_throw{0x801F3080, 4};
 constexpr option_table keeper_first{0x801F3090, 2};
 constexpr option_table keeper_repeat{0x801F3098, 2};
 constexpr option_table back_wide{0x801F30A0, 3};
@@ -120,18 +122,8 @@ constexpr option_table deep_second{0x801F3138, 1};
 constexpr option_table fallback_long{0x801F313C, 1};
 constexpr option_table direct{0x801F3140, 2};
 constexpr option_table wide_direct{0x801F3148, 1};
+constexpr option_table ordered_pass{0x801F314C, 1};
 } // namespace tables
-
-// Plan codes the module writes.
-namespace plan_code {
-constexpr uint16_t pass = 1;
-constexpr uint16_t hold_and_turn = 6;
-constexpr uint16_t forward_pass = 11;
-constexpr uint16_t direct_pass = 17;
-constexpr uint16_t long_pass = 18;
-constexpr uint16_t through_pass = 19;
-constexpr uint16_t last_try = 41;
-} // namespace plan_code
 
 // A pass chosen from an option table; the target, or 0.
 inline uint32_t pass_from(const routine& r, const match_figure& f, const option_table& t, uint16_t code, uint32_t options) {
