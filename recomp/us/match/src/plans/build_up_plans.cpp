@@ -118,7 +118,9 @@ void plan_hold_ball(uint8_t* rdram, recomp_context* ctx) {
 
 void shape_x_for_team(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::shape_x_for_team);
-    const auto [f, x] = r.args<match_figure, int32_t>();
+    const auto [figure, value] = r.args<match_figure, int32_t>();
+    const match_figure f = figure;
+    const int32_t x = value;
     const auto pushed = [&](float by, int32_t lo, int32_t hi) {
         const int32_t v = trunc_w(orient(r, f, static_cast<float>(x)) + by);
         const int32_t limited = static_cast<int32_t>(r.call(engine::fn::clamp_int, v, lo, hi));
