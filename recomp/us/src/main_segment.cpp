@@ -251,6 +251,8 @@ std::span<const routine_table> routine_tables() {
         match::attacking_plan_routines(),
         match::build_up_plan_routines(),
         match::team_tactic_routines(),
+        match::receiver_plan_routines(),
+        match::plan_executor_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
         match::shootout_figure_routines(),

@@ -205,6 +205,10 @@ constexpr uint16_t wide_run = 25;
 constexpr uint16_t wing_cut_back = 27;
 constexpr uint16_t midfield_run = 28;
 constexpr uint16_t last_try = 41;
+// The plans after a pass choice: the receiver's hold and run, and the turn plan.
+constexpr uint16_t receiver_hold = 42;
+constexpr uint16_t receiver_run = 43;
+constexpr uint16_t turn = 44;
 } // namespace plan_code
 // Bits of the second flag word.
 namespace plan_flags_2 {
@@ -282,7 +286,10 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
     mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
     mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    mem_ref<int16_t> second_reference_z() const { return field<int16_t, 0xE92>(); }
     mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
+    // The other team's line offset, mirrored.
+    mem_ref<int16_t> other_line_offset() const { return field<int16_t, 0xE9A>(); }
     mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
     mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }
     mem_ref<int16_t> base_line() const { return field<int16_t, 0xEA0>(); }

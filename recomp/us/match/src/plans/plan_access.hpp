@@ -5,6 +5,7 @@
 // mode module's hook in the shared slot). The tactics module's calls (orientation, rolls, trait
 // tests, distances) are its own helpers, reused here.
 #include <cstdint>
+#include <utility>
 
 #include "../tactics/tactics_access.hpp"
 #include "us_common/addresses/os.hpp"
@@ -61,5 +62,21 @@ inline void place_ahead(const routine& r, const match_figure& f, const plan_reco
 // open-play module's, which drops the saved plan); the lookup finds whichever is there.
 inline void slot_plan_hook(const routine& r, const match_figure& f) { r.call(fn::cancel_saved_plan, f.addr()); }
 inline bool ball_on_right(const routine& r) { return named_ball(r).pos_x() > 0.0f; }
+
+// Steers a computer-controlled holder: its steering direction and the bit that marks a steered
+// figure, which the movement code turns into actions.
+constexpr uint16_t steered_bit = 0x4;
+inline void steer(const match_figure& f, float angle) {
+    f.direction() = angle;
+    f.control_flags() |= steered_bit;
+}
+// The angle and distance from the figure to (z, x), through an output pair in emulated stack.
+inline std::pair<float, float> way_to(const routine& r, const match_figure& f, float z, float x) {
+    const stack_frame frame(r, 8);
+    const uint32_t out = frame.local(0);
+    r.call(fn::get_angle_and_distance_from_position, f.addr(), z, x, out);
+    const mem_span<float> pair = r.span<float>(out, 2);
+    return {pair[0], pair[1]};
+}
 
 } // namespace us::match::plans
