@@ -34,7 +34,7 @@ protected:
             plan(0).plan_flags() |= 0x4000000u;
             return 0u;
         });
-        logged(fn::func_801EF3D8_ovl_29F940, "stage test");
+        logged(fn::func_801EF3D8_ovl_29F940, "stage test", [this](recomp_context*) { return stage_done; });
         logged(fn::compute_kick_step_count, "steps", [](recomp_context*) { return 7u; });
         logged(fn::compute_kick_aim, "carry", [](recomp_context* ctx) {
             ctx->f0.fl = 1.25f;
@@ -61,7 +61,7 @@ protected:
         return run(fn::func_80250888_ovl_4A9360, f().addr(), code);
     }
 
-    uint32_t free_run = 0, skill = 0, candidate = 0;
+    uint32_t free_run = 0, skill = 0, candidate = 0, stage_done = 0;
 };
 
 TEST_F(PlanExecutor, TheFrameAndTheDefaultAction) {
@@ -331,3 +331,295 @@ TEST_F(PlanExecutor, AMissingPartnerOrControlRecordEndsTheProgram) {
 }
 
 } // namespace
+
+// The re-planning, follow-up and contest codes, each row with its neighbours in call order.
+class PlanExecutorCodes : public PlanExecutor {
+protected:
+    PlanExecutorCodes() {
+        logged(fn::plan_turn_towards_space, "space", [](recomp_context*) { return 1u; });
+        logged(fn::plan_turn_to_goal_point, "goal point", [](recomp_context*) { return 1u; });
+        logged(fn::alternate_turn_plan, "alternate");
+        logged(fn::aim_at_random_goal_point, "random goal", [](recomp_context* ctx) {
+            ctx->f0.fl = 420.0f;
+            return 0u;
+        });
+        logged(fn::pick_teammate_aiming_into_rect, "support");
+        logged(fn::classify_interception_threat, "threat", [](recomp_context*) { return 1u; });
+        logged(fn::set_saved_plan_code, "saved code", [this](recomp_context* ctx) {
+            calls.note("code " + std::to_string(ctx->r5));
+            return 0u;
+        });
+        logged(fn::set_side_step_move, "side step");
+        logged(fn::set_feint_move, "feint");
+        logged(fn::set_swerve_move, "swerve");
+        logged(fn::note_move, "note");
+        logged(fn::is_beyond_side_limits, "beyond");
+        logged(fn::get_random_side_angle, "side angle");
+        logged(fn::start_held_kick, "held kick");
+        logged(fn::is_plan_path_free, "path free", [this](recomp_context*) { return path_free; });
+        logged(fn::set_away_plan_from_figure, "away figure");
+        logged(fn::set_away_plan_from_midpoint, "away midpoint");
+        logged(fn::get_player_style_bits, "style bits", [](recomp_context*) { return 1u; });
+        logged(fn::save_pass_plan, "save");
+        logged(fn::fill_reception_steps, "reception");
+    }
+    uint32_t path_free = 0;
+};
+
+TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
+    const us::ball_holder_plan p = plan(0);
+    const us::plan_record saved = p.saved_plan();
+    struct Row {
+        const char* name;
+        uint32_t code;
+        std::function<void()> setup;
+        std::initializer_list<uint32_t> draws;
+        uint32_t result;
+        Log log;
+        std::function<void()> check;
+    };
+    const auto none = [] {};
+    const Row rows[] = {
+        {"6 turns towards space", 6, none, {}, 1, {"space"}, none},
+        {"6 meets a near blocker it can beat",
+         6,
+         [&] {
+             put_u16(frame_random, 0x200);
+             blocker = fig(1, 4).addr();
+             fig(1, 4).ball_distance() = 30.0f;
+         },
+         {},
+         0,
+         {"probe", "threat", "deep"},
+         [&] { EXPECT_EQ(p.plan_flags() & 0x200000u, 0x200000u); }},
+        {"10 alternates",
+         10,
+         none,
+         {},
+         0,
+         {"stage test", "alternate"},
+         [&] { EXPECT_EQ(p.plan_flags() & 0x200000u, 0x200000u); }},
+        {"56 at a finished stage",
+         56,
+         [&] { stage_done = 1; },
+         {},
+         0,
+         {"stage test"},
+         [&] { EXPECT_EQ(p.plan_stage(), 4); }},
+        {"27 turns to the goal point", 27, none, {}, 1, {"goal point"}, none},
+        {"15 without a support direction", 15, none, {}, 1, {"support", "space"}, none},
+        {"16 becomes 15 first", 16, none, {}, 1, {"hook", "support", "space"}, [&] { EXPECT_EQ(cur(0).code(), 15); }},
+        {"32 follows with 33",
+         32,
+         none,
+         {},
+         0,
+         {"keep ahead", "shot keeper", "shot line", "saved code", "code 33"},
+         none},
+        {"34 follows with 31",
+         34,
+         none,
+         {},
+         0,
+         {"keep ahead", "shot keeper", "shot line", "saved code", "code 31"},
+         none},
+        {"33 side-steps", 33, none, {2}, 0, {"keep ahead", "side step"}, [&] { EXPECT_EQ(saved.code(), 34); }},
+        {"35 feints",
+         35,
+         none,
+         {},
+         0,
+         {"shot keeper", "shot line", "feint"},
+         [&] {
+             EXPECT_EQ(saved.code(), 31);
+             EXPECT_EQ(saved.speed_factor(), 2.28f);
+         }},
+        {"36 swerves into 37",
+         36,
+         none,
+         {},
+         0,
+         {"shot keeper", "shot line", "swerve"},
+         [&] { EXPECT_EQ(saved.code(), 37); }},
+        {"37 swerves into 31",
+         37,
+         none,
+         {},
+         0,
+         {"shot keeper", "shot line", "swerve"},
+         [&] { EXPECT_EQ(saved.code(), 31); }},
+        {"47 runs goalward",
+         47,
+         none,
+         {5},
+         0,
+         {"shot keeper", "shot line", "bounded point", "note"},
+         [&] {
+             EXPECT_EQ(saved.code(), 48);
+             EXPECT_EQ(bounded_distance, 35.0f);
+             EXPECT_EQ(bounded_angle, 0.0f);
+         }},
+        {"50 shields",
+         50,
+         none,
+         {3},
+         2,
+         {"shot keeper"},
+         [&] {
+             EXPECT_EQ(saved.code(), 51);
+             EXPECT_EQ(saved.count(), 9);
+             EXPECT_EQ(control().flags() & 1u, 1u);
+             EXPECT_EQ(f().flags_c4() & 0x100u, 0x100u);
+         }},
+        {"51 ends the shield",
+         51,
+         [&] { control().flags() = 1u; },
+         {},
+         0,
+         {"shot keeper", "beyond"},
+         [&] {
+             EXPECT_EQ(control().flags() & 1u, 0u);
+             EXPECT_EQ(cur(0).speed_factor(), 2.28f);
+         }},
+        {"54 holds a kick", 54, none, {10}, 1, {"side angle", "held kick"}, [&] { EXPECT_EQ(p.kicks_done(), 1); }},
+        {"61 with the path blocked", 61, none, {}, 0, {"path free", "hold 60"}, none},
+        {"61 with the path free", 61, [&] { path_free = 1; }, {}, 0, {"path free"}, none},
+        {"60 with the countdown out",
+         60,
+         none,
+         {},
+         0,
+         {"path free", "stage test"},
+         [&] { EXPECT_EQ(saved.code(), 0); }},
+        {"60 restarts the countdown",
+         60,
+         [&] { put_u16(0x801F34A4, 5); },
+         {4},
+         0,
+         {"path free", "away figure"},
+         [&] { EXPECT_EQ(u16(0x801F34A4), 54); }},
+        {"62 turns from the midpoint",
+         62,
+         [&] {
+             put_u16(0x801F34A4, 5);
+             put_u32(0x801F3480, fig(1, 6).addr());
+         },
+         {},
+         0,
+         {"path free", "away midpoint"},
+         none},
+        {"49 waits for a shot",
+         49,
+         [&] {
+             fig(1, 3).ball_distance() = 60.0f;
+             fig(1, 0).ball_distance() = 60.0f;
+             put_u8(0x8026D320 + 1, 10);
+         },
+         {4},
+         0,
+         {"shot keeper", "style bits", "save", "beyond"},
+         [&] {
+             EXPECT_EQ(saved.code(), 49); // 16 frames to wait, the counter at 1
+             EXPECT_EQ(saved.count(), 1);
+         }},
+        {"26 approaches",
+         26,
+         [&] { match.side(1).reference_ball_distance() = 100.0f; },
+         {5},
+         8,
+         {"steps"},
+         [&] {
+             EXPECT_EQ(p.plan_steps(), 7);
+             EXPECT_EQ(p.plan_flags() & 0x20u, 0x20u);
+         }},
+        {"4 without a partner",
+         4,
+         [&] { p.plan_partner() = 0u; },
+         {},
+         8,
+         {"wrap"},
+         [&] { EXPECT_EQ(p.plan_steps(), 19); }},
+        {"4 with one",
+         4,
+         none,
+         {},
+         8,
+         {"reception", "steps"},
+         [&] {
+             EXPECT_EQ(p.plan_steps(), 7);
+             EXPECT_EQ(f().direction(), 0.7f);
+         }},
+    };
+    fig(0, 7).ball_bearing() = 0.7f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.plan_flags() = 0u;
+        p.plan_partner() = fig(0, 7).addr();
+        p.kicks_done() = 0;
+        p.plan_stage() = 0;
+        saved.code() = 99;
+        control().flags() = 0u;
+        put_u16(frame_random, 0);
+        put_u16(0x801F3498, 0);
+        put_u16(0x801F34A4, 0);
+        put_u32(0x801F3480, 0);
+        blocker = 0;
+        path_free = stage_done = 0;
+        row.setup();
+        match.script_draws(row.draws);
+        EXPECT_EQ(exec(row.code), row.result);
+        Log expected{"first"};
+        expected.insert(expected.end(), row.log.begin(), row.log.end());
+        EXPECT_EQ(calls.take(), expected);
+        EXPECT_EQ(match.draws_left(), 0u);
+        row.check();
+    }
+}
+
+TEST_F(PlanExecutor, TheReceiverWaits) {
+    logged(fn::set_receiver_plan_42, "plan 42");
+    logged(fn::set_receiver_plan_43, "plan 43");
+    const us::match_figure mate = fig(0, 7);
+    place_forward(0, 7, 0.0f, 200.0f);
+    match.side(1).last_defender_z() = -400; // 200 of room ahead of the partner
+    struct Row {
+        const char* name;
+        uint32_t code;
+        uint16_t counter;
+        uint32_t draw;
+        uint32_t flags;
+        float mate_distance;
+        int16_t line;
+        Log log;
+        uint16_t held_copy;
+    };
+    const Row rows[] = {
+        {"42 early", 42, 0, 30, 0, 100.0f, -400, {"plan 42"}, 0x30},
+        {"42 late", 42, 30, 30, 0, 100.0f, -400, {}, 0},
+        {"42 after a close challenge", 42, 0, 30, 0x100000, 100.0f, -400, {}, 0},
+        {"42 with no room", 42, 0, 30, 0, 100.0f, -240, {}, 0},
+        {"43 late but the partner near", 43, 30, 30, 0, 59.0f, -400, {"plan 43"}, 0x30},
+        {"43 late", 43, 30, 30, 0, 60.0f, -400, {}, 0x10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put_u16(0x801F3498, row.counter);
+        plan(0).plan_partner() = mate.addr();
+        plan(0).plan_flags() = row.flags;
+        mate.ball_distance() = row.mate_distance;
+        match.side(1).last_defender_z() = row.line;
+        control().gestures() = 0;
+        control().held() = 0x30;
+        control().held_copy() = 0x30;
+        match.script_draws({row.draw});
+        EXPECT_EQ(exec(row.code), 0u);
+        Log expected{"first"};
+        expected.insert(expected.end(), row.log.begin(), row.log.end());
+        EXPECT_EQ(calls.take(), expected);
+        EXPECT_EQ(u16(0x801F3498), row.counter + 1);
+        const bool planned = !row.log.empty();
+        EXPECT_EQ(control().gestures(), planned ? 0 : 0x10);
+        EXPECT_EQ(control().held(), planned ? 0x30 : 0);
+        EXPECT_EQ(control().held_copy(), row.held_copy);
+    }
+}
