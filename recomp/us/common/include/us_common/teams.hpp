@@ -190,20 +190,37 @@ constexpr uint16_t keeper_throw_wide = 4;
 constexpr uint16_t keeper_throw = 5;
 // Also the deep attack's cross from the wing point.
 constexpr uint16_t hold_and_turn = 6;
+// The executor's dodge past the blocker ahead.
+constexpr uint16_t dodge = 9;
 constexpr uint16_t carry = 10;
 constexpr uint16_t forward_pass = 11;
 constexpr uint16_t look_for_pass = 12;
 constexpr uint16_t near_post_run = 14;
+constexpr uint16_t support_turn = 15;
 constexpr uint16_t byline_run = 16;
 constexpr uint16_t direct_pass = 17;
 constexpr uint16_t long_pass = 18;
 constexpr uint16_t through_pass = 19;
+// What a released pass leaves in the plan.
+constexpr uint16_t pass_released = 20;
 constexpr uint16_t down_the_wing = 21;
 constexpr uint16_t through_run = 22;
 constexpr uint16_t drive_into_box = 24;
 constexpr uint16_t wide_run = 25;
 constexpr uint16_t wing_cut_back = 27;
 constexpr uint16_t midfield_run = 28;
+// The follow-up dribbles the executor writes into the saved plan: on with the ball, the side
+// step and the step after it, the swerve, the pressed dribble, the goalward dribble, the wait
+// for a shot, the end of a shield and the end of a hold.
+constexpr uint16_t dribble_on = 31;
+constexpr uint16_t side_step = 33;
+constexpr uint16_t after_side_step = 34;
+constexpr uint16_t swerve = 37;
+constexpr uint16_t pressed_dribble = 46;
+constexpr uint16_t goalward_dribble = 48;
+constexpr uint16_t shot_wait = 49;
+constexpr uint16_t shield_end = 51;
+constexpr uint16_t hold_end = 53;
 constexpr uint16_t last_try = 41;
 // The plans after a pass choice: the receiver's hold and run, and the turn plan.
 constexpr uint16_t receiver_hold = 42;

@@ -156,7 +156,7 @@ uint32_t turn_towards_space(const step& s) {
 uint32_t support_direction(const step& s, uint16_t code) {
     const routine& r = s.r;
     if (code == 16) {
-        s.plan.code() = 15;
+        s.plan.code() = plan_code::support_turn;
         s.plan.flags() = 0u;
         slot_plan_hook(r, s.f);
     }
@@ -304,7 +304,7 @@ uint32_t release_pass(const step& s) {
     s.p.plan_flags_2() |= flags_2_steering;
     s.steer(mate.ball_bearing());
     s.plan.speed_factor() = s.f.full_speed().get();
-    s.plan.code() = 20;
+    s.plan.code() = plan_code::pass_released;
     s.plan.flags() = 0u;
     return 0x8000;
 }
@@ -345,7 +345,8 @@ uint32_t shot_delay(const step& s) {
     s.follow.speed_factor() = s.speed_for(s.follow.angle());
     s.follow.count() = 1;
     const uint16_t counter = ++ram::dribble_counter(r.rdram());
-    s.follow.code() = static_cast<uint16_t>(l < static_cast<int32_t>(counter) ? 9 : 49);
+    s.follow.code() =
+        static_cast<uint16_t>(l < static_cast<int32_t>(counter) ? plan_code::dodge : plan_code::shot_wait);
     s.follow.flags() = 0u;
     return 0;
 }
@@ -422,7 +423,7 @@ uint32_t dodge(const step& s) {
     }
     r.call(fn::place_plan_target, s.f.addr(), s.follow.addr(), static_cast<float>(15 + random_below(r, 10)), a);
     s.f.flags_c8() |= 0x8;
-    s.follow.code() = 31;
+    s.follow.code() = plan_code::dribble_on;
     s.follow.flags() = 0u;
     s.follow.speed_factor() = s.speed_for(s.follow.angle());
     s.p.plan_flags_2() |= flags_2_steering;
@@ -478,12 +479,12 @@ uint32_t pressed_run(const step& s) {
         return 0;
     }
     if (s.f.ball_distance() >= 11.0f && (s.f.request_flags() & 0x4000) != 0) {
-        s.follow.code() = 46;
+        s.follow.code() = plan_code::pressed_dribble;
         s.follow.flags() = 0u;
         s.follow.speed_factor() = default_plan_speed;
         return 0;
     }
-    s.follow.code() = 31;
+    s.follow.code() = plan_code::dribble_on;
     s.follow.flags() = 0u;
     r.call(fn::place_plan_target, s.f.addr(), s.follow.addr(), 60.0f, s.p.move_start_angle().get());
     s.follow.count() = static_cast<uint16_t>(16 + random_below(r, 9));
@@ -497,7 +498,7 @@ uint32_t goalward_step(const step& s) {
     if (s.call(fn::try_shot_plan_on_keeper) != 0 || s.call(fn::try_shot_plan_near_goal_line) != 0) {
         return 0;
     }
-    s.follow.code() = 48;
+    s.follow.code() = plan_code::goalward_dribble;
     s.follow.flags() = 0u;
     s.follow.speed_factor() = default_plan_speed;
     r.call(fn::place_plan_target, s.f.addr(), s.follow.addr(), static_cast<float>(30 + random_below(r, 25)),
@@ -511,7 +512,7 @@ uint32_t shield(const step& s) {
     if (s.call(fn::try_shot_plan_on_keeper) != 0) {
         return 0;
     }
-    s.follow.code() = 51;
+    s.follow.code() = plan_code::shield_end;
     r.call(fn::place_record_point_ahead_of_figure, s.f.addr(), s.follow.addr(), s.f.facing().get(), 0.0f);
     s.follow.speed_factor() = 0.0f;
     s.follow.count() = static_cast<uint16_t>(6 + random_below(r, 6));
@@ -548,19 +549,20 @@ uint32_t follow_on(const step& s, uint16_t code) {
     case 34:
         r.call(fn::keep_plan_z_ahead, s.f.addr(), s.t.addr());
         if (!s.shot()) {
-            r.call(fn::set_saved_plan_code, s.f.addr(), code == 32 ? 33u : 31u);
+            r.call(fn::set_saved_plan_code, s.f.addr(),
+                   uint32_t{code == 32 ? plan_code::side_step : plan_code::dribble_on});
         }
         return 0;
     case 33:
         r.call(fn::keep_plan_z_ahead, s.f.addr(), s.t.addr());
         r.call(fn::set_side_step_move, s.f.addr(), 9 + random_below(r, 7));
-        s.follow.code() = 34;
+        s.follow.code() = plan_code::after_side_step;
         s.follow.flags() = 0u;
         return 0;
     case 35:
         if (!s.shot()) {
             r.call(fn::set_feint_move, s.f.addr(), 1);
-            s.follow.code() = 31;
+            s.follow.code() = plan_code::dribble_on;
             s.follow.flags() = 0u;
             s.follow.speed_factor() = default_plan_speed;
         }
@@ -568,7 +570,7 @@ uint32_t follow_on(const step& s, uint16_t code) {
     default: // 36 and 37
         if (!s.shot()) {
             r.call(fn::set_swerve_move, s.f.addr(), code == 36 ? 2u : 3u);
-            s.follow.code() = static_cast<uint16_t>(code == 36 ? 37 : 31);
+            s.follow.code() = code == 36 ? plan_code::swerve : plan_code::dribble_on;
             s.follow.flags() = 0u;
         }
         return 0;
@@ -693,7 +695,7 @@ uint32_t execute(const step& s, uint16_t code) {
         return follow_on(s, code);
     case 40:
         s.f.control_flags() |= 0xC;
-        s.follow.code() = 31;
+        s.follow.code() = plan_code::dribble_on;
         s.follow.count() = 60;
         s.p.plan_steps() = 6;
         s.p.plan_flags_2() |= flags_2_steering;
@@ -726,7 +728,7 @@ uint32_t execute(const step& s, uint16_t code) {
         return 0;
     case 52:
         s.f.control_flags() |= 0xC;
-        s.follow.code() = 53;
+        s.follow.code() = plan_code::hold_end;
         s.follow.flags() = 0u;
         s.follow.count() = 1;
         s.p.plan_flags_2() |= flags_2_steering;
