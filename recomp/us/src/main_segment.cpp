@@ -253,6 +253,13 @@ std::span<const routine_table> routine_tables() {
         match::figure_sprite_code_routines(),
         match::hud_dispatcher_routines(),
         match::action_setup_routines(),
+        // the ball-holder plans and the team tactic
+        match::plan_selection_routines(),
+        match::attacking_plan_routines(),
+        match::build_up_plan_routines(),
+        match::team_tactic_routines(),
+        match::receiver_plan_routines(),
+        match::plan_executor_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
         match::shootout_figure_routines(),

@@ -160,9 +160,9 @@ void reset_team_match_fields(uint8_t* rdram, recomp_context* ctx) {
         const team_record team = side_team(r, side);
         team.byte(0xE01) = 1;
         team.byte(0xE02) = 0;
-        team.byte_06() = 0xFF;
+        team.tactic_slot() = 0xFF;
         team.byte(0x07) = 0;
-        team.marking_style() = 0;
+        team.tactic_code() = 0;
         team.flags_ea4() &= ~0x2000u;
         team.match_word() &= ~0x40u;
         r.call(kernel::fn::reset_team_block_ec8, team.addr());

@@ -207,7 +207,7 @@ void clear_figure_flags_and_team_bytes(uint8_t* rdram, recomp_context* ctx) {
 void reset_team_block_ec8(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_team_block_ec8);
     const team_record team = r.arg<team_record>();
-    team.strategy_period() = 0;
+    team.tactic_age() = 0;
     r.call(fn::clear_figure_flags_and_team_bytes, team.addr());
     for (const uint32_t offset : {0xEC8u, 0xED4u, 0xECCu, 0xED0u}) {
         store<uint32_t>(rdram, team.addr() + offset, 0);

@@ -152,8 +152,8 @@ void init_team_for_match(uint8_t* rdram, recomp_context* ctx) {
     at<uint32_t>(r, t + 0x20) = ram::team_pointer_tables[side] + 10 * match::ram::control_layout(rdram);
     r.call(fn::set_team_random_timer, t);
     r.call(kernel::fn::reset_team_block_ec8, t);
-    team.marking_style() = 0;
-    team.byte_06() = 255;
+    team.tactic_code() = 0;
+    team.tactic_slot() = 255;
 }
 
 void reset_team_flag_words(uint8_t* rdram, recomp_context* ctx) {

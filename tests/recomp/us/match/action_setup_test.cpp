@@ -27,7 +27,7 @@ protected:
               fn::measure_ball_offset_ahead_of_figure, fn::choose_standing_turn_animation, fn::pick_cycled_id_by_distance,
               fn::give_ball_to_player, fn::reset_ball_motion, fn::pick_side_from_player_trait, fn::get_facing_sector_to_reference,
               fn::is_model_state_bit_clear, fn::check_player_control_state, fn::request_cue_record_8026bd88,
-              fn::choose_team_plan_for_figure, fn::action_setup_hook_a, fn::action_setup_hook_b, fn::decide_for_controlled_possessor}) {
+              fn::func_8024ED6C_ovl_4A9360, fn::action_setup_hook_a, fn::action_setup_hook_b, fn::decide_for_controlled_possessor}) {
             stubs.push_back(std::make_unique<RoutineStub>(f));
         }
         f.control() = MatchState::control(4);

@@ -161,7 +161,7 @@ TEST_F(ScriptedHandlers, HeadForGoalLineStartsAfterThePerFigureDelay) {
 
 TEST_F(ScriptedHandlers, HoldBallBeforeResume) {
     RoutineStub place(fn::place_ball_ahead_of_holder);
-    RoutineStub decide(fn::choose_team_plan_for_figure);
+    RoutineStub decide(fn::func_8024ED6C_ovl_4A9360);
     RoutineStub marker(fn::set_result_marker_sprite);
     const us::match_ball b = match.the_ball();
     // Normal play: state 1 holds the ball for 31 frames.

@@ -267,6 +267,8 @@ struct match_ball : record_view<match_ball> {
     // The ball's position at the start of the frame.
     mem_ref<float> reference_x() const { return field<float, 0x44>(); }
     mem_ref<float> reference_z() const { return field<float, 0x4C>(); }
+    // The z the team tactic measures the ball's advance from.
+    mem_ref<float> advance_origin_z() const { return field<float, 0x50>(); }
     mem_ref<uint32_t> flags_a() const { return field<uint32_t, 0x60>(); }
     mem_ref<uint32_t> flags_b() const { return field<uint32_t, 0x64>(); }
     mem_ref<uint32_t> angle_record() const { return field<uint32_t, 0x6C>(); }

@@ -166,4 +166,27 @@ private:
     routine_id id_;
 };
 
+// Room in emulated stack for locals whose address a routine passes to a callee: sp moves down
+// by the frame (the callee's 16-byte argument area, then the locals, kept 8-aligned) for the
+// scope's length and comes back when it ends.
+class stack_frame {
+public:
+    stack_frame(const routine& r, uint32_t local_bytes)
+        : ctx_(r.ctx()), sp_(static_cast<uint32_t>(r.ctx()->r29)), bytes_((16 + local_bytes + 7) & ~7u) {
+        r.require(sp_ - bytes_, bytes_);
+        ctx_->r29 = static_cast<int32_t>(sp_ - bytes_);
+    }
+    ~stack_frame() { ctx_->r29 = static_cast<int32_t>(sp_); }
+    stack_frame(const stack_frame&) = delete;
+    stack_frame& operator=(const stack_frame&) = delete;
+
+    // The address of the local at `offset` from the start of the locals.
+    uint32_t local(uint32_t offset) const { return sp_ - bytes_ + 16 + offset; }
+
+private:
+    recomp_context* ctx_;
+    uint32_t sp_;
+    uint32_t bytes_;
+};
+
 } // namespace us

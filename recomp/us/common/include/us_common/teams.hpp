@@ -79,14 +79,17 @@ struct plan_record : record_view<plan_record> {
     static constexpr uint32_t size = 20;
     using record_view::record_view;
 
-    // Bit 0: the step ends when the figure faces the plan angle.
+    // Bit 0: the step ends when the figure faces the plan angle. Cleared whenever a plan point
+    // is placed.
     mem_ref<uint32_t> flags() const { return field<uint32_t, 0x00>(); }
-    mem_ref<float> speed() const { return field<float, 0x04>(); }
+    // The runner's speed factor (2.28 by default, the holder's own for fast plans).
+    mem_ref<float> speed_factor() const { return field<float, 0x04>(); }
+    // The angle from the ball to the plan point.
     mem_ref<float> angle() const { return field<float, 0x08>(); }
     // 0 none; the match logic executes the codes.
     mem_ref<uint16_t> code() const { return field<uint16_t, 0x0C>(); }
-    // Frames or steps; 0 until the point is reached.
-    mem_ref<uint16_t> duration() const { return field<uint16_t, 0x0E>(); }
+    // Frames, steps or tries of the plan; 0 until the point is reached.
+    mem_ref<uint16_t> count() const { return field<uint16_t, 0x0E>(); }
     mem_ref<int16_t> point_z() const { return field<int16_t, 0x10>(); }
     mem_ref<int16_t> point_x() const { return field<int16_t, 0x12>(); }
     // The point read as one word: 0 when the plan has none.
@@ -94,24 +97,34 @@ struct plan_record : record_view<plan_record> {
 };
 
 // The team plan block (team_record +0xF00..+0xF7B): the plans of the computer's ball holder and
-// the state the tactics and open-play modules keep per team.
+// the state the tactics and open-play modules and the match logic's plan makers and executor
+// keep per team. The word after it (+0xF7C) is the team condition factor, no part of the plans.
 struct ball_holder_plan : record_view<ball_holder_plan> {
     static constexpr uint32_t offset = 0xF00;
     static constexpr uint32_t size = 0x7C;
     static constexpr uint32_t move_notes = 4;
     using record_view::record_view;
 
+    // The plan in hand: `plan_code`, `plan_count`, the point `plan_z`/`plan_x`, `plan_angle` and
+    // `plan_speed_factor`.
     plan_record current() const { return plan_record(rdram(), addr(), who()); }
-    // Support runs and the held kick keep their state here too.
-    plan_record saved() const { return plan_record(rdram(), addr() + 0x14, who()); }
-    mem_ref<uint32_t> pass_target() const { return field<uint32_t, 0x28>(); }
-    mem_ref<uint32_t> tactic_flags() const { return field<uint32_t, 0x2C>(); }
-    mem_ref<uint32_t> second_flags() const { return field<uint32_t, 0x30>(); }
-    mem_ref<int16_t> kick_flight_steps() const { return field<int16_t, 0x34>(); }
-    mem_ref<int16_t> kick_power_steps() const { return field<int16_t, 0x36>(); }
+    // A copy of the plan in hand, or the follow-up plan the executor writes; support runs and
+    // the held kick keep their state here too.
+    plan_record saved_plan() const { return plan_record(rdram(), addr() + 0x14, who()); }
+    // The figure the plan is about (the pass receiver); 0 for none.
+    mem_ref<uint32_t> plan_partner() const { return field<uint32_t, 0x28>(); }
+    mem_ref<uint32_t> plan_flags() const { return field<uint32_t, 0x2C>(); }
+    mem_ref<uint32_t> plan_flags_2() const { return field<uint32_t, 0x30>(); }
+    // The step count of a movement of the plan; a planned set piece keeps its kick flight steps
+    // (at most 19) here and its power steps in the turn count.
+    mem_ref<uint16_t> plan_steps() const { return field<uint16_t, 0x34>(); }
+    mem_ref<uint16_t> turn_count() const { return field<uint16_t, 0x36>(); }
     mem_ref<int16_t> holder_countdown() const { return field<int16_t, 0x38>(); }
+    // The turn rate of a turn plan; the elevation a computer's chipped shot is kicked at.
+    mem_ref<float> turn_rate() const { return field<float, 0x3C>(); }
     mem_ref<uint32_t> off_ball_requester() const { return field<uint32_t, 0x40>(); }
-    mem_ref<float> kick_spin() const { return field<float, 0x44>(); }
+    // The steering angle a turn aims at; a set piece's spin or facing angle.
+    mem_ref<float> turn_target() const { return field<float, 0x44>(); }
     // Move notes {u8 code, u8 figure id, u16 frame stamp, u32 angle}.
     mem_ref<uint8_t> note_code(uint32_t i) const { return element<uint8_t, 0x48, 8 * move_notes>(8 * i); }
     mem_ref<uint8_t> note_figure(uint32_t i) const { return element<uint8_t, 0x48, 8 * move_notes>(8 * i + 1); }
@@ -121,43 +134,105 @@ struct ball_holder_plan : record_view<ball_holder_plan> {
     mem_ref<int16_t> aggression_countdown() const { return field<int16_t, 0x6C>(); }
     mem_ref<int16_t> pressing_frames() const { return field<int16_t, 0x6E>(); }
     mem_ref<uint16_t> kicks_done() const { return field<uint16_t, 0x70>(); }
-    mem_ref<uint16_t> request_raised() const { return field<uint16_t, 0x74>(); }
+    // 0 when a plan is set; the executor marks its stages (it is also cleared when a plan
+    // execution raised a request).
+    mem_ref<uint16_t> plan_stage() const { return field<uint16_t, 0x74>(); }
     mem_ref<float> move_start_angle() const { return field<float, 0x78>(); }
 };
 
-// Bits of the team tactic flags (ball_holder_plan::tactic_flags) that the tactics and open-play
-// modules and the match logic share.
-namespace tactic_flags {
+// Bits of the plan flags (ball_holder_plan::plan_flags) that the tactics and open-play modules
+// and the match logic share.
+namespace plan_flags {
 constexpr uint32_t kick_plan_armed = 0x1;
 constexpr uint32_t turning_back = 0x2;
 constexpr uint32_t button_mode = 0x4;
 constexpr uint32_t request_waiting = 0x10;
+// An uncontrolled figure of the team heads towards the end it attacks.
+constexpr uint32_t heads_forward = 0x20;
 constexpr uint32_t near_goal = 0x100;
 constexpr uint32_t run_started = 0x200;
 constexpr uint32_t run_ended = 0x400;
 constexpr uint32_t one_two_planned = 0x800;
 constexpr uint32_t answered = 0x1000;
+// The cut-in plans set it too.
 constexpr uint32_t area_plan_tried = 0x4000;
 constexpr uint32_t hold_mode = 0x8000;
 constexpr uint32_t support_run_armed = 0x10000;
 constexpr uint32_t support_run = 0x20000;
+// Also: the pass under pressure was ordered.
 constexpr uint32_t return_pass_pair = 0x80000;
 constexpr uint32_t close_challenge = 0x100000;
 constexpr uint32_t new_decision = 0x200000;
+// The next hold is shortened (and the bit cleared by it).
+constexpr uint32_t short_hold = 0x400000;
 constexpr uint32_t await_return_pass = 0x800000;
 constexpr uint32_t dribble_turn = 0x1000000;
 constexpr uint32_t keep_pressure = 0x2000000;
 constexpr uint32_t steer_to_saved = 0x4000000;
 constexpr uint32_t pressing_window = 0x8000000;
+// A fast plan: the area dribble started, the holder runs at its own speed.
 constexpr uint32_t area_dribble = 0x10000000;
 constexpr uint32_t reception_bit = 0x20000000;
 constexpr uint32_t control_request = 0x40000000;
 constexpr uint32_t reception_pending = 0x80000000;
-} // namespace tactic_flags
+// The bits a fresh plan choice keeps.
+constexpr uint32_t kept_by_new_plan = 0x4BFC1418;
+} // namespace plan_flags
+// Plan codes (ball_holder_plan::current().code() and the saved plan's), which the match logic's
+// plan executor carries out, and which the tactics and open-play modules and the match logic's
+// plan makers write.
+namespace plan_code {
+constexpr uint16_t pass = 1;
+constexpr uint16_t stand = 2;
+// Towards or into the goal: the run at goal, the cut-in and the shot.
+constexpr uint16_t at_goal = 3;
+constexpr uint16_t keeper_throw_wide = 4;
+constexpr uint16_t keeper_throw = 5;
+// Also the deep attack's cross from the wing point.
+constexpr uint16_t hold_and_turn = 6;
+// The executor's dodge past the blocker ahead.
+constexpr uint16_t dodge = 9;
+constexpr uint16_t carry = 10;
+constexpr uint16_t forward_pass = 11;
+constexpr uint16_t look_for_pass = 12;
+constexpr uint16_t near_post_run = 14;
+constexpr uint16_t support_turn = 15;
+constexpr uint16_t byline_run = 16;
+constexpr uint16_t direct_pass = 17;
+constexpr uint16_t long_pass = 18;
+constexpr uint16_t through_pass = 19;
+// What a released pass leaves in the plan.
+constexpr uint16_t pass_released = 20;
+constexpr uint16_t down_the_wing = 21;
+constexpr uint16_t through_run = 22;
+constexpr uint16_t drive_into_box = 24;
+constexpr uint16_t wide_run = 25;
+constexpr uint16_t wing_cut_back = 27;
+constexpr uint16_t midfield_run = 28;
+// The follow-up dribbles the executor writes into the saved plan: on with the ball, the side
+// step and the step after it, the swerve, the pressed dribble, the goalward dribble, the wait
+// for a shot, the end of a shield and the end of a hold.
+constexpr uint16_t dribble_on = 31;
+constexpr uint16_t side_step = 33;
+constexpr uint16_t after_side_step = 34;
+constexpr uint16_t swerve = 37;
+constexpr uint16_t pressed_dribble = 46;
+constexpr uint16_t goalward_dribble = 48;
+constexpr uint16_t shot_wait = 49;
+constexpr uint16_t shield_end = 51;
+constexpr uint16_t hold_end = 53;
+constexpr uint16_t last_try = 41;
+// The plans after a pass choice: the receiver's hold and run, and the turn plan.
+constexpr uint16_t receiver_hold = 42;
+constexpr uint16_t receiver_run = 43;
+constexpr uint16_t turn = 44;
+} // namespace plan_code
 // Bits of the second flag word.
-namespace tactic_flags_2 {
+namespace plan_flags_2 {
 constexpr uint32_t button_request_applied = 0x2;
-} // namespace tactic_flags_2
+// Cleared by a fresh plan choice.
+constexpr uint32_t cleared_by_new_plan = 0x1C;
+} // namespace plan_flags_2
 
 struct team_record : record_view<team_record> {
     static constexpr uint32_t size = 4584;
@@ -186,6 +261,8 @@ struct team_record : record_view<team_record> {
     }
     mem_ref<uint8_t> slot_byte(uint32_t i) const { return element<uint8_t, 0xE13, pitch_slots>(i); }
     mem_ref<uint8_t> byte_e3f() const { return field<uint8_t, 0xE3F>(); }
+    // Non-zero: the team tactic is not updated.
+    mem_ref<uint8_t> tactic_frozen() const { return field<uint8_t, 0xE01>(); }
     // The squad slots of the designated players 0-3; player 4's is +0xE48.
     mem_ref<uint8_t> designated_slot(uint32_t i) const { return element<uint8_t, 0xE43, 4>(i); }
     mem_ref<uint8_t> designated_slot_4() const { return field<uint8_t, 0xE48>(); }
@@ -198,9 +275,12 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> change_pair_byte(uint32_t i) const { return element<uint8_t, 0x11C0, 6>(i); }
     // The match's fields: sides, lists, lines, bearings and the figures the team names.
     mem_ref<uint8_t> set_piece_variant() const { return field<uint8_t, 0x02>(); }
-    mem_ref<uint8_t> marking_style() const { return field<uint8_t, 0x03>(); }
+    // The team tactic: its code (0 none), the candidate slot it came from (255 none), the ball
+    // zone class of the last update and the updates since it was applied.
+    mem_ref<uint8_t> tactic_code() const { return field<uint8_t, 0x03>(); }
     mem_ref<uint8_t> team_mode() const { return field<uint8_t, 0x04>(); }
-    mem_ref<uint8_t> byte_06() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint8_t> tactic_slot() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint8_t> tactic_zone() const { return field<uint8_t, 0x07>(); }
     mem_ref<uint8_t> side_index() const { return field<uint8_t, 0x08>(); }
     mem_ref<uint8_t> chance() const { return field<uint8_t, 0x0A>(); }
     mem_ref<uint16_t> goals() const { return field<uint16_t, 0x0C>(); }
@@ -223,7 +303,10 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
     mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
     mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    mem_ref<int16_t> second_reference_z() const { return field<int16_t, 0xE92>(); }
     mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
+    // The other team's line offset, mirrored.
+    mem_ref<int16_t> other_line_offset() const { return field<int16_t, 0xE9A>(); }
     mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
     mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }
     mem_ref<int16_t> base_line() const { return field<int16_t, 0xEA0>(); }
@@ -250,12 +333,9 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> pass_point_x() const { return field<int16_t, 0xEDE>(); }
     // Set-piece timing bits; also the rotation of the slot numbering.
     mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
-    mem_ref<uint16_t> strategy_period() const { return field<uint16_t, 0xEEC>(); }
-    mem_ref<float> kick_spread() const { return field<float, 0xF3C>(); }
+    mem_ref<uint16_t> tactic_age() const { return field<uint16_t, 0xEEC>(); }
     // Any byte of the record by offset, for the set-up routines' fixed fields.
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }
-    // Bit 0x20: an uncontrolled figure of the team heads towards the end it attacks.
-    mem_ref<uint32_t> flags_f2c() const { return field<uint32_t, 0xF2C>(); }
     ball_holder_plan plan() const { return ball_holder_plan(rdram(), addr() + ball_holder_plan::offset, who()); }
     // The team condition factor the stamina drain scales by, and the team's sound index.
     mem_ref<float> team_factor() const { return field<float, 0xF7C>(); }

@@ -85,6 +85,15 @@ routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
+// Section 49: the ball-holder plans (the choice by role, the attacking and pressure plan makers,
+// the build-up plan makers) and the team tactic choice.
+routine_table plan_selection_routines();
+routine_table attacking_plan_routines();
+routine_table build_up_plan_routines();
+routine_table team_tactic_routines();
+// Section 49: the receiver and turn plans and the plan executor.
+routine_table receiver_plan_routines();
+routine_table plan_executor_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.

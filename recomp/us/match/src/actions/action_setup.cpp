@@ -419,7 +419,7 @@ bool set_up_code(setup& s) {
         }
         f.flags_e8() |= 0x40;
         if (!((f.random_bits() & 3) != 0 && r.span<uint16_t>(f.team() + 0xF0C, 1)[0] != 0)) {
-            call_f(s, fn::choose_team_plan_for_figure);
+            call_f(s, fn::func_8024ED6C_ovl_4A9360);
         }
         break;
     default:
@@ -495,7 +495,7 @@ void decide_for_controlled_possessor(uint8_t* rdram, recomp_context* ctx) {
         word &= ~0x8u;
         return;
     }
-    r.call(fn::choose_team_plan_for_figure, f.addr());
+    r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
 }
 
 } // namespace

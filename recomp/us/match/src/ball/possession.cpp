@@ -267,7 +267,7 @@ void give_ball_to_player(uint8_t* rdram, recomp_context* ctx) {
     const ball_record b = match_ball_record(r);
     r.call(fn::check_restart_double_touch, p.addr());
     r.call(fn::reset_shield_state, p.addr());
-    ram::holder_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
+    ram::last_ball_receiver(rdram) = word_at<uint32_t>(r, p.pass_record() + play_record_receiver).get();
     ram::shot_flags(rdram) &= static_cast<uint16_t>(~shot_power_accepted);
     if (b.last_toucher() == p.addr()) {
         ram::pursued_kick_other(rdram) = ram::pursued_kick_figure(rdram).get();

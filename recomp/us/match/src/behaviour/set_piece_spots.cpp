@@ -171,7 +171,7 @@ void pull_target_wide_by_flags(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & wide_lane_minus) != 0) {
         f.target_x() = low16(oriented_int(t, (px - 351) >> 1));
     }
-    if ((flags & (wide_lane_plus | wide_lane_minus)) == 0 || t.strategy_period() >= 40) {
+    if ((flags & (wide_lane_plus | wide_lane_minus)) == 0 || t.tactic_age() >= 40) {
         return;
     }
     if (std::abs(trunc_w(f.pos_x() - static_cast<float>(f.target_x()))) > 60) {

@@ -142,7 +142,7 @@ void latch_team_shortcut(const routine& r, const control_record& c, uint16_t hel
             c.flags() |= latch_while_requesting;
         }
         const team_record t = team_of(r, f);
-        r.span<uint8_t>(latched_preset, 4)[t.side_index()] = t.marking_style().get();
+        r.span<uint8_t>(latched_preset, 4)[t.side_index()] = t.tactic_code().get();
         c.flags() |= shortcut_latch;
     } else {
         c.flags() &= ~(shortcut_latch | latch_while_requesting);
@@ -229,11 +229,11 @@ void select_team_shortcut(uint8_t* rdram, recomp_context* ctx) {
             continue;
         }
         c.flags() &= ~press_latches;
-        t.marking_style() = t.byte(0xE03 + i).get();
+        t.tactic_code() = t.byte(0xE03 + i).get();
         r.call(kernel::fn::reset_team_block_ec8, t.addr());
-        if (t.marking_style() == last_preset) {
-            t.marking_style() = 0;
-            t.byte_06() = 0xFF;
+        if (t.tactic_code() == last_preset) {
+            t.tactic_code() = 0;
+            t.tactic_slot() = 0xFF;
             t.flags_ea4() = (t.flags_ea4() | 0x20u) & ~0x2000u;
             const mem_ref<uint32_t> side_value{rdram, t.addr() + 0xED4};
             if (side_value != 0 && r.span<float>(side_value, 1)[0] * ball(r).pos_x() > 0.0f) {
@@ -242,7 +242,7 @@ void select_team_shortcut(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     const mem_ref<uint8_t> latched = r.span<uint8_t>(latched_preset, 4)[t.side_index()];
-    if (latched != t.marking_style()) {
+    if (latched != t.tactic_code()) {
         t.match_word() &= ~0x40u;
         latched = 0xFF;
     }

@@ -392,7 +392,7 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     ram::match_state_flags_b(rdram) &= ~0x10u;
     ram::match_state_flags(rdram) |= 0x2u;
     r.call(fn::prepare_player_request_state, g.addr());
-    if ((c.held() & 0x10) != 0 || (team_of(r, g).flags_f2c() & 0x2) != 0) {
+    if ((c.held() & 0x10) != 0 || (team_of(r, g).plan().plan_flags() & 0x2) != 0) {
         g.request_flags() |= 0x100;
     }
     r.call(fn::handle_player_request_0x20, g.addr());

@@ -11,6 +11,11 @@
 #include "us_common/match_camera.hpp"
 #include "us_common/numbers.hpp"
 
+// The module's corner headings lie where the open-play module in the same slot has a routine.
+namespace us::match::s6::ram {
+constexpr global_array<float, 8> corner_heading_table{0x801F8B68};
+} // namespace us::match::s6::ram
+
 namespace us::match::deadball {
 
 // The module lives in the slot at 0x801F34B0 while play is stopped.
@@ -39,7 +44,7 @@ constexpr uint32_t camera_move_forbidden = 0x1000;
 constexpr uint32_t camera_settings = 4;
 constexpr global_array<uint16_t, camera_settings> near_distance_table{0x801F8B40};
 constexpr global_array<float, 8> corner_turn_table{0x801F8B48};
-constexpr global_array<float, 8> corner_heading_table{0x801F8B68};
+using s6::ram::corner_heading_table;
 constexpr global<double> goal_kick_turn_step{0x801F8D88};
 constexpr global<double> corner_heading_wrap{0x801F8DB0};
 constexpr global<double> free_kick_view_turn{0x801F8E18};

@@ -128,7 +128,7 @@ void resume_play(const routine& r, const match_figure& f) {
     ball(r).flags_a() &= ~(0x80u | 0x100u);
     kernel::ram::match_scene_mode(r.rdram()) = 0;
     ram::restart_phase(r.rdram()) = 0;
-    r.call(fn::choose_team_plan_for_figure, f.addr());
+    r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
 }
 
 void hold_ball_before_resume(uint8_t* rdram, recomp_context* ctx) {

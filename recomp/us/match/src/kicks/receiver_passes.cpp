@@ -148,7 +148,7 @@ void launch_pass_to_requested_receiver(uint8_t* rdram, recomp_context* ctx) {
     const uint16_t held = request.held();
     release(r, k);
     const kick_team team = kick_team_of(r, k);
-    if ((team.flags_f2c() & team_no_drive) != 0 || ((team.match_word() & side_drive_button) != 0 && (held & drive_button) != 0)) {
+    if ((team.plan().plan_flags() & team_no_drive) != 0 || ((team.match_word() & side_drive_button) != 0 && (held & drive_button) != 0)) {
         b.flags_a() &= ~driven_a;
     }
     bearing to{};

@@ -43,7 +43,7 @@ constexpr uint32_t second_speed_set = 0xD6; // the kicker's halfword that select
 
 void mark_both_teams(const routine& r) {
     for (uint32_t s = 0; s < sides; s++) {
-        r.at(ram::team_records, s).flags_f2c() |= team_set_piece_played;
+        r.at(ram::team_records, s).plan().plan_flags() |= team_set_piece_played;
     }
 }
 
@@ -115,7 +115,7 @@ void launch_set_piece_kick(uint8_t* rdram, recomp_context* ctx) {
     const ball_record b = match_ball_record(r);
     b.flags_a() &= ~mate_pass_bits;
     k.control_flags() &= static_cast<uint16_t>(~taker_bit);
-    kick_team_of(r, k).flags_f2c() &= team_keep;
+    kick_team_of(r, k).plan().plan_flags() &= team_keep;
     if ((style & style_drive) != 0) {
         drive(r, k, a, d);
     } else if ((style & style_planned) != 0) {

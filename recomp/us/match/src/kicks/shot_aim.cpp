@@ -165,7 +165,7 @@ float computer_aim(const routine& r, const match_figure& k, const kick_team& tea
     const int32_t m = r.span<int16_t>(style_modulus, aim_styles)[style];
     const int32_t lo = r.span<int16_t>(style_minimum, aim_styles)[style];
     const float l = static_cast<float>(std::max(lo, r.rem(n, m))) * post_unit;
-    const uint32_t flags = team.flags_f2c();
+    const uint32_t flags = team.plan().plan_flags();
     const bool negative = (flags & team_keep_positive) == 0 && ((flags & team_aim_negative) != 0 || (n & 1) != 0);
     return negative ? -l : l;
 }

@@ -110,7 +110,7 @@ void drive(const routine& r, const match_figure& p, int32_t n, float f) {
     } else if (r.call(fn::check_player_control_state, p.addr()) != 0) {
         elevation = static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, control_scale) + rom_double(r, control_offset));
     } else {
-        elevation = kick_team_of(r, p).kick_spread();
+        elevation = kick_team_of(r, p).plan().turn_rate();
     }
     release(r, p);
     ball_in_flight(r);

@@ -24,7 +24,6 @@ using heading_blocked = flag_bit<3>;
 using wants_direction = flag_bit<13, uint16_t>;
 // Bit 0x80 of the byte +0xF3, the low byte of the halfword +0xF2.
 using held_course = flag_bit<7, uint16_t>;
-using team_heads_forward = flag_bit<5>;
 // Match flags A: either bit stops the sector test.
 constexpr uint32_t sector_blocking_flags = 0xC;
 
@@ -37,7 +36,7 @@ void check_heading_towards_attack(uint8_t* rdram, recomp_context* ctx) {
     }
     const team_record t = team_of(r, f);
     if (r.call(fn::check_player_control_state, f.addr()) == 0) {
-        r.ret(team_heads_forward::get(t.flags_f2c()) ? 1 : 0);
+        r.ret((t.plan().plan_flags() & plan_flags::heads_forward) != 0 ? 1 : 0);
         return;
     }
     if (heading_blocked::get(f.flags_c4()) || wants_direction::get(f.request_flags()) ||

@@ -244,7 +244,7 @@ void step_flagged_control_record(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     const match_figure f = figure_at(r, figure);
     const team_record t = team_of(r, f);
-    if (figure == b.possessor() || (t.flags_f2c() & 0x4) != 0) {
+    if (figure == b.possessor() || (t.plan().plan_flags() & 0x4) != 0) {
         return;
     }
     const uint32_t d = t.designated_figure();

@@ -44,7 +44,7 @@ struct decision {
 
     // The plan code becomes a long pass when the receiver stands near the ball.
     void near_target_rule() const {
-        if (named_figure(r, p.pass_target()).ball_distance() < plan_point_distance) {
+        if (named_figure(r, p.plan_partner()).ball_distance() < plan_point_distance) {
             p.current().code() = plan_code::long_pass;
             p.current().flags() = 0u;
         }
@@ -100,15 +100,15 @@ struct decision {
             return false;
         }
         const plan_record plan = p.current();
-        p.pass_target() = mate;
+        p.plan_partner() = mate;
         plan.code() = plan_code::long_pass;
         plan.flags() = 0u;
         if (line < 251) {
             point_along(r, f, plan, named_figure(r, mate));
-            plan.duration() = 5;
+            plan.count() = 5;
         } else {
             r.call(fn::place_record_point_ahead_of_figure, f.addr(), plan.addr(), f.target_angle().get(), plan_point_distance);
-            plan.duration() = 1;
+            plan.count() = 1;
         }
         return true;
     }
@@ -354,8 +354,8 @@ struct decision {
 
     bool decide() {
         f.arrival_radius() = decision_arrival_radius;
-        p.current().speed() = default_plan_speed;
-        p.current().duration() = 0;
+        p.current().speed_factor() = default_plan_speed;
+        p.current().count() = 0;
         r.call(fn::cancel_saved_plan, f.addr());
         opts = r.call(fn::get_onside_option, f.addr());
         if (setting_rolls(r, f, option_field)) {

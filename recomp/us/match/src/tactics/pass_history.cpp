@@ -12,7 +12,6 @@ namespace {
 
 using namespace tactics;
 
-constexpr uint32_t samples_per_side = 4;
 constexpr uint32_t stamp_mask = 0x7FFF;
 // A pass target this near the ball, a distance this close to the recorded one, or a pass this
 // recent counts as the same pass.
@@ -20,23 +19,6 @@ constexpr int32_t near_ball = 40;
 constexpr int32_t same_length = 20;
 constexpr int32_t recent_frames = 90;
 
-struct pass_sample : record_view<pass_sample> {
-    static constexpr uint32_t size = 12;
-    using record_view::record_view;
-
-    // The target's bearing from the ball.
-    mem_ref<float> bearing() const { return field<float, 0x00>(); }
-    mem_ref<uint16_t> stamp() const { return field<uint16_t, 0x04>(); }
-    mem_ref<int16_t> distance() const { return field<int16_t, 0x06>(); }
-    mem_ref<uint8_t> passer() const { return field<uint8_t, 0x08>(); }
-    mem_ref<uint8_t> target() const { return field<uint8_t, 0x09>(); }
-};
-
-pass_sample sample(const routine& r, const team_record& t, uint32_t index) {
-    const uint32_t side = t.side_index();
-    r.require_index(side, sides, "pass history side");
-    return r.view<pass_sample>(ram::pass_samples + (samples_per_side * side + (index & 3)) * pass_sample::size);
-}
 uint32_t ring_index(const routine& r) { return ram::pass_ring_index(r.rdram()); }
 uint16_t frame_stamp(const routine& r) { return ::us::ram::match_frame_counter(r.rdram()) & stamp_mask; }
 
@@ -44,7 +26,7 @@ void record_pass_sample(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_pass_sample);
     const match_figure f = r.arg<match_figure>();
     const team_record t = team_of(r, f);
-    const uint32_t target_word = t.plan().pass_target();
+    const uint32_t target_word = t.plan().plan_partner();
     // The pass execution calls this only for a planned pass.
     if (target_word == 0) {
         r.fatal("team 0x%08X has no pass target\n", t.addr());

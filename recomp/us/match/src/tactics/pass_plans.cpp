@@ -8,7 +8,7 @@ namespace us::match {
 namespace {
 
 using namespace tactics;
-namespace flag = tactic_flags;
+namespace flag = plan_flags;
 
 constexpr uint16_t plan_counter = 5;
 constexpr uint8_t quick_level = 4;
@@ -25,7 +25,7 @@ constexpr uint16_t through_run_options = 0x1000 | 0x2000;
 constexpr int32_t marked_radius = 40;
 
 void start_pass(const routine& r, const match_figure& f, const ball_holder_plan& p, const match_figure& target, uint16_t code) {
-    p.pass_target() = target.addr();
+    p.plan_partner() = target.addr();
     p.current().code() = code;
     p.current().flags() = 0u;
     point_along(r, f, p.current(), target);
@@ -42,9 +42,9 @@ void set_pass_from_option_table(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
     start_pass(r, f, p, named_figure(r, target), code);
-    p.current().duration() = t.level() == quick_level ? 1 : plan_counter;
+    p.current().count() = t.level() == quick_level ? 1 : plan_counter;
     if (opponents_of(r, t).reference_ball_distance() < opponents_far && ((f.random_bits() & 1) != 0 || pass_skill_rolls(r, f))) {
-        p.current().duration() = 1;
+        p.current().count() = 1;
     }
     r.ret(target);
 }
@@ -86,10 +86,10 @@ void plan_through_pass(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
     const plan_record plan = p.current();
-    p.pass_target() = target_word;
+    p.plan_partner() = target_word;
     plan.code() = plan_code::through_pass;
     plan.flags() = 0u;
-    plan.speed() = f.full_speed().get();
+    plan.speed_factor() = f.full_speed().get();
     const float depth = orient(r, f, through_depth);
     plan.point_z() = static_cast<int16_t>(trunc_w(static_cast<float>(opponents_of(r, t).reference_z()) - depth));
     const int32_t fx = trunc_w(f.pos_x().get());
@@ -99,7 +99,7 @@ void plan_through_pass(uint8_t* rdram, recomp_context* ctx) {
         plan.point_x() = through_pass_x(r, f, target, plan.point_x());
     }
     r.call(fn::set_plan_angle_from_ball, plan.addr());
-    plan.duration() = through_counter;
+    plan.count() = through_counter;
     r.call(fn::cancel_saved_plan, f.addr());
     r.ret(1);
 }
@@ -108,7 +108,7 @@ void maybe_plan_through_run(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::maybe_plan_through_run);
     const auto [f, flags] = r.args<match_figure, uint32_t>();
     if ((flags & 1) != 0 && (setting_rolls(r, f, through_field) || (f.random_bits() & through_run_options) == 0)) {
-        r.ret(r.call(fn::plan_through_pass, f.addr(), plan_of(r, f).pass_target().get()));
+        r.ret(r.call(fn::plan_through_pass, f.addr(), plan_of(r, f).plan_partner().get()));
         return;
     }
     r.ret(0);
@@ -146,7 +146,7 @@ void plan_forward_pass(uint8_t* rdram, recomp_context* ctx) {
     }
     const ball_holder_plan p = plan_of(r, f);
     start_pass(r, f, p, named_figure(r, target), plan_code::forward_pass);
-    p.current().duration() = plan_counter;
+    p.current().count() = plan_counter;
     r.ret(1);
 }
 
@@ -154,10 +154,10 @@ void plan_direct_pass(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::plan_direct_pass);
     const auto [f, target] = r.args<match_figure, match_figure>();
     const ball_holder_plan p = plan_of(r, f);
-    p.pass_target() = target.addr();
+    p.plan_partner() = target.addr();
     p.current().code() = plan_code::direct_pass;
     point_along(r, f, p.current(), target);
-    p.current().duration() = plan_counter;
+    p.current().count() = plan_counter;
 }
 
 void plan_pass_or_hold(uint8_t* rdram, recomp_context* ctx) {
@@ -167,13 +167,13 @@ void plan_pass_or_hold(uint8_t* rdram, recomp_context* ctx) {
     const ball_holder_plan p = t.plan();
     const plan_record plan = p.current();
     if (r.call(fn::classify_point_against_side_rect, f.addr(), mate.pos_z().get(), mate.pos_x().get()) == 0 &&
-        (p.tactic_flags() & flag::near_goal) == 0 && !clear_within(r, f, marked_radius) && clear_within(r, mate, marked_radius)) {
-        p.pass_target() = mate.addr();
+        (p.plan_flags() & flag::near_goal) == 0 && !clear_within(r, f, marked_radius) && clear_within(r, mate, marked_radius)) {
+        p.plan_partner() = mate.addr();
         plan.code() = plan_code::pass;
-        p.tactic_flags() |= flag::one_two_planned;
-        plan.speed() = default_plan_speed;
+        p.plan_flags() |= flag::one_two_planned;
+        plan.speed_factor() = default_plan_speed;
         point_along(r, f, plan, mate);
-        plan.duration() = 1;
+        plan.count() = 1;
         return;
     }
     const double a = opponents_of(r, t).reference_ball_angle();
@@ -181,16 +181,16 @@ void plan_pass_or_hold(uint8_t* rdram, recomp_context* ctx) {
     if ((w(0) < a && a < w(1)) || (w(2) < a && a < w(3))) {
         plan.code() = plan_code::hold_and_turn;
         plan.flags() = 0u;
-        plan.duration() = 1;
-        plan.speed() = default_plan_speed;
+        plan.count() = 1;
+        plan.speed_factor() = default_plan_speed;
         return;
     }
     r.call(fn::plan_shot_at_goal, f.addr());
     const match_ball b = named_ball(r);
     if (r.call(fn::classify_point_in_team_area, f.addr(), b.pos_z().get(), b.pos_x().get()) == 0) {
-        plan.duration() = 1;
+        plan.count() = 1;
     } else {
-        plan.duration() = static_cast<uint16_t>(plan.duration() * 2 + 6);
+        plan.count() = static_cast<uint16_t>(plan.count() * 2 + 6);
     }
 }
 

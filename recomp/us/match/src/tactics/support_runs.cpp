@@ -10,7 +10,7 @@ namespace us::match {
 namespace {
 
 using namespace tactics;
-namespace flag = tactic_flags;
+namespace flag = plan_flags;
 
 // Request bits of the control record's word: the kick button this frame and the requests for
 // the held bits 0x4 and 0x1.
@@ -52,14 +52,14 @@ void update_support_run(uint8_t* rdram, recomp_context* ctx) {
     const ball_holder_plan p = t.plan();
     const match_ball b = named_ball(r);
     const uint32_t receiver = b.named_figure(0);
-    if ((p.tactic_flags() & flag::support_run_armed) != 0 && receiver != 0) {
+    if ((p.plan_flags() & flag::support_run_armed) != 0 && receiver != 0) {
         const match_figure mate = named_figure(r, receiver);
         const float d = mate.ball_distance();
         if (d < receiver_nearest || d > receiver_farthest) {
             r.ret(0);
             return;
         }
-        p.tactic_flags() &= ~flag::support_run_armed;
+        p.plan_flags() &= ~flag::support_run_armed;
         if (!(t.ball_forward_z() > deep_ball_line && orient(r, f, mate.pos_z() - f.pos_z()) > 0.0f &&
               2 * int_abs(b.vel_x()) < int_abs(b.vel_z()))) {
             r.ret(0);
@@ -76,14 +76,14 @@ void update_support_run(uint8_t* rdram, recomp_context* ctx) {
         r.ret(r.call(fn::start_support_run, f.addr(), receiver));
         return;
     }
-    if ((p.tactic_flags() & flag::support_run) != 0) {
+    if ((p.plan_flags() & flag::support_run) != 0) {
         if (r.call(fn::step_support_run, f.addr()) == 1) {
             r.ret(1);
             return;
         }
         if (f.addr() == b.possessor()) {
-            ram::holder_receiver(rdram) = f.addr();
-            r.call(fn::choose_team_plan_for_figure, f.addr());
+            ram::last_ball_receiver(rdram) = f.addr();
+            r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
         }
     }
     r.ret(0);
@@ -94,7 +94,7 @@ void start_support_run(uint8_t* rdram, recomp_context* ctx) {
     const auto [f, mate] = r.args<match_figure, match_figure>();
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
-    const plan_record cur = p.current(), saved = p.saved();
+    const plan_record cur = p.current(), saved = p.saved_plan();
     const match_ball b = named_ball(r);
     const float side = static_cast<float>(trunc_w(orient(r, f, r.call(fn::get_preferred_side, f.addr()) == 0 ? 1.0f : -1.0f)));
     if (defence_gap(r, f, t) <= 100) {
@@ -109,7 +109,7 @@ void start_support_run(uint8_t* rdram, recomp_context* ctx) {
         if (q != 0) {
             const match_figure near = named_figure(r, q);
             if (near.behaviour() == closing_behaviour && distance(r, f.pos_z(), f.pos_x(), near.pos_z(), near.pos_x()) < 40.0f) {
-                p.tactic_flags() &= ~flag::support_run;
+                p.plan_flags() &= ~flag::support_run;
                 r.ret(0);
                 return;
             }
@@ -120,9 +120,9 @@ void start_support_run(uint8_t* rdram, recomp_context* ctx) {
     }
     cur.code() = second_waypoint;
     saved.flags() = 0u;
-    cur.duration() = 0;
-    cur.speed() = run_speed;
-    p.tactic_flags() = (p.tactic_flags() | flag::support_run) & ~flag::return_pass_pair;
+    cur.count() = 0;
+    cur.speed_factor() = run_speed;
+    p.plan_flags() = (p.plan_flags() | flag::support_run) & ~flag::return_pass_pair;
     r.ret(1);
 }
 
@@ -131,7 +131,7 @@ void step_support_run(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
-    const plan_record cur = p.current(), saved = p.saved();
+    const plan_record cur = p.current(), saved = p.saved_plan();
     const match_ball b = named_ball(r);
     f.arrival_radius() = run_arrival_radius;
     if (f.target_distance() < run_arrival_radius && saved.code() == second_waypoint) {
@@ -139,16 +139,16 @@ void step_support_run(uint8_t* rdram, recomp_context* ctx) {
         saved.flags() = 0u;
         cur.point_z() = saved.point_z().get();
     }
-    f.speed_limit() = cur.speed().get();
+    f.speed_limit() = cur.speed_factor().get();
     f.target_x() = cur.point_x().get();
     f.target_z() = cur.point_z().get();
-    if (b.speed() < 1.0f || f.speed_limit() < 0.2f || f.target_distance() < f.arrival_radius() || cur.duration() >= run_frames) {
+    if (b.speed() < 1.0f || f.speed_limit() < 0.2f || f.target_distance() < f.arrival_radius() || cur.count() >= run_frames) {
         r.call(fn::set_ball_meeting_step, f.addr());
         r.call(fn::ramp_run_speed, f.addr(), 40.0f, default_plan_speed, 0.6f);
     }
     r.call(fn::update_player_target_bearing, f.addr());
     if (figure_of_team(r, b.last_touch(), t) && orient(r, f, b.pos_z() - f.pos_z()) <= 10.0f && b.possessor() == 0) {
-        ++cur.duration();
+        ++cur.count();
         r.call(fn::set_speed_from_turn_angle, f.addr());
         r.ret(1);
         return;
@@ -157,13 +157,13 @@ void step_support_run(uint8_t* rdram, recomp_context* ctx) {
     saved.code() = 0;
     cur.flags() = 0u;
     saved.flags() = 0u;
-    cur.duration() = 0;
-    p.tactic_flags() &= ~flag::support_run;
+    cur.count() = 0;
+    p.plan_flags() &= ~flag::support_run;
     r.ret(0);
 }
 
 void stop_button_mode(const ball_holder_plan& p, const control_record& c) {
-    p.tactic_flags() &= ~flag::button_mode;
+    p.plan_flags() &= ~flag::button_mode;
     c.flags() &= ~hold_requests;
 }
 
@@ -178,7 +178,7 @@ bool keeps_holding(const routine& r, const match_figure& f, const team_record& t
     if (!(s < static_cast<int32_t>(random_below(r, 100)) + 24) || defence_gap(r, f, t) <= 40) {
         return false;
     }
-    if ((t.plan().tactic_flags() & flag::hold_mode) == 0 &&
+    if ((t.plan().plan_flags() & flag::hold_mode) == 0 &&
         !(static_cast<double>(r.call<float>(fn::get_abs_angle_difference, f.ball_bearing().get(), f.direction().get())) >
           ram::dribble_turn_limit(r.rdram()))) {
         return false;
@@ -200,7 +200,7 @@ void holder_buttons(const routine& r, const match_figure& f) {
     const uint16_t kick = b.kick_type();
     if (kick != dribble_kick_types[0] && kick != dribble_kick_types[1] && b.request_figure() == 0) {
         stop_button_mode(p, c);
-        r.call(fn::choose_team_plan_for_figure, f.addr());
+        r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
         return;
     }
     if (!figure_of_team(r, b.last_touch(), t)) {
@@ -210,7 +210,7 @@ void holder_buttons(const routine& r, const match_figure& f) {
     if (b.active_control() == 0 || b.request_figure() == 0 || r.view<control_record>(b.active_control()).figure() != f.addr()) {
         r.call(fn::wait_for_ball_or_meet_it, f.addr(), ram::aim_point_z(rdram).get(), ram::aim_point_x(rdram).get());
         r.call(fn::update_player_target_bearing, f.addr());
-        ram::holder_receiver(rdram) = f.addr();
+        ram::last_ball_receiver(rdram) = f.addr();
         return;
     }
     if ((f.flags_c4() & figure_c4::never_chosen::mask) != 0) {
@@ -228,13 +228,13 @@ void holder_buttons(const routine& r, const match_figure& f) {
         c.flags() &= ~hold_requests;
         return;
     }
-    if ((p.tactic_flags() & flag::hold_mode) != 0) {
+    if ((p.plan_flags() & flag::hold_mode) != 0) {
         c.flags() |= hold_1_request;
         const bool area = r.call(fn::classify_point_in_team_area, f.addr(), f.pos_z().get(), f.pos_x().get()) != 0;
         if (area && f.speed_limit() >= 2.3f) {
-            p.tactic_flags() |= flag::request_waiting;
+            p.plan_flags() |= flag::request_waiting;
         } else {
-            p.tactic_flags() &= ~flag::request_waiting;
+            p.plan_flags() &= ~flag::request_waiting;
         }
     } else {
         c.flags() |= hold_4_request;
@@ -261,11 +261,11 @@ void apply_computer_button_flags(uint8_t* rdram, recomp_context* ctx) {
     }
     const match_figure g = r.view<match_figure>(c.figure());
     const ball_holder_plan p = team_of(r, g).plan();
-    if ((p.tactic_flags() & flag::control_request) != 0) {
+    if ((p.plan_flags() & flag::control_request) != 0) {
         c.gestures() |= team_request_gesture;
         c.charge_state() = 0;
-        p.tactic_flags() &= ~flag::control_request;
-        p.second_flags() |= tactic_flags_2::button_request_applied;
+        p.plan_flags() &= ~flag::control_request;
+        p.plan_flags_2() |= plan_flags_2::button_request_applied;
     }
     if (play_phase(r) == free_kick_phase && (ram::match_state_flags(rdram) & restart_kick_state) != 0 &&
         g.addr() == match_state(r).taker() && (ball(r).flags_b() & restart_kick_ball) != 0 &&
@@ -277,11 +277,11 @@ void apply_computer_button_flags(uint8_t* rdram, recomp_context* ctx) {
 void start_held_kick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_held_kick);
     const auto [f, aim, frames] = r.args<match_figure, float, uint16_t>();
-    const plan_record saved = plan_of(r, f).saved();
+    const plan_record saved = plan_of(r, f).saved_plan();
     f.control_flags() |= kick_start_flags;
     saved.code() = held_kick;
     saved.flags() = 0u;
-    saved.duration() = frames;
+    saved.count() = frames;
     saved.angle() = r.call<float>(fn::wrap_angle_positive, aim);
     ram::kick_hold_counter(rdram) = 0;
     const control_record c = control_of(r, f);
@@ -297,7 +297,7 @@ void update_held_kick_button(uint8_t* rdram, recomp_context* ctx) {
     }
     const team_record t = team_of(r, f);
     const ball_holder_plan p = t.plan();
-    const plan_record saved = p.saved();
+    const plan_record saved = p.saved_plan();
     const control_record c = control_of(r, f);
     const auto release = [&] {
         c.flags() &= ~hold_1_request;
@@ -317,26 +317,26 @@ void update_held_kick_button(uint8_t* rdram, recomp_context* ctx) {
     c.input_direction() = saved.angle().get();
     c.flags() &= ~kick_request;
     ++counter;
-    if (counter <= saved.duration() &&
+    if (counter <= saved.count() &&
         !(opponents_of(r, t).reference_ball_distance() < 200.0f && ram::kicker_timer(rdram) >= 4)) {
         return;
     }
     saved.code() = kick_finished;
     saved.flags() = 0u;
     release();
-    p.tactic_flags() |= flag::keep_pressure;
+    p.plan_flags() |= flag::keep_pressure;
 }
 
 void step_kick_run_up(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_kick_run_up);
     const match_figure f = r.arg<match_figure>();
     const ball_holder_plan p = plan_of(r, f);
-    const plan_record saved = p.saved();
+    const plan_record saved = p.saved_plan();
     if (saved.code() != run_up) {
         r.ret(0);
         return;
     }
-    saved.speed() = default_plan_speed;
+    saved.speed_factor() = default_plan_speed;
     const match_ball b = named_ball(r);
     if (b.steps_since_kick() == 1) {
         const float d = static_cast<float>(random_below(r, 25) + 30);
@@ -353,7 +353,7 @@ void step_kick_run_up(uint8_t* rdram, recomp_context* ctx) {
     saved.flags() = 0u;
     r.call(fn::note_move, f.addr(), std::bit_cast<uint32_t>(saved.angle().get()));
     ++p.kicks_done();
-    p.tactic_flags() |= flag::keep_pressure;
+    p.plan_flags() |= flag::keep_pressure;
     r.ret(0);
 }
 

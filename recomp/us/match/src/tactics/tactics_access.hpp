@@ -82,6 +82,28 @@ inline int32_t int_abs(float v) {
 // The figure a team plan block names (a pass target or a receiver).
 inline match_figure named_figure(const routine& r, uint32_t figure) { return r.view<match_figure>(figure); }
 
+// A record of the pass history in the motion library's memory: four per side, the newest at the
+// ring index both sides share. Bit 0x80 of the target byte marks a pass the holder went for.
+struct pass_sample : record_view<pass_sample> {
+    static constexpr uint32_t size = 12;
+    static constexpr uint32_t per_side = 4;
+    using record_view::record_view;
+
+    // The target's bearing from the ball.
+    mem_ref<float> bearing() const { return field<float, 0x00>(); }
+    mem_ref<uint16_t> stamp() const { return field<uint16_t, 0x04>(); }
+    mem_ref<int16_t> distance() const { return field<int16_t, 0x06>(); }
+    mem_ref<uint8_t> passer() const { return field<uint8_t, 0x08>(); }
+    mem_ref<uint8_t> target() const { return field<uint8_t, 0x09>(); }
+};
+
+// Record `index` (of the ring's four) of team t's history; a side byte past 1 is bad data.
+inline pass_sample sample(const routine& r, const team_record& t, uint32_t index) {
+    const uint32_t side = t.side_index();
+    r.require_index(side, sides, "pass history side");
+    return r.view<pass_sample>(ram::pass_samples + (pass_sample::per_side * side + (index & 3)) * pass_sample::size);
+}
+
 // An option table of the module's data: entries of {role mask, option word}.
 struct option_table {
     uint32_t addr;
@@ -89,8 +111,10 @@ struct option_table {
 };
 static_assert(ram::option_tables < ram::option_tables_end);
 
-// The pass plans' tables, by the stage that reads them.
+// The pass plans' tables, by the stage that reads them (the match logic's plan choice reads the
+// goalkeeper's, the ordered pass's and the fallback's).
 namespace tables {
+constexpr option_table keeper_throw{0x801F3080, 4};
 constexpr option_table keeper_first{0x801F3090, 2};
 constexpr option_table keeper_repeat{0x801F3098, 2};
 constexpr option_table back_wide{0x801F30A0, 3};
@@ -120,18 +144,8 @@ constexpr option_table deep_second{0x801F3138, 1};
 constexpr option_table fallback_long{0x801F313C, 1};
 constexpr option_table direct{0x801F3140, 2};
 constexpr option_table wide_direct{0x801F3148, 1};
+constexpr option_table ordered_pass{0x801F314C, 1};
 } // namespace tables
-
-// Plan codes the module writes.
-namespace plan_code {
-constexpr uint16_t pass = 1;
-constexpr uint16_t hold_and_turn = 6;
-constexpr uint16_t forward_pass = 11;
-constexpr uint16_t direct_pass = 17;
-constexpr uint16_t long_pass = 18;
-constexpr uint16_t through_pass = 19;
-constexpr uint16_t last_try = 41;
-} // namespace plan_code
 
 // A pass chosen from an option table; the target, or 0.
 inline uint32_t pass_from(const routine& r, const match_figure& f, const option_table& t, uint16_t code, uint32_t options) {

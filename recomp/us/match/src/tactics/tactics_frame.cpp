@@ -7,7 +7,7 @@ namespace us::match {
 namespace {
 
 using namespace tactics;
-namespace flag = tactic_flags;
+namespace flag = plan_flags;
 
 // The driver turns a possessor that is not on the ball back to where it runs when the target
 // lies more than this behind it (0x400A3AE6).
@@ -43,14 +43,14 @@ uint16_t open_play_step(const routine& r, const match_figure& f, const team_reco
     const uint32_t answer = r.call(fn::decide_open_play_request, f.addr());
     if ((answer & 0xFFFF) != 0) {
         if ((answer & open_play_request_kept) == 0) {
-            p.tactic_flags() = (p.tactic_flags() & ~(flag::answered | flag::turning_back)) | flag::answered;
+            p.plan_flags() = (p.plan_flags() & ~(flag::answered | flag::turning_back)) | flag::answered;
         }
         if (figure_of_team(r, b.last_touch(), t)) {
-            ram::holder_receiver(r.rdram()) = 0;
+            ram::last_ball_receiver(r.rdram()) = 0;
         }
         return static_cast<uint16_t>(answer);
     }
-    if ((p.tactic_flags() & flag::await_return_pass) != 0) {
+    if ((p.plan_flags() & flag::await_return_pass) != 0) {
         if (reacts_to_return_pass(r, f, t, b)) {
             f.behaviour() = return_pass_behaviour;
             f.control_flags() |= given_behaviour;
@@ -60,9 +60,9 @@ uint16_t open_play_step(const routine& r, const match_figure& f, const team_reco
             }
             return 0;
         }
-        p.tactic_flags() &= ~(flag::await_return_pass | flag::return_pass_pair);
+        p.plan_flags() &= ~(flag::await_return_pass | flag::return_pass_pair);
     }
-    if ((p.tactic_flags() & flag::button_mode) != 0) {
+    if ((p.plan_flags() & flag::button_mode) != 0) {
         f.speed_limit() = f.full_speed().get();
         r.call(fn::set_speed_from_turn_angle, f.addr());
         return static_cast<uint16_t>(r.call(fn::update_holder_buttons, f.addr()));
@@ -74,7 +74,7 @@ uint16_t open_play_step(const routine& r, const match_figure& f, const team_reco
         return off_ball_step(r, f);
     }
     const uint32_t request = r.call(fn::run_ball_holder_step, f.addr());
-    if (f.addr() != b.holder() && (ram::plan_flags(r.rdram()) & keep_heading) == 0 &&
+    if (f.addr() != b.holder() && (ram::plan_mark_halfword(r.rdram()) & keep_heading) == 0 &&
         r.call<float>(fn::get_abs_angle_difference, f.heading().get(), f.target_angle().get()) > turn_back_limit) {
         f.control_flags() |= ends_step;
         f.target_angle() = f.heading().get();
@@ -92,14 +92,14 @@ void run_tactics_for_figure(uint8_t* rdram, recomp_context* ctx) {
         p.driven_figure() = f.addr();
         p.kicks_done() = 0;
     }
-    const plan_record saved = p.saved();
-    if (saved.code() != 0 && saved.point_word() == 0 && saved.duration() == 0) {
+    const plan_record saved = p.saved_plan();
+    if (saved.code() != 0 && saved.point_word() == 0 && saved.count() == 0) {
         saved.code() = 0;
         saved.flags() = 0u;
     }
     const plan_record current = p.current();
-    if (current.point_word() == 0 && current.duration() == 0 && f.addr() == b.possessor()) {
-        r.call(fn::choose_team_plan_for_figure, f.addr());
+    if (current.point_word() == 0 && current.count() == 0 && f.addr() == b.possessor()) {
+        r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
     }
     r.ret(open_play(r) ? open_play_step(r, f, t, b) : off_ball_step(r, f));
 }
@@ -107,12 +107,12 @@ void run_tactics_for_figure(uint8_t* rdram, recomp_context* ctx) {
 void save_pass_plan(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::save_pass_plan);
     const ball_holder_plan p = plan_of(r, r.arg<match_figure>());
-    const plan_record from = p.current(), to = p.saved();
+    const plan_record from = p.current(), to = p.saved_plan();
     to.flags() = from.flags().get();
-    to.speed() = from.speed().get();
+    to.speed_factor() = from.speed_factor().get();
     to.angle() = from.angle().get();
     to.code() = from.code().get();
-    to.duration() = from.duration().get();
+    to.count() = from.count().get();
     to.point_word() = from.point_word().get();
 }
 
@@ -120,7 +120,7 @@ void set_target_from_pass_plan(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_target_from_pass_plan);
     const match_figure f = r.arg<match_figure>();
     const ball_holder_plan p = plan_of(r, f);
-    const plan_record plan = p.saved().code() != 0 ? p.saved() : p.current();
+    const plan_record plan = p.saved_plan().code() != 0 ? p.saved_plan() : p.current();
     if (plan.code() == 0) {
         f.speed_limit() = 0.0f;
         f.target_z() = static_cast<int16_t>(trunc_w(f.pos_z().get()));
@@ -128,7 +128,7 @@ void set_target_from_pass_plan(uint8_t* rdram, recomp_context* ctx) {
     } else {
         f.target_z() = plan.point_z().get();
         f.target_x() = plan.point_x().get();
-        f.speed_limit() = plan.speed().get();
+        f.speed_limit() = plan.speed_factor().get();
     }
     r.call(fn::update_player_target_bearing, f.addr());
     r.ret(plan.addr());

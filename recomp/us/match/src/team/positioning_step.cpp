@@ -27,11 +27,11 @@ void update_team_positioning(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     const uint32_t a = t.addr();
     r.call(fn::clear_team_frame_marks, a);
-    if (t.team_mode() == strategy_with_period && t.strategy_period() >= strategy_period_end) {
+    if (t.team_mode() == strategy_with_period && t.tactic_age() >= strategy_period_end) {
         t.match_word() &= ~strategy_active;
-        t.marking_style() = 0;
+        t.tactic_code() = 0;
         r.call(kernel::fn::reset_team_block_ec8, a);
-        t.byte_06() = 255;
+        t.tactic_slot() = 255;
     }
     t.ball_forward_z() = static_cast<int16_t>(r.call<int32_t>(fn::get_team_forward_z, a, ball_line_z(r)));
     r.call(fn::update_team_ball_bearing, a);

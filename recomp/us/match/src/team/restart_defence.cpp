@@ -122,10 +122,10 @@ void next_opponent_to_mark(uint8_t* rdram, recomp_context* ctx) {
 // The opponent a marker on a spot takes: by the spot's index into the other team's table, or
 // the next usable slot when the other team marks by style 5; 12 when the spot marks nobody.
 uint8_t spot_opponent(const routine& r, const team_record& t, const team_record& o, uint8_t index, uint32_t table) {
-    if (index >= set_piece_count_by_style(o.marking_style())) {
+    if (index >= set_piece_count_by_style(o.tactic_code())) {
         return no_opponent;
     }
-    if (o.marking_style() == 5) {
+    if (o.tactic_code() == 5) {
         return static_cast<uint8_t>(r.call<uint32_t>(fn::next_opponent_to_mark, t.addr()));
     }
     return o.byte(table + index);
@@ -140,7 +140,7 @@ void position_corner_defence(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     const team_record o = other_team(r, t);
     ram::next_marked_slot(rdram) = 10;
-    const uint8_t style = t.marking_style();
+    const uint8_t style = t.tactic_code();
     const uint32_t p = style == 1 ? 5 : (style == 5 ? 7 : 6);
     const uint32_t list = r.at(ram::corner_defence_lists, corner_variant(r, o.team_id(), t.set_piece_variant()));
     for (uint32_t i = 1; i <= p; i++) {
@@ -191,7 +191,7 @@ void position_free_kick_markers(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     const team_record o = other_team(r, t);
     ram::next_marked_slot(rdram) = 10;
-    const uint8_t style = t.marking_style();
+    const uint8_t style = t.tactic_code();
     const uint32_t p = style == 1 ? 3 : (style == 5 ? 5 : 4);
     const uint32_t sector = r.call<uint32_t>(fn::get_spot_sector, static_cast<float>(t.reference_z().get()));
     const uint32_t list = r.at(ram::free_kick_defence_lists, variant_index(r, sector, t.set_piece_variant()));

@@ -161,7 +161,7 @@ void send_attackers(const routine& r, const team_record& t, const spot_run& run)
     uint32_t sent = 0;
     int32_t forwards = 0;
     for (uint32_t i = 0; i < pitch_slots && sent < run.count; i++) {
-        const int32_t s = t.marking_style() == 5 ? 10 - static_cast<int32_t>(i) : static_cast<int8_t>(t.byte(run.order + i).get());
+        const int32_t s = t.tactic_code() == 5 ? 10 - static_cast<int32_t>(i) : static_cast<int8_t>(t.byte(run.order + i).get());
         if (s < 0 || s >= static_cast<int32_t>(pitch_slots)) {
             r.fatal("the set-piece order names slot %d\n", s);
         }
@@ -199,7 +199,7 @@ void position_corner_attack(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t g = corner_variant(r, t.team_id(), t.set_piece_variant());
     const uint32_t a = r.at(ram::corner_attack_lists, g);
     const uint32_t b = (ball(r).flags_b() & ball_flag_far_kick) != 0 ? r.at(ram::corner_attack_lists_flagged, g).get() : a;
-    send_attackers(r, t, {set_piece_count_by_style(t.marking_style()), 0xE29, b, a, true, 0, false});
+    send_attackers(r, t, {set_piece_count_by_style(t.tactic_code()), 0xE29, b, a, true, 0, false});
 }
 
 void position_free_kick_attack(uint8_t* rdram, recomp_context* ctx) {
@@ -210,7 +210,7 @@ void position_free_kick_attack(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t row = variant_index(r, sector, t.set_piece_variant());
     const uint32_t a = r.at(ram::free_kick_attack_lists, row);
     const uint32_t b = (ball(r).flags_b() & ball_flag_far_kick) != 0 ? r.at(ram::free_kick_attack_lists_flagged, row).get() : a;
-    send_attackers(r, t, {set_piece_count_by_style(t.marking_style()), 0xE34, b, a, false, goal_z, true});
+    send_attackers(r, t, {set_piece_count_by_style(t.tactic_code()), 0xE34, b, a, false, goal_z, true});
 }
 
 void position_penalty_attack(uint8_t* rdram, recomp_context* ctx) {

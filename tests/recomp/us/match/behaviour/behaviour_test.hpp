@@ -153,7 +153,7 @@ private:
         second.index() = static_cast<uint16_t>(1 + below(10));
         third.key() = real(-509.0f, 509.0f);
         t.flags_ea4() = bit() ? 0x80u : 0u;
-        t.strategy_period() = static_cast<uint16_t>(below(80));
+        t.tactic_age() = static_cast<uint16_t>(below(80));
     }
 
     void write_figure(uint32_t s, uint32_t slot) {

@@ -280,7 +280,7 @@ TEST_F(Positioning, WideSpot) {
 
 TEST_F(Positioning, PullWideChangesNothingWithoutALaneBit) {
     my_position().formation_x() = 101;
-    mine().strategy_period() = 0;
+    mine().tactic_age() = 0;
     const struct {
         uint32_t flags;
         uint32_t side;
@@ -291,7 +291,7 @@ TEST_F(Positioning, PullWideChangesNothingWithoutALaneBit) {
     for (const auto& c : cases) {
         const us::match_figure f = fig(c.side, 5);
         position(c.side, 5).formation_x() = 101;
-        team(c.side).strategy_period() = 0;
+        team(c.side).tactic_age() = 0;
         f.flags_c0() = c.flags;
         match.place(c.side, 5, 0.0f, 0.0f);
         set_target(f, 100, 7);

@@ -106,7 +106,7 @@ TEST_F(ControlInput, ButtonsThroughTheLayoutWithReleaseLatches) {
 TEST_F(ControlInput, ShortcutLatchMasksButtonsAndSelectsPresets) {
     const us::team_record t = match.side(0);
     t.byte(0xE01) = 1;
-    t.marking_style() = 3;
+    t.tactic_code() = 3;
     t.byte(0xE03) = 5;
     t.byte(0xE04) = 21;
     t.match_word() |= 0x40u;
@@ -120,7 +120,7 @@ TEST_F(ControlInput, ShortcutLatchMasksButtonsAndSelectsPresets) {
     EXPECT_EQ(rec().pressed_copy(), 0x2u);
     // D-up held under the latch picks preset 0: team +0x03 from +0xE03, the block reset.
     frame(Z | R | D_UP, D_UP);
-    EXPECT_EQ(t.marking_style(), 5u);
+    EXPECT_EQ(t.tactic_code(), 5u);
     EXPECT_EQ(count("reset block"), 1u);
     EXPECT_EQ(rec().flags() & 0x38000u, 0u);
     EXPECT_EQ(u8(latched_preset), 0xFFu); // differs from the latched 3: the team's bit 0x40 goes
@@ -131,8 +131,8 @@ TEST_F(ControlInput, ShortcutLatchMasksButtonsAndSelectsPresets) {
     match.the_ball().pos_x() = 10.0f;
     t.flags_ea4() = 0x2000u;
     frame(Z | R | (D_UP >> 1), 0);
-    EXPECT_EQ(t.marking_style(), 0u);
-    EXPECT_EQ(t.byte_06(), 0xFFu);
+    EXPECT_EQ(t.tactic_code(), 0u);
+    EXPECT_EQ(t.tactic_slot(), 0xFFu);
     EXPECT_EQ(t.flags_ea4(), 0x20u);
     EXPECT_EQ(u32(t.addr() + 0xED4), 0u);
     // Letting go of R ends the latch.

@@ -55,7 +55,7 @@ TEST_F(FacingTests, HeadingTowardsTheAttackedEnd) {
         put_u32(fig().flags_c4().addr(), c.c4);
         put_u16(fig().request_flags().addr(), c.ea);
         put_u16(fig().flags_f2().addr(), c.f2);
-        put_u32(match.side(side).flags_f2c().addr(), c.team_word);
+        put_u32(match.side(side).plan().plan_flags().addr(), c.team_word);
         EXPECT_EQ(run(fn::check_heading_towards_attack, figure()), c.expected);
     }
 }

@@ -96,7 +96,7 @@ TEST_F(HolderDecision, TheAreaPassComesBeforeAnyLaterRoll) {
     EXPECT_EQ(decide(0), 1u);
     EXPECT_EQ(calls.take(), with(opening, {"roll", "field 3", "lcg", "side rect", "aiming", "pass or hold"}));
     EXPECT_EQ(f().arrival_radius(), 10.0f);
-    EXPECT_EQ(plan(0).current().speed(), 2.28f);
+    EXPECT_EQ(plan(0).current().speed_factor(), 2.28f);
     // Without a mate aiming into the area the through-ball roll follows.
     aiming = 0;
     decide(0);
@@ -127,8 +127,8 @@ TEST_F(HolderDecision, TheSkilledLongPassAt251UsesTheHoldersOwnAngle) {
     EXPECT_EQ(decide(0), 1u);
     EXPECT_EQ(calls.take(), with(opening, {"side rect", "roll", "field 21", "data mask", "select", "point"}));
     EXPECT_EQ(plan(0).current().code(), 18);
-    EXPECT_EQ(plan(0).current().duration(), 1);
-    EXPECT_EQ(plan(0).pass_target(), mate());
+    EXPECT_EQ(plan(0).current().count(), 1);
+    EXPECT_EQ(plan(0).plan_partner(), mate());
 }
 
 TEST_F(HolderDecision, LongBallAndDirectPass) {

@@ -30,7 +30,7 @@ protected:
     }
     // Side 0 passes from `passer` to `target`.
     void record(uint32_t side, uint32_t passer, uint32_t target) {
-        plan(side).pass_target() = fig(side, target).addr();
+        plan(side).plan_partner() = fig(side, target).addr();
         run(fn::record_pass_sample, fig(side, passer).addr());
     }
 };

@@ -18,13 +18,13 @@ protected:
     PassPlans() {
         calls.add_with_args(fn::place_record_point_ahead_of_figure, "point along", 2, 0, [this](recomp_context* ctx) {
             EXPECT_EQ(ctx->r6, recomp::sext64(recomp::abi::bits64(fig(0, 7).ball_bearing().get())));
-            plan(0).current().duration() = 0;
+            plan(0).current().count() = 0;
         });
         calls.add(fn::set_plan_angle_from_ball, "aim");
         calls.add(fn::cancel_saved_plan, "cancel saved");
         calls.add_with_args(fn::plan_shot_at_goal, "keep ball", 0, 0, [this](recomp_context*) {
             plan(0).current().code() = 3;
-            plan(0).current().duration() = 3;
+            plan(0).current().count() = 3;
         });
         fig(0, 7).ball_bearing() = 0.75f;
         // Neither hold window contains anything by default.
@@ -60,9 +60,9 @@ TEST_F(PassPlans, OptionTablePassCounters) {
         match.script_draws({50});
         EXPECT_EQ(run(fn::set_pass_from_option_table, f().addr(), 0x801F30C4u, 2u, 18u, 0x123u), picked);
         EXPECT_EQ(match.draws_left(), 1u - row.draws);
-        EXPECT_EQ(plan(0).pass_target(), picked);
+        EXPECT_EQ(plan(0).plan_partner(), picked);
         EXPECT_EQ(cur().code(), 18);
-        EXPECT_EQ(cur().duration(), row.counter);
+        EXPECT_EQ(cur().count(), row.counter);
     }
     picked = 0;
     cur().code() = 7;
@@ -104,9 +104,9 @@ TEST_F(PassPlans, ThroughPassX) {
         EXPECT_EQ(cur().point_x(), row.x);
         EXPECT_EQ(cur().point_z(), 504); // 5 short of the attacked goal line
         EXPECT_EQ(cur().code(), 19);
-        EXPECT_EQ(cur().duration(), 10);
-        EXPECT_EQ(cur().speed(), 3.25f);
-        EXPECT_EQ(plan(0).pass_target(), fig(0, 7).addr());
+        EXPECT_EQ(cur().count(), 10);
+        EXPECT_EQ(cur().speed_factor(), 3.25f);
+        EXPECT_EQ(plan(0).plan_partner(), fig(0, 7).addr());
         EXPECT_EQ(calls.take(), (std::vector<std::string>{"aim", "cancel saved"}));
     }
     EXPECT_EQ(run(fn::plan_through_pass, f().addr(), 0u), 0u);
@@ -126,18 +126,18 @@ TEST_F(PassPlans, PassOrHold) {
     match.place(0, 7, 40.0f, 470.0f);
     match.place(1, 2, 10.0f, 420.0f); // within 40 of the holder, not of the mate
     // One-two: the mate in the area and free, the holder marked, no flag 0x100.
-    plan(0).tactic_flags() = 0x1u;
+    plan(0).plan_flags() = 0x1u;
     run(fn::plan_pass_or_hold, f().addr(), fig(0, 7).addr());
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"point along(" + std::to_string(static_cast<int32_t>(f().addr())) + "," +
                                                       std::to_string(static_cast<int32_t>(cur().addr())) + ")"}));
     EXPECT_EQ(cur().code(), 1);
-    EXPECT_EQ(cur().duration(), 1);
-    EXPECT_EQ(cur().speed(), 2.28f);
-    EXPECT_EQ(plan(0).tactic_flags(), 0x801u);
-    EXPECT_EQ(plan(0).pass_target(), fig(0, 7).addr());
+    EXPECT_EQ(cur().count(), 1);
+    EXPECT_EQ(cur().speed_factor(), 2.28f);
+    EXPECT_EQ(plan(0).plan_flags(), 0x801u);
+    EXPECT_EQ(plan(0).plan_partner(), fig(0, 7).addr());
 
     // Near the goal (0x100) the one-two is off; the opponents' angle in a window: hold and turn.
-    plan(0).tactic_flags() = 0x100u;
+    plan(0).plan_flags() = 0x100u;
     put_f64(hold_windows + 16, 1.0);
     put_f64(hold_windows + 24, 2.0);
     match.side(1).reference_ball_angle() = 1.5f;
@@ -146,7 +146,7 @@ TEST_F(PassPlans, PassOrHold) {
     EXPECT_EQ(calls.take(), std::vector<std::string>{});
     EXPECT_EQ(cur().code(), 6);
     EXPECT_EQ(cur().flags(), 0u);
-    EXPECT_EQ(cur().duration(), 1);
+    EXPECT_EQ(cur().count(), 1);
     match.side(1).reference_ball_angle() = 2.0f; // bounds are strict
 
     // Otherwise the keep-ball plan, its counter doubled plus 6 outside the team's area.
@@ -156,11 +156,11 @@ TEST_F(PassPlans, PassOrHold) {
         run(fn::plan_pass_or_hold, f().addr(), fig(0, 7).addr());
         EXPECT_EQ(calls.take(), std::vector<std::string>{"keep ball"});
         EXPECT_EQ(cur().code(), 3);
-        EXPECT_EQ(cur().duration(), counter);
+        EXPECT_EQ(cur().count(), counter);
     }
     // A mate outside the area never gets the one-two.
     area.returns(1);
-    plan(0).tactic_flags() = 0u;
+    plan(0).plan_flags() = 0u;
     run(fn::plan_pass_or_hold, f().addr(), fig(0, 7).addr());
     EXPECT_EQ(calls.take(), std::vector<std::string>{"keep ball"});
 }
@@ -202,7 +202,7 @@ TEST_F(PassPlans, ForwardDirectAndThroughRun) {
     EXPECT_EQ(run(fn::plan_forward_pass, f().addr()), 1u);
     EXPECT_EQ(options, 0x28024u);
     EXPECT_EQ(cur().code(), 11);
-    EXPECT_EQ(cur().duration(), 5);
+    EXPECT_EQ(cur().count(), 5);
     selected = 0;
     cur().code() = 0;
     EXPECT_EQ(run(fn::plan_forward_pass, f().addr()), 0u);
@@ -210,8 +210,8 @@ TEST_F(PassPlans, ForwardDirectAndThroughRun) {
 
     run(fn::plan_direct_pass, f().addr(), fig(0, 7).addr());
     EXPECT_EQ(cur().code(), 17);
-    EXPECT_EQ(cur().duration(), 5);
-    EXPECT_EQ(plan(0).pass_target(), fig(0, 7).addr());
+    EXPECT_EQ(cur().count(), 5);
+    EXPECT_EQ(plan(0).plan_partner(), fig(0, 7).addr());
 
     // The through run: flag bit 0, then the setting roll (always drawn) or free option bits.
     support::RoutineStub through{fn::plan_through_pass};

@@ -29,12 +29,12 @@ TEST_F(SupportRuns, TheReceiverMustBeBetween40And150FromTheBall) {
         bool checked;
     } rows[] = {{39.9f, false}, {40.0f, true}, {150.0f, true}, {150.1f, false}};
     for (const auto& row : rows) {
-        plan(0).tactic_flags() = 0x10000u;
+        plan(0).plan_flags() = 0x10000u;
         ball().named_figure(0) = fig(0, 7).addr();
         fig(0, 7).ball_distance() = row.d;
         match.side(0).ball_forward_z() = -230; // the run never starts this deep
         EXPECT_EQ(run(fn::update_support_run, f().addr()), 0u);
-        EXPECT_EQ(plan(0).tactic_flags(), row.checked ? 0u : 0x10000u) << row.d;
+        EXPECT_EQ(plan(0).plan_flags(), row.checked ? 0u : 0x10000u) << row.d;
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(SupportRuns, TheRunStartsWhenTheBallGoesAlongThePitchToAMateAhead) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        plan(0).tactic_flags() = 0x10000u;
+        plan(0).plan_flags() = 0x10000u;
         ball().named_figure(0) = mate.addr();
         mate.ball_distance() = 90.0f;
         ball().vel_x() = row.vx;
@@ -77,7 +77,7 @@ TEST_F(SupportRuns, TheRunStartsWhenTheBallGoesAlongThePitchToAMateAhead) {
     }
     // A mate behind the passer gets no run.
     match.place(0, 7, 10.0f, -10.0f);
-    plan(0).tactic_flags() = 0x10000u;
+    plan(0).plan_flags() = 0x10000u;
     EXPECT_EQ(run(fn::update_support_run, f().addr()), 0u);
     EXPECT_EQ(calls.take(), std::vector<std::string>{});
 }
@@ -92,15 +92,15 @@ TEST_F(SupportRuns, WaypointsOfTheRun) {
     // Near the defence (the opponents' last defender 100 ahead): a first point beside the mate
     // and a second one where the ball will be.
     match.side(1).last_defender_z() = -100;
-    plan(0).tactic_flags() = 0x80000u;
+    plan(0).plan_flags() = 0x80000u;
     EXPECT_EQ(run(fn::start_support_run, f().addr(), mate.addr()), 1u);
     EXPECT_EQ(plan(0).current().point_x(), 40); // 30 + 1 x 10: the ball runs straight
     EXPECT_EQ(plan(0).current().point_z(), 105);
-    EXPECT_EQ(plan(0).saved().code(), 30);
-    EXPECT_EQ(plan(0).saved().point_z(), 220);
+    EXPECT_EQ(plan(0).saved_plan().code(), 30);
+    EXPECT_EQ(plan(0).saved_plan().point_z(), 220);
     EXPECT_EQ(plan(0).current().code(), 30);
-    EXPECT_EQ(plan(0).current().speed(), 0.5f);
-    EXPECT_EQ(plan(0).tactic_flags(), 0x20000u);
+    EXPECT_EQ(plan(0).current().speed_factor(), 0.5f);
+    EXPECT_EQ(plan(0).plan_flags(), 0x20000u);
 
     // The first point reached: on to the second.
     f().target_distance() = 4.0f;
@@ -111,16 +111,16 @@ TEST_F(SupportRuns, WaypointsOfTheRun) {
     calls.add(fn::set_ball_meeting_step, "meet");
     calls.add(fn::ramp_run_speed, "ramp");
     EXPECT_EQ(run(fn::step_support_run, f().addr()), 1u);
-    EXPECT_EQ(plan(0).saved().code(), 0);
+    EXPECT_EQ(plan(0).saved_plan().code(), 0);
     EXPECT_EQ(f().target_z(), 220);
     EXPECT_EQ(f().target_x(), 40);
-    EXPECT_EQ(plan(0).current().duration(), 1);
+    EXPECT_EQ(plan(0).current().count(), 1);
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"meet", "ramp", "bearing", "speed"}));
     // Somebody takes the ball: the run ends.
     ball().possessor() = fig(1, 3).addr();
     EXPECT_EQ(run(fn::step_support_run, f().addr()), 0u);
     EXPECT_EQ(plan(0).current().code(), 0);
-    EXPECT_EQ(plan(0).tactic_flags(), 0u);
+    EXPECT_EQ(plan(0).plan_flags(), 0u);
 
     // Far from the defence a closing opponent near the passer calls the run off.
     match.side(1).last_defender_z() = -300;
@@ -128,14 +128,14 @@ TEST_F(SupportRuns, WaypointsOfTheRun) {
     nearest.returns(fig(1, 5).addr());
     fig(1, 5).behaviour() = 51;
     match.place(1, 5, 10.0f, 20.0f);
-    plan(0).tactic_flags() = 0x20000u;
+    plan(0).plan_flags() = 0x20000u;
     EXPECT_EQ(run(fn::start_support_run, f().addr(), mate.addr()), 0u);
-    EXPECT_EQ(plan(0).tactic_flags(), 0u);
+    EXPECT_EQ(plan(0).plan_flags(), 0u);
     fig(1, 5).behaviour() = 50;
     EXPECT_EQ(run(fn::start_support_run, f().addr(), mate.addr()), 1u);
     EXPECT_EQ(plan(0).current().point_x(), 43); // 30 + 20 x 0.5 + 3
     EXPECT_EQ(plan(0).current().point_z(), 100);
-    EXPECT_EQ(plan(0).saved().code(), 0);
+    EXPECT_EQ(plan(0).saved_plan().code(), 0);
 }
 
 TEST_F(SupportRuns, AHeldKickCountsTwoAFrameAfterFour) {
@@ -145,15 +145,15 @@ TEST_F(SupportRuns, AHeldKickCountsTwoAFrameAfterFour) {
         ctl().flags() = 0u;
         ctl().held() = 0;
         run(fn::start_held_kick, f().addr(), 0.5f, uint32_t{frames});
-        EXPECT_EQ(plan(0).saved().code(), 55);
-        EXPECT_EQ(plan(0).saved().angle(), 1.5f);
+        EXPECT_EQ(plan(0).saved_plan().code(), 55);
+        EXPECT_EQ(plan(0).saved_plan().angle(), 1.5f);
         EXPECT_EQ(ctl().flags(), 0x800001u);
         EXPECT_EQ(f().control_flags() & 0xC, 0xC);
         int released = 0;
         for (int frame = 1; frame <= 30 && released == 0; frame++) {
             run(fn::update_held_kick_button, f().addr());
             EXPECT_EQ((ctl().flags() & 0x1) != 0, frame < 4) << frame;
-            if (plan(0).saved().code() == 31) {
+            if (plan(0).saved_plan().code() == 31) {
                 released = frame;
             }
         }
@@ -161,7 +161,7 @@ TEST_F(SupportRuns, AHeldKickCountsTwoAFrameAfterFour) {
         EXPECT_EQ(ctl().flags() & 0x800000u, 0u);
         EXPECT_EQ(ctl().held() & 0x1, 0);
         EXPECT_EQ(ctl().input_direction(), 1.5f);
-        EXPECT_EQ(plan(0).tactic_flags() & 0x2000000u, 0x2000000u);
+        EXPECT_EQ(plan(0).plan_flags() & 0x2000000u, 0x2000000u);
     }
     // Opponents near the ball and the kicker's timer at 4 release it at once.
     run(fn::start_held_kick, f().addr(), 0.5f, uint32_t{30});
@@ -170,7 +170,7 @@ TEST_F(SupportRuns, AHeldKickCountsTwoAFrameAfterFour) {
     for (int frame = 1; frame <= 4; frame++) {
         run(fn::update_held_kick_button, f().addr());
     }
-    EXPECT_EQ(plan(0).saved().code(), 31);
+    EXPECT_EQ(plan(0).saved_plan().code(), 31);
     EXPECT_EQ(u16(kick_hold_counter), 5);
 }
 
@@ -181,7 +181,7 @@ protected:
         ball().kick_type() = 12;
         ball().request_figure() = f().addr();
         ball().active_control() = ctl().addr();
-        plan(0).tactic_flags() = 0x4u | 0x8000u;
+        plan(0).plan_flags() = 0x4u | 0x8000u;
         ctl().flags() = 0x800000u;
         match.side(1).last_defender_z() = -400;
         // The stick window (0.5, 1.0) or (5.5, 6.0), the turn limit 0.
@@ -210,36 +210,36 @@ TEST_F(HolderButtons, TheDribbleCounterLowersTheChanceUntilItNeverHolds) {
 
 TEST_F(HolderButtons, WhenTheHolderStopsPressing) {
     // No dribble kick and no special mover: the mode ends and the match logic decides.
-    calls.add(fn::choose_team_plan_for_figure, "decision");
+    calls.add(fn::func_8024ED6C_ovl_4A9360, "decision");
     ball().kick_type() = 1;
     ball().request_figure() = 0u;
     ctl().flags() = 0xC00001u;
     run(fn::update_holder_buttons, f().addr());
     EXPECT_EQ(calls.take(), std::vector<std::string>{"decision"});
     EXPECT_EQ(ctl().flags(), 0x1u);
-    EXPECT_EQ(plan(0).tactic_flags(), 0x8000u);
+    EXPECT_EQ(plan(0).plan_flags(), 0x8000u);
     // An opponent's touch ends it without a decision.
-    plan(0).tactic_flags() = 0x4u;
+    plan(0).plan_flags() = 0x4u;
     ball().kick_type() = 24;
     ball().last_touch() = fig(1, 2).addr();
     run(fn::update_holder_buttons, f().addr());
     EXPECT_EQ(calls.take(), std::vector<std::string>{});
-    EXPECT_EQ(plan(0).tactic_flags(), 0u);
+    EXPECT_EQ(plan(0).plan_flags(), 0u);
 }
 
 TEST_F(SupportRuns, ComputerButtonFlags) {
     ctl().flags() = 0xC00000u;
     ctl().held() = 0;
     ctl().held_copy() = 0;
-    plan(0).tactic_flags() = 0x40000000u;
+    plan(0).plan_flags() = 0x40000000u;
     ctl().charge_state() = 3;
     run(fn::apply_computer_button_flags, ctl().addr());
     EXPECT_EQ(ctl().held(), 0x5);
     EXPECT_EQ(ctl().held_copy(), 0x5);
     EXPECT_EQ(ctl().gestures() & 0x10, 0x10);
     EXPECT_EQ(ctl().charge_state(), 0);
-    EXPECT_EQ(plan(0).tactic_flags(), 0u);
-    EXPECT_EQ(plan(0).second_flags(), 0x2u);
+    EXPECT_EQ(plan(0).plan_flags(), 0u);
+    EXPECT_EQ(plan(0).plan_flags_2(), 0x2u);
     // At a free kick the restart actor may hand the kick to the taker.
     calls.add(fn::hand_over_set_piece, "hand over");
     uint32_t coin = 1;
@@ -267,18 +267,18 @@ TEST_F(SupportRuns, TheKickRunUp) {
     });
     put_f64(0x801F3378, 1.0);
     EXPECT_EQ(run(fn::step_kick_run_up, f().addr()), 0u);
-    plan(0).saved().code() = 53;
+    plan(0).saved_plan().code() = 53;
     ball().steps_since_kick() = 1;
     match.script_draws({10});
     EXPECT_EQ(run(fn::step_kick_run_up, f().addr()), 1u);
-    EXPECT_EQ(plan(0).saved().speed(), 2.28f);
+    EXPECT_EQ(plan(0).saved_plan().speed_factor(), 2.28f);
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"side angle", "place", "plan target", "speed"}));
     ball().steps_since_kick() = 4;
     EXPECT_EQ(run(fn::step_kick_run_up, f().addr()), 0u);
     EXPECT_EQ(calls.take(), std::vector<std::string>{"note"});
-    EXPECT_EQ(plan(0).saved().code(), 31);
+    EXPECT_EQ(plan(0).saved_plan().code(), 31);
     EXPECT_EQ(plan(0).kicks_done(), 1);
-    EXPECT_EQ(plan(0).tactic_flags(), 0x2000000u);
+    EXPECT_EQ(plan(0).plan_flags(), 0x2000000u);
 }
 
 } // namespace

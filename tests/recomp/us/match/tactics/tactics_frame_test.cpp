@@ -16,7 +16,7 @@ constexpr float turn_back_limit = 2.1598449f;
 class TacticsDriver : public TacticsTest {
 protected:
     TacticsDriver() {
-        calls.add(fn::choose_team_plan_for_figure, "decision");
+        calls.add(fn::func_8024ED6C_ovl_4A9360, "decision");
         calls.add(fn::position_off_ball_figure, "off ball", 0x10021);
         calls.add(fn::set_speed_from_turn_angle, "speed");
         calls.add(fn::run_ball_holder_step, "holder", 0x30008);
@@ -26,7 +26,7 @@ protected:
         answering(fn::update_support_run, "support", support_run);
         answering(fn::step_kick_run_up, "run-up", run_up);
         // A figure with a plan in hand, no support run and no award pending.
-        plan(0).current().duration() = 3;
+        plan(0).current().count() = 3;
     }
     us::match_figure f() const { return fig(0, 9); }
     uint32_t drive() { return run(fn::run_tactics_for_figure, f().addr()); }
@@ -42,14 +42,14 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
         std::vector<std::string> path;
         std::function<void()> check;
     };
-    const auto flags = [&] { return plan(0).tactic_flags().get(); };
+    const auto flags = [&] { return plan(0).plan_flags().get(); };
     const Row rows[] = {
         {"off the ball in open play", [] {}, 0x0021, {"open play", "support", "off ball", "speed"}, [] {}},
         {"a restart phase runs the off-ball step alone", [&] { match.phase(2); }, 0x0021, {"off ball", "speed"}, [] {}},
         {"a planless possessor asks the match logic first, then steps with the ball",
          [&] {
              match.give_ball(0, 9);
-             plan(0).current().duration() = 0;
+             plan(0).current().count() = 0;
          },
          0x0008, {"decision", "open play", "support", "holder"}, [] {}},
         {"the kick taker holding the kick button waits",
@@ -69,30 +69,30 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
         {"an open-play answer without 0x800 marks the team as answered",
          [&] {
              open_play = 0x10041;
-             plan(0).tactic_flags() = 0x2u;
-             put_u32(holder_receiver, 0x80133DB0);
+             plan(0).plan_flags() = 0x2u;
+             put_u32(last_ball_receiver, 0x80133DB0);
              ball().last_touch() = fig(0, 3).addr();
          },
          0x0041, {"open play"},
          [&] {
              EXPECT_EQ(flags(), 0x1000u);
-             EXPECT_EQ(u32(holder_receiver), 0u);
+             EXPECT_EQ(u32(last_ball_receiver), 0u);
          }},
         {"an open-play answer with 0x800 keeps the flags; an opponent's touch keeps the receiver",
          [&] {
              open_play = 0x0841;
-             plan(0).tactic_flags() = 0x2u;
-             put_u32(holder_receiver, 0x80133DB0);
+             plan(0).plan_flags() = 0x2u;
+             put_u32(last_ball_receiver, 0x80133DB0);
              ball().last_touch() = fig(1, 3).addr();
          },
          0x0841, {"open play"},
          [&] {
              EXPECT_EQ(flags(), 0x2u);
-             EXPECT_EQ(u32(holder_receiver), 0x80133DB0u);
+             EXPECT_EQ(u32(last_ball_receiver), 0x80133DB0u);
          }},
         {"the awaited return pass: the figure reacts",
          [&] {
-             plan(0).tactic_flags() = 0x880000u;
+             plan(0).plan_flags() = 0x880000u;
              ball().last_touch() = fig(0, 3).addr();
              ball().kick_type() = 1;
              behaviour = 1;
@@ -106,14 +106,14 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
          }},
         {"the awaited return pass as a lofted kick: the wait ends",
          [&] {
-             plan(0).tactic_flags() = 0x880001u;
+             plan(0).plan_flags() = 0x880001u;
              ball().last_touch() = fig(0, 3).addr();
              ball().kick_type() = 2;
          },
          0x0021, {"open play", "support", "off ball", "speed"}, [&] { EXPECT_EQ(flags(), 0x1u); }},
         {"the awaited return pass that the figure itself played: the wait ends",
          [&] {
-             plan(0).tactic_flags() = 0x800000u;
+             plan(0).plan_flags() = 0x800000u;
              ball().last_touch() = f().addr();
              ball().kick_type() = 1;
          },
@@ -122,7 +122,7 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
          [&] { support_run = 1; }, 0, {"open play", "support"}, [] {}},
         {"button mode: the full speed and the holder's buttons",
          [&] {
-             plan(0).tactic_flags() = 0x4u;
+             plan(0).plan_flags() = 0x4u;
              f().full_speed() = 3.5f;
          },
          0x0040, {"open play", "speed", "buttons"}, [&] { EXPECT_EQ(f().speed_limit(), 3.5f); }},
@@ -142,8 +142,8 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
         f().control_flags() = 0;
         f().flags_f2() = 0;
         f().behaviour() = 0;
-        plan(0).tactic_flags() = 0u;
-        plan(0).current().duration() = 3;
+        plan(0).plan_flags() = 0u;
+        plan(0).current().count() = 3;
         ball().holder() = 0u;
         ball().possessor() = 0u;
         ball().last_touch() = 0u;
@@ -157,22 +157,22 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
 TEST_F(TacticsDriver, ANewFigureResetsTheKickCountAndAnEmptySavedPlanIsDropped) {
     plan(0).driven_figure() = fig(0, 3).addr();
     plan(0).kicks_done() = 4;
-    plan(0).saved().code() = 30;
-    plan(0).saved().flags() = 0x1u;
+    plan(0).saved_plan().code() = 30;
+    plan(0).saved_plan().flags() = 0x1u;
     drive();
     EXPECT_EQ(plan(0).driven_figure(), f().addr());
     EXPECT_EQ(plan(0).kicks_done(), 0);
-    EXPECT_EQ(plan(0).saved().code(), 0);
-    EXPECT_EQ(plan(0).saved().flags(), 0u);
+    EXPECT_EQ(plan(0).saved_plan().code(), 0);
+    EXPECT_EQ(plan(0).saved_plan().flags(), 0u);
 
     // The same figure again keeps its count; a saved plan with frames left or a point stays.
     plan(0).kicks_done() = 2;
     for (const auto& [z, frames] : {std::pair<int16_t, uint16_t>{0, 5}, {12, 0}}) {
-        plan(0).saved().code() = 30;
-        plan(0).saved().point_z() = z;
-        plan(0).saved().duration() = frames;
+        plan(0).saved_plan().code() = 30;
+        plan(0).saved_plan().point_z() = z;
+        plan(0).saved_plan().count() = frames;
         drive();
-        EXPECT_EQ(plan(0).saved().code(), 30);
+        EXPECT_EQ(plan(0).saved_plan().code(), 30);
     }
     EXPECT_EQ(plan(0).kicks_done(), 2);
 }
@@ -181,7 +181,7 @@ TEST_F(TacticsDriver, ThePossessorOffTheBallTurnsBackOnlyPastTheLimit) {
     struct Row {
         float target;
         bool holder;
-        uint16_t plan_flags;
+        uint16_t marks;
         bool turned;
     };
     const Row rows[] = {
@@ -196,7 +196,7 @@ TEST_F(TacticsDriver, ThePossessorOffTheBallTurnsBackOnlyPastTheLimit) {
         if (!row.holder) {
             ball().holder() = 0u;
         }
-        put_u16(plan_flags, row.plan_flags);
+        put_u16(plan_mark_halfword, row.marks);
         f().control_flags() = 0;
         f().heading() = 0.0f;
         f().target_angle() = row.target;
@@ -217,10 +217,10 @@ class TeamPlanBlock : public TacticsTest {};
 TEST_F(TeamPlanBlock, SavingCopiesTheCurrentPlan) {
     const us::plan_record c = plan(1).current();
     c.flags() = 1u;
-    c.speed() = 2.28f;
+    c.speed_factor() = 2.28f;
     c.angle() = 1.5f;
     c.code() = 17;
-    c.duration() = 5;
+    c.count() = 5;
     c.point_z() = -120;
     c.point_x() = 44;
     run(fn::save_pass_plan, fig(1, 4).addr());
@@ -235,17 +235,17 @@ TEST_F(TeamPlanBlock, TheTargetComesFromTheSavedPlanFirst) {
     p.current().code() = 1;
     p.current().point_z() = 100;
     p.current().point_x() = -20;
-    p.current().speed() = 2.28f;
-    p.saved().code() = 30;
-    p.saved().point_z() = 7;
-    p.saved().point_x() = 8;
-    p.saved().speed() = 0.5f;
-    EXPECT_EQ(run(fn::set_target_from_pass_plan, g.addr()), p.saved().addr());
+    p.current().speed_factor() = 2.28f;
+    p.saved_plan().code() = 30;
+    p.saved_plan().point_z() = 7;
+    p.saved_plan().point_x() = 8;
+    p.saved_plan().speed_factor() = 0.5f;
+    EXPECT_EQ(run(fn::set_target_from_pass_plan, g.addr()), p.saved_plan().addr());
     EXPECT_EQ(g.target_z(), 7);
     EXPECT_EQ(g.target_x(), 8);
     EXPECT_EQ(g.speed_limit(), 0.5f);
 
-    p.saved().code() = 0;
+    p.saved_plan().code() = 0;
     EXPECT_EQ(run(fn::set_target_from_pass_plan, g.addr()), p.current().addr());
     EXPECT_EQ(g.target_z(), 100);
     EXPECT_EQ(g.speed_limit(), 2.28f);

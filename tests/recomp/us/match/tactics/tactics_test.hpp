@@ -26,8 +26,8 @@ constexpr uint32_t role_table = 0x8009FCC0;
 constexpr uint32_t two_bit_thresholds = 0x801F32E0;
 constexpr uint32_t three_bit_thresholds = 0x801F32E8;
 constexpr uint32_t kick_taker = 0x802DBCD4;
-constexpr uint32_t holder_receiver = 0x802DBD28;
-constexpr uint32_t plan_flags = 0x801F34A6;
+constexpr uint32_t last_ball_receiver = 0x802DBD28;
+constexpr uint32_t plan_mark_halfword = 0x801F34A6;
 constexpr uint32_t frame_random = 0x801A6D9C;
 constexpr uint32_t state_flags_b = 0x801A6D98;
 

@@ -100,15 +100,15 @@ TEST_F(PositioningStep, StrategyPeriodEndsAt76FramesOfStrategy8) {
     for (const auto& c : cases) {
         const us::team_record t = team(0);
         t.team_mode() = c.mode;
-        t.strategy_period() = c.period;
+        t.tactic_age() = c.period;
         t.match_word() = 0x41;
-        t.marking_style() = 5;
-        t.byte_06() = 3;
+        t.tactic_code() = 5;
+        t.tactic_slot() = 3;
         const calls got = step(0);
         EXPECT_EQ(got[1] == "period_end", c.ends) << int{c.mode} << " " << c.period;
         EXPECT_EQ(t.match_word(), c.ends ? 0x1u : 0x41u);
-        EXPECT_EQ(t.marking_style(), c.ends ? 0 : 5);
-        EXPECT_EQ(t.byte_06(), c.ends ? 255 : 3);
+        EXPECT_EQ(t.tactic_code(), c.ends ? 0 : 5);
+        EXPECT_EQ(t.tactic_slot(), c.ends ? 255 : 3);
     }
 }
 

@@ -173,8 +173,8 @@ TEST_F(RestartDefence, CornerMarkersByMarkingStyle) {
     };
     taker(addr(1, 10));
     for (const auto& c : cases) {
-        team(0).marking_style() = c.own_style;
-        team(1).marking_style() = c.other_style;
+        team(0).tactic_code() = c.own_style;
+        team(1).tactic_code() = c.other_style;
         for (uint32_t k = 1; k < us::pitch_slots; k++) {
             fig(0, k).reference_slot() = 0;
             fig(0, k).control_flags() = 0;

@@ -103,14 +103,14 @@ TEST_F(AttackingSetPieces, CornerOrderPassesOverKeeperTakerAndAbsentPlayersUsing
     EXPECT_EQ(fig(0, 7).behaviour(), 40);
 
     // Marking style 5 takes slots 10 down; late in the set piece only code 18.
-    team(0).marking_style() = 5;
+    team(0).tactic_code() = 5;
     put_u16(ram::tracking_counter.addr, 71);
     reset_players();
     run(fn::position_corner_attack, MatchState::team(0));
     EXPECT_EQ(sent_slots(), (std::vector<uint32_t>{8, 10}));
     EXPECT_EQ(fig(0, 10).behaviour(), 18);
 
-    team(0).marking_style() = 0;
+    team(0).tactic_code() = 0;
     team(0).byte(0xE29 + 1) = 14;
     EXPECT_FATAL(run(fn::position_corner_attack, MatchState::team(0)), 1, "position_corner_attack");
 }

@@ -736,7 +736,6 @@ US_FN(pause_then_move, 0x801E76C4);
 US_FN(head_for_goal_line, 0x801E7740);
 US_FN(do_nothing_handler, 0x801E7934);
 US_FN(set_player_action_record, 0x801B74B0);
-US_FN(choose_team_plan_for_figure, 0x8024ED6C);
 // The period and score cues of the match logic (section 49).
 US_FN(announce_period_start, 0x802452B8);
 US_FN(submit_score_situation_cue, 0x80258DF4);
@@ -2412,18 +2411,141 @@ US_FN(update_held_kick_button, 0x801F2AC0);
 US_FN(start_held_kick, 0x801F2C0C);
 US_FN(step_kick_run_up, 0x801F2C94);
 US_FN(run_tactics_for_figure, 0x801F2DAC);
+// The set-piece kick planning of the tactics module that the plan makers and executor call.
+US_FN(orient_int_for_team, 0x801F1640);
+US_FN(compute_kick_step_count, 0x801F1674);
+US_FN(compute_kick_power, 0x801F1DD4);
 // The open-play module in the slot at 0x801F34B0 (section 5), resident beside this one in open
-// play, and the match logic's plan helpers (section 49).
+// play.
 US_FN(decide_open_play_request, 0x801F3E54);
+US_FN(find_challenging_opponent, 0x801F4E60);
 US_FN(place_plan_target, 0x801F527C);
+US_FN(choose_escape_angle, 0x801F5534);
+US_FN(classify_interception_threat, 0x801F5864);
+US_FN(set_side_step_move, 0x801F6F8C);
+US_FN(set_swerve_move, 0x801F71A4);
+US_FN(set_feint_move, 0x801F72D8);
+US_FN(set_away_plan_from_figure, 0x801F759C);
+US_FN(set_away_plan_from_midpoint, 0x801F75BC);
+US_FN(set_hold_plan_60, 0x801F7618);
+US_FN(set_stop_plan_45, 0x801F77D8);
+US_FN(set_turn_plan_63, 0x801F7814);
+US_FN(limit_angle_to_plan, 0x801F8548);
 US_FN(note_move, 0x801F85F8);
+US_FN(compute_kick_aim, 0x801F8710);
+US_FN(mark_goal_side_of_keeper, 0x801F8A68);
+US_FN(set_saved_plan_code, 0x801F8E34);
 US_FN(run_ball_holder_step, 0x801F923C);
 US_FN(position_off_ball_figure, 0x801FA2D4);
+// The ball reception's step table for a pass (section 23).
+US_FN(fill_reception_steps, 0x802AE008);
+} // namespace us::match::fn
+
+// The match logic's ball-holder plans (section 49): the choice by role and its plan helpers, the
+// attacking and pressure plan makers and the build-up plan makers.
+namespace us::match::fn {
+US_FN(at_least_forward, 0x8024D570);
+US_FN(at_most_forward, 0x8024D59C);
+US_FN(clamp_int_magnitude, 0x8024D5C8);
+US_FN(set_turn_plan, 0x8024D610);
+US_FN(set_plan_at_figure, 0x8024D78C);
 US_FN(set_plan_angle_from_ball, 0x8024D82C);
 US_FN(place_record_point_ahead_of_figure, 0x8024D8A4);
+US_FN(aim_at_random_goal_point, 0x8024D954);
+US_FN(try_pass_under_pressure, 0x8024DAA0);
+US_FN(is_goalward_run_free, 0x8024DB54);
+US_FN(try_attacking_zone_plan, 0x8024DBE8);
 US_FN(plan_shot_at_goal, 0x8024DEC4);
+US_FN(aim_at_goal_mouth, 0x8024DF3C);
+US_FN(plan_run_down_wing, 0x8024E068);
+US_FN(find_last_player_behind_line, 0x8024E140);
+US_FN(plan_forward_play, 0x8024E20C);
+US_FN(find_blocker_along_angle, 0x8024E6A8);
+US_FN(shape_x_for_team, 0x8024E6EC);
+US_FN(plan_midfield_play, 0x8024E824);
+US_FN(has_forward_teammate_in_line, 0x8024EB0C);
+US_FN(plan_hold_ball, 0x8024EBC8);
+US_FN(func_8024ED6C_ovl_4A9360, 0x8024ED6C);
 US_FN(plan_look_for_pass, 0x8024F274);
+US_FN(plan_wide_run, 0x8024F2A8);
+US_FN(plan_drive_into_box, 0x8024F35C);
+US_FN(plan_cut_in, 0x8024F5FC);
+US_FN(aim_at_wing_point, 0x8024F73C);
+US_FN(keep_plan_ahead_of_receiver, 0x8024F7E8);
+US_FN(plan_deep_attack, 0x8024F8A4);
+US_FN(try_shot_plan_on_keeper, 0x8024FAC8);
+US_FN(try_shot_plan_near_goal_line, 0x8024FB6C);
+US_FN(try_pass_to_planned_receiver, 0x8024FC20);
+US_FN(roll_player_skill, 0x8024FDE4);
+US_FN(alternate_turn_plan, 0x8024FE20);
+US_FN(update_receiver_plan, 0x8024FF94);
+US_FN(set_receiver_plan_43, 0x80250304);
+US_FN(set_receiver_plan_42, 0x802503CC);
+US_FN(plan_turn_towards_space, 0x80250434);
+US_FN(plan_turn_to_goal_point, 0x80250670);
+US_FN(is_plan_path_free, 0x80250714);
+US_FN(keep_plan_z_ahead, 0x802507A8);
+// The plan executor.
+US_FN(func_80250888_ovl_4A9360, 0x80250888);
+// The team tactic choice.
+US_FN(classify_ball_zone, 0x80258070);
+US_FN(set_team_tactic, 0x80258148);
+US_FN(get_ball_advance_for_team, 0x802581D0);
+US_FN(choose_tactic_weight_row, 0x802582E8);
+US_FN(update_team_tactic, 0x80258488);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The plan makers' data in the overlay (from the cartridge ROM): the random range of the hold
+// distance by decision row, the angle limit of a teammate in line, the turn of the hold
+// direction and of the goalkeeper's plan without a receiver.
+constexpr global_array<int16_t, 5> hold_distance_ranges{0x8026DA00};
+constexpr global<double> teammate_in_line_angle{0x8026DA20};
+constexpr global<double> hold_direction_turn{0x8026DA28};
+constexpr global<double> keeper_plan_turn{0x8026DA60};
+// The receiver and turn plans' data: the turn target offsets (right, left), the extra range of
+// the pass roll by decision row, the base of the turn plan's offset, the heading limit of the turn
+// towards space and its step table (first and last entry).
+constexpr global_array<double, 2> turn_target_offsets{0x8026DA10};
+constexpr global_array<int16_t, 5> pass_roll_ranges{0x8026DA68};
+constexpr global<double> turn_plan_offset_base{0x8026DA78};
+constexpr global<double> space_heading_limit{0x8026DA80};
+constexpr uint32_t space_steps_first = 0x8027F8B0;
+constexpr uint32_t space_steps_last = 0x8027F8C8;
+// The executor's data: the support rectangles (team attacking +z, -z), the byte table of the
+// shot-chance delay, its angle offsets and limits, its step tables and the polar work table.
+constexpr uint32_t support_rect_plus_z = 0x8026D300;
+constexpr uint32_t support_rect_minus_z = 0x8026D310;
+constexpr global_array<uint8_t, 4> delay_ranges{0x8026D320};
+constexpr global<double> wing_turn_right{0x8026DB90};
+constexpr global<double> wing_turn_left{0x8026DB98};
+constexpr global<double> forward_pass_turn{0x8026DBA0};
+constexpr global<double> side_turn_offset{0x8026DBA8};
+constexpr global<double> drift_limit{0x8026DBB0};
+constexpr global_array<double, 4> support_bearing_bounds{0x8026DBB8};
+constexpr global<double> keeper_run_turn{0x8026DBD8};
+constexpr uint32_t run_steps_first = 0x8027F8CC;
+constexpr uint32_t run_steps_last = 0x8027F8E4;
+constexpr uint32_t approach_steps_first = 0x8027FA08;
+constexpr uint32_t approach_steps_last = 0x8027FA20;
+constexpr uint32_t polar_steps_first = 0x802705B0;
+constexpr uint32_t polar_steps_last = 0x802705FC;
+// The team tactic's weight tables (signed bytes; 22 tactic codes), their final scale, and the
+// choice's working storage: the weight and the slot of each candidate it collects.
+constexpr uint32_t tactic_codes = 22;
+constexpr global_array<int8_t, 3 * 7> tactic_weight_rows{0x8026DCD0};
+constexpr global_array<int8_t, 6> tactic_slot_weights{0x8026DCE8};
+constexpr global_array<int8_t, 8 * tactic_codes> tactic_zone_weights{0x8026DCF0};
+constexpr global_array<int8_t, 9 * tactic_codes> tactic_score_weights{0x8026DDA0};
+constexpr global_array<int8_t, 10 * tactic_codes> tactic_setting_weights{0x8026DE68};
+constexpr global_array<int8_t, 2 * tactic_codes> tactic_end_weights{0x8026DF44};
+constexpr global_array<int8_t, tactic_codes> tactic_base_weights{0x8026DF70};
+constexpr global<double> tactic_weight_scale{0x8026DF88};
+constexpr global_array<uint8_t, 6> tactic_candidate_slots{0x80270620};
+constexpr global_array<int32_t, 6> tactic_candidate_weights{0x80270628};
+static_assert(tactic_zone_weights.addr + 8 * tactic_codes == tactic_score_weights.addr);
+static_assert(tactic_end_weights.addr + 2 * tactic_codes == tactic_base_weights.addr);
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The tactics module's data, which comes with the module from the cartridge ROM: the option
@@ -2445,15 +2567,28 @@ constexpr global<double> dribble_turn_limit{0x801F3350};
 constexpr global<double> run_up_side_angle{0x801F3378};
 // The stick window of the held dribble: 0x801F3358 < d < 0x801F3360, or 0x801F3370 < d < 0x801F3368.
 // The module's zero-filled memory: the candidate lists, the dribble and kick-hold counters and
-// the plan flags (bit 1 keeps the driver from turning the figure back).
+// the plan marks (bit 1, set when a plan turns sharply, keeps the driver from turning the figure
+// back; placing a plan point or angle clears it).
 constexpr uint32_t aiming_candidates = 0x801F3380;
 constexpr uint32_t option_candidates = 0x801F33AC;
+// The figure the away plans turn from, the turn plan's offset, the swerve's direction sign, the
+// plan alternation and move repeat count, the move wait frames, the turn plan's frames and the
+// holder countdown (held plans).
+constexpr global<uint32_t> away_figure{0x801F3480};
+constexpr global<float> turn_plan_offset{0x801F3484};
+constexpr global<int16_t> move_direction_sign{0x801F3494};
 constexpr global<uint16_t> dribble_counter{0x801F3498};
+constexpr global<uint16_t> move_repeat_count{0x801F349A};
+constexpr global<uint16_t> move_wait_frames{0x801F349C};
+constexpr global<uint16_t> turn_plan_frames{0x801F34A0};
+// (0x801F34A4 is also a routine of a front-end overlay in another slot.)
+constexpr global<int16_t> holder_countdown{move_wait_frames.addr + 8};
 constexpr global<uint16_t> kick_hold_counter{0x801F349E};
-constexpr global<uint16_t> plan_flags{0x801F34A6};
-// The receiver of the holder's pass as the possession code keeps it; the tactics clear it when
-// their own team's touch brings a new decision.
-constexpr global<uint32_t> holder_receiver{0x802DBD28};
+constexpr global<uint16_t> plan_mark_halfword{0x801F34A6};
+// The player last made ball holder (the receiver of the holder's pass as the possession code
+// keeps it); the tactics clear it when their own team's touch brings a new decision, and the
+// plan makers compare the holder with it and clear it.
+constexpr global<uint32_t> last_ball_receiver{0x802DBD28};
 // The pass history of the motion library's memory: the ring index both sides share and their
 // four samples each.
 constexpr global<uint8_t> pass_ring_index{0x802DBE08};
@@ -2472,6 +2607,7 @@ constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 } // namespace us::match::s4::ram
 namespace us::match::s5::fn {
 US_FN(cancel_saved_plan, 0x801F5B64);
+US_FN(prepare_set_piece_spin, 0x801F8B68);
 } // namespace us::match::s5::fn
 namespace us::match::s6::fn {
 US_FN(run_wing_camera_by_opponents, 0x801F5B64);
@@ -2482,6 +2618,7 @@ constexpr uint32_t period_scene_routine = 0x801EF29C;
 namespace us::match::fn {
 using s4::fn::get_strategy_pass_options;
 using s5::fn::cancel_saved_plan;
+using s5::fn::prepare_set_piece_spin;
 using s6::fn::run_wing_camera_by_opponents;
 } // namespace us::match::fn
 namespace us::match::ram {
