@@ -338,6 +338,13 @@ std::span<const routine_table> routine_tables() {
         match::pass_plan_routines(),
         match::holder_decision_routines(),
         match::support_run_routines(),
+        // the open-play module (section 5)
+        match::open_play_decision_routines(),
+        match::ball_action_routines(),
+        match::pass_follow_up_routines(),
+        match::off_ball_step_routines(),
+        match::challenge_test_routines(),
+        match::closing_down_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

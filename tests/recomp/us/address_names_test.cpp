@@ -163,6 +163,10 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::ram::period_scene_routine", 9}}},
     {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},
     {0x801F5B64, {{"us::match::s5::fn::cancel_saved_plan", 5}, {"us::match::s6::fn::run_wing_camera_by_opponents", 6}}},
+    // The open-play module's clear-run test and its reception code lie where the dead-ball module
+    // starts the goal-kick camera and where the goal scene has its bonus event.
+    {0x801F34B0, {{"us::match::s5::fn::is_clear_run_to_goal", 5}, {"us::match::s6::fn::start_goal_kick_camera", 6}}},
+    {0x801F3D10, {{"us::match::s5::fn::pick_reception_code", 5}, {"us::match::s9::fn::goal_scene_bonus_event", 9}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {

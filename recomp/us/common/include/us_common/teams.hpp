@@ -223,6 +223,8 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
     mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
     mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    // The z a cross into the area the team defends aims at.
+    mem_ref<int16_t> cross_target_z() const { return field<int16_t, 0xE92>(); }
     mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
     mem_ref<int16_t> rear_line() const { return field<int16_t, 0xE9C>(); }
     mem_ref<int16_t> last_defender_z() const { return field<int16_t, 0xE9E>(); }

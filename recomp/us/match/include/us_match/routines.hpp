@@ -219,4 +219,12 @@ routine_table pass_plan_routines();
 routine_table holder_decision_routines();
 // Support runs and the computer's buttons.
 routine_table support_run_routines();
+// The open-play module (section 5): the decision of the active figure, ball actions and kick
+// aiming, the pass follow-up, the off-ball step, the challenge tests and closing down.
+routine_table open_play_decision_routines();
+routine_table ball_action_routines();
+routine_table pass_follow_up_routines();
+routine_table off_ball_step_routines();
+routine_table challenge_test_routines();
+routine_table closing_down_routines();
 } // namespace us::match
