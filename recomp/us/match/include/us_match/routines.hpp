@@ -88,6 +88,8 @@ routine_table shootout_state_routines();
 routine_table shootout_figure_routines();
 routine_table shootout_camera_routines();
 routine_table shootout_sprite_routines();
+// Section 53: the shoot-out's controller binding, aim input and aim marker.
+routine_table shootout_control_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();

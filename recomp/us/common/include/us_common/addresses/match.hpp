@@ -1850,6 +1850,12 @@ US_FN(take_over_computer_actor, 0x80276150);
 US_FN(get_side_controller, 0x80276274);
 US_FN(read_side_input, 0x80276298);
 US_FN(pulse_aim_marker, 0x802763F0);
+// The controls' helpers that the goalkeeper's section calls, without a game address of their own.
+US_FN(clear_actor_input, 0xC0530000);
+US_FN(move_aim_by_input, 0xC0530010);
+US_FN(clamp_keeper_aim_lateral, 0xC0530020);
+US_FN(build_aim_marker_vertices, 0xC0530030);
+US_FN(set_halfword_f8, 0xC0530040);
 US_FN(prepare_penalty_kick, 0x80276974);
 US_FN(run_shootout_kicker, 0x80277D44);
 US_FN(place_ball_on_penalty_spot, 0x8027B200);
