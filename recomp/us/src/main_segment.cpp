@@ -252,6 +252,7 @@ std::span<const routine_table> routine_tables() {
         match::shootout_camera_routines(),
         match::shootout_sprite_routines(),
         match::shootout_control_routines(),
+        match::shootout_cue_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),

@@ -90,6 +90,8 @@ routine_table shootout_camera_routines();
 routine_table shootout_sprite_routines();
 // Section 53: the shoot-out's controller binding, aim input and aim marker.
 routine_table shootout_control_routines();
+// Section 52: the shoot-out's commentary cues, crowd sounds and rumble.
+routine_table shootout_cue_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();

@@ -1850,6 +1850,14 @@ US_FN(take_over_computer_actor, 0x80276150);
 US_FN(get_side_controller, 0x80276274);
 US_FN(read_side_input, 0x80276298);
 US_FN(pulse_aim_marker, 0x802763F0);
+// The cues' controller rumble, which the kick's and the goalkeeper's sections call, without a
+// game address of its own.
+US_FN(rumble_controller_if_human, 0xC0520000);
+// The match logic's cue and result-view services the shoot-out's cues reach by name.
+US_FN(submit_cue_id, 0xC0490100);
+US_FN(submit_cue_pair, 0xC0490110);
+US_FN(submit_random_cue_from_table_b, 0xC0490120);
+US_FN(choose_shootout_result_view, 0xC0490130);
 // The controls' helpers that the goalkeeper's section calls, without a game address of their own.
 US_FN(clear_actor_input, 0xC0530000);
 US_FN(move_aim_by_input, 0xC0530010);
@@ -1884,6 +1892,15 @@ constexpr uint32_t controller_rotas_first = 0x80277E34;
 constexpr uint32_t controller_rotas_both = 0x80277E7C;
 constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
+// The cues' data: the miss cues by where the ball went (over, to one side, the other), the match
+// logic's cue records of the closing kick, the goalkeeper's save and a goal, the byte that skips
+// the outcome cues, and the byte that picks the crowd's sound after a miss.
+constexpr global_array<uint16_t, 3> miss_cues_by_ball_side{0x80275EE4};
+constexpr uint32_t closing_kick_cue_record = 0x8026BFEC;
+constexpr uint32_t keeper_save_cue_record = 0x8026BFF4;
+constexpr uint32_t goal_cue_record = 0x8026C060;
+constexpr global<uint8_t> outcome_cues_skipped{0x8025CC9A};
+constexpr global<uint8_t> miss_crowd_sound_choice{0x8013DF0A};
 constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
 } // namespace us::match::ram
 // The match officials and the scene figures (section 49): the referee and the line officials,
