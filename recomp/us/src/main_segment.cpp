@@ -265,6 +265,8 @@ std::span<const routine_table> routine_tables() {
         match::shootout_figure_routines(),
         match::shootout_camera_routines(),
         match::shootout_sprite_routines(),
+        match::shootout_control_routines(),
+        match::shootout_cue_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),
@@ -367,6 +369,13 @@ std::span<const routine_table> routine_tables() {
         match::pass_plan_routines(),
         match::holder_decision_routines(),
         match::support_run_routines(),
+        // the open-play module (section 5)
+        match::open_play_decision_routines(),
+        match::ball_action_routines(),
+        match::pass_follow_up_routines(),
+        match::off_ball_step_routines(),
+        match::challenge_test_routines(),
+        match::closing_down_routines(),
         // front-end kernel (section 17)
         frontend::task_routines(),
         frontend::work_block_routines(),

@@ -165,6 +165,10 @@ const std::vector<shared_slot> shared_slots = {
     {0x801F5B64, {{"us::match::s5::fn::cancel_saved_plan", 5}, {"us::match::s6::fn::run_wing_camera_by_opponents", 6}}},
     // The open-play module's run turn lies in the dead-ball module's corner headings.
     {0x801F8B68, {{"us::match::s5::fn::prepare_set_piece_spin", 5}, {"us::match::s6::ram::corner_heading_table", 6}}},
+    // The open-play module's clear-run test and its reception code lie where the dead-ball module
+    // starts the goal-kick camera and where the goal scene has its bonus event.
+    {0x801F34B0, {{"us::match::s5::fn::is_clear_run_to_goal", 5}, {"us::match::s6::fn::start_goal_kick_camera", 6}}},
+    {0x801F3D10, {{"us::match::s5::fn::pick_reception_code", 5}, {"us::match::s9::fn::goal_scene_bonus_event", 9}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {

@@ -303,6 +303,7 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> last_line() const { return field<int16_t, 0xE8C>(); }
     mem_ref<int16_t> second_possession() const { return field<int16_t, 0xE8E>(); }
     mem_ref<int16_t> reference_z() const { return field<int16_t, 0xE90>(); }
+    // The second reference z: what a cross into the area the team defends aims at.
     mem_ref<int16_t> second_reference_z() const { return field<int16_t, 0xE92>(); }
     mem_ref<int16_t> forward_line() const { return field<int16_t, 0xE94>(); }
     // The other team's line offset, mirrored.

@@ -100,6 +100,10 @@ routine_table shootout_state_routines();
 routine_table shootout_figure_routines();
 routine_table shootout_camera_routines();
 routine_table shootout_sprite_routines();
+// Section 53: the shoot-out's controller binding, aim input and aim marker.
+routine_table shootout_control_routines();
+// Section 52: the shoot-out's commentary cues, crowd sounds and rumble.
+routine_table shootout_cue_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
@@ -278,4 +282,12 @@ routine_table pass_plan_routines();
 routine_table holder_decision_routines();
 // Support runs and the computer's buttons.
 routine_table support_run_routines();
+// The open-play module (section 5): the decision of the active figure, ball actions and kick
+// aiming, the pass follow-up, the off-ball step, the challenge tests and closing down.
+routine_table open_play_decision_routines();
+routine_table ball_action_routines();
+routine_table pass_follow_up_routines();
+routine_table off_ball_step_routines();
+routine_table challenge_test_routines();
+routine_table closing_down_routines();
 } // namespace us::match

@@ -141,7 +141,7 @@ void code_21(const handler& h) {
     if (h.standing()) {
         h.radius(20.0f);
     }
-    if (h.phase() == 0 && h.r.call(fn::should_hold_back_for_ball_player, h.f.addr(), player) != 0) {
+    if (h.phase() == 0 && h.r.call(fn::is_in_cover_window, h.f.addr(), player) != 0) {
         h.speed(1.0f);
         return;
     }

@@ -131,7 +131,7 @@ void charge(const routine& r, const match_figure& c, const match_figure& t, uint
     }
     if (commentary && foul_flags(r) == 0) {
         if (!step_random_bit(r, 0x4)) {
-            r.call(fn::raise_foul_cue, c.addr(), t.addr());
+            r.call(fn::request_team_change_cue, c.addr(), t.addr());
         } else {
             r.call(fn::request_cue_checked, ram::clean_tackle_cue);
         }
@@ -238,7 +238,7 @@ void knock_down_ball_holder(uint8_t* rdram, recomp_context* ctx) {
         fell = false;
     } else {
         if ((h.flags_f2() & 0x1000) == 0) {
-            r.call(fn::raise_foul_cue, c.addr(), h.addr());
+            r.call(fn::request_team_change_cue, c.addr(), h.addr());
         }
         h.action_half(0) = static_cast<int16_t>(roll == 3 ? 2 : 3);
     }
@@ -364,7 +364,7 @@ void push_figure_over(uint8_t* rdram, recomp_context* ctx) {
         v.action_float(3) = static_cast<float>(static_cast<double>(v.facing()) + turn);
     }
     run_sequence(r, v);
-    r.call(fn::raise_dispossession_cue, v.addr());
+    r.call(fn::request_support_cue, v.addr());
 }
 
 void fall_over_figure(uint8_t* rdram, recomp_context* ctx) {

@@ -100,7 +100,7 @@ void take_ball_possession(uint8_t* rdram, recomp_context* ctx) {
     b.flags_b() = (b.flags_b() & ~0x140u) | 0x40u;
     r.call(fn::prompt_player_turn_after_gain, f.addr());
     if (kernel::ram::match_scene_mode(rdram) == 0) {
-        r.call(fn::plan_after_gaining_ball, f.addr(), uint32_t{0});
+        r.call(fn::set_plan_at_figure, f.addr(), uint32_t{0});
     }
     f.speed_limit() = 0.0f;
     f.control_flags() |= 0x8;

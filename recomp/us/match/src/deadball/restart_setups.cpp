@@ -26,7 +26,7 @@ void common_reset(const routine& r) {
 }
 
 void start_goal_kick_camera(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::start_goal_kick_camera);
+    const routine r(rdram, ctx, s6::fn::start_goal_kick_camera);
     ram::restart_camera_ready(rdram) = 0;
     r.call(fn::init_goal_kick_camera);
 }
@@ -112,7 +112,7 @@ void reset_camera_to_scene_spot(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table restart_setup_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(start_goal_kick_camera),
+        US_SECTION_ROUTINE(s6, start_goal_kick_camera),
         US_ROUTINE(init_goal_kick_camera),
         US_ROUTINE(set_camera_for_spot),
         US_ROUTINE(copy_view_pair_to_event_record_b),

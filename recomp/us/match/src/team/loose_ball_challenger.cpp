@@ -393,7 +393,7 @@ void choose_challenger_on_flagged_ball(uint8_t* rdram, recomp_context* ctx) {
                         n.behaviour() = landing_code;
                     }
                 }
-                if (play_phase(r) == 0 && r.call<uint32_t>(fn::is_recent_opposing_goalkeeper_kick, c) != 0 &&
+                if (play_phase(r) == 0 && r.call<uint32_t>(fn::is_keeper_clearance_incoming, c) != 0 &&
                     (role_mask(r, figure_at(r, c)) & ~0xEu) != 0) {
                     give(r, c, release_code);
                 }

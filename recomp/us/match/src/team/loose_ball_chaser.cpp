@@ -270,7 +270,7 @@ uint32_t flagged_chaser(const routine& r, const team_record& t, uint32_t level) 
         }
         return f;
     }
-    if (play_phase(r) == 0 && r.call<uint32_t>(fn::is_goalkeeper_kick_of_team, t.addr()) != 0) {
+    if (play_phase(r) == 0 && r.call<uint32_t>(fn::is_own_keeper_kick, t.addr()) != 0) {
         const uint32_t f = first_interceptor(r, t, drop_steps(r));
         give(r, f, flagged_designated_code);
         const uint32_t g = nearest_to_marker(r, t);

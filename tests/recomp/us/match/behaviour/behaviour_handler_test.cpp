@@ -65,7 +65,7 @@ public:
     support::RoutineStub slow{fn::slow_down_by_team_chance, record("slow", 0, 0)};
     support::RoutineStub timer{fn::check_ball_timer_against_bearing};
     support::RoutineStub settled{fn::is_ball_settled_for_team};
-    support::RoutineStub hold_back{fn::should_hold_back_for_ball_player};
+    support::RoutineStub hold_back{fn::is_in_cover_window};
     // Half of the fraction asked, and the shift k as the offset.
     support::RoutineStub cycle{fn::get_player_cycle_fraction, [](uint8_t* rd, recomp_context* ctx) {
                                    recomp::write_result(ctx, std::get<1>(recomp::read_args<uint32_t, float>(rd, ctx)) * 0.5f);

@@ -65,7 +65,7 @@ protected:
     RoutineStub body{fn::resolve_body_contest};
     RoutineStub grade{fn::grade_challenge_from_behind};
     RoutineStub cue{fn::request_cue_checked};
-    RoutineStub foul_cue{fn::raise_foul_cue};
+    RoutineStub foul_cue{fn::request_team_change_cue};
     RoutineStub sound{fn::request_sound_if_nonzero};
 };
 
@@ -225,7 +225,7 @@ TEST_F(Kinds, PokeSideTackleDuelAndDeflection) {
 TEST_F(Challenge, PushOncePerChallenger) {
     RoutineStub contest{fn::resolve_ball_challenge};
     RoutineStub mirror{fn::mirror_figure_towards};
-    RoutineStub dispossession{fn::raise_dispossession_cue};
+    RoutineStub dispossession{fn::request_support_cue};
     contest.returns(2);
     grade.returns(0);
     // Through the challenge of kind 8 first, then as the contact handler calls it again.

@@ -37,7 +37,7 @@ TEST_F(Handover, GainRunsItsStepsInOrder) {
     log.add(fn::give_ball_to_player, "give ball");
     log.add(fn::switch_control_to_next_player, "switch control");
     log.add(fn::prompt_player_turn_after_gain, "prompt turn");
-    log.add(fn::plan_after_gaining_ball, "plan");
+    log.add(fn::set_plan_at_figure, "plan");
     log.add(fn::set_model_flag_8, "model flag 8");
     log.add(fn::clear_figure_request_state, "clear requests");
     const us::match_ball b = match.the_ball();

@@ -47,7 +47,7 @@ public:
     RoutineStub area{fn::is_ball_marker_in_attack_area, [this](uint8_t*, recomp_context* ctx) {
                          recomp::write_result(ctx, marker_in_area);
                      }};
-    RoutineStub keeper{fn::is_goalkeeper_kick_of_team, [this](uint8_t*, recomp_context* ctx) {
+    RoutineStub keeper{fn::is_own_keeper_kick, [this](uint8_t*, recomp_context* ctx) {
                            recomp::write_result(ctx, keeper_kick);
                        }};
     RoutineStub drop{fn::find_ball_drop_step, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, -1); }};

@@ -213,8 +213,8 @@ protected:
                                 const bool in = side_of(f.team()) == 0 ? z > 300.0f : z < -300.0f;
                                 recomp::write_result(ctx, in ? 1u : 0u);
                             }};
-    RoutineStub keeper_kick{fn::is_goalkeeper_kick_of_team, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0u); }};
-    RoutineStub recent_keeper_kick{fn::is_recent_opposing_goalkeeper_kick,
+    RoutineStub keeper_kick{fn::is_own_keeper_kick, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0u); }};
+    RoutineStub recent_keeper_kick{fn::is_keeper_clearance_incoming,
                                    [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0u); }};
 };
 

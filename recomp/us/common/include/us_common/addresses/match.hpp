@@ -604,9 +604,6 @@ US_FN(start_dribble_at_speed, 0x801C8364);
 // The ball-holder move sequence, the commentary's foul watch and cues, and the plan after a gain
 // (section 49).
 US_FN(run_ball_holder_move_sequence, 0x802359F4);
-US_FN(raise_dispossession_cue, 0x80244234);
-US_FN(raise_foul_cue, 0x802457A4);
-US_FN(plan_after_gaining_ball, 0x8024D78C);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1148,7 +1145,6 @@ namespace us::match::fn {
 US_FN(run_figure_behaviour, 0x801BFDB4);
 US_FN(widen_arrival_radius_beyond_line, 0x801C13E0);
 US_FN(set_default_jog_speed, 0x801C156C);
-US_FN(should_hold_back_for_ball_player, 0x801FA0A4);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1255,7 +1251,6 @@ US_FN(step_phase9_frame_move, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
 // module): set-ups, the goal-kick, corner, free-kick, throw-in and alternative programs, the
 // restart views, and the neighbours they reach by address.
-US_FN(start_goal_kick_camera, 0x801F34B0);
 US_FN(init_goal_kick_camera, 0x801F34D4);
 US_FN(run_goal_kick_camera, 0x801F3530);
 US_FN(set_goal_kick_end_view, 0x801F3C2C);
@@ -1604,8 +1599,6 @@ US_FN(raise_morale_after_goal, 0x802C9890);
 US_FN(get_morale_loss, 0x802CA05C);
 US_FN(lower_morale_after_goal, 0x802CA25C);
 US_FN(clear_match_event_word, 0x801E2250);
-// The dead-ball and goal-scene modules' routines, reached in the module loaded in their slot.
-US_FN(goal_scene_bonus_event, 0x801F3D10);
 // Neighbours of the classification: the featured player's tallies (section 49), the goal cues
 // and the practice judgement of the modules loaded in their slots.
 US_FN(tally_stoppage_by_featured, 0x8025460C);
@@ -1777,7 +1770,6 @@ US_FN(choose_chaser_in_open_play, 0x801B50E8);
 US_FN(check_front_role_in_attack_area, 0x801B544C);
 US_FN(get_player_chance_value, 0x801B5F44);
 US_FN(choose_receiver_of_kick_type_4, 0x801B6024);
-US_FN(is_goalkeeper_kick_of_team, 0x801F3CDC);
 US_FN(find_first_interceptor, 0x80279064);
 } // namespace us::match::fn
 
@@ -1807,7 +1799,6 @@ US_FN(handle_action_named_challenger, 0x801B6400);
 US_FN(choose_challenger_in_open_play, 0x801B66CC);
 US_FN(find_deepest_attacker, 0x801B6B2C);
 US_FN(step_up_line_behind_ball, 0x801B6D6C);
-US_FN(is_recent_opposing_goalkeeper_kick, 0x801F3C70);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -2197,6 +2188,20 @@ US_FN(take_over_computer_actor, 0x80276150);
 US_FN(get_side_controller, 0x80276274);
 US_FN(read_side_input, 0x80276298);
 US_FN(pulse_aim_marker, 0x802763F0);
+// The cues' controller rumble, which the kick's and the goalkeeper's sections call, without a
+// game address of its own.
+US_FN(rumble_controller_if_human, 0xC0520000);
+// The match logic's cue and result-view services the shoot-out's cues reach by name.
+US_FN(submit_cue_id, 0xC0490100);
+US_FN(submit_cue_pair, 0xC0490110);
+US_FN(submit_random_cue_from_table_b, 0xC0490120);
+US_FN(choose_shootout_result_view, 0xC0490130);
+// The controls' helpers that the goalkeeper's section calls, without a game address of their own.
+US_FN(clear_actor_input, 0xC0530000);
+US_FN(move_aim_by_input, 0xC0530010);
+US_FN(clamp_keeper_aim_lateral, 0xC0530020);
+US_FN(build_aim_marker_vertices, 0xC0530030);
+US_FN(set_halfword_f8, 0xC0530040);
 US_FN(prepare_penalty_kick, 0x80276974);
 US_FN(run_shootout_kicker, 0x80277D44);
 US_FN(place_ball_on_penalty_spot, 0x8027B200);
@@ -2225,6 +2230,15 @@ constexpr uint32_t controller_rotas_first = 0x80277E34;
 constexpr uint32_t controller_rotas_both = 0x80277E7C;
 constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
+// The cues' data: the miss cues by where the ball went (over, to one side, the other), the match
+// logic's cue records of the closing kick, the goalkeeper's save and a goal, the byte that skips
+// the outcome cues, and the byte that picks the crowd's sound after a miss.
+constexpr global_array<uint16_t, 3> miss_cues_by_ball_side{0x80275EE4};
+constexpr uint32_t closing_kick_cue_record = 0x8026BFEC;
+constexpr uint32_t keeper_save_cue_record = 0x8026BFF4;
+constexpr uint32_t goal_cue_record = 0x8026C060;
+constexpr global<uint8_t> outcome_cues_skipped{0x8025CC9A};
+constexpr global<uint8_t> miss_crowd_sound_choice{0x8013DF0A};
 constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
 } // namespace us::match::ram
 // The match officials and the scene figures (section 49): the referee and the line officials,
@@ -2435,8 +2449,30 @@ US_FN(note_move, 0x801F85F8);
 US_FN(compute_kick_aim, 0x801F8710);
 US_FN(mark_goal_side_of_keeper, 0x801F8A68);
 US_FN(set_saved_plan_code, 0x801F8E34);
+// play, and the match logic's plan helpers (section 49).
+US_FN(aim_kick_at_point, 0x801F35EC);
+US_FN(is_wide_of_goal, 0x801F367C);
+US_FN(take_on_nearest_opponent, 0x801F3798);
+US_FN(choose_ball_action, 0x801F38B8);
+US_FN(is_keeper_clearance_incoming, 0x801F3C70);
+US_FN(is_own_keeper_kick, 0x801F3CDC);
+US_FN(run_reception_code, 0x801F3D98);
+US_FN(is_threatened_by_tackler, 0x801F48FC);
+US_FN(press_shot_request, 0x801F4A1C);
+US_FN(run_pass_plan_request, 0x801F4B00);
+US_FN(count_opponents_near_ball, 0x801F785C);
 US_FN(run_ball_holder_step, 0x801F923C);
+US_FN(classify_point_in_challenge_area, 0x801F9580);
+US_FN(try_challenge_possessor, 0x801F95C8);
+US_FN(track_run_frames, 0x801F97DC);
+US_FN(decide_marking_request, 0x801F986C);
+US_FN(roll_request_unseen_by_officials, 0x801F9ED0);
+US_FN(can_meet_loose_ball, 0x801F9FEC);
+US_FN(is_in_cover_window, 0x801FA0A4);
+US_FN(is_possessor_free, 0x801FA1C0);
+US_FN(is_ball_player_turning_back, 0x801FA1FC);
 US_FN(position_off_ball_figure, 0x801FA2D4);
+// The control-switching overlay's test for an opposing receiver arriving at its point (section 23).
 // The ball reception's step table for a pass (section 23).
 US_FN(fill_reception_steps, 0x802AE008);
 } // namespace us::match::fn
@@ -2545,6 +2581,51 @@ constexpr global_array<uint8_t, 6> tactic_candidate_slots{0x80270620};
 constexpr global_array<int32_t, 6> tactic_candidate_weights{0x80270628};
 static_assert(tactic_zone_weights.addr + 8 * tactic_codes == tactic_score_weights.addr);
 static_assert(tactic_end_weights.addr + 2 * tactic_codes == tactic_base_weights.addr);
+// The open-play module's data, which comes with the module from the cartridge ROM: the level
+// rows of the off-ball step, the challenge areas and limits, the act-now thresholds, the angle
+// windows and limits, and its zero-filled halfwords.
+constexpr uint32_t open_play_level_rows = 0x801FAF70;
+constexpr uint32_t challenge_area_minus_z = 0x801FB038;
+constexpr uint32_t challenge_area_plus_z = 0x801FB048;
+constexpr global_array<uint32_t, 3> challenge_threshold_addends{0x801FB058};
+constexpr global_array<uint8_t, 6> tackle_from_behind_limits{0x801FB064};
+constexpr global_array<uint8_t, 6> sliding_holder_tackle_limits{0x801FB06C};
+// The receiver watch: the last ball receiver seen and the changes of receiver within one team.
+constexpr global<uint32_t> watched_receiver{0x801FB074};
+constexpr global<int16_t> receiver_changes{0x801FB078};
+constexpr global<double> wide_of_goal_angle{0x801FB080};
+constexpr global_array<int16_t, 22> take_on_depth_by_strategy{0x801FB088};
+constexpr global_array<int16_t, 6> reception_min_heights{0x801FB0B4};
+constexpr global_array<uint16_t, 6> act_threshold_bases{0x801FB0C0};
+constexpr global_array<uint16_t, 44> act_threshold_addends{0x801FB0CC};
+constexpr global<double> dribble_turn_window{0x801FB128};
+constexpr global<double> dribble_turn_facing_offset{0x801FB130};
+constexpr global<double> dribble_turn_bearing_offset{0x801FB138};
+constexpr global<double> ball_meeting_window{0x801FB140};
+constexpr global<double> challenge_facing_limit{0x801FB330};
+constexpr global_array<int16_t, 6> pressing_chance_bases{0x801FB338};
+constexpr global<double> marking_block_angle{0x801FB348};
+constexpr global<double> marking_reach_angle{0x801FB350};
+constexpr global_array<int16_t, 4> unseen_move_limits{0x801FB358};
+constexpr global<double> loose_ball_facing_window{0x801FB360};
+constexpr global<double> cover_gate_limit{0x801FB368};
+// The two cover windows, upper bound first.
+constexpr global_array<double, 4> cover_windows{0x801FB370};
+constexpr global_array<int16_t, 6> close_marking_frame_limits{0x801FB390};
+constexpr global_array<double, 2> tackle_facing_window{0x801FB3A0};
+constexpr global<double> loose_challenge_turn{0x801FB3B0};
+constexpr global<double> close_marking_facing_window{0x801FB3B8};
+constexpr global<int16_t> run_frame_count{0x801FB3D0};
+constexpr global<int16_t> run_straight_at_ball{0x801FB3D2};
+// The ball-action sub-module's kick step tables that aim_kick_at_point hands the step count
+// (first and last polar entry, by kick kind).
+constexpr uint32_t ground_kick_steps_first = 0x8027F96C;
+constexpr uint32_t ground_kick_steps_last = 0x8027F99C;
+constexpr uint32_t lofted_kick_steps_first = 0x8027F9A0;
+constexpr uint32_t lofted_kick_steps_last = 0x8027F9D0;
+// The motion library's copy of the frame's random halfword that the off-ball step keeps after
+// each request: its bits choose the challenges allowed.
+constexpr global<uint16_t> allowed_challenges{0x802DBDE0};
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -2606,12 +2687,18 @@ namespace us::match::s4::ram {
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 } // namespace us::match::s4::ram
 namespace us::match::s5::fn {
+US_FN(is_clear_run_to_goal, 0x801F34B0);
+US_FN(pick_reception_code, 0x801F3D10);
 US_FN(cancel_saved_plan, 0x801F5B64);
 US_FN(prepare_set_piece_spin, 0x801F8B68);
 } // namespace us::match::s5::fn
 namespace us::match::s6::fn {
+US_FN(start_goal_kick_camera, 0x801F34B0);
 US_FN(run_wing_camera_by_opponents, 0x801F5B64);
 } // namespace us::match::s6::fn
+namespace us::match::s9::fn {
+US_FN(goal_scene_bonus_event, 0x801F3D10);
+} // namespace us::match::s9::fn
 namespace us::match::s9::ram {
 constexpr uint32_t period_scene_routine = 0x801EF29C;
 } // namespace us::match::s9::ram
@@ -2619,7 +2706,11 @@ namespace us::match::fn {
 using s4::fn::get_strategy_pass_options;
 using s5::fn::cancel_saved_plan;
 using s5::fn::prepare_set_piece_spin;
+using s5::fn::is_clear_run_to_goal;
+using s5::fn::pick_reception_code;
 using s6::fn::run_wing_camera_by_opponents;
+using s6::fn::start_goal_kick_camera;
+using s9::fn::goal_scene_bonus_event;
 } // namespace us::match::fn
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
