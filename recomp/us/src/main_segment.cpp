@@ -251,6 +251,11 @@ std::span<const routine_table> routine_tables() {
         match::shootout_figure_routines(),
         match::shootout_camera_routines(),
         match::shootout_sprite_routines(),
+        // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
+        match::goal_net_routines(),
+        match::pooled_effect_routines(),
+        match::trail_marker_routines(),
+        match::frame_effect_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),
@@ -308,6 +313,8 @@ std::span<const routine_table> routine_tables() {
         match::goal_history_routines(),
         // the control-switching and goalkeeping overlay
         match::ball_speed_routines(),
+        match::ball_sprite_routines(),
+        match::match_radar_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

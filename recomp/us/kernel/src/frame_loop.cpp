@@ -161,7 +161,7 @@ void draw_frame(const routine& r) {
     r.call(scene3d::fn::draw_screen_particles);
     const bool match_loaded = (gs.overlay_group_word() & group_match_overlay) != 0;
     if (match_effect_due(r) && match_loaded) {
-        r.call(match::fn::draw_match_effect);
+        r.call(match::fn::draw_frame_effect);
     } else {
         ram::match_effect_byte(rdram) = 0;
     }

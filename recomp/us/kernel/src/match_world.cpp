@@ -96,7 +96,7 @@ void load_presentation_groups(const routine& r) {
 
 // The frame's closing steps in pause and play alike.
 void step_phase_and_cues(const routine& r) {
-    r.call(match::fn::step_match_phase_a);
+    r.call(match::fn::update_goal_nets);
     r.call(match::fn::process_cue_queue);
 }
 
@@ -181,7 +181,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     }
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.call(fn::request_next_scene);
     ram::triple_buffering_requested(rdram) = 0;
     clear_group_bits(r, group_section_55);
@@ -236,7 +236,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_camera_for_play_phase);
     ram::global_flags(rdram) |= ram::flag_frame_pacing;
     state(r).half_22() = 0;
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.ret(1u);
 }
 
@@ -490,7 +490,7 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     cam.focus_z() = -600.0f;
     ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.call(match::fn::start_presentation_modules);
     store<uint8_t>(rdram, state(r).addr() + pause_flag, 0);
     play_phase_byte_17(rdram) = 0;

@@ -152,7 +152,7 @@ protected:
             {fn::step_screen_flash, "flash"},
             {fn::draw_confetti, "2d effects"},
             {fn::draw_screen_particles, "particles"},
-            {fn::draw_match_effect, "match effect"},
+            {fn::draw_frame_effect, "match effect"},
             {fn::draw_match_effect_b, "match effect b"},
             {fn::draw_text_slots, "text slots"},
             {fn::run_match_camera, "match frame"},

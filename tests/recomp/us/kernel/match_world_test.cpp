@@ -121,7 +121,7 @@ protected:
             {fn::clear_effect_enable_words, "effects_off", 0},
             {fn::check_match_pause_request, "pause_check", 0},
             {fn::run_match_pause_mode, "pause", 0},
-            {fn::step_match_phase_a, "phase_a", 0},
+            {fn::update_goal_nets, "phase_a", 0},
             {fn::process_cue_queue, "cues", 0},
             {fn::run_timed_computer_substitutions, "ticker", 0},
             {fn::func_801DD3B8_ovl_289BA0, "hud", 0},

@@ -88,6 +88,12 @@ routine_table shootout_state_routines();
 routine_table shootout_figure_routines();
 routine_table shootout_camera_routines();
 routine_table shootout_sprite_routines();
+// Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
+// markers, and the frame particle effect.
+routine_table goal_net_routines();
+routine_table pooled_effect_routines();
+routine_table trail_marker_routines();
+routine_table frame_effect_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
@@ -190,6 +196,9 @@ routine_table stoppage_classification_routines();
 routine_table goal_history_routines();
 // The ball-speed service of the control-switching and goalkeeping overlay (section 23).
 routine_table ball_speed_routines();
+// Match props (section 23): the ball sprite objects and the match radar.
+routine_table ball_sprite_routines();
+routine_table match_radar_routines();
 } // namespace us::match
 
 namespace us::match::switching {

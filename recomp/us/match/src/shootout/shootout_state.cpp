@@ -418,7 +418,7 @@ void start_next_kick(const routine& r, const shootout_state& s) {
     r.call(fn::prepare_penalty_kick, s.addr());
     r.call(fn::setup_shootout_keeper, s.addr());
     r.call(fn::place_ball_on_penalty_spot, s.addr());
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(fn::reset_record_80271c38);
     if ((s.flags() & shootout_state::clear_marks) != 0) {
         r.call(fn::show_panel_slot_56, s.addr());
         r.call(fn::clear_kick_marks, s.side(0).addr() + shootout_side::marks_offset);

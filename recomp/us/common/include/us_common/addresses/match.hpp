@@ -76,8 +76,68 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
 US_FN(match_hud_routine, 0x801EB054);
-US_FN(draw_match_effect, 0x8023E684);
+US_FN(draw_frame_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
+} // namespace us::match::fn
+
+// Match props (section 49): the goal nets, the pooled pitch effects, the ball trail images and
+// pitch markers, and the frame particle effect.
+namespace us::match::fn {
+US_FN(init_effect_particles, 0x8023D670);
+US_FN(fill_halfwords, 0x8023DA54);
+US_FN(measure_camera_shift, 0x8023DDEC);
+US_FN(measure_camera_turn, 0x8023DE90);
+US_FN(update_effect_camera, 0x8023E0FC);
+US_FN(draw_effect_particle, 0x8023E2A8);
+US_FN(net_grid_distance, 0x80248890);
+US_FN(bulge_net_vertex, 0x802488C4);
+US_FN(bulge_goal_net, 0x80248AF0);
+US_FN(clamp_net_coordinates, 0x80248C2C);
+US_FN(locate_ball_on_goal_net, 0x80248C98);
+US_FN(step_net_settle_counter, 0x80248E5C);
+US_FN(reset_record_80271c38, 0x80248EC0);
+US_FN(create_goal_nets, 0x80248EEC);
+US_FN(free_goal_nets, 0x80248FE4);
+US_FN(update_goal_nets, 0x80249018);
+US_FN(get_goal_net_contact_flag, 0x80249198);
+US_FN(track_ball_for_goal_nets, 0x802491D4);
+US_FN(save_goal_net_state, 0x80249324);
+US_FN(restore_goal_net_state, 0x80249368);
+US_FN(record_pooled_effects, 0x8024A420);
+US_FN(replay_pooled_effects, 0x8024A4AC);
+US_FN(update_pooled_effects, 0x8024A61C);
+US_FN(init_pooled_effects, 0x8024A6C8);
+US_FN(free_pooled_effects, 0x8024A7DC);
+US_FN(take_free_pooled_effect, 0x8024A844);
+US_FN(build_pooled_effect_display_list, 0x8024A9A8);
+US_FN(step_ground_effect, 0x8024ACD4);
+US_FN(step_rising_effect, 0x8024AEE8);
+US_FN(take_free_trail_slot, 0x8024B248);
+US_FN(spawn_trail_image, 0x8024B2B4);
+US_FN(build_trail_display_list, 0x8024B350);
+US_FN(step_trail_image, 0x8024B4F0);
+US_FN(build_trail_display_lists, 0x8024B58C);
+US_FN(update_trail_images, 0x8024B5EC);
+US_FN(create_line_marker, 0x8024B640);
+US_FN(free_line_marker, 0x8024B718);
+US_FN(get_line_marker_z, 0x8024B748);
+US_FN(replay_line_marker, 0x8024B77C);
+US_FN(step_spinning_marker, 0x8024B81C);
+US_FN(create_spinning_marker, 0x8024B8A4);
+US_FN(free_overlay49_scene_object, 0x8024B940);
+} // namespace us::match::fn
+
+// Match props (section 23): the ball sprite objects and the match radar.
+namespace us::match::fn {
+US_FN(update_ball_sprite, 0x802A90EC);
+US_FN(update_landing_marker, 0x802A9508);
+US_FN(request_deferred_scene_objects, 0x802A9678);
+US_FN(free_ball_sprite_objects, 0x802A96FC);
+US_FN(map_radar_point_flat, 0x802A9780);
+US_FN(map_radar_point_perspective, 0x802A9938);
+US_FN(draw_match_radar, 0x802A9C50);
+US_FN(create_pending_scene_object, 0x802AA46C);
+US_FN(recreate_pending_scene_object, 0x802AA4D4);
 } // namespace us::match::fn
 
 // Figure motion: movement and ball carry, turning, animation and head look, model transform,
@@ -262,6 +322,8 @@ namespace us::match::ram {
 constexpr global<uint16_t> challenge_successes{0x802DBD8E};
 constexpr global<uint32_t> pass_receiver{0x802DBD34};
 constexpr global<uint16_t> play_state{0x802DBD78};
+// The offside watch's mark time; the line marker of the recording compares with it too.
+constexpr global<uint16_t> mark_time{0x802DBDD6};
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
 constexpr global<double> challenge_bonus_angle{0x802DB608};
 constexpr global<double> challenge_window_reduction{0x802DB610};
@@ -1239,7 +1301,6 @@ US_FN(prepare_team_choices, 0x8022B094);
 US_FN(load_scene_file_by_index, 0x8022B4F8);
 US_FN(empty_prematch_step, 0x8022BA88);
 US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
-US_FN(step_match_phase_a, 0x80249018);
 US_FN(start_presentation_modules, 0x802493A0);
 US_FN(run_presentation_frame_step, 0x80249450);
 US_FN(run_clock_cues, 0x80259308);
@@ -1248,7 +1309,6 @@ US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
 US_FN(step_match_scene_transition, 0x802B67C8);
 US_FN(setup_match_frame_state_alt, 0xC0830000);
-US_FN(track_ball_for_goal_nets, 0x802491D4);
 US_FN(run_paged_screen, 0x801EDB68);
 US_FN(run_walk_around_scene, 0xC0830030);
 US_FN(run_mode_title_screen, 0xC0830040);
@@ -1791,7 +1851,7 @@ constexpr global_array<uint8_t, 12> position_colours{0x801ED368};
 constexpr global_array<uint8_t, 2> panel_controllers{0x8013081F};
 constexpr global<float> panel_ball_distance{0x801307A8};
 constexpr global_array<uint8_t, 2> panel_shirt_numbers{0x801307FC};
-constexpr global_array<uint32_t, 4> replay_panel_figures{0x802DBC84};
+constexpr global_array<uint32_t, 5> replay_panel_figures{0x802DBC84};
 constexpr uint32_t panel_placeholder_image = 0x802DAF60;
 constexpr global<uint8_t> panel_name_left_x{0x8007CCCB};
 constexpr global<uint8_t> panel_name_right_x{0x8007CCCF};
