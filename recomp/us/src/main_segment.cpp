@@ -245,6 +245,9 @@ std::span<const routine_table> routine_tables() {
         match::banner_routines(),
         match::figure_sprite_code_routines(),
         match::hud_dispatcher_routines(),
+        // the action replay: recorder, restore and playback, and the recorded frame's props
+        match::replay_frame_routines(),
+        match::recording_playback_routines(),
         match::action_setup_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),

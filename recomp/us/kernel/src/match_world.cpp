@@ -63,7 +63,7 @@ constexpr uint32_t scene_wait_for_start_next = 2;
 constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
-constexpr global<uint8_t> play_phase_byte_17{0x80130817};
+constexpr const global<uint8_t>& play_phase_byte_17 = match::ram::pause_controller;
 constexpr global<uint8_t> window_random_byte{0x800A061C};
 constexpr global<uint8_t> window_byte_082c{0x8013082C};
 
@@ -165,7 +165,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_camera_for_play_phase);
     match::ram::score_display_idle(rdram) = 1;
     play_phase_byte_17(rdram) = 0;
-    r.call(match::fn::set_ball_taker_table_pointers, ram::match_recording_first_frame);
+    r.call(match::fn::reset_replay_control, ram::match_recording_first_frame);
     const game_state gs = state(r);
     store<uint8_t>(rdram, gs.addr() + pause_flag, 0);
     gs.half_22() = 1;

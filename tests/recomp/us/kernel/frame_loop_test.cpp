@@ -156,7 +156,7 @@ protected:
             {fn::draw_match_effect_b, "match effect b"},
             {fn::draw_text_slots, "text slots"},
             {fn::run_match_camera, "match frame"},
-            {fn::match_hud_routine, "match hud"},
+            {fn::record_replay_frame_each_frame, "match hud"},
             {fn::emit_view_draw, "view layer"},
             {fn::update_fade, "fade"},
             {fn::load_queued_file_lists, "load files"},

@@ -72,7 +72,7 @@ protected:
             {fn::setup_match_frame_state_alt, "frame_state_alt", 0},
             {fn::init_match_camera_from_settings, "camera_init", 0},
             {fn::set_camera_for_play_phase, "camera_phase", 0},
-            {fn::set_ball_taker_table_pointers, "recording", 1},
+            {fn::reset_replay_control, "recording", 1},
             {fn::start_fade_level_down, "fade_down", 2},
             {fn::request_sound, "sound", 1},
             {fn::request_mode_dependent_sound, "mode_sound", 2},

@@ -80,6 +80,10 @@ routine_table player_panel_routines();
 routine_table banner_routines();
 routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
+// The action replay (section 2): the frame recorder, the restore and the playback.
+routine_table replay_frame_routines();
+// Section 49: the match logic's part of playing a recorded frame.
+routine_table recording_playback_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 // Section 49: the penalty scene's state and scoring.

@@ -82,7 +82,7 @@ uint8_t rota_position_of(const routine& r, const shootout_side& e, uint32_t port
     }
 }
 
-void start_recording(const routine& r) { r.call(fn::set_ball_taker_table_pointers); }
+void start_recording(const routine& r) { r.call(fn::reset_replay_control); }
 
 void free_markers(const routine& r, const shootout_state& s) {
     free_marker(r, s.kicker());

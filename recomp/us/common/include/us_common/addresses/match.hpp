@@ -75,7 +75,6 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
-US_FN(match_hud_routine, 0x801EB054);
 US_FN(draw_frame_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
 } // namespace us::match::fn
@@ -138,6 +137,27 @@ US_FN(map_radar_point_perspective, 0x802A9938);
 US_FN(draw_match_radar, 0x802A9C50);
 US_FN(create_pending_scene_object, 0x802AA46C);
 US_FN(recreate_pending_scene_object, 0x802AA4D4);
+} // namespace us::match::fn
+
+// The action replay (section 2): the frame recorder, the restore and playback; and the
+// recording frame playback of the match logic (section 49).
+namespace us::match::fn {
+US_FN(run_replay_playback_step, 0x801E8220);
+US_FN(advance_replay_playback, 0x801EAB30);
+US_FN(apply_replay_frame_for_view, 0x801EAC20);
+US_FN(apply_replay_frame_at_read_index, 0x801EACEC);
+US_FN(apply_replay_frame, 0x801EAD10);
+US_FN(skip_next_replay_record, 0x801EB01C);
+US_FN(record_replay_frame_now, 0x801EB030);
+US_FN(record_replay_frame_each_frame, 0x801EB054);
+US_FN(record_replay_frame, 0x801EB174);
+US_FN(reset_replay_control, 0x801EB70C);
+US_FN(reset_replay_control_keep_recording, 0x801EB744);
+US_FN(get_value_4095, 0x80254900);
+US_FN(replay_recording_frame, 0x8025C280);
+// Described without their game addresses.
+US_FN(get_focus_object_z, 0xC0142100);
+US_FN(start_event_200_blend, 0xC0142110);
 } // namespace us::match::fn
 
 // Figure motion: movement and ball carry, turning, animation and head look, model transform,
@@ -571,7 +591,6 @@ US_FN(refresh_next_figure_motion, 0x801E7E28);
 US_FN(update_control_marker, 0x801E7E98);
 US_FN(check_possessor_reaction, 0x801E7F80);
 US_FN(check_team_command_due, 0x801E8194);
-US_FN(run_replay_playback_step, 0x801E8220);
 US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
 US_FN(update_team_positioning, 0x801B7294);
@@ -988,9 +1007,7 @@ US_FN(cast_camera_ray_to_plane, 0x80259D1C);
 US_FN(get_direction_angles, 0x80259FA8);
 US_FN(rebuild_view_projection_matrix, 0x8025A05C);
 US_FN(project_position_to_screen, 0x8025A26C);
-// The match frame's replay view, its camera start, and the phase-9 move's start and step.
-US_FN(position_replay_camera, 0x801EACEC);
-US_FN(start_match_frame_camera, 0x801EB01C);
+// The phase-9 move's start and step.
 US_FN(start_phase9_frame_move, 0x801E39EC);
 US_FN(step_phase9_frame_move, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
@@ -1090,7 +1107,6 @@ US_FN(start_pass_to_called_player, 0x801D9B1C);
 US_FN(claim_special_ball_role, 0x801D9D18);
 US_FN(take_ball_on_request, 0x801D9E40);
 US_FN(clear_team_figure_flag_800, 0x801B92B8);
-US_FN(set_ball_taker_table_pointers, 0x801EB70C);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
 US_FN(assist_restart_taker, 0x801F06F4);
@@ -1679,6 +1695,9 @@ constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
 constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
+// The controller that paused the match, and the stoppage counter of the pitch bounds.
+constexpr global<uint8_t> pause_controller{0x80130817};
+constexpr global<uint8_t> stoppage_counter{0x801A6DB5};
 constexpr uint32_t corner_record = 0x80276DC0;
 } // namespace us::match::ram
 
@@ -1891,7 +1910,6 @@ US_FN(place_shootout_figures, 0x8025BCC4);
 // positions (section 49) and one frame of the match recording (section 2).
 US_FN(store_byte_in_index_table, 0x8023ECB0);
 US_FN(store_halfword_pair_by_index, 0x8023ECCC);
-US_FN(record_match_frame, 0x801EB030);
 // The shoot-out set's entries the match logic calls: the panel (section 52), the kick, the
 // controllers and the aim marker (section 53), the goalkeeper and the ball (section 54).
 US_FN(show_panel_sprite, 0x80272090);
