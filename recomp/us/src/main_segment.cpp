@@ -247,6 +247,7 @@ std::span<const routine_table> routine_tables() {
         match::hud_dispatcher_routines(),
         // the action replay: recorder, restore and playback, and the recorded frame's props
         match::replay_frame_routines(),
+        match::pause_toggle_routines(),
         match::recording_playback_routines(),
         match::action_setup_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu

@@ -196,7 +196,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     if ((match::ram::match_state_flags_b(rdram) & skip_pause_check) != 0) {
         match::ram::match_state_flags_b(rdram) &= ~skip_pause_check;
     } else {
-        r.call(match::fn::check_match_pause_request);
+        r.call(match::fn::check_pause_buttons);
     }
     const game_state gs = state(r);
     const uint8_t paused = load<uint8_t>(rdram, gs.addr() + pause_flag);

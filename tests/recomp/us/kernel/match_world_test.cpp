@@ -119,7 +119,7 @@ protected:
             {fn::set_up_model_test_scene, "views", 0},
             {fn::create_deferred_scene_objects, "deferred", 0},
             {fn::clear_effect_enable_words, "effects_off", 0},
-            {fn::check_match_pause_request, "pause_check", 0},
+            {fn::check_pause_buttons, "pause_check", 0},
             {fn::run_match_pause_mode, "pause", 0},
             {fn::update_goal_nets, "phase_a", 0},
             {fn::process_cue_queue, "cues", 0},

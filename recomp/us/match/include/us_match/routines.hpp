@@ -82,6 +82,8 @@ routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
 // The action replay (section 2): the frame recorder, the restore and the playback.
 routine_table replay_frame_routines();
+// The pause toggle (section 2).
+routine_table pause_toggle_routines();
 // Section 49: the match logic's part of playing a recorded frame.
 routine_table recording_playback_routines();
 // Section 49: the action set-up dispatcher.

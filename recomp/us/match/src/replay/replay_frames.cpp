@@ -295,7 +295,7 @@ void apply_replay_frame_for_view(uint8_t* rdram, recomp_context* ctx) {
 
 void advance_replay_playback(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::advance_replay_playback);
-    store<uint8_t>(rdram, game_state_addr + 0x39, 1);
+    ram::start_lock(rdram) = 1;
     const bool to_phase_16 = (ram::match_state_flags_b(rdram) & b_to_phase_16) != 0;
     if (playback_hud_built(rdram) == 0) {
         if (!to_phase_16) {

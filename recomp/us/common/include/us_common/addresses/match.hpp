@@ -160,6 +160,20 @@ US_FN(get_focus_object_z, 0xC0142100);
 US_FN(start_event_200_blend, 0xC0142110);
 } // namespace us::match::fn
 
+// The pause toggle (section 2).
+namespace us::match::fn {
+US_FN(open_pause_screen, 0x801DE378);
+US_FN(check_start_buttons, 0x801DFDFC);
+US_FN(check_resume_button, 0x801DFF68);
+US_FN(step_pause_buttons, 0x801E000C);
+US_FN(apply_pause_toggle, 0x801E0050);
+US_FN(check_pause_buttons, 0x801E0128);
+US_FN(toggle_pause_side0, 0x801E01B0);
+US_FN(toggle_pause_side1, 0x801E01DC);
+US_FN(request_pause_toggle_side1, 0x801E0208);
+US_FN(request_pause_toggle_side0, 0x801E0244);
+} // namespace us::match::fn
+
 // Figure motion: movement and ball carry, turning, animation and head look, model transform,
 // speed control, facing tests, formation targets and ball-line geometry (section 24).
 namespace us::match::fn {
@@ -1305,7 +1319,6 @@ US_FN(request_stoppage_spot_cue, 0x802456EC);
 // stand in the project range.
 namespace us::match::fn {
 US_FN(run_match_pause_mode, 0x801DE710);
-US_FN(check_match_pause_request, 0x801E0128);
 US_FN(setup_after_presentation, 0x801EAA68);
 US_FN(start_section_7_scene, 0x801EDA20);
 US_FN(init_prematch_state, 0x801F0874);
