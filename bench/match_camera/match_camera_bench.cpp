@@ -62,7 +62,7 @@ struct Setup : bench_support::MatchOverlays {
         b.possessor() = holder;
         b.last_touch() = holder;
         // The match frame's camera start belongs to work not built here.
-        recomp::add_function(static_cast<int32_t>(us::match::fn::start_match_frame_camera.addr.vram), no_op);
+        recomp::add_function(static_cast<int32_t>(us::match::fn::skip_next_replay_record.addr.vram), no_op);
         recomp::call(rdram, &ctx, us::match::fn::init_match_camera_from_settings);
     }
     uint32_t holder;

@@ -252,6 +252,10 @@ std::span<const routine_table> routine_tables() {
         match::banner_routines(),
         match::figure_sprite_code_routines(),
         match::hud_dispatcher_routines(),
+        // the action replay: recorder, restore and playback, and the recorded frame's props
+        match::replay_frame_routines(),
+        match::pause_toggle_routines(),
+        match::recording_playback_routines(),
         match::action_setup_routines(),
         // the ball-holder plans and the team tactic
         match::plan_selection_routines(),
@@ -267,6 +271,11 @@ std::span<const routine_table> routine_tables() {
         match::shootout_sprite_routines(),
         match::shootout_control_routines(),
         match::shootout_cue_routines(),
+        // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
+        match::goal_net_routines(),
+        match::pooled_effect_routines(),
+        match::trail_marker_routines(),
+        match::frame_effect_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),
@@ -339,6 +348,8 @@ std::span<const routine_table> routine_tables() {
         // the interception searches and the ball-action handlers of section 51
         match::reception::interception_routines(),
         match::reception::ball_action_handler_routines(),
+        match::ball_sprite_routines(),
+        match::match_radar_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

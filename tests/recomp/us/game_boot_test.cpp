@@ -314,8 +314,8 @@ const StandIn stand_ins[] = {
     {"init_control_button_defaults", fn::init_control_button_defaults},
     // Match hooks (not reached at boot).
     {"run_match_camera", fn::run_match_camera},
-    {"match_hud_routine", fn::match_hud_routine},
-    {"draw_match_effect", fn::draw_match_effect},
+    {"record_replay_frame_each_frame", fn::record_replay_frame_each_frame},
+    {"draw_frame_effect", fn::draw_frame_effect},
     {"draw_match_effect_b", fn::draw_match_effect_b},
     // What the engine defaults call of later areas.
     {"clear_save_buffers", fn::clear_save_buffers},

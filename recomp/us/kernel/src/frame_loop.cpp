@@ -161,7 +161,7 @@ void draw_frame(const routine& r) {
     r.call(scene3d::fn::draw_screen_particles);
     const bool match_loaded = (gs.overlay_group_word() & group_match_overlay) != 0;
     if (match_effect_due(r) && match_loaded) {
-        r.call(match::fn::draw_match_effect);
+        r.call(match::fn::draw_frame_effect);
     } else {
         ram::match_effect_byte(rdram) = 0;
     }
@@ -218,7 +218,7 @@ void run_match_frame_hook(uint8_t* rdram, recomp_context* ctx) {
     const bool in_match = kernel_scene == 6 || (kernel_scene == 4 && ram::demo_match_flag(rdram) == 1);
     if (state_byte(r, hud_off_offset) == 0 && state_byte(r, scene_number_offset) == 4 && in_match &&
         (match::ram::match_state_flags(rdram) & hud_blocked) == 0) {
-        r.call(match::fn::match_hud_routine);
+        r.call(match::fn::record_replay_frame_each_frame);
     }
 }
 

@@ -63,7 +63,7 @@ constexpr uint32_t scene_wait_for_start_next = 2;
 constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
-constexpr global<uint8_t> play_phase_byte_17{0x80130817};
+constexpr const global<uint8_t>& play_phase_byte_17 = match::ram::pause_controller;
 constexpr global<uint8_t> window_random_byte{0x800A061C};
 constexpr global<uint8_t> window_byte_082c{0x8013082C};
 
@@ -96,7 +96,7 @@ void load_presentation_groups(const routine& r) {
 
 // The frame's closing steps in pause and play alike.
 void step_phase_and_cues(const routine& r) {
-    r.call(match::fn::step_match_phase_a);
+    r.call(match::fn::update_goal_nets);
     r.call(match::fn::process_cue_queue);
 }
 
@@ -165,7 +165,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_camera_for_play_phase);
     match::ram::score_display_idle(rdram) = 1;
     play_phase_byte_17(rdram) = 0;
-    r.call(match::fn::set_ball_taker_table_pointers, ram::match_recording_first_frame);
+    r.call(match::fn::reset_replay_control, ram::match_recording_first_frame);
     const game_state gs = state(r);
     store<uint8_t>(rdram, gs.addr() + pause_flag, 0);
     gs.half_22() = 1;
@@ -181,7 +181,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     }
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.call(fn::request_next_scene);
     ram::triple_buffering_requested(rdram) = 0;
     clear_group_bits(r, group_section_55);
@@ -196,7 +196,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     if ((match::ram::match_state_flags_b(rdram) & skip_pause_check) != 0) {
         match::ram::match_state_flags_b(rdram) &= ~skip_pause_check;
     } else {
-        r.call(match::fn::check_match_pause_request);
+        r.call(match::fn::check_pause_buttons);
     }
     const game_state gs = state(r);
     const uint8_t paused = load<uint8_t>(rdram, gs.addr() + pause_flag);
@@ -236,7 +236,7 @@ void start_match_from_loader(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::set_camera_for_play_phase);
     ram::global_flags(rdram) |= ram::flag_frame_pacing;
     state(r).half_22() = 0;
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.ret(1u);
 }
 
@@ -490,7 +490,7 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     cam.focus_z() = -600.0f;
     ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(match::fn::reset_record_80271c38);
     r.call(match::fn::start_presentation_modules);
     store<uint8_t>(rdram, state(r).addr() + pause_flag, 0);
     play_phase_byte_17(rdram) = 0;

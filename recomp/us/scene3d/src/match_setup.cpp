@@ -93,9 +93,9 @@ void release_match_figure_models(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     for (const fn_addr release :
-         {fn::free_control_overlay_held_objects, match::fn::free_pending_scene_object, fn::free_overlay49_held_objects,
+         {match::fn::free_ball_sprite_objects, match::fn::free_pending_scene_object, match::fn::free_pooled_effects,
           fn::free_three_held_scene_objects, gfx2d::fn::free_player_markers, fn::release_official_models,
-          fn::release_extra_figure_models, fn::free_overlay49_scene_object}) {
+          fn::release_extra_figure_models, match::fn::free_overlay49_scene_object}) {
         r.call(release);
     }
 }

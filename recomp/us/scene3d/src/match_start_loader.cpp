@@ -7,6 +7,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
@@ -202,8 +203,8 @@ void finish_scene(const routine& r) {
     if (c.then.vram != 0) {
         r.call(c.then);
     }
-    r.call(fn::create_section49_scene_objects);
-    r.call(fn::reset_record_80271c38);
+    r.call(match::fn::create_goal_nets);
+    r.call(match::fn::reset_record_80271c38);
     wait_then(rdram, finish, 0);
     r.call(fn::put_glyph_1590_0_1);
 }

@@ -367,8 +367,8 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     support::CallLog teardown;
     teardown.add(fn::release_model_instance, "instance");
     const std::pair<us::routine_id, const char*> releases[] = {
-        {fn::free_control_overlay_held_objects, "control"}, {fn::free_pending_scene_object, "pending"},
-        {fn::free_overlay49_held_objects, "held_49"},       {fn::free_three_held_scene_objects, "three"},
+        {fn::free_ball_sprite_objects, "control"}, {fn::free_pending_scene_object, "pending"},
+        {fn::free_pooled_effects, "held_49"},       {fn::free_three_held_scene_objects, "three"},
         {fn::free_player_markers, "control_records"}, {fn::release_official_models, "officials"},
         {fn::release_extra_figure_models, "extras"},        {fn::free_overlay49_scene_object, "object_49"},
     };

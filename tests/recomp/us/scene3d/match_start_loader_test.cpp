@@ -44,7 +44,7 @@ protected:
             {fn::set_colour_triple_1_rgba16, "colour_b"},        {fn::set_colour_triple_3_rgba16, "colour_c"},
             {fn::set_fog_colour, "fog"},                         {fn::set_colour_scale, "colour_scale"},
             {fn::set_view_colour, "view_colour"},                {fn::init_lighting_transition, "lighting"},
-            {fn::init_flash_cycle, "condition_effects"},         {fn::create_section49_scene_objects, "objects_49"},
+            {fn::init_flash_cycle, "condition_effects"},         {fn::create_goal_nets, "objects_49"},
             {fn::reset_record_80271c38, "record_49"},            {fn::put_glyph_1590_0_1, "glyph"},
             {fn::select_triple_buffering, "triple"},
         };

@@ -269,6 +269,10 @@ struct match_ball : record_view<match_ball> {
     mem_ref<float> reference_z() const { return field<float, 0x4C>(); }
     // The z the team tactic measures the ball's advance from.
     mem_ref<float> advance_origin_z() const { return field<float, 0x50>(); }
+    // The ball sprite's spin angles (radians) and the view angle it is seen at (degrees).
+    mem_ref<float> spin_p() const { return field<float, 0x54>(); }
+    mem_ref<float> spin_q() const { return field<float, 0x58>(); }
+    mem_ref<int32_t> view_angle() const { return field<int32_t, 0x5C>(); }
     mem_ref<uint32_t> flags_a() const { return field<uint32_t, 0x60>(); }
     mem_ref<uint32_t> flags_b() const { return field<uint32_t, 0x64>(); }
     mem_ref<uint32_t> angle_record() const { return field<uint32_t, 0x6C>(); }
@@ -277,6 +281,8 @@ struct match_ball : record_view<match_ball> {
     mem_ref<uint32_t> possessor() const { return field<uint32_t, 0x84>(); }
     mem_ref<uint32_t> last_touch() const { return field<uint32_t, 0x88>(); }
     mem_ref<uint32_t> named_figure(uint32_t i) const { return element<uint32_t, 0x8C, 2>(i); }
+    // A scene object the radar marks beside the ball.
+    mem_ref<uint32_t> marked_object() const { return field<uint32_t, 0x94>(); }
     mem_ref<uint32_t> request_figure() const { return field<uint32_t, 0x9C>(); }
     mem_ref<uint32_t> kicker() const { return field<uint32_t, 0xA4>(); }
     mem_ref<uint32_t> conceding_team() const { return field<uint32_t, 0xA8>(); }
@@ -306,6 +312,11 @@ struct match_ball : record_view<match_ball> {
     mem_ref<float> kick_origin_z() const { return field<float, 0xF0>(); }
     mem_ref<float> kick_origin_x() const { return field<float, 0xF4>(); }
     mem_ref<float> run_on_speed() const { return field<float, 0xF8>(); }
+    // The ball sprite: mirrored, its spin phase (16.16, the upper half the spin frame) and step.
+    mem_ref<int16_t> sprite_mirrored() const { return field<int16_t, 0x104>(); }
+    mem_ref<int32_t> spin_phase() const { return field<int32_t, 0x108>(); }
+    mem_ref<uint16_t> spin_frame() const { return field<uint16_t, 0x108>(); }
+    mem_ref<int32_t> spin_step() const { return field<int32_t, 0x10C>(); }
     // Figure motion: the distance moved from the reference point times 100, and its companion.
     mem_ref<int16_t> reference_distance() const { return field<int16_t, 0xDA>(); }
     mem_ref<int16_t> half_dc() const { return field<int16_t, 0xDC>(); }

@@ -83,6 +83,12 @@ routine_table player_panel_routines();
 routine_table banner_routines();
 routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
+// The action replay (section 2): the frame recorder, the restore and the playback.
+routine_table replay_frame_routines();
+// The pause toggle (section 2).
+routine_table pause_toggle_routines();
+// Section 49: the match logic's part of playing a recorded frame.
+routine_table recording_playback_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
 // Section 49: the ball-holder plans (the choice by role, the attacking and pressure plan makers,
@@ -104,6 +110,12 @@ routine_table shootout_sprite_routines();
 routine_table shootout_control_routines();
 // Section 52: the shoot-out's commentary cues, crowd sounds and rumble.
 routine_table shootout_cue_routines();
+// Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
+// markers, and the frame particle effect.
+routine_table goal_net_routines();
+routine_table pooled_effect_routines();
+routine_table trail_marker_routines();
+routine_table frame_effect_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
@@ -228,6 +240,9 @@ routine_table stoppage_classification_routines();
 routine_table goal_history_routines();
 // The ball-speed service of the control-switching and goalkeeping overlay (section 23).
 routine_table ball_speed_routines();
+// Match props (section 23): the ball sprite objects and the match radar.
+routine_table ball_sprite_routines();
+routine_table match_radar_routines();
 } // namespace us::match
 
 namespace us::match {

@@ -55,7 +55,7 @@ void build_match_camera_view(uint8_t* rdram, recomp_context* ctx) {
         set_fovy(r, 33.0f);
     } else {
         if (ram::hud_mode(rdram) == replay_screen) {
-            r.call(fn::position_replay_camera);
+            r.call(fn::apply_replay_frame_at_read_index);
         } else {
             r.call(fn::update_match_camera);
         }
@@ -480,7 +480,7 @@ void init_match_camera_from_settings(uint8_t* rdram, recomp_context* ctx) {
     ram::possessor_blend_frames(rdram) = 0;
     ram::step_smoothing_flag(rdram) = 1;
     kernel::ram::global_flags(rdram) |= ram::camera_active_bit;
-    r.call(fn::start_match_frame_camera);
+    r.call(fn::skip_next_replay_record);
     c.camera_mode() = 0;
 }
 

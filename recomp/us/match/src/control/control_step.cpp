@@ -373,7 +373,7 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     if (pressed == 0) {
         return;
     }
-    r.call(fn::set_ball_taker_table_pointers, g.addr());
+    r.call(fn::reset_replay_control, g.addr());
     g.request_flags() = static_cast<uint16_t>((g.request_flags() & 0xF9FF) | 0x800);
     g.action_record() = 0u;
     g.look_mode() = 0;

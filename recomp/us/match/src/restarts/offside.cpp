@@ -18,7 +18,7 @@ namespace {
 using namespace ball_flight;
 
 constexpr global<int16_t> crossing_x{0x802DBDAE};
-constexpr global<uint16_t> mark_time{0x802DBDD6};
+constexpr const global<uint16_t>& mark_time = ram::mark_time;
 constexpr global<double> forward_threshold{0x802DB600};
 constexpr uint8_t keeps_marks = 0x4;
 constexpr uint8_t marking_pass = 0x2;

@@ -20,7 +20,7 @@ constexpr uint32_t bounds_off = 0x4;
 constexpr uint8_t first_unbounded_phase = 11;
 constexpr uint8_t last_unbounded_phase = 13;
 constexpr uint32_t bounded_figures = 11;
-constexpr global<uint8_t> stoppage_counter{0x801A6DB5};
+constexpr const global<uint8_t>& stoppage_counter = ram::stoppage_counter;
 constexpr float restart_clearance = 90.0f;
 constexpr uint16_t too_close = 0x4000;
 constexpr float bound_z = 539.0f;

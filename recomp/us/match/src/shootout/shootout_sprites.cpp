@@ -311,10 +311,10 @@ void show_mode_0_sprites(const routine& r, const shootout_state& s) {
         }
         const uint8_t deciding = s.deciding_flags();
         if ((deciding & shootout_state::deciding_one_more_frame) != 0) {
-            r.call(fn::record_match_frame);
+            r.call(fn::record_replay_frame_now);
             s.deciding_flags() &= static_cast<uint8_t>(~shootout_state::deciding_one_more_frame);
         } else if ((deciding & shootout_state::deciding_stored) == 0) {
-            r.call(fn::record_match_frame);
+            r.call(fn::record_replay_frame_now);
         }
     }
 }

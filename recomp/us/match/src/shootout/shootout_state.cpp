@@ -82,7 +82,7 @@ uint8_t rota_position_of(const routine& r, const shootout_side& e, uint32_t port
     }
 }
 
-void start_recording(const routine& r) { r.call(fn::set_ball_taker_table_pointers); }
+void start_recording(const routine& r) { r.call(fn::reset_replay_control); }
 
 void free_markers(const routine& r, const shootout_state& s) {
     free_marker(r, s.kicker());
@@ -418,7 +418,7 @@ void start_next_kick(const routine& r, const shootout_state& s) {
     r.call(fn::prepare_penalty_kick, s.addr());
     r.call(fn::setup_shootout_keeper, s.addr());
     r.call(fn::place_ball_on_penalty_spot, s.addr());
-    r.call(scene3d::fn::reset_record_80271c38);
+    r.call(fn::reset_record_80271c38);
     if ((s.flags() & shootout_state::clear_marks) != 0) {
         r.call(fn::show_panel_slot_56, s.addr());
         r.call(fn::clear_kick_marks, s.side(0).addr() + shootout_side::marks_offset);

@@ -85,7 +85,7 @@ TEST_F(MatchCamera, ViewBuildFollowsItsOperationOrderAndPutsTheEyeOnTheSphere) {
     // In the replay the match frame places the camera.
     put_u8(ram::scene_number.addr, 4);
     put_u8(screen_mode, 3);
-    support::RoutineStub replay{fn::position_replay_camera};
+    support::RoutineStub replay{fn::apply_replay_frame_at_read_index};
     run(fn::build_match_camera_view);
     EXPECT_EQ(replay.call_count(), 1u);
     EXPECT_EQ(update.call_count(), std::size(rows));
@@ -336,7 +336,7 @@ TEST_F(MatchCamera, YawTurnsClampAtTheTarget) {
     match.phase(0);
     loose_ball(0.0f, 0.0f);
     put_u8(ram::camera_elevation_setting.addr, 0);
-    support::RoutineStub frame_start{fn::start_match_frame_camera};
+    support::RoutineStub frame_start{fn::skip_next_replay_record};
     run(fn::init_match_camera_from_settings);
     const us::match_camera c = cam();
     EXPECT_EQ(c.base_yaw(), 0.0f);
@@ -398,7 +398,7 @@ TEST_F(MatchCamera, ElevationAndDistanceEaseTowardsTheSettings) {
 
 TEST_F(MatchCamera, StartAndReappliedSettings) {
     support::CallLog calls;
-    calls.add(fn::start_match_frame_camera, "frame start");
+    calls.add(fn::skip_next_replay_record, "frame start");
     const us::match_camera c = cam();
     put_u8(ram::camera_view_setting.addr, 1);
     c.focus_z() = -200.0f;

@@ -36,7 +36,7 @@ protected:
                  {fn::switch_control_to_next_player, "switch"},
                  {fn::reset_play_state, "reset play"},
                  {fn::set_restart_spot_for_phase, "after reset"},
-                 {fn::set_ball_taker_table_pointers, "taker tables"},
+                 {fn::reset_replay_control, "taker tables"},
                  {fn::prepare_player_request_state, "prepare"},
                  {fn::handle_player_request_0x20, "request 0x20"}}) {
             // The aerial run answers 7, the computer's choice 2.

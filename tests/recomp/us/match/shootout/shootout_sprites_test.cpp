@@ -92,7 +92,7 @@ TEST_F(ShootoutSprites, RangesOfSpritesAndTheirBounds) {
 }
 
 TEST_F(ShootoutSprites, TheSceneSwitchesItsSpritesByState) {
-    stub({{fn::pulse_aim_marker, "pulse", 0}, {fn::record_match_frame, "record_match_frame", 0}});
+    stub({{fn::pulse_aim_marker, "pulse", 0}, {fn::record_replay_frame_now, "record_replay_frame_now", 0}});
     us::scene3d::ram::ball_object(rdram) = 0x80710300u;
     us::ram::ball_pointer(rdram) = MatchState::ball;
     state().kicker().flags() = shootout_actor::sprites_shown;
@@ -109,13 +109,13 @@ TEST_F(ShootoutSprites, TheSceneSwitchesItsSpritesByState) {
     EXPECT_EQ(sprite(44).alpha(), 0xFF);
     EXPECT_EQ(state().kicker().flags(), 0);
     EXPECT_EQ(state().deciding_frames(), 1);
-    EXPECT_EQ(take(), (strings{"pulse", "pulse", "record_match_frame"}));
+    EXPECT_EQ(take(), (strings{"pulse", "pulse", "record_replay_frame_now"}));
     // The stored deciding kick records one more frame, then none; the kicked ball stops the count.
     state().deciding_flags() = shootout_state::deciding_stored | shootout_state::deciding_one_more_frame;
     state().ball().flags() = shootout_ball::kicked | shootout_ball::moving;
     run(fn::place_shootout_figures, state_addr, 0u);
     run(fn::place_shootout_figures, state_addr, 0u);
-    EXPECT_EQ(take(), (strings{"pulse", "record_match_frame", "pulse"}));
+    EXPECT_EQ(take(), (strings{"pulse", "record_replay_frame_now", "pulse"}));
     EXPECT_EQ(state().deciding_frames(), 1);
     // The last frame before marks are cleared hides them.
     for (uint32_t n = 23; n <= 27; n++) {

@@ -84,7 +84,7 @@ protected:
               {fn::prepare_penalty_kick, "prepare_penalty_kick", 0},
               {fn::setup_shootout_keeper, "setup_shootout_keeper", 0},
               {fn::place_ball_on_penalty_spot, "place_ball_on_penalty_spot", 0},
-              {fn::set_ball_taker_table_pointers, "start_recording", 0},
+              {fn::reset_replay_control, "start_recording", 0},
               {fn::start_fade_level_up, "fade_up", 2},
               {fn::start_fade_level_down, "fade_down", 2},
               {fn::request_sound_if_nonzero, "sound", 1},

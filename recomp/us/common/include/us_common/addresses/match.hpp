@@ -75,9 +75,103 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
-US_FN(match_hud_routine, 0x801EB054);
-US_FN(draw_match_effect, 0x8023E684);
+US_FN(draw_frame_effect, 0x8023E684);
 US_FN(draw_match_effect_b, 0x8023F1B0);
+} // namespace us::match::fn
+
+// Match props (section 49): the goal nets, the pooled pitch effects, the ball trail images and
+// pitch markers, and the frame particle effect.
+namespace us::match::fn {
+US_FN(init_effect_particles, 0x8023D670);
+US_FN(fill_halfwords, 0x8023DA54);
+US_FN(measure_camera_shift, 0x8023DDEC);
+US_FN(measure_camera_turn, 0x8023DE90);
+US_FN(update_effect_camera, 0x8023E0FC);
+US_FN(draw_effect_particle, 0x8023E2A8);
+US_FN(net_grid_distance, 0x80248890);
+US_FN(bulge_net_vertex, 0x802488C4);
+US_FN(bulge_goal_net, 0x80248AF0);
+US_FN(clamp_net_coordinates, 0x80248C2C);
+US_FN(locate_ball_on_goal_net, 0x80248C98);
+US_FN(step_net_settle_counter, 0x80248E5C);
+US_FN(reset_record_80271c38, 0x80248EC0);
+US_FN(create_goal_nets, 0x80248EEC);
+US_FN(free_goal_nets, 0x80248FE4);
+US_FN(update_goal_nets, 0x80249018);
+US_FN(get_goal_net_contact_flag, 0x80249198);
+US_FN(track_ball_for_goal_nets, 0x802491D4);
+US_FN(save_goal_net_state, 0x80249324);
+US_FN(restore_goal_net_state, 0x80249368);
+US_FN(record_pooled_effects, 0x8024A420);
+US_FN(replay_pooled_effects, 0x8024A4AC);
+US_FN(update_pooled_effects, 0x8024A61C);
+US_FN(init_pooled_effects, 0x8024A6C8);
+US_FN(free_pooled_effects, 0x8024A7DC);
+US_FN(take_free_pooled_effect, 0x8024A844);
+US_FN(build_pooled_effect_display_list, 0x8024A9A8);
+US_FN(step_ground_effect, 0x8024ACD4);
+US_FN(step_rising_effect, 0x8024AEE8);
+US_FN(take_free_trail_slot, 0x8024B248);
+US_FN(spawn_trail_image, 0x8024B2B4);
+US_FN(build_trail_display_list, 0x8024B350);
+US_FN(step_trail_image, 0x8024B4F0);
+US_FN(build_trail_display_lists, 0x8024B58C);
+US_FN(update_trail_images, 0x8024B5EC);
+US_FN(create_line_marker, 0x8024B640);
+US_FN(free_line_marker, 0x8024B718);
+US_FN(get_line_marker_z, 0x8024B748);
+US_FN(replay_line_marker, 0x8024B77C);
+US_FN(step_spinning_marker, 0x8024B81C);
+US_FN(create_spinning_marker, 0x8024B8A4);
+US_FN(free_overlay49_scene_object, 0x8024B940);
+} // namespace us::match::fn
+
+// Match props (section 23): the ball sprite objects and the match radar.
+namespace us::match::fn {
+US_FN(update_ball_sprite, 0x802A90EC);
+US_FN(update_landing_marker, 0x802A9508);
+US_FN(request_deferred_scene_objects, 0x802A9678);
+US_FN(free_ball_sprite_objects, 0x802A96FC);
+US_FN(map_radar_point_flat, 0x802A9780);
+US_FN(map_radar_point_perspective, 0x802A9938);
+US_FN(draw_match_radar, 0x802A9C50);
+US_FN(create_pending_scene_object, 0x802AA46C);
+US_FN(recreate_pending_scene_object, 0x802AA4D4);
+} // namespace us::match::fn
+
+// The action replay (section 2): the frame recorder, the restore and playback; and the
+// recording frame playback of the match logic (section 49).
+namespace us::match::fn {
+US_FN(run_replay_playback_step, 0x801E8220);
+US_FN(advance_replay_playback, 0x801EAB30);
+US_FN(apply_replay_frame_for_view, 0x801EAC20);
+US_FN(apply_replay_frame_at_read_index, 0x801EACEC);
+US_FN(apply_replay_frame, 0x801EAD10);
+US_FN(skip_next_replay_record, 0x801EB01C);
+US_FN(record_replay_frame_now, 0x801EB030);
+US_FN(record_replay_frame_each_frame, 0x801EB054);
+US_FN(record_replay_frame, 0x801EB174);
+US_FN(reset_replay_control, 0x801EB70C);
+US_FN(reset_replay_control_keep_recording, 0x801EB744);
+US_FN(get_value_4095, 0x80254900);
+US_FN(replay_recording_frame, 0x8025C280);
+// Described without their game addresses.
+US_FN(get_focus_object_z, 0xC0142100);
+US_FN(start_event_200_blend, 0xC0142110);
+} // namespace us::match::fn
+
+// The pause toggle (section 2).
+namespace us::match::fn {
+US_FN(open_pause_screen, 0x801DE378);
+US_FN(check_start_buttons, 0x801DFDFC);
+US_FN(check_resume_button, 0x801DFF68);
+US_FN(step_pause_buttons, 0x801E000C);
+US_FN(apply_pause_toggle, 0x801E0050);
+US_FN(check_pause_buttons, 0x801E0128);
+US_FN(toggle_pause_side0, 0x801E01B0);
+US_FN(toggle_pause_side1, 0x801E01DC);
+US_FN(request_pause_toggle_side1, 0x801E0208);
+US_FN(request_pause_toggle_side0, 0x801E0244);
 } // namespace us::match::fn
 
 // Figure motion: movement and ball carry, turning, animation and head look, model transform,
@@ -262,6 +356,8 @@ namespace us::match::ram {
 constexpr global<uint16_t> challenge_successes{0x802DBD8E};
 constexpr global<uint32_t> pass_receiver{0x802DBD34};
 constexpr global<uint16_t> play_state{0x802DBD78};
+// The offside watch's mark time; the line marker of the recording compares with it too.
+constexpr global<uint16_t> mark_time{0x802DBDD6};
 constexpr global_array<float, 6> challenge_windows{0x802D1BD0};
 constexpr global<double> challenge_bonus_angle{0x802DB608};
 constexpr global<double> challenge_window_reduction{0x802DB610};
@@ -509,7 +605,6 @@ US_FN(refresh_next_figure_motion, 0x801E7E28);
 US_FN(update_control_marker, 0x801E7E98);
 US_FN(check_possessor_reaction, 0x801E7F80);
 US_FN(check_team_command_due, 0x801E8194);
-US_FN(run_replay_playback_step, 0x801E8220);
 US_FN(load_presentation_overlays_in_steps, 0x801E8404);
 US_FN(run_match_logic_step, 0x801E853C);
 US_FN(update_team_positioning, 0x801B7294);
@@ -1243,9 +1338,7 @@ US_FN(cast_camera_ray_to_plane, 0x80259D1C);
 US_FN(get_direction_angles, 0x80259FA8);
 US_FN(rebuild_view_projection_matrix, 0x8025A05C);
 US_FN(project_position_to_screen, 0x8025A26C);
-// The match frame's replay view, its camera start, and the phase-9 move's start and step.
-US_FN(position_replay_camera, 0x801EACEC);
-US_FN(start_match_frame_camera, 0x801EB01C);
+// The phase-9 move's start and step.
 US_FN(start_phase9_frame_move, 0x801E39EC);
 US_FN(step_phase9_frame_move, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
@@ -1344,7 +1437,6 @@ US_FN(start_pass_to_called_player, 0x801D9B1C);
 US_FN(claim_special_ball_role, 0x801D9D18);
 US_FN(take_ball_on_request, 0x801D9E40);
 US_FN(clear_team_figure_flag_800, 0x801B92B8);
-US_FN(set_ball_taker_table_pointers, 0x801EB70C);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
 US_FN(assist_restart_taker, 0x801F06F4);
@@ -1558,7 +1650,6 @@ US_FN(request_stoppage_spot_cue, 0x802456EC);
 // stand in the project range.
 namespace us::match::fn {
 US_FN(run_match_pause_mode, 0x801DE710);
-US_FN(check_match_pause_request, 0x801E0128);
 US_FN(setup_after_presentation, 0x801EAA68);
 US_FN(start_section_7_scene, 0x801EDA20);
 US_FN(init_prematch_state, 0x801F0874);
@@ -1570,7 +1661,6 @@ US_FN(prepare_team_choices, 0x8022B094);
 US_FN(load_scene_file_by_index, 0x8022B4F8);
 US_FN(empty_prematch_step, 0x8022BA88);
 US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
-US_FN(step_match_phase_a, 0x80249018);
 US_FN(start_presentation_modules, 0x802493A0);
 US_FN(run_presentation_frame_step, 0x80249450);
 US_FN(run_clock_cues, 0x80259308);
@@ -1579,7 +1669,6 @@ US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
 US_FN(step_match_scene_transition, 0x802B67C8);
 US_FN(setup_match_frame_state_alt, 0xC0830000);
-US_FN(track_ball_for_goal_nets, 0x802491D4);
 US_FN(run_paged_screen, 0x801EDB68);
 US_FN(run_walk_around_scene, 0xC0830030);
 US_FN(run_mode_title_screen, 0xC0830040);
@@ -1946,6 +2035,9 @@ constexpr global<uint32_t> scene_focus_figure{0x801A6D78};
 constexpr global<uint32_t> concerned_figure{0x801A6D7C};
 constexpr global<uint32_t> match_state_flags{0x801A6D94};
 constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
+// The controller that paused the match, and the stoppage counter of the pitch bounds.
+constexpr global<uint8_t> pause_controller{0x80130817};
+constexpr global<uint8_t> stoppage_counter{0x801A6DB5};
 constexpr uint32_t corner_record = 0x80276DC0;
 // The other restart action records of the player overlay (ROM data): the throw-in's in the
 // match scene, the goal kick's and the plain free kick's.
@@ -2123,7 +2215,7 @@ constexpr global_array<uint8_t, 12> position_colours{0x801ED368};
 constexpr global_array<uint8_t, 2> panel_controllers{0x8013081F};
 constexpr global<float> panel_ball_distance{0x801307A8};
 constexpr global_array<uint8_t, 2> panel_shirt_numbers{0x801307FC};
-constexpr global_array<uint32_t, 4> replay_panel_figures{0x802DBC84};
+constexpr global_array<uint32_t, 5> replay_panel_figures{0x802DBC84};
 constexpr uint32_t panel_placeholder_image = 0x802DAF60;
 constexpr global<uint8_t> panel_name_left_x{0x8007CCCB};
 constexpr global<uint8_t> panel_name_right_x{0x8007CCCF};
@@ -2163,7 +2255,6 @@ US_FN(place_shootout_figures, 0x8025BCC4);
 // positions (section 49) and one frame of the match recording (section 2).
 US_FN(store_byte_in_index_table, 0x8023ECB0);
 US_FN(store_halfword_pair_by_index, 0x8023ECCC);
-US_FN(record_match_frame, 0x801EB030);
 // The shoot-out set's entries the match logic calls: the panel (section 52), the kick, the
 // controllers and the aim marker (section 53), the goalkeeper and the ball (section 54).
 US_FN(show_panel_sprite, 0x80272090);

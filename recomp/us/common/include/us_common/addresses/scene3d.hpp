@@ -1090,10 +1090,8 @@ US_FN(append_stage_step, 0x80037E60);
 US_FN(build_stage_step_list, 0x80037EA4);
 US_FN(reset_match_start_loader, 0x800382DC);
 US_FN(step_match_start_loader, 0x800382F0);
-// The stadium set-up routine of section 16 and the scene objects of section 49.
+// The stadium set-up routine of section 16.
 US_FN(build_stadium_piece, 0x803F20F8);
-US_FN(reset_record_80271c38, 0x80248EC0);
-US_FN(create_section49_scene_objects, 0x80248EEC);
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
@@ -1164,12 +1162,9 @@ US_FN(copy_team_table_entries, 0x8002E0EC);
 US_FN(clear_record_80130764, 0x8002E1CC);
 US_FN(clear_record_800ca9b0, 0x8002E1F0);
 // The match overlays' release routines the tear-down calls.
-US_FN(free_control_overlay_held_objects, 0x802A96FC);
-US_FN(free_overlay49_held_objects, 0x8024A7DC);
 US_FN(free_three_held_scene_objects, 0x801F6F80);
 US_FN(release_official_models, 0x8023B0FC);
 US_FN(release_extra_figure_models, 0x80240580);
-US_FN(free_overlay49_scene_object, 0x8024B940);
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
