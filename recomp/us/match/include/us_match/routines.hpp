@@ -220,3 +220,19 @@ routine_table holder_decision_routines();
 // Support runs and the computer's buttons.
 routine_table support_run_routines();
 } // namespace us::match
+
+namespace us::match::init {
+// The match initialisation (section 55): team and figure set-up, kick-off placement, the restart
+// set-up with its substitutions, and the start sequence with its small steps.
+routine_table team_setup_routines();
+routine_table kickoff_placement_routines();
+routine_table restart_set_up_routines();
+routine_table match_start_routines();
+} // namespace us::match::init
+
+namespace us::match::lines {
+// The team lines of the set-piece overlay (section 50): the line state machine and the per-step
+// lines, tactics and zone values.
+routine_table line_state_routines();
+routine_table team_line_routines();
+} // namespace us::match::lines
