@@ -236,3 +236,8 @@ namespace us::match::lines {
 routine_table line_state_routines();
 routine_table team_line_routines();
 } // namespace us::match::lines
+
+namespace us::match::practice {
+// The practice and special-mode starts of the match initialisation (section 55).
+routine_table practice_start_routines();
+} // namespace us::match::practice

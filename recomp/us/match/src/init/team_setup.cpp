@@ -56,7 +56,6 @@ constexpr uint16_t role_mismatch = 0x4;
 constexpr uint32_t role_masks = 0x8022BAA4;
 constexpr uint32_t position_masks = 0x8022BAAC;
 
-constexpr uint32_t role_table = 0x801A6DBC;
 constexpr uint32_t choice_values = 6;
 
 mem_ref<uint8_t> team_byte(const team_record& t, uint32_t offset) { return t.byte(offset); }

@@ -2219,3 +2219,21 @@ US_FN(recreate_pending_scene_object, 0x802AA4D4);
 US_FN(clear_halfword_80270610, 0x80254910);
 US_FN(func_80272198_ovl_4E23D0, 0x80272198);
 } // namespace us::match::fn
+
+// The practice and special-mode starts (section 55), the practice module's routines they reach
+// (section 10) and their neighbours without a known game address.
+namespace us::match::fn {
+US_FN(set_up_corner_drill, 0x802299C8);
+US_FN(set_up_free_kick_drill, 0x80229D54);
+US_FN(set_up_free_kick_spot_by_angle, 0x8022A118);
+US_FN(create_target_board, 0x801EDB00);
+US_FN(create_free_kick_wall, 0x801EDBA0);
+US_FN(create_marking_ring, 0x801EE054);
+US_FN(create_kick_targets, 0x801EE194);
+US_FN(place_target_board, 0x801EE2E0);
+US_FN(clear_featured_player_block, 0xC0154E00);
+US_FN(set_stoppage_side_flags, 0xC0154E10);
+US_FN(init_team_record_links, 0xC0154E20);
+US_FN(reset_player_condition_defaults, 0xC0154E30);
+US_FN(clear_match_setup_flag0, 0xC0154E40);
+} // namespace us::match::fn
