@@ -240,4 +240,6 @@ routine_table team_line_routines();
 namespace us::match::practice {
 // The practice and special-mode starts of the match initialisation (section 55).
 routine_table practice_start_routines();
+// The practice HUD, the drill timer and the result marker (section 10).
+routine_table practice_hud_routines();
 } // namespace us::match::practice

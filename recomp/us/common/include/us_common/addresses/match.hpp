@@ -1738,7 +1738,11 @@ US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
 // The practice module's frame step and HUD (match mode 9, in the mode modules' slot).
+US_FN(show_shots_left, 0x801EF400);
+US_FN(show_practice_score, 0x801EF4C0);
 US_FN(draw_practice_hud, 0x801EF594);
+US_FN(show_practice_timer, 0x801EF6A8);
+US_FN(clear_result_marker, 0x801EFA18);
 US_FN(practice_frame_pre_step, 0x801EFA30);
 // The event banners and the team resources of the match logic (section 49).
 US_FN(step_event_banner, 0x80239300);
