@@ -242,4 +242,6 @@ namespace us::match::practice {
 routine_table practice_start_routines();
 // The practice HUD, the drill timer and the result marker (section 10).
 routine_table practice_hud_routines();
+// The marking drill (section 10).
+routine_table marking_drill_routines();
 } // namespace us::match::practice

@@ -21,6 +21,9 @@ struct practice_record : record_view<practice_record> {
     mem_ref<int16_t> hit_count() const { return field<int16_t, 0x08>(); }
     mem_ref<int16_t> time_left() const { return field<int16_t, 0x0A>(); }
     mem_ref<int16_t> event_countdown() const { return field<int16_t, 0x0C>(); }
+    mem_ref<int16_t> aux_ticks() const { return field<int16_t, 0x0E>(); }
+    mem_ref<int16_t> slow_start_ticks() const { return field<int16_t, 0x10>(); }
+    mem_ref<uint16_t> streak_count() const { return field<uint16_t, 0x12>(); }
     mem_ref<uint16_t> marker_state() const { return field<uint16_t, 0x14>(); }
     mem_ref<uint16_t> marker_hold() const { return field<uint16_t, 0x16>(); }
     mem_ref<int16_t> lit_target() const { return field<int16_t, 0x1A>(); }

@@ -2233,6 +2233,8 @@ US_FN(set_up_free_kick_spot_by_angle, 0x8022A118);
 US_FN(create_target_board, 0x801EDB00);
 US_FN(create_free_kick_wall, 0x801EDBA0);
 US_FN(create_marking_ring, 0x801EE054);
+US_FN(marking_ring_hook, 0x801EDE44);
+US_FN(get_runner_speed, 0x801EEA20);
 US_FN(create_kick_targets, 0x801EE194);
 US_FN(place_target_board, 0x801EE2E0);
 US_FN(clear_featured_player_block, 0xC0154E00);
