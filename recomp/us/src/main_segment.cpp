@@ -356,6 +356,16 @@ std::span<const routine_table> routine_tables() {
         match::switching::teammate_search_routines(),
         match::switching::loose_ball_switch_routines(),
         match::switching::initial_control_routines(),
+        // the match initialisation and the team lines of the set-piece overlay
+        match::init::team_setup_routines(),
+        match::init::kickoff_placement_routines(),
+        match::init::restart_set_up_routines(),
+        match::init::match_start_routines(),
+        match::practice::practice_start_routines(),
+        match::practice::practice_hud_routines(),
+        match::practice::marking_drill_routines(),
+        match::lines::line_state_routines(),
+        match::lines::team_line_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),

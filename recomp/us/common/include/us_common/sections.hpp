@@ -39,6 +39,10 @@ constexpr uint32_t match_frame_loop_section = 2;
 constexpr uint32_t match_motion_section = 24;
 // The match logic's action set-up section.
 constexpr uint32_t match_actions_section = 49;
+// The practice module of match mode 9, in the mode modules' slot.
+constexpr uint32_t match_practice_section = 10;
+// The set-piece overlay beside it: the team lines, the set-piece takers and the waiting handlers.
+constexpr uint32_t match_set_piece_section = 50;
 // The control-switching, goalkeeping and ball-reception overlay, loaded with the motion library.
 constexpr uint32_t match_control_section = 23;
 // The ball-reception and ball-action section loaded with the match logic: the interception

@@ -306,3 +306,28 @@ routine_table off_ball_step_routines();
 routine_table challenge_test_routines();
 routine_table closing_down_routines();
 } // namespace us::match
+
+namespace us::match::init {
+// The match initialisation (section 55): team and figure set-up, kick-off placement, the restart
+// set-up with its substitutions, and the start sequence with its small steps.
+routine_table team_setup_routines();
+routine_table kickoff_placement_routines();
+routine_table restart_set_up_routines();
+routine_table match_start_routines();
+} // namespace us::match::init
+
+namespace us::match::lines {
+// The team lines of the set-piece overlay (section 50): the line state machine and the per-step
+// lines, tactics and zone values.
+routine_table line_state_routines();
+routine_table team_line_routines();
+} // namespace us::match::lines
+
+namespace us::match::practice {
+// The practice and special-mode starts of the match initialisation (section 55).
+routine_table practice_start_routines();
+// The practice HUD, the drill timer and the result marker (section 10).
+routine_table practice_hud_routines();
+// The marking drill (section 10).
+routine_table marking_drill_routines();
+} // namespace us::match::practice

@@ -2162,7 +2162,11 @@ US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
 // The practice module's frame step and HUD (match mode 9, in the mode modules' slot).
+US_FN(show_shots_left, 0x801EF400);
+US_FN(show_practice_score, 0x801EF4C0);
 US_FN(draw_practice_hud, 0x801EF594);
+US_FN(show_practice_timer, 0x801EF6A8);
+US_FN(clear_result_marker, 0x801EFA18);
 US_FN(practice_frame_pre_step, 0x801EFA30);
 // The event banners and the team resources of the match logic (section 49).
 US_FN(step_event_banner, 0x80239300);
@@ -2955,3 +2959,97 @@ constexpr global<double> keeper_line_save_reach{0x802B8A50};
 // The guard distance per unit of goal distance near the goal.
 constexpr global<double> keeper_guard_near_scale{0x802B89D0};
 } // namespace us::match::ram
+// The match initialisation (section 55): team and figure set-up, kick-off placement, the restart
+// set-up with its substitutions and the start sequence. The steps other code reaches by name
+// without a game address of their own stand in the project's range.
+namespace us::match::fn {
+US_FN(init_team_match_state, 0x80226F58);
+US_FN(init_team_figures_from_players, 0x80227218);
+US_FN(place_teams_for_kickoff, 0x802275BC);
+US_FN(reset_team_player_bytes, 0x802279C8);
+US_FN(reset_match_ball_state, 0x80227A60);
+US_FN(clear_control_record_state, 0x80227AC0);
+US_FN(func_80227FE0_ovl_4FEC70, 0x80227FE0);
+US_FN(set_up_restart, 0x80229048);
+US_FN(func_802292A0_ovl_4FEC70, 0x802292A0);
+US_FN(func_8022942C_ovl_4FEC70, 0x8022942C);
+US_FN(select_image_offset_by_mode, 0x8022B928);
+US_FN(setup_figure_model, 0xC0154000);
+US_FN(scale_player_byte_2d, 0xC0154010);
+US_FN(check_team_choice_byte, 0xC0154020);
+US_FN(adjust_team_byte_0a_by_score, 0xC0154030);
+US_FN(compute_lateral_orders, 0xC0154040);
+US_FN(build_player_order_lists, 0xC0154050);
+US_FN(shuffle_team_draw_lists, 0xC0154060);
+US_FN(push_figure_out_of_centre, 0xC0154070);
+US_FN(face_figure_to_spot, 0xC0154080);
+US_FN(place_figures_at_targets, 0xC0154090);
+US_FN(clear_figure_control_bits, 0xC01540A0);
+US_FN(bring_on_substitutes, 0xC01540B0);
+US_FN(move_captaincy_on_substitution, 0xC01540C0);
+US_FN(flag_substitutes_on_pitch, 0xC01540D0);
+US_FN(clear_substitution_entry_zone, 0xC01540E0);
+US_FN(clear_substitution_slots, 0xC01540F0);
+US_FN(apply_mode_option_overrides, 0xC0154100);
+US_FN(set_kickoff_flag_from_period_flag, 0xC0154110);
+US_FN(copy_controller_bytes_to_control_records, 0xC0154120);
+US_FN(clear_control_records, 0xC0154130);
+// The team lines of the set-piece overlay (section 50).
+US_FN(func_80275ED0_ovl_4E23D0, 0x80275ED0);
+US_FN(update_team_lines, 0xC0154800);
+US_FN(store_team_line_offsets, 0xC0154810);
+US_FN(limit_line_behind_ball, 0xC0154820);
+US_FN(reset_team_lines, 0xC0154830);
+// Neighbours these reach whose game address is not known.
+US_FN(clear_role_table, 0xC0154C00);
+US_FN(run_cue_reset_routines, 0xC0154C10);
+US_FN(draw_team_random_5400, 0xC0154C20);
+US_FN(init_team_rating_steps, 0xC0154C30);
+US_FN(count_team_position_codes, 0xC0154C40);
+US_FN(set_up_period_clock, 0xC0154C50);
+US_FN(set_kickoff_countdown, 0xC0154C60);
+US_FN(refresh_controller_records, 0xC0154C70);
+US_FN(create_match_scene_prop, 0xC0154C80);
+US_FN(run_cue_start_routines, 0xC0154C90);
+US_FN(queue_opening_cue, 0xC0154CA0);
+US_FN(queue_half_time_score_cue, 0xC0154CB0);
+US_FN(queue_pending_flag_cue, 0xC0154CC0);
+US_FN(set_up_match_officials, 0xC0154CD0);
+US_FN(set_up_extra_figures, 0xC0154CE0);
+US_FN(start_practice_mode_4, 0xC0154CF0);
+US_FN(start_practice_mode_9, 0xC0154D00);
+US_FN(start_practice_drill_mode_4, 0x8022A008);
+US_FN(start_practice_drill_mode_9, 0x8022A69C);
+US_FN(create_featured_player_marker, 0xC0154D30);
+US_FN(load_figure_textures_once, 0xC0154D40);
+US_FN(clear_team_cue_records, 0xC0154D50);
+US_FN(note_substitution_pair, 0xC0154D60);
+US_FN(set_throw_in_target, 0xC0154D70);
+US_FN(set_goal_kick_target, 0xC0154D80);
+US_FN(set_corner_kick_target, 0xC0154D90);
+US_FN(set_free_kick_target, 0xC0154DA0);
+US_FN(update_team_decisions, 0xC0154DB0);
+US_FN(recreate_pending_scene_object, 0x802AA4D4);
+US_FN(clear_halfword_80270610, 0x80254910);
+US_FN(func_80272198_ovl_4E23D0, 0x80272198);
+} // namespace us::match::fn
+
+// The practice and special-mode starts (section 55), the practice module's routines they reach
+// (section 10) and their neighbours without a known game address.
+namespace us::match::fn {
+US_FN(set_up_corner_drill, 0x802299C8);
+US_FN(set_up_free_kick_drill, 0x80229D54);
+US_FN(set_up_free_kick_spot_by_angle, 0x8022A118);
+US_FN(create_target_board, 0x801EDB00);
+US_FN(create_free_kick_wall, 0x801EDBA0);
+US_FN(create_marking_ring, 0x801EE054);
+US_FN(marking_ring_hook, 0x801EDE44);
+US_FN(get_runner_speed, 0x801EEA20);
+US_FN(create_kick_targets, 0x801EE194);
+US_FN(place_target_board, 0x801EE2E0);
+US_FN(clear_featured_player_block, 0xC0154E00);
+US_FN(set_stoppage_side_flags, 0xC0154E10);
+US_FN(init_team_record_links, 0xC0154E20);
+US_FN(reset_player_condition_defaults, 0xC0154E30);
+US_FN(clear_match_setup_flag0, 0xC0154E40);
+} // namespace us::match::fn
