@@ -761,7 +761,6 @@ US_FN(release_kick_type_2, 0x801C1D1C);
 US_FN(release_kick_type_3, 0x801C205C);
 US_FN(prepare_dead_ball_kick, 0x801C2280);
 US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
-US_FN(show_shots_left, 0x801EF400);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -3029,7 +3028,6 @@ US_FN(set_goal_kick_target, 0xC0154D80);
 US_FN(set_corner_kick_target, 0xC0154D90);
 US_FN(set_free_kick_target, 0xC0154DA0);
 US_FN(update_team_decisions, 0xC0154DB0);
-US_FN(recreate_pending_scene_object, 0x802AA4D4);
 US_FN(clear_halfword_80270610, 0x80254910);
 US_FN(func_80272198_ovl_4E23D0, 0x80272198);
 } // namespace us::match::fn
