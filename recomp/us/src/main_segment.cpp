@@ -278,6 +278,12 @@ std::span<const routine_table> routine_tables() {
         match::control::gesture_routines(),
         match::control_step_routines(),
         match::request_routines(),
+        // locomotion animations, ball-arrival checks, set-up choosers and the standing figure
+        match::locomotion_chooser_routines(),
+        match::locomotion_selector_routines(),
+        match::ball_arrival_routines(),
+        match::setup_chooser_routines(),
+        match::standing_figure_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

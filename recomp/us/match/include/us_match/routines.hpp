@@ -140,6 +140,13 @@ routine_table control_input_routines();
 routine_table control_step_routines();
 // Ball-action requests of a figure: the aerial run, the receiver's line and speed (section 1).
 routine_table request_routines();
+// Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
+// and the opponent pressure value, the action set-ups' first animations and the standing figure.
+routine_table locomotion_chooser_routines();
+routine_table locomotion_selector_routines();
+routine_table ball_arrival_routines();
+routine_table setup_chooser_routines();
+routine_table standing_figure_routines();
 } // namespace us::match
 
 namespace us::match::control {

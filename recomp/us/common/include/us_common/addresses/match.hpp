@@ -601,12 +601,6 @@ US_FN(arm_clock_cues, 0x802596CC);
 namespace us::match::fn {
 US_FN(set_action_keeping_mirror_flag, 0x80249700);
 US_FN(decide_for_controlled_possessor, 0x80249760);
-US_FN(get_gait_class, 0x801C5EAC);
-US_FN(set_up_focus_figure_in_scene_10, 0x801C67BC);
-US_FN(choose_action_6_animation, 0x801C69E0);
-US_FN(choose_action_4_animation, 0x801C8738);
-US_FN(pick_cycled_id_by_distance, 0x801C8A88);
-US_FN(choose_standing_turn_animation, 0x801C8DBC);
 US_FN(measure_ball_offset_ahead_of_figure, 0x801CF5A0);
 US_FN(action_setup_hook_a, 0x802445C8);
 US_FN(action_setup_hook_b, 0x802445D0);
@@ -614,6 +608,116 @@ US_FN(request_cue_record_8026bd88, 0x802459B0);
 // The clock and score cues' read-out of the score, which the score summary follows 1918 with.
 US_FN(submit_score_cues, 0x80259864);
 } // namespace us::match::fn
+
+// The locomotion animations of a running or dribbling figure, the choosers that turn a kind of
+// animation into an id, the ball-arrival checks, the first animations of the action set-ups, the
+// standing figure's step and the opponent pressure value (section 1).
+namespace us::match::fn {
+US_FN(start_button_lunge, 0x801C4D7C);
+US_FN(check_chest_trap_reach, 0x801C556C);
+US_FN(check_foot_trap_reach, 0x801C57B0);
+US_FN(check_pass_reception_reach, 0x801C5A38);
+US_FN(find_sidestep_to_ball, 0x801C5B94);
+US_FN(pick_table_animation_with_mirror, 0x801C5E5C);
+US_FN(get_speed_class, 0x801C5EAC);
+US_FN(classify_turn_need, 0x801C5F8C);
+US_FN(is_contact_animation_held, 0x801C678C);
+US_FN(start_goal_celebration, 0x801C67BC);
+US_FN(choose_dribble_run_animation, 0x801C69E0);
+US_FN(choose_free_run_animation, 0x801C6B08);
+US_FN(get_locomotion_family, 0x801C6B88);
+US_FN(start_locomotion_animation, 0x801C6C74);
+US_FN(check_gait_flag, 0x801C6E34);
+US_FN(get_heading_sector, 0x801C6E58);
+US_FN(choose_heading_sector_animation, 0x801C7004);
+US_FN(choose_facing_sector_animation, 0x801C7094);
+US_FN(choose_run_animation, 0x801C70E8);
+US_FN(choose_stop_animation, 0x801C71CC);
+US_FN(choose_side_turn_animation, 0x801C720C);
+US_FN(choose_turn_animation, 0x801C72A4);
+US_FN(choose_gait_animation, 0x801C7380);
+US_FN(choose_alternating_turn_animation, 0x801C73B8);
+US_FN(select_locomotion_animation, 0x801C7468);
+US_FN(choose_move_start_animation, 0x801C8738);
+US_FN(choose_turn_start_animation, 0x801C899C);
+US_FN(pick_cycled_id_by_distance, 0x801C8A88);
+US_FN(func_801C8B3C_ovl_25D3D0, 0x801C8B3C);
+US_FN(choose_standing_turn_animation, 0x801C8DBC);
+US_FN(restart_idle_animation, 0x801C8F70);
+US_FN(run_idle_fidget, 0x801C9034);
+US_FN(step_waiting_figure, 0x801C915C);
+US_FN(react_to_passing_dribbler, 0x801C93F8);
+US_FN(check_marker_clearance, 0x801C95A4);
+US_FN(step_standing_figure, 0x801C9664);
+US_FN(check_touchline_hold, 0x801CAC04);
+// Neighbours they reach: the contact list, the footedness angle (section 1) and the featured
+// player's cues of match mode 5 (section 49).
+US_FN(get_side_angle_by_footedness, 0x801CC3E8);
+US_FN(append_player_list_record, 0x801CF644);
+US_FN(raise_featured_player_ball_cue, 0x802533B8);
+US_FN(raise_featured_player_duel_cue, 0x80253738);
+US_FN(raise_featured_player_window_cue, 0x80253CB0);
+US_FN(raise_featured_player_zone_cue, 0x8025428C);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The locomotion tables of section 1's data (u16 animation ids; "by class" tables have one entry
+// per speed class, sector tables one per sector 0..9) and the cycle length of each base
+// animation in frames.
+constexpr uint32_t speed_classes = 4;
+constexpr uint32_t sector_entries = 10;
+constexpr global_array<uint8_t, animation_state_count> cycle_lengths{0x801DB5F0};
+constexpr global_array<uint16_t, 2> breath_animations{0x801DB7E0};
+constexpr global_array<uint16_t, speed_classes> stop_animations{0x801DB7E8};
+constexpr global_array<uint16_t, speed_classes> side_turn_animations{0x801DB7F0};
+constexpr global_array<uint16_t, speed_classes> free_run_animations{0x801DB7F8};
+constexpr global_array<uint16_t, speed_classes> spot_turn_animations{0x801DB810};
+constexpr global_array<uint16_t, speed_classes> tired_run_animations{0x801DB818};
+constexpr global_array<uint16_t, speed_classes> dribble_run_animations{0x801DB820};
+constexpr global_array<uint16_t, speed_classes> pressed_dribble_run_animations{0x801DB828};
+constexpr global_array<uint16_t, speed_classes> tired_dribble_run_animations{0x801DB840};
+constexpr global_array<uint16_t, speed_classes> running_turn_animations{0x801DB848};
+constexpr uint32_t outfield_facing_sector_animations = 0x801DB858;
+constexpr uint32_t keeper_facing_sector_animations = 0x801DB86C;
+constexpr uint32_t sprint_heading_sector_animations = 0x801DB880;
+constexpr uint32_t heading_sector_animations = 0x801DB894;
+constexpr global_array<uint16_t, 5> idle_variant_animations{0x801DB8A8};
+constexpr global_array<uint16_t, speed_classes> alternating_turn_animations{0x801DB8B4};
+constexpr global_array<uint16_t, speed_classes> alternating_turn_animations_odd{0x801DB8BC};
+constexpr global_array<uint16_t, 5> celebration_animations{0x801DB8CC};
+constexpr global_array<uint16_t, 3> idle_animations{0x801DB8D8};
+// Indexed by the figure's turn-end byte.
+constexpr uint32_t turn_end_animations = 0x801DB8E0;
+// Section 1's doubles: the lunge's straight-ahead limit, the sidestep's angle window, the
+// heading sectors' facing limit, the look-at turns of modes 10 and 9, the spot-turn limits of a
+// figure in the 0x2 stance, the passing dribbler's angle and the standing trap's angle.
+constexpr global<double> lunge_ahead_limit{0x801DC3A8};
+constexpr global<double> sidestep_angle_low{0x801DC3C0};
+constexpr global<double> sidestep_angle_high{0x801DC3C8};
+constexpr global<double> heading_sector_facing_limit{0x801DC3D0};
+constexpr global<double> look_at_designated_turn{0x801DC418};
+constexpr global<double> look_at_focus_turn{0x801DC420};
+constexpr global<double> stance_turn_end_limit{0x801DC428};
+constexpr global<double> stance_turn_start_limit{0x801DC430};
+constexpr global<double> passing_dribbler_angle{0x801DC438};
+constexpr global<double> standing_trap_angle{0x801DC440};
+// Tuning words of the main segment: the reception's ball-path step, the wide trap's first step
+// and lead.
+constexpr global<int32_t> reception_step{0x8007CC68};
+constexpr global<int32_t> wide_trap_first_step{0x8007CCA8};
+constexpr global<float> wide_trap_lead{0x8007CE4C};
+// The contact-window parameter records of the set-piece sub-module's data: the step to the ball,
+// the foot trap, the wide trap, the standing trap and the chest trap.
+constexpr uint32_t step_contact_window = 0x80276748;
+constexpr uint32_t foot_trap_contact_window = 0x80276750;
+constexpr uint32_t wide_trap_contact_window = 0x80276758;
+constexpr uint32_t standing_trap_contact_window = 0x80276760;
+constexpr uint32_t chest_trap_contact_window = 0x80276770;
+// The last pass: the team that passed, and the receiver's team byte and slot.
+constexpr global<uint16_t> pass_team{0x802DBDCC};
+constexpr global<uint8_t> pass_receiver_team{0x802DBE04};
+constexpr global<uint8_t> pass_receiver_slot{0x802DBE05};
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
@@ -1983,8 +2087,6 @@ US_FN(func_802408D0_ovl_4A9360, 0x802408D0);
 // Neighbours the officials and the scene figures reach by address: the running and standing
 // helpers of the player overlay (section 1), the effect spawn and the pair scene's cue
 // (section 49), and the scene-file placement of the match initialisation (section 55).
-US_FN(update_running_animation, 0x801C7468);
-US_FN(choose_run_start_animation, 0x801C899C);
 US_FN(advance_figure_counter_cc, 0x801CA29C);
 US_FN(place_figure_from_entry, 0x8022B12C);
 US_FN(submit_cue_1860, 0x80245940);
