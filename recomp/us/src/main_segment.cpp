@@ -246,6 +246,8 @@ std::span<const routine_table> routine_tables() {
         match::figure_sprite_code_routines(),
         match::hud_dispatcher_routines(),
         match::action_setup_routines(),
+        match::player_request_routines(),
+        match::player_response_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
         match::shootout_figure_routines(),

@@ -82,6 +82,9 @@ routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
 // Section 49: the action set-up dispatcher.
 routine_table action_setup_routines();
+// Section 49: the player requests and the responses of controlled figures.
+routine_table player_request_routines();
+routine_table player_response_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.

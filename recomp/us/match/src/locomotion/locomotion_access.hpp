@@ -128,12 +128,4 @@ inline turn_need classify_turn(const routine& r, const match_figure& f, uint32_t
     return {kind, r.span<float>(frame.addr(), 1)[0]};
 }
 
-// A figure's s16 and u16 action-local halfwords (+0xCC..+0xDA).
-inline mem_ref<int16_t> local_s16(const routine& r, const match_figure& f, uint32_t offset) {
-    return r.span<int16_t>(f.addr() + offset, 1)[0];
-}
-inline mem_ref<uint16_t> local_u16(const routine& r, const match_figure& f, uint32_t offset) {
-    return r.span<uint16_t>(f.addr() + offset, 1)[0];
-}
-
 } // namespace us::match::locomotion

@@ -79,7 +79,7 @@ void start_button_lunge(uint8_t* rdram, recomp_context* ctx) {
     if (static_cast<double>(std::fabs(a)) < ram::lunge_ahead_limit(rdram)) {
         m.base_animation() = 160;
         m.current_frame() = 5.0f;
-        local_s16(r, f, stand_frames) = 17;
+        figure_s16(r, f, stand_frames) = 17;
         const uint8_t index = r.view<team_player>(f.player()).rating(0x24 - 0x20);
         const auto rating = static_cast<int32_t>(r.call(fn::compute_player_rating, f.addr(), uint32_t{index}, 16u));
         const float speed = static_cast<float>(rating) * 0.015866667f + 1.666f;
@@ -88,7 +88,7 @@ void start_button_lunge(uint8_t* rdram, recomp_context* ctx) {
         m.base_animation() = 317;
         m.current_frame() = 0.0f;
         f.speed() = 0.0f;
-        local_s16(r, f, stand_frames) = 16;
+        figure_s16(r, f, stand_frames) = 16;
         r.call(fn::set_velocity_from_heading, f.addr(), 0.0f, f.heading().get());
         mirror_when(r, f, a > 0.0f);
     }
@@ -126,8 +126,8 @@ void run_idle_fidget(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (is_tired(r, f) && (f.flags_c4() & action_record_set) == 0) {
-        const mem_ref<uint16_t> flags = local_u16(r, f, stand_flags);
-        const mem_ref<int16_t> frames = local_s16(r, f, stand_frames);
+        const mem_ref<uint16_t> flags = figure_u16(r, f, stand_flags);
+        const mem_ref<int16_t> frames = figure_s16(r, f, stand_frames);
         if ((flags & breath_running) != 0) {
             if (model_of(r, f).status() == breath_end_status) {
                 flags &= ~breath_running;
@@ -135,7 +135,7 @@ void run_idle_fidget(uint8_t* rdram, recomp_context* ctx) {
             }
         } else if (frames >= first_breath_frame) {
             const auto k = static_cast<int16_t>(r.call(scene3d::fn::get_random_below, 2u));
-            local_s16(r, f, breath_choice) = k;
+            figure_s16(r, f, breath_choice) = k;
             flags |= breath_running;
             start_animation(r, f, r.at(ram::breath_animations, static_cast<uint16_t>(k)));
         }
@@ -155,7 +155,7 @@ void step_waiting_figure(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::set_ball_velocity_from_direction, ram::ball_pointer(rdram).get());
         b.flags_b() |= kick_off_played;
     }
-    if (local_u16(r, f, turn_away_allowed) != 0 && local_s16(r, f, turn_away_frames) < 3 &&
+    if (figure_u16(r, f, turn_away_allowed) != 0 && figure_s16(r, f, turn_away_frames) < 3 &&
         (f.control_flags() & sprint_bit) != 0 && abs_difference(r, f.facing(), f.target_angle()) > two_thirds_pi &&
         (f.slot() != 0 || r.call(fn::check_player_control_state, f.addr()) != 0)) {
         run_action(r, f, turn_away_action);
@@ -170,7 +170,7 @@ void step_waiting_figure(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1);
         return;
     }
-    const mem_ref<uint16_t> turns = local_u16(r, f, turn_count);
+    const mem_ref<uint16_t> turns = figure_u16(r, f, turn_count);
     if (model_of(r, f).status() == 0 && turns == 0) {
         const bool stance = (f.flags_e8() & stance_bit) != 0;
         uint16_t id = no_animation;
@@ -286,8 +286,8 @@ void step_standing_figure(uint8_t* rdram, recomp_context* ctx) {
     if (r.call(fn::start_button_lunge, f.addr()) == 1) {
         return;
     }
-    ++local_s16(r, f, stand_frames);
-    ++local_s16(r, f, turn_away_frames);
+    ++figure_s16(r, f, stand_frames);
+    ++figure_s16(r, f, turn_away_frames);
     r.call(fn::restart_idle_animation, f.addr());
     if ((f.flags_e8() & stance_bit) == 0 && (f.flags_c8() & spot_turn_asked) == 0 && (f.flags_f2() & gait_bit) == 0 &&
         model_of(r, f).base_animation() != trap_base_animation) {

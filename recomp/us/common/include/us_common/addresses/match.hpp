@@ -1136,9 +1136,50 @@ US_FN(set_ball_taker_table_pointers, 0x801EB70C);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
 US_FN(assist_restart_taker, 0x801F06F4);
+} // namespace us::match::fn
+
+// The player requests of a controlled figure and the responses to its buttons (section 49), with
+// the neighbours they reach.
+namespace us::match::fn {
+US_FN(restore_facing_from_code_18, 0x80256310);
+US_FN(flag_wide_attacking_area, 0x80256330);
+US_FN(turn_ball_action_angle_away_from_goal, 0x802563C0);
+US_FN(func_80256488_ovl_4A9360, 0x80256488);
+US_FN(perform_queued_request, 0x802566CC);
+US_FN(respond_with_team_command, 0x80256720);
+US_FN(respond_to_free_ball, 0x80256940);
+US_FN(pick_paired_opponent, 0x802571FC);
+US_FN(respond_by_default, 0x80257300);
+US_FN(respond_to_button_0x2000, 0x80257658);
+US_FN(respond_as_ball_carrier, 0x802576C0);
+US_FN(respond_beside_possessor, 0x80257A60);
+US_FN(handle_player_request_0x2, 0x80257B1C);
+US_FN(update_request_bit_0x40, 0x80257C08);
 US_FN(handle_player_request_0x20, 0x80257CAC);
 US_FN(prepare_player_request_state, 0x80257D2C);
+US_FN(store_button_events, 0x80257E7C);
+US_FN(run_requested_kick_action, 0x801C35B0);
+US_FN(run_move_sequence_kick_action, 0x801C3DB0);
+US_FN(aim_for_ball_action, 0x802571BC);
+US_FN(roll_kick_style_flag, 0x80256AE8);
+US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+US_FN(choose_team_command, 0x802B5F6C);
+US_FN(func_802775E0_ovl_4E7A40, 0x802775E0);
+US_FN(func_80277B40_ovl_4E7A40, 0x80277B40);
+US_FN(func_80278490_ovl_4E7A40, 0x80278490);
+US_FN(func_80278FA8_ovl_4E7A40, 0x80278FA8);
+US_FN(step_jumping_ball_action, 0x8027C544);
+US_FN(step_held_button_ball_action, 0x8027D044);
+US_FN(run_ball_holder_move_sequence, 0x802359F4);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The halfword the controller's press block starts from, the ball-action result halfword and the
+// animations of queued request 16.
+constexpr global<uint16_t> press_block_frames{0x8007CD2A};
+constexpr global<uint16_t> ball_action_result{0x802DBDAA};
+constexpr uint32_t request_16_animations = 0x8026D330;
+} // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
 // speed and the request clean-up, with the neighbours they reach.
@@ -1161,7 +1202,6 @@ US_FN(choose_fallback_ball_action_code, 0x8027B81C);
 // The requested ball run's kick-power check and the receiver marker of a called pass.
 namespace us::match::fn {
 US_FN(update_kick_power_and_check, 0x801C2824);
-US_FN(pick_receiver_marker, 0x802571FC);
 } // namespace us::match::fn
 
 // Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
