@@ -85,6 +85,8 @@ routine_table action_setup_routines();
 // Section 49: the player requests and the responses of controlled figures.
 routine_table player_request_routines();
 routine_table player_response_routines();
+// Section 49: the ball-action aim and type of a controlled figure.
+routine_table ball_action_aim_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.

@@ -1162,6 +1162,16 @@ US_FN(run_requested_kick_action, 0x801C35B0);
 US_FN(run_move_sequence_kick_action, 0x801C3DB0);
 US_FN(aim_for_ball_action, 0x802571BC);
 US_FN(roll_kick_style_flag, 0x80256AE8);
+US_FN(set_ball_action_type_0, 0x80256CAC);
+US_FN(set_ball_action_type_1, 0x80256D04);
+US_FN(set_ball_action_type_2, 0x80256D78);
+US_FN(set_ball_action_type_16, 0x80256DC0);
+US_FN(set_ball_action_type_3, 0x80256E5C);
+US_FN(set_ball_action_type_4_or_5, 0x80256EA4);
+US_FN(choose_ball_action_type, 0x80256F00);
+US_FN(compute_aim_from_stick, 0x80257174);
+US_FN(func_8027BA24_ovl_4E7A40, 0x8027BA24);
+US_FN(func_8027BDA4_ovl_4E7A40, 0x8027BDA4);
 US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
 US_FN(choose_team_command, 0x802B5F6C);
 US_FN(func_802775E0_ovl_4E7A40, 0x802775E0);
@@ -1179,6 +1189,8 @@ namespace us::match::ram {
 constexpr global<uint16_t> press_block_frames{0x8007CD2A};
 constexpr global<uint16_t> ball_action_result{0x802DBDAA};
 constexpr uint32_t request_16_animations = 0x8026D330;
+// The largest turn of a type-3 ball action.
+constexpr global<double> tight_turn_limit{0x8026DCC8};
 } // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
