@@ -87,6 +87,8 @@ routine_table player_request_routines();
 routine_table player_response_routines();
 // Section 49: the ball-action aim and type of a controlled figure.
 routine_table ball_action_aim_routines();
+// Section 49: the ball holder's held-button moves and pivot turn.
+routine_table holder_move_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.

@@ -1181,6 +1181,11 @@ US_FN(func_80278FA8_ovl_4E7A40, 0x80278FA8);
 US_FN(step_jumping_ball_action, 0x8027C544);
 US_FN(step_held_button_ball_action, 0x8027D044);
 US_FN(run_ball_holder_move_sequence, 0x802359F4);
+// The ball holder's held-button moves and pivot turn (section 49).
+US_FN(slow_figure_to_stop, 0x80234F50);
+US_FN(end_held_button_move, 0x80235F94);
+US_FN(run_held_button_move_step, 0x80236030);
+US_FN(run_ball_pivot_turn, 0x8023619C);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1191,6 +1196,20 @@ constexpr global<uint16_t> ball_action_result{0x802DBDAA};
 constexpr uint32_t request_16_animations = 0x8026D330;
 // The largest turn of a type-3 ball action.
 constexpr global<double> tight_turn_limit{0x8026DCC8};
+// The held-button moves' animations by index, and the heading offsets of their later moves
+// (plain and mirrored).
+constexpr uint32_t held_move_count = 22;
+constexpr global_array<uint16_t, held_move_count> held_move_animation_table{0x8025CBC4};
+constexpr global<double> held_move_heading_offset{0x8026D4F8};
+constexpr global<double> held_move_heading_offset_mirrored{0x8026D500};
+// The pivot turn: the pivot's distance ahead, the ball's reach, the turn step and the ball's
+// angle offset, and the factors of the two sides.
+constexpr global<float> pivot_distance{0x8007CDE4};
+constexpr global<float> pivot_ball_reach{0x8007CDD4};
+constexpr global<float> pivot_turn_step{0x8007CDE0};
+constexpr global<float> pivot_ball_offset{0x8007CDD8};
+constexpr global<double> pivot_factor_mirrored{0x8026D508};
+constexpr global<double> pivot_factor{0x8026D510};
 } // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
