@@ -250,6 +250,7 @@ std::span<const routine_table> routine_tables() {
         match::player_response_routines(),
         match::ball_action_aim_routines(),
         match::holder_move_routines(),
+        match::move_sequence_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
         match::shootout_figure_routines(),

@@ -32,13 +32,7 @@ protected:
     }
     us::match_model model() const { return {rdram, f.model(), "test"}; }
     float local(uint32_t offset) const { return f32(f.addr() + offset); }
-    std::vector<uint32_t> codes() const {
-        std::vector<uint32_t> out;
-        for (const auto& c : dispatcher.calls()) {
-            out.push_back(c.arg(1));
-        }
-        return out;
-    }
+    std::vector<uint32_t> codes() const { return us_test::second_args(dispatcher); }
 
     const us::match_figure f = match.fig(0, 6);
     support::RoutineStub animation{fn::set_animation, [](uint8_t* rdram, recomp_context* ctx) {

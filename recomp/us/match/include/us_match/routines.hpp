@@ -89,6 +89,7 @@ routine_table player_response_routines();
 routine_table ball_action_aim_routines();
 // Section 49: the ball holder's held-button moves and pivot turn.
 routine_table holder_move_routines();
+routine_table move_sequence_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.

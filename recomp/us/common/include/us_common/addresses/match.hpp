@@ -1181,7 +1181,20 @@ US_FN(func_80278FA8_ovl_4E7A40, 0x80278FA8);
 US_FN(step_jumping_ball_action, 0x8027C544);
 US_FN(step_held_button_ball_action, 0x8027D044);
 US_FN(run_ball_holder_move_sequence, 0x802359F4);
-// The ball holder's held-button moves and pivot turn (section 49).
+// The ball holder's move sequences, held-button moves and pivot turn (section 49), with the
+// neighbours they reach.
+US_FN(resolve_move_contact, 0x80234FF0);
+US_FN(collect_move_trick_input, 0x802350EC);
+US_FN(flag_skilled_move_chain, 0x802351F8);
+US_FN(finish_ball_holder_move, 0x80235274);
+US_FN(func_80235318_ovl_4A9360, 0x80235318);
+US_FN(roll_move_break_request, 0x802356D8);
+US_FN(check_move_break_for_button_action, 0x80235734);
+US_FN(check_keeper_block_of_move, 0x802358C8);
+US_FN(turn_during_drag_back, 0x801CEED4);
+US_FN(decide_foul, 0x801D251C);
+US_FN(func_801F9ED0_ovl_2A52D0, 0x801F9ED0);
+US_FN(func_8027BFC8_ovl_4E7A40, 0x8027BFC8);
 US_FN(slow_figure_to_stop, 0x80234F50);
 US_FN(end_held_button_move, 0x80235F94);
 US_FN(run_held_button_move_step, 0x80236030);
@@ -1210,6 +1223,15 @@ constexpr global<float> pivot_turn_step{0x8007CDE0};
 constexpr global<float> pivot_ball_offset{0x8007CDD8};
 constexpr global<double> pivot_factor_mirrored{0x8026D508};
 constexpr global<double> pivot_factor{0x8026D510};
+// The move steps of action 26 and the values the moves read: the angle tolerance towards the
+// opponents' goal, the keeper's deflection offset, the chip's vertical speed and the action record
+// a foul-scene step gives.
+constexpr uint32_t move_step_count = 37;
+constexpr uint32_t move_step_table = 0x8025C8E0;
+constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
+constexpr global<double> keeper_block_offset{0x8026D4F0};
+constexpr global<float> chip_vertical_speed{0x8007CE38};
+constexpr uint32_t move_foul_action_record = 0x80276EF4;
 } // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
