@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/match_overlays.hpp"
 #include "bench_support/match_step_setup.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/calling_convention.hpp"
@@ -86,6 +87,36 @@ void BM_MatchLogicStepWithTeamPositioning(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchLogicStepWithTeamPositioning)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frames with every figure standing (action 3) and its handler the standing figure's
+// step: idles, breath, turns on the spot and the hand-over to moving, which the set-up
+// dispatcher stands in for.
+void BM_MatchLogicStepWithStandingFigures(benchmark::State& state) {
+    static Setup s = [] {
+        Setup setup(true);
+        namespace fn = us::match::fn;
+        for (const recomp::fn_addr f : {fn::append_player_list_record, fn::measure_ball_offset_ahead_of_figure,
+                                        fn::get_side_angle_by_footedness}) {
+            recomp::add_function(static_cast<int32_t>(f.vram), [](uint8_t*, recomp_context* ctx) { ctx->r2 = 0; });
+        }
+        recomp::add_function(static_cast<int32_t>(fn::set_animation.addr.vram), bench_support::record_animation_start);
+        recomp::store_u32(setup.rdram, us::match::ram::action_handler_table.addr + 4 * 3, fn::step_standing_figure.addr.vram);
+        bench_support::give_squad_members(setup.rdram);
+        for (uint32_t i = 0; i < us::match_figure_count; i++) {
+            us::match_figure(setup.rdram, us::ram::match_figures.address_of(i), "bench").action_id() = 3;
+        }
+        return setup;
+    }();
+    if (!run_frames(s, state)) {
+        return;
+    }
+    // A tired standing figure took a breath.
+    const us::match_figure f(s.rdram, us::ram::match_figures.address_of(7), "bench");
+    if ((recomp::load_u16(s.rdram, f.addr() + 0xCE) & 0x1) == 0) {
+        state.SkipWithError("the standing steps did not run");
+    }
+}
+BENCHMARK(BM_MatchLogicStepWithStandingFigures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // One line of the report: the step's share of the frame against its aim.
 void report(const bench_support::RatioReporter& reporter, const char* name, const char* what, double aim) {
     if (auto run = reporter.seconds(name)) {
@@ -106,6 +137,8 @@ int main(int argc, char** argv) {
     report(reporter, "BM_MatchLogicStep", "match logic step", share_aim);
     report(reporter, "BM_MatchLogicStepWithBehaviours", "match logic step with 20 behaviour steps", behaviour_share_aim);
     report(reporter, "BM_MatchLogicStepWithTeamPositioning", "match logic step with both teams' positioning",
+           behaviour_share_aim);
+    report(reporter, "BM_MatchLogicStepWithStandingFigures", "match logic step with 22 standing figures' steps",
            behaviour_share_aim);
     return 0;
 }

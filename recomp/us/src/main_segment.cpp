@@ -264,6 +264,11 @@ std::span<const routine_table> routine_tables() {
         match::team_tactic_routines(),
         match::receiver_plan_routines(),
         match::plan_executor_routines(),
+        match::player_request_routines(),
+        match::player_response_routines(),
+        match::ball_action_aim_routines(),
+        match::holder_move_routines(),
+        match::move_sequence_routines(),
         // the penalty scene: state and scoring, figures, camera, sprites and pause menu
         match::shootout_state_routines(),
         match::shootout_figure_routines(),
@@ -310,6 +315,12 @@ std::span<const routine_table> routine_tables() {
         match::foul_routines(),
         match::strike_flight_routines(),
         match::kick_release_routines(),
+        // locomotion animations, ball-arrival checks, set-up choosers and the standing figure
+        match::locomotion_chooser_routines(),
+        match::locomotion_selector_routines(),
+        match::ball_arrival_routines(),
+        match::setup_chooser_routines(),
+        match::standing_figure_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

@@ -5,6 +5,7 @@
 // section ends the test with the lookup's message. Emulated memory holds the arc-tangent data and
 // the kick-off state of `match`.
 #include <cstdint>
+#include <vector>
 
 #include "addresses.hpp"
 #include "game_test.hpp"
@@ -40,6 +41,16 @@ inline void load_match_sections(uint8_t* rdram) {
 // The first and second argument words of a recorded call.
 inline uint32_t a0(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r4); }
 inline uint32_t a1(const support::RecordedCall& c) { return static_cast<uint32_t>(c.ctx.r5); }
+
+// The second argument of every call a stub received, oldest first (the action codes a stubbed
+// set-up dispatcher was given, for one).
+inline std::vector<uint32_t> second_args(const support::RoutineStub& stub) {
+    std::vector<uint32_t> out;
+    for (const support::RecordedCall& c : stub.calls()) {
+        out.push_back(a1(c));
+    }
+    return out;
+}
 
 inline bool callable(recomp::fn_addr routine) { return recomp::find_function(static_cast<int32_t>(routine.vram)) != nullptr; }
 

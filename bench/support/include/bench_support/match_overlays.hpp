@@ -49,6 +49,28 @@ inline void place_two_teams(uint8_t* rdram, uint32_t models, float step_x, float
     }
 }
 
+// The start of an animation as the match logic sees it, for benchmarks without the cartridge's
+// animation data: the id played (+0x118), the model's status (+0x7C) cleared.
+inline void record_animation_start(uint8_t* rdram, recomp_context* ctx) {
+    const auto [f, id] = recomp::read_args<uint32_t, uint16_t>(rdram, ctx);
+    recomp::store_u16(rdram, f + 0x118, id);
+    recomp::store_u32(rdram, recomp::load_u32(rdram, f + 0x9C) + 0x7C, 0);
+}
+
+// Gives every figure on the pitch its squad member (fresh, or tired for slot 7) and names the
+// other team as each team's opponent.
+inline void give_squad_members(uint8_t* rdram) {
+    for (uint32_t side = 0; side < us::sides; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
+        t.opponent_team() = us::ram::team_records.address_of(1 - side);
+        for (uint32_t i = 0; i < us::pitch_slots; i++) {
+            const us::match_figure f(rdram, t.first_figure() + i * us::match_figure::size, "bench");
+            f.player() = t.addr() + us::team_record::members_offset + us::team_player::size * i;
+            us::team_player(rdram, f.player(), "bench").stamina() = i == 7 ? 15000000 : 20000000;
+        }
+    }
+}
+
 struct MatchOverlays {
     MatchOverlays() : rdram(recomp::reserve_rdram()) {
         recomp::reset_context(ctx);

@@ -33,6 +33,24 @@ inline match_figure listed_figure(const routine& r, const team_record& t, uint32
     return team_figure(r, t, slot);
 }
 
+// A figure's halfword at an offset that its record view leaves to the action that uses it (the
+// action-local words +0xCC..+0xDF and a few halfwords past them).
+inline mem_ref<uint16_t> figure_u16(const routine& r, const match_figure& f, uint32_t offset) {
+    return r.span<uint16_t>(f.addr() + offset, 1)[0];
+}
+inline mem_ref<int16_t> figure_s16(const routine& r, const match_figure& f, uint32_t offset) {
+    return r.span<int16_t>(f.addr() + offset, 1)[0];
+}
+
+// The figure's control record, for a routine that reads or writes it without a test of its own;
+// a figure without one is bad game data.
+inline control_record control_of(const routine& r, const match_figure& f) {
+    if (f.control() == 0) {
+        r.fatal("figure 0x%08X has no control record\n", f.addr());
+    }
+    return r.view<control_record>(f.control());
+}
+
 // The match state block (restart and frame records, the presentation byte).
 inline restart_state match_state(const routine& r) { return r.view<restart_state>(ram::restart_state_addr); }
 

@@ -23,7 +23,7 @@ class ActionSetup : public us_test::MatchTest {
 protected:
     ActionSetup() {
         for (const recomp::fn_addr f :
-             {fn::get_gait_class, fn::choose_action_4_animation, fn::choose_action_6_animation, fn::set_up_focus_figure_in_scene_10,
+             {fn::get_speed_class, fn::choose_move_start_animation, fn::choose_dribble_run_animation, fn::start_goal_celebration,
               fn::measure_ball_offset_ahead_of_figure, fn::choose_standing_turn_animation, fn::pick_cycled_id_by_distance,
               fn::give_ball_to_player, fn::reset_ball_motion, fn::pick_side_from_player_trait, fn::get_facing_sector_to_reference,
               fn::is_model_state_bit_clear, fn::check_player_control_state, fn::request_cue_record_8026bd88,
@@ -65,7 +65,7 @@ TEST_F(ActionSetup, BlockedFigureIsLeftByteForByte) {
     for (uint32_t i = 0; i < before.size(); i++) {
         ASSERT_EQ(u8(f.addr() + i), before[i]) << i;
     }
-    EXPECT_EQ(stub(fn::get_gait_class).call_count(), 0u);
+    EXPECT_EQ(stub(fn::get_speed_class).call_count(), 0u);
 }
 
 TEST_F(ActionSetup, CommonStepsAndCodesWithoutASetUp) {
@@ -76,7 +76,7 @@ TEST_F(ActionSetup, CommonStepsAndCodesWithoutASetUp) {
         for (uint32_t i = 0; i < 5; i++) {
             f.action_params(i) = 0xAAAAAAAAu;
         }
-        stub(fn::get_gait_class).returns(0x102);
+        stub(fn::get_speed_class).returns(0x102);
         match.phase(0);
         const size_t anims = animation.call_count();
         set_up(code);
@@ -154,7 +154,7 @@ TEST_F(ActionSetup, TurnOfExactlyAQuarterBecomesRun) {
         uint16_t result;
         uint32_t anim; // the side trait picks no side: 633 turning right, 634 left
     } const cases[] = {{quarter, 6, 0x10}, {quarter * 1.01f, 17, 633}, {-quarter * 1.01f, 17, 634}};
-    stub(fn::choose_action_6_animation).returns(0x8010);
+    stub(fn::choose_dribble_run_animation).returns(0x8010);
     for (const Case& c : cases) {
         f.facing() = 0.0f;
         f.target_angle() = c.target;

@@ -100,6 +100,14 @@ routine_table team_tactic_routines();
 // Section 49: the receiver and turn plans and the plan executor.
 routine_table receiver_plan_routines();
 routine_table plan_executor_routines();
+// Section 49: the player requests and the responses of controlled figures.
+routine_table player_request_routines();
+routine_table player_response_routines();
+// Section 49: the ball-action aim and type of a controlled figure.
+routine_table ball_action_aim_routines();
+// Section 49: the ball holder's held-button moves and pivot turn.
+routine_table holder_move_routines();
+routine_table move_sequence_routines();
 // Section 49: the penalty scene's state and scoring.
 routine_table shootout_state_routines();
 // Section 49: the penalty scene's figures, camera, sprites and pause menu.
@@ -190,6 +198,13 @@ routine_table foul_routines();
 routine_table strike_flight_routines();
 // The kick release (section 1).
 routine_table kick_release_routines();
+// Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
+// and the opponent pressure value, the action set-ups' first animations and the standing figure.
+routine_table locomotion_chooser_routines();
+routine_table locomotion_selector_routines();
+routine_table ball_arrival_routines();
+routine_table setup_chooser_routines();
+routine_table standing_figure_routines();
 } // namespace us::match
 
 namespace us::match::control {

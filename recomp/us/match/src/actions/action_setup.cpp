@@ -143,7 +143,7 @@ void play_on(setup& s) {
 // Code 6 (also reached from code 17).
 void run_on_ball(setup& s) {
     const routine& r = s.r;
-    uint16_t a = static_cast<uint16_t>(r.call<uint32_t>(fn::choose_action_6_animation, s.f.addr(), uint32_t{s.f.gait_class()}));
+    uint16_t a = static_cast<uint16_t>(r.call<uint32_t>(fn::choose_dribble_run_animation, s.f.addr(), uint32_t{s.f.gait_class()}));
     call_f(s, fn::clear_model_flag_0x10);
     if ((a & 0x8000) != 0) {
         call_f(s, fn::set_model_flag_0x10);
@@ -380,10 +380,10 @@ bool set_up_code(setup& s) {
         return true;
     case 4:
         if ((f.flags_e8() & 0x10) == 0) {
-            s.animation = static_cast<uint16_t>(r.call<uint32_t>(fn::choose_action_4_animation, f.addr()));
+            s.animation = static_cast<uint16_t>(r.call<uint32_t>(fn::choose_move_start_animation, f.addr()));
         }
         if (match_state(r).focus_figure() == f.addr() && scene_mode(r) == 10 &&
-            r.call<uint32_t>(fn::set_up_focus_figure_in_scene_10, f.addr(), uint32_t{f.gait_class()}) != 0) {
+            r.call<uint32_t>(fn::start_goal_celebration, f.addr(), uint32_t{f.gait_class()}) != 0) {
             return true;
         }
         if (scene_mode(r) >= 10) {
@@ -438,7 +438,7 @@ void dispatch_action_setup(uint8_t* rdram, recomp_context* ctx) {
     f.action_step() = 0;
     f.action_id() = s.code;
     f.hold_counter() = 0;
-    f.gait_class() = static_cast<uint8_t>(r.call<uint32_t>(fn::get_gait_class, f.addr()));
+    f.gait_class() = static_cast<uint8_t>(r.call<uint32_t>(fn::get_speed_class, f.addr()));
     f.control_flags() &= 0x3FED;
     f.flags_c4() &= 0x5E7C3F50u;
     f.flags_e8() &= 0xD29A;

@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t aerial_points = 0x801DBBE8;
 constexpr uint32_t aerial_point_size = 12;
 constexpr uint32_t aerial_step_limits = 0x801DBBD8;
-constexpr global<uint16_t> aerial_result{0x802DBDAA};
 constexpr global<double> aim_window{0x801DC878};
 constexpr uint32_t aerial_heading_set = 0x80000;
 constexpr float plain_run_speed = 7.5f;
@@ -102,7 +101,7 @@ void start_aerial_run(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     r.call(fn::commit_ball_action_request, g.addr(), static_cast<uint32_t>(code));
-    r.ret(uint32_t{aerial_result(rdram)});
+    r.ret(uint32_t{ram::ball_action_result(rdram)});
 }
 
 void check_receiver_line(uint8_t* rdram, recomp_context* ctx) {
@@ -508,7 +507,7 @@ void start_pass_to_called_player(uint8_t* rdram, recomp_context* ctx) {
             ram::designated_receiver(rdram) = q;
             called.flags() &= ~0x80000000u;
             called.called_pass() = 1000;
-            r.call(fn::pick_receiver_marker, g.addr(), q);
+            r.call(fn::pick_paired_opponent, g.addr(), q);
         }
     }
     r.call(fn::choose_by_zone_pair_table, g.addr());

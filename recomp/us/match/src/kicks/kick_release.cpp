@@ -399,7 +399,7 @@ void func_801C2378_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
         }
         b.flags_a() &= ~0x180u;
     }
-    r.call(fn::prepare_requested_strike, f.addr());
+    r.call(fn::update_request_bit_0x40, f.addr());
     const uint16_t request = f.button_events();
     if ((request & 0xC004) != 0) {
         r.call(fn::release_kick_type_1, f.addr(), d);

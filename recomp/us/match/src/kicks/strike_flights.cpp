@@ -123,7 +123,7 @@ void plan_strike_flight(uint8_t* rdram, recomp_context* ctx) {
     f.flags_c8() &= ~0x1u;
     const uint16_t request = f.button_events();
     if ((request & requested_strike) != 0) {
-        r.call(fn::prepare_requested_strike, f.addr());
+        r.call(fn::update_request_bit_0x40, f.addr());
         r.call(fn::launch_through_pass, f.addr(), flag != 0 ? 2 : 1);
         return;
     }
@@ -154,7 +154,7 @@ void kick_variant(const routine& r, const match_figure& f, float speed, uint16_t
     const float gravity = std::bit_cast<float>(variant_gravity_bits);
     ball(r).gravity() = gravity;
     ball_flight::ball_ram::base_gravity(r.rdram()) = gravity;
-    r.call(fn::choose_team_plan_for_figure, f.addr());
+    r.call(fn::func_8024ED6C_ovl_4A9360, f.addr());
     set_action(r, f, action);
 }
 

@@ -342,7 +342,7 @@ void start_referee_run(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     start_official_action(r, f, referee_running);
     f.gait_class() = 0;
-    set_animation(r, f, static_cast<uint16_t>(r.call(fn::choose_run_start_animation, f.addr())));
+    set_animation(r, f, static_cast<uint16_t>(r.call(fn::choose_turn_start_animation, f.addr())));
 }
 
 void start_referee_gesture(uint8_t* rdram, recomp_context* ctx) {
@@ -445,7 +445,7 @@ void referee_running_step(uint8_t* rdram, recomp_context* ctx) {
     const float direction = gradual ? f.heading().get() : f.target_angle().get();
     r.call(fn::set_velocity_from_heading, f.addr(), f.speed().get(), direction);
     r.call(fn::apply_horizontal_velocity, f.addr());
-    r.call(fn::update_running_animation, f.addr());
+    r.call(fn::select_locomotion_animation, f.addr());
 }
 
 void referee_gesture_step(uint8_t* rdram, recomp_context* ctx) {

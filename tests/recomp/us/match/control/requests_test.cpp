@@ -506,7 +506,7 @@ protected:
     bool marked_during_choice = false;
     support::RoutineStub by_direction{fn::choose_pass_receiver};
     support::RoutineStub in_order{fn::find_next_teammate_in_order};
-    support::RoutineStub marker{fn::pick_receiver_marker};
+    support::RoutineStub marker{fn::pick_paired_opponent};
 };
 
 TEST_F(CalledPass, ReleasingRCallsTheNextReceiver) {

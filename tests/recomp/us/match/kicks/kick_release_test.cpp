@@ -74,7 +74,7 @@ protected:
         logged({{fn::release_kick_type_1, "release 1"},
                 {fn::release_kick_type_2, "release 2"},
                 {fn::release_kick_type_3, "release 3"},
-                {fn::prepare_requested_strike, "prepare strike"},
+                {fn::update_request_bit_0x40, "prepare strike"},
                 {fn::record_model_flag_0x10, "mirror"},
                 {fn::set_foot_flags_for_player, "foot flags"},
                 {fn::end_action_records_after_kick, "end records"},

@@ -99,7 +99,7 @@ protected:
             recomp::fn_addr routine;
             const char* name;
         };
-        for (const Logged& l : {Logged{fn::prepare_requested_strike, "prepare"}, Logged{fn::launch_through_pass, "through pass"},
+        for (const Logged& l : {Logged{fn::update_request_bit_0x40, "prepare"}, Logged{fn::launch_through_pass, "through pass"},
                                 Logged{fn::launch_pass_to_requested_receiver, "requested receiver"},
                                 Logged{fn::plan_ball_flight_default, "default"}, Logged{fn::launch_lead_pass, "lead pass"},
                                 Logged{fn::launch_ball_from_packed_entry, "shot"}, Logged{fn::record_team_attempt, "attempt"},
@@ -196,7 +196,7 @@ TEST_F(StrikePlan, FlightKindByTheRequest) {
 
 TEST_F(Strike, KickVariants) {
     RoutineStub launch{fn::launch_ball_type_26};
-    RoutineStub team_plan{fn::choose_team_plan_for_figure};
+    RoutineStub team_plan{fn::func_8024ED6C_ovl_4A9360};
     contests_test::ActionSetup setup;
     put_f32(0x8007CE3C, 4.4f);
     struct Case {

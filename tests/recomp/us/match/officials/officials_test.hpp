@@ -129,8 +129,8 @@ protected:
     RoutineStub animation{fn::set_animation};
     RoutineStub transform{fn::update_object_model_transform};
     RoutineStub counter{fn::advance_figure_counter_cc};
-    RoutineStub run_start{fn::choose_run_start_animation};
-    RoutineStub running_animation{fn::update_running_animation};
+    RoutineStub run_start{fn::choose_turn_start_animation};
+    RoutineStub running_animation{fn::select_locomotion_animation};
     RoutineStub standing_turn{fn::choose_standing_turn_animation};
 };
 

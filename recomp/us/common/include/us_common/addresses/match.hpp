@@ -798,7 +798,6 @@ US_FN(kick_ball_action_122, 0x801D48B0);
 US_FN(kick_ball_action_81, 0x801D493C);
 US_FN(kick_ball_action_121, 0x801D49D4);
 US_FN(kick_ball_action_113, 0x801D4A88);
-US_FN(prepare_requested_strike, 0x80257C08);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -1013,12 +1012,6 @@ US_FN(arm_clock_cues, 0x802596CC);
 namespace us::match::fn {
 US_FN(set_action_keeping_mirror_flag, 0x80249700);
 US_FN(decide_for_controlled_possessor, 0x80249760);
-US_FN(get_gait_class, 0x801C5EAC);
-US_FN(set_up_focus_figure_in_scene_10, 0x801C67BC);
-US_FN(choose_action_6_animation, 0x801C69E0);
-US_FN(choose_action_4_animation, 0x801C8738);
-US_FN(pick_cycled_id_by_distance, 0x801C8A88);
-US_FN(choose_standing_turn_animation, 0x801C8DBC);
 US_FN(measure_ball_offset_ahead_of_figure, 0x801CF5A0);
 US_FN(action_setup_hook_a, 0x802445C8);
 US_FN(action_setup_hook_b, 0x802445D0);
@@ -1026,6 +1019,110 @@ US_FN(request_cue_record_8026bd88, 0x802459B0);
 // The clock and score cues' read-out of the score, which the score summary follows 1918 with.
 US_FN(submit_score_cues, 0x80259864);
 } // namespace us::match::fn
+
+// The locomotion animations of a running or dribbling figure, the choosers that turn a kind of
+// animation into an id, the ball-arrival checks, the first animations of the action set-ups, the
+// standing figure's step and the opponent pressure value (section 1).
+namespace us::match::fn {
+US_FN(start_button_lunge, 0x801C4D7C);
+US_FN(check_chest_trap_reach, 0x801C556C);
+US_FN(check_foot_trap_reach, 0x801C57B0);
+US_FN(check_pass_reception_reach, 0x801C5A38);
+US_FN(find_sidestep_to_ball, 0x801C5B94);
+US_FN(pick_table_animation_with_mirror, 0x801C5E5C);
+US_FN(get_speed_class, 0x801C5EAC);
+US_FN(classify_turn_need, 0x801C5F8C);
+US_FN(is_contact_animation_held, 0x801C678C);
+US_FN(start_goal_celebration, 0x801C67BC);
+US_FN(choose_dribble_run_animation, 0x801C69E0);
+US_FN(choose_free_run_animation, 0x801C6B08);
+US_FN(get_locomotion_family, 0x801C6B88);
+US_FN(start_locomotion_animation, 0x801C6C74);
+US_FN(check_gait_flag, 0x801C6E34);
+US_FN(get_heading_sector, 0x801C6E58);
+US_FN(choose_heading_sector_animation, 0x801C7004);
+US_FN(choose_facing_sector_animation, 0x801C7094);
+US_FN(choose_run_animation, 0x801C70E8);
+US_FN(choose_stop_animation, 0x801C71CC);
+US_FN(choose_side_turn_animation, 0x801C720C);
+US_FN(choose_turn_animation, 0x801C72A4);
+US_FN(choose_gait_animation, 0x801C7380);
+US_FN(choose_alternating_turn_animation, 0x801C73B8);
+US_FN(select_locomotion_animation, 0x801C7468);
+US_FN(choose_move_start_animation, 0x801C8738);
+US_FN(choose_turn_start_animation, 0x801C899C);
+US_FN(pick_cycled_id_by_distance, 0x801C8A88);
+US_FN(func_801C8B3C_ovl_25D3D0, 0x801C8B3C);
+US_FN(choose_standing_turn_animation, 0x801C8DBC);
+US_FN(restart_idle_animation, 0x801C8F70);
+US_FN(run_idle_fidget, 0x801C9034);
+US_FN(step_waiting_figure, 0x801C915C);
+US_FN(react_to_passing_dribbler, 0x801C93F8);
+US_FN(check_marker_clearance, 0x801C95A4);
+US_FN(step_standing_figure, 0x801C9664);
+US_FN(check_touchline_hold, 0x801CAC04);
+// Neighbours they reach: the contact list, the footedness angle (section 1) and the featured
+// player's cues of match mode 5 (section 49).
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The locomotion tables of section 1's data (u16 animation ids; "by class" tables have one entry
+// per speed class, sector tables one per sector 0..9) and the cycle length of each base
+// animation in frames.
+constexpr uint32_t speed_classes = 4;
+constexpr uint32_t sector_entries = 10;
+constexpr global_array<uint8_t, animation_state_count> cycle_lengths{0x801DB5F0};
+constexpr global_array<uint16_t, 2> breath_animations{0x801DB7E0};
+constexpr global_array<uint16_t, speed_classes> stop_animations{0x801DB7E8};
+constexpr global_array<uint16_t, speed_classes> side_turn_animations{0x801DB7F0};
+constexpr global_array<uint16_t, speed_classes> free_run_animations{0x801DB7F8};
+constexpr global_array<uint16_t, speed_classes> spot_turn_animations{0x801DB810};
+constexpr global_array<uint16_t, speed_classes> tired_run_animations{0x801DB818};
+constexpr global_array<uint16_t, speed_classes> dribble_run_animations{0x801DB820};
+constexpr global_array<uint16_t, speed_classes> pressed_dribble_run_animations{0x801DB828};
+constexpr global_array<uint16_t, speed_classes> tired_dribble_run_animations{0x801DB840};
+constexpr global_array<uint16_t, speed_classes> running_turn_animations{0x801DB848};
+constexpr uint32_t outfield_facing_sector_animations = 0x801DB858;
+constexpr uint32_t keeper_facing_sector_animations = 0x801DB86C;
+constexpr uint32_t sprint_heading_sector_animations = 0x801DB880;
+constexpr uint32_t heading_sector_animations = 0x801DB894;
+constexpr global_array<uint16_t, 5> idle_variant_animations{0x801DB8A8};
+constexpr global_array<uint16_t, speed_classes> alternating_turn_animations{0x801DB8B4};
+constexpr global_array<uint16_t, speed_classes> alternating_turn_animations_odd{0x801DB8BC};
+constexpr global_array<uint16_t, 5> celebration_animations{0x801DB8CC};
+constexpr global_array<uint16_t, 3> idle_animations{0x801DB8D8};
+// Indexed by the figure's turn-end byte.
+constexpr uint32_t turn_end_animations = 0x801DB8E0;
+// Section 1's doubles: the lunge's straight-ahead limit, the sidestep's angle window, the
+// heading sectors' facing limit, the look-at turns of modes 10 and 9, the spot-turn limits of a
+// figure in the 0x2 stance, the passing dribbler's angle and the standing trap's angle.
+constexpr global<double> lunge_ahead_limit{0x801DC3A8};
+constexpr global<double> sidestep_angle_low{0x801DC3C0};
+constexpr global<double> sidestep_angle_high{0x801DC3C8};
+constexpr global<double> heading_sector_facing_limit{0x801DC3D0};
+constexpr global<double> look_at_designated_turn{0x801DC418};
+constexpr global<double> look_at_focus_turn{0x801DC420};
+constexpr global<double> stance_turn_end_limit{0x801DC428};
+constexpr global<double> stance_turn_start_limit{0x801DC430};
+constexpr global<double> passing_dribbler_angle{0x801DC438};
+constexpr global<double> standing_trap_angle{0x801DC440};
+// Tuning words of the main segment: the reception's ball-path step, the wide trap's first step
+// and lead.
+constexpr global<int32_t> reception_step{0x8007CC68};
+constexpr global<int32_t> wide_trap_first_step{0x8007CCA8};
+constexpr global<float> wide_trap_lead{0x8007CE4C};
+// The contact-window parameter records of the set-piece sub-module's data: the step to the ball,
+// the foot trap, the wide trap, the standing trap and the chest trap.
+constexpr uint32_t step_contact_window = 0x80276748;
+constexpr uint32_t foot_trap_contact_window = 0x80276750;
+constexpr uint32_t wide_trap_contact_window = 0x80276758;
+constexpr uint32_t standing_trap_contact_window = 0x80276760;
+constexpr uint32_t chest_trap_contact_window = 0x80276770;
+// The last pass: the team that passed, and the receiver's team byte and slot.
+constexpr global<uint16_t> pass_team{0x802DBDCC};
+constexpr global<uint8_t> pass_receiver_team{0x802DBE04};
+constexpr global<uint8_t> pass_receiver_slot{0x802DBE05};
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The match setting code 18 tests, the frame's random halfword, the scratch the standing turn
@@ -1439,9 +1536,98 @@ US_FN(clear_team_figure_flag_800, 0x801B92B8);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
 US_FN(assist_restart_taker, 0x801F06F4);
+} // namespace us::match::fn
+
+// The player requests of a controlled figure and the responses to its buttons (section 49), with
+// the neighbours they reach.
+namespace us::match::fn {
+US_FN(restore_facing_from_code_18, 0x80256310);
+US_FN(flag_wide_attacking_area, 0x80256330);
+US_FN(turn_ball_action_angle_away_from_goal, 0x802563C0);
+US_FN(func_80256488_ovl_4A9360, 0x80256488);
+US_FN(perform_queued_request, 0x802566CC);
+US_FN(respond_with_team_command, 0x80256720);
+US_FN(respond_to_free_ball, 0x80256940);
+US_FN(pick_paired_opponent, 0x802571FC);
+US_FN(respond_by_default, 0x80257300);
+US_FN(respond_to_button_0x2000, 0x80257658);
+US_FN(respond_as_ball_carrier, 0x802576C0);
+US_FN(respond_beside_possessor, 0x80257A60);
+US_FN(handle_player_request_0x2, 0x80257B1C);
+US_FN(update_request_bit_0x40, 0x80257C08);
 US_FN(handle_player_request_0x20, 0x80257CAC);
 US_FN(prepare_player_request_state, 0x80257D2C);
+US_FN(store_button_events, 0x80257E7C);
+US_FN(run_requested_kick_action, 0x801C35B0);
+US_FN(run_move_sequence_kick_action, 0x801C3DB0);
+US_FN(aim_for_ball_action, 0x802571BC);
+US_FN(roll_kick_style_flag, 0x80256AE8);
+US_FN(set_ball_action_type_0, 0x80256CAC);
+US_FN(set_ball_action_type_1, 0x80256D04);
+US_FN(set_ball_action_type_2, 0x80256D78);
+US_FN(set_ball_action_type_16, 0x80256DC0);
+US_FN(set_ball_action_type_3, 0x80256E5C);
+US_FN(set_ball_action_type_4_or_5, 0x80256EA4);
+US_FN(choose_ball_action_type, 0x80256F00);
+US_FN(compute_aim_from_stick, 0x80257174);
+US_FN(func_8027BA24_ovl_4E7A40, 0x8027BA24);
+US_FN(func_8027BDA4_ovl_4E7A40, 0x8027BDA4);
+US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+US_FN(func_802775E0_ovl_4E7A40, 0x802775E0);
+US_FN(func_80277B40_ovl_4E7A40, 0x80277B40);
+US_FN(func_80278490_ovl_4E7A40, 0x80278490);
+US_FN(step_jumping_ball_action, 0x8027C544);
+US_FN(step_held_button_ball_action, 0x8027D044);
+// The ball holder's move sequences, held-button moves and pivot turn (section 49), with the
+// neighbours they reach.
+US_FN(resolve_move_contact, 0x80234FF0);
+US_FN(collect_move_trick_input, 0x802350EC);
+US_FN(flag_skilled_move_chain, 0x802351F8);
+US_FN(finish_ball_holder_move, 0x80235274);
+US_FN(func_80235318_ovl_4A9360, 0x80235318);
+US_FN(roll_move_break_request, 0x802356D8);
+US_FN(check_move_break_for_button_action, 0x80235734);
+US_FN(check_keeper_block_of_move, 0x802358C8);
+US_FN(turn_during_drag_back, 0x801CEED4);
+US_FN(func_8027BFC8_ovl_4E7A40, 0x8027BFC8);
+US_FN(slow_figure_to_stop, 0x80234F50);
+US_FN(end_held_button_move, 0x80235F94);
+US_FN(run_held_button_move_step, 0x80236030);
+US_FN(run_ball_pivot_turn, 0x8023619C);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The halfword the controller's press block starts from, the ball-action result halfword and the
+// animations of queued request 16.
+constexpr global<uint16_t> press_block_frames{0x8007CD2A};
+constexpr global<uint16_t> ball_action_result{0x802DBDAA};
+constexpr uint32_t request_16_animations = 0x8026D330;
+// The largest turn of a type-3 ball action.
+constexpr global<double> tight_turn_limit{0x8026DCC8};
+// The held-button moves' animations by index, and the heading offsets of their later moves
+// (plain and mirrored).
+constexpr uint32_t held_move_count = 22;
+constexpr global_array<uint16_t, held_move_count> held_move_animation_table{0x8025CBC4};
+constexpr global<double> held_move_heading_offset{0x8026D4F8};
+constexpr global<double> held_move_heading_offset_mirrored{0x8026D500};
+// The pivot turn: the pivot's distance ahead, the ball's reach, the turn step and the ball's
+// angle offset, and the factors of the two sides.
+constexpr global<float> pivot_distance{0x8007CDE4};
+constexpr global<float> pivot_ball_reach{0x8007CDD4};
+constexpr global<float> pivot_turn_step{0x8007CDE0};
+constexpr global<float> pivot_ball_offset{0x8007CDD8};
+constexpr global<double> pivot_factor_mirrored{0x8026D508};
+constexpr global<double> pivot_factor{0x8026D510};
+// The move steps of action 26 and the values the moves read: the angle tolerance towards the
+// opponents' goal, the keeper's deflection offset, the chip's vertical speed and the action record
+// a foul-scene step gives.
+constexpr uint32_t move_step_count = 37;
+constexpr uint32_t move_step_table = 0x8025C8E0;
+constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
+constexpr global<double> keeper_block_offset{0x8026D4F0};
+constexpr global<float> chip_vertical_speed{0x8007CE38};
+constexpr uint32_t move_foul_action_record = 0x80276EF4;
+} // namespace us::match::ram
 
 // Ball-action requests of a figure (section 1): the aerial run, the receiver's line and run
 // speed and the request clean-up, with the neighbours they reach.
@@ -1464,7 +1650,6 @@ US_FN(choose_fallback_ball_action_code, 0x8027B81C);
 // The requested ball run's kick-power check and the receiver marker of a called pass.
 namespace us::match::fn {
 US_FN(update_kick_power_and_check, 0x801C2824);
-US_FN(pick_receiver_marker, 0x802571FC);
 } // namespace us::match::fn
 
 // Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
@@ -2432,8 +2617,6 @@ US_FN(func_802408D0_ovl_4A9360, 0x802408D0);
 // Neighbours the officials and the scene figures reach by address: the running and standing
 // helpers of the player overlay (section 1), the effect spawn and the pair scene's cue
 // (section 49), and the scene-file placement of the match initialisation (section 55).
-US_FN(update_running_animation, 0x801C7468);
-US_FN(choose_run_start_animation, 0x801C899C);
 US_FN(advance_figure_counter_cc, 0x801CA29C);
 US_FN(place_figure_from_entry, 0x8022B12C);
 US_FN(submit_cue_1860, 0x80245940);
@@ -2893,14 +3076,12 @@ constexpr global<int16_t> keeper_ball_line_x{0x802DBDF0};
 // (section 23). The positioning routine is reached only through game data, and the stance, jump
 // and guard handlers only through the action-handler table: they stand at project addresses.
 namespace us::match::fn {
-US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
 US_FN(plan_keeper_reaction, 0x802B5F6C);
 US_FN(step_keeper_positioning, 0xC0151000);
 US_FN(step_keeper_stance_action, 0xC0151100);
 US_FN(step_keeper_jump_action, 0xC0151110);
 US_FN(step_keeper_guard_action, 0xC0151120);
 // The jumping ball action of the ball-reception section (section 51).
-US_FN(step_jumping_ball_action, 0x8027C544);
 } // namespace us::match::fn
 
 namespace us::match::ram {
