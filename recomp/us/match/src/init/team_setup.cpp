@@ -223,7 +223,7 @@ void check_team_choice_byte(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     t.flags_ea4() &= ~choice_companion_flag_a;
     team_byte(t, 0x05) = 0;
-    const uint8_t choice = t.marking_style();
+    const uint8_t choice = t.tactic_code();
     if (choice == 0) {
         return;
     }
@@ -232,9 +232,9 @@ void check_team_choice_byte(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    t.byte_06() = 0xFF;
+    t.tactic_slot() = 0xFF;
     t.flags_ea4() &= ~choice_flag_a;
-    t.marking_style() = 0;
+    t.tactic_code() = 0;
     t.match_word() &= ~tactics_in_force;
     r.call(kernel::fn::reset_team_block_ec8, t.addr());
 }

@@ -43,7 +43,7 @@ public:
     mem_ref<int16_t> block_front() const { return t_.base_line(); }
     mem_ref<uint32_t> line_flags() const { return t_.flags_ea4(); }
     mem_ref<uint32_t> side_word() const { return t_.match_word(); }
-    mem_ref<uint8_t> selected_tactic() const { return t_.marking_style(); }
+    mem_ref<uint8_t> selected_tactic() const { return t_.tactic_code(); }
     mem_ref<uint8_t> active_tactic() const { return t_.team_mode(); }
     mem_ref<uint8_t> previous_tactic() const { return t_.byte(0x05); }
 

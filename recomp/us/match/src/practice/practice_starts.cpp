@@ -478,7 +478,7 @@ void start_practice_mode_9(uint8_t* rdram, recomp_context* ctx) {
     copy_practice_formation(r, 1);
     for (const team_record* t : {&t0, &t1}) {
         t->byte(0xE01) = 1;
-        t->marking_style() = 0;
+        t->tactic_code() = 0;
         t->team_mode() = 0;
     }
     practice_sides(r);

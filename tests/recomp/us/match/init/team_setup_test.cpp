@@ -390,16 +390,16 @@ TEST_F(MatchTeamSetup, ChoiceByteMustBeOneOfTheTeamsSix) {
         for (uint32_t k = 0; k < 6; k++) {
             t.strategy_value(k) = allowed[k];
         }
-        t.marking_style() = c.choice;
+        t.tactic_code() = c.choice;
         t.byte(0x05) = 8;
-        t.byte_06() = 1;
+        t.tactic_slot() = 1;
         t.flags_ea4() = 0x12000;
         t.match_word() = 0x41;
         const size_t before = block.call_count();
         run(fn::check_team_choice_byte, t.addr());
         EXPECT_EQ(t.byte(0x05), 0);
-        EXPECT_EQ(t.marking_style(), c.kept ? c.choice : 0) << int(c.choice);
-        EXPECT_EQ(t.byte_06(), c.kept ? 1 : 0xFF);
+        EXPECT_EQ(t.tactic_code(), c.kept ? c.choice : 0) << int(c.choice);
+        EXPECT_EQ(t.tactic_slot(), c.kept ? 1 : 0xFF);
         EXPECT_EQ(t.flags_ea4(), c.kept ? 0x2000u : 0u);
         EXPECT_EQ(t.match_word(), c.kept ? 0x41u : 0x1u);
         EXPECT_EQ(block.call_count() - before, c.kept ? 0u : 1u);

@@ -48,7 +48,7 @@ protected:
             t.rear_line_offset() = 0;
             t.reference_depth() = 0;
             t.team_mode() = 0;
-            t.marking_style() = 0;
+            t.tactic_code() = 0;
             t.byte(0x05) = 0;
         }
         ball().last_touch() = MatchState::figure(0, 9);
@@ -289,9 +289,9 @@ TEST_F(LineAttackingTeam, CompactnessBlockFrontsAndTacticLimits) {
     }
     // Tactic 5 of the defending side and tactic 4 of the attacking side.
     team(1).match_word() |= 0x40;
-    team(1).marking_style() = 5;
+    team(1).tactic_code() = 5;
     team(0).match_word() |= 0x40;
-    team(0).marking_style() = 4;
+    team(0).tactic_code() = 4;
     for (const int16_t own : {int16_t(-300), int16_t(0), int16_t(-100)}) {
         team(1).forward_line() = own;
         team(1).rear_line_offset() = 0;
@@ -317,15 +317,15 @@ TEST_F(LineAttackingTeam, TacticFormationsNeedEveryRoleToAgree) {
         put_u8(tactic + 6 * i + 4, static_cast<uint8_t>(0x40 | (i % 3)));
     }
     t.match_word() |= 0x40;
-    t.marking_style() = 20;
+    t.tactic_code() = 20;
     run(fn::func_80275ED0_ovl_4E23D0, t.addr());
     EXPECT_EQ(match.fig(0, 7).position_record(), tactic + 42) << "roles agree in their low two bits";
     EXPECT_EQ(t.byte(0x05), 20);
-    t.marking_style() = 3;
+    t.tactic_code() = 3;
     run(fn::func_80275ED0_ovl_4E23D0, t.addr());
     EXPECT_EQ(match.fig(0, 7).position_record(), base + 42) << "back to the base formation";
     put_u8(tactic + 4, 1);
-    t.marking_style() = 20;
+    t.tactic_code() = 20;
     run(fn::func_80275ED0_ovl_4E23D0, t.addr());
     EXPECT_EQ(match.fig(0, 0).position_record(), base) << "the goalkeeper's role differs";
     t.match_word() &= ~0x40u;
@@ -381,7 +381,7 @@ TEST_F(LineAttackingTeam, BoundsHoldOverRandomPlay) {
             const us::team_record t = team(s);
             // The positioning code's ball depth of the step.
             t.ball_forward_z() = static_cast<int16_t>(run<int32_t>(fn::get_team_forward_z, t.addr(), static_cast<int32_t>(z)));
-            t.marking_style() = static_cast<uint8_t>(random_play() % 17);
+            t.tactic_code() = static_cast<uint8_t>(random_play() % 17);
             t.match_word() = (t.match_word() & ~0x40u) | (random_play() % 2 == 0 ? 0x40u : 0u);
             t.reference_depth() = static_cast<int16_t>(int32_t(random_play() % 200) - 100);
         }
