@@ -191,9 +191,9 @@ void respond_with_team_command(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const mem_ref<uint16_t> second = r.span<uint16_t>(t.addr() + 0xEE2, 1)[0];
-    if (t.team_command() != 0) {
+    if (t.keeper_command() != 0) {
         call_f(r, fn::func_802B2B1C_ovl_379BE0, f);
-        const uint16_t command = t.team_command();
+        const uint16_t command = t.keeper_command();
         const bool done = (f.flags_c4() & 0x40000) != 0 ||
                           (inside_command_rect(r, f, t) && r.call(fn::test_team_command_gate, f.addr()) == 0) ||
                           command == 19 || command == 26;
@@ -229,10 +229,10 @@ void respond_with_team_command(uint8_t* rdram, recomp_context* ctx) {
     }
     second = 0;
     call_f(r, fn::plan_keeper_reaction, f);
-    if (t.team_command() == 0) {
-        t.team_command() = second.get();
+    if (t.keeper_command() == 0) {
+        t.keeper_command() = second.get();
     }
-    if (t.team_command() == 4 || t.team_command() == 5) {
+    if (t.keeper_command() == 4 || t.keeper_command() == 5) {
         second = 3;
     }
     call_f(r, fn::func_802B2B1C_ovl_379BE0, f);
