@@ -330,6 +330,8 @@ std::span<const routine_table> routine_tables() {
         // the interception searches and the ball-action handlers of section 51
         match::reception::interception_routines(),
         match::reception::ball_action_handler_routines(),
+        match::reception::reception_technique_routines(),
+        match::reception::reception_decision_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),
