@@ -361,6 +361,8 @@ std::span<const routine_table> routine_tables() {
         match::reception::ball_action_handler_routines(),
         match::ball_sprite_routines(),
         match::match_radar_routines(),
+        match::reception::reception_technique_routines(),
+        match::reception::reception_decision_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

@@ -271,6 +271,10 @@ namespace us::match::reception {
 // handlers.
 routine_table interception_routines();
 routine_table ball_action_handler_routines();
+// Section 51: the reception techniques and their approach.
+routine_table reception_technique_routines();
+// Section 51: the reception decision and the request it commits.
+routine_table reception_decision_routines();
 } // namespace us::match::reception
 
 namespace us::match::keeper {

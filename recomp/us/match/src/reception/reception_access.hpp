@@ -14,7 +14,10 @@ using behaviour::last_path_step;
 using behaviour::path_step;
 using behaviour::trunc16;
 using motion::model_of;
+using motion::console_cos;
+using motion::console_sin;
 using motion::play_phase;
+using motion::wrapped_difference;
 
 // One of a team's four jump-meeting slots: the figure that claimed it and the meeting point.
 struct jump_meeting_slot : record_view<jump_meeting_slot> {
@@ -40,6 +43,69 @@ inline float point_distance(float z0, float x0, float z1, float x1) {
 inline keyed_pair rank_entry(const routine& r, uint32_t k) {
     r.require_index(k, pitch_slots, "chaser ranking entry");
     return r.view<keyed_pair>(ram::chaser_rank_list + keyed_pair::size * k);
+}
+
+// The figure's reception fields: the approach angle of the committed technique, the tried
+// techniques and the reception type.
+struct receiver : record_view<receiver> {
+    static constexpr uint32_t size = match_figure::size;
+    using record_view::record_view;
+
+    mem_ref<float> approach_angle() const { return field<float, 0x94>(); }
+    mem_ref<uint16_t> tried() const { return field<uint16_t, 0x11C>(); }
+    mem_ref<uint8_t> type() const { return field<uint8_t, 0x130>(); }
+};
+
+inline receiver receiver_of(const routine& r, const match_figure& f) { return r.view<receiver>(f.addr()); }
+
+// Bits of the figure's word +0xC4 the reception keeps.
+namespace reception_c4 {
+constexpr uint32_t commit_mark = 0x1;
+constexpr uint32_t no_record = 0x400;
+constexpr uint32_t mirrored = 0x2000000;
+constexpr uint32_t committed = 0x4000000;
+constexpr uint32_t keeps_speed = 0x8000000;
+} // namespace reception_c4
+
+// Footedness bytes below this mirror a technique.
+constexpr uint8_t mirror_footedness = 50;
+
+// One row of the reception-type table (game data of the ROM).
+struct reception_type : record_view<reception_type> {
+    static constexpr uint32_t size = 28;
+    static constexpr uint32_t count = 61;
+    using record_view::record_view;
+
+    mem_ref<uint32_t> contact_record() const { return field<uint32_t, 0x00>(); }
+    mem_ref<float> side() const { return field<float, 0x04>(); }
+    mem_ref<float> height_factor() const { return field<float, 0x08>(); }
+    mem_ref<float> forward() const { return field<float, 0x0C>(); }
+    mem_ref<uint16_t> animation() const { return field<uint16_t, 0x10>(); }
+    mem_ref<uint16_t> end_frame() const { return field<uint16_t, 0x12>(); }
+    mem_ref<uint16_t> flags() const { return field<uint16_t, 0x14>(); }
+    mem_ref<uint8_t> start_frame() const { return field<uint8_t, 0x16>(); }
+    mem_ref<uint8_t> contact_frame() const { return field<uint8_t, 0x17>(); }
+    mem_ref<uint8_t> window_end() const { return field<uint8_t, 0x18>(); }
+
+    // The lead time in frames from the start of the contact animation to the contact.
+    int32_t lead() const { return int32_t{contact_frame()} - int32_t{start_frame()}; }
+};
+
+namespace reception_flag {
+constexpr uint16_t moving = 0x1;
+constexpr uint16_t at_interception = 0x2;
+constexpr uint16_t slow_lead = 0x20;
+constexpr uint16_t extra_reach = 0x40;
+} // namespace reception_flag
+
+// Row `type` of the table; a type past the table is bad game data.
+inline reception_type type_row(const routine& r, uint32_t type) {
+    r.require_index(type, reception_type::count, "reception type");
+    return r.view<reception_type>(ram::reception_type_table + reception_type::size * type);
+}
+
+inline bool footed_mirror(const routine& r, const match_figure& f) {
+    return r.view<team_player>(f.player()).foot_trait() < mirror_footedness;
 }
 
 } // namespace us::match::reception

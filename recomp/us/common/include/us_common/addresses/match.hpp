@@ -3015,6 +3015,49 @@ namespace us::match::s51::fn {
 US_FN(find_nearest_ball_path_step, 0xC0150000);
 } // namespace us::match::s51::fn
 
+// The reception techniques and their approach (section 51). The technique attempt, the time to
+// the contact height and the committed approach are reached by their game addresses; the other
+// routines stand at project addresses, their game addresses are not known.
+namespace us::match::fn {
+US_FN(func_80279A54_ovl_4E7A40, 0x80279A54);
+US_FN(get_steps_to_contact_height, 0x8027BA24);
+US_FN(update_reception_approach, 0x8027BDA4);
+US_FN(get_steps_to_scaled_height, 0xC0152000);
+US_FN(check_technique_timing, 0xC0152010);
+US_FN(update_interception_reception_approach, 0xC0152020);
+US_FN(get_reception_approach_angle, 0xC0152030);
+US_FN(commit_reception_type, 0xC0152040);
+US_FN(set_target_at_contact_point, 0xC0152050);
+US_FN(step_reception_approach, 0xC0152060);
+US_FN(choose_ground_reception_type, 0xC0152070);
+US_FN(choose_low_reception_type, 0xC0152080);
+US_FN(choose_mid_reception_type, 0xC0152090);
+US_FN(choose_high_reception_type, 0xC01520A0);
+US_FN(choose_near_goal_reception_type, 0xC01520B0);
+US_FN(set_reception_type_26, 0xC01520C0);
+US_FN(set_reception_type_facing_target, 0xC01520D0);
+US_FN(set_clearance_direction, 0xC01520E0);
+US_FN(decide_request_figure_reception, 0xC0152160);
+US_FN(decide_ground_reception, 0xC0152170);
+US_FN(get_kick_now_request, 0xC0152180);
+US_FN(is_own_lofted_kick, 0xC0152190);
+US_FN(set_target_at_ball_drop, 0xC01521A0);
+// The action set-up's aim and reception-type setters the techniques call (not translated yet).
+US_FN(compute_ball_action_aim, 0xC0152100);
+US_FN(set_reception_type_0, 0xC0152110);
+US_FN(set_reception_type_2, 0xC0152120);
+US_FN(set_reception_type_3, 0xC0152130);
+US_FN(set_reception_type_4_or_5, 0xC0152140);
+US_FN(set_reception_type_16, 0xC0152150);
+} // namespace us::match::fn
+namespace us::match::ram {
+// The section's table of reception types: 61 rows of 28 bytes (game data of the ROM).
+constexpr uint32_t reception_type_table = 0x8027DD70;
+// The turn from the ball's direction beyond which a figure may take the ball with its back
+// (game data of the section).
+constexpr global<double> reception_back_angle_limit{0x8027FD98};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The chaser ranking, rebuilt on every chaser choice (the section's zero-filled memory).
 constexpr uint32_t chaser_rank_list = 0x8027FDB0;
