@@ -47,8 +47,8 @@ protected:
     support::RoutineStub to_point{fn::get_angle_to_point, [this](uint8_t*, recomp_context* c) { recomp::write_result(c, ball_angle); }};
     support::RoutineStub aim_point{fn::compute_kick_aim_point, [this](uint8_t*, recomp_context* c) { recomp::write_result(c, aim); }};
     support::RoutineStub teammate{fn::find_teammate_towards_direction};
-    support::RoutineStub contact_time{fn::func_8027BA24_ovl_4E7A40, [this](uint8_t*, recomp_context* c) { recomp::write_result(c, contact); }};
-    support::RoutineStub meeting{fn::func_8027BDA4_ovl_4E7A40, [this](uint8_t*, recomp_context* c) {
+    support::RoutineStub contact_time{fn::get_steps_to_contact_height, [this](uint8_t*, recomp_context* c) { recomp::write_result(c, contact); }};
+    support::RoutineStub meeting{fn::update_reception_approach, [this](uint8_t*, recomp_context* c) {
                                      const auto it = meets.find(static_cast<uint32_t>(c->r5));
                                      c->r2 = recomp::sext64(static_cast<uint32_t>(it == meets.end() ? -1 : it->second));
                                  }};

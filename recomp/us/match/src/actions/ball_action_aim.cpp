@@ -87,7 +87,7 @@ void set_ball_action_type_16(uint8_t* rdram, recomp_context* ctx) {
 }
 
 bool meets_for_type(const routine& r, const match_figure& f, uint32_t type) {
-    return r.call<int32_t>(fn::func_8027BDA4_ovl_4E7A40, f.addr(), type) != no_meeting;
+    return r.call<int32_t>(fn::update_reception_approach, f.addr(), type) != no_meeting;
 }
 
 void choose_ball_action_type(uint8_t* rdram, recomp_context* ctx) {
@@ -98,7 +98,7 @@ void choose_ball_action_type(uint8_t* rdram, recomp_context* ctx) {
     const float d = r.call<float>(fn::get_abs_angle_difference, angle_to_ball(r, f), a);
     const auto choose = [&r, g = f, a = a](recomp::fn_addr setter) { r.call(setter, g.addr(), a); };
     if (d > five_sixths_pi) {
-        const float t = r.call<float>(fn::func_8027BA24_ovl_4E7A40, f.addr(), 0u);
+        const float t = r.call<float>(fn::get_steps_to_contact_height, f.addr(), 0u);
         if (t > first_contact_frames && t < last_contact_frames) {
             choose(fn::set_ball_action_type_0);
             return;

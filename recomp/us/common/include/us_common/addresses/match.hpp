@@ -1570,8 +1570,6 @@ US_FN(set_ball_action_type_3, 0x80256E5C);
 US_FN(set_ball_action_type_4_or_5, 0x80256EA4);
 US_FN(choose_ball_action_type, 0x80256F00);
 US_FN(compute_aim_from_stick, 0x80257174);
-US_FN(func_8027BA24_ovl_4E7A40, 0x8027BA24);
-US_FN(func_8027BDA4_ovl_4E7A40, 0x8027BDA4);
 US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
 US_FN(func_802775E0_ovl_4E7A40, 0x802775E0);
 US_FN(func_80277B40_ovl_4E7A40, 0x80277B40);
