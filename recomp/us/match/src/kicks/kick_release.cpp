@@ -76,7 +76,7 @@ void finish_kick_sound_and_cue(uint8_t* rdram, recomp_context* ctx) {
 // The spread of a controlled player's kick grows with his kick strength; the computer's is his team's.
 float spread_of(const routine& r, const match_figure& f, double scale, double base) {
     if (!controlled(r, f)) {
-        return team_of(r, f).kick_spread();
+        return team_of(r, f).plan().turn_rate();
     }
     return static_cast<float>(scale * static_cast<double>(f.kick_strength()) + base);
 }

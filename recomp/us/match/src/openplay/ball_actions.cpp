@@ -44,7 +44,7 @@ uint16_t aim_at(const routine& r, const match_figure& f, float z, float x, uint3
 // A pass to teammate t with kind k (1 to 3 a lofted kick, which leaves a request waiting).
 uint16_t pass_to(const routine& r, const match_figure& f, const ball_holder_plan& p, uint32_t t, uint32_t k) {
     if (k != 0) {
-        p.tactic_flags() |= flag::request_waiting;
+        p.plan_flags() |= flag::request_waiting;
     }
     const match_figure mate = r.view<match_figure>(t);
     return aim_at(r, f, mate.pos_z(), mate.pos_x(), k);
@@ -67,7 +67,7 @@ struct choice {
     uint32_t select(uint32_t roles, uint32_t options) const { return r.call(fn::select_teammate_by_options, f.addr(), roles, options); }
 
     uint16_t own_third() const {
-        p.kick_flight_steps() = static_cast<int16_t>(random_below(r, 7) + 1);
+        p.plan_steps() = static_cast<int16_t>(random_below(r, 7) + 1);
         const team_record o = opponents_of(r, t);
         if (r.view<keyed_pair>(o.distance_list()).key() >= free_of_pressure && ::us::ram::restart_phase(r.rdram()) == 0) {
             const uint32_t mate = select(own_third_roles, onside | own_third_options);
@@ -98,7 +98,7 @@ struct choice {
         }
         if (attacking) {
             const uint16_t answer = pass_to(r, f, p, mate, 0);
-            p.tactic_flags() |= flag::request_waiting;
+            p.plan_flags() |= flag::request_waiting;
             return answer;
         }
         return pass_to(r, f, p, mate, bits & 3u);
@@ -118,9 +118,9 @@ struct choice {
             }
         }
         r.call(fn::mark_goal_side_of_keeper, f.addr(), f.pos_z().get(), f.pos_x().get());
-        p.tactic_flags() &= ~flag::area_dribble;
-        p.kick_flight_steps() = static_cast<int16_t>(random_below(r, 13));
-        p.tactic_flags() |= flag::request_waiting;
+        p.plan_flags() &= ~flag::area_dribble;
+        p.plan_steps() = static_cast<int16_t>(random_below(r, 13));
+        p.plan_flags() |= flag::request_waiting;
         return request::shot;
     }
 
@@ -184,7 +184,7 @@ void aim_kick_at_point(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t steps = r.call(fn::compute_kick_step_count, d, kick_steps_at_most,
                                   ground ? ram::ground_kick_steps_first : ram::lofted_kick_steps_first,
                                   ground ? ram::ground_kick_steps_last : ram::lofted_kick_steps_last);
-    plan_of(r, f).kick_flight_steps() = static_cast<int16_t>(steps);
+    plan_of(r, f).plan_steps() = static_cast<int16_t>(steps);
     r.ret(ground ? request::kick : request::lofted_kick);
 }
 
@@ -215,10 +215,10 @@ void take_on_nearest_opponent(uint8_t* rdram, recomp_context* ctx) {
     f.flags_f2() |= run_on_gait;
     if (distance_between(r, f, o) < take_on_reach && t.ball_forward_z() > run_on_line) {
         f.control_flags() |= run_on_bits;
-        p.second_flags() |= flag_2::run_on;
+        p.plan_flags_2() |= flag_2::run_on;
     } else {
-        p.kick_flight_steps() = static_cast<int16_t>(kick_steps_at_most);
-        p.tactic_flags() |= flag::dribble_turn | flag::keep_pressure;
+        p.plan_steps() = static_cast<int16_t>(kick_steps_at_most);
+        p.plan_flags() |= flag::dribble_turn | flag::keep_pressure;
         const control_record c = control_of(r, f);
         c.flags() &= ~held_request;
         c.held() &= static_cast<uint16_t>(~held_kick_button);
@@ -236,7 +236,7 @@ void mark_goal_side_of_keeper(uint8_t* rdram, recomp_context* ctx) {
     const float to_point = bearing_to(r, goal_z, 0.0f, z, x);
     const float d = r.call<float>(fn::get_wrapped_angle_difference, to_keeper, to_point);
     const bool plus_side = attacks_plus_z(t) ? d <= 0.0f : d > 0.0f;
-    t.plan().tactic_flags() |= plus_side ? flag::goal_side_plus : flag::goal_side_minus;
+    t.plan().plan_flags() |= plus_side ? flag::goal_side_plus : flag::goal_side_minus;
 }
 
 // The clearance of a keeper's kick or a cleared ball near the own goal: wide of it, out of play.
@@ -269,7 +269,7 @@ bool clearance_aim(const routine& r, const match_figure& f, const team_record& t
         tx = trunc_w(f.pos_x().get());
     }
     a = bearing_to(r, f.pos_z(), f.pos_x(), static_cast<float>(t.reference_z().get()), static_cast<float>(tx));
-    t.plan().tactic_flags() |= flag::turning_back;
+    t.plan().plan_flags() |= flag::turning_back;
     return true;
 }
 
@@ -283,9 +283,9 @@ void compute_kick_aim(uint8_t* rdram, recomp_context* ctx) {
         const float z = orient(r, f, aim_goal_line);
         const float x = f.pos_x() < 0.0f ? -aim_wide_x : aim_wide_x;
         a = bearing_to(r, f.pos_z(), f.pos_x(), z, x);
-        p.kick_power_steps() = 18;
-        p.tactic_flags() |= flag::kick_plan_armed | flag::turning_back;
-        p.kick_spin() = wrap_positive(r, a + orient(r, f, f.pos_x() >= 0.0f ? half_pi_f : -half_pi_f));
+        p.turn_count() = 18;
+        p.plan_flags() |= flag::kick_plan_armed | flag::turning_back;
+        p.turn_target() = wrap_positive(r, a + orient(r, f, f.pos_x() >= 0.0f ? half_pi_f : -half_pi_f));
     } else if (!clearance_aim(r, f, t, a)) {
         a = attacks_plus_z(t) ? 0.0f : pi_f;
     }
@@ -301,15 +301,15 @@ void press_shot_request(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     const ball_holder_plan p = plan_of(r, f);
     f.control_flags() |= request_made;
-    p.kick_flight_steps() = static_cast<int16_t>(random_below(r, 7) + 1);
+    p.plan_steps() = static_cast<int16_t>(random_below(r, 7) + 1);
     f.direction() = r.call<float>(fn::compute_kick_aim, f.addr());
     if (clear_within(r, f, 32)) {
         named_ball(r).named_figure(0) = f.addr();
-        if ((p.tactic_flags() & flag::kick_plan_armed) == 0) {
-            p.tactic_flags() |= flag::kick_plan_armed;
-            p.kick_power_steps() = 6;
+        if ((p.plan_flags() & flag::kick_plan_armed) == 0) {
+            p.plan_flags() |= flag::kick_plan_armed;
+            p.turn_count() = 6;
             const float side = r.call(fn::get_preferred_side, f.addr()) == 0 ? half_pi_f : -half_pi_f;
-            p.kick_spin() = wrap_positive(r, f.direction() + side);
+            p.turn_target() = wrap_positive(r, f.direction() + side);
         }
     }
     r.ret(request::shot);

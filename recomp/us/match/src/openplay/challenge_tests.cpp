@@ -123,7 +123,7 @@ void is_ball_player_turning_back(uint8_t* rdram, recomp_context* ctx) {
     if (r.call(fn::check_player_control_state, b.addr()) != 0) {
         turning = requested ? d > turning_back_angle : stepped_back;
     } else {
-        turning = requested || (t.plan().tactic_flags() & flag::turning_back) != 0 ? d > turning_back_angle : stepped_back;
+        turning = requested || (t.plan().plan_flags() & flag::turning_back) != 0 ? d > turning_back_angle : stepped_back;
     }
     r.ret(turning ? 1 : 0);
 }

@@ -133,14 +133,14 @@ struct marking {
     }
 
     void maybe_open_pressing_window(uint32_t level) const {
-        if ((p.tactic_flags() & flag::pressing_window) != 0 && p.pressing_frames() != 0) {
+        if ((p.plan_flags() & flag::pressing_window) != 0 && p.pressing_frames() != 0) {
             return;
         }
         const int32_t k = 4 * static_cast<int32_t>(level + 1) * static_cast<int32_t>(r.call(fn::test_player_data_mask, f.addr(), 0x1000u, 0u));
         if (distance_between(r, f, holder) < pressing_reach &&
             static_cast<int32_t>(lcg(r) & 0xFFu) < r.at(ram::pressing_chance_bases, level) + k) {
             p.pressing_frames() = static_cast<int16_t>(random_below(r, 12) + 18);
-            p.tactic_flags() |= flag::pressing_window;
+            p.plan_flags() |= flag::pressing_window;
             f.flags_c8() |= pressing_mark;
             f.control_flags() |= request_made;
         }
@@ -155,7 +155,7 @@ void decide_marking_request(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = named_ball(r);
     if (b.possessor() == 0) {
         p.pressing_frames() = 0;
-        p.tactic_flags() &= ~flag::pressing_window;
+        p.plan_flags() &= ~flag::pressing_window;
         r.ret(request::none);
         return;
     }

@@ -167,7 +167,7 @@ struct off_ball {
 
     uint16_t step() const {
         p.kicks_done() = 0;
-        p.request_raised() = 0;
+        p.plan_stage() = 0;
         if (r.call(fn::run_player_behaviour_step, f.addr()) != 0) {
             f.control_flags() |= target_reached;
         }
@@ -213,11 +213,11 @@ struct off_ball {
         }
 
         // Step 8: the pressing window and the defensive point.
-        if ((p.tactic_flags() & flag::pressing_window) != 0 && p.pressing_frames() != 0) {
+        if ((p.plan_flags() & flag::pressing_window) != 0 && p.pressing_frames() != 0) {
             p.pressing_frames() = static_cast<int16_t>(p.pressing_frames() - 1);
             f.flags_c8() |= pressing_mark;
             if (p.pressing_frames() == 0) {
-                p.tactic_flags() &= ~flag::pressing_window;
+                p.plan_flags() &= ~flag::pressing_window;
             }
         }
         if (defensive_point_word(r) != 0 && f.target_distance() < defensive_point_reach) {
@@ -304,7 +304,7 @@ struct off_ball {
                     ram::run_frame_count(r.rdram()) = 0;
                     ram::run_straight_at_ball(r.rdram()) = 0;
                     p.pressing_frames() = 0;
-                    p.tactic_flags() &= ~flag::pressing_window;
+                    p.plan_flags() &= ~flag::pressing_window;
                     if ((marking & request::tackle) != 0) {
                         decide_challenge_bit(draw, s6);
                     }

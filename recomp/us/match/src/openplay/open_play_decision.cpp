@@ -160,12 +160,12 @@ struct decision {
                 angle_gap(r, a, r.call<float>(fn::get_upfield_aim_angle, f.addr())) < run_on_window) {
                 f.flags_f2() |= run_on_gait;
                 f.control_flags() |= run_on_bits;
-                p.second_flags() |= flag_2::run_on;
+                p.plan_flags_2() |= flag_2::run_on;
                 return request::kick;
             }
         }
         const control_record c = control_of(r, f);
-        if ((c.flags() & 1) == 0 || (bits & 0x100) == 0 || (p.tactic_flags() & flag::dribble_turn) == 0) {
+        if ((c.flags() & 1) == 0 || (bits & 0x100) == 0 || (p.plan_flags() & flag::dribble_turn) == 0) {
             return -1;
         }
         const float facing = f.facing();
@@ -183,11 +183,11 @@ struct decision {
         }
         c.input_direction() = wrap_positive(r, stick);
         c.flags() &= ~1u;
-        p.tactic_flags() &= ~flag::dribble_turn;
+        p.plan_flags() &= ~flag::dribble_turn;
         if (d <= near_ball && static_cast<int16_t>(r.call(fn::count_opponents_near_ball, f.addr(), int32_t{50})) >= 2) {
-            p.tactic_flags() |= flag::keep_pressure;
+            p.plan_flags() |= flag::keep_pressure;
         } else {
-            p.tactic_flags() &= ~flag::keep_pressure;
+            p.plan_flags() &= ~flag::keep_pressure;
         }
         return request::none;
     }
@@ -206,7 +206,7 @@ struct decision {
             r.call(fn::opponent_reaches_target_within, f.addr(), int32_t{0}) == 0) {
             return request::none;
         }
-        p.tactic_flags() &= ~flag::keep_pressure;
+        p.plan_flags() &= ~flag::keep_pressure;
         return choose(0);
     }
 
@@ -251,9 +251,9 @@ struct decision {
 
     uint16_t shot_set_up(uint32_t k) const {
         f.control_flags() |= request_made;
-        p.kick_flight_steps() = static_cast<int16_t>(random_below(r, k));
+        p.plan_steps() = static_cast<int16_t>(random_below(r, k));
         r.call(fn::mark_goal_side_of_keeper, f.addr(), f.pos_z().get(), f.pos_x().get());
-        p.tactic_flags() &= ~flag::area_dribble;
+        p.plan_flags() &= ~flag::area_dribble;
         return request::shot;
     }
 
@@ -265,11 +265,11 @@ struct decision {
         if (r.call(fn::is_ball_deep_and_central, f.addr()) != 0) {
             return press_shot();
         }
-        if ((p.tactic_flags() & flag::one_two_planned) != 0 && opponents().reference_ball_distance() < shot_goal_distance) {
+        if ((p.plan_flags() & flag::one_two_planned) != 0 && opponents().reference_ball_distance() < shot_goal_distance) {
             f.control_flags() |= request_made;
-            p.kick_flight_steps() = static_cast<int16_t>(random_below(r, 13));
-            p.tactic_flags() |= f.pos_x() > 0.0f ? flag::goal_side_plus : flag::goal_side_minus;
-            p.tactic_flags() &= ~flag::area_dribble;
+            p.plan_steps() = static_cast<int16_t>(random_below(r, 13));
+            p.plan_flags() |= f.pos_x() > 0.0f ? flag::goal_side_plus : flag::goal_side_minus;
+            p.plan_flags() &= ~flag::area_dribble;
             return request::shot;
         }
         if (kick_type() == kick::clearance) {
@@ -292,32 +292,32 @@ struct decision {
 
     uint16_t decide() const {
         const uint16_t threshold_value = threshold();
-        if (f.addr() == last && (p.second_flags() & flag_2::run_on) != 0) {
+        if (f.addr() == last && (p.plan_flags_2() & flag_2::run_on) != 0) {
             return request::none;
         }
         f.flags_f2() &= static_cast<uint16_t>(~run_on_gait);
-        p.second_flags() &= ~flag_2::run_on;
+        p.plan_flags_2() &= ~flag_2::run_on;
         if (r.call(fn::is_keeper_clearance_incoming, f.addr()) != 0) {
             return request::none;
         }
-        if (f.addr() == ram::power_shooter(r.rdram()) && (p.tactic_flags() & flag::reception_pending) != 0) {
+        if (f.addr() == ram::power_shooter(r.rdram()) && (p.plan_flags() & flag::reception_pending) != 0) {
             const uint16_t answer = static_cast<uint16_t>(r.call(fn::run_reception_code, f.addr()));
             if (answer != 0) {
                 return answer;
             }
         }
-        if ((p.tactic_flags() & flag::keep_pressure) == 0) {
+        if ((p.plan_flags() & flag::keep_pressure) == 0) {
             const match_figure toucher = r.view<match_figure>(last);
             const int32_t q = static_cast<int32_t>(toucher.random_bits() % 84u) + ((t.timing_bits() >> 1) & 15);
             if (static_cast<int16_t>(threshold_value) < q) {
                 return request::none;
             }
         }
-        if ((p.tactic_flags() & flag::answered) != 0) {
+        if ((p.plan_flags() & flag::answered) != 0) {
             return request::none;
         }
         if (!own_touch) {
-            p.tactic_flags() &= ~flag::dropped_on_opponent_touch;
+            p.plan_flags() &= ~flag::dropped_on_opponent_touch;
             if (outside_side_rect(b.pos_z(), b.pos_x()) && (b.kick_flags() & kick_not_live) == 0) {
                 const bool live = kick_type() == kick::volley || (kick_type() == kick::header && counter() >= 5) ||
                                   (::us::ram::restart_phase(r.rdram()) == 4 && (b.flags_a() & ball_in_flight) != 0);
@@ -332,7 +332,7 @@ struct decision {
                 return static_cast<uint16_t>(answer);
             }
         }
-        if ((f.control_flags() & request_locked) != 0 || (p.tactic_flags() & flag::request_waiting) != 0) {
+        if ((f.control_flags() & request_locked) != 0 || (p.plan_flags() & flag::request_waiting) != 0) {
             return request::none;
         }
         const uint16_t planned = static_cast<uint16_t>(r.call(fn::run_pass_plan_request, f.addr()));

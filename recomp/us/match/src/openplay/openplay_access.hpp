@@ -41,7 +41,7 @@ constexpr uint16_t no_decision = 0xFFFF;
 
 // Team tactic flag bits only this module names.
 namespace flag {
-using namespace tactic_flags;
+using namespace plan_flags;
 // The goal side a shot goes to.
 constexpr uint32_t goal_side_minus = 0x40;
 constexpr uint32_t goal_side_plus = 0x80;
@@ -143,10 +143,6 @@ inline bool of_other_team(const routine& r, uint32_t figure, const team_record& 
     return figure != 0 && r.view<match_figure>(figure).team() != t.addr();
 }
 
-// The figure's control record; every figure the computer drives near the ball has one.
-inline control_record control_of(const routine& r, const match_figure& f) {
-    return r.view<control_record>(f.control());
-}
 
 // Clears the team's current plan: its code, flags and speed.
 inline void clear_current_plan(const ball_holder_plan& p) {

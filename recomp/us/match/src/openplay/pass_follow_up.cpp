@@ -85,11 +85,11 @@ int32_t first_time_decision(const routine& r, const match_figure& f, const ball_
     if (planned == plan_code::long_pass && (f.random_bits() & 15) == 0) {
         clear_current_plan(p);
         f.control_flags() |= request_made;
-        p.second_flags() &= ~flag_2::pass_plan_step;
+        p.plan_flags_2() &= ~flag_2::pass_plan_step;
         if ((f.random_bits() & 0x30) == 0) {
-            p.tactic_flags() |= flag::reception_bit;
+            p.plan_flags() |= flag::reception_bit;
         } else {
-            p.tactic_flags() &= ~flag::reception_bit;
+            p.plan_flags() &= ~flag::reception_bit;
         }
         return request::through_run;
     }
@@ -99,7 +99,7 @@ int32_t first_time_decision(const routine& r, const match_figure& f, const ball_
     }
     f.control_flags() &= static_cast<uint16_t>(~request_made);
     clear_current_plan(p);
-    p.tactic_flags() |= flag::follow_up_given_up;
+    p.plan_flags() |= flag::follow_up_given_up;
     return request::none;
 }
 
@@ -108,24 +108,24 @@ void run_pass_plan_request(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     const ball_holder_plan p = plan_of(r, f);
     const match_ball b = named_ball(r);
-    if ((p.tactic_flags() & flag::return_pass_pair) == 0) {
+    if ((p.plan_flags() & flag::return_pass_pair) == 0) {
         r.ret(request::no_decision);
         return;
     }
-    if ((p.tactic_flags() & flag::await_return_pass) == 0) {
+    if ((p.plan_flags() & flag::await_return_pass) == 0) {
         if (b.named_figure(0) == 0 || b.kick_type() != planned_pass_kick) {
             r.ret(request::no_decision);
             return;
         }
         if (r.call(fn::assign_to_ball_receiver, f.control().get(), f.addr()) == 0) {
-            p.tactic_flags() = (p.tactic_flags() & ~flag::return_pass_pair) | flag::follow_up_given_up;
+            p.plan_flags() = (p.plan_flags() & ~flag::return_pass_pair) | flag::follow_up_given_up;
         } else {
-            p.tactic_flags() = (p.tactic_flags() | flag::await_return_pass) & ~flag::support_run_armed;
+            p.plan_flags() = (p.plan_flags() | flag::await_return_pass) & ~flag::support_run_armed;
         }
         r.ret(request::pass_played);
         return;
     }
-    p.tactic_flags() &= ~flag::return_pass_pair;
+    p.plan_flags() &= ~flag::return_pass_pair;
     b.named_figure(0) = f.addr();
     int32_t answer = -1;
     if (b.possessor() == 0 && b.kick_type() == planned_pass_kick &&
@@ -133,7 +133,7 @@ void run_pass_plan_request(uint8_t* rdram, recomp_context* ctx) {
         answer = first_time_decision(r, f, p);
     }
     if (answer < 0) {
-        p.tactic_flags() |= flag::follow_up_given_up;
+        p.plan_flags() |= flag::follow_up_given_up;
         r.ret(request::no_decision);
         return;
     }

@@ -20,7 +20,7 @@ protected:
         f().control() = MatchState::control(5);
     }
     us::match_figure f() const { return fig(0, 9); }
-    uint32_t flags() const { return plan(0).tactic_flags(); }
+    uint32_t flags() const { return plan(0).plan_flags(); }
 };
 
 class ChooseBallAction : public BallActions {
@@ -87,7 +87,7 @@ TEST_F(ChooseBallAction, BandsByForwardPosition) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         bits = row.bits;
-        plan(0).tactic_flags() = 0x10000000;
+        plan(0).plan_flags() = 0x10000000;
         f().control_flags() = 0;
         if (row.answer == 8 || row.forward < -304.0f) {
             match.script_draws({row.forward < -304.0f ? 3u : 12u});
@@ -98,7 +98,7 @@ TEST_F(ChooseBallAction, BandsByForwardPosition) {
         EXPECT_EQ(f().control_flags() & 0x4, 0x4);
         EXPECT_EQ(match.draws_left(), 0u);
     }
-    EXPECT_EQ(plan(0).kick_flight_steps(), 12); // the shot's draw
+    EXPECT_EQ(plan(0).plan_steps(), 12); // the shot's draw
 }
 
 TEST_F(ChooseBallAction, TheOwnThirdKicksLongWhenPressedOrAtARestart) {
@@ -107,7 +107,7 @@ TEST_F(ChooseBallAction, TheOwnThirdKicksLongWhenPressedOrAtARestart) {
         EXPECT_EQ(choose(-400.0f, 1), 8u);
         EXPECT_EQ(calls.take(), (Log{"lfsr", "onside", "kick aim"}));
         EXPECT_EQ(f().direction(), 1.25f);
-        EXPECT_EQ(plan(0).kick_flight_steps(), 7);
+        EXPECT_EQ(plan(0).plan_steps(), 7);
     };
     put_f32(match.side(1).distance_list() + 4, 84.9f);
     long_kick();
@@ -151,7 +151,7 @@ TEST_F(BallActions, AimKickAtPointByKind) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(run(fn::aim_kick_at_point, f().addr(), 130.0f, 40.0f, kind), answers[kind]);
         EXPECT_NEAR(f().direction(), std::atan2(40.0f, 30.0f), 2e-3f);
-        EXPECT_EQ(plan(0).kick_flight_steps(), 9);
+        EXPECT_EQ(plan(0).plan_steps(), 9);
         ASSERT_EQ(seen.size(), kind + 1);
         EXPECT_FLOAT_EQ(std::get<0>(seen[kind]), 50.0f);
         EXPECT_EQ(std::get<1>(seen[kind]), 12u);
@@ -231,14 +231,14 @@ TEST_F(BallActions, GoalSideOfTheKeeperFromBothEnds) {
         const float goal = row.side == 0 ? 509.0f : -509.0f;
         match.place(1 - row.side, 0, 0.0f, goal * 500.0f / 509.0f);
         match.place(row.side, 9, 0.0f, goal * 400.0f / 509.0f);
-        plan(row.side).tactic_flags() = 0x40000000;
+        plan(row.side).plan_flags() = 0x40000000;
         run(fn::mark_goal_side_of_keeper, fig(row.side, 9).addr(), goal * 480.0f / 509.0f, row.x);
-        EXPECT_EQ(plan(row.side).tactic_flags(), 0x40000000u | row.flag);
+        EXPECT_EQ(plan(row.side).plan_flags(), 0x40000000u | row.flag);
     }
     // The other bit stays.
-    plan(0).tactic_flags() = 0x40;
+    plan(0).plan_flags() = 0x40;
     run(fn::mark_goal_side_of_keeper, f().addr(), 480.0f, 10.0f);
-    EXPECT_EQ(plan(0).tactic_flags(), 0xC0u);
+    EXPECT_EQ(plan(0).plan_flags(), 0xC0u);
 }
 
 TEST_F(BallActions, KickAimDeviatesTowardsTheCentre) {

@@ -247,7 +247,7 @@ TEST_F(ChallengeTests, TurningBackAtTwoThirdsOfPi) {
         human = row.human;
         p().request_flags() = row.requests;
         p().button_events() = row.events;
-        plan(0).tactic_flags() = row.flags;
+        plan(0).plan_flags() = row.flags;
         p().direction() = row.direction;
         EXPECT_EQ(run(fn::is_ball_player_turning_back, f().addr(), p().addr()), row.turning);
     }
@@ -343,11 +343,11 @@ protected:
 
 TEST_F(ClosingDown, NoPossessorClosesThePressingWindow) {
     ball().possessor() = 0;
-    plan(1).tactic_flags() = 0x8000001;
+    plan(1).plan_flags() = 0x8000001;
     plan(1).pressing_frames() = 7;
     f().ball_distance() = 0.0f;
     EXPECT_EQ(mark(), 0u);
-    EXPECT_EQ(plan(1).tactic_flags(), 1u);
+    EXPECT_EQ(plan(1).plan_flags(), 1u);
     EXPECT_EQ(plan(1).pressing_frames(), 0);
     EXPECT_EQ(calls.take(), Log{});
 }
@@ -380,7 +380,7 @@ TEST_F(ClosingDown, NearTheBallAHoldingRequestAndNoWindow) {
     f().ball_distance() = 14.9f;
     EXPECT_EQ(mark(), 4u);
     EXPECT_EQ(calls.take(), (Log{"predict"}));
-    EXPECT_EQ(plan(1).tactic_flags(), 0u);
+    EXPECT_EQ(plan(1).plan_flags(), 0u);
     // Standing still the reach is 8; close marking 10 or 6.
     f().speed() = 0.5f;
     lcgs = {0xFF};
@@ -401,7 +401,7 @@ TEST_F(ClosingDown, ThePressingWindowOpensOnce) {
     EXPECT_EQ(mark(), 0u);
     EXPECT_EQ(calls.take(), (Log{"predict", "track", "lcg"}));
     EXPECT_EQ(plan(1).pressing_frames(), 21);
-    EXPECT_EQ(plan(1).tactic_flags(), 0x8000000u);
+    EXPECT_EQ(plan(1).plan_flags(), 0x8000000u);
     EXPECT_EQ(f().flags_c8() & 0x80, 0x80u);
     EXPECT_EQ(f().control_flags() & 0x4, 0x4);
     // Open, it is not opened again.
@@ -409,11 +409,11 @@ TEST_F(ClosingDown, ThePressingWindowOpensOnce) {
     EXPECT_EQ(calls.take(), (Log{"predict", "track"}));
     EXPECT_EQ(plan(1).pressing_frames(), 21);
     // Closed, a draw at the chance fails, and 13 from the ball player no draw is made.
-    plan(1).tactic_flags() = 0;
+    plan(1).plan_flags() = 0;
     plan(1).pressing_frames() = 0;
     lcgs = {200};
     EXPECT_EQ(mark(), 0u);
-    EXPECT_EQ(plan(1).tactic_flags(), 0u);
+    EXPECT_EQ(plan(1).plan_flags(), 0u);
     match.place(0, 9, 0.0f, 13.0f);
     EXPECT_EQ(mark(), 0u);
     EXPECT_EQ(calls.take(), (Log{"predict", "track"}));

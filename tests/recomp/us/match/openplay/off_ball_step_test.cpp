@@ -316,19 +316,19 @@ TEST_F(CloseMarking, TheChallengeBitByStrategy) {
     // A holding request leaves the bit alone; every request clears the pressing window.
     marking = 0x4;
     f.flags_c0() = 0x10000;
-    plan(1).tactic_flags() = 0x8000000;
+    plan(1).plan_flags() = 0x8000000;
     plan(1).pressing_frames() = 5;
     put_u16(0x801FB3D2, 1);
     EXPECT_EQ(step(f), 0x4u);
     EXPECT_EQ(f.flags_c0(), 0x10000u);
-    EXPECT_EQ(plan(1).tactic_flags(), 0u);
+    EXPECT_EQ(plan(1).plan_flags(), 0u);
     EXPECT_EQ(plan(1).pressing_frames(), 0);
     EXPECT_EQ(u16(0x801FB3D2), 0);
     EXPECT_EQ(plan(1).off_ball_requester(), f.addr());
 }
 
 TEST_F(OffBallStep, ThePressingWindowCountsDownWithEveryFigure) {
-    plan(1).tactic_flags() = 0x8000000;
+    plan(1).plan_flags() = 0x8000000;
     plan(1).pressing_frames() = 2;
     fig(1, 5).behaviour() = 20;
     fig(1, 6).behaviour() = 20;
@@ -337,7 +337,7 @@ TEST_F(OffBallStep, ThePressingWindowCountsDownWithEveryFigure) {
     EXPECT_EQ(fig(1, 5).flags_c8() & 0x80, 0x80u);
     step(fig(1, 6));
     EXPECT_EQ(plan(1).pressing_frames(), 0);
-    EXPECT_EQ(plan(1).tactic_flags(), 0u);
+    EXPECT_EQ(plan(1).plan_flags(), 0u);
 }
 
 TEST_F(OffBallStep, ALevelPastTheTablesEndsTheProgram) {

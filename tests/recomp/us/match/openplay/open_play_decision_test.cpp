@@ -51,7 +51,7 @@ protected:
         }
     }
     us::match_figure f() const { return fig(0, 9); }
-    uint32_t flags() const { return plan(0).tactic_flags(); }
+    uint32_t flags() const { return plan(0).plan_flags(); }
     void opponent_touched() { ball().last_touch() = fig(1, 3).addr(); }
     uint32_t decide() {
         calls.take();
@@ -81,21 +81,21 @@ public:
             {"the last toucher running on waits",
              [](DecisionPath& t) {
                  t.ball().last_touch() = t.f().addr();
-                 t.plan(0).second_flags() = 0x4;
+                 t.plan(0).plan_flags_2() = 0x4;
              },
              0, {}},
             // Step 3.
             {"a reception pending for the figure answers with its code",
              [](DecisionPath& t) {
                  t.put_u32(reception_figure, t.f().addr());
-                 t.plan(0).tactic_flags() = 0x80000000;
+                 t.plan(0).plan_flags() = 0x80000000;
                  t.reception = 0x4000;
              },
              0x4000, {"reception"}},
             {"a reception code of 0 goes on",
              [](DecisionPath& t) {
                  t.put_u32(reception_figure, t.f().addr());
-                 t.plan(0).tactic_flags() = 0x80000000;
+                 t.plan(0).plan_flags() = 0x80000000;
              },
              0, {"reception", "plan"}},
             {"a keeper's clearance on its way leaves it alone",
@@ -140,13 +140,13 @@ public:
             {"keeping up the pressure skips the threshold",
              [](DecisionPath& t) {
                  t.put_u16(act_bases + 4, 0x8000);
-                 t.plan(0).tactic_flags() = 0x2000000;
+                 t.plan(0).plan_flags() = 0x2000000;
              },
              0, {"plan"}},
             // Step 5.
             {"a request being carried out answers 0 even on the ball",
              [](DecisionPath& t) {
-                 t.plan(0).tactic_flags() = 0x1000;
+                 t.plan(0).plan_flags() = 0x1000;
                  t.f().ball_distance() = 0.0f;
              },
              0, {}},
@@ -190,7 +190,7 @@ public:
              0, {"side rect"}},
             // Step 7: a locked figure gets no answer past step 6.
             {"a locked figure never reaches the plan", [](DecisionPath& t) { t.f().control_flags() = 0x2; }, 0, {}},
-            {"a kick request waiting keeps it quiet", [](DecisionPath& t) { t.plan(0).tactic_flags() = 0x10; }, 0, {}},
+            {"a kick request waiting keeps it quiet", [](DecisionPath& t) { t.plan(0).plan_flags() = 0x10; }, 0, {}},
             // Step 8.
             {"the plan's answer is final", [](DecisionPath& t) { t.plan_answer = 0; }, 0, {"plan"}},
             // Step 9.
@@ -392,21 +392,21 @@ INSTANTIATE_TEST_SUITE_P(Steps, DecisionPath, testing::ValuesIn(DecisionPath::ro
 TEST_F(OpenPlayDecision, ShotSetUps) {
     // The one-two near the goal, by the side of the figure's x.
     f().ball_distance() = 29.0f;
-    plan(0).tactic_flags() = 0x10000800;
+    plan(0).plan_flags() = 0x10000800;
     match.side(1).reference_ball_distance() = 119.0f;
     match.script_draws({7});
     EXPECT_EQ(decide(), 8u);
     EXPECT_EQ(flags(), 0x880u);
-    EXPECT_EQ(plan(0).kick_flight_steps(), 7);
+    EXPECT_EQ(plan(0).plan_steps(), 7);
     EXPECT_EQ(f().control_flags() & 0x4, 0x4);
     EXPECT_EQ(calls.take(), (Log{"plan"}));
     match.place(0, 9, 0.0f, 100.0f);
-    plan(0).tactic_flags() = 0x800;
+    plan(0).plan_flags() = 0x800;
     match.script_draws({1});
     decide();
     EXPECT_EQ(flags(), 0x840u);
     // An opponent's clearance from its ninth frame, 12 steps; a waiting figure's shot, 13.
-    plan(0).tactic_flags() = 0x10000000;
+    plan(0).plan_flags() = 0x10000000;
     opponent_touched();
     ball().kick_type() = 16;
     ball().steps_since_kick() = 9;
@@ -425,7 +425,7 @@ TEST_F(OpenPlayDecision, ShotSetUps) {
 }
 
 TEST_F(OpenPlayDecision, AnOpponentsTouchDropsTheOwnPlans) {
-    plan(0).tactic_flags() = 0xFFFFFFFF & ~0x1000u & ~0x2u;
+    plan(0).plan_flags() = 0xFFFFFFFF & ~0x1000u & ~0x2u;
     f().control_flags() = 0x2; // stop after the flags
     opponent_touched();
     decide();
@@ -447,7 +447,7 @@ protected:
         f().random_bits() = 0x100;
         f().facing() = 1.0f;
         control(5).flags() = 1;
-        plan(0).tactic_flags() = 0x1000000;
+        plan(0).plan_flags() = 0x1000000;
         put_f64(0x801FB128, 0.5);
         put_f64(0x801FB130, 0.25);
         put_f64(0x801FB138, 0.125);
@@ -476,7 +476,7 @@ TEST_F(DribbleTurn, StickDirectionByFacingAndDistance) {
         f().random_bits() = row.bits;
         match.place(1, 4, 10.0f, row.opponent_z);
         control(5).flags() = 1;
-        plan(0).tactic_flags() = 0x1000000;
+        plan(0).plan_flags() = 0x1000000;
         EXPECT_EQ(decide(), 0u);
         EXPECT_FLOAT_EQ(control(5).input_direction(), row.stick);
         EXPECT_EQ(control(5).flags() & 1, 0u);
@@ -506,7 +506,7 @@ TEST_F(OpenPlayDecision, TheKickersRunOnPastTheOpponentAhead) {
     EXPECT_EQ(decide(), 1u);
     EXPECT_EQ(f().flags_f2() & 0x80, 0x80);
     EXPECT_EQ(f().control_flags() & 0xC, 0xC);
-    EXPECT_EQ(plan(0).second_flags(), 0x4u);
+    EXPECT_EQ(plan(0).plan_flags_2(), 0x4u);
     // Beside it rather than ahead, or restrained by its bits, it goes on to the plan.
     match.place(1, 4, 20.0f, 100.0f);
     EXPECT_EQ(decide(), 0u);

@@ -37,19 +37,19 @@ protected:
         fig(0, 9).control() = MatchState::control(5);
         ball().named_figure(0) = receiver().addr();
         ball().kick_type() = 1;
-        plan(0).tactic_flags() = in_progress | 0x10000;
+        plan(0).plan_flags() = in_progress | 0x10000;
         rolls[15] = 1;
     }
     us::match_figure passer() const { return fig(0, 9); }
     us::match_figure receiver() const { return fig(0, 7); }
-    uint32_t flags() const { return plan(0).tactic_flags(); }
+    uint32_t flags() const { return plan(0).plan_flags(); }
     uint32_t follow(const us::match_figure& f) {
         calls.take();
         return run(fn::run_pass_plan_request, f.addr());
     }
     // The receiver's first frame after the pass has been played.
     uint32_t receive() {
-        plan(0).tactic_flags() = in_progress | awaiting;
+        plan(0).plan_flags() = in_progress | awaiting;
         return follow(receiver());
     }
 
@@ -66,15 +66,15 @@ TEST_F(PassFollowUp, ThePassLeavesAndControlGoesToTheReceiver) {
     EXPECT_EQ(figure, passer().addr());
     // The switch failing gives the follow-up up.
     switched = 0;
-    plan(0).tactic_flags() = in_progress | 0x10000;
+    plan(0).plan_flags() = in_progress | 0x10000;
     EXPECT_EQ(follow(passer()), 0x0800u);
     EXPECT_EQ(flags(), given_up | 0x10000);
 }
 
 TEST_F(PassFollowUp, NothingToFollowDecidesNothing) {
-    plan(0).tactic_flags() = 0x10000;
+    plan(0).plan_flags() = 0x10000;
     EXPECT_EQ(follow(passer()), 0xFFFFu);
-    plan(0).tactic_flags() = in_progress;
+    plan(0).plan_flags() = in_progress;
     ball().kick_type() = 2;
     EXPECT_EQ(follow(passer()), 0xFFFFu);
     ball().kick_type() = 1;
@@ -154,7 +154,7 @@ TEST_F(PassFollowUp, PlanCodesOfTheHolderDecision) {
         pass_answer = row.pass_answer;
         receiver().random_bits() = row.bits;
         receiver().control_flags() = 0x4;
-        plan(0).second_flags() = 0x1;
+        plan(0).plan_flags_2() = 0x1;
         plan(0).current().flags() = 1;
         plan(0).current().speed() = 2.0f;
         EXPECT_EQ(receive(), row.answer);
@@ -162,7 +162,7 @@ TEST_F(PassFollowUp, PlanCodesOfTheHolderDecision) {
         EXPECT_EQ(receiver().control_flags(), row.e6);
         const bool cleared = row.code != 19;
         EXPECT_EQ(plan(0).current().code() == 0 && plan(0).current().flags() == 0 && plan(0).current().speed() == 0.0f, cleared);
-        EXPECT_EQ(plan(0).second_flags(), row.answer == 0x4000 ? 0u : 1u);
+        EXPECT_EQ(plan(0).plan_flags_2(), row.answer == 0x4000 ? 0u : 1u);
     }
     // The move of code 19 is asked with its code.
     plan_code = 19;
