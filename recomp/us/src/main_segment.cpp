@@ -292,6 +292,8 @@ std::span<const routine_table> routine_tables() {
         match::foul_routines(),
         match::strike_flight_routines(),
         match::kick_release_routines(),
+        match::requested_kick_routines(),
+        match::touch_sequence_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

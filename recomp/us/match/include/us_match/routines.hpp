@@ -165,6 +165,10 @@ routine_table foul_routines();
 routine_table strike_flight_routines();
 // The kick release (section 1).
 routine_table kick_release_routines();
+// The requested kick action (section 1).
+routine_table requested_kick_routines();
+// The move-sequence kick, the flick up and the touch sequence (section 1).
+routine_table touch_sequence_routines();
 } // namespace us::match
 
 namespace us::match::control {
