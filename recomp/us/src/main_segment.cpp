@@ -321,6 +321,8 @@ std::span<const routine_table> routine_tables() {
         match::ball_arrival_routines(),
         match::setup_chooser_routines(),
         match::standing_figure_routines(),
+        match::requested_kick_routines(),
+        match::touch_sequence_routines(),
         // kick launches, pass accuracy, shot aim and execution, the flight planner, kick randomness
         match::launch_family_routines(),
         match::pass_accuracy_routines(),

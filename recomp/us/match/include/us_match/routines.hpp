@@ -205,6 +205,10 @@ routine_table locomotion_selector_routines();
 routine_table ball_arrival_routines();
 routine_table setup_chooser_routines();
 routine_table standing_figure_routines();
+// The requested kick action (section 1).
+routine_table requested_kick_routines();
+// The move-sequence kick, the flick up and the touch sequence (section 1).
+routine_table touch_sequence_routines();
 } // namespace us::match
 
 namespace us::match::control {

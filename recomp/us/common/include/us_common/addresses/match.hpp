@@ -1649,6 +1649,50 @@ US_FN(choose_fallback_ball_action_code, 0x8027B81C);
 namespace us::match::fn {
 US_FN(update_kick_power_and_check, 0x801C2824);
 } // namespace us::match::fn
+// The requested kick action: its animation choices and their ROM tables and angle limits, the
+// contact-list records of a kick that misses the ball, and the restart lights of a charged kick.
+namespace us::match::fn {
+US_FN(run_requested_kick_action, 0x801C35B0);
+US_FN(choose_kick_animation_a, 0x801C2DAC);
+US_FN(choose_kick_animation_b, 0x801C31D8);
+US_FN(choose_kick_animation_c, 0x801C3368);
+US_FN(choose_kick_animation_by_side, 0x801C2B50);
+US_FN(is_kick_receiver_close, 0x801C2944);
+US_FN(add_kick_angle_offset, 0x801C2A30);
+US_FN(add_kick_turn_offset, 0x801C2AFC);
+US_FN(store_team_value_by_bcd_index, 0x801F7AB0);
+} // namespace us::match::fn
+namespace us::match::ram {
+constexpr uint32_t kick_table_b = 0x801DB340;
+constexpr uint32_t kick_table_c = 0x801DB388;
+constexpr uint32_t kick_table_a = 0x801DB48C;
+constexpr global<double> kick_angle_side_0{0x801DC360};
+constexpr global<double> kick_angle_side_1{0x801DC368};
+constexpr global<double> kick_angle_by_side_0{0x801DC370};
+constexpr global<double> kick_angle_by_side_1{0x801DC378};
+constexpr global<double> kick_angle_wide_a{0x801DC380};
+constexpr global<double> kick_angle_wide_b{0x801DC388};
+constexpr global<double> kick_angle_straight{0x801DC390};
+constexpr uint32_t missed_kick_record = 0x80276708;
+constexpr uint32_t missed_kick_record_b = 0x80276710;
+constexpr uint32_t missed_kick_record_c = 0x80276718;
+} // namespace us::match::ram
+// Kicks out of a move sequence, the flick up and the touch sequence, with the touch records
+// (the fourth one starts a sequence) and their speeds and reach.
+namespace us::match::fn {
+US_FN(run_move_sequence_kick_action, 0x801C3DB0);
+US_FN(run_flick_up_action, 0x801C3F38);
+US_FN(pick_touch_sequence_record, 0x801C4158);
+US_FN(run_touch_sequence_action, 0x801C41C0);
+US_FN(run_touch_sequence_approach_action, 0x801C46B0);
+} // namespace us::match::fn
+namespace us::match::ram {
+constexpr global_array<uint32_t, 6> touch_records{0x801DB5D8};
+constexpr uint32_t first_touch_record_slot = 3;
+constexpr global<float> sequence_kick_speed{0x8007CE50};
+constexpr global<float> sequence_kick_braking{0x8007CE54};
+constexpr global<double> touch_reach{0x801DC398};
+} // namespace us::match::ram
 
 // Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
 // planner and kick randomness (section 24), with the neighbours they reach.
