@@ -1558,8 +1558,6 @@ US_FN(update_request_bit_0x40, 0x80257C08);
 US_FN(handle_player_request_0x20, 0x80257CAC);
 US_FN(prepare_player_request_state, 0x80257D2C);
 US_FN(store_button_events, 0x80257E7C);
-US_FN(run_requested_kick_action, 0x801C35B0);
-US_FN(run_move_sequence_kick_action, 0x801C3DB0);
 US_FN(aim_for_ball_action, 0x802571BC);
 US_FN(roll_kick_style_flag, 0x80256AE8);
 US_FN(set_ball_action_type_0, 0x80256CAC);
