@@ -149,7 +149,7 @@ inline void clear_current_plan(const ball_holder_plan& p) {
     const plan_record plan = p.current();
     plan.code() = 0;
     plan.flags() = 0u;
-    plan.speed() = 0.0f;
+    plan.speed_factor() = 0.0f;
 }
 
 } // namespace us::match::openplay

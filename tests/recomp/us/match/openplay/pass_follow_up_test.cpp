@@ -156,12 +156,12 @@ TEST_F(PassFollowUp, PlanCodesOfTheHolderDecision) {
         receiver().control_flags() = 0x4;
         plan(0).plan_flags_2() = 0x1;
         plan(0).current().flags() = 1;
-        plan(0).current().speed() = 2.0f;
+        plan(0).current().speed_factor() = 2.0f;
         EXPECT_EQ(receive(), row.answer);
         EXPECT_EQ(flags(), row.flags);
         EXPECT_EQ(receiver().control_flags(), row.e6);
         const bool cleared = row.code != 19;
-        EXPECT_EQ(plan(0).current().code() == 0 && plan(0).current().flags() == 0 && plan(0).current().speed() == 0.0f, cleared);
+        EXPECT_EQ(plan(0).current().code() == 0 && plan(0).current().flags() == 0 && plan(0).current().speed_factor() == 0.0f, cleared);
         EXPECT_EQ(plan(0).plan_flags_2(), row.answer == 0x4000 ? 0u : 1u);
     }
     // The move of code 19 is asked with its code.
