@@ -233,7 +233,7 @@ TEST_F(SecondRelease, PowersSpreadsAndTheFixedLaunch) {
     EXPECT_FLOAT_EQ(power, 7 * 0.828125f + 4.65625f);
     // A computer player takes his team's spread.
     control_state.returns(0);
-    match.side(0).kick_spread() = 0.3f;
+    match.side(0).plan().turn_rate() = 0.3f;
     release();
     EXPECT_FLOAT_EQ(spread_and_power().first, 0.3f);
 
