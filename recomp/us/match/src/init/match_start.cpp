@@ -61,7 +61,7 @@ constexpr uint32_t stoppage_halves[] = {scene3d::ram::ball_out_quadrant, scene3d
                                         ram::spot_side_flags.addr};
 
 // Cue routines appended at every start.
-constexpr uint32_t start_cues = 0x80243CA4;
+constexpr uint32_t start_cues = fn::watch_possession_spell.addr.vram;
 constexpr uint32_t featured_cue = fn::watch_featured_position.addr.vram;
 constexpr uint32_t featured_count_offset = 0x4C;
 constexpr uint32_t featured_index_offset = 0x51;

@@ -19,7 +19,8 @@ constexpr float quarter_turn = 1.5707964f; // pi/2
 constexpr uint32_t run_slow_record = 0x802766D8;
 constexpr uint32_t block_jump_record = 0x80276738;
 constexpr uint32_t animation_279_record = 0x80276740;
-constexpr uint32_t move_until_event_record = 0x80276818;
+// The contact record the move-until-event handler appends is the first-time kick's.
+constexpr uint32_t move_until_event_record = ram::first_time_kick_contact;
 
 void move(const routine& r, const match_figure& f) { r.call(fn::apply_horizontal_velocity, f.addr()); }
 void set_velocity(const routine& r, const match_figure& f, float speed, float heading) {

@@ -16,16 +16,16 @@ using Log = std::vector<std::string>;
 
 constexpr uint32_t path_table = 0x802DB810;
 
-class BallActions : public us_test::HandlerFrames {
+class BallActionHandlers : public us_test::HandlerFrames {
 protected:
-    BallActions() {
+    BallActionHandlers() {
         put_f64(0x8027FCA0, 0.25);
         f.heading() = 0.0f;
         f.facing() = 0.0f;
     }
 };
 
-TEST_F(BallActions, RunAndSlow) {
+TEST_F(BallActionHandlers, RunAndSlow) {
     f.speed() = 0.3f;
     f.direction() = 1.0f;
     const float z = f.pos_z();
@@ -50,7 +50,7 @@ TEST_F(BallActions, RunAndSlow) {
     EXPECT_EQ(take(), (Log{"action 3"}));
 }
 
-TEST_F(BallActions, GlideAndMoveUntilEvent) {
+TEST_F(BallActionHandlers, GlideAndMoveUntilEvent) {
     f.animation() = 570;
     f.speed() = 2.0f;
     f.facing() = 1.5707964f;
@@ -69,7 +69,7 @@ TEST_F(BallActions, GlideAndMoveUntilEvent) {
     EXPECT_EQ(take(), (Log{"list 0x80276818", "list 0x80276818", "action 4"}));
 }
 
-TEST_F(BallActions, Animation279FlicksForThePossessorOnce) {
+TEST_F(BallActionHandlers, Animation279FlicksForThePossessorOnce) {
     RoutineStub flick = recorder(fn::launch_ball_flick_from_table, "flick %u", 1);
     frame(fn::step_animation_279_action);
     EXPECT_EQ(take(), (Log{"anim 279"}));
@@ -82,7 +82,7 @@ TEST_F(BallActions, Animation279FlicksForThePossessorOnce) {
     EXPECT_EQ(take(), (Log{"flick 3", "action 3"}));
 }
 
-TEST_F(BallActions, SidewaysJumpMirrorsTowardsItsFigure) {
+TEST_F(BallActionHandlers, SidewaysJumpMirrorsTowardsItsFigure) {
     RoutineStub forward = recorder(fn::move_by_animation_curve, "forward 0x%08X", 1);
     RoutineStub sideways = recorder(fn::move_sideways_by_animation_curve, "sideways 0x%08X", 1);
     for (const float x : {30.0f, -30.0f}) {
@@ -107,7 +107,7 @@ TEST_F(BallActions, SidewaysJumpMirrorsTowardsItsFigure) {
     }
 }
 
-class BlockJump : public BallActions {
+class BlockJump : public BallActionHandlers {
 protected:
     BlockJump() {
         // A ball path that comes down through height 23 after step 11.

@@ -764,12 +764,6 @@ US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
 } // namespace us::match::fn
 
 namespace us::match::ram {
-// The possession watchers a kick starts: after a pass in open play, a shot, a clearance, and a
-// kick in restart phase 4.
-constexpr uint32_t pass_watcher = 0x80241D58;
-constexpr uint32_t shot_watcher = 0x80243034;
-constexpr uint32_t clearance_watcher = 0x802429EC;
-constexpr uint32_t restart_kick_watcher = 0x80243738;
 // The flight planner tables of a release (data of the match logic).
 constexpr uint32_t release_table_held = 0x8027F8B0;
 constexpr uint32_t release_table = 0x8027F8CC;
@@ -2863,7 +2857,7 @@ constexpr global_array<double, 2> turn_target_offsets{0x8026DA10};
 constexpr global_array<int16_t, 5> pass_roll_ranges{0x8026DA68};
 constexpr global<double> turn_plan_offset_base{0x8026DA78};
 constexpr global<double> space_heading_limit{0x8026DA80};
-constexpr uint32_t space_steps_first = 0x8027F8B0;
+constexpr uint32_t space_steps_first = release_table_held;
 constexpr uint32_t space_steps_last = 0x8027F8C8;
 // The executor's data: the support rectangles (team attacking +z, -z), the byte table of the
 // shot-chance delay, its angle offsets and limits, its step tables and the polar work table.
@@ -2877,7 +2871,7 @@ constexpr global<double> side_turn_offset{0x8026DBA8};
 constexpr global<double> drift_limit{0x8026DBB0};
 constexpr global_array<double, 4> support_bearing_bounds{0x8026DBB8};
 constexpr global<double> keeper_run_turn{0x8026DBD8};
-constexpr uint32_t run_steps_first = 0x8027F8CC;
+constexpr uint32_t run_steps_first = release_table;
 constexpr uint32_t run_steps_last = 0x8027F8E4;
 constexpr uint32_t approach_steps_first = 0x8027FA08;
 constexpr uint32_t approach_steps_last = 0x8027FA20;
@@ -2936,9 +2930,9 @@ constexpr global<int16_t> run_frame_count{0x801FB3D0};
 constexpr global<int16_t> run_straight_at_ball{0x801FB3D2};
 // The ball-action sub-module's kick step tables that aim_kick_at_point hands the step count
 // (first and last polar entry, by kick kind).
-constexpr uint32_t ground_kick_steps_first = 0x8027F96C;
+constexpr uint32_t ground_kick_steps_first = clearance_strike_table;
 constexpr uint32_t ground_kick_steps_last = 0x8027F99C;
-constexpr uint32_t lofted_kick_steps_first = 0x8027F9A0;
+constexpr uint32_t lofted_kick_steps_first = power_strike_table;
 constexpr uint32_t lofted_kick_steps_last = 0x8027F9D0;
 // The motion library's copy of the frame's random halfword that the off-ball step keeps after
 // each request: its bits choose the challenges allowed.
@@ -3149,8 +3143,8 @@ constexpr uint32_t keeper_move_box_plus_z = 0x802B8998;
 constexpr global_array<float, 2> keeper_side_facing_angles{0x802B9E10};
 // What the keeper's handlers keep between actions: the frames and walk events of a held ball,
 // and where the ball path crosses the keeper's line.
-constexpr global<uint16_t> keeper_hold_frame_count{0x802DBDC4};
-constexpr global<uint8_t> keeper_hold_walk_count{0x802DBE00};
+constexpr global<uint16_t> keeper_hold_frame_count = gain_reset_halfword;
+constexpr global<uint8_t> keeper_hold_walk_count = gain_reset_byte;
 constexpr global<int16_t> keeper_ball_line_z{0x802DBDEE};
 constexpr global<int16_t> keeper_ball_line_x{0x802DBDF0};
 } // namespace us::match::ram
@@ -3315,3 +3309,12 @@ US_FN(init_team_record_links, 0xC0154E20);
 US_FN(reset_player_condition_defaults, 0xC0154E30);
 US_FN(clear_match_setup_flag0, 0xC0154E40);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The possession watchers a kick starts: after a pass in open play, a shot, a clearance, and a
+// kick in restart phase 4.
+constexpr uint32_t pass_watcher = fn::watch_possession_start.addr.vram;
+constexpr uint32_t shot_watcher = fn::watch_shot.addr.vram;
+constexpr uint32_t clearance_watcher = fn::watch_kicked_ball.addr.vram;
+constexpr uint32_t restart_kick_watcher = fn::watch_corner_delivery.addr.vram;
+} // namespace us::match::ram
