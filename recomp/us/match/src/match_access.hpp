@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "librecomp/functions.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -23,6 +24,9 @@ inline bool attacks_plus_z(const team_record& t) { return team_side::attacks_plu
 inline float oriented(const team_record& t, float v) { return attacks_plus_z(t) ? v : -v; }
 
 inline match_ball ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
+
+// The play phase (the match scene mode): 0 in open play.
+inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 // The figure a list entry names; a slot past the team's block (the empty 0xFFFF among them)
 // names none, which game data must not ask for.

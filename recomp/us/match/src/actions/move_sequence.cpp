@@ -134,7 +134,7 @@ void func_80235318_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
     case 1: {
         const bool ends = ram::restart_step(rdram) == 10 ||
                           ((ram::match_state_flags(rdram) & skilled_chain) == 0 &&
-                           (motion::play_phase(r) == 9 || match_state(r).taker() == f.addr() ||
+                           (play_phase(r) == 9 || match_state(r).taker() == f.addr() ||
                             ram::second_free_kick_taker(rdram) == f.addr()));
         if (ends) {
             r.call(fn::finish_ball_holder_move, f.addr(), s_addr);
@@ -182,7 +182,7 @@ void flag_skilled_move_chain(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const mem_ref<uint32_t> flags = ram::match_state_flags(rdram);
-    if ((g >= 0x60 && motion::play_phase(r) != 0) || (flags & 0x8) != 0) {
+    if ((g >= 0x60 && play_phase(r) != 0) || (flags & 0x8) != 0) {
         flags |= skilled_chain;
     }
 }
@@ -228,7 +228,7 @@ void collect_move_trick_input(uint8_t* rdram, recomp_context* ctx) {
         } else {
             f.button_events() = 0;
         }
-    } else if (motion::play_phase(r) != 0) {
+    } else if (play_phase(r) != 0) {
         f.button_events() = 0;
     } else {
         f.button_events() |= static_cast<uint16_t>(r.call(fn::roll_request_unseen_by_officials, f.addr()));
@@ -338,7 +338,7 @@ void start_step(const routine& r, const match_figure& f, const move_step& s, int
         const uint32_t p = b.request_figure();
         if (p != 0 && r.view<match_figure>(p).team() == f.team()) {
             r.call(fn::assign_control_ignoring_lock, f.control().get(), p);
-            if (motion::play_phase(r) == 0) {
+            if (play_phase(r) == 0) {
                 r.call(fn::func_8024ED6C_ovl_4A9360, p);
             }
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ball_access.hpp"
+#include "../match_access.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -46,7 +47,6 @@ constexpr uint32_t team_steer_word = 0xF2C;
 constexpr uint32_t team_steer_countdown = 0xF36;
 constexpr uint32_t team_steer_angle = 0xF44;
 
-uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 void step_with_state_handler(const routine& r, const ball_record& b) {
     r.call(recomp::fn_addr{state_handler(r, b.state())}, b.addr());

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ball_access.hpp"
+#include "../match_access.hpp"
 #include "librecomp/functions.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -91,7 +92,6 @@ constexpr uint16_t wet_condition = 2;
 constexpr uint32_t stoppage_bit = 0x2000;
 constexpr uint32_t stoppage_test_off = 0x80;
 
-uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 float call_overrun(const routine& r, const ball_record& b) { return r.call<float>(fn::measure_edge_overrun, b.addr()); }
 

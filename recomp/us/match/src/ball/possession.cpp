@@ -90,7 +90,6 @@ mem_ref<T> word_at(const routine& r, uint32_t addr) {
     return r.span<T>(addr, 1)[0];
 }
 
-uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 // A power shooter other than the figure now on the ball slows to 2.3 at most.
 void limit_power_shooter(const routine& r, uint32_t figure) {

@@ -15,7 +15,6 @@ namespace us::match::behaviour {
 
 using motion::console_cos;
 using motion::console_sin;
-using motion::play_phase;
 
 constexpr int32_t goal_line = 509;
 constexpr uint32_t last_path_step = ball_path_steps - 1;

@@ -4,6 +4,7 @@
 // helpers that follow one possession, and the score summary.
 #include <cmath>
 
+#include "../match_access.hpp"
 #include "cue_block.hpp"
 #include "watchers.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -62,11 +63,10 @@ constexpr category_row categories[] = {
     {0x8026BCE0, 2}, {0x8026BD50, 8}, {0x8026BD58, 8}, {0x8026BD68, 7}, {0x8026BEA4, 6},
 };
 
-match_ball the_ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
 
 // Name cues are spoken while the ball is between the boxes or out wide.
 bool outside_boxes(const routine& r) {
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     return std::fabs(b.pos_z().get()) < 330.0f || std::fabs(b.pos_x().get()) > 220.0f;
 }
 
@@ -131,7 +131,7 @@ void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_cue_gate_closed);
     const uint16_t clock = ram::clock_seconds_elapsed(rdram);
     const bool closed = ram::match_period(rdram) <= 1 && clock >= 1 && clock <= 9 &&
-                        (match_state_byte(rdram) & 0x2) == 0 && (the_ball(r).stoppage_flags() & goal_stoppage) == 0;
+                        (match_state_byte(rdram) & 0x2) == 0 && (ball(r).stoppage_flags() & goal_stoppage) == 0;
     r.ret(closed ? 1u : 0u);
 }
 
@@ -295,7 +295,7 @@ void add_possession_watcher(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t node = r.call(fn::append_to_cue_list, watcher);
     if (node != 0) {
         const task_node n = r.view<task_node>(node);
-        const match_ball b = the_ball(r);
+        const match_ball b = ball(r);
         n.half(0) = b.possession_team().get();
         n.figure() = b.possessor() != 0 ? b.possessor().get() : b.last_touch().get();
     }
@@ -305,7 +305,7 @@ void add_possession_watcher(uint8_t* rdram, recomp_context* ctx) {
 void is_possession_unchanged(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_possession_unchanged);
     const task_node n = r.arg<task_node>();
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     if (kernel::ram::match_scene_mode(rdram) == 0 && (b.foul_flags() & 0x1) == 0 && b.possession_team().get() == n.half(0).get() &&
         b.last_touch().get() == n.figure().get()) {
         r.ret(1);
@@ -318,7 +318,7 @@ void is_possession_unchanged(uint8_t* rdram, recomp_context* ctx) {
 void get_opposing_ball_player(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_opposing_ball_player);
     const uint32_t record = r.arg<uint32_t>();
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     if (b.possession_team().get() == r.span<uint16_t>(record + 0x0C, 1)[0].get()) {
         r.ret(0);
         return;

@@ -4,6 +4,7 @@
 // side in the opposing half in the second period, and the sound after a period has ended.
 #include <cmath>
 
+#include "../match_access.hpp"
 #include "cue_block.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -50,7 +51,6 @@ constexpr uint16_t late_in_match = 1800;
 constexpr uint16_t spell_frames = 121;
 constexpr uint16_t period_end_sound_run = 36;
 
-match_ball the_ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
 team_record side(const routine& r, uint32_t s) { return r.at(ram::team_records, s); }
 mem_ref<uint16_t> remark_word(const routine& r, uint32_t s) { return r.at(ram::remark_flags, s); }
 uint16_t remark_pause(const routine& r) { return commentary::block(r).countdown(); }
@@ -129,7 +129,7 @@ void watch_mid_period_remark(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_mode(rdram) == free_play_mode) {
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     const float z = std::fabs(b.pos_z().get());
     if ((b.flags_b() & ball_out_of_play) != 0 || kernel::ram::match_scene_mode(rdram) != 0 || remark_pause(r) != 0 || z > 150.0f) {
         return;
@@ -200,7 +200,7 @@ void request_narrow_score_remark(uint8_t* rdram, recomp_context* ctx) {
 
 void request_last_touch_team_cue(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::request_last_touch_team_cue);
-    const uint32_t t = team_of(r, the_ball(r).last_touch());
+    const uint32_t t = team_of(r, ball(r).last_touch());
     if (t == 0) {
         return;
     }
@@ -232,7 +232,7 @@ void watch_trailing_team_regain(uint8_t* rdram, recomp_context* ctx) {
         end(r, n);
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     const uint32_t p = n.figure(), q = b.possessor();
     if (q != 0 && q != p && team_of(r, q) != team_of(r, p) && std::fabs(b.pos_z().get()) < 250.0f) {
         remark_word(r, 0) |= trailing_regain_made;
@@ -259,7 +259,7 @@ void watch_second_half_spell(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_scene_mode(rdram) != 0 || play_frames(r, 0) <= late_in_match) {
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     const uint32_t t = team_of(r, b.last_touch());
     if (t == 0) {
         return;
@@ -292,7 +292,7 @@ void watch_second_half_spell(uint8_t* rdram, recomp_context* ctx) {
 
 void store_last_touch_side(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_last_touch_side);
-    const uint32_t t = team_of(r, the_ball(r).last_touch());
+    const uint32_t t = team_of(r, ball(r).last_touch());
     if (t == 0) {
         r.fatal("the ball has no last toucher\n");
     }

@@ -22,7 +22,6 @@ constexpr uint32_t ball_out_remark = 0x8026BF84;
 // Bit 0x1 of `cue_flags`: a chance remark was made about the player still last to touch the ball.
 constexpr uint16_t chance_remarked = 0x1;
 
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 inline uint16_t step_random(const routine& r) { return ram::step_random(r.rdram()); }
 inline match_figure figure_at(const routine& r, uint32_t a) { return r.view<match_figure>(a); }
 inline team_record team_at(const routine& r, uint32_t a) { return r.view<team_record>(a); }

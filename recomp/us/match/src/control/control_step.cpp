@@ -26,7 +26,6 @@ constexpr float smoothing_turn = 0.62831855f;
 constexpr uint8_t attempt_over = 14;
 
 control_record record_of(const routine& r, const match_figure& f) { return r.view<control_record>(f.control()); }
-uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 bool practice_mode(const routine& r) { return kernel::ram::match_mode(r.rdram()) == 9; }
 bool controller_free(const routine& r, const match_figure& g) {
     return r.call<int32_t>(fn::check_player_control_state, g.addr()) == 0;
@@ -42,7 +41,7 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
     if (control_steps(rdram) < 255) {
         ++control_steps(rdram);
     }
-    if (phase(r) == 0 && g.addr() == called_player(rdram) && (g.control_flags() & human) != 0 && controller_free(r, g)) {
+    if (play_phase(r) == 0 && g.addr() == called_player(rdram) && (g.control_flags() & human) != 0 && controller_free(r, g)) {
         r.call(fn::update_held_kick_button, g.addr());
     }
     const match_ball b = ball(r);
@@ -73,7 +72,7 @@ void run_figure_control_step(uint8_t* rdram, recomp_context* ctx) {
         if (g.slot() == 0 && g.behaviour() == 21) {
             g.behaviour() = 34;
         }
-        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || phase(r) > 8 || ram::restart_phase(rdram) == 1) {
+        if (controller_free(r, g) || (g.flags_c4() & 0x400) != 0 || play_phase(r) > 8 || ram::restart_phase(rdram) == 1) {
             code = r.call(fn::apply_assisted_control, g.addr());
         } else {
             code = r.call(fn::apply_direct_control, g.addr());
@@ -118,13 +117,13 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         g.control_flags() |= no_steering;
         r.ret(result);
     };
-    if (practice_mode(r) && ram::practice_drill(rdram) == 0 && phase(r) != 6) {
+    if (practice_mode(r) && ram::practice_drill(rdram) == 0 && play_phase(r) != 6) {
         g.touch_countdown() = 10;
         no_input(0);
         return;
     }
     if ((ram::match_state_flags(rdram) & 0x1000000) != 0) {
-        if (phase(r) == 0 && !(!possessor && b.pos_z() >= 200.0f)) {
+        if (play_phase(r) == 0 && !(!possessor && b.pos_z() >= 200.0f)) {
             end_practice_attempt(r);
         }
         no_input(0);
@@ -146,7 +145,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
     }
     uint32_t m = 0;
     const uint8_t restart = ram::restart_phase(rdram);
-    if (phase(r) == 0 && restart != 1) {
+    if (play_phase(r) == 0 && restart != 1) {
         if ((c.flags() & 0x20) != 0) {
             if ((ram::open_play_word(rdram) >> 16) != 0) { // its first (high) halfword
                 c.tap_count() = 0;
@@ -169,7 +168,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
         if ((b.flags_a() & 0x1000) != 0 && b.active_control() == c.addr()) {
             m = 0;
         }
-    } else if (phase(r) == 4 || phase(r) == 6 || restart == 1) {
+    } else if (play_phase(r) == 4 || play_phase(r) == 6 || restart == 1) {
         if ((b.flags_b() & 0x20) != 0 && (c.pressed() & 0x2) != 0) {
             t.flags_ea4() |= 0x10u;
             t.set_piece_variant() = t.set_piece_variant() >= 3 ? 0 : static_cast<uint8_t>(t.set_piece_variant() + 1);
@@ -198,7 +197,7 @@ void apply_direct_control(uint8_t* rdram, recomp_context* ctx) {
             g.flags_e8() |= 0x8;
         }
     }
-    if (phase(r) == 1) {
+    if (play_phase(r) == 1) {
         g.control_flags() |= no_steering;
     }
     r.ret(m);
@@ -209,13 +208,13 @@ void apply_assisted_control(uint8_t* rdram, recomp_context* ctx) {
     const match_figure g = r.arg<match_figure>();
     const match_ball b = ball(r);
     g.control_flags() &= static_cast<uint16_t>(~no_steering);
-    if (phase(r) == 14) {
+    if (play_phase(r) == 14) {
         g.control_flags() |= no_steering;
         r.ret(0);
         return;
     }
     const bool drill_figure = practice_mode(r) && ram::practice_drill(rdram) == 1;
-    if ((g.control_flags() & human) != 0 && (g.flags_c4() & 0x400) == 0 && phase(r) == 0) {
+    if ((g.control_flags() & human) != 0 && (g.flags_c4() & 0x400) == 0 && play_phase(r) == 0) {
         uint32_t code = 0;
         if (practice_mode(r)) {
             if (!drill_figure) {

@@ -42,9 +42,7 @@ constexpr uint32_t human_controlled = 0x1;
 
 event_tallies tallies(const routine& r) { return r.view<event_tallies>(ram::event_tallies_addr); }
 uint32_t featured(const routine& r) { return tallies(r).featured_player(); }
-uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 bool featured_mode_on(const routine& r) { return kernel::ram::match_mode(r.rdram()) == featured_mode; }
-match_ball the_ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
 match_figure figure_at(const routine& r, uint32_t f) { return r.view<match_figure>(f); }
 uint32_t team_of(const routine& r, uint32_t f) { return f == 0 ? 0 : figure_at(r, f).team().get(); }
 team_record team(const routine& r, uint32_t f) { return r.view<team_record>(figure_at(r, f).team()); }
@@ -89,7 +87,7 @@ bool ball_runs_along(const routine& r, const bearing& b, uint32_t limit) {
     if (b.distance < near_goal) {
         return false;
     }
-    const float d = r.call<float>(fn::get_abs_angle_difference, the_ball(r).direction().get(), b.angle);
+    const float d = r.call<float>(fn::get_abs_angle_difference, ball(r).direction().get(), b.angle);
     return double{d} < read_f64(r, limit);
 }
 
@@ -116,7 +114,7 @@ void bump_event_tally(uint8_t* rdram, recomp_context* ctx) {
 void add_featured_player_watcher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::add_featured_player_watcher);
     const auto [figure, watcher] = r.args<uint32_t, uint32_t>();
-    if (!featured_mode_on(r) || figure != featured(r) || phase(r) != 0) {
+    if (!featured_mode_on(r) || figure != featured(r) || play_phase(r) != 0) {
         r.ret(0u);
         return;
     }
@@ -124,7 +122,7 @@ void add_featured_player_watcher(uint8_t* rdram, recomp_context* ctx) {
 }
 
 bool listed_kick_type(const routine& r) {
-    switch (the_ball(r).kick_type()) {
+    switch (ball(r).kick_type()) {
     case 1: case 2: case 3: case 11: case 12: case 13: case 15: case 24:
         return true;
     default:
@@ -141,7 +139,7 @@ void is_listed_kick_type(uint8_t* rdram, recomp_context* ctx) {
 void resolve_possession_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::resolve_possession_watch);
     const auto [n, opponent, restart, mate] = r.args<task_node, uint32_t, uint32_t, uint32_t>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p == 2 || p == 4 || p == 8) {
         tally(r, restart);
     } else if (p == 0) {
@@ -244,7 +242,7 @@ void watch_kick_at_goal(uint8_t* rdram, recomp_context* ctx) {
     if (resolve(r, n, 24, 25, 23) == 0) {
         return;
     }
-    const uint32_t fp = featured(r), last = the_ball(r).last_touch();
+    const uint32_t fp = featured(r), last = ball(r).last_touch();
     if (fp != 0 && last != 0 && fp != last && !on_other_team(r, fp, last)) {
         r.call(fn::append_to_cue_list, fn::watch_pass_target.addr.vram);
     }
@@ -254,7 +252,7 @@ void watch_pass_target(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_pass_target);
     const task_node n = r.arg<task_node>();
     if (ram::assist_candidate(rdram) == featured(r)) {
-        if (phase(r) != 0) {
+        if (play_phase(r) != 0) {
             end_watch(r, n);
         }
         return;
@@ -266,7 +264,7 @@ void watch_pass_target(uint8_t* rdram, recomp_context* ctx) {
 void watch_featured_kick_e(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_featured_kick_e);
     const task_node n = r.arg<task_node>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p != 0) {
         if (p == 2 || p == 4) {
             tally(r, 16);
@@ -289,7 +287,7 @@ void watch_featured_kick_e(uint8_t* rdram, recomp_context* ctx) {
 void watch_featured_kick_f(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_featured_kick_f);
     const task_node n = r.arg<task_node>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p != 0) {
         if (p == 10) {
             tally(r, 17);
@@ -304,7 +302,7 @@ void watch_featured_kick_f(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t player = n.figure();
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     if (b.possessor() != 0) {
         if (on_other_team(r, q, player)) {
             const team_record opponents = r.view<team_record>(team(r, player).opponent_team());
@@ -325,7 +323,7 @@ void watch_featured_kick_f(uint8_t* rdram, recomp_context* ctx) {
 void watch_opponent_after_kick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_opponent_after_kick);
     const task_node n = r.arg<task_node>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p != 0) {
         if (p == 2 || p == 4) {
             tally(r, 18);
@@ -361,13 +359,13 @@ void start_featured_possession_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_featured_possession_watch);
     const uint32_t f = r.arg<uint32_t>();
     const event_tallies t = tallies(r);
-    if (!featured_mode_on(r) || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & possession_watch) != 0) {
+    if (!featured_mode_on(r) || f != t.featured_player() || play_phase(r) != 0 || (t.featured_flags() & possession_watch) != 0) {
         return;
     }
     const uint32_t node = add_watch(r, fn::watch_featured_possession);
     if (node != 0) {
         t.featured_flags() |= possession_watch;
-        r.span<int16_t>(node + 0x12, 1)[0] = static_cast<int16_t>(trunc_w(the_ball(r).pos_z().get()));
+        r.span<int16_t>(node + 0x12, 1)[0] = static_cast<int16_t>(trunc_w(ball(r).pos_z().get()));
     }
 }
 
@@ -388,11 +386,11 @@ void watch_featured_possession(uint8_t* rdram, recomp_context* ctx) {
         }
         end_watch(r, n, possession_watch);
     };
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         finish();
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     const uint32_t possessor = b.possessor(), kicker = b.kicker();
     if (possessor != 0) {
         const bool lost = on_other_team(r, possessor, player) || (kicker != 0 && on_other_team(r, kicker, player));
@@ -432,8 +430,8 @@ void watch_featured_possession(uint8_t* rdram, recomp_context* ctx) {
 void start_opponent_touch_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_opponent_touch_watch);
     const uint32_t f = r.arg<uint32_t>();
-    const match_ball b = the_ball(r);
-    if (!featured_mode_on(r) || f != featured(r) || phase(r) != 0 || b.possessor() != 0 || b.last_touch() == 0 ||
+    const match_ball b = ball(r);
+    if (!featured_mode_on(r) || f != featured(r) || play_phase(r) != 0 || b.possessor() != 0 || b.last_touch() == 0 ||
         !on_other_team(r, b.last_touch(), f) || (b.kick_flags() & 0x4) != 0 ||
         r.call(fn::is_ball_heading_at_own_goal, f) == 0) {
         return;
@@ -448,8 +446,8 @@ void watch_opponent_touch(uint8_t* rdram, recomp_context* ctx) {
     const task_node n = r.arg<task_node>();
     const uint32_t q = opposing(r, n), fp = featured(r);
     if (q == fp && q != 0) {
-        tally(r, the_ball(r).holder() == fp ? 58 : 59);
-    } else if (q != 0 || phase(r) == 10) {
+        tally(r, ball(r).holder() == fp ? 58 : 59);
+    } else if (q != 0 || play_phase(r) == 10) {
         tally(r, 60);
     } else {
         return;
@@ -468,10 +466,10 @@ void start_holder_watch(uint8_t* rdram, recomp_context* ctx) {
 void watch_holder(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_holder);
     const task_node n = r.arg<task_node>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p == 10) {
         end_watch(r, n);
-    } else if (p != 0 || opposing(r, n) != 0 || the_ball(r).holder() == featured(r)) {
+    } else if (p != 0 || opposing(r, n) != 0 || ball(r).holder() == featured(r)) {
         tally(r, 56);
         end_watch(r, n);
     }
@@ -494,7 +492,7 @@ void start_return_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_return_watch);
     const uint32_t f = r.arg<uint32_t>();
     const event_tallies t = tallies(r);
-    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & return_watch) != 0) {
+    if (f == 0 || f != t.featured_player() || play_phase(r) != 0 || (t.featured_flags() & return_watch) != 0) {
         return;
     }
     const uint32_t c = ball_player(r);
@@ -529,7 +527,7 @@ void watch_return(uint8_t* rdram, recomp_context* ctx) {
     const task_node n = r.arg<task_node>();
     const uint32_t c = ball_player(r);
     r.call(fn::mark_players_near_ball, n.addr());
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         end_watch(r, n, return_watch);
         return;
     }
@@ -543,7 +541,7 @@ void watch_return(uint8_t* rdram, recomp_context* ctx) {
         end_watch(r, n, return_watch);
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     n.half(0) = b.possession_team().get();
     const uint16_t kick = b.kick_type();
     if ((kick == 31 || kick == 4) && b.last_touch() == featured(r)) {
@@ -557,7 +555,7 @@ void watch_return(uint8_t* rdram, recomp_context* ctx) {
 void watch_return_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_return_b);
     const task_node n = r.arg<task_node>();
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         end_watch(r, n, return_watch);
         return;
     }
@@ -569,7 +567,7 @@ void watch_return_b(uint8_t* rdram, recomp_context* ctx) {
         end_watch(r, n, return_watch);
         return;
     }
-    const match_ball b = the_ball(r);
+    const match_ball b = ball(r);
     if (b.possession_team() == n.half(0)) {
         return;
     }
@@ -591,8 +589,8 @@ void start_approach_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_approach_watch);
     const uint32_t f = r.arg<uint32_t>();
     const event_tallies t = tallies(r);
-    const uint32_t possessor = the_ball(r).possessor();
-    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & approach_watch) != 0 ||
+    const uint32_t possessor = ball(r).possessor();
+    if (f == 0 || f != t.featured_player() || play_phase(r) != 0 || (t.featured_flags() & approach_watch) != 0 ||
         possessor == 0 || !on_other_team(r, possessor, f) || !(figure_at(r, f).ball_distance() < 30.0f) ||
         !(double{approach_turn(r)} > read_f64(r, approach_angle))) {
         return;
@@ -622,7 +620,7 @@ void watch_approach_end(uint8_t* rdram, recomp_context* ctx) {
     const uint16_t count = static_cast<uint16_t>(n.half(1) + 1);
     n.half(1) = count;
     const event_tallies t = tallies(r);
-    if (count <= 60 && the_ball(r).last_touch() == t.marked_opponent()) {
+    if (count <= 60 && ball(r).last_touch() == t.marked_opponent()) {
         return;
     }
     t.marked_opponent() = 0;
@@ -640,8 +638,8 @@ void start_window_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_window_watch);
     const uint32_t f = r.arg<uint32_t>();
     const event_tallies t = tallies(r);
-    const uint32_t possessor = the_ball(r).possessor();
-    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & window_watch) != 0 ||
+    const uint32_t possessor = ball(r).possessor();
+    if (f == 0 || f != t.featured_player() || play_phase(r) != 0 || (t.featured_flags() & window_watch) != 0 ||
         possessor == 0 || !on_other_team(r, possessor, f) || !mate_in_window(r, f) || mate_in_window(r, 0)) {
         return;
     }
@@ -653,7 +651,7 @@ void start_window_watch(uint8_t* rdram, recomp_context* ctx) {
 void watch_window(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_window);
     const task_node n = r.arg<task_node>();
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         n.routine() = fn::end_window_watch.addr.vram;
         return;
     }
@@ -693,11 +691,11 @@ void start_target_run_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_target_run_watch);
     const uint32_t f = r.arg<uint32_t>();
     const event_tallies t = tallies(r);
-    if (f == 0 || f != t.featured_player() || phase(r) != 0 || (t.featured_flags() & target_run_watch) != 0 ||
+    if (f == 0 || f != t.featured_player() || play_phase(r) != 0 || (t.featured_flags() & target_run_watch) != 0 ||
         team(r, f).designated_figure() != f) {
         return;
     }
-    const uint32_t last = the_ball(r).last_touch();
+    const uint32_t last = ball(r).last_touch();
     if (last == 0 || last == f || on_other_team(r, last, f)) {
         return;
     }
@@ -715,7 +713,7 @@ void start_target_run_watch(uint8_t* rdram, recomp_context* ctx) {
 void check_target_run_end(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_target_run_end);
     const task_node n = r.arg<task_node>();
-    const uint8_t p = phase(r);
+    const uint8_t p = play_phase(r);
     if (p == 0) {
         r.ret(0u);
         return;
@@ -775,7 +773,7 @@ void start_marked(const routine& r, const routine_id& watcher, bool needs_side_b
 void watch_marked(const routine& r, uint32_t k) {
     const task_node n = r.arg<task_node>();
     const uint32_t q = opposing(r, n);
-    if (q == 0 && phase(r) == 0) {
+    if (q == 0 && play_phase(r) == 0) {
         return;
     }
     if (q != featured(r) || q == 0) {
@@ -805,7 +803,7 @@ void watch_interception_for(const routine& r, uint32_t k) {
     const task_node n = r.arg<task_node>();
     const uint32_t q = opposing(r, n);
     if (q == 0) {
-        if (phase(r) != 0) {
+        if (play_phase(r) != 0) {
             end_watch(r, n);
         }
         return;
@@ -841,7 +839,7 @@ bool ball_on_own_wing_deep(const routine& r) {
     }
     const bool attack = attacks_plus_z(t);
     const bool right = r.view<position_record>(f.position_record()).formation_x() > 0;
-    const float x = the_ball(r).pos_x();
+    const float x = ball(r).pos_x();
     if (right == attack) {
         return x >= 0.0f;
     }
@@ -855,7 +853,7 @@ void is_ball_on_own_wing_deep(uint8_t* rdram, recomp_context* ctx) {
 
 void is_wide_defender_threatened(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::is_wide_defender_threatened);
-    const uint32_t fp = featured(r), last = the_ball(r).last_touch();
+    const uint32_t fp = featured(r), last = ball(r).last_touch();
     if (fp == 0 || last == 0 || !on_other_team(r, last, fp)) {
         r.ret(0u);
         return;
@@ -868,7 +866,7 @@ void start_own_goal_kick_watch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_own_goal_kick_watch);
     const uint32_t kicker = r.arg<uint32_t>(), fp = featured(r);
     const event_tallies t = tallies(r);
-    if (fp == 0 || (t.featured_flags() & own_goal_kick_watch) != 0 || !featured_mode_on(r) || phase(r) != 0 || kicker == 0 ||
+    if (fp == 0 || (t.featured_flags() & own_goal_kick_watch) != 0 || !featured_mode_on(r) || play_phase(r) != 0 || kicker == 0 ||
         !on_other_team(r, kicker, fp) || r.call(fn::is_wide_defender_threatened) == 0 ||
         r.call(fn::is_ball_heading_at_own_goal, fp) == 0) {
         return;
@@ -888,7 +886,7 @@ void watch_own_goal_kick(uint8_t* rdram, recomp_context* ctx) {
         if (q == featured(r)) {
             tally(r, 44);
         }
-    } else if (phase(r) == 0) {
+    } else if (play_phase(r) == 0) {
         if (count <= 10) {
             return;
         }
@@ -907,7 +905,7 @@ void watch_featured_position(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const mem_ref<int32_t> counter{rdram, n.addr() + 0x0C};
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         counter = -300;
         return;
     }
@@ -956,7 +954,7 @@ void tally_foul_won(uint8_t* rdram, recomp_context* ctx) {
     if (ram::concerned_figure(rdram) != featured(r)) {
         return;
     }
-    switch (phase(r)) {
+    switch (play_phase(r)) {
     case 6: tally(r, 32); break;
     case 5: tally(r, 29); break;
     case 9: tally(r, 33); break;
@@ -967,7 +965,7 @@ void tally_foul_won(uint8_t* rdram, recomp_context* ctx) {
 
 void tally_ball_flag_bits(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tally_ball_flag_bits);
-    const uint16_t flags = the_ball(r).foul_flags();
+    const uint16_t flags = ball(r).foul_flags();
     if ((flags & 0x4) != 0) {
         tally(r, 31);
     } else if ((flags & 0x2) != 0) {

@@ -96,7 +96,6 @@ constexpr uint8_t hud_bank = 0;
 // Play phases the HUD treats alike: the screens of phases 11-13 and 15-16 draw no HUD.
 inline bool hud_hidden_in_phase(uint8_t phase) { return (phase >= 11 && phase <= 13) || phase == 15 || phase == 16; }
 
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.rdram()); }
 // Match modes 4 and 9 are the practice modes; 9 has the practice module's own HUD.
 constexpr uint8_t practice_match_mode = 9;

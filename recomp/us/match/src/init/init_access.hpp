@@ -57,7 +57,6 @@ constexpr global<uint8_t> computer_level_option{0x80131075};
 // Model instances are handed out in activation order from the instance pool.
 constexpr uint32_t model_instance_stride = 256;
 
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.rdram()); }
 inline team_record side_team(const routine& r, uint32_t s) { return r.at(::us::ram::team_records, s); }
 

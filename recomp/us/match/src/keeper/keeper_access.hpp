@@ -12,7 +12,6 @@ namespace us::match::keeper {
 using motion::console_cos;
 using motion::console_sin;
 using motion::model_of;
-using motion::play_phase;
 using motion::wrapped_difference;
 
 constexpr uint16_t action_stand = 3;

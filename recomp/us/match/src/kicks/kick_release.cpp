@@ -27,7 +27,6 @@ constexpr int32_t own_half_clearance_index = 6;
 constexpr int32_t own_half_pass_index = 12;
 constexpr uint32_t polar_buffer_bytes = 20 * 4;
 
-uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 bool controlled(const routine& r, const match_figure& f) { return r.call(fn::check_player_control_state, f.addr()) != 0; }
 bool own_half(const routine& r, const match_figure& f) { return r.call(fn::is_in_own_half, f.addr()) != 0; }
 void kick_type(const routine& r, uint16_t t) { ball(r).kick_type() = t; }
@@ -45,7 +44,7 @@ int32_t shot_rumble(const routine& r) { return static_cast<int16_t>(ram::shot_ru
 
 void set_kick_type_by_phase(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_kick_type_by_phase);
-    switch (phase(r)) {
+    switch (play_phase(r)) {
     case 3: kick_type(r, 23); break;
     case 4: kick_type(r, 21); break;
     case 5:
@@ -68,7 +67,7 @@ void finish_kick_sound_and_cue(uint8_t* rdram, recomp_context* ctx) {
     kick_flag(r, 0x2);
     const float pace = r.span<float>(ram::ball_addr + 0x0C, 1)[0];
     struck_sound(r, pace < 4.0f ? sound_touched : sound_struck);
-    if (phase(r) != 3 && phase(r) != 4) {
+    if (play_phase(r) != 3 && play_phase(r) != 4) {
         watch(r, ram::clearance_watcher);
     }
 }
@@ -89,7 +88,7 @@ void release_kick_type_1(uint8_t* rdram, recomp_context* ctx) {
     struck_sound(r, sound_touched);
     const uint16_t request = f.button_events();
     const bool lead = (request & 0x8000) != 0 && (f.flags_c0() & lead_pass_asked) != 0;
-    if (phase(r) == 1) {
+    if (play_phase(r) == 1) {
         r.call(fn::launch_ball_to_numbered_mate, f.addr());
     } else if ((request & 0x4000) != 0) {
         r.call(fn::launch_through_pass, f.addr(), 0);
@@ -114,9 +113,9 @@ void release_kick_type_1(uint8_t* rdram, recomp_context* ctx) {
     }
     kick_flag(r, 0x1);
     ram::pass_meeting_frames(rdram) = 30;
-    if (phase(r) == 4) {
+    if (play_phase(r) == 4) {
         watch(r, ram::restart_kick_watcher);
-    } else if (phase(r) == 0) {
+    } else if (play_phase(r) == 0) {
         watch(r, ram::pass_watcher);
     } else {
         ball(r).flags_b() |= 0x2000000u;
@@ -156,7 +155,7 @@ void release_kick_type_2(uint8_t* rdram, recomp_context* ctx) {
             }
         }
         int32_t k = 1144;
-        if (phase(r) == 3) {
+        if (play_phase(r) == 3) {
             const float rating = r.call<float>(fn::compute_player_rating_biased, f.addr(),
                                                uint32_t{r.view<team_player>(f.player()).byte(0x21)}, uint32_t{2});
             k = trunc_w(ram::phase_3_power_scale(rdram) * static_cast<double>(rating) + ram::phase_3_power_base(rdram)) -
@@ -164,7 +163,7 @@ void release_kick_type_2(uint8_t* rdram, recomp_context* ctx) {
         }
         const float power = static_cast<float>(p * k) * 0.0002055921f + 4.65625f;
         r.call(fn::launch_ball_and_predict, f.addr(), d, spread, power);
-        if (phase(r) == 4) {
+        if (play_phase(r) == 4) {
             watch(r, ram::restart_kick_watcher);
         }
     }
@@ -196,7 +195,7 @@ void release_kick_type_3(uint8_t* rdram, recomp_context* ctx) {
         }
         return;
     }
-    switch (phase(r)) {
+    switch (play_phase(r)) {
     case 3: kick_type(r, 23); break;
     case 4: kick_type(r, 21); break;
     case 5:
@@ -210,7 +209,7 @@ void release_kick_type_3(uint8_t* rdram, recomp_context* ctx) {
     }
     kick_flag(r, 0x4);
     struck_sound(r, sound_shot);
-    if (phase(r) == 4) {
+    if (play_phase(r) == 4) {
         watch(r, ram::restart_kick_watcher);
     }
 }
@@ -258,7 +257,7 @@ void play_requested_kick(uint8_t* rdram, recomp_context* ctx) {
 void prepare_dead_ball_kick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_dead_ball_kick);
     const auto [f, d] = r.args<match_figure, float>();
-    if (phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
+    if (play_phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
         r.call(scene3d::fn::free_three_held_scene_objects);
     }
     // A computer player's kick has no control record to take the strength from.
@@ -326,7 +325,7 @@ void mark_phase_flags(const routine& r, const match_figure& f) {
     const match_ball b = ball(r);
     const uint32_t player_word = r.view<team_player>(f.player()).skill_flags();
     const bool loft_bit = (player_word & 0x10000) != 0;
-    switch (phase(r)) {
+    switch (play_phase(r)) {
     case 3:
     case 8: kick_flag(r, 0x10); break;
     case 4:
@@ -336,7 +335,7 @@ void mark_phase_flags(const routine& r, const match_figure& f) {
         break;
     case 5:
     case 7:
-        kick_flag(r, phase(r) == 5 ? 0x20 : 0x10);
+        kick_flag(r, play_phase(r) == 5 ? 0x20 : 0x10);
         if (loft_bit) {
             b.flags_b() |= 0x10000000u;
         }
@@ -368,7 +367,7 @@ void clear_set_piece_model_flag(const routine& r, uint32_t figure) {
 void func_801C2378_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_801C2378_ovl_25D3D0);
     auto [f, d] = r.args<match_figure, float>();
-    if (phase(r) == 10) {
+    if (play_phase(r) == 10) {
         return;
     }
     ram::dead_ball_frames(rdram) = 0;
@@ -383,7 +382,7 @@ void func_801C2378_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
     if ((f.flags_e8() & dead_ball_kick) == 0) {
         f.kick_power() = std::min<uint16_t>(f.kick_power(), 6);
     } else {
-        const uint8_t p = phase(r);
+        const uint8_t p = play_phase(r);
         if ((p == 3 || p == 4 || p == 6 || p == 7) && r.call(fn::check_match_mode_4_5_9) != 1) {
             r.call(fn::request_sound_unless_team_flag_8, f.addr(), uint32_t{sound_dead_ball});
         }
@@ -414,7 +413,7 @@ void func_801C2378_ovl_25D3D0(uint8_t* rdram, recomp_context* ctx) {
     f.action_float(4) = b.direction().get();
     r.call(fn::record_model_flag_0x10, f.addr());
     mark_phase_flags(r, f);
-    if (phase(r) != 0) {
+    if (play_phase(r) != 0) {
         b.flags_b() |= 0x800000u;
     }
     if ((f.flags_e8() & dead_ball_kick) != 0 || (f.request_flags() & restart_handed) != 0) {

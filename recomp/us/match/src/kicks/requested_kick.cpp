@@ -45,7 +45,6 @@ mem_ref<uint32_t> kick_table(const match_figure& f) { return f.action_params(2);
 mem_ref<uint32_t> receiver(const match_figure& f) { return f.action_params(3); }
 mem_ref<float> kept_aim(const match_figure& f) { return f.action_float(4); }
 
-uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 bool random_bit(const routine& r) { return kicks::random_below(r, 2) != 0; }
 bool asks(const routine& r, recomp::fn_addr routine_, const match_figure& f) { return r.call(routine_, f.addr()) != 0; }
 void mirror(const routine& r, const match_figure& f) { r.call(fn::set_model_flag_0x10, f.addr()); }
@@ -302,7 +301,7 @@ void choose_kick_animation_c(uint8_t* rdram, recomp_context* ctx) {
     }
     if (asks(r, fn::check_heading_towards_attack, f)) {
         add_rows(f, 6);
-    } else if ((f.flags_e8() & dead_ball_kick) != 0 && phase(r) == 6 && f.kick_power() >= 11 &&
+    } else if ((f.flags_e8() & dead_ball_kick) != 0 && play_phase(r) == 6 && f.kick_power() >= 11 &&
                asks(r, fn::check_player_byte_21_in_state_6, f)) {
         add_rows(f, 5);
     } else if ((kick_flags(f) & kick_far) == 0) {
@@ -326,7 +325,7 @@ void update_kick_power_and_check(uint8_t* rdram, recomp_context* ctx) {
     if ((f.flags_e8() & dead_ball_kick) == 0) {
         r.call(fn::advance_player_hold_counter, f.addr(), f.kick_power().addr(), uint32_t{f.button_events()}, 6u);
     } else {
-        if (phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
+        if (play_phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
             r.call(fn::store_team_value_by_bcd_index, f.addr(), uint32_t{f.kick_power()});
         }
         b.flags_b() &= ~0x200000u;
@@ -416,7 +415,7 @@ void run_kick(const routine& r, const match_figure& f) {
     const match_ball b = ball(r);
     const match_model m = motion::model_of(r, f);
     const uint16_t request = f.button_events();
-    if (phase(r) == 0) {
+    if (play_phase(r) == 0) {
         if ((kick_flags(f) & kick_placed) == 0) {
             r.call(fn::place_ball_ahead_of_holder, f.addr(), f.facing().get());
         } else if (b.holder() == f.addr()) {
@@ -497,7 +496,7 @@ void run_requested_kick_action(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const restart_state s = match_state(r);
-    if (phase(r) == 6 && (s.match_flags_a() & 0x20000) != 0 && (s.match_flags_b() & 0x10) != 0 &&
+    if (play_phase(r) == 6 && (s.match_flags_a() & 0x20000) != 0 && (s.match_flags_b() & 0x10) != 0 &&
         s.taker() == f.addr()) {
         set_action(r, f, action_restart_end);
         return;

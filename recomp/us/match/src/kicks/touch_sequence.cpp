@@ -40,8 +40,7 @@ struct touch_record : record_view<touch_record> {
     mem_ref<int16_t> strength() const { return field<int16_t, 0x0C>(); }
 };
 
-uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
-bool open_play(const routine& r) { return phase(r) == 0; }
+bool open_play(const routine& r) { return play_phase(r) == 0; }
 uint32_t state(const routine& r, const match_figure& f) { return motion::model_of(r, f).status(); }
 float frame_of(const routine& r, const match_figure& f) { return motion::model_of(r, f).current_frame(); }
 void animate(const routine& r, const match_figure& f, uint32_t id) { r.call(fn::set_animation, f.addr(), id); }

@@ -69,7 +69,6 @@ using motion::abs_difference;
 using motion::console_cos;
 using motion::console_sin;
 using motion::model_of;
-using motion::play_phase;
 // The signed angle from the first to the second, wrapped into [-pi, pi].
 using motion::wrapped_difference;
 

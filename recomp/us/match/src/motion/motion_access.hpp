@@ -19,7 +19,6 @@ constexpr float look_step = 0.2617994f;
 constexpr float look_limit = 1.2217305f;
 
 // The play phase (`match_scene_mode`): 0 in open play.
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 inline match_model model_of(const routine& r, const match_figure& f) { return r.view<match_model>(f.model()); }
 

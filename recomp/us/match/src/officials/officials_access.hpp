@@ -79,7 +79,6 @@ inline official_figure as_official(const match_figure& f) { return official_figu
 
 inline match_model model_of(const routine& r, const match_figure& f) { return r.view<match_model>(f.model()); }
 
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 inline uint8_t latched_phase(const routine& r) { return ram::restart_phase(r.rdram()); }
 inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.rdram()); }
 

@@ -373,7 +373,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
 
     state(r).restart_control_slot() = init::no_restart_slot;
     state(r).state_bits() |= 1;
-    ::us::ram::restart_phase(rdram) = init::play_phase(r);
+    ::us::ram::restart_phase(rdram) = play_phase(r);
     r.span<uint16_t>(ram::restart_state_addr + 0x3E, 1)[0] |= 1;
     r.call(fn::clear_role_table);
 
@@ -394,7 +394,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::init_team_record_links, t0.addr(), 0);
     r.call(fn::init_team_record_links, t1.addr(), 1);
     r.call(fn::reset_team_player_bytes);
-    const uint8_t phase = init::play_phase(r);
+    const uint8_t phase = play_phase(r);
     if (phase == 2 || phase == 4) {
         ball_placed(r, 1);
     }

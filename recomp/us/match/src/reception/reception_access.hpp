@@ -16,7 +16,6 @@ using behaviour::trunc16;
 using motion::model_of;
 using motion::console_cos;
 using motion::console_sin;
-using motion::play_phase;
 using motion::wrapped_difference;
 
 // One of a team's four jump-meeting slots: the figure that claimed it and the meeting point.

@@ -45,7 +45,6 @@ constexpr uint32_t switched_records = 5;
 constexpr uint32_t control_list_limit = 16;
 constexpr uint32_t facing_slots = 10;
 
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
 inline bool is_human(const match_figure& f) { return (f.control_flags() & human) != 0; }
 inline bool is_keeper(const match_figure& f) { return f.slot() == 0; }

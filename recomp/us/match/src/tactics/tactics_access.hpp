@@ -33,7 +33,6 @@ inline team_record opponents_of(const routine& r, const team_record& t) { return
 inline ball_holder_plan plan_of(const routine& r, const match_figure& f) { return team_of(r, f).plan(); }
 // The ball record the match names (the simulated ball while the motion library plans).
 inline match_ball named_ball(const routine& r) { return r.view<match_ball>(ram::ball_pointer(r.rdram())); }
-inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 inline bool open_play(const routine& r) { return play_phase(r) == 0; }
 inline uint8_t strategy(const team_record& t) { return t.team_mode(); }
 
