@@ -39,7 +39,8 @@ constexpr uint8_t exit_continue = 1;
 constexpr uint8_t exit_new = 2;
 constexpr int16_t selector_random = 2;
 constexpr int16_t selector_loaded = 3;
-constexpr global<uint8_t> byte_80130738{0x80130738};
+// Cleared when the slot screen is left; no reader is known.
+constexpr global<uint8_t> slot_screen_leave_byte{0x80130738};
 
 constexpr uint32_t text_1_chars = 8;
 constexpr uint32_t text_2_chars = 12;
@@ -248,7 +249,7 @@ void wait_slot_message_a(uint8_t* rdram, recomp_context* ctx) {
 void leave_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_slot_screen);
     r.call(engine::fn::set_half_8013083c_byte_8013083e, int16_t{1}, uint8_t{48});
-    byte_80130738(rdram) = 0;
+    slot_screen_leave_byte(rdram) = 0;
     r.call(engine::fn::begin_screen_exit, exit_back);
 }
 

@@ -202,12 +202,12 @@ void get_record_attribute(uint8_t* rdram, recomp_context* ctx) {
 
 void set_byte_8007a14a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_byte_8007a14a);
-    ram::byte_8007a14a(rdram) = 1;
+    ram::attribute_lookup_flag(rdram) = 1;
 }
 
 void clear_byte_8007a14a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_byte_8007a14a);
-    ram::byte_8007a14a(rdram) = 0;
+    ram::attribute_lookup_flag(rdram) = 0;
 }
 
 } // namespace

@@ -65,7 +65,8 @@ constexpr uint32_t scene_presentation_direct_next = 14;
 
 constexpr const global<uint8_t>& play_phase_byte_17 = match::ram::pause_controller;
 constexpr global<uint8_t> window_random_byte{0x800A061C};
-constexpr global<uint8_t> window_byte_082c{0x8013082C};
+// Cleared by the scene window set-up; no reader is known.
+constexpr global<uint8_t> scene_window_cleared_byte{0x8013082C};
 
 game_state state(const routine& r) { return game_state::current(r); }
 
@@ -115,21 +116,21 @@ void run_scene_window_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::init_screen_rect, ram::window_clip_rect);
     r.call(fn::empty_window_setup_step);
     r.call(scene3d::fn::reset_scene_objects);
-    ram::window_half_1382(rdram) = 32;
-    ram::window_half_1386(rdram) = 256;
-    ram::window_half_1388(rdram) = 112;
-    ram::window_half_1384(rdram) = 112;
+    ram::scene_window_halves(rdram, 0, "run_scene_window_setup") = 32;
+    ram::scene_window_halves(rdram, 2, "run_scene_window_setup") = 256;
+    ram::scene_window_halves(rdram, 3, "run_scene_window_setup") = 112;
+    ram::scene_window_halves(rdram, 1, "run_scene_window_setup") = 112;
     r.call(fn::queue_file_list, ram::match_file_list_b);
     window_random_byte(rdram) = static_cast<uint8_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 4u));
-    window_byte_082c(rdram) = 0;
+    scene_window_cleared_byte(rdram) = 0;
     state(r).match_frame_counter() = 0;
     r.call(fn::request_next_scene);
 }
 
 void run_scene_window_offsets(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_window_offsets);
-    ram::window_word_138c(rdram) = 112;
-    ram::window_word_1390(rdram) = 32;
+    ram::scene_window_offsets(rdram, 0, "run_scene_window_offsets") = 112;
+    ram::scene_window_offsets(rdram, 1, "run_scene_window_offsets") = 32;
     r.call(fn::request_next_scene);
 }
 
@@ -571,8 +572,8 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void get_byte_800c1395(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_byte_800c1395);
+void get_big_effects_flag(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_big_effects_flag);
     r.ret(uint32_t{ram::match_option_flag(rdram)});
 }
 
@@ -622,7 +623,7 @@ routine_table match_world_routines() {
         US_ROUTINE(run_scene_presentation_direct),
         US_ROUTINE(run_scene_presentation),
         US_ROUTINE(run_scene_presentation_frame),
-        US_ROUTINE(get_byte_800c1395),
+        US_ROUTINE(get_big_effects_flag),
         US_ROUTINE(set_byte_800c1395),
         US_ROUTINE(set_byte_800c1380),
         US_ROUTINE(clear_byte_800c1380),

@@ -607,9 +607,9 @@ TEST_F(MatchWorld, StateByteAccessors) {
     EXPECT_EQ(u8(presentation_step), 0xFE);
     run(fn::set_byte_800c1395, 0x101u);
     EXPECT_EQ(u8(0x800C1395), 1);
-    EXPECT_EQ(run(fn::get_byte_800c1395), 1u);
+    EXPECT_EQ(run(fn::get_big_effects_flag), 1u);
     put_u8(0x800C1395, 0x80);
-    EXPECT_EQ(run(fn::get_byte_800c1395), 0x80u) << "the byte is read unsigned";
+    EXPECT_EQ(run(fn::get_big_effects_flag), 0x80u) << "the byte is read unsigned";
 }
 
 } // namespace

@@ -51,8 +51,8 @@ enum class extra : uint8_t {
     team_screen_entered,
     saved_data_check_1,         // get_saved_things_mask (1), result unused
     saved_data_check_2,         // get_saved_things_mask (2), result unused
-    setup_then_byte_800a08b0,   // section 19's set-up, then the byte 0x800A08B0 = 1
-    setup_then_half_800a085c,   // section 19's set-up, then the halfword 0x800A085C = 1
+    setup_then_option_menu_flag,  // section 19's set-up, then the byte 0x800A08B0 = 1
+    setup_then_results_view,   // section 19's set-up, then the halfword 0x800A085C = 1
     match_mode_11,
     clear_edited_player_source,
     queue_file_lists,           // file list 0x801BE480, then frame entry 0x801BE488

@@ -137,7 +137,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     kernel::ram::match_mode(rdram) = 6;
     ram::neutral_ground(rdram) = 0;
     ram::plain_mode_half(rdram) = 0;
-    ram::byte_800a08b0(rdram) = 0;
+    ram::option_menu_after_saved_setup(rdram) = 0;
     ram::competition_skip_flag(rdram) = 0;
     clear_series_bytes(rdram);
     const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
@@ -150,8 +150,8 @@ void start_mode(const routine& r, uint8_t mode) {
     ram::neutral_ground(rdram) = 1;
     kernel::ram::match_mode(rdram) = mode;
     ram::plain_mode_half(rdram) = 0;
-    ram::byte_800a08b0(rdram) = 0;
-    ram::byte_803f6b60(rdram) = 0;
+    ram::option_menu_after_saved_setup(rdram) = 0;
+    ram::cleared_at_mode_start(rdram) = 0;
     r.call(fn::goto_step_now, uint32_t{0x803AF250});
 }
 void start_mode7_competition(uint8_t* rdram, recomp_context* ctx) {

@@ -123,13 +123,13 @@ void run_extra(const routine& r, extra e) {
     case extra::saved_data_check_2:
         r.call(engine::fn::get_saved_things_mask, uint32_t{2});
         break;
-    case extra::setup_then_byte_800a08b0:
+    case extra::setup_then_option_menu_flag:
         r.call(fn::replay_saved_match_setup);
-        ram::byte_800a08b0(rdram) = 1;
+        ram::option_menu_after_saved_setup(rdram) = 1;
         break;
-    case extra::setup_then_half_800a085c:
+    case extra::setup_then_results_view:
         r.call(fn::replay_saved_match_setup);
-        ram::halfword_800a085c(rdram) = 1;
+        ram::knockout_round_results_view(rdram) = 1;
         break;
     case extra::match_mode_11:
         kernel::ram::match_mode(rdram) = 11;

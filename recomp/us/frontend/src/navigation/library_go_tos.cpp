@@ -227,7 +227,7 @@ bool strategy_or_competition(const routine& r, go_to_row&) {
     return false;
 }
 bool table_by_round_and_0837(const routine& r, go_to_row& row) {
-    ram::halfword_800a085c(r.rdram()) = 0;
+    ram::knockout_round_results_view(r.rdram()) = 0;
     const uint32_t base = byte_0837_set(r) ? 0x803F10A0 : 0x803F1090;
     row.table = engine::ram::competition_stage(r.rdram()) != 0 ? base + 8 : base;
     return true;
@@ -235,7 +235,7 @@ bool table_by_round_and_0837(const routine& r, go_to_row& row) {
 bool test_then_table_by_0837(const routine& r, go_to_row& row) {
     styles_now(r, 0, 0);
     r.call(fn::count_participants_in_round);
-    ram::halfword_800a085c(r.rdram()) = 1;
+    ram::knockout_round_results_view(r.rdram()) = 1;
     row.table = byte_0837_set(r) ? 0x803F10E0 : 0x803F10D8;
     return true;
 }
@@ -491,7 +491,7 @@ constexpr go_to_row rows[] = {
     go(0x803AFCFC, Q, 0x803AFD4C, 0x802B4780, 39, 0x803F0FD8),
     no_styles(go(0x803AFD84, S, 0x803AFDD4, 0x802BAADC, 43, 0x803F0FE0)),
     decided(lead(go(0x803AFE00, S, 0x803AFE84, 0x802BABD8, 43, 0x803F0FE8), check_3778), entry_by_match_mode<0x802BAD24>),
-    after(go(0x803AFED8, Q, 0x803AFF28, 0x802ABD14, 38, 0x803F0FF0), setup_then_byte_800a08b0),
+    after(go(0x803AFED8, Q, 0x803AFF28, 0x802ABD14, 38, 0x803F0FF0), setup_then_option_menu_flag),
     enter_only(0x803AFF78, 0x802AD610, 38, 0x803F1000),
     go(0x803AFFB0, Q, 0x803B0000, 0x802B4780, 39, 0x803F1000),
     go(0x803B0038, S, 0x803B0088, 0x802B3D9C, 42, 0x803F1000),
@@ -551,7 +551,7 @@ constexpr go_to_row rows[] = {
             exits_by_category<0x803D35E0, 0x803AFB14, 0x803D3610, 0x803B1BB4, 0x803D360C, 0x803B1BB4, 0x803D361C,
                               0x803B1BB4, 0x803D3634, 0x803B1228, 0x803D3630, 0x803B1228>),
     go(0x803B1BB4, P, 0x803B1C04, 0x802B9848, 34, 0x803D35E0),
-    after(go(0x803B1C3C, Q, 0x803B1C8C, 0x802CB364, 40, 0x803F110C), setup_then_half_800a085c),
+    after(go(0x803B1C3C, Q, 0x803B1C8C, 0x802CB364, 40, 0x803F110C), setup_then_results_view),
     enter_only(0x803B1CD8, 0x802A952C, 38, 0x803F1114),
     decided(enter_only(0x803B1D10, 0x802A92EC, 38, 0x803D3660), exit_by_test),
     decided(no_styles(go(0x803B1DF8, S, 0x803B1E48, 0x802BC668, 43, 0x803F111C)), mode_13_and_option_8),

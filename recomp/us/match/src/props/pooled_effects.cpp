@@ -68,7 +68,7 @@ constexpr uint8_t not_recorded = 255;
 
 pooled_effect effect(const routine& r, uint32_t i) { return r.at(pooled_effects, i); }
 
-bool large_variant(const routine& r) { return r.call(kernel::fn::get_byte_800c1395) != 0; }
+bool large_variant(const routine& r) { return r.call(kernel::fn::get_big_effects_flag) != 0; }
 
 uint32_t ground_picture(bool large, uint32_t age) { return ground_pictures + (age << (large ? 9 : 7)); }
 

@@ -162,12 +162,12 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
     for (const auto& [step, mode, table] : {std::tuple{fn::start_mode7_competition, 7, 0x803F0E7Cu},
                                            std::tuple{fn::start_mode13_competition, 13, 0x803F0ECCu}}) {
         put_u8(ram::mode_header_byte.addr, 5);
-        put_u8(ram::byte_803f6b60.addr, 1);
+        put_u8(ram::cleared_at_mode_start.addr, 1);
         run(step, root_task, 0u);
         EXPECT_EQ(u8(ram::match_mode.addr), mode);
         EXPECT_EQ(u8(ram::mode_header_byte.addr), 0);
         EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
-        EXPECT_EQ(u8(ram::byte_803f6b60.addr), 0);
+        EXPECT_EQ(u8(ram::cleared_at_mode_start.addr), 0);
         EXPECT_EQ(go.calls().back().arg(0), 0x803AF250u);
         run(fn::enter_mode7_setup, root_task, 0u);
         EXPECT_EQ(enter.calls().back().arg(0), 0x801F2AF0u);

@@ -1249,8 +1249,11 @@ constexpr global<uint8_t> pak_save_pending{0x80131068};
 // Bytes the go-tos test or set.
 constexpr global<uint8_t> skip_group_loads{0x8013105B};
 using us::ram::competition_skip_flag; // the set-up block's byte (match_setup.hpp)
-constexpr global<uint8_t> byte_800a08b0{0x800A08B0};
-constexpr global<uint16_t> halfword_800a085c{0x800A085C};
+// 1 when the option menu is entered after the saved match set-up is replayed; the mode 6, 7
+// and 13 starts clear it.
+constexpr global<uint8_t> option_menu_after_saved_setup{0x800A08B0};
+// 1 when the knockout round screen is entered to show results, 0 when entered for the next match.
+constexpr global<uint16_t> knockout_round_results_view{0x800A085C};
 // The source code of the player being edited (cleared when the edit screens are entered).
 constexpr global<uint16_t> edited_player_source{0x80130B0A};
 constexpr global<uint8_t> option_unlock_bits{0x8013615D};
@@ -1377,7 +1380,8 @@ constexpr global<uint8_t> search_team_b{0x80188F9C};
 // Goals and points of a two-team series so far: side 0 goals, side 1 goals, side 0 points,
 // side 1 points.
 constexpr uint32_t series_totals = 0x801A2CC8;
-constexpr global<uint8_t> byte_803f6b60{0x803F6B60};
+// A byte of section 22's BSS that the mode 7 and 13 starts clear.
+constexpr global<uint8_t> cleared_at_mode_start{0x803F6B60};
 } // namespace us::frontend::ram
 // The competition start, the series steps, the timed chains and the exits to a match.
 namespace us::frontend::fn {

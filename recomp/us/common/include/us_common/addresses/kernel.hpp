@@ -203,7 +203,8 @@ constexpr uint32_t packed_field_entries = 7;
 constexpr uint32_t attribute_nibble_table = 0x8007A0E0;
 constexpr uint32_t team114_records = 0x8009E50C;
 constexpr uint32_t packed_scratch = 0x800A7AF0;
-constexpr global<uint8_t> byte_8007a14a{0x8007A14A};
+// Set and cleared by the attribute lookups' two flag routines; no reader is known.
+constexpr global<uint8_t> attribute_lookup_flag{0x8007A14A};
 // Graphics frames, frame buffers, the scheduler, the frame lists and the text slots.
 constexpr uint32_t gfx_frame_0 = 0x800D2C00;
 constexpr uint32_t gfx_frame_1 = 0x800E2C60;
@@ -636,7 +637,7 @@ US_FN(setup_presentation_camera, 0x80055310);
 US_FN(run_scene_presentation_direct, 0x800553E0);
 US_FN(run_scene_presentation, 0x80055424);
 US_FN(run_scene_presentation_frame, 0x800555A0);
-US_FN(get_byte_800c1395, 0x80055FB0);
+US_FN(get_big_effects_flag, 0x80055FB0);
 US_FN(set_byte_800c1380, 0x80056094);
 US_FN(empty_window_setup_step, 0x800560B8);
 } // namespace us::kernel::fn
@@ -644,12 +645,10 @@ namespace us::kernel::ram {
 constexpr global_array<uint32_t, 24> match_world_handlers{0x8009F9F0};
 constexpr global<uint8_t> loader_skip_flag{0x800C1380};
 constexpr global<uint8_t> presentation_step{0x800C1381};
-constexpr global<uint16_t> window_half_1382{0x800C1382};
-constexpr global<uint16_t> window_half_1384{0x800C1384};
-constexpr global<uint16_t> window_half_1386{0x800C1386};
-constexpr global<uint16_t> window_half_1388{0x800C1388};
-constexpr global<uint32_t> window_word_138c{0x800C138C};
-constexpr global<uint32_t> window_word_1390{0x800C1390};
+// Fixed values the scene window set-up (four halfwords) and the window offsets scene (two words)
+// write; nothing in the translated code reads them back.
+constexpr global_array<uint16_t, 4> scene_window_halves{0x800C1382};
+constexpr global_array<uint32_t, 2> scene_window_offsets{0x800C138C};
 constexpr global<uint8_t> triple_buffering_requested{0x800C1394};
 // The module slot that sections 3, 7 and 8 share; its first word is the slot's routine.
 constexpr uint32_t module_slot = us::sections[3].vram;
