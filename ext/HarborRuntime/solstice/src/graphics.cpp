@@ -253,4 +253,10 @@ void add_deferred_message(uint32_t mq, uint32_t msg, uint32_t display_list, uint
     s.deferred.push_back(DeferredMessage{mq, msg, display_list, stage});
 }
 
+size_t pending_deferred_messages() {
+    State& s = state();
+    std::lock_guard lock(s.deferred_mutex);
+    return s.deferred.size();
+}
+
 } // namespace solstice

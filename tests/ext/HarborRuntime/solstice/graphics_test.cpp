@@ -89,7 +89,9 @@ TEST_P(GraphicsTaskOrder, MessagesAndDisplayListComeInOrder) {
         solstice::osSpTaskStartGo(rdram(), task_record);
     });
     ASSERT_TRUE(eventually([&] { return without_vi_work(log.entries()).size() >= 6; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The message held for another display list is still held, so it was never posted: what the
+    // log shows is all that came.
+    EXPECT_EQ(solstice::pending_deferred_messages(), 1u);
     EXPECT_EQ(without_vi_work(log.entries()), c.expected);
     unsetenv("VLM_EARLY_DP");
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The coprocessor stand-ins: the Gfx Thread (renderer) and the SP Task Thread (audio tasks).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -36,5 +37,7 @@ const ViRegisters* get_vi_registers();
 
 // Holds a message until the Gfx Thread reaches stage (0, 1, 2) of the display list.
 void add_deferred_message(uint32_t mq, uint32_t msg, uint32_t display_list, uint32_t stage);
+// How many held messages wait for their display list's stage.
+size_t pending_deferred_messages();
 
 } // namespace solstice
