@@ -42,6 +42,11 @@ constexpr uint32_t main_stack = 0x80338000;
 constexpr uint32_t scheduler_stack = 0x8033C000;
 constexpr recomp::fn_addr idle_entry{0x80320000};
 constexpr recomp::fn_addr main_entry{0x80320010};
+constexpr uint32_t probe_thread = 0x80331800;
+constexpr uint32_t probe_stack = 0x80335000;
+constexpr uint32_t probe_queue = 0x80332000;
+constexpr uint32_t probe_ring = 0x80332100;
+constexpr recomp::fn_addr probe_entry{0x80320020};
 
 using support::eventually;
 
@@ -155,13 +160,28 @@ protected:
     support::RoutineStub task_yielded{fn::osSpTaskYielded, osSpTaskYielded_recomp};
     support::RoutineStub dp_next{fn::osDpSetNextBuffer, noop_8005D5D0_recomp};
     support::RoutineStub pre_nmi_handler{fn::handle_pre_nmi};
-    // The idle thread starts the main thread and then carries host messages, as at boot.
+    // The idle thread starts the probe and the main thread and then carries host messages, as at
+    // boot.
     support::RoutineStub idle{idle_entry, [](uint8_t* m, recomp_context*) {
+                                  solstice::osCreateMesgQueue(m, probe_queue, probe_ring, 8);
+                                  solstice::osCreateThread(m, probe_thread, 6, probe_entry.vram, 0, probe_stack, 2);
+                                  solstice::osStartThread(m, probe_thread);
                                   solstice::osCreateThread(m, main_thread, 5, main_entry.vram, 0, main_stack, 10);
                                   solstice::osStartThread(m, main_thread);
                                   solstice::pause_self(m);
                               }};
     support::RoutineStub main{main_entry, [this](uint8_t* m, recomp_context* c) { main_thread_body(m, c); }};
+    // Just above the idle thread: it runs only when every other game thread waits, and its own
+    // receive hands the processor to any thread that a message it delivered woke.
+    support::RoutineStub probe{probe_entry, [this](uint8_t* m, recomp_context* c) {
+                                   recomp::StackFrame frame(c, 8);
+                                   for (;;) {
+                                       solstice::osRecvMesg(m, probe_queue, frame.addr(), solstice::os_mesg_block);
+                                       probe_answer.store(recomp::load_u32(m, frame.addr()));
+                                   }
+                               }};
+    std::atomic<uint32_t> probe_answer{0};
+    uint32_t probe_question = 0;
     std::unique_ptr<solstice::Session> session;
 };
 
@@ -219,33 +239,38 @@ protected:
     // Every sleep returns before the session ends, so its threads can wind down.
     ~SchedulerPaced() override { clock_.release(); }
 
+    // Waits until the VI Thread has played interrupt k - 1 and sleeps towards interrupt k.
+    void asleep_towards(uint64_t k) {
+        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k && clock_.sleeps().size() >= k + 1; }))
+            << "before interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();
+    }
     // Moves the clock to the first microsecond at or after interrupt k and waits until the VI
     // Thread has played it and sleeps towards the next.
     // The VI Thread must first be asleep towards interrupt k (what the previous call waited for,
     // and at boot what the thread reaches on its own): a clock moved before it got there lets it
     // play the interrupt on its way, one sleep short, and the wait below never ends.
     void interrupt(uint64_t k) {
-        ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k && clock_.sleeps().size() >= k + 1; }))
-            << "before interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();
+        asleep_towards(k);
         clock_.advance_to_us(static_cast<int64_t>((k * 1000000 + 59) / 60));
         ASSERT_TRUE(eventually([&] { return solstice::get_vi_count() == k + 1 && clock_.sleeps().size() >= k + 2; }))
             << "interrupt " << k << ": count " << solstice::get_vi_count() << ", sleeps " << clock_.sleeps().size();
     }
-    // A host message to a queue of the test's own is delivered only by the idle thread, which
-    // runs only when no other game thread can: once it arrives, every game thread has done all
-    // it could.
+    // Any game thread's message call delivers host messages, so a delivered one proves nothing;
+    // the probe thread answers only when it runs, and it runs only when no other game thread can:
+    // once it answers, every game thread has done all it could with what was posted before.
     void settle() {
-        constexpr uint32_t mark_queue = 0x80332000;
-        constexpr uint32_t mark_ring = 0x80332100;
-        solstice::osCreateMesgQueue(rdram, mark_queue, mark_ring, 1);
-        solstice::post_os_message(mark_queue, 1, false, solstice::MessageKind::timer);
-        ASSERT_TRUE(eventually([&] { return u32(mark_queue + 8) == 1; }));
+        const uint32_t question = ++probe_question;
+        solstice::post_os_message(probe_queue, question, false, solstice::MessageKind::timer);
+        ASSERT_TRUE(eventually([&] { return probe_answer.load() == question; })) << "the probe never ran";
     }
 };
 
 TEST_F(SchedulerPaced, EarlyTasksWaitForTheRetraceLaterOnesStartAtOnce) {
     boot();
     ASSERT_TRUE(eventually([&] { return u32(sched + 0x620) == client_record; }));
+    // The VI Thread plays the interrupt of the clock's start on its own, whenever it gets to run:
+    // a retrace it brings after the first frame is asked for would build that frame early.
+    asleep_towards(1);
     settle();
     struct Step {
         int32_t delay;     // immediate_task_delay before the frame is asked for
