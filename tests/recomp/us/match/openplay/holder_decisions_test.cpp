@@ -352,3 +352,16 @@ TEST_F(HolderPressureResponse, TheSpeedChange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HolderDecisions, AnOrderedEntryNamingNoFigureEndsTheProgram) {
+    support::FatalThrowScope fatal;
+    opponents_listed({4});
+    fig(1, 4).ball_distance() = 50.0f;
+    put_u16(match.side(1).distance_list(), 0xFFFF);
+    EXPECT_FATAL(run(fn::find_challenging_opponent, f().addr(), angle_gap_word, 0x801FB3E0u), 1,
+                 "find_challenging_opponent: list entry 0xFFFF");
+}
+
+} // namespace
