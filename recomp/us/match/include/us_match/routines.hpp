@@ -328,6 +328,16 @@ routine_table pass_follow_up_routines();
 routine_table off_ball_step_routines();
 routine_table challenge_test_routines();
 routine_table closing_down_routines();
+// Its ball holder's half: the step, the decision chain, the challenger assessment, the pressure
+// response, the move selection and set-up, the move directions and the plan set-ups.
+routine_table holder_step_routines();
+routine_table holder_chain_routines();
+routine_table challenger_routines();
+routine_table pressure_routines();
+routine_table move_selection_routines();
+routine_table move_setup_routines();
+routine_table move_direction_routines();
+routine_table plan_setup_routines();
 } // namespace us::match
 
 namespace us::match::init {

@@ -339,11 +339,11 @@ protected:
         logged(fn::plan_turn_towards_space, "space", [](recomp_context*) { return 1u; });
         logged(fn::plan_turn_to_goal_point, "goal point", [](recomp_context*) { return 1u; });
         logged(fn::alternate_turn_plan, "alternate");
-        logged(fn::aim_at_random_goal_point, "random goal", [](recomp_context* ctx) {
-            ctx->f0.fl = 420.0f;
+        logged(fn::aim_at_random_goal_point, "random goal", [this](recomp_context* ctx) {
+            ctx->f0.fl = goal_z;
             return 0u;
         });
-        logged(fn::pick_teammate_aiming_into_rect, "support");
+        logged(fn::pick_teammate_aiming_into_rect, "support", [this](recomp_context*) { return support; });
         logged(fn::classify_interception_threat, "threat", [](recomp_context*) { return 1u; });
         logged(fn::set_saved_plan_code, "saved code", [this](recomp_context* ctx) {
             calls.note("code " + std::to_string(ctx->r5));
@@ -353,7 +353,7 @@ protected:
         logged(fn::set_feint_move, "feint");
         logged(fn::set_swerve_move, "swerve");
         logged(fn::note_move, "note");
-        logged(fn::is_beyond_side_limits, "beyond");
+        logged(fn::is_beyond_side_limits, "beyond", [this](recomp_context*) { return beyond; });
         logged(fn::get_random_side_angle, "side angle");
         logged(fn::start_held_kick, "held kick");
         logged(fn::is_plan_path_free, "path free", [this](recomp_context*) { return path_free; });
@@ -362,8 +362,54 @@ protected:
         logged(fn::get_player_style_bits, "style bits", [](recomp_context*) { return 1u; });
         logged(fn::save_pass_plan, "save");
         logged(fn::fill_reception_steps, "reception");
+        logged(fn::try_pass_to_planned_receiver, "planned pass", [this](recomp_context*) { return planned_pass; });
+        logged(fn::roll_strategy_chance_b, "roll b", [this](recomp_context*) { return roll_b; });
+        logged(fn::scale_value_by_rating_2f, "scale", [this](recomp_context* ctx) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx->r4), f().addr());
+            return scaled;
+        });
+        // The way to a point: the point asked for noted, a fixed angle and distance answered.
+        logged(fn::get_angle_and_distance_from_position, "way", [this](recomp_context* ctx) {
+            way_z = recomp::abi::from_bits<float>(static_cast<uint32_t>(ctx->r5));
+            way_x = recomp::abi::from_bits<float>(static_cast<uint32_t>(ctx->r6));
+            put_f32(static_cast<uint32_t>(ctx->r7), 0.9f);
+            put_f32(static_cast<uint32_t>(ctx->r7) + 4, 120.0f);
+            return 0u;
+        });
+        // A random float: the range times the next scripted fraction.
+        logged(fn::get_random_float, "random float", [this](recomp_context* ctx) {
+            EXPECT_FALSE(fractions.empty()) << "a random float past the script";
+            ctx->f0.fl = ctx->f12.fl * (fractions.empty() ? 0.0f : fractions.front());
+            if (!fractions.empty()) {
+                fractions.pop_front();
+            }
+            return 0u;
+        });
+        logged(fn::compute_kick_power, "step angle", [](recomp_context* ctx) {
+            ctx->f0.fl = 0.1f;
+            return 0u;
+        });
+        logged(fn::choose_escape_angle, "escape", [this](recomp_context* ctx) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx->r5), blocker);
+            ctx->f0.fl = 1.0f;
+            return 0u;
+        });
+        logged(fn::limit_angle_to_plan, "bend", [](recomp_context* ctx) {
+            EXPECT_EQ(recomp::abi::from_bits<float>(static_cast<uint32_t>(ctx->r5)), 1.0f);
+            ctx->f0.fl = 2.0f;
+            return 0u;
+        });
+        logged(fn::set_turn_plan, "turn plan", [this](recomp_context* ctx) {
+            calls.note("plan " + std::to_string(ctx->r5));
+            return 0u;
+        });
+        put_f64(0x8026DB90, 0.3);
+        put_f64(0x8026DB98, 0.2);
+        put_f64(0x8026DBA0, 0.5);
     }
-    uint32_t path_free = 0;
+    uint32_t path_free = 0, support = 0, beyond = 0, planned_pass = 0, roll_b = 0, scaled = 0;
+    float goal_z = 420.0f, way_z = 0.0f, way_x = 0.0f;
+    std::deque<float> fractions;
 };
 
 TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
@@ -549,6 +595,258 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
              EXPECT_EQ(p.plan_steps(), 7);
              EXPECT_EQ(f().direction(), 0.7f);
          }},
+        {"1 passes to the planned receiver",
+         1,
+         [&] { planned_pass = 0x10004u; },
+         {},
+         0x10004,
+         {"planned pass"},
+         none},
+        {"1 without a pass asks the receiver plan",
+         1,
+         [&] { planned_pass = 0x10000u; },
+         {},
+         0x4000,
+         {"planned pass", "receiver", "mode 0"},
+         none},
+        {"9 without a blocker", 9, none, {}, 0, {"probe"}, [&] { EXPECT_EQ(saved.code(), 99); }},
+        {"9 dodges with the angle bent",
+         9,
+         [&] {
+             blocker = fig(1, 4).addr();
+             match.side(0).ball_forward_z() = 343;
+             match.the_ball().pos_x() = -199.5f;
+             script_lcg({1});
+         },
+         {3},
+         0,
+         {"probe", "escape", "wrap", "lcg", "bend", "bounded point", "beyond"},
+         [&] {
+             EXPECT_EQ(bounded_distance, 18.0f);
+             EXPECT_EQ(bounded_angle, 2.0f);
+             EXPECT_EQ(f().flags_c8() & 0x8u, 0x8u);
+             EXPECT_EQ(saved.code(), 31);
+             EXPECT_EQ(saved.flags(), 0u);
+             EXPECT_EQ(saved.speed_factor(), 2.28f);
+             EXPECT_EQ(p.plan_flags_2() & 0x8u, 0x8u);
+         }},
+        {"9 dodges straight at the attacking third's edge, fast beyond the side limits",
+         9,
+         [&] {
+             blocker = fig(1, 4).addr();
+             match.side(0).ball_forward_z() = 344;
+             beyond = 1;
+             f().top_speed_with_ball() = 3.3f;
+         },
+         {9},
+         0,
+         {"probe", "escape", "wrap", "bounded point", "beyond"},
+         [&] {
+             EXPECT_EQ(bounded_distance, 24.0f);
+             EXPECT_EQ(bounded_angle, 1.0f);
+             EXPECT_EQ(saved.speed_factor(), 3.3f);
+         }},
+        {"9 no bend when the linear draw's low bits are 0",
+         9,
+         [&] {
+             blocker = fig(1, 4).addr();
+             match.side(0).ball_forward_z() = 101;
+             script_lcg({4});
+         },
+         {0},
+         0,
+         {"probe", "escape", "wrap", "lcg", "bounded point", "beyond"},
+         [&] { EXPECT_EQ(bounded_angle, 1.0f); }},
+        {"11 runs to the partner with a swaying turn",
+         11,
+         [&] {
+             place_forward(0, 7, 100.0f, 200.0f);
+             fractions = {0.5f, 0.25f};
+         },
+         {3},
+         1,
+         {"roll b", "way", "steps", "random float", "random float", "wrap"},
+         [&] {
+             EXPECT_EQ(way_z, 200.0f);
+             EXPECT_EQ(way_x, 100.0f);
+             EXPECT_EQ(f().direction(), 0.9f);
+             EXPECT_EQ(f().control_flags() & 0x4, 0x4);
+             EXPECT_EQ(p.plan_steps(), 7);
+             EXPECT_EQ(p.plan_flags(), 0x1u);
+             EXPECT_EQ(p.plan_flags_2() & 0x8u, 0x8u);
+             EXPECT_FLOAT_EQ(p.turn_target(), 0.9f - 0.5f + 0.5759587f * 0.5f - 0.5759587f * 0.25f);
+             EXPECT_EQ(p.turn_count(), 5);
+         }},
+        {"11 runs 60 ahead of a wide partner, capped at 409",
+         11,
+         [&] {
+             place_forward(0, 7, -300.0f, 380.0f);
+             roll_b = 1;
+         },
+         {1, 2},
+         1,
+         {"roll b", "way", "steps", "wrap"},
+         [&] {
+             EXPECT_EQ(way_z, 409.0f);
+             EXPECT_EQ(way_x, -300.0f);
+             EXPECT_EQ(p.plan_flags(), 0x11u);
+             EXPECT_FLOAT_EQ(p.turn_target(), 0.4f);
+             EXPECT_EQ(p.turn_count(), 6);
+         }},
+        {"14 turns to a far goal point",
+         14,
+         [&] {
+             p.plan_flags() = 0x11u;
+             fractions = {0.25f};
+         },
+         {},
+         4,
+         {"random goal", "random float", "turn plan", "plan 9"},
+         [&] {
+             EXPECT_EQ(p.plan_flags(), 0x800u);
+             EXPECT_EQ(p.plan_flags_2() & 0x8u, 0x8u);
+             EXPECT_FLOAT_EQ(p.turn_rate(), 0.08726646f); // clamped up from 0.0415
+         }},
+        {"14 turns to a goal point within 409",
+         14,
+         [&] {
+             goal_z = -409.9f;
+             fractions = {0.75f};
+         },
+         {},
+         4,
+         {"random goal", "random float", "turn plan", "plan 5"},
+         [&] { EXPECT_FLOAT_EQ(p.turn_rate(), 0.16580628f * 0.75f); }},
+        {"17 runs down the wing ahead of the partner",
+         17,
+         [&] { place_forward(0, 7, -100.0f, 200.0f); },
+         {2},
+         1,
+         {"way", "steps", "step angle", "wrap", "wrap"},
+         [&] {
+             EXPECT_EQ(way_z, 250.0f);
+             EXPECT_EQ(way_x, -251.0f);
+             EXPECT_EQ(p.plan_flags(), 0x11u);
+             EXPECT_EQ(p.plan_flags_2() & 0x8u, 0x8u);
+             EXPECT_EQ(f().control_flags() & 0x4, 0x4);
+             EXPECT_EQ(p.plan_steps(), 7);
+             EXPECT_EQ(p.turn_count(), 6);
+             EXPECT_FLOAT_EQ(p.turn_target(), 1.2f);
+             EXPECT_FLOAT_EQ(f().direction(), 0.8f);
+         }},
+        {"17 deep in its own half turns the other way",
+         17,
+         [&] {
+             place_forward(0, 7, -100.0f, 50.0f);
+             place_forward(0, 9, -20.0f, 100.0f);
+             match.side(0).ball_forward_z() = -151;
+         },
+         {2},
+         1,
+         {"way", "steps", "step angle", "wrap", "wrap"},
+         [&] {
+             EXPECT_EQ(way_z, 140.0f);
+             EXPECT_EQ(way_x, 251.0f);
+             EXPECT_EQ(p.turn_count(), 3);
+             EXPECT_FLOAT_EQ(p.turn_target(), 0.7f);
+             EXPECT_FLOAT_EQ(f().direction(), 1.0f);
+         }},
+        {"25 without a support figure runs on the ball",
+         25,
+         [&] { p.plan_flags() = 0x10003u; },
+         {3},
+         8,
+         {"support", "goal side", "run turn"},
+         [&] {
+             EXPECT_EQ(p.plan_flags(), 0u);
+             EXPECT_EQ(p.plan_steps(), 3);
+         }},
+        {"25 with support inside the rectangle aims at the goal",
+         25,
+         [&] {
+             support = fig(0, 8).addr();
+             match.write_floats(0x8026D300, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
+             fractions = {0.75f};
+         },
+         {},
+         4,
+         {"support", "random goal", "random float"},
+         [&] {
+             EXPECT_EQ(p.plan_flags(), 0x800u);
+             EXPECT_EQ(p.plan_flags_2() & 0x8u, 0x8u);
+             EXPECT_FLOAT_EQ(p.turn_rate(), 0.21816616f * 0.75f);
+         }},
+        {"25 with support outside and a low rating turns towards space",
+         25,
+         [&] {
+             support = fig(0, 8).addr();
+             match.side(0).timing_bits() = 0x5A00; // 13 from bits 9-13
+             scaled = 22;
+         },
+         {10},
+         1,
+         {"support", "scale", "space"},
+         none},
+        {"25 with support outside and a rating at the bar runs on the ball",
+         25,
+         [&] {
+             support = fig(0, 8).addr();
+             match.side(0).timing_bits() = 0x5A00;
+             scaled = 23;
+         },
+         {10, 3},
+         8,
+         {"support", "scale", "goal side", "run turn"},
+         [&] { EXPECT_EQ(p.plan_steps(), 3); }},
+        {"46 keeps pressing with the ball 11 away",
+         46,
+         [&] {
+             f().ball_distance() = 11.0f;
+             f().request_flags() = 0x4000;
+         },
+         {},
+         0,
+         {"shot keeper", "shot line"},
+         [&] {
+             EXPECT_EQ(saved.code(), 46);
+             EXPECT_EQ(saved.flags(), 0u);
+             EXPECT_EQ(saved.speed_factor(), 2.28f);
+             EXPECT_EQ(p.kicks_done(), 0);
+         }},
+        {"46 with the ball closer dribbles on",
+         46,
+         [&] {
+             f().ball_distance() = 10.9f;
+             f().request_flags() = 0x4000;
+             p.move_start_angle() = 1.5f;
+         },
+         {8},
+         0,
+         {"shot keeper", "shot line", "bounded point", "beyond"},
+         [&] {
+             EXPECT_EQ(saved.code(), 31);
+             EXPECT_EQ(saved.flags(), 0u);
+             EXPECT_EQ(bounded_distance, 60.0f);
+             EXPECT_EQ(bounded_angle, 1.5f);
+             EXPECT_EQ(saved.count(), 24);
+             EXPECT_EQ(saved.speed_factor(), 2.28f);
+             EXPECT_EQ(p.kicks_done(), 1);
+         }},
+        {"46 without the press request dribbles on, fast beyond the side limits",
+         46,
+         [&] {
+             f().ball_distance() = 20.0f;
+             beyond = 1;
+             f().top_speed_with_ball() = 3.3f;
+         },
+         {0},
+         0,
+         {"shot keeper", "shot line", "bounded point", "beyond"},
+         [&] {
+             EXPECT_EQ(saved.code(), 31);
+             EXPECT_EQ(saved.count(), 16);
+             EXPECT_EQ(saved.speed_factor(), 3.3f);
+         }},
     };
     fig(0, 7).ball_bearing() = 0.7f;
     for (const Row& row : rows) {
@@ -564,7 +862,29 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
         put_u16(0x801F34A4, 0);
         put_u32(0x801F3480, 0);
         blocker = 0;
-        path_free = stage_done = 0;
+        path_free = stage_done = support = beyond = planned_pass = roll_b = scaled = 0;
+        goal_z = 420.0f;
+        p.plan_flags_2() = 0u;
+        p.turn_count() = 0;
+        p.turn_target() = 0.0f;
+        p.turn_rate() = 0.0f;
+        saved.flags() = 0x1234u;
+        saved.count() = 0;
+        saved.speed_factor() = 0.0f;
+        f().control_flags() = 0;
+        f().flags_c8() = 0u;
+        f().request_flags() = 0;
+        f().ball_distance() = 0.0f;
+        place_forward(0, 7, 0.0f, 0.0f);
+        place_forward(0, 8, 50.0f, 50.0f);
+        place_forward(0, 9, 20.0f, 100.0f);
+        fig(1, 0).control_flags() = 0;
+        match.side(0).ball_forward_z() = 0;
+        match.side(0).timing_bits() = 0;
+        match.side(1).reference_ball_distance() = 100.0f;
+        match.the_ball().pos_x() = 0.0f;
+        match.write_floats(0x8026D300, {0.0f, 0.0f, 0.0f, 0.0f});
+        match.write_floats(0x8026D310, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
         row.setup();
         match.script_draws(row.draws);
         EXPECT_EQ(exec(row.code), row.result);
@@ -573,6 +893,8 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
         EXPECT_EQ(calls.take(), expected);
         EXPECT_EQ(match.draws_left(), 0u);
         row.check();
+        EXPECT_TRUE(lcg_values.empty());
+        EXPECT_TRUE(fractions.empty());
     }
 }
 

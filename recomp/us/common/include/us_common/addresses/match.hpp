@@ -1381,6 +1381,14 @@ constexpr global_array<uint16_t, behaviour_step_entries> behaviour_step_table{0x
 constexpr global<float> behaviour_speed_scale{0x8007CF1C};
 // Zero while targets are kept behind the opponents' rear line.
 constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
+// The away plans' speed and frames (code 62, and 61's frames) and the shield move's countdown,
+// from the main segment's data; the angle of the latest spin, feint or free-lane move (and of
+// the latest flick of a controller).
+constexpr global<float> away_plan_speed{0x8007CF14};
+constexpr global<int32_t> away_plan_frames{0x8007CD04};
+constexpr global<int16_t> shield_countdown{0x8007CD0A};
+constexpr global<int32_t> hold_away_plan_frames{0x8007CD10};
+constexpr global<float> latest_move_angle{0x802DBD64};
 } // namespace us::match::ram
 // The match camera: its per-frame update, the phase set-ups and scripted moves, the fixed-view
 // move after a goal (section 49), the camera geometry, and the neighbours they reach by address.
@@ -2740,6 +2748,7 @@ US_FN(run_tactics_for_figure, 0x801F2DAC);
 US_FN(orient_int_for_team, 0x801F1640);
 US_FN(compute_kick_step_count, 0x801F1674);
 US_FN(compute_kick_power, 0x801F1DD4);
+US_FN(turn_angle_by_fraction, 0x801F180C);
 // The open-play module in the slot at 0x801F34B0 (section 5), resident beside this one in open
 // play.
 US_FN(decide_open_play_request, 0x801F3E54);
@@ -2783,6 +2792,36 @@ US_FN(is_in_cover_window, 0x801FA0A4);
 US_FN(is_possessor_free, 0x801FA1C0);
 US_FN(is_ball_player_turning_back, 0x801FA1FC);
 US_FN(position_off_ball_figure, 0x801FA2D4);
+// The second half of the module: the computer ball holder's step, its decision chain, the
+// challenger assessment, the pressure response and the moves with their plan set-ups.
+US_FN(refine_challenger, 0x801F5DD4);
+US_FN(is_opponent_closing_in, 0x801F59E8);
+US_FN(try_team_pass_plan, 0x801F5AB0);
+US_FN(get_attack_move_flags, 0x801F5BA4);
+US_FN(try_area_dribble_plan, 0x801F5CEC);
+US_FN(check_close_challenge, 0x801F5EE8);
+US_FN(set_saved_plan_at_angle, 0x801F6084);
+US_FN(func_801F60EC_ovl_2A52D0, 0x801F60EC);
+US_FN(respond_to_pressure, 0x801F65E4);
+US_FN(decide_holder_action, 0x801F6AA0);
+US_FN(is_angle_in_side_sector, 0x801F6DD8);
+US_FN(set_evasive_dribble, 0x801F6E60);
+US_FN(roll_move_side_and_length, 0x801F7114);
+US_FN(set_shield_move, 0x801F7480);
+US_FN(set_away_plan_from_point, 0x801F74CC);
+US_FN(set_away_plan_61_from_point, 0x801F7678);
+US_FN(set_away_plan_61_from_figure, 0x801F775C);
+US_FN(set_away_plan_61_from_midpoint, 0x801F777C);
+US_FN(select_move, 0x801F7908);
+US_FN(choose_move_by_situation, 0x801F7F80);
+US_FN(is_heading_in_side_window, 0x801F84A4);
+US_FN(is_repeat_of_last_move, 0x801F8628);
+US_FN(get_frames_since_last_move, 0x801F86C8);
+US_FN(get_last_move_code, 0x801F86FC);
+US_FN(update_holder_run, 0x801F8EB4);
+US_FN(steer_bearing_to_saved_plan, 0x801F9054);
+US_FN(start_restart_phase_14, 0x801F908C);
+US_FN(is_plan_step_done, 0x801F9108);
 // The control-switching overlay's test for an opposing receiver arriving at its point (section 23).
 // The ball reception's step table for a pass (section 23).
 US_FN(fill_reception_steps, 0x802AE008);
@@ -2926,6 +2965,37 @@ constexpr global_array<int16_t, 6> close_marking_frame_limits{0x801FB390};
 constexpr global_array<double, 2> tackle_facing_window{0x801FB3A0};
 constexpr global<double> loose_challenge_turn{0x801FB3B0};
 constexpr global<double> close_marking_facing_window{0x801FB3B8};
+// The ball holder's half: the team pass plan's strategies, the playing rectangle of plan points,
+// the challenger search's chances and angle bounds, the escape offsets in pairs (0x801FB180 to
+// 0x801FB1D0, by the row of the escape table), the closing-in bounds, the move offsets and
+// windows, the side limits, the step's facing bound and the pressure scores.
+constexpr global_array<uint8_t, 22> own_half_pass_by_strategy{0x801FAF40};
+constexpr uint32_t plan_point_rect = 0x801FAF58;
+constexpr global_array<int16_t, 6> random_challenge_chances{0x801FB150};
+constexpr global_array<double, 4> challenge_bounds{0x801FB160};
+constexpr global_array<double, 11> escape_offsets{0x801FB180};
+constexpr global_array<double, 3> closing_in_bounds{0x801FB1D8};
+constexpr global<double> free_lane_offset_minus{0x801FB248};
+constexpr global<double> free_lane_offset_plus{0x801FB250};
+constexpr global_array<uint16_t, 4> move_allowances{0x801FB258};
+constexpr global<double> plan_angle_speed_window{0x801FB260};
+constexpr global_array<uint16_t, 6> pressure_score_bases{0x801FB268};
+constexpr global<double> side_sector_minus_x{0x801FB278};
+constexpr global<double> side_sector_plus_x{0x801FB280};
+constexpr global<double> side_step_offset{0x801FB288};
+constexpr global<double> swerve_offset{0x801FB290};
+constexpr global<double> feint_offset{0x801FB298};
+constexpr global_array<uint16_t, 4> moves_by_style{0x801FB2A0};
+constexpr global<double> near_pair_angle{0x801FB2A8};
+constexpr global<double> plan_deviation_limit{0x801FB2F0};
+constexpr global<double> repeat_angle_bound{0x801FB2F8};
+constexpr global_array<double, 4> side_limits{0x801FB300};
+// The two heading windows (0x801FB2D0 is also a routine of a front-end overlay in another slot).
+constexpr global_array<double, 4> side_heading_windows{side_limits.addr - 0x30};
+constexpr global<double> step_facing_bound{0x801FB320};
+// The decision's lcg word, read by the later links, and the challenger's signed angle gap.
+constexpr global<uint32_t> decision_random_word{0x801FB3C0};
+constexpr global<float> challenger_angle_difference{0x801FB3C4};
 constexpr global<int16_t> run_frame_count{0x801FB3D0};
 constexpr global<int16_t> run_straight_at_ball{0x801FB3D2};
 // The ball-action sub-module's kick step tables that aim_kick_at_point hands the step count
@@ -2969,6 +3039,7 @@ constexpr uint32_t option_candidates = 0x801F33AC;
 constexpr global<uint32_t> away_figure{0x801F3480};
 constexpr global<float> turn_plan_offset{0x801F3484};
 constexpr global<int16_t> move_direction_sign{0x801F3494};
+constexpr global<uint16_t> move_length{0x801F3496};
 constexpr global<uint16_t> dribble_counter{0x801F3498};
 constexpr global<uint16_t> move_repeat_count{0x801F349A};
 constexpr global<uint16_t> move_wait_frames{0x801F349C};
