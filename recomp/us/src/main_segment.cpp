@@ -379,6 +379,8 @@ std::span<const routine_table> routine_tables() {
         match::practice::practice_start_routines(),
         match::practice::practice_hud_routines(),
         match::practice::marking_drill_routines(),
+        match::practice::shooting_drill_routines(),
+        match::practice::kicking_drill_routines(),
         match::lines::line_state_routines(),
         match::lines::team_line_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession

@@ -353,4 +353,8 @@ routine_table practice_start_routines();
 routine_table practice_hud_routines();
 // The marking drill (section 10).
 routine_table marking_drill_routines();
+// The shooting drill: the target board, the wall of dummies and the judging of a shot (section 10).
+routine_table shooting_drill_routines();
+// The kicking drill: the five targets and the kicker's handler (section 10).
+routine_table kicking_drill_routines();
 } // namespace us::match::practice

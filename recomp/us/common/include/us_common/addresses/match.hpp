@@ -2686,7 +2686,6 @@ US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
 // rolls and player trait tests, teammate selection, pass plans, the ball-holder decision, support
 // runs and the computer's buttons.
 namespace us::match::fn {
-US_FN(record_pass_sample, 0x801ED9F0);
 US_FN(is_pass_history_repeating, 0x801EDA84);
 US_FN(is_recent_passer, 0x801EDBAC);
 US_FN(roll_team_attack_chance, 0x801EDC98);
@@ -2992,6 +2991,7 @@ constexpr global_array<uint32_t, 115> team_setting_words{0x80087AF0};
 // Routines and data at overlay slots that other sections share: each section keeps its own
 // constant there, in its own namespace, and the area's namespace names it as well.
 namespace us::match::s4::fn {
+US_FN(record_pass_sample, 0x801ED9F0);
 US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
@@ -3013,8 +3013,15 @@ US_FN(goal_scene_bonus_event, 0x801F3D10);
 namespace us::match::s9::ram {
 constexpr uint32_t period_scene_routine = 0x801EF29C;
 } // namespace us::match::s9::ram
+// The practice module's target board colour hook at the slot's entry, where the tactics module
+// records its pass samples.
+namespace us::match::s10::fn {
+US_FN(update_target_board_colour, 0x801ED9F0);
+} // namespace us::match::s10::fn
 namespace us::match::fn {
 using s4::fn::get_strategy_pass_options;
+using s4::fn::record_pass_sample;
+using s10::fn::update_target_board_colour;
 using s5::fn::cancel_saved_plan;
 using s5::fn::prepare_set_piece_spin;
 using s5::fn::is_clear_run_to_goal;
@@ -3301,8 +3308,13 @@ US_FN(create_free_kick_wall, 0x801EDBA0);
 US_FN(create_marking_ring, 0x801EE054);
 US_FN(marking_ring_hook, 0x801EDE44);
 US_FN(get_runner_speed, 0x801EEA20);
+US_FN(kick_target_hook, 0x801EE114);
 US_FN(create_kick_targets, 0x801EE194);
 US_FN(place_target_board, 0x801EE2E0);
+US_FN(test_wall_dummy_hit, 0x801EE648);
+US_FN(kick_at_target, 0x801EEECC);
+US_FN(func_801EF01C_ovl_2C6860, 0x801EF01C);
+US_FN(step_kick_target_timer, 0x801EF1E0);
 US_FN(clear_featured_player_block, 0xC0154E00);
 US_FN(set_stoppage_side_flags, 0xC0154E10);
 US_FN(init_team_record_links, 0xC0154E20);
