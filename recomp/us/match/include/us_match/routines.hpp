@@ -252,6 +252,12 @@ routine_table goal_corner_camera_routines();
 routine_table free_kick_camera_routines();
 routine_table throw_in_camera_routines();
 routine_table restart_view_routines();
+// The kick aim steering by the human and the computer kicker (section 6).
+routine_table aim_steering_routines();
+// The kick aim marker: its three objects, their hooks and the pitch-map aim line (section 6).
+routine_table aim_marker_routines();
+// The tactics module's kick geometry for set pieces (section 4).
+routine_table kick_geometry_routines();
 // Stoppage classification, the restart countdown and spot, the goal history and team morale
 // (section 24).
 routine_table restart_countdown_routines();
