@@ -347,6 +347,9 @@ std::span<const routine_table> routine_tables() {
         match::free_kick_camera_routines(),
         match::throw_in_camera_routines(),
         match::restart_view_routines(),
+        match::aim_steering_routines(),
+        match::aim_marker_routines(),
+        match::kick_geometry_routines(),
         // Stoppage classification, restart countdown, goal history.
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),
@@ -379,6 +382,8 @@ std::span<const routine_table> routine_tables() {
         match::practice::practice_start_routines(),
         match::practice::practice_hud_routines(),
         match::practice::marking_drill_routines(),
+        match::practice::shooting_drill_routines(),
+        match::practice::kicking_drill_routines(),
         match::lines::line_state_routines(),
         match::lines::team_line_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession

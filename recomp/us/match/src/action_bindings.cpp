@@ -23,6 +23,8 @@ struct action_binding {
 const action_binding bound_actions[] = {
     {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
+    // The kicker of the practice module's kicking drill, while section 10 is loaded.
+    {125, fn::func_801EF01C_ovl_2C6860, practice::kicking_drill_routines},
 };
 
 recomp_func_t* native_of(const action_binding& b) {

@@ -252,6 +252,12 @@ routine_table goal_corner_camera_routines();
 routine_table free_kick_camera_routines();
 routine_table throw_in_camera_routines();
 routine_table restart_view_routines();
+// The kick aim steering by the human and the computer kicker (section 6).
+routine_table aim_steering_routines();
+// The kick aim marker: its three objects, their hooks and the pitch-map aim line (section 6).
+routine_table aim_marker_routines();
+// The tactics module's kick geometry for set pieces (section 4).
+routine_table kick_geometry_routines();
 // Stoppage classification, the restart countdown and spot, the goal history and team morale
 // (section 24).
 routine_table restart_countdown_routines();
@@ -363,4 +369,8 @@ routine_table practice_start_routines();
 routine_table practice_hud_routines();
 // The marking drill (section 10).
 routine_table marking_drill_routines();
+// The shooting drill: the target board, the wall of dummies and the judging of a shot (section 10).
+routine_table shooting_drill_routines();
+// The kicking drill: the five targets and the kicker's handler (section 10).
+routine_table kicking_drill_routines();
 } // namespace us::match::practice

@@ -363,7 +363,7 @@ void take_ball_on_request(uint8_t* rdram, recomp_context* ctx) {
     if ((ram::match_state_flags(rdram) & 0xDu) != 0) {
         return;
     }
-    r.call(fn::assist_restart_taker, g.addr());
+    r.call(fn::plan_free_kick_pass, g.addr());
     if ((g.control_flags() & human) == 0) {
         return;
     }

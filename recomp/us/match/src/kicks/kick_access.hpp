@@ -56,9 +56,6 @@ struct input_record : record_view<input_record> {
 
 namespace kick_ram {
 using namespace ::us::match::ram;
-constexpr global<float> lob_elevation{0x802DBD60};
-// The direction a dead-ball kick set up beforehand is taken in.
-constexpr global<float> set_piece_direction{0x802DBD5C};
 constexpr global<float> power_shot_amount{0x802DBD68};
 constexpr global<int16_t> kick_error{0x802DBD84};
 constexpr global<int16_t> kick_target_bonus{0x802DBD86};

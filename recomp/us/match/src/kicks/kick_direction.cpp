@@ -86,7 +86,7 @@ float set_piece_aim(const routine& r, const match_figure& k, uint32_t mate) {
     const uint8_t phase = kernel::ram::match_scene_mode(r.rdram());
     if ((phase >= 3 && phase <= 6) || phase == phase_offside) {
         if ((match_ball_record(r).flags_b() & stored_direction_bit) != 0) {
-            return kick_ram::set_piece_direction(r.rdram());
+            return kick_ram::aim_direction(r.rdram());
         }
         if ((k.button_events() & mate_request) == 0 || kernel::ram::match_mode(r.rdram()) == practice_mode) {
             return k.direction();

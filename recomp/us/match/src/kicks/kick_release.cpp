@@ -149,7 +149,7 @@ void release_kick_type_2(uint8_t* rdram, recomp_context* ctx) {
             spread = static_cast<float>(ram::dead_ball_spread_scale(rdram) * static_cast<double>(f.kick_strength()) +
                                         ram::dead_ball_spread_base(rdram));
         } else {
-            spread = kicks::kick_ram::lob_elevation(rdram);
+            spread = kicks::kick_ram::aim_elevation(rdram);
             if (static_cast<double>(spread) < ram::least_dead_ball_spread(rdram)) {
                 spread = 0.14835298f;
             }
@@ -257,7 +257,7 @@ void play_requested_kick(uint8_t* rdram, recomp_context* ctx) {
 void prepare_dead_ball_kick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_dead_ball_kick);
     const auto [f, d] = r.args<match_figure, float>();
-    if (play_phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
+    if (play_phase(r) != 1 && ram::aim_elevation_object(rdram) != 0) {
         r.call(scene3d::fn::free_three_held_scene_objects);
     }
     // A computer player's kick has no control record to take the strength from.
@@ -270,7 +270,7 @@ void prepare_dead_ball_kick(uint8_t* rdram, recomp_context* ctx) {
     b.flags_a() &= ~0x180u;
     if ((b.flags_b() & 0x4) != 0) {
         f.flags_c4() |= no_receiver;
-        r.ret(kicks::kick_ram::set_piece_direction(rdram).get());
+        r.ret(kicks::kick_ram::aim_direction(rdram).get());
         return;
     }
     if ((f.button_events() & 0x5) != 0) {

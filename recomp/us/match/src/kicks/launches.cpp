@@ -143,7 +143,7 @@ void launch_ball_rated_lob(uint8_t* rdram, recomp_context* ctx) {
         elevation = static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, lob_control_scale) +
                                        rom_double(r, lob_control_offset));
     } else {
-        elevation = kick_ram::lob_elevation(rdram);
+        elevation = kick_ram::aim_elevation(rdram);
         if (rom_double(r, lob_min_word) > static_cast<double>(elevation)) {
             elevation = lob_low_elevation;
         }

@@ -325,7 +325,7 @@ void update_kick_power_and_check(uint8_t* rdram, recomp_context* ctx) {
     if ((f.flags_e8() & dead_ball_kick) == 0) {
         r.call(fn::advance_player_hold_counter, f.addr(), f.kick_power().addr(), uint32_t{f.button_events()}, 6u);
     } else {
-        if (play_phase(r) != 1 && ram::held_scene_objects(rdram) != 0) {
+        if (play_phase(r) != 1 && ram::aim_elevation_object(rdram) != 0) {
             r.call(fn::store_team_value_by_bcd_index, f.addr(), uint32_t{f.kick_power()});
         }
         b.flags_b() &= ~0x200000u;

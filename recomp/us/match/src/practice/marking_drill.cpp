@@ -13,8 +13,8 @@ namespace {
 constexpr global<uint32_t> marking_ring{0x801F00C4};
 constexpr uint32_t ring_scales = 0x801EFFD0;
 constexpr uint32_t runner_speeds = 0x801F0010;
-constexpr uint32_t ring_outside_list = 0x801EFF50;
-constexpr uint32_t ring_inside_list = 0x801EFED0;
+constexpr uint32_t ring_outside_list = lit_look;
+constexpr uint32_t ring_inside_list = plain_look;
 constexpr uint32_t ring_flags = 0x04082052;
 constexpr float ring_height = 0.1f;
 constexpr float ring_radius = 16.0f;

@@ -26,6 +26,7 @@ struct practice_record : record_view<practice_record> {
     mem_ref<uint16_t> streak_count() const { return field<uint16_t, 0x12>(); }
     mem_ref<uint16_t> marker_state() const { return field<uint16_t, 0x14>(); }
     mem_ref<uint16_t> marker_hold() const { return field<uint16_t, 0x16>(); }
+    mem_ref<uint16_t> target_state() const { return field<uint16_t, 0x18>(); }
     mem_ref<int16_t> lit_target() const { return field<int16_t, 0x1A>(); }
     mem_ref<uint16_t> miss_count() const { return field<uint16_t, 0x1C>(); }
     mem_ref<uint8_t> practice_level() const { return field<uint8_t, 0x1F>(); }
@@ -42,6 +43,25 @@ inline uint8_t checked_level(const routine& r) {
     r.require_index(level, practice_levels, "practice level");
     return level;
 }
+
+// The level flags of the shooting drill (section 55's data, one byte per level): board size 1.0
+// or 1.5, a wall of dummies (the board then on the spot's side), the far free-kick spot.
+constexpr uint32_t level_flags = 0x8022BB90;
+namespace level_flag {
+constexpr uint8_t board_1_0 = 0x02;
+constexpr uint8_t board_1_5 = 0x04;
+constexpr uint8_t wall_of_dummies = 0x08;
+constexpr uint8_t far_spot = 0x10;
+} // namespace level_flag
+inline uint8_t level_flag_byte(const routine& r) { return r.span<uint8_t>(level_flags + checked_level(r), 1)[0]; }
+
+// The module's object words: the five wall dummies of the shooting drill or the five targets of
+// the kicking drill; 0 until created (or while the object pool was full).
+constexpr global_array<uint32_t, 5> drill_objects{0x801F00B0};
+constexpr uint32_t drill_object_count = 5;
+// The two looks of the marking ring and the kicking targets (module data).
+constexpr uint32_t plain_look = 0x801EFED0;
+constexpr uint32_t lit_look = 0x801EFF50;
 
 constexpr uint16_t drill_over = 0x02;
 constexpr uint8_t practice_restart_phase = 14;

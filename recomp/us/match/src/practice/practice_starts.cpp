@@ -50,9 +50,6 @@ constexpr uint32_t own_spot_offsets_0 = 0x8022BAE4;
 constexpr uint32_t own_spot_offsets_1 = 0x8022BAE8;
 constexpr uint32_t grid_bytes = 0x8022BAC4;
 constexpr uint32_t grid_byte_count = 16;
-constexpr uint32_t level_flags = 0x8022BB90;
-constexpr uint8_t far_spot = 0x10;
-constexpr uint8_t wall_of_dummies = 0x8;
 
 constexpr global<uint8_t> drill_counter{0x8007DBB8};
 constexpr uint32_t featured_index_offset = 0x51;
@@ -187,14 +184,11 @@ void set_up_corner_drill(uint8_t* rdram, recomp_context* ctx) {
     finish_drill_spot(r);
 }
 
-// The level flags are read by the practice level byte, as the shooting drill reads them.
-uint8_t level_flag_byte(const routine& r) { return r.span<uint8_t>(level_flags + checked_level(r), 1)[0]; }
-
 void set_up_free_kick_spot_by_angle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_free_kick_spot_by_angle);
     set_phase(r, 6);
     state(r).stoppage_counter() = 1;
-    const float distance = (level_flag_byte(r) & far_spot) != 0 ? 250.0f : 180.0f;
+    const float distance = (level_flag_byte(r) & level_flag::far_spot) != 0 ? 250.0f : 180.0f;
     const float angle = side_team(r, 0).member(1).foot_trait() < 50 ? 0.17453f : 6.1087f;
     const match_ball b = ball(r);
     b.restart_z() = static_cast<int16_t>(trunc_w(distance * r.call<float>(os::fn::cosf, angle) - 509.0f));
@@ -560,7 +554,7 @@ void start_practice_drill_mode_9(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::mark_event_10_with_spot_zone);
         r.call(fn::create_target_board);
         r.call(fn::place_target_board);
-        if ((level_flag_byte(r) & wall_of_dummies) != 0) {
+        if ((level_flag_byte(r) & level_flag::wall_of_dummies) != 0) {
             r.call(fn::create_free_kick_wall);
         }
         p.practice_flags() &= static_cast<uint16_t>(~0x34u);

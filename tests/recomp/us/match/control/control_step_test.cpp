@@ -32,7 +32,7 @@ protected:
                  {fn::run_player_behaviour_step, "behaviour"},
                  {fn::run_tactics_for_figure, "ai"},
                  {fn::update_held_kick_button, "assist called"},
-                 {fn::assist_restart_taker, "assist taker"},
+                 {fn::plan_free_kick_pass, "assist taker"},
                  {fn::switch_control_to_next_player, "switch"},
                  {fn::reset_play_state, "reset play"},
                  {fn::set_restart_spot_for_phase, "after reset"},

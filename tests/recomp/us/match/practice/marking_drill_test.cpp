@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../match_test.hpp"
+#include "practice_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 
@@ -21,16 +21,6 @@ constexpr uint32_t ring_word = 0x801F00C4;
 constexpr uint32_t ring_object = 0x80708200;
 constexpr uint32_t ring_scales = 0x801EFFD0;
 constexpr uint32_t step_random = 0x801A6D9C;
-
-// The practice module loaded before the stubs of the fixture replace its routines.
-class PracticeModuleLoaded : public us_test::MatchTest {
-protected:
-    PracticeModuleLoaded() {
-        const us::section_row& row = us::section(us::match_practice_section);
-        recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
-        recomp::fill_rdram(rdram, row.bss, 0, row.bss_bytes, "test");
-    }
-};
 
 class MarkingDrill : public PracticeModuleLoaded {
 protected:

@@ -1031,7 +1031,6 @@ US_FN(queue_intro_files, 0x801F3224);
 US_FN(show_pak_menu_frame, 0x801F3248);
 US_FN(show_pak_caption, 0x801F32DC);
 US_FN(show_pak_option_0, 0x801F33BC);
-US_FN(show_pak_option_1, 0x801F3490);
 US_FN(show_pak_option_2, 0x801F3570);
 US_FN(show_pak_option_help, 0x801F3658);
 US_FN(show_while_pak_controller_set, 0x801F3718);
@@ -1817,7 +1816,10 @@ constexpr uint32_t intro_file_list = 0x801F5E84;
 // window bounds.
 namespace us::frontend::s21::fn {
 US_FN(show_pak_message, 0x801F3358);
+// Its second option's step lies where the tactics module keeps the kick elevation it plans.
+US_FN(show_pak_option_1, 0x801F3490);
 } // namespace us::frontend::s21::fn
 namespace us::frontend::fn {
 using s21::fn::show_pak_message;
+using s21::fn::show_pak_option_1;
 } // namespace us::frontend::fn

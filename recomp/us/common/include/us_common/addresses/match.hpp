@@ -776,8 +776,16 @@ constexpr global<double> phase_3_power_scale{0x801DC328};
 constexpr global<double> phase_3_power_base{0x801DC330};
 constexpr global<double> played_on_spread_scale{0x801DC338};
 constexpr global<double> played_on_spread_base{0x801DC340};
-// Non-zero while the scene holds its three objects of a set piece.
-constexpr global<uint32_t> held_scene_objects{0x802DAF70};
+// The kick aim marker of a set piece: its elevation object (non-zero while the marker exists)
+// and its base object, and the aim it shows: the direction (radians, 0..2 pi) and elevation
+// (radians, 0..25 degrees) the kick code takes.
+constexpr global<uint32_t> aim_elevation_object{0x802DAF70};
+constexpr global<uint32_t> aim_marker_base{0x802DAF74};
+constexpr global<float> aim_direction{0x802DBD5C};
+constexpr global<float> aim_elevation{0x802DBD60};
+// The aim the tactics module plans for a computer's set piece, and the state of its drift.
+constexpr global<float> planned_kick_aim{0x802DBD6C};
+constexpr global<uint16_t> aim_drift_state{0x802DBDDE};
 } // namespace us::match::ram
 
 // Strike flights and kick variants of the player overlay (section 1), and the request's
@@ -1443,6 +1451,20 @@ US_FN(step_phase9_frame_move, 0x801E3A24);
 // module): set-ups, the goal-kick, corner, free-kick, throw-in and alternative programs, the
 // restart views, and the neighbours they reach by address.
 US_FN(init_goal_kick_camera, 0x801F34D4);
+// The kick aim marker and its steering in the dead-ball module.
+US_FN(get_marker_screen_scale, 0x801F6FE0);
+US_FN(draw_aim_marker_base, 0x801F7110);
+US_FN(create_aim_marker_base, 0x801F75B8);
+US_FN(update_aim_elevation_object, 0x801F7748);
+US_FN(func_801F77C8_ovl_2AD1E0, 0x801F77C8);
+US_FN(intersect_aim_with_pitch_edge, 0x801F84F0);
+US_FN(project_to_pitch_map_tilted, 0x801F87F8);
+US_FN(project_to_pitch_map_flat, 0x801F88CC);
+US_FN(update_pitch_map_aim_line, 0x801F8918);
+US_FN(create_pitch_map_aim_line, 0x801F8AA8);
+US_FN(steer_aim_towards_angle, 0x801F7B30);
+US_FN(read_stick_as_aim_buttons, 0x801F7DC8);
+US_FN(steer_aim_by_player, 0x801F7F08);
 US_FN(run_goal_kick_camera, 0x801F3530);
 US_FN(set_goal_kick_end_view, 0x801F3C2C);
 US_FN(set_camera_for_spot, 0x801F3DE4);
@@ -1537,7 +1559,7 @@ US_FN(take_ball_on_request, 0x801D9E40);
 US_FN(clear_team_figure_flag_800, 0x801B92B8);
 US_FN(run_practice_control, 0x801EEA88);
 US_FN(step_practice_figure, 0x801EEDA4);
-US_FN(assist_restart_taker, 0x801F06F4);
+US_FN(plan_free_kick_pass, 0x801F06F4);
 } // namespace us::match::fn
 
 // The player requests of a controlled figure and the responses to its buttons (section 49), with
@@ -2694,7 +2716,6 @@ US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
 // rolls and player trait tests, teammate selection, pass plans, the ball-holder decision, support
 // runs and the computer's buttons.
 namespace us::match::fn {
-US_FN(record_pass_sample, 0x801ED9F0);
 US_FN(is_pass_history_repeating, 0x801EDA84);
 US_FN(is_recent_passer, 0x801EDBAC);
 US_FN(roll_team_attack_chance, 0x801EDC98);
@@ -2745,8 +2766,12 @@ US_FN(start_held_kick, 0x801F2C0C);
 US_FN(step_kick_run_up, 0x801F2C94);
 US_FN(run_tactics_for_figure, 0x801F2DAC);
 // The set-piece kick planning of the tactics module that the plan makers and executor call.
+US_FN(update_drift_angles, 0x801F02C0);
+US_FN(decide_shot_attempt, 0x801F04D0);
+US_FN(decode_packed_point, 0x801F0674);
 US_FN(orient_int_for_team, 0x801F1640);
 US_FN(compute_kick_step_count, 0x801F1674);
+US_FN(turn_angle_by_fraction, 0x801F180C);
 US_FN(compute_kick_power, 0x801F1DD4);
 US_FN(turn_angle_by_fraction, 0x801F180C);
 // The open-play module in the slot at 0x801F34B0 (section 5), resident beside this one in open
@@ -3063,10 +3088,13 @@ constexpr global_array<uint32_t, 115> team_setting_words{0x80087AF0};
 // Routines and data at overlay slots that other sections share: each section keeps its own
 // constant there, in its own namespace, and the area's namespace names it as well.
 namespace us::match::s4::fn {
+US_FN(record_pass_sample, 0x801ED9F0);
 US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
+// The elevation of a planned set-piece kick (the module's BSS).
+constexpr global<float> planned_kick_elevation{0x801F3490};
 } // namespace us::match::s4::ram
 namespace us::match::s5::fn {
 US_FN(is_clear_run_to_goal, 0x801F34B0);
@@ -3084,8 +3112,15 @@ US_FN(goal_scene_bonus_event, 0x801F3D10);
 namespace us::match::s9::ram {
 constexpr uint32_t period_scene_routine = 0x801EF29C;
 } // namespace us::match::s9::ram
+// The practice module's target board colour hook at the slot's entry, where the tactics module
+// records its pass samples.
+namespace us::match::s10::fn {
+US_FN(update_target_board_colour, 0x801ED9F0);
+} // namespace us::match::s10::fn
 namespace us::match::fn {
 using s4::fn::get_strategy_pass_options;
+using s4::fn::record_pass_sample;
+using s10::fn::update_target_board_colour;
 using s5::fn::cancel_saved_plan;
 using s5::fn::prepare_set_piece_spin;
 using s5::fn::is_clear_run_to_goal;
@@ -3096,6 +3131,7 @@ using s9::fn::goal_scene_bonus_event;
 } // namespace us::match::fn
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
+using s4::ram::planned_kick_elevation;
 using s9::ram::period_scene_routine;
 } // namespace us::match::ram
 
@@ -3372,8 +3408,13 @@ US_FN(create_free_kick_wall, 0x801EDBA0);
 US_FN(create_marking_ring, 0x801EE054);
 US_FN(marking_ring_hook, 0x801EDE44);
 US_FN(get_runner_speed, 0x801EEA20);
+US_FN(kick_target_hook, 0x801EE114);
 US_FN(create_kick_targets, 0x801EE194);
 US_FN(place_target_board, 0x801EE2E0);
+US_FN(test_wall_dummy_hit, 0x801EE648);
+US_FN(kick_at_target, 0x801EEECC);
+US_FN(func_801EF01C_ovl_2C6860, 0x801EF01C);
+US_FN(step_kick_target_timer, 0x801EF1E0);
 US_FN(clear_featured_player_block, 0xC0154E00);
 US_FN(set_stoppage_side_flags, 0xC0154E10);
 US_FN(init_team_record_links, 0xC0154E20);
