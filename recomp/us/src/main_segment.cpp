@@ -564,9 +564,12 @@ std::span<const routine_table> routine_tables() {
         screens::s31::result_display_routines(),
         screens::s38::round_fixtures_routines(),
         screens::s38::round_fixtures_display_routines(),
+        screens::s38::last_round_results_routines(),
         screens::s40::save_menu_routines(),
         screens::s40::save_menu_entry_routines(),
         screens::s40::knockout_round_routines(),
+        screens::s40::knockout_bracket_routines(),
+        screens::s40::save_menu_display_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -19,6 +19,8 @@ namespace us::screens::s38 {
 routine_table round_fixtures_routines();
 // The routines its display scripts call: rows, plates, flags, arrows and the round heading.
 routine_table round_fixtures_display_routines();
+// The last round results screen and its display.
+routine_table last_round_results_routines();
 } // namespace us::screens::s38
 
 // Section 40: the competition save menu.
@@ -29,4 +31,8 @@ routine_table save_menu_routines();
 routine_table save_menu_entry_routines();
 // The knockout round screen: entries, set-up, bracket tables, frame step and input.
 routine_table knockout_round_routines();
+// The knockout bracket's display: plates, emblems, trophy, lines, connectors and headings.
+routine_table knockout_bracket_routines();
+// The save menu's display: entry plates, flag marks, cursors and message texts.
+routine_table save_menu_display_routines();
 } // namespace us::screens::s40
