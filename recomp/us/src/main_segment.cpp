@@ -570,6 +570,7 @@ std::span<const routine_table> routine_tables() {
         screens::s40::knockout_round_routines(),
         screens::s40::knockout_bracket_routines(),
         screens::s40::save_menu_display_routines(),
+        screens::s40::round_scores_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -35,4 +35,6 @@ routine_table knockout_round_routines();
 routine_table knockout_bracket_routines();
 // The save menu's display: entry plates, flag marks, cursors and message texts.
 routine_table save_menu_display_routines();
+// The round scores screen: entry, set-up, frame step, paging and the tally refresh.
+routine_table round_scores_routines();
 } // namespace us::screens::s40

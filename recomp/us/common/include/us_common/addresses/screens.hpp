@@ -24,6 +24,10 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
 // The round a competition screen shows: the rounds played less one unless the screen pages.
 constexpr global<int16_t> latest_round_index{0x800A094A};
+// The slot (2p) of the pairing p of the first user team, which the round scores screen pages to.
+constexpr global<int16_t> user_pairing_slot{0x800A09D4};
+// The halfword the round scores screen hands to the debug hook with its text.
+constexpr global<int16_t> scores_debug_value{0x8017F964};
 // The word naming the image a goal list shows for a goal without a scorer (front-end library
 // data).
 constexpr uint32_t no_scorer_image_word = 0x803FA57C;
@@ -371,6 +375,28 @@ constexpr uint32_t section = 40;
 } // namespace us::screens::s40
 
 namespace us::screens::s40::fn {
+// The round scores screen.
+US_FN(refresh_scores_tallies, 0x802C2580);
+US_FN(scores_screen_entry, 0x802C51D4);
+US_FN(scores_setup_step, 0x802C5220);
+US_FN(scores_load_wait_step, 0x802C5584);
+US_FN(scores_display_step, 0x802C55B8);
+US_FN(scores_frame_step, 0x802C572C);
+US_FN(scores_slot_team_id, 0x802C585C);
+US_FN(scores_leave, 0x802C58B4);
+US_FN(scores_no_action_1, 0x802C58D8);
+US_FN(scores_page_back, 0x802C58E0);
+US_FN(scores_page_forward, 0x802C5970);
+US_FN(scores_no_action_2, 0x802C5A18);
+US_FN(scores_no_action_3, 0x802C5A20);
+US_FN(scores_no_action_4, 0x802C5A28);
+US_FN(scores_no_action_5, 0x802C5A30);
+US_FN(scores_no_action_6, 0x802C5A38);
+US_FN(scores_no_action_7, 0x802C5A40);
+US_FN(scores_no_action_8, 0x802C5A48);
+US_FN(scores_set_layer_effects, 0x802C5A50);
+US_FN(scores_clear_layer_effects, 0x802C5A70);
+US_FN(scores_pairing_shown, 0x802C5A80);
 // The competition save menu's display: the entry plates, their element chains and flag marks,
 // the cursors, the message image and the message texts.
 US_FN(save_item_team_step, 0x802C5AD0);
@@ -572,6 +598,13 @@ constexpr uint32_t save_menu_script = 0x802CE7E8;
 constexpr uint32_t load_menu_script = 0x802CE830;
 constexpr uint32_t save_menu_script_mode3 = 0x802CE878;
 constexpr uint32_t load_menu_script_mode3 = 0x802CE8CC;
+// The round scores screen's data: the screen's, the display scripts of the paged and the full
+// view, the text handed to the debug hook and the handlers.
+constexpr uint32_t scores_screen_data = 0x802BF830;
+constexpr uint32_t scores_script_full = 0x802CD450;
+constexpr uint32_t scores_script_paged = 0x802CD4E8;
+constexpr uint32_t scores_debug_text = 0x802CF9BC;
+constexpr global_array<uint32_t, 7> scores_handlers{0x802CF9EC};
 // The save menu display's tables: the cursor's place per entry, the label image per status,
 // the message images, which messages offer a choice, the message images' x, the flag grid's
 // x offsets and the message texts.
@@ -642,6 +675,19 @@ constexpr uint32_t slide_to_second_view = 0x802CEA54;
 constexpr uint32_t slide_to_first_view = 0x802CEA68;
 constexpr global<double> trophy_place_scale{0x802CFC30};
 // The overlay's zero-filled area.
+// The round scores screen: the rows' layout, the pairing list the display reads, the matches
+// played (full view), the last first pairing of a page (paged view), the arrows of earlier and
+// later pairings, the shoot-out marks of pairings 0-3 and the tally digits' sprites (per column,
+// tens then ones of each tally, one per row).
+constexpr global<int8_t> scores_layout{0x802CFC40};
+constexpr global<uint32_t> scores_pairings_address{0x802CFC4C};
+constexpr global<int16_t> scores_matches_played{0x802CFC50};
+constexpr global<uint8_t> scores_last_first_pairing{0x802CFC52};
+constexpr global<uint32_t> scores_up_arrow{0x802CFC54};
+constexpr global<uint32_t> scores_down_arrow{0x802CFC58};
+constexpr global_array<uint32_t, 4> scores_shootout_marks{0x802CFC5C};
+constexpr uint32_t scores_tally_columns = 6;
+constexpr global_array<uint32_t, 8 * scores_tally_columns> scores_tally_sprites{0x802CFC6C};
 constexpr global<uint8_t> save_menu_store_item{0x802CFD70};
 constexpr global<uint8_t> save_menu_chosen_item{0x802CFD71};
 constexpr record_pool<save_menu_item, 2> save_menu_items{0x802CFD72};
