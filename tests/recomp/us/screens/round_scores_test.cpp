@@ -248,3 +248,134 @@ TEST_F(RoundScores, PairingsShownAndSlotTeams) {
 }
 
 } // namespace
+
+namespace {
+
+class RoundScoresDisplay : public RoundScores {
+protected:
+    uint32_t sprite(uint32_t i, uint16_t k) {
+        const uint32_t s = sprites + 0x40 * i, m = 0x80324000 + 0x48 * i, t = 0x80328000 + 0x80 * i;
+        put_u32(s + 0x38, m);
+        put_u16(m + 0x20, k);
+        put_u32(m + 4, t);
+        put_u32(t + 0x5C, 0x8032C000 + 0x40 * i);
+        return s;
+    }
+    void step(const us::routine_id& routine, uint32_t s) { run(routine, u32(u32(s + 0x38) + 4), s); }
+    void script(const us::routine_id& routine, uint32_t s) { run(routine, s, u32(s + 0x38)); }
+    support::RoutineStub update_{fn::update_sprite};
+    support::RoutineStub by_id_{fn::set_sprite_by_id};
+    support::RoutineStub category_{fn::get_mode_category};
+};
+
+TEST_F(RoundScoresDisplay, ScoreDigitsOfBothViews) {
+    put_u16(us::screens::ram::latest_round_index.addr, 1);
+    put_u8(us::ram::team_records.address_of(0), 60 + 4);
+    struct Case {
+        uint8_t mode;
+        int16_t first;
+        uint16_t k;
+        uint8_t goals;
+        bool played;
+        int tens_x; // -1: hidden
+        int ones_x; // -1: hidden
+        uint8_t blue;
+    };
+    const Case cases[] = {
+        {7, 2, 0, 7, true, -1, 144, 0},    {7, 2, 0, 12, true, 141, 148, 0}, {7, 2, 1, 7, true, -1, 167, 255},
+        {7, 2, 1, 12, true, 163, 173, 255}, {6, 0, 2, 12, true, 141, 148, 255}, {6, 0, 3, 7, false, -1, -1, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " k " + std::to_string(c.k) + " goals " + std::to_string(c.goals));
+        put_u8(ram::match_mode.addr, c.mode);
+        put_u16(ram::pak_test_cursor.addr, static_cast<uint16_t>(c.first));
+        played_.returns(1);
+        put_u8(header + 0x1E + (c.k >> 1), c.played ? 1 : 0);
+        const uint32_t slot = c.mode == 7 ? 2 * static_cast<uint32_t>(c.first) + c.k : c.k;
+        put_u8(entries + 434 * slot + 0xE0 + 3 + 1, c.goals);
+        const uint32_t tens = sprite(0, c.k), ones = sprite(1, c.k);
+        script(s40::fn::place_score_tens, tens);
+        script(s40::fn::place_score_ones, ones);
+        put_u8(tens + 4, 1);
+        put_u8(ones + 4, 1);
+        step(s40::fn::score_tens_step, tens);
+        step(s40::fn::score_ones_step, ones);
+        EXPECT_EQ(u8(tens + 4), c.tens_x < 0 ? 0 : 1);
+        if (c.tens_x >= 0) {
+            EXPECT_EQ(u16(tens + 0x20), c.tens_x);
+            EXPECT_EQ(u32(tens + 0x14), group51 + 12 * (32 + c.goals / 10));
+        }
+        EXPECT_EQ(u8(ones + 4), c.ones_x < 0 ? 0 : 1);
+        if (c.ones_x >= 0) {
+            EXPECT_EQ(u16(ones + 0x20), c.ones_x);
+            EXPECT_EQ(u32(ones + 0x14), group51 + 12 * (32 + c.goals % 10));
+            EXPECT_EQ(u8(ones + 0x10), c.blue);
+        }
+    }
+}
+
+TEST_F(RoundScoresDisplay, HeadingSuffixesAndPageNumbers) {
+    put_u8(ram::match_mode.addr, 6);
+    const uint32_t s = sprite(0, 0);
+    for (uint32_t m : {1u, 2u, 3u, 4u, 11u, 12u, 13u, 21u, 22u, 23u}) {
+        put_u16(s40::ram::scores_matches_played.addr, static_cast<uint16_t>(m));
+        script(s40::fn::show_count_suffix, s);
+        const uint32_t want = m == 1 || m == 21 ? 88 : m == 2 || m == 22 ? 89 : m == 3 || m == 23 ? 90 : 91;
+        EXPECT_EQ(by_id_.calls().back().arg(1), want) << m;
+    }
+    struct Page {
+        uint8_t mode;
+        int16_t category, f;
+        uint32_t title; // 0: unchanged
+        bool number_shown;
+        int16_t x;
+        uint32_t digit;
+        bool tens;
+    };
+    const Page pages[] = {
+        {7, 2, 0, 96, true, 108, 1, false},   {7, 2, 10, 98, true, 104, 1, false}, {7, 2, 14, 100, false, 0, 0, false},
+        {7, 2, 18, 101, true, 110, 2, false}, {7, 2, 22, 103, true, 114, 2, false}, {13, 3, 6, 93, true, 106, 4, false},
+        {13, 3, 18, 93, true, 106, 0, true},  {7, 3, 4, 93, true, 106, 3, false},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE("mode " + std::to_string(p.mode) + " category " + std::to_string(p.category) + " f " + std::to_string(p.f));
+        put_u8(ram::match_mode.addr, p.mode);
+        category_.returns(static_cast<uint32_t>(p.category));
+        put_u16(ram::pak_test_cursor.addr, static_cast<uint16_t>(p.f));
+        step(s40::fn::func_802C4C1C_ovl_448DB0, s);
+        EXPECT_EQ(by_id_.calls().back().arg(1), p.title);
+        const uint32_t number = sprite(1, 0), tens = sprite(2, 0);
+        put_u8(number + 4, 0);
+        step(s40::fn::func_802C4CDC_ovl_448DB0, number);
+        EXPECT_EQ(u8(number + 4), p.number_shown ? 1 : 0);
+        if (p.number_shown) {
+            EXPECT_EQ(u16(number + 0x20), p.x);
+            EXPECT_EQ(u16(number + 0x24), 73);
+            EXPECT_EQ(u32(number + 0x14), group51 + 12 * (80 + p.digit));
+        }
+        step(s40::fn::page_number_tens_step, tens);
+        EXPECT_EQ(u8(tens + 4), p.tens ? 1 : 0);
+    }
+}
+
+TEST_F(RoundScoresDisplay, RowHalvesOfUserAndComputerTeams) {
+    support::RoutineStub palette(fn::set_sprite_palette);
+    support::RoutineStub find(fn::find_1240_record_by_id);
+    find.returns(1);
+    put_u16(0x802CF888 + 4, 12);
+    put_u16(0x802CF888 + 6, 30);
+    const uint32_t group12 = 0x8033A000;
+    put_u32(us::engine::ram::image_group_table + 4 * 12, group12);
+    put_u8(ram::match_mode.addr, 8);
+    put_u8(entries + 434 * 3 + 1, 0); // entry 3, the away team of pairing 1, is a user's
+    const uint32_t home = sprite(0, 1), away = sprite(1, 1);
+    script(s40::fn::show_home_row_half, home);
+    EXPECT_EQ(u32(home + 0x14), group51 + 12 * 4);
+    EXPECT_EQ(palette.calls().back().arg(2), 84u);
+    step(s40::fn::away_row_half_step, away);
+    EXPECT_EQ(u32(away + 0x14), group12 + 12 * 31);
+    EXPECT_EQ(palette.calls().back().arg(1), 9u);
+    EXPECT_EQ(palette.calls().back().arg(2), 85u);
+}
+
+} // namespace

@@ -377,6 +377,50 @@ constexpr uint32_t section = 40;
 namespace us::screens::s40::fn {
 // The round scores screen.
 US_FN(refresh_scores_tallies, 0x802C2580);
+// The round scores display.
+US_FN(place_tally1_tens, 0x802C2BC0);
+US_FN(place_tally1_ones, 0x802C2C38);
+US_FN(place_tally2_tens, 0x802C2CB0);
+US_FN(place_tally2_ones, 0x802C2D28);
+US_FN(place_tally3_tens, 0x802C2DA0);
+US_FN(place_tally3_ones, 0x802C2E24);
+US_FN(place_shootout_mark, 0x802C2E9C);
+US_FN(show_shootout_goals, 0x802C2F34);
+US_FN(score_tens_step, 0x802C30A4);
+US_FN(score_ones_step, 0x802C3328);
+US_FN(place_score_tens, 0x802C3590);
+US_FN(place_score_ones, 0x802C372C);
+US_FN(show_total_tens, 0x802C38C8);
+US_FN(show_total_ones, 0x802C3A10);
+US_FN(show_count_tens, 0x802C3B6C);
+US_FN(show_count_ones, 0x802C3C08);
+US_FN(show_count_suffix, 0x802C3CD0);
+US_FN(show_home_team_image, 0x802C3DE8);
+US_FN(home_team_image_step, 0x802C3E74);
+US_FN(show_away_team_image, 0x802C3FE0);
+US_FN(away_team_image_step, 0x802C4070);
+US_FN(show_away_row_half, 0x802C41E4);
+US_FN(away_row_half_step, 0x802C43A0);
+US_FN(show_home_row_half, 0x802C456C);
+US_FN(home_row_half_step, 0x802C4710);
+US_FN(create_home_flag, 0x802C48C4);
+US_FN(home_flag_step, 0x802C4978);
+US_FN(create_away_flag, 0x802C4A10);
+US_FN(away_flag_step, 0x802C4ACC);
+US_FN(up_arrow_step, 0x802C4B6C);
+US_FN(down_arrow_step, 0x802C4B8C);
+US_FN(register_up_arrow, 0x802C4BB8);
+US_FN(register_down_arrow, 0x802C4BE4);
+// The page title and the page number of the paged view.
+US_FN(func_802C4C1C_ovl_448DB0, 0x802C4C1C);
+US_FN(func_802C4CDC_ovl_448DB0, 0x802C4CDC);
+US_FN(page_number_tens_step, 0x802C4E90);
+US_FN(place_rows_frame, 0x802C4EE8);
+US_FN(place_shootout_frame, 0x802C4F3C);
+US_FN(create_rows_sprite, 0x802C4F84);
+US_FN(colour_row, 0x802C4FFC);
+US_FN(heading_frame_step, 0x802C50D0);
+US_FN(create_heading_sprite, 0x802C515C);
 US_FN(scores_screen_entry, 0x802C51D4);
 US_FN(scores_setup_step, 0x802C5220);
 US_FN(scores_load_wait_step, 0x802C5584);
@@ -598,6 +642,23 @@ constexpr uint32_t save_menu_script = 0x802CE7E8;
 constexpr uint32_t load_menu_script = 0x802CE830;
 constexpr uint32_t save_menu_script_mode3 = 0x802CE878;
 constexpr uint32_t load_menu_script_mode3 = 0x802CE8CC;
+// The round scores display's data: per tally digit column 3 layouts x 8 rows of {x, y}; per
+// layout the score rows' and the pairing rows' heights; the shoot-out goal columns; the totals;
+// the user teams' row halves {group, entry}; the heading's and rows' sprite scripts.
+constexpr uint32_t scores_tally_places = 0x802CCA54;
+constexpr uint32_t scores_row_heights = 0x802CCD7C;
+constexpr uint32_t scores_rows_script_full_4 = 0x802CD1C8;
+constexpr uint32_t scores_rows_script_full_6 = 0x802CD1E0;
+constexpr uint32_t scores_rows_script_full_8 = 0x802CD1F8;
+constexpr uint32_t scores_rows_script_paged = 0x802CD210;
+constexpr uint32_t scores_heading_script_full_4 = 0x802CD238;
+constexpr uint32_t scores_heading_script_6 = 0x802CD2BC;
+constexpr uint32_t scores_heading_script_8 = 0x802CD340;
+constexpr uint32_t scores_heading_script_paged = 0x802CD3C4;
+constexpr uint32_t scores_pairing_heights = 0x802CF870;
+constexpr uint32_t scores_user_row_halves = 0x802CF888;
+constexpr uint32_t scores_shootout_columns = 0x802CF8E8;
+constexpr uint32_t scores_totals = 0x802CF8F4;
 // The round scores screen's data: the screen's, the display scripts of the paged and the full
 // view, the text handed to the debug hook and the handlers.
 constexpr uint32_t scores_screen_data = 0x802BF830;
