@@ -565,6 +565,8 @@ std::span<const routine_table> routine_tables() {
         screens::s38::round_fixtures_routines(),
         screens::s38::round_fixtures_display_routines(),
         screens::s38::last_round_results_routines(),
+        screens::s39::standings_routines(),
+        screens::s39::standings_cell_routines(),
         screens::s40::save_menu_routines(),
         screens::s40::save_menu_entry_routines(),
         screens::s40::knockout_round_routines(),

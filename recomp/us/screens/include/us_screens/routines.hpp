@@ -23,6 +23,15 @@ routine_table round_fixtures_display_routines();
 routine_table last_round_results_routines();
 } // namespace us::screens::s38
 
+// Section 39: the standings table screen.
+namespace us::screens::s39 {
+// The screen's entry, set-up, column arrays, frame step and input.
+routine_table standings_routines();
+// The rows and cells its sprite scripts start: emblems, positions, values, headers, arrows and
+// the caption.
+routine_table standings_cell_routines();
+} // namespace us::screens::s39
+
 // Section 40: the competition save menu.
 namespace us::screens::s40 {
 // The menu's entries, set-ups, frame step and input.

@@ -24,6 +24,8 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
 // The round a competition screen shows: the rounds played less one unless the screen pages.
 constexpr global<int16_t> latest_round_index{0x800A094A};
+// The first entry a list screen of the competition shows (the standings' scroll position).
+constexpr global<int16_t> first_row{0x800A0978};
 // The slot (2p) of the pairing p of the first user team, which the round scores screen pages to.
 constexpr global<int16_t> user_pairing_slot{0x800A09D4};
 // The halfword the round scores screen hands to the debug hook with its text.
@@ -368,6 +370,137 @@ constexpr uint32_t results_count_columns = 6;
 constexpr global_array<uint32_t, 8 * results_count_columns> results_count_sprites{0x802B2814};
 constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
 } // namespace us::screens::s38::ram
+
+// Section 39: the standings table screen (the second overlay of scene group Q).
+namespace us::screens::s39 {
+constexpr uint32_t section = 39;
+} // namespace us::screens::s39
+
+namespace us::screens::s39::fn {
+// The rows and cells the standings screen's sprite scripts start.
+US_FN(standings_emblem_cell, 0x802B2C70);
+US_FN(standings_user_marker_cell, 0x802B2D0C);
+US_FN(place_header_cell, 0x802B2D84);
+US_FN(standings_row_band_colour, 0x802B2DD8);
+US_FN(standings_row_text_colour, 0x802B2E64);
+US_FN(init_user_badge, 0x802B2EEC);
+US_FN(standings_user_badge_cell, 0x802B2F78);
+US_FN(matches_played_tens_digit, 0x802B300C);
+US_FN(round_count_units_digit, 0x802B30D0);
+US_FN(standings_value_cell_0, 0x802B31C0);
+US_FN(standings_value_cell_1, 0x802B32D4);
+US_FN(standings_value_cell_2, 0x802B33EC);
+US_FN(standings_value_cell_3, 0x802B3504);
+US_FN(standings_value_cell_4, 0x802B361C);
+US_FN(standings_signed_value_cell, 0x802B3734);
+US_FN(standings_position_cell, 0x802B381C);
+US_FN(standings_movement_cell, 0x802B387C);
+US_FN(place_row, 0x802B3904);
+US_FN(lock_input_at_last_row, 0x802B3944);
+US_FN(unlock_input_at_first_row, 0x802B3994);
+US_FN(set_row_draw_order, 0x802B39C0);
+US_FN(start_row_set, 0x802B39D8);
+US_FN(standings_column_header_colour, 0x802B3A6C);
+US_FN(raise_in_group_view, 0x802B3C20);
+US_FN(place_header_title_cell, 0x802B3C4C);
+US_FN(standings_column_header_cell, 0x802B3C7C);
+US_FN(scroll_up_arrow_cell, 0x802B3CD4);
+US_FN(scroll_down_arrow_cell, 0x802B3D10);
+US_FN(page_left_arrow_cell, 0x802B3E50);
+US_FN(page_right_arrow_cell, 0x802B3E8C);
+US_FN(set_title_image_2, 0x802B3EE0);
+US_FN(leg_suffix_cell, 0x802B3F28);
+US_FN(leg_number_cell, 0x802B3F94);
+US_FN(round_suffix_cell, 0x802B4000);
+US_FN(set_title_image_3, 0x802B420C);
+US_FN(round_label_cell, 0x802B4254);
+US_FN(round_entry_image_cell, 0x802B434C);
+US_FN(set_title_image_4, 0x802B4420);
+US_FN(func_802B449C_ovl_4399A0, 0x802B449C);
+US_FN(func_802B4574_ovl_4399A0, 0x802B4574);
+US_FN(group_tens_digit_cell, 0x802B4728);
+// The standings table screen.
+US_FN(standings_screen_entry, 0x802B4780);
+US_FN(standings_reset_step, 0x802B47AC);
+US_FN(standings_load_wait_step, 0x802B47FC);
+US_FN(standings_setup_step, 0x802B4830);
+US_FN(standings_frame_step, 0x802B49E0);
+US_FN(standings_input_confirm, 0x802B4C3C);
+US_FN(standings_input_back, 0x802B4C78);
+US_FN(standings_input_up, 0x802B4CAC);
+US_FN(standings_input_down, 0x802B4D2C);
+US_FN(standings_input_left, 0x802B4DF8);
+US_FN(standings_input_right, 0x802B4E44);
+US_FN(standings_input_none, 0x802B4EB0);
+US_FN(reset_standings_view, 0x802B4EB8);
+US_FN(clear_screen_layer_effects, 0x802B4EE4);
+US_FN(set_column_header_image, 0x802B4EF4);
+US_FN(build_standings_rows, 0x802B5054);
+// Helpers of the cells.
+US_FN(row_of_cell, 0x802B5618);
+US_FN(draw_unsigned_digit, 0x802B5644);
+US_FN(draw_signed_digit, 0x802B5864);
+US_FN(draw_position_digit, 0x802B5AF8);
+US_FN(draw_movement_arrow, 0x802B5C30);
+US_FN(place_round_label_part, 0x802B5DC4);
+US_FN(set_standings_row_colour, 0x802B5EE0);
+US_FN(standings_user_slot, 0x802B5F7C);
+US_FN(last_standings_page, 0x802B60BC);
+} // namespace us::screens::s39::fn
+
+namespace us::screens::s39::ram {
+// Overlay data that comes with the cartridge ROM: the header colours (3 bytes per column, the
+// tenth replacing column 3's under points rules 0 and 1), the x tables of the header sprites,
+// the digit places, the position digits and the round label's parts, the column list, the
+// screen's data, the row sets, the frame sprites, the handlers and the movement indicators.
+constexpr uint32_t header_colours = 0x802C1170;
+constexpr uint32_t header_colour_rule01 = 0x802C118B;
+constexpr global_array<uint8_t, 8> header_colour_x{0x802C11B0};
+constexpr global_array<uint8_t, 8> header_title_x{0x802C11B8};
+constexpr global_array<uint8_t, 8> header_cell_x{0x802C11C0};
+constexpr global_array<int16_t, 6> one_digit_x{0x802C11C8};
+constexpr global_array<int16_t, 6> two_digit_x{0x802C11D4};
+constexpr global_array<int16_t, 6> three_digit_x{0x802C11E0};
+constexpr global_array<int16_t, 6> signed_number_x{0x802C11EC};
+constexpr global_array<uint8_t, 2> position_digit_x{0x802C11F8};
+constexpr uint32_t round_label_x = 0x802C11FC;
+constexpr global<uint8_t> round_label_y{0x802C1202};
+constexpr global_array<uint32_t, 9> standings_column_list{0x802C123C};
+constexpr uint32_t standings_screen_data = 0x802C1260;
+constexpr uint32_t row_set_four_teams = 0x802C1854;
+constexpr uint32_t row_set_groups = 0x802C1870;
+constexpr uint32_t row_set_list = 0x802C188C;
+constexpr uint32_t standings_frame = 0x802C1B84;
+constexpr uint32_t standings_frame_two_legs = 0x802C1C8C;
+constexpr uint32_t standings_frame_groups = 0x802C1DA4;
+constexpr global_array<uint32_t, 7> standings_handlers{0x802C205C};
+constexpr uint32_t movement_unchanged = 0x802B8834;
+constexpr uint32_t movement_risen = 0x802B8840;
+constexpr uint32_t movement_fallen = 0x802B884C;
+// The view and the column arrays, zero-filled with the overlay. Entry i of a column belongs to
+// standings position i.
+constexpr global<int16_t> standings_shown_first_row{0x802C2080};
+constexpr global<int16_t> column_page{0x802C2082};
+constexpr global<int16_t> row_limit{0x802C2084};
+constexpr global<int16_t> standings_visible_rows{0x802C208C};
+constexpr global<int16_t> group_row_limit{0x802C208E};
+constexpr global<int16_t> matches_played_total{0x802C2090};
+constexpr uint32_t standings_entries = 48;
+constexpr global_array<int16_t, standings_entries> column_team{0x802C2092};
+constexpr global_array<int16_t, standings_entries> column_points{0x802C20F2};
+constexpr global_array<int16_t, standings_entries> column_wins{0x802C2152};
+constexpr global_array<int16_t, standings_entries> column_losses{0x802C21B2};
+constexpr global_array<int16_t, standings_entries> column_one_point{0x802C2212};
+constexpr global_array<int16_t, standings_entries> column_goal_difference{0x802C2272};
+constexpr global_array<int16_t, standings_entries> column_goals_for{0x802C22D2};
+constexpr global_array<int16_t, standings_entries> column_goals_against{0x802C2332};
+constexpr global_array<int16_t, standings_entries> column_computed_wins{0x802C2392};
+constexpr global_array<int16_t, standings_entries> column_bonus_wins{0x802C23F2};
+constexpr global_array<uint8_t, standings_entries> column_latest_position{0x802C2452};
+constexpr global_array<uint8_t, standings_entries> column_previous_position{0x802C2482};
+constexpr global_array<int16_t, standings_entries> column_flag{0x802C24B2};
+constexpr global_array<int16_t, standings_entries> column_user_team{0x802C2512};
+} // namespace us::screens::s39::ram
 
 // Section 40: the competition save menu (the third overlay of scene group Q).
 namespace us::screens::s40 {
