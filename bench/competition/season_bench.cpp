@@ -170,6 +170,11 @@ int main(int argc, char** argv) {
         std::printf("share  32-team season bookkeeping of a 16.7 ms frame    %6.3f%% (%.0f us)\n", *season / (1.0 / 60.0) * 100.0,
                     *season * 1e6);
     }
+    // The standings table screen's frame with 32 teams (aim: 1% of a frame).
+    if (auto frame = reporter.seconds("BM_StandingsFrame")) {
+        std::printf("share  standings screen frame (32 teams) of a 16.7 ms frame %6.3f%% (%.1f us)\n", *frame / (1.0 / 60.0) * 100.0,
+                    *frame * 1e6);
+    }
     benchmark::Shutdown();
     return 0;
 }

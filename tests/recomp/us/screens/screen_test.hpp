@@ -36,6 +36,7 @@ namespace us_test {
 
 namespace s31 = us::screens::s31;
 namespace s38 = us::screens::s38;
+namespace s39 = us::screens::s39;
 namespace s40 = us::screens::s40;
 namespace scr = us::screens;
 
@@ -45,6 +46,7 @@ protected:
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s31::section));
         us::install_routines(us::section_routines(s38::section));
+        us::install_routines(us::section_routines(s39::section));
         us::install_routines(us::section_routines(s40::section));
     }
 };

@@ -127,7 +127,7 @@ void handle_side_net_hit(uint8_t* rdram, recomp_context* ctx) {
     }
     if ((events & bit) == 0 && ram::dead_ball_frames(rdram) <= last_effect_count) {
         events |= bit;
-        r.call(fn::play_side_net_effects, s);
+        r.call(s24::fn::play_side_net_effects, s);
     }
 }
 
@@ -136,7 +136,7 @@ uint16_t rumble_strength(const routine& r, const global<float>& g) {
 }
 
 void play_side_net_effects(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::play_side_net_effects);
+    const routine r(rdram, ctx, s24::fn::play_side_net_effects);
     const float s = r.arg<float>();
     const uint32_t t = r.call(fn::get_credited_toucher);
     r.call(fn::request_sound_with_pan, side_net_sound, match_ball_record(r).pan().get());
@@ -182,7 +182,7 @@ void is_ball_in_toucher_attacking_half(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void reduce_ball_spin(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reduce_ball_spin);
+    const routine r(rdram, ctx, s24::fn::reduce_ball_spin);
     const ball_record b = match_ball_record(r);
     b.flags_b() &= ~flight_b::aftertouch_when_possessed;
     b.dip() = static_cast<int16_t>(b.dip() / dip_damping);
@@ -219,9 +219,9 @@ routine_table frame_hit_routines() {
         US_ROUTINE(knock_ball_from_holder),
         US_ROUTINE(handle_side_net_hit),
         US_ROUTINE(play_frame_hit_effects),
-        US_ROUTINE(play_side_net_effects),
+        US_SECTION_ROUTINE(s24, play_side_net_effects),
         US_ROUTINE(is_ball_in_toucher_attacking_half),
-        US_ROUTINE(reduce_ball_spin),
+        US_SECTION_ROUTINE(s24, reduce_ball_spin),
         US_ROUTINE(is_marked_kick_in_own_half),
         US_ROUTINE(restart_practice_after_frame_hit),
     };

@@ -312,7 +312,7 @@ void test_crossbar(const routine& r, const ball_record& b, const mem_span<float>
     const float q = 0.5f * std::sqrt(vz * vz + vy * vy);
     b.vel_z() = q * console_cos(r, reflected);
     b.vel_y() = q * console_sin(r, reflected);
-    r.call(fn::reduce_ball_spin);
+    r.call(s24::fn::reduce_ball_spin);
     const float vx = b.vel_x();
     b.direction() = r.call<float>(engine::fn::atan2_by_table, vx, b.vel_z().get());
     b.speed() = std::sqrt(vx * vx + b.vel_z() * b.vel_z());
@@ -340,7 +340,7 @@ void test_post(const routine& r, const ball_record& b, float kz, float kx, uint3
     b.speed() = b.speed() * 0.5f;
     r.call(fn::set_ball_velocity_from_direction, b.addr());
     r.call(fn::predict_ball_landing);
-    r.call(fn::reduce_ball_spin);
+    r.call(s24::fn::reduce_ball_spin);
     r.call(fn::restart_practice_after_frame_hit);
     if (effects_allowed(r.rdram())) {
         r.call(fn::play_frame_hit_effects, s);
@@ -366,7 +366,7 @@ void test_nets(const routine& r, const ball_record& b, uint32_t goal, uint32_t p
             r.call(fn::stop_ball_in_net);
             if ((events & roof_sound) == 0 && ram::dead_ball_frames(rdram) < last_effect_count + 1) {
                 events |= roof_sound;
-                r.call(fn::play_side_net_effects, s);
+                r.call(s24::fn::play_side_net_effects, s);
             }
         } else {
             events |= roof_bounced;
@@ -395,7 +395,7 @@ void test_nets(const routine& r, const ball_record& b, uint32_t goal, uint32_t p
     }
     if ((events & back_net_sound) == 0 && effects_allowed(rdram)) {
         events |= back_net_sound;
-        r.call(fn::play_side_net_effects, s);
+        r.call(s24::fn::play_side_net_effects, s);
     }
 }
 

@@ -19,7 +19,18 @@ namespace us::screens::s38 {
 routine_table round_fixtures_routines();
 // The routines its display scripts call: rows, plates, flags, arrows and the round heading.
 routine_table round_fixtures_display_routines();
+// The last round results screen and its display.
+routine_table last_round_results_routines();
 } // namespace us::screens::s38
+
+// Section 39: the standings table screen.
+namespace us::screens::s39 {
+// The screen's entry, set-up, column arrays, frame step and input.
+routine_table standings_routines();
+// The rows and cells its sprite scripts start: emblems, positions, values, headers, arrows and
+// the caption.
+routine_table standings_cell_routines();
+} // namespace us::screens::s39
 
 // Section 40: the competition save menu.
 namespace us::screens::s40 {
@@ -29,4 +40,10 @@ routine_table save_menu_routines();
 routine_table save_menu_entry_routines();
 // The knockout round screen: entries, set-up, bracket tables, frame step and input.
 routine_table knockout_round_routines();
+// The knockout bracket's display: plates, emblems, trophy, lines, connectors and headings.
+routine_table knockout_bracket_routines();
+// The save menu's display: entry plates, flag marks, cursors and message texts.
+routine_table save_menu_display_routines();
+// The round scores screen: entry, set-up, frame step, paging and the tally refresh.
+routine_table round_scores_routines();
 } // namespace us::screens::s40

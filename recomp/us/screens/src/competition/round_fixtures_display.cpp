@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "round_heading.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -31,7 +32,7 @@ constexpr uint16_t heading_list = 48;
 constexpr uint8_t user_team_code = 0;
 
 competition_header header(const routine& r) { return r.at(::us::ram::competition_headers, 0); }
-int16_t round_shown(uint8_t* rdram) { return screens::ram::latest_round_index(rdram); }
+using heading::round_shown;
 int16_t first_row(uint8_t* rdram) { return gfx2d::ram::pak_test_cursor(rdram); }
 sprite_record sprite_at(const routine& r, uint32_t a) { return r.view<sprite_record>(a); }
 uint32_t motion_of(const routine& r, uint32_t sprite) { return sprite_at(r, sprite).motion_record(); }
@@ -43,7 +44,7 @@ void update(const routine& r, uint32_t sprite) { r.call(frontend::fn::update_spr
 uint32_t image_group(const routine& r, uint32_t group) {
     return r.span<uint32_t>(engine::ram::image_group_table + 4 * group, 1)[0];
 }
-uint32_t digit_image(const routine& r, uint32_t d) { return image_group(r, digit_group) + 12 * (first_digit_entry + d); }
+uint32_t digit_image(const routine& r, uint32_t d) { return heading::group51_image(r, first_digit_entry + d); }
 
 // The team id at byte p of the pairing list the screen shows.
 uint8_t team_at(const routine& r, uint32_t p) { return r.call<uint8_t>(fn::pairing_team_id, static_cast<uint8_t>(p)); }
@@ -55,22 +56,13 @@ bool first_user_team(const routine& r, uint8_t team) {
     return r.call<uint8_t>(frontend::shared::fn::get_user_team_code, team) == user_team_code;
 }
 
-// The round inside its leg: 31 rounds to a leg in the large field, else 15.
-int16_t leg_rounds(const routine& r) { return r.call<uint8_t>(frontend::shared::fn::get_competition_byte_beb6) != 0 ? 31 : 15; }
-int32_t round_in_leg(const routine& r) {
-    const int32_t round = round_shown(r.rdram());
-    const int32_t leg = leg_rounds(r);
-    return round - leg * r.div(round, leg);
-}
+using heading::leg_rounds;
+using heading::round_entry_byte;
+using heading::round_in_leg;
 int16_t last_round(const routine& r) {
     const bool large = header(r).league_size() != 0;
     const bool two_legs = header(r).legs() != 0;
     return large ? (two_legs ? 61 : 30) : (two_legs ? 29 : 14);
-}
-// The round's calendar entry (two bytes).
-uint8_t round_entry_byte(const routine& r, uint32_t i) {
-    const uint32_t entry = r.call(engine::fn::get_mode_entry, round_shown(r.rdram()));
-    return r.span<uint8_t>(entry + i, 1)[0];
 }
 
 void pairing_team_id(uint8_t* rdram, recomp_context* ctx) {
@@ -319,18 +311,7 @@ void leg_round_suffix_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leg_round_suffix_step);
     const auto [task, sprite] = r.args<uint32_t, uint32_t>();
     (void)task;
-    const int32_t n0 = round_in_leg(r);
-    const int32_t last_digit = n0 % 10;
-    // 1st, 2nd, 3rd and the rest, the teens included.
-    uint16_t entry = 44;
-    if (last_digit == 0 && n0 != 10) {
-        entry = 41;
-    } else if (last_digit == 1 && n0 != 11) {
-        entry = 42;
-    } else if (last_digit == 2 && n0 != 12) {
-        entry = 43;
-    }
-    heading_entry(r, sprite, entry);
+    heading_entry(r, sprite, heading::ordinal_entry(round_in_leg(r), 41));
 }
 
 template <const routine_id& Id, uint16_t FirstLeg>

@@ -80,7 +80,7 @@ TEST_F(FrameHits, DropsAndStopsInTheNetDampTheSpinTowardsZero) {
     EXPECT_EQ(dip(), -1);
     EXPECT_EQ(curve(), -1);
     spins(-39, -39);
-    run(fn::reduce_ball_spin);
+    run(us::match::s24::fn::reduce_ball_spin);
     EXPECT_EQ(dip(), -1);
     EXPECT_EQ(curve(), -3);
 }
@@ -145,7 +145,7 @@ TEST_F(FrameHits, HitSoundsAndRumbleBySpeedBand) {
     const Case nets[] = {{6.01f, 0, 531, 1}, {6.0f, 0, 531, 2}, {3.01f, 0, 531, 2}, {3.0f, 0, 531, -1}};
     for (const Case& c : nets) {
         const size_t rumbles = rumble.call_count();
-        run(fn::play_side_net_effects, c.s);
+        run(us::match::s24::fn::play_side_net_effects, c.s);
         EXPECT_EQ(panned.ids().back(), 531u);
         ASSERT_EQ(rumble.call_count(), rumbles + (c.rumble < 0 ? 0 : 1));
         if (c.rumble >= 0) {
@@ -158,7 +158,7 @@ TEST_F(FrameHits, HitSoundsAndRumbleBySpeedBand) {
 
 TEST_F(FrameHits, SideNetKeepsTheBallOnItsSideAndSoundsOncePerBit) {
     support::RoutineStub speed{fn::get_ball_speed, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 5.0f); }};
-    support::RoutineStub effects{fn::play_side_net_effects};
+    support::RoutineStub effects{us::match::s24::fn::play_side_net_effects};
     const uint32_t point = 0x80701000;
     put_f32(point, 515.0f);
     put_f32(point + 4, 12.0f);

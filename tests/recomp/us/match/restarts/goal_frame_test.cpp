@@ -173,8 +173,8 @@ class GoalFrameStep : public GoalFrame {
 protected:
     GoalFrameStep() {
         for (auto f : {fn::start_flight_event_b, fn::start_flight_event_a, fn::knock_ball_from_holder, fn::predict_ball_landing,
-                       fn::reduce_ball_spin, fn::restart_practice_after_frame_hit, fn::run_practice_drill_check,
-                       fn::stop_ball_in_net, fn::drop_ball_from_net, fn::play_side_net_effects, fn::handle_side_net_hit,
+                       us::match::s24::fn::reduce_ball_spin, fn::restart_practice_after_frame_hit, fn::run_practice_drill_check,
+                       fn::stop_ball_in_net, fn::drop_ball_from_net, us::match::s24::fn::play_side_net_effects, fn::handle_side_net_hit,
                        fn::is_marked_kick_in_own_half, fn::is_ball_in_toucher_attacking_half}) {
             stubs.push_back(std::make_unique<support::RoutineStub>(f));
         }

@@ -475,9 +475,7 @@ US_FN(stop_ball_in_net, 0x802C5124);
 US_FN(knock_ball_from_holder, 0x802C6440);
 US_FN(handle_side_net_hit, 0x802C64C4);
 US_FN(play_frame_hit_effects, 0x802C6670);
-US_FN(play_side_net_effects, 0x802C6760);
 US_FN(is_ball_in_toucher_attacking_half, 0x802C6828);
-US_FN(reduce_ball_spin, 0x802C6898);
 US_FN(is_marked_kick_in_own_half, 0x802C6904);
 US_FN(restart_practice_after_frame_hit, 0x802C6984);
 US_FN(dispatch_action_setup, 0x802497E8);
@@ -2698,6 +2696,13 @@ US_FN(get_team_focus_position, 0x801BBE44);
 // The first touch's ball placement; the ball meeting code of section 24 has a namesake.
 US_FN(keep_ball_at_feet, 0x801C86A0);
 } // namespace us::match::s1::fn
+
+// Section 24's routines at overlay slots that the competition save menu's section shares: each
+// section keeps its own constant there, in its own namespace.
+namespace us::match::s24::fn {
+US_FN(play_side_net_effects, 0x802C6760);
+US_FN(reduce_ball_spin, 0x802C6898);
+} // namespace us::match::s24::fn
 
 // Section 6's routine at an overlay slot that another section shares: each section keeps its
 // own constant there, in its own namespace.
