@@ -21,7 +21,11 @@ struct action_binding {
 
 // One row per handler an action id is known for.
 const action_binding bound_actions[] = {
+    {31, fn::step_keeper_stance_action, keeper::keeper_stance_routines},
+    {32, fn::step_keeper_jump_action, keeper::keeper_jump_routines},
+    {38, fn::step_keeper_guard_action, keeper::keeper_guard_routines},
     {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
+    {115, fn::step_keeper_block_action, keeper::keeper_jump_routines},
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
     // The kicker of the practice module's kicking drill, while section 10 is loaded.
     {125, fn::func_801EF01C_ovl_2C6860, practice::kicking_drill_routines},

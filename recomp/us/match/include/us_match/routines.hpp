@@ -297,6 +297,10 @@ routine_table keeper_level_routines();
 // and positioning.
 routine_table keeper_planning_routines();
 routine_table keeper_command_routines();
+// Section 23: the stance and the stance step, the guard action, and the jumps and blocks.
+routine_table keeper_stance_routines();
+routine_table keeper_jump_routines();
+routine_table keeper_guard_routines();
 } // namespace us::match::keeper
 
 namespace us::match::switching {

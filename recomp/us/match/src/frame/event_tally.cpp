@@ -25,9 +25,6 @@ constexpr float speed_weight = 10.0f;
 constexpr float low_threshold = 30.0f;
 constexpr float high_threshold = 40.0f;
 constexpr uint16_t low_threshold_flag = 0x2;
-// Values the ball-flight code keeps.
-constexpr global_array<int16_t, 2> side_point_z{0x802DBDE6};
-constexpr global_array<int16_t, 2> side_point_x{0x802DBDEA};
 
 team_player player_of(const routine& r, const match_figure& f) {
     if (f.player() == 0) {
@@ -67,8 +64,8 @@ bool trait_holder_counts(const routine& r, const match_figure& f) {
         return false;
     }
     const uint32_t k = team_of(r, f).side_index();
-    const int32_t dz = r.at(side_point_z, k) - static_cast<int16_t>(trunc_w(f.pos_z().get()));
-    const int32_t dx = r.at(side_point_x, k) - static_cast<int16_t>(trunc_w(f.pos_x().get()));
+    const int32_t dz = r.at(ram::keeper_guard_start_z, k) - static_cast<int16_t>(trunc_w(f.pos_z().get()));
+    const int32_t dx = r.at(ram::keeper_guard_start_x, k) - static_cast<int16_t>(trunc_w(f.pos_x().get()));
     const float d = std::sqrt(static_cast<float>(dz * dz + dx * dx));
     const float e = (r.call<float>(fn::get_ball_speed) - reference_speed) * speed_weight + d;
     const float threshold = (ram::shot_flags(rdram) & low_threshold_flag) != 0 ? low_threshold : high_threshold;

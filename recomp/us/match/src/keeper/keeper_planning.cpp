@@ -44,12 +44,6 @@ constexpr float twelfth_pi = 0.2617994f;
 constexpr float quarter_pi = 0.7853982f;
 
 uint32_t path_record(uint32_t step) { return ram::ball_path_table.address_of(step); }
-ball_path_step path_at(const routine& r, int32_t step) {
-    if (step < 0 || step > static_cast<int32_t>(ball_path_steps - 1)) {
-        r.fatal("ball-path step %d lies past the path table\n", step);
-    }
-    return r.at(ram::ball_path_table, static_cast<uint32_t>(step));
-}
 
 void set_target(const match_figure& f, float z, float x) {
     f.target_z() = static_cast<int16_t>(trunc_w(z));
@@ -337,10 +331,8 @@ bool is_last_toucher_far(const routine& r, const match_figure& k) {
     return o == 0 || r.view<match_figure>(o).ball_distance() >= 100.0f;
 }
 
-struct crossing_point {
-    float angle;
-    float distance;
-};
+// The angle and distance from the keeper to the crossing point.
+using crossing_point = keeper_bearing;
 
 uint32_t choose_keeper_save_near(const routine& r, const match_figure& k, int32_t c, int32_t goal_step,
                                  crossing_point p) {
@@ -739,10 +731,7 @@ bool plan_keeper_save_at_step(const routine& r, const match_figure& k, int32_t c
     if ((k.flags_c0() & shielded_goal_free) != 0 && plan_keeper_slow_ball(r, k)) {
         return true;
     }
-    const recomp::StackFrame pair(r.ctx(), 8);
-    r.call<float>(fn::get_angle_and_distance_from_position, k.addr(), p.z().get(), p.x().get(), pair.addr());
-    const mem_span<float> out = r.span<float>(pair.addr(), 2);
-    const crossing_point at{out[0], out[1]};
+    const crossing_point at = bearing_from(r, k, p.z(), p.x());
     const float rz = static_cast<float>(ram::release_point_z(rdram).get()) - k.pos_z();
     const float rx = static_cast<float>(ram::release_point_x(rdram).get()) - k.pos_x();
     const float release = std::sqrt(rz * rz + rx * rx);
@@ -809,7 +798,7 @@ uint32_t plan(const routine& r, const match_figure& k) {
             return 1;
         }
     }
-    const int32_t crossing = r.call<int32_t>(fn::find_ball_step_across_keeper_line, k.addr());
+    const int32_t crossing = crossing_step(r, k);
     if (crossing >= 0) {
         if ((b.flags_a() & line_point_known) == 0) {
             b.flags_a() |= line_point_known;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+#include <functional>
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
@@ -301,6 +303,60 @@ TEST_F(SaveChoice, NearChooserCommandsByTheHeightAtTheCrossing) {
     EXPECT_EQ(team().keeper_command(), 0);
 }
 
+TEST_F(SaveChoice, NearChooserHighBallWonByATeamMate) {
+    // A high ball (h = 24.5) with short steps, 39 in front of the goal line: the header test at
+    // the crossing step decides between the team-mate's header (24) and the keeper's own jump
+    // (2), each within its reach (7.4 plus the double at 0x802B8A80, or 7.5), else TAIL, whose
+    // result is the new target x (the ball's, 0: unsettled).
+    put_f32(0x802B7A94, 100.0f);
+    f.random_bits() = 100; // the keeper's own w of 80 never beats it
+    const us::match_figure mate = match.fig(0, 5);
+    struct Case {
+        const char* name;
+        float mate_jump, mate_offset, listed_distance;
+        uint16_t mate_active;
+        int32_t crossing;
+        double header_reach;
+        uint16_t command, pending;
+        uint8_t behaviour;
+    } cases[] = {
+        {"the team-mate wins", 25.0f, 0.0f, 30.0f, 1, 6, 0.0, 24, 24, 42},
+        {"the team-mate wins out of reach", 25.0f, 0.0f, 30.0f, 1, 6, -2.0, 0, 24, 25},
+        {"a team-mate jumping no higher", 20.0f, 0.0f, 30.0f, 1, 6, 0.0, 2, 2, 37},
+        {"a team-mate 30 from the step", 25.0f, 30.0f, 30.0f, 1, 6, 0.0, 2, 2, 37},
+        {"a team-mate 50 from the ball", 25.0f, 0.0f, 50.0f, 1, 6, 0.0, 2, 2, 37},
+        {"an inactive team-mate", 25.0f, 0.0f, 30.0f, 0, 6, 0.0, 2, 2, 37},
+        {"the keeper's jump out of reach", 20.0f, 0.0f, 30.0f, 1, 15, 0.0, 0, 2, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crossing = c.crossing;
+        flat_path(0.0f, -470.0f, 1.0f, 0.0f, 14.0f);
+        match.place(0, 5, static_cast<float>(c.crossing) + c.mate_offset, -470.0f);
+        mate.jump_target() = c.mate_jump;
+        mate.active() = c.mate_active;
+        put_u16(MatchState::team(0) + 0x6F4, 5);
+        put_f32(MatchState::team(0) + 0x6F8, c.listed_distance);
+        put_f64(0x802B8A80, c.header_reach);
+        put_u16(0x802DBDC6, 0xFFFF);
+        put_u16(0x802DBDD0, 0);
+        put_u32(MatchState::team(0) + 0xD74, 0);
+        team().keeper_command() = 0;
+        EXPECT_EQ(plan(), c.behaviour == 25 ? 0u : 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), c.pending);
+        EXPECT_EQ(f.behaviour(), c.behaviour);
+        EXPECT_EQ(u32(0x802B9E48), c.pending == 24 ? 1u : 0u);
+        EXPECT_EQ(u32(MatchState::team(0) + 0xD74), f.addr()) << "the slot is reserved either way";
+        EXPECT_EQ(u16(0x802DBDC6), c.command == 24 ? c.crossing : 0xFFFF) << "the leap step";
+        EXPECT_EQ(f.request_mark(), c.command == 2 ? c.crossing : 0xFFFF);
+        EXPECT_EQ(u16(0x802DBDD0), c.command != 0 ? u16(0x8013DF22) : 0) << "the commit frame";
+        if (c.behaviour == 25) {
+            EXPECT_EQ(f.target_z(), -300) << "TAIL: to the ball";
+        }
+    }
+}
+
 TEST_F(SaveChoice, TheRandomDrawOfAFastReaction) {
     // No team-mate between ball and goal, the ball just kicked, the keeper running at it.
     for (uint32_t k = 1; k < 11; k++)
@@ -322,6 +378,67 @@ TEST_F(SaveChoice, TheRandomDrawOfAFastReaction) {
         EXPECT_EQ(team().keeper_command(), c.command);
         EXPECT_EQ(match.draws_left(), 0u);
     }
+}
+
+TEST_F(SaveChoice, DrawScriptOfSuccessivePasses) {
+    // The planner and its choosers draw only in the near chooser's fast reaction, one draw below
+    // 2 before anything else of that pass is decided; every other pass draws nothing (online
+    // peers replay the same draws). Passes: fast reaction, the flight older than 2 steps, a far
+    // crossing, a possession, and the fast reaction again.
+    std::vector<uint32_t> bounds;
+    std::deque<uint32_t> script{1, 0};
+    RoutineStub below{us::scene3d::fn::get_random_below, [&](uint8_t*, recomp_context* ctx) {
+                          bounds.push_back(static_cast<uint32_t>(ctx->r4));
+                          uint32_t v = 0;
+                          if (script.empty()) {
+                              ADD_FAILURE() << "a draw past the script";
+                          } else {
+                              v = script.front();
+                              script.pop_front();
+                          }
+                          recomp::write_result(ctx, v);
+                      }};
+    RoutineStub any_random{us::scene3d::fn::get_random, [](uint8_t*, recomp_context*) { ADD_FAILURE(); }};
+    for (uint32_t k = 1; k < 11; k++)
+        match.active(0, k, false);
+    f.speed() = 1.0f;
+    f.ball_bearing() = 3.0f;
+    f.facing() = 3.0f + 3.1415927f - 6.2831855f;
+    const auto fast = [&] {
+        crossing = 6;
+        ball().steps_since_kick() = 1;
+        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+    };
+    struct Pass {
+        const char* name;
+        std::function<void()> set_up;
+        size_t draws_after;
+        uint16_t command;
+    } passes[] = {
+        {"fast reaction", fast, 1, 15},
+        {"an older flight (TAIL)", [&] { ball().steps_since_kick() = 3; }, 1, 0},
+        {"a far crossing", [&] { match.write_floats(0x8007CF28, {1.0f, 1.0f}); }, 1, 5},
+        {"a possession", [&] { match.give_ball(1, 9); }, 1, 0},
+        {"fast reaction again",
+         [&] {
+             match.give_ball(1, 9);
+             ball().holder() = 0;
+             ball().possessor() = 0;
+             fast();
+         },
+         2, 27},
+    };
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.name);
+        p.set_up();
+        team().keeper_command() = 0;
+        plan();
+        EXPECT_EQ(bounds.size(), p.draws_after);
+        EXPECT_EQ(team().keeper_command(), p.command);
+    }
+    EXPECT_EQ(bounds, (std::vector<uint32_t>{2, 2}));
+    EXPECT_TRUE(script.empty());
+    EXPECT_EQ(contest.call_count(), 0u) << "the fast reaction ends the chooser before the shot contest";
 }
 
 TEST_F(SaveChoice, FarChooserTakesTwoStepsOffButForKickType3) {
@@ -349,6 +466,195 @@ TEST_F(SaveChoice, FarChooserTakesTwoStepsOffButForKickType3) {
     EXPECT_EQ(plan(), 1u);
     EXPECT_EQ(f.behaviour(), 0);
     EXPECT_EQ(f.target_z(), -480);
+}
+
+class FarChoice : public SaveChoice {
+protected:
+    FarChoice() {
+        match.write_floats(0x8007CF28, {1.0f, 1.0f}); // every crossing beyond reach
+        f.full_speed() = 2.0f;
+    }
+    RoutineStub rating{fn::compute_player_rating_biased,
+                       [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, keeper_rating); }};
+    float keeper_rating = 0.0f;
+    // Both rows (by the keeper's skill flag) of the stand test's byte divisors.
+    void stand_divisors(uint8_t d) {
+        for (uint32_t i = 0; i < 32; i++)
+            put_u8(0x802B7B1C + i, d);
+    }
+    void flight_limits(uint16_t v) {
+        for (uint32_t b = 0; b < 13; b++)
+            put_u16(0x802B7A78 + 2 * b, v);
+    }
+};
+
+TEST_F(FarChoice, TheKickersDataMakeTheKeeperStand) {
+    // With ball flag 0x8000000 the keeper stands when the crossing step c = 6 lies beyond
+    // X = trunc(trunc(480 * 0.01) + 1 + (5 - 1.4) * wh + v mod 7 + 20.59 * wd).
+    flat_path(0.0f, -470.0f, 3.0f, 0.0f, 5.0f);
+    flight_limits(20);
+    stand_divisors(7);
+    put_f32(0x8007CEA0, 0.01f);
+    put_u32(0x8007CCE4, 1);
+    const us::match_figure toucher = match.fig(1, 9);
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        uint16_t v;
+        float height_weight, distance_weight;
+        bool stands;
+    } cases[] = {
+        {"X = 5", 0x8000000, 0, 0.0f, 0.0f, true},
+        {"the variation adds 1", 0x8000000, 1, 0.0f, 0.0f, false},
+        {"the variation modulo 7", 0x8000000, 8, 0.0f, 0.0f, false},
+        {"the variation 7 adds nothing", 0x8000000, 7, 0.0f, 0.0f, true},
+        {"the height adds 1.8", 0x8000000, 0, 0.5f, 0.0f, false},
+        {"the height's 0.9 is truncated", 0x8000000, 0, 0.25f, 0.0f, true},
+        {"the distance adds 1.03", 0x8000000, 0, 0.0f, 0.05f, false},
+        {"without the flag", 0, 0, 0.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ball().flags_a() = c.flags;
+        toucher.random_bits() = c.v;
+        put_f32(0x8007CE90, c.height_weight);
+        put_f32(0x8007CE94, c.distance_weight);
+        team().keeper_command() = 0;
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(f.behaviour(), c.stands ? 0 : 29);
+        EXPECT_EQ(team().keeper_pending_command(), c.stands ? 14 : 4);
+        EXPECT_EQ(f.target_x(), c.stands ? 0 : 12);
+        EXPECT_EQ(f.target_z(), c.stands ? -480 : -470);
+    }
+    // A zero divisor in the byte table is the console's break.
+    support::FatalThrowScope fatal;
+    ball().flags_a() = 0x8000000;
+    put_u8(0x802B7B1C, 0);
+    EXPECT_FATAL(plan(), 1, "Encountered break at original vram 0x802B5F6C");
+}
+
+TEST_F(FarChoice, EarlyCommandsOfAFarSave) {
+    // The keeper 69 from his goal line, so that step 10 leaves the command of steps 4 to 6 as it
+    // is; the path 10 in front of him, dx across per step. Step 4: a close low ball early in its
+    // flight gives 11 when X2 = trunc(rating + 5 B - v mod 130) (+10 without flag 0x8000000, +30
+    // with it for a skilled keeper) is positive; step 5: a shot within 5 steps more than 50 away
+    // gives 16; step 6: a flight older than the level's limit gives 5 before step 12.
+    f.pos_z() = -440.0f;
+    stand_divisors(7);
+    put_u32(0x8007CCE4, 100); // the stand test of the kicker's data never passes
+    put_u8(f.player() + 0x33, 0x1);
+    const us::match_figure toucher = match.fig(1, 9);
+    struct Case {
+        const char* name;
+        uint16_t flight;
+        float y, dx;
+        int32_t c;
+        uint32_t flags;
+        bool skilled;
+        uint8_t level;
+        float rating;
+        uint16_t v, kick_flags, limit;
+        uint16_t command;
+    } cases[] = {
+        {"a close low ball", 4, 5.0f, 1.0f, 2, 0, false, 0, 20.0f, 0, 0, 20, 11},
+        {"the kicker's variation", 4, 5.0f, 1.0f, 2, 0, false, 0, 0.0f, 15, 0, 20, 0},
+        {"a skilled keeper against the kicker's data", 4, 5.0f, 1.0f, 2, 0x8000000, true, 0, 0.0f, 15, 0, 20, 11},
+        {"an unskilled keeper against it", 4, 5.0f, 1.0f, 2, 0x8000000, false, 0, 0.0f, 15, 0, 20, 0},
+        {"level B adds 5 a level", 4, 5.0f, 1.0f, 2, 0, false, 2, 0.0f, 15, 0, 20, 11},
+        {"X2 exactly 0", 4, 5.0f, 1.0f, 2, 0, false, 0, 0.0f, 140, 0, 20, 0},
+        {"the variation modulo 130", 4, 5.0f, 1.0f, 2, 0, false, 0, 0.0f, 139, 0, 20, 11},
+        {"crossing at step 8", 4, 5.0f, 1.0f, 8, 0, false, 0, 20.0f, 0, 0, 20, 0},
+        {"a ball at height 10", 4, 10.0f, 1.0f, 2, 0, false, 0, 20.0f, 0, 0, 20, 0},
+        {"a flight of 5 steps", 5, 5.0f, 1.0f, 2, 0, false, 0, 20.0f, 0, 0, 20, 0},
+        {"a shot within 5 steps, 100 away", 7, 5.0f, 20.0f, 5, 0, false, 0, 0.0f, 0, 0x4, 20, 16},
+        {"a shot at step 6", 7, 5.0f, 20.0f, 6, 0, false, 0, 0.0f, 0, 0x4, 20, 0},
+        {"a shot 10 steps old", 10, 5.0f, 20.0f, 5, 0, false, 0, 0.0f, 0, 0x4, 20, 0},
+        {"a shot 46 away", 7, 5.0f, 9.0f, 5, 0, false, 0, 0.0f, 0, 0x4, 20, 0},
+        {"a pass 100 away", 7, 5.0f, 20.0f, 5, 0, false, 0, 0.0f, 0, 0, 20, 0},
+        {"a flight past the level's limit", 10, 5.0f, 1.0f, 6, 0, false, 0, 0.0f, 0, 0, 9, 5},
+        {"a flight at the limit", 10, 5.0f, 1.0f, 6, 0, false, 0, 0.0f, 0, 0, 10, 0},
+        {"past the limit at step 12", 10, 5.0f, 1.0f, 12, 0, false, 0, 0.0f, 0, 0, 9, 0},
+        {"step 6 after step 5", 7, 5.0f, 20.0f, 5, 0, false, 0, 0.0f, 0, 0x4, 6, 5},
+        {"step 6 after step 4", 4, 5.0f, 1.0f, 2, 0, false, 0, 20.0f, 0, 0, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crossing = c.c;
+        flat_path(0.0f, -430.0f, c.dx, 0.0f, c.y);
+        ball().steps_since_kick() = c.flight;
+        ball().flags_a() = c.flags;
+        ball().kick_flags() = c.kick_flags;
+        put_u32(f.player(), c.skilled ? 0x40000 : 0);
+        team().keeper_level_b() = c.level;
+        keeper_rating = c.rating;
+        toucher.random_bits() = c.v;
+        flight_limits(c.limit);
+        team().keeper_command() = 0;
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), 4);
+        EXPECT_EQ(f.behaviour(), 29);
+    }
+}
+
+TEST_F(FarChoice, NearTheGoalLineByTheBallsDirection) {
+    // The keeper 29 from his goal line; crossing at 6, 20.6 away, the target two steps back at
+    // (z -470, x 12). Step 6's command 5 stays where nothing clears it. An opponent 2 steps
+    // from his target runs to the target step.
+    flight_limits(0);
+    const us::match_figure o = match.fig(1, 8);
+    constexpr float across = 1.5707964f + 0.3f; // |cos| < 0.5, not away from the goal
+    struct Case {
+        const char* name;
+        float direction, dx, y;
+        bool opponent;
+        int8_t keeper_step;
+        float apex;
+        uint16_t exit_flags, wait;
+        uint32_t settled;
+        uint16_t command;
+        uint8_t behaviour;
+        bool own_target;
+    } cases[] = {
+        {"away, nobody first", 0.0f, 3.0f, 5.0f, false, 1, 0.0f, 0, 0, 1, 5, 29, false},
+        {"away, 37 from the crossing", 0.0f, 6.0f, 5.0f, false, 1, 0.0f, 0, 0, 1, 0, 29, true},
+        {"away, above 1.4857 reach", 0.0f, 3.0f, 15.0f, false, 1, 0.0f, 0, 0, 1, 0, 29, true},
+        {"away, the opponent first", 0.0f, 3.0f, 5.0f, true, 1, 0.0f, 0, 0, 1, 0, 25, false},
+        {"away, the opponent first, the keeper later", 0.0f, 3.0f, 5.0f, true, 3, 0.0f, 0, 0, 1, 0, 25, true},
+        {"away, the opponent first, a high flight", 0.0f, 3.0f, 5.0f, true, 1, 200.0f, 0, 0, 1, 0, 25, true},
+        {"towards goal, into the mouth", 3.1415927f, 7.0f, 5.0f, false, 1, 0.0f, 0x2, 0, 1, 5, 29, false},
+        {"towards goal, 43 from the crossing", 3.1415927f, 7.0f, 5.0f, false, 1, 0.0f, 0, 0, 0, 0, 42, false},
+        {"towards goal, high", 3.1415927f, 3.0f, 15.0f, false, 1, 0.0f, 0, 0, 0, 0, 42, false},
+        {"across, the opponent first", across, 3.0f, 5.0f, true, 1, 0.0f, 0, 0, 1, 5, 0, true},
+        {"across, nobody first", across, 3.0f, 5.0f, false, 1, 0.0f, 0, 0, 1, 5, 29, false},
+        {"waiting longer than the flight", 0.0f, 3.0f, 5.0f, false, 1, 0.0f, 0, 11, 1, 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flat_path(0.0f, -470.0f, c.dx, 0.0f, c.y);
+        ball().direction() = c.direction;
+        ball().path_exit_flags() = c.exit_flags;
+        ball().path_step() = 6;
+        match.side(1).designated_figure() = c.opponent ? o.addr() : 0;
+        o.full_speed() = 2.0f;
+        o.target_distance() = 4.0f;
+        o.target_z() = -470;
+        o.target_x() = static_cast<int16_t>(4.0f * c.dx);
+        f.path_step() = c.keeper_step;
+        put_f32(0x802DBD1C, c.apex);
+        put_f64(0x802B8A68, 1.0);
+        put_u16(0x802B7AE4, c.wait);
+        team().keeper_command() = 0;
+        take();
+        EXPECT_EQ(plan(), c.settled);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(f.behaviour(), c.behaviour);
+        if (c.settled != 0) {
+            EXPECT_EQ(f.target_z(), c.own_target ? -480 : -470);
+            EXPECT_EQ(f.target_x(), c.own_target ? 0 : static_cast<int16_t>(4.0f * c.dx));
+        }
+        EXPECT_EQ(take().size(), c.behaviour == 25 ? 1u : 0u) << "the meeting step set";
+    }
 }
 
 } // namespace
@@ -395,6 +701,117 @@ TEST_F(HighBall, JumpCommittedAtTheFirstStepBelowTheJumpHeight) {
     EXPECT_EQ(u16(0x802DBDC6), 4);
     EXPECT_EQ(u8(f.addr() + 0x126), 42);
     EXPECT_EQ(u32(0x802B9E48), 1u);
+}
+
+TEST_F(HighBall, GoalMouthPunchAtFacingBall) {
+    // Under the ball 39 in front of the goal line: a ball that will cross the goal mouth, met
+    // facing its flight within 45 degrees, is punched (12); otherwise the jump is committed.
+    f.random_bits() = 100;
+    ball().steps_since_kick() = 5;
+    struct Case {
+        uint16_t exit_flags; // 0x2: the path leaves by the goal at step 10, inside the mouth
+        float facing;
+        uint16_t command, pending;
+    } cases[] = {{0x2, 0.0f, 12, 14}, {0x2, -0.78f, 12, 14}, {0x2, 0.8f, 2, 2}, {0x0, 0.0f, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exit_flags << " " << c.facing);
+        ball().path_exit_flags() = c.exit_flags;
+        ball().path_step() = 10;
+        f.facing() = c.facing;
+        team().keeper_command() = 0;
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), c.pending);
+    }
+}
+
+TEST_F(HighBall, LineSaveOnTheGoalLine) {
+    // The ball comes down 14 in front of the goal line (x = step number), the keeper under it:
+    // a line save (7) when the ball was released within 250 of the goal, has not bounced and the
+    // last toucher's variation is a multiple of 4, within the jump reach. A failed side test
+    // commits the jump instead (2 at step 4); a failed reach test alone falls to the generic
+    // prepared jump, which no step up to 6 passes beyond the reach of 7.4: the keeper, 2 from
+    // where the ball falls through his raised reach at step 6, catches it there (3).
+    for (uint32_t i = 0; i < 60; i++) {
+        const float d = static_cast<float>(i) - 4.0f;
+        step(i, static_cast<float>(i), std::max(20.0f - 1.5f * d * d, 0.0f), -495.0f);
+    }
+    f.pos_z() = -495.0f;
+    f.pos_x() = 4.0f;
+    f.random_bits() = 100;
+    ball().steps_since_kick() = 5;
+    const us::match_figure toucher = match.fig(1, 9);
+    struct Case {
+        const char* name;
+        float release_z;
+        uint16_t bounces, toucher_bits;
+        double reach_extra;
+        uint16_t command, pending;
+        int16_t slot_x; // the reserved meeting slot's x (the step it was reserved at), -1: none
+    } cases[] = {
+        {"all tests pass", -400.0f, 0, 4, 0.0, 7, 14, 4},
+        {"released far from goal", -100.0f, 0, 4, 0.0, 2, 2, 4},
+        {"bounced", -400.0f, 1, 4, 0.0, 2, 2, 4},
+        {"odd variation", -400.0f, 0, 5, 0.0, 2, 2, 4},
+        {"out of reach", -400.0f, 0, 4, -5.0, 3, 14, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_f32(0x802DBD00, c.release_z);
+        put_u16(0x802DBD7A, c.bounces);
+        toucher.random_bits() = c.toucher_bits;
+        put_f64(0x802B8A50, c.reach_extra);
+        team().keeper_command() = 0;
+        put_u32(MatchState::team(0) + 0xD74, 0);
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), c.pending);
+        EXPECT_EQ(f.behaviour(), 42);
+        EXPECT_EQ(u32(MatchState::team(0) + 0xD74), c.slot_x < 0 ? 0u : f.addr());
+        if (c.slot_x >= 0) {
+            EXPECT_EQ(static_cast<int16_t>(u16(MatchState::team(0) + 0xD7A)), c.slot_x);
+        }
+    }
+}
+
+TEST_F(HighBall, OverTheBarTippedWhenTheAreaLimitMovedTheTarget) {
+    // The area limit moved the target: the tests switch to the goal step, where the ball passes
+    // 9 in front of the line at height 40. A tip over (9) needs the goal step within the mouth's
+    // 32.5, an odd last-toucher variation, at least 11 flight steps and a goal step before 29;
+    // otherwise the generic prepared jump at the goal step (pending 2).
+    area.does([](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1u); });
+    f.random_bits() = 100;
+    ball().path_exit_flags() = 0x2;
+    const us::match_figure toucher = match.fig(1, 9);
+    struct Case {
+        const char* name;
+        int16_t goal_step;
+        float goal_x;
+        uint16_t flight, toucher_bits;
+        uint16_t command, pending;
+    } cases[] = {
+        {"a tip over", 10, 10.0f, 11, 1, 9, 14},
+        {"a young flight", 10, 10.0f, 10, 1, 0, 2},
+        {"an even variation", 10, 10.0f, 11, 2, 0, 2},
+        {"wide of the mouth", 10, 32.5f, 11, 1, 0, 2},
+        {"a late goal step", 29, 10.0f, 11, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 8; i < 60; i++)
+            step(i, 0.0f, 0.0f, -470.0f);
+        step(static_cast<uint32_t>(c.goal_step), c.goal_x, 40.0f, -500.0f);
+        ball().path_step() = c.goal_step;
+        ball().steps_since_kick() = c.flight;
+        toucher.random_bits() = c.toucher_bits;
+        team().keeper_command() = 0;
+        put_u32(MatchState::team(0) + 0xD74, 0);
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), c.command);
+        EXPECT_EQ(team().keeper_pending_command(), c.pending);
+        EXPECT_EQ(f.behaviour(), 42);
+        EXPECT_EQ(u32(MatchState::team(0) + 0xD74), c.command == 9 ? 0u : f.addr()) << "slot at the goal step";
+    }
 }
 
 TEST_F(HighBall, CatchOrJumpAtTheRaisedReach) {

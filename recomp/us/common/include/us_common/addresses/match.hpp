@@ -3270,6 +3270,16 @@ US_FN(step_keeper_positioning, 0xC0151000);
 US_FN(step_keeper_stance_action, 0xC0151100);
 US_FN(step_keeper_jump_action, 0xC0151110);
 US_FN(step_keeper_guard_action, 0xC0151120);
+// The stance step the guard, rise, rush and charge end in, the stance animation the airborne
+// follow-through replays, and the dive and block handlers the stance step starts.
+US_FN(choose_keeper_stance_step, 0xC0151130);
+US_FN(play_keeper_stance_animation, 0xC0151140);
+US_FN(step_keeper_dive_action, 0xC0151150);
+US_FN(step_keeper_block_action, 0xC0151160);
+// The rise from the ground and the airborne follow-through, reached only through the
+// action-handler table.
+US_FN(step_keeper_rise_action, 0xC0151170);
+US_FN(step_keeper_airborne_action, 0xC0151180);
 // The jumping ball action of the ball-reception section (section 51).
 } // namespace us::match::fn
 
@@ -3320,6 +3330,43 @@ constexpr global<double> keeper_far_peak_scale{0x802B8A68};
 constexpr global<double> keeper_near_reach_8{0x802B8A70};
 constexpr global<double> keeper_near_reach_7{0x802B8A78};
 constexpr global<double> keeper_near_reach_24{0x802B8A80};
+// Game data of the stance: the 12-byte phase records {track flag, first animation, +0xCE value,
+// second animation, list word}, the stance step per phase (bit 0x4000: dive, react or break off;
+// bit 0x8000: replaced while the keeper holds no ball; low 14 bits the animation), the keepers'
+// animation speed per level, the dive distance and the interception step limit.
+constexpr uint32_t keeper_stance_phase_count = 13;
+constexpr uint32_t keeper_stance_phase_table = 0x802B7310;
+constexpr global_array<uint16_t, 16> keeper_stance_step_table{0x802B77E4};
+constexpr global_array<float, keeper_level_count> keeper_speed_table{0x802B77B0};
+constexpr global<float> keeper_dive_distance{0x8007CE68};
+constexpr global<int32_t> keeper_interception_step_limit{0x8007CCB4};
+// Game data of the jump by its phase: the +0xCE value, the phase animation and the list word.
+constexpr uint32_t keeper_jump_phase_count = 6;
+constexpr global_array<uint16_t, keeper_jump_phase_count> keeper_jump_values{0x802B73AC};
+constexpr global_array<uint16_t, keeper_jump_phase_count> keeper_jump_animations{0x802B73B8};
+constexpr global_array<uint32_t, keeper_jump_phase_count> keeper_jump_list_words{0x802B73C4};
+// Game data of the guard action: the 32-byte phase records, the reaction delay tables by keeper
+// level (the second table with ball flag 0x400), their minimum, the {base, spread} byte pairs
+// and the step spread, the frame offset from phase 12 on and the turn beyond which the keeper
+// stops before his take-off.
+constexpr uint32_t keeper_guard_phase_count = 14;
+constexpr uint32_t keeper_guard_phase_table = 0x802B759C;
+constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays{0x802B775C};
+constexpr global_array<int16_t, keeper_level_count> keeper_guard_delay_minimums{0x802B7778};
+constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays_spinning{0x802B7794};
+constexpr global_array<int8_t, 2 * keeper_level_count> keeper_guard_delay_pairs{0x802B7804};
+constexpr global_array<uint8_t, keeper_level_count> keeper_guard_step_spreads{0x802B7820};
+constexpr global<int32_t> keeper_guard_frame_offset{0x8007CCB8};
+constexpr global<double> keeper_guard_turn_limit{0x802B89A8};
+// The guard action's state per team side: the frame step and flight frames that pace the
+// model, the ball word recorded at the aim, the re-plan flag and the start position (which the
+// frame loop's event tally also reads).
+constexpr global_array<float, 2> keeper_guard_frame_step{0x802B9E18};
+constexpr global_array<float, 2> keeper_guard_flight_frames{0x802B9E20};
+constexpr global_array<uint16_t, 2> keeper_guard_ball_word{0x802B9E28};
+constexpr global_array<uint8_t, 2> keeper_guard_replan{0x802B9E2C};
+constexpr global_array<int16_t, 2> keeper_guard_start_z{0x802DBDE6};
+constexpr global_array<int16_t, 2> keeper_guard_start_x{0x802DBDEA};
 // The high balls: four jump-time tables of two floats per level A (by ball +0x64 bits
 // 0x10000000 and 0x400), and the reach margins of a team-mate's header and of the line save.
 constexpr uint32_t keeper_jump_time_tables[4] = {0x802B78D8, 0x802B7940, 0x802B79A8, 0x802B7A10};
