@@ -33,19 +33,8 @@ void get_int_abs(uint8_t* rdram, recomp_context* ctx) {
 
 void get_wrapped_angle_difference(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_wrapped_angle_difference);
-    auto [a, b] = r.args<float, float>();
-    // One reduction each: negative angles are not raised.
-    if (a >= two_pi_f) {
-        a -= two_pi_f;
-    }
-    if (b >= two_pi_f) {
-        b -= two_pi_f;
-    }
-    float d = b - a;
-    if (std::fabs(d) > pi_f) {
-        d = d >= 0.0f ? d - two_pi_f : d + two_pi_f;
-    }
-    r.ret(d);
+    const auto [a, b] = r.args<float, float>();
+    r.ret(short_way_difference(below_two_pi_once(a), below_two_pi_once(b)));
 }
 
 void get_abs_angle_difference(uint8_t* rdram, recomp_context* ctx) {

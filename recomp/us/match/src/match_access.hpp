@@ -1,5 +1,6 @@
 #pragma once
 // What the match routines share: a team's figures, its side bit and the ball record.
+#include <cmath>
 #include <cstdint>
 
 #include "librecomp/functions.hpp"
@@ -10,6 +11,17 @@
 #include "us_common/teams.hpp"
 
 namespace us::match {
+
+// An angle brought below 2*pi by one subtraction; negative angles are not raised.
+inline float below_two_pi_once(float a) { return a >= two_pi_f ? a - two_pi_f : a; }
+// b - a the short way round, for angles that one reduction brought below 2*pi.
+inline float short_way_difference(float a, float b) {
+    const float d = b - a;
+    if (std::fabs(d) > pi_f) {
+        return d >= 0.0f ? d - two_pi_f : d + two_pi_f;
+    }
+    return d;
+}
 
 // Figure i of the team (its block of 14 from the team's first-figure word).
 inline match_figure team_figure(const routine& r, const team_record& t, uint32_t i) {

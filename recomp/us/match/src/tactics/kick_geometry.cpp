@@ -70,17 +70,10 @@ void get_random_side_angle(uint8_t* rdram, recomp_context* ctx) {
 
 void turn_angle_by_fraction(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::turn_angle_by_fraction);
-    auto [a, b, n] = r.args<float, float, uint16_t>();
-    if (a >= two_pi_f) {
-        a -= two_pi_f;
-    }
-    if (b >= two_pi_f) {
-        b -= two_pi_f;
-    }
-    float d = b - a;
-    if (std::fabs(d) > pi_f) {
-        d = d > 0.0f ? d - two_pi_f : d + two_pi_f;
-    }
+    const auto [a0, b0, n] = r.args<float, float, uint16_t>();
+    const float a = below_two_pi_once(a0);
+    const float b = below_two_pi_once(b0);
+    const float d = short_way_difference(a, b);
     if (n == 0) {
         r.ret(b);
         return;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../handler_frames.hpp"
+#include "keeper_frames.hpp"
 #include "support/fatal.hpp"
 
 namespace {
@@ -14,20 +14,16 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
 constexpr uint32_t guard_records = 0x802B759C;
 constexpr uint8_t move_frame = 2, take_off_frame = 10, slide_frame = 14, held_frame = 16, end_frame = 20;
 
-class KeeperGuard : public us_test::HandlerFrames {
+class KeeperGuard : public us_test::KeeperFrames {
 protected:
-    KeeperGuard() : HandlerFrames(0, 0) {
-        f.pos_z() = -480.0f;
-        f.pos_x() = 0.0f;
+    KeeperGuard() {
         f.jump_base() = 10.0f;
         f.facing() = 0.0f;
         f.ball_bearing() = 3.0f; // more than a quarter turn off the team's angle to the ball
         team().reference_ball_angle() = 0.0f;
-        ball().last_touch() = MatchState::figure(1, 9);
         ball().possession_team() = 7;
         for (uint32_t p = 0; p < 14; p++) {
             const uint32_t a = guard_records + 32 * p;
@@ -40,11 +36,9 @@ protected:
         }
         path(0.0f, 1.4f, -450.0f);
     }
-    us::team_record team() { return match.side(0); }
-    us::match_ball ball() { return match.the_ball(); }
     void path(float x, float y, float z) {
         for (uint32_t i = 0; i < 60; i++)
-            match.write_floats(path_table + 12 * i, {x, y, z});
+            step(i, x, y, z);
     }
     int16_t phase() { return static_cast<int16_t>(u16(f.addr() + 0xCC)); }
     void set_phase(int16_t p) { put_u16(f.addr() + 0xCC, static_cast<uint16_t>(p)); }

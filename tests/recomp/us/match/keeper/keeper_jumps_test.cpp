@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../handler_frames.hpp"
+#include "keeper_frames.hpp"
 #include "support/fatal.hpp"
 
 namespace {
@@ -14,18 +14,14 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
 constexpr uint32_t own_header = 0x80720000;
 constexpr uint32_t jump_header = 0x80721000;
 
-class KeeperJump : public us_test::HandlerFrames {
+class KeeperJump : public us_test::KeeperFrames {
 protected:
-    KeeperJump() : HandlerFrames(0, 0) {
-        f.pos_z() = -480.0f;
-        f.pos_x() = 0.0f;
+    KeeperJump() {
         f.animation_buffer() = own_header;
         f.held_animation() = 700;
-        ball().last_touch() = MatchState::figure(1, 9);
         for (uint32_t i = 0; i < 60; i++)
             step(i, 0.0f, 1.4f, -300.0f);
         // Phase 1: value 55, animation 610 whose header may start up to frame 20 at one frame a step.
@@ -37,9 +33,6 @@ protected:
         put_u32(jump_header + 0x0C, 0x10000);
         put_u16(f.addr() + 0xCC, 1);
     }
-    us::team_record team() { return match.side(0); }
-    us::match_ball ball() { return match.the_ball(); }
-    void step(uint32_t i, float x, float y, float z) { match.write_floats(path_table + 12 * i, {x, y, z}); }
     int32_t crossing = 20, at_height = -1;
     RoutineStub across{fn::find_ball_step_across_keeper_line,
                        [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, crossing); }};

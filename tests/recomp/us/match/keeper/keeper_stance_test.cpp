@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "../handler_frames.hpp"
+#include "keeper_frames.hpp"
 #include "support/fatal.hpp"
 
 namespace {
@@ -15,27 +15,20 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
 constexpr uint32_t stance_records = 0x802B7310;
 constexpr uint32_t stance_steps = 0x802B77E4;
 constexpr uint32_t own_header = 0x80720000;
 constexpr uint32_t headers = 0x80721000;
 
-class KeeperStance : public us_test::HandlerFrames {
+class KeeperStance : public us_test::KeeperFrames {
 protected:
-    KeeperStance() : HandlerFrames(0, 0) {
-        f.pos_z() = -480.0f;
-        f.pos_x() = 0.0f;
+    KeeperStance() {
         f.jump_base() = 10.0f;
         f.animation_buffer() = own_header;
         f.ball_bearing() = 0.0f;
-        ball().last_touch() = MatchState::figure(1, 9);
         for (uint32_t i = 0; i < 60; i++)
             step(i, 0.0f, 1.4f, -300.0f);
     }
-    us::team_record team() { return match.side(0); }
-    us::match_ball ball() { return match.the_ball(); }
-    void step(uint32_t i, float x, float y, float z) { match.write_floats(path_table + 12 * i, {x, y, z}); }
     void stance_record(uint32_t phase, uint16_t track, uint16_t first, uint16_t value, uint16_t second, uint32_t word) {
         const uint32_t a = stance_records + 12 * phase;
         put_u16(a, track);
