@@ -276,6 +276,9 @@ std::span<const routine_table> routine_tables() {
         match::shootout_sprite_routines(),
         match::shootout_control_routines(),
         match::shootout_cue_routines(),
+        match::shootout_kicker_routines(),
+        match::shootout_panel_routines(),
+        match::shootout_computer_routines(),
         // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
         match::goal_net_routines(),
         match::pooled_effect_routines(),

@@ -118,6 +118,12 @@ routine_table shootout_sprite_routines();
 routine_table shootout_control_routines();
 // Section 52: the shoot-out's commentary cues, crowd sounds and rumble.
 routine_table shootout_cue_routines();
+// Section 53: the kick's preparation, the penalty ratings and the kicker's run-up.
+routine_table shootout_kicker_routines();
+// Section 52: the shoot-out panel.
+routine_table shootout_panel_routines();
+// Section 52: the computer kicker and the computer players' steering.
+routine_table shootout_computer_routines();
 // Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
 // markers, and the frame particle effect.
 routine_table goal_net_routines();
