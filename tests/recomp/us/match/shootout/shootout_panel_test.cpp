@@ -470,4 +470,36 @@ TEST_F(ShootoutPanel, TheHighlightPulses) {
     }
 }
 
+
+TEST_F(ShootoutPanel, SpritesAndFilesBeforeThePanel) {
+    support::CallLog calls;
+    calls.add(fn::reset_all_sprites, "reset_all_sprites");
+    calls.add(fn::reset_palette_slots, "reset_palette_slots");
+    calls.add_with_args(fn::set_image_descriptor_table, "descriptors", 1);
+    calls.add(fn::queue_standard_file_list, "standard_files");
+    calls.add(fn::load_match_team_files, "team_files");
+    calls.add_with_args(fn::queue_file_list, "files", 1);
+    const std::string descriptors = "descriptors(" + std::to_string(static_cast<int32_t>(0x80266694)) + ")";
+    const std::string files = "files(" + std::to_string(static_cast<int32_t>(0x80079D38)) + ")";
+    struct Row {
+        uint8_t variant;
+        uint16_t flags;
+        bool team_files;
+    };
+    const Row rows[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {2, 0x8000, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.variant));
+        state().kind() = row.variant;
+        state().flags() = row.flags;
+        run(fn::prepare_shootout_sprites, state().addr());
+        std::vector<std::string> expected = {"reset_all_sprites", "reset_palette_slots", descriptors};
+        if (row.team_files) {
+            expected.push_back("standard_files");
+            expected.push_back("team_files");
+        }
+        expected.push_back(files);
+        EXPECT_EQ(calls.take(), expected);
+    }
+}
+
 } // namespace
