@@ -239,6 +239,8 @@ std::span<const routine_table> routine_tables() {
         match::shot_watch_routines(),
         match::spell_cue_routines(),
         match::goal_cue_routines(),
+        match::scene_result_routines(),
+        match::goal_snapshot_routines(),
         match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),

@@ -156,6 +156,10 @@ routine_table spell_cue_routines();
 routine_table featured_tally_routines();
 // The goal-scene module's commentary cues at a goal (section 9).
 routine_table goal_cue_routines();
+// Section 9: the goal scene's shared tests.
+routine_table scene_result_routines();
+// Section 9: the goal scene's snapshot of the pitch.
+routine_table goal_snapshot_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

@@ -2178,7 +2178,26 @@ US_FN(assign_team_action_records, 0x801EF424);
 US_FN(set_up_phase_16_team, 0x801EF86C);
 US_FN(set_up_goal_scene_other_team, 0x801EFB58);
 US_FN(set_team_top_three_records, 0x801EFE08);
+// The goal-scene module's shared tests (section 9), and the match logic's two-leg tie test.
+US_FN(find_nth_teammate_in_order, 0x801EDE14);
+US_FN(is_team_behind_late, 0x801EE5A0);
+US_FN(get_team_match_result, 0x801EF368);
+US_FN(find_team_figure_by_scene_role, 0x801EFB10);
+US_FN(get_conceding_reaction, 0x801F2040);
+US_FN(is_two_leg_aggregate_level, 0x80254CDC);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The goal-scene module's clock thresholds by match length: behind late, far behind late (three
+// goals or more), and the conceding side's late reaction.
+constexpr global_array<uint16_t, 4> far_behind_late_clock{0x801F52E8};
+constexpr global_array<uint16_t, 4> behind_late_clock{0x801F52F0};
+constexpr global_array<uint16_t, 4> conceding_late_clock{0x801F540C};
+// The snapshot of the pitch written at a goal in two match modes, and the halfword that tells it
+// was written.
+constexpr uint32_t goal_snapshot = 0x801AFD80;
+constexpr global<uint16_t> goal_snapshot_written{0x8007D016};
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The restart's further figures and values: the throw-in options, the second free-kick taker,
@@ -3041,6 +3060,8 @@ US_FN(run_wing_camera_by_opponents, 0x801F5B64);
 } // namespace us::match::s6::fn
 namespace us::match::s9::fn {
 US_FN(goal_scene_bonus_event, 0x801F3D10);
+// The goal scene's own pose writer, not the 3D engine's routine of that name.
+US_FN(write_figure_snapshot, 0x801F3BD0);
 } // namespace us::match::s9::fn
 namespace us::match::s9::ram {
 constexpr uint32_t period_scene_routine = 0x801EF29C;
