@@ -241,6 +241,7 @@ std::span<const routine_table> routine_tables() {
         match::goal_cue_routines(),
         match::scene_result_routines(),
         match::goal_snapshot_routines(),
+        match::scene_setup_routines(),
         match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),

@@ -160,6 +160,8 @@ routine_table goal_cue_routines();
 routine_table scene_result_routines();
 // Section 9: the goal scene's snapshot of the pitch.
 routine_table goal_snapshot_routines();
+// Section 9: the goal scene's set-ups of the other sides.
+routine_table scene_setup_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

@@ -203,4 +203,20 @@ TEST_F(Teammates, TheWalkEndsAfterElevenEntries) {
     EXPECT_FATAL(nth(1, 0), 1, "find_nth_teammate_in_order");
 }
 
+
+TEST_F(Teammates, AnOwnGoalsCreditedSideSendsItsThreeFirstRanked) {
+    support::RoutineStub records(fn::set_player_action_record);
+    const uint32_t list = MatchState::team(1) + 0x6F4;
+    const uint16_t slots[] = {7, 2, 9, 4};
+    for (uint32_t k = 0; k < 4; k++) {
+        put_u16(list + 8 * k, slots[k]);
+    }
+    run(fn::set_team_top_three_records, MatchState::team(1));
+    ASSERT_EQ(records.call_count(), 3u);
+    for (uint32_t k = 0; k < 3; k++) {
+        EXPECT_EQ(records.calls()[k].arg(0), MatchState::figure(1, slots[k])) << k;
+        EXPECT_EQ(records.calls()[k].arg(1), 0x80276E70u) << k;
+    }
+}
+
 } // namespace
