@@ -239,6 +239,9 @@ std::span<const routine_table> routine_tables() {
         match::shot_watch_routines(),
         match::spell_cue_routines(),
         match::goal_cue_routines(),
+        match::scene_result_routines(),
+        match::goal_snapshot_routines(),
+        match::scene_setup_routines(),
         match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),
@@ -276,6 +279,9 @@ std::span<const routine_table> routine_tables() {
         match::shootout_sprite_routines(),
         match::shootout_control_routines(),
         match::shootout_cue_routines(),
+        match::shootout_kicker_routines(),
+        match::shootout_panel_routines(),
+        match::shootout_computer_routines(),
         // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
         match::goal_net_routines(),
         match::pooled_effect_routines(),

@@ -155,6 +155,8 @@ const std::vector<shared_slot> shared_slots = {
       {"us::ram::preset_matches", loaded_data},
       {"us::gfx2d::ram::two_byte_font_page", loaded_data},
       {"us::screens::s31::fn::result_start_left", 31}}},
+    // Section 52's computer shot thresholds lie in section 50's team-line step.
+    {0x80275ED0, {{"us::match::s50::fn::func_80275ED0_ovl_4E23D0", 50}, {"us::match::s52::ram::shot_choice_thresholds", 52}}},
     // The substitution display's frame step lies in the front-end kernel's work-block heads.
     {0x801E59F0,
      {{"us::match::s2::fn::func_801E59F0_ovl_289BA0", 2}, {"us::frontend::s17::ram::block_pool_heads", 17}}},

@@ -85,10 +85,24 @@ struct aim_mover : record_view<aim_mover> {
 
     mem_ref<float> precision() const { return field<float, 0x00>(); }
     mem_ref<float> speed() const { return field<float, 0x04>(); }
+    // The ramp: its lowest factor, the current factor and the step per frame (its sign the
+    // direction); ramp(0) and ramp(1) are the current factor and the step.
+    mem_ref<float> lowest_ramp() const { return field<float, 0x08>(); }
     mem_ref<float> ramp(uint32_t i) const { return element<float, 0x0C, 2>(i); }
     mem_ref<float> target(uint32_t i) const { return element<float, 0x14, 2>(i); }
     mem_ref<int16_t> timer() const { return field<int16_t, 0x1C>(); }
     mem_ref<int16_t> sideways_steps() const { return field<int16_t, 0x1E>(); }
+};
+
+// The end of the kicker's record: the aim frame's values by foot (0 right, 1 left: frame half
+// width and height, centre square half width and height) and the aim point kept when the run-up
+// started.
+struct kicker_frames : record_view<kicker_frames> {
+    static constexpr uint32_t size = 0x28;
+    using record_view::record_view;
+
+    mem_ref<float> foot_frame(uint32_t foot, uint32_t i) const { return element<float, 0x00, 8>(4 * foot + i); }
+    mem_ref<float> kept_aim(uint32_t i) const { return element<float, 0x20, 2>(i); }
 };
 
 // The kicker's or the goalkeeper's state: input words, aim block, display bits, the model's
@@ -110,6 +124,13 @@ struct shootout_actor : record_view<shootout_actor> {
     static constexpr uint16_t marker_shown = 0x4000;
     // Goalkeeper flags (+0x58): the menu is held off while this one is set.
     static constexpr uint16_t keeper_diving = 0x0004;
+    // Kicker flags (+0x58).
+    static constexpr uint16_t changing_sides = 0x0001;
+    static constexpr uint16_t running_up = 0x0002;
+    static constexpr uint16_t kick_started = 0x0004;
+    static constexpr uint16_t strong_kick = 0x0008;
+    static constexpr uint16_t left_foot = 0x0010;
+    static constexpr uint16_t kicked = 0x0020;
     static constexpr uint32_t aim_offset = 0x0C;
     using record_view::record_view;
 
@@ -129,7 +150,15 @@ struct shootout_actor : record_view<shootout_actor> {
     mem_ref<float> angle(uint32_t axis) const { return element<float, 0x68, 3>(axis); }
     // The goalkeeper's velocity x, y and, during a dive, z.
     mem_ref<uint32_t> velocity_word(uint32_t axis) const { return element<uint32_t, 0x80, 3>(axis); }
+    // The kicker's walk target and velocity per frame (x, y, z).
+    mem_ref<float> walk_target(uint32_t axis) const { return element<float, 0x74, 3>(axis); }
+    mem_ref<float> velocity(uint32_t axis) const { return element<float, 0x80, 3>(axis); }
+    static constexpr uint32_t kicker_mover_offset = 0x8C;
+    aim_mover kicker_mover() const { return {rdram(), addr() + kicker_mover_offset, who()}; }
     mem_ref<uint32_t> kicker_figure() const { return field<uint32_t, 0xAC>(); }
+    // The kicker's record past the fields both actors share.
+    static constexpr uint32_t kicker_frames_offset = 0xB0;
+    kicker_frames frames() const { return {rdram(), addr() + kicker_frames_offset, who()}; }
     mem_ref<uint32_t> keeper_figure() const { return field<uint32_t, 0xB4>(); }
 };
 
@@ -283,6 +312,7 @@ static_assert(shootout_state::camera_offset + shootout_camera_move::size == shoo
 static_assert(shootout_state::addr_in_ram + shootout_state::size ==
               section(match_actions_section).bss + section(match_actions_section).bss_bytes);
 static_assert(shootout_actor::aim_offset + aim_block::size == 0x58);
+static_assert(shootout_actor::kicker_frames_offset + kicker_frames::size == shootout_actor::kicker_size);
 
 // The model of a figure the record names.
 inline match_model shootout_model(const routine& r, uint32_t figure) {

@@ -284,6 +284,7 @@ struct team_record : record_view<team_record> {
     mem_ref<uint8_t> side_index() const { return field<uint8_t, 0x08>(); }
     mem_ref<uint8_t> chance() const { return field<uint8_t, 0x0A>(); }
     mem_ref<uint16_t> goals() const { return field<uint16_t, 0x0C>(); }
+    mem_ref<uint16_t> shootout_goals() const { return field<uint16_t, 0x0E>(); }
     mem_ref<uint16_t> set_piece_side() const { return field<uint16_t, 0x10>(); }
     mem_ref<uint32_t> opponent_figures() const { return field<uint32_t, 0x1C>(); }
     mem_ref<uint32_t> opponent_team() const { return field<uint32_t, 0x24>(); }

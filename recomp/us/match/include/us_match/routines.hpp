@@ -118,6 +118,12 @@ routine_table shootout_sprite_routines();
 routine_table shootout_control_routines();
 // Section 52: the shoot-out's commentary cues, crowd sounds and rumble.
 routine_table shootout_cue_routines();
+// Section 53: the kick's preparation, the penalty ratings and the kicker's run-up.
+routine_table shootout_kicker_routines();
+// Section 52: the shoot-out panel.
+routine_table shootout_panel_routines();
+// Section 52: the computer kicker and the computer players' steering.
+routine_table shootout_computer_routines();
 // Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
 // markers, and the frame particle effect.
 routine_table goal_net_routines();
@@ -150,6 +156,12 @@ routine_table spell_cue_routines();
 routine_table featured_tally_routines();
 // The goal-scene module's commentary cues at a goal (section 9).
 routine_table goal_cue_routines();
+// Section 9: the goal scene's shared tests.
+routine_table scene_result_routines();
+// Section 9: the goal scene's snapshot of the pitch.
+routine_table goal_snapshot_routines();
+// Section 9: the goal scene's set-ups of the other sides.
+routine_table scene_setup_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

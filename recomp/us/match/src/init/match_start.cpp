@@ -53,7 +53,8 @@ constexpr uint32_t human_side_rows = 0x8022BA90;
 constexpr uint32_t option_mask_rows = 0x8022BB9C;
 
 constexpr global<uint8_t> captain_player{0x800A0739};
-constexpr global<uint16_t> scene_3_half{0x8007D016};
+// Cleared at the start; the goal scene sets it when it writes its snapshot.
+constexpr auto scene_3_half = ram::goal_snapshot_written;
 constexpr global<uint16_t> clock_half{0x801307C4};
 constexpr global<uint8_t> mode_4_option_70{ram::match_setup_copy_addr};
 constexpr global<uint8_t> substitutions_on{gfx2d::ram::substitution_allowed};

@@ -184,7 +184,7 @@ void push_line_up(const team_lines& t, int32_t m, int32_t base, int32_t limit) {
 }
 
 void func_80275ED0_ovl_4E23D0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_80275ED0_ovl_4E23D0);
+    const routine r(rdram, ctx, s50::fn::func_80275ED0_ovl_4E23D0);
     const team_lines t(r.arg<team_record>());
     t.active_tactic() = (t.side_word() & tactics_in_force) != 0 ? t.selected_tactic().get() : uint8_t{0};
     if (t.active_tactic() != t.previous_tactic()) {
@@ -305,8 +305,8 @@ void update_team_in_possession(uint8_t* rdram, recomp_context* ctx) {
     const mem_ref<uint16_t> steps = ram::tracking_counter(rdram);
     steps = static_cast<uint16_t>(kernel::ram::match_scene_mode(rdram) != 0 ? 0 : steps + 1);
     apply_line_update(r, a, d);
-    r.call(fn::func_80275ED0_ovl_4E23D0, a.addr());
-    r.call(fn::func_80275ED0_ovl_4E23D0, d.addr());
+    r.call(s50::fn::func_80275ED0_ovl_4E23D0, a.addr());
+    r.call(s50::fn::func_80275ED0_ovl_4E23D0, d.addr());
     const float sum = float(side_lines(r, 0).line_depth().get()) + float(side_lines(r, 1).line_depth().get());
     const float c = std::min(std::fabs(sum) * compactness_scale, 1.0f);
     side_lines(r, 0).team().depth_factor() = c;
@@ -326,7 +326,7 @@ void update_team_in_possession(uint8_t* rdram, recomp_context* ctx) {
 routine_table team_line_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(set_line_teams),
-        US_ROUTINE(func_80275ED0_ovl_4E23D0),
+        US_SECTION_ROUTINE(s50, func_80275ED0_ovl_4E23D0),
         US_ROUTINE(update_team_in_possession),
     };
     return {match_set_piece_section, table};

@@ -52,6 +52,22 @@ inline void free_marker(const routine& r, const shootout_actor& a) {
     }
 }
 
+// The aim block's frame (section 53's controls): the frame's and the centre square's half sizes,
+// the limits they give, and the marker's vertices rebuilt from them.
+void set_aim_frame(const routine& r, const aim_block& a, float frame_w, float frame_h, float square_w, float square_h);
+// Keeps the aim point inside the aim block's limits.
+void clamp_aim_point_call(const aim_block& a);
+
+// The computer players' steering (section 52): the stick values that place the aim point at
+// (x, y); one frame of steering towards the mover's target, true when a new target is wanted;
+// the computer kicker's choice of target, reading the goalkeeper's place when one is given.
+void aim_point_to_stick(float x, float y, const aim_block& a, const shootout_actor& actor);
+bool steer_aim_towards_target(const routine& r, const aim_mover& m, const aim_block& a, const shootout_actor& actor);
+void choose_computer_shot(const routine& r, const shootout_actor& kicker, uint32_t keeper);
+
+// A draw of the console's generator.
+inline uint32_t console_draw(const routine& r) { return r.call(os::fn::sdk_random); }
+
 // The sprite and recording part of place_shootout_figures: sprite mode 0 shows the scene's
 // sprites by its state, 1 leaves them, 2 hides them all.
 void show_scene_sprites(const routine& r, const shootout_state& s, uint32_t mode);

@@ -23,6 +23,9 @@ constexpr int32_t stick_switch_radius_squared = 25;
 constexpr float stick_reach_x = 0.55f;
 constexpr float stick_reach_y = 0.275f;
 constexpr float keeper_reach = 44.0f;
+// The aim's reach beyond the frame's half sizes: the goal's half width and its height.
+constexpr float goal_half_width = 37.5f;
+constexpr float goal_height = 26.0f;
 constexpr float frame_inset = 0.65f;
 constexpr float vertex_scale = 10.0f;
 constexpr float pulse_step = 0.045f;
@@ -163,6 +166,27 @@ void clamp_aim_point(const aim_block& a) {
         a.aim_y() = a.lowest_y().get();
     }
 }
+
+} // namespace
+
+namespace shootout {
+
+void clamp_aim_point_call(const aim_block& a) { clamp_aim_point(a); }
+
+void set_aim_frame(const routine& r, const aim_block& a, float frame_w, float frame_h, float square_w, float square_h) {
+    a.reach_half_width() = frame_w;
+    a.reach_half_height() = frame_h;
+    a.catch_half_width() = square_w;
+    a.catch_half_height() = square_h;
+    a.lateral_limit() = frame_w + goal_half_width;
+    a.highest_y() = frame_h + goal_height;
+    a.lowest_y() = frame_h;
+    r.call(fn::build_aim_marker_vertices, a.addr());
+}
+
+} // namespace shootout
+
+namespace {
 
 void clamp_keeper_aim_lateral(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clamp_keeper_aim_lateral);

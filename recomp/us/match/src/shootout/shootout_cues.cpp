@@ -36,7 +36,6 @@ constexpr uint8_t late_period = 2;
 constexpr uint32_t attacking_crowd_bit = 0x8; // the kicking team's side word +0xEA8
 constexpr float bar_height = 26.0f;
 
-uint32_t draw(const routine& r) { return r.call(os::fn::sdk_random); }
 void cue(const routine& r, uint32_t id) { r.call(fn::submit_cue_id_if_allowed, id); }
 void sound(const routine& r, uint32_t first, uint32_t modes_4_5_9) {
     r.call(fn::request_mode_dependent_sound, first, modes_4_5_9);
@@ -52,7 +51,7 @@ bool late_deciding_options(const routine& r) {
 // The kicker's name, or the plain cue when he has none or the draw says so.
 void cue_name_of(const routine& r, uint32_t figure) {
     const uint16_t n = static_cast<uint16_t>(r.call(fn::get_player_name_cue, figure));
-    if (n == no_name || (draw(r) & 1) != 0) {
+    if (n == no_name || (console_draw(r) & 1) != 0) {
         cue(r, cue_id::kicker_steps_up);
         return;
     }
@@ -130,7 +129,7 @@ bool is_pressure_kick(const routine& r, const shootout_state& s) {
     if (kicking.kicks() <= 5) {
         return true;
     }
-    return draw(r) % 3 == 1;
+    return console_draw(r) % 3 == 1;
 }
 
 // 0 over the bar, 1 and 2 the two sides of the goal as the kicker sees them.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../match_test.hpp"
+#include "goal_scene_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 
@@ -24,16 +24,9 @@ constexpr uint32_t period = 0x800A0910, state_flags = 0x801A6D94;
 
 std::string set(uint32_t a) { return "set(" + std::to_string(static_cast<int32_t>(a)) + ")"; }
 
-class GoalCues : public us_test::MatchTest {
+class GoalCues : public us_test::GoalSceneTest {
 protected:
     GoalCues() {
-        // The goal scene's module takes the slots of the tactics and dead-ball modules.
-        for (uint32_t n : {4u, 6u}) {
-            const us::section_row& row = us::section(n);
-            recomp::unload_overlays(static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
-        }
-        const us::section_row& scene = us::section(9);
-        recomp::load_overlays(scene.rom_start, static_cast<int32_t>(scene.vram), scene.rom_end - scene.rom_start);
         log.add_all({{fn::submit_cue_id_if_allowed, "cue", 1},
                      {fn::submit_team_cue, "team_cue", 1},
                      {fn::request_cue_if_allowed, "set", 1},

@@ -2206,7 +2206,26 @@ US_FN(assign_team_action_records, 0x801EF424);
 US_FN(set_up_phase_16_team, 0x801EF86C);
 US_FN(set_up_goal_scene_other_team, 0x801EFB58);
 US_FN(set_team_top_three_records, 0x801EFE08);
+// The goal-scene module's shared tests (section 9), and the match logic's two-leg tie test.
+US_FN(find_nth_teammate_in_order, 0x801EDE14);
+US_FN(is_team_behind_late, 0x801EE5A0);
+US_FN(get_team_match_result, 0x801EF368);
+US_FN(find_team_figure_by_scene_role, 0x801EFB10);
+US_FN(get_conceding_reaction, 0x801F2040);
+US_FN(is_two_leg_aggregate_level, 0x80254CDC);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// The goal-scene module's clock thresholds by match length: behind late, far behind late (three
+// goals or more), and the conceding side's late reaction.
+constexpr global_array<uint16_t, 4> far_behind_late_clock{0x801F52E8};
+constexpr global_array<uint16_t, 4> behind_late_clock{0x801F52F0};
+constexpr global_array<uint16_t, 4> conceding_late_clock{0x801F540C};
+// The snapshot of the pitch written at a goal in two match modes, and the halfword that tells it
+// was written.
+constexpr uint32_t goal_snapshot = 0x801AFD80;
+constexpr global<uint16_t> goal_snapshot_written{0x8007D016};
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The restart's further figures and values: the throw-in options, the second free-kick taker,
@@ -2543,9 +2562,14 @@ US_FN(move_aim_by_input, 0xC0530010);
 US_FN(clamp_keeper_aim_lateral, 0xC0530020);
 US_FN(build_aim_marker_vertices, 0xC0530030);
 US_FN(set_halfword_f8, 0xC0530040);
+US_FN(rate_keeper_for_penalty, 0xC0530050);
+US_FN(clamp_float_range, 0xC0530060);
+// The computer players' steering record reset, which the goalkeeper's section calls.
+US_FN(clear_aim_mover, 0xC0520010);
 US_FN(prepare_penalty_kick, 0x80276974);
 US_FN(run_shootout_kicker, 0x80277D44);
 US_FN(place_ball_on_penalty_spot, 0x8027B200);
+US_FN(func_8027B274_ovl_4F9200, 0x8027B274);
 US_FN(run_shootout_ball_frame, 0x8027D940);
 US_FN(setup_shootout_keeper, 0x8027DA00);
 US_FN(run_shootout_keeper_frame, 0x80280B3C);
@@ -2581,6 +2605,33 @@ constexpr uint32_t goal_cue_record = 0x8026C060;
 constexpr global<uint8_t> outcome_cues_skipped{0x8025CC9A};
 constexpr global<uint8_t> miss_crowd_sound_choice{0x8013DF0A};
 constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
+// The panel (section 52): one word per slot that the slot's sprite points at, the highlight's
+// colour level and direction, the palette of each position class, the file list of its images.
+constexpr global_array<uint32_t, 84> panel_slot_values{0x80275EF0};
+constexpr global<uint8_t> panel_pulse_level{0x80276040};
+constexpr global<uint8_t> panel_pulse_rising{0x80276041};
+constexpr global_array<uint8_t, 4> position_palettes{0x80275EC0};
+constexpr uint32_t panel_file_list = 0x80079D38;
+// The kicker's aim (section 53): the sides' colour triples, the aim marker's vertices and
+// display list, the target marker's that replace them once the ball is struck.
+constexpr uint32_t side_marker_colours = 0x80277EC4;
+constexpr uint32_t aim_marker_vertices = 0x80278020;
+constexpr uint32_t aim_marker_display_list = 0x802780E0;
+constexpr uint32_t target_marker_vertices = 0x80278170;
+constexpr uint32_t target_marker_display_list = 0x80278270;
+// The kicker's animation scripts (section 49 data): standing, the run-up, the walk to the ball's
+// other side, the two kicks and the signature celebration; the reaction tables after a goal, a
+// miss, the shoot-out won and lost.
+constexpr uint32_t kicker_stand_script = 0x8026C590;
+constexpr uint32_t kicker_side_change_script = 0x8026C5E8;
+constexpr uint32_t kicker_run_up_script = 0x8026C608;
+constexpr uint32_t kicker_strong_kick_script = 0x8026C630;
+constexpr uint32_t kicker_kick_script = 0x8026C678;
+constexpr global_array<uint32_t, 5> kicker_scored_reactions{0x8026C8D0};
+constexpr global_array<uint32_t, 4> kicker_won_reactions{0x8026C8E4};
+constexpr uint32_t kicker_signature_script = 0x8026C8F4;
+constexpr global_array<uint32_t, 6> kicker_missed_reactions{0x8026CB9C};
+constexpr global_array<uint32_t, 3> kicker_lost_reactions{0x8026CBB4};
 } // namespace us::match::ram
 // The match officials and the scene figures (section 49): the referee and the line officials,
 // the referee's signals, the officials of the pre-match, coin-toss and break scenes, and the
@@ -3113,6 +3164,8 @@ US_FN(run_wing_camera_by_opponents, 0x801F5B64);
 } // namespace us::match::s6::fn
 namespace us::match::s9::fn {
 US_FN(goal_scene_bonus_event, 0x801F3D10);
+// The goal scene's own pose writer, not the 3D engine's routine of that name.
+US_FN(write_figure_snapshot, 0x801F3BD0);
 } // namespace us::match::s9::fn
 namespace us::match::s9::ram {
 constexpr uint32_t period_scene_routine = 0x801EF29C;
@@ -3411,7 +3464,6 @@ US_FN(set_kickoff_flag_from_period_flag, 0xC0154110);
 US_FN(copy_controller_bytes_to_control_records, 0xC0154120);
 US_FN(clear_control_records, 0xC0154130);
 // The team lines of the set-piece overlay (section 50).
-US_FN(func_80275ED0_ovl_4E23D0, 0x80275ED0);
 US_FN(update_team_lines, 0xC0154800);
 US_FN(store_team_line_offsets, 0xC0154810);
 US_FN(limit_line_behind_ball, 0xC0154820);
@@ -3482,3 +3534,14 @@ constexpr uint32_t shot_watcher = fn::watch_shot.addr.vram;
 constexpr uint32_t clearance_watcher = fn::watch_kicked_ball.addr.vram;
 constexpr uint32_t restart_kick_watcher = fn::watch_corner_delivery.addr.vram;
 } // namespace us::match::ram
+
+// Section 50's team-line step and section 52's computer shot thresholds share an address of the
+// overlay slot the shoot-out set takes over.
+namespace us::match::s50::fn {
+US_FN(func_80275ED0_ovl_4E23D0, 0x80275ED0);
+} // namespace us::match::s50::fn
+namespace us::match::s52::ram {
+// By skill level: a draw modulo 100 above the level's value makes the computer kicker's shot
+// the strong one.
+constexpr global_array<int16_t, 5> shot_choice_thresholds{0x80275ED0};
+} // namespace us::match::s52::ram
