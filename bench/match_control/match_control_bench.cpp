@@ -34,7 +34,7 @@ struct Setup : bench_support::MatchOverlays {
         namespace fn = us::match::fn;
         for (const recomp::fn_addr f :
              {fn::step_pending_ball_action, fn::run_player_behaviour_step, fn::run_tactics_for_figure,
-              fn::update_held_kick_button, fn::apply_computer_button_flags, fn::start_pass_to_called_player, fn::assist_restart_taker,
+              fn::update_held_kick_button, fn::apply_computer_button_flags, fn::start_pass_to_called_player, fn::plan_free_kick_pass,
               fn::step_requested_ball_run, fn::switch_control_to_next_player}) {
             recomp::add_function(static_cast<int32_t>(f.vram), no_op);
         }
