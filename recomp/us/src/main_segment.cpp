@@ -365,6 +365,8 @@ std::span<const routine_table> routine_tables() {
         match::match_radar_routines(),
         match::reception::reception_technique_routines(),
         match::reception::reception_decision_routines(),
+        match::reception::contact_action_routines(),
+        match::reception::holder_challenge_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

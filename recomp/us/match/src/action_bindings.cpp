@@ -23,6 +23,12 @@ struct action_binding {
 const action_binding bound_actions[] = {
     {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
+    {8, fn::step_turn_with_ball_action, reception::holder_challenge_routines},
+    {12, fn::step_jumping_ball_action, reception::contact_action_routines},
+    {13, fn::step_lunge_action, reception::holder_challenge_routines},
+    {14, fn::step_challenge_holder_action, reception::holder_challenge_routines},
+    {72, fn::step_jumping_ball_action, reception::contact_action_routines},
+    {88, fn::step_held_button_ball_action, reception::contact_action_routines},
 };
 
 recomp_func_t* native_of(const action_binding& b) {
