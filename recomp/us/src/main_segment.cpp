@@ -367,6 +367,7 @@ std::span<const routine_table> routine_tables() {
         match::reception::reception_decision_routines(),
         match::reception::contact_action_routines(),
         match::reception::holder_challenge_routines(),
+        match::phase::team_file_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

@@ -285,6 +285,11 @@ routine_table contact_action_routines();
 routine_table holder_challenge_routines();
 } // namespace us::match::reception
 
+namespace us::match::phase {
+// Section 49: the match team files.
+routine_table team_file_routines();
+} // namespace us::match::phase
+
 namespace us::match::keeper {
 // Section 23: the goalkeeper's shared action routines and simple handlers, and its levels and
 // shot contests.

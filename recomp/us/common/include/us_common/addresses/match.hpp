@@ -2395,6 +2395,16 @@ US_FN(store_team_resource_pair_entries, 0x8023ECF4);
 } // namespace us::match::fn
 
 namespace us::match::ram {
+// The match team files: the file ids of the database teams (ids 0..105) and of the other teams
+// by the selector byte of their special-team record (game data of the section), the match's
+// standard file-load list, and each side's 384-byte buffer.
+constexpr uint32_t database_team_count = 106;
+constexpr global_array<uint16_t, database_team_count> database_team_files{0x8025ED08};
+constexpr global_array<uint16_t, 256> selected_team_files{0x8025EDE4};
+constexpr uint32_t match_file_list = 0x80079CE0;
+constexpr uint32_t team_file_bytes = 384;
+constexpr uint32_t side_0_team_file = 0x8021DD40;
+constexpr uint32_t side_1_team_file = 0x8021DEC0;
 // START is ignored by the pause toggle in the frame after this is set (game state +0x39).
 constexpr global<uint8_t> start_lock{0x8013DF31};
 // Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
