@@ -297,7 +297,16 @@ routine_table ball_action_handler_routines();
 routine_table reception_technique_routines();
 // Section 51: the reception decision and the request it commits.
 routine_table reception_decision_routines();
+// Section 51: the jumping and held-button ball actions, and the turn, lunge and challenge
+// actions.
+routine_table contact_action_routines();
+routine_table holder_challenge_routines();
 } // namespace us::match::reception
+
+namespace us::match::phase {
+// Section 49: the match team files.
+routine_table team_file_routines();
+} // namespace us::match::phase
 
 namespace us::match::keeper {
 // Section 23: the goalkeeper's shared action routines and simple handlers, and its levels and

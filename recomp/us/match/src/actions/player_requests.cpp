@@ -102,7 +102,7 @@ void func_80256488_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
     case 5:
         if ((f.button_events() & 0x4) != 0 && ball(r).steps_since_kick() < 20) {
             set_action(r, f, 8);
-            then(fn::func_802775E0_ovl_4E7A40);
+            then(fn::step_turn_with_ball_action);
         } else {
             set_action(r, f, 45);
         }

@@ -245,14 +245,14 @@ void respond_beside_possessor(uint8_t* rdram, recomp_context* ctx) {
     restore_facing(r, f);
     if ((buttons & button_b) != 0) {
         set_action(r, f, 8);
-        call_f(r, fn::func_802775E0_ovl_4E7A40, f);
+        call_f(r, fn::step_turn_with_ball_action, f);
     } else if ((buttons & button_a) != 0) {
         if (((buttons | control_of(r, f).held()) & button_c) != 0) {
             set_action(r, f, 14);
-            call_f(r, fn::func_80277B40_ovl_4E7A40, f);
+            call_f(r, fn::step_challenge_holder_action, f);
         } else {
             set_action(r, f, 13);
-            call_f(r, fn::func_80278490_ovl_4E7A40, f);
+            call_f(r, fn::step_lunge_action, f);
         }
     }
 }
@@ -290,13 +290,13 @@ void respond_to_free_ball(uint8_t* rdram, recomp_context* ctx) {
     if ((f.button_events() & button_b) != 0) {
         restore_facing(r, f);
         set_action(r, f, 8);
-        call_f(r, fn::func_802775E0_ovl_4E7A40, f);
+        call_f(r, fn::step_turn_with_ball_action, f);
         r.ret(1);
     } else if ((f.button_events() & button_a) != 0) {
         restore_facing(r, f);
         set_action(r, f, 13);
         f.flags_c8() |= 0x400;
-        call_f(r, fn::func_80278490_ovl_4E7A40, f);
+        call_f(r, fn::step_lunge_action, f);
         r.ret(1);
     } else {
         r.ret(0);

@@ -13,8 +13,8 @@ namespace {
 
 using namespace commentary;
 
-// How the last touch was graded by the ball routines of the motion library.
-constexpr global<uint8_t> touch_grade{0x802DBE01};
+// The take-offs of jumps to meet the ball.
+constexpr const global<uint8_t>& touch_grade = ram::header_takeoff_count;
 
 // Cue sets.
 constexpr uint32_t corner_high = 0x8026BE00, corner_low = 0x8026BE08;

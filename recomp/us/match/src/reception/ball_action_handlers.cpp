@@ -22,18 +22,6 @@ constexpr uint32_t animation_279_record = 0x80276740;
 // The contact record the move-until-event handler appends is the first-time kick's.
 constexpr uint32_t move_until_event_record = ram::first_time_kick_contact;
 
-void move(const routine& r, const match_figure& f) { r.call(fn::apply_horizontal_velocity, f.addr()); }
-void set_velocity(const routine& r, const match_figure& f, float speed, float heading) {
-    r.call(fn::set_velocity_from_heading, f.addr(), speed, heading);
-}
-void animate(const routine& r, const match_figure& f, uint16_t id) { r.call(fn::set_animation, f.addr(), id); }
-bool falls_with_gravity(const routine& r, const match_figure& f) {
-    return r.call(fn::apply_vertical_motion_with_gravity, f.addr()) != 0;
-}
-void mirror(const routine& r, const match_figure& f, bool on) {
-    r.call(on ? fn::set_model_flag_0x10 : fn::clear_model_flag_0x10, f.addr());
-}
-
 void step_run_and_slow_action(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_run_and_slow_action);
     const match_figure f = r.arg<match_figure>();
@@ -144,11 +132,9 @@ void step_block_jump_action(uint8_t* rdram, recomp_context* ctx) {
         animate(r, f, 10);
         const block_point p = find_block_point(r, f);
         found = p.opposing_slot ? 1u : 0u;
-        const recomp::StackFrame pair(r.ctx(), 8);
-        r.call<float>(fn::get_angle_and_distance_from_position, f.addr(), p.z, p.x, pair.addr());
-        const mem_span<float> out = r.span<float>(pair.addr(), 2);
-        const float a = out[0];
-        const float d = out[1];
+        const angle_distance to = bearing_from(r, f, p.z, p.x);
+        const float a = to.angle;
+        const float d = to.distance;
         // The jump goes straight at the point, side-on to it.
         if (a < 0.0f) {
             facing_target = a + quarter_turn;

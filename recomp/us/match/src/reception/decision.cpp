@@ -82,7 +82,7 @@ int32_t approach_of(const routine& r, const match_figure& f) {
     return s16(r.call<int32_t>(fn::update_reception_approach, f.addr(), uint32_t{receiver_of(r, f).type()}));
 }
 
-float aim_of(const routine& r, const match_figure& f) { return r.call<float>(fn::compute_ball_action_aim, f.addr()); }
+float aim_of(const routine& r, const match_figure& f) { return r.call<float>(fn::compute_aim_from_stick, f.addr()); }
 
 bool moving_lob(const match_ball& b) {
     return b.kick_type() == lob_kick && (std::fabs(b.vel_z()) > resting || std::fabs(b.vel_x()) > resting);

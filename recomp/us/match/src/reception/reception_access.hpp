@@ -6,16 +6,18 @@
 
 #include "../behaviour/behaviour_access.hpp"
 #include "../action_frame.hpp"
+#include "../ball/ball_access.hpp"
 #include "../motion/motion_access.hpp"
+#include "librecomp/calling_convention.hpp"
 
 namespace us::match::reception {
 
 using behaviour::last_path_step;
 using behaviour::path_step;
 using behaviour::trunc16;
-using motion::model_of;
 using motion::console_cos;
 using motion::console_sin;
+using motion::model_of;
 using motion::wrapped_difference;
 
 // One of a team's four jump-meeting slots: the figure that claimed it and the meeting point.
@@ -93,8 +95,17 @@ struct reception_type : record_view<reception_type> {
 namespace reception_flag {
 constexpr uint16_t moving = 0x1;
 constexpr uint16_t at_interception = 0x2;
+// What the contact action does after the contact: slow down (0x4, 0x8, 0x80, 0x100), turn
+// towards the facing kept at the start (0x10), step the frame by 3 (0x20), keep the contact
+// open for three frame steps (0x200).
+constexpr uint16_t damp_0_8 = 0x4;
+constexpr uint16_t damp_0_5 = 0x8;
+constexpr uint16_t turn_to_kept_facing = 0x10;
 constexpr uint16_t slow_lead = 0x20;
 constexpr uint16_t extra_reach = 0x40;
+constexpr uint16_t damp_0_8_again = 0x80;
+constexpr uint16_t damp_by_table = 0x100;
+constexpr uint16_t long_contact = 0x200;
 } // namespace reception_flag
 
 // Row `type` of the table; a type past the table is bad game data.
@@ -105,6 +116,48 @@ inline reception_type type_row(const routine& r, uint32_t type) {
 
 inline bool footed_mirror(const routine& r, const match_figure& f) {
     return r.view<team_player>(f.player()).foot_trait() < mirror_footedness;
+}
+
+// The handlers' motion and model calls.
+inline void move(const routine& r, const match_figure& f) { r.call(fn::apply_horizontal_velocity, f.addr()); }
+inline void set_velocity(const routine& r, const match_figure& f, float speed, float heading) {
+    r.call(fn::set_velocity_from_heading, f.addr(), speed, heading);
+}
+inline void animate(const routine& r, const match_figure& f, uint16_t id) { r.call(fn::set_animation, f.addr(), id); }
+// True on a frame the figure is on the ground.
+inline bool falls_with_gravity(const routine& r, const match_figure& f) {
+    return r.call(fn::apply_vertical_motion_with_gravity, f.addr()) != 0;
+}
+inline void mirror(const routine& r, const match_figure& f, bool on) {
+    r.call(on ? fn::set_model_flag_0x10 : fn::clear_model_flag_0x10, f.addr());
+}
+inline bool model_mirrored(const routine& r, const match_figure& f) {
+    return model_bits::mirrored::get(model_of(r, f).flags().get());
+}
+inline mem_ref<float> frame_of(const routine& r, const match_figure& f) { return model_of(r, f).current_frame(); }
+// A figure the computer moves has no control record: no stick and no buttons then.
+inline bool holds(const routine& r, const match_figure& f, uint16_t buttons) {
+    return f.control() != 0 && (r.view<control_record>(f.control()).held() & buttons) != 0;
+}
+// The animation the figure's model plays.
+inline uint32_t model_animation(const routine& r, const match_figure& f) { return model_of(r, f).base_animation(); }
+
+// The dust a run or a lunge kicks up at the figure's feet (the ball's landing effect).
+inline void spawn_dust(const routine& r, const match_figure& f) {
+    r.call(fn::spawn_pooled_effect, f.pos_z().get(), f.pos_x().get(),
+           ball_flight::ball_ram::landing_effect_id(r.rdram()).get(), 0.0f, 0.0f);
+}
+
+struct angle_distance {
+    float angle;
+    float distance;
+};
+// The angle and distance from the figure to a point.
+inline angle_distance bearing_from(const routine& r, const match_figure& f, float z, float x) {
+    const recomp::StackFrame local(r.ctx(), 8);
+    r.call<float>(fn::get_angle_and_distance_from_position, f.addr(), z, x, local.addr());
+    const mem_span<float> o = r.span<float>(local.addr(), 2);
+    return {o[0], o[1]};
 }
 
 } // namespace us::match::reception

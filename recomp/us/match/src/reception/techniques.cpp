@@ -45,17 +45,9 @@ constexpr int32_t code_contact = 17;
 constexpr int32_t code_keep_approaching = static_cast<int16_t>(0x8011);
 constexpr int32_t code_timing_lost = -1;
 
-struct angle_distance {
-    float angle;
-    float distance;
-};
-
 angle_distance to_step(const routine& r, const match_figure& f, int32_t step) {
     const ball_path_step p = path_step(r, step);
-    const recomp::StackFrame local(r.ctx(), 8);
-    r.call<float>(fn::get_angle_and_distance_from_position, f.addr(), p.z().get(), p.x().get(), local.addr());
-    const mem_span<float> o = r.span<float>(local.addr(), 2);
-    return {o[0], o[1]};
+    return bearing_from(r, f, p.z(), p.x());
 }
 
 float contact_steps(const routine& r, float factor, float body) {
@@ -88,7 +80,7 @@ uint8_t checked_type(const routine& r, uint32_t type) {
 }
 
 bool random_bit(const routine& r) { return (ram::step_random(r.rdram()) & 0x1) != 0; }
-float aim_of(const routine& r, const match_figure& f) { return r.call<float>(fn::compute_ball_action_aim, f.addr()); }
+float aim_of(const routine& r, const match_figure& f) { return r.call<float>(fn::compute_aim_from_stick, f.addr()); }
 
 void get_steps_to_contact_height(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_steps_to_contact_height);
@@ -153,7 +145,7 @@ void func_80279A54_ovl_4E7A40(uint8_t* rdram, recomp_context* ctx) {
     const auto turn = [&]() { return wrapped_difference(r, g.approach_angle(), aim); };
     switch (type) {
     case 0:
-        r.call(fn::set_reception_type_0, f.addr(), aim);
+        r.call(fn::set_ball_action_type_0, f.addr(), aim);
         break;
     case 1:
     case 15:
@@ -166,16 +158,16 @@ void func_80279A54_ovl_4E7A40(uint8_t* rdram, recomp_context* ctx) {
         break;
     }
     case 2:
-        r.call(fn::set_reception_type_2, f.addr(), aim);
+        r.call(fn::set_ball_action_type_2, f.addr(), aim);
         break;
     case 3:
-        r.call(fn::set_reception_type_3, f.addr(), aim);
+        r.call(fn::set_ball_action_type_3, f.addr(), aim);
         break;
     case 4:
-        r.call(fn::set_reception_type_4_or_5, f.addr(), aim);
+        r.call(fn::set_ball_action_type_4_or_5, f.addr(), aim);
         break;
     case 16:
-        r.call(fn::set_reception_type_16, f.addr(), aim);
+        r.call(fn::set_ball_action_type_16, f.addr(), aim);
         break;
     case 10:
     case 11:

@@ -149,7 +149,7 @@ TEST_F(Decision, OneTechniqueIsTriedAFrameInTheDecisionsOrder) {
                          log.push_back("drop");
                          recomp::write_result(ctx, 0x8004u);
                      }};
-    RoutineStub aim{fn::compute_ball_action_aim, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 2.0f); }};
+    RoutineStub aim{fn::compute_aim_from_stick, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 2.0f); }};
     f.ball_bearing() = 0.0f;
     for (int i = 0; i < 9; i++) {
         EXPECT_EQ(decide(), code(0x8004));
@@ -197,7 +197,7 @@ TEST_F(Decision, TheDropTargetReopensTheTechniquesOnceTheDropIsNear) {
 TEST_F(Decision, GroundBallsChooseTheirTypeByTheContactHeight) {
     RoutineStub search{fn::find_ball_interception_step, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 10); }};
     RoutineStub bearing{fn::update_player_target_bearing, [this](uint8_t*, recomp_context*) { f.target_distance() = 10.0f; }};
-    RoutineStub aim{fn::compute_ball_action_aim, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0.0f); }};
+    RoutineStub aim{fn::compute_aim_from_stick, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0.0f); }};
     RoutineStub line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 300.0f); }};
     RoutineStub jump{fn::find_jump_meeting_step, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 6); }};
     RoutineStub ground = logging(fn::choose_ground_reception_type, "ground");

@@ -132,7 +132,7 @@ protected:
     uint32_t timing = 1;
     RoutineStub steps{fn::get_steps_to_contact_height, [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, contact); }};
     RoutineStub timing_stub{fn::check_technique_timing, [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, timing); }};
-    RoutineStub aim{fn::compute_ball_action_aim, [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1.0f + turn); }};
+    RoutineStub aim{fn::compute_aim_from_stick, [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1.0f + turn); }};
     RoutineStub angle{fn::get_angle_and_distance_from_position, [this](uint8_t*, recomp_context* ctx) {
                           put_f32(static_cast<uint32_t>(ctx->r7), 1.0f);
                           put_f32(static_cast<uint32_t>(ctx->r7) + 4, 50.0f);
@@ -186,7 +186,7 @@ TEST_F(Attempt, FailuresSetTheTriedBitAndCommitNothing) {
     // Technique 0 needs five steps and two spare ones.
     int32_t need = 8;
     RoutineStub estimate{fn::estimate_steps_to_point, [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, need); }};
-    RoutineStub setter{fn::set_reception_type_0, {}};
+    RoutineStub setter{fn::set_ball_action_type_0, {}};
     contact = 10.5f; // s = 10: 8 + 2 is not below 10
     EXPECT_EQ(attempt(0, 0x40), 0u);
     need = 7;

@@ -1591,9 +1591,9 @@ US_FN(set_ball_action_type_4_or_5, 0x80256EA4);
 US_FN(choose_ball_action_type, 0x80256F00);
 US_FN(compute_aim_from_stick, 0x80257174);
 US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
-US_FN(func_802775E0_ovl_4E7A40, 0x802775E0);
-US_FN(func_80277B40_ovl_4E7A40, 0x80277B40);
-US_FN(func_80278490_ovl_4E7A40, 0x80278490);
+US_FN(step_turn_with_ball_action, 0x802775E0);
+US_FN(step_challenge_holder_action, 0x80277B40);
+US_FN(step_lunge_action, 0x80278490);
 US_FN(step_jumping_ball_action, 0x8027C544);
 US_FN(step_held_button_ball_action, 0x8027D044);
 // The ball holder's move sequences, held-button moves and pivot turn (section 49), with the
@@ -2442,6 +2442,16 @@ US_FN(store_team_resource_pair_entries, 0x8023ECF4);
 } // namespace us::match::fn
 
 namespace us::match::ram {
+// The match team files: the file ids of the database teams (ids 0..105) and of the other teams
+// by the selector byte of their special-team record (game data of the section), the match's
+// standard file-load list, and each side's 384-byte buffer.
+constexpr uint32_t database_team_count = 106;
+constexpr global_array<uint16_t, database_team_count> database_team_files{0x8025ED08};
+constexpr global_array<uint16_t, 256> selected_team_files{0x8025EDE4};
+constexpr uint32_t match_file_list = 0x80079CE0;
+constexpr uint32_t team_file_bytes = 384;
+constexpr uint32_t side_0_team_file = 0x8021DD40;
+constexpr uint32_t side_1_team_file = 0x8021DEC0;
 // START is ignored by the pause toggle in the frame after this is set (game state +0x39).
 constexpr global<uint8_t> start_lock{0x8013DF31};
 // Which per-phase camera runs: 0 the overlay's dispatcher, 1 and 2 the dead-ball module's.
@@ -3241,14 +3251,53 @@ US_FN(decide_ground_reception, 0xC0152170);
 US_FN(get_kick_now_request, 0xC0152180);
 US_FN(is_own_lofted_kick, 0xC0152190);
 US_FN(set_target_at_ball_drop, 0xC01521A0);
-// The action set-up's aim and reception-type setters the techniques call (not translated yet).
-US_FN(compute_ball_action_aim, 0xC0152100);
-US_FN(set_reception_type_0, 0xC0152110);
-US_FN(set_reception_type_2, 0xC0152120);
-US_FN(set_reception_type_3, 0xC0152130);
-US_FN(set_reception_type_4_or_5, 0xC0152140);
-US_FN(set_reception_type_16, 0xC0152150);
 } // namespace us::match::fn
+
+// The jumping and held-button ball actions and the turn, lunge and challenge actions (section
+// 51): the small routines they share stand at project addresses, their game addresses are not
+// known; so does the kick along a heading the lunge ends with. The player overlay gathers a
+// figure's requests into its control record.
+namespace us::match::fn {
+US_FN(collect_control_requests, 0x801C4A1C);
+US_FN(check_jump_contest, 0xC0152200);
+US_FN(steer_header_by_stick, 0xC0152210);
+US_FN(switch_header_animation, 0xC0152220);
+US_FN(poll_header_request, 0xC0152230);
+US_FN(take_control_request, 0xC0152240);
+US_FN(end_jumping_ball_action, 0xC0152250);
+US_FN(rumble_on_contact_frame, 0xC0152260);
+US_FN(start_follow_up_action, 0xC0152270);
+US_FN(check_lunge_switch, 0xC0152280);
+US_FN(end_lunge, 0xC0152290);
+US_FN(append_lunge_list_records, 0xC01522A0);
+US_FN(kick_out_of_lunge, 0xC01522B0);
+US_FN(launch_kick_along_heading, 0xC01522C0);
+} // namespace us::match::fn
+namespace us::match::ram {
+// Counted up at each take-off of a jump to meet the ball (the commentary reads it).
+constexpr global<uint8_t> header_takeoff_count{0x802DBE01};
+// Game data of the section: the turn animations by row and sector, the routine words the turn
+// appends before and at its touches (by row), the challenge animations, routine words and frame
+// marks, the lunge's kick-out animations, and the held-button contact's damping factor.
+constexpr uint32_t turn_rows = 3;
+constexpr uint32_t turn_sectors = 5;
+constexpr uint32_t turn_animation_rows = 2;
+constexpr uint32_t challenge_count = 5;
+constexpr uint32_t kick_out_count = 9;
+constexpr global_array<uint16_t, turn_animation_rows * turn_sectors> turn_animation_table{0x8027DD00};
+constexpr global_array<uint32_t, turn_rows> turn_approach_records{0x8027DD14};
+constexpr global_array<uint32_t, turn_rows> turn_touch_records{0x8027DD20};
+constexpr global_array<uint16_t, challenge_count> challenge_animation_table{0x8027DD2C};
+constexpr global_array<uint32_t, challenge_count> challenge_records{0x8027DD38};
+constexpr global_array<uint16_t, challenge_count> challenge_frame_marks{0x8027DD4C};
+constexpr global_array<uint16_t, kick_out_count> kick_out_animation_table{0x8027DD58};
+constexpr global<double> contact_damping{0x8027FDA0};
+// Main-segment game data: the rumble strengths of the held-button contact and of the lunge.
+constexpr global<float> contact_rumble_strength{0x8007CC94};
+constexpr global<float> lunge_rumble_strength{0x8007CC9C};
+// The commentary cue set of a lunge near the ball.
+constexpr uint32_t lunge_cue = 0x8026BEC4;
+} // namespace us::match::ram
 namespace us::match::ram {
 // The section's table of reception types: 61 rows of 28 bytes (game data of the ROM).
 constexpr uint32_t reception_type_table = 0x8027DD70;
@@ -3333,7 +3382,6 @@ US_FN(step_keeper_block_action, 0xC0151160);
 // action-handler table.
 US_FN(step_keeper_rise_action, 0xC0151170);
 US_FN(step_keeper_airborne_action, 0xC0151180);
-// The jumping ball action of the ball-reception section (section 51).
 } // namespace us::match::fn
 
 namespace us::match::ram {
