@@ -29,29 +29,7 @@ constexpr uint32_t open_play_section = 5;
 constexpr uint32_t carrier_slot = 9;
 constexpr uint32_t positions = 0x80710000;
 
-// The tactics module's small helpers no work has built yet, and the motion library's routine the
-// plan executor reaches, as fixed answers. The angle wrap keeps its rule (a + 4pi, then 2pi off
-// while above 2pi, four times at most), since the chain compares its results.
-void wrap_angle(uint8_t*, recomp_context* ctx) {
-    float v = ctx->f12.fl + 4.0f * 3.1415927f;
-    for (int i = 0; i < 4 && v > 2.0f * 3.1415927f; i++) {
-        v -= 2.0f * 3.1415927f;
-    }
-    ctx->f0.fl = v;
-}
-// v0 = a1 for a team attacking +z, else -a1.
-void orient_for_team(uint8_t* rdram, recomp_context* ctx) {
-    const us::match_figure f(rdram, static_cast<uint32_t>(ctx->r4), "bench");
-    const us::team_record t(rdram, f.team(), "bench");
-    const auto v = static_cast<int32_t>(ctx->r5);
-    const int32_t out = us::team_side::attacks_plus_z::get(t.match_word()) ? v : -v;
-    ctx->r2 = recomp::sext64(static_cast<uint32_t>(out));
-    ctx->f0.fl = static_cast<float>(out);
-}
-void seven_steps(uint8_t*, recomp_context* ctx) { ctx->r2 = 7; }
-void to_second_angle(uint8_t*, recomp_context* ctx) { ctx->f0.fl = ctx->f14.fl; }
-void quarter_side_angle(uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.25f; }
-void step_angle(uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.1f; }
+// The motion library's routine the plan executor reaches, not built yet: nothing to fill.
 void no_op(uint8_t*, recomp_context* ctx) { ctx->r2 = 0; }
 
 // Calls counted on their way to the game's routine, to show which paths a frame took.
@@ -85,10 +63,7 @@ struct Setup : bench_support::MatchOverlays {
         const struct {
             recomp::fn_addr routine;
             recomp_func_t* answer;
-        } stand_ins[] = {{fn::wrap_angle_positive, wrap_angle},          {fn::orient_int_for_team, orient_for_team},
-                         {fn::compute_kick_step_count, seven_steps},     {fn::turn_angle_by_fraction, to_second_angle},
-                         {fn::get_random_side_angle, quarter_side_angle}, {fn::compute_kick_power, step_angle},
-                         {fn::fill_reception_steps, no_op}};
+        } stand_ins[] = {{fn::fill_reception_steps, no_op}};
         for (const auto& s : stand_ins) {
             recomp::add_function(static_cast<int32_t>(s.routine.vram), s.answer);
         }

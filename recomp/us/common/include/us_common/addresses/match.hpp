@@ -2839,7 +2839,6 @@ US_FN(orient_int_for_team, 0x801F1640);
 US_FN(compute_kick_step_count, 0x801F1674);
 US_FN(turn_angle_by_fraction, 0x801F180C);
 US_FN(compute_kick_power, 0x801F1DD4);
-US_FN(turn_angle_by_fraction, 0x801F180C);
 // The open-play module in the slot at 0x801F34B0 (section 5), resident beside this one in open
 // play.
 US_FN(decide_open_play_request, 0x801F3E54);
