@@ -198,6 +198,8 @@ routine_table foul_routines();
 routine_table strike_flight_routines();
 // The kick release (section 1).
 routine_table kick_release_routines();
+// The contact handler and its helpers (section 1).
+routine_table contact_handler_routines();
 // Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
 // and the opponent pressure value, the action set-ups' first animations and the standing figure.
 routine_table locomotion_chooser_routines();

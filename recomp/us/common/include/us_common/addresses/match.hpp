@@ -794,6 +794,38 @@ US_FN(kick_ball_action_121, 0x801D49D4);
 US_FN(kick_ball_action_113, 0x801D4A88);
 } // namespace us::match::fn
 
+// The contact handler of the player overlay (section 1) and its helpers; the loose-ball meeting
+// handler's role release it calls.
+namespace us::match::fn {
+US_FN(release_request_role, 0x801D11F8);
+US_FN(request_shot_sound, 0x801D4464);
+US_FN(request_strike_sound, 0x801D4500);
+US_FN(is_strike_refused_at_goal_line, 0x801D45C4);
+US_FN(nudge_ball_ahead_of_figure, 0x801D4680);
+US_FN(is_persistent_challenge_foul, 0x801D4760);
+US_FN(rumble_by_ball_speed, 0x801D4AF4);
+US_FN(rumble_by_ball_speed_b, 0x801D4B54);
+US_FN(is_fast_ball_miscontrolled, 0x801D4BB4);
+US_FN(is_ball_control_failed, 0x801D4C68);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The contact handler's doubles: the speed a flick on adds, the spreads of a poke's and a trap's
+// miscue and of the ball knocked on in a tackle from behind.
+constexpr global<double> flick_on_speed{0x801DC840};
+constexpr global<double> poke_miscue_spread{0x801DC848};
+constexpr global<double> tackle_knock_spread{0x801DC850};
+constexpr global<double> trap_miscue_spread{0x801DC858};
+// The repeated-challenge count: its foul limits by strictness (then by strictness again for a
+// challenge outside the other side's rectangle), the last challenger, the holder he challenged,
+// the count and the frame of the last challenge.
+constexpr global_array<uint8_t, 2 * strictness_levels> challenge_foul_counts{0x801DBB78};
+constexpr global<uint32_t> last_challenger{0x802DBCD8};
+constexpr global<uint32_t> challenged_holder{0x802DBCDC};
+constexpr global<uint16_t> challenge_count{0x802DBD90};
+constexpr global<uint16_t> last_challenge_frame{0x802DBD92};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The flight planner tables the strikes pass on: the placed strike's two, the clearance's and the
 // power strike's (data of the other match overlays).
