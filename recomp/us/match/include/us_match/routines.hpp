@@ -200,6 +200,10 @@ routine_table strike_flight_routines();
 routine_table kick_release_routines();
 // The contact handler and its helpers (section 1).
 routine_table contact_handler_routines();
+// The figure handlers' shared routines (section 1): control requests and small ball routines,
+// and body contact.
+routine_table control_request_routines();
+routine_table body_contact_routines();
 // Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
 // and the opponent pressure value, the action set-ups' first animations and the standing figure.
 routine_table locomotion_chooser_routines();

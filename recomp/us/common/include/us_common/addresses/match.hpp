@@ -809,6 +809,23 @@ US_FN(is_fast_ball_miscontrolled, 0x801D4BB4);
 US_FN(is_ball_control_failed, 0x801D4C68);
 } // namespace us::match::fn
 
+// The figure handlers' shared routines of the player overlay (section 1): control requests, the
+// resumed dribble, the path-step angle and body contact.
+namespace us::match::fn {
+US_FN(resume_dribble_with_requests, 0x801C4960);
+US_FN(collect_control_requests, 0x801C4A1C);
+US_FN(get_angle_to_path_step, 0x801C4AD0);
+US_FN(react_to_body_contact, 0x801C6480);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The ball holder's shielding state: the figure, the shield direction, a distance and a countdown.
+constexpr global<uint32_t> shield_figure{0x801DCA50};
+constexpr global<float> shield_direction{0x801DCA54};
+constexpr global<float> shield_distance{0x801DCA58};
+constexpr global<uint16_t> shield_countdown{0x801DCA5C};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The contact handler's doubles: the speed a flick on adds, the spreads of a poke's and a trap's
 // miscue and of the ball knocked on in a tackle from behind.
