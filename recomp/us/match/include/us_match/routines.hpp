@@ -217,6 +217,11 @@ routine_table requested_kick_routines();
 routine_table touch_sequence_routines();
 } // namespace us::match
 
+namespace us::match::meeting {
+// The loose-ball meeting handler and its reception routines (section 1).
+routine_table loose_ball_meeting_routines();
+} // namespace us::match::meeting
+
 namespace us::match::control {
 // Controller gestures and the set-piece hand-over (section 1).
 routine_table gesture_routines();

@@ -62,7 +62,6 @@ constexpr global<int32_t> charge_grace{0x8007CCF0};
 constexpr global<int32_t> charge_release{0x8007CCF4};
 constexpr global<int16_t> charge_start{0x8007CCEE};
 constexpr global<double> full_turn{0x801DC868};
-constexpr global<float> flick_direction_store{0x802DBD64};
 constexpr uint32_t short_pass_action_record = 0x80277324;
 constexpr uint32_t direct_action_record = 0x8027731C;
 
@@ -191,13 +190,13 @@ void detect_flick_switch(uint8_t* rdram, recomp_context* ctx) {
     c.gestures() |= flick_active;
     const match_figure f = figure_of(r, c);
     if (ball(r).possessor() == f.addr()) {
-        flick_direction_store(rdram) = direction;
+        ram::flick_direction_store(rdram) = direction;
     }
     const uint32_t partner = ram::bend_figure(rdram);
     if (partner != 0 && same_team(r, partner, f.addr()) &&
         r.call(fn::switch_control_to_next_player, partner, 1u) == c.addr()) {
         r.view<match_figure>(partner).flags_c0() |= 0x40000000u;
-        flick_direction_store(rdram) = direction;
+        ram::flick_direction_store(rdram) = direction;
     }
 }
 

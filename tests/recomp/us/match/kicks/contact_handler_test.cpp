@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../match_test.hpp"
+#include "../figure_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 
@@ -37,15 +38,6 @@ constexpr uint32_t fouls_off = 0x8013107C;
 constexpr uint32_t frame_counter = 0x8013DF22;
 constexpr uint32_t team_saves = 0xEE6;
 
-// How a logged neighbour's call is written: its name, then its first `ints` integer arguments
-// (a figure as F, H, P or M), and for the move sequence the sequence value the figure holds.
-struct Logged {
-    recomp::fn_addr routine;
-    const char* name;
-    unsigned ints;
-    bool sequence = false;
-};
-
 class ContactHandler : public us_test::MatchTest {
 protected:
     ContactHandler() {
@@ -57,7 +49,8 @@ protected:
         put_u32(entry + 4, params);
         match.the_ball().steps_since_kick() = 10;
         match.the_ball().last_touch() = 0;
-        const Logged logged[] = {
+        log.names = {{f.addr(), "F"}, {h.addr(), "H"}, {m.addr(), "M"}};
+        log.add_all({
             {fn::set_camera_distance_override, "camera", 0},
             {fn::rumble_player_controller, "rumble", 3},
             {fn::request_mode_dependent_sound, "sound", 2},
@@ -148,37 +141,13 @@ protected:
             {fn::is_strike_refused_at_goal_line, "refused", 1},
             {fn::request_shot_sound, "shot_sound", 1},
             {fn::request_strike_sound, "strike_sound", 1},
-            {fn::dispatch_action_setup, "action", 2},
             {fn::get_random, "get_random", 0},
             {fn::get_random_below, "random_below", 1},
-        };
-        for (const Logged& l : logged) {
-            const Logged copy = l;
-            stubs.push_back(std::make_unique<RoutineStub>(copy.routine, [this, copy](uint8_t*, recomp_context* ctx) {
-                std::string line = copy.name;
-                const uint64_t regs[] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
-                for (unsigned i = 0; i < copy.ints; i++) {
-                    line += " " + label(static_cast<uint32_t>(regs[i]));
-                }
-                if (copy.sequence) {
-                    line += " " + std::to_string(us::match_figure(rdram, static_cast<uint32_t>(ctx->r4), "test").action_half(0));
-                }
-                if (copy.routine.vram == fn::dispatch_action_setup.addr.vram) {
-                    us::match_figure(rdram, static_cast<uint32_t>(ctx->r4), "test").action_id() =
-                        static_cast<uint16_t>(ctx->r5);
-                }
-                log.push_back(line);
-                const auto answer = answers.find(copy.name);
-                ctx->r2 = answer == answers.end() ? 0 : recomp::sext64(answer->second);
-            }));
-        }
-    }
-
-    std::string label(uint32_t v) const {
-        if (v == f.addr()) return "F";
-        if (v == h.addr()) return "H";
-        if (v == m.addr()) return "M";
-        return std::to_string(static_cast<int32_t>(v));
+        });
+        // The action set-up gives the figure its new action.
+        log.add({fn::dispatch_action_setup, "action", 2}, [this](uint8_t*, recomp_context* ctx) {
+            us::match_figure(rdram, static_cast<uint32_t>(ctx->r4), "test").action_id() = static_cast<uint16_t>(ctx->r5);
+        });
     }
 
     void kind(uint8_t k) { put_u8(params + 5, k); }
@@ -194,9 +163,7 @@ protected:
     const us::match_figure f = match.fig(0, 5);
     const us::match_figure h = match.fig(1, 3);
     const us::match_figure m = match.fig(0, 7);
-    std::vector<std::unique_ptr<RoutineStub>> stubs;
-    std::vector<std::string> log;
-    std::map<std::string, uint32_t> answers;
+    us_test::FigureLog log{rdram};
 };
 
 using Log = std::vector<std::string>;
@@ -254,7 +221,7 @@ public:
     void kick_flags(uint16_t v) { match.the_ball().kick_flags() = v; }
     void run_cases(const std::vector<Case>& cases);
     void reset() {
-        log.clear();
+        log.lines.clear();
         const us::match_ball b = match.the_ball();
         b.holder() = 0;
         b.possessor() = 0;
@@ -280,14 +247,14 @@ void ContactKinds::run_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reset();
-        answers = c.answers;
+        log.answers = c.answers;
         kind(c.kind);
         if (c.setup) {
             c.setup(*this);
         }
         const uint16_t saves = u16(f.team() + team_saves);
         handle();
-        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(log.lines, c.log);
         EXPECT_EQ(match.the_ball().kick_type(), c.kick_type < 0 ? 0u : static_cast<uint32_t>(c.kick_type));
         EXPECT_EQ(stamped(), c.tail);
         // The keepers' saves count for the team.
@@ -574,7 +541,7 @@ TEST_F(ContactKinds, ChallengesOnTheHolder) {
     run_cases(cases);
     // The shoulder challenge clears the move bit unless it ended in the fall or the foul.
     reset();
-    answers = {{"duel", 2}};
+    log.answers = {{"duel", 2}};
     opponent_holds(false);
     random_bits(0);
     put_u16(challenge_successes, 5);
@@ -597,7 +564,7 @@ TEST_F(ContactHandler, EntryExitsAndTheStamp) {
     put_u16(shot_flags, 0x3);
     f.flags_c0() = 0x200;
     handle();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(u16(play_state), 0x400u);
     EXPECT_EQ(u16(shot_flags), 0x3u);
     // A challenge already made or a blocked ball: the frame bits go, the figure keeps its flags.
@@ -608,7 +575,7 @@ TEST_F(ContactHandler, EntryExitsAndTheStamp) {
         put_u16(play_state, 0x401);
         put_u16(shot_flags, 0x7);
         handle();
-        EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(log.lines.empty());
         EXPECT_EQ(u16(play_state), 0x1u);
         EXPECT_EQ(u16(shot_flags), 0x4u);
         EXPECT_EQ(f.control_flags() & 0x8000, 0u);
@@ -621,30 +588,25 @@ TEST_F(ContactHandler, EntryExitsAndTheStamp) {
     match.the_ball().kick_type() = 24;
     match.the_ball().last_touch() = m.addr();
     handle();
-    EXPECT_EQ(log, (Log{"teammate_kick_cue", "get_random", "offside F", "bookkeeping F M"}));
+    EXPECT_EQ(log.lines, (Log{"teammate_kick_cue", "get_random", "offside F", "bookkeeping F M"}));
     EXPECT_NE(f.control_flags() & 0x8000, 0u);
     EXPECT_NE(f.flags_c8() & 0x400000, 0u);
     EXPECT_TRUE(stamped());
     // An opponent's pass of that type starts no cue.
-    log.clear();
+    log.lines.clear();
     match.the_ball().last_touch() = h.addr();
     f.flags_e8() = 0;
     handle();
-    EXPECT_EQ(log, (Log{"get_random", "bookkeeping F H"}));
+    EXPECT_EQ(log.lines, (Log{"get_random", "bookkeeping F H"}));
 }
 
 TEST_F(ContactHandler, TheTrapFromTheFrontSendsTheBallOnAlongTheHoldersFacing) {
     kind(0);
     opponent_holds(true);
     h.facing() = 2.5f; // still facing F within a quarter turn of the way back
-    answers = {{"duel", 2}};
+    log.answers = {{"duel", 2}};
     handle();
-    const RoutineStub* knock_on = nullptr;
-    for (const auto& s : stubs) {
-        if (s->routine().vram == fn::launch_ball_random_elevation.addr.vram) {
-            knock_on = s.get();
-        }
-    }
+    const RoutineStub* knock_on = log.stub(fn::launch_ball_random_elevation);
     ASSERT_EQ(knock_on->call_count(), 1u);
     const auto [who, direction, speed] = knock_on->calls()[0].args<uint32_t, float, float>();
     EXPECT_EQ(who, f.addr());
@@ -663,18 +625,11 @@ TEST_F(ContactHandler, ABadEntryEndsTheProgram) {
 class ContactHelpers : public ContactHandler {
 protected:
     ContactHelpers() {
-        for (auto& s : stubs) {
-            const uint32_t v = s->routine().vram;
-            const recomp::fn_addr helpers[] = {fn::rumble_by_ball_speed,  fn::rumble_by_ball_speed_b,
-                                               fn::is_fast_ball_miscontrolled, fn::is_ball_control_failed,
-                                               fn::is_persistent_challenge_foul, fn::is_strike_refused_at_goal_line,
-                                               fn::nudge_ball_ahead_of_figure, fn::request_shot_sound,
-                                               fn::request_strike_sound,  fn::get_random_below};
-            for (recomp::fn_addr helper : helpers) {
-                if (helper.vram == v) {
-                    s.reset();
-                }
-            }
+        for (recomp::fn_addr helper :
+             {fn::rumble_by_ball_speed, fn::rumble_by_ball_speed_b, fn::is_fast_ball_miscontrolled,
+              fn::is_ball_control_failed, fn::is_persistent_challenge_foul, fn::is_strike_refused_at_goal_line,
+              fn::nudge_ball_ahead_of_figure, fn::request_shot_sound, fn::request_strike_sound, fn::get_random_below}) {
+            log.drop(helper);
         }
         // Made after the resets above, which give the lookup back what stood before the stubs.
         random = std::make_unique<RoutineStub>(fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
@@ -822,10 +777,10 @@ TEST_F(ContactHelpers, RumbleBySpeedAndTheNudge) {
         const std::pair<float, const char*> rows[] = {
             {8.1f, "rumble F 10 0"}, {8.0f, "rumble F 10 1"}, {5.1f, "rumble F 10 1"}, {5.0f, "rumble F 10 2"}};
         for (const auto& [speed, line] : rows) {
-            log.clear();
+            log.lines.clear();
             match.the_ball().speed() = speed;
             run(routine, f.addr());
-            EXPECT_EQ(log, Log{line}) << speed;
+            EXPECT_EQ(log.lines, Log{line}) << speed;
         }
     }
     // The ball comes to rest 3 ahead of the figure when it lies ahead or closer than 3.
@@ -868,10 +823,10 @@ TEST_F(ContactHelpers, ShotAndStrikeSounds) {
         match.mode(row.mode);
         match.side(1).reference_ball_distance() = row.goal_distance;
         f.kick_power() = row.power;
-        log.clear();
+        log.lines.clear();
         run(fn::request_shot_sound, f.addr());
         run(fn::request_strike_sound, f.addr());
-        EXPECT_EQ(log, (Log{row.shot, row.strike})) << row.buttons << " " << row.own << " " << int{row.mode};
+        EXPECT_EQ(log.lines, (Log{row.shot, row.strike})) << row.buttons << " " << row.own << " " << int{row.mode};
     }
 }
 

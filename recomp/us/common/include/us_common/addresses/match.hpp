@@ -818,6 +818,30 @@ US_FN(get_angle_to_path_step, 0x801C4AD0);
 US_FN(react_to_body_contact, 0x801C6480);
 } // namespace us::match::fn
 
+// The loose-ball meeting handler's reception routines (section 1) and the keeper's gather of the
+// control-switching overlay (section 23) it tries first.
+namespace us::match::fn {
+US_FN(strike_ball_first_time, 0x801D0D0C);
+US_FN(receive_ball, 0x801D1298);
+US_FN(is_keeper_guarding_goal_mouth, 0x801D17D4);
+US_FN(try_keeper_gather_ball, 0x802AC960);
+} // namespace us::match::fn
+
+// The meeting's deflection off the figure shares its name with the motion library's deflection.
+namespace us::match::meeting::fn {
+using namespace ::us::match::fn;
+US_FN(deflect_ball_off_figure, 0x801D150C);
+} // namespace us::match::meeting::fn
+
+namespace us::match::ram {
+// The turn off the attack beyond which a first-time strike near the goal is a plain one, the
+// first-time strike's three animations, and the flick direction kept for the next kick (a
+// flick gesture and a reception store it).
+constexpr global<double> first_time_goal_turn{0x801DC508};
+constexpr uint32_t first_time_animations = 0x801DBB60;
+constexpr global<float> flick_direction_store{0x802DBD64};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The ball holder's shielding state: the figure, the shield direction, a distance and a countdown.
 constexpr global<uint32_t> shield_figure{0x801DCA50};
