@@ -321,6 +321,10 @@ std::span<const routine_table> routine_tables() {
         match::foul_routines(),
         match::strike_flight_routines(),
         match::kick_release_routines(),
+        match::contact_handler_routines(),
+        match::control_request_routines(),
+        match::body_contact_routines(),
+        match::meeting::loose_ball_meeting_routines(),
         // locomotion animations, ball-arrival checks, set-up choosers and the standing figure
         match::locomotion_chooser_routines(),
         match::locomotion_selector_routines(),

@@ -210,6 +210,12 @@ routine_table foul_routines();
 routine_table strike_flight_routines();
 // The kick release (section 1).
 routine_table kick_release_routines();
+// The contact handler and its helpers (section 1).
+routine_table contact_handler_routines();
+// The figure handlers' shared routines (section 1): control requests and small ball routines,
+// and body contact.
+routine_table control_request_routines();
+routine_table body_contact_routines();
 // Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
 // and the opponent pressure value, the action set-ups' first animations and the standing figure.
 routine_table locomotion_chooser_routines();
@@ -222,6 +228,11 @@ routine_table requested_kick_routines();
 // The move-sequence kick, the flick up and the touch sequence (section 1).
 routine_table touch_sequence_routines();
 } // namespace us::match
+
+namespace us::match::meeting {
+// The loose-ball meeting handler and its reception routines (section 1).
+routine_table loose_ball_meeting_routines();
+} // namespace us::match::meeting
 
 namespace us::match::control {
 // Controller gestures and the set-piece hand-over (section 1).

@@ -190,13 +190,13 @@ void detect_flick_switch(uint8_t* rdram, recomp_context* ctx) {
     c.gestures() |= flick_active;
     const match_figure f = figure_of(r, c);
     if (ball(r).possessor() == f.addr()) {
-        ram::latest_move_angle(rdram) = direction;
+        ram::kick_direction(rdram) = direction;
     }
     const uint32_t partner = ram::bend_figure(rdram);
     if (partner != 0 && same_team(r, partner, f.addr()) &&
         r.call(fn::switch_control_to_next_player, partner, 1u) == c.addr()) {
         r.view<match_figure>(partner).flags_c0() |= 0x40000000u;
-        ram::latest_move_angle(rdram) = direction;
+        ram::kick_direction(rdram) = direction;
     }
 }
 

@@ -210,7 +210,7 @@ void set_feint_move(uint8_t* rdram, recomp_context* ctx) {
     place_side_move(r, f, {ram::feint_offset(rdram), escape_spread, feint_code}, force != 0);
     const plan_record saved = p.saved_plan();
     control_of(r, f).flags() |= control_move_bit;
-    ram::latest_move_angle(rdram) = saved.angle().get();
+    ram::kick_direction(rdram) = saved.angle().get();
     saved.count() = static_cast<uint16_t>(6 + random_below(r, 6));
     p.kicks_done() += 1;
     note(r, f, saved);

@@ -234,7 +234,7 @@ void func_801F60EC_ovl_2A52D0(uint8_t* rdram, recomp_context* ctx) {
             w = f.pos_x() > 0.0f ? w + pi_f : pi_f - w;
         }
         p.plan_flags() |= flag::spin_move;
-        ram::latest_move_angle(rdram) = w;
+        ram::kick_direction(rdram) = w;
         set_saved_at(r, f, t, 59, w);
         break;
     }
@@ -243,7 +243,7 @@ void func_801F60EC_ovl_2A52D0(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 17:
         r.call(fn::set_shield_move, f.addr(), opponent1,
-               static_cast<uint32_t>(int32_t{ram::shield_countdown(rdram)}));
+               static_cast<uint32_t>(int32_t{ram::shield_move_frames(rdram)}));
         break;
     case 18:
         r.call(fn::set_turn_plan_63, f.addr());
@@ -263,7 +263,7 @@ void func_801F60EC_ovl_2A52D0(uint8_t* rdram, recomp_context* ctx) {
         const float y = static_cast<float>(turned ? h - ram::free_lane_offset_minus(rdram)
                                                   : h + ram::free_lane_offset_plus(rdram));
         p.turn_target() = turned ? y - half_pi_f : y + half_pi_f;
-        ram::latest_move_angle(rdram) = y;
+        ram::kick_direction(rdram) = y;
         set_saved_at(r, f, t, 65, y);
         break;
     }

@@ -65,7 +65,7 @@ void attacking_end_burst(const routine& r, const match_figure& holder, uint32_t 
     const float d = static_cast<float>(10 + random_below(r, 20));
     if ((flags & 0x1) != 0) {
         control_of(r, holder).flags() |= control_move_bit;
-        ram::latest_move_angle(r.rdram()) = saved.angle().get();
+        ram::kick_direction(r.rdram()) = saved.angle().get();
     }
     place_target(r, holder, saved, d, angle);
     saved.code() = p.current().code() == burst_keeps_code ? burst_keeps_code : burst_code;

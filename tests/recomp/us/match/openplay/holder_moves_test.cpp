@@ -14,7 +14,7 @@ using namespace openplay_test;
 
 constexpr uint32_t plan_rect = 0x801FAF58;
 constexpr uint32_t escape_offsets = 0x801FB180;
-constexpr uint32_t latest_move_angle = 0x802DBD64;
+constexpr uint32_t kick_direction = 0x802DBD64;
 
 class HolderMovePlans : public HolderTest {
 protected:
@@ -292,7 +292,7 @@ TEST_F(HolderMovePlans, TheMovesSideEffects) {
     match.side(1).reference_ball_angle() = 0.0f; // a = pi: 1.0 lies below it
     run(fn::func_801F60EC_ovl_2A52D0, f().addr(), fig(1, 4).addr(), fig(1, 3).addr(), 0u);
     const float y = 1.0f + 0.2f;
-    EXPECT_FLOAT_EQ(f32(latest_move_angle), y);
+    EXPECT_FLOAT_EQ(f32(kick_direction), y);
     EXPECT_FLOAT_EQ(p.turn_target(), y + pi / 2);
     EXPECT_FLOAT_EQ(saved().angle(), y);
 }
@@ -324,7 +324,7 @@ TEST_F(HolderMovePlans, ASideStepRepeatedSoonSwitchesSides) {
     EXPECT_NEAR(saved().angle(), 1.7f, 1e-5f);
     EXPECT_EQ(saved().code(), 35);
     EXPECT_EQ(control(9).flags() & 0x80000u, 0x80000u);
-    EXPECT_FLOAT_EQ(f32(latest_move_angle), saved().angle());
+    EXPECT_FLOAT_EQ(f32(kick_direction), saved().angle());
 }
 
 } // namespace

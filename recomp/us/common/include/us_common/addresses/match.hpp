@@ -800,6 +800,79 @@ US_FN(kick_ball_action_121, 0x801D49D4);
 US_FN(kick_ball_action_113, 0x801D4A88);
 } // namespace us::match::fn
 
+// The contact handler of the player overlay (section 1) and its helpers; the loose-ball meeting
+// handler's role release it calls.
+namespace us::match::fn {
+US_FN(release_request_role, 0x801D11F8);
+US_FN(request_shot_sound, 0x801D4464);
+US_FN(request_strike_sound, 0x801D4500);
+US_FN(is_strike_refused_at_goal_line, 0x801D45C4);
+US_FN(nudge_ball_ahead_of_figure, 0x801D4680);
+US_FN(is_persistent_challenge_foul, 0x801D4760);
+US_FN(rumble_by_ball_speed, 0x801D4AF4);
+US_FN(rumble_by_ball_speed_b, 0x801D4B54);
+US_FN(is_fast_ball_miscontrolled, 0x801D4BB4);
+US_FN(is_ball_control_failed, 0x801D4C68);
+} // namespace us::match::fn
+
+// The figure handlers' shared routines of the player overlay (section 1): control requests, the
+// resumed dribble, the path-step angle and body contact.
+namespace us::match::fn {
+US_FN(resume_dribble_with_requests, 0x801C4960);
+US_FN(collect_control_requests, 0x801C4A1C);
+US_FN(get_angle_to_path_step, 0x801C4AD0);
+US_FN(react_to_body_contact, 0x801C6480);
+} // namespace us::match::fn
+
+// The loose-ball meeting handler's reception routines (section 1) and the keeper's gather of the
+// control-switching overlay (section 23) it tries first.
+namespace us::match::fn {
+US_FN(strike_ball_first_time, 0x801D0D0C);
+US_FN(receive_ball, 0x801D1298);
+US_FN(is_keeper_guarding_goal_mouth, 0x801D17D4);
+US_FN(try_keeper_gather_ball, 0x802AC960);
+} // namespace us::match::fn
+
+// The meeting's deflection off the figure shares its name with the motion library's deflection.
+namespace us::match::meeting::fn {
+using namespace ::us::match::fn;
+US_FN(deflect_ball_off_figure, 0x801D150C);
+} // namespace us::match::meeting::fn
+
+namespace us::match::ram {
+// The turn off the attack beyond which a first-time strike near the goal is a plain one, the
+// first-time strike's three animations, and the flick direction kept for the next kick (a
+// flick gesture and a reception store it).
+constexpr global<double> first_time_goal_turn{0x801DC508};
+constexpr uint32_t first_time_animations = 0x801DBB60;
+constexpr global<float> kick_direction{0x802DBD64};
+} // namespace us::match::ram
+
+namespace us::match::ram {
+// The ball holder's shielding state: the figure, the shield direction, a distance and a countdown.
+constexpr global<uint32_t> shield_figure{0x801DCA50};
+constexpr global<float> shield_direction{0x801DCA54};
+constexpr global<float> shield_distance{0x801DCA58};
+constexpr global<uint16_t> shield_countdown{0x801DCA5C};
+} // namespace us::match::ram
+
+namespace us::match::ram {
+// The contact handler's doubles: the speed a flick on adds, the spreads of a poke's and a trap's
+// miscue and of the ball knocked on in a tackle from behind.
+constexpr global<double> flick_on_speed{0x801DC840};
+constexpr global<double> poke_miscue_spread{0x801DC848};
+constexpr global<double> tackle_knock_spread{0x801DC850};
+constexpr global<double> trap_miscue_spread{0x801DC858};
+// The repeated-challenge count: its foul limits by strictness (then by strictness again for a
+// challenge outside the other side's rectangle), the last challenger, the holder he challenged,
+// the count and the frame of the last challenge.
+constexpr global_array<uint8_t, 2 * strictness_levels> challenge_foul_counts{0x801DBB78};
+constexpr global<uint32_t> last_challenger{0x802DBCD8};
+constexpr global<uint32_t> challenged_holder{0x802DBCDC};
+constexpr global<uint16_t> challenge_count{0x802DBD90};
+constexpr global<uint16_t> last_challenge_frame{0x802DBD92};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The flight planner tables the strikes pass on: the placed strike's two, the clearance's and the
 // power strike's (data of the other match overlays).
@@ -1392,9 +1465,8 @@ constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
 // the latest flick of a controller).
 constexpr global<float> away_plan_speed{0x8007CF14};
 constexpr global<int32_t> away_plan_frames{0x8007CD04};
-constexpr global<int16_t> shield_countdown{0x8007CD0A};
+constexpr global<int16_t> shield_move_frames{0x8007CD0A};
 constexpr global<int32_t> hold_away_plan_frames{0x8007CD10};
-constexpr global<float> latest_move_angle{0x802DBD64};
 } // namespace us::match::ram
 // The match camera: its per-frame update, the phase set-ups and scripted moves, the fixed-view
 // move after a goal (section 49), the camera geometry, and the neighbours they reach by address.
@@ -3254,10 +3326,8 @@ US_FN(set_target_at_ball_drop, 0xC01521A0);
 
 // The jumping and held-button ball actions and the turn, lunge and challenge actions (section
 // 51): the small routines they share stand at project addresses, their game addresses are not
-// known; so does the kick along a heading the lunge ends with. The player overlay gathers a
-// figure's requests into its control record.
+// known; so does the kick along a heading the lunge ends with.
 namespace us::match::fn {
-US_FN(collect_control_requests, 0x801C4A1C);
 US_FN(check_jump_contest, 0xC0152200);
 US_FN(steer_header_by_stick, 0xC0152210);
 US_FN(switch_header_animation, 0xC0152220);
