@@ -3351,14 +3351,14 @@ constexpr global<uint8_t> header_takeoff_count{0x802DBE01};
 constexpr uint32_t turn_rows = 3;
 constexpr uint32_t turn_sectors = 5;
 constexpr uint32_t turn_animation_rows = 2;
-constexpr uint32_t challenge_count = 5;
+constexpr uint32_t challenge_kinds = 5;
 constexpr uint32_t kick_out_count = 9;
 constexpr global_array<uint16_t, turn_animation_rows * turn_sectors> turn_animation_table{0x8027DD00};
 constexpr global_array<uint32_t, turn_rows> turn_approach_records{0x8027DD14};
 constexpr global_array<uint32_t, turn_rows> turn_touch_records{0x8027DD20};
-constexpr global_array<uint16_t, challenge_count> challenge_animation_table{0x8027DD2C};
-constexpr global_array<uint32_t, challenge_count> challenge_records{0x8027DD38};
-constexpr global_array<uint16_t, challenge_count> challenge_frame_marks{0x8027DD4C};
+constexpr global_array<uint16_t, challenge_kinds> challenge_animation_table{0x8027DD2C};
+constexpr global_array<uint32_t, challenge_kinds> challenge_records{0x8027DD38};
+constexpr global_array<uint16_t, challenge_kinds> challenge_frame_marks{0x8027DD4C};
 constexpr global_array<uint16_t, kick_out_count> kick_out_animation_table{0x8027DD58};
 constexpr global<double> contact_damping{0x8027FDA0};
 // Main-segment game data: the rumble strengths of the held-button contact and of the lunge.
