@@ -2,6 +2,7 @@
 // steps, the second angle, the kind of kick and where it is stored) and the free-kick pass the
 // player-behaviour overlay asks for, with the neighbours recorded and the draws scripted.
 #include <cmath>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,63 @@ TEST_F(SetPiecePlanning, AFreeKickAtGoalCurlsAwayFromTheSpin) {
         EXPECT_EQ(x, 37.5f) << "bit 0 of the random halfword: the right post";
         EXPECT_EQ(match.draws_left(), 0u);
     }
+}
+
+TEST_F(SetPiecePlanning, ACornerGoesToTheRoleFigureTheNearPostOrATargetPoint) {
+    RoutineStub angle{fn::get_angle_to_point, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.9f; }};
+    RoutineStub roll{fn::roll_team_setting_chance};
+    RoutineStub rating{fn::compute_player_rating};
+    RoutineStub power{fn::compute_kick_power, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.2f; }};
+    put_f64(0x801F32C8, 0.05);
+    put_f64(0x801F32D0, 0.2);
+    steps.returns(7);
+    match.phase(4);
+    // A named role figure while the match state asks for it: a short pass to it.
+    match.place(0, 9, 100.0f, 400.0f);
+    put_u32(0x802DBCC0, MatchState::figure(0, 9));
+    put_u32(0x801A6D94, u32(0x801A6D94) | 0x10000);
+    run(fn::func_801F0998_ovl_29F940, taker, 0u);
+    EXPECT_NEAR(f32(aim), 0.9f, 1e-6);
+    EXPECT_EQ(team().plan().plan_steps(), 4);
+    EXPECT_EQ(match.fig(0, 7).button_events(), 4);
+    EXPECT_EQ(fill.calls().back().arg(4), set_piece_table);
+    auto [bz, bx, z, x] = angle.calls().back().args<float, float, float, float>();
+    EXPECT_EQ(z, 400.0f);
+    EXPECT_EQ(x, 100.0f);
+    put_u32(0x801A6D94, u32(0x801A6D94) & ~0x10000u);
+    // Bit 0 of the random halfword: curled to a point 370..410 out, low, spin by the side.
+    match.fig(0, 7).random_bits() = 0x1;
+    match.script_draws({10, 2});
+    run(fn::func_801F0998_ovl_29F940, taker, 0u);
+    std::tie(bz, bx, z, x) = angle.calls().back().args<float, float, float, float>();
+    EXPECT_EQ(z, 400.0f) << "oriented for a team attacking +z";
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(f32(elevation), 0.2617994f);
+    EXPECT_EQ(team().plan().plan_steps(), 13);
+    EXPECT_EQ(team().plan().turn_count(), 5);
+    EXPECT_NEAR(team().plan().turn_target(), two_pi, 1e-6) << "0, wrapped into (0, 2 pi]";
+    EXPECT_EQ(match.fig(0, 7).button_events(), 8);
+    // Otherwise one of the team's four packed points; bit 1 adds power and turns the aim.
+    match.fig(0, 7).random_bits() = 0x2;
+    const uint32_t group = 0x80708000;
+    put_u8(0x8027F4F8 + 3 * team().team_id() + team().set_piece_variant(), 5);
+    put_u32(0x8027F70C + 4 * 5, group);
+    put_u8(group + 3, 100);
+    put_u8(group + 4, 20);
+    put_u8(group + 5, 0);
+    rating.returns(80);
+    match.script_draws({1, 1});
+    run(fn::func_801F0998_ovl_29F940, taker, 0u);
+    std::tie(bz, bx, z, x) = angle.calls().back().args<float, float, float, float>();
+    EXPECT_EQ(z, -409.0f);
+    EXPECT_EQ(x, 20.0f);
+    EXPECT_FLOAT_EQ(random.calls().back().arg_f12(), 0.4363323f) << "setting 15 did not roll";
+    EXPECT_FLOAT_EQ(f32(elevation), 0.15f);
+    EXPECT_EQ(team().plan().plan_steps(), 7 + 5 + 2);
+    EXPECT_EQ(team().plan().turn_count(), 6) << "below 7 - (80 - 70) / 5, plus 5";
+    EXPECT_NEAR(f32(aim), 1.1f, 1e-6) << "away from the spin at 0";
+    EXPECT_EQ(match.fig(0, 7).button_events(), 1);
+    EXPECT_EQ(match.draws_left(), 0u);
 }
 
 class FreeKickPass : public SetPiecePlanning {
