@@ -360,6 +360,7 @@ std::span<const routine_table> routine_tables() {
         match::aim_steering_routines(),
         match::aim_marker_routines(),
         match::kick_geometry_routines(),
+        match::set_piece_planning_routines(),
         // Stoppage classification, restart countdown, goal history.
         match::restart_countdown_routines(),
         match::stoppage_classification_routines(),

@@ -281,6 +281,7 @@ routine_table aim_steering_routines();
 routine_table aim_marker_routines();
 // The tactics module's kick geometry for set pieces (section 4).
 routine_table kick_geometry_routines();
+routine_table set_piece_planning_routines();
 // Stoppage classification, the restart countdown and spot, the goal history and team morale
 // (section 24).
 routine_table restart_countdown_routines();

@@ -2907,6 +2907,7 @@ US_FN(run_tactics_for_figure, 0x801F2DAC);
 US_FN(update_drift_angles, 0x801F02C0);
 US_FN(decide_shot_attempt, 0x801F04D0);
 US_FN(decode_packed_point, 0x801F0674);
+US_FN(func_801F0998_ovl_29F940, 0x801F0998);
 US_FN(orient_int_for_team, 0x801F1640);
 US_FN(compute_kick_step_count, 0x801F1674);
 US_FN(turn_angle_by_fraction, 0x801F180C);
