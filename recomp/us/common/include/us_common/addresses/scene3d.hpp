@@ -277,6 +277,12 @@ US_FN(set_ambient_colour, 0x80024C18);
 
 } // namespace us::scene3d::fn
 
+// The team set-up entries lie in the front-end kernel's data (section 17), where the match
+// frame loop (section 2) has the screen set-up after the replay viewer.
+namespace us::scene3d::s17::ram {
+constexpr uint32_t team_setup_entries = 0x801E4F10;
+} // namespace us::scene3d::s17::ram
+
 namespace us::scene3d::ram {
 
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
@@ -294,7 +300,7 @@ constexpr uint32_t bump_heap_bytes = 0xAA000;
 constexpr uint32_t standard_formations = 0x801E2E90;
 constexpr uint32_t team_formations = 0x801E32F4;
 constexpr uint32_t team_formation_rows = 109; // team ids 0-108
-constexpr uint32_t team_setup_entries = 0x801E4F10;
+using s17::ram::team_setup_entries;
 // Build curves: anchor rows U, M and W, and the doubles D1, D2 and D3.
 constexpr uint32_t anchor_row_upper = 0x8007DB84;
 constexpr uint32_t anchor_row_middle = 0x8007DB90;
