@@ -256,6 +256,8 @@ std::span<const routine_table> routine_tables() {
         match::replay_frame_routines(),
         match::pause_toggle_routines(),
         match::pause_menu_routines(),
+        match::player_card_routines(),
+        match::return_to_play_routines(),
         match::pause_page_routines(),
         match::replay_viewer_routines(),
         match::replay_view_routines(),

@@ -2357,6 +2357,9 @@ constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
 constexpr global<uint16_t> clock_seconds_elapsed{0x801307BE};
 constexpr global<uint16_t> play_seconds_elapsed{0x801307C0};
 constexpr global<uint8_t> hud_mode{0x80130807};
+// The HUD-mode screens' step, and the match clock at the last goal.
+constexpr global<uint8_t> hud_screen_step{0x801307FB};
+constexpr global<uint16_t> goal_clock{0x801307C6};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 constexpr global<uint8_t> commentary_off{0x8013107E};
@@ -2519,7 +2522,10 @@ US_FN(figure_palette_bank, 0x801E215C);
 US_FN(figure_palette_code, 0x801E21A0);
 // The screens of the HUD modes the dispatcher hands the frame to (section 2), and the release of
 // the player card's screen objects.
+US_FN(set_sprite_colour, 0x801E2260);
+US_FN(set_up_match_screen_sprites, 0x801E22AC);
 US_FN(free_screen_objects, 0x801E3288);
+US_FN(toggle_object_by_team_half, 0x801E70BC);
 US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
