@@ -426,4 +426,34 @@ TEST_F(PauseScreen, TheReplayPageWaitsBeforeItAsksForTheTransition) {
     EXPECT_EQ(u8(pause_step), 1);
 }
 
+TEST_F(PauseScreen, TheScreenOpensForTheModeAndTheSideThatPaused) {
+    support::CallLog log;
+    log.add_all({{fn::clear_flag_byte_80087ac1, "clear_flag", 0},
+                 {fn::func_801E183C_ovl_289BA0, "restart_banner", 0},
+                 {fn::uses_alt_hud_images, "alt", 0}});
+    put_u8(menu_cursor, 3);
+    put_u8(pause_page, 2);
+    input(5, 5, 5, 5);
+    run(fn::open_pause_screen, 1u);
+    EXPECT_EQ(image(59), 13);
+    EXPECT_EQ(palette(60), std::make_pair(0, 3)) << "side 1's colours";
+    EXPECT_EQ(image(62), 81);
+    EXPECT_EQ(image(63), 83);
+    EXPECT_EQ(image(61), 102) << "the cursor on resume";
+    EXPECT_EQ(u8(menu_cursor), 0);
+    EXPECT_EQ(u8(pause_page), 0);
+    EXPECT_EQ(u16(input_x), 0);
+    EXPECT_EQ(at(59), std::make_pair(0, 0));
+    // The practice mode's own pictures; the mode-4 name.
+    put_u8(mode, 9);
+    run(fn::open_pause_screen, 0u);
+    EXPECT_EQ(image(59), 298);
+    EXPECT_EQ(image(62), 293);
+    EXPECT_EQ(image(61), 300);
+    put_u8(mode, 4);
+    run(fn::open_pause_screen, 0u);
+    EXPECT_EQ(image(62), 126);
+    EXPECT_EQ(palette(60), std::make_pair(0, 1));
+}
+
 } // namespace
