@@ -258,6 +258,7 @@ std::span<const routine_table> routine_tables() {
         match::pause_menu_routines(),
         match::player_card_routines(),
         match::return_to_play_routines(),
+        match::match_palette_routines(),
         match::pause_page_routines(),
         match::replay_viewer_routines(),
         match::replay_view_routines(),

@@ -91,6 +91,7 @@ routine_table pause_menu_routines();
 // The player card and the HUD-mode screens' helpers (section 2).
 routine_table player_card_routines();
 routine_table return_to_play_routines();
+routine_table match_palette_routines();
 routine_table pause_page_routines();
 // The replay viewer, its set-up and exit (section 2).
 routine_table replay_viewer_routines();

@@ -239,6 +239,8 @@ US_FN(steer_replay_camera_by_buttons, 0x801EA870);
 US_FN(steer_replay_camera, 0x801EA96C);
 US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
+// The stadium and team palette rows the scoreboard set-up has filled at match start.
+US_FN(set_up_match_palettes, 0x801ED050);
 // Described without their game addresses: the restart inset view's camera, the palette
 // animation's rows, the goal replay's commentary, the held sound's release, the team-record
 // routine run for both sides and the screen fade's bytes.

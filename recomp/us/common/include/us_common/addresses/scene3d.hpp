@@ -108,8 +108,6 @@ US_FN(put_glyph_1877_2_13, 0x8003C120);
 US_FN(put_glyph_1590_0_1, 0x8003C160);
 US_FN(reset_model_table, 0x8003E138);
 US_FN(load_model, 0x8003E194);
-// The match overlay's scoreboard glyph writer (section 2), which the scoreboard set-up calls.
-US_FN(setup_scoreboard_glyphs, 0x801ED050);
 
 // The animation data cache, pose decoding and the sine table.
 US_FN(unpack_rotation_rows, 0x80027C80);
