@@ -1575,8 +1575,8 @@ US_FN(get_direction_angles, 0x80259FA8);
 US_FN(rebuild_view_projection_matrix, 0x8025A05C);
 US_FN(project_position_to_screen, 0x8025A26C);
 // The phase-9 move's start and step.
-US_FN(start_phase9_frame_move, 0x801E39EC);
-US_FN(step_phase9_frame_move, 0x801E3A24);
+US_FN(prepare_goal_score_sequence, 0x801E39EC);
+US_FN(slide_hud_away_step, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
 // module): set-ups, the goal-kick, corner, free-kick, throw-in and alternative programs, the
 // restart views, and the neighbours they reach by address.

@@ -988,8 +988,8 @@ US_FN(create_hook_object_a_once, 0x8003A2BC);
 US_FN(create_hook_object_once, 0x8003A348);
 US_FN(free_overlay_display_object, 0x8003A564);
 // The match frame loop's routines the display object of variant A uses (section 2).
-US_FN(overlay_display_hook_a, 0x801EB800);
-US_FN(overlay_display_setup_a, 0x801EB780);
+US_FN(step_transition_emblem, 0x801EB800);
+US_FN(start_transition_emblem_motion, 0x801EB780);
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
