@@ -258,6 +258,13 @@ std::span<const routine_table> routine_tables() {
         // the action replay: recorder, restore and playback, and the recorded frame's props
         match::replay_frame_routines(),
         match::pause_toggle_routines(),
+        match::pause_menu_routines(),
+        match::player_card_routines(),
+        match::return_to_play_routines(),
+        match::match_palette_routines(),
+        match::pause_page_routines(),
+        match::replay_viewer_routines(),
+        match::replay_view_routines(),
         match::recording_playback_routines(),
         match::action_setup_routines(),
         // the ball-holder plans and the team tactic

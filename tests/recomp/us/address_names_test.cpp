@@ -160,6 +160,8 @@ const std::vector<shared_slot> shared_slots = {
     // The substitution display's frame step lies in the front-end kernel's work-block heads.
     {0x801E59F0,
      {{"us::match::s2::fn::func_801E59F0_ovl_289BA0", 2}, {"us::frontend::s17::ram::block_pool_heads", 17}}},
+    {0x801E4F10,
+     {{"us::match::s2::fn::start_after_replay_view", 2}, {"us::scene3d::s17::ram::team_setup_entries", 17}}},
     // The tactics module's pass options lie in section 9's period scene routine; its stick window
     // bounds in the boot pak menu's message step; the open-play module's plan reset in the wing
     // camera of section 6.

@@ -203,7 +203,7 @@ void run_scene_match_frame(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t paused = load<uint8_t>(rdram, gs.addr() + pause_flag);
     store<uint8_t>(rdram, gs.addr() + scene_cleared_each_frame, 0);
     if (paused != 0) {
-        r.call(match::fn::run_match_pause_mode);
+        r.call(match::fn::pause_frame_step);
         step_phase_and_cues(r);
         return;
     }
@@ -560,7 +560,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::load_overlay_51);
         r.call(fn::load_overlay_5);
         match::ram::match_state_flags(rdram) |= after_presentation_a;
-        r.call(match::fn::setup_after_presentation);
+        r.call(match::fn::prepare_restart_view_after_scene);
         r.call(scene3d::fn::clear_side_event);
         r.call(fn::request_scene, scene_after_presentation);
         r.call(scene3d::fn::assign_initial_controls);

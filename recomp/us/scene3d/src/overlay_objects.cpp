@@ -130,12 +130,12 @@ scene_object create_display_object(const routine& r, uint32_t hook, uint32_t fla
 void create_overlay_display_objects_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_overlay_display_objects_a);
     copy_overlay_data(r);
-    const scene_object m = create_display_object(r, fn::overlay_display_hook_a.addr.vram, 0x04082182,
+    const scene_object m = create_display_object(r, fn::step_transition_emblem.addr.vram, 0x04082182,
                                                  high_resolution(r) ? 0x807969D0 : 0x80234D68);
     m.x() = 0.0f;
     m.y() = 0.0f;
     m.z() = -110.0f;
-    r.call(fn::overlay_display_setup_a, m.addr());
+    r.call(fn::start_transition_emblem_motion, m.addr());
     m.alpha() = 255;
     const auto child = r.view<scene_object>(r.call(fn::create_scene_object));
     child.display_list() = 0x80234EC0;

@@ -3,6 +3,7 @@
 // and digits appear on the stadium's models.
 #include "us_scene3d/routines.hpp"
 
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/routine.hpp"
 #include "slot_table.hpp"
@@ -124,7 +125,7 @@ void setup_scoreboard_textures(uint8_t* rdram, recomp_context* ctx) {
                                : venue == 255           ? no_venue_bases
                                                         : other_venue_bases;
     r.call(fn::load_slot_images, variant ? bases.variant : bases.plain);
-    r.call(fn::setup_scoreboard_glyphs);
+    r.call(match::fn::set_up_match_palettes);
     const mem_span<uint8_t> letters = r.span<uint8_t>(ram::team_letter_codes, 256);
     const uint32_t second = letters[r.call(fn::get_team_id_side1)];
     const uint32_t first = letters[r.call(fn::get_team_id_side0)];

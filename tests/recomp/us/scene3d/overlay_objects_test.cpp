@@ -151,12 +151,12 @@ TEST_F(OverlayDisplayObjects, CreatorsCopyTheDataAndPlaceTheirObjects) {
     support::RoutineStub dma(fn::dma_rom_to_ram, [&](uint8_t* rdram, recomp_context*) {
         busy.push_back(recomp::load_u8(rdram, ram::overlay_dma_busy.addr));
     });
-    support::RoutineStub setup(fn::overlay_display_setup_a);
+    support::RoutineStub setup(fn::start_transition_emblem_motion);
     for (const uint8_t high : {0, 1}) {
         put_u8(us::game_state_addr + 0x12, high);
         const uint32_t a = run(fn::create_overlay_display_objects_a);
         EXPECT_EQ(u32(a + 0x24), high != 0 ? 0x807969D0u : 0x80234D68u);
-        EXPECT_EQ(u32(a + 0x7C), fn::overlay_display_hook_a.addr.vram);
+        EXPECT_EQ(u32(a + 0x7C), fn::step_transition_emblem.addr.vram);
         EXPECT_EQ(u32(a + 0x28) & 0x04082182, 0x04082182u);
         EXPECT_EQ(f32(a + 0x08), -110.0f);
         EXPECT_EQ(u32(a + 0x0C), 0x3C23D70Au);

@@ -144,7 +144,7 @@ protected:
     support::RoutineStub slots{fn::load_slot_images, [this](uint8_t*, recomp_context* c) {
                                    order.push_back("slots " + std::to_string(c->r4));
                                }};
-    support::RoutineStub glyphs{fn::setup_scoreboard_glyphs, [this](uint8_t*, recomp_context*) { order.push_back("glyphs"); }};
+    support::RoutineStub glyphs{fn::set_up_match_palettes, [this](uint8_t*, recomp_context*) { order.push_back("glyphs"); }};
     support::RoutineStub side0{fn::get_team_id_side0, [this](uint8_t*, recomp_context* c) {
                                    order.push_back("side0");
                                    c->r2 = 4;

@@ -284,6 +284,8 @@ struct match_ball : record_view<match_ball> {
     // A scene object the radar marks beside the ball.
     mem_ref<uint32_t> marked_object() const { return field<uint32_t, 0x94>(); }
     mem_ref<uint32_t> request_figure() const { return field<uint32_t, 0x9C>(); }
+    // The figure whose team's side places the restart view's inset.
+    mem_ref<uint32_t> restart_view_figure() const { return field<uint32_t, 0xA0>(); }
     mem_ref<uint32_t> kicker() const { return field<uint32_t, 0xA4>(); }
     mem_ref<uint32_t> conceding_team() const { return field<uint32_t, 0xA8>(); }
     mem_ref<uint16_t> kick_type() const { return field<uint16_t, 0xB0>(); }

@@ -85,8 +85,17 @@ routine_table figure_sprite_code_routines();
 routine_table hud_dispatcher_routines();
 // The action replay (section 2): the frame recorder, the restore and the playback.
 routine_table replay_frame_routines();
-// The pause toggle (section 2).
+// The pause toggle, the pause screen's menu and its pages (section 2).
 routine_table pause_toggle_routines();
+routine_table pause_menu_routines();
+// The player card and the HUD-mode screens' helpers (section 2).
+routine_table player_card_routines();
+routine_table return_to_play_routines();
+routine_table match_palette_routines();
+routine_table pause_page_routines();
+// The replay viewer, its set-up and exit (section 2).
+routine_table replay_viewer_routines();
+routine_table replay_view_routines();
 // Section 49: the match logic's part of playing a recorded frame.
 routine_table recording_playback_routines();
 // Section 49: the action set-up dispatcher.

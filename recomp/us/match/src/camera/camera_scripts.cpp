@@ -202,7 +202,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         c.script_state() = 2;
         set_fovy(r, 15.0f);
         ram::hud_mode(rdram) = phase9_screen;
-        r.call(fn::start_phase9_frame_move);
+        r.call(fn::prepare_goal_score_sequence);
         break;
     case 2:
         c.look_height() += c.height_step().get();
@@ -211,7 +211,7 @@ void run_phase9_camera_script(uint8_t* rdram, recomp_context* ctx) {
         c.base_yaw() += c.yaw_step().get();
         --c.script_timer();
         if (touchline_done(rdram) != 0) {
-            r.call(fn::step_phase9_frame_move);
+            r.call(fn::slide_hud_away_step);
         }
         if (c.script_timer() == 0) {
             c.focus_z() = goal_z;

@@ -18,12 +18,11 @@
 namespace us::match {
 namespace {
 
-constexpr global<uint8_t> pause_side{0x80130815};
-constexpr global<uint8_t> pause_toggled{0x80130816};
-// The pause menu's highlight value and direction, and the byte that skips its next frame.
-constexpr global<uint8_t> menu_highlight{0x801ED960};
-constexpr global<uint8_t> menu_highlight_direction{0x801ED961};
-constexpr global<uint8_t> menu_skip_frame{0x801ED962};
+using ram::menu_highlight;
+using ram::menu_highlight_direction;
+using ram::menu_skip_frame;
+using ram::pause_side;
+using ram::pause_toggled;
 // Per play phase: 0 forbids pausing.
 constexpr uint32_t pause_permission = 0x801ED2EC;
 constexpr uint32_t play_phases = 256;

@@ -5,6 +5,7 @@
 
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/record.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::match::replay {
 
@@ -58,18 +59,47 @@ struct replay_control : record_view<replay_control> {
 
     mem_ref<uint32_t> ring() const { return field<uint32_t, 0x00>(); }
     mem_ref<uint32_t> spare() const { return field<uint32_t, 0x04>(); }
-    mem_ref<float> pitch_offset() const { return field<float, 0x0C>(); }
-    mem_ref<float> restored_pitch() const { return field<float, 0x10>(); }
-    mem_ref<float> yaw_offset() const { return field<float, 0x14>(); }
-    mem_ref<float> distance_offset() const { return field<float, 0x1C>(); }
-    mem_ref<float> restored_distance() const { return field<float, 0x24>(); }
+    // Offsets the viewer adds to the restored camera: the distance (camera +0x00), the angle
+    // (+0x04) and its orbit target, and the height (+0x08), with the values restored before them.
+    mem_ref<float> distance_offset() const { return field<float, 0x0C>(); }
+    mem_ref<float> restored_distance() const { return field<float, 0x10>(); }
+    mem_ref<float> angle_offset() const { return field<float, 0x14>(); }
+    mem_ref<float> angle_target() const { return field<float, 0x18>(); }
+    mem_ref<float> height_offset() const { return field<float, 0x1C>(); }
+    mem_ref<float> restored_height() const { return field<float, 0x24>(); }
     mem_ref<uint16_t> frames_recorded() const { return field<uint16_t, 0x68>(); }
     mem_ref<uint16_t> next_index() const { return field<uint16_t, 0x6A>(); }
     mem_ref<uint16_t> read_index() const { return field<uint16_t, 0x6C>(); }
     mem_ref<uint16_t> oldest_index() const { return field<uint16_t, 0x6E>(); }
     mem_ref<uint16_t> newest_index() const { return field<uint16_t, 0x70>(); }
     mem_ref<uint16_t> flags() const { return field<uint16_t, 0x74>(); }
+    // The frames still to record after play stopped; the viewer and the quit page count their
+    // waits in it too.
     mem_ref<uint16_t> tail_count() const { return field<uint16_t, 0x76>(); }
+
+    // The read index one recorded frame on or back; it stays at the newest (forward) or the
+    // oldest (backward) frame, and wraps only once the ring is full.
+    uint16_t read_index_forward() const {
+        const uint16_t read = read_index();
+        if ((flags() & ring_full) != 0) {
+            return read == newest_index() ? read : static_cast<uint16_t>(read + 1u >= ring_frames ? 0u : read + 1u);
+        }
+        return read < newest_index() ? static_cast<uint16_t>(read + 1) : read;
+    }
 };
+
+// A team's bytes the frames keep: bits 4-0 its byte +3, bits 6-5 the low bits of its byte +0xE02.
+inline uint8_t team_bits(const team_record& t) {
+    const uint8_t low = load<uint8_t>(t.rdram(), t.addr() + 0x03) & 0x1F;
+    const uint8_t high = load<uint8_t>(t.rdram(), t.addr() + 0xE02) & 0x3;
+    return static_cast<uint8_t>(low | high << 5);
+}
+inline void restore_team_bits(const team_record& t, uint8_t bits) {
+    store<uint8_t>(t.rdram(), t.addr() + 0x03, bits & 0x1F);
+    store<uint8_t>(t.rdram(), t.addr() + 0xE02, (bits >> 5) & 0x3);
+}
+
+// 0 until the first playback frame has rebuilt the HUD.
+constexpr global<uint8_t> playback_hud_built{0x801ED997};
 
 } // namespace us::match::replay

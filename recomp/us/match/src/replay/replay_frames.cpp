@@ -21,9 +21,11 @@ namespace {
 
 using replay::recording_frame;
 using replay::replay_control;
+using replay::playback_hud_built;
+using replay::restore_team_bits;
+using replay::team_bits;
 
 constexpr global<uint16_t> skip_next_record{0x801ED998};
-constexpr global<uint8_t> playback_hud_built{0x801ED997};
 constexpr global<uint16_t> playback_sound_countdown{0x80271ECE};
 constexpr global<uint16_t> drill_spin_frame{0x801A6CD6};
 // The match mode byte read as the word it begins.
@@ -65,11 +67,6 @@ uint32_t recorded_figure(uint32_t entry) {
 
 team_record team(const routine& r, uint32_t side) { return r.at(::us::ram::team_records, side); }
 
-uint8_t team_bits(const team_record& t) {
-    const uint8_t low = load<uint8_t>(t.rdram(), t.addr() + 0x03) & 0x1F;
-    const uint8_t high = load<uint8_t>(t.rdram(), t.addr() + 0xE02) & 0x3;
-    return static_cast<uint8_t>(low | high << 5);
-}
 
 void record_markers(const routine& r, const recording_frame& f, const match_ball& ball) {
     for (uint32_t k = 0; k < recording_frame::markers; k++) {
@@ -220,10 +217,6 @@ void reset_replay_control_keep_recording(uint8_t* rdram, recomp_context* ctx) {
     control(r).flags() |= replay_control::keep_recording;
 }
 
-void restore_team_bits(const team_record& t, uint8_t bits) {
-    store<uint8_t>(t.rdram(), t.addr() + 0x03, bits & 0x1F);
-    store<uint8_t>(t.rdram(), t.addr() + 0xE02, (bits >> 5) & 0x3);
-}
 
 void apply_replay_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_replay_frame);
@@ -232,14 +225,14 @@ void apply_replay_frame(uint8_t* rdram, recomp_context* ctx) {
     const replay_control c = control(r);
     const match_camera cam = match_camera::at(rdram, r.name());
     const float pitch = static_cast<float>(f.camera_pitch().get()) / 128.0f;
-    c.restored_pitch() = pitch;
-    cam.pitch() = c.pitch_offset() + pitch;
-    cam.yaw() = c.yaw_offset() + static_cast<float>(f.camera_yaw().get()) / 128.0f;
+    c.restored_distance() = pitch;
+    cam.pitch() = c.distance_offset() + pitch;
+    cam.yaw() = c.angle_offset() + static_cast<float>(f.camera_yaw().get()) / 128.0f;
     const uint16_t packed = f.camera_distance_height();
     cam.look_height() = static_cast<float>(packed & 0x3F);
     const float distance = static_cast<float>(packed >> 6);
-    c.restored_distance() = distance;
-    cam.distance() = c.distance_offset() + distance;
+    c.restored_height() = distance;
+    cam.distance() = c.height_offset() + distance;
     for (uint32_t side = 0; side < sides; side++) {
         restore_team_bits(team(r, side), f.team_bytes(side));
     }
@@ -282,7 +275,7 @@ void apply_replay_frame_for_view(uint8_t* rdram, recomp_context* ctx) {
     const auto ball = r.view<match_ball>(::us::ram::ball_addr);
     cam.follow_z() = ball.pos_z().get();
     if (ball.pos_z() != 0.0f) {
-        control(r).yaw_offset() = ball.pos_z() * -0.05f;
+        control(r).angle_offset() = ball.pos_z() * -0.05f;
     }
     r.call(fn::apply_replay_frame, uint32_t{control(r).read_index()}, 0u);
     cam.focus_x() = ball.pos_x().get();
@@ -306,14 +299,7 @@ void advance_replay_playback(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::apply_replay_frame_for_view);
     const replay_control c = control(r);
-    const uint16_t read = c.read_index();
-    if ((c.flags() & replay_control::ring_full) != 0) {
-        if (read != c.newest_index()) {
-            c.read_index() = static_cast<uint16_t>(read + 1u >= replay_control::ring_frames ? 0u : read + 1u);
-        }
-    } else if (read < c.newest_index()) {
-        c.read_index() = static_cast<uint16_t>(read + 1);
-    }
+    c.read_index() = c.read_index_forward();
     if (!to_phase_16) {
         r.call(fn::show_hud_backdrop);
         r.call(fn::draw_match_hud_panels);

@@ -24,7 +24,6 @@ constexpr auto decisive_goal = engine::ram::shift_random_flag;
 constexpr auto draw_rule = frontend::ram::match_options_byte16;
 constexpr global<uint8_t> goal_kick_type{0x8013082A};
 constexpr global<uint8_t> goal_kick_byte{0x8013082B};
-constexpr global<uint16_t> goal_clock{0x801307C6};
 constexpr global<uint8_t> previous_goal_side{0x80130829};
 
 // Cue records requested, and cue ids.
@@ -56,7 +55,7 @@ void pick_goal_cues(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<uint8_t> kick = r.span<uint8_t>(ball + 0xB1, 3);
     goal_kick_type(rdram) = kick[0];
     goal_kick_byte(rdram) = kick[2];
-    goal_clock(rdram) = ram::clock_seconds_elapsed(rdram);
+    ram::goal_clock(rdram) = ram::clock_seconds_elapsed(rdram);
     r.call(fn::submit_goal_shout);
     const bool decisive = decisive_goal(rdram) == 1;
     if (!own_goal(r) && !decisive) {

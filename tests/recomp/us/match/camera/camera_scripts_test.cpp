@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(CameraScripts, PhaseNineScriptRunsEightyAndTwentyFramesInBothDirections) {
-    support::RoutineStub start{fn::start_phase9_frame_move}, step{fn::step_phase9_frame_move};
+    support::RoutineStub start{fn::prepare_goal_score_sequence}, step{fn::slide_hud_away_step};
     struct Row {
         uint32_t side; // the restart taker's: side 0 attacks +z
         uint8_t view;

@@ -174,6 +174,152 @@ US_FN(request_pause_toggle_side1, 0x801E0208);
 US_FN(request_pause_toggle_side0, 0x801E0244);
 } // namespace us::match::fn
 
+// The pause screen: its menu, the replay, camera and quit pages and the key-repeat stepper they
+// share (section 2).
+namespace us::match::fn {
+US_FN(pause_frame_step, 0x801DE710);
+US_FN(pulse_menu_highlight, 0x801DE7B0);
+US_FN(draw_pause_menu_cursor, 0x801DE84C);
+US_FN(toggle_team_flag_from_menu, 0x801DE92C);
+US_FN(draw_team_flag_indicators, 0x801DE9F4);
+US_FN(func_801DECBC_ovl_289BA0, 0x801DECBC);
+US_FN(step_menu_value, 0x801DEF6C);
+US_FN(replay_page_step, 0x801DF15C);
+US_FN(open_camera_page, 0x801DF298);
+US_FN(camera_page_step, 0x801DF4AC);
+US_FN(show_setting_value, 0x801DF7FC);
+US_FN(open_quit_page, 0x801DF9CC);
+US_FN(quit_page_step, 0x801DFAD8);
+US_FN(func_801E0280_ovl_289BA0, 0x801E0280);
+US_FN(add_controller_to_pause_input, 0x801E03A8);
+US_FN(show_camera_notice, 0x801E1734);
+} // namespace us::match::fn
+
+// The replay viewer, its set-up and exit, and the switch into a replay (section 2).
+namespace us::match::fn {
+US_FN(start_replay_from_match, 0x801E8FD4);
+US_FN(set_up_replay_view, 0x801E8980);
+US_FN(set_replay_height_offset, 0x801E8DB4);
+US_FN(aim_view_at_ball, 0x801E8DF4);
+US_FN(func_801E9064_ovl_289BA0, 0x801E9064);
+US_FN(enter_replay_viewer, 0x801E9194);
+US_FN(set_replay_camera_preset, 0x801E92E4);
+US_FN(run_replay_autoplay, 0x801E9444);
+US_FN(run_goal_replay_autoplay, 0x801E9504);
+US_FN(rewind_goal_replay, 0x801E95D8);
+US_FN(run_viewer_menu, 0x801E962C);
+US_FN(run_viewer_playback, 0x801E96C0);
+US_FN(run_viewer_normal_speed, 0x801E97A0);
+US_FN(run_viewer_camera, 0x801E9860);
+US_FN(leave_replay_viewer, 0x801E9884);
+US_FN(finish_replay_viewer, 0x801E9984);
+US_FN(restore_view_after_replay, 0x801E9B7C);
+US_FN(seed_stick_from_dpad, 0x801E9C64);
+US_FN(step_slow_playback, 0x801E9CBC);
+US_FN(step_replay_read_index, 0x801E9D5C);
+US_FN(show_direction_icon, 0x801E9E64);
+US_FN(apply_stick_speed, 0x801E9E9C);
+US_FN(show_replay_menu, 0x801E9EE8);
+US_FN(show_speed_panel, 0x801EA080);
+US_FN(show_play_icon, 0x801EA0C8);
+US_FN(show_step_icon, 0x801EA110);
+US_FN(show_forward_icon, 0x801EA158);
+US_FN(show_backward_icon, 0x801EA1A0);
+US_FN(show_normal_speed_icons, 0x801EA1E8);
+US_FN(blink_viewer_prompt, 0x801EA244);
+US_FN(orbit_replay_camera, 0x801EA29C);
+US_FN(check_viewer_buttons, 0x801EA3D4);
+US_FN(check_viewer_exit, 0x801EA57C);
+US_FN(get_viewer_buttons, 0x801EA6AC);
+US_FN(zoom_replay_camera, 0x801EA6F8);
+US_FN(step_replay_zoom, 0x801EA724);
+US_FN(show_zoom_icon, 0x801EA7CC);
+US_FN(show_camera_icon, 0x801EA820);
+US_FN(steer_replay_camera_by_buttons, 0x801EA870);
+US_FN(steer_replay_camera, 0x801EA96C);
+US_FN(reset_replay_view_camera, 0x801EA9F0);
+US_FN(prepare_restart_view_after_scene, 0x801EAA68);
+// The stadium and team palette rows the scoreboard set-up has filled at match start.
+US_FN(set_up_match_palettes, 0x801ED050);
+// Described without their game addresses: the restart inset view's camera, the palette
+// animation's rows, the goal replay's commentary, the held sound's release, the team-record
+// routine run for both sides and the screen fade's bytes.
+US_FN(set_restart_view_camera, 0xC0143000);
+US_FN(restore_restart_view, 0xC0143010);
+US_FN(copy_palette_rows, 0xC0143020);
+US_FN(copy_palette_rows_back, 0xC0143030);
+US_FN(start_goal_replay_cues, 0xC0143040);
+US_FN(release_held_sound, 0xC0143050);
+US_FN(apply_f2919_to_both_sides, 0xC0143060);
+US_FN(get_byte_800a781d, 0xC0143070);
+US_FN(get_fade_counter_low_byte, 0xC0143080);
+US_FN(set_screen_fade_flag, 0xC0143090);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The pause toggle's side, its frame flag, and the menu's highlight value, its direction and
+// the byte that skips the menu's next frame.
+constexpr global<uint8_t> pause_side{0x80130815};
+constexpr global<uint8_t> pause_toggled{0x80130816};
+constexpr global<uint8_t> menu_highlight{0x801ED960};
+constexpr global<uint8_t> menu_highlight_direction{0x801ED961};
+constexpr global<uint8_t> menu_skip_frame{0x801ED962};
+// The pause screen's page, the menu cursor and the stepper's two repeat counters, the page step
+// and the rows of the camera and quit pages.
+constexpr global<uint8_t> pause_page{0x80130812};
+constexpr global<uint8_t> menu_cursor{0x8013080F};
+constexpr global_array<uint8_t, 2> menu_repeat_counters{0x80130810};
+constexpr global<uint8_t> pause_step{0x80130814};
+constexpr global<int8_t> replay_page_wait{0x8013082D};
+constexpr global<uint8_t> camera_cursor{0x80130818};
+constexpr global<uint8_t> camera_changed{0x80130819};
+constexpr global<uint8_t> quit_cursor{0x8013081A};
+// The steering controllers' input: stick x and y sums, held and pressed buttons ORed.
+constexpr global<int16_t> pause_input_x{0x801307DC};
+constexpr global<int16_t> pause_input_y{0x801307DE};
+constexpr global<uint16_t> pause_input_held{0x801307E0};
+constexpr global<uint16_t> pause_input_pressed{0x801307E2};
+// The kept copies of the three camera settings.
+constexpr global<uint8_t> camera_view_setting_copy{0x80136153};
+constexpr global<uint8_t> camera_elevation_setting_copy{0x80136151};
+constexpr global<uint8_t> camera_distance_setting_copy{0x80136152};
+// The transition emblem's state word: the replay page and the viewer request it through it.
+constexpr global<int32_t> frame_hook_request{0x801ED9E0};
+// The replay viewer: its state (game state +0x36), playback speed, icon counter, direction and
+// speed accumulator, the prompt's blink, the orbit sense, the icon steps, the teams' bytes kept
+// while it runs and the camera kept from the paused match.
+constexpr global<uint8_t> viewer_state{0x8013DF2E};
+constexpr global<uint8_t> playback_speed{0x801307FF};
+constexpr global<uint8_t> speed_icon_counter{0x80130800};
+constexpr global<uint8_t> playback_direction{0x80130801};
+constexpr global<uint8_t> speed_accumulator{0x80130802};
+constexpr global<uint8_t> prompt_blink_countdown{0x80130803};
+constexpr global<uint8_t> prompt_blink_phase{0x80130804};
+constexpr global<uint8_t> zoom_icon_step{0x80130808};
+constexpr global<uint8_t> camera_icon_step{0x80130809};
+constexpr global<uint8_t> orbit_sense{0x8013080A};
+constexpr global<uint8_t> height_icon_step{0x8013080B};
+constexpr global_array<uint8_t, 2> viewer_team_bytes{0x8013080C};
+constexpr global<float> saved_camera_distance{0x8013078C};
+constexpr global<float> saved_camera_pitch{0x80130790};
+constexpr global<float> saved_camera_base_yaw{0x80130794};
+constexpr global<float> saved_camera_script_state{0x80130798};
+constexpr global<float> saved_camera_focus_x{0x8013079C};
+constexpr global<float> saved_camera_focus_z{0x801307A0};
+constexpr global<float> saved_camera_yaw_offset{0x801307A4};
+constexpr global<uint16_t> goal_replay_passes{0x801ED990};
+constexpr global<uint16_t> goal_replay_variant{0x801ED992};
+constexpr global<uint16_t> viewer_hides_panels{0x801ED994};
+constexpr global<uint8_t> viewer_exit_started{0x801ED996};
+// The goal replay's preset angles (32 halfwords) and the speed icons (5 per direction).
+constexpr global_array<int16_t, 32> replay_camera_presets{0x801ED5D8};
+constexpr global_array<uint16_t, 10> speed_icon_images{0x801ED618};
+// The inset view's elevation and azimuth and its eye.
+constexpr global<float> inset_elevation{0x801ED5D0};
+constexpr global<float> inset_azimuth{0x801ED5D4};
+constexpr global_array<float, 3> inset_eye{0x800CAA68};
+} // namespace us::match::ram
+
 // Figure motion: movement and ball carry, turning, animation and head look, model transform,
 // speed control, facing tests, formation targets and ball-line geometry (section 24).
 namespace us::match::fn {
@@ -1515,8 +1661,8 @@ US_FN(get_direction_angles, 0x80259FA8);
 US_FN(rebuild_view_projection_matrix, 0x8025A05C);
 US_FN(project_position_to_screen, 0x8025A26C);
 // The phase-9 move's start and step.
-US_FN(start_phase9_frame_move, 0x801E39EC);
-US_FN(step_phase9_frame_move, 0x801E3A24);
+US_FN(prepare_goal_score_sequence, 0x801E39EC);
+US_FN(slide_hud_away_step, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
 // module): set-ups, the goal-kick, corner, free-kick, throw-in and alternative programs, the
 // restart views, and the neighbours they reach by address.
@@ -1967,8 +2113,6 @@ US_FN(request_stoppage_spot_cue, 0x802456EC);
 // 57 (the mode title screen) and the second match-frame set-up have no known game address and
 // stand in the project range.
 namespace us::match::fn {
-US_FN(run_match_pause_mode, 0x801DE710);
-US_FN(setup_after_presentation, 0x801EAA68);
 US_FN(start_section_7_scene, 0x801EDA20);
 US_FN(init_prematch_state, 0x801F0874);
 US_FN(start_section_56_scene, 0x80205DA4);
@@ -2334,6 +2478,9 @@ constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
 constexpr global<uint16_t> clock_seconds_elapsed{0x801307BE};
 constexpr global<uint16_t> play_seconds_elapsed{0x801307C0};
 constexpr global<uint8_t> hud_mode{0x80130807};
+// The HUD-mode screens' step, and the match clock at the last goal.
+constexpr global<uint8_t> hud_screen_step{0x801307FB};
+constexpr global<uint16_t> goal_clock{0x801307C6};
 constexpr global<uint8_t> score_display_idle{0x8013081B};
 constexpr global<uint8_t> restart_camera_ready{0x8013081C};
 constexpr global<uint8_t> commentary_off{0x8013107E};
@@ -2494,7 +2641,12 @@ US_FN(draw_sliding_panel, 0x801E1DEC);
 US_FN(figure_marker_image, 0x801E20D0);
 US_FN(figure_palette_bank, 0x801E215C);
 US_FN(figure_palette_code, 0x801E21A0);
-// The screens of the HUD modes the dispatcher hands the frame to (section 2).
+// The screens of the HUD modes the dispatcher hands the frame to (section 2), and the release of
+// the player card's screen objects.
+US_FN(set_sprite_colour, 0x801E2260);
+US_FN(set_up_match_screen_sprites, 0x801E22AC);
+US_FN(free_screen_objects, 0x801E3288);
+US_FN(toggle_object_by_team_half, 0x801E70BC);
 US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
@@ -2849,6 +3001,14 @@ US_FN(run_wing_camera_by_depth, 0x801F5E84);
 namespace us::match::s2::fn {
 US_FN(func_801E59F0_ovl_289BA0, 0x801E59F0);
 } // namespace us::match::s2::fn
+// The screen set-up after the replay viewer (section 2) lies where the front-end kernel keeps the
+// team set-up entries.
+namespace us::match::s2::fn {
+US_FN(start_after_replay_view, 0x801E4F10);
+} // namespace us::match::s2::fn
+namespace us::match::fn {
+using s2::fn::start_after_replay_view;
+} // namespace us::match::fn
 // The tactics module (section 4, in the slot at 0x801ED9F0): the per-frame driver of the figures
 // the computer runs and the team plan block, the pass history (its slot entry), the team setting
 // rolls and player trait tests, teammate selection, pass plans, the ball-holder decision, support

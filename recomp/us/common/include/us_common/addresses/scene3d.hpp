@@ -108,8 +108,6 @@ US_FN(put_glyph_1877_2_13, 0x8003C120);
 US_FN(put_glyph_1590_0_1, 0x8003C160);
 US_FN(reset_model_table, 0x8003E138);
 US_FN(load_model, 0x8003E194);
-// The match overlay's scoreboard glyph writer (section 2), which the scoreboard set-up calls.
-US_FN(setup_scoreboard_glyphs, 0x801ED050);
 
 // The animation data cache, pose decoding and the sine table.
 US_FN(unpack_rotation_rows, 0x80027C80);
@@ -277,6 +275,12 @@ US_FN(set_ambient_colour, 0x80024C18);
 
 } // namespace us::scene3d::fn
 
+// The team set-up entries lie in the front-end kernel's data (section 17), where the match
+// frame loop (section 2) has the screen set-up after the replay viewer.
+namespace us::scene3d::s17::ram {
+constexpr uint32_t team_setup_entries = 0x801E4F10;
+} // namespace us::scene3d::s17::ram
+
 namespace us::scene3d::ram {
 
 // The common records' globals (game_state.hpp, sprites.hpp) are reached as ram:: too.
@@ -294,7 +298,7 @@ constexpr uint32_t bump_heap_bytes = 0xAA000;
 constexpr uint32_t standard_formations = 0x801E2E90;
 constexpr uint32_t team_formations = 0x801E32F4;
 constexpr uint32_t team_formation_rows = 109; // team ids 0-108
-constexpr uint32_t team_setup_entries = 0x801E4F10;
+using s17::ram::team_setup_entries;
 // Build curves: anchor rows U, M and W, and the doubles D1, D2 and D3.
 constexpr uint32_t anchor_row_upper = 0x8007DB84;
 constexpr uint32_t anchor_row_middle = 0x8007DB90;
@@ -984,8 +988,8 @@ US_FN(create_hook_object_a_once, 0x8003A2BC);
 US_FN(create_hook_object_once, 0x8003A348);
 US_FN(free_overlay_display_object, 0x8003A564);
 // The match frame loop's routines the display object of variant A uses (section 2).
-US_FN(overlay_display_hook_a, 0x801EB800);
-US_FN(overlay_display_setup_a, 0x801EB780);
+US_FN(step_transition_emblem, 0x801EB800);
+US_FN(start_transition_emblem_motion, 0x801EB780);
 } // namespace us::scene3d::fn
 
 namespace us::scene3d::ram {
