@@ -313,6 +313,11 @@ void plan_free_kick_pass(uint8_t* rdram, recomp_context* ctx) {
     if (r.call(fn::check_player_control_state, taker.addr()) != 0 && r.at(ram::team_control_any, team.side_index()) == 0) {
         return;
     }
+    // The caller asks for every taker before it tests for a human one; a computer taker has no
+    // control record to read the requests from, so it plans nothing here.
+    if (taker.control() == 0) {
+        return;
+    }
     const control_record control = control_of(r, taker);
     const uint16_t roles = r.at(ram::position_flags_by_index, r.view<position_record>(taker.position_record()).position_index());
     if ((control.pressed() & control_request_bits) != 0 || play_phase(r) != free_kick_phase || (roles & free_kick_pass_roles) == 0) {

@@ -328,5 +328,18 @@ TEST_F(FreeKickPass, NothingIsPlannedWhenAGateCloses) {
     EXPECT_EQ(match.draws_left(), 0u);
 }
 
+// Its caller asks for every taker before testing for a human one: a computer taker, with no
+// control record, plans nothing (and reads no record through address 0).
+TEST_F(FreeKickPass, AComputerTakerPlansNothing) {
+    teammates({mate(9, 0.7f, 100.0f)});
+    team().ball_forward_z() = 0;
+    match.fig(0, 7).control() = 0;
+    match.script_draws({0});
+    run(fn::plan_free_kick_pass, taker);
+    EXPECT_EQ(select.call_count(), 0u);
+    EXPECT_EQ(u16(0x802DBDA2), 33);
+    EXPECT_EQ(match.draws_left(), 1u);
+}
+
 } // namespace
 } // namespace tactics_test
