@@ -316,7 +316,7 @@ const StandIn stand_ins[] = {
     {"run_match_camera", fn::run_match_camera},
     {"record_replay_frame_each_frame", fn::record_replay_frame_each_frame},
     {"draw_frame_effect", fn::draw_frame_effect},
-    {"draw_match_effect_b", fn::draw_match_effect_b},
+    {"draw_team_images", fn::draw_team_images},
     // What the engine defaults call of later areas.
     {"clear_save_buffers", fn::clear_save_buffers},
     {"clear_bytes_8013086d_and_reset_controls", fn::clear_bytes_8013086d_and_reset_controls},

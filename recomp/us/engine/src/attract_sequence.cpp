@@ -199,7 +199,7 @@ void reset_after_demo(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_element_pool);
     r.call(scene3d::fn::reset_scene_objects);
-    kernel::ram::match_effect_b_byte(rdram) = 0;
+    kernel::ram::team_images_on(rdram) = 0;
     r.call(scene3d::fn::clear_effect_enable_words);
     kernel::ram::match_effect_byte(rdram) = 0;
     state(r).half_22() = 0;

@@ -166,8 +166,8 @@ void draw_frame(const routine& r) {
         ram::match_effect_byte(rdram) = 0;
     }
     draw_layers(r, first_upper_layer, layer_count);
-    if (ram::match_effect_b_byte(rdram) != 0 && match_loaded) {
-        r.call(match::fn::draw_match_effect_b);
+    if (ram::team_images_on(rdram) != 0 && match_loaded) {
+        r.call(match::fn::draw_team_images);
     }
     r.call(fn::emit_frame_setup_call);
     r.call(fn::draw_text_slots);

@@ -153,7 +153,7 @@ protected:
             {fn::draw_confetti, "2d effects"},
             {fn::draw_screen_particles, "particles"},
             {fn::draw_frame_effect, "match effect"},
-            {fn::draw_match_effect_b, "match effect b"},
+            {fn::draw_team_images, "team images"},
             {fn::draw_text_slots, "text slots"},
             {fn::run_match_camera, "match frame"},
             {fn::record_replay_frame_each_frame, "match hud"},
@@ -315,7 +315,7 @@ TEST_F(FrameBuilders, MatchEffectTest) {
         EXPECT_EQ(u8(ram::match_effect_byte.addr), c.drawn ? 7 : 0);
     }
     // The second effect needs its byte and the match overlay.
-    put_u8(ram::match_effect_b_byte.addr, 1);
+    put_u8(ram::team_images_on.addr, 1);
     put_u32(gs + 0x24, 0);
     run(fn::run_frame_sequence);
     EXPECT_EQ(calls.stub(34).call_count(), 0u);

@@ -322,7 +322,8 @@ constexpr uint8_t flag_match_routine = 0x20;
 constexpr global<uint8_t> no_controller_flag{0x8013105F};
 constexpr global<uint8_t> demo_match_flag{0x800A0A00};
 constexpr global<uint8_t> match_effect_byte{0x80087AC0};
-constexpr global<uint8_t> match_effect_b_byte{0x80087AC1};
+// 1 while the match draws its two team images.
+constexpr global<uint8_t> team_images_on{0x80087AC1};
 } // namespace us::kernel::ram
 
 // The kernel scene's handler, run once (twice in high resolution) per frame.

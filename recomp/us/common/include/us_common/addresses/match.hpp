@@ -76,7 +76,8 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
 namespace us::match::fn {
 US_FN(draw_frame_effect, 0x8023E684);
-US_FN(draw_match_effect_b, 0x8023F1B0);
+US_FN(draw_team_images, 0x8023F1B0);
+US_FN(draw_team_image, 0x8023EE30);
 } // namespace us::match::fn
 
 // Match props (section 49): the goal nets, the pooled pitch effects, the ball trail images and
