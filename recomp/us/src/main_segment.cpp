@@ -289,13 +289,11 @@ std::span<const routine_table> routine_tables() {
         match::shootout_kicker_routines(),
         match::shootout_panel_routines(),
         match::shootout_computer_routines(),
-        // match props: goal nets, pitch effects, trail images and markers, the frame particle effect,
-        // the team images
+        // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
         match::goal_net_routines(),
         match::pooled_effect_routines(),
         match::trail_marker_routines(),
         match::frame_effect_routines(),
-        match::team_image_routines(),
         // the match overlays: behaviour routines and their target helpers
         match::behaviour_target_helper_routines(),
         match::zone_positioning_routines(),
@@ -394,6 +392,7 @@ std::span<const routine_table> routine_tables() {
         match::reception::contact_action_routines(),
         match::reception::holder_challenge_routines(),
         match::phase::team_file_routines(),
+        match::phase::team_image_routines(),
         match::switching::control_assignment_routines(),
         match::switching::control_policy_routines(),
         match::switching::auto_switch_routines(),

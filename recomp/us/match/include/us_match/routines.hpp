@@ -134,12 +134,11 @@ routine_table shootout_panel_routines();
 // Section 52: the computer kicker and the computer players' steering.
 routine_table shootout_computer_routines();
 // Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
-// markers, the frame particle effect and the two team images.
+// markers, and the frame particle effect.
 routine_table goal_net_routines();
 routine_table pooled_effect_routines();
 routine_table trail_marker_routines();
 routine_table frame_effect_routines();
-routine_table team_image_routines();
 
 // Commentary: the speech queue and its task list (section 1).
 routine_table cue_queue_routines();
@@ -326,8 +325,9 @@ routine_table holder_challenge_routines();
 } // namespace us::match::reception
 
 namespace us::match::phase {
-// Section 49: the match team files.
+// Section 49: the match team files and the two team images.
 routine_table team_file_routines();
+routine_table team_image_routines();
 } // namespace us::match::phase
 
 namespace us::match::keeper {

@@ -11,7 +11,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
 
-namespace us::match {
+namespace us::match::phase {
 namespace {
 
 namespace gfx = recomp::gfx;
@@ -148,4 +148,4 @@ routine_table team_image_routines() {
     return {match_actions_section, table};
 }
 
-} // namespace us::match
+} // namespace us::match::phase

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "props_test.hpp"
+#include "../props/props_test.hpp"
 #include "support/routine_stub.hpp"
 
 namespace {
