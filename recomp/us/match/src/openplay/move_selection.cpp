@@ -58,7 +58,9 @@ void is_heading_in_side_window(uint8_t* rdram, recomp_context* ctx) {
 
 void choose_move_by_situation(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choose_move_by_situation);
-    const auto [f, opponent1, flags] = r.args<match_figure, match_figure, uint32_t>();
+    const auto [holder, opponent1, flags] = r.args<match_figure, match_figure, uint32_t>();
+    // A named copy: lambdas may not capture structured bindings on every compiler.
+    const match_figure f = holder;
     const team_record t = team_of(r, f);
     const uint32_t rv = lcg(r);
     const uint32_t last = r.call(fn::get_last_move_code, f.addr());
