@@ -611,6 +611,11 @@ std::span<const routine_table> routine_tables() {
         screens::s40::knockout_bracket_routines(),
         screens::s40::save_menu_display_routines(),
         screens::s40::round_scores_routines(),
+        screens::s27::settings_screen_routines(),
+        screens::s27::settings_block_routines(),
+        screens::s43::title_card_routines(),
+        screens::s43::stadium_screen_routines(),
+        screens::s48::shared_helper_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

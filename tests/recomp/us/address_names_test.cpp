@@ -140,6 +140,13 @@ const std::vector<shared_slot> shared_slots = {
     {0x801BBE44,
      {{"us::frontend::s17::fn::set_number_palette", us::front_end_kernel_section},
       {"us::match::s1::fn::get_team_focus_position", us::match_player_section}}},
+    // The settings screen of scene group R shares its slot with the round fixtures screen, and the
+    // title cards of group S with the pre-match menu of group P.
+    {0x802A6AC8,
+     {{"us::screens::s38::fn::results_plate_away_step", 38}, {"us::screens::s27::fn::settings_previous_item", 27}}},
+    {0x802A757C,
+     {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
+    {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
     {0x801F2AF0, {{"us::frontend::s21::fn::place_left_of_screen", 21}, {"us::frontend::s19::fn::run_tournament_stage", 19}}},

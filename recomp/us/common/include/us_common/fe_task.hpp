@@ -13,6 +13,7 @@ constexpr uint32_t no_block = 0xFFFFFFFFu;
 struct fe_task : record_view<fe_task> {
     static constexpr uint32_t size = 116;
     static constexpr uint32_t local_count = 20;
+    static constexpr uint32_t locals_offset = 0x24;
     using record_view::record_view;
 
     // Next in run order (0 ends); in the free list, the next free record.
@@ -29,7 +30,7 @@ struct fe_task : record_view<fe_task> {
     mem_ref<uint16_t> used() const { return field<uint16_t, 0x1E>(); }
     // Frames still to wait, or the controller a button wait watches.
     mem_ref<int16_t> wait() const { return field<int16_t, 0x20>(); }
-    mem_ref<uint32_t> local(uint32_t i) const { return element<uint32_t, 0x24, local_count>(i); }
+    mem_ref<uint32_t> local(uint32_t i) const { return element<uint32_t, locals_offset, local_count>(i); }
 };
 
 namespace ram {

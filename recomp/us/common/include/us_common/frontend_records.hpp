@@ -150,6 +150,19 @@ struct pitch_layout_record : record_view<pitch_layout_record> {
     mem_ref<int16_t> scale_d(uint32_t line) const { return element<int16_t, 0x1A, lines>(line); }
 };
 
+// A triangle wave of byte values the screens of scene groups R, U and V step once a frame: the
+// phase (0 to twice the half period less one), the low and high value and the half period in
+// frames. Screens keep three of them, red, green and blue, in a task's first three locals.
+struct colour_pulse : record_view<colour_pulse> {
+    static constexpr uint32_t size = 4;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> phase() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> low() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> high() const { return field<uint8_t, 0x02>(); }
+    mem_ref<uint8_t> half_period() const { return field<uint8_t, 0x03>(); }
+};
+
 namespace ram {
 constexpr record_pool<controller_input, 4> controller_inputs{game_state_addr + game_state::controllers_offset};
 constexpr record_pool<input_repeat_record, 4> input_repeat_records{0x80148090};

@@ -6,6 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_frontend/routines.hpp"
@@ -138,7 +139,7 @@ void step_cpu_marking_input(uint8_t* rdram, recomp_context* ctx) {
     drive_menu(r, fn::step_cpu_marking_input, 4, ram::marking_menu_script, false);
 }
 
-bool menu_closed(const routine& r, const manager_task& t) { return r.call<int32_t>(fn::get_team_menu_open, t.side().get()) == 0; }
+bool menu_closed(const routine& r, const manager_task& t) { return r.call<int32_t>(screens::s34::fn::get_side_ready, t.side().get()) == 0; }
 
 void step_cpu_wait_menu_closed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_cpu_wait_menu_closed);

@@ -47,3 +47,24 @@ routine_table save_menu_display_routines();
 // The round scores screen: entry, set-up, frame step, paging and the tally refresh.
 routine_table round_scores_routines();
 } // namespace us::screens::s40
+
+// Section 27: the settings screen of scene group R.
+namespace us::screens::s27 {
+// The screen's entries, set-up, frame step, handlers and both controllers' cursor and values.
+routine_table settings_screen_routines();
+// The editing grid's load and store, the competition copy and the exit by category.
+routine_table settings_block_routines();
+} // namespace us::screens::s27
+
+// Section 43 of scene group S.
+namespace us::screens::s43 {
+// The competition title cards: the entries, the steps, the exits and the sprite hooks.
+routine_table title_card_routines();
+// The stadium screen: entries, set-up, frame step, handlers, roulette and sprite hooks.
+routine_table stadium_screen_routines();
+} // namespace us::screens::s43
+
+// Section 48: the helpers scene groups R, U and V share.
+namespace us::screens::s48 {
+routine_table shared_helper_routines();
+} // namespace us::screens::s48

@@ -1484,7 +1484,6 @@ US_FN(check_input_script_abort, 0x8029F0EC);
 US_FN(run_input_script, 0x8029F14C);
 // Overlay 34's team-menu getters and overlay 36's line-up cursors.
 US_FN(get_team_menu_page, 0x802BAB78);
-US_FN(get_team_menu_open, 0x802BAB90);
 US_FN(get_first_lineup_cursor, 0x802D1F64);
 US_FN(get_second_lineup_cursor, 0x802D1F74);
 US_FN(get_lineup_menu_choice, 0x802D1F84);

@@ -33,6 +33,9 @@ constexpr global<int16_t> scores_debug_value{0x8017F964};
 // The word naming the image a goal list shows for a goal without a scorer (front-end library
 // data).
 constexpr uint32_t no_scorer_image_word = 0x803FA57C;
+// Set by a pre-match team screen when it leaves, cleared when the settings screen is left;
+// while it is set some of the settings screen's defaults are not applied.
+constexpr global<uint8_t> flag_byte_80131044{0x80131044};
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -917,3 +920,271 @@ constexpr global<uint8_t> knockout_round_mark_3{0x802CFF13};
 constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
 constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
+
+// Section 27: the settings screen of scene group R, with its editing grid.
+namespace us::screens::s27 {
+constexpr uint32_t section = 27;
+} // namespace us::screens::s27
+
+namespace us::screens::s27::fn {
+US_FN(enter_settings_screen_with_exit_items, 0x802A682C);
+US_FN(enter_settings_screen, 0x802A6860);
+US_FN(setup_settings_screen, 0x802A6898);
+US_FN(step_settings_screen, 0x802A6954);
+US_FN(settings_confirm, 0x802A69D0);
+US_FN(settings_back, 0x802A6A48);
+US_FN(settings_previous_item, 0x802A6AC8);
+US_FN(settings_next_item, 0x802A6AE4);
+US_FN(settings_value_left, 0x802A6B00);
+US_FN(settings_value_right, 0x802A6B1C);
+US_FN(settings_show_page_0, 0x802A6B38);
+US_FN(settings_show_page_1, 0x802A6B6C);
+US_FN(do_nothing_802a6ba0, 0x802A6BA0);
+US_FN(do_nothing_802a6ba8, 0x802A6BA8);
+US_FN(init_settings_screen_state, 0x802A6BB0);
+// The exit: the grid back into the settings block, saved or copied by the exit category.
+US_FN(func_802A6D98_ovl_3B7DB0, 0x802A6D98);
+US_FN(move_settings_cursor, 0x802A6EC0);
+US_FN(store_settings_grid, 0x802A7380);
+US_FN(load_settings_grid, 0x802A74A0);
+US_FN(store_grid_to_competition_header, 0x802A757C);
+// The lock and dim masks and the fixed grid values of a match mode.
+US_FN(func_802A76AC_ovl_3B7DB0, 0x802A76AC);
+// The value a grid cell stores (a locked cell keeps its setting).
+US_FN(func_802A7AC0_ovl_3B7DB0, 0x802A7AC0);
+US_FN(handle_second_controller_settings, 0x802A7CC8);
+// The exit category 0-4 from the match mode and the settings block's first byte.
+US_FN(func_802A8008_ovl_3B7DB0, 0x802A8008);
+US_FN(settings_back_blocked, 0x802A8078);
+// The settings a match mode fixes.
+US_FN(func_802A80BC_ovl_3B7DB0, 0x802A80BC);
+} // namespace us::screens::s27::fn
+
+namespace us::screens::s27::ram {
+// 1 after the main entry, 0 after the entry that starts on the exit items (section data).
+constexpr global<uint8_t> settings_entry_style{0x802ADE08};
+// Overlay data that comes with the cartridge ROM: the screen's data record and sprite graphic,
+// each page's exit item, the fifteen handlers and the number of values of each grid cell.
+constexpr uint32_t settings_screen_data = 0x802ADE24;
+constexpr uint32_t settings_sprite_graphic = 0x802AE824;
+constexpr global_array<uint8_t, 2> settings_exit_items{0x802AE9B4};
+constexpr global_array<uint32_t, 15> settings_handlers{0x802B519C};
+constexpr global_array<int8_t, 18> settings_option_counts{0x802B51EC};
+// The work area: the grid (page x 9 + item), both pages' cursors, the second controller's
+// option, the page shown, the pages' scroll and the lock and dim masks per page.
+constexpr global_array<uint8_t, 18> settings_grid{0x802B5610};
+constexpr global_array<int8_t, 2> settings_item_cursor{0x802B5622};
+constexpr global<int8_t> second_player_cursor{0x802B5624};
+constexpr global<int8_t> settings_page{0x802B5625};
+constexpr global<int16_t> settings_scroll_x{0x802B5626};
+constexpr global_array<uint8_t, 2> settings_lock_masks{0x802B5628};
+constexpr global_array<uint8_t, 2> settings_dim_masks{0x802B562A};
+} // namespace us::screens::s27::ram
+
+// Section 34 of scene group P: the pre-match menu.
+namespace us::screens::s34::fn {
+// Whether a side's team menu is still open (its ready byte); section 43 has a title card entry
+// at the same address.
+US_FN(get_side_ready, 0x802BAB90);
+} // namespace us::screens::s34::fn
+
+// Section 43 of scene group S: the competition title cards and the stadium screen.
+namespace us::screens::s43 {
+constexpr uint32_t section = 43;
+} // namespace us::screens::s43
+
+namespace us::screens::s43::fn {
+// The title card's sprite hooks.
+US_FN(title_card_palette_trial, 0x802BA780);
+US_FN(title_card_variant_palette, 0x802BA844);
+US_FN(title_card_show_if_kind, 0x802BA8C8);
+// The title card's entries, one per card the navigation can show.
+US_FN(title_card_entry_802ba8f0, 0x802BA8F0);
+US_FN(title_card_entry_802ba960, 0x802BA960);
+US_FN(title_card_entry_802ba9d0, 0x802BA9D0);
+US_FN(title_card_entry_802baa20, 0x802BAA20);
+US_FN(title_card_entry_802baa70, 0x802BAA70);
+US_FN(title_card_entry_802baadc, 0x802BAADC);
+US_FN(title_card_entry_802bab48, 0x802BAB48);
+US_FN(title_card_entry_802bab90, 0x802BAB90);
+US_FN(title_card_entry_802babd8, 0x802BABD8);
+US_FN(title_card_entry_802bac2c, 0x802BAC2C);
+US_FN(title_card_entry_802bac80, 0x802BAC80);
+US_FN(title_card_entry_802bacd0, 0x802BACD0);
+US_FN(title_card_entry_802bad24, 0x802BAD24);
+US_FN(title_card_entry_802bad88, 0x802BAD88);
+US_FN(title_card_entry_802badd0, 0x802BADD0);
+US_FN(title_card_entry_802bae18, 0x802BAE18);
+US_FN(title_card_entry_802bae60, 0x802BAE60);
+US_FN(title_card_entry_802baea8, 0x802BAEA8);
+US_FN(title_card_entry_802baef0, 0x802BAEF0);
+US_FN(title_card_entry_802baf44, 0x802BAF44);
+US_FN(title_card_entry_802baf8c, 0x802BAF8C);
+// The title card's steps and handlers.
+US_FN(title_card_start, 0x802BAFC8);
+US_FN(title_card_setup, 0x802BB02C);
+US_FN(title_card_show_model, 0x802BB090);
+US_FN(title_card_after_fade, 0x802BB0D8);
+US_FN(title_card_settle, 0x802BB124);
+US_FN(title_card_frame_step, 0x802BB158);
+US_FN(title_card_exit_a, 0x802BB1B4);
+US_FN(title_card_exit_b, 0x802BB1E8);
+US_FN(do_nothing_802bb21c, 0x802BB21C);
+US_FN(do_nothing_802bb224, 0x802BB224);
+US_FN(do_nothing_802bb22c, 0x802BB22C);
+US_FN(do_nothing_802bb234, 0x802BB234);
+US_FN(do_nothing_802bb23c, 0x802BB23C);
+// The stadium screen's sprite hooks.
+US_FN(carousel_image_hook, 0x802B95A0);
+US_FN(stadium_draw_mode_hook, 0x802B9630);
+US_FN(stadium_banner_hook, 0x802B966C);
+US_FN(stadium_banner_turn_hook, 0x802B9748);
+US_FN(stadium_brightness_hook, 0x802B9884);
+US_FN(carousel_slot_hook, 0x802B98C0);
+US_FN(option_b_image_hook, 0x802B9978);
+US_FN(option_a_image_hook, 0x802B99FC);
+US_FN(alpha_step_up_hook, 0x802B9A90);
+// The stadium screen's entries, steps and handlers.
+US_FN(stadium_screen_entry_a, 0x802B9AB4);
+US_FN(stadium_screen_entry_b, 0x802B9AE0);
+US_FN(stadium_screen_load_a, 0x802B9B10);
+US_FN(stadium_screen_load_b, 0x802B9B3C);
+US_FN(stadium_screen_setup, 0x802B9B68);
+US_FN(stadium_screen_frame_step, 0x802B9C08);
+US_FN(stadium_confirm, 0x802B9CC8);
+US_FN(stadium_cancel, 0x802B9D18);
+US_FN(stadium_turn_up, 0x802B9D58);
+US_FN(stadium_turn_down, 0x802B9DD4);
+US_FN(do_nothing_802b9e50, 0x802B9E50);
+US_FN(do_nothing_802b9e58, 0x802B9E58);
+US_FN(do_nothing_802b9e60, 0x802B9E60);
+US_FN(do_nothing_802b9e68, 0x802B9E68);
+US_FN(do_nothing_802b9e70, 0x802B9E70);
+US_FN(stadium_option_b_up, 0x802B9E78);
+US_FN(stadium_option_b_down, 0x802B9ED8);
+US_FN(stadium_option_a_left, 0x802B9F38);
+US_FN(stadium_option_a_right, 0x802B9F98);
+US_FN(stadium_start_roulette, 0x802B9FF8);
+US_FN(do_nothing_802ba058, 0x802BA058);
+// The empty hook the frame step calls after the layers.
+US_FN(do_nothing_802ba190, 0x802BA190);
+// The roulette task's step.
+US_FN(func_802BA2BC_ovl_46BA00, 0x802BA2BC);
+} // namespace us::screens::s43::fn
+
+namespace us::screens::s43::ram {
+// The title card: its kind (section data, before the screen data record), its 3D model and
+// colour variant (work area), and the palette trial's index (section data).
+constexpr global<uint8_t> title_card_kind{0x802BDA30};
+constexpr global<int8_t> title_card_model{0x802C05B0};
+constexpr global<uint8_t> title_card_variant{0x802C05B1};
+constexpr global<int8_t> palette_trial_index{0x802BDAD0};
+// Overlay data that comes with the cartridge ROM: the title card's screen data record, its two
+// sprite sets and its seven handlers.
+constexpr uint32_t title_card_screen_data = 0x802BDA34;
+constexpr uint32_t title_card_sprites = 0x802BDCCC;
+constexpr uint32_t title_card_second_sprites = 0x802BDCD0;
+constexpr global_array<uint32_t, 7> title_card_handlers{0x802C04F0};
+// The stadium screen's work area: carousel, option cursors, both sides' roulette bytes, the
+// selected stadium's position and the growing frame box.
+constexpr global<int8_t> stadium_carousel{0x802C0590};
+constexpr global<int8_t> stadium_option_a{0x802C0591};
+constexpr global<int8_t> stadium_option_b{0x802C0592};
+constexpr global_array<uint8_t, 2> roulette_busy{0x802C0593};
+constexpr global<int8_t> stadium_position{0x802C0596};
+constexpr global<uint8_t> frame_box_done{0x802C0597};
+constexpr global<int8_t> frame_box_delay{0x802C0598};
+constexpr global_array<int16_t, 4> frame_box{0x802C059A};
+// Overlay data that comes with the cartridge ROM: the option images and cursor grids, the screen
+// data record, the sprite graphic and the banner scripts, the carousel's image indices, stadium
+// ids and slot heights, the banners' images and palettes, the handlers and the roulette's pick
+// and frame limits per phase.
+constexpr uint32_t option_a_grid = 0x802BD140;
+constexpr uint32_t option_b_grid = 0x802BD154;
+constexpr uint32_t stadium_screen_data = 0x802BD164;
+constexpr global_array<uint32_t, 3> option_b_images{0x802BD658};
+constexpr global_array<uint32_t, 4> option_a_images{0x802BD68C};
+constexpr uint32_t stadium_sprite_graphic = 0x802BD738;
+constexpr global_array<uint8_t, 10> carousel_images{0x802C02B0};
+constexpr global_array<int8_t, 10> stadium_table{0x802C02BC};
+constexpr global_array<int16_t, 10> carousel_slot_y{0x802C02C8};
+constexpr global_array<uint8_t, 10> banner_images{0x802C02DC};
+constexpr global_array<uint8_t, 10> banner_palette_banks{0x802C02E8};
+constexpr global_array<uint8_t, 10> banner_palette_codes{0x802C02F4};
+constexpr uint32_t banner_script_out = 0x802C0340;
+constexpr uint32_t banner_script_in = 0x802C0374;
+constexpr global_array<uint32_t, 15> stadium_handlers{0x802C0474};
+constexpr global_array<int16_t, 8> roulette_pick_limits{0x802C04D0};
+constexpr global_array<int16_t, 8> roulette_frame_limits{0x802C04E0};
+} // namespace us::screens::s43::ram
+
+// Section 48: the helpers scene groups R, U and V share, at one VRAM in all three.
+namespace us::screens::s48 {
+constexpr uint32_t section = 48;
+} // namespace us::screens::s48
+
+namespace us::screens::s48::fn {
+US_FN(queue_file_lists_0_5_6, 0x802D3AB4);
+US_FN(queue_file_lists_0_4_alt1, 0x802D3AF8);
+US_FN(queue_file_lists_0_4_14, 0x802D3B14);
+US_FN(queue_file_lists_0_4_14_alt, 0x802D3B40);
+US_FN(queue_file_lists_0_4_alt2, 0x802D3B6C);
+US_FN(queue_file_lists_0_1_7_2, 0x802D3B88);
+US_FN(queue_file_lists_0_1_7_3, 0x802D3BDC);
+US_FN(queue_file_lists_0_3_1, 0x802D3C30);
+US_FN(queue_file_lists_0_1_2_3_8, 0x802D3C74);
+US_FN(do_nothing_802d3cd8, 0x802D3CD8);
+US_FN(queue_file_lists_0_1_3, 0x802D3CE0);
+US_FN(queue_file_lists_0_2_9_1, 0x802D3D24);
+US_FN(queue_file_lists_0_1_2_3_10, 0x802D3D78);
+US_FN(queue_file_lists_0_1_3_13, 0x802D3DDC);
+US_FN(queue_file_list_0, 0x802D3E30);
+US_FN(queue_file_lists_0_1_12, 0x802D3E54);
+US_FN(queue_file_lists_12_0_7_3, 0x802D3E98);
+US_FN(queue_file_lists_0_1_13, 0x802D3EEC);
+US_FN(queue_file_lists_0_13, 0x802D3F30);
+US_FN(queue_file_lists_0_15, 0x802D3F64);
+US_FN(queue_file_lists_17_16_15, 0x802D3F98);
+US_FN(queue_file_list_18, 0x802D3FDC);
+US_FN(print_buffer_layout, 0x802D4000);
+US_FN(clear_once_bits, 0x802D4200);
+US_FN(clear_once_bit, 0x802D420C);
+US_FN(test_and_set_once_bit, 0x802D4230);
+US_FN(set_sprite_word_table, 0x802D426C);
+US_FN(set_sprite_word30_from_table, 0x802D427C);
+// The icon index of a code byte.
+US_FN(func_802D429C_ovl_4A0150, 0x802D429C);
+US_FN(mark_sprite_palette_12, 0x802D4370);
+US_FN(mark_sprite_palette_14, 0x802D43B0);
+US_FN(set_sprite_code_icon, 0x802D43F0);
+US_FN(init_colour_pulse, 0x802D44E8);
+US_FN(step_colour_pulse, 0x802D44FC);
+US_FN(setup_smooth_scroll, 0x802D4608);
+US_FN(step_smooth_scroll, 0x802D4628);
+US_FN(set_selected_player_ref, 0x802D4840);
+US_FN(init_text_element_at, 0x802D4B7C);
+US_FN(random_in_range_bell, 0x802D4BBC);
+US_FN(get_player_data_source2, 0x802D4C50);
+US_FN(pulse_sprite_colour, 0x802D4C7C);
+US_FN(init_sprite_colour_pulse, 0x802D4CE4);
+US_FN(rating_band, 0x802D4D40);
+US_FN(set_player_byte19_low3, 0x802D4D60);
+} // namespace us::screens::s48::fn
+
+namespace us::screens::s48::ram {
+// Overlay data that comes with the cartridge ROM: nineteen file-load lists eight bytes apart
+// (a list runs on to its pair with the end bit), the debug report's first two texts and the
+// sixteen done-once flags, which each load of the section brings back to the image's value.
+constexpr uint32_t s48_file_list = 0x802D5EF0;
+constexpr uint32_t s48_file_list_count = 19;
+constexpr uint32_t layout_report_text_a = 0x802D6F7C;
+constexpr uint32_t layout_report_text_b = 0x802D6FB8;
+constexpr global<uint16_t> once_bits{0x802D6EA0};
+// The work area: the table the sprite word routine reads, and the smooth scroll's position and
+// limit table addresses, its row height and its speed.
+constexpr global<uint32_t> sprite_word_table{0x802D72D0};
+constexpr global<uint32_t> scroll_position_at{0x802D72D4};
+constexpr global<uint32_t> scroll_limits_at{0x802D72D8};
+constexpr global<uint8_t> scroll_row_height{0x802D72DC};
+constexpr global<int8_t> scroll_speed{0x802D72DD};
+} // namespace us::screens::s48::ram
