@@ -130,6 +130,23 @@ TEST_F(TitleCards, SpriteHooksShowTheCardsKindItsVariantAndThePaletteTrial) {
     EXPECT_EQ(y, 32);
 }
 
+TEST_F(TitleCards, BothExitHandlersEndTheCardWithCodeOneAndTheOthersDoNothing) {
+    support::CallLog calls;
+    calls.add(fn::request_sound_256, "256");
+    calls.add(us::frontend::shared::fn::reset_draw_states_0_4, "draw states");
+    calls.add(fn::reset_scene_objects, "objects");
+    calls.add_with_args(fn::begin_screen_exit, "exit", 1);
+    for (const us::routine_id* exit : {&s43::fn::title_card_exit_a, &s43::fn::title_card_exit_b}) {
+        run(*exit);
+        EXPECT_EQ(calls.take(), (std::vector<std::string>{"256", "draw states", "objects", "exit(1)"})) << exit->name;
+    }
+    for (const us::routine_id* idle : {&s43::fn::do_nothing_802bb21c, &s43::fn::do_nothing_802bb224, &s43::fn::do_nothing_802bb22c,
+                                       &s43::fn::do_nothing_802bb234, &s43::fn::do_nothing_802bb23c}) {
+        run(*idle);
+    }
+    EXPECT_TRUE(calls.take().empty());
+}
+
 // The card as a boot reaches it: group S loaded and an entry called from a go-to step.
 class TitleCardRoad : public us_test::ScreenHarness {
 protected:
