@@ -613,6 +613,8 @@ std::span<const routine_table> routine_tables() {
         screens::s40::round_scores_routines(),
         screens::s27::settings_screen_routines(),
         screens::s27::settings_block_routines(),
+        screens::s27::settings_lock_routines(),
+        screens::s27::settings_sprite_routines(),
         screens::s43::title_card_routines(),
         screens::s43::stadium_screen_routines(),
         screens::s48::shared_helper_routines(),

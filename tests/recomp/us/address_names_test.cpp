@@ -144,6 +144,8 @@ const std::vector<shared_slot> shared_slots = {
     // title cards of group S with the pre-match menu of group P.
     {0x802A6AC8,
      {{"us::screens::s38::fn::results_plate_away_step", 38}, {"us::screens::s27::fn::settings_previous_item", 27}}},
+    {0x802A436C, {{"us::screens::s38::fn::set_sprite_word30_64b8", 38}, {"us::screens::s27::fn::init_fade_value_sprite", 27}}},
+    {0x802A4430, {{"us::screens::s38::fn::hide_fixtures_flags_b", 38}, {"us::screens::s27::fn::start_fade_value_sprite_3", 27}}},
     {0x802A757C,
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
     {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ protected:
         }
         put_u8(s27::ram::settings_exit_items.addr, 8);
         put_u8(s27::ram::settings_exit_items.addr + 1, 5);
+        // The lock set-up has tests of its own: here it is a stub that writes the masks a test asks for.
+        locks_ = std::make_unique<support::RoutineStub>(s27::fn::func_802A76AC_ovl_3B7DB0);
     }
     void locks(uint8_t page0, uint8_t page1) {
         put_u8(s27::ram::settings_lock_masks.addr, page0);
@@ -60,7 +63,7 @@ protected:
         }
     }
 
-    support::RoutineStub locks_{s27::fn::func_802A76AC_ovl_3B7DB0};
+    std::unique_ptr<support::RoutineStub> locks_;
 };
 
 TEST_F(SettingsScreen, TheGridLoadsAndStoresAllSixteenCellsWithTheRemappedCell) {
@@ -326,7 +329,7 @@ TEST_F(SettingsScreen, SetUpStateFindsTheFirstFreeItemPerPageInTheMainStyle) {
         SCOPED_TRACE("style " + std::to_string(c.style) + " masks " + std::to_string(c.mask0) + "/" + std::to_string(c.mask1));
         style(c.style);
         mode(4);
-        locks_.does([&c](uint8_t* rdram, recomp_context* ctx) {
+        locks_->does([&c](uint8_t* rdram, recomp_context* ctx) {
             EXPECT_EQ(static_cast<uint8_t>(ctx->r4), 4) << "the match mode";
             recomp::store_u8(rdram, s27::ram::settings_lock_masks.addr, c.mask0);
             recomp::store_u8(rdram, s27::ram::settings_lock_masks.addr + 1, c.mask1);
@@ -465,7 +468,6 @@ protected:
     support::RoutineStub variant_{us::frontend::fn::s60_init};
     support::RoutineStub files_{s48::fn::queue_file_lists_0_5_6};
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
-    support::RoutineStub locks_{s27::fn::func_802A76AC_ovl_3B7DB0};
     support::RoutineStub save_{fn::store_settings_to_save};
 };
 

@@ -54,6 +54,10 @@ namespace us::screens::s27 {
 routine_table settings_screen_routines();
 // The editing grid's load and store, the competition copy and the exit by category.
 routine_table settings_block_routines();
+// The lock and dim masks by match mode and the queries on them.
+routine_table settings_lock_routines();
+// The value sprites, the dependent options, the exit items and the page scroll.
+routine_table settings_sprite_routines();
 } // namespace us::screens::s27
 
 // Section 43 of scene group S.

@@ -958,6 +958,63 @@ US_FN(func_802A8008_ovl_3B7DB0, 0x802A8008);
 US_FN(settings_back_blocked, 0x802A8078);
 // The settings a match mode fixes.
 US_FN(func_802A80BC_ovl_3B7DB0, 0x802A80BC);
+// The settings screen's sprite routines: scroll, value fades, blinks, the dependent on/off
+// options, the two-choice sprites and the exit items.
+US_FN(scroll_settings_sprite, 0x802A412C);
+US_FN(init_scrolled_sprite, 0x802A4144);
+US_FN(step_fade_value_sprite, 0x802A4194);
+US_FN(init_fade_value_sprite, 0x802A436C);
+US_FN(start_fade_value_sprite_0, 0x802A43BC);
+US_FN(start_fade_value_sprite_1, 0x802A43E0);
+US_FN(start_fade_value_sprite_2, 0x802A4408);
+US_FN(start_fade_value_sprite_3, 0x802A4430);
+US_FN(start_fade_value_sprite_4, 0x802A4458);
+US_FN(start_fade_value_sprite_5, 0x802A4480);
+US_FN(start_fade_value_sprite_6, 0x802A44A8);
+US_FN(start_fade_value_sprite_7, 0x802A44D0);
+US_FN(step_dim_fade_value_sprite, 0x802A44F8);
+US_FN(init_dim_fade_value_sprite, 0x802A46F4);
+US_FN(start_dim_fade_value_sprite_0, 0x802A4744);
+US_FN(start_dim_fade_value_sprite_1, 0x802A4768);
+US_FN(start_dim_fade_value_sprite_2, 0x802A4790);
+US_FN(start_dim_fade_value_sprite_3, 0x802A47B8);
+US_FN(start_dim_fade_value_sprite_4, 0x802A47E0);
+US_FN(start_dim_fade_value_sprite_5, 0x802A4808);
+US_FN(start_dim_fade_value_sprite_6, 0x802A4830);
+US_FN(start_dim_fade_value_sprite_7, 0x802A4858);
+US_FN(step_blink_value_sprite, 0x802A4880);
+US_FN(step_locked_value_sprite, 0x802A4A94);
+US_FN(step_dependent_item_open, 0x802A4AB0);
+US_FN(step_dependent_item_closed, 0x802A4B68);
+US_FN(init_blink_value_sprite, 0x802A4C48);
+US_FN(begin_blink_value_sprite, 0x802A4D58);
+US_FN(start_blink_value_sprite_0, 0x802A4DA8);
+US_FN(start_blink_value_sprite_1, 0x802A4DCC);
+US_FN(start_blink_value_sprite_2, 0x802A4DF4);
+US_FN(start_blink_value_sprite_3, 0x802A4E1C);
+US_FN(start_blink_value_sprite_4, 0x802A4E44);
+US_FN(start_blink_value_sprite_5, 0x802A4E6C);
+US_FN(start_blink_value_sprite_6, 0x802A4E94);
+US_FN(start_blink_value_sprite_7, 0x802A4EBC);
+US_FN(update_back_hint_sprite, 0x802A4EE4);
+US_FN(hide_sprite_in_style1, 0x802A5068);
+US_FN(step_exit_item_sprite_a, 0x802A5084);
+US_FN(init_exit_item_sprite, 0x802A5158);
+US_FN(step_exit_item_sprite_b, 0x802A51A8);
+US_FN(start_pair_fade_sprite, 0x802A5628);
+US_FN(start_pair_dim_fade_sprite, 0x802A5864);
+US_FN(start_pair_blink_sprite, 0x802A5AA4);
+US_FN(step_settings_page_scroll, 0x802A6798);
+US_FN(settings_sprite_no_op, 0x802A694C);
+// The lock sets: a page's lock mask for the pad configuration, the queries on the masks and
+// the grid, the listed locked cells cleared and the player options reset.
+US_FN(func_802A760C_ovl_3B7DB0, 0x802A760C);
+US_FN(is_settings_cell_locked, 0x802A7EC8);
+US_FN(is_settings_cell_dimmed, 0x802A7EE4);
+US_FN(is_settings_cell_value, 0x802A7F00);
+US_FN(set_dependent_item_palette, 0x802A7F30);
+US_FN(clear_locked_listed_cells, 0x802A8144);
+US_FN(reset_player_option_cells, 0x802A8238);
 } // namespace us::screens::s27::fn
 
 namespace us::screens::s27::ram {
@@ -979,6 +1036,20 @@ constexpr global<int8_t> settings_page{0x802B5625};
 constexpr global<int16_t> settings_scroll_x{0x802B5626};
 constexpr global_array<uint8_t, 2> settings_lock_masks{0x802B5628};
 constexpr global_array<uint8_t, 2> settings_dim_masks{0x802B562A};
+// More overlay data: the two colour schemes (one per entry style: colour A, A highlighted, B,
+// B highlighted), the dependent option tables per page (controlling item while open, while
+// closed, the item forced to 0 while closed, the dependent item, the controlling item at start),
+// the blink palette codes per style and the pages and items of the listed cells.
+constexpr uint32_t colour_schemes = 0x802ADE0C;
+constexpr uint32_t colour_scheme_bytes = 12;
+constexpr global_array<uint8_t, 2> dependent_control_open{0x802ADFE0};
+constexpr global_array<uint8_t, 2> dependent_control_closed{0x802ADFE4};
+constexpr global_array<uint8_t, 2> dependent_forced_item{0x802ADFE8};
+constexpr global_array<uint8_t, 2> dependent_item{0x802ADFEC};
+constexpr global_array<uint8_t, 2> dependent_control_start{0x802ADFF0};
+constexpr global_array<uint8_t, 6> blink_palette_codes{0x802B4FB0};
+constexpr global_array<uint8_t, 6> listed_cell_pages{0x802B534C};
+constexpr global_array<uint8_t, 6> listed_cell_items{0x802B5354};
 } // namespace us::screens::s27::ram
 
 // Section 34 of scene group P: the pre-match menu.
