@@ -615,6 +615,7 @@ std::span<const routine_table> routine_tables() {
         screens::s27::settings_block_routines(),
         screens::s27::settings_lock_routines(),
         screens::s27::settings_sprite_routines(),
+        screens::s27::path_menu_routines(),
         screens::s43::title_card_routines(),
         screens::s43::stadium_screen_routines(),
         screens::s48::shared_helper_routines(),

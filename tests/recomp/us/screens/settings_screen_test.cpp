@@ -458,7 +458,8 @@ protected:
         put_section_bytes(s27::section, s27::ram::settings_option_counts.addr, counts);
         put_section_bytes(s27::section, s27::ram::settings_exit_items.addr, {8, 5});
         load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
-        note_calls(files_, "files");
+        files_ = std::make_unique<support::RoutineStub>(s48::fn::queue_file_lists_0_5_6);
+        note_calls(*files_, "files");
         note_calls(road_.sprites, "sprites");
     }
 
@@ -466,7 +467,8 @@ protected:
     // The group loader's release patches and variant set-up are not what this screen is about.
     support::RoutineStub patches_{us::frontend::fn::apply_release_patches};
     support::RoutineStub variant_{us::frontend::fn::s60_init};
-    support::RoutineStub files_{s48::fn::queue_file_lists_0_5_6};
+    // Stubbed once the group is loaded: loading it installs section 48 over earlier stubs.
+    std::unique_ptr<support::RoutineStub> files_;
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
     support::RoutineStub save_{fn::store_settings_to_save};
 };

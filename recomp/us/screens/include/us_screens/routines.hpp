@@ -58,6 +58,8 @@ routine_table settings_block_routines();
 routine_table settings_lock_routines();
 // The value sprites, the dependent options, the exit items and the page scroll.
 routine_table settings_sprite_routines();
+// The path menu, the sound option menu and the data variant menu with their template copies.
+routine_table path_menu_routines();
 } // namespace us::screens::s27
 
 // Section 43 of scene group S.

@@ -36,6 +36,9 @@ constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 // Set by a pre-match team screen when it leaves, cleared when the settings screen is left;
 // while it is set some of the settings screen's defaults are not applied.
 constexpr global<uint8_t> flag_byte_80131044{0x80131044};
+// The player editing work area of scene groups R and U: header bytes, then at +0x18 the
+// 56-byte record of the player being made.
+constexpr uint32_t player_edit_work = 0x80130AE8;
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -1015,6 +1018,86 @@ US_FN(is_settings_cell_value, 0x802A7F00);
 US_FN(set_dependent_item_palette, 0x802A7F30);
 US_FN(clear_locked_listed_cells, 0x802A8144);
 US_FN(reset_player_option_cells, 0x802A8238);
+// The path menu of scene group R and the menu template its screen and the two two-choice
+// setting screens are built from (one copy each).
+US_FN(set_image_word_routine_802a82a0, 0x802A82A0);
+US_FN(set_image_word_routine_802a82b4, 0x802A82B4);
+US_FN(set_image_word_routine_802a82c8, 0x802A82C8);
+US_FN(set_image_word_routine_802a82dc, 0x802A82DC);
+US_FN(menu_pointer_fade_routine, 0x802A82F0);
+US_FN(menu_item_palette_step, 0x802A8368);
+US_FN(set_image_word_routine_802a83c8, 0x802A83C8);
+US_FN(place_item_row_routine, 0x802A83DC);
+US_FN(place_cursor_row_routine, 0x802A842C);
+US_FN(menu_cursor_step, 0x802A847C);
+US_FN(menu_blink_step, 0x802A8510);
+US_FN(path_menu_entry, 0x802A85B4);
+US_FN(path_menu_setup, 0x802A85E0);
+US_FN(path_menu_frame, 0x802A8674);
+US_FN(path_menu_confirm, 0x802A86D8);
+US_FN(path_menu_back, 0x802A8744);
+US_FN(path_menu_prev, 0x802A8760);
+US_FN(path_menu_next, 0x802A87C0);
+US_FN(path_menu_ignore_input_802a8820, 0x802A8820);
+US_FN(path_menu_ignore_input_802a8828, 0x802A8828);
+US_FN(path_menu_ignore_input_802a8830, 0x802A8830);
+US_FN(path_menu_ignore_input_802a8838, 0x802A8838);
+US_FN(path_menu_ignore_input_802a8840, 0x802A8840);
+US_FN(path_menu_init, 0x802A8848);
+US_FN(store_path_choice, 0x802A8880);
+// The sound option menu.
+US_FN(set_image_word_routine_802aa500, 0x802AA500);
+US_FN(set_image_word_routine_802aa514, 0x802AA514);
+US_FN(set_image_word_routine_802aa528, 0x802AA528);
+US_FN(set_image_word_routine_802aa53c, 0x802AA53C);
+US_FN(menu_pointer_fade_routine_802aa550, 0x802AA550);
+US_FN(menu_item_palette_step_802aa5c8, 0x802AA5C8);
+US_FN(set_image_word_routine_802aa628, 0x802AA628);
+US_FN(place_item_row_routine_802aa63c, 0x802AA63C);
+US_FN(place_cursor_row_routine_802aa68c, 0x802AA68C);
+US_FN(menu_cursor_step_802aa6dc, 0x802AA6DC);
+US_FN(menu_blink_step_802aa770, 0x802AA770);
+US_FN(sound_option_marker_step, 0x802AA814);
+US_FN(sound_option_entry, 0x802AA850);
+US_FN(sound_option_setup, 0x802AA87C);
+US_FN(sound_option_frame, 0x802AA910);
+US_FN(sound_option_confirm, 0x802AA974);
+US_FN(sound_option_back, 0x802AA9D0);
+US_FN(sound_option_toggle_802aa9ec, 0x802AA9EC);
+US_FN(sound_option_toggle_802aaa48, 0x802AAA48);
+US_FN(sound_option_ignore_input_802aaaa4, 0x802AAAA4);
+US_FN(sound_option_ignore_input_802aaaac, 0x802AAAAC);
+US_FN(sound_option_ignore_input_802aaab4, 0x802AAAB4);
+US_FN(sound_option_ignore_input_802aaabc, 0x802AAABC);
+US_FN(sound_option_ignore_input_802aaac4, 0x802AAAC4);
+US_FN(sound_option_init, 0x802AAACC);
+US_FN(store_sound_option, 0x802AAB1C);
+// The data variant menu.
+US_FN(set_image_word_routine_802aab60, 0x802AAB60);
+US_FN(set_image_word_routine_802aab74, 0x802AAB74);
+US_FN(set_image_word_routine_802aab88, 0x802AAB88);
+US_FN(set_image_word_routine_802aab9c, 0x802AAB9C);
+US_FN(menu_pointer_fade_routine_802aabb0, 0x802AABB0);
+US_FN(menu_item_palette_step_802aac28, 0x802AAC28);
+US_FN(set_image_word_routine_802aac88, 0x802AAC88);
+US_FN(place_item_row_routine_802aac9c, 0x802AAC9C);
+US_FN(place_cursor_row_routine_802aacec, 0x802AACEC);
+US_FN(menu_cursor_step_802aad3c, 0x802AAD3C);
+US_FN(menu_blink_step_802aadd0, 0x802AADD0);
+US_FN(variant_menu_entry, 0x802AAE74);
+US_FN(variant_menu_setup, 0x802AAEA0);
+US_FN(variant_menu_frame, 0x802AAF34);
+US_FN(variant_menu_confirm, 0x802AAF98);
+US_FN(variant_menu_back, 0x802AAFC4);
+US_FN(variant_menu_toggle_802aafe0, 0x802AAFE0);
+US_FN(variant_menu_toggle_802ab030, 0x802AB030);
+US_FN(variant_menu_ignore_input_802ab080, 0x802AB080);
+US_FN(variant_menu_ignore_input_802ab088, 0x802AB088);
+US_FN(variant_menu_ignore_input_802ab090, 0x802AB090);
+US_FN(variant_menu_ignore_input_802ab098, 0x802AB098);
+US_FN(variant_menu_ignore_input_802ab0a0, 0x802AB0A0);
+US_FN(variant_menu_init, 0x802AB0A8);
+US_FN(store_variant_choice, 0x802AB114);
 } // namespace us::screens::s27::fn
 
 namespace us::screens::s27::ram {
@@ -1050,6 +1133,34 @@ constexpr global_array<uint8_t, 2> dependent_control_start{0x802ADFF0};
 constexpr global_array<uint8_t, 6> blink_palette_codes{0x802B4FB0};
 constexpr global_array<uint8_t, 6> listed_cell_pages{0x802B534C};
 constexpr global_array<uint8_t, 6> listed_cell_items{0x802B5354};
+// The three template menus: per menu its screen data record, sprite graphic, handlers, the
+// pointer's row heights, the item sprites' and the cursor's row heights, the five images of the
+// image-word routines and the pointer's image; the cursor and its moved flag in the work area.
+constexpr uint32_t path_menu_screen_data = 0x802AEABC;
+constexpr uint32_t path_menu_sprite_graphic = 0x802AEC38;
+constexpr global_array<uint32_t, 15> path_menu_handlers{0x802B536C};
+constexpr uint32_t path_menu_pointer_rows = 0x802B5360;
+constexpr uint32_t path_menu_item_rows = 0x802B5368;
+constexpr uint32_t path_menu_pointer_image = 0x802AEA2C;
+constexpr global<int8_t> path_menu_cursor{0x802B5630};
+constexpr global<uint8_t> path_menu_moved{0x802B5631};
+constexpr uint32_t sound_option_screen_data = 0x802B4A68;
+constexpr uint32_t sound_option_sprite_graphic = 0x802B4C0C;
+constexpr global_array<uint32_t, 15> sound_option_handlers{0x802B5578};
+constexpr uint32_t sound_option_pointer_rows = 0x802B5568;
+constexpr uint32_t sound_option_item_rows = 0x802B5570;
+constexpr uint32_t sound_option_cursor_rows = 0x802B5574;
+constexpr uint32_t sound_option_pointer_image = 0x802B49FC;
+constexpr global<int8_t> sound_option_cursor{0x802B5660};
+constexpr global<uint8_t> sound_option_moved{0x802B5661};
+constexpr uint32_t variant_menu_screen_data = 0x802B4D8C;
+constexpr uint32_t variant_menu_sprite_graphic = 0x802B4EE8;
+constexpr global_array<uint32_t, 15> variant_menu_handlers{0x802B55C0};
+constexpr uint32_t variant_menu_pointer_rows = 0x802B55B4;
+constexpr uint32_t variant_menu_item_rows = 0x802B55BC;
+constexpr uint32_t variant_menu_pointer_image = 0x802B4CFC;
+constexpr global<int8_t> variant_menu_cursor{0x802B5670};
+constexpr global<uint8_t> variant_menu_moved{0x802B5671};
 } // namespace us::screens::s27::ram
 
 // Section 34 of scene group P: the pre-match menu.
@@ -1258,4 +1369,7 @@ constexpr global<uint32_t> scroll_position_at{0x802D72D4};
 constexpr global<uint32_t> scroll_limits_at{0x802D72D8};
 constexpr global<uint8_t> scroll_row_height{0x802D72DC};
 constexpr global<int8_t> scroll_speed{0x802D72DD};
+// The branch taken through scene group R's menus (0-2 the path menu's choice, 3 the team table
+// outside match mode 1, 4 set by other screens), kept while the group is loaded.
+constexpr global<uint8_t> group_r_path{0x802D732D};
 } // namespace us::screens::s48::ram
