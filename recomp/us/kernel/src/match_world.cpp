@@ -492,7 +492,7 @@ void setup_presentation_camera(uint8_t* rdram, recomp_context* ctx) {
     ram::global_flags(rdram) |= flag_presentation;
     r.call(scene3d::fn::set_camera_fovy, 15.0f);
     r.call(match::fn::reset_record_80271c38);
-    r.call(match::fn::start_presentation_modules);
+    r.call(match::fn::start_penalty_scene);
     store<uint8_t>(rdram, state(r).addr() + pause_flag, 0);
     play_phase_byte_17(rdram) = 0;
     ram::presentation_step(rdram) = 0;
@@ -547,7 +547,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_scene_presentation_frame);
     switch (ram::presentation_step(rdram)) {
     case 0:
-        r.call(match::fn::run_presentation_frame_step);
+        r.call(match::fn::run_penalty_scene);
         r.call(scene3d::fn::update_end_situation_flags);
         r.call(match::fn::track_ball_for_goal_nets);
         step_phase_and_cues(r);

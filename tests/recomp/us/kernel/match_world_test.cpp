@@ -137,7 +137,7 @@ protected:
             {fn::load_overlay_53, "ovl53", 0},
             {fn::load_overlay_54, "ovl54", 0},
             {fn::request_team_sound_from_table, "team_sound", 0},
-            {fn::run_presentation_frame_step, "presentation", 0},
+            {fn::run_penalty_scene, "presentation", 0},
             {fn::load_overlay_50, "ovl50", 0},
             {fn::load_overlay_51, "ovl51", 0},
             {fn::load_overlay_5, "ovl5", 0},
@@ -146,7 +146,7 @@ protected:
             {fn::assign_initial_controls, "order_players", 0},
             {fn::set_base_lod_level, "lod", 1},
             {fn::set_camera_fovy, "fovy", 0},
-            {fn::start_presentation_modules, "presentation_modules", 0},
+            {fn::start_penalty_scene, "presentation_modules", 0},
             {fn::init_rumble_records, "rumble_records", 0},
             {fn::reset_rumble, "rumble_reset", 0},
         });

@@ -45,8 +45,8 @@ protected:
         {fn::load_presentation_overlays_in_steps, "load_presentation"},
         {fn::run_replay_playback_step, "playback"},
         {fn::step_match_ball_frame, "ball"},
-        {fn::check_period_clock, "period_clock"},
-        {fn::get_phase_acted, "match_end"},
+        {fn::run_period_end_control, "period_clock"},
+        {fn::func_80255C78_ovl_4A9360, "match_end"},
         {fn::update_ball_against_goal_frame, "goal_frame"},
         {fn::guard_ball_position_jump, "guard_jump"},
         {fn::run_restart_countdown, "restart_countdown"},
@@ -259,8 +259,8 @@ TEST_F(LogicStep, EarlyEnds) {
     const Case cases[] = {
         {"presentation loading", [&] { put_u8(presentation_addr, 2); }, 1, {"load_presentation"}, false},
         {"replay playback in the match scene", [&] { put_u32(ram::restart_state_addr + 0x20, 0x100); }, 0, {"playback"}, false},
-        {"period clock", [&] { results[fn::check_period_clock.addr.vram] = 1; }, 1, {"ball", "period_clock"}, true},
-        {"match end", [&] { results[fn::get_phase_acted.addr.vram] = 0x80000000u; }, 1,
+        {"period clock", [&] { results[fn::run_period_end_control.addr.vram] = 1; }, 1, {"ball", "period_clock"}, true},
+        {"match end", [&] { results[fn::func_80255C78_ovl_4A9360.addr.vram] = 0x80000000u; }, 1,
          {"ball", "period_clock", "match_end"}, true},
     };
     for (const Case& c : cases) {
@@ -482,7 +482,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
     RoutineStub random(fn::get_random, [n = 0u](uint8_t*, recomp_context* c) mutable { c->r2 = (n += 0x9E37u); });
     std::vector<std::unique_ptr<RoutineStub>> absent;
     for (const recomp::fn_addr f :
-         {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
+         {fn::step_match_ball_frame, fn::run_period_end_control, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
           fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
           fn::update_team_in_possession, fn::update_team_positioning, fn::enlist_figure_for_ball_meeting, fn::run_figure_control_step,
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::resolve_body_contact,

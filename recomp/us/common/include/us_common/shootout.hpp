@@ -159,8 +159,12 @@ struct shootout_actor : record_view<shootout_actor> {
     // The kicker's record past the fields both actors share.
     static constexpr uint32_t kicker_frames_offset = 0xB0;
     kicker_frames frames() const { return {rdram(), addr() + kicker_frames_offset, who()}; }
+    // The computer goalkeeper's steering record.
+    static constexpr uint32_t keeper_mover_offset = 0x94;
+    aim_mover keeper_mover() const { return {rdram(), addr() + keeper_mover_offset, who()}; }
     mem_ref<uint32_t> keeper_figure() const { return field<uint32_t, 0xB4>(); }
 };
+static_assert(shootout_actor::keeper_mover_offset + aim_mover::size == 0xB4);
 
 // The shot ball: position, flight and the flags the kick cycle judges by.
 struct shootout_ball : record_view<shootout_ball> {

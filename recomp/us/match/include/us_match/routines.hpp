@@ -328,6 +328,13 @@ namespace us::match::phase {
 // Section 49: the match team files and the two team images.
 routine_table team_file_routines();
 routine_table team_image_routines();
+// The play phases: the period end and the closing actions, the phase sequences and the penalty
+// scene's frame, the match outcome.
+routine_table phase_control_routines();
+routine_table phase_sequence_routines();
+routine_table match_outcome_routines();
+// The score-display sequence of a stoppage.
+routine_table score_display_routines();
 } // namespace us::match::phase
 
 namespace us::match::keeper {

@@ -203,7 +203,7 @@ uint32_t logic_step(const routine& r) {
     s.drawn_value() = static_cast<uint16_t>(r.call<uint32_t>(scene3d::fn::get_random));
     r.call(fn::step_match_ball_frame);
     if (in_match) {
-        if (r.call<uint32_t>(fn::check_period_clock) != 0 || r.call<uint32_t>(fn::get_phase_acted) != 0) {
+        if (r.call<uint32_t>(fn::run_period_end_control) != 0 || r.call<uint32_t>(fn::func_80255C78_ovl_4A9360) != 0) {
             return 1;
         }
         r.call(fn::update_ball_against_goal_frame);

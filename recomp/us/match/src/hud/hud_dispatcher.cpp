@@ -87,15 +87,15 @@ void step_event_banners(const routine& r) {
     if (phase == penalty_phase) {
         ram::event_banner_second(rdram) = ram::clock_seconds_elapsed(rdram).get();
         ram::event_banner_code(rdram) = penalty_banner;
-        r.call(fn::step_event_banner);
+        r.call(fn::begin_score_display);
     } else if ((ball(r).foul_flags() & event_pending) != 0) {
         ram::event_banner_code(rdram) = 0;
-        r.call(fn::step_event_banner);
+        r.call(fn::begin_score_display);
         ram::event_banner_second(rdram) = ram::clock_seconds_elapsed(rdram).get();
     } else if (phase != 0 && !practice_mode(match_mode(r))) {
-        r.call(fn::choose_event_banner_for_phase);
+        r.call(fn::choose_score_display_kind);
         if (ram::event_banner_code(rdram) != 0) {
-            r.call(fn::step_event_banner);
+            r.call(fn::begin_score_display);
         }
     }
 }
@@ -123,7 +123,7 @@ void func_801DD3B8_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::tick_match_clock);
             r.call(fn::draw_clock_panel, 0);
         }
-        r.call(fn::run_event_banner_frame);
+        r.call(fn::run_score_display_frame);
         break;
     case hud_modes::goal_sequence:
         lock_start(r);

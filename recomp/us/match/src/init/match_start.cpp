@@ -55,7 +55,6 @@ constexpr uint32_t option_mask_rows = 0x8022BB9C;
 constexpr global<uint8_t> captain_player{0x800A0739};
 // Cleared at the start; the goal scene sets it when it writes its snapshot.
 constexpr auto scene_3_half = ram::goal_snapshot_written;
-constexpr global<uint16_t> clock_half{0x801307C4};
 constexpr global<uint8_t> mode_4_option_70{ram::match_setup_copy_addr};
 constexpr global<uint8_t> substitutions_on{gfx2d::ram::substitution_allowed};
 constexpr uint32_t stoppage_halves[] = {scene3d::ram::ball_out_quadrant, scene3d::ram::ball_out_quadrant + 2,
@@ -170,7 +169,7 @@ void place_for_kick_off(const routine& r) {
     b.flags_a() = restart_not_taken;
     r.call(fn::place_teams_for_kickoff);
     r.call(fn::set_kickoff_countdown, uint32_t{kick_off_countdown});
-    clock_half(r.rdram()) = 0;
+    ram::clock_half(r.rdram()) = 0;
 }
 
 void set_play_phase(const routine& r) {

@@ -27,7 +27,7 @@ constexpr global<uint8_t> goal_kick_byte{0x8013082B};
 constexpr global<uint8_t> previous_goal_side{0x80130829};
 
 // Cue records requested, and cue ids.
-constexpr uint32_t goal_call = 0x8007DBF8;
+constexpr uint32_t goal_call = ram::goal_call_cue;
 constexpr uint32_t first_goal_call = 0x8026C1E0;
 constexpr uint32_t lead_again_call = 0x8026C1E8;
 constexpr uint32_t goal_count_call = 0x8026C1F8;

@@ -39,7 +39,7 @@ void get_team_match_result(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.arg<team_record>();
     const team_record o = opponent_of(r, t);
     uint32_t result = result_none;
-    if (r.call(fn::is_two_leg_aggregate_level) != 0) {
+    if (r.call(fn::is_aggregate_level) != 0) {
         result = result_none;
     } else if (play_phase(r) == phase_shootout) {
         result = o.shootout_goals() < t.shootout_goals() ? result_won : result_lost;

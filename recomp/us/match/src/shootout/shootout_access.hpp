@@ -64,6 +64,8 @@ void clamp_aim_point_call(const aim_block& a);
 void aim_point_to_stick(float x, float y, const aim_block& a, const shootout_actor& actor);
 bool steer_aim_towards_target(const routine& r, const aim_mover& m, const aim_block& a, const shootout_actor& actor);
 void choose_computer_shot(const routine& r, const shootout_actor& kicker, uint32_t keeper);
+// The computer goalkeeper's random guess of the shot, as its steering target.
+void choose_keeper_guess(const routine& r, const shootout_actor& keeper);
 
 // A draw of the console's generator.
 inline uint32_t console_draw(const routine& r) { return r.call(os::fn::sdk_random); }

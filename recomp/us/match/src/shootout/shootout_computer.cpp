@@ -136,11 +136,206 @@ void choose_computer_shot(const routine& r, const shootout_actor& kicker, uint32
     }
 }
 
+void choose_keeper_guess(const routine& r, const shootout_actor& keeper) {
+    const aim_block a = keeper.aim();
+    const aim_mover m = keeper.keeper_mover();
+    const float x = static_cast<float>(shootout_random_spread(r, trunc_w(a.lateral_limit() * 1000.0f))) * 0.001f;
+    const float y =
+        static_cast<float>(shootout_random_spread(r, trunc_w((aim_base_y - a.reach_half_height()) * 1000.0f))) * 0.001f +
+        aim_base_y;
+    m.target(0) = x;
+    m.target(1) = y;
+}
+
 } // namespace shootout
 
 namespace {
 
 using namespace shootout;
+
+// The computer goalkeeper: its sideways bursts before the kick, its read of the shot at the
+// kick and its reaction time after it.
+constexpr uint16_t keeper_step_one_way = 0x10;
+constexpr uint16_t keeper_step_other_way = 0x2000;
+constexpr uint16_t keeper_dive = 0x8000;
+constexpr float keeper_follow_distance = 15.0f;
+constexpr float keeper_line_half_width = 10.0f;
+constexpr int16_t keeper_step_limit = 10;
+constexpr int16_t keeper_far_steps = 20;
+constexpr int16_t keeper_follow_far = 15;
+
+void clamp_keeper_guess(const aim_mover& m, const aim_block& a) {
+    const float limit = a.lateral_limit();
+    if (m.target(0) >= limit) {
+        m.target(0) = limit;
+    } else if (m.target(0) <= -limit) {
+        m.target(0) = -limit;
+    }
+    if (m.target(1) >= a.highest_y()) {
+        m.target(1) = a.highest_y().get();
+    } else if (m.target(1) <= a.lowest_y()) {
+        m.target(1) = a.lowest_y().get();
+    }
+}
+
+// The kicker's aim point as the goalkeeper sees it, scaled by its precision.
+void target_kicker_aim(const aim_mover& m, const shootout_actor& kicker, float scale) {
+    m.target(0) = kicker.aim().aim_x() * scale;
+    m.target(1) = kicker.aim().aim_y() * scale;
+}
+
+void follow_or_guess(const routine& r, const shootout_actor& keeper, const shootout_actor& kicker) {
+    const aim_mover m = keeper.keeper_mover();
+    if (draw_below(r, 101) <= 50) {
+        target_kicker_aim(m, kicker, m.precision());
+        clamp_keeper_guess(m, keeper.aim());
+    } else {
+        choose_keeper_guess(r, keeper);
+    }
+}
+
+// The dive's aim jumps to the target the goalkeeper settled on.
+void jump_to_target(const shootout_actor& keeper) {
+    const aim_mover m = keeper.keeper_mover();
+    const aim_block a = keeper.aim();
+    clamp_keeper_guess(m, a);
+    a.aim_x() = m.target(0).get();
+    a.aim_y() = m.target(1).get();
+    aim_point_to_stick(m.target(0), m.target(1), a, keeper);
+}
+
+void choose_keeper_response(const routine& r, const shootout_actor& keeper, const shootout_actor& kicker, int8_t level) {
+    const aim_mover m = keeper.keeper_mover();
+    if (level == 0) {
+        m.target(0) = kicker.frames().kept_aim(0).get();
+        m.target(1) = kicker.frames().kept_aim(1).get();
+        jump_to_target(keeper);
+        return;
+    }
+    // The generator is run on by a number of draws it chooses itself.
+    const uint32_t skipped = draw_below(r, 1000);
+    for (uint32_t i = 0; i < skipped; i++) {
+        console_draw(r);
+    }
+    const uint32_t range = level == 3 ? 93 : (level == 4 ? 86 : 101);
+    if (draw_below(r, range) <= 25) {
+        const int32_t p = trunc_w(m.precision() * 100.0f);
+        target_kicker_aim(m, kicker, p < static_cast<int32_t>(draw_below(r, 111)) ? m.precision().get() : 1.0f);
+        jump_to_target(keeper);
+        return;
+    }
+    if (draw_below(r, 101) <= 50) {
+        choose_keeper_guess(r, keeper);
+        return;
+    }
+    const uint32_t speed_draw = draw_below(r, 101);
+    if (speed_draw <= 33) {
+        m.speed() *= 1.25f;
+    } else if (speed_draw >= 67) {
+        m.speed() *= 0.75f;
+    }
+    for (uint32_t i = 0; i < 2; i++) {
+        const uint32_t d = draw_below(r, 101);
+        if (d <= 33) {
+            m.ramp(i) *= 1.5f;
+        } else if (d >= 67) {
+            m.ramp(i) = 0.75f;
+        }
+    }
+}
+
+void choose_shuffle(const routine& r, const shootout_state& s, const shootout_actor& keeper,
+                    const shootout_actor& kicker) {
+    const aim_mover m = keeper.keeper_mover();
+    const int32_t t = 100 - trunc_w(m.precision() * 100.0f);
+    const int16_t offset = m.sideways_steps();
+    uint8_t side = 0;
+    int32_t frames = 0;
+    if (static_cast<int32_t>(draw_below(r, 201)) > t) {
+        if (static_cast<int32_t>(draw_below(r, 201)) > t) {
+            frames = 10 + static_cast<int32_t>(draw_below(r, 20));
+        } else {
+            if (offset > keeper_far_steps) {
+                side = 2;
+            } else if (offset < -keeper_far_steps) {
+                side = 1;
+            } else {
+                side = draw_below(r, 1000) < 500 ? 1 : 2;
+            }
+            frames = 5 + static_cast<int32_t>(draw_below(r, 5));
+        }
+    } else {
+        const float d = kicker.aim().aim_x() - keeper.position(0);
+        const bool plus_z = (s.flags() & shootout_state::goal_at_plus_z) != 0;
+        if (d > keeper_follow_distance) {
+            side = plus_z ? 2 : 1;
+        } else if (d < -keeper_follow_distance) {
+            side = plus_z ? 1 : 2;
+        }
+        if ((side == 2 && offset < -keeper_follow_far) || (side == 1 && offset > keeper_follow_far)) {
+            side = 0;
+        }
+        frames = 5 + static_cast<int32_t>(r.rem(console_draw(r), static_cast<uint32_t>(trunc_w(m.precision() * 10.0f))));
+    }
+    s52::ram::keeper_shuffle_side(r.rdram()) = side;
+    m.timer() = static_cast<int16_t>(frames);
+}
+
+void run_keeper_shuffle(const routine& r, const shootout_state& s, const shootout_actor& keeper,
+                        const shootout_actor& kicker) {
+    const aim_mover m = keeper.keeper_mover();
+    if (m.timer() < 1) {
+        choose_shuffle(r, s, keeper, kicker);
+        return;
+    }
+    const uint8_t side = s52::ram::keeper_shuffle_side(r.rdram());
+    if (side == 1) {
+        keeper.held() |= keeper_step_one_way;
+        m.sideways_steps() += 1;
+    } else if (side == 2) {
+        keeper.held() |= keeper_step_other_way;
+        m.sideways_steps() -= 1;
+    }
+    m.timer() -= 1;
+    const float x = keeper.position(0);
+    const int16_t offset = m.sideways_steps();
+    if (x > keeper_line_half_width || x < -keeper_line_half_width || offset > keeper_step_limit ||
+        offset < -keeper_step_limit) {
+        m.timer() = 0;
+    }
+}
+
+void run_computer_keeper(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::run_computer_keeper);
+    const shootout_state s = state_arg(r);
+    const shootout_actor keeper = s.keeper();
+    const shootout_actor kicker = s.kicker();
+    const aim_mover m = keeper.keeper_mover();
+    const bool new_target = steer_aim_towards_target(r, m, keeper.aim(), keeper);
+    const uint16_t flags = s.flags();
+    if ((flags & shootout_state::kick_running) == 0) {
+        if (new_target) {
+            choose_keeper_guess(r, keeper);
+        }
+        run_keeper_shuffle(r, s, keeper, kicker);
+    } else if ((flags & shootout_state::ball_kicked) != 0) {
+        choose_keeper_response(r, keeper, kicker, s.skill_level());
+        m.timer() = static_cast<int16_t>(trunc_w(static_cast<float>(s.ball().flight_steps()) * (1.0f - m.precision())));
+        s.flags() &= static_cast<uint16_t>(~shootout_state::ball_kicked);
+    } else if ((s.ball().flags() & shootout_ball::moving) == 0) {
+        if ((kicker.flags() & shootout_actor::running_up) != 0 && new_target) {
+            follow_or_guess(r, keeper, kicker);
+        }
+    } else {
+        if (m.timer() > 0 && (flags & shootout_state::paused) == 0) {
+            m.timer() -= 1;
+        }
+        if (m.timer() == 0) {
+            keeper.pressed() |= keeper_dive;
+            m.timer() -= 1;
+        }
+    }
+}
 
 constexpr uint32_t computer_section = 52;
 constexpr int8_t hides_marker_from = 2;
@@ -189,6 +384,7 @@ void run_computer_kicker(uint8_t* rdram, recomp_context* ctx) {
 routine_table shootout_computer_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(run_computer_kicker),
+        US_ROUTINE(run_computer_keeper),
         US_ROUTINE(clear_aim_mover),
     };
     return {computer_section, table};

@@ -27,14 +27,14 @@ protected:
                      {fn::draw_clock_panel, "clock panel", 1},
                      {fn::tick_match_clock, "tick", 0},
                      {fn::draw_team_flag_markers, "flags", 0},
-                     {fn::step_event_banner, "banner step", 0},
-                     {fn::run_event_banner_frame, "banner frame", 0},
+                     {fn::begin_score_display, "banner step", 0},
+                     {fn::run_score_display_frame, "banner frame", 0},
                      {fn::func_801E331C_ovl_289BA0, "goal sequence", 0},
                      {fn::set_team_flags_by_button_combo, "flag combo", 0},
                      {fn::func_801E4F84_ovl_289BA0, "after replay", 0},
                      {fn::func_801E59F0_ovl_289BA0, "substitutions", 0},
                      {fn::return_to_match_view, "return to view", 0}});
-        log.add(fn::choose_event_banner_for_phase, "choose banner").does([this](uint8_t*, recomp_context*) {
+        log.add(fn::choose_score_display_kind, "choose banner").does([this](uint8_t*, recomp_context*) {
             log.note("choose banner");
             put_u8(ram::event_banner_code.addr, 3);
         });

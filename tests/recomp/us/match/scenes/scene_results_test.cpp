@@ -23,7 +23,7 @@ constexpr uint32_t ordering = 0x80710000;
 class SceneResults : public us_test::GoalSceneTest {
 protected:
     SceneResults() {
-        aggregate_ = std::make_unique<support::RoutineStub>(fn::is_two_leg_aggregate_level,
+        aggregate_ = std::make_unique<support::RoutineStub>(fn::is_aggregate_level,
                                                             [this](uint8_t*, recomp_context* c) { c->r2 = aggregate; });
         mode5_ = std::make_unique<support::RoutineStub>(fn::check_match_mode_5_unassigned,
                                                         [this](uint8_t*, recomp_context* c) { c->r2 = mode5; });

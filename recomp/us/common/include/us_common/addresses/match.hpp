@@ -756,8 +756,6 @@ US_FN(update_team_positioning, 0x801B7294);
 US_FN(enlist_figure_for_ball_meeting, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
-US_FN(check_period_clock, 0x80255810);
-US_FN(get_phase_acted, 0x80255C78);
 US_FN(handle_player_request_flags, 0x80257F10);
 US_FN(update_figure_screen_position, 0x8025A29C);
 US_FN(update_team_in_possession, 0x802761F0);
@@ -2124,8 +2122,6 @@ US_FN(prepare_team_choices, 0x8022B094);
 US_FN(load_scene_file_by_index, 0x8022B4F8);
 US_FN(empty_prematch_step, 0x8022BA88);
 US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
-US_FN(start_presentation_modules, 0x802493A0);
-US_FN(run_presentation_frame_step, 0x80249450);
 US_FN(run_clock_cues, 0x80259308);
 US_FN(start_section_57_scene, 0x8027479C);
 US_FN(create_deferred_scene_objects, 0x802A968C);
@@ -2423,13 +2419,12 @@ US_FN(assign_team_action_records, 0x801EF424);
 US_FN(set_up_phase_16_team, 0x801EF86C);
 US_FN(set_up_goal_scene_other_team, 0x801EFB58);
 US_FN(set_team_top_three_records, 0x801EFE08);
-// The goal-scene module's shared tests (section 9), and the match logic's two-leg tie test.
+// The goal-scene module's shared tests (section 9).
 US_FN(find_nth_teammate_in_order, 0x801EDE14);
 US_FN(is_team_behind_late, 0x801EE5A0);
 US_FN(get_team_match_result, 0x801EF368);
 US_FN(find_team_figure_by_scene_role, 0x801EFB10);
 US_FN(get_conceding_reaction, 0x801F2040);
-US_FN(is_two_leg_aggregate_level, 0x80254CDC);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -2454,7 +2449,6 @@ constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
 constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
 constexpr global<double> facing_away_threshold{0x801DBFD0};
-constexpr uint32_t goal_camera_routine = 0x801F5770;
 // The foul decision: variation code, the reaction tables, the view angle and point, the
 // gathering point's offset angle and the placement point's doubles.
 constexpr global<uint16_t> foul_variation{0x802DBDDC};
@@ -2658,10 +2652,39 @@ US_FN(draw_practice_hud, 0x801EF594);
 US_FN(show_practice_timer, 0x801EF6A8);
 US_FN(clear_result_marker, 0x801EFA18);
 US_FN(practice_frame_pre_step, 0x801EFA30);
-// The event banners and the team resources of the match logic (section 49).
-US_FN(step_event_banner, 0x80239300);
-US_FN(run_event_banner_frame, 0x8023933C);
-US_FN(choose_event_banner_for_phase, 0x80239CF4);
+// The score-display sequence and the team resources of the match logic (section 49).
+US_FN(begin_score_display, 0x80239300);
+US_FN(run_score_display_frame, 0x8023933C);
+US_FN(run_score_display_step, 0x8023937C);
+US_FN(step_wait_then_banner, 0x802393E8);
+US_FN(step_wait, 0x80239450);
+US_FN(step_banner_slide_in, 0x80239484);
+US_FN(step_banner_slide_out, 0x80239574);
+US_FN(place_result_model_by_goals, 0x8023962C);
+US_FN(place_result_model_by_side_flag, 0x8023969C);
+US_FN(place_result_model_by_second_score, 0x80239708);
+US_FN(step_decide_after_event, 0x80239784);
+US_FN(step_final_result, 0x80239988);
+US_FN(step_mark_busy_at_end, 0x80239A70);
+US_FN(step_set_idle, 0x80239AB4);
+US_FN(step_result_music, 0x80239AC8);
+US_FN(step_result_hold, 0x80239B3C);
+US_FN(step_wait_then_restart_banner, 0x80239B78);
+US_FN(step_end_sequence, 0x80239BDC);
+US_FN(step_tear_down, 0x80239BF4);
+US_FN(step_banner_slide_out_to_play, 0x80239C1C);
+US_FN(step_refresh_then_step_4, 0x80239CC0);
+US_FN(choose_score_display_kind, 0x80239CF4);
+US_FN(show_event_banner, 0x80239D90);
+US_FN(func_80239EA4_ovl_4A9360, 0x80239EA4);
+US_FN(build_player_panel, 0x80239FAC);
+US_FN(move_player_panel, 0x8023A3AC);
+US_FN(free_panel_objects, 0x8023A45C);
+US_FN(shift_player_panel, 0x8023A4D0);
+US_FN(show_final_result, 0x8023A590);
+US_FN(shift_result_sprites, 0x8023A870);
+// The frame loop's reset of the match screen after an event (section 2).
+US_FN(reset_match_screen, 0x801E4BA8);
 US_FN(load_match_team_files, 0x8023A8C0);
 US_FN(store_team_resource_pair_entries, 0x8023ECF4);
 } // namespace us::match::fn
@@ -3776,7 +3799,6 @@ US_FN(set_goal_kick_target, 0xC0154D80);
 US_FN(set_corner_kick_target, 0xC0154D90);
 US_FN(set_free_kick_target, 0xC0154DA0);
 US_FN(update_team_decisions, 0xC0154DB0);
-US_FN(clear_halfword_80270610, 0x80254910);
 US_FN(func_80272198_ovl_4E23D0, 0x80272198);
 } // namespace us::match::fn
 
@@ -3823,4 +3845,64 @@ namespace us::match::s52::ram {
 // By skill level: a draw modulo 100 above the level's value makes the computer kicker's shot
 // the strong one.
 constexpr global_array<int16_t, 5> shot_choice_thresholds{0x80275ED0};
+// The computer goalkeeper's sideways burst: 0 none, 1 or 2 the side it steps to.
+constexpr global<uint8_t> keeper_shuffle_side{0x80275EDA};
 } // namespace us::match::s52::ram
+
+// The play phases of the match logic (section 49): the period end, the phase sequences and their
+// closing actions, the match outcome and the penalty scene's start and frame.
+namespace us::match::fn {
+US_FN(start_penalty_scene, 0x802493A0);
+US_FN(run_penalty_scene, 0x80249450);
+US_FN(tally_side0_defeat, 0x80254710);
+US_FN(tally_side0_draw, 0x80254728);
+US_FN(clear_halfword_80270610, 0x80254910);
+US_FN(update_team_stamina_levels, 0x80254920);
+US_FN(settle_match_outcome, 0x802549A0);
+US_FN(is_aggregate_level, 0x80254CDC);
+US_FN(func_80254DE8_ovl_4A9360, 0x80254DE8);
+US_FN(continue_to_deciding_period, 0x80255468);
+US_FN(close_match_to_front_end, 0x80255500);
+US_FN(check_continue_request, 0x80255554);
+US_FN(set_period_end_delay, 0x8025577C);
+US_FN(release_ball_at_period_end, 0x8025578C);
+US_FN(run_period_end_control, 0x80255810);
+US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
+// The scene modules' camera entries the period end starts (sections 11 and 12), and the team
+// ordering of the match start that the drill restart runs again.
+US_FN(start_scene_camera_module, 0x801F5770);
+US_FN(start_end_scene_camera_blend, 0x801F5A00);
+US_FN(order_teams_for_phase, 0x80227BA8);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The play-phase variables (overlay BSS).
+constexpr global<int16_t> period_end_wait{0x80270600};
+constexpr global<uint16_t> period_confirm_count{0x80270602};
+constexpr global<int32_t> period_wait_counter{0x80270604};
+constexpr global<uint16_t> end_fade_counter{0x80270608};
+constexpr global<uint16_t> end_confirm_state{0x8027060A};
+constexpr global<uint16_t> end_action_base{0x8027060C};
+constexpr global<uint16_t> end_fade_length{0x8027060E};
+constexpr global<uint16_t> phase_frame_counter{0x80270610};
+constexpr global<uint8_t> phase_acted{0x80270612};
+constexpr global<uint16_t> period_end_delay{0x80270614};
+constexpr global<uint16_t> overtime_frames{0x80270616};
+// Frames a continue request has been waited for.
+constexpr global<uint16_t> continue_wait_frames{0x802DBDD2};
+// The practice flags (bit 0x2: a practice attempt of match mode 9) and the camera view the
+// practice keeps for the front end.
+constexpr global<uint16_t> practice_flags{0x801A6CC0};
+constexpr global<uint8_t> practice_camera_view{0x801A6CDA};
+// The kernel's frame count that a decided match's end scene waits.
+constexpr global<uint32_t> end_scene_wait_frames{0x8007CC38};
+// The featured player's result bytes: the deciding foul and a rating of 96 or more.
+constexpr global<uint8_t> featured_foul_result{0x8012BF76};
+constexpr global<uint8_t> featured_rating_result{0x8012BF75};
+// The commentary's call after a goal.
+constexpr uint32_t goal_call_cue = 0x8007DBF8;
+// A clock halfword the match start and the drill restart clear.
+constexpr global<uint16_t> clock_half{0x801307C4};
+// The records whose bit 0x8 the penalty scene clears at its start (35 of 256 bytes).
+constexpr uint32_t penalty_scene_records = 0x801A30D0;
+} // namespace us::match::ram

@@ -1,0 +1,257 @@
+// The score-display sequence: the banner's slide, the player panel by shirt number and its kinds,
+// the kind-12 start and its first-time cue, the final result's sprites, the result models, a
+// stoppage run through the step table, and a step past the table.
+#include "phase_test.hpp"
+#include "support/fatal.hpp"
+
+#include <map>
+
+namespace {
+
+namespace fn = us::match::fn;
+namespace pa = us_test::phase_addr;
+using Log = std::vector<std::string>;
+
+constexpr uint32_t step = 0x8013081D;
+constexpr uint32_t kind = 0x8013081E;
+constexpr uint32_t timer = 0x801307B0;
+constexpr uint32_t screen_mode = 0x80130807;
+constexpr uint32_t panel_active = 0x8026E010;
+constexpr uint32_t step_table = 0x8026D5A0;
+constexpr uint32_t kind_table = 0x8025CC88;
+constexpr uint32_t first_kind12 = 0x8025CC9A;
+constexpr uint32_t countdown = 0x80130802;
+
+uint32_t sprite(uint32_t n) { return 0x8013EF5C + 60 * n; }
+
+class ScoreDisplay : public us_test::PhaseTest {
+protected:
+    ScoreDisplay() {
+        images.does([this](uint8_t*, recomp_context* ctx) {
+            const uint32_t n = (static_cast<uint32_t>(ctx->r4) - sprite(0)) / 60;
+            image_of[n] = static_cast<uint32_t>(ctx->r5) & 0xFFFF;
+        });
+    }
+    int16_t x(uint32_t n) const { return static_cast<int16_t>(u16(sprite(n) + 0x20)); }
+    int16_t y(uint32_t n) const { return static_cast<int16_t>(u16(sprite(n) + 0x24)); }
+    bool shown(uint32_t n) const { return u8(sprite(n) + 0x04) != 0; }
+
+    std::map<uint32_t, uint32_t> image_of;
+    support::RoutineStub images{us::engine::fn::set_sprite_by_id};
+    support::RoutineStub palette{us::gfx2d::fn::set_sprite_palette};
+    support::RoutineStub fixed_palette{us::gfx2d::fn::point_sprite_palette_fixed};
+    support::RoutineStub name_element{us::scene3d::fn::init_team_entry_element};
+    support::RoutineStub name_image{fn::figure_marker_image};
+    support::RoutineStub bank{fn::figure_palette_bank};
+    support::RoutineStub code{fn::figure_palette_code};
+};
+
+TEST_F(ScoreDisplay, TheBannerSlidesFrom240To160InEightFrames) {
+    put_u8(kind, 2);
+    run(fn::show_event_banner);
+    EXPECT_EQ(x(107), 240);
+    EXPECT_EQ(y(107), 128);
+    EXPECT_EQ(u8(sprite(107) + 0x11), 0u);
+    put_u8(step, 2);
+    for (int i = 1; i <= 8; i++) {
+        run(fn::step_banner_slide_in);
+        EXPECT_EQ(x(107), 240 - 10 * i);
+        EXPECT_EQ(u8(sprite(107) + 0x11), 31 * i);
+        EXPECT_EQ(u8(step), 2u);
+    }
+    run(fn::step_banner_slide_in);
+    EXPECT_EQ(x(107), 160);
+    EXPECT_EQ(u8(sprite(107) + 0x11), 255u);
+    EXPECT_EQ(u16(timer), 40u);
+    EXPECT_EQ(u8(step), 3u);
+    EXPECT_FALSE(shown(108)) << "kind 2 shows no panel";
+}
+
+TEST_F(ScoreDisplay, ThePlayerPanelShowsTheShirtNumber) {
+    struct shirt_case {
+        uint16_t shirt;
+        bool tens;
+        int16_t units_x;
+        uint32_t units_image;
+    };
+    const shirt_case cases[] = {{7, false, 394, 514}, {17, true, 401, 514}, {0x40 | 10, true, 401, 507}};
+    for (const shirt_case& c : cases) {
+        SCOPED_TRACE(c.shirt);
+        fill_rdram(sprite(108), 0, 60 * 10);
+        put_u32(0x801A6D7C, support::MatchState::figure(1, 4));
+        put_u16(match.fig(1, 4).player() + 0x0A, c.shirt);
+        put_u8(kind, 3);
+        image_of.clear();
+        run(fn::show_event_banner);
+        EXPECT_EQ(u16(panel_active), 1u);
+        EXPECT_EQ(image_of[108], 557u);
+        EXPECT_EQ(image_of[114], 563u) << "side 1";
+        EXPECT_EQ(shown(115), c.tens);
+        if (c.tens) {
+            EXPECT_EQ(image_of[115], 508u);
+            EXPECT_EQ(x(115), 394);
+        }
+        EXPECT_EQ(image_of[116], c.units_image);
+        EXPECT_EQ(x(116), c.units_x);
+        EXPECT_EQ(y(116), 133);
+        EXPECT_EQ(x(117), 344);
+        EXPECT_EQ(x(110), 288);
+    }
+    ASSERT_EQ(name_element.call_count(), 3u);
+    const support::RecordedCall& call = name_element.calls()[0];
+    EXPECT_EQ(static_cast<uint32_t>(call.ctx.r4), 0x80167C0Cu);
+    EXPECT_EQ(static_cast<uint32_t>(call.ctx.r5), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(call.ctx.r7), 432u);
+}
+
+TEST_F(ScoreDisplay, OnlyKinds0And3MoveThePanel) {
+    for (uint8_t k : {0, 3, 5}) {
+        SCOPED_TRACE(int{k});
+        put_u8(kind, k);
+        put_u16(sprite(108) + 0x20, 288);
+        put_u16(panel_active, 1);
+        run(fn::move_player_panel, 0u);
+        EXPECT_EQ(x(108), k == 5 ? 288 : 256);
+        run(fn::move_player_panel, 3u);
+        EXPECT_EQ(u16(panel_active), k == 5 ? 1u : 0u);
+    }
+}
+
+TEST_F(ScoreDisplay, Kind12StartsAtStep19AndItsCueComesOnce) {
+    support::CallLog cues;
+    cues.add_all({{fn::request_cue_if_allowed, "cue", 1},
+                  {fn::submit_score_situation_cue, "score_cue", 0},
+                  {fn::submit_period_end_cues, "period_cues", 0},
+                  {fn::prepare_goal_score_sequence, "clean_up", 0},
+                  {us::gfx2d::fn::run_computer_substitutions, "team_update", 0}});
+    put_u8(kind_table + 7, 12);
+    put_u8(kind_table + 11, 10);
+    put_u8(first_kind12, 1);
+    match.phase(7);
+    for (int i = 0; i < 2; i++) {
+        run(fn::choose_score_display_kind);
+        run(fn::begin_score_display);
+        EXPECT_EQ(u8(step), 19u);
+        EXPECT_EQ(u8(screen_mode), 1u);
+        EXPECT_EQ(u8(pa::display_idle), 0u);
+    }
+    EXPECT_EQ(cues.take(), (Log{"cue(" + std::to_string(static_cast<int32_t>(0x8007DBF8)) + ")", "score_cue",
+                                "clean_up", "score_cue", "clean_up"}));
+    match.phase(11);
+    run(fn::choose_score_display_kind);
+    EXPECT_EQ(u8(kind), 10u);
+    EXPECT_EQ(cues.take(), (Log{"period_cues"}));
+}
+
+TEST_F(ScoreDisplay, TheFinalResult) {
+    struct result_case {
+        uint16_t g0, g1;
+        int8_t choice;
+        uint32_t image_108, image_111;
+        int16_t x_111;
+        bool tens;
+        int16_t x_112;
+    };
+    const result_case cases[] = {
+        {1, 1, 6, 454, 462, 402, false, 0},
+        {2, 1, 6, 451, 462, 427, false, 0},
+        {0, 1, 16, 454, 462, 406, true, 390},
+        {3, 1, 16, 451, 462, 432, true, 416},
+    };
+    for (const result_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.g0 << "-" << c.g1 << " choice " << int{c.choice});
+        goals(c.g0, c.g1);
+        put_u8(0x80130ACE, static_cast<uint8_t>(c.choice));
+        put_u8(sprite(112) + 0x04, 1);
+        image_of.clear();
+        run(fn::show_final_result);
+        EXPECT_EQ(image_of[107], 465u);
+        EXPECT_EQ(u8(sprite(107) + 0x11), 96u);
+        EXPECT_EQ(image_of[108], c.image_108);
+        EXPECT_EQ(x(108), 256);
+        EXPECT_EQ(image_of[111], c.image_111);
+        EXPECT_EQ(x(111), c.x_111);
+        EXPECT_EQ(y(111), 107);
+        EXPECT_EQ(shown(112), c.tens);
+        if (c.tens) {
+            EXPECT_EQ(image_of[112], 456u);
+            EXPECT_EQ(x(112), c.x_112);
+        }
+        const bool l = c.g0 <= c.g1;
+        EXPECT_EQ(u8(sprite(109) + 0x0E), l ? 0u : 152u);
+        EXPECT_EQ(u8(sprite(109) + 0x0F), l ? 82u : 0u);
+        EXPECT_EQ(u32(sprite(110) + 0x08) & 0xFE000000, 0x26000000u);
+    }
+}
+
+TEST_F(ScoreDisplay, ResultModels) {
+    support::RoutineStub model{us::scene3d::fn::place_model_with_resolution_step};
+    struct model_case {
+        recomp::fn_addr routine;
+        uint16_t g0, g1, s0, s1;
+        uint32_t side0_flags;
+        uint8_t layout;
+        uint32_t model;
+    };
+    const model_case cases[] = {
+        {fn::place_result_model_by_goals, 1, 1, 0, 0, 0, 0, 6},
+        {fn::place_result_model_by_goals, 0, 1, 0, 0, 0, 0, 5},
+        {fn::place_result_model_by_goals, 2, 1, 0, 0, 0, 3, 0},
+        {fn::place_result_model_by_goals, 0, 1, 0, 0, 0, 4, 4},
+        {fn::place_result_model_by_goals, 2, 1, 0, 0, 0, 7, 3},
+        {fn::place_result_model_by_side_flag, 0, 0, 0, 0, 0x1000, 0, 5},
+        {fn::place_result_model_by_side_flag, 0, 0, 0, 0, 0x1000, 4, 4},
+        {fn::place_result_model_by_side_flag, 0, 0, 0, 0, 0, 0, 0},
+        {fn::place_result_model_by_side_flag, 0, 0, 0, 0, 0, 5, 3},
+        {fn::place_result_model_by_second_score, 0, 0, 3, 4, 0, 0, 5},
+        {fn::place_result_model_by_second_score, 0, 0, 4, 4, 0, 0, 0},
+        {fn::place_result_model_by_second_score, 0, 0, 3, 4, 0, 4, 4},
+        {fn::place_result_model_by_second_score, 0, 0, 5, 4, 0, 4, 3},
+    };
+    for (const model_case& c : cases) {
+        goals(c.g0, c.g1);
+        match.side(0).shootout_goals() = c.s0;
+        match.side(1).shootout_goals() = c.s1;
+        set_team_word(0, pa::side_flags, c.side0_flags | 0x1);
+        put_u8(pa::layout, c.layout);
+        put_u8(countdown, 0);
+        const size_t before = model.call_count();
+        run(c.routine);
+        ASSERT_EQ(model.call_count(), before + 1);
+        EXPECT_EQ(static_cast<uint32_t>(model.calls().back().ctx.r4), c.model)
+            << c.g0 << "-" << c.g1 << " " << c.s0 << "-" << c.s1 << " layout " << int{c.layout};
+        EXPECT_EQ(u8(countdown), 60u);
+    }
+}
+
+TEST_F(ScoreDisplay, AStoppageRunsThroughTheStepTableBackToPlay) {
+    // A throw-in of kind 2: wait, banner in, hold, banner out, decide.
+    const recomp::fn_addr steps[] = {fn::step_wait_then_banner, fn::step_banner_slide_in, fn::step_wait,
+                                     fn::step_banner_slide_out, fn::step_decide_after_event};
+    for (uint32_t i = 0; i < 5; i++) {
+        put_u32(step_table + 4 * i, steps[i].vram);
+    }
+    put_u32(step_table + 4 * 5, fn::step_set_idle.addr.vram);
+    match.phase(2);
+    put_u8(kind, 2);
+    run(fn::func_80239EA4_ovl_4A9360);
+    EXPECT_EQ(u16(timer), 24u);
+    uint32_t frames = 0;
+    while (u8(pa::display_idle) == 0 && frames < 300) {
+        run(fn::run_score_display_frame);
+        frames++;
+    }
+    // 24 waiting, 9 sliding in (8 moving, then the rest), 40 held, 13 sliding out (12 moving from
+    // x 160 to 40, then the hiding frame), then the decision.
+    EXPECT_EQ(frames, 24u + 9u + 40u + 13u + 1u);
+    EXPECT_EQ(u8(screen_mode), 0u);
+    EXPECT_FALSE(shown(107));
+    EXPECT_EQ(u8(0x8013DF31), 1u);
+}
+
+TEST_F(ScoreDisplay, AStepPastTheTableIsFatal) {
+    put_u8(step, 20);
+    EXPECT_FATAL(run(fn::run_score_display_step), 1, "run_score_display_step");
+}
+
+} // namespace
