@@ -611,6 +611,15 @@ std::span<const routine_table> routine_tables() {
         screens::s40::knockout_bracket_routines(),
         screens::s40::save_menu_display_routines(),
         screens::s40::round_scores_routines(),
+        // the controller-pak screens of scene group T (section 45) and its variant patch
+        // (section 60)
+        screens::s45::pak_store_routines(),
+        screens::s45::save_screen_routines(),
+        screens::s45::load_screen_routines(),
+        screens::s45::pak_screen_sprite_routines(),
+        screens::s45::pak_menu_routines(),
+        screens::s45::overlay_helper_routines(),
+        screens::s60::variant_patch_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -140,6 +140,9 @@ const std::vector<shared_slot> shared_slots = {
     {0x801BBE44,
      {{"us::frontend::s17::fn::set_number_palette", us::front_end_kernel_section},
       {"us::match::s1::fn::get_team_focus_position", us::match_player_section}}},
+    // The load screen's code lies where group P's second overlay keeps a record section 38 reads.
+    {0x802B7BB0,
+     {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
     {0x801F2AF0, {{"us::frontend::s21::fn::place_left_of_screen", 21}, {"us::frontend::s19::fn::run_tournament_stage", 19}}},

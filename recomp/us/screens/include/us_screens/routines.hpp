@@ -47,3 +47,24 @@ routine_table save_menu_display_routines();
 // The round scores screen: entry, set-up, frame step, paging and the tally refresh.
 routine_table round_scores_routines();
 } // namespace us::screens::s40
+
+// Section 45: the controller-pak screens of scene group T.
+namespace us::screens::s45 {
+// The store of the changed save items and the steps around the creation of the note.
+routine_table pak_store_routines();
+// The save screen: entry, set-up, first state, frame step, handlers and the pak check.
+routine_table save_screen_routines();
+// The load screen: entry, set-up, frame step, handlers, pak check and the loading steps.
+routine_table load_screen_routines();
+// The sprite steps of the save and load screens.
+routine_table pak_screen_sprite_routines();
+// The pak menu screen and its sprites.
+routine_table pak_menu_routines();
+// The small routines at the end of the overlay that game data names.
+routine_table overlay_helper_routines();
+} // namespace us::screens::s45
+
+// Section 60: the variant patch of scene group T.
+namespace us::screens::s60 {
+routine_table variant_patch_routines();
+} // namespace us::screens::s60
