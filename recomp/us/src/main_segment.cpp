@@ -611,8 +611,10 @@ std::span<const routine_table> routine_tables() {
         screens::s40::knockout_bracket_routines(),
         screens::s40::save_menu_display_routines(),
         screens::s40::round_scores_routines(),
-        // the controller-pak screens of scene group T (section 45) and its variant patch
-        // (section 60)
+        // scene group T: the competition set-up screen (section 44), the controller-pak screens
+        // (section 45) and the variant patch (section 60)
+        screens::s44::competition_setup_routines(),
+        screens::s44::competition_setup_sprite_routines(),
         screens::s45::pak_store_routines(),
         screens::s45::save_screen_routines(),
         screens::s45::load_screen_routines(),

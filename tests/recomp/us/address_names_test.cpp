@@ -140,6 +140,10 @@ const std::vector<shared_slot> shared_slots = {
     {0x801BBE44,
      {{"us::frontend::s17::fn::set_number_palette", us::front_end_kernel_section},
       {"us::match::s1::fn::get_team_focus_position", us::match_player_section}}},
+    // Scene group T's section 44 shares the overlay slot of groups P and Q.
+    {0x802A3860, {{"us::screens::s38::fn::set_attribute_from_param", 38}, {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44}}},
+    {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
+    {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},
     // The load screen's code lies where group P's second overlay keeps a record section 38 reads.
     {0x802B7BB0,
      {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},

@@ -68,3 +68,11 @@ routine_table overlay_helper_routines();
 namespace us::screens::s60 {
 routine_table variant_patch_routines();
 } // namespace us::screens::s60
+
+// Section 44: the competition screens of scene group T.
+namespace us::screens::s44 {
+// The competition set-up screen: entry, set-up, frame step and handlers.
+routine_table competition_setup_routines();
+// Its sprites: cursor, row looks, value pictures and the help picture.
+routine_table competition_setup_sprite_routines();
+} // namespace us::screens::s44

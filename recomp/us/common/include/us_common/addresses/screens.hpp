@@ -920,6 +920,78 @@ constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
 constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
 
+// Section 44: the competition screens of scene group T.
+namespace us::screens::s44 {
+constexpr uint32_t section = 44;
+} // namespace us::screens::s44
+
+namespace us::screens::s44::fn {
+// The competition set-up screen's sprites.
+US_FN(set_comp_setup_sprite_word30, 0x802A3860);
+US_FN(init_comp_setup_cursor, 0x802A3874);
+US_FN(step_comp_setup_cursor, 0x802A38C4);
+US_FN(place_comp_setup_row_sprite, 0x802A3950);
+US_FN(step_comp_setup_row_palette, 0x802A3998);
+US_FN(init_comp_setup_label_a, 0x802A3A00);
+US_FN(init_comp_setup_label_b, 0x802A3A64);
+US_FN(step_comp_setup_label, 0x802A3AC8);
+US_FN(init_comp_setup_icon, 0x802A3B3C);
+US_FN(step_comp_setup_icon, 0x802A3BAC);
+US_FN(init_comp_setup_value_a, 0x802A3C20);
+US_FN(step_comp_setup_value_a, 0x802A3D0C);
+US_FN(init_comp_setup_value_b, 0x802A3E4C);
+US_FN(step_comp_setup_value_b, 0x802A3F28);
+US_FN(init_comp_setup_title, 0x802A4050);
+US_FN(step_comp_setup_title, 0x802A40C0);
+US_FN(start_comp_setup_script_4c70, 0x802A4134);
+US_FN(step_comp_setup_help_image, 0x802A415C);
+US_FN(clear_script_signal_a, 0x802A41B8);
+// The competition set-up screen.
+US_FN(enter_comp_setup_screen, 0x802A41C8);
+US_FN(setup_comp_setup_screen, 0x802A4204);
+US_FN(comp_setup_frame, 0x802A4300);
+US_FN(comp_setup_confirm, 0x802A4450);
+US_FN(comp_setup_back, 0x802A447C);
+US_FN(comp_setup_cursor_up, 0x802A44A0);
+US_FN(comp_setup_cursor_down, 0x802A44BC);
+US_FN(comp_setup_decrease, 0x802A44D8);
+US_FN(comp_setup_increase, 0x802A457C);
+US_FN(comp_setup_no_input, 0x802A4628);
+US_FN(reset_comp_setup_state, 0x802A4630);
+US_FN(clear_layer_effects_a, 0x802A465C);
+US_FN(move_comp_setup_cursor, 0x802A466C);
+} // namespace us::screens::s44::fn
+
+namespace us::screens::s44::ram {
+// The set-up screen's images, words and scripts (screen data): the words its sprites store at
+// +0x30, the size pictures per size choice (outside match mode 6, and for the two value sprites
+// in match mode 6), and the row scripts: highlighted and plain labels, icons and titles.
+constexpr uint32_t comp_setup_cursor_word = 0x802AE770;
+constexpr uint32_t comp_setup_label_word_0 = 0x802AE7AC;
+constexpr uint32_t comp_setup_label_word_1 = 0x802AE7B8;
+constexpr uint32_t comp_setup_sprite_word = 0x802AE854;
+constexpr uint32_t comp_setup_label_b_word_0 = 0x802AE92C;
+constexpr global<int8_t> comp_setup_cursor{0x802AE950};
+constexpr global<int8_t> comp_setup_prev_cursor{0x802AE951};
+constexpr uint32_t comp_setup_menu_items = 0x802AE954;
+constexpr uint32_t comp_setup_screen_data = 0x802AE960;
+constexpr uint32_t comp_setup_size_pictures = 0x802AEBB0;
+constexpr uint32_t comp_setup_size_pictures_mode6_a = 0x802AEBB8;
+constexpr uint32_t comp_setup_size_pictures_mode6_b = 0x802AEBBC;
+constexpr uint32_t comp_setup_script_mode8 = 0x802AEC84;
+constexpr uint32_t comp_setup_script = 0x802AED5C;
+constexpr uint32_t comp_setup_row_on_script = 0x802B4BF8;
+constexpr uint32_t comp_setup_row_off_script = 0x802B4C0C;
+constexpr uint32_t comp_setup_icon_on_script = 0x802B4C14;
+constexpr uint32_t comp_setup_icon_off_script = 0x802B4C1C;
+constexpr uint32_t comp_setup_title_on_script = 0x802B4C24;
+constexpr uint32_t comp_setup_title_off_script = 0x802B4C68;
+constexpr uint32_t comp_setup_help_script = 0x802B4C70;
+constexpr global_array<uint32_t, 7> comp_setup_handlers{0x802B4CAC};
+constexpr global<int8_t> comp_setup_size{0x802B5290};
+constexpr global<int8_t> comp_setup_option{0x802B5291};
+} // namespace us::screens::s44::ram
+
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
 // small routines at the end of its overlay.
 namespace us::screens::s45 {
