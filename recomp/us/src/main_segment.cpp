@@ -615,6 +615,8 @@ std::span<const routine_table> routine_tables() {
         // (section 45) and the variant patch (section 60)
         screens::s44::competition_setup_routines(),
         screens::s44::competition_setup_sprite_routines(),
+        screens::s44::fixture_screen_routines(),
+        screens::s44::fixture_handler_routines(),
         screens::s45::pak_store_routines(),
         screens::s45::save_screen_routines(),
         screens::s45::load_screen_routines(),

@@ -143,6 +143,7 @@ const std::vector<shared_slot> shared_slots = {
     // Scene group T's section 44 shares the overlay slot of groups P and Q.
     {0x802A3860, {{"us::screens::s38::fn::set_attribute_from_param", 38}, {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44}}},
     {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
+    {0x802A673C, {{"us::screens::s38::fn::place_score_digit_a", 38}, {"us::screens::s44::fn::enter_fixture_screen", 44}}},
     {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},
     // The load screen's code lies where group P's second overlay keeps a record section 38 reads.
     {0x802B7BB0,

@@ -75,4 +75,8 @@ namespace us::screens::s44 {
 routine_table competition_setup_routines();
 // Its sprites: cursor, row looks, value pictures and the help picture.
 routine_table competition_setup_sprite_routines();
+// The fixture screen: entry, set-up, first fixture, frame step, confirm, back and match set-up.
+routine_table fixture_screen_routines();
+// Its other handlers: fixture and page moves, rounds, control and the computer fixture flag.
+routine_table fixture_handler_routines();
 } // namespace us::screens::s44

@@ -960,6 +960,28 @@ US_FN(comp_setup_no_input, 0x802A4628);
 US_FN(reset_comp_setup_state, 0x802A4630);
 US_FN(clear_layer_effects_a, 0x802A465C);
 US_FN(move_comp_setup_cursor, 0x802A466C);
+// The fixture screen and its input handlers.
+US_FN(enter_fixture_screen, 0x802A673C);
+US_FN(setup_fixture_screen, 0x802A6780);
+US_FN(wait_fixture_display_lists, 0x802A6994);
+US_FN(build_fixture_screen, 0x802A69C8);
+US_FN(fixture_screen_frame, 0x802A6A4C);
+US_FN(fixture_screen_confirm, 0x802A6B7C);
+US_FN(fixture_screen_back, 0x802A6C64);
+US_FN(fixture_screen_up, 0x802A6C88);
+US_FN(fixture_screen_down, 0x802A6D5C);
+US_FN(fixture_screen_prev_round, 0x802A6E48);
+US_FN(fixture_screen_next_round, 0x802A6F78);
+US_FN(fixture_screen_toggle_home, 0x802A70C0);
+US_FN(fixture_screen_toggle_away, 0x802A7294);
+US_FN(toggle_cpu_fixture_flag, 0x802A7488);
+US_FN(fixture_screen_no_input, 0x802A7568);
+US_FN(fixture_screen_no_input_b, 0x802A7570);
+US_FN(choose_first_fixture, 0x802A7578);
+US_FN(clear_layer_effects_b, 0x802A7764);
+US_FN(count_fixtures_with_player, 0x802A7774);
+US_FN(get_fixture_done_flag, 0x802A783C);
+US_FN(setup_match_for_fixture, 0x802A7858);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
@@ -990,6 +1012,19 @@ constexpr uint32_t comp_setup_help_script = 0x802B4C70;
 constexpr global_array<uint32_t, 7> comp_setup_handlers{0x802B4CAC};
 constexpr global<int8_t> comp_setup_size{0x802B5290};
 constexpr global<int8_t> comp_setup_option{0x802B5291};
+// The fixture screen: the chosen fixture (match mode 8) and its value at the start of the frame,
+// the screen record and sprite scripts (modes 7 and 13, other modes), the handlers, the number of
+// fixtures less two, the slot list in use, the page the arrows last saw and the largest first row.
+constexpr global<int8_t> fixture_cursor{0x802AFFA4};
+constexpr global<int8_t> fixture_prev_cursor{0x802AFFA5};
+constexpr uint32_t fixture_screen_data = 0x802AFFA8;
+constexpr uint32_t fixture_script = 0x802B09E0;
+constexpr uint32_t fixture_script_scrolling = 0x802B0B20;
+constexpr global_array<uint32_t, 15> fixture_handlers{0x802B4E6C};
+constexpr global<int8_t> fixture_count_class{0x802B52A0};
+constexpr global<uint32_t> fixture_list_ptr{0x802B52B0};
+constexpr global<uint8_t> last_page_shown{0x802B52B4};
+constexpr global<uint8_t> max_first_row{0x802B52B5};
 } // namespace us::screens::s44::ram
 
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
