@@ -946,6 +946,23 @@ US_FN(step_comp_setup_title, 0x802A40C0);
 US_FN(start_comp_setup_script_4c70, 0x802A4134);
 US_FN(step_comp_setup_help_image, 0x802A415C);
 US_FN(clear_script_signal_a, 0x802A41B8);
+// The fixture screen's heading and page sprites.
+US_FN(func_802A5494_ovl_4729F0, 0x802A5494);
+US_FN(func_802A5554_ovl_4729F0, 0x802A5554);
+US_FN(step_page_tens_digit, 0x802A5708);
+US_FN(init_heading_number_tens, 0x802A5B8C);
+US_FN(init_heading_number_units, 0x802A5CF0);
+US_FN(init_round_first_tens, 0x802A5E78);
+US_FN(init_round_first_units, 0x802A5F24);
+US_FN(step_shown_round_digit, 0x802A5FFC);
+US_FN(init_round_last_tens, 0x802A6058);
+US_FN(init_round_last_units, 0x802A60DC);
+US_FN(step_round_suffix_image, 0x802A6174);
+US_FN(init_round_last_suffix_image, 0x802A62A0);
+US_FN(init_page_up_arrow, 0x802A65D0);
+US_FN(step_page_arrows, 0x802A6608);
+US_FN(init_page_arrow_image, 0x802A66A4);
+US_FN(step_page_arrow_image, 0x802A66F0);
 // The competition set-up screen.
 US_FN(enter_comp_setup_screen, 0x802A41C8);
 US_FN(setup_comp_setup_screen, 0x802A4204);
@@ -1010,6 +1027,12 @@ constexpr uint32_t comp_setup_title_on_script = 0x802B4C24;
 constexpr uint32_t comp_setup_title_off_script = 0x802B4C68;
 constexpr uint32_t comp_setup_help_script = 0x802B4C70;
 constexpr global_array<uint32_t, 7> comp_setup_handlers{0x802B4CAC};
+// The fixture screen's heading numbers (by option and count class) and its page arrow scripts:
+// more pages below, pages both ways, more pages above.
+constexpr uint32_t fixture_heading_numbers = 0x802B4DC4;
+constexpr uint32_t page_arrow_last_script = 0x802B4DD0;
+constexpr uint32_t page_arrow_middle_script = 0x802B4E04;
+constexpr uint32_t page_arrow_first_script = 0x802B4E38;
 constexpr global<int8_t> comp_setup_size{0x802B5290};
 constexpr global<int8_t> comp_setup_option{0x802B5291};
 // The fixture screen: the chosen fixture (match mode 8) and its value at the start of the frame,
