@@ -617,6 +617,7 @@ std::span<const routine_table> routine_tables() {
         screens::s44::competition_setup_sprite_routines(),
         screens::s44::fixture_screen_routines(),
         screens::s44::fixture_handler_routines(),
+        screens::s44::fixture_row_sprite_routines(),
         screens::s44::fixture_heading_sprite_routines(),
         screens::s45::pak_store_routines(),
         screens::s45::save_screen_routines(),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 
@@ -16,11 +17,11 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
+using namespace us_test::fixture_records;
 
-constexpr uint32_t header = 0x8017BEA0;
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
 constexpr uint32_t digits = 0x80200000;
-constexpr uint32_t first_row = 0x800A06F0, shown_round = 0x800A094A;
+constexpr uint32_t shown_round = 0x800A094A;
 
 class FixtureHeading : public us_test::GroupTTest {
 protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
@@ -18,12 +19,9 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
+using namespace us_test::fixture_records;
 
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t entries = 0x8017BEE8, entry_bytes = 1240;
-constexpr uint32_t teams = 0x8017E5D8, team_bytes = 434;
-constexpr uint32_t slots = 0x80130A6E;
-constexpr uint32_t first_row = 0x800A06F0, pairing_slot = 0x800A09D4, shown_round = 0x800A094A;
+constexpr uint32_t pairing_slot = 0x800A09D4, shown_round = 0x800A094A;
 
 class FixtureScreen : public us_test::GroupTTest {
 protected:

@@ -79,6 +79,8 @@ routine_table competition_setup_sprite_routines();
 routine_table fixture_screen_routines();
 // Its other handlers: fixture and page moves, rounds, control and the computer fixture flag.
 routine_table fixture_handler_routines();
+// Its row sprites: emblems, labels, row marks, team pictures, the cursor and the row trees.
+routine_table fixture_row_sprite_routines();
 // Its heading numbers and endings, stage and page numbers and page arrows.
 routine_table fixture_heading_sprite_routines();
 } // namespace us::screens::s44

@@ -946,6 +946,29 @@ US_FN(step_comp_setup_title, 0x802A40C0);
 US_FN(start_comp_setup_script_4c70, 0x802A4134);
 US_FN(step_comp_setup_help_image, 0x802A415C);
 US_FN(clear_script_signal_a, 0x802A41B8);
+// The fixture screen's row sprites.
+US_FN(get_fixture_list_team_id, 0x802A46B0);
+US_FN(init_fixture_home_emblem, 0x802A4708);
+US_FN(step_fixture_home_emblem, 0x802A47BC);
+US_FN(init_fixture_away_emblem, 0x802A4854);
+US_FN(step_fixture_away_emblem, 0x802A4910);
+US_FN(init_fixture_away_name, 0x802A49B0);
+US_FN(step_fixture_away_name, 0x802A4B6C);
+US_FN(init_fixture_home_name, 0x802A4D38);
+US_FN(step_fixture_home_name, 0x802A4EDC);
+US_FN(init_fixture_row_mark, 0x802A5090);
+US_FN(step_fixture_row_mark, 0x802A5254);
+US_FN(create_fixture_frame_sprite, 0x802A53E8);
+US_FN(step_cpu_fixture_mark, 0x802A5438);
+US_FN(init_fixture_home_flag, 0x802A5790);
+US_FN(step_fixture_home_flag, 0x802A581C);
+US_FN(init_fixture_away_flag, 0x802A5988);
+US_FN(step_fixture_away_flag, 0x802A5A18);
+US_FN(place_fixture_block, 0x802A63B8);
+US_FN(place_fixture_row, 0x802A640C);
+US_FN(init_fixture_cursor, 0x802A6454);
+US_FN(step_fixture_cursor, 0x802A64A4);
+US_FN(create_fixture_list_sprites, 0x802A6558);
 // The fixture screen's heading and page sprites.
 US_FN(func_802A5494_ovl_4729F0, 0x802A5494);
 US_FN(func_802A5554_ovl_4729F0, 0x802A5554);
@@ -1027,6 +1050,10 @@ constexpr uint32_t comp_setup_title_on_script = 0x802B4C24;
 constexpr uint32_t comp_setup_title_off_script = 0x802B4C68;
 constexpr uint32_t comp_setup_help_script = 0x802B4C70;
 constexpr global_array<uint32_t, 7> comp_setup_handlers{0x802B4CAC};
+// Row y per count class and row (4 halfwords a class), and per entry index the image group and
+// index of its label.
+constexpr uint32_t fixture_row_y = 0x802B4CC8;
+constexpr uint32_t fixture_entry_pictures = 0x802B4CE0;
 // The fixture screen's heading numbers (by option and count class) and its page arrow scripts:
 // more pages below, pages both ways, more pages above.
 constexpr uint32_t fixture_heading_numbers = 0x802B4DC4;
@@ -1038,6 +1065,11 @@ constexpr global<int8_t> comp_setup_option{0x802B5291};
 // The fixture screen: the chosen fixture (match mode 8) and its value at the start of the frame,
 // the screen record and sprite scripts (modes 7 and 13, other modes), the handlers, the number of
 // fixtures less two, the slot list in use, the page the arrows last saw and the largest first row.
+// The fixture screen's sprite trees: the frame by count class, the scrolling list, the list by
+// count class.
+constexpr uint32_t fixture_frame_scripts[3] = {0x802B04E0, 0x802B04F8, 0x802B0510};
+constexpr uint32_t fixture_list_script_scrolling = 0x802B0960;
+constexpr uint32_t fixture_list_scripts[3] = {0x802B0918, 0x802B0930, 0x802B0948};
 constexpr global<int8_t> fixture_cursor{0x802AFFA4};
 constexpr global<int8_t> fixture_prev_cursor{0x802AFFA5};
 constexpr uint32_t fixture_screen_data = 0x802AFFA8;
