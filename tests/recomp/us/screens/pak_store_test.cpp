@@ -185,17 +185,18 @@ TEST_F(PakStore, AFailingReadStoresNothingAndKeepsTheMarks) {
 TEST_F(PakStore, AFailingWriteKeepsTheMarksAndReturnsToThePrompt) {
     note_on_pak();
     stub_items();
-    support::RoutineStub& write = write_;
-    write.does({}).returns(0x0004);
+    // The pak refuses every block the write hands it.
+    recomp::set_game_hook(recomp::GameHook::pak_write_block, [](uint8_t*, recomp_context* ctx) { ctx->r2 = 1; });
     put_u32(marks_word, 1u << 3);
     put_u8(pending, 1);
     store();
-    EXPECT_EQ(write.call_count(), 1u);
+    vlm::install_pak_hooks();
+    EXPECT_EQ(write_.call_count(), 1u);
     EXPECT_EQ(u32(marks_word), 1u << 3);
     EXPECT_EQ(u8(pending), 1);
     EXPECT_EQ(state_after_display(), 0);
     // A status whose low 16 bits are 0 is a good write.
-    write.returns(0x10000);
+    write_.does({}).returns(0x10000);
     store();
     EXPECT_EQ(u32(marks_word), 0u);
     EXPECT_EQ(state_after_display(), 2);
