@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,68 @@ TEST_F(VariantPatch, WritesTheRunningVariantsWordsInListOrder) {
             EXPECT_EQ(u32(target + 4 * i), expected) << "entry " << i;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The save screen as a boot reaches it: with nothing pending the set-up checks the pak, with
+// changes pending it opens on the store prompt without touching it; confirming the prompt
+// starts the store two frames later.
+class SaveScreenRoad : public us_test::ScreenHarness {
+protected:
+    SaveScreenRoad() {
+        put_handlers(s45::section, s45::ram::save_screen_handlers.addr,
+                     {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
+                      s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
+                      s45::fn::save_screen_null_handler_2});
+        load_group(fn::load_scene_group_t, {44, 45, 60});
+        run(fn::run_fe_tasks);
+        run(fn::run_fe_tasks);
+        put_u32(us::game_state_addr + 0x10, 1u << 29); // a check completed before
+        status_.returns(0);
+        // After the load, which installs the section's own routines.
+        store_ = std::make_unique<support::RoutineStub>(s45::fn::func_802B6BC8_ovl_484420);
+        note_calls(*store_, "store");
+    }
+    int8_t state() { return static_cast<int8_t>(u8(s45::ram::save_screen_state.addr)); }
+
+    us_test::ScreenRoadStubs road_;
+    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_file_list_3d6490};
+    support::RoutineStub lists_b_{us::frontend::shared::fn::queue_file_list_3d6498};
+    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub status_{fn::check_save_pak};
+    std::unique_ptr<support::RoutineStub> store_;
+};
+
+TEST_F(SaveScreenRoad, OpensOnThePromptAndStartsTheStore) {
+    put_u8(ram::pak_save_pending.addr, 0);
+    enter(s45::fn::enter_save_screen);
+    EXPECT_EQ(road_.sprites.calls().back().arg(0), s45::ram::save_sprite_tree);
+    EXPECT_EQ(status_.call_count(), 1u) << "nothing pending: the set-up checks";
+    EXPECT_EQ(state(), 0);
+    EXPECT_EQ(u8(0x80130B47), 5);
+
+    put_u8(ram::pak_save_pending.addr, 1);
+    put_u8(0x8013105A, 0);
+    status_.returns(1); // the check would ask to create the note
+    enter_until(s45::fn::enter_save_screen, s45::fn::run_save_screen_frame);
+    EXPECT_EQ(status_.call_count(), 1u) << "changes pending: the pak is not touched";
+    EXPECT_EQ(state(), 0);
+    press(us_test::pad_down);
+    EXPECT_EQ(u8(s45::ram::save_screen_choice.addr), 1);
+    press(us_test::pad_up);
+    status_.returns(0);
+    events.clear();
+    press(us_test::pad_a);
+    EXPECT_EQ(state(), 1);
+    const int confirmed = frame;
+    frames(4);
+    // The delayed task sits behind the screen's task, so the kernel counts the confirm's frame as
+    // the first of the two.
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "store@" + std::to_string(confirmed + 1));
 }
 
 } // namespace
