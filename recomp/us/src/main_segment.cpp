@@ -623,6 +623,21 @@ std::span<const routine_table> routine_tables() {
         screens::s43::title_card_routines(),
         screens::s43::stadium_screen_routines(),
         screens::s48::shared_helper_routines(),
+        // scene group T: the competition set-up screen (section 44), the controller-pak screens
+        // (section 45) and the variant patch (section 60)
+        screens::s44::competition_setup_routines(),
+        screens::s44::competition_setup_sprite_routines(),
+        screens::s44::fixture_screen_routines(),
+        screens::s44::fixture_handler_routines(),
+        screens::s44::fixture_row_sprite_routines(),
+        screens::s44::fixture_heading_sprite_routines(),
+        screens::s45::pak_store_routines(),
+        screens::s45::save_screen_routines(),
+        screens::s45::load_screen_routines(),
+        screens::s45::pak_screen_sprite_routines(),
+        screens::s45::pak_menu_routines(),
+        screens::s45::overlay_helper_routines(),
+        screens::s60::variant_patch_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -146,9 +146,20 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s38::fn::results_plate_away_step", 38}, {"us::screens::s27::fn::settings_previous_item", 27}}},
     {0x802A436C, {{"us::screens::s38::fn::set_sprite_word30_64b8", 38}, {"us::screens::s27::fn::init_fade_value_sprite", 27}}},
     {0x802A4430, {{"us::screens::s38::fn::hide_fixtures_flags_b", 38}, {"us::screens::s27::fn::start_fade_value_sprite_3", 27}}},
+    // Group T's competition set-up screen shares the slot with group R's settings screens.
+    {0x802B4C0C,
+     {{"us::screens::s27::ram::sound_option_sprite_graphic", 27}, {"us::screens::s44::ram::comp_setup_row_off_script", 44}}},
     {0x802A757C,
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
     {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},
+    // Scene group T's section 44 shares the overlay slot of groups P and Q.
+    {0x802A3860, {{"us::screens::s38::fn::set_attribute_from_param", 38}, {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44}}},
+    {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
+    {0x802A673C, {{"us::screens::s38::fn::place_score_digit_a", 38}, {"us::screens::s44::fn::enter_fixture_screen", 44}}},
+    {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},
+    // The load screen's code lies where group P's second overlay keeps a record section 38 reads.
+    {0x802B7BB0,
+     {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
     {0x801F2AF0, {{"us::frontend::s21::fn::place_left_of_screen", 21}, {"us::frontend::s19::fn::run_tournament_stage", 19}}},

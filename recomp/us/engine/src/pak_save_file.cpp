@@ -24,7 +24,6 @@ using pak_save_state::note_results;
 using pak_save_state::used_notes;
 constexpr auto position_channels = pak_save_state::slot_channels;
 constexpr auto note_choices = pak_save_state::note_choices;
-constexpr global<uint8_t> channel0_check{0x8013105A};
 // Choice 0's two stamps, then choice 1's: channels 2 and 3 reach into the second pair as the
 // game's arrays do.
 constexpr global_array<uint32_t, 4> remembered_stamps{0x800C3A54};
@@ -416,7 +415,7 @@ void check_save_pak(uint8_t* rdram, recomp_context* ctx) {
     const int8_t channel = r.arg<int8_t>();
     const int32_t answer = r.call<int32_t>(fn::check_save_pak_retry, static_cast<int32_t>(channel));
     if (channel == 0) {
-        channel0_check(rdram) = static_cast<uint8_t>(answer);
+        ram::last_pak_status(rdram) = static_cast<uint8_t>(answer);
     }
     r.ret(answer);
 }

@@ -32,6 +32,17 @@ inline uint16_t merged_menu_buttons(const routine& r) {
     return buttons;
 }
 
+// The buttons of the first controller, or with the second controller's ORed in while the first
+// presses none of A, B and the D-pad: so either of the first two controllers works the screen.
+inline uint16_t either_controller_buttons(const routine& r) {
+    constexpr uint16_t menu_bits = 0xCF00;
+    uint16_t buttons = r.at(::us::ram::input_repeat_records, 0).pressed();
+    if ((buttons & menu_bits) == 0) {
+        buttons |= r.at(::us::ram::input_repeat_records, 1).pressed();
+    }
+    return buttons;
+}
+
 // The handler the screen's table names for the frame's menu code, called through the lookup
 // with the step's task and object: a word naming no routine ends there. The table's size tells
 // the reader: 7 codes (A, B, the D-pad, none), 10 (with L, Z and R) or 15 (with the C buttons

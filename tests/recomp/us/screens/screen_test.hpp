@@ -1,8 +1,9 @@
 #pragma once
-// Fixtures for the front end's screen overlays (sections 28-40).
+// Fixtures for the front end's screen overlays (sections 28-40 and scene group T).
 //
 // `ScreensTest`: the main segment, the front-end kernel and the screen sections' routines
-// installed, for routines run one at a time with their neighbours stubbed.
+// installed, for routines run one at a time with their neighbours stubbed; `GroupTTest` the
+// same for the sections of scene group T.
 //
 // `ScreenHarness`: a screen as a boot reaches it. Sections 17 and 22 installed as `SharedTest`
 // installs them, the screen's scene group loaded through the front end's own group loader from
@@ -38,6 +39,8 @@ namespace s31 = us::screens::s31;
 namespace s38 = us::screens::s38;
 namespace s39 = us::screens::s39;
 namespace s40 = us::screens::s40;
+namespace s45 = us::screens::s45;
+namespace s60 = us::screens::s60;
 namespace scr = us::screens;
 
 class ScreensTest : public GameTest {
@@ -48,6 +51,18 @@ protected:
         us::install_routines(us::section_routines(s38::section));
         us::install_routines(us::section_routines(s39::section));
         us::install_routines(us::section_routines(s40::section));
+    }
+};
+
+// The screens of scene group T (sections 44, 45 and 60), whose overlay slot the sections above
+// share: installed on their own.
+class GroupTTest : public GameTest {
+protected:
+    GroupTTest() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(44));
+        us::install_routines(us::section_routines(s45::section));
+        us::install_routines(us::section_routines(s60::section));
     }
 };
 

@@ -204,6 +204,7 @@ void create_record_screen_object(uint8_t* rdram, recomp_context* ctx) {
     o.scale_x() = screen_object_scale;
     o.scale_y() = screen_object_scale;
     o.scale_z() = screen_object_scale;
+    r.ret(object);
 }
 
 void rebind_record_screen_object(uint8_t* rdram, recomp_context* ctx) {

@@ -74,3 +74,40 @@ routine_table stadium_screen_routines();
 namespace us::screens::s48 {
 routine_table shared_helper_routines();
 } // namespace us::screens::s48
+
+// Section 45: the controller-pak screens of scene group T.
+namespace us::screens::s45 {
+// The store of the changed save items and the steps around the creation of the note.
+routine_table pak_store_routines();
+// The save screen: entry, set-up, first state, frame step, handlers and the pak check.
+routine_table save_screen_routines();
+// The load screen: entry, set-up, frame step, handlers, pak check and the loading steps.
+routine_table load_screen_routines();
+// The sprite steps of the save and load screens.
+routine_table pak_screen_sprite_routines();
+// The pak menu screen and its sprites.
+routine_table pak_menu_routines();
+// The small routines at the end of the overlay that game data names.
+routine_table overlay_helper_routines();
+} // namespace us::screens::s45
+
+// Section 60: the variant patch of scene group T.
+namespace us::screens::s60 {
+routine_table variant_patch_routines();
+} // namespace us::screens::s60
+
+// Section 44: the competition screens of scene group T.
+namespace us::screens::s44 {
+// The competition set-up screen: entry, set-up, frame step and handlers.
+routine_table competition_setup_routines();
+// Its sprites: cursor, row looks, value pictures and the help picture.
+routine_table competition_setup_sprite_routines();
+// The fixture screen: entry, set-up, first fixture, frame step, confirm, back and match set-up.
+routine_table fixture_screen_routines();
+// Its other handlers: fixture and page moves, rounds, control and the computer fixture flag.
+routine_table fixture_handler_routines();
+// Its row sprites: emblems, labels, row marks, team pictures, the cursor and the row trees.
+routine_table fixture_row_sprite_routines();
+// Its heading numbers and endings, stage and page numbers and page arrows.
+routine_table fixture_heading_sprite_routines();
+} // namespace us::screens::s44

@@ -31,7 +31,7 @@ constexpr uint8_t record_status = 17;
 constexpr uint8_t hidden_kind = 5;
 constexpr uint32_t element_local = (0x5C - 0x24) / 4;
 constexpr uint32_t flag_marks = save_menu_item::flag_bytes;
-constexpr uint32_t list_cursor_script = 0x803F2FF8;
+constexpr uint32_t list_cursor_script = frontend::shared::ram::menu_cursor_motion_script;
 constexpr uint32_t save_block_bytes = 10720;
 
 sprite_record sprite_at(const routine& r, uint32_t a) { return r.view<sprite_record>(a); }

@@ -495,6 +495,8 @@ constexpr uint32_t viewports_low_res = 0x80079DF8;
 constexpr uint32_t viewports_high_res = 0x80079E18;
 constexpr uint32_t viewport_area_bytes = 32;
 constexpr global<uint8_t> skip_first_pak_check{0x800A0738};
+// The status of the last pak check of controller 1.
+constexpr global<uint8_t> last_pak_status{0x8013105A};
 constexpr uint32_t settings_block_bytes = 32;
 
 // Image data of the game: per image group the address of its 12-byte entries; per

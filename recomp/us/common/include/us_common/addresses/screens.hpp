@@ -22,6 +22,8 @@ constexpr global<uint8_t> saved_menu_cursor_mode3{0x80130B3F};
 // 1 once the save menu handed over to the pak writer after a store: it reopens at its closing
 // question.
 constexpr global<uint8_t> save_menu_return_flag{0x80131060};
+// The row chosen on the pak menu, for the screens that follow it.
+constexpr global<uint8_t> pak_menu_choice{0x80130B40};
 // The round a competition screen shows: the rounds played less one unless the screen pages.
 constexpr global<int16_t> latest_round_index{0x800A094A};
 // The first entry a list screen of the competition shows (the standings' scroll position).
@@ -1373,3 +1375,354 @@ constexpr global<int8_t> scroll_speed{0x802D72DD};
 // outside match mode 1, 4 set by other screens), kept while the group is loaded.
 constexpr global<uint8_t> group_r_path{0x802D732D};
 } // namespace us::screens::s48::ram
+// Section 44: the competition screens of scene group T.
+namespace us::screens::s44 {
+constexpr uint32_t section = 44;
+} // namespace us::screens::s44
+
+namespace us::screens::s44::fn {
+// The competition set-up screen's sprites.
+US_FN(set_comp_setup_sprite_word30, 0x802A3860);
+US_FN(init_comp_setup_cursor, 0x802A3874);
+US_FN(step_comp_setup_cursor, 0x802A38C4);
+US_FN(place_comp_setup_row_sprite, 0x802A3950);
+US_FN(step_comp_setup_row_palette, 0x802A3998);
+US_FN(init_comp_setup_label_a, 0x802A3A00);
+US_FN(init_comp_setup_label_b, 0x802A3A64);
+US_FN(step_comp_setup_label, 0x802A3AC8);
+US_FN(init_comp_setup_icon, 0x802A3B3C);
+US_FN(step_comp_setup_icon, 0x802A3BAC);
+US_FN(init_comp_setup_value_a, 0x802A3C20);
+US_FN(step_comp_setup_value_a, 0x802A3D0C);
+US_FN(init_comp_setup_value_b, 0x802A3E4C);
+US_FN(step_comp_setup_value_b, 0x802A3F28);
+US_FN(init_comp_setup_title, 0x802A4050);
+US_FN(step_comp_setup_title, 0x802A40C0);
+US_FN(start_comp_setup_script_4c70, 0x802A4134);
+US_FN(step_comp_setup_help_image, 0x802A415C);
+US_FN(clear_script_signal_a, 0x802A41B8);
+// The fixture screen's row sprites.
+US_FN(get_fixture_list_team_id, 0x802A46B0);
+US_FN(init_fixture_home_emblem, 0x802A4708);
+US_FN(step_fixture_home_emblem, 0x802A47BC);
+US_FN(init_fixture_away_emblem, 0x802A4854);
+US_FN(step_fixture_away_emblem, 0x802A4910);
+US_FN(init_fixture_away_name, 0x802A49B0);
+US_FN(step_fixture_away_name, 0x802A4B6C);
+US_FN(init_fixture_home_name, 0x802A4D38);
+US_FN(step_fixture_home_name, 0x802A4EDC);
+US_FN(init_fixture_row_mark, 0x802A5090);
+US_FN(step_fixture_row_mark, 0x802A5254);
+US_FN(create_fixture_frame_sprite, 0x802A53E8);
+US_FN(step_cpu_fixture_mark, 0x802A5438);
+US_FN(init_fixture_home_flag, 0x802A5790);
+US_FN(step_fixture_home_flag, 0x802A581C);
+US_FN(init_fixture_away_flag, 0x802A5988);
+US_FN(step_fixture_away_flag, 0x802A5A18);
+US_FN(place_fixture_block, 0x802A63B8);
+US_FN(place_fixture_row, 0x802A640C);
+US_FN(init_fixture_cursor, 0x802A6454);
+US_FN(step_fixture_cursor, 0x802A64A4);
+US_FN(create_fixture_list_sprites, 0x802A6558);
+// The fixture screen's heading and page sprites.
+US_FN(func_802A5494_ovl_4729F0, 0x802A5494);
+US_FN(func_802A5554_ovl_4729F0, 0x802A5554);
+US_FN(step_page_tens_digit, 0x802A5708);
+US_FN(init_heading_number_tens, 0x802A5B8C);
+US_FN(init_heading_number_units, 0x802A5CF0);
+US_FN(init_round_first_tens, 0x802A5E78);
+US_FN(init_round_first_units, 0x802A5F24);
+US_FN(step_shown_round_digit, 0x802A5FFC);
+US_FN(init_round_last_tens, 0x802A6058);
+US_FN(init_round_last_units, 0x802A60DC);
+US_FN(step_round_suffix_image, 0x802A6174);
+US_FN(init_round_last_suffix_image, 0x802A62A0);
+US_FN(init_page_up_arrow, 0x802A65D0);
+US_FN(step_page_arrows, 0x802A6608);
+US_FN(init_page_arrow_image, 0x802A66A4);
+US_FN(step_page_arrow_image, 0x802A66F0);
+// The competition set-up screen.
+US_FN(enter_comp_setup_screen, 0x802A41C8);
+US_FN(setup_comp_setup_screen, 0x802A4204);
+US_FN(comp_setup_frame, 0x802A4300);
+US_FN(comp_setup_confirm, 0x802A4450);
+US_FN(comp_setup_back, 0x802A447C);
+US_FN(comp_setup_cursor_up, 0x802A44A0);
+US_FN(comp_setup_cursor_down, 0x802A44BC);
+US_FN(comp_setup_decrease, 0x802A44D8);
+US_FN(comp_setup_increase, 0x802A457C);
+US_FN(comp_setup_no_input, 0x802A4628);
+US_FN(reset_comp_setup_state, 0x802A4630);
+US_FN(clear_layer_effects_a, 0x802A465C);
+US_FN(move_comp_setup_cursor, 0x802A466C);
+// The fixture screen and its input handlers.
+US_FN(enter_fixture_screen, 0x802A673C);
+US_FN(setup_fixture_screen, 0x802A6780);
+US_FN(wait_fixture_display_lists, 0x802A6994);
+US_FN(build_fixture_screen, 0x802A69C8);
+US_FN(fixture_screen_frame, 0x802A6A4C);
+US_FN(fixture_screen_confirm, 0x802A6B7C);
+US_FN(fixture_screen_back, 0x802A6C64);
+US_FN(fixture_screen_up, 0x802A6C88);
+US_FN(fixture_screen_down, 0x802A6D5C);
+US_FN(fixture_screen_prev_round, 0x802A6E48);
+US_FN(fixture_screen_next_round, 0x802A6F78);
+US_FN(fixture_screen_toggle_home, 0x802A70C0);
+US_FN(fixture_screen_toggle_away, 0x802A7294);
+US_FN(toggle_cpu_fixture_flag, 0x802A7488);
+US_FN(fixture_screen_no_input, 0x802A7568);
+US_FN(fixture_screen_no_input_b, 0x802A7570);
+US_FN(choose_first_fixture, 0x802A7578);
+US_FN(clear_layer_effects_b, 0x802A7764);
+US_FN(count_fixtures_with_player, 0x802A7774);
+US_FN(get_fixture_done_flag, 0x802A783C);
+US_FN(setup_match_for_fixture, 0x802A7858);
+} // namespace us::screens::s44::fn
+
+namespace us::screens::s44::ram {
+// The set-up screen's images, words and scripts (screen data): the words its sprites store at
+// +0x30, the size pictures per size choice (outside match mode 6, and for the two value sprites
+// in match mode 6), and the row scripts: highlighted and plain labels, icons and titles.
+constexpr uint32_t comp_setup_cursor_word = 0x802AE770;
+constexpr uint32_t comp_setup_label_word_0 = 0x802AE7AC;
+constexpr uint32_t comp_setup_label_word_1 = 0x802AE7B8;
+constexpr uint32_t comp_setup_sprite_word = 0x802AE854;
+constexpr uint32_t comp_setup_label_b_word_0 = 0x802AE92C;
+constexpr global<int8_t> comp_setup_cursor{0x802AE950};
+constexpr global<int8_t> comp_setup_prev_cursor{0x802AE951};
+constexpr uint32_t comp_setup_menu_items = 0x802AE954;
+constexpr uint32_t comp_setup_screen_data = 0x802AE960;
+constexpr uint32_t comp_setup_size_pictures = 0x802AEBB0;
+constexpr uint32_t comp_setup_size_pictures_mode6_a = 0x802AEBB8;
+constexpr uint32_t comp_setup_size_pictures_mode6_b = 0x802AEBBC;
+constexpr uint32_t comp_setup_script_mode8 = 0x802AEC84;
+constexpr uint32_t comp_setup_script = 0x802AED5C;
+constexpr uint32_t comp_setup_row_on_script = 0x802B4BF8;
+constexpr uint32_t comp_setup_row_off_script = 0x802B4C0C;
+constexpr uint32_t comp_setup_icon_on_script = 0x802B4C14;
+constexpr uint32_t comp_setup_icon_off_script = 0x802B4C1C;
+constexpr uint32_t comp_setup_title_on_script = 0x802B4C24;
+constexpr uint32_t comp_setup_title_off_script = 0x802B4C68;
+constexpr uint32_t comp_setup_help_script = 0x802B4C70;
+constexpr global_array<uint32_t, 7> comp_setup_handlers{0x802B4CAC};
+// Row y per count class and row (4 halfwords a class), and per entry index the image group and
+// index of its label.
+constexpr uint32_t fixture_row_y = 0x802B4CC8;
+constexpr uint32_t fixture_entry_pictures = 0x802B4CE0;
+// The fixture screen's heading numbers (by option and count class) and its page arrow scripts:
+// more pages below, pages both ways, more pages above.
+constexpr uint32_t fixture_heading_numbers = 0x802B4DC4;
+constexpr uint32_t page_arrow_last_script = 0x802B4DD0;
+constexpr uint32_t page_arrow_middle_script = 0x802B4E04;
+constexpr uint32_t page_arrow_first_script = 0x802B4E38;
+constexpr global<int8_t> comp_setup_size{0x802B5290};
+constexpr global<int8_t> comp_setup_option{0x802B5291};
+// The fixture screen: the chosen fixture (match mode 8) and its value at the start of the frame,
+// the screen record and sprite scripts (modes 7 and 13, other modes), the handlers, the number of
+// fixtures less two, the slot list in use, the page the arrows last saw and the largest first row.
+// The fixture screen's sprite trees: the frame by count class, the scrolling list, the list by
+// count class.
+constexpr uint32_t fixture_frame_scripts[3] = {0x802B04E0, 0x802B04F8, 0x802B0510};
+constexpr uint32_t fixture_list_script_scrolling = 0x802B0960;
+constexpr uint32_t fixture_list_scripts[3] = {0x802B0918, 0x802B0930, 0x802B0948};
+constexpr global<int8_t> fixture_cursor{0x802AFFA4};
+constexpr global<int8_t> fixture_prev_cursor{0x802AFFA5};
+constexpr uint32_t fixture_screen_data = 0x802AFFA8;
+constexpr uint32_t fixture_script = 0x802B09E0;
+constexpr uint32_t fixture_script_scrolling = 0x802B0B20;
+constexpr global_array<uint32_t, 15> fixture_handlers{0x802B4E6C};
+constexpr global<int8_t> fixture_count_class{0x802B52A0};
+constexpr global<uint32_t> fixture_list_ptr{0x802B52B0};
+constexpr global<uint8_t> last_page_shown{0x802B52B4};
+constexpr global<uint8_t> max_first_row{0x802B52B5};
+} // namespace us::screens::s44::ram
+
+// Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
+// small routines at the end of its overlay.
+namespace us::screens::s45 {
+constexpr uint32_t section = 45;
+} // namespace us::screens::s45
+
+namespace us::screens::s45::fn {
+// The pak menu's sprites.
+US_FN(pak_menu_sprite_place_a, 0x802B5A60);
+US_FN(pak_menu_sprite_highlight, 0x802B5A94);
+US_FN(pak_menu_sprite_place_cursor, 0x802B5AF4);
+US_FN(pak_menu_sprite_cursor_motion, 0x802B5B2C);
+US_FN(pak_menu_sprite_cursor_script, 0x802B5B9C);
+US_FN(pak_menu_sprite_place_b, 0x802B5C0C);
+US_FN(pak_menu_sprite_place_b_kind2, 0x802B5C40);
+US_FN(pak_menu_sprite_place_b_cursor, 0x802B5C9C);
+US_FN(pak_menu_sprite_element, 0x802B5CEC);
+// The pak menu screen.
+US_FN(enter_pak_menu_screen, 0x802B5D54);
+US_FN(set_up_pak_menu_screen, 0x802B5D88);
+US_FN(run_pak_menu_frame, 0x802B5E0C);
+US_FN(confirm_pak_menu, 0x802B5EC8);
+US_FN(cancel_pak_menu, 0x802B5F44);
+US_FN(pak_menu_cursor_back, 0x802B5F68);
+US_FN(pak_menu_cursor_next, 0x802B5F98);
+US_FN(pak_menu_null_handler_1, 0x802B5FC8);
+US_FN(pak_menu_null_handler_2, 0x802B5FD0);
+US_FN(pak_menu_null_handler_3, 0x802B5FD8);
+US_FN(reset_pak_menu_state, 0x802B5FE0);
+US_FN(store_pak_menu_choice, 0x802B600C);
+US_FN(exit_pak_screen, 0x802B6060);
+// The save screen's sprites.
+US_FN(save_screen_sprite_button_a, 0x802B60A0);
+US_FN(save_screen_sprite_button_b, 0x802B60F4);
+US_FN(save_screen_sprite_choice_mark, 0x802B6148);
+US_FN(save_screen_sprite_message, 0x802B61DC);
+US_FN(hide_element, 0x802B626C);
+US_FN(save_screen_sprite_message_b, 0x802B6274);
+US_FN(save_screen_sprite_state9, 0x802B630C);
+US_FN(save_screen_sprite_choice_x, 0x802B6374);
+US_FN(save_screen_sprite_frame, 0x802B63C8);
+US_FN(save_screen_sprite_choice_cursor, 0x802B6468);
+US_FN(save_screen_sprite_choice_cursor_b, 0x802B64DC);
+US_FN(save_screen_sprite_frame_b, 0x802B6538);
+// The save screen, its pak check and the store of the changed save items.
+US_FN(enter_save_screen, 0x802B65CC);
+US_FN(set_up_save_screen, 0x802B6600);
+US_FN(run_save_screen_frame, 0x802B66B4);
+US_FN(save_screen_null_handler_1, 0x802B67A4);
+US_FN(save_screen_choice_left, 0x802B67AC);
+US_FN(save_screen_choice_right, 0x802B6800);
+US_FN(save_screen_choice_up, 0x802B6854);
+US_FN(save_screen_choice_down, 0x802B68AC);
+US_FN(save_screen_null_handler_2, 0x802B6904);
+US_FN(init_save_screen_state, 0x802B690C);
+US_FN(mark_pak_check_done, 0x802B69E8);
+US_FN(func_802B6A14_ovl_484420, 0x802B6A14);
+US_FN(func_802B6BC8_ovl_484420, 0x802B6BC8);
+US_FN(finish_store_display, 0x802B6F10);
+US_FN(create_pak_file_then_store, 0x802B6F38);
+US_FN(begin_store_after_create, 0x802B6F80);
+US_FN(read_pak_free_bytes, 0x802B6FB0);
+US_FN(save_screen_null_step_1, 0x802B7010);
+US_FN(save_screen_null_step_2, 0x802B7018);
+US_FN(func_802B7020_ovl_484420, 0x802B7020);
+// The load screen's sprites.
+US_FN(load_screen_sprite_choice_mark, 0x802B73D0);
+US_FN(load_screen_sprite_message, 0x802B7464);
+US_FN(load_screen_sprite_message_b, 0x802B74E8);
+US_FN(load_screen_sprite_state6, 0x802B7574);
+US_FN(load_screen_sprite_choice_x, 0x802B75DC);
+US_FN(load_screen_sprite_frame, 0x802B7630);
+US_FN(load_screen_sprite_choice_cursor, 0x802B76BC);
+// The load screen.
+US_FN(enter_load_screen, 0x802B7730);
+US_FN(set_up_load_screen, 0x802B7764);
+US_FN(run_load_screen_frame, 0x802B77F8);
+US_FN(func_802B78E4_ovl_484420, 0x802B78E4);
+US_FN(load_screen_null_handler_1, 0x802B7B70);
+US_FN(load_screen_cursor_back, 0x802B7B78);
+US_FN(load_screen_cursor_next, 0x802B7B94);
+US_FN(load_screen_choice_up, 0x802B7BB0);
+US_FN(load_screen_choice_down, 0x802B7BF4);
+US_FN(load_screen_null_handler_2, 0x802B7C38);
+US_FN(reset_load_screen_state, 0x802B7C40);
+US_FN(clear_screen_layer_flags, 0x802B7C6C);
+US_FN(func_802B7C7C_ovl_484420, 0x802B7C7C);
+US_FN(read_pak_file_for_load, 0x802B7CFC);
+US_FN(load_save_items_from_slot, 0x802B7D30);
+// Small routines that tables of the game's data name.
+US_FN(place_sprite_by_mode_a, 0x802B7D60);
+US_FN(place_sprite_by_mode_b, 0x802B7D98);
+US_FN(set_sprite_image_from_table_a, 0x802B7DD0);
+US_FN(set_sprite_palette_bank1_a, 0x802B7DF8);
+US_FN(set_sprite_image_from_table_b, 0x802B7E18);
+US_FN(set_sprite_image_from_table_c, 0x802B7E40);
+US_FN(set_sprite_image_and_palette, 0x802B7E6C);
+US_FN(set_sprite_palette_bank1_b, 0x802B7EC0);
+US_FN(entry_address_8ff0, 0x802B7EE0);
+US_FN(entry_address_9020, 0x802B7EF8);
+US_FN(record26_address, 0x802B7F2C);
+US_FN(build_squad_view_tables, 0x802B7F54);
+US_FN(squad_view_tables_default, 0x802B818C);
+US_FN(s45_null_function, 0x802B81E0);
+US_FN(load_null_hook, 0x802B81E8);
+US_FN(set_up_sprite_by_group_a, 0x802B81F0);
+US_FN(set_up_sprite_by_group_b, 0x802B828C);
+US_FN(random_choice_a, 0x802B8330);
+US_FN(random_choice_b, 0x802B83A8);
+US_FN(func_802B8420_ovl_484420, 0x802B8420);
+} // namespace us::screens::s45::fn
+
+namespace us::screens::s45::ram {
+// The pak menu: x of the two columns, y per row, the word per row holding its image.
+constexpr global<uint8_t> pak_menu_column_a_x{0x802B8640};
+constexpr global_array<uint8_t, 3> pak_menu_column_a_y{0x802B8644};
+constexpr global<uint8_t> pak_menu_column_b_x{0x802B8647};
+constexpr global_array<uint8_t, 3> pak_menu_column_b_y{0x802B8648};
+constexpr global_array<uint32_t, 2> pak_menu_row_image_words{0x802B864C};
+constexpr uint32_t pak_menu_screen_data = 0x802B8658;
+constexpr uint32_t pak_menu_sprite_tree = 0x802B8808;
+// 1 when the note has just been created with the current image: the store must not read it back.
+constexpr global<uint8_t> pak_file_just_created{0x802B88A0};
+// The save screen's message per state (the word holding the image), its x and y, and per
+// choice of the three-way question the word holding the mark's image and the cursor's x.
+constexpr global_array<uint32_t, 16> save_message_image_words{0x802B88A4};
+constexpr global_array<uint32_t, 3> save_choice_mark_image_words{0x802B88E4};
+constexpr global_array<uint8_t, 16> save_message_x{0x802B88F0};
+constexpr global_array<uint8_t, 16> save_message_y{0x802B8900};
+constexpr global_array<uint8_t, 3> save_choice_cursor_x{0x802B8914};
+constexpr uint32_t save_screen_data = 0x802B8918;
+constexpr uint32_t save_sprite_tree = 0x802B8AC4;
+// The load screen's message per state, its mark images and cursor x per choice of the
+// three-way question.
+constexpr global_array<uint32_t, 11> load_message_image_words{0x802B8B40};
+constexpr global_array<uint32_t, 3> load_choice_mark_image_words{0x802B8B6C};
+constexpr global_array<uint8_t, 11> load_message_x{0x802B8B78};
+constexpr global_array<uint8_t, 11> load_message_y{0x802B8B84};
+constexpr global_array<uint8_t, 3> load_choice_cursor_x{0x802B8B90};
+constexpr uint32_t load_screen_data = 0x802B8B98;
+constexpr uint32_t load_sprite_tree = 0x802B8CE8;
+// The three screens' handlers, one per menu input code.
+constexpr global_array<uint32_t, 7> pak_menu_handlers{0x802B8D50};
+constexpr global_array<uint32_t, 7> save_screen_handlers{0x802B8D70};
+constexpr global_array<uint32_t, 7> load_screen_handlers{0x802B8E68};
+// The pak menu's row scripts: the highlighted row and the other.
+constexpr uint32_t pak_menu_row_script_on = 0x802B8F38;
+constexpr uint32_t pak_menu_row_script_off = 0x802B8F4C;
+constexpr global<int8_t> pak_menu_prev_cursor{0x802B8F90};
+constexpr global<uint16_t> pak_menu_cursor_moved{0x802B8F92};
+// What the last check of a pak without the game's note found free, and what the note needs.
+constexpr global<uint32_t> pak_free_bytes{0x802B8FA0};
+constexpr global<uint32_t> pak_needed_bytes{0x802B8FA4};
+constexpr global<int8_t> save_screen_choice{0x802B8FA8};
+constexpr global<int8_t> save_screen_state{0x802B8FA9};
+constexpr global<int8_t> load_screen_choice{0x802B8FB8};
+constexpr global<int8_t> load_screen_state{0x802B8FB9};
+// The squad view of a special team: the chosen index (255 none), its record's copy, per squad
+// slot the source pair and a byte of the squad byte table, and a table of 22-entry rows.
+constexpr global<uint8_t> special_view_index{0x802B8FC0};
+constexpr uint32_t special_view_record = 0x802B8FD0;
+constexpr uint32_t squad_view_pairs = 0x802B8FF0;
+constexpr uint32_t squad_view_rows = 0x802B9020;
+constexpr uint32_t squad_view_bytes = 0x802B9100;
+// Image words in the scene group's data block: the two-row and two-column choice frames, the
+// three-way question's frame and the pak menu's third row.
+constexpr uint32_t two_row_frame_image_word = 0x802C97F0;
+constexpr uint32_t two_column_frame_image_word = 0x802C9824;
+constexpr uint32_t three_way_frame_image_word = 0x802C9834;
+constexpr uint32_t pak_menu_row2_image = 0x802C7888;
+// The word naming the table of 26-byte records that record26_address indexes.
+constexpr uint32_t record26_table_word = 0x80170548;
+} // namespace us::screens::s45::ram
+
+// Section 60: the variant data patch loaded with scene group T.
+namespace us::screens::s60 {
+constexpr uint32_t section = 60;
+} // namespace us::screens::s60
+
+namespace us::screens::s60::fn {
+US_FN(s60_table_fill, 0x802DD400);
+} // namespace us::screens::s60::fn
+
+namespace us::screens::s60::ram {
+constexpr uint32_t patch_count = 65;
+constexpr global_array<uint32_t, patch_count> patch_addresses{0x802DD4A0};
+constexpr global_array<uint32_t, patch_count> variant0_values{0x802DD5A4};
+constexpr global_array<uint32_t, patch_count> variant1_values{0x802DD6A8};
+} // namespace us::screens::s60::ram
