@@ -241,3 +241,180 @@ TEST_F(KickMoves, SkillMove) {
 }
 
 } // namespace
+
+namespace {
+
+class SteppedKicks : public KickMoves {
+protected:
+    SteppedKicks() {
+        match.human(0, 6, 1);
+        match.give_ball(0, 6);
+        match.the_ball().last_touch() = f.addr();
+        model().flags() = 0x1;
+        // The run heads away from the target bearing: no early hand-over to the run on.
+        f.heading() = 0.0f;
+        f.target_angle() = 3.0f;
+    }
+    RoutineStub lost{fn::check_dribble_ball_lost};
+    RoutineStub release{fn::release_ball_from_player};
+    RoutineStub clamped{fn::update_running_speed_clamped};
+    RoutineStub counters{fn::clear_control_counters};
+    RoutineStub interpolate{fn::interpolate_by_rating, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 3.0f); }};
+};
+
+TEST_F(SteppedKicks, SharpTurnRestOfAnimationByRating) {
+    for (const auto& [r105, frames] : {std::make_pair(0u, 11), std::make_pair(105u, 7)}) {
+        rating = r105;
+        model().base_animation() = 320;
+        model().current_frame() = 0.0f;
+        f.action_step() = 0;
+        f.control_flags() = 0;
+        const size_t kicks = launch.call_count();
+        const size_t resumes = resume.call_count();
+        int after_kick = 0;
+        for (int i = 0; i < 40 && resume.call_count() == resumes; i++) {
+            frame(fn::run_sharp_turn_kick_handler);
+            if ((f.control_flags() & 0x8000) != 0) {
+                after_kick++;
+            } else if (launch.call_count() > kicks) {
+                // The kick at frame 10 (four steps of 2.5); the launch releases the ball.
+                EXPECT_EQ(model().current_frame(), 10.0f);
+                f.control_flags() |= 0x8000;
+            }
+        }
+        EXPECT_EQ(after_kick, frames) << r105;
+        EXPECT_EQ(launch.call_count() - kicks, 1u);
+    }
+    // Not the last toucher, or the ball lost: the stand.
+    take();
+    match.the_ball().last_touch() = 0;
+    frame(fn::run_sharp_turn_kick_handler);
+    EXPECT_EQ(take(), Log{"action 3"});
+    match.the_ball().last_touch() = f.addr();
+    lost.returns(1);
+    frame(fn::run_sharp_turn_kick_handler);
+    EXPECT_EQ(take(), Log{"action 3"});
+}
+
+TEST_F(SteppedKicks, SharpTurnFacingSchedules) {
+    RoutineStub turn{fn::turn_angle_in_direction};
+    f.control_flags() = 0x8000; // after the kick; the step is the rated one
+    struct Case {
+        uint32_t base;
+        float frame;
+        float step; // 0: no turn
+        uint32_t side;
+    } const cases[] = {
+        {237, 12.9f, 0.6981317f, 1}, {237, 13.0f, 0.0f, 0}, {237, 30.0f, 0.0f, 0}, {237, 30.1f, 0.6981317f, 1},
+        {320, 9.9f, 0.0f, 0},        {320, 10.0f, 0.5881760f, 1}, {320, 14.0f, 0.1396263f, 1},
+        {320, 20.0f, 0.3926991f, 1}, {320, 29.9f, 0.3926991f, 1},
+        {318, 8.0f, 0.6457718f, 0},  {318, 14.0f, 0.0872665f, 0}, {318, 24.0f, 0.7853982f, 0},
+        {318, 30.9f, 0.7853982f, 0},
+    };
+    rating = 0;
+    for (const Case& c : cases) {
+        model().base_animation() = c.base;
+        const float end = c.base == 237 ? 39.0f : c.base == 320 ? 30.0f : 31.0f;
+        const float kick = c.base == 237 ? 9.0f : c.base == 320 ? 10.0f : 8.0f;
+        const float step = (end - kick) / 11.0f;
+        model().current_frame() = c.frame - step;
+        f.action_step() = 0;
+        f.action_half(0) = 1; // the committed side
+        const size_t before = turn.call_count();
+        frame(fn::run_sharp_turn_kick_handler);
+        ASSERT_EQ(turn.call_count() - before, c.step != 0.0f ? 1u : 0u) << c.base << " " << c.frame;
+        if (c.step != 0.0f) {
+            const auto [target, s, address, side] = turn.calls().back().args<float, float, uint32_t, uint32_t>();
+            EXPECT_FLOAT_EQ(s, c.step) << c.base << " " << c.frame;
+            EXPECT_EQ(side, c.side) << c.base << " " << c.frame;
+            EXPECT_EQ(address, f.addr() + 0x48);
+        }
+    }
+}
+
+TEST_F(SteppedKicks, QuickSideKickWithoutTheBall) {
+    RoutineStub turn{fn::turn_angle_in_direction};
+    put_f32(0x8007CE20, 2.0f);
+    put_f32(0x8007CE24, 0.0f);
+    match.the_ball().last_touch() = 0;
+    f.action_float(3) = 1.0f;  // the direction
+    f.action_float(4) = 1.0f;  // the signed turn
+    f.facing() = 0.0f;
+    f.control_flags() = 0;
+    std::vector<float> frames;
+    for (int i = 0; i < 3; i++) {
+        frame(fn::run_quick_side_kick_handler);
+        frames.push_back(model().current_frame());
+    }
+    EXPECT_EQ(frames, (std::vector<float>{2.0f, 4.0f, 6.0f}));
+    EXPECT_EQ(launch.call_count(), 0u);
+    EXPECT_NE(f.control_flags() & 0x8000, 0u);
+    EXPECT_EQ(f.action_float(2), 3.0f); // the top speed by rating
+    EXPECT_EQ(f.action_step(), 1u);     // into the turn at frame 6
+    EXPECT_EQ(f.action_half(8), 0);     // the turn to the positive side
+    EXPECT_EQ(take(), Log{"anim 134"});
+    // The turn after the kick still runs, a fifth of pi a frame in the fixed direction.
+    frame(fn::run_quick_side_kick_handler);
+    ASSERT_EQ(turn.call_count(), 1u);
+    const auto [target, step, address, side] = turn.calls()[0].args<float, float, uint32_t, uint32_t>();
+    EXPECT_EQ(target, 1.0f);
+    EXPECT_FLOAT_EQ(step, 0.62831855f);
+    EXPECT_EQ(side, 0u);
+    EXPECT_EQ(launch.call_count(), 0u);
+}
+
+TEST_F(SteppedKicks, Shot) {
+    RoutineStub stop{fn::stop_horizontal_motion};
+    RoutineStub error{us::match::dribble::fn::set_kick_error_value};
+    // The 334 kicks once its frame passes 4.0, any other at once.
+    for (const auto& [base, before, at] : {std::make_tuple(334u, 4.0f, 4.1f), std::make_tuple(300u, -0.1f, 0.0f)}) {
+        f.control_flags() = 0;
+        model().base_animation() = base;
+        model().flags() = 0x1; // the frame is not stepped by the handler until the kick
+        const size_t kicks = launch.call_count();
+        model().current_frame() = before;
+        frame(fn::run_shot_handler);
+        EXPECT_EQ(launch.call_count(), kicks) << base;
+        model().flags() = 0x1;
+        model().current_frame() = at;
+        frame(fn::run_shot_handler);
+        EXPECT_EQ(launch.call_count(), kicks + 1) << base;
+        EXPECT_EQ(match.the_ball().run_on_speed(), 3.0f) << base; // the rated run-on limit
+    }
+    // Outside open play the shooter moves at half speed, the speed value kept.
+    match.phase(3);
+    f.control_flags() = 0x8000;
+    model().base_animation() = 334;
+    model().flags() = 0x1;
+    model().current_frame() = 13.0f;
+    f.speed() = 1.0f;
+    f.action_float(4) = 0.0f;
+    frame(fn::run_shot_handler);
+    EXPECT_EQ(f.speed(), 2.0f);
+    EXPECT_FLOAT_EQ(f.vel_z(), 1.0f);
+    match.phase(0);
+    // The second touch of a shot turning within 65 degrees of the target bearing.
+    put_f64(0x801DC4B0, 0.5);
+    put_f64(0x801DC4B8, -0.5);
+    for (const auto& [target, mirrored, touches] :
+         {std::make_tuple(1.6f, false, true), std::make_tuple(1.7f, false, false), std::make_tuple(-1.6f, true, true)}) {
+        take();
+        f.animation() = 175;
+        f.flags_c0() = 0;
+        f.control_flags() = 0x8000;
+        f.facing() = 0.0f;
+        f.target_angle() = target;
+        f.speed() = 2.0f;
+        model().flags() = mirrored ? 0x11 : 0x1;
+        model().current_frame() = 12.0f;
+        frame(fn::run_shot_handler);
+        EXPECT_EQ(take(), touches ? (Log{"action 84", "anim 176"}) : Log{}) << target;
+        if (touches) {
+            EXPECT_EQ(f.action_float(4), target);
+            EXPECT_EQ(match.the_ball().speed(), 1.2f);
+            EXPECT_EQ(f.speed(), 1.0f);
+        }
+    }
+}
+
+} // namespace
