@@ -32,6 +32,7 @@ const action_binding bound_actions[] = {
     {14, fn::step_challenge_holder_action, reception::holder_challenge_routines},
     {17, fn::run_turn_with_ball_handler, running_handler_routines},
     {22, fn::run_sharp_turn_kick_handler, kick_move_routines},
+    {23, fn::run_feint_handler, special_move_routines},
     {25, fn::start_back_heel_move, kick_move_routines},
     {31, fn::step_keeper_stance_action, keeper::keeper_stance_routines},
     {32, fn::step_keeper_jump_action, keeper::keeper_jump_routines},

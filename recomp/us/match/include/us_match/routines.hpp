@@ -234,6 +234,7 @@ routine_table running_handler_routines();
 routine_table dribble_handler_routines();
 routine_table dribble_turn_routines();
 routine_table kick_move_routines();
+routine_table special_move_routines();
 // Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
 // and the opponent pressure value, the action set-ups' first animations and the standing figure.
 routine_table locomotion_chooser_routines();

@@ -868,6 +868,14 @@ US_FN(run_collect_and_kick_handler, 0x801CD7E8);
 US_FN(run_curve_kick_handler, 0x801CDA50);
 US_FN(run_shot_handler, 0x801CE398);
 US_FN(run_side_flick_move, 0x801CE920);
+// The special ball moves.
+US_FN(start_scaled_speed_animation, 0x801CCC80);
+US_FN(run_feint_handler, 0x801CCD6C);
+US_FN(run_look_turn_handler, 0x801CDBD8);
+US_FN(run_accelerate_turn_handler, 0x801CDCA4);
+US_FN(run_first_time_kick_handler, 0x801CEA58);
+US_FN(turn_by_animation_curve, 0x801CEE00);
+US_FN(run_drag_back_turn_handler, 0x801CEF24);
 // The running, braking, shielding and turning handlers and their helpers.
 US_FN(set_shield_angle_from_point, 0x801C9964);
 US_FN(set_shield_angle_from_figure, 0x801C99A0);
@@ -1105,6 +1113,23 @@ constexpr uint32_t curve_kick_curve = 0x801DB8FC;
 constexpr global<double> dribble_first_time_turn{0x801DC460};
 constexpr global<uint8_t> attack_zone_occasions{0x801DCA5E};
 constexpr global<int16_t> dribble_path_step{0x802DBDC0};
+// The special moves: the drag-back's curves (forward, sideways and turn, for 459 and 460), its
+// frame step bases and the turns off the opponent that choose 459, the curve turn's scale, the
+// feint's five animations, the look and turn's three animations and its turn off the ball.
+constexpr uint32_t drag_back_460_forward = 0x801DB99C;
+constexpr uint32_t drag_back_460_sideways = 0x801DB9FC;
+constexpr uint32_t drag_back_459_forward = 0x801DBA5C;
+constexpr uint32_t drag_back_459_sideways = 0x801DBAC4;
+constexpr uint32_t drag_back_460_turn = 0x801DBB2C;
+constexpr uint32_t drag_back_459_turn = 0x801DBB44;
+constexpr global<float> drag_back_460_step{0x8007CE04};
+constexpr global<float> drag_back_459_step{0x8007CE08};
+constexpr global<double> drag_back_near_turn{0x801DC4E0};
+constexpr global<double> drag_back_far_turn{0x801DC4D8};
+constexpr global<double> curve_turn_scale{0x801DC4D0};
+constexpr global_array<uint16_t, 5> feint_animations{0x801DB8F0};
+constexpr global_array<uint16_t, 3> look_turn_animations{0x801DB83C};
+constexpr global<double> look_turn_offset{0x801DC498};
 } // namespace us::match::ram
 
 namespace us::match::ram {
