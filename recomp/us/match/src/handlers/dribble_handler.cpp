@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::abs_difference;
 using locomotion::console_cos;
@@ -57,15 +60,6 @@ constexpr float half_pi = 1.5707964f;
 constexpr float two_thirds_pi = 2.0943952f;
 constexpr float seven_eighths_pi = 2.7488935f;
 
-bool has_flag(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
-bool returns_nonzero(const routine& r, recomp::fn_addr routine_, const match_figure& f) {
-    return r.call(routine_, f.addr()) != 0;
-}
-void move_along(const routine& r, const match_figure& f, float angle) {
-    r.call(fn::set_velocity_from_heading, f.addr(), f.speed().get(), angle);
-    run(r, fn::apply_horizontal_velocity, f);
-}
 // The speed allowances update_running_speed is given: the dribbler's (+0x20) and the chaser's
 // (+0x24), which the figure record leaves unnamed.
 constexpr uint32_t run_allowance = 0x20;

@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::clear_mirror;
 using locomotion::mirror_when;
@@ -73,12 +76,6 @@ constexpr float quarter_pi = 0.7853982f;
 constexpr float three_quarter_pi = 2.3561945f;
 constexpr float wide_turn_limit = 1.5882496f; // 91 degrees
 
-bool has_flag(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
-int32_t meeting_step(const routine& r, const match_figure& f, float reach, uint32_t last) {
-    const recomp::StackFrame frame(r.ctx(), 8);
-    return static_cast<int32_t>(r.call(fn::find_ball_meeting_step, f.addr(), reach, last, frame.addr()));
-}
 void launch_low(const routine& r, const match_figure& f, float direction, float scale, float step) {
     r.call(fn::launch_ball_low_type_14, f.addr(), direction, scale, step);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
@@ -14,6 +15,8 @@
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::abs_difference;
 using locomotion::mirror_when;
@@ -77,9 +80,7 @@ constexpr float path_contact_reach2 = 25.0f;
 constexpr uint32_t path_contact_step = 4;
 
 bool is_human(const match_figure& f) { return (f.control_flags() & human) != 0; }
-bool controlled(const routine& r, const match_figure& f) { return r.call(fn::check_player_control_state, f.addr()) != 0; }
 mem_ref<float> kick_direction(const routine& r) { return ram::kick_direction(r.rdram()); }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
 
 // The press pending on the control record is taken for the new action.
 void use_press(const routine& r, const match_figure& f) {
@@ -90,12 +91,6 @@ void use_press(const routine& r, const match_figure& f) {
     k.gestures() &= static_cast<uint16_t>(~press_pending);
 }
 
-// The step (0, 1, ...) at which the figure running on meets the ball within `reach`, up to
-// `last`; a ball it does not meet counts as beyond every step.
-uint32_t meeting_step(const routine& r, const match_figure& f, float reach, uint32_t last) {
-    const recomp::StackFrame frame(r.ctx(), 8);
-    return r.call(fn::find_ball_meeting_step, f.addr(), reach, last, frame.addr());
-}
 
 void start_back_heel(const routine& r, const match_figure& f, float direction) {
     f.flags_c4() |= first_touch_running;
@@ -122,7 +117,8 @@ void start_first_time_touch(uint8_t* rdram, recomp_context* ctx) {
     ball(r).flags_a() |= first_time_touch;
     const float d = abs_difference(r, kick_direction(r), f.facing());
     if (static_cast<double>(d) < ram::straight_touch_turn(rdram)) {
-        if (meeting_step(r, f, 5.0f, 2) <= 1) {
+        // A ball the figure does not meet (-1) counts as beyond every step.
+        if (static_cast<uint32_t>(meeting_step(r, f, 5.0f, 2)) <= 1) {
             run(r, fn::choose_first_touch_action, f);
             r.ret(1);
             return;
@@ -130,7 +126,7 @@ void start_first_time_touch(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    if (meeting_step(r, f, 6.0f, 3) > 3) {
+    if (static_cast<uint32_t>(meeting_step(r, f, 6.0f, 3)) > 3) {
         r.ret(0);
         return;
     }

@@ -5,6 +5,7 @@
 // and the skill move past a beaten opponent; with the two rating helpers the dribble moves share
 // (a value between two bounds by the kick rating, and the kick error of the ball).
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
@@ -12,6 +13,8 @@
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::model_of;
 using locomotion::start_animation;
@@ -25,7 +28,6 @@ constexpr uint16_t kick_target_pending = 0x20;  // figure +0xF2
 constexpr uint32_t ball_played = 0x80000;       // ball flags +0x60
 constexpr uint32_t model_step_bit = 0x1;        // model flags
 
-constexpr uint8_t kick_rating_index = 0x24;
 constexpr float rating_step = 0.00952381f; // 1/105, the top rating
 constexpr float stamina_cost = 521.739f;
 constexpr uint16_t action_stand = 3;
@@ -47,21 +49,11 @@ constexpr float half_pi = 1.5707964f;
 constexpr float fifth_pi = 0.62831855f;
 constexpr float second_touch_window = 1.134464f; // 65 degrees
 
-bool has_flag(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
 bool skilled_player(const routine& r, const match_figure& f) {
     return has_flag(r.view<team_player>(f.player()).skill_flags(), skilled);
 }
-float kick_rating(const routine& r, const match_figure& f) {
-    const uint8_t index = r.view<team_player>(f.player()).byte(kick_rating_index);
-    return static_cast<float>(static_cast<int32_t>(r.call(fn::compute_player_rating, f.addr(), uint32_t{index}, 16u)));
-}
 float by_rating(const routine& r, const match_figure& f, float a, float b) {
     return r.call<float>(fn::interpolate_by_rating, f.addr(), a, b);
-}
-void move_along(const routine& r, const match_figure& f, float speed, float angle) {
-    r.call(fn::set_velocity_from_heading, f.addr(), speed, angle);
-    run(r, fn::apply_horizontal_velocity, f);
 }
 // The figure may play the ball: it touched it last and play is open.
 bool may_kick(const routine& r, const match_figure& f) { return ball(r).last_touch() == f.addr() && play_phase(r) == 0; }
@@ -180,7 +172,7 @@ void start_back_heel_move(uint8_t* rdram, recomp_context* ctx) {
             step_back_heel_turn(r, f);
         } else {
             f.speed() = std::min(f.speed() + 1.0f, by_rating(r, f, 3.0f, 2.3f));
-            move_along(r, f, f.speed(), f.action_float(3));
+            move_at(r, f, f.speed(), f.action_float(3));
             m.current_frame() = m.current_frame() + 3.0f;
             if (m.current_frame() >= 29.0f) {
                 ball(r).flags_a() &= ~ball_played;
@@ -201,7 +193,7 @@ void step_skill_move(uint8_t* rdram, recomp_context* ctx) {
     const float direction = f.action_float(4);
     if (f.action_step() == 0) {
         start_animation(r, f, skill_move_animation);
-        move_along(r, f, 2.0f, direction);
+        move_at(r, f, 2.0f, direction);
         f.flags_c0() |= skill_move_ran;
         f.action_step() = 1;
         return;
@@ -338,7 +330,7 @@ bool sharp_turn(const routine& r, const match_figure& f) {
     if (frame >= t.run_on) {
         f.speed_limit() = 1.3f;
         r.call(fn::update_running_speed_clamped, f.addr(), 2.85f, 0.5f);
-        move_along(r, f, f.speed(), f.facing());
+        move_at(r, f, f.speed(), f.facing());
     }
     if (frame >= t.end) {
         run(r, fn::resume_dribble_with_requests, f);
@@ -407,7 +399,7 @@ void run_side_kick(const routine& r, const match_figure& f, bool quick) {
     const mem_ref<float> top_speed = f.action_float(2);
     if (f.action_step() == 1) {
         f.speed() = std::min(f.speed() + 0.2f, top_speed.get());
-        move_along(r, f, f.speed(), direction);
+        move_at(r, f, f.speed(), direction);
         bool ends;
         if (quick) {
             const auto side = static_cast<uint16_t>(f.action_half(8));
@@ -432,7 +424,7 @@ void run_side_kick(const routine& r, const match_figure& f, bool quick) {
     }
     if (kicked) {
         f.speed() = f.speed() + 0.2f;
-        move_along(r, f, f.speed(), direction);
+        move_at(r, f, f.speed(), direction);
     } else if (frame < (quick ? 3.0f : 17.0f)) {
         if (ball(r).holder() != f.addr()) {
             run(r, fn::apply_horizontal_velocity, f);

@@ -6,12 +6,15 @@
 
 #include "../ball/ball_access.hpp"
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/sections.hpp"
 #include "us_match/routines.hpp"
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::abs_difference;
 using locomotion::clear_mirror;
@@ -78,19 +81,7 @@ constexpr float restart_distance = 91.0f;
 constexpr float shield_turn = 0.3f;
 constexpr float shield_run_speed = 2.28f;
 
-bool has_flag(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-bool controlled(const routine& r, const match_figure& f) { return r.call(fn::check_player_control_state, f.addr()) != 0; }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
-bool returns_nonzero(const routine& r, recomp::fn_addr routine_, const match_figure& f) {
-    return r.call(routine_, f.addr()) != 0;
-}
 mem_ref<int16_t> frames(const routine& r, const match_figure& f) { return figure_s16(r, f, action_frames); }
-
-// Velocity from the figure's speed along `angle`, then one step of it.
-void move_along(const routine& r, const match_figure& f, float angle) {
-    r.call(fn::set_velocity_from_heading, f.addr(), f.speed().get(), angle);
-    run(r, fn::apply_horizontal_velocity, f);
-}
 
 void place_ball_ahead(const routine& r, const match_figure& f) {
     r.call(fn::place_ball_ahead_of_holder, f.addr(), f.facing().get());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../locomotion/locomotion_access.hpp"
+#include "handlers_access.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
 #include "us_common/sections.hpp"
@@ -12,6 +13,8 @@
 
 namespace us::match {
 namespace {
+
+using namespace handlers;
 
 using locomotion::model_of;
 using locomotion::start_animation;
@@ -34,17 +37,7 @@ constexpr float fifth_pi = 0.62831855f;
 constexpr float eighth_pi = 0.3926991f;
 constexpr uint32_t curve_pairs = 64;
 
-bool has_flag(uint32_t word, uint32_t bits) { return (word & bits) != 0; }
-void run(const routine& r, recomp::fn_addr routine_, const match_figure& f) { r.call(routine_, f.addr()); }
 void move(const routine& r, const match_figure& f) { run(r, fn::apply_horizontal_velocity, f); }
-void move_along(const routine& r, const match_figure& f, float angle) {
-    r.call(fn::set_velocity_from_heading, f.addr(), f.speed().get(), angle);
-    move(r, f);
-}
-float rating_of(const routine& r, const match_figure& f) {
-    const uint8_t index = r.view<team_player>(f.player()).byte(0x24);
-    return static_cast<float>(static_cast<int32_t>(r.call(fn::compute_player_rating, f.addr(), uint32_t{index}, 16u)));
-}
 void spend_stamina(const routine& r, const match_figure& f) { r.call(fn::drain_player_stamina, f.addr(), stamina_cost); }
 
 // The drag-back of base 459 or 460: its curves, kick frame, frame step base and first frame.
@@ -57,7 +50,7 @@ struct drag_back {
 
 void start_drag_back(const routine& r, const match_figure& f) {
     f.action_step() = 1;
-    const float rating = rating_of(r, f);
+    const float rating = kick_rating(r, f);
     const team_record opponents = r.view<team_record>(team_of(r, f).opponent_team());
     const match_figure o = r.view<match_figure>(
         r.call(fn::find_nearest_available_player, opponents.addr(), f.pos_z().get(), f.pos_x().get()));
