@@ -418,3 +418,86 @@ TEST_F(SteppedKicks, Shot) {
 }
 
 } // namespace
+
+namespace {
+
+class OtherKicks : public SteppedKicks {
+protected:
+    RoutineStub stop{fn::stop_horizontal_motion};
+    RoutineStub curve{fn::move_by_animation_curve};
+    RoutineStub give{fn::give_ball_to_player};
+    // The resumed dribble leaves the figure in action 6.
+    RoutineStub resumed{fn::resume_dribble_with_requests,
+                        [this](uint8_t*, recomp_context*) { f.action_id() = 6; }};
+};
+
+TEST_F(OtherKicks, CurveKickAndRunOntoTheBall) {
+    // The curve kick: the kick at the model's marker 2, the dribble again at its end with 45.
+    f.action_float(4) = 0.75f;
+    match.the_ball().direction() = 1.25f;
+    frame(fn::run_curve_kick_handler, 2);
+    EXPECT_EQ(launches(), (std::vector<std::tuple<float, float, float>>{{0.75f, 1.0f, 1.0f}}));
+    EXPECT_EQ((curve.calls()[0].args<uint32_t, uint32_t, float, float>()), std::make_tuple(f.addr(), 0x801DB8FCu, 0.75f, 3.4f));
+    take();
+    frame(fn::run_curve_kick_handler, 1);
+    EXPECT_EQ(take(), Log{"anim 45"});
+    EXPECT_EQ(f.speed(), 3.0f);
+    EXPECT_EQ(f.heading(), 1.25f);
+    EXPECT_EQ(counters.call_count(), 1u);
+
+    // The run onto the ball: the loose ball within 4 is taken once; past frame 8 the kick.
+    match.the_ball().holder() = 0;
+    f.action_step() = 0;
+    f.action_half(0) = 0;
+    f.control_flags() = 0;
+    f.ball_distance() = 3.9f;
+    model().current_frame() = 8.0f;
+    frame(fn::run_collect_and_kick_handler);
+    EXPECT_EQ(give.call_count(), 1u);
+    EXPECT_EQ(launch.call_count(), 1u);
+    model().current_frame() = 8.5f;
+    frame(fn::run_collect_and_kick_handler);
+    EXPECT_EQ(give.call_count(), 1u);
+    ASSERT_EQ(launch.call_count(), 2u);
+    EXPECT_EQ(std::get<1>(launches()[1]), 0.7f);
+    EXPECT_EQ(std::get<2>(launches()[1]), 1.5f);
+    EXPECT_EQ(stop.call_count(), 1u);
+    EXPECT_EQ(match.the_ball().run_on_speed(), 3.0f);
+    take();
+    f.control_flags() = 0x8000;
+    frame(fn::run_collect_and_kick_handler, 1);
+    EXPECT_EQ(take(), Log{"anim 46"});
+    EXPECT_EQ(match.the_ball().flags_a() & 0x80000, 0u);
+}
+
+TEST_F(OtherKicks, SlowSideKick) {
+    match.the_ball().last_touch() = 0; // the slow kick launches whoever touched last
+    f.action_float(3) = -1.0f;
+    f.action_float(4) = -1.0f;
+    f.facing() = 0.0f;
+    f.control_flags() = 0;
+    for (int i = 0; i < 9; i++) {
+        frame(fn::run_slow_side_kick_handler);
+    }
+    EXPECT_EQ(model().current_frame(), 18.0f);
+    ASSERT_EQ(launch.call_count(), 1u); // at frame 18, the first past 17
+    EXPECT_EQ(launches()[0], std::make_tuple(-1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(f.speed(), 0.0f);
+    f.control_flags() = 0x8000;
+    put_f32(0x8007CE20, 2.0f);
+    put_f32(0x8007CE24, 0.0f);
+    for (int i = 0; i < 2; i++) {
+        frame(fn::run_slow_side_kick_handler);
+    }
+    EXPECT_EQ(f.action_step(), 1u); // frame 22
+    const uint32_t flags = model().flags();
+    while (model().current_frame() < 40.0f) {
+        frame(fn::run_slow_side_kick_handler);
+    }
+    EXPECT_EQ(resumed.call_count(), 1u);
+    EXPECT_EQ(model().flags() ^ flags, 0x10u); // the mirror flag toggled at the end
+    EXPECT_EQ(f.heading(), -1.0f);
+    EXPECT_EQ(f.animation(), 0u);
+}
+
+} // namespace
