@@ -331,6 +331,12 @@ std::span<const routine_table> routine_tables() {
         match::contact_handler_routines(),
         match::control_request_routines(),
         match::body_contact_routines(),
+        match::first_touch_routines(),
+        match::running_handler_routines(),
+        match::dribble_handler_routines(),
+        match::dribble_turn_routines(),
+        match::kick_move_routines(),
+        match::special_move_routines(),
         match::meeting::loose_ball_meeting_routines(),
         // locomotion animations, ball-arrival checks, set-up choosers and the standing figure
         match::locomotion_chooser_routines(),

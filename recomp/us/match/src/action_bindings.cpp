@@ -21,20 +21,33 @@ struct action_binding {
 
 // One row per handler an action id is known for.
 const action_binding bound_actions[] = {
+    // Running without the ball, standing (shielding) with it, turning on the spot with it and
+    // slowing down: the actions the handlers themselves enter for each other.
+    {4, fn::run_move_handler, running_handler_routines},
+    {5, fn::run_shield_ball_handler, running_handler_routines},
+    {6, fn::run_dribble_handler, dribble_handler_routines},
     {8, fn::step_turn_with_ball_action, reception::holder_challenge_routines},
     {12, fn::step_jumping_ball_action, reception::contact_action_routines},
     {13, fn::step_lunge_action, reception::holder_challenge_routines},
     {14, fn::step_challenge_holder_action, reception::holder_challenge_routines},
+    {17, fn::run_turn_with_ball_handler, running_handler_routines},
+    {22, fn::run_sharp_turn_kick_handler, kick_move_routines},
+    {23, fn::run_feint_handler, special_move_routines},
+    {25, fn::start_back_heel_move, kick_move_routines},
     {31, fn::step_keeper_stance_action, keeper::keeper_stance_routines},
     {32, fn::step_keeper_jump_action, keeper::keeper_jump_routines},
     {38, fn::step_keeper_guard_action, keeper::keeper_guard_routines},
+    {47, fn::run_brake_handler, running_handler_routines},
+    {51, fn::run_side_flick_move, dribble_turn_routines},
     {72, fn::step_jumping_ball_action, reception::contact_action_routines},
+    {84, fn::run_shot_handler, kick_move_routines},
     {88, fn::step_held_button_ball_action, reception::contact_action_routines},
     {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
     {115, fn::step_keeper_block_action, keeper::keeper_jump_routines},
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
     // The kicker of the practice module's kicking drill, while section 10 is loaded.
     {125, fn::func_801EF01C_ovl_2C6860, practice::kicking_drill_routines},
+    {127, fn::step_skill_move, kick_move_routines},
 };
 
 recomp_func_t* native_of(const action_binding& b) {

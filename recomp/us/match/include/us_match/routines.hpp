@@ -225,6 +225,16 @@ routine_table contact_handler_routines();
 // and body contact.
 routine_table control_request_routines();
 routine_table body_contact_routines();
+// The first touch of a controlled player and the dribble restart (section 1).
+routine_table first_touch_routines();
+// The running, braking, shielding and turning handlers (section 1).
+routine_table running_handler_routines();
+// The dribble handler, its turns, button moves and lean, and the kick moves with stepped
+// animations (section 1).
+routine_table dribble_handler_routines();
+routine_table dribble_turn_routines();
+routine_table kick_move_routines();
+routine_table special_move_routines();
 // Locomotion (section 1): the animation choosers, the per-frame selector, the ball-arrival checks
 // and the opponent pressure value, the action set-ups' first animations and the standing figure.
 routine_table locomotion_chooser_routines();

@@ -87,6 +87,14 @@ inline void mirror_when(const routine& r, const match_figure& f, bool on) {
     }
 }
 
+// The featured player's cues of match mode 5 that a figure on foot raises.
+inline void raise_featured_player_cues(const routine& r, const match_figure& f) {
+    for (const recomp::fn_addr cue :
+         {fn::start_return_watch, fn::start_window_watch, fn::start_target_run_watch, fn::start_approach_watch}) {
+        r.call(cue, f.addr());
+    }
+}
+
 inline void start_animation(const routine& r, const match_figure& f, uint16_t id) {
     r.call(fn::set_animation, f.addr(), uint32_t{id});
 }

@@ -278,10 +278,7 @@ void step_standing_figure(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_standing_figure);
     const match_figure f = r.arg<match_figure>();
     if (kernel::ram::match_mode(rdram) == featured_player_mode) {
-        for (const recomp::fn_addr cue : {fn::start_return_watch, fn::start_window_watch,
-                                          fn::start_target_run_watch, fn::start_approach_watch}) {
-            r.call(cue, f.addr());
-        }
+        raise_featured_player_cues(r, f);
     }
     if (r.call(fn::start_button_lunge, f.addr()) == 1) {
         return;

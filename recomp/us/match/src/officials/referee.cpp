@@ -390,7 +390,7 @@ void referee_standing_step(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::start_referee_gesture, f.addr());
         return;
     }
-    r.call(fn::advance_figure_counter_cc, f.addr());
+    r.call(fn::tick_look_at_ball_timer, f.addr());
     if ((f.control_flags() & arrived) == 0) {
         r.call(fn::start_referee_run, f.addr());
         return;
@@ -422,7 +422,7 @@ void referee_running_step(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::set_referee_standing, f.addr());
         return;
     }
-    r.call(fn::advance_figure_counter_cc, f.addr());
+    r.call(fn::tick_look_at_ball_timer, f.addr());
     r.call(fn::set_speed_limit_by_target_distance, f.addr(), 90.0f, 1.5f, 0.3f);
     const float faster = f.speed() + 0.1f;
     f.speed() = faster > f.speed_limit() ? f.speed_limit().get() : faster;

@@ -128,7 +128,7 @@ protected:
 
     RoutineStub animation{fn::set_animation};
     RoutineStub transform{fn::update_object_model_transform};
-    RoutineStub counter{fn::advance_figure_counter_cc};
+    RoutineStub counter{fn::tick_look_at_ball_timer};
     RoutineStub run_start{fn::choose_turn_start_animation};
     RoutineStub running_animation{fn::select_locomotion_animation};
     RoutineStub standing_turn{fn::choose_standing_turn_animation};

@@ -835,10 +835,55 @@ US_FN(prompt_player_turn_after_gain, 0x801D3BD4);
 US_FN(hand_over_from_possessor, 0x801D3C20);
 US_FN(apply_pending_animation, 0x801D3DD8);
 US_FN(apply_pending_animation_b, 0x801D3E5C);
-// First touches and the dribble start of the player overlay.
+// First touches and the dribble start of the player overlay, and the dribble moves they start.
+US_FN(start_first_time_touch, 0x801C4BA8);
+US_FN(try_skill_move_past_opponent, 0x801C4F44);
 US_FN(choose_first_touch_action, 0x801C5148);
 US_FN(continue_dribble_animation, 0x801C5D0C);
 US_FN(start_dribble_at_speed, 0x801C8364);
+US_FN(choose_ball_control_action, 0x801C8408);
+US_FN(clear_control_counters, 0x801C8668);
+US_FN(kick_after_back_heel, 0x801CDE00);
+US_FN(start_back_heel_move, 0x801CDEC8);
+US_FN(interpolate_by_rating, 0x801CE318);
+US_FN(step_skill_move, 0x801CF394);
+// The dribble handler, its turns, button moves and lean, and the kick handlers with stepped
+// animations.
+US_FN(try_start_goal_approach_animation, 0x801CA8FC);
+US_FN(decay_lean_counter, 0x801CA974);
+US_FN(update_lean_animation, 0x801CA9A4);
+US_FN(check_dribble_ball_lost, 0x801CAB20);
+US_FN(start_touchline_stop_animation, 0x801CACE8);
+US_FN(try_start_sharp_turn_with_ball, 0x801CAD8C);
+US_FN(run_dribble_button_moves, 0x801CB090);
+US_FN(act_on_regained_ball, 0x801CB2EC);
+US_FN(tick_look_around_timer, 0x801CB600);
+US_FN(run_dribble_handler, 0x801CB724);
+US_FN(run_sharp_turn_kick_handler, 0x801CC588);
+US_FN(run_quick_side_kick_handler, 0x801CD0D4);
+US_FN(run_slow_side_kick_handler, 0x801CD4C8);
+US_FN(run_collect_and_kick_handler, 0x801CD7E8);
+US_FN(run_curve_kick_handler, 0x801CDA50);
+US_FN(run_shot_handler, 0x801CE398);
+US_FN(run_side_flick_move, 0x801CE920);
+// The special ball moves.
+US_FN(start_scaled_speed_animation, 0x801CCC80);
+US_FN(run_feint_handler, 0x801CCD6C);
+US_FN(run_look_turn_handler, 0x801CDBD8);
+US_FN(run_accelerate_turn_handler, 0x801CDCA4);
+US_FN(run_first_time_kick_handler, 0x801CEA58);
+US_FN(turn_by_animation_curve, 0x801CEE00);
+US_FN(run_drag_back_turn_handler, 0x801CEF24);
+// The running, braking, shielding and turning handlers and their helpers.
+US_FN(set_shield_angle_from_point, 0x801C9964);
+US_FN(set_shield_angle_from_figure, 0x801C99A0);
+US_FN(update_shield_direction, 0x801C9A1C);
+US_FN(run_shield_ball_handler, 0x801C9B4C);
+US_FN(run_brake_handler, 0x801C9F00);
+US_FN(run_turn_with_ball_handler, 0x801CA004);
+US_FN(keep_out_of_restart_circle, 0x801CA188);
+US_FN(tick_look_at_ball_timer, 0x801CA29C);
+US_FN(run_move_handler, 0x801CA380);
 // The ball-holder move sequence, the commentary's foul watch and cues, and the plan after a gain
 // (section 49).
 US_FN(run_ball_holder_move_sequence, 0x802359F4);
@@ -978,6 +1023,12 @@ US_FN(is_keeper_guarding_goal_mouth, 0x801D17D4);
 US_FN(try_keeper_gather_ball, 0x802AC960);
 } // namespace us::match::fn
 
+// The dribble moves' kick error shares its name with the pass accuracy's kick error.
+namespace us::match::dribble::fn {
+using namespace ::us::match::fn;
+US_FN(set_kick_error_value, 0x801CE2E0);
+} // namespace us::match::dribble::fn
+
 // The meeting's deflection off the figure shares its name with the motion library's deflection.
 namespace us::match::meeting::fn {
 using namespace ::us::match::fn;
@@ -998,7 +1049,85 @@ namespace us::match::ram {
 constexpr global<uint32_t> shield_figure{0x801DCA50};
 constexpr global<float> shield_direction{0x801DCA54};
 constexpr global<float> shield_distance{0x801DCA58};
-constexpr global<uint16_t> shield_countdown{0x801DCA5C};
+constexpr global<int16_t> shield_countdown{0x801DCA5C};
+// The opponent's ball distance within which the holder shields away from him.
+constexpr global<float> shield_threshold{0x8007CF18};
+// The turn with the ball: its rate's base and rating parts (section 1's doubles times the main
+// segment's floats).
+constexpr global<double> ball_turn_rate_scale{0x801DC450};
+constexpr global<double> ball_turn_rating_scale{0x801DC448};
+constexpr global<float> ball_turn_rate{0x8007CE30};
+constexpr global<float> ball_turn_rating_rate{0x8007CE34};
+} // namespace us::match::ram
+
+namespace us::match::ram {
+// The first touch: the turn off the kick direction within which a first-time touch goes
+// straight on, the skill move's angle windows (off the kick direction, the opponent's facing off
+// the line to him), the turn beyond which the ball is pulled back to the feet, the tuning floats
+// of the touch with a kick requested (speeds by rating, the kick's base speed) and of the control
+// touch's push, and the dribble's turning animations by speed class.
+constexpr global<double> straight_touch_turn{0x801DC3A0};
+constexpr global<double> skill_move_angle{0x801DC3B0};
+constexpr global<double> skill_move_opponent_turn{0x801DC3B8};
+constexpr global<double> feet_turn_limit{0x801DC3D8};
+constexpr global<float> kicked_touch_speed_high{0x8007CD88};
+constexpr global<float> kicked_touch_speed_low{0x8007CD8C};
+constexpr global<float> control_touch_scale{0x8007CD9C};
+constexpr global<float> control_touch_step{0x8007CDA0};
+constexpr global<float> kicked_touch_kick_speed{0x8007CF58};
+constexpr global_array<uint16_t, 4> dribble_turn_animations{0x801DB850};
+// The back-heel: its frame step's base and rating parts and the base speed of a kick by rating;
+// the skill move: its kick's scale and step and the frame after which the figure takes its
+// model's root position.
+constexpr global<float> back_heel_step{0x8007CE28};
+constexpr global<float> back_heel_rating_step{0x8007CE2C};
+constexpr global<double> back_heel_rating_scale{0x801DC4A0};
+constexpr global<float> back_heel_kick_speed{0x8007CF7C};
+constexpr global<float> skill_move_root_frame{0x8007CDEC};
+constexpr global<float> skill_move_kick_scale{0x8007CDF0};
+constexpr global<float> skill_move_kick_step{0x8007CDF4};
+// The sharp turn with the ball: the direction it plays the ball in off the facing, and its
+// kick's scale and step.
+constexpr global<double> sharp_turn_kick_offset{0x801DC458};
+constexpr global<float> sharp_turn_kick_scale{0x8007CDC0};
+constexpr global<float> sharp_turn_kick_step{0x8007CDC4};
+// The side kicks: the frame step after the kick (base, rating part, and each kick's rating
+// scale) and the quick kick's base speed by rating.
+constexpr global<float> side_kick_step{0x8007CE20};
+constexpr global<float> side_kick_rating_step{0x8007CE24};
+constexpr global<double> quick_side_kick_rating_scale{0x801DC488};
+constexpr global<double> slow_side_kick_rating_scale{0x801DC490};
+constexpr global<float> quick_side_kick_speed{0x8007CF78};
+// The shot: the base speed of a shot by rating, the turn off the kick beyond which the second
+// touch runs on faster, and the second touch's angle off the facing (plain and mirrored).
+constexpr global<float> shot_kick_speed{0x8007CF74};
+constexpr global<double> shot_run_on_turn{0x801DC4A8};
+constexpr global<double> second_touch_angle{0x801DC4B0};
+constexpr global<double> second_touch_angle_mirrored{0x801DC4B8};
+// The curve kick's animation curve.
+constexpr uint32_t curve_kick_curve = 0x801DB8FC;
+// The dribble: the turn beyond which the ball counts as touched first time, the attack-zone
+// cue's occasions and the steps of the ball path the dribbler steers along.
+constexpr global<double> dribble_first_time_turn{0x801DC460};
+constexpr global<uint8_t> attack_zone_occasions{0x801DCA5E};
+constexpr global<int16_t> dribble_path_step{0x802DBDC0};
+// The special moves: the drag-back's curves (forward, sideways and turn, for 459 and 460), its
+// frame step bases and the turns off the opponent that choose 459, the curve turn's scale, the
+// feint's five animations, the look and turn's three animations and its turn off the ball.
+constexpr uint32_t drag_back_460_forward = 0x801DB99C;
+constexpr uint32_t drag_back_460_sideways = 0x801DB9FC;
+constexpr uint32_t drag_back_459_forward = 0x801DBA5C;
+constexpr uint32_t drag_back_459_sideways = 0x801DBAC4;
+constexpr uint32_t drag_back_460_turn = 0x801DBB2C;
+constexpr uint32_t drag_back_459_turn = 0x801DBB44;
+constexpr global<float> drag_back_460_step{0x8007CE04};
+constexpr global<float> drag_back_459_step{0x8007CE08};
+constexpr global<double> drag_back_near_turn{0x801DC4E0};
+constexpr global<double> drag_back_far_turn{0x801DC4D8};
+constexpr global<double> curve_turn_scale{0x801DC4D0};
+constexpr global_array<uint16_t, 5> feint_animations{0x801DB8F0};
+constexpr global_array<uint16_t, 3> look_turn_animations{0x801DB83C};
+constexpr global<double> look_turn_offset{0x801DC498};
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -2985,10 +3114,9 @@ US_FN(step_side_figure_a, 0x802407F4);
 US_FN(step_side_figure_b, 0x80240824);
 US_FN(run_scene_figures, 0x80240854);
 US_FN(func_802408D0_ovl_4A9360, 0x802408D0);
-// Neighbours the officials and the scene figures reach by address: the running and standing
-// helpers of the player overlay (section 1), the effect spawn and the pair scene's cue
-// (section 49), and the scene-file placement of the match initialisation (section 55).
-US_FN(advance_figure_counter_cc, 0x801CA29C);
+// Neighbours the officials and the scene figures reach by address: the effect spawn and the
+// pair scene's cue (section 49), and the scene-file placement of the match initialisation
+// (section 55).
 US_FN(place_figure_from_entry, 0x8022B12C);
 US_FN(submit_cue_1860, 0x80245940);
 US_FN(spawn_rising_effect, 0x8024AE4C);
