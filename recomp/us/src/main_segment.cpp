@@ -383,6 +383,7 @@ std::span<const routine_table> routine_tables() {
         match::keeper::keeper_jump_routines(),
         match::keeper::keeper_guard_routines(),
         match::keeper::keeper_dive_routines(),
+        match::keeper::keeper_holding_routines(),
         // the interception searches and the ball-action handlers of section 51
         match::reception::interception_routines(),
         match::reception::ball_action_handler_routines(),
