@@ -599,6 +599,7 @@ std::span<const routine_table> routine_tables() {
         // the front end's screen overlays: the match result screen (section 31), the round
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
+        screens::s29::edit_slot_routines(),
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),

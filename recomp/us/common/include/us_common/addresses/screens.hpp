@@ -917,3 +917,42 @@ constexpr global<uint8_t> knockout_round_mark_3{0x802CFF13};
 constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
 constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
+
+// Section 29: the player register of scene group R, in the slot of the squad editing's list
+// overlay. The edit-team player screen's data side: the edit teams' slots, storing and deleting
+// a slot's player and the trait roll of a new player.
+namespace us::screens::s29 {
+constexpr uint32_t section = 29;
+} // namespace us::screens::s29
+
+namespace us::screens::s29::fn {
+US_FN(store_work_player_to_slot, 0x802C0D00);
+US_FN(delete_edit_slot_player, 0x802C0D68);
+US_FN(leave_edit_team_player_screen, 0x802C14FC);
+US_FN(get_current_edit_team_record, 0x802C16F8);
+US_FN(get_edit_slot_kind, 0x802C171C);
+US_FN(get_current_slot_player, 0x802C18F8);
+US_FN(roll_work_player_traits, 0x802C19FC);
+US_FN(roll_trait_bit, 0x802C1BFC);
+US_FN(trait_class_of_kind, 0x802C1C60);
+} // namespace us::screens::s29::fn
+
+namespace us::screens::s29::ram {
+// The edit team shown (0-4, team 109 + k) and the slot under the cursor (0-21), and the four
+// class thresholds of the trait roll (game data).
+constexpr global<uint8_t> edit_team_cursor{0x802C7254};
+constexpr global<uint8_t> edit_slot_cursor{0x802CB971};
+constexpr global_array<uint8_t, 4> trait_class_thresholds{0x802CB8AC};
+} // namespace us::screens::s29::ram
+
+// Section 48: the data overlay of scene group R, whose helpers the player register calls.
+namespace us::screens::s48::fn {
+US_FN(clear_once_bits, 0x802D4200);
+US_FN(get_player_data_source2, 0x802D4C50);
+} // namespace us::screens::s48::fn
+
+namespace us::screens::s48::ram {
+// The kind of editing chosen before the register's screens: 0 and 3 make a new player, 4
+// browses the stored ones.
+constexpr global<uint8_t> player_edit_variant{0x802D732D};
+} // namespace us::screens::s48::ram
