@@ -600,6 +600,7 @@ std::span<const routine_table> routine_tables() {
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
         screens::s29::edit_slot_routines(),
+        screens::s29::password_entry_routines(),
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),

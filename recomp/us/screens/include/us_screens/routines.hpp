@@ -7,6 +7,8 @@
 namespace us::screens::s29 {
 // The edit teams' slots: storing, deleting, leaving the screen and the trait roll.
 routine_table edit_slot_routines();
+// The password entry screen's state set-up and handlers.
+routine_table password_entry_routines();
 } // namespace us::screens::s29
 
 // Section 31: the match result screen.

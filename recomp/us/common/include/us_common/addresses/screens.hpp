@@ -935,6 +935,21 @@ US_FN(get_current_slot_player, 0x802C18F8);
 US_FN(roll_work_player_traits, 0x802C19FC);
 US_FN(roll_trait_bit, 0x802C1BFC);
 US_FN(trait_class_of_kind, 0x802C1C60);
+// The password entry screen's handlers and its state set-up.
+US_FN(password_entry_on_a, 0x802C2368);
+US_FN(password_entry_on_b, 0x802C246C);
+US_FN(password_grid_up, 0x802C2504);
+US_FN(password_grid_down, 0x802C2520);
+US_FN(password_grid_left, 0x802C253C);
+US_FN(password_grid_right, 0x802C2558);
+US_FN(password_no_effect_a, 0x802C2574);
+US_FN(password_pos_up, 0x802C257C);
+US_FN(password_pos_down, 0x802C2598);
+US_FN(password_pos_left, 0x802C25B4);
+US_FN(password_pos_right, 0x802C25D0);
+US_FN(password_no_effect_b, 0x802C25EC);
+US_FN(password_no_effect_c, 0x802C25F4);
+US_FN(init_password_entry_state, 0x802C25FC);
 } // namespace us::screens::s29::fn
 
 namespace us::screens::s29::ram {
@@ -943,6 +958,16 @@ namespace us::screens::s29::ram {
 constexpr global<uint8_t> edit_team_cursor{0x802C7254};
 constexpr global<uint8_t> edit_slot_cursor{0x802CB971};
 constexpr global_array<uint8_t, 4> trait_class_thresholds{0x802CB8AC};
+// The password entry screen: the focus (0 the character grid, 1 accept, 2 back), the position
+// typed next (0-88), the grid cell under the cursor (0-69 of 14 x 5), the typed alphabet codes
+// (255 not typed), the record the decoder fills and the display string of the typed password.
+constexpr uint32_t password_length = 89;
+constexpr global<uint8_t> password_focus{0x802CB9A0};
+constexpr global<uint8_t> password_pos{0x802CB9A1};
+constexpr global<uint8_t> password_grid_cell{0x802CB9A2};
+constexpr uint32_t password_record = 0x802CBC5C;
+constexpr global_array<uint8_t, password_length> password_chars{password_record - 0x5C};
+constexpr global_array<uint8_t, 244> password_display{0x802CBCA0};
 } // namespace us::screens::s29::ram
 
 // Section 48: the data overlay of scene group R, whose helpers the player register calls.
