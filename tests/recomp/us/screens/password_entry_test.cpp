@@ -3,6 +3,7 @@
 // with holes and its buttons, typing and erasing, and accepting or going back.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,91 @@ TEST_F(PasswordEntry, AcceptChecksThePasswordBackLeaves) {
     put_u8(focus, 2);
     run(s29::fn::password_entry_on_a);
     EXPECT_EQ(take(), (Log{"256", "exit 1"}));
+}
+
+// A player's password made by the real codec (synthetic width, scramble and alphabet tables),
+// typed on the grid and accepted, becomes the work player; one changed character is refused.
+class PasswordRoundTrip : public PasswordEntry {
+protected:
+    PasswordRoundTrip() {
+        constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
+        for (uint32_t i = 0; i < 8; i++)
+            put_u8(0x80205138 + i, scramble[i]);
+        // Cells 0-63 a permutation of the 64 units, 64-69 repeats.
+        for (uint32_t p = 0; p < 70; p++)
+            put_u8(alphabet + p, static_cast<uint8_t>((p * 37 + 5) % 64));
+        // The code record's widths: its two zero bytes none, the value field 15 bits, every
+        // other byte 7 bits (the records below keep their bytes below 128).
+        put_u8(0x80205100 + 0, 0);
+        put_u8(0x80205100 + 1, 0);
+        put_u8(0x80205100 + 2, 7);
+        put_u8(0x80205100 + 3, 8);
+        for (uint32_t i = 4; i < 54; i++)
+            put_u8(0x80205100 + i, 7);
+        put_u8(0x80205100 + 54, 0xFF);
+    }
+    // Types the units by moving the grid cursor onto each one's cell.
+    void type(const std::vector<uint8_t>& units) {
+        put_u8(focus, 0);
+        for (uint8_t u : units) {
+            uint32_t c = 0;
+            while (u8(alphabet + c) != u)
+                c++;
+            put_u8(cell, static_cast<uint8_t>(c));
+            run(s29::fn::password_entry_on_a);
+        }
+    }
+};
+
+TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
+    constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
+    std::mt19937 rng(176);
+    for (int n = 0; n < 4; n++) {
+        SCOPED_TRACE(n);
+        std::vector<uint8_t> record(52);
+        for (uint8_t& b : record)
+            b = static_cast<uint8_t>(rng() & 0x7F);
+        record[0] &= static_cast<uint8_t>(~0x08); // a record with bit 0x08 is refused
+        record[0x0A] = static_cast<uint8_t>(n < 2 ? 0 : 0x07);
+        record[0x0B] = static_cast<uint8_t>(n == 1 ? 0x3F : 0x95);
+        for (uint32_t i = 0; i < 52; i++)
+            put_u8(player + i, record[i]);
+        run(ffn::record_to_code_record, player, code);
+        run(ffn::encode_code_units, code, units_at, 0u);
+        std::vector<uint8_t> units;
+        for (uint32_t i = 0; u8(units_at + i) != 255 && i < 89; i++)
+            units.push_back(u8(units_at + i));
+        ASSERT_GT(units.size(), 8u);
+        for (uint32_t i = 0; i < 56; i++)
+            put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+        run(s29::fn::init_password_entry_state);
+        // One changed character: refused, and the screen stays.
+        std::vector<uint8_t> wrong = units;
+        wrong[10] = static_cast<uint8_t>((wrong[10] + 1) % 64);
+        type(wrong);
+        take();
+        put_u8(focus, 1);
+        run(s29::fn::password_entry_on_a);
+        EXPECT_EQ(take(), Log{"337"});
+        EXPECT_EQ(u8(work), 0xC0);
+        run(s29::fn::init_password_entry_state);
+        type(units);
+        take();
+        put_u8(focus, 1);
+        run(s29::fn::password_entry_on_a);
+        EXPECT_EQ(take(), (Log{"256", "exit 0"}));
+        // The value at +0x0A comes back as the codec carries it: 0 below 64, else down to 64s.
+        const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
+        const uint16_t carried = value < 64 ? 0 : static_cast<uint16_t>(value & ~0x3F);
+        for (uint32_t i = 0; i < 52; i++) {
+            const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8)
+                                 : i == 0x0B ? static_cast<uint8_t>(carried)
+                                             : record[i];
+            EXPECT_EQ(u8(work + i), want) << "byte " << i;
+        }
+        for (uint32_t i = 52; i < 56; i++)
+            EXPECT_EQ(u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+    }
 }
 
 } // namespace
