@@ -601,6 +601,7 @@ std::span<const routine_table> routine_tables() {
         // (section 40)
         screens::s29::edit_slot_routines(),
         screens::s29::password_entry_routines(),
+        screens::s29::player_pick_routines(),
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),

@@ -9,6 +9,8 @@ namespace us::screens::s29 {
 routine_table edit_slot_routines();
 // The password entry screen's state set-up and handlers.
 routine_table password_entry_routines();
+// The player pick screen's cursor and handlers.
+routine_table player_pick_routines();
 } // namespace us::screens::s29
 
 // Section 31: the match result screen.

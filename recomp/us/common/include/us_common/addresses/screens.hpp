@@ -950,6 +950,18 @@ US_FN(password_pos_right, 0x802C25D0);
 US_FN(password_no_effect_b, 0x802C25EC);
 US_FN(password_no_effect_c, 0x802C25F4);
 US_FN(init_password_entry_state, 0x802C25FC);
+// The player pick screen's handlers and its cursor.
+US_FN(player_pick_on_a, 0x802C326C);
+US_FN(player_pick_on_b, 0x802C32BC);
+US_FN(player_pick_up, 0x802C32D8);
+US_FN(player_pick_down, 0x802C32F4);
+US_FN(player_pick_left, 0x802C3310);
+US_FN(player_pick_right, 0x802C332C);
+US_FN(player_pick_prev_team, 0x802C3348);
+US_FN(player_pick_next_team, 0x802C33AC);
+US_FN(player_pick_no_effect_a, 0x802C3410);
+US_FN(player_pick_no_effect_b, 0x802C3418);
+US_FN(move_player_pick_cursor, 0x802C3560);
 } // namespace us::screens::s29::fn
 
 namespace us::screens::s29::ram {
@@ -968,7 +980,16 @@ constexpr global<uint8_t> password_grid_cell{0x802CB9A2};
 constexpr uint32_t password_record = 0x802CBC5C;
 constexpr global_array<uint8_t, password_length> password_chars{password_record - 0x5C};
 constexpr global_array<uint8_t, 244> password_display{0x802CBCA0};
+// The player pick screen: the grid cell (column x 6 + row) and the database team 0-99, both
+// kept between visits.
+constexpr global<uint8_t> pick_player_cursor{0x802CB440};
+constexpr global<uint8_t> pick_team{0x802CB441};
 } // namespace us::screens::s29::ram
+
+namespace us::screens::ram {
+// The team id the player pick hands on.
+constexpr global<uint8_t> picked_team_id{0x8013105D};
+} // namespace us::screens::ram
 
 // Section 48: the data overlay of scene group R, whose helpers the player register calls.
 namespace us::screens::s48::fn {
