@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "register_screen.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -59,6 +60,16 @@ void build_password_display(const routine& r) {
     glyphs(225, 5);
     byte(235) = separator;
     glyphs(236, 4);
+}
+
+void setup_password_entry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_password_entry);
+    const register_screen screen{ram::password_screen_record, ram::password_sprite_tree, 4, 2, fn::password_entry_frame};
+    set_up_register_screen(r, screen, [&] { r.call(fn::init_password_entry_state); });
+}
+
+void password_entry_frame(uint8_t* rdram, recomp_context* ctx) {
+    register_frame_step(routine(rdram, ctx, fn::password_entry_frame), ram::password_handlers);
 }
 
 void init_password_entry_state(uint8_t* rdram, recomp_context* ctx) {
@@ -250,6 +261,8 @@ void pos_handler(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table password_entry_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(setup_password_entry),
+        US_ROUTINE(password_entry_frame),
         US_ROUTINE(init_password_entry_state),
         US_ROUTINE(password_entry_on_a),
         US_ROUTINE(password_entry_on_b),

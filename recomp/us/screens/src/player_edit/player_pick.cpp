@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "register_screen.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/routine.hpp"
@@ -24,6 +27,23 @@ constexpr uint32_t name_offset = 0x18;
 constexpr uint32_t name_bytes = 8;
 constexpr uint32_t edited_team_names = 176;
 constexpr uint32_t source_code_offset = 0x0A;
+
+// Each entry starts the editor's later screens afresh for the picked player.
+void init_player_pick_state(const routine& r) {
+    kernel::ram::match_mode(r.rdram()) = 1;
+    frontend::shared::ram::screen_layer_flags(r.rdram()) = 3;
+    r.call(s48::fn::clear_once_bits);
+}
+
+void setup_player_pick(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_player_pick);
+    const register_screen screen{ram::pick_screen_record, ram::pick_sprite_tree, 18, 4, fn::player_pick_frame};
+    set_up_register_screen(r, screen, [&] { init_player_pick_state(r); });
+}
+
+void player_pick_frame(uint8_t* rdram, recomp_context* ctx) {
+    register_frame_step(routine(rdram, ctx, fn::player_pick_frame), ram::pick_handlers);
+}
 
 void move_player_pick_cursor(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::move_player_pick_cursor);
@@ -133,6 +153,8 @@ void player_pick_on_b(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table player_pick_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(setup_player_pick),
+        US_ROUTINE(player_pick_frame),
         US_ROUTINE(move_player_pick_cursor),
         US_TEMPLATE_ROUTINE(player_pick_up, pick_cursor_handler<fn::player_pick_up, 0>),
         US_TEMPLATE_ROUTINE(player_pick_down, pick_cursor_handler<fn::player_pick_down, 1>),

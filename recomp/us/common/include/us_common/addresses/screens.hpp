@@ -935,7 +935,9 @@ US_FN(get_current_slot_player, 0x802C18F8);
 US_FN(roll_work_player_traits, 0x802C19FC);
 US_FN(roll_trait_bit, 0x802C1BFC);
 US_FN(trait_class_of_kind, 0x802C1C60);
-// The password entry screen's handlers and its state set-up.
+// The password entry screen's set-up and frame steps, handlers and state set-up.
+US_FN(setup_password_entry, 0x802C2270);
+US_FN(password_entry_frame, 0x802C2304);
 US_FN(password_entry_on_a, 0x802C2368);
 US_FN(password_entry_on_b, 0x802C246C);
 US_FN(password_grid_up, 0x802C2504);
@@ -950,7 +952,9 @@ US_FN(password_pos_right, 0x802C25D0);
 US_FN(password_no_effect_b, 0x802C25EC);
 US_FN(password_no_effect_c, 0x802C25F4);
 US_FN(init_password_entry_state, 0x802C25FC);
-// The player pick screen's handlers and its cursor.
+// The player pick screen's set-up and frame steps, handlers and cursor.
+US_FN(setup_player_pick, 0x802C3174);
+US_FN(player_pick_frame, 0x802C3208);
 US_FN(player_pick_on_a, 0x802C326C);
 US_FN(player_pick_on_b, 0x802C32BC);
 US_FN(player_pick_up, 0x802C32D8);
@@ -983,6 +987,13 @@ constexpr global_array<uint8_t, 244> password_display{0x802CBCA0};
 // The player pick screen: the grid cell (column x 6 + row) and the database team 0-99, both
 // kept between visits.
 constexpr global<uint8_t> pick_player_cursor{0x802CB440};
+// The two screens' screen records, sprite trees and input-handler tables (game data).
+constexpr uint32_t password_screen_record = 0x802C9F6C;
+constexpr uint32_t password_sprite_tree = 0x802CA1D4;
+constexpr global_array<uint32_t, 15> password_handlers{0x802CB8B0};
+constexpr uint32_t pick_screen_record = 0x802CB450;
+constexpr uint32_t pick_sprite_tree = 0x802CB614;
+constexpr global_array<uint32_t, 15> pick_handlers{0x802CB928};
 constexpr global<uint8_t> pick_team{0x802CB441};
 } // namespace us::screens::s29::ram
 
