@@ -116,4 +116,22 @@ TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
     }
 }
 
+TEST_F(RegisterScreens, EntriesQueueTheirFilesAndWaitSixFrames) {
+    std::vector<std::pair<const us::routine_id*, const char*>> named = {
+        {&s48::fn::queue_file_lists_0_1_13, "lists 0 1 13"},
+        {&s48::fn::queue_file_lists_0_13, "lists 0 13"},
+        {&ffn::load_overlay_20, "codec"},
+    };
+    for (const auto& [id, name] : named) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    with_args(ffn::wait_frames_then, "wait", 2);
+    run(s29::fn::enter_password_entry);
+    EXPECT_EQ(log, (Log{"lists 0 1 13", "codec", "wait " + std::to_string(0x802C2270u) + " 6"}));
+    log.clear();
+    run(s29::fn::enter_player_pick);
+    EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(0x802C3174u) + " 6"}));
+}
+
 } // namespace

@@ -62,6 +62,14 @@ void build_password_display(const routine& r) {
     glyphs(236, 4);
 }
 
+// The screen's files, the password codec, then the set-up after six frames.
+void enter_password_entry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_password_entry);
+    r.call(s48::fn::queue_file_lists_0_1_13);
+    r.call(frontend::fn::load_overlay_20);
+    r.call(frontend::fn::wait_frames_then, fn::setup_password_entry, int16_t{6});
+}
+
 void setup_password_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_password_entry);
     const register_screen screen{ram::password_screen_record, ram::password_sprite_tree, 4, 2, fn::password_entry_frame};
@@ -261,6 +269,7 @@ void pos_handler(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table password_entry_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(enter_password_entry),
         US_ROUTINE(setup_password_entry),
         US_ROUTINE(password_entry_frame),
         US_ROUTINE(init_password_entry_state),

@@ -35,6 +35,12 @@ void init_player_pick_state(const routine& r) {
     r.call(s48::fn::clear_once_bits);
 }
 
+void enter_player_pick(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::enter_player_pick);
+    r.call(s48::fn::queue_file_lists_0_13);
+    r.call(frontend::fn::wait_frames_then, fn::setup_player_pick, int16_t{6});
+}
+
 void setup_player_pick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_player_pick);
     const register_screen screen{ram::pick_screen_record, ram::pick_sprite_tree, 18, 4, fn::player_pick_frame};
@@ -153,6 +159,7 @@ void player_pick_on_b(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table player_pick_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(enter_player_pick),
         US_ROUTINE(setup_player_pick),
         US_ROUTINE(player_pick_frame),
         US_ROUTINE(move_player_pick_cursor),

@@ -935,7 +935,8 @@ US_FN(get_current_slot_player, 0x802C18F8);
 US_FN(roll_work_player_traits, 0x802C19FC);
 US_FN(roll_trait_bit, 0x802C1BFC);
 US_FN(trait_class_of_kind, 0x802C1C60);
-// The password entry screen's set-up and frame steps, handlers and state set-up.
+// The password entry screen's entry, set-up and frame steps, handlers and state set-up.
+US_FN(enter_password_entry, 0x802C223C);
 US_FN(setup_password_entry, 0x802C2270);
 US_FN(password_entry_frame, 0x802C2304);
 US_FN(password_entry_on_a, 0x802C2368);
@@ -952,7 +953,8 @@ US_FN(password_pos_right, 0x802C25D0);
 US_FN(password_no_effect_b, 0x802C25EC);
 US_FN(password_no_effect_c, 0x802C25F4);
 US_FN(init_password_entry_state, 0x802C25FC);
-// The player pick screen's set-up and frame steps, handlers and cursor.
+// The player pick screen's entry, set-up and frame steps, handlers and cursor.
+US_FN(enter_player_pick, 0x802C3148);
 US_FN(setup_player_pick, 0x802C3174);
 US_FN(player_pick_frame, 0x802C3208);
 US_FN(player_pick_on_a, 0x802C326C);
@@ -1004,6 +1006,8 @@ constexpr global<uint8_t> picked_team_id{0x8013105D};
 
 // Section 48: the data overlay of scene group R, whose helpers the player register calls.
 namespace us::screens::s48::fn {
+US_FN(queue_file_lists_0_1_13, 0x802D3EEC);
+US_FN(queue_file_lists_0_13, 0x802D3F30);
 US_FN(clear_once_bits, 0x802D4200);
 US_FN(get_player_data_source2, 0x802D4C50);
 } // namespace us::screens::s48::fn
