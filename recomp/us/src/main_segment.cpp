@@ -388,6 +388,8 @@ std::span<const routine_table> routine_tables() {
         match::keeper::keeper_stance_routines(),
         match::keeper::keeper_jump_routines(),
         match::keeper::keeper_guard_routines(),
+        match::keeper::keeper_dive_routines(),
+        match::keeper::keeper_holding_routines(),
         // the interception searches and the ball-action handlers of section 51
         match::reception::interception_routines(),
         match::reception::ball_action_handler_routines(),
@@ -607,6 +609,9 @@ std::span<const routine_table> routine_tables() {
         // the front end's screen overlays: the match result screen (section 31), the round
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
+        screens::s29::edit_slot_routines(),
+        screens::s29::password_entry_routines(),
+        screens::s29::player_pick_routines(),
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),

@@ -44,6 +44,7 @@ const action_binding bound_actions[] = {
     {88, fn::step_held_button_ball_action, reception::contact_action_routines},
     {114, fn::step_keeper_turnaround_action, keeper::keeper_handler_routines},
     {115, fn::step_keeper_block_action, keeper::keeper_jump_routines},
+    {116, fn::step_keeper_dive_action, keeper::keeper_dive_routines},
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
     // The kicker of the practice module's kicking drill, while section 10 is loaded.
     {125, fn::func_801EF01C_ovl_2C6860, practice::kicking_drill_routines},

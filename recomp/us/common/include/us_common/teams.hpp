@@ -440,6 +440,18 @@ struct edit_team_record : record_view<edit_team_record> {
     }
 };
 
+// The player editor's work area: the header bytes a slot takes and the player being edited.
+struct player_edit_work : record_view<player_edit_work> {
+    static constexpr uint32_t player_offset = 0x18;
+    static constexpr uint32_t size = player_offset + player_data::size;
+    using record_view::record_view;
+
+    // 255 marks an empty slot.
+    mem_ref<uint8_t> kind() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> second_byte() const { return field<uint8_t, 0x03>(); }
+    player_data player() const { return player_data(rdram(), addr() + player_offset, who()); }
+};
+
 // The layouts other areas rely on.
 static_assert(player_data::size == 56 && team_player::size == 76 && team_record::size == 4584);
 static_assert(plan_record::size == 20 && ball_holder_plan::offset + ball_holder_plan::size <= 0xF7C);
@@ -460,6 +472,8 @@ constexpr record_pool<player_data, database_teams * squad_members> player_databa
 constexpr uint32_t default_player_data = 0x80079F30; // teams 106-108 and players that do not exist
 constexpr uint32_t team114_player_data = 0x80079F68;
 constexpr uint32_t player23_data = 0x80130B00;
+// The player editor's work area, whose player is `player23_data`.
+constexpr uint32_t player_edit_work = player23_data - player_edit_work::player_offset;
 // The five edit teams: one set inside each save image.
 constexpr record_pool<edit_team_record, 5> edit_teams_image0{0x8016A0AC};
 constexpr record_pool<edit_team_record, 5> edit_teams_image1{0x801719AC};

@@ -357,10 +357,13 @@ routine_table keeper_level_routines();
 // and positioning.
 routine_table keeper_planning_routines();
 routine_table keeper_command_routines();
-// Section 23: the stance and the stance step, the guard action, and the jumps and blocks.
+// Section 23: the stance and the stance step, the guard action, the jumps and blocks, the dives
+// and run-outs, and the catch, the holding and the release of the ball.
 routine_table keeper_stance_routines();
 routine_table keeper_jump_routines();
 routine_table keeper_guard_routines();
+routine_table keeper_dive_routines();
+routine_table keeper_holding_routines();
 } // namespace us::match::keeper
 
 namespace us::match::switching {

@@ -124,8 +124,8 @@ void request_cue_record_8026bd88(uint8_t* rdram, recomp_context* ctx) {
     request(r, set_bd88);
 }
 
-void request_cue_record_8026be30(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::request_cue_record_8026be30);
+void request_keeper_far_out_cue(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::request_keeper_far_out_cue);
     request(r, set_be30);
 }
 
@@ -186,7 +186,7 @@ routine_table event_cue_routines() {
         US_ROUTINE(empty_trigger_a),
         US_ROUTINE(request_player_and_team_cue),
         US_ROUTINE(request_cue_record_8026bd88),
-        US_ROUTINE(request_cue_record_8026be30),
+        US_ROUTINE(request_keeper_far_out_cue),
         US_ROUTINE(request_last_touch_area_cue),
         US_ROUTINE(request_cue_record_8026be84),
         US_ROUTINE(do_nothing_in_match_logic),

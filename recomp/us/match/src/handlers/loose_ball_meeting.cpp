@@ -511,7 +511,7 @@ void handle_loose_ball_meeting(uint8_t* rdram, recomp_context* ctx) {
     f.control_flags() &= static_cast<uint16_t>(~meeting_e6_cleared);
     f.ball_bearing() = r.call<float>(engine::fn::atan2_by_table, f.pos_x() - b.pos_x(), f.pos_z() - b.pos_z());
     r.call(fn::reset_touch_bookkeeping, f.addr(), last);
-    if (r.call(fn::try_keeper_gather_ball, f.addr()) != 0) {
+    if (r.call(fn::try_goalkeeper_catch, f.addr()) != 0) {
         return;
     }
     if (b.kick_type() == kick_type_passed_on && team_mates(r, f, last)) {

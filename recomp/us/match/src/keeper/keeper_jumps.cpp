@@ -1,6 +1,7 @@
 // The goalkeeper's jump for a high ball (action 32), timed so that the take-off falls on the
-// planned path step and re-aimed in the air; the frame-driven block (action 115) and rise; and
-// the airborne follow-through with its landing frames and follow-up animations.
+// planned path step and re-aimed in the air; the leap timed on its run-up; the frame-driven
+// block (action 115) and rise; and the airborne follow-through with its landing frames and
+// follow-up animations.
 #include "us_match/routines.hpp"
 
 #include <cmath>
@@ -199,6 +200,94 @@ void step_keeper_block_action(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The leap at a ball the keeper meets at the side's leap step: a run-up on the leap curve timed
+// on the model's frame, then a flight at the point the path reaches.
+constexpr uint16_t leap_run_animation = 354;
+constexpr uint16_t leap_flight_animation = 412;
+constexpr uint16_t leap_flight_value = 410;
+constexpr float leap_flight_frame = 17.0f;
+constexpr uint32_t leap_list_word = 0x80276848;
+
+void start_leap(const routine& r, const match_figure& f) {
+    const match_model m = model_of(r, f);
+    f.action_step() = 1;
+    r.call(fn::start_opponent_touch_watch, f.addr());
+    f.flags_c4() |= c4_keeper_action;
+    int32_t k = int32_t{r.at(ram::keeper_side_leap_step, team_of(r, f).side_index())} - 1;
+    k = k <= 0 ? 0 : k > 59 ? 59 : k;
+    const ball_path_step p = path_at(r, k);
+    f.action_float(2) = p.x().get();
+    f.action_float(3) = p.height().get();
+    f.action_float(4) = p.z().get();
+    const float top = p.height() - 3.0f < f.jump_target() ? p.height() - 3.0f : f.jump_target().get();
+    const float h = top - f.jump_base() > 3.0f ? top - f.jump_base() : 3.0f;
+    const float rise = std::sqrt(6.4f * h);
+    f.vel_y() = 0.3125f * rise;
+    const float late = static_cast<float>(k) - rise;
+    const float delay = late > 0.0f ? late : 0.0f;
+    const keeper_bearing to = bearing_from(r, f, p.z(), p.x());
+    f.action_float(1) = to.angle;
+    f.action_float(0) =
+        static_cast<float>(static_cast<double>(to.distance) * ram::keeper_leap_distance_factor(r.rdram()).get());
+    m.flags() &= ~model_auto_advance;
+    const float first = 18.0f - 3.0f * delay;
+    m.current_frame() = first > 0.0f ? first : 0.0f;
+    m.base_animation() = leap_run_animation;
+}
+
+void leap_run_up(const routine& r, const match_figure& f) {
+    const match_model m = model_of(r, f);
+    const float heading = f.action_float(1);
+    turn_facing(r, f, heading, turn_pi_5);
+    r.call(fn::move_by_animation_curve, f.addr(), ram::keeper_leap_curve, heading, f.action_float(0).get());
+    m.current_frame() += 3.0f;
+    if (m.current_frame() < leap_flight_frame) {
+        return;
+    }
+    f.action_step() = 2;
+    f.heading() = heading;
+    f.facing() = heading;
+    const float left = bearing_from(r, f, f.action_float(4), f.action_float(2)).distance - 3.0f;
+    float speed = (left > 0.0f ? left : 0.0f) / ((24.0f - m.current_frame()) * 0.6666667f);
+    speed = speed > most_jump_speed ? most_jump_speed : speed;
+    r.call(fn::set_velocity_from_heading, f.addr(), speed, heading);
+    f.action_half(1) = static_cast<int16_t>(leap_flight_value);
+    f.flags_c0() |= c0_phase_animation;
+    r.call(fn::set_animation, f.addr(), uint32_t{leap_flight_animation});
+}
+
+void leap_flight(const routine& r, const match_figure& f) {
+    if (r.call(fn::apply_vertical_motion_with_gravity, f.addr()) != 0) {
+        model_of(r, f).flags() |= model_auto_advance;
+    }
+    if (f.pos_y() != 0.0f) {
+        r.call(fn::move_keeper_within_box, f.addr());
+    }
+    if (trunc_w(f.pos_y().get()) != 0) {
+        append_list_record(r, f, leap_list_word);
+    }
+    if (model_event(r, f) == animation_end) {
+        set_action(r, f, action_keeper_ready);
+    }
+}
+
+void step_keeper_leap_action(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::step_keeper_leap_action);
+    const match_figure f = r.arg<match_figure>();
+    drain_keeper_stamina(r, f);
+    switch (f.action_step()) {
+    case 0:
+        start_leap(r, f);
+        break;
+    case 1:
+        leap_run_up(r, f);
+        break;
+    default:
+        leap_flight(r, f);
+        break;
+    }
+}
+
 // The rise from the ground: the planner may hand over to a block or a new guard mid-animation.
 void step_keeper_rise_action(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_keeper_rise_action);
@@ -348,6 +437,7 @@ void step_keeper_airborne_action(uint8_t* rdram, recomp_context* ctx) {
 routine_table keeper_jump_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(step_keeper_jump_action),
+        US_ROUTINE(step_keeper_leap_action),
         US_ROUTINE(step_keeper_block_action),
         US_ROUTINE(step_keeper_rise_action),
         US_ROUTINE(step_keeper_airborne_action),

@@ -602,7 +602,7 @@ uint32_t execute(const step& s, uint16_t code) {
                 s.wrap(static_cast<float>(double{s.o.reference_ball_angle().get()} + ram::keeper_run_turn(r.rdram()))));
         } else {
             const match_figure mate = s.partner();
-            r.call(fn::fill_reception_steps, s.f.addr(), ram::polar_steps_first);
+            r.call(fn::fill_keeper_throw_polar_steps, s.f.addr(), ram::polar_steps_first);
             s.p.plan_steps() =
                 static_cast<uint16_t>(s.steps(19, ram::polar_steps_first, ram::polar_steps_last, mate.ball_distance()));
             s.steer(mate.ball_bearing());

@@ -3,6 +3,16 @@
 // per source file, in the namespace of its section; each table names that section.
 #include "us_common/routine_table.hpp"
 
+// Section 29: the player register of scene group R.
+namespace us::screens::s29 {
+// The edit teams' slots: storing, deleting, leaving the screen and the trait roll.
+routine_table edit_slot_routines();
+// The password entry screen's state set-up and handlers.
+routine_table password_entry_routines();
+// The player pick screen's cursor and handlers.
+routine_table player_pick_routines();
+} // namespace us::screens::s29
+
 // Section 31: the match result screen.
 namespace us::screens::s31 {
 // The screen's entry, set-up, result table, emblems and input.

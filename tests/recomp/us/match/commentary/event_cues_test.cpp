@@ -47,7 +47,7 @@ TEST_F(EventCues, EachEntryPointRequestsByItsCondition) {
         {"goal approach near", [this] { mouth = 399.5f; }, fn::request_goal_approach_cue, f, 0, {"set(8026C008)"}},
         {"cue 1860", [] {}, fn::submit_cue_1860, 0, 0, {"cue(1860)"}},
         {"set BD88", [] {}, fn::request_cue_record_8026bd88, 0, 0, {"set(8026BD88)"}},
-        {"set BE30", [] {}, fn::request_cue_record_8026be30, 0, 0, {"set(8026BE30)"}},
+        {"set BE30", [] {}, fn::request_keeper_far_out_cue, 0, 0, {"set(8026BE30)"}},
         {"set BE84", [] {}, fn::request_cue_record_8026be84, 0, 0, {"set(8026BE84)"}},
         {"set BF64", [] {}, fn::request_cue_record_8026bf64, 0, 0, {"set(8026BF64)"}},
         {"set BF6C", [] {}, fn::request_cue_record_8026bf6c, 0, 0, {"set(8026BF6C)"}},

@@ -36,7 +36,7 @@ protected:
         log.add_all({
             {fn::call_offside, "offside", 1},
             {fn::reset_touch_bookkeeping, "bookkeeping", 2},
-            {fn::try_keeper_gather_ball, "gather", 1},
+            {fn::try_goalkeeper_catch, "gather", 1},
             {fn::start_loose_ball_watch, "teammate_kick_cue", 0},
             {fn::ball_escapes_receiver, "escapes", 1},
             {us::match::meeting::fn::deflect_ball_off_figure, "deflect", 1},

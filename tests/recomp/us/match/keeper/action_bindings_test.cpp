@@ -17,6 +17,7 @@ TEST(KeeperActionTable, HandlersOfKnownIdsAreBoundToTheRomsAddresses) {
                                          {frame_loop, handlers, 38, 0x802AB800, mfn::step_keeper_guard_action},
                                          {frame_loop, handlers, 114, 0x802AD000, mfn::step_keeper_turnaround_action},
                                          {frame_loop, handlers, 115, 0x802AD080, mfn::step_keeper_block_action},
+                                         {frame_loop, handlers, 116, 0x802AD0C0, mfn::step_keeper_dive_action},
                                          {frame_loop, handlers, 119, 0x802AD100, mfn::step_keeper_recover_action}},
                                         {us::match_control_section});
 }

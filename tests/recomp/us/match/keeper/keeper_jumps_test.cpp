@@ -121,6 +121,73 @@ TEST_F(KeeperJump, TakeOffAtEventFiveNoFasterThanTwo) {
     EXPECT_NEAR(f.pos_z(), -479.0f, 1e-4);
 }
 
+TEST_F(KeeperJump, LeapTimedOnItsRunUpNoFasterThanTwo) {
+    RoutineStub curve = recorder(fn::move_by_animation_curve, "curve %u", 1);
+    put_f64(0x802B8980, 0.05);
+    f.jump_target() = 20.0f;
+    f.jump_base() = 10.0f;
+    // The side's leap step less 1 (within 0..59) names the path step he leaps at.
+    struct Case {
+        int16_t leap_step;
+        uint32_t k;
+        float y;
+        float rise; // sqrt(6.4 H), H = max(3, min(y - 3, 20) - 10)
+    } cases[] = {{11, 10, 12.0f, std::sqrt(19.2f)}, {11, 10, 30.0f, 8.0f}, {0, 0, 30.0f, 8.0f}, {100, 59, 16.0f, std::sqrt(19.2f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leap_step);
+        put_u16(0x802DBDC6, static_cast<uint16_t>(c.leap_step));
+        step(c.k, 0.0f, c.y, -460.0f);
+        f.action_step() = 0;
+        f.pos_z() = -480.0f;
+        f.pos_x() = 0.0f;
+        model().flags() = 0x1;
+        frame(fn::step_keeper_leap_action);
+        EXPECT_EQ(f.action_step(), 1);
+        EXPECT_FLOAT_EQ(f32(f.addr() + 0xD4), 0.0f);
+        EXPECT_FLOAT_EQ(f32(f.addr() + 0xD8), c.y);
+        EXPECT_FLOAT_EQ(f32(f.addr() + 0xDC), -460.0f);
+        EXPECT_NEAR(f.vel_y(), 0.3125f * c.rise, 1e-5);
+        EXPECT_NEAR(f32(f.addr() + 0xCC), 1.0f, 1e-6) << "20 to go, times the factor";
+        EXPECT_NEAR(model().current_frame(), std::max(0.0f, 18.0f - 3.0f * std::max(0.0f, static_cast<float>(c.k) - c.rise)), 1e-4);
+        EXPECT_EQ(model().base_animation(), 354u);
+        EXPECT_EQ(model().flags() & 0x1, 0u);
+        step(c.k, 0.0f, 1.4f, -300.0f);
+    }
+    // The run-up steps three frames a frame along the curve; from frame 17 the flight.
+    struct Flight {
+        float z; // of the target, straight ahead
+        float speed;
+    } flights[] = {{-460.0f, 2.0f}, {-472.0f, 5.0f / (7.0f * 0.6666667f)}, {-478.0f, 0.0f}};
+    for (const Flight& c : flights) {
+        SCOPED_TRACE(c.z);
+        f.action_step() = 1;
+        put_f32(f.addr() + 0xD0, 0.0f);
+        put_f32(f.addr() + 0xD4, 0.0f);
+        put_f32(f.addr() + 0xDC, c.z);
+        f.pos_z() = -480.0f;
+        model().current_frame() = 11.0f;
+        frame(fn::step_keeper_leap_action);
+        EXPECT_EQ(f.action_step(), 1);
+        EXPECT_EQ(take(), Log{"curve " + std::to_string(0x802B73DC)});
+        frame(fn::step_keeper_leap_action);
+        EXPECT_EQ(f.action_step(), 2);
+        EXPECT_EQ(take(), (Log{"curve " + std::to_string(0x802B73DC), "anim 412"}));
+        EXPECT_NEAR(f.speed(), c.speed, 1e-5);
+        EXPECT_EQ(u16(f.addr() + 0xCE), 410);
+    }
+    // In the air: list records while (int) height is not 0, then the holding action.
+    f.pos_y() = 2.0f;
+    f.vel_y() = 0.0f;
+    frame(fn::step_keeper_leap_action);
+    EXPECT_EQ(take(), Log{"list 0x80276848"});
+    f.pos_y() = 0.5f;
+    f.vel_y() = 0.4f;
+    frame(fn::step_keeper_leap_action);
+    EXPECT_EQ(take(), Log{});
+    frame(fn::step_keeper_leap_action, 1);
+    EXPECT_EQ(take(), Log{"action 33"});
+}
+
 TEST_F(KeeperJump, BlockFramesAtTheCrossingsPaceThenTheLevelsSpeed) {
     put_f32(0x802B77B0 + 4 * 2, 0.75f);
     team().keeper_level_b() = 2;

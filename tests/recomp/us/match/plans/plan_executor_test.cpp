@@ -361,7 +361,7 @@ protected:
         logged(fn::set_away_plan_from_midpoint, "away midpoint");
         logged(fn::get_player_style_bits, "style bits", [](recomp_context*) { return 1u; });
         logged(fn::save_pass_plan, "save");
-        logged(fn::fill_reception_steps, "reception");
+        logged(fn::fill_keeper_throw_polar_steps, "reception");
         logged(fn::try_pass_to_planned_receiver, "planned pass", [this](recomp_context*) { return planned_pass; });
         logged(fn::roll_strategy_chance_b, "roll b", [this](recomp_context*) { return roll_b; });
         logged(fn::scale_value_by_rating_2f, "scale", [this](recomp_context* ctx) {

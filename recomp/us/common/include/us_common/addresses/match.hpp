@@ -1020,7 +1020,7 @@ namespace us::match::fn {
 US_FN(strike_ball_first_time, 0x801D0D0C);
 US_FN(receive_ball, 0x801D1298);
 US_FN(is_keeper_guarding_goal_mouth, 0x801D17D4);
-US_FN(try_keeper_gather_ball, 0x802AC960);
+US_FN(try_goalkeeper_catch, 0x802AC960);
 } // namespace us::match::fn
 
 // The dribble moves' kick error shares its name with the pass accuracy's kick error.
@@ -1233,7 +1233,7 @@ US_FN(start_idle_control_watch, 0x802459D4);
 US_FN(count_idle_controls, 0x80245A00);
 US_FN(check_carrier_out_wide, 0x80245AC4);
 US_FN(watch_wide_run, 0x80245B48);
-US_FN(request_cue_record_8026be30, 0x80245C20);
+US_FN(request_keeper_far_out_cue, 0x80245C20);
 US_FN(request_last_touch_area_cue, 0x80245C44);
 US_FN(hold_chance_flag, 0x80245CA0);
 US_FN(rate_shooting_chance, 0x80245CE0);
@@ -3298,8 +3298,8 @@ US_FN(steer_bearing_to_saved_plan, 0x801F9054);
 US_FN(start_restart_phase_14, 0x801F908C);
 US_FN(is_plan_step_done, 0x801F9108);
 // The control-switching overlay's test for an opposing receiver arriving at its point (section 23).
-// The ball reception's step table for a pass (section 23).
-US_FN(fill_reception_steps, 0x802AE008);
+// The polar steps of the goalkeeper's throw, which the match AI also fills for a pass (section 23).
+US_FN(fill_keeper_throw_polar_steps, 0x802AE008);
 } // namespace us::match::fn
 
 // The match logic's ball-holder plans (section 49): the choice by role and its plan helpers, the
@@ -3764,7 +3764,50 @@ US_FN(step_keeper_block_action, 0xC0151160);
 // action-handler table.
 US_FN(step_keeper_rise_action, 0xC0151170);
 US_FN(step_keeper_airborne_action, 0xC0151180);
+// The leap, the dive along the goal line, the advance, the rush and the charge, and the handlers
+// of a held ball: reached only through the action-handler table.
+US_FN(step_keeper_leap_action, 0xC0151190);
+US_FN(step_keeper_goal_line_dive_action, 0xC01511A0);
+US_FN(step_keeper_advance_action, 0xC01511B0);
+US_FN(step_keeper_rush_action, 0xC01511C0);
+US_FN(step_keeper_charge_action, 0xC01511D0);
+US_FN(step_keeper_hold_walk_action, 0xC01511E0);
+US_FN(step_keeper_hold_turn_action, 0xC01511F0);
+US_FN(step_keeper_hold_animation_chain_action, 0xC0151200);
+US_FN(step_keeper_drop_ball_action, 0xC0151210);
+US_FN(step_keeper_carry_in_area_action, 0xC0151220);
+US_FN(step_keeper_distribution_action, 0xC0151230);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// Game data of the dives: the three 24-byte dive records {list word, f32 hand offset across,
+// f32 hand offset along at +0x0C, u16 animation, launch frame, flight frames, end frame}, the
+// lift per tenth of the keeper's rating from 50, the rush's animation header, the dive's speed
+// limit and the facing corrections at the end of a side dive.
+constexpr uint32_t keeper_dive_record_count = 3;
+constexpr uint32_t keeper_dive_record_size = 24;
+constexpr uint32_t keeper_dive_records = 0x802B784C;
+constexpr global_array<float, 5> keeper_goal_line_lift_table{0x802B7830};
+constexpr uint32_t keeper_rush_header = 0x802D7FBC;
+constexpr global<float> keeper_dive_speed_limit{0x8007CE6C};
+constexpr global<double> keeper_dive_turn_back{0x802B89B0};
+constexpr global<double> keeper_dive_turn_mirrored{0x802B89B8};
+constexpr global<double> keeper_dive_turn_out{0x802B89C0};
+// Game data of the leap: its run-up curve and the factor of the run-up distance.
+constexpr uint32_t keeper_leap_curve = 0x802B73DC;
+constexpr global<double> keeper_leap_distance_factor{0x802B8980};
+// Game data of a held ball: the holding animation chain {u16 animation, u16 next record, 0 ends
+// it}, the release records by kind {u16 animation, u16 frame he accelerates until, f32
+// acceleration, u16 frame he slows from, f32 deceleration}, the forward and sideways curves of
+// the run-up kick, and the rectangle beyond which the ball is put back into the keeper's area.
+constexpr uint32_t keeper_hold_chain_count = 6;
+constexpr uint32_t keeper_hold_animation_chain = 0x802B7414;
+constexpr uint32_t keeper_release_kind_count = 6;
+constexpr uint32_t keeper_distribution_records = 0x802B753C;
+constexpr uint32_t keeper_kick_forward_curve = 0x802B742C;
+constexpr uint32_t keeper_kick_sideways_curve = 0x802B74B4;
+constexpr uint32_t keeper_carry_outer_rect = 0x802D1B80;
+} // namespace us::match::ram
 
 namespace us::match::ram {
 // The planning pass's scratch words (`keeper_plan_scratch`): the goal step's path record, the

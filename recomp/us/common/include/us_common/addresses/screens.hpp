@@ -1726,3 +1726,102 @@ constexpr global_array<uint32_t, patch_count> patch_addresses{0x802DD4A0};
 constexpr global_array<uint32_t, patch_count> variant0_values{0x802DD5A4};
 constexpr global_array<uint32_t, patch_count> variant1_values{0x802DD6A8};
 } // namespace us::screens::s60::ram
+// Section 29: the player register of scene group R, in the slot of the squad editing's list
+// overlay. The edit-team player screen's data side: the edit teams' slots, storing and deleting
+// a slot's player and the trait roll of a new player.
+namespace us::screens::s29 {
+constexpr uint32_t section = 29;
+} // namespace us::screens::s29
+
+namespace us::screens::s29::fn {
+US_FN(store_work_player_to_slot, 0x802C0D00);
+US_FN(delete_edit_slot_player, 0x802C0D68);
+US_FN(leave_edit_team_player_screen, 0x802C14FC);
+US_FN(get_current_edit_team_record, 0x802C16F8);
+US_FN(get_edit_slot_kind, 0x802C171C);
+US_FN(get_current_slot_player, 0x802C18F8);
+US_FN(roll_work_player_traits, 0x802C19FC);
+US_FN(roll_trait_bit, 0x802C1BFC);
+US_FN(trait_class_of_kind, 0x802C1C60);
+// The password entry screen's entry, set-up and frame steps, handlers and state set-up.
+US_FN(enter_password_entry, 0x802C223C);
+US_FN(setup_password_entry, 0x802C2270);
+US_FN(password_entry_frame, 0x802C2304);
+US_FN(password_entry_on_a, 0x802C2368);
+US_FN(password_entry_on_b, 0x802C246C);
+US_FN(password_grid_up, 0x802C2504);
+US_FN(password_grid_down, 0x802C2520);
+US_FN(password_grid_left, 0x802C253C);
+US_FN(password_grid_right, 0x802C2558);
+US_FN(password_no_effect_a, 0x802C2574);
+US_FN(password_pos_up, 0x802C257C);
+US_FN(password_pos_down, 0x802C2598);
+US_FN(password_pos_left, 0x802C25B4);
+US_FN(password_pos_right, 0x802C25D0);
+US_FN(password_no_effect_b, 0x802C25EC);
+US_FN(password_no_effect_c, 0x802C25F4);
+US_FN(init_password_entry_state, 0x802C25FC);
+// The player pick screen's entry, set-up and frame steps, handlers and cursor.
+US_FN(enter_player_pick, 0x802C3148);
+US_FN(setup_player_pick, 0x802C3174);
+US_FN(player_pick_frame, 0x802C3208);
+US_FN(player_pick_on_a, 0x802C326C);
+US_FN(player_pick_on_b, 0x802C32BC);
+US_FN(player_pick_up, 0x802C32D8);
+US_FN(player_pick_down, 0x802C32F4);
+US_FN(player_pick_left, 0x802C3310);
+US_FN(player_pick_right, 0x802C332C);
+US_FN(player_pick_prev_team, 0x802C3348);
+US_FN(player_pick_next_team, 0x802C33AC);
+US_FN(player_pick_no_effect_a, 0x802C3410);
+US_FN(player_pick_no_effect_b, 0x802C3418);
+US_FN(move_player_pick_cursor, 0x802C3560);
+} // namespace us::screens::s29::fn
+
+namespace us::screens::s29::ram {
+// The edit team shown (0-4, team 109 + k) and the slot under the cursor (0-21), and the four
+// class thresholds of the trait roll (game data).
+constexpr global<uint8_t> edit_team_cursor{0x802C7254};
+constexpr global<uint8_t> edit_slot_cursor{0x802CB971};
+constexpr global_array<uint8_t, 4> trait_class_thresholds{0x802CB8AC};
+// The password entry screen: the focus (0 the character grid, 1 accept, 2 back), the position
+// typed next (0-88), the grid cell under the cursor (0-69 of 14 x 5), the typed alphabet codes
+// (255 not typed), the record the decoder fills and the display string of the typed password.
+constexpr uint32_t password_length = 89;
+constexpr global<uint8_t> password_focus{0x802CB9A0};
+constexpr global<uint8_t> password_pos{0x802CB9A1};
+constexpr global<uint8_t> password_grid_cell{0x802CB9A2};
+constexpr uint32_t password_record = 0x802CBC5C;
+constexpr global_array<uint8_t, password_length> password_chars{password_record - 0x5C};
+constexpr global_array<uint8_t, 244> password_display{0x802CBCA0};
+// The player pick screen: the grid cell (column x 6 + row) and the database team 0-99, both
+// kept between visits.
+constexpr global<uint8_t> pick_player_cursor{0x802CB440};
+// The two screens' screen records, sprite trees and input-handler tables (game data).
+constexpr uint32_t password_screen_record = 0x802C9F6C;
+constexpr uint32_t password_sprite_tree = 0x802CA1D4;
+constexpr global_array<uint32_t, 15> password_handlers{0x802CB8B0};
+constexpr uint32_t pick_screen_record = 0x802CB450;
+constexpr uint32_t pick_sprite_tree = 0x802CB614;
+constexpr global_array<uint32_t, 15> pick_handlers{0x802CB928};
+constexpr global<uint8_t> pick_team{0x802CB441};
+} // namespace us::screens::s29::ram
+
+namespace us::screens::ram {
+// The team id the player pick hands on.
+constexpr global<uint8_t> picked_team_id{0x8013105D};
+} // namespace us::screens::ram
+
+// Section 48: the data overlay of scene group R, whose helpers the player register calls.
+namespace us::screens::s48::fn {
+US_FN(queue_file_lists_0_1_13, 0x802D3EEC);
+US_FN(queue_file_lists_0_13, 0x802D3F30);
+US_FN(clear_once_bits, 0x802D4200);
+US_FN(get_player_data_source2, 0x802D4C50);
+} // namespace us::screens::s48::fn
+
+namespace us::screens::s48::ram {
+// The kind of editing chosen before the register's screens: 0 and 3 make a new player, 4
+// browses the stored ones.
+constexpr global<uint8_t> player_edit_variant{0x802D732D};
+} // namespace us::screens::s48::ram

@@ -1,0 +1,137 @@
+// The set-up and frame steps of the player register's password entry and player pick screens:
+// the set-up's calls in order around each screen's own state, and the frame step calling the
+// handler its table names for the frame's menu code.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addresses.hpp"
+#include "game_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/sections.hpp"
+
+namespace {
+
+namespace s29 = us::screens::s29;
+namespace s48 = us::screens::s48;
+namespace efn = us::engine::fn;
+namespace ffn = us::frontend::fn;
+namespace sfn = us::frontend::shared::fn;
+using support::RoutineStub;
+using Log = std::vector<std::string>;
+
+class RegisterScreens : public us_test::GameTest {
+protected:
+    RegisterScreens() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(s29::section));
+        for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
+                 {&efn::reset_side0_setup, "side0"},
+                 {&efn::clear_byte_8013087f_if_equal, "take 8013087e"},
+                 {&efn::set_flag80148100_bit08, "flag 08"},
+                 {&sfn::reset_draw_states_0_4, "draw states"},
+                 {&sfn::setup_screen_layer_0, "layer 0"},
+                 {&sfn::setup_screen_layers_3_4, "layers 3-4"},
+                 {&sfn::setup_screen_layers_1_2, "layers 1-2"},
+                 {&efn::finish_screen_entry_effect, "finish entry"},
+                 {&sfn::scroll_screen_layers_3_4, "scroll 3-4"},
+                 {&sfn::update_screen_layers_1_2, "update 1-2"},
+                 {&s48::fn::clear_once_bits, "clear once bits"},
+                 {&s29::fn::init_password_entry_state, "password state"},
+             }) {
+            const std::string what = name;
+            stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+        }
+    }
+    void with_args(const us::routine_id& id, const std::string& name, int args) {
+        stubs.push_back(std::make_unique<RoutineStub>(id.addr, [this, name, args](uint8_t*, recomp_context* ctx) {
+            std::string line = name;
+            const uint64_t regs[] = {ctx->r4, ctx->r5, ctx->r6};
+            for (int i = 0; i < args; i++)
+                line += " " + std::to_string(static_cast<uint32_t>(regs[i]));
+            log.push_back(line);
+        }));
+    }
+    std::vector<std::unique_ptr<RoutineStub>> stubs;
+    Log log;
+};
+
+TEST_F(RegisterScreens, SetUpStepsInOrder) {
+    with_args(efn::reset_front_end_screen, "screen", 1);
+    with_args(ffn::set_input_repeat, "repeat", 3);
+    with_args(ffn::create_sprite_task, "sprites", 1);
+    with_args(efn::begin_screen_entry, "entry", 2);
+    const auto road = [](uint32_t record, const std::string& repeat, const std::string& state, uint32_t tree,
+                         uint32_t frame) {
+        return Log{"side0",   "screen " + std::to_string(record), "repeat 3840 " + repeat, "take 8013087e", state,
+                   "flag 08", "sprites " + std::to_string(tree), "draw states", "layer 0", "layers 3-4", "layers 1-2",
+                   "finish entry", "entry " + std::to_string(frame) + " 40"};
+    };
+    run(s29::fn::setup_password_entry);
+    EXPECT_EQ(log, road(0x802C9F6C, "4 2", "password state", 0x802CA1D4, 0x802C2304));
+    log.clear();
+    put_u8(0x80130854, 0);
+    put_u8(0x80130B47, 0);
+    run(s29::fn::setup_player_pick);
+    EXPECT_EQ(log, road(0x802CB450, "18 4", "clear once bits", 0x802CB614, 0x802C3208));
+    EXPECT_EQ(u8(0x80130854), 1);
+    EXPECT_EQ(u8(0x80130B47), 3);
+}
+
+TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
+    constexpr uint32_t pad = 0x80148094, handlers = 0x80370000;
+    put_u32(us::ram::setup_repeat_record.addr, pad);
+    std::vector<std::string> called;
+    std::vector<std::unique_ptr<RoutineStub>> codes;
+    for (uint32_t k = 0; k < 15; k++) {
+        codes.push_back(std::make_unique<RoutineStub>(recomp::fn_addr{handlers + 0x10 * k}, [&called, k](uint8_t*, recomp_context* ctx) {
+            called.push_back("code " + std::to_string(k) + " " + std::to_string(static_cast<uint32_t>(ctx->r4)) + " " +
+                             std::to_string(static_cast<uint32_t>(ctx->r5)));
+        }));
+    }
+    struct Screen {
+        const us::routine_id& frame;
+        uint32_t table;
+    } screens[] = {{s29::fn::password_entry_frame, 0x802CB8B0}, {s29::fn::player_pick_frame, 0x802CB928}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.frame.name);
+        for (uint32_t k = 0; k < 15; k++)
+            put_u32(s.table + 4 * k, handlers + 0x10 * k);
+        for (const auto& [buttons, code] : std::vector<std::pair<uint16_t, uint32_t>>{{0x8000, 0}, {0x4000, 1}, {0, 14}}) {
+            log.clear();
+            called.clear();
+            put_u16(pad, buttons);
+            run(s.frame, 0x80380000u, 0x80380100u);
+            EXPECT_EQ(log, (Log{"scroll 3-4", "update 1-2"}));
+            EXPECT_EQ(called, (std::vector<std::string>{"code " + std::to_string(code) + " " + std::to_string(0x80380000u) +
+                                                        " " + std::to_string(0x80380100u)}));
+        }
+    }
+}
+
+TEST_F(RegisterScreens, EntriesQueueTheirFilesAndWaitSixFrames) {
+    std::vector<std::pair<const us::routine_id*, const char*>> named = {
+        {&s48::fn::queue_file_lists_0_1_13, "lists 0 1 13"},
+        {&s48::fn::queue_file_lists_0_13, "lists 0 13"},
+        {&ffn::load_overlay_20, "codec"},
+    };
+    for (const auto& [id, name] : named) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    with_args(ffn::wait_frames_then, "wait", 2);
+    run(s29::fn::enter_password_entry);
+    EXPECT_EQ(log, (Log{"lists 0 1 13", "codec", "wait " + std::to_string(0x802C2270u) + " 6"}));
+    log.clear();
+    run(s29::fn::enter_player_pick);
+    EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(0x802C3174u) + " 6"}));
+}
+
+} // namespace
