@@ -316,6 +316,64 @@ US_FN(func_802A72F0_ovl_42AAE0, 0x802A72F0);
 US_FN(hide_results_flags, 0x802A741C);
 US_FN(results_pairing_team_id, 0x802A7508);
 US_FN(place_at_results_row_height, 0x802A76E0);
+// The competition option menu: its entries, set-up and frame steps, the input handlers, the
+// state set-up, the kept choice and the cursor move through the grid.
+US_FN(option_menu_entry, 0x802ABD14);
+US_FN(option_menu_entry_second, 0x802ABD60);
+US_FN(option_menu_start_step, 0x802ABDE8);
+US_FN(option_menu_setup_step, 0x802ABE0C);
+US_FN(option_menu_frame_step, 0x802AC080);
+US_FN(option_menu_input_confirm, 0x802AC248);
+US_FN(option_menu_input_back, 0x802AC3F8);
+US_FN(option_menu_input_up, 0x802AC474);
+US_FN(option_menu_input_down, 0x802AC4F8);
+US_FN(option_menu_input_left, 0x802AC57C);
+US_FN(option_menu_input_right, 0x802AC584);
+US_FN(option_menu_input_none, 0x802AC58C);
+US_FN(prepare_option_menu_state, 0x802AC594);
+US_FN(store_option_menu_choice, 0x802AC6D0);
+US_FN(move_side_option_cursor, 0x802AC7B0);
+// The team draw screen: the team images its frame graphic's sprites take, the entry, set-up and
+// frame steps, the input handlers and the weighted draw.
+US_FN(team_draw_first_pick_b, 0x802AA8B0);
+US_FN(team_draw_first_pick_a, 0x802AA8F4);
+US_FN(team_draw_second_pick_b, 0x802AA91C);
+US_FN(team_draw_second_pick_a, 0x802AA944);
+US_FN(team_draw_leader_b, 0x802AA96C);
+US_FN(team_draw_leader_a, 0x802AA994);
+US_FN(team_draw_runner_up_b, 0x802AA9BC);
+US_FN(team_draw_runner_up_a, 0x802AA9E4);
+US_FN(team_draw_entry, 0x802AAA0C);
+US_FN(team_draw_setup_step, 0x802AAA38);
+US_FN(team_draw_frame_step, 0x802AAAB4);
+US_FN(team_draw_input_confirm, 0x802AAB10);
+US_FN(team_draw_input_b, 0x802AAB50);
+US_FN(team_draw_input_up, 0x802AAB58);
+US_FN(team_draw_input_down, 0x802AAB60);
+US_FN(team_draw_input_left, 0x802AAB68);
+US_FN(team_draw_input_right, 0x802AAB70);
+US_FN(team_draw_input_none, 0x802AAB78);
+US_FN(draw_two_weighted_teams, 0x802AAB80);
+US_FN(team_draw_pause, 0x802AAE80);
+// The draw choice screen: its cells, entry, set-up and frame steps, handlers and leaving.
+US_FN(draw_choice_cursor_cell, 0x802AED30);
+US_FN(draw_choice_item_cell, 0x802AEDA0);
+US_FN(restart_draw_choice_item, 0x802AEE08);
+US_FN(draw_choice_item_anim_cell, 0x802AEE50);
+US_FN(draw_choice_entry, 0x802AEE94);
+US_FN(draw_choice_setup_step, 0x802AEEC0);
+US_FN(draw_choice_frame_step, 0x802AEF4C);
+US_FN(draw_choice_confirm, 0x802AEFD8);
+US_FN(draw_choice_back, 0x802AF004);
+US_FN(draw_choice_up, 0x802AF030);
+US_FN(draw_choice_down, 0x802AF088);
+US_FN(draw_choice_no_action_left, 0x802AF0DC);
+US_FN(draw_choice_no_action_right, 0x802AF0E4);
+US_FN(draw_choice_no_action_none, 0x802AF0EC);
+US_FN(prepare_draw_choice, 0x802AF0F4);
+US_FN(leave_draw_choice, 0x802AF124);
+US_FN(set_bytes_80130b4d_b, 0x802AF18C);
+US_FN(draw_choice_empty, 0x802AF1AC);
 } // namespace us::screens::s38::fn
 
 namespace us::screens::s38::ram {
@@ -369,6 +427,44 @@ constexpr global_array<uint32_t, 8> results_flag_objects{0x802B27D8};
 constexpr uint32_t results_count_columns = 6;
 constexpr global_array<uint32_t, 8 * results_count_columns> results_count_sprites{0x802B2814};
 constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
+// The competition option menu: its screen data, frame graphics (match mode 8, categories 2 and
+// 3, the others), cursor grids (categories 2 and 3, the others) and handlers by menu code
+// (overlay data); per side the cursor, whether the side takes part, its cursor pulse and whether
+// it has confirmed; the entry kind, the layout and the two-side form.
+constexpr uint32_t option_menu_screen_data = 0x802B0F48;
+constexpr uint32_t option_menu_graphic_mode8 = 0x802B1970;
+constexpr uint32_t option_menu_graphic_category2 = 0x802B18C0;
+constexpr uint32_t option_menu_graphic_category3 = 0x802B1918;
+constexpr uint32_t option_menu_graphic = 0x802B1868;
+constexpr uint32_t option_menu_grid_category2 = 0x802B19E4;
+constexpr uint32_t option_menu_grid_category3 = 0x802B19F8;
+constexpr uint32_t option_menu_grid = 0x802B19C8;
+constexpr global_array<uint32_t, 7> option_menu_handlers{0x802B2640};
+constexpr global_array<uint8_t, 2> option_cursor{0x802B2A20};
+constexpr global_array<uint8_t, 2> option_side_active{0x802B2A22};
+constexpr global_array<uint8_t, 2> option_pulse_rising{0x802B2A24};
+constexpr global_array<int16_t, 2> option_pulse_level{0x802B2A26};
+constexpr global_array<uint8_t, 2> option_side_decided{0x802B2A2A};
+constexpr global<uint8_t> option_menu_entry_kind{0x802B2A2C};
+constexpr global<uint8_t> option_menu_layout{0x802B2A2D};
+constexpr global<uint8_t> option_menu_two_sides{0x802B2A2E};
+// The team draw screen: its screen data and frame graphic, the handlers by menu code and the
+// weights of the teams 0-15 (overlay data), and the four teams it shows (standings positions 1
+// and 2, the two drawn).
+constexpr uint32_t team_draw_screen_data = 0x802B0B30;
+constexpr uint32_t team_draw_frame_graphic = 0x802B0E74;
+constexpr global_array<uint32_t, 7> team_draw_handlers{0x802B25F4};
+constexpr uint32_t team_draw_team_count = 16;
+constexpr global_array<uint16_t, team_draw_team_count> team_draw_weights{0x802B2610};
+constexpr global_array<uint8_t, 4> team_draw_teams{0x802B2A10};
+// The draw choice screen: the menu grid, its screen data and frame graphic, the items' heights
+// and the handlers by menu code (overlay data), and the cursor-moved mark of the frame.
+constexpr uint32_t draw_choice_menu_grid = 0x802B2164;
+constexpr uint32_t draw_choice_screen_data = 0x802B2170;
+constexpr global_array<int16_t, 2> draw_choice_item_heights{0x802B2220};
+constexpr uint32_t draw_choice_graphic = 0x802B2370;
+constexpr global_array<uint32_t, 7> draw_choice_handlers{0x802B2700};
+constexpr global<uint16_t> draw_choice_moved{0x802B2C00};
 } // namespace us::screens::s38::ram
 
 // Section 39: the standings table screen (the second overlay of scene group Q).
