@@ -316,6 +316,33 @@ US_FN(func_802A72F0_ovl_42AAE0, 0x802A72F0);
 US_FN(hide_results_flags, 0x802A741C);
 US_FN(results_pairing_team_id, 0x802A7508);
 US_FN(place_at_results_row_height, 0x802A76E0);
+// The competition option menu's sprite routines: captions, plates, cursors, side markers, team
+// images and emblems.
+US_FN(option_title_entry, 0x802AAE90);
+US_FN(option_title_script, 0x802AAF08);
+US_FN(end_task_if_even_slot, 0x802AB034);
+US_FN(end_task_if_odd_slot, 0x802AB064);
+US_FN(option_shared_cursor_step, 0x802AB098);
+US_FN(place_option_plate, 0x802AB1B8);
+US_FN(option_plate_step, 0x802AB1F4);
+US_FN(option_label_step, 0x802AB448);
+US_FN(option_kind_caption_a, 0x802AB4FC);
+US_FN(option_kind_caption_b, 0x802AB53C);
+US_FN(option_layout_caption_a, 0x802AB57C);
+US_FN(option_layout_caption_b, 0x802AB5C0);
+US_FN(option_mode8_image_1, 0x802AB604);
+US_FN(option_mode8_image_2, 0x802AB62C);
+US_FN(option_mode8_image_3, 0x802AB654);
+US_FN(option_mode8_image_4, 0x802AB67C);
+US_FN(option_mode8_image_5, 0x802AB6A4);
+US_FN(option_mode8_image_6, 0x802AB6CC);
+US_FN(option_side_marker_a, 0x802AB6F4);
+US_FN(option_side_marker_b, 0x802AB794);
+US_FN(hide_if_two_sides_equal, 0x802AB834);
+US_FN(option_side_team_image, 0x802AB850);
+US_FN(create_option_side_emblem, 0x802ABA34);
+US_FN(option_emblem_follow_step, 0x802ABC2C);
+US_FN(hide_unless_two_sides_equal, 0x802ABCF8);
 // The competition option menu: its entries, set-up and frame steps, the input handlers, the
 // state set-up, the kept choice and the cursor move through the grid.
 US_FN(option_menu_entry, 0x802ABD14);
@@ -448,6 +475,16 @@ constexpr global_array<uint8_t, 2> option_side_decided{0x802B2A2A};
 constexpr global<uint8_t> option_menu_entry_kind{0x802B2A2C};
 constexpr global<uint8_t> option_menu_layout{0x802B2A2D};
 constexpr global<uint8_t> option_menu_two_sides{0x802B2A2E};
+// The option menu's display data: the plates' places, the caption scripts (each slot-0 script
+// 24 bytes before its own), the team image numbers by team choice, and the match mode 8 images
+// in the data of the standings overlay.
+constexpr global_array<int16_t, 6> option_plate_x{0x802B0F30};
+constexpr global_array<int16_t, 6> option_plate_y{0x802B0F3C};
+constexpr uint32_t option_caption_script = 0x802B0F6C;
+constexpr uint32_t option_caption_script_layout3 = 0x802B0F90;
+constexpr uint32_t option_caption_script_layout4 = 0x802B0FB4;
+constexpr global_array<uint16_t, 8> option_team_images{0x802B2630};
+constexpr uint32_t option_mode8_images[6] = {0x802BEFF0, 0x802BEFD8, 0x802BF02C, 0x802BF008, 0x802BF05C, 0x802BF050};
 // The team draw screen: its screen data and frame graphic, the handlers by menu code and the
 // weights of the teams 0-15 (overlay data), and the four teams it shows (standings positions 1
 // and 2, the two drawn).
