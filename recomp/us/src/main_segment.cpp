@@ -610,6 +610,7 @@ std::span<const routine_table> routine_tables() {
         screens::s38::draw_choice_routines(),
         screens::s38::option_menu_routines(),
         screens::s38::option_menu_display_routines(),
+        screens::s38::player_ranking_routines(),
         screens::s39::standings_routines(),
         screens::s39::standings_cell_routines(),
         screens::s40::save_menu_routines(),

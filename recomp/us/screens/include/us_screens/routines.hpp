@@ -27,6 +27,8 @@ routine_table draw_choice_routines();
 // The competition option menu and its sprites.
 routine_table option_menu_routines();
 routine_table option_menu_display_routines();
+// The player ranking screen.
+routine_table player_ranking_routines();
 } // namespace us::screens::s38
 
 // Section 39: the standings table screen.

@@ -316,6 +316,36 @@ US_FN(func_802A72F0_ovl_42AAE0, 0x802A72F0);
 US_FN(hide_results_flags, 0x802A741C);
 US_FN(results_pairing_team_id, 0x802A7508);
 US_FN(place_at_results_row_height, 0x802A76E0);
+// The player ranking screen: the entry, reset, load-wait, plates and set-up steps of both lists,
+// the frame step, the input handlers, the row builders and the entry accessors.
+US_FN(ranking_screen_entry_a, 0x802A92EC);
+US_FN(ranking_reset_step_a, 0x802A9318);
+US_FN(ranking_load_wait_step_a, 0x802A9368);
+US_FN(ranking_plates_step_a, 0x802A939C);
+US_FN(ranking_setup_step_a, 0x802A945C);
+US_FN(ranking_screen_entry_b, 0x802A952C);
+US_FN(ranking_reset_step_b, 0x802A9558);
+US_FN(ranking_load_wait_step_b, 0x802A95A8);
+US_FN(ranking_plates_step_b, 0x802A95DC);
+US_FN(ranking_setup_step_b, 0x802A969C);
+US_FN(ranking_frame_step, 0x802A975C);
+US_FN(ranking_input_confirm, 0x802A98D4);
+US_FN(ranking_input_back, 0x802A9908);
+US_FN(ranking_input_up, 0x802A9934);
+US_FN(ranking_input_down, 0x802A9988);
+US_FN(ranking_input_left, 0x802A9A1C);
+US_FN(ranking_input_right, 0x802A9A24);
+US_FN(ranking_input_none, 0x802A9A2C);
+US_FN(build_ranking_rows_b, 0x802A9A34);
+US_FN(ranking_clear_layer_effects, 0x802A9E00);
+US_FN(build_ranking_rows_a, 0x802A9E10);
+US_FN(ranking_clear_layer_effects_b, 0x802AA1F8);
+US_FN(ranking_entry_competitor, 0x802AA208);
+US_FN(ranking_entry_team, 0x802AA250);
+US_FN(ranking_entry_member, 0x802AA284);
+US_FN(ranking_entry_source_team, 0x802AA2CC);
+US_FN(ranking_entry_player_index, 0x802AA31C);
+US_FN(ranking_row_of_slot, 0x802AA36C);
 // The competition option menu's sprite routines: captions, plates, cursors, side markers, team
 // images and emblems.
 US_FN(option_title_entry, 0x802AAE90);
@@ -454,6 +484,32 @@ constexpr global_array<uint32_t, 8> results_flag_objects{0x802B27D8};
 constexpr uint32_t results_count_columns = 6;
 constexpr global_array<uint32_t, 8 * results_count_columns> results_count_sprites{0x802B2814};
 constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
+// The player ranking screen: its screen data, frame graphics (list A, list B, and both in the
+// league layout of match mode 6), the handlers by menu code and the list A diagnostic texts
+// (overlay data); the shown table's kind and addresses and the ten rows' team, member, value,
+// computer flag, source team and player index; the rows-ready mark and the row count.
+constexpr uint32_t ranking_screen_data = 0x802B0130;
+constexpr uint32_t ranking_graphic_a = 0x802B0AE8;
+constexpr uint32_t ranking_graphic_b = 0x802B0AA8;
+constexpr uint32_t ranking_graphic_a_league = 0x802B0B08;
+constexpr uint32_t ranking_graphic_b_league = 0x802B0AC8;
+constexpr global_array<uint32_t, 7> ranking_handlers{0x802B2574};
+constexpr uint32_t ranking_value_text = 0x802B2590;
+constexpr uint32_t ranking_row_text = 0x802B25A8;
+constexpr uint32_t ranking_first_value_text = 0x802B25C8;
+constexpr uint32_t ranking_start_text = 0x802B25DC;
+constexpr global<uint8_t> ranking_table_kind{0x802B28E3};
+constexpr global<uint32_t> ranking_table_current{0x802B28E4};
+constexpr global<uint32_t> ranking_table_other{0x802B28E8};
+constexpr uint32_t ranking_rows = 10;
+constexpr global_array<uint8_t, ranking_rows> ranking_row_team{0x802B28EC};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_member{0x802B28F6};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_value{0x802B2900};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_computer_flag{0x802B290A};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_source_team{0x802B2914};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_player_index{0x802B291E};
+constexpr global<uint8_t> ranking_rows_ready{0x802B29E8};
+constexpr global<uint8_t> ranking_row_count{0x802B29E9};
 // The competition option menu: its screen data, frame graphics (match mode 8, categories 2 and
 // 3, the others), cursor grids (categories 2 and 3, the others) and handlers by menu code
 // (overlay data); per side the cursor, whether the side takes part, its cursor pulse and whether
