@@ -32,7 +32,7 @@ constexpr global<uint8_t> match_flag_b{0x80130835};
 constexpr global<uint8_t> front_end_return_code{0x80130839};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
-constexpr global<uint8_t> saved_option_choice{0x80130857};
+constexpr global<uint8_t> saved_option_choice = frontend::ram::saved_option_choice;
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.

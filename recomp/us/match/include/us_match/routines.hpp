@@ -91,6 +91,10 @@ routine_table pause_menu_routines();
 // The player card and the HUD-mode screens' helpers (section 2).
 routine_table player_card_routines();
 routine_table return_to_play_routines();
+// The goal score sequence, the substitution display and the transition emblem (section 2).
+routine_table goal_score_sequence_routines();
+routine_table substitution_display_routines();
+routine_table transition_emblem_routines();
 routine_table match_palette_routines();
 routine_table pause_page_routines();
 // The replay viewer, its set-up and exit (section 2).

@@ -19,7 +19,7 @@ constexpr uint32_t touchline_team = 0x100;
 constexpr uint32_t other_side_figure = 0x8;
 
 // Set at the end of the two-team touchline move; while set the phase-9 move steps the frame.
-constexpr global<uint8_t> touchline_done{0x80130828};
+constexpr global<uint8_t> touchline_done = ram::hud_step_timer;
 constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
 constexpr uint16_t released_kick = 32;

@@ -23,7 +23,7 @@ constexpr uint32_t dead_ball_section = 6;
 
 // 0 while a restart camera runs; the set-piece execution waits for 1.
 // The goal-kick camera follows the goalkeeper placing the ball.
-constexpr global<int16_t> goal_keeper_follow_flag{0x801307F2};
+constexpr global<int16_t> goal_keeper_follow_flag = ram::hud_screen_hold;
 // The free-kick camera starts the sliding panel (state 1) once it has turned into place and
 // waits for the panel to be shown in full (state 3).
 constexpr uint8_t sliding_panel_start = 1;

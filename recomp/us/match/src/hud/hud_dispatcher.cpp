@@ -13,7 +13,6 @@ namespace {
 
 using namespace hud;
 
-constexpr uint32_t start_locked = 0x1000;
 constexpr uint32_t team_flag_shown = 0x40;
 constexpr uint32_t team_flag_set = 0x4000040;
 constexpr uint32_t hud_not_drawn = 0x20;
@@ -32,8 +31,6 @@ constexpr uint16_t backdrop_images = 1;
 constexpr uint16_t flag_marker_images[2] = {127, 128};
 constexpr uint8_t flag_marker_palette = 12;
 constexpr int16_t practice_flag_marker_y = -16;
-// The full 320 x 240 screen in quarter pixels, as the default clip window stores it.
-constexpr int32_t full_screen_clip[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
 // What the team resources are stored with: both teams' layouts.
 constexpr uint32_t left_layout[2] = {23, 16};
 constexpr uint32_t right_layout[4] = {83, 16, 25, 17};
@@ -48,10 +45,6 @@ constexpr uint8_t substitutions = 5;
 constexpr uint8_t camera_owned = 6;
 constexpr uint8_t return_to_view = 7;
 } // namespace hud_modes
-
-bool start_locked_by_a_team(const routine& r) {
-    return (side_team(r, 0).flags_ea4() & start_locked) != 0 || (side_team(r, 1).flags_ea4() & start_locked) != 0;
-}
 
 bool hud_drawn(const routine& r) { return (ram::match_state_flags_b(r.rdram()) & hud_not_drawn) == 0; }
 
@@ -109,7 +102,7 @@ void func_801DD3B8_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
     }
     switch (ram::hud_mode(rdram)) {
     case hud_modes::play:
-        if (start_locked_by_a_team(r)) {
+        if (a_team_has(r, team_start_lock)) {
             lock_start(r);
         }
         r.call(fn::func_801E1CF8_ovl_289BA0);
@@ -153,9 +146,7 @@ void func_801DD3B8_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
 void start_match_hud(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_match_hud);
     r.call(engine::fn::reset_all_sprites);
-    for (uint32_t i = 0; i < gfx2d::ram::default_clip_frame.count; i++) {
-        r.at(gfx2d::ram::default_clip_frame, i) = full_screen_clip[i];
-    }
+    clip_default_frame_to_full_screen(r);
     ram::phase_camera_choice(rdram) = 0;
     ram::sliding_panel_state(rdram) = 0;
     match_camera::at(rdram, r.name()).scene_work_d2() = 0;
@@ -249,19 +240,14 @@ void show_team_flag_marker(uint8_t* rdram, recomp_context* ctx) {
 
 void set_team_flags_by_button_combo(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_team_flags_by_button_combo);
-    const uint32_t c = ram::control_layout(rdram);
-    for (uint32_t n = 0; n < ram::controller_inputs.count; n++) {
-        const int8_t side = r.at(ram::controller_assignment, ram::controller_configurations * n + c);
-        if (side < 0) {
-            return;
-        }
-        const pad_record pad = r.view<pad_record>(ram::controller_inputs.address_of(n));
+    find_steering_controller(r, [&r](const pad_record& pad, uint32_t side) {
         const uint8_t mode = match_mode(r);
         if ((pad.pressed() & start_button) != 0 && (pad.held() & z_or_l) != 0 && mode != featured_player_mode &&
             mode != practice_match_mode) {
-            side_team(r, static_cast<uint32_t>(int32_t{side})).flags_ea4() |= team_flag_set;
+            side_team(r, side).flags_ea4() |= team_flag_set;
         }
-    }
+        return false;
+    });
 }
 
 } // namespace

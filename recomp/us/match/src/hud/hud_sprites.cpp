@@ -76,14 +76,6 @@ void show_sprite_at_sprite(uint8_t* rdram, recomp_context* ctx) {
     make_visible(s);
 }
 
-void reset_sprites(const routine& r, uint32_t first, uint32_t last) {
-    for (uint32_t n = first; n <= last; n++) {
-        const sprite_record s = r.at(ram::sprite_pool, n);
-        r.call(engine::fn::reset_sprite, s.addr());
-        s.motion_record() = no_record;
-    }
-}
-
 void reset_match_hud_sprites(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_match_hud_sprites);
     reset_sprites(r, sprite::match_hud_first, sprite::match_hud_last);

@@ -22,12 +22,10 @@ using namespace hud;
 constexpr int32_t slide = 288;
 constexpr uint8_t goal_phase = 10;
 constexpr uint8_t goal_card_step = 8;
-constexpr uint32_t tint_keeps = 0x01FFFFFF;
 constexpr uint32_t tint_kind = 0x26000000;
 constexpr uint32_t seen_flag = 0x4000;
 constexpr uint16_t ball_event_flag = 0x2;
 constexpr uint16_t card_digits = 313;
-constexpr uint32_t max_goals_scanned = 99;
 constexpr uint32_t max_season_value = 999;
 constexpr uint8_t card_layer = 11;
 constexpr float emblem_scale = 0.012f;
@@ -36,28 +34,17 @@ constexpr rgb yellow{255, 255, 0};
 constexpr uint8_t panel_alpha = 178;
 constexpr uint8_t body_alpha = 204;
 
-// The emblem model's offsets and the name's row, written outside this overlay.
-constexpr global<int16_t> emblem_offset_x{0x8007CBE2};
-constexpr global<int16_t> emblem_offset_y{0x8007CBE6};
+// The name's row, written outside this overlay.
 constexpr global<int16_t> card_name_y{0x8007CCC2};
-constexpr global<uint16_t> card_slide_right{0x801307E8};
 
 bool season_mode(uint8_t mode) { return mode == 6 || mode == 7 || mode == 8 || mode == 10 || mode == 13; }
 
-void colour(const routine& r, uint32_t n, rgb c) {
-    r.call(fn::set_sprite_colour, n, uint32_t{c.red}, uint32_t{c.green}, uint32_t{c.blue});
-}
-void at(const routine& r, uint32_t n, uint32_t image, int32_t x, int32_t y) {
-    set_image(r, n, image);
-    show_at(r, n, static_cast<int16_t>(x), static_cast<int16_t>(y));
-}
+void at(const routine& r, uint32_t n, uint32_t image, int32_t x, int32_t y) { image_at(r, n, image, x, y); }
 void at_with_palette(const routine& r, uint32_t n, uint32_t image, int32_t x, int32_t y, uint8_t code) {
-    at(r, n, image, x, y);
-    set_palette(r, n, hud_bank, code);
+    image_at_with_palette(r, n, image, x, y, hud_bank, code);
 }
 void at_in_colour(const routine& r, uint32_t n, uint32_t image, int32_t x, int32_t y, rgb c) {
-    at(r, n, image, x, y);
-    colour(r, n, c);
+    image_at_in_colour(r, n, image, x, y, c);
 }
 void at_on_panel(const routine& r, uint32_t n, uint32_t image, int32_t x, int32_t y) {
     at_in_colour(r, n, image, x, y, panel_blue);
@@ -73,27 +60,6 @@ void show_count(const routine& r, uint32_t tens, uint32_t ones, uint32_t value, 
         hide(r, tens);
         at_in_colour(r, ones, card_digits + value, slide + 271, y, yellow);
     }
-}
-
-struct goal_counts {
-    uint32_t by_period[4];
-    uint32_t total;
-};
-
-goal_counts count_goals(const routine& r, const match_figure& f, const team_record& t, uint32_t side) {
-    goal_counts g{{0, 0, 0, 0}, 0};
-    const uint32_t n = std::min<uint32_t>(side_team(r, 0).goals() + side_team(r, 1).goals(), max_goals_scanned);
-    const uint8_t index = t.order(f.slot());
-    for (uint32_t i = 0; i < n; i++) {
-        const goal_entry e = r.at(::us::ram::goal_records, i);
-        const uint8_t ps = e.period_side();
-        if ((ps & 0xF) != side || e.scorer() != index) {
-            continue;
-        }
-        g.by_period[std::min<uint32_t>(ps >> 4, 3)]++;
-        g.total++;
-    }
-    return g;
 }
 
 void show_goal_block(const routine& r, const goal_counts& g, uint8_t period) {
@@ -144,7 +110,7 @@ void show_card_body(const routine& r, const match_figure& f, uint32_t side) {
     for (const uint32_t n : {14u, 16u}) {
         const sprite_record s = hud_sprite(r, n);
         s.alpha() = body_alpha;
-        s.render_options() = (s.render_options() & tint_keeps) | translucent_flag;
+        set_colour_kind(s, translucent_flag);
     }
     at_with_palette(r, 17, 200, slide, 0, 14);
     const uint32_t group = r.view<position_record>(f.position_record()).flags() & 0x3;
@@ -174,11 +140,11 @@ void show_name_and_portrait(const routine& r, const team_record& t, const match_
 
 void show_left_group(const routine& r, const team_record& t, uint8_t period) {
     uint8_t* rdram = r.rdram();
-    card_slide_right(rdram) = static_cast<uint16_t>(slide + 46);
+    ram::card_slide_right(rdram) = static_cast<uint16_t>(slide + 46);
     at_in_colour(r, 26, 289, -slide, 0, black);
     hud_sprite(r, 26).alpha() = panel_alpha;
-    const auto x = static_cast<int16_t>(32 - slide - emblem_offset_x(rdram));
-    const auto y = static_cast<int16_t>(16 - emblem_offset_y(rdram));
+    const auto x = static_cast<int16_t>(32 - slide - ram::emblem_offset_x(rdram));
+    const auto y = static_cast<int16_t>(16 - ram::emblem_offset_y(rdram));
     const uint32_t emblem = r.call(engine::fn::create_screen_object, uint32_t{t.team_id()}, int32_t{x}, int32_t{y});
     const auto object = r.view<scene_object>(emblem);
     object.scale_x() = emblem_scale;
@@ -205,7 +171,6 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_palette_slots);
     match_figure f = require_match_figure(r, ram::scene_focus_figure(rdram));
-    const auto side_of = [&r](const match_figure& fig) { return fig.team() != side_team(r, 0).addr() ? 1u : 0u; };
     uint32_t clock = 0;
     goal_counts goals{{0, 0, 0, 0}, 0};
     const uint8_t period = ram::match_period(rdram);
@@ -214,7 +179,7 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::set_flag_800861c0);
         ram::hud_screen_step(rdram) = goal_card_step;
         clock = ram::goal_clock(rdram);
-        goals = count_goals(r, f, r.view<team_record>(f.team()), side_of(f));
+        goals = count_goals(r, f, r.view<team_record>(f.team()), side_of_figure(r, f));
     }
     const uint8_t hud = ram::hud_mode(rdram);
     const uint8_t mode = match_mode(r);
@@ -234,7 +199,7 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
         clock = ram::goal_clock(rdram);
     }
     const team_record t = r.view<team_record>(f.team());
-    const uint32_t side = side_of(f);
+    const uint32_t side = side_of_figure(r, f);
     if (shown == block::goal) {
         show_goal_block(r, goals, period);
         if (season_mode(mode)) {
@@ -259,7 +224,7 @@ void set_sprite_colour(uint8_t* rdram, recomp_context* ctx) {
     s.green() = green;
     s.blue() = blue;
     s.alpha() = 255;
-    s.render_options() = (s.render_options() & tint_keeps) | tint_kind;
+    set_colour_kind(s, tint_kind);
 }
 
 void free_screen_objects(uint8_t* rdram, recomp_context* ctx) {

@@ -50,7 +50,7 @@ constexpr float half_pi_f = 1.5707964f;
 // The remembered line-up players: side 0 keeper, side 1 keeper, side 0 captain, side 1 captain.
 constexpr global_array<uint8_t, 4> remembered_players{0x8007DBB4};
 // The role of each squad member by side, from its formation slot (22 bytes per side).
-constexpr uint32_t role_table = 0x801A6DBC;
+constexpr uint32_t role_table = ram::side_player_positions.addr;
 constexpr uint32_t role_table_bytes = 2 * squad_members;
 // The level option of sides under computer control.
 constexpr global<uint8_t> computer_level_option{0x80131075};

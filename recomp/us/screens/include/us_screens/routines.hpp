@@ -31,6 +31,14 @@ routine_table round_fixtures_routines();
 routine_table round_fixtures_display_routines();
 // The last round results screen and its display.
 routine_table last_round_results_routines();
+// The team draw screen and the draw choice screen.
+routine_table team_draw_routines();
+routine_table draw_choice_routines();
+// The competition option menu and its sprites.
+routine_table option_menu_routines();
+routine_table option_menu_display_routines();
+// The player ranking screen.
+routine_table player_ranking_routines();
 } // namespace us::screens::s38
 
 // Section 39: the standings table screen.

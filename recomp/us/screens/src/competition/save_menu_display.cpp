@@ -434,7 +434,7 @@ void move_list_cursor(uint8_t* rdram, recomp_context* ctx) {
     (void)motion;
     const mem_span<int16_t> at = r.span<int16_t>(ram::save_cursor_positions + 4u * ram::save_menu_cursor(rdram), 2);
     r.call(frontend::fn::set_fe_sprite_position, sprite, at[0] - 4, int32_t{at[1]});
-    r.call(frontend::fn::start_sprite_motion_script, sprite, list_cursor_script, 0u);
+    r.call(frontend::fn::start_sprite_motion_script, sprite, frontend::shared::ram::list_cursor_script, 0u);
 }
 
 void list_cursor_step(uint8_t* rdram, recomp_context* ctx) {

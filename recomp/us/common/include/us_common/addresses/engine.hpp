@@ -540,6 +540,8 @@ constexpr global<int16_t> merge_buffer_count{0x800A7876};
 // teams in bytes g * N .. g * N + N - 1), `bracket_slots` (a team per bracket or second-stage
 // group slot, 0xFF empty) and `draw_order`, the draws' halfword work list.
 constexpr global_array<uint8_t, 108> standings_order{0x801A2C60};
+// The four teams of the team draw (the two leaders, the two drawn), kept for the competition.
+constexpr global_array<uint8_t, 4> drawn_four_teams{0x801A2CC4};
 constexpr global_array<uint8_t, 64> bracket_slots{0x801A6CF1};
 constexpr global_array<uint16_t, 48> draw_order{0x801A5508};
 constexpr uint32_t permutation_array = draw_order.addr;

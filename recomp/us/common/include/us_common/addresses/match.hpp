@@ -756,6 +756,10 @@ US_FN(update_team_positioning, 0x801B7294);
 US_FN(enlist_figure_for_ball_meeting, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
+// Phase 15 for a side whose flags ask for it, from the return-to-play screens.
+US_FN(begin_phase_15_when_flagged, 0x802549A0);
+US_FN(check_period_clock, 0x80255810);
+US_FN(get_phase_acted, 0x80255C78);
 US_FN(handle_player_request_flags, 0x80257F10);
 US_FN(update_figure_screen_position, 0x8025A29C);
 US_FN(update_team_in_possession, 0x802761F0);
@@ -1788,7 +1792,7 @@ US_FN(cast_camera_ray_to_plane, 0x80259D1C);
 US_FN(get_direction_angles, 0x80259FA8);
 US_FN(rebuild_view_projection_matrix, 0x8025A05C);
 US_FN(project_position_to_screen, 0x8025A26C);
-// The phase-9 move's start and step.
+// The goal score sequence's set-up and its frame of the HUD sliding away.
 US_FN(prepare_goal_score_sequence, 0x801E39EC);
 US_FN(slide_hud_away_step, 0x801E3A24);
 // The dead-ball module's restart cameras (section 6, in the slot it shares with the open-play
@@ -2774,6 +2778,40 @@ US_FN(toggle_object_by_team_half, 0x801E70BC);
 US_FN(func_801E331C_ovl_289BA0, 0x801E331C);
 US_FN(return_to_match_view, 0x801E4C48);
 US_FN(func_801E4F84_ovl_289BA0, 0x801E4F84);
+// The goal score sequence (HUD mode 2): its start, the HUD sliding away, the score panel with
+// its plates, the scorer's details and the flip of the scoring plate.
+US_FN(start_goal_score_sequence, 0x801E3304);
+US_FN(reset_hud_screen_sprites, 0x801E3AB0);
+US_FN(slide_hud_panels_step, 0x801E3B14);
+US_FN(slide_score_panel_in_step, 0x801E3C00);
+US_FN(show_score_panel, 0x801E3D28);
+US_FN(show_score_plate, 0x801E3F00);
+US_FN(scale_score_digits, 0x801E4368);
+US_FN(reset_goal_screen_sprites, 0x801E43D4);
+US_FN(show_scorer_details, 0x801E444C);
+// The return-to-play screens (HUD modes 4 and 7): the start of mode 7, the shared wait for the
+// commentary, the restart of play and the end of both screens.
+US_FN(start_return_to_match_view, 0x801E4BA8);
+US_FN(start_pressed_without_z_or_l, 0x801E5250);
+US_FN(reset_team_figures_for_restart, 0x801E52CC);
+US_FN(wait_for_commentary_end, 0x801E53EC);
+US_FN(resume_play_from_hud_screen, 0x801E55B8);
+US_FN(finish_hud_screen, 0x801E57CC);
+// The substitution display (HUD mode 5): its start, the plate title, the plates, their rows and
+// the players' names.
+US_FN(start_substitution_display, 0x801E5834);
+US_FN(show_plate_title, 0x801E625C);
+US_FN(show_substitution_plate, 0x801E6314);
+US_FN(show_substitution_row, 0x801E6840);
+US_FN(show_substitution_name, 0x801E6F70);
+// The transition emblem's five motions, reached through the overlay's handler table, and the
+// line through two points they interpolate on.
+US_FN(emblem_motion_tilt_and_fall, 0x801EB880);
+US_FN(emblem_motion_swing, 0x801EBACC);
+US_FN(emblem_motion_spin_away, 0x801EC25C);
+US_FN(emblem_motion_spin_and_slide, 0x801EC3B0);
+US_FN(emblem_motion_tip_and_fly, 0x801EC5DC);
+US_FN(interpolate_linear, 0x801EC884);
 // The practice module's frame step and HUD (match mode 9, in the mode modules' slot).
 US_FN(show_shots_left, 0x801EF400);
 US_FN(show_practice_score, 0x801EF4C0);
@@ -2814,6 +2852,11 @@ US_FN(show_final_result, 0x8023A590);
 US_FN(shift_result_sprites, 0x8023A870);
 // The frame loop's reset of the match screen after an event (section 2).
 US_FN(reset_match_screen, 0x801E4BA8);
+// The event banners and the team resources of the match logic (section 49).
+US_FN(step_event_banner, 0x80239300);
+US_FN(draw_event_banner, 0x80239D90);
+US_FN(run_event_banner_frame, 0x8023933C);
+US_FN(choose_event_banner_for_phase, 0x80239CF4);
 US_FN(load_match_team_files, 0x8023A8C0);
 US_FN(store_team_resource_pair_entries, 0x8023ECF4);
 } // namespace us::match::fn
@@ -2879,6 +2922,60 @@ constexpr global<int16_t> panel_name_y{0x8007CCD2};
 // The sliding panel: its state (0 idle, 1 start, 2 in, 3 shown, 4 out) and offset in pixels.
 constexpr global<uint8_t> sliding_panel_state{0x801307FE};
 constexpr global<int16_t> sliding_panel_offset{0x801307CA};
+// The HUD-mode screens: the step timer, the hold of the return-to-play screens, the frames spent
+// waiting for the commentary, the player card's right-hand slide position and the emblem
+// model's offsets (written outside this overlay), the banner's progress and start mark.
+constexpr global<uint8_t> hud_step_timer{0x80130828};
+constexpr global<int16_t> hud_screen_hold{0x801307F2};
+constexpr global<uint16_t> commentary_wait_frames{0x801ED972};
+constexpr global<uint16_t> card_slide_right{0x801307E8};
+constexpr global<int16_t> emblem_offset_x{0x8007CBE2};
+constexpr global<int16_t> emblem_offset_y{0x8007CBE6};
+constexpr global<uint8_t> event_banner_progress{0x8013081D};
+constexpr global<uint16_t> event_banner_started{0x801307B0};
+// The goal score sequence: the reaction model's timer (the byte the replay viewer uses as its
+// speed accumulator), the scoring team's new count and which plate scores (1 the right one).
+constexpr global<uint8_t> reaction_model_timer = speed_accumulator;
+constexpr global<uint8_t> new_goal_count{0x801ED970};
+constexpr global<uint8_t> scoring_plate_right{0x801ED971};
+// The substitution display: per side the used records (0 = no plate), the slide steps still to
+// go and the slide offset left in pixels; the position codes of each side's players; the
+// overlay's tables by used-record count (slide steps every second byte, the plate layer's y, the
+// plate's second image) and the row colours by position code.
+constexpr global_array<uint8_t, 2> substitution_rows{0x801ED974};
+constexpr global_array<uint8_t, 2> substitution_slide_steps{0x801ED976};
+constexpr global_array<int16_t, 2> substitution_slide_offset{0x801ED978};
+constexpr global_array<uint8_t, 44> side_player_positions{0x801A6DBC};
+constexpr global_array<uint8_t, 8> substitution_step_table{0x801ED389};
+constexpr global_array<int16_t, 4> substitution_layer_y{0x801ED390};
+constexpr global_array<uint16_t, 3> substitution_plate_images{0x801ED398};
+constexpr global_array<uint8_t, 12> substitution_row_colours{0x801ED3A0};
+// The screen objects' position entries by object number.
+constexpr global_array<int16_t, 12> screen_object_y{0x800CAA88};
+constexpr global_array<int16_t, 12> screen_object_x{0x8012D5C0};
+// The transition emblem: the motion's variant, removal delay and two random sub-choices, the
+// handlers' work values, the handler table by variant with the sub-choices' bounds, and handler
+// 1's horizontal factors.
+constexpr global<int32_t> emblem_variant{0x801ED9D0};
+constexpr global<int32_t> emblem_removal_delay{0x801ED9D4};
+constexpr global<int32_t> emblem_choice_1{0x801ED9D8};
+constexpr global<int32_t> emblem_choice_2{0x801ED9DC};
+constexpr global<float> emblem_fall_time{0x801ED9A0};
+constexpr global<float> emblem_swing_spare{0x801ED9A4};
+constexpr global<float> emblem_swing_counter{0x801ED9A8};
+constexpr global<float> emblem_swing_travel{0x801ED9AC};
+constexpr global<float> emblem_spin{0x801ED9B0};
+constexpr global<float> emblem_recede{0x801ED9B4};
+constexpr global<int32_t> emblem_slide_count{0x801ED9B8};
+constexpr global<float> emblem_slide_spin{0x801ED9BC};
+constexpr global<float> emblem_slide{0x801ED9C0};
+constexpr global<float> emblem_tip_spare{0x801ED9C4};
+constexpr global<float> emblem_tip_time{0x801ED9C8};
+constexpr global<float> emblem_tip_travel{0x801ED9CC};
+constexpr global_array<uint32_t, 5> emblem_handlers{0x801ED660};
+constexpr global_array<uint32_t, 10> emblem_choice_bounds{0x801ED674};
+constexpr global<double> emblem_fall_factor_1{0x801ED880};
+constexpr global<double> emblem_fall_factor_2{0x801ED888};
 } // namespace us::match::ram
 
 namespace us::match::fn {

@@ -324,6 +324,121 @@ US_FN(func_802A72F0_ovl_42AAE0, 0x802A72F0);
 US_FN(hide_results_flags, 0x802A741C);
 US_FN(results_pairing_team_id, 0x802A7508);
 US_FN(place_at_results_row_height, 0x802A76E0);
+// The player ranking screen: the entry, reset, load-wait, plates and set-up steps of both lists,
+// the frame step, the input handlers, the row builders and the entry accessors.
+US_FN(ranking_screen_entry_a, 0x802A92EC);
+US_FN(ranking_reset_step_a, 0x802A9318);
+US_FN(ranking_load_wait_step_a, 0x802A9368);
+US_FN(ranking_plates_step_a, 0x802A939C);
+US_FN(ranking_setup_step_a, 0x802A945C);
+US_FN(ranking_screen_entry_b, 0x802A952C);
+US_FN(ranking_reset_step_b, 0x802A9558);
+US_FN(ranking_load_wait_step_b, 0x802A95A8);
+US_FN(ranking_plates_step_b, 0x802A95DC);
+US_FN(ranking_setup_step_b, 0x802A969C);
+US_FN(ranking_frame_step, 0x802A975C);
+US_FN(ranking_input_confirm, 0x802A98D4);
+US_FN(ranking_input_back, 0x802A9908);
+US_FN(ranking_input_up, 0x802A9934);
+US_FN(ranking_input_down, 0x802A9988);
+US_FN(ranking_input_left, 0x802A9A1C);
+US_FN(ranking_input_right, 0x802A9A24);
+US_FN(ranking_input_none, 0x802A9A2C);
+US_FN(build_ranking_rows_b, 0x802A9A34);
+US_FN(ranking_clear_layer_effects, 0x802A9E00);
+US_FN(build_ranking_rows_a, 0x802A9E10);
+US_FN(ranking_clear_layer_effects_b, 0x802AA1F8);
+US_FN(ranking_entry_competitor, 0x802AA208);
+US_FN(ranking_entry_team, 0x802AA250);
+US_FN(ranking_entry_member, 0x802AA284);
+US_FN(ranking_entry_source_team, 0x802AA2CC);
+US_FN(ranking_entry_player_index, 0x802AA31C);
+US_FN(ranking_row_of_slot, 0x802AA36C);
+// The competition option menu's sprite routines: captions, plates, cursors, side markers, team
+// images and emblems.
+US_FN(option_title_entry, 0x802AAE90);
+US_FN(option_title_script, 0x802AAF08);
+US_FN(end_task_if_even_slot, 0x802AB034);
+US_FN(end_task_if_odd_slot, 0x802AB064);
+US_FN(option_shared_cursor_step, 0x802AB098);
+US_FN(place_option_plate, 0x802AB1B8);
+US_FN(option_plate_step, 0x802AB1F4);
+US_FN(option_label_step, 0x802AB448);
+US_FN(option_kind_caption_a, 0x802AB4FC);
+US_FN(option_kind_caption_b, 0x802AB53C);
+US_FN(option_layout_caption_a, 0x802AB57C);
+US_FN(option_layout_caption_b, 0x802AB5C0);
+US_FN(option_mode8_image_1, 0x802AB604);
+US_FN(option_mode8_image_2, 0x802AB62C);
+US_FN(option_mode8_image_3, 0x802AB654);
+US_FN(option_mode8_image_4, 0x802AB67C);
+US_FN(option_mode8_image_5, 0x802AB6A4);
+US_FN(option_mode8_image_6, 0x802AB6CC);
+US_FN(option_side_marker_a, 0x802AB6F4);
+US_FN(option_side_marker_b, 0x802AB794);
+US_FN(hide_if_two_sides_equal, 0x802AB834);
+US_FN(option_side_team_image, 0x802AB850);
+US_FN(create_option_side_emblem, 0x802ABA34);
+US_FN(option_emblem_follow_step, 0x802ABC2C);
+US_FN(hide_unless_two_sides_equal, 0x802ABCF8);
+// The competition option menu: its entries, set-up and frame steps, the input handlers, the
+// state set-up, the kept choice and the cursor move through the grid.
+US_FN(option_menu_entry, 0x802ABD14);
+US_FN(option_menu_entry_second, 0x802ABD60);
+US_FN(option_menu_start_step, 0x802ABDE8);
+US_FN(option_menu_setup_step, 0x802ABE0C);
+US_FN(option_menu_frame_step, 0x802AC080);
+US_FN(option_menu_input_confirm, 0x802AC248);
+US_FN(option_menu_input_back, 0x802AC3F8);
+US_FN(option_menu_input_up, 0x802AC474);
+US_FN(option_menu_input_down, 0x802AC4F8);
+US_FN(option_menu_input_left, 0x802AC57C);
+US_FN(option_menu_input_right, 0x802AC584);
+US_FN(option_menu_input_none, 0x802AC58C);
+US_FN(prepare_option_menu_state, 0x802AC594);
+US_FN(store_option_menu_choice, 0x802AC6D0);
+US_FN(move_side_option_cursor, 0x802AC7B0);
+// The team draw screen: the team images its frame graphic's sprites take, the entry, set-up and
+// frame steps, the input handlers and the weighted draw.
+US_FN(team_draw_first_pick_b, 0x802AA8B0);
+US_FN(team_draw_first_pick_a, 0x802AA8F4);
+US_FN(team_draw_second_pick_b, 0x802AA91C);
+US_FN(team_draw_second_pick_a, 0x802AA944);
+US_FN(team_draw_leader_b, 0x802AA96C);
+US_FN(team_draw_leader_a, 0x802AA994);
+US_FN(team_draw_runner_up_b, 0x802AA9BC);
+US_FN(team_draw_runner_up_a, 0x802AA9E4);
+US_FN(team_draw_entry, 0x802AAA0C);
+US_FN(team_draw_setup_step, 0x802AAA38);
+US_FN(team_draw_frame_step, 0x802AAAB4);
+US_FN(team_draw_input_confirm, 0x802AAB10);
+US_FN(team_draw_input_b, 0x802AAB50);
+US_FN(team_draw_input_up, 0x802AAB58);
+US_FN(team_draw_input_down, 0x802AAB60);
+US_FN(team_draw_input_left, 0x802AAB68);
+US_FN(team_draw_input_right, 0x802AAB70);
+US_FN(team_draw_input_none, 0x802AAB78);
+US_FN(draw_two_weighted_teams, 0x802AAB80);
+US_FN(team_draw_pause, 0x802AAE80);
+// The draw choice screen: its cells, entry, set-up and frame steps, handlers and leaving.
+US_FN(draw_choice_cursor_cell, 0x802AED30);
+US_FN(draw_choice_item_cell, 0x802AEDA0);
+US_FN(restart_draw_choice_item, 0x802AEE08);
+US_FN(draw_choice_item_anim_cell, 0x802AEE50);
+US_FN(draw_choice_entry, 0x802AEE94);
+US_FN(draw_choice_setup_step, 0x802AEEC0);
+US_FN(draw_choice_frame_step, 0x802AEF4C);
+US_FN(draw_choice_confirm, 0x802AEFD8);
+US_FN(draw_choice_back, 0x802AF004);
+US_FN(draw_choice_up, 0x802AF030);
+US_FN(draw_choice_down, 0x802AF088);
+US_FN(draw_choice_no_action_left, 0x802AF0DC);
+US_FN(draw_choice_no_action_right, 0x802AF0E4);
+US_FN(draw_choice_no_action_none, 0x802AF0EC);
+US_FN(prepare_draw_choice, 0x802AF0F4);
+US_FN(leave_draw_choice, 0x802AF124);
+US_FN(set_bytes_80130b4d_b, 0x802AF18C);
+US_FN(draw_choice_empty, 0x802AF1AC);
 } // namespace us::screens::s38::fn
 
 namespace us::screens::s38::ram {
@@ -377,6 +492,80 @@ constexpr global_array<uint32_t, 8> results_flag_objects{0x802B27D8};
 constexpr uint32_t results_count_columns = 6;
 constexpr global_array<uint32_t, 8 * results_count_columns> results_count_sprites{0x802B2814};
 constexpr global<uint32_t> fixtures_list_address{0x802B2C10};
+// The player ranking screen: its screen data, frame graphics (list A, list B, and both in the
+// league layout of match mode 6), the handlers by menu code and the list A diagnostic texts
+// (overlay data); the shown table's kind and addresses and the ten rows' team, member, value,
+// computer flag, source team and player index; the rows-ready mark and the row count.
+constexpr uint32_t ranking_screen_data = 0x802B0130;
+constexpr uint32_t ranking_graphic_a = 0x802B0AE8;
+constexpr uint32_t ranking_graphic_b = 0x802B0AA8;
+constexpr uint32_t ranking_graphic_a_league = 0x802B0B08;
+constexpr uint32_t ranking_graphic_b_league = 0x802B0AC8;
+constexpr global_array<uint32_t, 7> ranking_handlers{0x802B2574};
+constexpr uint32_t ranking_value_text = 0x802B2590;
+constexpr uint32_t ranking_row_text = 0x802B25A8;
+constexpr uint32_t ranking_first_value_text = 0x802B25C8;
+constexpr uint32_t ranking_start_text = 0x802B25DC;
+constexpr global<uint8_t> ranking_table_kind{0x802B28E3};
+constexpr global<uint32_t> ranking_table_current{0x802B28E4};
+constexpr global<uint32_t> ranking_table_other{0x802B28E8};
+constexpr uint32_t ranking_rows = 10;
+constexpr global_array<uint8_t, ranking_rows> ranking_row_team{0x802B28EC};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_member{0x802B28F6};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_value{0x802B2900};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_computer_flag{0x802B290A};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_source_team{0x802B2914};
+constexpr global_array<uint8_t, ranking_rows> ranking_row_player_index{0x802B291E};
+constexpr global<uint8_t> ranking_rows_ready{0x802B29E8};
+constexpr global<uint8_t> ranking_row_count{0x802B29E9};
+// The competition option menu: its screen data, frame graphics (match mode 8, categories 2 and
+// 3, the others), cursor grids (categories 2 and 3, the others) and handlers by menu code
+// (overlay data); per side the cursor, whether the side takes part, its cursor pulse and whether
+// it has confirmed; the entry kind, the layout and the two-side form.
+constexpr uint32_t option_menu_screen_data = 0x802B0F48;
+constexpr uint32_t option_menu_graphic_mode8 = 0x802B1970;
+constexpr uint32_t option_menu_graphic_category2 = 0x802B18C0;
+constexpr uint32_t option_menu_graphic_category3 = 0x802B1918;
+constexpr uint32_t option_menu_graphic = 0x802B1868;
+constexpr uint32_t option_menu_grid_category2 = 0x802B19E4;
+constexpr uint32_t option_menu_grid_category3 = 0x802B19F8;
+constexpr uint32_t option_menu_grid = 0x802B19C8;
+constexpr global_array<uint32_t, 7> option_menu_handlers{0x802B2640};
+constexpr global_array<uint8_t, 2> option_cursor{0x802B2A20};
+constexpr global_array<uint8_t, 2> option_side_active{0x802B2A22};
+constexpr global_array<uint8_t, 2> option_pulse_rising{0x802B2A24};
+constexpr global_array<int16_t, 2> option_pulse_level{0x802B2A26};
+constexpr global_array<uint8_t, 2> option_side_decided{0x802B2A2A};
+constexpr global<uint8_t> option_menu_entry_kind{0x802B2A2C};
+constexpr global<uint8_t> option_menu_layout{0x802B2A2D};
+constexpr global<uint8_t> option_menu_two_sides{0x802B2A2E};
+// The option menu's display data: the plates' places, the caption scripts (each slot-0 script
+// 24 bytes before its own), the team image numbers by team choice, and the match mode 8 images
+// in the data of the standings overlay.
+constexpr global_array<int16_t, 6> option_plate_x{0x802B0F30};
+constexpr global_array<int16_t, 6> option_plate_y{0x802B0F3C};
+constexpr uint32_t option_caption_script = 0x802B0F6C;
+constexpr uint32_t option_caption_script_layout3 = 0x802B0F90;
+constexpr uint32_t option_caption_script_layout4 = 0x802B0FB4;
+constexpr global_array<uint16_t, 8> option_team_images{0x802B2630};
+constexpr uint32_t option_mode8_images[6] = {0x802BEFF0, 0x802BEFD8, 0x802BF02C, 0x802BF008, 0x802BF05C, 0x802BF050};
+// The team draw screen: its screen data and frame graphic, the handlers by menu code and the
+// weights of the teams 0-15 (overlay data), and the four teams it shows (standings positions 1
+// and 2, the two drawn).
+constexpr uint32_t team_draw_screen_data = 0x802B0B30;
+constexpr uint32_t team_draw_frame_graphic = 0x802B0E74;
+constexpr global_array<uint32_t, 7> team_draw_handlers{0x802B25F4};
+constexpr uint32_t team_draw_team_count = 16;
+constexpr global_array<uint16_t, team_draw_team_count> team_draw_weights{0x802B2610};
+constexpr global_array<uint8_t, 4> team_draw_teams{0x802B2A10};
+// The draw choice screen: the menu grid, its screen data and frame graphic, the items' heights
+// and the handlers by menu code (overlay data), and the cursor-moved mark of the frame.
+constexpr uint32_t draw_choice_menu_grid = 0x802B2164;
+constexpr uint32_t draw_choice_screen_data = 0x802B2170;
+constexpr global_array<int16_t, 2> draw_choice_item_heights{0x802B2220};
+constexpr uint32_t draw_choice_graphic = 0x802B2370;
+constexpr global_array<uint32_t, 7> draw_choice_handlers{0x802B2700};
+constexpr global<uint16_t> draw_choice_moved{0x802B2C00};
 } // namespace us::screens::s38::ram
 
 // Section 39: the standings table screen (the second overlay of scene group Q).
