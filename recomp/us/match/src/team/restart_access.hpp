@@ -72,7 +72,7 @@ inline void set_up_scene_phase(const routine& r, uint8_t phase, uint32_t team_ad
     switch (phase) {
     case 11:
     case 12:
-        call_loaded(r, ram::period_scene_routine, team_addr);
+        r.call(fn::assign_period_break_records, team_addr);
         break;
     case 13:
     case 15:
