@@ -2552,6 +2552,58 @@ constexpr global<uint8_t> celebration_variant_counter{0x800A061C};
 constexpr uint32_t offender_phase_8_a = 0x802772F4;
 } // namespace us::match::ram
 
+// The scenes' action handlers (section 9): the celebration's opening, finale and spin, the
+// conceding side, the end of the match, the paired celebrations and the stepped walk.
+namespace us::match::fn {
+US_FN(func_801F1730_ovl_2BEAE0, 0x801F1730);
+US_FN(end_focus_celebration, 0x801F1A24);
+US_FN(step_celebration_figure, 0x801F1B40);
+US_FN(start_walk_to_formation, 0x801F1DAC);
+US_FN(step_spin_celebration, 0x801F1E7C);
+US_FN(step_conceding_reaction, 0x801F2128);
+US_FN(scene_handler_nothing_a, 0x801F22F4);
+US_FN(advance_stepped_walk_target, 0x801F22FC);
+US_FN(step_stepped_walk, 0x801F23A0);
+US_FN(scene_handler_nothing_b, 0x801F24B0);
+US_FN(scene_handler_nothing_c, 0x801F24B8);
+US_FN(step_end_of_match_figure, 0x801F24C0);
+US_FN(step_run_to_teammate, 0x801F26AC);
+US_FN(step_paired_celebration, 0x801F28B0);
+US_FN(scene_handler_nothing_d, 0x801F2994);
+US_FN(func_801F299C_ovl_2BEAE0, 0x801F299C);
+US_FN(step_focus_finale, 0x801F2DFC);
+US_FN(step_decelerating_celebration, 0x801F30B8);
+US_FN(step_run_to_team_point, 0x801F3218);
+US_FN(step_short_celebration, 0x801F338C);
+US_FN(start_joint_animation, 0x801F3420);
+US_FN(step_join_focus_animation, 0x801F34D0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The handlers' animation tables: the openings of the late lead, of types 2 and 1, of the scorer,
+// of the team-mates and of a flourish; the spins; by rotated slot the conceding side's reactions
+// by class and the end of the match's for losers and the rest; the focus figure's two reactions;
+// and the x offsets of the stepped walk.
+constexpr global_array<uint16_t, 3> late_lead_openings{0x801F5370};
+constexpr global_array<uint16_t, 2> type_2_openings{0x801F5378};
+constexpr global_array<uint16_t, 3> type_1_openings{0x801F537C};
+constexpr global_array<uint16_t, 20> scorer_openings{0x801F5384};
+constexpr global_array<uint16_t, 7> mate_openings{0x801F53AC};
+constexpr global_array<uint16_t, 2> flourish_openings{0x801F53BC};
+constexpr global_array<uint16_t, 9> spin_animations{0x801F56A0};
+constexpr global_array<uint16_t, 2> focus_reactions{0x801F53C0};
+constexpr global_array<uint16_t, 11> conceding_reactions_ahead{0x801F53C4};
+constexpr global_array<uint16_t, 11> conceding_reactions_level{0x801F53DC};
+constexpr global_array<uint16_t, 11> conceding_reactions_late{0x801F53F4};
+constexpr global_array<uint16_t, 6> stepped_walk_x{0x801F5414};
+constexpr global_array<uint16_t, 11> losers_waves{0x801F5420};
+constexpr global_array<uint16_t, 11> others_waves{0x801F5438};
+// The type-40 finale's rise per unit of build (module data) and the build rate of the restart
+// code's data it scales.
+constexpr global<double> lift_rate{0x801F5768};
+constexpr global<float> build_rate{0x8007CDF8};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The restart's further figures and values: the throw-in options, the second free-kick taker,
 // the free-kick halfword cleared at phases 6 and 7, the goal scene variant, the turn threshold
