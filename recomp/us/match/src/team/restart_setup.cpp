@@ -316,7 +316,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
             d = s.focus_figure();
             r.call(fn::set_up_goal_celebration, a);
         }
-        call_loaded(r, ram::goal_camera_routine);
+        r.call(fn::start_goal_camera);
         break;
     default:
         set_up_scene_phase(r, restart_phase(r), a);

@@ -158,7 +158,6 @@ US_FN(get_value_4095, 0x80254900);
 US_FN(replay_recording_frame, 0x8025C280);
 // Described without their game addresses.
 US_FN(get_focus_object_z, 0xC0142100);
-US_FN(start_event_200_blend, 0xC0142110);
 } // namespace us::match::fn
 
 // The pause toggle (section 2).
@@ -2604,6 +2603,26 @@ constexpr global<double> lift_rate{0x801F5768};
 constexpr global<float> build_rate{0x8007CDF8};
 } // namespace us::match::ram
 
+// The period-end camera (section 12): the blend of event 200, the final view towards a goal
+// area, the follow ahead of the scene figure, and the section's data: the distances it moves to
+// and its work words (the focus point kept for the end of the match, the pan's side and whether
+// the match has no winner yet).
+namespace us::match::fn {
+US_FN(start_event_200_blend, 0x801F5A00);
+US_FN(set_goal_view_for_focus_team, 0x801F5A98);
+US_FN(follow_focus_figure_ahead, 0x801F5B54);
+US_FN(focus_on_team_goal_area, 0x801F63EC);
+} // namespace us::match::fn
+namespace us::match::ram {
+constexpr global<double> period_break_distance{0x801F64E0};
+constexpr global<double> event_200_distance{0x801F64E8};
+constexpr global<double> shootout_end_distance{0x801F64F0};
+constexpr global<double> match_end_distance{0x801F6528};
+constexpr global_array<float, 2> period_end_focus_point{0x801F6530};
+constexpr global<uint8_t> period_end_pan_side{0x801F6538};
+constexpr global<uint8_t> period_end_no_result{0x801F6539};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The restart's further figures and values: the throw-in options, the second free-kick taker,
 // the free-kick halfword cleared at phases 6 and 7, the goal scene variant, the turn threshold
@@ -2614,7 +2633,6 @@ constexpr global<uint32_t> throw_in_option_b{0x801A6D88};
 constexpr global<uint32_t> second_free_kick_taker{0x802DBCC4};
 constexpr global<uint16_t> free_kick_halfword{0x802DBDA0};
 constexpr global<double> facing_away_threshold{0x801DBFD0};
-constexpr uint32_t goal_camera_routine = 0x801F5770;
 // The foul decision: variation code, the reaction tables, the view angle and point, the
 // gathering point's offset angle and the placement point's doubles.
 constexpr global<uint16_t> foul_variation{0x802DBDDC};
@@ -3572,6 +3590,13 @@ US_FN(write_figure_snapshot, 0x801F3BD0);
 US_FN(place_team_point_near_scorer, 0x801ED9F0);
 US_FN(assign_period_break_records, 0x801EF29C);
 } // namespace us::match::s9::fn
+// The scene cameras' first routines, at the start of the slot both take.
+namespace us::match::s11::fn {
+US_FN(start_goal_camera, 0x801F5770);
+} // namespace us::match::s11::fn
+namespace us::match::s12::fn {
+US_FN(start_period_end_camera, 0x801F5770);
+} // namespace us::match::s12::fn
 // The practice module's target board colour hook at the slot's entry, where the tactics module
 // records its pass samples.
 namespace us::match::s10::fn {
@@ -3590,6 +3615,8 @@ using s6::fn::start_goal_kick_camera;
 using s9::fn::goal_scene_bonus_event;
 using s9::fn::assign_period_break_records;
 using s9::fn::place_team_point_near_scorer;
+using s11::fn::start_goal_camera;
+using s12::fn::start_period_end_camera;
 } // namespace us::match::fn
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
