@@ -247,6 +247,7 @@ std::span<const routine_table> routine_tables() {
         match::celebration_handler_routines(),
         match::scene_handler_routines(),
         match::period_end_camera_routines(),
+        match::goal_camera_routines(),
         match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),

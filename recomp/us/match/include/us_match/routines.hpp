@@ -180,6 +180,8 @@ routine_table celebration_handler_routines();
 routine_table scene_handler_routines();
 // Section 12: the period-end camera.
 routine_table period_end_camera_routines();
+// Section 11: the goal camera's set-up.
+routine_table goal_camera_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

@@ -2613,6 +2613,12 @@ US_FN(set_goal_view_for_focus_team, 0x801F5A98);
 US_FN(follow_focus_figure_ahead, 0x801F5B54);
 US_FN(focus_on_team_goal_area, 0x801F63EC);
 } // namespace us::match::fn
+// The goal camera's script choice (section 11).
+namespace us::match::fn {
+US_FN(is_first_goal_of_match, 0x801F5878);
+US_FN(choose_goal_camera_by_score, 0x801F58D0);
+US_FN(choose_goal_camera_by_keeper, 0x801F5C50);
+} // namespace us::match::fn
 namespace us::match::ram {
 constexpr global<double> period_break_distance{0x801F64E0};
 constexpr global<double> event_200_distance{0x801F64E8};
