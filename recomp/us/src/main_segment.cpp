@@ -242,6 +242,12 @@ std::span<const routine_table> routine_tables() {
         match::scene_result_routines(),
         match::goal_snapshot_routines(),
         match::scene_setup_routines(),
+        match::celebration_routines(),
+        match::scene_target_routines(),
+        match::celebration_handler_routines(),
+        match::scene_handler_routines(),
+        match::period_end_camera_routines(),
+        match::goal_camera_routines(),
         match::featured_tally_routines(),
         // the match logic step
         match::logic_step_routines(),

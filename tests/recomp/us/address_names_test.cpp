@@ -182,14 +182,17 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::match::s2::fn::func_801E59F0_ovl_289BA0", 2}, {"us::frontend::s17::ram::block_pool_heads", 17}}},
     {0x801E4F10,
      {{"us::match::s2::fn::start_after_replay_view", 2}, {"us::scene3d::s17::ram::team_setup_entries", 17}}},
-    // The tactics module's pass options lie in section 9's period scene routine; its stick window
+    // The tactics module's pass options lie in section 9's period-break set-up; its stick window
     // bounds in the boot pak menu's message step; the open-play module's plan reset in the wing
     // camera of section 6.
-    // The practice module's board colour hook stands at the slot's entry, where the tactics
-    // module records its pass samples.
-    {0x801ED9F0, {{"us::match::s4::fn::record_pass_sample", 4}, {"us::match::s10::fn::update_target_board_colour", 10}}},
+    // The practice module's board colour hook and the goal scene's point near the scorer stand at
+    // the slot's entry, where the tactics module records its pass samples.
+    {0x801ED9F0,
+     {{"us::match::s4::fn::record_pass_sample", 4},
+      {"us::match::s10::fn::update_target_board_colour", 10},
+      {"us::match::s9::fn::place_team_point_near_scorer", 9}}},
     {0x801EF29C,
-     {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::ram::period_scene_routine", 9}}},
+     {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::fn::assign_period_break_records", 9}}},
     {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},
     {0x801F3490, {{"us::match::s4::ram::planned_kick_elevation", 4}, {"us::frontend::s21::fn::show_pak_option_1", 21}}},
     {0x801F5B64, {{"us::match::s5::fn::cancel_saved_plan", 5}, {"us::match::s6::fn::run_wing_camera_by_opponents", 6}}},
@@ -199,6 +202,8 @@ const std::vector<shared_slot> shared_slots = {
     // starts the goal-kick camera and where the goal scene has its bonus event.
     {0x801F34B0, {{"us::match::s5::fn::is_clear_run_to_goal", 5}, {"us::match::s6::fn::start_goal_kick_camera", 6}}},
     {0x801F3D10, {{"us::match::s5::fn::pick_reception_code", 5}, {"us::match::s9::fn::goal_scene_bonus_event", 9}}},
+    // The two scene cameras start at the slot's entry.
+    {0x801F5770, {{"us::match::s11::fn::start_goal_camera", 11}, {"us::match::s12::fn::start_period_end_camera", 12}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {

@@ -208,6 +208,7 @@ MatchState& MatchState::write_floats(uint32_t address, std::initializer_list<flo
 }
 
 void MatchState::script_draws(std::initializer_list<uint32_t> values) { draws_.assign(values); }
+void MatchState::script_draws(const std::vector<uint32_t>& values) { draws_.assign(values.begin(), values.end()); }
 
 uint32_t MatchState::draw(uint32_t bound, bool bounded) {
     if (draws_.empty()) {

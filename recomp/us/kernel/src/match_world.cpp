@@ -64,7 +64,6 @@ constexpr uint32_t scene_after_presentation = 4;
 constexpr uint32_t scene_presentation_direct_next = 14;
 
 constexpr const global<uint8_t>& play_phase_byte_17 = match::ram::pause_controller;
-constexpr global<uint8_t> window_random_byte{0x800A061C};
 // Cleared by the scene window set-up; no reader is known.
 constexpr global<uint8_t> scene_window_cleared_byte{0x8013082C};
 
@@ -121,7 +120,7 @@ void run_scene_window_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::scene_window_halves(rdram, 3, "run_scene_window_setup") = 112;
     ram::scene_window_halves(rdram, 1, "run_scene_window_setup") = 112;
     r.call(fn::queue_file_list, ram::match_file_list_b);
-    window_random_byte(rdram) = static_cast<uint8_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 4u));
+    match::ram::celebration_variant_counter(rdram) = static_cast<uint8_t>(r.call<uint32_t>(scene3d::fn::get_random_below, 4u));
     scene_window_cleared_byte(rdram) = 0;
     state(r).match_frame_counter() = 0;
     r.call(fn::request_next_scene);

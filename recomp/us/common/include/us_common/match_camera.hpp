@@ -47,6 +47,7 @@ struct match_camera : record_view<match_camera> {
     mem_ref<float> start_view(uint32_t i) const { return element<float, 0x68, 6>(i); }
     mem_ref<float> fixed_view(uint32_t i) const { return element<float, 0x80, 6>(i); }
     mem_ref<float> yaw_step() const { return field<float, 0xB0>(); }
+    mem_ref<float> fovy_step() const { return field<float, 0xB4>(); }
     mem_ref<uint16_t> camera_phase() const { return field<uint16_t, 0xC4>(); }
     mem_ref<uint8_t> script_state() const { return field<uint8_t, 0xC6>(); }
     mem_ref<uint8_t> yaw_turn_down() const { return field<uint8_t, 0xCA>(); }

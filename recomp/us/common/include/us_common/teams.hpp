@@ -335,6 +335,9 @@ struct team_record : record_view<team_record> {
     mem_ref<int16_t> pass_point_x() const { return field<int16_t, 0xEDE>(); }
     // Set-piece timing bits; also the rotation of the slot numbering.
     mem_ref<uint16_t> timing_bits() const { return field<uint16_t, 0xEE4>(); }
+    // The team's gathering point in a scene.
+    mem_ref<int16_t> team_point_z() const { return field<int16_t, 0xEE8>(); }
+    mem_ref<int16_t> team_point_x() const { return field<int16_t, 0xEEA>(); }
     mem_ref<uint16_t> tactic_age() const { return field<uint16_t, 0xEEC>(); }
     // Any byte of the record by offset, for the set-up routines' fixed fields.
     mem_ref<uint8_t> byte(uint32_t offset) const { return element<uint8_t, 0, size>(offset); }

@@ -173,8 +173,19 @@ routine_table goal_cue_routines();
 routine_table scene_result_routines();
 // Section 9: the goal scene's snapshot of the pitch.
 routine_table goal_snapshot_routines();
-// Section 9: the goal scene's set-ups of the other sides.
+// Section 9: the scene set-ups of the sides other than a goal's scorer, and the line-up.
 routine_table scene_setup_routines();
+// Section 9: the goal celebration choice and the team-mates' slots.
+routine_table celebration_routines();
+// Section 9: the scenes' target callbacks.
+routine_table scene_target_routines();
+// Section 9: the celebration's action handlers and the other scene handlers.
+routine_table celebration_handler_routines();
+routine_table scene_handler_routines();
+// Section 12: the period-end camera.
+routine_table period_end_camera_routines();
+// Section 11: the goal camera's set-up.
+routine_table goal_camera_routines();
 // Behaviour routines (section 1): target helpers, zone positioning, goal-line, wide and
 // set-piece spots, marking and pressing, ball-path targets.
 routine_table behaviour_target_helper_routines();

@@ -30,7 +30,6 @@ constexpr global<uint16_t> playback_sound_countdown{0x80271ECE};
 constexpr global<uint16_t> drill_spin_frame{0x801A6CD6};
 // The match mode byte read as the word it begins.
 constexpr global<uint32_t> mode_word{kernel::ram::match_mode.addr};
-constexpr global<uint32_t> phase_16_word{0x802DBCBC};
 constexpr uint32_t drill_2_pattern = 0x09000200;
 
 // Flags A and B of the match state.
@@ -333,7 +332,7 @@ void end_playback(const routine& r) {
             team(r, side).flags_ea4() |= 0x4u;
         }
         r.call(kernel::fn::load_overlays_9_with_11_or_12);
-        phase_16_word(rdram) = 0u;
+        ram::losing_side_figure(rdram) = 0u;
         ram::scene_focus_figure(rdram) = 0u;
         r.call(fn::start_event_200_blend);
         r.call(fn::request_mode_dependent_sound, 343u, 333u);

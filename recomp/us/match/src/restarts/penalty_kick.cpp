@@ -29,7 +29,6 @@ constexpr uint8_t outcome_mirrored_dive = 0x20;
 // Work words of the ball code.
 constexpr global<float> aim_z{0x802DBD14};
 constexpr global<float> aim_x{0x802DBD18};
-constexpr global<uint32_t> shoot_out_kicker{0x802DBCE0};
 constexpr uint32_t shoot_out = 0x20;
 constexpr uint16_t penalty_play_flag = 0x800;
 constexpr uint16_t goal_mouth_crossed = 0x1000;
@@ -88,7 +87,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         defending = r.view<team_record>(r.span<uint32_t>(taker_team.addr() + team_opponent, 1)[0]);
         mb.conceding_team() = defending.addr();
         taker = listed_figure(r, taker_team, shootout_state::at(rdram, r.name()).deciding_kicker().get());
-        shoot_out_kicker(rdram) = taker.addr();
+        ram::shoot_out_kicker(rdram) = taker.addr();
     } else {
         defending = r.view<team_record>(mb.conceding_team());
         taker_team = r.view<team_record>(r.span<uint32_t>(defending.addr() + team_opponent, 1)[0]);

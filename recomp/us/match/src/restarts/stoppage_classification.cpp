@@ -18,7 +18,6 @@ using namespace restart;
 constexpr global<uint16_t> kick_frames{0x800C436A};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
-constexpr global<uint32_t> goal_word{0x802DBCB8};
 constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
 
 constexpr uint32_t goal_scored = 0x20;
@@ -250,7 +249,7 @@ void classification::credit_scorer(const team_record& conceding, uint32_t scorer
     }
     const float d = scoring_distance(conceding);
     ram::goal_distance(rdram_) = d;
-    goal_word(rdram_) = 0;
+    ram::reacting_figure(rdram_) = 0;
     const mem_ref<uint32_t> assist = ram::assist_candidate(rdram_);
     if (assist != 0 && (team_of_figure(r_, assist, "assist").addr() != scorer_team.addr() || assist == scorer_addr)) {
         assist = 0;

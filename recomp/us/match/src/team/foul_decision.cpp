@@ -15,7 +15,6 @@ using namespace team;
 constexpr uint32_t keeper_corner_record = 0x802770C8;
 constexpr uint32_t keeper_free_kick_record = 0x802770BC;
 constexpr uint32_t offender_phase_8_plain = 0x802772DC;
-constexpr uint32_t offender_phase_8_a = 0x802772F4;
 constexpr uint32_t offender_phase_8_b = 0x80277304;
 constexpr uint32_t goal_focus_record = 0x80276E88;
 constexpr uint32_t decided_offender_record = 0x802770A4;
@@ -110,7 +109,7 @@ void set_up_defending_team_restart(uint8_t* rdram, recomp_context* ctx) {
             const match_figure o = offender(r);
             o.direction() = o.pos_z() > 0.0f ? 4.712389f : 1.5707964f;
             const uint16_t drawn = s.drawn_value();
-            uint32_t record = (drawn & 1) != 0 ? offender_phase_8_a : offender_phase_8_b;
+            uint32_t record = (drawn & 1) != 0 ? ram::offender_phase_8_a : offender_phase_8_b;
             if (o.celebration() == 4 || (drawn & 2) != 0) {
                 record = offender_phase_8_plain;
             }

@@ -45,16 +45,6 @@ inline void withdraw_record(const match_figure& f) {
     f.flags_c4() &= ~action_record_set;
 }
 
-// A routine of an overlay loaded at that moment, reached through the function lookup; an address
-// that names no loaded routine is a broken section list.
-template <typename... Args>
-inline void call_loaded(const routine& r, uint32_t routine_addr, Args... a) {
-    if (recomp::find_function(static_cast<int32_t>(routine_addr)) == nullptr) {
-        r.fatal("the routine 0x%08X is not loaded\n", routine_addr);
-    }
-    r.call(recomp::fn_addr{routine_addr}, a...);
-}
-
 } // namespace us::match::team
 
 namespace us::match::team {
@@ -72,7 +62,7 @@ inline void set_up_scene_phase(const routine& r, uint8_t phase, uint32_t team_ad
     switch (phase) {
     case 11:
     case 12:
-        call_loaded(r, ram::period_scene_routine, team_addr);
+        r.call(fn::assign_period_break_records, team_addr);
         break;
     case 13:
     case 15:

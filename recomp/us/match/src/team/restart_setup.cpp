@@ -317,6 +317,7 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
             r.call(fn::set_up_goal_celebration, a);
         }
         call_loaded(r, fn::start_scene_camera_module.addr.vram);
+        r.call(fn::start_goal_camera);
         break;
     default:
         set_up_scene_phase(r, restart_phase(r), a);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ public:
     // The values get_random and get_random_below return, in order; a draw past the script
     // fails the test. get_random_below's bound is checked against each value.
     void script_draws(std::initializer_list<uint32_t> values);
+    void script_draws(const std::vector<uint32_t>& values);
     size_t draws_left() const { return draws_.size(); }
 
     // Advances the frame counter as the frame loop does.

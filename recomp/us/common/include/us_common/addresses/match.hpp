@@ -158,7 +158,6 @@ US_FN(get_value_4095, 0x80254900);
 US_FN(replay_recording_frame, 0x8025C280);
 // Described without their game addresses.
 US_FN(get_focus_object_z, 0xC0142100);
-US_FN(start_event_200_blend, 0xC0142110);
 } // namespace us::match::fn
 
 // The pause toggle (section 2).
@@ -2572,6 +2571,192 @@ constexpr uint32_t goal_snapshot = 0x801AFD80;
 constexpr global<uint16_t> goal_snapshot_written{0x8007D016};
 } // namespace us::match::ram
 
+// The goal and period-end scenes' set-ups, the celebration choice and the target callbacks the
+// action records call (section 9).
+namespace us::match::fn {
+US_FN(place_team_point_for_celebration, 0x801EDB28);
+US_FN(place_team_point_at_box_side, 0x801EDD50);
+US_FN(try_teammate_chase_variant, 0x801EDF34);
+US_FN(try_three_teammates_variant, 0x801EE05C);
+US_FN(run_turn_back_variant, 0x801EE198);
+US_FN(run_four_in_turn_variant, 0x801EE2A4);
+US_FN(run_teammate_variant, 0x801EE3A0);
+US_FN(try_late_lead_celebration, 0x801EE460);
+US_FN(pick_team_celebration_type, 0x801EE660);
+US_FN(setup_default_celebration, 0x801EE724);
+US_FN(get_focus_distance_to_team_point, 0x801EE778);
+US_FN(line_up_teams_at_period_end, 0x801EF76C);
+US_FN(place_figure_at_point_slot, 0x801EFE94);
+US_FN(place_teammates_around_point, 0x801EFFC4);
+US_FN(set_line_up_target, 0x801F03EC);
+US_FN(step_line_up_figure, 0x801F151C);
+US_FN(target_arc_by_slot, 0x801F012C);
+US_FN(target_behind_goal_line_by_slot, 0x801F0260);
+US_FN(target_mirrored_formation_spot, 0x801F0510);
+US_FN(target_formation_spot, 0x801F0554);
+US_FN(scene_target_nothing_a, 0x801F0574);
+US_FN(target_near_team_point, 0x801F057C);
+US_FN(target_focus_position, 0x801F05A4);
+US_FN(scene_target_nothing_b, 0x801F05DC);
+US_FN(target_slot_behind_focus, 0x801F05E4);
+US_FN(scene_target_nothing_c, 0x801F069C);
+US_FN(target_first_teammate_position, 0x801F06A4);
+US_FN(target_own_goal_mouth, 0x801F06DC);
+US_FN(target_centre_spot, 0x801F0770);
+US_FN(target_ball_in_goal, 0x801F07A8);
+US_FN(target_team_point_past_goal_line, 0x801F0AA4);
+US_FN(target_team_point_mark_near, 0x801F0B88);
+US_FN(target_short_of_team_point, 0x801F0BC8);
+US_FN(target_short_7, 0x801F0C7C);
+US_FN(target_short_47, 0x801F0C9C);
+US_FN(target_short_7_b, 0x801F0CBC);
+US_FN(target_short_27, 0x801F0CDC);
+US_FN(target_short_12, 0x801F0CFC);
+US_FN(target_short_60, 0x801F0D1C);
+US_FN(release_when_scene_over, 0x801F0D3C);
+US_FN(target_off_team_point, 0x801F0D68);
+US_FN(target_off_point_45_25, 0x801F0E7C);
+US_FN(target_off_point_m30_30, 0x801F0EA4);
+US_FN(target_focus_position_b, 0x801F0ECC);
+US_FN(scene_target_nothing_d, 0x801F0F04);
+US_FN(start_pair_action, 0x801F0F0C);
+US_FN(target_stay_and_pair, 0x801F0F84);
+US_FN(target_partner_and_pair_when_facing, 0x801F0FD0);
+US_FN(target_ahead_of_focus_near, 0x801F10DC);
+US_FN(target_around_focus_by_slot, 0x801F1178);
+US_FN(scene_target_nothing_e, 0x801F13A4);
+US_FN(target_own_goal_area_line, 0x801F13AC);
+US_FN(target_corner_area, 0x801F1420);
+US_FN(target_ahead_of_focus_far, 0x801F1480);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The scenes' module data: slot angle steps and radii round the gathering point, the arc and
+// goal-line slot tables by rotated slot, the two rectangles of the inside-the-box celebration,
+// the own-celebration types, the ring round the focus figure by start delay ({radius, angle
+// step, animation frame}), the line-up's animations and waits, the celebration types by group
+// and the group of each team id, and the period-break records.
+constexpr global_array<uint16_t, 6> slot_angle_steps{0x801F5280};
+constexpr global_array<uint16_t, 11> arc_angle_steps{0x801F528C};
+constexpr global_array<uint16_t, 11> goal_line_slot_x{0x801F52A4};
+constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
+constexpr global_array<uint16_t, 10> slot_radii{0x801F52D4};
+constexpr global_array<float, 4> celebration_rect_plus_z{0x801F52F8};
+constexpr global_array<float, 4> celebration_rect_minus_z{0x801F5308};
+constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
+constexpr uint32_t focus_ring_entries = 4;
+constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
+constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
+constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
+constexpr uint32_t celebration_draws = 25;
+constexpr global_array<uint8_t, 3 * celebration_draws> celebration_types_by_group{0x801F5450};
+constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
+constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
+// Factors that turn the tables' angle steps into radians, and the angle offsets of the
+// callbacks: behind the focus figure, the view past the posts (with the three reductions of the
+// mirrored side), the facing window of a pair and the ring's angle step.
+constexpr global<double> slot_angle_factor{0x801F55A0};
+constexpr global<double> arc_angle_factor{0x801F55A8};
+constexpr global<double> behind_focus_offset{0x801F55B0};
+constexpr global<double> post_view_offset{0x801F55B8};
+constexpr global_array<double, 3> post_view_reductions{0x801F55C0};
+constexpr global<double> pair_facing_window{0x801F55D8};
+constexpr global<double> focus_ring_angle_factor{0x801F55E0};
+// The scene's figures: the team-mate of the turn-back variant, the conceding side's reacting
+// figure, the losing side's chosen figure, the figure the shoot-out names, and a halfword the
+// conceding side's set-up clears beside the goal counter.
+constexpr global<uint32_t> scene_partner_figure{0x801A6D80};
+constexpr global<uint32_t> reacting_figure{0x802DBCB8};
+constexpr global<uint32_t> losing_side_figure{0x802DBCBC};
+constexpr global<uint32_t> shoot_out_kicker{0x802DBCE0};
+constexpr global<uint16_t> conceding_scene_value{0x802DBDBE};
+// The depth of the touch-line celebration's gathering point.
+constexpr global<uint16_t> celebration_depth{0x8007CC56};
+// The rotating choice of the team-mates' celebration, 0..3 (the match world draws its start).
+constexpr global<uint8_t> celebration_variant_counter{0x800A061C};
+// An action record of the set-piece module's data that the foul scene's offender and the
+// shoot-out's losing side share.
+constexpr uint32_t offender_phase_8_a = 0x802772F4;
+} // namespace us::match::ram
+
+// The scenes' action handlers (section 9): the celebration's opening, finale and spin, the
+// conceding side, the end of the match, the paired celebrations and the stepped walk.
+namespace us::match::fn {
+US_FN(func_801F1730_ovl_2BEAE0, 0x801F1730);
+US_FN(end_focus_celebration, 0x801F1A24);
+US_FN(step_celebration_figure, 0x801F1B40);
+US_FN(start_walk_to_formation, 0x801F1DAC);
+US_FN(step_spin_celebration, 0x801F1E7C);
+US_FN(step_conceding_reaction, 0x801F2128);
+US_FN(scene_handler_nothing_a, 0x801F22F4);
+US_FN(advance_stepped_walk_target, 0x801F22FC);
+US_FN(step_stepped_walk, 0x801F23A0);
+US_FN(scene_handler_nothing_b, 0x801F24B0);
+US_FN(scene_handler_nothing_c, 0x801F24B8);
+US_FN(step_end_of_match_figure, 0x801F24C0);
+US_FN(step_run_to_teammate, 0x801F26AC);
+US_FN(step_paired_celebration, 0x801F28B0);
+US_FN(scene_handler_nothing_d, 0x801F2994);
+US_FN(func_801F299C_ovl_2BEAE0, 0x801F299C);
+US_FN(step_focus_finale, 0x801F2DFC);
+US_FN(step_decelerating_celebration, 0x801F30B8);
+US_FN(step_run_to_team_point, 0x801F3218);
+US_FN(step_short_celebration, 0x801F338C);
+US_FN(start_joint_animation, 0x801F3420);
+US_FN(step_join_focus_animation, 0x801F34D0);
+} // namespace us::match::fn
+
+namespace us::match::ram {
+// The handlers' animation tables: the openings of the late lead, of types 2 and 1, of the scorer,
+// of the team-mates and of a flourish; the spins; by rotated slot the conceding side's reactions
+// by class and the end of the match's for losers and the rest; the focus figure's two reactions;
+// and the x offsets of the stepped walk.
+constexpr global_array<uint16_t, 3> late_lead_openings{0x801F5370};
+constexpr global_array<uint16_t, 2> type_2_openings{0x801F5378};
+constexpr global_array<uint16_t, 3> type_1_openings{0x801F537C};
+constexpr global_array<uint16_t, 20> scorer_openings{0x801F5384};
+constexpr global_array<uint16_t, 7> mate_openings{0x801F53AC};
+constexpr global_array<uint16_t, 2> flourish_openings{0x801F53BC};
+constexpr global_array<uint16_t, 9> spin_animations{0x801F56A0};
+constexpr global_array<uint16_t, 2> focus_reactions{0x801F53C0};
+constexpr global_array<uint16_t, 11> conceding_reactions_ahead{0x801F53C4};
+constexpr global_array<uint16_t, 11> conceding_reactions_level{0x801F53DC};
+constexpr global_array<uint16_t, 11> conceding_reactions_late{0x801F53F4};
+constexpr global_array<uint16_t, 6> stepped_walk_x{0x801F5414};
+constexpr global_array<uint16_t, 11> losers_waves{0x801F5420};
+constexpr global_array<uint16_t, 11> others_waves{0x801F5438};
+// The type-40 finale's rise per unit of build (module data) and the build rate of the restart
+// code's data it scales.
+constexpr global<double> lift_rate{0x801F5768};
+constexpr global<float> build_rate{0x8007CDF8};
+} // namespace us::match::ram
+
+// The period-end camera (section 12): the blend of event 200, the final view towards a goal
+// area, the follow ahead of the scene figure, and the section's data: the distances it moves to
+// and its work words (the focus point kept for the end of the match, the pan's side and whether
+// the match has no winner yet).
+namespace us::match::fn {
+US_FN(start_event_200_blend, 0x801F5A00);
+US_FN(set_goal_view_for_focus_team, 0x801F5A98);
+US_FN(follow_focus_figure_ahead, 0x801F5B54);
+US_FN(focus_on_team_goal_area, 0x801F63EC);
+} // namespace us::match::fn
+// The goal camera's script choice (section 11).
+namespace us::match::fn {
+US_FN(is_first_goal_of_match, 0x801F5878);
+US_FN(choose_goal_camera_by_score, 0x801F58D0);
+US_FN(choose_goal_camera_by_keeper, 0x801F5C50);
+} // namespace us::match::fn
+namespace us::match::ram {
+constexpr global<double> period_break_distance{0x801F64E0};
+constexpr global<double> event_200_distance{0x801F64E8};
+constexpr global<double> shootout_end_distance{0x801F64F0};
+constexpr global<double> match_end_distance{0x801F6528};
+constexpr global_array<float, 2> period_end_focus_point{0x801F6530};
+constexpr global<uint8_t> period_end_pan_side{0x801F6538};
+constexpr global<uint8_t> period_end_no_result{0x801F6539};
+} // namespace us::match::ram
+
 namespace us::match::ram {
 // The restart's further figures and values: the throw-in options, the second free-kick taker,
 // the free-kick halfword cleared at phases 6 and 7, the goal scene variant, the turn threshold
@@ -3657,10 +3842,16 @@ namespace us::match::s9::fn {
 US_FN(goal_scene_bonus_event, 0x801F3D10);
 // The goal scene's own pose writer, not the 3D engine's routine of that name.
 US_FN(write_figure_snapshot, 0x801F3BD0);
+US_FN(place_team_point_near_scorer, 0x801ED9F0);
+US_FN(assign_period_break_records, 0x801EF29C);
 } // namespace us::match::s9::fn
-namespace us::match::s9::ram {
-constexpr uint32_t period_scene_routine = 0x801EF29C;
-} // namespace us::match::s9::ram
+// The scene cameras' first routines, at the start of the slot both take.
+namespace us::match::s11::fn {
+US_FN(start_goal_camera, 0x801F5770);
+} // namespace us::match::s11::fn
+namespace us::match::s12::fn {
+US_FN(start_period_end_camera, 0x801F5770);
+} // namespace us::match::s12::fn
 // The practice module's target board colour hook at the slot's entry, where the tactics module
 // records its pass samples.
 namespace us::match::s10::fn {
@@ -3677,11 +3868,14 @@ using s5::fn::pick_reception_code;
 using s6::fn::run_wing_camera_by_opponents;
 using s6::fn::start_goal_kick_camera;
 using s9::fn::goal_scene_bonus_event;
+using s9::fn::assign_period_break_records;
+using s9::fn::place_team_point_near_scorer;
+using s11::fn::start_goal_camera;
+using s12::fn::start_period_end_camera;
 } // namespace us::match::fn
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
 using s4::ram::planned_kick_elevation;
-using s9::ram::period_scene_routine;
 } // namespace us::match::ram
 
 // Ball interception and meeting-point searches and the animation-driven ball-action handlers
