@@ -149,6 +149,9 @@ const std::vector<shared_slot> shared_slots = {
     // Group T's competition set-up screen shares the slot with group R's settings screens.
     {0x802B4C0C,
      {{"us::screens::s27::ram::sound_option_sprite_graphic", 27}, {"us::screens::s44::ram::comp_setup_row_off_script", 44}}},
+    {0x802AAAB4, {{"us::screens::s38::fn::team_draw_frame_step", 38}, {"us::screens::s27::fn::sound_option_ignore_input_802aaab4", 27}}},
+    {0x802AAB60, {{"us::screens::s38::fn::team_draw_input_down", 38}, {"us::screens::s27::fn::set_image_word_routine_802aab60", 27}}},
+    {0x802AB098, {{"us::screens::s38::fn::option_shared_cursor_step", 38}, {"us::screens::s27::fn::variant_menu_ignore_input_802ab098", 27}}},
     {0x802A757C,
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
     {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},

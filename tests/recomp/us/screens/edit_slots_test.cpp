@@ -179,7 +179,7 @@ TEST_F(EditSlots, LeavingStoresSquadsOrCountsTheNewPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.variant));
         log.clear();
-        put_u8(s48::ram::player_edit_variant.addr, c.variant);
+        put_u8(s48::ram::group_r_path.addr, c.variant);
         put_u16(0x8013615E, static_cast<uint16_t>(c.counter));
         put_u8(0x80130854, 1);
         run(s29::fn::leave_edit_team_player_screen);

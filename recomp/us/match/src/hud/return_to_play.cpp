@@ -89,7 +89,7 @@ void answer_team_request(const routine& r, bool after_replay) {
         }
         return;
     }
-    const uint32_t began = r.call(fn::begin_phase_15_when_flagged);
+    const uint32_t began = r.call(fn::settle_match_outcome);
     r.call(engine::fn::reset_all_sprites);
     if (began != 0) {
         r.call(fn::create_pending_scene_object);
@@ -337,17 +337,17 @@ void func_801E4F84_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
             break;
         }
         ram::event_banner_code(rdram) = (events & banner_code_2) != 0 ? 2 : 1;
-        r.call(fn::step_event_banner);
-        r.call(fn::draw_event_banner);
-        ram::event_banner_started(rdram) = 1;
+        r.call(fn::begin_score_display);
+        r.call(fn::show_event_banner);
+        ram::score_display_timer(rdram) = 1;
         ram::hud_mode(rdram) = after_replay_mode;
-        ram::event_banner_progress(rdram) = banner_running;
+        ram::score_display_step(rdram) = banner_running;
         step = 2;
         break;
     }
     case 2:
-        r.call(fn::run_event_banner_frame);
-        if (ram::event_banner_progress(rdram) == banner_done) {
+        r.call(fn::run_score_display_frame);
+        if (ram::score_display_step(rdram) == banner_done) {
             hold = 18;
             step = 3;
         }

@@ -380,7 +380,7 @@ void end_period(const routine& r) {
     if (period == 0 || period == 2) {
         play(r, sound_half_time);
         go_on(phases::half_time);
-        r.call(fn::start_scene_camera_module);
+        r.call(fn::start_period_end_camera);
         r.call(fn::release_ball_at_period_end);
     } else {
         play(r, sound_period_end);
@@ -391,7 +391,7 @@ void end_period(const routine& r) {
             if (period == last_period || mode == modes::featured) {
                 ram::match_state_flags_b(rdram) |= state_b_match_ends;
             }
-            r.call(fn::start_scene_camera_module);
+            r.call(fn::start_period_end_camera);
             r.call(fn::release_ball_at_period_end);
         } else {
             kernel::ram::match_scene_mode(rdram) = phases::match_end;
@@ -400,10 +400,10 @@ void end_period(const routine& r) {
             ram::period_end_wait(rdram) =
                 level ? level_end_wait : static_cast<int16_t>(ram::end_scene_wait_frames(rdram));
             if (level) {
-                r.call(fn::start_scene_camera_module);
+                r.call(fn::start_period_end_camera);
             } else {
                 r.call(fn::refresh_team_list_nodes, rumble_cycles, rumble_on_frames, rumble_off_frames);
-                r.call(fn::start_end_scene_camera_blend);
+                r.call(fn::start_event_200_blend);
             }
         }
     }

@@ -17,6 +17,8 @@ using hud::hide;
 using hud::hud_sprite;
 using hud::set_image;
 using hud::show_at;
+using ram::score_display_step;
+using ram::score_display_timer;
 
 constexpr auto score_display_kind = ram::event_banner_code;
 constexpr auto score_display_countdown = ram::speed_accumulator;
@@ -96,8 +98,6 @@ constexpr global<uint8_t> panel_name_shown{panel_name_element + 0x04};
 constexpr global<int16_t> panel_name_x{panel_name_element + 0x0E};
 constexpr global<float> panel_pixel_scale{0x8007CDC8};
 constexpr global<int16_t> panel_object_y{0x8007CBDE};
-constexpr global<uint16_t> score_display_timer{0x801307B0};
-constexpr global<uint8_t> score_display_step{0x8013081D};
 
 uint8_t kind(const routine& r) { return score_display_kind(r.rdram()); }
 bool panel_kind(const routine& r) { return kind(r) == kinds::foul || kind(r) == kinds::player_event; }
@@ -421,7 +421,7 @@ void step_decide_after_event(uint8_t* rdram, recomp_context* ctx) {
         go_to(r, 12);
     } else {
         if ((ram::match_state_flags(rdram) & state_screen_reset) != 0) {
-            r.call(fn::reset_match_screen);
+            r.call(fn::start_return_to_match_view);
             go_to(r, 16);
         }
         if (kind(r) == kinds::penalty) {

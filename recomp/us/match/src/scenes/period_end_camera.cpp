@@ -147,7 +147,7 @@ void set_up_result_and_pan(const routine& r) {
     ram::period_end_no_result(rdram) = 0;
     const team_record s0 = r.at(::us::ram::team_records, 0), s1 = r.at(::us::ram::team_records, 1);
     uint32_t side = 0;
-    if (r.call(fn::is_two_leg_aggregate_level) != 0 || r.call(fn::check_match_mode_5_unassigned) != 0) {
+    if (r.call(fn::is_aggregate_level) != 0 || r.call(fn::check_match_mode_5_unassigned) != 0) {
         ram::period_end_no_result(rdram) = 1;
     } else if ((s0.match_word() & loses_anyway) != 0) {
         side = 0;

@@ -316,7 +316,6 @@ void set_up_taking_team_restart(uint8_t* rdram, recomp_context* ctx) {
             d = s.focus_figure();
             r.call(fn::set_up_goal_celebration, a);
         }
-        call_loaded(r, fn::start_scene_camera_module.addr.vram);
         r.call(fn::start_goal_camera);
         break;
     default:

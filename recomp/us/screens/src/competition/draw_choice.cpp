@@ -124,7 +124,7 @@ void draw_choice_cursor_cell(uint8_t* rdram, recomp_context* ctx) {
         }
         r.call(frontend::fn::set_fe_sprite_position, sprite, cursor_x,
                int32_t{r.at(ram::draw_choice_item_heights, static_cast<uint32_t>(c)).get()});
-        r.call(frontend::fn::start_sprite_motion_script, sprite, frontend::shared::ram::list_cursor_script, 0u);
+        r.call(frontend::fn::start_sprite_motion_script, sprite, frontend::shared::ram::menu_cursor_motion_script, 0u);
     }
     update(r, sprite);
 }

@@ -31,7 +31,6 @@ constexpr uint8_t record_status = 17;
 constexpr uint8_t hidden_kind = 5;
 constexpr uint32_t element_local = (0x5C - 0x24) / 4;
 constexpr uint32_t flag_marks = save_menu_item::flag_bytes;
-constexpr uint32_t list_cursor_script = frontend::shared::ram::menu_cursor_motion_script;
 constexpr uint32_t save_block_bytes = 10720;
 
 sprite_record sprite_at(const routine& r, uint32_t a) { return r.view<sprite_record>(a); }
@@ -434,7 +433,7 @@ void move_list_cursor(uint8_t* rdram, recomp_context* ctx) {
     (void)motion;
     const mem_span<int16_t> at = r.span<int16_t>(ram::save_cursor_positions + 4u * ram::save_menu_cursor(rdram), 2);
     r.call(frontend::fn::set_fe_sprite_position, sprite, at[0] - 4, int32_t{at[1]});
-    r.call(frontend::fn::start_sprite_motion_script, sprite, frontend::shared::ram::list_cursor_script, 0u);
+    r.call(frontend::fn::start_sprite_motion_script, sprite, frontend::shared::ram::menu_cursor_motion_script, 0u);
 }
 
 void list_cursor_step(uint8_t* rdram, recomp_context* ctx) {

@@ -93,7 +93,7 @@ void delete_edit_slot_player(uint8_t* rdram, recomp_context* ctx) {
 void leave_edit_team_player_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_edit_team_player_screen);
     r.call(s48::fn::clear_once_bits);
-    const uint8_t variant = s48::ram::player_edit_variant(rdram);
+    const uint8_t variant = s48::ram::group_r_path(rdram);
     if (variant == browse_variant) {
         r.call(engine::fn::store_squads_to_save, 0u);
     } else if (variant == new_player_variant) {

@@ -220,7 +220,7 @@ void store_path_choice(uint8_t* rdram, recomp_context* ctx) {
     player[0] = 0;
     player[1] = 0;
     frontend::ram::edited_player_source(rdram) = 0;
-    const mem_span<uint8_t> selection = r.span<uint8_t>(screens::ram::player_edit_work, 2);
+    const mem_span<uint8_t> selection = r.span<uint8_t>(::us::ram::player_edit_work, 2);
     selection[0] = 0;
     selection[1] = 0;
     s48::ram::group_r_path(rdram) = static_cast<uint8_t>(ram::path_menu_cursor(rdram).get());

@@ -56,19 +56,19 @@ protected:
                      {fn::set_base_lod_level, "lod", 1},
                      {fn::free_scene_object, "free object", 0},
                      {fn::clear_flag_byte_80087ac1, "clear flag", 0},
-                     {fn::step_event_banner, "banner step", 0},
-                     {fn::draw_event_banner, "banner draw", 0},
+                     {fn::begin_score_display, "banner step", 0},
+                     {fn::show_event_banner, "banner draw", 0},
                      {fn::set_object_screen_position, "emblem at", 3},
                      {fn::dispatch_action_setup, "action", 2},
                      {fn::set_image_descriptor_table, "descriptors", 0}});
         log.add(fn::get_queued_cue_total, "cues").does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = cues; });
         log.add(fn::get_sound_busy_flags, "busy").does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = busy; });
         log.add(fn::is_pair_scene_not_done, "pair").does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = pair; });
-        log.add(fn::begin_phase_15_when_flagged, "phase 15").does([this](uint8_t*, recomp_context* ctx) {
+        log.add(fn::settle_match_outcome, "phase 15").does([this](uint8_t*, recomp_context* ctx) {
             log.note("phase 15");
             ctx->r2 = began;
         });
-        log.add(fn::run_event_banner_frame, "banner frame").does([this](uint8_t*, recomp_context*) {
+        log.add(fn::run_score_display_frame, "banner frame").does([this](uint8_t*, recomp_context*) {
             put_u8(banner_progress, 16);
         });
         put_u32(event_figure, MatchState::figure(0, 4));

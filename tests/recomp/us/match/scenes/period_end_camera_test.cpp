@@ -42,7 +42,7 @@ protected:
         log_.add_with_args(fn::free_overlay49_scene_object, "free", 0);
         log_.add_with_args(fn::set_base_lod_level, "lod", 1);
         log_.add(fn::copy_focus_object_motion, "follow");
-        log_.add(fn::is_two_leg_aggregate_level, "aggregate");
+        log_.add(fn::is_aggregate_level, "aggregate");
         log_.add(fn::check_match_mode_5_unassigned, "mode5");
     }
     // Runs `frames` frames of the program; the lines logged, "follow" left out.
@@ -186,7 +186,7 @@ TEST_F(PeriodEndCamera, PanSideAndNoResult) {
         goals(row.g0, row.g1);
         put_u32(MatchState::team(0) + 0xEA8, 1 | row.flags0);
         put_u32(MatchState::team(1) + 0xEA8, row.flags1);
-        support::RoutineStub aggregate(fn::is_two_leg_aggregate_level);
+        support::RoutineStub aggregate(fn::is_aggregate_level);
         aggregate.returns(row.aggregate);
         put_u8(state, 4);
         put_u8(countdown, 1);

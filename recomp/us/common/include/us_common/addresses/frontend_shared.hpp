@@ -983,8 +983,6 @@ constexpr uint32_t mode_choice_graphic = 0x803D6750;
 constexpr uint32_t choice_cursor_script = 0x803F3020;
 // The motion a menu cursor makes when it moves to another row.
 constexpr uint32_t menu_cursor_motion_script = 0x803F2FF8;
-// The motion script a list cursor plays when it moves to another entry.
-constexpr uint32_t list_cursor_script = 0x803F2FF8;
 constexpr uint32_t choice_label_selected_script = 0x803F36C8;
 constexpr uint32_t choice_label_available_script = 0x803F36DC;
 constexpr uint32_t choice_label_unavailable_script = 0x803F36E4;

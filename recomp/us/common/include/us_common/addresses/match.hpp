@@ -756,9 +756,6 @@ US_FN(enlist_figure_for_ball_meeting, 0x801CFF7C);
 US_FN(run_figure_control_step, 0x801D9FA0);
 US_FN(set_exit_mode_byte, 0x8024C4C4);
 // Phase 15 for a side whose flags ask for it, from the return-to-play screens.
-US_FN(begin_phase_15_when_flagged, 0x802549A0);
-US_FN(check_period_clock, 0x80255810);
-US_FN(get_phase_acted, 0x80255C78);
 US_FN(handle_player_request_flags, 0x80257F10);
 US_FN(update_figure_screen_position, 0x8025A29C);
 US_FN(update_team_in_possession, 0x802761F0);
@@ -3036,12 +3033,7 @@ US_FN(shift_player_panel, 0x8023A4D0);
 US_FN(show_final_result, 0x8023A590);
 US_FN(shift_result_sprites, 0x8023A870);
 // The frame loop's reset of the match screen after an event (section 2).
-US_FN(reset_match_screen, 0x801E4BA8);
 // The event banners and the team resources of the match logic (section 49).
-US_FN(step_event_banner, 0x80239300);
-US_FN(draw_event_banner, 0x80239D90);
-US_FN(run_event_banner_frame, 0x8023933C);
-US_FN(choose_event_banner_for_phase, 0x80239CF4);
 US_FN(load_match_team_files, 0x8023A8C0);
 US_FN(store_team_resource_pair_entries, 0x8023ECF4);
 } // namespace us::match::fn
@@ -3116,8 +3108,8 @@ constexpr global<uint16_t> commentary_wait_frames{0x801ED972};
 constexpr global<uint16_t> card_slide_right{0x801307E8};
 constexpr global<int16_t> emblem_offset_x{0x8007CBE2};
 constexpr global<int16_t> emblem_offset_y{0x8007CBE6};
-constexpr global<uint8_t> event_banner_progress{0x8013081D};
-constexpr global<uint16_t> event_banner_started{0x801307B0};
+constexpr global<uint8_t> score_display_step{0x8013081D};
+constexpr global<uint16_t> score_display_timer{0x801307B0};
 // The goal score sequence: the reaction model's timer (the byte the replay viewer uses as its
 // speed accumulator), the scoring team's new count and which plate scores (1 the right one).
 constexpr global<uint8_t> reaction_model_timer = speed_accumulator;
@@ -4330,10 +4322,7 @@ US_FN(set_period_end_delay, 0x8025577C);
 US_FN(release_ball_at_period_end, 0x8025578C);
 US_FN(run_period_end_control, 0x80255810);
 US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
-// The scene modules' camera entries the period end starts (sections 11 and 12), and the team
-// ordering of the match start that the drill restart runs again.
-US_FN(start_scene_camera_module, 0x801F5770);
-US_FN(start_end_scene_camera_blend, 0x801F5A00);
+// The team ordering of the match start that the drill restart runs again.
 US_FN(order_teams_for_phase, 0x80227BA8);
 } // namespace us::match::fn
 

@@ -38,9 +38,6 @@ constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 // Set by a pre-match team screen when it leaves, cleared when the settings screen is left;
 // while it is set some of the settings screen's defaults are not applied.
 constexpr global<uint8_t> flag_byte_80131044{0x80131044};
-// The player editing work area of scene groups R and U: header bytes, then at +0x18 the
-// 56-byte record of the player being made.
-constexpr uint32_t player_edit_work = 0x80130AE8;
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -1561,7 +1558,8 @@ constexpr global<uint32_t> scroll_limits_at{0x802D72D8};
 constexpr global<uint8_t> scroll_row_height{0x802D72DC};
 constexpr global<int8_t> scroll_speed{0x802D72DD};
 // The branch taken through scene group R's menus (0-2 the path menu's choice, 3 the team table
-// outside match mode 1, 4 set by other screens), kept while the group is loaded.
+// outside match mode 1, 4 set by other screens), kept while the group is loaded; the player
+// register reads it as the kind of editing (0 and 3 make a new player, 4 browses stored ones).
 constexpr global<uint8_t> group_r_path{0x802D732D};
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
@@ -2001,16 +1999,3 @@ namespace us::screens::ram {
 constexpr global<uint8_t> picked_team_id{0x8013105D};
 } // namespace us::screens::ram
 
-// Section 48: the data overlay of scene group R, whose helpers the player register calls.
-namespace us::screens::s48::fn {
-US_FN(queue_file_lists_0_1_13, 0x802D3EEC);
-US_FN(queue_file_lists_0_13, 0x802D3F30);
-US_FN(clear_once_bits, 0x802D4200);
-US_FN(get_player_data_source2, 0x802D4C50);
-} // namespace us::screens::s48::fn
-
-namespace us::screens::s48::ram {
-// The kind of editing chosen before the register's screens: 0 and 3 make a new player, 4
-// browses the stored ones.
-constexpr global<uint8_t> player_edit_variant{0x802D732D};
-} // namespace us::screens::s48::ram
