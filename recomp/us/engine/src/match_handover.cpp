@@ -15,6 +15,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/shootout.hpp"
 
@@ -32,7 +33,6 @@ constexpr global<uint8_t> match_flag_b{0x80130835};
 constexpr global<uint8_t> front_end_return_code{0x80130839};
 constexpr global<uint16_t> game_state_half_1a{0x8013DF1A};
 constexpr global<uint16_t> game_state_half_14{0x8013DF14};
-constexpr global<uint8_t> saved_option_choice{0x80130857};
 constexpr global<uint8_t> sub_mode_setting{0x8012BEFF};
 
 // Special teams: ids, the saved ids and record selectors per side, the record blocks.
@@ -110,7 +110,7 @@ void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_unusable_slot_bytes_both);
     game_state_half_1a(rdram) = 0;
     frontend::ram::sound_2306_playing(rdram) = 0;
-    saved_option_choice(rdram) = 0;
+    ::us::ram::saved_option_choice(rdram) = 0;
 }
 
 void finish_match_hook(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::finish_match_hook); }

@@ -13,6 +13,25 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 34: the pre-match menu.
+namespace us::screens::s34 {
+// The menu's entries, plate building, set-up, frame step, handlers and the two getters.
+routine_table prematch_menu_routines();
+} // namespace us::screens::s34
+
+// Section 35: the match start screen.
+namespace us::screens::s35 {
+// The screen's entry decision, file lists, set-up, frame step, handlers and match start.
+routine_table match_start_routines();
+} // namespace us::screens::s35
+
+// Section 36: the set-up and player order screens.
+namespace us::screens::s36 {
+// The player order screen: entries, plate building, set-up, frame step, handlers and the
+// routines of its per-state tables.
+routine_table player_order_routines();
+} // namespace us::screens::s36
+
 // Section 38: the round fixtures screen.
 namespace us::screens::s38 {
 // The screen's entry, set-up, frame step, input, pairing order and match set-up.
