@@ -30,6 +30,12 @@ namespace us::screens::s36 {
 // The player order screen: entries, plate building, set-up, frame step, handlers and the
 // routines of its per-state tables.
 routine_table player_order_routines();
+// The controller set-up screen: its input switches, entries, set-up, frame step and handlers.
+routine_table controller_setup_routines();
+// The team set-up screen: entry, set-up, frame loop, input handlers, cursors and the getters.
+routine_table team_setup_routines();
+// The team set-up screen's line-up rules, row exchange, role rows and resets.
+routine_table lineup_rule_routines();
 } // namespace us::screens::s36
 
 // Section 38: the round fixtures screen.
