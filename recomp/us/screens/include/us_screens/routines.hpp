@@ -17,6 +17,8 @@ routine_table result_display_routines();
 namespace us::screens::s34 {
 // The menu's entries, plate building, set-up, frame step, handlers and the two getters.
 routine_table prematch_menu_routines();
+// The match options screen: entry, set-up, frame step, handlers and its sprites' callbacks.
+routine_table match_options_routines();
 } // namespace us::screens::s34
 
 // Section 35: the match start screen.

@@ -49,6 +49,28 @@ US_FN(prematch_menu_move_3, 0x802BA0E8);
 US_FN(cycle_side_setting_b, 0x802BA124);
 US_FN(cycle_side_setting_a, 0x802BA1C4);
 US_FN(prematch_menu_no_input, 0x802BA350);
+// The match options screen: its sprites' callbacks, the entry, steps and handlers.
+US_FN(options_row_sprite_a, 0x802BACB0);
+US_FN(options_row_sprite_b, 0x802BAD20);
+US_FN(func_802BAD90_ovl_3FFB30, 0x802BAD90);
+US_FN(options_value_word30, 0x802BAE38);
+US_FN(options_value_palette, 0x802BAE6C);
+US_FN(options_value_position, 0x802BAEEC);
+US_FN(options_value_highlight, 0x802BAF2C);
+US_FN(options_value_position_b, 0x802BB0C0);
+US_FN(options_value_colour, 0x802BB100);
+US_FN(enter_match_options, 0x802BB18C);
+US_FN(setup_match_options, 0x802BB1B8);
+US_FN(match_options_wait_entry, 0x802BB244);
+US_FN(match_options_frame, 0x802BB278);
+US_FN(match_options_on_a, 0x802BB31C);
+US_FN(match_options_leave, 0x802BB374);
+US_FN(match_options_on_b, 0x802BB3B8);
+US_FN(match_options_cursor_dir0, 0x802BB3EC);
+US_FN(match_options_cursor_dir1, 0x802BB430);
+US_FN(match_options_value_dir2, 0x802BB474);
+US_FN(match_options_value_dir3, 0x802BB540);
+US_FN(match_options_no_input, 0x802BB60C);
 } // namespace us::screens::s34::fn
 
 namespace us::screens::s34::ram {
@@ -74,6 +96,26 @@ constexpr global<uint8_t> prematch_menu_variant{0x802BCD48};
 constexpr global<uint8_t> prematch_back_allowed{0x802BCD49};
 constexpr global_array<uint32_t, 2> prematch_team_objects{0x802BCD4C};
 constexpr global_array<uint8_t, 2> prematch_pair_index{0x802BCD54};
+// The match options screen: the three values while it runs and as they were at entry; in the
+// data the value sprites' words, the row grid, the three value grids, the screen data, the
+// sprite root, the input handlers and the value sprites' places.
+constexpr uint32_t option_rows = 3, value_sprites = 8;
+constexpr global_array<int8_t, option_rows> match_option_values{0x802BCD60};
+constexpr global_array<int8_t, option_rows> match_option_values_start{0x802BCD63};
+constexpr global_array<uint32_t, value_sprites> option_value_words{0x802BC298};
+constexpr uint32_t option_row_grid = 0x802BC2B8;
+constexpr uint32_t option_value_grid_1 = 0x802BC2CC;
+constexpr uint32_t option_value_grid_2 = 0x802BC2D8;
+constexpr uint32_t option_value_grid_3 = 0x802BC2E8;
+constexpr uint32_t options_screen_data = 0x802BC2F8;
+constexpr uint32_t options_sprite_root = 0x802BC408;
+constexpr global_array<uint32_t, 7> options_input_handlers{0x802BCD18};
+constexpr global_array<int16_t, value_sprites> option_value_x{0x802BCB38};
+constexpr global_array<int16_t, value_sprites> option_value_y{0x802BCB48};
+// The front-end library's scripts of the options rows and values.
+constexpr uint32_t option_row_script_a_row = 0x803F3808, option_row_script_a_confirm = 0x803F37F4,
+                   option_row_script_b_row = 0x803F3778, option_row_script_b_confirm = 0x803F3764,
+                   option_value_script_chosen = 0x803F3668, option_value_script_other = 0x803F3698;
 } // namespace us::screens::s34::ram
 
 // Section 35: the match start, match menu and tactics screens.
