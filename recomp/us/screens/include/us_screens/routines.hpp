@@ -25,6 +25,9 @@ routine_table match_options_routines();
 namespace us::screens::s35 {
 // The screen's entry decision, file lists, set-up, frame step, handlers and match start.
 routine_table match_start_routines();
+// The match menu screen: entry, plates, set-up, frame step, handlers, the 32-frame match exit
+// and its sprites' placement callbacks.
+routine_table match_menu_routines();
 } // namespace us::screens::s35
 
 // Section 36: the set-up and player order screens.

@@ -140,6 +140,35 @@ US_FN(match_start_no_input_2, 0x802BF140);
 US_FN(match_start_no_input_3, 0x802BF14C);
 US_FN(match_start_no_input_4, 0x802BF158);
 US_FN(match_start_no_input_5, 0x802BF164);
+// The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
+// exit after 32 frames.
+US_FN(set_menu_word30_a, 0x802C2150);
+US_FN(place_match_menu_cursor, 0x802C22FC);
+US_FN(match_menu_cursor_step, 0x802C2368);
+US_FN(place_match_menu_item, 0x802C23A0);
+US_FN(set_menu_word30_b, 0x802C27EC);
+US_FN(set_menu_word30_c, 0x802C2800);
+US_FN(set_menu_word30_d, 0x802C2814);
+US_FN(enter_match_menu, 0x802C2828);
+US_FN(match_menu_build_plates, 0x802C2854);
+US_FN(match_menu_plates_side1, 0x802C2888);
+US_FN(match_menu_wait_plates, 0x802C28C8);
+US_FN(setup_match_menu, 0x802C2918);
+US_FN(match_menu_frame, 0x802C29C4);
+US_FN(match_menu_on_a, 0x802C2A28);
+US_FN(match_menu_wait_pak_notice, 0x802C2AC0);
+US_FN(match_menu_kickoff_step, 0x802C2B0C);
+US_FN(match_menu_on_b, 0x802C2B28);
+US_FN(match_menu_cursor_prev, 0x802C2B60);
+US_FN(match_menu_cursor_next, 0x802C2BB8);
+US_FN(match_menu_no_input_1, 0x802C2C10);
+US_FN(match_menu_no_input_2, 0x802C2C18);
+US_FN(match_menu_no_input_3, 0x802C2C20);
+US_FN(match_menu_no_input_4, 0x802C2C28);
+US_FN(match_menu_no_input_5, 0x802C2C30);
+US_FN(match_menu_no_input_6, 0x802C2C38);
+US_FN(begin_match_exit_32, 0x802C2C54);
+US_FN(set_badge_team_index, 0x802C2C84);
 } // namespace us::screens::s35::fn
 
 namespace us::screens::s35::ram {
@@ -155,6 +184,20 @@ constexpr global_array<uint8_t, 2> ms_pair_index{0x802C7C00};
 constexpr global_array<uint8_t, 2> ms_slot_side{0x802C7C02};
 constexpr global_array<uint8_t, 5> ms_figure_order{0x802C7C04};
 constexpr global<uint8_t> ms_figures_shown{0x802C7C09};
+// The match menu: its screen data, sprite root, input handlers, the cursor's and the items'
+// heights, the words its sprites show and the badge index halfword (overlay data); the chosen
+// item, kept between visits, and the team model's object (zero-filled area).
+constexpr uint32_t menu_items = 6;
+constexpr uint32_t match_menu_screen_data = 0x802C6E8C;
+constexpr uint32_t match_menu_sprite_root = 0x802C71B8;
+constexpr global_array<uint32_t, 15> match_menu_input_handlers{0x802C7BC0};
+constexpr global_array<int16_t, menu_items> menu_cursor_heights{0x802C7BA0};
+constexpr global_array<int16_t, menu_items> menu_item_heights{0x802C7BAC};
+constexpr global<int16_t> badge_team_index{0x802C6F2A};
+constexpr uint32_t menu_word30_a = 0x803E749C, menu_word30_b = 0x802C6E74, menu_word30_c = 0x802C6E80,
+                   menu_word30_d = 0x802C6E5C;
+constexpr global<int8_t> mm_choice{0x802C7C30};
+constexpr global<uint32_t> mm_model_object{0x802C7C34};
 } // namespace us::screens::s35::ram
 
 // Section 36: the controller set-up, player order and team set-up screens.
