@@ -142,6 +142,9 @@ const std::vector<shared_slot> shared_slots = {
       {"us::match::s1::fn::get_team_focus_position", us::match_player_section}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
+    // A plan operation of the tactics screen lies where the standings keep their first row.
+    {0x802C2080,
+     {{"us::screens::s35::fn::store_plan_slot0", 35}, {"us::screens::s39::ram::standings_shown_first_row", 39}}},
     // An empty handler of the match menu lies where the round scores screen places a digit.
     {0x802C2C38,
      {{"us::screens::s35::fn::match_menu_no_input_6", 35}, {"us::screens::s40::fn::place_tally1_ones", 40}}},

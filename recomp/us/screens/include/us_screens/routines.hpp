@@ -28,6 +28,8 @@ routine_table match_start_routines();
 // The match menu screen: entry, plates, set-up, frame step, handlers, the 32-frame match exit
 // and its sprites' placement callbacks.
 routine_table match_menu_routines();
+// The tactics screen's plans: built from and applied to the team, and the stored plans.
+routine_table tactics_plan_routines();
 } // namespace us::screens::s35
 
 // Section 36: the set-up and player order screens.

@@ -142,6 +142,20 @@ US_FN(match_start_no_input_4, 0x802BF158);
 US_FN(match_start_no_input_5, 0x802BF164);
 // The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
 // exit after 32 frames.
+// The tactics screen's plan operations.
+US_FN(apply_plan_to_team, 0x802C1940);
+US_FN(read_stored_plan_flags, 0x802C1C3C);
+US_FN(plan_from_team, 0x802C1C88);
+US_FN(show_stored_plan, 0x802C1E90);
+US_FN(copy_plan_current_to_shown, 0x802C1EF4);
+US_FN(get_plan_slot, 0x802C1FC0);
+US_FN(stored_plan_flag, 0x802C1FD0);
+US_FN(selected_plan_flag, 0x802C1FEC);
+US_FN(selected_plan_used, 0x802C201C);
+US_FN(store_plan_own_slot, 0x802C2048);
+US_FN(store_plan_slot0, 0x802C2080);
+US_FN(load_plan_own_slot, 0x802C20C8);
+US_FN(load_plan_slot0, 0x802C2108);
 US_FN(set_menu_word30_a, 0x802C2150);
 US_FN(place_match_menu_cursor, 0x802C22FC);
 US_FN(match_menu_cursor_step, 0x802C2368);
@@ -196,6 +210,13 @@ constexpr global_array<int16_t, menu_items> menu_item_heights{0x802C7BAC};
 constexpr global<int16_t> badge_team_index{0x802C6F2A};
 constexpr uint32_t menu_word30_a = 0x803E749C, menu_word30_b = 0x802C6E74, menu_word30_c = 0x802C6E80,
                    menu_word30_d = 0x802C6E5C;
+// The tactics screen's plan slot, the stored plans' used flags, the side's current plan and the
+// plan on display.
+constexpr uint32_t stored_plans = 8;
+constexpr global<int8_t> ts_slot{0x802C7C10};
+constexpr global_array<uint8_t, stored_plans> ts_slot_used{0x802C7C15};
+constexpr uint32_t plan_current = 0x802C7C40;
+constexpr uint32_t plan_shown = 0x802C7C9A;
 constexpr global<int8_t> mm_choice{0x802C7C30};
 constexpr global<uint32_t> mm_model_object{0x802C7C34};
 } // namespace us::screens::s35::ram
