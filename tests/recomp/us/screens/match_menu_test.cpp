@@ -3,6 +3,7 @@
 // start through the pak check, and the badge index.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ protected:
                       s35::fn::match_menu_cursor_next, s35::fn::match_menu_no_input_2, s35::fn::match_menu_no_input_3,
                       none, none, none, none, none, none, s35::fn::match_menu_no_input_4,
                       s35::fn::match_menu_no_input_5, s35::fn::match_menu_no_input_6});
+        // The model object's factor: 1/80 as the overlay's double.
+        const uint64_t factor = std::bit_cast<uint64_t>(0.0125);
+        std::vector<uint8_t> factor_bytes;
+        for (int b = 7; b >= 0; b--) {
+            factor_bytes.push_back(static_cast<uint8_t>(factor >> (8 * b)));
+        }
+        put_section_bytes(s35::section, s35::ram::menu_object_scale, factor_bytes);
         load_p();
         front_end_exit_.does([this](uint8_t* rdram, recomp_context* c) {
             note("front-end exit " + std::to_string(u16(0x8013083C)) + "/" + std::to_string(u8(0x8013083E)) + "/" +
@@ -113,6 +121,48 @@ TEST_F(MatchMenu, TheBadgeIndexSkipsOneEntryFrom102On) {
         run(s35::fn::set_badge_team_index, team);
         EXPECT_EQ(u16(s35::ram::badge_team_index.addr), index) << team;
     }
+}
+
+// The database teams are the ids whose pair (id & 0xFE) lies below 106: 0-105.
+TEST_F(MatchMenu, OnlyCustomTeamsShowTheCustomBadge) {
+    constexpr uint32_t sprite = 0x80330000;
+    support::RoutineStub image(fn::set_sprite_image);
+    support::RoutineStub by_id(fn::set_sprite_by_id);
+    support::RoutineStub place(fn::set_fe_sprite_position);
+    for (const auto& [team, database] : {std::pair{0, true}, std::pair{104, true}, std::pair{105, true},
+                                         std::pair{106, false}, std::pair{107, false}, std::pair{113, false}}) {
+        SCOPED_TRACE(team);
+        put_u8(0x801A80CC, static_cast<uint8_t>(team));
+        put_u8(sprite + 4, 1);
+        EXPECT_EQ(run(s35::fn::place_custom_badge, sprite, 0), database ? 1u : 0u);
+        EXPECT_EQ(u8(sprite + 4), database ? 0 : 1);
+        const size_t by_id_before = by_id.call_count();
+        run(s35::fn::place_team_badge, sprite, 0);
+        EXPECT_EQ(by_id.call_count() - by_id_before, database ? 1u : 0u);
+        if (!database) {
+            EXPECT_EQ(u32(sprite + 0x30), 0x801C14F4u) << "the team badge's word";
+        }
+    }
+}
+
+TEST_F(MatchMenu, TheModelObjectIsPlacedByTheOverlaysFactor) {
+    constexpr uint32_t sprite = 0x80330000, motion = 0x80330100, object = 0x80330200;
+    put_u32(sprite + 0x38, motion);
+    put_u16(motion + 0x20, 0);
+    put_u16(sprite + 0x20, 200);
+    put_u16(sprite + 0x24, 40);
+    support::RoutineStub create(fn::create_screen_object);
+    create.returns(object);
+    support::RoutineStub scale(fn::set_object_scale);
+    support::RoutineStub entry(fn::add_object_entry_800a789c);
+    put_u32(us_test::ram::current_task.addr, root_task);
+    run(s35::fn::create_match_menu_object, 0, sprite);
+    EXPECT_EQ(u32(root_task + 0x0C), s35::fn::match_menu_object_step.addr.vram);
+    EXPECT_EQ(f32(object), static_cast<float>(40 * 0.0125 + 3.0));
+    EXPECT_EQ(f32(object + 4), static_cast<float>(80 * 0.0125 - 2.0));
+    EXPECT_EQ(scale.calls()[0].arg(1), std::bit_cast<uint32_t>(0.009f));
+    EXPECT_EQ(u32(s35::ram::mm_model_object.addr), object);
+    EXPECT_EQ(entry.calls()[0].arg(2), std::bit_cast<uint32_t>(60.0f));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // with code 6. The chosen item stays for the next visit.
 #include "us_screens/routines.hpp"
 
+#include <bit>
 #include <cstdint>
 
 #include "../screen_input.hpp"
@@ -13,6 +14,9 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 #include "us_common/routine.hpp"
 
 namespace us::screens::s35 {
@@ -160,6 +164,132 @@ void set_badge_team_index(uint8_t* rdram, recomp_context* ctx) {
     ram::badge_team_index(rdram) = static_cast<int16_t>(team >= 102 ? team - 1 : team);
 }
 
+// The model scene: side 0's team model on instance 0, in front of a camera at the origin.
+constexpr float model_x = -7.35f, model_y = -12.05f, model_z = 129.95f;
+constexpr uint32_t model_objects = 19;
+constexpr uint32_t instance_position = 0x50, instance_turn = 0x64;
+uint8_t side0_team(const routine& r) { return r.at(::us::ram::team_records, 0).team_id(); }
+void place_model(const routine& r) {
+    const mem_span<float> at = r.span<float>(scene3d::ram::model_instances + instance_position, 3);
+    at[0] = model_x;
+    at[1] = model_y;
+    at[2] = model_z;
+}
+void register_object(const routine& r, uint32_t object) {
+    r.call(engine::fn::add_object_entry_800a789c, object, std::bit_cast<uint32_t>(1.0f),
+           std::bit_cast<uint32_t>(60.0f));
+}
+
+void setup_match_menu_model(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_match_menu_model);
+    constexpr uint32_t instance = scene3d::ram::model_instances;
+    r.call(gfx2d::fn::set_colour_scale, 255, 255, 255);
+    scene3d::ram::body_block(rdram) = 0;
+    r.call(scene3d::fn::reset_model_instances);
+    r.call(scene3d::fn::load_model_file_457);
+    r.call(scene3d::fn::set_base_lod_level, 0);
+    r.call(scene3d::fn::set_camera_lookat, 0u, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f);
+    place_model(r);
+    r.span<float>(instance + instance_turn, 1)[0] = -1.0f;
+    r.call(scene3d::fn::setup_model_instance, instance, side0_team(r), 0, 0x1000000u);
+    r.call(scene3d::fn::start_instance_script, instance, ram::menu_model_motion);
+    const mem_span<uint32_t> objects = r.span<uint32_t>(instance, model_objects);
+    for (uint32_t i = 0; i < model_objects; i++) {
+        register_object(r, objects[i]);
+    }
+    r.ret(0);
+}
+
+void start_hold_menu_model(uint8_t* rdram, recomp_context* ctx) {
+    routine(rdram, ctx, fn::start_hold_menu_model).call(frontend::fn::set_next_step, fn::hold_menu_model_position);
+}
+void hold_menu_model_position(uint8_t* rdram, recomp_context* ctx) {
+    place_model(routine(rdram, ctx, fn::hold_menu_model_position));
+}
+
+// The team model object at the sprite's place: the screen point mapped onto the plane in double
+// precision by the overlay's factor, stored as floats.
+void create_match_menu_object(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::create_match_menu_object);
+    const auto [task, sprite] = r.args<uint32_t, uint32_t>();
+    (void)task;
+    const uint32_t motion = r.span<uint32_t>(sprite + 0x38, 1)[0];
+    const uint32_t k = static_cast<uint16_t>(r.span<int16_t>(motion + motion_number, 1)[0].get());
+    const int16_t sx = r.span<int16_t>(sprite + 0x20, 1)[0], sy = r.span<int16_t>(sprite + 0x24, 1)[0];
+    const uint8_t team = r.at(::us::ram::team_records, k).team_id();
+    const uint32_t object = r.call(engine::fn::create_screen_object, team, sx, sy);
+    const uint32_t scale = std::bit_cast<uint32_t>(0.009f);
+    r.call(engine::fn::set_object_scale, object, scale, scale, scale);
+    ram::mm_model_object(rdram) = object;
+    r.call(engine::fn::clear_object_flag_4000, object);
+    const mem_span<uint32_t> factor_words = r.span<uint32_t>(ram::menu_object_scale, 2);
+    const double d = std::bit_cast<double>((uint64_t{factor_words[0]} << 32) | factor_words[1]);
+    const mem_span<float> xy = r.span<float>(object, 2);
+    xy[0] = static_cast<float>((sx - 160) * d + 3.0);
+    xy[1] = static_cast<float>((120 - sy) * d - 2.0);
+    register_object(r, object);
+    r.call(frontend::fn::set_next_step, fn::match_menu_object_step);
+    r.ret(0);
+}
+
+void match_menu_object_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::match_menu_object_step);
+    const auto [task, sprite] = r.args<uint32_t, uint32_t>();
+    (void)task;
+    const uint32_t object = ram::mm_model_object(rdram);
+    r.call(engine::fn::set_object_flag_4000, object);
+    r.call(engine::fn::attach_object_model, object, side0_team(r));
+    r.call(frontend::fn::update_sprite, sprite, r.span<uint32_t>(sprite + 0x38, 1)[0].get());
+    r.ret(0);
+}
+
+bool is_database_team(uint8_t id) { return (id & 0xFE) < 106; }
+
+// A custom team's badge: image and word of the kind, at the place of its variant (the byte the
+// team-data table holds for the team is 2 or not).
+struct badge {
+    uint32_t group_bytes;
+    uint32_t word;
+    uint32_t place;
+};
+void place_badge(const routine& r, uint32_t sprite, uint8_t team, const badge& b) {
+    constexpr uint32_t variant_table = 0x8013029F, slot_bytes = 156, team_bytes = 26;
+    const uint8_t selector = r.at(engine::ram::special_team_selectors, 0);
+    const uint32_t f = r.span<uint8_t>(variant_table + slot_bytes * selector + team_bytes * team, 1)[0] == 2 ? 1 : 0;
+    const mem_span<uint8_t> group_index = r.span<uint8_t>(b.group_bytes, 2);
+    r.call(engine::fn::set_sprite_image, sprite, group_index[0].get(), group_index[1].get());
+    r.span<uint32_t>(sprite + sprite_word30, 1)[0] = b.word;
+    r.call(frontend::fn::set_fe_sprite_position, sprite, r.at(ram::badge_x, 2 * f + b.place).get(),
+           r.at(ram::badge_y, 2 * f + b.place).get());
+}
+
+void place_custom_badge(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_custom_badge);
+    const uint32_t sprite = r.arg<uint32_t>();
+    const uint8_t team = side0_team(r);
+    if (is_database_team(team)) {
+        r.span<uint8_t>(sprite + 0x04, 1)[0] = 0;
+        r.ret(1);
+        return;
+    }
+    place_badge(r, sprite, team, {shared::ram::team_image_groups, shared::ram::team_image_word_first, 0});
+    r.ret(0);
+}
+
+void place_team_badge(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_team_badge);
+    const uint32_t sprite = r.arg<uint32_t>();
+    const uint8_t team = side0_team(r);
+    if (is_database_team(team)) {
+        constexpr uint32_t badge_image = 13;
+        r.call(fn::set_badge_team_index, team);
+        r.call(engine::fn::set_sprite_by_id, sprite, badge_image);
+    } else {
+        place_badge(r, sprite, team, {shared::ram::team_image_groups + 4, shared::ram::team_image_word_second, 1});
+    }
+    r.ret(0);
+}
+
 } // namespace
 
 routine_table match_menu_routines() {
@@ -168,6 +298,13 @@ routine_table match_menu_routines() {
         US_ROUTINE(place_match_menu_cursor),
         US_ROUTINE(match_menu_cursor_step),
         US_ROUTINE(place_match_menu_item),
+        US_ROUTINE(setup_match_menu_model),
+        US_ROUTINE(start_hold_menu_model),
+        US_ROUTINE(hold_menu_model_position),
+        US_ROUTINE(create_match_menu_object),
+        US_ROUTINE(match_menu_object_step),
+        US_ROUTINE(place_custom_badge),
+        US_ROUTINE(place_team_badge),
         US_TEMPLATE_ROUTINE(set_menu_word30_b, set_menu_word30<fn::set_menu_word30_b, ram::menu_word30_b>),
         US_TEMPLATE_ROUTINE(set_menu_word30_c, set_menu_word30<fn::set_menu_word30_c, ram::menu_word30_c>),
         US_TEMPLATE_ROUTINE(set_menu_word30_d, set_menu_word30<fn::set_menu_word30_d, ram::menu_word30_d>),

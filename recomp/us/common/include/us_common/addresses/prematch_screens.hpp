@@ -157,9 +157,16 @@ US_FN(store_plan_slot0, 0x802C2080);
 US_FN(load_plan_own_slot, 0x802C20C8);
 US_FN(load_plan_slot0, 0x802C2108);
 US_FN(set_menu_word30_a, 0x802C2150);
+US_FN(setup_match_menu_model, 0x802C2164);
+US_FN(hold_menu_model_position, 0x802C229C);
+US_FN(start_hold_menu_model, 0x802C22D8);
 US_FN(place_match_menu_cursor, 0x802C22FC);
 US_FN(match_menu_cursor_step, 0x802C2368);
 US_FN(place_match_menu_item, 0x802C23A0);
+US_FN(match_menu_object_step, 0x802C2434);
+US_FN(create_match_menu_object, 0x802C2484);
+US_FN(place_custom_badge, 0x802C25FC);
+US_FN(place_team_badge, 0x802C26E8);
 US_FN(set_menu_word30_b, 0x802C27EC);
 US_FN(set_menu_word30_c, 0x802C2800);
 US_FN(set_menu_word30_d, 0x802C2814);
@@ -208,6 +215,12 @@ constexpr global_array<uint32_t, 15> match_menu_input_handlers{0x802C7BC0};
 constexpr global_array<int16_t, menu_items> menu_cursor_heights{0x802C7BA0};
 constexpr global_array<int16_t, menu_items> menu_item_heights{0x802C7BAC};
 constexpr global<int16_t> badge_team_index{0x802C6F2A};
+// The team model's motion record, the factor that places the model object, and the badges' x
+// and y (two per variant: the custom badge's, the team badge's).
+constexpr uint32_t menu_model_motion = 0x802C6F80;
+constexpr uint32_t menu_object_scale = 0x802C7BB8;
+constexpr global_array<int16_t, 4> badge_x{0x802C70F4};
+constexpr global_array<int16_t, 4> badge_y{0x802C70FC};
 constexpr uint32_t menu_word30_a = 0x803E749C, menu_word30_b = 0x802C6E74, menu_word30_c = 0x802C6E80,
                    menu_word30_d = 0x802C6E5C;
 // The tactics screen's plan slot, the stored plans' used flags, the side's current plan and the
