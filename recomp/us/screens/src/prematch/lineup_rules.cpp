@@ -53,15 +53,21 @@ mem_ref<uint8_t> lineup_byte(const routine& r, uint8_t s, int8_t row) {
 
 void player_fit(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::player_fit);
-    const auto [s, row] = r.args<int8_t, int8_t>();
-    const auto value = [&](uint8_t n) { return r.call<int32_t>(engine::fn::get_lineup_player_attribute, s, row, n); };
+    const auto [s_arg, row_arg] = r.args<int8_t, int8_t>();
+    const int8_t s = s_arg, row = row_arg;
+    const auto value = [&r, s, row](uint8_t n) {
+        return r.call<int32_t>(engine::fn::get_lineup_player_attribute, s, row, n);
+    };
     r.ret(value(attr_unavailable) == 0 && value(attr_condition) < 3 ? 1 : 0);
 }
 
 void player_can_come_on(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::player_can_come_on);
-    const auto [s, row] = r.args<int8_t, int8_t>();
-    const auto value = [&](uint8_t n) { return r.call<int32_t>(engine::fn::get_lineup_player_attribute, s, row, n); };
+    const auto [s_arg, row_arg] = r.args<int8_t, int8_t>();
+    const int8_t s = s_arg, row = row_arg;
+    const auto value = [&r, s, row](uint8_t n) {
+        return r.call<int32_t>(engine::fn::get_lineup_player_attribute, s, row, n);
+    };
     r.ret(value(attr_unavailable) == 0 && value(attr_condition) < 3 && (value(attr_status) & 1) == 0 ? 1 : 0);
 }
 
@@ -170,7 +176,8 @@ void save_role_rows(uint8_t* rdram, recomp_context* ctx) {
 // roles.
 void follow_roles_on_swap(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::follow_roles_on_swap);
-    const auto [a, b] = r.args<int8_t, int8_t>();
+    const auto [a_arg, b_arg] = r.args<int8_t, int8_t>();
+    const int8_t a = a_arg, b = b_arg;
     if (row_class_of(r, a, b) != two_starters) {
         return;
     }
