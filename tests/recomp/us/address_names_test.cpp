@@ -165,6 +165,16 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
+    // A plan operation of the tactics screen lies where the standings keep their first row.
+    {0x802C2080,
+     {{"us::screens::s35::fn::store_plan_slot0", 35}, {"us::screens::s39::ram::standings_shown_first_row", 39}}},
+    // An empty handler of the match menu lies where the round scores screen places a digit.
+    {0x802C2C38,
+     {{"us::screens::s35::fn::match_menu_no_input_6", 35}, {"us::screens::s40::fn::place_tally1_ones", 40}}},
+    // The match motion library's tables lie where section 36 has its line-up rules.
+    {0x802D1958,
+     {{"us::match::s24::ram::target_bonus_table", us::match_motion_section}, {"us::screens::s36::fn::swap_lineup_rows", 36}}},
+    {0x802D1BE8, {{"us::match::s24::ram::knock_severity", us::match_motion_section}, {"us::screens::s36::fn::classify_row_pair", 36}}},
     {0x801F2AF0, {{"us::frontend::s21::fn::place_left_of_screen", 21}, {"us::frontend::s19::fn::run_tournament_stage", 19}}},
     {0x801F31F8, {{"us::frontend::s21::fn::intro_yield", 21}, {"us::frontend::s19::fn::reset_knockout_bracket", 19}}},
     {0x801F4A7C,

@@ -15,6 +15,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/shootout.hpp"
 
@@ -110,7 +111,7 @@ void finish_match_common(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_unusable_slot_bytes_both);
     game_state_half_1a(rdram) = 0;
     frontend::ram::sound_2306_playing(rdram) = 0;
-    saved_option_choice(rdram) = 0;
+    ::us::ram::saved_option_choice(rdram) = 0;
 }
 
 void finish_match_hook(uint8_t* rdram, recomp_context* ctx) { const routine r(rdram, ctx, fn::finish_match_hook); }

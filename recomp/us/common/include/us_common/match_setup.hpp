@@ -51,6 +51,9 @@ constexpr global<uint8_t> setup_changed{0x80130858};
 constexpr global<uint8_t> match_in_progress{0x80130834};
 constexpr global<uint8_t> single_side_control{0x80130836};
 constexpr global<uint8_t> competition_skip_flag{0x80130837};
+// The option choice the front end keeps across a match; cleared by the match hand-over and by
+// the pre-match menu's commit.
+constexpr global<uint8_t> saved_option_choice{0x80130857};
 constexpr uint32_t side_ports = 0x8013085F;
 constexpr global<uint32_t> setup_team_record{0x8013091C};
 constexpr global<uint32_t> setup_team_order{0x80130920};

@@ -16,7 +16,6 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t target_bonus_table = 0x802D1958;
 constexpr uint32_t kick_error_table = 0x802D1964;
 constexpr uint32_t error_table_entries = 6;
 constexpr uint32_t held_speed_pair = 0x8007CF5C;
@@ -73,7 +72,7 @@ void set_kick_target_from_angle(uint8_t* rdram, recomp_context* ctx) {
             match_ball_record(r).flags_b() |= kick_b::miskick;
         }
     }
-    const int16_t table_part = error_table_entry(r, target_bonus_table, opposing_team(r, kick_team_of(r, p)));
+    const int16_t table_part = error_table_entry(r, s24::ram::target_bonus_table, opposing_team(r, kick_team_of(r, p)));
     kick_ram::kick_target_bonus(rdram) = static_cast<int16_t>(kick_ram::kick_target_bonus(rdram) + table_part);
     ram::drift_first(rdram) = p.pos_z() + distance * console_cos(r, angle);
     ram::drift_second(rdram) = p.pos_x() + distance * console_sin(r, angle);

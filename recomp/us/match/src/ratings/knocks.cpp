@@ -66,7 +66,7 @@ void apply_player_knock(uint8_t* rdram, recomp_context* ctx) {
     const int32_t active = r.call<int32_t>(fn::count_active_team_figures, f.team().get());
     const uint8_t normal = p.byte(normal_status);
     const uint32_t flags = p.match_flags();
-    global_array<int8_t, ram::knock_statuses> severity_table = ram::knock_severity;
+    global_array<int8_t, ram::knock_statuses> severity_table = s24::ram::knock_severity;
     if (severity_20000::get(flags)) {
         severity_table = ram::knock_severity_20000;
     } else if (severity_10000::get(flags)) {

@@ -23,6 +23,38 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 34: the pre-match menu.
+namespace us::screens::s34 {
+// The menu's entries, plate building, set-up, frame step, handlers and the two getters.
+routine_table prematch_menu_routines();
+// The match options screen: entry, set-up, frame step, handlers and its sprites' callbacks.
+routine_table match_options_routines();
+} // namespace us::screens::s34
+
+// Section 35: the match start screen.
+namespace us::screens::s35 {
+// The screen's entry decision, file lists, set-up, frame step, handlers and match start.
+routine_table match_start_routines();
+// The match menu screen: entry, plates, set-up, frame step, handlers, the 32-frame match exit
+// and its sprites' placement callbacks.
+routine_table match_menu_routines();
+// The tactics screen's plans: built from and applied to the team, and the stored plans.
+routine_table tactics_plan_routines();
+} // namespace us::screens::s35
+
+// Section 36: the set-up and player order screens.
+namespace us::screens::s36 {
+// The player order screen: entries, plate building, set-up, frame step, handlers and the
+// routines of its per-state tables.
+routine_table player_order_routines();
+// The controller set-up screen: its input switches, entries, set-up, frame step and handlers.
+routine_table controller_setup_routines();
+// The team set-up screen: entry, set-up, frame loop, input handlers, cursors and the getters.
+routine_table team_setup_routines();
+// The team set-up screen's line-up rules, row exchange, role rows and resets.
+routine_table lineup_rule_routines();
+} // namespace us::screens::s36
+
 // Section 38: the round fixtures screen.
 namespace us::screens::s38 {
 // The screen's entry, set-up, frame step, input, pairing order and match set-up.

@@ -510,7 +510,6 @@ constexpr global<double> challenge_window_reduction{0x802DB610};
 // Knocks: the severity tables by normal status (normal, flag 0x10000, flag 0x20000), the random
 // range addition and the resistance reduction; the knock setting.
 constexpr uint32_t knock_statuses = 8;
-constexpr global_array<int8_t, knock_statuses> knock_severity{0x802D1BE8};
 constexpr global_array<int8_t, knock_statuses> knock_severity_10000{0x802D1BF8};
 constexpr global_array<int8_t, knock_statuses> knock_severity_20000{0x802D1BF0};
 constexpr global_array<uint8_t, knock_statuses> knock_range{0x802D1C00};
@@ -3414,6 +3413,13 @@ namespace us::match::s24::fn {
 US_FN(play_side_net_effects, 0x802C6760);
 US_FN(reduce_ball_spin, 0x802C6898);
 } // namespace us::match::s24::fn
+
+// Section 24's tables at addresses where section 36 of the front end has code: the knock
+// severity by status (normal) and the pass target bonuses.
+namespace us::match::s24::ram {
+constexpr global_array<int8_t, ::us::match::ram::knock_statuses> knock_severity{0x802D1BE8};
+constexpr uint32_t target_bonus_table = 0x802D1958;
+} // namespace us::match::s24::ram
 
 // Section 6's routine at an overlay slot that another section shares: each section keeps its
 // own constant there, in its own namespace.

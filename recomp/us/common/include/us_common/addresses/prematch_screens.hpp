@@ -1,0 +1,462 @@
+#pragma once
+// Game addresses of the pre-match screens of scene group P: the pre-match menu (section 34), the
+// match start screens (section 35) and the set-up and player order screens (section 36), one
+// namespace per section. Front-end bytes that only these screens use sit in
+// us::screens::prematch::ram.
+#include <cstdint>
+
+#include "us_common/record.hpp"
+#include "us_common/routine.hpp"
+
+namespace us::screens::prematch::ram {
+// 1 when the pre-match menu's variant-1 entry must rebuild side 0's squad plates; cleared on
+// entry.
+constexpr global<uint8_t> rebuild_side0_plates{0x8017BEC4};
+// Bytes the pre-match screens set on entry and on leaving backwards.
+constexpr global<uint8_t> prematch_entered{0x80131043};
+constexpr global<uint8_t> prematch_left_back{0x80131044};
+// The team set-up screen's top item as the computer sides' steps read it, and the flag that
+// gives the input to its sub panel.
+constexpr global<uint8_t> top_choice{0x80130853};
+constexpr global<uint8_t> small_page_open{0x80130B4B};
+} // namespace us::screens::prematch::ram
+
+// Section 34: the pre-match menu and the match options screen.
+namespace us::screens::s34 {
+constexpr uint32_t section = 34;
+} // namespace us::screens::s34
+
+namespace us::screens::s34::fn {
+US_FN(enter_prematch_menu, 0x802B980C);
+US_FN(enter_prematch_menu_v1, 0x802B9848);
+US_FN(build_side1_plates_when_ready, 0x802B98A8);
+US_FN(wait_side1_plates, 0x802B98E8);
+US_FN(prematch_menu_check_pending, 0x802B9920);
+US_FN(prematch_menu_queue_files_a, 0x802B99C4);
+US_FN(prematch_menu_queue_files_b, 0x802B99F0);
+US_FN(setup_prematch_menu, 0x802B9A1C);
+US_FN(prematch_menu_wait_entry, 0x802B9B70);
+US_FN(prematch_menu_frame, 0x802B9BA4);
+US_FN(prematch_menu_on_a, 0x802B9D80);
+US_FN(prematch_menu_leave, 0x802B9DEC);
+US_FN(prematch_menu_wait_pak_notice, 0x802B9EEC);
+US_FN(prematch_menu_exit_1, 0x802B9F38);
+US_FN(prematch_menu_back_exit, 0x802BA004);
+US_FN(prematch_menu_move_0, 0x802BA034);
+US_FN(prematch_menu_move_1, 0x802BA070);
+US_FN(prematch_menu_move_2, 0x802BA0AC);
+US_FN(prematch_menu_move_3, 0x802BA0E8);
+US_FN(cycle_side_setting_b, 0x802BA124);
+US_FN(cycle_side_setting_a, 0x802BA1C4);
+US_FN(prematch_menu_no_input, 0x802BA350);
+// The match options screen: its sprites' callbacks, the entry, steps and handlers.
+US_FN(options_row_sprite_a, 0x802BACB0);
+US_FN(options_row_sprite_b, 0x802BAD20);
+US_FN(func_802BAD90_ovl_3FFB30, 0x802BAD90);
+US_FN(options_value_word30, 0x802BAE38);
+US_FN(options_value_palette, 0x802BAE6C);
+US_FN(options_value_position, 0x802BAEEC);
+US_FN(options_value_highlight, 0x802BAF2C);
+US_FN(options_value_position_b, 0x802BB0C0);
+US_FN(options_value_colour, 0x802BB100);
+US_FN(enter_match_options, 0x802BB18C);
+US_FN(setup_match_options, 0x802BB1B8);
+US_FN(match_options_wait_entry, 0x802BB244);
+US_FN(match_options_frame, 0x802BB278);
+US_FN(match_options_on_a, 0x802BB31C);
+US_FN(match_options_leave, 0x802BB374);
+US_FN(match_options_on_b, 0x802BB3B8);
+US_FN(match_options_cursor_dir0, 0x802BB3EC);
+US_FN(match_options_cursor_dir1, 0x802BB430);
+US_FN(match_options_value_dir2, 0x802BB474);
+US_FN(match_options_value_dir3, 0x802BB540);
+US_FN(match_options_no_input, 0x802BB60C);
+} // namespace us::screens::s34::fn
+
+namespace us::screens::s34::ram {
+// Overlay data that comes with the cartridge ROM: the menu grids (room for 8, 9 and 10 items),
+// the screen data, the two sprite roots and the input handlers.
+constexpr uint32_t prematch_grid_a = 0x802BB74C;
+constexpr uint32_t prematch_grid_b = 0x802BB774;
+constexpr uint32_t prematch_grid_c = 0x802BB7A4;
+constexpr uint32_t prematch_screen_data = 0x802BB7D8;
+constexpr uint32_t prematch_sprite_root = 0x802BCA48;
+constexpr uint32_t prematch_sprite_root_v1 = 0x802BCAA0;
+constexpr global_array<uint32_t, 15> prematch_input_handlers{0x802BCAF8};
+// Per side: the item under the cursor (in the data, so that it starts on the ROM's value).
+constexpr global_array<int8_t, 2> prematch_choice{0x802BB748};
+// The zero-filled area: per side the confirmation and the two three-state settings, the side
+// shown in each display slot, the entry variant, whether B may leave, both team objects and the
+// per-side index bytes.
+constexpr global_array<int8_t, 2> prematch_ready{0x802BCD40};
+constexpr global_array<uint8_t, 2> prematch_setting_a{0x802BCD42};
+constexpr global_array<uint8_t, 2> prematch_setting_b{0x802BCD44};
+constexpr global_array<uint8_t, 2> prematch_slot_side{0x802BCD46};
+constexpr global<uint8_t> prematch_menu_variant{0x802BCD48};
+constexpr global<uint8_t> prematch_back_allowed{0x802BCD49};
+constexpr global_array<uint32_t, 2> prematch_team_objects{0x802BCD4C};
+constexpr global_array<uint8_t, 2> prematch_pair_index{0x802BCD54};
+// The match options screen: the three values while it runs and as they were at entry; in the
+// data the value sprites' words, the row grid, the three value grids, the screen data, the
+// sprite root, the input handlers and the value sprites' places.
+constexpr uint32_t option_rows = 3, value_sprites = 8;
+constexpr global_array<int8_t, option_rows> match_option_values{0x802BCD60};
+constexpr global_array<int8_t, option_rows> match_option_values_start{0x802BCD63};
+constexpr global_array<uint32_t, value_sprites> option_value_words{0x802BC298};
+constexpr uint32_t option_row_grid = 0x802BC2B8;
+constexpr uint32_t option_value_grid_1 = 0x802BC2CC;
+constexpr uint32_t option_value_grid_2 = 0x802BC2D8;
+constexpr uint32_t option_value_grid_3 = 0x802BC2E8;
+constexpr uint32_t options_screen_data = 0x802BC2F8;
+constexpr uint32_t options_sprite_root = 0x802BC408;
+constexpr global_array<uint32_t, 7> options_input_handlers{0x802BCD18};
+constexpr global_array<int16_t, value_sprites> option_value_x{0x802BCB38};
+constexpr global_array<int16_t, value_sprites> option_value_y{0x802BCB48};
+// The front-end library's scripts of the options rows and values.
+constexpr uint32_t option_row_script_a_row = 0x803F3808, option_row_script_a_confirm = 0x803F37F4,
+                   option_row_script_b_row = 0x803F3778, option_row_script_b_confirm = 0x803F3764,
+                   option_value_script_chosen = 0x803F3668, option_value_script_other = 0x803F3698;
+} // namespace us::screens::s34::ram
+
+// Section 35: the match start, match menu and tactics screens.
+namespace us::screens::s35 {
+constexpr uint32_t section = 35;
+} // namespace us::screens::s35
+
+namespace us::screens::s35::fn {
+US_FN(enter_match_start, 0x802BECE8);
+US_FN(match_start_queue_files_a, 0x802BED94);
+US_FN(match_start_queue_files_b, 0x802BEDC8);
+US_FN(match_start_wait_files, 0x802BEDF4);
+US_FN(match_start_check_mode10, 0x802BEE20);
+US_FN(setup_match_start, 0x802BEE84);
+US_FN(match_start_frame, 0x802BEF70);
+US_FN(match_start_on_confirm, 0x802BEFE0);
+US_FN(match_start_wait_pak_notice, 0x802BF06C);
+US_FN(match_start_kickoff, 0x802BF0D0);
+US_FN(match_start_on_cancel, 0x802BF114);
+US_FN(match_start_no_input_1, 0x802BF138);
+US_FN(match_start_no_input_2, 0x802BF140);
+US_FN(match_start_no_input_3, 0x802BF14C);
+US_FN(match_start_no_input_4, 0x802BF158);
+US_FN(match_start_no_input_5, 0x802BF164);
+// The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
+// exit after 32 frames.
+// The tactics screen's plan operations.
+US_FN(apply_plan_to_team, 0x802C1940);
+US_FN(read_stored_plan_flags, 0x802C1C3C);
+US_FN(plan_from_team, 0x802C1C88);
+US_FN(show_stored_plan, 0x802C1E90);
+US_FN(copy_plan_current_to_shown, 0x802C1EF4);
+US_FN(get_plan_slot, 0x802C1FC0);
+US_FN(stored_plan_flag, 0x802C1FD0);
+US_FN(selected_plan_flag, 0x802C1FEC);
+US_FN(selected_plan_used, 0x802C201C);
+US_FN(store_plan_own_slot, 0x802C2048);
+US_FN(store_plan_slot0, 0x802C2080);
+US_FN(load_plan_own_slot, 0x802C20C8);
+US_FN(load_plan_slot0, 0x802C2108);
+US_FN(set_menu_word30_a, 0x802C2150);
+US_FN(setup_match_menu_model, 0x802C2164);
+US_FN(hold_menu_model_position, 0x802C229C);
+US_FN(start_hold_menu_model, 0x802C22D8);
+US_FN(place_match_menu_cursor, 0x802C22FC);
+US_FN(match_menu_cursor_step, 0x802C2368);
+US_FN(place_match_menu_item, 0x802C23A0);
+US_FN(match_menu_object_step, 0x802C2434);
+US_FN(create_match_menu_object, 0x802C2484);
+US_FN(place_custom_badge, 0x802C25FC);
+US_FN(place_team_badge, 0x802C26E8);
+US_FN(set_menu_word30_b, 0x802C27EC);
+US_FN(set_menu_word30_c, 0x802C2800);
+US_FN(set_menu_word30_d, 0x802C2814);
+US_FN(enter_match_menu, 0x802C2828);
+US_FN(match_menu_build_plates, 0x802C2854);
+US_FN(match_menu_plates_side1, 0x802C2888);
+US_FN(match_menu_wait_plates, 0x802C28C8);
+US_FN(setup_match_menu, 0x802C2918);
+US_FN(match_menu_frame, 0x802C29C4);
+US_FN(match_menu_on_a, 0x802C2A28);
+US_FN(match_menu_wait_pak_notice, 0x802C2AC0);
+US_FN(match_menu_kickoff_step, 0x802C2B0C);
+US_FN(match_menu_on_b, 0x802C2B28);
+US_FN(match_menu_cursor_prev, 0x802C2B60);
+US_FN(match_menu_cursor_next, 0x802C2BB8);
+US_FN(match_menu_no_input_1, 0x802C2C10);
+US_FN(match_menu_no_input_2, 0x802C2C18);
+US_FN(match_menu_no_input_3, 0x802C2C20);
+US_FN(match_menu_no_input_4, 0x802C2C28);
+US_FN(match_menu_no_input_5, 0x802C2C30);
+US_FN(match_menu_no_input_6, 0x802C2C38);
+US_FN(begin_match_exit_32, 0x802C2C54);
+US_FN(set_badge_team_index, 0x802C2C84);
+} // namespace us::screens::s35::fn
+
+namespace us::screens::s35::ram {
+// Overlay data that comes with the cartridge ROM.
+constexpr uint32_t match_start_screen_data = 0x802C4650;
+constexpr uint32_t match_start_sprite_root = 0x802C5354;
+constexpr global_array<uint32_t, 7> match_start_input_handlers{0x802C751C};
+// The file list the screen queues first (front-end library data).
+constexpr uint32_t match_start_file_list = 0x803D6480;
+// The zero-filled area: per side the index byte, the side of each display slot, the controller
+// figures' order and whether they are in view.
+constexpr global_array<uint8_t, 2> ms_pair_index{0x802C7C00};
+constexpr global_array<uint8_t, 2> ms_slot_side{0x802C7C02};
+constexpr global_array<uint8_t, 5> ms_figure_order{0x802C7C04};
+constexpr global<uint8_t> ms_figures_shown{0x802C7C09};
+// The match menu: its screen data, sprite root, input handlers, the cursor's and the items'
+// heights, the words its sprites show and the badge index halfword (overlay data); the chosen
+// item, kept between visits, and the team model's object (zero-filled area).
+constexpr uint32_t menu_items = 6;
+constexpr uint32_t match_menu_screen_data = 0x802C6E8C;
+constexpr uint32_t match_menu_sprite_root = 0x802C71B8;
+constexpr global_array<uint32_t, 15> match_menu_input_handlers{0x802C7BC0};
+constexpr global_array<int16_t, menu_items> menu_cursor_heights{0x802C7BA0};
+constexpr global_array<int16_t, menu_items> menu_item_heights{0x802C7BAC};
+constexpr global<int16_t> badge_team_index{0x802C6F2A};
+// The team model's motion record, the factor that places the model object, and the badges' x
+// and y (two per variant: the custom badge's, the team badge's).
+constexpr uint32_t menu_model_motion = 0x802C6F80;
+constexpr uint32_t menu_object_scale = 0x802C7BB8;
+constexpr global_array<int16_t, 4> badge_x{0x802C70F4};
+constexpr global_array<int16_t, 4> badge_y{0x802C70FC};
+constexpr uint32_t menu_word30_a = 0x803E749C, menu_word30_b = 0x802C6E74, menu_word30_c = 0x802C6E80,
+                   menu_word30_d = 0x802C6E5C;
+// The tactics screen's plan slot, the stored plans' used flags, the side's current plan and the
+// plan on display.
+constexpr uint32_t stored_plans = 8;
+constexpr global<int8_t> ts_slot{0x802C7C10};
+constexpr global_array<uint8_t, stored_plans> ts_slot_used{0x802C7C15};
+constexpr uint32_t plan_current = 0x802C7C40;
+constexpr uint32_t plan_shown = 0x802C7C9A;
+constexpr global<int8_t> mm_choice{0x802C7C30};
+constexpr global<uint32_t> mm_model_object{0x802C7C34};
+} // namespace us::screens::s35::ram
+
+// Section 36: the controller set-up, player order and team set-up screens.
+namespace us::screens::s36 {
+constexpr uint32_t section = 36;
+} // namespace us::screens::s36
+
+namespace us::screens::s36::fn {
+// The controller set-up screen: the sprites' input switches, three entries, its steps and the
+// handlers its table names.
+US_FN(turn_controller_input_off, 0x802C7D00);
+US_FN(turn_controller_input_on, 0x802C7D1C);
+US_FN(enter_controller_setup, 0x802C8E6C);
+US_FN(enter_controller_setup_plates, 0x802C8E98);
+US_FN(enter_controller_setup_skippable, 0x802C8EC8);
+US_FN(ctl_build_side0_plates, 0x802C8F20);
+US_FN(ctl_build_side1_plates, 0x802C8F54);
+US_FN(ctl_wait_plates, 0x802C8F94);
+US_FN(ctl_queue_files_a, 0x802C8FCC);
+US_FN(ctl_queue_files_b, 0x802C8FF8);
+US_FN(setup_controller_setup, 0x802C904C);
+US_FN(ctl_wait_entry, 0x802C90EC);
+US_FN(controller_setup_frame, 0x802C9120);
+US_FN(ctl_on_confirm, 0x802C91E4);
+US_FN(ctl_on_cancel, 0x802C92A0);
+US_FN(ctl_row_up, 0x802C9334);
+US_FN(ctl_row_down, 0x802C93D0);
+US_FN(ctl_value_left, 0x802C946C);
+US_FN(ctl_value_right, 0x802C95B4);
+US_FN(ctl_page_back, 0x802C96FC);
+US_FN(ctl_page_forward, 0x802C9870);
+US_FN(ctl_no_input, 0x802C99B4);
+// The player order screen: five entries, its steps, and the handlers its tables name.
+US_FN(enter_player_order_side0, 0x802CAF64);
+US_FN(enter_player_order_side1, 0x802CAFA0);
+US_FN(enter_player_order_side0_fixed, 0x802CAFE0);
+US_FN(enter_player_order_side1_fixed, 0x802CB020);
+US_FN(enter_player_order_side0_plates, 0x802CB060);
+US_FN(order_build_side0_plates, 0x802CB09C);
+US_FN(order_build_side1_plates, 0x802CB0D0);
+US_FN(order_wait_plates, 0x802CB110);
+US_FN(order_queue_files_a, 0x802CB148);
+US_FN(order_queue_files_b, 0x802CB174);
+US_FN(setup_player_order, 0x802CB1A0);
+US_FN(order_wait_entry, 0x802CB248);
+US_FN(player_order_frame, 0x802CB27C);
+US_FN(order_on_confirm, 0x802CB2F8);
+US_FN(order_open_confirmation, 0x802CB32C);
+US_FN(order_start_editing, 0x802CB374);
+US_FN(order_pick, 0x802CB3D8);
+US_FN(order_answer, 0x802CB4E4);
+US_FN(order_wait_pak_notice, 0x802CB5AC);
+US_FN(order_match_start, 0x802CB610);
+US_FN(order_on_back, 0x802CB62C);
+US_FN(order_leave_backwards, 0x802CB660);
+US_FN(order_toward_first_item, 0x802CB694);
+US_FN(order_undo, 0x802CB6B0);
+US_FN(order_no_input, 0x802CB768);
+US_FN(order_list_up, 0x802CB770);
+US_FN(order_list_down, 0x802CB808);
+US_FN(move_toward_first_item, 0x802CB8A0);
+US_FN(order_toward_second_item, 0x802CB920);
+US_FN(order_toggle_column_b, 0x802CB9BC);
+US_FN(order_toggle_column_a, 0x802CBA1C);
+US_FN(order_cycle_panel_view, 0x802CBA7C);
+US_FN(order_no_input_b, 0x802CBAB0);
+// The team set-up screen: the row exchange's two script callbacks, the entry and its steps,
+// the input handlers, the cursor moves, the page flip, the resets and the line-up change rules.
+US_FN(perform_row_swap, 0x802CDC5C);
+US_FN(end_row_swap, 0x802CDC9C);
+US_FN(enter_team_setup, 0x802CEBF0);
+US_FN(team_setup_build_plates_0, 0x802CEC5C);
+US_FN(team_setup_build_plates_1, 0x802CEC90);
+US_FN(team_setup_wait_plates, 0x802CECD0);
+US_FN(team_setup_queue_files_a, 0x802CED08);
+US_FN(team_setup_queue_files_b, 0x802CED34);
+US_FN(team_setup_queue_files_c, 0x802CED60);
+US_FN(setup_team_setup_screen, 0x802CED8C);
+US_FN(team_setup_wait_entry, 0x802CEE50);
+US_FN(team_setup_frame, 0x802CEE90);
+US_FN(func_802CEFF8_ovl_40F7D0, 0x802CEFF8);
+US_FN(team_setup_on_back, 0x802CF88C);
+US_FN(team_setup_on_up, 0x802CFA94);
+US_FN(team_setup_on_down, 0x802CFD0C);
+US_FN(team_setup_on_left, 0x802CFF80);
+US_FN(team_setup_on_right, 0x802CFFC4);
+US_FN(team_setup_on_page_a, 0x802D0010);
+US_FN(team_setup_on_page_b, 0x802D0188);
+US_FN(team_setup_no_input_1, 0x802D0304);
+US_FN(team_setup_no_input_2, 0x802D030C);
+US_FN(toggle_column_mode_b, 0x802D0314);
+US_FN(toggle_column_mode_a, 0x802D0378);
+US_FN(cycle_view_setting, 0x802D03DC);
+US_FN(team_setup_no_input_3, 0x802D0414);
+US_FN(move_setup_cursor, 0x802D0874);
+US_FN(move_setup_cursor_silent, 0x802D08C4);
+US_FN(flip_list_page, 0x802D0D14);
+US_FN(flip_list_page_b, 0x802D0D9C);
+US_FN(reset_lineup_and_roles, 0x802D103C);
+US_FN(reset_lineup_to_team_order, 0x802D1068);
+US_FN(reload_role_rows, 0x802D1180);
+US_FN(reset_extra_role_row, 0x802D1204);
+US_FN(follow_roles_on_swap, 0x802D125C);
+US_FN(save_role_rows, 0x802D136C);
+US_FN(check_row_swap, 0x802D13CC);
+US_FN(player_fit, 0x802D15B0);
+US_FN(player_can_come_on, 0x802D161C);
+US_FN(check_sub_pair, 0x802D16A0);
+US_FN(check_swap_in, 0x802D1784);
+US_FN(check_substitution, 0x802D182C);
+US_FN(swap_lineup_rows, 0x802D1958);
+US_FN(classify_row_pair, 0x802D1BE8);
+US_FN(was_bench_at_kickoff, 0x802D1C94);
+} // namespace us::screens::s36::fn
+
+namespace us::screens::s36::ram {
+// Overlay data that comes with the cartridge ROM: the screens' data blocks, sprite roots, grids
+// and handler tables. The controller set-up screen: its row grids (without and with the way
+// back), the value grids, the screen data, its sprite root, the help panel's page ranges per row
+// and pages per value, the controller roles (4 controllers by 9 configurations), the help panel
+// halfword its set-up writes and the input handlers.
+constexpr uint32_t controllers = 4;
+constexpr uint32_t ctl_row_grid = 0x802D378C;
+constexpr uint32_t ctl_row_grid_back = 0x802D37A0;
+constexpr uint32_t ctl_layout_grid = 0x802D37B4;
+constexpr uint32_t ctl_option_grid = 0x802D37C4;
+constexpr uint32_t ctl_side_option_grid = 0x802D37D8;
+constexpr uint32_t ctl_screen_data = 0x802D37E8;
+constexpr uint32_t ctl_sprite_root = 0x802D3D90;
+constexpr global<int16_t> help_panel_half{0x802D3520};
+constexpr global_array<uint32_t, 10> ctl_input_handlers{0x802D6304};
+constexpr global_array<uint8_t, controllers> help_first_page{0x802D632C};
+constexpr global_array<uint8_t, controllers> help_last_page{0x802D6330};
+constexpr global_array<uint8_t, controllers * 9> controller_roles{0x802D6334};
+constexpr global_array<uint8_t, 4> help_page_of_option{0x802D6358};
+constexpr global_array<uint8_t, 3> help_page_of_side_option{0x802D635C};
+constexpr uint32_t order_list_grid = 0x802D4150;
+constexpr uint32_t order_screen_data = 0x802D4188;
+constexpr uint32_t order_sprite_root = 0x802D47D8;
+constexpr global_array<uint32_t, 15> order_input_handlers{0x802D65D0};
+// The player order screen's confirm and back routines, one per state.
+constexpr uint32_t order_states = 4;
+constexpr global_array<uint32_t, order_states> order_confirm_routines{0x802D660C};
+constexpr global_array<uint32_t, order_states> order_back_routines{0x802D661C};
+// The controller set-up screen's state in the zero-filled area: per controller the row under
+// its cursor (0 ready, 1 layout, 2 option, 3 side option), its layout, its option, whether it
+// confirmed and whether its input is off; per side its option; whether B may leave, the
+// controller being handled, and the help panel's page and page-turn delay.
+constexpr global_array<uint8_t, controllers> ctl_cursor_item{0x802D6910};
+constexpr global_array<uint8_t, controllers> ctl_button_layout{0x802D6914};
+constexpr global_array<uint8_t, controllers> ctl_option{0x802D6918};
+constexpr global_array<uint8_t, 2> side_option{0x802D691C};
+constexpr global<uint8_t> ctl_back_allowed{0x802D691E};
+constexpr global<uint8_t> ctl_current{0x802D691F};
+constexpr global_array<uint8_t, controllers> ctl_ready{0x802D6920};
+constexpr global_array<uint8_t, controllers> ctl_input_off{0x802D6924};
+constexpr global<uint8_t> help_page{0x802D6928};
+constexpr global<uint8_t> help_page_delay{0x802D6929};
+// The player order screen's state in the zero-filled area: the positions' slots, the slots'
+// positions (0xFF none), the order before editing, the positions filled and to fill, the
+// cursor's slot, the controller that drives the screen, what the entry allows, the
+// confirmation's cursor (0 accept, 1 refuse), the entry's kind and the team's emblem.
+constexpr uint32_t order_positions = 11;
+constexpr global<uint8_t> order_entry_flag{0x802D6930};
+constexpr global_array<uint8_t, order_positions> order_slots{0x802D6931};
+constexpr global_array<uint8_t, order_positions> order_rank{0x802D693C};
+constexpr global_array<uint8_t, order_positions> order_backup{0x802D6947};
+constexpr global<uint8_t> order_count{0x802D6952};
+constexpr global<uint8_t> order_needed{0x802D6953};
+constexpr global<uint8_t> order_cursor{0x802D6954};
+constexpr global<uint8_t> order_controller{0x802D6955};
+constexpr global<uint8_t> order_back_allowed{0x802D6956};
+constexpr global<uint8_t> order_editable{0x802D6957};
+constexpr global<uint8_t> order_confirm_no{0x802D6958};
+constexpr global<uint8_t> order_side1_entry{0x802D6959};
+constexpr global<uint32_t> order_team_object{0x802D695C};
+
+// The team set-up screen. In the overlay's data (the set-up resets the bytes up to
+// `plate_release_bits`, the others keep their last values): the change tracking of the top and
+// sub panels, the cursor sprites' bits, the rows' refresh, the column pulses, the page buttons
+// and animations, the confirmation, the menu grid (rows 0-21, page items 22 and 23), the screen
+// data, the sprite root, the notice that the line-up cannot be left and the handlers.
+constexpr global<uint8_t> top_item_moved{0x802D4880};
+constexpr global<uint8_t> top_item_last{0x802D4881};
+constexpr global<uint8_t> top_item{0x802D4882};
+constexpr global<uint8_t> sub_item_moved{0x802D4883};
+constexpr global<uint8_t> sub_item_last{0x802D4884};
+constexpr global<uint8_t> sub_item{0x802D4885};
+constexpr global<uint8_t> cursor_anim_bits{0x802D4886};
+constexpr global<uint8_t> refresh_rows{0x802D4887};
+constexpr global<uint8_t> plate_release_bits{0x802D4888};
+constexpr global<uint8_t> refresh_column_b{0x802D4889};
+constexpr global<uint8_t> refresh_column_a{0x802D488A};
+constexpr global<uint8_t> page_button{0x802D488B};
+constexpr global<uint8_t> page_anim_pending{0x802D488C};
+constexpr global<uint8_t> auto_confirm{0x802D488D};
+constexpr global<uint8_t> pick_anim_pending{0x802D488E};
+constexpr global<uint8_t> confirm_no{0x802D488F};
+constexpr global<uint8_t> confirm_open{0x802D4890};
+constexpr uint32_t setup_menu_grid = 0x802D4894;
+constexpr uint32_t team_setup_screen_data = 0x802D4928;
+constexpr uint32_t team_setup_sprite_root = 0x802D5DDC;
+constexpr uint32_t lineup_notice_graphic = 0x802D6860;
+constexpr global_array<uint32_t, 15> team_setup_handlers{0x802D689C};
+// In the zero-filled area: the two cursors with their change tracking and pages, the
+// substitutions left, the working and saved role rows, the extra role's row (working, saved and
+// as set up), the shoulder page, the team object and the panels' release flags.
+constexpr uint32_t role_slots = 4;
+constexpr global<uint8_t> list_cursor_moved{0x802D6960};
+constexpr global<uint8_t> pick_cursor_moved{0x802D6961};
+constexpr global<uint8_t> list_cursor{0x802D6962};
+constexpr global<uint8_t> pick_cursor{0x802D6963};
+constexpr global<uint8_t> list_cursor_last{0x802D6964};
+constexpr global<uint8_t> pick_cursor_last{0x802D6965};
+constexpr global<uint8_t> list_page{0x802D6966};
+constexpr global<uint8_t> pick_page{0x802D6967};
+constexpr global<int8_t> subs_left{0x802D696A};
+constexpr global_array<uint8_t, role_slots> role_rows{0x802D696B};
+constexpr global_array<uint8_t, role_slots> role_rows_saved{0x802D696F};
+constexpr global<uint8_t> extra_role_row{0x802D6973};
+constexpr global<uint8_t> extra_role_row_saved{0x802D6974};
+constexpr global<uint8_t> extra_role_row_default{0x802D6975};
+constexpr global<uint8_t> shoulder_page{0x802D6976};
+constexpr global<uint32_t> setup_team_object{0x802D6978};
+constexpr global<uint8_t> panel_release_a{0x802D697C};
+constexpr global<uint8_t> panel_release_b{0x802D697D};
+constexpr global<uint8_t> panel_release_c{0x802D697E};
+} // namespace us::screens::s36::ram
