@@ -411,6 +411,10 @@ std::span<const routine_table> routine_tables() {
         match::practice::kicking_drill_routines(),
         match::lines::line_state_routines(),
         match::lines::team_line_routines(),
+        match::set_pieces::set_piece_taker_routines(),
+        match::set_pieces::throw_in_taker_routines(),
+        match::set_pieces::stoppage_handler_routines(),
+        match::set_pieces::paired_animation_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),
