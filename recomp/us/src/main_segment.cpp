@@ -604,6 +604,7 @@ std::span<const routine_table> routine_tables() {
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),
+        screens::s32::formation_work_routines(),
         screens::s38::round_fixtures_routines(),
         screens::s38::round_fixtures_display_routines(),
         screens::s38::last_round_results_routines(),

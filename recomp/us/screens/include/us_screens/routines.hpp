@@ -13,6 +13,12 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 32: the formation editor.
+namespace us::screens::s32 {
+// The work state, the work copy and its edit arrays, the write-back and the stick moves.
+routine_table formation_work_routines();
+} // namespace us::screens::s32
+
 // Section 38: the round fixtures screen.
 namespace us::screens::s38 {
 // The screen's entry, set-up, frame step, input, pairing order and match set-up.

@@ -917,3 +917,60 @@ constexpr global<uint8_t> knockout_round_mark_3{0x802CFF13};
 constexpr global<uint8_t> knockout_round_mark_2{0x802CFF14};
 constexpr global<uint8_t> knockout_round_mark_1{0x802CFF15};
 } // namespace us::screens::s40::ram
+
+// Section 32: the formation editor.
+namespace us::screens::s32 {
+constexpr uint32_t section = 32;
+} // namespace us::screens::s32
+
+namespace us::screens::s32::fn {
+// The work state, the work copy of the side's formations and the stick moves.
+US_FN(init_formation_work_state, 0x802AA08C);
+US_FN(store_formations_to_team, 0x802AA23C);
+US_FN(copy_team_formations_to_work, 0x802AA9D0);
+US_FN(load_formation_slots, 0x802AAA4C);
+US_FN(store_formation_slots, 0x802AAF54);
+US_FN(read_stick_offsets, 0x802AB890);
+US_FN(move_slot_by_stick, 0x802AB96C);
+US_FN(move_line_by_stick, 0x802ABAD4);
+} // namespace us::screens::s32::fn
+
+namespace us::screens::s32::ram {
+// The editor's globals of the front end: the main-menu cursor and the open list.
+constexpr global<uint8_t> team_screen_cursor{0x80130853};
+constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
+// Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
+// copy, the line of each line cursor, and the formation list's row and scroll per formation.
+constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
+constexpr global<uint32_t> formation_work_copy{0x802AC1BC};
+constexpr global_array<uint8_t, 4> line_of_cursor{0x802AD608};
+constexpr global_array<uint8_t, 17> formation_list_rows{0x802AE8E0};
+constexpr global_array<uint8_t, 17> formation_list_scrolls{0x802AE8F4};
+// The overlay's zero-filled area: the work state.
+constexpr global<uint8_t> shown_formation{0x802AE980};
+constexpr global<uint8_t> chosen_formation{0x802AE981};
+constexpr global<uint8_t> pitch_mirror{0x802AE982};
+constexpr global_array<int16_t, 11> slot_x{0x802AE984};
+constexpr global_array<int16_t, 11> slot_y{0x802AE99A};
+constexpr global<int16_t> stick_dx{0x802AE9DC};
+constexpr global<int16_t> stick_dy{0x802AE9DE};
+constexpr global_array<uint8_t, 11> slot_role{0x802AE9E0};
+constexpr global_array<uint8_t, 16> pak_formation_ids{0x802AE9EB};
+constexpr global<uint8_t> list_scroll{0x802AE9FB};
+constexpr global<uint8_t> list_row{0x802AE9FC};
+constexpr global<uint8_t> saved_list_scroll{0x802AE9FD};
+constexpr global<uint8_t> saved_list_row{0x802AE9FE};
+constexpr global<uint8_t> slot_cursor{0x802AE9FF};
+constexpr global<uint8_t> line_cursor{0x802AEA00};
+constexpr global<uint8_t> option_index{0x802AEA01};
+constexpr global<uint8_t> option_count{0x802AEA02};
+constexpr global<uint8_t> info_scroll{0x802AEA03};
+constexpr global<uint8_t> info_row{0x802AEA04};
+constexpr global<uint8_t> info_page{0x802AEA05};
+constexpr global<uint8_t> record_scroll{0x802AEA06};
+constexpr global<uint8_t> record_row{0x802AEA07};
+constexpr global_array<uint8_t, 4> team_bytes_copy{0x802AEA0A};
+constexpr global<uint8_t> force_first_handler{0x802AEA0E};
+constexpr global<uint8_t> record_in_use{0x802AEA0F};
+constexpr global_array<uint8_t, 2> block_release_flags{0x802AEA10};
+} // namespace us::screens::s32::ram

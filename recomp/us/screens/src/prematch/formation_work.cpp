@@ -1,0 +1,208 @@
+// The formation editor's work state: its set-up values, the work copy of the side's 17
+// formations, the edit arrays of the shown formation loaded from and stored into that copy, the
+// write-back into the team on leaving, and the stick moves of one slot or of one line.
+#include "us_screens/routines.hpp"
+
+#include <algorithm>
+
+#include "librecomp/calling_convention.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+namespace us::screens::s32 {
+namespace {
+
+constexpr uint32_t slots = pitch_slots;
+constexpr uint32_t entries = formation_count * slots;
+constexpr uint32_t work_bytes = entries * formation_position::size;
+// Shown while an empty record is previewed: no formation of the copy.
+constexpr uint8_t empty_formation = formation_count;
+constexpr uint8_t no_slot = 11;
+constexpr uint8_t no_line = 3;
+constexpr int32_t stick_dead_zone = 10;
+constexpr int32_t x_limit = 60;
+constexpr int32_t y_limit = 300;
+constexpr uint32_t team_bytes_offset = 0xE0F;
+constexpr uint8_t editor_layer_effects = 3;
+constexpr uint32_t line_mask = 0x3;
+
+team_record edited_team(const routine& r) {
+    const int32_t side = frontend::ram::current_side(r.rdram());
+    r.require_index(static_cast<uint32_t>(side), sides, "current side");
+    return r.at(us::ram::team_records, static_cast<uint32_t>(side));
+}
+
+// Entry `slot` of formation `f` in the work copy.
+formation_position work_entry(const routine& r, uint32_t f, uint32_t slot) {
+    r.require_index(f, formation_count, "formation of the work copy");
+    r.require_index(slot, slots, "formation slot");
+    const uint32_t copy = ram::formation_work_copy(r.rdram());
+    r.require(copy, work_bytes);
+    return r.view<formation_position>(copy + formation_position::size * (slots * f + slot));
+}
+
+void copy_bytes(const routine& r, uint32_t from, uint32_t to, uint32_t n) {
+    const mem_span<uint8_t> src = r.span<uint8_t>(from, n);
+    const mem_span<uint8_t> dst = r.span<uint8_t>(to, n);
+    for (uint32_t i = 0; i < n; i++) {
+        dst[i] = src[i].get();
+    }
+}
+
+void init_formation_work_state(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_formation_work_state);
+    frontend::shared::ram::shared_screen_flag(rdram) = 0;
+    frontend::shared::ram::screen_layer_flags(rdram) = editor_layer_effects;
+    frontend::shared::ram::sprite_fade_in_flag(rdram) = 1;
+    ram::team_screen_list_open(rdram) = 0;
+    for (uint32_t i = 0; i < ram::change_bytes.count; i++) {
+        r.at(ram::change_bytes, i) = 0;
+    }
+    ram::team_screen_cursor(rdram) = 0;
+    const team_record team = edited_team(r);
+    const uint8_t used = team.formation_index();
+    if (used >= formation_count) {
+        r.fatal("team 0x%08X uses formation %u, past its %u formations\n", team.addr(), used, formation_count);
+    }
+    ram::shown_formation(rdram) = used;
+    ram::chosen_formation(rdram) = used;
+    ram::slot_cursor(rdram) = no_slot;
+    ram::line_cursor(rdram) = no_line;
+    ram::option_index(rdram) = 0;
+    ram::option_count(rdram) = 4;
+    ram::info_scroll(rdram) = 1;
+    ram::info_row(rdram) = 0;
+    ram::info_page(rdram) = 0;
+    ram::record_scroll(rdram) = 0;
+    ram::record_row(rdram) = 0;
+    ram::force_first_handler(rdram) = 0;
+    ram::record_in_use(rdram) = 0;
+    frontend::shared::ram::option_image_value(rdram) = 0;
+    r.at(ram::block_release_flags, 0) = 0;
+    r.at(ram::block_release_flags, 1) = 0;
+    const uint32_t side = static_cast<uint32_t>(frontend::ram::current_side(rdram));
+    ram::pitch_mirror(rdram) = r.span<uint8_t>(frontend::shared::ram::side_image_values + side, 1)[0];
+    const mem_span<uint8_t> team_bytes = r.span<uint8_t>(team.addr() + team_bytes_offset, 4);
+    for (uint32_t k = 0; k < 4; k++) {
+        r.at(ram::team_bytes_copy, k) = team_bytes[k].get();
+    }
+    ram::list_row(rdram) = r.at(ram::formation_list_rows, used);
+    ram::list_scroll(rdram) = r.at(ram::formation_list_scrolls, used);
+    ram::saved_list_row(rdram) = ram::list_row(rdram);
+    ram::saved_list_scroll(rdram) = ram::list_scroll(rdram);
+}
+
+void copy_team_formations_to_work(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::copy_team_formations_to_work);
+    const uint32_t copy = ram::formation_work_copy(rdram);
+    copy_bytes(r, edited_team(r).addr() + team_record::formations_offset, copy, work_bytes);
+}
+
+// The edit arrays take formation f's eleven entries; an empty record's preview (17) shows
+// empty entries.
+void load_formation_slots(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_formation_slots);
+    const uint32_t f = r.arg<uint32_t>() & 0xFF;
+    if (f > empty_formation) {
+        r.fatal("formation %u lies past the work copy\n", f);
+    }
+    for (uint32_t i = 0; i < slots; i++) {
+        if (f == empty_formation) {
+            r.at(ram::slot_x, i) = 0;
+            r.at(ram::slot_y, i) = 0;
+            r.at(ram::slot_role, i) = 0;
+            continue;
+        }
+        const formation_position e = work_entry(r, f, i);
+        r.at(ram::slot_x, i) = e.along().get();
+        r.at(ram::slot_y, i) = e.across().get();
+        r.at(ram::slot_role, i) = e.role_byte().get();
+    }
+}
+
+void store_formation_slots(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::store_formation_slots);
+    const uint8_t f = ram::shown_formation(rdram);
+    if (f >= formation_count) {
+        return; // an empty record's preview belongs to no formation
+    }
+    for (uint32_t i = 0; i < slots; i++) {
+        const formation_position e = work_entry(r, f, i);
+        e.along() = r.at(ram::slot_x, i).get();
+        e.across() = r.at(ram::slot_y, i).get();
+        e.role_byte() = r.at(ram::slot_role, i).get();
+    }
+}
+
+void store_formations_to_team(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::store_formations_to_team);
+    frontend::shared::ram::screen_layer_flags(rdram) = 0;
+    const team_record team = edited_team(r);
+    copy_bytes(r, ram::formation_work_copy(rdram), team.addr() + team_record::formations_offset, work_bytes);
+    team.formation_index() = ram::chosen_formation(rdram);
+}
+
+int16_t stick_offset(int16_t v) {
+    if (v > stick_dead_zone) {
+        return static_cast<int16_t>(v - stick_dead_zone);
+    }
+    if (v < -stick_dead_zone) {
+        return static_cast<int16_t>(v + stick_dead_zone);
+    }
+    return 0;
+}
+
+void read_stick_offsets(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::read_stick_offsets);
+    const uint32_t side = static_cast<uint32_t>(frontend::ram::current_side(rdram));
+    r.require_index(side, sides, "current side");
+    const pad_record pad = r.view<pad_record>(us::ram::pad_records + pad_record::size * side);
+    ram::stick_dx(rdram) = stick_offset(pad.stick_x());
+    ram::stick_dy(rdram) = stick_offset(pad.stick_y());
+}
+
+void move_slot_by_stick(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::move_slot_by_stick);
+    const uint32_t slot = r.arg<uint32_t>() & 0xFF;
+    r.require_index(slot, slots, "slot to move");
+    int32_t dx = ram::stick_dx(rdram) / 5;
+    int32_t dy = ram::stick_dy(rdram) / 2;
+    if (ram::pitch_mirror(rdram) != 0) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const mem_ref<int16_t> x = r.at(ram::slot_x, slot);
+    const mem_ref<int16_t> y = r.at(ram::slot_y, slot);
+    x = static_cast<int16_t>(std::clamp(int32_t{static_cast<int16_t>(x + dx)}, -x_limit, x_limit));
+    y = static_cast<int16_t>(std::clamp(int32_t{static_cast<int16_t>(y + dy)}, -y_limit, y_limit));
+}
+
+// Every slot but the goalkeeper's whose line (in the work copy) is the line cursor's.
+void move_line_by_stick(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::move_line_by_stick);
+    const uint8_t line = r.at(ram::line_of_cursor, ram::line_cursor(rdram));
+    const uint8_t f = ram::shown_formation(rdram);
+    for (uint32_t i = 1; i < slots; i++) {
+        const uint32_t role = f < formation_count ? work_entry(r, f, i).role_byte().get() : 0u;
+        if ((role & line_mask) == line) {
+            r.call(fn::move_slot_by_stick, i);
+        }
+    }
+}
+
+} // namespace
+
+routine_table formation_work_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(init_formation_work_state), US_ROUTINE(store_formations_to_team),
+        US_ROUTINE(copy_team_formations_to_work), US_ROUTINE(load_formation_slots),
+        US_ROUTINE(store_formation_slots),     US_ROUTINE(read_stick_offsets),
+        US_ROUTINE(move_slot_by_stick),        US_ROUTINE(move_line_by_stick),
+    };
+    return {section, table};
+}
+
+} // namespace us::screens::s32

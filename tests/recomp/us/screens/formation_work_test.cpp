@@ -1,0 +1,214 @@
+// The formation editor's work state: every set-up value, the edit arrays loaded from and stored
+// into the work copy (an empty record's preview reading empty entries and storing nothing), the
+// write-back of exactly the formation table and the chosen formation, and the stick moves of a
+// slot and of a line against a model of the dead zone, the steps and the clamps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "support/fatal.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
+
+namespace {
+
+namespace s32 = us::screens::s32;
+
+constexpr uint32_t work_copy = 0x80720000;
+constexpr uint32_t work_bytes = 1122;
+constexpr uint32_t side_word = 0x8013085E;
+constexpr uint32_t state_first = 0x802AE980; // the zero-filled work state
+constexpr uint32_t state_bytes = 0xA0;
+
+class FormationWork : public us_test::GameTest {
+protected:
+    FormationWork() {
+        us::install_routines(us::section_routines(s32::section));
+        put_u32(0x802AC1BC, work_copy);
+        put_u8(side_word, 1);
+    }
+    uint32_t team() const { return us::ram::team_records.address_of(1); }
+    uint32_t entry(uint32_t base, uint32_t f, uint32_t slot) const { return base + 6 * (11 * f + slot); }
+    int16_t s16(uint32_t a) const { return static_cast<int16_t>(u16(a)); }
+    void set_entry(uint32_t a, int16_t x, int16_t y, uint8_t role, uint8_t option) {
+        put_u16(a, static_cast<uint16_t>(x));
+        put_u16(a + 2, static_cast<uint16_t>(y));
+        put_u8(a + 4, role);
+        put_u8(a + 5, option);
+    }
+    void stick(int16_t sx, int16_t sy) {
+        put_u16(0x8013DF34 + 10 + 6, static_cast<uint16_t>(sx));
+        put_u16(0x8013DF34 + 10 + 8, static_cast<uint16_t>(sy));
+    }
+    support::FatalThrowScope fatal_throws;
+};
+
+TEST_F(FormationWork, TheSetUpGivesEveryWorkStateByteItsValue) {
+    fill_rdram(state_first, 0xAA, state_bytes);
+    for (uint32_t a : {0x8013100Au, 0x80130B4Bu, 0x80130853u, 0x80131048u}) {
+        put_u8(a, 0xAA);
+    }
+    fill_rdram(0x802AC1B4, 0xAA, 7);
+    put_u8(team() + 0x01, 5);
+    put_u8(0x80130925 + 1, 1);
+    for (uint8_t k = 0; k < 4; k++) {
+        put_u8(team() + 0xE0F + k, static_cast<uint8_t>(11 + k));
+    }
+    put_u8(0x802AE8E0 + 5, 3);
+    put_u8(0x802AE8F4 + 5, 7);
+    run(s32::fn::init_formation_work_state);
+    struct byte_case {
+        uint32_t address;
+        uint8_t value;
+    };
+    const byte_case expected[] = {
+        {0x8013100A, 0}, {0x80130B47, 3}, {0x80130B4A, 1}, {0x80130B4B, 0},  {0x80130853, 0},  {0x802AE980, 5},
+        {0x802AE981, 5}, {0x802AE982, 1}, {0x802AE9FB, 7}, {0x802AE9FC, 3},  {0x802AE9FD, 7},  {0x802AE9FE, 3},
+        {0x802AE9FF, 11}, {0x802AEA00, 3}, {0x802AEA01, 0}, {0x802AEA02, 4}, {0x802AEA03, 1},  {0x802AEA04, 0},
+        {0x802AEA05, 0}, {0x802AEA06, 0}, {0x802AEA07, 0},  {0x802AEA0A, 11}, {0x802AEA0B, 12}, {0x802AEA0C, 13},
+        {0x802AEA0D, 14}, {0x802AEA0E, 0}, {0x802AEA0F, 0}, {0x80131048, 0},  {0x802AEA10, 0},  {0x802AEA11, 0},
+    };
+    for (const byte_case& c : expected) {
+        EXPECT_EQ(u8(c.address), c.value) << std::hex << c.address;
+    }
+    for (uint32_t i = 0; i < 7; i++) {
+        EXPECT_EQ(u8(0x802AC1B4 + i), 0u) << i;
+    }
+    // The yes/no cursor of the pak confirmations is left as it was.
+    EXPECT_EQ(u8(0x802AEA09), 0xAAu);
+}
+
+TEST_F(FormationWork, AFormationBytePastTheSixteenthIsBadData) {
+    put_u8(team() + 0x01, 17);
+    EXPECT_THROW(run(s32::fn::init_formation_work_state), support::FatalError);
+}
+
+TEST_F(FormationWork, TheEditArraysComeFromAndGoBackToTheWorkCopy) {
+    for (uint32_t f = 0; f < 17; f++) {
+        for (uint32_t i = 0; i < 11; i++) {
+            set_entry(entry(team() + 0x7F4, f, i), static_cast<int16_t>(f * 3 - i), static_cast<int16_t>(-20 * i + f),
+                      static_cast<uint8_t>(0x80 | (i & 3)), static_cast<uint8_t>(f + i));
+        }
+    }
+    run(s32::fn::copy_team_formations_to_work);
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        ASSERT_EQ(u8(work_copy + i), u8(team() + 0x7F4 + i)) << i;
+    }
+    run(s32::fn::load_formation_slots, 9u);
+    for (uint32_t i = 0; i < 11; i++) {
+        EXPECT_EQ(s16(0x802AE984 + 2 * i), static_cast<int16_t>(27 - i));
+        EXPECT_EQ(s16(0x802AE99A + 2 * i), static_cast<int16_t>(-20 * i + 9));
+        EXPECT_EQ(u8(0x802AE9E0 + i), 0x80 | (i & 3));
+    }
+    // The edits go to the shown formation's entries, the option bytes untouched.
+    put_u8(0x802AE980, 9);
+    put_u16(0x802AE984 + 2 * 4, static_cast<uint16_t>(-33));
+    put_u16(0x802AE99A + 2 * 4, 250);
+    put_u8(0x802AE9E0 + 4, 0x02);
+    run(s32::fn::store_formation_slots);
+    EXPECT_EQ(s16(entry(work_copy, 9, 4)), -33);
+    EXPECT_EQ(s16(entry(work_copy, 9, 4) + 2), 250);
+    EXPECT_EQ(u8(entry(work_copy, 9, 4) + 4), 0x02u);
+    EXPECT_EQ(u8(entry(work_copy, 9, 4) + 5), 13u);
+    EXPECT_EQ(s16(entry(work_copy, 9, 5)), 22);
+    // An empty record's preview shows empty entries and stores nothing.
+    run(s32::fn::load_formation_slots, 17u);
+    for (uint32_t i = 0; i < 11; i++) {
+        EXPECT_EQ(s16(0x802AE984 + 2 * i), 0);
+        EXPECT_EQ(u8(0x802AE9E0 + i), 0u);
+    }
+    std::vector<uint8_t> before(work_bytes);
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        before[i] = u8(work_copy + i);
+    }
+    put_u8(0x802AE980, 17);
+    run(s32::fn::store_formation_slots);
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        ASSERT_EQ(u8(work_copy + i), before[i]) << i;
+    }
+    EXPECT_THROW(run(s32::fn::load_formation_slots, 18u), support::FatalError);
+}
+
+TEST_F(FormationWork, LeavingWritesExactlyTheFormationTableAndTheChosenFormation) {
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        put_u8(work_copy + i, static_cast<uint8_t>(i * 7 + 1));
+    }
+    put_u8(team() + 0x7F3, 0x5A);
+    put_u8(team() + 0x7F4 + work_bytes, 0xA5);
+    put_u8(team() + 0x00, 0x33);
+    put_u8(team() + 0x02, 0x44);
+    put_u8(0x802AE981, 12);
+    put_u8(0x80130B47, 3);
+    run(s32::fn::store_formations_to_team);
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        ASSERT_EQ(u8(team() + 0x7F4 + i), static_cast<uint8_t>(i * 7 + 1)) << i;
+    }
+    EXPECT_EQ(u8(team() + 0x01), 12u);
+    EXPECT_EQ(u8(team() + 0x7F3), 0x5Au);
+    EXPECT_EQ(u8(team() + 0x7F4 + work_bytes), 0xA5u);
+    EXPECT_EQ(u8(team() + 0x00), 0x33u);
+    EXPECT_EQ(u8(team() + 0x02), 0x44u);
+    EXPECT_EQ(u8(0x80130B47), 0u);
+}
+
+// The stick model: a dead zone of 10 each way, x in steps of a fifth and y of a half (toward
+// zero), both reversed by the mirror, the slot kept within +-60 and +-300.
+int32_t offset_model(int32_t v) { return std::abs(v) > 10 ? (v > 0 ? v - 10 : v + 10) : 0; }
+
+TEST_F(FormationWork, TheStickMovesASlotAsTheModelDoes) {
+    for (int32_t mirror = 0; mirror < 2; mirror++) {
+        put_u8(0x802AE982, static_cast<uint8_t>(mirror));
+        for (int32_t sx = -128; sx <= 127; sx++) {
+            for (int32_t sy = -128; sy <= 127; sy += 3) {
+                stick(static_cast<int16_t>(sx), static_cast<int16_t>(sy));
+                put_u16(0x802AE984 + 2 * 3, 55);
+                put_u16(0x802AE99A + 2 * 3, static_cast<uint16_t>(-290));
+                run(s32::fn::read_stick_offsets);
+                ASSERT_EQ(s16(0x802AE9DC), offset_model(sx));
+                ASSERT_EQ(s16(0x802AE9DE), offset_model(sy));
+                run(s32::fn::move_slot_by_stick, 3u);
+                const int32_t sign = mirror ? -1 : 1;
+                const int32_t x = std::clamp(55 + sign * (offset_model(sx) / 5), -60, 60);
+                const int32_t y = std::clamp(-290 + sign * (offset_model(sy) / 2), -300, 300);
+                ASSERT_EQ(s16(0x802AE984 + 2 * 3), x) << sx << " " << sy << " " << mirror;
+                ASSERT_EQ(s16(0x802AE99A + 2 * 3), y) << sx << " " << sy << " " << mirror;
+            }
+        }
+    }
+    // The Part's own points: 10 gives nothing, 15 moves x by 1 and y by 2.
+    put_u8(0x802AE982, 0);
+    for (const auto& [v, dx, dy] : {std::tuple{10, 0, 0}, {-10, 0, 0}, {11, 0, 0}, {15, 1, 2}, {-15, -1, -2}}) {
+        stick(static_cast<int16_t>(v), static_cast<int16_t>(v));
+        put_u16(0x802AE984, 0);
+        put_u16(0x802AE99A, 0);
+        run(s32::fn::read_stick_offsets);
+        run(s32::fn::move_slot_by_stick, 0u);
+        EXPECT_EQ(s16(0x802AE984), dx) << v;
+        EXPECT_EQ(s16(0x802AE99A), dy) << v;
+    }
+    EXPECT_THROW(run(s32::fn::move_slot_by_stick, 11u), support::FatalError);
+}
+
+TEST_F(FormationWork, ALineMoveNeverMovesTheGoalkeeper) {
+    put_u8(0x802AD608 + 1, 2);
+    put_u8(0x802AEA00, 1);
+    put_u8(0x802AE980, 4);
+    for (uint32_t i = 0; i < 11; i++) {
+        set_entry(entry(work_copy, 4, i), 0, 0, static_cast<uint8_t>(i == 0 || i % 3 == 2 ? 0x82 : 0x81), 0);
+        put_u16(0x802AE984 + 2 * i, 0);
+        put_u16(0x802AE99A + 2 * i, 0);
+    }
+    stick(35, -30); // x +5, y -10
+    run(s32::fn::read_stick_offsets);
+    run(s32::fn::move_line_by_stick);
+    for (uint32_t i = 0; i < 11; i++) {
+        const bool moved = i != 0 && i % 3 == 2;
+        EXPECT_EQ(s16(0x802AE984 + 2 * i), moved ? 5 : 0) << i;
+        EXPECT_EQ(s16(0x802AE99A + 2 * i), moved ? -10 : 0) << i;
+    }
+}
+
+} // namespace
