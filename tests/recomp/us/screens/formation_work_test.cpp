@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/teams.hpp"
 
@@ -209,6 +214,103 @@ TEST_F(FormationWork, ALineMoveNeverMovesTheGoalkeeper) {
         EXPECT_EQ(s16(0x802AE984 + 2 * i), moved ? 5 : 0) << i;
         EXPECT_EQ(s16(0x802AE99A + 2 * i), moved ? -10 : 0) << i;
     }
+}
+
+// The frame step with its neighbours recorded: the layers, the menu reader (answering the code
+// the test sets) and one recorder per handler of the screen's table.
+class FormationFrameStep : public FormationWork {
+protected:
+    static constexpr uint32_t handlers = 0x80380000;
+    static constexpr uint32_t task = 0x80390000, object = 0x80390100;
+    FormationFrameStep() {
+        for (uint32_t code = 0; code < 15; code++) {
+            put_u32(0x802AE768 + 4 * code, handlers + 0x10 * code);
+            recorders.push_back(std::make_unique<support::RoutineStub>(
+                recomp::fn_addr{handlers + 0x10 * code}, [this, code](uint8_t*, recomp_context* ctx) {
+                    EXPECT_EQ(static_cast<uint32_t>(ctx->r4), task);
+                    EXPECT_EQ(static_cast<uint32_t>(ctx->r5), object);
+                    called.push_back(static_cast<int>(code));
+                }));
+        }
+        put_u32(0x80130864, 0x80148094);
+        put_u16(0x80148094, 0x8000);
+    }
+    void step() { run(s32::fn::formation_editor_frame_step, task, object); }
+
+    std::vector<int> called;
+    std::vector<std::unique_ptr<support::RoutineStub>> recorders;
+    uint8_t code = 0;
+    uint16_t buttons_seen = 0;
+    support::RoutineStub scroll{us::frontend::shared::fn::scroll_screen_layers_3_4};
+    support::RoutineStub update{us::frontend::shared::fn::update_screen_layers_1_2};
+    support::RoutineStub reader{us::frontend::fn::read_menu_input15, [this](uint8_t*, recomp_context* ctx) {
+                                    buttons_seen = static_cast<uint16_t>(ctx->r4);
+                                    recomp::write_result(ctx, uint32_t{code});
+                                }};
+    support::RoutineStub next_step{us::frontend::fn::set_next_step};
+};
+
+TEST_F(FormationFrameStep, OneHandlerAFrameByTheMenuCodeOrTheForcedFirst) {
+    code = 9;
+    step();
+    EXPECT_EQ(called, std::vector<int>{9});
+    EXPECT_EQ(buttons_seen, 0x8000u);
+    put_u8(0x802AEA0E, 1);
+    code = 4;
+    step();
+    EXPECT_EQ(called, (std::vector<int>{9, 0}));
+    EXPECT_EQ(reader.call_count(), 1u);
+    EXPECT_EQ(u8(0x802AEA0E), 0u);
+    step();
+    EXPECT_EQ(called, (std::vector<int>{9, 0, 4}));
+    EXPECT_EQ(scroll.call_count(), 3u);
+    EXPECT_EQ(update.call_count(), 3u);
+}
+
+TEST_F(FormationFrameStep, TheCursorChangeAndTheTriggersLastOneFrame) {
+    put_u8(0x80130853, 3);
+    put_u8(0x802AC1B9, 1);
+    put_u8(0x802AC1BA, 2);
+    step();
+    EXPECT_EQ(u8(0x802AC1B4), 1u);
+    EXPECT_EQ(u8(0x802AC1B5), 3u);
+    EXPECT_EQ(u8(0x802AC1B9), 0u);
+    EXPECT_EQ(u8(0x802AC1BA), 2u);
+    step();
+    EXPECT_EQ(u8(0x802AC1B4), 0u);
+}
+
+TEST_F(FormationFrameStep, TheStickMovesOnlyWhileASlotOrALineIsBeingMoved) {
+    put_u8(0x802AE9FF, 2);
+    put_u8(0x802AEA00, 0);
+    put_u8(0x802AD608, 1);
+    put_u8(0x802AE980, 0);
+    set_entry(entry(work_copy, 0, 5), 0, 0, 0x01, 0);
+    struct move_case {
+        uint8_t state, item;
+        int16_t slot2_x, slot5_x;
+    };
+    stick(60, 0); // x +10 a frame
+    for (const move_case& c : {move_case{4, 2, 10, 0}, {4, 3, 0, 10}, {3, 2, 0, 0}, {4, 5, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.item));
+        put_u8(0x80130831, c.state);
+        put_u8(0x80130832, c.item);
+        put_u16(0x802AE984 + 2 * 2, 0);
+        put_u16(0x802AE984 + 2 * 5, 0);
+        step();
+        EXPECT_EQ(s16(0x802AE984 + 2 * 2), c.slot2_x);
+        EXPECT_EQ(s16(0x802AE984 + 2 * 5), c.slot5_x);
+    }
+}
+
+TEST_F(FormationFrameStep, TheFrameStepBeginsOnceTheEntryEffectEnds) {
+    put_u16(0x8013085A, 0x0003);
+    run(s32::fn::formation_editor_wait_entry);
+    EXPECT_EQ(next_step.call_count(), 0u);
+    put_u16(0x8013085A, 0x0002);
+    run(s32::fn::formation_editor_wait_entry);
+    ASSERT_EQ(next_step.call_count(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(next_step.calls()[0].ctx.r4), s32::fn::formation_editor_frame_step.addr.vram);
 }
 
 } // namespace

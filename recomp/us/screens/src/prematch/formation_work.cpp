@@ -1,10 +1,12 @@
 // The formation editor's work state: its set-up values, the work copy of the side's 17
 // formations, the edit arrays of the shown formation loaded from and stored into that copy, the
-// write-back into the team on leaving, and the stick moves of one slot or of one line.
+// write-back into the team on leaving, the stick moves of one slot or of one line, and the frame
+// step that runs them and one menu handler a frame.
 #include "us_screens/routines.hpp"
 
 #include <algorithm>
 
+#include "../screen_input.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -193,6 +195,55 @@ void move_line_by_stick(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The change bytes: the cursor moved this frame, the cursor of the last frame, and the two
+// one-frame display triggers.
+constexpr uint32_t cursor_moved = 0;
+constexpr uint32_t last_cursor = 1;
+constexpr uint32_t first_trigger = 5;
+constexpr uint8_t editing = 4;
+constexpr uint8_t slot_item = 2;
+constexpr uint8_t line_item = 3;
+constexpr uint16_t entry_effect_running = 0x1;
+
+bool editing_item(const routine& r, uint8_t item) {
+    return frontend::ram::menu_level_1(r.rdram()) == editing && frontend::ram::menu_level2(r.rdram()) == item;
+}
+
+void formation_editor_frame_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_editor_frame_step);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    r.call(frontend::shared::fn::scroll_screen_layers_3_4);
+    r.call(frontend::shared::fn::update_screen_layers_1_2);
+    const uint8_t cursor = ram::team_screen_cursor(rdram);
+    r.at(ram::change_bytes, cursor_moved) = r.at(ram::change_bytes, last_cursor) != cursor ? 1 : 0;
+    r.at(ram::change_bytes, last_cursor) = cursor;
+    for (uint32_t i = first_trigger; i < first_trigger + 2; i++) {
+        if (r.at(ram::change_bytes, i) == 1) {
+            r.at(ram::change_bytes, i) = 0;
+        }
+    }
+    r.call(fn::read_stick_offsets);
+    if (editing_item(r, slot_item)) {
+        r.call(fn::move_slot_by_stick, uint32_t{ram::slot_cursor(rdram)});
+    }
+    if (editing_item(r, line_item)) {
+        r.call(fn::move_line_by_stick);
+    }
+    if (ram::force_first_handler(rdram) == 1) {
+        r.call(fn_addr{r.at(ram::formation_handler_table, 0).get()}, task, object);
+        ram::force_first_handler(rdram) = 0;
+        return;
+    }
+    dispatch_menu_input(r, task, object, ram::formation_handler_table, menu_buttons(r));
+}
+
+void formation_editor_wait_entry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_editor_wait_entry);
+    if ((frontend::ram::fe_status(rdram) & entry_effect_running) == 0) {
+        r.call(frontend::fn::set_next_step, fn::formation_editor_frame_step);
+    }
+}
+
 } // namespace
 
 routine_table formation_work_routines() {
@@ -201,6 +252,7 @@ routine_table formation_work_routines() {
         US_ROUTINE(copy_team_formations_to_work), US_ROUTINE(load_formation_slots),
         US_ROUTINE(store_formation_slots),     US_ROUTINE(read_stick_offsets),
         US_ROUTINE(move_slot_by_stick),        US_ROUTINE(move_line_by_stick),
+        US_ROUTINE(formation_editor_frame_step), US_ROUTINE(formation_editor_wait_entry),
     };
     return {section, table};
 }

@@ -924,6 +924,9 @@ constexpr uint32_t section = 32;
 } // namespace us::screens::s32
 
 namespace us::screens::s32::fn {
+// The editor's steps: the wait for the entry effect and the frame step.
+US_FN(formation_editor_wait_entry, 0x802A7788);
+US_FN(formation_editor_frame_step, 0x802A77BC);
 // The work state, the work copy of the side's formations and the stick moves.
 US_FN(init_formation_work_state, 0x802AA08C);
 US_FN(store_formations_to_team, 0x802AA23C);
@@ -942,6 +945,8 @@ constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
 // Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
 // copy, the line of each line cursor, and the formation list's row and scroll per formation.
 constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
+// The handler of each menu code (the screen's ROM data).
+constexpr global_array<uint32_t, 15> formation_handler_table{0x802AE768};
 constexpr global<uint32_t> formation_work_copy{0x802AC1BC};
 constexpr global_array<uint8_t, 4> line_of_cursor{0x802AD608};
 constexpr global_array<uint8_t, 17> formation_list_rows{0x802AE8E0};
