@@ -13,6 +13,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -214,6 +215,41 @@ TEST_F(FormationWork, ALineMoveNeverMovesTheGoalkeeper) {
         EXPECT_EQ(s16(0x802AE984 + 2 * i), moved ? 5 : 0) << i;
         EXPECT_EQ(s16(0x802AE99A + 2 * i), moved ? -10 : 0) << i;
     }
+}
+
+TEST_F(FormationWork, TheRecordIdsComeFromTheSidesBlockAndDamagedIdsReadEmpty) {
+    std::vector<uint32_t> blocks;
+    support::RoutineStub bases{us::engine::fn::get_save_formation_bases, [&](uint8_t* mem, recomp_context* ctx) {
+                                   blocks.push_back(static_cast<uint32_t>(ctx->r4));
+                                   const uint32_t dest = static_cast<uint32_t>(ctx->r5);
+                                   const uint8_t ids[16] = {0, 16, 17, 18, 40, 255, 3, 17, 17, 17, 17, 17, 17, 17, 17, 9};
+                                   for (uint32_t i = 0; i < 16; i++) {
+                                       recomp::store_u8(mem, dest + i, ids[i]);
+                                   }
+                                   recomp::write_result(ctx, 16u);
+                               }};
+    for (const auto& [own_pak, block] : {std::pair{uint8_t{1}, 1u}, {uint8_t{0}, 0u}, {uint8_t{2}, 0u}}) {
+        put_u8(0x8013100B + 1, own_pak);
+        run(s32::fn::read_pak_formation_ids);
+        EXPECT_EQ(blocks.back(), block);
+    }
+    const uint8_t expected[16] = {0, 16, 17, 17, 17, 17, 3, 17, 17, 17, 17, 17, 17, 17, 17, 9};
+    for (uint32_t i = 0; i < 16; i++) {
+        EXPECT_EQ(u8(0x802AE9EB + i), expected[i]) << i;
+    }
+}
+
+TEST_F(FormationWork, TheMainGridAndTheHeldTeamObject) {
+    support::RoutineStub grid{us::frontend::fn::load_menu_grid};
+    support::RoutineStub hold{us::engine::fn::add_entry_800a789c};
+    run(s32::fn::load_formation_main_grid);
+    ASSERT_EQ(grid.call_count(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r4), 0x802AC1C0u);
+    EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r5), 10u);
+    put_u32(0x802AEA14, 0x80500040);
+    run(s32::fn::hold_formation_team_object);
+    ASSERT_EQ(hold.call_count(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(hold.calls()[0].ctx.r4), 0x80500040u);
 }
 
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code

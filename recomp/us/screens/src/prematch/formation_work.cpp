@@ -182,6 +182,31 @@ void move_slot_by_stick(uint8_t* rdram, recomp_context* ctx) {
     y = static_cast<int16_t>(std::clamp(int32_t{static_cast<int16_t>(y + dy)}, -y_limit, y_limit));
 }
 
+// The formation id of each of the 16 records of the side's save block: its own block when the
+// side keeps its save data on its own pak, else block 0. A damaged id past 17 reads as an empty
+// record.
+void read_pak_formation_ids(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::read_pak_formation_ids);
+    const uint32_t side = static_cast<uint32_t>(frontend::ram::current_side(rdram));
+    r.require_index(side, sides, "current side");
+    const uint32_t block = r.at(engine::ram::special_team_selectors, side) == 1 ? side : 0;
+    r.call(engine::fn::get_save_formation_bases, block, ram::pak_formation_ids.addr);
+    for (uint32_t i = 0; i < ram::pak_formation_ids.count; i++) {
+        const mem_ref<uint8_t> id = r.at(ram::pak_formation_ids, i);
+        id = std::min(id.get(), empty_formation);
+    }
+}
+
+void load_formation_main_grid(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::load_formation_main_grid);
+    r.call(frontend::fn::load_menu_grid, ram::formation_main_grid, uint32_t{10});
+}
+
+void hold_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::hold_formation_team_object);
+    r.call(engine::fn::add_entry_800a789c, ram::team_object_word(rdram).get());
+}
+
 // Every slot but the goalkeeper's whose line (in the work copy) is the line cursor's.
 void move_line_by_stick(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::move_line_by_stick);
@@ -253,6 +278,8 @@ routine_table formation_work_routines() {
         US_ROUTINE(store_formation_slots),     US_ROUTINE(read_stick_offsets),
         US_ROUTINE(move_slot_by_stick),        US_ROUTINE(move_line_by_stick),
         US_ROUTINE(formation_editor_frame_step), US_ROUTINE(formation_editor_wait_entry),
+        US_ROUTINE(read_pak_formation_ids),    US_ROUTINE(load_formation_main_grid),
+        US_ROUTINE(hold_formation_team_object),
     };
     return {section, table};
 }

@@ -929,6 +929,9 @@ US_FN(formation_editor_wait_entry, 0x802A7788);
 US_FN(formation_editor_frame_step, 0x802A77BC);
 // The work state, the work copy of the side's formations and the stick moves.
 US_FN(init_formation_work_state, 0x802AA08C);
+US_FN(hold_formation_team_object, 0x802AA410);
+US_FN(load_formation_main_grid, 0x802AA860);
+US_FN(read_pak_formation_ids, 0x802AAAE4);
 US_FN(store_formations_to_team, 0x802AA23C);
 US_FN(copy_team_formations_to_work, 0x802AA9D0);
 US_FN(load_formation_slots, 0x802AAA4C);
@@ -945,6 +948,7 @@ constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
 // Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
 // copy, the line of each line cursor, and the formation list's row and scroll per formation.
 constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
+constexpr uint32_t formation_main_grid = 0x802AC1C0;
 // The handler of each menu code (the screen's ROM data).
 constexpr global_array<uint32_t, 15> formation_handler_table{0x802AE768};
 constexpr global<uint32_t> formation_work_copy{0x802AC1BC};
@@ -978,4 +982,5 @@ constexpr global_array<uint8_t, 4> team_bytes_copy{0x802AEA0A};
 constexpr global<uint8_t> force_first_handler{0x802AEA0E};
 constexpr global<uint8_t> record_in_use{0x802AEA0F};
 constexpr global_array<uint8_t, 2> block_release_flags{0x802AEA10};
+constexpr global<uint32_t> team_object_word{0x802AEA14};
 } // namespace us::screens::s32::ram
