@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game_test.hpp"
@@ -250,6 +253,84 @@ TEST_F(FormationWork, TheMainGridAndTheHeldTeamObject) {
     run(s32::fn::hold_formation_team_object);
     ASSERT_EQ(hold.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(hold.calls()[0].ctx.r4), 0x80500040u);
+}
+
+// The entry and the set-up with every neighbour written into one log in call order.
+class FormationEntry : public FormationWork {
+protected:
+    FormationEntry() {
+        namespace fe = us::frontend::fn;
+        namespace sh = us::frontend::shared::fn;
+        namespace en = us::engine::fn;
+        const std::pair<recomp::fn_addr, const char*> logged[] = {
+            {en::reset_current_side_setup, "reset_side"},   {en::reset_front_end_screen, "screen"},
+            {fe::create_sprite_task, "sprite"},            {sh::reset_draw_states_0_4, "draw_states"},
+            {sh::setup_screen_layer_0_by_side, "layers_a"}, {sh::setup_screen_layers_3_4_by_side, "layers_b"},
+            {sh::setup_screen_layers_1_2, "layers_12"},    {fe::apply_decided_formation, "preset"},
+            {en::finish_screen_entry_effect, "finish"},    {en::begin_screen_entry, "begin"},
+            {fe::note_formation_screen, "note"},           {fe::queue_frame_entry_1be4e8, "queue"},
+            {fe::wait_frames_then, "wait"},                {en::set_flag80148100_bit08, "durations"},
+            {fe::set_input_repeat, "repeat"},              {en::select_edit_team_set, "lineup"},
+            {s32::fn::create_formation_team_object, "team_object"},
+            {sh::spawn_sprite_block_chain, "blocks"},      {en::set_clip_window, "clip"},
+            {s32::fn::read_pak_formation_ids, "pak_ids"},  {us::frontend::fn::load_menu_grid, "grid"},
+        };
+        for (const auto& entry : logged) {
+            const std::string name = entry.second;
+            stubs.push_back(std::make_unique<support::RoutineStub>(entry.first, [this, name](uint8_t*, recomp_context* ctx) {
+                // The routines without arguments are logged by their name alone.
+                static const std::set<std::string> bare = {"reset_side", "draw_states", "layers_a", "layers_b", "layers_12",
+                                                           "finish",     "queue",       "durations", "team_object", "pak_ids"};
+                log.push_back(bare.count(name) ? name : name + " " + std::to_string(static_cast<uint32_t>(ctx->r4)));
+            }));
+        }
+        stubs.push_back(std::make_unique<support::RoutineStub>(us::frontend::fn::is_cpu_side, [this](uint8_t*, recomp_context* ctx) {
+            log.push_back("cpu " + std::to_string(static_cast<uint32_t>(ctx->r4)));
+            recomp::write_result(ctx, answer_cpu ? 1u : 0u);
+        }));
+    }
+    static constexpr uint32_t task = 0x80390000;
+    bool answer_cpu = false;
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<support::RoutineStub>> stubs;
+};
+
+TEST_F(FormationEntry, ASideWithoutAControllerGetsTheNoticeAndItsPreset) {
+    answer_cpu = true;
+    put_u16(task + 0x20, 0);
+    run(s32::fn::formation_editor_entry, task, 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"cpu 1", "reset_side", "screen " + std::to_string(0x802AC264u),
+                                             "sprite " + std::to_string(0x802AE748u), "draw_states", "layers_a",
+                                             "layers_b", "layers_12", "preset 1", "finish",
+                                             "begin " + std::to_string(0x803CBB80u)}));
+    EXPECT_EQ(s16(task + 0x20), 96);
+}
+
+TEST_F(FormationEntry, ASideWithAControllerOpensTheEditorSixFramesLater) {
+    run(s32::fn::formation_editor_entry, task, 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"cpu 1", "note 1", "queue",
+                                             "wait " + std::to_string(s32::fn::formation_editor_setup.addr.vram)}));
+}
+
+TEST_F(FormationEntry, TheSetUpRunsItsStepsInOrder) {
+    put_u8(team() + 0x01, 6);
+    run(s32::fn::formation_editor_setup, task, 0u);
+    const std::vector<std::string> expected = {
+        "reset_side", "screen " + std::to_string(0x802AC264u), "durations", "repeat 3840", "lineup 1",
+        "team_object", "sprite " + std::to_string(0x801E596Cu), "blocks 16", "pak_ids",
+        "sprite " + std::to_string(0x802AD92Cu), "grid " + std::to_string(0x802AC1C0u), "clip 0", "clip 1", "clip 2",
+        "clip 3", "draw_states", "layers_a", "layers_b", "layers_12", "finish",
+        "begin " + std::to_string(s32::fn::formation_editor_wait_entry.addr.vram)};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(u16(0x8013DF14), 1u);
+    // The work state is set up and the shown formation loaded from the copy of the team's table.
+    EXPECT_EQ(u8(0x802AE980), 6u);
+    EXPECT_EQ(u8(0x802AE9FF), 11u);
+    set_entry(team() + 0x7F4 + 6 * 66, 12, -40, 0x81, 0);
+    log.clear();
+    run(s32::fn::formation_editor_setup, task, 0u);
+    EXPECT_EQ(s16(0x802AE984), 12);
+    EXPECT_EQ(s16(0x802AE99A), -40);
 }
 
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code

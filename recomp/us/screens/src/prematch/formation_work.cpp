@@ -11,6 +11,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -269,6 +270,74 @@ void formation_editor_wait_entry(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+constexpr int32_t entry_wait_frames = 6;
+constexpr int32_t entry_effect_frames = 40;
+constexpr int16_t notice_frames = 96;
+constexpr uint32_t task_countdown = 0x20;
+constexpr uint32_t sprite_blocks = 16;
+// The main segment's sprite task the set-up starts beside the editor's own root sprite.
+constexpr uint32_t set_up_sprite_task = 0x801E596C;
+
+struct clip_window {
+    uint8_t entry;
+    uint16_t left, top, right, bottom;
+};
+constexpr clip_window text_windows[] = {{0, 181, 56, 512, 191}, {1, 179, 97, 512, 192}, {2, 184, 94, 512, 180}, {3, 0, 59, 512, 75}};
+
+void set_up_side_layers(const routine& r) {
+    r.call(frontend::shared::fn::reset_draw_states_0_4);
+    r.call(frontend::shared::fn::setup_screen_layer_0_by_side);
+    r.call(frontend::shared::fn::setup_screen_layers_3_4_by_side);
+    r.call(frontend::shared::fn::setup_screen_layers_1_2);
+}
+
+// A side without a controller gets a notice and its preset formation and leaves with code 0;
+// otherwise the editor opens six frames later.
+void formation_editor_entry(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_editor_entry);
+    const uint32_t task = r.arg<uint32_t>();
+    const int32_t side = frontend::ram::current_side(rdram);
+    if (r.call(frontend::fn::is_cpu_side, side) != 0) {
+        r.call(engine::fn::reset_current_side_setup);
+        r.call(engine::fn::reset_front_end_screen, ram::formation_screen_data);
+        r.call(frontend::fn::create_sprite_task, ram::formation_notice_sprite);
+        set_up_side_layers(r);
+        r.call(frontend::fn::apply_decided_formation, side);
+        r.call(engine::fn::finish_screen_entry_effect);
+        r.call(engine::fn::begin_screen_entry, frontend::shared::fn::step_timed_screen_wait, entry_effect_frames);
+        r.span<int16_t>(task + task_countdown, 1)[0] = notice_frames;
+        return;
+    }
+    r.call(frontend::fn::note_formation_screen, side);
+    r.call(frontend::fn::queue_frame_entry_1be4e8);
+    r.call(frontend::fn::wait_frames_then, fn::formation_editor_setup, entry_wait_frames);
+}
+
+void formation_editor_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_editor_setup);
+    r.call(engine::fn::reset_current_side_setup);
+    r.call(engine::fn::reset_front_end_screen, ram::formation_screen_data);
+    r.call(engine::fn::set_flag80148100_bit08);
+    r.view<game_state>(game_state_addr).scheduler_running() = 1;
+    set_dpad_repeat(r);
+    r.call(engine::fn::select_edit_team_set, int32_t{frontend::ram::current_side(rdram)});
+    r.call(fn::init_formation_work_state);
+    r.call(fn::create_formation_team_object);
+    r.call(frontend::fn::create_sprite_task, set_up_sprite_task);
+    r.call(frontend::shared::fn::spawn_sprite_block_chain, sprite_blocks);
+    r.call(fn::copy_team_formations_to_work);
+    r.call(fn::load_formation_slots, uint32_t{ram::shown_formation(rdram)});
+    r.call(fn::read_pak_formation_ids);
+    r.call(frontend::fn::create_sprite_task, ram::formation_root_sprite);
+    r.call(fn::load_formation_main_grid);
+    for (const clip_window& w : text_windows) {
+        r.call(engine::fn::set_clip_window, w.entry, w.left, w.top, w.right, w.bottom);
+    }
+    set_up_side_layers(r);
+    r.call(engine::fn::finish_screen_entry_effect);
+    r.call(engine::fn::begin_screen_entry, fn::formation_editor_wait_entry, entry_effect_frames);
+}
+
 } // namespace
 
 routine_table formation_work_routines() {
@@ -279,7 +348,8 @@ routine_table formation_work_routines() {
         US_ROUTINE(move_slot_by_stick),        US_ROUTINE(move_line_by_stick),
         US_ROUTINE(formation_editor_frame_step), US_ROUTINE(formation_editor_wait_entry),
         US_ROUTINE(read_pak_formation_ids),    US_ROUTINE(load_formation_main_grid),
-        US_ROUTINE(hold_formation_team_object),
+        US_ROUTINE(hold_formation_team_object),  US_ROUTINE(formation_editor_entry),
+        US_ROUTINE(formation_editor_setup),
     };
     return {section, table};
 }

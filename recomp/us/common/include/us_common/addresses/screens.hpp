@@ -924,11 +924,14 @@ constexpr uint32_t section = 32;
 } // namespace us::screens::s32
 
 namespace us::screens::s32::fn {
-// The editor's steps: the wait for the entry effect and the frame step.
+// The editor's steps: the entry, the set-up, the wait for the entry effect and the frame step.
+US_FN(formation_editor_entry, 0x802A754C);
+US_FN(formation_editor_setup, 0x802A7628);
 US_FN(formation_editor_wait_entry, 0x802A7788);
 US_FN(formation_editor_frame_step, 0x802A77BC);
 // The work state, the work copy of the side's formations and the stick moves.
 US_FN(init_formation_work_state, 0x802AA08C);
+US_FN(create_formation_team_object, 0x802AA3AC);
 US_FN(hold_formation_team_object, 0x802AA410);
 US_FN(load_formation_main_grid, 0x802AA860);
 US_FN(read_pak_formation_ids, 0x802AAAE4);
@@ -949,6 +952,11 @@ constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
 // copy, the line of each line cursor, and the formation list's row and scroll per formation.
 constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
 constexpr uint32_t formation_main_grid = 0x802AC1C0;
+// The screen data, the notice shown to a side without a controller, and the root sprite whose
+// script creates the displays.
+constexpr uint32_t formation_screen_data = 0x802AC264;
+constexpr uint32_t formation_notice_sprite = 0x802AE748;
+constexpr uint32_t formation_root_sprite = 0x802AD92C;
 // The handler of each menu code (the screen's ROM data).
 constexpr global_array<uint32_t, 15> formation_handler_table{0x802AE768};
 constexpr global<uint32_t> formation_work_copy{0x802AC1BC};
