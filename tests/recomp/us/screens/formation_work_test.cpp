@@ -333,6 +333,22 @@ TEST_F(FormationEntry, TheSetUpRunsItsStepsInOrder) {
     EXPECT_EQ(s16(0x802AE99A), -40);
 }
 
+TEST_F(FormationWork, TheTeamObjectStartsSmallAndTransparent) {
+    constexpr uint32_t object = 0x80500000;
+    put_u32(object + 0x28, 0xFFFFFFFF);
+    put_u16(object + 0x94, 0xFF);
+    support::RoutineStub create{us::frontend::fn::create_team_object_current_side,
+                                [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, object); }};
+    run(s32::fn::create_formation_team_object);
+    EXPECT_EQ(u32(0x802AEA14), object);
+    EXPECT_EQ(static_cast<uint32_t>(create.calls()[0].ctx.r4), 0u);
+    EXPECT_EQ(static_cast<uint32_t>(create.calls()[0].ctx.r5), 0u);
+    EXPECT_EQ(u32(object + 0x28), 0xFFFFBF7Fu);
+    EXPECT_EQ(u32(object + 0x0C), 0x3A83126Fu);
+    EXPECT_EQ(u32(object + 0x10), 0x3A83126Fu);
+    EXPECT_EQ(u16(object + 0x94), 0u);
+}
+
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code
 // the test sets) and one recorder per handler of the screen's table.
 class FormationFrameStep : public FormationWork {

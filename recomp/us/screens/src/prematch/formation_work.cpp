@@ -13,6 +13,7 @@
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/scene_object.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::screens::s32 {
@@ -31,6 +32,10 @@ constexpr int32_t y_limit = 300;
 constexpr uint32_t team_bytes_offset = 0xE0F;
 constexpr uint8_t editor_layer_effects = 3;
 constexpr uint32_t line_mask = 0x3;
+constexpr uint32_t team_object_hidden = 0x4000;
+constexpr uint32_t team_object_flag_80 = 0x80;
+constexpr float team_object_start_scale = 0.001f;
+constexpr uint32_t team_object_alpha = 0x94;
 
 team_record edited_team(const routine& r) {
     const int32_t side = frontend::ram::current_side(r.rdram());
@@ -203,6 +208,19 @@ void load_formation_main_grid(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::load_menu_grid, ram::formation_main_grid, uint32_t{10});
 }
 
+// The current side's team object, made small, transparent and without its two flags; a sprite
+// step grows it afterwards.
+void create_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::create_formation_team_object);
+    const uint32_t object = r.call(frontend::fn::create_team_object_current_side, int32_t{0}, int32_t{0});
+    ram::team_object_word(rdram) = object;
+    const scene_object o = r.view<scene_object>(object);
+    o.flags() &= ~(team_object_hidden | team_object_flag_80);
+    o.scale_x() = team_object_start_scale;
+    o.scale_y() = team_object_start_scale;
+    r.span<uint16_t>(object + team_object_alpha, 1)[0] = 0;
+}
+
 void hold_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hold_formation_team_object);
     r.call(engine::fn::add_entry_800a789c, ram::team_object_word(rdram).get());
@@ -348,7 +366,8 @@ routine_table formation_work_routines() {
         US_ROUTINE(move_slot_by_stick),        US_ROUTINE(move_line_by_stick),
         US_ROUTINE(formation_editor_frame_step), US_ROUTINE(formation_editor_wait_entry),
         US_ROUTINE(read_pak_formation_ids),    US_ROUTINE(load_formation_main_grid),
-        US_ROUTINE(hold_formation_team_object),  US_ROUTINE(formation_editor_entry),
+        US_ROUTINE(create_formation_team_object), US_ROUTINE(hold_formation_team_object),
+        US_ROUTINE(formation_editor_entry),
         US_ROUTINE(formation_editor_setup),
     };
     return {section, table};
