@@ -349,6 +349,98 @@ TEST_F(FormationWork, TheTeamObjectStartsSmallAndTransparent) {
     EXPECT_EQ(u16(object + 0x94), 0u);
 }
 
+// The resets against a model of the default tables: formation default k gives x = k, y = -2k,
+// role byte 0x85 for odd k (0x05 for even) and option k mod 7; team t's slot i gives x = 100 + i,
+// y = -100 - i, role byte 0x80 for even i, option 50 + i; the reference formation is 4.
+class FormationDefaults : public FormationWork {
+protected:
+    static constexpr uint32_t reference = 4;
+    FormationDefaults() {
+        put_u8(0x80130924, 7);
+        for (uint32_t i = 0; i < work_bytes; i++) {
+            put_u8(work_copy + i, static_cast<uint8_t>(0x40 + (i * 13) % 61));
+        }
+        for (uint32_t i = 0; i < work_bytes; i++) {
+            before.push_back(u8(work_copy + i));
+        }
+    }
+    template <typename F>
+    support::RoutineStub by_entry(recomp::fn_addr routine, F f) {
+        return support::RoutineStub(routine, [f](uint8_t*, recomp_context* ctx) {
+            recomp::write_result(ctx, static_cast<uint32_t>(f(static_cast<int16_t>(ctx->r4))));
+        });
+    }
+    template <typename F>
+    support::RoutineStub by_slot(recomp::fn_addr routine, F f) {
+        return support::RoutineStub(routine, [f](uint8_t*, recomp_context* ctx) {
+            EXPECT_EQ(static_cast<int8_t>(ctx->r4), 7);
+            recomp::write_result(ctx, static_cast<uint32_t>(f(static_cast<int8_t>(ctx->r5))));
+        });
+    }
+    // The byte the model expects at byte b of entry k after the reset `which`.
+    uint8_t expected(uint32_t which, uint32_t k, uint32_t b) const {
+        const uint32_t i = k % 11;
+        const bool ref = k / 11 == reference;
+        const uint8_t old = before[6 * k + b];
+        const auto half = [&](int32_t v) { return static_cast<uint8_t>(b % 2 == 0 ? (v >> 8) & 0xFF : v & 0xFF); };
+        if ((which == 2 || which == 5) && b < 2) {
+            return half(ref ? 100 + int32_t(i) : int32_t(k));
+        }
+        if ((which == 2 || which == 5) && b < 4) {
+            return half(ref ? -100 - int32_t(i) : -2 * int32_t(k));
+        }
+        if ((which == 3 || which == 5) && b == 4) {
+            const uint8_t mark = ref ? (i % 2 == 0 ? 0x80 : 0) : (k % 2 == 1 ? 0x80 : 0);
+            return static_cast<uint8_t>((old & 0x7F) | mark);
+        }
+        if ((which == 4 || which == 5) && b == 5) {
+            return static_cast<uint8_t>(ref ? 50 + i : k % 7);
+        }
+        return old;
+    }
+
+    std::vector<uint8_t> before;
+    support::RoutineStub ref_stub{us::frontend::shared::fn::get_current_team_formation,
+                                  [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, reference); }};
+    support::RoutineStub fx = by_entry(us::frontend::shared::fn::get_formation_entry_x, [](int16_t k) { return int32_t(k); });
+    support::RoutineStub fy = by_entry(us::frontend::shared::fn::get_formation_entry_y, [](int16_t k) { return -2 * int32_t(k); });
+    support::RoutineStub f4 = by_entry(us::frontend::shared::fn::get_formation_entry_byte4, [](int16_t k) { return k % 2 ? 0x85 : 0x05; });
+    support::RoutineStub f5 = by_entry(us::frontend::shared::fn::get_formation_entry_byte5, [](int16_t k) { return k % 7; });
+    support::RoutineStub tx = by_slot(us::frontend::shared::fn::get_team_slot_x, [](int8_t i) { return 100 + i; });
+    support::RoutineStub ty = by_slot(us::frontend::shared::fn::get_team_slot_y, [](int8_t i) { return -100 - i; });
+    support::RoutineStub t4 = by_slot(us::frontend::shared::fn::get_team_slot_byte4, [](int8_t i) { return i % 2 ? 0x00 : 0x80; });
+    support::RoutineStub t5 = by_slot(us::frontend::shared::fn::get_team_slot_byte5, [](int8_t i) { return 50 + i; });
+};
+
+TEST_F(FormationDefaults, EachResetRewritesAllSeventeenFormationsAsTheModelDoes) {
+    const std::pair<recomp::fn_addr, uint32_t> resets[] = {{s32::fn::reset_formation_positions, 2},
+                                                           {s32::fn::reset_formation_marks, 3},
+                                                           {s32::fn::reset_formation_options, 4},
+                                                           {s32::fn::reset_formation_all, 5}};
+    for (const auto& reset : resets) {
+        SCOPED_TRACE(reset.second);
+        for (uint32_t i = 0; i < work_bytes; i++) {
+            put_u8(work_copy + i, before[i]);
+        }
+        put_u8(0x802AE980, 0);
+        put_u8(0x802AE981, 0);
+        run(reset.first);
+        for (uint32_t k = 0; k < 187; k++) {
+            for (uint32_t b = 0; b < 6; b++) {
+                ASSERT_EQ(u8(work_copy + 6 * k + b), expected(reset.second, k, b)) << "entry " << k << " byte " << b;
+            }
+        }
+        EXPECT_EQ(u8(0x802AE980), reset.second == 5 ? reference : 0u);
+        EXPECT_EQ(u8(0x802AE981), reset.second == 5 ? reference : 0u);
+    }
+    run(s32::fn::reset_to_reference_formation);
+    EXPECT_EQ(u8(0x802AE980), reference);
+    EXPECT_EQ(u8(0x802AE981), reference);
+    for (uint32_t i = 0; i < work_bytes; i++) {
+        ASSERT_EQ(u8(work_copy + i), expected(5, i / 6, i % 6));
+    }
+}
+
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code
 // the test sets) and one recorder per handler of the screen's table.
 class FormationFrameStep : public FormationWork {

@@ -288,6 +288,70 @@ void formation_editor_wait_entry(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The defaults: every formation from the front end's formation defaults, then the reference
+// formation R of the screen's team index from that team's own defaults.
+uint32_t reference_formation(const routine& r) { return r.call<uint8_t>(frontend::shared::fn::get_current_team_formation); }
+int8_t defaults_team(const routine& r) { return static_cast<int8_t>(frontend::shared::ram::formation_screen_team(r.rdram()).get()); }
+
+void reset_to_reference_formation(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_to_reference_formation);
+    const uint8_t f = static_cast<uint8_t>(reference_formation(r));
+    ram::shown_formation(rdram) = f;
+    ram::chosen_formation(rdram) = f;
+}
+
+void reset_formation_positions(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_formation_positions);
+    for (uint32_t k = 0; k < entries; k++) {
+        const formation_position e = work_entry(r, k / slots, k % slots);
+        e.along() = r.call<int16_t>(frontend::shared::fn::get_formation_entry_x, int16_t(k));
+        e.across() = r.call<int16_t>(frontend::shared::fn::get_formation_entry_y, int16_t(k));
+    }
+    const uint32_t f = reference_formation(r);
+    for (uint32_t i = 0; i < slots; i++) {
+        const formation_position e = work_entry(r, f, i);
+        e.along() = r.call<int16_t>(frontend::shared::fn::get_team_slot_x, defaults_team(r), int8_t(i));
+        e.across() = r.call<int16_t>(frontend::shared::fn::get_team_slot_y, defaults_team(r), int8_t(i));
+    }
+}
+
+// Only the mark bit (bit 7) of each role byte; the line and the other bits stay.
+void reset_formation_marks(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_formation_marks);
+    constexpr uint8_t mark = 0x80;
+    const auto set_mark = [](const formation_position& e, uint8_t source) {
+        e.role_byte() = static_cast<uint8_t>((e.role_byte() & ~mark) | (source & mark));
+    };
+    for (uint32_t k = 0; k < entries; k++) {
+        set_mark(work_entry(r, k / slots, k % slots), r.call<uint8_t>(frontend::shared::fn::get_formation_entry_byte4, int16_t(k)));
+    }
+    const uint32_t f = reference_formation(r);
+    for (uint32_t i = 0; i < slots; i++) {
+        set_mark(work_entry(r, f, i), r.call<uint8_t>(frontend::shared::fn::get_team_slot_byte4, defaults_team(r), int8_t(i)));
+    }
+}
+
+void reset_formation_options(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_formation_options);
+    for (uint32_t k = 0; k < entries; k++) {
+        work_entry(r, k / slots, k % slots).role_code() =
+            static_cast<int8_t>(r.call<uint8_t>(frontend::shared::fn::get_formation_entry_byte5, int16_t(k)));
+    }
+    const uint32_t f = reference_formation(r);
+    for (uint32_t i = 0; i < slots; i++) {
+        work_entry(r, f, i).role_code() =
+            static_cast<int8_t>(r.call<uint8_t>(frontend::shared::fn::get_team_slot_byte5, defaults_team(r), int8_t(i)));
+    }
+}
+
+void reset_formation_all(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_formation_all);
+    r.call(fn::reset_to_reference_formation);
+    r.call(fn::reset_formation_positions);
+    r.call(fn::reset_formation_marks);
+    r.call(fn::reset_formation_options);
+}
+
 constexpr int32_t entry_wait_frames = 6;
 constexpr int32_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
@@ -368,7 +432,9 @@ routine_table formation_work_routines() {
         US_ROUTINE(read_pak_formation_ids),    US_ROUTINE(load_formation_main_grid),
         US_ROUTINE(create_formation_team_object), US_ROUTINE(hold_formation_team_object),
         US_ROUTINE(formation_editor_entry),
-        US_ROUTINE(formation_editor_setup),
+        US_ROUTINE(formation_editor_setup),      US_ROUTINE(reset_to_reference_formation),
+        US_ROUTINE(reset_formation_positions),   US_ROUTINE(reset_formation_marks),
+        US_ROUTINE(reset_formation_options),     US_ROUTINE(reset_formation_all),
     };
     return {section, table};
 }

@@ -939,6 +939,12 @@ US_FN(store_formations_to_team, 0x802AA23C);
 US_FN(copy_team_formations_to_work, 0x802AA9D0);
 US_FN(load_formation_slots, 0x802AAA4C);
 US_FN(store_formation_slots, 0x802AAF54);
+// The five resets of the defaults item.
+US_FN(reset_to_reference_formation, 0x802AB268);
+US_FN(reset_formation_positions, 0x802AB29C);
+US_FN(reset_formation_marks, 0x802AB3B8);
+US_FN(reset_formation_options, 0x802AB4C8);
+US_FN(reset_formation_all, 0x802AB58C);
 US_FN(read_stick_offsets, 0x802AB890);
 US_FN(move_slot_by_stick, 0x802AB96C);
 US_FN(move_line_by_stick, 0x802ABAD4);
