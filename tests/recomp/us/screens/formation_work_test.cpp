@@ -441,6 +441,97 @@ TEST_F(FormationDefaults, EachResetRewritesAllSeventeenFormationsAsTheModelDoes)
     }
 }
 
+// The formation list with the sounds, the flag words and the grid recorded in one log.
+class FormationList : public FormationWork {
+protected:
+    FormationList() {
+        for (uint32_t f = 0; f < 17; f++) {
+            put_u16(entry(work_copy, f, 0), static_cast<uint16_t>(100 + f));
+        }
+    }
+    support::RoutineStub logged(recomp::fn_addr routine, const char* name, bool arg) {
+        return support::RoutineStub(routine, [this, name, arg](uint8_t*, recomp_context* ctx) {
+            log.push_back(arg ? std::string(name) + " " + std::to_string(static_cast<uint32_t>(ctx->r4)) : name);
+        });
+    }
+    void cursor(uint8_t row, uint8_t scroll) {
+        put_u8(0x802AE9FC, row);
+        put_u8(0x802AE9FB, scroll);
+    }
+    std::vector<std::string> log;
+    support::RoutineStub s256 = logged(us::frontend::fn::request_sound_256, "sound 256", false);
+    support::RoutineStub s257 = logged(us::frontend::fn::request_sound_257, "sound 257", false);
+    support::RoutineStub flag_a = logged(us::frontend::fn::set_fe_flag_a, "A", true);
+    support::RoutineStub flag_b = logged(us::frontend::fn::set_fe_flag_b, "B", true);
+    support::RoutineStub grid = logged(us::frontend::fn::load_menu_grid, "grid", false);
+};
+
+TEST_F(FormationList, TheCursorWalksTheSeventeenFormationsThroughSevenRows) {
+    struct walk_case {
+        bool down;
+        uint8_t row, scroll;
+        uint8_t new_row, new_scroll;
+        std::vector<std::string> log;
+    };
+    const std::vector<walk_case> cases = {
+        {false, 3, 2, 2, 2, {"sound 257", "A 4"}},
+        {false, 0, 2, 0, 1, {"sound 257", "A 5"}},
+        {false, 0, 0, 0, 0, {}},
+        {true, 2, 10, 3, 10, {"sound 257", "A 4"}},
+        {true, 6, 9, 6, 10, {"sound 257", "A 6"}},
+        {true, 6, 10, 6, 10, {}},
+    };
+    for (const walk_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.down << " row " << int(c.row) << " scroll " << int(c.scroll));
+        log.clear();
+        cursor(c.row, c.scroll);
+        put_u8(0x802AE980, 0xEE);
+        run(c.down ? s32::fn::formation_list_down_handler : s32::fn::formation_list_up_handler);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(u8(0x802AE9FC), c.new_row);
+        EXPECT_EQ(u8(0x802AE9FB), c.new_scroll);
+        // The formation under the cursor is selected and its slots loaded, moved or not.
+        const uint32_t shown = c.new_row + c.new_scroll;
+        EXPECT_EQ(u8(0x802AE980), shown);
+        EXPECT_EQ(s16(0x802AE984), static_cast<int16_t>(100 + shown));
+    }
+    cursor(6, 12); // past the list's end: 18 wraps to 1
+    run(s32::fn::select_formation_from_list);
+    EXPECT_EQ(u8(0x802AE980), 1u);
+}
+
+TEST_F(FormationList, AKeepsTheFormationUnderTheCursorAndBRestoresTheChosenOne) {
+    put_u8(0x802AE981, 3);
+    put_u8(0x802AE8E0 + 3, 2);
+    put_u8(0x802AE8F4 + 3, 1);
+    run(s32::fn::init_formation_list_cursor);
+    run(s32::fn::save_formation_list_cursor);
+    EXPECT_EQ(u8(0x802AE9FC), 2u);
+    EXPECT_EQ(u8(0x802AE9FB), 1u);
+    cursor(5, 4);
+    put_u8(0x802AE980, 9);
+    put_u8(0x80130831, 1);
+    put_u8(0x80130B4B, 1);
+    put_u8(0x80130B4A, 0);
+    run(s32::fn::formation_list_b_handler);
+    EXPECT_EQ(log, (std::vector<std::string>{"A 4", "grid", "B 1"}));
+    EXPECT_EQ(u8(0x802AE980), 3u);
+    EXPECT_EQ(u8(0x802AE981), 3u);
+    EXPECT_EQ(u8(0x802AE9FC), 2u);
+    EXPECT_EQ(u8(0x802AE9FB), 1u);
+    EXPECT_EQ(s16(0x802AE984), 103);
+    EXPECT_EQ(u8(0x80130831), 0u);
+    EXPECT_EQ(u8(0x80130B4B), 0u);
+    EXPECT_EQ(u8(0x80130B4A), 1u);
+    log.clear();
+    put_u8(0x802AE980, 12);
+    put_u8(0x80130831, 1);
+    run(s32::fn::formation_list_a_handler);
+    EXPECT_EQ(log, (std::vector<std::string>{"sound 256", "grid", "B 1"}));
+    EXPECT_EQ(u8(0x802AE981), 12u);
+    EXPECT_EQ(u8(0x80130831), 0u);
+}
+
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code
 // the test sets) and one recorder per handler of the screen's table.
 class FormationFrameStep : public FormationWork {

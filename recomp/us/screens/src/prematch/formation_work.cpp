@@ -352,6 +352,104 @@ void reset_formation_all(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::reset_formation_options);
 }
 
+// The formation list: formations 0..16 through a window of 7 rows (row 0..6, scroll 0..10).
+constexpr uint8_t list_last_row = 6;
+constexpr uint8_t list_last_scroll = 10;
+constexpr uint32_t flag_a_reloaded = 0x04;
+constexpr uint32_t flag_a_scrolled_up = 0x05;
+constexpr uint32_t flag_a_scrolled_down = 0x06;
+constexpr uint32_t flag_b_main_menu = 0x01;
+
+void set_flag_a(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_a, bits); }
+void set_flag_b(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_b, bits); }
+
+void select_formation_from_list(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::select_formation_from_list);
+    uint32_t f = uint32_t{ram::list_scroll(rdram)} + ram::list_row(rdram);
+    if (f >= formation_count) {
+        f -= formation_count;
+    }
+    ram::shown_formation(rdram) = static_cast<uint8_t>(f);
+}
+
+void init_formation_list_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_formation_list_cursor);
+    const uint8_t chosen = ram::chosen_formation(rdram);
+    ram::list_row(rdram) = r.at(ram::formation_list_rows, chosen);
+    ram::list_scroll(rdram) = r.at(ram::formation_list_scrolls, chosen);
+}
+
+void save_formation_list_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::save_formation_list_cursor);
+    ram::saved_list_row(rdram) = ram::list_row(rdram);
+    ram::saved_list_scroll(rdram) = ram::list_scroll(rdram);
+}
+
+void restore_formation_list_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::restore_formation_list_cursor);
+    ram::list_row(rdram) = ram::saved_list_row(rdram);
+    ram::list_scroll(rdram) = ram::saved_list_scroll(rdram);
+}
+
+void back_to_main_menu(const routine& r) {
+    r.call(fn::load_formation_main_grid);
+    ram::team_screen_list_open(r.rdram()) = 0;
+    frontend::shared::ram::sprite_fade_in_flag(r.rdram()) = 1;
+    frontend::ram::menu_level_1(r.rdram()) = 0;
+    set_flag_b(r, flag_b_main_menu);
+}
+
+void show_listed_formation(const routine& r) {
+    r.call(fn::select_formation_from_list);
+    r.call(fn::load_formation_slots, uint32_t{ram::shown_formation(r.rdram())});
+}
+
+void formation_list_up_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_list_up_handler);
+    if (ram::list_row(rdram) > 0) {
+        r.call(frontend::fn::request_sound_257);
+        ram::list_row(rdram) = static_cast<uint8_t>(ram::list_row(rdram) - 1);
+        set_flag_a(r, flag_a_reloaded);
+    } else if (ram::list_scroll(rdram) > 0) {
+        r.call(frontend::fn::request_sound_257);
+        ram::list_scroll(rdram) = static_cast<uint8_t>(ram::list_scroll(rdram) - 1);
+        set_flag_a(r, flag_a_scrolled_up);
+    }
+    show_listed_formation(r);
+}
+
+void formation_list_down_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_list_down_handler);
+    if (ram::list_row(rdram) < list_last_row) {
+        r.call(frontend::fn::request_sound_257);
+        ram::list_row(rdram) = static_cast<uint8_t>(ram::list_row(rdram) + 1);
+        set_flag_a(r, flag_a_reloaded);
+    } else if (ram::list_scroll(rdram) < list_last_scroll) {
+        r.call(frontend::fn::request_sound_257);
+        ram::list_scroll(rdram) = static_cast<uint8_t>(ram::list_scroll(rdram) + 1);
+        set_flag_a(r, flag_a_scrolled_down);
+    }
+    show_listed_formation(r);
+}
+
+// A keeps the formation under the cursor.
+void formation_list_a_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_list_a_handler);
+    r.call(frontend::fn::request_sound_256);
+    ram::chosen_formation(rdram) = ram::shown_formation(rdram);
+    back_to_main_menu(r);
+}
+
+// B shows again the formation chosen before the list opened, at the list position it had.
+void formation_list_b_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_list_b_handler);
+    set_flag_a(r, flag_a_reloaded);
+    ram::shown_formation(rdram) = ram::chosen_formation(rdram);
+    r.call(fn::restore_formation_list_cursor);
+    r.call(fn::load_formation_slots, uint32_t{ram::shown_formation(rdram)});
+    back_to_main_menu(r);
+}
+
 constexpr int32_t entry_wait_frames = 6;
 constexpr int32_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
@@ -435,6 +533,10 @@ routine_table formation_work_routines() {
         US_ROUTINE(formation_editor_setup),      US_ROUTINE(reset_to_reference_formation),
         US_ROUTINE(reset_formation_positions),   US_ROUTINE(reset_formation_marks),
         US_ROUTINE(reset_formation_options),     US_ROUTINE(reset_formation_all),
+        US_ROUTINE(select_formation_from_list),  US_ROUTINE(init_formation_list_cursor),
+        US_ROUTINE(save_formation_list_cursor),  US_ROUTINE(restore_formation_list_cursor),
+        US_ROUTINE(formation_list_up_handler),   US_ROUTINE(formation_list_down_handler),
+        US_ROUTINE(formation_list_a_handler),    US_ROUTINE(formation_list_b_handler),
     };
     return {section, table};
 }

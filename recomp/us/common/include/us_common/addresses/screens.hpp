@@ -939,6 +939,16 @@ US_FN(store_formations_to_team, 0x802AA23C);
 US_FN(copy_team_formations_to_work, 0x802AA9D0);
 US_FN(load_formation_slots, 0x802AAA4C);
 US_FN(store_formation_slots, 0x802AAF54);
+// The formation list (item 1): its A, B, up and down handlers, the formation under the cursor
+// and the list cursor kept while the list is open.
+US_FN(formation_list_a_handler, 0x802A7C48);
+US_FN(formation_list_b_handler, 0x802A89DC);
+US_FN(formation_list_up_handler, 0x802A8DBC);
+US_FN(formation_list_down_handler, 0x802A9458);
+US_FN(select_formation_from_list, 0x802AA784);
+US_FN(init_formation_list_cursor, 0x802AA7C4);
+US_FN(save_formation_list_cursor, 0x802AA810);
+US_FN(restore_formation_list_cursor, 0x802AA838);
 // The five resets of the defaults item.
 US_FN(reset_to_reference_formation, 0x802AB268);
 US_FN(reset_formation_positions, 0x802AB29C);
