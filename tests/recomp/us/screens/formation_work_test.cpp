@@ -461,6 +461,7 @@ protected:
     std::vector<std::string> log;
     support::RoutineStub s256 = logged(us::frontend::fn::request_sound_256, "sound 256", false);
     support::RoutineStub s257 = logged(us::frontend::fn::request_sound_257, "sound 257", false);
+    support::RoutineStub s258 = logged(us::frontend::fn::request_sound_258, "sound 258", false);
     support::RoutineStub flag_a = logged(us::frontend::fn::set_fe_flag_a, "A", true);
     support::RoutineStub flag_b = logged(us::frontend::fn::set_fe_flag_b, "B", true);
     support::RoutineStub grid = logged(us::frontend::fn::load_menu_grid, "grid", false);
@@ -530,6 +531,92 @@ TEST_F(FormationList, AKeepsTheFormationUnderTheCursorAndBRestoresTheChosenOne) 
     EXPECT_EQ(log, (std::vector<std::string>{"sound 256", "grid", "B 1"}));
     EXPECT_EQ(u8(0x802AE981), 12u);
     EXPECT_EQ(u8(0x80130831), 0u);
+}
+
+TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
+    struct walk_case {
+        bool down;
+        uint8_t row, scroll, new_row, new_scroll;
+        std::vector<std::string> log;
+    };
+    put_u8(0x80130831, 1);
+    const std::vector<walk_case> cases = {
+        {false, 2, 3, 1, 3, {"sound 257"}},  {false, 0, 3, 0, 2, {"sound 257", "A 16"}}, {false, 0, 1, 0, 1, {}},
+        {true, 3, 6, 4, 6, {"sound 257"}},   {true, 4, 5, 4, 6, {"sound 257", "A 32"}},  {true, 4, 6, 4, 6, {}},
+    };
+    for (const walk_case& c : cases) {
+        log.clear();
+        put_u8(0x802AEA04, c.row);
+        put_u8(0x802AEA03, c.scroll);
+        run(c.down ? s32::fn::info_list_down_handler : s32::fn::info_list_up_handler);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(u8(0x802AEA04), c.new_row);
+        EXPECT_EQ(u8(0x802AEA03), c.new_scroll);
+    }
+    // A opens entry 2 + 1 = 3 on its first page; its three pages wrap both ways.
+    constexpr uint32_t counts = 0x80740000;
+    put_u32(0x803FA6A4, counts);
+    put_u8(counts + 3, 3);
+    put_u8(0x80130832, 6);
+    put_u8(0x802AEA03, 2);
+    put_u8(0x802AEA04, 1);
+    put_u8(0x802AEA05, 2);
+    log.clear();
+    run(s32::fn::info_list_a_handler);
+    EXPECT_EQ(u8(0x80130831), 3u);
+    EXPECT_EQ(u8(0x802AEA05), 0u);
+    std::vector<int> pages;
+    for (const bool next : {false, false, false, true, true, true}) {
+        run(next ? s32::fn::formation_page_next_handler : s32::fn::formation_page_back_handler);
+        pages.push_back(u8(0x802AEA05));
+    }
+    EXPECT_EQ(pages, (std::vector<int>{2, 1, 0, 1, 2, 0}));
+    // The moves of the list are refused while a page is shown; B goes back to the list, then to the menu.
+    run(s32::fn::info_list_down_handler);
+    EXPECT_EQ(u8(0x802AEA04), 1u);
+    log.clear();
+    run(s32::fn::info_list_b_handler);
+    EXPECT_EQ(u8(0x80130831), 1u);
+    run(s32::fn::formation_page_next_handler);
+    EXPECT_EQ(u8(0x802AEA05), 0u);
+    run(s32::fn::info_list_b_handler);
+    EXPECT_EQ(u8(0x80130831), 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"A 64", "grid", "B 1"}));
+}
+
+TEST_F(FormationList, TheTogglesAndThePlateModeAnswerOnlyInTheirItems) {
+    support::RoutineStub cycle = logged(us::frontend::shared::fn::cycle_byte_80130850, "cycle", false);
+    struct toggle_case {
+        uint8_t state, item;
+        bool flips;
+    };
+    for (const toggle_case& c : {toggle_case{0, 2, false}, {2, 1, false}, {2, 6, false}, {2, 2, true}, {4, 5, true}}) {
+        put_u8(0x80130831, c.state);
+        put_u8(0x80130832, c.item);
+        put_u8(0x8013084E + 1, 0);
+        put_u8(0x8013084C + 1, 1);
+        put_u8(0x802AC1B9, 0);
+        put_u8(0x802AC1BA, 0);
+        run(s32::fn::formation_toggle_b_handler);
+        run(s32::fn::formation_toggle_a_handler);
+        EXPECT_EQ(u8(0x8013084E + 1), c.flips ? 1u : 0u);
+        EXPECT_EQ(u8(0x8013084C + 1), c.flips ? 0u : 1u);
+        EXPECT_EQ(u8(0x802AC1B9), c.flips ? 1u : 0u);
+        EXPECT_EQ(u8(0x802AC1BA), c.flips ? 1u : 0u);
+    }
+    struct plate_case {
+        uint8_t state, item;
+        bool cycles;
+    };
+    for (const plate_case& c : {plate_case{3, 2, true}, {4, 4, true}, {4, 5, true}, {2, 2, false}, {3, 3, false}}) {
+        log.clear();
+        put_u8(0x80130831, c.state);
+        put_u8(0x80130832, c.item);
+        run(s32::fn::formation_plate_mode_handler);
+        const std::vector<std::string> expected =
+            c.cycles ? std::vector<std::string>{"sound 258", "cycle"} : std::vector<std::string>{};
+        EXPECT_EQ(log, expected);
+    }
 }
 
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code

@@ -450,6 +450,143 @@ void formation_list_b_handler(uint8_t* rdram, recomp_context* ctx) {
     back_to_main_menu(r);
 }
 
+// The information list: entries 1..10 as scroll (1..6) + row (0..4), each with its pages.
+constexpr uint8_t info_first_scroll = 1;
+constexpr uint8_t info_last_scroll = 6;
+constexpr uint8_t info_last_row = 4;
+constexpr uint8_t list_level = 1;
+constexpr uint8_t page_level = 3;
+constexpr uint8_t info_item = 6;
+constexpr uint32_t flag_a_info_up = 0x10;
+constexpr uint32_t flag_a_info_down = 0x20;
+constexpr uint32_t flag_a_info_view = 0x40;
+
+uint8_t screen_state(const routine& r) { return frontend::ram::menu_level_1(r.rdram()); }
+uint8_t screen_item(const routine& r) { return frontend::ram::menu_level2(r.rdram()); }
+void set_screen_state(const routine& r, uint8_t v) { frontend::ram::menu_level_1(r.rdram()) = v; }
+
+void info_list_index(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::info_list_index);
+    r.ret(int32_t{ram::info_scroll(rdram)} + ram::info_row(rdram));
+}
+
+void info_list_up_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::info_list_up_handler);
+    if (screen_state(r) != list_level) {
+        return;
+    }
+    if (ram::info_row(rdram) > 0) {
+        r.call(frontend::fn::request_sound_257);
+        ram::info_row(rdram) = static_cast<uint8_t>(ram::info_row(rdram) - 1);
+    } else if (ram::info_scroll(rdram) > info_first_scroll) {
+        r.call(frontend::fn::request_sound_257);
+        ram::info_scroll(rdram) = static_cast<uint8_t>(ram::info_scroll(rdram) - 1);
+        set_flag_a(r, flag_a_info_up);
+    }
+}
+
+void info_list_down_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::info_list_down_handler);
+    if (screen_state(r) != list_level) {
+        return;
+    }
+    if (ram::info_row(rdram) < info_last_row) {
+        r.call(frontend::fn::request_sound_257);
+        ram::info_row(rdram) = static_cast<uint8_t>(ram::info_row(rdram) + 1);
+    } else if (ram::info_scroll(rdram) < info_last_scroll) {
+        r.call(frontend::fn::request_sound_257);
+        ram::info_scroll(rdram) = static_cast<uint8_t>(ram::info_scroll(rdram) + 1);
+        set_flag_a(r, flag_a_info_down);
+    }
+}
+
+void info_list_a_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::info_list_a_handler);
+    r.call(frontend::fn::request_sound_256);
+    if (screen_state(r) == list_level) {
+        ram::info_page(rdram) = 0;
+        set_screen_state(r, page_level);
+        set_flag_a(r, flag_a_info_view);
+    } else if (screen_state(r) == page_level) {
+        set_screen_state(r, list_level);
+        set_flag_a(r, flag_a_info_view);
+    }
+}
+
+void info_list_b_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::info_list_b_handler);
+    if (screen_state(r) == list_level) {
+        back_to_main_menu(r);
+        return;
+    }
+    set_screen_state(r, list_level);
+    set_flag_a(r, flag_a_info_view);
+}
+
+// The page count of the information entry under the cursor.
+int32_t info_page_count(const routine& r) {
+    const int32_t k = r.call<int32_t>(fn::info_list_index);
+    return r.span<uint8_t>(ram::information_page_counts(r.rdram()) + static_cast<uint32_t>(k), 1)[0];
+}
+
+bool paging(const routine& r) { return screen_item(r) == info_item && screen_state(r) == page_level; }
+
+void formation_page_back_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_page_back_handler);
+    if (!paging(r)) {
+        return;
+    }
+    r.call(frontend::fn::request_sound_258);
+    const int32_t count = info_page_count(r);
+    const int8_t page = static_cast<int8_t>(ram::info_page(rdram).get());
+    ram::info_page(rdram) = static_cast<uint8_t>(page <= 0 ? count - 1 : page - 1);
+}
+
+void formation_page_next_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_page_next_handler);
+    if (!paging(r)) {
+        return;
+    }
+    r.call(frontend::fn::request_sound_258);
+    const int32_t count = info_page_count(r);
+    const int32_t page = int32_t{static_cast<int8_t>(ram::info_page(rdram).get())} + 1;
+    ram::info_page(rdram) = static_cast<uint8_t>(page >= count ? 0 : page);
+}
+
+// The plates' display toggles of the current side, while a slot item (2-5) is open.
+void flip_side_toggle(const routine& r, uint32_t toggles, uint32_t trigger) {
+    const uint8_t item = screen_item(r);
+    if (screen_state(r) == 0 || item < 2 || item > 5) {
+        return;
+    }
+    r.call(frontend::fn::request_sound_257);
+    const uint32_t side = static_cast<uint32_t>(frontend::ram::current_side(r.rdram()));
+    r.require_index(side, sides, "current side");
+    const mem_ref<uint8_t> toggle = r.span<uint8_t>(toggles + side, 1)[0];
+    toggle = toggle == 0 ? 1 : 0;
+    r.at(ram::change_bytes, trigger) = 1;
+}
+
+void formation_toggle_b_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_toggle_b_handler);
+    flip_side_toggle(r, frontend::shared::ram::state_script_choices, first_trigger);
+}
+
+void formation_toggle_a_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_toggle_a_handler);
+    flip_side_toggle(r, frontend::shared::ram::badge_pair_choices, first_trigger + 1);
+}
+
+void formation_plate_mode_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_plate_mode_handler);
+    const uint8_t item = screen_item(r);
+    const uint8_t state = screen_state(r);
+    if ((item == 2 || item == 4 || item == 5) && (state == 3 || state == 4)) {
+        r.call(frontend::fn::request_sound_258);
+        r.call(frontend::shared::fn::cycle_byte_80130850);
+    }
+}
+
 constexpr int32_t entry_wait_frames = 6;
 constexpr int32_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
@@ -537,6 +674,11 @@ routine_table formation_work_routines() {
         US_ROUTINE(save_formation_list_cursor),  US_ROUTINE(restore_formation_list_cursor),
         US_ROUTINE(formation_list_up_handler),   US_ROUTINE(formation_list_down_handler),
         US_ROUTINE(formation_list_a_handler),    US_ROUTINE(formation_list_b_handler),
+        US_ROUTINE(info_list_index),             US_ROUTINE(info_list_up_handler),
+        US_ROUTINE(info_list_down_handler),      US_ROUTINE(info_list_a_handler),
+        US_ROUTINE(info_list_b_handler),         US_ROUTINE(formation_page_back_handler),
+        US_ROUTINE(formation_page_next_handler), US_ROUTINE(formation_toggle_b_handler),
+        US_ROUTINE(formation_toggle_a_handler),  US_ROUTINE(formation_plate_mode_handler),
     };
     return {section, table};
 }

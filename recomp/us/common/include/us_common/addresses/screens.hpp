@@ -949,6 +949,17 @@ US_FN(select_formation_from_list, 0x802AA784);
 US_FN(init_formation_list_cursor, 0x802AA7C4);
 US_FN(save_formation_list_cursor, 0x802AA810);
 US_FN(restore_formation_list_cursor, 0x802AA838);
+// The information list (item 6), its pages, the plates' two display toggles and their mode.
+US_FN(info_list_a_handler, 0x802A7DC0);
+US_FN(info_list_b_handler, 0x802A8C3C);
+US_FN(info_list_up_handler, 0x802A9270);
+US_FN(info_list_down_handler, 0x802A9924);
+US_FN(formation_page_back_handler, 0x802A9DDC);
+US_FN(formation_page_next_handler, 0x802A9E64);
+US_FN(formation_toggle_b_handler, 0x802A9F04);
+US_FN(formation_toggle_a_handler, 0x802A9F94);
+US_FN(formation_plate_mode_handler, 0x802AA024);
+US_FN(info_list_index, 0x802AA994);
 // The five resets of the defaults item.
 US_FN(reset_to_reference_formation, 0x802AB268);
 US_FN(reset_formation_positions, 0x802AB29C);
@@ -1007,4 +1018,6 @@ constexpr global<uint8_t> force_first_handler{0x802AEA0E};
 constexpr global<uint8_t> record_in_use{0x802AEA0F};
 constexpr global_array<uint8_t, 2> block_release_flags{0x802AEA10};
 constexpr global<uint32_t> team_object_word{0x802AEA14};
+// The front-end library's word naming the page count of each information entry.
+constexpr global<uint32_t> information_page_counts{0x803FA6A4};
 } // namespace us::screens::s32::ram
