@@ -619,6 +619,55 @@ TEST_F(FormationList, TheTogglesAndThePlateModeAnswerOnlyInTheirItems) {
     }
 }
 
+TEST_F(FormationList, TheDispatchersForwardToTheOpenItemsHandler) {
+    // Recorders for the six item tables: table t, item i at 0x80380000 + 0x100 t + 0x10 i.
+    const uint32_t tables[] = {0x802AE7A4, 0x802AE828, 0x802AE84C, 0x802AE870, 0x802AE894, 0x802AE8B8};
+    std::vector<std::unique_ptr<support::RoutineStub>> handlers;
+    for (uint32_t t = 0; t < 6; t++) {
+        for (uint32_t i = 0; i < 9; i++) {
+            const uint32_t at = 0x80380000 + 0x100 * t + 0x10 * i;
+            put_u32(tables[t] + 4 * i, at);
+            handlers.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{at}, [this, t, i](uint8_t*, recomp_context*) {
+                log.push_back("item " + std::to_string(i + 1) + " table " + std::to_string(t));
+            }));
+        }
+    }
+    support::RoutineStub move{us::frontend::fn::move_menu_cursor, [this](uint8_t*, recomp_context* ctx) {
+                                  log.push_back("move " + std::to_string(ctx->r4) + " " + std::to_string(ctx->r6));
+                                  recomp::write_result(ctx, 7u);
+                              }};
+    struct dispatch_case {
+        recomp::fn_addr handler;
+        uint8_t state, item, menu_active;
+        std::vector<std::string> log;
+        uint8_t cursor;
+    };
+    const std::vector<dispatch_case> cases = {
+        {s32::fn::formation_b_handler, 0, 0, 1, {}, 0},
+        {s32::fn::formation_b_handler, 1, 6, 0, {"item 6 table 1"}, 4},
+        {s32::fn::formation_up_handler, 0, 0, 1, {"move 4 0"}, 7},
+        {s32::fn::formation_down_handler, 0, 0, 1, {"move 4 1"}, 7},
+        {s32::fn::formation_up_handler, 3, 2, 0, {"item 2 table 2"}, 4},
+        {s32::fn::formation_down_handler, 1, 9, 0, {"item 9 table 3"}, 4},
+        {s32::fn::formation_left_handler, 0, 0, 1, {}, 4},
+        {s32::fn::formation_left_handler, 2, 3, 0, {"item 3 table 4"}, 4},
+        {s32::fn::formation_right_handler, 4, 5, 0, {"item 5 table 5"}, 4},
+    };
+    for (const dispatch_case& c : cases) {
+        log.clear();
+        put_u8(0x80130853, 4);
+        put_u8(0x80130831, c.state);
+        put_u8(0x80130832, c.item);
+        put_u8(0x80130B4A, c.menu_active);
+        run(c.handler, 0x80390000u, 0u);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(u8(0x80130853), c.cursor);
+    }
+    put_u8(0x80130831, 1);
+    put_u8(0x80130832, 0);
+    EXPECT_THROW(run(s32::fn::formation_b_handler, 0x80390000u, 0u), support::FatalError);
+}
+
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code
 // the test sets) and one recorder per handler of the screen's table.
 class FormationFrameStep : public FormationWork {

@@ -587,6 +587,66 @@ void formation_plate_mode_handler(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The open item's handler for a button; an item outside 1..9 has none, which the tables' data
+// must not ask for.
+void call_item_handler(const routine& r, const global_array<uint32_t, 9>& table, uint32_t task, uint32_t object) {
+    const uint8_t item = screen_item(r);
+    if (item < 1 || item > table.count) {
+        r.fatal("no item handler for item %u\n", item);
+    }
+    r.call(fn_addr{r.at(table, item - 1u).get()}, task, object);
+}
+
+void formation_b_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_b_handler);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    if (screen_state(r) != 0) {
+        call_item_handler(r, ram::item_b_handlers, task, object);
+    } else {
+        ram::team_screen_cursor(rdram) = 0;
+    }
+}
+
+void move_main_cursor_or_item(const routine& r, const global_array<uint32_t, 9>& table, uint32_t direction,
+                              uint32_t task, uint32_t object) {
+    if (frontend::shared::ram::sprite_fade_in_flag(r.rdram()) == 1) {
+        const mem_ref<uint8_t> cursor = ram::team_screen_cursor(r.rdram());
+        cursor = r.call<uint8_t>(frontend::fn::move_menu_cursor, cursor.get(), us::ram::menu_grid.addr, direction);
+    } else {
+        call_item_handler(r, table, task, object);
+    }
+}
+
+void formation_up_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_up_handler);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    move_main_cursor_or_item(r, ram::item_up_handlers, 0, task, object);
+}
+
+void formation_down_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_down_handler);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    move_main_cursor_or_item(r, ram::item_down_handlers, 1, task, object);
+}
+
+void formation_left_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_left_handler);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    if (screen_item(r) != 0) {
+        call_item_handler(r, ram::item_left_handlers, task, object);
+    }
+}
+
+void formation_right_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::formation_right_handler);
+    const auto [task, object] = r.args<uint32_t, uint32_t>();
+    if (screen_item(r) != 0) {
+        call_item_handler(r, ram::item_right_handlers, task, object);
+    }
+}
+
+void formation_no_op_handler(uint8_t*, recomp_context*) {}
+
 constexpr int32_t entry_wait_frames = 6;
 constexpr int32_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
@@ -674,6 +734,18 @@ routine_table formation_work_routines() {
         US_ROUTINE(save_formation_list_cursor),  US_ROUTINE(restore_formation_list_cursor),
         US_ROUTINE(formation_list_up_handler),   US_ROUTINE(formation_list_down_handler),
         US_ROUTINE(formation_list_a_handler),    US_ROUTINE(formation_list_b_handler),
+        US_ROUTINE(formation_b_handler),         US_ROUTINE(formation_up_handler),
+        US_ROUTINE(formation_down_handler),      US_ROUTINE(formation_left_handler),
+        US_ROUTINE(formation_right_handler),     US_ROUTINE(formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_1, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_2, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_3, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_4, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_5, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_6, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_7, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_8, formation_no_op_handler),
+        US_TEMPLATE_ROUTINE(formation_no_op_handler_9, formation_no_op_handler),
         US_ROUTINE(info_list_index),             US_ROUTINE(info_list_up_handler),
         US_ROUTINE(info_list_down_handler),      US_ROUTINE(info_list_a_handler),
         US_ROUTINE(info_list_b_handler),         US_ROUTINE(formation_page_back_handler),

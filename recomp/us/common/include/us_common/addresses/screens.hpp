@@ -939,6 +939,23 @@ US_FN(store_formations_to_team, 0x802AA23C);
 US_FN(copy_team_formations_to_work, 0x802AA9D0);
 US_FN(load_formation_slots, 0x802AAA4C);
 US_FN(store_formation_slots, 0x802AAF54);
+// The menu code dispatchers: B and the D-pad forward to the open item's handler; the empty
+// handlers of the tables.
+US_FN(formation_b_handler, 0x802A898C);
+US_FN(formation_up_handler, 0x802A8D50);
+US_FN(formation_down_handler, 0x802A93EC);
+US_FN(formation_left_handler, 0x802A9AAC);
+US_FN(formation_right_handler, 0x802A9C44);
+US_FN(formation_no_op_handler, 0x802A7D0C);
+US_FN(formation_no_op_handler_1, 0x802A9AE8);
+US_FN(formation_no_op_handler_2, 0x802A9B7C);
+US_FN(formation_no_op_handler_3, 0x802A9B84);
+US_FN(formation_no_op_handler_4, 0x802A9C80);
+US_FN(formation_no_op_handler_5, 0x802A9D14);
+US_FN(formation_no_op_handler_6, 0x802A9D1C);
+US_FN(formation_no_op_handler_7, 0x802A9EF4);
+US_FN(formation_no_op_handler_8, 0x802A9EFC);
+US_FN(formation_no_op_handler_9, 0x802AA084);
 // The formation list (item 1): its A, B, up and down handlers, the formation under the cursor
 // and the list cursor kept while the list is open.
 US_FN(formation_list_a_handler, 0x802A7C48);
@@ -1018,6 +1035,13 @@ constexpr global<uint8_t> force_first_handler{0x802AEA0E};
 constexpr global<uint8_t> record_in_use{0x802AEA0F};
 constexpr global_array<uint8_t, 2> block_release_flags{0x802AEA10};
 constexpr global<uint32_t> team_object_word{0x802AEA14};
+// The open item's handlers by button (index the item less one), the screen's ROM data.
+constexpr global_array<uint32_t, 9> item_a_handlers{0x802AE7A4};
+constexpr global_array<uint32_t, 9> item_b_handlers{0x802AE828};
+constexpr global_array<uint32_t, 9> item_up_handlers{0x802AE84C};
+constexpr global_array<uint32_t, 9> item_down_handlers{0x802AE870};
+constexpr global_array<uint32_t, 9> item_left_handlers{0x802AE894};
+constexpr global_array<uint32_t, 9> item_right_handlers{0x802AE8B8};
 // The front-end library's word naming the page count of each information entry.
 constexpr global<uint32_t> information_page_counts{0x803FA6A4};
 } // namespace us::screens::s32::ram
