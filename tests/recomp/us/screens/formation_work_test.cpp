@@ -668,6 +668,59 @@ TEST_F(FormationList, TheDispatchersForwardToTheOpenItemsHandler) {
     EXPECT_THROW(run(s32::fn::formation_b_handler, 0x80390000u, 0u), support::FatalError);
 }
 
+TEST_F(FormationList, TheDefaultsItemConfirmsAResetBeforeRunningIt) {
+    const std::pair<recomp::fn_addr, const char*> resets[] = {{s32::fn::reset_to_reference_formation, "reset 1"},
+                                                              {s32::fn::reset_formation_positions, "reset 2"},
+                                                              {s32::fn::reset_formation_marks, "reset 3"},
+                                                              {s32::fn::reset_formation_options, "reset 4"},
+                                                              {s32::fn::reset_formation_all, "reset 5"}};
+    std::vector<std::unique_ptr<support::RoutineStub>> stubs;
+    for (const auto& reset : resets) {
+        const std::string name = reset.second;
+        stubs.push_back(std::make_unique<support::RoutineStub>(reset.first, [this, name](uint8_t*, recomp_context*) { log.push_back(name); }));
+    }
+    stubs.push_back(std::make_unique<support::RoutineStub>(s32::fn::store_formation_slots, [this](uint8_t*, recomp_context*) { log.push_back("store"); }));
+    support::RoutineStub left = logged(us::frontend::shared::fn::move_cursor_851_dir2, "confirm left", false);
+    support::RoutineStub right = logged(us::frontend::shared::fn::move_cursor_851_dir3, "confirm right", false);
+    support::RoutineStub move{us::frontend::fn::move_menu_cursor, [this](uint8_t*, recomp_context* ctx) {
+                                  log.push_back("move " + std::to_string(ctx->r4) + " dir " + std::to_string(ctx->r6));
+                                  recomp::write_result(ctx, static_cast<uint32_t>(ctx->r4 + 1));
+                              }};
+    struct defaults_case {
+        uint8_t state, choice, confirm;
+        recomp::fn_addr button;
+        uint8_t next_state, next_choice, next_confirm;
+        std::vector<std::string> log;
+    };
+    const std::vector<defaults_case> cases = {
+        {1, 2, 0, s32::fn::defaults_down_handler, 1, 3, 0, {"move 2 dir 1"}},
+        {1, 2, 0, s32::fn::defaults_up_handler, 1, 3, 0, {"move 2 dir 0"}},
+        {1, 0, 0, s32::fn::defaults_a_handler, 0, 0, 0, {"sound 256", "grid", "B 1"}},
+        {1, 3, 0, s32::fn::defaults_a_handler, 3, 3, 1, {"sound 256"}},
+        {1, 3, 0, s32::fn::defaults_b_handler, 1, 0, 0, {}},
+        {3, 3, 1, s32::fn::defaults_up_handler, 3, 3, 1, {}},
+        {3, 3, 1, s32::fn::defaults_left_handler, 3, 3, 1, {"confirm left"}},
+        {3, 3, 1, s32::fn::defaults_right_handler, 3, 3, 1, {"confirm right"}},
+        {3, 3, 1, s32::fn::defaults_b_handler, 1, 3, 1, {}},
+        {3, 3, 1, s32::fn::defaults_a_handler, 1, 3, 1, {"sound 256"}},
+        {3, 3, 0, s32::fn::defaults_a_handler, 1, 3, 0, {"sound 256", "reset 3", "A 4", "store"}},
+        {3, 5, 0, s32::fn::defaults_a_handler, 1, 5, 0, {"sound 256", "reset 5", "A 4", "store"}},
+    };
+    for (const defaults_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.choice) << " " << int(c.confirm));
+        log.clear();
+        put_u8(0x80130831, c.state);
+        put_u8(0x80130832, 9);
+        put_u8(0x80130852, c.choice);
+        put_u8(0x80130851, c.confirm);
+        run(c.button, 0x80390000u, 0u);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(u8(0x80130831), c.next_state);
+        EXPECT_EQ(u8(0x80130852), c.next_choice);
+        EXPECT_EQ(u8(0x80130851), c.next_confirm);
+    }
+}
+
 // The frame step with its neighbours recorded: the layers, the menu reader (answering the code
 // the test sets) and one recorder per handler of the screen's table.
 class FormationFrameStep : public FormationWork {

@@ -647,6 +647,78 @@ void formation_right_handler(uint8_t* rdram, recomp_context* ctx) {
 
 void formation_no_op_handler(uint8_t*, recomp_context*) {}
 
+// The defaults item: a choice on its list (state 1), then the yes/no confirmation (state 3).
+constexpr uint8_t confirm_level = 3;
+constexpr uint8_t confirm_yes = 0;
+constexpr uint8_t confirm_no = 1;
+
+void move_defaults_choice(const routine& r, uint32_t direction) {
+    if (screen_state(r) != list_level) {
+        return;
+    }
+    const mem_ref<uint8_t> choice = ram::defaults_choice(r.rdram());
+    choice = r.call<uint8_t>(frontend::fn::move_menu_cursor, choice.get(), ram::defaults_grid, direction);
+}
+
+void defaults_up_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_up_handler);
+    move_defaults_choice(r, 0);
+}
+
+void defaults_down_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_down_handler);
+    move_defaults_choice(r, 1);
+}
+
+void defaults_left_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_left_handler);
+    if (screen_state(r) == confirm_level) {
+        r.call(frontend::shared::fn::move_cursor_851_dir2);
+    }
+}
+
+void defaults_right_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_right_handler);
+    if (screen_state(r) == confirm_level) {
+        r.call(frontend::shared::fn::move_cursor_851_dir3);
+    }
+}
+
+void defaults_b_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_b_handler);
+    if (screen_state(r) == list_level) {
+        ram::defaults_choice(rdram) = 0;
+    } else if (screen_state(r) == confirm_level) {
+        set_screen_state(r, list_level);
+    }
+}
+
+void defaults_a_handler(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::defaults_a_handler);
+    static constexpr const routine_id* resets[] = {&fn::reset_to_reference_formation, &fn::reset_formation_positions,
+                                                   &fn::reset_formation_marks, &fn::reset_formation_options,
+                                                   &fn::reset_formation_all};
+    const uint8_t choice = ram::defaults_choice(rdram);
+    if (screen_state(r) == list_level) {
+        r.call(frontend::fn::request_sound_256);
+        if (choice == 0) {
+            back_to_main_menu(r);
+        } else {
+            set_screen_state(r, confirm_level);
+            frontend::shared::ram::menu_cursor(rdram) = confirm_no;
+        }
+    } else if (screen_state(r) == confirm_level) {
+        r.call(frontend::fn::request_sound_256);
+        if (frontend::shared::ram::menu_cursor(rdram) == confirm_yes && choice >= 1 && choice <= 5) {
+            r.call(resets[choice - 1]->addr);
+            r.call(fn::load_formation_slots, uint32_t{ram::shown_formation(rdram)});
+            set_flag_a(r, flag_a_reloaded);
+            r.call(fn::store_formation_slots);
+        }
+        set_screen_state(r, list_level);
+    }
+}
+
 constexpr int32_t entry_wait_frames = 6;
 constexpr int32_t entry_effect_frames = 40;
 constexpr int16_t notice_frames = 96;
@@ -737,6 +809,9 @@ routine_table formation_work_routines() {
         US_ROUTINE(formation_b_handler),         US_ROUTINE(formation_up_handler),
         US_ROUTINE(formation_down_handler),      US_ROUTINE(formation_left_handler),
         US_ROUTINE(formation_right_handler),     US_ROUTINE(formation_no_op_handler),
+        US_ROUTINE(defaults_a_handler),          US_ROUTINE(defaults_b_handler),
+        US_ROUTINE(defaults_up_handler),         US_ROUTINE(defaults_down_handler),
+        US_ROUTINE(defaults_left_handler),       US_ROUTINE(defaults_right_handler),
         US_TEMPLATE_ROUTINE(formation_no_op_handler_1, formation_no_op_handler),
         US_TEMPLATE_ROUTINE(formation_no_op_handler_2, formation_no_op_handler),
         US_TEMPLATE_ROUTINE(formation_no_op_handler_3, formation_no_op_handler),

@@ -977,6 +977,13 @@ US_FN(formation_toggle_b_handler, 0x802A9F04);
 US_FN(formation_toggle_a_handler, 0x802A9F94);
 US_FN(formation_plate_mode_handler, 0x802AA024);
 US_FN(info_list_index, 0x802AA994);
+// The defaults item (9): its A, B and D-pad handlers.
+US_FN(defaults_a_handler, 0x802A8864);
+US_FN(defaults_b_handler, 0x802A8D20);
+US_FN(defaults_up_handler, 0x802A93A0);
+US_FN(defaults_down_handler, 0x802A9A60);
+US_FN(defaults_left_handler, 0x802A9C18);
+US_FN(defaults_right_handler, 0x802A9DB0);
 // The five resets of the defaults item.
 US_FN(reset_to_reference_formation, 0x802AB268);
 US_FN(reset_formation_positions, 0x802AB29C);
@@ -992,10 +999,13 @@ namespace us::screens::s32::ram {
 // The editor's globals of the front end: the main-menu cursor and the open list.
 constexpr global<uint8_t> team_screen_cursor{0x80130853};
 constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
+// The defaults item's choice: 0 back, 1-5 the resets.
+constexpr global<uint8_t> defaults_choice{0x80130852};
 // Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
 // copy, the line of each line cursor, and the formation list's row and scroll per formation.
 constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
 constexpr uint32_t formation_main_grid = 0x802AC1C0;
+constexpr uint32_t defaults_grid = 0x802AC244;
 // The screen data, the notice shown to a side without a controller, and the root sprite whose
 // script creates the displays.
 constexpr uint32_t formation_screen_data = 0x802AC264;
