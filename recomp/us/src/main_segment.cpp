@@ -432,6 +432,10 @@ std::span<const routine_table> routine_tables() {
         match::practice::kicking_drill_routines(),
         match::lines::line_state_routines(),
         match::lines::team_line_routines(),
+        match::set_pieces::set_piece_taker_routines(),
+        match::set_pieces::throw_in_taker_routines(),
+        match::set_pieces::stoppage_handler_routines(),
+        match::set_pieces::paired_animation_routines(),
         // team positioning: the team step, frame marks, selection, marking, defence, possession
         match::team_positioning_routines(),
         match::team_frame_mark_routines(),
@@ -624,6 +628,7 @@ std::span<const routine_table> routine_tables() {
         screens::s31::match_result_routines(),
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),
+        screens::s32::formation_work_routines(),
         screens::s38::round_fixtures_routines(),
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match
         // start screen (section 35) and the player order screen (section 36)

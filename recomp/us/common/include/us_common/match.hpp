@@ -481,6 +481,8 @@ constexpr global<uint32_t> ball_pointer{0x8007D010};
 // The ball record of the motion simulation.
 constexpr uint32_t simulated_ball_addr = 0x802DB630;
 constexpr record_pool<control_record, control_record_count> control_records{0x80129D48};
+// The pads' input records, one `pad_record` per controller input.
+constexpr uint32_t pad_records = 0x8013DF34;
 constexpr record_pool<ball_path_step, ball_path_steps> ball_path_table{0x802DB810};
 constexpr uint32_t restart_state_addr = 0x801A6D74;
 // The play phase and the match mode are the kernel's `match_scene_mode` and `match_mode`.

@@ -444,6 +444,17 @@ routine_table line_state_routines();
 routine_table team_line_routines();
 } // namespace us::match::lines
 
+namespace us::match::set_pieces {
+// The set-piece overlay's takers (section 50): the free-kick, corner and goal-kick taker and the
+// thrower.
+routine_table set_piece_taker_routines();
+routine_table throw_in_taker_routines();
+// The stoppage handlers: the kick-off taker, the ball placement, the wall jump and the waiting
+// handlers; and the paired and scripted animation handlers with their cue helpers.
+routine_table stoppage_handler_routines();
+routine_table paired_animation_routines();
+} // namespace us::match::set_pieces
+
 namespace us::match::practice {
 // The practice and special-mode starts of the match initialisation (section 55).
 routine_table practice_start_routines();

@@ -13,7 +13,6 @@ namespace us::match {
 namespace {
 
 constexpr uint32_t input_records = 5;
-constexpr uint32_t pad_records = 0x8013DF34;
 constexpr uint32_t pad_record_stride = 10;
 constexpr uint32_t layout_buttons = 6;
 // The overlay's tables: the logical bit of each configurable button, the shortcut masks and the
@@ -125,7 +124,7 @@ void bind_pads_to_control_records(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < 4; i++) {
         const control_record c = record_at(r, i);
         if (c.in_use() != 0) {
-            c.pad() = pad_records + pad_record_stride * i;
+            c.pad() = ram::pad_records + pad_record_stride * i;
             r.call(fn::read_control_buttons, c.addr());
         }
     }

@@ -56,7 +56,6 @@ constexpr uint8_t frame_tests_off = 1;
 constexpr uint16_t side_net_left = 32;
 constexpr uint16_t side_net_right = 64;
 constexpr global<uint16_t> bar_pause{0x802DBD98};
-constexpr global<uint8_t> back_net_latch{0x802DBDF7};
 constexpr global<double> line_slope_limit{0x802DB5A0};
 constexpr global<double> roof_bounce{0x802DB5A8};
 
@@ -381,8 +380,8 @@ void test_nets(const routine& r, const ball_record& b, uint32_t goal, uint32_t p
         return;
     }
     const float s = r.call<float>(fn::get_ball_speed);
-    if (back_net_latch(rdram) == 0) {
-        back_net_latch(rdram) = 1;
+    if (ram::back_net_latch(rdram) == 0) {
+        ram::back_net_latch(rdram) = 1;
         if (r.call(fn::drop_ball_from_net) == 0) {
             r.call(fn::stop_ball_in_net);
         }

@@ -54,6 +54,11 @@ routine_table team_setup_routines();
 // The team set-up screen's line-up rules, row exchange, role rows and resets.
 routine_table lineup_rule_routines();
 } // namespace us::screens::s36
+// Section 32: the formation editor.
+namespace us::screens::s32 {
+// The work state, the work copy and its edit arrays, the write-back and the stick moves.
+routine_table formation_work_routines();
+} // namespace us::screens::s32
 
 // Section 38: the round fixtures screen.
 namespace us::screens::s38 {

@@ -4362,4 +4362,64 @@ constexpr uint32_t goal_call_cue = 0x8007DBF8;
 constexpr global<uint16_t> clock_half{0x801307C4};
 // The records whose bit 0x8 the penalty scene clears at its start (35 of 256 bytes).
 constexpr uint32_t penalty_scene_records = 0x801A30D0;
+// The set-piece overlay's takers and stoppage handlers (section 50). The handlers the frame loop
+// reaches only through its action table, and the neighbours they call whose game address is not
+// known, stand in the project's range.
+namespace us::match::fn {
+US_FN(func_80272C80_ovl_4E23D0, 0x80272C80);
+US_FN(step_kickoff_taker_action, 0xC0500000);
+US_FN(step_ball_placement_action, 0xC0500010);
+US_FN(step_wall_jump_action, 0xC0500020);
+US_FN(step_idle_wait_action, 0xC0500030);
+US_FN(step_stand_until_play_resumes, 0xC0500040);
+US_FN(step_act_on_request_at_animation_end, 0xC0500050);
+US_FN(step_looped_animation_action, 0xC0500060);
+US_FN(step_paired_animation_action, 0xC0500100);
+US_FN(step_partner_wait_action, 0xC0500110);
+US_FN(step_partner_call_action, 0xC0500120);
+US_FN(step_partner_pose_action, 0xC0500130);
+US_FN(step_curve_run_action_a, 0xC0500140);
+US_FN(step_curve_run_action_b, 0xC0500150);
+US_FN(step_curve_run_action_c, 0xC0500160);
+US_FN(step_cycled_animation_action, 0xC0500170);
+US_FN(empty_figure_handler_a, 0xC0500180);
+US_FN(empty_figure_handler_b, 0xC0500190);
+US_FN(submit_kind_cue_lists, 0xC05001A0);
+US_FN(turn_facing_opposite_reference, 0xC0500800);
+US_FN(clear_hud_restart_items, 0xC0500810);
+US_FN(set_hud_flag_after_kick, 0xC0500820);
+US_FN(get_angle_to_point_ahead_of_figure, 0xC0500830);
+US_FN(release_throw_in, 0xC0500840);
+US_FN(find_team_player_by_role, 0xC0500850);
+US_FN(find_team_player_by_role_mask, 0xC0500860);
+US_FN(assign_restart_helpers, 0xC0500870);
+} // namespace us::match::fn
+namespace us::match::ram {
+// Set once the whistle of the current set piece was handled.
+constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
+// The record whose kind byte (+0x08) selects the kind-table entries the cue lists name.
+constexpr global<uint32_t> kind_cue_record{0x802775C0};
+// Section 50's data: the goal kick's stance animations, the thrower's action record, the
+// partner's action record, and the stoppage handlers' animation tables and speed curves.
+constexpr global_array<uint16_t, 3> set_piece_anim_table{0x80276610};
+constexpr uint32_t throw_in_taker_record = 0x80276DB4;
+constexpr uint32_t partner_wait_record = 0x80276EE8;
+constexpr global_array<uint16_t, 9> idle_wait_animations{0x80276618};
+constexpr global_array<uint16_t, 3> wall_jump_animations{0x8027662C};
+constexpr global_array<uint16_t, 20> ball_placement_anim_table{0x80276B70};
+constexpr global_array<uint8_t, 26> ball_placement_flags{0x80276BA8};
+constexpr global_array<uint16_t, 3> placement_kind_21_animations{0x80276BA0};
+constexpr global_array<uint16_t, 4> placement_kind_24_animations{0x80276B98};
+constexpr global_array<uint16_t, 4> placement_kind_25_animations{0x80276BBC};
+constexpr global_array<uint16_t, 4> looped_animations{0x80276BE0};
+constexpr global_array<uint16_t, 13> cycled_animations{0x80276BC4};
+constexpr uint32_t curve_run_curve_a = 0x80276BE8;
+constexpr uint32_t curve_run_curve_b = 0x80276C40;
+constexpr uint32_t curve_run_curve_c = 0x80276C90;
+// Latched by the ball behind the goal's back net, and set by a placement that plays the free
+// kick's second put-down animation.
+constexpr global<uint8_t> back_net_latch{0x802DBDF7};
+constexpr global<uint16_t> restart_step_countdown{0x802DBDBE};
+// Lowered each time a cycled animation's partner is flagged.
+constexpr global<uint8_t> cycled_partner_count{0x802DBDFE};
 } // namespace us::match::ram

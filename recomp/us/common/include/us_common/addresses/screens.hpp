@@ -1999,3 +1999,140 @@ namespace us::screens::ram {
 constexpr global<uint8_t> picked_team_id{0x8013105D};
 } // namespace us::screens::ram
 
+// Section 32: the formation editor.
+namespace us::screens::s32 {
+constexpr uint32_t section = 32;
+} // namespace us::screens::s32
+
+namespace us::screens::s32::fn {
+// The editor's steps: the entry, the set-up, the wait for the entry effect and the frame step.
+US_FN(formation_editor_entry, 0x802A754C);
+US_FN(formation_editor_setup, 0x802A7628);
+US_FN(formation_editor_wait_entry, 0x802A7788);
+US_FN(formation_editor_frame_step, 0x802A77BC);
+// The work state, the work copy of the side's formations and the stick moves.
+US_FN(init_formation_work_state, 0x802AA08C);
+US_FN(create_formation_team_object, 0x802AA3AC);
+US_FN(hold_formation_team_object, 0x802AA410);
+US_FN(load_formation_main_grid, 0x802AA860);
+US_FN(read_pak_formation_ids, 0x802AAAE4);
+US_FN(store_formations_to_team, 0x802AA23C);
+US_FN(copy_team_formations_to_work, 0x802AA9D0);
+US_FN(load_formation_slots, 0x802AAA4C);
+US_FN(store_formation_slots, 0x802AAF54);
+// The menu code dispatchers: B and the D-pad forward to the open item's handler; the empty
+// handlers of the tables.
+US_FN(formation_b_handler, 0x802A898C);
+US_FN(formation_up_handler, 0x802A8D50);
+US_FN(formation_down_handler, 0x802A93EC);
+US_FN(formation_left_handler, 0x802A9AAC);
+US_FN(formation_right_handler, 0x802A9C44);
+US_FN(formation_no_op_handler, 0x802A7D0C);
+US_FN(formation_no_op_handler_1, 0x802A9AE8);
+US_FN(formation_no_op_handler_2, 0x802A9B7C);
+US_FN(formation_no_op_handler_3, 0x802A9B84);
+US_FN(formation_no_op_handler_4, 0x802A9C80);
+US_FN(formation_no_op_handler_5, 0x802A9D14);
+US_FN(formation_no_op_handler_6, 0x802A9D1C);
+US_FN(formation_no_op_handler_7, 0x802A9EF4);
+US_FN(formation_no_op_handler_8, 0x802A9EFC);
+US_FN(formation_no_op_handler_9, 0x802AA084);
+// The formation list (item 1): its A, B, up and down handlers, the formation under the cursor
+// and the list cursor kept while the list is open.
+US_FN(formation_list_a_handler, 0x802A7C48);
+US_FN(formation_list_b_handler, 0x802A89DC);
+US_FN(formation_list_up_handler, 0x802A8DBC);
+US_FN(formation_list_down_handler, 0x802A9458);
+US_FN(select_formation_from_list, 0x802AA784);
+US_FN(init_formation_list_cursor, 0x802AA7C4);
+US_FN(save_formation_list_cursor, 0x802AA810);
+US_FN(restore_formation_list_cursor, 0x802AA838);
+// The information list (item 6), its pages, the plates' two display toggles and their mode.
+US_FN(info_list_a_handler, 0x802A7DC0);
+US_FN(info_list_b_handler, 0x802A8C3C);
+US_FN(info_list_up_handler, 0x802A9270);
+US_FN(info_list_down_handler, 0x802A9924);
+US_FN(formation_page_back_handler, 0x802A9DDC);
+US_FN(formation_page_next_handler, 0x802A9E64);
+US_FN(formation_toggle_b_handler, 0x802A9F04);
+US_FN(formation_toggle_a_handler, 0x802A9F94);
+US_FN(formation_plate_mode_handler, 0x802AA024);
+US_FN(info_list_index, 0x802AA994);
+// The defaults item (9): its A, B and D-pad handlers.
+US_FN(defaults_a_handler, 0x802A8864);
+US_FN(defaults_b_handler, 0x802A8D20);
+US_FN(defaults_up_handler, 0x802A93A0);
+US_FN(defaults_down_handler, 0x802A9A60);
+US_FN(defaults_left_handler, 0x802A9C18);
+US_FN(defaults_right_handler, 0x802A9DB0);
+// The five resets of the defaults item.
+US_FN(reset_to_reference_formation, 0x802AB268);
+US_FN(reset_formation_positions, 0x802AB29C);
+US_FN(reset_formation_marks, 0x802AB3B8);
+US_FN(reset_formation_options, 0x802AB4C8);
+US_FN(reset_formation_all, 0x802AB58C);
+US_FN(read_stick_offsets, 0x802AB890);
+US_FN(move_slot_by_stick, 0x802AB96C);
+US_FN(move_line_by_stick, 0x802ABAD4);
+} // namespace us::screens::s32::fn
+
+namespace us::screens::s32::ram {
+// The editor's globals of the front end: the main-menu cursor and the open list.
+constexpr global<uint8_t> team_screen_cursor{0x80130853};
+constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
+// The defaults item's choice: 0 back, 1-5 the resets.
+constexpr global<uint8_t> defaults_choice{0x80130852};
+// Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
+// copy, the line of each line cursor, and the formation list's row and scroll per formation.
+constexpr global_array<uint8_t, 7> change_bytes{0x802AC1B4};
+constexpr uint32_t formation_main_grid = 0x802AC1C0;
+constexpr uint32_t defaults_grid = 0x802AC244;
+// The screen data, the notice shown to a side without a controller, and the root sprite whose
+// script creates the displays.
+constexpr uint32_t formation_screen_data = 0x802AC264;
+constexpr uint32_t formation_notice_sprite = 0x802AE748;
+constexpr uint32_t formation_root_sprite = 0x802AD92C;
+// The handler of each menu code (the screen's ROM data).
+constexpr global_array<uint32_t, 15> formation_handler_table{0x802AE768};
+constexpr global<uint32_t> formation_work_copy{0x802AC1BC};
+constexpr global_array<uint8_t, 4> line_of_cursor{0x802AD608};
+constexpr global_array<uint8_t, 17> formation_list_rows{0x802AE8E0};
+constexpr global_array<uint8_t, 17> formation_list_scrolls{0x802AE8F4};
+// The overlay's zero-filled area: the work state.
+constexpr global<uint8_t> shown_formation{0x802AE980};
+constexpr global<uint8_t> chosen_formation{0x802AE981};
+constexpr global<uint8_t> pitch_mirror{0x802AE982};
+constexpr global_array<int16_t, 11> slot_x{0x802AE984};
+constexpr global_array<int16_t, 11> slot_y{0x802AE99A};
+constexpr global<int16_t> stick_dx{0x802AE9DC};
+constexpr global<int16_t> stick_dy{0x802AE9DE};
+constexpr global_array<uint8_t, 11> slot_role{0x802AE9E0};
+constexpr global_array<uint8_t, 16> pak_formation_ids{0x802AE9EB};
+constexpr global<uint8_t> list_scroll{0x802AE9FB};
+constexpr global<uint8_t> list_row{0x802AE9FC};
+constexpr global<uint8_t> saved_list_scroll{0x802AE9FD};
+constexpr global<uint8_t> saved_list_row{0x802AE9FE};
+constexpr global<uint8_t> slot_cursor{0x802AE9FF};
+constexpr global<uint8_t> line_cursor{0x802AEA00};
+constexpr global<uint8_t> option_index{0x802AEA01};
+constexpr global<uint8_t> option_count{0x802AEA02};
+constexpr global<uint8_t> info_scroll{0x802AEA03};
+constexpr global<uint8_t> info_row{0x802AEA04};
+constexpr global<uint8_t> info_page{0x802AEA05};
+constexpr global<uint8_t> record_scroll{0x802AEA06};
+constexpr global<uint8_t> record_row{0x802AEA07};
+constexpr global_array<uint8_t, 4> team_bytes_copy{0x802AEA0A};
+constexpr global<uint8_t> force_first_handler{0x802AEA0E};
+constexpr global<uint8_t> record_in_use{0x802AEA0F};
+constexpr global_array<uint8_t, 2> block_release_flags{0x802AEA10};
+constexpr global<uint32_t> team_object_word{0x802AEA14};
+// The open item's handlers by button (index the item less one), the screen's ROM data.
+constexpr global_array<uint32_t, 9> item_a_handlers{0x802AE7A4};
+constexpr global_array<uint32_t, 9> item_b_handlers{0x802AE828};
+constexpr global_array<uint32_t, 9> item_up_handlers{0x802AE84C};
+constexpr global_array<uint32_t, 9> item_down_handlers{0x802AE870};
+constexpr global_array<uint32_t, 9> item_left_handlers{0x802AE894};
+constexpr global_array<uint32_t, 9> item_right_handlers{0x802AE8B8};
+// The front-end library's word naming the page count of each information entry.
+constexpr global<uint32_t> information_page_counts{0x803FA6A4};
+} // namespace us::screens::s32::ram
