@@ -31,7 +31,6 @@ protected:
         log.add_with_args(fn::resolve_shot_at_keeper, "keeper", 0, 0, [this](recomp_context*) {
             state().ball().flags() |= keeper_outcome;
         });
-        log.add_with_args(fn::resolve_shot_at_frame, "frame", 0);
         projection_ = std::make_unique<support::RoutineStub>(fn::project_point_to_screen, [this](uint8_t* ram, recomp_context* c) {
             const auto [x, y, z, sx, sy, sw] = recomp::read_args<float, float, float, uint32_t, uint32_t, uint32_t>(ram, c);
             put_f32(sx, screen[0]);
@@ -192,6 +191,7 @@ TEST_F(ShootoutBall, KickRaisesALowAimAndSetsUpTheFlight) {
 }
 
 TEST_F(ShootoutBall, AnAimWithinHalfAStepStillFliesOneStep) {
+    log.add_with_args(fn::resolve_shot_at_frame, "frame", 0);
     aim().goal_plane_z() = -401.0f;
     aim().aim_x() = 0.0f;
     aim().aim_y() = 5.0f;
@@ -214,6 +214,7 @@ TEST_F(ShootoutBall, AimedFlightReachesTheAimOnItsLastStep) {
         {-30.0f, 2.0f, shootout_ball::keeper_parried, {"keeper"}},
         {5.0f, 24.0f, shootout_ball::keeper_caught, {"keeper"}},
     };
+    log.add_with_args(fn::resolve_shot_at_frame, "frame", 0);
     strict = false;
     for (const aim_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -363,6 +364,99 @@ TEST_F(ShootoutBall, TheNetting) {
         EXPECT_FLOAT_EQ(b.rise(), (first ? 0.0f : 0.4f) * 0.983f - 0.113f);
         EXPECT_EQ((b.flags() & shootout_ball::net_touched) != 0, c.touches || (c.flags & shootout_ball::net_touched) != 0);
         EXPECT_EQ(log.take(), c.calls);
+    }
+}
+
+// The goal frame, for a shot the goalkeeper did not reach.
+class ShootoutGoalFrame : public ShootoutBall {
+protected:
+    ShootoutGoalFrame() {
+        log.add_with_args(us::sound::fn::request_sound, "sound", 1);
+        log.add_with_args(fn::request_mode_dependent_sound, "crowd", 2);
+    }
+    void resolve() { run(fn::resolve_shot_at_frame, state().addr(), ball().addr()); }
+    // A ball on its last step: at (x, z) with the aim at height y and at the goal line.
+    void arrive(float x, float y, float z, float direction, float speed) {
+        fly(x, 0.0f, z, direction, speed, 0.7f, shootout_ball::moving);
+        ball().aim(1) = y;
+        ball().aim(2) = z < 0.0f ? -509.0f : 509.0f;
+        state().flags() = z < 0.0f ? 0 : shootout_state::goal_at_plus_z;
+        state().deciding_flags() = 0xE0;
+    }
+};
+
+TEST_F(ShootoutGoalFrame, GoalsMissesAndFrameHits) {
+    struct frame_case {
+        const char* what;
+        float x, y, z, direction, speed;
+        float x_after, z_after, direction_after, speed_after, rise_after;
+        uint16_t ball_flags;
+        uint8_t outcome;
+    };
+    constexpr uint16_t out = shootout_ball::out_of_play, in = shootout_ball::in_goal;
+    constexpr uint16_t post = shootout_ball::hit_post, bar = shootout_ball::hit_bar;
+    const float bar_angle = std::atan2(1.0f, 2.0f);
+    const float stretch = std::sqrt(7.5f * 7.5f + 6.5f * 6.5f) - 1.4f;
+    const frame_case cases[] = {
+        {"wide", 40.0f, 10.0f, -505.0f, pi, 0.5f, 40.0f, -505.5f, pi, 0.5f, 0.0f, out, 0x10},
+        {"over", 0.0f, 28.0f, -505.0f, pi, 0.5f, 0.0f, -505.5f, pi, 0.5f, 0.0f, out, 0x10},
+        {"in", 0.0f, 10.0f, -505.0f, pi, 0.5f, 0.0f, -505.5f, pi, 0.5f, 0.0f, in, 0x01},
+        {"in, by the post and under the bar", 35.5f, 23.9f, -505.0f, pi, 0.5f, 35.5f, -505.5f, pi, 0.5f, 0.0f, in, 0x01},
+        {"the last stretch stops short of the post line", 30.0f, 10.0f, -500.0f, pi, 10.0f, 30.0f, -500.0f - stretch, pi,
+         10.0f, 0.0f, in, 0x01},
+        {"crossbar", 0.0f, 27.0f, -506.0f, pi, 0.5f, 0.0f, -505.0f, 0.0f, std::cos(bar_angle) * 0.5f * 0.4f,
+         std::sin(bar_angle) * 0.5f, bar | out, 0x08},
+        {"corner", 37.5f, 26.0f, -505.0f, pi, 0.5f, 37.5f, -505.0f, 0.0f, 0.2f, 0.0f, post | bar | out, 0x08},
+        // (1, 0.0175): 89 degrees, away from the goal.
+        {"outside of the post", 38.5f, 10.0f, -507.0f, pi, 0.0f, 38.5f, -507.0f, std::atan2(1.0f, 0.0175f), 0.0f, 0.0f,
+         post | out, 0x08},
+        // 2 (270 - 89 degrees) - 180 = 182 degrees: into the goal at -z.
+        {"inside of the post, into the goal", 36.5f, 10.0f, -507.0f, pi, 0.0f, 36.5f, -507.0f,
+         2.0f * (2 * pi - std::atan2(1.0f, 0.0175f) - pi / 2) - pi, 0.0f, 0.0f, post | in, 0x09},
+        {"inside of the post at +z, into the goal", -36.5f, 10.0f, 507.0f, 0.0f, 0.0f, -36.5f, 507.0f,
+         2.0f * std::atan2(0.0175f, 1.0f), 0.0f, 0.0f, post | in, 0x09},
+        {"on the post line and the goal line", 37.5f, 10.0f, -507.0f, pi, 0.0f, 37.5f, -505.0f, 0.0f, 0.0f, 0.0f,
+         post | out, 0x08},
+    };
+    for (const frame_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arrive(c.x, c.y, c.z, c.direction, c.speed);
+        resolve();
+        const shootout_ball b = ball();
+        EXPECT_NEAR(b.position(0), c.x_after, 1e-3f);
+        EXPECT_NEAR(b.position(2), c.z_after, 1e-3f);
+        EXPECT_FLOAT_EQ(b.position(1), c.y);
+        EXPECT_NEAR(b.direction(), c.direction_after, 5e-3f) << "the arc-tangent table's steps, doubled at the post";
+        EXPECT_NEAR(b.speed(), c.speed_after, 1e-3f);
+        EXPECT_NEAR(b.rise(), c.rise_after, 1e-3f);
+        EXPECT_EQ(b.flags(), shootout_ball::moving | c.ball_flags);
+        EXPECT_EQ(state().deciding_flags(), 0xE0 | c.outcome) << "the control's bits stay";
+        const bool hit = (c.outcome & 0x08) != 0;
+        const std::vector<std::string> sounds =
+            hit ? std::vector<std::string>{"sound(537)", "crowd(272,0)"} : std::vector<std::string>{};
+        EXPECT_EQ(log.take(), sounds);
+    }
+}
+
+TEST_F(ShootoutGoalFrame, CrowdAfterAFrameHit) {
+    struct crowd_case {
+        uint8_t variant;
+        uint32_t team_word;
+        uint8_t choice;
+        int32_t sound;
+    };
+    const crowd_case cases[] = {
+        {2, 0x8, 1, 272}, {0, 0x8, 1, 344}, {1, 0x7, 1, 270}, {0, 0, 0, 272},
+    };
+    for (const crowd_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variant) + " " + std::to_string(c.team_word) + " " + std::to_string(c.choice));
+        state().kind() = c.variant;
+        put_u32(MatchState::team(0) + 0xEA8, c.team_word);
+        put_u32(MatchState::team(1) + 0xEA8, 0x8);
+        put_u8(0x8013DF0A, c.choice);
+        arrive(37.5f, 26.0f, -505.0f, pi, 0.5f);
+        resolve();
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"sound(537)", "crowd(" + std::to_string(c.sound) + ",0)"}));
     }
 }
 
