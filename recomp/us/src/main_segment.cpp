@@ -298,6 +298,8 @@ std::span<const routine_table> routine_tables() {
         match::shootout_kicker_routines(),
         match::shootout_panel_routines(),
         match::shootout_computer_routines(),
+        match::shootout_ball_routines(),
+        match::shootout_outcome_routines(),
         // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
         match::goal_net_routines(),
         match::pooled_effect_routines(),

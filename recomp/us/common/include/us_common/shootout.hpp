@@ -187,7 +187,10 @@ struct shootout_ball : record_view<shootout_ball> {
     mem_ref<float> position(uint32_t axis) const { return element<float, 0x00, 3>(axis); }
     mem_ref<float> direction() const { return field<float, 0x0C>(); }
     mem_ref<float> speed() const { return field<float, 0x10>(); }
+    // The rise per step in aimed flight, the vertical velocity in free flight.
     mem_ref<float> rise() const { return field<float, 0x14>(); }
+    // Values the kick writes for other code: 0 and 0.51.
+    mem_ref<float> kick_value(uint32_t i) const { return element<float, 0x18, 2>(i); }
     mem_ref<float> aim(uint32_t axis) const { return element<float, 0x20, 3>(axis); }
     mem_ref<uint16_t> flight_steps() const { return field<uint16_t, 0x2C>(); }
     mem_ref<uint16_t> steps_taken() const { return field<uint16_t, 0x2E>(); }

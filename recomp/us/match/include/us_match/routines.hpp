@@ -137,6 +137,8 @@ routine_table shootout_kicker_routines();
 routine_table shootout_panel_routines();
 // Section 52: the computer kicker and the computer players' steering.
 routine_table shootout_computer_routines();
+routine_table shootout_ball_routines();
+routine_table shootout_outcome_routines();
 // Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
 // markers, and the frame particle effect.
 routine_table goal_net_routines();

@@ -3231,6 +3231,9 @@ US_FN(run_shootout_kicker, 0x80277D44);
 US_FN(place_ball_on_penalty_spot, 0x8027B200);
 US_FN(func_8027B274_ovl_4F9200, 0x8027B274);
 US_FN(run_shootout_ball_frame, 0x8027D940);
+// The save test and the goal-frame test at the shot's arrival, without a game address of their own.
+US_FN(resolve_shot_at_keeper, 0xC0540000);
+US_FN(resolve_shot_at_frame, 0xC0540010);
 US_FN(setup_shootout_keeper, 0x8027DA00);
 US_FN(run_shootout_keeper_frame, 0x80280B3C);
 } // namespace us::match::fn
@@ -3292,6 +3295,9 @@ constexpr global_array<uint32_t, 4> kicker_won_reactions{0x8026C8E4};
 constexpr uint32_t kicker_signature_script = 0x8026C8F4;
 constexpr global_array<uint32_t, 6> kicker_missed_reactions{0x8026CB9C};
 constexpr global_array<uint32_t, 3> kicker_lost_reactions{0x8026CBB4};
+// The shot ball's bounces since the kick, and whether the first of them was hard (section 54).
+constexpr global<uint8_t> bounce_count{0x80280BB0};
+constexpr global<uint8_t> hard_bounce_flag{0x80280BB1};
 } // namespace us::match::ram
 // The match officials and the scene figures (section 49): the referee and the line officials,
 // the referee's signals, the officials of the pre-match, coin-toss and break scenes, and the
