@@ -83,4 +83,8 @@ routine_table fixture_handler_routines();
 routine_table fixture_row_sprite_routines();
 // Its heading numbers and endings, stage and page numbers and page arrows.
 routine_table fixture_heading_sprite_routines();
+// The team control screen: entry, set-up, frame step and handlers.
+routine_table team_control_routines();
+// Its sprites: cursor, entry frames, name colours, marks, the count picture and the row trees.
+routine_table team_control_sprite_routines();
 } // namespace us::screens::s44

@@ -1022,6 +1022,40 @@ US_FN(clear_layer_effects_b, 0x802A7764);
 US_FN(count_fixtures_with_player, 0x802A7774);
 US_FN(get_fixture_done_flag, 0x802A783C);
 US_FN(setup_match_for_fixture, 0x802A7858);
+// The team control screen's sprites.
+US_FN(place_control_cursor, 0x802A7A30);
+US_FN(step_control_cursor, 0x802A7A84);
+US_FN(init_control_entry_frame, 0x802A7AD8);
+US_FN(step_control_entry_frame, 0x802A7B84);
+US_FN(init_control_colour_second, 0x802A7BE0);
+US_FN(step_control_colour_second, 0x802A7C70);
+US_FN(init_control_colour_first, 0x802A7D18);
+US_FN(step_control_colour_first, 0x802A7D94);
+US_FN(init_control_mark_first, 0x802A7E28);
+US_FN(step_control_mark_first, 0x802A7EE4);
+US_FN(init_control_mark_second, 0x802A7FB8);
+US_FN(step_control_mark_second, 0x802A80A8);
+US_FN(init_control_count_image, 0x802A81B0);
+US_FN(step_control_count_image, 0x802A824C);
+US_FN(place_control_row_a, 0x802A82E4);
+US_FN(place_control_row_b, 0x802A8330);
+US_FN(place_control_row_c, 0x802A8378);
+US_FN(place_control_row_d, 0x802A83C4);
+US_FN(create_control_list_sprites, 0x802A840C);
+US_FN(clear_script_signal_c, 0x802A845C);
+// The team control screen.
+US_FN(enter_team_control_screen, 0x802A846C);
+US_FN(setup_team_control_screen, 0x802A84A8);
+US_FN(team_control_frame, 0x802A857C);
+US_FN(team_control_confirm, 0x802A860C);
+US_FN(team_control_back, 0x802A8630);
+US_FN(team_control_up, 0x802A8654);
+US_FN(team_control_down, 0x802A86BC);
+US_FN(team_control_other_column, 0x802A8734);
+US_FN(toggle_entry_control_flag, 0x802A8794);
+US_FN(team_control_no_input, 0x802A8840);
+US_FN(reset_team_control_state, 0x802A8848);
+US_FN(clear_layer_effects_c, 0x802A8868);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
@@ -1080,6 +1114,26 @@ constexpr global<int8_t> fixture_count_class{0x802B52A0};
 constexpr global<uint32_t> fixture_list_ptr{0x802B52B0};
 constexpr global<uint8_t> last_page_shown{0x802B52B4};
 constexpr global<uint8_t> max_first_row{0x802B52B5};
+// The team control screen: the chosen entry and its value at the start of the frame, the screen
+// record, the sprite script and the row trees by count class, the count pictures (image group 128
+// entries by the number of player teams), the chosen and plain mark scripts, the cursor and frame
+// positions (x and y tables of 8 entries a count class), the row positions (y of 4 rows a count
+// class, x of variants a and c), the handlers and the number of entries halved less two.
+constexpr global<int8_t> control_cursor{0x802B0EE4};
+constexpr global<int8_t> control_prev_cursor{0x802B0EE5};
+constexpr uint32_t control_screen_data = 0x802B0EE8;
+constexpr uint32_t control_count_pictures = 0x802B120C;
+constexpr uint32_t control_list_scripts[3] = {0x802B12A0, 0x802B12C0, 0x802B12E0};
+constexpr uint32_t control_script = 0x802B1300;
+constexpr uint32_t control_entry_x = 0x802B4EA8;
+constexpr uint32_t control_entry_y = 0x802B4ED8;
+constexpr uint32_t control_mark_chosen_script = 0x802B4F08;
+constexpr uint32_t control_mark_plain_script = 0x802B4F1C;
+constexpr uint32_t control_row_y = 0x802B4F2C;
+constexpr uint32_t control_row_x_a = 0x802B4F44;
+constexpr uint32_t control_row_x_c = 0x802B4F4C;
+constexpr global_array<uint32_t, 15> control_handlers{0x802B4F54};
+constexpr global<int8_t> control_count_class{0x802B52C0};
 } // namespace us::screens::s44::ram
 
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
