@@ -621,6 +621,7 @@ std::span<const routine_table> routine_tables() {
         screens::s44::fixture_heading_sprite_routines(),
         screens::s44::team_control_routines(),
         screens::s44::team_control_sprite_routines(),
+        screens::s44::pak_use_screen_routines(),
         screens::s45::pak_store_routines(),
         screens::s45::save_screen_routines(),
         screens::s45::load_screen_routines(),

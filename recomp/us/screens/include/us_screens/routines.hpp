@@ -87,4 +87,6 @@ routine_table fixture_heading_sprite_routines();
 routine_table team_control_routines();
 // Its sprites: cursor, entry frames, name colours, marks, the count picture and the row trees.
 routine_table team_control_sprite_routines();
+// The pak-use screen: entry, set-up, frame step, handlers and the start of the pak check.
+routine_table pak_use_screen_routines();
 } // namespace us::screens::s44

@@ -1056,6 +1056,30 @@ US_FN(toggle_entry_control_flag, 0x802A8794);
 US_FN(team_control_no_input, 0x802A8840);
 US_FN(reset_team_control_state, 0x802A8848);
 US_FN(clear_layer_effects_c, 0x802A8868);
+// The pak-use screen: entry, set-up, frame step and handlers, and the steps of its pak check.
+US_FN(enter_pak_use_screen, 0x802A9690);
+US_FN(set_up_pak_use_screen, 0x802A96CC);
+US_FN(wait_pak_use_display_lists, 0x802A98D8);
+US_FN(start_pak_use_screen, 0x802A990C);
+US_FN(run_pak_use_frame, 0x802A9968);
+US_FN(pak_use_side_waits, 0x802A9B0C);
+US_FN(func_802A9B60_ovl_4729F0, 0x802A9B60);
+US_FN(cancel_pak_use, 0x802A9DF0);
+US_FN(pak_use_choice_back, 0x802A9ED8);
+US_FN(pak_use_choice_next, 0x802A9F40);
+US_FN(pak_use_null_handler_1, 0x802A9FB8);
+US_FN(pak_use_null_handler_2, 0x802A9FC0);
+US_FN(pak_use_null_handler_3, 0x802A9FC8);
+US_FN(pak_use_null_handler_4, 0x802A9FD0);
+US_FN(pak_use_null_handler_5, 0x802A9FD8);
+US_FN(pak_use_null_handler_6, 0x802A9FE0);
+US_FN(pak_use_null_handler_7, 0x802A9FE8);
+US_FN(reset_pak_use_state, 0x802A9FF0);
+US_FN(load_pak_use_choices, 0x802AA098);
+US_FN(store_pak_use_choices, 0x802AA0EC);
+US_FN(prepare_pak_file, 0x802AA134);
+US_FN(show_pak_status_message, 0x802AA308);
+US_FN(show_pak_fix_dialog, 0x802AA420);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
@@ -1134,6 +1158,11 @@ constexpr uint32_t control_row_x_a = 0x802B4F44;
 constexpr uint32_t control_row_x_c = 0x802B4F4C;
 constexpr global_array<uint32_t, 15> control_handlers{0x802B4F54};
 constexpr global<int8_t> control_count_class{0x802B52C0};
+// The pak-use screen's data and sprite layout, and its handlers by the codes of the six-code menu
+// reader.
+constexpr uint32_t pak_use_screen_data = 0x802B204C;
+constexpr uint32_t pak_use_script = 0x802B2664;
+constexpr global_array<uint32_t, 7> pak_use_handlers{0x802B5038};
 } // namespace us::screens::s44::ram
 
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
