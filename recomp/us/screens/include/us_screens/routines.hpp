@@ -89,4 +89,6 @@ routine_table team_control_routines();
 routine_table team_control_sprite_routines();
 // The pak-use screen: entry, set-up, frame step, handlers and the start of the pak check.
 routine_table pak_use_screen_routines();
+// Its pak check after the start: the file step, the status message and the pak-fix dialog.
+routine_table pak_check_routines();
 } // namespace us::screens::s44

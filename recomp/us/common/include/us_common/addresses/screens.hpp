@@ -1078,8 +1078,13 @@ US_FN(reset_pak_use_state, 0x802A9FF0);
 US_FN(load_pak_use_choices, 0x802AA098);
 US_FN(store_pak_use_choices, 0x802AA0EC);
 US_FN(prepare_pak_file, 0x802AA134);
+US_FN(show_pak_file_done, 0x802AA1E0);
+US_FN(finish_pak_file_ok, 0x802AA210);
 US_FN(show_pak_status_message, 0x802AA308);
+US_FN(wait_pak_status_message, 0x802AA354);
 US_FN(show_pak_fix_dialog, 0x802AA420);
+US_FN(run_pak_fix_dialog, 0x802AA47C);
+US_FN(fix_pak_and_leave, 0x802AA7D4);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
