@@ -623,6 +623,7 @@ std::span<const routine_table> routine_tables() {
         screens::s44::team_control_sprite_routines(),
         screens::s44::pak_use_screen_routines(),
         screens::s44::pak_check_routines(),
+        screens::s44::pak_use_sprite_routines(),
         screens::s45::pak_store_routines(),
         screens::s45::save_screen_routines(),
         screens::s45::load_screen_routines(),

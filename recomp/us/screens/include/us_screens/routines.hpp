@@ -91,4 +91,6 @@ routine_table team_control_sprite_routines();
 routine_table pak_use_screen_routines();
 // Its pak check after the start: the file step, the status message and the pak-fix dialog.
 routine_table pak_check_routines();
+// Its sprites: teams, option labels, frames and cursors, and the check's messages.
+routine_table pak_use_sprite_routines();
 } // namespace us::screens::s44

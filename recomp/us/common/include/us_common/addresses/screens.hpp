@@ -1056,6 +1056,37 @@ US_FN(toggle_entry_control_flag, 0x802A8794);
 US_FN(team_control_no_input, 0x802A8840);
 US_FN(reset_team_control_state, 0x802A8848);
 US_FN(clear_layer_effects_c, 0x802A8868);
+// The pak-use screen's sprites.
+US_FN(place_pak_use_side_plate, 0x802A8880);
+US_FN(init_pak_use_side_badge, 0x802A88B8);
+US_FN(init_pak_use_team_model_0, 0x802A898C);
+US_FN(step_pak_use_team_model_0, 0x802A8A00);
+US_FN(init_pak_use_team_model_1, 0x802A8A54);
+US_FN(step_pak_use_team_model_1, 0x802A8ACC);
+US_FN(place_pak_use_origin, 0x802A8B24);
+US_FN(place_pak_use_row_a, 0x802A8B4C);
+US_FN(place_pak_use_column_b, 0x802A8B84);
+US_FN(place_pak_use_row_b, 0x802A8BAC);
+US_FN(step_pak_use_option_label_0, 0x802A8BE4);
+US_FN(tint_pak_use_option_label_0, 0x802A8C70);
+US_FN(step_pak_use_option_label_1, 0x802A8CF8);
+US_FN(tint_pak_use_option_label_1, 0x802A8D84);
+US_FN(init_pak_use_option_frame_a, 0x802A8E0C);
+US_FN(step_pak_use_option_frame_1, 0x802A8E68);
+US_FN(init_pak_use_option_frame_b, 0x802A8EDC);
+US_FN(step_pak_use_option_frame_0, 0x802A8F38);
+US_FN(init_pak_use_cursor_1, 0x802A8FAC);
+US_FN(step_pak_use_cursor_1, 0x802A903C);
+US_FN(init_pak_use_cursor_0, 0x802A9124);
+US_FN(step_pak_use_cursor_0, 0x802A91B4);
+US_FN(place_pak_use_column_c, 0x802A929C);
+US_FN(init_pak_use_team_kit, 0x802A92D4);
+US_FN(place_pak_use_row_c, 0x802A93C4);
+US_FN(init_pak_use_team_title, 0x802A93FC);
+US_FN(step_pak_use_message_0, 0x802A9448);
+US_FN(step_pak_use_message_box_0, 0x802A9500);
+US_FN(step_pak_use_message_1, 0x802A956C);
+US_FN(step_pak_use_message_box_1, 0x802A9624);
 // The pak-use screen: entry, set-up, frame step and handlers, and the steps of its pak check.
 US_FN(enter_pak_use_screen, 0x802A9690);
 US_FN(set_up_pak_use_screen, 0x802A96CC);
@@ -1165,6 +1196,22 @@ constexpr global_array<uint32_t, 15> control_handlers{0x802B4F54};
 constexpr global<int8_t> control_count_class{0x802B52C0};
 // The pak-use screen's data and sprite layout, and its handlers by the codes of the six-code menu
 // reader.
+// The pak-use screen's sprite data: the cursors' and option frames' draw words, the option
+// labels' scripts (chosen, other), the message element tables per side (checking, file ready,
+// message pending, none), and the position, badge and label tables.
+constexpr uint32_t pak_use_cursor_words[2] = {0x802B1F50, 0x802B1F74};
+constexpr uint32_t pak_use_frame_word_b = 0x802B1F98;
+constexpr uint32_t pak_use_frame_word_a = 0x802B1FBC;
+constexpr uint32_t pak_use_label_chosen_script = 0x802B23AC;
+constexpr uint32_t pak_use_label_other_script = 0x802B23B8;
+constexpr uint32_t pak_use_messages[2][4] = {{0x802B258C, 0x802B2598, 0x802B25A4, 0x802B25B0},
+                                             {0x802B25F8, 0x802B2604, 0x802B2610, 0x802B261C}};
+constexpr uint32_t pak_use_plate_x = 0x802B4FA0;
+constexpr uint32_t pak_use_badges = 0x802B4FA8;
+constexpr uint32_t pak_use_row_y = 0x802B4FCC;
+constexpr uint32_t pak_use_labels[2] = {0x802B4FD0, 0x802B4FD4};
+constexpr uint32_t pak_use_column_c_x = 0x802B4FE0;
+constexpr uint32_t pak_use_row_c_x = 0x802B4FF0;
 constexpr uint32_t pak_use_screen_data = 0x802B204C;
 constexpr uint32_t pak_use_script = 0x802B2664;
 constexpr global_array<uint32_t, 7> pak_use_handlers{0x802B5038};
