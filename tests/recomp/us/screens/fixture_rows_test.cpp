@@ -19,13 +19,11 @@ namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
 using namespace us_test::fixture_records;
 
-constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
 constexpr uint32_t user_team = 0x801A80CC;
 
-class FixtureRows : public us_test::GroupTTest {
+class FixtureRows : public us_test::GroupTSpriteTest {
 protected:
     FixtureRows() {
-        put_u32(sprite + 0x38, motion);
         put_u32(s44::ram::fixture_list_ptr.addr, slots);
         put_u8(header + 0x0A, 4);
         // Entries 0-3 with ids 10-13; entry id e plays team 60 + e.
@@ -54,26 +52,7 @@ protected:
         }
     }
     void cpu(uint8_t entry, uint8_t flag) { put_u8(teams + team_bytes * entry + 1, flag); }
-    void row(int16_t p) { put_u16(motion + 0x20, static_cast<uint16_t>(p)); }
-    std::string s(const char* name, std::initializer_list<int32_t> args) {
-        std::string out = std::string(name) + "(" + std::to_string(int32_t(sprite));
-        for (int32_t a : args) {
-            out += "," + std::to_string(a);
-        }
-        return out + ")";
-    }
-    std::vector<std::string> script(const us::routine_id& id) {
-        log_.take();
-        EXPECT_EQ(run<int32_t>(id, sprite, motion), 0);
-        return log_.take();
-    }
-    std::vector<std::string> step(const us::routine_id& id) {
-        log_.take();
-        run(id, 0u, sprite);
-        return log_.take();
-    }
     support::RoutineStub find_{fn::find_1240_record_by_id};
-    support::CallLog log_;
 };
 
 TEST_F(FixtureRows, LabelsByModeAndControl) {

@@ -26,6 +26,7 @@
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "section_boot.hpp"
+#include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -64,6 +65,35 @@ protected:
         us::install_routines(us::section_routines(s45::section));
         us::install_routines(us::section_routines(s60::section));
     }
+};
+
+// A sprite routine of scene group T run on one sprite and its motion record, with the
+// neighbours the test logs: `script` runs a script routine (which returns 0 so the script goes
+// on), `step` a sprite step, each giving the calls logged; `s` spells a logged call on the sprite.
+class GroupTSpriteTest : public GroupTTest {
+protected:
+    static constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
+
+    GroupTSpriteTest() { put_u32(sprite + 0x38, motion); }
+    void row(int16_t p) { put_u16(motion + 0x20, static_cast<uint16_t>(p)); }
+    std::string s(const char* name, std::initializer_list<int32_t> args) {
+        std::string out = std::string(name) + "(" + std::to_string(int32_t(sprite));
+        for (int32_t a : args) {
+            out += "," + std::to_string(a);
+        }
+        return out + ")";
+    }
+    std::vector<std::string> script(const us::routine_id& id) {
+        log_.take();
+        EXPECT_EQ(run<int32_t>(id, sprite, motion), 0);
+        return log_.take();
+    }
+    std::vector<std::string> step(const us::routine_id& id) {
+        log_.take();
+        run(id, 0u, sprite);
+        return log_.take();
+    }
+    support::CallLog log_;
 };
 
 constexpr uint16_t pad_a = 0x8000, pad_b = 0x4000, pad_up = 0x0800, pad_down = 0x0400, pad_left = 0x0200,

@@ -165,4 +165,14 @@ routine_table fixture_handler_routines();
 routine_table fixture_row_sprite_routines();
 // Its heading numbers and endings, stage and page numbers and page arrows.
 routine_table fixture_heading_sprite_routines();
+// The team control screen: entry, set-up, frame step and handlers.
+routine_table team_control_routines();
+// Its sprites: cursor, entry frames, name colours, marks, the count picture and the row trees.
+routine_table team_control_sprite_routines();
+// The pak-use screen: entry, set-up, frame step, handlers and the start of the pak check.
+routine_table pak_use_screen_routines();
+// Its pak check after the start: the file step, the status message and the pak-fix dialog.
+routine_table pak_check_routines();
+// Its sprites: teams, option labels, frames and cursors, and the check's messages.
+routine_table pak_use_sprite_routines();
 } // namespace us::screens::s44

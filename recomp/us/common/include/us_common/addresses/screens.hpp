@@ -1664,6 +1664,100 @@ US_FN(clear_layer_effects_b, 0x802A7764);
 US_FN(count_fixtures_with_player, 0x802A7774);
 US_FN(get_fixture_done_flag, 0x802A783C);
 US_FN(setup_match_for_fixture, 0x802A7858);
+// The team control screen's sprites.
+US_FN(place_control_cursor, 0x802A7A30);
+US_FN(step_control_cursor, 0x802A7A84);
+US_FN(init_control_entry_frame, 0x802A7AD8);
+US_FN(step_control_entry_frame, 0x802A7B84);
+US_FN(init_control_colour_second, 0x802A7BE0);
+US_FN(step_control_colour_second, 0x802A7C70);
+US_FN(init_control_colour_first, 0x802A7D18);
+US_FN(step_control_colour_first, 0x802A7D94);
+US_FN(init_control_mark_first, 0x802A7E28);
+US_FN(step_control_mark_first, 0x802A7EE4);
+US_FN(init_control_mark_second, 0x802A7FB8);
+US_FN(step_control_mark_second, 0x802A80A8);
+US_FN(init_control_count_image, 0x802A81B0);
+US_FN(step_control_count_image, 0x802A824C);
+US_FN(place_control_row_a, 0x802A82E4);
+US_FN(place_control_row_b, 0x802A8330);
+US_FN(place_control_row_c, 0x802A8378);
+US_FN(place_control_row_d, 0x802A83C4);
+US_FN(create_control_list_sprites, 0x802A840C);
+US_FN(clear_script_signal_c, 0x802A845C);
+// The team control screen.
+US_FN(enter_team_control_screen, 0x802A846C);
+US_FN(setup_team_control_screen, 0x802A84A8);
+US_FN(team_control_frame, 0x802A857C);
+US_FN(team_control_confirm, 0x802A860C);
+US_FN(team_control_back, 0x802A8630);
+US_FN(team_control_up, 0x802A8654);
+US_FN(team_control_down, 0x802A86BC);
+US_FN(team_control_other_column, 0x802A8734);
+US_FN(toggle_entry_control_flag, 0x802A8794);
+US_FN(team_control_no_input, 0x802A8840);
+US_FN(reset_team_control_state, 0x802A8848);
+US_FN(clear_layer_effects_c, 0x802A8868);
+// The pak-use screen's sprites.
+US_FN(place_pak_use_side_plate, 0x802A8880);
+US_FN(init_pak_use_side_badge, 0x802A88B8);
+US_FN(init_pak_use_team_model_0, 0x802A898C);
+US_FN(step_pak_use_team_model_0, 0x802A8A00);
+US_FN(init_pak_use_team_model_1, 0x802A8A54);
+US_FN(step_pak_use_team_model_1, 0x802A8ACC);
+US_FN(place_pak_use_origin, 0x802A8B24);
+US_FN(place_pak_use_row_a, 0x802A8B4C);
+US_FN(place_pak_use_column_b, 0x802A8B84);
+US_FN(place_pak_use_row_b, 0x802A8BAC);
+US_FN(step_pak_use_option_label_0, 0x802A8BE4);
+US_FN(tint_pak_use_option_label_0, 0x802A8C70);
+US_FN(step_pak_use_option_label_1, 0x802A8CF8);
+US_FN(tint_pak_use_option_label_1, 0x802A8D84);
+US_FN(init_pak_use_option_frame_a, 0x802A8E0C);
+US_FN(step_pak_use_option_frame_1, 0x802A8E68);
+US_FN(init_pak_use_option_frame_b, 0x802A8EDC);
+US_FN(step_pak_use_option_frame_0, 0x802A8F38);
+US_FN(init_pak_use_cursor_1, 0x802A8FAC);
+US_FN(step_pak_use_cursor_1, 0x802A903C);
+US_FN(init_pak_use_cursor_0, 0x802A9124);
+US_FN(step_pak_use_cursor_0, 0x802A91B4);
+US_FN(place_pak_use_column_c, 0x802A929C);
+US_FN(init_pak_use_team_kit, 0x802A92D4);
+US_FN(place_pak_use_row_c, 0x802A93C4);
+US_FN(init_pak_use_team_title, 0x802A93FC);
+US_FN(step_pak_use_message_0, 0x802A9448);
+US_FN(step_pak_use_message_box_0, 0x802A9500);
+US_FN(step_pak_use_message_1, 0x802A956C);
+US_FN(step_pak_use_message_box_1, 0x802A9624);
+// The pak-use screen: entry, set-up, frame step and handlers, and the steps of its pak check.
+US_FN(enter_pak_use_screen, 0x802A9690);
+US_FN(set_up_pak_use_screen, 0x802A96CC);
+US_FN(wait_pak_use_display_lists, 0x802A98D8);
+US_FN(start_pak_use_screen, 0x802A990C);
+US_FN(run_pak_use_frame, 0x802A9968);
+US_FN(pak_use_side_waits, 0x802A9B0C);
+US_FN(func_802A9B60_ovl_4729F0, 0x802A9B60);
+US_FN(cancel_pak_use, 0x802A9DF0);
+US_FN(pak_use_choice_back, 0x802A9ED8);
+US_FN(pak_use_choice_next, 0x802A9F40);
+US_FN(pak_use_null_handler_1, 0x802A9FB8);
+US_FN(pak_use_null_handler_2, 0x802A9FC0);
+US_FN(pak_use_null_handler_3, 0x802A9FC8);
+US_FN(pak_use_null_handler_4, 0x802A9FD0);
+US_FN(pak_use_null_handler_5, 0x802A9FD8);
+US_FN(pak_use_null_handler_6, 0x802A9FE0);
+US_FN(pak_use_null_handler_7, 0x802A9FE8);
+US_FN(reset_pak_use_state, 0x802A9FF0);
+US_FN(load_pak_use_choices, 0x802AA098);
+US_FN(store_pak_use_choices, 0x802AA0EC);
+US_FN(prepare_pak_file, 0x802AA134);
+US_FN(show_pak_file_done, 0x802AA1E0);
+US_FN(finish_pak_file_ok, 0x802AA210);
+US_FN(show_pak_status_message, 0x802AA308);
+US_FN(wait_pak_status_message, 0x802AA354);
+US_FN(show_pak_fix_dialog, 0x802AA420);
+US_FN(run_pak_fix_dialog, 0x802AA47C);
+US_FN(fix_pak_and_leave, 0x802AA7D4);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
@@ -1722,6 +1816,47 @@ constexpr global<int8_t> fixture_count_class{0x802B52A0};
 constexpr global<uint32_t> fixture_list_ptr{0x802B52B0};
 constexpr global<uint8_t> last_page_shown{0x802B52B4};
 constexpr global<uint8_t> max_first_row{0x802B52B5};
+// The team control screen: the chosen entry and its value at the start of the frame, the screen
+// record, the sprite script and the row trees by count class, the count pictures (image group 128
+// entries by the number of player teams), the chosen and plain mark scripts, the cursor and frame
+// positions (x and y tables of 8 entries a count class), the row positions (y of 4 rows a count
+// class, x of variants a and c), the handlers and the number of entries halved less two.
+constexpr global<int8_t> control_cursor{0x802B0EE4};
+constexpr global<int8_t> control_prev_cursor{0x802B0EE5};
+constexpr uint32_t control_screen_data = 0x802B0EE8;
+constexpr uint32_t control_count_pictures = 0x802B120C;
+constexpr uint32_t control_list_scripts[3] = {0x802B12A0, 0x802B12C0, 0x802B12E0};
+constexpr uint32_t control_script = 0x802B1300;
+constexpr uint32_t control_entry_x = 0x802B4EA8;
+constexpr uint32_t control_entry_y = 0x802B4ED8;
+constexpr uint32_t control_mark_chosen_script = 0x802B4F08;
+constexpr uint32_t control_mark_plain_script = 0x802B4F1C;
+constexpr uint32_t control_row_y = 0x802B4F2C;
+constexpr uint32_t control_row_x_a = 0x802B4F44;
+constexpr uint32_t control_row_x_c = 0x802B4F4C;
+constexpr global_array<uint32_t, 15> control_handlers{0x802B4F54};
+constexpr global<int8_t> control_count_class{0x802B52C0};
+// The pak-use screen's data and sprite layout, and its handlers by the codes of the six-code menu
+// reader.
+// The pak-use screen's sprite data: the cursors' and option frames' draw words, the option
+// labels' scripts (chosen, other), the message element tables per side (checking, file ready,
+// message pending, none), and the position, badge and label tables.
+constexpr uint32_t pak_use_cursor_words[2] = {0x802B1F50, 0x802B1F74};
+constexpr uint32_t pak_use_frame_word_b = 0x802B1F98;
+constexpr uint32_t pak_use_frame_word_a = 0x802B1FBC;
+constexpr uint32_t pak_use_label_chosen_script = 0x802B23AC;
+constexpr uint32_t pak_use_label_other_script = 0x802B23B8;
+constexpr uint32_t pak_use_messages[2][4] = {{0x802B258C, 0x802B2598, 0x802B25A4, 0x802B25B0},
+                                             {0x802B25F8, 0x802B2604, 0x802B2610, 0x802B261C}};
+constexpr uint32_t pak_use_plate_x = 0x802B4FA0;
+constexpr uint32_t pak_use_badges = 0x802B4FA8;
+constexpr uint32_t pak_use_row_y = 0x802B4FCC;
+constexpr uint32_t pak_use_labels[2] = {0x802B4FD0, 0x802B4FD4};
+constexpr uint32_t pak_use_column_c_x = 0x802B4FE0;
+constexpr uint32_t pak_use_row_c_x = 0x802B4FF0;
+constexpr uint32_t pak_use_screen_data = 0x802B204C;
+constexpr uint32_t pak_use_script = 0x802B2664;
+constexpr global_array<uint32_t, 7> pak_use_handlers{0x802B5038};
 } // namespace us::screens::s44::ram
 
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
