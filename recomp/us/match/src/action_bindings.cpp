@@ -48,8 +48,8 @@ const action_binding bound_actions[] = {
     {119, fn::step_keeper_recover_action, keeper::keeper_handler_routines},
     // The kicker of the practice module's kicking drill, while section 10 is loaded.
     {125, fn::func_801EF01C_ovl_2C6860, practice::kicking_drill_routines},
-    {127, fn::step_skill_move, kick_move_routines},
     {126, fn::step_paired_animation_action, set_pieces::paired_animation_routines},
+    {127, fn::step_skill_move, kick_move_routines},
 };
 
 recomp_func_t* native_of(const action_binding& b) {

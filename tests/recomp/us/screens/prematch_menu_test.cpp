@@ -352,12 +352,12 @@ TEST_F(PrematchMenu, TheCommitLoadsEachNumberedCustomEntryIntoItsTeamsFormation)
 
 TEST_F(PrematchMenu, TheGettersAnswerThroughTheLookupWithTheSidesCursorAndConfirmation) {
     ASSERT_TRUE(callable(fn::get_team_menu_page));
-    ASSERT_TRUE(callable(fn::get_team_menu_open));
+    ASSERT_TRUE(callable(us::screens::s34::fn::get_side_ready));
     put_u8(s34::ram::prematch_choice.addr + 1, 0xFF);
     put_u8(s34::ram::prematch_ready.addr, 1);
     EXPECT_EQ(static_cast<int32_t>(run(fn::get_team_menu_page, 1)), -1);
-    EXPECT_EQ(run(fn::get_team_menu_open, 0), 1u);
-    EXPECT_EQ(run(fn::get_team_menu_open, 1), 0u);
+    EXPECT_EQ(run(us::screens::s34::fn::get_side_ready, 0), 1u);
+    EXPECT_EQ(run(us::screens::s34::fn::get_side_ready, 1), 0u);
 }
 
 TEST_F(PrematchMenu, AHandlerWordNamingNoRoutineEndsThroughTheLookup) {

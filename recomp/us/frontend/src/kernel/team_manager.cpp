@@ -6,7 +6,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
-#include "us_common/addresses/screens.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_frontend/routines.hpp"

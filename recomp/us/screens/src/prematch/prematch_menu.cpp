@@ -395,8 +395,8 @@ void get_team_menu_page(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int32_t>(choice(r, static_cast<uint32_t>(r.arg<int8_t>())).get()));
 }
 
-void get_team_menu_open(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, frontend::fn::get_team_menu_open);
+void get_side_ready(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_side_ready);
     r.ret(static_cast<int32_t>(ready(r, static_cast<uint32_t>(r.arg<int8_t>())).get()));
 }
 
@@ -429,7 +429,7 @@ routine_table prematch_menu_routines() {
                             cycle_side_setting<fn::cycle_side_setting_a, ram::prematch_setting_a, setting_a_flags>),
         US_TEMPLATE_ROUTINE(prematch_menu_no_input, no_effect<fn::prematch_menu_no_input>),
         US_SECTION_ROUTINE(frontend, get_team_menu_page),
-        US_SECTION_ROUTINE(frontend, get_team_menu_open),
+        US_ROUTINE(get_side_ready),
     };
     return {section, table};
 }

@@ -1766,7 +1766,7 @@ US_FN(update_mode8_side_bytes, 0x803D1968);
 namespace us::frontend::ram {
 constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 // The option menu's last choice outside match mode 8, and each side's last cursor in it.
-constexpr global<uint8_t> saved_option_choice{0x80130857};
+constexpr global<uint8_t> saved_option_choice = ::us::ram::saved_option_choice;
 constexpr global_array<uint8_t, 2> mode8_last_choice{0x8013104C};
 } // namespace us::frontend::ram
 // Section 19: the progress routines of the tournaments and of the mode-6 league, and the

@@ -4368,6 +4368,8 @@ constexpr uint32_t goal_call_cue = 0x8007DBF8;
 constexpr global<uint16_t> clock_half{0x801307C4};
 // The records whose bit 0x8 the penalty scene clears at its start (35 of 256 bytes).
 constexpr uint32_t penalty_scene_records = 0x801A30D0;
+} // namespace us::match::ram
+
 // The set-piece overlay's takers and stoppage handlers (section 50). The handlers the frame loop
 // reaches only through its action table, and the neighbours they call whose game address is not
 // known, stand in the project's range.
@@ -4425,7 +4427,7 @@ constexpr uint32_t curve_run_curve_c = 0x80276C90;
 // Latched by the ball behind the goal's back net, and set by a placement that plays the free
 // kick's second put-down animation.
 constexpr global<uint8_t> back_net_latch{0x802DBDF7};
-constexpr global<uint16_t> restart_step_countdown{0x802DBDBE};
+constexpr global<uint16_t> restart_step_countdown = conceding_scene_value;
 // Lowered each time a cycled animation's partner is flagged.
 constexpr global<uint8_t> cycled_partner_count{0x802DBDFE};
 } // namespace us::match::ram

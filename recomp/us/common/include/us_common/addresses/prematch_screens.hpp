@@ -27,6 +27,9 @@ constexpr uint32_t section = 34;
 } // namespace us::screens::s34
 
 namespace us::screens::s34::fn {
+// Whether a side's team menu is still open (its ready byte); section 43 has a title card entry
+// at the same address.
+US_FN(get_side_ready, 0x802BAB90);
 US_FN(enter_prematch_menu, 0x802B980C);
 US_FN(enter_prematch_menu_v1, 0x802B9848);
 US_FN(build_side1_plates_when_ready, 0x802B98A8);

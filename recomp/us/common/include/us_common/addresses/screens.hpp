@@ -4,6 +4,7 @@
 // of the area read sits in us::screens::ram.
 #include <cstdint>
 
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/screen_records.hpp"
@@ -37,7 +38,7 @@ constexpr global<int16_t> scores_debug_value{0x8017F964};
 constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 // Set by a pre-match team screen when it leaves, cleared when the settings screen is left;
 // while it is set some of the settings screen's defaults are not applied.
-constexpr global<uint8_t> flag_byte_80131044{0x80131044};
+constexpr global<uint8_t> flag_byte_80131044 = prematch::ram::prematch_left_back;
 } // namespace us::screens::ram
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
@@ -1351,13 +1352,6 @@ constexpr global<int8_t> variant_menu_cursor{0x802B5670};
 constexpr global<uint8_t> variant_menu_moved{0x802B5671};
 } // namespace us::screens::s27::ram
 
-// Section 34 of scene group P: the pre-match menu.
-namespace us::screens::s34::fn {
-// Whether a side's team menu is still open (its ready byte); section 43 has a title card entry
-// at the same address.
-US_FN(get_side_ready, 0x802BAB90);
-} // namespace us::screens::s34::fn
-
 // Section 43 of scene group S: the competition title cards and the stadium screen.
 namespace us::screens::s43 {
 constexpr uint32_t section = 43;
@@ -2213,8 +2207,8 @@ US_FN(move_line_by_stick, 0x802ABAD4);
 
 namespace us::screens::s32::ram {
 // The editor's globals of the front end: the main-menu cursor and the open list.
-constexpr global<uint8_t> team_screen_cursor{0x80130853};
-constexpr global<uint8_t> team_screen_list_open{0x80130B4B};
+constexpr global<uint8_t> team_screen_cursor = prematch::ram::top_choice;
+constexpr global<uint8_t> team_screen_list_open = prematch::ram::small_page_open;
 // The defaults item's choice: 0 back, 1-5 the resets.
 constexpr global<uint8_t> defaults_choice{0x80130852};
 // Overlay data that comes with the cartridge ROM: the change bytes, the word naming the work
