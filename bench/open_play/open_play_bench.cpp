@@ -63,7 +63,7 @@ struct Setup : bench_support::MatchOverlays {
         const struct {
             recomp::fn_addr routine;
             recomp_func_t* answer;
-        } stand_ins[] = {{fn::fill_reception_steps, no_op}};
+        } stand_ins[] = {{fn::fill_keeper_throw_polar_steps, no_op}};
         for (const auto& s : stand_ins) {
             recomp::add_function(static_cast<int32_t>(s.routine.vram), s.answer);
         }

@@ -57,7 +57,7 @@ struct MatchStepSetup {
         }
         namespace fn = us::match::fn;
         for (const recomp::fn_addr f :
-             {fn::step_match_ball_frame, fn::check_period_clock, fn::get_phase_acted, fn::update_ball_against_goal_frame,
+             {fn::step_match_ball_frame, fn::run_period_end_control, fn::func_80255C78_ovl_4A9360, fn::update_ball_against_goal_frame,
               fn::guard_ball_position_jump, fn::run_restart_countdown, fn::update_control_inputs, fn::step_human_control,
               fn::update_team_in_possession, fn::update_team_positioning, fn::order_team_players_by_position,
               fn::enlist_figure_for_ball_meeting, fn::run_figure_control_step, fn::clear_model_flag_8_unless_holder,
