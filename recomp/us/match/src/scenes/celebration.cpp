@@ -164,7 +164,11 @@ void place_figure_at_point_slot(uint8_t* rdram, recomp_context* ctx) {
 
 void place_teammates_around_point(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::place_teammates_around_point);
-    const auto [t, table, base, n] = r.args<team_record, uint32_t, float, uint32_t>();
+    const auto [t, table_arg, base_arg, n_arg] = r.args<team_record, uint32_t, float, uint32_t>();
+    // Named copies: a lambda may not capture structured bindings in every compiler the project
+    // builds with.
+    const uint32_t table = table_arg, n = n_arg;
+    const float base = base_arg;
     const uint32_t focus = ram::scene_focus_figure(rdram);
     const uint32_t record = play_phase(r) == phase_shootout                 ? shootout_gathering_record
                             : kernel::ram::match_mode(rdram) == featured_mode ? featured_gathering_record
