@@ -26,6 +26,8 @@ struct sprite_motion : record_view<sprite_motion> {
     mem_ref<uint16_t> y_fraction() const { return field<uint16_t, 0x1A>(); }
     mem_ref<uint32_t> flags() const { return field<uint32_t, 0x1C>(); }
     mem_ref<uint16_t> parameter() const { return field<uint16_t, 0x20>(); }
+    // The low byte of the parameter: the index or tag the screens' sprite routines read.
+    uint8_t index() const { return static_cast<uint8_t>(parameter() & 0xFF); }
     mem_ref<int16_t> start_x() const { return field<int16_t, 0x22>(); }
     mem_ref<int16_t> start_y() const { return field<int16_t, 0x24>(); }
     mem_ref<uint16_t> motion_wait() const { return field<uint16_t, 0x26>(); }

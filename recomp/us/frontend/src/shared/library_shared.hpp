@@ -38,7 +38,7 @@ inline uint8_t marked_slot(const routine& r, uint32_t side) { return r.at(::us::
 
 // A screen sprite's index: the low byte of its motion parameter.
 inline uint8_t index_of(const routine& r, const sprite_record& s) {
-    return static_cast<uint8_t>(r.view<sprite_motion>(s.motion_record()).parameter() & 0xFF);
+    return r.view<sprite_motion>(s.motion_record()).index();
 }
 
 // The colour bytes written directly, without the engine's colour routine.

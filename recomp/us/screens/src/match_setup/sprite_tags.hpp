@@ -10,7 +10,7 @@
 namespace us::screens::s43 {
 
 inline int8_t tag_of(const routine& r, const sprite_record& s) {
-    return static_cast<int8_t>(r.view<sprite_motion>(s.motion_record()).parameter() & 0xFF);
+    return static_cast<int8_t>(r.view<sprite_motion>(s.motion_record()).index());
 }
 
 } // namespace us::screens::s43

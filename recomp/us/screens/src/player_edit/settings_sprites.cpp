@@ -48,7 +48,7 @@ sprite_step step_args(const routine& r) {
 uint8_t style(const routine& r) { return ram::settings_entry_style(r.rdram()); }
 mem_ref<uint16_t> parameter(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).parameter(); }
 // The value a value sprite stands for.
-uint8_t value_of(const routine& r, const sprite_record& s) { return static_cast<uint8_t>(parameter(r, s) & 0xFF); }
+uint8_t value_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).index(); }
 
 void set_palette(const routine& r, const sprite_record& s, uint32_t code) {
     r.call(gfx2d::fn::set_sprite_palette, s.addr(), palette_bank, static_cast<uint16_t>(code));

@@ -274,7 +274,7 @@ void number(const routine& r, const routine_id& style, uint32_t element, point a
 void build_stat_number(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_stat_number);
     const auto [sprite, motion] = r.args<uint32_t, uint32_t>();
-    const uint8_t side = static_cast<uint8_t>(motion_at(r, motion).parameter() & 0xFF);
+    const uint8_t side = motion_at(r, motion).index();
     const int32_t v = query(r, side, static_cast<int8_t>(script_register(r)));
     const uint32_t e = one_element(r);
     if (e != no_element) {
@@ -299,7 +299,7 @@ void period_number(const routine& r, uint32_t sprite, uint8_t side, uint32_t pai
 void build_score_numbers(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::build_score_numbers);
     const auto [sprite, motion] = r.args<uint32_t, uint32_t>();
-    const uint8_t side = static_cast<uint8_t>(motion_at(r, motion).parameter() & 0xFF);
+    const uint8_t side = motion_at(r, motion).index();
     const uint32_t e = one_element(r);
     if (e != no_element) {
         number(r, scene3d::fn::init_element_style11, e, {0, 0}, 2, query(r, side, code_goals));
