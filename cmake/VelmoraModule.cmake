@@ -103,4 +103,7 @@ function(velmora_bench)
   add_executable(${B_NAME} ${srcs})
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} velmora_bench_support benchmark::benchmark)
   velmora_defaults(${B_NAME})
+  # Most programs link the whole translated game; their debug info would cost some 150 MB each.
+  # The symbol table stays, so a profiler still names every routine.
+  target_link_options(${B_NAME} PRIVATE -Wl,--strip-debug)
 endfunction()
