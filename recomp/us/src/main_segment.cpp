@@ -601,6 +601,13 @@ std::span<const routine_table> routine_tables() {
         frontend::team_manager_routines(),
         // the expansion-memory front end: sections 61, 64 and 65
         expansion::hires_routines(),
+        // the career mode: sections 62 and 63
+        expansion::career_calendar_routines(),
+        expansion::hub_record_routines(),
+        expansion::fade_level_routines(),
+        expansion::career_change_routines(),
+        expansion::script_runner_routines(),
+        expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),
         expansion::start_screen_routines(),

@@ -176,9 +176,9 @@ void roll_rare_flag(const routine& r, const created_player_record& p) {
     const uint32_t v = random_below(r, 100);
     if (v < 3) {
         if (random_below(r, 100) < 50) {
-            p.rare_value_a() = 40;
+            p.meter_value(0) = 40;
         } else {
-            p.rare_value_b() = 40;
+            p.meter_value(1) = 40;
         }
     } else if (v <= 5) {
         p.rare_flag(random_below(r, 8)) = 1;
@@ -327,9 +327,9 @@ void commit(const routine& r, bool user_texts) {
     for (uint32_t i = 0; i < creation_draft::text_2_bytes; i++) {
         p.text_2(i) = draft.text_2(i).get();
     }
-    p.date_year() = date_year;
-    p.date_month() = date_month;
-    p.date_day() = date_day;
+    p.season() = date_year;
+    p.month() = date_month;
+    p.week() = date_day;
     p.date_code() = date_code;
 
     p.stage0_choice() = draft.stage0_item().get();
@@ -348,16 +348,19 @@ void commit(const routine& r, bool user_texts) {
     p.group_capped() = group > 2 ? int16_t{3} : group;
 
     p.coin() = static_cast<int16_t>(random_below(r, 2));
-    p.half_1cc() = 2;
-    p.half_1ce() = static_cast<int16_t>(100 + random_below(r, 40));
+    p.condition() = 2;
+    p.fatigue() = static_cast<int16_t>(100 + random_below(r, 40));
 
     roll_player_attributes(r, draft, p);
     roll_class_flag(r, draft, p);
     roll_group_flags(r, p);
     roll_group_flags(r, p);
     roll_rare_flag(r, p);
-    for (uint32_t i = 0; i < 15; i++) {
-        p.form(i) = static_cast<int16_t>(40 + random_below(r, 20));
+    for (uint32_t i = 0; i < created_player_record::extra_count; i++) {
+        p.extra_value(i) = static_cast<int16_t>(40 + random_below(r, 20));
+    }
+    for (uint32_t i = 0; i < created_player_record::statistic_count; i++) {
+        p.statistic(i) = static_cast<int16_t>(40 + random_below(r, 20));
     }
     p.half_3a6() = static_cast<int16_t>(random_below(r, 10));
     fill_entry_tables(r, p);

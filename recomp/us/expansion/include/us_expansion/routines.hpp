@@ -1,5 +1,5 @@
 #pragma once
-// The expansion-memory front end's translated routines (sections 61, 64 and 65), one table per
+// The expansion-memory front end's translated routines (sections 61 to 65), one table per
 // source file.
 #include <span>
 
@@ -35,6 +35,18 @@ routine_table preset_stage_routines();
 routine_table appearance_stage_routines();
 // Section 64: the commit of the created player and the random draft.
 routine_table creation_commit_routines();
+// Section 62: the career record's calendar and flags.
+routine_table career_calendar_routines();
+// Section 62: the hub record of the career screens.
+routine_table hub_record_routines();
+// Section 62: the fade level of the career screens.
+routine_table fade_level_routines();
+// Section 62: the career's value changes and attribute levels.
+routine_table career_change_routines();
+// Section 63: the script runner.
+routine_table script_runner_routines();
+// Section 63: the text boxes of the career screens.
+routine_table text_box_routines();
 // Section 65: the created-player save slots.
 routine_table save_slot_routines();
 

@@ -677,3 +677,123 @@ constexpr uint32_t appearance_captions[] = {0x8057FCA4, 0x8057FCD0, 0x8057FCFC};
 constexpr global<uint8_t> appearance_scene_kept{0x8057FBA0};
 constexpr global<uint16_t> controller_1_held{0x8013DF36};
 } // namespace us::expansion::ram
+
+// Section 62: the career record's calendar and flags, the hub record, the fade level of the
+// career screens, and the career's value changes and attribute levels.
+namespace us::expansion::fn {
+US_FN(set_hub_byte_4e, 0x80410428);
+US_FN(init_hub_record, 0x80410510);
+US_FN(copy_name_to_hub_record, 0x804105EC);
+US_FN(copy_second_name_to_hub_record, 0x80410768);
+US_FN(roll_statistics, 0x80413DD4);
+US_FN(set_hub_byte_46, 0x80413F4C);
+US_FN(set_hub_byte_58, 0x80413F5C);
+US_FN(get_fade_level, 0x80413F6C);
+US_FN(set_fade_level_full, 0x80413F7C);
+US_FN(set_fade_level, 0x80413F98);
+US_FN(fade_level_down, 0x80413FA8);
+US_FN(fade_level_up, 0x80413FFC);
+US_FN(set_alpha_from_fade, 0x80414060);
+US_FN(set_fade_draw_mode, 0x80414090);
+US_FN(step_fade_mode_sprite, 0x804140F4);
+US_FN(step_fade_sprite_128, 0x8041412C);
+US_FN(step_fade_sprite_160, 0x80414164);
+US_FN(step_fade_sprite_255, 0x8041419C);
+US_FN(set_match_kind_8012befc, 0x804141E4);
+US_FN(career_flag_71_clear, 0x804144E8);
+US_FN(career_flag_72_clear, 0x80414508);
+US_FN(get_career_week, 0x80414528);
+US_FN(get_career_month, 0x80414538);
+US_FN(get_career_year, 0x80414548);
+US_FN(get_month_phase, 0x80414558);
+US_FN(advance_week, 0x804145B0);
+US_FN(set_hub_half_5a, 0x80414698);
+US_FN(func_804146AC_ovl_519050, 0x804146AC);
+US_FN(apply_career_changes, 0x8041504C);
+US_FN(func_804153C8_ovl_519050, 0x804153C8);
+US_FN(attribute_level_by_tens, 0x80415448);
+US_FN(attribute_level_by_curve, 0x804154B0);
+US_FN(take_level_change_sign, 0x804155A0);
+US_FN(clamp_values_by_table, 0x80415634);
+US_FN(clear_level_signs, 0x80418DF0);
+US_FN(cache_level_signs, 0x80418E14);
+US_FN(get_level_sign, 0x80418E5C);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Globals of the mode behind the career record.
+constexpr global<uint16_t> script_random{0x8012BEF8};
+constexpr global<uint8_t> fade_busy{0x8012BF68};
+constexpr global<int16_t> fade_level{0x8012BF6A};
+// Section 62's tables.
+constexpr uint32_t script_variables = 0x80428D00;
+constexpr uint32_t limit_table = 0x8042740C;
+constexpr uint32_t level_curve = 0x8042AAEC;
+constexpr uint32_t hub_record_data = 0x8042DE10;
+constexpr global_array<int8_t, 25> level_signs{0x8042DE90};
+constexpr global<uint32_t> hub_record_pointer{0x8042E0E0};
+} // namespace us::expansion::ram
+
+// Section 63: the script runner and the text boxes of the career screens.
+namespace us::expansion::fn {
+US_FN(start_script_runner, 0x804B2480);
+US_FN(init_script_runner, 0x804B24A4);
+US_FN(clear_script_runner, 0x804B24D8);
+US_FN(reset_script_runner, 0x804B2504);
+US_FN(set_script_window_style, 0x804B260C);
+US_FN(get_script_window_style, 0x804B261C);
+US_FN(set_script_pointer, 0x804B262C);
+US_FN(start_script, 0x804B263C);
+US_FN(next_script_byte, 0x804B2668);
+US_FN(yield_script, 0x804B2684);
+US_FN(begin_script_wait, 0x804B2698);
+US_FN(end_script_wait, 0x804B26B0);
+US_FN(script_running, 0x804B26C0);
+US_FN(set_script_log_echo, 0x804B26D4);
+US_FN(script_log_echo_on, 0x804B26E4);
+US_FN(run_script_frame, 0x804B26FC);
+US_FN(scroll_script_window, 0x804B282C);
+US_FN(func_804B2958_ovl_53AAB0, 0x804B2958);
+US_FN(continue_script_opcode, 0x804B2EA8);
+US_FN(text_box_holder_step, 0x804B5050);
+US_FN(create_text_boxes, 0x804B5058);
+US_FN(reset_text_boxes, 0x804B50D0);
+US_FN(reset_text_box, 0x804B5118);
+US_FN(blank_text_box_text, 0x804B51B0);
+US_FN(reset_text_box_by_id, 0x804B51EC);
+US_FN(set_text_box_alpha_from_fade, 0x804B5214);
+US_FN(get_text_box, 0x804B5270);
+US_FN(place_text_box, 0x804B52B8);
+US_FN(text_box_append_char, 0x804B537C);
+US_FN(text_box_show_char, 0x804B53D4);
+US_FN(text_box_put_char, 0x804B5418);
+US_FN(text_box_put_end_code, 0x804B5544);
+US_FN(text_box_new_line, 0x804B556C);
+US_FN(set_text_box_position, 0x804B55F8);
+US_FN(show_text_box_element, 0x804B5614);
+US_FN(hide_text_box_element, 0x804B5624);
+US_FN(text_char_sprite_init, 0x804B5630);
+US_FN(text_char_sprite_restore, 0x804B5690);
+US_FN(spawn_text_char_sprite, 0x804B56C8);
+US_FN(empty_text_box_routine_a, 0x804B5800);
+US_FN(empty_text_box_routine_b, 0x804B5808);
+US_FN(empty_text_box_routine_c, 0x804B5810);
+US_FN(log_append_char, 0x804B5A5C);
+US_FN(log_new_line, 0x804B5B40);
+US_FN(log_view_blocked, 0x804B5F40);
+US_FN(info_panel_blocked, 0x804B66A4);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Section 63's tables, six entries each, by the script runner's window style.
+constexpr uint32_t window_styles = 6;
+constexpr global_array<uint32_t, 2 * window_styles> window_positions{0x804BA730};
+constexpr global_array<uint8_t, window_styles> window_lines{0x804F5270};
+constexpr global_array<uint8_t, window_styles> window_rows{0x804F5278};
+constexpr global_array<uint32_t, window_styles> window_heights{0x804F57B4};
+constexpr uint32_t text_char_graphic = 0x804F57EC;
+constexpr global<uint32_t> script_runner_pointer{0x804F5FE0};
+constexpr uint32_t script_runner_data = 0x804F5FE4;
+constexpr uint32_t text_box_0 = 0x804F6070;
+constexpr uint32_t text_box_1 = 0x804F7080;
+} // namespace us::expansion::ram
