@@ -6,7 +6,6 @@
 
 #include <array>
 
-#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/created_player.hpp"
 #include "us_common/routine.hpp"

@@ -3,8 +3,6 @@
 // step, which runs any number of instant opcodes or one step of a multi-frame opcode a frame.
 #include "us_expansion/routines.hpp"
 
-#include <array>
-
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"

@@ -40,8 +40,6 @@ gfx2d_element element_of(const routine& r, const text_box& box) {
     return r.view<gfx2d_element>(box.element_record());
 }
 
-void text_box_holder_step(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::text_box_holder_step); }
-
 void create_text_boxes(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_text_boxes);
     for (const uint32_t at : {ram::text_box_0, ram::text_box_1}) {
@@ -299,7 +297,7 @@ void spawn_text_char_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table text_box_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(text_box_holder_step),
+        US_TEMPLATE_ROUTINE(text_box_holder_step, no_effect<fn::text_box_holder_step>),
         US_ROUTINE(create_text_boxes),
         US_ROUTINE(reset_text_boxes),
         US_ROUTINE(reset_text_box),
