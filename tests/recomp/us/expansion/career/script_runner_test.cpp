@@ -142,6 +142,13 @@ TEST_F(RecordedRunner, ACursorLineBelowTheWindowScrollsIt14PixelsIn7Frames) {
     std::vector<int> ys;
     std::vector<size_t> ops;
     for (int f = 0; f < 9; f++) {
+        // A frame with the message log open in the middle holds the scroll.
+        if (f == 3) {
+            log_view_.returns(0);
+            frame();
+            EXPECT_EQ(b.y(), 134);
+            log_view_.returns(1);
+        }
         const std::vector<std::string> log = frame();
         ops.push_back(static_cast<size_t>(std::count(log.begin(), log.end(), "op 3")));
         ys.push_back(b.y());

@@ -149,20 +149,20 @@ TEST_F(TextBoxes, CharacterSpritesSitOnTheirCellsAndSettleIntoTheBox) {
     EXPECT_EQ(u16(task + 0x2C), 1);
     EXPECT_EQ(s16(task + 0x2E), -1);
     EXPECT_EQ(u32(task + 0x30), b0);
+    // After a line break the next character's cell is at the left edge of the new line.
     run(xfn::text_box_new_line, b0, uint8_t{0});
     run(xfn::text_box_new_line, b0, uint8_t{0});
-    append({0x43});
     EXPECT_EQ(append({0xF8, 0x44}, 1), 2u);
     EXPECT_EQ(events.take(),
-              std::vector<std::string>({"sprite task(0x804F57EC)", "at(0x80341000,36,184)", "log(248)", "log(68)"}));
+              std::vector<std::string>({"sprite task(0x804F57EC)", "at(0x80341000,30,184)", "log(248)", "log(68)"}));
     EXPECT_EQ(bytes(task + 0x24, 4), std::vector<uint8_t>({0xF8, 0x44, 0xFF, 0x11}));
-    EXPECT_EQ(u16(task + 0x2C), 7);
-    EXPECT_EQ(s16(task + 0x2E), 8);
-    EXPECT_EQ(text(0, 11), std::vector<uint8_t>({0x41, space, 0xFF, 0x10, 0xFF, 0x10, 0x43, blank_lead, blank_trail, 0xFF, 0x11}));
+    EXPECT_EQ(u16(task + 0x2C), 6);
+    EXPECT_EQ(s16(task + 0x2E), 7);
+    EXPECT_EQ(text(0, 10), std::vector<uint8_t>({0x41, space, 0xFF, 0x10, 0xFF, 0x10, blank_lead, blank_trail, 0xFF, 0x11}));
 
     put_u32(motion + 4, task);
     EXPECT_EQ(run<int32_t>(xfn::text_char_sprite_restore, sprite, motion), 0);
-    EXPECT_EQ(text(6, 3), std::vector<uint8_t>({0x43, 0xF8, 0x44}));
+    EXPECT_EQ(text(4, 6), std::vector<uint8_t>({0xFF, 0x10, 0xF8, 0x44, 0xFF, 0x11}));
     events.add(fn::init_element_with_image, "element", 5);
     events.add(fn::set_element_word1c, "owner", 2);
     events.add(fn::or_element_flags_0c, "flags", 2);
