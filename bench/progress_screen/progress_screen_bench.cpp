@@ -2,9 +2,9 @@
 // as translated code on emulated memory: the frame step, the 128 result cells (re-placed every
 // frame, the window moving one column each frame), six rows of marker, name plate, two colours
 // and 3D emblem, six column heads, both arrow pairs, both cursor frames, the numbers and their
-// suffix, and the block title and number. The sprite kernel's, 2D and 3D neighbours are
-// recorders that write the fields the routines read back; each sprite update is counted. Its
-// share of a 16.7 ms frame is printed by main.
+// suffix, and the block title and number. Sprite updates run through the front-end kernel's own
+// routines (counted); the image, palette, position, script and 3D neighbours are recorders that
+// write the fields the routines read back. Its share of a 16.7 ms frame is printed by main.
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +38,9 @@ constexpr uint32_t object = 0x80330000;
 constexpr double share_aim = 0.02;
 
 uint32_t updates = 0;
+// The kernel's own sprite updates, run by the counters below.
+recomp_func_t* kernel_update = nullptr;
+recomp_func_t* kernel_update_no_motion = nullptr;
 
 void store_position(uint8_t* rdram, recomp_context* ctx) {
     recomp::store_u16(rdram, static_cast<uint32_t>(ctx->r4) + 0x20, static_cast<uint16_t>(ctx->r5));
@@ -66,7 +69,14 @@ void store_object_position(uint8_t* rdram, recomp_context* ctx) {
 void store_model(uint8_t* rdram, recomp_context* ctx) {
     recomp::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x50, static_cast<uint32_t>(ctx->r5));
 }
-void count_update(uint8_t*, recomp_context*) { updates++; }
+void count_update(uint8_t* rdram, recomp_context* ctx) {
+    updates++;
+    kernel_update(rdram, ctx);
+}
+void count_update_no_motion(uint8_t* rdram, recomp_context* ctx) {
+    updates++;
+    kernel_update_no_motion(rdram, ctx);
+}
 void nothing(uint8_t*, recomp_context*) {}
 void no_input(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, none_input); }
 void league_category(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0); }
@@ -95,8 +105,10 @@ struct ProgressFrame {
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s42::section));
         const auto stub = [](const us::routine_id& id, recomp_func_t* f) { recomp::add_function(static_cast<int32_t>(id.addr.vram), f); };
+        kernel_update = recomp::get_function(static_cast<int32_t>(us::frontend::fn::update_sprite.addr.vram));
+        kernel_update_no_motion = recomp::get_function(static_cast<int32_t>(us::frontend::fn::update_sprite_no_motion.addr.vram));
         stub(us::frontend::fn::update_sprite, count_update);
-        stub(us::frontend::fn::update_sprite_no_motion, count_update);
+        stub(us::frontend::fn::update_sprite_no_motion, count_update_no_motion);
         stub(us::frontend::fn::set_fe_sprite_position, store_position);
         stub(us::frontend::fn::start_sprite_script, store_script);
         stub(us::frontend::fn::screen_to_plane_xy, store_object_position);
@@ -158,6 +170,7 @@ struct ProgressFrame {
             head[r] = make(static_cast<uint16_t>(r));
         }
         loose = make(0);
+        rearm_waits();
         for (uint32_t k = 0; k < cells; k++) {
             hook(s42::fn::grid_cell_hook, cell[k]);
         }
@@ -172,7 +185,27 @@ struct ProgressFrame {
     void step(const us::routine_id& id, const Sprite& s) { recomp::call(rdram, &ctx, id, s.task, s.sprite); }
     void hook(const us::routine_id& id, const Sprite& s) { recomp::call(rdram, &ctx, id, s.sprite, s.motion); }
 
+    // No script data comes with the bench: every sprite's command and motion scripts wait, and
+    // their waits are wound up again long before they run out.
+    void rearm_waits() {
+        const auto rearm = [this](const Sprite& s) {
+            recomp::store_u16(rdram, s.motion + 0x26, 0xFFFF);
+            recomp::store_u16(rdram, s.motion + 0x38, 0xFFFF);
+        };
+        for (const Sprite& c : cell) {
+            rearm(c);
+        }
+        for (uint32_t r = 0; r < rows; r++) {
+            rearm(row[r]);
+            rearm(head[r]);
+        }
+        rearm(loose);
+    }
+
     void frame() {
+        if ((tick & 0x3FFF) == 0) {
+            rearm_waits();
+        }
         // The window walks over the columns and rows so every cell is re-placed.
         tick++;
         recomp::store_u16(rdram, s42::ram::grid_column_scroll.addr, static_cast<uint16_t>(tick % 3));
