@@ -171,6 +171,7 @@ const std::vector<shared_slot> shared_slots = {
     {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
     {0x802A673C, {{"us::screens::s38::fn::place_score_digit_a", 38}, {"us::screens::s44::fn::enter_fixture_screen", 44}}},
     {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},
+    {0x802B4728, {{"us::screens::s39::fn::group_tens_digit_cell", 39}, {"us::screens::s42::fn::update_team_emblem", 42}}},
     // The load screen's code lies where group P's second overlay keeps a record section 38 reads.
     {0x802B7BB0,
      {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},

@@ -115,4 +115,23 @@ struct save_record40 : record_view<save_record40> {
 
 static_assert(match_result_table::size == 0x7B && save_menu_item::size == 21 && saved_competition::team_entries == 51);
 
+// The competition progress screen's result grid: 16 rows of 8 signed halfword cells, rows 16
+// bytes apart (-1 empty, 1 won, 2 lost, 3 drawn for the row's team). Every cell is reached by its
+// row and column, both checked.
+struct result_grid_view : record_view<result_grid_view> {
+    static constexpr uint32_t rows = 16;
+    static constexpr uint32_t columns = 8;
+    static constexpr uint32_t size = rows * columns * 2;
+    using record_view::record_view;
+
+    static constexpr bool holds(int32_t row, int32_t column) {
+        return row >= 0 && row < int32_t{rows} && column >= 0 && column < int32_t{columns};
+    }
+    mem_ref<int16_t> cell(uint32_t row, uint32_t column) const {
+        require_index(row, rows, "result grid row", who());
+        require_index(column, columns, "result grid column", who());
+        return {rdram(), addr() + 2 * (columns * row + column)};
+    }
+};
+
 } // namespace us

@@ -117,6 +117,20 @@ routine_table settings_sprite_routines();
 routine_table path_menu_routines();
 } // namespace us::screens::s27
 
+// Section 42 of scene group S: the competition progress screen.
+namespace us::screens::s42 {
+// The screen's entry, set-up, frame step and handlers.
+routine_table progress_screen_routines();
+// The result grid's builders and the bracket search.
+routine_table result_grid_routines();
+// The team rows: markers, name plates, colours and the 3D emblems of rows and column heads.
+routine_table progress_row_routines();
+// The result cells.
+routine_table result_cell_routines();
+// The numbers, suffixes, arrows, cursor frames, titles, places, sprite groups and block labels.
+routine_table progress_label_routines();
+} // namespace us::screens::s42
+
 // Section 43 of scene group S.
 namespace us::screens::s43 {
 // The competition title cards: the entries, the steps, the exits and the sprite hooks.

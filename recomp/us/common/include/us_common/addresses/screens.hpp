@@ -1352,6 +1352,153 @@ constexpr global<int8_t> variant_menu_cursor{0x802B5670};
 constexpr global<uint8_t> variant_menu_moved{0x802B5671};
 } // namespace us::screens::s27::ram
 
+// Section 42 of scene group S: the competition progress screen (league table or tournament
+// block) with its result grid, rows, emblems, cells and labels.
+namespace us::screens::s42 {
+constexpr uint32_t section = 42;
+} // namespace us::screens::s42
+
+namespace us::screens::s42::fn {
+// The numbers, arrows, cursor frames and fixed images of the progress screen.
+US_FN(total_tens_hook, 0x802B1760);
+US_FN(total_ones_hook, 0x802B18B4);
+US_FN(count_tens_hook, 0x802B1AA0);
+US_FN(count_ones_hook, 0x802B1BA8);
+US_FN(row_arrow_hook, 0x802B1D28);
+US_FN(row_arrow_step, 0x802B1DC0);
+US_FN(row_arrow_image_hook, 0x802B1F08);
+US_FN(row_arrow_image_step, 0x802B1F90);
+US_FN(column_arrow_hook, 0x802B203C);
+US_FN(column_arrow_step, 0x802B2094);
+US_FN(column_arrow_image_hook, 0x802B2144);
+US_FN(column_arrow_image_step, 0x802B217C);
+US_FN(fixed_layout_image_69_hook, 0x802B21D8);
+US_FN(fixed_layout_image_70_hook, 0x802B2224);
+US_FN(hide_without_two_rows_hook, 0x802B2270);
+US_FN(grid_cursor_a_step, 0x802B2288);
+// The team rows: markers, name plates and the row emblems.
+US_FN(team_marker_hook, 0x802B22E4);
+US_FN(team_marker_step, 0x802B24C8);
+US_FN(team_name_hook, 0x802B26DC);
+US_FN(team_name_step, 0x802B2738);
+US_FN(set_team_name_image, 0x802B28BC);
+US_FN(row_emblem_hook, 0x802B2950);
+US_FN(row_emblem_step, 0x802B29CC);
+US_FN(title_a_hook, 0x802B2A50);
+US_FN(title_b_hook, 0x802B2AD8);
+US_FN(grid_cursor_b_step, 0x802B2B70);
+// The result cells.
+US_FN(grid_cell_hook, 0x802B2BCC);
+US_FN(grid_cell_step, 0x802B2C28);
+US_FN(draw_grid_cell, 0x802B2D28);
+// Places, sprite groups, column heads, row colours and the block title and number.
+US_FN(footer_place_hook, 0x802B30C8);
+US_FN(panel_base_hook, 0x802B3118);
+US_FN(row_base_hook, 0x802B3178);
+US_FN(spawn_group_a_hook, 0x802B31F8);
+US_FN(column_emblem_hook, 0x802B3258);
+US_FN(column_emblem_step, 0x802B337C);
+US_FN(spawn_group_b_hook, 0x802B3498);
+US_FN(row_y_hook, 0x802B34F8);
+US_FN(team_colour_a_step, 0x802B3538);
+US_FN(team_colour_b_step, 0x802B35B8);
+US_FN(row_y_b_hook, 0x802B3634);
+US_FN(team_colour_a_hook, 0x802B3674);
+US_FN(team_colour_b_hook, 0x802B36E0);
+US_FN(spawn_group_c_hook, 0x802B3748);
+US_FN(title_c_hook, 0x802B37D0);
+US_FN(spawn_group_d_hook, 0x802B3848);
+US_FN(func_802B38A8_ovl_463D20, 0x802B38A8);
+US_FN(func_802B3968_ovl_463D20, 0x802B3968);
+US_FN(block_tens_step, 0x802B3B1C);
+US_FN(count_suffix_hook, 0x802B3B74);
+// The screen's entry, set-up, frame step and handlers.
+US_FN(progress_screen_entry, 0x802B3D9C);
+US_FN(progress_screen_setup, 0x802B3DD8);
+US_FN(progress_screen_frame_step, 0x802B41AC);
+US_FN(progress_screen_confirm, 0x802B4350);
+US_FN(progress_screen_back, 0x802B437C);
+US_FN(progress_scroll_up, 0x802B43A8);
+US_FN(progress_scroll_down, 0x802B4450);
+US_FN(progress_scroll_left, 0x802B4508);
+US_FN(progress_scroll_right, 0x802B4554);
+US_FN(empty_handler_1, 0x802B45A4);
+US_FN(empty_handler_2, 0x802B45AC);
+US_FN(empty_handler_3, 0x802B45B4);
+US_FN(empty_handler_4, 0x802B45BC);
+US_FN(empty_handler_5, 0x802B45C4);
+US_FN(progress_screen_init_flags, 0x802B45CC);
+US_FN(clear_layer_flags, 0x802B45EC);
+// The 3D emblems of rows and column heads.
+US_FN(create_team_emblem, 0x802B45FC);
+US_FN(update_team_emblem, 0x802B4728);
+// The result grid's builders and the bracket search.
+US_FN(build_league_result_grid, 0x802B4848);
+US_FN(build_cup_result_grid, 0x802B4BB0);
+US_FN(find_bracket_position, 0x802B507C);
+US_FN(empty_handler_6, 0x802B5504);
+} // namespace us::screens::s42::fn
+
+namespace us::screens::s42::ram {
+// The work area (0x802B9440-0x802B959F).
+constexpr global<int8_t> progress_matchday{0x802B9440};
+constexpr global<int8_t> totals_column{0x802B9441};
+constexpr global<int16_t> cup_view_start{0x802B9442};
+// Six rows of {row emblem, column head} 3D objects.
+constexpr uint32_t emblem_rows = 6;
+constexpr global_array<uint32_t, 2 * emblem_rows> emblem_objects{0x802B9444};
+constexpr global<uint8_t> progress_spare_byte{0x802B9474};
+constexpr record_pool<result_grid_view, 1> result_grid{0x802B9476};
+constexpr global<int16_t> emblem_x_offset{0x802B9576};
+constexpr global<int16_t> emblem_y_offset{0x802B9578};
+constexpr global<int16_t> grid_column_scroll{0x802B957A};
+constexpr global<int16_t> grid_row_scroll{0x802B957C};
+constexpr global<int16_t> matches_played{0x802B957E};
+constexpr global<uint8_t> arrow_last_start{0x802B9580};
+constexpr global<uint8_t> cup_view_max{0x802B9581};
+// Overlay data that comes with the cartridge ROM. Two bytes the frame step copies one into the
+// other; the screen data record; the league and tournament sprite graphics; the row y table.
+constexpr global<uint8_t> progress_frame_byte{0x802B7694};
+constexpr global<uint8_t> progress_frame_byte_copy{0x802B7695};
+constexpr uint32_t progress_screen_data = 0x802B7698;
+constexpr uint32_t league_view_graphic = 0x802B8028;
+constexpr uint32_t cup_view_graphic = 0x802B8110;
+constexpr uint32_t row_y_table = 0x802B7E10;
+// The sprite groups the spawn hooks start, fixed layout first.
+constexpr uint32_t group_a_fixed = 0x802B7D64, group_a_scrolling = 0x802B7D7C;
+constexpr uint32_t group_b_fixed = 0x802B7DB4, group_b_scrolling = 0x802B7DD0;
+constexpr uint32_t group_c_fixed = 0x802B7EF0, group_c_fixed_two_rows = 0x802B7F18;
+constexpr uint32_t group_c_scrolling = 0x802B7F30, group_c_scrolling_two_rows = 0x802B7F58;
+constexpr uint32_t group_d_fixed = 0x802B7F8C, group_d_scrolling = 0x802B7FA4;
+// The entrant markers' {image group, entry} by entrant record.
+constexpr uint32_t marker_images = 0x802B8CD0;
+// The totals: 3 columns by team count, 2 rows by the two-row flag.
+constexpr global_array<int16_t, 6> totals_table{0x802B8CF0};
+// Row arrow scripts (top, middle, bottom) and column arrow scripts (left, middle, right).
+constexpr uint32_t row_arrow_bottom = 0x802B8CFC, row_arrow_middle = 0x802B8D30, row_arrow_top = 0x802B8D64;
+constexpr uint32_t column_arrow_right = 0x802B8D98, column_arrow_middle = 0x802B8DCC, column_arrow_left = 0x802B8E00;
+// The cursor frames' x by column scroll and y by row scroll.
+constexpr uint32_t cursor_a_x = 0x802B8E34, cursor_a_y = 0x802B8E3C;
+constexpr uint32_t cursor_b_x = 0x802B8E44, cursor_b_y = 0x802B8E4C;
+// The cells' scripts by value (won, drawn, lost), one row and two rows a team.
+constexpr uint32_t cell_script_won = 0x802B8E54, cell_script_drawn = 0x802B8E80, cell_script_lost = 0x802B8EAC;
+constexpr uint32_t cell_script_won_two_rows = 0x802B8ED8, cell_script_drawn_two_rows = 0x802B8EE4;
+constexpr uint32_t cell_script_lost_two_rows = 0x802B8EF0;
+// The cells' image bytes by value (one row, two rows a team) and palette codes.
+constexpr uint32_t cell_images = 0x802B8EFB, cell_images_two_rows = 0x802B8EFE, cell_palettes = 0x802B8F03;
+// Cell positions: x by column and y by row, fixed layout then the scrolling window.
+constexpr uint32_t fixed_cell_x = 0x802B8F08, fixed_cell_y = 0x802B8F18;
+constexpr uint32_t scrolling_cell_x = 0x802B8F30, scrolling_cell_y = 0x802B8F48;
+// The cell maps: {row, column} per cell sprite.
+constexpr uint32_t fixed_cell_map = 0x802B8F6C, scrolling_cell_map = 0x802B8FAC;
+// Base y of the row groups, the column heads' x and the second row y table.
+constexpr uint32_t fixed_row_base_y = 0x802B90B4, scrolling_row_base_y = 0x802B90BC;
+constexpr uint32_t fixed_column_head_x = 0x802B90C8, scrolling_column_head_x = 0x802B90D0;
+constexpr uint32_t row_y_b_table = 0x802B90DC;
+// The seven handlers by menu code.
+constexpr global_array<uint32_t, 7> progress_handlers{0x802B9254};
+} // namespace us::screens::s42::ram
+
 // Section 43 of scene group S: the competition title cards and the stadium screen.
 namespace us::screens::s43 {
 constexpr uint32_t section = 43;
