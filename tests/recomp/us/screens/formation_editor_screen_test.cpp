@@ -4,7 +4,8 @@
 // the team holds the moved slot and the formation it used; a second visit that cancels a move
 // with B leaves the team's formations as they were; a side without a controller gets the
 // notice and its preset, leaves with code 0 after the notice's frames, and nothing of the
-// editor is written into the team.
+// editor is written into the team; a load from a block that fails its check changes nothing of
+// the team either.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,14 +38,19 @@ protected:
                      {s32::fn::func_802A78C8_ovl_3EB550, s32::fn::formation_b_handler, s32::fn::formation_up_handler,
                       s32::fn::formation_down_handler, s32::fn::formation_left_handler, s32::fn::formation_right_handler, none,
                       none, none, none, none, none, none, none, none});
-        // The slot item's row of each item table (item 2); the other items do nothing here.
-        const std::pair<uint32_t, us::routine_id> slot_item[] = {
-            {0x802AE7A4, s32::fn::slot_move_a_handler},   {0x802AE828, s32::fn::slot_move_b_handler},
-            {0x802AE84C, s32::fn::slot_move_up_handler},  {0x802AE870, s32::fn::slot_move_down_handler},
-            {0x802AE894, s32::fn::slot_move_side_handler}, {0x802AE8B8, s32::fn::slot_move_side_handler_1}};
-        for (const auto& entry : slot_item) {
+        // The rows of the slot item (2) and of the load item (8) in the six item tables; the other
+        // items do nothing here.
+        const uint32_t tables[6] = {0x802AE7A4, 0x802AE828, 0x802AE84C, 0x802AE870, 0x802AE894, 0x802AE8B8};
+        const us::routine_id slot_row[6] = {s32::fn::slot_move_a_handler,   s32::fn::slot_move_b_handler,
+                                            s32::fn::slot_move_up_handler,  s32::fn::slot_move_down_handler,
+                                            s32::fn::slot_move_side_handler, s32::fn::slot_move_side_handler_1};
+        const us::routine_id load_row[6] = {s32::fn::pak_load_a_handler,    s32::fn::pak_list_b_handler,
+                                            s32::fn::pak_list_up_handler,   s32::fn::pak_list_down_handler,
+                                            s32::fn::pak_load_confirm_side_handler, s32::fn::pak_load_confirm_side_handler_1};
+        for (uint32_t t = 0; t < 6; t++) {
             for (uint32_t item = 0; item < 9; item++) {
-                put_section_u32(32, entry.first + 4 * item, item == 1 ? entry.second.addr.vram : none.addr.vram);
+                const us::routine_id& h = item == 1 ? slot_row[t] : item == 7 ? load_row[t] : none;
+                put_section_u32(32, tables[t] + 4 * item, h.addr.vram);
             }
         }
         put_section_u32(32, 0x802AC1BC, work_copy);
@@ -52,6 +58,8 @@ protected:
         put_grid(32, 0x802AC1C0, 10, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 9 ? 9 : k + 1; });
         put_grid(32, 0x802AC1F4, 12, [](uint8_t k) { return (k + 11) % 12; }, [](uint8_t k) { return (k + 1) % 12; });
         load_p();
+        // The front end's yes/no grid: left takes yes (0), right no (1).
+        put_bytes(0x803EE900, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
         put_u8(side_byte, 0);
         put_u8(team + 0x01, 3);
         for (uint32_t i = 0; i < 1122; i++) {
@@ -77,6 +85,7 @@ protected:
     support::RoutineStub queue_{us::frontend::fn::queue_frame_entry_1be4e8};
     support::RoutineStub lineup_{us::engine::fn::select_edit_team_set};
     support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+    size_t sounds_seen = 0;
 };
 
 TEST_F(FormationEditorScreen, AMoveStoredWithAReachesTheTeamOnLeaving) {
@@ -140,6 +149,48 @@ TEST_F(FormationEditorScreen, ASideWithoutAControllerLeavesWithCodeZero) {
     ASSERT_EQ(preset.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(preset.calls()[0].ctx.r4), 0u);
     EXPECT_NE(u8(0x80130B47), 3u) << "the editor never ran";
+}
+
+// Loading from a block 0 that fails its check (a save image never written): the load ends as
+// failed, the list then refuses the emptied record, and leaving writes the team's formations and
+// its formation as they were.
+TEST_F(FormationEditorScreen, AFailedLoadChangesNothingOfTheTeam) {
+    const std::vector<uint8_t> before = bytes(team + 0x7F4, 1122);
+    open();
+    for (int n = 0; n < 8; n++) {
+        pads(pad_down);
+    }
+    pads(pad_a);
+    ASSERT_EQ(u8(0x80130832), 8u);
+    ASSERT_EQ(u8(state_byte), 1u);
+    EXPECT_EQ(u8(0x802AE9EB), 0u) << "the unwritten block reads formation 0 in every record";
+    pads(pad_a);
+    ASSERT_EQ(u8(state_byte), 4u) << "asks to load";
+    pads(us_test::pad_left);
+    EXPECT_EQ(u8(0x802AEA09), 0u) << "on yes";
+    sounds_seen = sounds.ids().size();
+    pads(pad_a);
+    EXPECT_EQ(u8(state_byte), 6u) << "failed";
+    EXPECT_EQ(u8(0x802AE981), 3u) << "the chosen formation stays";
+    EXPECT_EQ(u8(0x802AE9EB), 17u) << "the list shows the record empty";
+    run_until(s32::fn::formation_editor_frame_step);
+    EXPECT_EQ(u8(state_byte), 1u);
+    sounds_seen = sounds.ids().size();
+    pads(pad_a);
+    const std::vector<uint32_t> ids = sounds.ids();
+    ASSERT_GT(ids.size(), sounds_seen);
+    EXPECT_EQ(ids.back(), 337u) << "the emptied record is refused";
+    run_until(s32::fn::formation_editor_frame_step);
+    press_all({pad_b});
+    EXPECT_EQ(u8(state_byte), 0u);
+    for (int n = 0; n < 8; n++) {
+        pads(pad_up);
+    }
+    pads(pad_a);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().rfind("exit 1@", 0), 0u);
+    EXPECT_TRUE(bytes(team + 0x7F4, 1122) == before);
+    EXPECT_EQ(u8(team + 0x01), 3u);
 }
 
 } // namespace
