@@ -638,6 +638,9 @@ std::span<const routine_table> routine_tables() {
         screens::s31::result_query_routines(),
         screens::s31::result_display_routines(),
         screens::s32::formation_work_routines(),
+        screens::s32::formation_menu_routines(),
+        screens::s32::formation_slot_item_routines(),
+        screens::s32::formation_pak_item_routines(),
         screens::s38::round_fixtures_routines(),
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match
         // start screen (section 35) and the player order screen (section 36)

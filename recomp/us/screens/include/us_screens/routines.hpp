@@ -58,6 +58,12 @@ routine_table lineup_rule_routines();
 namespace us::screens::s32 {
 // The work state, the work copy and its edit arrays, the write-back and the stick moves.
 routine_table formation_work_routines();
+// The A button's dispatch over the main menu's items.
+routine_table formation_menu_routines();
+// The slot, line, mark and option items.
+routine_table formation_slot_item_routines();
+// The save and load items: the formation records of the save data and the pak.
+routine_table formation_pak_item_routines();
 } // namespace us::screens::s32
 
 // Section 38: the round fixtures screen.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "../screen_input.hpp"
+#include "formation_editor.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -19,19 +20,11 @@
 namespace us::screens::s32 {
 namespace {
 
-constexpr uint32_t slots = pitch_slots;
-constexpr uint32_t entries = formation_count * slots;
-constexpr uint32_t work_bytes = entries * formation_position::size;
-// Shown while an empty record is previewed: no formation of the copy.
-constexpr uint8_t empty_formation = formation_count;
-constexpr uint8_t no_slot = 11;
-constexpr uint8_t no_line = 3;
 constexpr int32_t stick_dead_zone = 10;
 constexpr int32_t x_limit = 60;
 constexpr int32_t y_limit = 300;
 constexpr uint32_t team_bytes_offset = 0xE0F;
 constexpr uint8_t editor_layer_effects = 3;
-constexpr uint32_t line_mask = 0x3;
 constexpr uint32_t team_object_hidden = 0x4000;
 constexpr uint32_t team_object_flag_80 = 0x80;
 constexpr float team_object_start_scale = 0.001f;
@@ -41,15 +34,6 @@ team_record edited_team(const routine& r) {
     const int32_t side = frontend::ram::current_side(r.rdram());
     r.require_index(static_cast<uint32_t>(side), sides, "current side");
     return r.at(us::ram::team_records, static_cast<uint32_t>(side));
-}
-
-// Entry `slot` of formation `f` in the work copy.
-formation_position work_entry(const routine& r, uint32_t f, uint32_t slot) {
-    r.require_index(f, formation_count, "formation of the work copy");
-    r.require_index(slot, slots, "formation slot");
-    const uint32_t copy = ram::formation_work_copy(r.rdram());
-    r.require(copy, work_bytes);
-    return r.view<formation_position>(copy + formation_position::size * (slots * f + slot));
 }
 
 void copy_bytes(const routine& r, uint32_t from, uint32_t to, uint32_t n) {
@@ -244,7 +228,6 @@ void move_line_by_stick(uint8_t* rdram, recomp_context* ctx) {
 constexpr uint32_t cursor_moved = 0;
 constexpr uint32_t last_cursor = 1;
 constexpr uint32_t first_trigger = 5;
-constexpr uint8_t editing = 4;
 constexpr uint8_t slot_item = 2;
 constexpr uint8_t line_item = 3;
 constexpr uint16_t entry_effect_running = 0x1;
@@ -355,13 +338,9 @@ void reset_formation_all(uint8_t* rdram, recomp_context* ctx) {
 // The formation list: formations 0..16 through a window of 7 rows (row 0..6, scroll 0..10).
 constexpr uint8_t list_last_row = 6;
 constexpr uint8_t list_last_scroll = 10;
-constexpr uint32_t flag_a_reloaded = 0x04;
 constexpr uint32_t flag_a_scrolled_up = 0x05;
 constexpr uint32_t flag_a_scrolled_down = 0x06;
-constexpr uint32_t flag_b_main_menu = 0x01;
 
-void set_flag_a(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_a, bits); }
-void set_flag_b(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_b, bits); }
 
 void select_formation_from_list(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::select_formation_from_list);
@@ -391,44 +370,24 @@ void restore_formation_list_cursor(uint8_t* rdram, recomp_context* ctx) {
     ram::list_scroll(rdram) = ram::saved_list_scroll(rdram);
 }
 
-void back_to_main_menu(const routine& r) {
-    r.call(fn::load_formation_main_grid);
-    ram::team_screen_list_open(r.rdram()) = 0;
-    frontend::shared::ram::sprite_fade_in_flag(r.rdram()) = 1;
-    frontend::ram::menu_level_1(r.rdram()) = 0;
-    set_flag_b(r, flag_b_main_menu);
-}
-
 void show_listed_formation(const routine& r) {
     r.call(fn::select_formation_from_list);
     r.call(fn::load_formation_slots, uint32_t{ram::shown_formation(r.rdram())});
 }
 
+constexpr list_cursor formation_list{ram::list_scroll, ram::list_row, 0, list_last_scroll, list_last_row,
+                                     flag_a_reloaded, flag_a_scrolled_up, flag_a_scrolled_down};
+
+// The formation under the cursor is selected and loaded whether the cursor moved or not.
 void formation_list_up_handler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::formation_list_up_handler);
-    if (ram::list_row(rdram) > 0) {
-        r.call(frontend::fn::request_sound_257);
-        ram::list_row(rdram) = static_cast<uint8_t>(ram::list_row(rdram) - 1);
-        set_flag_a(r, flag_a_reloaded);
-    } else if (ram::list_scroll(rdram) > 0) {
-        r.call(frontend::fn::request_sound_257);
-        ram::list_scroll(rdram) = static_cast<uint8_t>(ram::list_scroll(rdram) - 1);
-        set_flag_a(r, flag_a_scrolled_up);
-    }
+    step_list(r, formation_list, false);
     show_listed_formation(r);
 }
 
 void formation_list_down_handler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::formation_list_down_handler);
-    if (ram::list_row(rdram) < list_last_row) {
-        r.call(frontend::fn::request_sound_257);
-        ram::list_row(rdram) = static_cast<uint8_t>(ram::list_row(rdram) + 1);
-        set_flag_a(r, flag_a_reloaded);
-    } else if (ram::list_scroll(rdram) < list_last_scroll) {
-        r.call(frontend::fn::request_sound_257);
-        ram::list_scroll(rdram) = static_cast<uint8_t>(ram::list_scroll(rdram) + 1);
-        set_flag_a(r, flag_a_scrolled_down);
-    }
+    step_list(r, formation_list, true);
     show_listed_formation(r);
 }
 
@@ -454,49 +413,32 @@ void formation_list_b_handler(uint8_t* rdram, recomp_context* ctx) {
 constexpr uint8_t info_first_scroll = 1;
 constexpr uint8_t info_last_scroll = 6;
 constexpr uint8_t info_last_row = 4;
-constexpr uint8_t list_level = 1;
 constexpr uint8_t page_level = 3;
 constexpr uint8_t info_item = 6;
 constexpr uint32_t flag_a_info_up = 0x10;
 constexpr uint32_t flag_a_info_down = 0x20;
 constexpr uint32_t flag_a_info_view = 0x40;
 
-uint8_t screen_state(const routine& r) { return frontend::ram::menu_level_1(r.rdram()); }
-uint8_t screen_item(const routine& r) { return frontend::ram::menu_level2(r.rdram()); }
-void set_screen_state(const routine& r, uint8_t v) { frontend::ram::menu_level_1(r.rdram()) = v; }
 
 void info_list_index(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::info_list_index);
     r.ret(int32_t{ram::info_scroll(rdram)} + ram::info_row(rdram));
 }
 
+constexpr list_cursor info_list{ram::info_scroll, ram::info_row, info_first_scroll, info_last_scroll, info_last_row,
+                                0, flag_a_info_up, flag_a_info_down};
+
 void info_list_up_handler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::info_list_up_handler);
-    if (screen_state(r) != list_level) {
-        return;
-    }
-    if (ram::info_row(rdram) > 0) {
-        r.call(frontend::fn::request_sound_257);
-        ram::info_row(rdram) = static_cast<uint8_t>(ram::info_row(rdram) - 1);
-    } else if (ram::info_scroll(rdram) > info_first_scroll) {
-        r.call(frontend::fn::request_sound_257);
-        ram::info_scroll(rdram) = static_cast<uint8_t>(ram::info_scroll(rdram) - 1);
-        set_flag_a(r, flag_a_info_up);
+    if (screen_state(r) == list_level) {
+        step_list(r, info_list, false);
     }
 }
 
 void info_list_down_handler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::info_list_down_handler);
-    if (screen_state(r) != list_level) {
-        return;
-    }
-    if (ram::info_row(rdram) < info_last_row) {
-        r.call(frontend::fn::request_sound_257);
-        ram::info_row(rdram) = static_cast<uint8_t>(ram::info_row(rdram) + 1);
-    } else if (ram::info_scroll(rdram) < info_last_scroll) {
-        r.call(frontend::fn::request_sound_257);
-        ram::info_scroll(rdram) = static_cast<uint8_t>(ram::info_scroll(rdram) + 1);
-        set_flag_a(r, flag_a_info_down);
+    if (screen_state(r) == list_level) {
+        step_list(r, info_list, true);
     }
 }
 
@@ -585,16 +527,6 @@ void formation_plate_mode_handler(uint8_t* rdram, recomp_context* ctx) {
         r.call(frontend::fn::request_sound_258);
         r.call(frontend::shared::fn::cycle_byte_80130850);
     }
-}
-
-// The open item's handler for a button; an item outside 1..9 has none, which the tables' data
-// must not ask for.
-void call_item_handler(const routine& r, const global_array<uint32_t, 9>& table, uint32_t task, uint32_t object) {
-    const uint8_t item = screen_item(r);
-    if (item < 1 || item > table.count) {
-        r.fatal("no item handler for item %u\n", item);
-    }
-    r.call(fn_addr{r.at(table, item - 1u).get()}, task, object);
 }
 
 void formation_b_handler(uint8_t* rdram, recomp_context* ctx) {

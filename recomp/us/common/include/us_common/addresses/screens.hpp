@@ -2350,6 +2350,81 @@ US_FN(reset_formation_all, 0x802AB58C);
 US_FN(read_stick_offsets, 0x802AB890);
 US_FN(move_slot_by_stick, 0x802AB96C);
 US_FN(move_line_by_stick, 0x802ABAD4);
+// The A dispatcher: opens the main menu's items and forwards to the open item's A handler.
+US_FN(func_802A78C8_ovl_3EB550, 0x802A78C8);
+// The slot items (2-5): their handlers (left and right of items 2 and 3 share a body), the
+// D-pad steps and the readers and writers of the shown formation's slots.
+US_FN(slot_move_a_handler, 0x802A7C9C);
+US_FN(slot_move_b_handler, 0x802A8A48);
+US_FN(slot_move_up_handler, 0x802A8E50);
+US_FN(slot_move_down_handler, 0x802A94F4);
+US_FN(slot_move_side_handler, 0x802A9AF0);
+US_FN(slot_move_side_handler_1, 0x802A9C88);
+US_FN(line_move_a_handler, 0x802A7CD4);
+US_FN(line_move_b_handler, 0x802A8AE8);
+US_FN(line_move_up_handler, 0x802A8F60);
+US_FN(line_move_down_handler, 0x802A9604);
+US_FN(line_move_side_handler, 0x802A9B24);
+US_FN(line_move_side_handler_1, 0x802A9CBC);
+US_FN(mark_b_handler, 0x802A8B7C);
+US_FN(mark_up_handler, 0x802A9054);
+US_FN(mark_down_handler, 0x802A96F8);
+US_FN(mark_clear_handler, 0x802A9B50);
+US_FN(mark_set_handler, 0x802A9CE8);
+US_FN(option_a_handler, 0x802A7D14);
+US_FN(option_b_handler, 0x802A8BC4);
+US_FN(option_up_handler, 0x802A9124);
+US_FN(option_down_handler, 0x802A97C8);
+US_FN(toggle_position_edit, 0x802AA484);
+US_FN(load_mark_grid, 0x802AA650);
+US_FN(set_slot_mark, 0x802AA704);
+US_FN(move_line_by_dpad, 0x802AAB30);
+US_FN(move_slot_by_dpad, 0x802AABB8);
+US_FN(step_slot_up, 0x802AAC64);
+US_FN(step_slot_down, 0x802AACA4);
+US_FN(step_slot_right, 0x802AACE4);
+US_FN(step_slot_left, 0x802AAD24);
+US_FN(add_slot_y, 0x802AAD64);
+US_FN(sub_slot_y, 0x802AADC8);
+US_FN(add_slot_x, 0x802AAE2C);
+US_FN(sub_slot_x, 0x802AAE90);
+US_FN(get_slot_option, 0x802AB0CC);
+US_FN(option_value_for_slot, 0x802AB110);
+US_FN(line_option_value, 0x802AB158);
+US_FN(get_slot_line, 0x802AB17C);
+US_FN(load_option_count, 0x802AB1C4);
+US_FN(store_slot_option, 0x802AB204);
+// The save and load items (7, 8): their handlers, the steps of a save, a load, the pak messages
+// and the pak dialog, and the record under the list cursor.
+US_FN(func_802A7E24_ovl_3EB550, 0x802A7E24);
+US_FN(write_formation_pak_step, 0x802A80E0);
+US_FN(pak_done_reload_step, 0x802A816C);
+US_FN(pak_fail_return_step, 0x802A81B0);
+US_FN(pak_message_step, 0x802A81E0);
+US_FN(pak_message_wait_step, 0x802A8228);
+US_FN(pak_dialog_start_step, 0x802A82A8);
+US_FN(pak_dialog_step, 0x802A8300);
+US_FN(pak_service_exit_step, 0x802A8628);
+US_FN(pak_load_a_handler, 0x802A866C);
+US_FN(pak_load_empty_return_step, 0x802A87C0);
+US_FN(pak_load_done_step, 0x802A87F0);
+US_FN(pak_load_fail_return_step, 0x802A8834);
+US_FN(pak_list_b_handler, 0x802A8CA4);
+US_FN(pak_list_up_handler, 0x802A9300);
+US_FN(pak_list_down_handler, 0x802A99B8);
+US_FN(pak_save_confirm_side_handler, 0x802A9B8C);
+US_FN(pak_load_confirm_side_handler, 0x802A9BD4);
+US_FN(pak_save_confirm_side_handler_1, 0x802A9D24);
+US_FN(pak_load_confirm_side_handler_1, 0x802A9D6C);
+US_FN(pak_record_formation_id, 0x802AA9B4);
+US_FN(pak_record_in_use, 0x802AB5C0);
+US_FN(pak_list_index, 0x802AB5F8);
+US_FN(save_to_own_pak_record, 0x802AB62C);
+US_FN(save_to_main_record, 0x802AB694);
+US_FN(load_from_own_pak_record, 0x802AB6F8);
+US_FN(load_from_main_record, 0x802AB760);
+US_FN(load_pak_record_slots, 0x802AB7C4);
+US_FN(show_pak_record_formation, 0x802AB860);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -2411,4 +2486,12 @@ constexpr global_array<uint32_t, 9> item_left_handlers{0x802AE894};
 constexpr global_array<uint32_t, 9> item_right_handlers{0x802AE8B8};
 // The front-end library's word naming the page count of each information entry.
 constexpr global<uint32_t> information_page_counts{0x803FA6A4};
+// The slot items' ROM data: the slot grid (slots 0-10 and none), the line grid (lines 0-2 and
+// none), the option values (4 per line) and the option count of each line.
+constexpr uint32_t slot_grid = 0x802AC1F4;
+constexpr uint32_t line_grid = 0x802AC230;
+constexpr global_array<uint8_t, 16> line_option_values{0x802AE96C};
+constexpr global_array<uint8_t, 4> line_option_counts{0x802AE97C};
+// The yes/no cursor of the save and load confirmations (0 yes, 1 no).
+constexpr global<uint8_t> pak_confirm_cursor{0x802AEA09};
 } // namespace us::screens::s32::ram
