@@ -192,7 +192,7 @@ void respond_with_team_command(uint8_t* rdram, recomp_context* ctx) {
     }
     const mem_ref<uint16_t> second = r.span<uint16_t>(t.addr() + 0xEE2, 1)[0];
     if (t.keeper_command() != 0) {
-        call_f(r, fn::func_802B2B1C_ovl_379BE0, f);
+        call_f(r, s23::fn::func_802B2B1C_ovl_379BE0, f);
         const uint16_t command = t.keeper_command();
         const bool done = (f.flags_c4() & 0x40000) != 0 ||
                           (inside_command_rect(r, f, t) && r.call(fn::test_team_command_gate, f.addr()) == 0) ||
@@ -235,7 +235,7 @@ void respond_with_team_command(uint8_t* rdram, recomp_context* ctx) {
     if (t.keeper_command() == 4 || t.keeper_command() == 5) {
         second = 3;
     }
-    call_f(r, fn::func_802B2B1C_ovl_379BE0, f);
+    call_f(r, s23::fn::func_802B2B1C_ovl_379BE0, f);
     r.ret(1);
 }
 

@@ -115,7 +115,7 @@ void execute_keeper_command(const routine& r, const match_figure& k) {
 }
 
 void func_802B2B1C_ovl_379BE0(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::func_802B2B1C_ovl_379BE0);
+    const routine r(rdram, ctx, s23::fn::func_802B2B1C_ovl_379BE0);
     execute_keeper_command(r, r.arg<match_figure>());
 }
 
@@ -131,7 +131,7 @@ void run_team_command(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
     }
-    r.call(fn::func_802B2B1C_ovl_379BE0, k.addr());
+    r.call(s23::fn::func_802B2B1C_ovl_379BE0, k.addr());
 }
 
 bool side_options_allow(const routine& r, const team_record& t) {
@@ -323,7 +323,7 @@ void step_keeper_positioning(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table keeper_command_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(func_802B2B1C_ovl_379BE0),
+        US_SECTION_ROUTINE(s23, func_802B2B1C_ovl_379BE0),
         US_ROUTINE(run_team_command),
         US_ROUTINE(step_keeper_positioning),
     };

@@ -82,6 +82,15 @@ routine_table option_menu_routines();
 routine_table option_menu_display_routines();
 // The player ranking screen.
 routine_table player_ranking_routines();
+// The player ranking screen's row sprites, and its row steps, header captions, flags and row
+// helpers.
+routine_table ranking_display_routines();
+routine_table ranking_row_routines();
+// The team statistics screen: entry, set-up, frame step, handlers and the build of its values;
+// its value rows; its page cells.
+routine_table team_stats_routines();
+routine_table team_stats_row_routines();
+routine_table team_stats_cell_routines();
 } // namespace us::screens::s38
 
 // Section 39: the standings table screen.

@@ -1768,6 +1768,9 @@ constexpr global_array<uint8_t, 4> mode8_side_bytes{0x8013104E};
 // The option menu's last choice outside match mode 8, and each side's last cursor in it.
 constexpr global<uint8_t> saved_option_choice = ::us::ram::saved_option_choice;
 constexpr global_array<uint8_t, 2> mode8_last_choice{0x8013104C};
+// Match mode 8's turn bytes of the team statistics screen: each side's pending and served
+// marks, which the screen advances as it leaves.
+constexpr global_array<uint8_t, 4> mode8_stats_turn{0x80131054};
 } // namespace us::frontend::ram
 // Section 19: the progress routines of the tournaments and of the mode-6 league, and the
 // preparation of competition matches; section 22's preparation of the mode-8 league's match.

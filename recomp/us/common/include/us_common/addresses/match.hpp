@@ -1935,7 +1935,6 @@ US_FN(set_ball_action_type_3, 0x80256E5C);
 US_FN(set_ball_action_type_4_or_5, 0x80256EA4);
 US_FN(choose_ball_action_type, 0x80256F00);
 US_FN(compute_aim_from_stick, 0x80257174);
-US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
 US_FN(step_turn_with_ball_action, 0x802775E0);
 US_FN(step_challenge_holder_action, 0x80277B40);
 US_FN(step_lunge_action, 0x80278490);
@@ -3412,6 +3411,12 @@ US_FN(get_team_focus_position, 0x801BBE44);
 // The first touch's ball placement; the ball meeting code of section 24 has a namesake.
 US_FN(keep_ball_at_feet, 0x801C86A0);
 } // namespace us::match::s1::fn
+
+// Section 23's routine at an overlay slot where the team statistics screen's section keeps data:
+// the keeper command a figure's response issues.
+namespace us::match::s23::fn {
+US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+} // namespace us::match::s23::fn
 
 // Section 24's routines at overlay slots that the competition save menu's section shares: each
 // section keeps its own constant there, in its own namespace.

@@ -437,6 +437,121 @@ US_FN(prepare_draw_choice, 0x802AF0F4);
 US_FN(leave_draw_choice, 0x802AF124);
 US_FN(set_bytes_80130b4d_b, 0x802AF18C);
 US_FN(draw_choice_empty, 0x802AF1AC);
+// The player ranking screen's sprites: titles, row places and colours, the rows-ready waits,
+// scroll arrows, movement marks, the user's highlight and marker, the comparison number and the
+// value digits; the row steps (emblem, player, tints, plate), the round header's captions, the
+// flags, and the row helpers.
+US_FN(ranking_title_image_a, 0x802A773C);
+US_FN(ranking_title_image_b, 0x802A7774);
+US_FN(place_ranking_sprite_37, 0x802A77AC);
+US_FN(place_ranking_sprite_40, 0x802A77E0);
+US_FN(wait_rows_ready_routine, 0x802A7814);
+US_FN(mark_ranking_slot, 0x802A784C);
+US_FN(place_ranking_sprite_32a, 0x802A7878);
+US_FN(place_ranking_sprite_33, 0x802A78AC);
+US_FN(place_ranking_sprite_32b, 0x802A78EC);
+US_FN(wait_rows_ready_routine_b, 0x802A7920);
+US_FN(ranking_rows_done_step, 0x802A795C);
+US_FN(ranking_scroll_arrow_step, 0x802A79BC);
+US_FN(ranking_movement_down_step, 0x802A7A24);
+US_FN(ranking_movement_up_step, 0x802A7A9C);
+US_FN(ranking_movement_same_step, 0x802A7B18);
+US_FN(ranking_row_highlight_step, 0x802A7B90);
+US_FN(ranking_colour_a_step, 0x802A7CBC);
+US_FN(ranking_colour_b_step, 0x802A7D0C);
+US_FN(ranking_colour_c, 0x802A7D64);
+US_FN(ranking_user_marker_step, 0x802A7D98);
+US_FN(ranking_byte2_units_a_step, 0x802A7E24);
+US_FN(ranking_byte2_tens_a_step, 0x802A7ED0);
+US_FN(ranking_byte2_units_b_step, 0x802A7F68);
+US_FN(ranking_byte2_tens_b_step, 0x802A8014);
+US_FN(ranking_value_units_step, 0x802A80AC);
+US_FN(ranking_value_tens_step, 0x802A816C);
+US_FN(ranking_value_hundreds_step, 0x802A826C);
+US_FN(ranking_team_emblem_step, 0x802A833C);
+US_FN(ranking_player_step, 0x802A8448);
+US_FN(ranking_tint_step_b, 0x802A8518);
+US_FN(ranking_tint_step_a, 0x802A85A0);
+US_FN(ranking_colour_1, 0x802A8624);
+US_FN(ranking_colour_2, 0x802A8664);
+US_FN(ranking_colour_3, 0x802A86A4);
+US_FN(ranking_plate_init, 0x802A86E4);
+US_FN(ranking_plate_step, 0x802A875C);
+US_FN(ranking_value_visibility, 0x802A87E4);
+US_FN(ranking_round_header, 0x802A8848);
+US_FN(ranking_mode_digit, 0x802A8A80);
+US_FN(ranking_round_suffix, 0x802A8B34);
+US_FN(ranking_header_shift, 0x802A8DA8);
+US_FN(ranking_leg_caption, 0x802A8E48);
+US_FN(ranking_leg_caption_2, 0x802A8EB4);
+US_FN(ranking_round_number_image, 0x802A8F20);
+US_FN(ranking_header_hide_step, 0x802A8F58);
+US_FN(ranking_knockout_caption, 0x802A8FD4);
+US_FN(ranking_group_caption, 0x802A9138);
+US_FN(ranking_mode8_caption, 0x802A91F4);
+US_FN(ranking_up_arrow_step, 0x802A923C);
+US_FN(ranking_down_arrow_step, 0x802A928C);
+US_FN(ranking_entry_byte2, 0x802AA384);
+US_FN(create_ranking_row_flags, 0x802AA3A4);
+US_FN(ranking_entry_movement, 0x802AA49C);
+US_FN(place_ranking_header_caption, 0x802AA56C);
+US_FN(classify_row_team, 0x802AA72C);
+US_FN(tint_sprite_by_row_team, 0x802AA84C);
+// The team statistics screen: the value rows' sprites, the page cells, the entry, set-up and
+// frame steps, the handlers, the build of the pages' values, the value drawing and its element
+// helpers.
+US_FN(team_stats_row_stripe, 0x802AC870);
+US_FN(team_stats_row_visibility_step, 0x802AC8D8);
+US_FN(team_stats_column_header_step, 0x802AC934);
+US_FN(end_task_unless_slot_zero, 0x802ACA98);
+US_FN(team_stats_page3_marker_step, 0x802ACAC4);
+US_FN(prepare_team_stats_value_elements, 0x802ACB30);
+US_FN(team_stats_row_step, 0x802ACBD8);
+US_FN(show_on_page_3, 0x802ACCA0);
+US_FN(team_stats_player_cell_0, 0x802ACCE0);
+US_FN(team_stats_player_cell_1, 0x802ACD60);
+US_FN(team_stats_player_cell_2, 0x802ACDE0);
+US_FN(team_stats_player_cell_3, 0x802ACE60);
+US_FN(team_stats_emblem_cell_0, 0x802ACEE0);
+US_FN(team_stats_player_cell_4, 0x802ACF24);
+US_FN(team_stats_emblem_cell_1, 0x802ACFA4);
+US_FN(show_on_pages_0_to_3, 0x802ACFE8);
+US_FN(squad_member_image_cell, 0x802AD00C);
+US_FN(team_stats_marker_cell, 0x802AD0F8);
+US_FN(bind_text_to_sprite, 0x802AD13C);
+US_FN(squad_member_line_cell, 0x802AD190);
+US_FN(place_squad_line, 0x802AD37C);
+US_FN(squad_line_visibility_cell, 0x802AD3F4);
+US_FN(show_on_pages_4_to_7, 0x802AD484);
+US_FN(team_stats_page_frame_cell, 0x802AD4A8);
+US_FN(team_stats_badge_cell, 0x802AD4C8);
+US_FN(create_team_stats_emblem, 0x802AD504);
+US_FN(place_team_stats_emblem, 0x802AD5D0);
+US_FN(team_stats_entry, 0x802AD610);
+US_FN(team_stats_setup_step, 0x802AD64C);
+US_FN(team_stats_frame_step, 0x802AD6D8);
+US_FN(team_stats_input_confirm, 0x802AD7A0);
+US_FN(team_stats_input_back, 0x802AD7CC);
+US_FN(team_stats_input_up, 0x802AD7F0);
+US_FN(team_stats_input_down, 0x802AD7F8);
+US_FN(team_stats_input_left, 0x802AD800);
+US_FN(team_stats_input_right, 0x802AD808);
+US_FN(team_stats_page_back, 0x802AD810);
+US_FN(team_stats_page_forward, 0x802AD840);
+US_FN(team_stats_page_back_b, 0x802AD870);
+US_FN(team_stats_input_none, 0x802AD8A0);
+US_FN(prepare_team_stats, 0x802AD8A8);
+US_FN(select_team_stats_user, 0x802AD984);
+US_FN(leave_team_stats, 0x802AD994);
+// Builds every value the team statistics pages show.
+US_FN(func_802AD9D4_ovl_42AAE0, 0x802AD9D4);
+// The value of one row of a team statistics page.
+US_FN(func_802AE550_ovl_42AAE0, 0x802AE550);
+US_FN(draw_team_stats_value, 0x802AE5EC);
+US_FN(bind_text_chain_to_sprite, 0x802AEBC8);
+US_FN(init_team_stats_plain_element, 0x802AEC44);
+US_FN(init_team_stats_value_element, 0x802AEC98);
+US_FN(team_stats_points, 0x802AECEC);
 } // namespace us::screens::s38::fn
 
 namespace us::screens::s38::ram {
@@ -564,6 +679,73 @@ constexpr global_array<int16_t, 2> draw_choice_item_heights{0x802B2220};
 constexpr uint32_t draw_choice_graphic = 0x802B2370;
 constexpr global_array<uint32_t, 7> draw_choice_handlers{0x802B2700};
 constexpr global<uint16_t> draw_choice_moved{0x802B2C00};
+// The player ranking screen's display data: the comparison number's image words (one digit
+// and two, for each of two styles), the row places (heights by parameter, the header caption's
+// x by slot and its y, the name plates' y), the highlight scripts, the flags' heights, the
+// flag objects, the slots running the highlight, and the caption images it takes from the
+// front-end library and the standings overlay.
+constexpr global_array<uint32_t, 4> ranking_digit_words{0x802B013C};
+constexpr uint32_t ranking_heights_a = 0x802B0164;
+constexpr uint32_t ranking_caption_x = 0x802B016C;
+constexpr global<int16_t> ranking_caption_y{0x802B0178};
+constexpr global_array<int16_t, 4> ranking_plate_y{0x802B017C};
+constexpr uint32_t ranking_heights_b = 0x802B0184;
+constexpr uint32_t ranking_heights_c = 0x802B018C;
+constexpr uint32_t ranking_highlight_on_script = 0x802B0194;
+constexpr uint32_t ranking_highlight_off_script = 0x802B01D4;
+constexpr global_array<float, 4> ranking_flag_heights{0x802B25E4};
+constexpr global_array<uint32_t, 4> ranking_flag_objects{0x802B2928};
+constexpr global_array<uint8_t, 4> ranking_row_marks{0x802B2A04};
+constexpr global<uint8_t> ranking_mark_byte{0x802B2A08};
+constexpr global<uint32_t> ranking_mark_word{0x802B2A0C};
+constexpr uint32_t ranking_mode8_header_image = 0x802B9668;
+// The word naming the 12-byte image entries of the round captions (ordinal suffixes, legs).
+constexpr global<uint32_t> ranking_caption_images{0x80079440};
+// The team statistics screen's overlay data: the page frame words, the row label lists, the
+// value, header and marker places, the item label words, the squad lines' places, the screen
+// data, the frame graphic, the badge images and the handlers by menu code.
+constexpr global_array<uint32_t, 8> team_stats_page_frames{0x802B1A20};
+constexpr uint32_t team_stats_items_count = 13;
+constexpr global_array<uint32_t, team_stats_items_count> team_stats_item_labels{0x802B1A48};
+constexpr global_array<uint32_t, 4> team_stats_row_labels{0x802B1AF4};
+// Value x of page p: integer parts at +0x30p, fraction parts 0x18 on, a halfword per row.
+constexpr uint32_t team_stats_value_x = 0x802B1B04;
+constexpr uint32_t team_stats_header_x[3] = {0x802B1BC0, 0x802B1BD8, 0x802B1BF0};
+constexpr global<int16_t> team_stats_marker_x{0x802B1BF4};
+constexpr global_array<int16_t, 22> squad_line_x{0x802B1C0C};
+constexpr global_array<int16_t, 22> squad_line_y{0x802B1C38};
+constexpr uint32_t team_stats_screen_data = 0x802B1C64;
+constexpr uint32_t team_stats_graphic = 0x802B2034;
+constexpr global_array<int16_t, 8> team_stats_badges{0x802B2660};
+constexpr global_array<uint32_t, 10> team_stats_handlers{0x802B2670};
+// Its view state and the values it builds once per visit.
+constexpr global<int8_t> team_stats_page{0x802B2A30};
+constexpr global_array<uint32_t, team_stats_items_count> team_stats_page0_labels{0x802B2A34};
+constexpr global<uint8_t> team_stats_team_id{0x802B2A60};
+constexpr uint32_t team_stats_summary_slots = 43;
+constexpr global_array<int16_t, team_stats_summary_slots> team_stats_summary{0x802B2A62};
+constexpr global_array<uint8_t, 10> team_stats_players{0x802B2AB8};
+constexpr global_array<uint8_t, 2> team_stats_emblems{0x802B2AC2};
+constexpr global_array<int16_t, team_stats_items_count> team_stats_page0{0x802B2AC4};
+constexpr global_array<int16_t, 9> team_stats_page1{0x802B2ADA};
+constexpr global_array<int16_t, 10> team_stats_page2{0x802B2AF0};
+constexpr global_array<int16_t, 11> team_stats_page3{0x802B2B06};
+constexpr global_array<int16_t, team_stats_items_count> team_stats_page0_items{0x802B2B1C};
+constexpr global_array<int16_t, team_stats_items_count> team_stats_items{0x802B2B32};
+constexpr global<uint8_t> team_stats_page0_count{0x802B2B4C};
+constexpr global_array<uint8_t, 6> team_stats_row_counts{0x802B2B50};
+constexpr global_array<uint8_t, 4> team_stats_item_flags{0x802B2B56};
+constexpr global<int16_t> team_stats_matches{0x802B2B5A};
+constexpr global_array<uint8_t, 44> team_stats_squad{0x802B2B5C};
+constexpr global_array<int8_t, 22> team_stats_member_byte{0x802B2B88};
+constexpr global_array<int16_t, 22> team_stats_member_a{0x802B2B9E};
+constexpr global_array<int16_t, 22> team_stats_member_b{0x802B2BCA};
+constexpr global<int8_t> team_stats_user{0x802B2BF6};
+constexpr global_array<uint8_t, 2> team_stats_side_active{0x802B2BF8};
+constexpr uint32_t team_stats_block_bytes = 64;
+constexpr global_array<uint8_t, team_stats_block_bytes> team_stats_block{0x802B2C14};
+constexpr global_array<uint8_t, 8> team_stats_results_a{0x802B2C54};
+constexpr global_array<uint8_t, 8> team_stats_results_b{0x802B2C5C};
 } // namespace us::screens::s38::ram
 
 // Section 39: the standings table screen (the second overlay of scene group Q).
