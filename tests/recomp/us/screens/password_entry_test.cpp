@@ -241,13 +241,49 @@ void put_codec_tables(Put put_u8) {
     put_u8(0x80205100 + 54, 0xFF);
 }
 
+// A fixture with the codec's tables, a player encoded by the real codec, and the check of the
+// work player the accepted password gives.
+template <typename Base>
+class WithCodec : public Base {
+protected:
+    static constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
+
+    WithCodec() {
+        put_codec_tables([this](uint32_t a, uint8_t v) { this->put_u8(a, v); });
+    }
+    // The record's password units; the work record is filled with marks.
+    std::vector<uint8_t> encode(const std::vector<uint8_t>& record) {
+        for (uint32_t i = 0; i < 52; i++)
+            this->put_u8(player + i, record[i]);
+        this->run(ffn::record_to_code_record, player, code);
+        this->run(ffn::encode_code_units, code, units_at, 0u);
+        std::vector<uint8_t> units;
+        for (uint32_t i = 0; this->u8(units_at + i) != 255 && i < 89; i++)
+            units.push_back(this->u8(units_at + i));
+        EXPECT_GT(units.size(), 8u);
+        for (uint32_t i = 0; i < 56; i++)
+            this->put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+        return units;
+    }
+    void expect_work_player(const std::vector<uint8_t>& record) {
+        // The value at +0x0A comes back as the codec carries it: 0 below 64, else down to 64s.
+        const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
+        const uint16_t carried = value < 64 ? 0 : static_cast<uint16_t>(value & ~0x3F);
+        for (uint32_t i = 0; i < 52; i++) {
+            const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8)
+                                 : i == 0x0B ? static_cast<uint8_t>(carried)
+                                             : record[i];
+            EXPECT_EQ(this->u8(work + i), want) << "byte " << i;
+        }
+        for (uint32_t i = 52; i < 56; i++)
+            EXPECT_EQ(this->u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+    }
+};
+
 // A player's password made by the real codec, typed on the grid and accepted, becomes the work
 // player; one changed character is refused.
-class PasswordRoundTrip : public PasswordEntry {
+class PasswordRoundTrip : public WithCodec<PasswordEntry> {
 protected:
-    PasswordRoundTrip() {
-        put_codec_tables([this](uint32_t a, uint8_t v) { put_u8(a, v); });
-    }
     // Types the units by moving the grid cursor onto each one's cell.
     void type(const std::vector<uint8_t>& units) {
         put_u8(focus, 0);
@@ -262,7 +298,6 @@ protected:
 };
 
 TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
-    constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
     std::mt19937 rng(176);
     for (int n = 0; n < 4; n++) {
         SCOPED_TRACE(n);
@@ -272,16 +307,7 @@ TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
         record[0] &= static_cast<uint8_t>(~0x08); // a record with bit 0x08 is refused
         record[0x0A] = static_cast<uint8_t>(n < 2 ? 0 : 0x07);
         record[0x0B] = static_cast<uint8_t>(n == 1 ? 0x3F : 0x95);
-        for (uint32_t i = 0; i < 52; i++)
-            put_u8(player + i, record[i]);
-        run(ffn::record_to_code_record, player, code);
-        run(ffn::encode_code_units, code, units_at, 0u);
-        std::vector<uint8_t> units;
-        for (uint32_t i = 0; u8(units_at + i) != 255 && i < 89; i++)
-            units.push_back(u8(units_at + i));
-        ASSERT_GT(units.size(), 8u);
-        for (uint32_t i = 0; i < 56; i++)
-            put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+        const std::vector<uint8_t> units = encode(record);
         run(s29::fn::init_password_entry_state);
         // One changed character: refused, and the screen stays.
         std::vector<uint8_t> wrong = units;
@@ -298,23 +324,13 @@ TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
         put_u8(focus, 1);
         run(s29::fn::password_entry_on_a);
         EXPECT_EQ(take(), (Log{"256", "exit 0"}));
-        // The value at +0x0A comes back as the codec carries it: 0 below 64, else down to 64s.
-        const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
-        const uint16_t carried = value < 64 ? 0 : static_cast<uint16_t>(value & ~0x3F);
-        for (uint32_t i = 0; i < 52; i++) {
-            const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8)
-                                 : i == 0x0B ? static_cast<uint8_t>(carried)
-                                             : record[i];
-            EXPECT_EQ(u8(work + i), want) << "byte " << i;
-        }
-        for (uint32_t i = 52; i < 56; i++)
-            EXPECT_EQ(u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+        expect_work_player(record);
     }
 }
 
 // The same through the screen as a boot reaches it: group R loaded, the password typed with
 // the pad on the character grid, accepted on the accept button.
-class PasswordEntryRoad : public us_test::ScreenHarness {
+class PasswordEntryRoad : public WithCodec<us_test::ScreenHarness> {
 protected:
     PasswordEntryRoad() {
         us::install_routines(us::section_routines(20));
@@ -326,7 +342,6 @@ protected:
                       s29::fn::password_pos_right, s29::fn::password_no_effect_a, s29::fn::password_no_effect_a});
         load_group(fn_::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         files_ = std::make_unique<RoutineStub>(us::screens::s48::fn::queue_file_lists_0_1_13);
-        put_codec_tables([this](uint32_t a, uint8_t v) { put_u8(a, v); });
         put_u8(0x803D3928, blank0);
         put_u8(0x803D3929, blank1);
         put_u8(0x803D3930, separator);
@@ -369,7 +384,6 @@ protected:
 };
 
 TEST_F(PasswordEntryRoad, APasswordTypedWithThePadBecomesTheWorkPlayer) {
-    constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
     std::mt19937 rng(183);
     std::vector<uint8_t> record(52);
     for (uint8_t& b : record)
@@ -377,16 +391,7 @@ TEST_F(PasswordEntryRoad, APasswordTypedWithThePadBecomesTheWorkPlayer) {
     record[0] &= static_cast<uint8_t>(~0x08);
     record[0x0A] = 0x05;
     record[0x0B] = 0x6B;
-    for (uint32_t i = 0; i < 52; i++)
-        put_u8(player + i, record[i]);
-    run(ffn::record_to_code_record, player, code);
-    run(ffn::encode_code_units, code, units_at, 0u);
-    std::vector<uint8_t> units;
-    for (uint32_t i = 0; u8(units_at + i) != 255 && i < 89; i++)
-        units.push_back(u8(units_at + i));
-    ASSERT_GT(units.size(), 8u);
-    for (uint32_t i = 0; i < 56; i++)
-        put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+    const std::vector<uint8_t> units = encode(record);
     put_u8(focus, 0);
     // One changed character: refused with 337, the screen stays.
     std::vector<uint8_t> wrong = units;
@@ -407,14 +412,7 @@ TEST_F(PasswordEntryRoad, APasswordTypedWithThePadBecomesTheWorkPlayer) {
     type(units);
     accept();
     EXPECT_TRUE(left());
-    const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
-    const uint16_t carried = static_cast<uint16_t>(value & ~0x3F);
-    for (uint32_t i = 0; i < 52; i++) {
-        const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8) : i == 0x0B ? static_cast<uint8_t>(carried) : record[i];
-        EXPECT_EQ(u8(work + i), want) << "byte " << i;
-    }
-    for (uint32_t i = 52; i < 56; i++)
-        EXPECT_EQ(u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+    expect_work_player(record);
 }
 
 } // namespace
