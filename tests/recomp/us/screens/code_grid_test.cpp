@@ -306,4 +306,88 @@ TEST_F(TeamTable, PlatesShowThePagesTeamsOrTheSpecialOne) {
     }
 }
 
+TEST_F(TeamTable, PageDigitsShowThePageAndTheCount) {
+    constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
+    put_u32(sprite + 0x38, motion);
+    RoutineStub position{fn::set_fe_sprite_position};
+    for (uint32_t d = 0; d < 10; d++)
+        put_u32(s27::ram::page_digit_images.addr + 4 * d, 0x80400000 + d);
+    struct Case {
+        int8_t page, pages;
+        uint16_t kind;
+        uint32_t image; // 0: unchanged
+        int x;          // 0: not placed
+    } cases[] = {
+        {10, 12, 0, 0x80400001, 162}, {10, 12, 1, 0x80400001, 170}, {3, 12, 1, 0x80400004, 170},
+        {3, 12, 2, 0x80400001, 184},  {3, 12, 3, 0x80400002, 192},  {3, 5, 2, 0, 0},
+        {3, 5, 3, 0x80400005, 192},   {3, 5, 0, 0x80400000, 162},   {3, 5, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " of " << int(c.pages) << " kind " << c.kind);
+        put_u8(page, static_cast<uint8_t>(c.page));
+        put_u8(count, static_cast<uint8_t>(c.pages));
+        put_u16(motion + 0x20, c.kind);
+        put_u32(sprite + 0x30, 0);
+        put_u8(sprite + 4, 0);
+        const size_t placings = position.call_count();
+        EXPECT_EQ(run(s27::fn::page_digit_routine, sprite), 0u);
+        EXPECT_EQ(u32(sprite + 0x30), c.image);
+        if (c.x == 0) {
+            EXPECT_EQ(position.call_count(), placings);
+        } else {
+            EXPECT_EQ(static_cast<int16_t>(position.calls().back().arg(1)), c.x);
+            EXPECT_EQ(static_cast<int16_t>(position.calls().back().arg(2)), 199);
+        }
+        EXPECT_EQ(u8(sprite + 4), c.kind == 2 && c.pages < 10 ? 1 : 0) << "a one-digit count only shows its sprite";
+    }
+    // The image routine: the tens digit shows from page 10 on.
+    for (const auto& [p, visible] : std::vector<std::pair<int8_t, uint8_t>>{{8, 0}, {9, 1}}) {
+        put_u8(page, static_cast<uint8_t>(p));
+        put_u16(motion + 0x20, 0);
+        run(s27::fn::page_digit_image_routine, 0u, sprite);
+        EXPECT_EQ(u8(sprite + 4), visible);
+        EXPECT_EQ(u32(sprite + 0x30), 0x80400000u + (p + 1) / 10);
+    }
+}
+
+TEST_F(CodeGrid, SpritesFollowTheCursorAndTheAvailability) {
+    constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
+    put_u32(sprite + 0x38, motion);
+    RoutineStub position{fn::set_fe_sprite_position};
+    RoutineStub palette{fn::set_sprite_palette};
+    RoutineStub update{fn::update_sprite_no_motion};
+    for (uint32_t i = 0; i < 5; i++)
+        put_u16(s27::ram::grid_item_rows.addr + 2 * i, static_cast<uint16_t>(50 + 30 * i));
+    for (uint32_t i = 0; i < 9; i++)
+        put_u32(s27::ram::grid_cursor_images.addr + 4 * i, 0x80410000 + i);
+    put_u8(cursor, 8);
+    EXPECT_EQ(run(s27::fn::show_if_last_position_routine, 0u, sprite), 1u);
+    EXPECT_EQ(u8(sprite + 4), 1);
+    EXPECT_EQ(run(s27::fn::set_cursor_image_routine, 0u, sprite), 1u);
+    EXPECT_EQ(u8(sprite + 4), 0) << "the lone position has its own cursor";
+    EXPECT_EQ(u32(sprite + 0x30), 0x80410008u);
+    put_u8(cursor, 3);
+    run(s27::fn::show_if_last_position_routine, 0u, sprite);
+    EXPECT_EQ(u8(sprite + 4), 0);
+    run(s27::fn::set_cursor_image_routine, 0u, sprite);
+    EXPECT_EQ(u8(sprite + 4), 1);
+    // Even items on the left, odd on the right, a row by each pair.
+    for (const auto& [item, x, y] : std::vector<std::tuple<uint16_t, int, int>>{{0, 38, 50}, {3, 169, 80}, {8, 38, 170}}) {
+        put_u16(motion + 0x20, item);
+        run(s27::fn::place_grid_item_routine, sprite);
+        EXPECT_EQ(static_cast<int16_t>(position.calls().back().arg(1)), x);
+        EXPECT_EQ(static_cast<int16_t>(position.calls().back().arg(2)), y);
+    }
+    // Unavailable items show their lock; the item under the cursor is lit.
+    put_u8(available + 2, 0);
+    put_u8(available + 3, 1);
+    for (const auto& [item, locked, code] : std::vector<std::tuple<uint16_t, uint8_t, uint32_t>>{{2, 1, 0x72}, {3, 0, 0x73}}) {
+        put_u16(motion + 0x20, item);
+        run(s27::fn::show_if_unavailable_routine, 0u, sprite);
+        EXPECT_EQ(u8(sprite + 4), locked);
+        run(s27::fn::grid_item_palette_step, 0u, sprite);
+        EXPECT_EQ(palette.calls().back().arg(2), code);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "addresses.hpp"
@@ -141,6 +142,40 @@ TEST_F(EditTeamScreen, AbilityPagesOfEightTurnOnlyOnTheAbilityPanel) {
     put_u8(page, 1);
     run(s29::fn::edit_next);
     EXPECT_EQ(u8(page), 1);
+}
+
+TEST_F(EditTeamScreen, TheCardOfTheEditedPlayerStandsByModeAndHidesWhileThePanelsMove) {
+    constexpr uint32_t card = 0x80380000, sprite = 0x80380200;
+    RoutineStub figure{s29::fn::player_figure_update};
+    put_u8(0x80130850, 0xFE);
+    struct Case {
+        uint8_t mode, panel;
+        int8_t slide;
+        uint32_t y;
+    } cases[] = {{0, 0, 0, 96}, {4, 0, 0, 96}, {12, 1, 0, 96}, {1, 0, 0, 67}, {7, 1, 0, 67}, {0, 2, 0, 336}, {1, 0, 48, 336}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " panel " << int(c.panel) << " slide " << int(c.slide));
+        state(c.mode, 0, c.panel);
+        put_u8(slide, static_cast<uint8_t>(c.slide));
+        run(s29::fn::setup_edit_panel_card, card, sprite);
+        EXPECT_EQ(u32(card + 0x28), 31u);
+        EXPECT_EQ(u32(card + 0x2C), c.y);
+        EXPECT_EQ(u32(card + 0x24), 0xFFFFFFFEu) << "the view byte, sign-extended";
+        EXPECT_EQ(u32(card + 0x50), 0x80130B00u);
+        EXPECT_EQ(figure.calls().back().arg(0), card);
+        EXPECT_EQ(figure.calls().back().arg(1), sprite);
+    }
+    // Which card step a card sprite continues with: by its index and the variant.
+    constexpr uint32_t motion = 0x80380300;
+    put_u32(sprite + 0x38, motion);
+    RoutineStub next{fn::set_next_step};
+    for (const auto& [v, index, step] : std::vector<std::tuple<uint8_t, uint16_t, uint32_t>>{
+             {4, 0, 0x802C0800}, {4, 1, 0x802C0860}, {0, 0, 0x802C08B4}, {3, 2, 0x802C0964}}) {
+        put_u8(variant, v);
+        put_u16(motion + 0x20, index);
+        run(s29::fn::choose_edit_card_step, 0u, sprite);
+        EXPECT_EQ(next.calls().back().arg(0), step);
+    }
 }
 
 // The screen as a boot reaches it: group R loaded, entered through its go-to targets.
