@@ -85,6 +85,57 @@ TEST_F(RegisterScreens, SetUpStepsInOrder) {
     EXPECT_EQ(u8(0x80130B47), 3);
 }
 
+// The edit-team player screen, the code grid and the team table on the same road, with the
+// steps each adds: the squad plates before its state and the sprite blocks before its sprites,
+// the team table's jingle on path 3 before the entry effect.
+TEST_F(RegisterScreens, GroupRSetUpsAddTheirStepsToTheRoad) {
+    us::install_routines(us::section_routines(27));
+    with_args(efn::reset_front_end_screen, "screen", 1);
+    with_args(ffn::set_input_repeat, "repeat", 3);
+    with_args(ffn::create_sprite_task, "sprites", 1);
+    with_args(efn::begin_screen_entry, "entry", 2);
+    with_args(sfn::reset_squad_plates, "plates", 1);
+    with_args(sfn::spawn_sprite_block_chain, "blocks", 1);
+    for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
+             {&s29::fn::init_edit_team_player_state, "edit state"},
+             {&us::screens::s27::fn::func_802A91A8_ovl_3B7DB0, "grid state"},
+             {&us::screens::s27::fn::team_table_init, "table state"},
+             {&ffn::request_sound_2306_once, "jingle"},
+         }) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    const auto n = [](uint32_t v) { return std::to_string(v); };
+    struct Case {
+        const us::routine_id* setup;
+        uint8_t path;
+        Log want;
+    } cases[] = {
+        {&s29::fn::setup_edit_team_player_screen, 0,
+         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(0x802C7B88), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+        {&s29::fn::setup_edit_team_player_screen, 4,
+         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(0x802C7BA4), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+        {&us::screens::s27::fn::code_grid_setup, 0,
+         {"side0", "screen " + n(0x802B0CD8), "repeat 3840 18 4", "take 8013087e", "grid state", "flag 08", "sprites " + n(0x802B0FB8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802A902C) + " 40"}},
+        {&us::screens::s27::fn::team_table_setup, 3,
+         {"side0", "screen " + n(0x802B45E0), "repeat 3840 18 2", "take 8013087e", "table state", "flag 08", "sprites " + n(0x802B48A8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "jingle", "finish entry", "entry " + n(0x802AA0A0) + " 40"}},
+        {&us::screens::s27::fn::team_table_setup, 0,
+         {"side0", "screen " + n(0x802B45E0), "repeat 3840 18 2", "take 8013087e", "table state", "flag 08", "sprites " + n(0x802B48A8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802AA0A0) + " 40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setup->name << " path " << int(c.path));
+        put_u8(s48::ram::group_r_path.addr, c.path);
+        log.clear();
+        run(*c.setup);
+        EXPECT_EQ(log, c.want);
+    }
+}
+
 TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
     constexpr uint32_t pad = 0x80148094, handlers = 0x80370000;
     put_u32(us::ram::setup_repeat_record.addr, pad);
