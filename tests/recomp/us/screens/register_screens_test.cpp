@@ -14,6 +14,8 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -183,6 +185,54 @@ TEST_F(RegisterScreens, EntriesQueueTheirFilesAndWaitSixFrames) {
     log.clear();
     run(s29::fn::enter_player_pick);
     EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(0x802C3174u) + " 6"}));
+}
+
+// The edit-team player screen's three entries all load the password codec (register mode builds
+// the shown password with it); browse sets its variant first. The code grid and the team table
+// queue their files, the team table after its plates are listed and building.
+TEST_F(RegisterScreens, GroupREntriesQueueTheirFilesAndTheCodec) {
+    us::install_routines(us::section_routines(27));
+    for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
+             {&sfn::load_decoder_and_init_arena, "decoder"},
+             {&ffn::queue_frame_entry_1be490, "frame entry"},
+             {&us::kernel::fn::queue_file_list_801be480, "list 801be480"},
+             {&us::kernel::fn::queue_file_list_801be470_once, "list 801be470"},
+             {&s48::fn::queue_file_lists_0_1_3_13, "lists 0 1 3 13"},
+             {&s48::fn::queue_file_list_18, "list 18"},
+             {&s48::fn::queue_file_lists_0_1_7_2, "lists 0 1 7 2"},
+             {&s48::fn::queue_file_lists_0_3_1, "lists 0 3 1"},
+             {&ffn::load_overlay_20, "codec"},
+             {&sfn::collect_team_plate_codes, "plate list"},
+             {&sfn::start_team_plate_loading, "plate task"},
+         }) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    with_args(ffn::wait_frames_then, "wait", 2);
+    with_args(us::gfx2d::fn::set_element_draw_variant, "draw variant", 1);
+    const std::string edit_wait = "wait " + std::to_string(0x802C0BD0u) + " 6";
+    struct Case {
+        const us::routine_id* entry;
+        Log want;
+        uint8_t variant;
+    } cases[] = {
+        {&s29::fn::enter_edit_player_store, {"decoder", "frame entry", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 0},
+        {&s29::fn::enter_edit_player_store_db, {"decoder", "list 801be480", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 0},
+        {&s29::fn::enter_edit_player_browse, {"decoder", "list 801be480", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 4},
+        {&us::screens::s27::fn::code_grid_entry,
+         {"lists 0 1 7 2", "list 801be470", "draw variant 0", "frame entry", "wait " + std::to_string(0x802A8F98u) + " 6"}, 0},
+        {&us::screens::s27::fn::team_table_entry, {"plate list", "plate task", "wait " + std::to_string(0x802A9FACu) + " 24"}, 0},
+        {&us::screens::s27::fn::team_table_load,
+         {"lists 0 3 1", "list 801be470", "draw variant 0", "frame entry", "wait " + std::to_string(0x802A9FF0u) + " 6"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry->name);
+        put_u8(s48::ram::group_r_path.addr, 0);
+        log.clear();
+        run(*c.entry);
+        EXPECT_EQ(log, c.want);
+        EXPECT_EQ(u8(s48::ram::group_r_path.addr), c.variant);
+    }
 }
 
 } // namespace
