@@ -632,6 +632,7 @@ std::span<const routine_table> routine_tables() {
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
         screens::s29::edit_slot_routines(),
+        screens::s29::edit_team_screen_routines(),
         screens::s29::password_entry_routines(),
         screens::s29::player_pick_routines(),
         screens::s31::match_result_routines(),
@@ -683,6 +684,8 @@ std::span<const routine_table> routine_tables() {
         screens::s42::progress_row_routines(),
         screens::s42::result_cell_routines(),
         screens::s42::progress_label_routines(),
+        screens::s27::code_grid_routines(),
+        screens::s27::team_table_routines(),
         screens::s43::title_card_routines(),
         screens::s43::stadium_screen_routines(),
         screens::s48::shared_helper_routines(),

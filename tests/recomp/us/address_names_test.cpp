@@ -177,6 +177,10 @@ const std::vector<shared_slot> shared_slots = {
     {0x802B9F38, {{"us::screens::s43::fn::stadium_option_a_left", 43}, {"us::screens::s34::fn::prematch_menu_exit_1", 34}}},
     {0x802C2368, {{"us::screens::s29::fn::password_entry_on_a", 29}, {"us::screens::s35::fn::match_menu_cursor_step", 35}}},
     {0x802C25FC, {{"us::screens::s29::fn::init_password_entry_state", 29}, {"us::screens::s35::fn::place_custom_badge", 35}}},
+    {0x802C2048, {{"us::screens::s29::fn::light_accept_button", 29}, {"us::screens::s35::fn::store_plan_own_slot", 35}}},
+    {0x802A9FF0, {{"us::screens::s27::fn::team_table_setup", 27}, {"us::screens::s44::fn::reset_pak_use_state", 44}}},
+    // The edit-team player screen's focus lies where the knockout round screen builds its bracket.
+    {0x802CBBFC, {{"us::screens::s29::ram::edit_player_focus", 29}, {"us::screens::s40::fn::build_knockout_bracket", 40}}},
     {0x802A757C,
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
     {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},

@@ -3,13 +3,16 @@
 // with holes and its buttons, typing and erasing, and accepting or going back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "screen_test.hpp"
 #include "recomp_us/main_segment.hpp"
+#include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -21,6 +24,7 @@ namespace {
 
 namespace s29 = us::screens::s29;
 namespace ffn = us::frontend::fn;
+namespace fn_ = us_test::fn;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
@@ -217,27 +221,69 @@ TEST_F(PasswordEntry, AcceptChecksThePasswordBackLeaves) {
     EXPECT_EQ(take(), (Log{"256", "exit 1"}));
 }
 
-// A player's password made by the real codec (synthetic width, scramble and alphabet tables),
-// typed on the grid and accepted, becomes the work player; one changed character is refused.
-class PasswordRoundTrip : public PasswordEntry {
+// The codec's synthetic width, scramble and alphabet tables.
+template <typename Put>
+void put_codec_tables(Put put_u8) {
+    constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
+    for (uint32_t i = 0; i < 8; i++)
+        put_u8(0x80205138 + i, scramble[i]);
+    // Cells 0-63 a permutation of the 64 units, 64-69 repeats.
+    for (uint32_t p = 0; p < 70; p++)
+        put_u8(alphabet + p, static_cast<uint8_t>((p * 37 + 5) % 64));
+    // The code record's widths: its two zero bytes none, the value field 15 bits, every
+    // other byte 7 bits (the records below keep their bytes below 128).
+    put_u8(0x80205100 + 0, 0);
+    put_u8(0x80205100 + 1, 0);
+    put_u8(0x80205100 + 2, 7);
+    put_u8(0x80205100 + 3, 8);
+    for (uint32_t i = 4; i < 54; i++)
+        put_u8(0x80205100 + i, 7);
+    put_u8(0x80205100 + 54, 0xFF);
+}
+
+// A fixture with the codec's tables, a player encoded by the real codec, and the check of the
+// work player the accepted password gives.
+template <typename Base>
+class WithCodec : public Base {
 protected:
-    PasswordRoundTrip() {
-        constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
-        for (uint32_t i = 0; i < 8; i++)
-            put_u8(0x80205138 + i, scramble[i]);
-        // Cells 0-63 a permutation of the 64 units, 64-69 repeats.
-        for (uint32_t p = 0; p < 70; p++)
-            put_u8(alphabet + p, static_cast<uint8_t>((p * 37 + 5) % 64));
-        // The code record's widths: its two zero bytes none, the value field 15 bits, every
-        // other byte 7 bits (the records below keep their bytes below 128).
-        put_u8(0x80205100 + 0, 0);
-        put_u8(0x80205100 + 1, 0);
-        put_u8(0x80205100 + 2, 7);
-        put_u8(0x80205100 + 3, 8);
-        for (uint32_t i = 4; i < 54; i++)
-            put_u8(0x80205100 + i, 7);
-        put_u8(0x80205100 + 54, 0xFF);
+    static constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
+
+    WithCodec() {
+        put_codec_tables([this](uint32_t a, uint8_t v) { this->put_u8(a, v); });
     }
+    // The record's password units; the work record is filled with marks.
+    std::vector<uint8_t> encode(const std::vector<uint8_t>& record) {
+        for (uint32_t i = 0; i < 52; i++)
+            this->put_u8(player + i, record[i]);
+        this->run(ffn::record_to_code_record, player, code);
+        this->run(ffn::encode_code_units, code, units_at, 0u);
+        std::vector<uint8_t> units;
+        for (uint32_t i = 0; this->u8(units_at + i) != 255 && i < 89; i++)
+            units.push_back(this->u8(units_at + i));
+        EXPECT_GT(units.size(), 8u);
+        for (uint32_t i = 0; i < 56; i++)
+            this->put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+        return units;
+    }
+    void expect_work_player(const std::vector<uint8_t>& record) {
+        // The value at +0x0A comes back as the codec carries it: 0 below 64, else down to 64s.
+        const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
+        const uint16_t carried = value < 64 ? 0 : static_cast<uint16_t>(value & ~0x3F);
+        for (uint32_t i = 0; i < 52; i++) {
+            const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8)
+                                 : i == 0x0B ? static_cast<uint8_t>(carried)
+                                             : record[i];
+            EXPECT_EQ(this->u8(work + i), want) << "byte " << i;
+        }
+        for (uint32_t i = 52; i < 56; i++)
+            EXPECT_EQ(this->u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+    }
+};
+
+// A player's password made by the real codec, typed on the grid and accepted, becomes the work
+// player; one changed character is refused.
+class PasswordRoundTrip : public WithCodec<PasswordEntry> {
+protected:
     // Types the units by moving the grid cursor onto each one's cell.
     void type(const std::vector<uint8_t>& units) {
         put_u8(focus, 0);
@@ -252,7 +298,6 @@ protected:
 };
 
 TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
-    constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
     std::mt19937 rng(176);
     for (int n = 0; n < 4; n++) {
         SCOPED_TRACE(n);
@@ -262,16 +307,7 @@ TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
         record[0] &= static_cast<uint8_t>(~0x08); // a record with bit 0x08 is refused
         record[0x0A] = static_cast<uint8_t>(n < 2 ? 0 : 0x07);
         record[0x0B] = static_cast<uint8_t>(n == 1 ? 0x3F : 0x95);
-        for (uint32_t i = 0; i < 52; i++)
-            put_u8(player + i, record[i]);
-        run(ffn::record_to_code_record, player, code);
-        run(ffn::encode_code_units, code, units_at, 0u);
-        std::vector<uint8_t> units;
-        for (uint32_t i = 0; u8(units_at + i) != 255 && i < 89; i++)
-            units.push_back(u8(units_at + i));
-        ASSERT_GT(units.size(), 8u);
-        for (uint32_t i = 0; i < 56; i++)
-            put_u8(work + i, static_cast<uint8_t>(0xC0 + i));
+        const std::vector<uint8_t> units = encode(record);
         run(s29::fn::init_password_entry_state);
         // One changed character: refused, and the screen stays.
         std::vector<uint8_t> wrong = units;
@@ -288,18 +324,95 @@ TEST_F(PasswordRoundTrip, ATypedPasswordBecomesTheWorkPlayer) {
         put_u8(focus, 1);
         run(s29::fn::password_entry_on_a);
         EXPECT_EQ(take(), (Log{"256", "exit 0"}));
-        // The value at +0x0A comes back as the codec carries it: 0 below 64, else down to 64s.
-        const uint16_t value = static_cast<uint16_t>(record[0x0A] << 8 | record[0x0B]);
-        const uint16_t carried = value < 64 ? 0 : static_cast<uint16_t>(value & ~0x3F);
-        for (uint32_t i = 0; i < 52; i++) {
-            const uint8_t want = i == 0x0A ? static_cast<uint8_t>(carried >> 8)
-                                 : i == 0x0B ? static_cast<uint8_t>(carried)
-                                             : record[i];
-            EXPECT_EQ(u8(work + i), want) << "byte " << i;
-        }
-        for (uint32_t i = 52; i < 56; i++)
-            EXPECT_EQ(u8(work + i), 0xC0 + i) << "the code holds 52 bytes";
+        expect_work_player(record);
     }
+}
+
+// The same through the screen as a boot reaches it: group R loaded, the password typed with
+// the pad on the character grid, accepted on the accept button.
+class PasswordEntryRoad : public WithCodec<us_test::ScreenHarness> {
+protected:
+    PasswordEntryRoad() {
+        us::install_routines(us::section_routines(20));
+        put_handlers(s29::section, s29::ram::password_handlers.addr,
+                     {s29::fn::password_entry_on_a, s29::fn::password_entry_on_b, s29::fn::password_grid_up,
+                      s29::fn::password_grid_down, s29::fn::password_grid_left, s29::fn::password_grid_right,
+                      s29::fn::password_no_effect_a, s29::fn::password_no_effect_b, s29::fn::password_no_effect_c,
+                      s29::fn::password_pos_up, s29::fn::password_pos_down, s29::fn::password_pos_left,
+                      s29::fn::password_pos_right, s29::fn::password_no_effect_a, s29::fn::password_no_effect_a});
+        load_group(fn_::load_scene_group_r, {27, 28, 29, 30, 58, 48});
+        files_ = std::make_unique<RoutineStub>(us::screens::s48::fn::queue_file_lists_0_1_13);
+        put_u8(0x803D3928, blank0);
+        put_u8(0x803D3929, blank1);
+        put_u8(0x803D3930, separator);
+    }
+    // Walks the grid cursor to each unit's cell with the D-pad and types it with A.
+    void type(const std::vector<uint8_t>& units) {
+        for (uint8_t u : units) {
+            uint32_t c = 0;
+            while (u8(alphabet + c) != u)
+                c++;
+            while (u8(cell) / 14 < c / 14)
+                press(us_test::pad_down);
+            while (u8(cell) / 14 > c / 14)
+                press(us_test::pad_up);
+            while (u8(cell) % 14 != c % 14)
+                press(us_test::pad_right);
+            press(us_test::pad_a);
+        }
+    }
+    // From the grid's top row up onto the accept button, and A.
+    void accept() {
+        while (u8(focus) == 0)
+            press(us_test::pad_up);
+        ASSERT_EQ(u8(focus), 1);
+        press(us_test::pad_a);
+        frames(1);
+    }
+    bool left() {
+        for (const std::string& e : events)
+            if (e.rfind("exit 0", 0) == 0)
+                return true;
+        return false;
+    }
+
+    us_test::ScreenRoadStubs road_;
+    RoutineStub patches_{ffn::apply_release_patches};
+    RoutineStub variant_{ffn::s60_init};
+    RoutineStub codec_{ffn::load_overlay_20};
+    std::unique_ptr<RoutineStub> files_;
+};
+
+TEST_F(PasswordEntryRoad, APasswordTypedWithThePadBecomesTheWorkPlayer) {
+    std::mt19937 rng(183);
+    std::vector<uint8_t> record(52);
+    for (uint8_t& b : record)
+        b = static_cast<uint8_t>(rng() & 0x7F);
+    record[0] &= static_cast<uint8_t>(~0x08);
+    record[0x0A] = 0x05;
+    record[0x0B] = 0x6B;
+    const std::vector<uint8_t> units = encode(record);
+    put_u8(focus, 0);
+    // One changed character: refused with 337, the screen stays.
+    std::vector<uint8_t> wrong = units;
+    wrong[3] = static_cast<uint8_t>((wrong[3] + 1) % 64);
+    enter_until(s29::fn::enter_password_entry, s29::fn::password_entry_frame);
+    type(wrong);
+    {
+        support::SoundRequestLog sounds(us_test::fn::request_sound);
+        accept();
+        EXPECT_EQ(sounds.ids().back(), 337u);
+    }
+    EXPECT_FALSE(left());
+    EXPECT_EQ(u8(work), 0xC0);
+    // Back on the grid (the focus stays on the buttons across visits), the right password.
+    press(us_test::pad_down);
+    enter_until(s29::fn::enter_password_entry, s29::fn::password_entry_frame);
+    EXPECT_EQ(u8(chars), 255) << "each visit starts empty";
+    type(units);
+    accept();
+    EXPECT_TRUE(left());
+    expect_work_player(record);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -85,6 +87,57 @@ TEST_F(RegisterScreens, SetUpStepsInOrder) {
     EXPECT_EQ(u8(0x80130B47), 3);
 }
 
+// The edit-team player screen, the code grid and the team table on the same road, with the
+// steps each adds: the squad plates before its state and the sprite blocks before its sprites,
+// the team table's jingle on path 3 before the entry effect.
+TEST_F(RegisterScreens, GroupRSetUpsAddTheirStepsToTheRoad) {
+    us::install_routines(us::section_routines(27));
+    with_args(efn::reset_front_end_screen, "screen", 1);
+    with_args(ffn::set_input_repeat, "repeat", 3);
+    with_args(ffn::create_sprite_task, "sprites", 1);
+    with_args(efn::begin_screen_entry, "entry", 2);
+    with_args(sfn::reset_squad_plates, "plates", 1);
+    with_args(sfn::spawn_sprite_block_chain, "blocks", 1);
+    for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
+             {&s29::fn::init_edit_team_player_state, "edit state"},
+             {&us::screens::s27::fn::func_802A91A8_ovl_3B7DB0, "grid state"},
+             {&us::screens::s27::fn::team_table_init, "table state"},
+             {&ffn::request_sound_2306_once, "jingle"},
+         }) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    const auto n = [](uint32_t v) { return std::to_string(v); };
+    struct Case {
+        const us::routine_id* setup;
+        uint8_t path;
+        Log want;
+    } cases[] = {
+        {&s29::fn::setup_edit_team_player_screen, 0,
+         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(0x802C7B88), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+        {&s29::fn::setup_edit_team_player_screen, 4,
+         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(0x802C7BA4), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+        {&us::screens::s27::fn::code_grid_setup, 0,
+         {"side0", "screen " + n(0x802B0CD8), "repeat 3840 18 4", "take 8013087e", "grid state", "flag 08", "sprites " + n(0x802B0FB8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802A902C) + " 40"}},
+        {&us::screens::s27::fn::team_table_setup, 3,
+         {"side0", "screen " + n(0x802B45E0), "repeat 3840 18 2", "take 8013087e", "table state", "flag 08", "sprites " + n(0x802B48A8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "jingle", "finish entry", "entry " + n(0x802AA0A0) + " 40"}},
+        {&us::screens::s27::fn::team_table_setup, 0,
+         {"side0", "screen " + n(0x802B45E0), "repeat 3840 18 2", "take 8013087e", "table state", "flag 08", "sprites " + n(0x802B48A8),
+          "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802AA0A0) + " 40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setup->name << " path " << int(c.path));
+        put_u8(s48::ram::group_r_path.addr, c.path);
+        log.clear();
+        run(*c.setup);
+        EXPECT_EQ(log, c.want);
+    }
+}
+
 TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
     constexpr uint32_t pad = 0x80148094, handlers = 0x80370000;
     put_u32(us::ram::setup_repeat_record.addr, pad);
@@ -132,6 +185,54 @@ TEST_F(RegisterScreens, EntriesQueueTheirFilesAndWaitSixFrames) {
     log.clear();
     run(s29::fn::enter_player_pick);
     EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(0x802C3174u) + " 6"}));
+}
+
+// The edit-team player screen's three entries all load the password codec (register mode builds
+// the shown password with it); browse sets its variant first. The code grid and the team table
+// queue their files, the team table after its plates are listed and building.
+TEST_F(RegisterScreens, GroupREntriesQueueTheirFilesAndTheCodec) {
+    us::install_routines(us::section_routines(27));
+    for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
+             {&sfn::load_decoder_and_init_arena, "decoder"},
+             {&ffn::queue_frame_entry_1be490, "frame entry"},
+             {&us::kernel::fn::queue_file_list_801be480, "list 801be480"},
+             {&us::kernel::fn::queue_file_list_801be470_once, "list 801be470"},
+             {&s48::fn::queue_file_lists_0_1_3_13, "lists 0 1 3 13"},
+             {&s48::fn::queue_file_list_18, "list 18"},
+             {&s48::fn::queue_file_lists_0_1_7_2, "lists 0 1 7 2"},
+             {&s48::fn::queue_file_lists_0_3_1, "lists 0 3 1"},
+             {&ffn::load_overlay_20, "codec"},
+             {&sfn::collect_team_plate_codes, "plate list"},
+             {&sfn::start_team_plate_loading, "plate task"},
+         }) {
+        const std::string what = name;
+        stubs.push_back(std::make_unique<RoutineStub>(id->addr, [this, what](uint8_t*, recomp_context*) { log.push_back(what); }));
+    }
+    with_args(ffn::wait_frames_then, "wait", 2);
+    with_args(us::gfx2d::fn::set_element_draw_variant, "draw variant", 1);
+    const std::string edit_wait = "wait " + std::to_string(0x802C0BD0u) + " 6";
+    struct Case {
+        const us::routine_id* entry;
+        Log want;
+        uint8_t variant;
+    } cases[] = {
+        {&s29::fn::enter_edit_player_store, {"decoder", "frame entry", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 0},
+        {&s29::fn::enter_edit_player_store_db, {"decoder", "list 801be480", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 0},
+        {&s29::fn::enter_edit_player_browse, {"decoder", "list 801be480", "lists 0 1 3 13", "list 18", "codec", edit_wait}, 4},
+        {&us::screens::s27::fn::code_grid_entry,
+         {"lists 0 1 7 2", "list 801be470", "draw variant 0", "frame entry", "wait " + std::to_string(0x802A8F98u) + " 6"}, 0},
+        {&us::screens::s27::fn::team_table_entry, {"plate list", "plate task", "wait " + std::to_string(0x802A9FACu) + " 24"}, 0},
+        {&us::screens::s27::fn::team_table_load,
+         {"lists 0 3 1", "list 801be470", "draw variant 0", "frame entry", "wait " + std::to_string(0x802A9FF0u) + " 6"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry->name);
+        put_u8(s48::ram::group_r_path.addr, 0);
+        log.clear();
+        run(*c.entry);
+        EXPECT_EQ(log, c.want);
+        EXPECT_EQ(u8(s48::ram::group_r_path.addr), c.variant);
+    }
 }
 
 } // namespace

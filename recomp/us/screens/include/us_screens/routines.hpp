@@ -7,6 +7,8 @@
 namespace us::screens::s29 {
 // The edit teams' slots: storing, deleting, leaving the screen and the trait roll.
 routine_table edit_slot_routines();
+// The edit-team player screen: entries, set-up, frame step, mode machine, handlers and cards.
+routine_table edit_team_screen_routines();
 // The password entry screen's state set-up and handlers.
 routine_table password_entry_routines();
 // The player pick screen's cursor and handlers.
@@ -130,6 +132,10 @@ routine_table settings_lock_routines();
 routine_table settings_sprite_routines();
 // The path menu, the sound option menu and the data variant menu with their template copies.
 routine_table path_menu_routines();
+// The code grid: its set-up by path, cursor, confirm and sprites.
+routine_table code_grid_routines();
+// The team table: its pages, positions, confirm and sprites.
+routine_table team_table_routines();
 } // namespace us::screens::s27
 
 // Section 42 of scene group S: the competition progress screen.

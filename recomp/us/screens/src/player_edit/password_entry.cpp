@@ -10,8 +10,14 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::screens::s29 {
@@ -265,10 +271,133 @@ void pos_handler(uint8_t* rdram, recomp_context* ctx) {
     move_password_pos(routine(rdram, ctx, Id), D);
 }
 
+// Sprites.
+
+uint8_t index_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).index(); }
+
+// One of a sprite routine's two places by the sprite's index.
+int16_t by_index(const routine& r, const int16_t (&places)[2], uint8_t index) {
+    if (index >= 2) {
+        r.fatal("a sprite of index %u has no place here\n", index);
+    }
+    return places[index];
+}
+
+void place(const routine& r, const sprite_record& s, int32_t x, int32_t y) {
+    r.call(frontend::fn::set_fe_sprite_position, s.addr(), static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+void place_password_frame(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_password_frame);
+    constexpr int16_t xs[2] = {31, 33}, ys[2] = {52, 131};
+    const sprite_record s = r.arg<sprite_record>();
+    place(r, s, by_index(r, xs, index_of(r, s)), by_index(r, ys, index_of(r, s)));
+    r.ret(0);
+}
+
+// The cursors' colour: three oscillators in the task's locals, stepped each frame.
+constexpr uint32_t oscillators = 3;
+uint32_t oscillator(const fe_task& t, uint32_t k) { return t.local(k).addr(); }
+
+void colour_from_oscillators(const routine& r, const fe_task& t, const sprite_record& s) {
+    r.call(s48::fn::pulse_sprite_colour, t.addr(), s.addr());
+}
+
+void start_password_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_password_cursor);
+    constexpr uint8_t lows[oscillators] = {1, 124, 52}, highs[oscillators] = {3, 254, 104}, half_period = 16;
+    const auto [t, s] = r.args<fe_task, sprite_record>();
+    for (uint32_t k = 0; k < oscillators; k++) {
+        r.call(s48::fn::init_colour_pulse, oscillator(t, k), lows[k], highs[k], half_period);
+    }
+    r.call(frontend::fn::set_next_step, index_of(r, s) == 0 ? fn::place_password_pos_cursor : fn::place_password_grid_cursor);
+}
+
+// Under the typing position: twelve pixels a glyph, six more after each group of five.
+void place_password_pos_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_password_pos_cursor);
+    const auto [t, s] = r.args<fe_task, sprite_record>();
+    const uint32_t pos = ram::password_pos(rdram);
+    const uint32_t row = pos / per_line, column = pos % per_line;
+    place(r, s, 31 + 12 * column + 6 * (column / 5), 52 + 13 * row);
+    colour_from_oscillators(r, t, s);
+}
+
+void place_password_grid_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_password_grid_cursor);
+    const auto [t, s] = r.args<fe_task, sprite_record>();
+    if (ram::password_focus(rdram) != focus_grid) {
+        s.draw_state() = 0;
+        return;
+    }
+    s.draw_state() = 1;
+    const uint32_t cell = ram::password_grid_cell(rdram);
+    place(r, s, 33 + 13 * (cell % grid_columns), 131 + 13 * (cell / grid_columns));
+    colour_from_oscillators(r, t, s);
+}
+
+void place_password_button(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_password_button);
+    constexpr int16_t xs[2] = {38, 126};
+    const sprite_record s = r.arg<sprite_record>();
+    place(r, s, by_index(r, xs, index_of(r, s)), 195);
+    r.ret(0);
+}
+
+bool lit(const routine& r, uint8_t focus) {
+    return ram::password_focus(r.rdram()) == focus && s48::ram::editor_blink(r.rdram()) != 0;
+}
+
+void palette(const routine& r, const sprite_record& s, uint16_t code) {
+    r.call(gfx2d::fn::set_sprite_palette, s.addr(), uint16_t{128}, code);
+}
+
+template <const routine_id& Id, uint8_t Focus>
+void light_button(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const auto [unused, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(unused);
+    palette(r, s, lit(r, Focus) ? 92 : 93);
+}
+
+// The frame of the back button (index 1) or the accept button (the others).
+void light_button_frame(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::light_button_frame);
+    const auto [unused, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(unused);
+    palette(r, s, lit(r, index_of(r, s) == 1 ? focus_back : focus_accept) ? 12 : 14);
+}
+
+// The typed password's and the character grid's texts.
+void setup_password_texts(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_password_texts);
+    constexpr uint32_t element_bytes = 40, grid_text = 0x803D3890;
+    constexpr uint8_t layer = 9;
+    const uint32_t elements = game_state_addr + game_state::elements_offset;
+    r.call(scene3d::fn::init_element_with_image_ext, elements, int32_t{33}, int32_t{131}, uint32_t{layer}, grid_text,
+           uint32_t{0xFFFF}, 1u, 1u);
+    r.call(scene3d::fn::init_element_with_image_ext, elements + element_bytes, int32_t{31}, int32_t{52}, uint32_t{layer},
+           ram::password_display.addr, 234u, 0u, 1u);
+    r.ret(0);
+}
+
 } // namespace
 
 routine_table password_entry_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(place_password_frame),
+        US_ROUTINE(place_password_pos_cursor),
+        US_ROUTINE(place_password_grid_cursor),
+        US_ROUTINE(start_password_cursor),
+        US_ROUTINE(place_password_button),
+        US_TEMPLATE_ROUTINE(light_accept_button, light_button<fn::light_accept_button, focus_accept>),
+        US_TEMPLATE_ROUTINE(light_back_button, light_button<fn::light_back_button, focus_back>),
+        US_ROUTINE(light_button_frame),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2148, set_image_word_routine<fn::set_image_word_routine_802c2148, 0x802C9F54>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c215c, set_image_word_routine<fn::set_image_word_routine_802c215c, 0x802C9F60>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2170, set_image_word_routine<fn::set_image_word_routine_802c2170, 0x802C9F3C>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2184, set_image_word_routine<fn::set_image_word_routine_802c2184, 0x802C9F48>),
+        US_ROUTINE(setup_password_texts),
         US_ROUTINE(enter_password_entry),
         US_ROUTINE(setup_password_entry),
         US_ROUTINE(password_entry_frame),

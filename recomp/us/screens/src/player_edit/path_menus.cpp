@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../screen_input.hpp"
+#include "register_screen.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -57,13 +57,6 @@ void place(const routine& r, const sprite_record& s, int16_t y) {
 }
 
 // Template routines.
-
-template <const routine_id& Id, uint32_t Image>
-void set_image_word_routine(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    r.arg<sprite_record>().image_word() = Image;
-    r.ret(0);
-}
 
 template <const routine_id& Id, const menu_copy& Copy>
 void menu_pointer_fade_routine(uint8_t* rdram, recomp_context* ctx) {

@@ -9,10 +9,15 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
@@ -155,10 +160,74 @@ void player_pick_on_b(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::begin_screen_exit, uint8_t{1});
 }
 
+// Sprites.
+
+void store_pick_team_shown(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::store_pick_team_shown);
+    ram::pick_team_shown(rdram) = static_cast<int16_t>(ram::pick_team(rdram).get());
+}
+
+void show_pick_team(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::show_pick_team);
+    const auto [task, s] = r.args<uint32_t, uint32_t>();
+    static_cast<void>(task);
+    r.call(fn::store_pick_team_shown);
+    r.call(engine::fn::set_sprite_by_id, s, 8u);
+}
+
+sprite_motion motion_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()); }
+
+// A cell's place: x by its column, y by its row.
+void place_pick_cell(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_pick_cell);
+    const sprite_record s = r.arg<sprite_record>();
+    const uint32_t cell = motion_of(r, s).parameter();
+    r.call(frontend::fn::set_fe_sprite_position, s.addr(), r.at(ram::pick_cell_x, cell / rows).get(),
+           r.at(ram::pick_cell_y, cell % rows).get());
+    r.ret(0);
+}
+
+void place_pick_cursor(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_pick_cursor);
+    const auto [task, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(task);
+    motion_of(r, s).parameter() = ram::pick_player_cursor(rdram).get();
+    r.call(fn::place_pick_cell, s.addr());
+    r.call(frontend::fn::update_sprite_no_motion, s.addr(), s.motion_record().get());
+}
+
+// A cell's player: his role icon (a refused player's own icon and palette) and his name.
+void show_pick_player(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::show_pick_player);
+    constexpr uint32_t refused_icon = 14, element_bytes = 40;
+    constexpr uint16_t refused_palette = 0xF0, player_palette = 0xD0;
+    const auto [task, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(task);
+    const uint32_t cell = motion_of(r, s).parameter();
+    const uint8_t team = ram::pick_team(rdram);
+    const player_data p = r.view<player_data>(r.call(engine::fn::get_player_data, uint32_t{team}, cell));
+    const uint8_t team_id = p.team_byte();
+    const bool refused = team_id >= 106 && team_id <= 108;
+    r.call(s48::fn::set_sprite_code_icon, s.addr(), refused ? refused_icon : uint32_t{p.position_flags()});
+    r.call(gfx2d::fn::point_sprite_palette, s.addr(), uint16_t{32}, refused ? refused_palette : player_palette);
+    const uint32_t element = game_state_addr + game_state::elements_offset + element_bytes * cell;
+    r.call(scene3d::fn::init_squad_name_element, element, uint32_t{team}, cell, int32_t{s.x() + 3}, int32_t{s.y()}, 9u);
+}
+
 } // namespace
 
 routine_table player_pick_routines() {
     static constexpr routine_entry table[] = {
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2e80, set_image_word_routine<fn::set_image_word_routine_802c2e80, 0x802CB428>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2e94, set_image_word_routine<fn::set_image_word_routine_802c2e94, 0x802CB434>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2ea8, set_image_word_routine<fn::set_image_word_routine_802c2ea8, 0x802CB410>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2ebc, set_image_word_routine<fn::set_image_word_routine_802c2ebc, 0x802CB41C>),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2ed0, set_image_word_routine<fn::set_image_word_routine_802c2ed0, 0x802CB3F8>),
+        US_ROUTINE(show_pick_team),
+        US_ROUTINE(place_pick_cell),
+        US_TEMPLATE_ROUTINE(set_image_word_routine_802c2ff8, set_image_word_routine<fn::set_image_word_routine_802c2ff8, 0x802CB3A4>),
+        US_ROUTINE(place_pick_cursor),
+        US_ROUTINE(show_pick_player),
         US_ROUTINE(enter_player_pick),
         US_ROUTINE(setup_player_pick),
         US_ROUTINE(player_pick_frame),
@@ -173,6 +242,7 @@ routine_table player_pick_routines() {
         US_ROUTINE(player_pick_on_b),
         US_TEMPLATE_ROUTINE(player_pick_no_effect_a, no_effect<fn::player_pick_no_effect_a>),
         US_TEMPLATE_ROUTINE(player_pick_no_effect_b, no_effect<fn::player_pick_no_effect_b>),
+        US_ROUTINE(store_pick_team_shown),
     };
     return {section, table};
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The road the player register's password entry and player pick screens share: the set-up step
-// around the screen's own state set-up, and the frame step that runs the handler of the frame's
-// menu code.
+// The road the screens of scene group R share: the set-up step around the screen's own state
+// set-up, and the frame step that runs the handler of the frame's menu code.
 #include <cstdint>
 
 #include "../screen_input.hpp"
@@ -9,10 +8,9 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/sprites.hpp"
 
-namespace us::screens::s29 {
-
-constexpr uint16_t entry_effect_frames = 40;
+namespace us::screens {
 
 struct register_screen {
     uint32_t screen_record;
@@ -21,21 +19,37 @@ struct register_screen {
     const routine_id& frame_step;
 };
 
-template <typename Init>
-void set_up_register_screen(const routine& r, const register_screen& s, Init init_state) {
+// `before_sprites` runs between the flag and the sprite task (the edit-team player screen's
+// sprite blocks), `before_finish` after the layers are set up (the team table's jingle).
+template <typename Init, typename BeforeSprites, typename BeforeFinish>
+void set_up_register_screen(const routine& r, const register_screen& s, Init init_state, BeforeSprites before_sprites,
+                            BeforeFinish before_finish) {
+    constexpr uint16_t entry_effect_frames = 40;
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, s.screen_record);
     r.call(frontend::fn::set_input_repeat, uint16_t{0x0F00}, s.repeat_delay, s.repeat_interval);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     init_state();
     r.call(engine::fn::set_flag80148100_bit08);
+    before_sprites();
     r.call(frontend::fn::create_sprite_task, s.sprite_tree);
     r.call(frontend::shared::fn::reset_draw_states_0_4);
     r.call(frontend::shared::fn::setup_screen_layer_0);
     r.call(frontend::shared::fn::setup_screen_layers_3_4);
     r.call(frontend::shared::fn::setup_screen_layers_1_2);
+    before_finish();
     r.call(engine::fn::finish_screen_entry_effect);
     r.call(engine::fn::begin_screen_entry, s.frame_step, entry_effect_frames);
+}
+
+template <typename Init, typename BeforeSprites>
+void set_up_register_screen(const routine& r, const register_screen& s, Init init_state, BeforeSprites before_sprites) {
+    set_up_register_screen(r, s, init_state, before_sprites, [] {});
+}
+
+template <typename Init>
+void set_up_register_screen(const routine& r, const register_screen& s, Init init_state) {
+    set_up_register_screen(r, s, init_state, [] {}, [] {});
 }
 
 inline void register_frame_step(const routine& r, const global_array<uint32_t, 15>& handlers) {
@@ -45,4 +59,12 @@ inline void register_frame_step(const routine& r, const global_array<uint32_t, 1
     dispatch_menu_input(r, task, object, handlers, menu_buttons(r));
 }
 
-} // namespace us::screens::s29
+// A sprite routine that only sets its sprite's image word, one copy per address.
+template <const routine_id& Id, uint32_t Image>
+void set_image_word_routine(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.arg<sprite_record>().image_word() = Image;
+    r.ret(0);
+}
+
+} // namespace us::screens

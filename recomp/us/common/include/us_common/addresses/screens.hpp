@@ -1416,6 +1416,86 @@ US_FN(path_menu_ignore_input_802a8838, 0x802A8838);
 US_FN(path_menu_ignore_input_802a8840, 0x802A8840);
 US_FN(path_menu_init, 0x802A8848);
 US_FN(store_path_choice, 0x802A8880);
+// The code grid: its sprite routines and steps, entry, set-up, frame step, handlers, set-up
+// routine, confirm routine and cursor.
+US_FN(show_if_last_position_routine, 0x802A88C0);
+US_FN(set_cursor_image_routine, 0x802A88E4);
+US_FN(place_grid_item_routine, 0x802A891C);
+US_FN(show_if_unavailable_routine, 0x802A89A0);
+US_FN(place_grid_frame_routine, 0x802A89CC);
+US_FN(grid_item_palette_step, 0x802A8A80);
+US_FN(grid_item_locked_step, 0x802A8AD4);
+US_FN(grid_item_select_step, 0x802A8B20);
+US_FN(set_image_word_routine_802a8b64, 0x802A8B64);
+US_FN(set_image_word_routine_802a8b78, 0x802A8B78);
+US_FN(set_image_word_routine_802a8b8c, 0x802A8B8C);
+US_FN(set_image_word_routine_802a8ba0, 0x802A8BA0);
+US_FN(set_image_word_routine_802a8bb4, 0x802A8BB4);
+US_FN(set_item_image_routine, 0x802A8BC8);
+US_FN(grid_item_palette_b_routine, 0x802A8BEC);
+// The image of a grid item by its item.
+US_FN(func_802A8C28_ovl_3B7DB0, 0x802A8C28);
+US_FN(grid_item_palette_c_routine, 0x802A8CE4);
+// The image of the grid cursor by its position.
+US_FN(func_802A8D28_ovl_3B7DB0, 0x802A8D28);
+US_FN(grid_cursor_pulse_step, 0x802A8DE4);
+US_FN(grid_cursor_pulse_start, 0x802A8E28);
+US_FN(set_item_image_colour_routine, 0x802A8E50);
+US_FN(show_player_plate_routine, 0x802A8EBC);
+US_FN(create_path_sprites_routine, 0x802A8EE8);
+US_FN(code_grid_entry, 0x802A8F54);
+US_FN(code_grid_setup, 0x802A8F98);
+US_FN(code_grid_frame, 0x802A902C);
+US_FN(code_grid_confirm, 0x802A9090);
+US_FN(code_grid_back, 0x802A90E0);
+US_FN(code_grid_row_back, 0x802A9120);
+US_FN(code_grid_row_forward, 0x802A913C);
+US_FN(code_grid_step_back, 0x802A9158);
+US_FN(code_grid_step_forward, 0x802A9174);
+US_FN(code_grid_ignore_input_802a9190, 0x802A9190);
+US_FN(code_grid_ignore_input_802a9198, 0x802A9198);
+US_FN(code_grid_ignore_input_802a91a0, 0x802A91A0);
+// The code grid's set-up: availability by path and the start cursor.
+US_FN(func_802A91A8_ovl_3B7DB0, 0x802A91A8);
+US_FN(store_grid_code, 0x802A93B8);
+US_FN(move_grid_cursor, 0x802A93E4);
+// The team table: its sprite routines and steps, entries, set-up, frame step, handlers, set-up
+// routine, confirm routine and the special page's test.
+US_FN(page_digit_routine, 0x802A9570);
+US_FN(page_digit_image_routine, 0x802A974C);
+US_FN(team_plate_place_routine, 0x802A9874);
+US_FN(team_plate_page_step, 0x802A99C4);
+// The team table cursor's image by position, and its colour pulse.
+US_FN(func_802A9A6C_ovl_3B7DB0, 0x802A9A6C);
+US_FN(team_cursor_pulse_start, 0x802A9B68);
+US_FN(page_frame_image_routine, 0x802A9B90);
+// A plate frame's image by its item.
+US_FN(func_802A9BDC_ovl_3B7DB0, 0x802A9BDC);
+US_FN(team_item_palette_routine, 0x802A9C9C);
+US_FN(team_item_palette_b_routine, 0x802A9D50);
+// A plate shadow's image by its item.
+US_FN(func_802A9E04_ovl_3B7DB0, 0x802A9E04);
+US_FN(path3_marker_routine, 0x802A9EC0);
+US_FN(set_item_image_routine_b_802a9f0c, 0x802A9F0C);
+US_FN(set_item_image_routine_b_802a9f30, 0x802A9F30);
+US_FN(set_item_image_routine_b_802a9f54, 0x802A9F54);
+US_FN(team_table_entry, 0x802A9F78);
+US_FN(team_table_load, 0x802A9FAC);
+US_FN(team_table_setup, 0x802A9FF0);
+US_FN(team_table_frame, 0x802AA0A0);
+US_FN(team_table_confirm, 0x802AA104);
+US_FN(team_table_back, 0x802AA130);
+US_FN(team_table_row_switch_802aa15c, 0x802AA15C);
+US_FN(team_table_row_switch_802aa1a4, 0x802AA1A4);
+US_FN(team_table_left, 0x802AA1EC);
+US_FN(team_table_right, 0x802AA234);
+US_FN(team_table_page_back, 0x802AA27C);
+US_FN(team_table_page_forward, 0x802AA2E0);
+US_FN(team_table_ignore_input_802aa340, 0x802AA340);
+US_FN(team_table_ignore_input_802aa348, 0x802AA348);
+US_FN(team_table_init, 0x802AA350);
+US_FN(store_team_choice, 0x802AA42C);
+US_FN(is_special_page, 0x802AA4CC);
 // The sound option menu.
 US_FN(set_image_word_routine_802aa500, 0x802AA500);
 US_FN(set_image_word_routine_802aa514, 0x802AA514);
@@ -1532,6 +1612,44 @@ constexpr uint32_t variant_menu_item_rows = 0x802B55BC;
 constexpr uint32_t variant_menu_pointer_image = 0x802B4CFC;
 constexpr global<int8_t> variant_menu_cursor{0x802B5670};
 constexpr global<uint8_t> variant_menu_moved{0x802B5671};
+// The code grid: the position under the cursor, which of the nine can be chosen and the code
+// taken at the first visit on path 1 (work area); its screen data record, sprite graphic and
+// handlers, the start cursor by icon index, the code of each position, the y of the items' and
+// the frames' rows, the image entries by cursor and by item and the four coloured items'
+// images and colours (overlay data).
+constexpr global<int8_t> grid_cursor{0x802B5640};
+constexpr global_array<uint8_t, 9> grid_available{0x802B5641};
+constexpr global<uint8_t> grid_allowed_code{0x802B564A};
+constexpr uint32_t code_grid_screen_data = 0x802B0CD8;
+constexpr uint32_t code_grid_sprite_graphic = 0x802B0FB8;
+constexpr global_array<uint32_t, 15> code_grid_handlers{0x802B540C};
+constexpr global_array<uint8_t, 9> grid_start_table{0x802B5448};
+constexpr global_array<uint8_t, 9> grid_code_table{0x802B1080};
+constexpr global_array<int16_t, 5> grid_item_rows{0x802B53A8};
+constexpr global_array<int16_t, 5> grid_frame_rows{0x802B53B4};
+constexpr global_array<uint32_t, 9> grid_cursor_images{0x802B0D88};
+constexpr global_array<uint32_t, 9> grid_item_images{0x802B0E94};
+constexpr global_array<uint32_t, 4> grid_colour_item_images{0x802B0F58};
+constexpr uint32_t grid_item_colours = 0x802B0F68;
+// The team table: the page count, the page shown and the special page's team (overlay data
+// that each load of the group brings back), the position on the page (work area); the
+// visibility pair (normal page, special page), the four bytes of each of the 107 team ids, the
+// screen data record, the sprite graphic, the handlers, the digits' images, the plates' x and
+// the three image tables by item (overlay data).
+constexpr global<int8_t> team_page_count{0x802B442C};
+constexpr global<int8_t> team_page{0x802B442D};
+constexpr global<uint8_t> special_team{0x802B442E};
+constexpr global<int8_t> team_cursor{0x802B5650};
+constexpr global_array<uint8_t, 2> team_visibility{0x802B4430};
+constexpr uint32_t team_entries = 0x802B4434;
+constexpr uint32_t team_table_screen_data = 0x802B45E0;
+constexpr uint32_t team_table_sprite_graphic = 0x802B48A8;
+constexpr global_array<uint32_t, 15> team_table_handlers{0x802B552C};
+constexpr global_array<uint32_t, 10> page_digit_images{0x802B5490};
+constexpr global_array<int16_t, 4> team_plate_x{0x802B54B8};
+constexpr global_array<uint32_t, 9> team_item_images_a{0x802B4804};
+constexpr global_array<uint32_t, 9> team_item_images_b{0x802B4828};
+constexpr global_array<uint32_t, 9> team_item_images_c{0x802B4868};
 } // namespace us::screens::s27::ram
 
 // Section 42 of scene group S: the competition progress screen (league table or tournament
@@ -1884,6 +2002,8 @@ constexpr global<int8_t> scroll_speed{0x802D72DD};
 // outside match mode 1, 4 set by other screens), kept while the group is loaded; the player
 // register reads it as the kind of editing (0 and 3 make a new player, 4 browses stored ones).
 constexpr global<uint8_t> group_r_path{0x802D732D};
+// Not 0 while the editor's highlighted buttons are lit (the blink of the group's oscillator).
+constexpr global<uint8_t> editor_blink{0x802D732C};
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
@@ -2379,15 +2499,75 @@ constexpr uint32_t section = 29;
 } // namespace us::screens::s29
 
 namespace us::screens::s29::fn {
+// The routines of the register's first part that the edit-team player screen calls: the panel
+// slide and its seat, the shown player's password text and ability list, and the card steps.
+US_FN(step_carousel, 0x802BF428);
+US_FN(seat_carousel, 0x802BF540);
+US_FN(build_player_text, 0x802BF5A0);
+US_FN(build_skill_list, 0x802BF764);
+US_FN(player_figure_update, 0x802C0658);
+US_FN(player_figure_step_a, 0x802C0800);
+US_FN(player_figure_step_b, 0x802C0860);
+US_FN(player_figure_step_c, 0x802C08B4);
+// The edit-team player screen: its card sprites, entries, steps, handlers and mode machine.
+US_FN(setup_edit_panel_card, 0x802C0964);
+US_FN(choose_edit_card_step, 0x802C0A08);
+US_FN(open_edit_card_record, 0x802C0A70);
+US_FN(edit_card_no_record, 0x802C0AB0);
+US_FN(copy_panel_y_0, 0x802C0AB8);
+US_FN(copy_panel_y_1, 0x802C0AC8);
+US_FN(copy_panel_y_2, 0x802C0AD8);
+US_FN(enter_edit_player_store, 0x802C0AE8);
+US_FN(enter_edit_player_store_db, 0x802C0B2C);
+US_FN(enter_edit_player_browse, 0x802C0B78);
+US_FN(setup_edit_team_player_screen, 0x802C0BD0);
+US_FN(edit_team_player_frame, 0x802C0C90);
 US_FN(store_work_player_to_slot, 0x802C0D00);
 US_FN(delete_edit_slot_player, 0x802C0D68);
+// The confirm and back handlers of the edit-team player screen.
+US_FN(func_802C0F08_ovl_3D3800, 0x802C0F08);
+US_FN(func_802C11B4_ovl_3D3800, 0x802C11B4);
+US_FN(edit_slot_up, 0x802C1224);
+US_FN(edit_slot_down, 0x802C1240);
+US_FN(edit_slot_left, 0x802C125C);
+US_FN(edit_slot_right, 0x802C1280);
+US_FN(edit_prev, 0x802C12A4);
+US_FN(edit_next, 0x802C12C8);
+US_FN(edit_cycle_view, 0x802C12EC);
+US_FN(edit_slide_left, 0x802C1330);
+US_FN(edit_slide_right, 0x802C134C);
+US_FN(edit_no_effect, 0x802C1368);
+US_FN(edit_touch_slot, 0x802C1370);
+US_FN(init_edit_team_player_state, 0x802C13AC);
 US_FN(leave_edit_team_player_screen, 0x802C14FC);
+US_FN(move_edit_slot_cursor, 0x802C1560);
+US_FN(select_yes_no, 0x802C161C);
+// Sets the edit-team player screen's mode and the focus that goes with it.
+US_FN(func_802C1678_ovl_3D3800, 0x802C1678);
 US_FN(get_current_edit_team_record, 0x802C16F8);
 US_FN(get_edit_slot_kind, 0x802C171C);
+US_FN(browse_slide_panels, 0x802C177C);
+US_FN(cycle_edit_team, 0x802C1840);
 US_FN(get_current_slot_player, 0x802C18F8);
+US_FN(turn_ability_page, 0x802C1928);
 US_FN(roll_work_player_traits, 0x802C19FC);
 US_FN(roll_trait_bit, 0x802C1BFC);
 US_FN(trait_class_of_kind, 0x802C1C60);
+// The password entry screen's sprites: the frames, the two cursors and their colour pulse,
+// the buttons and their light, the image words and the two texts.
+US_FN(place_password_frame, 0x802C1CD0);
+US_FN(place_password_pos_cursor, 0x802C1D28);
+US_FN(place_password_grid_cursor, 0x802C1E50);
+US_FN(start_password_cursor, 0x802C1F78);
+US_FN(place_password_button, 0x802C2004);
+US_FN(light_accept_button, 0x802C2048);
+US_FN(light_back_button, 0x802C2098);
+US_FN(light_button_frame, 0x802C20E8);
+US_FN(set_image_word_routine_802c2148, 0x802C2148);
+US_FN(set_image_word_routine_802c215c, 0x802C215C);
+US_FN(set_image_word_routine_802c2170, 0x802C2170);
+US_FN(set_image_word_routine_802c2184, 0x802C2184);
+US_FN(setup_password_texts, 0x802C2198);
 // The password entry screen's entry, set-up and frame steps, handlers and state set-up.
 US_FN(enter_password_entry, 0x802C223C);
 US_FN(setup_password_entry, 0x802C2270);
@@ -2406,6 +2586,18 @@ US_FN(password_pos_right, 0x802C25D0);
 US_FN(password_no_effect_b, 0x802C25EC);
 US_FN(password_no_effect_c, 0x802C25F4);
 US_FN(init_password_entry_state, 0x802C25FC);
+// The player pick screen's sprites: the image words, the team shown, the cells, the cursor and
+// the players with their role icons and names.
+US_FN(set_image_word_routine_802c2e80, 0x802C2E80);
+US_FN(set_image_word_routine_802c2e94, 0x802C2E94);
+US_FN(set_image_word_routine_802c2ea8, 0x802C2EA8);
+US_FN(set_image_word_routine_802c2ebc, 0x802C2EBC);
+US_FN(set_image_word_routine_802c2ed0, 0x802C2ED0);
+US_FN(show_pick_team, 0x802C2EE4);
+US_FN(place_pick_cell, 0x802C2F28);
+US_FN(set_image_word_routine_802c2ff8, 0x802C2FF8);
+US_FN(place_pick_cursor, 0x802C300C);
+US_FN(show_pick_player, 0x802C305C);
 // The player pick screen's entry, set-up and frame steps, handlers and cursor.
 US_FN(enter_player_pick, 0x802C3148);
 US_FN(setup_player_pick, 0x802C3174);
@@ -2421,6 +2613,7 @@ US_FN(player_pick_next_team, 0x802C33AC);
 US_FN(player_pick_no_effect_a, 0x802C3410);
 US_FN(player_pick_no_effect_b, 0x802C3418);
 US_FN(move_player_pick_cursor, 0x802C3560);
+US_FN(store_pick_team_shown, 0x802C3774);
 } // namespace us::screens::s29::fn
 
 namespace us::screens::s29::ram {
@@ -2429,6 +2622,23 @@ namespace us::screens::s29::ram {
 constexpr global<uint8_t> edit_team_cursor{0x802C7254};
 constexpr global<uint8_t> edit_slot_cursor{0x802CB971};
 constexpr global_array<uint8_t, 4> trait_class_thresholds{0x802CB8AC};
+// The edit-team player screen: its mode (0-12) and focus (0 the slot grid, 1 a message, 2 no,
+// 3 yes), the panels' y offsets, the panel shown and the slide step (0 at rest), the ability
+// page and count, the random value mixed into the shown password, the bits the player cards
+// keep, its screen record, its two sprite trees (register, browse) and its input handlers.
+constexpr global<uint8_t> edit_player_mode{0x802CB970};
+constexpr global<uint8_t> edit_player_focus{0x802CBBFC};
+constexpr global_array<int16_t, 3> edit_panel_y{0x802C7258};
+constexpr global<uint8_t> edit_panel{0x802C725E};
+constexpr global<int8_t> edit_panel_slide{0x802C725F};
+constexpr global<int8_t> ability_page{0x802C7260};
+constexpr global<int8_t> ability_count{0x802C7261};
+constexpr global<uint8_t> password_seed{0x802CB992};
+constexpr global<uint8_t> edit_view_bits{0x802CB993};
+constexpr uint32_t edit_screen_record = 0x802C7270;
+constexpr uint32_t edit_sprite_tree = 0x802C7B88;
+constexpr uint32_t browse_sprite_tree = 0x802C7BA4;
+constexpr global_array<uint32_t, 15> edit_handlers{0x802CB7D4};
 // The password entry screen: the focus (0 the character grid, 1 accept, 2 back), the position
 // typed next (0-88), the grid cell under the cursor (0-69 of 14 x 5), the typed alphabet codes
 // (255 not typed), the record the decoder fills and the display string of the typed password.
@@ -2450,6 +2660,11 @@ constexpr uint32_t pick_screen_record = 0x802CB450;
 constexpr uint32_t pick_sprite_tree = 0x802CB614;
 constexpr global_array<uint32_t, 15> pick_handlers{0x802CB928};
 constexpr global<uint8_t> pick_team{0x802CB441};
+// The team the pick screen's team sprite shows, and the two tables of the grid's cell
+// positions: x by column, y by row (game data; a seventh y follows the six rows).
+constexpr global<int16_t> pick_team_shown{0x802CB4B2};
+constexpr global_array<int16_t, 4> pick_cell_x{0x802CB8EC};
+constexpr global_array<int16_t, 7> pick_cell_y{0x802CB8F4};
 } // namespace us::screens::s29::ram
 
 namespace us::screens::ram {
