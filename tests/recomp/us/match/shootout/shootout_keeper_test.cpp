@@ -600,6 +600,46 @@ TEST_F(Keeper, StepsSpeedUpAndDieAwayAndStopShortOfThePost) {
     EXPECT_FLOAT_EQ(k.aim().base_x(), -35.0f);
 }
 
+TEST_F(Keeper, TheIdleScriptThenTheLeanTowardsTheMarker) {
+    struct lean_case {
+        bool plus_z;
+        float marker_x;
+        float frame;
+        uint32_t mirrored;
+    };
+    // l = (marker - base) / 44, limited to 1: the frame 17 |l|, mirrored towards the marker.
+    const lean_case cases[] = {{false, 22.0f, 8.5f, 0x10}, {false, -22.0f, 8.5f, 0}, {true, 22.0f, 8.5f, 0},
+                               {true, -29.0f, 17.0f * 29.0f / 44.0f, 0x10}, {false, 29.0f, 17.0f * 29.0f / 44.0f, 0x10}};
+    for (const lean_case& c : cases) {
+        SCOPED_TRACE(c.marker_x);
+        stand(0.0f, c.marker_x, 11.5f);
+        g().aim().state() = 1; // the marker stays where the pad put it
+        state().flags() = c.plus_z ? us::shootout_state::goal_at_plus_z : 0;
+        g().flags() = 0x40;
+        model().base_animation() = 500;
+        motion();
+        EXPECT_EQ(model().base_animation(), 500u) << "the idle script plays on";
+        model().status() = 3;
+        motion();
+        EXPECT_EQ(g().flags(), 0) << "the idle script has ended";
+        EXPECT_EQ(model().status(), 0u);
+        motion();
+        EXPECT_EQ(model().base_animation(), 309u);
+        EXPECT_NEAR(model().current_frame(), c.frame, 1e-4f);
+        EXPECT_EQ(model().flags() & 0x10u, c.mirrored);
+    }
+    // Once the kicker has started the idle script is cut short.
+    stand(0.0f, 44.0f, 11.5f);
+    g().aim().lateral_limit() = 50.0f;
+    g().aim().state() = 1;
+    state().flags() = us::shootout_state::kick_running;
+    g().flags() = 0x40;
+    motion();
+    EXPECT_EQ(g().flags(), 0);
+    EXPECT_EQ(model().base_animation(), 309u);
+    EXPECT_FLOAT_EQ(model().current_frame(), 17.0f);
+}
+
 TEST_F(Keeper, ReactionScripts) {
     struct reaction_case {
         const char* what;
