@@ -300,6 +300,7 @@ std::span<const routine_table> routine_tables() {
         match::shootout_computer_routines(),
         match::shootout_ball_routines(),
         match::shootout_outcome_routines(),
+        match::shootout_keeper_routines(),
         // match props: goal nets, pitch effects, trail images and markers, the frame particle effect
         match::goal_net_routines(),
         match::pooled_effect_routines(),

@@ -37,7 +37,11 @@ struct match_model : record_view<match_model> {
     mem_ref<uint32_t> base_animation() const { return field<uint32_t, 0x80>(); }
     mem_ref<float> current_frame() const { return field<float, 0x84>(); }
     mem_ref<float> look(uint32_t i) const { return element<float, 0x88, 3>(i); }
+    // A body point the animation tracks (x, y), and the model's root (x, y, z), in world units.
+    mem_ref<float> tracked_x() const { return field<float, 0xA0>(); }
+    mem_ref<float> tracked_y() const { return field<float, 0xA4>(); }
     mem_ref<float> root_x() const { return field<float, 0xAC>(); }
+    mem_ref<float> root_y() const { return field<float, 0xB0>(); }
     mem_ref<float> root_z() const { return field<float, 0xB4>(); }
     // Figure motion: the drawn position and the six orientation words the rotation fills.
     mem_ref<float> position(uint32_t i) const { return element<float, 0x50, 3>(i); }

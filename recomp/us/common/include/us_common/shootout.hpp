@@ -122,8 +122,20 @@ struct shootout_actor : record_view<shootout_actor> {
     // Display bits (+0x58).
     static constexpr uint16_t sprites_shown = 0x8000;
     static constexpr uint16_t marker_shown = 0x4000;
-    // Goalkeeper flags (+0x58): the menu is held off while this one is set.
+    // Goalkeeper flags (+0x58): a sideways step, an early dive before the kick, the dive after
+    // it (the menu is held off while it is set) and what the dive decision made of the shot (late
+    // or out of reach, within reach, in the catch box), the set-up's idle script playing, a flight
+    // animation, the second half of the approach reached, and the ball touched.
+    static constexpr uint16_t keeper_stepping = 0x0001;
+    static constexpr uint16_t keeper_early_dive = 0x0002;
     static constexpr uint16_t keeper_diving = 0x0004;
+    static constexpr uint16_t keeper_late = 0x0008;
+    static constexpr uint16_t keeper_reaches = 0x0010;
+    static constexpr uint16_t keeper_catches = 0x0020;
+    static constexpr uint16_t keeper_idle = 0x0040;
+    static constexpr uint16_t keeper_flight = 0x0080;
+    static constexpr uint16_t keeper_second_half = 0x0100;
+    static constexpr uint16_t keeper_touched = 0x0200;
     // Kicker flags (+0x58).
     static constexpr uint16_t changing_sides = 0x0001;
     static constexpr uint16_t running_up = 0x0002;
@@ -163,6 +175,16 @@ struct shootout_actor : record_view<shootout_actor> {
     static constexpr uint32_t keeper_mover_offset = 0x94;
     aim_mover keeper_mover() const { return {rdram(), addr() + keeper_mover_offset, who()}; }
     mem_ref<uint32_t> keeper_figure() const { return field<uint32_t, 0xB4>(); }
+    // The goalkeeper's dive: the point the hands must reach, then the body (x, y, z), the dive
+    // speed, the frames of the approach and the frame counter, the dive zone and the four frame
+    // marks of the dive animation.
+    mem_ref<float> dive_target(uint32_t axis) const { return element<float, 0x74, 3>(axis); }
+    mem_ref<float> dive_speed() const { return field<float, 0x8C>(); }
+    mem_ref<uint16_t> approach_frames() const { return field<uint16_t, 0x90>(); }
+    mem_ref<uint16_t> approach_frame() const { return field<uint16_t, 0x92>(); }
+    mem_ref<uint8_t> dive_zone() const { return field<uint8_t, 0xB8>(); }
+    static constexpr uint32_t dive_marks = 4;
+    mem_ref<uint16_t> dive_mark(uint32_t i) const { return element<uint16_t, 0xBA, dive_marks>(i); }
 };
 static_assert(shootout_actor::keeper_mover_offset + aim_mover::size == 0xB4);
 

@@ -139,6 +139,8 @@ routine_table shootout_panel_routines();
 routine_table shootout_computer_routines();
 routine_table shootout_ball_routines();
 routine_table shootout_outcome_routines();
+// Section 54: the goalkeeper's set-up, input, dive and reaction.
+routine_table shootout_keeper_routines();
 // Match props (section 49): the goal nets, the pooled pitch effects, the trail images and pitch
 // markers, and the frame particle effect.
 routine_table goal_net_routines();

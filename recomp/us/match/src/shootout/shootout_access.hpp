@@ -41,6 +41,17 @@ inline uint8_t figure_in_play(const shootout_state& s, uint32_t side) {
     return s.kicking_side() == side ? e.kicker() : e.second_figure();
 }
 
+// The controller a side plays with (shootout_side::computer_port for the computer).
+inline uint8_t side_controller(const routine& r, const shootout_state& s, uint32_t side) {
+    return static_cast<uint8_t>(r.call<int32_t>(fn::get_side_controller, s.addr(), side));
+}
+
+// Rumbles the controller, when a human holds it, for the kick's rumble duration in mode m.
+inline void rumble(const routine& r, uint8_t controller, uint32_t mode) {
+    const int16_t duration = static_cast<int16_t>(ram::shot_rumble_strength(r.rdram()));
+    r.call(fn::rumble_controller_if_human, uint32_t{controller}, int32_t{duration}, mode);
+}
+
 inline match_model figure_model(const routine& r, uint32_t figure) { return shootout_model(r, figure); }
 
 // Frees a marker object; a side whose marker could not be made keeps 0 there, and freeing 0
@@ -55,6 +66,10 @@ inline void free_marker(const routine& r, const shootout_actor& a) {
 // The aim block's frame (section 53's controls): the frame's and the centre square's half sizes,
 // the limits they give, and the marker's vertices rebuilt from them.
 void set_aim_frame(const routine& r, const aim_block& a, float frame_w, float frame_h, float square_w, float square_h);
+// The marker object of an aim block at its aim point and depth z, drawn with the display list,
+// the given flag bits cleared. A full pool gives no object: the block keeps 0 and the actor plays
+// without a marker.
+void create_marker_object(const routine& r, const aim_block& a, float z, uint32_t display_list, uint32_t cleared);
 // Keeps the aim point inside the aim block's limits.
 void clamp_aim_point_call(const aim_block& a);
 
@@ -66,6 +81,10 @@ bool steer_aim_towards_target(const routine& r, const aim_mover& m, const aim_bl
 void choose_computer_shot(const routine& r, const shootout_actor& kicker, uint32_t keeper);
 // The computer goalkeeper's random guess of the shot, as its steering target.
 void choose_keeper_guess(const routine& r, const shootout_actor& keeper);
+
+// The goalkeeper's reach factor c from its rating step: every reach distance of its dive and
+// save is a multiple of it (section 54).
+float keeper_reach_factor(const routine& r, const shootout_actor& keeper);
 
 // A draw of the console's generator.
 inline uint32_t console_draw(const routine& r) { return r.call(os::fn::sdk_random); }

@@ -60,15 +60,6 @@ constexpr int32_t back_net = 2;
 
 float signed_as(float magnitude, float sign) { return sign < 0.0f ? -magnitude : magnitude; }
 
-uint8_t side_controller(const routine& r, const shootout_state& s, uint32_t side) {
-    return static_cast<uint8_t>(r.call<int32_t>(fn::get_side_controller, s.addr(), side));
-}
-
-void rumble(const routine& r, uint8_t controller, uint32_t mode) {
-    const int16_t duration = static_cast<int16_t>(ram::shot_rumble_strength(r.rdram()));
-    r.call(fn::rumble_controller_if_human, uint32_t{controller}, int32_t{duration}, mode);
-}
-
 void sound_at_ball(const routine& r, const shootout_ball& b, uint16_t id) {
     r.call(fn::request_sound_at_point, id, float{b.position(0)}, float{b.position(1)}, float{b.position(2)});
 }

@@ -10,6 +10,34 @@
 #include "us_match/routines.hpp"
 
 namespace us::match {
+namespace shootout {
+
+// The marker objects' flags and scale.
+constexpr uint32_t marker_flags_set = 0x04000050;
+constexpr float marker_scale = 0.1f;
+
+void create_marker_object(const routine& r, const aim_block& a, float z, uint32_t display_list, uint32_t cleared) {
+    const uint32_t created = r.call(scene3d::fn::create_scene_object);
+    a.marker_object() = created;
+    if (created == 0) {
+        return;
+    }
+    const scene_object o = r.view<scene_object>(created);
+    o.x() = a.aim_x();
+    o.y() = a.aim_y();
+    o.z() = z;
+    o.display_list() = display_list;
+    o.flags() = (o.flags() | marker_flags_set) & ~cleared;
+    o.scale_x() = marker_scale;
+    o.scale_y() = marker_scale;
+    o.scale_z() = marker_scale;
+    o.word_60_float() = 0.0f;
+    o.word_64_float() = 0.0f;
+    o.word_68_float() = 0.0f;
+}
+
+} // namespace shootout
+
 namespace {
 
 using namespace shootout;
@@ -39,9 +67,7 @@ constexpr float aim_base_y = 13.0f;
 constexpr float goal_line_z = 501.5f;
 constexpr float marker_offset_z = 1.5f;
 constexpr float pulse_step = 0.045f;
-constexpr float marker_scale = 0.1f;
 constexpr float target_marker_scale = 0.45f;
-constexpr uint32_t marker_flags_set = 0x04000050;
 constexpr uint32_t marker_flags_cleared = 0x00080020;
 constexpr uint32_t coloured_vertices = 16;
 constexpr uint32_t vertex_bytes = 16;
@@ -122,26 +148,10 @@ void set_frame_of_foot(const routine& r, const shootout_actor& k, uint32_t foot)
     set_frame_from(r, k, v);
 }
 
-// The aim marker: a scene object at the aim point just in front of the goal plane. A full pool
-// gives no object; the kick then goes without a marker.
+// The aim marker: a scene object at the aim point just in front of the goal plane.
 void create_aim_marker(const routine& r, const shootout_state& s, const aim_block& a) {
-    const uint32_t created = r.call(scene3d::fn::create_scene_object);
-    a.marker_object() = created;
-    if (created == 0) {
-        return;
-    }
-    const scene_object o = r.view<scene_object>(created);
-    o.x() = a.aim_x();
-    o.y() = a.aim_y();
-    o.z() = a.goal_plane_z() + (goal_at_plus_z(s) ? -marker_offset_z : marker_offset_z);
-    o.display_list() = ram::aim_marker_display_list;
-    o.flags() = (o.flags() | marker_flags_set) & ~marker_flags_cleared;
-    o.scale_x() = marker_scale;
-    o.scale_y() = marker_scale;
-    o.scale_z() = marker_scale;
-    o.word_60_float() = 0.0f;
-    o.word_64_float() = 0.0f;
-    o.word_68_float() = 0.0f;
+    create_marker_object(r, a, a.goal_plane_z() + (goal_at_plus_z(s) ? -marker_offset_z : marker_offset_z),
+                         ram::aim_marker_display_list, marker_flags_cleared);
 }
 
 // The computer kicker's steering: its precision from its ratings and the skill level, and a

@@ -115,11 +115,6 @@ void show_black_number(const routine& r, uint32_t value, uint32_t table, uint32_
 
 uint32_t classify_foot_byte(uint8_t b) { return b < 34 ? 0 : b <= 66 ? 2 : 1; }
 
-// The controller a side plays with: 0-3, or 4 for the computer.
-uint8_t side_controller(const routine& r, const shootout_state& s, uint32_t side) {
-    return static_cast<uint8_t>(r.call<int32_t>(fn::get_side_controller, s.addr(), side));
-}
-
 // The kicking side's controller byte: picks the banners' set of images (0 for the computer).
 uint8_t banner_set(const routine& r, const shootout_state& s) {
     const uint8_t c = side_controller(r, s, s.kicking_side());

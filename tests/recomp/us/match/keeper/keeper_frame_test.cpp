@@ -4,6 +4,7 @@
 // velocity, and the simple handlers frame by frame on scripted model events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -61,6 +62,41 @@ TEST_F(KeeperFrame, BoxTakesBackOnlyTheAxisThatLeftItMovingOut) {
         run(fn::move_keeper_within_box, k.addr());
         EXPECT_FLOAT_EQ(k.pos_z(), c.want_z);
         EXPECT_FLOAT_EQ(k.pos_x(), c.want_x);
+    }
+}
+
+// Over random steps from in and around the box (the rebuild point inside it), a step never
+// leaves the keeper further outside his rectangle than before: measured as the distance to the
+// rectangle, per axis and in the plane.
+TEST_F(KeeperFrame, AStepNeverTakesTheKeeperFurtherOutOfHisBox) {
+    match.write_floats(0x802B8998, {-430.0f, -512.0f, 70.0f, -70.0f});
+    match.write_floats(0x802B8988, {512.0f, 430.0f, 70.0f, -70.0f});
+    struct box {
+        float z_max, z_min, x_max, x_min;
+    };
+    const box boxes[2] = {{-430.0f, -512.0f, 70.0f, -70.0f}, {512.0f, 430.0f, 70.0f, -70.0f}};
+    const auto outside = [](float v, float lo, float hi) { return std::max({0.0f, v - hi, lo - v}); };
+    std::mt19937 rng(152);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (uint32_t side = 0; side < 2; side++) {
+        const box b = boxes[side];
+        const us::match_figure k = match.fig(side, 0);
+        for (int i = 0; i < 4000; i++) {
+            const float z = b.z_min - 40.0f + unit(rng) * (b.z_max - b.z_min + 80.0f);
+            const float x = b.x_min - 40.0f + unit(rng) * (b.x_max - b.x_min + 80.0f);
+            k.pos_z() = z;
+            k.pos_x() = x;
+            k.vel_z() = (unit(rng) - 0.5f) * 12.0f;
+            k.vel_x() = (unit(rng) - 0.5f) * 12.0f;
+            k.rebuild_z() = b.z_min + unit(rng) * (b.z_max - b.z_min);
+            k.rebuild_x() = b.x_min + unit(rng) * (b.x_max - b.x_min);
+            const float dz0 = outside(z, b.z_min, b.z_max), dx0 = outside(x, b.x_min, b.x_max);
+            run(fn::move_keeper_within_box, k.addr());
+            const float dz1 = outside(k.pos_z(), b.z_min, b.z_max), dx1 = outside(k.pos_x(), b.x_min, b.x_max);
+            ASSERT_LE(dz1, dz0) << side << " from (" << z << ", " << x << ")";
+            ASSERT_LE(dx1, dx0) << side << " from (" << z << ", " << x << ")";
+            ASSERT_LE(std::hypot(dz1, dx1), std::hypot(dz0, dx0));
+        }
     }
 }
 

@@ -3235,6 +3235,16 @@ US_FN(resolve_shot_at_keeper, 0xC0540000);
 US_FN(resolve_shot_at_frame, 0xC0540010);
 US_FN(setup_shootout_keeper, 0x8027DA00);
 US_FN(run_shootout_keeper_frame, 0x80280B3C);
+// The goalkeeper's steps, without a game address of their own: its boxes and mirroring, the dive
+// zone, body target and animation, its input, its motion and its reaction.
+US_FN(is_target_in_keeper_box, 0xC0540020);
+US_FN(keeper_mirror_side_test, 0xC0540030);
+US_FN(classify_dive_zone, 0xC0540040);
+US_FN(adjust_dive_target, 0xC0540050);
+US_FN(start_dive_animation, 0xC0540060);
+US_FN(control_shootout_keeper, 0xC0540070);
+US_FN(run_keeper_dive_frame, 0xC0540080);
+US_FN(start_keeper_reaction, 0xC0540090);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -3297,6 +3307,36 @@ constexpr global_array<uint32_t, 3> kicker_lost_reactions{0x8026CBB4};
 // The shot ball's bounces since the kick, and whether the first of them was hard (section 54).
 constexpr global<uint8_t> bounce_count{0x80280BB0};
 constexpr global<uint8_t> hard_bounce_flag{0x80280BB1};
+// The goalkeeper's reach factor by rating step (section 53 data): the float of step s (-5 to 4)
+// lies at this address + 4 s.
+constexpr uint32_t keeper_reach_factors = 0x80277D90;
+// The goalkeeper's marker (section 53 data): its vertices and display list.
+constexpr uint32_t keeper_marker_vertices = 0x80277ED0;
+constexpr uint32_t keeper_marker_display_list = 0x80277F90;
+// The goalkeeper's animation scripts (section 49 data): the set-up's seven idle scripts (a table
+// of words), the two saves on the spot, the beaten-standing reaction, and the reactions after the
+// dive (single scripts, and tables of words to draw from).
+constexpr global_array<uint32_t, 7> keeper_idle_scripts{0x8026CF80};
+constexpr uint32_t keeper_strong_save_script = 0x8026D218;
+constexpr uint32_t keeper_save_script = 0x8026D258;
+constexpr uint32_t keeper_beaten_script = 0x8026CD9C;
+constexpr uint32_t keeper_recovery_script = 0x8026CED4;
+constexpr uint32_t keeper_caught_299_script = 0x8026D198;
+constexpr uint32_t keeper_caught_293_script = 0x8026D1E8;
+constexpr uint32_t keeper_caught_script = 0x8026D160;
+constexpr uint32_t keeper_parried_98_script = 0x8026CE84;
+constexpr uint32_t keeper_parried_102_script = 0x8026CE54;
+constexpr uint32_t keeper_beaten_98_script = 0x8026D030;
+constexpr uint32_t keeper_conceded_102_script = 0x8026D080;
+constexpr uint32_t keeper_missed_102_script = 0x8026D0B0;
+constexpr global_array<uint32_t, 11> keeper_conceded_scripts{0x8026CF8C};
+constexpr global_array<uint32_t, 2> keeper_spared_scripts{0x8026CE4C};
+constexpr uint32_t keeper_won_102_script = 0x8026D0E0;
+constexpr uint32_t keeper_won_98_script = 0x8026D060;
+constexpr uint32_t keeper_won_script = 0x8026CFF0;
+constexpr uint32_t keeper_lost_102_script = 0x8026D130;
+constexpr uint32_t keeper_lost_98_script = 0x8026D110;
+constexpr uint32_t keeper_lost_script = 0x8026CFB8;
 } // namespace us::match::ram
 // The match officials and the scene figures (section 49): the referee and the line officials,
 // the referee's signals, the officials of the pre-match, coin-toss and break scenes, and the

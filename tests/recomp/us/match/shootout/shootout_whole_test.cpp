@@ -1,0 +1,268 @@
+// A whole penalty shoot-out through the scene's frame routine, both sides played by the computer
+// and the console's generator seeded: the match logic's shoot-out control (section 49) with the
+// shoot-out set (sections 52 to 54) as a boot loads them, the 3D engine's animation playback
+// replaced by a scripted model fake, the screen, sound, cue and replay services by recorders.
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../match_test.hpp"
+#include "support/call_log.hpp"
+#include "support/fatal.hpp"
+#include "us_common/shootout.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+using support::MatchState;
+using us::shootout_ball;
+using us::shootout_side;
+using us::shootout_state;
+
+constexpr uint32_t random_state = 0x8009A9D0;
+constexpr uint32_t kicking_orders = 0x80136160;
+constexpr uint32_t rotas_none = 0x80277DA4;
+constexpr uint32_t computer_rota = 0x80710000;
+constexpr uint32_t object_pool = 0x80720000;
+constexpr uint32_t object_bytes = 0x100;
+constexpr uint32_t scratch_sprite = 0x80730000;
+constexpr uint32_t ball_object = 0x8071F000;
+constexpr uint32_t kick_script = 0x8026C678;
+constexpr uint32_t strong_kick_script = 0x8026C630;
+// The fake's playback: the strike this many frames after a kick script starts, its end later.
+constexpr uint32_t strike_after = 12;
+constexpr uint32_t end_after = 40;
+constexpr uint32_t frame_limit = 40000;
+
+// What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
+struct kick_record {
+    uint8_t side;
+    bool goal;
+};
+struct shootout_run {
+    std::vector<kick_record> kicks;
+    uint16_t kicks_of[2], goals_of[2];
+    uint8_t winner;
+    uint32_t frames;
+    bool left;
+};
+
+class WholeShootout : public us_test::MatchTest {
+protected:
+    WholeShootout() {
+        for (uint32_t n : {50u, 51u}) {
+            const us::section_row& row = us::section(n);
+            recomp::unload_overlays(static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
+        }
+        for (uint32_t n : {52u, 53u, 54u}) {
+            const us::section_row& row = us::section(n);
+            recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
+            if (row.bss_bytes != 0) {
+                recomp::fill_rdram(rdram, row.bss, 0, row.bss_bytes, "test");
+            }
+        }
+        // Both sides with the computer, whatever the rota row.
+        put_u8(computer_rota, 4);
+        put_u8(computer_rota + 1, 0xFF);
+        for (uint32_t row = 0; row < 9; row++) {
+            put_u32(rotas_none + 8 * row, computer_rota);
+            put_u32(rotas_none + 8 * row + 4, computer_rota);
+        }
+        for (uint32_t k = 0; k < 11; k++) {
+            put_u8(kicking_orders + k, static_cast<uint8_t>(10 - k));
+            put_u8(kicking_orders + 11 + k, static_cast<uint8_t>(k));
+        }
+        // Reach factors of every rating step, and a middling skill level.
+        for (int32_t s = -5; s <= 4; s++) {
+            put_f32(0x80277D90 + static_cast<uint32_t>(4 * s), 0.9f + 0.05f * static_cast<float>(s));
+        }
+        put_u8(0x800A084F, 2);
+        for (uint32_t side = 0; side < 2; side++) {
+            for (uint32_t slot = 0; slot < 11; slot++) {
+                match.fig(side, slot).model() = MatchState::model(side, slot);
+            }
+        }
+        // The ball's scene object.
+        put_u32(us_test::ram::ball_object.addr, ball_object);
+
+        // The 3D engine: a model plays its script; a kick script strikes and ends after fixed frames.
+        log.add_with_args(fn::start_instance_script, "script", 0, 0, [this](recomp_context* c) {
+            const uint32_t model = static_cast<uint32_t>(c->r4);
+            const uint32_t script = static_cast<uint32_t>(c->r5);
+            playing[model] = (script == kick_script || script == strong_kick_script) ? 1 : 0;
+        });
+        log.add_with_args(fn::create_scene_object, "create", 0, 0, [this](recomp_context* c) {
+            const uint32_t o = object_pool + object_bytes * (objects++ % 64);
+            fill_rdram(o, 0, object_bytes);
+            c->r2 = static_cast<int32_t>(o);
+        });
+        log.add_with_args(fn::finish_match_to_front_end_f, "leave", 0, 0, [this](recomp_context*) { left = true; });
+        stub({{fn::free_scene_object, "free", 0},
+              {fn::reset_scene_objects, "reset_objects", 0},
+              {fn::place_model_with_resolution_step, "place_model", 0},
+              {fn::set_base_lod_level, "lod", 0},
+              {fn::set_side_event, "side_event", 0},
+              {fn::start_fade_level_up, "fade_up", 0},
+              {fn::start_fade_level_down, "fade_down", 0},
+              {fn::finish_match_to_front_end_c, "leave_c", 0},
+              {fn::request_sound_if_nonzero, "sound", 0},
+              {fn::request_mode_dependent_sound, "crowd", 0},
+              {fn::request_sound_at_point, "sound_at", 0},
+              {us::sound::fn::request_sound, "request_sound", 0},
+              {fn::rumble_controller_if_human, "rumble", 0},
+              {fn::project_point_to_screen, "project", 0},
+              {fn::bind_pads_to_control_records, "pads", 0},
+              {fn::reset_replay_control, "recording", 0},
+              {fn::set_frame_effect_mode, "frame_effect", 0},
+              {fn::set_image_descriptor_table, "image_table", 0},
+              {fn::set_sprite_image, "sprite_image", 0},
+              {fn::queue_standard_file_list, "file_list", 0},
+              {fn::reset_element_pool, "element_pool", 0},
+              {fn::reset_palette_slots, "palettes", 0},
+              {fn::set_sprite_palette, "sprite_palette", 0},
+              {fn::queue_file_list, "queue_files", 0},
+              {fn::request_scene, "scene", 0},
+              {fn::set_byte_800c1381, "byte_800c1381", 0},
+              {fn::submit_cue_id, "cue", 0},
+              {fn::submit_cue_pair, "cue_pair", 0},
+              {fn::submit_random_cue_from_table_b, "cue_b", 0},
+              {fn::choose_shootout_result_view, "result_view", 0},
+              {fn::request_cue_if_allowed, "cue_if_allowed", 0},
+              {fn::submit_cue_id_if_allowed, "cue_id_if_allowed", 0},
+              {fn::append_to_cue_list, "cue_list", 0},
+              {fn::record_replay_frame_now, "replay_frame", 0},
+              {fn::start_replay_from_match, "replay", 0},
+              {fn::set_rumble, "set_rumble", 0},
+              {fn::load_match_team_files, "team_files", 0},
+              {fn::store_team_resource_pair_entries, "team_images", 0}});
+    log.add_with_args(fn::get_queued_cue_total, "cue_total", 0, 8);
+        // The panel's sprites are drawn from image descriptors the cartridge holds: a scratch sprite.
+        log.add_with_args(fn::show_panel_sprite, "panel_sprite", 0, scratch_sprite);
+    }
+    void stub(std::initializer_list<support::CallLog::Logged> routines) { log.add_all(routines); }
+    shootout_state state() const { return shootout_state::at(rdram, "test"); }
+
+    // One frame of the fake: scripts count their frames; a kick script's status word steps.
+    void play_models() {
+        for (auto& [model, frames] : playing) {
+            if (frames == 0) {
+                continue;
+            }
+            frames += 1;
+            if (frames == strike_after) {
+                put_u32(model + 0x7C, 1);
+            } else if (frames == end_after) {
+                put_u32(model + 0x7C, 2);
+            }
+        }
+    }
+
+    // The scene from its start until it leaves, watching each kick as the panel counts it.
+    shootout_run play(uint32_t seed) {
+        shootout_run out{};
+        put_u32(random_state, seed);
+        run(fn::start_penalty_scene);
+        uint16_t seen[2] = {0, 0};
+        for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
+            run(fn::run_penalty_scene);
+            play_models();
+            const shootout_state s = state();
+            for (uint8_t side = 0; side < 2; side++) {
+                const uint16_t kicks = s.side(side).kicks();
+                if (kicks != seen[side]) {
+                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0});
+                    seen[side] = kicks;
+                }
+            }
+        }
+        const shootout_state s = state();
+        for (uint8_t side = 0; side < 2; side++) {
+            out.kicks_of[side] = s.side(side).kicks();
+            out.goals_of[side] = s.side(side).goals();
+        }
+        out.winner = s.winner();
+        out.left = left;
+        return out;
+    }
+
+    support::CallLog log;
+    support::FatalThrowScope fatal;
+    std::map<uint32_t, uint32_t> playing;
+    uint32_t objects = 0;
+    bool left = false;
+};
+
+// Checks one run against the shoot-out's rules.
+void check_rules(const shootout_run& a, const shootout_state& s) {
+    ASSERT_TRUE(a.left) << "the scene left after " << a.frames << " frames";
+    // Kicks alternate, side 0 first.
+    ASSERT_GE(a.kicks.size(), 6u);
+    for (size_t i = 0; i < a.kicks.size(); i++) {
+        EXPECT_EQ(a.kicks[i].side, i % 2) << i;
+    }
+    // The counts are the kicks and goals seen, and each kick left its mark: the first five in
+    // their slots, a later one in the sudden death's slot.
+    uint16_t goals[2] = {0, 0}, kicks[2] = {0, 0};
+    uint8_t last_mark[2] = {0, 0};
+    for (const kick_record& k : a.kicks) {
+        const uint8_t mark = k.goal ? shootout_side::mark_goal : shootout_side::mark_miss;
+        if (kicks[0] <= 5 && kicks[1] <= 5 && kicks[k.side] < 5 && a.kicks_of[0] <= 5) {
+            EXPECT_EQ(s.side(k.side).mark(kicks[k.side]), mark) << int{k.side} << " " << kicks[k.side];
+        }
+        last_mark[k.side] = mark;
+        kicks[k.side] += 1;
+        goals[k.side] += k.goal ? 1 : 0;
+    }
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_EQ(a.kicks_of[side], kicks[side]);
+        EXPECT_EQ(a.goals_of[side], goals[side]);
+        if (kicks[side] > 5) {
+            EXPECT_EQ(s.side(side).mark(2), last_mark[side]) << side;
+        }
+    }
+    // Decided: within five kicks a side once the other cannot catch up, or in sudden death after
+    // a completed round by one goal.
+    const uint8_t w = a.winner, l = static_cast<uint8_t>(1 - a.winner);
+    EXPECT_GT(goals[w], goals[l]);
+    if (kicks[0] <= 5 && kicks[1] <= 5) {
+        EXPECT_GT(goals[w], goals[l] + (5 - kicks[l])) << "the loser could not catch up";
+    } else {
+        EXPECT_EQ(kicks[0], kicks[1]);
+        EXPECT_EQ(goals[w], goals[l] + 1);
+    }
+}
+
+TEST_F(WholeShootout, ComputerAgainstComputerIsDecidedByTheRules) {
+    // Seeds of the console's generator; the first ends in sudden death.
+    for (const uint32_t seed : {0x1234567u, 0x2468ACEu, 0x0BADF00u, 0x7654321u}) {
+        SCOPED_TRACE(seed);
+        left = false;
+        playing.clear();
+        const shootout_run a = play(seed);
+        check_rules(a, state());
+    }
+}
+
+TEST_F(WholeShootout, TheSameSeedLeavesTheSameMemory) {
+    // The console's memory and the test's data above it, up to the stack.
+    constexpr uint32_t memory = 0x80000000, memory_bytes = 0x01000000;
+    const std::vector<uint8_t> start = bytes(memory, memory_bytes);
+    const shootout_run a = play(0x1234567u);
+    ASSERT_TRUE(a.left);
+    const std::vector<uint8_t> end_a = bytes(memory, memory_bytes);
+    // Both peers of an online match see the same shoot-out.
+    put_bytes(memory, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
+    playing.clear();
+    objects = 0;
+    left = false;
+    const shootout_run b = play(0x1234567u);
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(b.kicks.size(), a.kicks.size());
+    EXPECT_TRUE(bytes(memory, memory_bytes) == end_a) << "the emulated memory differs";
+}
+
+} // namespace
