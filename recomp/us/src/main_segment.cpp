@@ -639,6 +639,7 @@ std::span<const routine_table> routine_tables() {
         screens::s35::match_start_routines(),
         screens::s35::match_menu_routines(),
         screens::s35::tactics_plan_routines(),
+        screens::s35::tactics_screen_routines(),
         screens::s36::player_order_routines(),
         screens::s36::controller_setup_routines(),
         screens::s36::team_setup_routines(),

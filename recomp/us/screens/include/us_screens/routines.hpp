@@ -40,6 +40,9 @@ routine_table match_start_routines();
 routine_table match_menu_routines();
 // The tactics screen's plans: built from and applied to the team, and the stored plans.
 routine_table tactics_plan_routines();
+// The tactics screen: entry, set-up, frame step, top menu, save and load pages, the pak repair
+// dialog and its notice.
+routine_table tactics_screen_routines();
 } // namespace us::screens::s35
 
 // Section 36: the set-up and player order screens.

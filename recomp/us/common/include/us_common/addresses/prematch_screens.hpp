@@ -143,6 +143,37 @@ US_FN(match_start_no_input_2, 0x802BF140);
 US_FN(match_start_no_input_3, 0x802BF14C);
 US_FN(match_start_no_input_4, 0x802BF158);
 US_FN(match_start_no_input_5, 0x802BF164);
+// The tactics screen: its entry, set-up and frame step, the input handlers its tables name, the
+// steps of the save and load pages and the pak repair dialog.
+US_FN(enter_tactics_screen, 0x802C05B4);
+US_FN(setup_tactics_screen, 0x802C05E0);
+US_FN(tactics_wait_entry, 0x802C06CC);
+US_FN(tactics_frame, 0x802C0700);
+US_FN(tactics_on_a, 0x802C079C);
+US_FN(func_802C08F0_ovl_404940, 0x802C08F0);
+US_FN(tactics_save_commit, 0x802C0BEC);
+US_FN(tactics_back_to_menu, 0x802C0C80);
+US_FN(tactics_back_to_menu_b, 0x802C0CD4);
+US_FN(tactics_pak_notice, 0x802C0D20);
+US_FN(tactics_pak_notice_wait, 0x802C0D68);
+US_FN(tactics_repair_start, 0x802C0E04);
+US_FN(tactics_repair_dialog, 0x802C0E5C);
+US_FN(tactics_repair_exit, 0x802C11B4);
+US_FN(load_page_on_a, 0x802C11F8);
+US_FN(tactics_after_empty_slot, 0x802C136C);
+US_FN(tactics_after_load, 0x802C13C0);
+US_FN(tactics_back_to_menu_c, 0x802C1414);
+US_FN(tactics_on_b, 0x802C1460);
+US_FN(page_on_b_1, 0x802C14BC);
+US_FN(page_on_b_2, 0x802C1530);
+US_FN(tactics_on_up, 0x802C15A4);
+US_FN(tactics_slot_prev_1, 0x802C161C);
+US_FN(tactics_slot_prev_2, 0x802C1680);
+US_FN(tactics_on_down, 0x802C16E4);
+US_FN(tactics_slot_next_1, 0x802C175C);
+US_FN(tactics_slot_next_2, 0x802C17C8);
+US_FN(tactics_yes_no_left, 0x802C1834);
+US_FN(tactics_yes_no_right, 0x802C187C);
 // The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
 // exit after 32 frames.
 // The tactics screen's plan operations.
@@ -233,6 +264,23 @@ constexpr global<int8_t> ts_slot{0x802C7C10};
 constexpr global_array<uint8_t, stored_plans> ts_slot_used{0x802C7C15};
 constexpr uint32_t plan_current = 0x802C7C40;
 constexpr uint32_t plan_shown = 0x802C7C9A;
+// The tactics screen's menu grid, screen data and sprite root, its input handlers (one per menu
+// code) and the handlers of the two pages (save page first) for A, B, D-up and D-down (overlay
+// data); the yes/no cursor, the flag that answers the next frame with A, whether the slot chosen
+// to store into held a plan, and the side's team object (zero-filled area).
+constexpr uint32_t tactics_pages = 2;
+constexpr uint32_t tactics_menu_grid = 0x802C628C;
+constexpr uint32_t tactics_screen_data = 0x802C629C;
+constexpr uint32_t tactics_sprite_root = 0x802C6B44;
+constexpr global_array<uint32_t, 7> tactics_input_handlers{0x802C7B44};
+constexpr global_array<uint32_t, tactics_pages> page_a_handlers{0x802C7B60};
+constexpr global_array<uint32_t, tactics_pages> page_b_handlers{0x802C7B88};
+constexpr global_array<uint32_t, tactics_pages> page_up_handlers{0x802C7B90};
+constexpr global_array<uint32_t, tactics_pages> page_down_handlers{0x802C7B98};
+constexpr global<uint8_t> ts_yes_no{0x802C7C11};
+constexpr global<uint8_t> ts_auto_confirm{0x802C7C13};
+constexpr global<uint8_t> ts_slot_was_used{0x802C7C14};
+constexpr global<uint32_t> ts_team_object{0x802C7C20};
 constexpr global<int8_t> mm_choice{0x802C7C30};
 constexpr global<uint32_t> mm_model_object{0x802C7C34};
 } // namespace us::screens::s35::ram
