@@ -23,6 +23,12 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 33: the tactics screen of one side.
+namespace us::screens::s33 {
+// The screen's entry, set-up, work state, frame step, main menu, write-back and grids.
+routine_table team_tactics_screen_routines();
+} // namespace us::screens::s33
+
 // Section 34: the pre-match menu.
 namespace us::screens::s34 {
 // The menu's entries, plate building, set-up, frame step, handlers and the two getters.
