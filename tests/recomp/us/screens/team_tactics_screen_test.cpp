@@ -214,6 +214,34 @@ TEST_F(TeamTacticsScreen, ASideWithoutAControllerGetsTheDefaultsAndTheNotice) {
     EXPECT_EQ(bytes(s33::ram::marking_target.addr, 11), std::vector<uint8_t>(11, 0x66)) << "no work copy";
 }
 
+// Per frame: whether the main cursor changed since the last frame, the toggles' triggers of the
+// previous frame cleared, and item 1's busy bits cleared in states 2 and 3 only.
+TEST_F(TeamTacticsScreen, TheFrameBookkeepingByCursorTriggersAndState) {
+    struct Case {
+        uint8_t before, cursor, triggers[2], state;
+        uint8_t changed, after_triggers[2], busy;
+    };
+    const Case cases[] = {
+        {2, 2, {1, 0}, 0, 0, {0, 0}, 3}, {2, 3, {0, 1}, 2, 1, {0, 0}, 0}, {0, 5, {2, 1}, 3, 1, {2, 0}, 0},
+        {4, 4, {1, 1}, 4, 0, {0, 0}, 3}, {1, 0, {0, 0}, 1, 1, {0, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.before) << "->" << int(c.cursor) << " state " << int(c.state));
+        put_u8(s33::ram::main_cursor_before.addr, c.before);
+        put_u8(cursor_byte, c.cursor);
+        put_u8(s33::ram::toggle_triggers.addr, c.triggers[0]);
+        put_u8(s33::ram::toggle_triggers.addr + 1, c.triggers[1]);
+        put_u8(state_byte, c.state);
+        put_u8(s33::ram::marking_busy.addr, 3);
+        run(s33::fn::tactics_track_changes);
+        EXPECT_EQ(u8(s33::ram::main_cursor_changed.addr), c.changed);
+        EXPECT_EQ(u8(s33::ram::main_cursor_before.addr), c.cursor);
+        EXPECT_EQ(u8(s33::ram::toggle_triggers.addr), c.after_triggers[0]);
+        EXPECT_EQ(u8(s33::ram::toggle_triggers.addr + 1), c.after_triggers[1]);
+        EXPECT_EQ(u8(s33::ram::marking_busy.addr), c.busy);
+    }
+}
+
 TEST_F(TeamTacticsScreen, AFormationOrATargetPastTheTablesEndsNamingTheRoutine) {
     put_u8(team0 + 1, 17);
     EXPECT_FATAL(run(s33::fn::tactics_init_work_state), 1, "tactics_init_work_state");
