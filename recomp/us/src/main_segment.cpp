@@ -646,11 +646,13 @@ std::span<const routine_table> routine_tables() {
         screens::s38::round_fixtures_routines(),
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match
         // start screen (section 35) and the player order screen (section 36)
+        screens::s33::team_tactics_screen_routines(),
         screens::s34::prematch_menu_routines(),
         screens::s34::match_options_routines(),
         screens::s35::match_start_routines(),
         screens::s35::match_menu_routines(),
         screens::s35::tactics_plan_routines(),
+        screens::s35::tactics_screen_routines(),
         screens::s36::player_order_routines(),
         screens::s36::controller_setup_routines(),
         screens::s36::team_setup_routines(),

@@ -195,6 +195,19 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s38::ram::results_bar_b_middle", loaded_data}, {"us::screens::s45::fn::load_screen_choice_up", 45}}},
     {0x802C6760, {{"us::match::s24::fn::play_side_net_effects", 24}, {"us::screens::s40::fn::hang_three_elements", 40}}},
     {0x802C6898, {{"us::match::s24::fn::reduce_ball_spin", 24}, {"us::screens::s40::fn::hang_one_element_b", 40}}},
+    // The tactics screen's notice wait and its load page lie where the player register deletes a
+    // slot's player and where the standings keep their position digits' places.
+    {0x802C0D68,
+     {{"us::screens::s35::fn::tactics_pak_notice_wait", 35}, {"us::screens::s29::fn::delete_edit_slot_player", 29}}},
+    {0x802C11F8, {{"us::screens::s35::fn::load_page_on_a", 35}, {"us::screens::s39::ram::position_digit_x", 39}}},
+    // Section 33's tactics screen shares its slot with the standings and the save screens.
+    {0x802B2D0C, {{"us::screens::s33::fn::tactics_left_handler", 33}, {"us::screens::s39::fn::standings_user_marker_cell", 39}}},
+    {0x802B3904, {{"us::screens::s33::fn::tactics_copy_marking_in", 33}, {"us::screens::s39::fn::place_row", 39}}},
+    {0x802B3A6C,
+     {{"us::screens::s33::fn::tactics_track_changes", 33}, {"us::screens::s39::fn::standings_column_header_colour", 39}}},
+    {0x802B7E40, {{"us::screens::s33::ram::item_a_handlers", 33}, {"us::screens::s45::fn::set_sprite_image_from_table_c", 45}}},
+    {0x802B7EC0, {{"us::screens::s33::ram::item_right_handlers", 33}, {"us::screens::s45::fn::set_sprite_palette_bank1_b", 45}}},
+    {0x802B7EE0, {{"us::screens::s33::ram::main_cursor_changed", 33}, {"us::screens::s45::fn::entry_address_8ff0", 45}}},
     // A plan operation of the tactics screen lies where the standings keep their first row.
     {0x802C2080,
      {{"us::screens::s35::fn::store_plan_slot0", 35}, {"us::screens::s39::ram::standings_shown_first_row", 39}}},

@@ -18,8 +18,8 @@ constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_left = 0x0200, b
 constexpr uint16_t move_sound = 257;
 
 // The front end's pak windows: the status message and the three-choice dialog.
-constexpr uint32_t message_window = 0x803F3924;
-constexpr uint32_t dialog_window = 0x803F3A6C;
+constexpr uint32_t message_window = frontend::shared::ram::pak_message_window;
+constexpr uint32_t dialog_window = frontend::shared::ram::pak_fix_window;
 
 constexpr global<uint8_t> state{frontend::ram::menu_level_1.addr};
 constexpr global<uint8_t> choice{frontend::shared::ram::option_value_46.addr};

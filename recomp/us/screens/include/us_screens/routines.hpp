@@ -25,6 +25,12 @@ routine_table result_query_routines();
 routine_table result_display_routines();
 } // namespace us::screens::s31
 
+// Section 33: the tactics screen of one side.
+namespace us::screens::s33 {
+// The screen's entry, set-up, work state, frame step, main menu, write-back and grids.
+routine_table team_tactics_screen_routines();
+} // namespace us::screens::s33
+
 // Section 34: the pre-match menu.
 namespace us::screens::s34 {
 // The menu's entries, plate building, set-up, frame step, handlers and the two getters.
@@ -42,6 +48,9 @@ routine_table match_start_routines();
 routine_table match_menu_routines();
 // The tactics screen's plans: built from and applied to the team, and the stored plans.
 routine_table tactics_plan_routines();
+// The tactics screen: entry, set-up, frame step, top menu, save and load pages, the pak repair
+// dialog and its notice.
+routine_table tactics_screen_routines();
 } // namespace us::screens::s35
 
 // Section 36: the set-up and player order screens.

@@ -657,7 +657,7 @@ constexpr int16_t notice_frames = 96;
 constexpr uint32_t task_countdown = 0x20;
 constexpr uint32_t sprite_blocks = 16;
 // The main segment's sprite task the set-up starts beside the editor's own root sprite.
-constexpr uint32_t set_up_sprite_task = 0x801E596C;
+constexpr uint32_t set_up_sprite_task = frontend::ram::kernel_root_sprite;
 
 struct clip_window {
     uint8_t entry;

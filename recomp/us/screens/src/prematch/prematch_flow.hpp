@@ -70,12 +70,13 @@ inline void when_plates_idle(const routine& r, const routine_id& next) {
     }
 }
 
-// The current side's team object, made invisible and tiny so that it grows in: its alpha 0,
-// hidden, its x and y scale 0.001; `undrawn` also clears its drawn bit.
-inline uint32_t create_faded_team_object(const routine& r, bool undrawn) {
+// The current side's team object (or the one `create` makes), made invisible and tiny so that
+// it grows in: its alpha 0, hidden, its x and y scale 0.001; `undrawn` also clears its drawn bit.
+inline uint32_t create_faded_team_object(const routine& r, bool undrawn,
+                                         const routine_id& create = frontend::fn::create_team_object_current_side) {
     constexpr uint32_t drawn_flag = 0x80;
     constexpr float start_scale = 0.001f;
-    const uint32_t made = r.call(frontend::fn::create_team_object_current_side, 0, 0);
+    const uint32_t made = r.call(create, 0, 0);
     const auto object = r.view<scene_object>(made);
     r.call(engine::fn::clear_object_flag_4000, made);
     object.alpha() = 0;

@@ -610,6 +610,8 @@ constexpr global<uint32_t> script_slot{0x801E59E0};
 constexpr global<int16_t> script_register{0x801E59E4};
 constexpr uint32_t default_motion_script = 0x801E5290;
 constexpr uint32_t default_command_script = 0x801E529C;
+// The front-end kernel's own root sprite, which a screen's set-up starts beside its root.
+constexpr uint32_t kernel_root_sprite = 0x801E596C;
 constexpr global<uint16_t> fe_status{0x8013085A};
 constexpr global<int16_t> fe_stage{0x8013085C};
 // Wait-step address per wait kind (ROM data of the kernel overlay).

@@ -755,6 +755,9 @@ constexpr uint32_t menu_lock_script = 0x803F2FE4;
 constexpr global<uint8_t> block_release_flag{0x80130B4C};
 constexpr global<uint8_t> menu_cursor{0x80130851};
 constexpr uint32_t menu_grid_851 = 0x803EE900;
+// The shared controller-pak windows: the status message and the three-choice repair dialog.
+constexpr uint32_t pak_message_window = 0x803F3924;
+constexpr uint32_t pak_fix_window = 0x803F3A6C;
 constexpr uint32_t reserve_sprite_count = 16;
 constexpr global_array<uint8_t, reserve_sprite_count> reserve_entries{0x803F2A78};
 constexpr global_array<uint8_t, reserve_sprite_count> reserve_palettes{0x803F2A88};

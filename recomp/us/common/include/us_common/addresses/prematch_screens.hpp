@@ -21,6 +21,82 @@ constexpr global<uint8_t> top_choice{0x80130853};
 constexpr global<uint8_t> small_page_open{0x80130B4B};
 } // namespace us::screens::prematch::ram
 
+// Section 33: the tactics screen of one side (marking, player and line flags, topics, resets).
+namespace us::screens::s33 {
+constexpr uint32_t section = 33;
+} // namespace us::screens::s33
+
+namespace us::screens::s33::fn {
+// The screen's entry, set-up, frame step and main-menu handlers, its work state, write-back and
+// team objects, and the grids it loads.
+US_FN(tactics_screen_entry, 0x802B1BE0);
+US_FN(tactics_screen_setup, 0x802B1CBC);
+US_FN(tactics_wait_entry, 0x802B1D88);
+US_FN(tactics_frame_step, 0x802B1DBC);
+US_FN(func_802B1E2C_ovl_3F6670, 0x802B1E2C);
+US_FN(tactics_b_handler, 0x802B247C);
+US_FN(tactics_up_handler, 0x802B2684);
+US_FN(tactics_down_handler, 0x802B29C0);
+US_FN(tactics_left_handler, 0x802B2D0C);
+US_FN(tactics_right_handler, 0x802B3044);
+US_FN(tactics_init_work_state, 0x802B36F8);
+US_FN(tactics_copy_marking_in, 0x802B3904);
+US_FN(tactics_build_marking_inverse, 0x802B3950);
+US_FN(tactics_write_back, 0x802B39D4);
+US_FN(tactics_track_changes, 0x802B3A6C);
+US_FN(load_tactics_main_grid, 0x802B3B58);
+US_FN(tactics_create_team_objects, 0x802B3B7C);
+US_FN(tactics_hold_team_objects, 0x802B3C44);
+US_FN(load_tactics_opponent_grid, 0x802B3D08);
+US_FN(load_tactics_row_grid, 0x802B3D2C);
+US_FN(load_tactics_row_grid_2, 0x802B3D50);
+} // namespace us::screens::s33::fn
+
+namespace us::screens::s33::ram {
+// Overlay data that comes with the cartridge ROM: the grids, the screen data, the sprites of the
+// screen and of its skip path, the handlers by menu code and the items' handlers (item 1-5) for
+// A, B and the D-pad.
+constexpr uint32_t items = 5, slots = 11;
+constexpr uint32_t main_grid = 0x802B5E38;
+constexpr uint32_t row_grid = 0x802B5E58;
+constexpr uint32_t opponent_grid = 0x802B5E94;
+constexpr uint32_t team_screen_data = 0x802B5EF4;
+constexpr uint32_t team_screen_root = 0x802B7054;
+constexpr uint32_t team_screen_skip_sprite = 0x802B7DE4;
+constexpr global_array<uint32_t, 15> tactics_handler_table{0x802B7E04};
+constexpr global_array<uint32_t, items> item_a_handlers{0x802B7E40};
+constexpr global_array<uint32_t, items> item_b_handlers{0x802B7E70};
+constexpr global_array<uint32_t, items> item_up_handlers{0x802B7E84};
+constexpr global_array<uint32_t, items> item_down_handlers{0x802B7E98};
+constexpr global_array<uint32_t, items> item_left_handlers{0x802B7EAC};
+constexpr global_array<uint32_t, items> item_right_handlers{0x802B7EC0};
+// The file list the entry queues (front-end kernel data).
+constexpr uint32_t tactics_file_list = 0x801BE500;
+// The zero-filled area: the main cursor's change and its previous value, the two toggles'
+// triggers, item 1's busy bits and saved state, the role bytes of both teams' current formation,
+// the marking targets and their inverse, the view, the opponent side, the row, opponent row and
+// line cursors, item 4's topic and page, the block-release flags and both team objects.
+constexpr uint32_t work_flags_bytes = 8;
+constexpr global<uint8_t> main_cursor_changed{0x802B7EE0};
+constexpr global<uint8_t> main_cursor_before{0x802B7EE1};
+constexpr global_array<uint8_t, 2> toggle_triggers{0x802B7EE5};
+constexpr global<uint8_t> marking_busy{0x802B7EE7};
+constexpr global<uint8_t> marking_saved_state{0x802B7EE8};
+constexpr global_array<uint8_t, slots> own_position_bytes{0x802B7EE9};
+constexpr global_array<uint8_t, slots> opp_position_bytes{0x802B7EF4};
+constexpr global_array<uint8_t, slots> marking_target{0x802B7EFF};
+constexpr global_array<uint8_t, slots> marking_inverse{0x802B7F0A};
+constexpr global<uint8_t> marking_view{0x802B7F15};
+constexpr global<uint8_t> opponent_side{0x802B7F16};
+constexpr global<uint8_t> row_cursor{0x802B7F17};
+constexpr global<uint8_t> opponent_row_cursor{0x802B7F18};
+constexpr global<uint8_t> line_cursor{0x802B7F19};
+constexpr global<uint8_t> topic_cursor{0x802B7F1A};
+constexpr global<uint8_t> topic_page{0x802B7F1B};
+constexpr global_array<uint8_t, 3> release_flags{0x802B7F1C};
+constexpr global_array<uint32_t, 2> team_objects{0x802B7F20};
+} // namespace us::screens::s33::ram
+
 // Section 34: the pre-match menu and the match options screen.
 namespace us::screens::s34 {
 constexpr uint32_t section = 34;
@@ -143,6 +219,37 @@ US_FN(match_start_no_input_2, 0x802BF140);
 US_FN(match_start_no_input_3, 0x802BF14C);
 US_FN(match_start_no_input_4, 0x802BF158);
 US_FN(match_start_no_input_5, 0x802BF164);
+// The tactics screen: its entry, set-up and frame step, the input handlers its tables name, the
+// steps of the save and load pages and the pak repair dialog.
+US_FN(enter_tactics_screen, 0x802C05B4);
+US_FN(setup_tactics_screen, 0x802C05E0);
+US_FN(tactics_wait_entry, 0x802C06CC);
+US_FN(tactics_frame, 0x802C0700);
+US_FN(tactics_on_a, 0x802C079C);
+US_FN(func_802C08F0_ovl_404940, 0x802C08F0);
+US_FN(tactics_save_commit, 0x802C0BEC);
+US_FN(tactics_back_to_menu, 0x802C0C80);
+US_FN(tactics_back_to_menu_b, 0x802C0CD4);
+US_FN(tactics_pak_notice, 0x802C0D20);
+US_FN(tactics_pak_notice_wait, 0x802C0D68);
+US_FN(tactics_repair_start, 0x802C0E04);
+US_FN(tactics_repair_dialog, 0x802C0E5C);
+US_FN(tactics_repair_exit, 0x802C11B4);
+US_FN(load_page_on_a, 0x802C11F8);
+US_FN(tactics_after_empty_slot, 0x802C136C);
+US_FN(tactics_after_load, 0x802C13C0);
+US_FN(tactics_back_to_menu_c, 0x802C1414);
+US_FN(tactics_on_b, 0x802C1460);
+US_FN(page_on_b_1, 0x802C14BC);
+US_FN(page_on_b_2, 0x802C1530);
+US_FN(tactics_on_up, 0x802C15A4);
+US_FN(tactics_slot_prev_1, 0x802C161C);
+US_FN(tactics_slot_prev_2, 0x802C1680);
+US_FN(tactics_on_down, 0x802C16E4);
+US_FN(tactics_slot_next_1, 0x802C175C);
+US_FN(tactics_slot_next_2, 0x802C17C8);
+US_FN(tactics_yes_no_left, 0x802C1834);
+US_FN(tactics_yes_no_right, 0x802C187C);
 // The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
 // exit after 32 frames.
 // The tactics screen's plan operations.
@@ -233,6 +340,23 @@ constexpr global<int8_t> ts_slot{0x802C7C10};
 constexpr global_array<uint8_t, stored_plans> ts_slot_used{0x802C7C15};
 constexpr uint32_t plan_current = 0x802C7C40;
 constexpr uint32_t plan_shown = 0x802C7C9A;
+// The tactics screen's menu grid, screen data and sprite root, its input handlers (one per menu
+// code) and the handlers of the two pages (save page first) for A, B, D-up and D-down (overlay
+// data); the yes/no cursor, the flag that answers the next frame with A, whether the slot chosen
+// to store into held a plan, and the side's team object (zero-filled area).
+constexpr uint32_t tactics_pages = 2;
+constexpr uint32_t tactics_menu_grid = 0x802C628C;
+constexpr uint32_t tactics_screen_data = 0x802C629C;
+constexpr uint32_t tactics_sprite_root = 0x802C6B44;
+constexpr global_array<uint32_t, 7> tactics_input_handlers{0x802C7B44};
+constexpr global_array<uint32_t, tactics_pages> page_a_handlers{0x802C7B60};
+constexpr global_array<uint32_t, tactics_pages> page_b_handlers{0x802C7B88};
+constexpr global_array<uint32_t, tactics_pages> page_up_handlers{0x802C7B90};
+constexpr global_array<uint32_t, tactics_pages> page_down_handlers{0x802C7B98};
+constexpr global<uint8_t> ts_yes_no{0x802C7C11};
+constexpr global<uint8_t> ts_auto_confirm{0x802C7C13};
+constexpr global<uint8_t> ts_slot_was_used{0x802C7C14};
+constexpr global<uint32_t> ts_team_object{0x802C7C20};
 constexpr global<int8_t> mm_choice{0x802C7C30};
 constexpr global<uint32_t> mm_model_object{0x802C7C34};
 } // namespace us::screens::s35::ram
