@@ -352,11 +352,6 @@ void team_screen_toggle_entry(uint8_t* rdram, recomp_context* ctx) {
     block = block == 0 ? 1 : 0;
 }
 
-template <const routine_id& Id>
-void does_nothing(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-}
-
 } // namespace
 
 routine_table team_choice_screen_routines() {
@@ -369,8 +364,8 @@ routine_table team_choice_screen_routines() {
         US_ROUTINE(run_team_screen_frame),
         US_ROUTINE(confirm_team_screen),
         US_ROUTINE(cancel_team_screen),
-        US_TEMPLATE_ROUTINE(team_screen_null_handler_1, does_nothing<fn::team_screen_null_handler_1>),
-        US_TEMPLATE_ROUTINE(team_screen_null_handler_2, does_nothing<fn::team_screen_null_handler_2>),
+        US_TEMPLATE_ROUTINE(team_screen_null_handler_1, no_effect<fn::team_screen_null_handler_1>),
+        US_TEMPLATE_ROUTINE(team_screen_null_handler_2, no_effect<fn::team_screen_null_handler_2>),
         US_TEMPLATE_ROUTINE(team_screen_arrow_a, team_screen_arrow<fn::team_screen_arrow_a, arrow_a, 2>),
         US_TEMPLATE_ROUTINE(team_screen_arrow_b, team_screen_arrow<fn::team_screen_arrow_b, arrow_b, 3>),
         US_TEMPLATE_ROUTINE(team_screen_page_back, team_screen_page_move<fn::team_screen_page_back, -1>),
@@ -379,8 +374,8 @@ routine_table team_choice_screen_routines() {
         US_TEMPLATE_ROUTINE(team_screen_undo_pick_a, team_screen_undo_pick<fn::team_screen_undo_pick_a>),
         US_TEMPLATE_ROUTINE(team_screen_undo_pick_b, team_screen_undo_pick<fn::team_screen_undo_pick_b>),
         US_ROUTINE(team_screen_toggle_entry),
-        US_TEMPLATE_ROUTINE(team_screen_null_handler_3, does_nothing<fn::team_screen_null_handler_3>),
-        US_TEMPLATE_ROUTINE(team_screen_null_handler_4, does_nothing<fn::team_screen_null_handler_4>),
+        US_TEMPLATE_ROUTINE(team_screen_null_handler_3, no_effect<fn::team_screen_null_handler_3>),
+        US_TEMPLATE_ROUTINE(team_screen_null_handler_4, no_effect<fn::team_screen_null_handler_4>),
         US_ROUTINE(init_team_screen_state),
         US_ROUTINE(leave_team_screen),
     };

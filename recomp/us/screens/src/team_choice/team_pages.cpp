@@ -222,21 +222,16 @@ void enable_team_screen_extra_items(uint8_t* rdram, recomp_context* ctx) {
 
 void team_screen_return_zero(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::team_screen_return_zero).ret(0); }
 
-template <const routine_id& Id>
-void does_nothing(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-}
-
 } // namespace
 
 routine_table team_page_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(team_screen_return_zero),
-        US_TEMPLATE_ROUTINE(team_screen_null_routine, does_nothing<fn::team_screen_null_routine>),
+        US_TEMPLATE_ROUTINE(team_screen_null_routine, no_effect<fn::team_screen_null_routine>),
         US_TEMPLATE_ROUTINE(team_screen_cursor_up, team_screen_cursor_move<fn::team_screen_cursor_up, up>),
         US_TEMPLATE_ROUTINE(team_screen_cursor_down, team_screen_cursor_move<fn::team_screen_cursor_down, down>),
         US_ROUTINE(init_edit_team_kits),
-        US_TEMPLATE_ROUTINE(team_screen_null_routine_2, does_nothing<fn::team_screen_null_routine_2>),
+        US_TEMPLATE_ROUTINE(team_screen_null_routine_2, no_effect<fn::team_screen_null_routine_2>),
         US_ROUTINE(disable_team_screen_extra_items),
         US_ROUTINE(enable_team_screen_extra_items),
         US_ROUTINE(get_team_screen_page_base),
