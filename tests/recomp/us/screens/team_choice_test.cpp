@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -521,6 +522,136 @@ TEST_F(TeamRoulette, APageWithoutAnotherEnabledPositionEndsTheDraw) {
     draws = {2, 4, 7};
     run(s44::fn::team_switch_random);
     EXPECT_EQ(u8(cursors + 11), 7);
+}
+
+} // namespace
+
+namespace {
+
+// The team choice screen as a boot reaches it: group T loaded from the ROM, the screen entered
+// through its entry step, one press a frame. The kit sprite's part (showing the kit of the team
+// at the cursor, which publishes that team) is run by the test after each frame.
+class TeamChoiceRoad : public us_test::ScreenHarness {
+protected:
+    static constexpr uint32_t grid = 0x80340000, kit_sprite = 0x80380200;
+
+    TeamChoiceRoad() {
+        put_handlers(s44::section, 0x802B520C,
+                     {s44::fn::confirm_team_screen, s44::fn::cancel_team_screen, s44::fn::team_screen_cursor_up,
+                      s44::fn::team_screen_cursor_down, s44::fn::team_screen_page_back, s44::fn::team_screen_page_next,
+                      s44::fn::team_screen_undo_pick_a, s44::fn::team_screen_undo_pick_b, s44::fn::team_screen_toggle_entry,
+                      s44::fn::team_screen_arrow_a, s44::fn::team_screen_arrow_b, s44::fn::team_screen_null_handler_1,
+                      s44::fn::team_screen_null_handler_2, s44::fn::team_screen_start_switch,
+                      s44::fn::team_screen_null_handler_3});
+        load_group(fn::load_scene_group_t, {44, 45, 60});
+        run(fn::run_fe_tasks);
+        run(fn::run_fe_tasks);
+        // After the load, which installs the section's own routines.
+        objects_ = std::make_unique<support::RoutineStub>(s44::fn::create_team_screen_objects);
+        ratings_ = std::make_unique<support::RoutineStub>(s44::fn::team_screen_prepare_ratings);
+        teams_ = std::make_unique<support::RoutineStub>(s44::fn::set_up_teams_for_screen);
+        // Every page a column of 14 items; the list's team ids are 10 + index.
+        for (uint32_t k = 0; k < 14; k++) {
+            put_u8(grid + 5 * k, 1);
+            put_u8(grid + 5 * k + 3, static_cast<uint8_t>(k == 0 ? 0 : k - 1));
+            put_u8(grid + 5 * k + 4, static_cast<uint8_t>(k == 13 ? 13 : k + 1));
+        }
+        for (uint32_t p = 0; p < 12; p++) {
+            put_u32(0x802B4140 + 4 * p, grid);
+        }
+        for (uint32_t i = 0; i < 110; i++) {
+            put_u8(team_ids + i, static_cast<uint8_t>(10 + i));
+        }
+        put_u32(kit_sprite + 0x38, 0x80380300);
+    }
+    // One press; the sounds it made.
+    std::vector<uint32_t> press_heard(uint16_t pad) {
+        support::SoundRequestLog sounds(fn::request_sound);
+        press(pad);
+        run(s44::fn::show_team_screen_kit, kit_sprite, 0u, 0u, 0);
+        return sounds.ids();
+    }
+
+    us_test::ScreenRoadStubs road_;
+    support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
+    support::RoutineStub lists_b_{fn::queue_frame_entry_1be4b0};
+    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
+    support::RoutineStub instances_{fn::reset_model_instances};
+    support::RoutineStub models_{fn::load_model_file_457};
+    support::RoutineStub lod_{fn::set_base_lod_level};
+    support::RoutineStub colour_{fn::set_colour_scale};
+    support::RoutineStub status_{us::frontend::shared::fn::get_pak_status_for_menu};
+    support::RoutineStub image_{fn::set_sprite_image};
+    support::RoutineStub palette_{fn::set_sprite_palette};
+    support::RoutineStub show_{fn::show_sprite};
+    support::RoutineStub drop_{fn::add_entry_800a789c};
+    std::unique_ptr<support::RoutineStub> objects_, ratings_, teams_;
+};
+
+TEST_F(TeamChoiceRoad, PicksEntryByEntryAndLeaves) {
+    constexpr uint16_t A = us_test::pad_a, B = us_test::pad_b, down = us_test::pad_down, left = us_test::pad_left,
+                       undo = us_test::pad_l;
+    struct Step {
+        uint16_t pad;
+        std::vector<uint32_t> sounds;
+        int entry = -1; // after the press; -1: not checked
+        bool clear_confirmed = false; // the pick's animation ends (mode 8)
+    };
+    struct Case {
+        const char* name;
+        uint8_t mode, selector, count;
+        std::vector<Step> steps;
+        int exit;
+        std::vector<uint8_t> entered; // the list's first three bytes
+        std::vector<uint8_t> records; // byte +0 of team records 5 and 6
+        int side0;
+        int page;
+    };
+    const Case cases[] = {
+        {"mode 8: into the records", 8, 0, 2,
+         {{A, {256}, 1}, {down, {258}, 1}, {A, {}, 1}, {A, {256}, 1, true}}, 1, {255, 255, 255}, {10, 11}, 0, 0},
+        {"mode 6, selector 1: into the list", 6, 1, 3,
+         {{A, {256}, 1}, {A, {337}, 1}, {down, {258}}, {A, {256}, 2}, {undo, {}, 1}, {A, {256}, 2}, {down, {258}}, {A, {256}, 2}},
+         1, {10, 11, 12}, {0, 0}, 10, 0},
+        {"mode 4: a single pick", 4, 0, 8, {{down, {258}}, {down, {258}}, {A, {256}, 0}}, 1, {255, 255, 255}, {0, 0}, 12, 0},
+        {"mode 13: back from page 0 to page 3", 13, 0, 8, {{left, {257}}, {B, {}}}, 0, {255, 255, 255}, {0, 0}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_u8(match_mode, c.mode);
+        put_u8(selector, c.selector);
+        put_u8(header + 0x0A, c.count);
+        put_u8(entries, 5);
+        put_u8(entries + entry_bytes, 6);
+        put_u8(teams + team_bytes * 5, 0);
+        put_u8(teams + team_bytes * 6, 0);
+        put_u8(kept_page, 0);
+        put_u8(kept_cursor, 0);
+        put_u8(side0_team, 0);
+        enter_until(s44::fn::enter_team_screen, s44::fn::run_team_screen_frame);
+        events.clear();
+        run(s44::fn::show_team_screen_kit, kit_sprite, 0u, 0u, 0);
+        for (size_t i = 0; i < c.steps.size(); i++) {
+            const Step& s = c.steps[i];
+            SCOPED_TRACE(i);
+            if (s.clear_confirmed) {
+                put_u8(confirmed, 0);
+            }
+            EXPECT_EQ(press_heard(s.pad), s.sounds);
+            if (s.entry >= 0) {
+                EXPECT_EQ(int8_t(u8(entry)), s.entry);
+            }
+        }
+        EXPECT_EQ(events, (std::vector<std::string>{"exit " + std::to_string(c.exit) + "@" + std::to_string(frame),
+                                                    "successor " + std::to_string(c.exit) + "@" + std::to_string(frame)}));
+        EXPECT_EQ(bytes(entered, 3), c.entered);
+        EXPECT_EQ(std::vector<uint8_t>({u8(teams + team_bytes * 5), u8(teams + team_bytes * 6)}), c.records);
+        EXPECT_EQ(u8(side0_team), c.side0);
+        if (c.exit == 0) {
+            EXPECT_EQ(u8(kept_page), c.page) << "back keeps the page";
+        }
+    }
 }
 
 } // namespace
