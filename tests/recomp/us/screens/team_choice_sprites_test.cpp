@@ -293,4 +293,87 @@ TEST_F(TeamChoiceSprites, TheBadgePulsesEightFramesAfterAPickInModeEight) {
     }
 }
 
+TEST_F(TeamChoiceSprites, ListFormLooksAndTheViewLabelsCrossFade) {
+    support::CallLog more;
+    more.add_with_args(fn::set_motion_flags, "flags", 2);
+    more.add_with_args(fn::set_fe_sprite_position, "position", 3);
+    more.add_with_args(fn::start_sprite_script_delayed, "restart", 2);
+    struct Case {
+        uint8_t mode, selector;
+        bool list;
+    };
+    const std::string m = std::to_string(int32_t(motion)), sp = std::to_string(int32_t(sprite));
+    for (const Case& c : {Case{8, 0, true}, Case{6, 1, true}, Case{6, 2, false}, Case{4, 1, false}, Case{13, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " selector " << int(c.selector));
+        put_u8(match_mode, c.mode);
+        put_u8(selector, c.selector);
+        more.take();
+        script(s44::fn::team_screen_sprite_place);
+        const std::vector<std::string> placed = c.list ? std::vector<std::string>{"flags(" + m + ",16)", "position(" + sp + ",34,0)"}
+                                                       : std::vector<std::string>{"flags(" + m + ",512)"};
+        EXPECT_EQ(more.take(), placed);
+        EXPECT_EQ(script(s44::fn::team_screen_sprite_mode_image),
+                  c.list ? std::vector<std::string>{on_sprite("id", {43})} : std::vector<std::string>{});
+        EXPECT_EQ(script(s44::fn::init_team_screen_mode_image_a),
+                  c.list ? std::vector<std::string>{on_sprite("id", {47})} : std::vector<std::string>{});
+        put_u8(entry, 1);
+        put_u8(kit_block + 1, 1);
+        EXPECT_EQ(script(s44::fn::team_screen_sprite_block_image), std::vector<std::string>{on_sprite("id", {c.list ? 46 : 23})});
+        put_u8(kit_block + 1, 0);
+        EXPECT_EQ(script(s44::fn::team_screen_sprite_block_image), std::vector<std::string>{on_sprite("id", {c.list ? 44 : 21})});
+        put_u8(sprite + 4, 1);
+        script(s44::fn::team_screen_mode_test);
+        EXPECT_EQ(u8(sprite + 4), c.list ? 1 : 0);
+    }
+    // The first label restarts its script only on a change of view and publishes its alpha; the
+    // partner shows the complement.
+    struct View {
+        int8_t view;
+        uint8_t alpha;
+        std::vector<std::string> restarts;
+    };
+    put_u8(0x802B4728, 0);
+    const View views[] = {{0, 200, {}}, {1, 180, {"restart(" + sp + "," + std::to_string(int32_t(0x802B5094)) + ")"}},
+                          {1, 150, {}}, {2, 90, {"restart(" + sp + "," + std::to_string(int32_t(0x802B5080)) + ")"}}};
+    for (const View& v : views) {
+        put_u8(rec + 0x20, static_cast<uint8_t>(v.view));
+        put_u8(sprite + 0x11, v.alpha);
+        more.take();
+        step(s44::fn::step_team_screen_mode_label);
+        EXPECT_EQ(more.take(), v.restarts) << int(v.view);
+        EXPECT_EQ(int8_t(u8(0x802B4728)), v.view);
+        EXPECT_EQ(u16(0x802B3E6C), v.alpha);
+        step(s44::fn::step_team_screen_fade_partner);
+        EXPECT_EQ(u8(sprite + 0x11), 255 - v.alpha);
+    }
+}
+
+TEST_F(TeamChoiceSprites, KitPreviewsMoveWhileStillAndFollowTheCursorOnAChange) {
+    support::CallLog kits;
+    kits.add_with_args(s44::fn::show_team_screen_kit, "kit", 4);
+    put_u16(0x802B3E70 + 2 * 3, 120);
+    put_u16(0x802B3E84 + 2 * 3, 64);
+    put_bytes(0x802B3E98, std::string{0, char(-1), 1});
+    struct Case {
+        uint16_t flags;
+        uint8_t active;
+        bool placed;
+        bool shown;
+    };
+    const std::string sp = std::to_string(int32_t(sprite));
+    for (const Case& c : {Case{0, 0, true, false}, Case{0x08, 0, false, true}, Case{0, 1, true, true}, Case{0x11, 0, false, false}}) {
+        row(3); // kit 1 of pair 1: the team above the cursor
+        put_u16(flags, c.flags);
+        put_u8(switch_active, c.active);
+        kits.take();
+        std::vector<std::string> want;
+        if (c.placed) {
+            want.push_back(at(120, 64));
+        }
+        want.push_back(run_line());
+        EXPECT_EQ(step(s44::fn::step_team_screen_kit_preview), want) << c.flags << int(c.active);
+        EXPECT_EQ(kits.take(), c.shown ? std::vector<std::string>{"kit(" + sp + ",1,0,-1)"} : std::vector<std::string>{});
+    }
+}
+
 } // namespace

@@ -343,4 +343,43 @@ TEST_F(TeamPages, TheEntryHasATitleUnlessBothPartsAreTheEmptyTitle) {
     }
 }
 
+TEST_F(TeamPages, ThreeModelObjectsForTheTeamsAboveAtAndBelowTheCursor) {
+    support::CallLog calls;
+    std::vector<uint32_t> made;
+    calls.add_with_args(fn::create_screen_object, "create", 3, 0, [&made](recomp_context* c) {
+        const uint32_t object = 0x80360000 + 0x100 * static_cast<uint32_t>(made.size());
+        made.push_back(object);
+        c->r2 = object;
+    });
+    calls.add_with_args(fn::screen_to_plane_xy, "plane", 3);
+    calls.add_with_args(fn::clear_object_flag_4000, "drawn off", 1);
+    support::RoutineStub scale(fn::set_object_scale);
+    put_bytes(0x802B4BCC, std::string{char(60), char(160), char(250)});
+    put_bytes(0x802B4BD0, std::string{char(90), char(95), char(100)});
+    on(10, 0); // page 10: 100-105; the team below 100 is 101, shown as 102
+    for (uint32_t i = 0; i < 3; i++) {
+        put_u32(0x80360000 + 0x100 * i + 0x28, 0x000000FF);
+    }
+    run(s44::fn::create_team_screen_objects);
+    const std::vector<std::string> log = calls.take();
+    ASSERT_EQ(made.size(), 3u);
+    const int models[] = {105, 100, 102};
+    const int x[] = {60, 160, 250}, y[] = {90, 95, 100};
+    for (uint32_t i = 0; i < 3; i++) {
+        const std::string o = std::to_string(int32_t(made[i]));
+        EXPECT_EQ(log[3 * i], "create(" + std::to_string(models[i]) + ",0,0)") << i;
+        EXPECT_EQ(log[3 * i + 1], "plane(" + o + "," + std::to_string(x[i]) + "," + std::to_string(y[i]) + ")") << i;
+        EXPECT_EQ(log[3 * i + 2], "drawn off(" + o + ")") << i;
+        EXPECT_EQ(u32(0x802B5A54 + 4 * i), made[i]);
+        EXPECT_EQ(u16(made[i] + 0x94), 255);
+        EXPECT_EQ(u32(made[i] + 0x28), 0x6000007Fu) << "bits 0x60000000 set, 0x80 cleared";
+        EXPECT_EQ(u16(made[i] + 0x20), 5);
+        EXPECT_EQ(u32(made[i] + 0x64), 0u);
+        EXPECT_EQ(u32(made[i] + 0x78), 0x802B4BD8u);
+        const auto [object, sx, sy, sz] = scale.calls()[i].args<uint32_t, float, float, float>();
+        EXPECT_EQ(std::vector<float>({sx, sy, sz}), std::vector<float>({0.022f, 0.023f, 0.023f}));
+        EXPECT_EQ(object, made[i]);
+    }
+}
+
 } // namespace
