@@ -376,4 +376,89 @@ TEST_F(TeamChoiceSprites, KitPreviewsMoveWhileStillAndFollowTheCursorOnAChange) 
     }
 }
 
+TEST_F(TeamChoiceSprites, ModelsCarryTheTeamAtTheirOffsetAndArePlacedByTheEntryKind) {
+    support::CallLog more;
+    more.add_with_args(fn::attach_object_model, "attach", 2);
+    more.add_with_args(fn::set_object_flag_4000, "drawn", 1);
+    more.add_with_args(s44::fn::show_team_screen_kit, "kit", 4);
+    more.add_with_args(fn::start_instance_script, "callback", 2);
+    support::RoutineStub place(fn::set_vec_50_54_58);
+    // Page 1 (14-23), cursor 9: the team below wraps to 14.
+    put_u8(page, 1);
+    put_u8(cursors + 1, 9);
+    for (uint32_t i = 0; i < 3; i++) {
+        put_u32(0x802B5A54 + 4 * i, 0x80361000 + 0x100 * i);
+    }
+    put_u8(0x802B3E98, static_cast<uint8_t>(-1));
+    const std::string sp = std::to_string(int32_t(sprite));
+    struct Case {
+        int16_t item;
+        uint16_t flags;
+        std::vector<std::string> calls;
+    };
+    const auto o = [](uint32_t i) { return std::to_string(int32_t(0x80361000 + 0x100 * i)); };
+    const Case cases[] = {
+        {0, 0, {"attach(" + o(0) + ",22)", "drawn(" + o(0) + ")"}},
+        {2, 0, {"attach(" + o(2) + ",14)", "drawn(" + o(2) + ")"}},
+        {1, 0x08, {"kit(" + sp + ",0,0,-1)", "attach(" + o(1) + ",23)", "drawn(" + o(1) + ")"}},
+    };
+    for (const Case& c : cases) {
+        row(c.item);
+        put_u16(flags, c.flags);
+        more.take();
+        std::vector<std::string> want = c.calls;
+        step(s44::fn::step_team_screen_model);
+        EXPECT_EQ(more.take(), want) << c.item;
+    }
+    // Placement: the entry step's screen puts the models nearer.
+    put_f32(0x802B51EC + 8, 1.5f);
+    put_f32(0x802B51EC + 12, 2.5f);
+    put_f32(0x802B51FC + 8, 3.5f);
+    put_f32(0x802B51FC + 12, 4.5f);
+    row(1);
+    for (uint8_t kind : {1, 0}) {
+        put_u8(rec, kind);
+        script(s44::fn::team_screen_model_position);
+        const auto [at, x, y, z] = place.calls().back().args<uint32_t, float, float, float>();
+        EXPECT_EQ(at, instance);
+        EXPECT_EQ(std::vector<float>({x, y, z}), kind == 1 ? std::vector<float>({3.5f, 4.5f, -150.0f})
+                                                           : std::vector<float>({1.5f, 2.5f, -300.0f}));
+    }
+    put_u32(0x802B4AAC + 4, 0x80270000);
+    put_u32(instance + 0x74, 0x40);
+    more.take();
+    script(s44::fn::team_screen_model_callback);
+    EXPECT_EQ(u32(instance + 0x74), 0x41u);
+    EXPECT_EQ(more.take(), std::vector<std::string>{"callback(" + std::to_string(int32_t(instance)) + "," +
+                                                    std::to_string(int32_t(0x80270000)) + ")"});
+}
+
+TEST_F(TeamChoiceSprites, TheBadgeOfTheEntryByModeAndEntry) {
+    support::RoutineStub palette(fn::set_sprite_palette);
+    put_u32(0x800795FC + 4 * 3, 0x80250000);
+    put_u32(0x800795FC + 4 * 19, 0x80260000);
+    for (uint32_t c = 0; c < 3; c++) {
+        put_u16(0x802B5128 + 4 * c, 3);
+        put_u16(0x802B5128 + 4 * c + 2, static_cast<uint16_t>(c + 4));
+    }
+    struct Case {
+        uint8_t mode, entry;
+        uint32_t image;
+        int palette; // -1: none
+    };
+    const Case cases[] = {{8, 0, 0x80250000 + 12 * 5, -1}, {8, 2, 0x80250000 + 12 * 7, -1},
+                          {4, 0, 0x80250000 + 12 * 5, -1}, {4, 2, 0x80260000, 0x54}};
+    for (const Case& c : cases) {
+        put_u8(match_mode, c.mode);
+        put_u8(entry, c.entry);
+        const size_t before = palette.call_count();
+        EXPECT_EQ(script(s44::fn::init_team_screen_player_badge), std::vector<std::string>{at(107, 140)});
+        EXPECT_EQ(u32(sprite + 0x14), c.image) << int(c.mode) << int(c.entry);
+        EXPECT_EQ(palette.call_count() - before, c.palette < 0 ? 0u : 1u);
+        if (c.palette >= 0) {
+            EXPECT_EQ(palette.calls().back().arg(2), uint32_t(c.palette));
+        }
+    }
+}
+
 } // namespace
