@@ -90,7 +90,7 @@ bool entered(const routine& r, int32_t index) {
 uint32_t entry_of(const team_screen& s) { return static_cast<uint32_t>(int32_t{s.entry()}); }
 int32_t page_base(const routine& r) { return r.call<int32_t>(fn::get_team_screen_page_base); }
 
-// 33.110: labels, figures and models.
+// Labels, figures and models.
 
 void team_screen_sprite_image_palette(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, fn::team_screen_sprite_image_palette, [](const team_sprite& t) {
@@ -258,7 +258,7 @@ void team_screen_model_step(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
-// 33.124: pictures, titles, marks, arrows, kits, labels and the badge.
+// Pictures, titles, marks, arrows, kits, labels and the badge.
 
 template <const routine_id& Id, uint32_t Image>
 void init_team_screen_mode_image(uint8_t* rdram, recomp_context* ctx) {
