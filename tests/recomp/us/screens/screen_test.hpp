@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "addresses.hpp"
+#include "frontend/script_assembler.hpp"
 #include "frontend/shared/shared_test.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
@@ -112,6 +113,54 @@ struct ScreenRoadStubs {
     support::RoutineStub update12{us::frontend::shared::fn::update_screen_layers_1_2};
     support::RoutineStub draw_states{us::frontend::shared::fn::reset_draw_states_0_4};
     support::RoutineStub finish{fn::finish_screen_entry_effect};
+};
+
+// The front end's shared pak windows (the status message at 0x803F3924 and the pak-fix dialog at
+// 0x803F3A6C) are sprite programs of section 22's data that no test has. This stand-in puts a
+// small program at each: it notes "window open" when it starts and "window closed" when it ends
+// itself, which it does once `pak_windows_close` (0x8013104B) is 1 or the front end raises flag
+// bits 0x20000 or 0x40000, as a screen's exit does. The commands get opcodes from 0xF0 up; the
+// sprite records the windows take are left as a boot leaves them (no motion record yet).
+class PakWindowStandIn {
+public:
+    static constexpr uint32_t message_window = 0x803F3924, fix_window = 0x803F3A6C;
+    static constexpr uint32_t windows_close = 0x8013104B;
+    static constexpr uint32_t ending_flags = 0x20000 | 0x40000;
+
+    PakWindowStandIn(uint8_t* rdram, ScreenEvents& ev) : rdram_(rdram) {
+        ScriptAssembler as(rdram, {{fn::cmd_call_routine, "pppw"}, {fn::cmd_jump_if_flag_a, "pppww"},
+                                   {fn::cmd_jump_unless_routine, "pppww"}, {fn::cmd_yield, "ppp"},
+                                   {fn::cmd_jump, "pppw"}, {fn::cmd_kill_task, "ppp"}},
+                           0xF0);
+        opened_.does([&ev](uint8_t*, recomp_context* c) {
+            ev.list.push_back("window open@" + std::to_string(ev.frame));
+            c->r2 = 0;
+        });
+        closed_.does([&ev](uint8_t*, recomp_context* c) {
+            ev.list.push_back("window closed@" + std::to_string(ev.frame));
+            c->r2 = 0;
+        });
+        stays_.does([this](uint8_t*, recomp_context* c) { c->r2 = recomp::load_u8(rdram_, windows_close) == 1 ? 0 : 1; });
+        for (uint32_t i = 5; i < us::ram::sprite_pool.count; i++) {
+            recomp::store_u32(rdram, us::ram::sprite_pool.address_of(i) + 8, 0x00026642);
+            recomp::store_u32(rdram, us::ram::sprite_pool.address_of(i) + 0x38, us::no_record);
+        }
+        for (uint32_t program : {message_window, fix_window}) {
+            uint32_t at = as.emit(program, fn::cmd_call_routine, {opened_.routine().vram});
+            const uint32_t loop = at, end = program + 0x40;
+            at = as.emit(at, fn::cmd_jump_if_flag_a, {ending_flags, end});
+            at = as.emit(at, fn::cmd_jump_unless_routine, {stays_.routine().vram, end});
+            at = as.emit(at, fn::cmd_yield);
+            as.emit(at, fn::cmd_jump, {loop});
+            as.emit(as.emit(end, fn::cmd_call_routine, {closed_.routine().vram}), fn::cmd_kill_task);
+        }
+    }
+
+private:
+    uint8_t* rdram_;
+    support::RoutineStub opened_{recomp::fn_addr{0x80372000}};
+    support::RoutineStub closed_{recomp::fn_addr{0x80372010}};
+    support::RoutineStub stays_{recomp::fn_addr{0x80372020}};
 };
 
 class ScreenHarness : public SectionBootTest {

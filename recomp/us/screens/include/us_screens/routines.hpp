@@ -62,6 +62,8 @@ routine_table player_order_routines();
 routine_table controller_setup_routines();
 // The team set-up screen: entry, set-up, frame loop, input handlers, cursors and the getters.
 routine_table team_setup_routines();
+// Its sprites: labels, figures, models, pictures, titles, kits, marks, arrows and the badge.
+routine_table team_choice_sprite_routines();
 // The team set-up screen's line-up rules, row exchange, role rows and resets.
 routine_table lineup_rule_routines();
 } // namespace us::screens::s36
@@ -219,4 +221,14 @@ routine_table pak_use_screen_routines();
 routine_table pak_check_routines();
 // Its sprites: teams, option labels, frames and cursors, and the check's messages.
 routine_table pak_use_sprite_routines();
+// The team choice screen's pages, cursor queries, kits, entry records and edit-kit slots.
+routine_table team_page_routines();
+// Its team ratings from the default and the saved squads, and its three model objects.
+routine_table team_rating_routines();
+// The team choice screen: entry, set-up, frame step, handlers and leaving.
+routine_table team_choice_screen_routines();
+// The match teams after the choice, and the random pick.
+routine_table team_setup_routines();
+// Its sprites: labels, figures, models, pictures, titles, kits, marks, arrows and the badge.
+routine_table team_choice_sprite_routines();
 } // namespace us::screens::s44

@@ -894,6 +894,8 @@ constexpr uint32_t emblem_table_0 = 0x803EE90C;
 constexpr uint32_t emblem_table_1 = 0x803EE976;
 constexpr uint32_t emblem_table_2 = 0x803EE9E0;
 constexpr uint32_t emblem_table_3 = 0x803EEA4A;
+// One team id a team-list index (database teams 0-105, then the edit teams).
+constexpr uint32_t team_id_list = 0x803F2418;
 constexpr uint32_t kit_colour_rows = 0x803E32F0;
 constexpr uint32_t kit_palette_side0 = 0x803EEC54;
 constexpr uint32_t kit_palette_side1 = 0x803EEC74;

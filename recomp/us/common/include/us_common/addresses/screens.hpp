@@ -2201,6 +2201,100 @@ US_FN(wait_pak_status_message, 0x802AA354);
 US_FN(show_pak_fix_dialog, 0x802AA420);
 US_FN(run_pak_fix_dialog, 0x802AA47C);
 US_FN(fix_pak_and_leave, 0x802AA7D4);
+// The team choice screen's sprites.
+US_FN(init_team_screen_mode_image_a, 0x802AA820);
+US_FN(init_team_screen_mode_image_b, 0x802AA86C);
+US_FN(step_team_screen_title, 0x802AA8B8);
+US_FN(init_team_screen_page_image, 0x802AAF74);
+US_FN(step_team_screen_page_image, 0x802AAFA4);
+US_FN(step_team_screen_fade_partner, 0x802AAFEC);
+US_FN(switch_team_screen_mode_script_a, 0x802AB01C);
+US_FN(step_team_screen_mode_label, 0x802AB064);
+US_FN(step_team_screen_entered_mark_a, 0x802AB0BC);
+US_FN(step_team_screen_entered_mark_b, 0x802AB140);
+US_FN(step_team_screen_entered_mark_prev, 0x802AB1C0);
+US_FN(step_team_screen_entered_mark_next, 0x802AB29C);
+US_FN(place_team_screen_origin, 0x802AB38C);
+US_FN(step_team_screen_arrows, 0x802AB48C);
+US_FN(step_team_screen_model, 0x802AB548);
+US_FN(init_team_screen_kit, 0x802AB604);
+US_FN(step_team_screen_kit_preview, 0x802AB630);
+US_FN(step_team_screen_mode_label_b, 0x802AB700);
+US_FN(switch_team_screen_mode_script_b, 0x802AB74C);
+US_FN(init_team_screen_player_badge, 0x802AB794);
+US_FN(step_team_screen_player_badge, 0x802AB868);
+US_FN(grow_team_screen_player_badge, 0x802AB9C4);
+US_FN(shrink_team_screen_player_badge, 0x802ABA40);
+// The team choice screen's pages, cursors, kits and entry records.
+US_FN(team_screen_return_zero, 0x802AB37C);
+US_FN(team_screen_null_routine, 0x802AB384);
+US_FN(team_screen_cursor_up, 0x802AB3B4);
+US_FN(team_screen_cursor_down, 0x802AB420);
+US_FN(init_edit_team_kits, 0x802ABB30);
+US_FN(team_screen_null_routine_2, 0x802ABD00);
+US_FN(disable_team_screen_extra_items, 0x802ABD08);
+US_FN(enable_team_screen_extra_items, 0x802ABD4C);
+US_FN(get_team_screen_page_base, 0x802ABE60);
+US_FN(func_802ABEE8_ovl_4729F0, 0x802ABEE8);
+US_FN(get_team_screen_cursor, 0x802ABFB0);
+US_FN(record_team_screen_title, 0x802AC064);
+US_FN(get_team_screen_team_id, 0x802AC0F8);
+US_FN(record_team_screen_kit, 0x802AC114);
+US_FN(show_team_screen_kit, 0x802AC1F4);
+// The team choice screen's labels, figures and models.
+US_FN(team_screen_sprite_image_palette, 0x802AC464);
+US_FN(team_screen_sprite_image, 0x802AC514);
+US_FN(team_screen_sprite_place, 0x802AC5B0);
+US_FN(team_screen_rating_figure, 0x802AC62C);
+US_FN(team_screen_sprite_block_image, 0x802AC738);
+US_FN(team_screen_sprite_block_image_update, 0x802AC7C8);
+US_FN(team_screen_sprite_mode_image, 0x802AC87C);
+US_FN(team_screen_mode_test, 0x802AC8C8);
+US_FN(team_screen_entry_number_a, 0x802AC900);
+US_FN(team_screen_entry_number_b, 0x802AC958);
+US_FN(team_screen_model_position, 0x802AC9B8);
+US_FN(team_screen_model_setup, 0x802ACA4C);
+US_FN(team_screen_model_callback, 0x802ACAD8);
+US_FN(team_screen_model_step, 0x802ACB1C);
+// Its ratings and model objects.
+US_FN(team_screen_clear_rating_tables, 0x802AE190);
+US_FN(team_screen_prepare_ratings, 0x802AE214);
+US_FN(team_screen_load_slot, 0x802AE320);
+US_FN(team_screen_store_squad_totals, 0x802AE354);
+US_FN(team_screen_fill_slot_ratings, 0x802AE400);
+US_FN(team_screen_entry_has_title, 0x802AE4B8);
+US_FN(create_team_screen_objects, 0x802AE550);
+US_FN(team_screen_object_step, 0x802AE6BC);
+// The team choice screen: entry, set-up, frame step, handlers and leaving.
+US_FN(enter_team_screen, 0x802ACC48);
+US_FN(team_screen_queue_files_1, 0x802ACC78);
+US_FN(team_screen_queue_files_2, 0x802ACCA4);
+US_FN(set_up_team_screen, 0x802ACCD0);
+US_FN(set_up_team_screen_models, 0x802ACDB4);
+US_FN(run_team_screen_frame, 0x802ACE14);
+US_FN(confirm_team_screen, 0x802ACEE4);
+US_FN(cancel_team_screen, 0x802AD1F8);
+US_FN(team_screen_null_handler_1, 0x802AD240);
+US_FN(team_screen_null_handler_2, 0x802AD248);
+US_FN(team_screen_arrow_a, 0x802AD250);
+US_FN(team_screen_arrow_b, 0x802AD2C0);
+US_FN(team_screen_page_back, 0x802AD330);
+US_FN(team_screen_page_next, 0x802AD428);
+US_FN(team_screen_start_switch, 0x802AD51C);
+US_FN(team_screen_undo_pick_a, 0x802AD560);
+US_FN(team_screen_undo_pick_b, 0x802AD630);
+US_FN(team_screen_toggle_entry, 0x802AD700);
+US_FN(team_screen_null_handler_3, 0x802AD774);
+US_FN(team_screen_null_handler_4, 0x802AD77C);
+US_FN(init_team_screen_state, 0x802AD784);
+// The match teams after the choice, and the random pick.
+US_FN(set_up_teams_for_screen, 0x802ADA5C);
+US_FN(leave_team_screen, 0x802ADCC0);
+US_FN(spawn_team_switch_task, 0x802ADD48);
+US_FN(func_802ADDB8_ovl_4729F0, 0x802ADDB8);
+US_FN(team_switch_pick, 0x802ADF30);
+US_FN(team_switch_random, 0x802ADFD0);
+US_FN(set_byte_8013100B, 0x802AE53C);
 } // namespace us::screens::s44::fn
 
 namespace us::screens::s44::ram {
@@ -2300,6 +2394,53 @@ constexpr uint32_t pak_use_row_c_x = 0x802B4FF0;
 constexpr uint32_t pak_use_screen_data = 0x802B204C;
 constexpr uint32_t pak_use_script = 0x802B2664;
 constexpr global_array<uint32_t, 7> pak_use_handlers{0x802B5038};
+// The team choice screen: the edit-kit block each of the 8 entries uses, the extra menu items
+// (six 5-byte grid items), the cursor grid of each page, the defaults of the edit-kit slots 0-5
+// (six tables of six halfwords), the three model objects' screen x and y bytes and their
+// callback word, and the edit-kit slot blocks in main memory.
+constexpr global_array<uint8_t, 8> entry_kit_block{0x802B3EA0};
+// Its sprites' data: the first view label's alpha for its partner, the kit previews' x and y per
+// sprite and the team each pair shows (-1, 0, 1 from the cursor), the kit choice kept per entry,
+// the draw words of the title layouts, the page pictures, the view each label last saw, the
+// rating figures' places, the models' instance callbacks and kit choice byte, the view label and
+// arrow scripts, the entries' badge pictures, the badge pulse's steps and the models' places.
+constexpr global<uint16_t> team_label_alpha{0x802B3E6C};
+constexpr uint32_t team_kit_x = 0x802B3E70;
+constexpr uint32_t team_kit_y = 0x802B3E84;
+constexpr uint32_t team_kit_pairs = 0x802B3E98;
+constexpr uint32_t entry_kit_choices = 0x802B3EC0;
+constexpr uint32_t team_title_words = 0x802B4650;
+constexpr uint32_t team_page_images = 0x802B4688;
+constexpr global<int8_t> team_label_view_a{0x802B4728};
+constexpr global<int8_t> team_label_view_b{0x802B4850};
+constexpr uint32_t team_rating_places = 0x802B4958;
+constexpr uint32_t team_model_callbacks = 0x802B4AAC;
+constexpr uint32_t team_model_kit_choice = 0x802B4AB4;
+constexpr uint32_t team_view_other_script_a = 0x802B5080;
+constexpr uint32_t team_view_one_script_a = 0x802B5094;
+constexpr uint32_t team_arrow_a_script = 0x802B50AC;
+constexpr uint32_t team_arrow_b_script = 0x802B50C4;
+constexpr uint32_t team_view_other_script_b = 0x802B50DC;
+constexpr uint32_t team_view_one_script_b = 0x802B5120;
+constexpr uint32_t team_badges = 0x802B5128;
+constexpr uint32_t team_badge_grow = 0x802B5148;
+constexpr uint32_t team_badge_shrink = 0x802B5150;
+constexpr uint32_t team_model_places_far = 0x802B51EC;
+constexpr uint32_t team_model_places_near = 0x802B51FC;
+constexpr uint32_t team_extra_items = 0x802B4104;
+constexpr global_array<uint32_t, 12> team_page_grids{0x802B4140};
+constexpr uint32_t edit_kit_defaults = 0x802B486C;
+constexpr uint32_t team_object_x = 0x802B4BCC;
+constexpr uint32_t team_object_y = 0x802B4BD0;
+constexpr uint32_t team_object_callback = 0x802B4BD8;
+constexpr uint32_t edit_kit_blocks = 0x80130B6B;
+// Its screen record, sprite description and handlers (the 15 codes of the menu reader), and the
+// random pick's moves and frames between moves per phase.
+constexpr uint32_t team_screen_data = 0x802B416C;
+constexpr uint32_t team_screen_script = 0x802B4AC8;
+constexpr global_array<uint32_t, 15> team_screen_handlers{0x802B520C};
+constexpr global_array<int16_t, 8> switch_phase_moves{0x802B5268};
+constexpr global_array<int16_t, 8> switch_phase_frames{0x802B5278};
 } // namespace us::screens::s44::ram
 
 // Section 45: the controller-pak screens of scene group T (save, load and the pak menu) and the
