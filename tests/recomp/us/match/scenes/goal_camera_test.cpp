@@ -66,6 +66,8 @@ TEST_F(GoalCamera, ScriptByScore) {
         {"hat-trick", 4, 1, 8, 0, 1, false, {{0, 21}, {1, 3}, {0, 21}, {0, 5}, {0, 21}}, 2, 2},
         {"two goals only", 4, 1, 8, 0, 1, false, {{0, 21}, {1, 3}, {0, 21}, {0, 5}, {0, 6}}, 1, -1},
         {"a lead of one, behind the goal", 3, 2, 8, 0, 0, true, {}, 5, 2},
+        {"level, behind the goal", 2, 2, 8, 0, 0, true, {}, 5, 2},
+        {"level", 2, 2, 8, 0, 1, false, {}, 1, 2},
         {"four ahead, behind the goal", 5, 1, 8, 0, 1, true, {}, 1, 1},
         {"the frame's bit", 5, 1, 8, 0, 0, false, {}, 0, -1},
     };
@@ -156,6 +158,42 @@ constexpr uint32_t offset = 0x80130778, hud_step = 0x801307FB, view_setting = 0x
 constexpr double orbit_distance = 220.0, orbit_wrap = 360.0, keeper_distance = 120.0, keeper_wrap = 370.0;
 constexpr double sweep_distance = 240.0, sweep_wrap = 365.0, pull_in_distance = 100.0, far_post_distance = 250.0;
 constexpr double facing_factor = 57.29577951308232, facing_base = 90.0, close_up_distance = 180.0;
+
+// The goalkeeper of the goal the ball is in: the side word of side 1 (ball at +z, 0 included)
+// or side 0 (ball at -z) names figure 0 or 14; script 4 when he stands within |x| < 90 and beyond
+// |z| = 400, else script 3.
+TEST_F(GoalCamera, ScriptByTheGoalkeepersPlace) {
+    struct Row {
+        const char* what;
+        float ball_z;
+        uint32_t side_bit_0, side_bit_1;
+        uint32_t keeper_side; // figure 0 is side 0's slot 0, figure 14 side 1's
+        float x, z;
+        uint8_t script;
+    };
+    const Row rows[] = {
+        {"+z net, side 1 attacks +z", 505.0f, 0, 1, 0, -89.0f, 450.0f, 4},
+        {"+z net, side 1 attacks -z", 505.0f, 1, 0, 1, 0.0f, 401.0f, 4},
+        {"ball on the line z = 0", 0.0f, 1, 0, 1, 0.0f, 420.0f, 4},
+        {"-z net, side 0 attacks +z", -505.0f, 1, 0, 0, 10.0f, -450.0f, 4},
+        {"-z net, keeper in front", -505.0f, 1, 0, 0, 10.0f, -399.0f, 3},
+        {"-z net, side 0 attacks -z", -505.0f, 0, 1, 1, 89.5f, -480.0f, 4},
+        {"-z net, keeper wide", -505.0f, 0, 1, 1, -90.0f, -480.0f, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        match.the_ball().pos_z() = row.ball_z;
+        put_u32(MatchState::team(0) + 0xEA8, row.side_bit_0);
+        put_u32(MatchState::team(1) + 0xEA8, row.side_bit_1);
+        // The other side's goalkeeper stands where he would give script 4, so a wrong pick shows.
+        match.place(1 - row.keeper_side, 0, 0.0f, row.ball_z < 0.0f ? -450.0f : 450.0f);
+        match.place(row.keeper_side, 0, row.x, row.z);
+        put_u8(script, 9);
+        run(fn::choose_goal_camera_by_keeper);
+        EXPECT_EQ(u8(script), row.script);
+        EXPECT_EQ(u32(keeper_focus), MatchState::figure(row.keeper_side, 0));
+    }
+}
 
 class GoalCameraScripts : public GoalCamera {
 protected:
