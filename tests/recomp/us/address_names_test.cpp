@@ -268,6 +268,8 @@ const std::vector<shared_slot> shared_slots = {
     // starts the goal-kick camera and where the goal scene has its bonus event.
     {0x801F34B0, {{"us::match::s5::fn::is_clear_run_to_goal", 5}, {"us::match::s6::fn::start_goal_kick_camera", 6}}},
     {0x801F3D10, {{"us::match::s5::fn::pick_reception_code", 5}, {"us::match::s9::fn::goal_scene_bonus_event", 9}}},
+    // The goal camera's sweep distance lies in the open-play module's feint move.
+    {0x801F72D8, {{"us::match::s5::fn::set_feint_move", 5}, {"us::match::s11::ram::goal_sweep_distance", 11}}},
     // The two scene cameras start at the slot's entry.
     {0x801F5770, {{"us::match::s11::fn::start_goal_camera", 11}, {"us::match::s12::fn::start_period_end_camera", 12}}},
 };

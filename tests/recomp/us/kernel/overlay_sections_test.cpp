@@ -72,4 +72,35 @@ TEST_F(OverlaySections, LoadedSectionIsCallableUntilItsSlotIsReused) {
     EXPECT_TRUE(callable(fn::dma_rom_to_ram));
 }
 
+// The goal camera and the period-end camera share their slot: the goal scene's loader brings the
+// one its scene mode asks for, that section's entry answers at the slot's first address, and the
+// other section's routines are gone.
+TEST_F(OverlaySections, TheSceneCameraLoadedAnswersAtTheSharedEntry) {
+    constexpr uint32_t camera_slot = 0x801F5770;
+    constexpr uint8_t goal_scene = 10, period_end = 11;
+    install_rom();
+    const auto entry_of = [](uint32_t section) -> recomp_func_t* {
+        for (const us::routine_entry& e : us::section_routines(section)) {
+            if (e.vram == camera_slot) {
+                return e.func;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(entry_of(11), nullptr);
+    ASSERT_NE(entry_of(12), nullptr);
+    ASSERT_NE(entry_of(11), entry_of(12));
+    for (const uint8_t mode : {goal_scene, period_end, goal_scene}) {
+        SCOPED_TRACE(int{mode});
+        put_u8(ram::match_scene_mode.addr, mode);
+        run(fn::load_overlays_9_with_11_or_12);
+        const bool goal = mode == goal_scene;
+        EXPECT_EQ(recomp::find_function(static_cast<int32_t>(camera_slot)), entry_of(goal ? 11 : 12));
+        EXPECT_EQ(callable(fn::goal_camera), goal);
+        EXPECT_EQ(callable(fn::start_scorer_close_up), goal);
+        EXPECT_EQ(callable(fn::period_end_camera), !goal);
+        EXPECT_TRUE(callable(fn::place_team_point_near_scorer));
+    }
+}
+
 } // namespace

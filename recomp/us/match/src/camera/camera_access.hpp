@@ -57,6 +57,13 @@ inline float cosine(const routine& r, float radians) { return r.call<float>(os::
 
 inline void set_fovy(const routine& r, float fovy) { r.call(scene3d::fn::set_camera_fovy, fovy); }
 
+// The scene cameras' timed states lower the count first and act when it reaches 0.
+inline bool count_down(const match_camera& c) {
+    c.script_timer() = static_cast<uint8_t>(c.script_timer() - 1);
+    return c.script_timer() == 0;
+}
+inline void next_state(const match_camera& c) { c.script_state() = static_cast<uint8_t>(c.script_state() + 1); }
+
 // Focus and follow point on the restart spot.
 inline void focus_on_restart_spot(const routine& r) {
     const match_camera c = cam(r);

@@ -18,6 +18,8 @@ constexpr uint32_t loses_anyway = 0x1000;    // team side word
 constexpr uint8_t phase_shootout = 16;
 
 using camera::cam;
+using camera::count_down;
+using camera::next_state;
 using camera::set_fovy;
 
 float offset(const routine& r) { return ::us::ram::camera_yaw_offset(r.rdram()); }
@@ -27,12 +29,6 @@ uint32_t total_goals(const routine& r) {
 team_record focus_team(const routine& r) { return team_of(r, scenes::focus_figure(r)); }
 bool focus_team_on_negative_half(const routine& r) { return (focus_team(r).match_word() & negative_half) != 0; }
 
-// Lowers the countdown; true when it has run out.
-bool count_down(const match_camera& c) {
-    c.script_timer() = static_cast<uint8_t>(c.script_timer() - 1);
-    return c.script_timer() == 0;
-}
-void next_state(const match_camera& c) { c.script_state() = static_cast<uint8_t>(c.script_state() + 1); }
 void focus_and_look(const match_camera& c, float z, float x) {
     c.follow_z() = z;
     c.focus_z() = z;

@@ -2736,12 +2736,36 @@ US_FN(set_goal_view_for_focus_team, 0x801F5A98);
 US_FN(follow_focus_figure_ahead, 0x801F5B54);
 US_FN(focus_on_team_goal_area, 0x801F63EC);
 } // namespace us::match::fn
-// The goal camera's script choice (section 11).
+// The goal camera (section 11): its script choice, the seven scripts and their focus helpers,
+// and the section's data: the distances the scripts move to, the turns' wrap values and the
+// factor and base of the heading taken from the scorer's facing.
 namespace us::match::fn {
 US_FN(is_first_goal_of_match, 0x801F5878);
 US_FN(choose_goal_camera_by_score, 0x801F58D0);
 US_FN(choose_goal_camera_by_keeper, 0x801F5C50);
+US_FN(run_goal_orbit_camera, 0x801F5D84);
+US_FN(focus_on_goal_area, 0x801F5F3C);
+US_FN(run_keeper_orbit_camera, 0x801F5F94);
+US_FN(func_801F6168_ovl_2C8F20, 0x801F6168);
+US_FN(func_801F6464_ovl_2C8F20, 0x801F6464);
+US_FN(func_801F6700_ovl_2C8F20, 0x801F6700);
+US_FN(func_801F6874_ovl_2C8F20, 0x801F6874);
+US_FN(start_scorer_close_up, 0x801F6CA8);
+US_FN(func_801F6DCC_ovl_2C8F20, 0x801F6DCC);
+US_FN(focus_on_ball, 0x801F7244);
 } // namespace us::match::fn
+namespace us::match::ram {
+constexpr global<double> goal_orbit_distance{0x801F72A0};
+constexpr global<double> goal_orbit_wrap{0x801F72A8};
+constexpr global<double> keeper_orbit_distance{0x801F72B0};
+constexpr global<double> keeper_orbit_wrap{0x801F72B8};
+constexpr global<double> goal_sweep_wrap{0x801F72E0};
+constexpr global<double> goal_pull_in_distance{0x801F7300};
+constexpr global<double> far_post_distance{0x801F7348};
+constexpr global<double> facing_heading_factor{0x801F7350};
+constexpr global<double> facing_heading_base{0x801F7358};
+constexpr global<double> close_up_approach_distance{0x801F7388};
+} // namespace us::match::ram
 namespace us::match::ram {
 constexpr global<double> period_break_distance{0x801F64E0};
 constexpr global<double> event_200_distance{0x801F64E8};
@@ -3564,7 +3588,6 @@ US_FN(choose_escape_angle, 0x801F5534);
 US_FN(classify_interception_threat, 0x801F5864);
 US_FN(set_side_step_move, 0x801F6F8C);
 US_FN(set_swerve_move, 0x801F71A4);
-US_FN(set_feint_move, 0x801F72D8);
 US_FN(set_away_plan_from_figure, 0x801F759C);
 US_FN(set_away_plan_from_midpoint, 0x801F75BC);
 US_FN(set_hold_plan_60, 0x801F7618);
@@ -3877,10 +3900,15 @@ constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 // The elevation of a planned set-piece kick (the module's BSS).
 constexpr global<float> planned_kick_elevation{0x801F3490};
 } // namespace us::match::s4::ram
+// The goal camera's sweep distance lies in the open-play module's feint move.
+namespace us::match::s11::ram {
+constexpr global<double> goal_sweep_distance{0x801F72D8};
+} // namespace us::match::s11::ram
 namespace us::match::s5::fn {
 US_FN(is_clear_run_to_goal, 0x801F34B0);
 US_FN(pick_reception_code, 0x801F3D10);
 US_FN(cancel_saved_plan, 0x801F5B64);
+US_FN(set_feint_move, 0x801F72D8);
 US_FN(prepare_set_piece_spin, 0x801F8B68);
 } // namespace us::match::s5::fn
 namespace us::match::s6::fn {
@@ -3914,6 +3942,7 @@ using s5::fn::cancel_saved_plan;
 using s5::fn::prepare_set_piece_spin;
 using s5::fn::is_clear_run_to_goal;
 using s5::fn::pick_reception_code;
+using s5::fn::set_feint_move;
 using s6::fn::run_wing_camera_by_opponents;
 using s6::fn::start_goal_kick_camera;
 using s9::fn::goal_scene_bonus_event;
@@ -3925,6 +3954,7 @@ using s12::fn::start_period_end_camera;
 namespace us::match::ram {
 using s4::ram::dribble_stick_bounds;
 using s4::ram::planned_kick_elevation;
+using s11::ram::goal_sweep_distance;
 } // namespace us::match::ram
 
 // Ball interception and meeting-point searches and the animation-driven ball-action handlers
