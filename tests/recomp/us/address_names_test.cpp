@@ -152,6 +152,13 @@ const std::vector<shared_slot> shared_slots = {
     {0x802AAAB4, {{"us::screens::s38::fn::team_draw_frame_step", 38}, {"us::screens::s27::fn::sound_option_ignore_input_802aaab4", 27}}},
     {0x802AAB60, {{"us::screens::s38::fn::team_draw_input_down", 38}, {"us::screens::s27::fn::set_image_word_routine_802aab60", 27}}},
     {0x802AB098, {{"us::screens::s38::fn::option_shared_cursor_step", 38}, {"us::screens::s27::fn::variant_menu_ignore_input_802ab098", 27}}},
+    // Group P2's formation set-up screen (section 37) shares its slot with group P's section 35
+    // and group R's section 29.
+    {0x802C1330, {{"us::screens::s29::fn::edit_slide_left", 29}, {"us::screens::s37::fn::value_page_on_b", 37}}},
+    {0x802C136C, {{"us::screens::s35::fn::tactics_after_empty_slot", 35}, {"us::screens::s37::fn::viewer_page_on_b", 37}}},
+    {0x802C1E90, {{"us::screens::s35::fn::show_stored_plan", 35}, {"us::screens::s37::fn::formation_setup_on_right", 37}}},
+    {0x802C201C, {{"us::screens::s35::fn::selected_plan_used", 35}, {"us::screens::s37::fn::formation_setup_on_prev", 37}}},
+    {0x802C7C14, {{"us::screens::s35::ram::ts_slot_was_used", 35}, {"us::screens::s37::ram::formation_sprite_root", 37}}},
     // Overlay slots of the front end's screens that several scene groups load.
     {0x802A7EE4, {{"us::screens::s27::fn::is_settings_cell_dimmed", 27}, {"us::screens::s44::fn::step_control_mark_first", 44}}},
     {0x802A8840, {{"us::screens::s27::fn::path_menu_ignore_input_802a8840", 27}, {"us::screens::s44::fn::team_control_no_input", 44}}},
