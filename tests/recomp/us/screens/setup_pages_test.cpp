@@ -235,4 +235,47 @@ TEST_F(SetupPages, TheResetsTakeThePresetSlotsKeepingOrDroppingTheRest) {
     }
 }
 
+// The top menu: item 2 is disabled while the slot mode flag is set; B moves the cursor to the
+// leave item; an item past 5 only plays the sound; D-left and D-right reach the last page's
+// handlers, which act in none of their sub-states while the top menu is up, and a page byte
+// outside 1-5 reaches no handler.
+TEST_F(SetupPages, TheTopMenuSkipsItem2InSlotModeAndBOnlyMovesToLeave) {
+    constexpr uint32_t global_grid = 0x80130927;
+    for (const uint8_t mode : {0, 1}) {
+        put_u8(s37::ram::fs_slot_mode.addr, mode);
+        run(s37::fn::load_top_menu_grid);
+        EXPECT_EQ(u8(global_grid + 5 * 2), mode == 1 ? 0 : 1) << int(mode);
+        EXPECT_EQ(u8(global_grid + 5 * 3), 1);
+        put_u8(top_choice, 1);
+        put_u8(top_active, 1);
+        put_u8(state_byte, 0);
+        run(s37::fn::formation_setup_on_down, 0u, 0u);
+        EXPECT_EQ(u8(top_choice), mode == 1 ? 3 : 2);
+    }
+    put_u8(top_choice, 4);
+    run(s37::fn::formation_setup_on_b, 0u, 0u);
+    EXPECT_EQ(u8(top_choice), 0);
+    EXPECT_EQ(u8(top_active), 1);
+    new_sounds();
+    put_u8(page_byte, 3);
+    choose(6);
+    EXPECT_EQ(new_sounds(), (std::vector<uint32_t>{256}));
+    EXPECT_EQ(u8(page_byte), 3);
+    EXPECT_EQ(u8(top_active), 1);
+    put_u32(s37::ram::page_left_handlers.addr + 4, s37::fn::func_802C1D24_ovl_41E3E0.addr.vram);
+    put_u32(s37::ram::page_right_handlers.addr + 4, s37::fn::func_802C1ECC_ovl_41E3E0.addr.vram);
+    put_u32(s37::ram::page_left_handlers.addr + 20, s37::fn::reset_page_on_left.addr.vram);
+    put_u32(s37::ram::page_right_handlers.addr + 20, s37::fn::reset_page_on_right.addr.vram);
+    put_u8(s37::ram::fs_swap_mode.addr, 0);
+    for (const uint8_t p : {1, 5, 0, 7, 200}) {
+        SCOPED_TRACE(int(p));
+        put_u8(page_byte, p);
+        put_u8(state_byte, 0);
+        run(s37::fn::formation_setup_on_right, 0u, 0u);
+        run(s37::fn::formation_setup_on_left, 0u, 0u);
+        EXPECT_EQ(u8(s37::ram::fs_swap_mode.addr), 0);
+        EXPECT_TRUE(new_sounds().empty());
+    }
+}
+
 } // namespace
