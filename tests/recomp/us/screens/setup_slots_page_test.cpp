@@ -457,4 +457,19 @@ TEST_F(SlotsPage, TheExtraButtonsToggleTheSlotModeWhileNotBusy) {
     }
 }
 
+// The preview reads the side's own save area when the side keeps its data in its own slot
+// (byte 0x8013100B + side is 1), else area 0.
+TEST_F(SlotsPage, TheCustomPreviewReadsTheSidesOwnSaveAreaOnlyWhenItKeepsItsOwnSlot) {
+    put_u8(side_byte, 1);
+    put_u8(team0 + 4584 + 1, 9);
+    for (const auto& [own, area] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{0, 0}}) {
+        SCOPED_TRACE(own);
+        put_u8(0x8013100B + 1, static_cast<uint8_t>(own));
+        put({8, 0, 0, 0, 0, 0, 6});
+        log_.take();
+        press(on_down);
+        EXPECT_EQ(log_.take(), (std::vector<std::string>{"preview(" + std::to_string(area) + ",1)"}));
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // top menu.
 #include <cstdint>
 
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
@@ -50,7 +51,7 @@ inline void flag_b(const routine& r, uint32_t bits) { r.call(frontend::fn::set_f
 // own slot, else area 0.
 inline uint8_t custom_area(const routine& r) {
     const uint32_t s = side(r);
-    return r.span<uint8_t>(0x8013100B + s, 1)[0] == 1 ? static_cast<uint8_t>(s) : uint8_t{0};
+    return r.at(engine::ram::special_team_selectors, s) == 1 ? static_cast<uint8_t>(s) : uint8_t{0};
 }
 
 // The working copies from the side's team record.
