@@ -657,6 +657,11 @@ std::span<const routine_table> routine_tables() {
         screens::s36::controller_setup_routines(),
         screens::s36::team_setup_routines(),
         screens::s36::lineup_rule_routines(),
+        // the formation set-up screen of scene group P2 (section 37, in section 35's slot)
+        screens::s37::formation_setup_routines(),
+        screens::s37::setup_top_menu_routines(),
+        screens::s37::setup_slots_page_routines(),
+        screens::s37::setup_page_routines(),
         screens::s38::round_fixtures_display_routines(),
         screens::s38::last_round_results_routines(),
         screens::s38::team_draw_routines(),

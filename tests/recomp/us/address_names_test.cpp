@@ -152,6 +152,23 @@ const std::vector<shared_slot> shared_slots = {
     {0x802AAAB4, {{"us::screens::s38::fn::team_draw_frame_step", 38}, {"us::screens::s27::fn::sound_option_ignore_input_802aaab4", 27}}},
     {0x802AAB60, {{"us::screens::s38::fn::team_draw_input_down", 38}, {"us::screens::s27::fn::set_image_word_routine_802aab60", 27}}},
     {0x802AB098, {{"us::screens::s38::fn::option_shared_cursor_step", 38}, {"us::screens::s27::fn::variant_menu_ignore_input_802ab098", 27}}},
+    // Slots that the screens of groups P, Q, R and T share with each other.
+    {0x802A7E24, {{"us::screens::s38::fn::ranking_byte2_units_a_step", 38}, {"us::screens::s32::fn::func_802A7E24_ovl_3EB550", 32}}},
+    {0x802A816C, {{"us::screens::s38::fn::ranking_value_tens_step", 38}, {"us::screens::s32::fn::pak_done_reload_step", 32}}},
+    {0x802A8A80, {{"us::screens::s38::fn::ranking_mode_digit", 38}, {"us::screens::s27::fn::grid_item_palette_step", 27}}},
+    {0x802A8E50, {{"us::screens::s27::fn::set_item_image_colour_routine", 27}, {"us::screens::s32::fn::slot_move_up_handler", 32}}},
+    {0x802AC1F4, {{"us::screens::s44::fn::show_team_screen_kit", 44}, {"us::screens::s32::ram::slot_grid", 32}}},
+    {0x802AE550, {{"us::screens::s38::fn::func_802AE550_ovl_42AAE0", 38}, {"us::screens::s44::fn::create_team_screen_objects", 44}}},
+    {0x802C11B4, {{"us::screens::s29::fn::func_802C11B4_ovl_3D3800", 29}, {"us::screens::s35::fn::tactics_repair_exit", 35}}},
+    {0x802C161C, {{"us::screens::s29::fn::select_yes_no", 29}, {"us::screens::s35::fn::tactics_slot_prev_1", 35}}},
+    {0x802C7B88, {{"us::screens::s29::ram::edit_sprite_tree", 29}, {"us::screens::s35::ram::page_b_handlers", 35}}},
+    // Group P2's formation set-up screen (section 37) shares its slot with group P's section 35
+    // and group R's section 29.
+    {0x802C1330, {{"us::screens::s29::fn::edit_slide_left", 29}, {"us::screens::s37::fn::value_page_on_b", 37}}},
+    {0x802C136C, {{"us::screens::s35::fn::tactics_after_empty_slot", 35}, {"us::screens::s37::fn::viewer_page_on_b", 37}}},
+    {0x802C1E90, {{"us::screens::s35::fn::show_stored_plan", 35}, {"us::screens::s37::fn::formation_setup_on_right", 37}}},
+    {0x802C201C, {{"us::screens::s35::fn::selected_plan_used", 35}, {"us::screens::s37::fn::formation_setup_on_prev", 37}}},
+    {0x802C7C14, {{"us::screens::s35::ram::ts_slot_was_used", 35}, {"us::screens::s37::ram::formation_sprite_root", 37}}},
     // Overlay slots of the front end's screens that several scene groups load.
     {0x802A7EE4, {{"us::screens::s27::fn::is_settings_cell_dimmed", 27}, {"us::screens::s44::fn::step_control_mark_first", 44}}},
     {0x802A8840, {{"us::screens::s27::fn::path_menu_ignore_input_802a8840", 27}, {"us::screens::s44::fn::team_control_no_input", 44}}},

@@ -67,6 +67,18 @@ routine_table team_choice_sprite_routines();
 // The team set-up screen's line-up rules, row exchange, role rows and resets.
 routine_table lineup_rule_routines();
 } // namespace us::screens::s36
+
+// Section 37: the formation set-up screen of scene group P2.
+namespace us::screens::s37 {
+// The entry with its unavailable notice, file lists, set-up, frame step and input dispatch.
+routine_table formation_setup_routines();
+// The top menu's grid, the write-back and the team object's registration.
+routine_table setup_top_menu_routines();
+// The slots page's handlers and the steps they name.
+routine_table setup_slots_page_routines();
+// The options, value, viewer and reset pages, the extra buttons and the reset actions.
+routine_table setup_page_routines();
+} // namespace us::screens::s37
 // Section 32: the formation editor.
 namespace us::screens::s32 {
 // The work state, the work copy and its edit arrays, the write-back and the stick moves.

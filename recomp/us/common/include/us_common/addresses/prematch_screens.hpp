@@ -587,3 +587,142 @@ constexpr global<uint8_t> panel_release_a{0x802D697C};
 constexpr global<uint8_t> panel_release_b{0x802D697D};
 constexpr global<uint8_t> panel_release_c{0x802D697E};
 } // namespace us::screens::s36::ram
+
+// Section 37: the formation set-up screen of scene group P2, in the slot section 35 holds while
+// group P is loaded.
+namespace us::screens::s37 {
+constexpr uint32_t section = 37;
+} // namespace us::screens::s37
+
+namespace us::screens::s37::fn {
+// The entry, set-up and frame steps and the input handlers by menu code.
+US_FN(enter_formation_setup, 0x802C0720);
+US_FN(formation_setup_queue_files, 0x802C07FC);
+US_FN(setup_formation_screen, 0x802C0828);
+US_FN(formation_setup_wait_entry, 0x802C095C);
+US_FN(formation_setup_frame, 0x802C0990);
+US_FN(func_802C0A00_ovl_41E3E0, 0x802C0A00);
+US_FN(formation_setup_on_b, 0x802C11E4);
+US_FN(formation_setup_on_up, 0x802C1404);
+US_FN(formation_setup_on_down, 0x802C186C);
+US_FN(formation_setup_on_left, 0x802C1CE8);
+US_FN(formation_setup_on_right, 0x802C1E90);
+US_FN(formation_setup_no_input, 0x802C21BC);
+US_FN(formation_setup_no_input_2, 0x802C21C4);
+US_FN(formation_setup_no_input_3, 0x802C21CC);
+US_FN(formation_setup_no_input_4, 0x802C22C4);
+// The top menu's grid, the write-back and the team object's registration.
+US_FN(store_formation_setup_to_team, 0x802C25D4);
+US_FN(register_formation_team_object, 0x802C2824);
+US_FN(load_top_menu_grid, 0x802C29A4);
+// The slots page: its handlers and the steps its A handler names.
+US_FN(func_802C0B98_ovl_41E3E0, 0x802C0B98);
+US_FN(slots_page_after_assign, 0x802C0ED4);
+US_FN(slots_page_after_swap, 0x802C0F04);
+US_FN(slots_page_wait_full_notice, 0x802C0F4C);
+US_FN(slots_page_after_mismatch_notice, 0x802C0F94);
+US_FN(func_802C1234_ovl_41E3E0, 0x802C1234);
+US_FN(func_802C1470_ovl_41E3E0, 0x802C1470);
+US_FN(func_802C18D8_ovl_41E3E0, 0x802C18D8);
+US_FN(func_802C1D24_ovl_41E3E0, 0x802C1D24);
+US_FN(func_802C1ECC_ovl_41E3E0, 0x802C1ECC);
+US_FN(formation_setup_on_prev, 0x802C201C);
+US_FN(formation_setup_on_next, 0x802C20E4);
+// The options, value, viewer and reset pages, the two option toggles and the reset actions.
+US_FN(options_page_on_a, 0x802C0FFC);
+US_FN(value_page_on_a, 0x802C104C);
+US_FN(viewer_page_on_a, 0x802C10A0);
+US_FN(reset_page_on_a, 0x802C10F8);
+US_FN(options_page_on_b, 0x802C12E0);
+US_FN(value_page_on_b, 0x802C1330);
+US_FN(viewer_page_on_b, 0x802C136C);
+US_FN(reset_page_on_b, 0x802C13D4);
+US_FN(options_page_on_up, 0x802C1694);
+US_FN(value_page_on_up, 0x802C1760);
+US_FN(viewer_page_on_up, 0x802C1794);
+US_FN(reset_page_on_up, 0x802C1820);
+US_FN(options_page_on_down, 0x802C1B08);
+US_FN(value_page_on_down, 0x802C1BD4);
+US_FN(viewer_page_on_down, 0x802C1C08);
+US_FN(reset_page_on_down, 0x802C1C9C);
+US_FN(options_page_no_left, 0x802C1E4C);
+US_FN(value_page_no_left, 0x802C1E54);
+US_FN(viewer_page_no_left, 0x802C1E5C);
+US_FN(reset_page_on_left, 0x802C1E64);
+US_FN(options_page_no_right, 0x802C1FD8);
+US_FN(value_page_no_right, 0x802C1FE0);
+US_FN(viewer_page_no_right, 0x802C1FE8);
+US_FN(reset_page_on_right, 0x802C1FF0);
+US_FN(toggle_slot_option_a, 0x802C21D4);
+US_FN(toggle_slot_option_b, 0x802C224C);
+US_FN(reload_slot_presets_keep_options, 0x802C2EC8);
+US_FN(reset_formation_setup_to_defaults, 0x802C2FD4);
+} // namespace us::screens::s37::fn
+
+namespace us::screens::s37::ram {
+constexpr uint32_t slots = 6, custom_slots = 4, custom_entries = 16, formation_records = 187, preview_records = 11;
+// Overlay data that comes with the cartridge ROM: the change bytes, the formation buffer's
+// address, the grids, the screen record, the sprites, the handler tables (by menu code, and per
+// page 1-5 for A, B and the D-pad), the value and viewer lists and the four custom values.
+constexpr global<uint8_t> all_slots_empty{0x802C63F8};
+constexpr global<uint8_t> top_choice_changed{0x802C63F9};
+constexpr global<uint8_t> top_choice_seen{0x802C63FA};
+constexpr uint32_t change_bytes = 6;
+constexpr global<uint32_t> formation_buffer{0x802C6400};
+constexpr uint32_t top_menu_grid = 0x802C6404;
+constexpr uint32_t slot_grid = 0x802C6424;
+constexpr uint32_t value_grid = 0x802C6448;
+constexpr uint32_t reset_grid = 0x802C6458;
+constexpr uint32_t custom_slot_grid = 0x802C6468;
+constexpr uint32_t formation_screen_data = 0x802C647C;
+constexpr uint32_t formation_sprite_root = 0x802C7C14;
+constexpr uint32_t full_notice_graphic = 0x802C9138;
+constexpr uint32_t unavailable_notice_graphic = 0x802C9190;
+constexpr global_array<uint32_t, 15> formation_setup_input_handlers{0x802C91B0};
+constexpr global_array<uint32_t, 6> page_a_handlers{0x802C91E8};
+constexpr global_array<uint32_t, 6> page_b_handlers{0x802C9234};
+constexpr global_array<uint32_t, 6> page_up_handlers{0x802C9268};
+constexpr global_array<uint32_t, 6> page_down_handlers{0x802C9298};
+constexpr global_array<uint32_t, 6> page_left_handlers{0x802C92C8};
+constexpr global_array<uint32_t, 6> page_right_handlers{0x802C92FC};
+constexpr uint32_t list_values = 22;
+constexpr global_array<uint8_t, list_values> slot_value_list{0x802C9338};
+constexpr global_array<uint8_t, list_values> viewer_list{0x802C9408};
+constexpr global_array<uint8_t, custom_slots> custom_values{0x802C9468};
+// The word naming the viewer's per-entry variant counts (front-end library data).
+constexpr global<uint32_t> viewer_variant_counts{0x803FA540};
+// The zero-filled area: working copies of the side's formation set-up and the cursors.
+constexpr global_array<uint8_t, slots> fs_slot_values{0x802C9470};
+constexpr global_array<uint8_t, slots> fs_saved_slot_values{0x802C9476};
+constexpr global<uint8_t> fs_slot_mode{0x802C947C};
+constexpr global<uint8_t> fs_page3_value{0x802C947D};
+constexpr global_array<uint8_t, slots> fs_slot_options{0x802C947E};
+constexpr global<uint8_t> fs_slot_cursor{0x802C9484};
+constexpr global<uint8_t> fs_swap_cursor{0x802C9485};
+constexpr global<uint8_t> fs_spare_cursor{0x802C9486};
+constexpr global<uint8_t> fs_swap_mode{0x802C9487};
+constexpr global<uint8_t> fs_value_pos{0x802C9488};
+constexpr global<uint8_t> fs_value_scroll{0x802C9489};
+constexpr global<uint8_t> fs_custom_checked{0x802C948A};
+constexpr global<uint8_t> fs_page3_cursor{0x802C948B};
+constexpr global<uint8_t> fs_viewer_cursor{0x802C948C};
+constexpr global<uint8_t> fs_viewer_scroll{0x802C948D};
+constexpr global<uint8_t> fs_viewer_variant{0x802C948E};
+constexpr global_array<uint8_t, custom_entries> fs_custom_tags{0x802C948F};
+constexpr global<uint8_t> fs_custom_busy{0x802C949F};
+constexpr global<uint8_t> fs_script_byte_a{0x802C94A0};
+constexpr global<uint8_t> fs_input_lock_script{0x802C94A1};
+constexpr global<uint8_t> fs_custom_list_scroll{0x802C94A2};
+constexpr global<uint8_t> fs_custom_list_cursor{0x802C94A3};
+constexpr global<uint8_t> fs_custom_slot_cursor{0x802C94A4};
+constexpr global<uint8_t> fs_yes_no{0x802C94A5};
+constexpr global<uint8_t> fs_mismatch_notice{0x802C94A6};
+constexpr global_array<uint8_t, custom_slots> fs_custom_used{0x802C94A7};
+constexpr global_array<uint8_t, custom_slots> fs_custom_slot_entries{0x802C94AB};
+constexpr global_array<uint8_t, 4> fs_release_flags{0x802C94AF};
+constexpr global<uint32_t> fs_team_object{0x802C94B4};
+constexpr global<uint8_t> fs_preview_formation{0x802C94B8};
+constexpr global_array<uint16_t, preview_records> fs_preview_x{0x802C94BA};
+constexpr global_array<uint16_t, preview_records> fs_preview_y{0x802C94D0};
+constexpr global_array<uint8_t, preview_records> fs_preview_lines{0x802C9512};
+} // namespace us::screens::s37::ram
