@@ -289,15 +289,6 @@ const std::vector<shared_slot> shared_slots = {
     {0x801F72D8, {{"us::match::s5::fn::set_feint_move", 5}, {"us::match::s11::ram::goal_sweep_distance", 11}}},
     // The two scene cameras start at the slot's entry.
     {0x801F5770, {{"us::match::s11::fn::start_goal_camera", 11}, {"us::match::s12::fn::start_period_end_camera", 12}}},
-    {0x802A7E24, {{"us::screens::s38::fn::ranking_byte2_units_a_step", 38}, {"us::screens::s32::fn::func_802A7E24_ovl_3EB550", 32}}},
-    {0x802A816C, {{"us::screens::s38::fn::ranking_value_tens_step", 38}, {"us::screens::s32::fn::pak_done_reload_step", 32}}},
-    {0x802A8A80, {{"us::screens::s38::fn::ranking_mode_digit", 38}, {"us::screens::s27::fn::grid_item_palette_step", 27}}},
-    {0x802A8E50, {{"us::screens::s27::fn::set_item_image_colour_routine", 27}, {"us::screens::s32::fn::slot_move_up_handler", 32}}},
-    {0x802AC1F4, {{"us::screens::s44::fn::show_team_screen_kit", 44}, {"us::screens::s32::ram::slot_grid", 32}}},
-    {0x802AE550, {{"us::screens::s38::fn::func_802AE550_ovl_42AAE0", 38}, {"us::screens::s44::fn::create_team_screen_objects", 44}}},
-    {0x802C11B4, {{"us::screens::s29::fn::func_802C11B4_ovl_3D3800", 29}, {"us::screens::s35::fn::tactics_repair_exit", 35}}},
-    {0x802C161C, {{"us::screens::s29::fn::select_yes_no", 29}, {"us::screens::s35::fn::tactics_slot_prev_1", 35}}},
-    {0x802C7B88, {{"us::screens::s29::ram::edit_sprite_tree", 29}, {"us::screens::s35::ram::page_b_handlers", 35}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {
