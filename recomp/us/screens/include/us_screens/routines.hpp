@@ -9,6 +9,16 @@ namespace us::screens::s29 {
 routine_table edit_slot_routines();
 // The edit-team player screen: entries, set-up, frame step, mode machine, handlers and cards.
 routine_table edit_team_screen_routines();
+// The edit-team player screen's panel slide.
+routine_table carousel_routines();
+// The shown player's password text and ability list.
+routine_table player_text_routines();
+// The player figure of the screen's cards and its steps.
+routine_table player_figure_routines();
+// The screen's image-word sprites and its caption.
+routine_table edit_team_image_routines();
+// The panels' sprites: password text, carousel rows, ability icons, squad rows and cursor.
+routine_table panel_sprite_routines();
 // The password entry screen's state set-up and handlers.
 routine_table password_entry_routines();
 // The player pick screen's cursor and handlers.
