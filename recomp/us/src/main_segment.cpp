@@ -632,6 +632,7 @@ std::span<const routine_table> routine_tables() {
         // the front end's screen overlays: the match result screen (section 31), the round
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
+        screens::s28::message_prompt_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
         screens::s29::carousel_routines(),

@@ -3,6 +3,12 @@
 // per source file, in the namespace of its section; each table names that section.
 #include "us_common/routine_table.hpp"
 
+// Section 28: the attribute and body editors of scene group R.
+namespace us::screens::s28 {
+// The message prompt: entry, set-up, frame step and its answers.
+routine_table message_prompt_routines();
+} // namespace us::screens::s28
+
 // Section 29: the player register of scene group R.
 namespace us::screens::s29 {
 // The edit teams' slots: storing, deleting, leaving the screen and the trait roll.

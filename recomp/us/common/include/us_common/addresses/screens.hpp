@@ -2863,6 +2863,38 @@ namespace us::screens::ram {
 constexpr global<uint8_t> picked_team_id{0x8013105D};
 } // namespace us::screens::ram
 
+// Section 28: the attribute and body editors of scene group R, with the message prompt.
+namespace us::screens::s28 {
+constexpr uint32_t section = 28;
+} // namespace us::screens::s28
+
+namespace us::screens::s28::fn {
+// The message prompt: one message image, confirm leaves with 1, back with 0.
+US_FN(message_prompt_entry, 0x802B93A0);
+US_FN(message_prompt_setup, 0x802B93CC);
+US_FN(message_prompt_frame, 0x802B9458);
+US_FN(message_prompt_confirm, 0x802B94EC);
+US_FN(message_prompt_back, 0x802B9518);
+US_FN(message_prompt_ignore_input_802b9534, 0x802B9534);
+US_FN(message_prompt_ignore_input_802b953c, 0x802B953C);
+US_FN(message_prompt_ignore_input_802b9544, 0x802B9544);
+US_FN(message_prompt_ignore_input_802b954c, 0x802B954C);
+US_FN(message_prompt_ignore_input_802b9554, 0x802B9554);
+US_FN(message_prompt_ignore_input_802b955c, 0x802B955C);
+US_FN(message_prompt_ignore_input_802b9564, 0x802B9564);
+US_FN(message_prompt_init, 0x802B956C);
+US_FN(message_prompt_hook, 0x802B9580);
+} // namespace us::screens::s28::fn
+
+namespace us::screens::s28::ram {
+// The message prompt's screen record, sprite graphic and input handlers (game data), and the
+// word of section 30's data that holds the message image.
+constexpr uint32_t message_prompt_screen_data = 0x802BDE3C;
+constexpr uint32_t message_prompt_sprite_graphic = 0x802BDE84;
+constexpr global_array<uint32_t, 15> message_prompt_handlers{0x802BF2A0};
+constexpr global<uint32_t> message_prompt_image{0x802D21B4};
+} // namespace us::screens::s28::ram
+
 // Section 32: the formation editor.
 namespace us::screens::s32 {
 constexpr uint32_t section = 32;
