@@ -364,6 +364,29 @@ TEST_F(EditTeamCaption, ImagesByPathTeamAndMode) {
         run(s29::fn::state_image_step, 0u, sprite);
         EXPECT_EQ(u32(sprite + 0x30), m == 4 ? 0x802C63E4u : (m == 7 || m == 12) ? 0x802C5C4Cu : 0x802C5484u) << int(m);
     }
+    // Row markers: the image by the row's flag, the place by the routine's x row and the y row.
+    RoutineStub place{us::frontend::fn::set_fe_sprite_position};
+    const int16_t flags[6] = {0, 1, 0, -1, 0, 2};
+    for (uint32_t i = 0; i < 6; i++) {
+        put_u16(0x802CB714 + 2 * i, static_cast<uint16_t>(flags[i]));
+        put_u16(0x802CB720 + 2 * i, static_cast<uint16_t>(10 + i));
+        put_u16(0x802CB72C + 2 * i, static_cast<uint16_t>(-3 - static_cast<int>(i)));
+        put_u16(0x802CB738 + 2 * i, static_cast<uint16_t>(200 + i));
+    }
+    for (uint16_t item = 0; item < 6; item++)
+        for (const bool b : {false, true}) {
+            put_u16(motion + 0x20, item);
+            run(b ? s29::fn::row_marker_place_b : s29::fn::row_marker_place_a, sprite);
+            const uint32_t plain = b ? 0x802C4BD8 : 0x802C4464, flagged = b ? 0x802C4530 : 0x802C447C;
+            EXPECT_EQ(u32(sprite + 0x30), flags[item] == 0 ? plain : flagged) << item;
+            EXPECT_EQ(place.calls().back().arg(1), (b ? 200u : 10u) + item);
+            EXPECT_EQ(static_cast<int32_t>(place.calls().back().arg(2)), -3 - item);
+        }
+    {
+        support::FatalThrowScope fatal;
+        put_u16(motion + 0x20, 6);
+        EXPECT_FATAL(run(s29::fn::row_marker_place_a, sprite), 1, "row_marker_place_a");
+    }
     // Only item 2's marker follows the browse mode.
     for (const uint16_t item : {2, 1})
         for (const uint8_t m : {7, 8}) {

@@ -48,6 +48,17 @@ void state_marker_routine(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
+// A marker of one of six rows: its place and one of two images by the row's flag.
+template <const routine_id& Id, const global_array<int16_t, ram::row_marker_items>& X, uint32_t Plain, uint32_t Flagged>
+void row_marker_place(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const sprite_record s = r.arg<sprite_record>();
+    const uint32_t i = item_of(r, s);
+    s.image_word() = r.at(ram::row_marker_flags, i) == 0 ? Plain : Flagged;
+    r.call(frontend::fn::set_fe_sprite_position, s.addr(), int32_t{r.at(X, i).get()}, int32_t{r.at(ram::row_marker_y, i).get()});
+    r.ret(0);
+}
+
 // The image of the edit team shown.
 void func_802C010C_ovl_3D3800(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::func_802C010C_ovl_3D3800);
@@ -129,6 +140,8 @@ routine_table edit_team_image_routines() {
         US_TEMPLATE_ROUTINE(path_image_routine_802bfdbc, path_image_routine<fn::path_image_routine_802bfdbc, 0x802C6A74, 0x802C531C>),
         US_TEMPLATE_ROUTINE(path_image_routine_802bfdf4, path_image_routine<fn::path_image_routine_802bfdf4, 0x802C6A5C, 0x802C5310>),
         US_ROUTINE(state_marker_routine),
+        US_TEMPLATE_ROUTINE(row_marker_place_a, row_marker_place<fn::row_marker_place_a, ram::row_marker_x_a, 0x802C4464, 0x802C447C>),
+        US_TEMPLATE_ROUTINE(row_marker_place_b, row_marker_place<fn::row_marker_place_b, ram::row_marker_x_b, 0x802C4BD8, 0x802C4530>),
         US_ROUTINE(func_802C010C_ovl_3D3800),
         US_ROUTINE(state_image_step),
         US_ROUTINE(func_802C0244_ovl_3D3800),

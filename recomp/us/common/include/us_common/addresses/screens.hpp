@@ -2672,6 +2672,8 @@ US_FN(set_image_word_routine_802bfe54, 0x802BFE54);
 US_FN(set_image_word_routine_802bfe68, 0x802BFE68);
 US_FN(set_image_word_routine_802bfe7c, 0x802BFE7C);
 US_FN(state_marker_routine, 0x802BFE90);
+US_FN(row_marker_place_a, 0x802BFEDC);
+US_FN(row_marker_place_b, 0x802BFFF4);
 US_FN(func_802C010C_ovl_3D3800, 0x802C010C);
 US_FN(set_image_word_routine_802c01c0, 0x802C01C0);
 US_FN(state_image_step, 0x802C01D4);
@@ -2819,6 +2821,13 @@ constexpr global<uint16_t> figure_hold_flags{0x801480AC};
 // The panels' rows: the carousel rows' y and the ability page images (game data).
 constexpr global_array<int16_t, 6> carousel_row_y{0x802CB6B0};
 constexpr global_array<uint32_t, 4> ability_page_images{0x802C7560};
+// The row markers' rows by item (game data): which of two images, and the places; the two
+// marker routines share the flags and the y row.
+constexpr uint32_t row_marker_items = 6;
+constexpr global_array<int16_t, row_marker_items> row_marker_flags{0x802CB714};
+constexpr global_array<int16_t, row_marker_items> row_marker_x_a{0x802CB720};
+constexpr global_array<int16_t, row_marker_items> row_marker_y{0x802CB72C};
+constexpr global_array<int16_t, row_marker_items> row_marker_x_b{0x802CB738};
 // The caption's x and y offset by mode (game data), and the words of section 30's data that
 // lead to its texts: a table of one text a mode, and the second line's text.
 constexpr uint32_t caption_states = 14;
