@@ -387,6 +387,26 @@ TEST_F(EditTeamCaption, ImagesByPathTeamAndMode) {
         put_u16(motion + 0x20, 6);
         EXPECT_FATAL(run(s29::fn::row_marker_place_a, sprite), 1, "row_marker_place_a");
     }
+    // The light on the answer in focus, by the question's line; its colour pulses in any case.
+    RoutineStub pulse{us::screens::s48::fn::pulse_sprite_colour};
+    struct Light {
+        uint8_t focus, mode;
+        int x, y;
+    } lights[] = {{2, 2, 111, 46}, {3, 8, 67, 46}, {3, 4, 67, 75}, {2, 12, 111, 59}, {0, 2, -1, 0}, {1, 4, -1, 0}};
+    for (const Light& l : lights) {
+        put_u8(0x802CBBFC, l.focus);
+        put_u8(mode, l.mode);
+        const size_t placed = place.calls().size();
+        run(s29::fn::pulse_colour_step, 0x80381000u, sprite);
+        EXPECT_EQ(u8(sprite + 4), l.x < 0 ? 0 : 1);
+        ASSERT_EQ(place.calls().size(), placed + (l.x < 0 ? 0 : 1));
+        if (l.x >= 0) {
+            EXPECT_EQ(place.calls().back().arg(1), static_cast<uint32_t>(l.x));
+            EXPECT_EQ(place.calls().back().arg(2), static_cast<uint32_t>(l.y));
+        }
+        EXPECT_EQ(pulse.calls().back().arg(0), 0x80381000u);
+        EXPECT_EQ(pulse.calls().back().arg(1), sprite);
+    }
     // Only item 2's marker follows the browse mode.
     for (const uint16_t item : {2, 1})
         for (const uint8_t m : {7, 8}) {

@@ -8,6 +8,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprite_motion.hpp"
@@ -123,6 +124,33 @@ void func_802C0244_ovl_3D3800(uint8_t* rdram, recomp_context* ctx) {
            ram::caption_second_line(rdram).get());
 }
 
+// The light on the answer in focus (2 no, 3 yes), placed by the question's line.
+void pulse_colour_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pulse_colour_step);
+    const auto [task, s] = r.args<uint32_t, sprite_record>();
+    const uint8_t answer = ram::edit_player_focus(rdram);
+    if (answer == 2 || answer == 3) {
+        const uint8_t m = mode_of(r);
+        s.draw_state() = 1;
+        r.call(frontend::fn::set_fe_sprite_position, s.addr(), answer == 2 ? 111 : 67,
+               m == leave_question ? 75 : m == confirm_leave ? 59 : 46);
+    } else {
+        s.draw_state() = 0;
+    }
+    r.call(s48::fn::pulse_sprite_colour, task, s.addr());
+}
+
+void pulse_colour_start(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pulse_colour_start);
+    const auto [task, s] = r.args<fe_task, uint32_t>();
+    static_cast<void>(s);
+    constexpr uint8_t lows[3] = {1, 124, 52}, highs[3] = {3, 254, 104}, half_period = 16;
+    for (uint32_t k = 0; k < 3; k++) {
+        r.call(s48::fn::init_colour_pulse, task.local(k).addr(), lows[k], highs[k], half_period);
+    }
+    r.call(frontend::fn::set_next_step, fn::pulse_colour_step);
+}
+
 } // namespace
 
 routine_table edit_team_image_routines() {
@@ -145,6 +173,8 @@ routine_table edit_team_image_routines() {
         US_ROUTINE(func_802C010C_ovl_3D3800),
         US_ROUTINE(state_image_step),
         US_ROUTINE(func_802C0244_ovl_3D3800),
+        US_ROUTINE(pulse_colour_step),
+        US_ROUTINE(pulse_colour_start),
     };
     return {section, table};
 }

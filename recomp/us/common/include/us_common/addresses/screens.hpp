@@ -2679,6 +2679,9 @@ US_FN(set_image_word_routine_802c01c0, 0x802C01C0);
 US_FN(state_image_step, 0x802C01D4);
 US_FN(func_802C0244_ovl_3D3800, 0x802C0244);
 US_FN(set_image_word_routine_802c04e8, 0x802C04E8);
+// The pulsing yes/no light of the questions: its step and its start.
+US_FN(pulse_colour_step, 0x802C04FC);
+US_FN(pulse_colour_start, 0x802C05F0);
 US_FN(player_figure_update, 0x802C0658);
 US_FN(player_figure_step_a, 0x802C0800);
 US_FN(player_figure_step_b, 0x802C0860);
