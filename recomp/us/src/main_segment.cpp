@@ -632,8 +632,14 @@ std::span<const routine_table> routine_tables() {
         // the front end's screen overlays: the match result screen (section 31), the round
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
+        screens::s28::message_prompt_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
+        screens::s29::carousel_routines(),
+        screens::s29::player_text_routines(),
+        screens::s29::player_figure_routines(),
+        screens::s29::edit_team_image_routines(),
+        screens::s29::panel_sprite_routines(),
         screens::s29::password_entry_routines(),
         screens::s29::player_pick_routines(),
         screens::s31::match_result_routines(),

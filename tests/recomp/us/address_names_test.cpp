@@ -197,6 +197,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802C2048, {{"us::screens::s29::fn::light_accept_button", 29}, {"us::screens::s35::fn::store_plan_own_slot", 35}}},
     {0x802A9FF0, {{"us::screens::s27::fn::team_table_setup", 27}, {"us::screens::s44::fn::reset_pak_use_state", 44}}},
     // The edit-team player screen's focus lies where the knockout round screen builds its bracket.
+    {0x802B9580, {{"us::screens::s28::fn::message_prompt_hook", 28}, {"us::screens::s42::ram::arrow_last_start", 42}}},
+    {0x802CB6B0, {{"us::screens::s29::ram::carousel_row_y", 29}, {"us::screens::s36::fn::order_undo", 36}}},
     {0x802CBBFC, {{"us::screens::s29::ram::edit_player_focus", 29}, {"us::screens::s40::fn::build_knockout_bracket", 40}}},
     {0x802A757C,
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},

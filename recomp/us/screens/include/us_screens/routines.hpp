@@ -3,12 +3,28 @@
 // per source file, in the namespace of its section; each table names that section.
 #include "us_common/routine_table.hpp"
 
+// Section 28: the attribute and body editors of scene group R.
+namespace us::screens::s28 {
+// The message prompt: entry, set-up, frame step and its answers.
+routine_table message_prompt_routines();
+} // namespace us::screens::s28
+
 // Section 29: the player register of scene group R.
 namespace us::screens::s29 {
 // The edit teams' slots: storing, deleting, leaving the screen and the trait roll.
 routine_table edit_slot_routines();
 // The edit-team player screen: entries, set-up, frame step, mode machine, handlers and cards.
 routine_table edit_team_screen_routines();
+// The edit-team player screen's panel slide.
+routine_table carousel_routines();
+// The shown player's password text and ability list.
+routine_table player_text_routines();
+// The player figure of the screen's cards and its steps.
+routine_table player_figure_routines();
+// The screen's image-word sprites and its caption.
+routine_table edit_team_image_routines();
+// The panels' sprites: password text, carousel rows, ability icons, squad rows and cursor.
+routine_table panel_sprite_routines();
 // The password entry screen's state set-up and handlers.
 routine_table password_entry_routines();
 // The player pick screen's cursor and handlers.

@@ -2640,12 +2640,48 @@ constexpr uint32_t section = 29;
 } // namespace us::screens::s29
 
 namespace us::screens::s29::fn {
-// The routines of the register's first part that the edit-team player screen calls: the panel
-// slide and its seat, the shown player's password text and ability list, and the card steps.
+// The register's first part: the panel slide (the panel it heads for, a frame's step and the
+// seat), the shown player's password text and ability list, the player figure and its steps.
+US_FN(carousel_step_target, 0x802BF380);
 US_FN(step_carousel, 0x802BF428);
 US_FN(seat_carousel, 0x802BF540);
 US_FN(build_player_text, 0x802BF5A0);
 US_FN(build_skill_list, 0x802BF764);
+// The panels' sprites: the password text, the carousel rows, the ability icons, pages and
+// marker, and the squad rows with their empty markers.
+US_FN(player_text_element_routine, 0x802BF614);
+US_FN(build_player_text_step, 0x802BF6C8);
+US_FN(place_carousel_row_routine, 0x802BF6E8);
+US_FN(skill_icon_step, 0x802BF86C);
+US_FN(build_skill_list_step, 0x802BF908);
+US_FN(skill_more_marker_step, 0x802BF928);
+US_FN(skill_page_image_step, 0x802BFA14);
+US_FN(squad_row_step, 0x802BFB34);
+US_FN(place_at_own_xy_routine, 0x802BFC1C);
+US_FN(squad_row_empty_marker_step, 0x802BFC40);
+// The screen's image-word sprites: fixed images, images by the group's path, the team image,
+// the image by the screen's mode and the caption with its second line.
+US_FN(set_image_word_routine_802bfd38, 0x802BFD38);
+US_FN(path_image_routine_802bfd4c, 0x802BFD4C);
+US_FN(path_image_routine_802bfd84, 0x802BFD84);
+US_FN(path_image_routine_802bfdbc, 0x802BFDBC);
+US_FN(path_image_routine_802bfdf4, 0x802BFDF4);
+US_FN(set_image_word_routine_802bfe2c, 0x802BFE2C);
+US_FN(set_image_word_routine_802bfe40, 0x802BFE40);
+US_FN(set_image_word_routine_802bfe54, 0x802BFE54);
+US_FN(set_image_word_routine_802bfe68, 0x802BFE68);
+US_FN(set_image_word_routine_802bfe7c, 0x802BFE7C);
+US_FN(state_marker_routine, 0x802BFE90);
+US_FN(row_marker_place_a, 0x802BFEDC);
+US_FN(row_marker_place_b, 0x802BFFF4);
+US_FN(func_802C010C_ovl_3D3800, 0x802C010C);
+US_FN(set_image_word_routine_802c01c0, 0x802C01C0);
+US_FN(state_image_step, 0x802C01D4);
+US_FN(func_802C0244_ovl_3D3800, 0x802C0244);
+US_FN(set_image_word_routine_802c04e8, 0x802C04E8);
+// The pulsing yes/no light of the questions: its step and its start.
+US_FN(pulse_colour_step, 0x802C04FC);
+US_FN(pulse_colour_start, 0x802C05F0);
 US_FN(player_figure_update, 0x802C0658);
 US_FN(player_figure_step_a, 0x802C0800);
 US_FN(player_figure_step_b, 0x802C0860);
@@ -2776,6 +2812,32 @@ constexpr global<int8_t> ability_page{0x802C7260};
 constexpr global<int8_t> ability_count{0x802C7261};
 constexpr global<uint8_t> password_seed{0x802CB992};
 constexpr global<uint8_t> edit_view_bits{0x802CB993};
+// The panels' y offsets by the panel in front (game data: entry 3 x i + f is panel i's offset
+// with panel f in front), the shown player's ability bit numbers in rising order (255 no entry)
+// and the password text built for the shown player.
+constexpr global_array<int16_t, 9> carousel_table{0x802C742C};
+constexpr uint32_t ability_list_size = 32;
+constexpr global_array<uint8_t, ability_list_size> ability_list{0x802CB972};
+constexpr uint32_t password_text = 0x802CBAD0;
+// Bit 0x8000 holds back the figure of the browse screen's first card.
+constexpr global<uint16_t> figure_hold_flags{0x801480AC};
+// The panels' rows: the carousel rows' y and the ability page images (game data).
+constexpr global_array<int16_t, 6> carousel_row_y{0x802CB6B0};
+constexpr global_array<uint32_t, 4> ability_page_images{0x802C7560};
+// The row markers' rows by item (game data): which of two images, and the places; the two
+// marker routines share the flags and the y row.
+constexpr uint32_t row_marker_items = 6;
+constexpr global_array<int16_t, row_marker_items> row_marker_flags{0x802CB714};
+constexpr global_array<int16_t, row_marker_items> row_marker_x_a{0x802CB720};
+constexpr global_array<int16_t, row_marker_items> row_marker_y{0x802CB72C};
+constexpr global_array<int16_t, row_marker_items> row_marker_x_b{0x802CB738};
+// The caption's x and y offset by mode (game data), and the words of section 30's data that
+// lead to its texts: a table of one text a mode, and the second line's text.
+constexpr uint32_t caption_states = 14;
+constexpr global_array<int16_t, caption_states> caption_x{0x802CB764};
+constexpr global_array<int16_t, caption_states> caption_y{0x802CB780};
+constexpr global<uint32_t> caption_texts{0x802D21B0};
+constexpr global<uint32_t> caption_second_line{0x802D21B8};
 constexpr uint32_t edit_screen_record = 0x802C7270;
 constexpr uint32_t edit_sprite_tree = 0x802C7B88;
 constexpr uint32_t browse_sprite_tree = 0x802C7BA4;
@@ -2812,6 +2874,38 @@ namespace us::screens::ram {
 // The team id the player pick hands on.
 constexpr global<uint8_t> picked_team_id{0x8013105D};
 } // namespace us::screens::ram
+
+// Section 28: the attribute and body editors of scene group R, with the message prompt.
+namespace us::screens::s28 {
+constexpr uint32_t section = 28;
+} // namespace us::screens::s28
+
+namespace us::screens::s28::fn {
+// The message prompt: one message image, confirm leaves with 1, back with 0.
+US_FN(message_prompt_entry, 0x802B93A0);
+US_FN(message_prompt_setup, 0x802B93CC);
+US_FN(message_prompt_frame, 0x802B9458);
+US_FN(message_prompt_confirm, 0x802B94EC);
+US_FN(message_prompt_back, 0x802B9518);
+US_FN(message_prompt_ignore_input_802b9534, 0x802B9534);
+US_FN(message_prompt_ignore_input_802b953c, 0x802B953C);
+US_FN(message_prompt_ignore_input_802b9544, 0x802B9544);
+US_FN(message_prompt_ignore_input_802b954c, 0x802B954C);
+US_FN(message_prompt_ignore_input_802b9554, 0x802B9554);
+US_FN(message_prompt_ignore_input_802b955c, 0x802B955C);
+US_FN(message_prompt_ignore_input_802b9564, 0x802B9564);
+US_FN(message_prompt_init, 0x802B956C);
+US_FN(message_prompt_hook, 0x802B9580);
+} // namespace us::screens::s28::fn
+
+namespace us::screens::s28::ram {
+// The message prompt's screen record, sprite graphic and input handlers (game data), and the
+// word of section 30's data that holds the message image.
+constexpr uint32_t message_prompt_screen_data = 0x802BDE3C;
+constexpr uint32_t message_prompt_sprite_graphic = 0x802BDE84;
+constexpr global_array<uint32_t, 15> message_prompt_handlers{0x802BF2A0};
+constexpr global<uint32_t> message_prompt_image{0x802D21B4};
+} // namespace us::screens::s28::ram
 
 // Section 32: the formation editor.
 namespace us::screens::s32 {
