@@ -51,6 +51,8 @@ routine_table script_opcode_routines();
 routine_table script_text_routines();
 // Section 62: the controller reads of the career steps.
 routine_table career_pad_routines();
+// Section 62: the sprite-script callbacks, empty routines and the counter test screen.
+routine_table sprite_callback_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

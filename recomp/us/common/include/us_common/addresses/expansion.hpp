@@ -681,10 +681,25 @@ constexpr global<uint16_t> controller_1_held{0x8013DF36};
 // Section 62: the career record's calendar and flags, the hub record, the fade level of the
 // career screens, and the career's value changes and attribute levels.
 namespace us::expansion::fn {
+US_FN(place_by_parameter_a, 0x80410250);
+US_FN(place_by_parameter_b, 0x80410294);
+US_FN(set_level_image_a, 0x804102DC);
+US_FN(set_level_image_b, 0x80410338);
+US_FN(get_display_level, 0x80410394);
+US_FN(play_sound_330, 0x804103CC);
+US_FN(show_if_parameter_zero, 0x804103EC);
 US_FN(set_hub_byte_4e, 0x80410428);
+US_FN(setup_number_test_screen, 0x80410440);
+US_FN(step_number_test_screen, 0x8041048C);
 US_FN(init_hub_record, 0x80410510);
 US_FN(copy_name_to_hub_record, 0x804105EC);
 US_FN(copy_second_name_to_hub_record, 0x80410768);
+US_FN(empty_8041168C, 0x8041168C);
+US_FN(empty_80412840, 0x80412840);
+US_FN(empty_80412848, 0x80412848);
+US_FN(empty_80413D18, 0x80413D18);
+US_FN(empty_80413D20, 0x80413D20);
+US_FN(return_minus_2, 0x80413D8C);
 US_FN(roll_statistics, 0x80413DD4);
 US_FN(get_pad_a19c, 0x80413F1C);
 US_FN(get_pad_a198, 0x80413F34);
@@ -734,9 +749,17 @@ constexpr global<uint16_t> script_random{0x8012BEF8};
 constexpr global<uint8_t> fade_busy{0x8012BF68};
 constexpr global<int16_t> fade_level{0x8012BF6A};
 // Section 62's tables.
+// The counter of the counter test screen, 0..25.
+constexpr global<int32_t> test_counter{0x80421910};
 constexpr uint32_t script_labels = 0x804219E0;
 constexpr uint32_t script_variables = 0x80428D00;
 constexpr uint32_t limit_table = 0x8042740C;
+// Sprite positions chosen by a sprite script's parameter: {s16 x, s16 y} each.
+constexpr uint32_t parameter_positions_a = 0x80429CE4;
+constexpr uint32_t parameter_positions_b = 0x80429CF4;
+// Entries of image list 117 by display level.
+constexpr uint32_t level_images_a = 0x80429D2C;
+constexpr uint32_t level_images_b = 0x80429D54;
 constexpr uint32_t level_curve = 0x8042AAEC;
 constexpr uint32_t hub_record_data = 0x8042DE10;
 constexpr global_array<int8_t, 25> level_signs{0x8042DE90};
