@@ -612,6 +612,7 @@ std::span<const routine_table> routine_tables() {
         expansion::script_text_routines(),
         expansion::career_pad_routines(),
         expansion::sprite_callback_routines(),
+        expansion::career_loading_routines(),
         expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),

@@ -175,8 +175,18 @@ constexpr uint32_t slot_message_graphic = 0x801E5904;
 // Section 62's routines that sections 64 and 65 reach.
 namespace us::expansion::fn {
 US_FN(queue_mode_files_a, 0x80410000);
+US_FN(queue_career_files_20000, 0x8041003C);
+US_FN(queue_career_files_40000, 0x80410094);
 US_FN(queue_mode_files_b, 0x804100EC);
 US_FN(queue_mode_files_c, 0x80410150);
+US_FN(queue_variant_files, 0x804101B4);
+US_FN(queue_stage_files, 0x804101FC);
+US_FN(enter_career_screen, 0x804108E4);
+US_FN(load_career_step_1, 0x80410910);
+US_FN(load_career_step_2, 0x80410948);
+US_FN(load_career_step_3, 0x804109B0);
+US_FN(load_career_step_4, 0x804109D4);
+US_FN(setup_career_screen, 0x80410A00);
 US_FN(clear_player_record, 0x80413DB0);
 US_FN(recount_record_flags, 0x80413E50);
 US_FN(set_screen_selector, 0x804141D4);
@@ -749,6 +759,16 @@ constexpr global<uint16_t> script_random{0x8012BEF8};
 constexpr global<uint8_t> fade_busy{0x8012BF68};
 constexpr global<int16_t> fade_level{0x8012BF6A};
 // Section 62's tables.
+// The file-load lists of the career screens, the word tables of the stage and variant lists
+// (four variants an item), and the item counter of the loading steps.
+constexpr uint32_t career_files_base = 0x80421390;
+constexpr uint32_t career_files_20000 = 0x80421398;
+constexpr uint32_t career_files_40000 = 0x804213A0;
+constexpr uint32_t career_files_400000_a = 0x804213A8;
+constexpr uint32_t career_files_400000_b = 0x804213B0;
+constexpr uint32_t stage_file_lists = 0x80421100;
+constexpr uint32_t variant_file_lists = 0x80421150;
+constexpr global<uint8_t> loading_item{0x80421920};
 // The counter of the counter test screen, 0..25.
 constexpr global<int32_t> test_counter{0x80421910};
 constexpr uint32_t script_labels = 0x804219E0;

@@ -1,0 +1,106 @@
+// The career's file queues with the group word's bits, and the loading steps of the career main
+// screen run frame by frame by the task kernel.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "call_events.hpp"
+#include "expansion/career_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+
+namespace {
+
+using us_test::CareerTest;
+namespace fn = us_test::fn;
+namespace xfn = us_test::xfn;
+namespace xram = us_test::xram;
+
+constexpr uint32_t group_word = us::kernel::ram::expansion_group_word.addr;
+// The list of item n with variant v, as the test's word table names it.
+constexpr uint32_t variant_list(uint32_t n, uint32_t v) { return 0x80600000 + 8 * (4 * n + v); }
+
+std::string q(uint32_t list) {
+    char b[32];
+    std::snprintf(b, sizeof b, "queue(0x%08X)", list);
+    return b;
+}
+
+class CareerLoading : public CareerTest {
+protected:
+    CareerLoading() {
+        load_career();
+        events.add(fn::queue_file_list, "queue", 1);
+        for (uint32_t n = 0; n < 37; n++) {
+            put_u16(record + 0x9C + 2 * n, static_cast<uint16_t>(n % 4));
+            for (uint32_t v = 0; v < 4; v++) {
+                put_u32(xram::variant_file_lists + 16 * n + 4 * v, variant_list(n, v));
+            }
+        }
+    }
+    us_test::Events events;
+};
+
+TEST_F(CareerLoading, QueueRoutinesKeepOneOfTheExclusiveBitsSet) {
+    struct row {
+        const us::routine_id* queue;
+        uint32_t before, after, list;
+    };
+    put_u16(record + 0x34, 2);
+    put_u32(xram::stage_file_lists + 8, 0x80610000);
+    for (const row& r : std::vector<row>{
+             {&xfn::queue_mode_files_a, 0x0000000F, 0x0001000F, xram::career_files_base},
+             {&xfn::queue_career_files_20000, 0x004C0001, 0x000A0001, xram::career_files_20000},
+             {&xfn::queue_career_files_40000, 0x00620001, 0x00240001, xram::career_files_40000},
+             {&xfn::queue_mode_files_b, 0x000E0001, 0x00400001, xram::career_files_400000_a},
+             {&xfn::queue_mode_files_c, 0x000A0001, 0x00400001, xram::career_files_400000_b},
+             {&xfn::queue_stage_files, 0x00020000, 0x00220000, 0x80610000},
+         }) {
+        SCOPED_TRACE(r.queue->name);
+        put_u32(group_word, r.before);
+        EXPECT_EQ(run<int32_t>(*r.queue), 0);
+        EXPECT_EQ(u32(group_word), r.after);
+        EXPECT_EQ(events.take(), std::vector<std::string>({q(r.list)}));
+    }
+    // Item 3 with variant 2: the word at the table + 48 + 8.
+    put_u16(record + 0x9C + 6, 2);
+    run(xfn::queue_variant_files, 3);
+    EXPECT_EQ(events.take(), std::vector<std::string>({q(variant_list(3, 2))}));
+}
+
+TEST_F(CareerLoading, AVariantOutsideZeroToThreeEndsTheProgram) {
+    for (const int16_t v : {int16_t{4}, int16_t{-1}}) {
+        put_u16(record + 0x9C + 10, static_cast<uint16_t>(v));
+        EXPECT_FATAL(run(xfn::queue_variant_files, 5), 1, "queue_variant_files");
+    }
+}
+
+TEST_F(CareerLoading, SixtyFourFramesQueueTheItemsOneAFrameThenTheSetUp) {
+    events.add(xfn::setup_career_screen, "setup");
+    put_u16(record + 0x34, 0);
+    put_u32(xram::stage_file_lists, 0x80620000);
+    spawn(xfn::enter_career_screen);
+    std::vector<std::vector<std::string>> by_frame;
+    for (int f = 0; f < 65; f++) {
+        frames(1);
+        by_frame.push_back(events.take());
+    }
+    std::vector<std::vector<std::string>> expected(65);
+    // The entry runs in the first frame; the set-up 64 frames later (its stub names no next
+    // step, so the test stops there).
+    expected[0] = {q(xram::career_files_base)};
+    expected[6] = {q(xram::career_files_20000)};
+    for (uint32_t n = 1; n <= 35; n++) {
+        expected[11 + n] = {q(variant_list(n, n % 4))};
+    }
+    expected[58] = {q(0x80620000)};
+    expected[64] = {"setup"};
+    for (size_t f = 0; f < expected.size(); f++) {
+        EXPECT_EQ(by_frame[f], expected[f]) << "frame " << f;
+    }
+    EXPECT_EQ(u8(xram::loading_item.addr), 36);
+}
+
+} // namespace
