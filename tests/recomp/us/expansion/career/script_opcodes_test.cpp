@@ -432,3 +432,66 @@ TEST_F(ScriptMachine, NumbersPrintTheirDigitsAndStayInsideZeroTo999) {
 }
 
 } // namespace
+
+namespace {
+
+// The text-selecting opcodes: which text each starts, by its tables.
+TEST_F(ScriptMachine, LookedUpTextsComeFromTheirTables) {
+    constexpr uint32_t texts = 0x80340000;
+    const auto put_text = [&](uint32_t at, const std::string& chars) {
+        put_bytes(at, chars + "\xFF\x11");
+    };
+    // Entry 2: A = 1, B = 3, C = 4.
+    put_u16(record + 0xE4 + 4, 0x0001);
+    put_u16(record + 0x12C + 4, 0x0003);
+    put_u16(record + 0x174 + 4, 0x0004);
+    put_u32(us::expansion::ram::preset_images + 24 * 1 + 4 * 3, texts);
+    put_text(texts, "NAME");
+    put_u32(us::frontend::ram::expansion_table_words + 4 * 1, texts + 0x10);
+    put_text(texts + 0x10, "TEAM");
+    put_u32(us::expansion::ram::list_large_images.addr + 4 * 4, texts + 0x20);
+    put_text(texts + 0x20, "CLUB");
+    struct row {
+        const char* what;
+        CareerScript code;
+        std::string shown;
+    };
+    std::vector<row> rows;
+    rows.push_back({"65", CareerScript(script).op(65).u8(2).op(8), "NAME"});
+    rows.push_back({"67", CareerScript(script).op(67).u8(2).op(8), "TEAM"});
+    rows.push_back({"88", CareerScript(script).op(88).u8(2).op(8), "CLUB"});
+    rows.push_back({"9", CareerScript(script).op(9).u8(0x21).op(8), "\xFF\x21"});
+    for (uint32_t index = 0; index < 6; index++) {
+        put_u32(xram::standing_texts.addr + 4 * index, texts + 0x40 + 0x10 * index);
+        put_text(texts + 0x40 + 0x10 * index, std::string(1, static_cast<char>('a' + index)));
+    }
+    for (row& r : rows) {
+        SCOPED_TRACE(r.what);
+        run(xfn::reset_script_runner);
+        pad(pad_a);
+        start(r.code);
+        EXPECT_NE(frames_to_end(), -1);
+        EXPECT_EQ(box_text(), r.shown);
+    }
+    for (const auto& [standing, index] : std::vector<std::pair<uint16_t, uint32_t>>{
+             {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {7, 0}, {9, 5}}) {
+        SCOPED_TRACE(standing);
+        put_u16(record + 0x476, standing);
+        run(xfn::reset_script_runner);
+        start(CareerScript(script).op(160).op(8));
+        EXPECT_EQ(frames_to_end(), 3);
+        EXPECT_EQ(box_text(), std::string(1, static_cast<char>('a' + index)));
+    }
+}
+
+// B = -1 names the career's compacted second name in the hub record.
+TEST_F(ScriptMachine, OpcodeSixtyFiveWithBMinusOneShowsTheSecondName) {
+    put_u16(record + 0x12C + 2, 0x00FF);
+    put_bytes(hub().addr() + 0x16, std::string("ZED\xFF\x11", 5));
+    pad(pad_a);
+    start(CareerScript(script).op(65).u8(1).op(8));
+    EXPECT_EQ(frames_to_end(), 3);
+    EXPECT_EQ(box_text(), "ZED");
+}
+
+} // namespace
