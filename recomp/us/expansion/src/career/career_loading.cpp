@@ -1,7 +1,9 @@
 // The road into the career main screen (section 62): the routines that queue the career's
 // graphics files and keep the group word's bits of what is loaded, and the loading steps that
 // run them over 64 frames, the 35 variant items one a frame, before the screen's set-up.
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/created_player.hpp"
@@ -114,6 +116,70 @@ void load_career_step_4(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::wait_frames_then, fn::setup_career_screen, step_wait);
 }
 
+constexpr uint32_t screen_data = 0x80421924;
+constexpr uint32_t entry_effect_frames = 40;
+// Bytes of the 2D screen code that the career screen turns on.
+constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, 0x80144A85, 0x801465B5};
+
+struct clip_entry {
+    uint8_t entry;
+    uint16_t a, b, c, d;
+};
+constexpr clip_entry first_clip{5, 23, 0, 77, 240};
+constexpr clip_entry later_clips[] = {{6, 64, 88, 256, 152}, {7, 64, 88, 256, 152}, {8, 0, 50, 320, 216}};
+
+// The screen's panel and sprite tasks, in the order they are spawned; each is linked behind the
+// screen task, so within a frame they run in the reverse order.
+constexpr const routine_id* children[] = {
+    &fn::speaker_icon_task, &fn::name_plate_task, &fn::album_launcher_task, &fn::settings_launcher_task,
+    &fn::report_panel_task, &fn::message_log_view_task, &fn::info_panel_task, &fn::attribute_panel_task,
+    &fn::backdrop_task, &fn::menu_frame_task, &fn::emblem_task, &fn::window_sprite_task,
+    &fn::menu_sprite_task, &fn::calendar_panel_task, &fn::notice_panel_task, &fn::start_script_runner,
+};
+
+void set_clip(const routine& r, const clip_entry& e) {
+    r.call(engine::fn::set_clip_window, e.entry, e.a, e.b, e.c, e.d);
+}
+
+void setup_career_screen(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::setup_career_screen);
+    r.call(engine::fn::reset_side0_setup);
+    r.call(engine::fn::reset_front_end_screen, screen_data);
+    r.call(frontend::fn::set_input_repeat, uint16_t{0x0F00}, uint16_t{18}, uint16_t{4});
+    r.call(engine::fn::seed_random_from_time);
+    r.call(fn::set_option_byte_bf72, uint8_t{0});
+    r.call(fn::init_career_screen);
+    r.call(gfx2d::fn::init_rumble_records);
+    set_clip(r, first_clip);
+    for (const uint32_t at : screen_switches) {
+        r.span<uint8_t>(at, 1)[0] = 1;
+    }
+    for (const clip_entry& e : later_clips) {
+        set_clip(r, e);
+    }
+    for (const routine_id* child : children) {
+        r.call(frontend::fn::spawn_task, *child);
+    }
+    r.call(frontend::fn::set_next_step, fn::begin_career_screen);
+}
+
+// The script runner comes last, after the text boxes it writes into.
+void init_career_screen(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_career_screen);
+    for (const routine_id* init : {&fn::init_hub_record, &fn::create_text_boxes, &fn::create_message_log,
+                                   &fn::init_info_panel, &fn::init_backdrop, &fn::init_hub_menu,
+                                   &fn::init_speaker_slot, &fn::init_name_slot, &fn::init_emblem_slot,
+                                   &fn::init_script_runner}) {
+        r.call(*init);
+    }
+}
+
+void begin_career_screen(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::begin_career_screen);
+    r.call(engine::fn::finish_screen_entry_effect);
+    r.call(engine::fn::begin_screen_entry, fn::func_80410C84_ovl_519050, entry_effect_frames);
+}
+
 } // namespace
 
 routine_table career_loading_routines() {
@@ -130,6 +196,9 @@ routine_table career_loading_routines() {
         US_ROUTINE(load_career_step_2),
         US_ROUTINE(load_career_step_3),
         US_ROUTINE(load_career_step_4),
+        US_ROUTINE(setup_career_screen),
+        US_ROUTINE(init_career_screen),
+        US_ROUTINE(begin_career_screen),
     };
     return {loading_section, table};
 }

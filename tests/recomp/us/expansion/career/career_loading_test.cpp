@@ -103,4 +103,64 @@ TEST_F(CareerLoading, SixtyFourFramesQueueTheItemsOneAFrameThenTheSetUp) {
     EXPECT_EQ(u8(xram::loading_item.addr), 36);
 }
 
+TEST_F(CareerLoading, SetUpCallsInOrderAndSpawnsTheSixteenChildren) {
+    events.add(fn::reset_side0_setup, "reset side");
+    events.add(fn::reset_front_end_screen, "reset screen", 1);
+    events.add(fn::set_input_repeat, "repeat", 3);
+    events.add(fn::seed_random_from_time, "seed");
+    events.add(xfn::set_option_byte_bf72, "flag 72", 1);
+    events.add(fn::init_rumble_records, "rumble");
+    events.add(fn::set_clip_window, "clip", 5);
+    events.add(fn::finish_screen_entry_effect, "finish effect");
+    events.add(fn::begin_screen_entry, "entry", 2);
+    const std::vector<std::pair<const us::routine_id*, const char*>> inits{
+        {&xfn::init_hub_record, "hub"}, {&xfn::create_text_boxes, "boxes"}, {&xfn::create_message_log, "log"},
+        {&xfn::init_info_panel, "info"}, {&xfn::init_backdrop, "backdrop"}, {&xfn::init_hub_menu, "menu"},
+        {&xfn::init_speaker_slot, "speaker"}, {&xfn::init_name_slot, "name"}, {&xfn::init_emblem_slot, "emblem"},
+        {&xfn::init_script_runner, "runner"}};
+    for (const auto& [id, name] : inits) {
+        events.add(*id, name);
+    }
+    const std::vector<const us::routine_id*> children{
+        &xfn::speaker_icon_task, &xfn::name_plate_task, &xfn::album_launcher_task, &xfn::settings_launcher_task,
+        &xfn::report_panel_task, &xfn::message_log_view_task, &xfn::info_panel_task, &xfn::attribute_panel_task,
+        &xfn::backdrop_task, &xfn::menu_frame_task, &xfn::emblem_task, &xfn::window_sprite_task,
+        &xfn::menu_sprite_task, &xfn::calendar_panel_task, &xfn::notice_panel_task, &xfn::start_script_runner};
+    for (size_t i = 0; i < children.size(); i++) {
+        events.add(*children[i], "child " + std::to_string(i));
+    }
+    spawn(xfn::setup_career_screen);
+    frames(1);
+    std::vector<std::string> expected{"reset side", "reset screen(0x80421924)", "repeat(3840,18,4)", "seed",
+                                      "flag 72(0)"};
+    for (const auto& [id, name] : inits) {
+        expected.push_back(name);
+    }
+    expected.insert(expected.end(), {"rumble", "clip(5,23,0,77,240)", "clip(6,64,88,256,152)",
+                                     "clip(7,64,88,256,152)", "clip(8,0,50,320,216)"});
+    // The children are linked behind the screen task, so they start in this frame already, in
+    // the reverse order of their creation.
+    std::vector<std::string> setup, ran;
+    for (const std::string& e : events.take()) {
+        (e.rfind("child", 0) == 0 ? ran : setup).push_back(e);
+    }
+    EXPECT_EQ(setup, expected);
+    std::vector<std::string> reversed;
+    for (size_t i = children.size(); i-- > 0;) {
+        reversed.push_back("child " + std::to_string(i));
+    }
+    EXPECT_EQ(ran, reversed) << "the script runner first, the speaker icon last";
+    for (const uint32_t at : {0x80143865u, 0x80144175u, 0x80144A85u, 0x801465B5u}) {
+        EXPECT_EQ(u8(at), 1) << std::hex << at;
+    }
+    frames(1);
+    std::vector<std::string> screen;
+    for (const std::string& e : events.take()) {
+        if (e.rfind("child", 0) != 0) {
+            screen.push_back(e);
+        }
+    }
+    EXPECT_EQ(screen, std::vector<std::string>({"finish effect", "entry(0x80410C84,40)"}));
+}
+
 } // namespace

@@ -187,6 +187,9 @@ US_FN(load_career_step_2, 0x80410948);
 US_FN(load_career_step_3, 0x804109B0);
 US_FN(load_career_step_4, 0x804109D4);
 US_FN(setup_career_screen, 0x80410A00);
+US_FN(init_career_screen, 0x80410BF4);
+US_FN(begin_career_screen, 0x80410C58);
+US_FN(func_80410C84_ovl_519050, 0x80410C84);
 US_FN(clear_player_record, 0x80413DB0);
 US_FN(recount_record_flags, 0x80413E50);
 US_FN(set_screen_selector, 0x804141D4);
@@ -747,10 +750,28 @@ US_FN(clamp_values_by_table, 0x80415634);
 US_FN(clear_level_signs, 0x80418DF0);
 US_FN(cache_level_signs, 0x80418E14);
 US_FN(get_level_sign, 0x80418E5C);
+US_FN(attribute_panel_task, 0x804199AC);
+US_FN(notice_panel_task, 0x80419C6C);
+US_FN(calendar_panel_task, 0x80419FBC);
 US_FN(set_window_kind, 0x8041A000);
+US_FN(window_sprite_task, 0x8041A320);
+US_FN(menu_sprite_task, 0x8041A400);
+US_FN(menu_frame_task, 0x8041B63C);
+US_FN(init_hub_menu, 0x8041B678);
+US_FN(init_emblem_slot, 0x8041B7F0);
+US_FN(emblem_task, 0x8041B9B8);
+US_FN(init_speaker_slot, 0x8041BA30);
 US_FN(next_speaker, 0x8041BA98);
 US_FN(prev_speaker, 0x8041BAE4);
+US_FN(speaker_icon_task, 0x8041BE34);
+US_FN(init_name_slot, 0x8041BE70);
 US_FN(set_name_speaker, 0x8041BEC4);
+US_FN(name_plate_task, 0x8041C0D0);
+US_FN(init_backdrop, 0x8041C110);
+US_FN(backdrop_task, 0x8041C74C);
+US_FN(album_launcher_task, 0x8041E0CC);
+US_FN(settings_launcher_task, 0x8041F0EC);
+US_FN(report_panel_task, 0x8041F64C);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -900,9 +921,13 @@ US_FN(spawn_text_char_sprite, 0x804B56C8);
 US_FN(empty_text_box_routine_a, 0x804B5800);
 US_FN(empty_text_box_routine_b, 0x804B5808);
 US_FN(empty_text_box_routine_c, 0x804B5810);
+US_FN(create_message_log, 0x804B5820);
 US_FN(log_append_char, 0x804B5A5C);
 US_FN(log_new_line, 0x804B5B40);
+US_FN(message_log_view_task, 0x804B5D88);
 US_FN(log_view_blocked, 0x804B5F40);
+US_FN(init_info_panel, 0x804B65BC);
+US_FN(info_panel_task, 0x804B65DC);
 US_FN(info_panel_blocked, 0x804B66A4);
 } // namespace us::expansion::fn
 
