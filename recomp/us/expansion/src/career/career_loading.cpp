@@ -1,6 +1,8 @@
 // The road into the career main screen (section 62): the routines that queue the career's
-// graphics files and keep the group word's bits of what is loaded, and the loading steps that
-// run them over 64 frames, the 35 variant items one a frame, before the screen's set-up.
+// graphics files and keep the group word's bits of what is loaded, the loading steps that run
+// them over 64 frames, the 35 variant items one a frame, and the screen's set-up with its
+// sixteen panel and sprite tasks.
+#include "screen_steps.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -145,7 +147,7 @@ void setup_career_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_career_screen);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, screen_data);
-    r.call(frontend::fn::set_input_repeat, uint16_t{0x0F00}, uint16_t{18}, uint16_t{4});
+    set_dpad_repeat(r);
     r.call(engine::fn::seed_random_from_time);
     r.call(fn::set_option_byte_bf72, uint8_t{0});
     r.call(fn::init_career_screen);
