@@ -4,6 +4,7 @@
 // career record itself lives in main memory (`us_common/created_player.hpp`).
 #include <cstdint>
 
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/created_player.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/record.hpp"
@@ -139,5 +140,13 @@ struct text_char_task : record_view<text_char_task> {
     mem_ref<uint32_t> box() const { return field<uint32_t, 0x30>(); }
     mem_ref<uint32_t> element_record() const { return field<uint32_t, 0x5C>(); }
 };
+
+// The records as the routines reach them, through their pointer words.
+inline hub_record current_hub_record(const routine& r) {
+    return r.view<hub_record>(ram::hub_record_pointer(r.rdram()));
+}
+inline script_runner current_script_runner(const routine& r) {
+    return r.view<script_runner>(ram::script_runner_pointer(r.rdram()));
+}
 
 } // namespace us::expansion

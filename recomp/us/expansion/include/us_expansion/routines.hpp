@@ -45,6 +45,16 @@ routine_table fade_level_routines();
 routine_table career_change_routines();
 // Section 63: the script runner.
 routine_table script_runner_routines();
+// Section 63: the script opcode set, the dispatcher, flow, variables, choices and waits.
+routine_table script_opcode_routines();
+// Section 63: the text printing of the scripts.
+routine_table script_text_routines();
+// Section 62: the controller reads of the career steps.
+routine_table career_pad_routines();
+// Section 62: the sprite-script callbacks, empty routines and the counter test screen.
+routine_table sprite_callback_routines();
+// Section 62: the career's file queues and the loading steps of the career main screen.
+routine_table career_loading_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -20,7 +20,7 @@ constexpr uint16_t no_music = 99;
 constexpr uint32_t first_name_chars = 8;
 constexpr uint32_t second_name_chars = 12;
 
-hub_record hub(const routine& r) { return r.view<hub_record>(ram::hub_record_pointer(r.rdram())); }
+hub_record hub(const routine& r) { return current_hub_record(r); }
 
 // One name: its characters without fillers, then the end code, within `room` bytes; then its
 // raw characters and the end code. A character that would leave no room for the end code is

@@ -19,7 +19,7 @@ constexpr uint16_t script_random_range = 100;
 constexpr int32_t line_height = 14;
 constexpr int16_t scroll_step = 2;
 
-script_runner runner(const routine& r) { return r.view<script_runner>(ram::script_runner_pointer(r.rdram())); }
+script_runner runner(const routine& r) { return current_script_runner(r); }
 
 void start_script_runner(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_script_runner);

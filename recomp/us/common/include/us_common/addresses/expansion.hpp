@@ -175,8 +175,21 @@ constexpr uint32_t slot_message_graphic = 0x801E5904;
 // Section 62's routines that sections 64 and 65 reach.
 namespace us::expansion::fn {
 US_FN(queue_mode_files_a, 0x80410000);
+US_FN(queue_career_files_20000, 0x8041003C);
+US_FN(queue_career_files_40000, 0x80410094);
 US_FN(queue_mode_files_b, 0x804100EC);
 US_FN(queue_mode_files_c, 0x80410150);
+US_FN(queue_variant_files, 0x804101B4);
+US_FN(queue_stage_files, 0x804101FC);
+US_FN(enter_career_screen, 0x804108E4);
+US_FN(load_career_step_1, 0x80410910);
+US_FN(load_career_step_2, 0x80410948);
+US_FN(load_career_step_3, 0x804109B0);
+US_FN(load_career_step_4, 0x804109D4);
+US_FN(setup_career_screen, 0x80410A00);
+US_FN(init_career_screen, 0x80410BF4);
+US_FN(begin_career_screen, 0x80410C58);
+US_FN(func_80410C84_ovl_519050, 0x80410C84);
 US_FN(clear_player_record, 0x80413DB0);
 US_FN(recount_record_flags, 0x80413E50);
 US_FN(set_screen_selector, 0x804141D4);
@@ -681,11 +694,28 @@ constexpr global<uint16_t> controller_1_held{0x8013DF36};
 // Section 62: the career record's calendar and flags, the hub record, the fade level of the
 // career screens, and the career's value changes and attribute levels.
 namespace us::expansion::fn {
+US_FN(place_by_parameter_a, 0x80410250);
+US_FN(place_by_parameter_b, 0x80410294);
+US_FN(set_level_image_a, 0x804102DC);
+US_FN(set_level_image_b, 0x80410338);
+US_FN(get_display_level, 0x80410394);
+US_FN(play_sound_330, 0x804103CC);
+US_FN(show_if_parameter_zero, 0x804103EC);
 US_FN(set_hub_byte_4e, 0x80410428);
+US_FN(setup_number_test_screen, 0x80410440);
+US_FN(step_number_test_screen, 0x8041048C);
 US_FN(init_hub_record, 0x80410510);
 US_FN(copy_name_to_hub_record, 0x804105EC);
 US_FN(copy_second_name_to_hub_record, 0x80410768);
+US_FN(empty_8041168C, 0x8041168C);
+US_FN(empty_80412840, 0x80412840);
+US_FN(empty_80412848, 0x80412848);
+US_FN(empty_80413D18, 0x80413D18);
+US_FN(empty_80413D20, 0x80413D20);
+US_FN(return_minus_2, 0x80413D8C);
 US_FN(roll_statistics, 0x80413DD4);
+US_FN(get_pad_a19c, 0x80413F1C);
+US_FN(get_pad_a198, 0x80413F34);
 US_FN(set_hub_byte_46, 0x80413F4C);
 US_FN(set_hub_byte_58, 0x80413F5C);
 US_FN(get_fade_level, 0x80413F6C);
@@ -700,6 +730,8 @@ US_FN(step_fade_sprite_128, 0x8041412C);
 US_FN(step_fade_sprite_160, 0x80414164);
 US_FN(step_fade_sprite_255, 0x8041419C);
 US_FN(set_match_kind_8012befc, 0x804141E4);
+US_FN(func_804142D0_ovl_519050, 0x804142D0);
+US_FN(text_for_opcode_82, 0x804143B8);
 US_FN(career_flag_71_clear, 0x804144E8);
 US_FN(career_flag_72_clear, 0x80414508);
 US_FN(get_career_week, 0x80414528);
@@ -718,6 +750,28 @@ US_FN(clamp_values_by_table, 0x80415634);
 US_FN(clear_level_signs, 0x80418DF0);
 US_FN(cache_level_signs, 0x80418E14);
 US_FN(get_level_sign, 0x80418E5C);
+US_FN(attribute_panel_task, 0x804199AC);
+US_FN(notice_panel_task, 0x80419C6C);
+US_FN(calendar_panel_task, 0x80419FBC);
+US_FN(set_window_kind, 0x8041A000);
+US_FN(window_sprite_task, 0x8041A320);
+US_FN(menu_sprite_task, 0x8041A400);
+US_FN(menu_frame_task, 0x8041B63C);
+US_FN(init_hub_menu, 0x8041B678);
+US_FN(init_emblem_slot, 0x8041B7F0);
+US_FN(emblem_task, 0x8041B9B8);
+US_FN(init_speaker_slot, 0x8041BA30);
+US_FN(next_speaker, 0x8041BA98);
+US_FN(prev_speaker, 0x8041BAE4);
+US_FN(speaker_icon_task, 0x8041BE34);
+US_FN(init_name_slot, 0x8041BE70);
+US_FN(set_name_speaker, 0x8041BEC4);
+US_FN(name_plate_task, 0x8041C0D0);
+US_FN(init_backdrop, 0x8041C110);
+US_FN(backdrop_task, 0x8041C74C);
+US_FN(album_launcher_task, 0x8041E0CC);
+US_FN(settings_launcher_task, 0x8041F0EC);
+US_FN(report_panel_task, 0x8041F64C);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -726,8 +780,27 @@ constexpr global<uint16_t> script_random{0x8012BEF8};
 constexpr global<uint8_t> fade_busy{0x8012BF68};
 constexpr global<int16_t> fade_level{0x8012BF6A};
 // Section 62's tables.
+// The file-load lists of the career screens, the word tables of the stage and variant lists
+// (four variants an item), and the item counter of the loading steps.
+constexpr uint32_t career_files_base = 0x80421390;
+constexpr uint32_t career_files_20000 = 0x80421398;
+constexpr uint32_t career_files_40000 = 0x804213A0;
+constexpr uint32_t career_files_400000_a = 0x804213A8;
+constexpr uint32_t career_files_400000_b = 0x804213B0;
+constexpr uint32_t stage_file_lists = 0x80421100;
+constexpr uint32_t variant_file_lists = 0x80421150;
+constexpr global<uint8_t> loading_item{0x80421920};
+// The counter of the counter test screen, 0..25.
+constexpr global<int32_t> test_counter{0x80421910};
+constexpr uint32_t script_labels = 0x804219E0;
 constexpr uint32_t script_variables = 0x80428D00;
 constexpr uint32_t limit_table = 0x8042740C;
+// Sprite positions chosen by a sprite script's parameter: {s16 x, s16 y} each.
+constexpr uint32_t parameter_positions_a = 0x80429CE4;
+constexpr uint32_t parameter_positions_b = 0x80429CF4;
+// Entries of image list 117 by display level.
+constexpr uint32_t level_images_a = 0x80429D2C;
+constexpr uint32_t level_images_b = 0x80429D54;
 constexpr uint32_t level_curve = 0x8042AAEC;
 constexpr uint32_t hub_record_data = 0x8042DE10;
 constexpr global_array<int8_t, 25> level_signs{0x8042DE90};
@@ -755,6 +828,76 @@ US_FN(run_script_frame, 0x804B26FC);
 US_FN(scroll_script_window, 0x804B282C);
 US_FN(func_804B2958_ovl_53AAB0, 0x804B2958);
 US_FN(continue_script_opcode, 0x804B2EA8);
+US_FN(start_script_text, 0x804B3068);
+US_FN(op_text, 0x804B3098);
+US_FN(print_text_chars, 0x804B30FC);
+US_FN(text_delay_elapsed, 0x804B3418);
+US_FN(chars_per_frame, 0x804B3458);
+US_FN(a_button_up, 0x804B34D4);
+US_FN(not_line_break, 0x804B34F8);
+US_FN(measure_word, 0x804B3524);
+US_FN(is_break_char, 0x804B35A4);
+US_FN(text_new_line, 0x804B3608);
+US_FN(text_not_ended, 0x804B3650);
+US_FN(op_set_text_speed, 0x804B367C);
+US_FN(op_set_text_delay, 0x804B369C);
+US_FN(page_prompt_waiting, 0x804B36BC);
+US_FN(cont_new_page, 0x804B3758);
+US_FN(clear_text_window, 0x804B3798);
+US_FN(op_newline, 0x804B37F8);
+US_FN(op_clear_window, 0x804B3824);
+US_FN(reset_prompt_glyph, 0x804B3840);
+US_FN(update_prompt_glyph, 0x804B386C);
+US_FN(draw_prompt_glyph, 0x804B3924);
+US_FN(clear_prompt_counter, 0x804B3960);
+US_FN(op_print_char, 0x804B3970);
+US_FN(op_set_backdrop, 0x804B39D8);
+US_FN(op_set_speaker, 0x804B3A14);
+US_FN(op_text_from_team_table, 0x804B3A5C);
+US_FN(op_text_select_66, 0x804B3AF0);
+US_FN(op_text_select_82, 0x804B3B30);
+US_FN(op_text_table_a, 0x804B3B70);
+US_FN(op_text_table_b, 0x804B3BC8);
+US_FN(op_set_emblem, 0x804B3C20);
+US_FN(op_sound, 0x804B3C58);
+US_FN(op_sound_later, 0x804B3C90);
+US_FN(op_set_window_kind, 0x804B3D04);
+US_FN(op_set_hub_half_5c, 0x804B3D48);
+US_FN(fetch_script_u16, 0x804B3D74);
+US_FN(op_jump, 0x804B3DA0);
+US_FN(op_call, 0x804B3DD8);
+US_FN(op_choice, 0x804B3E1C);
+US_FN(cont_choice, 0x804B3E50);
+US_FN(op_branch_on_choice, 0x804B3FA0);
+US_FN(fetch_script_u16_arg, 0x804B400C);
+US_FN(read_script_variable, 0x804B402C);
+US_FN(write_script_variable, 0x804B4060);
+US_FN(func_804B407C_ovl_53AAB0, 0x804B407C);
+US_FN(take_branch_imm, 0x804B418C);
+US_FN(skip_branch_imm, 0x804B41B8);
+US_FN(func_804B41D0_ovl_53AAB0, 0x804B41D0);
+US_FN(take_branch_var, 0x804B42EC);
+US_FN(skip_branch_var, 0x804B4318);
+US_FN(op_set_var_imm, 0x804B4330);
+US_FN(op_set_var_var, 0x804B4378);
+US_FN(func_804B43D8_ovl_53AAB0, 0x804B43D8);
+US_FN(func_804B45B4_ovl_53AAB0, 0x804B45B4);
+US_FN(op_print_number, 0x804B478C);
+US_FN(op_wait, 0x804B48FC);
+US_FN(cont_wait, 0x804B491C);
+US_FN(op_window_sprite, 0x804B4A24);
+US_FN(op_rumble, 0x804B4A74);
+US_FN(op_rumble_b, 0x804B4AB0);
+US_FN(op_set_hub_half_5a, 0x804B4AEC);
+US_FN(op_set_hub_half_62, 0x804B4B08);
+US_FN(op_set_line_width, 0x804B4B34);
+US_FN(op_set_8012BB94, 0x804B4B58);
+US_FN(op_set_text_box_byte_100e, 0x804B4B84);
+US_FN(op_absence_weeks, 0x804B4BC4);
+US_FN(adjust_attribute_level, 0x804B4DCC);
+US_FN(func_804B4F30_ovl_53AAB0, 0x804B4F30);
+US_FN(op_return, 0x804B4FC0);
+US_FN(text_auto_mode_off, 0x804B501C);
 US_FN(text_box_holder_step, 0x804B5050);
 US_FN(create_text_boxes, 0x804B5058);
 US_FN(reset_text_boxes, 0x804B50D0);
@@ -778,9 +921,13 @@ US_FN(spawn_text_char_sprite, 0x804B56C8);
 US_FN(empty_text_box_routine_a, 0x804B5800);
 US_FN(empty_text_box_routine_b, 0x804B5808);
 US_FN(empty_text_box_routine_c, 0x804B5810);
+US_FN(create_message_log, 0x804B5820);
 US_FN(log_append_char, 0x804B5A5C);
 US_FN(log_new_line, 0x804B5B40);
+US_FN(message_log_view_task, 0x804B5D88);
 US_FN(log_view_blocked, 0x804B5F40);
+US_FN(init_info_panel, 0x804B65BC);
+US_FN(info_panel_task, 0x804B65DC);
 US_FN(info_panel_blocked, 0x804B66A4);
 } // namespace us::expansion::fn
 
@@ -788,12 +935,25 @@ namespace us::expansion::ram {
 // Section 63's tables, six entries each, by the script runner's window style.
 constexpr uint32_t window_styles = 6;
 constexpr global_array<uint32_t, 2 * window_styles> window_positions{0x804BA730};
+// Two-byte glyph codes of the page prompt: the one shown while the game state asks for it, the
+// usual one and the blank one it turns into after a long wait; then the five one-byte break
+// characters, eight bytes apart.
+constexpr uint32_t prompt_glyph_alternative = 0x804E8244;
+constexpr uint32_t prompt_glyph_default = 0x804E824C;
+constexpr uint32_t prompt_glyph_blank = 0x804E825C;
+constexpr uint32_t break_characters = 0x804E8264;
+constexpr uint32_t break_character_count = 5;
+constexpr uint32_t break_character_stride = 8;
+// Texts chosen by the career's standing value (six entries).
+constexpr global_array<uint32_t, 6> standing_texts{0x804E88F0};
 constexpr global_array<uint8_t, window_styles> window_lines{0x804F5270};
 constexpr global_array<uint8_t, window_styles> window_rows{0x804F5278};
 constexpr global_array<uint32_t, window_styles> window_heights{0x804F57B4};
 constexpr uint32_t text_char_graphic = 0x804F57EC;
 constexpr global<uint32_t> script_runner_pointer{0x804F5FE0};
 constexpr uint32_t script_runner_data = 0x804F5FE4;
+// 1 while the next character of a text is checked against the rest of the line.
+constexpr global<uint8_t> text_fit_check{0x804F6068};
 constexpr uint32_t text_box_0 = 0x804F6070;
 constexpr uint32_t text_box_1 = 0x804F7080;
 } // namespace us::expansion::ram
