@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "editor_test.hpp"
+#include "screen_test.hpp"
+#include <memory>
 #include "support/fatal.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 
@@ -273,6 +275,67 @@ TEST_F(AbilityScreen, SetUpRollsTheListAndAHandlerWordNamingNoRoutineEnds) {
         put_u32(s30::ram::ability_handlers.addr + 4 * k, 0x80000000);
     put_u16(0x80148094, 0);
     EXPECT_FATAL(run(s30::fn::ability_screen_frame, 0u, 0u), 1, "Failed to find function at 0x80000000");
+}
+
+} // namespace
+
+namespace {
+
+// The ability screen as a boot reaches it: group R loaded, the screen entered through its
+// go-to, three slots picked with the pad, one taken back, and the picks stored through the
+// prompt.
+class AbilityScreenRoad : public us_test::ScreenHarness {
+protected:
+    AbilityScreenRoad() {
+        put_handlers(s30::section, s30::ram::ability_handlers.addr,
+                     {s30::fn::ability_screen_confirm, s30::fn::ability_screen_back, s30::fn::ability_cursor_up,
+                      s30::fn::ability_cursor_down, s30::fn::ability_cursor_left, s30::fn::ability_cursor_right,
+                      s30::fn::ability_no_effect_a, s30::fn::ability_no_effect_a, s30::fn::ability_no_effect_a,
+                      s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_b,
+                      s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_c, s30::fn::ability_no_effect_c});
+        load_group(us_test::fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
+        files_ = std::make_unique<support::RoutineStub>(us::screens::s48::fn::queue_file_lists_0_1_2_3_10);
+        build_ = std::make_unique<support::RoutineStub>(s30::fn::build_ability_candidates, [this](uint8_t*, recomp_context*) {
+            for (uint32_t s = 0; s < 10; s++)
+                put_u8(s30::ram::ability_slot_codes.addr + s, static_cast<uint8_t>(s < 5 ? 2 * s : 23));
+            put_u8(s30::ram::ability_slot_count.addr, 5);
+            put_u8(s30::ram::ability_pick_limit.addr, 3);
+        });
+        store_ = std::make_unique<support::RoutineStub>(s30::fn::apply_ability_picks);
+        note_calls(*store_, "store");
+    }
+    us_test::ScreenRoadStubs road_;
+    support::RoutineStub patches_{us::frontend::fn::apply_release_patches};
+    support::RoutineStub variant_{us::frontend::fn::s60_init};
+    support::RoutineStub frame_entry_{us::frontend::fn::queue_frame_entry_1be4e0};
+    support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
+    std::unique_ptr<support::RoutineStub> files_, build_, store_;
+};
+
+TEST_F(AbilityScreenRoad, PickThreeUndoOneConfirmThroughThePrompt) {
+    enter_until(s30::fn::ability_screen_entry, s30::fn::ability_screen_frame);
+    EXPECT_EQ(u8(s30::ram::ability_cursor.addr), 11);
+    press(us_test::pad_down); // slot 0
+    press(us_test::pad_a);    // picks code 0, the cursor walks on to slot 1
+    press(us_test::pad_a);    // code 2, on to slot 2
+    press(us_test::pad_down); // slot 4
+    press(us_test::pad_a);    // code 8: the limit reached, the cursor goes to 11
+    EXPECT_EQ(u8(s30::ram::ability_cursor.addr), 11);
+    press(us_test::pad_b);
+    EXPECT_EQ(u8(s30::ram::ability_pick_count.addr), 2);
+    EXPECT_EQ(u16(s30::ram::ability_picked_mask.addr), 0x03);
+    press(us_test::pad_a);
+    press(us_test::pad_left);
+    EXPECT_EQ(u8(s30::ram::ability_prompt_state.addr), 2);
+    events.clear();
+    press(us_test::pad_a);
+    frames(1);
+    EXPECT_EQ(u8(s30::ram::ability_picks.addr), 0);
+    EXPECT_EQ(u8(s30::ram::ability_picks.addr + 1), 2);
+    EXPECT_EQ(u8(s30::ram::ability_picks.addr + 2), 23);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("store@", 0), 0u) << events[0];
+    EXPECT_EQ(events[1].rfind("exit 0@", 0), 0u) << events[1];
 }
 
 } // namespace
