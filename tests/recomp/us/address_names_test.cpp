@@ -196,6 +196,12 @@ const std::vector<shared_slot> shared_slots = {
     {0x802C25FC, {{"us::screens::s29::fn::init_password_entry_state", 29}, {"us::screens::s35::fn::place_custom_badge", 35}}},
     {0x802C2048, {{"us::screens::s29::fn::light_accept_button", 29}, {"us::screens::s35::fn::store_plan_own_slot", 35}}},
     {0x802A9FF0, {{"us::screens::s27::fn::team_table_setup", 27}, {"us::screens::s44::fn::reset_pak_use_state", 44}}},
+    // The player editor's ability screen lies where the knockout round screen keeps its scripts.
+    {0x802CD1C8, {{"us::screens::s30::fn::ability_screen_frame", 30}, {"us::screens::s40::ram::scores_rows_script_full_4", 40}}},
+    {0x802CD4E8, {{"us::screens::s30::fn::ability_cursor_down", 30}, {"us::screens::s40::ram::scores_script_paged", 40}}},
+    {0x802CEA08, {{"us::screens::s30::fn::finish_player_record", 30}, {"us::screens::s40::ram::round2_connector_y", 40}}},
+    {0x802CD80C, {{"us::screens::s30::fn::clear_ability_picks", 30}, {"us::match::s24::fn::compare_distances_to_ball_reference", 24}}},
+    {0x802CE6DC, {{"us::screens::s30::fn::decide_pick_limit", 30}, {"us::match::s24::fn::turn_facing_towards_ball_bearing", 24}}},
     // The edit-team player screen's focus lies where the knockout round screen builds its bracket.
     {0x802B9580, {{"us::screens::s28::fn::message_prompt_hook", 28}, {"us::screens::s42::ram::arrow_last_start", 42}}},
     {0x802CB6B0, {{"us::screens::s29::ram::carousel_row_y", 29}, {"us::screens::s36::fn::order_undo", 36}}},

@@ -31,6 +31,18 @@ routine_table password_entry_routines();
 routine_table player_pick_routines();
 } // namespace us::screens::s29
 
+// Section 30: the player editor's preferred-side and ability screens of scene group R.
+namespace us::screens::s30 {
+// The ability candidates, their availability and chance rolls, and the pick limit.
+routine_table ability_candidate_routines();
+// Storing the picks: the ability word, its level fields and the record's random bytes.
+routine_table ability_store_routines();
+// The ability screen's entry, set-up, frame step, handlers, picks and cursor.
+routine_table ability_screen_routines();
+// The preferred-side screen: entry, set-up, frame step, handlers, sprites and model.
+routine_table side_screen_routines();
+} // namespace us::screens::s30
+
 // Section 31: the match result screen.
 namespace us::screens::s31 {
 // The screen's entry, set-up, result table, emblems and input.

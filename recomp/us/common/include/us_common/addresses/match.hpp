@@ -44,7 +44,6 @@ US_FN(get_oriented_x_offset, 0x802CB4C4);
 US_FN(count_active_team_figures, 0x802CB4F4);
 US_FN(get_signed_angle_sector, 0x802CB900);
 US_FN(get_nearer_ball_chaser, 0x802CBC00);
-US_FN(compare_distances_to_ball_reference, 0x802CD80C);
 US_FN(find_nearest_point_to_ball_reference, 0x802CD880);
 US_FN(order_team_players_by_position, 0x802CD99C);
 US_FN(fill_team_distance_list, 0x802CEDB8);
@@ -354,7 +353,6 @@ US_FN(limit_heading_to_inward_cone, 0x802CE344);
 US_FN(turn_angle_in_direction, 0x802CE398);
 US_FN(turn_angle_towards, 0x802CE498);
 US_FN(turn_facing_with_side_rule, 0x802CE5C4);
-US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
 US_FN(select_words_by_flags, 0x802CF2A0);
 US_FN(set_animation, 0x802CFE9C);
 US_FN(set_animation_past_header, 0x802CFEEC);
@@ -3487,7 +3485,15 @@ US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
 namespace us::match::s24::fn {
 US_FN(play_side_net_effects, 0x802C6760);
 US_FN(reduce_ball_spin, 0x802C6898);
+// Where the player editor's section keeps its ability screen's routines.
+US_FN(compare_distances_to_ball_reference, 0x802CD80C);
+US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
 } // namespace us::match::s24::fn
+
+namespace us::match::fn {
+using s24::fn::compare_distances_to_ball_reference;
+using s24::fn::turn_facing_towards_ball_bearing;
+} // namespace us::match::fn
 
 // Section 24's tables at addresses where section 36 of the front end has code: the knock
 // severity by status (normal) and the pass target bonuses.

@@ -2870,6 +2870,140 @@ constexpr global_array<int16_t, 4> pick_cell_x{0x802CB8EC};
 constexpr global_array<int16_t, 7> pick_cell_y{0x802CB8F4};
 } // namespace us::screens::s29::ram
 
+// Section 30: the player editor's preferred-side and ability screens of scene group R.
+namespace us::screens::s30 {
+constexpr uint32_t section = 30;
+} // namespace us::screens::s30
+
+namespace us::screens::s30::fn {
+// The preferred-side screen's sprites: the label and its pulse, the choice sprites and the model.
+US_FN(pulse_side_label, 0x802CBDA0);
+US_FN(start_side_label_pulse, 0x802CBE24);
+US_FN(side_choice_palette_14, 0x802CBE4C);
+US_FN(side_choice_frame_a, 0x802CBE90);
+US_FN(side_choice_palette_12, 0x802CBF04);
+US_FN(side_choice_frame_b, 0x802CBF48);
+US_FN(side_fixed_frame_a, 0x802CBFBC);
+US_FN(side_fixed_frame_b, 0x802CBFD0);
+US_FN(side_fixed_frame_c, 0x802CBFE4);
+US_FN(side_fixed_frame_d, 0x802CBFF8);
+US_FN(place_side_choice, 0x802CC00C);
+US_FN(side_choice_item_step, 0x802CC0AC);
+US_FN(side_fixed_frame_e, 0x802CC10C);
+US_FN(apply_side_model_pose, 0x802CC120);
+US_FN(init_side_model, 0x802CC1D4);
+US_FN(update_side_model, 0x802CC270);
+// The preferred-side screen's entry, set-up and frame steps and its handlers.
+US_FN(side_screen_entry, 0x802CC2E4);
+US_FN(side_screen_setup, 0x802CC320);
+US_FN(side_screen_frame, 0x802CC3B4);
+US_FN(side_screen_confirm, 0x802CC418);
+US_FN(side_screen_cancel, 0x802CC444);
+US_FN(side_choice_previous, 0x802CC460);
+US_FN(side_choice_next, 0x802CC4B4);
+US_FN(side_no_effect_a, 0x802CC508);
+US_FN(side_no_effect_b, 0x802CC510);
+US_FN(side_no_effect_c, 0x802CC518);
+US_FN(side_no_effect_d, 0x802CC520);
+US_FN(side_no_effect_e, 0x802CC528);
+// The ability screen's entry, set-up and frame steps and its handlers.
+US_FN(ability_screen_entry, 0x802CD0F8);
+US_FN(ability_screen_setup, 0x802CD12C);
+US_FN(ability_screen_frame, 0x802CD1C8);
+US_FN(ability_screen_confirm, 0x802CD2B4);
+US_FN(ability_screen_back, 0x802CD464);
+US_FN(ability_cursor_up, 0x802CD4CC);
+US_FN(ability_cursor_down, 0x802CD4E8);
+US_FN(ability_cursor_left, 0x802CD504);
+US_FN(ability_cursor_right, 0x802CD520);
+US_FN(ability_no_effect_a, 0x802CD53C);
+US_FN(ability_no_effect_b, 0x802CD544);
+US_FN(ability_no_effect_c, 0x802CD54C);
+US_FN(init_ability_screen, 0x802CD554);
+// Storing the picks: the ability word with its level fields, and the record's random bytes.
+US_FN(apply_ability_picks, 0x802CD5A4);
+// The bit of an ability code in the ability word (0 for 23 and above).
+US_FN(func_802CD720_ovl_3DFDF0, 0x802CD720);
+// The picks and the cursor's moves over the slots and the two buttons.
+US_FN(clear_ability_picks, 0x802CD80C);
+US_FN(undo_last_ability_pick, 0x802CD844);
+US_FN(move_ability_cursor, 0x802CD8BC);
+US_FN(cursor_up_to_free_slot, 0x802CD9F4);
+US_FN(cursor_down_to_free_slot, 0x802CDA6C);
+US_FN(cursor_left_to_free_slot, 0x802CDAE4);
+US_FN(cursor_right_to_free_slot, 0x802CDB5C);
+// One step of the cursor up.
+US_FN(func_802CDBD4_ovl_3DFDF0, 0x802CDBD4);
+US_FN(step_cursor_down, 0x802CDD24);
+US_FN(step_cursor_left, 0x802CDE64);
+US_FN(step_cursor_right, 0x802CDF10);
+US_FN(even_slots_all_picked, 0x802CDFC0);
+US_FN(odd_slots_all_picked, 0x802CE008);
+// The candidates and the pick limit.
+US_FN(ability_chance_roll, 0x802CE054);
+US_FN(add_ability_candidate, 0x802CE14C);
+US_FN(roll_ability_candidate, 0x802CE208);
+// 1 when the attribute values make an ability code available.
+US_FN(func_802CE23C_ovl_3DFDF0, 0x802CE23C);
+US_FN(build_ability_candidates, 0x802CE5DC);
+US_FN(decide_pick_limit, 0x802CE6DC);
+US_FN(roll_base_pick_limit, 0x802CE814);
+US_FN(count_ability_bits, 0x802CE8A0);
+US_FN(roll_ability_level_a, 0x802CE8D0);
+US_FN(roll_ability_level_b, 0x802CE920);
+US_FN(pick_cumulative_index, 0x802CE978);
+US_FN(finish_player_record, 0x802CEA08);
+} // namespace us::screens::s30::fn
+
+namespace us::screens::s30::ram {
+// The preferred-side screen (game data): the choice sprites' two frame rows, the three label
+// frames, the fixed frames, its screen record, the model's two motion records, the choice the
+// model shows, its sprite tree, the choice sprites' positions and its input handlers.
+constexpr uint32_t side_frames_b = 0x802CEBFC;
+constexpr uint32_t side_frames_a = 0x802CED40;
+constexpr uint32_t side_frame_bytes = 108;
+constexpr uint32_t side_label_frames[3] = {0x802CEE84, 0x802CEFA4, 0x802CF0C4};
+constexpr uint32_t side_choice_frame = 0x802CF1E4;
+constexpr uint32_t side_screen_record = 0x802D01A4;
+constexpr uint32_t side_motion_a = 0x802D034C;
+constexpr uint32_t side_motion_b = 0x802D0374;
+constexpr global<uint8_t> side_model_choice_shown{0x802D03D4};
+constexpr uint32_t side_sprite_tree = 0x802D03F8;
+constexpr global_array<int16_t, 3> side_choice_x{0x802D1FA0};
+constexpr global_array<int16_t, 3> side_choice_y{0x802D1FA8};
+constexpr global_array<uint32_t, 15> side_handlers{0x802D1FB0};
+// The ability screen: the pick limit, the slot count and the ten candidate slots (23 empty),
+// its screen record and sprite tree, the chance tables of role bits 8, 4, 2 and 1 (a percentage
+// per code), the level tables of codes 0 and 5, its input handlers and the base limit's
+// thresholds (game data).
+constexpr global<uint8_t> ability_pick_limit{0x802D18CC};
+constexpr global<uint8_t> ability_slot_count{0x802D18CD};
+constexpr global_array<uint8_t, 10> ability_slot_codes{0x802D18D0};
+constexpr uint32_t ability_screen_record = 0x802D18EC;
+constexpr uint32_t ability_sprite_tree = 0x802D1DA0;
+constexpr global_array<uint8_t, 24> chance_role_8{0x802D1EE4};
+constexpr global_array<uint8_t, 24> chance_role_4{0x802D1EFC};
+constexpr global_array<uint8_t, 24> chance_role_2{0x802D1F14};
+constexpr global_array<uint8_t, 24> chance_role_1{0x802D1F2C};
+// The ninth level word of code 0 is the first four threshold bytes, which follow the eighth.
+constexpr global_array<uint32_t, 9> level_bits_a{0x802D1F44};
+constexpr global_array<uint8_t, 16> level_thresholds_a{level_bits_a.addr + 4 * 8};
+constexpr global_array<uint32_t, 8> level_bits_b{level_thresholds_a.addr + 16};
+constexpr global_array<uint32_t, 15> ability_handlers{0x802D2030};
+constexpr global_array<int8_t, 7> pick_limit_thresholds{0x802D2164};
+// The screens' state, zeroed when the overlay is loaded: the side choice (0-2); the ability
+// cursor (0-9 a slot, 10/11 confirm, 12/13 clear), the picks made, the prompt (0 none, 2 yes
+// lit, 3 no lit), the picked codes (23 empty), the picked slots' bits and the slot the next
+// candidate goes to.
+constexpr global<uint8_t> side_choice{0x802D2170};
+constexpr global<uint8_t> ability_cursor{0x802D2180};
+constexpr global<uint8_t> ability_pick_count{0x802D2181};
+constexpr global<uint8_t> ability_prompt_state{0x802D2182};
+constexpr global_array<uint8_t, 6> ability_picks{0x802D2183};
+constexpr global<uint16_t> ability_picked_mask{0x802D218A};
+constexpr global<uint8_t> ability_fill_pos{0x802D218C};
+} // namespace us::screens::s30::ram
+
 namespace us::screens::ram {
 // The team id the player pick hands on.
 constexpr global<uint8_t> picked_team_id{0x8013105D};
