@@ -215,6 +215,7 @@ const std::vector<shared_slot> shared_slots = {
     {0x802B3904, {{"us::screens::s33::fn::tactics_copy_marking_in", 33}, {"us::screens::s39::fn::place_row", 39}}},
     {0x802B3A6C,
      {{"us::screens::s33::fn::tactics_track_changes", 33}, {"us::screens::s39::fn::standings_column_header_colour", 39}}},
+    {0x802B2A2C, {{"us::screens::s33::fn::marking_down_handler", 33}, {"us::screens::s38::ram::option_menu_entry_kind", 38}}},
     {0x802B7E40, {{"us::screens::s33::ram::item_a_handlers", 33}, {"us::screens::s45::fn::set_sprite_image_from_table_c", 45}}},
     {0x802B7EC0, {{"us::screens::s33::ram::item_right_handlers", 33}, {"us::screens::s45::fn::set_sprite_palette_bank1_b", 45}}},
     {0x802B7EE0, {{"us::screens::s33::ram::main_cursor_changed", 33}, {"us::screens::s45::fn::entry_address_8ff0", 45}}},

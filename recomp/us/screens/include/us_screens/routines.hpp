@@ -29,6 +29,8 @@ routine_table result_display_routines();
 namespace us::screens::s33 {
 // The screen's entry, set-up, work state, frame step, main menu, write-back and grids.
 routine_table team_tactics_screen_routines();
+// Item 1's marking assignments, the shoulder buttons' view switches and pages, the display mode.
+routine_table team_tactics_marking_routines();
 } // namespace us::screens::s33
 
 // Section 34: the pre-match menu.

@@ -50,6 +50,24 @@ US_FN(tactics_hold_team_objects, 0x802B3C44);
 US_FN(load_tactics_opponent_grid, 0x802B3D08);
 US_FN(load_tactics_row_grid, 0x802B3D2C);
 US_FN(load_tactics_row_grid_2, 0x802B3D50);
+// Item 1: the marking assignments, the view switches of the shoulder buttons, clearing an
+// assignment and the plates' display mode; the empty handlers of the item and of the menu table.
+US_FN(marking_a_handler, 0x802B2024);
+US_FN(marking_resume_step, 0x802B21E8);
+US_FN(marking_b_handler, 0x802B24CC);
+US_FN(marking_up_handler, 0x802B26F0);
+US_FN(marking_down_handler, 0x802B2A2C);
+US_FN(do_nothing_802b2d48, 0x802B2D48);
+US_FN(do_nothing_802b3080, 0x802B3080);
+US_FN(tactics_prev_handler, 0x802B3194);
+US_FN(tactics_next_handler, 0x802B333C);
+US_FN(do_nothing_802b34f4, 0x802B34F4);
+US_FN(marking_clear_handler, 0x802B34FC);
+US_FN(clear_marking_of_row, 0x802B3598);
+US_FN(tactics_display_mode_handler, 0x802B369C);
+US_FN(do_nothing_802b36f0, 0x802B36F0);
+US_FN(marking_view_is_own, 0x802B3D74);
+US_FN(assign_marking_target, 0x802B3D84);
 } // namespace us::screens::s33::fn
 
 namespace us::screens::s33::ram {
@@ -95,6 +113,8 @@ constexpr global<uint8_t> topic_cursor{0x802B7F1A};
 constexpr global<uint8_t> topic_page{0x802B7F1B};
 constexpr global_array<uint8_t, 3> release_flags{0x802B7F1C};
 constexpr global_array<uint32_t, 2> team_objects{0x802B7F20};
+// The front end's word holding the address of the page count of each of item 4's topics.
+constexpr global<uint32_t> topic_page_counts{0x803FA6C8};
 } // namespace us::screens::s33::ram
 
 // Section 34: the pre-match menu and the match options screen.
