@@ -662,6 +662,9 @@ std::span<const routine_table> routine_tables() {
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match
         // start screen (section 35) and the player order screen (section 36)
         screens::s33::team_tactics_screen_routines(),
+        screens::s33::team_tactics_marking_routines(),
+        screens::s33::team_tactics_flag_routines(),
+        screens::s33::team_tactics_topic_routines(),
         screens::s34::prematch_menu_routines(),
         screens::s34::match_options_routines(),
         screens::s35::match_start_routines(),

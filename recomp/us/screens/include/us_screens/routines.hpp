@@ -57,6 +57,12 @@ routine_table result_display_routines();
 namespace us::screens::s33 {
 // The screen's entry, set-up, work state, frame step, main menu, write-back and grids.
 routine_table team_tactics_screen_routines();
+// Item 1's marking assignments, the shoulder buttons' view switches and pages, the display mode.
+routine_table team_tactics_marking_routines();
+// Items 2 and 3: the player flags of slots and of whole lines.
+routine_table team_tactics_flag_routines();
+// Items 4 and 5: the topic pages, the resets behind a confirmation, and the two toggles.
+routine_table team_tactics_topic_routines();
 } // namespace us::screens::s33
 
 // Section 34: the pre-match menu.

@@ -11,6 +11,7 @@
 
 #include "../screen_input.hpp"
 #include "prematch_flow.hpp"
+#include "team_tactics.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -28,19 +29,14 @@ using namespace prematch;
 namespace shared = frontend::shared;
 
 constexpr int16_t file_wait = 6, notice_frames = 96;
-constexpr uint32_t task_countdown = 0x20, sprite_blocks = 16, role_byte = 4;
-constexpr uint8_t main_items = 6, row_items = 12, opponent_rows = 11, back_row = 11, line_back_row = 3;
-constexpr uint8_t state_menu = 0, state_list = 1, state_rows = 2, saved_rows_state = 2;
+constexpr uint32_t task_countdown = 0x20, sprite_blocks = 16;
+constexpr uint8_t main_items = 6, row_items = 12, opponent_rows = 11;
+constexpr uint8_t state_rows = state_back_row, saved_rows_state = 2;
 constexpr uint8_t leave_code = 1;
 
-constexpr global<uint8_t> team_screen_state{frontend::ram::menu_level_1.addr};
-constexpr global<uint8_t> team_screen_item{frontend::ram::menu_level2.addr};
-constexpr global<uint8_t> team_screen_cursor{prematch::ram::top_choice.addr};
-constexpr global<uint8_t> team_screen_menu_active{shared::ram::sprite_fade_in_flag.addr};
-constexpr global<uint8_t> team_screen_list_open{prematch::ram::small_page_open.addr};
 constexpr global<uint8_t> plate_display_side{shared::ram::presentation_selector.addr};
 
-int8_t side(const routine& r) { return frontend::ram::current_side(r.rdram()); }
+int8_t side(const routine& r) { return tactics_side(r); }
 team_record own_team(const routine& r) { return r.view<team_record>(::us::ram::setup_team_record(r.rdram())); }
 team_record opponent_team(const routine& r) { return r.at(::us::ram::team_records, static_cast<uint32_t>(1 - side(r))); }
 // The role byte of slot i of the team's current formation.
@@ -195,12 +191,6 @@ void call_item_handler(const routine& r, const global_array<uint32_t, ram::items
     r.call(fn_addr{r.at(table, item - 1u).get()}, task, object);
 }
 
-void flags_b(const routine& r, std::initializer_list<uint32_t> bits) {
-    for (const uint32_t b : bits) {
-        r.call(frontend::fn::set_fe_flag_b, b);
-    }
-}
-
 // Items 1-3 work on the rows with the row grid; items 4 and 5 open the list.
 void open_row_item(const routine& r, uint8_t item, uint32_t item_flag) {
     uint8_t* rdram = r.rdram();
@@ -211,7 +201,7 @@ void open_row_item(const routine& r, uint8_t item, uint32_t item_flag) {
     }
     team_screen_menu_active(rdram) = 0;
     team_screen_state(rdram) = state_rows;
-    flags_b(r, {0x0001, 0x4000, 0x40000, item_flag, 0x0004});
+    set_flags_b(r, {0x0001, 0x4000, 0x40000, item_flag, 0x0004});
 }
 void open_list_item(const routine& r, uint8_t item, std::initializer_list<uint32_t> bits) {
     uint8_t* rdram = r.rdram();
@@ -219,7 +209,7 @@ void open_list_item(const routine& r, uint8_t item, std::initializer_list<uint32
     team_screen_menu_active(rdram) = 0;
     team_screen_list_open(rdram) = 1;
     team_screen_state(rdram) = state_list;
-    flags_b(r, bits);
+    set_flags_b(r, bits);
 }
 
 void func_802B1E2C_ovl_3F6670(uint8_t* rdram, recomp_context* ctx) {

@@ -757,7 +757,6 @@ US_FN(handle_player_request_flags, 0x80257F10);
 US_FN(update_figure_screen_position, 0x8025A29C);
 US_FN(update_team_in_possession, 0x802761F0);
 US_FN(free_pending_scene_object, 0x802AA4F4);
-US_FN(test_team_command_gate, 0x802B2E34);
 US_FN(run_team_command, 0x802B2F84);
 US_FN(update_receiver_marker, 0x802BD780);
 US_FN(run_restart_countdown, 0x802C9244);
@@ -3478,7 +3477,12 @@ US_FN(keep_ball_at_feet, 0x801C86A0);
 // the keeper command a figure's response issues.
 namespace us::match::s23::fn {
 US_FN(func_802B2B1C_ovl_379BE0, 0x802B2B1C);
+// Whether the figure's team takes commands; the tactics screen's section has a handler there.
+US_FN(test_team_command_gate, 0x802B2E34);
 } // namespace us::match::s23::fn
+namespace us::match::fn {
+using s23::fn::test_team_command_gate;
+} // namespace us::match::fn
 
 // Section 24's routines at overlay slots that the competition save menu's section shares: each
 // section keeps its own constant there, in its own namespace.

@@ -50,6 +50,61 @@ US_FN(tactics_hold_team_objects, 0x802B3C44);
 US_FN(load_tactics_opponent_grid, 0x802B3D08);
 US_FN(load_tactics_row_grid, 0x802B3D2C);
 US_FN(load_tactics_row_grid_2, 0x802B3D50);
+// Item 1: the marking assignments, the view switches of the shoulder buttons, clearing an
+// assignment and the plates' display mode; the empty handlers of the item and of the menu table.
+US_FN(marking_a_handler, 0x802B2024);
+US_FN(marking_resume_step, 0x802B21E8);
+US_FN(marking_b_handler, 0x802B24CC);
+US_FN(marking_up_handler, 0x802B26F0);
+US_FN(marking_down_handler, 0x802B2A2C);
+US_FN(do_nothing_802b2d48, 0x802B2D48);
+US_FN(do_nothing_802b3080, 0x802B3080);
+US_FN(tactics_prev_handler, 0x802B3194);
+US_FN(tactics_next_handler, 0x802B333C);
+US_FN(do_nothing_802b34f4, 0x802B34F4);
+US_FN(marking_clear_handler, 0x802B34FC);
+US_FN(clear_marking_of_row, 0x802B3598);
+US_FN(tactics_display_mode_handler, 0x802B369C);
+US_FN(do_nothing_802b36f0, 0x802B36F0);
+US_FN(marking_view_is_own, 0x802B3D74);
+US_FN(assign_marking_target, 0x802B3D84);
+// Items 2 and 3: the player flag of a slot and of a whole line of the formation.
+US_FN(player_flags_a_handler, 0x802B2234);
+US_FN(line_flags_a_handler, 0x802B22AC);
+US_FN(player_flags_b_handler, 0x802B2570);
+US_FN(line_flags_b_handler, 0x802B25B4);
+US_FN(player_flags_up_handler, 0x802B2818);
+US_FN(line_flags_up_handler, 0x802B28A4);
+US_FN(player_flags_down_handler, 0x802B2B54);
+US_FN(line_flags_down_handler, 0x802B2BE0);
+US_FN(player_flag_left_handler, 0x802B2D50);
+US_FN(set_player_flag_from, 0x802B2DC8);
+US_FN(line_flag_left_handler, 0x802B2E34);
+US_FN(toggle_line_flags, 0x802B2E94);
+US_FN(player_flag_right_handler, 0x802B3088);
+US_FN(line_flag_right_handler, 0x802B3100);
+US_FN(player_flag_value, 0x802B3DF0);
+US_FN(opp_player_flag_value, 0x802B3E50);
+US_FN(first_slot_of_line, 0x802B3EB0);
+// Items 4 and 5: the topic viewer, the three resets with their confirmation, the two toggles and
+// the empty left and right of item 4.
+US_FN(topics_a_handler, 0x802B2324);
+US_FN(reset_a_handler, 0x802B237C);
+US_FN(topics_b_handler, 0x802B25F4);
+US_FN(reset_b_handler, 0x802B2654);
+US_FN(topics_up_handler, 0x802B2924);
+US_FN(reset_up_handler, 0x802B2974);
+US_FN(topics_down_handler, 0x802B2C60);
+US_FN(reset_down_handler, 0x802B2CC0);
+US_FN(do_nothing_802b3010, 0x802B3010);
+US_FN(reset_left_handler, 0x802B3018);
+US_FN(do_nothing_802b3160, 0x802B3160);
+US_FN(reset_right_handler, 0x802B3168);
+US_FN(tactics_toggle_b_handler, 0x802B35D4);
+US_FN(tactics_toggle_a_handler, 0x802B3638);
+US_FN(clear_all_marking, 0x802B4000);
+US_FN(reset_player_flags, 0x802B405C);
+US_FN(reset_marking_and_flags, 0x802B41D0);
 } // namespace us::screens::s33::fn
 
 namespace us::screens::s33::ram {
@@ -95,6 +150,13 @@ constexpr global<uint8_t> topic_cursor{0x802B7F1A};
 constexpr global<uint8_t> topic_page{0x802B7F1B};
 constexpr global_array<uint8_t, 3> release_flags{0x802B7F1C};
 constexpr global_array<uint32_t, 2> team_objects{0x802B7F20};
+// The front end's word holding the address of the page count of each of item 4's topics.
+constexpr global<uint32_t> topic_page_counts{0x803FA6C8};
+// Item 3's grid over the three lines and its back row, and the line code of each of its rows.
+constexpr uint32_t line_grid = 0x802B5ECC;
+constexpr global_array<uint8_t, 4> line_codes{0x802B7128};
+// Item 5's grid over its back row and three resets.
+constexpr uint32_t reset_grid = 0x802B5EE0;
 } // namespace us::screens::s33::ram
 
 // Section 34: the pre-match menu and the match options screen.
