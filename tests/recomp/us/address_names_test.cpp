@@ -185,7 +185,13 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s38::fn::sort_round_pairings_b", 38}, {"us::screens::s27::fn::store_grid_to_competition_header", 27}}},
     {0x802BAB90, {{"us::screens::s34::fn::get_side_ready", 34}, {"us::screens::s43::fn::title_card_entry_802bab90", 43}}},
     // Scene group T's section 44 shares the overlay slot of groups P and Q.
-    {0x802A3860, {{"us::screens::s38::fn::set_attribute_from_param", 38}, {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44}}},
+    {0x802A3860,
+     {{"us::screens::s38::fn::set_attribute_from_param", 38},
+      {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44},
+      {"us::screens::s32::fn::place_at_slot_of_register", 32}}},
+    // The formation editor's pitch display shares the slot with the ranking and team screens.
+    {0x802A4A74, {{"us::screens::s38::fn::leg_label_b_step", 38}, {"us::screens::s32::fn::set_line_label", 32}}},
+    {0x802A5494, {{"us::screens::s44::fn::func_802A5494_ovl_4729F0", 44}, {"us::screens::s32::fn::set_row_zero_icon", 32}}},
     {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
     {0x802A673C, {{"us::screens::s38::fn::place_score_digit_a", 38}, {"us::screens::s44::fn::enter_fixture_screen", 44}}},
     {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},

@@ -2963,6 +2963,43 @@ US_FN(load_from_own_pak_record, 0x802AB6F8);
 US_FN(load_from_main_record, 0x802AB760);
 US_FN(load_pak_record_slots, 0x802AB7C4);
 US_FN(show_pak_record_formation, 0x802AB860);
+// The pitch display: slot positions and players, the cursor slot, marks, the moved line, the
+// stick indicator, the row pointer, the line-3 pictures and the team object.
+US_FN(place_at_slot_of_register, 0x802A3860);
+US_FN(start_at_slot_of_register, 0x802A38C0);
+US_FN(slot_pitch_position, 0x802A394C);
+US_FN(slot_draw_order, 0x802A39C4);
+US_FN(place_slot_row_for_marks, 0x802A3A08);
+US_FN(slot_mark_sprite_step, 0x802A3CD4);
+US_FN(place_player_at_slot_of_register, 0x802A3D30);
+US_FN(place_player_at_slot, 0x802A3D70);
+US_FN(slot_player_step, 0x802A3E2C);
+US_FN(set_line_palette_normal, 0x802A4034);
+US_FN(set_line_image, 0x802A4060);
+US_FN(line_sprite_step, 0x802A408C);
+US_FN(set_line_arrow_image, 0x802A41D0);
+US_FN(line_arrow_step, 0x802A42C4);
+US_FN(stick_indicator_step, 0x802A4310);
+US_FN(set_pitch_picture, 0x802A4364);
+US_FN(line_marker_step, 0x802A43AC);
+US_FN(start_side_script_a, 0x802A44CC);
+US_FN(slot_cursor_step, 0x802A4504);
+US_FN(place_team_object_at_sprite, 0x802A4748);
+US_FN(team_object_grow_step, 0x802A4778);
+US_FN(show_current_side_plates, 0x802A47CC);
+US_FN(set_current_side_rgb, 0x802A47E4);
+US_FN(slot_marker_reload_step, 0x802A49D0);
+US_FN(set_line_label, 0x802A4A74);
+US_FN(start_side_script_b, 0x802A4B88);
+US_FN(row_pointer_step, 0x802A4BC0);
+US_FN(slot_mark_icon_step, 0x802A53F4);
+US_FN(set_row_zero_icon, 0x802A5494);
+US_FN(func_802A54FC_ovl_3EB550, 0x802A54FC);
+US_FN(func_802A55C0_ovl_3EB550, 0x802A55C0);
+US_FN(func_802A5684_ovl_3EB550, 0x802A5684);
+// The display helpers the pitch and the panels share: the mark bit of a slot.
+US_FN(show_if_slot_marked, 0x802AA5F0);
+US_FN(is_slot_marked, 0x802AA6E8);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -3032,4 +3069,21 @@ constexpr global_array<uint8_t, 16> line_option_values{0x802AE96C};
 constexpr global_array<uint8_t, 4> line_option_counts{0x802AE97C};
 // The yes/no cursor of the save and load confirmations (0 yes, 1 no).
 constexpr global<uint8_t> pak_confirm_cursor{0x802AEA09};
+// The pitch display's overlay data (values of the cartridge ROM): the line sizes of the shown
+// formation and the state the row pointer saw last, the pictures of the line arrows, the stick
+// directions and the line sizes, the rows' y, the line codes by cursor and by line sprite, the
+// line markers' x, the slide to a reloaded formation and the mark icons.
+constexpr global_array<uint8_t, 3> line_sizes{0x802AC4EC};
+constexpr uint32_t line_arrow_pictures = 0x802AC4F0;
+constexpr uint32_t stick_pictures = 0x802AC510;
+constexpr global<int8_t> last_pointer_state{0x802AC728};
+constexpr uint32_t line_size_pictures = 0x802AC72C;
+constexpr uint32_t plate_row_y = 0x802AD9E4;
+constexpr uint32_t moved_line_codes = 0x802ADA08;
+constexpr uint32_t line_sprite_codes = 0x802ADA3C;
+constexpr uint32_t line_marker_x = 0x802ADC4C;
+constexpr uint32_t reload_slide_script = 0x802ADDCC;
+constexpr uint32_t pointer_line_codes = 0x802ADDD4;
+constexpr uint32_t mark_icon_images = 0x802ADDD8;
+constexpr uint32_t mark_icon_palettes = 0x802ADDDC;
 } // namespace us::screens::s32::ram
