@@ -192,6 +192,18 @@ const std::vector<shared_slot> shared_slots = {
     // The formation editor's pitch display shares the slot with the ranking and team screens.
     {0x802A4A74, {{"us::screens::s38::fn::leg_label_b_step", 38}, {"us::screens::s32::fn::set_line_label", 32}}},
     {0x802A5494, {{"us::screens::s44::fn::func_802A5494_ovl_4729F0", 44}, {"us::screens::s32::fn::set_row_zero_icon", 32}}},
+    {0x802ADE24, {{"us::screens::s27::ram::settings_screen_data", 27}, {"us::screens::s32::ram::formation_row_y", 32}}},
+    // The formation editor's panels share the slot with the fixtures, settings and ranking screens.
+    {0x802A3C00, {{"us::screens::s38::fn::fixtures_round_variant_step", 38}, {"us::screens::s32::fn::is_move_item_open", 32}}},
+    {0x802A4830, {{"us::screens::s27::fn::start_dim_fade_value_sprite_6", 27}, {"us::screens::s32::fn::fade_with_menu_items_208", 32}}},
+    {0x802A4F74, {{"us::screens::s38::fn::fixtures_go_forward", 38}, {"us::screens::s32::fn::slot_row_field_b", 32}}},
+    {0x802A5084, {{"us::screens::s27::fn::step_exit_item_sprite_a", 27}, {"us::screens::s32::fn::slot_row_marker_step", 32}}},
+    {0x802A5114, {{"us::screens::s38::fn::fixtures_next_round", 38}, {"us::screens::s32::fn::slot_row_field_d", 32}}},
+    {0x802A5270, {{"us::screens::s38::fn::prepare_fixtures_state", 38}, {"us::screens::s32::fn::slot_row_field_f_step", 32}}},
+    {0x802A5790, {{"us::screens::s44::fn::init_fixture_home_flag", 44}, {"us::screens::s32::fn::place_formation_row", 32}}},
+    {0x802A5988, {{"us::screens::s44::fn::init_fixture_away_flag", 44}, {"us::screens::s32::fn::cursor_formation_plate_step", 32}}},
+    {0x802AA550, {{"us::screens::s27::fn::menu_pointer_fade_routine_802aa550", 27}, {"us::screens::s32::fn::slot_marker_update", 32}}},
+    {0x802ADFEC, {{"us::screens::s27::ram::dependent_item", 27}, {"us::screens::s32::ram::option_rows_down_script", 32}}},
     {0x802A415C, {{"us::screens::s38::fn::place_fixtures_plate_away", 38}, {"us::screens::s44::fn::step_comp_setup_help_image", 44}}},
     {0x802A673C, {{"us::screens::s38::fn::place_score_digit_a", 38}, {"us::screens::s44::fn::enter_fixture_screen", 44}}},
     {0x802B4CAC, {{"us::screens::s39::fn::standings_input_up", 39}, {"us::screens::s44::ram::comp_setup_handlers", 44}}},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formation_test.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
@@ -34,16 +35,7 @@ constexpr uint32_t shown = 0x802AE980, mirror = 0x802AE982, slot_x = 0x802AE984,
 constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00, side_mirror = 0x80130925;
 constexpr uint32_t row_y = 0x802AD9E4, last_state = 0x802AC728, size_pictures = 0x802AC72C;
 
-// A logged call as the log spells it: its arguments as signed words.
-std::string call(const char* name, std::initializer_list<int64_t> args) {
-    std::string out = std::string(name) + "(";
-    bool first = true;
-    for (int64_t a : args) {
-        out += (first ? "" : ",") + std::to_string(static_cast<int32_t>(a));
-        first = false;
-    }
-    return out + ")";
-}
+using us_test::call;
 
 std::vector<std::string> strip(std::vector<std::string> lines) {
     std::erase(lines, std::string{});

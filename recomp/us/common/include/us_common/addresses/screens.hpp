@@ -3000,6 +3000,59 @@ US_FN(func_802A5684_ovl_3EB550, 0x802A5684);
 // The display helpers the pitch and the panels share: the mark bit of a slot.
 US_FN(show_if_slot_marked, 0x802AA5F0);
 US_FN(is_slot_marked, 0x802AA6E8);
+// The panels: item tests, the plate rows, the information, formation and option lists, and the
+// side-coloured frames and fades.
+US_FN(is_item_4_open, 0x802A3A70);
+US_FN(info_row_palette_of_register, 0x802A3A84);
+US_FN(info_label_of_register, 0x802A3ABC);
+US_FN(place_info_row_entry, 0x802A3AF4);
+US_FN(info_label_of_row, 0x802A3B78);
+US_FN(is_item_6_open, 0x802A3BD8);
+US_FN(is_pak_item_open, 0x802A3BEC);
+US_FN(is_move_item_open, 0x802A3C00);
+US_FN(is_item_2_working, 0x802A3C14);
+US_FN(is_item_3_working, 0x802A3C44);
+US_FN(is_item_4_working, 0x802A3C74);
+US_FN(is_item_5_working, 0x802A3CA4);
+US_FN(fade_with_menu_items, 0x802A4608);
+US_FN(fade_with_menu_items_gated, 0x802A46A4);
+US_FN(fade_with_menu_items_208, 0x802A4830);
+US_FN(info_page_step, 0x802A48E4);
+US_FN(hide_in_info_item_step, 0x802A4968);
+US_FN(is_item_4_open_b, 0x802A49BC);
+US_FN(show_outside_info_item_step, 0x802A4B24);
+US_FN(start_state_script, 0x802A4DC4);
+US_FN(state_script_step, 0x802A4E00);
+US_FN(slot_row_field_a, 0x802A4ECC);
+US_FN(release_row_blocks_step, 0x802A4F40);
+US_FN(slot_row_field_b, 0x802A4F74);
+US_FN(slot_row_marker, 0x802A4FE8);
+US_FN(slot_row_marker_step, 0x802A5084);
+US_FN(slot_row_field_d, 0x802A5114);
+US_FN(slot_row_field_e, 0x802A5188);
+US_FN(slot_row_field_f, 0x802A51FC);
+US_FN(slot_row_field_f_step, 0x802A5270);
+US_FN(slot_row_field_g, 0x802A52DC);
+US_FN(slot_row_place, 0x802A5350);
+US_FN(team_marker_row, 0x802A53A8);
+US_FN(formation_row_palette_step, 0x802A5748);
+US_FN(place_formation_row, 0x802A5790);
+US_FN(formation_row_step, 0x802A5834);
+US_FN(formation_list_arrows_step, 0x802A58C4);
+US_FN(show_cursor_formation_plate, 0x802A5928);
+US_FN(cursor_formation_plate_step, 0x802A5988);
+US_FN(register_slot_option, 0x802A59EC);
+US_FN(option_panel_step, 0x802A5A30);
+US_FN(option_label_row_step, 0x802A5AD8);
+US_FN(register_option_of_row, 0x802A5BA4);
+US_FN(option_row_step, 0x802A5C24);
+// The display helpers of the lists and the plate rows.
+US_FN(is_not_formation_cursor_row, 0x802AA434);
+US_FN(set_list_row_palette, 0x802AA454);
+US_FN(slot_marker_update, 0x802AA550);
+US_FN(set_info_row_palette, 0x802AA884);
+US_FN(set_info_label, 0x802AA8B4);
+US_FN(place_info_row, 0x802AA960);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -3086,4 +3139,29 @@ constexpr uint32_t reload_slide_script = 0x802ADDCC;
 constexpr uint32_t pointer_line_codes = 0x802ADDD4;
 constexpr uint32_t mark_icon_images = 0x802ADDD8;
 constexpr uint32_t mark_icon_palettes = 0x802ADDDC;
+// The panels' overlay data (values of the cartridge ROM): whether the state-2 frame script ran,
+// the formation list's arrow pictures and row y, its rows' slides in and out, the option label's
+// and rows' slides, and the information rows' palettes, labels and y.
+constexpr global<uint8_t> state_script_started{0x802AC770};
+constexpr uint32_t toggle_b_trigger = change_bytes.addr + 5;
+constexpr uint32_t toggle_a_trigger = change_bytes.addr + 6;
+constexpr uint32_t formation_arrow_pictures = 0x802ACBB4;
+constexpr uint32_t formation_row_y = 0x802ADE24;
+constexpr uint32_t formation_rows_in_script = 0x802ADE38;
+constexpr uint32_t formation_rows_out_script = 0x802ADE50;
+constexpr uint32_t option_label_script = 0x802ADF6C;
+constexpr uint32_t option_rows_down_script = 0x802ADFEC;
+constexpr uint32_t option_rows_up_script = 0x802AE000;
+constexpr uint32_t list_row_palettes = 0x802AE8DC;
+constexpr uint32_t info_row_palettes = 0x802AE908;
+constexpr uint32_t info_label_images = 0x802AE914;
+constexpr uint32_t info_label_palettes = 0x802AE920;
+constexpr uint32_t info_row_y = 0x802AE952;
+// The front-end library's data the panels use: each information entry's page script, the plate
+// row 0 script, the side frames' scripts by state and the panel slide.
+constexpr uint32_t info_page_scripts = 0x803EEAB4;
+constexpr uint32_t row_zero_script = 0x803F2BDC;
+constexpr uint32_t state_2_scripts[2] = {0x803F372C, 0x803F3740};
+constexpr uint32_t state_3_scripts[2] = {0x803F3754, 0x803F375C};
+constexpr uint32_t panel_slide_script = 0x803F385C;
 } // namespace us::screens::s32::ram
