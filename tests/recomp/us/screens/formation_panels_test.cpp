@@ -17,6 +17,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -287,6 +288,80 @@ TEST_F(FormationPanels, OptionRowsFollowTheFrameFlags) {
     flags = 0x1000;
     open(5, 3);
     EXPECT_EQ(step(s32::fn::option_row_step), (std::vector<std::string>{call("motion", {sp, 0x802AE000, 0}), call("hide", {sp}), updated}));
+}
+
+} // namespace
+
+namespace {
+
+// The pak items' message element by item and state, rebuilt only in the frame the state
+// changes and hidden in the dialog states; the record rows' numbers and markers.
+TEST_F(FormationPanels, PakMessageElementByItemAndStateRebuiltOnlyOnAChange) {
+    log_.add_with_args(us::scene3d::fn::init_elements_from_table, "elements", 3);
+    log_.add_with_args(sh::release_sprite_blocks_if_flag, "release", 1);
+    constexpr uint32_t task = 0x80380400, chain = 0x80390000;
+    put_u32(motion + 0x04, task);
+    put_u32(task + 0x5C, chain);
+    const uint32_t save[] = {0x802AD1A8, 0x802AD1A8, 0x802AD1B4, 0x802AD1D8, 0x802AD1C0, 0x802AD1CC, 0x802AD208, 0x802AD1CC};
+    const uint32_t load[] = {0x802AD1E4, 0x802AD1A8, 0x802AD1FC, 0x802AD1B4, 0x802AD1F0, 0x802AD214, 0x802AD1F0, 0x802AD214};
+    const std::string release = call("release", {sp});
+    for (uint8_t item : {7, 8, 6}) {
+        for (uint8_t state : {1, 2, 3, 4, 5, 6, 7, 8, 9, 50}) {
+            SCOPED_TRACE(testing::Message() << "item " << int(item) << " state " << int(state));
+            open(item, state);
+            put_u8(0x802AD220, 0xFF);
+            const uint32_t entry = state > 8 || item == 6 ? 0x802AD1A8 : (item == 7 ? save : load)[state - 1];
+            const char* shown = state <= 49 ? "show" : "hide";
+            EXPECT_EQ(step(s32::fn::pak_message_task),
+                      (std::vector<std::string>{call("elements", {int32_t(chain), int32_t(entry), 1}), call(shown, {sp}), release}));
+            EXPECT_EQ(step(s32::fn::pak_message_task), (std::vector<std::string>{call(shown, {sp}), release}));
+        }
+    }
+}
+
+TEST_F(FormationPanels, RecordRowsNumberWithinTheSixteenRecordsAndTakeTheFirstMatchingMarker) {
+    log_.add_with_args(us::engine::fn::set_sprite_image, "image", 3);
+    for (uint32_t k = 0; k < 16; k++) {
+        put_u8(0x802AE5D4 + k, uint8_t(100 + k));
+    }
+    struct Number {
+        uint8_t scroll, row;
+        int32_t record;
+    };
+    const Number numbers[] = {{0, 1, 0}, {0, 0, 0}, {11, 5, 15}, {11, 6, 15}, {3, 4, 6}};
+    for (const Number& n : numbers) {
+        SCOPED_TRACE(testing::Message() << "scroll " << int(n.scroll) << " row " << int(n.row));
+        put_u8(0x802AEA06, n.scroll);
+        param(n.row);
+        EXPECT_EQ(callback(s32::fn::pak_row_number_callback), std::vector<std::string>{call("image", {sp, 31, 100 + n.record})});
+    }
+    put_u8(0x802AE42C + 0, 60);
+    put_u8(0x802AE42C + 1, 61);
+    put_u8(0x802AE42C + 2, 62);
+    put_u8(0x802AE42C + 3, 63);
+    put_u8(0x802AE428, 7);
+    put_u8(0x802AE429, 8);
+    const uint8_t markers[] = {4, 9, 9, 2}; // records 3, 8, 8 and 1 (1-based bytes)
+    for (uint32_t i = 0; i < 4; i++) {
+        put_u8(0x802AEA0A + i, markers[i]);
+    }
+    put_u8(0x802AEA06, 0);
+    put_u8(0x802AEA07, 2); // cursor on row 3
+    struct Marker {
+        uint8_t row;
+        std::vector<std::string> calls;
+    };
+    const Marker rows[] = {
+        {4, {call("image", {sp, 31, 60}), call("show", {sp}), call("palette", {sp, 35, 7})}},
+        {9, {call("image", {sp, 31, 61}), call("show", {sp}), call("palette", {sp, 35, 7})}},
+        {2, {call("image", {sp, 31, 63}), call("show", {sp}), call("palette", {sp, 35, 7})}},
+        {3, {call("hide", {sp}), call("palette", {sp, 35, 8})}},
+    };
+    for (const Marker& m : rows) {
+        SCOPED_TRACE(int(m.row));
+        param(m.row);
+        EXPECT_EQ(callback(s32::fn::pak_row_marker_callback), m.calls);
+    }
 }
 
 } // namespace

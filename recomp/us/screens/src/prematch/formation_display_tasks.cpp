@@ -9,6 +9,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us::screens::s32 {
 namespace {
@@ -83,6 +84,78 @@ void place_info_row(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::set_fe_sprite_position, sprite, int16_t{382}, data_half(r, ram::info_row_y + 4 * (e & 0xFF)));
 }
 
+// The record rows of the pak items: row p names record scroll + p - 1, kept within 0..15.
+constexpr int32_t last_record = 15;
+
+uint32_t record_of_row(const routine& r, uint8_t p) {
+    const int32_t k = int32_t{p} + ram::record_scroll(r.rdram()) - 1;
+    return static_cast<uint32_t>(k < 0 ? 0 : k > last_record ? last_record : k);
+}
+
+void pak_row_number_callback(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pak_row_number_callback);
+    const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();
+    const uint32_t k = record_of_row(r, row_byte(motion));
+    r.call(engine::fn::set_sprite_image, sprite, 31, uint32_t{data_byte(r, ram::record_number_images + k)});
+    r.ret(0);
+}
+
+// The first of the four marker bytes that names record k (1-based) gives the marker; none hides it.
+void set_pak_row_marker_image(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_pak_row_marker_image);
+    const auto [sprite, k] = r.args<uint32_t, uint32_t>();
+    for (uint32_t i = 0; i < ram::team_bytes_copy.count; i++) {
+        if (uint32_t{r.at(ram::team_bytes_copy, i).get()} == (k & 0xFF) + 1) {
+            r.call(engine::fn::set_sprite_image, sprite, 31, uint32_t{data_byte(r, ram::record_marker_images + i)});
+            r.call(engine::fn::show_sprite, sprite);
+            return;
+        }
+    }
+    r.call(engine::fn::hide_sprite, sprite);
+}
+
+void pak_row_marker_callback(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pak_row_marker_callback);
+    const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();
+    const uint8_t p = row_byte(motion);
+    r.call(fn::set_pak_row_marker_image, sprite, record_of_row(r, p));
+    const uint32_t cursor_row = p == ram::record_row(rdram) + 1 ? 1 : 0;
+    r.call(gfx2d::fn::set_sprite_palette, sprite, 35, uint32_t{data_byte(r, ram::record_row_palettes + cursor_row)});
+    r.ret(0);
+}
+
+// The message element of the pak items by item and state (entry numbers of the 12-byte table).
+uint32_t message_entry(uint8_t item, uint8_t state) {
+    static constexpr uint8_t save_entries[8] = {0, 0, 1, 4, 2, 3, 8, 3};
+    static constexpr uint8_t load_entries[8] = {5, 0, 7, 1, 6, 9, 6, 9};
+    if ((item != 7 && item != 8) || state < 1 || state > 8) {
+        return 0;
+    }
+    return (item == 7 ? save_entries : load_entries)[state - 1];
+}
+
+void func_802A6974_ovl_3EB550(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_802A6974_ovl_3EB550);
+    const sprite_motion motion = r.view<sprite_motion>(r.view<sprite_record>(r.arg<uint32_t>()).motion_record());
+    const uint32_t chain = data_word(r, motion.owner_task() + 0x5C);
+    const uint32_t entry = message_entry(screen_item(r), screen_state(r));
+    r.call(scene3d::fn::init_elements_from_table, chain, ram::pak_message_entries + 12 * entry, 1);
+}
+
+constexpr uint8_t last_message_level = 49;
+
+void pak_message_task(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::pak_message_task);
+    const sprite_step st = step_of(r);
+    const uint8_t state = screen_state(r);
+    if (state != ram::last_message_state(rdram)) {
+        r.call(fn::func_802A6974_ovl_3EB550, st.sprite);
+    }
+    r.call(state >= 1 && state <= last_message_level ? engine::fn::show_sprite : engine::fn::hide_sprite, st.sprite);
+    ram::last_message_state(rdram) = state;
+    r.call(frontend::shared::fn::release_sprite_blocks_if_flag, st.sprite);
+}
+
 } // namespace
 
 routine_table formation_display_task_routines() {
@@ -95,6 +168,11 @@ routine_table formation_display_task_routines() {
         US_ROUTINE(set_info_row_palette),
         US_ROUTINE(set_info_label),
         US_ROUTINE(place_info_row),
+        US_ROUTINE(pak_row_number_callback),
+        US_ROUTINE(pak_row_marker_callback),
+        US_ROUTINE(set_pak_row_marker_image),
+        US_ROUTINE(func_802A6974_ovl_3EB550),
+        US_ROUTINE(pak_message_task),
     };
     return {section, table};
 }

@@ -3053,6 +3053,12 @@ US_FN(slot_marker_update, 0x802AA550);
 US_FN(set_info_row_palette, 0x802AA884);
 US_FN(set_info_label, 0x802AA8B4);
 US_FN(place_info_row, 0x802AA960);
+// The pak items' message element and the record rows' numbers and markers.
+US_FN(pak_row_number_callback, 0x802A6604);
+US_FN(pak_row_marker_callback, 0x802A6694);
+US_FN(set_pak_row_marker_image, 0x802A673C);
+US_FN(func_802A6974_ovl_3EB550, 0x802A6974);
+US_FN(pak_message_task, 0x802A6A84);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -3164,4 +3170,11 @@ constexpr uint32_t row_zero_script = 0x803F2BDC;
 constexpr uint32_t state_2_scripts[2] = {0x803F372C, 0x803F3740};
 constexpr uint32_t state_3_scripts[2] = {0x803F3754, 0x803F375C};
 constexpr uint32_t panel_slide_script = 0x803F385C;
+// The pak items' message entries (12 bytes each), the state the message task saw last, and the
+// record rows' palettes, marker images and number images.
+constexpr uint32_t pak_message_entries = 0x802AD1A8;
+constexpr global<uint8_t> last_message_state{0x802AD220};
+constexpr uint32_t record_row_palettes = 0x802AE428;
+constexpr uint32_t record_marker_images = 0x802AE42C;
+constexpr uint32_t record_number_images = 0x802AE5D4;
 } // namespace us::screens::s32::ram
