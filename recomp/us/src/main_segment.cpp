@@ -658,6 +658,9 @@ std::span<const routine_table> routine_tables() {
         screens::s32::formation_menu_routines(),
         screens::s32::formation_slot_item_routines(),
         screens::s32::formation_pak_item_routines(),
+        screens::s32::formation_pitch_routines(),
+        screens::s32::formation_display_task_routines(),
+        screens::s32::formation_panel_routines(),
         screens::s38::round_fixtures_routines(),
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match
         // start screen (section 35) and the player order screen (section 36)

@@ -4,6 +4,7 @@
 // (each stub logging an empty name before its line, which the tests leave out).
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ inline std::string hex(const char* what, uint32_t v) {
     char text[32];
     std::snprintf(text, sizeof text, "%s 0x%X", what, v);
     return text;
+}
+
+// A logged call as the call logs spell it: its arguments as signed words.
+inline std::string call(const char* name, std::initializer_list<int64_t> args) {
+    std::string out = std::string(name) + "(";
+    bool first = true;
+    for (int64_t a : args) {
+        out += (first ? "" : ",") + std::to_string(static_cast<int32_t>(a));
+        first = false;
+    }
+    return out + ")";
 }
 
 inline void log_flag_words(support::CallLog& log) {

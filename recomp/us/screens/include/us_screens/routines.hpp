@@ -123,6 +123,12 @@ routine_table formation_menu_routines();
 routine_table formation_slot_item_routines();
 // The save and load items: the formation records of the save data and the pak.
 routine_table formation_pak_item_routines();
+// The pitch display: slots, marks, lines, pointer, pictures and the team object.
+routine_table formation_pitch_routines();
+// The display tasks and sprite callbacks beside the pitch and the panels.
+routine_table formation_display_task_routines();
+// The panels: item tests, plate rows, the information, formation and option lists, and fades.
+routine_table formation_panel_routines();
 } // namespace us::screens::s32
 
 // Section 38: the round fixtures screen.

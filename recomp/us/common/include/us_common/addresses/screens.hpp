@@ -3191,6 +3191,102 @@ US_FN(load_from_own_pak_record, 0x802AB6F8);
 US_FN(load_from_main_record, 0x802AB760);
 US_FN(load_pak_record_slots, 0x802AB7C4);
 US_FN(show_pak_record_formation, 0x802AB860);
+// The pitch display: slot positions and players, the cursor slot, marks, the moved line, the
+// stick indicator, the row pointer, the line-3 pictures and the team object.
+US_FN(place_at_slot_of_register, 0x802A3860);
+US_FN(start_at_slot_of_register, 0x802A38C0);
+US_FN(slot_pitch_position, 0x802A394C);
+US_FN(slot_draw_order, 0x802A39C4);
+US_FN(place_slot_row_for_marks, 0x802A3A08);
+US_FN(slot_mark_sprite_step, 0x802A3CD4);
+US_FN(place_player_at_slot_of_register, 0x802A3D30);
+US_FN(place_player_at_slot, 0x802A3D70);
+US_FN(slot_player_step, 0x802A3E2C);
+US_FN(set_line_palette_normal, 0x802A4034);
+US_FN(set_line_image, 0x802A4060);
+US_FN(line_sprite_step, 0x802A408C);
+US_FN(set_line_arrow_image, 0x802A41D0);
+US_FN(line_arrow_step, 0x802A42C4);
+US_FN(stick_indicator_step, 0x802A4310);
+US_FN(set_pitch_picture, 0x802A4364);
+US_FN(line_marker_step, 0x802A43AC);
+US_FN(start_side_script_a, 0x802A44CC);
+US_FN(slot_cursor_step, 0x802A4504);
+US_FN(place_team_object_at_sprite, 0x802A4748);
+US_FN(team_object_grow_step, 0x802A4778);
+US_FN(show_current_side_plates, 0x802A47CC);
+US_FN(set_current_side_rgb, 0x802A47E4);
+US_FN(slot_marker_reload_step, 0x802A49D0);
+US_FN(set_line_label, 0x802A4A74);
+US_FN(start_side_script_b, 0x802A4B88);
+US_FN(row_pointer_step, 0x802A4BC0);
+US_FN(slot_mark_icon_step, 0x802A53F4);
+US_FN(set_row_zero_icon, 0x802A5494);
+US_FN(func_802A54FC_ovl_3EB550, 0x802A54FC);
+US_FN(func_802A55C0_ovl_3EB550, 0x802A55C0);
+US_FN(func_802A5684_ovl_3EB550, 0x802A5684);
+// The display helpers the pitch and the panels share: the mark bit of a slot.
+US_FN(show_if_slot_marked, 0x802AA5F0);
+US_FN(is_slot_marked, 0x802AA6E8);
+// The panels: item tests, the plate rows, the information, formation and option lists, and the
+// side-coloured frames and fades.
+US_FN(is_item_4_open, 0x802A3A70);
+US_FN(info_row_palette_of_register, 0x802A3A84);
+US_FN(info_label_of_register, 0x802A3ABC);
+US_FN(place_info_row_entry, 0x802A3AF4);
+US_FN(info_label_of_row, 0x802A3B78);
+US_FN(is_item_6_open, 0x802A3BD8);
+US_FN(is_pak_item_open, 0x802A3BEC);
+US_FN(is_move_item_open, 0x802A3C00);
+US_FN(is_item_2_working, 0x802A3C14);
+US_FN(is_item_3_working, 0x802A3C44);
+US_FN(is_item_4_working, 0x802A3C74);
+US_FN(is_item_5_working, 0x802A3CA4);
+US_FN(fade_with_menu_items, 0x802A4608);
+US_FN(fade_with_menu_items_gated, 0x802A46A4);
+US_FN(fade_with_menu_items_208, 0x802A4830);
+US_FN(info_page_step, 0x802A48E4);
+US_FN(hide_in_info_item_step, 0x802A4968);
+US_FN(is_item_4_open_b, 0x802A49BC);
+US_FN(show_outside_info_item_step, 0x802A4B24);
+US_FN(start_state_script, 0x802A4DC4);
+US_FN(state_script_step, 0x802A4E00);
+US_FN(slot_row_field_a, 0x802A4ECC);
+US_FN(release_row_blocks_step, 0x802A4F40);
+US_FN(slot_row_field_b, 0x802A4F74);
+US_FN(slot_row_marker, 0x802A4FE8);
+US_FN(slot_row_marker_step, 0x802A5084);
+US_FN(slot_row_field_d, 0x802A5114);
+US_FN(slot_row_field_e, 0x802A5188);
+US_FN(slot_row_field_f, 0x802A51FC);
+US_FN(slot_row_field_f_step, 0x802A5270);
+US_FN(slot_row_field_g, 0x802A52DC);
+US_FN(slot_row_place, 0x802A5350);
+US_FN(team_marker_row, 0x802A53A8);
+US_FN(formation_row_palette_step, 0x802A5748);
+US_FN(place_formation_row, 0x802A5790);
+US_FN(formation_row_step, 0x802A5834);
+US_FN(formation_list_arrows_step, 0x802A58C4);
+US_FN(show_cursor_formation_plate, 0x802A5928);
+US_FN(cursor_formation_plate_step, 0x802A5988);
+US_FN(register_slot_option, 0x802A59EC);
+US_FN(option_panel_step, 0x802A5A30);
+US_FN(option_label_row_step, 0x802A5AD8);
+US_FN(register_option_of_row, 0x802A5BA4);
+US_FN(option_row_step, 0x802A5C24);
+// The display helpers of the lists and the plate rows.
+US_FN(is_not_formation_cursor_row, 0x802AA434);
+US_FN(set_list_row_palette, 0x802AA454);
+US_FN(slot_marker_update, 0x802AA550);
+US_FN(set_info_row_palette, 0x802AA884);
+US_FN(set_info_label, 0x802AA8B4);
+US_FN(place_info_row, 0x802AA960);
+// The pak items' message element and the record rows' numbers and markers.
+US_FN(pak_row_number_callback, 0x802A6604);
+US_FN(pak_row_marker_callback, 0x802A6694);
+US_FN(set_pak_row_marker_image, 0x802A673C);
+US_FN(func_802A6974_ovl_3EB550, 0x802A6974);
+US_FN(pak_message_task, 0x802A6A84);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -3260,4 +3356,53 @@ constexpr global_array<uint8_t, 16> line_option_values{0x802AE96C};
 constexpr global_array<uint8_t, 4> line_option_counts{0x802AE97C};
 // The yes/no cursor of the save and load confirmations (0 yes, 1 no).
 constexpr global<uint8_t> pak_confirm_cursor{0x802AEA09};
+// The pitch display's overlay data (values of the cartridge ROM): the line sizes of the shown
+// formation and the state the row pointer saw last, the pictures of the line arrows, the stick
+// directions and the line sizes, the rows' y, the line codes by cursor and by line sprite, the
+// line markers' x, the slide to a reloaded formation and the mark icons.
+constexpr global_array<uint8_t, 3> line_sizes{0x802AC4EC};
+constexpr uint32_t line_arrow_pictures = 0x802AC4F0;
+constexpr uint32_t stick_pictures = 0x802AC510;
+constexpr global<int8_t> last_pointer_state{0x802AC728};
+constexpr uint32_t line_size_pictures = 0x802AC72C;
+constexpr uint32_t plate_row_y = 0x802AD9E4;
+constexpr uint32_t moved_line_codes = 0x802ADA08;
+constexpr uint32_t line_sprite_codes = 0x802ADA3C;
+constexpr uint32_t line_marker_x = 0x802ADC4C;
+constexpr uint32_t reload_slide_script = 0x802ADDCC;
+constexpr uint32_t pointer_line_codes = 0x802ADDD4;
+constexpr uint32_t mark_icon_images = 0x802ADDD8;
+constexpr uint32_t mark_icon_palettes = 0x802ADDDC;
+// The panels' overlay data (values of the cartridge ROM): whether the state-2 frame script ran,
+// the formation list's arrow pictures and row y, its rows' slides in and out, the option label's
+// and rows' slides, and the information rows' palettes, labels and y.
+constexpr global<uint8_t> state_script_started{0x802AC770};
+constexpr uint32_t toggle_b_trigger = change_bytes.addr + 5;
+constexpr uint32_t toggle_a_trigger = change_bytes.addr + 6;
+constexpr uint32_t formation_arrow_pictures = 0x802ACBB4;
+constexpr uint32_t formation_row_y = 0x802ADE24;
+constexpr uint32_t formation_rows_in_script = 0x802ADE38;
+constexpr uint32_t formation_rows_out_script = 0x802ADE50;
+constexpr uint32_t option_label_script = 0x802ADF6C;
+constexpr uint32_t option_rows_down_script = 0x802ADFEC;
+constexpr uint32_t option_rows_up_script = 0x802AE000;
+constexpr uint32_t list_row_palettes = 0x802AE8DC;
+constexpr uint32_t info_row_palettes = 0x802AE908;
+constexpr uint32_t info_label_images = 0x802AE914;
+constexpr uint32_t info_label_palettes = 0x802AE920;
+constexpr uint32_t info_row_y = 0x802AE952;
+// The front-end library's data the panels use: each information entry's page script, the plate
+// row 0 script, the side frames' scripts by state and the panel slide.
+constexpr uint32_t info_page_scripts = 0x803EEAB4;
+constexpr uint32_t row_zero_script = 0x803F2BDC;
+constexpr uint32_t state_2_scripts[2] = {0x803F372C, 0x803F3740};
+constexpr uint32_t state_3_scripts[2] = {0x803F3754, 0x803F375C};
+constexpr uint32_t panel_slide_script = 0x803F385C;
+// The pak items' message entries (12 bytes each), the state the message task saw last, and the
+// record rows' palettes, marker images and number images.
+constexpr uint32_t pak_message_entries = 0x802AD1A8;
+constexpr global<uint8_t> last_message_state{0x802AD220};
+constexpr uint32_t record_row_palettes = 0x802AE428;
+constexpr uint32_t record_marker_images = 0x802AE42C;
+constexpr uint32_t record_number_images = 0x802AE5D4;
 } // namespace us::screens::s32::ram
