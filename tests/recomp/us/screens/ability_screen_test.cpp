@@ -338,4 +338,29 @@ TEST_F(AbilityScreenRoad, PickThreeUndoOneConfirmThroughThePrompt) {
     EXPECT_EQ(events[1].rfind("exit 0@", 0), 0u) << events[1];
 }
 
+TEST_F(AbilityScreenRoad, TheClearButtonEmptiesThePicksThroughItsPrompt) {
+    enter_until(s30::fn::ability_screen_entry, s30::fn::ability_screen_frame);
+    press(us_test::pad_down); // slot 0
+    press(us_test::pad_a);    // picks code 0, on to slot 1
+    press(us_test::pad_a);    // code 2, on to slot 2
+    ASSERT_EQ(u8(s30::ram::ability_pick_count.addr), 2);
+    // Right to slot 3, down past the five slots to the right-column button, right to clear.
+    press(us_test::pad_right);
+    press(us_test::pad_down);
+    press(us_test::pad_right);
+    ASSERT_EQ(u8(s30::ram::ability_cursor.addr), 12);
+    press(us_test::pad_a);    // the question
+    press(us_test::pad_left); // yes
+    press(us_test::pad_a);
+    for (uint32_t k = 0; k < 6; k++) {
+        EXPECT_EQ(u8(s30::ram::ability_picks.addr + k), 23) << "pick " << k;
+    }
+    EXPECT_EQ(u16(s30::ram::ability_picked_mask.addr), 0);
+    EXPECT_EQ(u8(s30::ram::ability_pick_count.addr), 0);
+    EXPECT_EQ(u8(s30::ram::ability_prompt_state.addr), 0);
+    for (const std::string& e : events) {
+        EXPECT_NE(e.rfind("store@", 0), 0u) << "clearing stores nothing";
+    }
+}
+
 } // namespace

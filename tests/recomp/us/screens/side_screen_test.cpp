@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_test.hpp"
+#include "screen_test.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/scene3d.hpp"
 
@@ -164,6 +165,62 @@ TEST_F(SideScreen, LabelAndModelFollowTheChoice) {
         EXPECT_EQ(calls, f.calls);
         calls.clear();
     }
+}
+
+// The preferred-side screen as a boot reaches it: group R loaded, the screen entered through its
+// go-to on a first visit, the choice moved with the pad and stored with A.
+class SideScreenRoad : public us_test::ScreenHarness {
+protected:
+    SideScreenRoad() {
+        put_handlers(s30::section, s30::ram::side_handlers.addr,
+                     {s30::fn::side_screen_confirm, s30::fn::side_screen_cancel, s30::fn::ability_no_effect_a,
+                      s30::fn::ability_no_effect_a, s30::fn::side_choice_previous, s30::fn::side_choice_next,
+                      s30::fn::ability_no_effect_a, s30::fn::ability_no_effect_a, s30::fn::ability_no_effect_a,
+                      s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_b,
+                      s30::fn::ability_no_effect_b, s30::fn::ability_no_effect_c, s30::fn::ability_no_effect_c});
+        load_group(us_test::fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
+        files_ = std::make_unique<support::RoutineStub>(us::screens::s48::fn::queue_file_lists_0_1_3);
+    }
+    us_test::ScreenRoadStubs road_;
+    support::RoutineStub patches_{us::frontend::fn::apply_release_patches};
+    support::RoutineStub variant_{us::frontend::fn::s60_init};
+    support::RoutineStub frame_entry_{us::frontend::fn::queue_frame_entry_1be4e0};
+    support::RoutineStub list_{us::kernel::fn::queue_file_list_801be478};
+    std::unique_ptr<support::RoutineStub> files_;
+};
+
+TEST_F(SideScreenRoad, FirstVisitsByKindOfEditingThenAMoveAndAStore) {
+    struct Case {
+        uint8_t variant, stored, before, first;
+    } cases[] = {{0, 66, 2, 0}, {1, 33, 0, 1}, {1, 34, 0, 2}, {1, 65, 0, 2}, {1, 66, 1, 0}, {4, 33, 2, 2}, {4, 66, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " stored " << int(c.stored));
+        put_u16(once_bits, 0);
+        put_u8(0x802D732D, c.variant);
+        put_u8(side_value, c.stored);
+        put_u8(choice, c.before);
+        enter_until(s30::fn::side_screen_entry, s30::fn::side_screen_frame);
+        EXPECT_EQ(u8(choice), c.first);
+        press(us_test::pad_right);
+        const uint8_t moved = static_cast<uint8_t>((c.first + 1) % 3);
+        EXPECT_EQ(u8(choice), moved);
+        events.clear();
+        press(us_test::pad_a);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].rfind("exit 0@", 0), 0u) << events[0];
+        // The stored value reads back as the chosen side: 67-99, 0-33 or 34-65.
+        const uint8_t v = u8(side_value);
+        const uint8_t band = v < 34 ? 1 : v <= 65 ? 2 : 0;
+        EXPECT_EQ(band, moved) << "stored " << int(v);
+    }
+    // B leaves with exit 1 and stores nothing.
+    put_u8(side_value, 44);
+    enter_until(s30::fn::side_screen_entry, s30::fn::side_screen_frame);
+    events.clear();
+    press(us_test::pad_b);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].rfind("exit 1@", 0), 0u) << events[0];
+    EXPECT_EQ(u8(side_value), 44);
 }
 
 } // namespace
