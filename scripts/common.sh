@@ -59,7 +59,10 @@ velmora_sanitized_suite() {
   local option="$1"
   shift
   velmora_build "$option" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
-  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@")
+  # The leak check's exit-time tracer can itself fault while the software Vulkan driver's threads
+  # wind down ("Tracer caught signal 11" after a passing test): a failed test runs once more, and
+  # one that fails again fails the suite.
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat until-pass:2 "$@")
 }
 
 # The threaded parts under ThreadSanitizer: each test program runs its tests $1 times in one
