@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "team_emblem.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -26,7 +27,6 @@ constexpr int16_t pulse_top = 201, pulse_bottom = 100, pulse_step = 4;
 constexpr uint8_t decided_alpha = 154;
 constexpr uint32_t team_image_group = 19;
 constexpr uint32_t image_entry_bytes = 12;
-constexpr float emblem_scale = 0.0042f;
 constexpr uint32_t caption_slot0_back = 24;
 
 struct rgb {
@@ -231,12 +231,7 @@ void create_option_side_emblem(uint8_t* rdram, recomp_context* ctx) {
         descriptor(r, sprite, 30);
         r.call(frontend::fn::set_fe_sprite_position, sprite, side == 1 ? 184 : 72, 97);
     }
-    const uint32_t object = r.call(frontend::shared::fn::create_team_grid_object, team);
-    r.call(frontend::shared::fn::set_sprite_image_group10, sprite, team);
-    r.call(engine::fn::add_object_entry_800a789c, object);
-    r.call(engine::fn::set_object_scale, object, emblem_scale, emblem_scale, 0.0f);
-    r.span<uint16_t>(object + 0x94, 1)[0] = 255;
-    r.span<uint32_t>(motion_at(r, sprite).owner_task() + 0x60, 1)[0] = object;
+    attach_team_emblem(r, sprite, team, motion_at(r, sprite).owner_task());
     r.ret(0u);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ranking_view.hpp"
+#include "round_heading.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -247,20 +248,11 @@ void ranking_mode_digit(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-// The ordinal suffix image of d + 1: "st", "nd", "rd" (not for 11-13) or "th".
+// The ordinal suffix image of d + 1: entries 92-95 of the caption images.
 uint32_t suffix_offset(int32_t d) {
-    constexpr uint32_t first = 1104, entry_bytes = 12;
-    const int32_t units = d % 10;
-    if (units == 0 && d != 10) {
-        return first;
-    }
-    if (units == 1 && d != 11) {
-        return first + entry_bytes;
-    }
-    if (units == 2 && d != 12) {
-        return first + 2 * entry_bytes;
-    }
-    return first + 3 * entry_bytes;
+    constexpr uint16_t first_suffix = 92;
+    constexpr uint32_t entry_bytes = 12;
+    return entry_bytes * heading::ordinal_entry(d, first_suffix);
 }
 
 void ranking_round_suffix(uint8_t* rdram, recomp_context* ctx) {

@@ -4,8 +4,8 @@
 // entry (the same in eight bits), the digit images of group 51, colours and the sprite update.
 #include <cstdint>
 
+#include "round_heading.hpp"
 #include "sprite_args.hpp"
-#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/routine.hpp"
@@ -49,9 +49,6 @@ inline void paint(const routine& r, uint32_t sprite, rgb c) {
     s.blue() = c.blue;
 }
 // Entry n of image group 51, the digits and captions of the screen.
-inline void set_digit_image(const routine& r, uint32_t sprite, uint32_t n) {
-    constexpr uint32_t digit_group = 51, entry_bytes = 12;
-    sprite_at(r, sprite).image() = r.span<uint32_t>(engine::ram::image_group_table + 4 * digit_group, 1)[0] + entry_bytes * n;
-}
+inline void set_digit_image(const routine& r, uint32_t sprite, uint32_t n) { sprite_at(r, sprite).image() = heading::group51_image(r, n); }
 
 } // namespace us::screens::s38::ranking

@@ -1,6 +1,7 @@
 #pragma once
-// What the round fixtures and the last round results headings share: the round shown inside its
-// leg, the bytes of its calendar entry, the ordinal suffix of the round and the digit images.
+// What the round headings of the fixtures, last round results and ranking screens share: the
+// round shown inside its leg, the bytes of its calendar entry, the ordinal suffix of the round and
+// the digit images.
 #include <cstdint>
 
 #include "us_common/addresses/engine.hpp"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "team_emblem.hpp"
 #include "team_stats_view.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -26,7 +27,6 @@ constexpr uint32_t member_image_group = 24;
 constexpr uint32_t marker_group = 60, marker_entry = 7;
 constexpr uint32_t badge_group = 19;
 constexpr uint32_t goals_for_slot = 4;
-constexpr float emblem_scale = 0.0042f;
 constexpr int16_t name_x = 32, name_y = 0;
 constexpr uint8_t name_style = 10;
 constexpr int32_t figure_x = 84, figure_y = 2;
@@ -201,12 +201,7 @@ void create_team_stats_emblem(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t sprite = r.arg<uint32_t>();
     const participant_record user = r.at(::us::ram::participant_records, static_cast<uint32_t>(ram::team_stats_user(rdram).get()));
     const uint32_t team = r.call<uint8_t>(engine::fn::get_434_record_byte0, uint32_t{static_cast<uint8_t>(user.id().get())});
-    const uint32_t object = r.call(frontend::shared::fn::create_team_grid_object, team);
-    r.call(frontend::shared::fn::set_sprite_image_group10, sprite, team);
-    r.call(engine::fn::add_object_entry_800a789c, object);
-    r.call(engine::fn::set_object_scale, object, emblem_scale, emblem_scale, 0.0f);
-    r.span<uint16_t>(object + 0x94, 1)[0] = 255;
-    r.span<uint32_t>(motion_of(r, sprite).owner_task() + 0x60, 1)[0] = object;
+    attach_team_emblem(r, sprite, team, motion_of(r, sprite).owner_task());
     r.ret(0);
 }
 
