@@ -660,6 +660,7 @@ std::span<const routine_table> routine_tables() {
         screens::s32::formation_pak_item_routines(),
         screens::s32::formation_pitch_routines(),
         screens::s32::formation_display_task_routines(),
+        screens::s32::formation_sprite_task_routines(),
         screens::s32::formation_panel_routines(),
         screens::s38::round_fixtures_routines(),
         // the pre-match screens of scene group P: the pre-match menu (section 34), the match

@@ -14,6 +14,8 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/sections.hpp"
@@ -240,6 +242,39 @@ TEST_F(TeamTacticsScreen, TheFrameBookkeepingByCursorTriggersAndState) {
         EXPECT_EQ(u8(s33::ram::toggle_triggers.addr + 1), c.after_triggers[1]);
         EXPECT_EQ(u8(s33::ram::marking_busy.addr), c.busy);
     }
+}
+
+// The set-up's calls in their order: the resets, the D-pad repeat, the work state before the team
+// objects, the sprites, the main grid, the clip window, the layers and the entry effect that
+// hands over to the wait for its end.
+TEST_F(TeamTacticsScreen, TheSetUpRunsItsStepsInOrder) {
+    namespace en = us::engine::fn;
+    namespace sh = us::frontend::shared::fn;
+    support::CallLog log;
+    log.add(en::reset_current_side_setup, "reset side");
+    log.add_with_args(en::reset_front_end_screen, "screen", 1);
+    log.add(en::set_flag80148100_bit08, "flag 08");
+    log.add_with_args(us::frontend::fn::set_input_repeat, "repeat", 3);
+    log.add(s33::fn::tactics_init_work_state, "work state");
+    log.add(s33::fn::tactics_create_team_objects, "team objects");
+    log.add_with_args(sh::spawn_sprite_block_chain, "blocks", 1);
+    log.add_with_args(fn::create_sprite_task, "sprite", 1);
+    log.add(s33::fn::load_tactics_main_grid, "main grid");
+    log.add_with_args(en::set_clip_window, "clip", 5);
+    log.add(sh::reset_draw_states_0_4, "draw states");
+    log.add(sh::setup_screen_layer_0_by_side, "layers a");
+    log.add(sh::setup_screen_layers_3_4_by_side, "layers b");
+    log.add(sh::setup_screen_layers_1_2, "layers 1-2");
+    log.add(en::finish_screen_entry_effect, "finish");
+    log.add_with_args(en::begin_screen_entry, "entry", 2);
+    put_u16(0x8013DF14, 0);
+    run(s33::fn::tactics_screen_setup, 0u, 0u);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"reset side", "screen(" + std::to_string(int32_t(0x802B5EF4)) + ")", "flag 08",
+                                                    "repeat(3840,18,4)", "work state", "team objects", "blocks(16)",
+                                                    "sprite(" + std::to_string(int32_t(0x802B7054)) + ")", "main grid",
+                                                    "clip(0,131,53,202)", "draw states", "layers a", "layers b", "layers 1-2",
+                                                    "finish", "entry(" + std::to_string(int32_t(0x802B1D88)) + ",40)"}));
+    EXPECT_EQ(u16(0x8013DF14), 1);
 }
 
 TEST_F(TeamTacticsScreen, AFormationOrATargetPastTheTablesEndsNamingTheRoutine) {

@@ -127,6 +127,7 @@ routine_table formation_pak_item_routines();
 routine_table formation_pitch_routines();
 // The display tasks and sprite callbacks beside the pitch and the panels.
 routine_table formation_display_task_routines();
+routine_table formation_sprite_task_routines();
 // The panels: item tests, plate rows, the information, formation and option lists, and fades.
 routine_table formation_panel_routines();
 } // namespace us::screens::s32

@@ -84,14 +84,6 @@ void place_info_row(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::set_fe_sprite_position, sprite, int16_t{382}, data_half(r, ram::info_row_y + 4 * (e & 0xFF)));
 }
 
-// The record rows of the pak items: row p names record scroll + p - 1, kept within 0..15.
-constexpr int32_t last_record = 15;
-
-uint32_t record_of_row(const routine& r, uint8_t p) {
-    const int32_t k = int32_t{p} + ram::record_scroll(r.rdram()) - 1;
-    return static_cast<uint32_t>(k < 0 ? 0 : k > last_record ? last_record : k);
-}
-
 void pak_row_number_callback(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::pak_row_number_callback);
     const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();

@@ -3287,6 +3287,55 @@ US_FN(pak_row_marker_callback, 0x802A6694);
 US_FN(set_pak_row_marker_image, 0x802A673C);
 US_FN(func_802A6974_ovl_3EB550, 0x802A6974);
 US_FN(pak_message_task, 0x802A6A84);
+// The sprite tasks and script callbacks of the option, information and record lists, the yes/no
+// cursors, the defaults panel, the main menu's labels and plates, the slot plate and its panel.
+US_FN(show_in_state4_task, 0x802A5D18);
+US_FN(option_arrow_task, 0x802A5D6C);
+US_FN(show_in_state3_task, 0x802A5E10);
+US_FN(info_page_image_task, 0x802A5E64);
+US_FN(info_scroll_script_task, 0x802A5EFC);
+US_FN(info_row_highlight_callback, 0x802A5F60);
+US_FN(info_child_sprite_callback, 0x802A5FA8);
+US_FN(info_list_panel_task, 0x802A5FE0);
+US_FN(info_row_colour_callback, 0x802A60AC);
+US_FN(info_cursor_task, 0x802A6108);
+US_FN(info_label_callback, 0x802A6220);
+US_FN(info_label_task, 0x802A6258);
+US_FN(info_list_visibility_task, 0x802A62D4);
+US_FN(show_in_info_list_task, 0x802A6344);
+US_FN(hide_in_info_list_task, 0x802A63AC);
+US_FN(info_mode_image_task, 0x802A6414);
+US_FN(hide_in_info_list_task_1, 0x802A6478);
+US_FN(info_scroll_arrow_task, 0x802A64E0);
+US_FN(set_info_release_flag, 0x802A6570);
+US_FN(clear_info_release_flag, 0x802A6584);
+US_FN(release_blocks_if_info_flag, 0x802A6594);
+US_FN(pak_row_update_task, 0x802A65CC);
+US_FN(pak_row_name_refresh, 0x802A67D0);
+US_FN(pak_row_name_task, 0x802A68A0);
+US_FN(is_not_pak_cursor_row, 0x802A6954);
+US_FN(pak_confirm_cursor_task, 0x802A6B20);
+US_FN(pak_scroll_arrow_task, 0x802A6CB8);
+US_FN(choice_icon_callback, 0x802A6D1C);
+US_FN(defaults_cursor_task, 0x802A6DCC);
+US_FN(defaults_panel_task, 0x802A6E88);
+US_FN(defaults_confirm_cursor_task, 0x802A6F44);
+US_FN(menu_label_callback, 0x802A6FDC);
+US_FN(menu_label_task, 0x802A7054);
+US_FN(menu_item_plate_callback, 0x802A70D0);
+US_FN(menu_item_plate_task, 0x802A7150);
+US_FN(init_slot_plate_callback, 0x802A71D0);
+US_FN(slot_plate_task, 0x802A720C);
+US_FN(move_slot_plate_to_rest, 0x802A7328);
+US_FN(move_slot_plate_to_slot, 0x802A7390);
+US_FN(slot_panel_task, 0x802A73F8);
+US_FN(slot_panel_move_task, 0x802A742C);
+US_FN(set_slot_release_flag, 0x802A74A8);
+US_FN(clear_slot_release_flag, 0x802A74BC);
+US_FN(release_blocks_if_slot_flag, 0x802A74CC);
+US_FN(fixed_element_task, 0x802A7504);
+US_FN(set_info_colour, 0x802AA910);
+US_FN(fill_slot_plate, 0x802AAFE8);
 } // namespace us::screens::s32::fn
 
 namespace us::screens::s32::ram {
@@ -3390,6 +3439,7 @@ constexpr uint32_t list_row_palettes = 0x802AE8DC;
 constexpr uint32_t info_row_palettes = 0x802AE908;
 constexpr uint32_t info_label_images = 0x802AE914;
 constexpr uint32_t info_label_palettes = 0x802AE920;
+constexpr uint32_t info_entry_colours = 0x802AE92C;
 constexpr uint32_t info_row_y = 0x802AE952;
 // The front-end library's data the panels use: each information entry's page script, the plate
 // row 0 script, the side frames' scripts by state and the panel slide.
@@ -3405,4 +3455,46 @@ constexpr global<uint8_t> last_message_state{0x802AD220};
 constexpr uint32_t record_row_palettes = 0x802AE428;
 constexpr uint32_t record_marker_images = 0x802AE42C;
 constexpr uint32_t record_number_images = 0x802AE5D4;
+// The lists' and cursors' overlay data (values of the cartridge ROM): the arrow pictures of the
+// option, information and record lists, the defaults panel's element entries, the main menu's
+// label pictures and plate y, the defaults choices' y, the information cursor's and the record
+// names' y, and the slot plate's place at rest and at a slot (x, y per item).
+constexpr uint32_t option_arrow_pictures = 0x802ACEFC;
+constexpr uint32_t info_arrow_pictures = 0x802AD064;
+constexpr uint32_t record_arrow_pictures = 0x802AD250;
+constexpr uint32_t defaults_entry_plain = 0x802AD4EC;
+constexpr uint32_t defaults_entry_after_match = 0x802AD4F8;
+constexpr uint32_t defaults_entry_confirm = 0x802AD504;
+constexpr uint32_t menu_label_pictures = 0x802AD6C4;
+constexpr uint32_t menu_plate_y = 0x802AD9D0;
+constexpr uint32_t defaults_choice_y = 0x802AD9FC;
+constexpr uint32_t info_cursor_y = 0x802AE218;
+constexpr uint32_t record_name_y = 0x802AE47A;
+constexpr uint32_t slot_plate_rest = 0x802AE544;
+constexpr uint32_t slot_plate_at_slot = 0x802AE56C;
+// The information list's pictures and scripts: the cursor bar's list and page pictures and
+// scripts, the row panel's slides, the scroll script and the child row sprite; the record names'
+// slides.
+constexpr uint32_t info_cursor_list_picture = 0x802ABB90;
+constexpr uint32_t info_cursor_page_picture = 0x802AC19C;
+constexpr uint32_t info_child_row_script = 0x802AE0C0;
+constexpr uint32_t info_panel_down_script = 0x802AE0CC;
+constexpr uint32_t info_panel_up_script = 0x802AE0E4;
+constexpr uint32_t info_panel_page_script = 0x802AE0FC;
+constexpr uint32_t info_scroll_script = 0x802AE10C;
+constexpr uint32_t info_cursor_page_script = 0x802AE1F4;
+constexpr uint32_t info_cursor_list_script = 0x802AE208;
+constexpr uint32_t record_names_down_script = 0x802AE328;
+constexpr uint32_t record_names_up_script = 0x802AE348;
+// What the lists and cursors drew last: the information entry under the cursor bar, whether the
+// page is open, the entry labelled, and the two yes/no cursors.
+constexpr global<uint8_t> last_info_cursor_entry{0x802ACFFC};
+constexpr global<uint8_t> info_page_open{0x802ACFFD};
+constexpr global<uint8_t> last_info_label{0x802ACFFE};
+constexpr global<uint8_t> last_pak_confirm_cursor{0x802AD24C};
+constexpr global<uint8_t> last_confirm_cursor{0x802AD550};
+// The front-end library's word naming each information entry's table of page pictures.
+constexpr global<uint32_t> information_page_images{0x803FA588};
+// The front-end library's scripts: the plate slide of the slot plate.
+constexpr uint32_t plate_slide_script = 0x803F388C;
 } // namespace us::screens::s32::ram

@@ -1,0 +1,124 @@
+// The tactics screen as a boot reaches it (group P loaded from the ROM, the handler tables in the
+// overlay's data): each frame's menu code reaches the handler the table names for it (A, B and
+// the D-pad through the main menu's handlers, the other buttons and "none" through the table's
+// further words), an item opens from the menu and its B returns, and A on item 0 leaves with code
+// 1 with both team records as they were.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "prematch_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace s33 = us::screens::s33;
+using us_test::pad_a;
+using us_test::pad_b;
+using us_test::pad_down;
+using us_test::pad_l;
+using us_test::pad_r;
+using us_test::pad_up;
+using us_test::pad_z;
+
+constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4, team_bytes = 4584;
+constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, cursor_byte = 0x80130853;
+// Where the test keeps the recorders it names for the menu codes 6-14.
+constexpr uint32_t recorders = 0x80372100;
+
+class TacticsScreenRoad : public us_test::PrematchHarness {
+protected:
+    TacticsScreenRoad() {
+        std::vector<us::routine_id> handlers = {s33::fn::func_802B1E2C_ovl_3F6670, s33::fn::tactics_b_handler, s33::fn::tactics_up_handler,
+                                                s33::fn::tactics_down_handler,      s33::fn::tactics_left_handler, s33::fn::tactics_right_handler};
+        put_handlers(33, 0x802B7E04, {handlers[0], handlers[1], handlers[2], handlers[3], handlers[4], handlers[5]});
+        for (uint32_t code = 6; code < 15; code++) {
+            const uint32_t at = recorders + 0x10 * (code - 6);
+            put_section_u32(33, 0x802B7E04 + 4 * code, at);
+            codes_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{at}));
+            codes_.back()->does([this, code](uint8_t*, recomp_context*) { note("code " + std::to_string(code)); });
+        }
+        // Item 1's A and B through its own handlers; the main menu's grid walks its six items.
+        put_section_u32(33, 0x802B7E40, s33::fn::marking_a_handler.addr.vram);
+        put_section_u32(33, 0x802B7E70, s33::fn::marking_b_handler.addr.vram);
+        put_grid(33, 0x802B5E38, 6, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 5 ? 5 : k + 1; });
+        load_p();
+        put_u8(side_byte, 0);
+        put_u32(0x8013091C, team0);
+        for (uint32_t i = 0; i < team_bytes; i++) {
+            put_u8(team0 + i, static_cast<uint8_t>(i * 13 + 5));
+            put_u8(team1 + i, static_cast<uint8_t>(i * 3 + 1));
+        }
+        put_u8(team0 + 1, 4);
+        put_u8(team1 + 1, 9);
+        for (uint32_t i = 0; i < 11; i++) {
+            put_u8(team0 + 0xE13 + i, static_cast<uint8_t>((i * 4) % 11));
+        }
+    }
+    // The frames' events without the recorder of "none", which every idle frame calls.
+    std::vector<std::string> pressed() {
+        std::vector<std::string> out;
+        for (const std::string& e : events) {
+            if (e.rfind("code 14@", 0) != 0) {
+                out.push_back(e);
+            }
+        }
+        events.clear();
+        return out;
+    }
+    std::string at_frame(const std::string& what) const { return what + "@" + std::to_string(frame); }
+
+    std::vector<std::unique_ptr<support::RoutineStub>> codes_;
+    support::RoutineStub cpu_{fn::is_cpu_side};
+    support::RoutineStub note_{us::frontend::fn::note_marking_screen};
+    support::RoutineStub queue_{us::kernel::fn::queue_file_list};
+    support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+};
+
+TEST_F(TacticsScreenRoad, EachFramesMenuCodeReachesItsHandler) {
+    const std::vector<uint8_t> before0 = bytes(team0, team_bytes), before1 = bytes(team1, team_bytes);
+    enter_until(s33::fn::tactics_screen_entry, s33::fn::tactics_frame_step);
+    EXPECT_EQ(u8(0x80130B47), 3u) << "the set-up ran";
+    events.clear();
+    pads(0);
+    EXPECT_EQ(events, (std::vector<std::string>{at_frame("code 14")})) << "a frame with no button reaches the handler of none";
+    events.clear();
+    // The buttons the main menu has no handler of its own for reach the table's further words.
+    struct Press {
+        uint16_t pad;
+        uint32_t code;
+    };
+    for (const Press& p : {Press{pad_l, 6}, Press{pad_z, 7}, Press{pad_r, 8}}) {
+        pads(p.pad);
+        EXPECT_EQ(pressed(), (std::vector<std::string>{at_frame("code " + std::to_string(p.code))}));
+    }
+    // The D-pad walks the main menu, A opens item 1 on its back row; there B is item 1's (and
+    // keeps the back row) and A returns to the menu.
+    pads(pad_down);
+    EXPECT_EQ(u8(cursor_byte), 1u);
+    pads(pad_a);
+    EXPECT_EQ(u8(state_byte), 2u);
+    EXPECT_EQ(u8(item_byte), 1u);
+    pads(pad_b);
+    EXPECT_EQ(u8(state_byte), 2u);
+    EXPECT_EQ(u8(cursor_byte), 1u) << "B of an open item leaves the main cursor";
+    pads(pad_a);
+    EXPECT_EQ(u8(state_byte), 0u);
+    EXPECT_EQ(u8(0x80130B4A), 1u) << "the main menu takes the input again";
+    // Up to item 0 and A leaves with code 1; nothing of either team changed.
+    pads(pad_up);
+    EXPECT_EQ(u8(cursor_byte), 0u);
+    pads(pad_a);
+    EXPECT_EQ(pressed(), (std::vector<std::string>{at_frame("exit 1"), at_frame("successor 1")}));
+    EXPECT_EQ(bytes(team0, team_bytes), before0);
+    EXPECT_EQ(bytes(team1, team_bytes), before1);
+}
+
+} // namespace
