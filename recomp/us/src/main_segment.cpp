@@ -669,6 +669,8 @@ std::span<const routine_table> routine_tables() {
         screens::s33::team_tactics_marking_routines(),
         screens::s33::team_tactics_flag_routines(),
         screens::s33::team_tactics_topic_routines(),
+        screens::s33::team_tactics_sprite_routines(),
+        screens::s33::team_tactics_plate_routines(),
         screens::s34::prematch_menu_routines(),
         screens::s34::match_options_routines(),
         screens::s35::match_start_routines(),

@@ -163,6 +163,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802AD250, {{"us::screens::s44::fn::team_screen_arrow_a", 44}, {"us::screens::s32::ram::record_arrow_pictures", 32}}},
     {0x802AD504, {{"us::screens::s38::fn::create_team_stats_emblem", 38}, {"us::screens::s32::ram::defaults_entry_confirm", 32}}},
     {0x802AE92C, {{"us::screens::s44::ram::comp_setup_label_b_word_0", 44}, {"us::screens::s32::ram::info_entry_colours", 32}}},
+    {0x802AF088, {{"us::screens::s38::fn::draw_choice_down", 38}, {"us::screens::s33::fn::tactics_side_script_a", 33}}},
+    {0x802AFFA8, {{"us::screens::s44::ram::fixture_screen_data", 44}, {"us::screens::s33::fn::topic_sprite_step", 33}}},
     {0x802AE550, {{"us::screens::s38::fn::func_802AE550_ovl_42AAE0", 38}, {"us::screens::s44::fn::create_team_screen_objects", 44}}},
     {0x802C11B4, {{"us::screens::s29::fn::func_802C11B4_ovl_3D3800", 29}, {"us::screens::s35::fn::tactics_repair_exit", 35}}},
     {0x802C161C, {{"us::screens::s29::fn::select_yes_no", 29}, {"us::screens::s35::fn::tactics_slot_prev_1", 35}}},

@@ -63,6 +63,9 @@ routine_table team_tactics_marking_routines();
 routine_table team_tactics_flag_routines();
 // Items 4 and 5: the topic pages, the resets behind a confirmation, and the two toggles.
 routine_table team_tactics_topic_routines();
+// The sprites: menu, cursors, panels, topics and resets; the plates and the marking display.
+routine_table team_tactics_sprite_routines();
+routine_table team_tactics_plate_routines();
 } // namespace us::screens::s33
 
 // Section 34: the pre-match menu.

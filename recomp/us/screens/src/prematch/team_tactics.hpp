@@ -7,6 +7,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
@@ -21,6 +22,12 @@ constexpr global<uint8_t> team_screen_item{frontend::ram::menu_level2.addr};
 constexpr global<uint8_t> team_screen_cursor{prematch::ram::top_choice.addr};
 constexpr global<uint8_t> team_screen_menu_active{frontend::shared::ram::sprite_fade_in_flag.addr};
 constexpr global<uint8_t> team_screen_list_open{prematch::ram::small_page_open.addr};
+
+// The side whose plates the screen shows.
+constexpr global<uint8_t> plate_display_side{frontend::shared::ram::presentation_selector.addr};
+// Item 5's choice (0 the back row, 1-3 the resets) and its confirmation (0 yes, 1 no).
+constexpr global<uint8_t> reset_choice{s32::ram::defaults_choice.addr};
+inline constexpr const global<uint8_t>& confirm_cursor = frontend::shared::ram::menu_cursor;
 
 constexpr uint8_t state_menu = 0, state_list = 1, state_back_row = 2, state_entry = 3, state_opponent = 4;
 constexpr uint8_t back_row = 11, line_back_row = 3;

@@ -34,8 +34,6 @@ constexpr uint8_t main_items = 6, row_items = 12, opponent_rows = 11;
 constexpr uint8_t state_rows = state_back_row, saved_rows_state = 2;
 constexpr uint8_t leave_code = 1;
 
-constexpr global<uint8_t> plate_display_side{shared::ram::presentation_selector.addr};
-
 int8_t side(const routine& r) { return tactics_side(r); }
 team_record own_team(const routine& r) { return r.view<team_record>(::us::ram::setup_team_record(r.rdram())); }
 team_record opponent_team(const routine& r) { return r.at(::us::ram::team_records, static_cast<uint32_t>(1 - side(r))); }

@@ -25,9 +25,6 @@ namespace shared = frontend::shared;
 
 constexpr uint8_t last_topic = 3, player_flag = 0x40, declines = 1;
 constexpr uint32_t formation_bytes = 66, entry_bytes = 6, role_offset = 4;
-// Item 5's choice (0 the back row, 1-3 the resets) and its confirmation (0 yes, 1 no).
-constexpr global<uint8_t> reset_choice{s32::ram::defaults_choice.addr};
-constexpr const global<uint8_t>& confirm_cursor = shared::ram::menu_cursor;
 
 void topics_a_handler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::topics_a_handler);

@@ -105,6 +105,149 @@ US_FN(tactics_toggle_a_handler, 0x802B3638);
 US_FN(clear_all_marking, 0x802B4000);
 US_FN(reset_player_flags, 0x802B405C);
 US_FN(reset_marking_and_flags, 0x802B41D0);
+// The screen's sprites: the script conditions on the state and the open item, the per-side
+// scripts, the fades, the team objects, the main menu's items and labels, the row cursors, the
+// view-switch panels, item 4's topics and pages and item 5's resets and confirmation.
+US_FN(tactics_any_item_open, 0x802AEA20);
+US_FN(tactics_any_item_open_1, 0x802AEA30);
+US_FN(tactics_item1_active, 0x802AEA40);
+US_FN(tactics_on_main_menu, 0x802AEA70);
+US_FN(tactics_item2or3_active, 0x802AEA80);
+US_FN(tactics_item2_active, 0x802AEAAC);
+US_FN(tactics_item3_active, 0x802AEAD8);
+US_FN(tactics_panel_fade_step, 0x802AEBCC);
+US_FN(tactics_panel_fade_gated_step, 0x802AEC48);
+US_FN(own_team_object_place, 0x802AECCC);
+US_FN(own_team_object_grow_step, 0x802AED38);
+US_FN(opp_team_object_place, 0x802AEDAC);
+US_FN(opp_team_object_grow_step, 0x802AEE18);
+US_FN(set_plate_display_side, 0x802AEE8C);
+US_FN(tactics_state4_watch_step, 0x802AEEC4);
+US_FN(tactics_side_colour, 0x802AEF30);
+US_FN(tactics_topic_fade_step, 0x802AEF7C);
+US_FN(tactics_item_is_1, 0x802AEFF8);
+US_FN(tactics_item_not_1, 0x802AF00C);
+US_FN(tactics_item_not_3, 0x802AF020);
+US_FN(hide_in_state4_step, 0x802AF034);
+US_FN(tactics_side_script_a, 0x802AF088);
+US_FN(row_cursor_step, 0x802AF0BC);
+US_FN(tactics_side_script_f, 0x802AF2C8);
+US_FN(side_title_step, 0x802AF304);
+US_FN(release_blocks_shared_step, 0x802AF404);
+US_FN(tactics_side_script_b, 0x802AFA9C);
+US_FN(opp_row_cursor_step, 0x802AFAD0);
+US_FN(release_blocks_shared_step_1, 0x802AFB98);
+US_FN(topic_sprite_step, 0x802AFFA8);
+US_FN(tactics_side_script_c, 0x802B002C);
+US_FN(panel_place_366, 0x802B07C8);
+US_FN(view_slide_step, 0x802B07EC);
+US_FN(view_slide_wait, 0x802B08AC);
+US_FN(view_slide_return, 0x802B08D0);
+US_FN(menu_item_init, 0x802B08F4);
+US_FN(menu_item_step, 0x802B0984);
+US_FN(menu_label_init, 0x802B0A00);
+US_FN(menu_label_step, 0x802B0A80);
+US_FN(release_input_locks_item5, 0x802B0B00);
+US_FN(tactics_side_script_d, 0x802B0B28);
+US_FN(own_view_hide_step, 0x802B0B5C);
+US_FN(tactics_side_script_e, 0x802B0EEC);
+US_FN(own_view_hide_step_1, 0x802B0F20);
+US_FN(page_image_step, 0x802B11E4);
+US_FN(topic_child_init, 0x802B128C);
+US_FN(page_panel_step, 0x802B12B4);
+US_FN(list_level_show_step, 0x802B13A4);
+US_FN(list_level_show_step_1, 0x802B13F8);
+US_FN(topic_icon_step, 0x802B144C);
+US_FN(list_release_a_step, 0x802B14AC);
+US_FN(list_flag_show_step, 0x802B151C);
+US_FN(list_flag_hide_step, 0x802B1584);
+US_FN(list_flag_image_step, 0x802B15EC);
+US_FN(list_flag_hide_step_1, 0x802B1658);
+US_FN(set_release_flag_e, 0x802B16C0);
+US_FN(clear_release_flag_e, 0x802B16D4);
+US_FN(choice_icon_init, 0x802B171C);
+US_FN(reset_choice_cursor_step, 0x802B17CC);
+US_FN(list_elements_step, 0x802B1888);
+US_FN(confirm_show_step, 0x802B1944);
+US_FN(set_release_flag_c, 0x802B19DC);
+US_FN(clear_release_flag_c, 0x802B19F0);
+US_FN(release_blocks_c_step, 0x802B1A38);
+US_FN(panel_shift_step, 0x802B1A6C);
+US_FN(set_release_flag_d, 0x802B1B84);
+US_FN(clear_release_flag_d, 0x802B1B98);
+// The plates: both teams' plate columns and their painted fields, the flag icons of items 2 and
+// 3, the marking marks of item 1, the two large plates with their slides and the cursor
+// player's panel.
+US_FN(register_opp_side, 0x802AEB04);
+US_FN(show_if_marking, 0x802AEB2C);
+US_FN(show_if_marked, 0x802AEB7C);
+US_FN(own_row_field_a, 0x802AF3D0);
+US_FN(own_row_field_b, 0x802AF438);
+US_FN(own_row_field_c, 0x802AF46C);
+US_FN(own_row_toggle_a_step, 0x802AF4A0);
+US_FN(own_row_field_d, 0x802AF4E8);
+US_FN(own_row_field_e, 0x802AF51C);
+US_FN(own_row_field_f, 0x802AF550);
+US_FN(own_row_toggle_b_step, 0x802AF584);
+US_FN(own_row_field_g, 0x802AF5CC);
+US_FN(own_row_place_only, 0x802AF600);
+US_FN(own_team_marker, 0x802AF620);
+US_FN(flag_colour_own, 0x802AF698);
+US_FN(flag_changed, 0x802AF6DC);
+US_FN(flag_flip_child, 0x802AF748);
+US_FN(own_row_place_69, 0x802AF7B0);
+US_FN(flag_remember, 0x802AF7E8);
+US_FN(flag_image_own, 0x802AF81C);
+US_FN(flag_image_by_value, 0x802AF860);
+US_FN(flag_image_0, 0x802AF8B4);
+US_FN(flag_image_1, 0x802AF8E4);
+US_FN(flag_image_2, 0x802AF914);
+US_FN(side_palette_by_side, 0x802AF944);
+US_FN(own_row_place_60, 0x802AF984);
+US_FN(register_marking_target, 0x802AF9E0);
+US_FN(flag_icon_row, 0x802AFA2C);
+US_FN(opp_row_field_a, 0x802AFB48);
+US_FN(opp_row_field_b, 0x802AFBCC);
+US_FN(opp_row_field_c, 0x802AFC1C);
+US_FN(opp_row_toggle_a_step, 0x802AFC6C);
+US_FN(opp_row_field_d, 0x802AFCB4);
+US_FN(opp_row_field_e, 0x802AFD04);
+US_FN(opp_row_field_f, 0x802AFD54);
+US_FN(opp_row_toggle_b_step, 0x802AFDA4);
+US_FN(opp_row_field_g, 0x802AFDEC);
+US_FN(opp_row_place_visible, 0x802AFE3C);
+US_FN(opp_column_marker, 0x802AFE94);
+US_FN(flag_colour_opp, 0x802AFEE0);
+US_FN(opp_row_place_368, 0x802AFF24);
+US_FN(register_marked_by, 0x802AFF5C);
+US_FN(cursor_player_panel_step, 0x802B0064);
+US_FN(show_by_player_bit7, 0x802B026C);
+US_FN(register_shown_slot, 0x802B02C8);
+US_FN(register_opp_slot, 0x802B031C);
+US_FN(register_own_slot, 0x802B0350);
+US_FN(palette_by_shown_team, 0x802B0384);
+US_FN(row_plate_step, 0x802B0404);
+US_FN(row_plate_priority, 0x802B06E8);
+US_FN(create_own_plate, 0x802B0BC8);
+US_FN(own_plate_panel_step, 0x802B0C04);
+US_FN(own_panel_slide_320, 0x802B0DD8);
+US_FN(own_panel_slide_167, 0x802B0E1C);
+US_FN(own_panel_slide_17, 0x802B0E60);
+US_FN(panel_motion_a, 0x802B0EA4);
+US_FN(panel_motion_b, 0x802B0EC8);
+US_FN(create_opp_plate, 0x802B0F8C);
+US_FN(opp_plate_panel_step, 0x802B0FE4);
+US_FN(opp_panel_slide_17, 0x802B115C);
+US_FN(opp_panel_slide_320, 0x802B11A0);
+US_FN(own_row_place, 0x802B3C78);
+US_FN(has_no_marking_target, 0x802B3CD0);
+US_FN(is_not_marked, 0x802B3CEC);
+US_FN(fill_plate, 0x802B3F5C);
+US_FN(flag_icon_by_value, 0x802B41F4);
+US_FN(flag_colour_by_value, 0x802B424C);
+US_FN(flag_colour_0, 0x802B42A0);
+US_FN(flag_colour_1, 0x802B42D8);
+US_FN(flag_colour_2, 0x802B4310);
 } // namespace us::screens::s33::fn
 
 namespace us::screens::s33::ram {
@@ -157,6 +300,61 @@ constexpr uint32_t line_grid = 0x802B5ECC;
 constexpr global_array<uint8_t, 4> line_codes{0x802B7128};
 // Item 5's grid over its back row and three resets.
 constexpr uint32_t reset_grid = 0x802B5EE0;
+// The sprites' overlay data (values of the cartridge ROM): the rows' y on the main menu and
+// elsewhere, the opponent rows' y, item 5's choices' y, the line code of each line-cursor row,
+// the main-menu items' pictures, images and y, the topics' images and page panel places, the
+// row cursor's shape by line size and the per-side script tables.
+constexpr uint32_t menu_row_y = 0x802B7130;
+constexpr uint32_t row_y = 0x802B7148;
+constexpr uint32_t opponent_row_y = 0x802B7160;
+constexpr uint32_t reset_choice_y = 0x802B7178;
+constexpr uint32_t sprite_line_codes = 0x802B719C;
+constexpr uint32_t menu_item_pictures = 0x802B6B80;
+constexpr uint32_t menu_item_images = 0x802B79CC;
+constexpr uint32_t menu_item_y = 0x802B6B48;
+constexpr uint32_t topic_images = 0x802B7B64;
+constexpr uint32_t topic_panel_places = 0x802B7ADC;
+constexpr uint32_t row_cursor_shapes = 0x802B6360;
+constexpr uint32_t side_scripts_a = 0x802B631C;
+constexpr uint32_t side_scripts_b = 0x802B6780;
+constexpr uint32_t side_scripts_d = 0x802B6C90;
+constexpr uint32_t side_scripts_e = 0x802B6C98;
+// The sprites' scripts and pictures: the view-switch slides, the back-row panel's slides in the
+// two views, the topic child and the page panel's pictures and slides, and item 5's wordings.
+constexpr uint32_t own_view_panel_script = 0x802B7A08;
+constexpr uint32_t opponent_view_panel_script = 0x802B79FC;
+// The view switch's slides lie 0x1F8 and 0x1DC bytes below the back-row panel's opponent-view
+// slide (where the match overlay keeps its keeper tables while it holds the slot).
+constexpr uint32_t slide_to_opponent_script = opponent_view_panel_script - 0x1F8;
+constexpr uint32_t slide_to_rows_script = opponent_view_panel_script - 0x1DC;
+constexpr uint32_t topic_child_script = 0x802B7A3C;
+constexpr uint32_t page_panel_list_picture = 0x802B546C;
+constexpr uint32_t page_panel_list_script = 0x802B7A64;
+constexpr uint32_t page_panel_page_script = 0x802B7A48;
+constexpr uint32_t reset_entry_plain = 0x802B6E3C;
+constexpr uint32_t reset_entry_after_match = 0x802B6E48;
+constexpr uint32_t reset_entry_confirm = 0x802B6E54;
+// What the sprites saw last: the state of the state-4 watcher, whether the side title's script
+// ran in state 2, the state of the cursor panel and of the slide panel, and the confirmation.
+constexpr global<uint8_t> watched_state{0x802B61D4};
+constexpr global<uint8_t> title_script_started{0x802B63AC};
+constexpr global<uint8_t> cursor_panel_state{0x802B6B40};
+constexpr global<uint8_t> slide_panel_state{0x802B6B44};
+constexpr global<uint8_t> shown_confirmation{0x802B6EA0};
+// The front end's data: the topics' sprite records and the word naming their page pictures.
+constexpr uint32_t topic_sprites = 0x803EF068;
+constexpr global<uint32_t> topic_page_images{0x803FA680};
+// The plates' overlay data: the flag icons' rows' y, images and palettes by flag value, the
+// flag-flip scripts (right, left), and what the plates saw last: the own and the opponent large
+// plate's state and the sizes of the own formation's lines 1-3 (for item 3).
+constexpr uint32_t flag_icon_row_y = 0x802B7184;
+constexpr uint32_t flag_icon_images = 0x802B7ED4;
+constexpr uint32_t flag_icon_palettes = 0x802B7ED8;
+constexpr uint32_t flag_flip_right_script = 0x802B7458;
+constexpr uint32_t flag_flip_left_script = 0x802B7480;
+constexpr global<uint8_t> own_plate_state{0x802B6CCC};
+constexpr global<uint8_t> opp_plate_state{0x802B6CFC};
+constexpr global_array<uint8_t, 3> kept_line_sizes{0x802B6B41};
 } // namespace us::screens::s33::ram
 
 // Section 34: the pre-match menu and the match options screen.
