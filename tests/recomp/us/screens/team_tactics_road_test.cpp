@@ -45,10 +45,20 @@ protected:
             codes_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{at}));
             codes_.back()->does([this, code](uint8_t*, recomp_context*) { note("code " + std::to_string(code)); });
         }
-        // Item 1's A and B through its own handlers; the main menu's grid walks its six items.
+        // Item 1's A and B and all of item 2's handlers in the item tables (A, B, up, down, left,
+        // right); the main menu's grid walks its six items, the row grid its rows with the back
+        // row (11) below row 10.
         put_section_u32(33, 0x802B7E40, s33::fn::marking_a_handler.addr.vram);
         put_section_u32(33, 0x802B7E70, s33::fn::marking_b_handler.addr.vram);
+        const uint32_t tables[6] = {0x802B7E40, 0x802B7E70, 0x802B7E84, 0x802B7E98, 0x802B7EAC, 0x802B7EC0};
+        const us::routine_id item2[6] = {s33::fn::player_flags_a_handler,   s33::fn::player_flags_b_handler,
+                                         s33::fn::player_flags_up_handler,  s33::fn::player_flags_down_handler,
+                                         s33::fn::player_flag_left_handler, s33::fn::player_flag_right_handler};
+        for (uint32_t t = 0; t < 6; t++) {
+            put_section_u32(33, tables[t] + 4, item2[t].addr.vram);
+        }
         put_grid(33, 0x802B5E38, 6, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 5 ? 5 : k + 1; });
+        put_grid(33, 0x802B5E58, 12, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 11 ? 11 : k + 1; });
         load_p();
         put_u8(side_byte, 0);
         put_u32(0x8013091C, team0);
@@ -80,6 +90,7 @@ protected:
     support::RoutineStub note_{us::frontend::fn::note_marking_screen};
     support::RoutineStub queue_{us::kernel::fn::queue_file_list};
     support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub byte5_{us::engine::fn::get_formation_entry_byte5};
 };
 
 TEST_F(TacticsScreenRoad, EachFramesMenuCodeReachesItsHandler) {
@@ -118,6 +129,40 @@ TEST_F(TacticsScreenRoad, EachFramesMenuCodeReachesItsHandler) {
     pads(pad_a);
     EXPECT_EQ(pressed(), (std::vector<std::string>{at_frame("exit 1"), at_frame("successor 1")}));
     EXPECT_EQ(bytes(team0, team_bytes), before0);
+    EXPECT_EQ(bytes(team1, team_bytes), before1);
+}
+
+// An edit reaches the team on leaving: item 2 flips the player flag of row 10, and leaving
+// writes that one role byte into the own team's current formation; nothing else of either team
+// changes.
+TEST_F(TacticsScreenRoad, LeavingAfterAFlagFlipWritesOnlyThatRoleByte) {
+    const uint32_t role10 = team0 + 0x7F4 + 6 * (11 * 4 + 10) + 4;
+    std::vector<uint8_t> after0 = bytes(team0, team_bytes);
+    const std::vector<uint8_t> before1 = bytes(team1, team_bytes);
+    after0[role10 - team0] = static_cast<uint8_t>(after0[role10 - team0] ^ 0x40);
+    enter_until(s33::fn::tactics_screen_entry, s33::fn::tactics_frame_step);
+    pads(pad_down);
+    pads(pad_down);
+    pads(pad_a);
+    ASSERT_EQ(u8(item_byte), 2u);
+    pads(pad_up);
+    ASSERT_EQ(u8(s33::ram::row_cursor.addr), 10u);
+    ASSERT_EQ(u8(state_byte), 3u);
+    pads(us_test::pad_left);
+    EXPECT_EQ(u8(0x80130868), 1u) << "the flip locks the side's menu input";
+    // The flip's animation (a sprite script of the cartridge ROM) frees the input again.
+    put_u8(0x80130868, 0);
+    EXPECT_EQ(bytes(team0, team_bytes)[role10 - team0], after0[role10 - team0] ^ 0x40) << "nothing written before leaving";
+    // B to the back row, A to the menu, up twice and A leaves.
+    for (uint16_t p : {pad_b, pad_a, pad_up, pad_up}) {
+        pads(p);
+    }
+    ASSERT_EQ(u8(state_byte), 0u);
+    ASSERT_EQ(u8(cursor_byte), 0u);
+    events.clear();
+    pads(pad_a);
+    EXPECT_EQ(pressed(), (std::vector<std::string>{at_frame("exit 1"), at_frame("successor 1")}));
+    EXPECT_EQ(bytes(team0, team_bytes), after0);
     EXPECT_EQ(bytes(team1, team_bytes), before1);
 }
 
