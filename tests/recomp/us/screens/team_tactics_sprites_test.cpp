@@ -369,6 +369,136 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     }
 }
 
+// The rows' fields: each placed in its column on its row (the own rows on the main menu's table
+// in state 0) and painted by its shared painter; the toggles' repaints on their triggers only.
+TEST_F(TacticsSprites, RowFieldsArePlacedAndPaintedByTheirPainters) {
+    for (uint32_t r = 0; r < 12; r++) {
+        put_u16(0x802B7130 + 2 * r, uint16_t(100 + r));
+        put_u16(0x802B7148 + 2 * r, uint16_t(200 + r));
+        put_u16(0x802B7160 + 2 * r, uint16_t(300 + r));
+    }
+    struct Field {
+        const us::routine_id* id;
+        const us::routine_id* painter;
+        bool own;
+    };
+    const Field fields[] = {
+        {&s33::fn::own_row_field_a, &sh::refresh_slot_name_label, true},
+        {&s33::fn::own_row_field_b, &sh::refresh_slot_position_icon, true},
+        {&s33::fn::own_row_field_c, &sh::show_refresh_slot_badge_pair, true},
+        {&s33::fn::own_row_field_d, &sh::refresh_slot_attr1_badge, true},
+        {&s33::fn::own_row_field_e, &sh::show_refresh_slot_value_badge, true},
+        {&s33::fn::own_row_field_f, &sh::refresh_slot_state_script, true},
+        {&s33::fn::own_row_field_g, &sh::refresh_slot_tinted_badge, true},
+        {&s33::fn::opp_row_field_a, &sh::refresh_packed_slot_name_label, false},
+        {&s33::fn::opp_row_field_b, &sh::refresh_packed_slot_position_icon, false},
+        {&s33::fn::opp_row_field_c, &sh::show_refresh_packed_slot_badge_pair, false},
+        {&s33::fn::opp_row_field_d, &sh::refresh_packed_slot_attr1_badge, false},
+        {&s33::fn::opp_row_field_e, &sh::show_refresh_packed_slot_value_badge, false},
+        {&s33::fn::opp_row_field_f, &sh::refresh_packed_slot_state_script, false},
+        {&s33::fn::opp_row_field_g, &sh::refresh_packed_slot_tinted_badge, false},
+    };
+    support::CallLog painters;
+    for (const Field& f : fields) {
+        painters.add_with_args(*f.painter, f.painter->name, 2);
+    }
+    param(5);
+    for (const Field& f : fields) {
+        for (uint8_t state : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << f.id->name << " state " << int(state));
+            open(1, state);
+            painters.take();
+            const std::vector<std::string> placed = script(*f.id);
+            const int32_t y = f.own ? (state == 0 ? 105 : 205) : 305;
+            EXPECT_EQ(placed, (std::vector<std::string>{call("at", {sp, f.own ? -169 : 400, y})}));
+            EXPECT_EQ(painters.take(), (std::vector<std::string>{call(f.painter->name, {sp, 0})}));
+        }
+    }
+    struct Toggle {
+        const us::routine_id* id;
+        uint32_t trigger;
+        const us::routine_id* painter;
+    };
+    const Toggle toggles[] = {
+        {&s33::fn::own_row_toggle_a_step, 0x802B7EE6, &sh::show_refresh_slot_badge_pair},
+        {&s33::fn::own_row_toggle_b_step, 0x802B7EE5, &sh::refresh_slot_state_script},
+        {&s33::fn::opp_row_toggle_a_step, 0x802B7EE6, &sh::show_refresh_packed_slot_badge_pair},
+        {&s33::fn::opp_row_toggle_b_step, 0x802B7EE5, &sh::refresh_packed_slot_state_script},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.id->name);
+        put_u8(0x802B7EE5, 0);
+        put_u8(0x802B7EE6, 0);
+        painters.take();
+        EXPECT_EQ(step(*t.id), with_update({}));
+        EXPECT_TRUE(painters.take().empty());
+        put_u8(t.trigger == 0x802B7EE5 ? 0x802B7EE6 : 0x802B7EE5, 1); // the other toggle's trigger
+        EXPECT_EQ(step(*t.id), with_update({}));
+        EXPECT_TRUE(painters.take().empty());
+        put_u8(t.trigger, 1);
+        EXPECT_EQ(step(*t.id), with_update({}));
+        EXPECT_EQ(painters.take(), (std::vector<std::string>{call(t.painter->name, {sp, 0})}));
+    }
+    // The own team's marker slot in both columns; none hides the marker.
+    put_u8(team0 + 0xE48, 4);
+    open(1, 3);
+    EXPECT_EQ(script(s33::fn::own_team_marker), (std::vector<std::string>{call("at", {sp, -169, 204})}));
+    EXPECT_EQ(script(s33::fn::opp_column_marker), (std::vector<std::string>{call("at", {sp, 400, 304})}));
+    put_u8(team0 + 0xE48, 0);
+    put_u8(sprite + 4, 1);
+    EXPECT_TRUE(script(s33::fn::own_team_marker).empty());
+    EXPECT_EQ(u8(sprite + 4), 0);
+}
+
+TEST_F(TacticsSprites, StepVisibilityOverStatesItemsAndViews) {
+    struct Test {
+        const us::routine_id* id;
+        uint32_t flags;
+        // The visibility call for a state, item and view, or nullptr for none.
+        const char* (*expected)(int state, int item, int view);
+    };
+    const Test tests[] = {
+        {&s33::fn::hide_in_state4_step, 0, [](int s, int, int) { return s == 4 ? "hide" : "show"; }},
+        {&s33::fn::list_level_show_step, 0, [](int s, int, int) { return s == 1 ? "show" : "hide"; }},
+        {&s33::fn::list_level_show_step_1, 0, [](int s, int, int) { return s == 1 ? "show" : "hide"; }},
+        {&s33::fn::list_flag_show_step, 0x20, [](int s, int, int) { return s == 1 ? "show" : "hide"; }},
+        {&s33::fn::list_flag_hide_step, 0x20, [](int s, int, int) { return s == 1 ? "hide" : "show"; }},
+        {&s33::fn::list_flag_hide_step_1, 0x20, [](int s, int, int) { return s == 1 ? "hide" : "show"; }},
+        {&s33::fn::list_flag_show_step, 0, [](int, int, int) -> const char* { return nullptr; }},
+        {&s33::fn::own_view_hide_step, 0,
+         [](int, int i, int v) -> const char* { return i >= 3 && i <= 5 ? nullptr : v == 0 ? "hide" : "show"; }},
+        {&s33::fn::own_view_hide_step_1, 0,
+         [](int, int i, int v) -> const char* { return i >= 3 && i <= 5 ? nullptr : v == 0 ? "hide" : "show"; }},
+    };
+    for (const Test& t : tests) {
+        flags = t.flags;
+        for (int st : states) {
+            for (int i = 0; i <= 5; i++) {
+                for (int v : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << t.id->name << " state " << st << " item " << i << " view " << v);
+                    open(uint8_t(i), uint8_t(st));
+                    put_u8(view, uint8_t(v));
+                    const std::vector<std::string> lines = step(*t.id);
+                    const char* want = t.expected(st, i, v);
+                    EXPECT_EQ(lines, with_update(want == nullptr ? std::vector<std::string>{} : std::vector<std::string>{call(want, {sp})}));
+                }
+            }
+        }
+    }
+    // The opponent row cursor: on the opponent's row, hidden while the shoulder view shows it.
+    put_u16(0x802B7160 + 2 * 6, 77);
+    put_u8(opp_row, 6);
+    for (uint8_t b : {0, 2, 3}) {
+        put_u8(busy, b);
+        std::vector<std::string> want;
+        if ((b & 2) != 0) {
+            want.push_back(call("hide", {sp}));
+        }
+        want.push_back(call("at", {sp, 396, 77}));
+        EXPECT_EQ(step(s33::fn::opp_row_cursor_step), with_update(want));
+    }
+}
+
 class TacticsPlates : public TacticsSprites {
 protected:
     static constexpr uint32_t plate0 = 0x803F6D80, plate1 = 0x803F6DB0;
