@@ -614,6 +614,7 @@ std::span<const routine_table> routine_tables() {
         expansion::week_event_routines(),
         expansion::menu_list_routines(),
         expansion::menu_action_routines(),
+        expansion::menu_sprite_routines(),
         expansion::script_runner_routines(),
         expansion::script_opcode_routines(),
         expansion::script_text_routines(),

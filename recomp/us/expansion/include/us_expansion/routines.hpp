@@ -57,6 +57,8 @@ routine_table week_event_routines();
 routine_table menu_list_routines();
 // Section 62: the resolution of the week's menu action and the panel steps.
 routine_table menu_action_routines();
+// Section 62: the hub menu's sprites, steps and input step.
+routine_table menu_sprite_routines();
 // Section 63: the script runner.
 routine_table script_runner_routines();
 // Section 63: the script opcode set, the dispatcher, flow, variables, choices and waits.

@@ -3,8 +3,10 @@
 // next scripted value and records the range it was asked for, so a test states the draws and
 // checks their order. A draw past the script fails the test.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,5 +46,12 @@ private:
     std::deque<uint16_t> next_;
     support::RoutineStub stub_;
 };
+
+// A word as the call recorders print it.
+inline std::string hex_word(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", v);
+    return b;
+}
 
 } // namespace us_test

@@ -25,11 +25,7 @@ constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t menu_at = 0x8042DEB0;
 constexpr uint32_t hub_at = 0x8042DE10;
 
-std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-}
+std::string hex(uint32_t v) { return us_test::hex_word(v); }
 
 class MenuActions : public CareerTest {
 protected:

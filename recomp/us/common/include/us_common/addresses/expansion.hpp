@@ -875,6 +875,24 @@ US_FN(finish_special_item_script, 0x804119B8);
 US_FN(start_quit_question, 0x80411CB8);
 US_FN(after_action, 0x80411D90);
 US_FN(set_speaker, 0x8041BA88);
+// The hub menu's sprites, its steps and its input step.
+US_FN(idle_step_8041A434, 0x8041A434);
+US_FN(move_menu_cursor_dir, 0x8041AA24);
+US_FN(start_item_description, 0x8041AA8C);
+US_FN(step_menu_cursor, 0x8041AAC8);
+US_FN(place_menu_cursor, 0x8041AAFC);
+US_FN(init_menu_row, 0x8041AB50);
+US_FN(set_row_image, 0x8041ABBC);
+US_FN(set_row_palette, 0x8041ABF8);
+US_FN(show_current_menu_list, 0x8041AC60);
+US_FN(create_menu_rows, 0x8041ACC0);
+US_FN(step_menu_closed, 0x8041AD94);
+US_FN(step_menu_finish, 0x8041AE6C);
+US_FN(step_menu_show_text, 0x8041AEA4);
+US_FN(func_8041AED0_ovl_519050, 0x8041AED0);
+US_FN(step_menu_wait_resume, 0x8041B0A4);
+US_FN(leave_sub_menu, 0x8041B114);
+US_FN(idle_step_8041B670, 0x8041B670);
 // The hub menu's record and item lists.
 US_FN(get_menu_item_script, 0x8041A440);
 US_FN(load_menu_list_1, 0x8041A4B8);
@@ -1012,6 +1030,17 @@ constexpr uint32_t action_9_text = 0x8042E214;
 constexpr uint32_t action_refused_text = 0x8042E218;
 constexpr uint32_t training_a_refused_text = 0x8042E21C;
 constexpr uint32_t training_b_refused_text = 0x8042E220;
+// The hub menu's sprite data: the two sprite tasks' definitions, the child that carries the
+// rows, one row, the opening and closing motions, the level change script, and the image entry
+// of each item.
+constexpr uint32_t menu_sprite_definition = 0x8042B764;
+constexpr uint32_t menu_frame_definition = 0x8042B8B0;
+constexpr uint32_t menu_rows_child = 0x8042B844;
+constexpr uint32_t menu_row_definition = 0x8042B820;
+constexpr uint32_t menu_open_motion = 0x8042B86C;
+constexpr uint32_t menu_close_motion = 0x8042B874;
+constexpr uint32_t menu_level_script = 0x8042B880;
+constexpr uint32_t menu_item_images = 0x8042B7C0;
 // The week's event scripts.
 constexpr uint32_t date_1093_script = 0x8042E150;
 constexpr uint32_t special_week_script = 0x8042E164;
