@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "call_events.hpp"
+#include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
