@@ -2,6 +2,7 @@
 // against the rules; the opening, finishing and resuming steps; the row callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -253,6 +254,69 @@ TEST_F(MenuSprites, RowsCursorAndLevelCallbacks) {
         EXPECT_EQ(run<uint32_t>(xfn::show_current_menu_list, sprite, motion), 0u);
         EXPECT_EQ(u16(on_show), item) << int{copy};
     }
+}
+
+// The menu and the screen's resolution together: a choice reaches the screen once, and a
+// panel chosen with the menu waiting brings the menu back at its cursor.
+TEST_F(MenuSprites, AChoiceReachesTheScreenOnceAndTheMenuComesBack) {
+    us_test::Events screen;
+    screen.add(xfn::set_script_log_echo, "echo", 1);
+    screen.add(xfn::try_week_event, "event", 1);
+    screen.add(xfn::roll_dismissal, "dismissal");
+    screen.add(xfn::run_training, "train", 1);
+    screen.add(xfn::reset_script_runner, "reset");
+    screen.add(xfn::set_speaker, "speaker", 1);
+    run(xfn::init_hub_record);
+    for (uint32_t i = 0; i < 100; i++) {
+        put_u32(0x80428560 + 4 * i, 0x80700000 + i);
+    }
+    // Choose and close on training 12.
+    put_u8(menu_at, 1);
+    pad = 1; // A
+    run(xfn::func_8041AED0_ovl_519050, 0x80300000u, sprite);
+    run(xfn::step_menu_finish, 0x80300000u, sprite);
+    take();
+    screen.take();
+    run(xfn::func_804110AC_ovl_519050);
+    const std::vector<std::string> first = screen.take();
+    EXPECT_NE(std::find(first.begin(), first.end(), "train(12)"), first.end());
+    EXPECT_EQ(u16(menu_at + 4), 99);
+    EXPECT_EQ(u8(menu_at + 6), 0);
+    take();
+    run(xfn::func_804110AC_ovl_519050);
+    EXPECT_EQ(screen.take(), std::vector<std::string>{"echo(0)"}) << "the choice is taken once";
+    EXPECT_TRUE(take().empty());
+
+    // Choose and wait on the report panel, at row 2 of a restored list.
+    for (uint32_t i = 0; i < 7; i++) {
+        put_u16(on_show + 4 * i, static_cast<uint16_t>(i == 6 ? 99 : 50 + i));
+    }
+    put_u16(on_show + 4 * 2 + 2, 4);
+    put_u32(menu_at + 0x158, layout);
+    put_u8(menu_at, 2);
+    run(xfn::func_8041AED0_ovl_519050, 0x80300000u, sprite);
+    EXPECT_EQ(u8(menu_at + 6), 1);
+    take();
+    run(xfn::func_804110AC_ovl_519050);
+    EXPECT_EQ(take(), std::vector<std::string>{"next(0x80411754)"});
+    run(xfn::set_fade_level_full);
+    for (int frame = 0; frame < 7; frame++) {
+        run(xfn::open_report_panel);
+    }
+    EXPECT_EQ(take(), std::vector<std::string>{"next(0x804117B8)"});
+    pad = 0;
+    run(xfn::step_menu_wait_resume, 0x80300000u, sprite);
+    EXPECT_EQ(take(), std::vector<std::string>{"update"}) << "the menu waits while the panel is open";
+    put_u8(0x8042DE10 + 0x34, 0);
+    run(xfn::wait_report_closed);
+    take();
+    run(xfn::step_menu_wait_resume, 0x80300000u, sprite);
+    EXPECT_EQ(take(), (std::vector<std::string>{"motion(" + hex(sprite) + ",0x8042B86C,0)", "saved(0x8041AEA4)",
+                                                "next(0x801B1A4C)", "update"}));
+    run(xfn::step_menu_show_text, 0x80300000u, sprite);
+    EXPECT_EQ(take(), (std::vector<std::string>{"special(4)", "start(0x80700034)", "next(0x8041AED0)"}))
+        << "the description of the row the cursor was on";
+    EXPECT_EQ(u8(menu_at), 2);
 }
 
 TEST_F(MenuSprites, TasksCreateTheirSprites) {
