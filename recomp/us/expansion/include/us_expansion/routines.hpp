@@ -43,6 +43,22 @@ routine_table hub_record_routines();
 routine_table fade_level_routines();
 // Section 62: the career's value changes and attribute levels.
 routine_table career_change_routines();
+// Section 62: the career player's match record, his line-up slot, listed levels and grades.
+routine_table career_player_routines();
+// Section 62: the week's event chances and draws, the flag-group tests and the dismissal roll.
+routine_table event_draw_routines();
+// Section 62: training results and the weekly review.
+routine_table training_routines();
+// Section 62: the effects of a career match on the career player.
+routine_table match_effect_routines();
+// Section 62: the selection of the week's event.
+routine_table week_event_routines();
+// Section 62: the hub menu's record and item lists.
+routine_table menu_list_routines();
+// Section 62: the resolution of the week's menu action and the panel steps.
+routine_table menu_action_routines();
+// Section 62: the hub menu's sprites, steps and input step.
+routine_table menu_sprite_routines();
 // Section 63: the script runner.
 routine_table script_runner_routines();
 // Section 63: the script opcode set, the dispatcher, flow, variables, choices and waits.

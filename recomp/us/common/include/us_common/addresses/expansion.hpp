@@ -807,6 +807,263 @@ constexpr global_array<int8_t, 25> level_signs{0x8042DE90};
 constexpr global<uint32_t> hub_record_pointer{0x8042E0E0};
 } // namespace us::expansion::ram
 
+// Section 62: the career player's match record and grades, the week's event draws and the
+// dismissal roll, training and the weekly review, and the effects of a career match.
+namespace us::expansion::fn {
+US_FN(grade_statistic, 0x80415694);
+US_FN(grade_fatigue, 0x80415710);
+US_FN(fatigue_grade_of, 0x8041573C);
+US_FN(build_career_player_data, 0x8041578C);
+US_FN(rating_nibble, 0x80415BC0);
+US_FN(count_listed_levels, 0x80415D2C);
+US_FN(store_career_player, 0x80415DC0);
+US_FN(find_formation_slot, 0x804168FC);
+US_FN(formation_slot_role, 0x80416A34);
+US_FN(formation_slot_group, 0x80416A78);
+US_FN(try_week_event, 0x80415EBC);
+US_FN(event_chance, 0x80415F80);
+US_FN(pick_event_8_to_16, 0x80416078);
+US_FN(func_804161EC_ovl_519050, 0x804161EC);
+US_FN(pick_event_2_to_6, 0x8041626C);
+US_FN(any_flag_2ba_2c4, 0x804162D8);
+US_FN(set_pending_event, 0x80416338);
+US_FN(store_event_chances, 0x80416348);
+US_FN(flags_290_clear, 0x804163C0);
+US_FN(record_flags_290_clear, 0x804163EC);
+US_FN(flags_2a0_clear, 0x8041645C);
+US_FN(record_flags_2a0_clear, 0x80416488);
+US_FN(roll_dismissal, 0x80416504);
+US_FN(pick_week_event, 0x80412850);
+US_FN(event_check_dates, 0x8041298C);
+US_FN(event_check_season_end, 0x80412A74);
+US_FN(event_check_fatigue, 0x80412B40);
+US_FN(event_check_value_5e, 0x80412C20);
+US_FN(event_check_rated_values, 0x80412CA8);
+US_FN(event_check_warning_a, 0x80412DD8);
+US_FN(event_check_warning_b, 0x80412E44);
+US_FN(event_check_position_offer, 0x80412EA0);
+US_FN(set_position_offer, 0x80412FD0);
+US_FN(event_check_position_change, 0x804130A8);
+// The week flow's steps after the week's event.
+US_FN(wait_event_script, 0x80413284);
+US_FN(advance_week_step, 0x804132B8);
+// Resolution of the week's menu action and the panel steps.
+US_FN(func_804110AC_ovl_519050, 0x804110AC);
+US_FN(decrement_fatigue, 0x804113E0);
+US_FN(func_80411408_ovl_519050, 0x80411408);
+US_FN(action_accepted, 0x80411448);
+US_FN(start_action_refused, 0x804114BC);
+US_FN(training_a_accepted, 0x804114F0);
+US_FN(start_training_a_refused, 0x80411538);
+US_FN(training_b_accepted, 0x8041156C);
+US_FN(start_training_b_refused, 0x804115B4);
+US_FN(open_album_panel, 0x804115E8);
+US_FN(wait_album_closed, 0x80411694);
+US_FN(fade_in_after_album, 0x8041171C);
+US_FN(open_report_panel, 0x80411754);
+US_FN(wait_report_closed, 0x804117B8);
+US_FN(fade_in_after_report, 0x80411814);
+US_FN(open_settings_panel, 0x8041184C);
+US_FN(wait_settings_closed, 0x804118F4);
+US_FN(fade_in_after_settings, 0x80411980);
+US_FN(goto_after_action, 0x80411B70);
+US_FN(start_training_script, 0x80411B94);
+US_FN(start_action_script, 0x80411C54);
+// The week flow's steps the action resolution names, and the speaker setter.
+US_FN(step_week_menu, 0x80411064);
+US_FN(finish_special_item_script, 0x804119B8);
+US_FN(start_quit_question, 0x80411CB8);
+US_FN(after_action, 0x80411D90);
+US_FN(set_speaker, 0x8041BA88);
+// The hub menu's sprites, its steps and its input step.
+US_FN(idle_step_8041A434, 0x8041A434);
+US_FN(move_menu_cursor_dir, 0x8041AA24);
+US_FN(start_item_description, 0x8041AA8C);
+US_FN(step_menu_cursor, 0x8041AAC8);
+US_FN(place_menu_cursor, 0x8041AAFC);
+US_FN(init_menu_row, 0x8041AB50);
+US_FN(set_row_image, 0x8041ABBC);
+US_FN(set_row_palette, 0x8041ABF8);
+US_FN(show_current_menu_list, 0x8041AC60);
+US_FN(create_menu_rows, 0x8041ACC0);
+US_FN(step_menu_closed, 0x8041AD94);
+US_FN(step_menu_finish, 0x8041AE6C);
+US_FN(step_menu_show_text, 0x8041AEA4);
+US_FN(func_8041AED0_ovl_519050, 0x8041AED0);
+US_FN(step_menu_wait_resume, 0x8041B0A4);
+US_FN(leave_sub_menu, 0x8041B114);
+US_FN(idle_step_8041B670, 0x8041B670);
+// The hub menu's record and item lists.
+US_FN(get_menu_item_script, 0x8041A440);
+US_FN(load_menu_list_1, 0x8041A4B8);
+US_FN(load_menu_list_2, 0x8041A4FC);
+US_FN(load_menu_list_3, 0x8041A540);
+US_FN(copy_menu_list, 0x8041A584);
+US_FN(get_menu_list_layout, 0x8041A640);
+US_FN(show_menu_list_1, 0x8041A678);
+US_FN(show_menu_list_2, 0x8041A6B8);
+US_FN(show_menu_list_3, 0x8041A6F8);
+US_FN(copy_menu_entries, 0x8041A738);
+US_FN(open_hub_menu, 0x8041A768);
+US_FN(adjust_top_menu, 0x8041A7F0);
+US_FN(replace_menu_item_22, 0x8041A958);
+US_FN(get_menu_choice, 0x8041A990);
+US_FN(menu_not_done, 0x8041A9A0);
+US_FN(get_cursor_action, 0x8041A9B8);
+US_FN(get_cursor_item, 0x8041A9D4);
+US_FN(set_menu_resume, 0x8041A9F0);
+US_FN(clear_menu_choice, 0x8041AA00);
+US_FN(set_menu_done, 0x8041AA14);
+US_FN(get_row_item, 0x8041ABA0);
+US_FN(clear_menu_levels, 0x8041AE20);
+US_FN(func_8041B164_ovl_519050, 0x8041B164);
+US_FN(build_place_list, 0x8041B208);
+US_FN(build_menu_list_26, 0x8041B2EC);
+US_FN(build_menu_list_37, 0x8041B3FC);
+US_FN(get_list_item_word, 0x8041B528);
+US_FN(enter_menu_level, 0x8041B540);
+US_FN(leave_menu_level, 0x8041B5D0);
+US_FN(reset_hub_menu, 0x8041B6A4);
+US_FN(visit_menu_lists, 0x8041B730);
+US_FN(empty_8041B7DC, 0x8041B7DC);
+// Career accessors the menu reads.
+US_FN(get_career_list_54, 0x80415E7C);
+US_FN(get_active_index_32a, 0x80415E98);
+US_FN(get_special_item_state, 0x80417D7C);
+US_FN(apply_career_match_result, 0x804122DC);
+US_FN(career_match_attribute_change, 0x80412424);
+US_FN(career_match_statistic_change, 0x804124DC);
+US_FN(career_match_good, 0x804126C0);
+US_FN(change_attribute_by, 0x80412714);
+US_FN(roll_after_match_event, 0x804127A4);
+US_FN(weekly_review, 0x804147B8);
+US_FN(evaluate_position_levels, 0x80414850);
+US_FN(get_required_level, 0x80414A80);
+US_FN(run_training, 0x80414AB4);
+US_FN(apply_training, 0x80414AEC);
+US_FN(adjust_gain_by_condition, 0x80414D50);
+US_FN(adjust_gain_by_flags_290, 0x80414DAC);
+US_FN(adjust_gain_by_marks, 0x80414E10);
+US_FN(training_gain_bonus_17, 0x80414E60);
+US_FN(training_gain_bonus_13, 0x80414EE0);
+US_FN(adjust_attribute0_gain, 0x80414F34);
+US_FN(apply_training_bonus, 0x80414FA0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// The position class of the week: 0 attack, 1 defence and midfield, 2 goalkeeper.
+constexpr global<uint16_t> week_position_class{0x8012BEFE};
+// Front-end kernel data: s16 attribute indices ended by -1, and the formation table (per
+// formation 11 slots of 6 bytes: byte 0 the slot group in its low 2 bits, byte 1 the role).
+constexpr uint32_t listed_attributes = 0x801E5370;
+constexpr uint32_t formation_slots = 0x801E2E94;
+// Section 62's tables of the career player's record: u16 position words by position, u16
+// badge words, 4-byte look entries.
+constexpr global_array<uint16_t, 11> position_words{0x8042AB1C};
+constexpr uint32_t badge_words = 0x8042AB34;
+constexpr uint32_t look_entries = 0x8042AB48;
+// The event draws: u16 base chances by the level of attribute 0, and one signed byte per
+// occasion, 19 bytes apart.
+constexpr global_array<uint16_t, 17> base_event_chances{0x8042AB54};
+constexpr uint32_t occasion_chance_bytes = 0x804272B4;
+// Training: rows of 19 signed bytes per training 10..18 (14 attribute gains, then 4 statistic
+// changes), the words naming those attributes and statistics; the review's attribute list
+// (bytes ended by 0xFF) and the required level by team.
+constexpr uint32_t training_gains = 0x80427360;
+constexpr global_array<uint32_t, 14> training_attributes{0x8042AA54};
+constexpr global_array<uint32_t, 4> training_statistics{0x8042AA8C};
+constexpr uint32_t review_attributes = 0x8042AA48;
+constexpr uint32_t required_levels = 0x80427190;
+// The match code's values of the career player: the match value (0..10) and a second value,
+// non-zero for a good match.
+constexpr global<int16_t> career_match_value{0x801A6CC4};
+constexpr global<uint16_t> career_match_second_value{0x801A6CD8};
+// Tables of the match effects by the match value (11 s16 each): the attribute change of
+// classes 2 and 1, the statistic change of classes 0, 1 and 2; then the after-match event
+// occasion by position class.
+constexpr uint32_t match_attribute_change_2 = 0x8042A8A4;
+constexpr uint32_t match_attribute_change_1 = 0x8042A8BC;
+constexpr uint32_t match_statistic_change_0 = 0x8042A8D4;
+constexpr uint32_t match_statistic_change_1 = 0x8042A8EC;
+constexpr uint32_t match_statistic_change_2 = 0x8042A900;
+constexpr uint32_t after_match_occasions = 0x8042A914;
+// The hub menu: its record and the pointer word that reaches it; the source lists, the
+// buffers the built sub-lists go into and the words that make them; layout records by layout
+// index; description scripts by item and by item variant.
+constexpr uint32_t hub_menu_data = 0x8042DEB0;
+constexpr global<uint32_t> hub_menu_pointer{0x8042E00C};
+constexpr uint32_t top_list_plain = 0x804286D8;
+constexpr uint32_t top_list_290 = 0x804286FC;
+constexpr uint32_t top_list_2a0 = 0x80428724;
+constexpr uint32_t action_0_list = 0x8042873C;
+constexpr uint32_t action_0_keeper_list = 0x80428764;
+// The place lists by whether any other place is taken and whether one is active.
+constexpr uint32_t places_none_no_active = 0x8042878C;
+constexpr uint32_t places_some_no_active = 0x804287A8;
+constexpr uint32_t places_some_active = 0x804287C8;
+constexpr uint32_t places_none_active = 0x804287EC;
+constexpr uint32_t action_26_list = 0x8042880C;
+constexpr uint32_t action_37_list = 0x80428830;
+constexpr uint32_t action_3_list = 0x8042884C;
+constexpr uint32_t action_5_list = 0x8042885C;
+constexpr uint32_t menu_layouts = 0x80428A44;
+constexpr uint32_t action_26_items = 0x80428A68;
+constexpr uint32_t action_26_actions = 0x80428A84;
+constexpr uint32_t action_37_items = 0x80428AA0;
+constexpr uint32_t action_37_actions = 0x80428AB4;
+constexpr uint32_t built_list_layouts = 0x80428AC8;
+constexpr uint32_t item_scripts = 0x80428560;
+constexpr uint32_t item_variant_scripts = 0x8042861C;
+constexpr uint32_t item_98_script = 0x8042E59C;
+// The action resolution's texts: trainings by id 10..20, activities, and the fixed texts.
+constexpr uint32_t training_texts = 0x80421934;
+constexpr uint32_t activity_texts = 0x80421960;
+constexpr uint32_t action_98_text = 0x8042E140;
+constexpr uint32_t action_6_text = 0x8042E184;
+constexpr uint32_t action_7_text = 0x8042E188;
+constexpr uint32_t action_38_text = 0x8042E1E0;
+constexpr uint32_t special_item_text = 0x8042E204;
+constexpr uint32_t action_1_text = 0x8042E208;
+constexpr uint32_t action_22_text = 0x8042E20C;
+constexpr uint32_t action_8_text = 0x8042E210;
+constexpr uint32_t action_9_text = 0x8042E214;
+constexpr uint32_t action_refused_text = 0x8042E218;
+constexpr uint32_t training_a_refused_text = 0x8042E21C;
+constexpr uint32_t training_b_refused_text = 0x8042E220;
+// The hub menu's sprite data: the two sprite tasks' definitions, the child that carries the
+// rows, one row, the opening and closing motions, the level change script, and the image entry
+// of each item.
+constexpr uint32_t menu_sprite_definition = 0x8042B764;
+constexpr uint32_t menu_frame_definition = 0x8042B8B0;
+constexpr uint32_t menu_rows_child = 0x8042B844;
+constexpr uint32_t menu_row_definition = 0x8042B820;
+constexpr uint32_t menu_open_motion = 0x8042B86C;
+constexpr uint32_t menu_close_motion = 0x8042B874;
+constexpr uint32_t menu_level_script = 0x8042B880;
+constexpr uint32_t menu_item_images = 0x8042B7C0;
+// The week's event scripts.
+constexpr uint32_t date_1093_script = 0x8042E150;
+constexpr uint32_t special_week_script = 0x8042E164;
+constexpr uint32_t week_report_script = 0x8042E168;
+constexpr uint32_t default_week_script = 0x8042E16C;
+constexpr uint32_t season_end_odd_script = 0x8042E170;
+constexpr uint32_t season_end_even_script = 0x8042E174;
+constexpr uint32_t position_offer_script = 0x8042E178;
+constexpr uint32_t position_change_script = 0x8042E17C;
+constexpr uint32_t tired_script = 0x8042E18C;
+constexpr uint32_t fatigue_warning_script = 0x8042E190;
+constexpr uint32_t value_low_script = 0x8042E194;
+constexpr uint32_t value_warning_script = 0x8042E198;
+constexpr uint32_t date_3084_script = 0x8042E280;
+// Script words: by rated value (the fourth its own word), by watched value for the two warnings.
+constexpr uint32_t rated_value_scripts = 0x804219A8;
+constexpr uint32_t warning_a_scripts = 0x804219B8;
+constexpr uint32_t warning_b_scripts = 0x804219C8;
+// Position bytes of the position change: a five-entry list, then the ten-entry list.
+constexpr global_array<uint8_t, 5> change_positions_five{0x8042A91C};
+constexpr global_array<uint8_t, 10> change_positions_ten{0x8042A924};
+} // namespace us::expansion::ram
+
 // Section 63: the script runner and the text boxes of the career screens.
 namespace us::expansion::fn {
 US_FN(start_script_runner, 0x804B2480);

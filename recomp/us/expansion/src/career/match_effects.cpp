@@ -1,0 +1,161 @@
+// What a career match leaves on the career player (section 62): a possible after-match
+// event, the loss of attribute 0, the attributes of his position class moved by an amount
+// from his match value, three statistics moved by a second amount, and the value shown after
+// the match.
+#include "us_expansion/routines.hpp"
+
+#include <tuple>
+
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/routine.hpp"
+#include "us_expansion/career_week.hpp"
+
+namespace us::expansion {
+namespace {
+
+constexpr uint32_t career_section = 62;
+
+constexpr uint16_t class_attack = 0;
+constexpr uint16_t class_field = 1;
+constexpr uint16_t class_keeper = 2;
+
+constexpr int16_t match_value_top = 10;
+constexpr int16_t attribute0_loss = -30;
+constexpr int16_t statistic_floor_change = -3;
+constexpr int16_t not_good_statistic_bonus = 5;
+constexpr int16_t shown_when_not_good = 100;
+constexpr int32_t unflagged_chance_cut = 15;
+constexpr uint16_t percent = 100;
+constexpr int16_t after_match_event = 2;
+constexpr uint32_t blocking_flag = 0x294;
+
+// The match value indexes tables of 11 entries: a value the match code left outside 0..10 is
+// taken at the nearer end.
+int16_t match_value(const routine& r) {
+    const int16_t v = ram::career_match_value(r.rdram());
+    return v < 0 ? int16_t{0} : v > match_value_top ? match_value_top : v;
+}
+
+int16_t table_entry(const routine& r, uint32_t table, int16_t v) {
+    return r.span<int16_t>(table + 2u * static_cast<uint32_t>(v), 1)[0];
+}
+
+uint16_t position_class(const routine& r) { return ram::week_position_class(r.rdram()); }
+
+void roll_after_match_event(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::roll_after_match_event);
+    const career_week_view c = career_week(r);
+    const int16_t occasion = r.span<int16_t>(ram::after_match_occasions + 2u * position_class(r), 1)[0];
+    int32_t chance = r.call<int16_t>(fn::event_chance, occasion);
+    if (c.special_flag() == 0) {
+        chance -= unflagged_chance_cut;
+    }
+    chance = chance < 0 ? 0 : chance;
+    c.pending_event() = career_week_view::no_event;
+    const uint16_t d = draw_below(r, percent);
+    if (d < chance && c.event_flag(blocking_flag) == 0) {
+        r.call(fn::set_pending_event, after_match_event);
+    }
+}
+
+void career_match_good(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::career_match_good);
+    const uint16_t k = position_class(r);
+    uint32_t good = 0;
+    if (k == class_field) {
+        good = match_value(r) < 8 ? 1 : 0;
+    } else if ((k & ~2u) == 0) {
+        good = ram::career_match_second_value(rdram) != 0 ? 1 : 0;
+    }
+    r.ret(good);
+}
+
+// Not good: half as much again, truncated toward zero.
+void career_match_attribute_change(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::career_match_attribute_change);
+    const int16_t v = match_value(r);
+    int32_t x = v;
+    switch (position_class(r)) {
+    case class_field: x = table_entry(r, ram::match_attribute_change_1, v); break;
+    case class_keeper: x = table_entry(r, ram::match_attribute_change_2, v); break;
+    default: break;
+    }
+    if (r.call<uint32_t>(fn::career_match_good) == 0) {
+        x = x * 3 / 2;
+    }
+    r.ret(static_cast<int16_t>(x));
+}
+
+void career_match_statistic_change(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::career_match_statistic_change);
+    const int16_t v = match_value(r);
+    int32_t y = 0;
+    switch (position_class(r)) {
+    case class_attack: y = v <= 1 ? statistic_floor_change : table_entry(r, ram::match_statistic_change_0, v); break;
+    case class_field: y = v <= 0 ? statistic_floor_change : table_entry(r, ram::match_statistic_change_1, v); break;
+    case class_keeper: y = v <= 2 ? statistic_floor_change : table_entry(r, ram::match_statistic_change_2, v); break;
+    default: break;
+    }
+    if (r.call<uint32_t>(fn::career_match_good) == 0) {
+        y += not_good_statistic_bonus;
+    }
+    r.ret(static_cast<int16_t>(y));
+}
+
+// The stored level is the one before; the levels are recomputed later.
+void change_attribute_by(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::change_attribute_by);
+    const auto [a16, d] = r.args<int16_t, int16_t>();
+    const uint32_t a = static_cast<uint16_t>(a16);
+    const career_week_view c = career_week(r);
+    c.last_gain(a) = d;
+    const int16_t old = c.level(a);
+    c.attribute(a) += d;
+    c.level_change(a) =
+        static_cast<int16_t>(r.call<int16_t>(fn::func_804153C8_ovl_519050, static_cast<int16_t>(a)) - old);
+}
+
+void apply_career_match_result(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_career_match_result);
+    r.call(fn::change_attribute_by, int16_t{0}, r.call<int16_t>(fn::adjust_attribute0_gain, attribute0_loss));
+    const int16_t x = r.call<int16_t>(fn::career_match_attribute_change);
+    const int16_t y = r.call<int16_t>(fn::career_match_statistic_change);
+    static constexpr int16_t attack[] = {2, 1, 3};
+    static constexpr int16_t field[] = {6, 5, 4, 9};
+    static constexpr int16_t keeper[] = {12, 5, 6};
+    const auto change_all = [&r, x](const auto& attributes) {
+        for (const int16_t a : attributes) {
+            r.call(fn::change_attribute_by, a, x);
+        }
+    };
+    switch (position_class(r)) {
+    case class_attack: change_all(attack); break;
+    case class_field: change_all(field); break;
+    case class_keeper: change_all(keeper); break;
+    default: break;
+    }
+    const career_week_view c = career_week(r);
+    for (uint32_t s = 7; s <= 9; s++) {
+        c.statistic(s) += y;
+        c.statistic_last(s) = y;
+    }
+    c.proposed_position() =
+        static_cast<uint16_t>(r.call<uint32_t>(fn::career_match_good) != 0 ? x : shown_when_not_good);
+}
+
+} // namespace
+
+routine_table match_effect_routines() {
+    static constexpr routine_entry table[] = {
+        US_ROUTINE(apply_career_match_result),
+        US_ROUTINE(career_match_attribute_change),
+        US_ROUTINE(career_match_statistic_change),
+        US_ROUTINE(career_match_good),
+        US_ROUTINE(change_attribute_by),
+        US_ROUTINE(roll_after_match_event),
+    };
+    return {career_section, table};
+}
+
+} // namespace us::expansion
