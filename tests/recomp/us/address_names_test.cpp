@@ -213,7 +213,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802A3860,
      {{"us::screens::s38::fn::set_attribute_from_param", 38},
       {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44},
-      {"us::screens::s32::fn::place_at_slot_of_register", 32}}},
+      {"us::screens::s32::fn::place_at_slot_of_register", 32},
+      {"us::screens::s41::fn::is_not_match_mode_12", 41}}},
     // The formation editor's pitch display shares the slot with the ranking and team screens.
     {0x802A4A74, {{"us::screens::s38::fn::leg_label_b_step", 38}, {"us::screens::s32::fn::set_line_label", 32}}},
     {0x802A5494, {{"us::screens::s44::fn::func_802A5494_ovl_4729F0", 44}, {"us::screens::s32::fn::set_row_zero_icon", 32}}},
@@ -248,6 +249,12 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s27::ram::settings_option_counts", 27}, {"us::screens::s44::ram::team_model_places_far", 44}}},
     // Section 41's team selection and match start screen share the slot with the ranking, team
     // statistics, fixture and team choice screens, and with section 23's control switching.
+    {0x802A3874, {{"us::screens::s41::fn::set_attr_10_routine", 41}, {"us::screens::s44::fn::init_comp_setup_cursor", 44}}},
+    {0x802A3A64, {{"us::screens::s41::fn::side_image_routine_b", 41}, {"us::screens::s44::fn::init_comp_setup_label_b", 44}}},
+    {0x802A3D0C, {{"us::screens::s41::fn::confirm_watch_element_a", 41}, {"us::screens::s44::fn::step_comp_setup_value_a", 44}}},
+    {0x802A44A8, {{"us::screens::s27::fn::start_fade_value_sprite_6", 27}, {"us::screens::s41::fn::pak_message_element_0", 41}}},
+    {0x802A4E44, {{"us::screens::s27::fn::start_blink_value_sprite_4", 27}, {"us::screens::s41::fn::slide_element_0", 41}}},
+    {0x802AD994, {{"us::screens::s38::fn::leave_team_stats", 38}, {"us::screens::s41::ram::pak_data_marker_x", 41}}},
     {0x802A53E8, {{"us::screens::s41::fn::team_select_reentry", 41}, {"us::screens::s44::fn::create_fixture_frame_sprite", 44}}},
     {0x802A5CD0, {{"us::screens::s38::fn::results_leg_label_b", 38}, {"us::screens::s41::fn::pak_error_message_step", 41}}},
     {0x802A655C, {{"us::screens::s38::fn::results_score_tens_step", 38}, {"us::screens::s41::fn::slide_side_panel_a", 41}}},

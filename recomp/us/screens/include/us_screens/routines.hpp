@@ -225,6 +225,8 @@ routine_table team_model_routines();
 routine_table team_select_pak_routines();
 // The team models' display: objects, panels, team changes and the model instances.
 routine_table team_model_display_routines();
+// The screen elements: images, badges, icons, markers, messages, emblems, ratings and slides.
+routine_table team_select_element_routines();
 } // namespace us::screens::s41
 
 // Section 42 of scene group S: the competition progress screen.

@@ -1659,6 +1659,47 @@ constexpr uint32_t section = 41;
 } // namespace us::screens::s41
 
 namespace us::screens::s41::fn {
+// The screen element routines the team selection's element data names.
+US_FN(is_not_match_mode_12, 0x802A3860);
+US_FN(set_attr_10_routine, 0x802A3874);
+US_FN(fixed_image_routine_a, 0x802A3894);
+US_FN(fixed_image_routine_b, 0x802A38BC);
+US_FN(fixed_image_routine_c, 0x802A38E4);
+US_FN(side_image_routine_a, 0x802A390C);
+US_FN(confirm_fade_element_0, 0x802A395C);
+US_FN(pad_mode_script_routine_a, 0x802A39B4);
+US_FN(confirm_fade_element_both, 0x802A39F4);
+US_FN(side_image_routine_b, 0x802A3A64);
+US_FN(inverse_fade_element_a, 0x802A3AB4);
+US_FN(side_image_routine_c, 0x802A3B0C);
+US_FN(inverse_fade_element_b, 0x802A3B5C);
+US_FN(pak_request_marker_0, 0x802A3BB4);
+US_FN(pak_request_marker_1, 0x802A3C28);
+US_FN(side_badge_routine, 0x802A3C9C);
+US_FN(confirm_watch_element_a, 0x802A3D0C);
+US_FN(confirm_watch_element_b, 0x802A3D58);
+US_FN(pad_mode_script_routine_b, 0x802A3DA4);
+US_FN(confirm_watch_element_c, 0x802A3DE4);
+US_FN(pad_mode_script_routine_c, 0x802A3E48);
+US_FN(confirm_watch_element_d, 0x802A3E88);
+US_FN(pak_data_marker, 0x802A3EEC);
+US_FN(side_colour_routine, 0x802A3FE4);
+US_FN(team_rating_number, 0x802A402C);
+US_FN(category_image_routine, 0x802A4160);
+US_FN(side_panel_position_routine, 0x802A41B0);
+US_FN(kit_image_routine, 0x802A41E4);
+US_FN(pad_config_icon_routine, 0x802A4264);
+US_FN(team_emblem_element, 0x802A4374);
+US_FN(pak_message_element_0, 0x802A44A8);
+US_FN(pak_busy_marker_0a, 0x802A4560);
+US_FN(pak_busy_marker_0b, 0x802A45CC);
+US_FN(pak_message_element_1, 0x802A4638);
+US_FN(pak_busy_marker_1a, 0x802A46F0);
+US_FN(pak_busy_marker_1b, 0x802A475C);
+US_FN(side_palette_routine, 0x802A47C8);
+US_FN(side_tint_routine, 0x802A4884);
+US_FN(slide_element_0, 0x802A4E44);
+US_FN(slide_element_1, 0x802A4EF8);
 // The category item routines each side's data names: the item above or below on the grid.
 US_FN(category_item_up_0, 0x802A4C74);
 US_FN(category_item_down_0, 0x802A4CE8);
@@ -1857,6 +1898,30 @@ constexpr global_array<uint32_t, categories> category_grids{0x802AD29C};
 constexpr uint32_t team_select_screen_data = 0x802AD2C8;
 constexpr uint32_t team_select_sprite_graphic = 0x802ADFCC;
 constexpr uint32_t team_entry_sources = 0x802AE08C;
+// The elements' fade halfwords and the confirmations each confirm element saw last.
+constexpr global_array<uint16_t, 2> element_fades{0x802ACFE0};
+constexpr global<uint8_t> fade_element_seen{0x802AD724};
+constexpr global_array<uint8_t, 2> fade_both_seen{0x802AD758};
+constexpr global<uint8_t> watch_a_seen{0x802AD90C};
+constexpr global<uint8_t> watch_b_seen{0x802AD938};
+constexpr global_array<uint8_t, 2> watch_c_seen{0x802AD964};
+constexpr global_array<uint8_t, 2> watch_d_seen{0x802AD990};
+// The pak-data marker's positions, the rating numbers' positions ({x, y} by side and rating),
+// the pad icons' image bytes, palette bytes and image words, the emblem image words, the pak
+// message entries by side and the category images by side.
+constexpr global_array<int16_t, 6> pak_data_marker_x{0x802AD994};
+constexpr global_array<int16_t, 6> pak_data_marker_y{0x802AD9A0};
+constexpr uint32_t rating_positions = 0x802ADA00;
+constexpr global_array<uint8_t, 6> pad_icon_images{0x802ADAEC};
+constexpr global_array<uint8_t, 2> pad_icon_palettes{0x802ADAF8};
+constexpr global_array<uint32_t, 2> pad_icon_words{0x802ADAFC};
+constexpr global_array<uint32_t, 5> emblem_image_words{0x802ADB2C};
+constexpr uint32_t pak_message_entries[2][4] = {{0x802ADB40, 0x802ADB58, 0x802ADB4C, 0x802ADB64},
+                                                {0x802ADBA0, 0x802ADBB8, 0x802ADBAC, 0x802ADBC4}};
+constexpr global_array<uint8_t, 22> category_images{0x802B0B3C};
+// The element scripts: pak request on and off, and each side's two slides.
+constexpr uint32_t pak_request_script_on = 0x802B0A70, pak_request_script_off = 0x802B0A84;
+constexpr uint32_t slide_scripts[2][2] = {{0x802B0BF0, 0x802B0C08}, {0x802B0C20, 0x802B0C38}};
 // The team panels' positions by tag, the model callbacks and the model instances' positions
 // (x and y floats, 8 bytes a model).
 constexpr global_array<int16_t, 6> team_panel_x{0x802ACFFC};
