@@ -70,7 +70,7 @@ TEST_F(TeamSelectElements, ImageWordsBadgesAndColoursByTag) {
         std::vector<uint8_t> colour;
         uint32_t word;
     };
-    for (const Tint t : {Tint{0, {105, 0, 0}, 0x801C0870}, Tint{1, {5, 0, 240}, 0x801C08D0}, Tint{7, {25, 120, 0}, 0x801C0930}}) {
+    for (const Tint& t : {Tint{0, {105, 0, 0}, 0x801C0870}, Tint{1, {5, 0, 240}, 0x801C08D0}, Tint{7, {25, 120, 0}, 0x801C0930}}) {
         SCOPED_TRACE(t.tag);
         tag(t.tag);
         log_.take();
