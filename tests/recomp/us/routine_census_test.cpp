@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <set>
 #include <sstream>
 #include <string>
@@ -305,16 +306,32 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
         }
     }
     std::map<std::string, std::set<uint32_t>> sections_of_routine;
+    std::map<std::pair<std::string, uint32_t>, std::set<uint32_t>> sections_of_entry;
     for (const us::routine_table& t : us::routine_tables()) {
-        for (const us::routine_entry& e : t.routines) sections_of_routine[e.name].insert(t.section);
+        for (const us::routine_entry& e : t.routines) {
+            sections_of_routine[e.name].insert(t.section);
+            sections_of_entry[{e.name, e.vram}].insert(t.section);
+        }
     }
     // The sections a file's code runs in: those of its own routines, or, for a helper header,
-    // those of the files that include it.
+    // those of the files that include it. A name that sections share stands for the routine its
+    // file's own namespace declares.
     std::map<std::string, std::set<uint32_t>> runs_in;
     for (const source_file& f : *files_) {
         for (const std::string& r : f.own_routines) {
+            std::set<uint32_t> own;
+            for (auto [it, end] = constants_->equal_range(r); it != end; ++it) {
+                const auto entry = sections_of_entry.find({r, it->second.address});
+                if (it->second.ns.starts_with(f.ns + "::") && entry != sections_of_entry.end()) {
+                    own.insert(entry->second.begin(), entry->second.end());
+                }
+            }
             const auto it = sections_of_routine.find(r);
-            if (it != sections_of_routine.end()) runs_in[f.path].insert(it->second.begin(), it->second.end());
+            if (!own.empty()) {
+                runs_in[f.path].insert(own.begin(), own.end());
+            } else if (it != sections_of_routine.end()) {
+                runs_in[f.path].insert(it->second.begin(), it->second.end());
+            }
         }
     }
     for (bool grew = true; grew;) {

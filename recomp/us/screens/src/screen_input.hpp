@@ -8,6 +8,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
@@ -56,6 +57,19 @@ inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object
                                              : frontend::fn::read_menu_input15;
     const uint8_t code = r.call<uint8_t>(reader, buttons);
     r.call(fn_addr{r.at(handlers, code).get()}, task, object);
+}
+
+// The last steps of a set-up that shows 3D models: the model file loaded at the base detail and
+// full colour, the screen's sprite task, and the entry effect towards the frame step.
+inline void load_models_and_begin_entry(const routine& r, uint32_t sprite_graphic, const routine_id& frame_step) {
+    constexpr int16_t entry_effect_frames = 40;
+    r.call(scene3d::fn::reset_model_instances);
+    r.call(scene3d::fn::load_model_file_457);
+    r.call(scene3d::fn::set_base_lod_level, 0);
+    r.call(gfx2d::fn::set_colour_scale, 255, 255, 255);
+    r.call(frontend::fn::create_sprite_task, sprite_graphic);
+    r.call(engine::fn::finish_screen_entry_effect);
+    r.call(engine::fn::begin_screen_entry, frame_step, entry_effect_frames);
 }
 
 // The coming match's teams into both team records, their presentation bytes and line-ups: what

@@ -1,9 +1,9 @@
 #pragma once
-// Fixtures for the front end's screen overlays (sections 28-40 and scene group T).
+// Fixtures for the front end's screen overlays (sections 28-40 and scene groups S and T).
 //
 // `ScreensTest`: the main segment, the front-end kernel and the screen sections' routines
-// installed, for routines run one at a time with their neighbours stubbed; `GroupTTest` the
-// same for the sections of scene group T.
+// installed, for routines run one at a time with their neighbours stubbed; `GroupSTest` and
+// `GroupTTest` the same for the sections of scene groups S and T.
 //
 // `ScreenHarness`: a screen as a boot reaches it. Sections 17 and 22 installed as `SharedTest`
 // installs them, the screen's scene group loaded through the front end's own group loader from
@@ -41,6 +41,7 @@ namespace s31 = us::screens::s31;
 namespace s38 = us::screens::s38;
 namespace s39 = us::screens::s39;
 namespace s40 = us::screens::s40;
+namespace s41 = us::screens::s41;
 namespace s45 = us::screens::s45;
 namespace s60 = us::screens::s60;
 namespace scr = us::screens;
@@ -65,6 +66,18 @@ protected:
         us::install_routines(us::section_routines(44));
         us::install_routines(us::section_routines(s45::section));
         us::install_routines(us::section_routines(s60::section));
+    }
+};
+
+// The screens of scene group S (sections 41, 42 and 43), installed on their own: section 41
+// shares its overlay slot with the sections of groups P, Q, R and T.
+class GroupSTest : public GameTest {
+protected:
+    GroupSTest() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(s41::section));
+        us::install_routines(us::section_routines(42));
+        us::install_routines(us::section_routines(43));
     }
 };
 
@@ -215,6 +228,8 @@ protected:
             run(fn::run_fe_tasks);
         }
     }
+    // Scene group S (sections 41, 42 and 43) as the front end loads it.
+    void load_group_s() { load_group(fn::load_scene_group_s, {41, 42, 43}); }
     // A screen's handler table in its section's data, in the order of the menu input codes.
     void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
         uint32_t at = table;
@@ -262,6 +277,15 @@ protected:
         }
     }
     void press(uint16_t pad) { frames(1, pad); }
+    // One frame with the first two controllers' buttons; the sounds it requested.
+    std::vector<uint32_t> press_both(uint16_t first, uint16_t second) {
+        constexpr uint32_t second_pad = menu_pad + 28;
+        support::SoundRequestLog sounds(fn::request_sound);
+        put_u16(second_pad, second);
+        press(first);
+        put_u16(second_pad, 0);
+        return sounds.ids();
+    }
 
     ScreenEvents ev_;
     int& frame = ev_.frame;

@@ -205,6 +205,34 @@ routine_table code_grid_routines();
 routine_table team_table_routines();
 } // namespace us::screens::s27
 
+// Section 41 of scene group S: the team selection and the match start screen.
+namespace us::screens::s41 {
+// The team selection's entries, set-up, frame step, confirm, back and the kept choices.
+routine_table team_select_screen_routines();
+// The match team set-up from both sides' choices and the stadium by kits.
+routine_table match_team_setup_routines();
+// The team entry tables and the extra items' open flags.
+routine_table team_entry_routines();
+// Team categories, the team change, recorded positions, confirm watchers and one-pad tests.
+routine_table team_select_support_routines();
+// The match start screen: entries, set-up, frame step, confirm paths and sprite routines.
+routine_table match_start_screen_routines();
+// The side option handlers: slides, categories, items, preview, kits and the kit correction.
+routine_table team_select_option_routines();
+// The team preview task.
+routine_table team_preview_routines();
+// The team rating tables.
+routine_table team_rating_routines();
+// The two team models and the custom teams' colour levels.
+routine_table team_model_routines();
+// The controller-pak requests, check steps, messages and option dialog.
+routine_table team_select_pak_routines();
+// The team models' display: objects, panels, team changes and the model instances.
+routine_table team_model_display_routines();
+// The screen elements: images, badges, icons, markers, messages, emblems, ratings and slides.
+routine_table team_select_element_routines();
+} // namespace us::screens::s41
+
 // Section 42 of scene group S: the competition progress screen.
 namespace us::screens::s42 {
 // The screen's entry, set-up, frame step and handlers.

@@ -29,7 +29,7 @@
 namespace us::screens::s44 {
 namespace {
 
-constexpr int16_t first_wait = 1, list_wait = 6, entry_effect_frames = 40;
+constexpr int16_t first_wait = 1, list_wait = 6;
 constexpr uint8_t layer_scroll_and_effect = 3;
 constexpr int8_t first_page_count = 16;
 constexpr uint8_t free_entry = 255;
@@ -109,13 +109,7 @@ void set_up_team_screen(uint8_t* rdram, recomp_context* ctx) {
 
 void set_up_team_screen_models(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_team_screen_models);
-    r.call(scene3d::fn::reset_model_instances);
-    r.call(scene3d::fn::load_model_file_457);
-    r.call(scene3d::fn::set_base_lod_level, 0);
-    r.call(gfx2d::fn::set_colour_scale, 255, 255, 255);
-    r.call(frontend::fn::create_sprite_task, ram::team_screen_script);
-    r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::begin_screen_entry, fn::run_team_screen_frame, entry_effect_frames);
+    load_models_and_begin_entry(r, ram::team_screen_script, fn::run_team_screen_frame);
 }
 
 // A page kept from before that names no page ends here, naming the routine.

@@ -22,36 +22,14 @@
 namespace us::screens::s44 {
 namespace {
 
-struct page_span {
-    int8_t base, count;
-};
-constexpr std::array<page_span, team_screen::pages> page_spans{{{0, 14},
-                                                                 {14, 10},
-                                                                 {24, 13},
-                                                                 {37, 14},
-                                                                 {51, 10},
-                                                                 {61, 8},
-                                                                 {69, 10},
-                                                                 {79, 7},
-                                                                 {86, 10},
-                                                                 {96, 4},
-                                                                 {100, 6},
-                                                                 {100, 9}}};
+constexpr const std::array<team_category_span, team_screen::pages>& page_spans = team_category_spans;
 constexpr int8_t edit_kit_page = 11;
 constexpr int8_t up = 2, down = 3;
 constexpr uint16_t grid_changed = 0x08, kit_shown = 0x10;
 constexpr uint32_t kit_group = 145, kit_bank = 1;
 constexpr uint32_t edit_kit_group_0 = 0x1B, edit_kit_group_1 = 0x1A;
 constexpr uint8_t empty_slot = 20;
-constexpr uint32_t extra_items = 6, item_bytes = 5;
 constexpr uint8_t extras_low = 0x02, extras_high = 0x04;
-// Slots 6-8 of every block: no title (image 106 twice), an empty kit 0 and a plain kit 1.
-constexpr std::array<uint8_t, edit_kit_slot_bytes> fixed_slot{0, 106, 106, 20, 236, 6, 236};
-// The defaults of slots 0-5 per slot byte +1 .. +6: the palette of kit 0 (+4) takes the fifth
-// table and kit 1's image (+5) the fourth.
-constexpr std::array<uint32_t, 6> slot_defaults{ram::edit_kit_defaults + 0x00, ram::edit_kit_defaults + 0x0C,
-                                                ram::edit_kit_defaults + 0x18, ram::edit_kit_defaults + 0x30,
-                                                ram::edit_kit_defaults + 0x24, ram::edit_kit_defaults + 0x3C};
 
 bool on_a_page(int8_t p) { return p >= 0 && p < static_cast<int8_t>(team_screen::pages); }
 
@@ -183,41 +161,18 @@ void record_team_screen_kit(uint8_t* rdram, recomp_context* ctx) {
 void init_edit_team_kits(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_edit_team_kits);
     for (uint32_t b = 0; b < edit_kit_blocks_set_up; b++) {
-        for (uint32_t s = 0; s < 6; s++) {
-            const mem_span<uint8_t> slot = r.span<uint8_t>(edit_kit_slot(b, s), edit_kit_slot_bytes);
-            slot[0] = 0;
-            for (uint32_t n = 0; n < slot_defaults.size(); n++) {
-                slot[n + 1] = static_cast<uint8_t>(r.span<uint16_t>(slot_defaults[n] + 2 * s, 1)[0]);
-            }
-        }
-        for (uint32_t s = 6; s < 9; s++) {
-            const mem_span<uint8_t> slot = r.span<uint8_t>(edit_kit_slot(b, s), edit_kit_slot_bytes);
-            for (uint32_t n = 0; n < fixed_slot.size(); n++) {
-                slot[n] = fixed_slot[n];
-            }
-        }
-    }
-}
-
-void set_extra_items(const routine& r, uint32_t first, uint32_t end, uint8_t value) {
-    for (uint32_t i = first; i < end; i++) {
-        r.span<uint8_t>(ram::team_extra_items + item_bytes * i, 1)[0] = value;
+        fill_edit_kit_block(r, b, ram::edit_kit_defaults);
     }
 }
 
 void disable_team_screen_extra_items(uint8_t* rdram, recomp_context* ctx) {
-    set_extra_items(routine(rdram, ctx, fn::disable_team_screen_extra_items), 0, extra_items, 0);
+    close_extra_items(routine(rdram, ctx, fn::disable_team_screen_extra_items), ram::team_extra_items);
 }
 
 void enable_team_screen_extra_items(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enable_team_screen_extra_items);
     const uint8_t v = frontend::ram::option_unlock_bits(rdram);
-    const bool low = (v & extras_low) != 0, high = (v & extras_high) != 0;
-    if (low) {
-        set_extra_items(r, high ? 0 : 2, extra_items, 1);
-    } else if (high) {
-        set_extra_items(r, 0, 2, 1);
-    }
+    open_extra_items(r, ram::team_extra_items, (v & extras_high) != 0, (v & extras_low) != 0);
 }
 
 void team_screen_return_zero(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::team_screen_return_zero).ret(0); }

@@ -3,6 +3,7 @@
 // cursors, the team under the cursor, the entry being chosen with what each entry shows (title
 // parts and kits), the pak state at set-up, the squad totals and ratings of every team, the
 // confirmation and pulse counter of the pick, and the three model objects.
+#include <array>
 #include <cstdint>
 
 #include "us_common/addresses/frontend.hpp"
@@ -66,6 +67,65 @@ constexpr global<uint8_t> kept_team_side_flag{frontend::ram::second_colour_bytes
 constexpr uint32_t edit_kit_slot_bytes = 7, edit_kit_block_bytes = 84, edit_kit_blocks_set_up = 3;
 constexpr uint32_t edit_kit_slot(uint32_t block, uint32_t slot) {
     return ram::edit_kit_blocks + edit_kit_block_bytes * block + edit_kit_slot_bytes * slot;
+}
+
+// The team list's categories: the first team-list index and the number of teams of each.
+// Categories 0-9 cover the indices 0-99, category 10 the indices 100-105; the edit-kit page
+// (11) starts at 100 again with the three edit-kit teams.
+struct team_category_span {
+    int8_t base, count;
+};
+constexpr std::array<team_category_span, team_screen::pages> team_category_spans{{{0, 14},
+                                                                                 {14, 10},
+                                                                                 {24, 13},
+                                                                                 {37, 14},
+                                                                                 {51, 10},
+                                                                                 {61, 8},
+                                                                                 {69, 10},
+                                                                                 {79, 7},
+                                                                                 {86, 10},
+                                                                                 {96, 4},
+                                                                                 {100, 6},
+                                                                                 {100, 9}}};
+
+// One block of edit-kit slots set to its first contents: slots 0-5 from six halfword tables of
+// six entries that lie 12 bytes apart from `defaults` (slot byte +k from table k - 1, but byte
+// +4 takes the fifth table and byte +5 the fourth), byte 0 cleared; slots 6-8 no title (image
+// 106 twice), an empty kit 0 and a plain kit 1.
+inline void fill_edit_kit_block(const routine& r, uint32_t block, uint32_t defaults) {
+    constexpr uint32_t table_bytes = 12, default_slots = 6, fixed_slots_end = 9;
+    constexpr std::array<uint32_t, 6> table_of_byte{0, 1, 2, 4, 3, 5};
+    constexpr std::array<uint8_t, edit_kit_slot_bytes> fixed_slot{0, 106, 106, 20, 236, 6, 236};
+    for (uint32_t s = 0; s < default_slots; s++) {
+        const mem_span<uint8_t> slot = r.span<uint8_t>(edit_kit_slot(block, s), edit_kit_slot_bytes);
+        slot[0] = 0;
+        for (uint32_t n = 0; n < table_of_byte.size(); n++) {
+            slot[n + 1] = static_cast<uint8_t>(r.span<uint16_t>(defaults + table_bytes * table_of_byte[n] + 2 * s, 1)[0]);
+        }
+    }
+    for (uint32_t s = default_slots; s < fixed_slots_end; s++) {
+        const mem_span<uint8_t> slot = r.span<uint8_t>(edit_kit_slot(block, s), edit_kit_slot_bytes);
+        for (uint32_t n = 0; n < fixed_slot.size(); n++) {
+            slot[n] = fixed_slot[n];
+        }
+    }
+}
+
+// The six extra items' 5-byte records, byte 0 their open flag: the first unlock opens items 0
+// and 1, the second items 2-5, both all six; nothing is closed on opening.
+constexpr uint32_t extra_items = 6, extra_item_bytes = 5;
+inline void set_extra_items(const routine& r, uint32_t records, uint32_t first, uint32_t end, uint8_t value) {
+    for (uint32_t i = first; i < end; i++) {
+        r.span<uint8_t>(records + extra_item_bytes * i, 1)[0] = value;
+    }
+}
+inline void close_extra_items(const routine& r, uint32_t records) { set_extra_items(r, records, 0, extra_items, 0); }
+inline void open_extra_items(const routine& r, uint32_t records, bool first_unlock, bool second_unlock) {
+    if (first_unlock) {
+        set_extra_items(r, records, 0, second_unlock ? extra_items : 2, 1);
+    } else if (second_unlock) {
+        set_extra_items(r, records, 2, extra_items, 1);
+    }
 }
 
 inline team_screen team_screen_of(const routine& r) { return r.at(ram::team_screens, 0); }

@@ -910,6 +910,8 @@ constexpr uint32_t prompt_first_line = 0x8009D488;
 constexpr uint32_t prompt_second_line = 0x8009D490;
 constexpr uint32_t front_end_layer_lists = 0x80142F58;
 constexpr global_array<uint8_t, 2> special_team_selectors{0x8013100B};
+// The team selection's pak-data flag of each side, copied for the other overlays.
+constexpr global_array<uint8_t, 2> pak_data_mirrors{0x8013100E};
 } // namespace us::engine::ram
 
 // Returning from a match to the front end: the nine finishing routines and their common part,

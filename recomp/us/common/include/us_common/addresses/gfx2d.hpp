@@ -194,6 +194,9 @@ constexpr global<uint16_t> button_progress_1{0x80088370};
 constexpr uint32_t button_sequence_2 = 0x8008838C;
 constexpr global<uint16_t> button_progress_2{0x8008838A};
 constexpr global<uint16_t> button_code_2_flag{0x8008830C};
+// Two button codes that unlock extra items when entered (1).
+constexpr global<uint16_t> unlock_code_b{0x80088302};
+constexpr global<uint16_t> unlock_code_a{0x80088304};
 constexpr global<uint16_t> code_start_sound{0x800A06CC};
 // Counters the code reset clears besides sequence 1's.
 constexpr uint32_t cleared_button_counters[5] = {0x8008830E, 0x80088326, 0x8008833A, 0x80088352, 0x800883A2};

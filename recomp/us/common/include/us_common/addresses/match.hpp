@@ -2864,8 +2864,12 @@ constexpr uint32_t free_kick_record = 0x80276DE8;
 // and the initial control assignment of the match initialisation (section 55). Those without a
 // game address stand in the project's range; `step_human_control`, `switch_control_to_next_player`,
 // `assign_control_ignoring_lock` and `find_next_ranked_active_player` are named with their callers.
-namespace us::match::fn {
+namespace us::match::s23::fn {
+// The team selection's section has its one-pad test there.
 US_FN(build_team_facing_list, 0x802AA594);
+} // namespace us::match::s23::fn
+namespace us::match::fn {
+using s23::fn::build_team_facing_list;
 US_FN(assign_to_ball_receiver, 0x802ABED4);
 US_FN(assign_control_during_setup, 0x802AC720);
 US_FN(assign_control_to_player, 0xC0140000);

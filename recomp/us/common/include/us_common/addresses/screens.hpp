@@ -1652,6 +1652,308 @@ constexpr global_array<uint32_t, 9> team_item_images_b{0x802B4828};
 constexpr global_array<uint32_t, 9> team_item_images_c{0x802B4868};
 } // namespace us::screens::s27::ram
 
+// Section 41 of scene group S: the team selection screen (both sides' choices, the match team
+// set-up, team categories and entry tables) and the match start screen.
+namespace us::screens::s41 {
+constexpr uint32_t section = 41;
+} // namespace us::screens::s41
+
+namespace us::screens::s41::fn {
+// The screen element routines the team selection's element data names.
+US_FN(is_not_match_mode_12, 0x802A3860);
+US_FN(set_attr_10_routine, 0x802A3874);
+US_FN(fixed_image_routine_a, 0x802A3894);
+US_FN(fixed_image_routine_b, 0x802A38BC);
+US_FN(fixed_image_routine_c, 0x802A38E4);
+US_FN(side_image_routine_a, 0x802A390C);
+US_FN(confirm_fade_element_0, 0x802A395C);
+US_FN(pad_mode_script_routine_a, 0x802A39B4);
+US_FN(confirm_fade_element_both, 0x802A39F4);
+US_FN(side_image_routine_b, 0x802A3A64);
+US_FN(inverse_fade_element_a, 0x802A3AB4);
+US_FN(side_image_routine_c, 0x802A3B0C);
+US_FN(inverse_fade_element_b, 0x802A3B5C);
+US_FN(pak_request_marker_0, 0x802A3BB4);
+US_FN(pak_request_marker_1, 0x802A3C28);
+US_FN(side_badge_routine, 0x802A3C9C);
+US_FN(confirm_watch_element_a, 0x802A3D0C);
+US_FN(confirm_watch_element_b, 0x802A3D58);
+US_FN(pad_mode_script_routine_b, 0x802A3DA4);
+US_FN(confirm_watch_element_c, 0x802A3DE4);
+US_FN(pad_mode_script_routine_c, 0x802A3E48);
+US_FN(confirm_watch_element_d, 0x802A3E88);
+US_FN(pak_data_marker, 0x802A3EEC);
+US_FN(side_colour_routine, 0x802A3FE4);
+US_FN(team_rating_number, 0x802A402C);
+US_FN(category_image_routine, 0x802A4160);
+US_FN(side_panel_position_routine, 0x802A41B0);
+US_FN(kit_image_routine, 0x802A41E4);
+US_FN(pad_config_icon_routine, 0x802A4264);
+US_FN(team_emblem_element, 0x802A4374);
+US_FN(pak_message_element_0, 0x802A44A8);
+US_FN(pak_busy_marker_0a, 0x802A4560);
+US_FN(pak_busy_marker_0b, 0x802A45CC);
+US_FN(pak_message_element_1, 0x802A4638);
+US_FN(pak_busy_marker_1a, 0x802A46F0);
+US_FN(pak_busy_marker_1b, 0x802A475C);
+US_FN(side_palette_routine, 0x802A47C8);
+US_FN(side_tint_routine, 0x802A4884);
+US_FN(slide_element_0, 0x802A4E44);
+US_FN(slide_element_1, 0x802A4EF8);
+// The category item routines each side's data names: the item above or below on the grid.
+US_FN(category_item_up_0, 0x802A4C74);
+US_FN(category_item_down_0, 0x802A4CE8);
+US_FN(category_item_up_1, 0x802A4D5C);
+US_FN(category_item_down_1, 0x802A4DD0);
+// The team model display: the model objects, the team changes of the panels and scripts, and
+// the model instances' placing, building and per-frame step.
+US_FN(team_object_element_0, 0x802A4918);
+US_FN(team_change_routine, 0x802A49C4);
+US_FN(team_panel_element_0, 0x802A4A24);
+US_FN(team_object_element_1, 0x802A4ABC);
+US_FN(team_change_routine_1, 0x802A4B64);
+US_FN(team_panel_element_1, 0x802A4B98);
+US_FN(place_team_model, 0x802A4FAC);
+US_FN(init_team_model, 0x802A4FFC);
+US_FN(set_team_model_callback, 0x802A5098);
+US_FN(step_team_model, 0x802A50DC);
+US_FN(set_model_depth, 0x802A5358);
+US_FN(raise_model_offset, 0x802A5368);
+US_FN(show_team_models, 0x802A53A0);
+// The team selection's entries, steps and input handlers.
+US_FN(team_select_entry, 0x802A53B4);
+US_FN(team_select_reentry, 0x802A53E8);
+US_FN(team_select_wait, 0x802A5420);
+US_FN(team_select_load_a, 0x802A5444);
+US_FN(team_select_load_b, 0x802A5470);
+US_FN(team_select_setup, 0x802A549C);
+US_FN(team_select_begin, 0x802A55A0);
+US_FN(team_select_frame, 0x802A5608);
+US_FN(func_802A57A0_ovl_456470, 0x802A57A0);
+// The controller-pak steps the confirm hands the task to.
+US_FN(pak_find_or_create_step, 0x802A5AD0);
+US_FN(pak_load_data_step, 0x802A5B7C);
+US_FN(pak_ready_step, 0x802A5BE0);
+US_FN(pak_error_message_step, 0x802A5CD0);
+US_FN(pak_error_wait_step, 0x802A5D1C);
+US_FN(pak_option_dialog_step, 0x802A5E54);
+US_FN(pak_option_dialog_frame, 0x802A5EB0);
+US_FN(pak_service_exit_step, 0x802A62AC);
+US_FN(team_select_back, 0x802A62F8);
+// The side option handlers.
+US_FN(pak_request_on, 0x802A63D4);
+US_FN(pak_request_off, 0x802A64B4);
+US_FN(slide_side_panel_a, 0x802A655C);
+US_FN(slide_side_panel_b, 0x802A6638);
+US_FN(previous_team_category, 0x802A6714);
+US_FN(next_team_category, 0x802A67FC);
+US_FN(start_side_preview, 0x802A6924);
+US_FN(toggle_side_kit, 0x802A697C);
+US_FN(toggle_side_kit_b, 0x802A69F8);
+US_FN(toggle_side_pak_data, 0x802A6A78);
+US_FN(do_nothing_802a6b68, 0x802A6B68);
+US_FN(do_nothing_802a6b70, 0x802A6B70);
+US_FN(init_team_select_state, 0x802A6B78);
+// The match team set-up.
+US_FN(setup_match_teams, 0x802A6F08);
+US_FN(store_team_select_choices, 0x802A72FC);
+US_FN(choose_match_stadium, 0x802A73E4);
+US_FN(store_stadium_by_kits, 0x802A7598);
+US_FN(store_presentation_bytes_a, 0x802A75D8);
+US_FN(store_presentation_bytes_b, 0x802A7680);
+US_FN(team_select_housekeeping, 0x802A773C);
+US_FN(store_pak_data_sources, 0x802A77E0);
+US_FN(update_side_kit, 0x802A7848);
+US_FN(side_choice_complete, 0x802A7920);
+// The team entry tables and the item open flags.
+US_FN(reset_team_entry_tables, 0x802A79A4);
+US_FN(refresh_custom_team_entries, 0x802A7BB0);
+US_FN(copy_custom_team_entries, 0x802A7C0C);
+US_FN(copy_side0_pak_entries, 0x802A7D54);
+US_FN(copy_side1_pak_entries, 0x802A7E4C);
+US_FN(clear_item_open_flags, 0x802A7F44);
+US_FN(open_items_by_unlocks, 0x802A7F88);
+// Team categories, the team change, the recorded marker positions and the confirm watchers.
+US_FN(category_first_index, 0x802A8110);
+US_FN(func_802A81A4_ovl_456470, 0x802A81A4);
+US_FN(category_neighbour, 0x802A82D8);
+US_FN(team_id_of_side, 0x802A83E4);
+US_FN(record_marker_position, 0x802A840C);
+US_FN(record_arrow_positions, 0x802A84A4);
+US_FN(set_team_from_category, 0x802A854C);
+US_FN(watch_side0_confirm_a, 0x802A8688);
+US_FN(watch_side1_confirm_a, 0x802A86D0);
+US_FN(watch_side0_confirm_b, 0x802A8750);
+US_FN(watch_side1_confirm_b, 0x802A8798);
+US_FN(side_input_suspended, 0x802A8818);
+// The team preview task: its start, step, one frame of a stage and the random pick.
+US_FN(start_team_preview, 0x802A8858);
+US_FN(func_802A88C8_ovl_456470, 0x802A88C8);
+US_FN(team_preview_tick, 0x802A8A54);
+US_FN(pick_random_team_in_category, 0x802A8B18);
+// The team rating tables.
+US_FN(clear_team_rating_tables, 0x802A8C64);
+US_FN(build_team_rating_tables, 0x802A8CF4);
+US_FN(rate_pak_teams_side0, 0x802A8E18);
+US_FN(rate_pak_teams_side1, 0x802A8E48);
+US_FN(compute_base_rating_totals, 0x802A8E80);
+US_FN(rate_teams_into, 0x802A8F84);
+// One-pad play, the custom team kits and the team models.
+US_FN(fewer_than_two_pads, 0x802AA594);
+US_FN(one_pad_setup_active, 0x802AA5B8);
+US_FN(apply_custom_kit_levels_0, 0x802AA600);
+US_FN(apply_custom_kit_levels_1, 0x802AA6E0);
+US_FN(apply_custom_kit_part2_0, 0x802AA7C0);
+US_FN(apply_custom_kit_part2_1, 0x802AA870);
+US_FN(create_team_select_models, 0x802AA920);
+// The match start screen's sprite routines, entries, steps and handlers.
+US_FN(place_choice_marker, 0x802AC7B0);
+US_FN(choice_marker_step, 0x802AC818);
+US_FN(init_choice_item, 0x802AC864);
+US_FN(choice_item_step, 0x802AC934);
+US_FN(init_choice_label, 0x802AC9B8);
+US_FN(choice_label_step, 0x802ACA4C);
+US_FN(enter_match_start_screen, 0x802ACAD8);
+US_FN(enter_match_start_screen_b, 0x802ACB04);
+US_FN(match_start_load_a, 0x802ACB34);
+US_FN(match_start_load_b, 0x802ACB60);
+US_FN(match_start_setup, 0x802ACB8C);
+US_FN(match_start_frame, 0x802ACC30);
+US_FN(match_start_confirm, 0x802ACCBC);
+US_FN(match_start_confirm_other, 0x802ACD34);
+US_FN(match_start_confirm_mode2, 0x802ACD84);
+US_FN(match_start_confirm_mode3, 0x802ACDC8);
+US_FN(match_start_exit_step, 0x802ACE38);
+US_FN(match_start_exit_with_choice, 0x802ACE64);
+US_FN(do_nothing_802acec0, 0x802ACEC0);
+US_FN(match_start_choice_prev, 0x802ACEC8);
+US_FN(match_start_choice_next, 0x802ACF04);
+US_FN(do_nothing_802acf40, 0x802ACF40);
+US_FN(do_nothing_802acf48, 0x802ACF48);
+US_FN(do_nothing_802acf50, 0x802ACF50);
+US_FN(init_match_start_state, 0x802ACF58);
+US_FN(clear_screen_layer_flags, 0x802ACF80);
+US_FN(match_start_jingle, 0x802ACF90);
+} // namespace us::screens::s41::fn
+
+namespace us::screens::s41::ram {
+constexpr uint32_t sides = 2;
+// The team selection's state in the work area (0x802B1110-0x802B175F), side 0 first in every
+// pair: the entry kind, the side event flags and one-frame slide signals, the remembered item of
+// each of the 11 categories, the category cursor and its size, the team-list index, the
+// pak-request display flags, the leaving and models-shown bytes.
+constexpr uint32_t categories = 11;
+constexpr global<uint8_t> entry_kind{0x802B1110};
+constexpr global_array<uint16_t, sides> side_events{0x802B1112};
+constexpr global_array<uint16_t, sides> slide_signals{0x802B1116};
+constexpr global_array<int8_t, sides * categories> category_items{0x802B111A};
+constexpr global_array<int8_t, sides> side_category{0x802B1130};
+constexpr global_array<uint8_t, sides> category_size{0x802B1132};
+constexpr global_array<uint8_t, sides> team_list_index{0x802B1134};
+constexpr global_array<uint8_t, sides> pak_request_changed{0x802B1136};
+constexpr global<uint8_t> team_select_leaving{0x802B1138};
+constexpr global<uint8_t> team_models_shown{0x802B1139};
+// The presentation bytes: a flag byte per side, then six runs of (image bank, image index) pairs
+// two bytes a side: the two emblem sprites' pairs and the two sets of arrow positions.
+constexpr global_array<uint8_t, sides> presentation_flags{0x802B113A};
+constexpr uint32_t presentation_pairs = 0x802B113C, presentation_pair_runs = 6;
+// Per side: the kit, the pak-data flag, the pak-data flag the model was built with, the
+// one-frame pak-data change, the forced confirm, pak ready, pak operation under way, and the
+// model reload request; the side of the pak operation; the two team model objects.
+constexpr global_array<uint8_t, sides> side_kit{0x802B1154};
+constexpr global_array<uint8_t, sides> side_pak_data{0x802B1156};
+constexpr global_array<uint8_t, sides> model_pak_data{0x802B1158};
+constexpr global_array<uint8_t, sides> pak_data_changed{0x802B115A};
+constexpr global_array<uint8_t, 55> spare_state_bytes{0x802B115C};
+constexpr global_array<uint8_t, sides> forced_confirm{0x802B1194};
+constexpr global_array<uint8_t, sides> pak_ready{0x802B1196};
+constexpr global_array<uint8_t, sides> pak_busy{0x802B1198};
+constexpr global<uint8_t> pak_busy_side{0x802B119A};
+constexpr global_array<uint8_t, sides> model_reload{0x802B119B};
+constexpr global_array<uint32_t, sides> team_models{0x802B1728};
+// The work area the file search may use, kept aside around it.
+constexpr uint32_t pak_search_work = 0x80173770, pak_search_work_bytes = 10720;
+// The rating tables: each team's two default squad totals, and three bytes a team (rating A,
+// rating B, their mean rounded up) from the default squads and from each side's pak squads.
+constexpr uint32_t rated_teams = 109;
+constexpr global_array<uint16_t, rated_teams> base_rating_a{0x802B119E};
+constexpr global_array<uint16_t, rated_teams> base_rating_b{0x802B1278};
+constexpr global_array<uint8_t, 3 * rated_teams> default_team_ratings{0x802B1352};
+constexpr global_array<uint8_t, 3 * rated_teams> side0_team_ratings{0x802B1499};
+constexpr global_array<uint8_t, 3 * rated_teams> side1_team_ratings{0x802B15E0};
+// The match start screen's choice and the entry it came through.
+constexpr global<int8_t> match_start_choice{0x802B1750};
+constexpr global<int8_t> match_start_variant{0x802B1751};
+// Overlay data that comes with the cartridge ROM: the parameter bytes of the team elements, the
+// confirmations and previews of both sides (kept in the section's data, not its work area), the
+// item open flags, the category grids, the team selection's screen data record, sprite graphic
+// and handlers, the entry sources of the team entry tables and the confirm watchers' scripts.
+constexpr global_array<int8_t, 4> team_element_params{0x802AD014};
+constexpr global_array<uint8_t, sides> side_confirmed{0x802AD018};
+constexpr global_array<uint8_t, sides> side_previewing{0x802AD01C};
+// The rating table each side's pak squads are rated into.
+constexpr global_array<uint32_t, sides> side_rating_tables{0x802AD020};
+constexpr uint32_t item_open_records = 0x802AD260;
+constexpr global_array<uint32_t, categories> category_grids{0x802AD29C};
+constexpr uint32_t team_select_screen_data = 0x802AD2C8;
+constexpr uint32_t team_select_sprite_graphic = 0x802ADFCC;
+constexpr uint32_t team_entry_sources = 0x802AE08C;
+// The elements' fade halfwords and the confirmations each confirm element saw last.
+constexpr global_array<uint16_t, 2> element_fades{0x802ACFE0};
+constexpr global<uint8_t> fade_element_seen{0x802AD724};
+constexpr global_array<uint8_t, 2> fade_both_seen{0x802AD758};
+constexpr global<uint8_t> watch_a_seen{0x802AD90C};
+constexpr global<uint8_t> watch_b_seen{0x802AD938};
+constexpr global_array<uint8_t, 2> watch_c_seen{0x802AD964};
+constexpr global_array<uint8_t, 2> watch_d_seen{0x802AD990};
+// The pak-data marker's positions, the rating numbers' positions ({x, y} by side and rating),
+// the pad icons' image bytes, palette bytes and image words, the emblem image words, the pak
+// message entries by side and the category images by side.
+constexpr global_array<int16_t, 6> pak_data_marker_x{0x802AD994};
+constexpr global_array<int16_t, 6> pak_data_marker_y{0x802AD9A0};
+constexpr uint32_t rating_positions = 0x802ADA00;
+constexpr global_array<uint8_t, 6> pad_icon_images{0x802ADAEC};
+constexpr global_array<uint8_t, 2> pad_icon_palettes{0x802ADAF8};
+constexpr global_array<uint32_t, 2> pad_icon_words{0x802ADAFC};
+constexpr global_array<uint32_t, 5> emblem_image_words{0x802ADB2C};
+constexpr uint32_t pak_message_entries[2][4] = {{0x802ADB40, 0x802ADB58, 0x802ADB4C, 0x802ADB64},
+                                                {0x802ADBA0, 0x802ADBB8, 0x802ADBAC, 0x802ADBC4}};
+constexpr global_array<uint8_t, 22> category_images{0x802B0B3C};
+// The element scripts: pak request on and off, and each side's two slides.
+constexpr uint32_t pak_request_script_on = 0x802B0A70, pak_request_script_off = 0x802B0A84;
+constexpr uint32_t slide_scripts[2][2] = {{0x802B0BF0, 0x802B0C08}, {0x802B0C20, 0x802B0C38}};
+// The team panels' positions by tag, the model callbacks and the model instances' positions
+// (x and y floats, 8 bytes a model).
+constexpr global_array<int16_t, 6> team_panel_x{0x802ACFFC};
+constexpr global_array<int16_t, 6> team_panel_y{0x802AD008};
+constexpr global_array<uint32_t, 2> team_model_callbacks{0x802ADFC4};
+constexpr uint32_t team_model_positions = 0x802B0CAC;
+// The screen positions of the two team models, x then y by side.
+constexpr global_array<uint8_t, sides> team_model_x{0x802AE0D8};
+constexpr global_array<uint8_t, sides> team_model_y{0x802AE0DC};
+// The base totals of teams 100-102, a halfword every four bytes.
+constexpr uint32_t fixed_base_totals_a = 0x802B09F2, fixed_base_totals_b = 0x802B0A0E;
+constexpr uint32_t side0_confirmed_script_a = 0x802B0AD0, side0_open_script_a = 0x802B0A8C;
+constexpr uint32_t side1_first_script_a = 0x802B0AD8, side1_second_script_a = 0x802B0B1C;
+constexpr uint32_t side0_confirmed_script_b = 0x802B0A3C, side0_open_script_b = 0x802B0A28;
+constexpr uint32_t side1_first_script_b = 0x802B0A4C, side1_second_script_b = 0x802B0A60;
+constexpr global_array<uint32_t, 15> team_select_handlers{0x802B0CBC};
+// The team preview's spins and frames between spins by stage.
+constexpr global_array<int16_t, 8> preview_stage_spins{0x802B0D98};
+constexpr global_array<int16_t, 8> preview_stage_periods{0x802B0DA8};
+// The match start screen's data: its choice grid, screen data record, sprite graphic, marker
+// positions, item images with the two alternatives, label positions and handlers.
+constexpr uint32_t match_start_grid = 0x802B0844;
+constexpr uint32_t match_start_screen_data = 0x802B0858;
+constexpr uint32_t match_start_sprite_graphic = 0x802B0980;
+constexpr global_array<int16_t, 8> match_start_marker_xy{0x802B10C4};
+constexpr global_array<uint8_t, 4> match_start_item_images{0x802B10D4};
+constexpr global<uint8_t> match_start_item1_mode3_image{0x802B10D8};
+constexpr global<uint8_t> match_start_item2_mode2_image{0x802B10D9};
+constexpr global_array<int16_t, 8> match_start_label_xy{0x802B10DC};
+constexpr global_array<uint32_t, 7> match_start_handlers{0x802B10EC};
+} // namespace us::screens::s41::ram
+
 // Section 42 of scene group S: the competition progress screen (league table or tournament
 // block) with its result grid, rows, emblems, cells and labels.
 namespace us::screens::s42 {
