@@ -337,12 +337,17 @@ const std::vector<shared_slot> shared_slots = {
     // The tactics module's pass options lie in section 9's period-break set-up; its stick window
     // bounds in the boot pak menu's message step; the open-play module's plan reset in the wing
     // camera of section 6.
-    // The practice module's board colour hook and the goal scene's point near the scorer stand at
-    // the slot's entry, where the tactics module records its pass samples.
+    // The practice module's board colour hook, the goal scene's point near the scorer, the
+    // presentation screen's file list and its graphics loader stand at the slot's entry, where the
+    // tactics module records its pass samples.
     {0x801ED9F0,
      {{"us::match::s4::fn::record_pass_sample", 4},
       {"us::match::s10::fn::update_target_board_colour", 10},
-      {"us::match::s9::fn::place_team_point_near_scorer", 9}}},
+      {"us::match::s9::fn::place_team_point_near_scorer", 9},
+      {"us::match::s7::fn::queue_screen_file_list", 7},
+      {"us::match::s8::fn::load_team_screen_graphics", 8}}},
+    // The stadium set-up's first model loader stands where the boot's opening scene starts.
+    {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
     {0x801EF29C,
      {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::fn::assign_period_break_records", 9}}},
     {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},

@@ -34,11 +34,13 @@ using namespace us::frontend::s19::fn;
 using namespace us::frontend::s21::fn;
 using namespace us::kernel::s13::fn;
 using namespace us::kernel::s14::fn;
+using namespace us::kernel::s15::fn;
 using namespace us::match::s1::fn;
 using namespace us::match::s6::fn;
 using namespace us::match::s23::fn;
 using namespace us::match::s2::fn;
 using namespace us::match::s50::fn;
+using namespace us::match::s16::fn;
 // The front end's tactics also have an `assign_man_markers`; the match logic's is named in full.
 using us::frontend::fn::assign_man_markers;
 } // namespace us_test::fn

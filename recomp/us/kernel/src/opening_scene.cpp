@@ -47,7 +47,7 @@ bool timer_expired(uint8_t* rdram) {
 }
 
 void opening_scene_init(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::opening_scene_init);
+    const routine r(rdram, ctx, s15::fn::opening_scene_init);
     r.call(sound::fn::request_sound, opening_sound);
     r.call(fn::select_triple_buffering);
     r.call(engine::fn::reset_all_sprites);
@@ -193,7 +193,7 @@ void opening_scene_step(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table opening_scene_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(opening_scene_init),
+        US_SECTION_ROUTINE(s15, opening_scene_init),
         US_ROUTINE(setup_intro_sprite),
         US_ROUTINE(show_intro_sprite),
         US_ROUTINE(add_intro_model),

@@ -236,7 +236,7 @@ void run_scene_load_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     const section_row& s = section(15);
     r.call(fn::dma_rom_to_ram, s.rom_start, s.vram, s.rom_end - s.rom_start);
     r.call(os::fn::bzero, s.bss, s.bss_bytes);
-    r.call(fn::opening_scene_init);
+    r.call(s15::fn::opening_scene_init);
     ram::overlay_15_frames(rdram) = 0;
     r.call(fn::next_scene);
     if (ram::no_controller_flag(rdram) != 0) {

@@ -175,6 +175,11 @@ routine_table featured_tally_routines();
 routine_table goal_cue_routines();
 // Section 9: the goal scene's shared tests.
 routine_table scene_result_routines();
+// Section 7: the paged presentation screen; section 8: its team graphics loader.
+routine_table presentation_screen_routines();
+routine_table team_screen_graphics_routines();
+// Section 57: the mode title screen.
+routine_table mode_title_screen_routines();
 // Section 9: the goal scene's snapshot of the pitch.
 routine_table goal_snapshot_routines();
 // Section 9: the scene set-ups of the sides other than a goal's scorer, and the line-up.
@@ -271,6 +276,11 @@ namespace us::match::meeting {
 // The loose-ball meeting handler and its reception routines (section 1).
 routine_table loose_ball_meeting_routines();
 } // namespace us::match::meeting
+
+namespace us::match::stadium {
+// Section 16: the stadium set-up entry and its model, corner, team and listed-object builders.
+routine_table stadium_setup_routines();
+} // namespace us::match::stadium
 
 namespace us::match::control {
 // Controller gestures and the set-piece hand-over (section 1).
@@ -439,6 +449,8 @@ routine_table team_setup_routines();
 routine_table kickoff_placement_routines();
 routine_table restart_set_up_routines();
 routine_table match_start_routines();
+// Scene snapshots, face textures and colour blocks (section 55).
+routine_table scene_asset_routines();
 } // namespace us::match::init
 
 namespace us::match::lines {

@@ -5,6 +5,7 @@
 #include "us_match/routines.hpp"
 
 #include "../match_access.hpp"
+#include "../special_teams.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/sections.hpp"
@@ -13,23 +14,11 @@ namespace us::match::phase {
 namespace {
 
 constexpr uint8_t featured_player_mode = 5;
-constexpr uint32_t special_record_bytes = 26;
-constexpr uint32_t special_side_bytes = 312;
 // The selector byte of a special team names its file 209 entries on (mod 256).
 constexpr uint32_t selector_offset = 209;
 
 constexpr uint32_t team_file_buffer(uint32_t side) { return side == 0 ? ram::side_0_team_file : ram::side_1_team_file; }
 static_assert(ram::side_1_team_file - ram::side_0_team_file == ram::team_file_bytes);
-
-// The selector byte of the side's special-team record: one record per side in match modes 0 and
-// 2, else one per team id in the side's table.
-uint8_t special_team_selector(const routine& r, uint32_t side, uint32_t id) {
-    const uint8_t mode = kernel::ram::match_mode(r.rdram());
-    const uint32_t at = mode == 0 || mode == 2 ? scene3d::ram::special_team_per_side + special_record_bytes * side
-                                               : scene3d::ram::special_team_per_team + special_side_bytes * side +
-                                                     special_record_bytes * (id - ram::database_team_count);
-    return r.span<uint8_t>(at, 1)[0];
-}
 
 uint16_t team_file_of(const routine& r, uint32_t side) {
     const uint32_t id = r.at(ram::team_records, side).team_id();

@@ -504,7 +504,6 @@ US_FN(draw_splash_image, 0x801B05D4);
 US_FN(boot_picture_init, 0x801B0104);
 US_FN(boot_picture_frame, 0x801B0228);
 US_FN(boot_picture_finish, 0x801B02BC);
-US_FN(opening_scene_init, 0x803EB000);
 US_FN(setup_intro_sprite, 0x803EB0A0);
 US_FN(show_intro_sprite, 0x803EB134);
 US_FN(add_intro_model, 0x803EB1B4);
@@ -512,6 +511,10 @@ US_FN(fade_in_object_alpha, 0x803EB200);
 US_FN(create_intro_object, 0x803EB234);
 US_FN(opening_scene_step, 0x803EB284);
 } // namespace us::kernel::fn
+// Section 15's entry, at the slot's start where the stadium set-up of section 16 has a builder.
+namespace us::kernel::s15::fn {
+US_FN(opening_scene_init, 0x803EB000);
+} // namespace us::kernel::s15::fn
 namespace us::kernel::ram {
 // Section 13: per image a frame counter, phase, visible flag and alpha byte, 16 bytes apart.
 constexpr uint32_t splash_image_1 = 0x801B9F7C;
@@ -531,7 +534,8 @@ constexpr uint32_t picture_second_word = 0x801B0500;
 constexpr global<int32_t> intro_step{0x803EBEA8};
 constexpr global<int32_t> intro_timer{0x803EBF50};
 constexpr global<uint32_t> intro_saved_flags{0x803EBF54};
-constexpr global<int32_t> intro_skippable{0x803EBF58};
+// (where the stadium set-up of section 16 has a builder)
+constexpr global<int32_t> intro_skippable{intro_saved_flags.addr + 4};
 constexpr global<int32_t> intro_sprite_alpha{0x803EBF5C};
 constexpr global<int32_t> intro_start_delay{0x803EBF60};
 constexpr uint32_t intro_sprite_image = 0x803EBE7C;

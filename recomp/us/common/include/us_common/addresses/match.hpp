@@ -2244,6 +2244,8 @@ US_FN(run_match_initialisation, 0x8022A8C0);
 US_FN(empty_match_start_step, 0x8022B08C);
 US_FN(prepare_team_choices, 0x8022B094);
 US_FN(load_scene_file_by_index, 0x8022B4F8);
+US_FN(apply_resident_scene_snapshot, 0x8022B53C);
+US_FN(load_figure_textures_once, 0x8022B8AC);
 US_FN(empty_prematch_step, 0x8022BA88);
 US_FN(clear_flag_byte_80087ac1, 0x8023EE20);
 US_FN(run_clock_cues, 0x80259308);
@@ -4346,7 +4348,6 @@ US_FN(start_practice_mode_9, 0xC0154D00);
 US_FN(start_practice_drill_mode_4, 0x8022A008);
 US_FN(start_practice_drill_mode_9, 0x8022A69C);
 US_FN(create_featured_player_marker, 0xC0154D30);
-US_FN(load_figure_textures_once, 0xC0154D40);
 US_FN(clear_team_cue_records, 0xC0154D50);
 US_FN(note_substitution_pair, 0xC0154D60);
 US_FN(set_throw_in_target, 0xC0154D70);
@@ -4520,3 +4521,134 @@ constexpr global<uint16_t> restart_step_countdown = conceding_scene_value;
 // Lowered each time a cycled animation's partner is flagged.
 constexpr global<uint8_t> cycled_partner_count{0x802DBDFE};
 } // namespace us::match::ram
+
+// The stadium set-up (section 16, in the slot at 0x803EB000 that the boot's opening scene of
+// section 15 holds before the front end exists): the model loaders, the corner, team and listed
+// object builders that the set-up entry (scene3d's build_stadium_piece) calls by set-up id.
+namespace us::match::s16::fn {
+US_FN(load_stadium_model_488, 0x803EB000);
+US_FN(load_stadium_model_489, 0x803EB064);
+US_FN(load_stadium_model_490, 0x803EB0C8);
+US_FN(load_stadium_model_491, 0x803EB12C);
+US_FN(load_stadium_model_492, 0x803EB190);
+US_FN(load_stadium_model_493, 0x803EB1F4);
+US_FN(load_stadium_model_494, 0x803EB258);
+US_FN(load_stadium_model_495, 0x803EB2BC);
+US_FN(load_stadium_model_496, 0x803EB320);
+US_FN(load_stadium_model_497, 0x803EB384);
+US_FN(load_stadium_model_498, 0x803EB3E8);
+US_FN(load_stadium_model_499, 0x803EB44C);
+US_FN(load_stadium_model_500, 0x803EB4B0);
+US_FN(load_stadium_model_501, 0x803EB514);
+US_FN(load_stadium_model_502, 0x803EB578);
+US_FN(build_corner_objects_503, 0x803EB5DC);
+US_FN(build_corner_objects_504, 0x803EB8E4);
+US_FN(build_corner_objects_505, 0x803EBBEC);
+US_FN(load_stadium_model_506, 0x803EBEF4);
+US_FN(build_team_objects_507, 0x803EBF58);
+US_FN(build_team_objects_508, 0x803EC660);
+US_FN(build_team_objects_509, 0x803ECC4C);
+US_FN(build_team_objects_510, 0x803ED358);
+US_FN(build_team_objects_512, 0x803EDA80);
+US_FN(build_team_objects_513, 0x803EE1A8);
+US_FN(build_team_objects_514, 0x803EE8A8);
+US_FN(build_team_objects_515, 0x803EEFCC);
+US_FN(load_stadium_model_511, 0x803EF5D0);
+US_FN(build_listed_objects_521, 0x803EF634);
+US_FN(build_listed_objects_522, 0x803EF798);
+US_FN(build_listed_objects_523, 0x803EFB84);
+US_FN(build_listed_objects_524, 0x803EFF28);
+US_FN(build_listed_objects_525, 0x803F03E4);
+US_FN(build_listed_objects_526, 0x803F0548);
+US_FN(build_listed_objects_527, 0x803F0968);
+US_FN(build_listed_objects_528, 0x803F0D98);
+US_FN(build_listed_objects_529, 0x803F1170);
+US_FN(build_listed_objects_530, 0x803F137C);
+US_FN(load_stadium_model_516, 0x803F15A0);
+US_FN(build_team_objects_517, 0x803F1604);
+US_FN(build_team_objects_518, 0x803F1D2C);
+US_FN(load_stadium_model_519, 0x803F2030);
+US_FN(load_stadium_model_520, 0x803F2094);
+} // namespace us::match::s16::fn
+
+// The match initialisation's loaders of match-world assets (section 55): scene snapshot files,
+// the players' face textures and the sides' colour blocks, with the overlay's tables for them.
+namespace us::match::fn {
+US_FN(copy_team_palette_block, 0xC0161000);
+} // namespace us::match::fn
+namespace us::match::ram {
+// The ROM file of each scene snapshot by index, and of each group of 22 faces.
+constexpr uint32_t scene_snapshot_files = 0x8022BBB0;
+constexpr global_array<uint16_t, 6> face_group_files{0x8022BC40};
+// Per team id (then per special team's selector + 59), the word offset of its colour block.
+constexpr uint32_t colour_block_offsets = 0x8022BC54;
+// Degrees per radian of a snapshot's headings (which are stored in 1/4096 radian).
+constexpr global<double> snapshot_heading_scale{0x8022BDF8};
+// The face slots: 22 for the sides' players on the pitch, 6 for the substitutes' records.
+constexpr uint32_t face_slots = 0x802DC800;
+constexpr uint32_t substitute_face_slots = 0x8022C140;
+// The special teams' colour blocks, inside the copy of the special-team file.
+constexpr uint32_t special_colour_blocks = 0x8026A600;
+} // namespace us::match::ram
+
+// The paged presentation screen (section 7, in the mode modules' slot at 0x801ED9F0 after its
+// graphics loader, section 8, ran there): the set-up and frame routines, the curtain, the
+// caption placers, its state and its data.
+namespace us::match::s7::fn {
+US_FN(queue_screen_file_list, 0x801ED9F0);
+US_FN(show_sprite_at_origin, 0x801EDBA4);
+US_FN(next_page_sprite, 0x801EDBE0);
+US_FN(set_page_view_framed, 0x801EDC14);
+US_FN(set_page_view_full, 0x801EDDA8);
+US_FN(start_curtain_fade_out, 0x801EDEBC);
+US_FN(start_curtain_fade_in, 0x801EDF48);
+US_FN(step_curtain_fade, 0x801EDFD0);
+US_FN(place_caption_triple, 0x801EE098);
+US_FN(place_caption_backed, 0x801EE21C);
+US_FN(place_caption_tinted, 0x801EE314);
+US_FN(place_caption_light, 0x801EE38C);
+US_FN(place_caption_plain, 0x801EE448);
+US_FN(build_page_sprites, 0x801EE510);
+US_FN(hide_page_sprites, 0x801EE640);
+US_FN(scroll_page_sprites, 0x801EE684);
+US_FN(func_801EE710_ovl_2B2D80, 0x801EE710);
+US_FN(run_paged_screen_default, 0x801EEC98);
+} // namespace us::match::s7::fn
+namespace us::match::s7::ram {
+constexpr uint32_t screen_file_list = 0x80079D70;
+constexpr uint32_t image_descriptors = 0x801F88DC;
+constexpr uint32_t framed_rects = 0x801F9120;
+constexpr uint32_t full_rect = 0x801F9150;
+constexpr uint32_t page_durations_mode_6 = 0x801F9158;
+constexpr uint32_t page_durations = 0x801F9164;
+constexpr uint32_t layout_script_mode_6 = 0x801F9170;
+constexpr uint32_t layout_script = 0x801F91D4;
+constexpr global<uint16_t> page_state{0x801F92B0};
+constexpr global<uint16_t> page_timer{0x801F92B2};
+constexpr global<uint16_t> page_index{0x801F92B4};
+constexpr global<uint16_t> page_sprite_count{0x801F92B6};
+constexpr global<uint16_t> layout_cursor{0x801F92B8};
+constexpr global<uint16_t> closing_round{0x801F92BA};
+constexpr global<uint16_t> curtain_step{0x801F92BC};
+constexpr global<uint16_t> curtain_mode{0x801F92BE};
+constexpr global<uint16_t> scene_file_base{0x801F92C0};
+} // namespace us::match::s7::ram
+
+// The presentation screen's team graphics loader (section 8, in the same slot before section 7)
+// and the buffers it fills after section 7's zero-filled area.
+namespace us::match::s8::fn {
+US_FN(load_team_screen_graphics, 0x801ED9F0);
+} // namespace us::match::s8::fn
+namespace us::match::s8::ram {
+// The four graphics buffers (512 bytes for a database team, 384 and 256 for the other teams,
+// 2048 for every team), and the word offset tables the loader finds their sources by.
+constexpr uint32_t team_graphics_a = 0x801F9300;
+constexpr uint32_t team_graphics_b = 0x801F9500;
+constexpr uint32_t team_graphics_c = 0x801F9680;
+constexpr uint32_t team_graphics_d = 0x801F9780;
+constexpr uint32_t offsets_for_c = 0x801EDC20;
+constexpr uint32_t offsets_for_b = 0x801EDCDC;
+// (a table of section 8's data where section 4 has a routine)
+constexpr uint32_t offsets_for_a = offsets_for_b + 0x50;
+constexpr uint32_t offsets_for_d = 0x801EDD94;
+} // namespace us::match::s8::ram
