@@ -248,6 +248,20 @@ TEST_F(MatchStartDisplays, AStickTooShortTurnsNothingUntilTheDPadHelps) {
     EXPECT_EQ(rotation.call_count(), 2u);
 }
 
+TEST_F(MatchStartDisplays, FiguresArePresentByTheConfigurationAndEndPastTheFifth) {
+    // Configuration 2's row of figure bytes: figures 0 and 3 present.
+    put_u8(settings, 2);
+    put_u8(0x80079E80 + 10, 1);
+    put_u8(0x80079E80 + 13, 1);
+    for (int16_t i = 0; i < 5; i++) {
+        number(i);
+        EXPECT_EQ(run<int32_t>(s35::fn::figure_present, sprite, motion), i == 0 || i == 3 ? 1 : 0) << "figure " << i;
+    }
+    support::FatalThrowScope fatal;
+    number(5);
+    EXPECT_FATAL(run(s35::fn::figure_present, sprite, motion), 1, "figure_present");
+}
+
 TEST_F(MatchStartDisplays, AFigureWithoutAnObjectKeepsItsWord) {
     support::RoutineStub create(fn::create_preview_marker);
     support::RoutineStub scale(fn::set_object_scale);

@@ -98,6 +98,17 @@ TEST_F(TeamSetupPanels, ItemFourTakesItsOwnWordOnlyInAMatch) {
     }
 }
 
+TEST_F(TeamSetupPanels, RolePanelImagesByItemAndNoneAboveTheFifth) {
+    std::vector<int32_t> images;
+    support::RoutineStub by_id(fn::set_sprite_by_id,
+                               [&](uint8_t*, recomp_context* c) { images.push_back(static_cast<int32_t>(c->r5)); });
+    for (int16_t p = 0; p < 8; p++) {
+        number(p);
+        callback(s36::fn::role_panel_image);
+    }
+    EXPECT_EQ(images, (std::vector<int32_t>{7, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(TeamSetupPanels, TheSubstitutionCounterShowsWhatIsLeft) {
     std::vector<std::string> log;
     support::RoutineStub tables(fn::init_elements_from_table, [&](uint8_t*, recomp_context* c) {

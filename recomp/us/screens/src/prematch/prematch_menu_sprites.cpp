@@ -152,7 +152,7 @@ void slot_controller_mark(uint8_t* rdram, recomp_context* ctx) {
         if (computer) {
             t.by_id(first_computer_mark + Slot);
         } else {
-            const auto& words = Slot == 0 ? ram::slot0_mark_words : ram::slot1_mark_words;
+            const global_array<uint32_t, 2>& words = Slot == 0 ? ram::slot0_mark_words : ram::slot1_mark_words;
             t.s.image_word() = t.r.at(words, t.r.at(ram::prematch_pair_index, s)).get();
         }
         t.palette(mark_bank, computer ? computer_mark_palette : own_mark_palette);
