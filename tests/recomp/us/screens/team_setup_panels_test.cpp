@@ -158,3 +158,51 @@ TEST_F(TeamSetupPanels, APanelReleasesItsBlocksOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// An exchange across the pages as the scripts drive it: the swap, the return to the first-row
+// level, both cursors settling on the list row (which turns the pick cursor's page and locks the
+// input), the locks kept while that page change is pending and freed once its slide has begun.
+TEST_F(TeamSetupPanels, AnExchangeAcrossPagesSettlesTheCursorsAndThenFreesTheInput) {
+    std::vector<std::string> swaps;
+    support::RoutineStub follow(s36::fn::follow_roles_on_swap);
+    support::RoutineStub swap(s36::fn::swap_lineup_rows, [&](uint8_t*, recomp_context* c) {
+        swaps.push_back(std::to_string(int32_t(c->r4)) + "<->" + std::to_string(int32_t(c->r5)));
+    });
+    support::RoutineStub script(fn::start_sprite_script);
+    support::RoutineStub update(fn::update_sprite);
+    put_u8(level_1, 5);
+    put_u8(level_2, 1);
+    put_u8(s36::ram::list_cursor.addr, 3);
+    put_u8(s36::ram::list_page.addr, 0);
+    put_u8(s36::ram::pick_cursor.addr, 14);
+    put_u8(s36::ram::pick_page.addr, 1);
+
+    EXPECT_EQ(callback(s36::fn::perform_row_swap), 0);
+    EXPECT_EQ(swaps, std::vector<std::string>{"3<->14"});
+    EXPECT_EQ(callback(s36::fn::end_row_swap), 0);
+    EXPECT_EQ(u8(level_1), 3);
+    EXPECT_EQ(u8(s36::ram::cursor_anim_bits.addr), 1);
+
+    flags_b.clear();
+    for (int16_t cursor : {0, 1}) {
+        number(cursor);
+        run(s36::fn::setup_cursor_update, task, sprite);
+    }
+    EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 3);
+    EXPECT_EQ(u8(s36::ram::pick_page.addr), 0);
+    EXPECT_EQ(u8(s36::ram::cursor_anim_bits.addr), 0);
+    EXPECT_EQ(u8(s36::ram::page_anim_pending.addr), 1);
+    EXPECT_EQ(flags_b, std::vector<int32_t>{0x1000}) << "page 1 slides away";
+    EXPECT_EQ(u16(locks), 0x0101);
+
+    callback(s36::fn::release_input_locks);
+    EXPECT_EQ(u16(locks), 0x0101) << "the page change is still pending";
+    callback(s36::fn::page_anim_step_a);
+    EXPECT_EQ(flags_b, (std::vector<int32_t>{0x1000, 0x800})) << "page 0 slides in";
+    callback(s36::fn::release_input_locks);
+    EXPECT_EQ(u16(locks), 0);
+}
+
+} // namespace
