@@ -74,12 +74,16 @@ namespace us::screens::s34 {
 routine_table prematch_menu_routines();
 // The match options screen: entry, set-up, frame step, handlers and its sprites' callbacks.
 routine_table match_options_routines();
+// The pre-match menu's sprites: team objects, slot badges and marks, items, cursors and plates.
+routine_table prematch_menu_sprite_routines();
 } // namespace us::screens::s34
 
 // Section 35: the match start screen.
 namespace us::screens::s35 {
 // The screen's entry decision, file lists, set-up, frame step, handlers and match start.
 routine_table match_start_routines();
+// Its displays: the mode and settings panel, the slots' badges and marks, the figures.
+routine_table match_start_display_routines();
 // The match menu screen: entry, plates, set-up, frame step, handlers, the 32-frame match exit
 // and its sprites' placement callbacks.
 routine_table match_menu_routines();
@@ -95,10 +99,20 @@ namespace us::screens::s36 {
 // The player order screen: entries, plate building, set-up, frame step, handlers and the
 // routines of its per-state tables.
 routine_table player_order_routines();
+// Its sprites: rows, order marks and numbers, plate columns, cursors, items and the panel.
+routine_table player_order_sprite_routines();
 // The controller set-up screen: its input switches, entries, set-up, frame step and handlers.
 routine_table controller_setup_routines();
+// Its sprites: labels, colours, markers, cursor arrows, help panel and the value watchers.
+routine_table controller_setup_sprite_routines();
 // The team set-up screen: entry, set-up, frame loop, input handlers, cursors and the getters.
 routine_table team_setup_routines();
+// Its first sprite routines: panel fades, cursor, role markers, list rows and the emblem.
+routine_table team_setup_sprite_routines();
+// Its player list: row columns of both pages, backgrounds, plates, cursors, markers and cards.
+routine_table team_setup_list_sprite_routines();
+// Its panels, notices, highlights and the callbacks of its sprite scripts.
+routine_table team_setup_panel_routines();
 // Its sprites: labels, figures, models, pictures, titles, kits, marks, arrows and the badge.
 routine_table team_choice_sprite_routines();
 // The team set-up screen's line-up rules, row exchange, role rows and resets.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "../screen_input.hpp"
+#include "controller_roles.hpp"
 #include "prematch_flow.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -25,9 +26,7 @@ using namespace prematch;
 namespace shared = frontend::shared;
 
 constexpr uint32_t controllers = ram::controllers;
-constexpr uint32_t configurations = 9;
 constexpr int8_t no_players = 8;
-constexpr uint8_t no_part = 2;
 constexpr int16_t first_file_wait = 8, second_file_wait = 6;
 constexpr uint8_t no_fade = 5;
 constexpr uint8_t page_turn_delay = 5;
@@ -41,10 +40,7 @@ uint32_t controller_changed(uint8_t c) { return 32u << c; }
 int8_t configuration(const routine& r) { return ::us::ram::match_control_mode(r.rdram()); }
 uint8_t current(const routine& r) { return ram::ctl_current(r.rdram()); }
 void raise(const routine& r, uint32_t bits) { r.call(frontend::fn::set_fe_flag_a, bits); }
-// The side controller c plays in the configuration, or 2 when it takes no part.
-uint8_t role(const routine& r, uint8_t c) {
-    return r.at(ram::controller_roles, configurations * c + static_cast<uint32_t>(configuration(r)));
-}
+uint8_t role(const routine& r, uint8_t c) { return controller_role(r, c); }
 
 template <const routine_id& Id, uint8_t Off>
 void switch_controller_input(uint8_t* rdram, recomp_context* ctx) {

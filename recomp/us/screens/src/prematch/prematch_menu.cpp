@@ -11,6 +11,7 @@
 
 #include "../screen_input.hpp"
 #include "prematch_flow.hpp"
+#include "prematch_menu.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -331,6 +332,8 @@ void prematch_menu_back_exit(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::begin_screen_exit, uint8_t{0});
 }
 
+} // namespace
+
 // In match mode 8 the grid that lets a side move freely needs every league match undecided.
 bool mode8_bytes_clear(const routine& r) {
     if (match_mode(r) != 8) {
@@ -363,6 +366,8 @@ uint32_t prematch_grid(const routine& r) {
     }
     return 0;
 }
+
+namespace {
 
 template <const routine_id& Id, uint8_t Direction>
 void prematch_menu_move(uint8_t* rdram, recomp_context* ctx) {

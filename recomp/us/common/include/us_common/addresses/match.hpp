@@ -20,7 +20,6 @@ US_FN(is_in_own_half, 0x802CAE14);
 US_FN(update_team_ball_bearing, 0x802CAE64);
 US_FN(get_abs_angle_difference, 0x802CAECC);
 US_FN(get_forward_position, 0x802CAEF0);
-US_FN(get_sideways_position, 0x802CAF10);
 US_FN(find_ball_step_at_height, 0x802CAF30);
 US_FN(get_angle_to_point, 0x802CAF8C);
 US_FN(get_distance_2d, 0x802CAFBC);
@@ -423,7 +422,6 @@ US_FN(update_running_speed, 0x802CCF2C);
 US_FN(update_running_speed_by_stick, 0x802CD0D4);
 US_FN(update_running_speed_clamped, 0x802CD15C);
 US_FN(compute_jump_velocity, 0x802CD1F0);
-US_FN(update_stamina_level, 0x802CD29C);
 US_FN(pick_side_from_player_trait_broad, 0x802CD2EC);
 US_FN(pick_side_from_player_trait, 0x802CD328);
 US_FN(is_player_trait_one_sided, 0x802CD364);
@@ -477,7 +475,6 @@ constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
 
 // Figure contact, challenges and ball control, player form and knocks (section 24).
 namespace us::match::fn {
-US_FN(damp_motion_on_contact, 0x802CE720);
 US_FN(push_figure_sideways, 0x802CE908);
 US_FN(resolve_figure_contact, 0x802CE9D4);
 US_FN(detect_figure_contacts, 0x802CEB48);
@@ -2116,7 +2113,6 @@ US_FN(set_lane_play_target, 0x802BEE68);
 US_FN(get_attack_zone_index, 0x802BEF68);
 US_FN(ensure_team_partner, 0x802BF068);
 US_FN(set_play_target_at_angle, 0x802BF194);
-US_FN(choose_pass_target_figure, 0x802CC108);
 // Kick direction and pass target.
 US_FN(choose_pass_receiver, 0x802BCD50);
 // Receiver choice and the receiver marker (update_receiver_marker is named with the logic step).
@@ -2227,7 +2223,6 @@ US_FN(get_team_points_and_goal_difference, 0x802D0D04);
 US_FN(check_team_leads_table, 0x802D0DB0);
 US_FN(is_competition_decider, 0x802D0E88);
 // Offside: the call and its commentary cue (section 49).
-US_FN(call_offside, 0x802CDAA0);
 US_FN(request_stoppage_spot_cue, 0x802456EC);
 } // namespace us::match::fn
 
@@ -3498,11 +3493,22 @@ US_FN(reduce_ball_spin, 0x802C6898);
 // Where the player editor's section keeps its ability screen's routines.
 US_FN(compare_distances_to_ball_reference, 0x802CD80C);
 US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
+// Where the pre-match set-up screens' section keeps its sprite routines.
+US_FN(get_sideways_position, 0x802CAF10);
+US_FN(choose_pass_target_figure, 0x802CC108);
+US_FN(update_stamina_level, 0x802CD29C);
+US_FN(call_offside, 0x802CDAA0);
+US_FN(damp_motion_on_contact, 0x802CE720);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
 using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::turn_facing_towards_ball_bearing;
+using s24::fn::call_offside;
+using s24::fn::choose_pass_target_figure;
+using s24::fn::damp_motion_on_contact;
+using s24::fn::get_sideways_position;
+using s24::fn::update_stamina_level;
 } // namespace us::match::fn
 
 // Section 24's tables at addresses where section 36 of the front end has code: the knock

@@ -410,6 +410,44 @@ US_FN(match_options_cursor_dir1, 0x802BB430);
 US_FN(match_options_value_dir2, 0x802BB474);
 US_FN(match_options_value_dir3, 0x802BB540);
 US_FN(match_options_no_input, 0x802BB60C);
+// The pre-match menu's sprites: the team objects of the two display slots, the slots' badges,
+// side marks and controller marks, the menu items and cursors, and the squad-plate elements.
+US_FN(not_match_in_progress, 0x802B7F30);
+US_FN(is_match_in_progress, 0x802B7F44);
+US_FN(place_slot0_object, 0x802B7F58);
+US_FN(fade_in_slot0_object, 0x802B7F9C);
+US_FN(place_slot1_object, 0x802B8004);
+US_FN(fade_in_slot1_object, 0x802B8048);
+US_FN(slot0_badge_a, 0x802B80B0);
+US_FN(slot0_badge_b, 0x802B81A8);
+US_FN(slot0_mode_nibble, 0x802B82A0);
+US_FN(slot0_side_x, 0x802B82E0);
+US_FN(slot0_set_byte_80131010, 0x802B8314);
+US_FN(slot0_motion_script, 0x802B8338);
+US_FN(slot1_badge_a, 0x802B8374);
+US_FN(slot1_badge_b, 0x802B846C);
+US_FN(slot1_mode_nibble, 0x802B8564);
+US_FN(slot1_side_x, 0x802B85A8);
+US_FN(slot1_set_byte_80131010, 0x802B85E0);
+US_FN(slot1_motion_script, 0x802B8608);
+US_FN(slot0_tint, 0x802B8648);
+US_FN(slot1_tint, 0x802B8670);
+US_FN(slot0_controller_mark, 0x802B8698);
+US_FN(slot1_controller_mark, 0x802B8768);
+US_FN(prematch_item_sprite, 0x802B8838);
+US_FN(prematch_item_position, 0x802B8A94);
+US_FN(prematch_item_condition, 0x802B8C84);
+US_FN(ready_script, 0x802B8D30);
+US_FN(side_colour, 0x802B8D78);
+US_FN(prematch_cursor_step, 0x802B8DC0);
+US_FN(plate_column_a, 0x802B9290);
+US_FN(plate_column_b_step, 0x802B933C);
+US_FN(plate_member_element, 0x802B9448);
+US_FN(slot_marker_step, 0x802B949C);
+US_FN(plate_attr7_script, 0x802B95AC);
+US_FN(plate_formation_position, 0x802B9624);
+US_FN(func_802B96F8_ovl_3FFB30, 0x802B96F8);
+US_FN(plate_index_to_script_register, 0x802BA958);
 } // namespace us::screens::s34::fn
 
 namespace us::screens::s34::ram {
@@ -435,6 +473,35 @@ constexpr global<uint8_t> prematch_menu_variant{0x802BCD48};
 constexpr global<uint8_t> prematch_back_allowed{0x802BCD49};
 constexpr global_array<uint32_t, 2> prematch_team_objects{0x802BCD4C};
 constexpr global_array<uint8_t, 2> prematch_pair_index{0x802BCD54};
+// The pre-match menu's sprite tables (overlay data): the items' x, y and image bytes of the
+// small, default and extended menu, the badges' {x, y} pairs of each display slot, the slot
+// markers' pairs by the team's extra-role row, the controller marks' words by index pair, the
+// plates' scripts by (side 1, attribute 7), the display-area records and the scripts; the
+// cursors' last seen confirmation (zero-filled area).
+constexpr uint32_t small_menu_items = 8, default_menu_items = 9, extended_menu_items = 10;
+constexpr global_array<int16_t, small_menu_items> small_item_x{0x802BC470};
+constexpr global_array<int16_t, small_menu_items> small_item_y{0x802BC480};
+constexpr global_array<int16_t, default_menu_items> default_item_x{0x802BC490};
+constexpr global_array<int16_t, default_menu_items> default_item_y{0x802BC4A4};
+constexpr global_array<int16_t, extended_menu_items> extended_item_x{0x802BC4B8};
+constexpr global_array<int16_t, extended_menu_items> extended_item_y{0x802BC4CC};
+constexpr global_array<uint8_t, small_menu_items> small_item_images{0x802BC684};
+constexpr global_array<uint8_t, default_menu_items> default_item_images{0x802BC68C};
+constexpr global_array<uint8_t, extended_menu_items> extended_item_images{0x802BC698};
+constexpr uint32_t slot0_badge_places = 0x802BC530, slot1_badge_places = 0x802BC550;
+constexpr uint32_t slot0_marker_places = 0x802BC7CC, slot1_marker_places = 0x802BC7F8;
+constexpr global_array<uint32_t, 2> slot0_mark_words{0x802BBD1C};
+constexpr global_array<uint32_t, 2> slot1_mark_words{0x802BBD68};
+constexpr global_array<uint32_t, 4> plate_attr7_scripts{0x802BBF3C};
+constexpr uint32_t display_areas = 0x802BBF4C, display_area_bytes = 34;
+constexpr uint32_t slot_side1_motion = 0x802BC4E0, slot_side0_motion = 0x802BC4EC;
+constexpr uint32_t unconfirmed_script = 0x802BC6E0, confirmed_script = 0x802BC6EC;
+constexpr global_array<int8_t, 2> cursor_seen_ready{0x802BBEF8};
+// The words a slot-0 and a slot-1 badge b shows for a team without an emblem (front-end kernel
+// data).
+constexpr uint32_t slot0_plain_badge_word = 0x801C0B88, slot1_plain_badge_word = 0x801C0B94;
+// The script a plate's column B starts for its first form (front-end library data).
+constexpr uint32_t plate_column_b0_script = 0x803F2BD4;
 // The match options screen: the three values while it runs and as they were at entry; in the
 // data the value sprites' words, the row grid, the three value grids, the screen data, the
 // sprite root, the input handlers and the value sprites' places.
@@ -479,6 +546,51 @@ US_FN(match_start_no_input_2, 0x802BF140);
 US_FN(match_start_no_input_3, 0x802BF14C);
 US_FN(match_start_no_input_4, 0x802BF158);
 US_FN(match_start_no_input_5, 0x802BF164);
+// The match start screen's displays: the mode and settings panel, the display slots' badges,
+// frames, controller marks and emblems, and the controller figures that turn toward their
+// controller's stick or D-pad.
+US_FN(func_802BCD70_ovl_404940, 0x802BCD70);
+US_FN(func_802BCE18_ovl_404940, 0x802BCE18);
+US_FN(set_mode_image_a, 0x802BCEA4);
+US_FN(set_mode_image_b, 0x802BCF00);
+US_FN(set_mode_image_c, 0x802BCF5C);
+US_FN(set_settings_image_8, 0x802BCFB8);
+US_FN(set_settings_word_7, 0x802BD008);
+US_FN(set_settings_word_1, 0x802BD04C);
+US_FN(show_settings_tens, 0x802BD090);
+US_FN(show_settings_units, 0x802BD134);
+US_FN(show_settings_byte_4, 0x802BD258);
+US_FN(set_round_image, 0x802BD2E8);
+US_FN(show_round_marker, 0x802BD414);
+US_FN(round_marker_shown, 0x802BD568);
+US_FN(func_802BD60C_ovl_404940, 0x802BD60C);
+US_FN(not_category_7_or_8, 0x802BD688);
+US_FN(show_round_digit, 0x802BD6D8);
+US_FN(category_0_or_1, 0x802BD9EC);
+US_FN(show_round_number, 0x802BDA34);
+US_FN(set_leg_image_a, 0x802BDB20);
+US_FN(set_leg_image_b, 0x802BDBC0);
+US_FN(is_competition_mode, 0x802BDC60);
+US_FN(set_configuration_word, 0x802BDCA8);
+US_FN(set_slot_badge_a, 0x802BDCDC);
+US_FN(set_slot_badge_b, 0x802BDDEC);
+US_FN(set_slot_frame, 0x802BDEFC);
+US_FN(set_controller_mark, 0x802BDF64);
+US_FN(place_slot0_emblem_a, 0x802BE0C8);
+US_FN(place_slot0_emblem_b, 0x802BE1C4);
+US_FN(place_slot1_emblem_a, 0x802BE2C0);
+US_FN(place_slot1_emblem_b, 0x802BE3BC);
+US_FN(create_figure_object, 0x802BE4B8);
+US_FN(place_figure_object, 0x802BE518);
+US_FN(turn_figure_step, 0x802BE57C);
+US_FN(figure_turn_amount, 0x802BE774);
+US_FN(figure_present, 0x802BEB04);
+US_FN(setup_controller_figure_model, 0x802BEB30);
+US_FN(place_figure_model, 0x802BEB90);
+US_FN(set_figure_idle, 0x802BEBEC);
+US_FN(figure_depth_step, 0x802BEC3C);
+US_FN(figure_x, 0x802BECA4);
+US_FN(show_figures, 0x802BECD4);
 // The tactics screen: its entry, set-up and frame step, the input handlers its tables name, the
 // steps of the save and load pages and the pak repair dialog.
 US_FN(enter_tactics_screen, 0x802C05B4);
@@ -575,6 +687,39 @@ constexpr global_array<uint8_t, 2> ms_pair_index{0x802C7C00};
 constexpr global_array<uint8_t, 2> ms_slot_side{0x802C7C02};
 constexpr global_array<uint8_t, 5> ms_figure_order{0x802C7C04};
 constexpr global<uint8_t> ms_figures_shown{0x802C7C09};
+// The match start displays' data (overlay data unless said): colours and words by mode class,
+// words by settings bytes and by configuration, image bytes, the round marker's and digits'
+// places, the controller marks' images and palettes, the badges' places per slot, the figures'
+// x per configuration, their idle motions, the degrees factor, the figures' turning state (last
+// target and its last change, written at run time) and the round digits' tens flag; the slot
+// badges' and marks' words. The front end's per-side team look bytes and the figures' model
+// bytes (front-end library data).
+constexpr uint32_t figures = 5, mode_classes = 8, configurations = 9;
+constexpr uint32_t mode_colours = 0x802C498C;
+constexpr global_array<uint32_t, mode_classes> mode_words{0x802C49D4};
+constexpr uint32_t settings_7_words = 0x802C4C04, settings_1_words = 0x802C4C3C;
+constexpr global_array<uint32_t, configurations> configuration_words{0x802C4EC8};
+constexpr uint32_t settings_8_images = 0x802C72C0;
+constexpr global_array<uint8_t, 7> round_images{0x802C72F0};
+constexpr global_array<int16_t, 2> round_marker_x{0x802C7330};
+constexpr global_array<int16_t, 2> round_marker_y{0x802C7334};
+constexpr uint32_t round_digit_places = 0x802C7390;
+constexpr global<uint8_t> round_tens_shown{0x802C4DA8};
+constexpr global_array<uint8_t, 9> slot0_mark_images{0x802C7420};
+constexpr global_array<uint8_t, 9> slot1_mark_images{0x802C742C};
+constexpr global_array<uint8_t, 2> mark_palettes{0x802C7438};
+constexpr uint32_t slot0_emblem_places = 0x802C743C, slot1_emblem_places = 0x802C7450;
+constexpr global_array<int16_t, figures * configurations> figure_x_table{0x802C74C0};
+constexpr global_array<uint32_t, figures> figure_idle_motions{0x802C533C};
+constexpr uint32_t degrees_per_radian = 0x802C7480;
+constexpr global_array<float, figures> figure_last_target{0x802C50E4};
+constexpr global_array<float, figures> figure_last_change{0x802C50F8};
+constexpr uint32_t slot0_badge_a_word = 0x802C3E64, slot1_badge_a_word = 0x802C3E70, slot0_badge_b_word = 0x802C3E7C,
+                   slot1_badge_b_word = 0x802C3E88, slot0_mark_word = 0x802C3E4C, slot1_mark_word = 0x802C3E58;
+constexpr uint32_t team_look_bytes = 0x80130A51;
+// 1 when the league's rounds run 31 a leg rather than 15 (competition data).
+constexpr global<uint8_t> round_long_form{0x8017BEB5};
+constexpr global_array<uint8_t, figures * configurations> figure_models{0x803F258C};
 // The match menu: its screen data, sprite root, input handlers, the cursor's and the items'
 // heights, the words its sprites show and the badge index halfword (overlay data); the chosen
 // item, kept between visits, and the team model's object (zero-filled area).
@@ -651,6 +796,50 @@ US_FN(ctl_value_right, 0x802C95B4);
 US_FN(ctl_page_back, 0x802C96FC);
 US_FN(ctl_page_forward, 0x802C9870);
 US_FN(ctl_no_input, 0x802C99B4);
+// The controller set-up screen's sprites: labels, colours, markers and column states, the
+// cursor arrows, the help picture and text, the value sprites with their change watchers, and
+// the getters its scripts call.
+US_FN(ctl_label_sprite, 0x802C7D34);
+US_FN(ctl_label_colour_a, 0x802C7DC4);
+US_FN(ctl_ready_marker, 0x802C7EA8);
+US_FN(ctl_ready_marker_step, 0x802C7EE4);
+US_FN(ctl_marker_script_of, 0x802C7FF8);
+US_FN(ctl_column_script, 0x802C8058);
+US_FN(ctl_column_state, 0x802C812C);
+US_FN(ctl_column_state_step, 0x802C8168);
+US_FN(ctl_column_state_script_of, 0x802C827C);
+US_FN(ctl_second_label, 0x802C83F8);
+US_FN(ctl_label_colour_b, 0x802C8474);
+US_FN(ctl_tint, 0x802C8558);
+US_FN(ctl_cursor_arrow, 0x802C85EC);
+US_FN(ctl_help_picture, 0x802C868C);
+US_FN(ctl_help_picture_visibility, 0x802C86E4);
+US_FN(ctl_help_text, 0x802C8724);
+US_FN(ctl_refill_help_element, 0x802C878C);
+US_FN(ctl_help_element_step, 0x802C87F4);
+US_FN(ctl_help_option_picture, 0x802C8840);
+US_FN(ctl_panel_colour, 0x802C8900);
+US_FN(ctl_layout_value, 0x802C8960);
+US_FN(ctl_set_layout_image, 0x802C899C);
+US_FN(ctl_remember_layout, 0x802C89CC);
+US_FN(ctl_layout_changed, 0x802C8A00);
+US_FN(ctl_layout_watcher, 0x802C8A40);
+US_FN(ctl_panel_colour_mode_a, 0x802C8AB0);
+US_FN(ctl_option_value, 0x802C8B3C);
+US_FN(ctl_set_option_image, 0x802C8B7C);
+US_FN(ctl_remember_option, 0x802C8BAC);
+US_FN(ctl_option_changed, 0x802C8BE0);
+US_FN(ctl_option_watcher, 0x802C8C20);
+US_FN(ctl_panel_colour_mode_b, 0x802C8C90);
+US_FN(ctl_side_option_value, 0x802C8D1C);
+US_FN(ctl_set_side_option_image, 0x802C8D58);
+US_FN(ctl_remember_side_option, 0x802C8D88);
+US_FN(ctl_side_option_changed, 0x802C8DBC);
+US_FN(ctl_side_option_watcher, 0x802C8DFC);
+US_FN(ctl_role_of, 0x802C9D00);
+US_FN(ctl_layout_of, 0x802C9E1C);
+US_FN(ctl_option_of, 0x802C9E38);
+US_FN(ctl_side_value_of, 0x802C9E54);
 // The player order screen: five entries, its steps, and the handlers its tables name.
 US_FN(enter_player_order_side0, 0x802CAF64);
 US_FN(enter_player_order_side1, 0x802CAFA0);
@@ -685,10 +874,172 @@ US_FN(order_toggle_column_b, 0x802CB9BC);
 US_FN(order_toggle_column_a, 0x802CBA1C);
 US_FN(order_cycle_panel_view, 0x802CBA7C);
 US_FN(order_no_input_b, 0x802CBAB0);
+// The player order screen's sprites: views, the emblem, the side's scripts and colours, the
+// items, the list rows with their order marks, numbers and plate columns, the cursors, the
+// player panel, the edit item, the help line and the confirmation.
+US_FN(order_palette_in_mode2, 0x802C9F00);
+US_FN(order_side1_view, 0x802C9F34);
+US_FN(order_side0_view, 0x802C9F64);
+US_FN(order_emblem_place, 0x802C9F94);
+US_FN(order_emblem_grow, 0x802C9FC4);
+US_FN(order_store_side, 0x802CA018);
+US_FN(order_side_script, 0x802CA030);
+US_FN(order_side_script_step, 0x802CA06C);
+US_FN(order_item_image, 0x802CA118);
+US_FN(order_item_image_step, 0x802CA150);
+US_FN(order_item_marker, 0x802CA19C);
+US_FN(order_item_marker_step, 0x802CA220);
+US_FN(order_side_colour, 0x802CA26C);
+US_FN(order_row_at_25, 0x802CA2B4);
+US_FN(order_mark, 0x802CA2EC);
+US_FN(order_row_at_140, 0x802CA338);
+US_FN(order_number, 0x802CA370);
+US_FN(order_red_tint, 0x802CA3F0);
+US_FN(order_list_cursor, 0x802CA418);
+US_FN(order_column_name, 0x802CA490);
+US_FN(order_column_position_icon, 0x802CA4EC);
+US_FN(order_column_badge_pair, 0x802CA548);
+US_FN(order_column_a_step, 0x802CA5A4);
+US_FN(order_column_attr1, 0x802CA5EC);
+US_FN(order_column_value, 0x802CA648);
+US_FN(order_column_state, 0x802CA6A4);
+US_FN(order_column_b_step, 0x802CA700);
+US_FN(order_column_tinted, 0x802CA748);
+US_FN(order_row_at_31, 0x802CA7A4);
+US_FN(order_extra_role_marker, 0x802CA7DC);
+US_FN(order_side_marker, 0x802CA818);
+US_FN(order_list_cursor_b, 0x802CA850);
+US_FN(order_panel_create, 0x802CA8C8);
+US_FN(order_player_panel, 0x802CA904);
+US_FN(order_edit_item, 0x802CAB3C);
+US_FN(order_edit_item_step, 0x802CABE4);
+US_FN(order_edit_item_frame, 0x802CAC30);
+US_FN(order_edit_frame_step, 0x802CACCC);
+US_FN(order_help_line, 0x802CAD18);
+US_FN(order_help_line_step, 0x802CADC4);
+US_FN(order_confirmation_box, 0x802CAE18);
+US_FN(order_confirmation_cursor, 0x802CAE80);
+US_FN(order_editable, 0x802CAEFC);
+US_FN(order_list_frame, 0x802CAF10);
 // The team set-up screen: the row exchange's two script callbacks, the entry and its steps,
 // the input handlers, the cursor moves, the page flip, the resets and the line-up change rules.
+// The team set-up screen's panels and its scripts' callbacks: the top panel's items, labels
+// and shadows, the sub panels, notices and highlights, the substitution counter, and the
+// callbacks that turn pages, release locks and blocks and refresh the rows.
+US_FN(note_current_side, 0x802CCA6C);
+US_FN(page_anim_step_a, 0x802CD9D0);
+US_FN(shoulder_page_0, 0x802CDA30);
+US_FN(page_anim_step_b, 0x802CDA40);
+US_FN(shoulder_page_1, 0x802CDAA0);
+US_FN(pick_shown, 0x802CDAB4);
+US_FN(row_flags_on, 0x802CDAC8);
+US_FN(row_flags_off, 0x802CDB04);
+US_FN(clear_plate_release, 0x802CDB40);
+US_FN(release_plates_page0, 0x802CDB50);
+US_FN(release_plates_page1, 0x802CDB6C);
+US_FN(turn_page_for_cursor, 0x802CDB88);
+US_FN(rows_refresh_on, 0x802CDC38);
+US_FN(rows_refresh_off, 0x802CDC4C);
+US_FN(top_side_palette, 0x802CDD08);
+US_FN(top_shadow_init, 0x802CDD48);
+US_FN(top_item_init, 0x802CDD7C);
+US_FN(top_item_update, 0x802CDE38);
+US_FN(top_label_init, 0x802CDEB4);
+US_FN(top_label_update, 0x802CDF34);
+US_FN(role_panel_image, 0x802CDFB4);
+US_FN(confirmation_frame, 0x802CE028);
+US_FN(panel_box_b_on, 0x802CE0B0);
+US_FN(panel_box_b_off, 0x802CE0C4);
+US_FN(reset_panel_image, 0x802CE0D4);
+US_FN(reset_panel_entry, 0x802CE134);
+US_FN(reset_panel_box, 0x802CE1E4);
+US_FN(panel_box_c_on, 0x802CE29C);
+US_FN(panel_box_c_off, 0x802CE2B0);
+US_FN(change_players_marker, 0x802CE2C0);
+US_FN(mode_flag, 0x802CE4E0);
+US_FN(release_input_locks, 0x802CE544);
+US_FN(release_input_locks_b, 0x802CE56C);
+US_FN(role_slot_image, 0x802CE594);
+US_FN(role_slot_image_b, 0x802CE5E0);
+US_FN(role_pick_highlight_list, 0x802CE62C);
+US_FN(role_pick_highlight_pick, 0x802CE720);
+US_FN(role_slot_entry, 0x802CE814);
+US_FN(extra_role_highlight_list, 0x802CE8C8);
+US_FN(extra_role_highlight_pick, 0x802CE98C);
+US_FN(mode_box, 0x802CEA50);
+US_FN(substitution_counter, 0x802CEAB4);
+US_FN(panel_box_a, 0x802CEB7C);
+US_FN(panel_box_a_on, 0x802CEBCC);
+US_FN(panel_box_a_off, 0x802CEBE0);
 US_FN(perform_row_swap, 0x802CDC5C);
+// The team set-up screen's first sprite routines: panel fades, the sub-panel cursor, the side
+// scripts, the confirmation box, help lines, role markers, list rows with their contents,
+// highlights and priorities, the level item and hint, the panel frame and the emblem.
+US_FN(setup_panel_fade, 0x802CBF00);
+US_FN(setup_gated_panel_fade, 0x802CBF68);
+US_FN(func_802CBFE0_ovl_40F7D0, 0x802CBFE0);
+US_FN(setup_side_script_1, 0x802CC0D0);
+US_FN(setup_confirmation_box, 0x802CC108);
+US_FN(setup_help_line, 0x802CC180);
+US_FN(setup_side_script_2, 0x802CC268);
+US_FN(setup_role_marker, 0x802CC2A0);
+US_FN(setup_parent_priority, 0x802CC4B4);
+US_FN(setup_row_content, 0x802CC4FC);
+US_FN(setup_list_row, 0x802CC54C);
+US_FN(setup_row_priority, 0x802CC6A4);
+US_FN(setup_level_item, 0x802CC7DC);
+US_FN(setup_level_hint, 0x802CC888);
+US_FN(setup_side_script_3, 0x802CC8EC);
+US_FN(setup_panel_frame, 0x802CC928);
+US_FN(setup_emblem_place, 0x802CC9E8);
+US_FN(setup_emblem_grow, 0x802CCA18);
 US_FN(end_row_swap, 0x802CDC9C);
+// The team set-up list's sprites: the row columns of both pages with the exchange highlight,
+// the row backgrounds, the name plates' release, the two cursors, the role markers and the
+// player cards.
+US_FN(list_col1_init_0, 0x802CCA84);
+US_FN(list_col1_update_0, 0x802CCAE0);
+US_FN(list_col1_init_1, 0x802CCB30);
+US_FN(list_col1_update_1, 0x802CCB8C);
+US_FN(setup_cursor_init, 0x802CCBDC);
+US_FN(setup_cursor_update, 0x802CCC3C);
+US_FN(list_col2_init_0, 0x802CCCFC);
+US_FN(list_col2_update_0, 0x802CCD58);
+US_FN(list_col3_init_0, 0x802CCDC8);
+US_FN(list_col3_update_0, 0x802CCE24);
+US_FN(list_col4_init_0, 0x802CCE74);
+US_FN(list_col4_update_0, 0x802CCED0);
+US_FN(list_col5_init_0, 0x802CCF20);
+US_FN(list_col5_update_0, 0x802CCF7C);
+US_FN(list_col6_init_0, 0x802CCFEC);
+US_FN(list_col6_update_0, 0x802CD048);
+US_FN(list_background_init_0, 0x802CD098);
+US_FN(list_background_update_0, 0x802CD0D0);
+US_FN(extra_role_marker_update, 0x802CD140);
+US_FN(role_marker_init, 0x802CD224);
+US_FN(role_marker_update, 0x802CD29C);
+US_FN(list_col3_init_1, 0x802CD508);
+US_FN(list_col3_update_1, 0x802CD564);
+US_FN(list_col4_init_1, 0x802CD5B4);
+US_FN(list_col4_update_1, 0x802CD610);
+US_FN(list_col5_init_1, 0x802CD660);
+US_FN(list_col5_update_1, 0x802CD6BC);
+US_FN(list_background_init_1, 0x802CD72C);
+US_FN(list_background_update_1, 0x802CD764);
+US_FN(list_plates_init_0, 0x802CD798);
+US_FN(list_plates_update_0, 0x802CD7F4);
+US_FN(list_plates_init_1, 0x802CD8B4);
+US_FN(list_plates_update_1, 0x802CD910);
+US_FN(player_card0_init, 0x802CE328);
+US_FN(player_card0_update, 0x802CE364);
+US_FN(player_card1_init, 0x802CE404);
+US_FN(player_card1_update, 0x802CE440);
+US_FN(place_setup_list_cursor, 0x802D098C);
+US_FN(place_setup_pick_cursor, 0x802D0A58);
+US_FN(settle_cursors, 0x802D0BA4);
+US_FN(keep_rows_page0, 0x802D0E24);
+US_FN(keep_rows_page1, 0x802D0F24);
+US_FN(fill_player_card, 0x802D1D24);
 US_FN(enter_team_setup, 0x802CEBF0);
 US_FN(team_setup_build_plates_0, 0x802CEC5C);
 US_FN(team_setup_build_plates_1, 0x802CEC90);
@@ -755,6 +1106,29 @@ constexpr global_array<uint8_t, controllers> help_last_page{0x802D6330};
 constexpr global_array<uint8_t, controllers * 9> controller_roles{0x802D6334};
 constexpr global_array<uint8_t, 4> help_page_of_option{0x802D6358};
 constexpr global_array<uint8_t, 3> help_page_of_side_option{0x802D635C};
+// The controller set-up sprites' tables (overlay data): label images and palettes (taking part,
+// then role 2), second label words and palettes, the cursor arrows' x and y by controller and
+// row, the value images, the help pictures, texts and option values, and the change scripts.
+// The section-22 scripts: each controller's column scripts and the ready markers'.
+constexpr uint32_t ctl_rows = 4, help_text_groups = 4;
+constexpr global_array<uint8_t, controllers> ctl_label_images{0x802D5F38};
+constexpr global_array<uint8_t, 2 * controllers> ctl_label_palettes{0x802D5F3C};
+constexpr global_array<uint32_t, controllers> ctl_second_label_words{0x802D3A94};
+constexpr global_array<uint8_t, 2> ctl_second_label_palettes{0x802D5FA4};
+constexpr global_array<int16_t, controllers * ctl_rows> ctl_arrow_x{0x802D5EC0};
+constexpr global_array<int16_t, controllers * ctl_rows> ctl_arrow_y{0x802D5EE0};
+constexpr uint32_t layout_images = 0x802D61F8, option_images = 0x802D627C, side_option_images = 0x802D6300;
+constexpr global_array<uint8_t, 3> help_pictures{0x802D6030};
+constexpr global_array<uint32_t, help_text_groups> help_texts{0x802D3CB4};
+constexpr global_array<uint8_t, 3> help_option_values{0x802D616C};
+constexpr global_array<uint8_t, 5> help_side_option_values{0x802D6170};
+constexpr uint32_t layout_change_script = 0x802D6178, option_change_script = 0x802D61FC,
+                   side_option_change_script = 0x802D6280;
+constexpr uint32_t column_scripts = 0x803F3764, column_script_bytes = 0x24;
+constexpr uint32_t marker_idle_script = 0x803F37F4, marker_cursor_script = 0x803F3808,
+                   marker_ready_script = 0x803F3810;
+// The help pictures' image words by page (front-end kernel data).
+constexpr global<uint32_t> help_page_images{0x801EFA20};
 constexpr uint32_t order_list_grid = 0x802D4150;
 constexpr uint32_t order_screen_data = 0x802D4188;
 constexpr uint32_t order_sprite_root = 0x802D47D8;
@@ -795,6 +1169,14 @@ constexpr global<uint8_t> order_editable{0x802D6957};
 constexpr global<uint8_t> order_confirm_no{0x802D6958};
 constexpr global<uint8_t> order_side1_entry{0x802D6959};
 constexpr global<uint32_t> order_team_object{0x802D695C};
+// The player order sprites' data: the rows' y, the item marker's scripts by state, the panel's
+// motion script and the help line's element tables (normal, confirmation, side 1 with a
+// controller per side).
+constexpr global_array<int16_t, order_positions> order_row_y{0x802D6360};
+constexpr uint32_t order_marker_script_1 = 0x802D63A8, order_marker_script_0 = 0x802D63FC;
+constexpr uint32_t order_panel_motion = 0x802D6518;
+constexpr uint32_t order_help_table = 0x802D46D4, order_help_table_confirm = 0x802D46E0,
+                   order_help_table_side1 = 0x802D46EC;
 
 // The team set-up screen. In the overlay's data (the set-up resets the bytes up to
 // `plate_release_bits`, the others keep their last values): the change tracking of the top and
@@ -846,6 +1228,39 @@ constexpr global<uint32_t> setup_team_object{0x802D6978};
 constexpr global<uint8_t> panel_release_a{0x802D697C};
 constexpr global<uint8_t> panel_release_b{0x802D697D};
 constexpr global<uint8_t> panel_release_c{0x802D697E};
+// The first sprite routines' data: the panel frame's latch (initialised data), the sub-panel
+// cursor's y by item and the help lines' element tables (menu level 2 at 3, and at 2 by menu
+// level 3 from 0 to 3).
+constexpr global<uint8_t> setup_frame_latch{0x802D4C34};
+// The list sprites' data: the rows' y (also indexed by the page items 22 and 23), the name
+// plates' release counters of each page, the role markers' image indexes (slots 0-3, then the
+// shared image of slots 1 and 2), palettes and words; the cursors' idle script (section 22).
+constexpr uint32_t row_y_entries = 24;
+constexpr global_array<int16_t, row_y_entries> row_y_table{0x802D6630};
+constexpr global<uint8_t> plate_release_count_0{0x802D5064};
+constexpr global<uint8_t> plate_release_count_1{0x802D509C};
+constexpr global_array<uint8_t, 5> role_marker_images{0x802D6718};
+constexpr global_array<uint8_t, role_slots> role_marker_palettes{0x802D4EDC};
+constexpr global_array<uint32_t, role_slots> role_marker_words{0x802D4EE4};
+constexpr uint32_t cursor_idle_script = 0x803F36A8;
+// The panels' data: the top items' words (item 4 in a match takes the sixth) and heights, the
+// role panel's images and palettes by level 3, the role slots' palettes and words, the element
+// tables of the confirmation, reset, mode and substitution boxes, and the highlight word the
+// kernel's sprite drawing uses.
+constexpr global_array<uint32_t, 6> top_item_words{0x802D53F0};
+constexpr uint32_t top_item_heights = 0x802D53AC;
+constexpr uint32_t role_slot_images = 0x802D59E4, role_highlight_palettes = 0x802D5A44;
+constexpr global_array<uint8_t, 3> role_slot_palettes{0x802D5AA4};
+constexpr global_array<uint32_t, 3> role_slot_words{0x802D5AA8};
+constexpr uint32_t confirmation_frame_open = 0x802D55D0, confirmation_frame_closed = 0x802D55C4;
+constexpr uint32_t reset_box_confirm = 0x802D5744, reset_box_in_match = 0x802D5738, reset_box = 0x802D572C;
+constexpr uint32_t mode_box_in_match = 0x802D5CBC, mode_box = 0x802D5CC8;
+constexpr uint32_t subs_counter_tables = 0x802D5CEC, subs_counter_before_match = 0x802D5D1C;
+constexpr uint32_t subs_counter_entries = 4, element_table_bytes = 12;
+constexpr uint32_t highlight_word = 0x801BFA60;
+constexpr uint32_t sub_cursor_y = 0x802D4A50;
+constexpr uint32_t extra_role_help = 0x802D4AF4;
+constexpr uint32_t role_slot_help = 0x802D4B00;
 } // namespace us::screens::s36::ram
 
 // Section 37: the formation set-up screen of scene group P2, in the slot section 35 holds while
