@@ -48,7 +48,8 @@ constexpr uint32_t thread_arg = 0x1234;
 
 // Two routines the game thread calls through the function table, for mods to hook and replace:
 // `tally` stores its argument plus one, `score` stores its argument. The cartridge holds
-// tally's MIPS code at its ROM place, which a hook translates again.
+// tally's MIPS code at its ROM place, which a hook translates again; score is native code alone
+// (no MIPS size), which can be replaced but not hooked.
 constexpr uint32_t tally_vram = 0x80000700; // ROM 0x1300
 constexpr uint32_t score_vram = 0x80000780; // ROM 0x1380
 constexpr uint32_t tally_address = 0x80100010;
@@ -180,7 +181,7 @@ const recomp::FunctionEntry boot_functions[] = {
     {game_thread_main, thread_vram - entry_vram, 0x100},
     {late_thread_main, late_thread_vram - entry_vram, 0x100},
     {tally, tally_vram - entry_vram, tally_mips_bytes},
-    {score, score_vram - entry_vram, 0x20},
+    {score, score_vram - entry_vram, 0},
 };
 const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
@@ -723,6 +724,12 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
     };
     const std::string offline_library = (data_ / "mods" / "bad.offline.so").string();
     const std::string code = "Failed to load mod code (";
+    // A mod whose one function (it only returns) replaces or hooks ("replacements", "hooks") the
+    // game's routine at `vram`.
+    const auto taking = [&](const std::string& kind, uint32_t vram) {
+        return code_files(work_, returns,
+                          R"("dependencies": ["*"], ")" + kind + R"(": [["f", )" + game_routine(vram) + ", 0]]");
+    };
     const Case cases[] = {
         {"runtime too old", [] { return ModFiles{}; }, R"("minimum_recomp_version": "99.0.0")",
          "Mod bad: Mod requires a newer version of this project (99.0.0)"},
@@ -775,29 +782,29 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
          },
          "", "Mod bad: " + code + "Event for callback not found:*:absent_event)"},
         {"replacement of no routine",
-         [&] {
-             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
-                                                   game_routine(0x80000450) + ", 0]]");
-         },
+         [&] { return taking("replacements", 0x80000450); },
          "", "Mod bad: " + code + "Function to be replaced does not exist:section: 0x1000 func: 0x80000450)"},
         {"replacement another mod made",
-         [&] {
-             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
-                                                   game_routine(thread_vram) + ", 0]]");
-         },
+         [&] { return taking("replacements", thread_vram); },
          "", "Mod bad: " + code + "Conflicts with other mod:a_repl)",
          {{"a_repl",
-           code_files(work_, returns,
-                      R"("dependencies": ["*"], "replacements": [["f", )" + game_routine(thread_vram) + ", 0]]"),
+           taking("replacements", thread_vram),
            ""}}},
         // The hooked routines are translated again for all mods together; a failure there names
         // no mod.
         {"hook of no routine",
-         [&] {
-             return code_files(work_, returns,
-                               R"("dependencies": ["*"], "hooks": [["f", )" + game_routine(0x80000450) + ", 0]]");
-         },
+         [&] { return taking("hooks", 0x80000450); },
          "", ": " + code + "Function to be hooked does not exist:section: 0x1000 func: 0x80000450)"},
+        {"hook of a routine without MIPS code",
+         [&] { return taking("hooks", score_vram); },
+         "", ": " + code + "Function is not hookable:section: 0x1000 func: 0x80000780)"},
+        {"offline replacement of a hooked routine",
+         [&] { return taking("replacements", tally_vram); },
+         "", "Mod bad: " + code + "Offline recompiled mod has a function hooked by another mod)",
+         {{"a_hook",
+           taking("hooks", tally_vram),
+           ""}},
+         "bad.offline.nrm"},
         {"native library that is not there", [&] { return code_files(work_, returns, ""); },
          R"("native_libraries": {"absent": ["f"]})",
          "Mod bad: " + code + "Failed to load mod library:absent.so)"},
