@@ -690,10 +690,21 @@ protected:
     std::vector<std::filesystem::path> archives_;
 };
 
+// The first bytes of a native routine, where a replacement or a hook patches in its jump.
+std::vector<uint8_t> entry_bytes(recomp_func_t* function) {
+    const auto* at = reinterpret_cast<const uint8_t*>(function);
+    return {at, at + 16};
+}
+
 // One case per failure the start can reach with a mod from an archive: the mod "bad" (and the
 // helpers the case needs) stop the start with the line naming it and the cause.
 TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
     ASSERT_TRUE(store_rom());
+    recomp_func_t* const moddable[] = {game_thread_main, tally, score};
+    std::vector<std::vector<uint8_t>> entries;
+    for (recomp_func_t* routine : moddable) {
+        entries.push_back(entry_bytes(routine));
+    }
     const std::string returns = "        jr $ra\n        nop\n";
     std::vector<uint8_t> foreign = rom_;
     foreign.push_back(0);
@@ -847,13 +858,11 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
         EXPECT_EQ(seen_.error_texts()[0], "Error loading mods:\n\n" + c.line + "\n");
         EXPECT_EQ(seen_.entry_calls, 0);
         EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), rom_);
+        // What the helpers replaced or hooked before the failure is given back.
+        for (size_t r = 0; r < std::size(moddable); r++) {
+            EXPECT_EQ(entry_bytes(moddable[r]), entries[r]) << "routine " << r;
+        }
     }
-}
-
-// The first bytes of a native routine, where a replacement or a hook patches in its jump.
-std::vector<uint8_t> entry_bytes(recomp_func_t* function) {
-    const auto* at = reinterpret_cast<const uint8_t*>(function);
-    return {at, at + 16};
 }
 
 // A replacing and a hooking mod in three starts of one process: with them, without them (every
