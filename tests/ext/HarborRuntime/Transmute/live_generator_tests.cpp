@@ -15,8 +15,13 @@
 #include "operation_rows.h"
 #include "recording_generator.hpp"
 
+// The fixture's function in the compiled C text (translate_c.c), taking that runtime's context.
+extern "C" void all_operations(uint8_t* rdram, void* ctx);
+
 namespace Transmute {
 namespace {
+
+const auto all_operations_c_text = &::all_operations;
 
 using testing_support::TranslationFixture;
 
@@ -564,14 +569,61 @@ TEST_F(LiveFixture, CallsAndServicesReachTheRuntime) {
     EXPECT_EQ(calls, (std::vector<std::string>{"pause"}));
 }
 
-// The whole function still runs as one; each of its rows is checked alone against the C text in
-// OperationRows.EachRowGivesWhatTheCTextGives, and the rows a 32-bit processor runs against the
-// emulator in PeerCheck.TableOperationsAgreeWithTheEmulatorOneByOne.
-TEST_F(LiveFixture, EveryTableOperationRuns) {
-    // all_operations reads and writes around a0 + 8, calls callee and ends with jr ra.
-    tctx.r[4] = 0xFFFFFFFF80000100ull;
-    run("all_operations", 0xFFFFFFFF80000100ull, 0);
-    SUCCEED();
+// The whole function against its compiled C text from the same registers and memory; each of its
+// rows is also checked alone against the C text in OperationRows.EachRowGivesWhatTheCTextGives, and
+// the rows a 32-bit processor runs against the emulator in
+// PeerCheck.TableOperationsAgreeWithTheEmulatorOneByOne.
+TEST_F(LiveFixture, EveryTableOperationGivesWhatTheCTextGives) {
+    // all_operations reads and writes around a0 + 8 and ends with jr ra; after its memory rows it
+    // leaves at beq when a0 equals a1, otherwise at bne. a0 addresses by its low 32 bits, whether
+    // it holds them sign-extended or not.
+    struct Start {
+        const char* name;
+        uint64_t a0, a1, t1, t2, f4;
+    };
+    constexpr uint64_t positive = 0x80000100ull, negative = 0xFFFFFFFF80000100ull;
+    const Start starts[] = {
+        {"to bne", positive, 0, 0x12345678, 0xB, 0x3FF80000C0100000ull},
+        {"to beq", positive, positive, 0xFFFFFFFFFDB97532ull, 0xFFFFFFFFFDB97532ull, 0x40091EB83FC00000ull},
+        {"full doublewords", positive, 0, 0x123456789ABCDEF0ull, 0xFEDCBA9876543210ull, 0xC0091EB8BFC00000ull},
+        {"sign-extended a0", negative, 0, 0x12345678, 0xB, 0x3FF80000C0100000ull},
+    };
+    for (const Start& start_state : starts) {
+        SCOPED_TRACE(start_state.name);
+        TestContext start{};
+        start.r[4] = start_state.a0;
+        start.r[5] = start_state.a1;
+        start.r[9] = start_state.t1;
+        start.r[10] = start_state.t2;
+        start.r[29] = 0xFFFFFFFF80010000ull;
+        start.f[4] = start_state.f4;
+        std::vector<uint8_t> start_memory(memory.size());
+        for (size_t b = 0; b < start_memory.size(); ++b)
+            start_memory[b] = static_cast<uint8_t>(b * 13 + 5);
+
+        TestContext expected = start;
+        expected.f_odd = reinterpret_cast<uint32_t*>(&expected.f[0]) + 1;
+        std::vector<uint8_t> expected_memory = start_memory;
+        all_operations_c_text(expected_memory.data(), &expected);
+        tctx = start;
+        tctx.f_odd = reinterpret_cast<uint32_t*>(&tctx.f[0]) + 1;
+        memory = start_memory;
+        code.functions.at(index_of("all_operations"))(memory.data(), reinterpret_cast<recomp_context*>(&tctx));
+
+        for (int r = 1; r < 32; ++r)
+            EXPECT_EQ(tctx.r[r], expected.r[r]) << "register " << r;
+        for (int f = 0; f < 32; ++f)
+            EXPECT_EQ(tctx.f[f], expected.f[f]) << "float register " << f;
+        EXPECT_EQ(tctx.hi, expected.hi);
+        EXPECT_EQ(tctx.lo, expected.lo);
+        EXPECT_TRUE(memory == expected_memory) << "memory";
+        // The run reached the memory rows: ldc1 left f2 the doubleword at a0 + 8 (the last stores
+        // write back what the loads read).
+        uint32_t high = 0, low = 0;
+        std::memcpy(&high, start_memory.data() + 0x108, 4);
+        std::memcpy(&low, start_memory.data() + 0x10C, 4);
+        EXPECT_EQ(tctx.f[2], uint64_t{high} << 32 | low);
+    }
 }
 
 // Every row of the operation tables alone in a function (fixtures/operation_rows.s), translated

@@ -19,6 +19,7 @@
 #include "bps_encoder.hpp"
 #include "librecomp/cart.hpp"
 
+#include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/mod_management.hpp"
@@ -45,6 +46,21 @@ constexpr uint32_t boot_code_probe = 0x80000800; // ROM 0x1400
 constexpr uint32_t boot_code_word = 0x13572468;
 constexpr uint32_t thread_arg = 0x1234;
 
+// Two routines the game thread calls through the function table, for mods to hook and replace:
+// `tally` stores its argument plus one, `score` stores its argument. The cartridge holds
+// tally's MIPS code at its ROM place, which a hook translates again; score is native code alone
+// (no MIPS size), which can be replaced but not hooked.
+constexpr uint32_t tally_vram = 0x80000700; // ROM 0x1300
+constexpr uint32_t score_vram = 0x80000780; // ROM 0x1380
+constexpr uint32_t tally_address = 0x80100010;
+constexpr uint32_t score_address = 0x80100014;
+constexpr uint32_t tally_arg = 0x41;
+constexpr uint32_t score_arg = 0x23;
+const char* const tally_mips = "        .set noreorder\n        .text\n"
+                               "        addiu $t0, $a0, 1\n        lui $t1, 0x8010\n        sw $t0, 0x10($t1)\n"
+                               "        jr $ra\n        nop\n";
+constexpr uint32_t tally_mips_bytes = 20;
+
 // What the game's code saw, read back by the test once start returned.
 struct Observed {
     std::atomic<int> entry_calls{0};
@@ -52,6 +68,8 @@ struct Observed {
     std::atomic<uint32_t> boot_code{0};
     std::atomic<uint32_t> tv_type{0}, rom_base{0}, memory_size{0};
     std::atomic<uint32_t> thread_arg{0};
+    std::atomic<uint32_t> tally{0}, score{0};
+    std::atomic<uint32_t> hook_words[2] = {0, 0};
     std::atomic<bool> game_id_matched{false};
     std::atomic<bool> selection_cleared_by_exit{false};
     std::atomic<bool> late_thread_ran{false};
@@ -98,6 +116,32 @@ void late_thread_main(uint8_t* rdram, recomp_context*) {
     solstice::pause_self(rdram);
 }
 
+void tally(uint8_t* rdram, recomp_context* ctx) {
+    recomp::store_u32(rdram, tally_address, static_cast<uint32_t>(ctx->r4) + 1);
+}
+void score(uint8_t* rdram, recomp_context* ctx) {
+    recomp::store_u32(rdram, score_address, static_cast<uint32_t>(ctx->r4));
+}
+
+// Where the test's hooks leave what they saw.
+constexpr uint32_t hook_word_address = 0x80100020;
+
+// The calls a mod can take over, made the way translated code calls: through the table.
+void call_moddable_routines(uint8_t* rdram, recomp_context* ctx) {
+    for (uint32_t i = 0; i < 2; i++) {
+        recomp::store_u32(rdram, hook_word_address + 4 * i, 0);
+    }
+    ctx->r4 = tally_arg;
+    recomp::get_function(static_cast<int32_t>(tally_vram))(rdram, ctx);
+    ctx->r4 = score_arg;
+    recomp::get_function(static_cast<int32_t>(score_vram))(rdram, ctx);
+    g_seen->tally = recomp::load_u32(rdram, tally_address);
+    g_seen->score = recomp::load_u32(rdram, score_address);
+    for (uint32_t i = 0; i < 2; i++) {
+        g_seen->hook_words[i] = recomp::load_u32(rdram, hook_word_address + 4 * i);
+    }
+}
+
 void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     UnwindWitness witness;
     g_seen->thread_arg = static_cast<uint32_t>(ctx->r4);
@@ -108,6 +152,7 @@ void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     g_seen->tv_type = recomp::load_u32(rdram, recomp::tv_type_vaddr);
     g_seen->rom_base = recomp::load_u32(rdram, recomp::rom_base_vaddr);
     g_seen->memory_size = recomp::load_u32(rdram, recomp::memory_size_vaddr);
+    call_moddable_routines(rdram, ctx);
     start_audio_task(rdram);
     // The task thread runs on its own; quitting first could end it before the task was taken.
     for (int i = 0; i < 5000 && g_seen->audio_ucode.load() == 0; i++) {
@@ -135,6 +180,8 @@ const recomp::FunctionEntry boot_functions[] = {
     {entry_point, 0x000, 0x100},
     {game_thread_main, thread_vram - entry_vram, 0x100},
     {late_thread_main, late_thread_vram - entry_vram, 0x100},
+    {tally, tally_vram - entry_vram, tally_mips_bytes},
+    {score, score_vram - entry_vram, 0},
 };
 const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
@@ -181,7 +228,17 @@ class RuntimeStart : public ::testing::Test {
 protected:
     void SetUp() override {
         recomp::set_data_folder(data_.path());
-        rom_ = support::RomBuilder().put_u32(0x1400, boot_code_word).size(0x3000).build();
+        // The assembler pads the section; the routine is its first five words.
+        static const std::vector<uint8_t> tally_code = [] {
+            std::vector<uint8_t> code = support::assemble_mips(tally_mips);
+            code.resize(tally_mips_bytes);
+            return code;
+        }();
+        rom_ = support::RomBuilder()
+                   .put_u32(0x1400, boot_code_word)
+                   .put(0x1000 + (tally_vram - entry_vram), tally_code)
+                   .size(0x3000)
+                   .build();
         recomp::GameEntry game;
         game.rom_hash = recomp::rom_image_hash(rom_, recomp::RomByteOrder::big_endian);
         game.internal_name = "VELMORA.00";
@@ -236,6 +293,8 @@ TEST_F(RuntimeStart, BootsTheStoredGameRunsItsThreadAndTearsDownTwice) {
         EXPECT_EQ(seen_.rom_base, 0xB0000000u);
         EXPECT_EQ(seen_.memory_size, 0x00800000u);
         EXPECT_EQ(seen_.thread_arg, thread_arg);
+        EXPECT_EQ(seen_.tally, tally_arg + 1);
+        EXPECT_EQ(seen_.score, score_arg);
         EXPECT_TRUE(seen_.game_id_matched);
         EXPECT_TRUE(seen_.selection_cleared_by_exit);
         EXPECT_TRUE(seen_.late_thread_ran);
@@ -551,16 +610,25 @@ std::string game_routine(uint32_t vram) { return game_section + ", " + std::to_s
 const std::string code_ram = R"("ram": {".text": 2164260864})";
 const std::string data_ram = R"("ram": {".data": 2164264960})";
 
-// A code mod made by the assembler and the fixture tool: its two files.
-ModFiles code_files(const support::TempDir& work, const std::string& body, const std::string& description) {
+// One function of a mod's code, `name` with `body`.
+std::string mips_function(const std::string& name, const std::string& body) {
+    return "        .globl " + name + "\n        .type " + name + ", @function\n" + name + ":\n" + body +
+           "        .size " + name + ", .-" + name + "\n";
+}
+
+// A code mod made by the assembler and the fixture tool from the functions' source: its two files.
+ModFiles functions_files(const support::TempDir& work, const std::string& functions, const std::string& description) {
     const std::filesystem::path folder = work / "code";
     std::filesystem::remove_all(folder);
-    support::write_code_mod(folder,
-                            "        .set noreorder\n        .text\n        .globl f\n        .type f, @function\nf:\n" +
-                                body + "        .size f, .-f\n",
+    support::write_code_mod(folder, "        .set noreorder\n        .text\n" + functions,
                             "{" + code_ram + (description.empty() ? "" : ", " + description) + "}");
     return {{"mod_syms.bin", text_of(support::read_file(folder / "mod_syms.bin"))},
             {"mod_binary.bin", text_of(support::read_file(folder / "mod_binary.bin"))}};
+}
+
+// A code mod of one function "f".
+ModFiles code_files(const support::TempDir& work, const std::string& body, const std::string& description) {
+    return functions_files(work, mips_function("f", body), description);
 }
 
 // A mod of data alone: 16 bytes whose first word points at itself (a relocation of its section).
@@ -622,10 +690,21 @@ protected:
     std::vector<std::filesystem::path> archives_;
 };
 
+// The first bytes of a native routine, where a replacement or a hook patches in its jump.
+std::vector<uint8_t> entry_bytes(recomp_func_t* function) {
+    const auto* at = reinterpret_cast<const uint8_t*>(function);
+    return {at, at + 16};
+}
+
 // One case per failure the start can reach with a mod from an archive: the mod "bad" (and the
 // helpers the case needs) stop the start with the line naming it and the cause.
 TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
     ASSERT_TRUE(store_rom());
+    recomp_func_t* const moddable[] = {game_thread_main, tally, score};
+    std::vector<std::vector<uint8_t>> entries;
+    for (recomp_func_t* routine : moddable) {
+        entries.push_back(entry_bytes(routine));
+    }
     const std::string returns = "        jr $ra\n        nop\n";
     std::vector<uint8_t> foreign = rom_;
     foreign.push_back(0);
@@ -656,6 +735,12 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
     };
     const std::string offline_library = (data_ / "mods" / "bad.offline.so").string();
     const std::string code = "Failed to load mod code (";
+    // A mod whose one function (it only returns) replaces or hooks ("replacements", "hooks") the
+    // game's routine at `vram`.
+    const auto taking = [&](const std::string& kind, uint32_t vram) {
+        return code_files(work_, returns,
+                          R"("dependencies": ["*"], ")" + kind + R"(": [["f", )" + game_routine(vram) + ", 0]]");
+    };
     const Case cases[] = {
         {"runtime too old", [] { return ModFiles{}; }, R"("minimum_recomp_version": "99.0.0")",
          "Mod bad: Mod requires a newer version of this project (99.0.0)"},
@@ -708,29 +793,29 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
          },
          "", "Mod bad: " + code + "Event for callback not found:*:absent_event)"},
         {"replacement of no routine",
-         [&] {
-             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
-                                                   game_routine(0x80000450) + ", 0]]");
-         },
+         [&] { return taking("replacements", 0x80000450); },
          "", "Mod bad: " + code + "Function to be replaced does not exist:section: 0x1000 func: 0x80000450)"},
         {"replacement another mod made",
-         [&] {
-             return code_files(work_, returns, R"("dependencies": ["*"], "replacements": [["f", )" +
-                                                   game_routine(thread_vram) + ", 0]]");
-         },
+         [&] { return taking("replacements", thread_vram); },
          "", "Mod bad: " + code + "Conflicts with other mod:a_repl)",
          {{"a_repl",
-           code_files(work_, returns,
-                      R"("dependencies": ["*"], "replacements": [["f", )" + game_routine(thread_vram) + ", 0]]"),
+           taking("replacements", thread_vram),
            ""}}},
         // The hooked routines are translated again for all mods together; a failure there names
         // no mod.
         {"hook of no routine",
-         [&] {
-             return code_files(work_, returns,
-                               R"("dependencies": ["*"], "hooks": [["f", )" + game_routine(0x80000450) + ", 0]]");
-         },
+         [&] { return taking("hooks", 0x80000450); },
          "", ": " + code + "Function to be hooked does not exist:section: 0x1000 func: 0x80000450)"},
+        {"hook of a routine without MIPS code",
+         [&] { return taking("hooks", score_vram); },
+         "", ": " + code + "Function is not hookable:section: 0x1000 func: 0x80000780)"},
+        {"offline replacement of a hooked routine",
+         [&] { return taking("replacements", tally_vram); },
+         "", "Mod bad: " + code + "Offline recompiled mod has a function hooked by another mod)",
+         {{"a_hook",
+           taking("hooks", tally_vram),
+           ""}},
+         "bad.offline.nrm"},
         {"native library that is not there", [&] { return code_files(work_, returns, ""); },
          R"("native_libraries": {"absent": ["f"]})",
          "Mod bad: " + code + "Failed to load mod library:absent.so)"},
@@ -773,6 +858,61 @@ TEST_F(RuntimeModArchives, EachLoadFailureStopsTheStartWithItsLine) {
         EXPECT_EQ(seen_.error_texts()[0], "Error loading mods:\n\n" + c.line + "\n");
         EXPECT_EQ(seen_.entry_calls, 0);
         EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), rom_);
+        // What the helpers replaced or hooked before the failure is given back.
+        for (size_t r = 0; r < std::size(moddable); r++) {
+            EXPECT_EQ(entry_bytes(moddable[r]), entries[r]) << "routine " << r;
+        }
+    }
+}
+
+// A replacing and a hooking mod in three starts of one process: with them, without them (every
+// patched entry holds its own bytes again and the game runs unhooked) and with them again.
+TEST_F(RuntimeModArchives, ModsTakeEffectPerStartAndTheirPatchesGoWithTheRun) {
+    ASSERT_TRUE(store_rom());
+    const std::vector<uint8_t> tally_entry = entry_bytes(tally), score_entry = entry_bytes(score);
+    // The entry hook keeps the argument the game passed; the return hook what the routine stored.
+    const ModFiles hooks = functions_files(
+        work_,
+        mips_function("f", "        lui $t1, 0x8010\n        jr $ra\n        sw $a0, 0x20($t1)\n") +
+            mips_function("g", "        lui $t1, 0x8010\n        lw $t0, 0x10($t1)\n        jr $ra\n"
+                               "        sw $t0, 0x24($t1)\n"),
+        R"("dependencies": ["*"], "hooks": [["f", )" + game_routine(tally_vram) + R"(, 0], ["g", )" +
+            game_routine(tally_vram) + ", 1]]");
+    // Stores twice the argument in the place of the routine's own store.
+    const ModFiles replacement =
+        code_files(work_, "        sll $t0, $a0, 1\n        lui $t1, 0x8010\n        jr $ra\n        sw $t0, 0x14($t1)\n",
+                   R"("dependencies": ["*"], "replacements": [["f", )" + game_routine(score_vram) + ", 0]]");
+    struct Run {
+        bool mods;
+        uint32_t score, hook_entry, hook_return;
+    };
+    const Run runs[] = {
+        {true, 2 * score_arg, tally_arg, tally_arg + 1},
+        {false, score_arg, 0, 0},
+        {true, 2 * score_arg, tally_arg, tally_arg + 1},
+    };
+    for (size_t i = 0; i < std::size(runs); i++) {
+        const Run& run = runs[i];
+        SCOPED_TRACE("run " + std::to_string(i));
+        remove_archives();
+        if (run.mods) {
+            add_archive("hooker", hooks);
+            add_archive("replacer", replacement);
+        }
+        seen_.~Observed();
+        new (&seen_) Observed();
+        testing::internal::CaptureStdout();
+        recomp::start(config({"velmora", "--game", "synthetic"}));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(seen_.error_texts().empty()) << out;
+        EXPECT_EQ(seen_.entry_calls, 1);
+        EXPECT_EQ(seen_.tally, tally_arg + 1);
+        EXPECT_EQ(seen_.score, run.score);
+        EXPECT_EQ(seen_.hook_words[0], run.hook_entry);
+        EXPECT_EQ(seen_.hook_words[1], run.hook_return);
+        EXPECT_TRUE(seen_.late_thread_ran);
+        EXPECT_EQ(entry_bytes(tally), tally_entry);
+        EXPECT_EQ(entry_bytes(score), score_entry);
     }
 }
 
