@@ -638,6 +638,7 @@ std::span<const routine_table> routine_tables() {
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
         screens::s28::message_prompt_routines(),
+        screens::s28::second_path_menu_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
         screens::s29::carousel_routines(),
@@ -708,6 +709,8 @@ std::span<const routine_table> routine_tables() {
         screens::s27::settings_lock_routines(),
         screens::s27::settings_sprite_routines(),
         screens::s27::path_menu_routines(),
+        screens::s27::eight_item_menu_routines(),
+        screens::s27::settings_decoration_routines(),
         screens::s42::progress_screen_routines(),
         screens::s42::result_grid_routines(),
         screens::s42::progress_row_routines(),

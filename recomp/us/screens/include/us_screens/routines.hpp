@@ -7,6 +7,8 @@
 namespace us::screens::s28 {
 // The message prompt: entry, set-up, frame step and its answers.
 routine_table message_prompt_routines();
+// The second path menu with its copy of the group's menu template.
+routine_table second_path_menu_routines();
 } // namespace us::screens::s28
 
 // Section 29: the player register of scene group R.
@@ -195,6 +197,11 @@ routine_table settings_lock_routines();
 routine_table settings_sprite_routines();
 // The path menu, the sound option menu and the data variant menu with their template copies.
 routine_table path_menu_routines();
+// The eight-item menu: entry, set-up, frame step, handlers, labels and highlight.
+routine_table eight_item_menu_routines();
+// The settings screen's decorations: colours, palettes, image words, page markers and
+// decorations, label dimming, the player models and the sound mode command.
+routine_table settings_decoration_routines();
 // The code grid: its set-up by path, cursor, confirm and sprites.
 routine_table code_grid_routines();
 // The team table: its pages, positions, confirm and sprites.

@@ -563,11 +563,9 @@ US_FN(launch_ball_horizontal_vertical, 0x802BDA70);
 US_FN(launch_ball_speed_elevation, 0x802BDB10);
 US_FN(launch_ball_packed, 0x802BDBA8);
 US_FN(get_kick_flight_time, 0x802BDC24);
-US_FN(record_possession_change, 0x802BFA48);
 US_FN(apply_ball_speed_curve, 0x802BFB14);
 US_FN(clear_team_possession_words, 0x802BFC20);
 US_FN(clear_ball_holder_state, 0x802BFC78);
-US_FN(clear_designated_receivers, 0x802BFC94);
 US_FN(clear_team_pass_words, 0x802BFCE0);
 US_FN(release_ball_keep_request_role, 0x802BFD1C);
 US_FN(release_ball_from_player, 0x802BFD7C);
@@ -3497,6 +3495,18 @@ US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
 namespace us::match::fn {
 using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::turn_facing_towards_ball_bearing;
+} // namespace us::match::fn
+
+// Section 24's ball possession routines where the player register's section places its squad
+// rows and the cursor on the selected player.
+namespace us::match::s24::fn {
+US_FN(record_possession_change, 0x802BFA48);
+US_FN(clear_designated_receivers, 0x802BFC94);
+} // namespace us::match::s24::fn
+
+namespace us::match::fn {
+using s24::fn::clear_designated_receivers;
+using s24::fn::record_possession_change;
 } // namespace us::match::fn
 
 // Section 24's tables at addresses where section 36 of the front end has code: the knock

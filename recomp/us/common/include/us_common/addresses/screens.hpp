@@ -1549,6 +1549,85 @@ US_FN(variant_menu_ignore_input_802ab098, 0x802AB098);
 US_FN(variant_menu_ignore_input_802ab0a0, 0x802AB0A0);
 US_FN(variant_menu_init, 0x802AB0A8);
 US_FN(store_variant_choice, 0x802AB114);
+// The eight-item menu: its label and highlight sprites, entry, steps and handlers.
+US_FN(step_menu8_label, 0x802A3920);
+US_FN(init_menu8_label, 0x802A39C4);
+US_FN(set_menu8_item_image, 0x802A3A30);
+US_FN(place_menu8_label, 0x802A3A5C);
+US_FN(place_menu8_highlight, 0x802A3ABC);
+US_FN(step_menu8_highlight, 0x802A3B14);
+US_FN(enter_eight_item_menu, 0x802A3B74);
+US_FN(setup_eight_item_menu, 0x802A3BA8);
+US_FN(step_eight_item_menu, 0x802A3C34);
+US_FN(select_eight_item_menu, 0x802A3C98);
+US_FN(eight_item_menu_first, 0x802A3CD4);
+US_FN(eight_item_menu_previous, 0x802A3CFC);
+US_FN(eight_item_menu_next, 0x802A3D50);
+US_FN(do_nothing_802a3da4, 0x802A3DA4);
+US_FN(do_nothing_802a3dac, 0x802A3DAC);
+US_FN(do_nothing_802a3db4, 0x802A3DB4);
+US_FN(do_nothing_802a3dbc, 0x802A3DBC);
+US_FN(do_nothing_802a3dc4, 0x802A3DC4);
+US_FN(init_eight_item_menu_state, 0x802A3DCC);
+// The settings screen's decorations: scheme colours, style palettes, image words by parameter,
+// page and style, page markers and decorations, label dimming, the three player models and the
+// sound mode command.
+US_FN(apply_scheme_colour_b, 0x802A3E10);
+US_FN(apply_scheme_colour_a, 0x802A3E7C);
+US_FN(set_style_palette_1_121, 0x802A3EE8);
+US_FN(set_style_palette_0, 0x802A3F28);
+US_FN(set_style_palette_1, 0x802A3F58);
+US_FN(set_style_palette_4, 0x802A3F8C);
+US_FN(set_style_palette_5, 0x802A3FC0);
+US_FN(set_style_palette_7, 0x802A3FF4);
+US_FN(set_style_palette_9, 0x802A4028);
+US_FN(set_style_palette_10, 0x802A405C);
+US_FN(set_style_palette_11, 0x802A4090);
+US_FN(set_style_palette_12, 0x802A40C4);
+US_FN(set_style_palette_14, 0x802A40F8);
+US_FN(set_image_word_802ac218, 0x802A4F54);
+US_FN(set_image_word_802ac224, 0x802A4F68);
+US_FN(set_image_word_802ac200, 0x802A4F7C);
+US_FN(set_image_word_802ac20c, 0x802A4F90);
+US_FN(set_image_word_by_flag_a, 0x802A4FA4);
+US_FN(select_page_image_word_a, 0x802A4FD8);
+US_FN(select_page_image_word_b, 0x802A5008);
+US_FN(select_page_image_word_c, 0x802A5038);
+US_FN(setup_settings_model, 0x802A5274);
+US_FN(scroll_settings_model, 0x802A5380);
+US_FN(init_settings_model_scroll, 0x802A53BC);
+US_FN(set_settings_model_callback, 0x802A53F8);
+US_FN(set_image_word_stride_168a, 0x802A543C);
+US_FN(set_image_word_stride_168b, 0x802A54C8);
+US_FN(setup_page_marker_sprite, 0x802A5554);
+US_FN(func_802A5758_ovl_3B7DB0, 0x802A5758);
+US_FN(func_802A5998_ovl_3B7DB0, 0x802A5998);
+US_FN(func_802A5BD4_ovl_3B7DB0, 0x802A5BD4);
+US_FN(set_style_palette_116, 0x802A5D1C);
+US_FN(set_image_word_802ac6e0, 0x802A5D5C);
+US_FN(set_image_word_stride_96a, 0x802A5D70);
+US_FN(set_image_word_stride_96b, 0x802A5DFC);
+US_FN(set_image_word_stride_36, 0x802A5E88);
+US_FN(set_image_word_by_flag_b, 0x802A5F14);
+US_FN(set_image_word_by_flag_c, 0x802A5F48);
+US_FN(set_image_word_if_flag_a, 0x802A5F7C);
+US_FN(set_image_word_by_flag_d, 0x802A5FA0);
+US_FN(set_image_word_by_flag_e, 0x802A5FD4);
+US_FN(set_image_word_if_flag_b, 0x802A6008);
+US_FN(send_sound_mode_if_changed, 0x802A602C);
+US_FN(send_sound_mode_hook, 0x802A60A0);
+US_FN(func_802A60C0_ovl_3B7DB0, 0x802A60C0);
+US_FN(func_802A613C_ovl_3B7DB0, 0x802A613C);
+US_FN(func_802A61B8_ovl_3B7DB0, 0x802A61B8);
+US_FN(set_image_word_stride_120a, 0x802A6234);
+US_FN(set_image_word_stride_120b, 0x802A62A8);
+US_FN(set_image_word_stride_24, 0x802A631C);
+US_FN(set_image_word_802ac5fc, 0x802A6390);
+US_FN(set_image_word_802ac4dc, 0x802A63A4);
+US_FN(set_image_word_802ac3e0, 0x802A63B8);
+US_FN(setup_page_decoration_sprite, 0x802A63CC);
+// A label dimmed while every cell of its group is locked.
+US_FN(func_802A6548_ovl_3B7DB0, 0x802A6548);
 } // namespace us::screens::s27::fn
 
 namespace us::screens::s27::ram {
@@ -1584,6 +1663,29 @@ constexpr global_array<uint8_t, 2> dependent_control_start{0x802ADFF0};
 constexpr global_array<uint8_t, 6> blink_palette_codes{0x802B4FB0};
 constexpr global_array<uint8_t, 6> listed_cell_pages{0x802B534C};
 constexpr global_array<uint8_t, 6> listed_cell_items{0x802B5354};
+// The decorations (game data): the image ids, pages and image words of the page decorations,
+// the three player models' model data, x positions (float bits) and animation words, and the
+// sound mode last sent (0 or 1).
+constexpr uint32_t decorations = 15;
+constexpr global_array<uint8_t, decorations> decoration_images{0x802B5104};
+constexpr global_array<uint8_t, decorations> decoration_pages{0x802B5114};
+constexpr global_array<uint32_t, decorations> decoration_image_words{0x802B5124};
+constexpr uint32_t settings_models = 3;
+constexpr global_array<uint32_t, settings_models> settings_model_data{0x802B4FB8};
+constexpr global_array<uint32_t, settings_models> settings_model_x{0x802B4FC4};
+constexpr global_array<uint32_t, settings_models> settings_model_scripts{0x802ADE34};
+constexpr global<uint8_t> sound_mode_sent{0x802AE5E0};
+// The eight-item menu: the item under the cursor and its changed flag (the work area), the item
+// last confirmed (kept by the front end), its screen data record, sprite graphic, handlers and
+// the labels' and the highlight's rows (game data).
+constexpr global<int8_t> menu8_cursor{0x802B5600};
+constexpr global<uint8_t> menu8_cursor_changed{0x802B5601};
+constexpr global<uint8_t> menu8_last_choice{0x80130855};
+constexpr uint32_t menu8_screen_data = 0x802AB2A4;
+constexpr uint32_t menu8_sprite_graphic = 0x802AB3B8;
+constexpr global_array<uint32_t, 15> menu8_handlers{0x802B4F74};
+constexpr uint32_t menu8_label_rows = 0x802B4F60;
+constexpr uint32_t menu8_highlight_rows = 0x802B4F6C;
 // The three template menus: per menu its screen data record, sprite graphic, handlers, the
 // pointer's row heights, the item sprites' and the cursor's row heights, the five images of the
 // image-word routines and the pointer's image; the cursor and its moved flag in the work area.
@@ -2655,10 +2757,14 @@ US_FN(place_carousel_row_routine, 0x802BF6E8);
 US_FN(skill_icon_step, 0x802BF86C);
 US_FN(build_skill_list_step, 0x802BF908);
 US_FN(skill_more_marker_step, 0x802BF928);
+US_FN(skill_colour_routine, 0x802BF97C);
 US_FN(skill_page_image_step, 0x802BFA14);
+US_FN(squad_row_place_routine, 0x802BFA48);
 US_FN(squad_row_step, 0x802BFB34);
 US_FN(place_at_own_xy_routine, 0x802BFC1C);
 US_FN(squad_row_empty_marker_step, 0x802BFC40);
+// The cursor on the selected player's squad row.
+US_FN(func_802BFC94_ovl_3D3800, 0x802BFC94);
 // The screen's image-word sprites: fixed images, images by the group's path, the team image,
 // the image by the screen's mode and the caption with its second line.
 US_FN(set_image_word_routine_802bfd38, 0x802BFD38);
@@ -2824,6 +2930,13 @@ constexpr global<uint16_t> figure_hold_flags{0x801480AC};
 // The panels' rows: the carousel rows' y and the ability page images (game data).
 constexpr global_array<int16_t, 6> carousel_row_y{0x802CB6B0};
 constexpr global_array<uint32_t, 4> ability_page_images{0x802C7560};
+// The colours of the ability panel's tinted sprites (game data): red, green and blue tables of
+// one byte per item, and the squad rows' y by row of a column (eleven rows and a pad byte).
+constexpr uint32_t tinted_items = 2;
+constexpr global_array<uint8_t, tinted_items> tint_red{0x802CB6C0};
+constexpr global_array<uint8_t, tinted_items> tint_green{tint_red.addr + tinted_items};
+constexpr global_array<uint8_t, tinted_items> tint_blue{tint_red.addr + 2 * tinted_items};
+constexpr global_array<uint8_t, 12> squad_row_y{0x802CB6C8};
 // The row markers' rows by item (game data): which of two images, and the places; the two
 // marker routines share the flags and the y row.
 constexpr uint32_t row_marker_items = 6;
@@ -3030,6 +3143,32 @@ US_FN(message_prompt_ignore_input_802b955c, 0x802B955C);
 US_FN(message_prompt_ignore_input_802b9564, 0x802B9564);
 US_FN(message_prompt_init, 0x802B956C);
 US_FN(message_prompt_hook, 0x802B9580);
+// The second path menu: its copy of the group's menu template, its steps and handlers.
+US_FN(set_image_word_routine_802b5680, 0x802B5680);
+US_FN(set_image_word_routine_802b5694, 0x802B5694);
+US_FN(set_image_word_routine_802b56a8, 0x802B56A8);
+US_FN(set_image_word_routine_802b56bc, 0x802B56BC);
+US_FN(menu_pointer_fade_routine, 0x802B56D0);
+US_FN(menu_item_palette_step, 0x802B5748);
+US_FN(set_image_word_routine_802b57a8, 0x802B57A8);
+US_FN(place_item_row_routine, 0x802B57BC);
+US_FN(place_cursor_row_routine, 0x802B580C);
+US_FN(menu_cursor_step, 0x802B585C);
+US_FN(menu_blink_step, 0x802B58F0);
+US_FN(second_path_menu_entry, 0x802B5994);
+US_FN(second_path_menu_setup, 0x802B59C0);
+US_FN(second_path_menu_frame, 0x802B5A54);
+US_FN(second_path_menu_confirm, 0x802B5AB8);
+US_FN(second_path_menu_back, 0x802B5B24);
+US_FN(second_path_menu_prev, 0x802B5B40);
+US_FN(second_path_menu_next, 0x802B5BA0);
+US_FN(second_path_menu_ignore_input_802b5c00, 0x802B5C00);
+US_FN(second_path_menu_ignore_input_802b5c08, 0x802B5C08);
+US_FN(second_path_menu_ignore_input_802b5c10, 0x802B5C10);
+US_FN(second_path_menu_ignore_input_802b5c18, 0x802B5C18);
+US_FN(second_path_menu_ignore_input_802b5c20, 0x802B5C20);
+US_FN(second_path_menu_init, 0x802B5C28);
+US_FN(store_second_path_choice, 0x802B5C60);
 } // namespace us::screens::s28::fn
 
 namespace us::screens::s28::ram {
@@ -3039,6 +3178,15 @@ constexpr uint32_t message_prompt_screen_data = 0x802BDE3C;
 constexpr uint32_t message_prompt_sprite_graphic = 0x802BDE84;
 constexpr global_array<uint32_t, 15> message_prompt_handlers{0x802BF2A0};
 constexpr global<uint32_t> message_prompt_image{0x802D21B4};
+// The second path menu: its cursor and moved flag (the section's work area), its screen
+// record, sprite graphic, input handlers and row tables (game data).
+constexpr global<int8_t> second_path_cursor{0x802BF330};
+constexpr global<uint8_t> second_path_moved{0x802BF331};
+constexpr uint32_t second_path_screen_data = 0x802B9CE0;
+constexpr uint32_t second_path_sprite_graphic = 0x802B9E5C;
+constexpr global_array<uint32_t, 15> second_path_handlers{0x802BF09C};
+constexpr uint32_t second_path_pointer_rows = 0x802BF090;
+constexpr uint32_t second_path_item_rows = 0x802BF098;
 } // namespace us::screens::s28::ram
 
 // Section 32: the formation editor.
