@@ -639,6 +639,9 @@ std::span<const routine_table> routine_tables() {
         // (section 40)
         screens::s28::message_prompt_routines(),
         screens::s28::second_path_menu_routines(),
+        screens::s28::attribute_editor_routines(),
+        screens::s28::attribute_sprite_routines(),
+        screens::s28::body_editor_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
         screens::s29::carousel_routines(),

@@ -202,6 +202,19 @@ const std::vector<shared_slot> shared_slots = {
     {0x802CEA08, {{"us::screens::s30::fn::finish_player_record", 30}, {"us::screens::s40::ram::round2_connector_y", 40}}},
     {0x802CD80C, {{"us::screens::s30::fn::clear_ability_picks", 30}, {"us::match::s24::fn::compare_distances_to_ball_reference", 24}}},
     {0x802CE6DC, {{"us::screens::s30::fn::decide_pick_limit", 30}, {"us::match::s24::fn::turn_facing_towards_ball_bearing", 24}}},
+    // The attribute and body editors of section 28 share the slot with the standings, the save
+    // screen and the pak menu, and with the control switching section's data.
+    {0x802B60BC, {{"us::screens::s28::fn::ok_button_palette_a", 28}, {"us::screens::s39::fn::last_standings_page", 39}}},
+    {0x802B6600, {{"us::screens::s28::fn::edit_dim_routine", 28}, {"us::screens::s45::fn::set_up_save_screen", 45}}},
+    {0x802B6904, {{"us::screens::s28::fn::func_802B6904_ovl_3C9B50", 28}, {"us::screens::s45::fn::save_screen_null_handler_2", 45}}},
+    {0x802B8640, {{"us::screens::s28::fn::scale_place_routine", 28}, {"us::screens::s45::ram::pak_menu_column_a_x", 45}}},
+    {0x802B8F90, {{"us::screens::s28::fn::adjust_body_measure", 28}, {"us::screens::s45::ram::pak_menu_prev_cursor", 45}}},
+    {0x802B72F0,
+     {{"us::screens::s28::fn::restore_attribute_values", 28}, {"us::match::s23::ram::keeper_rotation_bars", us::match_control_section}}},
+    {0x802B8980,
+     {{"us::screens::s28::fn::body_cursor_step", 28}, {"us::match::s23::ram::keeper_leap_distance_factor", us::match_control_section}}},
+    {0x802B8A70,
+     {{"us::screens::s28::fn::body_fade_routine", 28}, {"us::match::s23::ram::keeper_near_reach_8", us::match_control_section}}},
     // The player register's squad row place and selected-player cursor lie where the ball
     // possession code keeps two of its routines.
     {0x802BFA48, {{"us::screens::s29::fn::squad_row_place_routine", 29}, {"us::match::s24::fn::record_possession_change", 24}}},

@@ -9,6 +9,12 @@ namespace us::screens::s28 {
 routine_table message_prompt_routines();
 // The second path menu with its copy of the group's menu template.
 routine_table second_path_menu_routines();
+// The attribute editor: entry, set-up, handlers, raising and lowering, the baseline and its rolls.
+routine_table attribute_editor_routines();
+// The attribute editor's sprites: digits, labels, cursor, buttons, dialog and prompt.
+routine_table attribute_sprite_routines();
+// The body editor: entry, set-up, handlers, measures, the player model and the sprites.
+routine_table body_editor_routines();
 } // namespace us::screens::s28
 
 // Section 29: the player register of scene group R.

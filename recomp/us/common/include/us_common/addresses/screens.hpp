@@ -2082,6 +2082,9 @@ US_FN(pulse_sprite_colour, 0x802D4C7C);
 US_FN(init_sprite_colour_pulse, 0x802D4CE4);
 US_FN(rating_band, 0x802D4D40);
 US_FN(set_player_byte19_low3, 0x802D4D60);
+// A player record's variant bits (+0x13 AND 7), and whether two records are the same player.
+US_FN(player_role_low_bits, 0x802D4D78);
+US_FN(same_player_identity, 0x802D4D84);
 } // namespace us::screens::s48::fn
 
 namespace us::screens::s48::ram {
@@ -2106,6 +2109,8 @@ constexpr global<int8_t> scroll_speed{0x802D72DD};
 constexpr global<uint8_t> group_r_path{0x802D732D};
 // Not 0 while the editor's highlighted buttons are lit (the blink of the group's oscillator).
 constexpr global<uint8_t> editor_blink{0x802D732C};
+// The player being made as the attribute editor last saw it (zero after the group is loaded).
+constexpr uint32_t edit_player_backup = 0x802D72F4;
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
@@ -3169,6 +3174,117 @@ US_FN(second_path_menu_ignore_input_802b5c18, 0x802B5C18);
 US_FN(second_path_menu_ignore_input_802b5c20, 0x802B5C20);
 US_FN(second_path_menu_init, 0x802B5C28);
 US_FN(store_second_path_choice, 0x802B5C60);
+// The attribute editor: entry, set-up, frame step, handlers, raising and lowering, storing.
+US_FN(attribute_editor_entry, 0x802B67C0);
+US_FN(attribute_editor_setup, 0x802B6804);
+US_FN(attribute_editor_frame, 0x802B68A0);
+// The confirm, up and down handlers of the attribute editor.
+US_FN(func_802B6904_ovl_3C9B50, 0x802B6904);
+US_FN(attribute_editor_back, 0x802B6A54);
+US_FN(func_802B6A90_ovl_3C9B50, 0x802B6A90);
+US_FN(func_802B6B84_ovl_3C9B50, 0x802B6B84);
+US_FN(attribute_editor_left, 0x802B6C8C);
+US_FN(attribute_editor_right, 0x802B6DDC);
+US_FN(attribute_editor_lower_five, 0x802B6F30);
+US_FN(attribute_editor_raise_five, 0x802B6F5C);
+US_FN(attribute_editor_ignore_input_802b6f88, 0x802B6F88);
+US_FN(attribute_editor_ignore_input_802b6f90, 0x802B6F90);
+US_FN(init_attribute_editor, 0x802B6F98);
+US_FN(accept_attributes, 0x802B70BC);
+US_FN(refresh_edit_player, 0x802B70E0);
+US_FN(raise_attribute, 0x802B711C);
+US_FN(lower_attribute, 0x802B7210);
+US_FN(restore_attribute_values, 0x802B72F0);
+// The attribute baseline: the rolls, the bonus, the role ranges and the three ways of seeding,
+// the change test and the record store.
+US_FN(roll_attribute, 0x802B7354);
+US_FN(compute_roll_bonus, 0x802B73D8);
+US_FN(merge_max_16, 0x802B7494);
+US_FN(roll_attributes_from_ranges, 0x802B74CC);
+US_FN(roll_personal_values, 0x802B76B8);
+US_FN(copy_attributes_to_baseline, 0x802B778C);
+US_FN(clear_bytes_16, 0x802B78A8);
+US_FN(build_role_ranges, 0x802B78C8);
+US_FN(seed_attributes_small_budget, 0x802B79AC);
+US_FN(seed_attributes_from_record, 0x802B79E0);
+US_FN(seed_attributes_new_player, 0x802B7A04);
+US_FN(update_edit_player_backup, 0x802B7A48);
+US_FN(edit_player_matches_backup, 0x802B7B28);
+US_FN(write_attributes_to_record, 0x802B7BA8);
+// The attribute editor's sprites: value digits, rating and points, the dialog, the buttons, the
+// lit answer, the labels, the slot cursor and the dimming marks.
+US_FN(value_digit_place_routine, 0x802B5CA0);
+US_FN(value_digit_routine, 0x802B5D98);
+US_FN(number_place_routine, 0x802B5EE4);
+US_FN(number_digit_routine, 0x802B5F58);
+US_FN(editor_dialog_step, 0x802B6018);
+US_FN(ok_button_palette_a, 0x802B60BC);
+US_FN(ok_button_palette_b, 0x802B611C);
+US_FN(reset_button_palette_a, 0x802B617C);
+US_FN(reset_button_palette_b, 0x802B61D0);
+US_FN(dialog_choice_step, 0x802B6224);
+US_FN(dialog_choice_start, 0x802B632C);
+US_FN(label_place_routine, 0x802B6394);
+US_FN(row_mark_12_routine, 0x802B6410);
+US_FN(set_image_word_routine_802b6438, 0x802B6438);
+US_FN(row_mark_14_routine, 0x802B644C);
+US_FN(set_image_word_routine_802b6474, 0x802B6474);
+US_FN(row_cursor_step, 0x802B6488);
+US_FN(row_cursor_start, 0x802B6534);
+US_FN(set_image_word_routine_802b655c, 0x802B655C);
+US_FN(fade_frame_routine, 0x802B6570);
+US_FN(row_item_palette_step, 0x802B65A0);
+US_FN(edit_dim_routine, 0x802B6600);
+US_FN(prompt_only_step, 0x802B664C);
+US_FN(label_image_routine, 0x802B667C);
+// The body editor's model and sprites: the measure digits, the model's set-up and frame, the
+// ease between the view presets, the scales, markers, frame, cursor and fades.
+US_FN(measure_digit_place_routine, 0x802B7CA0);
+// One digit of the measures.
+US_FN(func_802B7D6C_ovl_3C9B50, 0x802B7D6C);
+US_FN(setup_body_model, 0x802B81A4);
+US_FN(drive_body_model, 0x802B8254);
+US_FN(ease_toward, 0x802B8534);
+US_FN(set_image_word_routine_802b85a8, 0x802B85A8);
+US_FN(set_image_word_routine_802b85bc, 0x802B85BC);
+US_FN(set_image_word_routine_802b85d0, 0x802B85D0);
+US_FN(set_image_word_routine_802b85e4, 0x802B85E4);
+US_FN(set_image_word_routine_802b85f8, 0x802B85F8);
+US_FN(scale_image_routine, 0x802B860C);
+US_FN(scale_place_routine, 0x802B8640);
+US_FN(measure_marker_step, 0x802B86DC);
+US_FN(measure_frame_step, 0x802B8774);
+US_FN(measure_marker_select, 0x802B8878);
+US_FN(place_body_cursor, 0x802B88B4);
+US_FN(set_image_word_routine_802b8908, 0x802B8908);
+US_FN(measure_mark_12_routine, 0x802B891C);
+US_FN(set_image_word_routine_802b8944, 0x802B8944);
+US_FN(measure_mark_14_routine, 0x802B8958);
+US_FN(body_cursor_step, 0x802B8980);
+US_FN(body_cursor_start, 0x802B89FC);
+US_FN(set_image_word_routine_802b8a24, 0x802B8A24);
+US_FN(dim_marker_routine, 0x802B8A38);
+US_FN(body_fade_routine, 0x802B8A70);
+US_FN(measure_item_palette_step, 0x802B8AA0);
+// The body editor: entry, set-up, frame step, handlers, the measure steps and the store.
+US_FN(body_editor_entry, 0x802B8B00);
+US_FN(body_editor_setup, 0x802B8B3C);
+US_FN(body_editor_frame, 0x802B8BD0);
+US_FN(body_editor_confirm, 0x802B8C34);
+US_FN(body_editor_back, 0x802B8C60);
+US_FN(body_editor_prev, 0x802B8CA0);
+US_FN(body_editor_next, 0x802B8CF4);
+US_FN(body_editor_lower, 0x802B8D48);
+US_FN(body_editor_raise, 0x802B8D64);
+US_FN(body_editor_lower_five, 0x802B8D80);
+US_FN(body_editor_raise_five, 0x802B8D9C);
+US_FN(body_editor_ignore_input_802b8db8, 0x802B8DB8);
+US_FN(body_editor_ignore_input_802b8dc0, 0x802B8DC0);
+US_FN(init_body_editor, 0x802B8DC8);
+US_FN(store_body_measures, 0x802B8ED4);
+US_FN(adjust_body_measure, 0x802B8F90);
+US_FN(step_body_variant, 0x802B9278);
+US_FN(compute_build_gauge_x, 0x802B9314);
 } // namespace us::screens::s28::fn
 
 namespace us::screens::s28::ram {
@@ -3187,6 +3303,65 @@ constexpr uint32_t second_path_sprite_graphic = 0x802B9E5C;
 constexpr global_array<uint32_t, 15> second_path_handlers{0x802BF09C};
 constexpr uint32_t second_path_pointer_rows = 0x802BF090;
 constexpr uint32_t second_path_item_rows = 0x802BF098;
+// The attribute editor's work area: the slot or button under the cursor (11-14 the buttons), the
+// state, the slots shown (10 or 11), the rolls' bonus, the lines' spacing, the twelve values
+// by display slot, the rating shown and the points left.
+constexpr uint32_t attribute_slots = 12;
+constexpr global<int8_t> attribute_row{0x802BF340};
+constexpr global<int8_t> attribute_editor_state{0x802BF341};
+constexpr global<int8_t> attribute_count{0x802BF342};
+constexpr global<uint8_t> roll_bonus{0x802BF343};
+constexpr global<int16_t> attribute_row_spacing{0x802BF344};
+constexpr global_array<int8_t, attribute_slots> attribute_values{0x802BF346};
+constexpr global<uint8_t> attribute_rating{0x802BF352};
+constexpr global<int8_t> attribute_points{0x802BF353};
+// The section's data, kept while the group stays loaded: the baseline by display slot and its
+// points, the range tables of the role bits 8, 4, 2 and 1 (sixteen low bounds, then sixteen
+// high ones) and the four bonus masks; and its screen record, sprite graphic and handlers.
+constexpr global_array<uint8_t, attribute_slots> attribute_baseline{0x802BB488};
+constexpr global<uint8_t> baseline_points{0x802BB495};
+constexpr uint32_t role_range_bytes = 32;
+constexpr uint32_t role_range_tables = 0x802BB498;
+constexpr global_array<uint8_t, 4> bonus_role_masks{0x802BF1C8};
+constexpr uint32_t attribute_screen_data = 0x802BB518;
+constexpr uint32_t attribute_sprite_graphic = 0x802BB8BC;
+constexpr global_array<uint32_t, 15> attribute_handlers{0x802BF118};
+// The attribute sprites' data: the digit images, the x of the value digits (tens and ones of
+// the left column, then of the right one) and of the four number digits, the label image
+// offsets by slot for role code 1, 9 and the others, and section 30's words of the prompt and
+// dialog images.
+constexpr uint32_t digit_images = 0x802BB698;
+constexpr global_array<int16_t, 4> value_digit_x{0x802BF0D8};
+constexpr global_array<int16_t, 4> number_digit_x{0x802BF0EC};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_role1{0x802BF0F4};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_role9{0x802BF100};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_other{0x802BF10C};
+constexpr global<uint32_t> attribute_prompt_image{0x802D21C0};
+constexpr global<uint32_t> attribute_dialog_image{0x802D21FC};
+// The body editor: the measures (height in cm, weight, variant 0-7; section data kept while the
+// group is loaded), the measure under the cursor, the dimming flag and the build gauge's x (the
+// work area); its screen record, sprite graphic and handlers.
+constexpr global_array<float, 3> body_measures{0x802BD000};
+constexpr global<int8_t> body_cursor{0x802BF360};
+constexpr global<uint8_t> body_dim_flag{0x802BF361};
+constexpr global<float> build_gauge_x{0x802BF364};
+constexpr uint32_t body_screen_data = 0x802BD018;
+constexpr uint32_t body_sprite_graphic = 0x802BD360;
+constexpr global_array<uint32_t, 15> body_handlers{0x802BF258};
+// The body model's data: its script record (whose floats +0x2C, +0x30 and +0x34 the second
+// controller moves), the two view presets (x, y, z while the height or weight is chosen, then
+// while the variant is), the turn steps (C-right, C-left), the three record floats' steps (down,
+// up) and the ease factor; the measure digits' x by item and y by measure, the cursor's rows
+// and the digit images.
+constexpr uint32_t body_model_script = 0x802BD148;
+constexpr global_array<float, 6> body_view_presets{0x802BD168};
+constexpr global_array<double, 2> body_turn_steps{0x802BF208};
+constexpr global_array<double, 6> body_script_steps{0x802BF218};
+constexpr global<double> body_ease_factor{0x802BF248};
+constexpr global_array<int16_t, 8> measure_digit_x{0x802BF1D0};
+constexpr global_array<int16_t, 3> measure_digit_y{0x802BF1E0};
+constexpr global_array<int16_t, 3> body_cursor_rows{0x802BF250};
+constexpr uint32_t body_digit_images = 0x802BD0FC;
 } // namespace us::screens::s28::ram
 
 // Section 32: the formation editor.
