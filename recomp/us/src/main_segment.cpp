@@ -642,6 +642,7 @@ std::span<const routine_table> routine_tables() {
         screens::s28::attribute_editor_routines(),
         screens::s28::attribute_sprite_routines(),
         screens::s28::body_editor_routines(),
+        screens::s28::option_menu4_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
         screens::s29::carousel_routines(),

@@ -215,6 +215,13 @@ const std::vector<shared_slot> shared_slots = {
      {{"us::screens::s28::fn::body_cursor_step", 28}, {"us::match::s23::ram::keeper_leap_distance_factor", us::match_control_section}}},
     {0x802B8A70,
      {{"us::screens::s28::fn::body_fade_routine", 28}, {"us::match::s23::ram::keeper_near_reach_8", us::match_control_section}}},
+    // The four-option menu of section 28 shares the slot with the pre-match menu, the match
+    // start screen and the stadium screen.
+    {0x802B98E8, {{"us::screens::s28::fn::option_menu_setup", 28}, {"us::screens::s34::fn::wait_side1_plates", 34}}},
+    {0x802B9BA4, {{"us::screens::s28::fn::init_option_menu", 28}, {"us::screens::s34::fn::prematch_menu_frame", 34}}},
+    {0x802B9AB4, {{"us::screens::s28::fn::option_menu_prev", 28}, {"us::screens::s43::fn::stadium_screen_entry_a", 43}}},
+    {0x802B966C, {{"us::screens::s28::fn::scroll_arrow_image_routine", 28}, {"us::screens::s43::fn::stadium_banner_hook", 43}}},
+    {0x802BEFE0, {{"us::screens::s28::ram::option_sprite_graphic", 28}, {"us::screens::s35::fn::match_start_on_confirm", 35}}},
     // The player register's squad row place and selected-player cursor lie where the ball
     // possession code keeps two of its routines.
     {0x802BFA48, {{"us::screens::s29::fn::squad_row_place_routine", 29}, {"us::match::s24::fn::record_possession_change", 24}}},

@@ -15,6 +15,8 @@ routine_table attribute_editor_routines();
 routine_table attribute_sprite_routines();
 // The body editor: entry, set-up, handlers, measures, the player model and the sprites.
 routine_table body_editor_routines();
+// The four-option menu of match mode 4: entry, set-up, handlers, confirm and its sprites.
+routine_table option_menu4_routines();
 } // namespace us::screens::s28
 
 // Section 29: the player register of scene group R.

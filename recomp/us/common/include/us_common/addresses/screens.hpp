@@ -2111,6 +2111,8 @@ constexpr global<uint8_t> group_r_path{0x802D732D};
 constexpr global<uint8_t> editor_blink{0x802D732C};
 // The player being made as the attribute editor last saw it (zero after the group is loaded).
 constexpr uint32_t edit_player_backup = 0x802D72F4;
+// The team ids the screens' team models show, one per side.
+constexpr global_array<uint8_t, 2> shown_team_ids{0x802D6EBC};
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
@@ -3285,6 +3287,39 @@ US_FN(store_body_measures, 0x802B8ED4);
 US_FN(adjust_body_measure, 0x802B8F90);
 US_FN(step_body_variant, 0x802B9278);
 US_FN(compute_build_gauge_x, 0x802B9314);
+// The four-option menu of match mode 4: the description text and its arrows, the cursor, the
+// items, the team emblem and three small conditions of its graphic, then its entry, set-up,
+// frame step, handlers and confirm routine.
+US_FN(option_text_routine, 0x802B9590);
+US_FN(option_text_flag_routine, 0x802B9638);
+US_FN(scroll_arrow_image_routine, 0x802B966C);
+US_FN(scroll_arrow_visibility_routine, 0x802B96A0);
+US_FN(place_option_cursor, 0x802B96D4);
+US_FN(option_cursor_step, 0x802B9730);
+US_FN(option_cursor_start, 0x802B9774);
+US_FN(byte_below_26_routine, 0x802B97A8);
+US_FN(byte_is_2_routine, 0x802B97B4);
+US_FN(hide_sprite_routine, 0x802B97C4);
+US_FN(team_emblem_routine, 0x802B97D0);
+US_FN(option_item_colour_step, 0x802B9810);
+US_FN(option_item_image_routine, 0x802B985C);
+US_FN(option_menu_entry, 0x802B98AC);
+US_FN(option_menu_setup, 0x802B98E8);
+US_FN(option_menu_frame, 0x802B99B8);
+US_FN(option_menu_confirm, 0x802B9A6C);
+US_FN(option_menu_back, 0x802B9A98);
+US_FN(option_menu_prev, 0x802B9AB4);
+US_FN(option_menu_next, 0x802B9B04);
+US_FN(option_menu_ignore_input_802b9b54, 0x802B9B54);
+US_FN(option_menu_ignore_input_802b9b5c, 0x802B9B5C);
+US_FN(option_menu_ignore_input_802b9b64, 0x802B9B64);
+US_FN(set_text_scroll_up, 0x802B9B6C);
+US_FN(set_text_scroll_down, 0x802B9B80);
+US_FN(option_menu_ignore_input_802b9b94, 0x802B9B94);
+US_FN(option_menu_ignore_input_802b9b9c, 0x802B9B9C);
+US_FN(init_option_menu, 0x802B9BA4);
+US_FN(apply_option_choice, 0x802B9C38);
+US_FN(set_emblem_index, 0x802B9CB4);
 } // namespace us::screens::s28::fn
 
 namespace us::screens::s28::ram {
@@ -3362,6 +3397,24 @@ constexpr global_array<int16_t, 8> measure_digit_x{0x802BF1D0};
 constexpr global_array<int16_t, 3> measure_digit_y{0x802BF1E0};
 constexpr global_array<int16_t, 3> body_cursor_rows{0x802BF250};
 constexpr uint32_t body_digit_images = 0x802BD0FC;
+// The four-option menu: the option under the cursor, the description's scroll (pixels), this
+// frame's scroll speed and the last scroll limits (bit 0 at the end, bit 1 at the start); the
+// emblem index the emblem sprite shows (section data); its screen record, sprite graphic and
+// handlers, the description's row limits, the cursor's rows and the items' images (game data)
+// and section 30's word that leads to the four descriptions.
+constexpr uint32_t menu_options = 4;
+constexpr global<int8_t> option_page{0x802BF370};
+constexpr global<int16_t> option_text_scroll{0x802BF372};
+constexpr global<int8_t> option_text_speed{0x802BF374};
+constexpr global<uint8_t> option_text_limits{0x802BF375};
+constexpr global<int16_t> emblem_index{0x802BEDF6};
+constexpr uint32_t option_screen_data = 0x802BED04;
+constexpr uint32_t option_sprite_graphic = 0x802BEFE0;
+constexpr global_array<uint32_t, 15> option_handlers{0x802BF2F4};
+constexpr uint32_t option_row_limits = 0x802BF08C;
+constexpr global_array<int16_t, menu_options> option_cursor_rows{0x802BF2DC};
+constexpr global_array<uint32_t, menu_options> option_item_images{0x802BF2E4};
+constexpr global<uint32_t> option_texts{0x802D2204};
 } // namespace us::screens::s28::ram
 
 // Section 32: the formation editor.
