@@ -652,6 +652,11 @@ std::span<const routine_table> routine_tables() {
         // fixtures screen (section 38), the competition save menu and the knockout round screen
         // (section 40)
         screens::s28::message_prompt_routines(),
+        screens::s28::second_path_menu_routines(),
+        screens::s28::attribute_editor_routines(),
+        screens::s28::attribute_sprite_routines(),
+        screens::s28::body_editor_routines(),
+        screens::s28::option_menu4_routines(),
         screens::s29::edit_slot_routines(),
         screens::s29::edit_team_screen_routines(),
         screens::s29::carousel_routines(),
@@ -732,6 +737,8 @@ std::span<const routine_table> routine_tables() {
         screens::s27::settings_lock_routines(),
         screens::s27::settings_sprite_routines(),
         screens::s27::path_menu_routines(),
+        screens::s27::eight_item_menu_routines(),
+        screens::s27::settings_decoration_routines(),
         screens::s41::team_select_screen_routines(),
         screens::s41::match_team_setup_routines(),
         screens::s41::team_entry_routines(),

@@ -209,6 +209,31 @@ const std::vector<shared_slot> shared_slots = {
     {0x802CEA08, {{"us::screens::s30::fn::finish_player_record", 30}, {"us::screens::s40::ram::round2_connector_y", 40}}},
     {0x802CD80C, {{"us::screens::s30::fn::clear_ability_picks", 30}, {"us::match::s24::fn::compare_distances_to_ball_reference", 24}}},
     {0x802CE6DC, {{"us::screens::s30::fn::decide_pick_limit", 30}, {"us::match::s24::fn::turn_facing_towards_ball_bearing", 24}}},
+    // The attribute and body editors of section 28 share the slot with the standings, the save
+    // screen and the pak menu, and with the control switching section's data.
+    {0x802B60BC, {{"us::screens::s28::fn::ok_button_palette_a", 28}, {"us::screens::s39::fn::last_standings_page", 39}}},
+    {0x802B6600, {{"us::screens::s28::fn::edit_dim_routine", 28}, {"us::screens::s45::fn::set_up_save_screen", 45}}},
+    {0x802B6904, {{"us::screens::s28::fn::func_802B6904_ovl_3C9B50", 28}, {"us::screens::s45::fn::save_screen_null_handler_2", 45}}},
+    {0x802B8640, {{"us::screens::s28::fn::scale_place_routine", 28}, {"us::screens::s45::ram::pak_menu_column_a_x", 45}}},
+    {0x802B8F90, {{"us::screens::s28::fn::adjust_body_measure", 28}, {"us::screens::s45::ram::pak_menu_prev_cursor", 45}}},
+    {0x802B72F0,
+     {{"us::screens::s28::fn::restore_attribute_values", 28}, {"us::match::s23::ram::keeper_rotation_bars", us::match_control_section}}},
+    {0x802B8980,
+     {{"us::screens::s28::fn::body_cursor_step", 28}, {"us::match::s23::ram::keeper_leap_distance_factor", us::match_control_section}}},
+    {0x802B8A70,
+     {{"us::screens::s28::fn::body_fade_routine", 28}, {"us::match::s23::ram::keeper_near_reach_8", us::match_control_section}}},
+    // The four-option menu of section 28 shares the slot with the pre-match menu, the match
+    // start screen and the stadium screen.
+    {0x802B98E8, {{"us::screens::s28::fn::option_menu_setup", 28}, {"us::screens::s34::fn::wait_side1_plates", 34}}},
+    {0x802B9BA4, {{"us::screens::s28::fn::init_option_menu", 28}, {"us::screens::s34::fn::prematch_menu_frame", 34}}},
+    {0x802B9AB4, {{"us::screens::s28::fn::option_menu_prev", 28}, {"us::screens::s43::fn::stadium_screen_entry_a", 43}}},
+    {0x802B966C, {{"us::screens::s28::fn::scroll_arrow_image_routine", 28}, {"us::screens::s43::fn::stadium_banner_hook", 43}}},
+    {0x802BEFE0, {{"us::screens::s28::ram::option_sprite_graphic", 28}, {"us::screens::s35::fn::match_start_on_confirm", 35}}},
+    // The player register's squad row place and selected-player cursor lie where the ball
+    // possession code keeps two of its routines.
+    {0x802BFA48, {{"us::screens::s29::fn::squad_row_place_routine", 29}, {"us::match::s24::fn::record_possession_change", 24}}},
+    {0x802BFC94,
+     {{"us::screens::s29::fn::func_802BFC94_ovl_3D3800", 29}, {"us::match::s24::fn::clear_designated_receivers", 24}}},
     // The edit-team player screen's focus lies where the knockout round screen builds its bracket.
     {0x802B9580, {{"us::screens::s28::fn::message_prompt_hook", 28}, {"us::screens::s42::ram::arrow_last_start", 42}}},
     {0x802CB6B0, {{"us::screens::s29::ram::carousel_row_y", 29}, {"us::screens::s36::fn::order_undo", 36}}},
@@ -237,6 +262,21 @@ const std::vector<shared_slot> shared_slots = {
       {"us::screens::s32::fn::place_at_slot_of_register", 32},
       {"us::screens::s41::fn::is_not_match_mode_12", 41}}},
     // The formation editor's pitch display shares the slot with the ranking and team screens.
+      {"us::screens::s32::fn::place_at_slot_of_register", 32}}},
+    // The eight-item menu of the settings screen's section lies where the formation editor
+    // keeps its pitch and panel routines.
+    {0x802A39C4, {{"us::screens::s27::fn::init_menu8_label", 27}, {"us::screens::s32::fn::slot_draw_order", 32}}},
+    {0x802A3ABC, {{"us::screens::s27::fn::place_menu8_highlight", 27}, {"us::screens::s32::fn::info_label_of_register", 32}}},
+    {0x802A3CD4, {{"us::screens::s27::fn::eight_item_menu_first", 27}, {"us::screens::s32::fn::slot_mark_sprite_step", 32}}},
+    {0x802AB3B8, {{"us::screens::s27::ram::menu8_sprite_graphic", 27}, {"us::screens::s32::fn::reset_formation_marks", 32}}},
+    // The settings screen's decorations share the slot with the fixtures and competition
+    // set-up screens.
+    {0x802A3E10, {{"us::screens::s27::fn::apply_scheme_colour_b", 27}, {"us::screens::s38::fn::fixtures_row_highlight_home_step", 38}}},
+    {0x802A3F28, {{"us::screens::s27::fn::set_style_palette_0", 27}, {"us::screens::s44::fn::step_comp_setup_value_b", 44}}},
+    {0x802A54C8, {{"us::screens::s27::fn::set_image_word_stride_168b", 27}, {"us::screens::s38::fn::pairing_team_id", 38}}},
+    {0x802A5554, {{"us::screens::s27::fn::setup_page_marker_sprite", 27}, {"us::screens::s44::fn::func_802A5554_ovl_4729F0", 44}}},
+    {0x802A5D5C, {{"us::screens::s27::fn::set_image_word_802ac6e0", 27}, {"us::screens::s38::fn::refresh_result_counts", 38}}},
+    {0x802A63B8, {{"us::screens::s27::fn::set_image_word_802ac3e0", 27}, {"us::screens::s44::fn::place_fixture_block", 44}}},
     {0x802A4A74, {{"us::screens::s38::fn::leg_label_b_step", 38}, {"us::screens::s32::fn::set_line_label", 32}}},
     {0x802A5494, {{"us::screens::s44::fn::func_802A5494_ovl_4729F0", 44}, {"us::screens::s32::fn::set_row_zero_icon", 32}}},
     {0x802ADE24, {{"us::screens::s27::ram::settings_screen_data", 27}, {"us::screens::s32::ram::formation_row_y", 32}}},

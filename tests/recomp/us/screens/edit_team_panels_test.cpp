@@ -494,4 +494,64 @@ TEST_F(EditTeamRows, SquadRowsShowTheSlotsPlayersAndHideEmptySlots) {
     EXPECT_EQ(name_.calls()[0].arg(3), 60u);
 }
 
+TEST_F(EditTeamRows, SquadRowsStandInTwoColumnsOfElevenAndTheCursorOnTheSelectedRow) {
+    RoutineStub place{us::frontend::fn::set_fe_sprite_position};
+    for (uint32_t row = 0; row < 12; row++)
+        put_u8(0x802CB6C8 + row, static_cast<uint8_t>(20 + 9 * row));
+    struct Row {
+        uint16_t item;
+        uint32_t x, y;
+    } rows[] = {{0, 174, 20}, {5, 174, 65}, {10, 174, 110}, {11, 231, 20}, {16, 231, 65}, {21, 231, 110}};
+    for (const Row& w : rows) {
+        put_u16(motion + 0x20, w.item);
+        EXPECT_EQ(run(s29::fn::squad_row_place_routine, sprite), 0u);
+        ASSERT_FALSE(place.calls().empty());
+        EXPECT_EQ(place.calls().back().arg(0), sprite);
+        EXPECT_EQ(place.calls().back().arg(1), w.x) << w.item;
+        EXPECT_EQ(place.calls().back().arg(2), w.y) << w.item;
+    }
+    {
+        support::FatalThrowScope fatal;
+        put_u16(motion + 0x20, 22);
+        EXPECT_FATAL(run(s29::fn::squad_row_place_routine, sprite), 1, "squad_row_place_routine");
+    }
+    // The cursor shows while a slot is chosen, confirmed, stored, browsed or deleted.
+    put_u8(slot, 13);
+    for (uint32_t m = 0; m <= 14; m++) {
+        SCOPED_TRACE(m);
+        const bool shown = m == 1 || m == 2 || m == 3 || m == 6 || m == 7 || m == 8 || m == 11;
+        put_u8(mode, static_cast<uint8_t>(m));
+        put_u16(motion + 0x20, 4);
+        put_u8(sprite + 4, 5);
+        const size_t placed = place.calls().size(), updated = update_.calls().size();
+        run(s29::fn::func_802BFC94_ovl_3D3800, 0u, sprite);
+        EXPECT_EQ(u8(sprite + 4), shown ? 1 : 0);
+        EXPECT_EQ(u16(motion + 0x20), shown ? 13 : 4);
+        ASSERT_EQ(place.calls().size(), placed + (shown ? 1 : 0));
+        if (shown) {
+            EXPECT_EQ(place.calls().back().arg(1), 231u);
+            EXPECT_EQ(place.calls().back().arg(2), 38u);
+        }
+        ASSERT_EQ(update_.calls().size(), updated + 1);
+        EXPECT_EQ(update_.calls().back().arg(0), sprite);
+        EXPECT_EQ(update_.calls().back().arg(1), motion);
+    }
+}
+
+TEST_F(EditTeamRows, TintedSpritesTakeTheirItemsColour) {
+    RoutineStub rgb{us::engine::fn::set_sprite_rgb};
+    const uint8_t tables[6] = {0x10, 0x11, 0x20, 0x21, 0x30, 0x31}; // red, green, blue by item
+    for (uint32_t i = 0; i < 6; i++)
+        put_u8(0x802CB6C0 + i, tables[i]);
+    for (const uint16_t item : {0, 1}) {
+        put_u16(motion + 0x20, item);
+        EXPECT_EQ(run(s29::fn::skill_colour_routine, sprite), 0u);
+        ASSERT_FALSE(rgb.calls().empty());
+        EXPECT_EQ(rgb.calls().back().arg(0), sprite);
+        EXPECT_EQ(rgb.calls().back().arg(1), 0x10u + item);
+        EXPECT_EQ(rgb.calls().back().arg(2), 0x20u + item);
+        EXPECT_EQ(rgb.calls().back().arg(3), 0x30u + item);
+    }
+}
+
 } // namespace

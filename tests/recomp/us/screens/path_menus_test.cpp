@@ -16,6 +16,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s27 = us::screens::s27;
+namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
@@ -25,6 +26,7 @@ class PathMenus : public us_test::ScreensTest {
 protected:
     PathMenus() {
         us::install_routines(us::section_routines(s27::section));
+        us::install_routines(us::section_routines(s28::section));
         us::install_routines(us::section_routines(s48::section));
         put_u32(sprite + 0x38, motion);
     }
@@ -59,6 +61,13 @@ const Copy copies[] = {
      &s27::fn::place_cursor_row_routine_802aacec, &s27::fn::menu_cursor_step_802aad3c, &s27::fn::menu_blink_step_802aadd0,
      {0x802B4D50, 0x802B4D5C, 0x802B4D38, 0x802B4D44, 0x802B4D20}, 0x802B4CFC, 0x802B55B4, 0x802B55BC, 0x802B55BC,
      0x802B5670, 0x802B5671},
+    {"second path",
+     {&s28::fn::set_image_word_routine_802b5680, &s28::fn::set_image_word_routine_802b5694, &s28::fn::set_image_word_routine_802b56a8,
+      &s28::fn::set_image_word_routine_802b56bc, &s28::fn::set_image_word_routine_802b57a8},
+     &s28::fn::menu_pointer_fade_routine, &s28::fn::menu_item_palette_step, &s28::fn::place_item_row_routine,
+     &s28::fn::place_cursor_row_routine, &s28::fn::menu_cursor_step, &s28::fn::menu_blink_step,
+     {0x802AEAA4, 0x802AEAB0, 0x802AEA8C, 0x802AEA98, 0x802AEA74}, 0x802AEA2C, 0x802BF090, 0x802BF098, 0x802BF098,
+     0x802BF330, 0x802BF331},
 };
 
 TEST_F(PathMenus, EveryCopyOfTheTemplateUsesItsOwnCursorTablesAndImages) {
@@ -208,27 +217,50 @@ TEST_F(PathMenus, VariantMenuWritesOnlyTheTopTwoBitsAndReloadsOnce) {
     EXPECT_EQ(sounds.ids(), (std::vector<uint32_t>{257, 257}));
 }
 
-// The path menu as a boot reaches it: group R loaded, entered from its go-to step.
+// The two path menus as a boot reaches them: group R loaded, entered from their go-to steps.
+struct Road {
+    const char* name;
+    uint32_t section, handlers;
+    std::vector<us::routine_id> table; // confirm, back, previous, next, the five empty handlers
+    const us::routine_id *entry, *frame;
+    uint32_t cursor, moved;
+};
+
+const Road roads[] = {
+    {"path", s27::section, s27::ram::path_menu_handlers.addr,
+     {s27::fn::path_menu_confirm, s27::fn::path_menu_back, s27::fn::path_menu_prev, s27::fn::path_menu_next,
+      s27::fn::path_menu_ignore_input_802a8820, s27::fn::path_menu_ignore_input_802a8828, s27::fn::path_menu_ignore_input_802a8830,
+      s27::fn::path_menu_ignore_input_802a8838, s27::fn::path_menu_ignore_input_802a8840},
+     &s27::fn::path_menu_entry, &s27::fn::path_menu_frame, s27::ram::path_menu_cursor.addr, s27::ram::path_menu_moved.addr},
+    {"second path", s28::section, s28::ram::second_path_handlers.addr,
+     {s28::fn::second_path_menu_confirm, s28::fn::second_path_menu_back, s28::fn::second_path_menu_prev,
+      s28::fn::second_path_menu_next, s28::fn::second_path_menu_ignore_input_802b5c00,
+      s28::fn::second_path_menu_ignore_input_802b5c08, s28::fn::second_path_menu_ignore_input_802b5c10,
+      s28::fn::second_path_menu_ignore_input_802b5c18, s28::fn::second_path_menu_ignore_input_802b5c20},
+     &s28::fn::second_path_menu_entry, &s28::fn::second_path_menu_frame, s28::ram::second_path_cursor.addr,
+     s28::ram::second_path_moved.addr},
+};
+
 class PathMenuRoad : public us_test::ScreenHarness {
 protected:
     PathMenuRoad() {
-        put_handlers(s27::section, s27::ram::path_menu_handlers.addr,
-                     {s27::fn::path_menu_confirm, s27::fn::path_menu_back, s27::fn::path_menu_prev, s27::fn::path_menu_next,
-                      s27::fn::path_menu_ignore_input_802a8820, s27::fn::path_menu_ignore_input_802a8828,
-                      s27::fn::path_menu_ignore_input_802a8830, s27::fn::path_menu_ignore_input_802a8838,
-                      s27::fn::path_menu_ignore_input_802a8840, s27::fn::path_menu_ignore_input_802a8820,
-                      s27::fn::path_menu_ignore_input_802a8828, s27::fn::path_menu_ignore_input_802a8830,
-                      s27::fn::path_menu_ignore_input_802a8838, s27::fn::path_menu_ignore_input_802a8840,
-                      s27::fn::path_menu_ignore_input_802a8820});
+        for (const Road& road : roads) {
+            for (uint32_t code = 0; code < 15; code++) {
+                // Codes 9-14 run the empty handlers again.
+                const us::routine_id& h = road.table[code < road.table.size() ? code : 4 + (code - 4) % 5];
+                put_section_u32(road.section, road.handlers + 4 * code, h.addr.vram);
+            }
+        }
         load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         files_ = std::make_unique<support::RoutineStub>(s48::fn::queue_file_lists_0_4_alt2);
+        second_files_ = std::make_unique<support::RoutineStub>(s48::fn::queue_file_lists_0_4_alt1);
     }
 
     us_test::ScreenRoadStubs road_;
     support::RoutineStub patches_{us::frontend::fn::apply_release_patches};
     support::RoutineStub variant_{us::frontend::fn::s60_init};
     // Stubbed once the group is loaded: loading it installs section 48 over earlier stubs.
-    std::unique_ptr<support::RoutineStub> files_;
+    std::unique_ptr<support::RoutineStub> files_, second_files_;
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
 };
 
@@ -244,46 +276,55 @@ TEST_F(PathMenuRoad, MovesWrapAndConfirmStoresThePathAndLeavesWithIt) {
         {{us_test::pad_down, us_test::pad_down, us_test::pad_down}, 0, "exit 0"},
         {{}, 0, "exit 0"},
     };
-    for (const Case& c : cases) {
-        put_u8(s27::ram::path_menu_cursor.addr, 0);
-        put_u8(ram::match_mode.addr, 6);
-        put_u8(s48::ram::group_r_path.addr, 9);
-        put_u32(0x80130B00, 0xFFFFFFFF);
-        put_u32(0x80130B04, 0xFFFFFFFF);
-        put_u16(0x80130B0A, 0xFFFF);
-        put_u16(0x80130AE8, 0xFFFF);
-        put_u16(s48::ram::once_bits.addr, 0xFFFF);
-        enter_until(s27::fn::path_menu_entry, s27::fn::path_menu_frame);
-        EXPECT_EQ(u8(ram::match_mode.addr), 1);
-        EXPECT_EQ(u16(s48::ram::once_bits.addr), 0) << "the group's once flags start again";
-        support::SoundRequestLog sounds(fn::request_sound);
-        for (uint16_t p : c.presses) {
-            press(p);
-            EXPECT_EQ(u8(s27::ram::path_menu_moved.addr), 1);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const uint32_t other_cursor = road.cursor == roads[0].cursor ? roads[1].cursor : roads[0].cursor;
+        for (const Case& c : cases) {
+            put_u8(road.cursor, 0);
+            put_u8(other_cursor, 1);
+            put_u8(ram::match_mode.addr, 6);
+            put_u8(s48::ram::group_r_path.addr, 9);
+            put_u32(0x80130B00, 0xFFFFFFFF);
+            put_u32(0x80130B04, 0xFFFFFFFF);
+            put_u16(0x80130B0A, 0xFFFF);
+            put_u16(0x80130AE8, 0xFFFF);
+            put_u16(s48::ram::once_bits.addr, 0xFFFF);
+            enter_until(*road.entry, *road.frame);
+            EXPECT_EQ(u8(ram::match_mode.addr), 1);
+            EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
+            EXPECT_EQ(u16(s48::ram::once_bits.addr), 0) << "the group's once flags start again";
+            support::SoundRequestLog sounds(fn::request_sound);
+            for (uint16_t p : c.presses) {
+                press(p);
+                EXPECT_EQ(u8(road.moved), 1);
+            }
+            EXPECT_EQ(static_cast<int8_t>(u8(road.cursor)), c.cursor);
+            EXPECT_EQ(u8(other_cursor), 1) << "each menu keeps its own cursor";
+            events.clear();
+            press(us_test::pad_a);
+            frames(2);
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.front().substr(0, events.front().find('@')), c.exit);
+            EXPECT_EQ(u8(s48::ram::group_r_path.addr), c.cursor);
+            EXPECT_EQ(bytes(0x80130B00, 8), std::vector<uint8_t>(8, 0));
+            EXPECT_EQ(u16(0x80130B0A), 0);
+            EXPECT_EQ(u16(0x80130AE8), 0);
+            std::vector<uint32_t> expected(c.presses.size(), 257);
+            expected.push_back(256);
+            EXPECT_EQ(sounds.ids(), expected);
         }
-        EXPECT_EQ(static_cast<int8_t>(u8(s27::ram::path_menu_cursor.addr)), c.cursor);
+        // Back leaves with 3 and keeps the path; the cursor stays where it was last.
+        put_u8(road.cursor, 2);
+        enter_until(*road.entry, *road.frame);
+        EXPECT_EQ(u8(road.cursor), 2);
         events.clear();
-        press(us_test::pad_a);
-        frames(2);
-        ASSERT_FALSE(events.empty());
-        EXPECT_EQ(events.front().substr(0, events.front().find('@')), c.exit);
-        EXPECT_EQ(u8(s48::ram::group_r_path.addr), c.cursor);
-        EXPECT_EQ(bytes(0x80130B00, 8), std::vector<uint8_t>(8, 0));
-        EXPECT_EQ(u16(0x80130B0A), 0);
-        EXPECT_EQ(u16(0x80130AE8), 0);
-        std::vector<uint32_t> expected(c.presses.size(), 257);
-        expected.push_back(256);
-        EXPECT_EQ(sounds.ids(), expected);
+        support::SoundRequestLog sounds(fn::request_sound);
+        press(us_test::pad_b);
+        frames(1);
+        EXPECT_EQ(events.front().substr(0, events.front().find('@')), "exit 3");
+        EXPECT_EQ(u8(s48::ram::group_r_path.addr), 0);
+        EXPECT_TRUE(sounds.ids().empty());
     }
-    // Back leaves with 3 and keeps the path; the cursor stays where it was last.
-    put_u8(s27::ram::path_menu_cursor.addr, 2);
-    enter_until(s27::fn::path_menu_entry, s27::fn::path_menu_frame);
-    EXPECT_EQ(u8(s27::ram::path_menu_cursor.addr), 2);
-    events.clear();
-    press(us_test::pad_b);
-    frames(1);
-    EXPECT_EQ(events.front().substr(0, events.front().find('@')), "exit 3");
-    EXPECT_EQ(u8(s48::ram::group_r_path.addr), 0);
 }
 
 } // namespace

@@ -7,6 +7,16 @@
 namespace us::screens::s28 {
 // The message prompt: entry, set-up, frame step and its answers.
 routine_table message_prompt_routines();
+// The second path menu with its copy of the group's menu template.
+routine_table second_path_menu_routines();
+// The attribute editor: entry, set-up, handlers, raising and lowering, the baseline and its rolls.
+routine_table attribute_editor_routines();
+// The attribute editor's sprites: digits, labels, cursor, buttons, dialog and prompt.
+routine_table attribute_sprite_routines();
+// The body editor: entry, set-up, handlers, measures, the player model and the sprites.
+routine_table body_editor_routines();
+// The four-option menu of match mode 4: entry, set-up, handlers, confirm and its sprites.
+routine_table option_menu4_routines();
 } // namespace us::screens::s28
 
 // Section 29: the player register of scene group R.
@@ -213,6 +223,11 @@ routine_table settings_lock_routines();
 routine_table settings_sprite_routines();
 // The path menu, the sound option menu and the data variant menu with their template copies.
 routine_table path_menu_routines();
+// The eight-item menu: entry, set-up, frame step, handlers, labels and highlight.
+routine_table eight_item_menu_routines();
+// The settings screen's decorations: colours, palettes, image words, page markers and
+// decorations, label dimming, the player models and the sound mode command.
+routine_table settings_decoration_routines();
 // The code grid: its set-up by path, cursor, confirm and sprites.
 routine_table code_grid_routines();
 // The team table: its pages, positions, confirm and sprites.

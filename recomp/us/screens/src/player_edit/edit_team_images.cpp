@@ -140,17 +140,6 @@ void pulse_colour_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(s48::fn::pulse_sprite_colour, task, s.addr());
 }
 
-void pulse_colour_start(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::pulse_colour_start);
-    const auto [task, s] = r.args<fe_task, uint32_t>();
-    static_cast<void>(s);
-    constexpr uint8_t lows[3] = {1, 124, 52}, highs[3] = {3, 254, 104}, half_period = 16;
-    for (uint32_t k = 0; k < 3; k++) {
-        r.call(s48::fn::init_colour_pulse, task.local(k).addr(), lows[k], highs[k], half_period);
-    }
-    r.call(frontend::fn::set_next_step, fn::pulse_colour_step);
-}
-
 } // namespace
 
 routine_table edit_team_image_routines() {
@@ -174,7 +163,7 @@ routine_table edit_team_image_routines() {
         US_ROUTINE(state_image_step),
         US_ROUTINE(func_802C0244_ovl_3D3800),
         US_ROUTINE(pulse_colour_step),
-        US_ROUTINE(pulse_colour_start),
+        US_TEMPLATE_ROUTINE(pulse_colour_start, answer_pulse_start<fn::pulse_colour_start, fn::pulse_colour_step>),
     };
     return {section, table};
 }

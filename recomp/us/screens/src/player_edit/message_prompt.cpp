@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "../screen_input.hpp"
+#include "menu_template.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -25,24 +26,13 @@ constexpr uint8_t layers_3_4_scroll = 3;
 void message_prompt_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::message_prompt_entry);
     r.call(s48::fn::queue_file_list_0);
-    r.call(frontend::fn::wait_frames_then, fn::message_prompt_setup, int16_t{6});
+    r.call(frontend::fn::wait_frames_then, fn::message_prompt_setup, menu_template::entry_wait);
 }
 
 void message_prompt_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::message_prompt_setup);
-    constexpr uint16_t repeat_delay = 18, repeat_interval = 4, entry_effect_frames = 40;
-    r.call(engine::fn::reset_side0_setup);
-    r.call(engine::fn::reset_front_end_screen, ram::message_prompt_screen_data);
-    r.call(frontend::fn::set_input_repeat, uint16_t{0x0F00}, repeat_delay, repeat_interval);
-    r.call(engine::fn::clear_byte_8013087f_if_equal);
-    r.call(fn::message_prompt_init);
-    r.call(frontend::fn::create_sprite_task, ram::message_prompt_sprite_graphic);
-    r.call(frontend::shared::fn::reset_draw_states_0_4);
-    r.call(frontend::shared::fn::setup_screen_layer_0);
-    r.call(frontend::shared::fn::setup_screen_layers_3_4);
-    r.call(frontend::shared::fn::setup_screen_layers_1_2);
-    r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::begin_screen_entry, fn::message_prompt_frame, entry_effect_frames);
+    menu_template::menu_setup(r, ram::message_prompt_screen_data, fn::message_prompt_init, ram::message_prompt_sprite_graphic,
+                              fn::message_prompt_frame, 0);
 }
 
 void message_prompt_init(uint8_t* rdram, recomp_context* ctx) {

@@ -29,6 +29,8 @@ constexpr uint32_t ability_page_entries = 8;
 constexpr uint32_t ability_icon_group = 115, first_ability_icon = 99;
 constexpr int32_t more_pages_from = 9;
 constexpr int32_t row_x = 196;
+constexpr uint32_t squad_slots = 22, rows_per_column = 11;
+constexpr int32_t column_x[squad_slots / rows_per_column] = {174, 231};
 constexpr uint32_t name_offset = 0x18;
 
 uint32_t item_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).index(); }
@@ -94,12 +96,32 @@ void skill_more_marker_step(uint8_t* rdram, recomp_context* ctx) {
     show_more_marker(r, s);
 }
 
+// The tinted sprites of the ability panel take their item's colour.
+void skill_colour_routine(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::skill_colour_routine);
+    const sprite_record s = r.arg<sprite_record>();
+    const uint32_t item = item_of(r, s);
+    r.call(engine::fn::set_sprite_rgb, s.addr(), r.at(ram::tint_red, item).get(), r.at(ram::tint_green, item).get(),
+           r.at(ram::tint_blue, item).get());
+    r.ret(0);
+}
+
 void skill_page_image_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::skill_page_image_step);
     const auto [task, s] = r.args<uint32_t, sprite_record>();
     static_cast<void>(task);
     s.image_word() = r.at(ram::ability_page_images, static_cast<uint32_t>(int32_t{ram::ability_page(rdram)}));
     show_more_marker(r, s);
+}
+
+// Two columns of eleven rows: the left one for slots 0-10, the right one for 11-21.
+void squad_row_place_routine(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::squad_row_place_routine);
+    const sprite_record s = r.arg<sprite_record>();
+    const uint32_t item = item_of(r, s);
+    r.require_index(item, squad_slots, "squad row");
+    place(r, s, column_x[item / rows_per_column], r.at(ram::squad_row_y, item % rows_per_column).get());
+    r.ret(0);
 }
 
 // A row's role icon and its name element; an empty slot shows neither.
@@ -139,6 +161,30 @@ void squad_row_empty_marker_step(uint8_t* rdram, recomp_context* ctx) {
     update(r, s);
 }
 
+// The cursor stands on the selected player's row while the screen asks for a slot or about one.
+void func_802BFC94_ovl_3D3800(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::func_802BFC94_ovl_3D3800);
+    const auto [task, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(task);
+    switch (ram::edit_player_mode(rdram)) {
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+        s.draw_state() = 1;
+        r.view<sprite_motion>(s.motion_record()).parameter() = ram::edit_slot_cursor(rdram);
+        r.call(fn::squad_row_place_routine, s.addr());
+        break;
+    default:
+        s.draw_state() = 0;
+        break;
+    }
+    update(r, s);
+}
+
 } // namespace
 
 routine_table panel_sprite_routines() {
@@ -146,7 +192,8 @@ routine_table panel_sprite_routines() {
         US_ROUTINE(player_text_element_routine), US_ROUTINE(build_player_text_step),     US_ROUTINE(build_skill_list_step),
         US_ROUTINE(place_carousel_row_routine),  US_ROUTINE(skill_icon_step),            US_ROUTINE(skill_more_marker_step),
         US_ROUTINE(skill_page_image_step),       US_ROUTINE(squad_row_step),             US_ROUTINE(place_at_own_xy_routine),
-        US_ROUTINE(squad_row_empty_marker_step),
+        US_ROUTINE(squad_row_empty_marker_step), US_ROUTINE(skill_colour_routine),       US_ROUTINE(squad_row_place_routine),
+        US_ROUTINE(func_802BFC94_ovl_3D3800),
     };
     return {section, table};
 }

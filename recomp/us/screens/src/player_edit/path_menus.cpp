@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "menu_template.hpp"
 #include "register_screen.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -24,15 +25,8 @@
 namespace us::screens::s27 {
 namespace {
 
-// One menu's copy of the template: its cursor and moved flag, its row tables (the pointer's
-// signed halfwords, the items' and the cursor's bytes), its choices and the cursor's script.
-struct menu_copy {
-    const global<int8_t>& cursor;
-    const global<uint8_t>& moved;
-    uint32_t pointer_rows, item_rows, cursor_rows;
-    uint32_t pointer_image;
-    int8_t choices;
-};
+using namespace menu_template;
+
 constexpr menu_copy path_copy{ram::path_menu_cursor,        ram::path_menu_moved,         ram::path_menu_pointer_rows,
                               ram::path_menu_item_rows,     ram::path_menu_item_rows,     ram::path_menu_pointer_image,
                               3};
@@ -42,139 +36,6 @@ constexpr menu_copy sound_copy{ram::sound_option_cursor,       ram::sound_option
 constexpr menu_copy variant_copy{ram::variant_menu_cursor,       ram::variant_menu_moved,        ram::variant_menu_pointer_rows,
                                  ram::variant_menu_item_rows,    ram::variant_menu_item_rows,    ram::variant_menu_pointer_image,
                                  2};
-
-constexpr int16_t menu_x = 77;
-constexpr uint16_t palette_bank = 128;
-
-uint16_t item_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).parameter(); }
-
-int16_t item_row(const routine& r, uint32_t table, int32_t index) {
-    return r.span<uint8_t>(table + static_cast<uint32_t>(index), 1)[0].get();
-}
-
-void place(const routine& r, const sprite_record& s, int16_t y) {
-    r.call(frontend::fn::set_fe_sprite_position, s.addr(), menu_x, y);
-}
-
-// Template routines.
-
-template <const routine_id& Id, const menu_copy& Copy>
-void menu_pointer_fade_routine(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const sprite_record s = r.arg<sprite_record>();
-    s.image_word() = Copy.pointer_image;
-    r.call(frontend::shared::fn::step_sprite_alpha_fade, s.addr());
-    place(r, s, r.span<int16_t>(Copy.pointer_rows + 2u * item_of(r, s), 1)[0].get());
-    r.ret(0);
-}
-
-template <const routine_id& Id, const menu_copy& Copy>
-void menu_item_palette_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const auto [task, s] = r.args<uint32_t, sprite_record>();
-    static_cast<void>(task);
-    const bool current = static_cast<int32_t>(item_of(r, s)) == Copy.cursor(rdram);
-    r.call(gfx2d::fn::set_sprite_palette, s.addr(), palette_bank, static_cast<uint16_t>(current ? 0x73 : 0x72));
-    r.call(frontend::fn::update_sprite_no_motion, s.addr(), s.motion_record().get());
-}
-
-template <const routine_id& Id, const menu_copy& Copy>
-void place_item_row_routine(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const sprite_record s = r.arg<sprite_record>();
-    place(r, s, item_row(r, Copy.item_rows, item_of(r, s)));
-    r.ret(0);
-}
-
-template <const routine_id& Id, const menu_copy& Copy>
-void place_cursor_row_routine(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    place(r, r.arg<sprite_record>(), item_row(r, Copy.cursor_rows, Copy.cursor(rdram)));
-    r.ret(0);
-}
-
-// The cursor sprite follows a move one frame later, with its motion script.
-template <const routine_id& Id, const menu_copy& Copy>
-void menu_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const auto [task, s] = r.args<uint32_t, sprite_record>();
-    static_cast<void>(task);
-    if (Copy.moved(rdram) != 0) {
-        Copy.moved(rdram) = 0;
-        place(r, s, item_row(r, Copy.cursor_rows, Copy.cursor(rdram)));
-        r.call(frontend::fn::start_sprite_motion_script, s.addr(), frontend::shared::ram::choice_cursor_script, 0u);
-    }
-    r.call(frontend::fn::update_sprite, s.addr(), s.motion_record().get());
-}
-
-// The item under the cursor blinks, 30 frames of each code.
-template <const routine_id& Id, const menu_copy& Copy>
-void menu_blink_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    constexpr uint32_t period = 60, half = 30;
-    const auto [task, s] = r.args<fe_task, sprite_record>();
-    mem_ref<uint32_t> count = task.local(0);
-    uint16_t code = 0xF0;
-    if (static_cast<int32_t>(item_of(r, s)) == Copy.cursor(rdram)) {
-        count = (count + 1) % period;
-        code = count < half ? 0xF1 : 0xF2;
-    } else {
-        count = 0;
-    }
-    r.call(gfx2d::fn::set_sprite_palette, s.addr(), palette_bank, code);
-}
-
-// Screen steps shared by the three menus.
-
-constexpr int16_t entry_wait = 6;
-constexpr int16_t entry_effect_frames = 40;
-constexpr uint8_t layers_3_4_scroll = 3;
-constexpr uint32_t sprite_blocks = 16;
-constexpr uint8_t group_r_mode = 1;
-
-void menu_setup(const routine& r, uint32_t screen_data, const routine_id& init, uint32_t graphic, const routine_id& frame_step) {
-    r.call(engine::fn::reset_side0_setup);
-    r.call(engine::fn::reset_front_end_screen, screen_data);
-    set_dpad_repeat(r);
-    r.call(engine::fn::clear_byte_8013087f_if_equal);
-    r.call(init);
-    r.call(frontend::shared::fn::spawn_sprite_block_chain, sprite_blocks);
-    r.call(frontend::fn::create_sprite_task, graphic);
-    r.call(frontend::shared::fn::reset_draw_states_0_4);
-    r.call(frontend::shared::fn::setup_screen_layer_0);
-    r.call(frontend::shared::fn::setup_screen_layers_3_4);
-    r.call(frontend::shared::fn::setup_screen_layers_1_2);
-    r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::begin_screen_entry, frame_step, entry_effect_frames);
-}
-
-template <const routine_id& Id, const global_array<uint32_t, 15>& Handlers>
-void menu_frame(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const auto [task, object] = r.args<uint32_t, uint32_t>();
-    r.call(frontend::shared::fn::scroll_screen_layers_3_4);
-    r.call(frontend::shared::fn::update_screen_layers_1_2);
-    dispatch_menu_input(r, task, object, Handlers, r.at(::us::ram::input_repeat_records, 0).pressed());
-}
-
-void enter_group_r_mode(const routine& r) {
-    kernel::ram::match_mode(r.rdram()) = group_r_mode;
-    frontend::shared::ram::screen_layer_flags(r.rdram()) = layers_3_4_scroll;
-}
-
-template <const routine_id& Id, uint8_t Code>
-void leave_with(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    r.call(engine::fn::begin_screen_exit, Code);
-}
-
-template <const routine_id& Id, const menu_copy& Copy, int8_t Step>
-void move_menu_cursor(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    r.call(frontend::fn::request_sound_257);
-    Copy.moved(rdram) = 1;
-    Copy.cursor(rdram) = static_cast<int8_t>((Copy.cursor(rdram) + Step) % Copy.choices);
-}
 
 // The path menu.
 
@@ -186,37 +47,7 @@ void path_menu_entry(uint8_t* rdram, recomp_context* ctx) {
 
 void path_menu_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::path_menu_setup);
-    menu_setup(r, ram::path_menu_screen_data, fn::path_menu_init, ram::path_menu_sprite_graphic, fn::path_menu_frame);
-}
-
-void path_menu_init(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::path_menu_init);
-    enter_group_r_mode(r);
-    r.call(s48::fn::clear_once_bits);
-    ram::path_menu_moved(rdram) = 0;
-}
-
-void path_menu_confirm(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::path_menu_confirm);
-    r.call(frontend::fn::request_sound_256);
-    r.call(fn::store_path_choice);
-    const uint8_t path = s48::ram::group_r_path(rdram);
-    if (path <= 2) {
-        r.call(engine::fn::begin_screen_exit, path);
-    }
-}
-
-// A new path starts with no player being made and no team chosen.
-void store_path_choice(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::store_path_choice);
-    const mem_span<uint32_t> player = r.span<uint32_t>(::us::ram::player23_data, 2);
-    player[0] = 0;
-    player[1] = 0;
-    frontend::ram::edited_player_source(rdram) = 0;
-    const mem_span<uint8_t> selection = r.span<uint8_t>(::us::ram::player_edit_work, 2);
-    selection[0] = 0;
-    selection[1] = 0;
-    s48::ram::group_r_path(rdram) = static_cast<uint8_t>(ram::path_menu_cursor(rdram).get());
+    menu_setup(r, ram::path_menu_screen_data, fn::path_menu_init, ram::path_menu_sprite_graphic, fn::path_menu_frame, template_sprite_blocks);
 }
 
 // The sound option menu: choice 1 only while the console allows the second option.
@@ -231,7 +62,7 @@ void sound_option_entry(uint8_t* rdram, recomp_context* ctx) {
 
 void sound_option_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sound_option_setup);
-    menu_setup(r, ram::sound_option_screen_data, fn::sound_option_init, ram::sound_option_sprite_graphic, fn::sound_option_frame);
+    menu_setup(r, ram::sound_option_screen_data, fn::sound_option_init, ram::sound_option_sprite_graphic, fn::sound_option_frame, template_sprite_blocks);
 }
 
 void sound_option_init(uint8_t* rdram, recomp_context* ctx) {
@@ -292,7 +123,7 @@ void variant_menu_entry(uint8_t* rdram, recomp_context* ctx) {
 
 void variant_menu_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::variant_menu_setup);
-    menu_setup(r, ram::variant_menu_screen_data, fn::variant_menu_init, ram::variant_menu_sprite_graphic, fn::variant_menu_frame);
+    menu_setup(r, ram::variant_menu_screen_data, fn::variant_menu_init, ram::variant_menu_sprite_graphic, fn::variant_menu_frame, template_sprite_blocks);
 }
 
 void variant_menu_init(uint8_t* rdram, recomp_context* ctx) {
@@ -370,7 +201,7 @@ routine_table path_menu_routines() {
         US_ROUTINE(path_menu_entry),
         US_ROUTINE(path_menu_setup),
         US_TEMPLATE_ROUTINE(path_menu_frame, menu_frame<fn::path_menu_frame, ram::path_menu_handlers>),
-        US_ROUTINE(path_menu_confirm),
+        US_TEMPLATE_ROUTINE(path_menu_confirm, confirm_path<fn::path_menu_confirm, fn::store_path_choice>),
         US_TEMPLATE_ROUTINE(path_menu_back, leave_with<fn::path_menu_back, 3>),
         US_TEMPLATE_ROUTINE(path_menu_prev, move_menu_cursor<fn::path_menu_prev, path_copy, 2>),
         US_TEMPLATE_ROUTINE(path_menu_next, move_menu_cursor<fn::path_menu_next, path_copy, 1>),
@@ -379,8 +210,8 @@ routine_table path_menu_routines() {
         US_COPY(path_menu_ignore_input_802a8830, no_effect),
         US_COPY(path_menu_ignore_input_802a8838, no_effect),
         US_COPY(path_menu_ignore_input_802a8840, no_effect),
-        US_ROUTINE(path_menu_init),
-        US_ROUTINE(store_path_choice),
+        US_TEMPLATE_ROUTINE(path_menu_init, menu_template::path_menu_init<fn::path_menu_init, path_copy>),
+        US_TEMPLATE_ROUTINE(store_path_choice, store_path_choice<fn::store_path_choice, path_copy>),
         // The sound option menu.
         US_ROUTINE(sound_option_marker_step),
         US_ROUTINE(sound_option_entry),

@@ -7,6 +7,8 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 
@@ -65,6 +67,20 @@ void set_image_word_routine(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     r.arg<sprite_record>().image_word() = Image;
     r.ret(0);
+}
+
+// The start of the pulsing light on a question's answer: the task's three colour pulses, then
+// the step that places and colours the light.
+template <const routine_id& Id, const routine_id& Next>
+void answer_pulse_start(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const auto [task, s] = r.args<fe_task, uint32_t>();
+    static_cast<void>(s);
+    constexpr uint8_t lows[3] = {1, 124, 52}, highs[3] = {3, 254, 104}, half_period = 16;
+    for (uint32_t k = 0; k < 3; k++) {
+        r.call(s48::fn::init_colour_pulse, task.local(k).addr(), lows[k], highs[k], half_period);
+    }
+    r.call(frontend::fn::set_next_step, Next);
 }
 
 } // namespace us::screens

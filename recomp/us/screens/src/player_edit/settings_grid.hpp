@@ -44,4 +44,10 @@ struct settings_grid {
     }
 };
 
+// The entry style (0 or 1) and the colour scheme that goes with it.
+inline uint8_t entry_style(const routine& r) { return ram::settings_entry_style(r.rdram()); }
+inline mem_span<uint8_t> colour_scheme(const routine& r) {
+    return r.span<uint8_t>(ram::colour_schemes + ram::colour_scheme_bytes * entry_style(r), ram::colour_scheme_bytes);
+}
+
 } // namespace us::screens::s27

@@ -45,7 +45,6 @@ sprite_step step_args(const routine& r) {
     return {task, sprite};
 }
 
-uint8_t style(const routine& r) { return ram::settings_entry_style(r.rdram()); }
 mem_ref<uint16_t> parameter(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).parameter(); }
 // The value a value sprite stands for.
 uint8_t value_of(const routine& r, const sprite_record& s) { return r.view<sprite_motion>(s.motion_record()).index(); }
@@ -97,7 +96,7 @@ bool chosen(const routine& r, const sprite_step& s) {
 
 // The fade towards the highlight: ten steps of a tenth of the colour difference each way.
 void fade(const routine& r, const sprite_step& s, uint32_t normal_offset, bool dims) {
-    const mem_span<uint8_t> scheme = r.span<uint8_t>(ram::colour_schemes + ram::colour_scheme_bytes * style(r), ram::colour_scheme_bytes);
+    const mem_span<uint8_t> scheme = colour_scheme(r);
     mem_ref<int32_t> counter = s.task.counter();
     if (dims && cell_query(r, fn::is_settings_cell_dimmed, s)) {
         counter = counter > 0 ? counter - 1 : 0;
@@ -199,7 +198,7 @@ void blink(const routine& r, const sprite_step& s) {
     uint8_t* rdram = r.rdram();
     constexpr int32_t period = 18, first_part = 7;
     const uint32_t page = s.task.page(), item = s.task.item();
-    const auto code = [&r](uint32_t k) { return r.at(ram::blink_palette_codes, 3u * style(r) + k).get(); };
+    const auto code = [&r](uint32_t k) { return r.at(ram::blink_palette_codes, 3u * entry_style(r) + k).get(); };
     mem_ref<int32_t> counter = s.task.counter();
     uint32_t shown = 0;
     if (chosen(r, s)) {
@@ -271,7 +270,7 @@ void set_dependent_item_palette(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_dependent_item_palette);
     const auto [sprite, open, page] = r.args<sprite_record, uint8_t, uint8_t>();
     uint32_t code = open != 0 ? dependent_palette::open : dependent_palette::closed;
-    if (style(r) == 0) {
+    if (entry_style(r) == 0) {
         const uint32_t watched = page == 0 ? 4 : 7;
         const bool equal = r.at(ram::settings_grid, page * page_stride + watched) == value_of(r, sprite);
         code = equal ? (open != 0 ? 8 : 135) : (open != 0 ? 1 : 134);
@@ -296,7 +295,7 @@ void step_exit_item_sprite(uint8_t* rdram, recomp_context* ctx) {
     } else {
         counter = 0;
     }
-    set_palette(r, s.sprite, style_codes * style(r) + code);
+    set_palette(r, s.sprite, style_codes * entry_style(r) + code);
 }
 
 // Script routines.
@@ -322,7 +321,7 @@ void update_back_hint_sprite(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_back_hint_sprite);
     constexpr int16_t blocked_x = 30;
     const sprite_record sprite = r.arg<sprite_record>();
-    if (style(r) == 0) {
+    if (entry_style(r) == 0) {
         sprite.draw_state() = 0;
         r.ret(1);
         return;
@@ -339,7 +338,7 @@ void update_back_hint_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 void hide_sprite_in_style1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hide_sprite_in_style1);
-    if (style(r) == 1) {
+    if (entry_style(r) == 1) {
         r.arg<sprite_record>().draw_state() = 0;
     }
     r.ret(0);

@@ -560,11 +560,9 @@ US_FN(launch_ball_horizontal_vertical, 0x802BDA70);
 US_FN(launch_ball_speed_elevation, 0x802BDB10);
 US_FN(launch_ball_packed, 0x802BDBA8);
 US_FN(get_kick_flight_time, 0x802BDC24);
-US_FN(record_possession_change, 0x802BFA48);
 US_FN(apply_ball_speed_curve, 0x802BFB14);
 US_FN(clear_team_possession_words, 0x802BFC20);
 US_FN(clear_ball_holder_state, 0x802BFC78);
-US_FN(clear_designated_receivers, 0x802BFC94);
 US_FN(clear_team_pass_words, 0x802BFCE0);
 US_FN(release_ball_keep_request_role, 0x802BFD1C);
 US_FN(release_ball_from_player, 0x802BFD7C);
@@ -2900,7 +2898,6 @@ namespace us::match::ram {
 // of the facing list, the bearing window of the last-kicker test, the angle limit of the facing
 // list's leader and the scratch list ordered by distance to the ball path.
 constexpr global<uint16_t> hand_over_countdown{0x802DBD96};
-constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
 constexpr global<double> facing_angle_offset{0x802B8960};
 constexpr global<double> kicker_bearing_window{0x802B8968};
 constexpr global<double> leader_angle_limit{0x802B8970};
@@ -3485,6 +3482,19 @@ namespace us::match::fn {
 using s23::fn::test_team_command_gate;
 } // namespace us::match::fn
 
+// Section 23's data where the player editor's section 28 keeps its attribute and body editors:
+// the open-play rotation bytes, the leap's run-up factor and the near reach of a planned save.
+namespace us::match::s23::ram {
+constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
+constexpr global<double> keeper_leap_distance_factor{0x802B8980};
+constexpr global<double> keeper_near_reach_8{0x802B8A70};
+} // namespace us::match::s23::ram
+namespace us::match::ram {
+using s23::ram::keeper_leap_distance_factor;
+using s23::ram::keeper_near_reach_8;
+using s23::ram::keeper_rotation_bars;
+} // namespace us::match::ram
+
 // Section 24's routines at overlay slots that the competition save menu's section shares: each
 // section keeps its own constant there, in its own namespace.
 namespace us::match::s24::fn {
@@ -3509,6 +3519,18 @@ using s24::fn::choose_pass_target_figure;
 using s24::fn::damp_motion_on_contact;
 using s24::fn::get_sideways_position;
 using s24::fn::update_stamina_level;
+} // namespace us::match::fn
+
+// Section 24's ball possession routines where the player register's section places its squad
+// rows and the cursor on the selected player.
+namespace us::match::s24::fn {
+US_FN(record_possession_change, 0x802BFA48);
+US_FN(clear_designated_receivers, 0x802BFC94);
+} // namespace us::match::s24::fn
+
+namespace us::match::fn {
+using s24::fn::clear_designated_receivers;
+using s24::fn::record_possession_change;
 } // namespace us::match::fn
 
 // Section 24's tables at addresses where section 36 of the front end has code: the knock
@@ -4187,7 +4209,6 @@ constexpr global<double> keeper_dive_turn_mirrored{0x802B89B8};
 constexpr global<double> keeper_dive_turn_out{0x802B89C0};
 // Game data of the leap: its run-up curve and the factor of the run-up distance.
 constexpr uint32_t keeper_leap_curve = 0x802B73DC;
-constexpr global<double> keeper_leap_distance_factor{0x802B8980};
 // Game data of a held ball: the holding animation chain {u16 animation, u16 next record, 0 ends
 // it}, the release records by kind {u16 animation, u16 frame he accelerates until, f32
 // acceleration, u16 frame he slows from, f32 deceleration}, the forward and sideways curves of
@@ -4245,7 +4266,6 @@ constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
 constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
 constexpr global<double> keeper_far_ball_speed{0x802B8A60};
 constexpr global<double> keeper_far_peak_scale{0x802B8A68};
-constexpr global<double> keeper_near_reach_8{0x802B8A70};
 constexpr global<double> keeper_near_reach_7{0x802B8A78};
 constexpr global<double> keeper_near_reach_24{0x802B8A80};
 // Game data of the stance: the 12-byte phase records {track flag, first animation, +0xCE value,

@@ -1549,6 +1549,85 @@ US_FN(variant_menu_ignore_input_802ab098, 0x802AB098);
 US_FN(variant_menu_ignore_input_802ab0a0, 0x802AB0A0);
 US_FN(variant_menu_init, 0x802AB0A8);
 US_FN(store_variant_choice, 0x802AB114);
+// The eight-item menu: its label and highlight sprites, entry, steps and handlers.
+US_FN(step_menu8_label, 0x802A3920);
+US_FN(init_menu8_label, 0x802A39C4);
+US_FN(set_menu8_item_image, 0x802A3A30);
+US_FN(place_menu8_label, 0x802A3A5C);
+US_FN(place_menu8_highlight, 0x802A3ABC);
+US_FN(step_menu8_highlight, 0x802A3B14);
+US_FN(enter_eight_item_menu, 0x802A3B74);
+US_FN(setup_eight_item_menu, 0x802A3BA8);
+US_FN(step_eight_item_menu, 0x802A3C34);
+US_FN(select_eight_item_menu, 0x802A3C98);
+US_FN(eight_item_menu_first, 0x802A3CD4);
+US_FN(eight_item_menu_previous, 0x802A3CFC);
+US_FN(eight_item_menu_next, 0x802A3D50);
+US_FN(do_nothing_802a3da4, 0x802A3DA4);
+US_FN(do_nothing_802a3dac, 0x802A3DAC);
+US_FN(do_nothing_802a3db4, 0x802A3DB4);
+US_FN(do_nothing_802a3dbc, 0x802A3DBC);
+US_FN(do_nothing_802a3dc4, 0x802A3DC4);
+US_FN(init_eight_item_menu_state, 0x802A3DCC);
+// The settings screen's decorations: scheme colours, style palettes, image words by parameter,
+// page and style, page markers and decorations, label dimming, the three player models and the
+// sound mode command.
+US_FN(apply_scheme_colour_b, 0x802A3E10);
+US_FN(apply_scheme_colour_a, 0x802A3E7C);
+US_FN(set_style_palette_1_121, 0x802A3EE8);
+US_FN(set_style_palette_0, 0x802A3F28);
+US_FN(set_style_palette_1, 0x802A3F58);
+US_FN(set_style_palette_4, 0x802A3F8C);
+US_FN(set_style_palette_5, 0x802A3FC0);
+US_FN(set_style_palette_7, 0x802A3FF4);
+US_FN(set_style_palette_9, 0x802A4028);
+US_FN(set_style_palette_10, 0x802A405C);
+US_FN(set_style_palette_11, 0x802A4090);
+US_FN(set_style_palette_12, 0x802A40C4);
+US_FN(set_style_palette_14, 0x802A40F8);
+US_FN(set_image_word_802ac218, 0x802A4F54);
+US_FN(set_image_word_802ac224, 0x802A4F68);
+US_FN(set_image_word_802ac200, 0x802A4F7C);
+US_FN(set_image_word_802ac20c, 0x802A4F90);
+US_FN(set_image_word_by_flag_a, 0x802A4FA4);
+US_FN(select_page_image_word_a, 0x802A4FD8);
+US_FN(select_page_image_word_b, 0x802A5008);
+US_FN(select_page_image_word_c, 0x802A5038);
+US_FN(setup_settings_model, 0x802A5274);
+US_FN(scroll_settings_model, 0x802A5380);
+US_FN(init_settings_model_scroll, 0x802A53BC);
+US_FN(set_settings_model_callback, 0x802A53F8);
+US_FN(set_image_word_stride_168a, 0x802A543C);
+US_FN(set_image_word_stride_168b, 0x802A54C8);
+US_FN(setup_page_marker_sprite, 0x802A5554);
+US_FN(func_802A5758_ovl_3B7DB0, 0x802A5758);
+US_FN(func_802A5998_ovl_3B7DB0, 0x802A5998);
+US_FN(func_802A5BD4_ovl_3B7DB0, 0x802A5BD4);
+US_FN(set_style_palette_116, 0x802A5D1C);
+US_FN(set_image_word_802ac6e0, 0x802A5D5C);
+US_FN(set_image_word_stride_96a, 0x802A5D70);
+US_FN(set_image_word_stride_96b, 0x802A5DFC);
+US_FN(set_image_word_stride_36, 0x802A5E88);
+US_FN(set_image_word_by_flag_b, 0x802A5F14);
+US_FN(set_image_word_by_flag_c, 0x802A5F48);
+US_FN(set_image_word_if_flag_a, 0x802A5F7C);
+US_FN(set_image_word_by_flag_d, 0x802A5FA0);
+US_FN(set_image_word_by_flag_e, 0x802A5FD4);
+US_FN(set_image_word_if_flag_b, 0x802A6008);
+US_FN(send_sound_mode_if_changed, 0x802A602C);
+US_FN(send_sound_mode_hook, 0x802A60A0);
+US_FN(func_802A60C0_ovl_3B7DB0, 0x802A60C0);
+US_FN(func_802A613C_ovl_3B7DB0, 0x802A613C);
+US_FN(func_802A61B8_ovl_3B7DB0, 0x802A61B8);
+US_FN(set_image_word_stride_120a, 0x802A6234);
+US_FN(set_image_word_stride_120b, 0x802A62A8);
+US_FN(set_image_word_stride_24, 0x802A631C);
+US_FN(set_image_word_802ac5fc, 0x802A6390);
+US_FN(set_image_word_802ac4dc, 0x802A63A4);
+US_FN(set_image_word_802ac3e0, 0x802A63B8);
+US_FN(setup_page_decoration_sprite, 0x802A63CC);
+// A label dimmed while every cell of its group is locked.
+US_FN(func_802A6548_ovl_3B7DB0, 0x802A6548);
 } // namespace us::screens::s27::fn
 
 namespace us::screens::s27::ram {
@@ -1584,6 +1663,29 @@ constexpr global_array<uint8_t, 2> dependent_control_start{0x802ADFF0};
 constexpr global_array<uint8_t, 6> blink_palette_codes{0x802B4FB0};
 constexpr global_array<uint8_t, 6> listed_cell_pages{0x802B534C};
 constexpr global_array<uint8_t, 6> listed_cell_items{0x802B5354};
+// The decorations (game data): the image ids, pages and image words of the page decorations,
+// the three player models' model data, x positions (float bits) and animation words, and the
+// sound mode last sent (0 or 1).
+constexpr uint32_t decorations = 15;
+constexpr global_array<uint8_t, decorations> decoration_images{0x802B5104};
+constexpr global_array<uint8_t, decorations> decoration_pages{0x802B5114};
+constexpr global_array<uint32_t, decorations> decoration_image_words{0x802B5124};
+constexpr uint32_t settings_models = 3;
+constexpr global_array<uint32_t, settings_models> settings_model_data{0x802B4FB8};
+constexpr global_array<uint32_t, settings_models> settings_model_x{0x802B4FC4};
+constexpr global_array<uint32_t, settings_models> settings_model_scripts{0x802ADE34};
+constexpr global<uint8_t> sound_mode_sent{0x802AE5E0};
+// The eight-item menu: the item under the cursor and its changed flag (the work area), the item
+// last confirmed (kept by the front end), its screen data record, sprite graphic, handlers and
+// the labels' and the highlight's rows (game data).
+constexpr global<int8_t> menu8_cursor{0x802B5600};
+constexpr global<uint8_t> menu8_cursor_changed{0x802B5601};
+constexpr global<uint8_t> menu8_last_choice{0x80130855};
+constexpr uint32_t menu8_screen_data = 0x802AB2A4;
+constexpr uint32_t menu8_sprite_graphic = 0x802AB3B8;
+constexpr global_array<uint32_t, 15> menu8_handlers{0x802B4F74};
+constexpr uint32_t menu8_label_rows = 0x802B4F60;
+constexpr uint32_t menu8_highlight_rows = 0x802B4F6C;
 // The three template menus: per menu its screen data record, sprite graphic, handlers, the
 // pointer's row heights, the item sprites' and the cursor's row heights, the five images of the
 // image-word routines and the pointer's image; the cursor and its moved flag in the work area.
@@ -2282,6 +2384,9 @@ US_FN(pulse_sprite_colour, 0x802D4C7C);
 US_FN(init_sprite_colour_pulse, 0x802D4CE4);
 US_FN(rating_band, 0x802D4D40);
 US_FN(set_player_byte19_low3, 0x802D4D60);
+// A player record's variant bits (+0x13 AND 7), and whether two records are the same player.
+US_FN(player_role_low_bits, 0x802D4D78);
+US_FN(same_player_identity, 0x802D4D84);
 } // namespace us::screens::s48::fn
 
 namespace us::screens::s48::ram {
@@ -2306,6 +2411,10 @@ constexpr global<int8_t> scroll_speed{0x802D72DD};
 constexpr global<uint8_t> group_r_path{0x802D732D};
 // Not 0 while the editor's highlighted buttons are lit (the blink of the group's oscillator).
 constexpr global<uint8_t> editor_blink{0x802D732C};
+// The player being made as the attribute editor last saw it (zero after the group is loaded).
+constexpr uint32_t edit_player_backup = 0x802D72F4;
+// The team ids the screens' team models show, one per side.
+constexpr global_array<uint8_t, 2> shown_team_ids{0x802D6EBC};
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
@@ -2957,10 +3066,14 @@ US_FN(place_carousel_row_routine, 0x802BF6E8);
 US_FN(skill_icon_step, 0x802BF86C);
 US_FN(build_skill_list_step, 0x802BF908);
 US_FN(skill_more_marker_step, 0x802BF928);
+US_FN(skill_colour_routine, 0x802BF97C);
 US_FN(skill_page_image_step, 0x802BFA14);
+US_FN(squad_row_place_routine, 0x802BFA48);
 US_FN(squad_row_step, 0x802BFB34);
 US_FN(place_at_own_xy_routine, 0x802BFC1C);
 US_FN(squad_row_empty_marker_step, 0x802BFC40);
+// The cursor on the selected player's squad row.
+US_FN(func_802BFC94_ovl_3D3800, 0x802BFC94);
 // The screen's image-word sprites: fixed images, images by the group's path, the team image,
 // the image by the screen's mode and the caption with its second line.
 US_FN(set_image_word_routine_802bfd38, 0x802BFD38);
@@ -3126,6 +3239,13 @@ constexpr global<uint16_t> figure_hold_flags{0x801480AC};
 // The panels' rows: the carousel rows' y and the ability page images (game data).
 constexpr global_array<int16_t, 6> carousel_row_y{0x802CB6B0};
 constexpr global_array<uint32_t, 4> ability_page_images{0x802C7560};
+// The colours of the ability panel's tinted sprites (game data): red, green and blue tables of
+// one byte per item, and the squad rows' y by row of a column (eleven rows and a pad byte).
+constexpr uint32_t tinted_items = 2;
+constexpr global_array<uint8_t, tinted_items> tint_red{0x802CB6C0};
+constexpr global_array<uint8_t, tinted_items> tint_green{tint_red.addr + tinted_items};
+constexpr global_array<uint8_t, tinted_items> tint_blue{tint_red.addr + 2 * tinted_items};
+constexpr global_array<uint8_t, 12> squad_row_y{0x802CB6C8};
 // The row markers' rows by item (game data): which of two images, and the places; the two
 // marker routines share the flags and the y row.
 constexpr uint32_t row_marker_items = 6;
@@ -3332,6 +3452,176 @@ US_FN(message_prompt_ignore_input_802b955c, 0x802B955C);
 US_FN(message_prompt_ignore_input_802b9564, 0x802B9564);
 US_FN(message_prompt_init, 0x802B956C);
 US_FN(message_prompt_hook, 0x802B9580);
+// The second path menu: its copy of the group's menu template, its steps and handlers.
+US_FN(set_image_word_routine_802b5680, 0x802B5680);
+US_FN(set_image_word_routine_802b5694, 0x802B5694);
+US_FN(set_image_word_routine_802b56a8, 0x802B56A8);
+US_FN(set_image_word_routine_802b56bc, 0x802B56BC);
+US_FN(menu_pointer_fade_routine, 0x802B56D0);
+US_FN(menu_item_palette_step, 0x802B5748);
+US_FN(set_image_word_routine_802b57a8, 0x802B57A8);
+US_FN(place_item_row_routine, 0x802B57BC);
+US_FN(place_cursor_row_routine, 0x802B580C);
+US_FN(menu_cursor_step, 0x802B585C);
+US_FN(menu_blink_step, 0x802B58F0);
+US_FN(second_path_menu_entry, 0x802B5994);
+US_FN(second_path_menu_setup, 0x802B59C0);
+US_FN(second_path_menu_frame, 0x802B5A54);
+US_FN(second_path_menu_confirm, 0x802B5AB8);
+US_FN(second_path_menu_back, 0x802B5B24);
+US_FN(second_path_menu_prev, 0x802B5B40);
+US_FN(second_path_menu_next, 0x802B5BA0);
+US_FN(second_path_menu_ignore_input_802b5c00, 0x802B5C00);
+US_FN(second_path_menu_ignore_input_802b5c08, 0x802B5C08);
+US_FN(second_path_menu_ignore_input_802b5c10, 0x802B5C10);
+US_FN(second_path_menu_ignore_input_802b5c18, 0x802B5C18);
+US_FN(second_path_menu_ignore_input_802b5c20, 0x802B5C20);
+US_FN(second_path_menu_init, 0x802B5C28);
+US_FN(store_second_path_choice, 0x802B5C60);
+// The attribute editor: entry, set-up, frame step, handlers, raising and lowering, storing.
+US_FN(attribute_editor_entry, 0x802B67C0);
+US_FN(attribute_editor_setup, 0x802B6804);
+US_FN(attribute_editor_frame, 0x802B68A0);
+// The confirm, up and down handlers of the attribute editor.
+US_FN(func_802B6904_ovl_3C9B50, 0x802B6904);
+US_FN(attribute_editor_back, 0x802B6A54);
+US_FN(func_802B6A90_ovl_3C9B50, 0x802B6A90);
+US_FN(func_802B6B84_ovl_3C9B50, 0x802B6B84);
+US_FN(attribute_editor_left, 0x802B6C8C);
+US_FN(attribute_editor_right, 0x802B6DDC);
+US_FN(attribute_editor_lower_five, 0x802B6F30);
+US_FN(attribute_editor_raise_five, 0x802B6F5C);
+US_FN(attribute_editor_ignore_input_802b6f88, 0x802B6F88);
+US_FN(attribute_editor_ignore_input_802b6f90, 0x802B6F90);
+US_FN(init_attribute_editor, 0x802B6F98);
+US_FN(accept_attributes, 0x802B70BC);
+US_FN(refresh_edit_player, 0x802B70E0);
+US_FN(raise_attribute, 0x802B711C);
+US_FN(lower_attribute, 0x802B7210);
+US_FN(restore_attribute_values, 0x802B72F0);
+// The attribute baseline: the rolls, the bonus, the role ranges and the three ways of seeding,
+// the change test and the record store.
+US_FN(roll_attribute, 0x802B7354);
+US_FN(compute_roll_bonus, 0x802B73D8);
+US_FN(merge_max_16, 0x802B7494);
+US_FN(roll_attributes_from_ranges, 0x802B74CC);
+US_FN(roll_personal_values, 0x802B76B8);
+US_FN(copy_attributes_to_baseline, 0x802B778C);
+US_FN(clear_bytes_16, 0x802B78A8);
+US_FN(build_role_ranges, 0x802B78C8);
+US_FN(seed_attributes_small_budget, 0x802B79AC);
+US_FN(seed_attributes_from_record, 0x802B79E0);
+US_FN(seed_attributes_new_player, 0x802B7A04);
+US_FN(update_edit_player_backup, 0x802B7A48);
+US_FN(edit_player_matches_backup, 0x802B7B28);
+US_FN(write_attributes_to_record, 0x802B7BA8);
+// The attribute editor's sprites: value digits, rating and points, the dialog, the buttons, the
+// lit answer, the labels, the slot cursor and the dimming marks.
+US_FN(value_digit_place_routine, 0x802B5CA0);
+US_FN(value_digit_routine, 0x802B5D98);
+US_FN(number_place_routine, 0x802B5EE4);
+US_FN(number_digit_routine, 0x802B5F58);
+US_FN(editor_dialog_step, 0x802B6018);
+US_FN(ok_button_palette_a, 0x802B60BC);
+US_FN(ok_button_palette_b, 0x802B611C);
+US_FN(reset_button_palette_a, 0x802B617C);
+US_FN(reset_button_palette_b, 0x802B61D0);
+US_FN(dialog_choice_step, 0x802B6224);
+US_FN(dialog_choice_start, 0x802B632C);
+US_FN(label_place_routine, 0x802B6394);
+US_FN(row_mark_12_routine, 0x802B6410);
+US_FN(set_image_word_routine_802b6438, 0x802B6438);
+US_FN(row_mark_14_routine, 0x802B644C);
+US_FN(set_image_word_routine_802b6474, 0x802B6474);
+US_FN(row_cursor_step, 0x802B6488);
+US_FN(row_cursor_start, 0x802B6534);
+US_FN(set_image_word_routine_802b655c, 0x802B655C);
+US_FN(fade_frame_routine, 0x802B6570);
+US_FN(row_item_palette_step, 0x802B65A0);
+US_FN(edit_dim_routine, 0x802B6600);
+US_FN(prompt_only_step, 0x802B664C);
+US_FN(label_image_routine, 0x802B667C);
+// The body editor's model and sprites: the measure digits, the model's set-up and frame, the
+// ease between the view presets, the scales, markers, frame, cursor and fades.
+US_FN(measure_digit_place_routine, 0x802B7CA0);
+// One digit of the measures.
+US_FN(func_802B7D6C_ovl_3C9B50, 0x802B7D6C);
+US_FN(setup_body_model, 0x802B81A4);
+US_FN(drive_body_model, 0x802B8254);
+US_FN(ease_toward, 0x802B8534);
+US_FN(set_image_word_routine_802b85a8, 0x802B85A8);
+US_FN(set_image_word_routine_802b85bc, 0x802B85BC);
+US_FN(set_image_word_routine_802b85d0, 0x802B85D0);
+US_FN(set_image_word_routine_802b85e4, 0x802B85E4);
+US_FN(set_image_word_routine_802b85f8, 0x802B85F8);
+US_FN(scale_image_routine, 0x802B860C);
+US_FN(scale_place_routine, 0x802B8640);
+US_FN(measure_marker_step, 0x802B86DC);
+US_FN(measure_frame_step, 0x802B8774);
+US_FN(measure_marker_select, 0x802B8878);
+US_FN(place_body_cursor, 0x802B88B4);
+US_FN(set_image_word_routine_802b8908, 0x802B8908);
+US_FN(measure_mark_12_routine, 0x802B891C);
+US_FN(set_image_word_routine_802b8944, 0x802B8944);
+US_FN(measure_mark_14_routine, 0x802B8958);
+US_FN(body_cursor_step, 0x802B8980);
+US_FN(body_cursor_start, 0x802B89FC);
+US_FN(set_image_word_routine_802b8a24, 0x802B8A24);
+US_FN(dim_marker_routine, 0x802B8A38);
+US_FN(body_fade_routine, 0x802B8A70);
+US_FN(measure_item_palette_step, 0x802B8AA0);
+// The body editor: entry, set-up, frame step, handlers, the measure steps and the store.
+US_FN(body_editor_entry, 0x802B8B00);
+US_FN(body_editor_setup, 0x802B8B3C);
+US_FN(body_editor_frame, 0x802B8BD0);
+US_FN(body_editor_confirm, 0x802B8C34);
+US_FN(body_editor_back, 0x802B8C60);
+US_FN(body_editor_prev, 0x802B8CA0);
+US_FN(body_editor_next, 0x802B8CF4);
+US_FN(body_editor_lower, 0x802B8D48);
+US_FN(body_editor_raise, 0x802B8D64);
+US_FN(body_editor_lower_five, 0x802B8D80);
+US_FN(body_editor_raise_five, 0x802B8D9C);
+US_FN(body_editor_ignore_input_802b8db8, 0x802B8DB8);
+US_FN(body_editor_ignore_input_802b8dc0, 0x802B8DC0);
+US_FN(init_body_editor, 0x802B8DC8);
+US_FN(store_body_measures, 0x802B8ED4);
+US_FN(adjust_body_measure, 0x802B8F90);
+US_FN(step_body_variant, 0x802B9278);
+US_FN(compute_build_gauge_x, 0x802B9314);
+// The four-option menu of match mode 4: the description text and its arrows, the cursor, the
+// items, the team emblem and three small conditions of its graphic, then its entry, set-up,
+// frame step, handlers and confirm routine.
+US_FN(option_text_routine, 0x802B9590);
+US_FN(option_text_flag_routine, 0x802B9638);
+US_FN(scroll_arrow_image_routine, 0x802B966C);
+US_FN(scroll_arrow_visibility_routine, 0x802B96A0);
+US_FN(place_option_cursor, 0x802B96D4);
+US_FN(option_cursor_step, 0x802B9730);
+US_FN(option_cursor_start, 0x802B9774);
+US_FN(byte_below_26_routine, 0x802B97A8);
+US_FN(byte_is_2_routine, 0x802B97B4);
+US_FN(hide_sprite_routine, 0x802B97C4);
+US_FN(team_emblem_routine, 0x802B97D0);
+US_FN(option_item_colour_step, 0x802B9810);
+US_FN(option_item_image_routine, 0x802B985C);
+US_FN(option_menu_entry, 0x802B98AC);
+US_FN(option_menu_setup, 0x802B98E8);
+US_FN(option_menu_frame, 0x802B99B8);
+US_FN(option_menu_confirm, 0x802B9A6C);
+US_FN(option_menu_back, 0x802B9A98);
+US_FN(option_menu_prev, 0x802B9AB4);
+US_FN(option_menu_next, 0x802B9B04);
+US_FN(option_menu_ignore_input_802b9b54, 0x802B9B54);
+US_FN(option_menu_ignore_input_802b9b5c, 0x802B9B5C);
+US_FN(option_menu_ignore_input_802b9b64, 0x802B9B64);
+US_FN(set_text_scroll_up, 0x802B9B6C);
+US_FN(set_text_scroll_down, 0x802B9B80);
+US_FN(option_menu_ignore_input_802b9b94, 0x802B9B94);
+US_FN(option_menu_ignore_input_802b9b9c, 0x802B9B9C);
+US_FN(init_option_menu, 0x802B9BA4);
+US_FN(apply_option_choice, 0x802B9C38);
+US_FN(set_emblem_index, 0x802B9CB4);
 } // namespace us::screens::s28::fn
 
 namespace us::screens::s28::ram {
@@ -3341,6 +3631,92 @@ constexpr uint32_t message_prompt_screen_data = 0x802BDE3C;
 constexpr uint32_t message_prompt_sprite_graphic = 0x802BDE84;
 constexpr global_array<uint32_t, 15> message_prompt_handlers{0x802BF2A0};
 constexpr global<uint32_t> message_prompt_image{0x802D21B4};
+// The second path menu: its cursor and moved flag (the section's work area), its screen
+// record, sprite graphic, input handlers and row tables (game data).
+constexpr global<int8_t> second_path_cursor{0x802BF330};
+constexpr global<uint8_t> second_path_moved{0x802BF331};
+constexpr uint32_t second_path_screen_data = 0x802B9CE0;
+constexpr uint32_t second_path_sprite_graphic = 0x802B9E5C;
+constexpr global_array<uint32_t, 15> second_path_handlers{0x802BF09C};
+constexpr uint32_t second_path_pointer_rows = 0x802BF090;
+constexpr uint32_t second_path_item_rows = 0x802BF098;
+// The attribute editor's work area: the slot or button under the cursor (11-14 the buttons), the
+// state, the slots shown (10 or 11), the rolls' bonus, the lines' spacing, the twelve values
+// by display slot, the rating shown and the points left.
+constexpr uint32_t attribute_slots = 12;
+constexpr global<int8_t> attribute_row{0x802BF340};
+constexpr global<int8_t> attribute_editor_state{0x802BF341};
+constexpr global<int8_t> attribute_count{0x802BF342};
+constexpr global<uint8_t> roll_bonus{0x802BF343};
+constexpr global<int16_t> attribute_row_spacing{0x802BF344};
+constexpr global_array<int8_t, attribute_slots> attribute_values{0x802BF346};
+constexpr global<uint8_t> attribute_rating{0x802BF352};
+constexpr global<int8_t> attribute_points{0x802BF353};
+// The section's data, kept while the group stays loaded: the baseline by display slot and its
+// points, the range tables of the role bits 8, 4, 2 and 1 (sixteen low bounds, then sixteen
+// high ones) and the four bonus masks; and its screen record, sprite graphic and handlers.
+constexpr global_array<uint8_t, attribute_slots> attribute_baseline{0x802BB488};
+constexpr global<uint8_t> baseline_points{0x802BB495};
+constexpr uint32_t role_range_bytes = 32;
+constexpr uint32_t role_range_tables = 0x802BB498;
+constexpr global_array<uint8_t, 4> bonus_role_masks{0x802BF1C8};
+constexpr uint32_t attribute_screen_data = 0x802BB518;
+constexpr uint32_t attribute_sprite_graphic = 0x802BB8BC;
+constexpr global_array<uint32_t, 15> attribute_handlers{0x802BF118};
+// The attribute sprites' data: the digit images, the x of the value digits (tens and ones of
+// the left column, then of the right one) and of the four number digits, the label image
+// offsets by slot for role code 1, 9 and the others, and section 30's words of the prompt and
+// dialog images.
+constexpr uint32_t digit_images = 0x802BB698;
+constexpr global_array<int16_t, 4> value_digit_x{0x802BF0D8};
+constexpr global_array<int16_t, 4> number_digit_x{0x802BF0EC};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_role1{0x802BF0F4};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_role9{0x802BF100};
+constexpr global_array<uint8_t, attribute_slots> label_offsets_other{0x802BF10C};
+constexpr global<uint32_t> attribute_prompt_image{0x802D21C0};
+constexpr global<uint32_t> attribute_dialog_image{0x802D21FC};
+// The body editor: the measures (height in cm, weight, variant 0-7; section data kept while the
+// group is loaded), the measure under the cursor, the dimming flag and the build gauge's x (the
+// work area); its screen record, sprite graphic and handlers.
+constexpr global_array<float, 3> body_measures{0x802BD000};
+constexpr global<int8_t> body_cursor{0x802BF360};
+constexpr global<uint8_t> body_dim_flag{0x802BF361};
+constexpr global<float> build_gauge_x{0x802BF364};
+constexpr uint32_t body_screen_data = 0x802BD018;
+constexpr uint32_t body_sprite_graphic = 0x802BD360;
+constexpr global_array<uint32_t, 15> body_handlers{0x802BF258};
+// The body model's data: its script record (whose floats +0x2C, +0x30 and +0x34 the second
+// controller moves), the two view presets (x, y, z while the height or weight is chosen, then
+// while the variant is), the turn steps (C-right, C-left), the three record floats' steps (down,
+// up) and the ease factor; the measure digits' x by item and y by measure, the cursor's rows
+// and the digit images.
+constexpr uint32_t body_model_script = 0x802BD148;
+constexpr global_array<float, 6> body_view_presets{0x802BD168};
+constexpr global_array<double, 2> body_turn_steps{0x802BF208};
+constexpr global_array<double, 6> body_script_steps{0x802BF218};
+constexpr global<double> body_ease_factor{0x802BF248};
+constexpr global_array<int16_t, 8> measure_digit_x{0x802BF1D0};
+constexpr global_array<int16_t, 3> measure_digit_y{0x802BF1E0};
+constexpr global_array<int16_t, 3> body_cursor_rows{0x802BF250};
+constexpr uint32_t body_digit_images = 0x802BD0FC;
+// The four-option menu: the option under the cursor, the description's scroll (pixels), this
+// frame's scroll speed and the last scroll limits (bit 0 at the end, bit 1 at the start); the
+// emblem index the emblem sprite shows (section data); its screen record, sprite graphic and
+// handlers, the description's row limits, the cursor's rows and the items' images (game data)
+// and section 30's word that leads to the four descriptions.
+constexpr uint32_t menu_options = 4;
+constexpr global<int8_t> option_page{0x802BF370};
+constexpr global<int16_t> option_text_scroll{0x802BF372};
+constexpr global<int8_t> option_text_speed{0x802BF374};
+constexpr global<uint8_t> option_text_limits{0x802BF375};
+constexpr global<int16_t> emblem_index{0x802BEDF6};
+constexpr uint32_t option_screen_data = 0x802BED04;
+constexpr uint32_t option_sprite_graphic = 0x802BEFE0;
+constexpr global_array<uint32_t, 15> option_handlers{0x802BF2F4};
+constexpr uint32_t option_row_limits = 0x802BF08C;
+constexpr global_array<int16_t, menu_options> option_cursor_rows{0x802BF2DC};
+constexpr global_array<uint32_t, menu_options> option_item_images{0x802BF2E4};
+constexpr global<uint32_t> option_texts{0x802D2204};
 } // namespace us::screens::s28::ram
 
 // Section 32: the formation editor.
