@@ -261,8 +261,6 @@ const std::vector<shared_slot> shared_slots = {
       {"us::screens::s44::fn::set_comp_setup_sprite_word30", 44},
       {"us::screens::s32::fn::place_at_slot_of_register", 32},
       {"us::screens::s41::fn::is_not_match_mode_12", 41}}},
-    // The formation editor's pitch display shares the slot with the ranking and team screens.
-      {"us::screens::s32::fn::place_at_slot_of_register", 32}}},
     // The eight-item menu of the settings screen's section lies where the formation editor
     // keeps its pitch and panel routines.
     {0x802A39C4, {{"us::screens::s27::fn::init_menu8_label", 27}, {"us::screens::s32::fn::slot_draw_order", 32}}},
@@ -277,6 +275,7 @@ const std::vector<shared_slot> shared_slots = {
     {0x802A5554, {{"us::screens::s27::fn::setup_page_marker_sprite", 27}, {"us::screens::s44::fn::func_802A5554_ovl_4729F0", 44}}},
     {0x802A5D5C, {{"us::screens::s27::fn::set_image_word_802ac6e0", 27}, {"us::screens::s38::fn::refresh_result_counts", 38}}},
     {0x802A63B8, {{"us::screens::s27::fn::set_image_word_802ac3e0", 27}, {"us::screens::s44::fn::place_fixture_block", 44}}},
+    // The formation editor's pitch display shares the slot with the ranking and team screens.
     {0x802A4A74, {{"us::screens::s38::fn::leg_label_b_step", 38}, {"us::screens::s32::fn::set_line_label", 32}}},
     {0x802A5494, {{"us::screens::s44::fn::func_802A5494_ovl_4729F0", 44}, {"us::screens::s32::fn::set_row_zero_icon", 32}}},
     {0x802ADE24, {{"us::screens::s27::ram::settings_screen_data", 27}, {"us::screens::s32::ram::formation_row_y", 32}}},
@@ -402,6 +401,14 @@ const std::vector<shared_slot> shared_slots = {
       {"us::match::s8::fn::load_team_screen_graphics", 8}}},
     // The stadium set-up's first model loader stands where the boot's opening scene starts.
     {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
+    // Sections merged in one round that share overlay slots.
+    {0x802A3DA4, {{"us::screens::s27::fn::do_nothing_802a3da4", 27}, {"us::screens::s41::fn::pad_mode_script_routine_b", 41}}},
+    {0x802A5D1C, {{"us::screens::s27::fn::set_style_palette_116", 27}, {"us::screens::s41::fn::pak_error_wait_step", 41}}},
+    {0x802ACFFC, {{"us::screens::s41::ram::team_panel_x", 41}, {"us::screens::s32::ram::last_info_cursor_entry", 32}}},
+    {0x802B115C, {{"us::screens::s41::ram::spare_state_bytes", 41}, {"us::screens::s33::fn::opp_panel_slide_17", 33}}},
+    {0x802B7A48, {{"us::screens::s28::fn::update_edit_player_backup", 28}, {"us::screens::s33::ram::page_panel_page_script", 33}}},
+    {0x802B85A8, {{"us::screens::s28::fn::set_image_word_routine_802b85a8", 28}, {"us::screens::s34::fn::slot1_side_x", 34}}},
+    {0x802B8DC0, {{"us::screens::s28::fn::body_editor_ignore_input_802b8dc0", 28}, {"us::screens::s34::fn::prematch_cursor_step", 34}}},
     {0x801EF29C,
      {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::fn::assign_period_break_records", 9}}},
     {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},
