@@ -530,7 +530,6 @@ US_FN(measure_edge_overrun, 0x802BACB8);
 US_FN(clear_ball_roles, 0x802BAF08);
 US_FN(ball_state_idle, 0x802BAF28);
 US_FN(ball_state_flight_to_next, 0x802BAF30);
-US_FN(step_ball_along_profile, 0x802BAF80);
 US_FN(step_ball_rolling, 0x802BB2B4);
 US_FN(step_resting_ball_bounce, 0x802BB3F0);
 US_FN(ball_state_rolling, 0x802BB550);
@@ -3483,18 +3482,30 @@ US_FN(test_team_command_gate, 0x802B2E34);
 namespace us::match::fn {
 using s23::fn::test_team_command_gate;
 } // namespace us::match::fn
+// Section 23's keeper plan words where the squad editing screen has empty handlers.
+namespace us::match::s23::ram {
+constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
+constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
+} // namespace us::match::s23::ram
+namespace us::match::ram {
+using s23::ram::keeper_plan_header_won;
+using s23::ram::keeper_plan_level_b;
+} // namespace us::match::ram
 
 // Section 24's routines at overlay slots that the competition save menu's section shares: each
 // section keeps its own constant there, in its own namespace.
 namespace us::match::s24::fn {
 US_FN(play_side_net_effects, 0x802C6760);
 US_FN(reduce_ball_spin, 0x802C6898);
+// Where the squad editing screen hands a player to the player edit.
+US_FN(step_ball_along_profile, 0x802BAF80);
 // Where the player editor's section keeps its ability screen's routines.
 US_FN(compare_distances_to_ball_reference, 0x802CD80C);
 US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
+using s24::fn::step_ball_along_profile;
 using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::turn_facing_towards_ball_bearing;
 } // namespace us::match::fn
@@ -4197,9 +4208,7 @@ constexpr global<uint32_t> keeper_plan_goal_record{0x802B9E30};
 constexpr global<float> keeper_plan_jump_reach{0x802B9E34};
 constexpr global<uint32_t> keeper_plan_goal_mouth{0x802B9E38};
 constexpr global<uint32_t> keeper_plan_level_a{0x802B9E3C};
-constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
 constexpr global<uint32_t> keeper_plan_header_pass{0x802B9E44};
-constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
 // The leap step per team side, read by the leap handler.
 constexpr global_array<int16_t, 2> keeper_side_leap_step{0x802DBDC6};
 // Game data of the planning: the slow-ball speed and step bound, the reach lines and caps (low

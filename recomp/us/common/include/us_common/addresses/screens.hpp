@@ -41,6 +41,134 @@ constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 constexpr global<uint8_t> flag_byte_80131044 = prematch::ram::prematch_left_back;
 } // namespace us::screens::ram
 
+// Section 46: the squad editing screen of scene group U, in section 28's slot.
+namespace us::screens::s46 {
+constexpr uint32_t section = 46;
+} // namespace us::screens::s46
+
+namespace us::screens::s46::fn {
+// The entry, the set-up with the snapshot of the squad data and the models, the frame step.
+US_FN(queue_squad_edit_files, 0x802B5680);
+US_FN(squad_edit_entry, 0x802B8120);
+US_FN(squad_edit_setup, 0x802B8154);
+US_FN(squad_edit_frame, 0x802B81F0);
+US_FN(copy_squads_to_work_tables, 0x802B9E50);
+US_FN(create_squad_edit_models, 0x802BA244);
+US_FN(resume_squad_edit, 0x802BB228);
+// The input handlers: confirm, back, the D-pad, the pages, the number down, the information
+// page and the three empty ones.
+US_FN(func_802B8340_ovl_493A80, 0x802B8340);
+US_FN(func_802B8E10_ovl_493A80, 0x802B8E10);
+US_FN(func_802B8EC4_ovl_493A80, 0x802B8EC4);
+US_FN(func_802B8FFC_ovl_493A80, 0x802B8FFC);
+US_FN(squad_edit_left, 0x802B914C);
+US_FN(squad_edit_right, 0x802B93C0);
+US_FN(squad_edit_page_back, 0x802B9638);
+US_FN(squad_edit_page_forward, 0x802B97B8);
+US_FN(squad_edit_no_action, 0x802B9DDC);
+US_FN(squad_edit_info_page, 0x802B9DE4);
+US_FN(squad_edit_no_action_802b9e40, 0x802B9E40);
+US_FN(squad_edit_no_action_802b9e48, 0x802B9E48);
+// The squad data: slots, numbers, the rows open to an exchange, the exchange with its names,
+// the reset to the database and the hand-over to the player edit.
+US_FN(next_free_squad_number, 0x802B995C);
+US_FN(previous_free_squad_number, 0x802B9BA4);
+US_FN(slot_from_row_and_page, 0x802BA214);
+US_FN(get_squad_slot_player, 0x802BA368);
+US_FN(mark_open_rows_b, 0x802BA428);
+US_FN(mark_used_squad_numbers, 0x802BA8FC);
+US_FN(reset_squads_to_database, 0x802BA980);
+US_FN(find_squad_position, 0x802BAB04);
+US_FN(swap_squad_entries, 0x802BAC58);
+US_FN(move_name_record_entries, 0x802BACF4);
+US_FN(prepare_player_edit, 0x802BAF80);
+} // namespace us::screens::s46::fn
+
+namespace us::screens::s46::ram {
+// Overlay data that comes with the cartridge ROM: the file list, the models' screen places,
+// the rows of a database team's two pages, the screen record, the sprite tree and the handlers.
+constexpr uint32_t squad_edit_files = 0x802BB2A0;
+constexpr global_array<uint8_t, 4> model_screen_x{0x802BD2B4};
+constexpr global_array<uint8_t, 4> model_screen_y{0x802BD2B8};
+constexpr global_array<uint8_t, 2> page_rows{0x802BD2BC};
+// The screen state: 0 the prompt, 1-6 the menu with that item lit, 7 team A's list, 8 team B's.
+constexpr global<uint8_t> squad_edit_state{0x802BD2BE};
+constexpr global<uint8_t> cursor_glow{0x802BD2C0};
+constexpr global<int8_t> cursor_glow_step{0x802BD2C1};
+constexpr uint32_t squad_edit_screen_record = 0x802BD2FC;
+constexpr uint32_t squad_edit_sprite_tree = 0x802BE118;
+constexpr global_array<uint32_t, 15> squad_edit_handlers{0x802BE3F8};
+// The snapshot taken on a fresh entry, which the discard writes back.
+constexpr uint32_t squad_work_table = 0x802BE4D0;
+constexpr uint32_t number_work_table = 0x802BF868;
+constexpr uint32_t name_record_work = 0x802C0234;
+constexpr uint32_t edited_name_work = 0x802C8BB4;
+constexpr uint32_t edited_name_list_work = 0x802CA1B4;
+// The four models: both teams in every state, team A's and team B's beside their lists.
+constexpr global<uint32_t> edit_model_a{0x802CA1D4};
+constexpr global<uint32_t> edit_model_b{0x802CA1D8};
+constexpr global<uint32_t> edit_model_a_list{0x802CA1DC};
+constexpr global<uint32_t> edit_model_b_list{0x802CA1E0};
+constexpr global<uint8_t> edit_team_a{0x802CA1E4};
+constexpr global<uint8_t> edit_team_b{0x802CA1E5};
+constexpr global<uint8_t> edit_row_a{0x802CA1E6};
+constexpr global<uint8_t> edit_row_b{0x802CA1E7};
+constexpr global<uint8_t> edit_page_a{0x802CA1E8};
+constexpr global<uint8_t> edit_page_b{0x802CA1E9};
+constexpr global<uint8_t> edit_menu_item{0x802CA1EA};
+constexpr global<uint8_t> edit_scroll_a{0x802CA1EB};
+constexpr global<uint8_t> edit_scroll_b{0x802CA1EC};
+constexpr global_array<uint8_t, 11> edit_row_open_b{0x802CA1ED};
+constexpr global_array<uint8_t, 41> number_in_use{0x802CA1F8};
+constexpr global<uint8_t> edit_info_page{0x802CA221};
+constexpr global<uint8_t> edit_confirm_no{0x802CA222};
+constexpr global<uint8_t> edit_blink_counter{0x802CA223};
+} // namespace us::screens::s46::ram
+
+namespace us::screens::ram {
+// The squad slot the squad editing screen hands to the player edit (its team: picked_team_id).
+constexpr global<uint8_t> picked_slot{0x8013105C};
+} // namespace us::screens::ram
+
+// Section 58: the release patch section that scene groups R, U and V load; its set-up routine
+// is the kernel's us::frontend::fn::apply_release_patches.
+namespace us::screens::s58 {
+constexpr uint32_t section = 58;
+} // namespace us::screens::s58
+
+namespace us::screens::s58::fn {
+US_FN(apply_release_patch_table, 0x802DA340);
+} // namespace us::screens::s58::fn
+
+namespace us::screens::s58::ram {
+// Cartridge ROM data: the targets of lists A and B, then each list's values for variants 0 and 1.
+constexpr uint32_t patch_list_a_entries = 29;
+constexpr uint32_t patch_list_b_entries = 4;
+constexpr global_array<uint32_t, patch_list_a_entries> patch_targets_a{0x802DA450};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_targets_b{0x802DA4C4};
+constexpr global_array<uint32_t, patch_list_a_entries> patch_values_a0{0x802DA4D4};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_values_b0{0x802DA548};
+constexpr global_array<uint32_t, patch_list_a_entries> patch_values_a1{0x802DA558};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_values_b1{0x802DA5CC};
+} // namespace us::screens::s58::ram
+
+// Section 27's first two routines: the item sprites of the group-R eight-item menu.
+namespace us::screens::s27::fn {
+US_FN(place_menu_item_sprite, 0x802A3860);
+US_FN(light_menu_item_sprite, 0x802A38C0);
+} // namespace us::screens::s27::fn
+
+namespace us::screens::s27::ram {
+constexpr global_array<uint8_t, 9> menu_item_y{0x802B4F60};
+constexpr global<uint8_t> menu_item_cursor{0x802B5600};
+} // namespace us::screens::s27::ram
+
+// Section 48's record comparisons for the group-R model screen.
+namespace us::screens::s48::fn {
+US_FN(player_role_low_bits, 0x802D4D78);
+US_FN(same_player_identity, 0x802D4D84);
+} // namespace us::screens::s48::fn
+
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
 namespace us::screens::s31 {
 constexpr uint32_t section = 31;
