@@ -747,6 +747,7 @@ std::span<const routine_table> routine_tables() {
         // the group-R menu's item sprites (27) and the player record comparison (48)
         screens::s46::squad_edit_screen_routines(),
         screens::s46::squad_data_routines(),
+        screens::s46::squad_edit_sprite_routines(),
         screens::s58::release_patch_routines(),
         screens::s27::menu_item_sprite_routines(),
         screens::s48::player_identity_routines(),

@@ -255,6 +255,8 @@ namespace us::screens::s46 {
 routine_table squad_edit_screen_routines();
 // The squad data: slots, numbers, open rows, exchanges, the database reset and the hand-over.
 routine_table squad_data_routines();
+// The sprite callbacks of the menu and the lists.
+routine_table squad_edit_sprite_routines();
 } // namespace us::screens::s46
 
 // Section 58: the release patch section of scene groups R, U and V.

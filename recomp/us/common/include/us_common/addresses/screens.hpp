@@ -82,6 +82,34 @@ US_FN(find_squad_position, 0x802BAB04);
 US_FN(swap_squad_entries, 0x802BAC58);
 US_FN(move_name_record_entries, 0x802BACF4);
 US_FN(prepare_player_edit, 0x802BAF80);
+// The sprite callbacks: the menu's bullets, labels, cursor and captions, the lists' rows
+// (numbers, text palettes, position icons, overlays), frame, foot and cursor bars, and the
+// small routines they call.
+US_FN(list_a_number_step, 0x802B5BEC);
+US_FN(list_a_row_palette_step, 0x802B5D6C);
+US_FN(list_b_number_step, 0x802B5DE8);
+US_FN(list_b_row_palette_step, 0x802B5F64);
+US_FN(func_802B5FE0_ovl_493A80, 0x802B5FE0);
+US_FN(list_a_row_overlay_step, 0x802B63D4);
+US_FN(func_802B6488_ovl_493A80, 0x802B6488);
+US_FN(list_b_row_overlay_step, 0x802B687C);
+US_FN(func_802B6D50_ovl_493A80, 0x802B6D50);
+US_FN(menu_item1_label_step, 0x802B6EB0);
+US_FN(func_802B6F64_ovl_493A80, 0x802B6F64);
+US_FN(menu_item5_label_step, 0x802B700C);
+US_FN(menu_item6_label_step, 0x802B70C0);
+US_FN(func_802B715C_ovl_493A80, 0x802B715C);
+US_FN(func_802B7204_ovl_493A80, 0x802B7204);
+US_FN(menu_cursor_step, 0x802B72AC);
+US_FN(list_frame_step, 0x802B73A0);
+US_FN(list_foot_step, 0x802B743C);
+US_FN(cursor_bar_a_step, 0x802B74D8);
+US_FN(cursor_bar_b_step, 0x802B75CC);
+US_FN(func_802B7EE8_ovl_493A80, 0x802B7EE8);
+US_FN(func_802B8058_ovl_493A80, 0x802B8058);
+US_FN(row_off_page, 0x802BA1C8);
+US_FN(set_sprite_rgba, 0x802BA8E4);
+US_FN(select_team_emblem, 0x802BAF70);
 } // namespace us::screens::s46::fn
 
 namespace us::screens::s46::ram {
@@ -95,6 +123,14 @@ constexpr global_array<uint8_t, 2> page_rows{0x802BD2BC};
 constexpr global<uint8_t> squad_edit_state{0x802BD2BE};
 constexpr global<uint8_t> cursor_glow{0x802BD2C0};
 constexpr global<int8_t> cursor_glow_step{0x802BD2C1};
+// The image of each squad number, the team whose emblem image 20 shows, and the places of the
+// menu cursor by state and of the cursor bars by row (cartridge ROM data but the emblem team).
+constexpr global_array<uint8_t, 41> number_images{0x802BD2CC};
+constexpr global<uint16_t> emblem_team{0x802BD3EE};
+constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
+constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
+constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
+constexpr global_array<uint8_t, 7> menu_cursor_y{0x802BE1B4};
 constexpr uint32_t squad_edit_screen_record = 0x802BD2FC;
 constexpr uint32_t squad_edit_sprite_tree = 0x802BE118;
 constexpr global_array<uint32_t, 15> squad_edit_handlers{0x802BE3F8};
