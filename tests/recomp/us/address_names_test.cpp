@@ -232,6 +232,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802B9E48,
      {{"us::match::s23::ram::keeper_plan_header_won", us::match_control_section},
       {"us::screens::s46::fn::squad_edit_no_action_802b9e48", 46}}},
+    {0x802B775C,
+     {{"us::match::s23::ram::keeper_guard_delays", us::match_control_section}, {"us::screens::s46::fn::list_emblem_a_step", 46}}},
     {0x802B5FE0, {{"us::screens::s45::fn::reset_pak_menu_state", 45}, {"us::screens::s46::fn::func_802B5FE0_ovl_493A80", 46}}},
     {0x802B7EE8, {{"us::screens::s33::ram::marking_saved_state", 33}, {"us::screens::s46::fn::func_802B7EE8_ovl_493A80", 46}}},
     // The formation editor's pitch display shares the slot with the ranking and team screens.

@@ -195,6 +195,61 @@ TEST_F(SquadEditSprites, RowNumbersPalettesAndOverlays) {
     EXPECT_EQ(look(s46::fn::list_a_number_step, 0), Look{0});
 }
 
+TEST_F(SquadEditSprites, TeamHeadersByStateAndTeam) {
+    put_u8(glow, 77);
+    struct Image {
+        const us::routine_id* id;
+        int image;
+        uint32_t states; // bit per state
+        bool pulse;
+    } images[] = {
+        {&s46::fn::list_title_a_step, 16, 1u << 7, false},      {&s46::fn::list_title_b_step, 16, 1u << 8, false},
+        {&s46::fn::list_a_image_15_step, 15, 1u << 7, false},   {&s46::fn::list_b_image_18_step, 18, 1u << 8, false},
+        {&s46::fn::list_image_48_step, 48, 3u << 7, false},     {&s46::fn::list_image_46_step, 46, 3u << 7, false},
+        {&s46::fn::exchange_image_54_step, 54, 1u << 8, true},  {&s46::fn::exchange_image_51_step, 51, 1u << 8, true},
+        {&s46::fn::exchange_image_47_step, 47, 1u << 8, false},
+    };
+    for (uint8_t st = 0; st <= 9; st++) {
+        SCOPED_TRACE(int(st));
+        put_u8(state, st);
+        for (const Image& i : images) {
+            const bool on = (i.states >> st & 1) != 0;
+            EXPECT_EQ(look(*i.id, 0), (Look{on ? i.image : 0, -1, -1, -1, -1, -1, on && i.pulse ? 77 : -1})) << i.id->name;
+        }
+        EXPECT_EQ(look(s46::fn::header_palette_a_step, 0), (Look{-1, 128, st == 8 ? 81 : 80}));
+        EXPECT_EQ(look(s46::fn::column_palette_b_step, 0), (Look{-1, 128, st == 8 ? 80 : 81}));
+    }
+    // Emblems and plates by team.
+    for (uint32_t t = 109; t <= 113; t++)
+        put_u8(0x802BD257 + t, static_cast<uint8_t>(t - 100));
+    put_u8(state, 7);
+    put_u8(team_a, 5);
+    put_u8(team_b, 111);
+    EXPECT_EQ(look(s46::fn::emblem_a_step, 0), (Look{20, -1, -1, -1, 69, 25}));
+    EXPECT_EQ(u16(0x802BD3EE), 5) << "image 20 shows team 5's emblem";
+    EXPECT_EQ(look(s46::fn::emblem_b_step, 0), (Look{56, -1, -1, -1, 208, 26}));
+    EXPECT_EQ(look(s46::fn::list_emblem_a_step, 0), (Look{20, -1, -1, -1, 119, 108}));
+    EXPECT_EQ(look(s46::fn::list_emblem_b_step, 0), Look{0}) << "team B's only beside list B";
+    EXPECT_EQ(look(s46::fn::edit_plate_a_step, 0), Look{0});
+    EXPECT_EQ(look(s46::fn::edit_plate_b_step, 0), Look{11});
+    EXPECT_EQ(look(s46::fn::list_plate_b_step, 0), Look{0});
+    put_u8(state, 8);
+    EXPECT_EQ(look(s46::fn::list_emblem_b_step, 0), (Look{56, -1, -1, -1, 155, 129}));
+    EXPECT_EQ(look(s46::fn::list_plate_b_step, 0), Look{11});
+    // Page markers: a database team's page image, the special look from team 106 on.
+    put_u8(0x802BD2F8, 90);
+    put_u8(0x802BD2F9, 91);
+    put_u8(page_a, 1);
+    EXPECT_EQ(look(s46::fn::page_marker_a_step, 0), (Look{91, 128, 47, -1, 19, 207}));
+    EXPECT_EQ(look(s46::fn::page_marker_b_step, 0), (Look{106, 128, 83, -1, 204, 208}));
+    // The title highlight's palette follows a tenth of the blink counter.
+    for (uint32_t k = 0; k < 6; k++)
+        put_u8(0x802BD9BC + k, static_cast<uint8_t>(30 + k));
+    put_u8(blink, 34);
+    EXPECT_EQ(look(s46::fn::title_highlight_b_step, 0), (Look{14, 128, 33}));
+    EXPECT_EQ(look(s46::fn::title_highlight_a_step, 0), Look{0});
+}
+
 TEST_F(SquadEditSprites, PositionIconForEveryPositionByte) {
     put_u8(team_a, 4);
     put_u8(page_a, 0);

@@ -4,6 +4,7 @@
 // screen state, picks its sprite's image, palette, colour and place and ends with update_sprite.
 #include "us_screens/routines.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "squad_edit.hpp"
@@ -316,6 +317,96 @@ void cursor_bar_b_step(uint8_t* rdram, recomp_context* ctx) {
     finish(r, c);
 }
 
+// The images of one list's states: shown in the states of the mask, pulsing with the glow
+// where the screen says so.
+constexpr uint32_t in_list_a = 1u << list_a, in_list_b = 1u << list_b, in_lists = in_list_a | in_list_b;
+
+template <const routine_id& Id, uint32_t Image, uint32_t States, bool Pulse>
+void state_image(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const bool shown = state_now(r) < 32 && ((States >> state_now(r)) & 1) != 0;
+    show(r, c, shown ? Image : 0);
+    if (shown && Pulse) {
+        c.sprite.alpha() = glow_now(r);
+    }
+    finish(r, c);
+}
+
+// Team A's header and column heads are lit up to list A, team B's beside list B.
+template <const routine_id& Id, bool B>
+void header_palette(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const bool on = B ? state_now(r) == list_b : state_now(r) != list_b;
+    palette(r, c, text_bank, on ? lit : dim);
+    finish(r, c);
+}
+
+struct place_xy {
+    int16_t x, y;
+};
+
+// A team's emblem: a database team's through image 20, an edit team's image 56, each at its place.
+template <const routine_id& Id, bool B, uint32_t States, place_xy Database, place_xy Edit>
+void team_emblem(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const uint8_t team = B ? ram::edit_team_b(rdram) : ram::edit_team_a(rdram);
+    if (((States >> std::min<uint32_t>(state_now(r), 31)) & 1) == 0) {
+        hide(r, c);
+    } else if (database_team(team)) {
+        show(r, c, r.call(fn::select_team_emblem, uint16_t{team}));
+        place(r, c, Database.x, Database.y);
+    } else {
+        show(r, c, 56);
+        place(r, c, Edit.x, Edit.y);
+    }
+    finish(r, c);
+}
+constexpr uint32_t every_state = 0xFFFFFFFF;
+
+template <const routine_id& Id, bool B, uint32_t States>
+void edit_plate(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const uint8_t team = B ? ram::edit_team_b(rdram) : ram::edit_team_a(rdram);
+    const bool shown = ((States >> std::min<uint32_t>(state_now(r), 31)) & 1) != 0 && team >= first_edit_team;
+    show(r, c, shown ? r.at(ram::edit_plate_images, team).get() : 0u);
+    finish(r, c);
+}
+
+template <const routine_id& Id, bool B>
+void title_highlight(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    if (state_now(r) == (B ? list_b : list_a)) {
+        show(r, c, 14);
+        palette(r, c, text_bank, r.at(ram::title_highlight_palettes, ram::edit_blink_counter(rdram) / 10));
+    } else {
+        hide(r, c);
+    }
+    finish(r, c);
+}
+
+template <const routine_id& Id, int16_t X>
+void page_marker(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const bool b = X != 19;
+    const uint8_t team = b ? ram::edit_team_b(rdram) : ram::edit_team_a(rdram);
+    if (team >= special_team_first) {
+        show(r, c, 106);
+        palette(r, c, text_bank, 83);
+        place(r, c, X, 208);
+    } else {
+        show(r, c, r.at(ram::page_marker_images, b ? ram::edit_page_b(rdram) : ram::edit_page_a(rdram)));
+        palette(r, c, text_bank, 47);
+        place(r, c, X, 207);
+    }
+    finish(r, c);
+}
+
 } // namespace
 
 routine_table squad_edit_sprite_routines() {
@@ -345,6 +436,40 @@ routine_table squad_edit_sprite_routines() {
         US_TEMPLATE_ROUTINE(list_foot_step, list_edge<fn::list_foot_step, 11, 19, 204, 207>),
         US_ROUTINE(cursor_bar_a_step),
         US_ROUTINE(cursor_bar_b_step),
+        US_TEMPLATE_ROUTINE(emblem_a_step, team_emblem<fn::emblem_a_step, false, every_state, place_xy{69, 25}, place_xy{64, 26}>),
+        US_TEMPLATE_ROUTINE(emblem_b_step, team_emblem<fn::emblem_b_step, true, every_state, place_xy{189, 25}, place_xy{208, 26}>),
+        US_TEMPLATE_ROUTINE(list_emblem_a_step, team_emblem<fn::list_emblem_a_step, false, in_lists, place_xy{119, 108}, place_xy{110, 110}>),
+        US_TEMPLATE_ROUTINE(list_emblem_b_step, team_emblem<fn::list_emblem_b_step, true, in_list_b, place_xy{138, 127}, place_xy{155, 129}>),
+        US_TEMPLATE_ROUTINE(edit_plate_a_step, edit_plate<fn::edit_plate_a_step, false, every_state>),
+        US_TEMPLATE_ROUTINE(edit_plate_b_step, edit_plate<fn::edit_plate_b_step, true, every_state>),
+        US_TEMPLATE_ROUTINE(list_plate_a_step, edit_plate<fn::list_plate_a_step, false, in_lists>),
+        US_TEMPLATE_ROUTINE(list_plate_b_step, edit_plate<fn::list_plate_b_step, true, in_list_b>),
+        US_TEMPLATE_ROUTINE(header_palette_a_step, header_palette<fn::header_palette_a_step, false>),
+        US_TEMPLATE_ROUTINE(header_palette_b_step, header_palette<fn::header_palette_b_step, true>),
+        US_TEMPLATE_ROUTINE(column_palette_a_step, header_palette<fn::column_palette_a_step, false>),
+        US_TEMPLATE_ROUTINE(column_palette_b_step, header_palette<fn::column_palette_b_step, true>),
+        US_TEMPLATE_ROUTINE(title_highlight_a_step, title_highlight<fn::title_highlight_a_step, false>),
+        US_TEMPLATE_ROUTINE(title_highlight_b_step, title_highlight<fn::title_highlight_b_step, true>),
+        US_TEMPLATE_ROUTINE(page_marker_a_step, page_marker<fn::page_marker_a_step, 19>),
+        US_TEMPLATE_ROUTINE(page_marker_b_step, page_marker<fn::page_marker_b_step, 204>),
+        US_TEMPLATE_ROUTINE(list_title_a_step, state_image<fn::list_title_a_step, 16, in_list_a, false>),
+        US_TEMPLATE_ROUTINE(list_title_b_step, state_image<fn::list_title_b_step, 16, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(list_a_image_15_step, state_image<fn::list_a_image_15_step, 15, in_list_a, false>),
+        US_TEMPLATE_ROUTINE(list_a_image_19_step, state_image<fn::list_a_image_19_step, 19, in_list_a, false>),
+        US_TEMPLATE_ROUTINE(list_a_image_18_step, state_image<fn::list_a_image_18_step, 18, in_list_a, false>),
+        US_TEMPLATE_ROUTINE(list_b_image_15_step, state_image<fn::list_b_image_15_step, 15, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(list_b_image_19_step, state_image<fn::list_b_image_19_step, 19, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(list_b_image_18_step, state_image<fn::list_b_image_18_step, 18, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(list_image_48_step, state_image<fn::list_image_48_step, 48, in_lists, false>),
+        US_TEMPLATE_ROUTINE(list_image_46_step, state_image<fn::list_image_46_step, 46, in_lists, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_54_step, state_image<fn::exchange_image_54_step, 54, in_list_b, true>),
+        US_TEMPLATE_ROUTINE(exchange_image_55_step, state_image<fn::exchange_image_55_step, 55, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_53_step, state_image<fn::exchange_image_53_step, 53, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_49_step, state_image<fn::exchange_image_49_step, 49, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_51_step, state_image<fn::exchange_image_51_step, 51, in_list_b, true>),
+        US_TEMPLATE_ROUTINE(exchange_image_52_step, state_image<fn::exchange_image_52_step, 52, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_50_step, state_image<fn::exchange_image_50_step, 50, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(exchange_image_47_step, state_image<fn::exchange_image_47_step, 47, in_list_b, false>),
     };
     return {section, table};
 }

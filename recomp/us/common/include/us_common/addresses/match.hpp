@@ -4266,7 +4266,13 @@ constexpr global_array<uint32_t, keeper_jump_phase_count> keeper_jump_list_words
 // stops before his take-off.
 constexpr uint32_t keeper_guard_phase_count = 14;
 constexpr uint32_t keeper_guard_phase_table = 0x802B759C;
-constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays{0x802B775C};
+} // namespace us::match::ram
+// Section 23's table where the squad editing screen has a sprite callback.
+namespace us::match::s23::ram {
+constexpr global_array<int16_t, ::us::match::ram::keeper_level_count> keeper_guard_delays{0x802B775C};
+} // namespace us::match::s23::ram
+namespace us::match::ram {
+using s23::ram::keeper_guard_delays;
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delay_minimums{0x802B7778};
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays_spinning{0x802B7794};
 constexpr global_array<int8_t, 2 * keeper_level_count> keeper_guard_delay_pairs{0x802B7804};

@@ -8,6 +8,7 @@
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/screen_records.hpp"
+#include "us_common/teams.hpp"
 
 // Front-end globals that only these screens read or write.
 namespace us::screens::ram {
@@ -107,6 +108,42 @@ US_FN(cursor_bar_a_step, 0x802B74D8);
 US_FN(cursor_bar_b_step, 0x802B75CC);
 US_FN(func_802B7EE8_ovl_493A80, 0x802B7EE8);
 US_FN(func_802B8058_ovl_493A80, 0x802B8058);
+// The team headers: emblems, edit-team plates, header and column-head palettes, list titles
+// and their highlights, page markers, and the images of list A's and list B's states.
+US_FN(emblem_a_step, 0x802B56B0);
+US_FN(list_title_a_step, 0x802B5730);
+US_FN(title_highlight_a_step, 0x802B5778);
+US_FN(edit_plate_a_step, 0x802B5894);
+US_FN(header_palette_a_step, 0x802B58EC);
+US_FN(emblem_b_step, 0x802B5950);
+US_FN(list_title_b_step, 0x802B59D0);
+US_FN(title_highlight_b_step, 0x802B5A18);
+US_FN(edit_plate_b_step, 0x802B5B34);
+US_FN(header_palette_b_step, 0x802B5B8C);
+US_FN(page_marker_a_step, 0x802B6944);
+US_FN(list_a_image_15_step, 0x802B69EC);
+US_FN(list_a_image_19_step, 0x802B6A38);
+US_FN(list_a_image_18_step, 0x802B6A84);
+US_FN(column_palette_a_step, 0x802B6AD0);
+US_FN(page_marker_b_step, 0x802B6B34);
+US_FN(list_b_image_15_step, 0x802B6BDC);
+US_FN(list_b_image_19_step, 0x802B6C28);
+US_FN(list_b_image_18_step, 0x802B6C74);
+US_FN(column_palette_b_step, 0x802B6CC0);
+US_FN(list_image_48_step, 0x802B76FC);
+US_FN(list_emblem_a_step, 0x802B775C);
+US_FN(exchange_image_54_step, 0x802B7810);
+US_FN(exchange_image_55_step, 0x802B7874);
+US_FN(exchange_image_53_step, 0x802B78CC);
+US_FN(list_plate_a_step, 0x802B7924);
+US_FN(list_image_46_step, 0x802B79A0);
+US_FN(exchange_image_49_step, 0x802B7B54);
+US_FN(list_emblem_b_step, 0x802B7BAC);
+US_FN(exchange_image_51_step, 0x802B7C54);
+US_FN(exchange_image_52_step, 0x802B7CB8);
+US_FN(exchange_image_50_step, 0x802B7D10);
+US_FN(list_plate_b_step, 0x802B7D68);
+US_FN(exchange_image_47_step, 0x802B7DD8);
 US_FN(row_off_page, 0x802BA1C8);
 US_FN(set_sprite_rgba, 0x802BA8E4);
 US_FN(select_team_emblem, 0x802BAF70);
@@ -127,6 +164,11 @@ constexpr global<int8_t> cursor_glow_step{0x802BD2C1};
 // menu cursor by state and of the cursor bars by row (cartridge ROM data but the emblem team).
 constexpr global_array<uint8_t, 41> number_images{0x802BD2CC};
 constexpr global<uint16_t> emblem_team{0x802BD3EE};
+// The plate image of each edit team (read at the team id), the page markers of a database team
+// and the palette of a list title's highlight by a tenth of the blink counter.
+constexpr global_array<uint8_t, team_count> edit_plate_images{0x802BD257};
+constexpr global_array<uint8_t, 2> page_marker_images{0x802BD2F8};
+constexpr global_array<uint8_t, 6> title_highlight_palettes{0x802BD9BC};
 constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
 constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
 constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
