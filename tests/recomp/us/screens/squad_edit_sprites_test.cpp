@@ -250,6 +250,54 @@ TEST_F(SquadEditSprites, TeamHeadersByStateAndTeam) {
     EXPECT_EQ(look(s46::fn::title_highlight_a_step, 0), Look{0});
 }
 
+TEST_F(SquadEditSprites, ModelsFollowTheirTeamsAndStates) {
+    us::install_routines(us::section_routines(22)); // the fade-in and turn steps
+    const uint32_t objects[4] = {0x80390000, 0x80390200, 0x80390400, 0x80390600};
+    const us::routine_id* steps[4] = {&s46::fn::model_a_step, &s46::fn::model_b_step, &s46::fn::list_model_a_step,
+                                      &s46::fn::list_model_b_step};
+    for (uint32_t i = 0; i < 4; i++)
+        put_u32(0x802CA1D4 + 4 * i, objects[i]);
+    struct Case {
+        uint8_t st, a, b;
+        bool shown[4];
+    } cases[] = {
+        {2, 5, 6, {true, true, false, false}},
+        {7, 5, 110, {true, false, true, false}},
+        {8, 5, 7, {true, true, true, true}},
+        {8, 109, 7, {false, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.st));
+        put_u8(state, c.st);
+        put_u8(team_a, c.a);
+        put_u8(team_b, c.b);
+        for (uint32_t i = 0; i < 4; i++) {
+            put_u32(objects[i] + 0x28, 0);
+            put_u16(objects[i] + 0x94, 250);
+            recomp::store_f32(rdram, objects[i] + 0x64, i % 2 == 0 ? 3.0f : -3.0f);
+            RoutineStub attach{us::engine::fn::attach_object_model};
+            look(*steps[i], 0);
+            EXPECT_EQ((u32(objects[i] + 0x28) & 0x4000) != 0, c.shown[i]) << i;
+            EXPECT_EQ(attach.calls().size(), c.shown[i] ? 1u : 0u);
+            if (c.shown[i]) {
+                EXPECT_EQ(attach.calls()[0].arg(1), i % 2 == 0 ? c.a : c.b);
+            }
+            EXPECT_EQ(u16(objects[i] + 0x94), 255) << "fading in";
+            EXPECT_EQ(recomp::load_f32(rdram, objects[i] + 0x64), i % 2 == 0 ? 2.0f : -2.0f) << "turning to the front";
+        }
+    }
+    // The placing callbacks: a column's x, a row's y from their tables, and no update.
+    for (uint32_t k = 0; k < 48; k++)
+        put_u8(0x802BD98C + k, static_cast<uint8_t>(60 + k));
+    put_u16(motion + 0x20, 5);
+    RoutineStub at{us::frontend::fn::set_fe_sprite_position};
+    EXPECT_EQ(run(s46::fn::place_row_x283, sprite, motion), 0u);
+    EXPECT_EQ(at.calls().back().arg(1), 283u);
+    EXPECT_EQ(at.calls().back().arg(2), 65u);
+    EXPECT_EQ(run(s46::fn::place_row_x116, sprite, motion), 0u);
+    EXPECT_EQ(at.calls().back().arg(2), 65u + 24);
+}
+
 TEST_F(SquadEditSprites, PositionIconForEveryPositionByte) {
     put_u8(team_a, 4);
     put_u8(page_a, 0);

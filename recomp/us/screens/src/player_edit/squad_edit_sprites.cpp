@@ -10,6 +10,7 @@
 #include "squad_edit.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/routine.hpp"
@@ -407,6 +408,38 @@ void page_marker(uint8_t* rdram, recomp_context* ctx) {
     finish(r, c);
 }
 
+// A team's model: shown with its team's model while the team is a database team and the state
+// is one of the mask, fading in and turning to face the front.
+template <const routine_id& Id, bool B, uint32_t States>
+void team_model(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const uint32_t object = (B ? (States == every_state ? ram::edit_model_b : ram::edit_model_b_list)
+                               : (States == every_state ? ram::edit_model_a : ram::edit_model_a_list))(rdram);
+    const uint8_t team = B ? ram::edit_team_b(rdram) : ram::edit_team_a(rdram);
+    if (database_team(team) && ((States >> std::min<uint32_t>(state_now(r), 31)) & 1) != 0) {
+        r.call(engine::fn::attach_object_model, object, uint32_t{team});
+        r.call(engine::fn::set_object_flag_4000, object);
+    } else {
+        r.call(engine::fn::clear_object_flag_4000, object);
+    }
+    r.call(frontend::shared::fn::raise_level_94, object);
+    r.call(frontend::shared::fn::step_float_64_toward_zero, object, B ? 1u : 0u);
+    finish(r, c);
+}
+
+template <const routine_id& Id, int16_t X, uint32_t Count>
+void place_row(uint8_t* rdram, recomp_context* ctx, const global_array<uint8_t, Count>& rows) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    place(r, c, X, r.at(rows, c.element));
+    r.ret(0);
+}
+template <const routine_id& Id, int16_t X, const auto& Rows>
+void place_row_routine(uint8_t* rdram, recomp_context* ctx) {
+    place_row<Id, X>(rdram, ctx, Rows);
+}
+
 } // namespace
 
 routine_table squad_edit_sprite_routines() {
@@ -470,6 +503,15 @@ routine_table squad_edit_sprite_routines() {
         US_TEMPLATE_ROUTINE(exchange_image_52_step, state_image<fn::exchange_image_52_step, 52, in_list_b, false>),
         US_TEMPLATE_ROUTINE(exchange_image_50_step, state_image<fn::exchange_image_50_step, 50, in_list_b, false>),
         US_TEMPLATE_ROUTINE(exchange_image_47_step, state_image<fn::exchange_image_47_step, 47, in_list_b, false>),
+        US_TEMPLATE_ROUTINE(model_a_step, team_model<fn::model_a_step, false, every_state>),
+        US_TEMPLATE_ROUTINE(model_b_step, team_model<fn::model_b_step, true, every_state>),
+        US_TEMPLATE_ROUTINE(list_model_a_step, team_model<fn::list_model_a_step, false, in_lists>),
+        US_TEMPLATE_ROUTINE(list_model_b_step, team_model<fn::list_model_b_step, true, in_list_b>),
+        US_TEMPLATE_ROUTINE(place_row_x19, place_row_routine<fn::place_row_x19, 19, ram::row_y_a>),
+        US_TEMPLATE_ROUTINE(place_row_x283, place_row_routine<fn::place_row_x283, 283, ram::row_y_a>),
+        US_TEMPLATE_ROUTINE(place_row_x37, place_row_routine<fn::place_row_x37, 37, ram::row_y_b>),
+        US_TEMPLATE_ROUTINE(place_row_x228, place_row_routine<fn::place_row_x228, 228, ram::row_y_b>),
+        US_TEMPLATE_ROUTINE(place_row_x116, place_row_routine<fn::place_row_x116, 116, ram::row_y_c>),
     };
     return {section, table};
 }

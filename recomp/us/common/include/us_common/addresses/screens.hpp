@@ -144,6 +144,16 @@ US_FN(exchange_image_52_step, 0x802B7CB8);
 US_FN(exchange_image_50_step, 0x802B7D10);
 US_FN(list_plate_b_step, 0x802B7D68);
 US_FN(exchange_image_47_step, 0x802B7DD8);
+// The four models, and the callbacks that only place a sprite at a column's x and a row's y.
+US_FN(model_a_step, 0x802B580C);
+US_FN(model_b_step, 0x802B5AAC);
+US_FN(list_model_a_step, 0x802B7654);
+US_FN(list_model_b_step, 0x802B7AB8);
+US_FN(place_row_x19, 0x802B5D3C);
+US_FN(place_row_x283, 0x802B5F34);
+US_FN(place_row_x37, 0x802B63A4);
+US_FN(place_row_x228, 0x802B684C);
+US_FN(place_row_x116, 0x802B6D20);
 US_FN(row_off_page, 0x802BA1C8);
 US_FN(set_sprite_rgba, 0x802BA8E4);
 US_FN(select_team_emblem, 0x802BAF70);
@@ -169,6 +179,10 @@ constexpr global<uint16_t> emblem_team{0x802BD3EE};
 constexpr global_array<uint8_t, team_count> edit_plate_images{0x802BD257};
 constexpr global_array<uint8_t, 2> page_marker_images{0x802BD2F8};
 constexpr global_array<uint8_t, 6> title_highlight_palettes{0x802BD9BC};
+// The rows' y for the placing callbacks: two tables of 12 and one of 24.
+constexpr global_array<uint8_t, 12> row_y_a{0x802BD98C};
+constexpr global_array<uint8_t, 12> row_y_b{0x802BD998};
+constexpr global_array<uint8_t, 24> row_y_c{0x802BD9A4};
 constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
 constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
 constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
