@@ -786,6 +786,14 @@ std::span<const routine_table> routine_tables() {
         screens::s45::pak_menu_routines(),
         screens::s45::overlay_helper_routines(),
         screens::s60::variant_patch_routines(),
+        // scene group U: the squad editing screen (section 46); the release patch section (58),
+        // the group-R menu's item sprites (27) and the player record comparison (48)
+        screens::s46::squad_edit_screen_routines(),
+        screens::s46::squad_data_routines(),
+        screens::s46::squad_edit_sprite_routines(),
+        screens::s58::release_patch_routines(),
+        screens::s27::menu_item_sprite_routines(),
+        screens::s48::player_identity_routines(),
         // held models, stadium display hooks and end situation flags
         scene3d::held_model_routines(),
         scene3d::stadium_display_routines(),

@@ -310,6 +310,30 @@ namespace us::screens::s60 {
 routine_table variant_patch_routines();
 } // namespace us::screens::s60
 
+// Section 46: the squad editing screen of scene group U.
+namespace us::screens::s46 {
+// The entry, set-up, snapshot, models, frame step and input handlers.
+routine_table squad_edit_screen_routines();
+// The squad data: slots, numbers, open rows, exchanges, the database reset and the hand-over.
+routine_table squad_data_routines();
+// The sprite callbacks of the menu and the lists.
+routine_table squad_edit_sprite_routines();
+} // namespace us::screens::s46
+
+// Section 58: the release patch section of scene groups R, U and V.
+namespace us::screens::s58 {
+routine_table release_patch_routines();
+} // namespace us::screens::s58
+
+// The group-R eight-item menu's item sprites (section 27) and the player record comparison of
+// the group-R data overlay (section 48).
+namespace us::screens::s27 {
+routine_table menu_item_sprite_routines();
+} // namespace us::screens::s27
+namespace us::screens::s48 {
+routine_table player_identity_routines();
+} // namespace us::screens::s48
+
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
 // The competition set-up screen: entry, set-up, frame step and handlers.

@@ -527,7 +527,6 @@ US_FN(measure_edge_overrun, 0x802BACB8);
 US_FN(clear_ball_roles, 0x802BAF08);
 US_FN(ball_state_idle, 0x802BAF28);
 US_FN(ball_state_flight_to_next, 0x802BAF30);
-US_FN(step_ball_along_profile, 0x802BAF80);
 US_FN(step_ball_rolling, 0x802BB2B4);
 US_FN(step_resting_ball_bounce, 0x802BB3F0);
 US_FN(ball_state_rolling, 0x802BB550);
@@ -3481,6 +3480,15 @@ US_FN(test_team_command_gate, 0x802B2E34);
 namespace us::match::fn {
 using s23::fn::test_team_command_gate;
 } // namespace us::match::fn
+// Section 23's keeper plan words where the squad editing screen has empty handlers.
+namespace us::match::s23::ram {
+constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
+constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
+} // namespace us::match::s23::ram
+namespace us::match::ram {
+using s23::ram::keeper_plan_header_won;
+using s23::ram::keeper_plan_level_b;
+} // namespace us::match::ram
 
 // Section 23's data where the player editor's section 28 keeps its attribute and body editors:
 // the open-play rotation bytes, the leap's run-up factor and the near reach of a planned save.
@@ -3500,6 +3508,8 @@ using s23::ram::keeper_rotation_bars;
 namespace us::match::s24::fn {
 US_FN(play_side_net_effects, 0x802C6760);
 US_FN(reduce_ball_spin, 0x802C6898);
+// Where the squad editing screen hands a player to the player edit.
+US_FN(step_ball_along_profile, 0x802BAF80);
 // Where the player editor's section keeps its ability screen's routines.
 US_FN(compare_distances_to_ball_reference, 0x802CD80C);
 US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
@@ -3512,6 +3522,7 @@ US_FN(damp_motion_on_contact, 0x802CE720);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
+using s24::fn::step_ball_along_profile;
 using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::turn_facing_towards_ball_bearing;
 using s24::fn::call_offside;
@@ -4230,9 +4241,7 @@ constexpr global<uint32_t> keeper_plan_goal_record{0x802B9E30};
 constexpr global<float> keeper_plan_jump_reach{0x802B9E34};
 constexpr global<uint32_t> keeper_plan_goal_mouth{0x802B9E38};
 constexpr global<uint32_t> keeper_plan_level_a{0x802B9E3C};
-constexpr global<uint32_t> keeper_plan_level_b{0x802B9E40};
 constexpr global<uint32_t> keeper_plan_header_pass{0x802B9E44};
-constexpr global<uint32_t> keeper_plan_header_won{0x802B9E48};
 // The leap step per team side, read by the leap handler.
 constexpr global_array<int16_t, 2> keeper_side_leap_step{0x802DBDC6};
 // Game data of the planning: the slow-ball speed and step bound, the reach lines and caps (low
@@ -4289,7 +4298,13 @@ constexpr global_array<uint32_t, keeper_jump_phase_count> keeper_jump_list_words
 // stops before his take-off.
 constexpr uint32_t keeper_guard_phase_count = 14;
 constexpr uint32_t keeper_guard_phase_table = 0x802B759C;
-constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays{0x802B775C};
+} // namespace us::match::ram
+// Section 23's table where the squad editing screen has a sprite callback.
+namespace us::match::s23::ram {
+constexpr global_array<int16_t, ::us::match::ram::keeper_level_count> keeper_guard_delays{0x802B775C};
+} // namespace us::match::s23::ram
+namespace us::match::ram {
+using s23::ram::keeper_guard_delays;
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delay_minimums{0x802B7778};
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays_spinning{0x802B7794};
 constexpr global_array<int8_t, 2 * keeper_level_count> keeper_guard_delay_pairs{0x802B7804};

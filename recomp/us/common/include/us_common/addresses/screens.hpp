@@ -8,6 +8,7 @@
 #include "us_common/record.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/screen_records.hpp"
+#include "us_common/teams.hpp"
 
 // Front-end globals that only these screens read or write.
 namespace us::screens::ram {
@@ -40,6 +41,225 @@ constexpr uint32_t no_scorer_image_word = 0x803FA57C;
 // while it is set some of the settings screen's defaults are not applied.
 constexpr global<uint8_t> flag_byte_80131044 = prematch::ram::prematch_left_back;
 } // namespace us::screens::ram
+
+// Section 46: the squad editing screen of scene group U, in section 28's slot.
+namespace us::screens::s46 {
+constexpr uint32_t section = 46;
+} // namespace us::screens::s46
+
+namespace us::screens::s46::fn {
+// The entry, the set-up with the snapshot of the squad data and the models, the frame step.
+US_FN(queue_squad_edit_files, 0x802B5680);
+US_FN(squad_edit_entry, 0x802B8120);
+US_FN(squad_edit_setup, 0x802B8154);
+US_FN(squad_edit_frame, 0x802B81F0);
+US_FN(copy_squads_to_work_tables, 0x802B9E50);
+US_FN(create_squad_edit_models, 0x802BA244);
+US_FN(resume_squad_edit, 0x802BB228);
+// The input handlers: confirm, back, the D-pad, the pages, the number down, the information
+// page and the three empty ones.
+US_FN(func_802B8340_ovl_493A80, 0x802B8340);
+US_FN(func_802B8E10_ovl_493A80, 0x802B8E10);
+US_FN(func_802B8EC4_ovl_493A80, 0x802B8EC4);
+US_FN(func_802B8FFC_ovl_493A80, 0x802B8FFC);
+US_FN(squad_edit_left, 0x802B914C);
+US_FN(squad_edit_right, 0x802B93C0);
+US_FN(squad_edit_page_back, 0x802B9638);
+US_FN(squad_edit_page_forward, 0x802B97B8);
+US_FN(squad_edit_no_action, 0x802B9DDC);
+US_FN(squad_edit_info_page, 0x802B9DE4);
+US_FN(squad_edit_no_action_802b9e40, 0x802B9E40);
+US_FN(squad_edit_no_action_802b9e48, 0x802B9E48);
+// The squad data: slots, numbers, the rows open to an exchange, the exchange with its names,
+// the reset to the database and the hand-over to the player edit.
+US_FN(next_free_squad_number, 0x802B995C);
+US_FN(previous_free_squad_number, 0x802B9BA4);
+US_FN(slot_from_row_and_page, 0x802BA214);
+US_FN(get_squad_slot_player, 0x802BA368);
+US_FN(mark_open_rows_b, 0x802BA428);
+US_FN(mark_used_squad_numbers, 0x802BA8FC);
+US_FN(reset_squads_to_database, 0x802BA980);
+US_FN(find_squad_position, 0x802BAB04);
+US_FN(swap_squad_entries, 0x802BAC58);
+US_FN(move_name_record_entries, 0x802BACF4);
+US_FN(prepare_player_edit, 0x802BAF80);
+// The sprite callbacks: the menu's bullets, labels, cursor and captions, the lists' rows
+// (numbers, text palettes, position icons, overlays), frame, foot and cursor bars, and the
+// small routines they call.
+US_FN(list_a_number_step, 0x802B5BEC);
+US_FN(list_a_row_palette_step, 0x802B5D6C);
+US_FN(list_b_number_step, 0x802B5DE8);
+US_FN(list_b_row_palette_step, 0x802B5F64);
+US_FN(func_802B5FE0_ovl_493A80, 0x802B5FE0);
+US_FN(list_a_row_overlay_step, 0x802B63D4);
+US_FN(func_802B6488_ovl_493A80, 0x802B6488);
+US_FN(list_b_row_overlay_step, 0x802B687C);
+US_FN(func_802B6D50_ovl_493A80, 0x802B6D50);
+US_FN(menu_item1_label_step, 0x802B6EB0);
+US_FN(func_802B6F64_ovl_493A80, 0x802B6F64);
+US_FN(menu_item5_label_step, 0x802B700C);
+US_FN(menu_item6_label_step, 0x802B70C0);
+US_FN(func_802B715C_ovl_493A80, 0x802B715C);
+US_FN(func_802B7204_ovl_493A80, 0x802B7204);
+US_FN(menu_cursor_step, 0x802B72AC);
+US_FN(list_frame_step, 0x802B73A0);
+US_FN(list_foot_step, 0x802B743C);
+US_FN(cursor_bar_a_step, 0x802B74D8);
+US_FN(cursor_bar_b_step, 0x802B75CC);
+US_FN(func_802B7EE8_ovl_493A80, 0x802B7EE8);
+US_FN(func_802B8058_ovl_493A80, 0x802B8058);
+// The team headers: emblems, edit-team plates, header and column-head palettes, list titles
+// and their highlights, page markers, and the images of list A's and list B's states.
+US_FN(emblem_a_step, 0x802B56B0);
+US_FN(list_title_a_step, 0x802B5730);
+US_FN(title_highlight_a_step, 0x802B5778);
+US_FN(edit_plate_a_step, 0x802B5894);
+US_FN(header_palette_a_step, 0x802B58EC);
+US_FN(emblem_b_step, 0x802B5950);
+US_FN(list_title_b_step, 0x802B59D0);
+US_FN(title_highlight_b_step, 0x802B5A18);
+US_FN(edit_plate_b_step, 0x802B5B34);
+US_FN(header_palette_b_step, 0x802B5B8C);
+US_FN(page_marker_a_step, 0x802B6944);
+US_FN(list_a_image_15_step, 0x802B69EC);
+US_FN(list_a_image_19_step, 0x802B6A38);
+US_FN(list_a_image_18_step, 0x802B6A84);
+US_FN(column_palette_a_step, 0x802B6AD0);
+US_FN(page_marker_b_step, 0x802B6B34);
+US_FN(list_b_image_15_step, 0x802B6BDC);
+US_FN(list_b_image_19_step, 0x802B6C28);
+US_FN(list_b_image_18_step, 0x802B6C74);
+US_FN(column_palette_b_step, 0x802B6CC0);
+US_FN(list_image_48_step, 0x802B76FC);
+US_FN(list_emblem_a_step, 0x802B775C);
+US_FN(exchange_image_54_step, 0x802B7810);
+US_FN(exchange_image_55_step, 0x802B7874);
+US_FN(exchange_image_53_step, 0x802B78CC);
+US_FN(list_plate_a_step, 0x802B7924);
+US_FN(list_image_46_step, 0x802B79A0);
+US_FN(exchange_image_49_step, 0x802B7B54);
+US_FN(list_emblem_b_step, 0x802B7BAC);
+US_FN(exchange_image_51_step, 0x802B7C54);
+US_FN(exchange_image_52_step, 0x802B7CB8);
+US_FN(exchange_image_50_step, 0x802B7D10);
+US_FN(list_plate_b_step, 0x802B7D68);
+US_FN(exchange_image_47_step, 0x802B7DD8);
+// The four models, and the callbacks that only place a sprite at a column's x and a row's y.
+US_FN(model_a_step, 0x802B580C);
+US_FN(model_b_step, 0x802B5AAC);
+US_FN(list_model_a_step, 0x802B7654);
+US_FN(list_model_b_step, 0x802B7AB8);
+US_FN(place_row_x19, 0x802B5D3C);
+US_FN(place_row_x283, 0x802B5F34);
+US_FN(place_row_x37, 0x802B63A4);
+US_FN(place_row_x228, 0x802B684C);
+US_FN(place_row_x116, 0x802B6D20);
+US_FN(row_off_page, 0x802BA1C8);
+US_FN(set_sprite_rgba, 0x802BA8E4);
+US_FN(select_team_emblem, 0x802BAF70);
+} // namespace us::screens::s46::fn
+
+namespace us::screens::s46::ram {
+// Overlay data that comes with the cartridge ROM: the file list, the models' screen places,
+// the rows of a database team's two pages, the screen record, the sprite tree and the handlers.
+constexpr uint32_t squad_edit_files = 0x802BB2A0;
+constexpr global_array<uint8_t, 4> model_screen_x{0x802BD2B4};
+constexpr global_array<uint8_t, 4> model_screen_y{0x802BD2B8};
+constexpr global_array<uint8_t, 2> page_rows{0x802BD2BC};
+// The screen state: 0 the prompt, 1-6 the menu with that item lit, 7 team A's list, 8 team B's.
+constexpr global<uint8_t> squad_edit_state{0x802BD2BE};
+constexpr global<uint8_t> cursor_glow{0x802BD2C0};
+constexpr global<int8_t> cursor_glow_step{0x802BD2C1};
+// The image of each squad number, the team whose emblem image 20 shows, and the places of the
+// menu cursor by state and of the cursor bars by row (cartridge ROM data but the emblem team).
+constexpr global_array<uint8_t, 41> number_images{0x802BD2CC};
+constexpr global<uint16_t> emblem_team{0x802BD3EE};
+// The plate image of each edit team (read at the team id), the page markers of a database team
+// and the palette of a list title's highlight by a tenth of the blink counter.
+constexpr global_array<uint8_t, team_count> edit_plate_images{0x802BD257};
+constexpr global_array<uint8_t, 2> page_marker_images{0x802BD2F8};
+constexpr global_array<uint8_t, 6> title_highlight_palettes{0x802BD9BC};
+// The rows' y for the placing callbacks: two tables of 12 and one of 24.
+constexpr global_array<uint8_t, 12> row_y_a{0x802BD98C};
+constexpr global_array<uint8_t, 12> row_y_b{0x802BD998};
+constexpr global_array<uint8_t, 24> row_y_c{0x802BD9A4};
+constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
+constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
+constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
+constexpr global_array<uint8_t, 7> menu_cursor_y{0x802BE1B4};
+constexpr uint32_t squad_edit_screen_record = 0x802BD2FC;
+constexpr uint32_t squad_edit_sprite_tree = 0x802BE118;
+constexpr global_array<uint32_t, 15> squad_edit_handlers{0x802BE3F8};
+// The snapshot taken on a fresh entry, which the discard writes back.
+constexpr uint32_t squad_work_table = 0x802BE4D0;
+constexpr uint32_t number_work_table = 0x802BF868;
+constexpr uint32_t name_record_work = 0x802C0234;
+constexpr uint32_t edited_name_work = 0x802C8BB4;
+constexpr uint32_t edited_name_list_work = 0x802CA1B4;
+// The four models: both teams in every state, team A's and team B's beside their lists.
+constexpr global<uint32_t> edit_model_a{0x802CA1D4};
+constexpr global<uint32_t> edit_model_b{0x802CA1D8};
+constexpr global<uint32_t> edit_model_a_list{0x802CA1DC};
+constexpr global<uint32_t> edit_model_b_list{0x802CA1E0};
+constexpr global<uint8_t> edit_team_a{0x802CA1E4};
+constexpr global<uint8_t> edit_team_b{0x802CA1E5};
+constexpr global<uint8_t> edit_row_a{0x802CA1E6};
+constexpr global<uint8_t> edit_row_b{0x802CA1E7};
+constexpr global<uint8_t> edit_page_a{0x802CA1E8};
+constexpr global<uint8_t> edit_page_b{0x802CA1E9};
+constexpr global<uint8_t> edit_menu_item{0x802CA1EA};
+constexpr global<uint8_t> edit_scroll_a{0x802CA1EB};
+constexpr global<uint8_t> edit_scroll_b{0x802CA1EC};
+constexpr global_array<uint8_t, 11> edit_row_open_b{0x802CA1ED};
+constexpr global_array<uint8_t, 41> number_in_use{0x802CA1F8};
+constexpr global<uint8_t> edit_info_page{0x802CA221};
+constexpr global<uint8_t> edit_confirm_no{0x802CA222};
+constexpr global<uint8_t> edit_blink_counter{0x802CA223};
+} // namespace us::screens::s46::ram
+
+namespace us::screens::ram {
+// The squad slot the squad editing screen hands to the player edit (its team: picked_team_id).
+constexpr global<uint8_t> picked_slot{0x8013105C};
+} // namespace us::screens::ram
+
+// Section 58: the release patch section that scene groups R, U and V load; its set-up routine
+// is the kernel's us::frontend::fn::apply_release_patches.
+namespace us::screens::s58 {
+constexpr uint32_t section = 58;
+} // namespace us::screens::s58
+
+namespace us::screens::s58::fn {
+US_FN(apply_release_patch_table, 0x802DA340);
+} // namespace us::screens::s58::fn
+
+namespace us::screens::s58::ram {
+// Cartridge ROM data: the targets of lists A and B, then each list's values for variants 0 and 1.
+constexpr uint32_t patch_list_a_entries = 29;
+constexpr uint32_t patch_list_b_entries = 4;
+constexpr global_array<uint32_t, patch_list_a_entries> patch_targets_a{0x802DA450};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_targets_b{0x802DA4C4};
+constexpr global_array<uint32_t, patch_list_a_entries> patch_values_a0{0x802DA4D4};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_values_b0{0x802DA548};
+constexpr global_array<uint32_t, patch_list_a_entries> patch_values_a1{0x802DA558};
+constexpr global_array<uint32_t, patch_list_b_entries> patch_values_b1{0x802DA5CC};
+} // namespace us::screens::s58::ram
+
+// Section 27's first two routines: the item sprites of the group-R eight-item menu.
+namespace us::screens::s27::fn {
+US_FN(place_menu_item_sprite, 0x802A3860);
+US_FN(light_menu_item_sprite, 0x802A38C0);
+} // namespace us::screens::s27::fn
+
+namespace us::screens::s27::ram {
+constexpr global_array<uint8_t, 9> menu_item_y{0x802B4F60};
+constexpr global<uint8_t> menu_item_cursor{0x802B5600};
+} // namespace us::screens::s27::ram
+
+// Section 48's record comparisons for the group-R model screen.
+namespace us::screens::s48::fn {
+US_FN(player_role_low_bits, 0x802D4D78);
+US_FN(same_player_identity, 0x802D4D84);
+} // namespace us::screens::s48::fn
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
 namespace us::screens::s31 {

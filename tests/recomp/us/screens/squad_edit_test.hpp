@@ -1,0 +1,85 @@
+#pragma once
+// The squad editing screen's routines run one at a time: sections 46 and 48 installed, the
+// player lookup answered from the database and the edit teams as the engine lays them out, and
+// helpers that lay out squads, numbers and the competition record's names.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "support/call_log.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/addresses/sound.hpp"
+
+namespace us_test {
+
+namespace s46 = us::screens::s46;
+
+class SquadEditTest : public GameTest {
+protected:
+    static constexpr uint32_t squads = 0x80127CC0, numbers = 0x800C5370, database = 0x801C2200;
+    static constexpr uint32_t edit_records = 0x8016A0AC, record = 0x8016BE70, follow = 0x8017BEAC;
+    static constexpr uint32_t name_ids = 0x800D1380, name_table = 0x800CAD90;
+    static constexpr uint32_t state = 0x802BD2BE, glow = 0x802BD2C0, glow_step = 0x802BD2C1, page_rows = 0x802BD2BC;
+    static constexpr uint32_t team_a = 0x802CA1E4, team_b = 0x802CA1E5, row_a = 0x802CA1E6, row_b = 0x802CA1E7;
+    static constexpr uint32_t page_a = 0x802CA1E8, page_b = 0x802CA1E9, menu_item = 0x802CA1EA, scroll_a = 0x802CA1EB;
+    static constexpr uint32_t scroll_b = 0x802CA1EC, open_b = 0x802CA1ED, in_use = 0x802CA1F8, info_page = 0x802CA221;
+    static constexpr uint32_t confirm_no = 0x802CA222, blink = 0x802CA223;
+    static constexpr uint32_t skip_loads = 0x8013105B;
+
+    SquadEditTest() {
+        us::install_routines(us::section_routines(48));
+        us::install_routines(us::section_routines(s46::section));
+        put_u8(page_rows, 11);
+        put_u8(page_rows + 1, 11);
+        put_u8(record, 0xFF);
+        for (uint32_t k = 0; k < 32; k++)
+            put_u8(name_ids + k, 0xFF);
+    }
+
+    static uint32_t db_player(uint32_t t, uint32_t i) { return database + (t * 22 + i) * 56; }
+    static uint32_t edit_player(uint32_t t, uint32_t i) { return edit_records + (t - 109) * 1300 + 0x44 + i * 56; }
+    static uint32_t entry(uint32_t t, uint32_t s) { return squads + t * 44 + s * 2; }
+    static uint32_t number(uint32_t t, uint32_t s) { return numbers + t * 22 + s; }
+    static uint32_t record_name(uint32_t e, uint32_t s) { return record + 0xF0 + e * 204 + 4 + s * 8; }
+
+    void put_entry(uint32_t t, uint32_t s, uint8_t source, uint8_t index) {
+        put_u8(entry(t, s), source);
+        put_u8(entry(t, s) + 1, index);
+    }
+    // Every squad holds its own players.
+    void own_squads() {
+        for (uint32_t t = 0; t < 114; t++)
+            for (uint32_t s = 0; s < 22; s++)
+                put_entry(t, s, static_cast<uint8_t>(t), static_cast<uint8_t>(s));
+    }
+    void team_byte(uint32_t player, uint8_t b) { put_u8(player + 0x34, b); }
+
+    std::vector<uint8_t> bytes(uint32_t a, uint32_t n) const {
+        std::vector<uint8_t> v(n);
+        for (uint32_t i = 0; i < n; i++)
+            v[i] = u8(a + i);
+        return v;
+    }
+
+    // The engine's player lookup: database teams from the database, edit teams from their
+    // records (none for an empty slot), nothing for the special teams.
+    support::RoutineStub lookup{us::frontend::shared::fn::get_player_data_by_bytes, [this](uint8_t*, recomp_context* c) {
+                                    const auto t = static_cast<uint8_t>(c->r4), i = static_cast<uint8_t>(c->r5);
+                                    uint32_t p = 0;
+                                    if (t < 106 && i < 22)
+                                        p = db_player(t, i);
+                                    else if (t >= 109 && t <= 113 && i < 22 && u8(edit_records + (t - 109) * 1300 + i) != 0xFF)
+                                        p = edit_player(t, i);
+                                    recomp::write_result(c, p);
+                                }};
+    support::SoundRequestLog sounds{us::sound::fn::request_sound};
+};
+
+} // namespace us_test
