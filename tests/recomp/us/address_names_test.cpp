@@ -225,7 +225,10 @@ const std::vector<shared_slot> shared_slots = {
     // The four-option menu of section 28 shares the slot with the pre-match menu, the match
     // start screen and the stadium screen.
     {0x802B98E8, {{"us::screens::s28::fn::option_menu_setup", 28}, {"us::screens::s34::fn::wait_side1_plates", 34}}},
-    {0x802B9BA4, {{"us::screens::s28::fn::init_option_menu", 28}, {"us::screens::s34::fn::prematch_menu_frame", 34}}},
+    {0x802B9BA4,
+     {{"us::screens::s28::fn::init_option_menu", 28},
+      {"us::screens::s34::fn::prematch_menu_frame", 34},
+      {"us::screens::s46::fn::previous_free_squad_number", 46}}},
     {0x802B9AB4, {{"us::screens::s28::fn::option_menu_prev", 28}, {"us::screens::s43::fn::stadium_screen_entry_a", 43}}},
     {0x802B966C, {{"us::screens::s28::fn::scroll_arrow_image_routine", 28}, {"us::screens::s43::fn::stadium_banner_hook", 43}}},
     {0x802BEFE0, {{"us::screens::s28::ram::option_sprite_graphic", 28}, {"us::screens::s35::fn::match_start_on_confirm", 35}}},
@@ -283,7 +286,6 @@ const std::vector<shared_slot> shared_slots = {
     {0x802CA1EC, {{"us::screens::s40::fn::show_up_arrow", 40}, {"us::screens::s46::ram::edit_scroll_b", 46}}},
     {0x802B9E50, {{"us::screens::s43::fn::do_nothing_802b9e50", 43}, {"us::screens::s46::fn::copy_squads_to_work_tables", 46}}},
     {0x802B81F0, {{"us::screens::s45::fn::set_up_sprite_by_group_a", 45}, {"us::screens::s46::fn::squad_edit_frame", 46}}},
-    {0x802B9BA4, {{"us::screens::s34::fn::prematch_menu_frame", 34}, {"us::screens::s46::fn::previous_free_squad_number", 46}}},
     {0x802BAF80,
      {{"us::match::s24::fn::step_ball_along_profile", us::match_motion_section},
       {"us::screens::s46::fn::prepare_player_edit", 46}}},
@@ -424,6 +426,10 @@ const std::vector<shared_slot> shared_slots = {
     // The stadium set-up's first model loader stands where the boot's opening scene starts.
     {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
     // Sections merged in one round that share overlay slots.
+    {0x802B5680, {{"us::screens::s46::fn::queue_squad_edit_files", 46}, {"us::screens::s28::fn::set_image_word_routine_802b5680", 28}}},
+    {0x802B580C, {{"us::screens::s46::fn::model_a_step", 46}, {"us::screens::s28::fn::place_cursor_row_routine", 28}}},
+    {0x802B6488, {{"us::screens::s46::fn::func_802B6488_ovl_493A80", 46}, {"us::screens::s28::fn::row_cursor_step", 28}}},
+    {0x802B9638, {{"us::screens::s46::fn::squad_edit_page_back", 46}, {"us::screens::s28::fn::option_text_flag_routine", 28}}},
     {0x802A3DA4, {{"us::screens::s27::fn::do_nothing_802a3da4", 27}, {"us::screens::s41::fn::pad_mode_script_routine_b", 41}}},
     {0x802A5D1C, {{"us::screens::s27::fn::set_style_palette_116", 27}, {"us::screens::s41::fn::pak_error_wait_step", 41}}},
     {0x802ACFFC, {{"us::screens::s41::ram::team_panel_x", 41}, {"us::screens::s32::ram::last_info_cursor_entry", 32}}},

@@ -59,7 +59,8 @@ protected:
         // Stubbed once the group is loaded: loading it installs section 48 over earlier stubs.
         files_ = std::make_unique<RoutineStub>(s48::fn::queue_file_lists_0_2_9_1);
         rating_.does([](uint8_t*, recomp_context* c) { c->r2 = 77; });
-        same_.does([this](uint8_t*, recomp_context* c) { c->r2 = same_player ? 1 : 0; });
+        same_ = std::make_unique<RoutineStub>(s48::fn::same_player_identity);
+        same_->does([this](uint8_t*, recomp_context* c) { c->r2 = same_player ? 1 : 0; });
     }
     int8_t s8(uint32_t addr) const { return static_cast<int8_t>(u8(addr)); }
     void enter_editor() { enter_until(s28::fn::attribute_editor_entry, s28::fn::attribute_editor_frame); }
@@ -71,9 +72,8 @@ protected:
     RoutineStub once_{fn::queue_file_list_801be470_once};
     RoutineStub kernel_files_{fn::queue_frame_entry_1be490};
     RoutineStub rating_{us::frontend::shared::fn::get_card_rating_average};
-    RoutineStub same_{s48::fn::same_player_identity};
     RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
-    std::unique_ptr<RoutineStub> files_;
+    std::unique_ptr<RoutineStub> files_, same_;
 };
 
 TEST_F(AttributeEditor, CursorDialogsAndPromptAsATransitionTable) {
@@ -330,8 +330,8 @@ TEST_F(AttributeBaseline, OnlyTheIdentityMeasuresAndVariantCountAsAChange) {
     EXPECT_EQ(changed_with(0x13, 0x04), 1u);
     same_player = false;
     EXPECT_EQ(run(s28::fn::update_edit_player_backup), 1u);
-    EXPECT_EQ(same_.calls().back().arg(0), record);
-    EXPECT_EQ(same_.calls().back().arg(1), backup);
+    EXPECT_EQ(same_->calls().back().arg(0), record);
+    EXPECT_EQ(same_->calls().back().arg(1), backup);
 }
 
 TEST_F(AttributeBaseline, BonusByRoleMasksHeightAndBuild) {

@@ -250,16 +250,7 @@ US_FN(place_menu_item_sprite, 0x802A3860);
 US_FN(light_menu_item_sprite, 0x802A38C0);
 } // namespace us::screens::s27::fn
 
-namespace us::screens::s27::ram {
-constexpr global_array<uint8_t, 9> menu_item_y{0x802B4F60};
-constexpr global<uint8_t> menu_item_cursor{0x802B5600};
-} // namespace us::screens::s27::ram
 
-// Section 48's record comparisons for the group-R model screen.
-namespace us::screens::s48::fn {
-US_FN(player_role_low_bits, 0x802D4D78);
-US_FN(same_player_identity, 0x802D4D84);
-} // namespace us::screens::s48::fn
 
 // Section 31: the match result screen, in the slot of the DEFLATE decoder.
 namespace us::screens::s31 {
