@@ -613,6 +613,7 @@ std::span<const routine_table> routine_tables() {
         expansion::career_pad_routines(),
         expansion::sprite_callback_routines(),
         expansion::career_loading_routines(),
+        expansion::week_flow_routines(),
         expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),

@@ -55,6 +55,8 @@ routine_table career_pad_routines();
 routine_table sprite_callback_routines();
 // Section 62: the career's file queues and the loading steps of the career main screen.
 routine_table career_loading_routines();
+// Section 62: the career main screen's entry dispatch and week flow.
+routine_table week_flow_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -204,6 +204,77 @@ US_FN(close_text, 0x80416EAC);
 US_FN(load_slot_into_record, 0x804182A8);
 } // namespace us::expansion::fn
 
+// Section 62: the career main screen's week flow, its steps in address order, and the routines
+// of the mode it calls.
+namespace us::expansion::fn {
+US_FN(start_opening_script, 0x80410DB8);
+US_FN(finish_opening_script, 0x80410DF4);
+US_FN(start_closing_script, 0x80410E38);
+US_FN(finish_closing_script, 0x80410E74);
+US_FN(start_week_script, 0x80410EB4);
+US_FN(take_pending_position_class, 0x80410F30);
+US_FN(week_choice_clear, 0x80410F6C);
+US_FN(wait_week_script, 0x80410F7C);
+US_FN(enter_week_menu, 0x80410FB0);
+US_FN(start_week_menu, 0x80410FD4);
+US_FN(wait_week_menu_script, 0x80411020);
+US_FN(step_week_menu, 0x80411064);
+US_FN(func_804110AC_ovl_519050, 0x804110AC);
+US_FN(finish_special_item_script, 0x804119B8);
+US_FN(start_career_match, 0x80411A1C);
+US_FN(start_quit_question, 0x80411CB8);
+US_FN(finish_quit_question, 0x80411CEC);
+US_FN(after_action, 0x80411D90);
+US_FN(func_80411DFC_ovl_519050, 0x80411DFC);
+US_FN(start_result_note_script, 0x80411F20);
+US_FN(wait_result_note_script, 0x80411F5C);
+US_FN(start_dismissal_script, 0x80411F8C);
+US_FN(wait_dismissal_script, 0x80411FD8);
+US_FN(start_stage_question, 0x8041200C);
+US_FN(finish_stage_question, 0x80412040);
+US_FN(leave_after_stage_question, 0x8041208C);
+US_FN(start_week_report_script, 0x804120B0);
+US_FN(wait_week_report_script, 0x804120F8);
+US_FN(enter_after_match_hub, 0x8041212C);
+US_FN(start_after_match_script, 0x80412150);
+US_FN(wait_after_match_script, 0x8041221C);
+US_FN(enter_after_career_match, 0x80412250);
+US_FN(start_after_career_match_script, 0x80412274);
+US_FN(apply_career_match_result, 0x804122DC);
+US_FN(wait_after_career_match_script, 0x80412770);
+US_FN(roll_after_match_event, 0x804127A4);
+US_FN(pick_week_event, 0x80412850);
+US_FN(wait_event_script, 0x80413284);
+US_FN(advance_week_step, 0x804132B8);
+US_FN(apply_weekly_entry_change, 0x80413368);
+US_FN(wait_next_week_script, 0x804133C4);
+US_FN(start_week_end_script, 0x804133F4);
+US_FN(finish_week_end_script, 0x804134A0);
+US_FN(start_ending_a, 0x80413538);
+US_FN(start_ending_b, 0x80413778);
+US_FN(set_exit_transition, 0x804139DC);
+US_FN(start_ending_c, 0x80413A04);
+US_FN(start_ending_d, 0x80413B94);
+US_FN(start_start_button_script, 0x80413D28);
+US_FN(wait_start_button_script, 0x80413D5C);
+US_FN(weekly_review, 0x804147B8);
+US_FN(store_event_chances, 0x80416348);
+US_FN(set_music_index, 0x804165C0);
+US_FN(play_season_music, 0x804165D0);
+US_FN(func_804166A0_ovl_519050, 0x804166A0);
+US_FN(get_career_stage, 0x80416F30);
+US_FN(get_stage_table_byte, 0x80417114);
+US_FN(apply_listed_gains, 0x8041715C);
+US_FN(add_result_points, 0x804174E8);
+US_FN(try_learn_skill_after_match, 0x804175B8);
+US_FN(draw_after_loss, 0x80417D40);
+US_FN(func_80417E2C_ovl_519050, 0x80417E2C);
+US_FN(store_career_to_save, 0x804181A8);
+US_FN(open_hub_menu, 0x8041A768);
+US_FN(set_menu_resume, 0x8041A9F0);
+US_FN(clear_menu_choice, 0x8041AA00);
+} // namespace us::expansion::fn
+
 namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> career_flag_a{0x8012BF71};
