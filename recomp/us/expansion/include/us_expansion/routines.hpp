@@ -57,6 +57,8 @@ routine_table sprite_callback_routines();
 routine_table career_loading_routines();
 // Section 62: the career main screen's entry dispatch and week flow.
 routine_table week_flow_routines();
+// Section 62: the season music, the career stage, leaving the mode and small accessors.
+routine_table season_music_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

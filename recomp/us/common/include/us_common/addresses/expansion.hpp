@@ -275,6 +275,22 @@ US_FN(set_menu_resume, 0x8041A9F0);
 US_FN(clear_menu_choice, 0x8041AA00);
 } // namespace us::expansion::fn
 
+// Section 62: the season music, the career stage, and small tables and accessors of the career.
+namespace us::expansion::fn {
+US_FN(get_career_list_54, 0x80415E7C);
+US_FN(get_active_index_32a, 0x80415E98);
+US_FN(play_music_index, 0x804165F8);
+US_FN(func_80416634_ovl_519050, 0x80416634);
+US_FN(play_season_music_step, 0x80416774);
+US_FN(set_value_bb50, 0x80416ABC);
+US_FN(get_career_look, 0x80416ACC);
+US_FN(clear_value_bac2, 0x80416ADC);
+US_FN(get_special_item_state, 0x80417D7C);
+US_FN(func_80417F28_ovl_519050, 0x80417F28);
+US_FN(empty_80418384, 0x80418384);
+US_FN(empty_8041838C, 0x8041838C);
+} // namespace us::expansion::fn
+
 namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> career_flag_a{0x8012BF71};
