@@ -615,6 +615,8 @@ std::span<const routine_table> routine_tables() {
         expansion::career_loading_routines(),
         expansion::week_flow_routines(),
         expansion::season_music_routines(),
+        expansion::career_save_routines(),
+        expansion::career_text_routines(),
         expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),

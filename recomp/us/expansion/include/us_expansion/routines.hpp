@@ -59,6 +59,10 @@ routine_table career_loading_routines();
 routine_table week_flow_routines();
 // Section 62: the season music, the career stage, leaving the mode and small accessors.
 routine_table season_music_routines();
+// Section 62: the career's save entry and its bit packing.
+routine_table career_save_routines();
+// Section 62: the career's text routines and text elements.
+routine_table career_text_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -291,6 +291,35 @@ US_FN(empty_80418384, 0x80418384);
 US_FN(empty_8041838C, 0x8041838C);
 } // namespace us::expansion::fn
 
+// Section 62: the career's save entry and the bit writer and reader that pack it.
+namespace us::expansion::fn {
+US_FN(begin_bit_writer, 0x80418020);
+US_FN(begin_bit_reader, 0x80418048);
+US_FN(write_bits, 0x80418064);
+US_FN(read_bits, 0x80418110);
+US_FN(mark_career_save_slot, 0x80418260);
+} // namespace us::expansion::fn
+
+// Section 62: the career's text routines beside the landed length, copy, compare and trim, and
+// the text elements the career's sprite scripts set up.
+namespace us::expansion::fn {
+US_FN(raise_text_64, 0x80416BB4);
+US_FN(append_text, 0x80416BF8);
+US_FN(init_centered_text_element, 0x80416D6C);
+US_FN(get_stage_title_text, 0x80417E74);
+US_FN(init_side_value_element, 0x804183A0);
+US_FN(init_stage_title_element, 0x80418428);
+US_FN(init_name_element, 0x80419544);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Entries of 8 bytes: the address of a halfword and its bit count, ended by address 0.
+constexpr uint32_t packing_table = 0x80426500;
+constexpr global<uint32_t> bit_cursor{0x8042DE80};
+constexpr global<uint8_t> bit_position{0x8042DE84};
+constexpr uint32_t bit_buffer = 0x8042DE85;
+} // namespace us::expansion::ram
+
 namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> career_flag_a{0x8012BF71};
