@@ -63,6 +63,8 @@ routine_table season_music_routines();
 routine_table career_save_routines();
 // Section 62: the career's text routines and text elements.
 routine_table career_text_routines();
+// Section 62: skill learning after a won match.
+routine_table skill_learning_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

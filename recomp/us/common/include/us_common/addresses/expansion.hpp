@@ -312,6 +312,25 @@ US_FN(init_stage_title_element, 0x80418428);
 US_FN(init_name_element, 0x80419544);
 } // namespace us::expansion::fn
 
+// Section 62: skill learning after a won match.
+namespace us::expansion::fn {
+US_FN(learn_random_skill, 0x804175F4);
+US_FN(skill_list_for_group, 0x80417740);
+US_FN(skill_learn_roll, 0x804177D4);
+US_FN(func_80417878_ovl_519050, 0x80417878);
+US_FN(count_learned_in_group, 0x80417BDC);
+US_FN(grant_skill, 0x80417CB0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Three list kinds per position group.
+constexpr uint32_t skill_group_table = 0x8042AD58;
+// Words pointing at byte lists ended by 0xFF, the table ended by 0.
+constexpr uint32_t skill_families = 0x804264E0;
+// Percent by the number of skills learned.
+constexpr uint32_t skill_odds = 0x8042AD64;
+} // namespace us::expansion::ram
+
 namespace us::expansion::ram {
 // Entries of 8 bytes: the address of a halfword and its bit count, ended by address 0.
 constexpr uint32_t packing_table = 0x80426500;
