@@ -65,6 +65,8 @@ routine_table career_save_routines();
 routine_table career_text_routines();
 // Section 62: skill learning after a won match.
 routine_table skill_learning_routines();
+// Section 62: the career's text lookups of the script opcodes.
+routine_table career_lookup_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -494,4 +494,76 @@ TEST_F(ScriptMachine, OpcodeSixtyFiveWithBMinusOneShowsTheSecondName) {
     EXPECT_EQ(box_text(), "ZED");
 }
 
+// Opcodes 66 and 82 print the career's wording of a profile item's value: from set A or set B
+// by item and value, or both joined by the separator into one buffer rebuilt at every call.
+TEST_F(ScriptMachine, ProfileItemTextsOfOpcodesSixtySixAndEightyTwo) {
+    constexpr uint32_t texts = 0x80341000, lists = 0x80342000;
+    constexpr uint32_t set_a = 0x804EAF44, set_b = 0x804EAEB4;
+    const auto put_text = [&](uint32_t at, const std::string& chars) { put_bytes(at, chars + "\xFF\x11"); };
+    // Item n's list in each set; entry c names a text "<set><n>.<c>".
+    uint32_t next_text = texts;
+    const auto put_entry = [&](uint32_t set, uint32_t n, uint32_t c) {
+        const uint32_t list = lists + (set == set_a ? 0 : 0x4000) + 0x100 * n;
+        put_u32(set + 4 * n, list);
+        put_u32(list + 4 + 4 * c, next_text);
+        put_text(next_text, std::string(set == set_a ? "A" : "B") + std::to_string(n) + "." + std::to_string(c));
+        next_text += 0x10;
+    };
+    const auto item = [&](uint32_t n, uint8_t c) { put_u16(record + 0xE4 + 2 * n, c); };
+    for (const uint32_t n : {1u, 5u, 12u, 22u, 29u, 30u}) {
+        for (const uint32_t c : {3u, 20u, 21u, 22u}) {
+            put_entry(set_a, n, c);
+            put_entry(set_b, n, c);
+        }
+    }
+    put_text(0x804E892C, "-");
+    put_bytes(hub().addr() + 0x02, std::string("JO\xFF\x11", 4));
+    struct row {
+        uint8_t opcode, n, c;
+        std::string shown;
+    };
+    for (const row& r : std::vector<row>{{66, 0, 3, "JO"},          {82, 0, 3, "JO"},
+                                         {66, 5, 21, "A5.21"},      {66, 5, 20, "B5.20"},
+                                         {66, 1, 3, "A1.3"},        {66, 12, 21, "A12.21"},
+                                         {66, 22, 3, "B22.3"},      {66, 29, 21, "B29.21"},
+                                         {66, 30, 3, "B30.3"},      {82, 5, 22, "A5.22-B5.22"},
+                                         {82, 12, 20, "B12.20-A12.20"}, {82, 22, 21, "A22.21-B22.21"}}) {
+        SCOPED_TRACE(std::to_string(r.opcode) + " " + std::to_string(r.n) + " " + std::to_string(r.c));
+        item(r.n, r.c);
+        run(xfn::reset_script_runner);
+        pad(pad_a);
+        start(CareerScript(script).op(r.opcode).u8(r.n).op(8));
+        EXPECT_NE(frames_to_end(), -1);
+        EXPECT_EQ(box_text(), r.shown);
+    }
+    // Two items one after the other: the buffer holds the last one.
+    item(5, 3);
+    item(12, 21);
+    run(xfn::reset_script_runner);
+    pad(pad_a);
+    start(CareerScript(script).op(82).u8(5).op(82).u8(12).op(8));
+    EXPECT_NE(frames_to_end(), -1);
+    EXPECT_EQ(box_text(), "B5.3-A5.3A12.21-B12.21");
+    EXPECT_EQ(run(xfn::text_for_opcode_82, 12), 0x8042E0F0u);
+    std::string buffer;
+    for (uint32_t i = 0; u8(0x8042E0F0 + i) != 0xFF; i++) {
+        buffer += static_cast<char>(u8(0x8042E0F0 + i));
+    }
+    EXPECT_EQ(buffer, "A12.21-B12.21");
+    // Past the tables' 36 items.
+    EXPECT_FATAL(run(xfn::func_804142D0_ovl_519050, 36), 1, "func_804142D0_ovl_519050");
+    EXPECT_FATAL(run(xfn::text_for_opcode_82, 0xFF), 1, "text_for_opcode_82");
+}
+
+TEST_F(ScriptMachine, PositionGroupTextAndTableWord) {
+    for (const auto& [position, text] : std::vector<std::pair<uint16_t, uint32_t>>{
+             {0, 0x804E8214}, {1, 0x804E8220}, {4, 0x804E8220}, {5, 0x804E822C}, {7, 0x804E822C},
+             {8, 0x804E8238}, {10, 0x804E8238}, {11, 0x804E8238}, {0xFFFF, 0x804E8238}}) {
+        put_u16(record + 0x36, position);
+        EXPECT_EQ(run(xfn::get_position_group_text), text) << position;
+    }
+    put_u32(us::frontend::ram::expansion_table_words + 4 * 7, 0x80345678);
+    EXPECT_EQ(run(xfn::get_text_804ee07c, 0x107), 0x80345678u) << "the index's low byte";
+}
+
 } // namespace

@@ -322,6 +322,12 @@ US_FN(count_learned_in_group, 0x80417BDC);
 US_FN(grant_skill, 0x80417CB0);
 } // namespace us::expansion::fn
 
+// Section 62: the career's text lookups of the script opcodes.
+namespace us::expansion::fn {
+US_FN(get_position_group_text, 0x804141F4);
+US_FN(get_text_804ee07c, 0x8041426C);
+} // namespace us::expansion::fn
+
 namespace us::expansion::ram {
 // Three list kinds per position group.
 constexpr uint32_t skill_group_table = 0x8042AD58;
