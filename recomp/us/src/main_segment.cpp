@@ -619,6 +619,7 @@ std::span<const routine_table> routine_tables() {
         expansion::career_text_routines(),
         expansion::skill_learning_routines(),
         expansion::career_lookup_routines(),
+        expansion::emblem_slot_routines(),
         expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),

@@ -67,6 +67,8 @@ routine_table career_text_routines();
 routine_table skill_learning_routines();
 // Section 62: the career's text lookups of the script opcodes.
 routine_table career_lookup_routines();
+// Section 62: the emblem slot and its sprites.
+routine_table emblem_slot_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -328,6 +328,23 @@ US_FN(get_position_group_text, 0x804141F4);
 US_FN(get_text_804ee07c, 0x8041426C);
 } // namespace us::expansion::fn
 
+// Section 62: the emblem slot the scripts write and the sprites that show its picture.
+namespace us::expansion::fn {
+US_FN(clear_emblem_slot, 0x8041B81C);
+US_FN(set_emblem_slot, 0x8041B844);
+US_FN(place_at_motion_offset, 0x8041B854);
+US_FN(place_from_table_8042BC0C, 0x8041B898);
+US_FN(set_emblem_image, 0x8041B8DC);
+US_FN(step_emblem, 0x8041B920);
+US_FN(emblem_slot_set, 0x8041B9A4);
+US_FN(watch_emblem_slot, 0x8041B9F0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t emblem_slot_data = 0x8042E010;
+constexpr global<uint32_t> emblem_slot_pointer{0x8042E014};
+} // namespace us::expansion::ram
+
 namespace us::expansion::ram {
 // Three list kinds per position group.
 constexpr uint32_t skill_group_table = 0x8042AD58;
