@@ -340,6 +340,23 @@ US_FN(emblem_slot_set, 0x8041B9A4);
 US_FN(watch_emblem_slot, 0x8041B9F0);
 } // namespace us::expansion::fn
 
+// Section 62: the sprites around the text window: choice frame and cursor, window frame and
+// picture holder.
+namespace us::expansion::fn {
+US_FN(step_choice_frame, 0x8041A014);
+US_FN(start_choice_frame_script, 0x8041A070);
+US_FN(step_choice_cursor, 0x8041A0B0);
+US_FN(show_choice_cursor, 0x8041A164);
+US_FN(step_plain_sprite, 0x8041A1BC);
+US_FN(return_zero_8041A1DC, 0x8041A1DC);
+US_FN(step_window_frame, 0x8041A1E4);
+US_FN(set_window_frame_image, 0x8041A238);
+US_FN(step_window_visibility, 0x8041A2B8);
+US_FN(idle_step_8041A354, 0x8041A354);
+US_FN(step_picture_holder, 0x8041A360);
+US_FN(show_hub_picture, 0x8041A3B4);
+} // namespace us::expansion::fn
+
 namespace us::expansion::ram {
 constexpr uint32_t emblem_slot_data = 0x8042E010;
 constexpr global<uint32_t> emblem_slot_pointer{0x8042E014};
