@@ -621,6 +621,7 @@ std::span<const routine_table> routine_tables() {
         expansion::career_lookup_routines(),
         expansion::emblem_slot_routines(),
         expansion::window_sprite_routines(),
+        expansion::presentation_opcode_routines(),
         expansion::text_box_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),

@@ -71,6 +71,8 @@ routine_table career_lookup_routines();
 routine_table emblem_slot_routines();
 // Section 62: the sprites around the text window.
 routine_table window_sprite_routines();
+// Section 63: the scripts' presentation and career opcodes.
+routine_table presentation_opcode_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

@@ -357,6 +357,15 @@ US_FN(step_picture_holder, 0x8041A360);
 US_FN(show_hub_picture, 0x8041A3B4);
 } // namespace us::expansion::fn
 
+// The speaker and backdrop setters of the career main screen's panels, which the presentation
+// opcodes call, and the steps those opcodes start (section 63).
+namespace us::expansion::fn {
+US_FN(set_speaker, 0x8041BA88);
+US_FN(set_backdrop, 0x8041C1B0);
+US_FN(step_play_delayed_sound, 0x804B3CE0);
+US_FN(step_window_sprite, 0x804B49B0);
+} // namespace us::expansion::fn
+
 namespace us::expansion::ram {
 constexpr uint32_t emblem_slot_data = 0x8042E010;
 constexpr global<uint32_t> emblem_slot_pointer{0x8042E014};
