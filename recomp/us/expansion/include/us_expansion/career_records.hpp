@@ -141,6 +141,17 @@ struct text_char_task : record_view<text_char_task> {
     mem_ref<uint32_t> element_record() const { return field<uint32_t, 0x5C>(); }
 };
 
+// The emblem a script shows beside the text window, and what its watcher saw.
+struct emblem_slot : record_view<emblem_slot> {
+    static constexpr uint32_t size = 3;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> number() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> seen() const { return field<uint8_t, 0x01>(); }
+    // 1 for the one frame after the number changed.
+    mem_ref<uint8_t> changed() const { return field<uint8_t, 0x02>(); }
+};
+
 // The records as the routines reach them, through their pointer words.
 inline hub_record current_hub_record(const routine& r) {
     return r.view<hub_record>(ram::hub_record_pointer(r.rdram()));

@@ -71,6 +71,24 @@ routine_table career_pad_routines();
 routine_table sprite_callback_routines();
 // Section 62: the career's file queues and the loading steps of the career main screen.
 routine_table career_loading_routines();
+// Section 62: the career main screen's entry dispatch and week flow.
+routine_table week_flow_routines();
+// Section 62: the season music, the career stage, leaving the mode and small accessors.
+routine_table season_music_routines();
+// Section 62: the career's save entry and its bit packing.
+routine_table career_save_routines();
+// Section 62: the career's text routines and text elements.
+routine_table career_text_routines();
+// Section 62: skill learning after a won match.
+routine_table skill_learning_routines();
+// Section 62: the career's text lookups of the script opcodes.
+routine_table career_lookup_routines();
+// Section 62: the emblem slot and its sprites.
+routine_table emblem_slot_routines();
+// Section 62: the sprites around the text window.
+routine_table window_sprite_routines();
+// Section 63: the scripts' presentation and career opcodes.
+routine_table presentation_opcode_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
 // Section 65: the created-player save slots.

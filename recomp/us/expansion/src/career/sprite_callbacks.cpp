@@ -141,6 +141,8 @@ routine_table sprite_callback_routines() {
         {fn::empty_80412848.addr.vram, &empty_routine<fn::empty_80412848>, fn::empty_80412848.name},
         {fn::empty_80413D18.addr.vram, &empty_routine<fn::empty_80413D18>, fn::empty_80413D18.name},
         {fn::empty_80413D20.addr.vram, &empty_routine<fn::empty_80413D20>, fn::empty_80413D20.name},
+        {fn::empty_80418384.addr.vram, &empty_routine<fn::empty_80418384>, fn::empty_80418384.name},
+        {fn::empty_8041838C.addr.vram, &empty_routine<fn::empty_8041838C>, fn::empty_8041838C.name},
         US_ROUTINE(return_minus_2),
     };
     return {callback_section, table};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -25,12 +26,13 @@ using entries = std::vector<std::pair<uint16_t, uint16_t>>;
 
 class MenuLists : public CareerTest {
 protected:
-    MenuLists()
-        : list54_(xfn::get_career_list_54, [this](uint8_t*, recomp_context* ctx) {
-              ctx->r2 = static_cast<int8_t>(career_list[static_cast<uint32_t>(ctx->r4) % 32]);
-          }),
-          active_(xfn::get_active_index_32a, [this](uint8_t*, recomp_context* ctx) { ctx->r2 = active; }) {
+    MenuLists() {
         load_career();
+        // Stubbed once the career section is in: loading it installs its own accessors.
+        list54_.emplace(xfn::get_career_list_54, [this](uint8_t*, recomp_context* ctx) {
+            ctx->r2 = static_cast<int8_t>(career_list[static_cast<uint32_t>(ctx->r4) % 32]);
+        });
+        active_.emplace(xfn::get_active_index_32a, [this](uint8_t*, recomp_context* ctx) { ctx->r2 = active; });
         run(xfn::init_hub_menu);
         // Nine layout records (the candidates' words follow them), and the layout index of a
         // built list of n rows is n (the low halfword of its word).
@@ -61,8 +63,8 @@ protected:
 
     std::vector<int> career_list = std::vector<int>(32, 0);
     int active = -1;
-    support::RoutineStub list54_;
-    support::RoutineStub active_;
+    std::optional<support::RoutineStub> list54_;
+    std::optional<support::RoutineStub> active_;
 };
 
 TEST_F(MenuLists, CopyStopsAtTheTerminatorAndTakesItsLayout) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -492,6 +493,264 @@ TEST_F(ScriptMachine, OpcodeSixtyFiveWithBMinusOneShowsTheSecondName) {
     start(CareerScript(script).op(65).u8(1).op(8));
     EXPECT_EQ(frames_to_end(), 3);
     EXPECT_EQ(box_text(), "ZED");
+}
+
+// Opcodes 66 and 82 print the career's wording of a profile item's value: from set A or set B
+// by item and value, or both joined by the separator into one buffer rebuilt at every call.
+TEST_F(ScriptMachine, ProfileItemTextsOfOpcodesSixtySixAndEightyTwo) {
+    constexpr uint32_t texts = 0x80341000, lists = 0x80342000;
+    constexpr uint32_t set_a = 0x804EAF44, set_b = 0x804EAEB4;
+    const auto put_text = [&](uint32_t at, const std::string& chars) { put_bytes(at, chars + "\xFF\x11"); };
+    // Item n's list in each set; entry c names a text "<set><n>.<c>".
+    uint32_t next_text = texts;
+    const auto put_entry = [&](uint32_t set, uint32_t n, uint32_t c) {
+        const uint32_t list = lists + (set == set_a ? 0 : 0x4000) + 0x100 * n;
+        put_u32(set + 4 * n, list);
+        put_u32(list + 4 + 4 * c, next_text);
+        put_text(next_text, std::string(set == set_a ? "A" : "B") + std::to_string(n) + "." + std::to_string(c));
+        next_text += 0x10;
+    };
+    const auto item = [&](uint32_t n, uint8_t c) { put_u16(record + 0xE4 + 2 * n, c); };
+    for (const uint32_t n : {1u, 5u, 12u, 22u, 29u, 30u}) {
+        for (const uint32_t c : {3u, 20u, 21u, 22u}) {
+            put_entry(set_a, n, c);
+            put_entry(set_b, n, c);
+        }
+    }
+    put_text(0x804E892C, "-");
+    put_bytes(hub().addr() + 0x02, std::string("JO\xFF\x11", 4));
+    struct row {
+        uint8_t opcode, n, c;
+        std::string shown;
+    };
+    for (const row& r : std::vector<row>{{66, 0, 3, "JO"},          {82, 0, 3, "JO"},
+                                         {66, 5, 21, "A5.21"},      {66, 5, 20, "B5.20"},
+                                         {66, 1, 3, "A1.3"},        {66, 12, 21, "A12.21"},
+                                         {66, 22, 3, "B22.3"},      {66, 29, 21, "B29.21"},
+                                         {66, 30, 3, "B30.3"},      {82, 5, 22, "A5.22-B5.22"},
+                                         {82, 12, 20, "B12.20-A12.20"}, {82, 22, 21, "A22.21-B22.21"}}) {
+        SCOPED_TRACE(std::to_string(r.opcode) + " " + std::to_string(r.n) + " " + std::to_string(r.c));
+        item(r.n, r.c);
+        run(xfn::reset_script_runner);
+        pad(pad_a);
+        start(CareerScript(script).op(r.opcode).u8(r.n).op(8));
+        EXPECT_NE(frames_to_end(), -1);
+        EXPECT_EQ(box_text(), r.shown);
+    }
+    // Two items one after the other: the buffer holds the last one.
+    item(5, 3);
+    item(12, 21);
+    run(xfn::reset_script_runner);
+    pad(pad_a);
+    start(CareerScript(script).op(82).u8(5).op(82).u8(12).op(8));
+    EXPECT_NE(frames_to_end(), -1);
+    EXPECT_EQ(box_text(), "B5.3-A5.3A12.21-B12.21");
+    EXPECT_EQ(run(xfn::text_for_opcode_82, 12), 0x8042E0F0u);
+    std::string buffer;
+    for (uint32_t i = 0; u8(0x8042E0F0 + i) != 0xFF; i++) {
+        buffer += static_cast<char>(u8(0x8042E0F0 + i));
+    }
+    EXPECT_EQ(buffer, "A12.21-B12.21");
+    // Past the tables' 36 items.
+    EXPECT_FATAL(run(xfn::func_804142D0_ovl_519050, 36), 1, "func_804142D0_ovl_519050");
+    EXPECT_FATAL(run(xfn::text_for_opcode_82, 0xFF), 1, "text_for_opcode_82");
+}
+
+TEST_F(ScriptMachine, PositionGroupTextAndTableWord) {
+    for (const auto& [position, text] : std::vector<std::pair<uint16_t, uint32_t>>{
+             {0, 0x804E8214}, {1, 0x804E8220}, {4, 0x804E8220}, {5, 0x804E822C}, {7, 0x804E822C},
+             {8, 0x804E8238}, {10, 0x804E8238}, {11, 0x804E8238}, {0xFFFF, 0x804E8238}}) {
+        put_u16(record + 0x36, position);
+        EXPECT_EQ(run(xfn::get_position_group_text), text) << position;
+    }
+    put_u32(us::frontend::ram::expansion_table_words + 4 * 7, 0x80345678);
+    EXPECT_EQ(run(xfn::get_text_804ee07c, 0x107), 0x80345678u) << "the index's low byte";
+}
+
+// The presentation opcodes hand their operand on to the panels' setters and records.
+TEST_F(ScriptMachine, PresentationOpcodesSetTheScene) {
+    events.add(xfn::set_speaker, "speaker", 1);
+    events.add(xfn::set_name_speaker, "name", 1);
+    events.add(xfn::set_backdrop, "backdrop", 1);
+    events.add(fn::request_sound, "sound", 1);
+    events.add(fn::set_rumble, "rumble", 3);
+    run(xfn::init_emblem_slot);
+    struct row {
+        const char* what;
+        CareerScript code;
+        std::vector<std::string> calls;
+    };
+    std::vector<row> rows;
+    rows.push_back({"64", CareerScript(script).op(64).u8(7).op(8), {"speaker(7)", "name(7)"}});
+    rows.push_back({"69", CareerScript(script).op(69).u8(40).op(8), {"backdrop(40)"}});
+    rows.push_back({"71", CareerScript(script).op(71).u16(0x1234).op(8), {"sound(4660)"}});
+    rows.push_back({"75", CareerScript(script).op(75).u8(9).op(8), {"rumble(0,9,0)"}});
+    rows.push_back({"76", CareerScript(script).op(76).u8(9).op(8), {"rumble(0,9,1)"}});
+    rows.push_back({"81 99", CareerScript(script).op(81).u8(99).op(8), {"window(99)"}});
+    rows.push_back({"81 5", CareerScript(script).op(81).u8(5).op(8), {"window(1)"}});
+    for (row& r : rows) {
+        SCOPED_TRACE(r.what);
+        run(xfn::reset_script_runner);
+        events.take();
+        start(r.code);
+        EXPECT_NE(frames_to_end(), -1);
+        EXPECT_EQ(events.take(), r.calls);
+    }
+    // 69 waits for the next frame before the rest of the script.
+    run(xfn::reset_script_runner);
+    start(CareerScript(script).op(69).u8(1).op(70).u8(3).op(8));
+    frames(1);
+    EXPECT_EQ(u8(0x8042E010), 0);
+    frames(1);
+    EXPECT_EQ(u8(0x8042E010), 3);
+    run(xfn::reset_script_runner);
+    start(CareerScript(script).op(73).u8(5).op(77).u8(6).op(129).op(162).u8(44).op(8));
+    EXPECT_NE(frames_to_end(), -1);
+    EXPECT_EQ(hub().half_5c(), 5);
+    EXPECT_EQ(hub().picture(), 6);
+    EXPECT_EQ(hub().half_5a(), 1);
+    EXPECT_EQ(u16(record + 0x47C), 44);
+}
+
+TEST_F(ScriptMachine, LaterSoundPlaysSixtyFourFramesOnAfterTheScriptEnded) {
+    events.add(fn::request_sound, "sound", 1);
+    events.add(fn::request_sound_9, "sound 9");
+    start(CareerScript(script).op(72).u16(300).op(8));
+    frames(1);
+    EXPECT_EQ(events.take(), std::vector<std::string>({"sound 9"}));
+    EXPECT_FALSE(running());
+    // The waiting task runs behind the runner from the opcode's own frame on, so that frame is
+    // the first of the 64.
+    for (int f = 1; f <= 66; f++) {
+        frames(1);
+        const std::vector<std::string> got = events.take();
+        EXPECT_EQ(got, f == 63 ? std::vector<std::string>({"sound(300)"}) : std::vector<std::string>{}) << f;
+    }
+}
+
+TEST_F(ScriptMachine, WindowSpriteFollowsItsMotionUntilDone) {
+    constexpr uint32_t task = 0x80705000, sprite = 0x80705100, motion = 0x80705200;
+    events.add(fn::set_element_flag_300, "flag 300", 2);
+    events.add(fn::clear_element_flag_300, "clear 300", 1);
+    events.add(fn::create_sprite_task, "sprite task", 1, task);
+    events.add(fn::update_sprite, "update", 2);
+    events.add(fn::get_sprite_position, "position", 2);
+    events.add(fn::end_current_task, "end");
+    const uint32_t element = u32(xram::text_box_0);
+    start(CareerScript(script).op(74).op(8));
+    EXPECT_NE(frames_to_end(), -1);
+    char e[16];
+    std::snprintf(e, sizeof e, "0x%08X", element);
+    EXPECT_EQ(events.take(), std::vector<std::string>({"flag 300(" + std::string(e) + ",4)", "sprite task(0x804F5724)"}));
+    EXPECT_EQ(u32(task + 0x24), element);
+    put_u32(sprite + 0x38, motion);
+    put_u32(motion + 0x1C, 0x07FF);
+    run(xfn::step_window_sprite, task, sprite);
+    char dest[16];
+    std::snprintf(dest, sizeof dest, "0x%08X", us::game_state_addr + 0xFA4);
+    EXPECT_EQ(events.take(), std::vector<std::string>({"update(0x80705100,0x80705200)",
+                                                       "position(0x80705100," + std::string(dest) + ")"}));
+    put_u32(motion + 0x1C, 0x0800);
+    run(xfn::step_window_sprite, task, sprite);
+    EXPECT_EQ(events.take(), std::vector<std::string>({"clear 300(" + std::string(e) + ")", "end"}));
+}
+
+// The attribute's level moves by the script amount, capped at 16 for attribute 0 and 99 for the
+// others and never below 0: the raw value is stepped until its level (here raw / 10, and never
+// moving for attribute 6) reaches the target, the distance goes to the pending change and the
+// raw value is restored.
+TEST_F(ScriptMachine, AttributeLevelChangesArePendingDistances) {
+    support::RoutineStub level(xfn::func_804153C8_ovl_519050, [](uint8_t* rdram, recomp_context* ctx) {
+        const uint32_t i = static_cast<uint32_t>(ctx->r4) & 0xFF;
+        const int16_t raw = static_cast<int16_t>(recomp::load_u16(rdram, us::created_player_record_addr + 0x1D0 + 2 * i));
+        ctx->r2 = i == 6 ? 0 : raw / 10;
+    });
+    struct row {
+        uint32_t i;
+        int16_t cur, raw, d, pending;
+    };
+    for (const row& r : std::vector<row>{{2, 5, 50, 3, 30},    {2, 5, 55, -2, -16}, {0, 15, 150, 5, 10},
+                                         {4, 98, 980, 10, 10}, {4, 2, 20, -5, -11}, {3, 99, 990, 4, 0},
+                                         {6, 5, 50, 1, 501},   {12, 40, 400, 1, 10}}) {
+        SCOPED_TRACE(r.i);
+        put_u16(record + 0x4AE + 2 * r.i, static_cast<uint16_t>(r.cur));
+        put_u16(record + 0x1D0 + 2 * r.i, static_cast<uint16_t>(r.raw));
+        put_u16(record + 0x434, static_cast<uint16_t>(r.d));
+        put_u16(record + 0x4E0 + 2 * r.i, 0x7777);
+        run(xfn::adjust_attribute_level, r.i);
+        EXPECT_EQ(s16(record + 0x4E0 + 2 * r.i), r.pending);
+        EXPECT_EQ(s16(record + 0x1D0 + 2 * r.i), r.raw);
+    }
+}
+
+// Weeks of absence: the base by the first set field in its order, one more for any set
+// add-week field, halved when asked (not below 1), two or one more when the absence ends in the
+// first or second week of month 7; the calendar comes back, the date code is the one N weeks on
+// (as the calendar's own week step gives it: four weeks a month, the season from month 8).
+TEST_F(ScriptMachine, AbsenceWeeks) {
+    struct date {
+        int16_t season, month, week;
+    };
+    const auto ahead = [](date d, int n) {
+        for (int k = 0; k < n; k++) {
+            if (++d.week >= 4) {
+                d.week = 0;
+                if (++d.month >= 12) {
+                    d.month = 0;
+                }
+                if (d.month == 8) {
+                    d.season++;
+                }
+            }
+        }
+        return d;
+    };
+    struct row {
+        std::vector<uint32_t> set;
+        date today;
+        uint16_t weeks, moved_weeks;
+        uint8_t flag_a;
+    };
+    for (const row& r : std::vector<row>{
+             {{}, {0, 3, 1}, 2, 2, 0},
+             {{0x2A0, 0x290, 0x272}, {0, 3, 1}, 1, 1, 0},
+             {{0x2A4}, {0, 3, 1}, 3, 3, 0},
+             {{0x2A2, 0x2A4}, {0, 3, 1}, 1, 1, 0},
+             {{0x2B0, 0x2AE}, {0, 3, 1}, 10, 10, 0},
+             {{0x2AE}, {0, 3, 1}, 8, 8, 0},
+             {{0x2AC, 0x29E}, {0, 3, 1}, 9, 9, 0},
+             {{0x2AA, 0x272}, {0, 3, 1}, 3, 3, 0},
+             {{0x2A2, 0x272}, {0, 3, 1}, 1, 1, 0},
+             {{}, {0, 7, 3}, 2, 2, 0},
+             {{0x2A2}, {0, 6, 3}, 3, 1, 0},
+             {{0x2A4}, {0, 6, 2}, 4, 3, 0},
+             {{}, {1, 11, 3}, 2, 2, 0},
+             {{}, {0, 3, 1}, 2, 0, 1},
+             {{}, {0, 7, 0}, 4, 0, 1},
+         }) {
+        SCOPED_TRACE(std::to_string(r.today.month) + "/" + std::to_string(r.today.week) + " " + std::to_string(r.set.size()));
+        for (uint32_t at = 0x272; at <= 0x2B0; at += 2) {
+            put_u16(record + at, 0);
+        }
+        for (const uint32_t at : r.set) {
+            put_u16(record + at, 1);
+        }
+        put_u16(record + 0x2E4, 5);
+        put_u8(0x8012BF71, r.flag_a);
+        put_u16(record + 0x1BC, static_cast<uint16_t>(r.today.season));
+        put_u16(record + 0x1BE, static_cast<uint16_t>(r.today.month));
+        put_u16(record + 0x1C0, static_cast<uint16_t>(r.today.week));
+        run(xfn::reset_script_runner);
+        start(CareerScript(script).op(68).op(8));
+        EXPECT_NE(frames_to_end(), -1);
+        EXPECT_EQ(u16(record + 0x2E2), r.weeks);
+        EXPECT_EQ(u16(record + 0x2E4), 0);
+        EXPECT_EQ(s16(record + 0x1BC), r.today.season);
+        EXPECT_EQ(s16(record + 0x1BE), r.today.month);
+        EXPECT_EQ(s16(record + 0x1C0), r.today.week);
+        const date then = ahead(r.today, r.moved_weeks);
+        EXPECT_EQ(s16(record + 0x422), 1000 * (then.season + 1) + 10 * (then.month + 1) + then.week + 1);
+    }
 }
 
 } // namespace

@@ -204,6 +204,190 @@ US_FN(close_text, 0x80416EAC);
 US_FN(load_slot_into_record, 0x804182A8);
 } // namespace us::expansion::fn
 
+// Section 62: the career main screen's week flow, its steps in address order, and the routines
+// of the mode it calls.
+namespace us::expansion::fn {
+US_FN(start_opening_script, 0x80410DB8);
+US_FN(finish_opening_script, 0x80410DF4);
+US_FN(start_closing_script, 0x80410E38);
+US_FN(finish_closing_script, 0x80410E74);
+US_FN(start_week_script, 0x80410EB4);
+US_FN(take_pending_position_class, 0x80410F30);
+US_FN(week_choice_clear, 0x80410F6C);
+US_FN(wait_week_script, 0x80410F7C);
+US_FN(enter_week_menu, 0x80410FB0);
+US_FN(start_week_menu, 0x80410FD4);
+US_FN(wait_week_menu_script, 0x80411020);
+US_FN(step_week_menu, 0x80411064);
+US_FN(func_804110AC_ovl_519050, 0x804110AC);
+US_FN(finish_special_item_script, 0x804119B8);
+US_FN(start_career_match, 0x80411A1C);
+US_FN(start_quit_question, 0x80411CB8);
+US_FN(finish_quit_question, 0x80411CEC);
+US_FN(after_action, 0x80411D90);
+US_FN(func_80411DFC_ovl_519050, 0x80411DFC);
+US_FN(start_result_note_script, 0x80411F20);
+US_FN(wait_result_note_script, 0x80411F5C);
+US_FN(start_dismissal_script, 0x80411F8C);
+US_FN(wait_dismissal_script, 0x80411FD8);
+US_FN(start_stage_question, 0x8041200C);
+US_FN(finish_stage_question, 0x80412040);
+US_FN(leave_after_stage_question, 0x8041208C);
+US_FN(start_week_report_script, 0x804120B0);
+US_FN(wait_week_report_script, 0x804120F8);
+US_FN(enter_after_match_hub, 0x8041212C);
+US_FN(start_after_match_script, 0x80412150);
+US_FN(wait_after_match_script, 0x8041221C);
+US_FN(enter_after_career_match, 0x80412250);
+US_FN(start_after_career_match_script, 0x80412274);
+US_FN(apply_career_match_result, 0x804122DC);
+US_FN(wait_after_career_match_script, 0x80412770);
+US_FN(roll_after_match_event, 0x804127A4);
+US_FN(pick_week_event, 0x80412850);
+US_FN(wait_event_script, 0x80413284);
+US_FN(advance_week_step, 0x804132B8);
+US_FN(apply_weekly_entry_change, 0x80413368);
+US_FN(wait_next_week_script, 0x804133C4);
+US_FN(start_week_end_script, 0x804133F4);
+US_FN(finish_week_end_script, 0x804134A0);
+US_FN(start_ending_a, 0x80413538);
+US_FN(start_ending_b, 0x80413778);
+US_FN(set_exit_transition, 0x804139DC);
+US_FN(start_ending_c, 0x80413A04);
+US_FN(start_ending_d, 0x80413B94);
+US_FN(start_start_button_script, 0x80413D28);
+US_FN(wait_start_button_script, 0x80413D5C);
+US_FN(weekly_review, 0x804147B8);
+US_FN(store_event_chances, 0x80416348);
+US_FN(set_music_index, 0x804165C0);
+US_FN(play_season_music, 0x804165D0);
+US_FN(func_804166A0_ovl_519050, 0x804166A0);
+US_FN(get_career_stage, 0x80416F30);
+US_FN(get_stage_table_byte, 0x80417114);
+US_FN(apply_listed_gains, 0x8041715C);
+US_FN(add_result_points, 0x804174E8);
+US_FN(try_learn_skill_after_match, 0x804175B8);
+US_FN(draw_after_loss, 0x80417D40);
+US_FN(func_80417E2C_ovl_519050, 0x80417E2C);
+US_FN(store_career_to_save, 0x804181A8);
+US_FN(open_hub_menu, 0x8041A768);
+US_FN(set_menu_resume, 0x8041A9F0);
+US_FN(clear_menu_choice, 0x8041AA00);
+} // namespace us::expansion::fn
+
+// Section 62: the season music, the career stage, and small tables and accessors of the career.
+namespace us::expansion::fn {
+US_FN(get_career_list_54, 0x80415E7C);
+US_FN(get_active_index_32a, 0x80415E98);
+US_FN(play_music_index, 0x804165F8);
+US_FN(func_80416634_ovl_519050, 0x80416634);
+US_FN(play_season_music_step, 0x80416774);
+US_FN(set_value_bb50, 0x80416ABC);
+US_FN(get_career_look, 0x80416ACC);
+US_FN(clear_value_bac2, 0x80416ADC);
+US_FN(get_special_item_state, 0x80417D7C);
+US_FN(func_80417F28_ovl_519050, 0x80417F28);
+US_FN(empty_80418384, 0x80418384);
+US_FN(empty_8041838C, 0x8041838C);
+} // namespace us::expansion::fn
+
+// Section 62: the career's save entry and the bit writer and reader that pack it.
+namespace us::expansion::fn {
+US_FN(begin_bit_writer, 0x80418020);
+US_FN(begin_bit_reader, 0x80418048);
+US_FN(write_bits, 0x80418064);
+US_FN(read_bits, 0x80418110);
+US_FN(mark_career_save_slot, 0x80418260);
+} // namespace us::expansion::fn
+
+// Section 62: the career's text routines beside the landed length, copy, compare and trim, and
+// the text elements the career's sprite scripts set up.
+namespace us::expansion::fn {
+US_FN(raise_text_64, 0x80416BB4);
+US_FN(append_text, 0x80416BF8);
+US_FN(init_centered_text_element, 0x80416D6C);
+US_FN(get_stage_title_text, 0x80417E74);
+US_FN(init_side_value_element, 0x804183A0);
+US_FN(init_stage_title_element, 0x80418428);
+US_FN(init_name_element, 0x80419544);
+} // namespace us::expansion::fn
+
+// Section 62: skill learning after a won match.
+namespace us::expansion::fn {
+US_FN(learn_random_skill, 0x804175F4);
+US_FN(skill_list_for_group, 0x80417740);
+US_FN(skill_learn_roll, 0x804177D4);
+US_FN(func_80417878_ovl_519050, 0x80417878);
+US_FN(count_learned_in_group, 0x80417BDC);
+US_FN(grant_skill, 0x80417CB0);
+} // namespace us::expansion::fn
+
+// Section 62: the career's text lookups of the script opcodes.
+namespace us::expansion::fn {
+US_FN(get_position_group_text, 0x804141F4);
+US_FN(get_text_804ee07c, 0x8041426C);
+} // namespace us::expansion::fn
+
+// Section 62: the emblem slot the scripts write and the sprites that show its picture.
+namespace us::expansion::fn {
+US_FN(clear_emblem_slot, 0x8041B81C);
+US_FN(set_emblem_slot, 0x8041B844);
+US_FN(place_at_motion_offset, 0x8041B854);
+US_FN(place_from_table_8042BC0C, 0x8041B898);
+US_FN(set_emblem_image, 0x8041B8DC);
+US_FN(step_emblem, 0x8041B920);
+US_FN(emblem_slot_set, 0x8041B9A4);
+US_FN(watch_emblem_slot, 0x8041B9F0);
+} // namespace us::expansion::fn
+
+// Section 62: the sprites around the text window: choice frame and cursor, window frame and
+// picture holder.
+namespace us::expansion::fn {
+US_FN(step_choice_frame, 0x8041A014);
+US_FN(start_choice_frame_script, 0x8041A070);
+US_FN(step_choice_cursor, 0x8041A0B0);
+US_FN(show_choice_cursor, 0x8041A164);
+US_FN(step_plain_sprite, 0x8041A1BC);
+US_FN(return_zero_8041A1DC, 0x8041A1DC);
+US_FN(step_window_frame, 0x8041A1E4);
+US_FN(set_window_frame_image, 0x8041A238);
+US_FN(step_window_visibility, 0x8041A2B8);
+US_FN(idle_step_8041A354, 0x8041A354);
+US_FN(step_picture_holder, 0x8041A360);
+US_FN(show_hub_picture, 0x8041A3B4);
+} // namespace us::expansion::fn
+
+// The speaker and backdrop setters of the career main screen's panels, which the presentation
+// opcodes call, and the steps those opcodes start (section 63).
+namespace us::expansion::fn {
+US_FN(set_speaker, 0x8041BA88);
+US_FN(set_backdrop, 0x8041C1B0);
+US_FN(step_play_delayed_sound, 0x804B3CE0);
+US_FN(step_window_sprite, 0x804B49B0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t emblem_slot_data = 0x8042E010;
+constexpr global<uint32_t> emblem_slot_pointer{0x8042E014};
+} // namespace us::expansion::ram
+
+namespace us::expansion::ram {
+// Three list kinds per position group.
+constexpr uint32_t skill_group_table = 0x8042AD58;
+// Words pointing at byte lists ended by 0xFF, the table ended by 0.
+constexpr uint32_t skill_families = 0x804264E0;
+// Percent by the number of skills learned.
+constexpr uint32_t skill_odds = 0x8042AD64;
+} // namespace us::expansion::ram
+
+namespace us::expansion::ram {
+// Entries of 8 bytes: the address of a halfword and its bit count, ended by address 0.
+constexpr uint32_t packing_table = 0x80426500;
+constexpr global<uint32_t> bit_cursor{0x8042DE80};
+constexpr global<uint8_t> bit_position{0x8042DE84};
+constexpr uint32_t bit_buffer = 0x8042DE85;
+} // namespace us::expansion::ram
+
 namespace us::expansion::ram {
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> career_flag_a{0x8012BF71};
@@ -827,13 +1011,11 @@ US_FN(func_804161EC_ovl_519050, 0x804161EC);
 US_FN(pick_event_2_to_6, 0x8041626C);
 US_FN(any_flag_2ba_2c4, 0x804162D8);
 US_FN(set_pending_event, 0x80416338);
-US_FN(store_event_chances, 0x80416348);
 US_FN(flags_290_clear, 0x804163C0);
 US_FN(record_flags_290_clear, 0x804163EC);
 US_FN(flags_2a0_clear, 0x8041645C);
 US_FN(record_flags_2a0_clear, 0x80416488);
 US_FN(roll_dismissal, 0x80416504);
-US_FN(pick_week_event, 0x80412850);
 US_FN(event_check_dates, 0x8041298C);
 US_FN(event_check_season_end, 0x80412A74);
 US_FN(event_check_fatigue, 0x80412B40);
@@ -845,10 +1027,7 @@ US_FN(event_check_position_offer, 0x80412EA0);
 US_FN(set_position_offer, 0x80412FD0);
 US_FN(event_check_position_change, 0x804130A8);
 // The week flow's steps after the week's event.
-US_FN(wait_event_script, 0x80413284);
-US_FN(advance_week_step, 0x804132B8);
 // Resolution of the week's menu action and the panel steps.
-US_FN(func_804110AC_ovl_519050, 0x804110AC);
 US_FN(decrement_fatigue, 0x804113E0);
 US_FN(func_80411408_ovl_519050, 0x80411408);
 US_FN(action_accepted, 0x80411448);
@@ -870,11 +1049,6 @@ US_FN(goto_after_action, 0x80411B70);
 US_FN(start_training_script, 0x80411B94);
 US_FN(start_action_script, 0x80411C54);
 // The week flow's steps the action resolution names, and the speaker setter.
-US_FN(step_week_menu, 0x80411064);
-US_FN(finish_special_item_script, 0x804119B8);
-US_FN(start_quit_question, 0x80411CB8);
-US_FN(after_action, 0x80411D90);
-US_FN(set_speaker, 0x8041BA88);
 // The hub menu's sprites, its steps and its input step.
 US_FN(idle_step_8041A434, 0x8041A434);
 US_FN(move_menu_cursor_dir, 0x8041AA24);
@@ -904,15 +1078,12 @@ US_FN(show_menu_list_1, 0x8041A678);
 US_FN(show_menu_list_2, 0x8041A6B8);
 US_FN(show_menu_list_3, 0x8041A6F8);
 US_FN(copy_menu_entries, 0x8041A738);
-US_FN(open_hub_menu, 0x8041A768);
 US_FN(adjust_top_menu, 0x8041A7F0);
 US_FN(replace_menu_item_22, 0x8041A958);
 US_FN(get_menu_choice, 0x8041A990);
 US_FN(menu_not_done, 0x8041A9A0);
 US_FN(get_cursor_action, 0x8041A9B8);
 US_FN(get_cursor_item, 0x8041A9D4);
-US_FN(set_menu_resume, 0x8041A9F0);
-US_FN(clear_menu_choice, 0x8041AA00);
 US_FN(set_menu_done, 0x8041AA14);
 US_FN(get_row_item, 0x8041ABA0);
 US_FN(clear_menu_levels, 0x8041AE20);
@@ -927,16 +1098,10 @@ US_FN(reset_hub_menu, 0x8041B6A4);
 US_FN(visit_menu_lists, 0x8041B730);
 US_FN(empty_8041B7DC, 0x8041B7DC);
 // Career accessors the menu reads.
-US_FN(get_career_list_54, 0x80415E7C);
-US_FN(get_active_index_32a, 0x80415E98);
-US_FN(get_special_item_state, 0x80417D7C);
-US_FN(apply_career_match_result, 0x804122DC);
 US_FN(career_match_attribute_change, 0x80412424);
 US_FN(career_match_statistic_change, 0x804124DC);
 US_FN(career_match_good, 0x804126C0);
 US_FN(change_attribute_by, 0x80412714);
-US_FN(roll_after_match_event, 0x804127A4);
-US_FN(weekly_review, 0x804147B8);
 US_FN(evaluate_position_levels, 0x80414850);
 US_FN(get_required_level, 0x80414A80);
 US_FN(run_training, 0x80414AB4);
