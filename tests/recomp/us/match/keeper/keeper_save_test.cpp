@@ -1,0 +1,161 @@
+// Whole saves frame by frame: the ball launched and stepped live (its predicted path rebuilt by
+// the ball step), the keeper's team command planned by the real planner and its searches on the
+// kick's frame, then the keeper's action handler each frame, the meeting with the ball resolved
+// by the catch test. What lies outside the match logic answers as a recorder: the action set-up
+// dispatcher records the code and starts the action afresh, animations (no animation data here)
+// end a fixed number of frames after they start, sounds are logged with their pan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../ball/ball_test.hpp"
+#include "librecomp/calling_convention.hpp"
+#include "us_common/match.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+using ball_test::ball;
+using support::MatchState;
+using support::RoutineStub;
+using Log = std::vector<std::string>;
+
+constexpr uint32_t animation_end = 1;
+constexpr uint32_t frames_per_animation = 12;
+struct rect {
+    float z_max, z_min, x_max, x_min;
+};
+constexpr rect keeper_box{-400.0f, -512.0f, 80.0f, -80.0f}; // side 0 attacks +z
+
+class KeeperSave : public ball_test::BallTest {
+protected:
+    KeeperSave() : k(match.fig(0, 0)) {
+        match.phase(0);
+        match.write_floats(0x802B8998, {keeper_box.z_max, keeper_box.z_min, keeper_box.x_max, keeper_box.x_min});
+        match.write_floats(0x802B8988, {512.0f, 400.0f, 80.0f, -80.0f});
+        k.pos_z() = -480.0f;
+        k.pos_x() = 0.0f;
+        k.facing() = 0.0f;
+        k.jump_base() = 17.5f;
+        k.jump_target() = 20.0f;
+        k.action_id() = 31;
+        k.held_animation() = 700;
+        // No animation data: every animation's header is one zeroed block, the keeper's own
+        // header buffer apart from it.
+        k.animation_buffer() = 0x80720000;
+        for (uint32_t a = 0; a < 800; a++) {
+            put_u32(0x802D1C80 + 4 * a, 0x80720100);
+        }
+        // The guard's phase records: animation, then its move, take-off, slide, held and end frames.
+        for (uint32_t p = 0; p < 14; p++) {
+            const uint32_t a = 0x802B759C + 32 * p;
+            put_u16(a + 0x18, static_cast<uint16_t>(500 + p));
+            const uint8_t frames[5] = {2, 10, 14, 16, 20};
+            for (uint32_t i = 0; i < 5; i++) {
+                put_u8(a + 0x1A + i, frames[i]);
+            }
+        }
+        handlers = {{31, fn::step_keeper_stance_action}, {32, fn::step_keeper_jump_action},
+                    {38, fn::step_keeper_guard_action},  {114, fn::step_keeper_turnaround_action},
+                    {115, fn::step_keeper_block_action}, {116, fn::step_keeper_dive_action},
+                    {119, fn::step_keeper_recover_action}};
+    }
+
+    us::match_model model() const { return {rdram, k.model(), "test"}; }
+    static float outside(float v, float lo, float hi) { return std::max({0.0f, v - hi, lo - v}); }
+
+    // An opponent's shot from (x, z) along `dir` at `speed` and `elevation`.
+    void shoot(float x, float z, float speed, float dir, float elevation) {
+        free_ball_at(x, z);
+        put_u32(ball + ball_test::off::last_toucher, MatchState::figure(1, 9));
+        put_u32(ball + ball_test::off::flags_b, 0x8000000);
+        run(fn::launch_ball_speed_elevation, speed, dir, elevation);
+        put_u16(ball + ball_test::off::state, 2);
+        put_u16(ball + ball_test::off::since_kick, 31); // no after-touch
+        run(fn::step_match_ball_frame);
+        run(fn::run_team_command, k.addr());
+    }
+    // One frame: the ball step, then the keeper's handler with his animation's event.
+    void frame() {
+        run(fn::step_match_ball_frame);
+        model().status() = ++animation_frames == frames_per_animation ? animation_end : 0;
+        const auto h = handlers.find(k.action_id());
+        ASSERT_NE(h, handlers.end()) << "action " << k.action_id();
+        run(h->second, k.addr());
+    }
+
+    us::match_figure k;
+    std::map<uint16_t, recomp::fn_addr> handlers;
+    Log log;
+    uint32_t animation_frames = 0;
+    int box_steps = 0;
+    void note(std::string line) { log.push_back(std::move(line)); }
+
+    RoutineStub dispatch{fn::dispatch_action_setup, [this](uint8_t* mem, recomp_context* ctx) {
+                             const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                             g.action_id() = static_cast<uint16_t>(ctx->r5);
+                             g.action_step() = 0;
+                             note("action " + std::to_string(ctx->r5));
+                         }};
+    RoutineStub animation{fn::set_animation, [this](uint8_t* mem, recomp_context* ctx) {
+                              const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                              g.animation() = static_cast<uint16_t>(ctx->r5);
+                              animation_frames = 0;
+                              note("anim " + std::to_string(ctx->r5));
+                          }};
+    RoutineStub list{fn::append_player_list_record, [this](uint8_t*, recomp_context* ctx) {
+                         char line[24];
+                         std::snprintf(line, sizeof line, "list 0x%08X", static_cast<uint32_t>(ctx->r5));
+                         note(line);
+                     }};
+    RoutineStub panned{fn::request_sound_panned, [this](uint8_t*, recomp_context* ctx) {
+                           note("sound " + std::to_string(ctx->r4) + " pan " + std::to_string(ctx->r5));
+                       }};
+    // Each step through the box leaves the keeper no further outside his rectangle than before,
+    // per axis: the real routine runs between the two measurements.
+    recomp_func_t* const box_routine = recomp::find_function(static_cast<int32_t>(fn::move_keeper_within_box.addr.vram));
+    RoutineStub box_step{fn::move_keeper_within_box, [this](uint8_t* mem, recomp_context* ctx) {
+                        const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                        const rect b = keeper_box;
+                        const float dz0 = outside(g.pos_z(), b.z_min, b.z_max), dx0 = outside(g.pos_x(), b.x_min, b.x_max);
+                        box_routine(mem, ctx);
+                        EXPECT_LE(outside(g.pos_z(), b.z_min, b.z_max), dz0);
+                        EXPECT_LE(outside(g.pos_x(), b.x_min, b.x_max), dx0);
+                        box_steps++;
+                    }};
+    RoutineStub stamina{fn::drain_player_stamina};
+    RoutineStub rumble{fn::rumble_player_controller};
+};
+
+// A low shot from the keeper's right towards his near post, crossing his line beyond 12 path
+// steps and far from him (no reach line): the far chooser leaves the pending command 4, which the
+// team command takes up as the guard on the kick's frame; the guard carries the keeper across to
+// the post side where the ball crosses his line and hands on to the ready stance at its end; no
+// catch, no sound.
+TEST_F(KeeperSave, LowShotToTheNearPostIsGuarded) {
+    const float dir = run<float>(fn::atan2_by_table, -30.0f - -60.0f, -509.0f - -360.0f);
+    shoot(-60.0f, -360.0f, 6.0f, dir, 0.02f);
+    EXPECT_EQ(log, (Log{"action 38"})) << "the save starts on the kick's frame";
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    int frames = 0;
+    while (k.action_id() == 38 && frames < 80) {
+        frame();
+        frames++;
+        ASSERT_TRUE(std::isfinite(k.pos_z()) && std::isfinite(k.pos_x())) << "frame " << frames;
+    }
+    EXPECT_EQ(k.action_id(), 33) << "the guard ends in the ready stance";
+    // The finish's stance step plays the held stance animation; its end readies the keeper.
+    EXPECT_EQ(log, (Log{"action 38", "anim 700", "action 33"}));
+    EXPECT_GT(box_steps, 0);
+    // The ball's line: where it stands now, a little beyond the keeper's line.
+    EXPECT_LT(k.pos_x(), -20.0f) << "the keeper moved across to the post side";
+    EXPECT_LT(std::fabs(k.pos_x() - f32(ball + ball_test::off::x)), 10.0f);
+    EXPECT_TRUE(sounds.ids().empty());
+    EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
+}
+
+} // namespace
