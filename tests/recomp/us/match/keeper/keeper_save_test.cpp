@@ -25,6 +25,7 @@ using support::RoutineStub;
 using Log = std::vector<std::string>;
 
 constexpr uint32_t animation_end = 1;
+constexpr float pi_f = 3.1415927f;
 constexpr uint32_t frames_per_animation = 12;
 struct rect {
     float z_max, z_min, x_max, x_min;
@@ -44,6 +45,8 @@ protected:
         k.jump_target() = 20.0f;
         k.action_id() = 31;
         k.held_animation() = 700;
+        put_u32(0x802DBC28, k.addr()); // the figures that may meet a loose ball
+        put_u32(0x802DBC2C, 0);
         // No animation data: every animation's header is one zeroed block, the keeper's own
         // header buffer apart from it.
         k.animation_buffer() = 0x80720000;
@@ -79,13 +82,18 @@ protected:
         run(fn::step_match_ball_frame);
         run(fn::run_team_command, k.addr());
     }
-    // One frame: the ball step, then the keeper's handler with his animation's event.
+    // One frame: the ball step, the distances to the ball, the keeper's handler with his
+    // animation's event, then the loose ball's meeting.
     void frame() {
         run(fn::step_match_ball_frame);
+        for (uint32_t side = 0; side < 2; side++) {
+            run(fn::measure_team_players_to_ball, match.side(side).addr());
+        }
         model().status() = ++animation_frames == frames_per_animation ? animation_end : 0;
         const auto h = handlers.find(k.action_id());
         ASSERT_NE(h, handlers.end()) << "action " << k.action_id();
         run(h->second, k.addr());
+        run(fn::resolve_loose_ball);
     }
 
     us::match_figure k;
@@ -156,6 +164,56 @@ TEST_F(KeeperSave, LowShotToTheNearPostIsGuarded) {
     EXPECT_LT(std::fabs(k.pos_x() - f32(ball + ball_test::off::x)), 10.0f);
     EXPECT_TRUE(sounds.ids().empty());
     EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
+}
+
+// A chip over the bar straight at the keeper, from far (no reach line): the far chooser leaves
+// the pending command 4 and, the ball higher than his reach where it crosses his line, drops the
+// command; the team command takes the pending one up, so the keeper guards while the ball flies
+// over the bar and out behind the goal: nothing is caught, nothing sounds, nobody holds the ball.
+TEST_F(KeeperSave, ShotOverTheBar) {
+    shoot(0.0f, -330.0f, 7.0f, pi_f, 0.42f);
+    EXPECT_EQ(log, (Log{"action 38"}));
+    EXPECT_EQ(match.side(0).keeper_pending_command(), 4);
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    bool over_the_bar = false;
+    for (int frames = 0; frames < 40; frames++) {
+        const float z0 = f32(ball + ball_test::off::z);
+        if (handlers.count(k.action_id()) != 0) {
+            frame();
+        } else {
+            run(fn::step_match_ball_frame);
+        }
+        const float z1 = f32(ball + ball_test::off::z);
+        if (z0 > -509.0f && z1 <= -509.0f) {
+            over_the_bar = f32(ball + ball_test::off::y) > 26.0f;
+        }
+        ASSERT_EQ(u32(ball + ball_test::off::holder), 0u) << "frame " << frames;
+    }
+    EXPECT_TRUE(over_the_bar);
+    EXPECT_EQ(log, (Log{"action 38", "anim 700", "action 33"}));
+    EXPECT_GT(box_steps, 0);
+    EXPECT_TRUE(sounds.ids().empty());
+}
+
+// The same chip a little lower with the reach lines at 100 and the level's jump allowance at 30
+// steps: the ball above 20 at the crossing step, near, the near chooser commands the jump (8) on
+// the kick's frame, which is action 32 in phase 2; before take-off the keeper keeps to the
+// ball's line.
+TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
+    match.write_floats(0x8007CEA4, {100.0f, 100.0f});
+    match.write_floats(0x8007CF28, {100.0f, 100.0f});
+    put_f64(0x802B8A70, 30.0);
+    shoot(0.0f, -330.0f, 7.0f, pi_f, 0.36f);
+    // The phase's animation header is copied into the keeper's own and played from there.
+    EXPECT_EQ(log, (Log{"action 32", "anim 700"}));
+    EXPECT_EQ(match.side(0).keeper_command(), 8);
+    EXPECT_EQ(static_cast<int16_t>(u16(k.addr() + 0xCC)), 2) << "the jump's phase";
+    for (int frames = 0; frames < 20; frames++) {
+        frame();
+        ASSERT_EQ(k.action_id(), 32);
+        EXPECT_NEAR(k.pos_x(), 0.0f, 1e-3);
+        EXPECT_FLOAT_EQ(k.pos_y(), 0.0f);
+    }
 }
 
 } // namespace
