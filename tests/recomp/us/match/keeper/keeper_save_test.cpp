@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ using Log = std::vector<std::string>;
 
 constexpr uint32_t animation_end = 1;
 constexpr float pi_f = 3.1415927f;
+constexpr uint16_t stand = 3; // the standing action: its handler is the outfield one, not run here
 constexpr uint32_t frames_per_animation = 12;
 struct rect {
     float z_max, z_min, x_max, x_min;
@@ -38,6 +40,9 @@ protected:
         match.phase(0);
         match.write_floats(0x802B8998, {keeper_box.z_max, keeper_box.z_min, keeper_box.x_max, keeper_box.x_min});
         match.write_floats(0x802B8988, {512.0f, 400.0f, 80.0f, -80.0f});
+        // Side 0's penalty area at -z, and the outer rectangle around it.
+        match.write_floats(0x802D1B70, {-344.0f, -509.0f, 165.0f, -165.0f});
+        match.write_floats(0x802D1B80, {-340.0f, -515.0f, 170.0f, -170.0f});
         k.pos_z() = -480.0f;
         k.pos_x() = 0.0f;
         k.facing() = 0.0f;
@@ -71,8 +76,9 @@ protected:
     us::match_model model() const { return {rdram, k.model(), "test"}; }
     static float outside(float v, float lo, float hi) { return std::max({0.0f, v - hi, lo - v}); }
 
-    // An opponent's shot from (x, z) along `dir` at `speed` and `elevation`.
-    void shoot(float x, float z, float speed, float dir, float elevation) {
+    // An opponent's shot from (x, z) along `dir` at `speed` and `elevation` (radians), its
+    // first frame stepped.
+    void kick(float x, float z, float speed, float dir, float elevation) {
         free_ball_at(x, z);
         put_u32(ball + ball_test::off::last_toucher, MatchState::figure(1, 9));
         put_u32(ball + ball_test::off::flags_b, 0x8000000);
@@ -80,6 +86,10 @@ protected:
         put_u16(ball + ball_test::off::state, 2);
         put_u16(ball + ball_test::off::since_kick, 31); // no after-touch
         run(fn::step_match_ball_frame);
+    }
+    // The shot with the keeper's team command on its frame, as the kick raises it.
+    void shoot(float x, float z, float speed, float dir, float elevation) {
+        kick(x, z, speed, dir, elevation);
         run(fn::run_team_command, k.addr());
     }
     // One frame: the ball step, the distances to the ball, the keeper's handler with his
@@ -91,8 +101,10 @@ protected:
         }
         model().status() = ++animation_frames == frames_per_animation ? animation_end : 0;
         const auto h = handlers.find(k.action_id());
-        ASSERT_NE(h, handlers.end()) << "action " << k.action_id();
-        run(h->second, k.addr());
+        if (k.action_id() != stand) {
+            ASSERT_NE(h, handlers.end()) << "action " << k.action_id();
+            run(h->second, k.addr());
+        }
         run(fn::resolve_loose_ball);
     }
 
@@ -120,9 +132,18 @@ protected:
                          std::snprintf(line, sizeof line, "list 0x%08X", static_cast<uint32_t>(ctx->r5));
                          note(line);
                      }};
-    RoutineStub panned{fn::request_sound_panned, [this](uint8_t*, recomp_context* ctx) {
-                           note("sound " + std::to_string(ctx->r4) + " pan " + std::to_string(ctx->r5));
+    RoutineStub panned{fn::request_sound_with_pan, [this](uint8_t*, recomp_context* ctx) {
+                           char line[32];
+                           // The pan follows an integer argument: it travels in a1.
+                           const uint32_t bits = static_cast<uint32_t>(ctx->r5);
+                           float pan;
+                           std::memcpy(&pan, &bits, sizeof pan);
+                           std::snprintf(line, sizeof line, "sound %u pan %.3f", static_cast<uint32_t>(ctx->r4), pan);
+                           note(line);
                        }};
+    RoutineStub plain_sound{fn::request_sound_if_nonzero, [this](uint8_t*, recomp_context* ctx) {
+                                note("sound " + std::to_string(ctx->r4));
+                            }};
     // Each step through the box leaves the keeper no further outside his rectangle than before,
     // per axis: the real routine runs between the two measurements.
     recomp_func_t* const box_routine = recomp::find_function(static_cast<int32_t>(fn::move_keeper_within_box.addr.vram));
@@ -136,6 +157,9 @@ protected:
                         box_steps++;
                     }};
     RoutineStub stamina{fn::drain_player_stamina};
+    // Human control switching on a change of possession belongs to the controls, not the keeper.
+    RoutineStub control_switch{fn::switch_control_to_next_player,
+                               [this](uint8_t*, recomp_context*) { note("control switch"); }};
     RoutineStub rumble{fn::rumble_player_controller};
 };
 
@@ -143,7 +167,7 @@ protected:
 // steps and far from him (no reach line): the far chooser leaves the pending command 4, which the
 // team command takes up as the guard on the kick's frame; the guard carries the keeper across to
 // the post side where the ball crosses his line and hands on to the ready stance at its end; no
-// catch, no sound.
+// catch, no sound (the log holds every sound request).
 TEST_F(KeeperSave, LowShotToTheNearPostIsGuarded) {
     const float dir = run<float>(fn::atan2_by_table, -30.0f - -60.0f, -509.0f - -360.0f);
     shoot(-60.0f, -360.0f, 6.0f, dir, 0.02f);
@@ -162,7 +186,6 @@ TEST_F(KeeperSave, LowShotToTheNearPostIsGuarded) {
     // The ball's line: where it stands now, a little beyond the keeper's line.
     EXPECT_LT(k.pos_x(), -20.0f) << "the keeper moved across to the post side";
     EXPECT_LT(std::fabs(k.pos_x() - f32(ball + ball_test::off::x)), 10.0f);
-    EXPECT_TRUE(sounds.ids().empty());
     EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
 }
 
@@ -192,7 +215,6 @@ TEST_F(KeeperSave, ShotOverTheBar) {
     EXPECT_TRUE(over_the_bar);
     EXPECT_EQ(log, (Log{"action 38", "anim 700", "action 33"}));
     EXPECT_GT(box_steps, 0);
-    EXPECT_TRUE(sounds.ids().empty());
 }
 
 // The same chip a little lower with the reach lines at 100 and the level's jump allowance at 30
@@ -214,6 +236,29 @@ TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
         EXPECT_NEAR(k.pos_x(), 0.0f, 1e-3);
         EXPECT_FLOAT_EQ(k.pos_y(), 0.0f);
     }
+}
+
+// A low ball at a standing keeper before any team command: the loose ball's meeting finds him
+// and the catch test takes it: the low catch's sound with the ball's pan (no high-catch sound
+// for a ball at most 15 up), the catch action with the low animation (at most 7 up), the ball
+// his and control handed on.
+TEST_F(KeeperSave, LowBallAtTheStandingKeeperIsCaughtAtTheMeeting) {
+    match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+    k.action_id() = stand;
+    k.pass_record() = 0x80730000;
+    match.the_ball().screen_x() = 2.0f; // off screen: the bounces make no sound
+    kick(0.0f, -380.0f, 5.0f, pi_f, 0.15f);
+    int frames = 0;
+    while (u32(ball + ball_test::off::holder) == 0 && frames < 40) {
+        frame();
+        frames++;
+    }
+    ASSERT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(u32(ball + 0x84), k.addr()) << "the possessor";
+    EXPECT_EQ(u32(ball + ball_test::off::last_toucher), k.addr());
+    EXPECT_LE(f32(ball + ball_test::off::y), 7.0f);
+    EXPECT_EQ(k.action_id(), 66);
+    EXPECT_EQ(log, (Log{"sound 521 pan 2.000", "action 66", "anim 380", "control switch"}));
 }
 
 } // namespace
