@@ -325,6 +325,10 @@ TEST_F(StanceStep, StanceAnimationOfThePhase) {
         choose();
         EXPECT_FLOAT_EQ(f.facing(), flags != 0 ? 2.0f - 1.5707964f : 2.0f + 1.5707964f);
     }
+    // A phase past the sixteen step words is bad data.
+    support::FatalThrowScope fatal;
+    set_phase(16);
+    EXPECT_FATAL(choose(), 1, "choose_keeper_stance_step");
 }
 
 } // namespace
