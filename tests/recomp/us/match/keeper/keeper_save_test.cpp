@@ -293,4 +293,28 @@ TEST_F(KeeperSave, HighCrossWonByATeamMate) {
     EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
 }
 
+// A lob straight at the keeper that is still above his raised reach when it passes him: the
+// lofted ball's planner prepares the jump (command 2, behaviour 42) on the kick's frame: action
+// 32 in phase 0. The ball flies over him while he waits for his take-off: nothing is caught.
+TEST_F(KeeperSave, LobOverTheKeeper) {
+    kick(0.0f, -300.0f, 6.0f, pi_f, 0.6f);
+    put_u32(ball + ball_test::off::flags_a, u32(ball + ball_test::off::flags_a) | 0x1); // lofted, as the lob sets it
+    measure();
+    run(fn::run_team_command, k.addr());
+    EXPECT_EQ(match.side(0).keeper_command(), 2);
+    EXPECT_EQ(k.behaviour(), 42);
+    EXPECT_EQ(log, (Log{"action 32", "anim 700"}));
+    EXPECT_EQ(static_cast<int16_t>(u16(k.addr() + 0xCC)), 0) << "the jump's phase";
+    bool over_him = false;
+    for (int frames = 0; frames < 45; frames++) {
+        frame();
+        ASSERT_EQ(k.action_id(), 32);
+        if (std::fabs(f32(ball + ball_test::off::z) - k.pos_z()) < 4.0f) {
+            over_him = f32(ball + ball_test::off::y) > k.jump_base() * 1.2571429f;
+        }
+    }
+    EXPECT_TRUE(over_him);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
+}
+
 } // namespace
