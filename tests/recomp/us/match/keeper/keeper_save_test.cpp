@@ -1,9 +1,10 @@
 // Whole saves frame by frame: the ball launched and stepped live (its predicted path rebuilt by
 // the ball step), the keeper's team command planned by the real planner and its searches on the
-// kick's frame, then the keeper's action handler each frame, the meeting with the ball resolved
-// by the catch test. What lies outside the match logic answers as a recorder: the action set-up
-// dispatcher records the code and starts the action afresh, animations (no animation data here)
-// end a fixed number of frames after they start, sounds are logged with their pan.
+// kick's frame, then the keeper's action handler each frame and the loose ball's resolution (the
+// meeting and the catch test). What lies outside the keeper's logic answers as a recorder: the
+// action set-up dispatcher records the code and starts the action afresh, animations (no
+// animation data here) end a fixed number of frames after they start and have no key frames,
+// sounds are logged with their pan, human control switching is only logged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
