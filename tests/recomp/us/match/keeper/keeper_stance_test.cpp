@@ -81,6 +81,24 @@ TEST_F(KeeperStance, FirstFrameOfAPhase) {
     EXPECT_EQ(u16(f.addr() + 0xD0), 1);
 }
 
+// A keeper who touched the ball last has no crossing point on the first frame: phase 4 stays 4
+// and he is not mirrored towards it, where the same geometry turns an opponent's shot into
+// phase 5 with the mirror (the first frame's table above).
+TEST_F(KeeperStance, FirstFrameOfTheBallsLastToucherKeepsPhaseAndFacing) {
+    step(9, 20.0f, 1.4f, -460.0f);
+    stance_record(4, 0, 304, 77, 0, 0);
+    stance_record(5, 0, 305, 77, 0, 0);
+    ball().last_touch() = f.addr();
+    f.action_step() = 0;
+    set_phase(4);
+    f.ball_bearing() = 3.9f;
+    model().flags() = 0x10;
+    frame(fn::step_keeper_stance_action);
+    EXPECT_EQ(phase(), 4);
+    EXPECT_EQ(mirrored(), 0u);
+    EXPECT_EQ(take(), (Log{"anim 304"}));
+}
+
 TEST_F(KeeperStance, SidestepTowardsTheCrossingPoint) {
     // Crossing step 10: the keeper side-steps one unit a frame towards path step 9 while the
     // ball word he recorded is current; z stays put from |z| = 513 on.
@@ -307,6 +325,10 @@ TEST_F(StanceStep, StanceAnimationOfThePhase) {
         choose();
         EXPECT_FLOAT_EQ(f.facing(), flags != 0 ? 2.0f - 1.5707964f : 2.0f + 1.5707964f);
     }
+    // A phase past the sixteen step words is bad data.
+    support::FatalThrowScope fatal;
+    set_phase(16);
+    EXPECT_FATAL(choose(), 1, "choose_keeper_stance_step");
 }
 
 } // namespace
