@@ -736,6 +736,7 @@ std::span<const routine_table> routine_tables() {
         screens::s42::progress_row_routines(),
         screens::s42::result_cell_routines(),
         screens::s42::progress_label_routines(),
+        screens::s42::scroll_screen_routines(),
         screens::s27::code_grid_routines(),
         screens::s27::team_table_routines(),
         screens::s43::title_card_routines(),

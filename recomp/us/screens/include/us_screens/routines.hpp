@@ -237,6 +237,7 @@ routine_table team_select_element_routines();
 namespace us::screens::s42 {
 // The screen's entry, set-up, frame step and handlers.
 routine_table progress_screen_routines();
+routine_table scroll_screen_routines();
 // The result grid's builders and the bracket search.
 routine_table result_grid_routines();
 // The team rows: markers, name plates, colours and the 3D emblems of rows and column heads.

@@ -2039,6 +2039,19 @@ US_FN(build_league_result_grid, 0x802B4848);
 US_FN(build_cup_result_grid, 0x802B4BB0);
 US_FN(find_bracket_position, 0x802B507C);
 US_FN(empty_handler_6, 0x802B5504);
+// The timed scrolling screen: its routines, steps and sprite steps.
+US_FN(queue_scroll_screen_files, 0x802B50C0);
+US_FN(alpha_step_up_2_hook, 0x802B50F0);
+US_FN(scroll_up_step, 0x802B5114);
+US_FN(entry_number_tens_step, 0x802B516C);
+US_FN(entry_number_ones_step, 0x802B51E0);
+US_FN(entry_count_tens_step, 0x802B525C);
+US_FN(entry_count_ones_step, 0x802B52E4);
+US_FN(delayed_scroll_up_step, 0x802B5370);
+US_FN(scroll_screen_entry, 0x802B53FC);
+US_FN(scroll_screen_setup, 0x802B5428);
+US_FN(scroll_screen_frame_step, 0x802B549C);
+US_FN(reset_scroll_frame_count, 0x802B54F4);
 } // namespace us::screens::s42::fn
 
 namespace us::screens::s42::ram {
@@ -2099,6 +2112,15 @@ constexpr uint32_t fixed_column_head_x = 0x802B90C8, scrolling_column_head_x = 0
 constexpr uint32_t row_y_b_table = 0x802B90DC;
 // The seven handlers by menu code.
 constexpr global_array<uint32_t, 7> progress_handlers{0x802B9254};
+// The timed scrolling screen: frames since its set-up (work area), and overlay data that comes
+// with the cartridge ROM: its file list, screen data record, sprite graphic and the digit image
+// tables of the entry numbers and of the counts.
+constexpr global<int32_t> scroll_frame_count{0x802B9590};
+constexpr uint32_t scroll_screen_files = 0x802B8220;
+constexpr uint32_t scroll_screen_data = 0x802B8AA0;
+constexpr uint32_t scroll_screen_sprites = 0x802B9414;
+constexpr uint32_t entry_number_digits = 0x802B8CB0;
+constexpr uint32_t entry_count_digits = 0x802B8CBC;
 } // namespace us::screens::s42::ram
 
 // Section 43 of scene group S: the competition title cards and the stadium screen.
