@@ -254,6 +254,8 @@ namespace us::screens::s43 {
 routine_table title_card_routines();
 // The stadium screen: entries, set-up, frame step, handlers, roulette and sprite hooks.
 routine_table stadium_screen_routines();
+// The model showcase and the team presentation.
+routine_table showcase_screen_routines();
 } // namespace us::screens::s43
 
 // Section 48: the helpers scene groups R, U and V share.

@@ -2205,6 +2205,43 @@ US_FN(do_nothing_802ba058, 0x802BA058);
 US_FN(do_nothing_802ba190, 0x802BA190);
 // The roulette task's step.
 US_FN(func_802BA2BC_ovl_46BA00, 0x802BA2BC);
+// The model showcase: its sprite hook, steps and handlers.
+US_FN(alpha_step_up8_hook, 0x802BC240);
+US_FN(model_screen_entry, 0x802BC270);
+US_FN(model_screen_music_off, 0x802BC29C);
+US_FN(model_screen_setup, 0x802BC2D0);
+US_FN(model_screen_place_model, 0x802BC330);
+US_FN(model_screen_start_animation, 0x802BC374);
+US_FN(model_screen_wait_model, 0x802BC3DC);
+US_FN(model_screen_frame_step, 0x802BC454);
+US_FN(model_screen_exit_0, 0x802BC4B0);
+US_FN(model_screen_exit_1a, 0x802BC4D4);
+US_FN(model_screen_exit_1b, 0x802BC4F0);
+US_FN(do_nothing_802bc50c, 0x802BC50C);
+US_FN(do_nothing_802bc514, 0x802BC514);
+US_FN(do_nothing_802bc51c, 0x802BC51C);
+US_FN(do_nothing_802bc524, 0x802BC524);
+US_FN(do_nothing_802bc52c, 0x802BC52C);
+// The team presentation: its sprite hooks, entries, steps and handlers.
+US_FN(team_emblem_hook, 0x802BC540);
+US_FN(blink_on_hook, 0x802BC568);
+US_FN(blink_off_hook, 0x802BC5A8);
+US_FN(team_object_hook, 0x802BC5CC);
+US_FN(plain_sprite_hook, 0x802BC648);
+US_FN(team_screen_entry, 0x802BC668);
+US_FN(team_screen_entry_plain, 0x802BC69C);
+US_FN(team_screen_flash, 0x802BC6C0);
+US_FN(team_screen_setup, 0x802BC6F8);
+US_FN(do_nothing_802bc758, 0x802BC758);
+US_FN(do_nothing_802bc760, 0x802BC760);
+US_FN(team_screen_frame_step, 0x802BC768);
+US_FN(team_screen_confirm, 0x802BC7C4);
+US_FN(team_screen_cancel, 0x802BC7E8);
+US_FN(do_nothing_802bc80c, 0x802BC80C);
+US_FN(do_nothing_802bc814, 0x802BC814);
+US_FN(do_nothing_802bc81c, 0x802BC81C);
+US_FN(do_nothing_802bc824, 0x802BC824);
+US_FN(do_nothing_802bc82c, 0x802BC82C);
 } // namespace us::screens::s43::fn
 
 namespace us::screens::s43::ram {
@@ -2220,6 +2257,17 @@ constexpr uint32_t title_card_screen_data = 0x802BDA34;
 constexpr uint32_t title_card_sprites = 0x802BDCCC;
 constexpr uint32_t title_card_second_sprites = 0x802BDCD0;
 constexpr global_array<uint32_t, 7> title_card_handlers{0x802C04F0};
+// The model showcase: the model's root object (work area) and the frames spent waiting for it
+// (section data); its screen data record, sprite motion record and seven handlers (overlay data).
+constexpr global<uint32_t> model_object{0x802C05D0};
+constexpr global<uint16_t> model_frame_count{0x802BF078};
+constexpr uint32_t model_screen_data = 0x802BF07C;
+constexpr uint32_t model_screen_sprites = 0x802BF0D0;
+constexpr global_array<uint32_t, 7> model_screen_handlers{0x802C0550};
+// The team presentation's screen data record, sprite motion record and seven handlers.
+constexpr uint32_t team_screen_data = 0x802BFFAC;
+constexpr uint32_t team_screen_sprites = 0x802C0244;
+constexpr global_array<uint32_t, 7> team_screen_handlers{0x802C056C};
 // The stadium screen's work area: carousel, option cursors, both sides' roulette bytes, the
 // selected stadium's position and the growing frame box.
 constexpr global<int8_t> stadium_carousel{0x802C0590};
