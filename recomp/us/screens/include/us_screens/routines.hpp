@@ -254,6 +254,8 @@ namespace us::screens::s43 {
 routine_table title_card_routines();
 // The stadium screen: entries, set-up, frame step, handlers, roulette and sprite hooks.
 routine_table stadium_screen_routines();
+// The competition player statistic screen.
+routine_table player_stat_routines();
 // The model showcase and the team presentation.
 routine_table showcase_screen_routines();
 } // namespace us::screens::s43

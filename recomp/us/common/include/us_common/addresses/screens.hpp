@@ -2205,6 +2205,21 @@ US_FN(do_nothing_802ba058, 0x802BA058);
 US_FN(do_nothing_802ba190, 0x802BA190);
 // The roulette task's step.
 US_FN(func_802BA2BC_ovl_46BA00, 0x802BA2BC);
+// The competition player statistic screen: its number hook, entries, steps and handlers.
+US_FN(stat_number_hook, 0x802BB42C);
+US_FN(player_stat_entry_a, 0x802BB848);
+US_FN(player_stat_entry_b, 0x802BBBB0);
+US_FN(player_stat_load_plate, 0x802BBF20);
+US_FN(player_stat_setup, 0x802BBF90);
+US_FN(player_stat_wait_fade, 0x802BC024);
+US_FN(player_stat_frame_step, 0x802BC058);
+US_FN(player_stat_confirm, 0x802BC0BC);
+US_FN(do_nothing_802bc0e4, 0x802BC0E4);
+US_FN(player_stat_scroll_up, 0x802BC0EC);
+US_FN(player_stat_scroll_down, 0x802BC134);
+US_FN(do_nothing_802bc190, 0x802BC190);
+US_FN(do_nothing_802bc198, 0x802BC198);
+US_FN(do_nothing_802bc1a0, 0x802BC1A0);
 // The model showcase: its sprite hook, steps and handlers.
 US_FN(alpha_step_up8_hook, 0x802BC240);
 US_FN(model_screen_entry, 0x802BC270);
@@ -2257,6 +2272,22 @@ constexpr uint32_t title_card_screen_data = 0x802BDA34;
 constexpr uint32_t title_card_sprites = 0x802BDCCC;
 constexpr uint32_t title_card_second_sprites = 0x802BDCD0;
 constexpr global_array<uint32_t, 7> title_card_handlers{0x802C04F0};
+// The player statistic screen: its variant, team, limited value and scroll flag (section data),
+// its list and featured player (work area), and overlay data: the screen data record, the
+// sprite motion records (shared, variant 0, variant 1) and the seven handlers.
+constexpr global<uint8_t> stat_variant{0x802BEB0C};
+constexpr global<uint16_t> stat_team{0x802BEB0E};
+constexpr global<int16_t> stat_value_limited{0x802BEB10};
+constexpr global<uint8_t> stat_scrolled{0x802BEB12};
+constexpr global<int8_t> stat_list_count{0x802C05C0};
+constexpr global<int8_t> stat_list_scroll{0x802C05C1};
+constexpr global_array<uint8_t, 10> stat_list{0x802C05C2};
+constexpr global_array<uint8_t, 2> stat_player{0x802C05CE};
+constexpr uint32_t stat_screen_data = 0x802BEB34;
+constexpr uint32_t stat_sprites = 0x802BEF9C;
+constexpr uint32_t stat_sprites_a = 0x802BF030;
+constexpr uint32_t stat_sprites_b = 0x802BF04C;
+constexpr global_array<uint32_t, 7> stat_handlers{0x802C0510};
 // The model showcase: the model's root object (work area) and the frames spent waiting for it
 // (section data); its screen data record, sprite motion record and seven handlers (overlay data).
 constexpr global<uint32_t> model_object{0x802C05D0};
