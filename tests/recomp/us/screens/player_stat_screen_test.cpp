@@ -215,3 +215,77 @@ TEST_F(PlayerStat, NumberShowsTheDigitsWithoutLeadingZeros) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerStat, VariantHooksPickPaletteImagesAndColoursOfTheVariant) {
+    constexpr uint32_t sprite = 0x80301000;
+    support::RoutineStub palette(us::gfx2d::fn::set_sprite_palette);
+    support::RoutineStub by_id(us::engine::fn::set_sprite_by_id);
+    support::RoutineStub emblem(us::frontend::shared::fn::set_sprite_image_group10);
+    const struct {
+        uint8_t variant;
+        uint32_t palette, image_a, image_b;
+        uint8_t a[3], b[3], c[3];
+    } cases[] = {{0, 6, 21, 22, {198, 56, 0}, {255, 246, 125}, {255, 0, 0}}, {1, 7, 23, 24, {0, 4, 118}, {143, 202, 255}, {0, 0, 255}}};
+    put_u16(s43::ram::stat_team.addr, 0x0123);
+    for (const auto& c : cases) {
+        put_u8(s43::ram::stat_variant.addr, c.variant);
+        run(s43::fn::stat_variant_palette_hook, sprite);
+        EXPECT_EQ(palette.calls().back().arg(1), 49u);
+        EXPECT_EQ(palette.calls().back().arg(2), c.palette);
+        run(s43::fn::stat_variant_image_a_hook, sprite);
+        EXPECT_EQ(by_id.calls().back().arg(1), c.image_a);
+        run(s43::fn::stat_variant_image_b_hook, sprite);
+        EXPECT_EQ(by_id.calls().back().arg(1), c.image_b);
+        const struct {
+            const us::routine_id& hook;
+            const uint8_t* rgb;
+        } colours[] = {{s43::fn::stat_colour_a_hook, c.a}, {s43::fn::stat_colour_b_hook, c.b}, {s43::fn::stat_colour_c_hook, c.c}};
+        for (const auto& h : colours) {
+            run(h.hook, sprite);
+            EXPECT_EQ(u8(sprite + 0x0E), h.rgb[0]) << h.hook.name;
+            EXPECT_EQ(u8(sprite + 0x0F), h.rgb[1]) << h.hook.name;
+            EXPECT_EQ(u8(sprite + 0x10), h.rgb[2]) << h.hook.name;
+        }
+        for (const us::routine_id* hook : {&s43::fn::stat_team_emblem_a_hook, &s43::fn::stat_team_emblem_b_hook}) {
+            run(*hook, sprite);
+            EXPECT_EQ(emblem.calls().back().arg(1), 0x23u) << "the low byte of the shown team";
+        }
+    }
+}
+
+TEST_F(PlayerStat, CategoryImagesFollowTheModeCategoryAndThePlateHookNamesPlateBuffer0) {
+    constexpr uint32_t sprite = 0x80301000;
+    support::RoutineStub category(us::engine::fn::get_mode_category);
+    support::RoutineStub hide(us::engine::fn::hide_sprite);
+    for (uint32_t i = 0; i < 4; i++) {
+        put_u32(s43::ram::stat_category_images_a + 4 * i, 0xA0 + i);
+        put_u32(s43::ram::stat_category_images_b + 4 * i, 0xB0 + i);
+    }
+    const struct {
+        uint32_t category, image_a, image_b;
+        bool hidden;
+    } cases[] = {{0, 0xA0, 0xB0, false}, {1, 0xA0, 0xB0, false}, {2, 0x55, 0x55, false}, {3, 0x55, 0x55, false}, {4, 0xA1, 0xB1, false},
+                 {5, 0xA3, 0xB3, false}, {6, 0xA2, 0xB2, false}, {7, 0x55, 0x55, true}, {9, 0x55, 0x55, false}};
+    for (const auto& c : cases) {
+        category.returns(c.category);
+        const size_t hides = hide.call_count();
+        put_u32(sprite + 0x30, 0x55);
+        run(s43::fn::stat_category_image_a_hook, sprite);
+        EXPECT_EQ(u32(sprite + 0x30), c.image_a) << c.category;
+        put_u32(sprite + 0x30, 0x55);
+        run(s43::fn::stat_category_image_b_hook, sprite);
+        EXPECT_EQ(u32(sprite + 0x30), c.image_b) << c.category;
+        EXPECT_EQ(hide.call_count(), hides + (c.hidden ? 2 : 0)) << c.category;
+        if (c.category != 7) {
+            EXPECT_EQ(run(s43::fn::stat_category_image, sprite, s43::ram::stat_category_images_a), c.category);
+        }
+    }
+
+    run(s43::fn::stat_plate_image_hook, sprite);
+    EXPECT_EQ(u32(sprite + 0x14), 0x803D61BCu);
+    EXPECT_EQ(u32(0x803D61BC + 8), 0x802DDE00u);
+}
+
+} // namespace

@@ -214,11 +214,96 @@ void stat_number_hook(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0u);
 }
 
+// Sprite hooks of the two variants: palette, images, emblem, colours, category and plate.
+
+bool second_variant(const routine& r) { return ram::stat_variant(r.rdram()) != 0; }
+uint32_t shown_team(const routine& r) { return ram::stat_team(r.rdram()) & 0xFFu; }
+
+void stat_variant_palette_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_variant_palette_hook);
+    constexpr uint16_t bank = 49;
+    r.call(gfx2d::fn::set_sprite_palette, r.arg<uint32_t>(), bank, uint16_t{second_variant(r) ? uint16_t{7} : uint16_t{6}});
+    r.ret(0u);
+}
+
+template <const routine_id& Id, uint32_t ImageA, uint32_t ImageB>
+void stat_variant_image_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.call(engine::fn::set_sprite_by_id, r.arg<uint32_t>(), second_variant(r) ? ImageB : ImageA);
+    r.ret(0u);
+}
+
+template <const routine_id& Id>
+void stat_team_emblem_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    r.call(frontend::shared::fn::set_sprite_image_group10, r.arg<uint32_t>(), shown_team(r));
+    r.ret(0u);
+}
+
+struct rgb {
+    uint8_t red, green, blue;
+};
+template <const routine_id& Id, rgb A, rgb B>
+void stat_colour_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const auto s = r.arg<sprite_record>();
+    const rgb c = second_variant(r) ? B : A;
+    s.red() = c.red;
+    s.green() = c.green;
+    s.blue() = c.blue;
+    r.ret(0u);
+}
+
+// The sprite's image by the mode category: 0 and 1 the first word, 4 the second, 6 the third,
+// 5 the fourth; the others leave it.
+void stat_category_image(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_category_image);
+    const auto [s, table] = r.args<sprite_record, uint32_t>();
+    const uint32_t c = r.call(engine::fn::get_mode_category);
+    constexpr int8_t word_by_category[] = {0, 0, -1, -1, 1, 3, 2};
+    if (c < std::size(word_by_category) && word_by_category[c] >= 0) {
+        s.image_word() = r.span<uint32_t>(table + 4 * static_cast<uint32_t>(word_by_category[c]), 1)[0].get();
+    }
+    r.ret(c);
+}
+
+template <const routine_id& Id, uint32_t Table>
+void stat_category_image_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    constexpr uint32_t hidden_category = 7;
+    const auto sprite = r.arg<uint32_t>();
+    if (r.call(engine::fn::get_mode_category) == hidden_category) {
+        r.call(engine::fn::hide_sprite, sprite);
+    } else {
+        r.call(fn::stat_category_image, sprite, Table);
+    }
+    r.ret(0u);
+}
+
+void stat_plate_image_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_plate_image_hook);
+    const auto s = r.arg<sprite_record>();
+    s.image() = frontend::shared::ram::plate_image_entries;
+    r.span<uint32_t>(frontend::shared::ram::plate_image_entries + 8, 1)[0] = frontend::shared::ram::squad_plate_buffers_side0;
+    r.ret(0u);
+}
+
 } // namespace
 
 routine_table player_stat_routines() {
     static constexpr routine_entry table[] = {
+        US_ROUTINE(stat_variant_palette_hook),
+        US_TEMPLATE_ROUTINE(stat_variant_image_a_hook, stat_variant_image_hook<fn::stat_variant_image_a_hook, 21, 23>),
+        US_TEMPLATE_ROUTINE(stat_variant_image_b_hook, stat_variant_image_hook<fn::stat_variant_image_b_hook, 22, 24>),
+        US_TEMPLATE_ROUTINE(stat_team_emblem_a_hook, stat_team_emblem_hook<fn::stat_team_emblem_a_hook>),
+        US_TEMPLATE_ROUTINE(stat_team_emblem_b_hook, stat_team_emblem_hook<fn::stat_team_emblem_b_hook>),
         US_ROUTINE(stat_number_hook),
+        US_TEMPLATE_ROUTINE(stat_colour_a_hook, stat_colour_hook<fn::stat_colour_a_hook, rgb{198, 56, 0}, rgb{0, 4, 118}>),
+        US_TEMPLATE_ROUTINE(stat_colour_b_hook, stat_colour_hook<fn::stat_colour_b_hook, rgb{255, 246, 125}, rgb{143, 202, 255}>),
+        US_TEMPLATE_ROUTINE(stat_colour_c_hook, stat_colour_hook<fn::stat_colour_c_hook, rgb{255, 0, 0}, rgb{0, 0, 255}>),
+        US_TEMPLATE_ROUTINE(stat_category_image_a_hook, stat_category_image_hook<fn::stat_category_image_a_hook, ram::stat_category_images_a>),
+        US_TEMPLATE_ROUTINE(stat_category_image_b_hook, stat_category_image_hook<fn::stat_category_image_b_hook, ram::stat_category_images_b>),
+        US_ROUTINE(stat_plate_image_hook),
         US_TEMPLATE_ROUTINE(player_stat_entry_a, player_stat_entry<variant_a>),
         US_TEMPLATE_ROUTINE(player_stat_entry_b, player_stat_entry<variant_b>),
         US_ROUTINE(player_stat_load_plate),
@@ -232,6 +317,7 @@ routine_table player_stat_routines() {
         US_TEMPLATE_ROUTINE(do_nothing_802bc190, no_effect<fn::do_nothing_802bc190>),
         US_TEMPLATE_ROUTINE(do_nothing_802bc198, no_effect<fn::do_nothing_802bc198>),
         US_TEMPLATE_ROUTINE(do_nothing_802bc1a0, no_effect<fn::do_nothing_802bc1a0>),
+        US_ROUTINE(stat_category_image),
     };
     return {section, table};
 }

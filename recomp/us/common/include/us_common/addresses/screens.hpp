@@ -2206,7 +2206,18 @@ US_FN(do_nothing_802ba190, 0x802BA190);
 // The roulette task's step.
 US_FN(func_802BA2BC_ovl_46BA00, 0x802BA2BC);
 // The competition player statistic screen: its number hook, entries, steps and handlers.
+US_FN(stat_variant_palette_hook, 0x802BB250);
+US_FN(stat_variant_image_a_hook, 0x802BB290);
+US_FN(stat_variant_image_b_hook, 0x802BB2C4);
+US_FN(stat_team_emblem_a_hook, 0x802BB2F8);
+US_FN(stat_team_emblem_b_hook, 0x802BB320);
 US_FN(stat_number_hook, 0x802BB42C);
+US_FN(stat_colour_a_hook, 0x802BB65C);
+US_FN(stat_colour_b_hook, 0x802BB69C);
+US_FN(stat_colour_c_hook, 0x802BB6E0);
+US_FN(stat_category_image_a_hook, 0x802BB714);
+US_FN(stat_category_image_b_hook, 0x802BB770);
+US_FN(stat_plate_image_hook, 0x802BB7CC);
 US_FN(player_stat_entry_a, 0x802BB848);
 US_FN(player_stat_entry_b, 0x802BBBB0);
 US_FN(player_stat_load_plate, 0x802BBF20);
@@ -2220,6 +2231,7 @@ US_FN(player_stat_scroll_down, 0x802BC134);
 US_FN(do_nothing_802bc190, 0x802BC190);
 US_FN(do_nothing_802bc198, 0x802BC198);
 US_FN(do_nothing_802bc1a0, 0x802BC1A0);
+US_FN(stat_category_image, 0x802BC1A8);
 // The model showcase: its sprite hook, steps and handlers.
 US_FN(alpha_step_up8_hook, 0x802BC240);
 US_FN(model_screen_entry, 0x802BC270);
@@ -2287,6 +2299,8 @@ constexpr uint32_t stat_screen_data = 0x802BEB34;
 constexpr uint32_t stat_sprites = 0x802BEF9C;
 constexpr uint32_t stat_sprites_a = 0x802BF030;
 constexpr uint32_t stat_sprites_b = 0x802BF04C;
+constexpr uint32_t stat_category_images_a = 0x802BEB14;
+constexpr uint32_t stat_category_images_b = 0x802BEB24;
 constexpr global_array<uint32_t, 7> stat_handlers{0x802C0510};
 // The model showcase: the model's root object (work area) and the frames spent waiting for it
 // (section data); its screen data record, sprite motion record and seven handlers (overlay data).
