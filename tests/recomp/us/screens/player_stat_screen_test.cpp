@@ -2,6 +2,7 @@
 // entry and value by match mode and variant, the list, bad entries, scrolling and the number.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -286,6 +287,62 @@ TEST_F(PlayerStat, CategoryImagesFollowTheModeCategoryAndThePlateHookNamesPlateB
     run(s43::fn::stat_plate_image_hook, sprite);
     EXPECT_EQ(u32(sprite + 0x14), 0x803D61BCu);
     EXPECT_EQ(u32(0x803D61BC + 8), 0x802DDE00u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerStat, PlayerHooksUseTheFeaturedPlayerAndTheTasksOwnElement) {
+    constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, owner = 0x80301200, object = 0x80302000, entry = 0x80303000;
+    put_u32(motion + 4, owner);
+    put_u32(sprite + 0x38, motion);
+    put_u8(s43::ram::stat_player.addr, 33);
+    put_u8(s43::ram::stat_player.addr + 1, 4);
+    put_u16(s43::ram::stat_team.addr, 0x0019);
+    support::RoutineStub create(us::frontend::shared::fn::create_team_grid_object);
+    create.returns(object);
+    support::RoutineStub place(us::frontend::fn::screen_to_plane_xy_offset);
+    support::RoutineStub add(us::engine::fn::add_object_entry_800a789c);
+    EXPECT_EQ(run(s43::fn::stat_team_object_hook, 0, motion), 0u);
+    EXPECT_EQ(create.calls().back().arg(0), 0x19u);
+    EXPECT_EQ(u32(owner + 0x60), object);
+    EXPECT_EQ(std::bit_cast<float>(u32(object + 0x0C)), 0.0056f);
+    EXPECT_EQ(std::bit_cast<float>(u32(object + 0x10)), 0.0056f);
+    EXPECT_EQ(place.calls().back().arg(0), object);
+    EXPECT_EQ(place.calls().back().arg(1), 162u);
+    EXPECT_EQ(place.calls().back().arg(2), 99u);
+    EXPECT_EQ(add.calls().back().arg(0), object);
+
+    support::RoutineStub text(us::frontend::shared::fn::show_player_name_text);
+    for (const uint32_t element : {0u, 0xFFFFFFFFu, 0x80304000u}) {
+        put_u32(owner + 0x5C, element);
+        const size_t before = text.call_count();
+        run(s43::fn::stat_player_element_hook, 0, motion);
+        EXPECT_EQ(u32(owner + 0x5C), element);
+        if (element == 0x80304000u) {
+            ASSERT_EQ(text.call_count(), before + 1);
+            const auto [e, a1, a2, team, index, style] = text.calls().back().args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>();
+            EXPECT_EQ(e, element);
+            EXPECT_EQ(a1, 0u);
+            EXPECT_EQ(a2, 0u);
+            EXPECT_EQ(team, 33u);
+            EXPECT_EQ(index, 4u);
+            EXPECT_EQ(style, 10u);
+        } else {
+            EXPECT_EQ(text.call_count(), before) << "no element: nothing";
+        }
+    }
+
+    support::RoutineStub plate(us::frontend::shared::fn::set_player_plate_palette_by_index);
+    support::RoutineStub update(us::frontend::fn::update_sprite);
+    put_u32(sprite + 0x14, entry);
+    run(s43::fn::stat_plate_name_hook, 0, sprite);
+    EXPECT_EQ(u32(entry + 8), 0x802DDE00u);
+    EXPECT_EQ(plate.calls().back().arg(0), sprite);
+    EXPECT_EQ(plate.calls().back().arg(1), 33u);
+    EXPECT_EQ(plate.calls().back().arg(2), 4u);
+    EXPECT_EQ(update.calls().back().arg(1), motion);
 }
 
 } // namespace

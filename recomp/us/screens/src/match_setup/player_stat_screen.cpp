@@ -288,6 +288,52 @@ void stat_plate_image_hook(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0u);
 }
 
+uint32_t owner_of(const routine& r, uint32_t motion) { return r.view<sprite_motion>(motion).owner_task(); }
+
+void stat_team_object_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_team_object_hook);
+    constexpr float scale = 0.0056f;
+    constexpr int32_t x = 162, y = 99;
+    const auto [record, motion] = r.args<uint32_t, uint32_t>();
+    static_cast<void>(record);
+    const uint32_t object = r.call(frontend::shared::fn::create_team_grid_object, shown_team(r));
+    const auto o = r.view<scene_object>(object);
+    o.scale_z() = 0.0f;
+    o.scale_y() = scale;
+    o.scale_x() = scale;
+    r.call(frontend::fn::screen_to_plane_xy_offset, object, x, y);
+    r.call(engine::fn::add_object_entry_800a789c, object);
+    r.span<uint32_t>(owner_of(r, motion) + 0x60, 1)[0] = object;
+    r.ret(0u);
+}
+
+// The element is the one the owning task's word +0x5C names (the scripts' element command keeps
+// it there); without one there is nothing to set up.
+void stat_player_element_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_player_element_hook);
+    constexpr int32_t name_style = 10;
+    const auto [record, motion] = r.args<uint32_t, uint32_t>();
+    static_cast<void>(record);
+    const mem_ref<uint32_t> slot = r.span<uint32_t>(owner_of(r, motion) + 0x5C, 1)[0];
+    const uint32_t element = slot;
+    if (element != 0 && element != 0xFFFFFFFFu) {
+        r.call(frontend::shared::fn::show_player_name_text, element, 0, 0, uint32_t{r.at(ram::stat_player, 0).get()},
+               uint32_t{r.at(ram::stat_player, 1).get()}, name_style);
+        slot = element;
+    }
+    r.ret(0u);
+}
+
+void stat_plate_name_hook(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stat_plate_name_hook);
+    const auto [record, s] = r.args<uint32_t, sprite_record>();
+    static_cast<void>(record);
+    r.span<uint32_t>(s.image() + 8, 1)[0] = frontend::shared::ram::squad_plate_buffers_side0;
+    r.call(frontend::shared::fn::set_player_plate_palette_by_index, s.addr(), uint32_t{r.at(ram::stat_player, 0).get()},
+           uint32_t{r.at(ram::stat_player, 1).get()});
+    r.call(frontend::fn::update_sprite, s.addr(), s.motion_record().get());
+}
+
 } // namespace
 
 routine_table player_stat_routines() {
@@ -297,6 +343,8 @@ routine_table player_stat_routines() {
         US_TEMPLATE_ROUTINE(stat_variant_image_b_hook, stat_variant_image_hook<fn::stat_variant_image_b_hook, 22, 24>),
         US_TEMPLATE_ROUTINE(stat_team_emblem_a_hook, stat_team_emblem_hook<fn::stat_team_emblem_a_hook>),
         US_TEMPLATE_ROUTINE(stat_team_emblem_b_hook, stat_team_emblem_hook<fn::stat_team_emblem_b_hook>),
+        US_ROUTINE(stat_team_object_hook),
+        US_ROUTINE(stat_player_element_hook),
         US_ROUTINE(stat_number_hook),
         US_TEMPLATE_ROUTINE(stat_colour_a_hook, stat_colour_hook<fn::stat_colour_a_hook, rgb{198, 56, 0}, rgb{0, 4, 118}>),
         US_TEMPLATE_ROUTINE(stat_colour_b_hook, stat_colour_hook<fn::stat_colour_b_hook, rgb{255, 246, 125}, rgb{143, 202, 255}>),
@@ -304,6 +352,7 @@ routine_table player_stat_routines() {
         US_TEMPLATE_ROUTINE(stat_category_image_a_hook, stat_category_image_hook<fn::stat_category_image_a_hook, ram::stat_category_images_a>),
         US_TEMPLATE_ROUTINE(stat_category_image_b_hook, stat_category_image_hook<fn::stat_category_image_b_hook, ram::stat_category_images_b>),
         US_ROUTINE(stat_plate_image_hook),
+        US_ROUTINE(stat_plate_name_hook),
         US_TEMPLATE_ROUTINE(player_stat_entry_a, player_stat_entry<variant_a>),
         US_TEMPLATE_ROUTINE(player_stat_entry_b, player_stat_entry<variant_b>),
         US_ROUTINE(player_stat_load_plate),
