@@ -765,10 +765,13 @@ std::span<const routine_table> routine_tables() {
         screens::s42::progress_row_routines(),
         screens::s42::result_cell_routines(),
         screens::s42::progress_label_routines(),
+        screens::s42::scroll_screen_routines(),
         screens::s27::code_grid_routines(),
         screens::s27::team_table_routines(),
         screens::s43::title_card_routines(),
         screens::s43::stadium_screen_routines(),
+        screens::s43::showcase_screen_routines(),
+        screens::s43::player_stat_routines(),
         screens::s48::shared_helper_routines(),
         // scene group T: the competition set-up screen (section 44), the controller-pak screens
         // (section 45) and the variant patch (section 60)

@@ -452,6 +452,10 @@ const std::vector<shared_slot> shared_slots = {
     {0x801F72D8, {{"us::match::s5::fn::set_feint_move", 5}, {"us::match::s11::ram::goal_sweep_distance", 11}}},
     // The two scene cameras start at the slot's entry.
     {0x801F5770, {{"us::match::s11::fn::start_goal_camera", 11}, {"us::match::s12::fn::start_period_end_camera", 12}}},
+    {0x802ACFFC, {{"us::screens::s41::ram::team_panel_x", 41}, {"us::screens::s32::ram::last_info_cursor_entry", 32}}},
+    {0x802B115C, {{"us::screens::s41::ram::spare_state_bytes", 41}, {"us::screens::s33::fn::opp_panel_slide_17", 33}}},
+    {0x802BF0D0, {{"us::screens::s43::ram::model_screen_sprites", 43}, {"us::screens::s35::fn::match_start_kickoff", 35}}},
+    {0x802C0244, {{"us::screens::s43::ram::team_screen_sprites", 43}, {"us::screens::s29::fn::func_802C0244_ovl_3D3800", 29}}},
 };
 
 std::string names_at(const std::vector<constant>& cs) {

@@ -266,6 +266,7 @@ routine_table team_select_element_routines();
 namespace us::screens::s42 {
 // The screen's entry, set-up, frame step and handlers.
 routine_table progress_screen_routines();
+routine_table scroll_screen_routines();
 // The result grid's builders and the bracket search.
 routine_table result_grid_routines();
 // The team rows: markers, name plates, colours and the 3D emblems of rows and column heads.
@@ -282,6 +283,10 @@ namespace us::screens::s43 {
 routine_table title_card_routines();
 // The stadium screen: entries, set-up, frame step, handlers, roulette and sprite hooks.
 routine_table stadium_screen_routines();
+// The competition player statistic screen.
+routine_table player_stat_routines();
+// The model showcase and the team presentation.
+routine_table showcase_screen_routines();
 } // namespace us::screens::s43
 
 // Section 48: the helpers scene groups R, U and V share.

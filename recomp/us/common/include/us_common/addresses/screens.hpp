@@ -2352,6 +2352,19 @@ US_FN(build_league_result_grid, 0x802B4848);
 US_FN(build_cup_result_grid, 0x802B4BB0);
 US_FN(find_bracket_position, 0x802B507C);
 US_FN(empty_handler_6, 0x802B5504);
+// The timed scrolling screen: its routines, steps and sprite steps.
+US_FN(queue_scroll_screen_files, 0x802B50C0);
+US_FN(alpha_step_up_2_hook, 0x802B50F0);
+US_FN(scroll_up_step, 0x802B5114);
+US_FN(entry_number_tens_step, 0x802B516C);
+US_FN(entry_number_ones_step, 0x802B51E0);
+US_FN(entry_count_tens_step, 0x802B525C);
+US_FN(entry_count_ones_step, 0x802B52E4);
+US_FN(delayed_scroll_up_step, 0x802B5370);
+US_FN(scroll_screen_entry, 0x802B53FC);
+US_FN(scroll_screen_setup, 0x802B5428);
+US_FN(scroll_screen_frame_step, 0x802B549C);
+US_FN(reset_scroll_frame_count, 0x802B54F4);
 } // namespace us::screens::s42::fn
 
 namespace us::screens::s42::ram {
@@ -2412,6 +2425,15 @@ constexpr uint32_t fixed_column_head_x = 0x802B90C8, scrolling_column_head_x = 0
 constexpr uint32_t row_y_b_table = 0x802B90DC;
 // The seven handlers by menu code.
 constexpr global_array<uint32_t, 7> progress_handlers{0x802B9254};
+// The timed scrolling screen: frames since its set-up (work area), and overlay data that comes
+// with the cartridge ROM: its file list, screen data record, sprite graphic and the digit image
+// tables of the entry numbers and of the counts.
+constexpr global<int32_t> scroll_frame_count{0x802B9590};
+constexpr uint32_t scroll_screen_files = 0x802B8220;
+constexpr uint32_t scroll_screen_data = 0x802B8AA0;
+constexpr uint32_t scroll_screen_sprites = 0x802B9414;
+constexpr uint32_t entry_number_digits = 0x802B8CB0;
+constexpr uint32_t entry_count_digits = 0x802B8CBC;
 } // namespace us::screens::s42::ram
 
 // Section 43 of scene group S: the competition title cards and the stadium screen.
@@ -2496,6 +2518,73 @@ US_FN(do_nothing_802ba058, 0x802BA058);
 US_FN(do_nothing_802ba190, 0x802BA190);
 // The roulette task's step.
 US_FN(func_802BA2BC_ovl_46BA00, 0x802BA2BC);
+// The competition player statistic screen: its number hook, entries, steps and handlers.
+US_FN(stat_variant_palette_hook, 0x802BB250);
+US_FN(stat_variant_image_a_hook, 0x802BB290);
+US_FN(stat_variant_image_b_hook, 0x802BB2C4);
+US_FN(stat_team_emblem_a_hook, 0x802BB2F8);
+US_FN(stat_team_emblem_b_hook, 0x802BB320);
+US_FN(stat_team_object_hook, 0x802BB348);
+US_FN(stat_player_element_hook, 0x802BB3CC);
+US_FN(stat_number_hook, 0x802BB42C);
+US_FN(stat_colour_a_hook, 0x802BB65C);
+US_FN(stat_colour_b_hook, 0x802BB69C);
+US_FN(stat_colour_c_hook, 0x802BB6E0);
+US_FN(stat_category_image_a_hook, 0x802BB714);
+US_FN(stat_category_image_b_hook, 0x802BB770);
+US_FN(stat_plate_image_hook, 0x802BB7CC);
+US_FN(stat_plate_name_hook, 0x802BB7EC);
+US_FN(player_stat_entry_a, 0x802BB848);
+US_FN(player_stat_entry_b, 0x802BBBB0);
+US_FN(player_stat_load_plate, 0x802BBF20);
+US_FN(player_stat_setup, 0x802BBF90);
+US_FN(player_stat_wait_fade, 0x802BC024);
+US_FN(player_stat_frame_step, 0x802BC058);
+US_FN(player_stat_confirm, 0x802BC0BC);
+US_FN(do_nothing_802bc0e4, 0x802BC0E4);
+US_FN(player_stat_scroll_up, 0x802BC0EC);
+US_FN(player_stat_scroll_down, 0x802BC134);
+US_FN(do_nothing_802bc190, 0x802BC190);
+US_FN(do_nothing_802bc198, 0x802BC198);
+US_FN(do_nothing_802bc1a0, 0x802BC1A0);
+US_FN(stat_category_image, 0x802BC1A8);
+// The model showcase: its sprite hook, steps and handlers.
+US_FN(alpha_step_up8_hook, 0x802BC240);
+US_FN(model_screen_entry, 0x802BC270);
+US_FN(model_screen_music_off, 0x802BC29C);
+US_FN(model_screen_setup, 0x802BC2D0);
+US_FN(model_screen_place_model, 0x802BC330);
+US_FN(model_screen_start_animation, 0x802BC374);
+US_FN(model_screen_wait_model, 0x802BC3DC);
+US_FN(model_screen_frame_step, 0x802BC454);
+US_FN(model_screen_exit_0, 0x802BC4B0);
+US_FN(model_screen_exit_1a, 0x802BC4D4);
+US_FN(model_screen_exit_1b, 0x802BC4F0);
+US_FN(do_nothing_802bc50c, 0x802BC50C);
+US_FN(do_nothing_802bc514, 0x802BC514);
+US_FN(do_nothing_802bc51c, 0x802BC51C);
+US_FN(do_nothing_802bc524, 0x802BC524);
+US_FN(do_nothing_802bc52c, 0x802BC52C);
+// The team presentation: its sprite hooks, entries, steps and handlers.
+US_FN(team_emblem_hook, 0x802BC540);
+US_FN(blink_on_hook, 0x802BC568);
+US_FN(blink_off_hook, 0x802BC5A8);
+US_FN(team_object_hook, 0x802BC5CC);
+US_FN(plain_sprite_hook, 0x802BC648);
+US_FN(team_screen_entry, 0x802BC668);
+US_FN(team_screen_entry_plain, 0x802BC69C);
+US_FN(team_screen_flash, 0x802BC6C0);
+US_FN(team_screen_setup, 0x802BC6F8);
+US_FN(do_nothing_802bc758, 0x802BC758);
+US_FN(do_nothing_802bc760, 0x802BC760);
+US_FN(team_screen_frame_step, 0x802BC768);
+US_FN(team_screen_confirm, 0x802BC7C4);
+US_FN(team_screen_cancel, 0x802BC7E8);
+US_FN(do_nothing_802bc80c, 0x802BC80C);
+US_FN(do_nothing_802bc814, 0x802BC814);
+US_FN(do_nothing_802bc81c, 0x802BC81C);
+US_FN(do_nothing_802bc824, 0x802BC824);
+US_FN(do_nothing_802bc82c, 0x802BC82C);
 } // namespace us::screens::s43::fn
 
 namespace us::screens::s43::ram {
@@ -2511,6 +2600,35 @@ constexpr uint32_t title_card_screen_data = 0x802BDA34;
 constexpr uint32_t title_card_sprites = 0x802BDCCC;
 constexpr uint32_t title_card_second_sprites = 0x802BDCD0;
 constexpr global_array<uint32_t, 7> title_card_handlers{0x802C04F0};
+// The player statistic screen: its variant, team, limited value and scroll flag (section data),
+// its list and featured player (work area), and overlay data: the screen data record, the
+// sprite motion records (shared, variant 0, variant 1) and the seven handlers.
+constexpr global<uint8_t> stat_variant{0x802BEB0C};
+constexpr global<uint16_t> stat_team{0x802BEB0E};
+constexpr global<int16_t> stat_value_limited{0x802BEB10};
+constexpr global<uint8_t> stat_scrolled{0x802BEB12};
+constexpr global<int8_t> stat_list_count{0x802C05C0};
+constexpr global<int8_t> stat_list_scroll{0x802C05C1};
+constexpr global_array<uint8_t, 10> stat_list{0x802C05C2};
+constexpr global_array<uint8_t, 2> stat_player{0x802C05CE};
+constexpr uint32_t stat_screen_data = 0x802BEB34;
+constexpr uint32_t stat_sprites = 0x802BEF9C;
+constexpr uint32_t stat_sprites_a = 0x802BF030;
+constexpr uint32_t stat_sprites_b = 0x802BF04C;
+constexpr uint32_t stat_category_images_a = 0x802BEB14;
+constexpr uint32_t stat_category_images_b = 0x802BEB24;
+constexpr global_array<uint32_t, 7> stat_handlers{0x802C0510};
+// The model showcase: the model's root object (work area) and the frames spent waiting for it
+// (section data); its screen data record, sprite motion record and seven handlers (overlay data).
+constexpr global<uint32_t> model_object{0x802C05D0};
+constexpr global<uint16_t> model_frame_count{0x802BF078};
+constexpr uint32_t model_screen_data = 0x802BF07C;
+constexpr uint32_t model_screen_sprites = 0x802BF0D0;
+constexpr global_array<uint32_t, 7> model_screen_handlers{0x802C0550};
+// The team presentation's screen data record, sprite motion record and seven handlers.
+constexpr uint32_t team_screen_data = 0x802BFFAC;
+constexpr uint32_t team_screen_sprites = 0x802C0244;
+constexpr global_array<uint32_t, 7> team_screen_handlers{0x802C056C};
 // The stadium screen's work area: carousel, option cursors, both sides' roulette bytes, the
 // selected stadium's position and the growing frame box.
 constexpr global<int8_t> stadium_carousel{0x802C0590};
