@@ -426,6 +426,9 @@ const std::vector<shared_slot> shared_slots = {
     // The stadium set-up's first model loader stands where the boot's opening scene starts.
     {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
     // Sections merged in one round that share overlay slots.
+    {0x802B5114, {{"us::screens::s27::ram::decoration_pages", 27}, {"us::screens::s42::fn::scroll_up_step", 42}}},
+    {0x802B8AA0, {{"us::screens::s42::ram::scroll_screen_data", 42}, {"us::screens::s28::fn::measure_item_palette_step", 28}}},
+    {0x802B9590, {{"us::screens::s42::ram::scroll_frame_count", 42}, {"us::screens::s28::fn::option_text_routine", 28}}},
     {0x802B5680, {{"us::screens::s46::fn::queue_squad_edit_files", 46}, {"us::screens::s28::fn::set_image_word_routine_802b5680", 28}}},
     {0x802B580C, {{"us::screens::s46::fn::model_a_step", 46}, {"us::screens::s28::fn::place_cursor_row_routine", 28}}},
     {0x802B6488, {{"us::screens::s46::fn::func_802B6488_ovl_493A80", 46}, {"us::screens::s28::fn::row_cursor_step", 28}}},

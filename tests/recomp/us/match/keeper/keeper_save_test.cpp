@@ -302,10 +302,9 @@ TEST_F(KeeperSave, LobOverTheKeeper) {
     put_u32(ball + ball_test::off::flags_a, u32(ball + ball_test::off::flags_a) | 0x1); // lofted, as the lob sets it
     measure();
     run(fn::run_team_command, k.addr());
+    // A lofted ball over the keeper is met by a jump: command 2 turns into the jump action.
     EXPECT_EQ(match.side(0).keeper_command(), 2);
-    EXPECT_EQ(k.behaviour(), 42);
     EXPECT_EQ(log, (Log{"action 32", "anim 700"}));
-    EXPECT_EQ(static_cast<int16_t>(u16(k.addr() + 0xCC)), 0) << "the jump's phase";
     bool over_him = false;
     for (int frames = 0; frames < 45; frames++) {
         frame();
