@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support/frame_share.hpp"
-#include "bench_support/pin.hpp"
-#include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -225,16 +223,6 @@ BENCHMARK(BM_HostLoop)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench_support::pin_to_current_core();
-    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
-                                          bench_support::RatioReporter::Clock::Cpu);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    reporter.print_ratio("team rating tables, both paks / host loop", "BM_RatingTables", "BM_HostLoop", 10.0);
-    if (auto run = reporter.seconds("BM_RatingTables")) {
-        std::printf("time   team rating tables: %.1f us, %.4f of a 16.7 ms frame\n", *run * 1e6,
-                    *run * 1e6 / bench_support::frame_budget_us);
-    }
-    return 0;
+    return bench_support::run_ratio_and_share_main(argc, argv, "team rating tables, both paks / host loop",
+                                                   "BM_RatingTables", "BM_HostLoop", 10.0, "team rating tables");
 }

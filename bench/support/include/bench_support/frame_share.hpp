@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 namespace bench_support {
@@ -36,6 +37,23 @@ inline int run_frame_share_main(int argc, char** argv, const char* benchmark, co
         const double share = frame_us / frame_budget_us;
         std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per frame; aim %.3f or less: %s)\n", label, share, frame_us, aim,
                     share <= aim ? "met" : "missed");
+    }
+    return 0;
+}
+
+// The main of a benchmark timed against a host peer: runs them all on one core, prints the
+// ratio of the medians of CPU time against the aim, then the time of `ours` as a share of the
+// 60 Hz frame under `label`.
+inline int run_ratio_and_share_main(int argc, char** argv, const char* what, const char* ours, const char* peer,
+                                    double aim, const char* label) {
+    benchmark::Initialize(&argc, argv);
+    pin_to_current_core();
+    RatioReporter reporter(RatioReporter::Take::Median, RatioReporter::Clock::Cpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.print_ratio(what, ours, peer, aim);
+    if (auto run = reporter.seconds(ours)) {
+        std::printf("time   %s: %.1f us, %.4f of a 16.7 ms frame\n", label, *run * 1e6, *run * 1e6 / frame_budget_us);
     }
     return 0;
 }
