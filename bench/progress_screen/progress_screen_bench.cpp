@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support/frame_share.hpp"
+#include "bench_support/sprite_recorders.hpp"
 
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -32,7 +33,6 @@ constexpr uint32_t teams = 8;
 constexpr uint32_t rows = 6;
 constexpr uint32_t cells = 128;
 constexpr uint32_t heap = 0x80340000;
-constexpr uint32_t stride = 0x120;
 constexpr uint32_t none_input = 6;
 constexpr uint32_t object = 0x80330000;
 constexpr double share_aim = 0.02;
@@ -42,26 +42,6 @@ uint32_t updates = 0;
 recomp_func_t* kernel_update = nullptr;
 recomp_func_t* kernel_update_no_motion = nullptr;
 
-void store_position(uint8_t* rdram, recomp_context* ctx) {
-    recomp::store_u16(rdram, static_cast<uint32_t>(ctx->r4) + 0x20, static_cast<uint16_t>(ctx->r5));
-    recomp::store_u16(rdram, static_cast<uint32_t>(ctx->r4) + 0x24, static_cast<uint16_t>(ctx->r6));
-}
-void store_image_word(uint8_t* rdram, recomp_context* ctx) {
-    recomp::store_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x14, static_cast<uint32_t>(ctx->r5));
-}
-void store_script(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t motion = recomp::load_u32(rdram, static_cast<uint32_t>(ctx->r4) + 0x38);
-    recomp::store_u32(rdram, motion + 0x08, static_cast<uint32_t>(ctx->r5));
-}
-void store_palette(uint8_t* rdram, recomp_context* ctx) {
-    recomp::store_u8(rdram, static_cast<uint32_t>(ctx->r4) + 0x0C, static_cast<uint8_t>(ctx->r6));
-}
-void store_rgb(uint8_t* rdram, recomp_context* ctx) {
-    const uint32_t s = static_cast<uint32_t>(ctx->r4);
-    recomp::store_u8(rdram, s + 0x0E, static_cast<uint8_t>(ctx->r5));
-    recomp::store_u8(rdram, s + 0x0F, static_cast<uint8_t>(ctx->r6));
-    recomp::store_u8(rdram, s + 0x10, static_cast<uint8_t>(ctx->r7));
-}
 void store_object_position(uint8_t* rdram, recomp_context* ctx) {
     recomp::store_f32(rdram, static_cast<uint32_t>(ctx->r4), static_cast<float>(static_cast<int32_t>(ctx->r5)));
     recomp::store_f32(rdram, static_cast<uint32_t>(ctx->r4) + 4, static_cast<float>(static_cast<int32_t>(ctx->r6)));
@@ -77,7 +57,6 @@ void count_update_no_motion(uint8_t* rdram, recomp_context* ctx) {
     updates++;
     kernel_update_no_motion(rdram, ctx);
 }
-void nothing(uint8_t*, recomp_context*) {}
 void no_input(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, none_input); }
 void league_category(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 0); }
 void new_object(uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, object); }
@@ -92,10 +71,7 @@ void fill_pairings(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-// A sprite, its motion record and its owning task, in one block of the heap.
-struct Sprite {
-    uint32_t sprite, motion, task;
-};
+using Sprite = bench_support::sprite_block;
 
 struct ProgressFrame {
     ProgressFrame() : rdram(recomp::reserve_rdram()) {
@@ -104,28 +80,28 @@ struct ProgressFrame {
         us::install_main_segment();
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s42::section));
-        const auto stub = [](const us::routine_id& id, recomp_func_t* f) { recomp::add_function(static_cast<int32_t>(id.addr.vram), f); };
+        using bench_support::stub_routine;
         kernel_update = recomp::get_function(static_cast<int32_t>(us::frontend::fn::update_sprite.addr.vram));
         kernel_update_no_motion = recomp::get_function(static_cast<int32_t>(us::frontend::fn::update_sprite_no_motion.addr.vram));
-        stub(us::frontend::fn::update_sprite, count_update);
-        stub(us::frontend::fn::update_sprite_no_motion, count_update_no_motion);
-        stub(us::frontend::fn::set_fe_sprite_position, store_position);
-        stub(us::frontend::fn::start_sprite_script, store_script);
-        stub(us::frontend::fn::screen_to_plane_xy, store_object_position);
-        stub(us::frontend::fn::read_menu_input6, no_input);
-        stub(us::frontend::fn::find_1240_record_by_id, first_entrant);
-        stub(us::frontend::fn::count_set_bytes_8017bebe, two_played);
-        stub(us::frontend::fn::make_round_fixtures_130a6e, fill_pairings);
-        stub(us::frontend::shared::fn::set_sprite_image_group10, store_image_word);
-        stub(us::frontend::shared::fn::scroll_screen_layers_3_4, nothing);
-        stub(us::frontend::shared::fn::update_screen_layers_1_2, nothing);
-        stub(us::engine::fn::set_sprite_by_id, store_image_word);
-        stub(us::engine::fn::set_sprite_rgb, store_rgb);
-        stub(us::engine::fn::attach_object_model, store_model);
-        stub(us::engine::fn::create_screen_object, new_object);
-        stub(us::engine::fn::add_object_entry_800a789c, nothing);
-        stub(us::engine::fn::get_mode_category, league_category);
-        stub(us::gfx2d::fn::set_sprite_palette, store_palette);
+        stub_routine(us::frontend::fn::update_sprite, count_update);
+        stub_routine(us::frontend::fn::update_sprite_no_motion, count_update_no_motion);
+        stub_routine(us::frontend::fn::set_fe_sprite_position, bench_support::store_position);
+        stub_routine(us::frontend::fn::start_sprite_script, bench_support::store_script);
+        stub_routine(us::frontend::fn::screen_to_plane_xy, store_object_position);
+        stub_routine(us::frontend::fn::read_menu_input6, no_input);
+        stub_routine(us::frontend::fn::find_1240_record_by_id, first_entrant);
+        stub_routine(us::frontend::fn::count_set_bytes_8017bebe, two_played);
+        stub_routine(us::frontend::fn::make_round_fixtures_130a6e, fill_pairings);
+        stub_routine(us::frontend::shared::fn::set_sprite_image_group10, bench_support::store_image_word);
+        stub_routine(us::frontend::shared::fn::scroll_screen_layers_3_4, bench_support::do_nothing);
+        stub_routine(us::frontend::shared::fn::update_screen_layers_1_2, bench_support::do_nothing);
+        stub_routine(us::engine::fn::set_sprite_by_id, bench_support::store_image_word);
+        stub_routine(us::engine::fn::set_sprite_rgb, bench_support::store_rgb);
+        stub_routine(us::engine::fn::attach_object_model, store_model);
+        stub_routine(us::engine::fn::create_screen_object, new_object);
+        stub_routine(us::engine::fn::add_object_entry_800a789c, bench_support::do_nothing);
+        stub_routine(us::engine::fn::get_mode_category, league_category);
+        stub_routine(us::gfx2d::fn::set_sprite_palette, bench_support::store_palette);
         recomp::store_u8(rdram, us::kernel::ram::match_mode.addr, 8);
         const us::competition_header h(rdram, us::ram::competition_block, "bench");
         h.team_count() = teams;
@@ -153,15 +129,8 @@ struct ProgressFrame {
         recomp::store_u16(rdram, s42::ram::matches_played.addr, 38);
         recomp::call(rdram, &ctx, s42::fn::build_league_result_grid, 9);
 
-        uint32_t at = heap;
-        const auto make = [&](uint16_t index) {
-            const Sprite s{at, at + 0x40, at + 0x90};
-            at += stride;
-            recomp::store_u32(rdram, s.sprite + 0x38, s.motion);
-            recomp::store_u32(rdram, s.motion + 0x04, s.task);
-            recomp::store_u16(rdram, s.motion + 0x20, index);
-            return s;
-        };
+        bench_support::sprite_heap sprites(rdram, heap);
+        const auto make = [&](uint16_t index) { return sprites.make(index); };
         for (uint32_t k = 0; k < cells; k++) {
             cell[k] = make(static_cast<uint16_t>(k));
         }
@@ -182,16 +151,13 @@ struct ProgressFrame {
         hook(s42::fn::column_arrow_hook, loose);
     }
 
-    void step(const us::routine_id& id, const Sprite& s) { recomp::call(rdram, &ctx, id, s.task, s.sprite); }
-    void hook(const us::routine_id& id, const Sprite& s) { recomp::call(rdram, &ctx, id, s.sprite, s.motion); }
+    void step(const us::routine_id& id, const Sprite& s) { bench_support::step_sprite(rdram, &ctx, id, s); }
+    void hook(const us::routine_id& id, const Sprite& s) { bench_support::hook_sprite(rdram, &ctx, id, s); }
 
     // No script data comes with the bench: every sprite's command and motion scripts wait, and
     // their waits are wound up again long before they run out.
     void rearm_waits() {
-        const auto rearm = [this](const Sprite& s) {
-            recomp::store_u16(rdram, s.motion + 0x26, 0xFFFF);
-            recomp::store_u16(rdram, s.motion + 0x38, 0xFFFF);
-        };
+        const auto rearm = [this](const Sprite& s) { bench_support::hold_scripts(rdram, s); };
         for (const Sprite& c : cell) {
             rearm(c);
         }
