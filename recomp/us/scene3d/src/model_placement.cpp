@@ -133,8 +133,13 @@ void load_sine_table_and_fixed_models(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::load_model_file_457_fixed);
 }
 
+// 0, and nothing written, when the object pool is full.
 uint32_t make_listed_object(const routine& r) {
-    const auto o = r.view<scene_object>(r.call(fn::create_scene_object));
+    const uint32_t record = r.call(fn::create_scene_object);
+    if (record == 0) {
+        return 0;
+    }
+    const auto o = r.view<scene_object>(record);
     o.flags() |= 0x24090142;
     o.alpha() = 255;
     o.display_list() = ram::listed_object_list;
@@ -160,6 +165,10 @@ void spawn_listed_object_at(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::spawn_listed_object_at);
     const auto [x, y, z, sx, sy, sz] = r.args<float, float, uint32_t, uint32_t, uint32_t, uint32_t>();
     const uint32_t o = make_listed_object(r);
+    if (o == 0) {
+        r.ret(0u);
+        return;
+    }
     const mem_span<uint32_t> words = r.span<uint32_t>(o, 6);
     const uint32_t values[] = {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), z, sx, sy, sz};
     for (uint32_t i = 0; i < 6; i++) {

@@ -109,39 +109,49 @@ struct grid_object_kind {
     uint32_t list_word;
 };
 
-scene_object create_grid_object(const routine& r, uint32_t team, uint32_t bound_team, const grid_object_kind& k) {
-    const auto o = r.view<scene_object>(r.call(fn::create_scene_object));
+// Every object maker below gives 0, and writes nothing, when the object pool is full.
+uint32_t create_grid_object(const routine& r, uint32_t team, uint32_t bound_team, const grid_object_kind& k) {
+    const uint32_t record = r.call(fn::create_scene_object);
+    if (record == 0) {
+        return 0;
+    }
+    const auto o = r.view<scene_object>(record);
     o.link_0() = team;
     r.call(fn::bind_team_images, bound_team, o.addr());
     o.flags() |= k.flags;
     o.display_list() = r.span<uint32_t>(k.list_word, 1)[0].get();
     set_uniform_scale(o, scale_hundredth);
     o.z() = -100.0f;
-    return o;
+    return record;
 }
 
 void create_grid_object_a1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_grid_object_a1);
     const uint32_t team = r.arg<uint32_t>();
-    r.ret(create_grid_object(r, team, team, {0x14080083, ram::grid_a_list.addr}).addr());
+    r.ret(create_grid_object(r, team, team, {0x14080083, ram::grid_a_list.addr}));
 }
 
 void create_grid_scene_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_grid_scene_object);
     const uint32_t team = r.arg<uint32_t>();
-    const scene_object o = create_grid_object(r, team, team, {0x040801C2, ram::grid_a_second_list.addr});
-    o.alpha() = 255;
-    r.ret(o.addr());
+    const uint32_t record = create_grid_object(r, team, team, {0x040801C2, ram::grid_a_second_list.addr});
+    if (record != 0) {
+        r.view<scene_object>(record).alpha() = 255;
+    }
+    r.ret(record);
 }
 
 uint32_t make_grid_object_b(const routine& r, uint32_t team) {
-    const scene_object o =
-        create_grid_object(r, team, with_variant(r.rdram(), team), {0x10080003, ram::grid_b_list.addr});
+    const uint32_t record = create_grid_object(r, team, with_variant(r.rdram(), team), {0x10080003, ram::grid_b_list.addr});
+    if (record == 0) {
+        return 0;
+    }
+    const auto o = r.view<scene_object>(record);
     for (uint32_t axis = 0; axis < 3; axis++) {
         o.box_min(axis) = -60;
         o.box_max(axis) = 60;
     }
-    return o.addr();
+    return record;
 }
 
 void create_grid_object_b(uint8_t* rdram, recomp_context* ctx) {
@@ -179,7 +189,9 @@ void spawn_grid_object_at(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::spawn_grid_object_at);
     const placement p = read_placement(r);
     const uint32_t o = make_grid_object_b(r, p.team);
-    place_spawned(r, o, p);
+    if (o != 0) {
+        place_spawned(r, o, p);
+    }
     r.ret(o);
 }
 
@@ -187,7 +199,9 @@ void spawn_compound_object_at(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::spawn_compound_object_at);
     const placement p = read_placement(r);
     const uint32_t o = r.call(fn::create_compound_object, p.team);
-    place_spawned(r, o, p);
+    if (o != 0) {
+        place_spawned(r, o, p);
+    }
     r.ret(o);
 }
 
@@ -224,9 +238,20 @@ void get_file459_mesh_list(uint8_t* rdram, recomp_context* ctx) {
 void create_compound_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_compound_object);
     const uint32_t team = r.arg<uint32_t>();
-    const auto parent = r.view<scene_object>(r.call(fn::create_scene_object));
+    const uint32_t parent_record = r.call(fn::create_scene_object);
+    if (parent_record == 0) {
+        r.ret(0);
+        return;
+    }
+    const auto parent = r.view<scene_object>(parent_record);
     parent.flags() = (parent.flags() & ~0x04004000u) | 0x4000u;
-    const auto child = r.view<scene_object>(r.call(fn::create_scene_object));
+    // Without a child the parent stays hidden and empty.
+    const uint32_t child_record = r.call(fn::create_scene_object);
+    if (child_record == 0) {
+        r.ret(0);
+        return;
+    }
+    const auto child = r.view<scene_object>(child_record);
     r.call(fn::attach_object_block, child.addr());
     const mem_span<uint32_t> block = r.span<uint32_t>(child.object_block(), 2);
     block[0] = r.call(os::fn::sdk_random);

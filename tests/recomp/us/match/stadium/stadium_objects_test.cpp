@@ -300,3 +300,36 @@ TEST_F(StadiumObjects, Stadium1sObjectsFormARectangleAndStadiums2And7AreMirrorIm
 }
 
 } // namespace
+
+// With the object pool full the object makers give 0: each spawner then gives 0 and writes
+// nothing, and the builders go on to their next object instead of writing through it.
+class StadiumFullPool : public StadiumTest {
+protected:
+    RoutineStub load{fn::load_rom_file};
+    RoutineStub prepare{fn::prepare_model_display_lists};
+    int created = 0;
+    RoutineStub full{fn::create_scene_object, [this](uint8_t*, recomp_context* c) {
+                         created++;
+                         c->r2 = 0;
+                     }};
+};
+
+TEST_F(StadiumFullPool, SpawnersGiveNothingAndBuildersSkipTheObject) {
+    const float at[3] = {10.0f, 20.0f, 30.0f};
+    const auto b = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (const us::routine_id& spawner : {fn::spawn_grid_object_at, fn::spawn_compound_object_at}) {
+        SCOPED_TRACE(spawner.name);
+        EXPECT_EQ(run(spawner, 41u, 0x80001000u, b(at[0]), b(at[1]), b(at[2]), b(0.0f), b(0.0f), b(1.0f), b(0.0f),
+                      b(1.0f), b(0.0f), b(1.0f), b(1.0f), b(1.0f)),
+                  0u);
+    }
+    EXPECT_EQ(run(fn::spawn_listed_object_at, at[0], at[1], b(at[2]), b(1.0f), b(1.0f), b(1.0f)), 0u);
+    created = 0;
+    for (const us::routine_id& builder :
+         {fn::build_team_objects_507, fn::build_team_objects_518, fn::build_listed_objects_521, fn::build_listed_objects_525}) {
+        SCOPED_TRACE(builder.name);
+        const int before = created;
+        EXPECT_NO_THROW(run(builder));
+        EXPECT_GT(created, before) << "every object is asked for";
+    }
+}
