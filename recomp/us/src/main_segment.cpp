@@ -244,6 +244,7 @@ std::span<const routine_table> routine_tables() {
         match::presentation_screen_routines(),
         match::team_screen_graphics_routines(),
         match::mode_title_screen_routines(),
+        match::closing_page_routines(),
         match::scene_setup_routines(),
         match::celebration_routines(),
         match::scene_target_routines(),

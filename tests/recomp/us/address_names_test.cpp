@@ -284,7 +284,13 @@ const std::vector<shared_slot> shared_slots = {
     // Scene group U's squad editing screen (section 46) shares the slot of groups R, P and S.
     {0x802CA1D4, {{"us::screens::s29::ram::password_sprite_tree", 29}, {"us::screens::s46::ram::edit_model_a", 46}}},
     {0x802CA1EC, {{"us::screens::s40::fn::show_up_arrow", 40}, {"us::screens::s46::ram::edit_scroll_b", 46}}},
-    {0x802B9E50, {{"us::screens::s43::fn::do_nothing_802b9e50", 43}, {"us::screens::s46::fn::copy_squads_to_work_tables", 46}}},
+    {0x802B9E50,
+     {{"us::screens::s43::fn::do_nothing_802b9e50", 43},
+      {"us::screens::s46::fn::copy_squads_to_work_tables", 46},
+      {"us::match::s23::ram::caption_buffer", 23}}},
+    // The closing picture pages of section 23 share their slot with scene group T's screens.
+    {0x802B7B70, {{"us::screens::s45::fn::load_screen_null_handler_1", 45}, {"us::match::s23::ram::closing_flag", 23}}},
+    {0x802B83A8, {{"us::screens::s45::fn::random_choice_b", 45}, {"us::match::s23::ram::closing_state", 23}}},
     {0x802B81F0, {{"us::screens::s45::fn::set_up_sprite_by_group_a", 45}, {"us::screens::s46::fn::squad_edit_frame", 46}}},
     {0x802BAF80,
      {{"us::match::s24::fn::step_ball_along_profile", us::match_motion_section},
