@@ -762,6 +762,8 @@ std::span<const routine_table> routine_tables() {
         screens::s41::team_select_pak_routines(),
         screens::s41::team_model_display_routines(),
         screens::s41::team_select_element_routines(),
+        screens::s41::team_options_screen_routines(),
+        screens::s41::team_options_sprite_routines(),
         screens::s42::progress_screen_routines(),
         screens::s42::result_grid_routines(),
         screens::s42::progress_row_routines(),
