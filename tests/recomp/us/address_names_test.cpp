@@ -441,8 +441,6 @@ const std::vector<shared_slot> shared_slots = {
     {0x802B9638, {{"us::screens::s46::fn::squad_edit_page_back", 46}, {"us::screens::s28::fn::option_text_flag_routine", 28}}},
     {0x802A3DA4, {{"us::screens::s27::fn::do_nothing_802a3da4", 27}, {"us::screens::s41::fn::pad_mode_script_routine_b", 41}}},
     {0x802A5D1C, {{"us::screens::s27::fn::set_style_palette_116", 27}, {"us::screens::s41::fn::pak_error_wait_step", 41}}},
-    {0x802ACFFC, {{"us::screens::s41::ram::team_panel_x", 41}, {"us::screens::s32::ram::last_info_cursor_entry", 32}}},
-    {0x802B115C, {{"us::screens::s41::ram::spare_state_bytes", 41}, {"us::screens::s33::fn::opp_panel_slide_17", 33}}},
     {0x802AAAA4, {{"us::screens::s27::fn::sound_option_ignore_input_802aaaa4", 27}, {"us::screens::s41::fn::place_options_model_0", 41}}},
     {0x802AB114, {{"us::screens::s27::fn::store_variant_choice", 27}, {"us::screens::s41::fn::init_side_badge", 41}}},
     {0x802AB4FC, {{"us::screens::s38::fn::option_kind_caption_a", 38}, {"us::screens::s41::fn::colour_row1_header_1", 41}}},

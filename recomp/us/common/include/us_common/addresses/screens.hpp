@@ -2264,7 +2264,8 @@ constexpr global_array<uint32_t, sides> options_models{0x802B1740};
 // 1 and 2 share (five a side), the screen data record, sprite graphic and handlers, and the
 // sprite positions (six halfwords a side in each table; the kit marker tables {x, y} pairs).
 constexpr uint32_t options_row0_grids = 0x802AFA90, options_row0_grid_bytes = 30;
-constexpr uint32_t options_choice_grids = 0x802AFACC, options_choice_grid_bytes = 25;
+constexpr uint32_t options_choice_grids = 0x802AFACC;
+constexpr uint32_t options_choice_grid_bytes = 25;
 constexpr uint32_t team_options_screen_data = 0x802AFB00;
 constexpr uint32_t team_options_sprite_graphic = 0x802B0610;
 constexpr global_array<uint32_t, 10> team_options_handlers{0x802B109C};
