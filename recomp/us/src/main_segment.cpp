@@ -636,6 +636,7 @@ std::span<const routine_table> routine_tables() {
         expansion::career_lookup_routines(),
         expansion::emblem_slot_routines(),
         expansion::speaker_slot_routines(),
+        expansion::backdrop_routines(),
         expansion::window_sprite_routines(),
         expansion::presentation_opcode_routines(),
         expansion::text_box_routines(),
