@@ -637,6 +637,8 @@ std::span<const routine_table> routine_tables() {
         expansion::emblem_slot_routines(),
         expansion::speaker_slot_routines(),
         expansion::backdrop_routines(),
+        expansion::match_start_routines(),
+        expansion::ending_routines(),
         expansion::window_sprite_routines(),
         expansion::presentation_opcode_routines(),
         expansion::text_box_routines(),
