@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "call_events.hpp"
@@ -41,7 +45,9 @@ std::string sprites(uint32_t at) { return "sprites(" + hex_word(at) + ")"; }
 
 class MatchDay : public CareerTest {
 protected:
-    MatchDay() {
+    // With `game_decides`, the decided result and the event list come from the game's own
+    // routines and random draws rather than recorders.
+    explicit MatchDay(bool game_decides = false) {
         load_career();
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
         for (const auto& [id, name, args] : std::vector<std::tuple<const us::routine_id*, const char*, unsigned>>{
@@ -52,9 +58,12 @@ protected:
                  {&fn::set_colour_scale, "colour", 3}, {&xfn::request_mode_sound, "sound", 1},
                  {&xfn::set_script_log_echo, "echo", 1}, {&fn::create_sprite_task, "sprites", 1},
                  {&xfn::set_script_window_style, "style", 1}, {&fn::set_half_8013083c_byte_8013083e, "transition", 2},
-                 {&xfn::preset_match_result, "preset", 0}, {&xfn::plan_next_match, "plan", 0},
                  {&xfn::mark_career_save_slot, "mark", 1}, {&fn::leave_career_mode, "leave", 0}}) {
             events.add(*id, name, args);
+        }
+        if (!game_decides) {
+            events.add(xfn::preset_match_result, "preset");
+            events.add(xfn::plan_next_match, "plan");
         }
         const std::vector<const us::routine_id*> children{&xfn::speaker_icon_task, &xfn::window_sprite_task,
                                                           &xfn::message_log_view_task, &xfn::start_script_runner};
@@ -273,6 +282,167 @@ TEST_F(MatchDay, AfterTheMatchRecordRateAndResultScript) {
         EXPECT_EQ(hub_up_by_frame[35], 1);
         EXPECT_EQ(hub_up_by_frame[36], 0);
     }
+}
+
+// A run of seeded match days on the career fixture: the test player answers the talk (or leaves
+// the introduction with B) from a seeded plan, plays the match from a seeded model (goals,
+// shoot-out, match flags), and the main screen's after-match steps take the points. The decided
+// results, the event lists and the evaluation are the game's own, on the game's random sequence
+// seeded through its time seed. Checked after every frame and every match; the same seed twice
+// gives the same career record and the same calls.
+class MatchDaySeason : public MatchDay {
+protected:
+    MatchDaySeason() : MatchDay(true) {
+        // The listed levels the strength averages, the tables the decided match reads, the gain
+        // list and the tally tables.
+        const int16_t listed[] = {2, 3, 5, -1};
+        for (uint32_t i = 0; i < 4; i++) {
+            put_u16(xram::listed_attributes + 2 * i, static_cast<uint16_t>(listed[i]));
+        }
+        for (uint32_t i = 0; i < 27; i++) {
+            put_u16(0x8042DA98 + 2 * i, static_cast<uint16_t>(10 + 2 * (i % 9)));
+        }
+        for (uint32_t i = 0; i < 5; i++) {
+            put_u16(0x8042DAD0 + 2 * i, static_cast<uint16_t>(3 * i));
+        }
+        for (uint32_t k = 0; k < 13; k++) {
+            put_u16(0x8042DADC + 2 * k, static_cast<uint16_t>(5 * k + 3));
+        }
+        put_bytes(0x8042ACF8, std::string("\x03\x07\xFF", 3));
+        for (uint32_t i = 0; i < 18; i++) {
+            put_u16(0x8042AD28 + 2 * i, static_cast<uint16_t>(i % 4));
+        }
+        stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
+    }
+
+    struct season_log {
+        std::vector<uint8_t> record;
+        std::vector<calls> frames;
+        int matches = 0, decided = 0, left_early = 0;
+    };
+
+    season_log play(uint32_t seed) {
+        time_seed = seed;
+        run(fn::seed_random_from_time);
+        std::mt19937 plan(seed);
+        season_log out;
+        // Each run starts from the same career: the record and the mode's globals after it cleared.
+        for (uint32_t at = base; at < 0x8012BF80; at++) {
+            put_u8(at, 0);
+        }
+        put_u16(position, 2);
+        for (uint32_t a = 0; a < 25; a++) {
+            put_u16(base + 0x1D0 + 2 * a, static_cast<uint16_t>(300 + 10 * a));
+        }
+        put_u16(base + 0x338, 60);
+        put_u16(base + 0x1CC, 2);
+        put_u16(counter, 0);
+        put_u16(played, 0);
+        for (int day = 0; day < 24; day++) {
+            SCOPED_TRACE("match day " + std::to_string(day));
+            const uint16_t st = static_cast<uint16_t>(3 + day % 14);
+            put_u16(stage, st);
+            put_u16(base + 0x1BC, static_cast<uint16_t>(day / 9));
+            const uint16_t talks_before = u16(counter);
+            // The player: B in the introduction one time in eight, else an answer of 0, 1 or 2.
+            pads.clear();
+            const bool leaves = plan() % 8 == 0;
+            if (leaves) {
+                pads[35] = button_b;
+            }
+            put_u16(answer, static_cast<uint16_t>(plan() % 3));
+            std::map<int, calls> before = run_screen(xfn::enter_match_day, 50);
+            check_frames(before, out);
+            const int handed_over = count(before, "leave");
+            if (leaves) {
+                EXPECT_EQ(handed_over, 0);
+                EXPECT_EQ(u16(counter), talks_before) << "no talk, no count";
+                out.left_early++;
+                continue;
+            }
+            EXPECT_EQ(handed_over, 1) << "leave_career_mode once per hand-over";
+            EXPECT_EQ(u16(counter), talks_before < 31 ? talks_before + 1 : 31);
+            const bool decided = u16(match_kind) == 1;
+            EXPECT_EQ(decided, u16(answer) != 0);
+            if (decided) {
+                out.decided++;
+                const int p0 = u16(0x8012BF00), p1 = u16(0x8012BF02);
+                EXPECT_NE(p0, p1) << "a decided match never ends level";
+                EXPECT_GE(std::abs(p0 - p1), 1);
+                EXPECT_LE(std::abs(p0 - p1), 4);
+                for (uint32_t i = 0; i < 50; i++) {
+                    const int e = s16(0x8012BF04 + 2 * i);
+                    EXPECT_TRUE(i < 6 ? e >= 0 && e <= 71 : e == -1) << i << " " << e;
+                }
+            }
+            // The match, as the match code would leave it.
+            const int g0 = static_cast<int>(plan() % 5), g1 = static_cast<int>(plan() % 5);
+            const bool shootout = g0 == g1 && plan() % 2 == 0;
+            const int h0 = shootout ? static_cast<int>(plan() % 6) : 0;
+            const int h1 = shootout ? (h0 + 1 + static_cast<int>(plan() % 2)) % 6 : 0;
+            put_u16(side0 + 0x0C, static_cast<uint16_t>(g0));
+            put_u16(side1 + 0x0C, static_cast<uint16_t>(g1));
+            put_u16(side0 + 0x0E, static_cast<uint16_t>(h0));
+            put_u16(side1 + 0x0E, static_cast<uint16_t>(h1));
+            put_u8(flag_a, plan() % 10 == 0 ? 1 : 0);
+            put_u8(flag_b, plan() % 12 == 0 ? 1 : 0);
+            const int played_before = u16(played);
+            std::map<int, calls> after = run_screen(xfn::enter_match_day_after_match, 40);
+            check_frames(after, out);
+            EXPECT_EQ(count(after, "exit(0)"), 1);
+            EXPECT_EQ(u16(played), played_before + 1);
+            EXPECT_EQ(u16(counter), 0);
+            EXPECT_LE(u16(base + 0x46C), 2);
+            EXPECT_GE(s16(base + 0x46A), 1) << "points are never 0";
+            EXPECT_GE(s16(rating), 0);
+            EXPECT_LE(s16(rating), 15);
+            if (decided) {
+                EXPECT_EQ(u16(side0 + 0x0E) | u16(side1 + 0x0E), 0) << "no shoot-out in a decided match";
+            }
+            // The main screen's after-match steps.
+            run(xfn::apply_listed_gains);
+            run(xfn::add_result_points);
+            out.matches++;
+        }
+        out.record.resize(us::created_player_record::size);
+        for (uint32_t i = 0; i < us::created_player_record::size; i++) {
+            out.record[i] = u8(base + i);
+        }
+        return out;
+    }
+
+    static int count(const std::map<int, calls>& screen, const std::string& call) {
+        int n = 0;
+        for (const auto& [f, c] : screen) {
+            for (const std::string& e : c) {
+                n += e == call ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    void check_frames(const std::map<int, calls>& screen, season_log& out) {
+        EXPECT_LE(u16(counter), 31);
+        for (const auto& [f, c] : screen) {
+            out.frames.push_back(c);
+        }
+        for (const int up : hub_up_by_frame) {
+            EXPECT_TRUE(up == 0 || up == 1);
+        }
+    }
+
+    uint32_t time_seed = 0;
+};
+
+TEST_F(MatchDaySeason, SeededMatchDaysKeepTheirRulesAndRepeat) {
+    const season_log first = play(0x1234ABCD);
+    EXPECT_GT(first.decided, 0);
+    EXPECT_LT(first.decided, first.matches);
+    EXPECT_GT(first.left_early, 0);
+    const season_log again = play(0x1234ABCD);
+    EXPECT_EQ(again.record, first.record) << "the same seed gives the same career record";
+    EXPECT_EQ(again.frames, first.frames) << "and the same calls";
+    const season_log other = play(0x0BADF00D);
+    EXPECT_NE(other.record, first.record);
 }
 
 } // namespace
