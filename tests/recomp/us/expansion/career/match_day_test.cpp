@@ -286,7 +286,8 @@ TEST_F(MatchDay, AfterTheMatchRecordRateAndResultScript) {
 
 // A run of seeded match days on the career fixture: the test player answers the talk (or leaves
 // the introduction with B) from a seeded plan, plays the match from a seeded model (goals,
-// shoot-out, match flags), and the main screen's after-match steps take the points. The decided
+// shoot-out, match flags), and the main screen comes back by its after-match entry, whose steps
+// take the points, up to the week's event. The decided
 // results, the event lists and the evaluation are the game's own, on the game's random sequence
 // seeded through its time seed. Checked after every frame and every match; the same seed twice
 // gives the same career record and the same calls.
@@ -313,6 +314,15 @@ protected:
             put_u16(0x8042AD28 + 2 * i, static_cast<uint16_t>(i % 4));
         }
         stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
+        // The main screen's after-match entry runs for real up to the week's event; skill
+        // learning and the flag tally are other screens' work here.
+        events.add(xfn::play_season_music, "season music");
+        events.add(xfn::try_learn_skill_after_match, "skill");
+        events.add(xfn::recount_record_flags, "tally");
+        stub(xfn::pick_week_event, [this](recomp_context*) {
+            log("event");
+            set_step(fn::step_idle.addr.vram);
+        });
     }
 
     struct season_log {
@@ -399,9 +409,16 @@ protected:
             if (decided) {
                 EXPECT_EQ(u16(side0 + 0x0E) | u16(side1 + 0x0E), 0) << "no shoot-out in a decided match";
             }
-            // The main screen's after-match steps.
-            run(xfn::apply_listed_gains);
-            run(xfn::add_result_points);
+            // Back on the main screen by the entry kind the hand-over left: its after-match steps,
+            // its script, then the week's event.
+            EXPECT_EQ(s16(entry_kind), 4);
+            const int16_t points = s16(base + 0x46A);
+            const int16_t gained_before = s16(base + 0x1D0 + 2 * 3);
+            std::map<int, calls> hub = run_screen(xfn::func_80410C84_ovl_519050, 12);
+            check_frames(hub, out);
+            EXPECT_EQ(count(hub, "event"), 1);
+            EXPECT_EQ(count(hub, script(decided ? 0x8042E274 : 0x8042E270)), 1);
+            EXPECT_EQ(s16(base + 0x1D0 + 2 * 3), gained_before + points) << "the listed attribute gains the points";
             out.matches++;
         }
         out.record.resize(us::created_player_record::size);
