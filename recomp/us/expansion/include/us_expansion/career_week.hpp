@@ -65,7 +65,13 @@ struct career_week_view : record_view<career_week_view> {
     // The four rated values, then the eleven statistics.
     mem_ref<int16_t> rated_value(uint32_t k) const { return element<int16_t, 0x330, 15>(k); }
     mem_ref<int16_t> statistic(uint32_t s) const { return element<int16_t, 0x338, 11>(s); }
-    mem_ref<int16_t> review_value() const { return field<int16_t, 0x380>(); }
+    // The stage question's answer and its copy, which a result that is not a win clears.
+    mem_ref<uint16_t> stage_answer() const { return field<uint16_t, 0x37C>(); }
+    mem_ref<uint16_t> stage_answer_copy() const { return field<uint16_t, 0x37E>(); }
+    mem_ref<int16_t> matches_played() const { return field<int16_t, 0x380>(); }
+    mem_ref<uint16_t> matches_won() const { return field<uint16_t, 0x382>(); }
+    // Both set by a win in stage 1 or 2.
+    mem_ref<uint16_t> early_win_mark(uint32_t i) const { return element<uint16_t, 0x384, 2>(i); }
     // When set, a played match's stage points are fixed.
     mem_ref<uint16_t> fixed_points() const { return field<uint16_t, 0x3A0>(); }
     mem_ref<int16_t> result_tally() const { return field<int16_t, 0x3A6>(); }
@@ -73,6 +79,9 @@ struct career_week_view : record_view<career_week_view> {
     mem_ref<uint16_t> half_3aa() const { return field<uint16_t, 0x3AA>(); }
     // Flag words +0x3B0, +0x3B8, +0x3BC, +0x3C4.
     mem_ref<uint16_t> flag_word(uint32_t offset) const { return element<uint16_t, 0x3B0, 11>((offset - 0x3B0) / 2); }
+    // Subtracted from the listed levels' sum; +1 for each finished match-day talk (at most 31).
+    mem_ref<uint16_t> level_sum_base() const { return field<uint16_t, 0x410>(); }
+    mem_ref<uint16_t> match_day_counter() const { return field<uint16_t, 0x412>(); }
     mem_ref<uint16_t> date_code() const { return field<uint16_t, 0x422>(); }
     // The position of an offer or a change, the match value shown after a match.
     mem_ref<uint16_t> proposed_position() const { return field<uint16_t, 0x424>(); }
@@ -87,8 +96,14 @@ struct career_week_view : record_view<career_week_view> {
     // and the points it awarded.
     mem_ref<int16_t> stage() const { return field<int16_t, 0x448>(); }
     mem_ref<int16_t> last_result() const { return field<int16_t, 0x44A>(); }
+    // 1 once a match ended with the match code's flag A (B) set.
+    mem_ref<uint16_t> flag_a_match() const { return field<uint16_t, 0x44C>(); }
+    mem_ref<uint16_t> flag_b_match() const { return field<uint16_t, 0x44E>(); }
+    // The evaluation's results: the rating, value A, the points (value B) and the level 0..2.
     mem_ref<int16_t> match_rating() const { return field<int16_t, 0x466>(); }
+    mem_ref<int16_t> after_match_value_a() const { return field<int16_t, 0x468>(); }
     mem_ref<int16_t> match_points() const { return field<int16_t, 0x46A>(); }
+    mem_ref<uint16_t> after_match_level() const { return field<uint16_t, 0x46C>(); }
     mem_ref<uint16_t> final_evaluation() const { return field<uint16_t, 0x478>(); }
     mem_ref<uint16_t> chance(uint32_t j) const { return element<uint16_t, 0x47E, chance_count>(j); }
     mem_ref<int16_t> level(uint32_t a) const { return element<int16_t, 0x4AE, 25>(a); }

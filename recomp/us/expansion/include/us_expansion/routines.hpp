@@ -51,6 +51,11 @@ routine_table event_draw_routines();
 routine_table training_routines();
 // Section 62: the effects of a career match on the career player.
 routine_table match_effect_routines();
+// Section 62: the match-day screen, the match's record and rating, and the match decided in
+// advance.
+routine_table match_day_routines();
+routine_table match_evaluation_routines();
+routine_table decided_match_routines();
 // Section 62: the selection of the week's event.
 routine_table week_event_routines();
 // Section 62: the hub menu's record and item lists.

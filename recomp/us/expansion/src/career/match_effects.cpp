@@ -11,6 +11,7 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_expansion/career_week.hpp"
+#include "weighted_items.hpp"
 
 namespace us::expansion {
 namespace {
@@ -161,7 +162,6 @@ constexpr int16_t fixed_stage_points = 40, result_step_points = 15, most_points 
 constexpr int16_t preset_win_points = 30, preset_other_points = 10;
 constexpr uint8_t match_not_counted = 1;
 constexpr uint32_t stage_entries = 6;
-constexpr uint32_t item_bytes = 0x80135FDC;
 
 void after_match_points(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::after_match_points);
@@ -204,16 +204,7 @@ void base_points_by_stage(uint8_t* rdram, recomp_context* ctx) {
 
 void weighted_item_sum_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::weighted_item_sum_b);
-    const uint32_t list = r.span<uint32_t>(ram::weighted_item_lists + 4u * career_week(r).position(), 1)[0];
-    int32_t sum = 0;
-    for (uint32_t at = list;; at += 4) {
-        const mem_span<int16_t> pair = r.span<int16_t>(at, 2);
-        if (pair[0] == -1) {
-            break;
-        }
-        sum += pair[1] * int32_t{r.span<uint8_t>(item_bytes + static_cast<uint32_t>(int32_t{pair[0]}), 1)[0]};
-    }
-    r.ret(static_cast<int16_t>(sum));
+    r.ret(weighted_item_sum_of(r));
 }
 
 void apply_career_match_result(uint8_t* rdram, recomp_context* ctx) {

@@ -12,6 +12,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
 #include "us_expansion/routines.hpp"
+#include "section_data.hpp"
 
 namespace us::expansion {
 namespace {
@@ -35,8 +36,7 @@ mem_ref<int16_t> skill_flag(const routine& r, int32_t s) {
 
 // The next byte of a list ended by 0xFF; a list running past section 62 ends the program.
 uint8_t list_byte(const routine& r, uint32_t at) {
-    const section_row& s = section(skill_section);
-    if (at < s.vram || at >= s.bss + s.bss_bytes) {
+    if (!inside_career_data(at, 1)) {
         r.fatal("a skill list runs past section %u's data at 0x%08X without its end mark", skill_section, at);
     }
     return r.span<uint8_t>(at, 1)[0];

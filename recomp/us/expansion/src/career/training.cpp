@@ -190,7 +190,7 @@ void weekly_review(uint8_t* rdram, recomp_context* ctx) {
     if (c.date_code() == last_date) {
         const uint16_t e = r.call<uint16_t>(fn::evaluate_position_levels);
         c.final_evaluation() = e;
-        outcome = e == 0 && c.statistic(7) >= review_statistic_needed && c.review_value() > 0 ? 1 : 2;
+        outcome = e == 0 && c.statistic(7) >= review_statistic_needed && c.matches_played() > 0 ? 1 : 2;
     } else if (c.fatigue() == 0) {
         outcome = 3;
     } else if ((c.flag_word(0x3BC) & dismissed_bit) != 0) {

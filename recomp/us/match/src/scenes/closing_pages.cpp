@@ -6,6 +6,7 @@
 
 #include "../match_access.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -34,7 +35,8 @@ constexpr global<uint8_t> next_page{0x802B83A9};
 constexpr global<uint16_t> closing_counter{0x802B83AA};
 using s23::ram::closing_flag;
 
-constexpr uint32_t page_files = 0x8012BF04; // s16 scene file per page, -1 ends the list
+// s16 scene file per page, -1 ends the list; the same memory as the career's list of match events.
+constexpr uint32_t page_files = expansion::ram::match_event_list.addr;
 constexpr int16_t end_of_pages = -1;
 constexpr global<int16_t> language_index{0x8012BB38};
 constexpr uint32_t caption_tables[4] = {0x802B81F4, 0x802B8260, 0x802B82CC, 0x802B8338};

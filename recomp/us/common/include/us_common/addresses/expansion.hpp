@@ -373,6 +373,85 @@ US_FN(step_picture_holder, 0x8041A360);
 US_FN(show_hub_picture, 0x8041A3B4);
 } // namespace us::expansion::fn
 
+// Section 62: the match-day screen around a career match, the record and rating of the match,
+// and the match decided in advance.
+namespace us::expansion::fn {
+US_FN(enter_match_day, 0x8041F970);
+US_FN(enter_match_day_after_match, 0x8041F9A4);
+US_FN(record_match_result, 0x8041F9E8);
+US_FN(break_draw_for_side1, 0x8041FB4C);
+US_FN(evaluate_match, 0x8041FB8C);
+US_FN(match_rating, 0x8041FBD8);
+US_FN(rating_by_result, 0x8041FC30);
+US_FN(grade_weighted_sum, 0x8041FC9C);
+US_FN(weighted_item_sum, 0x8041FCF8);
+US_FN(rating_by_goals, 0x8041FD88);
+US_FN(update_after_match_value_a, 0x8041FE64);
+US_FN(update_after_match_value_b, 0x8041FEE4);
+US_FN(update_after_match_level, 0x8041FF74);
+US_FN(bonus_points, 0x8041FFB0);
+US_FN(match_day_load_step_1, 0x80420030);
+US_FN(match_day_load_step_2, 0x8042005C);
+US_FN(match_day_load_step_3, 0x80420088);
+US_FN(setup_match_day_screen, 0x804200B4);
+US_FN(match_day_pre_entry, 0x80420148);
+US_FN(begin_match_day_screen, 0x80420184);
+US_FN(start_intro_script, 0x8042025C);
+US_FN(wait_intro_script, 0x80420298);
+US_FN(start_main_script, 0x80420304);
+US_FN(finish_main_script, 0x80420340);
+US_FN(leave_match_day_for_match, 0x804203E8);
+US_FN(preset_match_result, 0x80420440);
+US_FN(compute_strength, 0x8042048C);
+US_FN(strength_term_table, 0x80420514);
+US_FN(strength_term_ratio, 0x80420544);
+US_FN(strength_term_stat, 0x804205F4);
+US_FN(strength_term_kind, 0x80420638);
+US_FN(preset_goals, 0x80420654);
+US_FN(plan_next_match, 0x80420738);
+US_FN(build_match_event_list, 0x80420794);
+US_FN(start_result_script, 0x80420A78);
+US_FN(finish_result_script, 0x80420AE0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// 1 when the match-day screen was entered after a match; 1 from the entry before a match until
+// its introduction has ended.
+constexpr global<uint8_t> match_day_after_match{0x80429850};
+constexpr global<uint8_t> match_day_intro{0x80429851};
+constexpr uint32_t match_day_screen_data = 0x80429854;
+constexpr uint32_t match_day_intro_script = 0x8042E5B0;
+constexpr uint32_t match_day_talk_script = 0x8042E5B4;
+constexpr uint32_t match_won_script = 0x8042E5B8;
+constexpr uint32_t match_drawn_script = 0x8042E5BC;
+constexpr uint32_t match_lost_script = 0x8042E5C0;
+// Sprite graphics: always, before the match, after it, after a shoot-out.
+constexpr uint32_t match_day_sprites = 0x8042D990;
+constexpr uint32_t match_day_before_sprites = 0x8042D9E8;
+constexpr uint32_t match_day_after_sprites = 0x8042DA20;
+constexpr uint32_t match_day_shootout_sprites = 0x8042DA48;
+// A byte of the 2D screen code that the match-day screen turns on.
+constexpr global<uint8_t> match_day_2d_switch{0x80144A85};
+// One byte per item, weighed by the lists of `weighted_item_lists`.
+constexpr uint32_t item_values = 0x80135FDC;
+// Five s16 offsets by grade; s16 bonus by stage for season 0, season 1 and later seasons.
+constexpr global_array<int16_t, 5> grade_offsets{0x8042DA68};
+constexpr uint32_t bonus_tables[3] = {0x8042DA74, 0x8042DA80, 0x8042DA8C};
+// The score decided before the match and its events (codes 0..71, -1 empty).
+constexpr global<uint16_t> preset_goals_side0{0x8012BF00};
+constexpr global<uint16_t> preset_goals_side1{0x8012BF02};
+constexpr global_array<int16_t, 50> match_event_list{0x8012BF04};
+// s16 strength by season (nine entries a season) and stage; s16 term by condition value.
+constexpr uint32_t strength_table = 0x8042DA98;
+constexpr uint32_t condition_terms = 0x8042DAD0;
+// The event tables the list draws from: six, six and thirteen s16.
+constexpr global_array<int16_t, 6> event_table_1{0x8042DADC};
+constexpr global_array<int16_t, 6> event_table_2{0x8042DAE8};
+constexpr global_array<int16_t, 13> event_table_3{0x8042DAF4};
+// Work area of the shuffled index sequences (13 halfwords).
+constexpr uint32_t event_shuffle_area = 0x8042E0B0;
+} // namespace us::expansion::ram
+
 // Section 62: the points of a match just played.
 namespace us::expansion::fn {
 US_FN(after_match_points, 0x8041722C);
