@@ -1,0 +1,134 @@
+// The section-48 sprite callbacks through the group's loader: the blink's 24 values, the tints by
+// match mode, the rating bands, the plate by the display selector, and the two team models that
+// follow the shown-team bytes frame by frame on one object each.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen_test.hpp"
+#include "support/call_log.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+namespace s48 = us::screens::s48;
+using support::RoutineStub;
+
+constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, object = 0x80302000;
+
+class GroupSpriteCallbacks : public us_test::ScreenHarness {
+protected:
+    GroupSpriteCallbacks() {
+        load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
+        put_u32(sprite + 0x38, motion);
+    }
+    void index(uint16_t n) { put_u16(motion + 0x20, n); }
+    RoutineStub patches_{us::frontend::fn::apply_release_patches};
+    RoutineStub s60_{us::frontend::fn::s60_init};
+};
+
+TEST_F(GroupSpriteCallbacks, BlinkRunsItsTwentyFourValues) {
+    run(s48::fn::start_blink_pulse);
+    const std::vector<int> expected = {0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0, 0};
+    std::vector<int> seen;
+    for (int i = 0; i < 48; i++) {
+        run(s48::fn::step_blink_pulse);
+        seen.push_back(u8(s48::ram::editor_blink.addr));
+    }
+    std::vector<int> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(seen, twice);
+}
+
+TEST_F(GroupSpriteCallbacks, TintsAndImages) {
+    struct Tint {
+        uint8_t mode;
+        uint8_t r, g, b;
+    } tints[] = {{1, 64, 208, 48}, {5, 48, 88, 255}, {2, 7, 8, 9}, {0, 7, 8, 9}};
+    for (const Tint& t : tints) {
+        SCOPED_TRACE(int(t.mode));
+        put_u8(sprite + 0x0E, 7);
+        put_u8(sprite + 0x0F, 8);
+        put_u8(sprite + 0x10, 9);
+        put_u8(ram::match_mode.addr, t.mode);
+        run(s48::fn::tint_by_match_mode, sprite);
+        EXPECT_EQ(u8(sprite + 0x0E), t.r);
+        EXPECT_EQ(u8(sprite + 0x0F), t.g);
+        EXPECT_EQ(u8(sprite + 0x10), t.b);
+    }
+    struct Band {
+        uint8_t rating;
+        uint32_t image;
+    } bands[] = {{0, 0x802B9F58}, {33, 0x802B9F58}, {34, 0x802B9F70}, {65, 0x802B9F70}, {66, 0x802B9F40}, {255, 0x802B9F40}};
+    for (const Band& b : bands) {
+        put_u8(0x80130B2A, b.rating);
+        run(s48::fn::set_rating_band_image, sprite);
+        EXPECT_EQ(u32(sprite + 0x30), b.image) << int(b.rating);
+    }
+    // The team table's image by the motion index's low byte.
+    put_u32(0x802D6EC0 + 4 * 0x23, 0x80123450);
+    index(0x0123);
+    EXPECT_EQ(run(s48::fn::set_image_by_index_byte, sprite), 0u);
+    EXPECT_EQ(u32(sprite + 0x30), 0x80123450u);
+}
+
+TEST_F(GroupSpriteCallbacks, PlateBySelector) {
+    support::CallLog log;
+    log.add_with_args(us::frontend::shared::fn::show_player_plate, "player plate", 3);
+    log.add_with_args(us::frontend::shared::fn::apply_team_plate_to_sprite, "team plate", 2);
+    put_u8(0x8013105D, 12);
+    put_u8(0x80130B35, 21);
+    put_u8(0x80130AE9, 40);
+    const int32_t s = static_cast<int32_t>(sprite);
+    struct Case {
+        uint8_t selector;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {1, {"player plate(" + std::to_string(s) + ",12,21)"}},
+        {0, {"team plate(" + std::to_string(s) + ",40)"}},
+        {3, {"team plate(" + std::to_string(s) + ",40)"}},
+        {2, {}},
+        {4, {}},
+    };
+    for (const Case& c : cases) {
+        put_u8(s48::ram::group_r_path.addr, c.selector);
+        run(s48::fn::show_edit_player_plate, sprite);
+        EXPECT_EQ(log.take(), c.calls) << int(c.selector);
+    }
+}
+
+TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
+    support::CallLog log;
+    log.add_with_args(fn::create_screen_object, "create", 3, object);
+    log.add_with_args(us::engine::fn::set_object_scale, "scale", 1);
+    log.add_with_args(us::engine::fn::clear_object_flag_4000, "show", 1);
+    log.add_with_args(us::frontend::shared::fn::raise_level_94, "raise", 1);
+    log.add_with_args(us::engine::fn::add_entry_800a789c, "hold", 1);
+    log.add_with_args(fn::screen_to_plane_xy, "place", 3);
+    log.add_with_args(us::engine::fn::set_object_flag_4000, "flag", 1);
+    log.add_with_args(us::engine::fn::attach_object_model, "attach", 2);
+    log.add_with_args(fn::update_sprite, "update", 2);
+    const int32_t o = static_cast<int32_t>(object), sp = static_cast<int32_t>(sprite), mo = static_cast<int32_t>(motion);
+    const std::string on = std::to_string(o);
+    put_u8(s48::ram::shown_team_ids.addr + 1, 0xF0);
+    put_u16(sprite + 0x20, 186);
+    put_u16(sprite + 0x24, 141);
+    index(1);
+    run(s48::fn::create_team_model, root_task, sprite);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"create(-16,186,141)", "scale(" + on + ")", "show(" + on + ")",
+                                                    "raise(" + on + ")", "hold(" + on + ")"}));
+    EXPECT_EQ(u32(s48::ram::team_model_objects.addr + 4), object);
+    EXPECT_EQ(u32(root_task + 0x0C), s48::fn::team_model_frame.addr.vram);
+    for (uint8_t team : {0xF0, 0x21}) {
+        put_u8(s48::ram::shown_team_ids.addr + 1, team);
+        run(s48::fn::team_model_frame, root_task, sprite);
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"place(" + on + ",186,141)", "flag(" + on + ")",
+                                                        "attach(" + on + "," + std::to_string(int8_t(team)) + ")",
+                                                        "update(" + std::to_string(sp) + "," + std::to_string(mo) + ")"}));
+    }
+}
+
+} // namespace
