@@ -117,6 +117,8 @@ TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
     put_u16(sprite + 0x20, 186);
     put_u16(sprite + 0x24, 141);
     index(1);
+    // A sprite step runs as its task's step, with that task current.
+    put_u32(ram::current_task.addr, root_task);
     run(s48::fn::create_team_model, root_task, sprite);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"create(-16,186,141)", "scale(" + on + ")", "show(" + on + ")",
                                                     "raise(" + on + ")", "hold(" + on + ")"}));

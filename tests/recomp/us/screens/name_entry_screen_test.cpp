@@ -42,11 +42,15 @@ struct Grid {
     }
 };
 constexpr Grid one_byte{false, 5, 3}, two_byte{true, 6, 2};
+// How many grids each selection item lists: the keyboard and one more, then two, none and three.
+constexpr uint32_t grid_counts[4] = {2, 2, 0, 3};
 
 // The editing rules: a lead byte above 245 and the byte after it make one character.
 struct Model {
     std::array<uint8_t, 8> buf{};
     int cursor = 0, focus = 0, level = 0, key = 0;
+    // The grid count shown: counted for the focused item when the selection row moves only.
+    uint32_t count = grid_counts[0];
     std::array<uint8_t, 8> name{};
     bool wide(int p) const {
         for (int i = 0; i < 8; i++) {
@@ -58,8 +62,9 @@ struct Model {
         }
         return false;
     }
+    // Only places 0-7 act.
     void remove(int p) {
-        if (p >= 8)
+        if (p < 0 || p >= 8)
             return;
         for (int i = p; i < 7; i++)
             buf[i] = buf[i + 1];
@@ -80,14 +85,12 @@ protected:
                       s48::fn::name_entry_on_nothing, s48::fn::name_entry_on_cursor_back,
                       s48::fn::name_entry_on_cursor_forward, s48::fn::name_entry_ignore_input_802d3658,
                       s48::fn::name_entry_ignore_input_802d37d8});
-        // Item 0's list: the keyboard and one more grid; items 1-3: two, none and three grids.
-        const uint32_t counts[4] = {2, 2, 0, 3};
         for (uint32_t item = 0; item < 4; item++)
             put_section_u32(s48::section, s48::ram::key_grid_lists.addr + 4 * item, grids + 0x100 * item);
         load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         for (uint32_t item = 0; item < 4; item++) {
-            for (uint32_t g = 0; g <= counts[item]; g++)
-                put_u32(grids + 0x100 * item + 12 * g, g < counts[item] ? grids + 0x1000 : 0);
+            for (uint32_t g = 0; g <= grid_counts[item]; g++)
+                put_u32(grids + 0x100 * item + 12 * g, g < grid_counts[item] ? grids + 0x1000 : 0);
         }
         files_ = std::make_unique<RoutineStub>(s48::fn::queue_file_lists_0_1_7_3);
         put_u8(0x8007C770, blank);
@@ -119,6 +122,11 @@ protected:
         for (uint32_t i = 0; i < 8; i++)
             b[i] = u8(at + i);
         return b;
+    }
+    // The exit with its code and the entering step's successor it runs, both in this frame.
+    std::vector<std::string> left_with(int code) const {
+        const std::string at = "@" + std::to_string(frame);
+        return {"exit " + std::to_string(code) + at, "successor " + std::to_string(code) + at};
     }
     void enter_screen() {
         put_u8(input_level, 0);
@@ -156,7 +164,8 @@ std::vector<uint32_t> apply(Model& m, const Grid& g, uint16_t button) {
                 m.buf[size_t(m.cursor)] = c[0];
             }
             const bool full = m.cursor == last;
-            m.remove(del);
+            if (del != -1)
+                m.remove(del);
             m.right();
             if (full) {
                 m.level = 0;
@@ -199,6 +208,7 @@ std::vector<uint32_t> apply(Model& m, const Grid& g, uint16_t button) {
         }
         m.key = 0;
         m.focus = (m.focus + (l ? 3 : 1)) % 4;
+        m.count = grid_counts[m.focus];
         return {258};
     }
     case us_test::pad_z: {
@@ -231,13 +241,15 @@ TEST_F(NameEntryScreen, RandomKeyRunsFollowTheEditingRules) {
     const uint16_t buttons[] = {us_test::pad_a,  us_test::pad_up, us_test::pad_down, us_test::pad_left,
                                 us_test::pad_right, us_test::pad_z, us_test::pad_r, us_test::pad_l,
                                 c_up,            c_left,          c_right,           pad_start};
-    const int counts[4] = {2, 2, 0, 3};
+    // The screen's start values leave the key index as the last visit left it.
+    int kept_key = 0;
     for (const Grid* g : {&one_byte, &two_byte}) {
         SCOPED_TRACE(g->two_byte ? "two-byte keyboard" : "one-byte keyboard");
         use_grid(*g);
         for (int run_ = 0; run_ < 6; run_++) {
             // A stored player's name of one- and two-byte characters.
             Model m;
+            m.key = kept_key;
             for (int i = 0; i < 8;) {
                 if (i < 6 && rng() % 3 == 0) {
                     m.name[size_t(i)] = uint8_t(0xF6 + rng() % 10);
@@ -267,9 +279,10 @@ TEST_F(NameEntryScreen, RandomKeyRunsFollowTheEditingRules) {
                 ASSERT_EQ(int8_t(u8(focus)), m.focus) << std::hex << b;
                 ASSERT_EQ(u8(input_level), m.level) << std::hex << b;
                 ASSERT_EQ(int16_t(u16(key)), m.key) << std::hex << b;
-                ASSERT_EQ(u8(grid_count), counts[m.focus]);
+                ASSERT_EQ(u8(grid_count), m.count);
                 ASSERT_EQ(sounds.ids(), expected) << std::hex << b;
             }
+            kept_key = m.key;
         }
     }
 }
@@ -349,7 +362,7 @@ TEST_F(NameEntryScreen, StoresIntoTheTargetRecordOnly) {
         }
         EXPECT_EQ(item9_.calls().size(), item9 + (c.item9 ? 1 : 0));
         EXPECT_EQ(item2_.calls().size(), item2 + (c.item9 ? 0 : 1));
-        EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame)}));
+        EXPECT_EQ(events, left_with(0));
     }
 }
 
@@ -380,7 +393,7 @@ TEST_F(NameEntryScreen, FreeNameIsBlankedOnceAndOnlyHandedBack) {
         ASSERT_EQ(u8(name_block + i), 0x99);
     EXPECT_TRUE(item9_.calls().empty());
     EXPECT_TRUE(item2_.calls().empty());
-    EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame)}));
+    EXPECT_EQ(events, left_with(0));
     // A later visit keeps the name where it has one-byte characters and the last buffer had them.
     put_name({0x41, 0xF7, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47});
     put_u8(buffer + 3, 0);
@@ -391,7 +404,7 @@ TEST_F(NameEntryScreen, FreeNameIsBlankedOnceAndOnlyHandedBack) {
     events.clear();
     press(us_test::pad_a);
     EXPECT_EQ(bytes(name), (std::array<uint8_t, 8>{0x41, 0xF7, 0x42, blank, 0x44, 0x45, 0x46, 0x47}));
-    EXPECT_EQ(events, (std::vector<std::string>{"exit 1@" + std::to_string(frame)}));
+    EXPECT_EQ(events, left_with(1));
 }
 
 TEST_F(NameEntryScreen, BadCallerBytesAndGridsEndBeforeAnyWrite) {
