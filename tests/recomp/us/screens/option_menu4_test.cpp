@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "smooth_scroll_model.hpp"
 #include "support/call_log.hpp"
 
 namespace {
@@ -96,40 +97,6 @@ TEST_F(OptionMenu4, StartsOnTheStoredOptionAndWrapsWithTheTextBackAtItsStart) {
     put_u16(0x80148090, 0);
 }
 
-// The smooth scroll as its rule reads, with rows of 16 pixels: while a speed comes the text moves
-// freely, once it stops it glides on to the row boundary it crosses; zero and the row limit stop
-// it. The flags: bit 0 at the limit, bit 1 at the start.
-struct SmoothScroll {
-    static constexpr int row = 16;
-    int position = 0, speed = 0;
-    uint8_t step(int limit, int new_speed) {
-        const int old_row = position / row, new_row = (position + speed) / row;
-        if (new_speed != 0) {
-            speed = new_speed;
-            position += speed;
-        } else if (speed != 0) {
-            if (old_row == new_row) {
-                position += speed;
-            } else {
-                position = row * (speed > 0 ? new_row : old_row);
-                speed = 0;
-            }
-        }
-        uint8_t flags = 0;
-        if (position <= 0) {
-            position = 0;
-            speed = 0;
-            flags |= 2;
-        }
-        if (row * limit <= position) {
-            position = row * limit;
-            speed = 0;
-            flags |= 1;
-        }
-        return position <= 0 ? uint8_t(flags | 2) : flags;
-    }
-};
-
 TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
     constexpr uint32_t row_limits = 0x802BF08C, texts = 0x80303100, held = 0x80148090;
     const uint8_t limits_of[4] = {0, 3, 1, 2};
@@ -141,7 +108,7 @@ TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
     put_u8(option_byte, 1);
     enter_menu();
     RoutineStub element{us::scene3d::fn::init_element_with_image_ext};
-    SmoothScroll model;
+    us_test::SmoothScrollModel model;
     // Frames of held C buttons: down to the end of option 1's text and on, a release that glides
     // to the next row, up past the start, and a glide back up.
     constexpr uint16_t none = 0, c_down = 0x0004, c_up = 0x0008;
@@ -159,9 +126,9 @@ TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
         put_u16(held, buttons);
         frames(1);
         run(s28::fn::option_text_routine, sprite);
-        const uint8_t flags = model.step(limits_of[page_], buttons & c_up ? -6 : buttons & c_down ? 6 : 0);
+        const uint32_t flags = model.step(limits_of[page_], buttons & c_up ? -6 : buttons & c_down ? 6 : 0);
         EXPECT_EQ(static_cast<int16_t>(u16(scroll)), model.position);
-        EXPECT_EQ(u8(limits), flags);
+        EXPECT_EQ(uint32_t{u8(limits)}, flags);
         const auto call = element.calls().back();
         EXPECT_EQ(static_cast<int32_t>(call.arg(2)), 158 - model.position);
         EXPECT_EQ(call.arg(4), 0x80304000u + 0x100u * static_cast<uint32_t>(page_));
