@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "screen_test.hpp"
@@ -432,6 +434,129 @@ TEST_F(NameEntryScreen, BadCallerBytesAndGridsEndBeforeAnyWrite) {
     put_u8(focus, 0);
     put_u8(input_level, 1);
     EXPECT_FATAL(run(s48::fn::name_entry_on_confirm), 1, "name_entry_on_confirm");
+}
+
+// The screen's sprites: the key cursor over the focused grid, the name cursor over the buffer,
+// the grid digits, the focus marks and the title by the target flag.
+class NameEntrySprites : public NameEntryScreen {
+protected:
+    static constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
+    NameEntrySprites() {
+        put_u32(sprite + 0x38, motion);
+        log_.add_with_args(us::frontend::fn::set_fe_sprite_position, "at", 3);
+        log_.add_with_args(us::gfx2d::fn::set_sprite_palette, "palette", 3);
+        log_.add_with_args(s48::fn::pulse_sprite_colour, "pulse", 2);
+    }
+    void index(uint16_t n) { put_u16(motion + 0x20, n); }
+    std::string at(int32_t x, int32_t y) const {
+        return "at(" + std::to_string(int32_t(sprite)) + "," + std::to_string(x) + "," + std::to_string(y) + ")";
+    }
+    std::string pulse() const { return "pulse(" + std::to_string(int32_t(task)) + "," + std::to_string(int32_t(sprite)) + ")"; }
+    support::CallLog log_;
+};
+
+TEST_F(NameEntrySprites, CursorsStandOnTheirKeyAndPlace) {
+    use_grid(one_byte);
+    // The grid stands at (10, 20) with character width 8 and row spacing 4: a key column is
+    // 8 / 2 + 6 = 10 pixels wide, a row 4 + 12 = 16 high, both from (10 + 6, 20 + 29).
+    put_u8(grids + 5, 10);
+    put_u8(grids + 6, 20);
+    put_u8(grids + 7, 8);
+    put_u8(grids + 8, 4);
+    put_u8(input_level, 1);
+    struct Key {
+        int16_t key;
+        int32_t x, y;
+    } keys[] = {{0, 16, 49}, {4, 56, 49}, {7, 36, 65}, {14, 56, 81}, {-1, -94, -71}};
+    for (const Key& k : keys) {
+        put_u16(key, uint16_t(k.key));
+        put_u8(sprite + 4, 0);
+        run(s48::fn::key_cursor_frame, task, sprite);
+        EXPECT_EQ(log_.take(), (std::vector<std::string>{at(k.x, k.y), pulse()})) << k.key;
+        EXPECT_EQ(u8(sprite + 4), 1);
+        EXPECT_EQ(u32(sprite + 0x30), 0x802D59B8u);
+    }
+    put_u8(grids + 4, 1);
+    run(s48::fn::place_key_cursor, sprite);
+    EXPECT_EQ(u32(sprite + 0x30), 0x802D5A00u) << "a two-byte grid's key cursor";
+    log_.take();
+    // On the selection row the key cursor hides and does nothing else.
+    put_u8(input_level, 0);
+    run(s48::fn::key_cursor_frame, task, sprite);
+    EXPECT_EQ(u8(sprite + 4), 0);
+    EXPECT_TRUE(log_.take().empty());
+    // The name cursor: 7 pixels a place from (70, 47), wide on a two-byte character.
+    const std::array<uint8_t, 8> mixed = {0x41, 0xF8, 0x42, 0x43, blank, blank, 0xF9, 0x44};
+    for (uint32_t i = 0; i < 8; i++)
+        put_u8(buffer + i, mixed[i]);
+    struct Place {
+        int8_t cursor;
+        uint32_t image;
+    } places[] = {{0, 0x802D59B8}, {1, 0x802D5A00}, {3, 0x802D59B8}, {6, 0x802D5A00}};
+    for (const Place& p : places) {
+        put_u8(cursor, uint8_t(p.cursor));
+        run(s48::fn::name_cursor_frame, task, sprite);
+        EXPECT_EQ(log_.take(), (std::vector<std::string>{at(70 + 7 * p.cursor, 47), pulse()}));
+        EXPECT_EQ(u32(sprite + 0x30), p.image) << int(p.cursor);
+    }
+}
+
+TEST_F(NameEntrySprites, DigitsMarksImagesAndTitle) {
+    for (uint32_t d = 0; d < 10; d++)
+        put_u32(s48::ram::name_digit_images.addr + 4 * d, 0x80350000 + d);
+    // Item 3's second grid of twelve: "02" beside "12", the leading zero of the number hidden.
+    put_u8(focus, 3);
+    put_u8(0x802D72B3 + 3, 1);
+    struct Digit {
+        uint8_t count;
+        uint16_t index;
+        uint32_t image;
+        uint8_t shown;
+    } digits[] = {{12, 0, 0x80350000, 0}, {12, 1, 0x80350002, 9}, {12, 2, 0x80350001, 9},
+                  {12, 3, 0x80350002, 9}, {3, 2, 0x80350000, 0},   {3, 3, 0x80350003, 9}};
+    for (const Digit& d : digits) {
+        put_u8(grid_count, d.count);
+        index(d.index);
+        put_u8(sprite + 4, 9);
+        EXPECT_EQ(run(s48::fn::set_grid_page_digit, sprite), 0u);
+        EXPECT_EQ(u32(sprite + 0x30), d.image) << int(d.count) << " " << d.index;
+        EXPECT_EQ(u8(sprite + 4), d.shown) << int(d.count) << " " << d.index;
+    }
+    put_u8(0x802D72B3 + 3, 9);
+    index(0);
+    run(s48::fn::set_grid_page_digit, sprite);
+    EXPECT_EQ(u32(sprite + 0x30), 0x80350001u);
+    EXPECT_EQ(u8(sprite + 4), 1) << "grid 10 shows its tens";
+    // The focused item is lit on the keyboard, and on the selection row while the blink is on.
+    struct Mark {
+        uint16_t item;
+        uint8_t level, blink;
+        uint32_t palette;
+    } marks[] = {{3, 1, 0, 12}, {3, 0, 2, 12}, {3, 0, 0, 14}, {2, 1, 4, 14}};
+    for (const Mark& m : marks) {
+        index(m.item);
+        put_u8(input_level, m.level);
+        put_u8(s48::ram::editor_blink.addr, m.blink);
+        run(s48::fn::mark_focus_item_palette_12, task, sprite);
+        run(s48::fn::mark_focus_item_palette_13, task, sprite);
+        const std::string s = std::to_string(int32_t(sprite));
+        EXPECT_EQ(log_.take(), (std::vector<std::string>{"palette(" + s + ",128," + std::to_string(m.palette) + ")",
+                                                         "palette(" + s + ",128," + std::to_string(m.palette + 1) + ")"}))
+            << m.item << " " << int(m.level) << " " << int(m.blink);
+    }
+    // The item images by the motion index; an index past the four keeps the image.
+    const uint32_t images_a[4] = {0x802D5238, 0x802D5A90, 0x802D51D8, 0x802D5AFC};
+    for (uint16_t i = 0; i < 5; i++) {
+        index(i);
+        put_u32(sprite + 0x30, 0x11);
+        EXPECT_EQ(run(s48::fn::set_focus_item_image_a, sprite), 0u);
+        EXPECT_EQ(u32(sprite + 0x30), i < 4 ? images_a[i] : 0x11u);
+    }
+    for (const auto& [flag, graphic] : {std::pair<uint8_t, uint32_t>{1, 0x802D726C}, {0, 0x802D712C}}) {
+        put_u8(target_flag, flag);
+        run(s48::fn::create_name_title_sprite);
+        EXPECT_EQ(road_.sprites.calls().back().arg(0), graphic) << int(flag);
+    }
 }
 
 } // namespace
