@@ -3,6 +3,7 @@
 // follow the shown-team bytes frame by frame on one object each.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +99,43 @@ TEST_F(GroupSpriteCallbacks, PlateBySelector) {
         run(s48::fn::show_edit_player_plate, sprite);
         EXPECT_EQ(log.take(), c.calls) << int(c.selector);
     }
+}
+
+TEST_F(GroupSpriteCallbacks, CodeIconAndNameTextReadTheCallersBytes) {
+    support::CallLog log;
+    log.add_with_args(s48::fn::set_sprite_code_icon, "icon", 2);
+    const RoutineStub& text = log.add_with_args(s48::fn::init_text_element_at, "text", 4);
+    put_u8(0x80130B33, 17);
+    EXPECT_EQ(run(s48::fn::set_current_code_icon, sprite), 0u);
+    run(s48::fn::init_name_text_element);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"icon(" + std::to_string(int32_t(sprite)) + ",17)",
+                                                    "text(" + std::to_string(int32_t(us::game_state_addr + 0x2A174)) + "," +
+                                                        std::to_string(int32_t(0x80130B18)) + ",70,46)"}));
+    EXPECT_EQ(text.calls().back().arg(4), 7u) << "the text's style";
+}
+
+TEST_F(GroupSpriteCallbacks, ModelViewLoadsAFreshBlockAndLooksDownMinusZ) {
+    support::CallLog log;
+    log.add_with_args(us::gfx2d::fn::set_colour_scale, "scale", 3);
+    log.add_with_args(us::scene3d::fn::reset_model_instances, "reset", 0);
+    // The model file loads anew only when the block pointer is 0.
+    log.add_with_args(us::scene3d::fn::load_model_file_457, "load", 0, 0, [this, &log](recomp_context*) {
+        log.note("block " + std::to_string(u32(us::scene3d::ram::body_block.addr)));
+    });
+    log.add_with_args(us::scene3d::fn::set_base_lod_level, "detail", 1);
+    std::vector<uint32_t> camera;
+    support::RoutineStub lookat(fn::set_camera_lookat, [&camera, &log](uint8_t* rdram, recomp_context* c) {
+        log.note("camera");
+        for (uint32_t i = 0; i < 4; i++)
+            camera.push_back(static_cast<uint32_t>(i == 0 ? c->r4 : i == 1 ? c->r5 : i == 2 ? c->r6 : c->r7));
+        for (uint32_t i = 0; i < 6; i++)
+            camera.push_back(recomp::load_u32(rdram, static_cast<uint32_t>(c->r29) + 16 + 4 * i));
+    });
+    put_u32(us::scene3d::ram::body_block.addr, 0x80390000);
+    run(s48::fn::setup_model_view);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"scale(255,255,255)", "reset", "load", "block 0", "detail(0)", "camera"}));
+    const uint32_t minus_one = std::bit_cast<uint32_t>(-1.0f), one = std::bit_cast<uint32_t>(1.0f);
+    EXPECT_EQ(camera, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, minus_one, 0, one, 0}));
 }
 
 TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
