@@ -140,7 +140,9 @@ TEST_F(GroupSpriteCallbacks, ModelViewLoadsAFreshBlockAndLooksDownMinusZ) {
 
 TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
     support::CallLog log;
-    log.add_with_args(fn::create_screen_object, "create", 3, object);
+    uint32_t made = 0;
+    log.add_with_args(fn::create_screen_object, "create", 3, 0,
+                      [&made](recomp_context* c) { c->r2 = recomp::sext64(made); });
     log.add_with_args(us::engine::fn::set_object_scale, "scale", 1);
     log.add_with_args(us::engine::fn::clear_object_flag_4000, "show", 1);
     log.add_with_args(us::frontend::shared::fn::raise_level_94, "raise", 1);
@@ -149,25 +151,43 @@ TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
     log.add_with_args(us::engine::fn::set_object_flag_4000, "flag", 1);
     log.add_with_args(us::engine::fn::attach_object_model, "attach", 2);
     log.add_with_args(fn::update_sprite, "update", 2);
-    const int32_t o = static_cast<int32_t>(object), sp = static_cast<int32_t>(sprite), mo = static_cast<int32_t>(motion);
-    const std::string on = std::to_string(o);
-    put_u8(s48::ram::shown_team_ids.addr + 1, 0xF0);
-    put_u16(sprite + 0x20, 186);
-    put_u16(sprite + 0x24, 141);
-    index(1);
+    const RoutineStub& scale = log.stub(1);
+    const int32_t sp = static_cast<int32_t>(sprite), mo = static_cast<int32_t>(motion);
     // A sprite step runs as its task's step, with that task current.
     put_u32(ram::current_task.addr, root_task);
-    run(s48::fn::create_team_model, root_task, sprite);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"create(-16,186,141)", "scale(" + on + ")", "show(" + on + ")",
-                                                    "raise(" + on + ")", "hold(" + on + ")"}));
-    EXPECT_EQ(u32(s48::ram::team_model_objects.addr + 4), object);
-    EXPECT_EQ(u32(root_task + 0x0C), s48::fn::team_model_frame.addr.vram);
-    for (uint8_t team : {0xF0, 0x21}) {
-        put_u8(s48::ram::shown_team_ids.addr + 1, team);
-        run(s48::fn::team_model_frame, root_task, sprite);
-        EXPECT_EQ(log.take(), (std::vector<std::string>{"place(" + on + ",186,141)", "flag(" + on + ")",
-                                                        "attach(" + on + "," + std::to_string(int8_t(team)) + ")",
-                                                        "update(" + std::to_string(sp) + "," + std::to_string(mo) + ")"}));
+    // The two anchors of scene V, each with its own object; the other side's word stays.
+    struct Anchor {
+        uint16_t n;
+        int16_t x;
+        uint32_t object;
+        uint8_t first, next;
+    } anchors[] = {{0, 113, object, 0x05, 0x6E}, {1, 186, object + 0x200, 0xF0, 0x21}};
+    for (const Anchor& a : anchors) {
+        SCOPED_TRACE(a.n);
+        const std::string on = std::to_string(static_cast<int32_t>(a.object)), x = std::to_string(a.x);
+        made = a.object;
+        put_u32(s48::ram::team_model_objects.addr + 4 * (1 - a.n), 0x99);
+        put_u8(s48::ram::shown_team_ids.addr + a.n, a.first);
+        put_u16(sprite + 0x20, static_cast<uint16_t>(a.x));
+        put_u16(sprite + 0x24, 141);
+        index(a.n);
+        run(s48::fn::create_team_model, root_task, sprite);
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"create(" + std::to_string(int8_t(a.first)) + "," + x + ",141)",
+                                                        "scale(" + on + ")", "show(" + on + ")", "raise(" + on + ")",
+                                                        "hold(" + on + ")"}));
+        for (unsigned k = 1; k <= 3; k++)
+            EXPECT_EQ(scale.calls().back().arg(k), 0x3C1374BCu) << "scale 0.009 on each axis";
+        EXPECT_EQ(u32(s48::ram::team_model_objects.addr + 4 * a.n), a.object);
+        EXPECT_EQ(u32(s48::ram::team_model_objects.addr + 4 * (1 - a.n)), 0x99u);
+        EXPECT_EQ(u32(root_task + 0x0C), s48::fn::team_model_frame.addr.vram);
+        // A new shown team is attached from the next frame on, to the same object.
+        for (uint8_t team : {a.first, a.next}) {
+            put_u8(s48::ram::shown_team_ids.addr + a.n, team);
+            run(s48::fn::team_model_frame, root_task, sprite);
+            EXPECT_EQ(log.take(), (std::vector<std::string>{"place(" + on + "," + x + ",141)", "flag(" + on + ")",
+                                                            "attach(" + on + "," + std::to_string(int8_t(team)) + ")",
+                                                            "update(" + std::to_string(sp) + "," + std::to_string(mo) + ")"}));
+        }
     }
 }
 
