@@ -333,6 +333,33 @@ protected:
     support::CallLog log_;
 };
 
+// The two team objects' sprite steps with the front end's own fade and slide: each frame the
+// alpha rises by 10 up to 255 and each object moves one unit towards its place, 75 frames from
+// +75 and -75; then they rest there.
+TEST_F(TeamOptionsSprites, TeamObjectsFadeInAndSlideToTheirPlacesIn75Frames) {
+    constexpr uint32_t objects[2] = {0x80350000, 0x80350100};
+    constexpr float start[2] = {75.0f, -75.0f};
+    for (uint32_t side = 0; side < 2; side++) {
+        put_u32(models + 4 * side, objects[side]);
+        put_u16(objects[side] + 0x94, 0);
+        put_u32(objects[side] + 0x28, 0);
+        put_f32(objects[side] + 0x64, start[side]);
+    }
+    // The fade and slide steps are the front-end library's (section 22), loaded with group S.
+    us::install_routines(us::section_routines(22));
+    const us::routine_id steps[2] = {s41::fn::options_model_0_step, s41::fn::options_model_1_step};
+    for (int frame = 1; frame <= 80; frame++) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        for (uint32_t side = 0; side < 2; side++) {
+            EXPECT_EQ(step(steps[side]), (std::vector<std::string>{"update"}));
+            EXPECT_EQ(u16(objects[side] + 0x94), std::min(10 * frame, 255));
+            EXPECT_EQ(u32(objects[side] + 0x28), 0x4000u);
+            const float left = std::max(75.0f - static_cast<float>(frame), 0.0f);
+            EXPECT_FLOAT_EQ(f32(objects[side] + 0x64), side == 0 ? left : -left);
+        }
+    }
+}
+
 TEST_F(TeamOptionsSprites, SliderMarkersMoveOutwardAsTheValueGrows) {
     struct Case {
         uint8_t tag;

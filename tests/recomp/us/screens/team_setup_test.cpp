@@ -1,7 +1,9 @@
 // The team set-up screen as a boot reaches it (group P loaded from the ROM): the entry road, the
 // state the set-up takes, an exchange of rows 3 and 14 before a match through the panels and the
 // two script callbacks, the role modes' pick that starts by itself, the reset's two confirmations,
-// the page handlers and the shoulder remap, leaving, and the getters.
+// the page handlers and the shoulder remap, leaving, and the getters; then the same screen with a
+// small sprite tree run by the front end's sprite interpreter: an exchange from its confirm to the
+// settled cursors, the rows it dims, and a page turn from the shoulder button.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -246,6 +248,242 @@ TEST_F(TeamSetupScreen, TheGettersAnswerWithTheCursorsAndPublishTheTopItem) {
     EXPECT_EQ(run(fn::get_second_lineup_cursor), 14u);
     EXPECT_EQ(run(fn::get_lineup_menu_choice), 3u);
     EXPECT_EQ(u8(0x80130853), 3);
+}
+
+// The screen with its sprite tree run by the front end's own sprite interpreter. The program
+// the set-up hands to its sprite task spawns one row background per list position on each page,
+// the two cursors and three small director sprites standing in for the screen's animation
+// scripts: one waits for an accepted exchange (flag-B 0x100), lets it show for three frames,
+// calls the exchange and, a frame later, its end, then frees the input; one waits for a page
+// slide (flag-B 0x800 or 0x1000), lets it show for a frame, turns the moving cursor's page and
+// frees the input; one
+// frees the input once a pick has started (flag-B 0x20).
+class TeamSetupTree : public TeamSetupScreen {
+protected:
+    static constexpr uint32_t scripts = 0x80360000, parked = scripts + 0x800;
+    static constexpr uint32_t lit = 0x8000 | 0x10;
+    static constexpr uint32_t locks = 0x80130868;
+
+    TeamSetupTree()
+        : as_(rdram, {{fn::cmd_spawn_child, "phw"}, {fn::cmd_call_routine, "pppw"}, {fn::cmd_goto_task_step, "pppw"},
+                      {fn::cmd_wait_flag_b, "pppw"}, {fn::cmd_mask_flag_b, "pppw"}, {fn::cmd_yield, "ppp"},
+                      {fn::cmd_jump, "pppw"}, {fn::cmd_end_command_script, ""}, {fn::cmd_end_motion_script, ""}}) {
+        // The sprite records as a boot leaves them: reset, none with a motion record yet.
+        run(us::engine::fn::reset_all_sprites);
+        // The sprite task the set-up asks for is made for real, under the screen's task.
+        road_.sprites.does([](uint8_t* mem, recomp_context* c) {
+            c->r2 = recomp::call<uint32_t>(mem, c, fn::create_sprite_task_under, recomp::load_u32(mem, ram::current_task.addr),
+                                           static_cast<uint32_t>(c->r4));
+        });
+        // Flag word B is the scripts' signal: the recorder passes every bit on to the kernel.
+        recomp_func_t* set_b = nullptr;
+        for (const us::routine_entry& e : us::section_routines(us::front_end_kernel_section)) {
+            if (e.vram == fn::set_fe_flag_b.addr.vram) {
+                set_b = e.func;
+            }
+        }
+        flags_b_.does([this, set_b](uint8_t* mem, recomp_context* c) {
+            flags_b.push_back(static_cast<uint32_t>(c->r4));
+            set_b(mem, c);
+        });
+        for (uint32_t k = 0; k < 24; k++) {
+            put_u16(s36::ram::row_y_table.addr + 2 * k, static_cast<uint16_t>(40 + 12 * k));
+        }
+        // The scripts a new motion record starts with, and the cursor scripts: each ends at once.
+        as_.emit(ram::default_command_script, fn::cmd_end_command_script);
+        as_.emit(ram::default_motion_script, fn::cmd_end_motion_script);
+        as_.emit(parked, fn::cmd_end_command_script);
+        as_.emit(s36::ram::cursor_idle_script, fn::cmd_end_command_script);
+        for (uint32_t k = 0; k < 4; k++) {
+            put_u32(us::frontend::shared::ram::side_scripts_a + 4 * k, parked);
+        }
+        build_tree();
+    }
+
+    // A child's program: its init callback, then its update callback as the task's step.
+    uint32_t child(uint32_t at, const us::routine_id& init, const us::routine_id& update) {
+        at = as_.emit(at, fn::cmd_call_routine, {init.addr.vram});
+        return as_.emit(at, fn::cmd_goto_task_step, {update.addr.vram});
+    }
+    uint32_t call(uint32_t at, const us::routine_id& id) { return as_.emit(at, fn::cmd_call_routine, {id.addr.vram}); }
+    // Waits for any of `bits` in flag word B and takes them down again.
+    uint32_t wait_b(uint32_t at, uint32_t bits) {
+        at = as_.emit(at, fn::cmd_wait_flag_b, {bits});
+        return as_.emit(at, fn::cmd_mask_flag_b, {~bits});
+    }
+    void build_tree() {
+        const uint32_t row0 = scripts + 0x100, row1 = scripts + 0x140, cursor = scripts + 0x180;
+        const uint32_t exchange = scripts + 0x200, page = scripts + 0x300, pick = scripts + 0x380;
+        child(row0, s36::fn::list_background_init_0, s36::fn::list_background_update_0);
+        child(row1, s36::fn::list_background_init_1, s36::fn::list_background_update_1);
+        child(cursor, s36::fn::setup_cursor_init, s36::fn::setup_cursor_update);
+
+        uint32_t at = wait_b(exchange, 0x100);
+        for (int k = 0; k < 3; k++) {
+            at = as_.emit(at, fn::cmd_yield);
+        }
+        at = call(at, s36::fn::perform_row_swap);
+        at = as_.emit(at, fn::cmd_yield);
+        at = call(at, s36::fn::end_row_swap);
+        at = call(at, s36::fn::release_input_locks);
+        as_.emit(at, fn::cmd_jump, {exchange});
+
+        at = wait_b(page, 0x800 | 0x1000);
+        at = as_.emit(at, fn::cmd_yield);
+        at = call(at, s36::fn::turn_page_for_cursor);
+        at = call(at, s36::fn::release_input_locks);
+        as_.emit(at, fn::cmd_jump, {page});
+
+        at = wait_b(pick, 0x20);
+        at = call(at, s36::fn::release_input_locks);
+        as_.emit(at, fn::cmd_jump, {pick});
+
+        // The set-up's graphic: the tree's root program.
+        as_.emit(s36::ram::team_setup_sprite_root, fn::cmd_jump, {scripts});
+        at = scripts;
+        for (uint16_t p = 0; p < 11; p++) {
+            at = as_.emit(at, fn::cmd_spawn_child, {p, row0});
+            at = as_.emit(at, fn::cmd_spawn_child, {p, row1});
+        }
+        for (uint16_t p = 0; p < 2; p++) {
+            at = as_.emit(at, fn::cmd_spawn_child, {p, cursor});
+        }
+        for (uint32_t director : {exchange, page, pick}) {
+            at = as_.emit(at, fn::cmd_spawn_child, {0, director});
+        }
+        const uint32_t idle = at;
+        at = as_.emit(at, fn::cmd_yield);
+        as_.emit(at, fn::cmd_jump, {idle});
+    }
+
+    // The sprites whose task steps at `update`, by their list position.
+    std::vector<uint32_t> sprites_stepping(const us::routine_id& update) {
+        std::vector<uint32_t> out(11, 0);
+        for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
+            const uint32_t s = us::ram::sprite_pool.address_of(i);
+            const uint32_t m = u32(s + 0x38);
+            if (m < 0x80000000u || m >= 0x80800000u) {
+                continue;
+            }
+            const uint32_t t = u32(m + 0x04);
+            if (t >= 0x80000000u && t < 0x80800000u && u32(t + 0x0C) == update.addr.vram && u8(m + 0x21) < 11) {
+                out[u8(m + 0x21)] = s;
+            }
+        }
+        return out;
+    }
+    // Which rows of a page are lit (motion flags 0x8000 and 0x10 both set).
+    std::vector<bool> lit_rows(const us::routine_id& update) {
+        std::vector<bool> out;
+        for (uint32_t s : sprites_stepping(update)) {
+            EXPECT_NE(s, 0u) << "every list position has its row sprite";
+            out.push_back(s != 0 && (u32(u32(s + 0x38) + 0x1C) & lit) == lit);
+        }
+        return out;
+    }
+    std::vector<bool> page0() { return lit_rows(s36::fn::list_background_update_0); }
+    std::vector<bool> page1() { return lit_rows(s36::fn::list_background_update_1); }
+    // The list cursor sprite's y.
+    int16_t list_cursor_y() {
+        const uint32_t s = sprites_stepping(s36::fn::setup_cursor_update)[0];
+        return s == 0 ? int16_t{-1} : static_cast<int16_t>(u16(u32(s + 0x38) + 0x18));
+    }
+    // Into the list on the change-players item, the list cursor on `row` of page 0.
+    void to_row(int row) {
+        open();
+        pads(pad_down);
+        pads(pad_a);
+        for (int k = 0; k <= row; k++) {
+            pads(pad_down);
+        }
+        ASSERT_EQ(levels(), 3);
+        ASSERT_EQ(u8(s36::ram::list_cursor.addr), row);
+    }
+
+    us_test::ScriptAssembler as_;
+};
+
+TEST_F(TeamSetupTree, AnExchangeOnOnePageDimsItsOtherRowsSwapsAndSettlesBothCursorsOnTheFirstRow) {
+    to_row(3);
+    const std::vector<bool> all(11, true);
+    EXPECT_EQ(page0(), all);
+    EXPECT_EQ(page1(), all);
+    pads(pad_a);
+    EXPECT_EQ(levels(), 4);
+    idle(2);
+    EXPECT_EQ(bytes(locks, 2), (std::vector<uint8_t>{0, 0})) << "the pick's script frees the input";
+    pads(pad_down);
+    EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 5);
+    pads(pad_a);
+    EXPECT_EQ(levels(), 5);
+    idle(1);
+    // While the exchange shows, only rows 3 and 5 of page 0 stay lit; page 1 is untouched.
+    std::vector<bool> dimmed(11, false);
+    dimmed[3] = dimmed[5] = true;
+    EXPECT_EQ(page0(), dimmed);
+    EXPECT_EQ(page1(), all);
+    EXPECT_EQ(u8(lineup + 3), 43) << "the line-up changes only when the script calls the exchange";
+    EXPECT_EQ(bytes(locks, 2), (std::vector<uint8_t>{1, 1}));
+    idle(8);
+    EXPECT_EQ(u8(lineup + 3), 45);
+    EXPECT_EQ(u8(lineup + 5), 43);
+    EXPECT_EQ(levels(), 3) << "back on the first row";
+    EXPECT_EQ(u8(s36::ram::list_cursor.addr), 3);
+    EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 3) << "the pick cursor settles on the list cursor's row";
+    EXPECT_EQ(u8(s36::ram::pick_page.addr), 0);
+    EXPECT_EQ(u8(s36::ram::cursor_anim_bits.addr), 0) << "both cursors and the exchange's end have settled";
+    EXPECT_EQ(u8(s36::ram::page_anim_pending.addr), 0);
+    EXPECT_EQ(bytes(locks, 2), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(list_cursor_y(), 40 + 12 * 3);
+    EXPECT_EQ(page0(), all) << "every row is lit again";
+    // The input is free again: the list cursor moves on.
+    pads(pad_down);
+    EXPECT_EQ(u8(s36::ram::list_cursor.addr), 4);
+}
+
+TEST_F(TeamSetupTree, AnExchangeWhosePickIsOnTheOtherPageDimsOnlyThatPage) {
+    to_row(3);
+    pads(pad_a);
+    idle(2);
+    // The page slide the shoulder button asks for turns the pick cursor's page.
+    pads(pad_r);
+    idle(2);
+    EXPECT_EQ(u8(s36::ram::pick_page.addr), 1);
+    EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 11);
+    EXPECT_EQ(u8(s36::ram::list_page.addr), 0);
+    pads(pad_down);
+    pads(pad_down);
+    pads(pad_down);
+    EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 14);
+    pads(pad_a);
+    EXPECT_EQ(levels(), 5);
+    idle(1);
+    std::vector<bool> page1_lit(11, false);
+    page1_lit[14 - 11] = true;
+    EXPECT_EQ(page1(), page1_lit) << "the list cursor's row is not on this page";
+    EXPECT_EQ(page0(), std::vector<bool>(11, true)) << "the other page is untouched";
+}
+
+TEST_F(TeamSetupTree, TheShoulderButtonTurnsThePageWhenTheSlideReachesItsCallback) {
+    to_row(2);
+    EXPECT_EQ(list_cursor_y(), 40 + 12 * 2);
+    flags_b.clear();
+    pads(pad_r);
+    EXPECT_EQ(flags_b, (std::vector<uint32_t>{0x800}));
+    EXPECT_EQ(u8(s36::ram::page_button.addr), 2);
+    EXPECT_EQ(bytes(locks, 2), (std::vector<uint8_t>{1, 1}));
+    idle(2);
+    // Page 0 becomes 1 with the cursor on item 23, then one step down onto the page's first row.
+    EXPECT_EQ(u8(s36::ram::list_page.addr), 1);
+    EXPECT_EQ(u8(s36::ram::list_cursor.addr), 11);
+    EXPECT_EQ(bytes(locks, 2), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(levels(), 3);
+    EXPECT_EQ(list_cursor_y(), 40) << "the cursor on the page's first position";
+    // And back with L.
+    pads(pad_l);
+    idle(2);
+    EXPECT_EQ(u8(s36::ram::list_page.addr), 0);
+    EXPECT_EQ(u8(s36::ram::list_cursor.addr), 0);
 }
 
 } // namespace

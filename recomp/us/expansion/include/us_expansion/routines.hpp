@@ -87,6 +87,12 @@ routine_table career_lookup_routines();
 routine_table emblem_slot_routines();
 // Section 62: the speaker icon and name plate.
 routine_table speaker_slot_routines();
+// Section 62: the backdrop picture and its double-buffered loading.
+routine_table backdrop_routines();
+// Section 62: a career match started from the main screen.
+routine_table match_start_routines();
+// Section 62: the four career endings.
+routine_table ending_routines();
 // Section 62: the sprites around the text window.
 routine_table window_sprite_routines();
 // Section 63: the scripts' presentation and career opcodes.

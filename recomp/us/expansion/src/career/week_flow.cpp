@@ -33,7 +33,6 @@ constexpr global<int16_t> result_note{0x8012BB54};
 constexpr global<uint16_t> dismissal_state{0x8012BB58};
 constexpr global<uint16_t> stage_table_value{0x8012BB5C};
 constexpr global<uint16_t> stage_table_byte{0x8012BB5E};
-constexpr global<int16_t> review_outcome{0x8012BB92};
 constexpr global<uint16_t> pending_position_class{0x8012BEF6};
 // Section 62's data: the weekly entry steps and the flag that keeps the stage answer in the late
 // stages.
@@ -400,7 +399,7 @@ void wait_event_script(uint8_t* rdram, recomp_context* ctx) {
 void advance_week_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::advance_week_step);
     const int8_t outcome = static_cast<int8_t>(r.call(fn::weekly_review));
-    review_outcome(rdram) = outcome;
+    ram::review_outcome(rdram) = outcome;
     if (outcome == 0) {
         r.call(fn::apply_weekly_entry_change);
         r.call(fn::advance_week);
@@ -439,14 +438,14 @@ uint32_t week_end_index(int16_t outcome) { return outcome >= 1 && outcome <= 3 ?
 
 void start_week_end_script(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_week_end_script);
-    r.call(fn::start_script, week_end_scripts[week_end_index(review_outcome(rdram))]);
+    r.call(fn::start_script, week_end_scripts[week_end_index(ram::review_outcome(rdram))]);
     r.call(fn::set_script_log_echo, uint8_t{1});
     next_step(r, fn::finish_week_end_script);
 }
 
 void finish_week_end_script(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::finish_week_end_script);
-    const int16_t outcome = review_outcome(rdram);
+    const int16_t outcome = ram::review_outcome(rdram);
     wait_then(r, outcome == 1                     ? fn::start_ending_a
                  : outcome == 2 || outcome == 5 ? fn::start_ending_b
                                                 : fn::start_ending_c);

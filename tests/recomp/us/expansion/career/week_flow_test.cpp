@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "call_events.hpp"
+#include "timed_scripts.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/game_state.hpp"
@@ -48,11 +49,7 @@ constexpr uint32_t flag_a = 0x8012BF71;
 constexpr uint32_t late_answer_kept = 0x8042E0E4;
 constexpr uint16_t start_button = 0x1000;
 
-std::string script(uint32_t at) {
-    char b[32];
-    std::snprintf(b, sizeof b, "script(0x%08X)", at);
-    return b;
-}
+using us_test::script;
 
 class WeekFlow : public CareerTest {
 protected:
@@ -60,18 +57,7 @@ protected:
         load_career();
         put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
-        scripts_.push_back(std::make_unique<support::RoutineStub>(
-            xfn::start_script, [this](uint8_t*, recomp_context* ctx) {
-                events.log.push_back(script(static_cast<uint32_t>(ctx->r4)));
-                script_frames_left = script_frames;
-            }));
-        scripts_.push_back(std::make_unique<support::RoutineStub>(
-            xfn::script_running, [this](uint8_t*, recomp_context* ctx) {
-                ctx->r2 = script_frames_left > 0 ? 1 : 0;
-                if (script_frames_left > 0) {
-                    script_frames_left--;
-                }
-            }));
+        scripts.install(events);
         for (const auto& [id, name, args] : std::vector<std::tuple<const us::routine_id*, const char*, unsigned>>{
                  {&xfn::set_fade_level_full, "fade full", 0}, {&xfn::set_script_window_style, "style", 1},
                  {&xfn::set_hub_byte_46, "byte 46", 1}, {&xfn::set_hub_byte_58, "byte 58", 1},
@@ -159,7 +145,7 @@ protected:
 
     us_test::Events events;
     uint32_t screen_task = 0;
-    int script_frames = 1, script_frames_left = 0;
+    us_test::TimedScripts scripts;
     int32_t position_class = 1, stage = 0, table_byte = 0, outcome = 0;
     const us::routine_id* action_step = nullptr;
 
@@ -198,14 +184,14 @@ TEST_F(WeekFlow, EntryDispatchByKind) {
 }
 
 TEST_F(WeekFlow, OpeningLeadsToTheStageDispatchAndClosingLeaves) {
-    script_frames = 2;
+    scripts.frames = 2;
     stage = 17;
     uint32_t step = 0;
     // Started, running for two frames, finished in the fourth.
     EXPECT_EQ(run_flat(xfn::start_opening_script, 5, &step),
               calls({"echo(1)", script(0x8042E148), "entry kind(1)", "flag 71(1)", "stage"}));
     EXPECT_EQ(step, xfn::pick_week_event.addr.vram);
-    script_frames = 1;
+    scripts.frames = 1;
     const std::vector<frame> closing = run_task(xfn::start_closing_script, 3);
     EXPECT_EQ(closing[0].called, calls({"echo(1)", script(0x8042E14C)}));
     EXPECT_EQ(closing[1].called, calls{});
@@ -263,7 +249,7 @@ TEST_F(WeekFlow, AfterAnActionDismissalNoteOrStageDispatch) {
         SCOPED_TRACE(r.dismissal * 100 + r.note);
         put_u16(dismissal, r.dismissal);
         put_u16(result_note, static_cast<uint16_t>(r.note));
-        script_frames_left = 1; // the action's text still runs in the first frame
+        scripts.left = 1; // the action's text still runs in the first frame
         uint32_t step = 0;
         EXPECT_EQ(run_flat(xfn::after_action, 8, &step), r.expected);
         EXPECT_EQ(step, r.last);
@@ -364,9 +350,9 @@ TEST_F(WeekFlow, SpecialItemAnswerStartsTheMatchOrReturnsToTheMenu) {
              {0, {"career match"}}, {1, {"career match"}}, {2, {"store(0)", "echo(1)", script(0x8042E160)}}}) {
         const calls want = expected;
         put_u16(answer, a);
-        script_frames_left = 1;
+        scripts.left = 1;
         EXPECT_EQ(run_flat(xfn::finish_special_item_script, 3), want);
-        script_frames_left = 0;
+        scripts.left = 0;
     }
 }
 
@@ -425,7 +411,7 @@ TEST_F(WeekFlow, ReviewOutcomesToTheNextWeekOrAnEnding) {
          }) {
         SCOPED_TRACE(r.outcome);
         outcome = r.outcome;
-        script_frames_left = 0;
+        scripts.left = 0;
         uint32_t step = 0;
         EXPECT_EQ(run_flat(xfn::wait_event_script, 6, &step), r.expected);
         EXPECT_EQ(step, r.last);

@@ -251,10 +251,26 @@ US_FN(wait_next_week_script, 0x804133C4);
 US_FN(start_week_end_script, 0x804133F4);
 US_FN(finish_week_end_script, 0x804134A0);
 US_FN(start_ending_a, 0x80413538);
+US_FN(ending_a_step_1, 0x80413574);
+US_FN(ending_a_step_2, 0x80413634);
+US_FN(ending_a_step_3, 0x80413680);
+US_FN(store_ending_values, 0x804136C8);
 US_FN(start_ending_b, 0x80413778);
+US_FN(ending_b_step_1, 0x804137B4);
+US_FN(ending_b_step_2, 0x80413850);
+US_FN(ending_b_step_3, 0x80413894);
+US_FN(ending_b_step_4, 0x804138D0);
+US_FN(ending_b_step_5, 0x80413928);
+US_FN(ending_b_step_6, 0x804139A0);
 US_FN(set_exit_transition, 0x804139DC);
 US_FN(start_ending_c, 0x80413A04);
+US_FN(ending_c_step_1, 0x80413A40);
+US_FN(ending_c_step_2, 0x80413AF4);
+US_FN(ending_c_step_3, 0x80413B58);
 US_FN(start_ending_d, 0x80413B94);
+US_FN(ending_d_step_1, 0x80413BD0);
+US_FN(ending_d_step_2, 0x80413C78);
+US_FN(ending_d_step_3, 0x80413CDC);
 US_FN(start_start_button_script, 0x80413D28);
 US_FN(wait_start_button_script, 0x80413D5C);
 US_FN(weekly_review, 0x804147B8);
@@ -465,6 +481,9 @@ constexpr uint32_t bit_buffer = 0x8042DE85;
 } // namespace us::expansion::ram
 
 namespace us::expansion::ram {
+// The weekly review's outcome: 1 leads to ending a, 2 and 5 to ending b, another non-zero value
+// to ending c.
+constexpr global<int16_t> review_outcome{0x8012BB92};
 constexpr global<uint8_t> chosen_slot{0x8012BF70};
 constexpr global<uint8_t> career_flag_a{0x8012BF71};
 constexpr global<uint8_t> career_flag_b{0x8012BF72};
@@ -990,6 +1009,7 @@ US_FN(step_fade_sprite_128, 0x8041412C);
 US_FN(step_fade_sprite_160, 0x80414164);
 US_FN(step_fade_sprite_255, 0x8041419C);
 US_FN(set_match_kind_8012befc, 0x804141E4);
+US_FN(get_team_byte1_for_position, 0x80414288);
 US_FN(func_804142D0_ovl_519050, 0x804142D0);
 US_FN(text_for_opcode_82, 0x804143B8);
 US_FN(career_flag_71_clear, 0x804144E8);
