@@ -783,6 +783,8 @@ std::span<const routine_table> routine_tables() {
         screens::s43::showcase_screen_routines(),
         screens::s43::player_stat_routines(),
         screens::s48::shared_helper_routines(),
+        screens::s48::name_entry_routines(),
+        screens::s48::team_model_routines(),
         // scene group T: the competition set-up screen (section 44), the controller-pak screens
         // (section 45) and the variant patch (section 60)
         screens::s44::competition_setup_routines(),

@@ -240,6 +240,9 @@ const std::vector<shared_slot> shared_slots = {
     // The edit-team player screen's focus lies where the knockout round screen builds its bracket.
     {0x802B9580, {{"us::screens::s28::fn::message_prompt_hook", 28}, {"us::screens::s42::ram::arrow_last_start", 42}}},
     {0x802CB6B0, {{"us::screens::s29::ram::carousel_row_y", 29}, {"us::screens::s36::fn::order_undo", 36}}},
+    {0x802D4880, {{"us::screens::s36::ram::top_item_moved", 36}, {"us::screens::s48::fn::show_edit_player_plate", 48}}},
+    {0x802D37A0, {{"us::screens::s36::ram::ctl_row_grid_back", 36}, {"us::screens::s48::fn::name_entry_on_close_keyboard", 48}}},
+    {0x802D37D8, {{"us::screens::s36::ram::ctl_side_option_grid", 36}, {"us::screens::s48::fn::name_entry_ignore_input_802d37d8", 48}}},
     // The pre-match screens' sprite routines and data where other sections keep theirs.
     {0x802B8648, {{"us::screens::s45::ram::pak_menu_column_b_y", 45}, {"us::screens::s34::fn::slot0_tint", 34}}},
     {0x802BDA34, {{"us::screens::s43::ram::title_card_screen_data", 43}, {"us::screens::s35::fn::show_round_number", 35}}},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "smooth_scroll_model.hpp"
 #include "support/call_log.hpp"
 
 namespace {
@@ -94,6 +95,58 @@ TEST_F(OptionMenu4, StartsOnTheStoredOptionAndWrapsWithTheTextBackAtItsStart) {
         EXPECT_EQ(s8(speed), h.speed) << std::hex << h.held;
     }
     put_u16(0x80148090, 0);
+}
+
+TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
+    constexpr uint32_t row_limits = 0x802BF08C, texts = 0x80303100, held = 0x80148090;
+    const uint8_t limits_of[4] = {0, 3, 1, 2};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_u8(row_limits + i, limits_of[i]);
+        put_u32(texts + 4 * i, 0x80304000 + 0x100 * i);
+    }
+    put_u32(0x802D2204, texts);
+    put_u8(option_byte, 1);
+    enter_menu();
+    RoutineStub element{us::scene3d::fn::init_element_with_image_ext};
+    us_test::SmoothScrollModel model;
+    // Frames of held C buttons: down to the end of option 1's text and on, a release that glides
+    // to the next row, up past the start, and a glide back up.
+    constexpr uint16_t none = 0, c_down = 0x0004, c_up = 0x0008;
+    std::vector<uint16_t> script;
+    script.insert(script.end(), 3, c_down);
+    script.insert(script.end(), 4, none);
+    script.insert(script.end(), 8, c_down);
+    script.insert(script.end(), 2, none);
+    script.insert(script.end(), 2, c_up);
+    script.insert(script.end(), 4, none);
+    script.insert(script.end(), 10, c_up);
+    script.insert(script.end(), 2, c_down);
+    script.insert(script.end(), 1, none);
+    auto frame_with = [&](uint16_t buttons, int page_) {
+        put_u16(held, buttons);
+        frames(1);
+        run(s28::fn::option_text_routine, sprite);
+        const uint32_t flags = model.step(limits_of[page_], buttons & c_up ? -6 : buttons & c_down ? 6 : 0);
+        EXPECT_EQ(static_cast<int16_t>(u16(scroll)), model.position);
+        EXPECT_EQ(uint32_t{u8(limits)}, flags);
+        const auto call = element.calls().back();
+        EXPECT_EQ(static_cast<int32_t>(call.arg(2)), 158 - model.position);
+        EXPECT_EQ(call.arg(4), 0x80304000u + 0x100u * static_cast<uint32_t>(page_));
+    };
+    for (size_t i = 0; i < script.size(); i++) {
+        SCOPED_TRACE(i);
+        frame_with(script[i], 1);
+    }
+    // A new option's text starts at its top; option 2 has one row to scroll.
+    put_u16(held, none);
+    press(us_test::pad_down);
+    model.position = 0;
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(100 + i);
+        frame_with(c_down, 2);
+    }
+    EXPECT_EQ(model.position, 16) << "the model reaches option 2's limit";
+    put_u16(held, none);
 }
 
 TEST_F(OptionMenu4, ConfirmChangesExactlyItsBytesAndBackNothing) {

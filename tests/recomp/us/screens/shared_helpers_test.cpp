@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "smooth_scroll_model.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 
@@ -209,40 +210,16 @@ TEST_F(SharedHelpers, ScrollFollowsItsRuleOverRandomInputAndRestsOnARowOnceRelea
         const int limit = static_cast<int>(rng() % 12);
         put_u8(limits_at + 2, static_cast<uint8_t>(limit));
         run(s48::fn::setup_smooth_scroll, position_at, limits_at, s);
-        int p = static_cast<int>(rng() % (s * limit + 1)) / s * s;
-        int d = 0;
+        us_test::SmoothScrollModel model{s, static_cast<int>(rng() % (s * limit + 1)) / s * s, 0};
+        const int& p = model.position;
+        const int& d = model.speed;
         put_u16(position_at, static_cast<uint16_t>(p));
         put_u8(s48::ram::scroll_speed.addr, 0);
         for (int frame = 0; frame < 105; frame++) {
             // Held for ten frames, then released long enough to cross a row at speed 1.
             const bool held = frame % 35 < 10;
             const int speed = held ? (rng() % 2 ? 1 : -1) * static_cast<int>(1 + rng() % 9) : 0;
-            const int old_row = p / s, new_row = (p + d) / s;
-            if (speed != 0) {
-                d = speed;
-                p += d;
-            } else if (d != 0) {
-                if (static_cast<int8_t>(old_row) == static_cast<int8_t>(new_row)) {
-                    p += d;
-                } else {
-                    p = s * (d > 0 ? new_row : old_row);
-                    d = 0;
-                }
-            }
-            uint32_t flags = 0;
-            if (p <= 0) {
-                p = 0;
-                d = 0;
-                flags |= 2;
-            }
-            if (s * limit <= p) {
-                p = s * limit;
-                d = 0;
-                flags |= 1;
-            }
-            if (p <= 0) {
-                flags |= 2;
-            }
+            const uint32_t flags = model.step(limit, speed);
             ASSERT_EQ(scroll(2, static_cast<int8_t>(speed)), flags) << "run " << run_no << " frame " << frame;
             ASSERT_EQ(s16(position_at), p) << "run " << run_no << " frame " << frame;
             ASSERT_EQ(static_cast<int8_t>(u8(s48::ram::scroll_speed.addr)), d);

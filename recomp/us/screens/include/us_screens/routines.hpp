@@ -296,6 +296,10 @@ routine_table showcase_screen_routines();
 // Section 48: the helpers scene groups R, U and V share.
 namespace us::screens::s48 {
 routine_table shared_helper_routines();
+// The name-entry screen: steps, the keyboard, the input handlers, storing and its sprites.
+routine_table name_entry_routines();
+// The blink, tints, images, name text and plate callbacks, and the two team models.
+routine_table team_model_routines();
 } // namespace us::screens::s48
 
 // Section 45: the controller-pak screens of scene group T.

@@ -2753,6 +2753,49 @@ constexpr uint32_t section = 48;
 } // namespace us::screens::s48
 
 namespace us::screens::s48::fn {
+// The name-entry screen: steps, the keyboard's grids, the input handlers and its sprites.
+US_FN(enter_keyboard_key, 0x802D2220);
+US_FN(count_focus_grids, 0x802D22EC);
+US_FN(set_focus_item_image_a, 0x802D238C);
+US_FN(mark_focus_item_palette_12, 0x802D2418);
+US_FN(start_focus_item_mark, 0x802D2480);
+US_FN(set_focus_item_image_b, 0x802D24A4);
+US_FN(mark_focus_item_palette_13, 0x802D2530);
+US_FN(set_name_screen_image_1, 0x802D2598);
+US_FN(set_name_screen_image_2, 0x802D25AC);
+US_FN(set_name_screen_image_3, 0x802D25C0);
+US_FN(set_name_screen_image_4, 0x802D25D4);
+US_FN(init_key_grid_element, 0x802D25E8);
+US_FN(init_name_entry_elements, 0x802D2658);
+US_FN(place_key_cursor, 0x802D26F8);
+US_FN(key_cursor_frame, 0x802D2834);
+US_FN(key_cursor_start, 0x802D28C4);
+US_FN(name_cursor_frame, 0x802D292C);
+US_FN(name_cursor_start, 0x802D29F8);
+US_FN(place_focus_item_sprite, 0x802D2A60);
+US_FN(set_grid_page_digit, 0x802D2ABC);
+US_FN(name_entry_screen_entry, 0x802D2CD0);
+US_FN(name_entry_setup, 0x802D2D04);
+US_FN(name_entry_frame, 0x802D2DA0);
+US_FN(name_entry_on_confirm, 0x802D2E04);
+US_FN(name_entry_on_backspace, 0x802D32EC);
+US_FN(name_entry_on_up, 0x802D3348);
+US_FN(name_entry_on_down, 0x802D3408);
+US_FN(name_entry_on_left, 0x802D34C8);
+US_FN(name_entry_on_right, 0x802D3590);
+US_FN(name_entry_ignore_input_802d3658, 0x802D3658);
+US_FN(name_entry_ignore_input_802d3660, 0x802D3660);
+US_FN(name_entry_on_cursor_forward, 0x802D3668);
+US_FN(name_entry_on_cursor_back, 0x802D36B4);
+US_FN(name_entry_on_blank, 0x802D36F8);
+US_FN(name_entry_on_close_keyboard, 0x802D37A0);
+US_FN(name_entry_on_nothing, 0x802D37BC);
+US_FN(name_entry_ignore_input_802d37d8, 0x802D37D8);
+US_FN(init_name_entry_state, 0x802D37E0);
+US_FN(store_name_buffer, 0x802D397C);
+US_FN(current_key_grid, 0x802D39CC);
+US_FN(name_has_visible_char, 0x802D3A04);
+US_FN(create_name_title_sprite, 0x802D3A48);
 US_FN(queue_file_lists_0_5_6, 0x802D3AB4);
 US_FN(queue_file_lists_0_4_alt1, 0x802D3AF8);
 US_FN(queue_file_lists_0_4_14, 0x802D3B14);
@@ -2798,6 +2841,20 @@ US_FN(pulse_sprite_colour, 0x802D4C7C);
 US_FN(init_sprite_colour_pulse, 0x802D4CE4);
 US_FN(rating_band, 0x802D4D40);
 US_FN(set_player_byte19_low3, 0x802D4D60);
+// The callbacks and steps the group screens' sprite data name: the blink, tints, images, the
+// edited name's text, the player plate and the two team models with their 3D set-up.
+US_FN(tint_by_match_mode, 0x802D4314);
+US_FN(set_current_code_icon, 0x802D442C);
+US_FN(init_name_text_element, 0x802D4454);
+US_FN(set_rating_band_image, 0x802D4498);
+US_FN(start_blink_pulse, 0x802D45AC);
+US_FN(step_blink_pulse, 0x802D45DC);
+US_FN(setup_model_view, 0x802D47B8);
+US_FN(show_edit_player_plate, 0x802D4880);
+US_FN(create_team_model, 0x802D4900);
+US_FN(team_model_frame, 0x802D49FC);
+US_FN(set_image_from_team_table, 0x802D4B3C);
+US_FN(set_image_by_index_byte, 0x802D4B58);
 // A player record's variant bits (+0x13 AND 7), and whether two records are the same player.
 US_FN(player_role_low_bits, 0x802D4D78);
 US_FN(same_player_identity, 0x802D4D84);
@@ -2812,6 +2869,26 @@ constexpr uint32_t s48_file_list_count = 19;
 constexpr uint32_t layout_report_text_a = 0x802D6F7C;
 constexpr uint32_t layout_report_text_b = 0x802D6FB8;
 constexpr global<uint16_t> once_bits{0x802D6EA0};
+// The name-entry screen's data: its screen record and sprite graphics, the four selection items'
+// lists of 12-byte key-grid descriptors, the items' x positions, the ten digit images and the
+// handler table of the fifteen menu codes.
+constexpr uint32_t name_screen_data = 0x802D5B68;
+constexpr uint32_t name_sprite_tree = 0x802D5DE4;
+constexpr global_array<uint32_t, 4> key_grid_lists{0x802D5ED4};
+constexpr global_array<int16_t, 4> focus_item_x{0x802D6F10};
+constexpr global_array<uint32_t, 10> name_digit_images{0x802D6F18};
+constexpr global_array<uint32_t, 15> name_entry_handlers{0x802D6F40};
+constexpr uint32_t free_name_title_graphic = 0x802D712C;
+constexpr uint32_t stored_name_title_graphic = 0x802D726C;
+// Its work (zero after the section is loaded): the focused selection item, the name cursor, each
+// item's grid number, the focused item's grid count, the key under the key cursor (-1 none) and
+// the edit buffer, which outlives the screen while the section stays.
+constexpr global<int8_t> name_focus{0x802D72B1};
+constexpr global<int8_t> name_cursor{0x802D72B2};
+constexpr global_array<int8_t, 4> focus_grid_numbers{0x802D72B3};
+constexpr global<uint8_t> focus_grid_count{0x802D72B7};
+constexpr global<int16_t> key_index{0x802D72B8};
+constexpr global_array<uint8_t, 8> name_edit_buffer{0x802D72BA};
 // The work area: the table the sprite word routine reads, and the smooth scroll's position and
 // limit table addresses, its row height and its speed.
 constexpr global<uint32_t> sprite_word_table{0x802D72D0};
@@ -2829,6 +2906,11 @@ constexpr global<uint8_t> editor_blink{0x802D732C};
 constexpr uint32_t edit_player_backup = 0x802D72F4;
 // The team ids the screens' team models show, one per side.
 constexpr global_array<uint8_t, 2> shown_team_ids{0x802D6EBC};
+// The image words `set_image_from_team_table` picks by a byte (cartridge ROM data).
+constexpr global_array<uint32_t, 256> team_table_images{0x802D6EC0};
+// The scene objects of the two shown teams' models, and the blink's pulse (zero after a load).
+constexpr global_array<uint32_t, 2> team_model_objects{0x802D72E0};
+constexpr uint32_t blink_pulse = 0x802D7330;
 } // namespace us::screens::s48::ram
 // Section 44: the competition screens of scene group T.
 namespace us::screens::s44 {
@@ -3843,6 +3925,17 @@ constexpr global<uint8_t> ability_fill_pos{0x802D218C};
 namespace us::screens::ram {
 // The team id the player pick hands on.
 constexpr global<uint8_t> picked_team_id{0x8013105D};
+// The name the name-entry screen edits and hands back, and where it stores it: for a database
+// team the slot of its custom-name block (0-27), for an edit team its id (109-113), and the
+// player index (0-21).
+constexpr global_array<uint8_t, 8> entered_name{0x80130B18};
+constexpr global<uint8_t> name_target_slot{0x80130B34};
+constexpr global<uint8_t> name_target_player{0x80130B35};
+// What the calling screens set for the section-48 sprite callbacks: the rating whose band picks an
+// image, the code byte whose icon shows, and the squad team id of the player on show.
+constexpr global<uint8_t> shown_rating{0x80130B2A};
+constexpr global<uint8_t> shown_code{0x80130B33};
+constexpr global<uint8_t> shown_squad_team_id{0x80130AE9};
 } // namespace us::screens::ram
 
 // Section 28: the attribute and body editors of scene group R, with the message prompt.
