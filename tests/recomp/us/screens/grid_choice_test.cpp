@@ -135,6 +135,10 @@ TEST_F(GridChoiceScreen, StartCellGivesPageColumnAndTheTeamsOfItsRecord) {
         EXPECT_EQ(u16(scroll), 0);
         EXPECT_EQ(u8(stamp), 0);
     }
+    // Each entry queued its three file lists once.
+    EXPECT_EQ(kernel_files_.call_count(), std::size(starts));
+    EXPECT_EQ(s48_files_->call_count(), std::size(starts));
+    EXPECT_EQ(common_files_.call_count(), std::size(starts));
     // The three clip windows: the two rows of cells and the description band.
     const uint16_t windows[3][4] = {{0, 55, 320, 87}, {0, 99, 320, 131}, {0, 161, 320, 218}};
     for (uint32_t w = 0; w < 3; w++)
