@@ -782,6 +782,9 @@ std::span<const routine_table> routine_tables() {
         screens::s43::stadium_screen_routines(),
         screens::s43::showcase_screen_routines(),
         screens::s43::player_stat_routines(),
+        // scene group V: the grid-choice screen (section 47)
+        screens::s47::grid_choice_routines(),
+        screens::s47::grid_choice_sprite_routines(),
         screens::s48::shared_helper_routines(),
         screens::s48::name_entry_routines(),
         screens::s48::team_model_routines(),

@@ -169,6 +169,17 @@ const std::vector<shared_slot> shared_slots = {
     {0x802C11B4, {{"us::screens::s29::fn::func_802C11B4_ovl_3D3800", 29}, {"us::screens::s35::fn::tactics_repair_exit", 35}}},
     {0x802C161C, {{"us::screens::s29::fn::select_yes_no", 29}, {"us::screens::s35::fn::tactics_slot_prev_1", 35}}},
     {0x802C7B88, {{"us::screens::s29::ram::edit_sprite_tree", 29}, {"us::screens::s35::ram::page_b_handlers", 35}}},
+    // Group V's grid-choice screen (section 47) lies in section 29's slot, over group P's and
+    // group Q's screens and section 24's kick routines.
+    {0x802BF380, {{"us::screens::s29::fn::carousel_step_target", 29}, {"us::screens::s47::fn::place_at_page_offset", 47}}},
+    {0x802BF7C8, {{"us::match::s24::fn::find_elevation_below_bar", 24}, {"us::screens::s47::fn::colour_by_side", 47}}},
+    {0x802BF830, {{"us::screens::s40::ram::scores_screen_data", loaded_data}, {"us::screens::s47::fn::place_team_badge_step", 47}}},
+    {0x802BFDBC, {{"us::screens::s29::fn::path_image_routine_802bfdbc", 29}, {"us::screens::s47::fn::show_scroll_arrow", 47}}},
+    {0x802BFE2C, {{"us::screens::s29::fn::set_image_word_routine_802bfe2c", 29}, {"us::screens::s47::fn::show_on_page_0", 47}}},
+    {0x802BFE68, {{"us::screens::s29::fn::set_image_word_routine_802bfe68", 29}, {"us::screens::s47::fn::place_grid_cell_sprite_c", 47}}},
+    {0x802C04E0, {{"us::screens::s43::ram::roulette_frame_limits", 43}, {"us::screens::s47::fn::grid_choice_frame", 47}}},
+    {0x802C0730, {{"us::match::s24::fn::launch_ball_to_numbered_mate", 24}, {"us::screens::s47::fn::set_scroll_speed_down", 47}}},
+    {0x802C2BB8, {{"us::screens::s35::fn::match_menu_cursor_next", 35}, {"us::screens::s47::ram::grid_handlers", 47}}},
     // Group P2's formation set-up screen (section 37) shares its slot with group P's section 35
     // and group R's section 29.
     {0x802C1330, {{"us::screens::s29::fn::edit_slide_left", 29}, {"us::screens::s37::fn::value_page_on_b", 37}}},

@@ -230,6 +230,8 @@ protected:
     }
     // Scene group S (sections 41, 42 and 43) as the front end loads it.
     void load_group_s() { load_group(fn::load_scene_group_s, {41, 42, 43}); }
+    // Scene group V (section 47 with the shared sections 48 and 58) as the front end loads it.
+    void load_group_v() { load_group(fn::load_scene_group_v, {47, 48, 58}); }
     // A screen's handler table in its section's data, in the order of the menu input codes.
     void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
         uint32_t at = table;

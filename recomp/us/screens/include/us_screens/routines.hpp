@@ -293,6 +293,14 @@ routine_table player_stat_routines();
 routine_table showcase_screen_routines();
 } // namespace us::screens::s43
 
+// Section 47: the grid-choice screen of scene group V.
+namespace us::screens::s47 {
+// The screen's entry, loads, set-up, frame step, handlers, cursor moves and the choice.
+routine_table grid_choice_routines();
+// Its sprites: page container, cells and their done marks, cursor, sides and the texts.
+routine_table grid_choice_sprite_routines();
+} // namespace us::screens::s47
+
 // Section 48: the helpers scene groups R, U and V share.
 namespace us::screens::s48 {
 routine_table shared_helper_routines();

@@ -2064,13 +2064,11 @@ US_FN(set_kick_target_from_angle, 0x802BF24C);
 US_FN(set_kick_error_value, 0x802BF384);
 US_FN(clamp_aim_into_box_window, 0x802BF4E0);
 US_FN(fill_polar_steps_20, 0x802BF698);
-US_FN(find_elevation_below_bar, 0x802BF7C8);
 US_FN(get_random_scaled, 0x802BF92C);
 US_FN(get_random_signed_scaled, 0x802BF974);
 US_FN(get_random_signed_fraction, 0x802BF9D0);
 US_FN(fit_ball_speed_curve, 0x802BFB5C);
 US_FN(launch_ball_from_player, 0x802C06B0);
-US_FN(launch_ball_to_numbered_mate, 0x802C0730);
 US_FN(choose_kick_challenger, 0x802C0824);
 US_FN(set_pass_target_with_spread, 0x802C09A8);
 US_FN(launch_ball_with_rating_spread, 0x802C0C24);
@@ -3542,6 +3540,18 @@ US_FN(clear_designated_receivers, 0x802BFC94);
 namespace us::match::fn {
 using s24::fn::clear_designated_receivers;
 using s24::fn::record_possession_change;
+} // namespace us::match::fn
+
+// Section 24's kick routines where the grid-choice screen's section has its sprite and handler
+// routines.
+namespace us::match::s24::fn {
+US_FN(find_elevation_below_bar, 0x802BF7C8);
+US_FN(launch_ball_to_numbered_mate, 0x802C0730);
+} // namespace us::match::s24::fn
+
+namespace us::match::fn {
+using s24::fn::find_elevation_below_bar;
+using s24::fn::launch_ball_to_numbered_mate;
 } // namespace us::match::fn
 
 // Section 24's tables at addresses where section 36 of the front end has code: the knock

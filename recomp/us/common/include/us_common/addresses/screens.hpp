@@ -222,6 +222,105 @@ namespace us::screens::ram {
 constexpr global<uint8_t> picked_slot{0x8013105C};
 } // namespace us::screens::ram
 
+// Section 47: the grid-choice screen, the only screen of scene group V, in section 29's slot.
+namespace us::screens::s47 {
+constexpr uint32_t section = 47;
+} // namespace us::screens::s47
+
+namespace us::screens::s47::fn {
+// Sprite routines: positions, images and colours of the cells, the sides and the page container.
+US_FN(place_at_page_offset, 0x802BF380);
+US_FN(place_grid_cell_sprite, 0x802BF3B8);
+US_FN(set_side_image, 0x802BF454);
+US_FN(colour_side_sprite, 0x802BF4A8);
+US_FN(set_team_emblem_image, 0x802BF528);
+US_FN(grid_record_side_bit, 0x802BF594);
+US_FN(place_side_label, 0x802BF5EC);
+US_FN(colour_side_label, 0x802BF6B0);
+US_FN(place_side_label_step, 0x802BF704);
+US_FN(place_team_badge, 0x802BF720);
+US_FN(colour_by_side, 0x802BF7C8);
+US_FN(place_team_badge_step, 0x802BF830);
+US_FN(set_grid_image_a, 0x802BF850);
+US_FN(set_grid_image_b, 0x802BF884);
+US_FN(place_cell_mark, 0x802BF8B8);
+US_FN(cell_stamp_frame, 0x802BF9A0);
+US_FN(cell_done_colour, 0x802BFADC);
+US_FN(set_grid_image_c, 0x802BFB64);
+US_FN(set_grid_image_d, 0x802BFB98);
+US_FN(place_grid_cell_sprite_b, 0x802BFBCC);
+US_FN(place_grid_cell_label, 0x802BFC84);
+US_FN(show_if_cell_done, 0x802BFD3C);
+US_FN(set_grid_image_e, 0x802BFD88);
+US_FN(show_scroll_arrow, 0x802BFDBC);
+US_FN(show_on_page_1, 0x802BFDF0);
+US_FN(show_on_page_0, 0x802BFE2C);
+US_FN(place_grid_cell_sprite_c, 0x802BFE68);
+US_FN(cell_done_tint, 0x802BFF04);
+US_FN(grid_choice_cursor_frame, 0x802BFF6C);
+US_FN(grid_choice_cursor_start, 0x802C00AC);
+US_FN(init_grid_text_elements, 0x802C00E0);
+US_FN(clip_grid_text_elements, 0x802C0210);
+US_FN(place_team_model_anchor, 0x802C0264);
+US_FN(slide_page_container, 0x802C02B8);
+US_FN(place_page_container, 0x802C0328);
+// The screen: entry, loads, set-up, frame step, handlers and the choice.
+US_FN(grid_choice_entry, 0x802C035C);
+US_FN(grid_choice_load, 0x802C0388);
+US_FN(grid_choice_setup, 0x802C03C4);
+US_FN(grid_choice_frame, 0x802C04E0);
+US_FN(grid_choice_on_confirm, 0x802C05DC);
+US_FN(grid_choice_on_back, 0x802C0608);
+US_FN(grid_choice_on_move_0, 0x802C0624);
+US_FN(grid_choice_on_move_1, 0x802C0640);
+US_FN(grid_choice_on_move_2, 0x802C065C);
+US_FN(grid_choice_on_move_3, 0x802C0678);
+US_FN(grid_choice_on_page_0, 0x802C0694);
+US_FN(grid_choice_on_page_1, 0x802C06D8);
+US_FN(set_scroll_speed_up, 0x802C071C);
+US_FN(set_scroll_speed_down, 0x802C0730);
+US_FN(grid_choice_no_input_802c0744, 0x802C0744);
+US_FN(grid_choice_no_input_802c074c, 0x802C074C);
+US_FN(init_grid_choice_state, 0x802C0754);
+US_FN(commit_grid_choice, 0x802C07EC);
+US_FN(apply_grid_choice, 0x802C0890);
+US_FN(select_grid_record, 0x802C08D0);
+US_FN(move_grid_choice_cursor, 0x802C0904);
+US_FN(refresh_grid_teams, 0x802C0A40);
+US_FN(set_grid_image_index, 0x802C0AC4);
+} // namespace us::screens::s47::fn
+
+namespace us::screens::s47::ram {
+// Overlay data: the image index the team emblem sprite shows, the screen data record, the
+// colour triples of a cell's done mark (done, not done), the two limit tables of the cells'
+// descriptions (16 signed bytes each, in 14-pixel rows; the data variant picks one), the
+// place x of the cells (rows at y 55 and 99) and of their labels (y 74 and 118), the colour
+// triples of the two sides, the handler table and the sprite graphic.
+constexpr global<int16_t> grid_image_index{0x802C2472};
+constexpr uint32_t grid_screen_data = 0x802C238C;
+constexpr uint32_t grid_done_colours = 0x802C2994;
+constexpr uint32_t grid_sprite_graphic = 0x802C2AE0;
+constexpr uint32_t grid_limits = 0x802C2B74;
+constexpr uint32_t grid_limits_variant = 0x802C2B84;
+constexpr global_array<int16_t, 4> grid_place_x{0x802C2BA0};
+constexpr uint32_t grid_side_colours = 0x802C2BA8;
+constexpr global_array<int16_t, 4> grid_label_x{0x802C2BB0};
+constexpr global_array<uint32_t, 15> grid_handlers{0x802C2BB8};
+// The work area (zeroed by the loader): the description's scroll position, the page (0-1) and
+// column (0-7) of the cursor, the stamp counter (0 idle; input waits while it runs), the
+// description's scroll speed and the smooth scroll's flags (bit 0 at the end, bit 1 at the top).
+constexpr global<int16_t> grid_text_scroll{0x802C2C00};
+constexpr global<int8_t> grid_page{0x802C2C02};
+constexpr global<int8_t> grid_column{0x802C2C03};
+constexpr global<int8_t> grid_stamp_counter{0x802C2C04};
+constexpr global<int8_t> grid_scroll_speed{0x802C2C05};
+constexpr global<uint8_t> grid_scroll_flags{0x802C2C06};
+// Words the scene's data brings in: the addresses of the sixteen cells' title texts and of
+// their description texts.
+constexpr global<uint32_t> grid_title_texts{0x802D21C8};
+constexpr global<uint32_t> grid_description_texts{0x802D21F4};
+} // namespace us::screens::s47::ram
+
 // Section 58: the release patch section that scene groups R, U and V load; its set-up routine
 // is the kernel's us::frontend::fn::apply_release_patches.
 namespace us::screens::s58 {
