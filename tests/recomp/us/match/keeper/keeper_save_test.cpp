@@ -1,14 +1,18 @@
 // Whole saves frame by frame: the ball launched and stepped live (its predicted path rebuilt by
 // the ball step), the keeper's team command planned by the real planner and its searches on the
 // kick's frame, then the keeper's action handler each frame and the loose ball's resolution (the
-// meeting and the catch test). What lies outside the keeper's logic answers as a recorder: the
-// action set-up dispatcher records the code and starts the action afresh, sounds are logged with
-// their pan, human control switching is only logged. Without animation data an animation ends a
-// fixed number of frames after it starts and has no key frames; runs that give clips play them
-// through a small model of the animation player instead: after the handlers of a frame the
-// model's frame advances by one while automatic advance is on (handlers that pace the frame
-// themselves clear it), and the event word takes the event of a key frame passed since the last
-// frame, 1 once the clip's length is reached, 0 otherwise.
+// contact list and the meeting with the catch test). What lies outside the keeper's logic
+// answers as a recorder: the action set-up dispatcher records the code and starts the action
+// afresh, sounds are logged with their pan, list records are logged (and entered in the contact
+// list by runs that give contact records), human control switching is only logged. Without
+// animation data an animation ends a fixed number of frames after it starts and has no key
+// frames; runs that give clips play them through a small model of the animation player
+// instead. A clip travels with its animation header, so an animation started from the keeper's
+// own header plays the clip whose header a handler copied there, from the header's start frame
+// at its frame step. After the handlers of a frame the model's frame advances while automatic
+// advance is on (handlers that pace the frame themselves clear it), and the event word takes
+// the event of a key frame passed since the last frame, 1 once the clip's length is reached,
+// 0 otherwise: a handler sees a key frame's event on the frame after it was passed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +113,8 @@ protected:
     // One frame: the ball step, the distances to the ball, the keeper's handler with his
     // animation's event, then the loose ball's meeting and, with clips, the animation player.
     void frame() {
+        put_u32(0x802DBAF8, 0x802DBAFC); // the frame's contact list starts empty
+        put_u32(0x802DBAFC, 0);
         run(fn::step_match_ball_frame);
         measure();
         if (clips.empty()) {
@@ -125,34 +131,73 @@ protected:
         }
     }
 
-    // An animation as the player steps it: its length in frames and its key frames.
+    // An animation as the player steps it: its length in frames and its key frames. Its header
+    // (its own block, named by the animation table) carries what handlers read of it: the first
+    // word names the clip's data, +0x04 the start frame and +0x0C the frame step (16.16), +0x0A
+    // the highest frame a timed start may pick. The data travels with the header: an animation
+    // whose header a handler copied into the keeper's own header plays the copied clip.
     struct clip {
         float length;
         std::vector<std::pair<float, uint32_t>> keys; // frame, event
+        uint16_t last_start_frame = 0;
     };
-    std::map<uint32_t, clip> clips; // by the animation number the model plays
-    uint32_t played = ~0u;
+    std::map<uint32_t, clip> clips; // by the animation number the header names
+    static constexpr uint32_t clip_headers = 0x80724000, clip_header_size = 0x80;
+    void give_clip(uint32_t animation, clip c) {
+        const uint32_t h = clip_headers + clip_header_size * static_cast<uint32_t>(clips.size());
+        put_u32(0x802D1C80 + 4 * animation, h);
+        put_u32(h, animation);
+        put_u16(h + 0x0A, c.last_start_frame);
+        put_u32(h + 0x0C, 0x10000); // one frame a frame
+        clips[animation] = std::move(c);
+    }
+    // What the model plays: the clip its last start named, under the number it wrote; a handler
+    // that writes another number into the model plays that animation from there on.
+    uint32_t playing_number = ~0u, playing_clip = ~0u;
+    float frame_step = 1.0f;
     float played_frame = 0.0f;
+    bool restarted = false;
+    void start_clip(uint8_t* mem, const us::match_figure& g, uint32_t animation) {
+        const us::match_model m(mem, g.model(), "test");
+        const uint32_t header = animation == g.held_animation() ? g.animation_buffer().get() : u32(0x802D1C80 + 4 * animation);
+        const uint32_t named = u32(header);
+        playing_clip = clips.count(named) != 0 ? named : animation;
+        const auto step = static_cast<int32_t>(u32(header + 0x0C));
+        frame_step = step > 0 ? static_cast<float>(step) / 65536.0f : 1.0f;
+        // The model plays the animation from the header's start frame, its event word cleared
+        // and automatic advance on.
+        m.base_animation() = animation;
+        m.current_frame() = static_cast<float>(u32(header + 0x04) >> 16);
+        m.status() = 0;
+        m.flags() |= model_auto_advance;
+        playing_number = animation;
+        restarted = true;
+    }
     void play_animation() {
         const us::match_model m = model();
-        const auto found = clips.find(m.base_animation());
+        if (m.base_animation() != playing_number) {
+            playing_number = playing_clip = m.base_animation();
+            frame_step = 1.0f;
+            restarted = true;
+        }
+        const auto found = clips.find(playing_clip);
         const clip c = found != clips.end() ? found->second : clip{static_cast<float>(frames_per_animation), {}};
         float before = played_frame;
-        if (m.base_animation() != played || m.current_frame() < played_frame) {
+        if (restarted || m.current_frame() < played_frame) {
             before = -1.0f; // a new animation, or one restarted by its handler
         }
+        restarted = false;
         if ((m.flags() & model_auto_advance) != 0) {
-            m.current_frame() = std::min(c.length, m.current_frame() + 1.0f);
+            m.current_frame() = std::min(c.length, m.current_frame() + frame_step);
         }
         const float now = m.current_frame();
         uint32_t event = 0;
-        for (const auto& [at, e] : c.keys) {
-            if (before < at && at <= now) {
-                event = e;
+        for (const auto& key : c.keys) {
+            if (before < key.first && key.first <= now) {
+                event = key.second;
             }
         }
         m.status() = now >= c.length ? animation_end : event;
-        played = m.base_animation();
         played_frame = now;
     }
 
@@ -174,21 +219,22 @@ protected:
                               g.animation() = static_cast<uint16_t>(ctx->r5);
                               animation_frames = 0;
                               if (!clips.empty()) {
-                                  // The model plays the animation from its first frame, its event
-                                  // word cleared and automatic advance on.
-                                  const us::match_model m(mem, g.model(), "test");
-                                  m.base_animation() = static_cast<uint32_t>(ctx->r5);
-                                  m.current_frame() = 0.0f;
-                                  m.status() = 0;
-                                  m.flags() |= model_auto_advance;
-                                  played = ~0u;
+                                  start_clip(mem, g, static_cast<uint32_t>(ctx->r5));
                               }
                               note("anim " + std::to_string(ctx->r5));
                           }};
-    RoutineStub list{fn::append_player_list_record, [this](uint8_t*, recomp_context* ctx) {
+    // List records are logged; runs that give the handlers' contact records also enter them in
+    // the frame's contact list, as the real routine does, for the loose ball's resolution.
+    bool contacts = false;
+    recomp_func_t* const list_routine =
+        recomp::find_function(static_cast<int32_t>(fn::append_player_list_record.addr.vram));
+    RoutineStub list{fn::append_player_list_record, [this](uint8_t* mem, recomp_context* ctx) {
                          char line[24];
                          std::snprintf(line, sizeof line, "list 0x%08X", static_cast<uint32_t>(ctx->r5));
                          note(line);
+                         if (contacts) {
+                             list_routine(mem, ctx);
+                         }
                      }};
     RoutineStub panned{fn::request_sound_with_pan, [this](uint8_t*, recomp_context* ctx) {
                            char line[32];
@@ -292,6 +338,64 @@ TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
         EXPECT_NEAR(k.pos_x(), 0.0f, 1e-3);
         EXPECT_FLOAT_EQ(k.pos_y(), 0.0f);
     }
+}
+
+// A chip at the keeper that never comes down through his jump height plus 4.5 before it
+// reaches him, above 20 where it crosses his line (step 23): the near chooser commands the jump
+// (8), action 32 in phase 2. The phase's animation (its header copied into the keeper's own) has
+// its take-off key (event 5) on the frame after its highest start frame, so the timed start puts
+// the take-off (int)(3.2 v) frames before the crossing step, v the jump rating's take-off speed:
+// 19 frames on, seen by the handler on the next frame. In the air the phase's contact record (a
+// catch) meets the ball: the catch sound and the keeper's move sound, the ball his, control
+// handed on; the clip's end then readies him (33).
+TEST_F(KeeperSave, JumpTakesOffAndCatches) {
+    match.write_floats(0x8007CEA4, {100.0f, 100.0f});
+    match.write_floats(0x8007CF28, {100.0f, 100.0f});
+    put_f64(0x802B8A70, 30.0);
+    match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+    k.pass_record() = 0x80730000;
+    constexpr uint32_t jump_clip = 351, catch_record = 0x80725000;
+    put_u16(0x802B73B8 + 2 * 2, jump_clip);
+    put_u32(0x802B73C4 + 4 * 2, catch_record);
+    give_clip(jump_clip, {40.0f, {{21.0f, 5}}, 20});
+    // {reach, angle, radius, height, tolerance, kind 11 (a catch), touches the ball}
+    const uint8_t params[7] = {0, 0, 8, 20, 6, 11, 0x80};
+    for (uint32_t i = 0; i < 7; i++) {
+        put_u8(catch_record + i, params[i]);
+    }
+    contacts = true;
+    shoot(0.0f, -330.0f, 7.0f, pi_f, 0.31f);
+    ASSERT_EQ(run<int32_t>(fn::find_ball_step_across_keeper_line, k.addr()), 23);
+    EXPECT_EQ(match.side(0).keeper_command(), 8);
+    const float v = std::sqrt(3.0f * 0.625f); // the lowest jump rating's rise, 3 above his reach
+    int frames = 0, took_off = -1;
+    while (u32(ball + ball_test::off::holder) == 0 && frames < 40) {
+        frame();
+        frames++;
+        if (took_off < 0 && k.action_step() == 2) {
+            took_off = frames;
+            EXPECT_FLOAT_EQ(k.vel_y(), v);
+            EXPECT_LE(k.speed(), 2.0f);
+        }
+    }
+    EXPECT_EQ(took_off, 23 - static_cast<int>(v * 3.2f) + 1);
+    ASSERT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(u32(ball + 0x84), k.addr());
+    EXPECT_GT(k.pos_y(), 0.0f) << "caught in the air";
+    while (k.action_id() == 32 && frames < 60) {
+        frame();
+        frames++;
+    }
+    EXPECT_EQ(k.action_id(), 33);
+    // Before the catch only the phase's list records (once a frame on the ground, twice in the air).
+    Log saves;
+    for (const std::string& line : log) {
+        if (line != "list 0x80725000") {
+            saves.push_back(line);
+        }
+    }
+    EXPECT_EQ(saves, (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
+    EXPECT_GT(box_steps, 0);
 }
 
 // A low ball at a standing keeper before any team command: the loose ball's meeting finds him
