@@ -3,7 +3,7 @@
 // kick's frame, then the keeper's action handler each frame and the loose ball's resolution (the
 // contact list and the meeting with the catch test). What lies outside the keeper's logic
 // answers as a recorder: the action set-up dispatcher records the code and starts the action
-// afresh, sounds are logged with their pan, list records are logged (and entered in the contact
+// afresh (on a change of action from cleared state words and masked flags), sounds are logged with their pan, list records are logged (and entered in the contact
 // list by runs that give contact records), human control switching is only logged. Without
 // animation data an animation ends a fixed number of frames after it starts and has no key
 // frames; runs that give clips play them through a small model of the animation player
@@ -210,6 +210,17 @@ protected:
 
     RoutineStub dispatch{fn::dispatch_action_setup, [this](uint8_t* mem, recomp_context* ctx) {
                              const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                             // A change of action starts it from cleared state words and
+                             // masked flags, as the set-up does.
+                             if (g.action_id() != static_cast<uint16_t>(ctx->r5)) {
+                                 for (uint32_t at = 0xCC; at <= 0xDC; at += 4) {
+                                     put_u32(g.addr() + at, 0);
+                                 }
+                                 g.control_flags() &= 0x3FED;
+                                 g.flags_e8() &= 0xD29A;
+                                 g.flags_c4() &= 0x5E7C3F50;
+                                 g.flags_c0() &= 0xC7F7FBBF;
+                             }
                              g.action_id() = static_cast<uint16_t>(ctx->r5);
                              g.action_step() = 0;
                              note("action " + std::to_string(ctx->r5));
@@ -395,6 +406,153 @@ TEST_F(KeeperSave, JumpTakesOffAndCatches) {
         }
     }
     EXPECT_EQ(saves, (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
+    EXPECT_GT(box_steps, 0);
+}
+
+// A second save at the end of the guard: every phase's stance step reacts (dive, re-plan and
+// break-off considered), the keeper level's animation speed is 1.25, and the dive records, the
+// block's and the dive's contact records are game data of the test's choosing. The keeper holds
+// his place during the run-up (a hand offset across, so the hand point lies off the ball's line
+// and he stops), and a team-mate on the goal line shields the goal from the ball.
+class KeeperSecondSave : public KeeperSave {
+protected:
+    KeeperSecondSave() {
+        for (uint32_t p = 0; p < 16; p++) {
+            put_u16(0x802B77E4 + 2 * p, 0x4000 | 450);
+        }
+        for (uint32_t level = 0; level < 13; level++) {
+            put_f32(0x802B77B0 + 4 * level, 1.25f);
+        }
+        put_f32(0x8007CF28, 100.0f); // a low ball's reach limit: 9 while guarding
+        put_f32(0x8007CE6C, 2.5f);   // the dive's speed limit
+        for (uint32_t i = 0; i < 3; i++) {
+            const uint32_t a = dive_records + 24 * i;
+            put_u32(a, dive_contact);
+            put_f32(a + 0x04, i == 2 ? 0.0f : 5.0f);
+            put_f32(a + 0x0C, i == 2 ? 10.0f : 0.0f);
+            put_u16(a + 0x10, static_cast<uint16_t>(290 + i));
+            put_u8(a + 0x12, 4);  // launch frame
+            put_u8(a + 0x14, 10); // flight frames, and where the keeper slows
+            put_u8(a + 0x15, 20); // end frame
+        }
+        for (uint32_t p = 0; p < 14; p++) {
+            put_f32(0x802B759C + 32 * p + 0x0C, 5.0f);
+        }
+        const us::match_figure mate = match.fig(0, 4);
+        mate.pos_z() = -500.0f;
+        mate.pos_x() = 20.0f;
+        mate.active() = 1;
+        put_u16(mate.addr() + 0xEC, 1);
+        k.pass_record() = 0x80730000;
+        match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+        match.the_ball().screen_x() = 2.0f; // off screen: the bounces make no sound
+        contacts = true;
+    }
+    static constexpr uint32_t dive_records = 0x802B784C, dive_contact = 0x80726000, block_contact = 0x80276870;
+    // {reach, angle, radius, height, tolerance, kind, touches the ball}
+    void contact_record(uint32_t a, uint8_t height, uint8_t kind) {
+        const uint8_t params[7] = {0, 0, 8, height, 6, kind, 0x80};
+        for (uint32_t i = 0; i < 7; i++) {
+            put_u8(a + i, params[i]);
+        }
+    }
+    // The ball flag that lets the stance step dive at the ball.
+    static constexpr uint32_t diving_ball = 0x20000000;
+    // A low shot at 6.0 from (x, -360) towards the goal line at `aim`, rolling out before it,
+    // with the keeper's team command on its frame.
+    void shoot_low(float x, float aim, uint32_t flags) {
+        kick(x, -360.0f, 6.0f, run<float>(fn::atan2_by_table, aim - x, -509.0f - -360.0f), 0.02f);
+        put_u32(ball + ball_test::off::flags_a, u32(ball + ball_test::off::flags_a) | flags);
+        measure();
+        run(fn::run_team_command, k.addr());
+    }
+    void run_while(uint16_t action, int most) {
+        for (int frames = 0; frames < most && k.action_id() == action; frames++) {
+            frame();
+        }
+    }
+    Log without_list_records() const {
+        Log kept;
+        for (const std::string& line : log) {
+            if (line.rfind("list ", 0) != 0) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    }
+};
+
+// A low shot wide of the keeper towards his near post, rolling out before the line: far from
+// him on the kick's frame (no reach line), so the far chooser's pending guard (4) is taken up.
+// When the guard ends the ball is still rolling and ball-path step 17 lies within the dive
+// distance (40): the stance step dives (116) at once. The dive aims at step 17 (the first step
+// from 17 on below 4.0), its record and turn chosen by the side the step lies on; the dive's
+// contact record (a gather) takes the ball with the panned gather sound, and the possessor's
+// end of the dive (484) hands on to the holding action at its end.
+TEST_F(KeeperSecondSave, ShotWideOfTheKeeperIsMetByADive) {
+    put_f32(0x8007CE68, 40.0f);
+    contact_record(dive_contact, 2, 28);
+    shoot_low(-60.0f, -30.0f, diving_ball);
+    EXPECT_EQ(log, (Log{"action 38"}));
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    run_while(38, 40);
+    ASSERT_EQ(k.action_id(), 116);
+    // The dive's first frame ran on the path of its frame: step 17, and the record by the side
+    // of the keeper's facing the step lies on (mirrored records swap sides).
+    const float sz = f32(ball_test::path + 12 * 17 + 8), sx = f32(ball_test::path + 12 * 17);
+    EXPECT_LT(std::hypot(sz - k.pos_z(), sx - k.pos_x()), 40.0f);
+    const float a = std::atan2(sx - k.pos_x(), sz - k.pos_z());
+    const float d = std::remainder(a - k.facing(), 2.0f * pi_f);
+    const bool mirrored = (model().flags() & 0x10) != 0;
+    const uint32_t left = dive_records, right = dive_records + 24, ahead = dive_records + 48;
+    const uint32_t want = d < -pi_f / 4 ? (mirrored ? right : left) : d < pi_f / 4 ? ahead : (mirrored ? left : right);
+    EXPECT_EQ(u32(k.addr() + 0xD8), want);
+    EXPECT_EQ(static_cast<int16_t>(u16(k.addr() + 0xCE)), 17);
+    run_while(116, 80);
+    EXPECT_EQ(k.action_id(), 33);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(u32(ball + 0x84), k.addr());
+    EXPECT_EQ(without_list_records(),
+              (Log{"action 38", "action 116", "sound 521 pan 2.000", "sound 567", "control switch", "anim 484", "action 33"}));
+    for (const std::string& line : log) {
+        if (line.rfind("list ", 0) == 0) {
+            EXPECT_EQ(line, "list 0x80726000") << "only the dive's records";
+        }
+    }
+    EXPECT_GT(box_steps, 0);
+}
+
+// A low shot straight at the keeper: far on the kick's frame, so he guards (4); when the guard
+// ends the ball has not yet crossed his line and crosses it within 9 of him, the reach limit
+// while guarding: the near chooser, with the keeper in action 38, commands the block (28), which
+// the stance step starts at once (115). The block steps its frame by at most 2.5 up to frame 33,
+// then by the level's speed (1.25), and ends past frame 72 in the default action; its contact
+// record (a catch) takes the ball on the way.
+TEST_F(KeeperSecondSave, CloseShotIsMetByABlock) {
+    contact_record(block_contact, 2, 20);
+    shoot_low(0.0f, 0.0f, 0);
+    EXPECT_EQ(log, (Log{"action 38"}));
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    run_while(38, 40);
+    ASSERT_EQ(k.action_id(), 115);
+    EXPECT_EQ(match.side(0).keeper_command(), 28);
+    float last = model().current_frame();
+    EXPECT_FLOAT_EQ(last, 0.0f);
+    for (int frames = 0; frames < 80 && k.action_id() == 115; frames++) {
+        frame();
+        const float now = model().current_frame();
+        if (last > 33.0f) {
+            EXPECT_FLOAT_EQ(now - last, 1.25f) << "frame " << last;
+        } else {
+            EXPECT_LE(now - last, 2.5f) << "frame " << last;
+            EXPECT_GT(now, last);
+        }
+        last = now;
+    }
+    EXPECT_EQ(k.action_id(), 3);
+    EXPECT_GT(last, 72.0f);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(without_list_records(), (Log{"action 38", "action 115", "sound 522", "control switch", "sound 567", "action 3"}));
     EXPECT_GT(box_steps, 0);
 }
 
