@@ -201,12 +201,44 @@ protected:
         played_frame = now;
     }
 
+    // The chip of the jump runs: the reach lines at 100 and the level's jump allowance at 30
+    // steps, the jump phase 2's animation a clip with its take-off key and its list word a catch.
+    void chip_at_the_keeper() {
+        match.write_floats(0x8007CEA4, {100.0f, 100.0f});
+        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+        put_f64(0x802B8A70, 30.0);
+        match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+        k.pass_record() = 0x80730000;
+        constexpr uint32_t jump_clip = 351, catch_record = 0x80725000;
+        put_u16(0x802B73B8 + 2 * 2, jump_clip);
+        put_u32(0x802B73C4 + 4 * 2, catch_record);
+        give_clip(jump_clip, {40.0f, {{21.0f, 5}}, 20});
+        // {reach, angle, radius, height, tolerance, kind 11 (a catch), touches the ball}
+        const uint8_t params[7] = {0, 0, 8, 20, 6, 11, 0x80};
+        for (uint32_t i = 0; i < 7; i++) {
+            put_u8(catch_record + i, params[i]);
+        }
+        contacts = true;
+        shoot(0.0f, -330.0f, 7.0f, pi_f, 0.31f);
+        ASSERT_EQ(run<int32_t>(fn::find_ball_step_across_keeper_line, k.addr()), 23);
+        EXPECT_EQ(match.side(0).keeper_command(), 8);
+    }
+
     us::match_figure k;
     std::map<uint16_t, recomp::fn_addr> handlers;
     Log log;
     uint32_t animation_frames = 0;
     int box_steps = 0;
     void note(std::string line) { log.push_back(std::move(line)); }
+    Log without_list_records() const {
+        Log kept;
+        for (const std::string& line : log) {
+            if (line.rfind("list ", 0) != 0) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    }
 
     RoutineStub dispatch{fn::dispatch_action_setup, [this](uint8_t* mem, recomp_context* ctx) {
                              const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
@@ -256,8 +288,11 @@ protected:
                            std::snprintf(line, sizeof line, "sound %u pan %.3f", static_cast<uint32_t>(ctx->r4), pan);
                            note(line);
                        }};
+    // A zero id requests nothing.
     RoutineStub plain_sound{fn::request_sound_if_nonzero, [this](uint8_t*, recomp_context* ctx) {
-                                note("sound " + std::to_string(ctx->r4));
+                                if (static_cast<uint32_t>(ctx->r4) != 0) {
+                                    note("sound " + std::to_string(ctx->r4));
+                                }
                             }};
     // Each step through the box leaves the keeper no further outside his rectangle than before,
     // per axis: the real routine runs between the two measurements.
@@ -360,24 +395,7 @@ TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
 // catch) meets the ball: the catch sound and the keeper's move sound, the ball his, control
 // handed on; the clip's end then readies him (33).
 TEST_F(KeeperSave, JumpTakesOffAndCatches) {
-    match.write_floats(0x8007CEA4, {100.0f, 100.0f});
-    match.write_floats(0x8007CF28, {100.0f, 100.0f});
-    put_f64(0x802B8A70, 30.0);
-    match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
-    k.pass_record() = 0x80730000;
-    constexpr uint32_t jump_clip = 351, catch_record = 0x80725000;
-    put_u16(0x802B73B8 + 2 * 2, jump_clip);
-    put_u32(0x802B73C4 + 4 * 2, catch_record);
-    give_clip(jump_clip, {40.0f, {{21.0f, 5}}, 20});
-    // {reach, angle, radius, height, tolerance, kind 11 (a catch), touches the ball}
-    const uint8_t params[7] = {0, 0, 8, 20, 6, 11, 0x80};
-    for (uint32_t i = 0; i < 7; i++) {
-        put_u8(catch_record + i, params[i]);
-    }
-    contacts = true;
-    shoot(0.0f, -330.0f, 7.0f, pi_f, 0.31f);
-    ASSERT_EQ(run<int32_t>(fn::find_ball_step_across_keeper_line, k.addr()), 23);
-    EXPECT_EQ(match.side(0).keeper_command(), 8);
+    chip_at_the_keeper();
     const float v = std::sqrt(3.0f * 0.625f); // the lowest jump rating's rise, 3 above his reach
     int frames = 0, took_off = -1;
     while (u32(ball + ball_test::off::holder) == 0 && frames < 40) {
@@ -398,14 +416,12 @@ TEST_F(KeeperSave, JumpTakesOffAndCatches) {
         frames++;
     }
     EXPECT_EQ(k.action_id(), 33);
-    // Before the catch only the phase's list records (once a frame on the ground, twice in the air).
-    Log saves;
+    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
     for (const std::string& line : log) {
-        if (line != "list 0x80725000") {
-            saves.push_back(line);
+        if (line.rfind("list ", 0) == 0) {
+            EXPECT_EQ(line, "list 0x80725000") << "only the jump phase's records";
         }
     }
-    EXPECT_EQ(saves, (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
     EXPECT_GT(box_steps, 0);
 }
 
@@ -470,15 +486,6 @@ protected:
         for (int frames = 0; frames < most && k.action_id() == action; frames++) {
             frame();
         }
-    }
-    Log without_list_records() const {
-        Log kept;
-        for (const std::string& line : log) {
-            if (line.rfind("list ", 0) != 0) {
-                kept.push_back(line);
-            }
-        }
-        return kept;
     }
 };
 
@@ -554,6 +561,47 @@ TEST_F(KeeperSecondSave, CloseShotIsMetByABlock) {
     EXPECT_EQ(u32(ball + ball_test::off::holder), k.addr());
     EXPECT_EQ(without_list_records(), (Log{"action 38", "action 115", "sound 522", "control switch", "sound 567", "action 3"}));
     EXPECT_GT(box_steps, 0);
+}
+
+// The jump's catch in a practice mode (the catch's practice sound) held and thrown out, the
+// holding actions bound at ids of the test's choosing
+// (33 the turn up the pitch, 34 the release): facing up the pitch already, the keeper counts his
+// frames and on the 32nd (the count was 31) hands over to 34. The release without flags is the
+// keeper's own choice (kind 4; mirrored, his data byte +0x2A below 50): animation 142, then on
+// the turn's completion the kind's animation, whose event 2 throws the ball with the throw
+// sound at the ball's pan; its end leaves him in the default action.
+TEST_F(KeeperSave, CatchHeldAndThrownOut) {
+    match.mode(4); // a practice mode: the catch plays its practice sound
+    chip_at_the_keeper();
+    constexpr uint32_t throw_clip = 154;
+    put_u16(0x802B753C + 16 * 4, throw_clip);
+    give_clip(throw_clip, {15.0f, {{5.0f, 2}}});
+    match.the_ball().screen_x() = -0.5f;
+    for (uint32_t i = 0; i < 256; i++) {
+        put_u8(0x802B7B5C + i, 5); // the level divisors the release redraws the levels with
+    }
+    handlers[33] = fn::step_keeper_hold_turn_action;
+    handlers[34] = fn::step_keeper_distribution_action;
+    put_u8(k.player() + 0x2A, 40);
+    std::map<uint16_t, int> frames_in;
+    uint32_t thrown_flags = 0;
+    for (int frames = 0; frames < 150 && handlers.count(k.action_id()) != 0; frames++) {
+        frames_in[k.action_id()]++;
+        const uint32_t held = u32(ball + ball_test::off::holder);
+        frame();
+        if (held != 0 && u32(ball + ball_test::off::holder) == 0) {
+            thrown_flags = k.flags_c4();
+        }
+    }
+    EXPECT_EQ(k.action_id(), stand);
+    EXPECT_EQ(frames_in[33], 32);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
+    EXPECT_EQ(u16(ball + ball_test::off::kick_type), 23);
+    EXPECT_GT(f32(ball + ball_test::off::vz), 0.0f) << "thrown up the pitch";
+    EXPECT_EQ(thrown_flags & 0x60000000u, 0x20000000u) << "thrown, mirrored";
+    // The keeper's move sound has no practice variant.
+    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 609", "control switch", "action 33",
+                                           "action 34", "anim 142", "anim 154", "sound 528 pan -0.500", "action 3"}));
 }
 
 // A low ball at a standing keeper before any team command: the loose ball's meeting finds him
