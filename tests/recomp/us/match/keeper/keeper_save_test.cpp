@@ -1,14 +1,18 @@
 // Whole saves frame by frame: the ball launched and stepped live (its predicted path rebuilt by
 // the ball step), the keeper's team command planned by the real planner and its searches on the
 // kick's frame, then the keeper's action handler each frame and the loose ball's resolution (the
-// meeting and the catch test). What lies outside the keeper's logic answers as a recorder: the
-// action set-up dispatcher records the code and starts the action afresh, sounds are logged with
-// their pan, human control switching is only logged. Without animation data an animation ends a
-// fixed number of frames after it starts and has no key frames; runs that give clips play them
-// through a small model of the animation player instead: after the handlers of a frame the
-// model's frame advances by one while automatic advance is on (handlers that pace the frame
-// themselves clear it), and the event word takes the event of a key frame passed since the last
-// frame, 1 once the clip's length is reached, 0 otherwise.
+// contact list and the meeting with the catch test). What lies outside the keeper's logic
+// answers as a recorder: the action set-up dispatcher records the code and starts the action
+// afresh (on a change of action from cleared state words and masked flags), sounds are logged with their pan, list records are logged (and entered in the contact
+// list by runs that give contact records), human control switching is only logged. Without
+// animation data an animation ends a fixed number of frames after it starts and has no key
+// frames; runs that give clips play them through a small model of the animation player
+// instead. A clip travels with its animation header, so an animation started from the keeper's
+// own header plays the clip whose header a handler copied there, from the header's start frame
+// at its frame step. After the handlers of a frame the model's frame advances while automatic
+// advance is on (handlers that pace the frame themselves clear it), and the event word takes
+// the event of a key frame passed since the last frame, 1 once the clip's length is reached,
+// 0 otherwise: a handler sees a key frame's event on the frame after it was passed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +113,8 @@ protected:
     // One frame: the ball step, the distances to the ball, the keeper's handler with his
     // animation's event, then the loose ball's meeting and, with clips, the animation player.
     void frame() {
+        put_u32(0x802DBAF8, 0x802DBAFC); // the frame's contact list starts empty
+        put_u32(0x802DBAFC, 0);
         run(fn::step_match_ball_frame);
         measure();
         if (clips.empty()) {
@@ -125,35 +131,97 @@ protected:
         }
     }
 
-    // An animation as the player steps it: its length in frames and its key frames.
+    // An animation as the player steps it: its length in frames and its key frames. Its header
+    // (its own block, named by the animation table) carries what handlers read of it: the first
+    // word names the clip's data, +0x04 the start frame and +0x0C the frame step (16.16), +0x0A
+    // the highest frame a timed start may pick. The data travels with the header: an animation
+    // whose header a handler copied into the keeper's own header plays the copied clip.
     struct clip {
         float length;
         std::vector<std::pair<float, uint32_t>> keys; // frame, event
+        uint16_t last_start_frame = 0;
     };
-    std::map<uint32_t, clip> clips; // by the animation number the model plays
-    uint32_t played = ~0u;
+    std::map<uint32_t, clip> clips; // by the animation number the header names
+    static constexpr uint32_t clip_headers = 0x80724000, clip_header_size = 0x80;
+    void give_clip(uint32_t animation, clip c) {
+        const uint32_t h = clip_headers + clip_header_size * static_cast<uint32_t>(clips.size());
+        put_u32(0x802D1C80 + 4 * animation, h);
+        put_u32(h, animation);
+        put_u16(h + 0x0A, c.last_start_frame);
+        put_u32(h + 0x0C, 0x10000); // one frame a frame
+        clips[animation] = std::move(c);
+    }
+    // What the model plays: the clip its last start named, under the number it wrote; a handler
+    // that writes another number into the model plays that animation from there on.
+    uint32_t playing_number = ~0u, playing_clip = ~0u;
+    float frame_step = 1.0f;
     float played_frame = 0.0f;
+    bool restarted = false;
+    void start_clip(uint8_t* mem, const us::match_figure& g, uint32_t animation) {
+        const us::match_model m(mem, g.model(), "test");
+        const uint32_t header = animation == g.held_animation() ? g.animation_buffer().get() : u32(0x802D1C80 + 4 * animation);
+        const uint32_t named = u32(header);
+        playing_clip = clips.count(named) != 0 ? named : animation;
+        const auto step = static_cast<int32_t>(u32(header + 0x0C));
+        frame_step = step > 0 ? static_cast<float>(step) / 65536.0f : 1.0f;
+        // The model plays the animation from the header's start frame, its event word cleared
+        // and automatic advance on.
+        m.base_animation() = animation;
+        m.current_frame() = static_cast<float>(u32(header + 0x04) >> 16);
+        m.status() = 0;
+        m.flags() |= model_auto_advance;
+        playing_number = animation;
+        restarted = true;
+    }
     void play_animation() {
         const us::match_model m = model();
-        const auto found = clips.find(m.base_animation());
+        if (m.base_animation() != playing_number) {
+            playing_number = playing_clip = m.base_animation();
+            frame_step = 1.0f;
+            restarted = true;
+        }
+        const auto found = clips.find(playing_clip);
         const clip c = found != clips.end() ? found->second : clip{static_cast<float>(frames_per_animation), {}};
         float before = played_frame;
-        if (m.base_animation() != played || m.current_frame() < played_frame) {
+        if (restarted || m.current_frame() < played_frame) {
             before = -1.0f; // a new animation, or one restarted by its handler
         }
+        restarted = false;
         if ((m.flags() & model_auto_advance) != 0) {
-            m.current_frame() = std::min(c.length, m.current_frame() + 1.0f);
+            m.current_frame() = std::min(c.length, m.current_frame() + frame_step);
         }
         const float now = m.current_frame();
         uint32_t event = 0;
-        for (const auto& [at, e] : c.keys) {
-            if (before < at && at <= now) {
-                event = e;
+        for (const auto& key : c.keys) {
+            if (before < key.first && key.first <= now) {
+                event = key.second;
             }
         }
         m.status() = now >= c.length ? animation_end : event;
-        played = m.base_animation();
         played_frame = now;
+    }
+
+    // The chip of the jump runs: the reach lines at 100 and the level's jump allowance at 30
+    // steps, the jump phase 2's animation a clip with its take-off key and its list word a catch.
+    void chip_at_the_keeper() {
+        match.write_floats(0x8007CEA4, {100.0f, 100.0f});
+        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+        put_f64(0x802B8A70, 30.0);
+        match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+        k.pass_record() = 0x80730000;
+        constexpr uint32_t jump_clip = 351, catch_record = 0x80725000;
+        put_u16(0x802B73B8 + 2 * 2, jump_clip);
+        put_u32(0x802B73C4 + 4 * 2, catch_record);
+        give_clip(jump_clip, {40.0f, {{21.0f, 5}}, 20});
+        // {reach, angle, radius, height, tolerance, kind 11 (a catch), touches the ball}
+        const uint8_t params[7] = {0, 0, 8, 20, 6, 11, 0x80};
+        for (uint32_t i = 0; i < 7; i++) {
+            put_u8(catch_record + i, params[i]);
+        }
+        contacts = true;
+        shoot(0.0f, -330.0f, 7.0f, pi_f, 0.31f);
+        ASSERT_EQ(run<int32_t>(fn::find_ball_step_across_keeper_line, k.addr()), 23);
+        EXPECT_EQ(match.side(0).keeper_command(), 8);
     }
 
     us::match_figure k;
@@ -162,9 +230,29 @@ protected:
     uint32_t animation_frames = 0;
     int box_steps = 0;
     void note(std::string line) { log.push_back(std::move(line)); }
+    Log without_list_records() const {
+        Log kept;
+        for (const std::string& line : log) {
+            if (line.rfind("list ", 0) != 0) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    }
 
     RoutineStub dispatch{fn::dispatch_action_setup, [this](uint8_t* mem, recomp_context* ctx) {
                              const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                             // A change of action starts it from cleared state words and
+                             // masked flags, as the set-up does.
+                             if (g.action_id() != static_cast<uint16_t>(ctx->r5)) {
+                                 for (uint32_t at = 0xCC; at <= 0xDC; at += 4) {
+                                     put_u32(g.addr() + at, 0);
+                                 }
+                                 g.control_flags() &= 0x3FED;
+                                 g.flags_e8() &= 0xD29A;
+                                 g.flags_c4() &= 0x5E7C3F50;
+                                 g.flags_c0() &= 0xC7F7FBBF;
+                             }
                              g.action_id() = static_cast<uint16_t>(ctx->r5);
                              g.action_step() = 0;
                              note("action " + std::to_string(ctx->r5));
@@ -174,21 +262,22 @@ protected:
                               g.animation() = static_cast<uint16_t>(ctx->r5);
                               animation_frames = 0;
                               if (!clips.empty()) {
-                                  // The model plays the animation from its first frame, its event
-                                  // word cleared and automatic advance on.
-                                  const us::match_model m(mem, g.model(), "test");
-                                  m.base_animation() = static_cast<uint32_t>(ctx->r5);
-                                  m.current_frame() = 0.0f;
-                                  m.status() = 0;
-                                  m.flags() |= model_auto_advance;
-                                  played = ~0u;
+                                  start_clip(mem, g, static_cast<uint32_t>(ctx->r5));
                               }
                               note("anim " + std::to_string(ctx->r5));
                           }};
-    RoutineStub list{fn::append_player_list_record, [this](uint8_t*, recomp_context* ctx) {
+    // List records are logged; runs that give the handlers' contact records also enter them in
+    // the frame's contact list, as the real routine does, for the loose ball's resolution.
+    bool contacts = false;
+    recomp_func_t* const list_routine =
+        recomp::find_function(static_cast<int32_t>(fn::append_player_list_record.addr.vram));
+    RoutineStub list{fn::append_player_list_record, [this](uint8_t* mem, recomp_context* ctx) {
                          char line[24];
                          std::snprintf(line, sizeof line, "list 0x%08X", static_cast<uint32_t>(ctx->r5));
                          note(line);
+                         if (contacts) {
+                             list_routine(mem, ctx);
+                         }
                      }};
     RoutineStub panned{fn::request_sound_with_pan, [this](uint8_t*, recomp_context* ctx) {
                            char line[32];
@@ -199,8 +288,11 @@ protected:
                            std::snprintf(line, sizeof line, "sound %u pan %.3f", static_cast<uint32_t>(ctx->r4), pan);
                            note(line);
                        }};
+    // A zero id requests nothing.
     RoutineStub plain_sound{fn::request_sound_if_nonzero, [this](uint8_t*, recomp_context* ctx) {
-                                note("sound " + std::to_string(ctx->r4));
+                                if (static_cast<uint32_t>(ctx->r4) != 0) {
+                                    note("sound " + std::to_string(ctx->r4));
+                                }
                             }};
     // Each step through the box leaves the keeper no further outside his rectangle than before,
     // per axis: the real routine runs between the two measurements.
@@ -292,6 +384,224 @@ TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
         EXPECT_NEAR(k.pos_x(), 0.0f, 1e-3);
         EXPECT_FLOAT_EQ(k.pos_y(), 0.0f);
     }
+}
+
+// A chip at the keeper that never comes down through his jump height plus 4.5 before it
+// reaches him, above 20 where it crosses his line (step 23): the near chooser commands the jump
+// (8), action 32 in phase 2. The phase's animation (its header copied into the keeper's own) has
+// its take-off key (event 5) on the frame after its highest start frame, so the timed start puts
+// the take-off (int)(3.2 v) frames before the crossing step, v the jump rating's take-off speed:
+// 19 frames on, seen by the handler on the next frame. In the air the phase's contact record (a
+// catch) meets the ball: the catch sound and the keeper's move sound, the ball his, control
+// handed on; the clip's end then readies him (33).
+TEST_F(KeeperSave, JumpTakesOffAndCatches) {
+    chip_at_the_keeper();
+    const float v = std::sqrt(3.0f * 0.625f); // the lowest jump rating's rise, 3 above his reach
+    int frames = 0, took_off = -1;
+    while (u32(ball + ball_test::off::holder) == 0 && frames < 40) {
+        frame();
+        frames++;
+        if (took_off < 0 && k.action_step() == 2) {
+            took_off = frames;
+            EXPECT_FLOAT_EQ(k.vel_y(), v);
+            EXPECT_LE(k.speed(), 2.0f);
+        }
+    }
+    EXPECT_EQ(took_off, 23 - static_cast<int>(v * 3.2f) + 1);
+    ASSERT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(u32(ball + 0x84), k.addr());
+    EXPECT_GT(k.pos_y(), 0.0f) << "caught in the air";
+    while (k.action_id() == 32 && frames < 60) {
+        frame();
+        frames++;
+    }
+    EXPECT_EQ(k.action_id(), 33);
+    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
+    for (const std::string& line : log) {
+        if (line.rfind("list ", 0) == 0) {
+            EXPECT_EQ(line, "list 0x80725000") << "only the jump phase's records";
+        }
+    }
+    EXPECT_GT(box_steps, 0);
+}
+
+// A second save at the end of the guard: every phase's stance step reacts (dive, re-plan and
+// break-off considered), the keeper level's animation speed is 1.25, and the dive records, the
+// block's and the dive's contact records are game data of the test's choosing. The keeper holds
+// his place during the run-up (a hand offset across, so the hand point lies off the ball's line
+// and he stops), and a team-mate on the goal line shields the goal from the ball.
+class KeeperSecondSave : public KeeperSave {
+protected:
+    KeeperSecondSave() {
+        for (uint32_t p = 0; p < 16; p++) {
+            put_u16(0x802B77E4 + 2 * p, 0x4000 | 450);
+        }
+        for (uint32_t level = 0; level < 13; level++) {
+            put_f32(0x802B77B0 + 4 * level, 1.25f);
+        }
+        put_f32(0x8007CF28, 100.0f); // a low ball's reach limit: 9 while guarding
+        put_f32(0x8007CE6C, 2.5f);   // the dive's speed limit
+        for (uint32_t i = 0; i < 3; i++) {
+            const uint32_t a = dive_records + 24 * i;
+            put_u32(a, dive_contact);
+            put_f32(a + 0x04, i == 2 ? 0.0f : 5.0f);
+            put_f32(a + 0x0C, i == 2 ? 10.0f : 0.0f);
+            put_u16(a + 0x10, static_cast<uint16_t>(290 + i));
+            put_u8(a + 0x12, 4);  // launch frame
+            put_u8(a + 0x14, 10); // flight frames, and where the keeper slows
+            put_u8(a + 0x15, 20); // end frame
+        }
+        for (uint32_t p = 0; p < 14; p++) {
+            put_f32(0x802B759C + 32 * p + 0x0C, 5.0f);
+        }
+        const us::match_figure mate = match.fig(0, 4);
+        mate.pos_z() = -500.0f;
+        mate.pos_x() = 20.0f;
+        mate.active() = 1;
+        put_u16(mate.addr() + 0xEC, 1);
+        k.pass_record() = 0x80730000;
+        match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
+        match.the_ball().screen_x() = 2.0f; // off screen: the bounces make no sound
+        contacts = true;
+    }
+    static constexpr uint32_t dive_records = 0x802B784C, dive_contact = 0x80726000, block_contact = 0x80276870;
+    // {reach, angle, radius, height, tolerance, kind, touches the ball}
+    void contact_record(uint32_t a, uint8_t height, uint8_t kind) {
+        const uint8_t params[7] = {0, 0, 8, height, 6, kind, 0x80};
+        for (uint32_t i = 0; i < 7; i++) {
+            put_u8(a + i, params[i]);
+        }
+    }
+    // The ball flag that lets the stance step dive at the ball.
+    static constexpr uint32_t diving_ball = 0x20000000;
+    // A low shot at 6.0 from (x, -360) towards the goal line at `aim`, rolling out before it,
+    // with the keeper's team command on its frame.
+    void shoot_low(float x, float aim, uint32_t flags) {
+        kick(x, -360.0f, 6.0f, run<float>(fn::atan2_by_table, aim - x, -509.0f - -360.0f), 0.02f);
+        put_u32(ball + ball_test::off::flags_a, u32(ball + ball_test::off::flags_a) | flags);
+        measure();
+        run(fn::run_team_command, k.addr());
+    }
+    void run_while(uint16_t action, int most) {
+        for (int frames = 0; frames < most && k.action_id() == action; frames++) {
+            frame();
+        }
+    }
+};
+
+// A low shot wide of the keeper towards his near post, rolling out before the line: far from
+// him on the kick's frame (no reach line), so the far chooser's pending guard (4) is taken up.
+// When the guard ends the ball is still rolling and ball-path step 17 lies within the dive
+// distance (40): the stance step dives (116) at once. The dive aims at step 17 (the first step
+// from 17 on below 4.0), its record and turn chosen by the side the step lies on; the dive's
+// contact record (a gather) takes the ball with the panned gather sound, and the possessor's
+// end of the dive (484) hands on to the holding action at its end.
+TEST_F(KeeperSecondSave, ShotWideOfTheKeeperIsMetByADive) {
+    put_f32(0x8007CE68, 40.0f);
+    contact_record(dive_contact, 2, 28);
+    shoot_low(-60.0f, -30.0f, diving_ball);
+    EXPECT_EQ(log, (Log{"action 38"}));
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    run_while(38, 40);
+    ASSERT_EQ(k.action_id(), 116);
+    // The dive's first frame ran on the path of its frame: step 17, and the record by the side
+    // of the keeper's facing the step lies on (mirrored records swap sides).
+    const float sz = f32(ball_test::path + 12 * 17 + 8), sx = f32(ball_test::path + 12 * 17);
+    EXPECT_LT(std::hypot(sz - k.pos_z(), sx - k.pos_x()), 40.0f);
+    const float a = std::atan2(sx - k.pos_x(), sz - k.pos_z());
+    const float d = std::remainder(a - k.facing(), 2.0f * pi_f);
+    const bool mirrored = (model().flags() & 0x10) != 0;
+    const uint32_t left = dive_records, right = dive_records + 24, ahead = dive_records + 48;
+    const uint32_t want = d < -pi_f / 4 ? (mirrored ? right : left) : d < pi_f / 4 ? ahead : (mirrored ? left : right);
+    EXPECT_EQ(u32(k.addr() + 0xD8), want);
+    EXPECT_EQ(static_cast<int16_t>(u16(k.addr() + 0xCE)), 17);
+    run_while(116, 80);
+    EXPECT_EQ(k.action_id(), 33);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(u32(ball + 0x84), k.addr());
+    EXPECT_EQ(without_list_records(),
+              (Log{"action 38", "action 116", "sound 521 pan 2.000", "sound 567", "control switch", "anim 484", "action 33"}));
+    for (const std::string& line : log) {
+        if (line.rfind("list ", 0) == 0) {
+            EXPECT_EQ(line, "list 0x80726000") << "only the dive's records";
+        }
+    }
+    EXPECT_GT(box_steps, 0);
+}
+
+// A low shot straight at the keeper: far on the kick's frame, so he guards (4); when the guard
+// ends the ball has not yet crossed his line and crosses it within 9 of him, the reach limit
+// while guarding: the near chooser, with the keeper in action 38, commands the block (28), which
+// the stance step starts at once (115). The block steps its frame by at most 2.5 up to frame 33,
+// then by the level's speed (1.25), and ends past frame 72 in the default action; its contact
+// record (a catch) takes the ball on the way.
+TEST_F(KeeperSecondSave, CloseShotIsMetByABlock) {
+    contact_record(block_contact, 2, 20);
+    shoot_low(0.0f, 0.0f, 0);
+    EXPECT_EQ(log, (Log{"action 38"}));
+    EXPECT_EQ(match.side(0).keeper_command(), 4);
+    run_while(38, 40);
+    ASSERT_EQ(k.action_id(), 115);
+    EXPECT_EQ(match.side(0).keeper_command(), 28);
+    float last = model().current_frame();
+    EXPECT_FLOAT_EQ(last, 0.0f);
+    for (int frames = 0; frames < 80 && k.action_id() == 115; frames++) {
+        frame();
+        const float now = model().current_frame();
+        if (last > 33.0f) {
+            EXPECT_FLOAT_EQ(now - last, 1.25f) << "frame " << last;
+        } else {
+            EXPECT_LE(now - last, 2.5f) << "frame " << last;
+            EXPECT_GT(now, last);
+        }
+        last = now;
+    }
+    EXPECT_EQ(k.action_id(), 3);
+    EXPECT_GT(last, 72.0f);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), k.addr());
+    EXPECT_EQ(without_list_records(), (Log{"action 38", "action 115", "sound 522", "control switch", "sound 567", "action 3"}));
+    EXPECT_GT(box_steps, 0);
+}
+
+// The jump's catch in a practice mode (the catch's practice sound) held and thrown out, the
+// holding actions bound at ids of the test's choosing
+// (33 the turn up the pitch, 34 the release): facing up the pitch already, the keeper counts his
+// frames and on the 32nd (the count was 31) hands over to 34. The release without flags is the
+// keeper's own choice (kind 4; mirrored, his data byte +0x2A below 50): animation 142, then on
+// the turn's completion the kind's animation, whose event 2 throws the ball with the throw
+// sound at the ball's pan; its end leaves him in the default action.
+TEST_F(KeeperSave, CatchHeldAndThrownOut) {
+    match.mode(4); // a practice mode: the catch plays its practice sound
+    chip_at_the_keeper();
+    constexpr uint32_t throw_clip = 154;
+    put_u16(0x802B753C + 16 * 4, throw_clip);
+    give_clip(throw_clip, {15.0f, {{5.0f, 2}}});
+    match.the_ball().screen_x() = -0.5f;
+    for (uint32_t i = 0; i < 256; i++) {
+        put_u8(0x802B7B5C + i, 5); // the level divisors the release redraws the levels with
+    }
+    handlers[33] = fn::step_keeper_hold_turn_action;
+    handlers[34] = fn::step_keeper_distribution_action;
+    put_u8(k.player() + 0x2A, 40);
+    std::map<uint16_t, int> frames_in;
+    uint32_t thrown_flags = 0;
+    for (int frames = 0; frames < 150 && handlers.count(k.action_id()) != 0; frames++) {
+        frames_in[k.action_id()]++;
+        const uint32_t held = u32(ball + ball_test::off::holder);
+        frame();
+        if (held != 0 && u32(ball + ball_test::off::holder) == 0) {
+            thrown_flags = k.flags_c4();
+        }
+    }
+    EXPECT_EQ(k.action_id(), stand);
+    EXPECT_EQ(frames_in[33], 32);
+    EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);
+    EXPECT_EQ(u16(ball + ball_test::off::kick_type), 23);
+    EXPECT_GT(f32(ball + ball_test::off::vz), 0.0f) << "thrown up the pitch";
+    EXPECT_EQ(thrown_flags & 0x60000000u, 0x20000000u) << "thrown, mirrored";
+    // The keeper's move sound has no practice variant.
+    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 609", "control switch", "action 33",
+                                           "action 34", "anim 142", "anim 154", "sound 528 pan -0.500", "action 3"}));
 }
 
 // A low ball at a standing keeper before any team command: the loose ball's meeting finds him
