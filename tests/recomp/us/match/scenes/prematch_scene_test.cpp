@@ -23,7 +23,7 @@ constexpr uint32_t scene_state = 0x8013DF2E, frame_counter = 0x8013DF22, variant
 constexpr uint32_t flag_13 = 0x8013DF0B, pads = 0x8013DF38, screen_w = 0x8013DF0C, screen_h = 0x8013DF0E;
 constexpr uint32_t path_frame = 0x801307EA, step = 0x80130822, countdown = 0x80130825, ends = 0x800A0938;
 constexpr uint32_t timer = 0x801F2FD0, skip_flag = 0x801F2FD2, hold = 0x801F2FE0, guard = 0x801F0F50;
-constexpr uint32_t path = 0x802270F0, eye = 0x800CAA00, target = 0x800CAA0C, cue_off = 0x8013107E;
+constexpr uint32_t path = 0x802270F0, eye = 0x800CAA00, cue_off = 0x8013107E; // eye, then target
 constexpr uint32_t fade_status = 0x8013085A, ball_object = 0x802B9EB0, clip = 0x80146850;
 
 uint32_t sprite(uint32_t n) { return us_test::ram::sprite_pool.address_of(n); }
@@ -218,7 +218,6 @@ TEST_F(PrematchScene, PathKeysSetTheCameraUntilTheEndMarker) {
             EXPECT_FLOAT_EQ(f32(eye + 4 * i), c.result == 1 ? -77.0f : expected[i]) << i;
         }
     }
-    EXPECT_EQ(target, eye + 12);
 }
 
 TEST_F(PrematchScene, TossPathFileByTheFrameCountersParity) {
