@@ -435,14 +435,17 @@ const std::vector<shared_slot> shared_slots = {
     // bounds in the boot pak menu's message step; the open-play module's plan reset in the wing
     // camera of section 6.
     // The practice module's board colour hook, the goal scene's point near the scorer, the
-    // presentation screen's file list and its graphics loader stand at the slot's entry, where the
-    // tactics module records its pass samples.
+    // presentation screen's file list and its graphics loader, and the pre-match scene's frame
+    // routine stand at the slot's entry, where the tactics module records its pass samples.
     {0x801ED9F0,
      {{"us::match::s4::fn::record_pass_sample", 4},
       {"us::match::s10::fn::update_target_board_colour", 10},
       {"us::match::s9::fn::place_team_point_near_scorer", 9},
       {"us::match::s7::fn::queue_screen_file_list", 7},
-      {"us::match::s8::fn::load_team_screen_graphics", 8}}},
+      {"us::match::s8::fn::load_team_screen_graphics", 8},
+      {"us::match::s3::fn::func_801ED9F0_ovl_29A360", 3}}},
+    // The pre-match scene's captain animations lie in the goal scene's target callbacks.
+    {0x801F0F84, {{"us::match::s9::fn::target_stay_and_pair", 9}, {"us::match::s3::ram::captain_toss_animations", 3}}},
     // The stadium set-up's first model loader stands where the boot's opening scene starts.
     {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
     // Sections merged in one round that share overlay slots.

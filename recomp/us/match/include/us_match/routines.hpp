@@ -178,6 +178,9 @@ routine_table scene_result_routines();
 // Section 7: the paged presentation screen; section 8: its team graphics loader.
 routine_table presentation_screen_routines();
 routine_table team_screen_graphics_routines();
+// Section 3: the pre-match scene's script, and its teams, ball and figures.
+routine_table prematch_scene_routines();
+routine_table prematch_figure_routines();
 // Section 57: the mode title screen.
 routine_table mode_title_screen_routines();
 // Section 23: the closing picture pages.

@@ -247,7 +247,7 @@ void start_pair_action(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void target_stay_and_pair(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::target_stay_and_pair);
+    const routine r(rdram, ctx, s9::fn::target_stay_and_pair);
     const match_figure f = r.arg<match_figure>();
     keep_own_position(r, f);
     r.call(fn::start_pair_action, f.addr(), ram::scene_partner_figure(rdram).get());
@@ -356,7 +356,7 @@ routine_table scene_target_routines() {
         US_ROUTINE(target_focus_position_b),
         US_TEMPLATE_ROUTINE(scene_target_nothing_d, no_effect<fn::scene_target_nothing_d>),
         US_ROUTINE(start_pair_action),
-        US_ROUTINE(target_stay_and_pair),
+        US_SECTION_ROUTINE(s9, target_stay_and_pair),
         US_ROUTINE(target_partner_and_pair_when_facing),
         US_ROUTINE(target_ahead_of_focus_near),
         US_ROUTINE(target_around_focus_by_slot),

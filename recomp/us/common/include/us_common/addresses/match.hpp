@@ -2604,7 +2604,6 @@ US_FN(target_off_point_m30_30, 0x801F0EA4);
 US_FN(target_focus_position_b, 0x801F0ECC);
 US_FN(scene_target_nothing_d, 0x801F0F04);
 US_FN(start_pair_action, 0x801F0F0C);
-US_FN(target_stay_and_pair, 0x801F0F84);
 US_FN(target_partner_and_pair_when_facing, 0x801F0FD0);
 US_FN(target_ahead_of_focus_near, 0x801F10DC);
 US_FN(target_around_focus_by_slot, 0x801F1178);
@@ -3986,6 +3985,8 @@ US_FN(goal_scene_bonus_event, 0x801F3D10);
 US_FN(write_figure_snapshot, 0x801F3BD0);
 US_FN(place_team_point_near_scorer, 0x801ED9F0);
 US_FN(assign_period_break_records, 0x801EF29C);
+// A scene target callback where the pre-match scene keeps its captains' toss animations.
+US_FN(target_stay_and_pair, 0x801F0F84);
 } // namespace us::match::s9::fn
 // The scene cameras' first routines, at the start of the slot both take.
 namespace us::match::s11::fn {
@@ -4013,6 +4014,7 @@ using s6::fn::start_goal_kick_camera;
 using s9::fn::goal_scene_bonus_event;
 using s9::fn::assign_period_break_records;
 using s9::fn::place_team_point_near_scorer;
+using s9::fn::target_stay_and_pair;
 using s11::fn::start_goal_camera;
 using s12::fn::start_period_end_camera;
 } // namespace us::match::fn
@@ -4703,3 +4705,69 @@ constexpr uint32_t offsets_for_b = 0x801EDCDC;
 constexpr uint32_t offsets_for_a = offsets_for_b + 0x50;
 constexpr uint32_t offsets_for_d = 0x801EDD94;
 } // namespace us::match::s8::ram
+
+// The pre-match scene (section 3, in the mode modules' slot at 0x801ED9F0 between the match start
+// and the kick-off): the scene script and its camera path, the step dispatcher with the intro and
+// toss steps, the skip, and the teams' walk-out, formation places and idle animations. The scene's
+// set-up entry keeps the kernel's name `init_prematch_state`.
+namespace us::match::s3::fn {
+US_FN(func_801ED9F0_ovl_29A360, 0x801ED9F0);
+US_FN(func_801EE354_ovl_29A360, 0x801EE354);
+US_FN(start_intro_step, 0x801EE4EC);
+US_FN(intro_step_slide_in, 0x801EE620);
+US_FN(intro_step_show_model, 0x801EE698);
+US_FN(intro_step_hold, 0x801EE6F4);
+US_FN(intro_step_slide_out, 0x801EE740);
+US_FN(intro_step_branch, 0x801EE7B8);
+US_FN(intro_step_countdown, 0x801EE7F0);
+US_FN(toss_step_show_call, 0x801EE828);
+US_FN(toss_step_call, 0x801EEA74);
+US_FN(toss_step_blink_call, 0x801EEC28);
+US_FN(toss_step_wait, 0x801EECA0);
+US_FN(toss_step_result, 0x801EECF8);
+US_FN(toss_step_show_choice, 0x801EEE9C);
+US_FN(toss_step_confirm_choice, 0x801EF280);
+US_FN(toss_step_blink_choice, 0x801EF2F4);
+US_FN(toss_step_ends, 0x801EF3DC);
+US_FN(toss_step_blink_ends, 0x801EF580);
+US_FN(toss_step_finish, 0x801EF628);
+US_FN(set_camera_from_path_key, 0x801EFFA8);
+US_FN(resolve_skipped_toss, 0x801F0064);
+US_FN(pick_idle_animations, 0x801F0130);
+US_FN(push_out_of_centre_circle, 0x801F01F0);
+US_FN(place_teams_in_formation, 0x801F0284);
+US_FN(build_lineup_order, 0x801F0490);
+US_FN(park_team_figures, 0x801F0600);
+US_FN(clear_team_model_flag_bit0, 0x801F06A0);
+US_FN(line_up_teams, 0x801F06FC);
+US_FN(start_action_after_delay, 0x801F0A30);
+US_FN(find_lineup_slot, 0x801F0A98);
+US_FN(set_walk_target, 0x801F0AE8);
+US_FN(func_801F0BE8_ovl_29A360, 0x801F0BE8);
+US_FN(step_prematch_figures, 0x801F0DD4);
+US_FN(queue_prematch_file_list, 0x801F0F20);
+} // namespace us::match::s3::fn
+namespace us::match::s3::ram {
+// The module's data: the frames left before START skips the scene, the idle animation ids, the
+// captains' toss animations (side 0, then side 1) and the image descriptor table.
+constexpr global<int16_t> skip_guard_count{0x801F0F50};
+constexpr global_array<uint16_t, 17> idle_animations{0x801F0F60};
+constexpr global_array<uint16_t, 2> captain_toss_animations{0x801F0F84};
+constexpr uint32_t image_descriptors = 0x801F29A8;
+// The module's zero-filled area: the timer of scene states 2-5, the skip flag, the frames the
+// title sprites have rested, and each side's walking order (11 figure indices per side).
+constexpr global<uint16_t> prematch_state_timer{0x801F2FD0};
+constexpr global<uint8_t> prematch_skip_flag{0x801F2FD2};
+constexpr global<uint16_t> banner_hold_count{0x801F2FE0};
+constexpr global_array<uint8_t, 22> lineup_order{0x801F2FF0};
+} // namespace us::match::s3::ram
+// The pre-match scene's fields of the shared scene area: the camera path entry, the current
+// step and the step countdown; the walk-out's action record in the player overlay's data.
+namespace us::match::ram {
+constexpr global<uint16_t> path_frame{0x801307EA};
+constexpr global<uint8_t> prematch_step{0x80130822};
+constexpr global<uint8_t> frame_countdown{0x80130825};
+constexpr uint32_t walk_out_record = 0x80277468;
+// The file-load list the scene queues in its set-up.
+constexpr uint32_t prematch_scene_file_list = 0x80079D00;
+} // namespace us::match::ram
