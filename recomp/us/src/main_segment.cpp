@@ -243,6 +243,8 @@ std::span<const routine_table> routine_tables() {
         match::goal_snapshot_routines(),
         match::presentation_screen_routines(),
         match::team_screen_graphics_routines(),
+        match::prematch_intro_routines(),
+        match::prematch_toss_routines(),
         match::mode_title_screen_routines(),
         match::closing_page_routines(),
         match::scene_setup_routines(),

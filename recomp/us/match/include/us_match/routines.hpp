@@ -178,6 +178,10 @@ routine_table scene_result_routines();
 // Section 7: the paged presentation screen; section 8: its team graphics loader.
 routine_table presentation_screen_routines();
 routine_table team_screen_graphics_routines();
+// Section 3: the pre-match scene's intro steps with the banner painters and team panels, and the
+// toss with the choice of ends.
+routine_table prematch_intro_routines();
+routine_table prematch_toss_routines();
 // Section 57: the mode title screen.
 routine_table mode_title_screen_routines();
 // Section 23: the closing picture pages.

@@ -4693,3 +4693,70 @@ constexpr uint32_t offsets_for_b = 0x801EDCDC;
 constexpr uint32_t offsets_for_a = offsets_for_b + 0x50;
 constexpr uint32_t offsets_for_d = 0x801EDD94;
 } // namespace us::match::s8::ram
+
+// The pre-match scene (section 3): its intro steps with the banner painters and the two team
+// panels, and the toss with the choice of ends.
+namespace us::match::fn {
+US_FN(paint_banner_frame, 0x801EDFEC);
+US_FN(paint_banner_title, 0x801EE060);
+US_FN(paint_banner_number, 0x801EE0B0);
+US_FN(paint_banner_pair, 0x801EE110);
+US_FN(paint_banner_none, 0x801EE294);
+US_FN(paint_banner_round, 0x801EE29C);
+US_FN(start_intro_step, 0x801EE4EC);
+US_FN(intro_step_slide_in, 0x801EE620);
+US_FN(intro_step_show_model, 0x801EE698);
+US_FN(intro_step_hold, 0x801EE6F4);
+US_FN(intro_step_slide_out, 0x801EE740);
+US_FN(intro_step_branch, 0x801EE7B8);
+US_FN(intro_step_countdown, 0x801EE7F0);
+US_FN(toss_step_show_call, 0x801EE828);
+US_FN(toss_step_call, 0x801EEA74);
+US_FN(toss_step_blink_call, 0x801EEC28);
+US_FN(toss_step_wait, 0x801EECA0);
+US_FN(toss_step_result, 0x801EECF8);
+US_FN(toss_step_show_choice, 0x801EEE9C);
+US_FN(toss_step_confirm_choice, 0x801EF280);
+US_FN(toss_step_blink_choice, 0x801EF2F4);
+US_FN(toss_step_ends, 0x801EF3DC);
+US_FN(toss_step_blink_ends, 0x801EF580);
+US_FN(toss_step_finish, 0x801EF628);
+US_FN(apply_ends_choice, 0x801EF6D4);
+US_FN(apply_toss_choice, 0x801EF738);
+US_FN(highlight_choice_option, 0x801EF804);
+US_FN(highlight_ends_option, 0x801EF928);
+US_FN(highlight_call_option, 0x801EF9F4);
+US_FN(show_chooser_marker, 0x801EFABC);
+US_FN(slide_banners_and_panels, 0x801EFD70);
+US_FN(fade_banner_frame_out, 0x801EFE4C);
+US_FN(fade_banner_frame_in, 0x801EFE84);
+US_FN(paint_option_pair, 0x801EFEB4);
+US_FN(set_camera_from_path_key, 0x801EFFA8);
+} // namespace us::match::fn
+namespace us::match::ram {
+// The two team panels (scene objects) and their screen x; screen y is always 120.
+constexpr global_array<uint32_t, 2> team_panels{0x801F2FD4};
+constexpr global_array<int16_t, 2> team_panel_x{0x801F2FDC};
+// Computer toggles of the call and of the ends choice, by the frame counter's two low bits.
+constexpr global_array<uint8_t, 4> computer_call_toggles{0x801F0F54};
+constexpr global_array<uint16_t, 4> computer_ends_toggles{0x801F0F58};
+// Fields of the shared scene area while the pre-match scene is loaded: the camera path entry,
+// the steps' frame timer (also a human chooser's blink clock), the current step, the option
+// under the cursor, whether the computer chooses, the choosing side, the countdown of computer
+// toggles, blinks and the closing, the unlit blink phase, the toss result and the toggles or
+// blinks still to come.
+constexpr global<uint16_t> path_frame{0x801307EA};
+constexpr global<uint16_t> step_timer{0x801307EC};
+constexpr global<uint8_t> toss_cursor{0x80130821};
+constexpr global<uint8_t> prematch_step{0x80130822};
+constexpr global<uint8_t> chooser_is_computer{0x80130823};
+constexpr global<uint8_t> chooser_side{0x80130824};
+constexpr global<uint8_t> frame_countdown{0x80130825};
+constexpr global<uint8_t> blink_phase{0x80130826};
+constexpr global<uint8_t> toss_result{0x80130827};
+constexpr global<uint16_t> toggle_count{hud_screen_hold.addr};
+// The side whose end the toss decided: the team whose index differs from it plays towards +z.
+constexpr global<uint8_t> ends_choice{engine::ram::clear_direction_side.addr};
+// The side index of the team credited with the previous goal; 0xFF from the pre-match intro on.
+constexpr global<uint8_t> previous_goal_side{0x80130829};
+} // namespace us::match::ram
