@@ -245,6 +245,7 @@ std::span<const routine_table> routine_tables() {
         match::team_screen_graphics_routines(),
         match::prematch_intro_routines(),
         match::prematch_toss_routines(),
+        match::walk_around_routines(),
         match::mode_title_screen_routines(),
         match::closing_page_routines(),
         match::scene_setup_routines(),

@@ -182,6 +182,8 @@ routine_table team_screen_graphics_routines();
 // toss with the choice of ends.
 routine_table prematch_intro_routines();
 routine_table prematch_toss_routines();
+// Section 56: the team walk-around scene's camera script, placement and walk handlers.
+routine_table walk_around_routines();
 // Section 57: the mode title screen.
 routine_table mode_title_screen_routines();
 // Section 23: the closing picture pages.
