@@ -181,6 +181,12 @@ routine_table team_screen_graphics_routines();
 // Section 3: the pre-match scene's script, and its teams, ball and figures.
 routine_table prematch_scene_routines();
 routine_table prematch_figure_routines();
+// Section 3: the pre-match scene's intro steps with the banner painters and team panels, and the
+// toss with the choice of ends.
+routine_table prematch_intro_routines();
+routine_table prematch_toss_routines();
+// Section 56: the team walk-around scene's camera script, placement and walk handlers.
+routine_table walk_around_routines();
 // Section 57: the mode title screen.
 routine_table mode_title_screen_routines();
 // Section 23: the closing picture pages.

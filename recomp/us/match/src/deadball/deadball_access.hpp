@@ -29,7 +29,8 @@ constexpr global<int16_t> goal_keeper_follow_flag = ram::hud_screen_hold;
 constexpr uint8_t sliding_panel_start = 1;
 constexpr uint8_t sliding_panel_shown = 3;
 constexpr global<int16_t> free_kick_heading_target{0x801307EE};
-constexpr global<uint8_t> free_kick_turn_flag{0x80130821};
+// (the byte of the shared scene area that is the toss cursor before the kick-off)
+constexpr global<uint8_t> free_kick_turn_flag{ram::toss_cursor.addr};
 constexpr global<int16_t> wide_zone_heading_target{0x801307B4};
 // Match state words: the restart's waits and the throw-in's open-play follow.
 constexpr uint32_t camera_move_held = 0x20000000 | 0x8;

@@ -49,6 +49,14 @@ constexpr float half_pi_f = 1.5707964f;
 
 // The remembered line-up players: side 0 keeper, side 1 keeper, side 0 captain, side 1 captain.
 constexpr global_array<uint8_t, 4> remembered_players{0x8007DBB4};
+// What every start keeps of match-state flags A, and the 3D engine's double-frame bit it clears.
+constexpr uint32_t start_mask_a = 0x815DD7D2;
+constexpr uint32_t instance_double_frame = 0x2;
+// Blocks zeroed at every start: the ball code's work area and the spare control record.
+constexpr uint32_t ball_work_bytes = 1628;
+constexpr uint32_t control_record_bytes = 168;
+// Side 0's captain's player index, remembered at the first kick-off.
+constexpr global<uint8_t> captain_player{0x800A0739};
 // The role of each squad member by side, from its formation slot (22 bytes per side).
 constexpr uint32_t role_table = ram::side_player_positions.addr;
 constexpr uint32_t role_table_bytes = 2 * squad_members;

@@ -22,7 +22,6 @@ constexpr uint8_t control_setups = 9;
 constexpr uint8_t scene_3 = 3;
 
 // Match-state flag words and team flag words at every start.
-constexpr uint32_t start_mask_a = 0x815DD7D2;
 constexpr uint32_t start_mask_b = 0xFFEFF9FE;
 constexpr uint32_t team_start_mask = 0xFFFEFF7B;
 constexpr uint32_t kick_off_start = 0x400000;
@@ -36,23 +35,18 @@ constexpr uint32_t random_team_bit = 0x8000;
 constexpr uint32_t human_side_flags = 0x10080;
 constexpr uint32_t human_side_option = 0x10000;
 constexpr uint32_t side0_kick_off = 0x18;
-constexpr uint32_t instance_double_frame = 0x2;
 constexpr uint16_t goal_stoppage = 0x20;
 constexpr uint32_t ball_flag_8 = 0x8;
 constexpr uint32_t restart_not_taken = 0x80;
 constexpr uint16_t kick_off_countdown = 60;
 constexpr uint32_t lod_level = 2;
 
-// Blocks zeroed at every start: the ball code's work area and the spare control record.
-constexpr uint32_t ball_work_bytes = 1628;
-constexpr uint32_t control_record_bytes = 168;
 
 // Section-55 rows per controller set-up: 0 gives that side the human set-up flags, and the masks
 // of the two per-side option bytes.
 constexpr uint32_t human_side_rows = 0x8022BA90;
 constexpr uint32_t option_mask_rows = 0x8022BB9C;
 
-constexpr global<uint8_t> captain_player{0x800A0739};
 // Cleared at the start; the goal scene sets it when it writes its snapshot.
 constexpr auto scene_3_half = ram::goal_snapshot_written;
 constexpr global<uint8_t> mode_4_option_70{ram::match_setup_copy_addr};

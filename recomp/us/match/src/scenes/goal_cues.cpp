@@ -18,13 +18,12 @@ namespace {
 constexpr uint32_t goal_scene_section = 9;
 
 // The match state the pick notes: the decisive-goal flag (which the score sentence also reads to
-// skip its opening), the goal's kick type and second kick byte, the clock at the goal, and the
-// side of the previous goal.
+// skip its opening), the goal's kick type and second kick byte and the clock at the goal (the side
+// of the previous goal is the match's `previous_goal_side`).
 constexpr auto decisive_goal = engine::ram::shift_random_flag;
 constexpr auto draw_rule = frontend::ram::match_options_byte16;
 constexpr global<uint8_t> goal_kick_type{0x8013082A};
 constexpr global<uint8_t> goal_kick_byte{0x8013082B};
-constexpr global<uint8_t> previous_goal_side{0x80130829};
 
 // Cue records requested, and cue ids.
 constexpr uint32_t goal_call = ram::goal_call_cue;
@@ -66,7 +65,7 @@ void pick_goal_cues(uint8_t* rdram, recomp_context* ctx) {
     }
     const team_record t = team_of(r, scorer(r));
     const team_record credited = own_goal(r) ? r.view<team_record>(t.opponent_team()) : t;
-    previous_goal_side(rdram) = credited.side_index();
+    ram::previous_goal_side(rdram) = credited.side_index();
 }
 
 void submit_goal_shout(uint8_t* rdram, recomp_context* ctx) {
@@ -126,7 +125,7 @@ void submit_team_goal_cue(uint8_t* rdram, recomp_context* ctx) {
     } else if (total == 1) {
         r.call(fn::request_cue_if_allowed, first_goal_call);
         r.call(fn::submit_team_cue, uint32_t{s});
-    } else if (own == other + 1 && previous_goal_side(rdram) == s) {
+    } else if (own == other + 1 && ram::previous_goal_side(rdram) == s) {
         r.call(fn::request_cue_if_allowed, lead_again_call);
     } else if (total >= 2 && ((word >> count_period_shift) & 0x7u) == period && ((word >> count_side_shift) & 0x3u) == s) {
         r.call(fn::submit_cue_id_if_allowed, uint32_t{twice_running_cue});

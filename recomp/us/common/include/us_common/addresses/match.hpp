@@ -4709,9 +4709,16 @@ constexpr uint32_t offsets_for_d = 0x801EDD94;
 // The pre-match scene (section 3, in the mode modules' slot at 0x801ED9F0 between the match start
 // and the kick-off): the scene script and its camera path, the step dispatcher with the intro and
 // toss steps, the skip, and the teams' walk-out, formation places and idle animations. The scene's
-// set-up entry keeps the kernel's name `init_prematch_state`.
+// set-up entry keeps the kernel's name `init_prematch_state`; the banner painters and team panels;
+// the toss with the choice of ends.
 namespace us::match::s3::fn {
 US_FN(func_801ED9F0_ovl_29A360, 0x801ED9F0);
+US_FN(paint_banner_frame, 0x801EDFEC);
+US_FN(paint_banner_title, 0x801EE060);
+US_FN(paint_banner_number, 0x801EE0B0);
+US_FN(paint_banner_pair, 0x801EE110);
+US_FN(paint_banner_none, 0x801EE294);
+US_FN(paint_banner_round, 0x801EE29C);
 US_FN(func_801EE354_ovl_29A360, 0x801EE354);
 US_FN(start_intro_step, 0x801EE4EC);
 US_FN(intro_step_slide_in, 0x801EE620);
@@ -4731,6 +4738,16 @@ US_FN(toss_step_blink_choice, 0x801EF2F4);
 US_FN(toss_step_ends, 0x801EF3DC);
 US_FN(toss_step_blink_ends, 0x801EF580);
 US_FN(toss_step_finish, 0x801EF628);
+US_FN(apply_ends_choice, 0x801EF6D4);
+US_FN(apply_toss_choice, 0x801EF738);
+US_FN(highlight_choice_option, 0x801EF804);
+US_FN(highlight_ends_option, 0x801EF928);
+US_FN(highlight_call_option, 0x801EF9F4);
+US_FN(show_chooser_marker, 0x801EFABC);
+US_FN(slide_banners_and_panels, 0x801EFD70);
+US_FN(fade_banner_frame_out, 0x801EFE4C);
+US_FN(fade_banner_frame_in, 0x801EFE84);
+US_FN(paint_option_pair, 0x801EFEB4);
 US_FN(set_camera_from_path_key, 0x801EFFA8);
 US_FN(resolve_skipped_toss, 0x801F0064);
 US_FN(pick_idle_animations, 0x801F0130);
@@ -4761,12 +4778,34 @@ constexpr global<uint8_t> prematch_skip_flag{0x801F2FD2};
 constexpr global<uint16_t> banner_hold_count{0x801F2FE0};
 constexpr global_array<uint8_t, 22> lineup_order{0x801F2FF0};
 } // namespace us::match::s3::ram
-// The pre-match scene's fields of the shared scene area: the camera path entry, the current
-// step and the step countdown; the walk-out's action record in the player overlay's data.
+// The pre-match scene's data outside its module's own: the team panels, the computer's toggle
+// tables, the fields of the shared scene area and the walk-out's action record.
 namespace us::match::ram {
+// The two team panels (scene objects) and their screen x; screen y is always 120.
+constexpr global_array<uint32_t, 2> team_panels{0x801F2FD4};
+constexpr global_array<int16_t, 2> team_panel_x{0x801F2FDC};
+// Computer toggles of the call and of the ends choice, by the frame counter's two low bits.
+constexpr global_array<uint8_t, 4> computer_call_toggles{0x801F0F54};
+constexpr global_array<uint16_t, 4> computer_ends_toggles{0x801F0F58};
+// Fields of the shared scene area while the pre-match scene is loaded: the camera path entry,
+// the steps' frame timer (also a human chooser's blink clock), the current step, the option
+// under the cursor, whether the computer chooses, the choosing side, the countdown of computer
+// toggles, blinks and the closing, the unlit blink phase, the toss result and the toggles or
+// blinks still to come.
 constexpr global<uint16_t> path_frame{0x801307EA};
+constexpr global<uint16_t> step_timer{0x801307EC};
+constexpr global<uint8_t> toss_cursor{0x80130821};
 constexpr global<uint8_t> prematch_step{0x80130822};
+constexpr global<uint8_t> chooser_is_computer{0x80130823};
+constexpr global<uint8_t> chooser_side{0x80130824};
 constexpr global<uint8_t> frame_countdown{0x80130825};
+constexpr global<uint8_t> blink_phase{0x80130826};
+constexpr global<uint8_t> toss_result{0x80130827};
+constexpr global<uint16_t> toggle_count{hud_screen_hold.addr};
+// The side whose end the toss decided: the team whose index differs from it plays towards +z.
+constexpr global<uint8_t> ends_choice{engine::ram::clear_direction_side.addr};
+// The side index of the team credited with the previous goal; 0xFF from the pre-match intro on.
+constexpr global<uint8_t> previous_goal_side{0x80130829};
 constexpr uint32_t walk_out_record = 0x80277468;
 // The file-load list the scene queues in its set-up.
 constexpr uint32_t prematch_scene_file_list = 0x80079D00;
