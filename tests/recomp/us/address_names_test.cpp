@@ -176,6 +176,9 @@ const std::vector<shared_slot> shared_slots = {
     {0x802C1E90, {{"us::screens::s35::fn::show_stored_plan", 35}, {"us::screens::s37::fn::formation_setup_on_right", 37}}},
     {0x802C201C, {{"us::screens::s35::fn::selected_plan_used", 35}, {"us::screens::s37::fn::formation_setup_on_prev", 37}}},
     {0x802C7C14, {{"us::screens::s35::ram::ts_slot_was_used", 35}, {"us::screens::s37::ram::formation_sprite_root", 37}}},
+    {0x802BED94, {{"us::screens::s35::fn::match_start_queue_files_a", 35}, {"us::screens::s37::fn::set_release_flag_3", 37}}},
+    {0x802C0234, {{"us::screens::s46::ram::name_record_work", 46}, {"us::screens::s37::fn::custom_slot_cursor_step", 37}}},
+    {0x802C04E8, {{"us::screens::s29::fn::set_image_word_routine_802c04e8", 29}, {"us::screens::s35::fn::yes_no_marker_step", 35}}},
     // Overlay slots of the front end's screens that several scene groups load.
     {0x802A7EE4, {{"us::screens::s27::fn::is_settings_cell_dimmed", 27}, {"us::screens::s44::fn::step_control_mark_first", 44}}},
     {0x802A8840, {{"us::screens::s27::fn::path_menu_ignore_input_802a8840", 27}, {"us::screens::s44::fn::team_control_no_input", 44}}},

@@ -624,6 +624,36 @@ US_FN(tactics_yes_no_left, 0x802C1834);
 US_FN(tactics_yes_no_right, 0x802C187C);
 // The match menu screen: its sprites' callbacks, the entry, steps and handlers, and the match
 // exit after 32 frames.
+// The tactics screen's displays: the player marks, the stored-plan rows, the page message and
+// the yes/no marker.
+US_FN(slot_mode_visibility_step, 0x802BF520);
+US_FN(ts_note_current_side, 0x802BF60C);
+US_FN(show_plan_formation_picture, 0x802BF624);
+US_FN(slot_mode_image, 0x802BF664);
+US_FN(slot_mode_image_palette, 0x802BF69C);
+US_FN(slot_mode_item_image, 0x802BF6FC);
+US_FN(plan_value_image, 0x802BF778);
+US_FN(option_bit6_image, 0x802BF7B4);
+US_FN(option_bit6_image_by_bit, 0x802BF82C);
+US_FN(option_bit7_image, 0x802BF85C);
+US_FN(option_bit7_image_by_bit, 0x802BF8D0);
+US_FN(option_bit6_mark, 0x802BF900);
+US_FN(option_bit7_mark, 0x802BF94C);
+US_FN(slot_value_image, 0x802BF998);
+US_FN(controller_setting_image, 0x802BF9E0);
+US_FN(controller_setting_frame, 0x802BFA5C);
+US_FN(show_when_plan_present, 0x802BFAE0);
+US_FN(plan_present_step, 0x802BFB3C);
+US_FN(show_when_slot_empty, 0x802BFB88);
+US_FN(slot_empty_step, 0x802BFBE4);
+US_FN(player_mark_look, 0x802BFC30);
+US_FN(plan_player_point, 0x802BFDD0);
+US_FN(refresh_slot_row, 0x802BFF48);
+US_FN(place_slot_row, 0x802C0058);
+US_FN(slot_row_step, 0x802C00A0);
+US_FN(func_802C033C_ovl_404940, 0x802C033C);
+US_FN(message_element_step, 0x802C0464);
+US_FN(yes_no_marker_step, 0x802C04E8);
 // The tactics screen's plan operations.
 US_FN(apply_plan_to_team, 0x802C1940);
 US_FN(read_stored_plan_flags, 0x802C1C3C);
@@ -1332,6 +1362,30 @@ US_FN(toggle_slot_option_a, 0x802C21D4);
 US_FN(toggle_slot_option_b, 0x802C224C);
 US_FN(reload_slot_presets_keep_options, 0x802C2EC8);
 US_FN(reset_formation_setup_to_defaults, 0x802C2FD4);
+// The sprite steps and script callbacks: slot sprites hidden while the custom formations are
+// busy, the preview records on the small pitch, the custom list's rows and slot cursor, the
+// input locks, the release flags of the block chains and the notice's wait.
+US_FN(place_preview_point, 0x802BD2A8);
+US_FN(project_formation_point, 0x802BD308);
+US_FN(lock_inputs_for_script, 0x802BDC8C);
+US_FN(unlock_inputs_after_script, 0x802BDCB8);
+US_FN(slot_sprite_busy_step_a, 0x802BE348);
+US_FN(slot_sprite_busy_step_b, 0x802BE46C);
+US_FN(slot_sprite_busy_step_c, 0x802BE4A0);
+US_FN(slot_sprite_busy_step_d, 0x802BE520);
+US_FN(set_release_flag_0, 0x802BEBAC);
+US_FN(clear_release_flag_0, 0x802BEBC0);
+US_FN(set_release_flag_3, 0x802BED94);
+US_FN(clear_release_flag_3, 0x802BEDA8);
+US_FN(set_release_flag_1, 0x802BF4E4);
+US_FN(clear_release_flag_1, 0x802BF4F8);
+US_FN(custom_row_image_callback, 0x802BFB9C);
+US_FN(custom_row_image, 0x802BFBFC);
+US_FN(custom_slot_cursor_step, 0x802C0234);
+US_FN(set_release_flag_2, 0x802C05EC);
+US_FN(clear_release_flag_2, 0x802C0600);
+US_FN(set_notice_time, 0x802C06A4);
+US_FN(wait_notice_or_a, 0x802C06B8);
 } // namespace us::screens::s37::fn
 
 namespace us::screens::s37::ram {
