@@ -152,6 +152,37 @@ struct emblem_slot : record_view<emblem_slot> {
     mem_ref<uint8_t> changed() const { return field<uint8_t, 0x02>(); }
 };
 
+// Who speaks beside the text window: the icon's speaker and the name plate's, each with what
+// its watcher saw and the flag of a change. Speakers are 0..35, 99 shows nobody.
+struct speaker_record : record_view<speaker_record> {
+    static constexpr uint32_t size = 9;
+    static constexpr uint8_t nobody = 99;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> icon() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> icon_seen() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> icon_changed() const { return field<uint8_t, 0x02>(); }
+    mem_ref<uint8_t> name() const { return field<uint8_t, 0x06>(); }
+    mem_ref<uint8_t> name_seen() const { return field<uint8_t, 0x07>(); }
+    mem_ref<uint8_t> name_changed() const { return field<uint8_t, 0x08>(); }
+};
+
+// The backdrop picture: the one asked for, the one the watcher saw, the buffer the next picture
+// goes to, the changed flag, and the one-pair file-load list that brings a picture in.
+struct backdrop : record_view<backdrop> {
+    static constexpr uint32_t size = 12;
+    static constexpr uint8_t none = 99;
+    using record_view::record_view;
+
+    mem_ref<uint8_t> picture() const { return field<uint8_t, 0x00>(); }
+    mem_ref<uint8_t> seen() const { return field<uint8_t, 0x01>(); }
+    mem_ref<uint8_t> toggle() const { return field<uint8_t, 0x02>(); }
+    mem_ref<uint8_t> changed() const { return field<uint8_t, 0x03>(); }
+    mem_ref<uint32_t> file() const { return field<uint32_t, 0x04>(); }
+    mem_ref<uint32_t> destination() const { return field<uint32_t, 0x08>(); }
+    uint32_t load_list() const { return addr() + 0x04; }
+};
+
 // The records as the routines reach them, through their pointer words.
 inline hub_record current_hub_record(const routine& r) {
     return r.view<hub_record>(ram::hub_record_pointer(r.rdram()));

@@ -66,6 +66,8 @@ struct career_week_view : record_view<career_week_view> {
     mem_ref<int16_t> rated_value(uint32_t k) const { return element<int16_t, 0x330, 15>(k); }
     mem_ref<int16_t> statistic(uint32_t s) const { return element<int16_t, 0x338, 11>(s); }
     mem_ref<int16_t> review_value() const { return field<int16_t, 0x380>(); }
+    // When set, a played match's stage points are fixed.
+    mem_ref<uint16_t> fixed_points() const { return field<uint16_t, 0x3A0>(); }
     mem_ref<int16_t> result_tally() const { return field<int16_t, 0x3A6>(); }
     mem_ref<int16_t> tally_3a8() const { return field<int16_t, 0x3A8>(); }
     mem_ref<uint16_t> half_3aa() const { return field<uint16_t, 0x3AA>(); }
@@ -81,6 +83,12 @@ struct career_week_view : record_view<career_week_view> {
     mem_ref<uint16_t> training_replaced() const { return field<uint16_t, 0x43E>(); }
     mem_ref<int16_t> pending_event() const { return field<int16_t, 0x43C>(); }
     mem_ref<uint16_t> dismissal_kind() const { return field<uint16_t, 0x440>(); }
+    // The stage of the career, the last result (1 win, 2 loss, else a draw), the match's rating
+    // and the points it awarded.
+    mem_ref<int16_t> stage() const { return field<int16_t, 0x448>(); }
+    mem_ref<int16_t> last_result() const { return field<int16_t, 0x44A>(); }
+    mem_ref<int16_t> match_rating() const { return field<int16_t, 0x466>(); }
+    mem_ref<int16_t> match_points() const { return field<int16_t, 0x46A>(); }
     mem_ref<uint16_t> final_evaluation() const { return field<uint16_t, 0x478>(); }
     mem_ref<uint16_t> chance(uint32_t j) const { return element<uint16_t, 0x47E, chance_count>(j); }
     mem_ref<int16_t> level(uint32_t a) const { return element<int16_t, 0x4AE, 25>(a); }

@@ -85,6 +85,8 @@ routine_table skill_learning_routines();
 routine_table career_lookup_routines();
 // Section 62: the emblem slot and its sprites.
 routine_table emblem_slot_routines();
+// Section 62: the speaker icon and name plate.
+routine_table speaker_slot_routines();
 // Section 62: the sprites around the text window.
 routine_table window_sprite_routines();
 // Section 63: the scripts' presentation and career opcodes.

@@ -8,6 +8,7 @@
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_expansion/career_week.hpp"
 
@@ -104,16 +105,115 @@ void career_match_statistic_change(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The stored level is the one before; the levels are recomputed later.
-void change_attribute_by(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::change_attribute_by);
-    const auto [a16, d] = r.args<int16_t, int16_t>();
-    const uint32_t a = static_cast<uint16_t>(a16);
+void gain_attribute(const routine& r, uint32_t a, int16_t d) {
     const career_week_view c = career_week(r);
     c.last_gain(a) = d;
     const int16_t old = c.level(a);
     c.attribute(a) += d;
     c.level_change(a) =
         static_cast<int16_t>(r.call<int16_t>(fn::func_804153C8_ovl_519050, static_cast<int16_t>(a)) - old);
+}
+
+void change_attribute_by(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::change_attribute_by);
+    const auto [a16, d] = r.args<int16_t, int16_t>();
+    gain_attribute(r, static_cast<uint16_t>(a16), d);
+}
+
+// Every attribute of the gain list grows by the points the match evaluation awarded.
+void apply_listed_gains(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::apply_listed_gains);
+    const int16_t points = career_week(r).match_points();
+    for (uint32_t i = 0;; i++) {
+        const int8_t a = r.span<int8_t>(ram::gain_list + i, 1)[0];
+        if (a == -1) {
+            break;
+        }
+        gain_attribute(r, static_cast<uint8_t>(a), points);
+    }
+    r.call(fn::derive_record_values);
+}
+
+constexpr int16_t result_win = 1, result_loss = 2;
+
+// Tally tables of three entries by rating class: win, loss and other, played then preset.
+void add_result_points(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::add_result_points);
+    const career_week_view c = career_week(r);
+    const int16_t rating = c.match_rating();
+    const uint32_t rating_class = rating < 10 ? 0 : rating < 20 ? 1 : 2;
+    const int16_t result = c.last_result();
+    const uint32_t kind = result == result_win ? 0 : result == result_loss ? 1 : 2;
+    const uint32_t preset = engine::ram::sub_mode(rdram) != 0 ? 3 : 0;
+    const uint32_t table = ram::result_tally_tables + 8 * (preset + kind);
+    c.result_tally() += r.span<int16_t>(table + 2 * rating_class, 1)[0].get();
+}
+
+// The draw only moves the random sequence on.
+void draw_after_loss(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::draw_after_loss);
+    if (career_week(r).last_result() == result_loss) {
+        draw_below(r, percent);
+    }
+}
+
+constexpr int16_t fixed_stage_points = 40, result_step_points = 15, most_points = 100;
+constexpr int16_t preset_win_points = 30, preset_other_points = 10;
+constexpr uint8_t match_not_counted = 1;
+constexpr uint32_t stage_entries = 6;
+constexpr uint32_t item_bytes = 0x80135FDC;
+
+void after_match_points(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::after_match_points);
+    if (match::ram::featured_foul_result(rdram) == match_not_counted) {
+        r.ret(0);
+        return;
+    }
+    r.ret(r.call<int16_t>(engine::ram::sub_mode(rdram) != 0 ? fn::preset_result_points : fn::played_result_points));
+}
+
+void preset_result_points(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::preset_result_points);
+    const int16_t result = career_week(r).last_result();
+    r.ret(result == result_win ? preset_win_points : result == result_loss ? 0 : preset_other_points);
+}
+
+void played_result_points(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::played_result_points);
+    int32_t p = r.call<int16_t>(fn::base_points_by_stage);
+    const int16_t result = career_week(r).last_result();
+    p += result == result_win ? result_step_points : result == result_loss ? -result_step_points : 0;
+    p += r.call<int16_t>(fn::weighted_item_sum_b);
+    r.ret(p < 0 ? 0 : p > most_points ? most_points : p);
+}
+
+// The tables hold six stages; a stage outside them takes the nearer end.
+void base_points_by_stage(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::base_points_by_stage);
+    const career_week_view c = career_week(r);
+    if (c.fixed_points() != 0) {
+        r.ret(fixed_stage_points);
+        return;
+    }
+    const uint16_t season = c.season();
+    const uint32_t table = ram::stage_point_tables[season < 2 ? season : 2];
+    const int16_t stage = c.stage();
+    const uint32_t k = stage < 0 ? 0 : stage >= int16_t{stage_entries} ? stage_entries - 1 : static_cast<uint32_t>(stage);
+    r.ret(r.span<int16_t>(table, stage_entries)[k].get());
+}
+
+void weighted_item_sum_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::weighted_item_sum_b);
+    const uint32_t list = r.span<uint32_t>(ram::weighted_item_lists + 4u * career_week(r).position(), 1)[0];
+    int32_t sum = 0;
+    for (uint32_t at = list;; at += 4) {
+        const mem_span<int16_t> pair = r.span<int16_t>(at, 2);
+        if (pair[0] == -1) {
+            break;
+        }
+        sum += pair[1] * int32_t{r.span<uint8_t>(item_bytes + static_cast<uint32_t>(int32_t{pair[0]}), 1)[0]};
+    }
+    r.ret(static_cast<int16_t>(sum));
 }
 
 void apply_career_match_result(uint8_t* rdram, recomp_context* ctx) {
@@ -154,6 +254,14 @@ routine_table match_effect_routines() {
         US_ROUTINE(career_match_good),
         US_ROUTINE(change_attribute_by),
         US_ROUTINE(roll_after_match_event),
+        US_ROUTINE(apply_listed_gains),
+        US_ROUTINE(add_result_points),
+        US_ROUTINE(draw_after_loss),
+        US_ROUTINE(after_match_points),
+        US_ROUTINE(preset_result_points),
+        US_ROUTINE(played_result_points),
+        US_ROUTINE(base_points_by_stage),
+        US_ROUTINE(weighted_item_sum_b),
     };
     return {career_section, table};
 }

@@ -78,7 +78,8 @@ void build_career_player_data(uint8_t* rdram, recomp_context* ctx) {
     out.half_0a() = 0;
     out.half_0c() = 0;
 
-    const auto byte = [&out](uint32_t offset) { return out.byte(offset); };
+    const auto record = out; // a named copy: lambdas may not capture structured bindings
+    const auto byte = [record](uint32_t offset) { return record.byte(offset); };
     const uint8_t n6 = nibble(r, c.attribute(6));
     byte(0x0E) = static_cast<uint8_t>(n6 << 4 | (nibble(r, c.attribute(6)) & 0xF));
     byte(0x0F) = static_cast<uint8_t>((c.level(19) & 0x0C) << 2 | (c.level(20) & 3));

@@ -180,6 +180,8 @@ routine_table presentation_screen_routines();
 routine_table team_screen_graphics_routines();
 // Section 57: the mode title screen.
 routine_table mode_title_screen_routines();
+// Section 23: the closing picture pages.
+routine_table closing_page_routines();
 // Section 9: the goal scene's snapshot of the pitch.
 routine_table goal_snapshot_routines();
 // Section 9: the scene set-ups of the sides other than a goal's scorer, and the line-up.

@@ -266,6 +266,10 @@ routine_table team_select_pak_routines();
 routine_table team_model_display_routines();
 // The screen elements: images, badges, icons, markers, messages, emblems, ratings and slides.
 routine_table team_select_element_routines();
+// The team options screen: entries, set-up, frame step, handlers, slider, confirm and models.
+routine_table team_options_screen_routines();
+// The team options screen's sprite routines.
+routine_table team_options_sprite_routines();
 } // namespace us::screens::s41
 
 // Section 42 of scene group S: the competition progress screen.

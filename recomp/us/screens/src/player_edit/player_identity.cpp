@@ -20,7 +20,8 @@ void player_role_low_bits(uint8_t* rdram, recomp_context* ctx) {
 // the byte +0x2A, compared in that order.
 void same_player_identity(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::same_player_identity);
-    const auto [a, b] = r.args<player_data, player_data>();
+    const auto [first, second] = r.args<player_data, player_data>();
+    const player_data a = first, b = second; // named copies: lambdas may not capture structured bindings
     const auto same = [&a, &b](uint32_t offset) { return a.byte(offset) == b.byte(offset); };
     bool equal = same(0x33);
     for (uint32_t i = 0x18; equal && i < 0x20; i++) {

@@ -419,6 +419,44 @@ TEST_F(ScriptMachine, PagePromptBlinksUntilAAndTurnsBlankAfterItsLongWait) {
     EXPECT_EQ(frames_to_end(), 1);
 }
 
+// While a page waits, C-up and C-down step the speaker and the name plate follows; in auto mode
+// the buttons do nothing.
+TEST_F(ScriptMachine, CButtonsPageTheSpeakersWhileAPageWaits) {
+    constexpr uint16_t pad_c_up = 0x0008, pad_c_down = 0x0004;
+    constexpr uint32_t speakers = 0x8042E110;
+    run(xfn::init_speaker_slot);
+    run(xfn::init_name_slot);
+    pad(0);
+    start(CareerScript(script).op(0).text("AB").op(5).op(8));
+    for (int f = 0; f < 200 && runner().opcode() != 5; f++) {
+        frames(1);
+    }
+    ASSERT_EQ(runner().opcode(), 5);
+    frames(1);
+    struct row {
+        uint16_t buttons;
+        uint8_t speaker;
+    };
+    for (const row c : {row{pad_c_up, 0}, row{pad_c_up, 1}, row{pad_c_down, 0}, row{pad_c_down, 99},
+                        row{pad_c_down, 35}, row{pad_c_up, 99}, row{0, 99}, row{pad_c_up | pad_c_down, 99}}) {
+        pad(c.buttons);
+        frames(1);
+        EXPECT_EQ(u8(speakers), c.speaker) << c.buttons;
+        EXPECT_EQ(u8(speakers + 6), c.speaker) << c.buttons;
+    }
+    ASSERT_TRUE(running());
+    pad(pad_a | pad_c_up);
+    frames(1);
+    EXPECT_EQ(u8(speakers + 6), 0) << "C-up in the frame of A";
+    pad(0);
+    EXPECT_NE(frames_to_end(), -1);
+    auto_mode(true);
+    pad(pad_c_up);
+    start(CareerScript(script).op(0).text("AB").op(5).op(8));
+    EXPECT_NE(frames_to_end(), -1);
+    EXPECT_EQ(u8(speakers + 6), 0) << "auto mode";
+}
+
 TEST_F(ScriptMachine, NumbersPrintTheirDigitsAndStayInsideZeroTo999) {
     for (const auto& [v, digits] : std::vector<std::pair<int16_t, std::string>>{
              {0, "0"}, {7, "7"}, {70, "70"}, {100, "100"}, {105, "105"}, {-3, "0"}, {1234, "999"}}) {

@@ -2,13 +2,18 @@
 // the ball step), the keeper's team command planned by the real planner and its searches on the
 // kick's frame, then the keeper's action handler each frame and the loose ball's resolution (the
 // meeting and the catch test). What lies outside the keeper's logic answers as a recorder: the
-// action set-up dispatcher records the code and starts the action afresh, animations (no
-// animation data here) end a fixed number of frames after they start and have no key frames,
-// sounds are logged with their pan, human control switching is only logged.
+// action set-up dispatcher records the code and starts the action afresh, sounds are logged with
+// their pan, human control switching is only logged. Without animation data an animation ends a
+// fixed number of frames after it starts and has no key frames; runs that give clips play them
+// through a small model of the animation player instead: after the handlers of a frame the
+// model's frame advances by one while automatic advance is on (handlers that pace the frame
+// themselves clear it), and the event word takes the event of a key frame passed since the last
+// frame, 1 once the clip's length is reached, 0 otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -30,6 +35,7 @@ constexpr uint32_t animation_end = 1;
 constexpr float pi_f = 3.1415927f;
 constexpr uint16_t stand = 3; // the standing action: its handler is the outfield one, not run here
 constexpr uint32_t frames_per_animation = 12;
+constexpr uint32_t model_auto_advance = 0x1;
 struct rect {
     float z_max, z_min, x_max, x_min;
 };
@@ -101,17 +107,53 @@ protected:
         }
     }
     // One frame: the ball step, the distances to the ball, the keeper's handler with his
-    // animation's event, then the loose ball's meeting.
+    // animation's event, then the loose ball's meeting and, with clips, the animation player.
     void frame() {
         run(fn::step_match_ball_frame);
         measure();
-        model().status() = ++animation_frames == frames_per_animation ? animation_end : 0;
+        if (clips.empty()) {
+            model().status() = ++animation_frames == frames_per_animation ? animation_end : 0;
+        }
         const auto h = handlers.find(k.action_id());
         if (k.action_id() != stand) {
             ASSERT_NE(h, handlers.end()) << "action " << k.action_id();
             run(h->second, k.addr());
         }
         run(fn::resolve_loose_ball);
+        if (!clips.empty()) {
+            play_animation();
+        }
+    }
+
+    // An animation as the player steps it: its length in frames and its key frames.
+    struct clip {
+        float length;
+        std::vector<std::pair<float, uint32_t>> keys; // frame, event
+    };
+    std::map<uint32_t, clip> clips; // by the animation number the model plays
+    uint32_t played = ~0u;
+    float played_frame = 0.0f;
+    void play_animation() {
+        const us::match_model m = model();
+        const auto found = clips.find(m.base_animation());
+        const clip c = found != clips.end() ? found->second : clip{static_cast<float>(frames_per_animation), {}};
+        float before = played_frame;
+        if (m.base_animation() != played || m.current_frame() < played_frame) {
+            before = -1.0f; // a new animation, or one restarted by its handler
+        }
+        if ((m.flags() & model_auto_advance) != 0) {
+            m.current_frame() = std::min(c.length, m.current_frame() + 1.0f);
+        }
+        const float now = m.current_frame();
+        uint32_t event = 0;
+        for (const auto& [at, e] : c.keys) {
+            if (before < at && at <= now) {
+                event = e;
+            }
+        }
+        m.status() = now >= c.length ? animation_end : event;
+        played = m.base_animation();
+        played_frame = now;
     }
 
     us::match_figure k;
@@ -131,6 +173,16 @@ protected:
                               const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
                               g.animation() = static_cast<uint16_t>(ctx->r5);
                               animation_frames = 0;
+                              if (!clips.empty()) {
+                                  // The model plays the animation from its first frame, its event
+                                  // word cleared and automatic advance on.
+                                  const us::match_model m(mem, g.model(), "test");
+                                  m.base_animation() = static_cast<uint32_t>(ctx->r5);
+                                  m.current_frame() = 0.0f;
+                                  m.status() = 0;
+                                  m.flags() |= model_auto_advance;
+                                  played = ~0u;
+                              }
                               note("anim " + std::to_string(ctx->r5));
                           }};
     RoutineStub list{fn::append_player_list_record, [this](uint8_t*, recomp_context* ctx) {

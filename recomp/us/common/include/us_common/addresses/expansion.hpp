@@ -357,6 +357,82 @@ US_FN(step_picture_holder, 0x8041A360);
 US_FN(show_hub_picture, 0x8041A3B4);
 } // namespace us::expansion::fn
 
+// Section 62: the points of a match just played.
+namespace us::expansion::fn {
+US_FN(after_match_points, 0x8041722C);
+US_FN(played_result_points, 0x80417284);
+US_FN(base_points_by_stage, 0x80417308);
+US_FN(weighted_item_sum_b, 0x80417428);
+US_FN(preset_result_points, 0x804174B8);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Attribute indices (signed bytes) that grow after a match, ended by -1.
+constexpr uint32_t gain_list = 0x8042ACF8;
+// Six stage points by season 0, 1 and later.
+constexpr uint32_t stage_point_tables[3] = {0x8042AD04, 0x8042AD10, 0x8042AD1C};
+// Win, loss and other result, played then preset: three entries by rating class, 8 bytes apart.
+constexpr uint32_t result_tally_tables = 0x8042AD28;
+// Word by the player's position: {item, weight} pairs ended by item -1.
+constexpr uint32_t weighted_item_lists = 0x8042800C;
+} // namespace us::expansion::ram
+
+// Section 62: the speaker icon and name plate beside the text window.
+namespace us::expansion::fn {
+US_FN(clear_speaker_slot, 0x8041BA5C);
+US_FN(step_speaker_icon, 0x8041BB2C);
+US_FN(set_speaker_icon, 0x8041BB80);
+US_FN(set_speaker_icon_image, 0x8041BBF8);
+US_FN(set_speaker_icon_palette, 0x8041BC60);
+US_FN(place_speaker_icon, 0x8041BD34);
+US_FN(step_fade_drawn_sprite, 0x8041BD54);
+US_FN(step_speaker_watch, 0x8041BD8C);
+US_FN(idle_step_8041BE68, 0x8041BE68);
+US_FN(clear_name_slot, 0x8041BE9C);
+US_FN(step_name_plate, 0x8041BED4);
+US_FN(set_name_plate, 0x8041BF28);
+US_FN(step_name_watch, 0x8041C02C);
+US_FN(idle_step_8041C104, 0x8041C104);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t speaker_record_data = 0x8042E110;
+// The icon routines and the name plate routines each reach the record through their own word.
+constexpr global<uint32_t> speaker_icon_pointer{0x8042E020};
+constexpr global<uint32_t> name_plate_pointer{0x8042E030};
+} // namespace us::expansion::ram
+
+// Section 62: the backdrop picture and its double-buffered loading.
+namespace us::expansion::fn {
+US_FN(clear_backdrop, 0x8041C13C);
+US_FN(next_backdrop_test, 0x8041C17C);
+US_FN(set_backdrop_shown, 0x8041C1F0);
+US_FN(step_backdrop_band, 0x8041C230);
+US_FN(backdrop_band_update, 0x8041C2BC);
+US_FN(place_band, 0x8041C318);
+US_FN(set_band_image, 0x8041C35C);
+US_FN(point_backdrop_palette, 0x8041C380);
+US_FN(load_backdrop_picture, 0x8041C3C0);
+US_FN(get_backdrop_file, 0x8041C42C);
+US_FN(init_backdrop_half, 0x8041C444);
+US_FN(set_backdrop_word30, 0x8041C48C);
+US_FN(place_backdrop, 0x8041C4B0);
+US_FN(step_backdrop, 0x8041C4F4);
+US_FN(backdrop_set, 0x8041C608);
+US_FN(step_backdrop_show, 0x8041C620);
+US_FN(step_backdrop_hide, 0x8041C664);
+US_FN(step_backdrop_watch, 0x8041C68C);
+US_FN(idle_step_8041C780, 0x8041C780);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t backdrop_data = 0x8042E040;
+constexpr global<uint32_t> backdrop_pointer{0x8042E04C};
+// The raised-layout byte the picture steps saw last; 255 after a clear.
+constexpr global<uint8_t> backdrop_layout_seen{0x80428B50};
+constexpr uint32_t backdrop_buffers[2] = {0x804AF480, 0x80599840};
+} // namespace us::expansion::ram
+
 // The speaker and backdrop setters of the career main screen's panels, which the presentation
 // opcodes call, and the steps those opcodes start (section 63).
 namespace us::expansion::fn {
