@@ -726,6 +726,8 @@ std::span<const routine_table> routine_tables() {
         screens::s37::setup_slots_page_routines(),
         screens::s37::setup_page_routines(),
         screens::s37::setup_sprite_routines(),
+        screens::s37::setup_page_sprite_routines(),
+        screens::s37::setup_slot_sprite_routines(),
         screens::s38::round_fixtures_display_routines(),
         screens::s38::last_round_results_routines(),
         screens::s38::team_draw_routines(),

@@ -178,6 +178,18 @@ const std::vector<shared_slot> shared_slots = {
     {0x802C7C14, {{"us::screens::s35::ram::ts_slot_was_used", 35}, {"us::screens::s37::ram::formation_sprite_root", 37}}},
     {0x802BED94, {{"us::screens::s35::fn::match_start_queue_files_a", 35}, {"us::screens::s37::fn::set_release_flag_3", 37}}},
     {0x802C0234, {{"us::screens::s46::ram::name_record_work", 46}, {"us::screens::s37::fn::custom_slot_cursor_step", 37}}},
+    {0x802BFEDC, {{"us::screens::s29::fn::row_marker_place_a", 29}, {"us::screens::s35::fn::player_mark_step", 35}}},
+    {0x802C02B0, {{"us::screens::s43::ram::carousel_images", 43}, {"us::screens::s35::fn::top_item_palette_step", 35}}},
+    {0x802B7A3C, {{"us::screens::s33::ram::topic_child_script", 33}, {"us::screens::s46::fn::name_line_a_step", 46}}},
+    {0x802B7E6C, {{"us::screens::s45::fn::set_sprite_image_and_palette", 45}, {"us::screens::s46::fn::name_line_b_step", 46}}},
+    {0x802BF540, {{"us::screens::s29::fn::seat_carousel", 29}, {"us::screens::s37::fn::reset_item_look", 37}}},
+    {0x802BE1C4, {{"us::screens::s35::fn::place_slot0_emblem_b", 35}, {"us::screens::s37::fn::top_item_image_step", 37}}},
+    {0x802BF8D0, {{"us::screens::s35::fn::option_bit7_image_by_bit", 35}, {"us::screens::s37::fn::top_item_script_step", 37}}},
+    {0x802BFB3C, {{"us::screens::s35::fn::plan_present_step", 35}, {"us::screens::s37::fn::unlock_inputs_after_reset", 37}}},
+    {0x802BEB10, {{"us::screens::s43::ram::stat_value_limited", 43}, {"us::screens::s37::fn::slot_number_word", 37}}},
+    {0x802C0598, {{"us::screens::s43::ram::frame_box_delay", 43}, {"us::screens::s37::fn::mismatch_notice_step", 37}}},
+    {0x802BD68C, {{"us::screens::s43::ram::option_a_images", 43}, {"us::screens::s37::fn::page_fade_step", 37}}},
+    {0x802BCD70, {{"us::screens::s35::fn::func_802BCD70_ovl_404940", 35}, {"us::screens::s37::fn::load_slot_value_to_script", 37}}},
     {0x802C04E8, {{"us::screens::s29::fn::set_image_word_routine_802c04e8", 29}, {"us::screens::s35::fn::yes_no_marker_step", 35}}},
     // Overlay slots of the front end's screens that several scene groups load.
     {0x802A7EE4, {{"us::screens::s27::fn::is_settings_cell_dimmed", 27}, {"us::screens::s44::fn::step_control_mark_first", 44}}},
@@ -212,6 +224,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802CEA08, {{"us::screens::s30::fn::finish_player_record", 30}, {"us::screens::s40::ram::round2_connector_y", 40}}},
     {0x802CD80C, {{"us::screens::s30::fn::clear_ability_picks", 30}, {"us::match::s24::fn::compare_distances_to_ball_reference", 24}}},
     {0x802CE6DC, {{"us::screens::s30::fn::decide_pick_limit", 30}, {"us::match::s24::fn::turn_facing_towards_ball_bearing", 24}}},
+    {0x802CCB64, {{"us::screens::s30::fn::place_slot_frame_a", 30}, {"us::match::s24::fn::set_model_flag_0x10", 24}}},
+    {0x802CCB90, {{"us::screens::s30::fn::slot_cursor_mark_12", 30}, {"us::match::s24::fn::toggle_model_flag_0x10", 24}}},
     // The attribute and body editors of section 28 share the slot with the standings, the save
     // screen and the pak menu, and with the control switching section's data.
     {0x802B60BC, {{"us::screens::s28::fn::ok_button_palette_a", 28}, {"us::screens::s39::fn::last_standings_page", 39}}},

@@ -42,7 +42,8 @@ protected:
         log_.add_with_args(us::frontend::fn::set_fe_sprite_position, "at", 3);
         log_.add_with_args(us::engine::fn::set_sprite_by_id, "id", 2);
         log_.add_with_args(us::screens::s48::fn::pulse_sprite_colour, "pulse", 2);
-        log_.add_with_args(us::scene3d::fn::init_element_with_image, "window", 5);
+        // Element, x, y and kind in a0-a3; the image word is the fifth argument, on the stack.
+        window_ = &log_.add_with_args(us::scene3d::fn::init_element_with_image, "window", 4);
         log_.add_with_args(us::frontend::fn::update_sprite_no_motion, "update", 2, 7);
     }
     void index(uint16_t n) { put_u16(motion + 0x20, n); }
@@ -59,6 +60,7 @@ protected:
     }
     uint8_t shown() { return u8(sprite + 0x04); }
     support::CallLog log_;
+    support::RoutineStub* window_ = nullptr;
 };
 
 TEST_F(AbilitySprites, ThePromptWindowStandsInForItsSpriteWhileThePromptIsOpen) {
@@ -70,9 +72,10 @@ TEST_F(AbilitySprites, ThePromptWindowStandsInForItsSpriteWhileThePromptIsOpen) 
         const Lines calls = second(s30::fn::show_ability_prompt_window);
         EXPECT_EQ(shown(), open ? 0 : 1);
         EXPECT_EQ(u8(element + 0x04), open ? 2 : 0);
-        EXPECT_EQ(calls, open ? Lines{"window(" + std::to_string(int32_t(element)) + ",150,53,11," +
-                                      std::to_string(int32_t(0x80600000)) + ")"}
-                              : Lines{});
+        EXPECT_EQ(calls, open ? Lines{"window(" + std::to_string(int32_t(element)) + ",150,53,11)"} : Lines{});
+        if (open) {
+            EXPECT_EQ(window_->calls().back().arg(4), 0x80600000u);
+        }
     }
 }
 

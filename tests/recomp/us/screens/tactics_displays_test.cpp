@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "prematch_sprite_test.hpp"
@@ -256,6 +257,73 @@ TEST_F(TacticsDisplays, YesNoMarkerByPageAndState) {
     put_u8(0x802C7C11, 0);
     page_state(2, 3);
     EXPECT_EQ(step(s35::fn::yes_no_marker_step), (Lines{s("id", {73}), s("run")}));
+}
+
+TEST_F(TacticsDisplays, TopItemsFollowTheMenuCursorAndFadeWithTheTopMenu) {
+    log_.add_with_args(us::frontend::fn::start_sprite_script, "script", 2);
+    log_.add_with_args(us::frontend::shared::fn::set_side_palette_167_166, "side", 1);
+    constexpr uint32_t chosen = 0x803F36C8, other = 0x803F36DC, top_choice = 0x80130853, top_active = 0x80130B4A;
+    for (uint32_t j = 0; j < 3; j++) {
+        put_u8(0x802C7A74 + j, static_cast<uint8_t>(60 + j));
+        put_u8(0x802C699C + j, static_cast<uint8_t>(40 + 20 * j));
+    }
+    put_u8(top_choice, 1);
+    for (int16_t j = 0; j < 3; j++) {
+        number(j);
+        const bool on = j == 1;
+        EXPECT_EQ(script(s35::fn::top_item_image_script), (Lines{s("id", {60 + j}), s("script", {int32_t(on ? chosen : other)})})) << j;
+        EXPECT_EQ(script(s35::fn::top_item_palette_place), (Lines{on ? s("palette", {32, 165}) : s("side"), s("at", {378, 40 + 20 * j})})) << j;
+        // The steps redo their choice only when the cursor moved.
+        raise(0x08);
+        EXPECT_EQ(step(s35::fn::top_item_script_step), (Lines{s("script", {int32_t(on ? chosen : other)}), s("run")}));
+        raise(0x17);
+        EXPECT_EQ(step(s35::fn::top_item_script_step), (Lines{s("run")}));
+    }
+    // The label's alpha rises by 4 while the top menu has the input and falls by 7 otherwise.
+    raise(0);
+    number(0);
+    for (const auto& [active, from, to] : {std::tuple{1, 100, 104}, std::tuple{1, 253, 255}, std::tuple{0, 100, 93}, std::tuple{0, 5, 0}}) {
+        put_u8(top_active, static_cast<uint8_t>(active));
+        put_u8(sprite + 0x11, static_cast<uint8_t>(from));
+        EXPECT_EQ(step(s35::fn::top_item_palette_step), (Lines{s("run")}));
+        EXPECT_EQ(u8(sprite + 0x11), to) << active << " " << from;
+    }
+}
+
+TEST_F(TacticsDisplays, PlayerMarksShowTheMarkedPlayersAtTheirPoints) {
+    uint32_t reg = 0;
+    support::RoutineStub get_reg{us::frontend::fn::get_script_register, [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, reg); }};
+    support::RoutineStub set_reg{us::frontend::fn::set_script_register, [&](uint8_t*, recomp_context* ctx) { reg = uint32_t(ctx->r4); }};
+    std::vector<uint32_t> projected;
+    support::RoutineStub projection{us::frontend::shared::fn::project_slot_perspective, [&](uint8_t*, recomp_context* ctx) {
+                                        projected.push_back(uint32_t(ctx->r4));
+                                        recomp::write_result(ctx, 0xFFF60028u); // x -10, y 40
+                                    }};
+    log_.add_with_args(us::frontend::fn::set_motion_position, "motion_at", 3);
+    log_.add_with_args(us::frontend::s17::fn::set_motion_start, "start", 3);
+    log_.add_with_args(us::frontend::fn::start_sprite_motion_script, "move", 3);
+    for (uint32_t i = 0; i < 11; i++)
+        put_u8(plan_shown + 2 + 6 * i + 4, i % 3 == 0 ? 0x80 : 0x40);
+    for (uint32_t i : {0u, 1u, 9u}) {
+        reg = i;
+        EXPECT_EQ(script(s35::fn::player_mark_visibility), (Lines{s(i % 3 == 0 ? "show" : "hide")})) << i;
+    }
+    reg = 4;
+    EXPECT_EQ(script(s35::fn::place_player_mark), (Lines{"motion_at(" + std::to_string(int32_t(motion)) + ",-10,40)"}));
+    // On a plan change the mark moves to its point beside the parent sprite.
+    constexpr uint32_t parent_task = 0x80380600, parent = 0x80380800;
+    put_u32(task + 0x08, parent_task);
+    put_u32(parent_task + 0x14, parent);
+    put_u16(parent + 0x20, 100);
+    put_u16(parent + 0x24, 50);
+    number(7);
+    raise(0x02);
+    EXPECT_EQ(step(s35::fn::player_mark_step),
+              (Lines{"start(" + std::to_string(int32_t(motion)) + ",90,90)", s("move", {int32_t(0x802C79A8), 0}), s("run")}));
+    EXPECT_EQ(reg, 7u);
+    EXPECT_EQ(projected, (std::vector<uint32_t>{4, 7}));
+    raise(0x08);
+    EXPECT_EQ(step(s35::fn::player_mark_step), (Lines{s("run")}));
 }
 
 } // namespace

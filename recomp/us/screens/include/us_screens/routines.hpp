@@ -145,6 +145,10 @@ routine_table setup_slots_page_routines();
 routine_table setup_page_routines();
 // The sprite steps and script callbacks: busy slots, preview points, custom list and cursor, bookkeeping.
 routine_table setup_sprite_routines();
+// The top menu, headers, page banners, options marks, reset page and block releases.
+routine_table setup_page_sprite_routines();
+// The slots page, custom list and slots, value and viewer pages' sprites.
+routine_table setup_slot_sprite_routines();
 } // namespace us::screens::s37
 // Section 32: the formation editor.
 namespace us::screens::s32 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "setup_screen.hpp"
+#include "setup_sprites.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -39,19 +40,16 @@ step_args sprite_args(const routine& r) {
     return {sprite, motion};
 }
 void finish(const routine& r, const step_args& a) { r.call(frontend::fn::update_sprite, a.sprite.addr(), a.motion); }
-void set_visible(const sprite_record& s, bool shown) { s.draw_state() = shown ? draw_state_sprite : draw_state_hidden; }
 uint16_t data_halfword(const routine& r, uint32_t table, uint32_t i) { return r.span<uint16_t>(table + 2 * i, 1)[0]; }
 uint8_t data_byte(const routine& r, uint32_t addr) { return r.span<uint8_t>(addr, 1)[0]; }
 uint32_t row_index(const routine& r, uint32_t motion) { return r.view<sprite_motion>(motion).parameter() & 0xFF; }
 
-// The slot sprites vanish while the custom formations are being worked on.
-void show_unless_busy(const routine& r, const sprite_record& s) { set_visible(s, ram::fs_custom_busy(r.rdram()) != 1); }
 
 template <const routine_id& Id>
 void hidden_while_busy_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     const step_args a = sprite_args(r);
-    show_unless_busy(r, a.sprite);
+    shown_unless_busy(r, a.sprite);
     finish(r, a);
 }
 
@@ -76,13 +74,6 @@ void place_preview_point(uint8_t* rdram, recomp_context* ctx) {
     m.x() = static_cast<int16_t>(point >> 16);
     m.y() = static_cast<int16_t>(point & 0xFFFF);
     r.ret(0);
-}
-
-// The custom list's row: the entry it shows, one above the scroll for the list's top row, held
-// to the sixteen entries.
-uint32_t custom_row_entry(const routine& r, uint32_t row) {
-    const int32_t entry = static_cast<int32_t>(ram::fs_custom_list_scroll(r.rdram()).get()) + static_cast<int32_t>(row) - 1;
-    return static_cast<uint32_t>(std::clamp<int32_t>(entry, 0, ram::custom_entries - 1));
 }
 
 void custom_row_image(uint8_t* rdram, recomp_context* ctx) {
@@ -130,11 +121,11 @@ void custom_slot_cursor_step(uint8_t* rdram, recomp_context* ctx) {
     const step_args a = sprite_args(r);
     const uint8_t sub_state = state(r);
     if (sub_state < custom_pick || sub_state > custom_last) {
-        set_visible(a.sprite, false);
+        set_shown(a.sprite, false);
         finish(r, a);
         return;
     }
-    set_visible(a.sprite, true);
+    set_shown(a.sprite, true);
     const uint32_t slot = ram::fs_custom_slot_cursor(rdram);
     r.require_index(slot, ram::custom_slots, "custom slot cursor");
     const rgb c = custom_cursor_colour(r, sub_state, slot);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "formation_display.hpp"
+#include "prematch_sprites.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -21,7 +23,7 @@ namespace us::screens::s35 {
 namespace {
 
 constexpr uint32_t players = 11, player_bytes = 6, last_formation = 16, last_stored_plan = 7;
-constexpr uint32_t mark_group = 33, message_entry_bytes = 12, element_local = 14;
+constexpr uint32_t message_entry_bytes = 12, element_local = 14;
 constexpr uint8_t mark_shown = 0x80, marked_look = 0x40, no_mark = 0, special_mark = 1;
 constexpr uint8_t save_page = 1, question_state = 2, load_question_state = 3;
 constexpr uint32_t flag_slot_back = 0x01, flag_slot_on = 0x02, flag_plans_read = 0x04, flag_page_state = 0x10,
@@ -33,8 +35,6 @@ constexpr uint32_t row_images = 0x802C7A54, top_menu_row_image = 0x802C7A5C, row
 constexpr uint32_t row_back_script = 0x802C79FC, row_on_script = 0x802C7A14;
 constexpr uint32_t save_page_messages = 0x802C69E8, other_page_messages = 0x802C6A30;
 constexpr uint32_t yes_no_images = 0x802C7B40;
-// Front-end library data: the mark looks' image indexes.
-constexpr uint32_t mark_look_images = 0x803F2B80;
 
 uint8_t data_byte(const routine& r, uint32_t addr) { return r.span<uint8_t>(addr, 1)[0]; }
 int16_t data_halfword(const routine& r, uint32_t addr) { return r.span<int16_t>(addr, 1)[0]; }
@@ -241,7 +241,7 @@ void player_mark_look(uint8_t* rdram, recomp_context* ctx) {
     }
     show(r, sprite);
     const uint32_t look = kind == special_mark ? 2u : (data_byte(r, p + 4) & marked_look) != 0 ? 1u : 0u;
-    r.call(engine::fn::set_sprite_image, sprite, mark_group, uint32_t{data_byte(r, mark_look_images + look)});
+    r.call(frontend::shared::fn::set_badge33_image, sprite, look);
     r.ret(0);
 }
 
@@ -252,6 +252,98 @@ void plan_player_point(uint8_t* rdram, recomp_context* ctx) {
     const int8_t formation = f <= last_formation ? static_cast<int8_t>(f) : int8_t{0};
     r.ret(r.call<uint32_t>(frontend::shared::fn::project_slot_perspective, static_cast<int8_t>(i), formation, data_halfword(r, p),
                            data_halfword(r, p + 2), frontend::shared::ram::formation_marker_layout));
+}
+
+// The marks of players the plan shows (bit 0x80 of the flag byte), placed at the player's point
+// of the formation and, on a plan change, moved there relative to the parent sprite.
+uint32_t script_player(const routine& r) { return r.call<uint32_t>(frontend::fn::get_script_register) & 0xFF; }
+struct screen_point {
+    int16_t x, y;
+};
+screen_point player_point(const routine& r, uint32_t i) {
+    const uint32_t packed = r.call<uint32_t>(fn::plan_player_point, i, uint32_t{plan(r).formation()});
+    return {static_cast<int16_t>(packed >> 16), static_cast<int16_t>(packed & 0xFFFF)};
+}
+
+void player_mark_visibility(uint8_t* rdram, recomp_context* ctx) {
+    prematch::script_routine(rdram, ctx, fn::player_mark_visibility, [](const prematch::fe_sprite& t) {
+        t.shown((data_byte(t.r, player_record(t.r, script_player(t.r)) + 4) & mark_shown) != 0);
+    });
+}
+
+void place_player_mark(uint8_t* rdram, recomp_context* ctx) {
+    prematch::script_routine(rdram, ctx, fn::place_player_mark, [](const prematch::fe_sprite& t) {
+        const screen_point p = player_point(t.r, script_player(t.r));
+        t.r.call(frontend::fn::set_motion_position, t.motion().addr(), int32_t{p.x}, int32_t{p.y});
+    });
+}
+
+void target_player_mark(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::target_player_mark);
+    const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();
+    static_cast<void>(sprite);
+    const screen_point p = player_point(r, script_player(r));
+    const fe_task owner = r.view<fe_task>(motion.owner_task());
+    const sprite_record parent = r.view<sprite_record>(r.view<fe_task>(owner.parent()).object());
+    r.call(frontend::s17::fn::set_motion_start, motion.addr(), int32_t{p.x} + parent.x(), int32_t{p.y} + parent.y());
+}
+
+void player_mark_step(uint8_t* rdram, recomp_context* ctx) {
+    prematch::sprite_step(rdram, ctx, fn::player_mark_step, [](const prematch::fe_sprite& t) {
+        constexpr uint32_t mark_motion_script = 0x802C79A8;
+        if (t.raised(flag_plan_changes)) {
+            t.r.call(frontend::fn::set_script_register, uint32_t{t.motion().parameter()});
+            t.r.call(fn::target_player_mark, t.s.addr(), t.motion().addr());
+            t.r.call(frontend::fn::start_sprite_motion_script, t.s.addr(), mark_motion_script, 0u);
+        }
+    });
+}
+
+// The emblem of the team, placed at its sprite and grown in.
+void place_tactics_team_object(uint8_t* rdram, recomp_context* ctx) {
+    prematch::script_routine(rdram, ctx, fn::place_tactics_team_object,
+                             [](const prematch::fe_sprite& t) { prematch::place_object_at(t, ram::ts_team_object(t.r.rdram())); });
+}
+
+void tactics_team_object_step(uint8_t* rdram, recomp_context* ctx) {
+    prematch::sprite_step(rdram, ctx, fn::tactics_team_object_step,
+                          [](const prematch::fe_sprite& t) { prematch::grow_in(t.r, ram::ts_team_object(t.r.rdram())); });
+}
+
+// The three top-menu items: the chosen one's script and palette, the others', and the fade with
+// the top menu's input.
+constexpr uint32_t top_item_images = 0x802C7A74, top_item_heights = 0x802C699C, flag_top_cursor = 0x08;
+constexpr int32_t top_item_x = 378;
+
+void top_item_image_script(uint8_t* rdram, recomp_context* ctx) {
+    prematch::script_routine(rdram, ctx, fn::top_item_image_script, [](const prematch::fe_sprite& t) {
+        t.by_id(data_byte(t.r, top_item_images + t.item()));
+        s32::start_menu_label_script(t.r, t.s.addr(), t.motion());
+    });
+}
+
+void top_item_script_step(uint8_t* rdram, recomp_context* ctx) {
+    prematch::sprite_step(rdram, ctx, fn::top_item_script_step, [](const prematch::fe_sprite& t) {
+        if (t.raised(flag_top_cursor)) {
+            s32::start_menu_label_script(t.r, t.s.addr(), t.motion());
+        }
+    });
+}
+
+void top_item_palette_place(uint8_t* rdram, recomp_context* ctx) {
+    prematch::script_routine(rdram, ctx, fn::top_item_palette_place, [](const prematch::fe_sprite& t) {
+        s32::set_menu_plate_palette(t.r, t.s.addr(), t.motion());
+        t.place(top_item_x, data_byte(t.r, top_item_heights + t.item()));
+    });
+}
+
+void top_item_palette_step(uint8_t* rdram, recomp_context* ctx) {
+    prematch::sprite_step(rdram, ctx, fn::top_item_palette_step, [](const prematch::fe_sprite& t) {
+        if (t.raised(flag_top_cursor)) {
+            s32::set_menu_plate_palette(t.r, t.s.addr(), t.motion());
+        }
+        t.r.call(frontend::shared::fn::step_sprite_alpha_by_flag, t.s.addr());
+    });
 }
 
 // Row j of the list shows stored plan ts_slot + j - 1, held to plans 0-7.
@@ -376,6 +468,16 @@ routine_table tactics_display_routines() {
         US_ROUTINE(func_802C033C_ovl_404940),
         US_ROUTINE(message_element_step),
         US_ROUTINE(yes_no_marker_step),
+        US_ROUTINE(player_mark_visibility),
+        US_ROUTINE(place_player_mark),
+        US_ROUTINE(target_player_mark),
+        US_ROUTINE(player_mark_step),
+        US_ROUTINE(place_tactics_team_object),
+        US_ROUTINE(tactics_team_object_step),
+        US_ROUTINE(top_item_image_script),
+        US_ROUTINE(top_item_script_step),
+        US_ROUTINE(top_item_palette_place),
+        US_ROUTINE(top_item_palette_step),
         US_TEMPLATE_ROUTINE(option_bit6_image_by_bit, option_image_by_bit<fn::option_bit6_image_by_bit, 0x802C7734, 0x802C7735>),
         US_TEMPLATE_ROUTINE(option_bit7_image_by_bit, option_image_by_bit<fn::option_bit7_image_by_bit, 0x802C777C, 0x802C777D>),
         US_TEMPLATE_ROUTINE(option_bit6_image, option_image<fn::option_bit6_image, 0x40, 26, fn::option_bit6_image_by_bit>),

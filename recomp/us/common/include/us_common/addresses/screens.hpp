@@ -157,6 +157,22 @@ US_FN(place_row_x116, 0x802B6D20);
 US_FN(row_off_page, 0x802BA1C8);
 US_FN(set_sprite_rgba, 0x802BA8E4);
 US_FN(select_team_emblem, 0x802BAF70);
+// The help text, the rows' names, the name lines of the players under the two cursors and the
+// routines that fill them.
+US_FN(squad_help_text_step, 0x802B7FB0);
+US_FN(row_name_a_start, 0x802B6200);
+US_FN(row_name_a, 0x802B6238);
+US_FN(row_name_a_step, 0x802B636C);
+US_FN(row_name_b_start, 0x802B66A8);
+US_FN(row_name_b, 0x802B66E0);
+US_FN(row_name_b_step, 0x802B6814);
+US_FN(name_line_a_setup, 0x802B7A00);
+US_FN(name_line_a_step, 0x802B7A3C);
+US_FN(name_line_b_setup, 0x802B7E30);
+US_FN(name_line_b_step, 0x802B7E6C);
+US_FN(get_player_name_element, 0x802BA3C0);
+US_FN(set_player_name_for_row, 0x802BA63C);
+US_FN(set_player_name_for_row_b, 0x802BA790);
 } // namespace us::screens::s46::fn
 
 namespace us::screens::s46::ram {
@@ -187,6 +203,9 @@ constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
 constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
 constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
 constexpr global_array<uint8_t, 7> menu_cursor_y{0x802BE1B4};
+// The help text's element entries by state, and the one for list A under items 3 and 4.
+constexpr uint32_t help_text_entries = 0x802BD914;
+constexpr uint32_t help_text_list_entry = 0x802BD980;
 constexpr uint32_t squad_edit_screen_record = 0x802BD2FC;
 constexpr uint32_t squad_edit_sprite_tree = 0x802BE118;
 constexpr global_array<uint32_t, 15> squad_edit_handlers{0x802BE3F8};
