@@ -312,4 +312,30 @@ TEST_F(SetupPageSprites, FadesWithThePagesAndTheCustomQuestionsAnswer) {
     EXPECT_EQ(u8(sprite + 0x04), 0);
 }
 
+TEST_F(SetupPageSprites, PreviewRecordsMoveBesideTheirParentWhenThePreviewChanges) {
+    uint32_t reg = 0;
+    support::RoutineStub get_reg{us::frontend::fn::get_script_register, [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, reg); }};
+    support::RoutineStub set_reg{us::frontend::fn::set_script_register, [&](uint8_t*, recomp_context* ctx) { reg = uint32_t(ctx->r4); }};
+    std::vector<uint32_t> projected;
+    support::RoutineStub projection{us::frontend::shared::fn::project_slot_perspective, [&](uint8_t*, recomp_context* ctx) {
+                                        projected.push_back(uint32_t(ctx->r4));
+                                        recomp::write_result(ctx, 0x0014FFF0u); // x 20, y -16
+                                    }};
+    log_.add_with_args(us::frontend::s17::fn::set_motion_start, "start", 3);
+    log_.add_with_args(us::frontend::fn::start_sprite_motion_script, "move", 3);
+    constexpr uint32_t parent_task = 0x80380600, parent = 0x80380800;
+    put_u32(task + 0x08, parent_task);
+    put_u32(parent_task + 0x14, parent);
+    put_u16(parent + 0x20, 200);
+    put_u16(parent + 0x24, 60);
+    item(5);
+    raise(0x100);
+    EXPECT_EQ(step(s37::fn::preview_record_step), Lines{});
+    raise(0x40000);
+    EXPECT_EQ(step(s37::fn::preview_record_step),
+              (Lines{"start(" + std::to_string(int32_t(motion)) + ",220,44)", s("move", {int32_t(0x802C7E74), 0})}));
+    EXPECT_EQ(reg, 5u);
+    EXPECT_EQ(projected, (std::vector<uint32_t>{5}));
+}
+
 } // namespace

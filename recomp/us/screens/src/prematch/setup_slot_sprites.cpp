@@ -197,6 +197,22 @@ void preview_marker(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, fn::preview_marker,
                    [](const fe_sprite& t) { set_shown(t, t.r.call<uint32_t>(fn::preview_line_bit, script_register(t.r) & 0xFF) != 0); });
 }
+// A preview record re-placed beside its parent sprite when the custom preview changed.
+void place_preview_on_parent(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_preview_on_parent);
+    const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();
+    static_cast<void>(sprite);
+    prematch::move_beside_parent(r, motion, r.call<uint32_t>(fn::project_formation_point, script_register(r) & 0xFF));
+}
+void preview_record_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::preview_record_step, [](const fe_sprite& t) {
+        if (t.raised(0x40000)) {
+            set_register(t.r, t.motion().parameter());
+            t.r.call(fn::place_preview_on_parent, t.s.addr(), t.motion().addr());
+            t.r.call(frontend::fn::start_sprite_motion_script, t.s.addr(), 0x802C7E74u, 0u);
+        }
+    });
+}
 void custom_list_update_step(uint8_t* rdram, recomp_context* ctx) {
     sprite_step(rdram, ctx, fn::custom_list_update_step, [](const fe_sprite&) {});
 }
@@ -409,6 +425,8 @@ routine_table setup_slot_sprite_routines() {
         US_TEMPLATE_ROUTINE(custom_mark_place, place_by_index<fn::custom_mark_place, 0x802C93BC>),
         US_TEMPLATE_ROUTINE(custom_row_place, place_by_index<fn::custom_row_place, 0x802C93D4>),
         US_ROUTINE(preview_marker),
+        US_ROUTINE(place_preview_on_parent),
+        US_ROUTINE(preview_record_step),
         US_ROUTINE(custom_list_update_step),
         US_ROUTINE(row_not_highlighted),
         US_ROUTINE(custom_row_slot_mark),

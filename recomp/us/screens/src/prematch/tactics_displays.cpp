@@ -282,10 +282,7 @@ void target_player_mark(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::target_player_mark);
     const auto [sprite, motion] = r.args<uint32_t, sprite_motion>();
     static_cast<void>(sprite);
-    const screen_point p = player_point(r, script_player(r));
-    const fe_task owner = r.view<fe_task>(motion.owner_task());
-    const sprite_record parent = r.view<sprite_record>(r.view<fe_task>(owner.parent()).object());
-    r.call(frontend::s17::fn::set_motion_start, motion.addr(), int32_t{p.x} + parent.x(), int32_t{p.y} + parent.y());
+    prematch::move_beside_parent(r, motion, r.call<uint32_t>(fn::plan_player_point, script_player(r), uint32_t{plan(r).formation()}));
 }
 
 void player_mark_step(uint8_t* rdram, recomp_context* ctx) {
