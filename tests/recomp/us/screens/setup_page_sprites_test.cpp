@@ -338,4 +338,45 @@ TEST_F(SetupPageSprites, PreviewRecordsMoveBesideTheirParentWhenThePreviewChange
     EXPECT_EQ(projected, (std::vector<uint32_t>{5}));
 }
 
+TEST_F(SetupPageSprites, SlotAndSwapCursorsShowWhileTheirChoiceIsMade) {
+    support::RoutineStub reg{us::frontend::fn::set_script_register};
+    for (uint32_t k = 0; k < 7; k++) {
+        put_u16(0x802C7E10 + 4 * k, static_cast<uint16_t>(10 + k));
+        put_u16(0x802C7E12 + 4 * k, static_cast<uint16_t>(20 + k));
+        put_u16(0x802C813C + 4 * k, static_cast<uint16_t>(30 + k));
+        put_u16(0x802C813E + 4 * k, static_cast<uint16_t>(40 + k));
+    }
+    put_u32(0x803EEEA8, 0x80460000);
+    put_u32(0x803EEEB0, 0x80470000);
+    put_u8(s37::ram::fs_slot_cursor.addr, 2);
+    put_u8(s37::ram::fs_swap_cursor.addr, 5);
+    put_u8(0x802C6F40, 0xFF);
+    struct Case {
+        uint8_t swap, state;
+        uint16_t which;
+        bool shown;
+        Lines calls;
+    } cases[] = {
+        {0, 3, 0, true, {s("at", {12, 22}), s("script", {int32_t(0x80460000)})}},
+        {0, 3, 0, true, {s("at", {12, 22})}}, // the script only when the sub-state changed
+        {0, 4, 0, true, {s("at", {12, 22}), s("script", {int32_t(0x80470000)})}},
+        {0, 4, 1, false, {s("at", {15, 25})}},
+        {1, 4, 1, true, {s("at", {35, 45})}},
+        {1, 3, 1, false, {s("at", {35, 45})}},
+        {1, 2, 0, false, {s("at", {32, 42}), s("script", {int32_t(0x80460000)})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "swap " << int(c.swap) << " state " << int(c.state) << " cursor " << c.which);
+        put_u8(s37::ram::fs_swap_mode.addr, c.swap);
+        put_u8(state_byte, c.state);
+        item(c.which);
+        EXPECT_EQ(step(s37::fn::slot_cursor_frame_step), c.calls);
+        EXPECT_EQ(u8(sprite + 0x04), c.shown ? 1 : 0);
+        EXPECT_EQ(reg.calls().back().arg(0), c.which == 0 ? 2u : 5u);
+    }
+    raise(0x200);
+    item(0);
+    EXPECT_EQ(step(s37::fn::slot_cursor_frame_step), (Lines{s("at", {32, 42}), s("id", {53})}));
+}
+
 } // namespace

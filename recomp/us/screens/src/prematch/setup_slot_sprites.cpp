@@ -137,6 +137,30 @@ void swap_mode_cursor_image(uint8_t* rdram, recomp_context* ctx) {
     fe_sprite{r, r.arg<sprite_record>()}.by_id(swap_mode(r) ? 53u : 52u);
 }
 
+// The slot cursor (param 0) and the swap cursor (param 1): placed at their slot's frame, shown
+// while their choice is being made, and the slot cursor's script started when the sub-state
+// changed.
+void slot_cursor_frame_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::slot_cursor_frame_step, [](const fe_sprite& t) {
+        constexpr uint32_t cursors = 0x802C9484, last_state_seen = 0x802C6F40;
+        const uint16_t which = t.motion().parameter();
+        t.r.require_index(which, 2, "slot cursor");
+        const uint8_t slot = byte_at(t.r, cursors + which), st = state(t.r);
+        set_register(t.r, slot);
+        place_from(t, swap_mode(t.r) ? 0x802C813Cu : 0x802C7E10u, slot);
+        if (t.raised(0x200)) {
+            t.r.call(fn::swap_mode_cursor_image, t.s.addr());
+        }
+        set_shown(t, (st == assign_state && which == 0) || (st == choose_state && (which == 0 || swap_mode(t.r))));
+        const mem_ref<uint8_t> seen = t.r.span<uint8_t>(last_state_seen, 1)[0];
+        if (which == 0 && st != seen) {
+            const uint32_t scripts = st == choose_state ? 0x803EEEB0u : 0x803EEEA8u;
+            t.script(word_at(t.r, scripts + 4 * side(t.r)));
+            seen = st;
+        }
+    });
+}
+
 void slot_flash_step(uint8_t* rdram, recomp_context* ctx) {
     sprite_step(rdram, ctx, fn::slot_flash_step, [](const fe_sprite& t) {
         const uint16_t slot = t.motion().parameter();
@@ -402,6 +426,7 @@ routine_table setup_slot_sprite_routines() {
         US_TEMPLATE_ROUTINE(swap_mode_palette_b, swap_mode_palette<fn::swap_mode_palette_b, 0x802C6F50, 0x802C6F51>),
         US_ROUTINE(swap_mode_cursor_image),
         US_ROUTINE(slot_flash_step),
+        US_ROUTINE(slot_cursor_frame_step),
         US_ROUTINE(preview_line_bit),
         US_TEMPLATE_ROUTINE(page_fade_step, page_fade_step<fn::page_fade_step, 255, false>),
         US_TEMPLATE_ROUTINE(page_fade_step_208, page_fade_step<fn::page_fade_step_208, 208, false>),

@@ -1475,6 +1475,7 @@ US_FN(value_cursor_step, 0x802BD9F0);
 US_FN(release_alpha_link_step_a, 0x802BDAB0);
 US_FN(value_window_step, 0x802BDC00);
 US_FN(swap_mode_cursor_image, 0x802BDE28);
+US_FN(slot_cursor_frame_step, 0x802BDEF0);
 US_FN(place_from_swap_frames, 0x802BDE94);
 US_FN(slot_flash_step, 0x802BE0F0);
 US_FN(place_from_value_frames, 0x802BE208);
