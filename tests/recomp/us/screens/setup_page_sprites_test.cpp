@@ -379,4 +379,44 @@ TEST_F(SetupPageSprites, SlotAndSwapCursorsShowWhileTheirChoiceIsMade) {
     EXPECT_EQ(step(s37::fn::slot_cursor_frame_step), (Lines{s("at", {32, 42}), s("id", {53})}));
 }
 
+TEST_F(SetupPageSprites, FormationDrawingPreviewsACustomValuesEntry) {
+    log_.add_with_args(us::frontend::fn::kill_current_task_children, "kill", 0);
+    log_.add_with_args(us::frontend::fn::create_sprite_task, "spawn", 1);
+    log_.add_with_args(us::engine::fn::load_save_formation, "load", 2);
+    for (uint32_t v = 0; v < 22; v++)
+        put_u32(0x803EF010 + 4 * v, 0x80480000 + v);
+    put_slots({3, 18, 19, 5, 7, 8});
+    put_u8(s37::ram::fs_custom_slot_entries.addr + 1, 4); // custom value 18 uses entry 4
+    put_u8(s37::ram::fs_custom_tags.addr + 3, 12);
+    put_u8(s37::ram::fs_swap_cursor.addr, 3);
+    put_u8(s37::ram::fs_value_scroll.addr, 0);
+    put_u8(s37::ram::fs_value_pos.addr, 1); // the value list shows 20 there
+    const std::string custom = "spawn(" + std::to_string(int32_t(0x802C6C24)) + ")";
+    auto picture = [](uint32_t v) { return "spawn(" + std::to_string(int32_t(0x80480000 + v)) + ")"; };
+    struct Case {
+        uint8_t page, state, swap, cursor;
+        uint32_t flag;
+        Lines want;
+    } cases[] = {
+        {1, 3, 0, 1, 0x100, {"kill", "load(0,3)", custom}},
+        {1, 3, 0, 2, 0x100, {"kill", picture(19)}}, // a custom value without an entry
+        {1, 4, 1, 0, 0x100, {"kill", picture(5)}},
+        {1, 4, 0, 0, 0x100, {"kill", picture(20)}},
+        {1, 2, 0, 1, 0x100, {"kill", picture(0)}},
+        {1, 3, 0, 1, 0x800, {}},
+        {4, 1, 0, 0, 0x800, {"kill"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << int(c.page) << " state " << int(c.state) << " cursor " << int(c.cursor));
+        put_u8(page_byte, c.page);
+        put_u8(state_byte, c.state);
+        put_u8(s37::ram::fs_swap_mode.addr, c.swap);
+        put_u8(s37::ram::fs_slot_cursor.addr, c.cursor);
+        put_u8(s37::ram::fs_preview_formation.addr, 0);
+        raise(c.flag);
+        EXPECT_EQ(step(s37::fn::formation_drawing_step), c.want);
+        EXPECT_EQ(u8(s37::ram::fs_preview_formation.addr), c.want.size() == 3 ? 12 : 0) << "the entry's tag";
+    }
+}
+
 } // namespace

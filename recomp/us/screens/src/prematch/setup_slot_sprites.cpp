@@ -237,6 +237,41 @@ void preview_record_step(uint8_t* rdram, recomp_context* ctx) {
         }
     });
 }
+// The formation drawing: redrawn when the value it shows may have changed, a custom value with
+// an entry as that entry's positions, any other value as its formation's picture.
+void formation_drawing_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::formation_drawing_step, [](const fe_sprite& t) {
+        constexpr uint8_t first_custom = 17, last_custom = 20;
+        constexpr uint32_t custom_graphic = 0x802C6C24, formation_graphics = 0x803EF010;
+        const routine& r = t.r;
+        const uint8_t st = state(r);
+        uint8_t value = 0;
+        if (page(r) == slots_page && t.raised(0x100)) {
+            r.call(frontend::fn::kill_current_task_children);
+            if (st == assign_state) {
+                value = r.at(ram::fs_slot_values, ram::fs_slot_cursor(r.rdram()));
+            } else if (st == choose_state) {
+                value = swap_mode(r) ? r.at(ram::fs_slot_values, ram::fs_swap_cursor(r.rdram())).get() : selected_list_value(r);
+            }
+        } else if (page(r) == viewer_page && t.raised(0x800)) {
+            r.call(frontend::fn::kill_current_task_children);
+            if (st != viewer_detail_state) {
+                return;
+            }
+            value = viewer_selected_entry(r);
+        } else {
+            return;
+        }
+        const uint8_t entry = value >= first_custom && value <= last_custom ? r.at(ram::fs_custom_slot_entries, value - first_custom).get() : 0;
+        if (entry > 0) {
+            preview_custom_entry(r, static_cast<uint8_t>(entry - 1));
+            r.call(frontend::fn::create_sprite_task, custom_graphic);
+        } else {
+            r.call(frontend::fn::create_sprite_task, word_at(r, formation_graphics + 4u * value));
+        }
+    });
+}
+
 void custom_list_update_step(uint8_t* rdram, recomp_context* ctx) {
     sprite_step(rdram, ctx, fn::custom_list_update_step, [](const fe_sprite&) {});
 }
@@ -450,6 +485,7 @@ routine_table setup_slot_sprite_routines() {
         US_TEMPLATE_ROUTINE(custom_mark_place, place_by_index<fn::custom_mark_place, 0x802C93BC>),
         US_TEMPLATE_ROUTINE(custom_row_place, place_by_index<fn::custom_row_place, 0x802C93D4>),
         US_ROUTINE(preview_marker),
+        US_ROUTINE(formation_drawing_step),
         US_ROUTINE(place_preview_on_parent),
         US_ROUTINE(preview_record_step),
         US_ROUTINE(custom_list_update_step),

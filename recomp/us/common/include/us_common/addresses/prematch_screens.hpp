@@ -1466,6 +1466,7 @@ US_FN(custom_row_place, 0x802BD160);
 US_FN(preview_marker, 0x802BD248);
 US_FN(place_preview_on_parent, 0x802BD380);
 US_FN(preview_record_step, 0x802BD40C);
+US_FN(formation_drawing_step, 0x802BD478);
 US_FN(page_fade_step, 0x802BD68C);
 US_FN(page_fade_step_enabled, 0x802BD708);
 US_FN(page_fade_step_208, 0x802BD874);
