@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "squad_edit_test.hpp"
@@ -13,6 +14,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -322,6 +324,147 @@ TEST_F(SquadEditSprites, PositionIconForEveryPositionByte) {
     put_u8(team_b, 5);
     put_u8(page_b, 0);
     EXPECT_EQ(look(s46::fn::func_802B6488_ovl_493A80, 11), Look{0});
+}
+
+TEST_F(SquadEditSprites, RowNamesByTeamSlotAndPage) {
+    constexpr uint32_t task = 0x80380400, element = 0x80381000;
+    put_u32(motion + 0x04, task);
+    put_u32(task + 0x5C, element);
+    std::vector<std::vector<uint32_t>> names;
+    RoutineStub name{us::frontend::shared::fn::show_player_name_text, [&](uint8_t*, recomp_context*) {}};
+    put_entry(4, 3, 7, 9);   // row 3 of team 4's first page names player 9 of team 7
+    put_entry(110, 6, 2, 5); // edit team 110's slot 6 (row 4 + scroll 2)
+    put_u8(edit_records + 1300 + 6, 1);
+    put_u8(edit_records + 1300 + 5, 0xFF); // and its slot 5 is empty
+    put_u8(scroll_a, 2);
+    put_u8(scroll_b, 2);
+    struct Case {
+        bool b;
+        uint8_t team, page;
+        uint16_t row;
+        Look look;
+        int source, index; // -1: no name drawn
+        uint8_t element_state;
+    } cases[] = {
+        {false, 4, 0, 3, Look{0}, 7, 9, 0x55},
+        {false, 4, 2, 3, Look{0}, -1, -1, 0},                                  // off the page
+        {false, 110, 0, 3, Look{117, -1, -1, -1, -1, -1, 255}, -1, -1, 0},     // empty edit slot
+        {false, 110, 0, 4, Look{0}, 2, 5, 0x55},
+        {true, 110, 0, 4, Look{0}, 2, 5, 0x55},
+        {true, 4, 0, 3, Look{0}, 7, 9, 0x55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.b ? "B" : "A") << " team " << int(c.team) << " page " << int(c.page) << " row " << c.row);
+        put_u8(c.b ? team_b : team_a, c.team);
+        put_u8(c.b ? page_b : page_a, c.page);
+        put_u8(element + 0x04, 0x55);
+        const size_t before = name.calls().size();
+        EXPECT_EQ(look(c.b ? s46::fn::row_name_b_step : s46::fn::row_name_a_start, c.row), c.look);
+        EXPECT_EQ(u8(element + 0x04), c.element_state);
+        if (c.look.image == 117) {
+            EXPECT_EQ(u8(sprite + 0x0E), 228);
+            EXPECT_EQ(u8(sprite + 0x0F), 111);
+            EXPECT_EQ(u8(sprite + 0x10), 0);
+        }
+        ASSERT_EQ(name.calls().size(), before + (c.source >= 0 ? 1 : 0));
+        if (c.source >= 0) {
+            const support::RecordedCall& call = name.calls().back();
+            EXPECT_EQ(call.arg(0), sprite);
+            EXPECT_EQ(call.arg(1), 3u);
+            EXPECT_EQ(call.arg(2), 1u);
+            EXPECT_EQ(call.arg(3), uint32_t(c.source));
+            EXPECT_EQ(call.arg(4), uint32_t(c.index));
+            EXPECT_EQ(call.arg(5), 7u) << "element byte +6";
+        }
+    }
+}
+
+TEST_F(SquadEditSprites, NameLineOfThePlayerUnderEachCursor) {
+    us::install_routines(us::section_routines(22)); // the name pointer
+    constexpr uint32_t line = 0x80382000, placeholder = 0x80079F30;
+    put_u8(info_page, 2);
+    put_u8(team_a, 4);
+    put_u8(page_a, 1);
+    put_u8(row_a, 2); // slot 13 of the second page
+    put_u8(team_b, 110);
+    put_u8(row_b, 1);
+    put_u8(scroll_b, 3); // slot 4
+    put_u8(edit_records + 1300 + 4, 1);
+    put_u8(db_player(4, 13) + 0x33, 1);
+    put_u8(edit_player(110, 4) + 0x33, 2);
+    struct Case {
+        bool b;
+        uint8_t st;
+        uint8_t page;
+        uint16_t flags;
+        uint32_t player, name;
+    } cases[] = {
+        {false, 2, 0, 64, db_player(4, 13), db_player(4, 13) + 0x18},
+        {false, 7, 2, 64, db_player(4, 13), db_player(4, 13) + 0x18},
+        {true, 7, 0, 0, edit_player(110, 4), edit_player(110, 4) + 0x18},
+        {true, 8, 2, 0, edit_player(110, 4), edit_player(110, 4) + 0x18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.b ? "B" : "A") << " state " << int(c.st));
+        put_u8(state, c.st);
+        put_u8(line, 0xEE);
+        put_u16(line + 0x02, 0xFFFF);
+        run(c.b ? s46::fn::set_player_name_for_row_b : s46::fn::set_player_name_for_row, line);
+        EXPECT_EQ(u8(line), c.page);
+        EXPECT_EQ(u16(line + 0x02), c.flags);
+        EXPECT_EQ(u32(line + 0x08), c.player);
+        EXPECT_EQ(u32(line + 0x10), c.name);
+    }
+    // A special player and an empty slot take the placeholder.
+    team_byte(db_player(4, 13), 107);
+    put_u16(line + 0x02, 0);
+    run(s46::fn::set_player_name_for_row, line);
+    EXPECT_EQ(u32(line + 0x08), placeholder);
+    EXPECT_EQ(u16(line + 0x02), 64 | 0x100);
+    put_u8(edit_records + 1300 + 4, 0xFF);
+    put_u16(line + 0x02, 0);
+    run(s46::fn::set_player_name_for_row_b, line);
+    EXPECT_EQ(u32(line + 0x08), placeholder);
+    EXPECT_EQ(u16(line + 0x02), 0x100);
+
+    // The step fills the line held in its task, then draws it where the sprite is.
+    constexpr uint32_t task = 0x80380400;
+    put_u32(motion + 0x04, task);
+    put_u32(task + 0x58, line);
+    put_u32(task + 0x5C, 0x11);
+    put_u32(task + 0x60, 0x22);
+    put_u8(state, 7);
+    put_u8(line, 0);
+    RoutineStub copy{us::frontend::shared::fn::copy_sprite_xy_to_record}, draw{us::frontend::shared::fn::update_player_panel};
+    look(s46::fn::name_line_a_step, 0);
+    EXPECT_EQ(u8(line), 2) << "filled";
+    ASSERT_EQ(copy.calls().size(), 1u);
+    EXPECT_EQ(copy.calls()[0].arg(0), line);
+    EXPECT_EQ(copy.calls()[0].arg(1), sprite);
+    ASSERT_EQ(draw.calls().size(), 1u);
+    EXPECT_EQ((draw.calls()[0].args<uint32_t, uint32_t, uint32_t, uint32_t>()), std::make_tuple(sprite, 0x11u, 0x22u, line));
+}
+
+TEST_F(SquadEditSprites, HelpTextByStateAndItem) {
+    constexpr uint32_t task = 0x80380400, element = 0x80381000;
+    put_u32(motion + 0x04, task);
+    put_u32(task + 0x5C, element);
+    RoutineStub init{us::scene3d::fn::init_elements_from_table}, release{us::frontend::shared::fn::release_sprite_blocks_if_flag};
+    for (uint8_t st = 0; st <= 8; st++) {
+        for (uint8_t item = 1; item <= 6; item++) {
+            put_u8(state, st);
+            put_u8(menu_item, item);
+            look(s46::fn::squad_help_text_step, 0);
+            const uint32_t entry = st == 7 && (item == 3 || item == 4) ? 0x802BD980 : 0x802BD914 + 12u * st;
+            EXPECT_EQ((init.calls().back().args<uint32_t, uint32_t, uint32_t>()), std::make_tuple(element, entry, 1u))
+                << "state " << int(st) << " item " << int(item);
+        }
+    }
+    EXPECT_EQ(release.calls().size(), 9u * 6u);
+    // A state past the table ends naming the routine.
+    put_u8(state, 9);
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(look(s46::fn::squad_help_text_step, 0), 1, "squad_help_text_step");
 }
 
 } // namespace

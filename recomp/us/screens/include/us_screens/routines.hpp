@@ -49,6 +49,8 @@ routine_table ability_candidate_routines();
 routine_table ability_store_routines();
 // The ability screen's entry, set-up, frame step, handlers, picks and cursor.
 routine_table ability_screen_routines();
+// The ability screen's sprites: prompt window, count frames, pick rows, slots and cursors.
+routine_table ability_sprite_routines();
 // The preferred-side screen: entry, set-up, frame step, handlers, sprites and model.
 routine_table side_screen_routines();
 } // namespace us::screens::s30
@@ -102,6 +104,8 @@ routine_table tactics_plan_routines();
 // The tactics screen: entry, set-up, frame step, top menu, save and load pages, the pak repair
 // dialog and its notice.
 routine_table tactics_screen_routines();
+// The tactics screen's displays: player marks, stored-plan rows, page message, yes/no marker.
+routine_table tactics_display_routines();
 } // namespace us::screens::s35
 
 // Section 36: the set-up and player order screens.
@@ -139,6 +143,12 @@ routine_table setup_top_menu_routines();
 routine_table setup_slots_page_routines();
 // The options, value, viewer and reset pages, the extra buttons and the reset actions.
 routine_table setup_page_routines();
+// The sprite steps and script callbacks: busy slots, preview points, custom list and cursor, bookkeeping.
+routine_table setup_sprite_routines();
+// The top menu, headers, page banners, options marks, reset page and block releases.
+routine_table setup_page_sprite_routines();
+// The slots page, custom list and slots, value and viewer pages' sprites.
+routine_table setup_slot_sprite_routines();
 } // namespace us::screens::s37
 // Section 32: the formation editor.
 namespace us::screens::s32 {

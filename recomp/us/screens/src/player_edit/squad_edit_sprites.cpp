@@ -12,6 +12,8 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprite_motion.hpp"
@@ -267,6 +269,117 @@ void position_icon(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
+// The element a sprite's task holds in its word +0x5C (the name, the help text) and, for the
+// name lines, the card record in its word +0x58 and the two draw words after the element.
+constexpr uint32_t card_local = 13, element_local = 14, draw_local = 15;
+fe_task task_of(const routine& r, const callback& c) { return r.view<fe_task>(r.view<sprite_motion>(c.motion).owner_task()); }
+gfx2d_element element_of(const routine& r, const callback& c) { return r.view<gfx2d_element>(task_of(r, c).local(element_local)); }
+
+// The name of a squad entry: its source team and player index handed with the sprite to the
+// library's name element, 3 and 1 from the sprite, in the list's text style.
+void get_player_name_element(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_player_name_element);
+    const auto [sprite, dx, dy, team, slot] = r.args<uint32_t, int16_t, int16_t, uint8_t, uint8_t>();
+    constexpr uint32_t name_style = 7;
+    r.require_index(slot, squad_members, "squad slot");
+    const squad_entry entry = r.at(::us::ram::squad_table, team);
+    r.call(frontend::shared::fn::show_player_name_text, sprite, int32_t{dx}, int32_t{dy}, uint32_t{entry.source(slot)},
+           uint32_t{entry.index(slot)}, name_style);
+}
+
+// A row's name: an edit team's empty slot shows its empty-slot image, any other row the name of
+// its squad entry; a row off the page shows nothing.
+template <const routine_id& Id, bool B>
+void row_name(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const row_view v = row_of(r, c, B);
+    const gfx2d_element name = element_of(r, c);
+    const uint8_t edit_from = B ? database_team_limit : special_team_first;
+    if (v.off_page) {
+        hide(r, c);
+        name.draw_state() = draw_state_hidden;
+    } else if (v.team >= edit_from && slot_player(r, v.team, v.slot) == 0) {
+        show(r, c, 117);
+        colour(r, c, 228, 111, 0, 255);
+        name.draw_state() = draw_state_hidden;
+    } else {
+        hide(r, c);
+        r.call(fn::get_player_name_element, c.sprite.addr(), 3, 1, uint32_t{v.team}, uint32_t{v.slot});
+    }
+    r.ret(0);
+}
+
+template <const routine_id& Id, const routine_id& Row>
+void row_name_wrapper(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    r.call(Row, c.sprite.addr(), c.motion);
+    finish(r, c);
+}
+
+// The name line of the player under a list's cursor: its page beside the list, the player's
+// flags and record, and the name the record points to (the placeholder for an empty slot and
+// for special players).
+template <const routine_id& Id, bool B>
+void set_player_name_for_row(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const uint32_t line = r.arg<uint32_t>();
+    const list_side s = B ? side_b(rdram) : side_a(rdram);
+    r.span<uint8_t>(line, 1)[0] = state_now(r) >= (B ? list_b : list_a) ? ram::edit_info_page(rdram).get() : uint8_t{0};
+    const uint8_t team = s.team, slot = slot_of(r, s);
+    const uint32_t player = slot_player(r, team, slot);
+    if (player == 0) {
+        r.call(engine::fn::set_special_player_pointer, line);
+        return;
+    }
+    constexpr uint16_t keeper_flag = 64;
+    r.span<uint16_t>(line + 0x02, 1)[0] = r.view<player_data>(player).position_flags() == 1 ? keeper_flag : uint16_t{0};
+    const uint32_t data = r.call(engine::fn::get_squad_member_data, uint32_t{team}, uint32_t{slot});
+    r.span<uint32_t>(line + 0x08, 1)[0] = data;
+    const uint8_t team_byte = r.view<player_data>(data).team_byte();
+    if (team_byte >= database_team_limit && team_byte <= special_team_last) {
+        r.call(engine::fn::set_special_player_pointer, line);
+    } else {
+        r.call(frontend::shared::fn::set_player_name_source, line);
+    }
+}
+
+template <const routine_id& Id, uint32_t Card>
+void name_line_setup(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    task_of(r, c).local(card_local) =
+        r.call<uint32_t>(frontend::shared::fn::create_player_panel, Card, int32_t{c.sprite.x()}, int32_t{c.sprite.y()});
+    r.ret(0);
+}
+
+template <const routine_id& Id, const routine_id& Fill>
+void name_line_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Id);
+    const callback c = callback_args(r);
+    const fe_task task = task_of(r, c);
+    const uint32_t line = task.local(card_local);
+    r.call(Fill, line);
+    finish(r, c);
+    r.call(frontend::shared::fn::copy_sprite_xy_to_record, line, c.sprite.addr());
+    r.call(frontend::shared::fn::update_player_panel, c.sprite.addr(), task.local(element_local).get(), task.local(draw_local).get(), line);
+}
+
+// The help text of the state, list A's own under items 3 and 4.
+void squad_help_text_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::squad_help_text_step);
+    const callback c = callback_args(r);
+    const uint8_t st = state_now(r);
+    r.require_index(st, uint32_t{last_state} + 1, "squad edit state");
+    const uint8_t item = ram::edit_menu_item(rdram);
+    const bool list_help = st == list_a && (item == item_player_edit || item == item_numbers);
+    const uint32_t entry = list_help ? ram::help_text_list_entry : ram::help_text_entries + 12u * st;
+    r.call(scene3d::fn::init_elements_from_table, task_of(r, c).local(element_local).get(), entry, 1u);
+    r.call(frontend::shared::fn::release_sprite_blocks_if_flag, c.sprite.addr());
+    finish(r, c);
+}
+
 // The list frame and foot stand beside the list in use.
 template <const routine_id& Id, uint32_t Image, int16_t XA, int16_t XB, int16_t Y>
 void list_edge(uint8_t* rdram, recomp_context* ctx) {
@@ -447,6 +560,20 @@ routine_table squad_edit_sprite_routines() {
         US_ROUTINE(set_sprite_rgba),
         US_ROUTINE(row_off_page),
         US_ROUTINE(select_team_emblem),
+        US_ROUTINE(get_player_name_element),
+        US_ROUTINE(squad_help_text_step),
+        US_TEMPLATE_ROUTINE(row_name_a, row_name<fn::row_name_a, false>),
+        US_TEMPLATE_ROUTINE(row_name_b, row_name<fn::row_name_b, true>),
+        US_TEMPLATE_ROUTINE(row_name_a_start, row_name_wrapper<fn::row_name_a_start, fn::row_name_a>),
+        US_TEMPLATE_ROUTINE(row_name_a_step, row_name_wrapper<fn::row_name_a_step, fn::row_name_a>),
+        US_TEMPLATE_ROUTINE(row_name_b_start, row_name_wrapper<fn::row_name_b_start, fn::row_name_b>),
+        US_TEMPLATE_ROUTINE(row_name_b_step, row_name_wrapper<fn::row_name_b_step, fn::row_name_b>),
+        US_TEMPLATE_ROUTINE(set_player_name_for_row, set_player_name_for_row<fn::set_player_name_for_row, false>),
+        US_TEMPLATE_ROUTINE(set_player_name_for_row_b, set_player_name_for_row<fn::set_player_name_for_row_b, true>),
+        US_TEMPLATE_ROUTINE(name_line_a_setup, name_line_setup<fn::name_line_a_setup, 0>),
+        US_TEMPLATE_ROUTINE(name_line_b_setup, name_line_setup<fn::name_line_b_setup, 1>),
+        US_TEMPLATE_ROUTINE(name_line_a_step, name_line_step<fn::name_line_a_step, fn::set_player_name_for_row>),
+        US_TEMPLATE_ROUTINE(name_line_b_step, name_line_step<fn::name_line_b_step, fn::set_player_name_for_row_b>),
         US_TEMPLATE_ROUTINE(func_802B6D50_ovl_493A80, menu_bullet<fn::func_802B6D50_ovl_493A80>),
         US_TEMPLATE_ROUTINE(menu_item1_label_step, menu_label<fn::menu_item1_label_step, 1, 6>),
         US_TEMPLATE_ROUTINE(func_802B6F64_ovl_493A80, menu_label<fn::func_802B6F64_ovl_493A80, 2, 17>),

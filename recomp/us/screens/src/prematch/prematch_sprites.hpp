@@ -97,6 +97,16 @@ inline void grow_in(const routine& r, uint32_t object) {
     r.call(frontend::shared::fn::grow_object_scale_xy, object);
 }
 
+// A screen point packed x in the high and y in the low halfword (both signed), set as the
+// motion's start beside the parent sprite (the object of its task's parent task) through the
+// kernel's placement routine.
+inline void move_beside_parent(const routine& r, const sprite_motion& motion, uint32_t packed) {
+    const fe_task owner = r.view<fe_task>(motion.owner_task());
+    const sprite_record parent = r.view<sprite_record>(r.view<fe_task>(owner.parent()).object());
+    const int32_t x = static_cast<int16_t>(packed >> 16), y = static_cast<int16_t>(packed & 0xFFFF);
+    r.call(frontend::s17::fn::set_motion_start, motion.addr(), x + parent.x(), y + parent.y());
+}
+
 // The block chain a sprite's task holds in its word +0x5C, freed and the word emptied, so that a
 // second release frees nothing.
 inline void release_task_blocks(const routine& r, uint32_t task) {

@@ -88,9 +88,6 @@ void value_on_vertical(const routine& r, uint8_t direction) {
 }
 
 // Viewer page.
-uint8_t viewer_selected_entry(const routine& r) {
-    return r.at(ram::viewer_list, static_cast<uint32_t>(ram::fs_viewer_scroll(r.rdram()) + ram::fs_viewer_cursor(r.rdram())));
-}
 int32_t variant_count(const routine& r) {
     return r.span<uint8_t>(ram::viewer_variant_counts(r.rdram()) + viewer_selected_entry(r), 1)[0];
 }

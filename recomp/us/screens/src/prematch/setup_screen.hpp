@@ -104,6 +104,22 @@ inline uint8_t moved_cursor(const routine& r, uint8_t cursor, uint8_t direction)
     return r.call<uint8_t>(frontend::fn::move_menu_cursor, cursor, ::us::ram::menu_grid.addr, direction);
 }
 
+// The value under the value window's cursor, and the viewer list's entry under its cursor.
+inline uint8_t selected_list_value(const routine& r) {
+    return r.at(ram::slot_value_list, 2u * ram::fs_value_scroll(r.rdram()) + ram::fs_value_pos(r.rdram()));
+}
+inline uint8_t viewer_selected_entry(const routine& r) {
+    return r.at(ram::viewer_list, static_cast<uint32_t>(ram::fs_viewer_scroll(r.rdram()) + ram::fs_viewer_cursor(r.rdram())));
+}
+
+// Custom entry `entry` (0-15) previewed: its tag as the preview's formation, its 11 records into
+// the preview records.
+inline void preview_custom_entry(const routine& r, uint8_t entry) {
+    ram::fs_preview_formation(r.rdram()) = r.at(ram::fs_custom_tags, entry).get();
+    r.call(engine::fn::load_save_formation, custom_area(r), static_cast<int8_t>(entry), ram::fs_preview_x.addr,
+           ram::fs_preview_y.addr, ram::fs_preview_lines.addr);
+}
+
 // The slots page's rules (its part): whether the page may be left from the done item, a value
 // assigned to the slot under the cursor (false when that filled the last empty slot), whether a
 // used custom slot's entry does not fit the team, a custom entry assigned, the extra buttons.

@@ -57,10 +57,6 @@ void mark_custom_slots_used(const routine& r) {
     }
 }
 
-uint8_t selected_list_value(const routine& r) {
-    return r.at(ram::slot_value_list, 2u * ram::fs_value_scroll(r.rdram()) + ram::fs_value_pos(r.rdram()));
-}
-
 void load_swap_grid(const routine& r) {
     r.call(frontend::fn::load_menu_grid, ram::slot_grid, uint8_t{done_item + 1});
     r.call(frontend::fn::disable_menu_grid_items, done_item, done_item);
@@ -80,12 +76,7 @@ uint8_t custom_list_index(const routine& r) {
 }
 
 // The highlighted custom entry's tag and its 11 records into the preview.
-void preview_highlighted_entry(const routine& r) {
-    const uint8_t entry = custom_list_index(r);
-    ram::fs_preview_formation(r.rdram()) = r.at(ram::fs_custom_tags, entry).get();
-    r.call(engine::fn::load_save_formation, custom_area(r), static_cast<int8_t>(entry), ram::fs_preview_x.addr,
-           ram::fs_preview_y.addr, ram::fs_preview_lines.addr);
-}
+void preview_highlighted_entry(const routine& r) { preview_custom_entry(r, custom_list_index(r)); }
 
 void move_custom_slot_cursor(const routine& r, uint8_t direction) {
     ram::fs_custom_slot_cursor(r.rdram()) =

@@ -333,9 +333,7 @@ US_FN(find_best_run_step_count, 0x802CBF54);
 US_FN(accelerate_then_brake, 0x802CC054);
 US_FN(set_animation_at_frame, 0x802CC558);
 US_FN(sync_animation_to_arrival, 0x802CC5A8);
-US_FN(set_model_flag_0x10, 0x802CCB64);
 US_FN(clear_model_flag_0x10, 0x802CCB78);
-US_FN(toggle_model_flag_0x10, 0x802CCB90);
 US_FN(record_model_flag_0x10, 0x802CCBA4);
 US_FN(set_velocity_from_heading, 0x802CCBD0);
 US_FN(reduce_speed, 0x802CCC38);
@@ -3510,6 +3508,8 @@ US_FN(step_ball_along_profile, 0x802BAF80);
 // Where the player editor's section keeps its ability screen's routines.
 US_FN(compare_distances_to_ball_reference, 0x802CD80C);
 US_FN(turn_facing_towards_ball_bearing, 0x802CE6DC);
+US_FN(set_model_flag_0x10, 0x802CCB64);
+US_FN(toggle_model_flag_0x10, 0x802CCB90);
 // Where the pre-match set-up screens' section keeps its sprite routines.
 US_FN(get_sideways_position, 0x802CAF10);
 US_FN(choose_pass_target_figure, 0x802CC108);
@@ -3522,6 +3522,8 @@ namespace us::match::fn {
 using s24::fn::step_ball_along_profile;
 using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::turn_facing_towards_ball_bearing;
+using s24::fn::set_model_flag_0x10;
+using s24::fn::toggle_model_flag_0x10;
 using s24::fn::call_offside;
 using s24::fn::choose_pass_target_figure;
 using s24::fn::damp_motion_on_contact;

@@ -157,6 +157,22 @@ US_FN(place_row_x116, 0x802B6D20);
 US_FN(row_off_page, 0x802BA1C8);
 US_FN(set_sprite_rgba, 0x802BA8E4);
 US_FN(select_team_emblem, 0x802BAF70);
+// The help text, the rows' names, the name lines of the players under the two cursors and the
+// routines that fill them.
+US_FN(squad_help_text_step, 0x802B7FB0);
+US_FN(row_name_a_start, 0x802B6200);
+US_FN(row_name_a, 0x802B6238);
+US_FN(row_name_a_step, 0x802B636C);
+US_FN(row_name_b_start, 0x802B66A8);
+US_FN(row_name_b, 0x802B66E0);
+US_FN(row_name_b_step, 0x802B6814);
+US_FN(name_line_a_setup, 0x802B7A00);
+US_FN(name_line_a_step, 0x802B7A3C);
+US_FN(name_line_b_setup, 0x802B7E30);
+US_FN(name_line_b_step, 0x802B7E6C);
+US_FN(get_player_name_element, 0x802BA3C0);
+US_FN(set_player_name_for_row, 0x802BA63C);
+US_FN(set_player_name_for_row_b, 0x802BA790);
 } // namespace us::screens::s46::fn
 
 namespace us::screens::s46::ram {
@@ -187,6 +203,9 @@ constexpr global_array<uint8_t, 11> bar_y_b{0x802BE18C};
 constexpr global_array<uint8_t, 11> bar_y_a{0x802BE198};
 constexpr global_array<uint8_t, 7> menu_cursor_x{0x802BE1AC};
 constexpr global_array<uint8_t, 7> menu_cursor_y{0x802BE1B4};
+// The help text's element entries by state, and the one for list A under items 3 and 4.
+constexpr uint32_t help_text_entries = 0x802BD914;
+constexpr uint32_t help_text_list_entry = 0x802BD980;
 constexpr uint32_t squad_edit_screen_record = 0x802BD2FC;
 constexpr uint32_t squad_edit_sprite_tree = 0x802BE118;
 constexpr global_array<uint32_t, 15> squad_edit_handlers{0x802BE3F8};
@@ -3923,6 +3942,41 @@ US_FN(side_no_effect_b, 0x802CC510);
 US_FN(side_no_effect_c, 0x802CC518);
 US_FN(side_no_effect_d, 0x802CC520);
 US_FN(side_no_effect_e, 0x802CC528);
+// The ability screen's sprites: the prompt window, the count frames, the buttons' highlights,
+// the pick rows, the slots with their codes and cursor, the slot items' four-step life cycle
+// and the prompt cursor.
+US_FN(show_ability_prompt_window, 0x802CC640);
+US_FN(limit_count_frame, 0x802CC6C0);
+US_FN(picks_count_frame, 0x802CC750);
+US_FN(confirm_button_palette_12, 0x802CC7F8);
+US_FN(confirm_button_palette_13, 0x802CC84C);
+US_FN(clear_button_palette_12, 0x802CC8A0);
+US_FN(clear_button_palette_13, 0x802CC8F4);
+US_FN(ability_fixed_frame_a, 0x802CC948);
+US_FN(ability_fixed_frame_b, 0x802CC95C);
+US_FN(ability_fixed_frame_c, 0x802CC970);
+US_FN(ability_fixed_frame_d, 0x802CC984);
+US_FN(place_pick_row, 0x802CC998);
+US_FN(pick_row_palette_12, 0x802CCA2C);
+US_FN(pick_row_palette_64, 0x802CCA70);
+US_FN(place_slot_sprite, 0x802CCAB4);
+US_FN(place_slot_frame_a, 0x802CCB64);
+US_FN(slot_cursor_mark_12, 0x802CCB90);
+US_FN(place_slot_frame_b, 0x802CCBB8);
+US_FN(slot_cursor_mark_14, 0x802CCBE4);
+US_FN(move_grid_cursor_sprite, 0x802CCC0C);
+US_FN(start_grid_cursor_sprite, 0x802CCCF4);
+US_FN(ability_fixed_frame_e, 0x802CCD1C);
+US_FN(slot_code_image, 0x802CCD30);
+US_FN(pick_code_image, 0x802CCDAC);
+US_FN(pick_code_image_only, 0x802CCE1C);
+US_FN(show_if_slot_picked, 0x802CCE5C);
+US_FN(ability_item_sprite_step, 0x802CCE8C);
+US_FN(start_item_unpicked_script, 0x802CCF24);
+US_FN(ability_item_picked_step, 0x802CCF58);
+US_FN(start_item_picked_script, 0x802CCFB0);
+US_FN(move_prompt_cursor, 0x802CCFE4);
+US_FN(start_prompt_cursor, 0x802CD090);
 // The ability screen's entry, set-up and frame steps and its handlers.
 US_FN(ability_screen_entry, 0x802CD0F8);
 US_FN(ability_screen_setup, 0x802CD12C);
@@ -4008,6 +4062,12 @@ constexpr global_array<uint8_t, 16> level_thresholds_a{level_bits_a.addr + 4 * 8
 constexpr global_array<uint32_t, 8> level_bits_b{level_thresholds_a.addr + 16};
 constexpr global_array<uint32_t, 15> ability_handlers{0x802D2030};
 constexpr global_array<int8_t, 7> pick_limit_thresholds{0x802D2164};
+// The ability screen's layout (game data): the count frames by number of picks, the pick rows'
+// y and the slot rows' y (the prompt window's image word is the attribute editor's dialog
+// image word).
+constexpr global_array<uint32_t, 10> count_frames{0x802D1FF0};
+constexpr global_array<int16_t, 6> pick_row_y{0x802D2018};
+constexpr global_array<int16_t, 5> slot_row_y{0x802D2024};
 // The screens' state, zeroed when the overlay is loaded: the side choice (0-2); the ability
 // cursor (0-9 a slot, 10/11 confirm, 12/13 clear), the picks made, the prompt (0 none, 2 yes
 // lit, 3 no lit), the picked codes (23 empty), the picked slots' bits and the slot the next
