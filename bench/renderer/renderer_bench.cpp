@@ -212,6 +212,16 @@ BENCHMARK(BM_XXH3Descriptions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 // copied into the upload queue.
 constexpr size_t trackedTiles = 1000;
 
+// Between timed rounds the tracker's upload thread decodes the round's textures, which leaves the
+// TMEM images and the queue's buffers out of the caches; the peer passes through the same cold
+// start, so the ratio compares the two jobs and not a cold round with a warm one.
+void evictCaches() {
+    static std::vector<uint8_t> sweep(64u << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = uint8_t(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+    benchmark::ClobberMemory();
+}
+
 const std::vector<uint8_t>& trackedTMEMs() {
     static const std::vector<uint8_t> images = [] {
         std::vector<uint8_t> v(trackedTiles * Tessera::tmemSize);
@@ -275,6 +285,7 @@ void BM_TrackNewTiles(benchmark::State& state) {
             cache.evictTextures(frame, evicted);
             cache.incrementLock();
             cache.decrementLock();
+            evictCaches();
             state.ResumeTiming();
         }
     }
@@ -289,11 +300,14 @@ void BM_HashAndCopyTMEMs(benchmark::State& state) {
             std::memcpy(queued.data() + i * Tessera::tmemSize, image, Tessera::tmemSize);
         }
         benchmark::ClobberMemory();
+        state.PauseTiming();
+        evictCaches();
+        state.ResumeTiming();
     }
 }
 
 BENCHMARK(BM_TrackNewTiles)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HashAndCopyTMEMs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HashAndCopyTMEMs)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_QueueUploadsAndStage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyIntoMappedStaging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -5,6 +5,7 @@
 // Inlined: a frame hashes thousands of 28-byte draw-call keys, and a call into the library for each
 // cost more than the hashing.
 #define XXH_INLINE_ALL
+#include <immintrin.h>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -152,6 +153,13 @@ bool bitsDiffer(const std::vector<float>& a, size_t aFirst, const std::vector<fl
     return count != 0 && std::memcmp(a.data() + aFirst, b.data() + bFirst, count * sizeof(float)) != 0;
 }
 
+// out[i] = a[i] - b[i], four lanes at a time; each lane's subtraction is the scalar one.
+void subtractRuns(float* out, const float* a, const float* b, size_t count) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) _mm_storeu_ps(out + i, _mm_sub_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+    for (; i < count; ++i) out[i] = a[i] - b[i];
+}
+
 // Pairs world transform c of `current` with world transform p of `previous`; returns the change flags.
 uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInterpolation& state,
                         const WorkloadInterpolation* previousState, uint32_t c, uint32_t p) {
@@ -179,8 +187,8 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     if (g.vertMode != 0 || g.tcMode == 2) {
         positionsDiffer = bitsDiffer(cur.positions, 3 * size_t(cs), prev.positions, 3 * size_t(ps), 3 * size_t(n));
         if (g.vertMode != 0 && positionsDiffer) {
-            for (size_t i = 0; i < 3 * size_t(n); ++i)
-                cur.velocities[3 * size_t(cs) + i] = cur.positions[3 * size_t(cs) + i] - prev.positions[3 * size_t(ps) + i];
+            subtractRuns(cur.velocities.data() + 3 * size_t(cs), cur.positions.data() + 3 * size_t(cs),
+                         prev.positions.data() + 3 * size_t(ps), 3 * size_t(n));
             changes |= PositionsChanged;
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace Tessera {
 
@@ -30,6 +31,22 @@ float3 rowTimes(const float3& v, const float3x3& m) {
 template <typename T>
 void append(std::vector<T>& array, const T* values, size_t count) {
     array.insert(array.end(), values, values + count);
+}
+
+// `count` copies of `value` at the end, stored 16 bytes at a time (the library's filling insert
+// takes its general path even at the end, and stores one element at a time).
+template <typename T>
+void appendCopies(std::vector<T>& array, size_t count, T value) {
+    static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
+    constexpr size_t perBlock = 16 / sizeof(T);
+    T block[perBlock];
+    for (T& element : block) element = value;
+    const size_t start = array.size();
+    array.resize(start + count);
+    T* out = array.data() + start;
+    size_t i = 0;
+    for (; i + perBlock <= count; i += perBlock) std::memcpy(out + i, block, sizeof(block));
+    for (; i < count; ++i) out[i] = value;
 }
 
 } // namespace
@@ -232,15 +249,15 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     const uint32_t count = end - first;
     const uint32_t v = uint32_t(data.worldIndices.size());
     if (layoutSize != 24) {
-        data.velocities.insert(data.velocities.end(), 3 * size_t(count), 0.0f);
-        data.texcoordVelocities.insert(data.texcoordVelocities.end(), 2 * size_t(count), 0.0f);
+        appendCopies(data.velocities, 3 * size_t(count), 0.0f);
+        appendCopies(data.texcoordVelocities, 2 * size_t(count), 0.0f);
     }
-    data.viewProjIndices.insert(data.viewProjIndices.end(), count, curViewProjIndex);
-    data.worldIndices.insert(data.worldIndices.end(), count, curWorldIndex);
-    data.fogIndices.insert(data.fogIndices.end(), count, curFogIndex);
-    data.lightIndices.insert(data.lightIndices.end(), count, curLightIndex);
-    data.lightCounts.insert(data.lightCounts.end(), count, curLightCount);
-    data.lookAtIndices.insert(data.lookAtIndices.end(), count, curLookAtIndex);
+    appendCopies(data.viewProjIndices, count, curViewProjIndex);
+    appendCopies(data.worldIndices, count, curWorldIndex);
+    appendCopies(data.fogIndices, count, curFogIndex);
+    appendCopies(data.lightIndices, count, curLightIndex);
+    appendCopies(data.lightCounts, count, curLightCount);
+    appendCopies(data.lookAtIndices, count, curLookAtIndex);
     // Made here and appended whole: growing the arrays first would set every element only to
     // overwrite it. The positions also go to the transform as three arrays, which it may take
     // eight at a time.
@@ -254,21 +271,33 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     // Locals, so the stores below cannot be taken to change them.
     const uint16_t scaleS = textureScaleS, scaleT = textureScaleT;
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
+    const uint8_t* entries = reinterpret_cast<const uint8_t*>(vertices.data() + first);
     for (uint32_t i = 0; i < count; i++) {
         // The entry's four words as emulated memory holds them: x:y, z:flag, s:t, r:g:b:a.
         uint32_t words[4];
-        std::memcpy(words, vertices[first + i].data(), sizeof(words));
+        std::memcpy(words, entries + 16 * size_t(i), sizeof(words));
         const float x = int16_t(words[0] >> 16), y = int16_t(words[0]), z = int16_t(words[1] >> 16);
         positions[3 * i] = xs[i] = x;
         positions[3 * i + 1] = ys[i] = y;
         positions[3 * i + 2] = zs[i] = z;
-        // Rounding the product to float and then scaling by a power of two gives the same value as
-        // scaling it exactly and rounding once.
-        texcoords[2 * i] = generated ? float(scaleS) : float(int32_t(int16_t(words[2] >> 16)) * int32_t(scaleS)) * 0x1p-21f;
-        texcoords[2 * i + 1] = generated ? float(scaleT) : float(int32_t(int16_t(words[2])) * int32_t(scaleT)) * 0x1p-21f;
         // Red first, as the console's bytes come.
         const uint32_t rgba = __builtin_bswap32(words[3]);
         std::memcpy(colors + 4 * i, &rgba, 4);
+    }
+    if (generated) {
+        for (uint32_t i = 0; i < count; i++) {
+            texcoords[2 * i] = float(scaleS);
+            texcoords[2 * i + 1] = float(scaleT);
+        }
+    } else {
+        for (uint32_t i = 0; i < count; i++) {
+            uint32_t st;
+            std::memcpy(&st, entries + 16 * size_t(i) + 8, sizeof(st));
+            // Rounding the product to float and then scaling by a power of two gives the same value
+            // as scaling it exactly and rounding once.
+            texcoords[2 * i] = float(int32_t(int16_t(st >> 16)) * int32_t(scaleS)) * 0x1p-21f;
+            texcoords[2 * i + 1] = float(int32_t(int16_t(st)) * int32_t(scaleT)) * 0x1p-21f;
+        }
     }
     for (uint32_t i = 0; i < count; i++) vertexIndices[first + i] = v + i;
     usedVertices &= ~((std::bitset<256>().set() >> (256 - count)) << first);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace tessera_test;
@@ -152,6 +154,36 @@ TEST_F(FrameMapTest, TileWithoutMaskOrOtherTextureIsNotBlended) {
         const TileInterpolation& ti = state(1).tileInterpolations[0];
         EXPECT_EQ(ti.valid, c.valid) << c.masks << " " << c.previousHash;
         EXPECT_EQ(ti.delta.x, c.delta) << c.masks << " " << c.previousHash;
+    }
+}
+
+// Each moved vertex's delta is its position now less its position then, for meshes of any size
+// (counts that fill whole groups of four coordinates and ones that leave some over).
+TEST_F(FrameMapTest, EveryMovedVertexGetsItsOwnDelta) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> coordinate(-1000.0f, 1000.0f);
+    for (const uint32_t count : {1u, 4u, 7u, 33u}) {
+        std::vector<float3> before(count), after(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            before[i] = {coordinate(random), coordinate(random), coordinate(random)};
+            after[i] = {coordinate(random), coordinate(random), coordinate(random)};
+        }
+        for (uint32_t slot : {0u, 1u}) {
+            Workload& w = begin(slot);
+            TransformGroup g = group(9);
+            g.vertMode = 1;
+            WorkloadRing::addWorld(w, translated(1), WorkloadRing::addGroup(w, g), slot == 0 ? before : after);
+            buildTransformIdMap(w);
+        }
+        match(0);
+        match(1);
+        const DrawData& d = ring[1].drawData;
+        ASSERT_EQ(d.velocities.size(), 3 * size_t(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            const float3 expected{after[i].x - before[i].x, after[i].y - before[i].y, after[i].z - before[i].z};
+            EXPECT_EQ((float3{d.velocities[3 * i], d.velocities[3 * i + 1], d.velocities[3 * i + 2]}), expected)
+                << count << " vertices, vertex " << i;
+        }
     }
 }
 

@@ -193,6 +193,51 @@ TEST_F(RspGeometryTest, RecordsAreAppendedOncePerChange) {
     EXPECT_FALSE(rsp().lightsChanged);
 }
 
+// Every vertex of a load carries the load's indices, whatever the count (short loads and counts
+// past a multiple of eight included), and earlier loads keep theirs.
+TEST_F(RspGeometryTest, EveryVertexOfALoadCarriesItsIndices) {
+    loadMatrices(identity(), identity());
+    for (uint32_t n = 0; n < 16; n++) putByte(0x2000 + n, 0);
+    rsp().setLight(0, 0x2000);
+    rsp().setLightCount(2);
+    struct Case {
+        uint32_t count, mode;
+        uint16_t fog;
+        uint8_t lights;
+        uint16_t lookAt;
+    };
+    const Case cases[] = {{1, 0, 0, 0, 0},   {7, Fog, 1, 0, 0},   {8, Lighting, 0, 3, 0},
+                          {9, Lighting | Fog, 1, 3, 0}, {33, Lighting | TextureGen, 0, 3, 1}, {17, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        rsp().clearGeometryMode(Lighting | Fog | TextureGen);
+        rsp().setGeometryMode(c.mode);
+        for (uint32_t i = 0; i < c.count; i++) putVertex(0x1000 + 16 * i, {int16_t(i), 0, 0, 32, 64, {}});
+        const size_t start = data().worldIndices.size();
+        rsp().loadVertices(0x1000, c.count, 0);
+        ASSERT_EQ(data().worldIndices.size(), start + c.count);
+        for (const size_t size : {data().viewProjIndices.size(), data().fogIndices.size(), data().lightIndices.size(),
+                                  data().lightCounts.size(), data().lookAtIndices.size()})
+            EXPECT_EQ(size, start + c.count);
+        EXPECT_EQ(data().velocities.size(), 3 * (start + c.count));
+        EXPECT_EQ(data().texcoordVelocities.size(), 2 * (start + c.count));
+        for (size_t v = start; v < start + c.count; v++) {
+            SCOPED_TRACE(testing::Message() << "count " << c.count << " vertex " << v - start);
+            // The load's transforms are the last recorded: the matrices are loaded once.
+            EXPECT_EQ(data().worldIndices[v], data().worldTransforms.size() - 1);
+            EXPECT_EQ(data().viewProjIndices[v], data().viewTransforms.size() - 1);
+            EXPECT_EQ(data().fogIndices[v], c.fog);
+            EXPECT_EQ(data().lightCounts[v], c.lights);
+            EXPECT_EQ(data().lookAtIndices[v], c.lookAt);
+            EXPECT_EQ(data().lightIndices[v], 0);
+            for (uint32_t k = 0; k < 3; k++) EXPECT_EQ(data().velocities[3 * v + k], 0.0f);
+            for (uint32_t k = 0; k < 2; k++) EXPECT_EQ(data().texcoordVelocities[2 * v + k], 0.0f);
+            EXPECT_EQ(data().positions[3 * v], float(v - start));
+            EXPECT_EQ(data().texcoords[2 * v], (c.mode & TextureGen) ? 32768.0f : 0.5f);
+            EXPECT_EQ(data().texcoords[2 * v + 1], (c.mode & TextureGen) ? 32768.0f : 1.0f);
+        }
+    }
+}
+
 TEST_F(RspGeometryTest, PointLightsNeedTheBitAndTheMicrocode) {
     loadMatrices(identity(), identity());
     for (uint32_t n = 0; n < 16; n++) putByte(0x2000 + n, 0);
